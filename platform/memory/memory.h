@@ -1,0 +1,61 @@
+// Handles and pointers. Every block is counted against a memory budget (a
+// setting; by default half of physical memory) so that free-memory checks
+// and "not enough memory" paths behave as they would on a machine that runs
+// out; an allocation the budget or the system refuses answers nil and sets
+// MemError, it never aborts.
+#pragma once
+#include "platform/types.h"
+
+constexpr OSErr memFullErr = -108;
+constexpr OSErr nilHandleErr = -109;
+constexpr OSErr memWZErr = -111;
+
+Handle NewHandle(Size size);
+Handle NewHandleClear(Size size);
+void DisposeHandle(Handle h);
+Size GetHandleSize(Handle h);
+void SetHandleSize(Handle h, Size size);
+void HLock(Handle h);
+void HUnlock(Handle h);
+SInt8 HGetState(Handle h);
+void HSetState(Handle h, SInt8 state);
+void MoveHHi(Handle h);
+void HLockHi(Handle h);
+void HPurge(Handle h);
+void HNoPurge(Handle h);
+void EmptyHandle(Handle h);
+OSErr HandToHand(Handle* h);
+OSErr PtrToHand(const void* src, Handle* dst, Size size);
+OSErr HandAndHand(Handle src, Handle dst);
+OSErr PtrAndHand(const void* src, Handle dst, Size size);
+Handle TempNewHandle(Size size, OSErr* err);
+bool IsHandleValid(Handle h);
+
+Ptr NewPtr(Size size);
+Ptr NewPtrClear(Size size);
+void DisposePtr(Ptr p);
+Size GetPtrSize(Ptr p);
+void SetPtrSize(Ptr p, Size size);
+
+void BlockMove(const void* src, void* dst, Size count);
+void BlockMoveData(const void* src, void* dst, Size count);
+void BlockZero(void* dst, Size count);
+OSErr MemError();
+
+Size FreeMem();
+Size MaxBlock();
+Size MaxMem(Size* grow);
+Size CompactMem(Size needed);
+void PurgeMem(Size needed);
+void PurgeSpace(SInt32* total, SInt32* contig);
+Size TempFreeMem();
+Size TempMaxMem(Size* grow);
+
+// The budget in bytes; 0 restores the default.
+void SetMemoryBudget(SInt64 bytes);
+SInt64 MemoryBudget();
+SInt64 MemoryInUse();
+
+// Handle state bits as HGetState reports them.
+constexpr SInt8 kHandleLockedBit = SInt8(0x80);
+constexpr SInt8 kHandlePurgeableBit = 0x40;
