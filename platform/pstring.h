@@ -50,7 +50,7 @@ struct PStr {
   void assign(std::string_view s) {
     size_t n = std::min<size_t>(s.size(), N);
     // The source may overlap our own characters (s = a substring of s).
-    std::memmove(data + 1, s.data(), n);
+    if (n) std::memmove(data + 1, s.data(), n);
     data[0] = static_cast<unsigned char>(n);
   }
 

@@ -580,9 +580,9 @@ GWorldFlags UpdateGWorld(GWorldPtr* world, SInt16 depth, const Rect* bounds, CTa
 void DisposeGWorld(GWorldPtr world) {
   if (!world) return;
   if (world->gworldDevice) {
+    if (gDevice == world->gworldDevice) gDevice = gMainDevice;
     deleteMaster(world->gworldDevice);
     world->gworldDevice = nullptr;
-    if (gDevice && !(*gDevice)) gDevice = gMainDevice;
   }
   delete world;
 }

@@ -5,7 +5,7 @@
 #include <climits>
 #include <new>
 
-#include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/shapes_internal.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ UInt32 inversionCount(const SInt32* a, UInt32 na, const SInt32* b, UInt32 nb) {
 // The size of the original's encoding: a rectangle takes 10 bytes, anything
 // else lines of inversion points (2 bytes for the row, 2 per point, 2 to end
 // the line) and 2 bytes to end the region.
-SInt64 encodedSize(const Region& r) {
+// Counting stops once the size passes cap.
+SInt64 encodedSize(const Region& r, SInt64 cap = INT64_MAX) {
   if (r.bands.empty() || (r.bands.size() == 1 && r.bands[0].count == 2)) return 10;
   SInt64 bytes = 10 + 2;
   const SInt32* prev = nullptr;
@@ -50,6 +51,7 @@ SInt64 encodedSize(const Region& r) {
       nprev = 0;
     }
     bytes += 4 + 2 * SInt64(inversionCount(prev, nprev, cur, b.count));
+    if (bytes > cap) return bytes;
     prev = cur;
     nprev = b.count;
     prevBottom = b.bottom;
@@ -103,7 +105,7 @@ void FinishRegion(Region& r) {
   }
   auto clamp16 = [](SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32768, 32767)); };
   r.rgnBBox = Rect{clamp16(r.bands.front().top), clamp16(left), clamp16(r.bands.back().bottom), clamp16(right)};
-  r.rgnSize = SInt16(std::min<SInt64>(encodedSize(r), 32767));
+  r.rgnSize = SInt16(std::min<SInt64>(encodedSize(r, 32767), 32767));
 }
 
 void SetRegionRect(Region& r, SInt32 top, SInt32 left, SInt32 bottom, SInt32 right) {
@@ -254,6 +256,56 @@ SInt32 FindBand(const Region& r, SInt32 y) {
   return SInt32(it - r.bands.begin());
 }
 
+namespace {
+
+// Horizontal erosion (dh > 0) or dilation (dh < 0) of every span: exact,
+// since each row's spans are disjoint and do not touch.
+void insetRows(Region& r, SInt32 dh) {
+  RegionBuilder builder;
+  std::vector<SInt32> spans;
+  for (const auto& b : r.bands) {
+    spans.clear();
+    const SInt32* x = r.xs.data() + b.first;
+    for (UInt32 i = 0; i < b.count; i += 2) {
+      SInt32 x0 = x[i] + dh, x1 = x[i + 1] - dh;
+      if (x0 < x1) {
+        spans.push_back(x0);
+        spans.push_back(x1);
+      }
+    }
+    if (dh < 0) builder.addRow(b.top, b.bottom, spans);
+    else builder.addNormalizedRow(b.top, b.bottom, spans.data(), UInt32(spans.size()));
+  }
+  builder.finish(r);
+}
+
+// Combines the region with its copies moved down by 1 .. len rows (union for
+// dilation, intersection for erosion), doubling the covered range each step.
+void sweepDown(Region& r, SInt32 len, RgnOp op) {
+  SInt32 covered = 0;
+  Region moved;
+  while (covered < len && !r.bands.empty()) {
+    SInt32 step = std::min(covered + 1, len - covered);
+    moved = r;
+    OffsetRegion(moved, 0, step);
+    CombineRegions(r, moved, r, op);
+    covered += step;
+  }
+}
+
+}  // namespace
+
+void InsetRegion(Region& r, SInt32 dh, SInt32 dv) {
+  if (r.bands.empty()) return;
+  if (dh) insetRows(r, dh);
+  if (dv && !r.bands.empty()) {
+    SInt32 d = dv > 0 ? dv : -dv;
+    sweepDown(r, 2 * d, dv > 0 ? RgnOp::Sect : RgnOp::Union);
+    OffsetRegion(r, 0, -d);
+  }
+  FinishRegion(r);
+}
+
 }  // namespace qdi
 
 using namespace qdi;
@@ -399,4 +451,28 @@ OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm) {
   }
   builder.finish(R(rgn));
   return noErr;
+}
+
+void InsetRgn(RgnHandle rgn, SInt16 dh, SInt16 dv) {
+  if (rgn) InsetRegion(R(rgn), dh, dv);
+}
+
+// Scales the region as MapPt maps points: band and span edges move with
+// the mapping, and what collapses to nothing drops out.
+void MapRgn(RgnHandle rgn, const Rect* src, const Rect* dst) {
+  if (!rgn || !src || !dst) return;
+  SInt64 sw = SInt64(src->right) - src->left, sh = SInt64(src->bottom) - src->top;
+  SInt64 dw = SInt64(dst->right) - dst->left, dh = SInt64(dst->bottom) - dst->top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  Region& r = R(rgn);
+  auto mapH = [&](SInt32 x) { return SInt32(dst->left + (SInt64(x) - src->left) * dw / sw); };
+  auto mapV = [&](SInt32 y) { return SInt32(dst->top + (SInt64(y) - src->top) * dh / sh); };
+  RegionBuilder builder;
+  std::vector<SInt32> spans;
+  for (const auto& b : r.bands) {
+    spans.clear();
+    for (UInt32 i = 0; i < b.count; ++i) spans.push_back(mapH(r.xs[b.first + i]));
+    builder.addRow(mapV(b.top), mapV(b.bottom), spans);
+  }
+  builder.finish(r);
 }

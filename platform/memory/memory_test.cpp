@@ -1,0 +1,86 @@
+#include "platform/memory/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct BudgetGuard {
+  SInt64 saved = MemoryBudget();
+  ~BudgetGuard() { SetMemoryBudget(saved); }
+};
+
+}  // namespace
+
+TEST(Memory, HandlesKeepTheirContentsAcrossResize) {
+  Handle h = NewHandle(16);
+  ASSERT_NE(h, nullptr);
+  std::memcpy(*h, "0123456789abcdef", 16);
+  SetHandleSize(h, 1 << 20);
+  ASSERT_EQ(MemError(), noErr);
+  EXPECT_EQ(GetHandleSize(h), 1 << 20);
+  EXPECT_EQ(std::memcmp(*h, "0123456789abcdef", 16), 0);
+  SetHandleSize(h, 4);
+  EXPECT_EQ(GetHandleSize(h), 4);
+  EXPECT_EQ(std::memcmp(*h, "0123", 4), 0);
+  DisposeHandle(h);
+}
+
+TEST(Memory, LockedHandleDoesNotMove) {
+  Handle h = NewHandleClear(64);
+  HLock(h);
+  EXPECT_TRUE(HGetState(h) & kHandleLockedBit);
+  Ptr before = *h;
+  SetHandleSize(h, 1 << 22);  // growing would move it
+  EXPECT_EQ(MemError(), memFullErr);
+  EXPECT_EQ(*h, before);
+  EXPECT_EQ(GetHandleSize(h), 64);
+  SetHandleSize(h, 32);  // shrinking stays in place
+  EXPECT_EQ(*h, before);
+  HUnlock(h);
+  EXPECT_FALSE(HGetState(h) & kHandleLockedBit);
+  DisposeHandle(h);
+}
+
+TEST(Memory, BudgetRefusesWhatItCannotHold) {
+  BudgetGuard guard;
+  SetMemoryBudget(MemoryInUse() + 1000000);
+  EXPECT_LE(FreeMem(), 1000000);
+  EXPECT_EQ(NewHandle(2000000), nullptr);
+  EXPECT_EQ(MemError(), memFullErr);
+  EXPECT_EQ(NewPtr(2000000), nullptr);
+  Handle ok = NewHandle(500000);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_LE(MaxBlock(), 500000);
+  SetHandleSize(ok, 1500000);  // growth beyond the budget is refused too
+  EXPECT_EQ(MemError(), memFullErr);
+  EXPECT_EQ(GetHandleSize(ok), 500000);
+  DisposeHandle(ok);
+  EXPECT_GE(FreeMem(), 999000);
+}
+
+TEST(Memory, PointersAndCopies) {
+  Ptr p = NewPtrClear(100);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetPtrSize(p), 100);
+  EXPECT_EQ(p[99], 0);
+  std::memcpy(p, "abc", 3);
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(p, &h, 3), noErr);
+  ASSERT_EQ(PtrAndHand("def", h, 3), noErr);
+  EXPECT_EQ(GetHandleSize(h), 6);
+  EXPECT_EQ(std::memcmp(*h, "abcdef", 6), 0);
+  Handle copy = h;
+  ASSERT_EQ(HandToHand(&copy), noErr);
+  EXPECT_NE(copy, h);
+  EXPECT_EQ(std::memcmp(*copy, "abcdef", 6), 0);
+  BlockMove(*h + 1, *h, 5);  // overlapping moves are safe
+  EXPECT_EQ(std::memcmp(*h, "bcdeff", 6), 0);
+  DisposeHandle(copy);
+  DisposeHandle(h);
+  DisposePtr(p);
+  DisposeHandle(nullptr);  // harmless
+  EXPECT_EQ(GetHandleSize(nullptr), 0);
+  EXPECT_EQ(MemError(), nilHandleErr);
+}
