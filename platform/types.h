@@ -36,6 +36,7 @@ using real = double;
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "IEEE reals expected");
 
 constexpr OSErr noErr = 0;
+constexpr OSErr paramErr = -50;
 
 // A four-character code written as in the source ('TEXT').
 constexpr OSType FOUR_CHAR(const char (&s)[5]) {

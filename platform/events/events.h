@@ -112,3 +112,20 @@ struct RawInput {
 };
 // Applies one input to the live state and queues its event.
 void DeliverRawInput(const RawInput& input);
+
+// Whether an event of the mask is waiting (the window source included); takes nothing.
+bool EventPending(EventMask mask);
+// Lets ticks pass on the clock at once (the headless front end's waits).
+void AdvanceTickCount(UInt32 ticks);
+// High-level events: message holds the event class, where the event ID (v the
+// high half, h the low half); ref names the Apple event layer's payload (0: none).
+OSErr PostHighLevelEvent(UInt32 eventClass, UInt32 eventID, UInt32 ref);
+// The payload ref of the high-level event last taken from the queue.
+UInt32 LastHighLevelEventRef();
+// Told of payload refs whose events were dropped before anyone read them.
+void SetHighLevelEventDisposer(void (*dispose)(UInt32 ref));
+// Forgets the queued events and the live state of mouse and keys.
+void ResetEventManager();
+// The live mouse (global) and button as they are, without asking the front end for input.
+Point LiveMouse();
+bool LiveButton();

@@ -706,6 +706,12 @@ void fillRegion(const PixMap* pm, const Region& rgn, UInt32 pixel) {
 void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, SInt16 mode, RgnHandle mask) {
   if (!srcRect || !dstRect) return;
   const Region* m = mask && *mask ? *mask : nullptr;
+  // Copies into the pixels of a port that records a picture go into the picture.
+  GrafPort* port = qdi::CurrentPort();
+  if (qdi::PictureRecorder* rec = qdi::RecorderOf(port); rec && src && port->portPixMap && dst == *port->portPixMap) {
+    rec->bits(port, *src, *srcRect, *dstRect, mode, m);
+    return;
+  }
   copyPixels(src, nullptr, dst, r32(*srcRect), Rect32{}, r32(*dstRect), mode, m, true, nullptr);
 }
 

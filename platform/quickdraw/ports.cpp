@@ -817,8 +817,8 @@ void MapPt(Point* p, const Rect* s, const Rect* d) {
   if (!p || !s || !d) return;
   SInt32 sw = s->right - s->left, sh = s->bottom - s->top;
   if (sw == 0 || sh == 0) return;
-  p->h = SInt16(d->left + SInt32(p->h - s->left) * (d->right - d->left) / sw);
-  p->v = SInt16(d->top + SInt32(p->v - s->top) * (d->bottom - d->top) / sh);
+  p->h = SInt16(d->left + SInt64(p->h - s->left) * (d->right - d->left) / sw);
+  p->v = SInt16(d->top + SInt64(p->v - s->top) * (d->bottom - d->top) / sh);
 }
 void MapRect(Rect* r, const Rect* s, const Rect* d) {
   if (!r) return;
@@ -866,3 +866,4 @@ void GetIndPattern(Pattern* pat, SInt16, SInt16 index) {
 }
 
 OSErr QDError() { return gQDErr; }
+void qdi::SetQDError(OSErr err) { gQDErr = err; }

@@ -55,4 +55,23 @@ bool RecordingRegion(GrafPort* port);
 void RecordLine(GrafPort* port, Point from, Point to);
 void RecordShape(GrafPort* port, const Region& area);
 
+// Recording of OpenPicture: while a port has a recorder, the drawing calls
+// that pictures hold report to it and draw nothing (other shapes are not drawn).
+enum class PicShape { Rect, Oval };
+enum class PicVerb { Frame, Paint, Erase, Invert, Fill };
+class PictureRecorder {
+ public:
+  virtual ~PictureRecorder() = default;
+  virtual void line(GrafPort* port, Point from, Point to) = 0;
+  virtual void shape(GrafPort* port, PicShape shape, PicVerb verb, const Rect& r, const Pattern* fill) = 0;
+  // Text drawn at the port's pen location.
+  virtual void text(GrafPort* port, const UInt8* text, SInt16 count) = 0;
+  // CopyBits into the port's own pixel map.
+  virtual void bits(GrafPort* port, const PixMap& src, const Rect& srcRect, const Rect& dstRect, SInt16 mode,
+                    const Region* mask) = 0;
+};
+inline PictureRecorder* RecorderOf(GrafPort* port) { return port ? port->picSave : nullptr; }
+// Sets what QDError answers.
+void SetQDError(OSErr err);
+
 }  // namespace qdi

@@ -94,6 +94,9 @@ using GDHandle = GDevice**;
 
 struct GrafPort;
 using GrafPtr = GrafPort*;
+namespace qdi {
+class PictureRecorder;
+}
 using CGrafPtr = GrafPort*;
 using GWorldPtr = GrafPort*;
 
@@ -133,6 +136,7 @@ struct GrafPort {
   GDHandle gworldDevice = nullptr;
   RgnHandle rgnSave = nullptr;  // the region being recorded (OpenRgn)
   PolyHandle polySave = nullptr;  // the polygon being recorded (OpenPoly)
+  qdi::PictureRecorder* picSave = nullptr;  // the picture being recorded (OpenPicture)
   SInt32 refCon = 0;
 };
 
@@ -200,7 +204,7 @@ constexpr OSErr cDevErr = -155;
 constexpr OSErr cResErr = -156;
 constexpr OSErr rgnOverflowErr = -147;
 constexpr OSErr rgnTooBigErr = -500;
-constexpr OSErr paramErr = -50;
+
 constexpr OSErr cDepthErr = -157;
 
 // ---------------------------------------------------------------- the screen

@@ -392,6 +392,15 @@ void wedgeRegion(const Rect& rc, SInt16 startAngle, SInt16 arcAngle, Region& out
 // ---------------------------------------------------------------- helpers of the calls
 bool validRect(const Rect* r) { return r && r->left < r->right && r->top < r->bottom; }
 
+// Hands a rectangle or oval call to the picture open on the port, if any.
+bool recordedInPicture(PicShape shape, PicVerb verb, const Rect* r, const Pattern* pat = nullptr) {
+  GrafPort* port = CurrentPort();
+  PictureRecorder* rec = RecorderOf(port);
+  if (!rec || RecordingRegion(port)) return false;
+  if (r) rec->shape(port, shape, verb, *r, pat);
+  return true;
+}
+
 Region rectRegion(const Rect& r) {
   Region out;
   SetRegionRect(out, r.top, r.left, r.bottom, r.right);
@@ -452,7 +461,7 @@ namespace qdi {
 bool PenDraws(GrafPort* port) { return port && port->pnVis >= 0 && !port->polySave; }
 
 void DrawRegion(GrafPort* port, const Region& shape, Verb verb, const Pattern* fillPat) {
-  if (!port || shape.bands.empty() || RecordingRegion(port)) return;
+  if (!port || shape.bands.empty() || RecordingRegion(port) || port->picSave) return;
   PixMap* pm = drawableMap(port);
   if (!pm) return;
   Region clip;
@@ -562,6 +571,7 @@ void LineTo(SInt16 h, SInt16 v) {
   const Point from = port->pnLoc, to{v, h};
   if (port->polySave) RecordPolyLine(port, from, to);
   if (RecordingRegion(port)) RecordLine(port, from, to);
+  else if (PictureRecorder* rec = RecorderOf(port)) rec->line(port, from, to);
   else if (PenDraws(port)) drawLine(port, from, to);
   port->pnLoc = to;
 }
@@ -573,23 +583,23 @@ void Line(SInt16 dh, SInt16 dv) {
 
 // ---------------------------------------------------------------- rectangles
 void FrameRect(const Rect* r) {
-  if (!validRect(r)) return;
+  if (recordedInPicture(PicShape::Rect, PicVerb::Frame, r) || !validRect(r)) return;
   frameShape(rectRegion(*r), [&](Point pen, Region& hole) {
     Rect in;
     if (penInset(*r, pen, in)) hole = rectRegion(in);
   });
 }
 void PaintRect(const Rect* r) {
-  if (validRect(r)) drawArea(rectRegion(*r), Verb::Pen, nullptr);
+  if (!recordedInPicture(PicShape::Rect, PicVerb::Paint, r) && validRect(r)) drawArea(rectRegion(*r), Verb::Pen, nullptr);
 }
 void EraseRect(const Rect* r) {
-  if (validRect(r)) drawArea(rectRegion(*r), Verb::Erase, nullptr);
+  if (!recordedInPicture(PicShape::Rect, PicVerb::Erase, r) && validRect(r)) drawArea(rectRegion(*r), Verb::Erase, nullptr);
 }
 void InvertRect(const Rect* r) {
-  if (validRect(r)) drawArea(rectRegion(*r), Verb::Invert, nullptr);
+  if (!recordedInPicture(PicShape::Rect, PicVerb::Invert, r) && validRect(r)) drawArea(rectRegion(*r), Verb::Invert, nullptr);
 }
 void FillRect(const Rect* r, const Pattern* pat) {
-  if (validRect(r) && pat) drawArea(rectRegion(*r), Verb::Fill, pat);
+  if (pat && !recordedInPicture(PicShape::Rect, PicVerb::Fill, r, pat) && validRect(r)) drawArea(rectRegion(*r), Verb::Fill, pat);
 }
 
 // ---------------------------------------------------------------- ovals
@@ -600,17 +610,23 @@ void OvalToRegion(const Rect* r, RgnHandle dst) {
 }
 
 void FrameOval(const Rect* r) {
-  if (!validRect(r)) return;
+  if (recordedInPicture(PicShape::Oval, PicVerb::Frame, r) || !validRect(r)) return;
   frameShape(ovalOf(r), [&](Point pen, Region& hole) {
     Rect in;
     if (penInset(*r, pen, in)) OvalRegion(in, hole);
   });
 }
-void PaintOval(const Rect* r) { drawArea(ovalOf(r), Verb::Pen, nullptr); }
-void EraseOval(const Rect* r) { drawArea(ovalOf(r), Verb::Erase, nullptr); }
-void InvertOval(const Rect* r) { drawArea(ovalOf(r), Verb::Invert, nullptr); }
+void PaintOval(const Rect* r) {
+  if (!recordedInPicture(PicShape::Oval, PicVerb::Paint, r)) drawArea(ovalOf(r), Verb::Pen, nullptr);
+}
+void EraseOval(const Rect* r) {
+  if (!recordedInPicture(PicShape::Oval, PicVerb::Erase, r)) drawArea(ovalOf(r), Verb::Erase, nullptr);
+}
+void InvertOval(const Rect* r) {
+  if (!recordedInPicture(PicShape::Oval, PicVerb::Invert, r)) drawArea(ovalOf(r), Verb::Invert, nullptr);
+}
 void FillOval(const Rect* r, const Pattern* pat) {
-  if (pat) drawArea(ovalOf(r), Verb::Fill, pat);
+  if (pat && !recordedInPicture(PicShape::Oval, PicVerb::Fill, r, pat)) drawArea(ovalOf(r), Verb::Fill, pat);
 }
 
 // ---------------------------------------------------------------- round rectangles

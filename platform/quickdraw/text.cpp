@@ -182,7 +182,7 @@ void drawRun(GrafPort* port, const Region& clip, Strike* s, const UInt8* text, S
   NoteDrawnOn(pm);
 }
 
-bool recording(GrafPort* p) { return p->rgnSave != nullptr || p->polySave != nullptr; }
+bool recording(GrafPort* p) { return p->rgnSave != nullptr || p->polySave != nullptr || p->picSave != nullptr; }
 
 }  // namespace
 
@@ -199,6 +199,7 @@ void DrawText(const void* text, SInt16 first, SInt16 count) {
   GrafPort* p = CurrentPort();
   Strike* s = portStrike(p);
   const auto* t = static_cast<const UInt8*>(text) + first;
+  if (PictureRecorder* rec = RecorderOf(p); rec && !p->rgnSave && !p->polySave) rec->text(p, t, count);
   if (!recording(p)) {
     Region clip;
     PortDrawableRegion(p, clip);

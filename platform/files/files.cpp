@@ -1,0 +1,484 @@
+// Names, the folder registry, volumes, FSSpec <-> path, and the errno map.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "platform/files/files_internal.h"
+#include "platform/system/system.h"
+
+using namespace files_internal;
+
+namespace {
+
+constexpr SInt32 kFirstFolderID = 16;
+
+struct Registry {
+  std::map<std::string, SInt32> ids;
+  std::vector<std::string> paths;  // index = id - kFirstFolderID
+  std::deque<Volume> volumes;  // volumes[0] is the root; a deque keeps pointers valid
+  SInt32 defaultDir = 0;
+};
+
+Registry& Reg() {
+  static Registry r = [] {
+    Registry reg;
+    Volume root;
+    root.vRefNum = kRootVRefNum;
+    struct stat st;
+    if (stat("/", &st) == 0) root.dev = st.st_dev;
+    root.mount = "/";
+    root.name = "Root";
+    reg.volumes.push_back(root);
+    return reg;
+  }();
+  return r;
+}
+
+bool g_xattrs = true;
+
+// An absolute, symlink-free path of an existing folder, or empty.
+std::string CanonicalDir(const std::string& path) {
+  char buf[PATH_MAX];
+  if (path.empty() || !realpath(path.c_str(), buf)) return {};
+  struct stat st;
+  if (stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return buf;
+}
+
+bool IsDir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+SInt32 RegisterFolder(const std::string& canonical) {
+  if (canonical == "/") return fsRtDirID;
+  Registry& r = Reg();
+  auto it = r.ids.find(canonical);
+  if (it != r.ids.end()) return it->second;
+  if (r.paths.size() >= size_t(INT32_MAX - kFirstFolderID)) return 0;
+  SInt32 id = kFirstFolderID + SInt32(r.paths.size());
+  r.ids.emplace(canonical, id);
+  r.paths.push_back(canonical);
+  return id;
+}
+
+std::string DefaultFolder() {
+  Registry& r = Reg();
+  if (r.defaultDir == 0) {
+    char buf[PATH_MAX];
+    std::string cwd = getcwd(buf, sizeof buf) ? CanonicalDir(buf) : std::string();
+    r.defaultDir = cwd.empty() ? fsRtDirID : RegisterFolder(cwd);
+  }
+  return DirIDToPath(kRootVRefNum, r.defaultDir);
+}
+
+// The folder an FSSpec-style (vRefNum, dirID) pair names, as it is recorded.
+std::string FolderOf(SInt16 vRefNum, SInt32 dirID) {
+  if (dirID == 0) {
+    std::string def = DefaultFolder();
+    if (vRefNum == 0) return def;
+    const Volume* v = VolumeByRef(vRefNum);
+    if (!v) return {};
+    // GetVol's answer with no folder means the default folder, as a
+    // working-directory number did.
+    if (!def.empty() && &VolumeOfPath(def) == v) return def;
+    return v->mount;
+  }
+  if (dirID == fsRtDirID) {
+    const Volume* v = VolumeByRef(vRefNum);
+    return v ? v->mount : std::string();
+  }
+  Registry& r = Reg();
+  if (dirID < kFirstFolderID || size_t(dirID - kFirstFolderID) >= r.paths.size()) return {};
+  return r.paths[size_t(dirID - kFirstFolderID)];
+}
+
+// Splits a colon path into its parts; an empty part means the parent.
+std::vector<std::string> SplitColons(std::string_view s) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t c = s.find(':', start);
+    parts.emplace_back(s.substr(start, c == std::string_view::npos ? std::string_view::npos : c - start));
+    if (c == std::string_view::npos) break;
+    start = c + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+namespace files_internal {
+
+std::string MacNameToDisk(std::string_view mac) {
+  std::string s(mac);
+  for (char& c : s)
+    if (c == '/') c = ':';
+  return MacRomanToUtf8(s);
+}
+
+bool DiskNameToMac(std::string_view disk, Str63* mac) {
+  std::string s = Utf8ToMacRoman(disk);
+  for (char& c : s)
+    if (c == ':') c = '/';
+  if (s.empty() || s.size() > 63 || MacNameToDisk(s) != disk) return false;
+  *mac = s;
+  return true;
+}
+
+OSErr CheckMacName(std::string_view mac) {
+  if (mac.empty() || mac.size() > 63 || mac == "." || mac == "..") return bdNamErr;
+  if (mac.find(':') != std::string_view::npos || mac.find('\0') != std::string_view::npos) return bdNamErr;
+  return noErr;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& diskName) {
+  if (dir.empty() || dir.back() == '/') return dir + diskName;
+  return dir + "/" + diskName;
+}
+
+std::string ParentPath(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ForkPath(const std::string& dataPath) {
+  return JoinPath(ParentPath(dataPath), "._" + BaseName(dataPath));
+}
+
+bool IsForkName(std::string_view diskName) { return diskName.size() > 2 && diskName.substr(0, 2) == "._"; }
+
+const Volume* VolumeByRef(SInt16 vRefNum) {
+  if (vRefNum == 0 || vRefNum == kOnSystemDisk) {
+    if (vRefNum == 0) {
+      std::string def = DefaultFolder();
+      if (!def.empty()) return &VolumeOfPath(def);
+    }
+    return &Reg().volumes[0];
+  }
+  for (const Volume& v : Reg().volumes)
+    if (v.vRefNum == vRefNum) return &v;
+  return nullptr;
+}
+
+const Volume* VolumeByIndex(int index) {
+  Registry& r = Reg();
+  if (index < 1 || size_t(index) > r.volumes.size()) return nullptr;
+  return &r.volumes[size_t(index - 1)];
+}
+
+const Volume* VolumeByName(std::string_view macName) {
+  size_t colon = macName.find(':');
+  if (colon != std::string_view::npos) macName = macName.substr(0, colon);
+  for (const Volume& v : Reg().volumes)
+    if (v.name.view() == macName) return &v;
+  return nullptr;
+}
+
+const Volume& VolumeOfPath(const std::string& path) {
+  Registry& r = Reg();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return r.volumes[0];
+  for (const Volume& v : r.volumes)
+    if (v.dev == st.st_dev) return v;
+  // A new mount point: the highest folder on the same device.
+  std::string mount = CanonicalDir(S_ISDIR(st.st_mode) ? path : ParentPath(path));
+  if (mount.empty()) return r.volumes[0];
+  while (mount != "/") {
+    std::string up = ParentPath(mount);
+    struct stat ps;
+    if (stat(up.c_str(), &ps) != 0 || ps.st_dev != st.st_dev) break;
+    mount = up;
+  }
+  if (r.volumes.size() >= 32000) return r.volumes[0];
+  Volume v;
+  v.vRefNum = SInt16(-1 - SInt16(r.volumes.size()));
+  v.dev = st.st_dev;
+  v.mount = mount;
+  v.name = Utf8ToMacRoman(BaseName(mount));
+  std::string n = v.name.str();
+  for (char& c : n)
+    if (c == ':') c = '/';
+  v.name = n;
+  r.volumes.push_back(v);
+  return r.volumes.back();
+}
+
+void FolderMoved(const std::string& from, const std::string& to) {
+  Registry& r = Reg();
+  std::string f = CanonicalDir(ParentPath(from));
+  std::string t = CanonicalDir(ParentPath(to));
+  if (f.empty() || t.empty()) return;
+  f = JoinPath(f, BaseName(from));
+  t = JoinPath(t, BaseName(to));
+  std::vector<std::pair<std::string, SInt32>> moved;
+  for (auto it = r.ids.lower_bound(f); it != r.ids.end(); ++it) {
+    const std::string& p = it->first;
+    if (p.compare(0, f.size(), f) != 0) break;
+    if (p.size() > f.size() && p[f.size()] != '/') continue;
+    moved.emplace_back(p, it->second);
+  }
+  for (auto& [p, id] : moved) {
+    std::string np = t + p.substr(f.size());
+    r.ids.erase(p);
+    // A folder recorded at the new place keeps its number; the moved one
+    // takes over the path.
+    r.ids[np] = id;
+    r.paths[size_t(id - kFirstFolderID)] = np;
+  }
+}
+
+bool XattrsAllowed() { return g_xattrs; }
+
+OSType TypeFromSuffix(std::string_view diskName) {
+  size_t dot = diskName.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return FOUR_CHAR("????");
+  std::string suf(diskName.substr(dot + 1));
+  for (char& c : suf) c = char(std::tolower(static_cast<unsigned char>(c)));
+  static const std::pair<const char*, OSType> kTable[] = {
+      {"tif", FOUR_CHAR("TIFF")}, {"tiff", FOUR_CHAR("TIFF")}, {"txt", FOUR_CHAR("TEXT")},
+      {"pict", FOUR_CHAR("PICT")}, {"pct", FOUR_CHAR("PICT")}, {"png", FOUR_CHAR("PNGf")},
+      {"jpg", FOUR_CHAR("JPEG")}, {"jpeg", FOUR_CHAR("JPEG")}, {"gif", FOUR_CHAR("GIFf")},
+      {"bmp", FOUR_CHAR("BMPf")}};
+  for (auto& [s, t] : kTable)
+    if (suf == s) return t;
+  return FOUR_CHAR("????");
+}
+
+static bool ReadCode(const std::string& path, const char* attr, OSType* code) {
+  unsigned char b[4];
+  if (getxattr(path.c_str(), attr, b, sizeof b) != 4) return false;
+  *code = (OSType(b[0]) << 24) | (OSType(b[1]) << 16) | (OSType(b[2]) << 8) | OSType(b[3]);
+  return true;
+}
+
+static int WriteCode(const std::string& path, const char* attr, OSType code) {
+  unsigned char b[4] = {UInt8(code >> 24), UInt8(code >> 16), UInt8(code >> 8), UInt8(code)};
+  return setxattr(path.c_str(), attr, b, sizeof b, 0) == 0 ? 0 : errno;
+}
+
+void ReadTypeCreator(const std::string& path, OSType* type, OSType* creator) {
+  if (!g_xattrs || !ReadCode(path, "user.orvane.type", type)) *type = TypeFromSuffix(BaseName(path));
+  if (!g_xattrs || !ReadCode(path, "user.orvane.creator", creator)) *creator = FOUR_CHAR("????");
+}
+
+OSErr WriteTypeCreator(const std::string& path, OSType type, OSType creator) {
+  // Where the file system keeps no attributes the suffix stands in.
+  if (!g_xattrs) return noErr;
+  int e = WriteCode(path, "user.orvane.type", type);
+  if (e == 0) e = WriteCode(path, "user.orvane.creator", creator);
+  if (e == 0 || e == ENOTSUP) return noErr;
+  return OSErrFromErrno(e);
+}
+
+UInt32 MacTimeOf(const struct timespec& ts) { return UnixToMacSeconds(ts.tv_sec); }
+
+UInt32 CreationTimeOf(const std::string& path, const struct stat& st) {
+  struct statx sx;
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+    return UnixToMacSeconds(time_t(sx.stx_btime.tv_sec));
+  return MacTimeOf(st.st_mtim);
+}
+
+}  // namespace files_internal
+
+void SetExtendedAttributesAllowed(bool allowed) { g_xattrs = allowed; }
+
+OSErr OSErrFromErrno(int err) {
+  switch (err) {
+    case 0: return noErr;
+    case ENOENT:
+    case ELOOP:
+    case EISDIR: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST: return dupFNErr;
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY: return fBsyErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return vLckdErr;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return dskFulErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    case ENAMETOOLONG: return bdNamErr;
+    case EINVAL: return paramErr;
+    case EBADF: return rfNumErr;
+    case EXDEV: return badMovErr;
+    case ENOMEM: return memFullErr;
+    case EMLINK: return dirFulErr;
+    default: return ioErr;
+  }
+}
+
+SInt32 DirIDFromPath(const std::string& utf8Path) {
+  std::string c = CanonicalDir(utf8Path);
+  if (c.empty()) return 0;
+  VolumeOfPath(c);
+  return RegisterFolder(c);
+}
+
+std::string DirIDToPath(SInt16 vRefNum, SInt32 dirID) {
+  std::string p = FolderOf(vRefNum, dirID);
+  return IsDir(p) ? p : std::string();
+}
+
+OSErr FSSpecFromPath(const std::string& utf8Path, FSSpec* spec) {
+  if (!spec || utf8Path.empty() || utf8Path.find('\0') != std::string::npos) return paramErr;
+  std::string path = utf8Path;
+  if (path[0] != '/') {
+    char buf[PATH_MAX];
+    if (!getcwd(buf, sizeof buf)) return ioErr;
+    path = JoinPath(buf, path);
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string base = BaseName(path);
+  if (base == "." || base == "..") {
+    path = CanonicalDir(path);
+    if (path.empty()) return dirNFErr;
+    base = BaseName(path);
+  }
+  if (path == "/") {
+    spec->vRefNum = kRootVRefNum;
+    spec->parID = fsRtParID;
+    spec->name = Reg().volumes[0].name;
+    return noErr;
+  }
+  std::string dir = CanonicalDir(ParentPath(path));
+  if (dir.empty()) return dirNFErr;
+  Str63 name;
+  if (!DiskNameToMac(base, &name)) return bdNamErr;
+  spec->vRefNum = VolumeOfPath(dir).vRefNum;
+  spec->parID = RegisterFolder(dir);
+  spec->name = name;
+  return Exists(JoinPath(dir, base)) ? noErr : fnfErr;
+}
+
+std::string FSSpecToPath(const FSSpec& spec) {
+  if (spec.parID == fsRtParID) {
+    const Volume* v = VolumeByRef(spec.vRefNum);
+    return v ? v->mount : std::string();
+  }
+  std::string dir = FolderOf(spec.vRefNum, spec.parID);
+  if (dir.empty()) return {};
+  if (spec.name.empty()) return dir;
+  // "." and ".." would name other folders on disk.
+  if (CheckMacName(spec.name.view()) != noErr) return {};
+  return JoinPath(dir, MacNameToDisk(spec.name.view()));
+}
+
+OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec) {
+  if (!spec) return paramErr;
+  std::string_view n = name.view();
+  if (n.find('\0') != std::string_view::npos) return bdNamErr;
+  std::string dir;
+  std::vector<std::string> parts;
+  if (n.find(':') == std::string_view::npos) {
+    if (n.size() > 63) return bdNamErr;
+    if (vRefNum != 0 && (dirID == 0 || dirID == fsRtDirID) && !VolumeByRef(vRefNum)) return nsvErr;
+    dir = DirIDToPath(vRefNum, dirID);
+    if (dir.empty()) return dirNFErr;
+    if (n.empty()) return FSSpecFromPath(dir, spec);
+    parts.emplace_back(n);
+  } else if (n[0] == ':') {
+    if (vRefNum != 0 && (dirID == 0 || dirID == fsRtDirID) && !VolumeByRef(vRefNum)) return nsvErr;
+    dir = DirIDToPath(vRefNum, dirID);
+    if (dir.empty()) return dirNFErr;
+    std::string_view rest = n.substr(1);
+    if (rest.size() > 1 && rest.back() == ':') rest.remove_suffix(1);
+    if (!rest.empty()) parts = SplitColons(rest);
+  } else {
+    // A full path: the volume's name first.
+    const Volume* v = VolumeByName(n);
+    if (!v) return nsvErr;
+    dir = v->mount;
+    std::string_view rest = n.substr(n.find(':') + 1);
+    if (rest.size() > 1 && rest.back() == ':') rest.remove_suffix(1);
+    if (!rest.empty()) parts = SplitColons(rest);
+  }
+  // Every part but the last is a folder on the way; the last is the item.
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    bool last = i + 1 == parts.size();
+    if (p.empty()) {
+      if (dir == "/") return dirNFErr;
+      dir = ParentPath(dir);
+      if (last) return FSSpecFromPath(dir, spec);
+      continue;
+    }
+    if (CheckMacName(p) != noErr) return bdNamErr;
+    std::string next = JoinPath(dir, MacNameToDisk(p));
+    if (last) {
+      std::string canonical = CanonicalDir(dir);
+      if (canonical.empty()) return dirNFErr;
+      spec->vRefNum = VolumeOfPath(canonical).vRefNum;
+      spec->parID = RegisterFolder(canonical);
+      spec->name = p;
+      return Exists(next) ? noErr : fnfErr;
+    }
+    if (!IsDir(next)) return dirNFErr;
+    dir = next;
+  }
+  return FSSpecFromPath(dir, spec);
+}
+
+OSErr GetVol(StringPtr volName, SInt16* vRefNum) {
+  SInt32 dirID;
+  return HGetVol(volName, vRefNum, &dirID);
+}
+
+OSErr HGetVol(StringPtr volName, SInt16* vRefNum, SInt32* dirID) {
+  std::string def = DefaultFolder();
+  const Volume& v = VolumeOfPath(def.empty() ? "/" : def);
+  if (volName) {
+    // Volume names are at most 27 characters; callers pass small buffers.
+    int n = std::min(v.name.length(), 27);
+    volName[0] = UInt8(n);
+    std::memcpy(volName + 1, v.name.pascal() + 1, size_t(n));
+  }
+  if (vRefNum) *vRefNum = v.vRefNum;
+  if (dirID) *dirID = Reg().defaultDir;
+  return noErr;
+}
+
+OSErr HSetVol(ConstStr255Param volName, SInt16 vRefNum, SInt32 dirID) {
+  std::string dir;
+  if (vRefNum == 0 && dirID == 0 && volName && volName[0]) {
+    const Volume* v = VolumeByName(std::string_view(reinterpret_cast<const char*>(volName + 1), volName[0]));
+    if (!v) return nsvErr;
+    dir = v->mount;
+  } else {
+    if (vRefNum != 0 && !VolumeByRef(vRefNum)) return nsvErr;
+    dir = DirIDToPath(vRefNum, dirID);
+  }
+  if (dir.empty()) return dirNFErr;
+  SInt32 id = DirIDFromPath(dir);
+  if (id == 0) return dirNFErr;
+  Reg().defaultDir = id;
+  return noErr;
+}

@@ -1,0 +1,58 @@
+// Shared between the sources of the file layer only.
+#pragma once
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/files/files.h"
+
+namespace files_internal {
+
+// A Mac Roman name as it is on disk, and back. DiskNameToMac answers false
+// when the disk name has no faithful Mac Roman form of 63 characters.
+std::string MacNameToDisk(std::string_view mac);
+bool DiskNameToMac(std::string_view disk, Str63* mac);
+// noErr for a name an item may have: 1 to 63 characters, no ':', no NUL,
+// not "." or "..".
+OSErr CheckMacName(std::string_view mac);
+
+std::string JoinPath(const std::string& dir, const std::string& diskName);
+std::string ParentPath(const std::string& path);
+std::string BaseName(const std::string& path);
+// The AppleDouble file that holds the resource fork of a file.
+std::string ForkPath(const std::string& dataPath);
+bool IsForkName(std::string_view diskName);
+
+struct Volume {
+  SInt16 vRefNum = 0;
+  dev_t dev = 0;
+  std::string mount;  // its root folder
+  Str63 name;
+};
+const Volume* VolumeByRef(SInt16 vRefNum);  // 0: the default volume
+const Volume* VolumeByIndex(int index);     // 1-based
+const Volume* VolumeByName(std::string_view macName);
+// The volume of an existing path; the root volume when it can't be told.
+const Volume& VolumeOfPath(const std::string& path);
+
+// Folder numbers follow a folder that the layer renames or moves.
+void FolderMoved(const std::string& from, const std::string& to);
+
+// Type and creator: the extended attributes, else the suffix's type and '????'.
+void ReadTypeCreator(const std::string& path, OSType* type, OSType* creator);
+OSErr WriteTypeCreator(const std::string& path, OSType type, OSType creator);
+OSType TypeFromSuffix(std::string_view diskName);
+bool XattrsAllowed();
+
+// Opened forks (fork.cpp).
+bool IsOpen(const struct stat& st);
+// The length of a file's resource fork; 0 when it has none or it is damaged.
+SInt32 ResourceForkLength(const std::string& dataPath);
+
+// Seconds since 1904 of a file time.
+UInt32 MacTimeOf(const struct timespec& ts);
+// The creation time when the file system keeps one, else the modification time.
+UInt32 CreationTimeOf(const std::string& path, const struct stat& st);
+
+}  // namespace files_internal

@@ -1,0 +1,156 @@
+#include "platform/frontend/frontend.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/events/appleevents.h"
+#include "platform/frontend/headless.h"
+#include "platform/quickdraw/quickdraw.h"
+
+namespace {
+
+FrontEnd* gFrontEnd = nullptr;
+void (*gResizeHook)(SInt16, SInt16) = nullptr;
+
+HeadlessFrontEnd& defaultFrontEnd() {
+  static HeadlessFrontEnd* fe = new HeadlessFrontEnd;  // lives for the whole run
+  return *fe;
+}
+
+bool parseNumber(std::string_view s, long lo, long hi, long& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return !s.empty() && ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+const char* PollKindName(PollKind kind) {
+  switch (kind) {
+    case PollKind::WaitNextEvent: return "WaitNextEvent";
+    case PollKind::GetNextEvent: return "GetNextEvent";
+    case PollKind::EventAvail: return "EventAvail";
+    case PollKind::Button: return "Button";
+    case PollKind::StillDown: return "StillDown";
+    case PollKind::WaitMouseUp: return "WaitMouseUp";
+    case PollKind::GetMouse: return "GetMouse";
+    case PollKind::GetKeys: return "GetKeys";
+  }
+  return "?";
+}
+
+Point FrontEnd::screenSize() const {
+  PixMapHandle pm = QDScreenPixMap();
+  const Rect& b = (**pm).bounds;
+  return MakePoint(b.bottom - b.top, b.right - b.left);
+}
+
+FrontEnd* CurrentFrontEnd() { return gFrontEnd ? gFrontEnd : &defaultFrontEnd(); }
+void SetFrontEnd(FrontEnd* frontEnd) { gFrontEnd = frontEnd; }
+
+void SetScreenResizeHook(void (*hook)(SInt16, SInt16)) { gResizeHook = hook; }
+void ScreenResized(SInt16 width, SInt16 height) {
+  if (gResizeHook) gResizeHook(width, height);
+}
+
+bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& o, std::string& error) {
+  bool filesOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i] ? argv[i] : "";
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc || !argv[i + 1]) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (filesOnly || a.empty() || a[0] != '-') {
+      if (!a.empty()) o.files.emplace_back(a);
+    } else if (a == "--") {
+      filesOnly = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      const char* v = value("--script");
+      if (!v) return false;
+      o.scriptPath = v;
+    } else if (a == "--scale") {
+      const char* v = value("--scale");
+      long n;
+      if (!v) return false;
+      if (!parseNumber(v, 1, 8, n)) {
+        error = "--scale takes a whole number from 1 to 8";
+        return false;
+      }
+      o.scale = int(n);
+    } else if (a == "--size") {
+      const char* v = value("--size");
+      if (!v) return false;
+      std::string_view s = v;
+      size_t x = s.find_first_of("xX");
+      long w, h;
+      if (x == std::string_view::npos || !parseNumber(s.substr(0, x), 64, 16384, w) ||
+          !parseNumber(s.substr(x + 1), 64, 16384, h)) {
+        error = "--size takes WIDTHxHEIGHT, each 64 to 16384";
+        return false;
+      }
+      o.width = SInt16(w);
+      o.height = SInt16(h);
+    } else {
+      error = "unknown switch " + std::string(a);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WantSdl(const FrontEndOptions& o) {
+#if ORVANE_HAVE_SDL
+  if (o.headless || !o.scriptPath.empty()) return false;
+  const char* forced = std::getenv("ORVANE_HEADLESS");
+  if (forced && std::strcmp(forced, "0") != 0 && *forced) return false;
+  return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+#else
+  (void)o;
+  (void)envSet;
+  return false;
+#endif
+}
+
+std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& o, std::string& error) {
+  std::unique_ptr<FrontEnd> fe;
+#if ORVANE_HAVE_SDL
+  if (WantSdl(o)) {
+    SdlOptions so;
+    so.width = o.width;
+    so.height = o.height;
+    so.scale = o.scale;
+    std::string why;
+    fe = MakeSdlFrontEnd(so, why);
+    if (!fe) std::fprintf(stderr, "orvane: no window (%s); running headless\n", why.c_str());
+  }
+#endif
+  if (!fe) {
+    auto headless = std::make_unique<HeadlessFrontEnd>(o.width, o.height);
+    if (!o.scriptPath.empty()) {
+      try {
+        headless->setScript(LoadScriptFile(o.scriptPath));
+      } catch (const ScriptError& e) {
+        error = e.what();
+        return nullptr;
+      }
+    }
+    fe = std::move(headless);
+  }
+  SetFrontEnd(fe.get());
+  AEPostEvent(kCoreEventClass, kAEOpenApplication);
+  if (!o.files.empty()) AEPostOpenDocuments(o.files);
+  return fe;
+}

@@ -1,0 +1,248 @@
+#include "platform/frontend/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/events/appleevents.h"
+#include "platform/frontend/testing/driver.h"
+
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { drive::Reset(); }
+};
+
+EventRecord nextEvent() {
+  EventRecord e;
+  WaitNextEvent(everyEvent, &e, 10, nullptr);
+  return e;
+}
+
+EventRecord waitFor(EventKind what) {
+  for (int i = 0; i < 100; ++i) {
+    EventRecord e = nextEvent();
+    if (e.what == what) return e;
+  }
+  ADD_FAILURE() << "no event " << what;
+  return EventRecord{};
+}
+
+std::vector<Point> dragPoints() {
+  std::vector<Point> out;
+  for (int i = 1; i <= 4; ++i) out.push_back(MakePoint(10 + 10 * i, 10 + 5 * i));  // (v, h)
+  return out;
+}
+
+// The tracking loops the program's managers write, each fed the same drag.
+TEST_F(HeadlessTest, PollingLoopsSeeEveryDragPositionInOrder) {
+  struct Loop {
+    const char* name;
+    std::vector<Point> (*run)();
+    std::vector<Point> expected;
+  };
+  const Loop loops[] = {
+      {"while StillDown { GetMouse }",
+       [] {
+         std::vector<Point> seen;
+         Point p;
+         while (StillDown()) {
+           GetMouse(&p);
+           seen.push_back(p);
+         }
+         EXPECT_FALSE(StillDown());
+         return seen;
+       },
+       dragPoints()},
+      {"do { GetMouse } while WaitMouseUp",
+       [] {
+         std::vector<Point> seen;
+         Point p;
+         do {
+           GetMouse(&p);
+           seen.push_back(p);
+         } while (WaitMouseUp());
+         return seen;
+       },
+       [] {
+         auto v = dragPoints();
+         v.insert(v.begin(), MakePoint(10, 10));  // the press itself first
+         return v;
+       }()},
+      {"while Button (never reads the mouse)",
+       [] {
+         int polls = 0;
+         while (Button()) ++polls;
+         Point p;
+         GetGlobalMouse(&p);
+         return std::vector<Point>{p};
+       },
+       {MakePoint(50, 30)}},
+  };
+  for (const Loop& loop : loops) {
+    SCOPED_TRACE(loop.name);
+    drive::Reset();
+    drive::Drag(10, 10, 30, 50, 4);
+    EventRecord down = waitFor(mouseDown);
+    EXPECT_EQ(down.where, MakePoint(10, 10));
+    EXPECT_EQ(loop.run(), loop.expected);
+    EXPECT_FALSE(Button());
+  }
+}
+
+TEST_F(HeadlessTest, ClicksKeysAndTypingBecomeEventsInOrder) {
+  drive::Script(
+      "doubleclick 40 30 shift\n"
+      "key a cmd\n"
+      "key A\n"
+      "key return\n"
+      "type \"b?\"\n");
+  struct Want {
+    EventKind what;
+    UInt32 message;
+    EventModifiers mods;
+  };
+  const Want want[] = {
+      {mouseDown, 0, shiftKey},
+      {mouseUp, 0, shiftKey | btnState},
+      {mouseDown, 0, shiftKey},
+      {mouseUp, 0, shiftKey | btnState},
+      {keyDown, 'a' | (kVK_ANSI_A << 8), cmdKey | btnState},
+      {keyUp, 'a' | (kVK_ANSI_A << 8), cmdKey | btnState},
+      {keyDown, 'A' | (kVK_ANSI_A << 8), shiftKey | btnState},
+      {keyUp, 'A' | (kVK_ANSI_A << 8), shiftKey | btnState},
+      {keyDown, 0x0D | (kVK_Return << 8), btnState},
+      {keyUp, 0x0D | (kVK_Return << 8), btnState},
+      {keyDown, 'b' | (kVK_ANSI_B << 8), btnState},
+      {keyUp, 'b' | (kVK_ANSI_B << 8), btnState},
+      {keyDown, '?' | (kVK_ANSI_Slash << 8), shiftKey | btnState},
+      {keyUp, '?' | (kVK_ANSI_Slash << 8), shiftKey | btnState},
+  };
+  std::vector<EventRecord> got;
+  UInt32 firstClick = 0;
+  while (got.size() < std::size(want)) {
+    EventRecord e = nextEvent();
+    if (e.what == nullEvent) continue;
+    if (got.empty()) firstClick = e.when;
+    got.push_back(e);
+  }
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].what, want[i].what);
+    EXPECT_EQ(got[i].message, want[i].message);
+    EXPECT_EQ(got[i].modifiers, want[i].mods);
+  }
+  EXPECT_EQ(got[2].where, MakePoint(30, 40));
+  EXPECT_LT(got[2].when - firstClick, GetDblTime());  // a double click in time
+}
+
+TEST_F(HeadlessTest, RunningOutWhileWaitingSaysWhereAndNeverHangs) {
+  struct Case {
+    const char* script;
+    void (*wait)();
+    const char* call;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"move 5 5\nclick 9 9\n", [] { for (;;) nextEvent(); }, "WaitNextEvent", "line 2: click 9 9"},
+      {"move 5 5\ndown\n",
+       [] {
+         waitFor(mouseDown);
+         while (StillDown()) {
+         }
+       },
+       "StillDown", "line 2: down"},
+      {"", [] {
+         EventRecord e;
+         for (;;) GetNextEvent(everyEvent, &e);
+       },
+       "GetNextEvent", "no input was given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    HeadlessFrontEnd& fe = drive::Reset();
+    drive::Script(c.script);
+    try {
+      c.wait();
+      ADD_FAILURE() << "returned";
+    } catch (const ScriptExhausted& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find(c.call), std::string::npos) << m;
+      EXPECT_NE(m.find(c.line), std::string::npos) << m;
+    }
+    EXPECT_TRUE(fe.exhausted());
+  }
+}
+
+TEST_F(HeadlessTest, ScreenshotsWaitUntilTheProgramAsksForInput) {
+  std::string path = (std::filesystem::temp_directory_path() / "orvane_headless_shot.png").string();
+  std::remove(path.c_str());
+  drive::Script("move 1 1\nscreenshot \"" + path + "\"\nmove 2 2\n");
+  Point p;
+  EventRecord e;
+  for (int i = 0; i < 50; ++i) {
+    EventAvail(keyDownMask, &e);  // a command polling for Command-period
+    GetMouse(&p);
+  }
+  EXPECT_EQ(p, MakePoint(1, 1));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  nextEvent();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  nextEvent();
+  GetGlobalMouse(&p);
+  EXPECT_EQ(p, MakePoint(2, 2));
+  std::remove(path.c_str());
+}
+
+TEST_F(HeadlessTest, RegisteredVerbRunsInTurnAndItsInputComesNext) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  RegisterScriptVerb("menu", [](const ScriptVerbCall& c) -> std::string {
+    calls.push_back(c.rest);
+    if (c.args.empty()) return "which menu?";
+    drive::Click(100, 5);  // as a menu verb would click the title
+    return "";
+  });
+  drive::Script("key x\nmenu File > Open\xE2\x80\xA6\nkey y\nmenu\n");
+  std::vector<UInt32> order;  // key characters, and 1 for a click
+  try {
+    for (int i = 0; i < 40; ++i) {
+      EventRecord e = nextEvent();
+      if (e.what == keyDown) order.push_back(e.message & charCodeMask);
+      if (e.what == mouseDown) {
+        EXPECT_EQ(e.where, MakePoint(5, 100));
+        order.push_back(1);
+      }
+    }
+    ADD_FAILURE() << "the bad verb line was not reported";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line(), 4);
+    EXPECT_NE(std::string(e.what()).find("which menu?"), std::string::npos);
+  }
+  EXPECT_EQ(order, (std::vector<UInt32>{'x', 1, 'y'}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"File > Open\xE2\x80\xA6", ""}));
+  UnregisterScriptVerb("menu");
+
+  drive::Reset();
+  drive::Script("move 1 1\nfile /tmp/x.tif\n");
+  try {
+    nextEvent();
+    ADD_FAILURE() << "unknown verb not reported";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line(), 2);  // before anything plays
+  }
+}
+
+TEST_F(HeadlessTest, ScriptedOpenAndQuitPostHighLevelEvents) {
+  drive::Script("open /a.tif \"/b c.tif\"\nquit\n");
+  EventRecord e = waitFor(kHighLevelEvent);
+  EXPECT_EQ(e.message, kCoreEventClass);
+  EXPECT_EQ(UInt16(e.where.h), UInt16(kAEOpenDocuments & 0xFFFF));
+  e = waitFor(kHighLevelEvent);
+  EXPECT_EQ(UInt16(e.where.h), UInt16(kAEQuitApplication & 0xFFFF));
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The SDL front end: one window showing the virtual screen at an integer
+// scale; mouse, keys, focus, clipboard and sound of the desktop.
+#pragma once
+#if ORVANE_HAVE_SDL
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/frontend/frontend.h"
+
+class SdlFrontEnd : public FrontEnd {
+ public:
+  SdlFrontEnd() = default;
+  ~SdlFrontEnd() override;
+  SdlFrontEnd(const SdlFrontEnd&) = delete;
+  SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+  // Opens the window and makes the screen; false with a message when SDL's video cannot start.
+  bool open(const SdlOptions& options, std::string& error);
+
+  const char* name() const override { return "sdl"; }
+  void present() override;
+  bool pump(PollKind kind, EventMask mask, UInt32 waitTicks) override;
+  void delay(UInt32 ticks) override;
+  std::string clipboardText() override;
+  void setClipboardText(std::string_view utf8) override;
+  void beep() override;
+  void playSound(const UInt8* samples, size_t count, UInt32 sampleRate) override;
+
+  int scale() const { return scale_; }
+  bool hasAudio() const { return audio_ != 0; }
+  SDL_Window* window() const { return window_; }
+  // Draws the current screen and reads the window's pixels back (0xAARRGGBB,
+  // width * height of the drawable area).
+  bool readBack(std::vector<UInt32>& pixels, int& width, int& height);
+
+ private:
+  void handle(const SDL_Event& e);
+  void keyDown(const SDL_KeyboardEvent& k);
+  void keyUp(const SDL_KeyboardEvent& k);
+  void mouse(RawInput::Kind kind, int x, int y);
+  void resized(int windowWidth, int windowHeight);
+  bool ensureTexture();
+  void draw();
+  void queueAudio(const std::vector<UInt8>& samples);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  int scale_ = 1;
+  UInt64 shownGeneration_ = ~UInt64(0);
+  bool mustDraw_ = true;
+  UInt32 lastPresentMs_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+  int audioRate_ = 22050;
+  bool videoStarted_ = false;
+  bool audioStarted_ = false;
+  UInt8 heldChar_[SDL_NUM_SCANCODES] = {};
+};
+#endif

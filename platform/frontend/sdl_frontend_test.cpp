@@ -1,0 +1,247 @@
+// The SDL front end against a real X server: our own Xvfb when no display is
+// named, skipped when neither is there.
+#if ORVANE_HAVE_SDL
+#include "platform/frontend/sdl/sdl_frontend.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/events/appleevents.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/quickdraw/quickdraw.h"
+
+extern char** environ;
+
+// The desktop's message bus library, which SDL starts, keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+pid_t gXvfb = -1;
+bool gHaveDisplay = false;
+
+void startXvfb() {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    gHaveDisplay = true;
+    return;
+  }
+  if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  // Xvfb picks a free display itself and writes its number to the pipe.
+  std::string fd = std::to_string(fds[1]);
+  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid;
+  int rc = posix_spawn(&pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return;
+  }
+  gXvfb = pid;
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 10000) > 0) {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) return;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  gHaveDisplay = true;
+}
+
+void stopXvfb() {
+  if (gXvfb <= 0) return;
+  kill(gXvfb, SIGTERM);
+  waitpid(gXvfb, nullptr, 0);
+  gXvfb = -1;
+  unsetenv("DISPLAY");
+}
+
+SInt16 gResizedTo[2];
+void noteResize(SInt16 w, SInt16 h) {
+  gResizedTo[0] = w;
+  gResizedTo[1] = h;
+}
+
+class SdlFrontEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Test machines have no sound card; the dummy device still takes the samples.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Nor a graphics card: the software renderer, which loads no GL driver
+    // (unloading one leaves its caches behind as leaks).
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    startXvfb();
+  }
+  static void TearDownTestSuite() { stopXvfb(); }
+
+  void SetUp() override {
+    if (!gHaveDisplay) GTEST_SKIP() << "no X display and no Xvfb";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the display does not answer: " << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    drive::Reset();
+  }
+  void TearDown() override {
+    SetFrontEnd(nullptr);
+    SetScreenResizeHook(nullptr);
+    fe_.reset();
+    drive::Reset();
+  }
+  SdlFrontEnd& open(SInt16 w, SInt16 h, int scale) {
+    fe_ = std::make_unique<SdlFrontEnd>();
+    std::string error;
+    if (!fe_->open(SdlOptions{w, h, scale}, error)) {
+      ADD_FAILURE() << "SDL did not start: " << error;
+    }
+    SetFrontEnd(fe_.get());
+    return *fe_;
+  }
+  std::unique_ptr<SdlFrontEnd> fe_;
+};
+
+void fillScreen(UInt32 background, const Rect& box, UInt32 colour) {
+  PixMap& pm = **QDScreenPixMap();
+  for (int v = pm.bounds.top; v < pm.bounds.bottom; ++v) {
+    auto* row = reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * size_t(pm.rowBytes));
+    for (int h = pm.bounds.left; h < pm.bounds.right; ++h)
+      row[h] = (v >= box.top && v < box.bottom && h >= box.left && h < box.right) ? colour : background;
+  }
+  QDScreenChanged();
+}
+
+TEST_F(SdlFrontEndTest, PresentedFrameIsWhatTheWindowShows) {
+  struct Case {
+    int scale;  // asked for; 0 picks
+    int expectScale;
+  };
+  for (Case c : {Case{1, 1}, Case{0, 2}}) {  // a 160 x 120 screen fits twice on the 1024 x 768 display
+    SCOPED_TRACE(c.scale);
+    SdlFrontEnd& fe = open(160, 120, c.scale);
+    ASSERT_EQ(fe.scale(), c.expectScale);
+    EXPECT_EQ(fe.screenSize(), MakePoint(120, 160));
+    fillScreen(0x00336699, MakeRect(10, 20, 30, 40), 0x00FF8000);
+    fe.present();
+    std::vector<UInt32> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(fe.readBack(px, w, h));
+    ASSERT_EQ(w, 160 * c.expectScale);
+    ASSERT_EQ(h, 120 * c.expectScale);
+    int s = c.expectScale;
+    auto at = [&](int hh, int vv) { return px[size_t(vv * s) * size_t(w) + size_t(hh * s)] & 0xFFFFFF; };
+    EXPECT_EQ(at(5, 5), 0x336699u);
+    EXPECT_EQ(at(25, 15), 0xFF8000u);
+    EXPECT_EQ(at(39, 29), 0xFF8000u);
+    EXPECT_EQ(at(40, 30), 0x336699u);
+    SetFrontEnd(nullptr);
+    fe_.reset();
+  }
+}
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+
+TEST_F(SdlFrontEndTest, InputBecomesEventsOfTheVirtualScreen) {
+  SdlFrontEnd& fe = open(200, 150, 2);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Uint32 windowID = SDL_GetWindowID(fe.window());
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = windowID;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 61;  // window pixels: screen (30, 20) at scale 2
+  e.button.y = 41;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = windowID;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.mod = KMOD_LCTRL;  // Ctrl is Command
+  push(e);
+  e.key.keysym.scancode = SDL_SCANCODE_2;
+  e.key.keysym.sym = SDLK_2;
+  e.key.keysym.mod = KMOD_LSHIFT;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = windowID;
+  std::strcpy(e.text.text, "@");
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = windowID;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  push(e);
+
+  std::vector<EventRecord> got;
+  EventRecord ev;
+  for (int i = 0; i < 200 && got.size() < 5; ++i)
+    if (GetNextEvent(mDownMask | keyDownMask | osMask | highLevelEventMask, &ev)) got.push_back(ev);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].what, mouseDown);
+  EXPECT_EQ(got[0].where, MakePoint(20, 30));
+  EXPECT_EQ(got[1].what, keyDown);
+  EXPECT_EQ(got[1].message, UInt32('a' | (kVK_ANSI_A << 8)));
+  EXPECT_TRUE(got[1].modifiers & cmdKey);
+  EXPECT_EQ(got[2].message, UInt32('@' | (kVK_ANSI_2 << 8)));
+  EXPECT_TRUE(got[2].modifiers & shiftKey);
+  EXPECT_EQ(got[3].what, osEvt);
+  EXPECT_EQ(got[3].message, UInt32(suspendResumeMessage) << 24);  // suspend
+  EXPECT_EQ(got[4].what, kHighLevelEvent);
+  EXPECT_EQ(UInt16(got[4].where.h), UInt16(kAEQuitApplication & 0xFFFF));
+}
+
+TEST_F(SdlFrontEndTest, ScreenFollowsTheWindowSize) {
+  SdlFrontEnd& fe = open(200, 150, 2);
+  SetScreenResizeHook(noteResize);
+  gResizedTo[0] = gResizedTo[1] = 0;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(fe.window());
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 500;
+  e.window.data2 = 301;
+  push(e);
+  fe.pump(PollKind::GetNextEvent, everyEvent, 0);
+  EXPECT_EQ(gResizedTo[0], 250);
+  EXPECT_EQ(gResizedTo[1], 150);
+  EXPECT_EQ(fe.screenSize(), MakePoint(150, 250));
+  fe.present();  // a texture of the new size
+  std::vector<UInt32> px;
+  int w, h;
+  EXPECT_TRUE(fe.readBack(px, w, h));
+}
+
+TEST_F(SdlFrontEndTest, BeepsAreCountedWithOrWithoutADevice) {
+  SdlFrontEnd& fe = open(100, 100, 1);
+  fe.beep();
+  const UInt8 samples[4] = {128, 200, 128, 56};
+  fe.playSound(samples, 4, 11025);
+  EXPECT_TRUE(fe.hasAudio());
+  EXPECT_EQ(fe.beepCount(), 1u);
+  EXPECT_EQ(fe.soundCount(), 1u);
+}
+
+}  // namespace
+#endif

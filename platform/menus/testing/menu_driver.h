@@ -1,0 +1,11 @@
+// Choosing menu items from a test as a person would: a press on the title,
+// moves down to the item (across into submenus) and a release, queued on the
+// test driver's headless front end so that the program's own tracking runs.
+#pragma once
+#include <string>
+
+// path: "File > Open..." or "Edit > Convert > To 8 bits"; the texts as shown,
+// "..." for an ellipsis. False (nothing queued) when the path names no item.
+bool ChooseMenuItem(const std::string& path);
+// The same, with the reason when it fails.
+bool ChooseMenuItem(const std::string& path, std::string& error);

@@ -1,0 +1,183 @@
+// Window frames and the grow icon, drawn by the graphics core into the screen.
+#include <algorithm>
+
+#include "platform/windows/wm_internal.h"
+
+using namespace qdi;
+
+namespace wm {
+namespace {
+
+SInt16 c16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32768, 32767)); }
+Rect rect(SInt32 t, SInt32 l, SInt32 b, SInt32 r) { return Rect{c16(t), c16(l), c16(b), c16(r)}; }
+
+void fore(UInt16 grey) {
+  RGBColor c{grey, grey, grey};
+  RGBForeColor(&c);
+}
+void fill(const Rect& r, UInt16 grey) {
+  fore(grey);
+  PaintRect(&r);
+}
+
+constexpr UInt16 kBlack = 0x0000, kWhite = 0xFFFF, kActiveBar = 0xDDDD, kInactiveBar = 0xEEEE, kStripe = 0x5555,
+                 kInactiveText = 0x7777;
+
+void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
+  SInt32 t = c.top, l = c.left, b = c.bottom, r = c.right, T = t - g.titleH;
+  bool active = w->hilited;
+  fore(kBlack);
+  Rect outer = rect(T, l - 1, b + 1, r + 1);
+  FrameRect(&outer);
+  fill(rect(t - 1, l - 1, t, r + 1), kBlack);
+  fill(rect(T + 1, r + 1, b + 2, r + 2), kBlack);
+  fill(rect(b + 1, l, b + 2, r + 2), kBlack);
+
+  Rect bar = rect(T + 1, l, t - 1, r);
+  UInt16 bg = active ? kActiveBar : kInactiveBar;
+  fill(bar, bg);
+  if (active) {
+    fore(kStripe);
+    for (SInt32 y = bar.top + 2; y <= bar.bottom - 3; y += 2) {
+      Rect s = rect(y, l + 2, y + 1, r - 2);
+      PaintRect(&s);
+    }
+    auto box = [&](const Rect& bx, bool zoom) {
+      fill(rect(bx.top - 1, bx.left - 2, bx.bottom + 1, bx.right + 2), bg);
+      fill(bx, kWhite);
+      fore(kBlack);
+      FrameRect(&bx);
+      if (zoom) {
+        Rect in = rect(bx.top, bx.left, bx.top + g.box / 2 + 1, bx.left + g.box / 2 + 1);
+        FrameRect(&in);
+      }
+    };
+    if (HasCloseBox(w)) box(CloseBoxRect(w), false);
+    if (HasZoomBox(w)) box(ZoomBoxRect(w), true);
+  }
+
+  if (w->title.empty()) return;
+  TextFont(systemFont);
+  TextFace(normal);
+  TextMode(srcOr);
+  TextSize(g.floating ? 9 : 12);
+  SInt32 leftLimit = l + g.boxInset + g.box + 4, rightLimit = r - g.boxInset - g.box - 4;
+  SInt32 avail = rightLimit - leftLimit;
+  if (avail <= 0) return;
+  Str255 shown = w->title;
+  SInt32 width = StringWidth(shown);
+  if (width > avail) {
+    // Cut the title and end it with an ellipsis.
+    while (shown.length() > 1 && width > avail) {
+      shown.setLength(shown.length() - 1);
+      Str255 probe = shown;
+      probe += char(0xC9);
+      width = StringWidth(probe);
+    }
+    shown += char(0xC9);
+    width = StringWidth(shown);
+  }
+  SInt32 tx = std::max<SInt32>(leftLimit, (l + r) / 2 - width / 2);
+  if (active) fill(rect(bar.top, std::max<SInt32>(l + 1, tx - 6), bar.bottom, std::min<SInt32>(r - 1, tx + width + 6)), bg);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  SInt32 barH = bar.bottom - bar.top;
+  SInt32 base = bar.top + std::max<SInt32>(0, (barH - (fi.ascent + fi.descent)) / 2) + fi.ascent;
+  fore(active ? kBlack : kInactiveText);
+  MoveTo(c16(tx), c16(base));
+  DrawString(shown);
+}
+
+}  // namespace
+
+void DrawFrame(WindowRecord* w, const Region& area) {
+  if (area.bands.empty()) return;
+  GrafPort* port = FramePort();
+  GrafPtr save = CurrentPort();
+  SetPort(port);
+  RgnHandle clip = NewRgn();
+  if (!clip) {
+    SetPort(save);
+    return;
+  }
+  **clip = area;
+  SetClip(clip);
+  PenNormal();
+  Geometry g = GeometryOf(w);
+  Rect c = ContentRect(w);
+  SInt32 t = c.top, l = c.left, b = c.bottom, r = c.right;
+  switch (g.style) {
+    case Geometry::Titled: drawTitled(w, g, c); break;
+    case Geometry::Plain: {
+      fore(kBlack);
+      Rect o = rect(t - 1, l - 1, b + 1, r + 1);
+      FrameRect(&o);
+      break;
+    }
+    case Geometry::Shadowed: {
+      fore(kBlack);
+      Rect o = rect(t - 1, l - 1, b + 1, r + 1);
+      FrameRect(&o);
+      fill(rect(t + 1, r + 1, b + 3, r + 3), kBlack);
+      fill(rect(b + 1, l + 1, b + 3, r + 3), kBlack);
+      break;
+    }
+    case Geometry::Double: {
+      Rect o = rect(t - 8, l - 8, b + 8, r + 8);
+      fill(o, kWhite);
+      fore(kBlack);
+      FrameRect(&o);
+      Rect in = rect(t - 5, l - 5, b + 5, r + 5);
+      PenSize(3, 3);
+      FrameRect(&in);
+      PenNormal();
+      break;
+    }
+  }
+  DisposeRgn(clip);
+  SetPort(save);
+}
+
+}  // namespace wm
+
+void DrawGrowIcon(WindowPtr w) {
+  if (!wm::IsListed(w) || !w->hasGrow) return;
+  GrafPtr save = CurrentPort();
+  SetPort(w);
+  PenState pen;
+  GetPenState(&pen);
+  RGBColor fg, bk;
+  GetForeColor(&fg);
+  GetBackColor(&bk);
+  RgnHandle clip = NewRgn();
+  if (!clip) {
+    SetPort(save);
+    return;
+  }
+  GetClip(clip);
+  ClipRect(&w->portRect);
+  PenNormal();
+  const Rect& p = w->portRect;
+  wm::fore(wm::kBlack);
+  MoveTo(SInt16(p.right - 16), p.top);
+  LineTo(SInt16(p.right - 16), SInt16(p.bottom - 1));
+  MoveTo(p.left, SInt16(p.bottom - 16));
+  LineTo(SInt16(p.right - 17), SInt16(p.bottom - 16));
+  SInt32 b = p.bottom, r = p.right;
+  wm::fill(wm::rect(b - 15, r - 15, b, r), wm::kWhite);
+  if (w->hilited) {
+    wm::fore(wm::kBlack);
+    Rect big = wm::rect(b - 10, r - 10, b - 2, r - 2);
+    FrameRect(&big);
+    Rect small = wm::rect(b - 13, r - 13, b - 6, r - 6);
+    wm::fill(small, wm::kWhite);
+    wm::fore(wm::kBlack);
+    FrameRect(&small);
+  }
+  SetClip(clip);
+  DisposeRgn(clip);
+  SetPenState(&pen);
+  RGBForeColor(&fg);
+  RGBBackColor(&bk);
+  SetPort(save);
+}
