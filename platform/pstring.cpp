@@ -43,6 +43,10 @@ int UnicodeToMacRoman(char32_t u) {
   if (u < 0x80) return int(u);
   for (int i = 0; i < 128; ++i)
     if (kHigh[i] == u) return 0x80 + i;
+  // Look-alikes the desktop sends for characters Mac Roman has.
+  if (u == 0x03BC) return 0xB5;  // Greek mu for micro
+  if (u == 0x2126) return 0xBD;  // ohm sign for omega
+  if (u == 0x00A4) return 0xDB;  // currency sign, Mac Roman's before the euro
   return -1;
 }
 
@@ -53,45 +57,33 @@ std::string MacRomanToUtf8(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// One code point from s at i (advanced past it); U+FFFD for malformed,
+// overlong, surrogate or out-of-range sequences.
+char32_t decodeUtf8(std::string_view s, size_t& i) {
+  unsigned char c = UInt8(s[i++]);
+  if (c < 0x80) return c;
+  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0) return 0xFFFD;
+  char32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (UInt8(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (UInt8(s[i++]) & 0x3F);
+  }
+  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+  return cp;
+}
+
+}  // namespace
+
 std::string Utf8ToMacRoman(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    char32_t u;
-    size_t n;
-    if (c < 0x80) {
-      u = c;
-      n = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      u = c & 0x1F;
-      n = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      u = c & 0x0F;
-      n = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      u = c & 0x07;
-      n = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    bool ok = i + n <= s.size();
-    for (size_t k = 1; ok && k < n; ++k) {
-      unsigned char d = s[i + k];
-      if ((d & 0xC0) != 0x80) ok = false;
-      else u = (u << 6) | (d & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    int m = UnicodeToMacRoman(u);
+  for (size_t i = 0; i < s.size();) {
+    int m = UnicodeToMacRoman(decodeUtf8(s, i));
     out += m < 0 ? '?' : char(m);
-    i += n;
   }
   return out;
 }

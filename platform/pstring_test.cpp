@@ -75,5 +75,8 @@ TEST(MacRoman, KnownCodesAndUnmappable) {
   EXPECT_EQ(Utf8ToMacRoman("\xC3\xA9t\xC3\xA9"), "\x8Et\x8E");
   EXPECT_EQ(Utf8ToMacRoman("\xE4\xB8\xAD"), "?");   // no Mac Roman form
   EXPECT_EQ(Utf8ToMacRoman("a\xFF" "b"), "a?b");    // malformed byte
-  EXPECT_EQ(Utf8ToMacRoman("\xE2\x82"), "??");      // truncated sequence
+  EXPECT_EQ(Utf8ToMacRoman("\xE2\x82"), "?");       // truncated sequence
+  EXPECT_EQ(Utf8ToMacRoman("\xCE\xBC"), "\xB5");     // Greek mu serves as micro
+  EXPECT_EQ(Utf8ToMacRoman("\xC3" "x\xFF\xED\xA0\x80"), "?x??");  // broken, stray, surrogate
+  EXPECT_EQ(Utf8ToMacRoman("\xC0\xAF"), "?");        // overlong
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/frontend/macroman.h"
+#include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"  // paramErr
 
 namespace {
@@ -160,7 +160,7 @@ OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AE
   }
   if (desiredType == typeChar && type == typeUTF8Text) {
     if (typeCode) *typeCode = typeChar;
-    return copyOut(MacRomanFromUTF8(bytes), dataPtr, maximumSize, actualSize);
+    return copyOut(Utf8ToMacRoman(bytes), dataPtr, maximumSize, actualSize);
   }
   // No FSSpecs or aliases here: the caller makes them from the path.
   return errAECoercionFail;

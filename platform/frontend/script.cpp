@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/frontend/macroman.h"
+#include "platform/pstring.h"
 
 ScriptError::ScriptError(int line, const std::string& message, const std::string& source)
     : std::runtime_error(line > 0 ? (source.empty() ? std::string("script") : source) + " line " +
@@ -152,7 +152,7 @@ void parseLine(const std::string& text, int line, std::vector<ScriptAction>& out
     AppendKey(out, code, ch, EventModifiers(needed | mods(2)));
   } else if (verb == "type") {
     if (w.size() != 2) fail("usage: type \"text\"");
-    AppendTyping(out, MacRomanFromUTF8(w[1]));
+    AppendTyping(out, Utf8ToMacRoman(w[1]));
   } else if (verb == "wait") {
     long t = 0;
     if (w.size() != 2 || !parseInt(w[1], 0, 0x7FFFFFFF, t)) fail("usage: wait ticks");
@@ -276,7 +276,7 @@ bool ParseModifierWord(std::string_view word, EventModifiers& modifiers) {
 
 bool LookUpKey(std::string_view nameOrChar, UInt8& keyCode, UInt8& charCode, EventModifiers& needed) {
   needed = 0;
-  std::string macRoman = MacRomanFromUTF8(nameOrChar);
+  std::string macRoman = Utf8ToMacRoman(nameOrChar);
   if (macRoman.size() == 1 && (nameOrChar == "?" || macRoman != "?")) {
     UInt8 c = UInt8(macRoman[0]);
     charCode = c;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend/macroman.h"
+#include "platform/pstring.h"
 
 namespace {
 
@@ -105,14 +105,5 @@ TEST(ScriptParser, UnreadableFileIsAnError) {
   EXPECT_THROW(LoadScriptFile("/nonexistent/dir/script.txt"), ScriptError);
 }
 
-TEST(MacRoman, RoundTripsAndReplacesWhatItLacks) {
-  std::string all;
-  for (int c = 0; c < 256; ++c) all += char(c);
-  EXPECT_EQ(MacRomanFromUTF8(UTF8FromMacRoman(all)), all);
-  EXPECT_EQ(MacRomanFromUTF8("\xCE\xBC"), "\xB5");             // Greek mu serves as micro
-  EXPECT_EQ(MacRomanFromUTF8("a\xE4\xB8\xAD" "b"), "a?b");     // no CJK
-  EXPECT_EQ(MacRomanFromUTF8("\xC3" "x\xFF\xED\xA0\x80"), "?x??");  // broken, stray, surrogate
-  EXPECT_EQ(MacRomanFromUTF8("\xC0\xAF"), "?");                // overlong
-}
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "platform/events/events.h"
 #include "platform/frontend/headless.h"
-#include "platform/frontend/macroman.h"
+#include "platform/pstring.h"
 #include "platform/frontend/script.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/resources/resources.h"
@@ -733,7 +733,7 @@ SInt16 ItemHeight() {
 bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
   std::vector<std::string> names;
   {
-    std::string mac = MacRomanFromUTF8(path);
+    std::string mac = Utf8ToMacRoman(path);
     size_t i = 0;
     for (;;) {
       size_t j = mac.find('>', i);
@@ -760,7 +760,7 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
       }
     }
   if (!slot) {
-    error = "no menu '" + UTF8FromMacRoman(names[0]) + "' in the menu bar";
+    error = "no menu '" + MacRomanToUtf8(names[0]) + "' in the menu bar";
     return false;
   }
   SInt16 ih = menus::ItemHeight();
@@ -786,12 +786,12 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
   for (size_t level = 1; level < names.size(); ++level) {
     SInt16 item = findItem(m, names[level]);
     if (!item) {
-      error = "no item '" + UTF8FromMacRoman(names[level]) + "' in the menu '" +
-              UTF8FromMacRoman(normalised((**m).menuData.view())) + "'";
+      error = "no item '" + MacRomanToUtf8(names[level]) + "' in the menu '" +
+              MacRomanToUtf8(normalised((**m).menuData.view())) + "'";
       return false;
     }
     if (item > box.rows) {
-      error = "the item '" + UTF8FromMacRoman(names[level]) + "' does not fit on the screen";
+      error = "the item '" + MacRomanToUtf8(names[level]) + "' does not fit on the screen";
       return false;
     }
     Rect ir = itemRect(box, item, ih);
@@ -804,7 +804,7 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
     const MenuItem& it = itemOf(m, item);
     MenuHandle sub = hasSubmenu(it) ? findSubmenu(it.submenuID) : nullptr;
     if (!sub) {
-      error = "the item '" + UTF8FromMacRoman(names[level]) + "' has no submenu";
+      error = "the item '" + MacRomanToUtf8(names[level]) + "' has no submenu";
       return false;
     }
     if (gUpdateHook) gUpdateHook((**sub).menuID);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/frontend/macroman.h"
+#include "platform/pstring.h"
 #include "platform/frontend/script.h"
 #include "platform/quickdraw/quickdraw.h"
 
@@ -324,7 +324,7 @@ void SdlFrontEnd::keyDown(const SDL_KeyboardEvent& k) {
   if (!ch) {
     SDL_Event t;
     if (takeFollowingText(t)) {
-      std::string text = MacRomanFromUTF8(t.text.text);
+      std::string text = Utf8ToMacRoman(t.text.text);
       for (size_t i = 0; i < text.size(); ++i) {
         in.charCode = UInt8(text[i]);
         if (i > 0) in.keyCode = kNoKey;
@@ -404,7 +404,7 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
     case SDL_KEYUP: keyUp(e.key); break;
     case SDL_TEXTINPUT: {
       // Text with no key of its own (an input method, a compose sequence).
-      std::string text = MacRomanFromUTF8(e.text.text);
+      std::string text = Utf8ToMacRoman(e.text.text);
       RawInput in;
       in.where = LiveMouse();
       in.modifiers = liveModifiers();

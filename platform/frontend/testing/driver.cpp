@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/events/appleevents.h"
-#include "platform/frontend/macroman.h"
+#include "platform/pstring.h"
 
 namespace drive {
 
@@ -72,7 +72,7 @@ void Key(UInt8 keyCode, UInt8 charCode, EventModifiers modifiers) {
 }
 void Type(std::string_view utf8) {
   std::vector<ScriptAction> out;
-  AppendTyping(out, MacRomanFromUTF8(utf8));
+  AppendTyping(out, Utf8ToMacRoman(utf8));
   add(out);
 }
 void Wait(UInt32 ticks) {
