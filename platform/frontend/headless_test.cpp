@@ -227,7 +227,7 @@ TEST_F(HeadlessTest, RegisteredVerbRunsInTurnAndItsInputComesNext) {
   UnregisterScriptVerb("menu");
 
   drive::Reset();
-  drive::Script("move 1 1\nfile /tmp/x.tif\n");
+  drive::Script("move 1 1\nfrobnicate /tmp/x.tif\n");
   try {
     nextEvent();
     ADD_FAILURE() << "unknown verb not reported";

@@ -8,6 +8,8 @@
 // every redraw erases its area and paints the highlight as the state says.
 #include "platform/textedit/textedit.h"
 
+#include "platform/scrap/scrap.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -841,8 +843,8 @@ void TESetScrapLength(SInt32 length) {
 }
 
 // The exchange with the system clipboard is made by the scrap's owner.
-OSErr TEFromScrap() { return noErr; }
-OSErr TEToScrap() { return noErr; }
+OSErr TEFromScrap() { return TEScrapFromCurrentScrap(); }
+OSErr TEToScrap() { return CurrentScrapFromTEScrap(); }
 
 // ---------------------------------------------------------------- scrolling
 void TEScroll(SInt16 dh, SInt16 dv, TEHandle h) {

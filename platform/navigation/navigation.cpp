@@ -1,0 +1,811 @@
+// The file dialogs, built on the dialog manager: items from an item list
+// made here, the folder list drawn by a user item, pop-up menus of the menu
+// manager, and the queued answers of headless runs.
+#include "platform/navigation/navigation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "platform/dialogs/dialogs.h"
+#include "platform/frontend/frontend.h"
+#include "platform/frontend/script.h"
+#include "platform/menus/menus.h"
+#include "platform/sound/sound.h"
+
+namespace {
+
+// ---------------------------------------------------------------- queued answers
+struct Answer {
+  bool cancel = false;
+  std::string path;
+};
+
+std::deque<Answer>& answers() {
+  static std::deque<Answer> q;
+  return q;
+}
+
+enum class Kind { GetFile, ChooseFile, ChooseFolder, PutFile };
+
+// ---------------------------------------------------------------- layout
+constexpr SInt16 kWidth = 460, kHeight = 330;
+constexpr SInt16 kRowHeight = 16;
+constexpr SInt16 kFolderMenuID = 32201, kTypeMenuID = 32202;
+const Rect kPromptBox = MakeRect(10, 15, 26, 445);
+const Rect kFolderBox = MakeRect(32, 15, 52, 445);
+const Rect kListBox = MakeRect(60, 15, 222, 445);  // the list and its scroll bar
+const Rect kNameLabel = MakeRect(232, 15, 248, 62);
+const Rect kNameBox = MakeRect(232, 68, 248, 300);
+const Rect kTypeBox = MakeRect(260, 15, 280, 300);
+const Rect kCancelBox = MakeRect(295, 270, 315, 350);
+const Rect kActionBox = MakeRect(295, 365, 315, 445);
+constexpr SInt16 kScrollWidth = 16;
+
+enum : SInt16 { kItemAction = 1, kItemCancel = 2, kItemPrompt = 3, kItemFolder = 4, kItemList = 5 };
+
+// An item list in the stored form the dialog manager reads.
+struct ItemListWriter {
+  std::vector<UInt8> b{0, 0};
+  int count = 0;
+  void add(UInt8 type, const Rect& r, std::string_view data) {
+    b.insert(b.end(), {0, 0, 0, 0});
+    for (SInt16 v : {r.top, r.left, r.bottom, r.right}) b.insert(b.end(), {UInt8(UInt16(v) >> 8), UInt8(v)});
+    const size_t n = std::min<size_t>(data.size(), 255);
+    b.push_back(type);
+    b.push_back(UInt8(n));
+    b.insert(b.end(), data.begin(), data.begin() + std::ptrdiff_t(n));
+    if (n & 1) b.push_back(0);
+    ++count;
+  }
+  Handle handle() {
+    b[0] = UInt8(UInt16(count - 1) >> 8);
+    b[1] = UInt8(count - 1);
+    Handle h = nullptr;
+    PtrToHand(b.data(), &h, Size(b.size()));
+    return h;
+  }
+};
+
+Rect centred(SInt16 w, SInt16 h, Point location) {
+  Rect screen = (**QDScreenPixMap()).bounds;
+  Rect r;
+  if (location.h >= 0 && location.v >= 0) {
+    r = MakeRect(location.v, location.h, location.v + h, location.h + w);
+  } else {
+    const SInt16 left = SInt16(std::max(0, (screen.right - screen.left - w) / 2));
+    const SInt16 top = SInt16(std::max(GetMBarHeight() + 24, (screen.bottom - screen.top - h) / 3));
+    r = MakeRect(top, left, top + h, left + w);
+  }
+  return r;
+}
+
+std::string macToUtf8(std::string_view s) {
+  std::string u = MacRomanToUtf8(s);
+  // Names hold ':' where the disk has '/'.
+  std::replace(u.begin(), u.end(), '/', ':');
+  return u;
+}
+
+Str255 folderTitle(const std::filesystem::path& p) {
+  if (p == p.root_path()) return Str255("/");
+  std::string name = p.filename().string();
+  std::replace(name.begin(), name.end(), ':', '/');
+  return Str255(Utf8ToMacRoman(name));
+}
+
+// ---------------------------------------------------------------- the dialog's state
+struct Entry {
+  Str63 name;
+  bool folder = false;
+  FSSpec spec;
+};
+
+struct NavDialog {
+  Kind kind = Kind::GetFile;
+  const NavDialogOptions* options = nullptr;
+  const NavTypeList* types = nullptr;
+  NavObjectFilterUPP filter = nullptr;
+  NavEventUPP eventProc = nullptr;
+  void* refCon = nullptr;
+  bool multiple = false;
+
+  DialogPtr d = nullptr;
+  SInt16 itemName = 0, itemType = 0;
+  ControlHandle folderPopup = nullptr, typePopup = nullptr, scroll = nullptr;
+  MenuHandle folderMenu = nullptr, typeMenu = nullptr;
+
+  std::string folder;  // the folder shown, an absolute UTF-8 path
+  std::vector<std::string> chain;  // the folder and its parents, for the pop-up
+  std::vector<Entry> entries;
+  std::vector<bool> selected;
+  SInt32 anchor = -1;
+  SInt32 top = 0;
+  UInt32 lastClick = 0;
+  SInt32 lastRow = -1;
+
+  // The outcome.
+  bool done = false;
+  bool cancelled = false;
+  std::vector<FSSpec> result;
+  bool replacing = false;
+};
+
+NavDialog* gNav = nullptr;
+std::string gLastFolder;
+
+Rect listRect() {
+  Rect r = kListBox;
+  r.right = SInt16(r.right - kScrollWidth);
+  return r;
+}
+SInt32 visibleRows() { return (listRect().bottom - listRect().top - 2) / kRowHeight; }
+
+// Keeps the caller's port and drawing settings around the dialog's own drawing.
+struct PortScope {
+  GrafPtr saved = nullptr;
+  GrafPtr port = nullptr;
+  SInt16 font = 0, size = 0, mode = 0;
+  Style face = 0;
+  RGBColor fg, bk;
+  PenState pen;
+  explicit PortScope(GrafPtr p) : port(p) {
+    GetPort(&saved);
+    SetPort(p);
+    font = p->txFont;
+    size = p->txSize;
+    face = p->txFace;
+    mode = p->txMode;
+    GetForeColor(&fg);
+    GetBackColor(&bk);
+    GetPenState(&pen);
+    TextFont(systemFont);
+    TextSize(12);
+    TextFace(normal);
+    PenNormal();
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+  }
+  ~PortScope() {
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    TextMode(mode);
+    RGBForeColor(&fg);
+    RGBBackColor(&bk);
+    SetPenState(&pen);
+    SetPort(saved);
+  }
+};
+
+bool typeShown(const NavDialog& n, OSType type) {
+  if (!n.types || n.types->osType.empty()) return true;
+  return std::find(n.types->osType.begin(), n.types->osType.end(), type) != n.types->osType.end();
+}
+
+void readFolder(NavDialog& n) {
+  n.entries.clear();
+  const SInt32 dirID = DirIDFromPath(n.folder);
+  FSSpec folderSpec;
+  const OSErr fe = FSSpecFromPath(n.folder, &folderSpec);
+  if (!dirID || (fe != noErr && fe != fnfErr)) return;
+  const bool showInvisible = n.options && (n.options->dialogOptionFlags & kNavAllowInvisibleFiles);
+  for (SInt16 index = 1; index < 32767; ++index) {
+    unsigned char name[256] = {0};
+    CInfoPBRec pb;
+    pb.hFileInfo.ioNamePtr = name;
+    pb.hFileInfo.ioVRefNum = folderSpec.vRefNum;
+    pb.hFileInfo.ioDirID = dirID;
+    pb.hFileInfo.ioFDirIndex = index;
+    if (PBGetCatInfoSync(&pb) != noErr) break;
+    Entry e;
+    e.name = Str63::fromPascal(name);
+    e.folder = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
+    if ((pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) && !showInvisible) continue;
+    if (!e.folder && (n.kind == Kind::ChooseFolder || !typeShown(n, pb.hFileInfo.ioFlFndrInfo.fdType))) continue;
+    if (FSMakeFSSpec(folderSpec.vRefNum, dirID, Str255(e.name), &e.spec) != noErr) continue;
+    if (n.filter && !n.filter(&e.spec, e.folder, n.refCon)) continue;
+    n.entries.push_back(e);
+  }
+  n.selected.assign(n.entries.size(), false);
+  n.anchor = -1;
+  n.top = 0;
+}
+
+void drawList(NavDialog& n) {
+  PortScope scope(n.d);
+  const Rect lr = listRect();
+  Rect inner = lr;
+  InsetRect(&inner, 1, 1);
+  FrameRect(&lr);
+  EraseRect(&inner);
+  RgnHandle saved = NewRgn();
+  GetClip(saved);
+  ClipRect(&inner);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  const SInt32 rows = visibleRows();
+  for (SInt32 i = 0; i < rows && n.top + i < SInt32(n.entries.size()); ++i) {
+    const SInt32 row = n.top + i;
+    const Entry& e = n.entries[size_t(row)];
+    const Rect r = MakeRect(inner.top + i * kRowHeight, inner.left, inner.top + (i + 1) * kRowHeight, inner.right);
+    const SInt16 base = SInt16(r.bottom - 4);
+    if (e.folder) {
+      // A small folder: its tab and its body.
+      Rect body = MakeRect(r.top + 5, r.left + 4, r.bottom - 2, r.left + 18);
+      Rect tab = MakeRect(r.top + 3, r.left + 4, r.top + 6, r.left + 10);
+      FrameRect(&tab);
+      FrameRect(&body);
+    }
+    MoveTo(SInt16(r.left + 24), base);
+    DrawString(Str255(e.name).pascal());
+    if (n.selected[size_t(row)]) {
+      Rect h = r;
+      InvertRect(&h);
+    }
+  }
+  SetClip(saved);
+  DisposeRgn(saved);
+  if (n.scroll) Draw1Control(n.scroll);
+}
+
+void updateScroll(NavDialog& n) {
+  if (!n.scroll) return;
+  const SInt32 max = std::max<SInt32>(0, SInt32(n.entries.size()) - visibleRows());
+  SetControlMaximum(n.scroll, SInt16(std::min<SInt32>(max, 32767)));
+  SetControlViewSize(n.scroll, visibleRows());
+  SetControlValue(n.scroll, SInt16(std::min<SInt32>(n.top, 32767)));
+}
+
+void fillFolderMenu(NavDialog& n) {
+  n.chain.clear();
+  std::filesystem::path p(n.folder);
+  while (true) {
+    n.chain.push_back(p.string());
+    if (p == p.root_path() || !p.has_parent_path() || p.parent_path() == p) break;
+    p = p.parent_path();
+  }
+  while (CountMenuItems(n.folderMenu) > 0) DeleteMenuItem(n.folderMenu, 1);
+  for (size_t i = 0; i < n.chain.size(); ++i) {
+    AppendMenu(n.folderMenu, Str255(" ").pascal());
+    SetMenuItemText(n.folderMenu, SInt16(i + 1), folderTitle(n.chain[i]).pascal());
+  }
+  if (n.folderPopup) {
+    SetControlMaximum(n.folderPopup, SInt16(n.chain.size()));
+    SetControlValue(n.folderPopup, 1);
+  }
+}
+
+void showFolder(NavDialog& n, const std::string& folder) {
+  n.folder = folder;
+  readFolder(n);
+  fillFolderMenu(n);
+  updateScroll(n);
+  if (n.d && n.d->visible) {
+    if (n.folderPopup) Draw1Control(n.folderPopup);
+    drawList(n);
+  }
+}
+
+void userItemProc(DialogRecord* d, SInt16 item) {
+  NavDialog* n = gNav;
+  if (!n || n->d != d) return;
+  if (item == kItemList) drawList(*n);
+  else if (item == kItemFolder && n->folderPopup) Draw1Control(n->folderPopup);
+  else if (item == n->itemType && n->typePopup) Draw1Control(n->typePopup);
+}
+
+void scrollTo(NavDialog& n, SInt32 top) {
+  const SInt32 max = std::max<SInt32>(0, SInt32(n.entries.size()) - visibleRows());
+  top = std::clamp<SInt32>(top, 0, max);
+  if (top == n.top) return;
+  n.top = top;
+  if (n.scroll) SetControlValue(n.scroll, SInt16(top));
+  drawList(n);
+}
+
+void scrollAction(ControlHandle, ControlPartCode part) {
+  NavDialog* n = gNav;
+  if (!n) return;
+  const SInt32 page = std::max<SInt32>(1, visibleRows() - 1);
+  switch (part) {
+    case kControlUpButtonPart: scrollTo(*n, n->top - 1); break;
+    case kControlDownButtonPart: scrollTo(*n, n->top + 1); break;
+    case kControlPageUpPart: scrollTo(*n, n->top - page); break;
+    case kControlPageDownPart: scrollTo(*n, n->top + page); break;
+    default: break;
+  }
+}
+
+std::string entryPath(const NavDialog& n, const Entry& e) {
+  return (std::filesystem::path(n.folder) / macToUtf8(e.name.view())).string();
+}
+
+// ---------------------------------------------------------------- outcomes
+void finish(NavDialog& n, std::vector<FSSpec> specs) {
+  n.result = std::move(specs);
+  n.done = true;
+}
+
+// Asks whether an existing file may be replaced; true when it may.
+bool confirmReplace(const Str63& name) {
+  ItemListWriter items;
+  items.add(ctrlItem + btnCtrl, MakeRect(90, 200, 110, 280), "Replace");
+  items.add(ctrlItem + btnCtrl, MakeRect(90, 290, 110, 370), "Cancel");
+  const std::string text = "\xD2" + name.str() + "\xD3 already exists. Do you want to replace it?";
+  items.add(statText | itemDisable, MakeRect(12, 70, 80, 370), text);
+  Handle list = items.handle();
+  if (!list) return false;
+  const Rect bounds = centred(385, 122, Point{-1, -1});
+  DialogPtr d = NewDialog(nullptr, &bounds, Str255("").pascal(), false, movableDBoxProc, reinterpret_cast<WindowPtr>(-1),
+                          false, 0, list);
+  DisposeHandle(list);
+  if (!d) return false;
+  d->isAlert = true;
+  d->alertIcon = 2;  // caution
+  SetDialogDefaultItem(d, 2);
+  SetDialogCancelItem(d, 2);
+  ShowWindow(d);
+  SelectWindow(d);
+  DrawDialog(d);
+  SInt16 hit = 0;
+  while (hit != 1 && hit != 2) {
+    ModalDialog(nullptr, &hit);
+    if (!GetDialogFromWindow(FrontWindow())) break;
+  }
+  DisposeDialog(d);
+  return hit == 1;
+}
+
+// The Save button: the name typed into the folder shown.
+void trySave(NavDialog& n) {
+  Str255 typed;
+  GetItemText(n.d, n.itemName, typed);
+  if (typed.empty() || typed.length() > 63) {
+    SysBeep(1);
+    return;
+  }
+  FSSpec spec;
+  const SInt32 dirID = DirIDFromPath(n.folder);
+  FSSpec folderSpec;
+  FSSpecFromPath(n.folder, &folderSpec);
+  const OSErr e = FSMakeFSSpec(folderSpec.vRefNum, dirID, typed, &spec);
+  if (e != noErr && e != fnfErr) {
+    SysBeep(1);
+    return;
+  }
+  if (e == noErr) {
+    const std::string path = FSSpecToPath(spec);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      showFolder(n, path);
+      return;
+    }
+    if (!confirmReplace(spec.name)) return;
+    n.replacing = true;
+  }
+  finish(n, {spec});
+}
+
+void openOrChoose(NavDialog& n) {
+  std::vector<SInt32> rows;
+  for (size_t i = 0; i < n.selected.size(); ++i)
+    if (n.selected[i]) rows.push_back(SInt32(i));
+  if (n.kind == Kind::ChooseFolder) {
+    if (rows.size() == 1) {
+      finish(n, {n.entries[size_t(rows[0])].spec});
+    } else {
+      FSSpec spec;
+      if (FSSpecFromPath(n.folder, &spec) == noErr) finish(n, {spec});
+    }
+    return;
+  }
+  if (rows.size() == 1 && n.entries[size_t(rows[0])].folder) {
+    showFolder(n, entryPath(n, n.entries[size_t(rows[0])]));
+    return;
+  }
+  std::vector<FSSpec> specs;
+  for (SInt32 r : rows)
+    if (!n.entries[size_t(r)].folder) specs.push_back(n.entries[size_t(r)].spec);
+  if (specs.empty()) {
+    SysBeep(1);
+    return;
+  }
+  finish(n, specs);
+}
+
+// Takes a queued answer of a headless run.
+void takeAnswer(NavDialog& n, const Answer& a) {
+  if (a.cancel) {
+    n.cancelled = true;
+    n.done = true;
+    return;
+  }
+  FSSpec spec;
+  const OSErr e = FSSpecFromPath(a.path, &spec);
+  std::error_code ec;
+  const bool isDir = std::filesystem::is_directory(a.path, ec);
+  bool ok = false;
+  switch (n.kind) {
+    case Kind::GetFile:
+    case Kind::ChooseFile: ok = e == noErr && !isDir; break;
+    case Kind::ChooseFolder: ok = e == noErr && isDir; break;
+    case Kind::PutFile: ok = (e == noErr && !isDir) || e == fnfErr; break;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "file dialog: cannot answer with %s; cancelled\n", a.path.c_str());
+    n.cancelled = true;
+    n.done = true;
+    return;
+  }
+  if (n.kind == Kind::PutFile) {
+    // The folder and name are shown as a person would have chosen them.
+    showFolder(n, std::filesystem::path(a.path).parent_path().string());
+    SetItemText(n.d, n.itemName, Str255(spec.name));
+    if (e == noErr) {
+      if (!confirmReplace(spec.name)) return;  // back in the dialog, as after a refusal
+      n.replacing = true;
+    }
+  }
+  finish(n, {spec});
+}
+
+void clickList(NavDialog& n, Point local, EventModifiers mods) {
+  Rect lr = listRect();
+  if (local.h >= lr.right) {
+    ControlHandle c = nullptr;
+    const ControlPartCode part = FindControl(local, n.d, &c);
+    if (c == n.scroll && part != kControlNoPart) {
+      if (part == kControlIndicatorPart) {
+        TrackControl(c, local, nullptr);
+        scrollTo(n, GetControlValue(c));
+      } else {
+        TrackControl(c, local, scrollAction);
+      }
+    }
+    return;
+  }
+  InsetRect(&lr, 1, 1);
+  const SInt32 row = n.top + (local.v - lr.top) / kRowHeight;
+  const UInt32 now = TickCount();
+  const bool twice = row == n.lastRow && now - n.lastClick <= GetDblTime();
+  n.lastClick = now;
+  n.lastRow = row;
+  if (row < 0 || row >= SInt32(n.entries.size()) || local.v < lr.top) {
+    std::fill(n.selected.begin(), n.selected.end(), false);
+    drawList(n);
+    return;
+  }
+  const bool extend = n.multiple && (mods & (shiftKey | cmdKey));
+  if (extend && (mods & shiftKey) && n.anchor >= 0) {
+    std::fill(n.selected.begin(), n.selected.end(), false);
+    for (SInt32 i = std::min(n.anchor, row); i <= std::max(n.anchor, row); ++i) n.selected[size_t(i)] = true;
+  } else if (extend) {
+    n.selected[size_t(row)] = !n.selected[size_t(row)];
+    n.anchor = row;
+  } else {
+    std::fill(n.selected.begin(), n.selected.end(), false);
+    n.selected[size_t(row)] = true;
+    n.anchor = row;
+  }
+  drawList(n);
+  const Entry& e = n.entries[size_t(row)];
+  if (n.kind == Kind::PutFile && !e.folder) {
+    SetItemText(n.d, n.itemName, Str255(e.name));
+    SelectDialogItemText(n.d, n.itemName, 0, 32767);
+  }
+  if (twice) {
+    if (e.folder) showFolder(n, entryPath(n, e));
+    else if (n.kind != Kind::PutFile && n.kind != Kind::ChooseFolder) finish(n, {e.spec});
+  }
+}
+
+bool navFilter(DialogPtr d, EventRecord* e, SInt16* itemHit) {
+  NavDialog* n = gNav;
+  if (!n || n->d != d) return StdFilterProc(d, e, itemHit);
+  if (!answers().empty()) {
+    const Answer a = answers().front();
+    answers().pop_front();
+    takeAnswer(*n, a);
+    if (n->done) {
+      *itemHit = kItemAction;
+      return true;
+    }
+  }
+  if (e->what == updateEvt && n->eventProc && WindowFromMessage(e->message) != d) {
+    NavCBRec cb;
+    cb.window = d;
+    cb.event = e;
+    n->eventProc(kNavCBEvent, &cb, n->refCon);
+    return false;
+  }
+  if (e->what == mouseDown) {
+    WindowPtr w = nullptr;
+    if (FindWindow(e->where, &w) == inContent && w == d) {
+      SetPort(d);
+      Point local = e->where;
+      GlobalToLocal(&local);
+      if (PtInRect(local, &kListBox)) {
+        clickList(*n, local, e->modifiers);
+        e->what = nullEvent;
+        if (n->done) {
+          *itemHit = kItemAction;
+          return true;
+        }
+        return false;
+      }
+      ControlHandle popup = PtInRect(local, &kFolderBox) ? n->folderPopup
+                            : (n->typePopup && PtInRect(local, &kTypeBox)) ? n->typePopup : nullptr;
+      if (popup) {
+        e->what = nullEvent;
+        if (TrackControl(popup, local, nullptr) != kControlNoPart && popup == n->folderPopup) {
+          const SInt16 v = GetControlValue(popup);
+          if (v > 1 && size_t(v) <= n->chain.size()) showFolder(*n, n->chain[size_t(v - 1)]);
+          else SetControlValue(popup, 1);
+        }
+        return false;
+      }
+    }
+  }
+  return StdFilterProc(d, e, itemHit);
+}
+
+std::string startFolder(const FSSpec* location) {
+  std::error_code ec;
+  if (location) {
+    std::string p = FSSpecToPath(*location);
+    if (std::filesystem::is_directory(p, ec)) return p;
+    p = std::filesystem::path(p).parent_path().string();
+    if (std::filesystem::is_directory(p, ec)) return p;
+  }
+  if (!gLastFolder.empty() && std::filesystem::is_directory(gLastFolder, ec)) return gLastFolder;
+  SInt16 vref = 0;
+  SInt32 dir = 0;
+  if (HGetVol(nullptr, &vref, &dir) == noErr) {
+    const std::string p = DirIDToPath(vref, dir);
+    if (!p.empty()) return p;
+  }
+  return "/";
+}
+
+OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const NavDialogOptions* options,
+                NavEventUPP eventProc, NavObjectFilterUPP filter, const NavTypeList* types, void* refCon) {
+  if (!reply) return paramErr;
+  *reply = NavReplyRecord();
+  if (gNav) return paramErr;  // one file dialog at a time
+  NavDialogOptions defaults;
+  NavGetDefaultDialogOptions(&defaults);
+  const NavDialogOptions& o = options ? *options : defaults;
+
+  NavDialog n;
+  n.kind = kind;
+  n.options = &o;
+  n.types = types;
+  n.filter = filter;
+  n.eventProc = eventProc;
+  n.refCon = refCon;
+  n.multiple = kind == Kind::GetFile && (o.dialogOptionFlags & kNavAllowMultipleFiles);
+
+  const char* action = kind == Kind::PutFile ? "Save" : kind == Kind::GetFile ? "Open" : "Choose";
+  ItemListWriter items;
+  items.add(ctrlItem + btnCtrl, kActionBox, o.actionButtonLabel.empty() ? action : o.actionButtonLabel.view());
+  items.add(ctrlItem + btnCtrl, kCancelBox, o.cancelButtonLabel.empty() ? "Cancel" : o.cancelButtonLabel.view());
+  items.add(statText | itemDisable, kPromptBox, o.message.view());
+  items.add(userItem | itemDisable, kFolderBox, "");
+  items.add(userItem | itemDisable, kListBox, "");
+  if (kind == Kind::PutFile) {
+    items.add(statText | itemDisable, kNameLabel, "Name:");
+    items.add(editText, kNameBox, o.savedFileName.view());
+    n.itemName = SInt16(items.count);
+  }
+  const bool typePopup = !o.popupExtension.empty() && !(o.dialogOptionFlags & kNavNoTypePopup);
+  if (typePopup) {
+    items.add(userItem | itemDisable, kTypeBox, "");
+    n.itemType = SInt16(items.count);
+  }
+  Handle list = items.handle();
+  if (!list) return memFullErr;
+
+  Str255 title = o.windowTitle;
+  if (title.empty()) title = kind == Kind::PutFile ? "Save" : kind == Kind::ChooseFolder ? "Choose a Folder" : "Open";
+  const Rect bounds = centred(kWidth, kHeight, o.location);
+  n.d = NewDialog(nullptr, &bounds, title.pascal(), false, movableDBoxProc, reinterpret_cast<WindowPtr>(-1), false, 0,
+                  list);
+  DisposeHandle(list);
+  if (!n.d) return memFullErr;
+  gNav = &n;
+  SetDialogDefaultItem(n.d, kItemAction);
+  SetDialogCancelItem(n.d, kItemCancel);
+  SetUserItemProc(n.d, kItemFolder, userItemProc);
+  SetUserItemProc(n.d, kItemList, userItemProc);
+  if (n.itemType) SetUserItemProc(n.d, n.itemType, userItemProc);
+
+  n.folderMenu = NewMenu(kFolderMenuID, Str255("").pascal());
+  InsertMenu(n.folderMenu, hierMenu);
+  {
+    PortScope scope(n.d);
+    n.folderPopup = NewControl(n.d, &kFolderBox, Str255("").pascal(), true, 0, kFolderMenuID, 0, popupMenuProc, 0);
+    Rect sb = kListBox;
+    sb.left = SInt16(sb.right - kScrollWidth);
+    n.scroll = NewControl(n.d, &sb, Str255("").pascal(), true, 0, 0, 0, scrollBarProc, 0);
+    if (typePopup) {
+      n.typeMenu = NewMenu(kTypeMenuID, Str255("").pascal());
+      for (size_t i = 0; i < o.popupExtension.size() && i < 255; ++i) {
+        AppendMenu(n.typeMenu, Str255(" ").pascal());
+        SetMenuItemText(n.typeMenu, SInt16(i + 1), o.popupExtension[i].pascal());
+      }
+      InsertMenu(n.typeMenu, hierMenu);
+      n.typePopup = NewControl(n.d, &kTypeBox, Str255("Show:").pascal(), true, 0, kTypeMenuID, 0, popupMenuProc, 0);
+    }
+  }
+  showFolder(n, startFolder(location));
+  if (n.itemName) SelectDialogItemText(n.d, n.itemName, 0, 32767);
+  ShowWindow(n.d);
+  SelectWindow(n.d);
+  DrawDialog(n.d);
+
+  // A headless answer queued before the dialog opened is taken once it is drawn.
+  if (!answers().empty()) {
+    const Answer a = answers().front();
+    answers().pop_front();
+    takeAnswer(n, a);
+  }
+  while (!n.done) {
+    SInt16 hit = 0;
+    ModalDialog(navFilter, &hit);
+    if (n.done) break;
+    if (!GetDialogFromWindow(FrontWindow()) && hit == 0) {
+      n.cancelled = true;  // the dialog went away under us
+      break;
+    }
+    if (hit == kItemCancel) {
+      n.cancelled = true;
+      n.done = true;
+    } else if (hit == kItemAction) {
+      if (kind == Kind::PutFile) trySave(n);
+      else openOrChoose(n);
+    }
+  }
+
+  if (n.typePopup) reply->popupItem = GetControlValue(n.typePopup);
+  gLastFolder = n.folder;
+  DisposeDialog(n.d);
+  DeleteMenu(kFolderMenuID);
+  DisposeMenu(n.folderMenu);
+  if (n.typeMenu) {
+    DeleteMenu(kTypeMenuID);
+    DisposeMenu(n.typeMenu);
+  }
+  gNav = nullptr;
+  if (n.cancelled || n.result.empty()) return userCanceledErr;
+  reply->validRecord = true;
+  reply->replacing = n.replacing;
+  reply->selection = std::move(n.result);
+  return noErr;
+}
+
+// ---------------------------------------------------------------- the script verb
+std::string fileVerb(const ScriptVerbCall& call) {
+  std::string what = call.args.size() == 1 ? call.args[0] : call.rest;
+  while (!what.empty() && (what.back() == ' ' || what.back() == '\t')) what.pop_back();
+  while (!what.empty() && (what.front() == ' ' || what.front() == '\t')) what.erase(what.begin());
+  if (what.empty()) return "expected: file PATH or file cancel";
+  if (what == "cancel") {
+    nav::QueueFileDialogCancel();
+    return "";
+  }
+  if (what.front() != '/') return "the path must be absolute: " + what;
+  nav::QueueFileDialogAnswer(what);
+  return "";
+}
+
+const bool gVerbRegistered = [] {
+  RegisterScriptVerb("file", fileVerb);
+  return true;
+}();
+
+}  // namespace
+
+// ---------------------------------------------------------------- the calls
+OSErr NavGetDefaultDialogOptions(NavDialogOptions* options) {
+  if (!options) return paramErr;
+  *options = NavDialogOptions();
+  return noErr;
+}
+
+OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* options) {
+  return NavGetDefaultDialogOptions(options);
+}
+
+SInt32 NavReplyCount(const NavReplyRecord& reply) { return reply.validRecord ? SInt32(reply.selection.size()) : 0; }
+
+OSErr NavReplyItem(const NavReplyRecord& reply, SInt32 index, FSSpec* item) {
+  if (!item || index < 1 || index > NavReplyCount(reply)) return paramErr;
+  *item = reply.selection[size_t(index - 1)];
+  return noErr;
+}
+
+SInt16 NavReplyPopupItem(const NavReplyRecord& reply) { return reply.popupItem; }
+
+OSErr NavDisposeReply(NavReplyRecord* reply) {
+  if (!reply) return paramErr;
+  *reply = NavReplyRecord();
+  return noErr;
+}
+
+OSErr NavGetFile(const FSSpec* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                 NavEventUPP eventProc, NavPreviewUPP, NavObjectFilterUPP filterProc, const NavTypeList* typeList,
+                 void* callBackUD) {
+  return runDialog(Kind::GetFile, defaultLocation, reply, options, eventProc, filterProc, typeList, callBackUD);
+}
+
+OSErr NavChooseFile(const FSSpec* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                    NavEventUPP eventProc, NavPreviewUPP, NavObjectFilterUPP filterProc, const NavTypeList* typeList,
+                    void* callBackUD) {
+  return runDialog(Kind::ChooseFile, defaultLocation, reply, options, eventProc, filterProc, typeList, callBackUD);
+}
+
+OSErr NavChooseFolder(const FSSpec* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                      NavEventUPP eventProc, NavObjectFilterUPP filterProc, void* callBackUD) {
+  return runDialog(Kind::ChooseFolder, defaultLocation, reply, options, eventProc, filterProc, nullptr, callBackUD);
+}
+
+OSErr NavPutFile(const FSSpec* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                 NavEventUPP eventProc, OSType, OSType, void* callBackUD) {
+  return runDialog(Kind::PutFile, defaultLocation, reply, options, eventProc, nullptr, nullptr, callBackUD);
+}
+
+OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction action,
+                        NavAskSaveChangesResult* reply, NavEventUPP, void*) {
+  if (!reply) return paramErr;
+  *reply = kNavAskSaveChangesCancel;
+  NavDialogOptions defaults;
+  const NavDialogOptions& o = options ? *options : defaults;
+  std::string text;
+  if (!o.message.empty()) {
+    text = o.message.str();
+  } else {
+    const std::string name = o.savedFileName.empty() ? "untitled" : o.savedFileName.str();
+    text = "Save changes to the document \xD2" + name + "\xD3 before " +
+           (action == kNavSaveChangesQuittingApplication ? "quitting?" : "closing?");
+  }
+  ItemListWriter items;
+  items.add(ctrlItem + btnCtrl, MakeRect(90, 290, 110, 370), "Save");
+  items.add(ctrlItem + btnCtrl, MakeRect(90, 200, 110, 280), "Cancel");
+  items.add(ctrlItem + btnCtrl, MakeRect(90, 70, 110, 160), "Don\xD5t Save");
+  items.add(statText | itemDisable, MakeRect(12, 70, 80, 370), text);
+  Handle list = items.handle();
+  if (!list) return memFullErr;
+  const Rect bounds = centred(385, 122, o.location);
+  DialogPtr d = NewDialog(nullptr, &bounds, o.windowTitle.pascal(), false, movableDBoxProc,
+                          reinterpret_cast<WindowPtr>(-1), false, 0, list);
+  DisposeHandle(list);
+  if (!d) return memFullErr;
+  d->isAlert = true;
+  d->alertIcon = 2;
+  SetDialogDefaultItem(d, 1);
+  SetDialogCancelItem(d, 2);
+  ShowWindow(d);
+  SelectWindow(d);
+  DrawDialog(d);
+  SInt16 hit = 0;
+  while (hit < 1 || hit > 3) {
+    ModalDialog(nullptr, &hit);
+    if (hit == 0 && !GetDialogFromWindow(FrontWindow())) break;
+  }
+  DisposeDialog(d);
+  *reply = hit == 1 ? kNavAskSaveChangesSave : hit == 3 ? kNavAskSaveChangesDontSave : kNavAskSaveChangesCancel;
+  return noErr;
+}
+
+namespace nav {
+void QueueFileDialogAnswer(const std::string& utf8Path) { answers().push_back(Answer{false, utf8Path}); }
+void QueueFileDialogCancel() { answers().push_back(Answer{true, ""}); }
+void ClearFileDialogAnswers() { answers().clear(); }
+size_t PendingFileDialogAnswers() {
+  (void)gVerbRegistered;
+  return answers().size();
+}
+}  // namespace nav

@@ -1,0 +1,143 @@
+#include "platform/navigation/navigation.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive::Reset(1280, 1024);
+    nav::ClearFileDialogAnswers();
+    char tmpl[] = "/tmp/orvane_nav_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = fs::canonical(tmpl).string();
+    for (const char* name : {"a.tif", "b.txt", ".hidden.txt", "sub/c.txt", "sub/d.tif"}) {
+      fs::create_directories(fs::path(dir_ / fs::path(name)).parent_path());
+      std::ofstream(dir_ + "/" + name) << "data";
+    }
+    ASSERT_EQ(FSSpecFromPath(dir_, &folder_), noErr);
+  }
+  void TearDown() override {
+    EXPECT_EQ(drive::Headless().pending(), 0u);
+    drive::Headless().clear();
+    fs::remove_all(dir_);
+  }
+  std::string PathOf(const NavReplyRecord& reply, SInt32 index) {
+    FSSpec s;
+    EXPECT_EQ(NavReplyItem(reply, index, &s), noErr);
+    return FSSpecToPath(s);
+  }
+  // The dialog is centred across and a third down the 1280 x 1024 screen.
+  static SInt16 H(SInt16 local) { return SInt16(local + (1280 - 460) / 2); }
+  static SInt16 V(SInt16 local) { return SInt16(local + (1024 - 330) / 3); }
+  static SInt16 Row(int i) { return V(SInt16(61 + 16 * i + 8)); }
+
+  std::string dir_;
+  FSSpec folder_;
+};
+
+TEST_F(NavigationTest, ScriptVerbAnswersAndCancels) {
+  NavReplyRecord reply;
+  drive::Script("file \"" + dir_ + "/a.tif\"");
+  ASSERT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  ASSERT_TRUE(reply.validRecord);
+  ASSERT_EQ(NavReplyCount(reply), 1);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/a.tif");
+  FSSpec none;
+  EXPECT_EQ(NavReplyItem(reply, 2, &none), paramErr);
+  NavDisposeReply(&reply);
+  EXPECT_EQ(NavReplyCount(reply), 0);
+
+  drive::Script("file cancel");
+  EXPECT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), userCanceledErr);
+  EXPECT_FALSE(reply.validRecord);
+
+  // A folder answers the folder dialog; a file would not.
+  drive::Script("file " + dir_ + "/sub");
+  ASSERT_EQ(NavChooseFolder(nullptr, &reply, nullptr, nullptr, nullptr, nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub");
+  AnswerNextFileDialog(dir_ + "/a.tif");
+  EXPECT_EQ(NavChooseFolder(nullptr, &reply, nullptr, nullptr, nullptr, nullptr), userCanceledErr);
+  // No dialog is left behind.
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+TEST_F(NavigationTest, ClicksInTheListOpenFoldersAndFiles) {
+  NavTypeList text;
+  text.osType = {FOUR_CHAR("TEXT")};
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.message = "Open a text file";
+  options.popupExtension = {Str255("Text"), Str255("All")};
+  // Listed: b.txt, then the folder sub (a.tif is filtered out, .hidden.txt invisible).
+  drive::DoubleClick(H(100), Row(1));
+  drive::Click(H(100), Row(0));  // c.txt inside sub
+  dialogdrive::ClickItem(1);      // Open
+  NavReplyRecord reply;
+  ASSERT_EQ(NavGetFile(&folder_, &reply, &options, nullptr, nullptr, nullptr, &text, nullptr), noErr);
+  ASSERT_EQ(NavReplyCount(reply), 1);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/c.txt");
+  EXPECT_EQ(NavReplyPopupItem(reply), 1);
+}
+
+TEST_F(NavigationTest, SavingOntoAnExistingNameAsksToReplace) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = "untitled.tif";
+  NavReplyRecord reply;
+
+  // A new name: no question.
+  AnswerNextFileDialog(dir_ + "/new.tif");
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_FALSE(reply.replacing);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/new.tif");
+
+  // Confirmed.
+  AnswerNextFileDialog(dir_ + "/a.tif");
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_TRUE(reply.replacing);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/a.tif");
+
+  // Refused: back in the dialog, which is then cancelled.
+  AnswerNextFileDialog(dir_ + "/a.tif");
+  CancelNextFileDialog();
+  dialogdrive::ClickAlertItem(2);
+  EXPECT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr),
+            userCanceledErr);
+  EXPECT_FALSE(reply.validRecord);
+
+  // Typing the name and pressing Save.
+  dialogdrive::TypeInItem(7, "b.txt");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_TRUE(reply.replacing);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/b.txt");
+}
+
+TEST_F(NavigationTest, AskSaveChangesAnswers) {
+  NavDialogOptions options;
+  options.savedFileName = "cells.tif";
+  for (auto [item, expected] : {std::pair{1, kNavAskSaveChangesSave}, std::pair{2, kNavAskSaveChangesCancel},
+                                std::pair{3, kNavAskSaveChangesDontSave}}) {
+    dialogdrive::ClickItem(SInt16(item));
+    NavAskSaveChangesResult result = 0;
+    ASSERT_EQ(NavAskSaveChanges(&options, kNavSaveChangesClosingDocument, &result, nullptr, nullptr), noErr);
+    EXPECT_EQ(result, expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// Answering the file dialogs from a test: the next file dialog draws itself
+// and takes the answer as its result (saving onto an existing file still
+// asks whether to replace it, which the test answers as a person would).
+#pragma once
+#include <string>
+
+// For NavGetFile and NavChooseFile an existing file, for NavPutFile the file
+// to save as (folder and name), for NavChooseFolder a folder.
+void AnswerNextFileDialog(const std::string& path);
+void CancelNextFileDialog();
