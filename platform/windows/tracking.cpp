@@ -15,7 +15,8 @@ bool zoomed(WindowPtr w) {
 
 SInt16 hitPart(WindowPtr w, Point p) {
   if (PtInRgn(p, w->contRgn)) {
-    if (w->hasGrow) {
+    // An inactive window's size box is drawn empty: a click there is a content click.
+    if (w->hasGrow && (w->hilited || w->floating)) {
       Rect g = GrowBoxRect(w);
       if (PtInRect(p, &g)) return inGrow;
     }

@@ -129,6 +129,17 @@ TEST_F(WindowsTest, FindWindowAnswersThePartAtEachEdge) {
   }
 }
 
+TEST_F(WindowsTest, AnInactiveWindowsSizeBoxIsContent) {
+  WindowPtr back = make(MakeRect(60, 40, 200, 240));
+  WindowPtr front = make(MakeRect(260, 300, 400, 500));
+  ASSERT_TRUE(back && front && !back->hilited);
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(MakePoint(193, 233), &hit), inContent);
+  EXPECT_EQ(hit, back);
+  EXPECT_EQ(FindWindow(MakePoint(393, 493), &hit), inGrow);
+  EXPECT_EQ(hit, front);
+}
+
 // ---------------------------------------------------------------- order
 TEST_F(WindowsTest, FloatingWindowsStayAboveDocuments) {
   WindowPtr a = make(MakeRect(100, 100, 200, 200));
