@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/events/appleevents.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
-#include "platform/quickdraw/quickdraw.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -14,41 +13,7 @@ void usage() {
   std::fprintf(stderr, "usage: orvane [--headless] [--script FILE] [--scale N] [--size WxH] [FILE...]\n");
 }
 
-bool gQuit = false;
-
-OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
-  gQuit = true;
-  return noErr;
-}
-OSErr handleNothing(const AppleEvent*, AppleEvent*, SInt32) { return noErr; }
-
-// The empty desktop: a plain grey.
-void drawDesktop(SInt16, SInt16) {
-  PixMap& pm = **QDScreenPixMap();
-  const Rect& b = pm.bounds;
-  for (int v = 0; v < b.bottom - b.top; ++v) {
-    auto* row = reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * size_t(pm.rowBytes));
-    for (int h = 0; h < b.right - b.left; ++h) row[h] = 0x00A8A8A8;
-  }
-  QDScreenChanged();
-}
-
 }  // namespace
-
-// The program until the application shell takes over start-up: the desktop
-// and the event loop, which ends on quit (or when the window is closed).
-int RunApplication(int, char**) {
-  AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, handleQuit, 0, false);
-  AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, handleNothing, 0, false);
-  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, handleNothing, 0, false);
-  SetScreenResizeHook(drawDesktop);
-  drawDesktop(0, 0);
-  while (!gQuit) {
-    EventRecord e;
-    if (WaitNextEvent(everyEvent, &e, 30, nullptr) && e.what == kHighLevelEvent) AEProcessAppleEvent(&e);
-  }
-  return 0;
-}
 
 int main(int argc, char** argv) {
   FrontEndOptions options;

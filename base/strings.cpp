@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/ports.h"
+#include "display/drawing.h"
+#include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/textutils.h"
+#include "text/textwindows.h"
 
 namespace {
 
@@ -177,3 +181,34 @@ void Drawgpcstr(const Str255& s) { DrawString(s.pascal()); }
 SInt16 Gpcstrwidth(const Str255& s) { return StringWidth(s.pascal()); }
 
 void Resetgetstr() { Endoflaststr = 0; }
+
+Str255 Getstrfromwindow() {
+  Str255 result = "<< Not a text window >>";
+  WindowPtr front = Activewindow();
+  if (!front || GetWindowKind(front) != kTextWindowKind) {
+    Beep();
+    return result;
+  }
+  result = "<< End of text >>";
+  const char* text = nullptr;
+  SInt32 length = 0;
+  if (TextInfo && TextInfo->hTE && *TextInfo->hTE) {
+    const TERec& te = **TextInfo->hTE;
+    if (te.hText && *te.hText) {
+      text = *te.hText;
+      // Never read past the text block, whatever the record claims.
+      length = std::min<SInt32>(te.teLength, GetHandleSize(te.hText));
+    }
+  }
+  if (Endoflaststr < 0 || Endoflaststr >= length) {
+    Beep();
+    Endoflaststr = 0;
+    return result;
+  }
+  std::string line;
+  SInt32 i = Endoflaststr;
+  while (i < length && text[i] != cr && text[i] != lf && line.size() < 255) line += text[i++];
+  Endoflaststr = SInt16(std::min<SInt32>(Endoflaststr + SInt32(line.size()) + 1, 32767));
+  Tempstr = line;
+  return Tempstr;
+}

@@ -42,3 +42,6 @@ void Gpcstrtonum(const Str255& s, SInt32& v);
 void Drawgpcstr(const Str255& s);
 SInt16 Gpcstrwidth(const Str255& s);
 void Resetgetstr();
+// The next line of the current text window's text, from Endoflaststr on;
+// "<< Not a text window >>" or "<< End of text >>" (which rewinds) with a beep.
+Str255 Getstrfromwindow();

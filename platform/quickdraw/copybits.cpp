@@ -187,6 +187,38 @@ inline void sampleRow(const UInt8* s, const SInt32* cols, SInt32 off, SInt32 n, 
   }
 }
 
+// The image-window redraw: 8-bit pixels through a table into 32-bit ones,
+// eight at a time from one word of source bytes.
+inline void lutRow8(const UInt8* s, SInt32 n, UInt32* out, const UInt32* lut) {
+  SInt32 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, s + i, 8);
+    out[i] = lut[w & 0xFF];
+    out[i + 1] = lut[(w >> 8) & 0xFF];
+    out[i + 2] = lut[(w >> 16) & 0xFF];
+    out[i + 3] = lut[(w >> 24) & 0xFF];
+    out[i + 4] = lut[(w >> 32) & 0xFF];
+    out[i + 5] = lut[(w >> 40) & 0xFF];
+    out[i + 6] = lut[(w >> 48) & 0xFF];
+    out[i + 7] = lut[w >> 56];
+  }
+  for (; i < n; ++i) out[i] = lut[s[i]];
+}
+
+// The same for a reduction by a whole factor: every step-th source pixel.
+template <typename Out>
+inline void lutRow8Step(const UInt8* s, SInt32 step, SInt32 n, Out* out, const UInt32* lut) {
+  SInt32 i = 0;
+  for (; i + 4 <= n; i += 4, s += 4 * step) {
+    out[i] = Out(lut[s[0]]);
+    out[i + 1] = Out(lut[s[step]]);
+    out[i + 2] = Out(lut[s[2 * step]]);
+    out[i + 3] = Out(lut[s[3 * step]]);
+  }
+  for (; i < n; ++i, s += step) out[i] = Out(lut[*s]);
+}
+
 void unpackBits(const UInt8* row, SInt32 first, SInt32 n, UInt8* out) {
   for (SInt32 i = 0; i < n; ++i) {
     SInt32 c = first + i;
@@ -278,6 +310,7 @@ struct Copier {
   SInt32 cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
   bool unscaled = false;
   SInt32 colOff = 0;  // unscaled: source column = x + colOff
+  SInt32 colStep = 0; // scaled with evenly spaced columns: their spacing, else 0
   std::vector<SInt32> cols, rows, mcols, mrows;
 
   UInt32 conv[256] = {};    // source pixel -> destination pixel form (1- and 8-bit sources)
@@ -412,7 +445,13 @@ void Copier::convert(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, T
   switch (src.depth) {
     case 8:
       if (identity8 && !c) std::memcpy(out, srow + off, size_t(n));
-      else sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
+      else if (c && colStep > 0) lutRow8Step(srow + c[0], colStep, n, out, lut);
+      else if constexpr (sizeof(T) == 4) {
+        if (!c) lutRow8(srow + off, n, out, lut);
+        else sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
+      } else {
+        sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
+      }
       break;
     case 1: sampleRow<1>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; }); break;
     default:
@@ -545,6 +584,13 @@ void Copier::band(SInt32 y0, SInt32 y1, const SInt32* xs, UInt32 count) {
 
 void Copier::run(const Region* clip) {
   size_t w = size_t(cx1 - cx0);
+  colStep = 0;
+  if (!unscaled && cols.size() >= 2) {
+    SInt32 d = cols[1] - cols[0];
+    bool even = d > 0;
+    for (size_t i = 2; even && i < cols.size(); ++i) even = cols[i] - cols[i - 1] == d;
+    if (even) colStep = d;
+  }
   sbuf8.resize(w);
   sbuf32.resize(w);
   dbuf32.resize(w);

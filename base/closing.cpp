@@ -1,0 +1,152 @@
+#include "base/closing.h"
+
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "platform/memory/memory.h"
+#include "platform/navigation/navigation.h"
+#include "shell/shell.h"
+#include "text/textwindows.h"
+
+namespace {
+
+void reportMemError(const char* what) {
+  const OSErr e = MemError();
+  if (e == noErr) return;
+  Messagestr = Str255(what) + "\r\r( MemError = " + std::to_string(e).c_str() + " )";
+  Putmessage(Messagestr);
+}
+
+SInt16 closeImage(WindowPtr w) {
+  PicInfo* p = Getinfoforwin(w);
+  if (!p || p == NoInfo || p->PicNumber < 1 || p->PicNumber > Npics || Picwindow[p->PicNumber] != w) {
+    Beep();  // not one of the registered images
+    return kCloseGoOn;
+  }
+  Info = p;
+  if (Savechanges() == kCloseCancelled) return kCloseCancelled;
+
+  if (Windowsmenuh) DeleteMenuItem(Windowsmenuh, SInt16(p->PicNumber + Ntextwindows + 17));
+  for (SInt16 i = p->PicNumber; i < Npics; ++i) {
+    Picwindow[i] = Picwindow[i + 1];
+    if (PicInfo* later = Getinfoforwin(Picwindow[i])) later->PicNumber = i;
+  }
+  Picwindow[Npics] = nullptr;
+  if (p->PictureType == 7) BlankFieldInfo = nullptr;
+
+  if (p->StackInfo) {
+    Disposestack(p);  // every slice but the first, which is the pixel block
+    DisposeHandle(p->PixelHandle);
+    reportMemError("Error releasing image memory after closing stack.");
+  } else if (!MakingStack) {
+    DisposeHandle(p->PixelHandle);  // while a stack is built the block is the stack's
+    reportMemError("Error releasing memory after closing image.");
+  }
+  p->PixelHandle = nullptr;
+  p->PixelBase = nullptr;
+
+  Forgetinfoforwin(w);
+  DisposeWindow(w);
+  p->Wptr = nullptr;
+  if (p->OffscreenPort) DisposeGWorld(p->OffscreenPort);
+  p->OffscreenPort = nullptr;
+  reportMemError("Error releasing memory after closing window port.");
+  if (p->RoiRgn) DisposeRgn(p->RoiRgn);
+  if (p->SpsRgn) DisposeRgn(p->SpsRgn);
+  p->RoiRgn = p->SpsRgn = nullptr;
+
+  --Npics;
+  OpPending = false;
+  Isinsertionpoint = false;
+
+  // Nothing may keep pointing at a freed record.
+  for (PicInfo** ref : {&OrigInfo, &ZoomToInfo, &TempInfo})
+    if (*ref == p) *ref = NoInfo;
+  if (BlankFieldInfo == p) BlankFieldInfo = nullptr;
+  for (PicInfo*& s : Orvstackinfoptr)
+    if (s == p) s = NoInfo;
+  delete p;
+  Info = NoInfo;
+
+  if (Npics == 0 && !Finished) {
+    Loadlut(NoInfo->CTable);
+    if (Infowindow) SelectWindow(Infowindow);
+  }
+  Picleft = Picbaseleft;
+  Pictop = Picbasetop;
+  // The front image becomes the current one.
+  if (WindowPtr front = Activewindow(); front && GetWindowKind(front) == kImageWindowKind) {
+    if (PicInfo* q = Getinfoforwin(front)) Info = q;
+  }
+  return kCloseGoOn;
+}
+
+}  // namespace
+
+SInt16 Savechanges() {
+  PicInfo* p = Info;
+  if (!p || p == NoInfo || !p->Changes) return kCloseGoOn;
+  if (Shiftkeydown()) return kCloseGoOn;  // closed unsaved, by the user's choice
+  if (Commandperiod() || MakingStack) return kCloseGoOn;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = p->Title;
+  NavAskSaveChangesResult answer = kNavAskSaveChangesDontSave;
+  OSErr e = NavAskSaveChanges(&options, Finished ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument,
+                              &answer, nullptr, nullptr);
+  SOK = e == noErr;
+  if (!SOK) return kCloseGoOn;
+  switch (answer) {
+    case kNavAskSaveChangesCancel: return kCloseCancelled;
+    // Saving images comes with the file commands; until then the image stays
+    // open rather than being closed unsaved.
+    case kNavAskSaveChangesSave: return p->Changes ? kCloseCancelled : kCloseGoOn;
+    default: return kCloseGoOn;
+  }
+}
+
+SInt16 Closeawindow(WindowPtr w) {
+  if (!w) return kCloseGoOn;
+  const SInt16 kind = GetWindowKind(w);
+  if (kind == kImageWindowKind || kind == 112) return closeImage(w);
+  if (kind == kTextWindowKind) {
+    const SInt16 r = Closetextwindow(w);
+    if (r == kCloseCancelled) return kCloseCancelled;
+    if (r == 1 && Ntextwindows == 0 && !Finished && Infowindow) SelectWindow(Infowindow);
+    return kCloseGoOn;
+  }
+  return kCloseGoOn;  // floating and other windows have their own closing
+}
+
+void Getridofwindow(PicInfo* info) {
+  if (!info || info == NoInfo || !info->Wptr) return;
+  info->Changes = false;
+  Err = Closeawindow(info->Wptr) == kCloseCancelled ? 2 : 0;
+}
+
+void Graphicsactivatewindow() {
+  Isinsertionpoint = false;
+  Whattoundo = 0;
+  UndoFromClip = false;
+  Mousestate = 0;
+  Roiupdatetime = 0;
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->OffscreenPort) return;
+  CGrafPtr savePort;
+  GDHandle saveDevice;
+  GetGWorld(&savePort, &saveDevice);
+  SetGWorld(p->OffscreenPort, Osgdevice);
+  PmForeColor(ForegroundIndex);
+  PmBackColor(BackgroundIndex);
+  SetGWorld(savePort, saveDevice);
+  Showroi();
+}

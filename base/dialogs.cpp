@@ -1,0 +1,427 @@
+#include "base/dialogs.h"
+
+#include <cmath>
+
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/ports.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/picinfo.h"
+#include "helptags/helptags.h"
+#include "platform/frontend/frontend.h"
+#include "platform/resources/resources.h"
+#include "platform/resources/templates.h"
+#include "platform/sound/sound.h"
+#include "platform/textutils.h"
+
+namespace {
+
+// What Displaydialog found on the active image, for Dismissdialog.
+struct Savedcolours {
+  PicInfo* image = nullptr;  // nil: nothing was neutralised
+  SInt32 colorTableID = 0;
+  SInt32 lutMode = 0;
+  bool invertedColorTable = false;
+  bool identityFunction = false;
+};
+Savedcolours gSaved;
+
+void Getitem(DialogPtr d, SInt16 item) {
+  Itemtype = 0;
+  Itemhandle = nullptr;
+  Itemrect = Rect{};
+  if (d) GetDialogItem(d, item, &Itemtype, &Itemhandle, &Itemrect);
+}
+
+// The item's control, with the Control Manager's answer in Err.
+ControlHandle Controlof(DialogPtr d, SInt16 item) {
+  ControlHandle c = nullptr;
+  Err = d ? OSErr(GetDialogItemAsControl(d, item, &c)) : paramErr;
+  if (Err == noErr && !c) Err = paramErr;
+  return Err == noErr ? c : nullptr;
+}
+
+void Setdefaultandcancel(DialogPtr d) {
+  Getitem(d, 1);
+  if (Itemtype == kDlogPushButton) Err = SetDialogDefaultItem(d, 1);
+  Getitem(d, 2);
+  if (Itemtype == kDlogPushButton) Err = SetDialogCancelItem(d, 2);
+}
+
+void Fitlabels(DialogPtr d) {
+  SetPort(GetDialogPort(d));
+  TextFont(Sysfont);
+  TextSize(Sysfontsize);
+  TextFace(normal);
+  SInt16 n = CountDITL(d);
+  for (SInt16 i = 1; i <= n; ++i) {
+    Getitem(d, i);
+    bool label = Itemtype == kDlogDisabledStatic;
+    bool check = Itemtype == kDlogCheckBox;
+    if (!(label || check) || Itemrect.bottom - Itemrect.top > 20) continue;
+    Str255 text;
+    if (label) {
+      GetDialogItemText(Itemhandle, text);
+    } else {
+      ControlHandle c = Controlof(d, i);
+      if (!c) continue;
+      GetControlTitle(c, text);
+    }
+    if (text == "Orvane :" || text == "All processes :") continue;
+    Tempstr = text;
+    SInt16 w = StringWidth(text);
+    Rect r = Itemrect;
+    if (label)
+      r.right = SInt16(r.left + std::round(w * 1.01 - 1));
+    else
+      r.right = SInt16(r.left + w + 15);
+    SetDialogItem(d, i, Itemtype, Itemhandle, &r);
+  }
+}
+
+void Hidehelpbuttons(DialogPtr d) {
+  SInt16 n = CountDITL(d);
+  for (SInt16 i = 3; i <= n; ++i) {
+    ControlHandle c = Controlof(d, i);
+    if (!c) continue;
+    Str255 title;
+    GetControlTitle(c, title);
+    if (title == "?") HideDialogItem(d, i);
+  }
+}
+
+void Showtagsasonosx() {
+  HelpTagsAreOn = Macosx;
+  Stat = HMSetHelpTagsDisplayed(Macosx);
+}
+
+// Renumbers every resource of the type between its two ranges, n <-> 20000 - n.
+void Renumber(ResType type) {
+  SInt16 count = Count1Resources(type);
+  for (SInt16 i = 1; i <= count; ++i) {
+    Handle h = Get1IndResource(type, i);
+    if (!h) {
+      Messagestr = "An error occurred when accessing the dialog resources of this application.";
+      Putmessage(Messagestr);
+      return;
+    }
+    SInt16 id = 0;
+    ResType t = 0;
+    Str255 name;
+    GetResInfo(h, &id, &t, name);
+    SetResInfo(h, SInt16(20000 - id), name.pascal());
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- opening and closing
+
+void Displaydialog(SInt16 id) {
+  if (Macosx) InitCursor();
+  gSaved = Savedcolours{};
+  // With no image open there are no colours to neutralise.
+  if (Info && Info != NoInfo) {
+    gSaved.image = Info;
+    gSaved.colorTableID = Info->ColorTableID;
+    gSaved.lutMode = Info->LutMode;
+    gSaved.invertedColorTable = Info->InvertedColorTable;
+    gSaved.identityFunction = Info->IdentityFunction;
+    Savelutinfo();
+    Resetgraymap();
+  }
+  Dlogref = GetNewDialog(id, nullptr, Behind);
+  DialogPtr d = Dlogref;
+  if (!d) return;
+  Setdefaultandcancel(d);
+  Adjustdlogsizeforosx(d);
+  Fitlabels(d);
+  Dodlogshadows(d);
+  Setupdloghelptags(id, d);
+  Showtagsasonosx();
+  if (Macosx) Hidehelpbuttons(d);
+}
+
+DialogPtr Getgreydialog(SInt16 id) {
+  if (Macosx) InitCursor();
+  DialogPtr d = GetNewDialog(id, nullptr, Behind);
+  if (!d) return nullptr;
+  Setdefaultandcancel(d);
+  // Items laid over item 1 (alternative button titles) stay out of sight.
+  Getitem(d, 1);
+  Rect first = Itemrect;
+  SInt16 n = CountDITL(d);
+  for (SInt16 i = 2; i <= n; ++i) {
+    Getitem(d, i);
+    if (Itemrect.left + Itemrect.right == first.left + first.right &&
+        Itemrect.top + Itemrect.bottom == first.top + first.bottom)
+      HideDialogItem(d, i);
+  }
+  Adjustdlogsizeforosx(d);
+  Dodlogshadows(d);
+  Setupdloghelptags(id, d);
+  Showtagsasonosx();
+  return d;
+}
+
+void Dismissdialog() {
+  if (Dlogref) DisposeDialog(Dlogref);
+  // The image gets back exactly the colours it had, whatever its LUT mode,
+  // unless it was closed while the dialog was up.
+  if (gSaved.image && gSaved.image == Info) {
+    Getlutinfo();
+    Info->ColorTableID = gSaved.colorTableID;
+    Info->InvertedColorTable = gSaved.invertedColorTable;
+    Updatelut();
+    Info->IdentityFunction = gSaved.identityFunction;
+  }
+  gSaved = Savedcolours{};
+  HelpTagsAreOn = true;
+  Stat = HMSetHelpTagsDisplayed(true);
+}
+
+void Adjustdlogsizeforosx(DialogPtr d) {
+  if (!Macosx || !d) return;
+  Rect r;
+  Getdialogrect(d, r);
+  SizeWindow(GetDialogWindow(d), SInt16(r.right - r.left), SInt16(r.bottom - r.top + 5), true);
+}
+
+void Dodlogshadows(DialogPtr d) {
+  if (d) {
+    SetPort(GetDialogPort(d));
+    SInt16 n = CountDITL(d);
+    for (SInt16 i = 1; i <= n; ++i) {
+      Getitem(d, i);
+      if (Itemtype == kDlogEditText && !Macosx) Doshadowrect();
+      else if (Itemtype == kDlogUserItem) Doetchedrect();
+    }
+  }
+  InitCursor();
+}
+
+void Doetchedrect() {
+  if (Itemrect.bottom - Itemrect.top < 20) return;
+  Rect r = Itemrect;
+  if (UseORVdlogs) {
+    RGBForeColor(&Whitergb);
+    FrameRect(&r);
+    OffsetRect(&r, -1, -1);
+    RGBForeColor(&Shadowgreyrgb);
+    FrameRect(&r);
+    RGBForeColor(&Blackrgb);
+  } else {
+    PenPat(&qd.gray);
+    FrameRect(&r);
+    PenPat(&qd.black);
+  }
+}
+
+void Doshadowrect() {
+  if (!UseORVdlogs) return;
+  const Rect& r = Itemrect;
+  RGBForeColor(&Whitergb);
+  MoveTo(SInt16(r.right + 3), SInt16(r.top - 3));
+  LineTo(SInt16(r.right + 3), SInt16(r.bottom + 3));
+  LineTo(SInt16(r.left - 3), SInt16(r.bottom + 3));
+  RGBForeColor(&Shadowgreyrgb);
+  MoveTo(SInt16(r.left - 4), SInt16(r.bottom + 3));
+  LineTo(SInt16(r.left - 4), SInt16(r.top - 4));
+  LineTo(SInt16(r.right + 3), SInt16(r.top - 4));
+  RGBForeColor(&Blackrgb);
+}
+
+void Changedlgxids() {
+  const ResType type = FOUR_CHAR("dlgx");
+  Handle first = Get1IndResource(type, 1);
+  if (!first) {
+    Messagestr = "An error occurred when accessing the dialog resources of this application.";
+    Putmessage(Messagestr);
+    return;
+  }
+  SInt16 id = 0;
+  ResType t = 0;
+  Str255 name;
+  GetResInfo(first, &id, &t, name);
+  bool low = id < 10000;
+  if (low == Macosx) return;
+  Renumber(type);
+}
+
+void Changedlogids() {
+  if (Macosx) return;
+  Renumber(FOUR_CHAR("dctb"));
+  Renumber(FOUR_CHAR("actb"));
+}
+
+bool Dummydloghook(DialogPtr, EventRecord*, SInt16*) { return false; }
+
+// ---------------------------------------------------------------- named dialog
+
+Str255 Getnmdlogstr(DialogPtr d, SInt16 item) {
+  Getitem(d, item);
+  Tbstr = Str255();
+  if (Itemhandle) GetDialogItemText(Itemhandle, Tbstr);
+  return Tbstr;
+}
+
+Str255 Getnmdlogstr31(DialogPtr d) { return Getnmdlogstr(d, Itemhit); }
+
+single Getnmdlogreal(DialogPtr d) { return single(Stringtoreal(Getnmdlogstr(d, Itemhit))); }
+
+SInt32 Getnmdlognum(DialogPtr d) {
+  SInt32 v = 0;
+  StringToNum(Getnmdlogstr(d, Itemhit), v);
+  return v;
+}
+
+Str255 Getnmdlogcontitle(DialogPtr d, SInt16 item) {
+  Tbstr = Str255();
+  if (ControlHandle c = Controlof(d, item)) GetControlTitle(c, Tbstr);
+  return Tbstr;
+}
+
+void Setnmdlogtext(DialogPtr d, SInt16 item, const Str255& text) {
+  Getitem(d, item);
+  Tbstr = text;
+  if (Itemhandle) SetDialogItemText(Itemhandle, Tbstr.pascal());
+}
+
+void Setnmdlogreal(DialogPtr d, SInt16 item, single value, SInt16 width, SInt16 decimals) {
+  Setnmdlogtext(d, item, Realtostring(value, width, decimals));
+}
+
+void Setnmdlognum(DialogPtr d, SInt16 item, SInt32 value) {
+  Str255 s;
+  NumToString(value, s);
+  Setnmdlogtext(d, item, s);
+}
+
+void Setnmdlogcontitle(DialogPtr d, SInt16 item, const Str255& title) {
+  Tbstr = title;
+  if (ControlHandle c = Controlof(d, item)) SetControlTitle(c, Tbstr.pascal());
+}
+
+void Setnmdlogcontrol(DialogPtr d, SInt16 item, SInt16 value) {
+  if (ControlHandle c = Controlof(d, item)) SetControlValue(c, value);
+}
+
+void Enablenmdlogcon(DialogPtr d, SInt16 item) {
+  if (ControlHandle c = Controlof(d, item)) ActivateControl(c);
+}
+
+void Disablenmdlogcon(DialogPtr d, SInt16 item) {
+  if (ControlHandle c = Controlof(d, item)) DeactivateControl(c);
+}
+
+void Changenmdlogitemtype(DialogPtr d, SInt16 item, SInt16 type) {
+  Getitem(d, item);
+  if (d) SetDialogItem(d, item, type, Itemhandle, &Itemrect);
+}
+
+// ---------------------------------------------------------------- current dialog
+
+Str255 Getdialogtext(SInt16 item) { return Getnmdlogstr(Dlogref, item); }
+Str255 Getdialogstr31() { return Getnmdlogstr31(Dlogref); }
+single Getdialogreal() { return Getnmdlogreal(Dlogref); }
+SInt32 Getdialognum() { return Getnmdlognum(Dlogref); }
+Str255 Getdialogcontroltitle(SInt16 item) { return Getnmdlogcontitle(Dlogref, item); }
+void Setdialogtext(SInt16 item, const Str255& text) { Setnmdlogtext(Dlogref, item, text); }
+void Setdialogreal(SInt16 item, single value, SInt16 width, SInt16 decimals) {
+  Setnmdlogreal(Dlogref, item, value, width, decimals);
+}
+void Setdialognum(SInt16 item, SInt32 value) { Setnmdlognum(Dlogref, item, value); }
+void Setdialogcontroltitle(SInt16 item, const Str255& title) { Setnmdlogcontitle(Dlogref, item, title); }
+void Setdialogcontrol(SInt16 item, SInt16 value) { Setnmdlogcontrol(Dlogref, item, value); }
+void Enabledialogcontrol(SInt16 item) { Enablenmdlogcon(Dlogref, item); }
+void Disabledialogcontrol(SInt16 item) { Disablenmdlogcon(Dlogref, item); }
+void Changedialogitemtype(SInt16 item, SInt16 type) { Changenmdlogitemtype(Dlogref, item, type); }
+
+void Pushbuttonfor8ticks(SInt16 item) {
+  ControlHandle c = Controlof(Dlogref, item);
+  if (!c) return;
+  HiliteControl(c, kControlButtonPart);
+  UInt32 final = 0;
+  Delay(8, &final);
+  HiliteControl(c, kControlNoPart);
+}
+
+void Selectalldialogitemtext(SInt16 item) {
+  if (Dlogref) SelectDialogItemText(Dlogref, item, 0, 200);
+}
+
+void Deselectdialogitemtext(SInt16 item) {
+  if (Dlogref) SelectDialogItemText(Dlogref, item, 200, 200);
+}
+
+// ---------------------------------------------------------------- given dialog
+
+SInt32 Getdnum(DialogPtr d, SInt16 item) {
+  SInt32 v = 0;
+  StringToNum(Getdstring(d, item), v);
+  return v;
+}
+
+Str255 Getdstring(DialogPtr d, SInt16 item) {
+  Str255 s;
+  if (d) GetItemText(d, item, s);
+  return s;
+}
+
+double Getdreal(DialogPtr d, SInt16 item) { return Stringtoreal(Getdstring(d, item)); }
+
+void Setdnum(DialogPtr d, SInt16 item, SInt32 value) {
+  Str255 s;
+  NumToString(value, s);
+  Setdstring(d, item, s);
+}
+
+void Setdreal(DialogPtr d, SInt16 item, double value, SInt16 decimals) {
+  Setdstring(d, item, Realtostring(value, 1, decimals));
+}
+
+void Setdstring(DialogPtr d, SInt16 item, const Str255& text) {
+  if (d) SetItemText(d, item, text);
+}
+
+void Setdlogitem(DialogPtr d, SInt16 item, SInt16 value) {
+  if (ControlHandle c = Controlof(d, item)) SetControlValue(c, value);
+}
+
+void Getditemrect(DialogPtr d, SInt16 item, Rect& r) {
+  Getitem(d, item);
+  r = Itemrect;
+}
+
+// ---------------------------------------------------------------- pop-ups, help, sounds
+
+SInt16 Getpopupmenuitem(DialogPtr d, SInt16 item) {
+  if (!d) return 0;
+  ControlHandle c = Controlof(d, item);
+  return c ? GetControlValue(c) : 1;
+}
+
+void Setpopupmenuitem(DialogPtr d, SInt16 item, SInt16 menuItem) {
+  if (!d) return;
+  if (ControlHandle c = Controlof(d, item)) SetControlValue(c, menuItem);
+}
+
+void Dohelpbutton() {
+  HelpTagsAreOn = !HelpTagsAreOn;
+  Stat = HMSetHelpTagsDisplayed(HelpTagsAreOn);
+  if (!HelpTagsAreOn && Dlogref) {
+    Dodlogshadows(Dlogref);
+    DrawDialog(Dlogref);
+  }
+}
+
+void Showhidehelp() {}
+
+void Playsound(SInt16 id) {
+  Handle h = GetResource(Sndost, id);
+  if (!h) return;
+  Err = SndPlay(nullptr, h, false);
+  ReleaseResource(h);
+}

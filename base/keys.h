@@ -1,0 +1,48 @@
+// Keyboard, modifier and event state: live key tests read from the key map,
+// the modifier flags latched when a command begins, and the small polls and
+// waits that keep long work responsive.
+#pragma once
+#include "platform/events/events.h"
+#include "platform/types.h"
+
+// The keys held when the current command or click began (not the live state).
+inline bool OptionKeyWasDown = false;
+inline bool ShiftKeyWasDown = false;
+inline bool Commandkeywasdown = false;
+inline bool Controlkeywasdown = false;
+inline bool Capslockkeywasdown = false;
+inline bool Tabkeywasdown = false;
+inline bool Extendkeymodifier = false;
+
+// The event record the polls fill, and whether the last poll took one.
+inline EventRecord Devent;
+inline bool SOK = false;
+
+// Live tests: each reads the key map anew. Only the left-hand modifiers.
+bool Zedkeydown();
+bool Tabkeydown();
+bool Spacebardown();
+bool Commandkeydown();
+bool Shiftkeydown();
+bool Capslockkeydown();
+bool Optionkeydown();
+bool Controlkeydown();
+
+void Getkeymap(KeyMap& keys);
+// Escape, or Command with period or O: the user wants the work stopped.
+bool Commandperiod();
+void Checkmodifierkeys();
+void Resetmodifierkeys();
+// From the event modifier bits; Tabkeywasdown is left alone.
+void Setmodifierflags(UInt32 modifiers);
+void Showkeysdown();
+// Busy-waits n ticks without taking events.
+void Wait(SInt32 ticks);
+// Waits for the button to come up, then for the next press.
+void Waitformouse();
+// Take at most one pending operating-system event so the system sees us alive.
+void Suppressbeachball();
+void Refreshsessionlog();
+void Forceupdatetitlebar();
+// Stops a running macro at its next statement.
+void Abortmacro();

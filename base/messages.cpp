@@ -1,0 +1,214 @@
+#include "base/messages.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/activity.h"
+#include "base/fspecs.h"
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/ports.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/selection.h"
+#include "macro/macro.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/memory/memory.h"
+#include "platform/textutils.h"
+#include "shell/init.h"
+#include "text/textwindows.h"
+
+namespace {
+
+// Main screen current, arrow cursor, text as ^0, then the alert; the device
+// that was current comes back afterwards.
+SInt16 showAlert(SInt16 id, const Str255& text, bool keepDevice = false) {
+  GDHandle saved = GetGDevice();
+  if (!keepDevice) SetGDevice(GetMainDevice());
+  InitCursor();
+  ParamText(text.pascal(), Nullstr.pascal(), Nullstr.pascal(), Nullstr.pascal());
+  SInt16 item = Alert(id, nullptr);
+  if (!keepDevice) SetGDevice(saved);
+  return item;
+}
+
+Str255 roundedNumber(double v) { return Numtogpcstr(SInt32(std::lround(v))); }
+
+// "2930 Kb" up to 3,000,000 bytes, "3 Mb" above.
+Str255 sizeText(SInt32 bytes) {
+  if (bytes <= 3000000) return roundedNumber(bytes / 1024.0) + " Kb";
+  return roundedNumber(bytes / 1048576.0) + " Mb";
+}
+
+}  // namespace
+
+void Putmessage(const Str255& text) { showAlert(kMessageAlert, text); }
+
+void Puterror(const Str255& text) { Putmessage(text); }
+
+void Putcaution(const Str255& text) {
+  if (SuppressWarnings && (Macro || Browsing || Batch || Stacking)) return;
+  showAlert(kCautionAlert, text);
+}
+
+SInt16 Putmessagewithcancel(const Str255& text) { return showAlert(kCancelAlert, text, true); }
+
+void Putnotrecogmessage(const Str255& text) { showAlert(kNotRecognisedAlert, text); }
+
+Str255 Checkiotext(OSErr code) {
+  switch (code) {
+    case -120: return "Folder not found";
+    case -61: return "Write permission error";
+    case -50: return "Alias file corrupt";
+    case -49:
+    case -47: return "File in use";
+    case -46: return "Volume is locked";
+    case -45: return "File is locked";
+    case -44: return "Disk is write-protected";
+    case -43: return "File not found";
+    case -39: return "End of file error";
+    case -36: return "I/O error";
+    case -35: return "No such volume or Volume not mounted";
+    case -34: return "Disk full";
+    default: return "";
+  }
+}
+
+OSErr Checkio(OSErr code) {
+  if (code == noErr) return code;
+  Tbstr = Checkiotext(code);
+  Str255 num;
+  NumToString(code, num);
+  GDHandle saved = GetGDevice();
+  SetGDevice(GetMainDevice());
+  InitCursor();
+  ParamText(Tbstr.pascal(), num.pascal(), Nullstr.pascal(), Nullstr.pascal());
+  Alert(kFileErrorAlert, nullptr);
+  SetGDevice(saved);
+  return code;
+}
+
+void Showmessage(const Str255& text) {
+  if (Suppressmessages || !Infowindow) return;
+  Infomessage = text;
+  Showinfo();
+  Infomessage = "";
+}
+
+void Showininfo(const Str255& text) {
+  if (!Infowindow) return;
+  bool saved = Suppressmessages;
+  Suppressmessages = false;
+  Showmessage(text);
+  Suppressmessages = saved;
+}
+
+void Putstrplus2nums(const Str255& text, SInt32 n1, SInt32 n2) {
+  char nums[32];
+  std::snprintf(nums, sizeof nums, "%10d%10d", int(n1), int(n2));
+  Messagestr = text;
+  Messagestr += cr;
+  Messagestr += cr;
+  Messagestr += nums;
+  Putmessage(Messagestr);
+}
+
+void Putstrplus2reals(const Str255& text, single r1, single r2) {
+  char nums[96];
+  std::snprintf(nums, sizeof nums, "%10.2f%10.2f", double(r1), double(r2));
+  Messagestr = text;
+  Messagestr += cr;
+  Messagestr += cr;
+  Messagestr += nums;
+  Putmessage(Messagestr);
+}
+
+void Putmemoryalert() {
+  if (!OpeningFinderFiles)
+    Putmessage(
+        "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
+        "Orvane.");
+  Abortmacro();
+}
+
+void Putwarning() {
+  if (SuppressUndoWarning && Undowarninggiven) return;
+  if (Browsing || Batch || Stacking || Orvtoopen == 35) return;
+  Messagestr = "This " + sizeText(Info->ImageSize) + " image ";
+  Messagestr += "is larger than the ";
+  Messagestr += cr;
+  Messagestr += sizeText(Undobufsize) + " Undo buffer. ";
+  Messagestr += "Many operations may fail or be Undoable.";
+  Putcaution(Messagestr);
+  Undowarninggiven = true;
+}
+
+void Putfileerrmessage(const Str255& context, const FSSpec& file) {
+  OSErr code = Err;
+  if (code == noErr) return;
+  constexpr char Q = '"';
+  Str255 name = Natostr(file.name);
+  if (code == fnfErr) {
+    Messagestr = "The " + context + " file " + Q + name + Q + " is not in the folder " + Q;
+  } else if (code == opWrErr) {
+    Messagestr = "The " + context + " file " + Q + name + Q + " is already open.";
+  } else {
+    Messagestr = "Error opening " + context + " file " + Q + name + Q + " in folder " + Q;
+  }
+  if (code != opWrErr) {
+    // The folder lookup sets Err; the message must name the open's code.
+    Str255 folder = Folderof(file);
+    Err = code;
+    if (code == fnfErr) {
+      Messagestr = Messagestr + folder + Q + ". ";
+    } else {
+      Messagestr = Messagestr + folder + Q + ". Sorry." + cr + cr + "Error Code = " + Numtogpcstr(code);
+    }
+  }
+  Putmessage(Messagestr);
+}
+
+bool Fspopenerr(const FSSpec& file, SInt16& refNum, const Str255& context) {
+  Err = FSpOpenDF(&file, fsCurPerm, &refNum);
+  OSErr result = Err;
+  Putfileerrmessage(context, file);
+  return result != noErr;
+}
+
+Ptr Getimagememory(PicInfo* prev) {
+  PicInfo* p = Info;
+  SInt64 rowBytes;
+  if (Newwindow24) {
+    rowBytes = 4 * SInt64(p->ImageWidth);
+  } else {
+    rowBytes = p->ImageWidth + (p->ImageWidth & 1);
+    if (Orvtoopen == 19) rowBytes = ((rowBytes - 1) / 32) * 32 + 32;
+  }
+  SInt64 size = rowBytes * SInt64(p->ImageHeight);
+  Handle h = nullptr;
+  // A size the record's 32-bit fields can't hold can't be allocated either.
+  if (p->ImageWidth > 0 && p->ImageHeight > 0 && size <= 0x7FFFFFFF) {
+    p->RowBytes = SInt32(rowBytes);
+    p->ImageSize = SInt32(size);
+    p->PixelCount = p->ImageWidth * p->ImageHeight;
+    h = Getbighandle(p->ImageSize);
+  }
+  if (h) {
+    p->PixelHandle = h;
+    HLock(h);
+    return *h;
+  }
+  if (p != NoInfo) delete p;
+  Putmemoryalert();
+  Info = prev;
+  return nullptr;
+}
+
+void Killoperation() {
+  if (!OpPending || Info == NoInfo) return;
+  Dooperation(Currentop);
+  Info->RoiShowing = false;
+  Updatescreen(Info->RoiRect);
+  OpPending = false;
+}

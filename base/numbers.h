@@ -1,0 +1,37 @@
+// Small numeric routines: clamping, angle folding, the program's own reader of
+// typed and header reals, fixed-point and binary texts, exposure-time texts,
+// spectroscopy sample conversion, scale-bar step snapping and the check of
+// the companion-file identifier labels.
+#pragma once
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// The value Stringtoreal gives for a text without a digit.
+constexpr double kNoNumber = 808080.0;
+
+SInt32 Limit(SInt32 v, SInt32 lo, SInt32 hi);
+bool Withinlimits(SInt32 v, SInt32 lo, SInt32 hi);
+SInt32 Minimum(SInt32 a, SInt32 b);
+SInt32 Maximum(SInt32 a, SInt32 b);
+single Plusorminus180(single a);
+
+double Stringtoreal(const Str255& s);
+// x rounded to d decimals (0 to 8, else 0), right-aligned in at least w places.
+Str255 Realtostring(double x, SInt16 w, SInt16 d);
+Str255 Long2str(SInt32 v);
+
+// Spectroscopy samples and their physical values, by the active image's format.
+single Valtoi(SInt32 i);
+SInt32 Valfromi(single x);
+
+Str255 Exptstr(double t);
+
+// These leave their result in Tempstr as well.
+Str255 Bytetobinarystr(UInt8 b);
+Str255 Longtobinarystr(SInt32 v);
+Str255 Uint32tobinarystr(UInt32 v);
+
+// Keeps a scale-bar step at 1, 2 or 5 times a power of ten.
+void Checkmantissa(single& x);
+
+bool Identifiersok(const Str31& a, const Str31& b, const Str31& c, const Str31& d);

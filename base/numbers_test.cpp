@@ -1,0 +1,146 @@
+#include "base/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/messages.h"
+#include "base/strings.h"
+#include "display/picinfo.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
+#include "shell/init.h"
+
+namespace {
+
+TEST(Numbers, LimitsAndAngles) {
+  EXPECT_EQ(Limit(5, 10, 0), 0);  // lo > hi: hi wins
+  EXPECT_EQ(Limit(-3, 0, 255), 0);
+  EXPECT_EQ(Limit(300, 0, 255), 255);
+  EXPECT_TRUE(Withinlimits(0, 0, 0));
+  EXPECT_FALSE(Withinlimits(1, 2, 0));
+  EXPECT_FLOAT_EQ(Plusorminus180(190), -170);
+  EXPECT_FLOAT_EQ(Plusorminus180(-200), 160);
+  EXPECT_FLOAT_EQ(Plusorminus180(600), 240);  // one fold only
+}
+
+TEST(Numbers, StringtorealTable) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"x = 12.5 mm", 12.5}, {"12-3", -123},    {"1.2.3", 1.23},  {"3.5e2", 350},   {"2E-3", 0.002},
+      {"abc", 808080},       {"-", 808080},     {"e5", 5},        {"7 8", 7},       {"", 808080},
+      {"-4.25", -4.25},      {"1e+2", 100},     {"5e", 5},        {"2ex3", 2000},      {"8E1x", 80},
+      {".5", 0.5},           {"a", 808080},     {"9", 9},         {"1e99999999999999", HUGE_VAL},
+  };
+  for (const Case& c : cases) {
+    double v = Stringtoreal(c.text);
+    if (c.value == HUGE_VAL)
+      EXPECT_TRUE(std::isinf(v)) << c.text;
+    else
+      EXPECT_NEAR(v, c.value, std::fabs(c.value) * 1e-12) << c.text;
+  }
+}
+
+TEST(Numbers, RealtostringTable) {
+  struct Case {
+    double x;
+    SInt16 w, d;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3.14159, 1, 2, "3.14"}, {3.14159, 6, 2, "  3.14"}, {3.14159, 1, 12, "3"}, {3.14159, 1, -1, "3"},
+      {-2.5, 0, 1, "-2.5"},    {2.5, 3, 0, "  2"},         {42, 1, 0, "42"},      {-0.001, 1, 2, "0.00"},
+      {1234.5678, 2, 8, "1234.56780000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Realtostring(c.x, c.w, c.d).str(), c.text) << c.x << " " << c.w << " " << c.d;
+  // A huge value keeps its first 255 characters instead of overrunning.
+  EXPECT_EQ(Realtostring(1e300, 1, 8).length(), 255);
+}
+
+TEST(Numbers, ExposureTimes) {
+  const std::pair<double, const char*> cases[] = {{2000, "999s"}, {0.0005, "<1ms"}, {0.1, "0.1s"}, {0.05, "50ms"},
+                                                  {10, "10.0s"},  {15.2, " 15s"},   {0.002, " 2ms"}, {0.5, "0.5s"}};
+  for (auto [t, text] : cases) EXPECT_EQ(Exptstr(t).str(), text) << t;
+}
+
+TEST(Numbers, Checkmantissa) {
+  const std::pair<single, single> cases[] = {{0.4f, 0.5f}, {40, 50}, {2.5f, 2.0f}, {250, 200}, {1, 1},
+                                             {2, 2},       {5, 5},   {0.2f, 0.2f}, {3, 3},     {4.9f, 6.125f}};
+  for (auto [in, out] : cases) {
+    single x = in;
+    Checkmantissa(x);
+    EXPECT_FLOAT_EQ(x, out) << in;
+  }
+  single huge = 1e30f;
+  Checkmantissa(huge);
+  EXPECT_FLOAT_EQ(huge, 1e30f);
+}
+
+TEST(Numbers, BinaryTexts) {
+  EXPECT_EQ(Bytetobinarystr(5).str(), "00000101");
+  EXPECT_EQ(Longtobinarystr(-1).str(), std::string(32, '1'));
+  EXPECT_EQ(Uint32tobinarystr(0x80000001u).str(), "1" + std::string(30, '0') + "1");
+  EXPECT_EQ(Tempstr.str(), "1" + std::string(30, '0') + "1");
+  EXPECT_EQ(Long2str(-40000).str(), "-40000");
+}
+
+TEST(Numbers, SpectroscopySamples) {
+  PicInfo record;
+  PicInfo* saved = Info;
+  Info = &record;
+  record.OrvFormat = 2;
+  EXPECT_FLOAT_EQ(Valtoi(600), 1.00002f);
+  EXPECT_EQ(Valfromi(1.00002f), 600);
+
+  record.OrvFormat = 7;
+  record.StsCurrentScale = 0.5f;
+  record.StsDivisor = 10;
+  EXPECT_FLOAT_EQ(Valtoi(300), 15.0f);
+  EXPECT_EQ(Valfromi(15.0f), 300);
+  record.StsDivisor = 0;  // a damaged divisor gives 0, not a division by zero
+  EXPECT_FLOAT_EQ(Valtoi(300), 0);
+
+  record.OrvFormat = 18;
+  EXPECT_FLOAT_EQ(Valtoi(-3), -1.5f);
+  EXPECT_EQ(Valfromi(-1.5f), -3);
+
+  record.OrvFormat = 75;
+  EXPECT_EQ(Valtoi(600), 0);
+  EXPECT_EQ(Valfromi(1.0f), 0);
+  Info = saved;
+}
+
+class IdentifiersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive::Reset(800, 600);
+    InitWindows();
+    Initbase();
+  }
+  void TearDown() override { drive::Headless().clear(); }
+};
+
+TEST_F(IdentifiersTest, RefusesEmptyAndRepeatedLabels) {
+  EXPECT_TRUE(Identifiersok("ta", "tp", "ts", "tf"));
+
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Identifiersok("a", "b", "a", "c"));
+  EXPECT_EQ(Messagestr.str(), "Image, parameter, spectra and friction file identifier labels must be unique.");
+
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Identifiersok("a", "b", "c", ""));
+  EXPECT_EQ(Messagestr.str(),
+            "Image, parameter, spectra and friction file identifier labels must all be non-zero length.");
+
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Identifiersok("a", "b", "c", "c"));  // the last pair counts too
+}
+
+}  // namespace

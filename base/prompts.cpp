@@ -1,0 +1,201 @@
+#include "base/prompts.h"
+
+#include <cstdlib>
+
+#include "base/dialogs.h"
+#include "base/numbers.h"
+#include "base/ports.h"
+#include "base/strings.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+
+namespace {
+
+constexpr SInt16 kStandardSizes[11] = {0, 9, 10, 12, 14, 18, 24, 36, 48, 56, 72};  // by Size-menu item
+constexpr SInt16 kOtherSizeItem = 12;
+
+// The value of an entry read as the given-dialog integer reader reads it (a
+// sign first, then every digit), without wrapping, so that an entry beyond
+// 16 bits is seen as such.
+SInt64 Entryvalue(const Str255& s) {
+  constexpr SInt64 kBeyond = SInt64(1) << 40;
+  SInt64 v = 0;
+  int i = 1;
+  bool negative = false;
+  if (s.length() >= 1 && (s[1] == '-' || s[1] == '+')) {
+    negative = s[1] == '-';
+    i = 2;
+  }
+  for (; i <= s.length(); ++i)
+    if (s[i] >= '0' && s[i] <= '9' && v < kBeyond) v = v * 10 + (s[i] - '0');
+  return negative ? -v : v;
+}
+
+DialogPtr Opennumberdialog(const Str255& prompt) {
+  ParamText(prompt.pascal(), Str255().pascal(), Str255().pascal(), Str255().pascal());
+  return Getgreydialog(kNumberDialog);
+}
+
+// Runs the dialog until OK or Cancel; 0 when no dialog answers at all.
+SInt16 Runnumberdialog() {
+  SInt16 item = 0;
+  do {
+    ModalDialog(nullptr, &item);
+  } while (item != 1 && item != 2 && item != 0);
+  return item;
+}
+
+}  // namespace
+
+SInt16 Getint(const Str255& prompt, SInt16 defaultValue, bool& cancelled) {
+  cancelled = true;
+  DialogPtr d = Opennumberdialog(prompt);
+  if (!d) return defaultValue;
+  Setdnum(d, kNumberDialogField, defaultValue);
+  SelectDialogItemText(d, kNumberDialogField, 0, 32767);
+  Outlinebutton(d, 1, 16);
+  SInt16 result = defaultValue;
+  for (;;) {
+    if (Runnumberdialog() != 1) break;
+    SInt64 v = Entryvalue(Getdstring(d, kNumberDialogField));
+    if (v >= -32768 && v <= 32767) {
+      cancelled = false;
+      result = SInt16(v);
+      break;
+    }
+    Beep();
+    Setdstring(d, kNumberDialogMessage, "Please enter a number from -32768 to 32767.");
+    SelectDialogItemText(d, kNumberDialogField, 0, 32767);
+  }
+  DisposeDialog(d);
+  return result;
+}
+
+double Getreal(const Str255& prompt, double defaultValue, SInt16 decimals, bool& cancelled) {
+  InitCursor();
+  cancelled = true;
+  DialogPtr d = Opennumberdialog(prompt);
+  if (!d) return defaultValue;
+  Setdreal(d, kNumberDialogField, defaultValue, decimals);
+  SelectDialogItemText(d, kNumberDialogField, 0, 32767);
+  Outlinebutton(d, 1, 16);
+  double result = defaultValue;
+  if (Runnumberdialog() == 1) {
+    cancelled = false;
+    result = Getdreal(d, kNumberDialogField);
+  }
+  DisposeDialog(d);
+  return result;
+}
+
+void Outlinebutton(DialogPtr d, SInt16 item, SInt16 corner) {
+  if (!d) return;
+  GrafPtr old = nullptr;
+  GetPort(&old);
+  SetPort(GetDialogPort(d));
+  Rect r;
+  Getditemrect(d, item, r);
+  InsetRect(&r, -4, -4);
+  PenSize(3, 3);
+  FrameRoundRect(&r, corner, corner);
+  PenSize(1, 1);
+  SetPort(old);
+}
+
+void Drawsitem(SInt16 item, SInt16 font, SInt16 size, DialogPtr d, const Str255& text) {
+  Rect r;
+  Getditemrect(d, item, r);
+  TextFont(font);
+  TextSize(size);
+  TETextBox(text.view().data(), text.length(), &r, teFlushRight);
+}
+
+void Setmenuitem(MenuHandle menu, SInt16 item, bool enable) {
+  if (!menu) return;
+  if (enable)
+    EnableMenuItem(menu, item);
+  else
+    DisableMenuItem(menu, item);
+  if (item == 0) DrawMenuBar();
+}
+
+void Checkonoffitem(MenuHandle menu, SInt16 checkedItem, SInt16 first, SInt16 last) {
+  if (!menu || last < first) return;
+  for (SInt16 i = first; i <= last; ++i) CheckMenuItem(menu, i, i == checkedItem);
+}
+
+SInt16 Getfontsize(SInt16 sizeItem) {
+  if (sizeItem >= 1 && sizeItem <= 10) return kStandardSizes[sizeItem];
+  if (sizeItem == kOtherSizeItem) {
+    bool cancelled = false;
+    SInt16 v = Getint("Font Size:", CurrentSize, cancelled);
+    if (cancelled) return CurrentSize;
+    return SInt16(Limit(v, 1, 1000));
+  }
+  return CurrentSize;
+}
+
+SInt16 Nearestfontsize(SInt16 size) {
+  struct Band {
+    SInt16 upTo, size;
+  };
+  static constexpr Band kBands[] = {{6, 4},   {8, 8},   {10, 10}, {12, 12}, {15, 14}, {20, 18},
+                                    {30, 24}, {42, 36}, {54, 48}, {66, 60}, {78, 72}};
+  if (size < 0) return size;
+  for (const Band& b : kBands)
+    if (size <= b.upTo) return b.size;
+  return size;
+}
+
+void Updatetextitems() {
+  if (Fontmenuh) {
+    bool found = false;
+    for (SInt16 i = 1; i <= Numfontitems; ++i) {
+      Str255 name;
+      GetMenuItemText(Fontmenuh, i, name);
+      SInt16 num = 0;
+      GetFNum(name.pascal(), &num);
+      CheckMenuItem(Fontmenuh, i, num == CurrentFontID);
+      found = found || num == CurrentFontID;
+    }
+    for (SInt16 i = 1; !found && i <= Numfontitems; ++i) {
+      Str255 name;
+      GetMenuItemText(Fontmenuh, i, name);
+      SInt16 num = 0;
+      GetFNum(name.pascal(), &num);
+      if (num == Geneva) {
+        CheckMenuItem(Fontmenuh, i, true);
+        CurrentFontID = num;
+        found = true;
+      }
+    }
+  }
+  if (Sizemenuh) {
+    // Our fonts are outlines, drawn true at every size, as a real font is.
+    for (SInt16 i = 1; i <= 10; ++i) SetItemStyle(Sizemenuh, i, outline);
+    Str255 other = "Other [" + Numtogpcstr(CurrentSize) + "]" + char(0xC9);
+    SetMenuItemText(Sizemenuh, kOtherSizeItem, other.pascal());
+    SInt16 sizeItem = kOtherSizeItem;
+    for (SInt16 i = 1; i <= 10; ++i)
+      if (kStandardSizes[i] == CurrentSize) sizeItem = i;
+    Checkonoffitem(Sizemenuh, sizeItem, 1, kOtherSizeItem);
+  }
+  if (Stylemenuh) {
+    for (SInt16 i = 1; i <= 6; ++i) CheckMenuItem(Stylemenuh, i, false);
+    if (Currentstyle == 0) {
+      CheckMenuItem(Stylemenuh, 1, true);
+    } else {
+      static constexpr Style kBits[5] = {bold, italic, underline, outline, shadow};
+      for (SInt16 k = 0; k < 5; ++k)
+        if (Currentstyle & kBits[k]) CheckMenuItem(Stylemenuh, SInt16(k + 2), true);
+    }
+    SInt16 just = TextJust == 0 ? 8 : TextJust == 1 ? 9 : TextJust == -1 ? 10 : 0;
+    Checkonoffitem(Stylemenuh, just, 8, 10);
+    Checkonoffitem(Stylemenuh, TextBack != 0 ? 13 : 12, 12, 13);
+  }
+}
+
+void Sysresume() {
+  FlushEvents(everyEvent, 0);
+  std::exit(0);
+}

@@ -1,0 +1,167 @@
+#include "base/textservices.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/filetypes.h"
+#include "base/fspecs.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "display/titles.h"
+#include "platform/navigation/navigation.h"
+#include "platform/system/system.h"
+#include "text/textwindows.h"
+
+void Datetimestrsat(UInt32 secs, Str255& shortText, Str255& longText, Str255& time) {
+  DateString(secs, shortDate, shortText);
+  DateString(secs, longDate, longText);
+  Str255 t;
+  TimeString(secs, true, t);
+  std::string s(t.view());
+  // The time column is read without am/pm, so drop it.
+  for (const char* half : {" AM", " PM", " am", " pm"})
+    if (s.size() >= 3 && s.compare(s.size() - 3, 3, half) == 0) s.erase(s.size() - 3);
+  const size_t firstColon = s.find(':');
+  if (firstColon == 1) s.insert(0, " ");
+  const size_t lastColon = s.rfind(':');
+  if (lastColon != std::string::npos && lastColon != firstColon && s.size() - lastColon == 2) s.insert(lastColon + 1, "0");
+  time = s;
+}
+
+void Getdatetimestrs(Str255& shortDate, Str255& longDate, Str255& time) {
+  UInt32 secs = 0;
+  GetDateTime(&secs);
+  Datetimestrsat(secs, shortDate, longDate, time);
+}
+
+Str255 Datetimesuffixat(UInt32 secs) {
+  DateTimeRec d;
+  SecondsToDate(secs, &d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d-%02d%02d", d.year % 100, d.month % 100, d.day % 100, d.hour % 100,
+                d.minute % 100);
+  return Str255(buf);
+}
+
+Str255 Makedatetimesuffix() {
+  UInt32 secs = 0;
+  GetDateTime(&secs);
+  return Datetimesuffixat(secs);
+}
+
+void Typemismatch(const Str255& name) {
+  Putmessage(Str255("The file \"") + name + "\" is of another type and cannot be replaced.");
+}
+
+namespace {
+
+// The text of the current window: its bytes, bounded by the text block.
+std::string currentText() {
+  if (!TextInfo || !TextInfo->hTE || !*TextInfo->hTE) return {};
+  const TERec& te = **TextInfo->hTE;
+  if (!te.hText || !*te.hText || te.teLength <= 0) return {};
+  const SInt32 n = std::min<SInt32>(te.teLength, GetHandleSize(te.hText));
+  return std::string(*te.hText, size_t(std::max<SInt32>(n, 0)));
+}
+
+// Writes bytes into a new file beside target, then moves it over target in
+// one step, so the old contents survive any failure on the way.
+OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
+  FSSpec temp = target;
+  temp.name = Str63(".~orvane-save");
+  FSpDelete(&temp);
+  OSErr e = FSpCreate(&temp, creator, type, smSystemScript);
+  if (e != noErr) return e;
+  SInt16 ref = 0;
+  e = FSpOpenDF(&temp, fsRdWrPerm, &ref);
+  if (e != noErr) {
+    FSpDelete(&temp);
+    return e;
+  }
+  SInt32 count = SInt32(bytes.size());
+  e = FSWrite(ref, &count, bytes.data());
+  if (e == noErr && count != SInt32(bytes.size())) e = ioErr;
+  if (e == noErr) e = SetEOF(ref, SInt32(bytes.size()));
+  const OSErr closeErr = FSClose(ref);
+  if (e == noErr) e = closeErr;
+  if (e == noErr && std::rename(FSSpecToPath(temp).c_str(), FSSpecToPath(target).c_str()) != 0) e = ioErr;
+  if (e != noErr) {
+    FSpDelete(&temp);
+    return e;
+  }
+  // The moved file keeps the type and creator given at its creation.
+  FInfo info;
+  if (FSpGetFInfo(&target, &info) == noErr && (info.fdType != type || info.fdCreator != creator)) {
+    info.fdType = type;
+    info.fdCreator = creator;
+    FSpSetFInfo(&target, &info);
+  }
+  FlushVol(nullptr, target.vRefNum);
+  return noErr;
+}
+
+}  // namespace
+
+OSErr Dosavetext() {
+  Textinforec* t = TextInfo;
+  if (!t) return paramErr;
+  const std::string text = currentText();
+  if (text.empty()) {
+    Showmessage("No data in text window");
+    Beep();
+    return paramErr;
+  }
+  FInfo info;
+  Err = FSpGetFInfo(&t->Fspec, &info);
+  if (Err == noErr) {
+    if (Getfiletype(t->Fspec) != Textost) {
+      Typemismatch(t->Fspec.name);
+      return dupFNErr;
+    }
+  } else if (Err != fnfErr) {
+    Checkio(Err);
+    return Err;
+  }
+  Err = writeReplacing(t->Fspec, text, Vireziz, Textost);
+  if (Err != noErr) {
+    Checkio(Err);
+    return Err;
+  }
+  t->Changed = false;
+  return noErr;
+}
+
+void Savetextas() {
+  Textinforec* t = TextInfo;
+  if (!t || !t->Wptr) return;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = t->Title;
+  options.message = "Save text as:";
+  NavReplyRecord reply;
+  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
+    NavDisposeReply(&reply);
+    return;
+  }
+  FSSpec spec;
+  const OSErr e = NavReplyItem(reply, 1, &spec);
+  NavDisposeReply(&reply);
+  if (e != noErr) return;
+  t->Fspec = spec;
+  t->Vrefnum = spec.vRefNum;
+  t->Partial = false;
+  t->Title = spec.name;
+  SetWTitle(t->Wptr, t->Title);
+  if (Windowsmenuh && t->Index >= 1)
+    SetMenuItemText(Windowsmenuh, SInt16(t->Index + kFirstTextWindowItem - 1), t->Title.pascal());
+  Dosavetext();
+}
+
+void Savetext() {
+  Textinforec* t = TextInfo;
+  if (!t) return;
+  if (t->Fspec.vRefNum != 0 && !t->Fspec.name.empty() && !t->Partial)
+    Dosavetext();
+  else
+    Savetextas();
+}

@@ -1,0 +1,36 @@
+// The base-library services that text windows and the session log lean on:
+// date and time texts, saving a text window's text to its file, and the
+// message for a file of another kind that must not be overwritten.
+#pragma once
+#include "platform/files/files.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// The program's creator code for the text files it writes, and the creator
+// of session-log array files.
+constexpr OSType Vireziz = FOUR_CHAR("Orvn");
+constexpr OSType Tbb6ost = FOUR_CHAR("TBB6");
+
+// The desktop folder (start-up sets it; volume 0 until then).
+inline FSSpec DesktopFSpec;
+
+// The current date in the short and long forms and the time of day with
+// seconds: no am/pm, a one-digit hour led by a blank ("9:05:07" -> " 9:05:07").
+void Getdatetimestrs(Str255& shortDate, Str255& longDate, Str255& time);
+// The same texts for a given moment (seconds since 1904).
+void Datetimestrsat(UInt32 secs, Str255& shortDate, Str255& longDate, Str255& time);
+// "yymmdd-hhmm" of now.
+Str255 Makedatetimesuffix();
+Str255 Datetimesuffixat(UInt32 secs);
+
+// Tells the user that the named file is of another kind and cannot be replaced.
+void Typemismatch(const Str255& name);
+
+// Writes the current text window's text to its Fspec, replacing the file
+// only once the new contents are complete. Clears Changed on success.
+// Answers noErr when the text was written.
+OSErr Dosavetext();
+// Saves the current text window: to its file when it has one and holds the
+// whole text, else asks for a file first (Savetextas).
+void Savetext();
+void Savetextas();

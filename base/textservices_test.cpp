@@ -1,0 +1,106 @@
+#include "base/textservices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/system/system.h"
+#include "text/testing/textfixture.h"
+#include "text/textwindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+UInt32 at(int year, int month, int day, int hour, int minute, int second) {
+  DateTimeRec d;
+  d.year = SInt16(year);
+  d.month = SInt16(month);
+  d.day = SInt16(day);
+  d.hour = SInt16(hour);
+  d.minute = SInt16(minute);
+  d.second = SInt16(second);
+  UInt32 secs = 0;
+  DateToSeconds(&d, &secs);
+  return secs;
+}
+
+TEST(DateTimeTexts, TimeHasNoHalfAndALeadingBlank) {
+  struct Case {
+    int hour, minute, second;
+    const char* time;
+  };
+  const Case cases[] = {{9, 5, 7, " 9:05:07"}, {21, 30, 0, " 9:30:00"}, {12, 0, 59, "12:00:59"}, {0, 1, 2, "12:01:02"}};
+  for (const Case& c : cases) {
+    Str255 s, l, t;
+    Datetimestrsat(at(2026, 12, 21, c.hour, c.minute, c.second), s, l, t);
+    EXPECT_EQ(t.str(), c.time);
+    EXPECT_EQ(s.str(), "12/21/26");
+  }
+  EXPECT_EQ(Datetimesuffixat(at(2007, 3, 4, 5, 6, 7)).str(), "070304-0506");
+}
+
+class SaveText : public texttest::TextFixture {
+ protected:
+  void SetUp() override {
+    TextFixture::SetUp();
+    char tmpl[] = "/tmp/orvane-savetext-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    TextFixture::TearDown();
+    fs::remove_all(dir_);
+  }
+  static std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string dir_;
+};
+
+TEST_F(SaveText, WritesTheWholeTextAndReplacesTheOld) {
+  ASSERT_TRUE(Makenewtextwindow("notes", 300, 200));
+  ASSERT_EQ(FSSpecFromPath(dir_ + "/notes.txt", &TextInfo->Fspec), fnfErr);
+  Inserttext("first line", true);
+  Inserttext("second", false);
+  EXPECT_EQ(Dosavetext(), noErr);
+  EXPECT_FALSE(TextInfo->Changed);
+  EXPECT_EQ(fileText(dir_ + "/notes.txt"), "first line\rsecond");
+  FInfo info;
+  ASSERT_EQ(FSpGetFInfo(&TextInfo->Fspec, &info), noErr);
+  EXPECT_EQ(info.fdType, FOUR_CHAR("TEXT"));
+  EXPECT_EQ(info.fdCreator, Vireziz);
+
+  // A shorter text leaves nothing of the longer one behind.
+  TESetText("x", 1, TextInfo->hTE);
+  Savetext();
+  EXPECT_EQ(fileText(dir_ + "/notes.txt"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveText, RefusesAnEmptyTextAndAFileOfAnotherKind) {
+  ASSERT_TRUE(Makenewtextwindow("notes", 300, 200));
+  ASSERT_EQ(FSSpecFromPath(dir_ + "/image.tif", &TextInfo->Fspec), fnfErr);
+  TextInfo->Changed = true;
+  EXPECT_NE(Dosavetext(), noErr);
+  EXPECT_FALSE(fs::exists(dir_ + "/image.tif"));
+  EXPECT_TRUE(TextInfo->Changed);
+
+  ASSERT_EQ(FSpCreate(&TextInfo->Fspec, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript), noErr);
+  { std::ofstream(dir_ + "/image.tif", std::ios::binary) << "II*"; }
+  Inserttext("text", false);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_NE(Dosavetext(), noErr);
+  EXPECT_EQ(fileText(dir_ + "/image.tif"), "II*");
+  EXPECT_TRUE(TextInfo->Changed);
+}
+
+}  // namespace

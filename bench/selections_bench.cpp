@@ -1,0 +1,88 @@
+// One idle pass of the animated selection outline on a 16,000 x 16,000 image:
+// rectangle, oval and a many-sided freehand outline, drawn into the image and
+// taken out again from the ROI copy, or XORed on and off when the image is
+// larger than the undo buffer; at magnification 1 and scaled to fit.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/selections.h"
+#include "platform/windows/windows.h"
+
+namespace {
+
+constexpr SInt16 kSide = 16000;
+
+PicInfo* bigImage() {
+  static PicInfo* p = nullptr;
+  static std::vector<char> roiCopy;
+  if (p) return p;
+  QDInitScreen(1400, 1100);
+  Initnoinfo();
+  Picleft = Picbaseleft = 0;
+  Pictop = Picbasetop = 40;
+  Screenwidth = 1400;
+  Screenheight = 1100;
+  if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
+  p = Info;
+  for (int y = 0; y < kSide; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, (y * 7) & 0xFF, size_t(kSide));
+  SizeWindow(p->Wptr, 1280, 1024, false);
+  roiCopy.assign(size_t(p->ImageSize), 0);
+  Undoroibuf = roiCopy.data();
+  Undoroibufsize = p->ImageSize;
+  return p;
+}
+
+void view(PicInfo* p, bool fit) {
+  p->Magnification = fit ? 1024.0 / kSide : 1.0;
+  p->ScaleToFitWindow = fit;
+  p->wRect = fit ? MakeRect(0, 0, 1024, 1024) : MakeRect(0, 0, 1024, 1280);
+  p->SrcRect = fit ? p->PicRect : p->wRect;
+}
+
+// kind 1 rectangle, 2 oval, 7 a freehand outline of 4,000 points.
+void select(PicInfo* p, SInt32 kind) {
+  const Rect r = MakeRect(100, 100, kSide - 100, kSide - 100);
+  if (kind == kRoiFreehand) {
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * i / n, rad = 7000 + 600 * std::sin(9 * a);
+      Xcoordinates[i] = SInt16(8000 + rad * std::cos(a));
+      Ycoordinates[i] = SInt16(8000 + rad * std::sin(a));
+    }
+    Ncoordinates = n;
+    Selectionmode = 0;
+    Makeoutline(kind);
+  } else {
+    p->RoiType = kind;
+    p->RoiRect = r;
+    Makeregion();
+    p->RoiShowing = true;
+  }
+}
+
+// range(0): kind; range(1): 1 scaled to fit; range(2): 1 the XOR form.
+void BM_Drawroi(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  if (!p) {
+    state.SkipWithError("no image");
+    return;
+  }
+  Info = p;
+  view(p, state.range(1) == 1);
+  select(p, SInt32(state.range(0)));
+  const bool xorForm = state.range(2) == 1;
+  Undobufsize = xorForm ? p->ImageSize - 1 : p->ImageSize;
+  Setupundoroi();
+  for (auto _ : state) Drawroi();
+}
+BENCHMARK(BM_Drawroi)
+    ->ArgNames({"kind", "fit", "xor"})
+    ->ArgsProduct({{1, 2, 7}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

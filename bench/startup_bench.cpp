@@ -1,0 +1,75 @@
+// Start-up: from the start of the program to its first idle pass of the
+// event loop, headless. The script lets the program start, reach the loop
+// and quit at once, so a run measures start-up plus a quit with nothing open.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/frontend/headless.h"
+#include "platform/frontend/script.h"
+#include "shell/shell.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kScript =
+    "wait 1\n"   // the event drain before the splash
+    "wait 70\n"  // the splash's second
+    "wait 1\n"   // the drain after it
+    "wait 1\n"   // the main loop's first pass: idle
+    "quit\n";
+
+// In the process: every run after the first finds the resources compiled.
+void BM_StartupInProcess(benchmark::State& state) {
+  HeadlessFrontEnd frontEnd(1280, 1024);
+  SetFrontEnd(&frontEnd);
+  for (auto _ : state) {
+    frontEnd.setScript(ParseScript(kScript));
+    const UInt32 idleBefore = Idlepasses;
+    benchmark::DoNotOptimize(RunApplication(0, nullptr));
+    if (Idlepasses == idleBefore) state.SkipWithError("the run ended before its first idle pass");
+  }
+  SetFrontEnd(nullptr);
+}
+BENCHMARK(BM_StartupInProcess)->Unit(benchmark::kMillisecond);
+
+// A fresh process of the program itself, as a person starts it.
+void BM_StartupProcess(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
+  if (!fs::exists(exe)) {
+    state.SkipWithError("the orvane program is not built beside the benchmark");
+    return;
+  }
+  const fs::path script = fs::temp_directory_path() / ("orvane_startup_" + std::to_string(getpid()) + ".txt");
+  std::ofstream(script) << kScript;
+  const std::string exeText = exe.string(), scriptText = script.string();
+  for (auto _ : state) {
+    char* argv[] = {const_cast<char*>(exeText.c_str()), const_cast<char*>("--headless"),
+                    const_cast<char*>("--script"), const_cast<char*>(scriptText.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exeText.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("could not start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the program did not end cleanly");
+      break;
+    }
+  }
+  fs::remove(script);
+}
+BENCHMARK(BM_StartupProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The program's own clipboard (an image buffer described by ClipBufInfo, a
+// colour and the shared text buffer), Copy, Cut and Clear, its exchange with
+// the system clipboard, and the Edit menu's texts.
+#pragma once
+#include "display/picinfo.h"
+#include "display/undo.h"  // Clipbuf, Whatsonclip
+#include "measure/results.h"  // Mcount, UnsavedResults
+#include "platform/menus/menus.h"
+#include "shell/menubar.h"    // Editmenuh
+
+inline bool ClipTextInBuffer = false;
+inline bool ClipboardConverted = false;
+inline RGBColor Clipboardcolor;
+inline SInt32 Whattocopy = 0;
+inline bool ShowHeadings = true;
+
+// Writers of the data of other windows as text into the text buffer; nil
+// while the code that owns the data is not part of the program.
+inline void (*Copyresultstobufferproc)(SInt32 first, SInt32 last, bool headings) = nullptr;
+inline void (*Copymacrotemplatesproc)() = nullptr;
+inline bool (*Makenewtextwindowproc)(const Str255& title, SInt16 width, SInt16 height) = nullptr;
+
+constexpr SInt32 kMaxScrapText = 32699;
+
+void Findwhattocopy();
+void Docopy();
+void Docut();
+void Doclear();
+bool Copyimage();
+void Copywindow();
+void Copycolor();
+void Copyresults();
+void Dotextcopy();
+void Dotextpaste();
+void Dotextclear();
+void Convertosystemclipboard();
+void Convertfromsystemclipboard();
+void Showclipboard();
+double Screentopixmaph(SInt16 x);
+double Screentopixmapv(SInt16 y);
+void Updateeditmenu();
+// True when something other than this program changed the system clipboard
+// since the program last put or took its contents.
+bool Systemclipboardchanged();

@@ -1,0 +1,53 @@
+// Look-up tables: the 256 screen entries of an image built from its base
+// palette and range, loading them for display, and baking them into pixels.
+#pragma once
+#include "display/picinfo.h"
+
+using ColorSpecTable = ColorSpec[256];
+using Lookuptable = UInt8[256];
+
+inline WindowPtr Lutwindow = nullptr;
+inline WindowPtr Mapwindow = nullptr;
+inline SInt16 Cwidth = 32;
+inline SInt16 Cheight = 276;
+// The map window has been drawn once and may be brought up to date.
+inline bool GrayMapReady = false;
+
+// Neighbours that register themselves when they are part of the program:
+// the LUT and map windows, the colour tables and thresholding. While one is
+// nil its step is skipped (the map's Drawmapproc lives in display/undo.h).
+inline void (*Updatemapproc)() = nullptr;
+inline void (*Drawlutproc)() = nullptr;
+inline void (*Switchcolortablesproc)(SInt16 command, bool withUndo) = nullptr;
+inline SInt16 (*Getcolortableitemproc)(SInt16 tableID) = nullptr;
+inline void (*Enablethresholdingproc)(SInt16 level) = nullptr;
+
+void Loadlut(const ColorSpecTable& table);
+void Updatelut();
+void Resetgraymap();
+void Getlookuptable(Lookuptable& table);
+void Savelutinfo();
+void Getlutinfo();
+void Undolutchange();
+bool Isgrayscalelut();
+void Invertpalette();
+void Invertgraylevels();
+void Redrawlutwindow();
+void Applytable(const Lookuptable& table);
+void Applylookuptable();
+void Changevalues(SInt16 low, SInt16 high, SInt16 newValue);
+void Invertlut();
+void Invertlut254();
+bool Setupmask();
+void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer);
+void Setuproirect();
+void Applylutatthresh(SInt16 level);
+void Selectluttool();
+void Setlutgamma(double gamma);
+// Control-click in the map window: the gamma follows the mouse while the button is down.
+void Setgammafrommouse();
+// Colour table 1 (the system table), without undo.
+void Setsystemlut();
+void Makedarkdarker(SInt16 n);
+void Makelightlighter(SInt16 n);
+void Increasecontrast(SInt16 n);

@@ -1,0 +1,8 @@
+// The routines of the base library, the macro interpreter and the session
+// log that the image-window code calls.
+#pragma once
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "macro/macro.h"
+#include "text/textwindows.h"

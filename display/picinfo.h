@@ -1,0 +1,256 @@
+// The per-image record and the globals that hold and list the records.
+// One PicInfo exists for each open image window; NoInfo is the template that
+// stands for "no image" and carries the calibration new images inherit.
+#pragma once
+#include "platform/files/files.h"
+#include "platform/pstring.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/types.h"
+#include "platform/windows/windows.h"
+
+using Str11 = PStr<11>;
+using Str19 = PStr<19>;
+using Str7 = PStr<7>;
+
+// The stack record of a stack image; its layout belongs to the stack code.
+struct StackInfo;
+
+constexpr SInt32 MaxPics = 1000;
+constexpr SInt32 MaxPicWidth = 16382;
+constexpr SInt32 MaxPicHeight = 16382;
+constexpr SInt32 MaxSlices = 16384;
+constexpr SInt32 MaxTitle = 31;
+constexpr SInt32 MaxLine = 16382;
+constexpr SInt32 MaxOrvStack = 2048;
+constexpr SInt32 InfoVersionNumber = 203;
+
+struct PicInfo {
+  // Identity and geometry
+  SInt32 InfoVersion = InfoVersionNumber;
+  SInt32 ImageHeight = 0;
+  SInt32 ImageWidth = 0;
+  SInt32 PixelCount = 0;
+  SInt32 RowBytes = 0;
+  Ptr PixelBase = nullptr;
+  Handle PixelHandle = nullptr;
+  single* RealData = nullptr;
+  ::StackInfo* StackInfo = nullptr;
+  CGrafPtr OffscreenPort = nullptr;
+  Rect PicRect;
+
+  // Selection
+  Rect RoiRect;
+  RgnHandle RoiRgn = nullptr;
+  RgnHandle SpsRgn = nullptr;
+  SInt32 RoiType = 6;
+  bool RoiShowing = false;
+  SInt16 StraightenLength = 0;
+  SInt16 StraightenWidth = 0;
+
+  // Display
+  Rect SrcRect;
+  Rect wRect;
+  Rect initwRect;
+  double XScale = 1.0;
+  double YScale = 1.0;
+  double ZScale = 1.0;
+  double PixelAspectRatio = 1.0;
+  Str11 XYUnit;
+  Str11 ScanUnit;
+  Str11 ZUnit;
+  SInt32 DiffractionValues[5] = {0, 0, 0, 0, 0};  // [0] is cleared by an instrument reset
+
+  // Density calibration
+  SInt32 DensityFunction = 10;
+  SInt32 UndoDensityFunction = 0;
+  SInt16 NCoefficients = 0;
+  double Coefficients[6] = {0, 0, 0, 0, 0, 0};
+  double UndoCoefficients[6] = {0, 0, 0, 0, 0, 0};
+  bool ZeroClip = false;
+  Str15 ValueUnit;
+
+  // Line selection and view history
+  double LineX1 = -1.0;
+  double LineY1 = -1.0;
+  double LineX2 = -1.0;
+  double LineY2 = -1.0;
+  double LineAngle = 0.0;
+  Rect SavewRect;
+  Rect sSrcRect;
+  double SavedMagnification = 1.0;
+  SInt16 InitialLeft = 0;
+  SInt16 InitialTop = 0;
+  Str31 Title = "<< none >>";
+  Str31 UndoTitle;
+  bool NewPic = false;
+  double Magnification = 1.0;
+  SInt32 PictureType = 6;
+  WindowPtr Wptr = nullptr;
+  SInt16 PicNumber = 1;
+  SInt32 PicID = 0;
+  bool ScaleToFitWindow = false;
+  bool Changes = false;
+
+  // Look-up table and colour table
+  UInt8 RedLut[256] = {};
+  UInt8 GreenLut[256] = {};
+  UInt8 BlueLut[256] = {};
+  SInt32 NColors = 256;
+  SInt32 LutStart = 0;
+  SInt32 LutEnd = 255;
+  SInt32 SavedLutStart = 0;
+  SInt32 SavedLutEnd = 255;
+  RGBColor FillColor1;
+  RGBColor FillColor2;
+  RGBColor SavedFillColor1;
+  RGBColor SavedFillColor2;
+  SInt32 LutMode = 3;
+  SInt32 ColorTableID = 0;
+  bool InvertedColorTable = false;
+  ColorSpec CTable[256];
+  bool IdentityFunction = false;
+
+  // Source, import and state
+  SInt32 ImageSize = 0;
+  SInt32 HeaderOffset = -1;
+  SInt32 DataOffset = -1;
+  SInt32 SpareOffset = -1;
+  bool SpatiallyCalibrated = false;
+  bool BinaryPic = false;
+  SInt32 ZoomBoxState = 0;
+  bool Revertable = false;
+  bool Thresholding = false;
+  SInt32 ImportKind = 0;
+  SInt32 RawMin = 0;
+  SInt32 RawMax = 0;
+  SInt32 RescaleLow = 0;
+  SInt32 RescaleHigh = 0;
+  SInt32 ReaderValues1[2] = {0, 0};
+  UInt8 ReaderBytes1[12] = {};
+  bool FileNotNative = false;
+  bool InvertedImage = false;
+  SInt16 CloneClearedValue = 0;  // cleared in every clone
+
+  // Instrument parameters
+  single ScanSizeX = 20.0f;
+  single ScanSizeY = 20.0f;
+  single ReaderLength = 0.0f;
+  single ScanStepX = 1.0f;
+  single ScanStepY = 1.0f;
+  SInt16 ScanPoints = 400;
+  SInt16 ScanLines = 400;
+  SInt32 ReaderParams[5] = {0, 0, 0, 0, 0};
+  single ZScaleFactor = 0.01f;
+  single ReaderFactors[2] = {1.0f, 1.0f};
+  // Spectroscopy descriptors: a count, then a 32-byte block whose first
+  // field is the current per sample unit of the spectra.
+  SInt32 StsDescriptor = 0;
+  single StsCurrentScale = 0.0f;
+  UInt8 StsBlockRest[28] = {};
+  bool hasSTS = false;
+  bool STSloaded = false;
+  bool isSTSmap = false;
+  bool hasSPS = false;
+  bool SPSloaded = false;
+  bool SPSdIdVloaded = false;
+  SInt16 StsValues[2] = {0, 0};
+  // How many times the stored spectrum samples exceed the raw samples
+  // (1 unless a reader or the averaging sets it).
+  SInt16 StsDivisor = 1;
+  SInt16 InstrumentRates[2] = {10, 10};
+  SInt32 ReaderInt1 = 0;
+  SInt32 ZOffsetValue = 0;  // takes part in the height calibration
+  Str31 InstrumentText31;
+  Str7 InstrumentText7;
+  Str63 FileComment = "<< none >>";
+  SInt16 ImageClass = 99;
+  single InstrumentValue = 0.0f;
+  SInt32 OrvFormat = 0;
+  bool isSPM = false;
+  bool isFFT = false;
+  bool wasFFT = false;
+  bool FFTSource = false;
+  SInt32 CompType = 0;
+  SInt32 UndoCompType = 0;
+  FSSpec SourceFile;
+  Str31 ChannelName;
+  Str31 HeightLabel;
+  double ChannelFactor = 1.0;
+  bool SPMstack = false;
+  bool LEEDIVstack = false;
+  bool LIVplotStack = false;
+  bool ROIstack = false;
+  SInt16 PlotAxisValues[3] = {0, 0, 0};
+  SInt16 ModuleInt16a = 0;
+  SInt32 ModuleInt32a = 0;
+  UInt8 ReaderBlock1[64] = {};
+  bool DigiScan = false;
+  bool CCD = false;
+  bool isGradHistogram = false;
+  bool isGradient = false;
+  UInt8 ReaderBlock2[64] = {};
+  bool CommentIsCaption = false;
+  SInt16 ModuleInt16b = 0;
+  double GridX[4] = {0, 0, 0, 0};  // corners of a grid overlay selection
+  double GridY[4] = {0, 0, 0, 0};
+  SInt16 GridCellsX = 0;
+  SInt16 GridCellsY = 0;
+  SInt16 PlotPrecision[3] = {0, 0, 0};
+  UInt8 WykoBlock[64] = {};
+  SInt32 Plot3dSourceID = 0;
+  SInt32 Plot3dSourceID2 = 0;
+  SInt16 Plot3dParams[7] = {0, 0, 0, 0, 0, 0, 0};  // theta, phi, light theta, light phi, height scale, two more
+  bool pDraw3dAxes = false;
+  bool pShow3dGeom = false;
+  SInt32 PowerSpectrumValues[2] = {0, 0};
+  bool ImageHasCaption = false;
+  double AstroPosition[3] = {0, 0, 0};
+  SInt32 AstroInt = 2;
+  bool LatLongValid = false;
+  double LivValue = 0.0;
+  SInt16 LivInts[5] = {0, 0, 0, 0, 0};
+  SInt32 CaptionLength = 0;
+  UInt8 CaptionText[256] = {};
+  Str19 AcquisitionDate = "2000:00:00 00:00:00";
+  UInt8 CameraBlock[32] = {};
+  double ExposureTime = 0.0;
+  SInt16 IsoSpeed = 0;
+  Str32 AstroHistory[5];
+  UInt8 McaBlock[128] = {};
+  double UndoValues[2] = {0, 0};
+  SInt32 KestraKind = 0;  // polarisation kind
+  SInt32 KestraValue = 0;
+  PicInfo* KestraLinks[7] = {};
+  bool isPreStack = false;
+  bool isKVPstack = false;
+  SInt16 KestraRotations = 0;
+  SInt16 KestraTilts = 0;
+  SInt32 KestraModuleValue = 0;
+  SInt32 FtirPoints = 0;
+  UInt8 PlotExportBlock[64] = {};
+
+  PicInfo();
+};
+using PicInfoPtr = PicInfo*;
+
+// The template record: never freed, never has a window.
+inline PicInfo NoInfoRecord;
+
+inline PicInfo* Info = &NoInfoRecord;
+inline PicInfo* NoInfo = &NoInfoRecord;
+inline WindowPtr Picwindow[MaxPics + 1] = {};  // 1-based, Npics in use
+inline SInt16 Npics = 0;
+inline SInt32 Nextpid = -1;
+inline PicInfo* TempInfo = nullptr;
+inline PicInfo* OrigInfo = nullptr;
+inline PicInfo* UndoInfo = nullptr;
+inline PicInfo* UndoRoiInfo = nullptr;
+inline PicInfo* ClipBufInfo = nullptr;
+inline PicInfo* ZoomToInfo = nullptr;
+inline PicInfo* Orvstackinfoptr[MaxOrvStack + 1] = {};  // 1-based
+
+// Fills the template as start-up leaves it (its two empty regions included)
+// and points Info and NoInfo at it, with no windows listed.
+void Initnoinfo();
+// The instrument defaults the module start-up gives the template.
+void Initnoinfoorvdefaults();

@@ -1,0 +1,5 @@
+#include "display/selection.h"
+
+#include "display/displayglobals.h"
+
+void Disabledensityslice() { DensitySlicing = false; }

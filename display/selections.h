@@ -1,0 +1,116 @@
+// Selections: the region of interest of the active image, its outline
+// points, lengths and perimeters, the animated outline, the selection kept
+// for Restore, the ready-made selections, the small geometric helpers the
+// tools share and the decimals the read-outs show.
+#pragma once
+#include "display/picinfo.h"
+#include "display/selection.h"  // Undobuf, Undoroibuf, Undoroibufsize, Killroi, Selectall, Dooperation
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/types.h"
+
+// Selection kinds (RoiType).
+enum : SInt32 {
+  kRoiPolygon = 0,
+  kRoiRectangle = 1,
+  kRoiOval = 2,
+  kRoiStraightLine = 3,
+  kRoiFreeLine = 4,
+  kRoiSegmentedLine = 5,
+  kRoiNone = 6,
+  kRoiFreehand = 7,
+  kRoiTraced = 8,
+  kRoiGrid = 9
+};
+
+constexpr SInt32 Maxcoordinates = 99999;
+
+// The outline points of the active image's selection, relative to the top-left
+// corner of RoiRect. The count is 32-bit: a traced outline of a large image
+// can have more points than a 16-bit count holds.
+inline SInt16 XcoordinatesStore[Maxcoordinates] = {};
+inline SInt16 YcoordinatesStore[Maxcoordinates] = {};
+inline SInt16* Xcoordinates = XcoordinatesStore;
+inline SInt16* Ycoordinates = YcoordinatesStore;
+inline SInt32 Ncoordinates = 0;
+inline SInt16 Coordinateswidth = 0;
+inline SInt16 Coordinatesheight = 0;
+inline SInt32 Coordinatesroitype = 6;
+
+// The outline of the selection kept for Restore (its other fields live in NoInfo).
+inline SInt16 SavexcoordsStore[Maxcoordinates] = {};
+inline SInt16 SaveycoordsStore[Maxcoordinates] = {};
+inline SInt16* Savexcoords = SavexcoordsStore;
+inline SInt16* Saveycoords = SaveycoordsStore;
+inline SInt32 Savencoords = 0;
+
+// Drawing state of the animated outline.
+inline SInt32 Currentundosize = 0;  // bytes of the image held in Undoroibuf (0: no valid copy)
+// The animated outline's patterns: a diagonal stripe, five on and three off,
+// moved one row from each pattern to the next.
+inline Pattern Antpattern[8] = {
+    {{0x1F, 0x3E, 0x7C, 0xF8, 0xF1, 0xE3, 0xC7, 0x8F}},
+    {{0x8F, 0x1F, 0x3E, 0x7C, 0xF8, 0xF1, 0xE3, 0xC7}},
+    {{0xC7, 0x8F, 0x1F, 0x3E, 0x7C, 0xF8, 0xF1, 0xE3}},
+    {{0xE3, 0xC7, 0x8F, 0x1F, 0x3E, 0x7C, 0xF8, 0xF1}},
+    {{0xF1, 0xE3, 0xC7, 0x8F, 0x1F, 0x3E, 0x7C, 0xF8}},
+    {{0xF8, 0xF1, 0xE3, 0xC7, 0x8F, 0x1F, 0x3E, 0x7C}},
+    {{0x7C, 0xF8, 0xF1, 0xE3, 0xC7, 0x8F, 0x1F, 0x3E}},
+    {{0x3E, 0x7C, 0xF8, 0xF1, 0xE3, 0xC7, 0x8F, 0x1F}}};
+inline SInt16 Patindex = 0;
+inline Rect Oldroirect;
+inline SInt32 Mousestate = 0;  // 2 while a selection is dragged
+inline bool RoiNudged = false;
+inline SInt32 Selectionmode = 0;  // 0 replace, 1 add, 2 subtract
+
+// Display precision of the read-outs.
+inline SInt16 Precx = 0;
+inline SInt16 Precy = 0;
+inline SInt16 Precz = 0;
+inline bool Fixedprec = false;
+
+// State of the tool palette, measurement and analyses that the selection code
+// reads and sets. Their owners' headers do not exist yet; move them there.
+inline SInt16 Currenttool = 1;
+inline SInt16 Previoustool = 1;
+inline bool Isselectiontool = true;
+inline WindowPtr Toolwindow = nullptr;
+inline bool Isinsertionpoint = false;
+inline bool Makingloi = false;
+inline SInt16 Loitype = 0;
+inline bool Measuring = false;
+inline bool Analyzingparticles = false;
+inline bool Doingmca = false;
+inline bool Redoselection = false;
+
+void Makeregion();
+void Makeoutline(SInt32 kind);
+void Convertcoordinates();
+void Makecoordinatesrelative();
+void Makecoordinatesglobal();
+bool Coordinatesavailable();
+
+void Getlengthorperimeter(double& length, double& calibratedLength);
+void Getpolylinelength(bool closed, double& length, double& calibratedLength);
+void Getsmoothedlength(bool closed, double& length, double& calibratedLength);
+void Gettracedperimeter(double& length, double& calibratedLength);
+
+void Showroi();
+void Saveroi();
+void Restoreroi();
+void Invertroi();
+void Drawroi();
+void Setupundoroi();
+void Selectsquare(SInt16 side);
+void Selectbiggestsquare();
+void Selectlongestline();
+bool Rgnnottoobig(RgnHandle r1, RgnHandle r2);
+
+double Getangle(double dx, double dy);
+single Distfromcentre(double x, double y);
+bool Pointsclose(Point p, Point q, SInt16 tolerance);
+SInt16 Hreflect(double x);
+SInt16 Vreflect(double y);
+
+SInt16 Setprecision(double x);
+SInt16 Setprecfromrange(double range);
+void Changedisplayprecision();

@@ -1,0 +1,38 @@
+// Stacks: images holding several slices of the same size, one shown at a
+// time, each with its own record of title, units and calibration.
+#pragma once
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+
+// Set while a stack is being built from several windows.
+inline bool MakingStack = false;
+// Stepping through a stack also takes each slice's title.
+inline bool UpdateSliceTitle = true;
+// Set while the astronomy batch runs (it logs for itself).
+inline bool Astrobatchproc = false;
+// Set while the polarisation analysis runs.
+inline bool Doingkestra = false;
+inline Str31 Kestraprefix;
+// The images just read from one instrument file, for Makeorvstack mode 1.
+inline PicInfo* Orvscaninfoptr[MaxOrvStack + 1] = {};  // 1-based
+// What plots take from the slice shown.
+inline double Plotxscale = 1.0;
+inline Str11 Plotxunits;
+inline Str11 Plotyunits;
+
+// Closes an image window the stack has taken the pixels of (set by the window code).
+inline void (*Closestackedwindowproc)(WindowPtr w) = nullptr;
+
+bool Makestackfromwindow();
+bool Addslice(bool clear);
+void Setslicerec(PicInfo* source, PicInfo* owner, SInt32 n);
+void Getslicerec(PicInfo* dest, const PicInfo* owner, SInt32 n);
+void Getsliceparams();
+void Selectslice(SInt32 n);
+void Resettoslice(SInt32 n);
+void Resettocolour(SInt32 n);
+void Resettosliceblind(SInt32 n);
+void Resettocolourblind(SInt32 n);
+void Makeorvstack(SInt16 mode, SInt16 count);
+// Frees a stack's slice blocks other than the one the record shows, and the stack record.
+void Disposestack(PicInfo* info);

@@ -1,0 +1,275 @@
+#include "shell/dispatch.h"
+
+#include "base/closing.h"
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "base/prompts.h"
+#include "display/clipboard.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/stacks.h"
+#include "display/paste.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "display/undo.h"
+#include "display/undoring.h"
+#include "measure/results.h"
+#include "shell/menubar.h"
+#include "shell/shell.h"
+#include "stacks/stackservices.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+// ---------------------------------------------------------------- File
+void fileClose(SInt16) {
+  if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
+}
+// Option as latched for the click or key that opens the menu.
+bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
+void fileQuit(SInt16) { Finished = true; }
+// Plot, histogram and video windows duplicate in their own ways, still to come.
+bool duplicatesAsImage(SInt16) {
+  switch (Currentwindow()) {
+    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 107: case 111: return false;
+    default: return true;
+  }
+}
+void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+
+// ---------------------------------------------------------------- Edit
+void editUndo(SInt16) {
+  if (OptionKeyWasDown) Undooptions();
+  else if (ShiftKeyWasDown) Doredo();
+  else Doundo();
+}
+void editCut(SInt16) { Docut(); }
+void editCopy(SInt16) { Docopy(); }
+void editPaste(SInt16) { Dopaste(); }
+void editClear(SInt16) { Doclear(); }
+void editOperation(SInt16 item) { Setupoperation(item); }  // 9 fill, 10 invert, 11 draw outline
+bool notText(SInt16) { return Currentwindow() != kTextWindowKind; }
+void editSelectAll(SInt16) {
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  Rect r = p->RoiRect;
+  if (p->RoiShowing && r.left == 0 && r.top == 0 && r.right == p->ImageWidth && r.bottom == p->ImageHeight) {
+    Killroi();  // a second Select All takes the selection away
+  } else if (p->Title.view() != "Zoom") {
+    Selectall(true);
+  }
+}
+// Text windows and browse windows have their own forms of these, still to come.
+bool notTextNorBrowse(SInt16) { return Currentwindow() != kTextWindowKind && !Isbrowseimage(Info->Title); }
+void editSelectNone(SInt16) { Killroi(); }
+void editInvertSelection(SInt16) { Invertroi(); }
+void editShowClipboard(SInt16) { Showclipboard(); }
+
+// ---------------------------------------------------------------- Options, Process, Analyze
+void optionsGrayscale(SInt16) { Resetgraymap(); }
+void optionsSessionLog(SInt16) {
+  if (SessionLogInfo) Closesessionlog();
+  else Makesessionlog();
+}
+void processApplyLut(SInt16) { Applylookuptable(); }
+void analyzeRestoreSelection(SInt16) { Restoreroi(); }
+
+// ---------------------------------------------------------------- Windows
+WindowPtr fixedWindow(SInt16 item) {
+  switch (item) {
+    case 6: return Toolwindow;
+    case 7: return Mapwindow;
+    case 8: return Lutwindow;
+    case 9: return Infowindow;
+    case 10: return Histowindow;
+    case 11: return Plotwindow;
+    case 12: return Resultswindow;
+    default: return nullptr;
+  }
+}
+// The window a Windows-menu item brings forward: fixed windows, then one item
+// per text window after item 13, then one per image after the options.
+WindowPtr windowOfItem(SInt16 item) {
+  if (item >= 6 && item <= 12) return fixedWindow(item);
+  SInt16 k = SInt16(item - 13);
+  if (k >= 1 && k <= Ntextwindows) return Textwindow[k];
+  k = SInt16(item - Ntextwindows - 17);
+  if (k >= 1 && k <= Npics) return Picwindow[k];
+  return nullptr;
+}
+bool windowItemAvailable(SInt16 item) { return windowOfItem(item) != nullptr; }
+void windowsBringForward(SInt16 item) {
+  WindowPtr w = windowOfItem(item);
+  if (!w) return;
+  SelectWindow(w);
+  if (GetWindowKind(w) == kImageWindowKind) {
+    if (PicInfo* p = Getinfoforwin(w)) Info = p;
+  }
+}
+
+// ---------------------------------------------------------------- FFT, Stacks
+void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
+void fftLongestLine(SInt16) { Selectlongestline(); }
+void stacksAddSlice(SInt16) { Addslice(true); }
+void stacksDeleteSlice(SInt16) { Deleteslice(); }
+void undoHistory(SInt16 item) { Doundohistmenu(item); }
+// The Stacks menu beeps for numbers that name no command.
+bool stacksUnassigned(SInt16 item) {
+  return item <= 0 || item == 7 || item == 13 || item == 18 || item == 23 || item > 27;
+}
+void stacksBeep(SInt16) { Beep(); }
+bool stacksBeepAvailable(SInt16 item) { return stacksUnassigned(item); }
+
+// ---------------------------------------------------------------- text tool
+void fontChoose(SInt16 item) {
+  GetMenuItemText(Fontmenuh, item, Tbstr);
+  GetFNum(Tbstr.pascal(), &CurrentFontID);
+}
+void sizeChoose(SInt16 item) {
+  if (item == 11) return;
+  CurrentSize = Getfontsize(item);
+  if (Isinsertionpoint) Updatepicwindow();
+}
+void styleChoose(SInt16 item) {
+  static constexpr Style kBits[] = {bold, italic, underline, outline, shadow};
+  if (item == 1) Currentstyle = normal;
+  else if (item >= 2 && item <= 6) Currentstyle = Style(Currentstyle ^ kBits[item - 2]);
+  else if (item == 8) TextJust = 0;
+  else if (item == 9) TextJust = 1;
+  else if (item == 10) TextJust = -1;
+  else if (item == 12) TextBack = 0;
+  else if (item == 13) TextBack = 1;
+}
+bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
+
+// The one table of connected commands. A command whose routine is still to
+// be written has no row here, and its item stays disabled.
+const Menucommand kCommands[] = {
+    {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
+    {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 22, 22, fileQuit},
+    {kEditMenuID, 1, 1, editUndo},
+    {kEditMenuID, 4, 4, editCut},
+    {kEditMenuID, 5, 5, editCopy},
+    {kEditMenuID, 6, 6, editPaste},
+    {kEditMenuID, 7, 7, editClear},
+    {kEditMenuID, 9, 9, editOperation, notText},  // Find, for text windows, comes with them
+    {kEditMenuID, 10, 11, editOperation},
+    {kEditMenuID, 14, 14, editSelectAll, notTextNorBrowse},
+    {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
+    {kEditMenuID, 16, 16, editInvertSelection},
+    {kEditMenuID, 25, 25, editShowClipboard},
+    {kOptionsMenuID, 1, 1, optionsGrayscale},
+    {kOptionsMenuID, 20, 20, optionsSessionLog},
+    {kProcessMenuID, 15, 15, processApplyLut},
+    {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
+    {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
+    {kFftMenuID, 7, 7, fftBiggestSquare},
+    {kFftMenuID, 8, 8, fftLongestLine},
+    {kStacksMenuID, 3, 3, stacksAddSlice},
+    {kStacksMenuID, 4, 4, stacksDeleteSlice},
+    {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
+    {kUndoHistoryMenuID, 1, 999, undoHistory},
+    {kFontMenuID, 1, 999, fontChoose},
+    {kSizeMenuID, 1, 12, sizeChoose},
+    {kStyleMenuID, 1, 13, styleChoose, styleAvailable},
+};
+
+// Commands that stop live video before they run.
+bool stopsDigitizing(SInt16 menuID, SInt16 item) {
+  switch (menuID) {
+    case kFileMenuID:
+    case kEditMenuID:
+    case kProcessMenuID:
+    case kStacksMenuID: return true;
+    case kAnalyzeMenuID:
+    case kWindowsMenuBarID: return item != 4;  // live histogram, live paste
+    default: return false;
+  }
+}
+
+void updateMenu(MenuHandle m) {
+  if (!m || !*m) return;
+  const SInt16 id = GetMenuID(m);
+  const SInt16 n = CountMenuItems(m);
+  for (SInt16 i = 1; i <= n; ++i) {
+    const MenuItem& it = (**m).items[size_t(i - 1)];
+    if (it.separator) continue;
+    bool on;
+    if (it.submenuID != 0 || it.key == hMenuCmd) {
+      const SInt16 sub = it.submenuID != 0 ? it.submenuID : SInt16(it.mark);
+      on = false;
+      if (MenuHandle s = GetMenuHandle(sub)) {
+        const SInt16 subCount = CountMenuItems(s);
+        for (SInt16 j = 1; j <= subCount && !on; ++j) on = Commandconnected(sub, j);
+      }
+    } else {
+      on = Commandconnected(id, i);
+    }
+    if (on) EnableMenuItem(m, i);
+    else DisableMenuItem(m, i);
+  }
+}
+
+void menuHook(SInt16) { Updateallmenus(); }
+
+}  // namespace
+
+const Menucommand* Findmenucommand(SInt16 menuID, SInt16 item) {
+  for (const Menucommand& c : kCommands) {
+    if (c.menu == menuID && item >= c.first && item <= c.last) {
+      if (c.available && !c.available(item)) continue;
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+bool Commandconnected(SInt16 menuID, SInt16 item) { return Findmenucommand(menuID, item) != nullptr; }
+
+void Domenucommand(SInt32 result) {
+  const SInt16 menuID = SInt16(result >> 16);
+  const SInt16 item = SInt16(result & 0xFFFF);
+  // The platform's own quit command arrives without a menu.
+  if (menuID == 0 && item == 9) {
+    Finished = true;
+    return;
+  }
+  if (menuID == 0 || item == 0) {
+    HiliteMenu(0);
+    return;
+  }
+  Domenuitem(GetMenuHandle(menuID), item);
+}
+
+void Domenuitem(MenuHandle menu, SInt16 item) {
+  const SInt16 menuID = menu ? GetMenuID(menu) : 0;
+  if (menuID == 0 && item == 9) {
+    Finished = true;
+  } else if (menuID != 0) {
+    if (stopsDigitizing(menuID, item) && Digitizing) Stopdigitizing();
+    if (menuID == kFileMenuID) Isinsertionpoint = false;
+    if (menuID == kEditMenuID) GetMenuItemText(menu, item, Tbstr);
+    if (const Menucommand* c = Findmenucommand(menuID, item)) c->run(item);
+  }
+  HiliteMenu(0);
+  Roiupdatetime = 0;
+}
+
+void Updateallmenus() {
+  MenuHandle menus[] = {Applemenuh,       Filemenuh,        Editmenuh,       Optionsmenuh,     Processmenuh,
+                        Analyzemenuh,     Specialmenuh,     Videomenuh,      Macromenuh,       Stacksmenuh,
+                        Windowsmenuh,     Presetmenuh,      Specialistmenuh, Orvsizesh,        Fontmenuh,
+                        Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
+                        Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
+                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
+  for (MenuHandle m : menus) updateMenu(m);
+}
+
+void Installmenuupdate() { SetMenuUpdateHook(menuHook); }

@@ -1,0 +1,210 @@
+// The event loop: one event per pass, the idle work when none was waiting,
+// and the work of every pass.
+#include "base/closing.h"
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "display/clipboard.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "display/titles.h"
+#include "display/undo.h"
+#include "platform/events/appleevents.h"
+#include "shell/animate.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
+#include "shell/shell.h"
+#include "stacks/stackservices.h"
+#include "text/textwindows.h"
+
+namespace {
+
+bool windowExists(WindowPtr w) {
+  for (WindowPtr v = GetWindowList(); v; v = GetNextWindow(v))
+    if (v == w) return true;
+  return false;
+}
+
+void suspendOrResume(const EventRecord& e) {
+  if (((e.message & osEvtMessageMask) >> 24) != suspendResumeMessage) return;
+  if (e.message & resumeFlag) {
+    Loadlut(Info->CTable);
+    Showfloatingwindows();
+  } else {
+    Killoperation();
+    Convertosystemclipboard();
+  }
+}
+
+}  // namespace
+
+void Doupdate(WindowPtr w) {
+  if (!w) return;
+  BeginUpdate(w);
+  const SInt16 kind = GetWindowKind(w);
+  if (kind == kImageWindowKind || kind == 112) {
+    if (PicInfo* p = Getinfoforwin(w)) {
+      PicInfo* saved = Info;
+      Info = p;
+      Updatepicwindow();
+      Info = saved;
+    }
+  } else if (kind == kTextWindowKind) {
+    Updatetextwindow(w);
+  } else if (w == Infowindow) {
+    Showinfo();
+  }
+  EndUpdate(w);
+}
+
+void Doactivate(WindowPtr w, bool becomingActive) {
+  if (!w) return;
+  const SInt16 kind = GetWindowKind(w);
+  if (kind == kTextWindowKind) {
+    Activatetextwindow(w, becomingActive);
+  } else if ((kind == kImageWindowKind || kind == 112) && becomingActive) {
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Info = p;
+      Loadlut(p->CTable);
+      Graphicsactivatewindow();
+    }
+  }
+}
+
+void Dokeydown(UInt8 ch, UInt8) {
+  if (Commandkeyevent) {
+    Updateallmenus();
+    if (SInt32 r = MenuKey(ch)) Domenucommand(r);
+  } else if (Currentwindow() == kTextWindowKind) {
+    Dokeydownintext(char(ch));
+  }
+  Resetmodifierkeys();
+}
+
+bool Handlenextevent() {
+  const UInt32 sleep = Digitizing ? 0 : 2;
+  Convertosystemclipboard();
+  if (!WaitNextEvent(everyEvent, &Mainevent, sleep, nullptr)) return false;
+  Whichpart = FindWindow(Mainevent.where, &Whichwindow);
+  Commandkeyevent = (Mainevent.modifiers & cmdKey) != 0;
+  // Apple events belong to no window, whatever dialog is in front.
+  if (Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
+    DialogPtr d = nullptr;
+    SInt16 item = 0;
+    DialogSelect(&Mainevent, &d, &item);
+    return true;
+  }
+  switch (Mainevent.what) {
+    case mouseDown:
+      Checkmodifierkeys();
+      if (!Tabkeywasdown) Domousedown(Whichwindow, Whichpart, Mainevent.where);
+      break;
+    case keyDown:
+    case autoKey:
+      Checkmodifierkeys();
+      Dokeydown(UInt8(Mainevent.message & charCodeMask), UInt8((Mainevent.message & keyCodeMask) >> 8));
+      break;
+    case updateEvt:
+      Whichwindow = WindowFromMessage(Mainevent.message);
+      Doupdate(Whichwindow);
+      break;
+    case activateEvt:
+      Whichwindow = WindowFromMessage(Mainevent.message);
+      Doactivate(Whichwindow, (Mainevent.modifiers & activeFlag) != 0);
+      break;
+    case osEvt: suspendOrResume(Mainevent); break;
+    case kHighLevelEvent: AEProcessAppleEvent(&Mainevent); break;
+    default: break;
+  }
+  return true;
+}
+
+void Blinkinsertionpoint() {
+  if (!Isinsertionpoint || Info == NoInfo || Currentwindow() != kImageWindowKind || !Info->Wptr) return;
+  const UInt32 period = UInt32(2 * std::max<SInt32>(Blinktime, 1));
+  if (TickCount() % period < UInt32(Blinktime)) return;
+  Point p = Insertionpoint;
+  Offscreentoscreen(p);
+  GrafPtr savePort;
+  GetPort(&savePort);
+  SetPort(GetWindowPort(Info->Wptr));
+  const SInt16 m = SInt16(Info->Magnification + 0.5);
+  const SInt16 h = SInt16(CurrentSize * m);
+  const SInt16 b = SInt16(h - h / 4);
+  Rect r;
+  r.left = p.h;
+  r.right = SInt16(p.h + 1);
+  r.bottom = SInt16(p.v - m + 1);
+  r.top = SInt16(r.bottom - b);
+  PenNormal();
+  PenSize(m, m);
+  PenMode(patXor);
+  FrameRect(&r);
+  Ipticks = SInt32(TickCount() + 3);
+  // The bar shows for a little over three ticks, then goes.
+  while (SInt32(TickCount()) <= Ipticks) Delay(1, nullptr);
+  FrameRect(&r);
+  PenNormal();
+  SetPort(savePort);
+}
+
+bool Mainlooppass() {
+  // A quit that came during start-up is seen before any further event.
+  if (!Finished) {
+    if (!Handlenextevent()) {
+      Idlepasses += 1;
+      if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
+    }
+    Blinkinsertionpoint();
+  }
+  if (Finished) {
+    Doquit();
+    if (Finished) return false;
+  }
+  return true;
+}
+
+void Mainloop() {
+  while (Mainlooppass()) {
+  }
+}
+
+void Closeallwindows() {
+  InitCursor();
+  WindowPtr w = Activewindow();
+  if (Digitizing) Stopdigitizing();
+  if (!w) w = FrontNonFloatingWindow();
+  while (w) {
+    WindowPtr next = GetNextWindow(w);
+    const SInt16 kind = GetWindowKind(w);
+    if (kind == kImageWindowKind) {
+      if (PicInfo* p = Getinfoforwin(w)) Info = p;
+      const SInt16 r = Closeawindow(w);
+      if (r == kCloseCancelled) {
+        if (WindowPtr front = Activewindow(); front && GetWindowKind(front) == kImageWindowKind) {
+          if (PicInfo* q = Getinfoforwin(front)) Info = q;
+          Graphicsactivatewindow();
+        }
+        Finished = false;
+        return;
+      }
+      if (!Commandperiod()) {
+        Handlenextevent();
+        Handlenextevent();
+      }
+      // The event steps may have closed or reordered windows: go on from a
+      // window that still exists.
+      if (next && !windowExists(next)) next = FrontNonFloatingWindow();
+    } else if (kind == kTextWindowKind) {
+      if (Closeawindow(w) == kCloseCancelled) {
+        Finished = false;
+        return;
+      }
+    }
+    w = next;
+  }
+}

@@ -1,0 +1,86 @@
+#include "shell/menubar.h"
+
+#include "base/dialogs.h"
+#include "stacks/stackservices.h"
+
+namespace {
+
+MenuHandle onBar(SInt16 id) {
+  MenuHandle m = GetMenu(id);
+  if (m) InsertMenu(m, 0);
+  return m;
+}
+
+MenuHandle submenu(SInt16 id) {
+  MenuHandle m = GetMenu(id);
+  if (m) InsertMenu(m, hierMenu);
+  return m;
+}
+
+}  // namespace
+
+void Setupmenus() {
+  Applemenuh = onBar(kAppleMenuID);
+  if (Applemenuh) {
+    // The menu is the loaded resource itself: a second set-up must not add
+    // the item twice.
+    Str255 third;
+    if (CountMenuItems(Applemenuh) >= 3) GetMenuItemText(Applemenuh, 3, third);
+    const bool has = third.view() == "Preferences...";
+    if (Macosx && !has) InsertMenuItem(Applemenuh, Str255("Preferences...").pascal(), 2);
+    if (!Macosx && has) DeleteMenuItem(Applemenuh, 3);
+  }
+  Filemenuh = onBar(kFileMenuID);
+  Editmenuh = onBar(kEditMenuID);
+  Optionsmenuh = onBar(kOptionsMenuID);
+  Processmenuh = onBar(kProcessMenuID);
+  Analyzemenuh = onBar(kAnalyzeMenuID);
+  // A video digitizer (4) or a second kind of one (5) gets the Video menu;
+  // every other configuration the frame grabber's Special menu.
+  if (Framegrabber == 4 || Framegrabber == 5) {
+    Specialmenuh = nullptr;
+    Videomenuh = onBar(kVideoMenuID);
+  } else {
+    Specialmenuh = onBar(kSpecialMenuID);
+    Videomenuh = nullptr;
+  }
+  Macromenuh = onBar(kMacrosMenuID);
+  Stacksmenuh = onBar(kStacksMenuID);
+  Windowsmenuh = onBar(kWindowsMenuBarID);
+
+  Fontmenuh = submenu(kFontMenuID);
+  Sizemenuh = submenu(kSizeMenuID);
+  Stylemenuh = submenu(kStyleMenuID);
+  Binarymenuh = submenu(kBinaryMenuID);
+  Arithmeticmenuh = submenu(kArithmeticMenuID);
+  Fftmenuh = submenu(kFftMenuID);
+  Backgroundmenuh = submenu(kBackgroundMenuID);
+  Propagatemenuh = submenu(kPropagateMenuID);
+  Colortablesmenuh = submenu(kColorTablesMenuID);
+  Ctmenumax = Colortablesmenuh ? CountMenuItems(Colortablesmenuh) : 0;
+  Dictmenuh = submenu(kDictMenuID);
+  Acquiremenuh = submenu(kAcquireMenuID);
+  Exportmenuh = submenu(kExportMenuID);
+  Filtermenuh = submenu(kFilterMenuID);
+  Transfermodemenuh = submenu(kTransferModeMenuID);
+  Linetoolmenuh = submenu(kLineToolMenuID);
+  Imagemathopsmenuh = submenu(kImageMathOpsMenuID);
+  Imagelistmenu1h = submenu(kImageList1MenuID);
+  Imagelistmenu2h = submenu(kImageList2MenuID);
+  Unitsmenuh = submenu(kUnitsMenuID);
+
+  if (Fontmenuh) {
+    AppendResMenu(Fontmenuh, FOUR_CHAR("FONT"));
+    Numfontitems = CountMenuItems(Fontmenuh);
+  }
+}
+
+void Setuporvmenus() {
+  Presetmenuh = submenu(kPresetMenuID);
+  Specialistmenuh = submenu(kSpecialistMenuID);
+  Orvsizesh = submenu(kSizesMenuID);
+  Saveroih = submenu(kSaveRoiMenuID);
+  Restoreroih = submenu(kRestoreRoiMenuID);
+  Undohistoryh = submenu(kUndoHistoryMenuID);
+  DrawMenuBar();
+}

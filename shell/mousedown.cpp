@@ -1,0 +1,220 @@
+// Mouse-downs by window part: the menu bar, title bars, grow, close and zoom
+// boxes, and the contents of each kind of window.
+#include <algorithm>
+
+#include "base/closing.h"
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/titles.h"
+#include "measure/results.h"
+#include "shell/dispatch.h"
+#include "shell/shell.h"
+#include "stacks/stackservices.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt16 kCorrelationPlotKind = 112;
+
+bool isImageKind(SInt16 kind) { return kind == kImageWindowKind || kind == kCorrelationPlotKind; }
+
+Rect screenBounds() { return (**QDScreenPixMap()).bounds; }
+
+// A content click counts as a double click when it follows the last checked
+// click, in whatever window, within the double-click time.
+bool checkDoubleClick() {
+  const SInt32 now = SInt32(TickCount());
+  const bool dbl = now - Mousedowntime < SInt32(GetDblTime());
+  Mousedowntime = now;
+  return dbl;
+}
+
+void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
+  if (w == Toolwindow || w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
+  if (w == Captureconwin) return;
+  if (w == Infowindow) {
+    SelectWindow(w);
+    return;
+  }
+  if (w != Activewindow()) {
+    PicInfo* p = Getinfoforwin(w);
+    const bool zoomImage = p && ZoomToInfo && p == ZoomToInfo && ZoomToInfo != NoInfo;
+    const bool keptSource = p && OrigInfo && p == OrigInfo && OrigInfo != NoInfo && Zedkeydown();
+    if (!(zoomImage || keptSource)) {
+      // A click in an inactive window only activates it.
+      SelectWindow(w);
+      if (isImageKind(kind) && p) Info = p;
+      return;
+    }
+  }
+  if ((OrigInfo == NoInfo || !OrigInfo) && title.view() == "Zoom") {
+    SelectWindow(w);
+    return;
+  }
+  if (kind == kTextWindowKind) {
+    Domousedownintext(w, where);
+    return;
+  }
+  if (isImageKind(kind)) {
+    checkDoubleClick();
+    if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    // The tools' clicks in images come with the tools.
+  }
+}
+
+void zoomImage() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr) return;
+  if (p->ZoomBoxState == 3) {
+    // Back exactly to the tile it came from.
+    p->ScaleToFitWindow = false;
+    p->ZoomBoxState = 1;
+    p->wRect = p->SavewRect;
+    p->SrcRect = p->sSrcRect;
+    p->Magnification = p->SavedMagnification;
+    HideWindow(p->Wptr);
+    SizeWindow(p->Wptr, SInt16(p->wRect.right - p->wRect.left), SInt16(p->wRect.bottom - p->wRect.top), true);
+    MoveWindow(p->Wptr, p->InitialLeft, p->InitialTop, false);
+    ShowWindow(p->Wptr);
+    Updatepicwindow();
+    Updatetitlebar();
+  } else if (p->ZoomBoxState == 1) {
+    p->SavewRect = p->wRect;
+    p->sSrcRect = p->SrcRect;
+    p->SavedMagnification = p->Magnification;
+    Rect b;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &b);
+    p->InitialLeft = b.left;
+    p->InitialTop = b.top;
+    p->ScaleToFitWindow = true;
+    p->ZoomBoxState = 3;
+    Fillscreenwithimage();
+    Updatepicwindow();
+  }
+}
+
+}  // namespace
+
+void Fillscreenwithimage() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr || p->ImageWidth <= 0 || p->ImageHeight <= 0) return;
+  MoveWindow(p->Wptr, Picbaseleft, Picbasetop, false);
+  // The largest whole view of the image that the screen holds from the base position.
+  const double availW = std::max(1, Screenwidth - Picbaseleft - 4);
+  const double availH = std::max(1, Screenheight - Picbasetop - 4);
+  const double m = std::min(availW / p->ImageWidth, availH / p->ImageHeight);
+  const SInt16 w = SInt16(std::max(1.0, p->ImageWidth * m));
+  const SInt16 h = SInt16(std::max(1.0, p->ImageHeight * m));
+  p->Magnification = m;
+  p->SrcRect = p->PicRect;
+  p->wRect = Rect{0, 0, h, w};
+  SizeWindow(p->Wptr, w, h, true);
+}
+
+void Dragawindow(WindowPtr w, Point where) {
+  if (!w) return;
+  const bool image = GetWindowKind(w) == kImageWindowKind;
+  if (image) {
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Rect b;
+      GetWindowBounds(w, kWindowContentRgn, &b);
+      p->InitialLeft = b.left;
+      p->InitialTop = b.top;
+    }
+    Picleft = Picbaseleft;
+    Pictop = Picbasetop;
+  }
+  Rect limits = screenBounds();
+  DragWindow(w, where, &limits);
+  if (Optionkeydown()) {
+    Rect b;
+    GetWindowBounds(w, kWindowContentRgn, &b);
+    MoveWindow(w, SInt16(b.left & ~3), b.top, false);
+  }
+  if (w == Infowindow) Showinfo();
+}
+
+void Dogrow(WindowPtr w, Point where) {
+  if (!w) return;
+  const SInt16 kind = GetWindowKind(w);
+  Rect limits{48, 64, 1920, 2560};
+  PicInfo* p = isImageKind(kind) ? Getinfoforwin(w) : nullptr;
+  if (p) {
+    if (p->ScaleToFitWindow) return;  // its size follows the fit
+    const SInt16 maxW = SInt16(std::clamp<double>(p->ImageWidth * p->Magnification, 1, 32767));
+    const SInt16 maxH = SInt16(std::clamp<double>(p->ImageHeight * p->Magnification, 1, 32767));
+    limits = Rect{std::min<SInt16>(32, maxH), std::min<SInt16>(32, maxW), SInt16(maxH + 1), SInt16(maxW + 1)};
+  }
+  const SInt32 size = GrowWindow(w, where, &limits);
+  if (size == 0) return;
+  const SInt16 width = SInt16(size & 0xFFFF), height = SInt16((size >> 16) & 0xFFFF);
+  if (kind == kTextWindowKind) {
+    TextInfo = Textinfoof(w);
+    Growtextwindow(size);
+  } else {
+    SizeWindow(w, width, height, true);
+    if (p) {
+      p->wRect = Rect{0, 0, height, width};
+      // The shown part keeps its top left; it shrinks or grows with the window.
+      p->SrcRect.right = SInt16(p->SrcRect.left + std::min<SInt32>(p->ImageWidth, SInt32(width / p->Magnification)));
+      p->SrcRect.bottom = SInt16(p->SrcRect.top + std::min<SInt32>(p->ImageHeight, SInt32(height / p->Magnification)));
+      InvalWindowRect(w, &p->wRect);
+    }
+  }
+}
+
+void Domousedown(WindowPtr w, SInt16 part, Point where) {
+  SInt16 kind = 0;
+  Str255 title;
+  if (w) {
+    kind = GetWindowKind(w);
+    GetWTitle(w, title);
+  }
+  switch (part) {
+    case inMenuBar: {
+      Updateallmenus();
+      Domenucommand(MenuSelect(where));
+      break;
+    }
+    case inContent:
+      Roiupdatetime = 0;
+      if (w) contentClick(w, kind, title, where);
+      break;
+    case inDrag:
+    case inProxyIcon: Dragawindow(w, where); break;
+    case inGrow: Dogrow(w, where); break;
+    case inGoAway:
+      if (w && TrackGoAway(w, where)) {
+        if (Optionkeydown() && Currentwindow() == kImageWindowKind) {
+          Closeallwindows();
+        } else {
+          if (!(Videocontrol && w == GetDialogWindow(Videocontrol)) && Digitizing) Stopdigitizing();
+          Closeawindow(w);
+        }
+      }
+      break;
+    case inZoomIn:
+    case inZoomOut:
+      if (!w || !TrackBox(w, where, part)) break;
+      if (isImageKind(kind)) {
+        if (PicInfo* p = Getinfoforwin(w)) Info = p;
+        zoomImage();
+      } else {
+        // Other windows zoom between their own user and standard states.
+        ZoomWindow(w, part, false);
+        if (kind == kTextWindowKind && (TextInfo = Textinfoof(w)) != nullptr) {
+          Rect r;
+          GetWindowPortBounds(w, &r);
+          Growtextwindow((SInt32(r.bottom - r.top) << 16) | SInt32(r.right - r.left));
+        }
+      }
+      break;
+    default: break;  // desk, system windows, collapse box
+  }
+}

@@ -1,0 +1,105 @@
+// A whole run of the program, driven as a person would drive it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "measure/results.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/menubar.h"
+#include "shell/shell.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+Rect contentOf(WindowPtr w) {
+  Rect r;
+  GetWindowBounds(w, kWindowContentRgn, &r);
+  return r;
+}
+
+std::string textOf(const Textinforec* t) {
+  if (!t || !t->hTE) return {};
+  CharsHandle h = TEGetText(t->hTE);
+  return h && *h ? std::string(*h, size_t((**t->hTE).teLength)) : std::string();
+}
+
+struct Seen {
+  int notes = 0;
+  Rect before, after;
+  std::string text;
+  bool running = false;
+};
+
+TEST(Session, StartTypeDragGrowAndQuitWithUnsavedResults) {
+  drive::Reset(1280, 1024);
+  Seen seen;
+  // "front drag|grow DH DV" moves the title bar or the grow box of the front
+  // window; "front note" records what the program shows at that moment.
+  RegisterScriptVerb("front", [&](const ScriptVerbCall& call) -> std::string {
+    WindowPtr w = FrontNonFloatingWindow();
+    if (!w) return "no window";
+    const Rect r = contentOf(w);
+    if (call.args.size() == 3) {
+      const int dh = std::stoi(call.args[1]), dv = std::stoi(call.args[2]);
+      if (call.args[0] == "drag") {
+        seen.before = r;
+        drive::Drag(SInt16(r.left + 50), SInt16(r.top - 8), SInt16(r.left + 50 + dh), SInt16(r.top - 8 + dv));
+      } else {
+        drive::Drag(SInt16(r.right - 3), SInt16(r.bottom - 3), SInt16(r.right - 3 + dh), SInt16(r.bottom - 3 + dv));
+      }
+      return "";
+    }
+    seen.after = r;
+    seen.text = textOf(Textinfoof(w));
+    seen.running = !Finished;
+    ++seen.notes;
+    return "";
+  });
+  UnsavedResults = true;
+  Mcount = 12;
+
+  drive::Script(
+      "wait 1\n"
+      "wait 70\n"
+      "menu Options > Session Log\n"
+      "type Hello\n"
+      "front drag 30 20\n"
+      "front grow 40 30\n"
+      "front note\n"
+      "menu Edit > Select None\n"
+      "quit\n");
+  dialogdrive::ClickAlertItem(kUnsavedResultsCancel);
+  drive::Script("front note\nquit\n");
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::ClickItem(3);  // Don't Save the session log
+
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("front");
+
+  ASSERT_EQ(seen.notes, 2);
+  EXPECT_NE(seen.text.find("Hello"), std::string::npos) << seen.text;
+  EXPECT_EQ(seen.after.left, seen.before.left + 30);
+  EXPECT_EQ(seen.after.top, seen.before.top + 20);
+  EXPECT_EQ(seen.after.right - seen.after.left, seen.before.right - seen.before.left + 40);
+  EXPECT_EQ(seen.after.bottom - seen.after.top, seen.before.bottom - seen.before.top + 30);
+  EXPECT_TRUE(seen.running);  // the cancelled quit left it running
+  EXPECT_TRUE(Finished);
+  EXPECT_EQ(Ntextwindows, 0);
+  EXPECT_EQ(SessionLogInfo, nullptr);
+  EXPECT_GT(Idlepasses, 0u);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  UnsavedResults = false;
+  Mcount = 0;
+}
+
+TEST(Session, QuitDuringStartUpEndsTheRun) {
+  drive::Reset(1200, 900);
+  drive::Quit();
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  EXPECT_TRUE(Finished);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// What the image windows need of the Stacks menu and of video capture.
+#pragma once
+#include "platform/types.h"
+#include "platform/windows/windows.h"
+#include "platform/dialogs/dialogs.h"
+
+// Frame-grabber state: 0..3 register cards, 4 the video digitiser.
+inline SInt32 Framegrabber = -1;
+inline volatile UInt8* Controlreg = nullptr;
+inline void* Vdig = nullptr;
+inline CGrafPtr Fgport = nullptr;
+inline Ptr Fgslotbase = nullptr;
+inline Ptr Fgsuperslotbase0 = nullptr;
+inline bool Pciframegrabber = false;
+
+// Video and capture windows, nil while closed.
+inline DialogPtr Videocontrol = nullptr;
+inline WindowPtr Seqgrabwindow = nullptr;
+inline void* Seqgrabber = nullptr;
+inline DialogPtr Seqgrabdialog = nullptr;
+inline OSErr Sgerr = 0;
+inline WindowPtr Captureconwin = nullptr;
+inline DialogPtr Capturecondlog = nullptr;
+inline SInt16 CaptureConLeft = 0;
+inline SInt16 CaptureConTop = 0;
+inline WindowPtr Avgrabconwin = nullptr;
+inline DialogPtr Avgrabcondlog = nullptr;
+inline SInt16 Avgrabconleft = 0;
+inline SInt16 Avgrabcontop = 0;
+
+// Removes the current slice of the active stack (undoable); a one-slice stack is left alone.
+void Deleteslice();
+// Ends live capture, keeping the last frame.
+void Stopdigitizing();
