@@ -343,7 +343,9 @@ TEST_F(UndoTest, SystemClipboardTextLimits) {
     Textbufsize = 0;
     Convertfromsystemclipboard();
     EXPECT_EQ(Whatsonclip == 6, taken) << len;
-    if (taken) EXPECT_EQ(Textbufsize, len);
+    if (taken) {
+      EXPECT_EQ(Textbufsize, len);
+    }
   }
   Textbufp = nullptr;
   Textbufsize = 0;

@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/messages.h"
+#include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
@@ -14,6 +15,7 @@
 #include "display/undo.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
+#include "platform/files/files.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
@@ -120,8 +122,27 @@ void Showfloatingwindows() {
   }
 }
 
+// The session logs live in the program's data folder (the folder beside the
+// application may not be writable), and the line-array logs on the desktop.
+static void Setupfolders() {
+  SInt16 vRef;
+  SInt32 dirID;
+  if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr) {
+    FSSpec logs;
+    OSErr e = FSMakeFSSpec(vRef, dirID, Str255("Session Logs"), &logs);
+    SInt32 created;
+    if (e == fnfErr) e = FSpDirCreate(&logs, 0, &created);
+    if (e == noErr) SLogFSpec = logs;
+  }
+  if (FindFolder(kOnSystemDisk, kDesktopFolderType, true, &vRef, &dirID) == noErr) {
+    FSSpec desk;
+    if (FSMakeFSSpec(vRef, dirID, Str255(""), &desk) == noErr) DesktopFSpec = desk;
+  }
+}
+
 void Init() {
   Initbase();
+  Setupfolders();
   Initnoinfo();
   Setupoffscreendevices();
   Finished = false;
