@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "base/filetypes.h"
+#include "shell/init.h"
 #include "base/messages.h"
 #include "display/picinfo.h"
 
@@ -21,20 +23,13 @@ class FilespecsTest : public ::testing::Test {
     char tmpl[] = "/tmp/orvane_fspecXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root_ = tmpl;
-    // The values start-up gives the sentinels and kinds.
-    Emptyfspec = FSSpec{};
-    Errorfspec = FSSpec{0, 0, Str63("<< error >>")};
-    Textost = FOUR_CHAR("TEXT");
-    Pictost = FOUR_CHAR("PICT");
-    Tiffost = FOUR_CHAR("TIFF");
-    Movost = FOUR_CHAR("MooV");
-    Aviost = FOUR_CHAR("VfW ");
-    Bmpost = FOUR_CHAR("BMPf");
-    Iorvost = FOUR_CHAR("iORV");
-    Nullost = FOUR_CHAR("Null");
+    Initbase();  // the sentinels and kinds as start-up gives them
     ASSERT_EQ(FSSpecFromPath(root_, &folder_), noErr);
   }
-  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
 
   FSSpec MakeFile(const std::string& name) {
     std::ofstream(root_ + "/" + name) << "x";
