@@ -1,5 +1,6 @@
-// Cursors: the current cursor and its visibility, kept for the front end.
+// Cursors: the current cursor and its visibility, handed to the front end.
 #include "platform/dialogs/dialogs.h"
+#include "platform/frontend/frontend.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ int gHideLevel = 0;  // below zero: hidden
 bool gObscured = false;
 Point gObscuredAt;
 
+// Hands the cursor to the front end, which shows it on the desktop.
+void publish() {
+  if (FrontEnd* fe = CurrentFrontEnd())
+    fe->setCursor(gCursor.data.row, gCursor.mask.row, gCursor.hotSpot, gHideLevel >= 0 && !gObscured);
+}
+
 }  // namespace
 
 void InitCursor() {
@@ -86,23 +93,31 @@ void InitCursor() {
   gTheme = kThemeArrowCursor;
   gHideLevel = 0;
   gObscured = false;
+  publish();
 }
 
 void SetCursor(const Cursor* c) {
   if (!c) return;
   gCursor = *c;
   gTheme = kThemeArrowCursor;
+  if (gObscured && !(LiveMouse() == gObscuredAt)) gObscured = false;
+  publish();
 }
 
-void HideCursor() { --gHideLevel; }
+void HideCursor() {
+  --gHideLevel;
+  publish();
+}
 void ShowCursor() {
   if (gHideLevel < 0) ++gHideLevel;
+  publish();
 }
 
 // Hidden until the mouse next moves.
 void ObscureCursor() {
   gObscured = true;
   gObscuredAt = LiveMouse();
+  publish();
 }
 
 OSStatus SetThemeCursor(UInt32 which) {
@@ -110,6 +125,8 @@ OSStatus SetThemeCursor(UInt32 which) {
   if (!c) return themeBadCursorIndexErr;
   gCursor = *c;
   gTheme = which;
+  if (gObscured && !(LiveMouse() == gObscuredAt)) gObscured = false;
+  publish();
   return noErr;
 }
 

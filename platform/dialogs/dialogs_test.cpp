@@ -6,6 +6,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/pstring.h"
+#include "platform/frontend/frontend.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/resources/resources.h"
@@ -339,8 +340,10 @@ TEST(CursorTest, StateFollowsTheCalls) {
   HideCursor();
   ShowCursor();
   EXPECT_FALSE(IsCursorVisible());  // hiding nests
+  EXPECT_FALSE(CurrentFrontEnd()->cursorVisible());  // and the desktop hides it
   ShowCursor();
   EXPECT_TRUE(IsCursorVisible());
+  EXPECT_TRUE(CurrentFrontEnd()->cursorVisible());
   ObscureCursor();
   EXPECT_FALSE(IsCursorVisible());
   drive::Move(50, 60);

@@ -45,6 +45,17 @@ class FrontEnd {
   // 8-bit unsigned mono samples (128 is silence) at the given rate.
   virtual void playSound(const UInt8* samples, size_t count, UInt32 sampleRate) = 0;
 
+  // The mouse cursor: 16 rows of 16 pixels, most significant bit leftmost;
+  // data 1 is black, mask 1 without data is white, neither is see-through.
+  // Not visible hides it (until setCursor is called again visible).
+  virtual void setCursor(const UInt16 (&data)[16], const UInt16 (&mask)[16], Point hotSpot, bool visible) {
+    (void)data;
+    (void)mask;
+    (void)hotSpot;
+    cursorVisible_ = visible;
+  }
+  bool cursorVisible() const { return cursorVisible_; }
+
   // The size of the virtual screen in pixels (h = width, v = height).
   Point screenSize() const;
 
@@ -55,6 +66,7 @@ class FrontEnd {
  protected:
   UInt32 beeps_ = 0;
   UInt32 sounds_ = 0;
+  bool cursorVisible_ = true;
 };
 
 // The current front end; a headless one exists by default. SetFrontEnd does

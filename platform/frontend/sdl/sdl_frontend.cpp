@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/pstring.h"
 #include "platform/frontend/script.h"
@@ -213,6 +214,7 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
 }
 
 SdlFrontEnd::~SdlFrontEnd() {
+  if (cursor_) SDL_FreeCursor(cursor_);
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -458,4 +460,27 @@ void SdlFrontEnd::playSound(const UInt8* samples, size_t count, UInt32 sampleRat
   std::vector<UInt8> s(out);
   for (size_t i = 0; i < out; ++i) s[i] = samples[std::min(count - 1, size_t(UInt64(i) * sampleRate / UInt64(audioRate_)))];
   queueAudio(s);
+}
+
+void SdlFrontEnd::setCursor(const UInt16 (&data)[16], const UInt16 (&mask)[16], Point hotSpot, bool visible) {
+  FrontEnd::setCursor(data, mask, hotSpot, visible);
+  if (!videoStarted_) return;
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  if (!visible) return;
+  // The program sets the cursor on every idle pass: make a new one only when it changed.
+  UInt8 bytes[65];
+  for (int r = 0; r < 16; ++r) {
+    bytes[2 * r] = UInt8(data[r] >> 8);
+    bytes[2 * r + 1] = UInt8(data[r]);
+    bytes[32 + 2 * r] = UInt8(mask[r] >> 8);
+    bytes[32 + 2 * r + 1] = UInt8(mask[r]);
+  }
+  bytes[64] = UInt8((hotSpot.v & 15) << 4 | (hotSpot.h & 15));
+  if (cursor_ && std::memcmp(bytes, cursorBytes_, sizeof bytes) == 0) return;
+  SDL_Cursor* c = SDL_CreateCursor(bytes, bytes + 32, 16, 16, std::clamp<int>(hotSpot.h, 0, 15), std::clamp<int>(hotSpot.v, 0, 15));
+  if (!c) return;
+  SDL_SetCursor(c);
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = c;
+  std::memcpy(cursorBytes_, bytes, sizeof bytes);
 }

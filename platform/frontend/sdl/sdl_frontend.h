@@ -26,6 +26,7 @@ class SdlFrontEnd : public FrontEnd {
   void setClipboardText(std::string_view utf8) override;
   void beep() override;
   void playSound(const UInt8* samples, size_t count, UInt32 sampleRate) override;
+  void setCursor(const UInt16 (&data)[16], const UInt16 (&mask)[16], Point hotSpot, bool visible) override;
 
   int scale() const { return scale_; }
   bool hasAudio() const { return audio_ != 0; }
@@ -58,5 +59,7 @@ class SdlFrontEnd : public FrontEnd {
   bool videoStarted_ = false;
   bool audioStarted_ = false;
   UInt8 heldChar_[SDL_NUM_SCANCODES] = {};
+  SDL_Cursor* cursor_ = nullptr;
+  UInt8 cursorBytes_[65] = {};  // the shown cursor's data, mask and hot spot, to skip repeats
 };
 #endif
