@@ -214,5 +214,9 @@ bool HMAreHelpTagsDisplayed();
 // after the pointer rests over it.
 OSStatus HMSetDialogItemHelpText(DialogPtr d, SInt16 item, ConstStr255Param text);
 OSStatus HMSetMenuItemHelpText(MenuHandle menu, SInt16 item, ConstStr255Param text);
+// Shows a tag with the text beside a global point, keeping the screen under
+// it; HMHideTag puts the screen back.
+void HMShowTagAt(const Str255& text, Point at);
+void HMHideTag();
 // For the menu manager: the help text of a menu item; false when it has none.
 bool HMGetMenuItemHelpText(MenuHandle menu, SInt16 item, Str255& text);

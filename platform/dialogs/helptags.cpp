@@ -156,6 +156,13 @@ void HelpTagIdle(DialogPtr d) {
 
 }  // namespace dlg
 
+void HMShowTagAt(const Str255& text, Point at) {
+  dlg::HelpTagHide();
+  show(nullptr, text, at);
+}
+
+void HMHideTag() { dlg::HelpTagHide(); }
+
 OSStatus HMSetHelpTagsDisplayed(bool displayed) {
   gDisplayed = displayed;
   if (!displayed) HelpTagHide();

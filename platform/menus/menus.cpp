@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "platform/frontend/headless.h"
 #include "platform/pstring.h"
@@ -444,6 +445,13 @@ class Tracker {
     if (!levels_.empty()) setHilite(levels_.back(), 0);
   }
 
+  // The item lit in the innermost open menu (0 for none).
+  SInt16 litItem(MenuHandle* menu) const {
+    if (levels_.empty()) return 0;
+    *menu = levels_.back().menu;
+    return levels_.back().hilite;
+  }
+
   SInt32 result() const {
     if (levels_.empty()) return 0;
     // The innermost menu answers; an item that only opens a submenu chooses nothing.
@@ -542,14 +550,33 @@ class Tracker {
 };
 
 // Runs the loop: polls the button and the mouse until the release.
+// A help tag shows beside an item the pointer has rested on this long.
+constexpr UInt32 kTagRestTicks = 45;
+
 SInt32 track(Tracker& t, Point start) {
   Point p = start;
   t.step(p);
+  UInt32 restSince = TickCount();
+  bool tagShown = false;
   while (StillDown()) {
     Point was = p;
     GetGlobalMouse(&p);
-    if (!(p == was)) t.step(p);
+    if (!(p == was)) {
+      if (tagShown) HMHideTag();
+      tagShown = false;
+      restSince = TickCount();
+      t.step(p);
+    } else if (!tagShown && HMAreHelpTagsDisplayed() && TickCount() - restSince >= kTagRestTicks) {
+      MenuHandle m = nullptr;
+      SInt16 item = t.litItem(&m);
+      Str255 text;
+      if (item && HMGetMenuItemHelpText(m, item, text) && !text.empty()) {
+        HMShowTagAt(text, p);
+        tagShown = true;
+      }
+    }
   }
+  if (tagShown) HMHideTag();
   SInt32 r = t.result();
   t.closeFrom(0);
   return r;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/menus/testing/menu_driver.h"
@@ -356,3 +357,26 @@ TEST_F(MenusTest, PopUpMenuTracksFromTheItemUnderTheMouse) {
 }
 
 }  // namespace
+
+TEST_F(MenusTest, HelpTagShowsAfterTheMouseRestsOnAnItem) {
+  const std::vector<UInt32> before = screen();
+  HMSetMenuItemHelpText(file_, 1, Str255("Opens an image file").pascal());
+  HMSetHelpTagsDisplayed(true);
+  Point t = titleCentre(kFile);
+  SInt16 ih = menus::ItemHeight();
+  SInt16 openRow = SInt16(menus::TitleRect(kFile).bottom + ih / 2);
+  drive::Move(t.h, t.v);
+  drive::Press();
+  drive::Move(t.h, openRow);
+  drive::Wait(60);
+  queueProbe();
+  drive::Move(SInt16(t.h + 300), SInt16(openRow + 300));
+  drive::Release();
+  EXPECT_EQ(select(), 0);
+  HMSetHelpTagsDisplayed(false);
+  ASSERT_FALSE(probed_.empty());
+  // The tag's pale yellow was on the screen while the mouse rested.
+  const UInt32 tagYellow = 0xFFFFC8;
+  EXPECT_NE(std::find(probed_.begin(), probed_.end(), tagYellow), probed_.end());
+  EXPECT_TRUE(screen() == before);  // tag and menu gone without a trace
+}
