@@ -83,7 +83,7 @@ OSErr Makenewfolder(const Str255& name, const FSSpec& parent, FSSpec& newFolder)
   Tbstr = name;
   Err = FSMakeFSSpec(parent.vRefNum, dir, Tbstr, &newFolder);
   if (Err != noErr && Err != fnfErr) {
-    // Without a specification there is nothing to create.
+    // Without a valid FSSpec there is nothing to create.
     newFolder = Errorfspec;
     return Err;
   }

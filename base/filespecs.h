@@ -1,4 +1,4 @@
-// File specifications: the shared scratch specification and
+// FSSpecs: the shared scratch FSSpec and
 // Finder record, and the small operations every subsystem names files with.
 // Nothing here shows a message: failure comes back as Errorfspec, a false or
 // a code, with the platform's result in Err.

@@ -1,10 +1,10 @@
-// File specifications the whole program shares, and the folder lookups the
+// The FSSpecs the whole program shares, and the folder lookups the
 // messages need.
 #pragma once
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 
-// No file chosen, and the result of a failed file-specification operation.
+// No file chosen, and the result of a failed FSSpec operation.
 // Set at start-up and never changed afterwards.
 inline FSSpec Emptyfspec;
 inline FSSpec Errorfspec;

@@ -30,6 +30,6 @@ constexpr SInt16 kWatchCursorID = 4;
 constexpr SInt16 kAnimatedWatchFirstID = 901;
 
 // Sets the defaults above and those of the base library (scratch region,
-// screen pixel map, cursors, file specifications, kinds, Info-window layout).
+// screen pixel map, cursors, FSSpecs, kinds, Info-window layout).
 // Safe to call again: what it makes once it keeps.
 void Initbase();
