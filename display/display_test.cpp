@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "display/selection.h"
 #include "display/titles.h"
 #include "platform/dialogs/dialogs_internal.h"
+#include "display/selections.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
 #include "platform/memory/memory.h"
+#include "text/testing/textfixture.h"
 
 namespace {
 
@@ -416,4 +420,174 @@ TEST_F(DisplayTest, DrawnWindowShowsPixelsThroughTheTable) {
   p->SrcRect = MakeRect(0, 0, 16, 32);
   Updatepicwindow();
   EXPECT_EQ(screenPixel(p->Wptr, 21, 4), rgb32(p->CTable[40].rgb));
+}
+
+TEST_F(DisplayTest, ApplyLutAtThresholdMakesTheImageBinary) {
+  struct Case {
+    SInt16 toolBefore, toolAfter;
+  } cases[] = {{1, kLutTool}, {kWandTool, kWandTool}};
+  for (const auto& c : cases) {
+    makeImage("th", 16, 16);  // every value once
+    Currenttool = c.toolBefore;
+    Applylutatthresh(128);
+    for (int v = 0; v < 256; ++v) ASSERT_EQ(Mygetpixel(v % 16, v / 16), v < 128 ? 0 : 255) << v;
+    EXPECT_TRUE(Info->BinaryPic);
+    EXPECT_FALSE(Info->Thresholding);  // the LUT is grey again
+    EXPECT_EQ(Info->LutStart, 0);
+    EXPECT_EQ(Info->LutEnd, 255);
+    EXPECT_EQ(Currenttool, c.toolAfter);
+  }
+  Currenttool = 1;
+}
+
+namespace {
+SInt16 gSwitchedTo = 0;
+bool gSwitchedWithUndo = false;
+}  // namespace
+
+TEST_F(DisplayTest, ApplyLutOverAColourTableStretchesThenShowsTheTableAgain) {
+  Switchcolortablesproc = [](SInt16 command, bool withUndo) {
+    gSwitchedTo = command;
+    gSwitchedWithUndo = withUndo;
+  };
+  Getcolortableitemproc = [](SInt16 id) { return SInt16(id + 100); };
+  makeImage("ct", 16, 4);  // values 0..63
+  Info->ColorTableID = 12;
+  Info->LutMode = 0;
+  Info->LutStart = 10;
+  Info->LutEnd = 60;
+  Applylookuptable();
+  // The range 10..60 is stretched over the grey levels, the ends kept off 0 and 255.
+  struct Case {
+    int before, after;
+  } cases[] = {{0, 1}, {9, 1}, {10, 1}, {11, 5}, {35, 128}, {60, 254}, {63, 254}};
+  for (const auto& c : cases) EXPECT_EQ(Mygetpixel(c.before % 16, c.before / 16), c.after) << c.before;
+  EXPECT_EQ(gSwitchedTo, 112);
+  EXPECT_TRUE(gSwitchedWithUndo);
+
+  Setsystemlut();
+  EXPECT_EQ(gSwitchedTo, 1);
+  EXPECT_FALSE(gSwitchedWithUndo);
+  Switchcolortablesproc = nullptr;
+  Getcolortableitemproc = nullptr;
+}
+
+namespace {
+// The event loop takes the mouse-down before the window's handler runs.
+bool takeMouseDown() {
+  EventRecord ev;
+  for (int i = 0; i < 50; ++i)
+    if (GetNextEvent(mDownMask, &ev)) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(DisplayTest, GammaFollowsTheMouseInTheMapWindow) {
+  drive::Reset();
+  makeImage("gamma", 8, 8);
+  Rect bounds = MakeRect(100, 300, 218, 420);
+  Mapwindow = NewCWindow(nullptr, &bounds, Str255("Map").pascal(), true, 0, nullptr, false, 0);
+  ASSERT_NE(Mapwindow, nullptr);
+  Prevgamma = 1.0;
+  drive::Click(343, 150);  // local h 43: gamma 1
+  ASSERT_TRUE(takeMouseDown());
+  Setgammafrommouse();
+  EXPECT_EQ(Info->LutMode, 5);
+  EXPECT_EQ(Prevgamma, 1.0);
+  EXPECT_EQ(Info->CTable[0].rgb, (RGBColor{65280, 65280, 65280}));
+  for (int i = 1; i <= 255; ++i) ASSERT_EQ(Info->CTable[i].rgb.red, (255 - i) * 256) << i;
+
+  FlushEvents(everyEvent, 0);
+  drive::Drag(343, 150, 363, 150);  // 20 pixels right: the gamma of the release point
+  ASSERT_TRUE(takeMouseDown());
+  Setgammafrommouse();
+  EXPECT_EQ(Prevgamma, double(single(std::pow(1.03, 20))));
+  EXPECT_GT(Info->CTable[128].rgb.red, (255 - 128) * 256);  // a gamma above 1 lightens the middle
+  DisposeWindow(Mapwindow);
+  Mapwindow = nullptr;
+  FlushEvents(everyEvent, 0);
+}
+
+TEST_F(DisplayTest, GammaCurveStaysInRangeForExtremeGammas) {
+  makeImage("g", 4, 4);
+  for (double gamma : {0.0, 1e-30, 1e30, double(INFINITY)}) {
+    Setlutgamma(gamma);
+    for (int i = 1; i <= 255; ++i) {
+      const RGBColor& c = Info->CTable[i].rgb;
+      ASSERT_TRUE(c.red == c.green && c.green == c.blue && c.red <= 255 * 256) << gamma << " " << i;
+    }
+    EXPECT_EQ(Info->CTable[255].rgb.red, 0) << gamma;  // level 255 stays black
+  }
+}
+
+TEST_F(DisplayTest, ClickInWindowWaitsForAClickInsideTheImage) {
+  drive::Reset();
+  makeImage("click", 64, 32);  // content at (40, 60) global
+  drive::Click(10, 30);         // outside: ignored
+  drive::Click(45, 67);
+  Point p = Getclickinwindow();
+  EXPECT_EQ(p, MakePoint(7, 5));
+  FlushEvents(everyEvent, 0);
+}
+
+namespace {
+class TextWindowLookupTest : public texttest::TextFixture {};
+}  // namespace
+
+TEST_F(TextWindowLookupTest, FindsTextWindowsByTitleAndTheFrontOne) {
+  ASSERT_TRUE(Makenewtextwindow("Results of A", 200, 100));
+  Textinforec* a = TextInfo;
+  ASSERT_TRUE(Makenewtextwindow("Log", 200, 100));
+  ASSERT_TRUE(Makenewtextwindow("Results of B", 200, 100));
+  Textinforec* b = TextInfo;
+  EXPECT_EQ(Findtextinfo("Results"), b);  // the last one whose title begins so
+  EXPECT_EQ(Findtextinfo("Results of A"), a);
+  EXPECT_EQ(Findtextinfo("of"), nullptr);
+  EXPECT_EQ(Gettextinfoforwin(a->Wptr), a);
+
+  ASSERT_TRUE(Newpicwindow("img", 8, 8));
+  EXPECT_EQ(Gettextinfoforwin(Info->Wptr), nullptr);
+  SelectWindow(b->Wptr);
+  TextInfo = nullptr;
+  EXPECT_EQ(Currentwindow(), kTextWindowKind);
+  EXPECT_EQ(TextInfo, b);
+  EXPECT_EQ(Currentwptr, b->Wptr);
+  PicInfo* p = Info;
+  Forgetinfoforwin(p->Wptr);
+  DisposeWindow(p->Wptr);
+  DisposeGWorld(p->OffscreenPort);
+  DisposeHandle(p->PixelHandle);
+  DisposeRgn(p->RoiRgn);
+  DisposeRgn(p->SpsRgn);
+  delete p;
+  Npics = 0;
+  Info = NoInfo;
+}
+
+TEST_F(DisplayTest, ApplyLutOfADensitySliceAsksWhatTheLevelsBecome) {
+  struct Case {
+    std::vector<SInt16> clicks;
+    bool applied;
+    int inside, outside;  // the new values of 120 and 20; -1: kept
+  } cases[] = {
+      {{1}, true, 255, 0},
+      {{3, 1}, true, -1, 0},
+      {{4, 6, 1}, true, -1, -1},
+      {{3, 5, 2}, false, -1, -1},
+  };
+  for (const auto& c : cases) {
+    makeImage("slice", 16, 16);
+    DensitySlicing = true;
+    ThresholdToForeground = NonThresholdToBackground = true;
+    for (SInt16 item : c.clicks) dialogdrive::ClickItem(item);
+    Applylookuptable();
+    EXPECT_EQ(Mygetpixel(120 % 16, 120 / 16), c.inside < 0 ? 120 : c.inside);
+    EXPECT_EQ(Mygetpixel(20 % 16, 20 / 16), c.outside < 0 ? 20 : c.outside);
+    EXPECT_EQ(DensitySlicing, !c.applied);  // applying ends slicing, Cancel keeps it
+    if (!c.applied) {
+      EXPECT_TRUE(ThresholdToForeground && NonThresholdToBackground);
+    }
+  }
+  DensitySlicing = false;
+  ThresholdToForeground = NonThresholdToBackground = true;
 }

@@ -8,6 +8,7 @@
 #include "display/lut.h"
 #include "display/neighbours.h"
 #include "display/records.h"
+#include "display/selections.h"
 
 namespace {
 
@@ -162,6 +163,13 @@ void Drawframerect(Point a, Point b, SInt16 colourIndex) {
   PmForeColor(ForegroundIndex);
   SetGWorld(savePort, saveDevice);
   p->Changes = true;
+}
+
+void Updatetools() {
+  if (!Toolwindow) return;
+  Rect r;
+  GetPortBounds(GetWindowPort(Toolwindow), &r);
+  InvalWindowRect(Toolwindow, &r);
 }
 
 void Clearborder(SInt16 width) {

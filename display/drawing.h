@@ -22,5 +22,7 @@ Point Getclickinwindow();
 void Clearwindow();
 void Drawframerect(Point a, Point b, SInt16 colourIndex);
 void Clearborder(SInt16 width);
+// Has the tool palette redrawn at its next update.
+void Updatetools();
 // Gives the image's port the colour table loaded last, so a copy shows it.
 void Syncimagetable(PicInfo* info);

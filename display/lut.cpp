@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/dialogs.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/neighbours.h"
@@ -341,6 +342,38 @@ void Setuproirect() {
   Info->RoiShowing = true;
 }
 
+namespace {
+constexpr SInt16 kBinaryOptionsDialog = 40;
+
+// What Apply LUT writes for the sliced levels (items 3 and 4) and the others
+// (items 5 and 6). False when cancelled, with both settings as they were.
+bool Binaryoptions() {
+  const bool keepForeground = ThresholdToForeground, keepBackground = NonThresholdToBackground;
+  DialogPtr d = Getgreydialog(kBinaryOptionsDialog);
+  if (!d) return false;
+  auto show = [d] {
+    Setnmdlogcontrol(d, 3, ThresholdToForeground ? 1 : 0);
+    Setnmdlogcontrol(d, 4, ThresholdToForeground ? 0 : 1);
+    Setnmdlogcontrol(d, 5, NonThresholdToBackground ? 1 : 0);
+    Setnmdlogcontrol(d, 6, NonThresholdToBackground ? 0 : 1);
+  };
+  show();
+  do {
+    ModalDialog(Filterproc, &Itemhit);
+    if (Itemhit == 3 || Itemhit == 4) ThresholdToForeground = !ThresholdToForeground;
+    else if (Itemhit == 5 || Itemhit == 6) NonThresholdToBackground = !NonThresholdToBackground;
+    show();
+  } while (Itemhit != 1 && Itemhit != 2);
+  DisposeDialog(d);
+  if (Itemhit == 2) {
+    ThresholdToForeground = keepForeground;
+    NonThresholdToBackground = keepBackground;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void Applylookuptable() {
   PicInfo* p = Info;
   if (p == NoInfo) return;
@@ -354,6 +387,8 @@ void Applylookuptable() {
   single low = single(p->LutStart * c1 + c0), high = single(p->LutEnd * c1 + c0);
   bool wasMode5 = p->LutMode == 5;
   bool slicing = DensitySlicing;
+  // Asked before anything changes, so that Cancel leaves the image and its LUT alone.
+  if (slicing && !Macro && !Binaryoptions()) return;
   bool tableCase = p->ColorTableID != 0 && !OptionKeyWasDown;
   SInt32 tableID = p->ColorTableID;
   if (tableCase) {

@@ -142,8 +142,8 @@ struct PicInfo {
   SInt32 ReaderParams[5] = {0, 0, 0, 0, 0};
   single ZScaleFactor = 0.01f;
   single ReaderFactors[2] = {1.0f, 1.0f};
-  // Spectroscopy descriptors: a count, then a 32-byte block whose first
-  // field is the current per sample unit of the spectra.
+  // Spectroscopy descriptors: one 32-bit value, then a 32-byte block whose
+  // first field is the current per sample unit of the spectra.
   SInt32 StsDescriptor = 0;
   single StsCurrentScale = 0.0f;
   UInt8 StsBlockRest[28] = {};

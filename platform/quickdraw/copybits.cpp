@@ -187,23 +187,24 @@ inline void sampleRow(const UInt8* s, const SInt32* cols, SInt32 off, SInt32 n, 
   }
 }
 
-// The image-window redraw: 8-bit pixels through a table into 32-bit ones,
-// eight at a time from one word of source bytes.
-inline void lutRow8(const UInt8* s, SInt32 n, UInt32* out, const UInt32* lut) {
+// 8-bit pixels through a table (the image-window redraw), eight at a time
+// from one word of source bytes.
+template <typename Out>
+inline void lutRow8(const UInt8* s, SInt32 n, Out* out, const UInt32* lut) {
   SInt32 i = 0;
   for (; i + 8 <= n; i += 8) {
     UInt64 w;
     std::memcpy(&w, s + i, 8);
-    out[i] = lut[w & 0xFF];
-    out[i + 1] = lut[(w >> 8) & 0xFF];
-    out[i + 2] = lut[(w >> 16) & 0xFF];
-    out[i + 3] = lut[(w >> 24) & 0xFF];
-    out[i + 4] = lut[(w >> 32) & 0xFF];
-    out[i + 5] = lut[(w >> 40) & 0xFF];
-    out[i + 6] = lut[(w >> 48) & 0xFF];
-    out[i + 7] = lut[w >> 56];
+    out[i] = Out(lut[w & 0xFF]);
+    out[i + 1] = Out(lut[(w >> 8) & 0xFF]);
+    out[i + 2] = Out(lut[(w >> 16) & 0xFF]);
+    out[i + 3] = Out(lut[(w >> 24) & 0xFF]);
+    out[i + 4] = Out(lut[(w >> 32) & 0xFF]);
+    out[i + 5] = Out(lut[(w >> 40) & 0xFF]);
+    out[i + 6] = Out(lut[(w >> 48) & 0xFF]);
+    out[i + 7] = Out(lut[w >> 56]);
   }
-  for (; i < n; ++i) out[i] = lut[s[i]];
+  for (; i < n; ++i) out[i] = Out(lut[s[i]]);
 }
 
 // The same for a reduction by a whole factor: every step-th source pixel.
@@ -445,13 +446,9 @@ void Copier::convert(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, T
   switch (src.depth) {
     case 8:
       if (identity8 && !c) std::memcpy(out, srow + off, size_t(n));
-      else if (c && colStep > 0) lutRow8Step(srow + c[0], colStep, n, out, lut);
-      else if constexpr (sizeof(T) == 4) {
-        if (!c) lutRow8(srow + off, n, out, lut);
-        else sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
-      } else {
-        sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
-      }
+      else if (!c) lutRow8(srow + off, n, out, lut);
+      else if (colStep > 0) lutRow8Step(srow + c[0], colStep, n, out, lut);
+      else sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
       break;
     case 1: sampleRow<1>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; }); break;
     default:
