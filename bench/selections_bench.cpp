@@ -1,7 +1,8 @@
 // One idle pass of the animated selection outline on a 16,000 x 16,000 image:
 // rectangle, oval and a many-sided freehand outline, drawn into the image and
 // taken out again from the ROI copy, or XORed on and off when the image is
-// larger than the undo buffer; at magnification 1 and scaled to fit.
+// larger than the undo buffer; at magnification 1 and scaled to fit. Also the
+// first pass after the selection moved.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -78,11 +79,40 @@ void BM_Drawroi(benchmark::State& state) {
   const bool xorForm = state.range(2) == 1;
   Undobufsize = xorForm ? p->ImageSize - 1 : p->ImageSize;
   Setupundoroi();
+  Drawroi();  // the first pass after a change prepares the outline (measured below)
   for (auto _ : state) Drawroi();
 }
 BENCHMARK(BM_Drawroi)
     ->ArgNames({"kind", "fit", "xor"})
     ->ArgsProduct({{1, 2, 7}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The first pass after the selection moved by a pixel: the outline is made
+// afresh and the whole selection's part of the window updated.
+void BM_Drawroiaftermove(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  if (!p) {
+    state.SkipWithError("no image");
+    return;
+  }
+  Info = p;
+  view(p, state.range(1) == 1);
+  select(p, SInt32(state.range(0)));
+  Undobufsize = p->ImageSize;
+  Setupundoroi();
+  SInt16 dx = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OffsetRgn(p->RoiRgn, dx, 0);
+    OffsetRect(&p->RoiRect, dx, 0);
+    dx = SInt16(-dx);
+    state.ResumeTiming();
+    Drawroi();
+  }
+}
+BENCHMARK(BM_Drawroiaftermove)
+    ->ArgNames({"kind", "fit"})
+    ->ArgsProduct({{1, 2, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

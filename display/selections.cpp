@@ -22,8 +22,11 @@ constexpr double kDegreesPerRadian = 57.2957795130823;
 SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32767.0, 32767.0)); }
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
-// Halves away from zero.
-SInt32 roundAway(double v) { return SInt32(std::round(v)); }
+// Halves away from zero, held to the 32-bit range.
+SInt32 roundAway(double v) {
+  if (std::isnan(v)) return 0;
+  return SInt32(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
+}
 
 SInt32 pointCount() { return std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates); }
 
@@ -163,14 +166,17 @@ void visibleFrame(const PicInfo* p, SInt16 pen, RgnHandle out) {
   DisposeRgn(inner);
 }
 
-// ---- outline cache: what one pass of the animated outline draws and which
-// parts of the window it changes, kept while the selection and the view stay
-// the same. Building the frame of a large region (an inset of every row) costs
-// far more than drawing it, and so does copying the whole view to the window.
+// What one pass of the animated outline draws and which parts of the window
+// it changes, kept while the selection and the view stay the same: making the
+// frame of a large region (an inset of every row) costs far more than drawing
+// it, and so does copying the whole view to the window on every pass.
 
 // A copy to the window costs about as much by itself as copying this many
 // screen pixels: the update joins pieces of outline when that copies less.
-constexpr double kCopyCostScreenPixels = 8000.0;
+constexpr double kCopyCostScreenPixels = 4000.0;
+// How far sideways (screen pixels) the outline may move from one row to the
+// next and still go on in the same rectangle.
+constexpr double kReachScreenPixels = 16.0;
 
 struct OutlineCache {
   bool valid = false;
@@ -180,8 +186,8 @@ struct OutlineCache {
   double mag = 0.0;
   SInt16 pen = 0;
   RgnHandle frame = nullptr;    // the pen's frame where the window shows it
-  RgnHandle sampled = nullptr;  // its part in the image rows the window shows
-  bool rowsOnly = false;        // sampled is smaller than frame
+  RgnHandle sampled = nullptr;  // its part in the image rows the window's copy reads
+  bool thinned = false;         // the copy skips rows (a view shrunk to fit): sampled is used
   SInt32 margin = 0;            // image pixels around an update, a little over two screen pixels
   bool tilesUsable = false;
   std::vector<Rect> tiles;  // image rectangles, margin included, whose screen pixels show sampled
@@ -197,20 +203,20 @@ OutlineCache& outlineCache() {
 // to update only those.
 bool viewIsRegular(const PicInfo* p) {
   const double m = p->Magnification;
-  if (!(m > 0.0) || !std::isfinite(m)) return false;
+  // Below one screen pixel for the largest image there is nothing to save.
+  if (!(m >= 1.0 / 32768.0) || !std::isfinite(m)) return false;
   const double sw = SInt32(p->SrcRect.right) - p->SrcRect.left, sh = SInt32(p->SrcRect.bottom) - p->SrcRect.top;
   const double dw = SInt32(p->wRect.right) - p->wRect.left, dh = SInt32(p->wRect.bottom) - p->wRect.top;
   return sw > 0 && sh > 0 && dw > 0 && dh > 0 && std::fabs(sw * m - dw) <= 1.0 && std::fabs(sh * m - dh) <= 1.0;
 }
 
-// The image rows [within.top, within.bottom) that the copy of SrcRect onto
-// wRect reads (nearest sample: row top + k * sh / dh for window row k), as
-// whole rows of within. A view shrunk to fit reads one row in every few.
+// The image rows inside `within` that the copy of SrcRect onto wRect reads
+// (nearest sample: row top + k * sh / dh for window row k), as whole rows of
+// within. A view shrunk to fit reads one row in every few.
 void sampledRows(const PicInfo* p, const Rect& within, RgnHandle out) {
   const SInt32 sh = SInt32(p->SrcRect.bottom) - p->SrcRect.top, dh = SInt32(p->wRect.bottom) - p->wRect.top;
   std::vector<RgnHandle> parts;
   auto flush = [&](SInt32 top, SInt32 bottom) {
-    if (top >= bottom) return;
     RgnHandle r = NewRgn();
     SetRectRgn(r, within.left, clamp16(top), within.right, clamp16(bottom));
     parts.push_back(r);
@@ -262,6 +268,7 @@ void outlineTiles(const PicInfo* p, RgnHandle rgn, SInt32 margin, std::vector<Re
   // Rows a shrunk view skips cost nothing on the screen: a band reaches down
   // to the next one across them.
   const SInt32 skip = m < 1.0 ? SInt32(std::ceil(1.0 / m)) : 0;
+  const SInt32 reach = 2 * margin + SInt32(std::ceil(kReachScreenPixels / m));
   struct Box {
     SInt32 left, top, right, bottom;
     double used;  // pixels of the region's runs inside
@@ -294,7 +301,7 @@ void outlineTiles(const PicInfo* p, RgnHandle rgn, SInt32 margin, std::vector<Re
       for (Box& k : open) {
         // Only the rectangle the run continues: joining pieces side by side
         // would copy the rows between them for as long as both go on.
-        if (x0 > k.right + 2 * margin || x1 < k.left - 2 * margin) continue;
+        if (x0 > k.right + reach || x1 < k.left - reach) continue;
         const double w = std::max(k.right, x1) - std::min(k.left, x0);
         const double waste = w * (y1 - k.top) - k.used - runArea;
         if (waste < bestWaste) {
@@ -346,9 +353,11 @@ bool refreshOutline(const PicInfo* p, SInt16 pen) {
   c.mag = p->Magnification;
   CopyRgn(p->RoiRgn, c.roi);
   visibleFrame(p, pen, c.frame);
+  // Where the window reads one image row in every few, only those rows of
+  // the frame can show: a pass taken out again at once draws just them.
   const SInt32 sh = SInt32(p->SrcRect.bottom) - p->SrcRect.top, dh = SInt32(p->wRect.bottom) - p->wRect.top;
-  c.rowsOnly = dh > 0 && sh > dh && !EmptyRgn(c.frame);
-  if (c.rowsOnly) {
+  c.thinned = dh > 0 && sh > dh && !EmptyRgn(c.frame);
+  if (c.thinned) {
     Rect bounds;
     GetRegionBounds(c.frame, &bounds);
     sampledRows(p, bounds, c.sampled);
@@ -359,8 +368,7 @@ bool refreshOutline(const PicInfo* p, SInt16 pen) {
   c.tilesUsable = viewIsRegular(p);
   if (c.tilesUsable) {
     c.margin = SInt32(std::ceil(2.0 / p->Magnification)) + 2;
-    outlineTiles(p, c.rowsOnly ? c.sampled : c.frame, c.margin, c.tiles);
-    { long a=0; for (auto& r: c.tiles) a += long(r.right-r.left)*(r.bottom-r.top); fprintf(stderr, "DBG tiles %zu area %ld (screen %f)\n", c.tiles.size(), a, a*c.mag*c.mag); if (getenv("DBGT")) for (auto& r: c.tiles) fprintf(stderr, "  %d %d %d %d\n", r.top, r.left, r.bottom, r.right); }
+    outlineTiles(p, c.thinned ? c.sampled : c.frame, c.margin, c.tiles);
   } else {
     c.tiles.clear();
   }
@@ -372,7 +380,7 @@ bool refreshOutline(const PicInfo* p, SInt16 pen) {
 // drawing is taken out again at once, else all of it, which stays in the image.
 RgnHandle framePart(bool takenOut) {
   const OutlineCache& c = outlineCache();
-  return takenOut && c.rowsOnly ? c.sampled : c.frame;
+  return takenOut && c.thinned ? c.sampled : c.frame;
 }
 
 void restoreRect(PicInfo* p, const Rect& r) {

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/pixels.h"
 #include "display/records.h"
@@ -462,6 +464,110 @@ TEST_F(SelectionsTest, OutlineShowsOnTheScreenOnly) {
   }
   EXPECT_GT(black, 15);
   EXPECT_GT(white, 8);
+}
+
+// The window's pixels over the part that shows the image.
+std::vector<UInt32> windowPixels(const PicInfo* p) {
+  PixMapHandle pm = GetPortPixMap(GetWindowPort(p->Wptr));
+  std::vector<UInt32> out;
+  if (!pm || !*pm) return out;
+  const PixMap& m = **pm;
+  const int row = m.rowBytes / 4;
+  const UInt32* px = reinterpret_cast<const UInt32*>(m.baseAddr);
+  for (int v = p->wRect.top; v < p->wRect.bottom; ++v)
+    for (int h = p->wRect.left; h < p->wRect.right; ++h)
+      out.push_back(px[(v - m.bounds.top) * row + h - m.bounds.left] & 0xFFFFFF);
+  return out;
+}
+
+// After a few passes the window must show what copying the whole image, with
+// the last pass's outline in it, would show: a pass that updates only part of
+// the window may leave out nothing that changed. The selections follow one
+// another inside one rectangle without a redraw between them, so a pass
+// drawn from the previous selection would show.
+TEST_F(SelectionsTest, OutlinePassesShowWhatAFullRedrawShows) {
+  PicInfo* p = makeImage(480, 360);
+  const Rect box = MakeRect(10, 12, 350, 470);
+  std::vector<Pt> star;
+  for (int i = 0; i < 40; ++i) {
+    const double a = 2 * M_PI * i / 40, rad = i % 2 ? 0.6 : 1.0;
+    star.push_back({int(std::lround(241 + 229 * rad * std::cos(a))), int(std::lround(180 + 170 * rad * std::sin(a)))});
+  }
+  struct View {
+    const char* name;
+    double mag;
+    Rect src, win;
+  };
+  const View views[] = {
+      {"fit", 0.25, MakeRect(0, 0, 360, 480), MakeRect(0, 0, 90, 120)},
+      {"fit, uneven", 200.0 / 480.0, MakeRect(0, 0, 360, 480), MakeRect(0, 0, 150, 200)},
+      {"scrolled", 1.0, MakeRect(40, 100, 240, 400), MakeRect(0, 0, 200, 300)},
+      {"enlarged", 2.0, MakeRect(300, 420, 360, 480), MakeRect(0, 0, 120, 120)},
+  };
+  for (const View& view : views) {
+    for (bool xorForm : {false, true}) {
+      const std::string label = std::string(view.name) + (xorForm ? ", xor" : "");
+      p->Magnification = view.mag;
+      p->ScaleToFitWindow = view.mag < 1.0;
+      p->SrcRect = view.src;
+      p->wRect = view.win;
+      withRoiCopy(p);
+      if (xorForm) Undobufsize = p->ImageSize - 1;
+      Linewidth = 1;
+      Updatepicwindow();
+      auto check = [&](const char* what) {
+        for (int i = 0; i < 3; ++i) Drawroi();
+        const std::vector<UInt32> shown = windowPixels(p);
+        const std::vector<char> clean = pixels(p);
+        // The last pass again, its outline left in the image.
+        CGrafPtr port;
+        GDHandle dev;
+        GetGWorld(&port, &dev);
+        SetGWorld(p->OffscreenPort, Osgdevice);
+        if (xorForm) {
+          const SInt16 pen = p->Magnification < 1.0 ? 2 : 1;
+          PenSize(pen, pen);
+          PenPat(&Antpattern[Patindex]);
+          PenMode(patXor);
+          FrameRgn(p->RoiRgn);
+          PenNormal();
+        } else {
+          Patindex = SInt16((Patindex + 7) % 8);
+          Currentundosize = 0;
+          Drawroi();
+          Currentundosize = p->ImageSize;
+        }
+        SetGWorld(port, dev);
+        Updatepicwindow();
+        EXPECT_EQ(windowPixels(p), shown) << what << " in the " << label << " view";
+        std::memcpy(p->PixelBase, clean.data(), clean.size());
+        Updatepicwindow();
+      };
+      p->RoiShowing = true;
+      p->RoiType = kRoiRectangle;
+      p->RoiRect = box;
+      Makeregion();
+      check("rectangle");
+      p->RoiType = kRoiOval;
+      p->RoiRect = box;
+      Makeregion();
+      check("oval");
+      setPoints(star);
+      Makeoutline(kRoiFreehand);
+      check("freehand");
+      Linewidth = 5;
+      p->RoiType = kRoiStraightLine;
+      p->LineX1 = 30;
+      p->LineY1 = 330;
+      p->LineX2 = 440;
+      p->LineY2 = 40;
+      Makeregion();
+      Updatepicwindow();
+      check("line");
+      Killroi();
+    }
+  }
+  Undobufsize = p->ImageSize;
 }
 
 TEST_F(SelectionsTest, XorOutlineOfAnImageLargerThanTheUndoBufferLeavesItUnchanged) {

@@ -42,8 +42,10 @@ void installAppleEventHandlers() {
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
 // the main loop at once.
+// Handles what is already waiting (updates of the windows just made, Apple
+// events); it does not wait for the person.
 void drainEvents() {
-  while (!Finished && Handlenextevent()) {
+  while (!Finished && EventPending(everyEvent) && Handlenextevent()) {
   }
 }
 

@@ -42,8 +42,10 @@ HeadlessFrontEnd::Aspect HeadlessFrontEnd::observedBy(PollKind kind) {
 }
 
 bool HeadlessFrontEnd::takesNonInput(PollKind kind) {
-  return kind == PollKind::WaitNextEvent || kind == PollKind::GetNextEvent || kind == PollKind::Button ||
-         kind == PollKind::StillDown || kind == PollKind::WaitMouseUp;
+  // Not Button: a loop that only watches for a click (the splash, Waitformouse)
+  // must not run a verb meant for the event loop that comes after it.
+  return kind == PollKind::WaitNextEvent || kind == PollKind::GetNextEvent || kind == PollKind::StillDown ||
+         kind == PollKind::WaitMouseUp;
 }
 
 bool HeadlessFrontEnd::pump(PollKind kind, EventMask mask, UInt32 waitTicks) {

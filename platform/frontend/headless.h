@@ -12,9 +12,11 @@
 // release. The event calls (WaitNextEvent, GetNextEvent, EventAvail) take the
 // next action only when no event of their mask is waiting.
 // Non-input actions (screenshot, open, quit, verbs) are taken only by calls
-// that wait for a person: WaitNextEvent, GetNextEvent, Button, StillDown and
-// WaitMouseUp, never by EventAvail, GetMouse or GetKeys, so that a command
-// polling for Command-period runs to its end before a screenshot is taken.
+// that wait for a person: WaitNextEvent, GetNextEvent, StillDown and
+// WaitMouseUp, never by Button, EventAvail, GetMouse or GetKeys, so that a
+// command polling for Command-period runs to its end before a screenshot is
+// taken, and a loop that only watches for a click (the splash) leaves the
+// verbs to the event loop after it.
 //
 // Time. TickCount runs in real time plus the time the script lets pass at
 // once: "wait N" adds N ticks, Delay adds its ticks; nothing sleeps.
