@@ -103,3 +103,19 @@ TEST(Session, QuitDuringStartUpEndsTheRun) {
 }
 
 }  // namespace
+
+// A script needs no waits for the splash: its first command reaches the event loop.
+TEST(Session, FirstScriptedCommandOutlivesTheSplash) {
+  drive::Reset(1280, 1024);
+  int textWindows = -1;
+  RegisterScriptVerb("count", [&](const ScriptVerbCall&) -> std::string {
+    textWindows = Ntextwindows;
+    return "";
+  });
+  drive::Script("menu Options > Session Log\ncount\nquit\n");
+  dialogdrive::ClickItem(3);  // Don't Save the session log
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("count");
+  EXPECT_EQ(textWindows, 1);
+  EXPECT_EQ(Ntextwindows, 0);
+}
