@@ -641,6 +641,47 @@ void copyPixels(const PixMap* srcPm, const PixMap* maskPm, const PixMap* dstPm, 
     SInt32 x0 = std::max(dr.left, D.left), x1 = std::min(dr.right, D.right);
     SInt32 y0 = std::max(dr.top, D.top), y1 = std::min(dr.bottom, D.bottom);
     if (x0 >= x1 || y0 >= y1) return;
+
+    // The clip first: the rectangle, the mask region, and the current port's
+    // drawable area when drawing into the port's own pixels. Its bounds then
+    // limit the sample positions worked out below, so that a small copy into
+    // a large rectangle costs what it covers.
+    GrafPort* port = qdi::CurrentPort();
+    Region clip;
+    bool useRegion = false;
+    qdi::SetRegionRect(clip, y0, x0, y1, x1);
+    if (maskRgn) {
+      qdi::CombineRegions(clip, *maskRgn, clip, qdi::RgnOp::Sect);
+      useRegion = true;
+    }
+    if (clipRgn) {
+      qdi::CombineRegions(clip, *clipRgn, clip, qdi::RgnOp::Sect);
+      useRegion = true;
+    }
+    PixMap* ppm = port && port->portPixMap ? *port->portPixMap : nullptr;
+    if (clipToPort && ppm && ppm->baseAddr == dstPm->baseAddr) {
+      Region drawable;
+      qdi::PortDrawableRegion(port, drawable);
+      // The port's coordinates of a pixel differ from the destination's by
+      // the difference of the two maps' bounds.
+      qdi::OffsetRegion(drawable, D.left - ppm->bounds.left, D.top - ppm->bounds.top);
+      qdi::CombineRegions(clip, drawable, clip, qdi::RgnOp::Sect);
+      useRegion = true;
+    }
+    if (clip.bands.empty()) return;
+    if (useRegion) {
+      SInt32 bl = INT32_MAX, br = INT32_MIN;
+      for (const auto& b : clip.bands) {
+        bl = std::min(bl, clip.xs[b.first]);
+        br = std::max(br, clip.xs[b.first + b.count - 1]);
+      }
+      x0 = std::max(x0, bl);
+      x1 = std::min(x1, br);
+      y0 = std::max(y0, clip.bands.front().top);
+      y1 = std::min(y1, clip.bands.back().bottom);
+      if (x0 >= x1 || y0 >= y1) return;
+    }
+
     samplePositions(x0, x1, dr.left, dw, sr.left, sw, S.left, cp.cols);
     samplePositions(y0, y1, dr.top, dh, sr.top, sh, S.top, cp.rows);
     SInt32 lx = x0, hx = x1, ly = y0, hy = y1;
@@ -672,30 +713,11 @@ void copyPixels(const PixMap* srcPm, const PixMap* maskPm, const PixMap* dstPm, 
       cp.colOff = cp.cols[0] - lx;
       std::vector<SInt32>().swap(cp.cols);
     }
-
-    // The clip: the rectangle, the mask region, and the current port's
-    // drawable area when drawing into the port's own pixels.
-    GrafPort* port = qdi::CurrentPort();
-    Region clip;
-    bool useRegion = false;
-    qdi::SetRegionRect(clip, ly, lx, hy, hx);
-    if (maskRgn) {
-      qdi::CombineRegions(clip, *maskRgn, clip, qdi::RgnOp::Sect);
-      useRegion = true;
-    }
-    if (clipRgn) {
-      qdi::CombineRegions(clip, *clipRgn, clip, qdi::RgnOp::Sect);
-      useRegion = true;
-    }
-    PixMap* ppm = port && port->portPixMap ? *port->portPixMap : nullptr;
-    if (clipToPort && ppm && ppm->baseAddr == dstPm->baseAddr) {
-      Region drawable;
-      qdi::PortDrawableRegion(port, drawable);
-      // The port's coordinates of a pixel differ from the destination's by
-      // the difference of the two maps' bounds.
-      qdi::OffsetRegion(drawable, D.left - ppm->bounds.left, D.top - ppm->bounds.top);
-      qdi::CombineRegions(clip, drawable, clip, qdi::RgnOp::Sect);
-      useRegion = true;
+    if (useRegion && (lx != x0 || hx != x1 || ly != y0 || hy != y1)) {
+      // What lies outside the source or the mask map is not drawn.
+      Region inside;
+      qdi::SetRegionRect(inside, ly, lx, hy, hx);
+      qdi::CombineRegions(clip, inside, clip, qdi::RgnOp::Sect);
     }
     if (clip.bands.empty()) return;
     if (useRegion && clip.bands.size() == 1 && clip.bands[0].count == 2) {
