@@ -12,9 +12,10 @@
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/selection.h"
+#include "display/selections.h"
+#include "display/testing/images.h"
 #include "display/titles.h"
 #include "platform/dialogs/dialogs_internal.h"
-#include "display/selections.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/memory/memory.h"
@@ -22,23 +23,6 @@
 
 namespace {
 
-void closeAllImages() {
-  for (int i = Npics; i >= 1; --i) {
-    PicInfo* p = Getinfoforwin(Picwindow[i]);
-    Forgetinfoforwin(Picwindow[i]);
-    DisposeWindow(Picwindow[i]);
-    Picwindow[i] = nullptr;
-    if (p) {
-      DisposeGWorld(p->OffscreenPort);
-      DisposeHandle(p->PixelHandle);
-      DisposeRgn(p->RoiRgn);
-      DisposeRgn(p->SpsRgn);
-      delete p;
-    }
-  }
-  Npics = 0;
-  Info = NoInfo;
-}
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -55,7 +39,7 @@ class DisplayTest : public ::testing::Test {
     Undobuf = nullptr;
     Undobufsize = Clipbufsize = 0;
   }
-  void TearDown() override { closeAllImages(); }
+  void TearDown() override { Closeallimagesquietly(); }
 
   // Makes a window and fills row y with (x + y * w) mod 256.
   PicInfo* makeImage(const char* name, SInt16 w, SInt16 h) {

@@ -12,6 +12,7 @@
 #include "display/newwindow.h"
 #include "display/pixels.h"
 #include "display/records.h"
+#include "display/testing/images.h"
 #include "macro/macro.h"
 #include "measure/selection_services.h"
 #include "platform/memory/memory.h"
@@ -48,23 +49,7 @@ class SelectionsTest : public ::testing::Test {
     Macro = false;
     Analyzingparticles = false;
   }
-  void TearDown() override {
-    for (int i = Npics; i >= 1; --i) {
-      PicInfo* p = Getinfoforwin(Picwindow[i]);
-      Forgetinfoforwin(Picwindow[i]);
-      DisposeWindow(Picwindow[i]);
-      Picwindow[i] = nullptr;
-      if (p) {
-        DisposeGWorld(p->OffscreenPort);
-        DisposeHandle(p->PixelHandle);
-        DisposeRgn(p->RoiRgn);
-        DisposeRgn(p->SpsRgn);
-        delete p;
-      }
-    }
-    Npics = 0;
-    Info = NoInfo;
-  }
+  void TearDown() override { Closeallimagesquietly(); }
 
   // An image whose pixel (x, y) is (x * 7 + y * 3) mod 256.
   PicInfo* makeImage(SInt16 w, SInt16 h) {

@@ -13,6 +13,7 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "display/testing/images.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/memory/memory.h"
@@ -22,24 +23,6 @@
 
 namespace {
 
-void closeAll() {
-  for (int i = Npics; i >= 1; --i) {
-    PicInfo* p = Getinfoforwin(Picwindow[i]);
-    Forgetinfoforwin(Picwindow[i]);
-    DisposeWindow(Picwindow[i]);
-    Picwindow[i] = nullptr;
-    if (p) {
-      Disposestack(p);
-      DisposeGWorld(p->OffscreenPort);
-      DisposeHandle(p->PixelHandle);
-      DisposeRgn(p->RoiRgn);
-      DisposeRgn(p->SpsRgn);
-      delete p;
-    }
-  }
-  Npics = 0;
-  Info = NoInfo;
-}
 
 class UndoTest : public ::testing::Test {
  protected:
@@ -55,7 +38,7 @@ class UndoTest : public ::testing::Test {
     UndoFromClip = false;
   }
   void TearDown() override {
-    closeAll();
+    Closeallimagesquietly();
     Releasebuffers();
   }
   void buffers(SInt16 levels, SInt32 size = 1 << 16) {
