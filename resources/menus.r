@@ -393,7 +393,11 @@ resource 'MENU' 45 {
 }
 
 # Filled with the recorded undo steps.
-resource 'MENU' 70 { title "Undo History" }
+resource 'MENU' 70 {
+  title "Undo History"
+  item "Redo All"
+  separator
+}
 
 resource 'MENU' 200 {
   title "Transfer Mode"
