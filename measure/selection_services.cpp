@@ -2,49 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <vector>
 
+#include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "display/pixels.h"
 #include "display/selections.h"
+#include "display/undo.h"
+#include "measure/outlines.h"
 
 namespace {
 
 SInt16 to16(double v) { return SInt16(std::clamp(std::lround(v), -32767L, 32767L)); }
-
-struct P {
-  SInt32 x, y;
-};
-
-SInt64 cross(const P& o, const P& a, const P& b) {
-  return SInt64(a.x - o.x) * (b.y - o.y) - SInt64(a.y - o.y) * (b.x - o.x);
-}
-
-// The area a square pen of side w sweeps from a to b: the convex hull of the
-// pen at both ends (the pen hangs below and to the right of its point).
-void sweptPen(P a, P b, SInt32 w, RgnHandle dst) {
-  std::vector<P> pts = {{a.x, a.y}, {a.x + w, a.y}, {a.x + w, a.y + w}, {a.x, a.y + w},
-                        {b.x, b.y}, {b.x + w, b.y}, {b.x + w, b.y + w}, {b.x, b.y + w}};
-  std::sort(pts.begin(), pts.end(), [](const P& l, const P& r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });
-  std::vector<P> hull(2 * pts.size());
-  size_t k = 0;
-  for (const P& q : pts) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], q) <= 0) --k;
-    hull[k++] = q;
-  }
-  for (size_t i = pts.size() - 1, lower = k + 1; i > 0; --i) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
-    hull[k++] = pts[i - 1];
-  }
-  hull.resize(k > 1 ? k - 1 : k);
-  PolyHandle poly = OpenPoly();
-  MoveTo(SInt16(hull[0].x), SInt16(hull[0].y));
-  for (size_t i = 1; i < hull.size(); ++i) LineTo(SInt16(hull[i].x), SInt16(hull[i].y));
-  LineTo(SInt16(hull[0].x), SInt16(hull[0].y));
-  ClosePoly();
-  PolyToRegion(poly, dst);
-  KillPoly(poly);
-}
 
 }  // namespace
 
@@ -67,29 +39,97 @@ void Drawgridlines() {
 
 void Makenonstraightlineroi(SInt32 kind) {
   PicInfo* p = Info;
-  if (p == NoInfo || (kind != kRoiFreeLine && kind != kRoiSegmentedLine)) return;
+  if (p == NoInfo || !p->PixelBase || (kind != kRoiFreeLine && kind != kRoiSegmentedLine)) return;
   const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
   if (n < 1) return;
-  if (!p->RoiRgn) p->RoiRgn = NewRgn();
-  const SInt32 w = std::max<SInt32>(Linewidth, 1);
-  // The pen is centred on the path.
-  const SInt32 off = w / 2;
-  SetEmptyRgn(p->RoiRgn);
-  RgnHandle piece = NewRgn();
-  CGrafPtr savePort;
-  GDHandle saveDevice;
-  GetGWorld(&savePort, &saveDevice);
-  if (p->OffscreenPort) SetGWorld(p->OffscreenPort, Osgdevice);
-  for (SInt32 i = 0; i < std::max<SInt32>(n - 1, 1); ++i) {
-    const SInt32 j = std::min(i + 1, n - 1);
-    sweptPen({Xcoordinates[i] - off, Ycoordinates[i] - off}, {Xcoordinates[j] - off, Ycoordinates[j] - off}, w, piece);
-    UnionRgn(p->RoiRgn, piece, p->RoiRgn);
+
+  // The line is drawn into a binary scratch image of the same geometry and
+  // the drawing traced with the wand. The scratch is our own rather than the
+  // undo buffer, which may be missing or smaller than the image.
+  const size_t bytes = size_t(std::max<SInt32>(p->RowBytes, 0)) * size_t(std::max<SInt32>(p->ImageHeight, 0));
+  std::vector<UInt8> pixels;
+  std::unique_ptr<PicInfo> scratch;
+  try {
+    pixels.assign(bytes, 0);
+    scratch = std::make_unique<PicInfo>();
+  } catch (const std::bad_alloc&) {
+    Putmemoryalert();
+    return;
   }
-  SetGWorld(savePort, saveDevice);
-  DisposeRgn(piece);
-  p->RoiType = kind;
-  GetRegionBounds(p->RoiRgn, &p->RoiRect);
+  scratch->ImageWidth = p->ImageWidth;
+  scratch->ImageHeight = p->ImageHeight;
+  scratch->RowBytes = p->RowBytes;
+  scratch->PixelCount = p->PixelCount;
+  scratch->ImageSize = p->ImageSize;
+  scratch->PicRect = p->PicRect;
+  scratch->Magnification = p->Magnification;
+  scratch->SrcRect = p->SrcRect;
+  scratch->PixelBase = reinterpret_cast<Ptr>(pixels.data());
+  scratch->BinaryPic = true;
+  scratch->RoiRgn = NewRgn();
+  Setupoffscreendevices();
+  CTabHandle table = nullptr;
+  if (Osgdevice && (*Osgdevice)->gdPMap) table = (*(*Osgdevice)->gdPMap)->pmTable;
+  GWorldPtr world = nullptr;
+  if (bytes == 0 ||
+      NewGWorldFromPtr(&world, 8, &p->PicRect, table, Osgdevice, 0, scratch->PixelBase, p->RowBytes) != noErr) {
+    DisposeRgn(scratch->RoiRgn);
+    Putmemoryalert();
+    return;
+  }
+  scratch->OffscreenPort = world;
+
+  Makingloi = true;
+  Convertcoordinates();  // window to image coordinates, with the scratch's view
+  const SInt32 w = std::max<SInt32>(Linewidth, 1);
+  const SInt32 h = std::max<SInt32>(Linewidth / 2, 0);
+  {
+    CGrafPtr savePort;
+    GDHandle saveDevice;
+    GetGWorld(&savePort, &saveDevice);
+    SetGWorld(world, Osgdevice);
+    Setforecolour(255);
+    Setbackcolour(0);
+    PenNormal();
+    PenSize(SInt16(w), SInt16(w));
+    MoveTo(to16(Xcoordinates[0] - h), to16(Ycoordinates[0] - h));
+    LineTo(to16(Xcoordinates[0] - h), to16(Ycoordinates[0] - h));  // a single point still shows the pen
+    for (SInt32 i = 1; i < n; ++i) LineTo(to16(Xcoordinates[i] - h), to16(Ycoordinates[i] - h));
+    PenNormal();
+    SetGWorld(savePort, saveDevice);
+  }
+
+  // The line replaces the selection; the wand records no points while
+  // Makingloi is set, so the list keeps the line's own points.
+  const SInt32 saveMode = Selectionmode;
+  Selectionmode = 0;
+  Info = scratch.get();
+  Autooutline(MakePoint(Ycoordinates[0], Xcoordinates[0] - 1));
+  Info = p;
+  Selectionmode = saveMode;
+  Makingloi = false;
+
+  const bool traced = scratch->RoiType != kRoiNone && !EmptyRgn(scratch->RoiRgn);
+  if (traced) {
+    if (!p->RoiRgn) p->RoiRgn = NewRgn();
+    CopyRgn(scratch->RoiRgn, p->RoiRgn);
+    p->RoiRect = scratch->RoiRect;
+  }
+  DisposeGWorld(world);
+  DisposeRgn(scratch->RoiRgn);
+  if (!traced) {
+    // Nothing of the line lies in the image: no selection rather than an
+    // empty one.
+    if (p->RoiShowing) Killroi();
+    p->RoiType = kRoiNone;
+    return;
+  }
   p->RoiShowing = true;
-  Whattoundo = 0;
+  Setupundo("Non-Straight Line");
+  p->RoiType = kind;
+  p->LineX1 = double(Xcoordinates[0]) - p->RoiRect.left;
+  p->LineY1 = double(Ycoordinates[0]) - p->RoiRect.top;
+  p->LineX2 = double(Xcoordinates[n - 1]) - p->RoiRect.left;
+  p->LineY2 = double(Ycoordinates[n - 1]) - p->RoiRect.top;
   Makecoordinatesrelative();
 }

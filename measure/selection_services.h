@@ -6,6 +6,8 @@
 // Draws the interior lines of Info's grid selection (kind 9) from its grid
 // block, with the current pen, into the current port.
 void Drawgridlines();
-// Turns the outline points (image coordinates) into a free-line (4) or
-// segmented-line (5) selection Linewidth pixels wide.
+// Turns the points of Xcoordinates/Ycoordinates (window coordinates) into a
+// free-line (4) or segmented-line (5) selection Linewidth pixels wide: the
+// line is drawn with a square pen and the drawing traced. The points stay as
+// the line's own, relative to the selection rectangle.
 void Makenonstraightlineroi(SInt32 kind);

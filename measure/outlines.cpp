@@ -1,0 +1,467 @@
+#include "measure/outlines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "display/pixels.h"
+#include "display/selections.h"
+#include "display/undo.h"
+#include "macro/macro.h"
+
+namespace {
+
+// By neighbourhood code: 1 lower right, 2 lower left, 4 upper right and 8
+// upper left pixel inside. The inside stays on the right of the direction of
+// travel; 'u' and 'l' are the two diagonal cases, settled by the previous move.
+constexpr char kDirections[] = "XRDRUUuULlDRLLDX";
+
+SInt32 pointCount() { return std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates); }
+
+// Inside test of the current image by Thresholdingmode, one table lookup a
+// pixel. Pixels beyond the image are never inside, whatever the mode: with a
+// density slice from 0 they would otherwise join every particle at the edge.
+class InsideTest {
+ public:
+  explicit InsideTest(const PicInfo* p) : p_(p) {
+    for (SInt32 v = 0; v < 256; ++v) table_[size_t(v)] = Isparticlepixel(v);
+  }
+  bool operator()(SInt32 x, SInt32 y) const {
+    if (!p_->PixelBase || x < 0 || y < 0 || x >= p_->ImageWidth || y >= p_->ImageHeight) return false;
+    return table_[UInt8(p_->PixelBase[ptrdiff_t(y) * p_->RowBytes + x])];
+  }
+
+ private:
+  const PicInfo* p_;
+  std::array<bool, 256> table_{};
+};
+
+void appendParticlePoint(SInt32 x, SInt32 y) {
+  if (Apxycount < 0) Apxycount = 0;
+  if (Apxycount >= Maxcoordinates) return;
+  Apxcoords[Apxycount] = SInt16(x);
+  Apycoords[Apxycount] = SInt16(y);
+  ++Apxycount;
+}
+
+// After a subtraction: drops the subtracted outline and the earlier outline,
+// if any, whose first point lies on it. Returns the new count.
+SInt32 cleanSubtractedCoordinates(SInt32 n, SInt16 sepX, SInt16 sepY) {
+  auto isSeparator = [&](SInt32 i) { return Xcoordinates[i] == sepX && Ycoordinates[i] == sepY; };
+  SInt32 last = -1;
+  for (SInt32 i = n - 1; i >= 0; --i)
+    if (isSeparator(i)) {
+      last = i;
+      break;
+    }
+  if (last < 0) return n;
+  // Separators before the last one, in order: outline k runs from just after
+  // separator k-1 (or from 0) to just before separator k.
+  std::vector<SInt32> seps;
+  for (SInt32 i = 0; i < last; ++i)
+    if (isSeparator(i)) seps.push_back(i);
+  seps.push_back(last);
+  auto onSubtracted = [&](SInt32 at) {
+    for (SInt32 j = last + 1; j < n; ++j)
+      if (Xcoordinates[j] == Xcoordinates[at] && Ycoordinates[j] == Ycoordinates[at]) return true;
+    return false;
+  };
+  for (size_t k = seps.size(); k-- > 0;) {
+    const SInt32 begin = k == 0 ? 0 : seps[k - 1] + 1;
+    if (begin >= seps[k] || !onSubtracted(begin)) continue;
+    const SInt32 removed = seps[k] + 1 - begin;  // the outline and the separator after it
+    for (SInt32 j = seps[k] + 1; j < n; ++j) {
+      Xcoordinates[j - removed] = Xcoordinates[j];
+      Ycoordinates[j - removed] = Ycoordinates[j];
+    }
+    return last - removed;
+  }
+  return last;
+}
+
+// Walks the outline through corner (xs, ys), arrived at moving startDirection,
+// until it is back there moving the same way. Before each move visit(x, y, d,
+// vertex) is called with the corner, the direction taken from it and whether
+// the corner is a vertex; it returns false to stop the walk. The neighbourhood
+// is kept up to date as the corner moves: two pixels are read a step. False
+// when the walk stopped early or the start lies on no boundary.
+template <typename Visit>
+bool walkOutline(const InsideTest& inside, SInt64 maxSteps, SInt32 xs, SInt32 ys, char startDirection, Visit&& visit) {
+  SInt32 x = xs, y = ys;
+  bool ul = inside(x - 1, y - 1), ur = inside(x, y - 1), ll = inside(x - 1, y), lr = inside(x, y);
+  char previous = startDirection;
+  for (SInt64 steps = 0; steps <= maxSteps; ++steps) {
+    const int code = (lr ? 1 : 0) | (ll ? 2 : 0) | (ur ? 4 : 0) | (ul ? 8 : 0);
+    char d = kDirections[code];
+    if (d == 'u') d = previous == 'R' ? 'U' : 'D';
+    else if (d == 'l') d = previous == 'U' ? 'L' : 'R';
+    if (d == 'X') return false;
+    if (!visit(x, y, d, d != previous)) return false;
+    switch (d) {
+      case 'R':
+        ++x;
+        ul = ur;
+        ll = lr;
+        ur = inside(x, y - 1);
+        lr = inside(x, y);
+        break;
+      case 'L':
+        --x;
+        ur = ul;
+        lr = ll;
+        ul = inside(x - 1, y - 1);
+        ll = inside(x - 1, y);
+        break;
+      case 'D':
+        ++y;
+        ul = ll;
+        ur = lr;
+        ll = inside(x - 1, y);
+        lr = inside(x, y);
+        break;
+      default:  // 'U'
+        --y;
+        ll = ul;
+        lr = ur;
+        ul = inside(x - 1, y - 1);
+        ur = inside(x, y - 1);
+        break;
+    }
+    previous = d;
+    if (x == xs && y == ys && d == startDirection) return true;
+  }
+  return false;
+}
+
+// Each corner edge is walked at most once in each direction: a walk longer
+// than this has gone wrong.
+SInt64 stepLimit(const PicInfo* p) { return 4 * (SInt64(p->ImageWidth) + 2) * (SInt64(p->ImageHeight) + 2); }
+
+// True when the outline through the corner goes round a hole rather than a
+// particle: holes are walked anticlockwise, so they enclose a negative area.
+bool surroundsHole(const InsideTest& inside, const PicInfo* p, SInt32 xs, SInt32 ys, char startDirection) {
+  SInt64 area = 0;
+  const bool closed = walkOutline(inside, stepLimit(p), xs, ys, startDirection, [&](SInt32 x, SInt32, char d, bool) {
+    if (d == 'D') area += x;
+    else if (d == 'U') area -= x;
+    return true;
+  });
+  return closed && area < 0;
+}
+
+// The leftmost pixel of the top row of the particle (8-connected) that holds
+// pixel (x, y).
+Point topLeftOfParticle(const InsideTest& inside, const PicInfo* p, SInt32 x, SInt32 y) {
+  const SInt32 w = p->ImageWidth;
+  std::vector<bool> seen(size_t(w) * size_t(p->ImageHeight), false);
+  std::vector<std::pair<SInt32, SInt32>> todo = {{x, y}};
+  seen[size_t(y) * size_t(w) + size_t(x)] = true;
+  SInt32 bestX = x, bestY = y;
+  while (!todo.empty()) {
+    const auto [cx, cy] = todo.back();
+    todo.pop_back();
+    if (cy < bestY || (cy == bestY && cx < bestX)) {
+      bestX = cx;
+      bestY = cy;
+    }
+    for (SInt32 dy = -1; dy <= 1; ++dy)
+      for (SInt32 dx = -1; dx <= 1; ++dx) {
+        const SInt32 nx = cx + dx, ny = cy + dy;
+        if (!inside(nx, ny)) continue;  // also false beyond the image
+        const size_t at = size_t(ny) * size_t(w) + size_t(nx);
+        if (seen[at]) continue;
+        seen[at] = true;
+        todo.emplace_back(nx, ny);
+      }
+  }
+  return MakePoint(bestY, bestX);
+}
+
+// The pixels the traced corner polygon encloses, from the crossings of its
+// vertical edges with the pixel rows (row << 32 | x): inside between the
+// first and second crossing of a row, the third and fourth, and so on.
+bool regionFromCrossings(std::vector<SInt64>& crossings, RgnHandle dst) {
+  SetEmptyRgn(dst);
+  if (crossings.empty()) return true;
+  std::sort(crossings.begin(), crossings.end());
+  auto rowOf = [](SInt64 c) { return SInt32(c >> 32); };
+  auto colOf = [](SInt64 c) { return SInt32(UInt32(c & 0xFFFFFFFF)); };
+  SInt32 left = colOf(crossings[0]), right = left;
+  for (SInt64 c : crossings) {
+    left = std::min(left, colOf(c));
+    right = std::max(right, colOf(c));
+  }
+  const SInt32 top = rowOf(crossings.front()), bottom = rowOf(crossings.back()) + 1;
+  if (right <= left) return true;
+  const SInt32 rowBytes = ((right - left + 31) / 32) * 4;
+  std::vector<UInt8> bits;
+  try {
+    bits.assign(size_t(rowBytes) * size_t(bottom - top), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t i = 0; i + 1 < crossings.size();) {
+    const SInt32 row = rowOf(crossings[i]);
+    if (rowOf(crossings[i + 1]) != row) {  // an odd count cannot come from a closed outline
+      ++i;
+      continue;
+    }
+    UInt8* line = bits.data() + size_t(row - top) * size_t(rowBytes);
+    for (SInt32 x = colOf(crossings[i]) - left, end = colOf(crossings[i + 1]) - left; x < end; ++x)
+      line[x >> 3] = UInt8(line[x >> 3] | (0x80 >> (x & 7)));
+    i += 2;
+  }
+  BitMap bm;
+  bm.baseAddr = reinterpret_cast<Ptr>(bits.data());
+  bm.rowBytes = rowBytes;
+  bm.bounds = Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
+  bm.pixelSize = 1;
+  bm.cmpSize = 1;
+  return BitMapToRegion(dst, &bm) == noErr;
+}
+
+}  // namespace
+
+void Findthresholdingmode() {
+  const PicInfo* p = Info;
+  if (DensitySlicing) {
+    Thresholdingmode = 0;
+  } else if (p->Thresholding) {
+    // A thresholded image shows its level as a LUT range of one value.
+    Thresholdingmode = 1;
+    Graymapthreshold = SInt16(std::clamp<SInt32>(p->LutStart, 0, 255));
+  } else if (p->BinaryPic) {
+    Thresholdingmode = 2;
+  } else {
+    Thresholdingmode = 3;
+  }
+}
+
+bool Isparticlepixel(SInt32 v) {
+  switch (Thresholdingmode) {
+    case 0: return v >= Slicestart && v <= Sliceend;
+    case 1: return v >= Graymapthreshold;
+    case 2: return v == 255;
+    default: return false;
+  }
+}
+
+bool Isbinaryimage() {
+  PicInfo* p = Info;
+  if (!p->PixelBase || p->ImageWidth <= 0 || p->ImageHeight <= 0) {
+    p->BinaryPic = false;
+    return false;
+  }
+  bool binary = true;
+  for (SInt32 y = 0; y < p->ImageHeight && binary; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < p->ImageWidth; ++x)
+      if (row[x] != 0 && row[x] != 255) {
+        binary = false;
+        break;
+      }
+  }
+  p->BinaryPic = binary;
+  return binary;
+}
+
+bool Oktotrace(bool clickedBlackOrWhite) {
+  Findthresholdingmode();
+  if ((Thresholdingmode == 3 || Makingloi) && (Isbinaryimage() || clickedBlackOrWhite)) Thresholdingmode = 2;
+  if (Thresholdingmode == 3) {
+    if (!(Macro && !Analyzingparticles))
+      Puterror(
+          "Sorry, but you must be thresholding, or working with a binary image, to use the wand tool or to do "
+          "particle analysis.");
+    return false;
+  }
+  if (Thresholdingmode == 1 && Graymapthreshold == 0) {
+    Puterror(" Threshold must be non-zero.");
+    return false;
+  }
+  if (!Makingloi) Showwatch();
+  return true;
+}
+
+bool Traceoutline(SInt16 xstart, SInt16 ystart, char startDirection, bool& touchesEdge) {
+  touchesEdge = false;
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase) return false;
+  if (!p->RoiRgn) p->RoiRgn = NewRgn();
+  const bool combining = Selectionmode == 1 || Selectionmode == 2;
+  const bool recording = !Makingloi;
+  const SInt16 sepX = 0, sepY = InvertYCoordinates ? SInt16(std::max<SInt32>(p->ImageHeight - 1, 0)) : 0;
+  const InsideTest inside(p);
+
+  bool tooLong = false;
+  SInt32 next = 0;  // next free coordinate index
+  SInt32 oldCount = 0;
+  RgnHandle traced = combining ? NewRgn() : p->RoiRgn;
+  // The region is built from where the outline's vertical edges cross the
+  // pixel rows, gathered while walking.
+  std::vector<SInt64> crossings;
+  if (combining) {
+    // The earlier outlines stay in the list, in image coordinates, each
+    // followed by a separator. Points that belong to another selection
+    // (a rectangle, another image) are not carried over.
+    oldCount = Coordinatesavailable() ? pointCount() : 0;
+    Ncoordinates = oldCount;
+    Makecoordinatesglobal();
+    oldCount = std::min(oldCount, Maxcoordinates - 2);
+    Xcoordinates[oldCount] = sepX;
+    Ycoordinates[oldCount] = sepY;
+    next = oldCount + 1;
+  }
+  if (recording) {
+    // Held until the first vertex takes its place.
+    Xcoordinates[next] = xstart;
+    Ycoordinates[next] = ystart;
+  }
+  appendParticlePoint(0, 0);
+
+  const Rect pic = p->PicRect;
+  const bool ok = walkOutline(inside, stepLimit(p), xstart, ystart, startDirection,
+                              [&](SInt32 x, SInt32 y, char d, bool vertex) {
+                                if (IgnoreParticlesTouchingEdge && !touchesEdge &&
+                                    (x == pic.left || x == pic.right || y == pic.top || y == pic.bottom))
+                                  touchesEdge = true;
+                                if (vertex && recording) {
+                                  if (next + 1 >= Maxcoordinates) {
+                                    tooLong = true;
+                                    return false;
+                                  }
+                                  Xcoordinates[next] = SInt16(x);
+                                  Ycoordinates[next] = SInt16(y);
+                                  ++next;
+                                  appendParticlePoint(x, y);
+                                }
+                                if (d == 'D') crossings.push_back(SInt64(y) << 32 | UInt32(x));
+                                else if (d == 'U') crossings.push_back(SInt64(y - 1) << 32 | UInt32(x));
+                                return true;
+                              });
+  const bool built = ok && !tooLong && regionFromCrossings(crossings, traced);
+
+  Rect bbox;
+  GetRegionBounds(p->RoiRgn, &bbox);
+  Bboxlocx = bbox.left;
+  Bboxlocy = bbox.top;
+  Bboxsizx = SInt16(bbox.right - bbox.left);
+  Bboxsizy = SInt16(bbox.bottom - bbox.top);
+
+  // The traced outline itself must enclose something: in add or subtract mode
+  // the earlier selection's bounds say nothing about it.
+  if (tooLong || !built || EmptyRgn(traced)) {
+    const bool wasShowing = p->RoiShowing;
+    const Rect oldRect = p->RoiRect;
+    SetEmptyRgn(p->RoiRgn);
+    p->RoiShowing = false;
+    p->RoiType = kRoiNone;
+    Ncoordinates = 0;
+    if (combining) DisposeRgn(traced);
+    if (wasShowing && !Makingloi) Updatescreen(oldRect);
+    Abortmacro();
+    if (tooLong)
+      Puterror(Str255("Perimeter too long.\r\r(") + Numtogpcstr(next + 1) + " coordinates)");
+    else
+      Puterror("Region of interest (ROI) not defined.");
+    return false;
+  }
+
+  SInt32 count = next;
+  const Rect oldRect = p->RoiRect;
+  if (combining) {
+    if (Rgnnottoobig(p->RoiRgn, traced)) {
+      if (p->RoiType == kRoiNone) SetEmptyRgn(p->RoiRgn);
+      if (Selectionmode == 1) UnionRgn(p->RoiRgn, traced, p->RoiRgn);
+      else DiffRgn(p->RoiRgn, traced, p->RoiRgn);
+      if (Selectionmode == 2 && recording) count = cleanSubtractedCoordinates(count, sepX, sepY);
+    } else {
+      count = oldCount;  // the selection stays as it was, and so do its points
+    }
+    DisposeRgn(traced);
+  }
+  if (EmptyRgn(p->RoiRgn)) {
+    // Everything was subtracted: no selection is left.
+    p->RoiShowing = false;
+    p->RoiType = kRoiNone;
+    Ncoordinates = 0;
+    if (!Makingloi) Updatescreen(oldRect);
+    return true;
+  }
+  p->RoiShowing = true;
+  p->RoiType = kRoiTraced;
+  if (Selectionmode == 2 && !Makingloi) Updatescreen(oldRect);
+  GetRegionBounds(p->RoiRgn, &p->RoiRect);
+  if (recording) {
+    Ncoordinates = count;
+    Makecoordinatesrelative();
+  }
+  return true;
+}
+
+void Autooutline(Point where) {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase) return;
+  const SInt32 v = Mygetpixel(where.h, where.v);
+  if (!Oktotrace(v == 0 || v == 255)) return;
+
+  const InsideTest inside(p);
+  const SInt32 w = p->ImageWidth;
+  SInt32 x = std::clamp<SInt32>(where.h, -1, w);
+  const SInt32 y = where.v;
+  SInt16 cornerX, cornerY;
+  char direction;
+  if (inside(x, y)) {
+    const SInt32 clickedX = x;
+    while (x + 1 < w && inside(x + 1, y)) ++x;
+    cornerX = SInt16(x + 1);
+    cornerY = SInt16(y);
+    if (!inside(x, y - 1)) direction = 'R';
+    else direction = inside(x + 1, y - 1) ? 'L' : 'D';
+    // A run that ends at a hole of the clicked particle would select the
+    // hole: start instead on the particle's top edge, which is always on
+    // its outer outline.
+    if (x + 1 < w && surroundsHole(inside, p, cornerX, cornerY, direction)) {
+      const Point top = topLeftOfParticle(inside, p, clickedX, y);
+      cornerX = top.h;
+      cornerY = top.v;
+      direction = 'U';
+    }
+  } else {
+    do ++x;
+    while (x < w && !inside(x, y));
+    if (x >= w) {
+      if (!Macro) Beep();
+      return;
+    }
+    cornerX = SInt16(x);
+    cornerY = SInt16(y);
+    direction = 'U';
+  }
+  // Only now: a click with nothing to trace leaves the selection as it was.
+  if (Selectionmode == 0) Killroi();
+
+  bool touchesEdge = false;
+  if (!Traceoutline(cornerX, cornerY, direction, touchesEdge) || p->RoiType == kRoiNone) return;
+  if (IsRegionRectangular(p->RoiRgn)) p->RoiType = kRoiRectangle;
+  Whattoundo = 0;
+  const bool measures = WandAutoMeasure && !Makingloi && Wandmeasureproc;
+  if (measures) {
+    Wandmeasureproc();
+    Whattoundo = 8;
+  }
+  // A labelled measurement has removed the selection to draw its label.
+  if (!(measures && LabelParticles)) p->RoiShowing = true;
+  if (!Makingloi) Updatescreen(p->RoiRect);
+  if (!WandAutoMeasure) Measuring = false;
+}

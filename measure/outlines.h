@@ -1,0 +1,59 @@
+// Outline tracing: the boundary of one particle of a thresholded, density-
+// sliced or binary image followed from pixel corner to pixel corner and closed
+// into the current image's selection; the wand that finds where to start it.
+#pragma once
+#include "display/selections.h"  // Maxcoordinates
+#include "platform/types.h"
+
+// How pixels are told apart from the background (Findthresholdingmode):
+// 0 density slicing, 1 thresholded at Graymapthreshold, 2 binary (255 is
+// inside), 3 plain image (nothing is inside). They belong with the
+// thresholding code of the display; they live here until it has them.
+inline SInt16 Thresholdingmode = 3;
+inline SInt16 Graymapthreshold = 128;
+void Findthresholdingmode();
+
+// Settings of the measurement options that the tracer and the wand read.
+inline bool IgnoreParticlesTouchingEdge = false;
+inline bool InvertYCoordinates = false;
+inline bool LabelParticles = false;
+
+// Every corner point the tracer records, in image coordinates, each outline
+// after a separator (0, 0); the particle analysis empties it before it starts.
+inline SInt16 ApxcoordsStore[Maxcoordinates] = {};
+inline SInt16 ApycoordsStore[Maxcoordinates] = {};
+inline SInt16* Apxcoords = ApxcoordsStore;
+inline SInt16* Apycoords = ApycoordsStore;
+inline SInt32 Apxycount = 0;
+
+// Bounding box of the current image's selection right after the last outline
+// was closed (before it was combined with an earlier selection).
+inline SInt16 Bboxlocx = 0;
+inline SInt16 Bboxlocy = 0;
+inline SInt16 Bboxsizx = 0;
+inline SInt16 Bboxsizy = 0;
+
+// The wand's measurement of a new selection when WandAutoMeasure is set:
+// histogram, result row (areas adjusted by WandAdjustAreas), the Info window,
+// the results and, with LabelParticles, the label. The measuring code
+// registers it; while it is nil the wand only selects.
+inline void (*Wandmeasureproc)() = nullptr;
+
+// Whether pixel value v lies inside a particle by Thresholdingmode.
+bool Isparticlepixel(SInt32 v);
+
+// Traces the boundary through corner (x, y), at which the outline arrives
+// moving in startDirection ('U', 'D', 'L' or 'R'). The result becomes the
+// current image's selection (combined by Selectionmode) and its outline the
+// coordinate list; false, with the message given, when no selection results.
+bool Traceoutline(SInt16 x, SInt16 y, char startDirection, bool& touchesEdge);
+
+// The common precondition of the wand and the particle analysis.
+bool Oktotrace(bool clickedBlackOrWhite);
+// True when every pixel of the current image is 0 or 255; also kept in its
+// BinaryPic flag.
+bool Isbinaryimage();
+
+// The wand: traces the particle at or right of the clicked pixel (image
+// coordinates).
+void Autooutline(Point where);
