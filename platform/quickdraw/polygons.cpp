@@ -69,6 +69,8 @@ void polySegs(const Polygon& p, bool close, std::vector<qdi::Seg>& segs) {
 
 namespace qdi {
 
+using SSize = std::ptrdiff_t;
+
 void EvenOddRegion(const std::vector<Seg>& segs, Region& out) {
   std::vector<Edge> edges;
   edges.reserve(segs.size());
@@ -99,16 +101,23 @@ void EvenOddRegion(const std::vector<Seg>& segs, Region& out) {
   SInt32 y = edges.empty() ? 0 : edges[0].top;
   while (next < edges.size() || !active.empty()) {
     if (active.empty()) y = std::max(y, edges[next].top);
-    while (next < edges.size() && edges[next].top == y) active.push_back(edges[next++]);
-    // The order of the crossings changes little from row to row: keep the
-    // active edges sorted by insertion.
-    for (size_t i = 1; i < active.size(); ++i) {
+    // The order of the crossings changes little from row to row: the edges
+    // carried over are kept sorted by insertion; the edges that start on
+    // this row (many at once on traced outlines) are sorted and merged in.
+    const size_t carried = active.size();
+    for (size_t i = 1; i < carried; ++i) {
       if (active[i - 1].col() <= active[i].col()) continue;
       Edge e = active[i];
       const SInt32 c = e.col();
       size_t j = i;
       for (; j > 0 && active[j - 1].col() > c; --j) active[j] = active[j - 1];
       active[j] = e;
+    }
+    while (next < edges.size() && edges[next].top == y) active.push_back(edges[next++]);
+    if (active.size() > carried) {
+      auto byCol = [](const Edge& a, const Edge& b) { return a.col() < b.col(); };
+      std::stable_sort(active.begin() + SSize(carried), active.end(), byCol);
+      std::inplace_merge(active.begin(), active.begin() + SSize(carried), active.end(), byCol);
     }
     cols.clear();
     for (const Edge& e : active) cols.push_back(e.col());
