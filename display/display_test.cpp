@@ -27,17 +27,8 @@ namespace {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Initnoinfo();
-    Picleft = Picbaseleft = 40;
-    Pictop = Picbasetop = 60;
-    Screenwidth = 1280;
-    Screenheight = 1024;
-    ForegroundIndex = 255;
-    BackgroundIndex = 0;
-    Newwindow24 = false;
+    Resetimagestate();
     OptionKeyWasDown = false;
-    Undobuf = nullptr;
-    Undobufsize = Clipbufsize = 0;
   }
   void TearDown() override { Closeallimagesquietly(); }
 

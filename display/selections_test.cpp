@@ -27,27 +27,10 @@ struct Pt {
 class SelectionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Initnoinfo();
-    Picleft = Picbaseleft = 40;
-    Pictop = Picbasetop = 60;
-    Screenwidth = 1280;
-    Screenheight = 1024;
-    ForegroundIndex = 255;
-    BackgroundIndex = 0;
-    Newwindow24 = false;
-    Undobuf = nullptr;
-    Undobufsize = Clipbufsize = 0;
-    Undoroibuf = nullptr;
-    Undoroibufsize = 0;
+    Resetimagestate();
     Currentundosize = 0;
-    Selectionmode = 0;
-    Ncoordinates = 0;
     Savencoords = 0;
-    Linewidth = 1;
     Mousestate = 0;
-    OpPending = false;
-    Macro = false;
-    Analyzingparticles = false;
   }
   void TearDown() override { Closeallimagesquietly(); }
 

@@ -23,16 +23,10 @@
 
 namespace {
 
-
 class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Initnoinfo();
-    Picleft = Picbaseleft = 40;
-    Pictop = Picbasetop = 60;
-    ForegroundIndex = 255;
-    BackgroundIndex = 0;
-    OpPending = false;
+    Resetimagestate();
     Whatsonclip = 0;
     Whattoundo = 0;
     UndoFromClip = false;

@@ -9,6 +9,7 @@
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/selections.h"
+#include "display/testing/images.h"
 #include "macro/macro.h"
 #include "measure/selection_services.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -20,45 +21,16 @@ namespace {
 class OutlinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Initnoinfo();
-    Picleft = Picbaseleft = 40;
-    Pictop = Picbasetop = 60;
-    Screenwidth = 1280;
-    Screenheight = 1024;
-    ForegroundIndex = 255;
-    BackgroundIndex = 0;
-    Undobuf = nullptr;
-    Undobufsize = 0;
-    Undoroibuf = nullptr;
-    Undoroibufsize = 0;
-    Selectionmode = 0;
-    Ncoordinates = 0;
+    Resetimagestate();
     Apxycount = 0;
-    Linewidth = 1;
-    Macro = false;
     Makingloi = false;
-    Analyzingparticles = false;
     DensitySlicing = false;
     IgnoreParticlesTouchingEdge = false;
     InvertYCoordinates = false;
   }
   void TearDown() override {
     Selectionmode = 0;
-    for (int i = Npics; i >= 1; --i) {
-      PicInfo* p = Getinfoforwin(Picwindow[i]);
-      Forgetinfoforwin(Picwindow[i]);
-      DisposeWindow(Picwindow[i]);
-      Picwindow[i] = nullptr;
-      if (p) {
-        DisposeGWorld(p->OffscreenPort);
-        DisposeHandle(p->PixelHandle);
-        DisposeRgn(p->RoiRgn);
-        DisposeRgn(p->SpsRgn);
-        delete p;
-      }
-    }
-    Npics = 0;
-    Info = NoInfo;
+    Closeallimagesquietly();
   }
 
   // An image drawn from rows of text: '#' and 'o' are 255, anything else 0.

@@ -1,8 +1,35 @@
 #include "display/testing/images.h"
 
 #include "base/closing.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "display/undo.h"
+#include "macro/macro.h"
+
+void Resetimagestate() {
+  Initnoinfo();
+  Picleft = Picbaseleft = 40;
+  Pictop = Picbasetop = 60;
+  Screenwidth = 1280;
+  Screenheight = 1024;
+  ForegroundIndex = 255;
+  BackgroundIndex = 0;
+  Newwindow24 = false;
+  Undobuf = nullptr;
+  Undobufsize = Clipbufsize = 0;
+  Undoroibuf = nullptr;
+  Undoroibufsize = 0;
+  Selectionmode = 0;
+  Ncoordinates = 0;
+  Linewidth = 1;
+  OpPending = false;
+  Macro = false;
+  Analyzingparticles = false;
+}
 
 void Closeallimagesquietly() {
   while (Npics > 0) {

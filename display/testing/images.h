@@ -1,5 +1,11 @@
-// Test helper: closes every image window the way the program does, without
-// asking about unsaved changes.
+// Test helpers for image windows.
 #pragma once
 
+// The state a test of the image commands starts from: the template record,
+// the window placement on a 1280 x 1024 screen, white background and black
+// foreground, no undo or clipboard buffers, no selection, no macro running.
+void Resetimagestate();
+
+// Closes every image window the way the program does, without asking about
+// unsaved changes.
 void Closeallimagesquietly();
