@@ -638,24 +638,30 @@ void Showroi() {
   Info->RoiShowing = true;
 }
 
+// The fields that make up a selection, from one record to another (the
+// image and the template that keeps the selection for Restore).
+static void copySelectionFields(const PicInfo& from, PicInfo& to) {
+  to.RoiType = from.RoiType;
+  to.RoiRect = from.RoiRect;
+  ensureRgn(&to);
+  if (from.RoiRgn) CopyRgn(from.RoiRgn, to.RoiRgn);
+  else SetEmptyRgn(to.RoiRgn);
+  to.LineX1 = from.LineX1;
+  to.LineY1 = from.LineY1;
+  to.LineX2 = from.LineX2;
+  to.LineY2 = from.LineY2;
+  to.LineAngle = from.LineAngle;
+  std::copy(std::begin(from.GridX), std::end(from.GridX), to.GridX);
+  std::copy(std::begin(from.GridY), std::end(from.GridY), to.GridY);
+  to.GridCellsX = from.GridCellsX;
+  to.GridCellsY = from.GridCellsY;
+}
+
 void Saveroi() {
   const PicInfo* p = Info;
   PicInfo* k = NoInfo;
   if (p->RoiType == kRoiNone || p == k) return;
-  k->RoiType = p->RoiType;
-  k->RoiRect = p->RoiRect;
-  ensureRgn(k);
-  if (p->RoiRgn) CopyRgn(p->RoiRgn, k->RoiRgn);
-  else SetEmptyRgn(k->RoiRgn);
-  k->LineX1 = p->LineX1;
-  k->LineY1 = p->LineY1;
-  k->LineX2 = p->LineX2;
-  k->LineY2 = p->LineY2;
-  k->LineAngle = p->LineAngle;
-  std::copy(std::begin(p->GridX), std::end(p->GridX), k->GridX);
-  std::copy(std::begin(p->GridY), std::end(p->GridY), k->GridY);
-  k->GridCellsX = p->GridCellsX;
-  k->GridCellsY = p->GridCellsY;
+  copySelectionFields(*p, *k);
   const SInt32 n = pointCount();
   std::copy(Xcoordinates, Xcoordinates + n, Savexcoords);
   std::copy(Ycoordinates, Ycoordinates + n, Saveycoords);
@@ -685,20 +691,7 @@ void Restoreroi() {
   if (p == NoInfo || k->RoiType == kRoiNone) return;
   Setupundoroi();
   if (p->RoiShowing) Updatescreen(grown(p->RoiRect, p->RoiType == kRoiStraightLine ? 7 : 0));
-  p->RoiType = k->RoiType;
-  p->RoiRect = k->RoiRect;
-  ensureRgn(p);
-  if (k->RoiRgn) CopyRgn(k->RoiRgn, p->RoiRgn);
-  else SetEmptyRgn(p->RoiRgn);
-  p->LineX1 = k->LineX1;
-  p->LineY1 = k->LineY1;
-  p->LineX2 = k->LineX2;
-  p->LineY2 = k->LineY2;
-  p->LineAngle = k->LineAngle;
-  std::copy(std::begin(k->GridX), std::end(k->GridX), p->GridX);
-  std::copy(std::begin(k->GridY), std::end(k->GridY), p->GridY);
-  p->GridCellsX = k->GridCellsX;
-  p->GridCellsY = k->GridCellsY;
+  copySelectionFields(*k, *p);
   const SInt32 n = std::clamp<SInt32>(Savencoords, 0, Maxcoordinates);
   std::copy(Savexcoords, Savexcoords + n, Xcoordinates);
   std::copy(Saveycoords, Saveycoords + n, Ycoordinates);
