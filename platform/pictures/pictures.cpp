@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "platform/bytereader.h"
 #include "platform/quickdraw/qd_internal.h"
 
 namespace {
@@ -75,43 +76,7 @@ struct Writer {
 };
 
 // ---------------------------------------------------------------- checked input
-struct Reader {
-  const UInt8* p = nullptr;
-  size_t n = 0;
-  size_t pos = 0;
-  bool ok = true;
-
-  bool need(size_t k) {
-    if (!ok || n - pos < k) ok = false;
-    return ok;
-  }
-  size_t left() const { return n - pos; }
-  UInt8 u8() { return need(1) ? p[pos++] : 0; }
-  UInt16 u16() {
-    if (!need(2)) return 0;
-    const UInt16 v = UInt16((p[pos] << 8) | p[pos + 1]);
-    pos += 2;
-    return v;
-  }
-  SInt16 s16() { return SInt16(u16()); }
-  UInt32 u32() {
-    const UInt32 hi = u16();
-    return (hi << 16) | u16();
-  }
-  Rect rect() {
-    Rect r;
-    r.top = s16();
-    r.left = s16();
-    r.bottom = s16();
-    r.right = s16();
-    return r;
-  }
-  Point pt() {
-    Point q;
-    q.v = s16();
-    q.h = s16();
-    return q;
-  }
+struct Reader : ByteReader {
   Pattern pat() {
     Pattern q;
     if (need(8)) {
@@ -126,15 +91,6 @@ struct Reader {
     c.green = u16();
     c.blue = u16();
     return c;
-  }
-  const UInt8* take(size_t k) {
-    if (!need(k)) return nullptr;
-    const UInt8* q = p + pos;
-    pos += k;
-    return q;
-  }
-  void skip(size_t k) {
-    if (need(k)) pos += k;
   }
   void align() {
     if (pos & 1) skip(1);

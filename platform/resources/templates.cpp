@@ -2,78 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/bytereader.h"
 #include "platform/memory/memory.h"
 
 namespace {
 
-// A bounds-checked big-endian reader over a handle's bytes; any read past the
-// end marks it failed and answers zeros.
-class Reader {
- public:
+// The bytes of a handle, read big-endian with every read checked.
+struct Reader : ByteReader {
   explicit Reader(Handle h) {
-    if (h && *h) {
-      Size n = GetHandleSize(h);
-      if (n > 0) {
-        p_ = reinterpret_cast<const UInt8*>(*h);
-        size_ = size_t(n);
-      }
+    if (h && *h && GetHandleSize(h) > 0) {
+      p = reinterpret_cast<const UInt8*>(*h);
+      n = size_t(GetHandleSize(h));
     }
-  }
-  bool ok() const { return ok_; }
-  size_t pos() const { return pos_; }
-  size_t left() const { return size_ - pos_; }
-  bool atEnd() const { return pos_ == size_; }
-
-  bool need(size_t n) {
-    if (!ok_ || n > size_ - pos_) {
-      ok_ = false;
-      return false;
-    }
-    return true;
-  }
-  UInt8 u8() { return need(1) ? p_[pos_++] : 0; }
-  UInt16 u16() {
-    if (!need(2)) return 0;
-    UInt16 v = UInt16((p_[pos_] << 8) | p_[pos_ + 1]);
-    pos_ += 2;
-    return v;
-  }
-  SInt16 s16() { return SInt16(u16()); }
-  UInt32 u32() {
-    UInt32 hi = u16();
-    return (hi << 16) | u16();
-  }
-  Rect rect() {
-    Rect r;
-    r.top = s16();
-    r.left = s16();
-    r.bottom = s16();
-    r.right = s16();
-    return r;
-  }
-  void pstr(Str255& s) {
-    UInt8 n = u8();
-    if (!need(n)) return;
-    s.assign(std::string_view(reinterpret_cast<const char*>(p_ + pos_), n));
-    pos_ += n;
-  }
-  void skip(size_t n) {
-    if (need(n)) pos_ += n;
-  }
-  void seek(size_t at) {
-    if (at > size_) ok_ = false;
-    else pos_ = at;
   }
   void align() {
-    if ((pos_ & 1) && pos_ < size_) ++pos_;
+    if ((pos & 1) && pos < n) ++pos;
   }
-  const UInt8* here() const { return p_ + pos_; }
-
- private:
-  const UInt8* p_ = nullptr;
-  size_t size_ = 0;
-  size_t pos_ = 0;
-  bool ok_ = true;
 };
 
 }  // namespace
@@ -89,7 +33,7 @@ bool ParseMenuTemplate(Handle h, MenuTemplate& out) {
   out.enableFlags = r.u32();
   out.enabled = out.enableFlags & 1;
   r.pstr(out.title);
-  if (!r.ok()) return false;
+  if (!r.ok) return false;
   // Items until a zero length byte; each item is text and four bytes.
   for (;;) {
     if (!r.need(1)) return false;
@@ -100,7 +44,7 @@ bool ParseMenuTemplate(Handle h, MenuTemplate& out) {
     it.key = r.u8();
     it.mark = r.u8();
     it.style = r.u8();
-    if (!r.ok()) return false;
+    if (!r.ok) return false;
     size_t n = out.items.size() + 1;
     it.enabled = n > 31 || (out.enableFlags >> n) & 1;
     if (it.key == 0x1B) it.submenu = it.mark;
@@ -121,10 +65,10 @@ bool ParseDialogTemplate(Handle h, DialogTemplate& out) {
   out.refCon = SInt32(r.u32());
   out.itemsID = r.s16();
   r.pstr(out.title);
-  if (!r.ok()) return false;
+  if (!r.ok) return false;
   r.align();
   if (r.left() >= 2) out.position = r.u16();
-  return r.ok();
+  return r.ok;
 }
 
 bool ParseAlertTemplate(Handle h, AlertTemplate& out) {
@@ -133,7 +77,7 @@ bool ParseAlertTemplate(Handle h, AlertTemplate& out) {
   out.bounds = r.rect();
   out.itemsID = r.s16();
   out.stages = r.u16();
-  if (!r.ok()) return false;
+  if (!r.ok) return false;
   // One nibble per stage, the first stage lowest: bit 3 the default item
   // (off item 1, on item 2), bit 2 drawn, bits 0-1 the number of beeps.
   for (int i = 0; i < 4; ++i) {
@@ -143,14 +87,14 @@ bool ParseAlertTemplate(Handle h, AlertTemplate& out) {
     out.stage[i].sound = SInt16(nib & 3);
   }
   if (r.left() >= 2) out.position = r.u16();
-  return r.ok();
+  return r.ok;
 }
 
 bool ParseItemListTemplate(Handle h, ItemListTemplate& out) {
   Reader r(h);
   out.items.clear();
   int count = r.s16() + 1;
-  if (!r.ok() || count < 0) return false;
+  if (!r.ok || count < 0) return false;
   // Each item takes at least 14 bytes: a count larger than that allows is damage.
   if (size_t(count) > r.left() / 14) return false;
   out.items.reserve(size_t(count));
@@ -163,7 +107,7 @@ bool ParseItemListTemplate(Handle h, ItemListTemplate& out) {
     it.enabled = (kind & itemDisable) == 0;
     UInt8 len = r.u8();
     if (!r.need(len)) return false;
-    size_t dataStart = r.pos();
+    size_t dataStart = r.pos;
     switch (it.type) {
       case ctrlItem + btnCtrl:
       case ctrlItem + chkCtrl:
@@ -183,7 +127,7 @@ bool ParseItemListTemplate(Handle h, ItemListTemplate& out) {
     }
     r.seek(dataStart + len);
     if ((len & 1) && !r.atEnd()) r.skip(1);  // the last item's pad byte may be missing
-    if (!r.ok()) return false;
+    if (!r.ok) return false;
     out.items.push_back(it);
   }
   return true;
@@ -201,19 +145,19 @@ bool ParseControlTemplate(Handle h, ControlTemplate& out) {
   out.procID = r.s16();
   out.refCon = SInt32(r.u32());
   r.pstr(out.title);
-  return r.ok();
+  return r.ok;
 }
 
 bool ParseStringList(Handle h, StringList& out) {
   Reader r(h);
   out.strings.clear();
   int count = r.u16();
-  if (!r.ok() || size_t(count) > r.left()) return false;
+  if (!r.ok || size_t(count) > r.left()) return false;
   out.strings.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
     Str255 s;
     r.pstr(s);
-    if (!r.ok()) return false;
+    if (!r.ok) return false;
     out.strings.push_back(s);
   }
   return true;
@@ -226,7 +170,7 @@ bool ParseCursor(Handle h, Cursor& out) {
   for (UInt16& row : out.mask.row) row = r.u16();
   out.hotSpot.v = r.s16();
   out.hotSpot.h = r.s16();
-  if (!r.ok()) return false;
+  if (!r.ok) return false;
   out.hotSpot.v = std::clamp<SInt16>(out.hotSpot.v, 0, 15);
   out.hotSpot.h = std::clamp<SInt16>(out.hotSpot.h, 0, 15);
   return true;
@@ -238,7 +182,7 @@ bool ParseColorTable(Handle h, ColorTable& out) {
   out.ctSeed = SInt32(r.u32());
   out.ctFlags = SInt16(r.u16());
   int count = r.s16() + 1;
-  if (!r.ok() || count < 1 || count > 256) return false;
+  if (!r.ok || count < 1 || count > 256) return false;
   if (r.left() < size_t(count) * 8) return false;
   ColorSpec specs[256];
   bool seen[256] = {};
@@ -267,7 +211,7 @@ bool ParseSound(Handle h, SoundSamples& out) {
   int format = r.s16();
   if (format == 1) {
     int mods = r.s16();
-    if (!r.ok() || mods < 0) return false;
+    if (!r.ok || mods < 0) return false;
     r.skip(size_t(mods) * 6);
   } else if (format == 2) {
     r.skip(2);  // reference count
@@ -275,7 +219,7 @@ bool ParseSound(Handle h, SoundSamples& out) {
     return false;
   }
   int cmds = r.s16();
-  if (!r.ok() || cmds < 1) return false;
+  if (!r.ok || cmds < 1) return false;
   // The first command that plays a buffer names the header by its offset.
   size_t header = 0;
   bool found = false;
@@ -283,7 +227,7 @@ bool ParseSound(Handle h, SoundSamples& out) {
     UInt16 cmd = r.u16();
     r.skip(2);
     UInt32 param2 = r.u32();
-    if (!r.ok()) return false;
+    if (!r.ok) return false;
     UInt16 op = cmd & 0x7FFF;
     if ((cmd & 0x8000) && (op == 80 || op == 81)) {  // soundCmd, bufferCmd
       header = param2;
@@ -298,7 +242,7 @@ bool ParseSound(Handle h, SoundSamples& out) {
   r.skip(8);  // loop points
   UInt8 encode = r.u8();
   r.skip(1);  // base note
-  if (!r.ok() || encode != 0 || samplePtr != 0) return false;
+  if (!r.ok || encode != 0 || samplePtr != 0) return false;
   if (!r.need(length)) return false;
   out.rate = double(rate) / 65536.0;
   out.samples.assign(r.here(), r.here() + length);
