@@ -14,17 +14,14 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 
 namespace {
 
 class Outline : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive::Reset();
-    Init();
-    InitMenus();
-    Setupmenus();
-    Setuporvmenus();
+    Startshell();
     Allocatebuffers();
     ASSERT_TRUE(Newpicwindow("outline", 64, 48));
     image = Info;

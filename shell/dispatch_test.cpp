@@ -12,6 +12,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -20,11 +21,7 @@ namespace {
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive::Reset();
-    Init();
-    InitMenus();
-    Setupmenus();
-    Setuporvmenus();
+    Startshell();
     Finished = false;
     Resetmodifierkeys();
   }

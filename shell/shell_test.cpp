@@ -12,6 +12,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -19,11 +20,7 @@ namespace {
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive::Reset();
-    Init();
-    InitMenus();
-    Setupmenus();
-    Setuporvmenus();
+    Startshell();
     Installmenuupdate();
     UnsavedResults = false;
     Mcount = 0;
