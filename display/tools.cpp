@@ -140,6 +140,15 @@ void Doobject(SInt16 kind, Point start) {
     Patindex = SInt16((Patindex + 1) % 8);
     Suppressbeachball();
   }
+  {
+    // The release point ends the band, even when it came with the release.
+    Point pt;
+    GetMouse(&pt);
+    pt.h = std::clamp<SInt16>(pt.h, 0, p->wRect.right);
+    pt.v = std::clamp<SInt16>(pt.v, 0, p->wRect.bottom);
+    constrain(kind, a, pt, centre, start);
+    b = pt;
+  }
   Bandstart = a;
   Bandend = b;
   {
