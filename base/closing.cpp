@@ -12,6 +12,7 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/titles.h"
+#include "macro/macro.h"
 #include "platform/memory/memory.h"
 #include "platform/navigation/navigation.h"
 #include "shell/shell.h"
@@ -97,19 +98,24 @@ SInt16 Savechanges() {
   if (!p || p == NoInfo || !p->Changes) return kCloseGoOn;
   if (Shiftkeydown()) return kCloseGoOn;  // closed unsaved, by the user's choice
   if (Commandperiod() || MakingStack) return kCloseGoOn;
+  if (Macro && (Macrocommand == kMacroDisposeCommand || Macrocommand == kMacroDisposeAllCommand)) return kCloseGoOn;
   NavDialogOptions options;
   NavGetDefaultDialogOptions(&options);
   options.savedFileName = p->Title;
-  NavAskSaveChangesResult answer = kNavAskSaveChangesDontSave;
+  NavAskSaveChangesResult answer = kNavAskSaveChangesCancel;
   OSErr e = NavAskSaveChanges(&options, Finished ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument,
                               &answer, nullptr, nullptr);
   SOK = e == noErr;
-  if (!SOK) return kCloseGoOn;
+  // A question nobody saw is no permission to throw the changes away.
+  if (!SOK) return kCloseCancelled;
   switch (answer) {
     case kNavAskSaveChangesCancel: return kCloseCancelled;
-    // Saving images comes with the file commands; until then the image stays
-    // open rather than being closed unsaved.
-    case kNavAskSaveChangesSave: return p->Changes ? kCloseCancelled : kCloseGoOn;
+    case kNavAskSaveChangesSave:
+      Killroi();
+      Sessionlog("Save");
+      InitCursor();
+      // Saving the image itself comes with the own-TIFF writer.
+      return p->Changes ? kCloseCancelled : kCloseGoOn;
     default: return kCloseGoOn;
   }
 }

@@ -1,6 +1,7 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <string>
 
+#include "base/windowplacement.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
@@ -153,9 +154,7 @@ void Init() {
   Patindex = 0;
   Roiupdatetime = 0;
   Undoprefs = UndoMax;
-  const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
+  Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
 }
 
