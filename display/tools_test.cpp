@@ -15,6 +15,7 @@
 #include "base/closing.h"
 #include "shell/dispatch.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -324,6 +325,137 @@ TEST_F(Tools, SizePromptsAcceptTheirRangesOnly) {
   Setlinewidth();
   EXPECT_EQ(Linewidth, 100);
   Linewidth = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// A whole run: the program starts, the script makes images, draws with the
+// tools, types, undoes, tiles and cascades, and closes a changed image.
+TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
+  drive::Reset(1280, 1024);
+  PicInfo* canvas = nullptr;
+  int checks = 0;
+  auto origin = [] {
+    Rect r;
+    GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+    return r;
+  };
+  auto px = [](const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); };
+  auto count = [&](const PicInfo* p, UInt8 v) {
+    int n = 0;
+    for (int i = 0; i < p->ImageSize; ++i) n += UInt8(p->PixelBase[i]) == v;
+    return n;
+  };
+  // "newimage NAME W H": a blank image, as File > New makes one.
+  RegisterScriptVerb("newimage", [&](const ScriptVerbCall& c) -> std::string {
+    if (!Newpicwindow(Str255(c.args[0]), SInt16(std::stoi(c.args[1])), SInt16(std::stoi(c.args[2]))))
+      return "no image";
+    if (!canvas) canvas = Info;
+    return "";
+  });
+  // "imgdrag X1 Y1 X2 Y2 [shift]" and "imgclick X Y": in the canvas's image coordinates.
+  RegisterScriptVerb("imgdrag", [&](const ScriptVerbCall& c) -> std::string {
+    Info = canvas;
+    const Rect r = origin();
+    const EventModifiers m = c.args.size() > 4 ? shiftKey : 0;
+    drive::Drag(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])),
+                SInt16(r.left + std::stoi(c.args[2])), SInt16(r.top + std::stoi(c.args[3])), 12, m);
+    return "";
+  });
+  RegisterScriptVerb("imgclick", [&](const ScriptVerbCall& c) -> std::string {
+    Info = canvas;
+    const Rect r = origin();
+    drive::Click(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
+    return "";
+  });
+  // "closebox": clicks the close box of the canvas window.
+  RegisterScriptVerb("closebox", [&](const ScriptVerbCall&) -> std::string {
+    Rect r;
+    GetWindowBounds(canvas->Wptr, kWindowStructureRgn, &r);
+    for (SInt16 v = r.top; v < r.top + 24; ++v)
+      for (SInt16 h = r.left; h < r.left + 40; ++h) {
+        WindowPtr w = nullptr;
+        if (FindWindow(Point{v, h}, &w) == inGoAway && w == canvas->Wptr) {
+          drive::Click(h, v);
+          return "";
+        }
+      }
+    return "no close box";
+  });
+  // "expect WHAT": checks the canvas at this point of the run.
+  RegisterScriptVerb("expect", [&](const ScriptVerbCall& c) -> std::string {
+    ++checks;
+    const std::string& what = c.args[0];
+    if (what == "pencil") {
+      for (int x = 20; x <= 120; ++x)
+        if (px(canvas, x, 20) != 255) return "pencil gap at " + std::to_string(x);
+      if (count(canvas, 255) != 101) return "pencil count " + std::to_string(count(canvas, 255));
+    } else if (what == "blank") {
+      if (count(canvas, 255) != 0) return "not blank: " + std::to_string(count(canvas, 255));
+    } else if (what == "brush") {
+      for (int x = 30; x <= 130; ++x)
+        for (int y = 56; y <= 64; ++y)
+          if (px(canvas, x, y) != 255) return "brush gap";
+      if (px(canvas, 80, 54) != 0 || px(canvas, 80, 65) != 0) return "brush too wide";
+    } else if (what == "line") {
+      for (int y = 80; y <= 180; ++y)
+        if (px(canvas, 150, y) != 255) return "line gap";
+      if (count(canvas, 255) != 101) return "line count";
+    } else if (what == "fill") {
+      if (count(canvas, 255) != canvas->ImageSize) return "fill missed pixels";
+    } else if (what == "eraser") {
+      for (int x = 40; x <= 200; ++x)
+        if (px(canvas, x, 100) != 0) return "eraser gap";
+    } else if (what == "spray") {
+      const int n = count(canvas, 255);
+      if (n == 0) return "no spray";
+      for (int y = 0; y < canvas->ImageHeight; ++y)
+        for (int x = 0; x < canvas->ImageWidth; ++x)
+          if (px(canvas, x, y) == 255 && (x - 200) * (x - 200) + (y - 150) * (y - 150) > 256) return "spray outside";
+    } else if (what == "text") {
+      if (Textstr.str() != "Hi" || count(canvas, 255) == 0) return "no text";
+    } else if (what == "tiled") {
+      for (SInt16 i = 1; i <= Npics; ++i) {
+        const PicInfo* p = Getinfoforwin(Picwindow[i]);
+        if (p->ZoomBoxState != 1) return "not tiled";
+      }
+    } else if (what == "cascaded") {
+      Rect a, b;
+      GetWindowBounds(Picwindow[1], kWindowContentRgn, &a);
+      GetWindowBounds(Picwindow[2], kWindowContentRgn, &b);
+      if (a.left - b.left != Hpicoffset || a.top - b.top != Vpicoffset) return "not cascaded";
+    } else if (what == "stillopen") {
+      if (Npics != 5 || !canvas->Changes) return "closed without saving";
+    }
+    return "";
+  });
+  drive::Script(
+      "newimage canvas 300 240\n"
+      "tool 4\nimgdrag 20 20 120 20\nexpect pencil\nmenu Edit > Undo\nexpect blank\n"
+      "tool 8\nimgdrag 30 60 130 60\nexpect brush\nmenu Edit > Undo\nexpect blank\n"
+      "tool 10\nimgdrag 150 80 150 180\nexpect line\nmenu Edit > Undo\nexpect blank\n"
+      "tool 15\nimgdrag 200 150 200 150\nexpect spray\nmenu Edit > Undo\nexpect blank\n"
+      "tool 8\nimgdrag 30 60 130 60\ntool 13\nimgclick 40 200\ntype \"Hi\"\nexpect text\n"
+      "screenshot /tmp/orvane_tools_drawn.png\n"
+      "tool 12\nimgclick 5 5\nexpect fill\n"
+      "tool 6\nimgdrag 40 100 200 100\nexpect eraser\nmenu Edit > Undo\nexpect fill\n"
+      "newimage b 200 150\nnewimage c 250 120\nnewimage d 180 200\nnewimage e 220 170\n"
+      "menu Windows > Tile\nexpect tiled\nscreenshot /tmp/orvane_tools_tiled.png\n"
+      "menu Windows > Cascade\nexpect cascaded\nscreenshot /tmp/orvane_tools_cascaded.png\n"
+      // Save keeps the window while the image is still unsaved.
+      "closebox\ndialog click 1\nexpect stillopen\n"
+      // Quitting lets events through between the windows it closes.
+      "quit\ndialog click 3\n" + [] {
+        std::string waits;
+        for (int i = 0; i < 12; ++i) waits += "wait 1\n";
+        return waits;
+      }());
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
+  EXPECT_EQ(checks, 15);
+  EXPECT_EQ(Npics, 0);
 }
 
 }  // namespace
