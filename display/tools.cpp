@@ -69,6 +69,16 @@ void drawBand(SInt16 kind, Point a, Point b) {
   else FrameRect(&r);
 }
 
+// A window point mirrored through the image centre, across and/or down.
+Point mirrored(Point w, bool across, bool down) {
+  Point q = w;
+  Screentooffscreen(q);
+  if (across) q.h = Hreflect(q.h);
+  if (down) q.v = Vreflect(q.v);
+  Offscreentoscreen(q);
+  return Point{down ? q.v : w.v, across ? q.h : w.h};
+}
+
 // The band's two ends after the constraint keys held now.
 void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin) {
   const PicInfo* p = Info;
@@ -77,6 +87,34 @@ void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin)
     const SInt32 r = std::min(std::abs(pt.h - centre.h), std::abs(pt.v - centre.v));
     start = Point{clamp16(centre.v - r), clamp16(centre.h - r)};
     pt = Point{clamp16(centre.v + r), clamp16(centre.h + r)};
+  }
+  if (p->isFFT) {
+    if (kind != kBandLine && FFTandSKD) {
+      // Centred on the image centre, square, keeping the drag's direction.
+      const SInt32 ex = pt.h - centre.h, ey = pt.v - centre.v;
+      const SInt32 r = std::min(std::abs(ex), std::abs(ey));
+      pt = Point{clamp16(centre.v + sign(ey) * r), clamp16(centre.h + sign(ex) * r)};
+      start = Point{clamp16(centre.v - sign(ey) * r), clamp16(centre.h - sign(ex) * r)};
+      return;
+    }
+    if (kind == kBandLine) {
+      // A line symmetric about the centre: its start mirrors the mouse.
+      if (!FFTandSKD) {
+        Lineinfft = 3;
+        start = mirrored(pt, true, true);
+        return;
+      }
+      if (Lineinfft != 1 && Lineinfft != 2 && (pt.h != centre.h || pt.v != centre.v))
+        Lineinfft = std::abs(pt.v - centre.v) >= std::abs(pt.h - centre.h) ? 2 : 1;
+      if (Lineinfft == 1) {
+        pt.v = centre.v;
+        start = mirrored(pt, true, false);
+      } else if (Lineinfft == 2) {
+        pt.h = centre.h;
+        start = mirrored(pt, false, true);
+      }
+      return;
+    }
   }
   const SInt32 dx = pt.h - start.h, dy = pt.v - start.v;
   if (Shiftkeydown()) {
@@ -149,6 +187,7 @@ void Doobject(SInt16 kind, Point start) {
     constrain(kind, a, pt, centre, start);
     b = pt;
   }
+  if (kind == kBandLine && ((Lineinfft == 1 && b.h < a.h) || (Lineinfft == 2 && b.v < a.v))) std::swap(a, b);
   Bandstart = a;
   Bandend = b;
   {

@@ -146,6 +146,25 @@ TEST_F(Tools, LineToolDrawsWithTheLineWidthAndOptionExplains) {
   EXPECT_EQ(count(255), 0);
 }
 
+TEST_F(Tools, LinesOnAnFftImageRunThroughTheCentre) {
+  img->isFFT = true;
+  Choosetool(kLineDrawTool);
+  drive::Drag(gx(120), gy(50), gx(150), gy(50), 4);
+  play();
+  EXPECT_EQ(px(150, 50), 255);
+  EXPECT_EQ(px(51, 101), 255);  // the mirror of the end through the centre
+  EXPECT_EQ(Lineinfft, 3);
+  undo();
+  // With Shift the line keeps to the axis it started along, mirrored.
+  drive::Drag(gx(140), gy(75), gx(160), gy(80), 4, shiftKey);
+  play();
+  EXPECT_EQ(Lineinfft, 1);
+  EXPECT_EQ(px(160, 75), 255);
+  EXPECT_EQ(px(41, 75), 255);
+  EXPECT_EQ(count(255), 160 - 41 + 1);
+  img->isFFT = false;
+}
+
 TEST_F(Tools, RectangleToolSelectsWithShiftSquareAndTabPowersOfTwo) {
   Choosetool(kRectTool);
   drive::Drag(gx(20), gy(20), gx(60), gy(45), 5, shiftKey);
