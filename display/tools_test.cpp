@@ -56,6 +56,7 @@ class Tools : public ::testing::Test {
     }
     Finished = false;
     Releasebuffers();
+    BufferSize = 16777216;
     Choosetool(kRectTool);
   }
   static void play() {
@@ -354,6 +355,8 @@ namespace {
 // tools, types, undoes, tiles and cascades, and closes a changed image.
 TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
   drive::Reset(1280, 1024);
+  UndoMax = 1;
+  BufferSize = 16777216;  // the defaults start-up allocates from
   PicInfo* canvas = nullptr;
   int checks = 0;
   auto origin = [] {
