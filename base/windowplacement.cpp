@@ -214,7 +214,8 @@ void Dowindowoptions() {
   SetUserItemProc(d, 24, drawPreview);
   Setdialognum(9, Autoresizehighlimit);
   Setdialognum(11, Autoresizelowlimit);
-  Selectalldialogitemtext(9);
+  // The high limit takes the typing; while its field is hidden the right margin does.
+  Selectalldialogitemtext(Autoresizeafterload ? 9 : 25);
   bool redraw = false;
   do {
     Setdialogcontrol(7, Autoresizeafterload ? 1 : 0);
@@ -261,7 +262,10 @@ void Dowindowoptions() {
         Screenwidth = SInt16(s.right - Avoidright);
         Screenheight = SInt16(s.bottom - Avoidbottom);
         break;
-      case 7: Autoresizeafterload = !Autoresizeafterload; break;
+      case 7:
+        Autoresizeafterload = !Autoresizeafterload;
+        Selectalldialogitemtext(Autoresizeafterload ? 9 : 25);
+        break;
       case 9: Autoresizehighlimit = SInt16(Limit(Getdialognum(), 0, 32767)); break;
       case 11: Autoresizelowlimit = SInt16(Limit(Getdialognum(), 0, 32767)); break;
       case 13: case 14: case 15: case 16: Autoreductionfactor = SInt16(18 - Itemhit); break;
