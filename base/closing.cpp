@@ -12,7 +12,11 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/titles.h"
+#include "display/undo.h"
 #include "macro/macro.h"
+#include "measure/results.h"
+#include "process/pastecontrol.h"
+#include "stacks/stackservices.h"
 #include "platform/memory/memory.h"
 #include "platform/navigation/navigation.h"
 #include "shell/shell.h"
@@ -80,6 +84,7 @@ SInt16 closeImage(WindowPtr w) {
 
   if (Npics == 0 && !Finished) {
     Loadlut(NoInfo->CTable);
+    if ((NoInfo->LutMode == 3 || NoInfo->LutMode == 5) && Drawmapproc) Drawmapproc();
     if (Infowindow) SelectWindow(Infowindow);
   }
   Picleft = Picbaseleft;
@@ -87,6 +92,7 @@ SInt16 closeImage(WindowPtr w) {
   // The front image becomes the current one.
   if (WindowPtr front = Activewindow(); front && GetWindowKind(front) == kImageWindowKind) {
     if (PicInfo* q = Getinfoforwin(front)) Info = q;
+    Updatetools();
   }
   return kCloseGoOn;
 }
@@ -120,9 +126,74 @@ SInt16 Savechanges() {
   }
 }
 
+namespace {
+
+void disposeDialogWindow(DialogPtr& d) {
+  if (d) DisposeDialog(d);
+  d = nullptr;
+}
+
+// The video and capture windows, known by identity; true when w was one.
+bool closeCaptureWindow(WindowPtr w) {
+  if (Videocontrol && w == GetDialogWindow(Videocontrol)) {
+    disposeDialogWindow(Videocontrol);
+    return true;
+  }
+  if (Seqgrabwindow && w == Seqgrabwindow) {
+    Seqgrabber = nullptr;  // the grabber component closes with its window
+    Sgerr = noErr;
+    disposeDialogWindow(Seqgrabdialog);
+    DisposeWindow(Seqgrabwindow);
+    Seqgrabwindow = nullptr;
+    return true;
+  }
+  auto closeControl = [w](WindowPtr& win, DialogPtr& dlog, SInt16& left, SInt16& top) {
+    if (!win || w != win) return false;
+    Rect r;
+    Getwindowrect(win, r);
+    left = r.left;
+    top = r.top;
+    if (dlog && GetDialogWindow(dlog) == win) {
+      disposeDialogWindow(dlog);
+    } else {
+      disposeDialogWindow(dlog);
+      DisposeWindow(win);
+    }
+    win = nullptr;
+    return true;
+  };
+  return closeControl(Captureconwin, Capturecondlog, CaptureConLeft, CaptureConTop) ||
+         closeControl(Avgrabconwin, Avgrabcondlog, Avgrabconleft, Avgrabcontop);
+}
+
+}  // namespace
+
 SInt16 Closeawindow(WindowPtr w) {
   if (!w) return kCloseGoOn;
+  if (closeCaptureWindow(w)) return kCloseGoOn;
   const SInt16 kind = GetWindowKind(w);
+  switch (kind) {
+    case 89:
+      if (w == Histowindow) {
+        DisposeWindow(w);
+        Histowindow = nullptr;
+      }
+      return kCloseGoOn;
+    case 90: case 95: case 103: case 105: case 106: case 111:
+      if (w == Plotwindow) {
+        DisposeWindow(w);
+        Plotwindow = nullptr;
+      }
+      return kCloseGoOn;
+    case 96: Closepastecontrol(); return kCloseGoOn;
+    case 97:
+      if (w == Resultswindow) {
+        DisposeWindow(w);
+        Resultswindow = nullptr;
+      }
+      return kCloseGoOn;
+    default: break;
+  }
   if (kind == kImageWindowKind || kind == 112) return closeImage(w);
   if (kind == kTextWindowKind) {
     const SInt16 r = Closetextwindow(w);

@@ -8,6 +8,9 @@
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "macro/macro.h"
+#include "display/drawing.h"
+#include "measure/results.h"
+#include "stacks/stackservices.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"
@@ -76,6 +79,34 @@ TEST_F(Closing, ClosingTheMiddleImageRenumbersTheRest) {
   EXPECT_EQ(Npics, 2);
   EXPECT_EQ(three->PicNumber, 2);
   EXPECT_EQ(Picwindow[2], three->Wptr);
+}
+
+TEST_F(Closing, OtherWindowsByKindAndTheCaptureWindowsByIdentity) {
+  auto make = [](SInt16 kind, SInt16 left, SInt16 top) {
+    const Rect b = MakeRect(top, left, SInt16(top + 80), SInt16(left + 120));
+    WindowPtr w = NewCWindow(nullptr, &b, Str255("w").pascal(), true, 0, WindowPtr(-1), true, 0);
+    SetWindowKind(w, kind);
+    return w;
+  };
+  Resultswindow = make(97, 300, 300);
+  EXPECT_EQ(Closeawindow(Resultswindow), kCloseGoOn);
+  EXPECT_EQ(Resultswindow, nullptr);
+  Histowindow = make(89, 300, 300);
+  Closeawindow(Histowindow);
+  EXPECT_EQ(Histowindow, nullptr);
+  Plotwindow = make(105, 300, 300);
+  Closeawindow(Plotwindow);
+  EXPECT_EQ(Plotwindow, nullptr);
+  Captureconwin = make(0, 210, 130);
+  Closeawindow(Captureconwin);
+  EXPECT_EQ(Captureconwin, nullptr);
+  EXPECT_EQ(CaptureConLeft, 210);
+  EXPECT_EQ(CaptureConTop, 130);
+  // Windows of kinds closing does not handle stay.
+  WindowPtr lut = make(91, 300, 300);
+  Closeawindow(lut);
+  EXPECT_EQ(GetWindowKind(lut), 91);
+  DisposeWindow(lut);
 }
 
 }  // namespace
