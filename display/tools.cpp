@@ -29,11 +29,6 @@
 
 namespace {
 
-bool keyDown(UInt8 code) {
-  KeyMap k;
-  GetKeys(k);
-  return (k.bytes[code >> 3] >> (code & 7)) & 1;
-}
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
@@ -79,11 +74,23 @@ Point mirrored(Point w, bool across, bool down) {
   return Point{down ? q.v : w.v, across ? q.h : w.h};
 }
 
-// The band's two ends after the constraint keys held now.
-void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin) {
+// The constraint keys as one pass of the rubber band reads them.
+struct BandKeys {
+  bool c = false, shift = false, tab = false;
+};
+// One look at the key map for all three, as a person holds them at one moment.
+BandKeys readBandKeys() {
+  KeyMap k;
+  GetKeys(k);
+  auto down = [&k](UInt8 code) { return ((k.bytes[code >> 3] >> (code & 7)) & 1) != 0; };
+  return BandKeys{down(kVK_ANSI_C), down(kVK_Shift), down(kVK_Tab)};
+}
+
+// The band's two ends after the constraint keys.
+void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin, const BandKeys& keys) {
   const PicInfo* p = Info;
   start = origin;
-  if (keyDown(kVK_ANSI_C) && !p->isFFT) {
+  if (keys.c && !p->isFFT) {
     const SInt32 r = std::min(std::abs(pt.h - centre.h), std::abs(pt.v - centre.v));
     start = Point{clamp16(centre.v - r), clamp16(centre.h - r)};
     pt = Point{clamp16(centre.v + r), clamp16(centre.h + r)};
@@ -117,7 +124,7 @@ void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin)
     }
   }
   const SInt32 dx = pt.h - start.h, dy = pt.v - start.v;
-  if (Shiftkeydown()) {
+  if (keys.shift) {
     if (kind == kBandLine) {
       if (std::abs(dy) >= std::abs(dx)) pt.h = start.h;
       else pt.v = start.v;
@@ -126,7 +133,7 @@ void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin)
       pt = Point{clamp16(start.v + sign(dy) * m), clamp16(start.h + sign(dx) * m)};
     }
   }
-  if (Tabkeydown() && !p->isFFT) {
+  if (keys.tab && !p->isFFT) {
     if (kind == kBandLine) {
       const double len = std::hypot(double(dx), double(dy));
       if (len > 0) {
@@ -163,13 +170,15 @@ void Doobject(SInt16 kind, Point start) {
   Offscreentoscreen(centre);
   Wait(10);
   Point a = start, b = start;
+  BandKeys keys;
   while (StillDown()) {
     Point pt;
     GetMouse(&pt);
     pt.h = std::clamp<SInt16>(pt.h, 0, p->wRect.right);
     pt.v = std::clamp<SInt16>(pt.v, 0, p->wRect.bottom);
-    FFTandSKD = p->isFFT && Shiftkeydown();
-    constrain(kind, a, pt, centre, start);
+    keys = readBandKeys();
+    FFTandSKD = p->isFFT && keys.shift;
+    constrain(kind, a, pt, centre, start, keys);
     b = pt;
     drawBand(kind, a, b);
     QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
@@ -179,12 +188,13 @@ void Doobject(SInt16 kind, Point start) {
     Suppressbeachball();
   }
   {
-    // The release point ends the band, even when it came with the release.
+    // The release point ends the band, even when it came with the release,
+    // under the keys held in the last pass.
     Point pt;
     GetMouse(&pt);
     pt.h = std::clamp<SInt16>(pt.h, 0, p->wRect.right);
     pt.v = std::clamp<SInt16>(pt.v, 0, p->wRect.bottom);
-    constrain(kind, a, pt, centre, start);
+    constrain(kind, a, pt, centre, start, keys);
     b = pt;
   }
   if (kind == kBandLine && ((Lineinfft == 1 && b.h < a.h) || (Lineinfft == 2 && b.v < a.v))) std::swap(a, b);
@@ -366,33 +376,33 @@ void Dofill(Point where) {
   }
   // One byte a pixel: the marked area, painted afterwards in one pass.
   std::vector<UInt8> mask;
-  std::vector<std::pair<SInt32, SInt32>> todo;
+  auto row = [&](SInt32 y) { return reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes; };
   try {
     mask.assign(size_t(w) * size_t(h), 0);
-  } catch (const std::bad_alloc&) {
-    Beep();
-    InitCursor();
-    return;
-  }
-  auto row = [&](SInt32 y) { return reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes; };
-  const UInt8 seed = row(where.v)[where.h];
-  auto fillable = [&](SInt32 x, SInt32 y) { return row(y)[x] == seed && !mask[size_t(y) * size_t(w) + size_t(x)]; };
-  todo.emplace_back(where.h, where.v);
-  while (!todo.empty()) {
-    auto [x, y] = todo.back();
-    todo.pop_back();
-    if (!fillable(x, y)) continue;
-    SInt32 l = x, r = x;
-    while (l > 0 && fillable(l - 1, y)) --l;
-    while (r + 1 < w && fillable(r + 1, y)) ++r;
-    std::fill(mask.begin() + ptrdiff_t(size_t(y) * size_t(w) + size_t(l)),
-              mask.begin() + ptrdiff_t(size_t(y) * size_t(w) + size_t(r) + 1), UInt8(1));
-    for (SInt32 ny : {y - 1, y + 1}) {
-      if (ny < 0 || ny >= h) continue;
-      for (SInt32 i = l; i <= r; ++i) {
-        if (fillable(i, ny) && (i == l || !fillable(i - 1, ny))) todo.emplace_back(i, ny);
+    std::vector<std::pair<SInt32, SInt32>> todo;
+    const UInt8 seed = row(where.v)[where.h];
+    auto fillable = [&](SInt32 x, SInt32 y) { return row(y)[x] == seed && !mask[size_t(y) * size_t(w) + size_t(x)]; };
+    todo.emplace_back(where.h, where.v);
+    while (!todo.empty()) {
+      auto [x, y] = todo.back();
+      todo.pop_back();
+      if (!fillable(x, y)) continue;
+      SInt32 l = x, r = x;
+      while (l > 0 && fillable(l - 1, y)) --l;
+      while (r + 1 < w && fillable(r + 1, y)) ++r;
+      std::fill(mask.begin() + ptrdiff_t(size_t(y) * size_t(w) + size_t(l)),
+                mask.begin() + ptrdiff_t(size_t(y) * size_t(w) + size_t(r) + 1), UInt8(1));
+      for (SInt32 ny : {y - 1, y + 1}) {
+        if (ny < 0 || ny >= h) continue;
+        for (SInt32 i = l; i <= r; ++i) {
+          if (fillable(i, ny) && (i == l || !fillable(i - 1, ny))) todo.emplace_back(i, ny);
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    Beep();  // no memory for the mask: the image stays as it was
+    InitCursor();
+    return;
   }
   const UInt8 fore = UInt8(std::clamp<SInt16>(ForegroundIndex, 0, 255));
   for (SInt32 y = 0; y < h; ++y) {

@@ -189,6 +189,50 @@ TEST_F(Tools, RectangleToolSelectsWithShiftSquareAndTabPowersOfTwo) {
   EXPECT_FALSE(img->RoiShowing);
 }
 
+// A drag with a key (not a modifier) held from just after the press.
+void dragHolding(UInt8 keyCode, UInt8 charCode, SInt16 h1, SInt16 v1, SInt16 h2, SInt16 v2) {
+  auto act = [](ScriptAction::Kind k) {
+    ScriptAction a;
+    a.kind = k;
+    return a;
+  };
+  std::vector<ScriptAction> q;
+  ScriptAction m = act(ScriptAction::Move);
+  m.where = Point{v1, h1};
+  q.push_back(m);
+  q.push_back(act(ScriptAction::Down));
+  ScriptAction k = act(ScriptAction::KeyDown);
+  k.keyCode = keyCode;
+  k.charCode = charCode;
+  q.push_back(k);
+  for (int i = 1; i <= 4; ++i) {
+    m.where = Point{SInt16(v1 + (v2 - v1) * i / 4), SInt16(h1 + (h2 - h1) * i / 4)};
+    q.push_back(m);
+  }
+  q.push_back(act(ScriptAction::Up));
+  k.kind = ScriptAction::KeyUp;
+  q.push_back(k);
+  drive::Headless().queue(q);
+}
+
+TEST_F(Tools, TabSnapsShapesToPowersOfTwoAndCCentresThem) {
+  Choosetool(kRectTool);
+  dragHolding(kVK_Tab, '\t', gx(10), gy(10), gx(80), gy(100));
+  play();
+  EXPECT_EQ(img->RoiRect.left, 10);
+  EXPECT_EQ(img->RoiRect.right - img->RoiRect.left, 64);
+  EXPECT_EQ(img->RoiRect.bottom - img->RoiRect.top, 64);
+  dragHolding(kVK_Tab, '\t', gx(10), gy(10), gx(30), gy(30));
+  play();
+  EXPECT_EQ(img->RoiRect.right - img->RoiRect.left, 32);
+  dragHolding(kVK_ANSI_C, 'c', gx(10), gy(10), gx(130), gy(95));
+  play();
+  EXPECT_EQ(img->RoiRect.left, 80);
+  EXPECT_EQ(img->RoiRect.top, 55);
+  EXPECT_EQ(img->RoiRect.right, 120);
+  EXPECT_EQ(img->RoiRect.bottom, 95);
+}
+
 TEST_F(Tools, SubtractingARectangleLeavesAFreehandSelection) {
   Choosetool(kRectTool);
   drive::Drag(gx(20), gy(20), gx(100), gy(100), 4);
@@ -217,7 +261,9 @@ TEST_F(Tools, SprayCanSetsDotsWithinItsRadius) {
   EXPECT_GE(n, 1);
   for (int y = 0; y < img->ImageHeight; ++y)
     for (int x = 0; x < img->ImageWidth; ++x)
-      if (px(x, y) == 255) EXPECT_LE((x - 100) * (x - 100) + (y - 75) * (y - 75), 256) << x << "," << y;
+      if (px(x, y) == 255) {
+        EXPECT_LE((x - 100) * (x - 100) + (y - 75) * (y - 75), 256) << x << "," << y;
+      }
   EXPECT_EQ(Whattoundo, 1);
 }
 
@@ -357,6 +403,11 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
   drive::Reset(1280, 1024);
   UndoMax = 1;
   BufferSize = 16777216;  // the defaults start-up allocates from
+  SprayCanDiameter = 32;
+  Spraycanradius = 16;
+  Spraycanradius2 = 256;
+  BrushWidth = Brushheight = 10;
+  Linewidth = 1;
   PicInfo* canvas = nullptr;
   int checks = 0;
   auto origin = [] {
