@@ -522,9 +522,13 @@ void Doimageclick(Point where) {
     SetPort(savePort);
     return;
   }
+  // One look at the keys held with the click.
+  KeyMap k;
+  GetKeys(k);
+  auto held = [&k](UInt8 code) { return ((k.bytes[code >> 3] >> (code & 7)) & 1) != 0; };
   SInt16 t = Currenttool;
-  if (Spacebardown() && Commandkeydown()) t = kZoomTool;
-  else if (Spacebardown() && Currenttool != kTextTool) t = kScrollTool;
+  if (held(kVK_Space) && held(kVK_Command)) t = kZoomTool;
+  else if (held(kVK_Space) && Currenttool != kTextTool) t = kScrollTool;
   if (Selectionmode == 0 && t != kZoomTool && t != kScrollTool) Killroi();
   Setupundoroi();
   if (t != kRectTool) Setupundo("Edit");
@@ -535,7 +539,7 @@ void Doimageclick(Point where) {
     case kEraserTool:
     case kBrushTool: Dobrush(where); break;
     case kLineDrawTool:
-      if (Optionkeydown() || Controlkeydown()) {
+      if (held(kVK_Option) || held(kVK_Control)) {
         Puterror("Use the line selection tool and Measure to measure path lengths.");
       } else {
         Doobject(kBandLine, where);
