@@ -346,6 +346,13 @@ void Dokeydownintext(char ch) {
   Showtextlinecol();
 }
 
+void Selectalltext() {
+  Textinforec* t = TextInfo;
+  if (!t || !t->hTE) return;
+  setPortOf(t);
+  TESetSelect(0, kMaxTextLength, t->hTE);
+}
+
 Str255 Textlinecoltext(const char* text, SInt32 length, SInt32 offset) {
   offset = std::clamp<SInt32>(offset, 0, text ? length : 0);
   SInt32 line = 1, lineStart = 0;

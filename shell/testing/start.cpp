@@ -1,9 +1,12 @@
 #include "shell/testing/start.h"
 
+#include "display/testing/images.h"
+#include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "text/textwindows.h"
 
 void Startshell() {
   drive::Reset();
@@ -11,4 +14,31 @@ void Startshell() {
   InitMenus();
   Setupmenus();
   Setuporvmenus();
+}
+
+void Startprogram() {
+  drive::Reset();
+  Startup();
+}
+
+void Stopprogram() {
+  Closeallimagesquietly();
+  while (Ntextwindows > 0) {
+    if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+    if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
+  }
+  Releasebuffers();
+  Finished = false;
+}
+
+void Play() {
+  while (drive::Headless().pending() > 0 || EventPending(everyEvent)) Mainlooppass();
+}
+
+void Idlepass() {
+  const UInt32 n = Idlepasses;
+  for (int i = 0; i < 1000 && Idlepasses == n; ++i) {
+    if (drive::Headless().pending() == 0 && !EventPending(everyEvent)) drive::Wait(1);
+    Mainlooppass();
+  }
 }
