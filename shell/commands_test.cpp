@@ -237,6 +237,57 @@ TEST_F(Commands, FrameAndClearDrawThroughASelectionThatGoesAgain) {
     for (SInt32 x = 0; x < p->ImageWidth; ++x) ASSERT_EQ(at(x, y), BackgroundIndex) << x << "," << y;
 }
 
+// The zoom box of an image window in its normal state fills the screen with
+// the image; a second click brings the window back as it was.
+TEST_F(Commands, ZoomBoxFitsTheImageToTheScreenAndBack) {
+  PicInfo* p = rampImage(64, 48);
+  Rect before;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &before);
+  Rect frame;
+  GetWindowBounds(p->Wptr, kWindowStructureRgn, &frame);
+  Point box{0, 0};
+  for (SInt16 h = frame.right; h > frame.left && box.h == 0; --h) {
+    WindowPtr w = nullptr;
+    const Point at{SInt16((frame.top + before.top) / 2), h};
+    const SInt16 part = FindWindow(at, &w);
+    if (w == p->Wptr && (part == inZoomIn || part == inZoomOut)) box = at;
+  }
+  ASSERT_NE(box.h, 0) << "no zoom box in the title bar";
+
+  drive::Click(box.h, box.v);
+  Play();
+  EXPECT_TRUE(p->ScaleToFitWindow);
+  EXPECT_GT(p->Magnification, 4.0);
+  Rect filled;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &filled);
+  EXPECT_EQ(filled.left, Picbaseleft);
+  EXPECT_EQ(filled.top, Picbasetop);
+  EXPECT_NEAR(double(filled.right - filled.left) / (filled.bottom - filled.top), 64.0 / 48.0, 0.02);
+  EXPECT_LE(filled.bottom, Screenheight);
+
+  GetWindowBounds(p->Wptr, kWindowStructureRgn, &frame);
+  Point again = box;
+  for (SInt16 h = frame.right; h > frame.left; --h) {
+    WindowPtr w = nullptr;
+    const Point at{SInt16((frame.top + filled.top) / 2), h};
+    const SInt16 part = FindWindow(at, &w);
+    if (w == p->Wptr && (part == inZoomIn || part == inZoomOut)) {
+      again = at;
+      break;
+    }
+  }
+  drive::Click(again.h, again.v);
+  Play();
+  EXPECT_FALSE(p->ScaleToFitWindow);
+  EXPECT_EQ(p->Magnification, 1.0);
+  Rect after;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, 64);
+  EXPECT_EQ(after.bottom - after.top, 48);
+}
+
 // A whole run from an event script: the session log's text copied and
 // pasted with the Command keys, then the log closed, which saves it.
 TEST(CommandsScripted, CopyAndPasteInTheSessionLogReachTheSavedLog) {
