@@ -22,6 +22,7 @@
 #include "platform/files/files.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/menus/menu_internal.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -92,6 +93,18 @@ TEST_F(Commands, EditMenuFollowsTheFrontWindowAndTheImage) {
   EXPECT_TRUE(enabled(Editmenuh, 1));
   // The Analyze menu's own update has run too.
   EXPECT_EQ(itemText(Analyzemenuh, 4), "Show Histogram");
+
+  // The modifiers held at the click on the menu's title choose the text.
+  const Rect title = menus::TitleRect(kEditMenuID);
+  const SInt16 h = SInt16((title.left + title.right) / 2), v = SInt16((title.top + title.bottom) / 2);
+  drive::Click(h, v, shiftKey);
+  Play();
+  EXPECT_EQ(itemText(Editmenuh, 1), "Redo");
+  EXPECT_FALSE(enabled(Editmenuh, 1));
+  drive::Click(h, v, optionKey);
+  Play();
+  EXPECT_EQ(itemText(Editmenuh, 1), "Undo Options...");
+  EXPECT_TRUE(enabled(Editmenuh, 1));
 }
 
 TEST(CommandsWithUndoLevels, UndoHistoryListsTheSteps) {
