@@ -5,6 +5,7 @@
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
+#include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/textservices.h"
@@ -155,6 +156,12 @@ void Init() {
   Blinktime = 32;
   Patindex = 0;
   Roiupdatetime = 0;
+  Resetmodifierkeys();  // no key is taken as held before the first event
+  // The clipboard starts empty; what the system clipboard holds is taken
+  // over once the buffers are there.
+  Mousestate = 0;
+  Whatsonclip = 0;
+  ClipboardConverted = false;
   Oldscrapcount = Getscrapcount();
   // The shared text buffer: clipboard text, text pastes, results copies.
   if (!Textbufp) Textbufp = NewPtr(kTextBufCapacity);

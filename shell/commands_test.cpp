@@ -332,7 +332,29 @@ TEST(CommandsScripted, CopyAndPasteInTheSessionLogReachTheSavedLog) {
   EXPECT_EQ(count(saved, "Hello there"), 2u) << saved;
   EXPECT_EQ(count(saved, "Log Started"), 2u) << saved;
   std::remove(path.c_str());
-  Releasebuffers();
+  Stopprogram();
+}
+
+// With an image open a scripted run copies its selection and quits: the
+// closing of the windows takes only the events already waiting.
+TEST(CommandsScripted, CopyTheSelectionOfAnImageAndQuit) {
+  drive::Reset(1280, 1024);
+  // Until images can be opened from files, the script makes one.
+  RegisterScriptVerb("newimage", [](const ScriptVerbCall&) -> std::string {
+    return Newpicwindow("scripted", 50, 40) ? "" : "no image";
+  });
+  SInt32 onClip = -1;
+  RegisterScriptVerb("clip", [&](const ScriptVerbCall&) -> std::string {
+    onClip = Whatsonclip;
+    return "";
+  });
+  drive::Script("newimage\nmenu Edit > Select All\nkey c cmd\nclip\nquit\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("newimage");
+  UnregisterScriptVerb("clip");
+  EXPECT_EQ(onClip, 2);
+  EXPECT_EQ(Npics, 0);
+  Stopprogram();
 }
 
 }  // namespace

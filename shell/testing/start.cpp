@@ -4,6 +4,7 @@
 #include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
+#include "platform/scrap/scrap.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
@@ -18,6 +19,7 @@ void Startshell() {
 
 void Startprogram() {
   drive::Reset();
+  ClearCurrentScrap();  // nothing left on the system clipboard by an earlier test
   Startup();
 }
 
@@ -28,6 +30,19 @@ void Stopprogram() {
     if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
   }
   Releasebuffers();
+  // The menus are the loaded resources themselves, with the texts the last
+  // update gave them: the next start loads them afresh.
+  for (MenuHandle* m : {&Applemenuh, &Filemenuh, &Editmenuh, &Optionsmenuh, &Processmenuh, &Analyzemenuh,
+                        &Specialmenuh, &Videomenuh, &Macromenuh, &Stacksmenuh, &Windowsmenuh, &Presetmenuh,
+                        &Specialistmenuh, &Orvsizesh, &Fontmenuh, &Sizemenuh, &Stylemenuh, &Binarymenuh,
+                        &Arithmeticmenuh, &Fftmenuh, &Backgroundmenuh, &Propagatemenuh, &Colortablesmenuh,
+                        &Dictmenuh, &Acquiremenuh, &Exportmenuh, &Filtermenuh, &Undohistoryh, &Transfermodemenuh,
+                        &Linetoolmenuh, &Imagemathopsmenuh, &Imagelistmenu1h, &Imagelistmenu2h, &Unitsmenuh,
+                        &Saveroih, &Restoreroih}) {
+    DisposeMenu(*m);
+    *m = nullptr;
+  }
+  ClearMenuBar();
   Finished = false;
 }
 
