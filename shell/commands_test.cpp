@@ -17,12 +17,15 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
+#include "display/testing/images.h"
 #include "display/undo.h"
+#include "display/undoring.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
+#include "platform/menus/testing/menu_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -107,6 +110,78 @@ TEST_F(Commands, EditMenuFollowsTheFrontWindowAndTheImage) {
   EXPECT_TRUE(enabled(Editmenuh, 1));
 }
 
+// Each connected command chosen with the mouse from the menu bar.
+TEST_F(Commands, EditOperationsFromTheMenuBar) {
+  struct Case {
+    const char* path;
+    UInt8 inside;  // a pixel inside the selection once the operation is carried out
+  } cases[] = {{"Edit > Fill", 255}, {"Edit > Invert", UInt8(~UInt8(40 * 3 + 20))}};
+  for (const Case& c : cases) {
+    PicInfo* p = rampImage(64, 48);
+    ASSERT_TRUE(ChooseMenuItem("Edit > Select All"));
+    Play();
+    ASSERT_TRUE(ChooseMenuItem(c.path)) << c.path;
+    Play();
+    EXPECT_TRUE(OpPending) << c.path;
+    ASSERT_TRUE(ChooseMenuItem("Edit > Select None"));
+    Play();
+    EXPECT_FALSE(OpPending) << c.path;
+    EXPECT_EQ(UInt8(p->PixelBase[20 * p->RowBytes + 40]), c.inside) << c.path;
+    Closeallimagesquietly();
+  }
+
+  PicInfo* p = rampImage(64, 48);
+  ASSERT_TRUE(ChooseMenuItem("Edit > Select All"));
+  Play();
+  ASSERT_TRUE(ChooseMenuItem("Edit > Draw Outline"));
+  Play();
+  ASSERT_TRUE(ChooseMenuItem("Edit > Select None"));
+  Play();
+  EXPECT_EQ(UInt8(p->PixelBase[0]), 255);                     // the frame
+  EXPECT_EQ(UInt8(p->PixelBase[20 * p->RowBytes + 40]), 140);  // the inside
+
+  // Restore Selection brings the last one back; Invert Selection turns it inside out.
+  ASSERT_TRUE(ChooseMenuItem("Analyze > Restore Selection"));
+  Play();
+  ASSERT_TRUE(p->RoiShowing);
+  ASSERT_TRUE(ChooseMenuItem("Edit > Invert Selection"));
+  Play();
+  EXPECT_EQ(p->RoiType, kRoiFreehand);
+  EXPECT_TRUE(EmptyRgn(p->RoiRgn));
+}
+
+TEST_F(Commands, SelectionsLutAndWindowsFromTheMenuBar) {
+  PicInfo* p = rampImage(64, 48);
+  ASSERT_TRUE(ChooseMenuItem("Process > FFT > Select Largest Square"));
+  Play();
+  EXPECT_TRUE(p->RoiShowing);
+  EXPECT_EQ(p->RoiRect.right - p->RoiRect.left, 32);
+  EXPECT_EQ(p->RoiRect.bottom - p->RoiRect.top, 32);
+  ASSERT_TRUE(ChooseMenuItem("Process > FFT > Select Longest Line"));
+  Play();
+  EXPECT_EQ(p->RoiType, kRoiStraightLine);
+
+  p->LutStart = 64;  // a contrast change, as the LUT window leaves it
+  Updatelut();
+  ASSERT_TRUE(ChooseMenuItem("Options > Grayscale"));
+  Play();
+  EXPECT_EQ(p->LutStart, 0);
+  EXPECT_EQ(p->LutEnd, 255);
+
+  ASSERT_TRUE(ChooseMenuItem("Edit > Select None"));  // a line selection cannot be duplicated
+  Play();
+  ASSERT_TRUE(ChooseMenuItem("File > Duplicate"));
+  Play();
+  ASSERT_EQ(Npics, 2);
+  EXPECT_NE(Info, p);
+  EXPECT_EQ(std::memcmp(Info->PixelBase, p->PixelBase, size_t(p->ImageSize)), 0);
+
+  // Close with Option held closes every image.
+  ASSERT_TRUE(ChooseMenuItem("File > Close", optionKey));
+  Play();
+  EXPECT_EQ(Npics, 0);
+}
+
 TEST(CommandsWithUndoLevels, UndoHistoryListsTheSteps) {
   const SInt16 saved = UndoMax;
   UndoMax = 3;
@@ -121,6 +196,13 @@ TEST(CommandsWithUndoLevels, UndoHistoryListsTheSteps) {
   ASSERT_EQ(CountMenuItems(Undohistoryh), 3);
   EXPECT_EQ(itemText(Undohistoryh, 3), "1  Clear");
   EXPECT_TRUE(enabled(Editmenuh, 2));
+  const UInt8 cleared = UInt8(Info->PixelBase[5 * Info->RowBytes + 7]);
+  ASSERT_EQ(cleared, BackgroundIndex);
+  // Choosing the step from the submenu takes it back.
+  Info->PixelBase[5 * Info->RowBytes + 7] = 0;
+  ASSERT_TRUE(ChooseMenuItem("Edit > Undo History > 1  Clear"));
+  Play();
+  EXPECT_EQ(Undocount, 1);
   Stopprogram();
   UndoMax = saved;
 }
