@@ -63,7 +63,7 @@ Textinforec* Textinfoof(WindowPtr w) {
 
 bool Makenewtextwindow(const Str255& title, SInt16 width, SInt16 height) {
   if (Ntextwindows >= kMaxTextWindows) {
-    Putmessage(Str255("Halden cannot open more than ") + Numtogpcstr(kMaxTextWindows) + " text windows.");
+    Putmessage(Str255("Orvane cannot open more than ") + Numtogpcstr(kMaxTextWindows) + " text windows.");
     return false;
   }
   TextInfo = new (std::nothrow) Textinforec;
