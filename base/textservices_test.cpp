@@ -174,6 +174,8 @@ TEST_F(SaveText, SaveAsOfAnEmptyWindowRenamesItAndWritesNothing) {
 
 TEST_F(SaveText, TheTextBufferIsSavedAndNeverOverAnotherKind) {
   std::string text = "a\tb\rc\td";
+  const Ptr keep = Textbufp;
+  const SInt32 keepSize = Textbufsize;
   Textbufp = text.data();
   Textbufsize = SInt32(text.size());
   Whatsonclip = 6;
@@ -195,8 +197,8 @@ TEST_F(SaveText, TheTextBufferIsSavedAndNeverOverAnotherKind) {
   EXPECT_NE(Saveastext(tiff), noErr);
   EXPECT_EQ(fileText(dir_ + "/scan.tif"), "");
   EXPECT_NE(shown.find("is a different type"), std::string::npos);
-  Textbufp = nullptr;
-  Textbufsize = 0;
+  Textbufp = keep;
+  Textbufsize = keepSize;
 }
 
 }  // namespace
