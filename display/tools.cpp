@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/keys.h"
@@ -22,13 +23,10 @@
 #include "plots/drawobject.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
-#include "text/textwindows.h"
 #include "platform/frontend/script.h"
-
-#include <string>
+#include "text/textwindows.h"
 
 namespace {
-
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
