@@ -81,6 +81,17 @@ TEST_F(Layout, StaggeredPositionsStepAndStartAgain) {
   EXPECT_EQ(content(p).top, Picbasetop + 42);
 }
 
+TEST_F(Layout, OffTheScreenAndBackHome) {
+  PicInfo* p = image("a", 120, 90);
+  Moveoffscreen();
+  EXPECT_EQ(content(p).left, -5000);
+  EXPECT_EQ(content(p).top, Picbasetop);
+  Movebacktohome();
+  EXPECT_EQ(content(p).left, Picbaseleft);
+  EXPECT_EQ(p->InitialLeft, Picbaseleft);
+  EXPECT_EQ(p->InitialTop, Picbasetop);
+}
+
 TEST_F(Layout, AWindowLargerThanTheScreenStaggersHome) {
   PicInfo* p = image("big", 3000, 2500);
   Staggerimage(5);
