@@ -9,9 +9,8 @@
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr, "usage: orvane [--headless] [--script FILE] [--scale N] [--size WxH] [FILE...]\n");
-}
+void usage() { std::fprintf(stderr, "usage: orvane [--headless --script FILE] [--scale N] [--size WxH] [FILE...]\n"
+                              "       orvane --help explains them\n"); }
 
 }  // namespace
 
@@ -21,6 +20,14 @@ int main(int argc, char** argv) {
   if (!ParseFrontEndArgs(argc, argv, options, error)) {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
     usage();
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(FrontEndUsage(), stdout);
+    return 0;
+  }
+  if (!CheckRunnable(options, error)) {
+    std::fprintf(stderr, "orvane: %s\n", error.c_str());
     return 2;
   }
   int status = 0;

@@ -235,12 +235,25 @@ TEST_F(SdlFrontEndTest, ScreenFollowsTheWindowSize) {
 
 TEST_F(SdlFrontEndTest, BeepsAreCountedWithOrWithoutADevice) {
   SdlFrontEnd& fe = open(100, 100, 1);
+  EXPECT_FALSE(fe.audioTried());  // a start that plays nothing opens no sound device
   fe.beep();
+  EXPECT_TRUE(fe.audioTried());
   const UInt8 samples[4] = {128, 200, 128, 56};
   fe.playSound(samples, 4, 11025);
   EXPECT_TRUE(fe.hasAudio());
   EXPECT_EQ(fe.beepCount(), 1u);
   EXPECT_EQ(fe.soundCount(), 1u);
+}
+
+// A display that does not answer is a failure to report, not a run with no window.
+TEST_F(SdlFrontEndTest, DisplayThatDoesNotAnswerIsAnError) {
+  const std::string display = std::getenv("DISPLAY");
+  setenv("DISPLAY", ":9876", 1);
+  SdlFrontEnd fe;
+  std::string error;
+  EXPECT_FALSE(fe.open(SdlOptions{100, 100, 1}, error));
+  EXPECT_NE(error.find(":9876"), std::string::npos) << error;
+  setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

@@ -812,9 +812,14 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
   Box box = boxBelowTitle(**m, slot->r, ih);
   for (size_t level = 1; level < names.size(); ++level) {
     SInt16 item = findItem(m, names[level]);
+    const std::string menuName = MacRomanToUtf8(normalised((**m).menuData.view()));
     if (!item) {
-      error = "no item '" + MacRomanToUtf8(names[level]) + "' in the menu '" +
-              MacRomanToUtf8(normalised((**m).menuData.view())) + "'";
+      error = "no item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "'";
+      return false;
+    }
+    // A person choosing a disabled item gets nothing; a script asking for one is wrong.
+    if (!choosable(m, item)) {
+      error = "the item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "' is disabled";
       return false;
     }
     if (item > box.rows) {
