@@ -69,7 +69,6 @@ TEST(Session, StartTypeDragGrowAndQuitWithUnsavedResults) {
       "front drag 30 20\n"
       "front grow 40 30\n"
       "front note\n"
-      "menu Edit > Select None\n"
       "quit\n");
   dialogdrive::ClickAlertItem(kUnsavedResultsCancel);
   drive::Script("front note\nquit\n");
@@ -118,4 +117,18 @@ TEST(Session, FirstScriptedCommandOutlivesTheSplash) {
   UnregisterScriptVerb("count");
   EXPECT_EQ(textWindows, 1);
   EXPECT_EQ(Ntextwindows, 0);
+}
+
+// A key typed with Shift right before quitting lets go of Shift: the log still
+// asks whether to save (with Shift down closing skips the question).
+TEST(Session, QuitRightAfterAShiftedKeyStillAsksToSaveTheLog) {
+  for (const char* typed : {"type \"lost?\"", "type \"ABC\"", "key a shift"}) {
+    SCOPED_TRACE(typed);
+    drive::Reset(1280, 1024);
+    drive::Script(std::string("menu Options > Session Log\n") + typed + "\nquit\n");
+    dialogdrive::ClickItem(3);  // Don't Save
+    EXPECT_EQ(RunApplication(0, nullptr), 0);
+    EXPECT_EQ(drive::Headless().pending(), 0u) << "the save question was never asked";
+    EXPECT_EQ(Ntextwindows, 0);
+  }
 }

@@ -732,7 +732,7 @@ std::string menuVerb(const ScriptVerbCall& call) {
   if (!fe) return "menus can be chosen by script only in a headless run";
   std::vector<ScriptAction> actions;
   std::string error;
-  if (!menus::PathInput(call.rest, actions, error)) return error;
+  if (!menus::PathInput(call.rest, actions, error, true)) return error;
   fe->queue(actions);
   return "";
 }
@@ -757,7 +757,7 @@ SInt16 ItemHeight() {
   return metrics().itemHeight;
 }
 
-bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error, bool refuseDisabled) {
   std::vector<std::string> names;
   {
     std::string mac = Utf8ToMacRoman(path);
@@ -818,7 +818,7 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
       return false;
     }
     // A person choosing a disabled item gets nothing; a script asking for one is wrong.
-    if (!choosable(m, item)) {
+    if (refuseDisabled && !choosable(m, item)) {
       error = "the item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "' is disabled";
       return false;
     }

@@ -336,6 +336,18 @@ TEST_F(MenusTest, ScriptVerbChoosesAndReportsUnknownItems) {
   HiliteMenu(0);
   drive::Script("menu File > Nothing\n");
   EXPECT_THROW(select(), ScriptError);
+  // A disabled item (Close) or a disabled submenu item is reported, not chosen silently.
+  for (const char* line : {"menu File > Close\n", "menu Edit > Convert > To 1 bit\n"}) {
+    SCOPED_TRACE(line);
+    drive::Reset();
+    drive::Script(line);
+    try {
+      select();
+      ADD_FAILURE() << "the disabled item was taken";
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("is disabled"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(MenusTest, PopUpMenuTracksFromTheItemUnderTheMouse) {
