@@ -1,5 +1,7 @@
 #include "platform/frontend/headless.h"
 
+#include <filesystem>
+
 #include "platform/events/appleevents.h"
 #include "platform/quickdraw/quickdraw.h"
 
@@ -25,8 +27,7 @@ HeadlessFrontEnd::Aspect HeadlessFrontEnd::aspectOf(const ScriptAction& a) {
     case ScriptAction::Down:
     case ScriptAction::Up: return Aspect::Button;
     case ScriptAction::KeyDown:
-    case ScriptAction::KeyUp:
-    case ScriptAction::Release: return Aspect::Keys;
+    case ScriptAction::KeyUp: return Aspect::Keys;
     default: return Aspect::None;
   }
 }
@@ -129,6 +130,11 @@ void HeadlessFrontEnd::apply(const ScriptAction& a) {
                           a.file);
       break;
     case ScriptAction::Open:
+      for (const std::string& path : a.args) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+          throw ScriptError(a.line, "open: there is no file " + path, a.file);
+      }
       AEPostOpenDocuments(a.args);
       break;
     case ScriptAction::Quit:

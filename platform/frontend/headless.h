@@ -11,7 +11,7 @@
 // every position of a drag in order, and StillDown answers false after the
 // release. The event calls (WaitNextEvent, GetNextEvent, EventAvail) take the
 // next action only when no event of their mask is waiting.
-// Non-input actions (screenshot, open, quit, verbs) are taken only by calls
+// Non-input actions (the release of modifiers, screenshot, open, quit, verbs) are taken only by calls
 // that wait for a person: WaitNextEvent, GetNextEvent, StillDown and
 // WaitMouseUp, never by Button, EventAvail, GetMouse or GetKeys, so that a
 // command polling for Command-period runs to its end before a screenshot is

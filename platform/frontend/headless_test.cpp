@@ -237,12 +237,26 @@ TEST_F(HeadlessTest, RegisteredVerbRunsInTurnAndItsInputComesNext) {
 }
 
 TEST_F(HeadlessTest, ScriptedOpenAndQuitPostHighLevelEvents) {
-  drive::Script("open /a.tif \"/b c.tif\"\nquit\n");
+  const auto dir = std::filesystem::temp_directory_path() / "orvane_headless_open";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"a.tif", "b c.tif"}) std::fclose(std::fopen((dir / name).c_str(), "w"));
+  drive::Script("open " + (dir / "a.tif").string() + " \"" + (dir / "b c.tif").string() + "\"\nquit\n");
   EventRecord e = waitFor(kHighLevelEvent);
   EXPECT_EQ(e.message, kCoreEventClass);
   EXPECT_EQ(UInt16(e.where.h), UInt16(kAEOpenDocuments & 0xFFFF));
   e = waitFor(kHighLevelEvent);
   EXPECT_EQ(UInt16(e.where.h), UInt16(kAEQuitApplication & 0xFFFF));
+
+  // A file that is not there is the script's mistake, said at once.
+  drive::Reset();
+  drive::Script("open " + (dir / "missing.tif").string() + "\n");
+  try {
+    nextEvent();
+    ADD_FAILURE() << "a missing file was sent on";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("open: there is no file"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A key or click that held a modifier lets go of it when its line ends: the

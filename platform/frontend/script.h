@@ -11,8 +11,10 @@
 #include "platform/events/events.h"
 
 struct ScriptAction {
-  // Release lets go of the modifiers an action held, so none stays down into the next.
-  enum Kind { Move, Down, Up, KeyDown, KeyUp, Release, Wait, Screenshot, Open, Quit, Verb } kind = Move;
+  // Release lets go of the modifiers an action held, so none stays down into
+  // the next. It is taken like the non-input actions, by a call that waits for
+  // a person: a tracking loop still sees the modifiers at the button's release.
+  enum Kind { Move, Down, Up, KeyDown, KeyUp, Wait, Release, Screenshot, Open, Quit, Verb } kind = Move;
   Point where;                   // Move
   UInt8 keyCode = 0;             // KeyDown, KeyUp
   UInt8 charCode = 0;
