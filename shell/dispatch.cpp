@@ -270,6 +270,7 @@ void Updateallmenus() {
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
                         Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
   for (MenuHandle m : menus) updateMenu(m);
+  Updatetextitems();  // the current font, size and style checked
 }
 
 void Installmenuupdate() { SetMenuUpdateHook(menuHook); }

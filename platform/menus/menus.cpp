@@ -157,15 +157,32 @@ std::string keyLabel(const MenuItem& it) {
 bool hasKey(const MenuItem& it) { return it.key >= 0x20 && it.key != hMenuCmd && !it.separator; }
 bool hasSubmenu(const MenuItem& it) { return it.submenuID != 0 && !it.separator; }
 
+// The menu font is bold, which would hide the styles of a menu that shows
+// them (a Style menu, sizes in outline): such a menu's items are set in the
+// plain application font, each in its own style.
+bool showsStyles(const MenuInfo& m) {
+  return std::any_of(m.items.begin(), m.items.end(), [](const MenuItem& it) { return it.style != normal; });
+}
+
+void itemFace(const MenuInfo& m, const MenuItem& it) {
+  TextFont(showsStyles(m) ? applFont : systemFont);
+  TextFace(it.style);
+}
+
+void menuFace() {
+  TextFont(systemFont);
+  TextFace(normal);
+}
+
 // Needs the menu port.
 void calcSize(MenuInfo& m) {
   Metrics mt = metrics();
   int textW = 0, rightW = 0;
   for (const MenuItem& it : m.items) {
     if (it.separator) continue;
-    TextFace(it.style);
-    textW = std::max<int>(textW, StringWidth(it.text));
-    TextFace(normal);
+    itemFace(m, it);
+    textW = std::max<int>(textW, StringWidth(it.text) + ((it.style & shadow) ? 2 : (it.style & outline) ? 1 : 0));
+    menuFace();
     if (hasSubmenu(it)) {
       rightW = std::max(rightW, kArrowColumn);
     } else if (hasKey(it)) {
@@ -285,9 +302,9 @@ void drawItem(MenuHandle m, const Box& b, SInt16 item, bool hilite, const Metric
     DrawChar(it.mark);
   }
   MoveTo(SInt16(r.left + kMarkColumn), SInt16(base));
-  TextFace(it.style);
+  itemFace(**m, it);
   DrawString(it.text);
-  TextFace(normal);
+  menuFace();
   if (hasSubmenu(it)) {
     drawArrow(r.right - 2, mid);
   } else if (hasKey(it)) {
