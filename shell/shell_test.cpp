@@ -212,8 +212,15 @@ TEST_F(Shell, FontSizeAndStyleMenusShowTheCurrentSettings) {
   EXPECT_TRUE(marked(Stylemenuh, 2));   // Bold
   EXPECT_FALSE(marked(Stylemenuh, 1));  // not Plain
   int fontsMarked = 0;
-  for (SInt16 i = 1; i <= CountMenuItems(Fontmenuh); ++i) fontsMarked += marked(Fontmenuh, i);
-  EXPECT_EQ(fontsMarked, 1);
+  for (SInt16 i = 1; i <= CountMenuItems(Fontmenuh); ++i) {
+    Str255 name;
+    GetMenuItemText(Fontmenuh, i, name);
+    SInt16 num = -1;
+    GetFNum(name.pascal(), &num);
+    EXPECT_EQ(marked(Fontmenuh, i), num == CurrentFontID) << name.str();
+    fontsMarked += marked(Fontmenuh, i);
+  }
+  EXPECT_GE(fontsMarked, 1);
   Currentstyle = normal;
   CurrentSize = 12;
 }

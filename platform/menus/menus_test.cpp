@@ -158,6 +158,23 @@ TEST_F(MenusTest, DisabledItemsAndMenusAnswerZero) {
   EXPECT_EQ(pixel(menus::TitleRect(kEdit).left + 1, 1), 0xFFFFFFu);  // nothing stays lit
 }
 
+// Separators at the ends of a menu, or right after another (an empty list
+// between two), take no row; the items keep their numbers.
+TEST_F(MenusTest, SeparatorsShowOnlyBetweenItems) {
+  MenuHandle w = NewMenu(300, Str255("Windows").pascal());
+  AppendMenu(w, Str255("(-;Tools;(-;(-;Options;(-").pascal());
+  InsertMenu(w, 0);
+  DrawMenuBar();
+  CalcMenuSize(w);
+  EXPECT_EQ((**w).menuHeight, 3 * menus::ItemHeight());  // Tools, one line, Options
+  EXPECT_EQ(choose("Windows > Options"), answer(300, 5));
+  HiliteMenu(0);
+  EXPECT_EQ(choose("Windows > Tools"), answer(300, 2));
+  HiliteMenu(0);
+  DeleteMenu(300);
+  DisposeMenu(w);
+}
+
 TEST_F(MenusTest, ReleasingOutsideAnswersZeroAndRestoresTheScreenExactly) {
   // Something to cover: a window and a few coloured blocks on the desktop.
   Rect wr = MakeRect(40, 20, 300, 400);
