@@ -37,7 +37,7 @@ Registry& Reg() {
     root.vRefNum = kRootVRefNum;
     struct stat st;
     if (stat("/", &st) == 0) root.dev = st.st_dev;
-    root.mount = "/";
+    root.mount.assign(1, '/');  // not = "/": g++ 12 warns falsely (-Wrestrict) on it
     root.name = "Root";
     reg.volumes.push_back(root);
     return reg;
