@@ -101,11 +101,11 @@ void SetExtendedAttributesAllowed(bool allowed);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
 
-// Text files on disk. Inside the program text is Mac Roman with CR line
-// ends; on disk it is UTF-8 with LF, as Linux tools expect. Read text may be
-// UTF-8 (with or without a byte-order mark) or, when it is not valid UTF-8,
-// Mac Roman, with CR, LF or CRLF line ends. Binary formats keep their own
-// encodings and do not pass through here.
+// Text files on disk, and the desktop's clipboard. Inside the program text
+// is Mac Roman with CR line ends; outside it is UTF-8 with LF, as Linux tools
+// expect. Read text may be UTF-8 (with or without a byte-order mark) or, when
+// it is not valid UTF-8, Mac Roman, with CR, LF or CRLF line ends. Binary
+// formats keep their own encodings and do not pass through here.
 std::string TextToDisk(std::string_view macRoman);
 std::string TextFromDisk(std::string_view bytes);
 
