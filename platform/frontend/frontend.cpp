@@ -117,7 +117,7 @@ const char* FrontEndUsage() {
   return "usage: orvane [--size WxH] [--scale N] [FILE...]\n"
          "       orvane --headless --script FILE [--size WxH] [FILE...]\n"
          "\n"
-         "Starts Orvane in a window and opens the files named.\n"
+         "Starts Orvane in a window, handing it the files named to open.\n"
          "\n"
          "  --size WxH     the size of the screen in pixels, each 64 to 16384 (1280x1024);\n"
          "                 a window is made smaller when the desktop cannot hold it\n"

@@ -186,8 +186,8 @@ bool showsStyles(const MenuInfo& m) {
   return std::any_of(m.items.begin(), m.items.end(), [](const MenuItem& it) { return it.style != normal; });
 }
 
-void itemFace(const MenuInfo& m, const MenuItem& it) {
-  TextFont(showsStyles(m) ? applFont : systemFont);
+void itemFace(bool styled, const MenuItem& it) {
+  TextFont(styled ? applFont : systemFont);
   TextFace(it.style);
 }
 
@@ -200,9 +200,10 @@ void menuFace() {
 void calcSize(MenuInfo& m) {
   Metrics mt = metrics();
   int textW = 0, rightW = 0;
+  const bool styled = showsStyles(m);
   for (const MenuItem& it : m.items) {
     if (it.separator) continue;
-    itemFace(m, it);
+    itemFace(styled, it);
     textW = std::max<int>(textW, StringWidth(it.text) + ((it.style & shadow) ? 2 : (it.style & outline) ? 1 : 0));
     menuFace();
     if (hasSubmenu(it)) {
@@ -336,7 +337,7 @@ void drawItem(MenuHandle m, const Box& b, SInt16 item, bool hilite, const Metric
     DrawChar(it.mark);
   }
   MoveTo(SInt16(r.left + kMarkColumn), SInt16(base));
-  itemFace(**m, it);
+  itemFace(showsStyles(**m), it);
   DrawString(it.text);
   menuFace();
   if (hasSubmenu(it)) {
