@@ -94,7 +94,15 @@ class SdlFrontEndTest : public ::testing::Test {
 
   void SetUp() override {
     if (!gHaveDisplay) GTEST_SKIP() << "no X display and no Xvfb";
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the display does not answer: " << SDL_GetError();
+    // Only the display itself counts (SDL would fall back to an off-screen
+    // driver); a server just started may take a moment to answer.
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+      answered = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      if (!answered) usleep(100000);
+    }
+    if (!answered) GTEST_SKIP() << "the display does not answer: " << SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     drive::Reset();
   }
