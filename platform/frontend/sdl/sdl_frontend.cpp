@@ -180,7 +180,13 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // A busy display server may refuse a connection for a moment.
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) {
     error = std::string(SDL_GetError()) + " (display " + DisplayName() + ")";
     return false;
   }
