@@ -146,6 +146,7 @@ void Init() {
   Initbase();
   Setupfolders();
   Initnoinfo();
+  Initmeasure();
   Setupoffscreendevices();
   Finished = false;
   PreLoad = true;

@@ -13,6 +13,7 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -59,6 +60,10 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
   }
   if (kind == kTextWindowKind) {
     Domousedownintext(w, where);
+    return;
+  }
+  if (w == Resultswindow) {
+    Domousedowninresults(where);
     return;
   }
   if (isImageKind(kind)) {
