@@ -74,7 +74,8 @@ bool Systemclipboardchanged() {
 
 void Findwhattocopy() {
   Whattocopy = 0;
-  WindowPtr w = FrontWindow();
+  // The floating palettes and the Info window are never what is copied.
+  WindowPtr w = FrontNonFloatingWindow();
   if (!w) return;
   SInt16 kind = GetWindowKind(w);
   if (Currenttool == 17 && kind != kTextWindowKind) {

@@ -454,7 +454,9 @@ void Closeresultswindow() {
   if (!Resultswindow) return;
   if (Listte) TEDispose(Listte);
   Listte = nullptr;
-  Vscrollbar = Hscrollbar = nullptr;  // the window disposes of its controls
+  for (ControlHandle c : {Vscrollbar, Hscrollbar})
+    if (c) DisposeControl(c);
+  Vscrollbar = Hscrollbar = nullptr;
   WindowPtr w = Resultswindow;
   Resultswindow = nullptr;
   DisposeWindow(w);
