@@ -4,7 +4,8 @@
 
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
-#include "shell/testing/start.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/init.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ Point onScreen(WindowPtr w, SInt16 h, SInt16 v) {
 
 class ProgressTest : public ::testing::Test {
  protected:
-  void SetUp() override { Startshell(); }
+  void SetUp() override {
+    drive::Reset();
+    Initbase();
+  }
   void TearDown() override {
     Closeprogressbox();
     Updatemeter(-1, "");

@@ -96,6 +96,24 @@ void Allocateresultarrays() {
 }
 
 void Initmeasure() {
+  MaxMeasLong = 2048;
+  Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(2) | Measurementbit(3) | Measurementbit(5);
+  Updatefitellipse();
+  FieldWidth = 8;
+  Precx = 2;
+  Precz = 2;
+  ShowHeadings = true;
+  Majorlabel = "Majr";
+  Minorlabel = "Minr";
+  User1label = "Usr1";
+  User2label = "Usr2";
+  User3label = "Usr3";
+  User4label = "Usr4";
+  User5label = "Unit";
+  User6label = "Comm";
+  User7label = "Usr7";
+  User8label = "Usr8";
+  User9label = "Usr9";
   Undolastmeasurementproc = Undolastmeasurement;
   Copyresultstobufferproc = Copyresultstobuffer;
   Inittextbuffer();
