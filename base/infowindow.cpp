@@ -13,22 +13,15 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
+#include "measure/readouts.h"
 #include "measure/results.h"
+#include "measure/units.h"
 #include "measure/resultstext.h"
 #include "platform/events/events.h"
 #include "plots/histogram.h"
 
 namespace {
 
-double roundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-
-void drawText(const Str255& s) { DrawText(s.view().data(), 0, SInt16(s.length())); }
-void drawBold(const Str255& s) {
-  TextFace(bold);
-  drawText(s);
-  TextFace(normal);
-}
-void drawReal(double v, SInt16 width, SInt16 decimals) { drawText(Realtostring(v, width, decimals)); }
 
 // Units as the read-outs spell them.
 Str255 displayUnit(const Str11& u) {
@@ -36,23 +29,6 @@ Str255 displayUnit(const Str11& u) {
   if (u.view() == "meter") return "meters";
   if (u.view() == "mile") return "miles";
   return Str255(u);
-}
-
-const char* unitAbbreviation(SInt32 code) {
-  switch (code) {
-    case 0: return "nm";
-    case 1: return "\xB5m";
-    case 2: return "mm";
-    case 3: return "cm";
-    case 4: return "m";
-    case 5: return "km";
-    case 6: return "in";
-    case 7: return "ft";
-    case 8: return "mi";
-    case 9: return "";
-    case 11: return "\x81";
-    default: return "?";
-  }
 }
 
 class Lines {
@@ -87,7 +63,7 @@ double Integrateddensitybackground(bool smooth) {
       h[255] = t[255];
     }
   const SInt32 lo = std::clamp<SInt32>(Results.Minvalue, 0, 255);
-  const SInt32 hi = std::min<SInt32>(SInt32(roundAway(Results.Meanvalue)), 254);
+  const SInt32 hi = std::min<SInt32>(SInt32(std::round(Results.Meanvalue)), 254);
   SInt64 best = 0;
   SInt32 level = -1;
   for (SInt32 i = lo; i <= hi; ++i)
@@ -133,94 +109,94 @@ void Showinfo() {
     const SInt32 pixels = Pixelcount[i];
     if (ShowCount) {
       line.next();
-      drawBold("Count ");
-      drawText("# ");
-      drawReal(m, 4, 0);
+      Drawbstring("Count ");
+      Drawgpcstr("# ");
+      Drawreal(m, 4, 0);
     }
     if (Measured(0)) {
       line.next();
-      drawBold("Area: ");
+      Drawbstring("Area: ");
       if (calibrated) {
         const double a = Marea[i];
         const SInt16 d = a < 1 ? 4 : a < 10 ? 3 : a < 100 ? 2 : a < 1000 ? 1 : 0;
-        drawReal(a, W, d);
-        drawText(Str255(" sq ") + displayUnit(p->XYUnit) + "  ");
+        Drawreal(a, W, d);
+        Drawgpcstr(Str255(" sq ") + displayUnit(p->XYUnit) + "  ");
       } else {
-        drawText(Numtogpcstr(pixels) + " sq pix");
+        Drawgpcstr(Numtogpcstr(pixels) + " sq pix");
       }
     }
     if (Measured(1)) {
       line.next();
-      drawBold("Mean: ");
-      drawReal(Mean[i], W, Precz);
-      if (p && p->DensityFunction == 10) drawText(Str255("   (") + Numtogpcstr(SInt32(roundAway(Mean[i] / 2.56))) + "%)");
-      else drawText(valueUnit);
+      Drawbstring("Mean: ");
+      Drawreal(Mean[i], W, Precz);
+      if (p && p->DensityFunction == 10) Drawgpcstr(Str255("   (") + Numtogpcstr(SInt32(std::round(Mean[i] / 2.56))) + "%)");
+      else Drawgpcstr(valueUnit);
     }
     if (Measured(2) && pixels >= 2) {
       line.next();
-      drawBold("StDv: ");
-      drawReal(Sd[i], W, Precz);
-      drawText(valueUnit);
+      Drawbstring("StDv: ");
+      Drawreal(Sd[i], W, Precz);
+      Drawgpcstr(valueUnit);
     }
     if (Measured(10) && pixels >= 2) {
       line.next();
-      drawBold(" Min: ");
-      drawReal(Mmin[i], W, Precz);
-      drawText(valueUnit);
+      Drawbstring(" Min: ");
+      Drawreal(Mmin[i], W, Precz);
+      Drawgpcstr(valueUnit);
       line.next();
-      drawBold(" Max: ");
-      drawReal(Mmax[i], W, Precz);
-      drawText(valueUnit);
+      Drawbstring(" Max: ");
+      Drawreal(Mmax[i], W, Precz);
+      Drawgpcstr(valueUnit);
     }
     if (Measured(3) || Npoints >= 1) {
       line.next();
-      drawBold("   X: ");
-      drawReal(Xcenter[i], W, Precx);
-      drawText(unit);
+      Drawbstring("   X: ");
+      Drawreal(Xcenter[i], W, Precx);
+      Drawgpcstr(unit);
       line.next();
-      drawBold("   Y: ");
-      drawReal(Ycenter[i], W, Precx);
-      drawText(unit);
+      Drawbstring("   Y: ");
+      Drawreal(Ycenter[i], W, Precx);
+      Drawgpcstr(unit);
     }
     if (Measured(4)) {
       line.next();
-      drawBold("Mode: ");
-      drawReal(Mode[i], W, Precz);
+      Drawbstring("Mode: ");
+      Drawreal(Mode[i], W, Precz);
     }
     if (Measured(5) || Nlengths >= 1) {
       line.next();
-      drawBold(" Len: ");
-      drawReal(Perimlen[i], W, Precx);
-      drawText(unit);
+      Drawbstring(" Len: ");
+      Drawreal(Perimlen[i], W, Precx);
+      Drawgpcstr(unit);
     }
     if (Measured(6)) {
       line.next();
-      drawBold(Majorlabel + ": ");
-      drawReal(Majoraxis[i], W, Precx);
-      drawText(unit);
+      Drawbstring(Majorlabel + ": ");
+      Drawreal(Majoraxis[i], W, Precx);
+      Drawgpcstr(unit);
     }
     if (Measured(7)) {
       line.next();
-      drawBold(Minorlabel + ": ");
-      drawReal(Minoraxis[i], W, Precx);
-      drawText(unit);
+      Drawbstring(Minorlabel + ": ");
+      Drawreal(Minoraxis[i], W, Precx);
+      Drawgpcstr(unit);
     }
     if (Measured(8) || Nangles >= 1) {
       line.next();
-      drawBold("Angl: ");
-      drawReal(Orientation[i], W, 1);
-      drawText("\xA1");
+      Drawbstring("Angl: ");
+      Drawreal(Orientation[i], W, 1);
+      Drawgpcstr("\xA1");
     }
     double iden = 0, bklv = 0;
     if (Measured(9)) {
       bklv = Integrateddensitybackground(!Optionkeydown());
       iden = (Mean[i] - bklv) * Marea[i];
       line.next();
-      drawBold("IDen: ");
-      drawReal(iden, W, Precz);
+      Drawbstring("IDen: ");
+      Drawreal(iden, W, Precz);
       line.next();
-      drawBold("BkLv: ");
-      drawReal(bklv, W, Precz);
+      Drawbstring("BkLv: ");
+      Drawreal(bklv, W, Precz);
     }
     Integrateddensity[i] = single(iden);
     Idbackground[i] = single(bklv);
@@ -229,82 +205,82 @@ void Showinfo() {
       const char* labels[] = {" xBB: ", " yBB: ", " wBB: ", " hBB: "};
       for (int k = 0; k < 4; ++k) {
         line.next();
-        drawBold(labels[k]);
-        drawReal((*box[k])[i], W, 0);
+        Drawbstring(labels[k]);
+        Drawreal((*box[k])[i], W, 0);
       }
     }
     if (Measured(12)) {
       line.next();
-      drawBold(User1label + ": ");
-      drawReal(User1[i], W, Precz);
+      Drawbstring(User1label + ": ");
+      Drawreal(User1[i], W, Precz);
     }
     if (Measured(13)) {
       line.next();
-      drawBold(User2label + ": ");
-      drawReal(User2[i], W, Precz);
+      Drawbstring(User2label + ": ");
+      Drawreal(User2[i], W, Precz);
     }
     if (Measured(14)) {
       single L = Belowslice, H = Aboveslice;
       if (Invertingcalibrationfunction()) std::swap(L, H);
       if (Doingkestrahistogram) {
         line.next();
-        drawBold("  Low: ");
-        drawReal(L, 4, 1);
-        drawText(" %  ");
+        Drawbstring("  Low: ");
+        Drawreal(L, 4, 1);
+        Drawgpcstr(" %  ");
         line.next();
         line.next();
-        drawBold("       ");
-        drawReal(User3[i], 4, 1);
-        drawText(" %  ");
+        Drawbstring("       ");
+        Drawreal(User3[i], 4, 1);
+        Drawgpcstr(" %  ");
         line.next();
         line.next();
-        drawBold(" High: ");
-        drawReal(H, 4, 1);
-        drawText(" %  ");
+        Drawbstring(" High: ");
+        Drawreal(H, 4, 1);
+        Drawgpcstr(" %  ");
         line.next();
         line.next();
         line.next();
-        drawText("Press 'i' to calculate the");
+        Drawgpcstr("Press 'i' to calculate the");
         line.next();
-        drawText("inclination using these limits");
+        Drawgpcstr("inclination using these limits");
       } else {
         line.next();
-        drawBold(User3label + ": ");
-        drawReal(User3[i], W, Precz);
-        if (User3label.view().find('%') != std::string_view::npos) drawText(" %  ");
+        Drawbstring(User3label + ": ");
+        Drawreal(User3[i], W, Precz);
+        if (User3label.view().find('%') != std::string_view::npos) Drawgpcstr(" %  ");
         if (User3label.view().find("Ph%") != std::string_view::npos) {
           line.next();
-          drawBold(" Lo%: ");
-          drawReal(L, W, Precz);
-          drawText(" %  ");
+          Drawbstring(" Lo%: ");
+          Drawreal(L, W, Precz);
+          Drawgpcstr(" %  ");
           line.next();
-          drawBold(" Hi%: ");
-          drawReal(H, W, Precz);
-          drawText(" %  ");
+          Drawbstring(" Hi%: ");
+          Drawreal(H, W, Precz);
+          Drawgpcstr(" %  ");
         }
       }
     }
     if (Measured(15)) {
       line.next();
-      drawBold(User4label + ": ");
-      drawReal(User4[i], W, Precz);
-      if (User4label.view().find('%') != std::string_view::npos) drawText(" %  ");
+      Drawbstring(User4label + ": ");
+      Drawreal(User4[i], W, Precz);
+      if (User4label.view().find('%') != std::string_view::npos) Drawgpcstr(" %  ");
     }
     const double u5 = User5[i];
-    const double n = roundAway(u5 + 1000000.0);
+    const double n = std::round(u5 + 1000000.0);
     Tempint = SInt16(std::clamp<double>(n, -32768, 32767));
     User5isunit = std::fabs(1000000.0 + u5 - Tempint) < 0.01;
     if (User5isunit) User5label = "Unit";
     if (Measured(16)) {
       line.next();
-      drawBold(User5label + ": ");
-      if (User5isunit) drawText(unitAbbreviation(Tempint));
-      else drawReal(u5, W, Precz);
+      Drawbstring(User5label + ": ");
+      if (User5isunit) Drawgpcstr(Unitabbreviation(Tempint));
+      else Drawreal(u5, W, Precz);
     }
     if (Measured(17)) {
       line.next();
-      drawBold(User6label + ": ");
-      drawText(User6[i]);
+      Drawbstring(User6label + ": ");
+      Drawgpcstr(User6[i]);
     }
   }
   QDFlushPortBuffer(GetWindowPort(Infowindow), nullptr);

@@ -147,7 +147,9 @@ TEST_F(MeasureTest, KnownShapesGiveTheirAreasCentresAndOutlines) {
     EXPECT_EQ(Pixelcount[m], SInt32(area));
     EXPECT_NEAR(Mean[m], c.want.mean, 1e-4);
     EXPECT_NEAR(Sd[m], 0.0, 1e-6);
-    if (c.want.perimeter >= 0) EXPECT_NEAR(Perimlen[m], c.want.perimeter, 1e-3);
+    if (c.want.perimeter >= 0) {
+      EXPECT_NEAR(Perimlen[m], c.want.perimeter, 1e-3);
+    }
     EXPECT_NEAR(Xcenter[m], c.want.x, 1e-4);
     EXPECT_NEAR(Ycenter[m], c.want.y, 1e-4);
     if (c.want.major >= 0) {

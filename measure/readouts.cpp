@@ -21,8 +21,6 @@ namespace {
 
 constexpr double kPi = 3.1415926535898;
 
-void drawText(const Str255& s) { DrawText(s.view().data(), 0, SInt16(s.length())); }
-
 SInt16 lineBase(int k) { return SInt16(Infovstart + (k - 1) * Vlocspacing); }
 
 // Draws into the Info window and gives the port back, whatever it was.
@@ -62,12 +60,12 @@ void drawValueLine3(SInt32 v) {
   MoveTo(Zvalueloc, lineBase(3));
   if (p->DensityFunction == 10 && Currenttool != 17) {
     Drawreal(v, Infowidth, 0);
-    drawText("  ");
+    Drawgpcstr("  ");
   } else if (Currenttool == 17) {
     Drawrgb(SInt16(v));
-    drawText("  (");
+    Drawgpcstr("  (");
     Drawreal(v, 3, 0);
-    drawText(")  ");
+    Drawgpcstr(")  ");
   } else {
     Drawreal(Cvalue[std::clamp<SInt32>(v, 0, 255)], Infowidth, Precz);
     Drawunitandvalue(p->ZUnit, v);
@@ -76,41 +74,41 @@ void drawValueLine3(SInt32 v) {
 
 }  // namespace
 
-void Drawreal(double value, SInt16 width, SInt16 decimals) { drawText(Realtostring(value, width, decimals)); }
+void Drawreal(double value, SInt16 width, SInt16 decimals) { Drawgpcstr(Realtostring(value, width, decimals)); }
 
 void Drawjreal(SInt16 right, SInt16 baseline, double value, SInt16 decimals) {
   if (std::fabs(value) >= 1000) decimals = 0;
   const Str255 s = Realtostring(value, 1, decimals);
   MoveTo(SInt16(right - 2 - TextWidth(s.view().data(), 0, SInt16(s.length()))), baseline);
-  drawText(s);
+  Drawgpcstr(s);
 }
 
-void Drawlong(SInt32 n) { drawText(Numtogpcstr(n)); }
+void Drawlong(SInt32 n) { Drawgpcstr(Numtogpcstr(n)); }
 
 void Drawbstring(const Str255& s) {
   TextFace(bold);
-  drawText(s);
+  Drawgpcstr(s);
   TextFace(normal);
 }
 
 void Drawunitandvalue(const Str255& unit, double raw) {
-  drawText(unitTrailer(unit));
-  drawText(" (");
+  Drawgpcstr(unitTrailer(unit));
+  Drawgpcstr(" (");
   Drawreal(raw, 3, 0);
-  drawText(")  ");
+  Drawgpcstr(")  ");
 }
 
 static void drawDimension(double v, SInt16 decimals, double scale) {
   const PicInfo* p = Info;
   if (p->SpatiallyCalibrated && scale != 0) {
     Drawreal(v / scale, Infowidth, Precx);
-    drawText(unitTrailer(p->XYUnit));
-    drawText(" (");
+    Drawgpcstr(unitTrailer(p->XYUnit));
+    Drawgpcstr(" (");
     Drawreal(v, 3, decimals);
-    drawText(")  ");
+    Drawgpcstr(")  ");
   } else {
     Drawreal(v, Infowidth, decimals);
-    drawText("  ");
+    Drawgpcstr("  ");
   }
 }
 
@@ -150,7 +148,7 @@ void Drawlabels(const Str31& x, const Str31& y, const Str31& z) {
   EraseRect(&r);
   auto at = [](int k, const Str255& s) {
     MoveTo(Infohstart, lineBase(k));
-    drawText(s);
+    Drawgpcstr(s);
   };
   at(1, Xlabel);
   at(2, Ylabel);
@@ -174,10 +172,10 @@ void Show2values(SInt32 x, SInt32 y) {
   if (!port) return;
   MoveTo(Xvalueloc, lineBase(1));
   Drawreal(x, Infowidth, 0);
-  drawText(" ");
+  Drawgpcstr(" ");
   MoveTo(Yvalueloc, lineBase(2));
   Drawreal(y, Infowidth, 0);
-  drawText(" ");
+  Drawgpcstr(" ");
 }
 
 void Show1value(double raw, double calibrated) {
@@ -186,13 +184,13 @@ void Show1value(double raw, double calibrated) {
   MoveTo(Xvalueloc, lineBase(1));
   if (calibrated != kNoCalibratedValue) {
     Drawreal(calibrated, Infowidth, Precx);
-    drawText("  (");
+    Drawgpcstr("  (");
     Drawreal(raw, 3, 0);
-    drawText(")  ");
+    Drawgpcstr(")  ");
   } else {
     Drawreal(raw, Infowidth, Precx);
   }
-  drawText("  ");
+  Drawgpcstr("  ");
 }
 
 void Show1zvalue(double raw, double calibrated) {
@@ -205,7 +203,7 @@ void Show1zvalue(double raw, double calibrated) {
   } else {
     Drawreal(raw, Infowidth, Precz);
   }
-  drawText("  ");
+  Drawgpcstr("  ");
 }
 
 void Show3values(SInt32 x, SInt32 y, SInt32 v) {
@@ -233,7 +231,7 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
   const SInt32 fx = std::abs(x) - p->ImageWidth / 2;
   MoveTo(Xvalueloc, lineBase(1));
   Drawreal(fx, Infowidth, 0);
-  drawText("         ");
+  Drawgpcstr("         ");
   SInt32 fy = 0;
   if (y != 0 || v != 0) {
     MoveTo(SInt16(Xvalueloc + 55), lineBase(1));
@@ -248,7 +246,7 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
     Drawbstring("Log:");
     const double lo = p->PowerSpectrumValues[0], hi = p->PowerSpectrumValues[1];
     Drawreal((lo + (v - 1) / 253.0 * (hi - lo)) * 0.5 / std::log(10.0), 7, 2);
-    drawText("  ");
+    Drawgpcstr("  ");
   } else {
     MoveTo(SInt16(Xvalueloc + 55), lineBase(1));
     Drawbstring("         ");
@@ -264,13 +262,13 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
   const Str255 unit = p->XYUnit.view() == "pixel" || !p->SpatiallyCalibrated ? Str255("pix") : Str255(p->XYUnit);
   MoveTo(Zvalueloc, lineBase(3));
   Drawreal(f, Infowidth, Precx);
-  drawText(Str255(" per ") + unit + "  ");
+  Drawgpcstr(Str255(" per ") + unit + "  ");
   MoveTo(Zvalueloc, lineBase(4));
   Drawreal(f != 0 ? 1.0 / f : 0.0, Infowidth, SInt16(std::max(0, 5 - Precx)));
-  drawText(Str255(" ") + unit + "    ");
+  Drawgpcstr(Str255(" ") + unit + "    ");
   if (std::abs(y) > 0) {
     Drawreal(Getangle(fx, fy), Infowidth, 1);
-    drawText("\xA1  ");
+    Drawgpcstr("\xA1  ");
   }
 }
 
@@ -294,14 +292,14 @@ void Showlatlongcoords(SInt32 x, SInt32 y, SInt32 v, bool hemispheres) {
   }
   const SInt16 d = ppd > 1000 ? 4 : ppd > 100 ? 3 : ppd > 10 ? 2 : 1;
   MoveTo(Xvalueloc, lineBase(1));
-  drawText(hemispheres ? (lng >= 0 && lng <= 180 ? " E" : " W") : "  ");
+  Drawgpcstr(hemispheres ? (lng >= 0 && lng <= 180 ? " E" : " W") : "  ");
   Drawreal(lng, SInt16(d + 5), d);
-  drawText("\xA1 ");
+  Drawgpcstr("\xA1 ");
   Drawxdimension(std::abs(x), 0);
   MoveTo(Yvalueloc, lineBase(2));
-  drawText(hemispheres ? (lat >= 0 ? " N" : " S") : "  ");
+  Drawgpcstr(hemispheres ? (lat >= 0 ? " N" : " S") : "  ");
   Drawreal(lat, SInt16(d + 5), d);
-  drawText("\xA1 ");
+  Drawgpcstr("\xA1 ");
   Drawydimension(std::abs(y), 0);
   if (v >= 0) drawValueLine3(v);
 }
@@ -320,7 +318,7 @@ void Showdxdy(double dx, double dy) {
     Drawunitandvalue(p->XYUnit, std::round(std::hypot(dx, dy)));
   } else {
     Drawreal(std::hypot(dx, dy), Infowidth, 0);
-    drawText("  ");
+    Drawgpcstr("  ");
   }
 }
 
@@ -330,7 +328,7 @@ void Drawrgb(SInt16 index) {
   char buf[16];
   for (UInt16 part : {c.red, c.green, c.blue}) {
     std::snprintf(buf, sizeof buf, " %03u", unsigned(part >> 8));
-    drawText(buf);
+    Drawgpcstr(buf);
   }
 }
 

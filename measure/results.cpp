@@ -45,8 +45,6 @@ struct Lastfit {
   double a = 0, b = 0, theta = 0;
 } fit;
 
-double roundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-
 size_t row(SInt32 m) { return size_t(m); }
 
 template <typename F>
@@ -219,8 +217,8 @@ void Getellipseparam(double& major, double& minor, double& angle, double& xcente
   xcenter = roi.left + xm;
   ycenter = roi.top + ym / r;
   fit.rect = roi;
-  fit.xc = SInt32(roundAway(xcenter));
-  fit.yc = SInt32(roundAway(ycenter));
+  fit.xc = SInt32(std::round(xcenter));
+  fit.yc = SInt32(std::round(ycenter));
   fit.a = a;
   fit.b = b;
   fit.theta = theta;
@@ -245,8 +243,8 @@ void Drawellipse() {
   std::vector<SInt32> L(size_t(N) + 1), R(size_t(N) + 1);
   for (SInt32 y = 0; y <= N; ++y) {
     const double q = std::sqrt(std::max(0.0, double(y) * y * den / (g * g) + 1.0 / g));
-    L[size_t(y)] = SInt32(roundAway(-(h / g) * y - q));
-    R[size_t(y)] = SInt32(roundAway(-(h / g) * y + q));
+    L[size_t(y)] = SInt32(std::round(-(h / g) * y - q));
+    R[size_t(y)] = SInt32(std::round(-(h / g) * y + q));
   }
   // At screen row y the right edge is -L(y) and the left edge -R(y); rows
   // above the centre mirror them.

@@ -21,6 +21,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "measure/results.h"
+#include "measure/units.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
 #include "shell/init.h"
@@ -46,25 +47,6 @@ bool reserve(SInt32 extra) {
 }
 
 SInt16 userPrecision() { return std::max(Precx, Precz); }
-
-double roundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-
-const char* unitAbbreviation(SInt32 code) {
-  switch (code) {
-    case 0: return "nm";
-    case 1: return "\xB5m";
-    case 2: return "mm";
-    case 3: return "cm";
-    case 4: return "m";
-    case 5: return "km";
-    case 6: return "in";
-    case 7: return "ft";
-    case 8: return "mi";
-    case 9: return "";
-    case 11: return "\x81";
-    default: return "?";
-  }
-}
 
 bool showsCentre() { return Measured(3) || Npoints > 0; }
 bool showsLength() { return Measured(5) || Nlengths > 0; }
@@ -117,12 +99,12 @@ std::vector<Column> columns() {
   if (Measured(14)) c.push_back({User3label, w, [](SInt32 i, SInt16 fw) { Putreal(User3[size_t(i)], fw, userPrecision()); }});
   if (Measured(15))
     c.push_back({User4label, w, [](SInt32 i, SInt16 fw) {
-                   if (User4label.view() == "Label#") Putlong(SInt32(roundAway(User4[size_t(i)])), fw);
+                   if (User4label.view() == "Label#") Putlong(SInt32(std::round(User4[size_t(i)])), fw);
                    else Putreal(User4[size_t(i)], fw, userPrecision());
                  }});
   if (Measured(16))
     c.push_back({User5label, w, [](SInt32 i, SInt16 fw) {
-                   if (User5isunit) Putstring(Padded(Str255("[ ") + unitAbbreviation(unitCode) + " ]", fw));
+                   if (User5isunit) Putstring(Padded(Str255("[ ") + Unitabbreviation(unitCode) + " ]", fw));
                    else Putreal(User5[size_t(i)], fw, userPrecision());
                  }});
   if (Measured(17))
@@ -248,11 +230,11 @@ void Copyresultstobuffer(SInt32 first, SInt32 last, bool headings) {
   }
   if (first >= 1 && size_t(first) < User5.size()) {
     const double v = User5[size_t(first)];
-    const double r = roundAway(v);
+    const double r = std::round(v);
     User5isunit = std::fabs(v - r) < 0.0001 && r > -1000001.0 && r < -999900.0;
     if (User5isunit) {
       User5label = "Unit";
-      unitCode = SInt16(roundAway(v + 1000000.0));
+      unitCode = SInt16(std::round(v + 1000000.0));
     }
   }
   const std::vector<Column> cols = columns();

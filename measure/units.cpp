@@ -78,6 +78,23 @@ void Getxunits(SInt32 code) {
     }
 }
 
+const char* Unitabbreviation(SInt32 code) {
+  switch (code) {
+    case 0: return "nm";
+    case 1: return "\xB5m";
+    case 2: return "mm";
+    case 3: return "cm";
+    case 4: return "m";
+    case 5: return "km";
+    case 6: return "in";
+    case 7: return "ft";
+    case 8: return "mi";
+    case 9: return "";
+    case 11: return "\x81";
+    default: return "?";
+  }
+}
+
 void Removexyscale() {
   PicInfo* p = Info;
   p->SpatiallyCalibrated = false;

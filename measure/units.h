@@ -30,6 +30,9 @@ void Getunitskind(SInt32& code, double& factor);
 // The units per centimetre of a unit text (what Getunitskind would say of it).
 double Unitfactor(const Str255& unit);
 void Getxunits(SInt32 code);
+// The short form of a unit code in the results and the Info window ("?" for
+// codes of no known unit, nothing for pixels).
+const char* Unitabbreviation(SInt32 code);
 void Setscale();
 void Removexyscale();
 void Checkunitchars();
