@@ -31,12 +31,7 @@ namespace {
 constexpr double kPi = 3.1415926535898;
 constexpr double kHalfPi = 1.5707963267949;
 
-// The moment sums of the ellipse fit, 64-bit so that a large selection's
-// centroid stays exact.
-struct Momentsums {
-  SInt64 n = 0, sx = 0, sy = 0;
-  double sxx = 0, syy = 0, sxy = 0;
-} sums;
+Momentsums sums;
 
 // The last fit, kept for Drawellipse.
 struct Lastfit {
@@ -140,39 +135,47 @@ void Clearresults(SInt32 n) {
   Pixelcount[row(n)] = 0;
 }
 
-void Resetsums() { sums = Momentsums{}; }
-
-void Addspansums(SInt32 y, SInt32 i0, SInt32 i1) {
+void Momentsums::add(SInt32 y, SInt32 i0, SInt32 i1) {
   if (i1 <= i0) return;
   const SInt64 c = i1 - i0;
-  // Sum of i and of i squared over [i0, i1).
+  // Sums of i and of i squared over [i0, i1).
   auto s1 = [](SInt64 k) { return k * (k - 1) / 2; };
-  auto s2 = [](SInt64 k) { return double(k - 1) * double(k) * double(2 * k - 1) / 6.0; };
-  const SInt64 sx = s1(i1) - s1(i0);
-  sums.n += c;
-  sums.sx += sx;
-  sums.sxx += s2(i1) - s2(i0);
-  sums.sy += SInt64(y) * c;
-  sums.sxy += double(y) * double(sx);
-  sums.syy += double(y) * double(y) * double(c);
+  auto s2 = [](SInt64 k) { return (k - 1) * k * (2 * k - 1) / 6; };
+  const SInt64 s = s1(i1) - s1(i0);
+  n += c;
+  sx += s;
+  sxx += s2(i1) - s2(i0);
+  sy += SInt64(y) * c;
+  sxy += SInt64(y) * s;
+  syy += SInt64(y) * y * c;
 }
+
+void Momentsums::add(const Momentsums& o) {
+  n += o.n;
+  sx += o.sx;
+  sy += o.sy;
+  sxx += o.sxx;
+  syy += o.syy;
+  sxy += o.sxy;
+  pixelterm += o.pixelterm;
+}
+
+void Resetsums() { sums = Momentsums{}; }
+void Addspansums(SInt32 y, SInt32 i0, SInt32 i1) { sums.add(y, i0, i1); }
+void Addmomentsums(const Momentsums& part) { sums.add(part); }
 
 void Computesums(SInt16 y, SInt16 width, const UInt8* line) {
   if (!line) return;
-  SInt64 c = 0, sx = 0;
-  double sxx = 0;
-  for (SInt32 i = 0; i < width; ++i)
-    if (line[i] == 255) {
-      ++c;
-      sx += i;
-      sxx += double(i) * i;
+  for (SInt32 i = 0; i < width;) {
+    if (line[i] != 255) {
+      ++i;
+      continue;
     }
-  sums.n += c;
-  sums.sx += sx;
-  sums.sxx += sxx;
-  sums.sy += SInt64(y) * c;
-  sums.sxy += double(y) * double(sx);
-  sums.syy += double(y) * double(y) * double(c);
+    SInt32 j = i;
+    while (j < width && line[j] == 255) ++j;
+    sums.add(y, i, j);
+    i = j;
+  }
 }
 
 void Getellipseparam(double& major, double& minor, double& angle, double& xcenter, double& ycenter) {
@@ -180,13 +183,13 @@ void Getellipseparam(double& major, double& minor, double& angle, double& xcente
   const PicInfo* p = Info;
   const double r = p->PixelAspectRatio > 0 ? p->PixelAspectRatio : 1.0;
   const double n = double(sums.n);
-  const double d = n * 0.08333333;
-  sums.sxx += d;
-  sums.syy += d;
+  // The second moment of a unit pixel joins the sums, so a second fit needs fresh ones.
+  sums.pixelterm += n * 0.08333333;
+  const double sxx = double(sums.sxx) + sums.pixelterm, syy = double(sums.syy) + sums.pixelterm;
   const double xm = double(sums.sx) / n, ym = r * double(sums.sy) / n;
-  const double mxx = sums.sxx / n - xm * xm;
-  const double myy = r * r * sums.syy / n - ym * ym;
-  const double mxy = r * sums.sxy / n - xm * ym;
+  const double mxx = sxx / n - xm * xm;
+  const double myy = r * r * syy / n - ym * ym;
+  const double mxy = r * double(sums.sxy) / n - xm * ym;
   double z = 4.0 * std::fabs(mxx * myy - mxy * mxy);
   if (z < 1e-6) z = 1e-6;
   double A = myy / z, B = mxy / z, C = mxx / z;

@@ -88,7 +88,18 @@ void Computeresults();
 bool Incrementcounter();
 void Clearresults(SInt32 n);
 void Updatefitellipse();
+// The moment sums of the ellipse fit over the selection's pixels (x and y
+// counted from its rectangle's left and top). Integers, so that they are
+// exact for any image and the same whatever order rows are added in.
+struct Momentsums {
+  SInt64 n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  double pixelterm = 0;  // the unit pixel's own second moment, once fitted
+  // The pixels [i0, i1) of row y.
+  void add(SInt32 y, SInt32 i0, SInt32 i1);
+  void add(const Momentsums& other);
+};
 void Resetsums();
+void Addmomentsums(const Momentsums& part);
 void Computesums(SInt16 y, SInt16 width, const UInt8* line);
 // The same sums for the pixels [i0, i1) of row y of the selection rectangle.
 void Addspansums(SInt32 y, SInt32 i0, SInt32 i1);
