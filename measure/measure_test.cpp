@@ -59,6 +59,7 @@ class MeasureTest : public ::testing::Test {
     Allocatearrays();
     Resetmodifierkeys();
     const Rect r = MakeRect(40, 0, 40 + Rheight, Rwidth);
+    if (Infowindow) DisposeWindow(Infowindow);  // start-up's, off screen
     Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
     Mcount = 0;
     Nlengths = Npoints = Nangles = 0;

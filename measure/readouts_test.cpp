@@ -19,6 +19,7 @@ class ReadoutTest : public ::testing::Test {
     Startshell();
     Resetimagestate();
     const Rect r = MakeRect(600, 900, 600 + Rheight, 900 + Rwidth);
+    if (Infowindow) DisposeWindow(Infowindow);  // start-up's, off screen
     Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
     Xlabel = Ylabel = Zlabel = "";
   }
