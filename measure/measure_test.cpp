@@ -414,6 +414,28 @@ TEST_F(MeasureTest, ResultsWindowShowsCopiesAndSavesTheTable) {
   std::remove(path.c_str());
 }
 
+TEST_F(MeasureTest, ResultsWindowScrollsByLinesFromItsArrows) {
+  Mcount = 60;
+  for (SInt32 m = 1; m <= Mcount; ++m) fillRow(m);
+  choose(kAnalyzeMenuID, 3);
+  ASSERT_NE(Vscrollbar, nullptr);
+  EXPECT_EQ(GetControlMaximum(Vscrollbar), (**Listte).nLines - Vlistpagesize);
+  EXPECT_GT(GetControlMaximum(Vscrollbar), 0);
+  Rect bar;
+  GetControlBounds(Vscrollbar, &bar);
+  SetPort(GetWindowPort(Resultswindow));
+  Point arrow = MakePoint(SInt16(bar.bottom - 6), SInt16((bar.left + bar.right) / 2));
+  LocalToGlobal(&arrow);
+  const SInt16 top = (**Listte).destRect.top;
+  drive::Move(arrow.h, arrow.v);
+  drive::Press();
+  drive::Release();
+  Domousedowninresults(arrow);
+  EXPECT_EQ(GetControlValue(Vscrollbar), 1);
+  EXPECT_EQ((**Listte).destRect.top, top - (**Listte).lineHeight);
+  Mcount = 0;
+}
+
 // ---------------------------------------------------------------- calibration and read-outs
 
 TEST_F(MeasureTest, DensityFunctionsGiveTheirTables) {
