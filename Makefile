@@ -4,9 +4,13 @@
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev xvfb xauth
 
-JOBS ?= $(shell nproc)
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: run test bench deps clean
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ ?=
+
+.PHONY: run test bench fuzz deps clean
 
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -22,6 +26,27 @@ bench: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS)
 	for b in build/release/bench_*; do $$b; done
+
+# Every fuzz target (or only FUZZ=name) for FUZZ_SECONDS each; the corpora grow in
+# build/fuzz/corpus, and crashing inputs land in build/fuzz/artifacts.
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	@home=$(CURDIR)/build/fuzz/home; mkdir -p $$home/config $$home/data $$home/Desktop; \
+	status=0; \
+	for t in build/fuzz/fuzz_*; do \
+	  name=$${t##*/fuzz_}; \
+	  if [ -n "$(FUZZ)" ] && [ "$(FUZZ)" != "$$name" ]; then continue; fi; \
+	  mkdir -p build/fuzz/corpus/$$name build/fuzz/artifacts/$$name; \
+	  echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  seeds=; [ -d fuzz/regressions/$$name ] && seeds=fuzz/regressions/$$name; \
+	  ORVANE_HEADLESS=1 HOME=$$home XDG_CONFIG_HOME=$$home/config XDG_DATA_HOME=$$home/data \
+	    XDG_DESKTOP_DIR=$$home/Desktop ASAN_OPTIONS=detect_leaks=0 \
+	    $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=build/fuzz/artifacts/$$name/ build/fuzz/corpus/$$name $$seeds || status=1; \
+	done; exit $$status
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
