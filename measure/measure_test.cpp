@@ -21,7 +21,11 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
+#include "base/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/menus/menu_internal.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/scrap/scrap.h"
@@ -50,6 +54,8 @@ std::string scrapText() {
   GetScrapFlavorData(scrap, kScrapFlavorTypeText, &n, s.data());
   return s;
 }
+
+std::string bufferText() { return std::string(Textbufp, size_t(Textbufsize)); }
 
 class MeasureTest : public ::testing::Test {
  protected:
@@ -230,6 +236,51 @@ TEST_F(MeasureTest, SetScaleCancelLeavesAnUncalibratedImageInPixels) {
   EXPECT_DOUBLE_EQ(p->XScale, 1.0);
 }
 
+// Choosing a unit in the pop-up converts the scale when the known distance stays sensible.
+TEST_F(MeasureTest, SetScaleUnitChoiceKeepsWhatTheScaleMeans) {
+  struct Case {
+    SInt16 item;  // of the unit pop-up: code + 1
+    double scale;
+    const char* unit;
+  } cases[] = {{2, 50000, "\xB5m"}, {9, 50, "mile"}};
+  for (const Case& c : cases) {
+    PicInfo* p = image(std::vector<std::string>(8, std::string(120, '+')));
+    p->SpatiallyCalibrated = true;
+    p->XYUnit = "nm";
+    p->XScale = p->YScale = 50;
+    p->RoiType = kRoiStraightLine;
+    p->LineX1 = 5;
+    p->LineY1 = 4;
+    p->LineX2 = 105;
+    p->LineY2 = 4;
+    p->RoiRect = MakeRect(4, 5, 5, 105);
+    Makeregion();
+    p->RoiShowing = true;
+    // In the dialog: press on the pop-up, drag to the unit, release; then OK.
+    RegisterScriptVerb("pickunit", [item = c.item](const ScriptVerbCall&) -> std::string {
+      DialogPtr d = dlg::FrontDialog();
+      if (!d) return "no dialog";
+      // Just right of the pop-up's title: over the menu once it opens.
+      Point from = dlg::ItemCentreGlobal(d, kScaleUnitPopup);
+      from.h = SInt16(from.h - 90);
+      const SInt16 current = Getpopupmenuitem(d, kScaleUnitPopup);
+      const Point to = MakePoint(SInt16(from.v + (item - current) * menus::ItemHeight()), from.h);
+      std::vector<ScriptAction> actions;
+      AppendDrag(actions, from, to, 4, 0);
+      drive::Headless().queue(actions);
+      dialogdrive::ClickItem(1);
+      return "";
+    });
+    drive::Script("pickunit\n");
+    choose(kAnalyzeMenuID, 9);
+    UnregisterScriptVerb("pickunit");
+    EXPECT_EQ(p->XYUnit.view(), c.unit);
+    EXPECT_NEAR(p->XScale, c.scale, 1e-6);
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(MeasureTest, ModeTiesKeepTheLowerValueAndOnePixelHasNoSpread) {
   PicInfo* p = image({"++##", "...."});
   select(p, kRoiRectangle, MakeRect(0, 0, 1, 4));
@@ -329,9 +380,62 @@ TEST_F(MeasureTest, OptionMeasureAsksForTheRowsLabel) {
   EXPECT_TRUE(Measured(17));
 }
 
-// ---------------------------------------------------------------- the text
+TEST_F(MeasureTest, ThresholdAndSliceGivePercentagesAndYCanCountUpwards) {
+  PicInfo* p = image({"##..", "##..", "....", "...."});
+  // A thresholded image: the whole image, 25 % at or above the level.
+  p->Thresholding = true;
+  p->LutStart = 128;
+  choose(kAnalyzeMenuID, 1);
+  ASSERT_EQ(Mcount, 1);
+  EXPECT_FLOAT_EQ(User3[1], 25);
+  EXPECT_FLOAT_EQ(User4[1], 75);
+  EXPECT_EQ(User3label.view(), " B %");
+  EXPECT_TRUE(Measured(14) && Measured(15));
+  p->Thresholding = false;
+  // A density slice over 200..255 of a selection: the share inside it.
+  DensitySlicing = true;
+  Slicestart = 200;
+  Sliceend = 255;
+  select(p, kRoiRectangle, MakeRect(0, 0, 2, 4));
+  choose(kAnalyzeMenuID, 1);
+  DensitySlicing = false;
+  ASSERT_EQ(Mcount, 2);
+  EXPECT_FLOAT_EQ(User3[2], 50);
+  EXPECT_EQ(User3label.view(), " Ph%");
+  // Y counted from the bottom: the centre of the top rows is at H - y - 1.
+  InvertYCoordinates = true;
+  Measurements |= Measurementbit(11);
+  select(p, kRoiRectangle, MakeRect(0, 0, 2, 2));
+  choose(kAnalyzeMenuID, 1);
+  InvertYCoordinates = false;
+  EXPECT_FLOAT_EQ(Ycenter[3], 4 - 1 - 1);
+  EXPECT_FLOAT_EQ(Ybboxloc[3], 3);
+}
 
-std::string bufferText() { return std::string(Textbufp, size_t(Textbufsize)); }
+TEST_F(MeasureTest, CommentHeadsTheTableAndAStraightLineAddsTheLength) {
+  PicInfo* p = image(std::vector<std::string>(10, std::string(10, '+')));
+  Measurements = Measurementbit(0);
+  Commentstr = "run 4";
+  p->RoiType = kRoiStraightLine;
+  p->LineX1 = 1;
+  p->LineY1 = 1;
+  p->LineX2 = 7;
+  p->LineY2 = 9;
+  p->RoiRect = MakeRect(1, 1, 9, 7);
+  Makeregion();
+  p->RoiShowing = true;
+  choose(kAnalyzeMenuID, 1);
+  ASSERT_EQ(Mcount, 1);
+  EXPECT_EQ(Nlengths, 1);
+  EXPECT_NEAR(Perimlen[1], 10, 1e-4);
+  EXPECT_NEAR(Orientation[1], 360 - std::atan2(8, 6) * 180 / kPi, 1e-3);
+  Copyresultstobuffer(1, 1, true);
+  const std::string text = bufferText();
+  EXPECT_EQ(text.substr(0, 7), "run 4\r\r");
+  EXPECT_NE(text.find("     Len\r\r"), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------- the text
 
 void fillRow(SInt32 m) {
   Marea[size_t(m)] = 200;

@@ -1,24 +1,24 @@
 # Dialogs of calibration and measurement.
 
 # Set Scale. Items 3-8 are the fields the command reads; labels follow them.
-resource 'DLOG' 10 { bounds 0 0 232 360  items 10  title "Set Scale"  position alertPositionMainScreen }
+resource 'DLOG' 10 { bounds 0 0 232 380  items 10  title "Set Scale"  position alertPositionMainScreen }
 resource 'DITL' 10 {
-  button   196 270 216 340 "OK"
-  button   196 180 216 250 "Cancel"
-  edit      16 200  32 340 ""
-  edit      44 200  60 340 ""
-  edit      72 200  88 340 ""
-  control  100 20 120 340 230
-  edit     132 200 148 340 ""
-  edit     160 200 176 340 ""
-  static    16  20  32 190 "Measured distance (pixels):" disabled
-  static    44  20  60 190 "Known distance:" disabled
-  static    72  20  88 190 "Aspect ratio:" disabled
-  static   132  20 148 190 "Pixels per unit:" disabled
-  static   160  20 176 190 "Unit name:" disabled
+  button   196 290 216 360 "OK"
+  button   196 200 216 270 "Cancel"
+  edit      16 220  32 360 ""
+  edit      44 220  60 360 ""
+  edit      72 220  88 360 ""
+  control  100  20 120 360 230
+  edit     132 220 148 360 ""
+  edit     160 220 176 360 ""
+  static    16  20  32 212 "Measured distance (pixels):" disabled
+  static    44  20  60 212 "Known distance:" disabled
+  static    72  20  88 212 "Aspect ratio:" disabled
+  static   132  20 148 212 "Pixels per unit:" disabled
+  static   160  20 176 212 "Unit name:" disabled
 }
 # The pop-up's minimum names its menu: item n is the unit of code n - 1.
-resource 'CNTL' 230 { bounds 0 0 20 320  proc 1008  min 230  max 80  title "Unit:" }
+resource 'CNTL' 230 { bounds 0 0 20 340  proc 1008  min 230  max 80  title "Unit:" }
 resource 'MENU' 230 {
   title "Scale Units"
   item "nm"
