@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -279,6 +280,50 @@ TEST_F(MeasureTest, SetScaleUnitChoiceKeepsWhatTheScaleMeans) {
     EXPECT_TRUE(p->SpatiallyCalibrated);
     Closeallimagesquietly();
   }
+}
+
+TEST_F(MeasureTest, SetScaleWithOptionRemovesTheScale) {
+  PicInfo* p = image({"....", "...."});
+  p->SpatiallyCalibrated = true;
+  p->XYUnit = "mm";
+  p->XScale = p->YScale = 8;
+  OptionKeyWasDown = true;
+  choose(kAnalyzeMenuID, 9);
+  EXPECT_FALSE(OptionKeyWasDown);
+  EXPECT_FALSE(p->SpatiallyCalibrated);
+  EXPECT_TRUE(p->XYUnit.empty());
+  EXPECT_EQ(p->XScale, 1);
+  EXPECT_FLOAT_EQ(p->ScanSizeX, 4);
+}
+
+// The fitted ellipse is drawn only over the selection it was fitted to.
+TEST_F(MeasureTest, FittedEllipseIsDrawnForItsOwnSelection) {
+  PicInfo* p = image({"..........", "..######..", "..######..", "..######..", ".........."});
+  ASSERT_TRUE(Oktotrace(false));
+  bool edge = false;
+  ASSERT_TRUE(Traceoutline(2, 1, 'U', edge));
+  choose(kAnalyzeMenuID, 1);
+  ASSERT_GT(Majoraxis[1], Minoraxis[1]);
+  EXPECT_NEAR(Orientation[1], 0, 1e-4);
+  auto drawnPixels = [&] {
+    for (SInt32 y = 0; y < 5; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, 0, 10);
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    SetGWorld(p->OffscreenPort, nullptr);
+    PmForeColor(255);
+    Drawellipse();
+    SetGWorld(port, device);
+    int n = 0;
+    for (SInt32 y = 0; y < 5; ++y)
+      for (SInt32 x = 0; x < 10; ++x) n += p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] != 0;
+    return n;
+  };
+  const int drawn = drawnPixels();
+  EXPECT_GT(drawn, 8);
+  EXPECT_EQ(p->PixelBase[ptrdiff_t(2) * p->RowBytes + 4], 0);  // the outline, not the inside
+  p->RoiRect = MakeRect(0, 0, 5, 10);
+  EXPECT_EQ(drawnPixels(), 0);
 }
 
 TEST_F(MeasureTest, ModeTiesKeepTheLowerValueAndOnePixelHasNoSpread) {
