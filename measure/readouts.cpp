@@ -13,9 +13,11 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/selections.h"
+#include "display/stackinfo.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "plots/histogram.h"
 
 namespace {
 
@@ -332,10 +334,56 @@ void Drawrgb(SInt16 index) {
   }
 }
 
+void Showhistogramvalues(SInt32 level) {
+  Infoport port;
+  if (!port) return;
+  level = std::clamp<SInt32>(level, 0, 255);
+  const SInt32 i = Histoinvert ? 255 - level : level;
+  MoveTo(Xvalueloc, lineBase(1));
+  if (Histofit == 10) {
+    Drawreal(level, Infowidth, 0);
+  } else {
+    Drawreal(Histovalue[i], Infowidth, Histoprecz);
+    Drawgpcstr(" ");
+    if (Info->ZUnit.length() <= 2) Drawgpcstr(Histozunit);
+    Drawgpcstr(" (");
+    Drawreal(i, 3, 0);
+    Drawgpcstr(")");
+  }
+  Drawgpcstr(" ");
+  MoveTo(Yvalueloc, lineBase(2));
+  Drawreal(Histogram[i], Infowidth, 0);
+  Drawgpcstr(" ");
+}
+
+void Showastrospecvalues(SInt32 x) {
+  Infoport port;
+  if (!port) return;
+  const PicInfo* p = Info;
+  MoveTo(Xvalueloc, lineBase(1));
+  Drawreal(p->XScale != 0 ? (p->ImageWidth * 1.3333333333333333 + x) / p->XScale : 0, Infowidth, Precx);
+  Drawgpcstr(Str255(" ") + p->XYUnit + " (");
+  Drawreal(x, 3, 0);
+  Drawgpcstr(")  ");
+}
+
 void Trackinforeadout(Point where) {
   if (!Infowindow) return;
   WindowPtr w = nullptr;
-  if (FindWindow(where, &w) != inContent || !w || GetWindowKind(w) != kImageWindowKind) return;
+  if (FindWindow(where, &w) != inContent || !w) return;
+  if (GetWindowKind(w) == kHistogramWindowKind) {
+    // The histogram's levels run across its content, one column each.
+    GrafPtr savedPort;
+    GetPort(&savedPort);
+    SetPort(GetWindowPort(w));
+    Point local = where;
+    GlobalToLocal(&local);
+    SetPort(savedPort);
+    Drawlabels("Level:", "Count:", "");
+    Showhistogramvalues(local.h);
+    return;
+  }
+  if (GetWindowKind(w) != kImageWindowKind) return;
   PicInfo* p = Getinfoforwin(w);
   if (!p || !p->PixelBase) return;
   PicInfo* saved = Info;
@@ -353,8 +401,12 @@ void Trackinforeadout(Point where) {
   if (p->isFFT) {
     Drawlabels("  X:", "  Y:", "Frq:");
     Showfftvalues(x, y, v);
+  } else if (p->ImageClass == 30) {
+    Drawlabels(" WL:", "", "");
+    Showastrospecvalues(x);
   } else if (p->isGradient) {
-    Drawlabels("  X:", "  Y:", "Grd:");
+    const bool first = !p->StackInfo || p->StackInfo->CurrentSlice == 1;
+    Drawlabels("  X:", "  Y:", first ? "Grd:" : "Dir:");
     Show3values(x, y, v);
   } else if (p->LatLongValid) {
     Drawlabels("Lng:", "Lat:", "Val:");

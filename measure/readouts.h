@@ -35,6 +35,10 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v);
 void Showlatlongcoords(SInt32 x, SInt32 y, SInt32 v, bool hemispheres);
 void Showdxdy(double dx, double dy);
 void Drawrgb(SInt16 index);
+// The level (0-255) under the cursor in the histogram window: its value and count.
+void Showhistogramvalues(SInt32 level);
+// The wavelength at column x of an astronomical spectrum.
+void Showastrospecvalues(SInt32 x);
 
 // The read-out for the mouse at `where` (global): labels and values of the
 // image under it. Called by the main loop's idle pass.

@@ -9,6 +9,7 @@
 #include "measure/calibration.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
+#include "plots/histogram.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -72,6 +73,21 @@ TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
   Trackinforeadout(MakePoint(SInt16(content.top + 10), SInt16(content.left + 20)));
   EXPECT_EQ(Zlabel.view(), "Frq:");
   EXPECT_EQ(Precx, 3);
+}
+
+TEST_F(ReadoutTest, TheHistogramWindowShowsLevelAndCount) {
+  const Rect r = MakeRect(100, 400, 228, 656);
+  WindowPtr w = NewCWindow(nullptr, &r, Str255("Histogram"), true, documentProc, reinterpret_cast<WindowPtr>(-1), true, 0);
+  SetWindowKind(w, kHistogramWindowKind);
+  Histogram[30] = 1234;
+  Trackinforeadout(MakePoint(150, SInt16(400 + 30)));
+  EXPECT_EQ(Xlabel.view(), "Level:");
+  EXPECT_EQ(Ylabel.view(), "Count:");
+  const std::vector<UInt32> at30 = infoPixels();
+  Trackinforeadout(MakePoint(150, SInt16(400 + 31)));
+  EXPECT_NE(infoPixels(), at30);
+  DisposeWindow(w);
+  Histogram[30] = 0;
 }
 
 TEST_F(ReadoutTest, OneValueWithoutCalibrationShowsOnlyTheRawValue) {
