@@ -25,6 +25,7 @@
 #include "base/dialogs.h"
 #include "platform/dialogs/dialogs_internal.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/events/events.h"
 #include "platform/frontend/script.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/frontend/testing/driver.h"
@@ -32,6 +33,7 @@
 #include "platform/scrap/scrap.h"
 #include "plots/histogram.h"
 #include "shell/dispatch.h"
+#include "shell/shell.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
@@ -582,6 +584,33 @@ TEST_F(MeasureTest, ResultsWindowScrollsByLinesFromItsArrows) {
   Domousedowninresults(arrow);
   EXPECT_EQ(GetControlValue(Vscrollbar), 1);
   EXPECT_EQ((**Listte).destRect.top, top - (**Listte).lineHeight);
+  Mcount = 0;
+}
+
+TEST_F(MeasureTest, GrowingTheResultsWindowKeepsItsBarsAtTheEdges) {
+  Mcount = 30;
+  for (SInt32 m = 1; m <= Mcount; ++m) fillRow(m);
+  choose(kAnalyzeMenuID, 3);
+  ASSERT_NE(Resultswindow, nullptr);
+  Rect content;
+  GetWindowBounds(Resultswindow, kWindowContentRgn, &content);
+  const SInt16 pageBefore = Vlistpagesize;
+  // Drag the grow box 60 pixels down and 40 to the left.
+  const Point grow = MakePoint(SInt16(content.bottom - 3), SInt16(content.right - 3));
+  drive::Drag(grow.h, grow.v, SInt16(grow.h - 40), SInt16(grow.v + 60), 5);
+  EventRecord press;
+  bool pressed = false;  // taken as the event loop takes it
+  for (int k = 0; k < 10 && !pressed; ++k) pressed = GetNextEvent(mDownMask, &press);
+  ASSERT_TRUE(pressed);
+  Dogrow(Resultswindow, press.where);
+  EXPECT_EQ(Resultswidth, content.right - content.left - 40);
+  EXPECT_EQ(Resultsheight, content.bottom - content.top + 60);
+  Rect bar;
+  GetControlBounds(Vscrollbar, &bar);
+  EXPECT_EQ(bar.right, Resultswidth + 1);
+  EXPECT_EQ(bar.bottom, Resultsheight - 14);
+  EXPECT_GT(Vlistpagesize, pageBefore);
+  EXPECT_EQ((**Listte).viewRect.bottom, Resultsheight - 24);
   Mcount = 0;
 }
 

@@ -415,6 +415,33 @@ void Updateresultswindow() {
   SetPort(saved);
 }
 
+void Resizeresultswindow() {
+  if (!Resultswindow) return;
+  Rect port;
+  GetWindowPortBounds(Resultswindow, &port);
+  Resultswidth = SInt16(port.right - port.left);
+  Resultsheight = SInt16(port.bottom - port.top);
+  if (Vscrollbar) {
+    MoveControl(Vscrollbar, SInt16(Resultswidth - 15), -1);
+    SizeControl(Vscrollbar, 16, SInt16(Resultsheight - 13));
+  }
+  if (Hscrollbar) {
+    MoveControl(Hscrollbar, -1, SInt16(Resultsheight - 15));
+    SizeControl(Hscrollbar, SInt16(Resultswidth - 13), 16);
+  }
+  if (Listte) {
+    TERec& te = **Listte;
+    const SInt16 dh = SInt16(te.destRect.left - te.viewRect.left), dv = SInt16(te.destRect.top - te.viewRect.top);
+    te.viewRect = Rect{port.top, SInt16(port.left + 4), SInt16(port.bottom - 24), SInt16(port.right - 18)};
+    te.destRect = te.viewRect;
+    OffsetRect(&te.destRect, dh, dv);
+    TECalText(Listte);
+  }
+  Updateresultsscrollbars();
+  Scrollresultstext();
+  InvalWindowRect(Resultswindow, &port);
+}
+
 void Domousedowninresults(Point where) {
   if (!Resultswindow) return;
   SelectWindow(Resultswindow);

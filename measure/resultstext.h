@@ -58,6 +58,8 @@ void Scrollresultstext();
 void Updateresultsscrollbars();
 // Empties the window's text (reset, or the last row deleted).
 void Clearresultswindow();
+// After the window was resized: the scroll bars and the text follow its size.
+void Resizeresultswindow();
 // Asks for a text file and writes the table into it (Save and Save As with
 // the Results window in front).
 void Saveresultsas();

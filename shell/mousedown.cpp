@@ -164,6 +164,7 @@ void Dogrow(WindowPtr w, Point where) {
     Growtextwindow(size);
   } else {
     SizeWindow(w, width, height, true);
+    if (w == Resultswindow) Resizeresultswindow();
     if (p) {
       p->wRect = Rect{0, 0, height, width};
       // The shown part keeps its top left; it shrinks or grows with the window.
