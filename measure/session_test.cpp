@@ -94,7 +94,7 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   got << in.rdbuf();
   const std::string text = got.str();
   EXPECT_EQ(text.substr(0, 13), "   # \t    Are");
-  EXPECT_NE(text.find("\r   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.50\t   20.00\r"), std::string::npos)
+  EXPECT_NE(text.find("\r   1.\t   25.00\t   50.50\t    0.00\t    8.50\t    7.50\t   20.00\r"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\r   2.\t"), std::string::npos);
   EXPECT_FALSE(UnsavedResults);

@@ -229,7 +229,6 @@ void Setscale() {
     p->ScanStepX = single(1.0 / p->XScale);
     p->ScanStepY = single(1.0 / p->YScale);
     Pixpera = single(p->XScale);
-    Changedisplayprecision();
   }
 }
 
