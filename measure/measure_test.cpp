@@ -414,6 +414,45 @@ TEST_F(MeasureTest, UndoDeleteRedoAndResetWorkOnTheTable) {
   EXPECT_FALSE(UnsavedResults);
 }
 
+TEST_F(MeasureTest, DeletingAStandardsRowShiftsTheStandards) {
+  PicInfo* p = image({"+#.", "+#."});
+  for (SInt16 x = 0; x < 3; ++x) {
+    select(p, kRoiRectangle, MakeRect(0, x, 2, SInt16(x + 1)));
+    choose(kAnalyzeMenuID, 1);
+  }
+  Nstandards = 3;
+  EXPECT_EQ(Umean[2], 255);
+  dialogdrive::TypeInItem(3, "2");
+  dialogdrive::ClickItem(1);
+  choose(kAnalyzeMenuID, 13);
+  EXPECT_EQ(Mcount, 2);
+  EXPECT_EQ(Nstandards, 2);
+  EXPECT_EQ(Umean[2], 0);
+  Nstandards = 0;
+}
+
+// The mask-row form of the moment sums adds what the span form adds.
+TEST_F(MeasureTest, MaskRowsAndSpansGiveTheSameMoments) {
+  PicInfo* p = image({"......", ".##.#.", "..###.", "......"});
+  const UInt8 rows[2][6] = {{0, 255, 255, 0, 255, 0}, {0, 0, 255, 255, 255, 0}};
+  select(p, kRoiRectangle, MakeRect(1, 0, 3, 6));
+  Resetsums();
+  for (SInt16 y = 0; y < 2; ++y) Computesums(y, 6, rows[y]);
+  double a1 = 0, b1 = 0, t1 = 0, x1 = 0, y1 = 0;
+  Getellipseparam(a1, b1, t1, x1, y1);
+  Resetsums();
+  Addspansums(0, 1, 3);
+  Addspansums(0, 4, 5);
+  Addspansums(1, 2, 5);
+  double a2 = 0, b2 = 0, t2 = 0, x2 = 0, y2 = 0;
+  Getellipseparam(a2, b2, t2, x2, y2);
+  EXPECT_DOUBLE_EQ(a1, a2);
+  EXPECT_DOUBLE_EQ(b1, b2);
+  EXPECT_DOUBLE_EQ(t1, t2);
+  EXPECT_DOUBLE_EQ(x1, 16.0 / 6);  // (1 + 2 + 4 + 2 + 3 + 4) / 6
+  EXPECT_DOUBLE_EQ(y1, 1 + 0.5);
+}
+
 TEST_F(MeasureTest, OptionMeasureAsksForTheRowsLabel) {
   PicInfo* p = image({"++", "++"});
   select(p, kRoiRectangle, MakeRect(0, 0, 2, 2));
