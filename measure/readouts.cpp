@@ -23,6 +23,16 @@ namespace {
 
 constexpr double kPi = 3.1415926535898;
 
+// What the image read-out last showed: the idle pass comes many times a
+// second, and only a change is drawn.
+struct Shown {
+  PicInfo* image = nullptr;
+  SInt32 x = 0, y = 0, v = 0, tool = 0;
+  double value = 0, xscale = 0, yscale = 0;
+  bool operator==(const Shown&) const = default;
+};
+Shown lastShown;
+
 SInt16 lineBase(int k) { return SInt16(Infovstart + (k - 1) * Vlocspacing); }
 
 // Draws into the Info window and gives the port back, whatever it was.
@@ -122,6 +132,9 @@ void Clearinfowindow() {
   if (!port) return;
   const Rect r = MakeRect(0, 0, Rheight, Rwidth);
   EraseRect(&r);
+  // Nothing is shown any more: the next read-out draws its labels and values again.
+  Xlabel = Ylabel = Zlabel = "";
+  lastShown = Shown{};
 }
 
 void Tidyupinfowindow() {
@@ -129,6 +142,7 @@ void Tidyupinfowindow() {
   if (!port) return;
   const Rect r = MakeRect(2 * Vlocspacing, 0, Rheight, Rwidth);
   EraseRect(&r);
+  lastShown = Shown{};
 }
 
 void Drawlabels(const Str31& x, const Str31& y, const Str31& z) {
@@ -381,6 +395,7 @@ void Trackinforeadout(Point where) {
     SetPort(savedPort);
     Drawlabels("Level:", "Count:", "");
     Showhistogramvalues(local.h);
+    lastShown = Shown{};
     return;
   }
   if (GetWindowKind(w) != kImageWindowKind) return;
@@ -398,6 +413,12 @@ void Trackinforeadout(Point where) {
   const SInt32 x = local.h, y = local.v;
   const bool inside = x >= 0 && y >= 0 && x < p->ImageWidth && y < p->ImageHeight;
   const SInt32 v = inside ? Mygetpixel(x, y) : -1;
+  const Shown now{p, x, y, v, Currenttool, v >= 0 ? Cvalue[v] : 0.0, p->XScale, p->YScale};
+  if (now == lastShown) {
+    Info = saved;
+    return;
+  }
+  lastShown = now;
   if (p->isFFT) {
     Drawlabels("  X:", "  Y:", "Frq:");
     Showfftvalues(x, y, v);

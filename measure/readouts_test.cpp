@@ -65,6 +65,11 @@ TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
   Trackinforeadout(MakePoint(SInt16(content.top + 10), SInt16(content.left + 20)));
   EXPECT_EQ(Zlabel.view(), "Val:");
   const std::vector<UInt32> first = infoPixels();
+  // Cleared (as Show Results clears it), the same place is shown again.
+  Clearinfowindow();
+  EXPECT_NE(infoPixels(), first);
+  Trackinforeadout(MakePoint(SInt16(content.top + 10), SInt16(content.left + 20)));
+  EXPECT_EQ(infoPixels(), first);
   Trackinforeadout(MakePoint(SInt16(content.top + 11), SInt16(content.left + 20)));
   EXPECT_NE(infoPixels(), first);  // another row, another read-out
   // An FFT image shows frequencies; uncalibrated it asks for 3 decimals.
