@@ -50,13 +50,6 @@ class Lines {
 
 }  // namespace
 
-void Makeinfowindow(SInt16 left, SInt16 top) {
-  if (Infowindow) return;
-  const Rect r{top, SInt16(left + 5000), SInt16(top + Rheight), SInt16(left + Rwidth + 5000)};
-  Infowindow = NewWindow(nullptr, &r, Str255("Info"), false, floatProc, nullptr, false, 0);
-  if (Infowindow) SetWindowKind(Infowindow, kInfoWindowKind);
-}
-
 double Integrateddensitybackground(bool smooth) {
   SInt64 h[256], t[256];
   for (int i = 0; i < 256; ++i) h[i] = SInt64(Histogram[i]) * 10;

@@ -19,11 +19,6 @@ inline single Belowslice = 0.0f;
 inline single Aboveslice = 0.0f;
 inline SInt16 Tempint = 0;
 
-constexpr SInt16 kInfoWindowKind = 94;
-// Makes the Info window, invisible and far to the right of where it belongs,
-// until start-up moves it into place at (left, top).
-void Makeinfowindow(SInt16 left, SInt16 top);
-
 // Draws the read-outs of row Mcount of the results, one line for each chosen
 // measurement, or the message in Infomessage; completes the row's integrated
 // density and background, and tells whether user column 5 holds a unit.

@@ -72,8 +72,7 @@ bool Systemclipboardchanged() {
 
 void Findwhattocopy() {
   Whattocopy = 0;
-  // The floating palettes and the Info window are never what is copied.
-  WindowPtr w = FrontNonFloatingWindow();
+  WindowPtr w = FrontWindow();
   if (!w) return;
   SInt16 kind = GetWindowKind(w);
   if (Currenttool == 17 && kind != kTextWindowKind) {

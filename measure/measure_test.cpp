@@ -588,6 +588,7 @@ TEST_F(MeasureTest, ResultsWindowShowsCopiesAndSavesTheTable) {
   const std::string shown = windowText();
   EXPECT_NE(shown.find("   2.\t   64.00\t  100.00"), std::string::npos) << shown;
   // Copy with the Results window in front: tab-separated text on the clipboard.
+  HideWindow(Infowindow);  // the floating window would be in front of it
   SelectWindow(Resultswindow);
   choose(kEditMenuID, 5);
   EXPECT_EQ(scrapText(), shown);

@@ -72,6 +72,7 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
       "screenshot " + home() + "session-info.png\n"
       "menu Analyze > Show Results\n"
       "screenshot " + home() + "session-results.png\n"
+      "menu Edit > Copy Measurements\n"
       "menu File > Save As...\n"
       "file " + saved + "\n"
       "quit\n");
@@ -98,6 +99,10 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
       << text;
   EXPECT_NE(text.find("\r   2.\t"), std::string::npos);
   EXPECT_FALSE(UnsavedResults);
+  // The copy put the same text on the clipboard.
+  EXPECT_EQ(drive::Headless().clipboardText().substr(0, 13), "   # \t    Are");
+  EXPECT_NE(drive::Headless().clipboardText().find("\n   1.\t   25.00\t   50.50"), std::string::npos)
+      << drive::Headless().clipboardText();
   std::remove(saved.c_str());
   Mcount = 0;
 }

@@ -173,7 +173,6 @@ void Init() {
   Screenwidth = SInt16(screen.right - screen.left);
   Screenheight = SInt16(screen.bottom - screen.top);
   Resetsyswindows();
-  Makeinfowindow(Rleft, Rtop);
 }
 
 void Doquit() {
