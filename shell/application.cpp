@@ -151,6 +151,7 @@ void Init() {
   Initbase();
   Setupfolders();
   Initnoinfo();
+  Initmeasure();
   Setupoffscreendevices();
   Finished = false;
   PreLoad = true;
