@@ -14,6 +14,9 @@
 #include "display/titles.h"
 #include "display/tools.h"
 #include "display/undo.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
@@ -58,6 +61,8 @@ void Doupdate(WindowPtr w) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
     Showinfo();
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
   }
   EndUpdate(w);
 }
@@ -160,6 +165,7 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
+      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
     }
     Blinkinsertionpoint();
