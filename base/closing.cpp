@@ -1,5 +1,6 @@
 #include "base/closing.h"
 
+#include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 
@@ -89,6 +90,7 @@ SInt16 closeImage(WindowPtr w) {
     Loadlut(NoInfo->CTable);
     if ((NoInfo->LutMode == 3 || NoInfo->LutMode == 5) && Drawmapproc) Drawmapproc();
     if (Infowindow) SelectWindow(Infowindow);
+    Drawlabels("", "", "");
   }
   Picleft = Picbaseleft;
   Pictop = Picbasetop;
@@ -180,6 +182,7 @@ SInt16 Closeawindow(WindowPtr w) {
       if (w == Histowindow) {
         DisposeWindow(w);
         Histowindow = nullptr;
+        ContinuousHistogram = false;
       }
       return kCloseGoOn;
     case 90: case 95: case 103: case 105: case 106: case 111:
@@ -221,6 +224,7 @@ void Graphicsactivatewindow() {
   Isinsertionpoint = false;
   Whattoundo = 0;
   UndoFromClip = false;
+  Drawlabels("", "", "");
   Mousestate = 0;
   Roiupdatetime = 0;
   PicInfo* p = Info;

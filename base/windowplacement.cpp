@@ -13,6 +13,7 @@
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/titles.h"
+#include "measure/units.h"
 #include "shell/init.h"
 #include "text/textwindows.h"
 
@@ -105,6 +106,7 @@ void Movebackonscreen(SInt16 left, SInt16 top) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->Wptr) return;
   MoveWindow(p->Wptr, left, top, true);
+  Checkunits();
   p->InitialLeft = left;
   p->InitialTop = top;
   Updatewindowsmenuitem();

@@ -20,6 +20,9 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "display/undo.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
+#include "base/numbers.h"
 #include "plots/drawobject.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -150,6 +153,25 @@ void setPortOfImage() {
   if (Info != NoInfo && Info->Wptr) SetPort(GetWindowPort(Info->Wptr));
 }
 
+// The Info window's read-out of the band between its two ends (window points).
+void showBand(SInt16 kind, Point a, Point b) {
+  const PicInfo* p = Info;
+  Point ia = a, ib = b;
+  Screentooffscreen(ia);
+  Screentooffscreen(ib);
+  const SInt32 dx = ib.h - ia.h, dy = ib.v - ia.v;
+  if (kind == kBandLine) {
+    Showdxdy(std::abs(dx), std::abs(dy));
+  } else if (FFTandSKD) {
+    Drawlabels(kind == kBandOval ? "Rad:" : "Siz:", "    ", "Frq:");
+    Showfftvalues(ib.h, 0, 0);
+  } else if (p->LatLongValid) {
+    Showlatlongcoords(dx, dy, -1, false);
+  } else {
+    Show3values(dx, dy, -1);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- rubber band
@@ -160,6 +182,9 @@ void Doobject(SInt16 kind, Point start) {
   GrafPtr savePort;
   GetPort(&savePort);
   setPortOfImage();
+  if (kind == kBandLine) Drawlabels(" dX:", " dY:", "Len:");
+  else if (p->LatLongValid) Drawlabels("dLg:", "dLt:", "");
+  else Drawlabels(" Wd:", " Ht:", "");
   PenNormal();
   PenSize(1, 1);
   PenMode(patXor);
@@ -181,6 +206,7 @@ void Doobject(SInt16 kind, Point start) {
     drawBand(kind, a, b);
     QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
     if (G4) Wait(1);
+    showBand(kind, a, b);
     drawBand(kind, a, b);
     Patindex = SInt16((Patindex + 1) % 8);
     Suppressbeachball();
@@ -426,6 +452,24 @@ void Dotext(Point where) {
   Textstart = where;
   Insertionpoint = where;
   Textstr = Str255();
+  if (OptionKeyWasDown) {
+    // Labels the measurements from the last one backwards.
+    auto at = [](const std::vector<single>& column, double& v) {
+      if (Mcount2 < 0 || size_t(Mcount2) >= column.size()) return false;
+      v = column[size_t(Mcount2)];
+      return true;
+    };
+    double value = 0;
+    bool have = false;
+    if (Previoustool == kLineSelectTool && Nlengths > 0) have = at(Perimlen, value);
+    else if (Previoustool == kAngleTool && Nangles > 0) have = at(Orientation, value);
+    else if (Mcount > 0 && Measured(0)) have = at(Marea, value);
+    else if (Mcount > 0 && Measured(1)) have = at(Mean, value);
+    if (have) {
+      Drawtextstring(Realtostring(value, 1, Precx), where, TextJust);
+      Mcount2 = std::max<SInt32>(Mcount2 - 1, 0);
+    }
+  }
   Whattoundo = 1;
 }
 

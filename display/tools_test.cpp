@@ -13,6 +13,9 @@
 #include "display/undo.h"
 #include "base/prompts.h"
 #include "base/closing.h"
+#include "base/infowindow.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
 #include "shell/dispatch.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
@@ -267,6 +270,43 @@ TEST_F(Tools, SprayCanSetsDotsWithinItsRadius) {
   EXPECT_EQ(Whattoundo, 1);
 }
 
+// The labels as the Info window shows them in the middle of a drag.
+TEST(RubberBand, LabelsTheInfoWindowWhileDragging) {
+  Startprogram();
+  // The Info window, as the floating windows will give it.
+  const Rect ir = MakeRect(600, 900, 600 + Rheight, 900 + Rwidth);
+  if (Infowindow) DisposeWindow(Infowindow);
+  Infowindow = NewCWindow(nullptr, &ir, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_TRUE(Newpicwindow("band", 200, 150));
+  Rect r;
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+  std::string seen;
+  RegisterScriptVerb("labels", [&](const ScriptVerbCall&) {
+    seen += Xlabel.str() + "|" + Ylabel.str() + "|" + Zlabel.str() + ";";
+    return std::string();
+  });
+  auto dragNoting = [&](SInt16 tool) {
+    Choosetool(tool);
+    drive::Move(SInt16(r.left + 10), SInt16(r.top + 10));
+    drive::Press();
+    drive::Move(SInt16(r.left + 30), SInt16(r.top + 30));
+    ScriptAction note;
+    note.kind = ScriptAction::Verb;
+    note.verb = "labels";
+    drive::Headless().queue(note);
+    drive::Move(SInt16(r.left + 40), SInt16(r.top + 50));
+    drive::Release();
+    Play();
+  };
+  dragNoting(kLineDrawTool);
+  dragNoting(kRectTool);
+  UnregisterScriptVerb("labels");
+  EXPECT_EQ(seen, " dX:| dY:|Len:; Wd:| Ht:|;");
+  Stopprogram();
+  DisposeWindow(Infowindow);
+  Infowindow = nullptr;
+}
+
 TEST(Spraydots, BurstSizeFollowsTheDiameter) {
   for (auto [d, dots] : {std::pair{40, 15}, std::pair{100, 25}, std::pair{32, 15}}) {
     Startshell();
@@ -359,6 +399,34 @@ TEST_F(Tools, TextToolTypesRetypesAndStartsNewLines) {
   // Undo takes back the second line only: the first was kept at Return.
   undo();
   EXPECT_EQ(std::memcmp(afterA.data(), img->PixelBase, afterA.size()), 0);
+}
+
+TEST_F(Tools, OptionClickWithTheTextToolLabelsTheMeasurementsBackwards) {
+  Allocateresultarrays();
+  const UInt32 keepMeasurements = Measurements;
+  Measurements = Measurementbit(0);
+  Mcount = Mcount2 = 2;
+  Marea[1] = 7.0f;
+  Marea[2] = 1234.0f;
+  Precx = 0;
+  Choosetool(kTextTool);
+  drive::Click(gx(20), gy(40), optionKey);
+  play();
+  EXPECT_EQ(Textstr.str(), "1234");
+  EXPECT_EQ(Mcount2, 1);
+  EXPECT_GT(count(255), 0);
+  EXPECT_FALSE(Isinsertionpoint == false && Textstart.v != 44);
+  drive::Click(gx(20), gy(90), optionKey);
+  play();
+  EXPECT_EQ(Textstr.str(), "7");
+  EXPECT_EQ(Mcount2, 0);
+  // With nothing measured there is no label.
+  Mcount = Mcount2 = 0;
+  Textstr = "";
+  drive::Click(gx(100), gy(90), optionKey);
+  play();
+  EXPECT_EQ(Textstr.str(), "");
+  Measurements = keepMeasurements;
 }
 
 TEST_F(Tools, StampedTextKeepsJustificationAndEndsTheInsertionPoint) {

@@ -171,7 +171,6 @@ void styleChoose(SInt16 item) {
 bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 
 // ---------------------------------------------------------------- window placement and sizing
-bool hasImage(SInt16) { return Info != NoInfo && Info->Wptr; }
 bool hasImages(SInt16) { return Npics > 0; }
 void windowsShowNext(SInt16) { Shownextimage(); }
 void windowsCascade(SInt16) { Cascadeimages(); }
