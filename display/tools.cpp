@@ -26,6 +26,7 @@
 #include "plots/drawobject.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "text/textwindows.h"
 
@@ -631,7 +632,28 @@ std::string toolVerb(const ScriptVerbCall& call) {
     size_t used = 0;
     const int n = std::stoi(call.args[0], &used);
     if (used != call.args[0].size() || n < 0 || n > kPointTool) return "no tool " + call.args[0];
-    Choosetool(SInt16(n));
+    auto* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
+    if (!fe || !Toolwindow || !IsWindowVisible(Toolwindow)) {
+      Choosetool(SInt16(n));
+      return "";
+    }
+    // A click on the tool's cell, long enough after any earlier one not to
+    // make a double click.
+    const Rect& cell = Toolrect[n];
+    Point at{SInt16((cell.top + cell.bottom) / 2), SInt16((cell.left + cell.right) / 2)};
+    GrafPtr savePort;
+    GetPort(&savePort);
+    SetPort(GetWindowPort(Toolwindow));
+    LocalToGlobal(&at);
+    SetPort(savePort);
+    ScriptAction wait, move, down, up;
+    wait.kind = ScriptAction::Wait;
+    wait.ticks = GetDblTime() + 1;
+    move.kind = ScriptAction::Move;
+    move.where = at;
+    down.kind = ScriptAction::Down;
+    up.kind = ScriptAction::Up;
+    fe->queue({wait, move, down, up});
   } catch (const std::exception&) {
     return "no tool " + call.args[0];
   }

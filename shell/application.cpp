@@ -25,6 +25,8 @@
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/toolpalette.h"
+#include "shell/tracking.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -173,6 +175,8 @@ void Init() {
   Undoprefs = UndoMax;
   Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
+  Maketoolwindow();
+  Loadcursors();
 }
 
 void Doquit() {

@@ -24,6 +24,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "shell/menubar.h"
+#include "shell/propagate.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
@@ -177,6 +178,8 @@ void windowsCascade(SInt16) { Cascadeimages(); }
 void windowsTile(SInt16) { Tileimages(); }
 bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
 void windowsOptions(SInt16) { Dowindowoptions(); }
+void optionsPropagate(SInt16 item) { Dopropagation(item); }
+bool showsSelection(SInt16) { return Info != NoInfo && Info->RoiShowing; }
 void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
 void optionsScaleToFit(SInt16) { Scaletofit(); }
 void editUnzoom(SInt16) { Unzoom(); }
@@ -228,6 +231,8 @@ const Menucommand kCommands[] = {
     {kSizesMenuID, 1, 7, windowSize, hasImage},
     {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
     {kEditMenuID, 24, 24, editUnzoom, hasImage},
+    {kPropagateMenuID, 1, 3, optionsPropagate, hasImage},
+    {kPropagateMenuID, 4, 4, optionsPropagate, showsSelection},
 };
 
 // Commands that stop live video before they run.

@@ -11,6 +11,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
+#include "display/toolpalette.h"
 #include "display/titles.h"
 #include "display/tools.h"
 #include "display/undo.h"
@@ -22,6 +23,8 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/toolpalette.h"
+#include "shell/tracking.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -61,6 +64,8 @@ void Doupdate(WindowPtr w) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
     Showinfo();
+  } else if (w == Toolwindow) {
+    Drawtools();
   } else if (w == Resultswindow) {
     Updateresultswindow();
   }
@@ -165,10 +170,10 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
-      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
     }
     Blinkinsertionpoint();
+    Trackmouse();
   }
   if (Finished) {
     Doquit();

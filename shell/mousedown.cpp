@@ -18,6 +18,7 @@
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
+#include "shell/toolpalette.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -39,7 +40,12 @@ bool checkDoubleClick() {
 }
 
 void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
-  if (w == Toolwindow || w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
+  if (w == Toolwindow) {
+    Updatetools();
+    Dotoolsclick(where);
+    return;
+  }
+  if (w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
   if (w == Captureconwin) return;
   if (w == Infowindow) {
     SelectWindow(w);

@@ -1,0 +1,205 @@
+#include "shell/toolpalette.h"
+
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/windowsizing.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/pixels.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/toolpalette.h"
+#include "display/tools.h"
+#include "display/undo.h"
+#include "measure/results.h"
+#include "measure/units.h"
+#include "shell/menubar.h"
+#include "shell/shell.h"
+#include "shell/tracking.h"
+#include "stacks/stackservices.h"
+
+namespace {
+
+bool isSelectionToolNumber(SInt16 t) {
+  return t == kRectTool || t == kOvalTool || t == kPolygonTool || t == kFreehandTool || t == kLineSelectTool;
+}
+
+bool wholeImageSelected(const PicInfo* p) {
+  return p != NoInfo && p->RoiShowing && p->RoiRect.left == 0 && p->RoiRect.top == 0 &&
+         p->RoiRect.right == p->ImageWidth && p->RoiRect.bottom == p->ImageHeight;
+}
+
+void invalCell(SInt16 tool) {
+  if (Toolwindow && tool >= Firsttool && tool <= Lasttool) InvalWindowRect(Toolwindow, &Toolrect[tool]);
+}
+
+void lineWidthClick(Point local) {
+  for (SInt16 i = 1; i <= 6; ++i) {
+    Rect r = Lines[i];
+    r.left = SInt16(r.left - 13);
+    r.right = SInt16(r.right + 2);
+    r.top = SInt16(r.top - 2 - (i == 1 ? 7 : 0));
+    r.bottom = SInt16(r.bottom + 2);
+    if (PtInRect(local, &r)) {
+      Linewidth = SInt16(Lines[i].bottom - Lines[i].top);
+      Lineindex = i;
+    }
+  }
+  EraseRect(&Checkrect);
+  Updatetools();
+  Updateroilinewidth();
+}
+
+void eraseWholeImage() {
+  PicInfo* p = Info;
+  if (p == NoInfo || p->Title.view() == "Orvane Help") return;
+  Killroi();
+  Setupundo("Eraser");
+  Whattoundo = 7;
+  if (Digitizing) Stopdigitizing();
+  Selectall(false);
+  Dooperation(3);
+}
+
+// The shortcut of a double click on the tool already chosen.
+void doubleClickTool(SInt16 tool) {
+  switch (tool) {
+    case kZoomTool: Unzoom(); break;
+    case kRectTool:
+      if (Digitizing) Stopdigitizing();
+      if (Info != NoInfo) Selectall(true);
+      break;
+    case kEraserTool: eraseWholeImage(); break;
+    case kBrushTool: Setbrushsize(); break;
+    case kLineSelectTool:
+      if (Info != NoInfo) Setscale();
+      break;
+    case kLineDrawTool: Setlinewidth(); break;
+    case kSprayTool: Setspraycansize(); break;
+    case kPickerTool:
+      if (Info == NoInfo) break;
+      if (Info->LutMode == 0) {
+        Resetgraymap();
+      } else {
+        Disabledensityslice();
+        Updatelut();
+        invalCell(Currenttool);
+        Currenttool = kLutTool;
+        Isselectiontool = false;
+        invalCell(kLutTool);
+      }
+      break;
+    default: break;  // the other tools' options come with their own commands
+  }
+}
+
+}  // namespace
+
+void Maketoolwindow() {
+  // Made once a run; a fresh window list (a new screen) needs a new one.
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
+    if (w == Toolwindow) return;
+  Inittoolpalette();
+  // Hidden and far to the right until the floating windows are placed.
+  const Rect r{Ttop, SInt16(Tleft + 5000), SInt16(Ttop + kToolWindowHeight), SInt16(Tleft + 5000 + kToolWindowWidth)};
+  Toolwindow = NewCWindow(nullptr, &r, Str255("Tools"), false, floatProc, nullptr, false, 0);
+  if (!Toolwindow) return;
+  SetWindowKind(Toolwindow, kToolWindowKind);
+  BringToFront(Toolwindow);
+}
+
+void Redrawcurrenttool() {
+  if (!Toolwindow) return;
+  invalCell(Currenttool);
+  BeginUpdate(Toolwindow);
+  Drawtools();
+  EndUpdate(Toolwindow);
+}
+
+void Updateroilinewidth() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->RoiShowing || p->RoiType != kRoiStraightLine) return;
+  double x1, y1, x2, y2;
+  Getloi(x1, y1, x2, y2);
+  p->LineX1 = x1;
+  p->LineY1 = y1;
+  p->LineX2 = x2;
+  p->LineY2 = y2;
+  Makeregion();
+  Updatepicwindow();  // a narrower band leaves none of the wider one behind
+  Roiupdatetime = 0;
+}
+
+void Chooselinekind() {
+  Redrawcurrenttool();
+  const UInt32 start = TickCount();
+  while (StillDown() && TickCount() - start < 20) {
+  }
+  if (!StillDown() || !Linetoolmenuh) return;
+  Point corner{Toolrect[kLineSelectTool].top, Toolrect[kLineSelectTool].left};
+  GrafPtr savePort;
+  GetPort(&savePort);
+  SetPort(GetWindowPort(Toolwindow));
+  LocalToGlobal(&corner);
+  SetPort(savePort);
+  InsertMenu(Linetoolmenuh, -1);
+  const SInt32 r = PopUpMenuSelect(Linetoolmenuh, corner.v, corner.h, SInt16(Loitype + 1));
+  DeleteMenu(GetMenuID(Linetoolmenuh));
+  const SInt16 item = SInt16(r & 0xFFFF);
+  if (item >= 1 && item <= 3) Loitype = SInt16(item - 1);
+  Redrawcurrenttool();
+}
+
+void Dotoolsclick(Point where) {
+  if (!Toolwindow) return;
+  GrafPtr savePort;
+  GetPort(&savePort);
+  SetPort(GetWindowPort(Toolwindow));
+  Point local = where;
+  GlobalToLocal(&local);
+  if (local.v > Startoflines) {
+    lineWidthClick(local);
+    SetPort(savePort);
+    return;
+  }
+  if (local.v < 0 || local.h < 0 || local.h >= kToolWindowWidth) {
+    SetPort(savePort);
+    return;
+  }
+  const SInt16 tool = SInt16(2 * (local.v / kToolCell) + (local.h > 21 ? 1 : 0));
+  if (tool < Firsttool || tool > Lasttool) {
+    SetPort(savePort);
+    return;
+  }
+  Previoustool = Currenttool;
+  Currenttool = tool;
+  Isselectiontool = isSelectionToolNumber(tool);
+  const SInt32 now = SInt32(TickCount());
+  const bool dbl = now - Tooltime < SInt32(GetDblTime());
+  Tooltime = now;
+  invalCell(Currenttool);
+  invalCell(Previoustool);
+  Isinsertionpoint = false;
+  if (dbl && tool == Previoustool) doubleClickTool(tool);
+  PicInfo* p = Info;
+  const bool keepsForSpectra = p != NoInfo && p->hasSPS && p->SPSloaded;
+  if (!Isselectiontool && tool != kZoomTool && tool != kScrollTool && tool != kWandTool && !keepsForSpectra) Killroi();
+  if (tool == kLineSelectTool && !dbl) Killroi();
+  if (wholeImageSelected(Info) && !isSelectionToolNumber(Currenttool)) Killroi();
+  if (tool == kRectTool || tool == kPointTool) {
+    Infomessage = "";
+    if (Mcount > 0) Showinfo();
+  }
+  Roimode = 0;
+  if (tool == kLineSelectTool) {
+    if (StillDown()) Chooselinekind();
+    if (Loitype == 0 && Linewidth != 1) {
+      Linewidth = 1;
+      Updateroilinewidth();
+      Showlinewidth();
+    }
+  }
+  SetPort(savePort);
+}

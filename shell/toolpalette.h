@@ -1,0 +1,21 @@
+// Clicks in the Tools palette: choosing a tool, the double-click shortcuts,
+// the line widths and the pop-up of the line-selection kinds.
+#pragma once
+#include "platform/types.h"
+#include "platform/windows/windows.h"
+
+constexpr SInt16 kToolWindowKind = 93;
+inline SInt32 Tooltime = 0;
+
+// Makes the hidden Tools window (placed later with the other floating
+// windows) and lays out the palette. Made once.
+void Maketoolwindow();
+// A click in the Tools window, in global coordinates.
+void Dotoolsclick(Point where);
+// Redraws the palette at once.
+void Redrawcurrenttool();
+// Held on the line-selection tool: the pop-up of straight, freehand and
+// segmented lines.
+void Chooselinekind();
+// Rebuilds a straight-line selection at the current Linewidth.
+void Updateroilinewidth();
