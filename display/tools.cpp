@@ -19,7 +19,9 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
+#include "display/titles.h"
 #include "display/undo.h"
+#include "measure/outlines.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "base/numbers.h"
@@ -589,6 +591,14 @@ void Doimageclick(Point where) {
         Whattoundo = 1;
       }
       break;
+    case kLineSelectTool: Makelineroi(where); break;
+    case kWandTool: {
+      if (Digitizing) Stopdigitizing();
+      Point q = where;
+      Screentooffscreen(q);
+      Autooutline(q);
+      break;
+    }
     case kFillTool: Dofill(where); break;
     case kTextTool: Dotext(where); break;
     case kSprayTool: Dospraycan(); break;
@@ -605,12 +615,29 @@ void Doimageclick(Point where) {
     if (p->RoiShowing) {
       if (t == kRectTool) Sessionlog("Select Rect ROI");
       else if (t == kOvalTool) Sessionlog("Select Oval ROI");
+      else if (t == kWandTool) Sessionlog("Auto Outline");
+      else if (t == kLineSelectTool && p->RoiType == kRoiStraightLine) Sessionlog("Select Line ROI");
+      else if (t == kLineSelectTool && p->RoiType == kRoiFreeLine) Sessionlog("Select Free Line ROI");
+      else if (t == kLineSelectTool && p->RoiType == kRoiSegmentedLine) Sessionlog("Select Seg Line ROI");
     } else if (t == kPencilTool || t == kEraserTool || t == kBrushTool || t == kFillTool || t == kTextTool ||
                t == kSprayTool) {
       Sessionlog("Edit");
     }
   }
   SetPort(savePort);
+}
+
+void Makelineroi(Point start) {
+  PicInfo* p = Info;
+  if (Noundo()) return;
+  Whattoundo = 0;
+  Measuring = false;
+  if (Loitype != 0) return;  // freehand and segmented lines come with their trackers
+  Doobject(kBandLine, start);
+  p->RoiType = kRoiStraightLine;
+  Makeregion();
+  p->RoiShowing = true;
+  Setupundoroi();
 }
 
 void Choosetool(SInt16 tool) {

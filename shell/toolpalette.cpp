@@ -11,6 +11,8 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/toolpalette.h"
+#include "plots/drawobject.h"
+#include "shell/floating.h"
 #include "display/tools.h"
 #include "display/undo.h"
 #include "measure/results.h"
@@ -97,19 +99,6 @@ void doubleClickTool(SInt16 tool) {
 
 }  // namespace
 
-void Maketoolwindow() {
-  // Made once a run; a fresh window list (a new screen) needs a new one.
-  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
-    if (w == Toolwindow) return;
-  Inittoolpalette();
-  // Hidden and far to the right until the floating windows are placed.
-  const Rect r{Ttop, SInt16(Tleft + 5000), SInt16(Ttop + kToolWindowHeight), SInt16(Tleft + 5000 + kToolWindowWidth)};
-  Toolwindow = NewCWindow(nullptr, &r, Str255("Tools"), false, floatProc, nullptr, false, 0);
-  if (!Toolwindow) return;
-  SetWindowKind(Toolwindow, kToolWindowKind);
-  BringToFront(Toolwindow);
-}
-
 void Redrawcurrenttool() {
   if (!Toolwindow) return;
   invalCell(Currenttool);
@@ -164,11 +153,11 @@ void Dotoolsclick(Point where) {
     SetPort(savePort);
     return;
   }
-  if (local.v < 0 || local.h < 0 || local.h >= kToolWindowWidth) {
+  if (local.v < 0 || local.h < 0 || local.h >= kToolPaletteWidth) {
     SetPort(savePort);
     return;
   }
-  const SInt16 tool = SInt16(2 * (local.v / kToolCell) + (local.h > 21 ? 1 : 0));
+  const SInt16 tool = SInt16(2 * (local.v / 22) + (local.h > 21 ? 1 : 0));
   if (tool < Firsttool || tool > Lasttool) {
     SetPort(savePort);
     return;
@@ -182,7 +171,12 @@ void Dotoolsclick(Point where) {
   invalCell(Currenttool);
   invalCell(Previoustool);
   Isinsertionpoint = false;
-  if (dbl && tool == Previoustool) doubleClickTool(tool);
+  // The shortcut needs the tool chosen before the double click began: two
+  // quick clicks on another tool only choose it.
+  static bool choseByLastClick = false;
+  const bool shortcut = dbl && tool == Previoustool && !choseByLastClick;
+  choseByLastClick = tool != Previoustool;
+  if (shortcut) doubleClickTool(tool);
   PicInfo* p = Info;
   const bool keepsForSpectra = p != NoInfo && p->hasSPS && p->SPSloaded;
   if (!Isselectiontool && tool != kZoomTool && tool != kScrollTool && tool != kWandTool && !keepsForSpectra) Killroi();

@@ -4,12 +4,6 @@
 #include "platform/types.h"
 #include "platform/windows/windows.h"
 
-constexpr SInt16 kToolWindowKind = 93;
-inline SInt32 Tooltime = 0;
-
-// Makes the hidden Tools window (placed later with the other floating
-// windows) and lays out the palette. Made once.
-void Maketoolwindow();
 // A click in the Tools window, in global coordinates.
 void Dotoolsclick(Point where);
 // Redraws the palette at once.

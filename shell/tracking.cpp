@@ -16,6 +16,7 @@
 #include "measure/readouts.h"
 #include "platform/resources/resources.h"
 #include "shell/animate.h"
+#include "shell/floating.h"
 #include "shell/toolpalette.h"
 #include "text/textwindows.h"
 
@@ -128,6 +129,9 @@ void trackImage(Point where, bool inGrowBox) {
     Dragstep(q);
     return;
   }
+  // The movement up to the release is not lost.
+  if (Mousestate == 2 && (q.h != Osmousedownloc.h || q.v != Osmousedownloc.v) && !(p->isFFT && Lineinfft == 3 && Roimode == 0))
+    Dragroi(q);
   Mousestate = 1;
   if (Overgridhandle) useCursor(Gridroicursor);
   Dragdone = false;
@@ -144,38 +148,6 @@ Point localIn(WindowPtr w, Point where) {
 }
 
 }  // namespace
-
-void Loadcursors() {
-  auto load = [](SInt16 id, std::initializer_list<Cursor*> into) {
-    CursHandle c = GetCursor(id);
-    for (Cursor* dst : into) *dst = (c && *c) ? **c : qd.arrow;
-  };
-  load(111, {&Pickercursor, &Toolcursor[17]});
-  load(118, {&Crosspluscursor});
-  load(119, {&Crossminuscursor});
-  load(213, {&Zoomcursor1});
-  load(214, {&Zoomcursor2});
-  load(215, {&Gridroicursor});
-  load(216, {&Selslicecursor});
-  load(124, {&Wandpluscursor});
-  load(125, {&Wandminuscursor});
-  load(117, {&Toolcursor[1], &Toolcursor[3], &Toolcursor[5], &Toolcursor[7], &Toolcursor[9], &Toolcursor[10],
-             &Toolcursor[11], &Toolcursor[14], &Toolcursor[18], &Toolcursor[19]});
-  load(112, {&Lutcursor});
-  load(212, {&Histcursor});
-  load(113, {&Gmcursor});
-  load(114, {&Toolcursor[2]});
-  load(115, {&Toolcursor[4]});
-  load(121, {&Toolcursor[0]});
-  load(122, {&Glassminuscursor});
-  load(120, {&Toolcursor[12]});
-  load(123, {&Toolcursor[16]});
-  load(126, {&Toolcursor[13]});
-  load(127, {&Toolcursor[6]});
-  load(128, {&Toolcursor[15]});
-  load(129, {&Toolcursor[8]});
-  load(137, {&Fingercursor});
-}
 
 void Trackmouse() {
   GrafPtr savePort;

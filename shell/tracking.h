@@ -15,13 +15,6 @@ inline Point Osmousedownloc{0, 0};
 // Where the line profile was last followed.
 inline Point Oldosloc{-1, -1};
 
-inline Cursor Fingercursor, Pickercursor, Lutcursor, Gmcursor, Histcursor, Crosspluscursor, Crossminuscursor,
-    Glassminuscursor, Zoomcursor1, Zoomcursor2, Gridroicursor, Selslicecursor, Wandpluscursor, Wandminuscursor;
-inline Cursor Toolcursor[20];
-
-// The cursors of the tools and the tracking, from the cursor resources; a
-// missing one stays the arrow.
-void Loadcursors();
 // One tracking step; once per pass of the main loop.
 void Trackmouse();
 // Whether image point q is over the active image's selection or a handle.
