@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "fileio/filecommands.h"
 #include "measure/results.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -151,6 +152,10 @@ bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    // File: open and save.
+    {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 22, 22, fileQuit},

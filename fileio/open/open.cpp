@@ -1,0 +1,363 @@
+#include "fileio/open/open.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/activity.h"
+#include "platform/events/appleevents.h"
+#include "base/closing.h"
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/fspecs.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/navservices.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/identify/identify.h"
+#include "fileio/tiff/tiffreader.h"
+#include "platform/sound/sound.h"
+#include "text/logcontext.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+void damaged(const FSSpec& spec) {
+  Messagestr = "File \"";
+  Messagestr += Natostr(spec.name);
+  Messagestr += "\" is damaged or not in the expected format.";
+  Putmessage(Messagestr);
+}
+
+// The pixel data of one directory: where its rows lie.
+struct Slice {
+  SInt32 offset = 0;
+};
+
+// The further directories of a TIFF whose images have the first one's
+// size and kind: the slices of a stack (own files write one per slice).
+std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& first) {
+  std::vector<Slice> slices{{first.dataOffset}};
+  SInt32 next = first.nextIfd;
+  std::vector<SInt32> seen{next};
+  const bool saved16 = TIFFis16bit, saved32 = TIFFis32bit;
+  const SInt16 savedOrv = Tiffisorv;
+  while (next > 0 && next < f.length && SInt32(slices.size()) < MaxSlices) {
+    Tiffdirinfo d;
+    const bool saveMessages = Suppressmessages;
+    if (!Opentiffdirectory(f, next, d, true)) break;
+    Suppressmessages = saveMessages;
+    if (d.width != first.width || d.height != first.height || d.bitsPerSample != first.bitsPerSample ||
+        d.samplesPerPixel != first.samplesPerPixel)
+      break;
+    slices.push_back({d.dataOffset});
+    if (std::find(seen.begin(), seen.end(), d.nextIfd) != seen.end()) break;  // a loop of directories
+    seen.push_back(d.nextIfd);
+    next = d.nextIfd;
+  }
+  TIFFis16bit = saved16;
+  TIFFis32bit = saved32;
+  Tiffisorv = savedOrv;
+  return slices;
+}
+
+bool readRows(const Tiffsource& f, SInt32 offset, UInt8* base, SInt32 rowBytes, SInt32 rowLen, SInt32 h) {
+  if (rowBytes == rowLen) return f.readAt(offset, base, rowLen * h);
+  std::vector<UInt8> row(size_t(rowLen) * h);
+  if (!f.readAt(offset, row.data(), rowLen * h)) return false;
+  for (SInt32 y = 0; y < h; ++y) std::memcpy(base + SInt64(y) * rowBytes, row.data() + SInt64(y) * rowLen, size_t(rowLen));
+  return true;
+}
+
+// Interleaved 8-bit RGB into the three slices of an RGB stack (0 is white
+// in the program's pixels, so the values are turned round).
+bool readRgb(const Tiffsource& f, SInt32 offset, PicInfo* p) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  std::vector<UInt8> rgb(size_t(w) * 3);
+  for (SInt32 y = 0; y < h; ++y) {
+    if (!f.readAt(SInt64(offset) + SInt64(y) * w * 3, rgb.data(), w * 3)) return false;
+    for (int c = 0; c < 3; ++c) {
+      UInt8* row = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]) + SInt64(y) * p->RowBytes;
+      for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(255 - rgb[size_t(3 * x + c)]);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Openfile(const FSSpec& spec) {
+  SInt16 ref = 0;
+  if (Fspopenerr(spec, ref, "image")) return false;
+  Tiffsource f{ref, 0};
+  GetEOF(ref, &f.length);
+  Filesize = f.length;
+  struct Closer {
+    SInt16 ref;
+    ~Closer() { FSClose(ref); }
+  } closer{ref};
+
+  // A first look at the header for the size and kind, in a scratch record.
+  PicInfo* prev = Info;
+  auto scratch = std::make_unique<PicInfo>();
+  Cloneinfo(prev, scratch.get());
+  Info = scratch.get();
+  Tiffdirinfo dir;
+  const SInt16 whatToOpen = Whattoopen;
+  const bool savedLut = Useexistinglut;
+  Useexistinglut = true;
+  bool ok = Openheader(f, spec, dir);
+  Useexistinglut = savedLut;
+  Info = prev;
+  if (!ok) return false;
+  const PicInfo& h = *scratch;
+  if (Xypixelsoutofrange(h.ImageWidth, h.ImageHeight)) return false;
+  const bool rgb = Whattoopen == 2 && dir.samplesPerPixel == 3;
+  if (Whattoopen == 2) {
+    if (dir.bitsPerSample != 8 || (dir.samplesPerPixel != 1 && !rgb) || (rgb && dir.planarConfig != 1) ||
+        Rgbtiff12 || Rgbtiff16) {
+      Messagestr = "Orvane can open TIFF files of 8-bit grey, indexed or RGB pixels; \"";
+      Messagestr += Natostr(spec.name);
+      Messagestr += "\" is of another kind.";
+      Putmessage(Messagestr);
+      return false;
+    }
+  }
+  std::vector<Slice> slices{{h.DataOffset}};
+  if (Whattoopen == 2 && !rgb) slices = sliceDirectories(f, dir);
+  else if (TempStackInfo.nSlices > 1) {
+    const SInt64 area = SInt64(h.ImageWidth) * h.ImageHeight;
+    for (SInt32 i = 1; i < TempStackInfo.nSlices; ++i) slices.push_back({SInt32(h.DataOffset + area * i)});
+  }
+  const TempStack stackFields = TempStackInfo;
+  // Every slice must lie in the file before a window is made.
+  const SInt64 sliceBytes = SInt64(h.ImageWidth) * h.ImageHeight * (rgb ? 3 : 1);
+  for (const Slice& s : slices) {
+    if (s.offset <= 0 && !(Whattoopen == 3 || Whattoopen == 0) ) {
+      damaged(spec);
+      return false;
+    }
+    if (SInt64(s.offset) + sliceBytes > f.length) {
+      damaged(spec);
+      return false;
+    }
+  }
+
+  Str255 title(Natostr(spec.name));
+  if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(h.ImageWidth), SInt16(h.ImageHeight)))
+    return false;
+  PicInfo* p = Info;
+  Whattoopen = whatToOpen;
+  ok = Openheader(f, spec, dir);  // the calibration, table and header into the image's own record
+  auto abandon = [&]() {
+    Getridofwindow(p);
+    return false;
+  };
+  if (!ok) return abandon();
+  p->SourceFile = spec;
+  const SInt32 nslices = rgb ? 3 : SInt32(slices.size());
+  if (nslices > 1) {
+    if (!Makestackfromwindow()) return abandon();
+    for (SInt32 i = 2; i <= nslices; ++i) {
+      if (!Addslice(false)) return abandon();
+    }
+    p->StackInfo->StackType = rgb ? 1 : stackFields.StackType;
+    p->StackInfo->SliceSpacing = stackFields.SliceSpacing;
+    p->StackInfo->FrameInterval = stackFields.FrameInterval;
+  }
+  const SInt32 rowLen = p->ImageWidth;
+  if (rgb) {
+    if (!readRgb(f, slices[0].offset, p)) {
+      damaged(spec);
+      return abandon();
+    }
+    OpeningRGB = true;
+  } else {
+    for (SInt32 i = 1; i <= nslices; ++i) {
+      UInt8* base = nslices > 1 ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]) : reinterpret_cast<UInt8*>(p->PixelBase);
+      if (!readRows(f, slices[size_t(i - 1)].offset, base, p->RowBytes, rowLen, p->ImageHeight)) {
+        damaged(spec);
+        return abandon();
+      }
+    }
+  }
+  if (nslices > 1) {
+    for (SInt32 i = 1; i <= std::min<SInt32>(nslices, MaxSliceRecs); ++i) Setslicerec(p, p, i);
+    Opentifffooter(f, slices.back().offset + SInt32(sliceBytes));
+    const SInt32 cur = stackFields.CurrentSlice >= 1 && stackFields.CurrentSlice <= nslices ? stackFields.CurrentSlice : 1;
+    Resettosliceblind(cur);
+  }
+  if (p->InvertedImage) {
+    for (SInt32 i = 1; i <= (nslices > 1 && !rgb ? nslices : 1); ++i) {
+      if (nslices > 1) Selectslice(i);
+      Invertpic();
+    }
+    if (nslices > 1) Selectslice(p->StackInfo->CurrentSlice);
+  }
+  p->Changes = false;
+  p->Revertable = p->PictureType == 8 && !p->StackInfo;
+  Updatetitlebar();
+  Updatepicwindow();
+  ImageIsLoaded = true;
+  return true;
+}
+
+bool Doopen(FSSpec spec) {
+  Killoperation();
+  Disabledensityslice();
+  Useexistinglut = Browsing || Batch || Stacking || Capslockkeydown();
+  Orvtoopen = 0;
+  Tiffisorv = 0;
+  Leicaparamoffset = 0;
+  FileSpec = spec;
+  if (spec.name.empty() || spec.vRefNum == 0 || spec.parID == 0) {
+    SOK = Doopennavserv();
+    return SOK;
+  }
+  DefaultFSpec = FileSpec;
+  ImageIsLoaded = false;
+  OSType type = Getfiletype(FileSpec);
+  if (Err != noErr) {
+    if (!Browsing && !Batch && !Stacking) SysBeep(1);
+    return false;
+  }
+  if (FileSpec.name.view() == ".DS_Store") return false;
+  Actualfiletype = type;
+  if (OptionKeyWasDown) type = Textost;
+  if (Filetypeisorv(type)) type = Iorvost;
+  if (Filespechassuffix(FileSpec, ".NEF") || Filespechassuffix(FileSpec, ".PEF")) type = Iorvost;
+  bool result = true;
+  bool image = true;
+  const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
+  if (type == FOUR_CHAR("VODI")) {
+    Whattoopen = 0;
+    result = Openfile(FileSpec);
+  } else if (type == Tiffost || (type != Textost && type != Iorvost && tiffSuffix) ||
+             (type == Textost && Istifffile(FileSpec) && !OptionKeyWasDown)) {
+    Whattoopen = 2;
+    result = Openfile(FileSpec);
+    type = Tiffost;
+  } else if (type == Iorvost || type == Nullost || type == 0 ||
+             (type != Textost && type != Pictost && !tiffSuffix)) {
+    if (type != Iorvost) Whattoopen = 4;
+    result = Openorvimage();
+    image = false;  // the readers behind the identification settle it themselves
+  } else {
+    // Text windows, PICT, movies, colour tables and outlines have readers of their own.
+    Identifiednotbuilt(type == Textost ? "text" : Ostypetostr(type));
+    result = true;
+    image = false;
+    ImageIsLoaded = false;
+  }
+  if (image) ImageIsLoaded = result && ImageIsLoaded;
+  if (!ImageIsLoaded) return true;
+  MostRecFSpec = FileSpec;
+  Info->SourceFile = FileSpec;
+  if (OpeningRGB) {
+    Sessionlog("Load RGB TIFF");
+    OpeningRGB = false;
+    return true;
+  }
+  Showloadinslog(type);
+  Tiffisorv = 0;
+  return result;
+}
+
+bool Doopennavserv() {
+  SInt32 count = 0;
+  if (!Navservopenfiles(count)) return false;
+  if (count > 1) {
+    if (Openasstack) {
+      Doopenasstack();
+      return true;
+    }
+    for (SInt32 i = 0; i < count; ++i)
+      if (!Doopen(Fspecarray[i])) return false;
+    return true;
+  }
+  FileSpec = Fspecarray[0];
+  SOK = Doopen(FileSpec);
+  return SOK;
+}
+
+void Doopenasstack() {
+  struct End {
+    ~End() {
+      Openasstack = false;
+      Stacking = false;
+      SuppressLog = false;
+    }
+  } end;
+  SuppressLog = true;
+  SOK = Doopen(Fspecarray[0]);
+  if (!ImageIsLoaded) {
+    Messagestr = "No image loaded from file \"";
+    Messagestr += Natostr(Fspecarray[0].name);
+    Messagestr += "\".";
+    Putmessage(Messagestr);
+    return;
+  }
+  PicInfo* stack = Info;
+  Updatepicwindow();
+  if (Numfilesselected == 1) return;
+  const SInt32 w = stack->ImageWidth, h = stack->ImageHeight;
+  if (!Makestackfromwindow()) return;
+  Setslicerec(Info, Info, 1);
+  Stacking = true;
+  for (SInt32 k = 1; k < Numfilesselected; ++k) {
+    if (!Doopen(Fspecarray[k]) || !ImageIsLoaded) continue;
+    PicInfo* added = Info;
+    if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) break;
+    Info = stack;
+    if (!Addslice(false)) return;
+    for (SInt32 y = 0; y < h; ++y)
+      std::memcpy(Info->PixelBase + SInt64(y) * Info->RowBytes, added->PixelBase + SInt64(y) * added->RowBytes, size_t(w));
+    if (Info->StackInfo->CurrentSlice <= MaxSliceRecs) Setslicerec(added, Info, Info->StackInfo->CurrentSlice);
+    Getridofwindow(added);
+    Info = stack;
+    Updatepicwindow();
+    if (Commandperiod()) break;
+  }
+  Info = stack;
+  Resettoslice(1);
+  Str255 folder = Folderof(Fspecarray[0]);
+  stack->Title.assign(folder.view().substr(0, MaxTitle));
+  Updatetitlebar();
+  stack->Changes = false;
+}
+
+OSErr Handleopendocuments(const AEDesc* event, AEDesc*, SInt32) {
+  AEDescList list;
+  OSErr e = AEGetParamDesc(event, keyDirectObject, typeWildCard, &list);
+  if (e != noErr) return e;
+  SInt32 count = 0;
+  AECountItems(&list, &count);
+  for (SInt32 i = 1; i <= count; ++i) {
+    Size size = 0;
+    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, nullptr, 0, &size) != noErr || size <= 0) continue;
+    std::string path(size_t(size), '\0');
+    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size) != noErr) continue;
+    FSSpec spec;
+    if (FSSpecFromPath(path, &spec) != noErr) {
+      Messagestr = "File not found: ";
+      Messagestr += path.c_str();
+      Putmessage(Messagestr);
+      continue;
+    }
+    Doopen(spec);
+  }
+  AEDisposeDesc(&list);
+  return noErr;
+}
