@@ -22,6 +22,7 @@ bool Roomforfile(const FSSpec& target, SInt16 height, SInt16 width, bool selecti
   // The new file is written beside the old one, which goes only once the new
   // one is complete: the volume must hold the whole new file.
   if (Volumehasroom(target.vRefNum, Neededfilebytes(height, width, selection))) return true;
-  Puterror("There is not enough free space on this disk to save this image.");
+  Messagestr = "There is not enough free space on this disk to save this image.";
+  Puterror(Messagestr);
   return false;
 }

@@ -109,7 +109,8 @@ void Saveas(FSSpec spec) {
     if (Saveaswhat != 5 && !isRgbStackOfThree(p)) Killroi();
     Saveallstate = 0;
     if (Saveaswhat != 0 && Saveaswhat != 2 && Saveaswhat != 3 && Saveaswhat != 4 && Saveaswhat != 5) {
-      Puterror("Stacks can only be saved in TIFF, QuickTime or PICS format.");
+      Messagestr = "Stacks can only be saved in TIFF, QuickTime or PICS format.";
+      Puterror(Messagestr);
       Saveaswhat = 0;
       return;
     }
