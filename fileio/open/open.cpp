@@ -167,12 +167,14 @@ bool Openfile(const FSSpec& spec) {
   };
   if (!ok) return abandon();
   p->SourceFile = spec;
+  const SInt32 kind = p->PictureType;
   const SInt32 nslices = rgb ? 3 : SInt32(slices.size());
   if (nslices > 1) {
     if (!Makestackfromwindow()) return abandon();
     for (SInt32 i = 2; i <= nslices; ++i) {
       if (!Addslice(false)) return abandon();
     }
+    p->PictureType = kind;  // building the stack made it a new image
     p->StackInfo->StackType = rgb ? 1 : stackFields.StackType;
     p->StackInfo->SliceSpacing = stackFields.SliceSpacing;
     p->StackInfo->FrameInterval = stackFields.FrameInterval;
