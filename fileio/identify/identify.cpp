@@ -83,7 +83,7 @@ SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string
 SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& nameStr, bool skipCompanions,
                       Str63* redirect) {
   UInt8 b[64] = {};
-  std::memcpy(b, sample, std::min<size_t>(n, 64));
+  if (sample && n > 0) std::memcpy(b, sample, std::min<size_t>(n, 64));
   if (redirect) *redirect = Str63();
   const std::string_view name = nameStr.view();
   SInt32 code = 0;
