@@ -14,8 +14,8 @@ FUZZ ?=
 
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/release -j $(JOBS) --target orvane
-	./build/release/orvane
+	cmake --build build/release -j $(JOBS) --target orvane sample
+	./build/release/orvane build/release/sample/stm-terraces.tif
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=ON

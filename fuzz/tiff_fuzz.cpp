@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/closing.h"
 #include "display/picinfo.h"
@@ -14,6 +15,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "platform/files/files.h"
+#include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
@@ -46,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FSSpec spec;
   if (FSSpecFromPath(program.path, &spec) != noErr) return 0;
-  // Nobody answers the messages: each one ends the open where it stands.
-  program.screen->setScript({});
+  // Every message is answered with Return, as a person would dismiss it.
+  static const std::vector<ScriptAction> answers = ParseScript(
+      "key return\nkey return\nkey return\nkey return\nkey return\nkey return\nkey return\nkey return\n");
+  program.screen->setScript(answers);
   FileSpec = spec;
   Whattoopen = 2;
   try {
@@ -60,5 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Npics == before) break;
   }
   Info = NoInfo;
+  program.screen->clear();
+  FlushEvents(everyEvent, 0);
   return 0;
 }
