@@ -48,7 +48,7 @@ struct Slice {
 
 // The further directories of a TIFF whose images have the first one's
 // size and kind: the slices of a stack (own files write one per slice).
-std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& first) {
+std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& first, bool& sameSize) {
   std::vector<Slice> slices{{first.dataOffset}};
   SInt32 next = first.nextIfd;
   std::vector<SInt32> seen{next};
@@ -60,8 +60,12 @@ std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& firs
     if (!Opentiffdirectory(f, next, d, true)) break;
     Suppressmessages = saveMessages;
     if (d.width != first.width || d.height != first.height || d.bitsPerSample != first.bitsPerSample ||
-        d.samplesPerPixel != first.samplesPerPixel)
+        d.samplesPerPixel != first.samplesPerPixel) {
+      // Pages of another size or kind: the first page alone.
+      sameSize = false;
+      slices.resize(1);
       break;
+    }
     slices.push_back({d.dataOffset});
     if (std::find(seen.begin(), seen.end(), d.nextIfd) != seen.end()) break;  // a loop of directories
     seen.push_back(d.nextIfd);
@@ -81,18 +85,70 @@ bool readRows(const Tiffsource& f, SInt32 offset, UInt8* base, SInt32 rowBytes, 
   return true;
 }
 
-// Interleaved 8-bit RGB into the three slices of an RGB stack (0 is white
-// in the program's pixels, so the values are turned round).
-bool readRgb(const Tiffsource& f, SInt32 offset, PicInfo* p) {
+// RGB into the three slices of an RGB stack (0 is white in the program's
+// pixels, so the values are turned round): interleaved rows of rowLen bytes
+// (8-bit samples, or the upper bytes of 12 and 16-bit ones), or three planes.
+bool readRgb(const Tiffsource& f, SInt32 offset, PicInfo* p, SInt16 planar, SInt64 rowLen) {
   const SInt32 w = p->ImageWidth, h = p->ImageHeight;
-  std::vector<UInt8> rgb(size_t(w) * 3);
+  auto plane = [&](int c) { return reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]); };
+  if (planar != 1) {
+    std::vector<UInt8> row(static_cast<size_t>(w));
+    for (int c = 0; c < 3; ++c)
+      for (SInt32 y = 0; y < h; ++y) {
+        if (!f.readAt(SInt64(offset) + (SInt64(c) * h + y) * w, row.data(), w)) return false;
+        UInt8* out = plane(c) + SInt64(y) * p->RowBytes;
+        for (SInt32 x = 0; x < w; ++x) out[x] = UInt8(255 - row[size_t(x)]);
+      }
+    return true;
+  }
+  std::vector<UInt8> row(size_t(rowLen) + 9);
   for (SInt32 y = 0; y < h; ++y) {
-    if (!f.readAt(SInt64(offset) + SInt64(y) * w * 3, rgb.data(), w * 3)) return false;
-    for (int c = 0; c < 3; ++c) {
-      UInt8* row = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]) + SInt64(y) * p->RowBytes;
-      for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(255 - rgb[size_t(3 * x + c)]);
+    if (!f.readAt(SInt64(offset) + SInt64(y) * rowLen, row.data(), SInt32(rowLen))) return false;
+    UInt8* r = plane(0) + SInt64(y) * p->RowBytes;
+    UInt8* g = plane(1) + SInt64(y) * p->RowBytes;
+    UInt8* b = plane(2) + SInt64(y) * p->RowBytes;
+    auto mid = [](UInt8 hi, UInt8 lo) { return UInt8(((hi & 0x0F) << 4) | (lo >> 4)); };
+    for (SInt32 x = 0; x < w; ++x) {
+      UInt8 rv, gv, bv;
+      if (Rgbtiff12) {
+        const UInt8* q = row.data() + size_t(x / 2) * 9;
+        if (x % 2 == 0) { rv = q[0]; gv = mid(q[1], q[2]); bv = q[3]; }
+        else { rv = mid(q[4], q[5]); gv = q[6]; bv = mid(q[7], q[8]); }
+      } else if (Rgbtiff16) {
+        const UInt8* q = row.data() + size_t(x) * 6;
+        rv = q[1]; gv = q[3]; bv = q[5];
+      } else {
+        const UInt8* q = row.data() + size_t(x) * 3;
+        rv = q[0]; gv = q[1]; bv = q[2];
+      }
+      r[x] = UInt8(255 - rv);
+      g[x] = UInt8(255 - gv);
+      b[x] = UInt8(255 - bv);
     }
   }
+  Rgbtiff12 = Rgbtiff16 = 0;
+  return true;
+}
+
+// Two pixels a byte: the high nibble first, each kept in the high half.
+bool readFourBit(const Tiffsource& f, SInt32 offset, PicInfo* p) {
+  const SInt32 w = p->ImageWidth, rowLen = (w + 1) / 2;
+  std::vector<UInt8> row(static_cast<size_t>(rowLen));
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+    if (!f.readAt(SInt64(offset) + SInt64(y) * rowLen, row.data(), rowLen)) return false;
+    UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) out[x] = x % 2 ? UInt8(row[size_t(x / 2)] << 4) : UInt8(row[size_t(x / 2)] & 0xF0);
+  }
+  return true;
+}
+
+// The size an image file may have here; false after the message otherwise.
+bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
+  if (width >= 5 && width <= 16381 && height >= 5 && height <= 16381) return false;
+  Messagestr = "File format not recognised.\r\rFileName = \"";
+  Messagestr += Natostr(spec.name);
+  Messagestr += "\"";
+  Putmessage(Messagestr);
   return true;
 }
 
@@ -123,12 +179,14 @@ bool Openfile(const FSSpec& spec) {
   Info = prev;
   if (!ok) return false;
   const PicInfo& h = *scratch;
-  if (Xypixelsoutofrange(h.ImageWidth, h.ImageHeight)) return false;
+  if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;
   const bool rgb = Whattoopen == 2 && dir.samplesPerPixel == 3;
+  const bool fourBit = h.PictureType == 9;
   if (Whattoopen == 2) {
-    if (dir.bitsPerSample != 8 || (dir.samplesPerPixel != 1 && !rgb) || (rgb && dir.planarConfig != 1) ||
-        Rgbtiff12 || Rgbtiff16) {
-      Messagestr = "Orvane can open TIFF files of 8-bit grey, indexed or RGB pixels; \"";
+    const bool grey = dir.samplesPerPixel == 1 && (dir.bitsPerSample == 8 || dir.bitsPerSample == 4);
+    const bool rgb8 = rgb && dir.bitsPerSample == 8;
+    if (!grey && !rgb8) {
+      Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
       Messagestr += Natostr(spec.name);
       Messagestr += "\" is of another kind.";
       Putmessage(Messagestr);
@@ -136,14 +194,23 @@ bool Openfile(const FSSpec& spec) {
     }
   }
   std::vector<Slice> slices{{h.DataOffset}};
-  if (Whattoopen == 2 && !rgb) slices = sliceDirectories(f, dir);
-  else if (TempStackInfo.nSlices > 1) {
+  if (Whattoopen == 2 && !rgb && !fourBit) {
+    bool sameSize = true;
+    slices = sliceDirectories(f, dir, sameSize);
+    if (!sameSize) {
+      Messagestr = "TIFF stack images must be all the same size and an even number of pixels in width.";
+      Putmessage(Messagestr);
+    }
+  }
+  if (Whattoopen != 2 && TempStackInfo.nSlices > 1) {
     const SInt64 area = SInt64(h.ImageWidth) * h.ImageHeight;
     for (SInt32 i = 1; i < TempStackInfo.nSlices; ++i) slices.push_back({SInt32(h.DataOffset + area * i)});
   }
   const TempStack stackFields = TempStackInfo;
   // Every slice must lie in the file before a window is made.
-  const SInt64 sliceBytes = SInt64(h.ImageWidth) * h.ImageHeight * (rgb ? 3 : 1);
+  const SInt64 rgbRow = Rgbtiff12 ? Rgbtiff12 : Rgbtiff16 ? Rgbtiff16 : SInt64(h.ImageWidth) * 3;
+  const SInt64 rowBytes = rgb ? rgbRow : fourBit ? (h.ImageWidth + 1) / 2 : h.ImageWidth;
+  const SInt64 sliceBytes = rowBytes * h.ImageHeight;
   for (const Slice& s : slices) {
     if (s.offset <= 0 && !(Whattoopen == 3 || Whattoopen == 0) ) {
       damaged(spec);
@@ -181,11 +248,17 @@ bool Openfile(const FSSpec& spec) {
   }
   const SInt32 rowLen = p->ImageWidth;
   if (rgb) {
-    if (!readRgb(f, slices[0].offset, p)) {
+    if (!readRgb(f, slices[0].offset, p, dir.planarConfig, rgbRow)) {
       damaged(spec);
       return abandon();
     }
     OpeningRGB = true;
+  } else if (fourBit) {
+    if (!readFourBit(f, slices[0].offset, p)) {
+      damaged(spec);
+      return abandon();
+    }
+    p->PictureType = 4;
   } else {
     for (SInt32 i = 1; i <= nslices; ++i) {
       UInt8* base = nslices > 1 ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]) : reinterpret_cast<UInt8*>(p->PixelBase);
@@ -200,6 +273,11 @@ bool Openfile(const FSSpec& spec) {
     Opentifffooter(f, slices.back().offset + SInt32(sliceBytes));
     const SInt32 cur = stackFields.CurrentSlice >= 1 && stackFields.CurrentSlice <= nslices ? stackFields.CurrentSlice : 1;
     Resettosliceblind(cur);
+    if (!rgb) {
+      Messagestr = Long2str(nslices);
+      Messagestr += " slices read into stack";
+      Showmessage(Messagestr);
+    }
   }
   if (p->InvertedImage) {
     for (SInt32 i = 1; i <= (nslices > 1 && !rgb ? nslices : 1); ++i) {

@@ -32,8 +32,8 @@ std::vector<UInt8> Make(const Plain& p) {
   Out o{p.bigEndian, {}};
   o.b = p.bigEndian ? std::vector<UInt8>{'M', 'M', 0, 42} : std::vector<UInt8>{'I', 'I', 42, 0};
   o.u32(0);  // first directory, patched below
-  const SInt32 bytesPerPixel = p.samples * p.bits / 8;
-  const SInt32 rowBytes = p.width * bytesPerPixel;
+  const SInt32 bytesPerPixel = std::max(1, p.samples * p.bits / 8);
+  const SInt32 rowBytes = (p.width * p.samples * p.bits + 7) / 8;
   const SInt32 rowsPerStrip = p.rowsPerStrip > 0 ? p.rowsPerStrip : p.height;
   const SInt32 strips = (p.height + rowsPerStrip - 1) / rowsPerStrip;
   std::vector<size_t> dirPatch;

@@ -54,12 +54,12 @@ TEST_F(TiffReader, PlainGreyOpensInEitherByteOrder) {
     tiffgen::Plain p;
     p.bigEndian = be;
     p.width = 9;
-    p.height = 4;
+    p.height = 5;
     p.photometric = 0;
     ASSERT_TRUE(open(p)) << be;
     EXPECT_EQ(Info->ImageWidth, 9);
     EXPECT_EQ(Info->FileNotNative, be);
-    for (SInt32 y = 0; y < 4; ++y)
+    for (SInt32 y = 0; y < 5; ++y)
       for (SInt32 x = 0; x < 9; ++x) ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y));
   }
 }
@@ -141,7 +141,7 @@ TEST_F(TiffReader, RgbOpensAsAnRgbStack) {
   tiffgen::Plain p;
   p.samples = 3;
   p.width = 6;
-  p.height = 3;
+  p.height = 5;
   ASSERT_TRUE(open(p));
   ASSERT_NE(Info->StackInfo, nullptr);
   EXPECT_EQ(Info->StackInfo->StackType, 1);
@@ -188,6 +188,72 @@ TEST_F(TiffReader, DamagedFilesGiveAMessageAndNoWindow) {
     EXPECT_FALSE(Openfile(FileSpec));
     EXPECT_EQ(Npics, before);
   }
+}
+
+TEST_F(TiffReader, SizeLimitsOfImageFiles) {
+  tiffgen::Plain p;
+  p.width = p.height = 5;
+  EXPECT_TRUE(open(p));
+  p.width = 4;
+  p.height = 100;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(open(p));
+  EXPECT_EQ(Messagestr.str(), "File format not recognised.\r\rFileName = \"plain.tif\"");
+}
+
+TEST_F(TiffReader, FourBitRowsAndPlanarOrWideRgb) {
+  tiffgen::Plain p;
+  p.bits = 4;
+  p.width = 5;
+  p.photometric = 0;
+  p.pixels.assign(3 * 6, 0);
+  p.pixels[2] = 0xA7;  // row 0, pixels 4 (high nibble) and the padding nibble
+  p.pixels[3] = 0x3C;  // row 1, pixels 0 and 1
+  ASSERT_TRUE(open(p, "four.tif"));
+  EXPECT_EQ(pixel(4, 0), 0xA0);
+  EXPECT_EQ(pixel(0, 1), 0x30);
+  EXPECT_EQ(pixel(1, 1), 0xC0);
+  EXPECT_EQ(Info->PictureType, 4);
+
+  // 16-bit RGB samples in strips twice the 8-bit size: the high bytes count.
+  tiffgen::Plain q;
+  q.samples = 3;
+  q.width = 10;
+  q.height = 20;
+  q.rowsPerStrip = 10;
+  q.pixels.assign(size_t(10 * 20 * 3), 0);
+  std::vector<UInt8> wide(size_t(10 * 20 * 6));
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = UInt8(i % 2 ? i / 6 : 0xEE);
+  // The generator lays the strips 8-bit-sized apart, plus the gap; put the 16-bit rows there.
+  q.stripGap = 10 * 10 * 3;
+  auto bytes = tiffgen::Make(q);
+  for (SInt32 s = 0; s < 2; ++s)
+    for (size_t i = 0; i < 600; ++i) bytes[8 + size_t(s) * 600 + i] = wide[size_t(s) * 600 + i];
+  tiffgen::Save(Path("wide.tif"), bytes);
+  FileSpec = Spec("wide.tif");
+  Whattoopen = 2;
+  ASSERT_TRUE(Openfile(FileSpec));
+  const UInt8* red = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[1]);
+  EXPECT_EQ(red[Info->RowBytes * 1 + 3], UInt8(255 - (1 * 10 + 3)));  // pixel 13: bytes 78..83, red high byte 79 / 6
+}
+
+TEST_F(TiffReader, PagesOfAnotherSizeGiveTheFirstPage) {
+  tiffgen::Plain p;
+  p.slices = 2;
+  auto a = tiffgen::Make(p);
+  // Make the second directory's height differ.
+  const UInt32 second = tiffgen::Read(a, tiffgen::U32(a, 4)).next;
+  for (UInt16 i = 0; i < tiffgen::U16(a, second); ++i) {
+    const size_t at = second + 2 + 12 * i;
+    if (tiffgen::U16(a, at) == 257) a[at + 8] = 7;
+  }
+  tiffgen::Save(Path("pages.tif"), a);
+  FileSpec = Spec("pages.tif");
+  Whattoopen = 2;
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_TRUE(Openfile(FileSpec));
+  EXPECT_EQ(Info->StackInfo, nullptr);
+  EXPECT_EQ(Messagestr.str(), "TIFF stack images must be all the same size and an even number of pixels in width.");
 }
 
 TEST_F(TiffReader, OwnFileComesBackAsItWas) {
