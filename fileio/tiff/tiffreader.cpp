@@ -11,6 +11,7 @@
 #include "display/stackinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/tiff/ownheader.h"
+#include "fileio/tiff/tifftags.h"
 #include "platform/sound/sound.h"
 #include "text/logcontext.h"
 
@@ -27,29 +28,6 @@ void error(const char* text) {
   Puterror(Messagestr);
 }
 
-struct Entry {
-  UInt16 tag = 0;
-  UInt16 type = 0;
-  UInt32 count = 0;
-  UInt32 value = 0;  // a single SHORT is the 16-bit value itself
-};
-
-Entry readEntry(const UInt8* b) {
-  Entry e;
-  e.tag = u16(b);
-  e.type = u16(b + 2);
-  e.count = u32(b + 4);
-  e.value = e.type == 3 && e.count == 1 ? u16(b + 8) : u32(b + 8);
-  return e;
-}
-
-// A RATIONAL at an offset; 0 when it can't be read or has no denominator.
-double rational(const Tiffsource& f, UInt32 at) {
-  UInt8 b[8];
-  if (!f.readAt(at, b, 8)) return 0;
-  const UInt32 den = u32(b + 4);
-  return den ? double(u32(b)) / den : 0;
-}
 
 }  // namespace
 
@@ -96,6 +74,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     return false;
   }
   const SInt32 n = u16(nb);
+  Logtiffline(Str255("OpenTiffDir nEnt =") + Long2str(n));
   if (n < 1 || n > 99) return false;
   std::vector<UInt8> raw(size_t(n) * 12 + 4);
   if (!f.readAt(SInt64(offset) + 2, raw.data(), n * 12)) return false;
@@ -105,7 +84,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   double xres = 0;
   SInt64 strip1 = -1, strip2 = -1;
   for (SInt32 i = 0; i < n; ++i) {
-    const Entry e = readEntry(raw.data() + 12 * i);
+    const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
+    Logtiffentry(f, e, i == 0);
     switch (e.tag) {
       case 255: Tiffisorv = 29; Zeissparamoffset = 0; break;
       case 256: dir.width = Pefwidth = SInt32(e.value); break;
@@ -197,9 +177,9 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         dir.dataOffset = SInt32(strip1);
         break;
       }
-      case 282: xres = rational(f, e.value); break;
+      case 282: xres = Readtiffrational(f, e.value); break;
       case 283: {
-        const double yres = rational(f, e.value);
+        const double yres = Readtiffrational(f, e.value);
         if (yres == xres && yres > 0) {
           dir.resolution = yres;
           dir.resUnit = 1;
@@ -214,6 +194,14 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
       case 320:
         if (e.count == 768) dir.colorMapOffset = SInt32(e.value);
         break;
+      case 272: Handlemodel(f, e); break;
+      case 306: Handledate(f, e); break;
+      case 330:
+        // One sub-directory per element; a single one stands in the entry itself.
+        for (UInt32 k = 0; k < std::min<UInt32>(e.count, 16); ++k)
+          Handlesubifd(f, e.count == 1 ? UInt32(offset + 2 + 12 * i + 8) : e.value + 4 * k);
+        break;
+      case 34665: Handleexif(f, e.value); break;
       case 32768: case 32769: case 32770: Tiffisorv = 48; break;
       case 34118:
         Tiffisorv = 25;
