@@ -26,6 +26,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/identify/identify.h"
+#include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
 #include "platform/sound/sound.h"
 #include "text/logcontext.h"
@@ -211,16 +212,23 @@ bool Openfile(const FSSpec& spec) {
   const SInt64 rgbRow = Rgbtiff12 ? Rgbtiff12 : Rgbtiff16 ? Rgbtiff16 : SInt64(h.ImageWidth) * 3;
   const SInt64 rowBytes = rgb ? rgbRow : fourBit ? (h.ImageWidth + 1) / 2 : h.ImageWidth;
   const SInt64 sliceBytes = rowBytes * h.ImageHeight;
-  for (const Slice& s : slices) {
-    if (s.offset <= 0 && !(Whattoopen == 3 || Whattoopen == 0) ) {
-      damaged(spec);
-      return false;
-    }
-    if (SInt64(s.offset) + sliceBytes > f.length) {
+  // Compressed strips are decoded first, so a damaged one leaves no window.
+  const bool compressed = Whattoopen == 2 && dir.compression != 1;
+  std::vector<std::vector<UInt8>> decoded(compressed ? slices.size() : 0);
+  for (size_t i = 0; i < slices.size(); ++i) {
+    const Slice& s = slices[i];
+    const bool bad = compressed ? !Decodetiffstrips(FSSpecToPath(spec), SInt32(i), size_t(sliceBytes), decoded[i])
+                                : (s.offset <= 0 && Whattoopen == 2) || SInt64(s.offset) + sliceBytes > f.length;
+    if (bad) {
       damaged(spec);
       return false;
     }
   }
+  // Where the bytes of slice i (0 the first) are read from.
+  auto sourceOf = [&](size_t i, SInt32& offset) {
+    offset = compressed ? 0 : slices[i].offset;
+    return compressed ? Tiffsource{0, SInt32(sliceBytes), &decoded[i]} : f;
+  };
 
   Str255 title(Natostr(spec.name));
   if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(h.ImageWidth), SInt16(h.ImageHeight)))
@@ -247,14 +255,17 @@ bool Openfile(const FSSpec& spec) {
     p->StackInfo->FrameInterval = stackFields.FrameInterval;
   }
   const SInt32 rowLen = p->ImageWidth;
+  SInt32 at = 0;
   if (rgb) {
-    if (!readRgb(f, slices[0].offset, p, dir.planarConfig, rgbRow)) {
+    const Tiffsource src = sourceOf(0, at);
+    if (!readRgb(src, at, p, dir.planarConfig, rgbRow)) {
       damaged(spec);
       return abandon();
     }
     OpeningRGB = true;
   } else if (fourBit) {
-    if (!readFourBit(f, slices[0].offset, p)) {
+    const Tiffsource src = sourceOf(0, at);
+    if (!readFourBit(src, at, p)) {
       damaged(spec);
       return abandon();
     }
@@ -262,7 +273,8 @@ bool Openfile(const FSSpec& spec) {
   } else {
     for (SInt32 i = 1; i <= nslices; ++i) {
       UInt8* base = nslices > 1 ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]) : reinterpret_cast<UInt8*>(p->PixelBase);
-      if (!readRows(f, slices[size_t(i - 1)].offset, base, p->RowBytes, rowLen, p->ImageHeight)) {
+      const Tiffsource src = sourceOf(size_t(i - 1), at);
+      if (!readRows(src, at, base, p->RowBytes, rowLen, p->ImageHeight)) {
         damaged(spec);
         return abandon();
       }

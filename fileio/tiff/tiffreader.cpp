@@ -11,6 +11,7 @@
 #include "display/stackinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/tiff/ownheader.h"
+#include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tifftags.h"
 #include "platform/sound/sound.h"
 #include "text/logcontext.h"
@@ -35,6 +36,11 @@ bool Tiffsource::readAt(SInt64 offset, void* buf, SInt32 n) const {
   if (offset < 0 || n < 0 || offset + n > length) {
     Err = eofErr;
     return false;
+  }
+  if (memory) {
+    if (n > 0) std::memcpy(buf, memory->data() + offset, size_t(n));
+    Err = noErr;
+    return true;
   }
   Err = SetFPos(ref, fsFromStart, SInt32(offset));
   SInt32 count = n;
@@ -107,10 +113,10 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         break;
       case 259:
         dir.compression = SInt32(e.value);
-        if (e.value != 1) {
-          Doinglzw = e.value == 5;
-          // Strips are read as stored: a compressed file is refused rather
-          // than shown as garbage.
+        Doinglzw = e.value == 5;
+        // LZW, Deflate and PackBits strips are decoded; others are refused
+        // rather than shown as garbage.
+        if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value))) {
           error("Orvane cannot open compressed TIFF files.");
           return false;
         }
@@ -153,7 +159,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         break;
       case 278: {
         dir.rowsPerStrip = SInt32(e.value);
-        if (dir.dataOffset != 0 || dir.rowsPerStrip >= dir.height || strip1 < 0) break;
+        // Compressed strips have sizes of their own; the decoder finds them.
+        if (dir.dataOffset != 0 || dir.rowsPerStrip >= dir.height || strip1 < 0 || dir.compression != 1) break;
         SInt64 bpp = dir.samplesPerPixel;
         if (dir.bitsPerSample == 16) bpp = dir.samplesPerPixel == 2 ? 4 : 2;
         if (dir.bitsPerSample == 32) bpp = dir.samplesPerPixel == 2 ? 8 : 4;

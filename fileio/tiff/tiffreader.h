@@ -31,6 +31,8 @@ struct Tiffdirinfo {
 struct Tiffsource {
   SInt16 ref = 0;
   SInt32 length = 0;
+  // When set, the bytes are read from here instead (decoded strips).
+  const std::vector<UInt8>* memory = nullptr;
   // n bytes at offset; false (Err set) when they aren't all in the file.
   bool readAt(SInt64 offset, void* buf, SInt32 n) const;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tiffio.h>
+
 #include <cstring>
 
 #include "base/byteorder.h"
@@ -111,8 +113,8 @@ TEST_F(TiffReader, RefusalsSayWhy) {
     const char* text;
   } cases[] = {{4, 8, 1, "Orvane can only open TIFF files with 1 or 3 samples per pixel.\r\r(Samples per pixel = 4)"},
                {1, 1, 1, "Orvane cannot open 1-bit TIFF files."},
-               {1, 8, 5, "Orvane cannot open compressed TIFF files."},
-               {1, 8, 32773, "Orvane cannot open compressed TIFF files."}};
+               {1, 8, 7, "Orvane cannot open compressed TIFF files."},
+               {1, 8, 5, "File \"plain.tif\" is damaged or not in the expected format."}};  // not LZW inside
   for (const Case& c : cases) {
     tiffgen::Plain p;
     p.samples = c.samples;
@@ -121,6 +123,45 @@ TEST_F(TiffReader, RefusalsSayWhy) {
     dialogdrive::ClickAlertItem(1);
     EXPECT_FALSE(open(p));
     EXPECT_EQ(Messagestr.str(), c.text);
+  }
+}
+
+// LZW, Deflate and PackBits files written with libtiff, in strips of 3 rows.
+TEST_F(TiffReader, CompressedStripsAreDecoded) {
+  for (UInt16 scheme : {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
+    for (UInt16 samples : {1, 3}) {
+      const std::string path = Path("packed.tif");
+      TIFF* t = TIFFOpen(path.c_str(), "w");
+      ASSERT_NE(t, nullptr);
+      const SInt32 w = 13, h = 7;
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(t, TIFFTAG_COMPRESSION, scheme);
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 3);
+      std::vector<UInt8> row(size_t(w) * samples);
+      for (SInt32 y = 0; y < h; ++y) {
+        for (SInt32 i = 0; i < w * samples; ++i) row[size_t(i)] = tiffgen::Pattern(i / samples, y, 0, i % samples);
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
+      }
+      TIFFClose(t);
+      FileSpec = Spec("packed.tif");
+      Whattoopen = 2;
+      ASSERT_TRUE(Openfile(FileSpec)) << scheme << "/" << samples;
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) {
+          if (samples == 1) {
+            ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y)) << scheme;
+          } else {
+            const UInt8* green = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[2]);
+            ASSERT_EQ(green[SInt64(y) * Info->RowBytes + x], 255 - tiffgen::Pattern(x, y, 0, 1)) << scheme;
+          }
+        }
+      Closeallimagesquietly();
+    }
   }
 }
 
