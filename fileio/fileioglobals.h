@@ -40,6 +40,7 @@ inline bool OpeningRGB = false;
 inline SInt32 Filesize = 0;
 // The file kind of the file being opened as Getfiletype gave it.
 inline OSType Actualfiletype = 0;
+inline bool BigTextFile = false;
 
 // TIFF directory facts of the file being read.
 inline SInt16 Tiffisorv = 0;

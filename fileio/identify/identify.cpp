@@ -187,7 +187,9 @@ bool Openorvimage() {
   if (code == kFormatCompanion) return true;  // the scan's image file opens it
   static constexpr SInt32 kNoReader[] = {0, 22, 25, 27, 29, 37, 42, 48, 63, 72};
   if (std::find(std::begin(kNoReader), std::end(kNoReader), code) != std::end(kNoReader)) {
-    if (Actualfiletype == Iorvost) {
+    if (BigTextFile) {
+      Identifiednotbuilt("text");  // a long text file that is no instrument's after all
+    } else if (Actualfiletype == Iorvost) {
       Messagestr = "The file \"";
       Messagestr += Natostr(FileSpec.name);
       Messagestr += "\" appears to be an ORV image file, but was not identified as an image produced by:";

@@ -327,6 +327,17 @@ bool Doopen(FSSpec spec) {
   }
   if (FileSpec.name.view() == ".DS_Store") return false;
   Actualfiletype = type;
+  {
+    SInt16 ref = 0;
+    Filesize = 0;
+    if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+      GetEOF(ref, &Filesize);
+      FSClose(ref);
+    }
+  }
+  // A long "text" file is handed to the identification: instruments write such files.
+  BigTextFile = type == Textost && Filesize > 32760;
+  if (BigTextFile) type = Iorvost;
   if (OptionKeyWasDown) type = Textost;
   if (Filetypeisorv(type)) type = Iorvost;
   if (Filespechassuffix(FileSpec, ".NEF") || Filespechassuffix(FileSpec, ".PEF")) type = Iorvost;

@@ -180,7 +180,7 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   }
 }
 
-void Parseipicheader(const UInt8* h, const FSSpec& file) {
+void Parseipicheader(const UInt8* h, const FSSpec&) {
   PicInfo* p = Info;
   if (p->PictureType != 8) {
     p->ImageHeight = get16(h, 8);
