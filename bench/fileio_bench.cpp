@@ -73,6 +73,28 @@ void BM_WriteSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 
+// The same write into a new file that replaces the old one, as a save that
+// keeps the old file until the new one is complete must do.
+void BM_WriteSameBytesToANewFile(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  std::vector<char> bytes(768 + size_t(kSide) * kSide);
+  std::memcpy(bytes.data() + 768, p->PixelBase, size_t(kSide) * kSide);
+  FSSpec s = specOf(kPlainPath);
+  FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript);
+  for (auto _ : state) {
+    FSSpec temp;
+    FSpCreateReplacement(s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), &temp);
+    SInt16 ref = 0;
+    FSpOpenDF(&temp, fsWrPerm, &ref);
+    SInt32 n = SInt32(bytes.size());
+    FSWrite(ref, &n, bytes.data());
+    FSClose(ref);
+    FSpCommitReplacement(temp, s);
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
+}
+BENCHMARK(BM_WriteSameBytesToANewFile)->Unit(benchmark::kMillisecond);
+
 void BM_OpenOwnTiff(benchmark::State& state) {
   PicInfo* p = bigImage();
   Info = p;
