@@ -53,8 +53,6 @@ TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
   tiffgen::Save(Path("a.tif"), tiffgen::Make(p));
   p.width = 11;
   tiffgen::Save(Path("b.tif"), tiffgen::Make(p));
-  // As start-up installs it.
-  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, Handleopendocuments, 0, false);
   drive::OpenDocuments({Path("a.tif"), Path("b.tif")});
   while (drive::Headless().pending() > 0) Handlenextevent();
   while (EventPending(everyEvent)) Handlenextevent();

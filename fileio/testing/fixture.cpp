@@ -17,9 +17,7 @@
 #include "shell/testing/start.h"
 
 void FileioTest::SetUp() {
-  Startshell();
-  Resetimagestate();
-  Installmenuupdate();
+  Startprogram();
   Resetmodifierkeys();
   nav::ClearFileDialogAnswers();
   Saveaswhat = 0;
@@ -31,7 +29,7 @@ void FileioTest::SetUp() {
 }
 
 void FileioTest::TearDown() {
-  Closeallimagesquietly();
+  Stopprogram();
   SetDiskFreeBytesForTests(-1);
   chmod(dir_.c_str(), 0755);
   std::filesystem::remove_all(dir_);

@@ -1,6 +1,5 @@
-// The state the file tests start from: the program's start-up defaults and
-// menus, a fresh image state, no queued dialog answers, and a folder of
-// their own that goes at the end.
+// The state the file tests start from: the program as start-up leaves it,
+// no queued dialog answers, and a folder of their own that goes at the end.
 #pragma once
 #include <gtest/gtest.h>
 
