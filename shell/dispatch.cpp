@@ -6,6 +6,8 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -20,6 +22,8 @@
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
+#include "measure/units.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -86,6 +90,18 @@ void optionsSessionLog(SInt16) {
 }
 void processApplyLut(SInt16) { Applylookuptable(); }
 void analyzeRestoreSelection(SInt16) { Restoreroi(); }
+
+// ---------------------------------------------------------------- measuring
+bool hasImage(SInt16) { return Info != NoInfo; }
+bool resultsInFront(SInt16) { return Resultswindow && FrontNonFloatingWindow() == Resultswindow; }
+bool hasMeasurements(SInt16) { return Mcount > 0; }
+void analyzeMeasure(SInt16) { Measure(); }
+void analyzeShowResults(SInt16) { Showresults(); }
+void analyzeSetScale(SInt16) { Setscale(); }
+void analyzeRedo(SInt16) { Redomeasurement(); }
+void analyzeDelete(SInt16) { Deletemeasurement(); }
+void analyzeReset(SInt16) { Resetcounter(); }
+void fileSaveResults(SInt16) { Saveresultsas(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -155,6 +171,17 @@ void styleChoose(SInt16 item) {
 }
 bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 
+// ---------------------------------------------------------------- window placement and sizing
+bool hasImages(SInt16) { return Npics > 0; }
+void windowsShowNext(SInt16) { Shownextimage(); }
+void windowsCascade(SInt16) { Cascadeimages(); }
+void windowsTile(SInt16) { Tileimages(); }
+bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
+void windowsOptions(SInt16) { Dowindowoptions(); }
+void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
+void optionsScaleToFit(SInt16) { Scaletofit(); }
+void editUnzoom(SInt16) { Unzoom(); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -180,6 +207,14 @@ const Menucommand kCommands[] = {
     {kOptionsMenuID, 20, 20, optionsSessionLog},
     {kProcessMenuID, 15, 15, processApplyLut},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
+    // Measuring and the results table.
+    {kAnalyzeMenuID, 1, 1, analyzeMeasure, hasImage},
+    {kAnalyzeMenuID, 3, 3, analyzeShowResults},
+    {kAnalyzeMenuID, 9, 9, analyzeSetScale, hasImage},
+    {kAnalyzeMenuID, 12, 12, analyzeRedo, hasMeasurements},
+    {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
+    {kAnalyzeMenuID, 14, 14, analyzeReset},
+    {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
@@ -190,6 +225,14 @@ const Menucommand kCommands[] = {
     {kFontMenuID, 1, 999, fontChoose},
     {kSizeMenuID, 1, 12, sizeChoose},
     {kStyleMenuID, 1, 13, styleChoose, styleAvailable},
+    // Window placement and sizing.
+    {kWindowsMenuBarID, 1, 1, windowsShowNext, hasImages},
+    {kWindowsMenuBarID, 2, 2, windowsCascade, hasImages},
+    {kWindowsMenuBarID, 3, 3, windowsTile, hasImages},
+    {kWindowsMenuBarID, 15, 999, windowsOptions, isWindowOptionsItem},
+    {kSizesMenuID, 1, 7, windowSize, hasImage},
+    {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
+    {kEditMenuID, 24, 24, editUnzoom, hasImage},
 };
 
 // Commands that stop live video before they run.
@@ -291,6 +334,7 @@ void Updateallmenus() {
   Updateeditmenu();
   Updateundohistmenu();
   Updateanalysismenu();
+  Updatetextitems();  // the current font, size and style checked
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

@@ -12,7 +12,11 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "display/undo.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
@@ -57,6 +61,8 @@ void Doupdate(WindowPtr w) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
     Showinfo();
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
   }
   EndUpdate(w);
 }
@@ -81,6 +87,8 @@ void Dokeydown(UInt8 ch, UInt8) {
     if (SInt32 r = MenuKey(ch)) Domenucommand(r);
   } else if (Currentwindow() == kTextWindowKind) {
     Dokeydownintext(char(ch));
+  } else if (Currenttool == kTextTool && Isinsertionpoint && ch != 16) {
+    Drawcharacter(char(ch));  // typing into the image
   }
   Resetmodifierkeys();
 }
@@ -157,6 +165,7 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
+      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
     }
     Blinkinsertionpoint();

@@ -13,7 +13,9 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -62,10 +64,14 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     Domousedownintext(w, where);
     return;
   }
+  if (w == Resultswindow) {
+    Domousedowninresults(where);
+    return;
+  }
   if (isImageKind(kind)) {
     checkDoubleClick();
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
-    // The tools' clicks in images come with the tools.
+    Doimageclick(where);
   }
 }
 
@@ -158,6 +164,7 @@ void Dogrow(WindowPtr w, Point where) {
     Growtextwindow(size);
   } else {
     SizeWindow(w, width, height, true);
+    if (w == Resultswindow) Resizeresultswindow();
     if (p) {
       p->wRect = Rect{0, 0, height, width};
       // The shown part keeps its top left; it shrinks or grows with the window.
