@@ -28,6 +28,7 @@
 #include "fileio/identify/identify.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
+#include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
@@ -368,6 +369,7 @@ bool Doopen(FSSpec spec) {
   if (!ImageIsLoaded) return true;
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
+  Checkunits();
   if (OpeningRGB) {
     Sessionlog("Load RGB TIFF");
     OpeningRGB = false;

@@ -11,7 +11,7 @@
 #include "display/lut.h"
 #include "fileio/fileioglobals.h"
 #include "measure/calibration.h"
-#include "measure/unitskind.h"
+#include "measure/units.h"
 #include "platform/files/files.h"
 
 namespace {

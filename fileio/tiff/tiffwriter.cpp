@@ -17,7 +17,7 @@
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/tiff/ownheader.h"
-#include "measure/unitskind.h"
+#include "measure/units.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -124,14 +124,7 @@ OSErr writePixels(SInt16 ref, const PicInfo* p, const Tifflayout& l, bool select
 // Pixels per centimetre (or the fixed dots per inch of SetFileRes), the
 // numerators of both resolutions and the unit code.
 void resolution(const PicInfo* p, SInt32& xres, SInt32& yres, SInt32& unit) {
-  SInt32 code;
-  double perCm;
-  PicInfo* saved = Info;
-  Info = const_cast<PicInfo*>(p);
-  const bool calibrated = p->SpatiallyCalibrated;
-  Getunitskind(code, perCm);
-  Info->SpatiallyCalibrated = calibrated;  // only the factor is wanted here
-  Info = saved;
+  const double perCm = Unitfactor(Str255(p->XYUnit));
   auto scaled = [&](double s) {
     double v = s * perCm;
     if (v >= 2e9) v /= 1e6;
