@@ -6,6 +6,7 @@
 #include "display/picinfo.h"
 #include "fileio/open/open.h"
 #include "fileio/save/save.h"
+#include "measure/results.h"
 #include "text/textwindows.h"
 
 void Fileopencommand(SInt16) { Doopennavserv(); }
@@ -21,4 +22,8 @@ void Filesavecommand(SInt16) {
 
 void Filesaveascommand(SInt16) { Saveas(Emptyfspec); }
 
-bool Filesaveavailable(SInt16) { return Info != NoInfo || Currentwindow() == kTextWindowKind; }
+bool Filesaveavailable(SInt16) {
+  const SInt16 front = Currentwindow();
+  if (front == kResultsWindowKind) return false;  // the results table saves itself
+  return Info != NoInfo || front == kTextWindowKind;
+}

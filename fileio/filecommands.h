@@ -6,5 +6,6 @@
 void Fileopencommand(SInt16 item);
 void Filesavecommand(SInt16 item);
 void Filesaveascommand(SInt16 item);
-// Save and Save As are there for an image, or a text window in front.
+// Save and Save As are there for an image, or a text window in front (the
+// results window in front has its own).
 bool Filesaveavailable(SInt16 item);
