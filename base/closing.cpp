@@ -6,6 +6,7 @@
 #include "base/ports.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
@@ -122,6 +123,12 @@ SInt16 Closeawindow(WindowPtr w) {
     const SInt16 r = Closetextwindow(w);
     if (r == kCloseCancelled) return kCloseCancelled;
     if (r == 1 && Ntextwindows == 0 && !Finished && Infowindow) SelectWindow(Infowindow);
+    return kCloseGoOn;
+  }
+  if (w == Histowindow) {
+    DisposeWindow(w);
+    Histowindow = nullptr;
+    Lasthistoinfo = nullptr;
     return kCloseGoOn;
   }
   return kCloseGoOn;  // floating and other windows have their own closing

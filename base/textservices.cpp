@@ -64,9 +64,11 @@ std::string currentText() {
   return std::string(*te.hText, size_t(std::max<SInt32>(n, 0)));
 }
 
+}  // namespace
+
 // Writes bytes into a new file beside target, then moves it over target in
 // one step, so the old contents survive any failure on the way.
-OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
+OSErr Writefilereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
   FSSpec temp = target;
   temp.name = Str63(".~orvane-save");
   FSpDelete(&temp);
@@ -100,8 +102,6 @@ OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType crea
   return noErr;
 }
 
-}  // namespace
-
 OSErr Dosavetext() {
   Textinforec* t = TextInfo;
   if (!t) return paramErr;
@@ -122,7 +122,7 @@ OSErr Dosavetext() {
     Checkio(Err);
     return Err;
   }
-  Err = writeReplacing(t->Fspec, text, Vireziz, Textost);
+  Err = Writefilereplacing(t->Fspec, text, Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;

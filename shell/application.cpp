@@ -8,11 +8,14 @@
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "fileio/doopen.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
@@ -38,6 +41,7 @@ OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
 void installAppleEventHandlers() {
   AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(handleOpenApplication), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(handleQuit), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
 }
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
@@ -157,6 +161,8 @@ void Init() {
   Screenwidth = SInt16(screen.right - screen.left);
   Screenheight = SInt16(screen.bottom - screen.top);
   Resetsyswindows();
+  Makelutwindows();
+  Openpalettefile();
 }
 
 void Doquit() {

@@ -9,7 +9,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/stacks.h"
 #include "display/paste.h"
@@ -19,6 +22,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/results.h"
+#include "plots/histograms.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -113,6 +117,30 @@ void windowsBringForward(SInt16 item) {
   }
 }
 
+// ---------------------------------------------------------------- LUT, colour tables, histogram
+bool hasImage(SInt16) { return Info != NoInfo; }
+void colorTable(SInt16 item) { Switchcolortables(item, true); }
+// Separators and the dictionary's own item choose nothing.
+bool colorTableAvailable(SInt16 item) {
+  return Info != NoInfo && (Getcolortableitem(SInt16(item)) == item || item == 33 || item == 34);
+}
+void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+void optionsThreshold(SInt16) {
+  if (Info->Thresholding) {
+    Disablethresholding();
+    return;
+  }
+  Setuplutundo();
+  Enablethresholding(128);
+  Drawlabels("Thresh:", "", "");
+  Show1zvalue(128, 128 * Info->Coefficients[1] + Info->Coefficients[0]);
+}
+void optionsDensitySlice(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
+  else Enabledensityslice();
+}
+void analyzeHistogram(SInt16) { Dohistogram(); }
+
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
@@ -167,6 +195,11 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
+    {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
+    {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
+    {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
+    {kDictMenuID, 1, 26, dictionaryTable, hasImage},
+    {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},

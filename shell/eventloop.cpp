@@ -7,7 +7,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
@@ -57,6 +60,12 @@ void Doupdate(WindowPtr w) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
     Showinfo();
+  } else if (w == Lutwindow) {
+    Drawlut();
+  } else if (w == Mapwindow) {
+    Drawmap();
+  } else if (w == Histowindow) {
+    Drawhistogram();
   }
   EndUpdate(w);
 }
@@ -70,6 +79,9 @@ void Doactivate(WindowPtr w, bool becomingActive) {
     if (PicInfo* p = Getinfoforwin(w)) {
       Info = p;
       Loadlut(p->CTable);
+      // The LUT and map windows always show the active image's table.
+      Drawlut();
+      if (GrayMapReady) Updatemap();
       Graphicsactivatewindow();
     }
   }
@@ -81,6 +93,8 @@ void Dokeydown(UInt8 ch, UInt8) {
     if (SInt32 r = MenuKey(ch)) Domenucommand(r);
   } else if (Currentwindow() == kTextWindowKind) {
     Dokeydownintext(char(ch));
+  } else if (ch == '\t' && Currentkind == kImageWindowKind) {
+    Tabthroughcts();
   }
   Resetmodifierkeys();
 }
