@@ -86,6 +86,12 @@ void paintKnob(const Rect& slider, SInt32 k) {
   PaintRect(&knob);
 }
 
+// The LUT window shows the table loaded last (the screen palette).
+void loadedForeColour(SInt32 i) {
+  const RGBColor c = Indexcolour(i);
+  RGBForeColor(&c);
+}
+
 void eventPass() {
   Flushportbuffer();
   Suppressbeachball();
@@ -218,7 +224,7 @@ void dragLutRange() {
   enum { start, end, both } mode = vp <= s + q ? start : both;
   if (vp > e - q) mode = end;
   SInt32 last = mouseV(Lutwindow);
-  do {
+  Trackmouse([&] {
     const SInt32 v = mouseV(Lutwindow);
     const SInt32 dv = v - last;
     last = v;
@@ -232,7 +238,7 @@ void dragLutRange() {
     Updatemap();
     Showlutvalues(p->LutStart, p->LutEnd);
     eventPass();
-  } while (StillDown());
+  });
 }
 
 void rotateLut() {
@@ -240,7 +246,7 @@ void rotateLut() {
   SInt32 prev = mouseV(Lutwindow);
   Setuppseudocolor();
   p->ColorTableID = 0;
-  do {
+  Trackmouse([&] {
     const SInt32 v = mouseV(Lutwindow);
     const SInt32 shift = prev - v;
     UInt8 r[256], g[256], b[256];
@@ -262,14 +268,14 @@ void rotateLut() {
     }
     eventPass();
     prev = v;
-  } while (StillDown());
+  });
 }
 
 void dragBrightness() {
   PicInfo* p = Info;
   const SInt16 w = SInt16(p->LutEnd - p->LutStart);
   drawLutLabels();
-  do {
+  Trackmouse([&] {
     const SInt32 k = std::clamp<SInt32>(mouseIn(Mapwindow).h - Gmslide1.left - 2, 0, 61);
     p->LutEnd = roundHalfAway(k / 61.0 * (w + 255));
     p->LutStart = p->LutEnd - w;
@@ -277,7 +283,7 @@ void dragBrightness() {
     Updatemap();
     Showlutvalues(p->LutStart, p->LutEnd);
     eventPass();
-  } while (StillDown());
+  });
   p->IdentityFunction = false;
 }
 
@@ -285,14 +291,14 @@ void dragContrast() {
   PicInfo* p = Info;
   const double c = p->LutStart + (p->LutEnd - p->LutStart) / 2.0;
   drawLutLabels();
-  do {
+  Trackmouse([&] {
     const SInt32 k = mouseIn(Mapwindow).h - Gmslide2.left - 2;
     Contrastrange(k, c, p->LutStart, p->LutEnd);
     Updatelut();
     Updatemap();
     Showlutvalues(p->LutStart, p->LutEnd);
     eventPass();
-  } while (StillDown());
+  });
   p->IdentityFunction = false;
 }
 
@@ -300,7 +306,7 @@ void drawGrayCurve() {
   PicInfo* p = Info;
   p->LutMode = 5;
   SInt32 prevX = -1;
-  do {
+  Trackmouse([&] {
     SInt32 x, y;
     Getmaplevels(mouseIn(Mapwindow), x, y);
     x = std::min<SInt32>(x, 252);
@@ -313,7 +319,7 @@ void drawGrayCurve() {
     Loadlut(p->CTable);
     if (Screendepth() != 8) Updatepicwindow();
     eventPass();
-  } while (StillDown());
+  });
   if (!Isgrayscalelut()) p->LutMode = 4;
 }
 
@@ -328,7 +334,10 @@ void dragTransferLine(Point pt, SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2) 
   else mode = p->Thresholding ? threshold : shift;
   if (mode == threshold) Drawlabels("Thresh:", "", "");
   else drawLutLabels();
-  do {
+  bool first = true;
+  Trackmouse([&] {
+    if (!first) Getmaplevels(mouseIn(Mapwindow), mx, my);
+    first = false;
     switch (mode) {
       case lower:
         restoreSavedFills();
@@ -385,9 +394,8 @@ void dragTransferLine(Point pt, SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2) 
     Updatemap();
     if (p->Thresholding) Show1zvalue(p->LutStart, p->LutStart * p->Coefficients[1] + p->Coefficients[0]);
     else Showlutvalues(p->LutStart, p->LutEnd);
-    Getmaplevels(mouseIn(Mapwindow), mx, my);
     eventPass();
-  } while (StillDown());
+  });
   p->IdentityFunction = false;
 }
 
@@ -446,18 +454,18 @@ void Drawlut() {
   InPort in(Lutwindow);
   PenNormal();
   for (SInt16 i = 0; i < 256; ++i) {
-    Setforecolour(i);
+    loadedForeColour(i);
     MoveTo(0, i);
     LineTo(Cwidth, i);
   }
   const int patches = std::clamp<int>(nExtraColors, 0, 6) + 2;
   for (int k = 1; k <= patches; ++k) {
-    Setforecolour(Extracolorsentry[k]);
+    loadedForeColour(Extracolorsentry[k]);
     PaintRect(&Extracolorsrect[k]);
   }
   TextFont(geneva);
   TextSize(9);
-  Setforecolour(255);
+  loadedForeColour(255);
   MoveTo(SInt16(Extracolorsrect[1].left + 3), SInt16(Extracolorsrect[1].bottom - 1));
   drawText("white");
   // White on black: the text is drawn in black between two inversions of the patch.

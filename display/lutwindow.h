@@ -3,6 +3,7 @@
 // to grey level, the brightness and contrast sliders, reset and threshold).
 #pragma once
 #include "display/picinfo.h"
+#include "platform/events/events.h"
 
 constexpr SInt16 kLutWindowKind = 91;
 constexpr SInt16 kMapWindowKind = 92;
@@ -36,6 +37,16 @@ inline void (*Setbackgroundcolorproc)(SInt16 index) = nullptr;
 void Clearinfowindow();
 void Drawlabels(const Str31& x, const Str31& y, const Str31& z);
 void Show1zvalue(SInt32 level, double value);
+
+// A drag: one pass per mouse position while the button is down, and one more
+// at the position where it came up, so a drag ends where the mouse was let go.
+template <typename Pass>
+void Trackmouse(Pass&& pass) {
+  do {
+    pass();
+  } while (StillDown());
+  pass();
+}
 
 // Start-up: makes both windows and their rectangles (hidden until placed).
 void Makelutwindows();

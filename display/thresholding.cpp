@@ -32,7 +32,7 @@ void thresholdDrag(WindowPtr w, Level level) {
   Drawlabels("Thresh:", "", "");
   GrafPtr savePort;
   GetPort(&savePort);
-  do {
+  Trackmouse([&] {
     if (w) SetPort(GetWindowPort(w));
     const SInt32 t = level();
     SetPort(savePort);
@@ -48,7 +48,7 @@ void thresholdDrag(WindowPtr w, Level level) {
     }
     Flushportbuffer();
     Suppressbeachball();
-  } while (StillDown());
+  });
 }
 
 template <typename Level>
@@ -60,7 +60,7 @@ void sliceDrag(WindowPtr w, Level level) {
   SInt32 v = level();
   const Slicedrag mode = Slicedragmode(v, Slicestart, Sliceend);
   SInt32 last = v;
-  do {
+  Trackmouse([&] {
     if (w) SetPort(GetWindowPort(w));
     v = level();
     SetPort(savePort);
@@ -71,7 +71,7 @@ void sliceDrag(WindowPtr w, Level level) {
     Updatephasepercentage();
     Flushportbuffer();
     Suppressbeachball();
-  } while (StillDown());
+  });
   SetPort(savePort);
   Drawdensityslice(false);
 }
