@@ -118,6 +118,11 @@ SInt16 Getcolortableitem(SInt16 tableID) {
   return 0;
 }
 
+bool Iscolortablecommand(SInt16 command) {
+  return byCommand(command) || command == kTextTableCommand || command == kSaveTableCommand ||
+         (command >= kDictFirst && command <= kDictLast);
+}
+
 Str255 Colortablename(SInt16 tableID) {
   for (const auto& t : kTables)
     if (t.id == tableID) return Str255(t.name);
@@ -136,9 +141,9 @@ bool Switchcolortables(SInt16 command, bool withUndo) {
     Savecpalresource();
     return true;
   }
+  if (!Iscolortablecommand(command)) return false;
   const Tableentry* t = byCommand(command);
   const bool dictionary = command >= kDictFirst && command <= kDictLast;
-  if (!t && !dictionary && command != kTextTableCommand && command != kSaveTableCommand) return false;
   Disabledensityslice();
   if (withUndo) Setuplutundo();
   bool loaded = true;
@@ -291,7 +296,10 @@ void Savecpalresource() {
   const SInt16 id = SInt16(typed);
   const SInt16 keep = CurResFile();
   if (Palettefile > 0) UseResFile(Palettefile);
-  if (Handle old = Get1Resource(kCpalType, id)) RemoveResource(old);
+  if (Handle old = Get1Resource(kCpalType, id)) {
+    RemoveResource(old);
+    if (ResError() == noErr) DisposeHandle(old);
+  }
   const std::vector<UInt8> bytes = Writeicolpalette(true);
   Handle h = nullptr;
   PtrToHand(bytes.data(), &h, Size(bytes.size()));
@@ -367,6 +375,13 @@ void Makespectrumtable() {
   Setuppseudocolor();
 }
 
+Str255 Tabmessage(SInt16 id) {
+  Str255 m = Str255("LUT \xD0> CT") + twoChars(id);
+  if (id <= 24) m += Str255("  ") + Colortablename(id);
+  else m += Str255("  = DI CT") + twoChars(id - 25);
+  return m;
+}
+
 void Tabthroughcts() {
   if (!Capslockkeydown() || Info == NoInfo) return;
   const bool back = Shiftkeydown();
@@ -382,10 +397,7 @@ void Tabthroughcts() {
       return;
     }
     if (!Switchcolortables(Getcolortableitem(SInt16(id)), true)) continue;
-    Str255 m = Str255("LUT \xD0> CT") + twoChars(int(id));
-    if (id <= 24) m += Str255("  ") + Colortablename(SInt16(id));
-    else m += Str255("  = DI CT") + twoChars(int(id - 25));
-    Showmessage(m);
+    Showmessage(Tabmessage(SInt16(id)));
     return;
   }
 }

@@ -23,6 +23,8 @@ void Closepalettefile();
 // True when the table of the command was loaded (or the command needs none).
 bool Switchcolortables(SInt16 command, bool withUndo);
 SInt16 Getcolortableitem(SInt16 tableID);
+// Whether a Colour Tables item or dictionary id is a command (not a separator).
+bool Iscolortablecommand(SInt16 command);
 // The name shown when stepping to a table id (1..24), empty for the others.
 Str255 Colortablename(SInt16 tableID);
 void Setuppseudocolor();
@@ -34,3 +36,5 @@ void Savecpalresource();
 void Loadtextcolortable();
 void Makespectrumtable();
 void Tabthroughcts();
+// What stepping to table id (1..50) shows in the Info window.
+Str255 Tabmessage(SInt16 id);

@@ -53,6 +53,11 @@ class LutWindows : public ::testing::Test {
     Closeawindow(image->Wptr);
     Finished = false;
     Releasebuffers();
+    // The floating windows would cover the images of later tests.
+    for (WindowPtr* w : {&Lutwindow, &Mapwindow}) {
+      if (*w) DisposeWindow(*w);
+      *w = nullptr;
+    }
   }
   static void play() {
     while (drive::Headless().pending() > 0) Handlenextevent();

@@ -121,9 +121,7 @@ void windowsBringForward(SInt16 item) {
 bool hasImage(SInt16) { return Info != NoInfo; }
 void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
-bool colorTableAvailable(SInt16 item) {
-  return Info != NoInfo && (Getcolortableitem(SInt16(item)) == item || item == 33 || item == 34);
-}
+bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
 void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
 void optionsThreshold(SInt16) {
   if (Info->Thresholding) {
