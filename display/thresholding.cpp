@@ -36,17 +36,7 @@ void thresholdDrag(WindowPtr w, Level level) {
     if (w) SetPort(GetWindowPort(w));
     const SInt32 t = level();
     SetPort(savePort);
-    PicInfo* p = Info;
-    p->LutStart = p->LutEnd = t;
-    Updatelut();
-    Updatemap();
-    Show1zvalue(t, calibrated(t));
-    Updateblackwhite();
-    if (histogramShowsInfo()) {
-      Histogramslicestart = Histogramsliceend = SInt16(t);
-      Drawhistogram();
-    }
-    Flushportbuffer();
+    Thresholdstep(t);
     Suppressbeachball();
   });
 }
@@ -106,6 +96,20 @@ void Disablethresholding() {
   Updatelut();
   Updatemap();
   p->Thresholding = false;
+}
+
+void Thresholdstep(SInt32 level) {
+  PicInfo* p = Info;
+  p->LutStart = p->LutEnd = level;
+  Updatelut();
+  Updatemap();
+  Show1zvalue(level, calibrated(level));
+  Updateblackwhite();
+  if (histogramShowsInfo()) {
+    Histogramslicestart = Histogramsliceend = SInt16(level);
+    Drawhistogram();
+  }
+  Flushportbuffer();
 }
 
 void Updatethreshold() { thresholdDrag(Lutwindow, [] { return Getvloc(); }); }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/messages.h"
+#include "base/parallelfor.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/histogram.h"
@@ -13,14 +15,27 @@
 #include "measure/outlines.h"
 
 namespace {
-// Four sub-counts, so that runs of one value do not wait on the same counter.
-void countRow(const UInt8* row, SInt32 n, SInt32 (&c)[4][256]) {
+constexpr int kTables = 8;
+struct Subcounts {
+  SInt32 t[kTables][256];
+};
+
+// Eight sub-counts fed from 64-bit loads, so that runs of one value do not
+// wait on the same counter.
+void countRow(const UInt8* row, SInt32 n, Subcounts& s) {
+  auto& c = s.t;
   SInt32 i = 0;
-  for (; i + 4 <= n; i += 4) {
-    ++c[0][row[i]];
-    ++c[1][row[i + 1]];
-    ++c[2][row[i + 2]];
-    ++c[3][row[i + 3]];
+  for (; i + 8 <= n; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, row + i, 8);
+    ++c[0][w & 0xFF];
+    ++c[1][(w >> 8) & 0xFF];
+    ++c[2][(w >> 16) & 0xFF];
+    ++c[3][(w >> 24) & 0xFF];
+    ++c[4][(w >> 32) & 0xFF];
+    ++c[5][(w >> 40) & 0xFF];
+    ++c[6][(w >> 48) & 0xFF];
+    ++c[7][w >> 56];
   }
   for (; i < n; ++i) ++c[0][row[i]];
 }
@@ -39,18 +54,29 @@ void Countlevels(SInt32 counts[256]) {
     r.bottom = SInt16(std::min<SInt32>(p->RoiRect.bottom, p->ImageHeight));
     r.right = SInt16(std::min<SInt32>(p->RoiRect.right, p->ImageWidth));
   }
-  static SInt32 c[4][256];
-  std::memset(c, 0, sizeof c);
+  // Each part counts its own rows; the parts are added in order, so the counts
+  // are the same however the rows were split.
+  const int parts = Parallelparts(SInt64(r.bottom - r.top), 256);
+  std::vector<Subcounts> c(static_cast<size_t>(parts));
   const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
-  for (SInt32 y = r.top; y < r.bottom; ++y) {
-    const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
-    if (shaped) {
-      Forregionrow(p->RoiRgn, y, r.left, r.right, [&](SInt32 x0, SInt32 x1) { countRow(row + x0, x1 - x0, c); });
-    } else if (r.right > r.left) {
-      countRow(row + r.left, r.right - r.left, c);
+  Parallelfor(r.top, r.bottom, parts, [&](int part, SInt32 first, SInt32 last) {
+    Subcounts& mine = c[size_t(part)];
+    std::memset(&mine, 0, sizeof mine);
+    for (SInt32 y = first; y < last; ++y) {
+      const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
+      if (shaped) {
+        Forregionrow(p->RoiRgn, y, r.left, r.right, [&](SInt32 x0, SInt32 x1) { countRow(row + x0, x1 - x0, mine); });
+      } else if (r.right > r.left) {
+        countRow(row + r.left, r.right - r.left, mine);
+      }
     }
+  });
+  for (int v = 0; v < 256; ++v) {
+    SInt32 sum = 0;
+    for (const Subcounts& part : c)
+      for (int t = 0; t < kTables; ++t) sum += part.t[t][v];
+    counts[v] = sum;
   }
-  for (int v = 0; v < 256; ++v) counts[v] = c[0][v] + c[1][v] + c[2][v] + c[3][v];
 }
 
 void Gethistogram() {
