@@ -699,6 +699,8 @@ void Updatemap() {
   if (Screendepth() != 8) {
     if (Screendepth() > 2) Drawlut();
     Updatepicwindow();
+    // On an 8-bit screen the bars would follow the palette by themselves.
+    if (Histowindow && Histogrambelongsto == Info && Lasthistoinfo == Info) Drawhistogram();
   }
 }
 
