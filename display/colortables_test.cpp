@@ -84,6 +84,7 @@ class Colortables : public ::testing::Test {
   void TearDown() override {
     drive::Headless().clear();
     Finished = true;
+    image->Changes = false;
     Closeawindow(image->Wptr);
     while (Ntextwindows > 0) Closeawindow(Textwindow[Ntextwindows]);
     Finished = false;

@@ -191,7 +191,7 @@ void editLutColor() {
   } else if (v > p->LutEnd) {
     Getnewcolor(p->FillColor2);
   } else {
-    const SInt16 k = Getpseudocolorindex();
+    const SInt16 k = SInt16(std::clamp<SInt32>(Getpseudocolorindex(), 0, 255));
     RGBColor c{UInt16(p->RedLut[k] * 256), UInt16(p->GreenLut[k] * 256), UInt16(p->BlueLut[k] * 256)};
     InitCursor();
     if (Pickcolor("Pick a color, any color...", c)) {
@@ -496,12 +496,17 @@ void Domousedowninlut() {
   const bool lutTool = Currenttool == kLutTool || Currenttool == kWandTool;
   if (!lutTool) {
     const SInt16 idx = getLutIndex(doubleClick);
+    // The drawing-colour code redraws the swatches too when it is part of the program.
     if (Currenttool == kEraserTool || Optionkeydown()) {
       if (Setbackgroundcolorproc) Setbackgroundcolorproc(idx);
+      else BackgroundIndex = idx;
     } else if (Setforegroundcolorproc) {
       Setforegroundcolorproc(idx);
+    } else {
+      ForegroundIndex = idx;
     }
-    if (!doubleClick) return;
+    // A double-click on a patch edits that extra colour (getLutIndex did) and nothing more.
+    if (!doubleClick || mouseV(Lutwindow) > 255) return;
   }
   GrafPtr savePort;
   GetPort(&savePort);

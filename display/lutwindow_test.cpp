@@ -17,6 +17,7 @@
 #include "display/thresholding.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "plots/histograms.h"
 #include "shell/dispatch.h"
@@ -50,6 +51,7 @@ class LutWindows : public ::testing::Test {
     DensitySlicing = false;
     Finished = true;
     if (Histowindow) Closeawindow(Histowindow);
+    image->Changes = false;
     Closeawindow(image->Wptr);
     Finished = false;
     Releasebuffers();
@@ -234,6 +236,66 @@ TEST_F(LutWindows, ClicksWithADrawingToolPickColours) {
   Setforegroundcolorproc = nullptr;
   nExtraColors = 0;
   Redrawlutwindow();
+}
+
+TEST_F(LutWindows, PickerDoubleClickEditsColours) {
+  Currenttool = kPickerTool;
+  // White and black cannot be edited.
+  const Rect c = content(Lutwindow);
+  drive::DoubleClick(SInt16(c.left + 20), SInt16(c.top + 261));
+  dialogdrive::ClickAlertItem(1);
+  play();
+  EXPECT_EQ(ForegroundIndex, 0);
+  // A bar: the palette colour shown there takes the picked colour.
+  drive::Wait(120);
+  drive::DoubleClick(SInt16(c.left + 20), SInt16(c.top + 100));
+  dialogdrive::TypeInItem(5, "255");
+  dialogdrive::TypeInItem(7, "0");
+  dialogdrive::TypeInItem(9, "0");
+  dialogdrive::ClickItem(1);
+  play();
+  EXPECT_EQ(ForegroundIndex, 100);
+  EXPECT_EQ(image->CTable[100].rgb, (RGBColor{65280, 0, 0}));
+  EXPECT_EQ(image->LutMode, 0);
+  EXPECT_EQ(image->ColorTableID, 0);
+  // Cancel leaves the colour; a number out of range is refused until mended.
+  drive::Wait(120);  // no double-click with the one before
+  drive::DoubleClick(SInt16(c.left + 20), SInt16(c.top + 50));
+  dialogdrive::TypeInItem(5, "300");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(2);
+  play();
+  EXPECT_EQ(image->CTable[50].rgb.red, (255 - 50) * 256);
+}
+
+TEST_F(LutWindows, OptionDragRotatesThePalette) {
+  Currenttool = kLutTool;
+  drag(Lutwindow, 20, 100, 20, 90, optionKey);  // ten entries up
+  for (int i : {1, 100, 244}) EXPECT_EQ(image->RedLut[i], 255 - (i + 10)) << i;
+  EXPECT_EQ(image->RedLut[250], 255 - (250 + 10 - 254)) << "folded into 1..254";
+  EXPECT_EQ(image->ColorTableID, 0);
+}
+
+TEST_F(LutWindows, HistogramOfAShapedSelectionSpreadOverTheCores) {
+  ASSERT_TRUE(Newpicwindow("tall", 300, 2000));
+  PicInfo* tall = Info;
+  for (SInt32 y = 0; y < 2000; ++y)
+    for (SInt32 x = 0; x < 300; ++x) tall->PixelBase[y * tall->RowBytes + x] = char((x * 3 + y) & 0xFF);
+  tall->RoiRect = MakeRect(10, 20, 1990, 280);
+  tall->RoiType = 2;  // an oval
+  Makeregion();
+  tall->RoiShowing = true;
+  Gethistogram();
+  SInt32 want[256] = {};
+  for (SInt32 y = 0; y < 2000; ++y)
+    for (SInt32 x = 0; x < 300; ++x)
+      if (PtInRgn(MakePoint(y, x), tall->RoiRgn)) ++want[UInt8(tall->PixelBase[y * tall->RowBytes + x])];
+  for (int v = 0; v < 256; ++v) ASSERT_EQ(Histogram[v], want[v]) << v;
+  EXPECT_EQ(Histogrambelongsto, tall);
+  Finished = true;
+  Closeawindow(tall->Wptr);
+  Finished = false;
+  Info = image;
 }
 
 TEST(SliceDrag, LimitsStayWithinOneTo254) {
