@@ -363,6 +363,41 @@ TEST_F(Colortables, DamagedPaletteFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ(Readicolpalette(be.data(), be.size(), true, pal), Paletteread::damaged);
 }
 
+TEST_F(Colortables, ColourTableFromAFilesResourceFork) {
+  // A CLUT file as another program leaves it: colour table 200 in its resource fork.
+  auto makeClutFile = [](const char* name, bool grey) {
+    const std::string path = tempPath(name);
+    std::remove(path.c_str());
+    FSSpec spec;
+    FSSpecFromPath(path, &spec);
+    FSpCreateResFile(&spec, FOUR_CHAR("ttxt"), FOUR_CHAR("CLUT"), 0);
+    const SInt16 keep = CurResFile();
+    const SInt16 ref = FSpOpenResFile(&spec, 3);
+    EXPECT_GT(ref, 0);
+    std::vector<UInt8> b = {0, 0, 0, 0, 0, 0, 0, 255};
+    for (int i = 0; i < 256; ++i) {
+      const UInt16 v = UInt16(i * 257), other = grey ? v : UInt16(65535 - v);
+      for (UInt16 x : {UInt16(i), v, other, v}) b.insert(b.end(), {UInt8(x >> 8), UInt8(x)});
+    }
+    Handle h = nullptr;
+    PtrToHand(b.data(), &h, Size(b.size()));
+    UseResFile(ref);
+    AddResource(h, FOUR_CHAR("clut"), 200, Str255("table"));
+    CloseResFile(ref);
+    UseResFile(keep);
+    return path;
+  };
+  drive::OpenDocuments({makeClutFile("colour.clut", false)});
+  play();
+  EXPECT_EQ(image->RedLut[100], 100);
+  EXPECT_EQ(image->GreenLut[100], 155);
+  EXPECT_EQ(image->LutMode, 4);
+  drive::OpenDocuments({makeClutFile("grey.clut", true)});
+  play();
+  EXPECT_EQ(image->GreenLut[100], 100);
+  EXPECT_EQ(image->LutMode, 5);
+}
+
 TEST_F(Colortables, WrittenPaletteReadsBack) {
   choose(kColorTablesMenuID, 3);  // 32 Colors
   image->LutStart = -12;

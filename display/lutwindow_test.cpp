@@ -373,6 +373,22 @@ TEST_F(LutWindows, HistogramWindowThresholdsMirroredForAnInvertingCalibration) {
   image->DensityFunction = 10;
 }
 
+TEST_F(LutWindows, DensitySliceDraggedInTheHistogramWindow) {
+  choose(kAnalyzeMenuID, 4);
+  ASSERT_NE(Histowindow, nullptr);
+  choose(kOptionsMenuID, 13);
+  SelectWindow(Histowindow);
+  play();
+  // HistoMag 2: level = h / 2. The middle of 100..150 moves the whole slice.
+  drag(Histowindow, 250, 100, 290, 100);
+  EXPECT_EQ(Slicestart, 120);
+  EXPECT_EQ(Sliceend, 170);
+  EXPECT_EQ(Histogramslicestart, 120);
+  EXPECT_EQ(Histogramsliceend, 170);
+  EXPECT_NEAR(Phasepercent, 100.0 * 51 / 256, 0.01);
+  EXPECT_NEAR(Belowslice, 100.0 * 120 / 256, 0.01);
+}
+
 // The colour of a pixel of the screen, in a window's local coordinates.
 RGBColor screenAt(WindowPtr w, SInt16 h, SInt16 v) {
   Rect c;
