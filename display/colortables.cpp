@@ -8,6 +8,7 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -62,15 +63,6 @@ Handle getPalette(SInt16 id) {
     UseResFile(keep);
   }
   return h ? h : GetResource(kCpalType, id);
-}
-
-Str255 numText(long n) { return Str255(std::to_string(n).c_str()); }
-
-// The number in a two-character field.
-Str255 twoChars(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%2d", n);
-  return Str255(buf);
 }
 
 // Three whole numbers separated by single spaces, each limited to 0..255.
@@ -262,10 +254,10 @@ bool Loadcpalresource(SInt16 id) {
       Readicolpalette(reinterpret_cast<const UInt8*>(*h), size_t(std::max<Size>(GetHandleSize(h), 0)), true, pal);
   bool ok = false;
   if (r == Paletteread::notIcol) {
-    Showmessage(Str255("Resource ID = ") + numText(id) + "\rPalette ID <> ICOL");
+    Showmessage(Str255("Resource ID = ") + Long2str(id) + "\rPalette ID <> ICOL");
     Beep();
   } else if (r == Paletteread::damaged) {
-    Showmessage(Str255("Resource ID = ") + numText(id) + "\rThe palette is damaged.");
+    Showmessage(Str255("Resource ID = ") + Long2str(id) + "\rThe palette is damaged.");
     Beep();
   } else {
     Setpalette(pal);
@@ -314,7 +306,7 @@ void Savecpalresource() {
       UpdateResFile(CurResFile());
       e = ResError();
       if (e != noErr) {
-        Showmessage(Str255("ResError = ") + numText(e));
+        Showmessage(Str255("ResError = ") + Long2str(e));
         Beep();
       }
     }
@@ -357,7 +349,7 @@ void Loadtextcolortable() {
     }
     line = Getstrfromwindow();
     if (line.view() == "<< End of text >>") {
-      Putmessage(Str255("Only ") + numText(254 - entry) + " colour table entries are defined in this text window.");
+      Putmessage(Str255("Only ") + Long2str(254 - entry) + " colour table entries are defined in this text window.");
       return;
     }
     readTriple(line, p->RedLut[entry], p->GreenLut[entry], p->BlueLut[entry]);
@@ -376,9 +368,9 @@ void Makespectrumtable() {
 }
 
 Str255 Tabmessage(SInt16 id) {
-  Str255 m = Str255("LUT \xD0> CT") + twoChars(id);
+  Str255 m = Str255("LUT \xD0> CT") + Realtostring(id, 2, 0);
   if (id <= 24) m += Str255("  ") + Colortablename(id);
-  else m += Str255("  = DI CT") + twoChars(id - 25);
+  else m += Str255("  = DI CT") + Realtostring(id - 25, 2, 0);
   return m;
 }
 

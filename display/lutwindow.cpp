@@ -7,6 +7,7 @@
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
@@ -112,9 +113,8 @@ void drawText(const char* s) {
 
 // A number right-aligned in a field of width characters with the given decimals.
 void drawReal(double value, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, std::clamp(decimals, 0, 9), value);
-  drawText(buf);
+  const Str255 t = Realtostring(value, SInt16(width), SInt16(decimals));
+  DrawString(t.pascal());
 }
 
 SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
@@ -254,7 +254,7 @@ void rotateLut() {
     std::copy(p->GreenLut, p->GreenLut + 256, g);
     std::copy(p->BlueLut, p->BlueLut + 256, b);
     for (SInt32 i = 1; i <= 254; ++i) {
-      SInt32 j = i + shift % 254;
+      SInt32 j = i + shift;
       if (j > 254) j = std::min<SInt32>(j - 254, 254);
       else if (j < 1) j = std::max<SInt32>(j + 254, 1);
       p->RedLut[i] = r[j];
