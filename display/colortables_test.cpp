@@ -15,7 +15,6 @@
 #include "display/palettefiles.h"
 #include "display/thresholding.h"
 #include "display/undo.h"
-#include "fileio/doopen.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
@@ -69,13 +68,7 @@ struct Palettebytes {
 class Colortables : public ::testing::Test {
  protected:
   void SetUp() override {
-    Startshell();
-    // As the program starts: the Finder's documents arrive as open-documents events.
-    AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
-    UndoMax = 1;
-    BufferSize = 1 << 16;
-    Allocatebuffers();
-    Movesyswindows();
+    Startprogram();
     ASSERT_TRUE(Newpicwindow("ct", 64, 16));
     image = Info;
     OptionKeyWasDown = false;
@@ -83,23 +76,15 @@ class Colortables : public ::testing::Test {
   }
   void TearDown() override {
     drive::Headless().clear();
-    Finished = true;
-    image->Changes = false;
-    Closeawindow(image->Wptr);
-    while (Ntextwindows > 0) Closeawindow(Textwindow[Ntextwindows]);
-    Finished = false;
     OptionKeyWasDown = false;
-    Releasebuffers();
+    Stopprogram();
     // The floating windows would cover the images of later tests.
     for (WindowPtr* w : {&Lutwindow, &Mapwindow}) {
       if (*w) DisposeWindow(*w);
       *w = nullptr;
     }
   }
-  static void play() {
-    while (drive::Headless().pending() > 0) Handlenextevent();
-    while (EventPending(everyEvent)) Handlenextevent();
-  }
+  static void play() { Play(); }
   static std::string tempPath(const char* name) {
     return std::string(::testing::TempDir()) + "/" + name;
   }

@@ -30,13 +30,7 @@ std::string at(WindowPtr w, int h, int v) {
 }
 
 TEST(LutSession, ScriptedRunThroughTheLutWindowsAndColourTables) {
-  Startshell();
-  Installmenuupdate();
-  UndoMax = 1;
-  BufferSize = 1 << 18;
-  Allocatebuffers();
-  Movesyswindows();
-  Showfloatingwindows();
+  Startprogram();
   ASSERT_TRUE(Newpicwindow("session", 320, 240));
   PicInfo* image = Info;
   for (SInt32 y = 0; y < 240; ++y)
@@ -55,7 +49,7 @@ TEST(LutSession, ScriptedRunThroughTheLutWindowsAndColourTables) {
       "screenshot " + dir + "/session-contrast.png\n"
       "menu Options > Threshold\n"
       "drag " + at(Lutwindow, 20, 128) + " " + at(Lutwindow, 20, 90) + " 8\n"
-      "menu Analyze > Histogram\n"
+      "menu Analyze > Show Histogram\n"
       "screenshot " + dir + "/session-threshold.png\n"
       "menu Options > Threshold\n"
       "menu Options > Color Tables > Save Color Table…\n"
@@ -67,8 +61,7 @@ TEST(LutSession, ScriptedRunThroughTheLutWindowsAndColourTables) {
       "menu Options > Color Tables > Dictionary > 11 - Blue-White-Red\n"
       "screenshot " + dir + "/session-loaded.png\n";
   drive::Script(script);
-  while (drive::Headless().pending() > 0) Handlenextevent();
-  while (EventPending(everyEvent)) Handlenextevent();
+  Play();
 
   // The palette saved as dictionary entry 11 (id 1411) came back with its table id.
   EXPECT_EQ(image->ColorTableID, 1411 - 1375);

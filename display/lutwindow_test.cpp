@@ -31,12 +31,7 @@ namespace {
 class LutWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    Startshell();
-    UndoMax = 1;
-    BufferSize = 1 << 16;
-    Allocatebuffers();
-    Movesyswindows();
-    Showfloatingwindows();
+    Startprogram();
     ASSERT_TRUE(Newpicwindow("ramp", 256, 64));
     image = Info;
     for (SInt32 y = 0; y < 64; ++y)
@@ -49,22 +44,15 @@ class LutWindows : public ::testing::Test {
   void TearDown() override {
     drive::Headless().clear();
     DensitySlicing = false;
-    Finished = true;
     if (Histowindow) Closeawindow(Histowindow);
-    image->Changes = false;
-    Closeawindow(image->Wptr);
-    Finished = false;
-    Releasebuffers();
+    Stopprogram();
     // The floating windows would cover the images of later tests.
     for (WindowPtr* w : {&Lutwindow, &Mapwindow}) {
       if (*w) DisposeWindow(*w);
       *w = nullptr;
     }
   }
-  static void play() {
-    while (drive::Headless().pending() > 0) Handlenextevent();
-    while (EventPending(everyEvent)) Handlenextevent();
-  }
+  static void play() { Play(); }
   static Rect content(WindowPtr w) {
     Rect r;
     GetWindowBounds(w, kWindowContentRgn, &r);
