@@ -98,11 +98,6 @@ void Openpalettefile() {
   UseResFile(keep);
 }
 
-void Closepalettefile() {
-  if (Palettefile > 0) CloseResFile(Palettefile);
-  Palettefile = -1;
-}
-
 SInt16 Getcolortableitem(SInt16 tableID) {
   for (const auto& t : kTables)
     if (t.id == tableID) return t.command;

@@ -18,7 +18,6 @@ inline SInt16 Palettefile = -1;
 
 // Opens (making it when missing) the user's palette file in the preferences folder.
 void Openpalettefile();
-void Closepalettefile();
 
 // True when the table of the command was loaded (or the command needs none).
 bool Switchcolortables(SInt16 command, bool withUndo);

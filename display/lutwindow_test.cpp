@@ -341,6 +341,10 @@ TEST_F(LutWindows, ThresholdCommandTogglesAndHistogramShowsTheSelection) {
   choose(kAnalyzeMenuID, 4);
   ASSERT_NE(Histowindow, nullptr);
   EXPECT_EQ(Histogrambelongsto, image);
+  // Windows > Histogram brings it back in front of the image.
+  SelectWindow(image->Wptr);
+  choose(kWindowsMenuBarID, 10);
+  EXPECT_EQ(FrontNonFloatingWindow(), Histowindow);
   for (int v = 0; v < 256; ++v) ASSERT_EQ(Histogram[v], v >= 10 && v < 20 ? 4 : 0) << v;
   EXPECT_EQ(Histogrampixels, 40);
 }
