@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -194,6 +195,12 @@ TEST_F(LutWindows, BrightnessAndContrastSliders) {
   const double c = 255 + 50;  // the centre of 255..355
   EXPECT_EQ(image->LutStart, SInt32(c - 127.5 + 0.5));
   EXPECT_EQ(image->LutEnd, SInt32(c + 127.5 + 0.5));
+}
+
+TEST_F(LutWindows, ControlDragInTheMapSetsTheGamma) {
+  drag(Mapwindow, 43, 40, 63, 40, controlKey);  // 20 pixels right of h 43
+  EXPECT_EQ(image->LutMode, 5);
+  EXPECT_EQ(Prevgamma, double(single(std::pow(1.03, 20))));
 }
 
 TEST_F(LutWindows, OptionDrawnCurveChangesOnlyTheScreenTable) {
