@@ -1,5 +1,8 @@
 #include "base/closing.h"
 
+#include "measure/results.h"
+#include "measure/resultstext.h"
+
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -129,6 +132,10 @@ SInt16 Closeawindow(WindowPtr w) {
     DisposeWindow(w);
     Histowindow = nullptr;
     Lasthistoinfo = nullptr;
+    return kCloseGoOn;
+  }
+  if (w == Resultswindow) {
+    Closeresultswindow();
     return kCloseGoOn;
   }
   return kCloseGoOn;  // floating and other windows have their own closing

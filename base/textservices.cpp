@@ -22,9 +22,11 @@ void Datetimestrsat(UInt32 secs, Str255& shortText, Str255& longText, Str255& ti
   for (const char* half : {" AM", " PM", " am", " pm"})
     if (s.size() >= 3 && s.compare(s.size() - 3, 3, half) == 0) s.erase(s.size() - 3);
   const size_t firstColon = s.find(':');
-  if (firstColon == 1) s.insert(0, " ");
+  // Characters, not one-letter strings: g++ 12 warns falsely (-Wrestrict) on those.
+  if (firstColon == 1) s.insert(s.begin(), ' ');
   const size_t lastColon = s.rfind(':');
-  if (lastColon != std::string::npos && lastColon != firstColon && s.size() - lastColon == 2) s.insert(lastColon + 1, "0");
+  if (lastColon != std::string::npos && lastColon != firstColon && s.size() - lastColon == 2)
+    s.insert(s.begin() + std::ptrdiff_t(lastColon + 1), '0');
   time = s;
 }
 
@@ -64,11 +66,9 @@ std::string currentText() {
   return std::string(*te.hText, size_t(std::max<SInt32>(n, 0)));
 }
 
-}  // namespace
-
 // Writes bytes into a new file beside target, then moves it over target in
 // one step, so the old contents survive any failure on the way.
-OSErr Writefilereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
+OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
   FSSpec temp = target;
   temp.name = Str63(".~orvane-save");
   FSpDelete(&temp);
@@ -102,6 +102,12 @@ OSErr Writefilereplacing(const FSSpec& target, const std::string& bytes, OSType 
   return noErr;
 }
 
+}  // namespace
+
+OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
+  return writeReplacing(target, bytes, creator, type);
+}
+
 OSErr Dosavetext() {
   Textinforec* t = TextInfo;
   if (!t) return paramErr;
@@ -122,7 +128,7 @@ OSErr Dosavetext() {
     Checkio(Err);
     return Err;
   }
-  Err = Writefilereplacing(t->Fspec, text, Vireziz, Textost);
+  Err = writeReplacing(t->Fspec, TextToDisk(text), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;

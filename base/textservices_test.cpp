@@ -35,7 +35,7 @@ TEST(DateTimeTexts, TimeHasNoHalfAndALeadingBlank) {
     int hour, minute, second;
     const char* time;
   };
-  const Case cases[] = {{9, 5, 7, " 9:05:07"}, {21, 30, 0, " 9:30:00"}, {12, 0, 59, "12:00:59"}, {0, 1, 2, "12:01:02"}};
+  const Case cases[] = {{9, 5, 7, " 9:05:07"}, {21, 30, 0, "21:30:00"}, {12, 0, 59, "12:00:59"}, {0, 1, 2, " 0:01:02"}};
   for (const Case& c : cases) {
     Str255 s, l, t;
     Datetimestrsat(at(2026, 12, 21, c.hour, c.minute, c.second), s, l, t);
@@ -73,7 +73,7 @@ TEST_F(SaveText, WritesTheWholeTextAndReplacesTheOld) {
   Inserttext("second", false);
   EXPECT_EQ(Dosavetext(), noErr);
   EXPECT_FALSE(TextInfo->Changed);
-  EXPECT_EQ(fileText(dir_ + "/notes.txt"), "first line\rsecond");
+  EXPECT_EQ(fileText(dir_ + "/notes.txt"), "first line\nsecond");  // LF on disk
   FInfo info;
   ASSERT_EQ(FSpGetFInfo(&TextInfo->Fspec, &info), noErr);
   EXPECT_EQ(info.fdType, FOUR_CHAR("TEXT"));

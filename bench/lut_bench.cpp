@@ -12,7 +12,7 @@
 #include "display/newwindow.h"
 #include "display/thresholding.h"
 #include "platform/windows/windows.h"
-#include "plots/histograms.h"
+#include "plots/histogramcommand.h"
 #include "shell/shell.h"
 
 namespace {
@@ -66,7 +66,7 @@ void BM_Histogram(benchmark::State& state) {
   }
   Info = p;
   for (auto _ : state) {
-    Gethistogram();
+    Counthistogram();
     benchmark::DoNotOptimize(Histogram);
   }
   state.SetBytesProcessed(state.iterations() * SInt64(p->ImageSize));

@@ -8,7 +8,7 @@
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
-#include "plots/histograms.h"
+#include "plots/histogramcommand.h"
 
 double Histogramscale(const SInt32 counts[256], SInt16 mode, SInt32 pixels, SInt32 top) {
   const SInt32 peak = counts[std::clamp<int>(mode, 0, 255)];

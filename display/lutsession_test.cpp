@@ -16,7 +16,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
-#include "plots/histograms.h"
+#include "plots/histogramcommand.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"

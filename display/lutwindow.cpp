@@ -22,20 +22,11 @@
 #include "display/thresholding.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
-#include "plots/histograms.h"
+#include "measure/readouts.h"
+#include "plots/histogramcommand.h"
 #include "platform/dialogs/colorpicker.h"
 #include "shell/shell.h"
 #include "text/logcontext.h"
-
-void Clearinfowindow() {
-  if (Clearinfowindowproc) Clearinfowindowproc();
-}
-void Drawlabels(const Str31& x, const Str31& y, const Str31& z) {
-  if (Drawlabelsproc) Drawlabelsproc(x, y, z);
-}
-void Show1zvalue(SInt32 level, double value) {
-  if (Show1zvalueproc) Show1zvalueproc(level, value);
-}
 
 namespace {
 
@@ -103,17 +94,8 @@ void drawLutLabels() {
   else Drawlabels("Lower:", "Upper:", "");
 }
 
-// The value column of the Info window's first read-out lines.
-SInt16 valueColumn() { return SInt16(Infohstart + 44); }
-
 void drawText(const char* s) {
   Str255 t(s);
-  DrawString(t.pascal());
-}
-
-// A number right-aligned in a field of width characters with the given decimals.
-void drawReal(double value, int width, int decimals) {
-  const Str255 t = Realtostring(value, SInt16(width), SInt16(decimals));
   DrawString(t.pascal());
 }
 
@@ -558,23 +540,23 @@ void Showlutvalues(SInt32 lower, SInt32 upper) {
   TextSize(9);
   TextMode(srcCopy);
   const PicInfo* p = Info;
-  const SInt16 h = valueColumn();
+  const SInt16 h = Xvalueloc;
   auto line = [&](int n) { MoveTo(h, SInt16(Infovstart + n * Vlocspacing)); };
   if (p->ImportKind == 0 && p->DensityFunction == 10) {
     line(0);
-    drawReal(lower, 4, 0);
+    Drawreal(lower, 4, 0);
     drawText(" ");
     line(1);
-    drawReal(upper, 4, 0);
+    Drawreal(upper, 4, 0);
     drawText(" ");
   } else if (p->ImportKind == 0) {
     line(0);
-    drawReal(Cvalue[std::clamp<SInt32>(lower, 0, 255)], Infowidth, 2);
+    Drawreal(Cvalue[std::clamp<SInt32>(lower, 0, 255)], Infowidth, Precz);
     char buf[32];
     std::snprintf(buf, sizeof buf, " (%3d) ", int(lower));
     drawText(buf);
     line(1);
-    drawReal(Cvalue[std::clamp<SInt32>(upper, 0, 255)], Infowidth, 2);
+    Drawreal(Cvalue[std::clamp<SInt32>(upper, 0, 255)], Infowidth, Precz);
     std::snprintf(buf, sizeof buf, " (%3d) ", int(upper));
     drawText(buf);
   } else {
@@ -583,7 +565,7 @@ void Showlutvalues(SInt32 lower, SInt32 upper) {
     const double c0 = p->Coefficients[0], c1 = p->Coefficients[1];
     Str255 unit = p->ZUnit;
     auto show = [&](SInt32 level, double raw) {
-      drawReal(level * c1 + c0, Infowidth, 2);
+      Drawreal(level * c1 + c0, Infowidth, Precz);
       drawText(" ");
       DrawString(unit.pascal());
       if (!(unit.length() >= 2 && unit[2] == ' ')) drawText(" ");
@@ -606,23 +588,20 @@ void Showrgbvalues(SInt16 level) {
   TextSize(9);
   TextMode(srcCopy);
   const PicInfo* p = Info;
-  const SInt16 h = valueColumn();
+  const SInt16 h = Xvalueloc;
   int n = 0;
   MoveTo(h, SInt16(Infovstart + n++ * Vlocspacing));
-  drawReal(level, 4, 0);
+  Drawreal(level, 4, 0);
   const int lv = std::clamp<int>(level, 0, 255);
   if (p->DensityFunction != 10) {
     MoveTo(h, SInt16(Infovstart + n++ * Vlocspacing));
-    drawReal(Cvalue[lv], 6, 2);
+    Drawreal(Cvalue[lv], SInt16(Precz + 4 + (Precz > 0 ? 1 : 0)), Precz);
     drawText(" ");
     Str255 unit = p->ZUnit;
     DrawString(unit.pascal());
   }
   MoveTo(h, SInt16(Infovstart + n * Vlocspacing));
-  const RGBColor& c = p->CTable[lv].rgb;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%3d %3d %3d", c.red >> 8, c.green >> 8, c.blue >> 8);
-  drawText(buf);
+  Drawrgb(SInt16(lv));
 }
 
 void Findpoints(SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2) {

@@ -26,17 +26,10 @@ inline SInt16 DefectMaskThr = 128;
 inline bool DoingLFA = false;
 inline bool AstroBatchProc = false;
 
-// Neighbours that register themselves when they are part of the program: the
-// Info window's read-out labels and values, and the drawing colours. While
-// one is nil its step is skipped.
-inline void (*Clearinfowindowproc)() = nullptr;
-inline void (*Drawlabelsproc)(const Str31& x, const Str31& y, const Str31& z) = nullptr;
-inline void (*Show1zvalueproc)(SInt32 level, double value) = nullptr;
+// The drawing-colour code registers these when it is part of the program;
+// until then a click picks the index alone.
 inline void (*Setforegroundcolorproc)(SInt16 index) = nullptr;
 inline void (*Setbackgroundcolorproc)(SInt16 index) = nullptr;
-void Clearinfowindow();
-void Drawlabels(const Str31& x, const Str31& y, const Str31& z);
-void Show1zvalue(SInt32 level, double value);
 
 // A drag: one pass per mouse position while the button is down, and one more
 // at the position where it came up, so a drag ends where the mouse was let go.

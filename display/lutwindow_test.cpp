@@ -20,7 +20,7 @@
 #include "measure/calibration.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
-#include "plots/histograms.h"
+#include "plots/histogramcommand.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -280,7 +280,7 @@ TEST_F(LutWindows, HistogramOfAShapedSelectionSpreadOverTheCores) {
   tall->RoiType = 2;  // an oval
   Makeregion();
   tall->RoiShowing = true;
-  Gethistogram();
+  Counthistogram();
   SInt32 want[256] = {};
   for (SInt32 y = 0; y < 2000; ++y)
     for (SInt32 x = 0; x < 300; ++x)

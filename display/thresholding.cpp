@@ -15,7 +15,8 @@
 #include "display/undo.h"
 #include "macro/macro.h"
 #include "measure/outlines.h"
-#include "plots/histograms.h"
+#include "measure/readouts.h"
+#include "plots/histogramcommand.h"
 #include "text/logcontext.h"
 
 namespace {

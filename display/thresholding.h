@@ -6,8 +6,7 @@
 inline RGBColor Slicecolor{65535, 0, 0};
 // The image on which density slicing was last switched on.
 inline PicInfo* LastDenSliceInfo = nullptr;
-// Analyses that threshold for themselves and want no LUT redraws.
-inline bool DoingKaryotype = false;
+// An analysis that thresholds for itself and wants no LUT redraws (the karyotype's flag is in base/infowindow.h).
 inline bool DoingMineral = false;
 
 void Enablethresholding(SInt16 level);

@@ -135,6 +135,7 @@ void Showfloatingwindows() {
 // The session logs live in the program's data folder (the folder beside the
 // application may not be writable), and the line-array logs on the desktop.
 static void Setupfolders() {
+  SLogFSpec = FSSpec{};  // none until one is found or made
   SInt16 vRef;
   SInt32 dirID;
   if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr) {
@@ -154,6 +155,7 @@ void Init() {
   Initbase();
   Setupfolders();
   Initnoinfo();
+  Initmeasure();
   Setupoffscreendevices();
   Finished = false;
   PreLoad = true;

@@ -22,7 +22,10 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/results.h"
-#include "plots/histograms.h"
+#include "measure/readouts.h"
+#include "measure/resultstext.h"
+#include "measure/units.h"
+#include "plots/histogramcommand.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -90,6 +93,18 @@ void optionsSessionLog(SInt16) {
 void processApplyLut(SInt16) { Applylookuptable(); }
 void analyzeRestoreSelection(SInt16) { Restoreroi(); }
 
+// ---------------------------------------------------------------- measuring
+bool hasImage(SInt16) { return Info != NoInfo; }
+bool resultsInFront(SInt16) { return Resultswindow && FrontNonFloatingWindow() == Resultswindow; }
+bool hasMeasurements(SInt16) { return Mcount > 0; }
+void analyzeMeasure(SInt16) { Measure(); }
+void analyzeShowResults(SInt16) { Showresults(); }
+void analyzeSetScale(SInt16) { Setscale(); }
+void analyzeRedo(SInt16) { Redomeasurement(); }
+void analyzeDelete(SInt16) { Deletemeasurement(); }
+void analyzeReset(SInt16) { Resetcounter(); }
+void fileSaveResults(SInt16) { Saveresultsas(); }
+
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
   switch (item) {
@@ -124,7 +139,6 @@ void windowsBringForward(SInt16 item) {
 }
 
 // ---------------------------------------------------------------- LUT, colour tables, histogram
-bool hasImage(SInt16) { return Info != NoInfo; }
 void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
 bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
@@ -206,6 +220,14 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
+    // Measuring and the results table.
+    {kAnalyzeMenuID, 1, 1, analyzeMeasure, hasImage},
+    {kAnalyzeMenuID, 3, 3, analyzeShowResults},
+    {kAnalyzeMenuID, 9, 9, analyzeSetScale, hasImage},
+    {kAnalyzeMenuID, 12, 12, analyzeRedo, hasMeasurements},
+    {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
+    {kAnalyzeMenuID, 14, 14, analyzeReset},
+    {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
@@ -317,6 +339,7 @@ void Updateallmenus() {
   Updateeditmenu();
   Updateundohistmenu();
   Updateanalysismenu();
+  Updatetextitems();  // the current font, size and style checked
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

@@ -16,6 +16,9 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
@@ -60,6 +63,8 @@ void Doupdate(WindowPtr w) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
     Showinfo();
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
   } else if (w == Lutwindow) {
     Drawlut();
   } else if (w == Mapwindow) {
@@ -171,6 +176,7 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
+      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
     }
     Blinkinsertionpoint();

@@ -17,6 +17,7 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -77,6 +78,10 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
   }
   if (kind == kTextWindowKind) {
     Domousedownintext(w, where);
+    return;
+  }
+  if (w == Resultswindow) {
+    Domousedowninresults(where);
     return;
   }
   if (isImageKind(kind)) {
@@ -175,6 +180,7 @@ void Dogrow(WindowPtr w, Point where) {
     Growtextwindow(size);
   } else {
     SizeWindow(w, width, height, true);
+    if (w == Resultswindow) Resizeresultswindow();
     if (p) {
       p->wRect = Rect{0, 0, height, width};
       // The shown part keeps its top left; it shrinks or grows with the window.

@@ -274,6 +274,7 @@ void Updatetextwindow(WindowPtr w) {
     TextInfo = t;
     SetPort(GetWindowPort(w));
     DrawControls(w);
+    DrawGrowIcon(w);  // the size box between the scroll bars
     if (TERec* te = textOf(t)) {
       Rect view = te->viewRect;
       EraseRect(&view);
@@ -301,6 +302,7 @@ void Activatetextwindow(WindowPtr w, bool activate) {
       if (t->hTE) TEDeactivate(t->hTE);
       if (t->Vscroll) HideControl(t->Vscroll);
       if (t->Hscroll) HideControl(t->Hscroll);
+      DrawGrowIcon(w);  // empty while inactive
     }
   }
   Currentwindow();
