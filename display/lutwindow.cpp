@@ -374,7 +374,7 @@ void dragTransferLine(Point pt, SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2) 
     Rangefrompoints(x1, y1, x2, y2, p->LutStart, p->LutEnd);
     Updatelut();
     Updatemap();
-    if (p->Thresholding) Show1zvalue(p->LutStart, p->LutStart * p->Coefficients[1] + p->Coefficients[0]);
+    if (p->Thresholding) Show1zvalue(p->LutStart, Thresholdvalue(p->LutStart));
     else Showlutvalues(p->LutStart, p->LutEnd);
     eventPass();
   });
@@ -769,7 +769,7 @@ void Domousedowninmap() {
         }
         Enablethresholding(level);
         Drawlabels("Thresh:", "", "");
-        Show1zvalue(level, level * p->Coefficients[1] + p->Coefficients[0]);
+        Show1zvalue(level, Thresholdvalue(level));
       }
       return;
     }

@@ -18,6 +18,7 @@
 #include "display/thresholding.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
+#include "measure/readouts.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "plots/histogramcommand.h"
@@ -120,6 +121,14 @@ TEST_F(LutWindows, ThresholdDragFollowsTheMouseAndShowsTheLevel) {
   EXPECT_FALSE(image->Thresholding);
   EXPECT_EQ(image->LutStart, 0);
   EXPECT_EQ(image->LutEnd, 255);
+}
+
+TEST_F(LutWindows, ThresholdReadOutIsTheLevelUnlessCalibrated) {
+  EXPECT_EQ(Thresholdvalue(90), kNoCalibratedValue);  // the Info window shows the level itself
+  image->DensityFunction = 0;
+  image->Coefficients[0] = 2.5;
+  image->Coefficients[1] = 0.5;
+  EXPECT_DOUBLE_EQ(Thresholdvalue(90), 47.5);
 }
 
 TEST_F(LutWindows, ThresholdingKeepsTheFirstSavedRange) {

@@ -24,7 +24,6 @@ bool analysisRuns() { return DoingKaryotype || DoingMineral || DoingBRISCA; }
 
 bool histogramShowsInfo() { return Histowindow && Histogrambelongsto == Info; }
 
-double calibrated(SInt32 level) { return level * Info->Coefficients[1] + Info->Coefficients[0]; }
 
 // The threshold drag; level() reads the level under the mouse in the window's port.
 template <typename Level>
@@ -99,12 +98,18 @@ void Disablethresholding() {
   p->Thresholding = false;
 }
 
+double Thresholdvalue(SInt32 level) {
+  // An uncalibrated image has no value beside its level.
+  if (Info->DensityFunction == 10) return kNoCalibratedValue;
+  return level * Info->Coefficients[1] + Info->Coefficients[0];
+}
+
 void Thresholdstep(SInt32 level) {
   PicInfo* p = Info;
   p->LutStart = p->LutEnd = level;
   Updatelut();
   Updatemap();
-  Show1zvalue(level, calibrated(level));
+  Show1zvalue(level, Thresholdvalue(level));
   Updateblackwhite();
   if (histogramShowsInfo()) {
     Histogramslicestart = Histogramsliceend = SInt16(level);

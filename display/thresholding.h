@@ -12,6 +12,8 @@ inline bool DoingMineral = false;
 void Enablethresholding(SInt16 level);
 void Disablethresholding();
 // The threshold drag in the LUT window, and the same in the histogram window.
+// The calibrated value shown beside a threshold level (kNoCalibratedValue when the image has none).
+double Thresholdvalue(SInt32 level);
 // One step of a threshold drag: the level shown in the LUT, the map, the image and the histogram.
 void Thresholdstep(SInt32 level);
 void Updatethreshold();

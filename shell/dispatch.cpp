@@ -151,7 +151,7 @@ void optionsThreshold(SInt16) {
   Setuplutundo();
   Enablethresholding(128);
   Drawlabels("Thresh:", "", "");
-  Show1zvalue(128, 128 * Info->Coefficients[1] + Info->Coefficients[0]);
+  Show1zvalue(128, Thresholdvalue(128));
 }
 void optionsDensitySlice(SInt16) {
   if (DensitySlicing) Disabledensityslice();
