@@ -20,6 +20,7 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "display/thresholding.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"

@@ -7,8 +7,6 @@
 
 constexpr SInt16 kLutWindowKind = 91;
 constexpr SInt16 kMapWindowKind = 92;
-constexpr SInt16 kPickerTool = 17;
-constexpr SInt16 kEraserTool = 6;
 
 inline Rect Extracolorsrect[9] = {};  // 1-based
 inline SInt16 Extracolorsentry[9] = {0, 0, 255, 1, 2, 3, 4, 5, 6};

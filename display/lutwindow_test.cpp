@@ -16,6 +16,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/thresholding.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"

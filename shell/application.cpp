@@ -1,7 +1,9 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
+#include "base/windowplacement.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
@@ -174,12 +176,12 @@ void Init() {
   if (!Textbufp) std::exit(EXIT_FAILURE);
   Textbufsize = 0;
   Undoprefs = UndoMax;
-  const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
+  Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
   Makelutwindows();
   Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
 }
 
 void Doquit() {
