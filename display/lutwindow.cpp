@@ -14,6 +14,7 @@
 #include "display/drawing.h"
 #include "display/histogram.h"
 #include "display/lut.h"
+#include "display/painting.h"
 #include "display/paste.h"
 #include "display/pixels.h"
 #include "display/selection.h"
@@ -479,15 +480,8 @@ void Domousedowninlut() {
   const bool lutTool = Currenttool == kLutTool || Currenttool == kWandTool;
   if (!lutTool) {
     const SInt16 idx = getLutIndex(doubleClick);
-    // The drawing-colour code redraws the swatches too when it is part of the program.
-    if (Currenttool == kEraserTool || Optionkeydown()) {
-      if (Setbackgroundcolorproc) Setbackgroundcolorproc(idx);
-      else BackgroundIndex = idx;
-    } else if (Setforegroundcolorproc) {
-      Setforegroundcolorproc(idx);
-    } else {
-      ForegroundIndex = idx;
-    }
+    if (Currenttool == kEraserTool || Optionkeydown()) Setbackgroundcolor(idx);
+    else Setforegroundcolor(idx);
     // A double-click on a patch edits that extra colour (getLutIndex did) and nothing more.
     if (!doubleClick || mouseV(Lutwindow) > 255) return;
   }

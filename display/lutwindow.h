@@ -24,10 +24,6 @@ inline SInt16 DefectMaskThr = 128;
 inline bool DoingLFA = false;
 inline bool AstroBatchProc = false;
 
-// The drawing-colour code registers these when it is part of the program;
-// until then a click picks the index alone.
-inline void (*Setforegroundcolorproc)(SInt16 index) = nullptr;
-inline void (*Setbackgroundcolorproc)(SInt16 index) = nullptr;
 
 // A drag: one pass per mouse position while the button is down, and one more
 // at the position where it came up, so a drag ends where the mouse was let go.

@@ -222,23 +222,22 @@ TEST_F(LutWindows, OptionDrawnCurveChangesOnlyTheScreenTable) {
 }
 
 TEST_F(LutWindows, ClicksWithADrawingToolPickColours) {
-  SInt16 picked = -1;
-  static SInt16* out;
-  out = &picked;
-  Setforegroundcolorproc = [](SInt16 i) { *out = i; };
-  Currenttool = 1;
+  Currenttool = kPencilTool;
   nExtraColors = 1;
   Redrawlutwindow();
   MoveWindow(Mapwindow, 300, 500, false);  // clear of the taller LUT window
   click(Lutwindow, 20, 281);  // the first extra colour
-  EXPECT_EQ(picked, 1);
+  EXPECT_EQ(ForegroundIndex, 1);
   click(Lutwindow, 20, 261);  // white
-  EXPECT_EQ(picked, 0);
+  EXPECT_EQ(ForegroundIndex, 0);
   click(Lutwindow, 20, 40);
-  EXPECT_EQ(picked, 40);
+  EXPECT_EQ(ForegroundIndex, 40);
   click(Lutwindow, 20, 271);  // the black patch
-  EXPECT_EQ(picked, 255);
-  Setforegroundcolorproc = nullptr;
+  EXPECT_EQ(ForegroundIndex, 255);
+  Currenttool = kEraserTool;  // the eraser picks the background
+  click(Lutwindow, 20, 90);
+  EXPECT_EQ(BackgroundIndex, 90);
+  EXPECT_EQ(ForegroundIndex, 255);
   nExtraColors = 0;
   Redrawlutwindow();
 }
