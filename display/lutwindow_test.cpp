@@ -272,6 +272,23 @@ TEST_F(LutWindows, PickerDoubleClickEditsColours) {
   EXPECT_EQ(image->CTable[50].rgb.red, (255 - 50) * 256);
 }
 
+TEST_F(LutWindows, OptionClickWithTheLutToolEditsTheColourOfAPixelValue) {
+  Currenttool = kLutTool;
+  SelectWindow(image->Wptr);
+  play();
+  const Rect c = content(image->Wptr);
+  drive::Click(SInt16(c.left + 100), SInt16(c.top + 10), optionKey);  // column 100 holds value 100
+  dialogdrive::TypeInItem(5, "0");
+  dialogdrive::TypeInItem(7, "0");
+  dialogdrive::TypeInItem(9, "255");
+  dialogdrive::ClickItem(1);
+  play();
+  EXPECT_EQ(image->RedLut[100], 0);
+  EXPECT_EQ(image->BlueLut[100], 255);
+  EXPECT_EQ(image->CTable[100].rgb, (RGBColor{0, 0, 65280}));
+  EXPECT_EQ(image->LutMode, 0);
+}
+
 TEST_F(LutWindows, OptionDragRotatesThePalette) {
   Currenttool = kLutTool;
   drag(Lutwindow, 20, 100, 20, 90, optionKey);  // ten entries up
