@@ -1,5 +1,6 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "base/windowplacement.h"
@@ -12,7 +13,9 @@
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
@@ -175,6 +178,10 @@ void Init() {
   Undoprefs = UndoMax;
   Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
+  Makelutwindows();
+  Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
 }
 
 void Doquit() {

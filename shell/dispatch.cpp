@@ -11,7 +11,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/stacks.h"
 #include "display/paste.h"
@@ -22,8 +25,10 @@
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
 #include "measure/results.h"
+#include "measure/readouts.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
+#include "plots/histogramcommand.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -136,6 +141,27 @@ void windowsBringForward(SInt16 item) {
   }
 }
 
+// ---------------------------------------------------------------- LUT, colour tables, histogram
+void colorTable(SInt16 item) { Switchcolortables(item, true); }
+// Separators and the dictionary's own item choose nothing.
+bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
+void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+void optionsThreshold(SInt16) {
+  if (Info->Thresholding) {
+    Disablethresholding();
+    return;
+  }
+  Setuplutundo();
+  Enablethresholding(128);
+  Drawlabels("Thresh:", "", "");
+  Show1zvalue(128, Thresholdvalue(128));
+}
+void optionsDensitySlice(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
+  else Enabledensityslice();
+}
+void analyzeHistogram(SInt16) { Dohistogram(); }
+
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
@@ -205,6 +231,11 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
+    {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
+    {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
+    {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
+    {kDictMenuID, 1, 26, dictionaryTable, hasImage},
+    {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.

@@ -19,6 +19,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
+#include "display/palettefiles.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/stacks.h"
@@ -345,25 +346,54 @@ bool Doopen(FSSpec spec) {
   bool result = true;
   bool image = true;
   const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
-  if (type == FOUR_CHAR("VODI")) {
-    Whattoopen = 0;
-    result = Openfile(FileSpec);
-  } else if (type == Tiffost || (type != Textost && type != Iorvost && tiffSuffix) ||
-             (type == Textost && Istifffile(FileSpec) && !OptionKeyWasDown)) {
+  const bool pictSuffix = Filespechassuffix(FileSpec, ".PCT") || Filespechassuffix(FileSpec, ".PICT");
+  // Kinds whose readers belong to later parts of the program: the user is told what the file is.
+  auto notBuilt = [&](const char* kind) {
+    Identifiednotbuilt(kind);
+    image = false;
+    ImageIsLoaded = false;
+  };
+  auto tiff = [&]() {
     Whattoopen = 2;
     result = Openfile(FileSpec);
     type = Tiffost;
-  } else if (type == Iorvost || type == Nullost || type == 0 ||
-             (type != Textost && type != Pictost && !tiffSuffix)) {
-    if (type != Iorvost) Whattoopen = 4;
-    result = Openorvimage();
-    image = false;  // the readers behind the identification settle it themselves
-  } else {
-    // Text windows, PICT, movies, colour tables and outlines have readers of their own.
-    Identifiednotbuilt(type == Textost ? "text" : Ostypetostr(type));
-    result = true;
+  };
+  if (type == FOUR_CHAR("VODI")) {
+    Whattoopen = 0;
+    result = Openfile(FileSpec);
+  } else if (type == Pictost) {
+    notBuilt("PICT");
+  } else if (type == Tiffost) {
+    tiff();
+  } else if (type == FOUR_CHAR("ICOL")) {
+    // Colour tables open no image: they go onto the current one.
+    Opencolortable(FileSpec);
     image = false;
     ImageIsLoaded = false;
+  } else if (type == FOUR_CHAR("PX05") || type == FOUR_CHAR("CLUT") || type == FOUR_CHAR("drwC")) {
+    Importpalette(type, FileSpec);
+    image = false;
+    ImageIsLoaded = false;
+  } else if (type == FOUR_CHAR("PICS")) {
+    notBuilt("PICT stack");
+  } else if (type == FOUR_CHAR("Iout")) {
+    notBuilt("outline");
+  } else if (type == Textost) {
+    if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
+    else notBuilt("text");
+  } else if (type == Movost || type == Aviost) {
+    notBuilt("movie");
+  } else if (type == Iorvost) {
+    result = Openorvimage();
+    image = false;  // the readers behind the identification settle it themselves
+  } else if (pictSuffix) {
+    notBuilt("PICT");
+  } else if (tiffSuffix) {
+    tiff();
+  } else {
+    Whattoopen = 4;
+    result = Openorvimage();
+    image = false;
   }
   if (image) ImageIsLoaded = result && ImageIsLoaded;
   if (!ImageIsLoaded) return true;

@@ -8,7 +8,9 @@
 #include "base/filetypes.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "fileio/fileioglobals.h"
 #include "measure/calibration.h"
 #include "measure/units.h"
@@ -232,15 +234,15 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
               p->BlueLut[i] = h[82 + i];
             }
           }
-        } else if (p->ColorTableID >= 1 && p->ColorTableID <= 24 && Switchcolortablesproc && Getcolortableitemproc) {
-          Switchcolortablesproc(Getcolortableitemproc(SInt16(p->ColorTableID)), false);
+        } else if (p->ColorTableID >= 1 && p->ColorTableID <= 24) {
+          Switchcolortables(Getcolortableitem(SInt16(p->ColorTableID)), false);
           if (h[296]) Invertpalette();
         }
         p->LutStart = std::clamp<SInt16>(get16(h, 276), 0, 255);
         p->LutEnd = std::clamp<SInt16>(get16(h, 278), 0, 255);
       }
       Updatelut();
-      if (Updatemapproc) Updatemapproc();
+      Updatemap();
     }
     // Colour and custom grey: the caller loads the TIFF colour map.
     p->InvertedColorTable = h[296] != 0;
