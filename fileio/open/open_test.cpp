@@ -83,6 +83,26 @@ TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
   EXPECT_EQ(Info->PictureType, 8);
 }
 
+TEST_F(Open, ColourTablesGoOntoTheCurrentImage) {
+  PicInfo* p = Newimage(8, 8, "img");
+  std::vector<UInt8> table(768);
+  for (int i = 0; i < 256; ++i) {
+    table[size_t(i)] = UInt8(i);
+    table[size_t(256 + i)] = UInt8(255 - i);
+    table[size_t(512 + i)] = 40;
+  }
+  FSSpec s = Spec("warm.lut");
+  ASSERT_EQ(FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("ICOL"), smSystemScript), noErr);
+  tiffgen::Save(Path("warm.lut"), table);
+  AnswerNextFileDialog(Path("warm.lut"));
+  Fileitem(2);
+  EXPECT_EQ(Npics, 1);  // no image of its own
+  EXPECT_EQ(Info, p);
+  EXPECT_FALSE(ImageIsLoaded);
+  EXPECT_EQ(p->CTable[10].rgb.red, 10 * 256);
+  EXPECT_EQ(p->CTable[10].rgb.green, 245 * 256);
+}
+
 TEST_F(Open, UnbuiltFormatsAreNamed) {
   std::vector<UInt8> sdf(100, 0);
   std::memcpy(sdf.data(), "aISO-1.0", 8);
