@@ -11,6 +11,7 @@
 #include "display/neighbours.h"
 #include "display/pixels.h"
 #include "display/records.h"
+#include "display/regionspans.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
@@ -242,25 +243,6 @@ void Redrawlutwindow() {
   if (Screendepth() != 8 && Drawlutproc) Drawlutproc();
 }
 
-namespace {
-// The spans [x0, x1) of a region on row y, clipped to [left, right).
-template <typename F>
-void forRegionRow(RgnHandle rgn, SInt32 y, SInt32 left, SInt32 right, F&& f) {
-  if (!rgn || !*rgn) return;
-  const Region& r = **rgn;
-  for (const auto& b : r.bands) {
-    if (y < b.top) break;
-    if (y >= b.bottom) continue;
-    for (UInt32 k = 0; k + 1 < b.count; k += 2) {
-      size_t i = size_t(b.first) + k;
-      if (i + 1 >= r.xs.size()) return;
-      SInt32 x0 = std::max(r.xs[i], left), x1 = std::min(r.xs[i + 1], right);
-      if (x0 < x1) f(x0, x1);
-    }
-    return;
-  }
-}
-}  // namespace
 
 void Applytable(const Lookuptable& table) {
   if (Notinbounds()) return;

@@ -19,6 +19,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/results.h"
+#include "process/processmenu.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -168,6 +169,10 @@ const Menucommand kCommands[] = {
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
     {kProcessMenuID, 15, 15, processApplyLut},
+    // The Process menu's filters and its submenus.
+    {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
+    {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
@@ -270,6 +275,7 @@ void Updateallmenus() {
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
                         Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
   for (MenuHandle m : menus) updateMenu(m);
+  Updateprocessmenus();
 }
 
 void Installmenuupdate() { SetMenuUpdateHook(menuHook); }

@@ -1,0 +1,56 @@
+#include "process/processmenu.h"
+
+#include <string>
+
+#include "base/keys.h"
+#include "display/picinfo.h"
+#include "platform/menus/menus.h"
+#include "process/binary.h"
+#include "process/filter.h"
+#include "shell/menubar.h"
+
+bool Processimageopen(SInt16) { return Info != NoInfo; }
+
+void Doprocessitem(SInt16 item) {
+  switch (item) {
+    case 1:
+      if (OptionKeyWasDown) Smoothmore();
+      else if (ShiftKeyWasDown) Smoothless();
+      else Smooth();
+      break;
+    case 2: Sharpen(); break;
+    case 3: Doshadowfilter(); break;
+    case 4:
+      if (OptionKeyWasDown) Dofindedges5x5();
+      else Dofindedges();
+      break;
+    case 5: Dorankfilter(); break;
+    case 6: Filter(kDither, 0); break;
+    default: break;
+  }
+}
+
+void Dobinaryitem(SInt16 item) {
+  switch (item) {
+    case 3: Doerosion(); break;
+    case 4: Dodilation(); break;
+    case 5: Doopening(); break;
+    case 6: Doclosing(); break;
+    case 7: Setbinarycount(); break;
+    case 8: Setiterations(); break;
+    case 10: Filter(kOutline, 0); break;
+    case 11: Makeskeleton(); break;
+    case 12: Pruneskeleton(); break;
+    default: break;
+  }
+}
+
+void Dopropagateitem(SInt16) {}
+bool Propagateavailable(SInt16 item) { return item != 4 || Info->RoiShowing; }
+
+void Updateprocessmenus() {
+  if (Binarymenuh) {
+    SetMenuItemText(Binarymenuh, 7, Str255("Set Count [" + std::to_string(BinaryCount) + "]\xC9").pascal());
+    SetMenuItemText(Binarymenuh, 8, Str255("Set Iterations [" + std::to_string(BinaryIterations) + "]\xC9").pascal());
+  }
+}
