@@ -6,6 +6,7 @@
 #include "display/picinfo.h"
 #include "platform/menus/menus.h"
 #include "process/binary.h"
+#include "process/edm.h"
 #include "process/filter.h"
 #include "shell/menubar.h"
 
@@ -41,6 +42,9 @@ void Dobinaryitem(SInt16 item) {
     case 10: Filter(kOutline, 0); break;
     case 11: Makeskeleton(); break;
     case 12: Pruneskeleton(); break;
+    case 15:
+    case 16:
+    case 17: Makeedm(item); break;
     default: break;
   }
 }

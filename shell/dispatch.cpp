@@ -173,6 +173,7 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
     {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
