@@ -545,3 +545,23 @@ void Increasecontrast(SInt16 n) {
   drawMap();
   Updatelut();
 }
+
+void Enablethresholding(SInt16 level) { enableThresholding(level); }
+
+void Setuppseudocolor() {
+  PicInfo* p = Info;
+  DensitySlicing = false;
+  p->Thresholding = false;
+  for (int i = 0; i < 256; ++i) {
+    // Without Option the two end entries repeat their neighbours.
+    int k = OptionKeyWasDown ? i : std::clamp(i, 1, 254);
+    p->RedLut[i] = UInt8(p->CTable[k].rgb.red >> 8);
+    p->GreenLut[i] = UInt8(p->CTable[k].rgb.green >> 8);
+    p->BlueLut[i] = UInt8(p->CTable[k].rgb.blue >> 8);
+  }
+  p->NColors = 256;
+  p->LutStart = 0;
+  p->LutEnd = 255;
+  p->FillColor1 = p->CTable[1].rgb;
+  p->FillColor2 = p->CTable[254].rgb;
+}

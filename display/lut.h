@@ -42,6 +42,11 @@ bool Setupmask();
 void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer);
 void Setuproirect();
 void Applylutatthresh(SInt16 level);
+// Shows the image thresholded at level.
+void Enablethresholding(SInt16 level);
+// Rebuilds the colour tables from the 256 screen entries; thresholding and
+// density slicing end.
+void Setuppseudocolor();
 void Selectluttool();
 void Setlutgamma(double gamma);
 // Control-click in the map window: the gamma follows the mouse while the button is down.

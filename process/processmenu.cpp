@@ -8,6 +8,10 @@
 #include "process/binary.h"
 #include "process/edm.h"
 #include "process/filter.h"
+#include "process/pointops.h"
+#include "display/undo.h"
+#include "display/lut.h"
+#include "display/drawing.h"
 #include "shell/menubar.h"
 
 bool Processimageopen(SInt16) { return Info != NoInfo; }
@@ -27,12 +31,15 @@ void Doprocessitem(SInt16 item) {
       break;
     case 5: Dorankfilter(); break;
     case 6: Filter(kDither, 0); break;
+    case 16: Enhancecontrast(); break;
+    case 17: Equalizehistogram(); break;
     default: break;
   }
 }
 
 void Dobinaryitem(SInt16 item) {
   switch (item) {
+    case 1: Makebinary(); break;
     case 3: Doerosion(); break;
     case 4: Dodilation(); break;
     case 5: Doopening(); break;
@@ -47,6 +54,25 @@ void Dobinaryitem(SInt16 item) {
     case 17: Makeedm(item); break;
     default: break;
   }
+}
+
+void Doarithmeticitem(SInt16 item) { Doarithmetic(item, 0); }
+
+void Dothresholditem(SInt16) {
+  PicInfo* p = Info;
+  if (p->Thresholding) {
+    p->LutStart = p->SavedLutStart;
+    p->LutEnd = p->SavedLutEnd;
+    p->FillColor1 = p->SavedFillColor1;
+    p->FillColor2 = p->SavedFillColor2;
+    p->Thresholding = false;
+    Updatelut();
+    Loadlut(p->CTable);
+    Updatepicwindow();
+    return;
+  }
+  Setuplutundo();
+  Autothreshold();
 }
 
 void Dopropagateitem(SInt16) {}

@@ -8,6 +8,9 @@
 bool Processimageopen(SInt16 item);
 void Doprocessitem(SInt16 item);
 void Dobinaryitem(SInt16 item);
+void Doarithmeticitem(SInt16 item);
+// Options > Threshold: off when on, else the automatic threshold.
+void Dothresholditem(SInt16 item);
 void Dopropagateitem(SInt16 item);
 // Propagate's Selection needs a selection.
 bool Propagateavailable(SInt16 item);

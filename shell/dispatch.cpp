@@ -171,6 +171,10 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
+    {kOptionsMenuID, 12, 12, Dothresholditem, Processimageopen},
+    {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
+    {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},

@@ -9,6 +9,11 @@
 #include "display/undoring.h"
 #include "display/testing/images.h"
 #include "macro/macro.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -56,3 +61,20 @@ void ProcessCommand::setpixels(PicInfo* p, const std::vector<UInt8>& v) {
 }
 
 void ProcessCommand::undo() { Domenuitem(Editmenuh, 1); }
+
+void ProcessCommand::answeralert(SInt16 item, std::string& text) {
+  text.clear();
+  RegisterScriptVerb("processalert", [item, &text](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      text = t.str();
+    }
+    dialogdrive::ClickAlertItem(item);
+    return std::string();
+  });
+  ScriptAction a;
+  a.kind = ScriptAction::Verb;
+  a.verb = "processalert";
+  drive::Headless().queue(a);
+}

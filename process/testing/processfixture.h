@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "display/picinfo.h"
@@ -19,4 +20,6 @@ class ProcessCommand : public ::testing::Test {
   static std::vector<UInt8> pixels(const PicInfo* p);
   static void setpixels(PicInfo* p, const std::vector<UInt8>& v);
   static void undo();
+  // Answers the next alert with a click on item and keeps its message in text.
+  static void answeralert(SInt16 item, std::string& text);
 };
