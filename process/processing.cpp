@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/keys.h"
+#include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/regionspans.h"
 #include "display/selections.h"
@@ -33,6 +34,15 @@ bool Selectionmask(Rect r, std::vector<UInt8>& store, Pixelplane& mask) {
   mask.rowBytes = mask.width = w;
   mask.height = h;
   return true;
+}
+
+void Keepforundo() {
+  PicInfo* p = Info;
+  Whattoundo = 4;
+  p->UndoTitle = p->Title;
+  p->UndoDensityFunction = p->DensityFunction;
+  p->UndoCoefficients[0] = p->Coefficients[0];
+  p->UndoCoefficients[1] = p->Coefficients[1];
 }
 
 Rowrefresh::Rowrefresh(Rect r, bool quiet) : r_(r), quiet_(quiet), next_(r.top), done_(r.top), last_(TickCount()) {}

@@ -14,6 +14,10 @@ Pixelplane Planeof(const PicInfo* p);
 // with nothing made, for a rectangular selection, which needs no mask.
 bool Selectionmask(Rect r, std::vector<UInt8>& store, Pixelplane& mask);
 
+// Undo of kind 4 of the current image: its title and density calibration
+// come back with the pixels.
+void Keepforundo();
+
 // Redraws the rows done every 6 ticks and polls Command-period, as long
 // passes over the current image do; quiet does neither.
 class Rowrefresh {

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "display/picinfo.h"
 #include "platform/menus/menus.h"
+#include "process/background.h"
 #include "process/binary.h"
 #include "process/edm.h"
 #include "process/filter.h"
@@ -82,5 +83,9 @@ void Updateprocessmenus() {
   if (Binarymenuh) {
     SetMenuItemText(Binarymenuh, 7, Str255("Set Count [" + std::to_string(BinaryCount) + "]\xC9").pascal());
     SetMenuItemText(Binarymenuh, 8, Str255("Set Iterations [" + std::to_string(BinaryIterations) + "]\xC9").pascal());
+  }
+  if (Backgroundmenuh) {
+    CheckMenuItem(Backgroundmenuh, 6, FasterBackgroundSubtraction);
+    SetMenuItemText(Backgroundmenuh, 7, Str255("Set Radius [" + std::to_string(BallRadius) + "]\xC9").pascal());
   }
 }

@@ -19,6 +19,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/results.h"
+#include "process/background.h"
 #include "process/processmenu.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -178,6 +179,8 @@ const Menucommand kCommands[] = {
     {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},
+    {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
+    {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
