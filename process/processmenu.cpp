@@ -7,15 +7,18 @@
 #include "platform/menus/menus.h"
 #include "process/background.h"
 #include "process/binary.h"
+#include "process/convolve.h"
 #include "process/edm.h"
 #include "process/filter.h"
 #include "process/pointops.h"
 #include "display/undo.h"
-#include "display/lut.h"
 #include "display/drawing.h"
+#include "display/lut.h"
 #include "shell/menubar.h"
 
 bool Processimageopen(SInt16) { return Info != NoInfo; }
+// Kernel files and the text window's kernel come with their own commands.
+bool Gaussianavailable(SInt16) { return Info != NoInfo && Convolveusingroi(); }
 
 void Doprocessitem(SInt16 item) {
   switch (item) {
@@ -32,8 +35,10 @@ void Doprocessitem(SInt16 item) {
       break;
     case 5: Dorankfilter(); break;
     case 6: Filter(kDither, 0); break;
+    case 7: Convolvewithgaussian(); break;
     case 16: Enhancecontrast(); break;
     case 17: Equalizehistogram(); break;
+    case 23: Unsharpmask(); break;
     default: break;
   }
 }
@@ -80,6 +85,15 @@ void Dopropagateitem(SInt16) {}
 bool Propagateavailable(SInt16 item) { return item != 4 || Info->RoiShowing; }
 
 void Updateprocessmenus() {
+  if (Processmenuh) {
+    const char* convolve = Currentwindow() == 98 ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";
+    SetMenuItemText(Processmenuh, 7, Str255(convolve).pascal());
+    const char* usm = OptionKeyWasDown && ShiftKeyWasDown ? "Unsharp Mask  31x31"
+                      : OptionKeyWasDown                  ? "Unsharp Mask  7x7"
+                      : ShiftKeyWasDown                   ? "Unsharp Mask  15x15"
+                                                          : "Unsharp Mask";
+    SetMenuItemText(Processmenuh, 23, Str255(usm).pascal());
+  }
   if (Binarymenuh) {
     SetMenuItemText(Binarymenuh, 7, Str255("Set Count [" + std::to_string(BinaryCount) + "]\xC9").pascal());
     SetMenuItemText(Binarymenuh, 8, Str255("Set Iterations [" + std::to_string(BinaryIterations) + "]\xC9").pascal());

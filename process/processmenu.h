@@ -6,6 +6,8 @@
 
 // An image is open.
 bool Processimageopen(SInt16 item);
+// Item 7 runs the Gaussian when the selection is a square of odd side under 100.
+bool Gaussianavailable(SInt16 item);
 void Doprocessitem(SInt16 item);
 void Dobinaryitem(SInt16 item);
 void Doarithmeticitem(SInt16 item);

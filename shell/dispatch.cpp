@@ -172,7 +172,9 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
     {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
     {kOptionsMenuID, 12, 12, Dothresholditem, Processimageopen},
     {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
     {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
