@@ -11,6 +11,7 @@
 #include "process/edm.h"
 #include "process/filter.h"
 #include "process/pointops.h"
+#include "process/propagate.h"
 #include "display/undo.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -81,8 +82,8 @@ void Dothresholditem(SInt16) {
   Autothreshold();
 }
 
-void Dopropagateitem(SInt16) {}
-bool Propagateavailable(SInt16 item) { return item != 4 || Info->RoiShowing; }
+void Dopropagateitem(SInt16 item) { Dopropagate(item); }
+bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
 
 void Updateprocessmenus() {
   if (Processmenuh) {

@@ -183,6 +183,7 @@ const Menucommand kCommands[] = {
     {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},
     {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
     {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
+    {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
