@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "base/parallel.h"
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/strings.h"
@@ -47,25 +48,79 @@ Kernel gaussian(SInt32 n, long double D, bool unsharp) {
 // The value at (x, y), with the weights over pixels outside the image left out.
 SInt32 partialvalue(const Pixelplane& src, const Kernel& k, SInt32 x, SInt32 y) {
   const SInt32 half = k.n / 2;
+  const SInt32 r0 = std::max<SInt32>(0, half - y), r1 = std::min<SInt32>(k.n, src.height - y + half);
+  const SInt32 c0 = std::max<SInt32>(0, half - x), c1 = std::min<SInt32>(k.n, src.width - x + half);
   SInt32 S = 0, wsum = 0;
-  for (SInt32 r = 0; r < k.n; ++r) {
-    const SInt32 yy = y - half + r;
-    if (yy < 0 || yy >= src.height) continue;
-    const UInt8* row = src.row(yy);
-    for (SInt32 c = 0; c < k.n; ++c) {
-      const SInt32 xx = x - half + c;
-      if (xx < 0 || xx >= src.width) continue;
-      const SInt32 w = k.w[size_t(r) * size_t(k.n) + size_t(c)];
-      S += w * row[xx];
-      wsum += w;
+  for (SInt32 r = r0; r < r1; ++r) {
+    const UInt8* row = src.row(y - half + r);
+    const SInt16* w = k.w.data() + size_t(r) * size_t(k.n);
+    for (SInt32 c = c0; c < c1; ++c) {
+      S += w[c] * row[x - half + c];
+      wsum += w[c];
     }
   }
   return wsum == 0 ? S : S / wsum;
 }
 
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define ORV_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define ORV_HOT
+#endif
+
+// Weights that depend only on |r| and |c| and are the same with r and c
+// swapped, as a Gaussian's are.
+bool eightfold(const Kernel& k) {
+  const SInt32 n = k.n, h = n / 2;
+  if (n % 2 == 0) return false;
+  for (SInt32 r = -h; r <= h; ++r)
+    for (SInt32 c = -h; c <= h; ++c) {
+      const SInt16 v = k.w[size_t(r + h) * size_t(n) + size_t(c + h)];
+      const SInt32 a = std::abs(r), b = std::abs(c);
+      if (v != k.w[size_t(std::min(a, b) + h) * size_t(n) + size_t(std::max(a, b) + h)]) return false;
+    }
+  return true;
+}
+
+ORV_HOT void addproduct(SInt32* __restrict acc, const UInt8* __restrict s, SInt32 w, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(s[i]);
+}
+
+// The pixel sets of one weight, from rows already summed in pairs (p and q
+// point at the output's first column): 1, 2 or 4 entries.
+ORV_HOT void add1(SInt32* __restrict acc, const UInt16* __restrict p, SInt32 w, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(p[i]);
+}
+ORV_HOT void add2(SInt32* __restrict acc, const UInt16* __restrict p, SInt32 a, SInt32 w, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(p[i - a] + p[i + a]);
+}
+ORV_HOT void add4(SInt32* __restrict acc, const UInt16* __restrict p, SInt32 a, const UInt16* __restrict q, SInt32 b,
+                  SInt32 w, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(p[i - a] + p[i + a] + q[i - b] + q[i + b]);
+}
+
+ORV_HOT void pairrows(UInt16* __restrict out, const UInt8* __restrict a, const UInt8* __restrict b, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) out[i] = UInt16(a[i] + b[i]);
+}
+
+// Truncating division, exact: a quotient of 32-bit integers is never within
+// rounding of the next integer in double precision.
+ORV_HOT void dividerow(const SInt32* __restrict acc, SInt32* __restrict out, SInt32 divisor, SInt32 m) {
+  const double d = double(divisor);
+  for (SInt32 i = 0; i < m; ++i) out[i] = SInt32(double(acc[i]) / d);
+}
+
+ORV_HOT void clamprow(const SInt32* __restrict v, UInt8* __restrict out, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) out[i] = UInt8(v[i] < 0 ? 0 : (v[i] > 255 ? 255 : v[i]));
+}
+
+ORV_HOT void widenrow(UInt16* __restrict out, const UInt8* __restrict a, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) out[i] = a[i];
+}
+
 // One row of values over [x0, x1) of row y.
 void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, SInt32 x0, SInt32 x1, SInt32* out,
-              std::vector<SInt32>& acc) {
+              std::vector<SInt32>& acc, bool symmetric, std::vector<UInt16>& pairs) {
   const SInt32 half = k.n / 2;
   const bool rowsInside = y - half >= 0 && y + half < src.height;
   const SInt32 in0 = std::max(x0, half), in1 = std::min(x1, src.width - half);
@@ -73,16 +128,45 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
     const SInt32 m = in1 - in0;
     acc.assign(size_t(m), 0);
     SInt32* a = acc.data();
-    for (SInt32 r = 0; r < k.n; ++r) {
-      const UInt8* row = src.row(y - half + r) + (in0 - half);
-      for (SInt32 c = 0; c < k.n; ++c) {
-        const SInt32 w = k.w[size_t(r) * size_t(k.n) + size_t(c)];
-        if (w == 0) continue;
-        const UInt8* s = row + c;
-        for (SInt32 i = 0; i < m; ++i) a[i] += w * s[i];
+    if (symmetric) {
+      // Rows d above and below summed once, then each weight over its 4 or 8 pixels.
+      const SInt32 span = m + 2 * half;
+      pairs.resize(size_t(span) * size_t(half + 1));
+      for (SInt32 d = 0; d <= half; ++d) {
+        UInt16* P = pairs.data() + size_t(d) * size_t(span);
+        const UInt8* up = src.row(y - d) + (in0 - half);
+        if (d == 0) {
+          widenrow(P, up, span);
+        } else {
+          pairrows(P, up, src.row(y + d) + (in0 - half), span);
+        }
+      }
+      auto row = [&](SInt32 d) { return pairs.data() + size_t(d) * size_t(span) + half; };
+      for (SInt32 i = 0; i <= half; ++i)
+        for (SInt32 j = i; j <= half; ++j) {
+          const SInt32 w = k.w[size_t(half + i) * size_t(k.n) + size_t(half + j)];
+          if (w == 0) continue;
+          if (j == 0) {
+            add1(a, row(0), w, m);
+          } else if (i == 0) {
+            add2(a, row(0), j, w, m);
+            add1(a, row(j), w, m);
+          } else if (i == j) {
+            add2(a, row(i), i, w, m);
+          } else {
+            add4(a, row(i), j, row(j), i, w, m);
+          }
+        }
+    } else {
+      for (SInt32 r = 0; r < k.n; ++r) {
+        const UInt8* line = src.row(y - half + r) + (in0 - half);
+        for (SInt32 c = 0; c < k.n; ++c) {
+          const SInt32 w = k.w[size_t(r) * size_t(k.n) + size_t(c)];
+          if (w != 0) addproduct(a, line + c, w, m);
+        }
       }
     }
-    for (SInt32 i = 0; i < m; ++i) out[in0 - x0 + i] = a[i] / divisor;
+    dividerow(a, out + (in0 - x0), divisor, m);
     for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partialvalue(src, k, x, y);
     for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
   } else {
@@ -111,35 +195,50 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   for (SInt16 v : k.w) sum += v;
   const SInt32 divisor = sum == 0 ? 1 : sum;
   // The range of the results, estimated from every 7th pixel of every 7th row.
+  const bool symmetric = eightfold(k);
+  std::vector<UInt16> pairs;
   SInt32 lo = 1 << 30, hi = -(1 << 30);
   if (scale) {
-    std::vector<SInt32> acc;
-    for (SInt32 y = r.top; y < r.bottom; y += 7)
-      for (SInt32 x = r.left; x < r.right; x += 7) {
-        SInt32 v;
-        valuerow(src, k, divisor, y, x, x + 1, &v, acc);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+    // Whole sampled rows go faster than their pixels one by one.
+    std::vector<SInt32> sample(static_cast<size_t>(r.right - r.left)), acc;
+    for (SInt32 y = r.top; y < r.bottom; y += 7) {
+      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, pairs);
+      for (SInt32 x = 0; x < r.right - r.left; x += 7) {
+        lo = std::min(lo, sample[size_t(x)]);
+        hi = std::max(hi, sample[size_t(x)]);
       }
+    }
   }
   const bool stretch = scale && (lo < 0 || hi > 255);
   const SInt32 w = r.right - r.left;
-  std::vector<SInt32> vals(static_cast<size_t>(w)), acc;
-  for (SInt32 y = r.top; y < r.bottom; ++y) {
-    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc);
+  auto outputrow = [&](SInt32 y, std::vector<SInt32>& vals, std::vector<SInt32>& acc, std::vector<UInt16>& pairs) {
+    vals.resize(size_t(w));
+    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, pairs);
     UInt8* out = dst.row(y) + r.left;
-    for (SInt32 i = 0; i < w; ++i) {
-      const SInt32 v = vals[size_t(i)];
-      if (stretch) {
-        // A sample of one value spreads nothing: it maps to the bottom of the range.
-        const double span = double(hi) - lo;
-        const double t = span > 0 ? (double(std::clamp(v, lo, hi)) - lo) * 253.0 / span + 1.0 : 1.0;
+    if (stretch) {
+      // A sample of one value spreads nothing: it maps to the bottom of the range.
+      const double span = double(hi) - lo;
+      for (SInt32 i = 0; i < w; ++i) {
+        const double t = span > 0 ? (double(std::clamp(vals[size_t(i)], lo, hi)) - lo) * 253.0 / span + 1.0 : 1.0;
         out[i] = UInt8(std::lround(t));
-      } else {
-        out[i] = UInt8(std::clamp(v, 0, 255));
       }
+    } else {
+      clamprow(vals.data(), out, w);
     }
-    if (done && !done(y)) return false;
+  };
+  // Bands of rows over the cores; the refresh and the Command-period poll
+  // stay on this thread, between bands.
+  constexpr SInt32 kBand = 512;
+  for (SInt32 top = r.top; top < r.bottom; top += kBand) {
+    const SInt32 bottom = std::min<SInt32>(r.bottom, top + kBand);
+    Parallelrows(top, bottom, [&](SInt32 y) {
+      thread_local std::vector<SInt32> vals, acc;
+      thread_local std::vector<UInt16> rowpairs;
+      outputrow(y, vals, acc, rowpairs);
+    });
+    if (done)
+      for (SInt32 y = top; y < bottom; ++y)
+        if (!done(y)) return false;
   }
   return true;
 }

@@ -2,6 +2,8 @@
 // unsharp-mask commands that make filtered copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "base/keys.h"
@@ -65,6 +67,49 @@ TEST(Convolve, ScaledAndClippedResults) {
   for (int y = 0; y < 5; ++y) down.px[size_t(y * 5 + 1)] = 100;
   ASSERT_TRUE(Convolveplane(down.plane(), o.plane(), MakeRect(2, 2, 3, 3), edge, true));
   EXPECT_EQ(o.px[12], 1);
+}
+
+// The plain definition, pixel by pixel, for comparison.
+std::vector<UInt8> reference(const Img& s, const Kernel& k, bool scale) {
+  const SInt32 h = k.n / 2;
+  auto value = [&](SInt32 x, SInt32 y) {
+    SInt64 S = 0, W = 0;
+    for (SInt32 r = 0; r < k.n; ++r)
+      for (SInt32 c = 0; c < k.n; ++c) {
+        const SInt32 xx = x - h + c, yy = y - h + r;
+        if (xx < 0 || yy < 0 || xx >= s.w || yy >= s.h) continue;
+        S += k.w[size_t(r * k.n + c)] * s.px[size_t(yy * s.w + xx)];
+        W += k.w[size_t(r * k.n + c)];
+      }
+    return SInt32(W == 0 ? S : S / W);
+  };
+  SInt32 lo = 1 << 30, hi = -(1 << 30);
+  for (SInt32 y = 0; y < s.h; y += 7)
+    for (SInt32 x = 0; x < s.w; x += 7) lo = std::min(lo, value(x, y)), hi = std::max(hi, value(x, y));
+  std::vector<UInt8> out;
+  for (SInt32 y = 0; y < s.h; ++y)
+    for (SInt32 x = 0; x < s.w; ++x) {
+      const SInt32 v = value(x, y);
+      if (scale && (lo < 0 || hi > 255))
+        out.push_back(UInt8(std::lround((std::clamp(v, lo, hi) - lo) * 253.0 / (hi - lo) + 1)));
+      else
+        out.push_back(UInt8(std::clamp(v, 0, 255)));
+    }
+  return out;
+}
+
+TEST(Convolve, FastPathsMatchTheDefinition) {
+  Img src{53, 37, std::vector<UInt8>(53 * 37)};
+  UInt32 seed = 7;
+  for (auto& b : src.px) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
+  Kernel lopsided{5, std::vector<SInt16>(25)};
+  for (int i = 0; i < 25; ++i) lopsided.w[size_t(i)] = SInt16((i * 7) % 11 - 5);
+  for (const Kernel& k : {Gaussiankernel(9), Unsharpkernel(7), Unsharpkernel(15), lopsided, Gaussiankernel(3)})
+    for (bool scale : {false, true}) {
+      Img dst{53, 37, std::vector<UInt8>(53 * 37)};
+      ASSERT_TRUE(Convolveplane(src.plane(), dst.plane(), MakeRect(0, 0, 37, 53), k, scale));
+      EXPECT_EQ(dst.px, reference(src, k, scale)) << "n " << k.n << " scale " << scale;
+    }
 }
 
 using Convolvecommand = ProcessCommand;

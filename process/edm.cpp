@@ -43,22 +43,36 @@ inline SInt16 borderpixel(const SInt16* d, SInt32 w, SInt32 h, SInt32 x, SInt32 
 // One interior stretch of row y: the neighbours off the row first (these
 // loops vectorise), then the one neighbour on the row that the pass has just
 // changed, in order.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define ORV_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define ORV_HOT
+#endif
+
+// The neighbours of row r off the row, and the one on it the pass has not
+// reached yet (at offset ahead), for x in [x0, x1).
+ORV_HOT void offrow(const SInt16* __restrict u2, const SInt16* __restrict u1, const SInt16* __restrict r,
+                    const SInt16* __restrict b1, const SInt16* __restrict b2, SInt32 ahead, SInt32 x0, SInt32 x1,
+                    SInt16* __restrict t) {
+  for (SInt32 x = x0; x < x1; ++x) {
+    SInt16 k1 = std::min(std::min(u2[x - 1], u2[x + 1]), std::min(b2[x - 1], b2[x + 1]));
+    SInt16 k2 = std::min(std::min(u1[x - 2], u1[x + 2]), std::min(b1[x - 2], b1[x + 2]));
+    SInt16 dg = std::min(std::min(u1[x - 1], u1[x + 1]), std::min(b1[x - 1], b1[x + 1]));
+    SInt16 o = std::min(std::min(u1[x], b1[x]), r[x + ahead]);
+    SInt16 m = SInt16(std::min(k1, k2) + kKnight);
+    m = std::min(m, SInt16(dg + kDiag));
+    m = std::min(m, SInt16(o + kOrth));
+    t[x] = m;
+  }
+}
+
 void interiorrow(SInt16* d, SInt32 w, SInt32 y, SInt32 x0, SInt32 x1, bool forward, SInt16* t) {
   const SInt16* u2 = d + size_t(y - 2) * size_t(w);
   const SInt16* u1 = d + size_t(y - 1) * size_t(w);
   SInt16* r = d + size_t(y) * size_t(w);
   const SInt16* b1 = d + size_t(y + 1) * size_t(w);
   const SInt16* b2 = d + size_t(y + 2) * size_t(w);
-  for (SInt32 x = x0; x < x1; ++x) {
-    SInt16 m = SInt16(std::min(u2[x - 1], u2[x + 1]) + kKnight);
-    m = std::min<SInt16>(m, SInt16(std::min(b2[x - 1], b2[x + 1]) + kKnight));
-    m = std::min<SInt16>(m, SInt16(std::min(std::min(u1[x - 2], u1[x + 2]), std::min(b1[x - 2], b1[x + 2])) + kKnight));
-    m = std::min<SInt16>(m, SInt16(std::min(std::min(u1[x - 1], u1[x + 1]), std::min(b1[x - 1], b1[x + 1])) + kDiag));
-    m = std::min<SInt16>(m, SInt16(std::min(u1[x], b1[x]) + kOrth));
-    // The row neighbour the pass has not reached yet.
-    m = std::min<SInt16>(m, SInt16((forward ? r[x + 1] : r[x - 1]) + kOrth));
-    t[x] = m;
-  }
+  offrow(u2, u1, r, b1, b2, forward ? 1 : -1, x0, x1, t);
   if (forward) {
     for (SInt32 x = x0; x < x1; ++x)
       if (r[x] > 0) r[x] = std::min<SInt16>(t[x], SInt16(r[x - 1] + kOrth));

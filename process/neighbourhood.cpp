@@ -25,43 +25,71 @@ inline SInt32 sum8(const UInt8* a, const UInt8* b, const UInt8* c, SInt32 i) {
   return SInt32(a[i - 1]) + a[i] + a[i + 1] + b[i - 1] + b[i + 1] + c[i - 1] + c[i] + c[i + 1];
 }
 
+// Hot rows are built for the wider vector units too where the processor has
+// them; every version computes the same integers.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define ORV_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define ORV_HOT
+#endif
+
+// Scratch rows of the column passes, kept between calls.
+std::vector<UInt8>& scratch(int k, SInt32 n) {
+  thread_local std::vector<UInt8> rows[3];
+  if (rows[k].size() < size_t(n)) rows[k].resize(size_t(n));
+  return rows[k];
+}
+
 // The 3x3 median by sorted columns: each column is sorted once, then the
 // median of nine is the median of (largest low, median of middles, smallest high).
-void medianrow(const UInt8* a, const UInt8* b, const UInt8* c, UInt8* out, SInt32 x0, SInt32 x1) {
+ORV_HOT void medianrow(const UInt8* __restrict a, const UInt8* __restrict b, const UInt8* __restrict c,
+                       UInt8* __restrict out, SInt32 x0, SInt32 x1) {
   const SInt32 n = x1 - x0 + 2;
-  std::vector<UInt8> lo(static_cast<size_t>(n)), mid(static_cast<size_t>(n)), hi(static_cast<size_t>(n));
+  UInt8* __restrict L = scratch(0, n).data();
+  UInt8* __restrict M = scratch(1, n).data();
+  UInt8* __restrict H = scratch(2, n).data();
+  const UInt8* pa = a + x0 - 1;
+  const UInt8* pb = b + x0 - 1;
+  const UInt8* pc = c + x0 - 1;
   for (SInt32 k = 0; k < n; ++k) {
-    const SInt32 i = x0 - 1 + k;
-    UInt8 p = a[i], q = b[i], r = c[i];
-    UInt8 l1 = std::min(p, q), h1 = std::max(p, q);
-    UInt8 l = std::min(l1, r), h2 = std::max(l1, r);
-    UInt8 m = std::min(h1, h2), h = std::max(h1, h2);
-    lo[size_t(k)] = l;
-    mid[size_t(k)] = m;
-    hi[size_t(k)] = h;
+    UInt8 p = pa[k], q = pb[k], r = pc[k];
+    UInt8 l1 = p < q ? p : q, h1 = p < q ? q : p;
+    UInt8 l = l1 < r ? l1 : r, h2 = l1 < r ? r : l1;
+    L[k] = l;
+    M[k] = h1 < h2 ? h1 : h2;
+    H[k] = h1 < h2 ? h2 : h1;
   }
-  const UInt8* L = lo.data();
-  const UInt8* M = mid.data();
-  const UInt8* H = hi.data();
+  UInt8* o = out + x0 - 1;
   for (SInt32 k = 1; k < n - 1; ++k) {
-    UInt8 maxlo = std::max(std::max(L[k - 1], L[k]), L[k + 1]);
-    UInt8 minhi = std::min(std::min(H[k - 1], H[k]), H[k + 1]);
+    UInt8 lo = L[k - 1] > L[k] ? L[k - 1] : L[k];
+    lo = lo > L[k + 1] ? lo : L[k + 1];
+    UInt8 hi = H[k - 1] < H[k] ? H[k - 1] : H[k];
+    hi = hi < H[k + 1] ? hi : H[k + 1];
     UInt8 m0 = M[k - 1], m1 = M[k], m2 = M[k + 1];
-    UInt8 mm = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
-    out[x0 + k - 1] = std::max(std::min(maxlo, mm), std::min(std::max(maxlo, mm), minhi));
+    UInt8 mn = m0 < m1 ? m0 : m1, mx = m0 < m1 ? m1 : m0;
+    mx = mx < m2 ? mx : m2;
+    UInt8 mm = mn > mx ? mn : mx;
+    UInt8 t1 = lo < mm ? lo : mm, t2 = lo < mm ? mm : lo;
+    t2 = t2 < hi ? t2 : hi;
+    o[k] = t1 > t2 ? t1 : t2;
   }
 }
 
-void minmaxrow(bool isMax, const UInt8* a, const UInt8* b, const UInt8* c, UInt8* out, SInt32 x0, SInt32 x1) {
+ORV_HOT void minmaxrow(bool isMax, const UInt8* __restrict a, const UInt8* __restrict b, const UInt8* __restrict c,
+                       UInt8* __restrict out, SInt32 x0, SInt32 x1) {
   const SInt32 n = x1 - x0 + 2;
-  std::vector<UInt8> col(static_cast<size_t>(n));
-  UInt8* v = col.data();
-  for (SInt32 k = 0; k < n; ++k) {
-    const SInt32 i = x0 - 1 + k;
-    v[k] = isMax ? std::max(std::max(a[i], b[i]), c[i]) : std::min(std::min(a[i], b[i]), c[i]);
+  UInt8* __restrict v = scratch(0, n).data();
+  const UInt8* pa = a + x0 - 1;
+  const UInt8* pb = b + x0 - 1;
+  const UInt8* pc = c + x0 - 1;
+  UInt8* o = out + x0 - 1;
+  if (isMax) {
+    for (SInt32 k = 0; k < n; ++k) v[k] = std::max(std::max(pa[k], pb[k]), pc[k]);
+    for (SInt32 k = 1; k < n - 1; ++k) o[k] = std::max(std::max(v[k - 1], v[k]), v[k + 1]);
+  } else {
+    for (SInt32 k = 0; k < n; ++k) v[k] = std::min(std::min(pa[k], pb[k]), pc[k]);
+    for (SInt32 k = 1; k < n - 1; ++k) o[k] = std::min(std::min(v[k - 1], v[k]), v[k + 1]);
   }
-  for (SInt32 k = 1; k < n - 1; ++k)
-    out[x0 + k - 1] = isMax ? std::max(std::max(v[k - 1], v[k]), v[k + 1]) : std::min(std::min(v[k - 1], v[k]), v[k + 1]);
 }
 
 // Median of n values by an ascending exchange sort: the value at (n + 1) / 2.
