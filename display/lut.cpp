@@ -319,7 +319,12 @@ void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer) {
 }
 
 void Setuproirect() {
-  // The selection-undo copy belongs to the selection code; the selection is kept shown.
+  // The animated outline restores the selection's rows from the selection-undo
+  // copy, so the copy must hold the pixels as the command left them; the
+  // undo step stays what it was.
+  const SInt32 keep = Whattoundo;
+  Setupundoroi();
+  Whattoundo = keep;
   UndoFromClip = false;
   Info->RoiShowing = true;
 }
