@@ -1,5 +1,8 @@
 #include "base/closing.h"
 
+#include "measure/results.h"
+#include "measure/resultstext.h"
+
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -122,6 +125,10 @@ SInt16 Closeawindow(WindowPtr w) {
     const SInt16 r = Closetextwindow(w);
     if (r == kCloseCancelled) return kCloseCancelled;
     if (r == 1 && Ntextwindows == 0 && !Finished && Infowindow) SelectWindow(Infowindow);
+    return kCloseGoOn;
+  }
+  if (w == Resultswindow) {
+    Closeresultswindow();
     return kCloseGoOn;
   }
   return kCloseGoOn;  // floating and other windows have their own closing

@@ -102,6 +102,10 @@ OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType crea
 
 }  // namespace
 
+OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
+  return writeReplacing(target, bytes, creator, type);
+}
+
 OSErr Dosavetext() {
   Textinforec* t = TextInfo;
   if (!t) return paramErr;

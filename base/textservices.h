@@ -2,6 +2,8 @@
 // date and time texts, saving a text window's text to its file, and the
 // message for a file of another kind that must not be overwritten.
 #pragma once
+#include <string>
+
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -25,6 +27,10 @@ Str255 Datetimesuffixat(UInt32 secs);
 
 // Tells the user that the named file is of another kind and cannot be replaced.
 void Typemismatch(const Str255& name);
+
+// Writes bytes as a new file beside target and moves it over target in one
+// step, so the old contents survive any failure on the way.
+OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type);
 
 // Writes the current text window's text to its Fspec, replacing the file
 // only once the new contents are complete. Clears Changed on success.

@@ -6,7 +6,6 @@
 #include <numeric>
 #include <vector>
 
-#include "base/parallel.h"
 #include "process/background.h"
 #include "process/convolve.h"
 #include "process/edm.h"
@@ -89,8 +88,8 @@ void BM_DistanceMap(benchmark::State& state) {
 
 void BM_Gaussian9(benchmark::State& state) {
   // n = 9: sigma = n / sqrt(18), about 2. The argument is the number of cores.
-  const SInt32 saved = Parallelcores;
-  Parallelcores = SInt32(state.range(0));
+  const SInt32 saved = Convolutioncores;
+  Convolutioncores = SInt32(state.range(0));
   Work w;
   std::vector<UInt8> out(w.px.size());
   const Kernel k = Gaussiankernel(9);
@@ -98,7 +97,7 @@ void BM_Gaussian9(benchmark::State& state) {
     Convolveplane(w.plane(), Pixelplane{out.data(), kSide, kSide, kSide}, w.all(), k, true);
     benchmark::ClobberMemory();
   }
-  Parallelcores = saved;
+  Convolutioncores = saved;
 }
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);

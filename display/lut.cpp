@@ -319,14 +319,13 @@ void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer) {
 }
 
 void Setuproirect() {
-  // The animated outline restores the selection's rows from the selection-undo
-  // copy, so the copy must hold the pixels as the command left them; the
-  // undo step stays what it was.
-  const SInt32 keep = Whattoundo;
+  // The ROI copy must hold the changed pixels, or the next outline pass
+  // would put the old rows back; the change stays undoable.
+  const auto keep = Whattoundo;
   Setupundoroi();
-  Whattoundo = keep;
   UndoFromClip = false;
   Info->RoiShowing = true;
+  Whattoundo = keep;
 }
 
 namespace {

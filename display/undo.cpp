@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "display/drawing.h"
+#include "measure/results.h"
 #include "display/lut.h"
 #include "display/paste.h"
 #include "display/records.h"
@@ -213,6 +214,7 @@ void Allocatebuffers() {
 }
 
 void Allocatearrays() {
+  Allocateresultarrays();
   if (Undorecptr) return;
   Undorecptr = new (std::nothrow) Undorec[kUndoRecCount];
   if (!Undorecptr) {
@@ -320,6 +322,9 @@ void Undo() {
     copyFromUndobuf();
   }
   p->Changes = true;
+  // The animated outline puts the selection's rows back from the selection
+  // copy, which must hold the restored pixels, not the undone ones.
+  if (Undoroibuf && p->ImageSize <= Undoroibufsize) std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
   if (Redoselection) Restoreroi();
 }
 

@@ -231,10 +231,12 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   constexpr SInt32 kBand = 512;
   for (SInt32 top = r.top; top < r.bottom; top += kBand) {
     const SInt32 bottom = std::min<SInt32>(r.bottom, top + kBand);
-    Parallelrows(top, bottom, [&](SInt32 y) {
-      thread_local std::vector<SInt32> vals, acc;
-      thread_local std::vector<UInt16> rowpairs;
-      outputrow(y, vals, acc, rowpairs);
+    SInt32 workers = Parallelworkers(bottom - top, 16);
+    if (Convolutioncores > 0) workers = std::min(workers, Convolutioncores);
+    Parallelfor(bottom - top, workers, [&](SInt64 first, SInt64 last, SInt32) {
+      std::vector<SInt32> vals, acc;
+      std::vector<UInt16> rowpairs;
+      for (SInt64 y = first; y < last; ++y) outputrow(top + SInt32(y), vals, acc, rowpairs);
     });
     if (done)
       for (SInt32 y = top; y < bottom; ++y)

@@ -8,6 +8,8 @@
 
 // Map results linearly into the grey range instead of clipping them.
 inline bool ScaleConvolutions = true;
+// At most this many cores for the rows of a convolution (0: as many as help).
+inline SInt32 Convolutioncores = 0;
 
 struct Kernel {
   SInt32 n = 0;

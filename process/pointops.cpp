@@ -12,12 +12,12 @@
 #include "display/drawing.h"
 #include "display/picinfo.h"
 #include "display/records.h"
-#include "display/regionspans.h"
 #include "display/selection.h"
 #include "display/undo.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
 #include "measure/densitychecks.h"
+#include "plots/histogram.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -60,22 +60,10 @@ bool constantdialog(const Arithmeticprompt& a, double& c) {
   return ok;
 }
 
-// The levels in the selection's mask (the whole image when nothing is selected).
+// The levels of the selection (the whole image when nothing is selected).
 void countlevels(SInt32 histogram[256]) {
-  for (int i = 0; i < 256; ++i) histogram[i] = 0;
-  const PicInfo* p = Info;
-  if (!p->PixelBase) return;
-  const bool whole = !p->RoiShowing;
-  const Rect r = whole ? p->PicRect : p->RoiRect;
-  for (SInt32 y = std::max<SInt32>(r.top, 0); y < std::min<SInt32>(r.bottom, p->ImageHeight); ++y) {
-    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
-    auto span = [&](SInt32 x0, SInt32 x1) {
-      for (SInt32 x = x0; x < x1; ++x) ++histogram[row[x]];
-    };
-    const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
-    if (whole || p->RoiType == 1) span(left, right);
-    else forRegionRow(p->RoiRgn, y, left, right, span);
-  }
+  Gethistogram();
+  std::copy(Histogram, Histogram + 256, histogram);
 }
 
 void showtable() {
@@ -84,8 +72,6 @@ void showtable() {
 }
 
 }  // namespace
-
-void Selectionhistogram(SInt32 histogram[256]) { countlevels(histogram); }
 
 void Arithmetictable(SInt32 code, double c, Lookuptable& table) {
   const SInt32 k = SInt32(std::trunc(c));

@@ -29,5 +29,3 @@ void Enhancecontrast();
 void Applyenhancecontrast();
 void Equalizehistogram();
 void Autothreshold();
-// The histogram of the selection (any shape), or of the image when none.
-void Selectionhistogram(SInt32 histogram[256]);

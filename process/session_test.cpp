@@ -96,7 +96,7 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
       if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
     return "";
   });
-  const std::string undo = "menu Edit > Undo\nexpect undo restored\n";
+  const std::string undo = "key z cmd\nexpect undo restored\n";  // the item reads "Undo Transform" and the like
   std::string s = "wait 1\nwait 70\nimage relief\n";
   auto step = [&](const std::string& lines, const std::string& name, const std::string& kind) {
     s += lines + "expect " + name + " " + kind + "\n";

@@ -13,6 +13,9 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
@@ -57,6 +60,8 @@ void Doupdate(WindowPtr w) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
     Showinfo();
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
   }
   EndUpdate(w);
 }
@@ -68,9 +73,18 @@ void Doactivate(WindowPtr w, bool becomingActive) {
     Activatetextwindow(w, becomingActive);
   } else if ((kind == kImageWindowKind || kind == 112) && becomingActive) {
     if (PicInfo* p = Getinfoforwin(w)) {
+      // The same image active again once a dialog has gone keeps the undo
+      // step of the command the dialog belonged to.
+      const bool same = p == Info;
+      const SInt32 keepUndo = Whattoundo;
+      const bool keepFromClip = UndoFromClip;
       Info = p;
       Loadlut(p->CTable);
       Graphicsactivatewindow();
+      if (same) {
+        Whattoundo = keepUndo;
+        UndoFromClip = keepFromClip;
+      }
     }
   }
 }
@@ -157,6 +171,7 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
+      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
     }
     Blinkinsertionpoint();
@@ -192,9 +207,11 @@ void Closeallwindows() {
         Finished = false;
         return;
       }
+      // Two event steps let the updates of the windows uncovered through;
+      // only events already waiting are taken, so that closing never waits
+      // for new input.
       if (!Commandperiod()) {
-        Handlenextevent();
-        Handlenextevent();
+        for (int i = 0; i < 2 && EventPending(everyEvent); ++i) Handlenextevent();
       }
       // The event steps may have closed or reordered windows: go on from a
       // window that still exists.

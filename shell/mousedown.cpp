@@ -5,6 +5,7 @@
 #include "base/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
+#include "base/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -13,6 +14,7 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -61,6 +63,10 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     Domousedownintext(w, where);
     return;
   }
+  if (w == Resultswindow) {
+    Domousedowninresults(where);
+    return;
+  }
   if (isImageKind(kind)) {
     checkDoubleClick();
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
@@ -84,6 +90,10 @@ void zoomImage() {
     ShowWindow(p->Wptr);
     Updatepicwindow();
     Updatetitlebar();
+  } else if (p->ZoomBoxState == 0) {
+    if (Digitizing) return;
+    Scaletofit();
+    if (p->ScaleToFitWindow) Fillscreenwithimage();
   } else if (p->ZoomBoxState == 1) {
     p->SavewRect = p->wRect;
     p->sSrcRect = p->SrcRect;
@@ -103,18 +113,12 @@ void zoomImage() {
 
 void Fillscreenwithimage() {
   PicInfo* p = Info;
-  if (p == NoInfo || !p->Wptr || p->ImageWidth <= 0 || p->ImageHeight <= 0) return;
+  if (p == NoInfo || !p->Wptr) return;
   MoveWindow(p->Wptr, Picbaseleft, Picbasetop, false);
-  // The largest whole view of the image that the screen holds from the base position.
-  const double availW = std::max(1, Screenwidth - Picbaseleft - 4);
-  const double availH = std::max(1, Screenheight - Picbasetop - 4);
-  const double m = std::min(availW / p->ImageWidth, availH / p->ImageHeight);
-  const SInt16 w = SInt16(std::max(1.0, p->ImageWidth * m));
-  const SInt16 h = SInt16(std::max(1.0, p->ImageHeight * m));
-  p->Magnification = m;
-  p->SrcRect = p->PicRect;
-  p->wRect = Rect{0, 0, h, w};
-  SizeWindow(p->Wptr, w, h, true);
+  Rect r{0, 0, Screenheight, Screenwidth};
+  Scaleimagewindow(r);
+  p->wRect = r;
+  SizeWindow(p->Wptr, r.right, r.bottom, true);
 }
 
 void Dragawindow(WindowPtr w, Point where) {
@@ -159,6 +163,7 @@ void Dogrow(WindowPtr w, Point where) {
     Growtextwindow(size);
   } else {
     SizeWindow(w, width, height, true);
+    if (w == Resultswindow) Resizeresultswindow();
     if (p) {
       p->wRect = Rect{0, 0, height, width};
       // The shown part keeps its top left; it shrinks or grows with the window.
