@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/keys.h"
+#include "base/progress.h"
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "display/drawing.h"
@@ -77,22 +79,23 @@ bool Rollingball2d(const Pixelplane& img, Rect r, const Rollingparams& p, bool k
                    const Rollingpoll& poll) {
   const SInt32 w = SInt32(r.right) - r.left, h = SInt32(r.bottom) - r.top, B = p.shrink;
   if (w <= 0 || h <= 0 || B < 1) return true;
-  if (poll && !poll(0)) return false;
+  if (poll && !poll(0, "Building Rolling Ball...")) return false;
   const Ball ball = makeball(p);
   const SInt32 W = ball.width;
-  if (poll && !poll(3)) return false;
+  if (poll && !poll(3, nullptr)) return false;
   std::vector<UInt8> background(size_t(w) * size_t(h), 0);
   auto bg = [&](SInt32 x, SInt32 y) -> UInt8& { return background[size_t(y) * size_t(w) + size_t(x)]; };
 
   // Smoothed copy of the rectangle, shrunk by taking the minimum of each cell.
-  if (poll && !poll(6)) return false;
+  if (poll && !poll(6, "Smoothing Image  ")) return false;
   std::vector<UInt8> smooth(size_t(w) * size_t(h));
   for (SInt32 y = 0; y < h; ++y) std::memcpy(&smooth[size_t(y) * size_t(w)], img.row(r.top + y) + r.left, size_t(w));
   Filterparams sp;
   sp.kind = kSmoothMore;
   sp.pass = 1;
   Filterplane(Pixelplane{smooth.data(), w, w, h}, MakeRect(0, 0, int(h), int(w)), sp, nullptr, nullptr);
-  if (poll && !poll(10)) return false;
+  const std::string shrinking = "Shrinking Image " + std::to_string(B) + " times...";
+  if (poll && !poll(10, shrinking.c_str())) return false;
   const SInt32 SW = w / B, SH = h / B;
   std::vector<SInt16> shrunk(size_t(SW) * size_t(SH));
   for (SInt32 j = 0; j < SH; ++j)
@@ -107,7 +110,7 @@ bool Rollingball2d(const Pixelplane& img, Rect r, const Rollingparams& p, bool k
   smooth = {};
 
   if (SW >= 3 && SH >= 3) {
-    if (poll && !poll(20)) return false;
+    if (poll && !poll(20, "Finding Background...")) return false;
     // Roll: the ball's height follows the lowest point under it.
     SInt32 z = 0;
     const SInt32 ylast = SH - 2 + W, xlast = SW - 2 + W;
@@ -133,11 +136,11 @@ bool Rollingball2d(const Pixelplane& img, Rect r, const Rollingparams& p, bool k
         }
       }
       const SInt32 every = 5;
-      if (poll && (y % every == 0 || y == ylast) && !poll(20 + 70 * (y - 1) / std::max<SInt32>(1, ylast - 1)))
+      if (poll && (y % every == 0 || y == ylast) && !poll(20 + 70 * (y - 1) / std::max<SInt32>(1, ylast - 1), nullptr))
         return false;
     }
 
-    if (poll && !poll(90)) return false;
+    if (poll && !poll(90, "Interpolating Background...")) return false;
     // Interpolate between grid points, along grid rows, then down each column.
     for (SInt32 i = 1; i <= SH - 2; ++i) {
       const SInt32 gy = i * B;
@@ -151,7 +154,7 @@ bool Rollingball2d(const Pixelplane& img, Rect r, const Rollingparams& p, bool k
       }
     }
 
-    if (poll && !poll(95)) return false;
+    if (poll && !poll(95, "Extrapolating Background...")) return false;
     // Extrapolate: rows above B and below B (SH - 2), then the side columns.
     const SInt32 lastRow = B * (SH - 2), lastCol = B * (SW - 2) - 1;
     for (SInt32 c = 0; c < w; ++c) {
@@ -170,7 +173,7 @@ bool Rollingball2d(const Pixelplane& img, Rect r, const Rollingparams& p, bool k
     }
   }
 
-  if (poll && !poll(98)) return false;
+  if (poll && !poll(98, "Subtracting Background...")) return false;
   for (SInt32 y = 0; y < h; ++y) {
     UInt8* row = img.row(r.top + y) + r.left;
     const UInt8* g = &background[size_t(y) * size_t(w)];
@@ -178,7 +181,7 @@ bool Rollingball2d(const Pixelplane& img, Rect r, const Rollingparams& p, bool k
     else
       for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(row[x] > g[x] ? row[x] - g[x] : 0);
   }
-  if (poll) poll(100);
+  if (poll) poll(100, "Subtracting Background...");
   return true;
 }
 
@@ -193,6 +196,11 @@ bool Rollingdisk1d(const Pixelplane& img, Rect r, const Rollingparams& p, bool r
   const SInt32 start = rows ? r.left : r.top, end = rows ? r.right : r.bottom;
   const SInt32 lineFirst = rows ? r.top : r.left, lineEnd = rows ? r.bottom : r.right;
   const SInt32 s0 = start / B, s1 = end / B - 1;
+  if (poll) {
+    const std::string shrinking = "Shrinking Image " + std::to_string(B) + " times...";
+    if (!poll(0, rows ? "Rolling Disk Horizontally..." : "Rolling Disk Vertically...") || !poll(0, shrinking.c_str()))
+      return false;
+  }
   std::vector<UInt8> line(static_cast<size_t>(length));
   std::vector<SInt32> shrunk(size_t(s1 + 2 > 0 ? s1 + 2 : 1)), grid(shrunk.size()), back(size_t(length), 0);
   for (SInt32 n = lineFirst; n < lineEnd; ++n) {
@@ -233,7 +241,7 @@ bool Rollingdisk1d(const Pixelplane& img, Rect r, const Rollingparams& p, bool r
         else img.row(k)[n] = line[size_t(k)];
       }
     }
-    if (poll && n % 8 == 0 && n > 16 && !poll(100 * (n - lineFirst) / std::max<SInt32>(1, lineEnd - lineFirst))) return false;
+    if (poll && n % 8 == 0 && n > 16 && !poll(100 * (n - lineFirst) / std::max<SInt32>(1, lineEnd - lineFirst), nullptr)) return false;
   }
   return true;
 }
@@ -262,12 +270,19 @@ void subtractbackground(SInt16 item) {
   const Rect r = p->RoiRect;
   const Pixelplane img = Planeof(p);
   const Rollingparams params = Rollingparamsfor(item, BallRadius, FasterBackgroundSubtraction);
-  const Rollingpoll poll = [](SInt32) { return !Commandperiod(); };
+  // The progress box for large selections, not during the astronomy or cell runs.
+  Openprogressbox("Building Rolling Ball...", Selectionbiggerthan(1000));
+  const Rollingpoll poll = [](SInt32 percent, const char* step) {
+    if (step) Changeprogresstext(step);
+    Updateprogresspercent(SInt16(percent));
+    return !Commandperiod();
+  };
   bool done;
   if (item == 3) done = Rollingball2d(img, r, params, Controlkeydown(), poll);
   else if (item == 1) done = Rollingdisk1d(img, r, params, true, poll);
   else if (item == 2) done = Rollingdisk1d(img, r, params, false, poll);
   else done = Rollingdisk1d(img, r, params, true, poll) && Rollingdisk1d(img, r, params, false, poll);
+  Closeprogressbox();
   Setuproirect();
   if (made) Killroi();
   if (!done) {

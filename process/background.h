@@ -17,8 +17,9 @@ struct Rollingparams {
 // The parameters of Background items 1 to 4.
 Rollingparams Rollingparamsfor(SInt16 item, SInt32 radius, bool faster);
 
-// Called now and then with the share done (0..100); false stops the run.
-using Rollingpoll = std::function<bool(SInt32 percent)>;
+// Called now and then with the share done (0..100) and, when a step
+// begins, its text; false stops the run.
+using Rollingpoll = std::function<bool(SInt32 percent, const char* step)>;
 
 // The two-dimensional run over rectangle r: the background is computed into
 // background (one byte per pixel of r, row by row), then subtracted unless

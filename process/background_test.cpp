@@ -74,7 +74,7 @@ TEST(Background, StopLeavesThePlaneAlone) {
   Img m = rampwithspot();
   const auto before = m.px;
   EXPECT_FALSE(Rollingball2d(m.plane(), MakeRect(0, 0, 64, 64), Rollingparamsfor(3, 20, false), false,
-                             [](SInt32 pct) { return pct < 20; }));
+                             [](SInt32 pct, const char*) { return pct < 20; }));
   EXPECT_EQ(m.px, before);
 }
 

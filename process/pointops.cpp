@@ -17,6 +17,7 @@
 #include "macro/macro.h"
 #include "measure/calibration.h"
 #include "measure/densitychecks.h"
+#include "measure/readouts.h"
 #include "plots/histogram.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
@@ -271,7 +272,6 @@ void Autothreshold() {
   const SInt32 level = Intermeanslevel(h, OptionKeyWasDown);
   Enablethresholding(SInt16(level));
   showtable();
-  char text[64];
-  std::snprintf(text, sizeof text, "Thresh: %d", int(level));
-  Showmessage(text);
+  Drawlabels("Thresh:", "", "");
+  Show1zvalue(level, p->Coefficients[0] + p->Coefficients[1] * level);
 }
