@@ -13,6 +13,8 @@
 #include "display/records.h"
 #include "display/displayglobals.h"
 #include "display/selections.h"
+#include "process/background.h"
+#include "process/filter.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -74,6 +76,7 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
     }
     if (Info != run.image) return fail("another image is current"), "";
     const std::vector<UInt8> now = pixelsof(Info);
+    if (what == "ran") return "";  // a result that may equal the image; Undo is what is checked
     if (what == "restored") {
       if (now != run.original) fail("Undo did not restore the image");
     } else if (what == "lut") {
@@ -135,6 +138,16 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
   step("menu Process > Binary > Skeletonize\nscreenshot /tmp/orvane_process_skeleton.png\n", "skeleton", "changed");
   step("menu Process > Binary > Distance Map\nscreenshot /tmp/orvane_process_edm.png\n", "edm", "whole");
   step("menu Process > Binary > Ultimate Points\n", "points", "whole");
+  step("menu Process > Binary > Watershed\n", "watershed", "ran");
+  step("menu Process > Binary > Prune Skeleton\n", "prune", "ran");
+  step("menu Process > Binary > Set Count [4]...\ndialog type 3 1\ndialog click 1\nmenu Process > Binary > Erode\n",
+       "count 1", "changed");
+  step("menu Process > Binary > Set Iterations [1]...\ndialog type 3 3\ndialog click 1\nmenu Process > Binary > Dilate\n",
+       "3 iterations", "changed");
+  s += "menu Process > Background > Faster Background Subtraction\n";
+  s += "menu Process > Background > Set Radius [50]...\ndialog type 3 8\ndialog click 1\n";
+  step("menu Process > Background > 2D Rolling Ball\n", "small ball", "changed");
+  s += "menu Options > Propagate > Selection\nexpect propagate lut\n";
   s += "saved\nquit\n";
   for (int i = 0; i < 12; ++i) s += "wait 1\n";  // closing the windows passes through the event loop
   // A menu choice or a click ends with a release that the tracking loop sees;
@@ -155,7 +168,16 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
   }
   for (const char* v : {"image", "square", "expect", "saved"}) UnregisterScriptVerb(v);
   for (const std::string& p : run.problems) ADD_FAILURE() << p;
-  EXPECT_EQ(run.checks, 58) << "every check of the script ran";
+  EXPECT_EQ(run.checks, 69) << "every check of the script ran";
+  EXPECT_EQ(BallRadius, 8);
+  EXPECT_FALSE(FasterBackgroundSubtraction);
+  EXPECT_EQ(BinaryCount, 1);
+  EXPECT_EQ(BinaryIterations, 3);
+  BallRadius = 50;
+  FasterBackgroundSubtraction = true;
+  BinaryCount = 4;
+  Binarythreshold = 1020;
+  BinaryIterations = 1;
 }
 
 }  // namespace
