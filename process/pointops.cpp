@@ -7,6 +7,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/keys.h"
 #include "base/prompts.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -274,4 +275,42 @@ void Autothreshold() {
   showtable();
   Drawlabels("Thresh:", "", "");
   Show1zvalue(level, p->Coefficients[0] + p->Coefficients[1] * level);
+}
+
+void Photomode() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr || !p->OffscreenPort) return;
+  Killroi();
+  Rect content;
+  Getwindowrect(p->Wptr, content);
+  const SInt16 oldLeft = content.left, oldTop = content.top;
+  const bool moving = OptionKeyWasDown;
+  if (moving) {
+    // Up against the top of the screen, across where it was.
+    MoveWindow(p->Wptr, content.left, 0, false);
+    Getwindowrect(p->Wptr, content);
+  }
+  // The image alone on the screen: a plain window over everything, erased in
+  // the background colour, with the image where its window shows it.
+  const Rect screen = (**GetMainDevice()).gdRect;
+  WindowPtr cover = NewCWindow(nullptr, &screen, Str255(), true, plainDBox, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (cover) {
+    GrafPtr savePort;
+    GetPort(&savePort);
+    SetPort(GetWindowPort(cover));
+    Setupoffscreendevices();
+    RGBColor back = (**(**(**Osgdevice).gdPMap).pmTable).ctTable[std::clamp<SInt16>(BackgroundIndex, 0, 255)].rgb;
+    RGBBackColor(&back);
+    Rect all = screen;
+    EraseRect(&all);
+    Rect dst = content;
+    CopyBits(Osportbmptr(p), GetPortBitMapForCopyBits(GetWindowPort(cover)), &p->SrcRect, &dst, srcCopy, nullptr);
+    FlushEvents(everyEvent, 0);
+    Waitformouse();
+    SetPort(savePort);
+    DisposeWindow(cover);
+  }
+  FlushEvents(everyEvent, 0);
+  if (moving) MoveWindow(p->Wptr, oldLeft, oldTop, false);
+  Updatepicwindow();
 }

@@ -29,3 +29,5 @@ void Enhancecontrast();
 void Applyenhancecontrast();
 void Equalizehistogram();
 void Autothreshold();
+// Shows the current image alone on the screen until the mouse button is pressed.
+void Photomode();

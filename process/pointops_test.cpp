@@ -13,6 +13,8 @@
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
 
 namespace {
 
@@ -163,6 +165,37 @@ TEST_F(Pointcommand, EnhanceAndEqualizeChangeOnlyTheTable) {
   EXPECT_EQ(p->CTable[149].rgb.red, 128 * 256) << "50 of 100 pixels: 127.5 rounds up";
   EXPECT_EQ(p->CTable[150].rgb.red, 0);
   EXPECT_EQ(pixels(p), in);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pointcommand, PhotoModeShowsTheImageUntilAClick) {
+  const std::vector<UInt8> in(64, 77);
+  PicInfo* p = image(8, 8, in);
+  select(1, 1, 4, 4);
+  Rect before;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &before);
+  const SInt16 windows = [] {
+    SInt16 n = 0;
+    for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) ++n;
+    return n;
+  }();
+  drive::Click(600, 600);
+  OptionKeyWasDown = true;
+  Domenuitem(Specialmenuh, 5);
+  OptionKeyWasDown = false;
+  EXPECT_EQ(drive::Headless().pending(), 0u) << "the click ended it";
+  Rect after;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top) << "moved to the top and back";
+  EXPECT_FALSE(p->RoiShowing);
+  EXPECT_EQ(pixels(p), in);
+  SInt16 now = 0;
+  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) ++now;
+  EXPECT_EQ(now, windows) << "the cover is gone";
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ void Dobinaryitem(SInt16 item) {
 }
 
 void Doarithmeticitem(SInt16 item) { Doarithmetic(item, 0); }
+void Dophotomodeitem(SInt16) { Photomode(); }
 
 void Dothresholditem(SInt16) {
   PicInfo* p = Info;

@@ -11,6 +11,8 @@ bool Gaussianavailable(SInt16 item);
 void Doprocessitem(SInt16 item);
 void Dobinaryitem(SInt16 item);
 void Doarithmeticitem(SInt16 item);
+// Special > Photo Mode.
+void Dophotomodeitem(SInt16 item);
 // Options > Threshold: off when on, else the automatic threshold.
 void Dothresholditem(SInt16 item);
 void Dopropagateitem(SInt16 item);

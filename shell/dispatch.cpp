@@ -204,6 +204,7 @@ const Menucommand kCommands[] = {
     {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
     {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
     {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
+    {kSpecialMenuID, 5, 5, Dophotomodeitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.
     {kAnalyzeMenuID, 1, 1, analyzeMeasure, hasImage},
