@@ -186,7 +186,7 @@ TEST_F(Pointcommand, PhotoModeShowsTheImageUntilAClick) {
   OptionKeyWasDown = true;
   Domenuitem(Specialmenuh, 5);
   OptionKeyWasDown = false;
-  EXPECT_EQ(drive::Headless().pending(), 0u) << "the click ended it";
+  EXPECT_EQ(drive::Headless().pending(), 1u) << "the press ended it; its release is left to the event loop";
   Rect after;
   GetWindowBounds(p->Wptr, kWindowContentRgn, &after);
   EXPECT_EQ(after.left, before.left);
