@@ -139,6 +139,10 @@ TEST_F(Pointcommand, ThresholdThenMakeBinary) {
   EXPECT_EQ(said, "Sorry, but you must be thresholding or density slicing to use Make Binary.");
   Domenuitem(Optionsmenuh, 12);
   EXPECT_TRUE(p->Thresholding);
+  Updateallmenus();
+  CharParameter mark = 0;
+  GetItemMark(Optionsmenuh, 12, &mark);
+  EXPECT_NE(mark, 0) << "Threshold is checked";
   EXPECT_EQ(p->LutStart, 125);
   Domenuitem(Binarymenuh, 1);
   auto out = pixels(p);

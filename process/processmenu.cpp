@@ -87,6 +87,7 @@ void Dopropagateitem(SInt16 item) { Dopropagate(item); }
 bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
 
 void Updateprocessmenus() {
+  if (Optionsmenuh) CheckMenuItem(Optionsmenuh, 12, Info != NoInfo && Info->Thresholding);
   if (Processmenuh) {
     const char* convolve = Currentwindow() == 98 ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";
     SetMenuItemText(Processmenuh, 7, Str255(convolve).pascal());
