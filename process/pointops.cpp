@@ -27,7 +27,8 @@ namespace {
 
 inline UInt8 roundclamp(double v) {
   const double r = std::round(v);  // halves away from zero
-  return UInt8(r < 0 ? 0 : (r > 255 ? 255 : r));
+  if (!(r >= 0)) return 0;         // negative, or not a number (0 x an infinite constant)
+  return UInt8(r > 255 ? 255 : r);
 }
 
 struct Arithmeticprompt {
@@ -76,7 +77,9 @@ void showtable() {
 }  // namespace
 
 void Arithmetictable(SInt32 code, double c, Lookuptable& table) {
-  const SInt32 k = SInt32(std::trunc(c));
+  // The integer part, kept to 32 bits whatever a caller passes.
+  const double t = std::trunc(c);
+  const SInt32 k = !(t == t) ? 0 : SInt32(std::clamp(t, -2147483648.0, 2147483647.0));
   const double ln255 = std::log(255.0);
   for (int i = 0; i < 256; ++i) {
     switch (code) {

@@ -35,6 +35,7 @@ TEST(Pointops, ArithmeticTables) {
       {5, 240.7, {{255, 240}, {15, 0}}},
       {6, 31, {{0, 31}, {32, 63}}},
       {7, 31, {{31, 0}, {0, 31}}},
+      {3, 1e300 * 1e300, {{0, 0}, {1, 255}}},  // an infinite constant: 0 x it is no number
   };
   for (const Row& r : rows) {
     Lookuptable t;
