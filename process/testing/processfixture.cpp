@@ -20,15 +20,12 @@
 #include "shell/testing/start.h"
 
 void ProcessCommand::SetUp() {
-  Startshell();
-  Allocatebuffers();
-  Allocatearrays();
+  Startprogram();
   Resetmodifierkeys();
 }
 
 void ProcessCommand::TearDown() {
-  Closeallimagesquietly();
-  Releasebuffers();
+  Stopprogram();
   Resetmodifierkeys();
   Macro = false;
 }

@@ -1,5 +1,5 @@
-// Test helpers of the process commands: the program as start-up leaves it,
-// with one image of given pixels, selections and a look at its pixels.
+// Test helpers of the process commands: the program as start-up leaves it
+// (Startprogram), images of given pixels, selections and a look at the pixels.
 #pragma once
 #include <gtest/gtest.h>
 
