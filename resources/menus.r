@@ -254,13 +254,13 @@ resource 'MENU' 150 {
 
 resource 'MENU' 170 {
   title "Window Size"
-  item "1:32"
-  item "1:16"
-  item "1:8"
+  item "1:5"
   item "1:4"
+  item "1:3"
   item "1:2"
   item "1:1"
   item "2:1"
+  item "4:1"
 }
 
 # The installed fonts are appended at start-up.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/windowplacement.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
@@ -131,6 +132,7 @@ void Showfloatingwindows() {
 // The session logs live in the program's data folder (the folder beside the
 // application may not be writable), and the line-array logs on the desktop.
 static void Setupfolders() {
+  SLogFSpec = FSSpec{};  // none until one is found or made
   SInt16 vRef;
   SInt32 dirID;
   if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr) {
@@ -169,9 +171,7 @@ void Init() {
   if (!Textbufp) std::exit(EXIT_FAILURE);
   Textbufsize = 0;
   Undoprefs = UndoMax;
-  const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
+  Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
 }
 

@@ -6,6 +6,8 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -170,6 +172,17 @@ void styleChoose(SInt16 item) {
 }
 bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 
+// ---------------------------------------------------------------- window placement and sizing
+bool hasImages(SInt16) { return Npics > 0; }
+void windowsShowNext(SInt16) { Shownextimage(); }
+void windowsCascade(SInt16) { Cascadeimages(); }
+void windowsTile(SInt16) { Tileimages(); }
+bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
+void windowsOptions(SInt16) { Dowindowoptions(); }
+void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
+void optionsScaleToFit(SInt16) { Scaletofit(); }
+void editUnzoom(SInt16) { Unzoom(); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -224,6 +237,14 @@ const Menucommand kCommands[] = {
     {kFontMenuID, 1, 999, fontChoose},
     {kSizeMenuID, 1, 12, sizeChoose},
     {kStyleMenuID, 1, 13, styleChoose, styleAvailable},
+    // Window placement and sizing.
+    {kWindowsMenuBarID, 1, 1, windowsShowNext, hasImages},
+    {kWindowsMenuBarID, 2, 2, windowsCascade, hasImages},
+    {kWindowsMenuBarID, 3, 3, windowsTile, hasImages},
+    {kWindowsMenuBarID, 15, 999, windowsOptions, isWindowOptionsItem},
+    {kSizesMenuID, 1, 7, windowSize, hasImage},
+    {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
+    {kEditMenuID, 24, 24, editUnzoom, hasImage},
 };
 
 // Commands that stop live video before they run.
@@ -326,6 +347,7 @@ void Updateallmenus() {
   Updateundohistmenu();
   Updateanalysismenu();
   Updateprocessmenus();
+  Updatetextitems();  // the current font, size and style checked
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

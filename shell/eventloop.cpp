@@ -12,6 +12,7 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
@@ -95,6 +96,8 @@ void Dokeydown(UInt8 ch, UInt8) {
     if (SInt32 r = MenuKey(ch)) Domenucommand(r);
   } else if (Currentwindow() == kTextWindowKind) {
     Dokeydownintext(char(ch));
+  } else if (Currenttool == kTextTool && Isinsertionpoint && ch != 16) {
+    Drawcharacter(char(ch));  // typing into the image
   }
   Resetmodifierkeys();
 }

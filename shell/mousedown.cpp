@@ -13,6 +13,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
@@ -70,7 +71,7 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
   if (isImageKind(kind)) {
     checkDoubleClick();
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
-    // The tools' clicks in images come with the tools.
+    Doimageclick(where);
   }
 }
 
