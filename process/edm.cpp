@@ -66,6 +66,52 @@ ORV_HOT void offrow(const SInt16* __restrict u2, const SInt16* __restrict u1, co
   }
 }
 
+// One step of the doubling scan: each entry also takes the one d before it
+// (after it, going backward) plus d orthogonal steps.
+ORV_HOT void scanstep(const SInt16* __restrict in, SInt16* __restrict out, SInt32 n, SInt32 d, bool forward) {
+  const SInt16 add = SInt16(d * kOrth);
+  if (forward) {
+    for (SInt32 i = 0; i < d && i < n; ++i) out[i] = in[i];
+    for (SInt32 i = d; i < n; ++i) out[i] = std::min(in[i], SInt16(in[i - d] + add));
+  } else {
+    for (SInt32 i = std::max<SInt32>(0, n - d); i < n; ++i) out[i] = in[i];
+    for (SInt32 i = 0; i < n - d; ++i) out[i] = std::min(in[i], SInt16(in[i + d] + add));
+  }
+}
+
+// The scan's start: t on objects, 0 on background.
+ORV_HOT void seedrow(const SInt16* __restrict r, const SInt16* __restrict t, SInt16* __restrict g, SInt32 n) {
+  for (SInt32 i = 0; i < n; ++i) {
+    const SInt16 v = t[i], o = r[i];  // both read always, so that the loop vectorises
+    g[i] = SInt16(o > 0 ? v : 0);
+  }
+}
+
+// The in-row part of a pass, x0..x1 - 1 of row r given the off-row minima t:
+// going forward each object pixel becomes min(t, its left neighbour's new
+// value + 41), background stays 0. That is a prefix minimum of
+// g[k] + 41 (x - k), with g = t on objects and 0 on background, which runs
+// in nine doubling steps instead of pixel after pixel. Values stay below
+// 11,000, so 41 x 512 covers every distance that can win.
+void rowscan(SInt16* r, const SInt16* t, SInt32 x0, SInt32 x1, bool forward) {
+  const SInt32 n = x1 - x0 + 1;
+  thread_local std::vector<SInt16> a, b;
+  a.resize(size_t(n));
+  b.resize(size_t(n));
+  // Entry 0 (forward) or n - 1 (backward) is the neighbour already final.
+  const SInt32 first = forward ? 1 : 0;
+  SInt16* in = a.data();
+  SInt16* out = b.data();
+  if (forward) in[0] = r[x0 - 1];
+  else in[n - 1] = r[x1];
+  seedrow(r + x0, t + x0, in + first, n - 1);
+  for (SInt32 d = 1; d <= 256; d *= 2) {
+    scanstep(in, out, n, d, forward);
+    std::swap(in, out);
+  }
+  std::memcpy(r + x0, in + first, size_t(n - 1) * sizeof(SInt16));
+}
+
 void interiorrow(SInt16* d, SInt32 w, SInt32 y, SInt32 x0, SInt32 x1, bool forward, SInt16* t) {
   const SInt16* u2 = d + size_t(y - 2) * size_t(w);
   const SInt16* u1 = d + size_t(y - 1) * size_t(w);
@@ -73,13 +119,7 @@ void interiorrow(SInt16* d, SInt32 w, SInt32 y, SInt32 x0, SInt32 x1, bool forwa
   const SInt16* b1 = d + size_t(y + 1) * size_t(w);
   const SInt16* b2 = d + size_t(y + 2) * size_t(w);
   offrow(u2, u1, r, b1, b2, forward ? 1 : -1, x0, x1, t);
-  if (forward) {
-    for (SInt32 x = x0; x < x1; ++x)
-      if (r[x] > 0) r[x] = std::min<SInt16>(t[x], SInt16(r[x - 1] + kOrth));
-  } else {
-    for (SInt32 x = x1 - 1; x >= x0; --x)
-      if (r[x] > 0) r[x] = std::min<SInt16>(t[x], SInt16(r[x + 1] + kOrth));
-  }
+  rowscan(r, t, x0, x1, forward);
 }
 
 bool chamferpass(SInt16* d, SInt32 w, SInt32 h, bool forward, const Edmpoll& poll) {
@@ -231,18 +271,24 @@ bool Edmdistances(const Pixelplane& img, std::vector<SInt16>& dist, const Edmpol
   return chamferpass(dist.data(), w, h, true, poll) && chamferpass(dist.data(), w, h, false, poll);
 }
 
-SInt32 Edmwritemap(const std::vector<SInt16>& dist, const Pixelplane& img) {
-  SInt32 levels = 0;
-  for (SInt32 y = 0; y < img.height; ++y) {
-    UInt8* r = img.row(y);
-    const SInt16* d = dist.data() + size_t(y) * size_t(img.width);
-    for (SInt32 x = 0; x < img.width; ++x) {
-      const SInt32 v = std::min<SInt32>(255, (d[x] + 20) / 41);
-      r[x] = UInt8(v);
-      levels = std::max(levels, v);
-    }
+namespace {
+// One row of the map; distances are never negative.
+ORV_HOT UInt32 maprow(const SInt16* __restrict d, UInt8* __restrict r, SInt32 n) {
+  UInt32 most = 0;
+  for (SInt32 x = 0; x < n; ++x) {
+    const UInt32 v = std::min<UInt32>(255, (UInt32(UInt16(d[x])) + 20) / 41);
+    r[x] = UInt8(v);
+    most = std::max(most, v);
   }
-  return levels;
+  return most;
+}
+}  // namespace
+
+SInt32 Edmwritemap(const std::vector<SInt16>& dist, const Pixelplane& img) {
+  UInt32 levels = 0;
+  for (SInt32 y = 0; y < img.height; ++y)
+    levels = std::max(levels, maprow(dist.data() + size_t(y) * size_t(img.width), img.row(y), img.width));
+  return SInt32(levels);
 }
 
 void Smoothedm(const Pixelplane& img) {

@@ -1,6 +1,8 @@
 // The distance map, ultimate points and watershed on small binary images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "display/undo.h"
@@ -51,6 +53,49 @@ TEST(Edm, DistancesInPixels) {
   Bin black{4, 4, std::vector<UInt8>(16, 255)};
   map(black);
   EXPECT_EQ(black.px, std::vector<UInt8>(16, 255));
+}
+
+// The two chamfer passes pixel by pixel, as defined, for comparison.
+std::vector<SInt16> referencedistances(const Bin& b) {
+  static const int off[16][3] = {{-1, -2, 92}, {1, -2, 92}, {-2, -1, 92}, {-1, -1, 58}, {0, -1, 41}, {1, -1, 58},
+                                 {2, -1, 92},  {-1, 0, 41}, {1, 0, 41},   {-2, 1, 92},  {-1, 1, 58}, {0, 1, 41},
+                                 {1, 1, 58},   {2, 1, 92},  {-1, 2, 92},  {1, 2, 92}};
+  std::vector<SInt16> d(b.px.size());
+  for (size_t i = 0; i < d.size(); ++i) d[i] = SInt16(41 * b.px[i]);
+  auto at = [&](SInt32 x, SInt32 y) -> SInt16& { return d[size_t(y * b.w + x)]; };
+  auto visit = [&](SInt32 x, SInt32 y) {
+    if (at(x, y) <= 0) return;
+    SInt32 best = 32767;
+    for (const auto& o : off) {
+      const SInt32 nx = x + o[0], ny = y + o[1];
+      const SInt32 v = (nx < 0 || ny < 0 || nx >= b.w || ny >= b.h) ? at(x, y) : at(nx, ny);
+      best = std::min(best, v + o[2]);
+    }
+    at(x, y) = SInt16(best);
+  };
+  for (SInt32 y = 0; y < b.h; ++y)
+    for (SInt32 x = 0; x < b.w; ++x) visit(x, y);
+  for (SInt32 y = b.h - 1; y >= 0; --y)
+    for (SInt32 x = b.w - 1; x >= 0; --x) visit(x, y);
+  return d;
+}
+
+TEST(Edm, FastPassesMatchTheDefinition) {
+  UInt32 seed = 99;
+  for (auto [w, h] : std::vector<std::pair<SInt32, SInt32>>{{1, 1}, {3, 7}, {5, 5}, {37, 23}, {300, 40}}) {
+    Bin b{w, h, std::vector<UInt8>(size_t(w * h))};
+    for (auto& v : b.px) {
+      seed = seed * 1103515245u + 12345u;
+      v = (seed >> 16) % 7 < 5 ? 255 : 0;  // mostly objects, long runs
+    }
+    std::vector<SInt16> d;
+    ASSERT_TRUE(Edmdistances(b.plane(), d));
+    EXPECT_EQ(d, referencedistances(b)) << w << " x " << h;
+  }
+  Bin black{40, 9, std::vector<UInt8>(360, 255)};  // no background: the values grow
+  std::vector<SInt16> d;
+  ASSERT_TRUE(Edmdistances(black.plane(), d));
+  EXPECT_EQ(d, referencedistances(black));
 }
 
 TEST(Edm, LargeObjectsKeepTheirUltimatePoints) {
