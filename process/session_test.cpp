@@ -116,11 +116,13 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
   };
   step("menu Process > Smooth\nscreenshot /tmp/orvane_process_smooth.png\n", "smooth", "changed");
   step("menu Process > Sharpen\n", "sharpen", "changed");
-  step("menu Process > Shadow...\ndialog click 4\n", "shadow", "changed");
+  step("menu Process > Shadow...\nscreenshot /tmp/orvane_shadow_dialog.png\ndialog click 4\n", "shadow", "changed");
   step("menu Process > Find Edges\nscreenshot /tmp/orvane_process_edges.png\n", "edges", "changed");
-  step("menu Process > Rank Filters...\ndialog click 7\ndialog type 11 2\ndialog click 1\n", "rank", "changed");
+  step("menu Process > Rank Filters...\nscreenshot /tmp/orvane_rank_dialog.png\ndialog click 7\ndialog type 11 2\ndialog click 1\n",
+       "rank", "changed");
   step("menu Process > Dither\nscreenshot /tmp/orvane_process_dither.png\n", "dither", "changed");
-  step("menu Process > Arithmetic > Add...\ndialog type 3 40\ndialog click 1\n", "add", "changed");
+  step("menu Process > Arithmetic > Add...\ndialog type 3 40\nscreenshot /tmp/orvane_add_dialog.png\ndialog click 1\n", "add",
+       "changed");
   step("menu Process > Arithmetic > Subtract...\ndialog click 1\n", "subtract", "changed");
   step("menu Process > Arithmetic > Multiply...\ndialog click 1\n", "multiply", "changed");
   step("menu Process > Arithmetic > Divide...\ndialog click 1\n", "divide", "changed");
