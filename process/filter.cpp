@@ -104,6 +104,12 @@ class Filterrun {
       refresh_.finish();
       Setuproirect();
       if (made_) Killroi();
+    } else {
+      // The selection stays hidden, but its copy must hold the new pixels
+      // for when the outline is drawn again.
+      const SInt32 keep = Whattoundo;
+      Setupundoroi();
+      Whattoundo = keep;
     }
   }
 
