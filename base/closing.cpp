@@ -10,6 +10,7 @@
 #include "base/ports.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
@@ -205,6 +206,12 @@ SInt16 Closeawindow(WindowPtr w) {
     const SInt16 r = Closetextwindow(w);
     if (r == kCloseCancelled) return kCloseCancelled;
     if (r == 1 && Ntextwindows == 0 && !Finished && Infowindow) SelectWindow(Infowindow);
+    return kCloseGoOn;
+  }
+  if (w == Histowindow) {
+    DisposeWindow(w);
+    Histowindow = nullptr;
+    Lasthistoinfo = nullptr;
     return kCloseGoOn;
   }
   if (w == Resultswindow) {

@@ -5,7 +5,7 @@
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
-#include "display/regionspans.h"
+#include "display/regionrows.h"
 #include "display/selections.h"
 #include "platform/events/events.h"
 
@@ -27,7 +27,7 @@ bool Selectionmask(Rect r, std::vector<UInt8>& store, Pixelplane& mask) {
   store.assign(size_t(w) * size_t(h), 0);
   for (SInt32 y = 0; y < h; ++y) {
     UInt8* row = store.data() + size_t(y) * size_t(w);
-    forRegionRow(p->RoiRgn, r.top + y, r.left, r.right,
+    Forregionrow(p->RoiRgn, r.top + y, r.left, r.right,
                  [&](SInt32 x0, SInt32 x1) { std::memset(row + (x0 - r.left), 255, size_t(x1 - x0)); });
   }
   mask.base = store.data();

@@ -66,23 +66,6 @@ void Dobinaryitem(SInt16 item) {
 void Doarithmeticitem(SInt16 item) { Doarithmetic(item, 0); }
 void Dophotomodeitem(SInt16) { Photomode(); }
 
-void Dothresholditem(SInt16) {
-  PicInfo* p = Info;
-  if (p->Thresholding) {
-    p->LutStart = p->SavedLutStart;
-    p->LutEnd = p->SavedLutEnd;
-    p->FillColor1 = p->SavedFillColor1;
-    p->FillColor2 = p->SavedFillColor2;
-    p->Thresholding = false;
-    Updatelut();
-    Loadlut(p->CTable);
-    Updatepicwindow();
-    return;
-  }
-  Setuplutundo();
-  Autothreshold();
-}
-
 void Dopropagateitem(SInt16 item) { Dopropagate(item); }
 bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
 

@@ -13,8 +13,6 @@ void Dobinaryitem(SInt16 item);
 void Doarithmeticitem(SInt16 item);
 // Special > Photo Mode.
 void Dophotomodeitem(SInt16 item);
-// Options > Threshold: off when on, else the automatic threshold.
-void Dothresholditem(SInt16 item);
 void Dopropagateitem(SInt16 item);
 // Propagate's Selection needs a selection.
 bool Propagateavailable(SInt16 item);

@@ -1,5 +1,6 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "base/windowplacement.h"
@@ -12,11 +13,14 @@
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "fileio/doopen.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
@@ -43,6 +47,7 @@ OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
 void installAppleEventHandlers() {
   AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(handleOpenApplication), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(handleQuit), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
 }
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
@@ -173,6 +178,10 @@ void Init() {
   Undoprefs = UndoMax;
   Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
+  Makelutwindows();
+  Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
 }
 
 void Doquit() {

@@ -11,7 +11,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/stacks.h"
 #include "display/paste.h"
@@ -21,9 +24,12 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/results.h"
+#include "measure/readouts.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
+#include "plots/histogramcommand.h"
 #include "process/background.h"
+#include "process/pointops.h"
 #include "process/processmenu.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -137,6 +143,25 @@ void windowsBringForward(SInt16 item) {
   }
 }
 
+// ---------------------------------------------------------------- LUT, colour tables, histogram
+void colorTable(SInt16 item) { Switchcolortables(item, true); }
+// Separators and the dictionary's own item choose nothing.
+bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
+void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+void optionsThreshold(SInt16) {
+  if (Info->Thresholding) {
+    Disablethresholding();
+    return;
+  }
+  Setuplutundo();
+  Autothreshold();
+}
+void optionsDensitySlice(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
+  else Enabledensityslice();
+}
+void analyzeHistogram(SInt16) { Dohistogram(); }
+
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
@@ -202,13 +227,17 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
+    {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
+    {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
+    {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
+    {kDictMenuID, 1, 26, dictionaryTable, hasImage},
+    {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
     {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
     {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
     {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
-    {kOptionsMenuID, 12, 12, Dothresholditem, Processimageopen},
     {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
     {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},

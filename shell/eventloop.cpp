@@ -7,7 +7,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
@@ -63,6 +66,12 @@ void Doupdate(WindowPtr w) {
     Showinfo();
   } else if (w == Resultswindow) {
     Updateresultswindow();
+  } else if (w == Lutwindow) {
+    Drawlut();
+  } else if (w == Mapwindow) {
+    Drawmap();
+  } else if (w == Histowindow) {
+    Drawhistogram();
   }
   EndUpdate(w);
 }
@@ -81,6 +90,9 @@ void Doactivate(WindowPtr w, bool becomingActive) {
       const bool keepFromClip = UndoFromClip;
       Info = p;
       Loadlut(p->CTable);
+      // The LUT and map windows always show the active image's table.
+      Drawlut();
+      if (GrayMapReady) Updatemap();
       Graphicsactivatewindow();
       if (same) {
         Whattoundo = keepUndo;
@@ -98,6 +110,8 @@ void Dokeydown(UInt8 ch, UInt8) {
     Dokeydownintext(char(ch));
   } else if (Currenttool == kTextTool && Isinsertionpoint && ch != 16) {
     Drawcharacter(char(ch));  // typing into the image
+  } else if (ch == '\t' && Currentkind == kImageWindowKind) {
+    Tabthroughcts();
   }
   Resetmodifierkeys();
 }

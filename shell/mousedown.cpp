@@ -8,7 +8,10 @@
 #include "base/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/selections.h"
@@ -39,7 +42,21 @@ bool checkDoubleClick() {
 }
 
 void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
-  if (w == Toolwindow || w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
+  // Palettes never come forward.
+  if (w == Lutwindow) {
+    Domousedowninlut();
+    return;
+  }
+  if (w == Mapwindow) {
+    Domousedowninmap();
+    return;
+  }
+  if (w == Toolwindow) return;
+  if (w == Histowindow && w == Activewindow()) {
+    if (DensitySlicing) Updatedensitysliceh();
+    else if (Info->Thresholding) Updatethresholdh();
+    return;
+  }
   if (w == Captureconwin) return;
   if (w == Infowindow) {
     SelectWindow(w);

@@ -61,8 +61,21 @@ void ProcessCommand::undo() { Domenuitem(Editmenuh, 1); }
 
 void ProcessCommand::answeralert(SInt16 item, std::string& text) {
   text.clear();
+  // Taken by the next call that waits for a person; until an alert is in
+  // front (a closing dialog may still be), it waits for the next such call.
+  static int tries = 0;
+  tries = 0;
   RegisterScriptVerb("processalert", [item, &text](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+    // The floating windows lie in front of everything; the alert is the front of the rest.
+    DialogPtr d = GetDialogFromWindow(FrontNonFloatingWindow());
+    ScriptAction again;
+    again.kind = ScriptAction::Verb;
+    again.verb = "processalert";
+    if ((!d || !d->isAlert) && ++tries < 50) {
+      drive::Headless().queue(again);
+      return std::string();
+    }
+    if (d) {
       Str255 t;
       GetDrawnItemText(d, CountDITL(d), t);
       text = t.str();

@@ -1,12 +1,12 @@
-// Walking the spans of a region row by row.
+// Walking the spans of a region row by row, for pixel loops over a selection.
 #pragma once
 #include <algorithm>
 
 #include "platform/quickdraw/quickdraw.h"
 
-// Calls f(x0, x1) for the spans [x0, x1) of a region on row y, clipped to [left, right).
+// Calls f(x0, x1) for each span [x0, x1) of the region on row y, clipped to [left, right).
 template <typename F>
-void forRegionRow(RgnHandle rgn, SInt32 y, SInt32 left, SInt32 right, F&& f) {
+void Forregionrow(RgnHandle rgn, SInt32 y, SInt32 left, SInt32 right, F&& f) {
   if (!rgn || !*rgn) return;
   const Region& r = **rgn;
   for (const auto& b : r.bands) {
@@ -15,7 +15,7 @@ void forRegionRow(RgnHandle rgn, SInt32 y, SInt32 left, SInt32 right, F&& f) {
     for (UInt32 k = 0; k + 1 < b.count; k += 2) {
       size_t i = size_t(b.first) + k;
       if (i + 1 >= r.xs.size()) return;
-      SInt32 x0 = std::max(r.xs[i], left), x1 = std::min(r.xs[i + 1], right);
+      SInt32 x0 = std::max<SInt32>(r.xs[i], left), x1 = std::min<SInt32>(r.xs[i + 1], right);
       if (x0 < x1) f(x0, x1);
     }
     return;
