@@ -18,6 +18,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "process/hotloops.h"
 #include "process/pointops.h"
 #include "process/processing.h"
 #include "stacks/stackservices.h"
@@ -61,12 +62,6 @@ SInt32 partialvalue(const Pixelplane& src, const Kernel& k, SInt32 x, SInt32 y) 
   }
   return wsum == 0 ? S : S / wsum;
 }
-
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define ORV_HOT __attribute__((target_clones("avx2", "default")))
-#else
-#define ORV_HOT
-#endif
 
 // Weights that depend only on |r| and |c| and are the same with r and c
 // swapped, as a Gaussian's are.

@@ -13,6 +13,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "process/hotloops.h"
 #include "process/processing.h"
 #include "text/timing.h"
 
@@ -43,12 +44,6 @@ inline SInt16 borderpixel(const SInt16* d, SInt32 w, SInt32 h, SInt32 x, SInt32 
 // One interior stretch of row y: the neighbours off the row first (these
 // loops vectorise), then the one neighbour on the row that the pass has just
 // changed, in order.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define ORV_HOT __attribute__((target_clones("avx2", "default")))
-#else
-#define ORV_HOT
-#endif
-
 // The neighbours of row r off the row, and the one on it the pass has not
 // reached yet (at offset ahead), for x in [x0, x1).
 ORV_HOT void offrow(const SInt16* __restrict u2, const SInt16* __restrict u1, const SInt16* __restrict r,

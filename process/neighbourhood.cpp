@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "process/hotloops.h"
+
 namespace {
 
 inline UInt8 clamp255(SInt32 v) { return UInt8(v < 0 ? 0 : (v > 255 ? 255 : v)); }
@@ -24,14 +26,6 @@ constexpr SInt8 kShadow[8][9] = {
 inline SInt32 sum8(const UInt8* a, const UInt8* b, const UInt8* c, SInt32 i) {
   return SInt32(a[i - 1]) + a[i] + a[i + 1] + b[i - 1] + b[i + 1] + c[i - 1] + c[i] + c[i + 1];
 }
-
-// Hot rows are built for the wider vector units too where the processor has
-// them; every version computes the same integers.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define ORV_HOT __attribute__((target_clones("avx2", "default")))
-#else
-#define ORV_HOT
-#endif
 
 // Scratch rows of the column passes, kept between calls.
 std::vector<UInt8>& scratch(int k, SInt32 n) {
