@@ -19,6 +19,8 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/results.h"
+#include "shell/about.h"
+#include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -27,7 +29,9 @@
 
 namespace {
 
-// ---------------------------------------------------------------- File
+// ---------------------------------------------------------------- Apple, File
+void appleAbout(SInt16) { Doaboutbox(); }
+void fileNew(SInt16) { Donewwindow(); }
 void fileClose(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
 }
@@ -157,6 +161,8 @@ bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    {kAppleMenuID, 1, 1, appleAbout},
+    {kFileMenuID, 1, 1, fileNew},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 22, 22, fileQuit},
@@ -286,6 +292,7 @@ void Updateallmenus() {
   Updateeditmenu();
   Updateundohistmenu();
   Updateanalysismenu();
+  Updatewindowsmenu();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

@@ -1,5 +1,7 @@
 // The event loop: one event per pass, the idle work when none was waiting,
 // and the work of every pass.
+#include <cstring>
+
 #include "base/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -13,9 +15,13 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "measure/calibration.h"
+#include "measure/results.h"
+#include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
+#include "shell/keydown.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -47,7 +53,9 @@ void Doupdate(WindowPtr w) {
   BeginUpdate(w);
   const SInt16 kind = GetWindowKind(w);
   if (kind == kImageWindowKind || kind == 112) {
-    if (PicInfo* p = Getinfoforwin(w)) {
+    // Live video draws its own frames.
+    PicInfo* p = Getinfoforwin(w);
+    if (p && !Digitizing) {
       PicInfo* saved = Info;
       Info = p;
       Updatepicwindow();
@@ -55,8 +63,14 @@ void Doupdate(WindowPtr w) {
     }
   } else if (kind == kTextWindowKind) {
     Updatetextwindow(w);
-  } else if (w == Infowindow) {
-    Showinfo();
+  } else if (kind == 91) {
+    if (Drawlutproc) Drawlutproc();
+  } else if (kind == 92) {
+    if (Drawmapproc) Drawmapproc();
+  } else if (kind == 94 || w == Infowindow) {
+    if (Mcount > 0 || !Infomessage.empty()) Showinfo();
+  } else if (kind == 96) {
+    Updatepastecondlog();
   }
   EndUpdate(w);
 }
@@ -64,25 +78,45 @@ void Doupdate(WindowPtr w) {
 void Doactivate(WindowPtr w, bool becomingActive) {
   if (!w) return;
   const SInt16 kind = GetWindowKind(w);
-  if (kind == kTextWindowKind) {
-    Activatetextwindow(w, becomingActive);
-  } else if ((kind == kImageWindowKind || kind == 112) && becomingActive) {
-    if (PicInfo* p = Getinfoforwin(w)) {
+  if (kind == kImageWindowKind || kind == 112) {
+    PicInfo* p = Getinfoforwin(w);
+    if (becomingActive && p) {
+      const bool switching = p != Info;
+      if (switching) {
+        if (Digitizing) Stopdigitizing();
+        Saveroi();
+        DensitySlicing = false;
+      }
       Info = p;
-      Loadlut(p->CTable);
-      Graphicsactivatewindow();
+      if (switching) Graphicsactivatewindow();
+      Measuring = false;
+      ColorSpecTable table;
+      std::memcpy(table, p->CTable, sizeof table);
+      Loadlut(table);
+      if (Drawmapproc) Drawmapproc();
+      Generatevalues();
+      Changedisplayprecision();
+    } else if (!becomingActive) {
+      Killoperation();
     }
+  } else if (kind == kTextWindowKind) {
+    Activatetextwindow(w, becomingActive);
+  }
+  // A system window taking over gets what the program's clipboard holds.
+  if (!becomingActive) {
+    if (WindowPtr front = Activewindow(); front && GetWindowKind(front) < 0) Convertosystemclipboard();
   }
 }
 
-void Dokeydown(UInt8 ch, UInt8) {
-  if (Commandkeyevent) {
+void Dodialogevent(const EventRecord& event) {
+  if (event.what == keyDown && (event.modifiers & cmdKey)) {
     Updateallmenus();
-    if (SInt32 r = MenuKey(ch)) Domenucommand(r);
-  } else if (Currentwindow() == kTextWindowKind) {
-    Dokeydownintext(char(ch));
+    if (SInt32 r = MenuKey(char(event.message & charCodeMask))) Domenucommand(r);
+    return;
   }
-  Resetmodifierkeys();
+  DialogPtr d = nullptr;
+  SInt16 item = 0;
+  DialogSelect(&event, &d, &item);
 }
 
 bool Handlenextevent() {
@@ -93,9 +127,7 @@ bool Handlenextevent() {
   Commandkeyevent = (Mainevent.modifiers & cmdKey) != 0;
   // Apple events belong to no window, whatever dialog is in front.
   if (Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
-    DialogPtr d = nullptr;
-    SInt16 item = 0;
-    DialogSelect(&Mainevent, &d, &item);
+    Dodialogevent(Mainevent);
     return true;
   }
   switch (Mainevent.what) {

@@ -19,6 +19,26 @@ inline SInt16 Hgrout = 0;
 inline SInt16 Vgrout = 0;
 inline SInt16 Titlebarheight = 22;
 
+// System facts, found once at start-up.
+inline SInt32 Actualram = 0;  // megabytes of memory
+inline SInt32 Macos = 0;      // the system version, binary-coded decimal
+inline bool Leopard = false;
+inline SInt32 Carbonvers = 0;
+inline bool PowerMac = false;
+inline bool Intelimac = false;
+inline bool Has32bitquickdraw = false;
+inline SInt16 Systemrefnum = 0;
+
+// The program's version.
+inline SInt16 ORVverNum = 0;
+inline char Orvverletter = 0;
+inline Str31 Orvverdate;
+inline bool Betarelease = false;
+inline bool Usingfpu = false;
+
+// Character constants of text handling.
+inline UInt8 Backspace = 8;
+
 // File-name labels that pair image, parameter, spectra and friction files.
 inline Str31 Imageidstr;
 inline Str31 Paramidstr;
