@@ -1,4 +1,5 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/prompts.h"
+#include "base/strings.h"
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
@@ -16,13 +19,17 @@
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "measure/calibration.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
+#include "platform/system/system.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -146,14 +153,100 @@ static void Setupfolders() {
   }
 }
 
+SInt32 Actualramfrom(SInt32 bytes) {
+  SInt32 mb = bytes / 1048576;
+  if (mb <= 0) mb += 4096;
+  return mb;
+}
+
+void Setorvflags() {
+  ORVverNum = 20310;
+  Orvverletter = 'X';
+  Orvverstr = Str255("203-1") + Orvverletter;
+  Str255 date;
+  GetIndString(date, 1002, 1);
+  Orvverdate = date;
+  Betarelease = false;
+  Usingfpu = false;
+}
+
+void Maketrigtables() {
+  for (int i = 0; i < 360; ++i) {
+    Sinlut[i] = std::sin(i * M_PI / 180.0);
+    Coslut[i] = std::cos(i * M_PI / 180.0);
+  }
+  Arccoslut[0] = 90;
+  for (int i = -1000; i <= 1000; ++i) {
+    if (i == 0) continue;
+    const double x = i / 1000.0;
+    Arccoslut[i] = SInt16(std::round(std::atan(std::sqrt(1.0 - x * x) / x) * 180.0 / M_PI));
+  }
+}
+
+namespace {
+
+void systemFacts() {
+  SInt32 answer = 0;
+  Gestalt(gestaltPhysicalRAMSize, &answer);
+  Actualram = Actualramfrom(answer);
+  Gestalt(gestaltSystemVersion, &Macos);
+  Macosx = Macos > 0x0FFF;
+  Leopard = Macos > 0x104F;
+  Systemrefnum = Macosx ? -100 : -1;
+  if (Gestalt(gestaltSysArchitecture, &answer) == noErr) {
+    PowerMac = answer == gestaltPowerPC;
+    Intelimac = answer == gestaltIntel;
+  }
+  if (Gestalt(gestaltQuickdrawVersion, &answer) == noErr) Has32bitquickdraw = answer > 0x0200;
+}
+
+SInt16 fontNumber(const char* name) {
+  SInt16 n = 0;
+  GetFNum(Str255(name).pascal(), &n);
+  return n;
+}
+
+void fonts() {
+  Appfont = applFont;
+  GetFontName(Sysfont, Sysfontname);
+  GetFontName(Appfont, Appfontname);
+  Sysfontsize = 13;
+  Geneva = fontNumber("Geneva");
+  Monaco = fontNumber("Monaco");
+  Helvetica = fontNumber("Helvetica");
+  Courier = fontNumber("Courier");
+  Calibri = fontNumber("Calibri");
+}
+
+void characterConstants() {
+  Crstr = "";
+  Crstr += cr;
+  Backspace = 8;
+  Eofchr = 4;
+  Ctrlz = 26;
+  Apos = 39;
+}
+
+}  // namespace
+
 void Init() {
+  InitCursor();
+  systemFacts();
+  Setorvflags();
   Initbase();
   Setupfolders();
   Initnoinfo();
   Setupoffscreendevices();
+  const Rect screen = (**QDScreenPixMap()).bounds;
+  Screenwidth = SInt16(screen.right - screen.left);
+  Screenheight = SInt16(screen.bottom - screen.top);
+  Resetsyswindows();
+  fonts();
+  // Every setting's default; the preferences, once read, replace them.
+  Setdefaultsettings();
+  if (Getsettingsproc) Getsettingsproc();
   Finished = false;
   PreLoad = true;
-  Blinktime = 32;
   Patindex = 0;
   Roiupdatetime = 0;
   Resetmodifierkeys();  // no key is taken as held before the first event
@@ -165,13 +258,20 @@ void Init() {
   Oldscrapcount = Getscrapcount();
   // The shared text buffer: clipboard text, text pastes, results copies.
   if (!Textbufp) Textbufp = NewPtr(kTextBufCapacity);
-  if (!Textbufp) std::exit(EXIT_FAILURE);
+  if (!Textbufp) {
+    Puterror("Not enough memory to initialise Orvane.");
+    std::exit(EXIT_FAILURE);
+  }
   Textbufsize = 0;
+  for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
+  for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
+  characterConstants();
+  Zerorect = Rect{};
+  Maketrigtables();
+  // What the preferences cannot change.
+  Setlatesettings();
   Undoprefs = UndoMax;
-  const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
-  Resetsyswindows();
+  Randomseed = 0;
 }
 
 void Doquit() {

@@ -38,6 +38,38 @@ inline bool Usingfpu = false;
 
 // Character constants of text handling.
 inline UInt8 Backspace = 8;
+inline PStr<1> Crstr;
+inline UInt8 Eofchr = 4;
+inline UInt8 Ctrlz = 26;
+inline UInt8 Apos = 39;
+
+// Font numbers looked up by name at start-up.
+inline SInt16 Appfont = applFont;
+inline SInt16 Helvetica = 0;
+inline SInt16 Courier = 0;
+inline SInt16 Calibri = 0;
+inline Str255 Sysfontname;
+inline Str255 Appfontname;
+
+// Tables computed once: sine and cosine of each whole degree, and the
+// whole-degree angles of the cosines k / 1000 (entry k + 1000 for k = -1000..1000;
+// for negative k the angle less 180, which no reader looks up).
+inline double Sinlut[360] = {};
+inline double Coslut[360] = {};
+inline SInt16 Arccoslutstore[2001] = {};
+inline SInt16* const Arccoslut = Arccoslutstore + 1000;
+// The mark of a standard that was not given.
+inline double Standardvalues[21] = {};  // 1-based
+inline SInt32 Randomseed = 0;
+inline Rect Zerorect;
+
+// Megabytes of memory for a byte count as Gestalt gives it: a count of 2 GB
+// or more that wrapped negative gains 4,096 megabytes.
+SInt32 Actualramfrom(SInt32 bytes);
+// The version globals: number, letter, "203-1X", the version date.
+void Setorvflags();
+// The trigonometric tables above.
+void Maketrigtables();
 
 // File-name labels that pair image, parameter, spectra and friction files.
 inline Str31 Imageidstr;
