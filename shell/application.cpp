@@ -1,10 +1,13 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "base/closing.h"
+#include "base/byteorder.h"
 #include "base/dialogs.h"
+#include "base/filespecs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -22,6 +25,8 @@
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
+#include "process/pastecontrol.h"
+#include "text/logcontext.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
@@ -135,22 +140,65 @@ void Showfloatingwindows() {
   }
 }
 
-// The session logs live in the program's data folder (the folder beside the
-// application may not be writable), and the line-array logs on the desktop.
+// The program's own folder is its data folder (the folder beside the
+// application may not be writable); the session logs live there too, and
+// the line-array logs on the desktop.
 static void Setupfolders() {
   SInt16 vRef;
   SInt32 dirID;
-  if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr) {
+  if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr &&
+      FSMakeFSSpec(vRef, dirID, Str255(""), &LaunchFSpec) == noErr) {
+    KernelsFSpec = Makefspecinfolder("Kernels", LaunchFSpec);
+    MacrosFSpec = Makefspecinfolder("Macros", LaunchFSpec);
+    PlugInsFSpec = Makefspecinfolder("Plug-Ins", LaunchFSpec);
+    DocFSpec = Makefspecinfolder("Documentation", LaunchFSpec);
     FSSpec logs;
     OSErr e = FSMakeFSSpec(vRef, dirID, Str255("Session Logs"), &logs);
     SInt32 created;
     if (e == fnfErr) e = FSpDirCreate(&logs, 0, &created);
     if (e == noErr) SLogFSpec = logs;
+  } else {
+    Putcaution("Error specifying folder from which application was launched.");
   }
-  if (FindFolder(kOnSystemDisk, kDesktopFolderType, true, &vRef, &dirID) == noErr) {
-    FSSpec desk;
-    if (FSMakeFSSpec(vRef, dirID, Str255(""), &desk) == noErr) DesktopFSpec = desk;
+  FSSpec desk;
+  if (FindFolder(kOnSystemDisk, kDesktopFolderType, false, &vRef, &dirID) == noErr &&
+      FSMakeFSSpec(vRef, dirID, Str255(""), &desk) == noErr)
+    DesktopFSpec = desk;
+  else
+    Putcaution("Error specifying desktop folder.");
+}
+
+static void Setfiletypes() {
+  Prefsost = FOUR_CHAR("pref");
+  Noneost = FOUR_CHAR("None");
+  Iallost = FOUR_CHAR("iAll");
+  Cpalost = FOUR_CHAR("CPAL");
+  Sndost = FOUR_CHAR("snd ");
+  Clutost = FOUR_CHAR("CLUT");
+  Ditlost = FOUR_CHAR("DITL");
+  TextCreator = FOUR_CHAR("Orvn");
+  Bend = true;
+  Lend = false;
+}
+
+void Repairwindowpositions(SInt16 sw, SInt16 sh) {
+  if (Macosx && ((Ttop == 41 && Tleft == 47) || (Ttop == 44 && Tleft == 42))) {
+    Ttop = 39, Tleft = 45;
+    Cleft = 0, Ctop = 39, Cwidth = 44;
+    Rleft = 0, Rtop = 467;
+    Gmleft = 0, Gmtop = 332, Gmwidth = 89;
   }
+  if (Rtop > sh - 10) Rtop = SInt16(sh - 46);
+  if (Rbottom - Rtop <= 10) Rbottom = SInt16(Rtop + 346);
+  if (Rright - Rleft <= 10) Rright = SInt16(Rleft + 200);
+  Rwidth = SInt16(Rright - Rleft);
+  Rheight = SInt16(Rbottom - Rtop);
+  HorizontalInfoWindow = Rwidth > 300;
+  if (ResultsTop > sh - 20) ResultsTop = SInt16(sh - 46);
+  if (MemBoxTop > sh - 20) MemBoxTop = SInt16(sh - 20);
+  if (MemBoxLeft > sw - 130) MemBoxLeft = SInt16(sw - 150);
+  if (PasteConTop > sh - 100) PasteConTop = SInt16(sh - 100);
+  if (PasteConLeft > sw - 240) PasteConLeft = SInt16(sw - 240);
 }
 
 SInt32 Actualramfrom(SInt32 bytes) {
@@ -235,17 +283,60 @@ void Init() {
   Setorvflags();
   Initbase();
   Setupfolders();
+  Setfiletypes();
+  Navservwintitle = "";
+  Navservfspec = Emptyfspec;
   Initnoinfo();
   Setupoffscreendevices();
   const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
+  const SInt16 sw = SInt16(screen.right - screen.left);
+  const SInt16 sh = SInt16(screen.bottom - screen.top);
+  Screenwidth = sw;
+  Screenheight = sh;
+  SaveWindowPos = false;
+  SuppressDiamonds = true;
+  Floatbarheight = 16;
+  Titlevgrout = SInt16(Titlebarheight + Vgrout);
+  Floatvgrout = SInt16(Floatbarheight + Vgrout);
   Resetsyswindows();
+  Rwidth = 200;
+  Rheight = 346;
+  Rright = SInt16(Rleft + 200);
+  Rbottom = SInt16(Rtop + 346);
+  MemBoxLeft = SInt16(Screenwidth - 200);
+  MemBoxTop = SInt16(Screenheight - 30);
+  ResultsLeft = SInt16(Rleft + 200 + Hgrout);
+  ResultsTop = Rtop;
+  ResultsRight = SInt16(Screenwidth - 100);
+  ResultsBot = SInt16(Rtop + 346);
   fonts();
   // Every setting's default; the preferences, once read, replace them.
   Setdefaultsettings();
   if (Getsettingsproc) Getsettingsproc();
+  Repairwindowpositions(sw, sh);
   Finished = false;
+  Menubarheight = GetMBarHeight();
+  Hpicoffset = Menubarheight;
+  Vpicoffset = Menubarheight;
+  // The space kept free at the right and the bottom (for the desktop's own
+  // panels); all later placement uses the reduced screen.
+  AvoidRight = SInt16(std::clamp<SInt32>(AvoidRight, 0, sw / 2));
+  AvoidBottom = SInt16(std::clamp<SInt32>(AvoidBottom, 0, sh / 2));
+  Fullscreenwidth = sw;
+  Fullscreenheight = sh;
+  Screenwidth = SInt16(sw - AvoidRight);
+  Screenheight = SInt16(sh - AvoidBottom);
+  Slicestart = 100;
+  Sliceend = 150;
+  Slicecolor = RGBColor{65535, 0, 0};
+  DensitySlicing = false;
+  Nextpid = -1;
+  Isinsertionpoint = false;
+  Currentundosize = 0;
+  Picbaseleft = SInt16(Cwidth + 46);
+  Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
+  Picleft = Picbaseleft;
+  Pictop = Picbasetop;
   PreLoad = true;
   Patindex = 0;
   Roiupdatetime = 0;

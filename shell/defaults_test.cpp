@@ -26,6 +26,7 @@
 #include "text/sessionlog.h"
 #include "display/newwindow.h"
 #include "shell/init.h"
+#include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(SetZeroJPK, true) << "SetZeroJPK";
   EXPECT_EQ(SetZeroNanonis, true) << "SetZeroNanonis";
   EXPECT_EQ(BrForwOmSCALA, true) << "BrForwOmSCALA";
-  EXPECT_EQ(PasteConLeft, SInt16(Screenwidth - 300)) << "PasteConLeft";
+  EXPECT_EQ(PasteConLeft, SInt16(Fullscreenwidth - 300)) << "PasteConLeft";
   EXPECT_EQ(PasteConTop, SInt16(50)) << "PasteConTop";
   EXPECT_EQ(SetFileRes, SInt16(3)) << "SetFileRes";
   EXPECT_EQ(UndoMax, SInt16(1)) << "UndoMax";
@@ -212,9 +213,9 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(SeqGrabFixedTime, SInt16(10)) << "SeqGrabFixedTime";
   EXPECT_EQ(SeqGrabFilePrefix.str(), std::string("GrabFile."));
   EXPECT_EQ(SeqGrabSuffixNum, true) << "SeqGrabSuffixNum";
-  EXPECT_EQ(CaptureConLeft, SInt16(Screenwidth - 300)) << "CaptureConLeft";
+  EXPECT_EQ(CaptureConLeft, SInt16(Fullscreenwidth - 300)) << "CaptureConLeft";
   EXPECT_EQ(CaptureConTop, SInt16(50)) << "CaptureConTop";
-  EXPECT_EQ(Avgrabconleft, SInt16(Screenwidth - 300)) << "Avgrabconleft";
+  EXPECT_EQ(Avgrabconleft, SInt16(Fullscreenwidth - 300)) << "Avgrabconleft";
   EXPECT_EQ(Avgrabcontop, SInt16(50)) << "Avgrabcontop";
   EXPECT_EQ(AstroSubDark, true) << "AstroSubDark";
   EXPECT_EQ(AstroSkyGlow, true) << "AstroSkyGlow";
@@ -514,6 +515,39 @@ TEST_F(Defaults, SavedBrowseSettingsOutliveStartUp) {
   EXPECT_EQ(BrowseWinHeight, 400);
   EXPECT_EQ(NewPicWidth, 640);
   EXPECT_EQ(Blinktime, 32);  // not a saved setting: start-up's value holds
+}
+
+// Start-up keeps a margin free at the right and the bottom, but the floating
+// control windows are placed on the whole screen.
+TEST_F(Defaults, MarginsOfASmallScreen) {
+  drive::Reset(1024, 768);
+  Getsettingsproc = [] { AvoidRight = 900; };
+  Startup();
+  EXPECT_EQ(PasteConLeft, 724);
+  EXPECT_EQ(CaptureConLeft, 724);
+  EXPECT_EQ(Avgrabconleft, 724);
+  EXPECT_EQ(AvoidRight, 512);  // at most half the screen
+  EXPECT_EQ(Screenwidth, 512);
+  EXPECT_EQ(Screenheight, 768 - 60);
+  EXPECT_EQ(Fullscreenwidth, 1024);
+}
+
+// Positions saved by an older system move to this one's; others are only
+// kept on the screen.
+TEST(StartupWindows, SavedPositionsAreRepaired) {
+  Ttop = 41, Tleft = 47, Rtop = 100, Rleft = 0, Rright = 5, Rbottom = 103;
+  Repairwindowpositions(1280, 1024);
+  EXPECT_EQ(Ttop, 39);
+  EXPECT_EQ(Tleft, 45);
+  EXPECT_EQ(Rtop, 467);
+  EXPECT_EQ(Rwidth, 200);  // a width of 10 or less gets the default back
+  EXPECT_EQ(Rheight, 346);
+  Ttop = 60, Tleft = 60, Rtop = 2000, Rleft = 0, Rright = 400, Rbottom = 2300;
+  Repairwindowpositions(1280, 1024);
+  EXPECT_EQ(Ttop, 60);
+  EXPECT_EQ(Rtop, 1024 - 46);
+  EXPECT_TRUE(HorizontalInfoWindow);
+  Resetsyswindows();
 }
 
 TEST(StartupTables, MemoryVersionAndAngles) {

@@ -1,6 +1,7 @@
 // Start-up defaults of the base library's shared state.
 #pragma once
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 
@@ -36,6 +37,41 @@ inline Str31 Orvverdate;
 inline bool Betarelease = false;
 inline bool Usingfpu = false;
 
+// The program's folder and the folders the program looks for in it; a
+// folder that does not exist still has its specification.
+inline FSSpec LaunchFSpec;
+inline FSSpec KernelsFSpec;
+inline FSSpec MacrosFSpec;
+inline FSSpec PlugInsFSpec;
+inline FSSpec DocFSpec;
+
+// File types and creators.
+inline OSType Prefsost = 0;
+inline OSType Noneost = 0;
+inline OSType Iallost = 0;
+inline OSType Cpalost = 0;
+inline OSType Clutost = 0;
+inline OSType Ditlost = 0;
+inline OSType TextCreator = 0;
+
+// Window geometry worked out at start-up.
+inline bool SaveWindowPos = false;
+inline SInt16 Floatbarheight = 16;
+inline SInt16 Titlevgrout = 22;
+inline SInt16 Floatvgrout = 16;
+inline SInt16 Menubarheight = 20;
+inline SInt16 Rright = 200;
+inline SInt16 Fullscreenheight = 0;
+inline SInt16 MemBoxLeft = 0, MemBoxTop = 0;
+inline SInt16 ResultsLeft = 0, ResultsTop = 0, ResultsRight = 0, ResultsBot = 0;
+
+// The density slice's colour.
+inline RGBColor Slicecolor = {65535, 0, 0};
+
+// The title and the choice of the last navigation dialog.
+inline Str255 Navservwintitle;
+inline FSSpec Navservfspec;
+
 // Character constants of text handling.
 inline UInt8 Backspace = 8;
 inline PStr<1> Crstr;
@@ -66,6 +102,10 @@ inline Rect Zerorect;
 // Megabytes of memory for a byte count as Gestalt gives it: a count of 2 GB
 // or more that wrapped negative gains 4,096 megabytes.
 SInt32 Actualramfrom(SInt32 bytes);
+// The floating windows' positions, as the preferences left them, made safe:
+// positions of an older system moved to this one's, and every window kept
+// on a screen of width sw and height sh.
+void Repairwindowpositions(SInt16 sw, SInt16 sh);
 // The version globals: number, letter, "203-1X", the version date.
 void Setorvflags();
 // The trigonometric tables above.
