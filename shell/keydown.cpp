@@ -70,7 +70,6 @@ UInt8 optionPlainLetter(UInt8 keyCode) {
   }
 }
 
-constexpr UInt8 kISOSectionKey = 10;
 constexpr SInt16 kSizesItemForSectionKey = 4;
 
 void commandKey(UInt8 ch, UInt8 keyCode) {
@@ -78,7 +77,7 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
   // Next and previous files, folders and maps come with the browser and the
   // spectroscopy maps; until then Command-arrow does nothing.
   if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) return;
-  if (keyCode == kISOSectionKey && Orvsizesh) Domenuitem(Orvsizesh, kSizesItemForSectionKey);
+  if (keyCode == kVK_ISO_Section && Orvsizesh) Domenuitem(Orvsizesh, kSizesItemForSectionKey);
   if (OptionKeyWasDown) {
     if (const UInt8 plain = optionPlainLetter(keyCode)) {
       ch = plain;
@@ -120,31 +119,6 @@ bool textWindowKey(UInt8 ch) {
   }
 }
 
-// "KeyChar = ", "ChrCode = ", "KeyCode = " and the modifier cells.
-void showKeyCodes(UInt8 ch, UInt8 keyCode) {
-  constexpr char kBullet = char(0xA5);
-  Str255 m = "KeyChar = ";
-  m += "  ";
-  m += char(ch);
-  m += cr;
-  m += "ChrCode = ";
-  m += Realtostring(ch, 3, 0);
-  m += cr;
-  m += "KeyCode = ";
-  m += Realtostring(keyCode, 3, 0);
-  m += cr;
-  m += cr;
-  m += "ModKeys = C S A O C";
-  m += cr;
-  Tempstr = "          ";
-  for (bool down : {Commandkeywasdown, ShiftKeyWasDown, Capslockkeywasdown, OptionKeyWasDown, Controlkeywasdown}) {
-    Tempstr += down ? kBullet : ' ';
-    Tempstr += ' ';
-  }
-  m += Tempstr;
-  Showmessage(m);
-}
-
 bool frontIsImage() { return Currentwindow() == kImageWindowKind && Info != NoInfo; }
 
 // The window commands apply to, moved back to the screen's centre when it
@@ -175,6 +149,30 @@ bool singleKey(UInt8 keyCode) {
 }
 
 }  // namespace
+
+Str255 Keycodestext(UInt8 ch, UInt8 keyCode) {
+  constexpr char kBullet = char(0xA5);
+  Str255 m = "KeyChar = ";
+  m += "  ";
+  m += char(ch);
+  m += cr;
+  m += "ChrCode = ";
+  m += Realtostring(ch, 3, 0);
+  m += cr;
+  m += "KeyCode = ";
+  m += Realtostring(keyCode, 3, 0);
+  m += cr;
+  m += cr;
+  m += "ModKeys = C S A O C";
+  m += cr;
+  Tempstr = "          ";
+  for (bool down : {Commandkeywasdown, ShiftKeyWasDown, Capslockkeywasdown, OptionKeyWasDown, Controlkeywasdown}) {
+    Tempstr += down ? kBullet : ' ';
+    Tempstr += ' ';
+  }
+  m += Tempstr;
+  return m;
+}
 
 void Togglecentremarks() {
   PicInfo* p = Info;
@@ -290,7 +288,7 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
     if (ch == kHome || ch == kEnd) Showfirstorlastslice(ch);
     else Shownextslice(isBackKey(ch) ? 6 : 5);
   } else if (Npics == 0 && Ntextwindows == 0) {
-    showKeyCodes(ch, keyCode);
+    Showmessage(Keycodestext(ch, keyCode));
   }
   if (!Macrokeyexists && keyCode <= kVK_Tab && !singleKey(keyCode)) return;
   Resetmodifierkeys();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/infowindow.h"
 #include "base/keys.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
@@ -223,21 +224,119 @@ TEST_F(Keys, WindowsMenuFollowsTheOpenWindows) {
 
 TEST_F(Keys, AboutBoxClosesOnAnyKeyAndGivesTheImageItsLutBack) {
   PicInfo* p = image(40, 30);
-  Invertlut();  // a LUT that no colour table made
+  // A stretched contrast, as the LUT window's drag leaves it: no colour table made it.
+  p->LutStart = 64;
+  p->LutEnd = 191;
+  Updatelut();
   const SInt32 mode = p->LutMode;
-  std::vector<UInt8> red(p->RedLut, p->RedLut + 256);
+  auto lut = [p] {
+    std::vector<UInt16> v;
+    for (const ColorSpec& c : p->CTable) v.push_back(c.rgb.red);
+    return v;
+  };
+  const std::vector<UInt16> before = lut();
+  ASSERT_NE(before[100], 65535 - 100 * 257);  // not the plain grey scale
   const UInt32 sounds = drive::Headless().soundCount();
   ASSERT_TRUE(ChooseMenuItem("Orvane > About Orvane…"));
   dialogdrive::PressKey("return");
   Play();
   EXPECT_EQ(drive::Headless().soundCount(), sounds + 1);
   EXPECT_EQ(p->LutMode, mode);
-  EXPECT_EQ(std::vector<UInt8>(p->RedLut, p->RedLut + 256), red);
+  EXPECT_EQ(p->LutStart, 64);
+  EXPECT_EQ(lut(), before);
   // With Option held it opens silently.
   ASSERT_TRUE(ChooseMenuItem("Orvane > About Orvane…", optionKey));
   dialogdrive::ClickItem(2);
   Play();
   EXPECT_EQ(drive::Headless().soundCount(), sounds + 1);
+}
+
+TEST_F(Keys, KeysWithNoWindowReadOutInTheInfoWindow) {
+  Rect r;
+  r.left = 10, r.top = 600, r.right = 260, r.bottom = 900;
+  WindowPtr w = NewCWindow(nullptr, &r, Str255("Info"), true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  SetWindowKind(w, 94);
+  Infowindow = w;
+  Play();
+  const UInt64 before = QDScreenGeneration();
+  drive::Script("key q shift\n");
+  Play();
+  EXPECT_NE(QDScreenGeneration(), before);
+  EXPECT_FALSE(ShiftKeyWasDown);  // cleared after the key
+  Infowindow = nullptr;
+  DisposeWindow(w);
+
+  OptionKeyWasDown = true;
+  Commandkeywasdown = ShiftKeyWasDown = Capslockkeywasdown = Controlkeywasdown = false;
+  EXPECT_EQ(Keycodestext('q', 12).str(),
+            "KeyChar =   q\rChrCode = 113\rKeyCode =  12\r\rModKeys = C S A O C\r"
+            "                \xA5   ");
+  Resetmodifierkeys();
+}
+
+TEST_F(Keys, OptionCommandIInvertsTheLut) {
+  PicInfo* p = image(40, 30);
+  const UInt8 v = UInt8(p->PixelBase[3 * p->RowBytes + 5]);
+  drive::Script("key i cmd option\n");
+  Play();
+  EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 5]), 255 - v);  // the inverted LUT applied to the pixels
+}
+
+TEST_F(Keys, CBringsAWindowOffTheScreenBackToTheCentre) {
+  PicInfo* p = image(100, 80);
+  MoveWindow(p->Wptr, 5000, 300, false);
+  drive::Script("key c\n");
+  Play();
+  Rect b;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &b);
+  EXPECT_EQ(b.left, (Screenwidth - 100) / 2);
+  EXPECT_EQ(b.top, (Screenheight - 80) / 2 + 22);
+  // A window on the screen stays where it is.
+  drive::Script("key c\n");
+  Play();
+  Rect again;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &again);
+  EXPECT_EQ(again.left, b.left);
+}
+
+TEST_F(Keys, DigitsOverAGridHandleSetItsCells) {
+  PicInfo* p = image(40, 30);
+  // As the cursor tracking leaves it over a handle of the m dimension.
+  Overgridhandle = true;
+  Roimode = 2;
+  drive::Script("key 0\n");
+  Play();
+  EXPECT_EQ(p->GridCellsY, 10);
+  Roimode = 3;
+  drive::Script("key 4\n");
+  Play();
+  EXPECT_EQ(p->GridCellsX, 4);
+  Overgridhandle = false;
+  Roimode = 0;
+}
+
+TEST_F(Keys, CommandKeysReachTheMenusFromAModelessDialog) {
+  image(40, 30);
+  DialogPtr d = GetNewDialog(kNewDialogID, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  Play();
+  drive::Script("key d cmd\n");  // Duplicate
+  Play();
+  EXPECT_EQ(Npics, 2);
+  DisposeDialog(d);
+}
+
+TEST_F(Keys, ActivatingAnotherImageEndsDensitySlicing) {
+  PicInfo* first = image(40, 30);
+  PicInfo* second = image(30, 20);
+  ASSERT_EQ(Info, second);
+  DensitySlicing = true;
+  Doactivate(second->Wptr, true);  // the same image again keeps it
+  EXPECT_TRUE(DensitySlicing);
+  SelectWindow(first->Wptr);
+  Play();
+  EXPECT_EQ(Info, first);
+  EXPECT_FALSE(DensitySlicing);
 }
 
 TEST(AboutBox, MemoryFigure) {
