@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/textservices.h"
 #include "shell/settings.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
@@ -48,6 +49,16 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
     GetFNum(Str255("Geneva").pascal(), &n);
     return n;
   }());
+  EXPECT_NE(CurrentFontID, 0);
+  EXPECT_EQ(SeqGrabFolderSpec.name.str(), DesktopFSpec.name.str());
+  EXPECT_EQ(SeqGrabFolderSpec.parID, DesktopFSpec.parID);
+  EXPECT_EQ(Needsvertflip.count(), 23u);
+  EXPECT_TRUE(Needsvertflip[2] && Needsvertflip[74] && !Needsvertflip[0] && !Needsvertflip[75]);
+  EXPECT_EQ(Needshorizflip.count(), 1u);
+  EXPECT_TRUE(Needshorizflip[43]);
+  EXPECT_EQ(Needslutinvert.count(), 5u);
+  EXPECT_TRUE(Needslutinvert[12] && Needslutinvert[65]);
+  EXPECT_EQ(Measurements.to_ulong(), 0x2Fu);  // kinds 0, 1, 2, 3 and 5
   EXPECT_EQ(VideoStandard, SInt32(1)) << "VideoStandard";
   EXPECT_EQ(XYtiltCompensation, true) << "XYtiltCompensation";
   EXPECT_EQ(LineFitOrder, SInt16(1)) << "LineFitOrder";

@@ -4,8 +4,10 @@
 #include "base/infowindow.h"
 #include "base/ports.h"
 #include "base/prompts.h"
+#include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -19,11 +21,18 @@
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
-#include "display/newwindow.h"
-#include "shell/init.h"
-
 
 void Setdefaultsettings() {
+  Needsvertflip.reset();
+  for (int code : {2, 5, 6, 7, 8, 9, 11, 15, 20, 24, 28, 30, 36, 43, 46, 48, 54, 58, 60, 62, 64, 69, 74})
+    Needsvertflip.set(size_t(code));
+  Needshorizflip.reset();
+  Needshorizflip.set(43);
+  Needslutinvert.reset();
+  for (int code : {12, 13, 30, 40, 65}) Needslutinvert.set(size_t(code));
+  SeqGrabFolderSpec = DesktopFSpec;
+  Measurements.reset();
+  for (int kind : {0, 1, 2, 3, 5}) Measurements.set(size_t(kind));
   VideoStandard = SInt32(1);
   XYtiltCompensation = true;
   LineFitOrder = SInt16(1);

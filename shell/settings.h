@@ -2,7 +2,10 @@
 // default, then the preferences may replace them; a last group is set after
 // the preferences and wins over them. Arrays indexed from 1 leave entry 0 unused.
 #pragma once
+#include <bitset>
+
 #include "display/picinfo.h"
+#include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
@@ -420,6 +423,16 @@ inline SInt32 Avgamma = {};
 inline bool Selecthistogram = {};
 inline double Orv32scalereal[3] = {};
 inline Str255 Imagecorrstr = {};
+
+// Sets of format codes (0 to 75, as the readers store them): images flipped
+// vertically or horizontally after loading, and LUTs inverted after loading.
+inline std::bitset<76> Needsvertflip;
+inline std::bitset<76> Needshorizflip;
+inline std::bitset<76> Needslutinvert;
+// Where grabbed frames are saved: the desktop until the user picks a folder.
+inline FSSpec SeqGrabFolderSpec;
+// The measurement kinds (0 to 20) that Measure records.
+inline std::bitset<21> Measurements;
 
 // The preferences reader, when it is part of the program, registers itself
 // here; Init calls it between the defaults and the values set after it.
