@@ -20,6 +20,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "process/pastecontrol.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
@@ -134,11 +135,13 @@ bool recentreOffscreenWindow() {
 }
 
 // The single-key commands by key code. False for the three that leave the
-// latched modifiers alone.
+// latched modifiers alone. The Paste Control's transfer-mode keys, the LUT
+// tool's colour picker, the spectroscopy marks, the diffraction spots and
+// the colour-table stepping come with their windows and modules.
 bool singleKey(UInt8 keyCode) {
   switch (keyCode) {
     case kVK_ANSI_X:
-      if (frontIsImage() && Currenttool == 1) {
+      if (!Pastecondlog && frontIsImage() && Currenttool == 1) {
         Togglecentremarks();
         return false;
       }
@@ -221,7 +224,7 @@ void Nudgeroi(SInt16 ch) {
     r.right = SInt16(std::max<SInt32>(r.right + dx, r.left + 2));
     r.bottom = SInt16(std::max<SInt32>(r.bottom + dy, r.top + 2));
     Makeregion();
-  } else if (Optionkeydown() && p->RoiType != 3) {
+  } else if (Optionkeydown() && !(p->RoiType == 3 && Plotwindow)) {
     Beep();
     return;
   } else {

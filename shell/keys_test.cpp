@@ -84,6 +84,22 @@ TEST_F(Keys, ArrowsMoveTheSelectionOnePixelAndOptionResizesIt) {
   EXPECT_EQ(p->RoiRect.right, 19);
 }
 
+TEST_F(Keys, OptionArrowOnALineBeepsAndLeavesIt) {
+  PicInfo* p = image(64, 48);
+  Domenuitem(Fftmenuh, 8);  // the longest line
+  Play();
+  ASSERT_EQ(p->RoiType, 3);
+  const Rect before = p->RoiRect;
+  const UInt32 beeps = drive::Headless().beepCount();
+  drive::Script("key right option\n");
+  Play();
+  EXPECT_EQ(drive::Headless().beepCount(), beeps + 1);
+  expectRect(p->RoiRect, before.left, before.top, before.right, before.bottom);
+  drive::Script("key down\n");
+  Play();
+  expectRect(p->RoiRect, before.left, SInt16(before.top + 1), before.right, SInt16(before.bottom + 1));
+}
+
 TEST_F(Keys, FunctionKeysAreTheEditCommands) {
   image(40, 30);
   Domenuitem(Editmenuh, 14);  // Select All
