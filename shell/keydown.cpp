@@ -220,11 +220,14 @@ void Nudgeroi(SInt16 ch) {
     default: return;
   }
   Rect& r = p->RoiRect;
-  if (Optionkeydown() && p->RoiType == 1) {
+  // Option as it was with this key, not as it is now: a key typed ahead
+  // must not change what an earlier arrow does.
+  const bool option = OptionKeyWasDown;
+  if (option && p->RoiType == 1) {
     r.right = SInt16(std::max<SInt32>(r.right + dx, r.left + 2));
     r.bottom = SInt16(std::max<SInt32>(r.bottom + dy, r.top + 2));
     Makeregion();
-  } else if (Optionkeydown() && !(p->RoiType == 3 && Plotwindow)) {
+  } else if (option && !(p->RoiType == 3 && Plotwindow)) {
     Beep();
     return;
   } else {

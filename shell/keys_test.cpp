@@ -18,6 +18,7 @@
 #include "display/stacks.h"
 #include "macro/macro.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/about.h"
@@ -353,6 +354,64 @@ TEST_F(Keys, ActivatingAnotherImageEndsDensitySlicing) {
   Play();
   EXPECT_EQ(Info, first);
   EXPECT_FALSE(DensitySlicing);
+}
+
+// A whole run from an event script: a new image with a selection and a new
+// text window, each with the keys that act on it.
+TEST(KeysScripted, KeysOnAnImageWithASelectionAndInATextWindow) {
+  drive::Reset(1280, 1024);
+  std::vector<std::string> seen;
+  RegisterScriptVerb("look", [&](const ScriptVerbCall& c) -> std::string {
+    std::string s = c.args.empty() ? "" : c.args[0];
+    if (s == "roi") {
+      const Rect r = Info->RoiRect;
+      s += " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+    } else if (s == "clip") {
+      s += " " + std::to_string(Whatsonclip);
+    } else if (s == "text" && TextInfo && TextInfo->hTE) {
+      TEHandle te = TextInfo->hTE;
+      s += " " + std::string(*(**te).hText, size_t((**te).teLength)) + " " + std::to_string((**te).selStart);
+    }
+    seen.push_back(s);
+    return "";
+  });
+  drive::Script(
+      "menu File > New…\n"
+      "dialog type 6 64\n"
+      "dialog type 7 48\n"
+      "dialog click 1\n"
+      "menu Process > FFT > Select Largest Square\n"
+      "look roi\n"
+      "key right\n"
+      "key down\n"
+      "key right option\n"
+      "key down option\n"
+      "look roi\n"
+      "key x\n"
+      "key x\n"
+      "key f3\n"
+      "look clip\n"
+      "key n cmd\n"
+      "dialog click 5\n"
+      "dialog type 8 Jot\n"
+      "dialog click 1\n"
+      "type \"abc\"\n"
+      "key home\n"
+      "look text\n"
+      "key end\n"
+      "type \"d\"\n"
+      "look text\n"
+      "quit\n"
+      "dialog click 3\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("look");
+  const std::vector<std::string> expected = {"roi 16 8 48 40", "roi 17 9 50 42", "clip 2", "text abc 0",
+                                             "text abcd 4"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(Ntextwindows, 0);
+  Stopprogram();
 }
 
 TEST(AboutBox, MemoryFigure) {
