@@ -4,38 +4,50 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/closing.h"
 #include "base/byteorder.h"
+#include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/progress.h"
 #include "base/prompts.h"
 #include "base/strings.h"
 #include "base/textservices.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
+#include "display/colortables.h"
 #include "display/displayglobals.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
+#include "display/thresholding.h"
+#include "display/tools.h"
 #include "display/undo.h"
+#include "fileio/doopen.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/events/appleevents.h"
-#include "process/pastecontrol.h"
-#include "text/logcontext.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
+#include "plots/histogram.h"
+#include "plots/histogramcommand.h"
+#include "process/pastecontrol.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -54,6 +66,7 @@ OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
 void installAppleEventHandlers() {
   AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(handleOpenApplication), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(handleQuit), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
 }
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
@@ -142,8 +155,11 @@ void Showfloatingwindows() {
 
 // The program's own folder is its data folder (the folder beside the
 // application may not be writable); the session logs live there too, and
-// the line-array logs on the desktop.
+// the line-array logs on the desktop. A data folder that cannot be made is
+// no error here: the session log asks where to save instead.
 static void Setupfolders() {
+  SLogFSpec = FSSpec{};  // none until one is found or made
+  LaunchFSpec = KernelsFSpec = MacrosFSpec = PlugInsFSpec = DocFSpec = Emptyfspec;
   SInt16 vRef;
   SInt32 dirID;
   if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr &&
@@ -157,11 +173,9 @@ static void Setupfolders() {
     SInt32 created;
     if (e == fnfErr) e = FSpDirCreate(&logs, 0, &created);
     if (e == noErr) SLogFSpec = logs;
-  } else {
-    Putcaution("Error specifying folder from which application was launched.");
   }
   FSSpec desk;
-  if (FindFolder(kOnSystemDisk, kDesktopFolderType, false, &vRef, &dirID) == noErr &&
+  if (FindFolder(kOnSystemDisk, kDesktopFolderType, true, &vRef, &dirID) == noErr &&
       FSMakeFSSpec(vRef, dirID, Str255(""), &desk) == noErr)
     DesktopFSpec = desk;
   else
@@ -195,8 +209,8 @@ void Repairwindowpositions(SInt16 sw, SInt16 sh) {
   Rheight = SInt16(Rbottom - Rtop);
   HorizontalInfoWindow = Rwidth > 300;
   if (ResultsTop > sh - 20) ResultsTop = SInt16(sh - 46);
-  if (MemBoxTop > sh - 20) MemBoxTop = SInt16(sh - 20);
-  if (MemBoxLeft > sw - 130) MemBoxLeft = SInt16(sw - 150);
+  if (Memboxtop > sh - 20) Memboxtop = SInt16(sh - 20);
+  if (Memboxleft > sw - 130) Memboxleft = SInt16(sw - 150);
   if (PasteConTop > sh - 100) PasteConTop = SInt16(sh - 100);
   if (PasteConLeft > sw - 240) PasteConLeft = SInt16(sw - 240);
 }
@@ -287,6 +301,7 @@ void Init() {
   Navservwintitle = "";
   Navservfspec = Emptyfspec;
   Initnoinfo();
+  Initmeasure();
   Setupoffscreendevices();
   const Rect screen = (**QDScreenPixMap()).bounds;
   const SInt16 sw = SInt16(screen.right - screen.left);
@@ -303,8 +318,8 @@ void Init() {
   Rheight = 346;
   Rright = SInt16(Rleft + 200);
   Rbottom = SInt16(Rtop + 346);
-  MemBoxLeft = SInt16(Screenwidth - 200);
-  MemBoxTop = SInt16(Screenheight - 30);
+  Memboxleft = SInt16(Screenwidth - 200);
+  Memboxtop = SInt16(Screenheight - 30);
   ResultsLeft = SInt16(Rleft + 200 + Hgrout);
   ResultsTop = Rtop;
   ResultsRight = SInt16(Screenwidth - 100);
@@ -320,12 +335,9 @@ void Init() {
   Vpicoffset = Menubarheight;
   // The space kept free at the right and the bottom (for the desktop's own
   // panels); all later placement uses the reduced screen.
-  AvoidRight = SInt16(std::clamp<SInt32>(AvoidRight, 0, sw / 2));
-  AvoidBottom = SInt16(std::clamp<SInt32>(AvoidBottom, 0, sh / 2));
+  Setusablescreen();
   Fullscreenwidth = sw;
   Fullscreenheight = sh;
-  Screenwidth = SInt16(sw - AvoidRight);
-  Screenheight = SInt16(sh - AvoidBottom);
   Slicestart = 100;
   Sliceend = 150;
   Slicecolor = RGBColor{65535, 0, 0};
@@ -333,10 +345,11 @@ void Init() {
   Nextpid = -1;
   Isinsertionpoint = false;
   Currentundosize = 0;
-  Picbaseleft = SInt16(Cwidth + 46);
-  Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
-  Picleft = Picbaseleft;
-  Pictop = Picbasetop;
+  Makelutwindows();
+  Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
+  Pictop = Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
   PreLoad = true;
   Patindex = 0;
   Roiupdatetime = 0;

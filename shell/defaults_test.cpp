@@ -4,31 +4,42 @@
 
 #include <string>
 
-#include "base/textservices.h"
-#include "shell/settings.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/ports.h"
+#include "base/progress.h"
 #include "base/prompts.h"
+#include "base/textservices.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
+#include "display/colortables.h"
 #include "display/displayglobals.h"
+#include "display/histogram.h"
+#include "display/lutwindow.h"
+#include "display/newwindow.h"
 #include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/selections.h"
+#include "display/thresholding.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/outlines.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
+#include "platform/frontend/testing/driver.h"
+#include "plots/histogram.h"
+#include "plots/histogramcommand.h"
 #include "polarisation/kestra.h"
 #include "process/pastecontrol.h"
 #include "shell/filenew.h"
 #include "shell/init.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
-#include "display/newwindow.h"
-#include "shell/init.h"
-#include "platform/frontend/testing/driver.h"
-#include "shell/testing/start.h"
 
 namespace {
 
@@ -58,7 +69,7 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_TRUE(Needshorizflip[43]);
   EXPECT_EQ(Needslutinvert.count(), 5u);
   EXPECT_TRUE(Needslutinvert[12] && Needslutinvert[65]);
-  EXPECT_EQ(Measurements.to_ulong(), 0x2Fu);  // kinds 0, 1, 2, 3 and 5
+  EXPECT_EQ(Measurements, 0x2Fu);  // kinds 0, 1, 2, 3 and 5
   EXPECT_EQ(VideoStandard, SInt32(1)) << "VideoStandard";
   EXPECT_EQ(XYtiltCompensation, true) << "XYtiltCompensation";
   EXPECT_EQ(LineFitOrder, SInt16(1)) << "LineFitOrder";
@@ -84,10 +95,10 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(IVplotHeight, SInt16(200)) << "IVplotHeight";
   EXPECT_EQ(EnhanceSAMcontrast, true) << "EnhanceSAMcontrast";
   EXPECT_EQ(SAMcustomLUT, true) << "SAMcustomLUT";
-  EXPECT_EQ(AutoResizeAfterLoad, true) << "AutoResizeAfterLoad";
-  EXPECT_EQ(AutoReductionFactor, SInt16(2)) << "AutoReductionFactor";
-  EXPECT_EQ(AutoResizeLowLimit, SInt16(250)) << "AutoResizeLowLimit";
-  EXPECT_EQ(AutoResizeHighLimit, SInt16(750)) << "AutoResizeHighLimit";
+  EXPECT_EQ(Autoresizeafterload, true) << "Autoresizeafterload";
+  EXPECT_EQ(Autoreductionfactor, SInt16(2)) << "Autoreductionfactor";
+  EXPECT_EQ(Autoresizelowlimit, SInt16(250)) << "Autoresizelowlimit";
+  EXPECT_EQ(Autoresizehighlimit, SInt16(750)) << "Autoresizehighlimit";
   EXPECT_EQ(ThetaView, SInt16(45)) << "ThetaView";
   EXPECT_EQ(PhiView, SInt16(20)) << "PhiView";
   EXPECT_EQ(ThetaLight, SInt16(45)) << "ThetaLight";
@@ -214,8 +225,8 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(Oneleedivspot.str(), std::string("LEED I-V spot (0,0)"));
   EXPECT_EQ(IgnoreThumbnail, true) << "IgnoreThumbnail";
   EXPECT_EQ(UseGreyScaleHist, true) << "UseGreyScaleHist";
-  EXPECT_EQ(AvoidRight, SInt16(80)) << "AvoidRight";
-  EXPECT_EQ(AvoidBottom, SInt16(60)) << "AvoidBottom";
+  EXPECT_EQ(Avoidright, SInt16(80)) << "Avoidright";
+  EXPECT_EQ(Avoidbottom, SInt16(60)) << "Avoidbottom";
   EXPECT_EQ(NoVideoSignal, true) << "NoVideoSignal";
   EXPECT_EQ(SeqGrabShutterClick, true) << "SeqGrabShutterClick";
   EXPECT_EQ(SeqGrabOpenAfter, true) << "SeqGrabOpenAfter";
@@ -324,7 +335,7 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(HistoMag, SInt16(2)) << "HistoMag";
   EXPECT_EQ(ForegroundIndex, SInt16(255)) << "ForegroundIndex";
   EXPECT_EQ(BrushWidth, SInt16(10)) << "BrushWidth";
-  EXPECT_EQ(BrushHeight, SInt16(10)) << "BrushHeight";
+  EXPECT_EQ(Brushheight, SInt16(10)) << "Brushheight";
   EXPECT_EQ(SprayCanDiameter, SInt16(32)) << "SprayCanDiameter";
   EXPECT_EQ(Spraycanradius, SInt16(16)) << "Spraycanradius";
   EXPECT_EQ(Spraycanradius2, SInt16(256)) << "Spraycanradius2";
@@ -532,12 +543,12 @@ TEST_F(Defaults, SavedBrowseSettingsOutliveStartUp) {
 // control windows are placed on the whole screen.
 TEST_F(Defaults, MarginsOfASmallScreen) {
   drive::Reset(1024, 768);
-  Getsettingsproc = [] { AvoidRight = 900; };
+  Getsettingsproc = [] { Avoidright = 900; };
   Startup();
   EXPECT_EQ(PasteConLeft, 724);
   EXPECT_EQ(CaptureConLeft, 724);
   EXPECT_EQ(Avgrabconleft, 724);
-  EXPECT_EQ(AvoidRight, 512);  // at most half the screen
+  EXPECT_EQ(Avoidright, 512);  // at most half the screen
   EXPECT_EQ(Screenwidth, 512);
   EXPECT_EQ(Screenheight, 768 - 60);
   EXPECT_EQ(Fullscreenwidth, 1024);

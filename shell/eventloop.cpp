@@ -9,14 +9,20 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
+#include "measure/readouts.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
@@ -63,13 +69,18 @@ void Doupdate(WindowPtr w) {
     }
   } else if (kind == kTextWindowKind) {
     Updatetextwindow(w);
-  } else if (kind == 91) {
-    if (Drawlutproc) Drawlutproc();
-  } else if (kind == 92) {
-    if (Drawmapproc) Drawmapproc();
-  } else if (kind == 94 || w == Infowindow) {
+  } else if (w == Infowindow) {
+    Drawlabels("", "", "");
     if (Mcount > 0 || !Infomessage.empty()) Showinfo();
-  } else if (kind == 96) {
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
+  } else if (w == Lutwindow) {
+    Drawlut();
+  } else if (w == Mapwindow) {
+    Drawmap();
+  } else if (w == Histowindow) {
+    Drawhistogram();
+  } else if (Pastecondlog && w == GetDialogWindow(Pastecondlog)) {
     Updatepastecondlog();
   }
   EndUpdate(w);
@@ -93,12 +104,17 @@ void Doactivate(WindowPtr w, bool becomingActive) {
       ColorSpecTable table;
       std::memcpy(table, p->CTable, sizeof table);
       Loadlut(table);
-      if (Drawmapproc) Drawmapproc();
+      // The LUT and map windows always show the active image's table.
+      Drawlut();
+      if (GrayMapReady) Updatemap();
       Generatevalues();
+      if (p->DensityFunction == 10) Drawlabels("", "", "");
       Changedisplayprecision();
     } else if (!becomingActive) {
       Killoperation();
     }
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
   } else if (kind == kTextWindowKind) {
     Activatetextwindow(w, becomingActive);
   }
@@ -189,6 +205,7 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
+      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
     }
     Blinkinsertionpoint();

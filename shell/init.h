@@ -49,7 +49,6 @@ inline FSSpec DocFSpec;
 inline OSType Prefsost = 0;
 inline OSType Noneost = 0;
 inline OSType Iallost = 0;
-inline OSType Cpalost = 0;
 inline OSType Clutost = 0;
 inline OSType Ditlost = 0;
 inline OSType TextCreator = 0;
@@ -57,16 +56,10 @@ inline OSType TextCreator = 0;
 // Window geometry worked out at start-up.
 inline bool SaveWindowPos = false;
 inline SInt16 Floatbarheight = 16;
-inline SInt16 Titlevgrout = 22;
 inline SInt16 Floatvgrout = 16;
 inline SInt16 Menubarheight = 20;
 inline SInt16 Rright = 200;
 inline SInt16 Fullscreenheight = 0;
-inline SInt16 MemBoxLeft = 0, MemBoxTop = 0;
-inline SInt16 ResultsLeft = 0, ResultsTop = 0, ResultsRight = 0, ResultsBot = 0;
-
-// The density slice's colour.
-inline RGBColor Slicecolor = {65535, 0, 0};
 
 // The title and the choice of the last navigation dialog.
 inline Str255 Navservwintitle;

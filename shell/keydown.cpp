@@ -11,13 +11,16 @@
 #include "base/strings.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/drawing.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/paste.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
 #include "process/pastecontrol.h"
@@ -35,6 +38,8 @@ enum : UInt8 {
   kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12, kFunctionKey = 16,
   kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow = 31
 };
+
+constexpr SInt16 kLutTool = 11;
 
 bool isArrow(UInt8 ch) { return ch >= kLeftArrow && ch <= kDownArrow; }
 bool isNavigation(UInt8 ch) {
@@ -135,18 +140,27 @@ bool recentreOffscreenWindow() {
 }
 
 // The single-key commands by key code. False for the three that leave the
-// latched modifiers alone. The Paste Control's transfer-mode keys, the LUT
-// tool's colour picker, the spectroscopy marks, the diffraction spots and
-// the colour-table stepping come with their windows and modules.
+// latched modifiers alone. The Paste Control's transfer-mode keys, the
+// spectroscopy marks and the diffraction spots come with their windows and
+// modules.
 bool singleKey(UInt8 keyCode) {
   switch (keyCode) {
     case kVK_ANSI_X:
-      if (!Pastecondlog && frontIsImage() && Currenttool == 1) {
+      if (!Pastecondlog && frontIsImage() && Currenttool == kRectTool) {
         Togglecentremarks();
         return false;
       }
       return true;
-    case kVK_ANSI_C: recentreOffscreenWindow(); return true;
+    case kVK_ANSI_C:
+      if (recentreOffscreenWindow() || Pastecondlog) return true;
+      if (frontIsImage() && Currenttool == kLutTool) {
+        Setnewcolor();
+        return false;
+      }
+      return true;
+    case kVK_Tab:
+      if (frontIsImage()) Tabthroughcts();
+      return true;
     default: return true;
   }
 }
@@ -283,9 +297,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
     return;
   }
   if (Currentwindow() == kTextWindowKind && textWindowKey(ch)) return;
-  // Typing into an image with the text tool comes with the text tool; until
-  // then its keys do nothing here.
-  if (Currenttool == 13 && Isinsertionpoint && ch != kFunctionKey) {
+  if (Currenttool == kTextTool && Isinsertionpoint && ch != kFunctionKey) {
+    Drawcharacter(char(ch));  // typing into the image
   } else if (ch == Backspace) {
     Doclear();
   } else if (Info != NoInfo && Info->RoiShowing && isArrow(ch)) {

@@ -3,17 +3,29 @@
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/ports.h"
+#include "base/progress.h"
 #include "base/prompts.h"
 #include "base/textservices.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
+#include "display/colortables.h"
 #include "display/displayglobals.h"
+#include "display/histogram.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/selections.h"
+#include "display/thresholding.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/outlines.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
+#include "plots/histogram.h"
+#include "plots/histogramcommand.h"
 #include "polarisation/kestra.h"
 #include "process/pastecontrol.h"
 #include "shell/filenew.h"
@@ -31,8 +43,8 @@ void Setdefaultsettings() {
   Needslutinvert.reset();
   for (int code : {12, 13, 30, 40, 65}) Needslutinvert.set(size_t(code));
   SeqGrabFolderSpec = DesktopFSpec;
-  Measurements.reset();
-  for (int kind : {0, 1, 2, 3, 5}) Measurements.set(size_t(kind));
+  Measurements = 0;
+  for (int kind : {0, 1, 2, 3, 5}) Measurements |= Measurementbit(kind);
   VideoStandard = SInt32(1);
   XYtiltCompensation = true;
   LineFitOrder = SInt16(1);
@@ -58,10 +70,10 @@ void Setdefaultsettings() {
   IVplotHeight = SInt16(200);
   EnhanceSAMcontrast = true;
   SAMcustomLUT = true;
-  AutoResizeAfterLoad = true;
-  AutoReductionFactor = SInt16(2);
-  AutoResizeLowLimit = SInt16(250);
-  AutoResizeHighLimit = SInt16(750);
+  Autoresizeafterload = true;
+  Autoreductionfactor = SInt16(2);
+  Autoresizelowlimit = SInt16(250);
+  Autoresizehighlimit = SInt16(750);
   ThetaView = SInt16(45);
   PhiView = SInt16(20);
   ThetaLight = SInt16(45);
@@ -188,8 +200,8 @@ void Setdefaultsettings() {
   Oneleedivspot = "LEED I-V spot (0,0)";
   IgnoreThumbnail = true;
   UseGreyScaleHist = true;
-  AvoidRight = SInt16(80);
-  AvoidBottom = SInt16(60);
+  Avoidright = SInt16(80);
+  Avoidbottom = SInt16(60);
   NoVideoSignal = true;
   SeqGrabShutterClick = true;
   SeqGrabOpenAfter = true;
@@ -298,7 +310,7 @@ void Setdefaultsettings() {
   HistoMag = SInt16(2);
   ForegroundIndex = SInt16(255);
   BrushWidth = SInt16(10);
-  BrushHeight = SInt16(10);
+  Brushheight = SInt16(10);
   SprayCanDiameter = SInt16(32);
   Spraycanradius = SInt16(16);
   Spraycanradius2 = SInt16(256);

@@ -36,10 +36,6 @@ inline SInt16 IVplotWidth = {};
 inline SInt16 IVplotHeight = {};
 inline bool EnhanceSAMcontrast = {};
 inline bool SAMcustomLUT = {};
-inline bool AutoResizeAfterLoad = {};
-inline SInt16 AutoReductionFactor = {};
-inline SInt16 AutoResizeLowLimit = {};
-inline SInt16 AutoResizeHighLimit = {};
 
 // Plots, 3-D surface plots, masks and display
 inline SInt16 ThetaView = {};
@@ -165,9 +161,6 @@ inline Str255 Oneleedivspot = {};
 
 // Warnings, thumbnails and screen margins
 inline bool IgnoreThumbnail = {};
-inline bool UseGreyScaleHist = {};
-inline SInt16 AvoidRight = {};
-inline SInt16 AvoidBottom = {};
 
 // Sequence grabber and capture
 inline bool NoVideoSignal = {};
@@ -231,8 +224,6 @@ inline double KestraImageScale = {};
 inline Str255 PreStackSuffix = {};
 inline Str255 KVPstackSuffix = {};
 inline Str255 KestraComment = {};
-inline SInt16 ErrorMaskThr = {};
-inline SInt16 DefectMaskThr = {};
 inline bool Followcoi = {};
 inline SInt16 Kestragrout = {};
 
@@ -277,12 +268,6 @@ inline SInt16 ConvertRGBmode = {};
 
 // Drawing tools, histogram and colours
 inline SInt16 NumPincushionV = {};
-inline SInt16 HistoMag = {};
-inline SInt16 BrushWidth = {};
-inline SInt16 BrushHeight = {};
-inline SInt16 SprayCanDiameter = {};
-inline SInt16 Spraycanradius = {};
-inline SInt16 Spraycanradius2 = {};
 
 // Profile plots
 inline bool LinePlot = {};
@@ -298,12 +283,10 @@ inline SInt32 ImportCustomHeight = {};
 inline SInt32 ImportCustomDepth = {};
 inline SInt32 Numbytes = {};
 inline SInt16 BinaryIterations = {};
-inline SInt16 FieldWidth = {};
 inline SInt16 Precision = {};
 inline SInt32 MinParticleSize = {};
 inline SInt32 MaxParticleSize = {};
 inline SInt16 MaxMeasurements = {};
-inline SInt32 MaxMeasLong = {};
 inline bool ImportCalibrate = {};
 inline bool ImportAutoScale = {};
 inline double ProfilePlotMax = {};
@@ -316,7 +299,6 @@ inline SInt16 Binarythreshold = {};
 inline SInt16 HalftoneFrequency = {};
 inline SInt16 HalftoneAngle = {};
 inline bool HalftoneDotFunction = {};
-inline OSType Textcreatorost = {};
 inline double MathSubGain = {};
 inline double MathSubOffset = {};
 inline double Mathgain = {};
@@ -327,23 +309,11 @@ inline bool UseBuiltinDigitizer = {};
 // Working state and settings set after the preferences are read
 inline SInt16 Plotavg = {};
 inline SInt32 Importcustomslices = {};
-inline SInt16 Histogramsliceend = {};
 inline double Rshscale = {};
 inline double Rsvscale = {};
 inline SInt32 Rsmethod = {};
 inline bool rsCreateNewWindow = {};
 inline bool DriverHalftoning = {};
-inline Str255 Majorlabel = {};
-inline Str255 Minorlabel = {};
-inline Str255 User1label = {};
-inline Str255 User2label = {};
-inline Str255 User3label = {};
-inline Str255 User4label = {};
-inline Str255 User5label = {};
-inline Str255 User6label = {};
-inline Str255 User7label = {};
-inline Str255 User8label = {};
-inline Str255 User9label = {};
 inline SInt16 Frameswanted = {};
 inline SInt16 Delayticks = {};
 inline Str255 Cmdperiodtostop = {};
@@ -386,31 +356,21 @@ inline SInt16 BrowseWnumZavo = {};
 inline SInt16 BrowseHnumZavo = {};
 inline SInt16 BrowseWinWidth = {};
 inline SInt16 BrowseWinHeight = {};
-inline Str255 Comuser6 = {};
 inline SInt32 Previousthresholdingmode = {};
-inline SInt16 Specifiedreductionfactor = {};
 inline SInt32 Unitcellsa = {};
 inline SInt32 Unitcellsb = {};
 inline SInt16 Hleft = {};
 inline SInt16 Htop = {};  // the histogram window, beside the Info window
-inline SInt16 Hheight = {};
 inline SInt16 Autopos[3] = {};
 inline PicInfo* Zoomfrominfo = {};
-inline PicInfo* LastDenSliceInfo = {};
 inline PicInfo* LineByLineInfo = {};
-inline PicInfo* Histogrambelongsto = {};
-inline PicInfo* Lasthistoinfo = {};
 inline PicInfo* InfoAboutInfo = {};
 inline SInt16 Leedboxsize = {};
 inline SInt16 Leedboxtick = {};
 inline bool LoadORV = {};
 inline single Tipradius = {};
-inline SInt16 Colortableid = {};
-inline Str255 Ctresname = {};
 inline double Loglutgamma = {};
-inline bool User5isunit = {};
 inline SInt32 Spsstartchar = {};
-inline SInt32 Histofit = {};
 inline double Jpkscalefactor = {};
 inline SInt16 Nefgamma = {};
 inline SInt16 Pefgamma = {};
@@ -431,8 +391,6 @@ inline std::bitset<76> Needshorizflip;
 inline std::bitset<76> Needslutinvert;
 // Where grabbed frames are saved: the desktop until the user picks a folder.
 inline FSSpec SeqGrabFolderSpec;
-// The measurement kinds (0 to 20) that Measure records.
-inline std::bitset<21> Measurements;
 
 // The preferences reader, when it is part of the program, registers itself
 // here; Init calls it between the defaults and the values set after it.
