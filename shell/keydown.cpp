@@ -9,6 +9,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/colortables.h"
@@ -90,6 +91,8 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
     } else if (keyCode == kVK_ANSI_I && Info != NoInfo) {
       if (Capslockkeywasdown) Invertlut254();
       else Invertlut();
+    } else if (keyCode == kVK_ANSI_7) {
+      Resizeorvwindow(7);
     }
   }
   if (ch == 'w' && Seqgrabwindow && Activewindow() == Seqgrabwindow) {

@@ -299,6 +299,14 @@ TEST_F(Keys, OptionCommandIInvertsTheLut) {
   EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 5]), 255 - v);  // the inverted LUT applied to the pixels
 }
 
+TEST_F(Keys, OptionCommand7ScalesTheWindowDown) {
+  PicInfo* p = image(400, 300);
+  ASSERT_EQ(p->Magnification, 1.0);
+  drive::Script("key 7 cmd option\n");
+  Play();
+  EXPECT_LT(p->Magnification, 1.0);
+}
+
 TEST_F(Keys, CBringsAWindowOffTheScreenBackToTheCentre) {
   PicInfo* p = image(100, 80);
   MoveWindow(p->Wptr, 5000, 300, false);
