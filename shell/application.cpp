@@ -30,7 +30,8 @@
 #include "display/thresholding.h"
 #include "display/tools.h"
 #include "display/undo.h"
-#include "fileio/doopen.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
@@ -222,7 +223,6 @@ SInt32 Actualramfrom(SInt32 bytes) {
 }
 
 void Setorvflags() {
-  ORVverNum = 20310;
   Orvverletter = 'X';
   Orvverstr = Str255("203-1") + Orvverletter;
   Str255 date;

@@ -25,6 +25,8 @@
 #include "display/thresholding.h"
 #include "display/tools.h"
 #include "display/undo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/channels.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
@@ -578,7 +580,6 @@ TEST(StartupTables, MemoryVersionAndAngles) {
   EXPECT_EQ(Actualramfrom(-1), 4096);                   // just under 4 GB
   Setorvflags();
   EXPECT_EQ(Orvverstr.str(), "203-1X");
-  EXPECT_EQ(ORVverNum, 20310);
   EXPECT_FALSE(Orvverdate.empty());
   Maketrigtables();
   EXPECT_EQ(Arccoslut[0], 90);

@@ -23,6 +23,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "fileio/filecommands.h"
 #include "measure/results.h"
 #include "measure/readouts.h"
 #include "measure/resultstext.h"
@@ -216,6 +217,10 @@ void editUnzoom(SInt16) { Unzoom(); }
 const Menucommand kCommands[] = {
     {kAppleMenuID, 1, 1, appleAbout},
     {kFileMenuID, 1, 1, fileNew},
+    // File: open and save.
+    {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 22, 22, fileQuit},

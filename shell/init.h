@@ -31,7 +31,6 @@ inline bool Has32bitquickdraw = false;
 inline SInt16 Systemrefnum = 0;
 
 // The program's version.
-inline SInt16 ORVverNum = 0;
 inline char Orvverletter = 0;
 inline Str31 Orvverdate;
 inline bool Betarelease = false;
@@ -61,8 +60,7 @@ inline SInt16 Menubarheight = 20;
 inline SInt16 Rright = 200;
 inline SInt16 Fullscreenheight = 0;
 
-// The title and the choice of the last navigation dialog.
-inline Str255 Navservwintitle;
+// The choice of the last navigation dialog (its title lives with the file dialogs).
 inline FSSpec Navservfspec;
 
 // Character constants of text handling.
@@ -99,7 +97,7 @@ SInt32 Actualramfrom(SInt32 bytes);
 // positions of an older system moved to this one's, and every window kept
 // on a screen of width sw and height sh.
 void Repairwindowpositions(SInt16 sw, SInt16 sh);
-// The version globals: number, letter, "203-1X", the version date.
+// The version globals: the letter, "203-1X", the version date.
 void Setorvflags();
 // The trigonometric tables above.
 void Maketrigtables();

@@ -21,6 +21,8 @@
 #include "display/thresholding.h"
 #include "display/tools.h"
 #include "display/undo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/channels.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"

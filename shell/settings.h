@@ -20,9 +20,6 @@ inline bool Usemicrons = {};
 // Instrument files: force curves, multi-image files, spectroscopy, acoustic microscopy, resizing after load
 inline SInt16 ForceCurveWidth = {};
 inline SInt16 ForceCurveHeight = {};
-inline SInt16 MultiImage[3] = {};
-inline SInt32 MultiFails = {};
-inline Str255 CustomImageData = {};
 inline bool AutoLoadSTS = {};
 inline bool AutoOpenSTS = {};
 inline SInt32 Fixedstsplotmin = {};
@@ -124,7 +121,6 @@ inline bool SetZeroNanonis = {};
 inline bool BrForwOmSCALA = {};
 
 // Undo and file resolution
-inline SInt16 SetFileRes = {};
 
 // Grid selections, unit cells and karyotypes
 inline SInt16 NumGridRoiCellsN = {};
