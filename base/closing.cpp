@@ -10,6 +10,7 @@
 #include "base/ports.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
@@ -17,6 +18,7 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "fileio/save/save.h"
 #include "macro/macro.h"
 #include "measure/results.h"
 #include "process/pastecontrol.h"
@@ -123,9 +125,10 @@ SInt16 Savechanges() {
     case kNavAskSaveChangesCancel: return kCloseCancelled;
     case kNavAskSaveChangesSave:
       Killroi();
+      Savefile();
       Sessionlog("Save");
       InitCursor();
-      // Saving the image itself comes with the own-TIFF writer.
+      // A cancelled or failed save leaves the image changed, and open.
       return p->Changes ? kCloseCancelled : kCloseGoOn;
     default: return kCloseGoOn;
   }
@@ -205,6 +208,12 @@ SInt16 Closeawindow(WindowPtr w) {
     const SInt16 r = Closetextwindow(w);
     if (r == kCloseCancelled) return kCloseCancelled;
     if (r == 1 && Ntextwindows == 0 && !Finished && Infowindow) SelectWindow(Infowindow);
+    return kCloseGoOn;
+  }
+  if (w == Histowindow) {
+    DisposeWindow(w);
+    Histowindow = nullptr;
+    Lasthistoinfo = nullptr;
     return kCloseGoOn;
   }
   if (w == Resultswindow) {

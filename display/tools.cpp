@@ -14,6 +14,7 @@
 #include "base/strings.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/lutwindow.h"
 #include "display/painting.h"
 #include "display/pixels.h"
 #include "display/records.h"
@@ -605,6 +606,9 @@ void Doimageclick(Point where) {
     case kPickerTool:
       if (OptionKeyWasDown) Getbackgroundcolor(where);
       else Getforegroundcolor(where);
+      break;
+    case kLutTool:
+      if (held(kVK_Option)) Setnewcolor();  // the palette colour of the clicked value
       break;
     default:
       if (t > kPointTool) Beep();

@@ -11,7 +11,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/stacks.h"
 #include "display/paste.h"
@@ -20,11 +23,18 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "fileio/filecommands.h"
 #include "measure/results.h"
+#include "measure/readouts.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
+#include "plots/histogramcommand.h"
+#include "process/background.h"
+#include "process/pointops.h"
+#include "process/processmenu.h"
+#include "shell/about.h"
+#include "shell/filenew.h"
 #include "shell/menubar.h"
-#include "shell/propagate.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
@@ -32,7 +42,9 @@
 
 namespace {
 
-// ---------------------------------------------------------------- File
+// ---------------------------------------------------------------- Apple, File
+void appleAbout(SInt16) { Doaboutbox(); }
+void fileNew(SInt16) { Donewwindow(); }
 void fileClose(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
 }
@@ -136,6 +148,25 @@ void windowsBringForward(SInt16 item) {
   }
 }
 
+// ---------------------------------------------------------------- LUT, colour tables, histogram
+void colorTable(SInt16 item) { Switchcolortables(item, true); }
+// Separators and the dictionary's own item choose nothing.
+bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
+void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+void optionsThreshold(SInt16) {
+  if (Info->Thresholding) {
+    Disablethresholding();
+    return;
+  }
+  Setuplutundo();
+  Autothreshold();
+}
+void optionsDensitySlice(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
+  else Enabledensityslice();
+}
+void analyzeHistogram(SInt16) { Dohistogram(); }
+
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
@@ -178,8 +209,6 @@ void windowsCascade(SInt16) { Cascadeimages(); }
 void windowsTile(SInt16) { Tileimages(); }
 bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
 void windowsOptions(SInt16) { Dowindowoptions(); }
-void optionsPropagate(SInt16 item) { Dopropagation(item); }
-bool showsSelection(SInt16) { return Info != NoInfo && Info->RoiShowing; }
 void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
 void optionsScaleToFit(SInt16) { Scaletofit(); }
 void editUnzoom(SInt16) { Unzoom(); }
@@ -187,6 +216,12 @@ void editUnzoom(SInt16) { Unzoom(); }
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    {kAppleMenuID, 1, 1, appleAbout},
+    {kFileMenuID, 1, 1, fileNew},
+    // File: open and save.
+    {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 22, 22, fileQuit},
@@ -203,7 +238,26 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
+    {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
+    {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
+    {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
+    {kDictMenuID, 1, 26, dictionaryTable, hasImage},
+    {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
+    // The Process menu's filters and its submenus.
+    {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
+    {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
+    {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},
+    {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
+    {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
+    {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
+    {kSpecialMenuID, 5, 5, Dophotomodeitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.
     {kAnalyzeMenuID, 1, 1, analyzeMeasure, hasImage},
@@ -231,8 +285,6 @@ const Menucommand kCommands[] = {
     {kSizesMenuID, 1, 7, windowSize, hasImage},
     {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
     {kEditMenuID, 24, 24, editUnzoom, hasImage},
-    {kPropagateMenuID, 1, 3, optionsPropagate, hasImage},
-    {kPropagateMenuID, 4, 4, optionsPropagate, showsSelection},
 };
 
 // Commands that stop live video before they run.
@@ -334,7 +386,9 @@ void Updateallmenus() {
   Updateeditmenu();
   Updateundohistmenu();
   Updateanalysismenu();
+  Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
+  Updatewindowsmenu();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

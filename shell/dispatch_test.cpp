@@ -9,6 +9,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "platform/frontend/testing/driver.h"
+#include "display/selections.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -82,13 +83,15 @@ TEST_F(Dispatch, FrameGrabberKindPicksSpecialOrVideo) {
 TEST_F(Dispatch, ItemsWithoutARoutineAreDisabled) {
   Updateallmenus();
   EXPECT_TRUE(enabled(Filemenuh, 22));    // Quit
-  EXPECT_FALSE(enabled(Filemenuh, 2));    // Open: the file commands are not here yet
+  EXPECT_TRUE(enabled(Filemenuh, 2));     // Open
+  EXPECT_FALSE(enabled(Filemenuh, 3));    // Browse Folder: the browser is not here yet
+  EXPECT_FALSE(enabled(Filemenuh, 7));    // Save: no image or text window
   EXPECT_FALSE(enabled(Filemenuh, 6));    // Close without Option: no plain close yet
   EXPECT_FALSE(enabled(Editmenuh, 14));   // Select All: no image or text window
   EXPECT_FALSE(enabled(Processmenuh, 9)); // Binary: none of its items has a routine
   EXPECT_TRUE(enabled(Optionsmenuh, 7));  // Size: its items have
   EXPECT_TRUE(enabled(Processmenuh, 13)); // FFT: two of its items have
-  EXPECT_FALSE(enabled(Windowsmenuh, 6)); // no Tools window
+  EXPECT_TRUE(enabled(Windowsmenuh, 6) == (Toolwindow != nullptr));  // Tools
   EXPECT_TRUE(enabled(Windowsmenuh, 9) == (Infowindow != nullptr));
   for (SInt16 i = 1; i <= 12; ++i) EXPECT_FALSE(Commandconnected(kProcessMenuID, i)) << i;
   EXPECT_FALSE(Commandconnected(999, 1));
@@ -106,7 +109,7 @@ TEST_F(Dispatch, QuitFromTheMenuOrThePlatformsQuitCommand) {
 }
 
 TEST_F(Dispatch, EveryChoiceResetsTheOutlineTimeAndUnknownOnesDoNothing) {
-  for (SInt32 result : {(SInt32(kFileMenuID) << 16) | 2, (SInt32(999) << 16) | 1, (SInt32(kEditMenuID) << 16) | 16}) {
+  for (SInt32 result : {(SInt32(kFileMenuID) << 16) | 3, (SInt32(999) << 16) | 1, (SInt32(kEditMenuID) << 16) | 16}) {
     Roiupdatetime = 77;
     Domenucommand(result);
     EXPECT_FALSE(Finished);

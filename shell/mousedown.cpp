@@ -8,7 +8,10 @@
 #include "base/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/selections.h"
@@ -40,12 +43,25 @@ bool checkDoubleClick() {
 }
 
 void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
+  // Palettes never come forward.
+  if (w == Lutwindow) {
+    Domousedowninlut();
+    return;
+  }
+  if (w == Mapwindow) {
+    Domousedowninmap();
+    return;
+  }
   if (w == Toolwindow) {
     Updatetools();
     Dotoolsclick(where);
     return;
   }
-  if (w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
+  if (w == Histowindow && w == Activewindow()) {
+    if (DensitySlicing) Updatedensitysliceh();
+    else if (Info->Thresholding) Updatethresholdh();
+    return;
+  }
   if (w == Captureconwin) return;
   if (w == Infowindow) {
     SelectWindow(w);

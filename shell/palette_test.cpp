@@ -27,6 +27,7 @@
 #include "shell/testing/start.h"
 #include "shell/tracking.h"
 #include "text/sessionlog.h"
+#include "text/textwindows.h"
 
 namespace {
 
@@ -334,44 +335,6 @@ TEST_F(Palette, TheFKeySnapsALineToAPowerOfTwoAndLeavesAPointAlone) {
     EXPECT_EQ(y2, 30);
     Closeallimagesquietly();
   }
-}
-
-TEST_F(Palette, PropagateCopiesToEveryImageAndLogs) {
-  Makesessionlog();
-  PicInfo* b = image("b", 40, 40);
-  PicInfo* a = image("a", 50, 50);
-  a->XScale = 2.5;
-  a->XYUnit = "abcdefghijk";
-  a->SpatiallyCalibrated = true;
-  a->DensityFunction = 3;
-  a->NCoefficients = 2;
-  for (int i = 0; i < 6; ++i) a->Coefficients[i] = i + 0.5;
-  a->LutMode = 1;
-  a->CTable[7].rgb = RGBColor{1, 2, 3};
-  ASSERT_TRUE(ChooseMenuItem("Options > Propagate > LUT"));
-  Play();
-  EXPECT_EQ(b->CTable[7].rgb.blue, 3);
-  EXPECT_EQ(b->LutMode, 1);
-  ASSERT_TRUE(ChooseMenuItem("Options > Propagate > Spatial Calibration"));
-  Play();
-  EXPECT_EQ(b->XScale, 2.5);
-  EXPECT_EQ(b->XYUnit.str(), "abcdefghijk");
-  EXPECT_TRUE(b->Changes);
-  ASSERT_TRUE(ChooseMenuItem("Options > Propagate > Density Calibration"));
-  Play();
-  EXPECT_EQ(b->Coefficients[5], 5.5) << "all six coefficients, not just those in use";
-  EXPECT_EQ(b->DensityFunction, 3);
-  EXPECT_EQ(Info, a);
-  // The selection item needs a selection.
-  Updateallmenus();
-  EXPECT_FALSE(IsMenuItemEnabled(Propagatemenuh, 4));
-  rectSelection(5, 6, 20, 25);
-  ASSERT_TRUE(ChooseMenuItem("Options > Propagate > Selection"));
-  Play();
-  EXPECT_TRUE(b->RoiShowing);
-  EXPECT_TRUE(sameRect(b->RoiRect, rectOf(5, 6, 20, 25)));
-  EXPECT_EQ(Info, a);
-  EXPECT_NE(Logstr.str().find("Propagate ROI"), std::string::npos);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr SInt16 kLutKind = 91;
 constexpr SInt16 kMapKind = 92;
 constexpr double kPi = 3.1415926535898;
 
-bool Overgridhandle = false;
+
 bool Dragdone = false;
 
 // The keys as one pass reads them, all at one moment.

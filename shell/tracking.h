@@ -4,10 +4,10 @@
 #pragma once
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
+#include "shell/keydown.h"
 
-// What a drag does: 0 move, 1 resize from the bottom-right corner, 2 drag the
-// first end of a line, 3 its second end.
-inline SInt32 Roimode = 0;
+// What a drag does (Roimode, with the key dispatch): 0 move, 1 resize from the
+// bottom-right corner, 2 drag the first end of a line, 3 its second end.
 // A move's direction lock: 0 free, 1 undecided (Shift held), 2 across, 3 down.
 inline SInt32 Roimovementstate = 0;
 // The mouse at the previous drag step, image coordinates.
