@@ -180,6 +180,12 @@ void drawPicture() {
 }  // namespace
 
 void Maketoolwindow() {
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
+    if (w != Toolwindow) continue;
+    DisposeWindow(Toolwindow);  // made once a run: an earlier run's goes
+    break;
+  }
+  Toolwindow = nullptr;
   const Rect r{Ttop, SInt16(Tleft + kOffscreenShift), SInt16(Ttop + kToolPaletteHeight),
                SInt16(Tleft + kOffscreenShift + kToolPaletteWidth)};
   Toolwindow = makeHidden(r, "Tools", kToolWindowKind);
@@ -187,8 +193,6 @@ void Maketoolwindow() {
 }
 
 void Makefloatingwindows() {
-  const Rect r{Rtop, SInt16(Rleft + kOffscreenShift), Rbottom, SInt16(Rright + kOffscreenShift)};
-  Infowindow = makeHidden(r, "Info", kInfoWindowKind);
   Inittoolpalette();
   Loadcursors();
 }

@@ -5,7 +5,6 @@
 #include "platform/windows/windows.h"
 
 constexpr SInt16 kToolWindowKind = 93;
-constexpr SInt16 kInfoWindowKind = 94;
 // Windows are made this far right of their place until start-up moves them in.
 constexpr SInt16 kOffscreenShift = 5000;
 constexpr SInt16 kToolPaletteWidth = 44;
@@ -28,7 +27,7 @@ inline Cursor Toolcursor[Lasttool + 1] = {};
 
 // Makes the hidden Tools window (and brings it to the front of its layer).
 void Maketoolwindow();
-// Makes the hidden Info window, then the palette and the cursors.
+// The palette and the cursors (the LUT and Map windows are made with the LUT).
 void Makefloatingwindows();
 void Maketoolsoffscreen();
 void Inittoolpalette();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/infowindow.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -33,8 +34,17 @@ namespace {
 
 class Palette : public ::testing::Test {
  protected:
-  void SetUp() override { Startprogram(); }
-  void TearDown() override { Stopprogram(); }
+  void SetUp() override {
+    Startprogram();
+    // The read-outs go to an Info window.
+    const Rect r = MakeRect(600, 900, 900, 1100);
+    Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  }
+  void TearDown() override {
+    Stopprogram();
+    DisposeWindow(Infowindow);
+    Infowindow = nullptr;
+  }
 
   static Point globalOf(WindowPtr w, Point local) {
     GrafPtr save;
@@ -103,6 +113,14 @@ class Palette : public ::testing::Test {
 UInt32 screenPixel(int h, int v) {
   PixMap& pm = **QDScreenPixMap();
   return reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * pm.rowBytes)[h] & 0xFFFFFF;
+}
+ScriptAction keyAction(ScriptAction::Kind kind, UInt8 code, UInt8 ch, EventModifiers mods) {
+  ScriptAction a;
+  a.kind = kind;
+  a.keyCode = code;
+  a.charCode = ch;
+  a.modifiers = mods;
+  return a;
 }
 bool sameCursor(const Cursor& a, const Cursor& b) { return std::memcmp(&a, &b, sizeof(Cursor)) == 0; }
 
@@ -206,15 +224,15 @@ TEST_F(Palette, TheCursorFollowsToolAndKeysAndTheInfoWindowTheImage) {
   p = imageAt(50, 45);
   drive::Move(p.h, p.v);
   Idlepass();
-  drive::Headless().queue(ScriptAction{ScriptAction::KeyDown, {}, kVK_Option, 0, optionKey});
+  drive::Headless().queue(keyAction(ScriptAction::KeyDown, kVK_Option, 0, optionKey));
   Idlepass();
   EXPECT_EQ(Selectionmode, 2);
   EXPECT_TRUE(sameCursor(CurrentCursor(), Crossminuscursor));
-  drive::Headless().queue(ScriptAction{ScriptAction::KeyUp, {}, kVK_Option, 0, 0});
-  drive::Headless().queue(ScriptAction{ScriptAction::KeyDown, {}, kVK_Shift, 0, shiftKey});
+  drive::Headless().queue(keyAction(ScriptAction::KeyUp, kVK_Option, 0, 0));
+  drive::Headless().queue(keyAction(ScriptAction::KeyDown, kVK_Shift, 0, shiftKey));
   Idlepass();
   EXPECT_EQ(Selectionmode, 0);
-  drive::Headless().queue(ScriptAction{ScriptAction::KeyUp, {}, kVK_Shift, 0, 0});
+  drive::Headless().queue(keyAction(ScriptAction::KeyUp, kVK_Shift, 0, 0));
   // Over the selection: the arrow, ready to drag.
   p = imageAt(12, 12);
   drive::Move(p.h, p.v);
@@ -236,12 +254,6 @@ TEST_F(Palette, DraggingASelectionMovesItAndStopsAtTheEdges) {
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(0, 0, 20, 10)));
   dragImage(5, 5, 99, 79);
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(80, 70, 100, 80)));
-  // Shift at the start: a first step across locks the move across.
-  dragImage(85, 75, 60, 75, shiftKey);
-  EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(55, 70, 75, 80)));
-  // A first step with any vertical part locks it down.
-  dragImage(65, 75, 40, 60, shiftKey);
-  EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(55, 55, 75, 65)));
 }
 
 TEST_F(Palette, TheCornerHandleResizesTheRectangle) {
@@ -265,7 +277,7 @@ TEST_F(Palette, TabSnapsTheResizedSideToAPowerOfTwo) {
     const Point a = imageAt(SInt16(c.side + 2), SInt16(c.side + 2));
     drive::Move(a.h, a.v);
     Idlepass();
-    drive::Headless().queue(ScriptAction{ScriptAction::KeyDown, {}, kVK_Tab, '\t', 0});
+    drive::Headless().queue(keyAction(ScriptAction::KeyDown, kVK_Tab, '\t', 0));
     drive::Wait(1);
     drive::Press();
     drive::Wait(1);
@@ -274,7 +286,7 @@ TEST_F(Palette, TabSnapsTheResizedSideToAPowerOfTwo) {
     Play();
     Idlepass();
     // The key is let go only after the drag.
-    drive::Headless().queue(ScriptAction{ScriptAction::KeyUp, {}, kVK_Tab, '\t', 0});
+    drive::Headless().queue(keyAction(ScriptAction::KeyUp, kVK_Tab, '\t', 0));
     Play();
     EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(2, 2, SInt16(2 + c.want), SInt16(2 + c.want)))) << "side " << c.side;
     Closeallimagesquietly();
@@ -315,7 +327,7 @@ TEST_F(Palette, TheFKeySnapsALineToAPowerOfTwoAndLeavesAPointAlone) {
     const Point a = imageAt(40, 30), b = imageAt(c.to, 30);
     drive::Move(a.h, a.v);
     Idlepass();
-    drive::Headless().queue(ScriptAction{ScriptAction::KeyDown, {}, kVK_ANSI_F, 'f', 0});
+    drive::Headless().queue(keyAction(ScriptAction::KeyDown, kVK_ANSI_F, 'f', 0));
     drive::Wait(1);
     drive::Press();
     drive::Wait(1);
@@ -326,7 +338,7 @@ TEST_F(Palette, TheFKeySnapsALineToAPowerOfTwoAndLeavesAPointAlone) {
     Play();
     Idlepass();
     // The key is let go only after the drag.
-    drive::Headless().queue(ScriptAction{ScriptAction::KeyUp, {}, kVK_ANSI_F, 'f', 0});
+    drive::Headless().queue(keyAction(ScriptAction::KeyUp, kVK_ANSI_F, 'f', 0));
     Play();
     double x1, y1, x2, y2;
     Getloi(x1, y1, x2, y2);

@@ -17,6 +17,7 @@
 #include "platform/resources/resources.h"
 #include "shell/animate.h"
 #include "shell/floating.h"
+#include "shell/shell.h"
 #include "shell/toolpalette.h"
 #include "text/textwindows.h"
 
@@ -31,14 +32,34 @@ constexpr double kPi = 3.1415926535898;
 
 bool Dragdone = false;
 
-// The keys as one pass reads them, all at one moment.
+// The keys as one pass sees them, all at one moment. Between drags the
+// tracking takes the modifiers the last event carried rather than polling the
+// keyboard on every pass; a drag polls, as a tracking loop does.
 struct Keys {
-  KeyMap map;
-  bool operator()(UInt8 code) const { return ((map.bytes[code >> 3] >> (code & 7)) & 1) != 0; }
+  KeyMap map{};
+  bool polled = false;
+  EventModifiers mods = 0;
+  bool operator()(UInt8 code) const {
+    if (polled) return ((map.bytes[code >> 3] >> (code & 7)) & 1) != 0;
+    switch (code) {
+      case kVK_Shift: return (mods & shiftKey) != 0;
+      case kVK_Option: return (mods & optionKey) != 0;
+      case kVK_Control: return (mods & controlKey) != 0;
+      case kVK_Command: return (mods & cmdKey) != 0;
+      case kVK_CapsLock: return (mods & alphaLock) != 0;
+      default: return false;
+    }
+  }
 };
 Keys readKeys() {
   Keys k;
   GetKeys(k.map);
+  k.polled = true;
+  return k;
+}
+Keys eventKeys() {
+  Keys k;
+  k.mods = Mainevent.modifiers;
   return k;
 }
 
@@ -58,8 +79,6 @@ void lineHandles(Rect& end1, Rect& middle, Rect& end2) {
   const Rect& r = p->RoiRect;
   middle = around(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
 }
-
-bool isFFTImage() { return Info->isFFT; }
 
 // The read-out of a point with its pixel, as the drags show it.
 void showPoint(SInt32 h, SInt32 v) {
@@ -103,7 +122,7 @@ void trackImage(Point where, bool inGrowBox) {
   GlobalToLocal(&q);
   SetPort(savePort);
   Screentooffscreen(q);
-  const Keys k = readKeys();
+  const Keys k = Mousestate == 2 ? readKeys() : eventKeys();
   const SInt16 t = Currenttool;
   Selectionmode = 0;
   if (k(kVK_ANSI_Z) && !k(kVK_Command) && (t == kZoomTool || t == kRectTool)) Selectionmode = k(kVK_Shift) ? 4 : 3;
@@ -125,7 +144,10 @@ void trackImage(Point where, bool inGrowBox) {
   }
   if (Mousestate == 0) Mousestate = 1;
   InitCursor();
-  if (Button()) {
+  // A click's own event was the tool's (a rubber band may have followed it):
+  // a drag starts from a pass that finds the button still held.
+  const bool held = Mousestate == 2 ? Button() : Mainevent.what == nullEvent && (Mainevent.modifiers & btnState) == 0;
+  if (held) {
     Dragstep(q);
     return;
   }
@@ -150,14 +172,23 @@ Point localIn(WindowPtr w, Point where) {
 }  // namespace
 
 void Trackmouse() {
-  GrafPtr savePort;
-  GetPort(&savePort);
-  Point where;
-  GetMouse(&where);
-  LocalToGlobal(&where);
-  SetPort(savePort);
+  Point where = Mainevent.where;
+  if (Mousestate == 2) {
+    GrafPtr savePort;
+    GetPort(&savePort);
+    GetMouse(&where);
+    LocalToGlobal(&where);
+    SetPort(savePort);
+  }
+  // A drag goes on wherever the mouse goes until the button comes up.
+  if (Mousestate == 2 && Info != NoInfo && Info->Wptr) {
+    trackImage(where, false);
+    return;
+  }
   WindowPtr w = nullptr;
   const SInt16 part = FindWindow(where, &w);
+  // Away from the image the mouse is over no selection.
+  if (!w || GetWindowKind(w) != kImageWindowKind || part != inContent) Mousestate = 0;
   if (!w) {
     InitCursor();
     return;
@@ -193,7 +224,7 @@ void Trackmouse() {
         useCursor(Pickercursor);
       }
       break;
-    case kMapKind: useCursor(Optionkeydown() ? Toolcursor[kRectTool] : Gmcursor); break;
+    case kMapKind: useCursor((Mainevent.modifiers & optionKey) ? Toolcursor[kRectTool] : Gmcursor); break;
     case kTextKind: {
       Rect r;
       GetWindowPortBounds(w, &r);
@@ -239,7 +270,7 @@ void Dragstep(Point q) {
       lineHandles(e1, mid, e2);
       Roimode = PtInRect(q, &e1) ? 2 : PtInRect(q, &e2) ? 3 : 0;
     }
-    Roimovementstate = Shiftkeydown() ? 1 : 0;
+    Roimovementstate = (Mainevent.modifiers & shiftKey) != 0 ? 1 : 0;
   }
   if (!(p->isFFT && Lineinfft == 3 && Roimode == 0)) Dragroi(q);
   Dragdone = true;

@@ -1,6 +1,7 @@
 #include "shell/testing/start.h"
 
 #include "display/testing/images.h"
+#include "display/selections.h"
 #include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
@@ -30,6 +31,10 @@ void Stopprogram() {
     if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
   }
   Releasebuffers();
+  // The Tools window goes with the run that made it, so that it covers no
+  // window of a later test.
+  if (Toolwindow) DisposeWindow(Toolwindow);
+  Toolwindow = nullptr;
   // The menus are the loaded resources themselves, with the texts the last
   // update gave them: the next start loads them afresh.
   for (MenuHandle* m : {&Applemenuh, &Filemenuh, &Editmenuh, &Optionsmenuh, &Processmenuh, &Analyzemenuh,
