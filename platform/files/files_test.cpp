@@ -547,6 +547,25 @@ TEST_F(FilesTest, ResourceFork) {
   std::string rebuilt = ReadText(P("._doc"));
   EXPECT_NE(rebuilt.find("INFO"), std::string::npos);
   EXPECT_EQ(rebuilt.substr(rebuilt.size() - 6), "RESURC");
+
+  // An empty entry recorded at the end of the file, after the fork: shrinking
+  // the fork must not leave that entry past the end of the file.
+  std::string empty(26 + 24, '\0');
+  put32(empty, 0, 0x00051607);
+  put32(empty, 4, 0x00020000);
+  empty[25] = 2;
+  put32(empty, 26, 2), put32(empty, 30, 50), put32(empty, 34, 6);
+  put32(empty, 38, 3), put32(empty, 42, 56), put32(empty, 46, 0);
+  empty += "FORKED";
+  WriteText(P("._doc"), empty);
+  ASSERT_EQ(FSpOpenRF(&s, fsRdWrPerm, &ref), noErr);
+  ASSERT_EQ(SetEOF(ref, 2), noErr);
+  FSClose(ref);
+  ASSERT_EQ(FSpOpenRF(&s, fsRdPerm, &ref), noErr);
+  n = 16;
+  EXPECT_EQ(FSRead(ref, &n, buf), eofErr);
+  EXPECT_EQ(std::string(buf, size_t(n)), "FO");
+  FSClose(ref);
 }
 
 TEST_F(FilesTest, FinderComments) {

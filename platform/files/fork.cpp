@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/bytereader.h"
 #include "platform/files/files_internal.h"
 
 using namespace files_internal;
@@ -45,9 +46,6 @@ std::map<SInt16, OpenFile>& Table() {
 }
 SInt16 g_nextRef = 1;
 
-UInt32 Get32(const unsigned char* p) {
-  return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
-}
 void Put32(unsigned char* p, UInt32 v) {
   p[0] = UInt8(v >> 24);
   p[1] = UInt8(v >> 16);
@@ -104,15 +102,22 @@ ForkLayout Parse(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0 || st.st_size < kHeaderSize) return out;
   unsigned char h[kHeaderSize];
-  if (!ReadAll(fd, h, sizeof h, 0) || Get32(h) != kAppleDoubleMagic) return out;
-  UInt32 n = (UInt32(h[24]) << 8) | h[25];
+  if (!ReadAll(fd, h, sizeof h, 0)) return out;
+  ByteReader head(h, sizeof h);
+  if (head.u32() != kAppleDoubleMagic) return out;
+  head.seek(24);
+  UInt32 n = head.u16();
   SInt64 headerEnd = kHeaderSize + SInt64(n) * kEntrySize;
   if (n > kMaxEntries || headerEnd > st.st_size) return out;
   std::vector<unsigned char> d(size_t(n) * kEntrySize);
   if (n && !ReadAll(fd, d.data(), d.size(), kHeaderSize)) return out;
   bool found = false;
+  ByteReader list(d.data(), d.size());
   for (UInt32 i = 0; i < n; ++i) {
-    Entry e{Get32(&d[i * kEntrySize]), Get32(&d[i * kEntrySize + 4]), Get32(&d[i * kEntrySize + 8])};
+    Entry e;
+    e.id = list.u32();
+    e.offset = list.u32();
+    e.length = list.u32();
     if (e.offset + e.length > st.st_size) return out;
     if (e.length > 0 && e.offset < headerEnd) return out;
     if (e.id == kResourceForkEntry) {
@@ -128,9 +133,10 @@ ForkLayout Parse(int fd) {
   }
   const Entry& r = out.entries[out.rsrc];
   bool last = r.offset + r.length == st.st_size;
+  // An empty entry counts as well: one placed past the fork's start would
+  // lie past the end of the file once the fork shrinks.
   for (size_t i = 0; i < out.entries.size() && last; ++i)
-    if (i != out.rsrc && out.entries[i].length > 0 && out.entries[i].offset + out.entries[i].length > r.offset)
-      last = false;
+    if (i != out.rsrc && out.entries[i].offset + out.entries[i].length > r.offset) last = false;
   out.state = last ? Layout::Good : Layout::NotLast;
   return out;
 }
