@@ -251,7 +251,10 @@ bool readPixMapRecord(Reader& rd, PixRecord& pr, bool forcePixMap) {
 }
 
 bool readColorTable(Reader& rd, ColorTable& t) {
-  t.ctSeed = SInt32(rd.u32());
+  // A seed from the file could be one of this run's: copies would then take
+  // its indices unchanged. A table read in gets a fresh one.
+  rd.u32();
+  t.ctSeed = GetCTSeed();
   t.ctFlags = rd.s16();
   const SInt16 size = rd.s16();
   if (!rd.ok || size < 0 || size > 255) return rd.ok = false;
@@ -573,7 +576,7 @@ class Player {
       } else {
         // Old one-bit bitmaps: white and black.
         (**th).ctSize = 1;
-        (**th).ctSeed = 1;
+        (**th).ctSeed = GetCTSeed();
         (**th).ctTable[0].rgb = kWhite;
         (**th).ctTable[1] = ColorSpec{1, kBlack};
       }
