@@ -46,6 +46,8 @@ UInt32 PortForePixel(GrafPort* port);
 UInt32 PortBackPixel(GrafPort* port);
 UInt32 RGBToPixel32(const RGBColor& c);
 RGBColor Pixel32ToRGB(UInt32 p);
+// The exact nearest colour of a table: least squared distance, first of equals.
+UInt8 NearestIn(const ColorTable& t, const RGBColor& c);
 
 // Marks the screen changed when a drawing call touched the screen's pixels.
 void NoteDrawnOn(const PixMap* pm);

@@ -358,7 +358,18 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
 }
 
 void OffsetRgn(RgnHandle rgn, SInt16 dh, SInt16 dv) {
-  if (rgn) OffsetRegion(R(rgn), dh, dv);
+  if (!rgn) return;
+  Region& r = R(rgn);
+  OffsetRegion(r, dh, dv);
+  // Coordinates are 16-bit: what moves off that plane is gone, so that the
+  // bounding box, EmptyRgn and the spans agree.
+  const Rect& box = r.rgnBBox;
+  if (r.bands.empty() || (r.bands.front().top >= -32768 && r.bands.back().bottom <= 32767 && box.left > -32768 &&
+                          box.right < 32767))
+    return;
+  Region plane;
+  SetRegionRect(plane, -32768, -32768, 32767, 32767);
+  CombineRegions(r, plane, r, RgnOp::Sect);
 }
 
 bool PtInRgn(Point p, RgnHandle rgn) {
