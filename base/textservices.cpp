@@ -122,7 +122,7 @@ OSErr Dosavetext() {
     Checkio(Err);
     return Err;
   }
-  Err = writeReplacing(t->Fspec, text, Vireziz, Textost);
+  Err = FSpReplaceFile(t->Fspec, text.data(), text.size(), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;

@@ -6,7 +6,9 @@
 // attributes where the file system allows, else they come from the suffix;
 // a resource fork is the AppleDouble file "._name" beside the file.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/memory/memory.h"
 #include "platform/pstring.h"
@@ -99,6 +101,21 @@ OSErr OSErrFromErrno(int err);
 void SetExtendedAttributesAllowed(bool allowed);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
+
+// Saving: write fills a new file beside path (its descriptor), which takes
+// path's name only once it is complete and on the disk, so a failure leaves
+// the old file whole and no temporary file behind. The new file keeps the old
+// one's permissions and extended attributes (type, creator, comment).
+OSErr ReplaceFile(const std::string& path, const std::function<OSErr(int fd)>& write);
+OSErr ReplaceFileContents(const std::string& path, const void* bytes, size_t size);
+// The same by FSSpec; the file then has the given creator and type.
+OSErr FSpReplaceFile(const FSSpec& spec, const void* bytes, size_t size, OSType creator, OSType fileType);
+// A file's whole resource fork (the side file's resource entry): fnfErr when
+// it has none, ioErr when the side file is damaged.
+OSErr ReadResourceFork(const std::string& dataPath, std::vector<UInt8>* out);
+// Replaces a file's resource fork by a new side file, as ReplaceFile saves,
+// keeping the side file's other entries.
+OSErr WriteResourceFork(const std::string& dataPath, const std::vector<UInt8>& bytes);
 
 // Open files.
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum);
@@ -244,6 +261,7 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
 // The folder of the running program, or $ORVANE_DATA_DIR when set.
 OSErr GetApplicationFolder(FSSpec* folder);
 
-// Resource files kept in a file's data (the resource manager reads them by path).
-SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);  // -1 on failure, see ResError
+// Resource files: a file's resource fork where it has one, else a map kept in
+// its data (as the program's own resource files are). -1 on failure, see ResError.
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
 void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag);

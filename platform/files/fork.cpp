@@ -141,14 +141,20 @@ ForkLayout Parse(int fd) {
   return out;
 }
 
-// Rewrites a side file so that its resource entry exists and comes last;
-// the new file replaces the old one only once it is complete.
-OSErr Rewrite(const std::string& path, int fd, const ForkLayout& layout) {
+// The whole side file, when it is of a size we would rewrite.
+OSErr ReadSide(int fd, std::vector<unsigned char>* out) {
   struct stat st;
   if (fstat(fd, &st) != 0) return ioErr;
   if (st.st_size > kMaxRewrite) return ioErr;
-  std::vector<unsigned char> old(size_t(st.st_size));
-  if (!old.empty() && !ReadAll(fd, old.data(), old.size(), 0)) return ioErr;
+  out->resize(size_t(st.st_size));
+  if (!out->empty() && !ReadAll(fd, out->data(), out->size(), 0)) return ioErr;
+  return noErr;
+}
+
+// The side file laid out again with its resource entry last, holding the
+// old fork's bytes or, when given, fork.
+std::vector<unsigned char> LaidOut(const std::vector<unsigned char>& old, const ForkLayout& layout,
+                                   const std::vector<UInt8>* fork) {
   std::vector<Entry> order;
   for (size_t i = 0; i < layout.entries.size(); ++i)
     if (layout.state == Layout::Missing || i != layout.rsrc) order.push_back(layout.entries[i]);
@@ -160,24 +166,24 @@ OSErr Rewrite(const std::string& path, int fd, const ForkLayout& layout) {
   out[24] = UInt8(order.size() >> 8);
   out[25] = UInt8(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
+    const bool replaced = fork && i + 1 == order.size();
+    const size_t length = replaced ? fork->size() : size_t(order[i].length);
     unsigned char* e = &out[size_t(kHeaderSize) + i * kEntrySize];
     Put32(e, order[i].id);
     Put32(e + 4, UInt32(out.size()));
-    Put32(e + 8, UInt32(order[i].length));
-    out.insert(out.end(), old.begin() + order[i].offset, old.begin() + order[i].offset + order[i].length);
+    Put32(e + 8, UInt32(length));
+    if (replaced) out.insert(out.end(), fork->begin(), fork->end());
+    else out.insert(out.end(), old.begin() + order[i].offset, old.begin() + order[i].offset + order[i].length);
   }
-  std::string tmp = path + ".orvane-new";
-  int t = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0666);
-  if (t < 0) return OSErrFromErrno(errno);
-  int e = WriteAll(t, out.data(), out.size(), 0, nullptr);
-  if (e == 0 && fsync(t) != 0) e = errno;
-  close(t);
-  if (e == 0 && rename(tmp.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    unlink(tmp.c_str());
-    return OSErrFromErrno(e);
-  }
-  return noErr;
+  return out;
+}
+
+// Rewrites a side file so that its resource entry exists and comes last.
+OSErr Rewrite(const std::string& path, int fd, const ForkLayout& layout) {
+  std::vector<unsigned char> old;
+  if (OSErr e = ReadSide(fd, &old)) return e;
+  const std::vector<unsigned char> out = LaidOut(old, layout, nullptr);
+  return ReplaceFileContents(path, out.data(), out.size());
 }
 
 OSErr CreateSideFile(const std::string& path, mode_t mode) {
@@ -524,4 +530,48 @@ OSErr PBGetFCBInfoSync(FCBPBPtr pb) {
   pb->ioFCBCrPs = SInt32(f->mark);
   pb->ioFCBFlags = UInt16((f->write ? 0x0100 : 0) | (f->rsrc ? 0x0200 : 0));
   return pb->ioResult = noErr;
+}
+
+OSErr ReadResourceFork(const std::string& dataPath, std::vector<UInt8>* out) {
+  out->clear();
+  int err = 0;
+  int fd = OpenRegular(ForkPath(dataPath), false, &err);
+  if (fd < 0) return err == ENOENT ? fnfErr : OSErrFromErrno(err);
+  ForkLayout layout = Parse(fd);
+  OSErr e = noErr;
+  if (layout.state == Layout::Damaged) e = ioErr;
+  else if (layout.state == Layout::Missing || layout.entries[layout.rsrc].length == 0) e = fnfErr;
+  else if (layout.entries[layout.rsrc].length > kMaxRewrite) e = ioErr;
+  if (e == noErr) {
+    const Entry& r = layout.entries[layout.rsrc];
+    out->resize(size_t(r.length));
+    if (!ReadAll(fd, out->data(), out->size(), r.offset)) e = ioErr;
+  }
+  close(fd);
+  if (e != noErr) out->clear();
+  return e;
+}
+
+OSErr WriteResourceFork(const std::string& dataPath, const std::vector<UInt8>& bytes) {
+  if (SInt64(bytes.size()) > kMaxRewrite) return dskFulErr;
+  const std::string side = ForkPath(dataPath);
+  std::vector<unsigned char> old;
+  ForkLayout layout;
+  int err = 0;
+  int fd = OpenRegular(side, false, &err);
+  if (fd >= 0) {
+    layout = Parse(fd);
+    OSErr e = layout.state == Layout::Damaged ? ioErr : ReadSide(fd, &old);
+    close(fd);
+    if (e) return e;  // a side file we don't understand is left alone
+  } else if (err == ENOENT) {
+    old.assign(size_t(kHeaderSize), 0);
+    Put32(old.data(), kAppleDoubleMagic);
+    Put32(old.data() + 4, kAppleDoubleVersion);
+    layout.state = Layout::Missing;
+  } else {
+    return OSErrFromErrno(err);
+  }
+  const std::vector<unsigned char> out = LaidOut(old, layout, &bytes);
+  return ReplaceFileContents(side, out.data(), out.size());
 }

@@ -1416,32 +1416,7 @@ OSErr WritePictFile(const FSSpec& spec, PicHandle pic) {
   std::vector<UInt8> data(512, 0);
   const std::vector<UInt8> body = PictureToBytes(pic);
   data.insert(data.end(), body.begin(), body.end());
-  if (data.size() > size_t(INT32_MAX)) return memFullErr;
-
-  // The new file is complete beside the old one before it takes its name.
-  FSSpec tmp = spec;
-  Str63 tmpName(".~");
-  tmpName.append(spec.name.view().substr(0, 61));
-  tmp.name = tmpName;
-  FSpDelete(&tmp);
   FInfo old;
   const OSType creator = FSpGetFInfo(&spec, &old) == noErr ? old.fdCreator : FOUR_CHAR("????");
-  OSErr e = FSpCreate(&tmp, creator, FOUR_CHAR("PICT"), smSystemScript);
-  if (e != noErr) return e;
-  SInt16 ref = 0;
-  e = FSpOpenDF(&tmp, fsWrPerm, &ref);
-  if (e == noErr) {
-    SInt32 count = SInt32(data.size());
-    e = FSWrite(ref, &count, data.data());
-    if (e == noErr && count != SInt32(data.size())) e = ioErr;
-    if (e == noErr) e = SetEOF(ref, SInt32(data.size()));
-    const OSErr c = FSClose(ref);
-    if (e == noErr) e = c;
-  }
-  if (e == noErr) {
-    const std::string from = FSSpecToPath(tmp), to = FSSpecToPath(spec);
-    if (std::rename(from.c_str(), to.c_str()) != 0) e = OSErrFromErrno(errno);
-  }
-  if (e != noErr) FSpDelete(&tmp);
-  return e;
+  return FSpReplaceFile(spec, data.data(), data.size(), creator, FOUR_CHAR("PICT"));
 }
