@@ -97,16 +97,6 @@ struct Reader : ByteReader {
   }
 };
 
-bool sameRegion(const Region& a, const Region& b) {
-  if (a.bands.size() != b.bands.size() || !(a.rgnBBox == b.rgnBBox)) return false;
-  for (size_t i = 0; i < a.bands.size(); ++i) {
-    const Region::Band &x = a.bands[i], &y = b.bands[i];
-    if (x.top != y.top || x.bottom != y.bottom || x.count != y.count) return false;
-    if (!std::equal(a.xs.begin() + x.first, a.xs.begin() + x.first + x.count, b.xs.begin() + y.first)) return false;
-  }
-  return true;
-}
-
 SInt16 clampCoord(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32766)); }
 
 // A region in the stored form: size, bounds, then for other than rectangles
@@ -981,7 +971,7 @@ class Recorder final : public qdi::PictureRecorder {
     Region clip;
     if (p->clipRgn && *p->clipRgn) clip = **p->clipRgn;
     else qdi::SetRegionRect(clip, -32768, -32768, 32767, 32767);
-    if (!clipSet_ || !sameRegion(clip, clip_)) {
+    if (!clipSet_ || !qdi::SameRegion(clip, clip_)) {
       w_.op(opClip);
       writeRegion(w_, clip);
       clip_ = clip;

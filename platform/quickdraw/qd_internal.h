@@ -33,6 +33,8 @@ void SetRegionRect(Region& r, SInt32 top, SInt32 left, SInt32 bottom, SInt32 rig
 enum class RgnOp { Union, Sect, Diff, Xor };
 void CombineRegions(const Region& a, const Region& b, Region& dst, RgnOp op);
 void OffsetRegion(Region& r, SInt32 dh, SInt32 dv);
+// The same area: normalised regions are equal when their bands are.
+bool SameRegion(const Region& a, const Region& b);
 // Index of the band containing row y, or -1.
 SInt32 FindBand(const Region& r, SInt32 y);
 

@@ -249,6 +249,17 @@ void OffsetRegion(Region& r, SInt32 dh, SInt32 dv) {
   FinishRegion(r);
 }
 
+bool SameRegion(const Region& p, const Region& q) {
+  if (p.bands.size() != q.bands.size()) return false;
+  for (size_t i = 0; i < p.bands.size(); ++i) {
+    const auto& x = p.bands[i];
+    const auto& y = q.bands[i];
+    if (x.top != y.top || x.bottom != y.bottom || x.count != y.count) return false;
+    if (!std::equal(p.xs.begin() + x.first, p.xs.begin() + x.first + x.count, q.xs.begin() + y.first)) return false;
+  }
+  return true;
+}
+
 SInt32 FindBand(const Region& r, SInt32 y) {
   auto it = std::upper_bound(r.bands.begin(), r.bands.end(), y,
                              [](SInt32 v, const Region::Band& b) { return v < b.bottom; });
@@ -399,16 +410,7 @@ bool RectInRgn(const Rect* rect, RgnHandle rgn) {
 
 bool EqualRgn(RgnHandle a, RgnHandle b) {
   if (!a || !b) return a == b;
-  const Region& p = R(a);
-  const Region& q = R(b);
-  if (p.bands.size() != q.bands.size()) return false;
-  for (size_t i = 0; i < p.bands.size(); ++i) {
-    const auto& x = p.bands[i];
-    const auto& y = q.bands[i];
-    if (x.top != y.top || x.bottom != y.bottom || x.count != y.count) return false;
-    if (!std::equal(p.xs.begin() + x.first, p.xs.begin() + x.first + x.count, q.xs.begin() + y.first)) return false;
-  }
-  return true;
+  return SameRegion(R(a), R(b));
 }
 
 bool EmptyRgn(RgnHandle rgn) { return !rgn || R(rgn).bands.empty(); }
