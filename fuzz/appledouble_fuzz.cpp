@@ -58,16 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FSSpec spec;
   if (FSSpecFromPath(file, &spec) != noErr) return 0;
   ReadFork(spec);
+  // Each change through a fork that opened for writing leaves it readable.
   SInt16 ref = 0;
-  if (FSpOpenRF(&spec, fsRdWrPerm, &ref) == noErr) {
-    SInt32 eof = 0;
-    GetEOF(ref, &eof);
-    SetEOF(ref, eof / 2);
-    SInt32 count = 5;
-    SetFPos(ref, fsFromLEOF, 0);
-    FSWrite(ref, &count, "grown");
-    FSClose(ref);
-    if (ReadFork(spec) < 0) std::abort();  // our own change broke the side file
-  }
+  if (FSpOpenRF(&spec, fsRdWrPerm, &ref) != noErr) return 0;
+  SInt32 eof = 0;
+  GetEOF(ref, &eof);
+  SetEOF(ref, eof / 2);
+  FSClose(ref);
+  if (ReadFork(spec) < 0) std::abort();
+  if (FSpOpenRF(&spec, fsRdWrPerm, &ref) != noErr) std::abort();
+  SInt32 count = 5;
+  SetFPos(ref, fsFromLEOF, 0);
+  FSWrite(ref, &count, "grown");
+  FSClose(ref);
+  if (ReadFork(spec) < 0) std::abort();
   return 0;
 }
