@@ -370,8 +370,12 @@ void Copier::prepareTables(GrafPort* port) {
   back32 = qdi::RGBToPixel32(port->rgbBkColor);
   forePix = dstForm(port->rgbFgColor, port->fgIndex);
   backPix = dstForm(port->rgbBkColor, port->bkIndex);
+  // Nothing to paint when the colours are black on white, or when their
+  // pixels are (index 255 on 0 whatever the table's colours).
   const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-  colorize = paintable && family == Family::Copy && copyMode == srcCopy && src.depth != 1 &&
+  const bool plainPixels = dst.depth == 32 ? forePix == 0 && backPix == 0xFFFFFF
+                                           : forePix == (dst.depth == 8 ? 0xFFu : 1u) && backPix == 0;
+  colorize = paintable && family == Family::Copy && copyMode == srcCopy && src.depth != 1 && !plainPixels &&
              !(port->rgbFgColor == black && port->rgbBkColor == white);
   if (src.depth == 8) {
     identity8 = !colorize && dst.depth == 8 && src.table && dst.table && src.table->ctSeed == dst.table->ctSeed;

@@ -216,6 +216,25 @@ TEST(CopyBits, SrcCopyOfColourPixelsPaintsInThePortColours) {
   PmBackColor(0x03);
   CopyBits(i8.pm(), o8.pm(), &r, &r, srcCopy, nullptr);
   for (int h = 0; h < 3; ++h) EXPECT_EQ(o8.get(h, 0), UInt32(((0x0F + h) & 0xF0) | (~(0x0F + h) & 0x03))) << h;
+
+  // Index 255 on 0 in a table whose 255 is not black and whose entries repeat:
+  // equal seeds still copy the indices, equal colours are not folded.
+  CTabHandle dup = tableOf({{0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0}, {0xFFFF, 0, 0}});
+  (**dup).ctSize = 255;
+  (**dup).ctTable[255].rgb = RGBColor{0, 0xFFFF, 0};
+  World a(8, MakeRect(0, 0, 1, 3), dup), b(8, MakeRect(0, 0, 1, 3), dup);
+  const UInt32 kept[] = {1, 2, 255};
+  for (int h = 0; h < 3; ++h) a.set(h, 0, kept[h]);
+  CGrafPtr port;
+  GDHandle device;
+  GetGWorld(&port, &device);
+  SetGWorld(b.w, nullptr);  // the port's foreground is its table's green 255
+  PmForeColor(255);
+  PmBackColor(0);
+  CopyBits(a.pm(), b.pm(), &r, &r, srcCopy, nullptr);
+  SetGWorld(port, device);
+  for (int h = 0; h < 3; ++h) EXPECT_EQ(b.get(h, 0), kept[h]) << h;
+  DisposeCTable(dup);
   DisposeCTable(grey);
   DisposeCTable(bw);
 }
