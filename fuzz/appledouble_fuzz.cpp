@@ -15,13 +15,22 @@
 
 namespace {
 
+std::string gFolder;
+
+void RemoveFolder() {
+  unlink((gFolder + "/._f").c_str());
+  unlink((gFolder + "/f").c_str());
+  rmdir(gFolder.c_str());
+}
+
 const std::string& Folder() {
-  static std::string dir = [] {
+  if (gFolder.empty()) {
     char name[] = "/tmp/orvane-appledouble-XXXXXX";
-    const char* made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
+    if (!mkdtemp(name)) std::abort();
+    gFolder = name;
+    std::atexit(RemoveFolder);
+  }
+  return gFolder;
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
