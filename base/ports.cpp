@@ -1,8 +1,11 @@
 #include "base/ports.h"
 
+#include <algorithm>
+
 #include "base/messages.h"
 #include "display/records.h"
 #include "platform/memory/memory.h"
+#include "platform/scrap/scrap.h"
 #include "platform/sound/sound.h"
 #include "shell/init.h"
 
@@ -131,6 +134,15 @@ void Findmonitors(SInt16 depth) {
   }
   Gcopymode = depth > 3 ? srcCopy : ditherCopy;
   Savescreendepth = depth;
+}
+
+SInt16 Getscrapcount() {
+  Oldscrapcount = 0;
+  ScrapRef scrap = nullptr;
+  UInt32 count = 0;
+  Stat = GetCurrentScrap(&scrap);
+  if (Stat == noErr && scrap) Stat = GetScrapFlavorCount(scrap, &count);
+  return SInt16(std::min<UInt32>(count, 32767));
 }
 
 SInt16 Screendepth() {

@@ -50,6 +50,8 @@ void Showwatch();
 void Showanimatedwatch();
 void Findmonitors(SInt16 depth);
 SInt16 Screendepth();
+// The number of flavours on the system clipboard; Oldscrapcount becomes 0.
+SInt16 Getscrapcount();
 
 // Always a huge figure: free memory is never reported short.
 SInt32 Getfreemem();

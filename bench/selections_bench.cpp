@@ -1,4 +1,5 @@
-// One idle pass of the animated selection outline on a 16,000 x 16,000 image:
+// One idle pass of the animated selection outline on a 16,000 x 16,000 image,
+// through the routine the event loop calls:
 // rectangle, oval and a many-sided freehand outline, drawn into the image and
 // taken out again from the ROI copy, or XORed on and off when the image is
 // larger than the undo buffer; at magnification 1 and scaled to fit. Also the
@@ -12,6 +13,7 @@
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
+#include "shell/animate.h"
 #include "platform/windows/windows.h"
 
 namespace {
@@ -67,7 +69,7 @@ void select(PicInfo* p, SInt32 kind) {
 }
 
 // range(0): kind; range(1): 1 scaled to fit; range(2): 1 the XOR form.
-void BM_Drawroi(benchmark::State& state) {
+void BM_Animateroi(benchmark::State& state) {
   PicInfo* p = bigImage();
   if (!p) {
     state.SkipWithError("no image");
@@ -79,17 +81,17 @@ void BM_Drawroi(benchmark::State& state) {
   const bool xorForm = state.range(2) == 1;
   Undobufsize = xorForm ? p->ImageSize - 1 : p->ImageSize;
   Setupundoroi();
-  Drawroi();  // the first pass after a change prepares the outline (measured below)
-  for (auto _ : state) Drawroi();
+  Animateroi();  // the first pass after a change prepares the outline (measured below)
+  for (auto _ : state) Animateroi();
 }
-BENCHMARK(BM_Drawroi)
+BENCHMARK(BM_Animateroi)
     ->ArgNames({"kind", "fit", "xor"})
     ->ArgsProduct({{1, 2, 7}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The first pass after the selection moved by a pixel: the outline is made
 // afresh and the whole selection's part of the window updated.
-void BM_Drawroiaftermove(benchmark::State& state) {
+void BM_Animateroiaftermove(benchmark::State& state) {
   PicInfo* p = bigImage();
   if (!p) {
     state.SkipWithError("no image");
@@ -107,10 +109,10 @@ void BM_Drawroiaftermove(benchmark::State& state) {
     OffsetRect(&p->RoiRect, dx, 0);
     dx = SInt16(-dx);
     state.ResumeTiming();
-    Drawroi();
+    Animateroi();
   }
 }
-BENCHMARK(BM_Drawroiaftermove)
+BENCHMARK(BM_Animateroiaftermove)
     ->ArgNames({"kind", "fit"})
     ->ArgsProduct({{1, 2, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

@@ -65,10 +65,8 @@ Str255 num(SInt64 v) { return Str255(std::to_string(v)); }
 }  // namespace
 
 bool Systemclipboardchanged() {
-  ScrapRef scrap = nullptr;
-  GetCurrentScrap(&scrap);  // takes the desktop's text when it changed
-  UInt32 count = 0;
-  if (!scrap || GetScrapFlavorCount(scrap, &count) != noErr || count == 0) return false;
+  // Getscrapcount takes the desktop's text when it changed.
+  if (Getscrapcount() == 0) return false;
   return GetScrapChangeCount() != ownScrapChange;
 }
 
@@ -237,6 +235,7 @@ void Dotextpaste() {
   if (!TextInfo || !TextInfo->hTE) return;
   if (TEFromScrap() == noErr) TEPaste(TextInfo->hTE);
   TextInfo->Changed = true;
+  Updatescrollbars();
   Whattoundo = 0;
 }
 
@@ -244,11 +243,13 @@ void Dotextclear() {
   if (!TextInfo || !TextInfo->hTE) return;
   TEDelete(TextInfo->hTE);
   TextInfo->Changed = true;
+  Updatescrollbars();
   Whattoundo = 0;
 }
 
 void Docopy() {
   ClearCurrentScrap();
+  Oldscrapcount = Getscrapcount();
   noteOwnScrap();
   switch (Whattocopy) {
     case 1:
@@ -406,8 +407,8 @@ void Showclipboard() {
       Killroi();
       Info->Changes = false;
     }
-  } else if (Whatsonclip == 6 && Makenewtextwindowproc) {
-    if (Makenewtextwindowproc("Clipboard", 400, 350)) {
+  } else if (Whatsonclip == 6) {
+    if (Makenewtextwindow("Clipboard", 400, 350)) {
       Dotextpaste();
       if (TextInfo) TextInfo->Changed = false;
     }
@@ -471,7 +472,9 @@ void Updateeditmenu() {
   if (Whattocopy >= 0 && Whattocopy <= 11) copyText += copyNames[Whattocopy];
   SetMenuItemText(m, 5, copyText.pascal());
   set(5, Whattocopy != 0);
-  bool pasteOn = Whatsonclip != 0 || Systemclipboardchanged();
+  // Whatever is on the system clipboard can be pasted, the program's own
+  // text copies too.
+  bool pasteOn = Whatsonclip != 0 || Getscrapcount() != 0;
   set(6, pasteOn);
   set(7, Whattocopy == 1 || Whattocopy == 10);
   SetMenuItemText(m, 9, Str255(textFront ? (OptionKeyWasDown ? "Find Again" : "Find\xC9") : "Fill").pascal());

@@ -18,7 +18,6 @@ inline bool ShowHeadings = true;
 // while the code that owns the data is not part of the program.
 inline void (*Copyresultstobufferproc)(SInt32 first, SInt32 last, bool headings) = nullptr;
 inline void (*Copymacrotemplatesproc)() = nullptr;
-inline bool (*Makenewtextwindowproc)(const Str255& title, SInt16 width, SInt16 height) = nullptr;
 
 constexpr SInt32 kMaxScrapText = 32699;
 

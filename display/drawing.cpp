@@ -7,6 +7,7 @@
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/neighbours.h"
+#include "display/paste.h"
 #include "display/records.h"
 #include "display/selections.h"
 
@@ -143,26 +144,24 @@ Point Getclickinwindow() {
 void Clearwindow() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase) return;
-  for (SInt32 y = 0; y < p->ImageHeight; ++y)
-    std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, BackgroundIndex, size_t(p->ImageWidth));
+  Selectall(false);
+  Dooperation(kOpErase);
 }
 
+// Drawn as the outline of a rectangular selection, which then goes again.
 void Drawframerect(Point a, Point b, SInt16 colourIndex) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->OffscreenPort) return;
-  CGrafPtr savePort;
-  GDHandle saveDevice;
-  GetGWorld(&savePort, &saveDevice);
-  SetGWorld(p->OffscreenPort, Osgdevice);
-  PenNormal();
-  PenSize(Linewidth, Linewidth);
-  PmForeColor(colourIndex);
-  Rect r = MakeRect(a.v, a.h, b.v, b.h);
-  FrameRect(&r);
-  PenNormal();
-  PmForeColor(ForegroundIndex);
-  SetGWorld(savePort, saveDevice);
-  p->Changes = true;
+  Killroi();
+  p->RoiType = kRoiRectangle;
+  p->RoiRect = MakeRect(a.v, a.h, b.v, b.h);
+  Makeregion();
+  Showroi();
+  const SInt16 keep = ForegroundIndex;
+  ForegroundIndex = colourIndex;
+  Dooperation(kOpDraw);
+  Killroi();
+  ForegroundIndex = keep;
 }
 
 void Updatetools() {

@@ -337,9 +337,13 @@ void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer) {
 }
 
 void Setuproirect() {
-  // The selection-undo copy belongs to the selection code; the selection is kept shown.
+  // The ROI copy must hold the changed pixels, or the next outline pass
+  // would put the old rows back; the change stays undoable.
+  const auto keep = Whattoundo;
+  Setupundoroi();
   UndoFromClip = false;
   Info->RoiShowing = true;
+  Whattoundo = keep;
 }
 
 namespace {

@@ -287,6 +287,9 @@ void Pastetext() {
 }
 
 void Dopaste() {
+  // What another program put on the system clipboard since replaces the
+  // program's own clipboard before anything is decided from it.
+  if (Systemclipboardchanged()) Whatsonclip = 0;
   if (Info == NoInfo && Whatsonclip >= 2 && Whatsonclip <= 5) {
     WindowPtr front = FrontWindow();
     if (!front || GetWindowKind(front) != kImageWindowKind) {
@@ -296,7 +299,6 @@ void Dopaste() {
     Whatsonclip = 0;
   }
   Roiupdatetime = 0;
-  if (Systemclipboardchanged()) Whatsonclip = 0;
   switch (Whatsonclip) {
     case 0:
       Convertfromsystemclipboard();

@@ -721,6 +721,11 @@ void Invertroi() {
 
 // ---------------------------------------------------------------- the animated outline
 
+SInt16 Outlinepensize(double m) {
+  if (!(m > 0.0 && m < 1.0)) return 1;
+  return clamp16(roundAway(1.0 / m + 1.5));
+}
+
 void Drawroi() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->OffscreenPort || p->RoiType == kRoiNone) return;
@@ -732,11 +737,8 @@ void Drawroi() {
   {
     ImagePort port(p);
     PenNormal();
-    SInt16 pen = 1;
-    if (p->ScaleToFitWindow && p->Magnification > 0.0 && p->Magnification < 1.0) {
-      pen = clamp16(roundAway(1.0 / p->Magnification + 1.5));
-      PenSize(pen, pen);
-    }
+    const SInt16 pen = p->ScaleToFitWindow ? Outlinepensize(p->Magnification) : SInt16(1);
+    if (pen != 1) PenSize(pen, pen);
     if (p->ImageSize > Undobufsize) {
       // Too large to draw into and take out again: the outline is XORed on
       // and off, which leaves the pixels as they were.

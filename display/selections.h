@@ -99,6 +99,8 @@ void Saveroi();
 void Restoreroi();
 void Invertroi();
 void Drawroi();
+// The outline pen for a scaled-to-fit image at magnification m (0 < m < 1).
+SInt16 Outlinepensize(double magnification);
 void Setupundoroi();
 void Selectsquare(SInt16 side);
 void Selectbiggestsquare();

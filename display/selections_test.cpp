@@ -43,11 +43,11 @@ class SelectionsTest : public ::testing::Test {
     return p;
   }
 
-  // Gives the undo buffers room for the image and takes the ROI copy.
+  // Start-up's buffers hold the image again (a test may have made the undo
+  // buffer look smaller) and the ROI copy is taken.
   void withRoiCopy(PicInfo* p) {
-    roiCopy_.assign(size_t(p->ImageSize), 0);
-    Undoroibuf = roiCopy_.data();
-    Undoroibufsize = Undobufsize = p->ImageSize;
+    ASSERT_GE(Undoroibufsize, p->ImageSize);
+    Undobufsize = Clipbufsize;
     Setupundoroi();
   }
 
@@ -90,7 +90,6 @@ class SelectionsTest : public ::testing::Test {
     return std::vector<char>(p->PixelBase, p->PixelBase + p->ImageSize);
   }
 
-  std::vector<char> roiCopy_;
 };
 
 TEST(SelectionGeometry, AnglesPrecisionsAndReflections) {

@@ -13,7 +13,8 @@ inline Ptr Clipbuf = nullptr;
 // What the internal clipboard holds (0 nothing ... 7 live video).
 inline SInt32 Whatsonclip = 0;
 // Settings for the next start (saved with the preferences).
-inline SInt32 BufferSize = 16777216;
+constexpr SInt32 kDefaultBufferSize = 16777216;
+inline SInt32 BufferSize = kDefaultBufferSize;
 inline SInt16 UndoMax = 1;
 // The ring as it was allocated at start-up; the settings above may differ
 // until the next start.

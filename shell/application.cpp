@@ -1,10 +1,13 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
+#include <cstdlib>
 #include <string>
 
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
+#include "base/keys.h"
 #include "base/messages.h"
+#include "base/ports.h"
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
@@ -16,6 +19,7 @@
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
+#include "platform/memory/memory.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
@@ -152,6 +156,17 @@ void Init() {
   Blinktime = 32;
   Patindex = 0;
   Roiupdatetime = 0;
+  Resetmodifierkeys();  // no key is taken as held before the first event
+  // The clipboard starts empty; what the system clipboard holds is taken
+  // over once the buffers are there.
+  Mousestate = 0;
+  Whatsonclip = 0;
+  ClipboardConverted = false;
+  Oldscrapcount = Getscrapcount();
+  // The shared text buffer: clipboard text, text pastes, results copies.
+  if (!Textbufp) Textbufp = NewPtr(kTextBufCapacity);
+  if (!Textbufp) std::exit(EXIT_FAILURE);
+  Textbufsize = 0;
   Undoprefs = UndoMax;
   const Rect screen = (**QDScreenPixMap()).bounds;
   Screenwidth = SInt16(screen.right - screen.left);
@@ -171,7 +186,7 @@ void Doquit() {
   if (Finished) Convertosystemclipboard();
 }
 
-int RunApplication(int, char**) {
+void Startup() {
   Init();
   installAppleEventHandlers();
   InitMenus();
@@ -204,6 +219,10 @@ int RunApplication(int, char**) {
                  "The number has been reduced to " + std::to_string(UndoMax).c_str() + ".";
     Putmessage(Messagestr);
   }
+}
+
+int RunApplication(int, char**) {
+  Startup();
   Mainloop();
   return 0;
 }

@@ -56,6 +56,10 @@ void editClear(SInt16) { Doclear(); }
 void editOperation(SInt16 item) { Setupoperation(item); }  // 9 fill, 10 invert, 11 draw outline
 bool notText(SInt16) { return Currentwindow() != kTextWindowKind; }
 void editSelectAll(SInt16) {
+  if (Currentwindow() == kTextWindowKind) {
+    Selectalltext();
+    return;
+  }
   PicInfo* p = Info;
   if (p == NoInfo) return;
   Rect r = p->RoiRect;
@@ -65,7 +69,9 @@ void editSelectAll(SInt16) {
     Selectall(true);
   }
 }
-// Text windows and browse windows have their own forms of these, still to come.
+// Browse windows have their own forms of these, still to come; so have text
+// windows of Select None.
+bool notBrowse(SInt16) { return !Isbrowseimage(Info->Title); }
 bool notTextNorBrowse(SInt16) { return Currentwindow() != kTextWindowKind && !Isbrowseimage(Info->Title); }
 void editSelectNone(SInt16) { Killroi(); }
 void editInvertSelection(SInt16) { Invertroi(); }
@@ -161,7 +167,7 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 7, 7, editClear},
     {kEditMenuID, 9, 9, editOperation, notText},  // Find, for text windows, comes with them
     {kEditMenuID, 10, 11, editOperation},
-    {kEditMenuID, 14, 14, editSelectAll, notTextNorBrowse},
+    {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
     {kEditMenuID, 16, 16, editInvertSelection},
     {kEditMenuID, 25, 25, editShowClipboard},
@@ -194,26 +200,30 @@ bool stopsDigitizing(SInt16 menuID, SInt16 item) {
   }
 }
 
-void updateMenu(MenuHandle m) {
+// Whether an item reaches a routine now; a submenu's title item does when
+// any of its submenu's items does.
+bool itemConnected(MenuHandle m, SInt16 i) {
+  const MenuItem& it = (**m).items[size_t(i - 1)];
+  if (it.submenuID == 0 && it.key != hMenuCmd) return Commandconnected(GetMenuID(m), i);
+  const SInt16 sub = it.submenuID != 0 ? it.submenuID : SInt16(it.mark);
+  MenuHandle s = GetMenuHandle(sub);
+  if (!s) return false;
+  const SInt16 subCount = CountMenuItems(s);
+  for (SInt16 j = 1; j <= subCount; ++j)
+    if (Commandconnected(sub, j)) return true;
+  return false;
+}
+
+// Connected items enabled and the others disabled; with onlyDisable the
+// enabled state the menus' own updates chose is kept for connected items.
+void updateMenu(MenuHandle m, bool onlyDisable) {
   if (!m || !*m) return;
-  const SInt16 id = GetMenuID(m);
   const SInt16 n = CountMenuItems(m);
   for (SInt16 i = 1; i <= n; ++i) {
-    const MenuItem& it = (**m).items[size_t(i - 1)];
-    if (it.separator) continue;
-    bool on;
-    if (it.submenuID != 0 || it.key == hMenuCmd) {
-      const SInt16 sub = it.submenuID != 0 ? it.submenuID : SInt16(it.mark);
-      on = false;
-      if (MenuHandle s = GetMenuHandle(sub)) {
-        const SInt16 subCount = CountMenuItems(s);
-        for (SInt16 j = 1; j <= subCount && !on; ++j) on = Commandconnected(sub, j);
-      }
-    } else {
-      on = Commandconnected(id, i);
-    }
-    if (on) EnableMenuItem(m, i);
-    else DisableMenuItem(m, i);
+    if ((**m).items[size_t(i - 1)].separator) continue;
+    const bool on = itemConnected(m, i);
+    if (!on) DisableMenuItem(m, i);
+    else if (!onlyDisable) EnableMenuItem(m, i);
   }
 }
 
@@ -269,7 +279,15 @@ void Updateallmenus() {
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
                         Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
-  for (MenuHandle m : menus) updateMenu(m);
+  Currentkind = Currentwindow();
+  for (MenuHandle m : menus) updateMenu(m, false);
+  // The menus' own states: texts, marks and the items that need a window,
+  // an image, a selection or something on the clipboard.
+  Updateeditmenu();
+  Updateundohistmenu();
+  Updateanalysismenu();
+  // Whatever those enabled, an item without its routine stays disabled.
+  for (MenuHandle m : menus) updateMenu(m, true);
 }
 
 void Installmenuupdate() { SetMenuUpdateHook(menuHook); }

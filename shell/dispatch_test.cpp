@@ -84,7 +84,7 @@ TEST_F(Dispatch, ItemsWithoutARoutineAreDisabled) {
   EXPECT_TRUE(enabled(Filemenuh, 22));    // Quit
   EXPECT_FALSE(enabled(Filemenuh, 2));    // Open: the file commands are not here yet
   EXPECT_FALSE(enabled(Filemenuh, 6));    // Close without Option: no plain close yet
-  EXPECT_TRUE(enabled(Editmenuh, 14));    // Select All
+  EXPECT_FALSE(enabled(Editmenuh, 14));   // Select All: no image or text window
   EXPECT_FALSE(enabled(Processmenuh, 9)); // Binary: none of its items has a routine
   EXPECT_TRUE(enabled(Optionsmenuh, 7));  // Size: its items have
   EXPECT_TRUE(enabled(Processmenuh, 13)); // FFT: two of its items have

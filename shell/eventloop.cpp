@@ -192,9 +192,11 @@ void Closeallwindows() {
         Finished = false;
         return;
       }
+      // Two event steps let the updates of the windows uncovered through;
+      // only events already waiting are taken, so that closing never waits
+      // for new input.
       if (!Commandperiod()) {
-        Handlenextevent();
-        Handlenextevent();
+        for (int i = 0; i < 2 && EventPending(everyEvent); ++i) Handlenextevent();
       }
       // The event steps may have closed or reordered windows: go on from a
       // window that still exists.

@@ -5,6 +5,7 @@
 #include "base/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
+#include "base/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -84,6 +85,10 @@ void zoomImage() {
     ShowWindow(p->Wptr);
     Updatepicwindow();
     Updatetitlebar();
+  } else if (p->ZoomBoxState == 0) {
+    if (Digitizing) return;
+    Scaletofit();
+    if (p->ScaleToFitWindow) Fillscreenwithimage();
   } else if (p->ZoomBoxState == 1) {
     p->SavewRect = p->wRect;
     p->sSrcRect = p->SrcRect;
@@ -103,18 +108,12 @@ void zoomImage() {
 
 void Fillscreenwithimage() {
   PicInfo* p = Info;
-  if (p == NoInfo || !p->Wptr || p->ImageWidth <= 0 || p->ImageHeight <= 0) return;
+  if (p == NoInfo || !p->Wptr) return;
   MoveWindow(p->Wptr, Picbaseleft, Picbasetop, false);
-  // The largest whole view of the image that the screen holds from the base position.
-  const double availW = std::max(1, Screenwidth - Picbaseleft - 4);
-  const double availH = std::max(1, Screenheight - Picbasetop - 4);
-  const double m = std::min(availW / p->ImageWidth, availH / p->ImageHeight);
-  const SInt16 w = SInt16(std::max(1.0, p->ImageWidth * m));
-  const SInt16 h = SInt16(std::max(1.0, p->ImageHeight * m));
-  p->Magnification = m;
-  p->SrcRect = p->PicRect;
-  p->wRect = Rect{0, 0, h, w};
-  SizeWindow(p->Wptr, w, h, true);
+  Rect r{0, 0, Screenheight, Screenwidth};
+  Scaleimagewindow(r);
+  p->wRect = r;
+  SizeWindow(p->Wptr, r.right, r.bottom, true);
 }
 
 void Dragawindow(WindowPtr w, Point where) {

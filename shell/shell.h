@@ -51,6 +51,9 @@ constexpr SInt32 kSplashTicks = 60;
 // goes through, and the screen's standard colour table restored. The
 // platform's front end must be started; file names arrive as events.
 int RunApplication(int argc, char** argv);
+// Start-up in its fixed order, up to the main loop: menus, buffers, the
+// floating windows, the clipboard taken over, the front window selected.
+void Startup();
 // Every setting's default, then what start-up makes once.
 void Init();
 // The splash's dialog number for a screen width and the module switch.

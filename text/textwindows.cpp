@@ -63,7 +63,7 @@ Textinforec* Textinfoof(WindowPtr w) {
 
 bool Makenewtextwindow(const Str255& title, SInt16 width, SInt16 height) {
   if (Ntextwindows >= kMaxTextWindows) {
-    Putmessage(Str255("Halden cannot open more than ") + Numtogpcstr(kMaxTextWindows) + " text windows.");
+    Putmessage(Str255("Orvane cannot open more than ") + Numtogpcstr(kMaxTextWindows) + " text windows.");
     return false;
   }
   TextInfo = new (std::nothrow) Textinforec;
@@ -344,6 +344,13 @@ void Dokeydownintext(char ch) {
     Whattoundo = 0;
   }
   Showtextlinecol();
+}
+
+void Selectalltext() {
+  Textinforec* t = TextInfo;
+  if (!t || !t->hTE) return;
+  setPortOf(t);
+  TESetSelect(0, kMaxTextLength, t->hTE);
 }
 
 Str255 Textlinecoltext(const char* text, SInt32 length, SInt32 offset) {

@@ -71,6 +71,8 @@ void Activatetextwindow(WindowPtr w, bool activate);
 void Domousedownintext(WindowPtr w, Point where);
 void Dokeydownintext(char ch);
 void Showtextlinecol();
+// Selects the whole text of the current text window.
+void Selectalltext();
 // "L = nnn\rC = nnn" for an offset into text.
 Str255 Textlinecoltext(const char* text, SInt32 length, SInt32 offset);
 

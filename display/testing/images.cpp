@@ -19,10 +19,14 @@ void Resetimagestate() {
   ForegroundIndex = 255;
   BackgroundIndex = 0;
   Newwindow24 = false;
-  Undobuf = nullptr;
-  Undobufsize = Clipbufsize = 0;
-  Undoroibuf = nullptr;
-  Undoroibufsize = 0;
+  // Start-up's undo, clipboard and ROI buffers, at their default size.
+  BufferSize = kDefaultBufferSize;
+  UndoMax = 1;
+  Allocatebuffers();
+  Allocatearrays();
+  Whatsonclip = 0;
+  Whattoundo = 0;
+  Currentundosize = 0;
   Selectionmode = 0;
   Ncoordinates = 0;
   Linewidth = 1;

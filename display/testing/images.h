@@ -3,7 +3,8 @@
 
 // The state a test of the image commands starts from: the template record,
 // the window placement on a 1280 x 1024 screen, white background and black
-// foreground, no undo or clipboard buffers, no selection, no macro running.
+// foreground, start-up's undo, clipboard and ROI buffers, nothing to undo
+// and nothing on the clipboard, no selection, no macro running.
 void Resetimagestate();
 
 // Closes every image window the way the program does, without asking about

@@ -90,6 +90,15 @@ Geometry GeometryOf(const WindowRecord* w) {
     g.zoom = (v & 4) != 0;
     return g;
   }
+  if (id >= 1024 && id <= 1031) {
+    // The appearance-era document windows: 1 adds the size box, 2 and 4 the
+    // zoom box (vertical, horizontal, both).
+    const int v = id - 1024;
+    g.titled = true;
+    g.grow = (v & 1) != 0;
+    g.zoom = (v & 6) != 0;
+    return g;
+  }
   int v = (id >= 0 && id < 16) ? int(id) : int(documentProc);
   switch (v) {
     case dBoxProc: g.style = Geometry::Double; return g;

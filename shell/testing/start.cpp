@@ -1,9 +1,13 @@
 #include "shell/testing/start.h"
 
+#include "display/testing/images.h"
+#include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
+#include "platform/scrap/scrap.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "text/textwindows.h"
 
 void Startshell() {
   drive::Reset();
@@ -11,4 +15,45 @@ void Startshell() {
   InitMenus();
   Setupmenus();
   Setuporvmenus();
+}
+
+void Startprogram() {
+  drive::Reset();
+  ClearCurrentScrap();  // nothing left on the system clipboard by an earlier test
+  Startup();
+}
+
+void Stopprogram() {
+  Closeallimagesquietly();
+  while (Ntextwindows > 0) {
+    if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+    if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
+  }
+  Releasebuffers();
+  // The menus are the loaded resources themselves, with the texts the last
+  // update gave them: the next start loads them afresh.
+  for (MenuHandle* m : {&Applemenuh, &Filemenuh, &Editmenuh, &Optionsmenuh, &Processmenuh, &Analyzemenuh,
+                        &Specialmenuh, &Videomenuh, &Macromenuh, &Stacksmenuh, &Windowsmenuh, &Presetmenuh,
+                        &Specialistmenuh, &Orvsizesh, &Fontmenuh, &Sizemenuh, &Stylemenuh, &Binarymenuh,
+                        &Arithmeticmenuh, &Fftmenuh, &Backgroundmenuh, &Propagatemenuh, &Colortablesmenuh,
+                        &Dictmenuh, &Acquiremenuh, &Exportmenuh, &Filtermenuh, &Undohistoryh, &Transfermodemenuh,
+                        &Linetoolmenuh, &Imagemathopsmenuh, &Imagelistmenu1h, &Imagelistmenu2h, &Unitsmenuh,
+                        &Saveroih, &Restoreroih}) {
+    DisposeMenu(*m);
+    *m = nullptr;
+  }
+  ClearMenuBar();
+  Finished = false;
+}
+
+void Play() {
+  while (drive::Headless().pending() > 0 || EventPending(everyEvent)) Mainlooppass();
+}
+
+void Idlepass() {
+  const UInt32 n = Idlepasses;
+  for (int i = 0; i < 1000 && Idlepasses == n; ++i) {
+    if (drive::Headless().pending() == 0 && !EventPending(everyEvent)) drive::Wait(1);
+    Mainlooppass();
+  }
 }

@@ -1,4 +1,21 @@
-// Test helper: a fresh screen and the program's start-up defaults and menus.
+// Test helpers: the program as start-up leaves it, or only its defaults and menus.
 #pragma once
 
+// A fresh screen and the program's start-up defaults and menus, without the
+// buffers, windows and clipboard start-up makes.
 void Startshell();
+
+// A fresh screen and the whole start-up as a run goes through it: the undo,
+// clipboard and ROI buffers, the floating windows, the menus with their
+// update hook, the clipboard taken over. Tests then drive the program
+// through its menus, keys and event passes.
+void Startprogram();
+
+// Closes every image and text window without asking, and releases what
+// start-up allocated, so that the next test starts afresh.
+void Stopprogram();
+
+// Passes of the main loop until the queued input and the events it made are used up.
+void Play();
+// Passes of the main loop until one did the idle work.
+void Idlepass();

@@ -4,8 +4,11 @@
 #pragma once
 #include <string>
 
+#include "platform/events/events.h"
+
 // path: "File > Open..." or "Edit > Convert > To 8 bits"; the texts as shown,
-// "..." for an ellipsis. False (nothing queued) when the path names no item.
-bool ChooseMenuItem(const std::string& path);
+// "..." for an ellipsis; the modifiers are held from the press to the
+// release. False (nothing queued) when the path names no item.
+bool ChooseMenuItem(const std::string& path, EventModifiers modifiers = 0);
 // The same, with the reason when it fails.
-bool ChooseMenuItem(const std::string& path, std::string& error);
+bool ChooseMenuItem(const std::string& path, std::string& error, EventModifiers modifiers = 0);
