@@ -2,6 +2,8 @@
 // date and time texts, saving a text window's text to its file, and the
 // message for a file of another kind that must not be overwritten.
 #pragma once
+#include <string>
+
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -10,6 +12,8 @@
 // of session-log array files.
 constexpr OSType Vireziz = FOUR_CHAR("Orvn");
 constexpr OSType Tbb6ost = FOUR_CHAR("TBB6");
+// The creator given to exported text files (a preference).
+inline OSType Textcreatorost = FOUR_CHAR("ttxt");
 
 // The desktop folder (start-up sets it; volume 0 until then).
 inline FSSpec DesktopFSpec;
@@ -26,6 +30,10 @@ Str255 Datetimesuffixat(UInt32 secs);
 // Tells the user that the named file is of another kind and cannot be replaced.
 void Typemismatch(const Str255& name);
 
+// Writes bytes as a new file beside target and moves it over target in one
+// step, so the old contents survive any failure on the way.
+OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type);
+
 // Writes the current text window's text to its Fspec, replacing the file
 // only once the new contents are complete. Clears Changed on success.
 // Answers noErr when the text was written.
@@ -33,4 +41,8 @@ OSErr Dosavetext();
 // Saves the current text window: to its file when it has one and holds the
 // whole text, else asks for a file first (Savetextas).
 void Savetext();
+// Asks for a file and saves the current text window there; the window takes
+// the file's name once the text is written (or when it has none to write).
 void Savetextas();
+// Writes the shared text buffer to spec (never over a file of another kind).
+OSErr Saveastext(const FSSpec& spec);

@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "display/drawing.h"
+#include "measure/results.h"
 #include "display/lut.h"
 #include "display/paste.h"
 #include "display/records.h"
@@ -213,6 +214,7 @@ void Allocatebuffers() {
 }
 
 void Allocatearrays() {
+  Allocateresultarrays();
   if (Undorecptr) return;
   Undorecptr = new (std::nothrow) Undorec[kUndoRecCount];
   if (!Undorecptr) {
@@ -321,6 +323,13 @@ void Undo() {
   }
   p->Changes = true;
   if (Redoselection) Restoreroi();
+}
+
+bool Restoreundobuf() {
+  const PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase || p->ImageSize != Currentundosize || !lastSaveMatches()) return false;
+  copyFromUndobuf();
+  return true;
 }
 
 void Doundo() { undoByKind(false); }

@@ -1,10 +1,112 @@
-// The count of measurements in the results table.
+// The results table: one array per measured quantity, indexed by the
+// measurement number (rows 1 to Mcount), its counters, the measurement set and
+// the commands that add, redo, delete and undo rows. The text of the table
+// and the Results window are in resultstext.h.
 #pragma once
+#include <vector>
+
+#include "display/picinfo.h"  // Str11
+#include "platform/pstring.h"
 #include "platform/types.h"
 #include "platform/windows/windows.h"
 
-inline SInt16 Mcount = 0;
-// The results window (nil while closed), and whether the table holds
-// measurements not yet saved.
-inline WindowPtr Resultswindow = nullptr;
+// 32 bits: the table may hold more rows than a 16-bit counter can count.
+inline SInt32 Mcount = 0;
+inline SInt32 Mcount2 = 0;
+inline SInt32 MaxMeasLong = 2048;
+inline SInt16 Npoints = 0;
+inline SInt16 Nlengths = 0;
+inline SInt16 Nangles = 0;
 inline bool UnsavedResults = false;
+inline SInt32 Measurementtoredo = 0;
+inline bool Noshow = false;
+
+// The results window (nil while closed).
+inline WindowPtr Resultswindow = nullptr;
+constexpr SInt16 kResultsWindowKind = 97;
+
+// The measurement kinds 0 to 20 as a mask, bit k for kind k: 0 area, 1 mean,
+// 2 standard deviation, 3 centre, 4 mode, 5 length or perimeter, 6 and 7 the
+// axes, 8 angle, 9 integrated density, 10 minimum and maximum, 11 bounding
+// box, 12-16 user columns 1-5, 17 the label, 18-20 user columns 7-9.
+constexpr UInt32 Measurementbit(int kind) { return UInt32(1) << kind; }
+inline UInt32 Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(2) | Measurementbit(3) |
+                             Measurementbit(5);
+inline bool Measured(int kind) { return (Measurements & Measurementbit(kind)) != 0; }
+inline bool FitEllipse = true;
+
+// What the last Computeresults found besides the row.
+struct Resultsrec {
+  double Meanvalue = 0.0;  // mean pixel value, uncalibrated
+  SInt16 Minvalue = 0;     // lowest and highest pixel value counted
+  SInt16 Maxvalue = 0;
+  SInt16 Modevalue = 0;    // the most frequent pixel value
+};
+inline Resultsrec Results;
+// The uncalibrated means of the first measurements: the density calibration's standards.
+inline double Umean[21] = {};
+inline SInt16 Nstandards = 0;
+
+inline bool RedirectSampling = false;
+inline bool IncludeHoles = false;
+inline bool ContinuousHistogram = false;
+inline bool Histogramfrommenu = false;
+inline bool WandAdjustAreas = false;
+
+// The columns, MaxMeasLong + 1 entries each once Allocateresultarrays ran.
+inline std::vector<single> Mean, Greymean, Sd, Marea, Mode, Integrateddensity, Idbackground, Xcenter, Ycenter,
+    Majoraxis, Minoraxis, Orientation, Mmin, Mmax, Perimlen, Xbboxloc, Ybboxloc, Xbboxsiz, Ybboxsiz, User1, User2,
+    User3, User4, User5, User7, User8, User9;
+inline std::vector<SInt32> Pixelcount;
+inline std::vector<Str31> User6;
+
+inline Str11 Majorlabel = "Majr";
+inline Str11 Minorlabel = "Minr";
+inline Str11 User1label = "Usr1";
+inline Str11 User2label = "Usr2";
+inline Str11 User3label = "Usr3";
+inline Str11 User4label = "Usr4";
+inline Str11 User5label = "Unit";
+inline Str11 User6label = "Comm";
+inline Str11 User7label = "Usr7";
+inline Str11 User8label = "Usr8";
+inline Str11 User9label = "Usr9";
+// The comment of the last measurement made with Option held.
+inline Str255 Comuser6;
+
+constexpr SInt16 kCommentDialog = 2700;
+constexpr SInt16 kCommentField = 4;
+
+// Sizes every column for MaxMeasLong rows, all zero; once a run.
+void Allocateresultarrays();
+// Connects the measuring code to the display's undo and copy.
+void Initmeasure();
+
+void Measure();
+void Computeresults();
+// False, with a beep, when the table is full: the row is refused.
+bool Incrementcounter();
+void Clearresults(SInt32 n);
+void Updatefitellipse();
+// The moment sums of the ellipse fit over the selection's pixels (x and y
+// counted from its rectangle's left and top). Integers, so that they are
+// exact for any image and the same whatever order rows are added in.
+struct Momentsums {
+  SInt64 n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  double pixelterm = 0;  // the unit pixel's own second moment, once fitted
+  // The pixels [i0, i1) of row y.
+  void add(SInt32 y, SInt32 i0, SInt32 i1);
+  void add(const Momentsums& other);
+};
+void Resetsums();
+void Addmomentsums(const Momentsums& part);
+void Computesums(SInt16 y, SInt16 width, const UInt8* line);
+// The same sums for the pixels [i0, i1) of row y of the selection rectangle.
+void Addspansums(SInt32 y, SInt32 i0, SInt32 i1);
+void Getellipseparam(double& major, double& minor, double& angle, double& xcenter, double& ycenter);
+void Drawellipse();
+void Resetcounter();
+void Redomeasurement();
+void Deletemeasurement();
+void Undolastmeasurement(bool update);
+void Deletelines(SInt32 first, SInt32 last);

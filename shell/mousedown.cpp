@@ -8,12 +8,17 @@
 #include "base/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -37,7 +42,21 @@ bool checkDoubleClick() {
 }
 
 void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
-  if (w == Toolwindow || w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
+  // Palettes never come forward.
+  if (w == Lutwindow) {
+    Domousedowninlut();
+    return;
+  }
+  if (w == Mapwindow) {
+    Domousedowninmap();
+    return;
+  }
+  if (w == Toolwindow) return;
+  if (w == Histowindow && w == Activewindow()) {
+    if (DensitySlicing) Updatedensitysliceh();
+    else if (Info->Thresholding) Updatethresholdh();
+    return;
+  }
   if (w == Captureconwin) return;
   if (w == Infowindow) {
     SelectWindow(w);
@@ -62,10 +81,14 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     Domousedownintext(w, where);
     return;
   }
+  if (w == Resultswindow) {
+    Domousedowninresults(where);
+    return;
+  }
   if (isImageKind(kind)) {
     checkDoubleClick();
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
-    // The tools' clicks in images come with the tools.
+    Doimageclick(where);
   }
 }
 
@@ -158,6 +181,7 @@ void Dogrow(WindowPtr w, Point where) {
     Growtextwindow(size);
   } else {
     SizeWindow(w, width, height, true);
+    if (w == Resultswindow) Resizeresultswindow();
     if (p) {
       p->wRect = Rect{0, 0, height, width};
       // The shown part keeps its top left; it shrinks or grows with the window.

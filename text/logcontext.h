@@ -2,6 +2,7 @@
 // its window and fill its Image column. Each owner sets these; they live
 // here until their owners' own headers take them over.
 #pragma once
+#include "base/progress.h"  // Progdialog
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
@@ -26,5 +27,3 @@ inline FSSpec BrFolderSpec;     // the folder being browsed
 inline FSSpec FileSpec;         // the file last opened or dumped
 inline Str255 Selectionsavedas;  // the file the selection was saved as
 
-// The progress box while one is open.
-inline DialogPtr Progdialog = nullptr;

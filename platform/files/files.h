@@ -8,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/memory/memory.h"
@@ -116,6 +117,14 @@ OSErr ReadResourceFork(const std::string& dataPath, std::vector<UInt8>* out);
 // Replaces a file's resource fork by a new side file, as ReplaceFile saves,
 // keeping the side file's other entries.
 OSErr WriteResourceFork(const std::string& dataPath, const std::vector<UInt8>& bytes);
+
+// Text files on disk, and the desktop's clipboard. Inside the program text
+// is Mac Roman with CR line ends; outside it is UTF-8 with LF, as Linux tools
+// expect. Read text may be UTF-8 (with or without a byte-order mark) or, when
+// it is not valid UTF-8, Mac Roman, with CR, LF or CRLF line ends. Binary
+// formats keep their own encodings and do not pass through here.
+std::string TextToDisk(std::string_view macRoman);
+std::string TextFromDisk(std::string_view bytes);
 
 // Open files.
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum);

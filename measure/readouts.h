@@ -1,0 +1,45 @@
+// The Info window's live read-outs: the label column, the text primitives that
+// draw numbers into it, one read-out per kind of image, and the choice of
+// labels and read-out for the window under the cursor.
+#pragma once
+#include "platform/pstring.h"
+#include "platform/types.h"
+#include "platform/windows/windows.h"
+
+inline SInt16 Xvalueloc = 4;
+inline SInt16 Yvalueloc = 4;
+inline SInt16 Zvalueloc = 4;
+inline Str31 Xlabel;
+inline Str31 Ylabel;
+inline Str31 Zlabel;
+// A calibrated value of this means there is none.
+constexpr double kNoCalibratedValue = -808080.0;
+
+void Drawreal(double value, SInt16 width, SInt16 decimals);
+void Drawjreal(SInt16 right, SInt16 baseline, double value, SInt16 decimals);
+void Drawlong(SInt32 n);
+void Drawbstring(const Str255& s);
+void Drawunitandvalue(const Str255& unit, double raw);
+void Drawxdimension(double v, SInt16 decimals);
+void Drawydimension(double v, SInt16 decimals);
+
+void Clearinfowindow();
+void Tidyupinfowindow();
+void Drawlabels(const Str31& x, const Str31& y, const Str31& z);
+void Show2values(SInt32 x, SInt32 y);
+void Show1value(double raw, double calibrated);
+void Show1zvalue(double raw, double calibrated);
+// x, y in image pixels; v the pixel value, negative for none.
+void Show3values(SInt32 x, SInt32 y, SInt32 v);
+void Showfftvalues(SInt32 x, SInt32 y, SInt32 v);
+void Showlatlongcoords(SInt32 x, SInt32 y, SInt32 v, bool hemispheres);
+void Showdxdy(double dx, double dy);
+void Drawrgb(SInt16 index);
+// The level (0-255) under the cursor in the histogram window: its value and count.
+void Showhistogramvalues(SInt32 level);
+// The wavelength at column x of an astronomical spectrum.
+void Showastrospecvalues(SInt32 x);
+
+// The read-out for the mouse at `where` (global): labels and values of the
+// image under it. Called by the main loop's idle pass.
+void Trackinforeadout(Point where);

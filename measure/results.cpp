@@ -1,0 +1,533 @@
+#include "measure/results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "base/dialogs.h"
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "base/prompts.h"
+#include "display/clipboard.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/undo.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
+#include "measure/outlines.h"
+#include "measure/resultstext.h"
+#include "measure/units.h"
+#include "plots/histogram.h"
+#include "shell/shell.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr double kPi = 3.1415926535898;
+constexpr double kHalfPi = 1.5707963267949;
+
+Momentsums sums;
+
+// The last fit, kept for Drawellipse.
+struct Lastfit {
+  Rect rect;
+  SInt32 xc = 0, yc = 0;
+  double a = 0, b = 0, theta = 0;
+} fit;
+
+size_t row(SInt32 m) { return size_t(m); }
+
+template <typename F>
+void forEachColumn(F&& f) {
+  for (std::vector<single>* c :
+       {&Mean, &Greymean, &Sd, &Marea, &Mode, &Integrateddensity, &Idbackground, &Xcenter, &Ycenter, &Majoraxis,
+        &Minoraxis, &Orientation, &Mmin, &Mmax, &Perimlen, &Xbboxloc, &Ybboxloc, &Xbboxsiz, &Ybboxsiz, &User1, &User2,
+        &User3, &User4, &User5, &User7, &User8, &User9})
+    f(*c);
+}
+
+bool arraysReady() { return !Mean.empty() && Pixelcount.size() == Mean.size() && User6.size() == Mean.size(); }
+
+// The comment dialog; true on OK. The typed text is kept even after Cancel.
+bool askComment() {
+  InitCursor();
+  Displaydialog(kCommentDialog);
+  if (!Dlogref) return false;
+  Setdialogtext(kCommentField, Comuser6);
+  Selectalldialogitemtext(kCommentField);
+  do {
+    ModalDialog(Filterproc, &Itemhit);
+    if (Itemhit == kCommentField) Comuser6 = Getdialogtext(kCommentField);
+  } while (Itemhit != 1 && Itemhit != 2);
+  Comuser6 = Getdialogtext(kCommentField);
+  const bool ok = Itemhit == 1;
+  Dismissdialog();
+  if (ok) Measurements |= Measurementbit(17);
+  return ok;
+}
+
+}  // namespace
+
+void Allocateresultarrays() {
+  if (arraysReady()) return;
+  const size_t n = size_t(std::clamp<SInt32>(MaxMeasLong, 1, 10000000)) + 1;
+  try {
+    forEachColumn([&](std::vector<single>& c) { c.assign(n, 0.0f); });
+    Pixelcount.assign(n, 0);
+    User6.assign(n, Str31());
+  } catch (const std::bad_alloc&) {
+    Putmessage("Not enough memory available to allocate arrays.");
+    forEachColumn([](std::vector<single>& c) { c.clear(); });
+    Pixelcount.clear();
+    User6.clear();
+  }
+}
+
+void Initmeasure() {
+  MaxMeasLong = 2048;
+  Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(2) | Measurementbit(3) | Measurementbit(5);
+  Updatefitellipse();
+  FieldWidth = 8;
+  Precx = 2;
+  Precz = 2;
+  ShowHeadings = true;
+  Majorlabel = "Majr";
+  Minorlabel = "Minr";
+  User1label = "Usr1";
+  User2label = "Usr2";
+  User3label = "Usr3";
+  User4label = "Usr4";
+  User5label = "Unit";
+  User6label = "Comm";
+  User7label = "Usr7";
+  User8label = "Usr8";
+  User9label = "Usr9";
+  Undolastmeasurementproc = Undolastmeasurement;
+  Copyresultstobufferproc = Copyresultstobuffer;
+  Inittextbuffer();
+}
+
+void Updatefitellipse() {
+  FitEllipse = Measured(3) || Measured(6) || Measured(7) || Measured(8);
+}
+
+bool Incrementcounter() {
+  // A full table refuses the row rather than writing over the last one.
+  if (!arraysReady() || Mcount >= SInt32(Mean.size()) - 1 || Mcount >= MaxMeasLong) {
+    Beep();
+    return false;
+  }
+  ++Mcount;
+  UnsavedResults = true;
+  return true;
+}
+
+void Clearresults(SInt32 n) {
+  if (!arraysReady() || n < 0 || row(n) >= Mean.size()) return;
+  for (std::vector<single>* c : {&Mean, &Greymean, &Sd, &Marea, &Mode, &Integrateddensity, &Idbackground, &Xcenter,
+                                 &Ycenter, &Majoraxis, &Minoraxis, &Orientation, &Mmin, &Mmax, &Perimlen})
+    (*c)[row(n)] = 0.0f;
+  Pixelcount[row(n)] = 0;
+}
+
+void Momentsums::add(SInt32 y, SInt32 i0, SInt32 i1) {
+  if (i1 <= i0) return;
+  const SInt64 c = i1 - i0;
+  // Sums of i and of i squared over [i0, i1).
+  auto s1 = [](SInt64 k) { return k * (k - 1) / 2; };
+  auto s2 = [](SInt64 k) { return (k - 1) * k * (2 * k - 1) / 6; };
+  const SInt64 s = s1(i1) - s1(i0);
+  n += c;
+  sx += s;
+  sxx += s2(i1) - s2(i0);
+  sy += SInt64(y) * c;
+  sxy += SInt64(y) * s;
+  syy += SInt64(y) * y * c;
+}
+
+void Momentsums::add(const Momentsums& o) {
+  n += o.n;
+  sx += o.sx;
+  sy += o.sy;
+  sxx += o.sxx;
+  syy += o.syy;
+  sxy += o.sxy;
+  pixelterm += o.pixelterm;
+}
+
+void Resetsums() { sums = Momentsums{}; }
+void Addspansums(SInt32 y, SInt32 i0, SInt32 i1) { sums.add(y, i0, i1); }
+void Addmomentsums(const Momentsums& part) { sums.add(part); }
+
+void Computesums(SInt16 y, SInt16 width, const UInt8* line) {
+  if (!line) return;
+  for (SInt32 i = 0; i < width;) {
+    if (line[i] != 255) {
+      ++i;
+      continue;
+    }
+    SInt32 j = i;
+    while (j < width && line[j] == 255) ++j;
+    sums.add(y, i, j);
+    i = j;
+  }
+}
+
+void Getellipseparam(double& major, double& minor, double& angle, double& xcenter, double& ycenter) {
+  if (sums.n == 0) return;
+  const PicInfo* p = Info;
+  const double r = p->PixelAspectRatio > 0 ? p->PixelAspectRatio : 1.0;
+  const double n = double(sums.n);
+  // The second moment of a unit pixel joins the sums, so a second fit needs fresh ones.
+  sums.pixelterm += n * 0.08333333;
+  const double sxx = double(sums.sxx) + sums.pixelterm, syy = double(sums.syy) + sums.pixelterm;
+  const double xm = double(sums.sx) / n, ym = r * double(sums.sy) / n;
+  const double mxx = sxx / n - xm * xm;
+  const double myy = r * r * syy / n - ym * ym;
+  const double mxy = r * double(sums.sxy) / n - xm * ym;
+  double z = 4.0 * std::fabs(mxx * myy - mxy * mxy);
+  if (z < 1e-6) z = 1e-6;
+  double A = myy / z, B = mxy / z, C = mxx / z;
+  double D = A - C;
+  if (D == 0.0) D = 1e-6;
+  double t = std::atan(2.0 * B / D) / 2.0;
+  if (t < 0) t += kHalfPi;
+  double theta;
+  if (B > 0) theta = t + kHalfPi;
+  else if (B < 0) theta = t;
+  else if (C > A) {
+    theta = 0;
+    std::swap(A, C);
+  } else if (C < A) theta = kHalfPi;
+  else theta = t;
+  double s = std::sin(theta);
+  if (s == 0.0) s = 1e-6;
+  const double T = B * std::cos(theta) / s;
+  double a = std::sqrt(1.0 / std::fabs(C + T));
+  double b = std::sqrt(1.0 / std::fabs(A - T));
+  const double k = std::sqrt(n * r / (kPi * a * b));
+  a *= k;
+  b *= k;
+  single deg = single(theta * 180.0 / kPi);
+  if (deg == 180.0f) deg = 0.0f;
+  if (b > a) std::swap(a, b);
+  const Rect roi = p->RoiRect;
+  xcenter = roi.left + xm;
+  ycenter = roi.top + ym / r;
+  fit.rect = roi;
+  fit.xc = SInt32(std::round(xcenter));
+  fit.yc = SInt32(std::round(ycenter));
+  fit.a = a;
+  fit.b = b;
+  fit.theta = theta;
+  major = a;
+  minor = b;
+  angle = deg;
+}
+
+void Drawellipse() {
+  const PicInfo* p = Info;
+  if (!(p->RoiRect == fit.rect) || fit.a <= 0 || fit.b <= 0) return;
+  const double c = std::cos(fit.theta), s = std::sin(fit.theta);
+  const double a2 = fit.a * fit.a, b2 = fit.b * fit.b;
+  const double g = c * c / a2 + s * s / b2;
+  const double h = c * s * (1.0 / a2 - 1.0 / b2);
+  const double k = s * s / a2 + c * c / b2;
+  const double den = h * h - g * k;
+  if (den == 0.0 || g == 0.0) return;
+  SInt32 N = SInt32(std::sqrt(std::fabs(g / den)));
+  N = std::min<SInt32>(N, 1000);
+  if (N == 0) return;
+  std::vector<SInt32> L(size_t(N) + 1), R(size_t(N) + 1);
+  for (SInt32 y = 0; y <= N; ++y) {
+    const double q = std::sqrt(std::max(0.0, double(y) * y * den / (g * g) + 1.0 / g));
+    L[size_t(y)] = SInt32(std::round(-(h / g) * y - q));
+    R[size_t(y)] = SInt32(std::round(-(h / g) * y + q));
+  }
+  // At screen row y the right edge is -L(y) and the left edge -R(y); rows
+  // above the centre mirror them.
+  auto rightEdge = [&](SInt32 y) { return y >= 0 ? -L[size_t(y)] : R[size_t(-y)]; };
+  auto leftEdge = [&](SInt32 y) { return y >= 0 ? -R[size_t(y)] : L[size_t(-y)]; };
+  SInt32 xprev = leftEdge(-(N - 1));
+  for (SInt32 y = -N; y <= N - 1; ++y) {
+    const SInt32 x = rightEdge(y);
+    MoveTo(SInt16(xprev + fit.xc), SInt16(y + fit.yc));
+    LineTo(SInt16(x + fit.xc), SInt16(y + fit.yc));
+    xprev = x;
+  }
+  for (SInt32 y = N; y >= -N + 1; --y) {
+    const SInt32 x = leftEdge(y);
+    MoveTo(SInt16(xprev + fit.xc), SInt16(y + fit.yc));
+    LineTo(SInt16(x + fit.xc), SInt16(y + fit.yc));
+    xprev = x;
+  }
+}
+
+void Computeresults() {
+  static SInt32 lo = 0, hi = 255;
+  switch (Thresholdingmode) {
+    case 0: lo = Slicestart; hi = Sliceend; break;
+    case 1: lo = Graymapthreshold; hi = 255; break;
+    case 2: lo = hi = 255; break;
+    case 3: lo = 0; hi = 255; break;
+    default: break;
+  }
+  if (RedirectSampling || (IncludeHoles && (Analyzingparticles || Currenttool == 16))) {
+    lo = 0;
+    hi = 255;
+  }
+  SInt32 l = std::clamp<SInt32>(lo, 0, 255), u = std::clamp<SInt32>(hi, 0, 255);
+  const SInt32* h = Histogram;
+  while (h[l] == 0 && l <= 254) ++l;
+  while (h[u] == 0 && u > 0) --u;
+  Results.Minvalue = SInt16(l);
+  Results.Maxvalue = SInt16(u);
+
+  SInt64 n = 0, isum = 0;
+  double s1 = 0, s2 = 0, vmin = 1e101, vmax = -1e101, modeValue = 0;
+  SInt32 best = 0, modePixel = 0;
+  for (SInt32 i = l; i <= u; ++i) {
+    const double v = Cvalue[i];
+    const SInt64 c = h[i];
+    vmin = std::min(vmin, v);
+    vmax = std::max(vmax, v);
+    s1 += v * double(c);
+    s2 += v * v * double(c);
+    n += c;
+    isum += SInt64(i) * c;
+    if (c > best) {
+      best = SInt32(c);
+      modeValue = v;
+      modePixel = i;
+    }
+  }
+  Results.Modevalue = SInt16(modePixel);
+  if (ContinuousHistogram) return;
+  double mean = 0;
+  if (n == 0) {
+    Results.Meanvalue = 0;
+    vmin = vmax = 0;
+  } else {
+    Results.Meanvalue = double(isum) / double(n);
+    mean = s1 / double(n);
+  }
+  if (!Incrementcounter()) return;
+  const SInt32 m = Mcount;
+  const size_t r = row(m);
+  PicInfo* p = Info;
+  Mean[r] = single(mean);
+  Greymean[r] = single(Results.Meanvalue);
+  Mmin[r] = single(vmin);
+  Mmax[r] = single(vmax);
+  if (m <= 20) Umean[m] = Results.Meanvalue;
+  double sd = 0;
+  if (n >= 1) {
+    const double D = (double(n) * s2 - s1 * s1) / double(n);
+    if (D > 0 && n > 1) sd = std::sqrt(D / double(n - 1));
+  }
+  Sd[r] = single(sd);
+  Pixelcount[r] = SInt32(std::min<SInt64>(n, 0x7FFFFFFF));
+
+  const bool calibrated = p->SpatiallyCalibrated && p->XScale != 0 && p->YScale != 0;
+  const double xs = calibrated ? p->XScale : 1.0, ys = calibrated ? p->YScale : 1.0;
+  const Rect roi = p->RoiRect;
+  const double w = double(roi.right) - roi.left, hgt = double(roi.bottom) - roi.top;
+  double per = 0, cal = 0;
+  switch (p->RoiType) {
+    case kRoiRectangle:
+      per = 2 * (w + hgt);
+      cal = 2 * (w / xs + hgt / ys);
+      break;
+    case kRoiOval:
+      per = (w + hgt) * kPi * 0.5;
+      cal = (w / xs + hgt / ys) * kPi * 0.5;
+      break;
+    case kRoiStraightLine: case kRoiFreeLine: case kRoiSegmentedLine:
+      Getlengthorperimeter(per, cal);
+      ++Nlengths;
+      break;
+    case kRoiPolygon: case kRoiFreehand: case kRoiTraced:
+      if (Measured(5) || Nlengths > 0 || WandAdjustAreas) Getlengthorperimeter(per, cal);
+      break;
+    default: break;
+  }
+  Perimlen[r] = single(calibrated ? cal : per);
+  Marea[r] = single(calibrated ? double(n) / (xs * ys) : double(n));
+  Mode[r] = single(modeValue);
+
+  const double H = p->PicRect.bottom;
+  double xc, yc;
+  const bool shaped = p->RoiType != kRoiRectangle && p->RoiType != kRoiOval && p->RoiType != kRoiStraightLine;
+  if (FitEllipse && shaped && sums.n > 0) {
+    double a = 0, b = 0, angle = 0;
+    Getellipseparam(a, b, angle, xc, yc);
+    if (InvertYCoordinates) yc = H - yc - 1;
+    if (calibrated) {
+      a /= xs;
+      b /= xs;
+      xc /= xs;
+      yc /= ys;
+    }
+    Majoraxis[r] = single(2 * a);
+    Minoraxis[r] = single(2 * b);
+    Orientation[r] = single(angle);
+  } else {
+    Majoraxis[r] = Minoraxis[r] = Orientation[r] = 0;
+    xc = roi.left + w * 0.5;
+    yc = roi.top + hgt * 0.5;
+    if (InvertYCoordinates) yc = H - yc - 1;
+    if (calibrated) {
+      xc /= xs;
+      yc /= ys;
+    }
+    if (p->RoiType == kRoiStraightLine)
+      Orientation[r] = single(Getangle(p->LineX2 - p->LineX1, p->LineY1 - p->LineY2));
+  }
+  Xcenter[r] = single(xc);
+  Ycenter[r] = single(yc);
+  if (p->isFFT && calibrated && p->ScanStepX != 0 && p->ScanStepY != 0) {
+    Xcenter[r] = single(xc / p->ScanStepX - (p->ImageWidth / 2));
+    Ycenter[r] = single(yc / p->ScanStepY - (p->ImageHeight / 2 - 1));
+  }
+  SInt32 code;
+  double factor;
+  Getunitskind(code, factor);
+  User5[r] = single(code - 1000000);
+  User6[r] = p->Title;
+  if (!Macro && !Histogramfrommenu && OptionKeyWasDown) {
+    if (askComment()) User6[r] = Comuser6;
+  }
+  // The bounding box of what was measured, not of whatever outline was traced last.
+  Xbboxloc[r] = roi.left;
+  Ybboxloc[r] = single(InvertYCoordinates ? H - roi.top - 1 : roi.top);
+  Xbboxsiz[r] = single(w);
+  Ybboxsiz[r] = single(hgt);
+  Measuring = true;
+  Infomessage = "";
+}
+
+void Measure() {
+  if (Info == NoInfo || !Info->PixelBase) return;
+  if (Notinbounds()) return;
+  Noshow = Macro && Macroupdatesoff;
+  Findthresholdingmode();
+  if (Thresholdingmode == 2) Thresholdingmode = 3;
+  PicInfo* p = Info;
+  bool selectedAll = false;
+  if (!p->RoiShowing) {
+    Selectall(false);
+    selectedAll = true;
+  }
+  if (p->RoiType == kRoiRectangle && !RedirectSampling) Getrecthistogram();
+  else Gethistogram();
+  if (Measurementtoredo > 0) {
+    const SInt32 kept = Mcount;
+    Mcount = Measurementtoredo - 1;
+    Computeresults();
+    if (!Noshow) Showinfo();
+    Mcount = kept;
+    Measurementtoredo = 0;
+    Updatelist();
+  } else {
+    const SInt32 before = Mcount;
+    if (Thresholdingmode == 0) Phasepercentage();
+    else if (Thresholdingmode == 1) Blackwhite();
+    else {
+      Computeresults();
+      if (Mcount > before) {
+        if (!Noshow) Showinfo();
+        Appendresults();
+      }
+    }
+    if (p->RoiType == kRoiStraightLine && Nlengths == 1 && !Measured(5)) Updatelist();
+  }
+  p->RoiShowing = true;
+  Whattoundo = 8;
+  if (selectedAll) Killroi();
+  if (!Noshow) Updatescreen(Oldroirect);
+  Sessionlog("Measure");
+}
+
+void Resetcounter() {
+  if (UnsavedResults && !Macro) {
+    InitCursor();
+    if (Alert(kUnsavedResultsAlert, nullptr) == kUnsavedResultsCancel) {
+      Measuring = false;
+      return;
+    }
+  }
+  Npoints = Nlengths = Nangles = 0;
+  Mcount = Mcount2 = 0;
+  UnsavedResults = false;
+  Noshow = Macro && Macroupdatesoff;
+  if (!Noshow) Showinfo();
+  Clearresultswindow();
+  Measuring = false;
+}
+
+void Redomeasurement() {
+  if (!Isselectiontool) {
+    Isselectiontool = true;
+    Currenttool = 1;
+    if (Toolwindow) {
+      Rect cells;
+      GetPortBounds(GetWindowPort(Toolwindow), &cells);
+      InvalWindowRect(Toolwindow, &cells);
+    }
+  }
+  bool cancelled = false;
+  const SInt16 n = Getint("Measurement to Redo:", SInt16(std::min<SInt32>(Mcount, 32767)), cancelled);
+  if (cancelled) return;
+  Measurementtoredo = n;
+  if (n >= 1 && n <= Mcount) {
+    const SInt32 kept = Mcount;
+    Mcount = n;
+    Showinfo();
+    Mcount = kept;
+  } else {
+    Beep();
+    Measurementtoredo = 0;
+  }
+}
+
+void Deletemeasurement() {
+  bool cancelled = false;
+  const SInt16 i = Getint("Measurement to delete:", SInt16(std::min<SInt32>(Mcount, 32767)), cancelled);
+  if (cancelled) return;
+  if (i < 1 || i > Mcount || !arraysReady()) {
+    Beep();
+    return;
+  }
+  forEachColumn([&](std::vector<single>& c) {
+    std::copy(c.begin() + i + 1, c.begin() + Mcount + 1, c.begin() + i);
+  });
+  std::copy(Pixelcount.begin() + i + 1, Pixelcount.begin() + Mcount + 1, Pixelcount.begin() + i);
+  std::copy(User6.begin() + i + 1, User6.begin() + Mcount + 1, User6.begin() + i);
+  --Mcount;
+  if (Mcount == 0) {
+    UnsavedResults = false;
+    Beep();
+    Clearresultswindow();
+  }
+  Updatelist();
+  if (i <= Nstandards) {
+    for (SInt32 k = i; k < Nstandards && k < 20; ++k) Umean[k] = Umean[k + 1];
+    --Nstandards;
+  }
+}
+
+void Undolastmeasurement(bool update) {
+  if (Mcount <= 0) {
+    Whattoundo = 0;
+    return;
+  }
+  if (update) Deletelines(Mcount, Mcount);
+  --Mcount;
+  if (Mcount == 0) UnsavedResults = false;
+  if (update) Showinfo();
+}

@@ -1,0 +1,367 @@
+#include "measure/units.h"
+
+#include <cmath>
+
+#include "base/dialogs.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/titles.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
+#include "shell/init.h"
+
+namespace {
+
+struct Unit {
+  SInt32 code;
+  const char* accepts;
+  const char* writes;
+  double perCm;
+};
+// Mac Roman: 0x81 is Å, 0xB5 µ.
+constexpr Unit kUnits[] = {
+    {12, "pm", "pm", 1e10},     {11, "\x81", "\x81", 1e8},   {0, "nm", "nm", 1e7},
+    {1, "\xB5m", "\xB5m", 1e4}, {2, "mm", "mm", 10},         {3, "cm", "cm", 1},
+    {4, "m", "meter", 0.01},    {4, "meter", "meter", 0.01}, {5, "km", "km", 0.00001},
+    {6, "inch", "inch", 0.3937}, {7, "ft", "ft", 0.0328083},  {8, "mile", "mile", 0.000006213},
+    {9, "pixel", "pixel", 0},
+};
+
+const Unit* findUnit(const Str255& u) {
+  for (const Unit& k : kUnits)
+    if (u.view() == k.accepts) return &k;
+  return nullptr;
+}
+
+// The dialog's unit code survives between invocations.
+SInt32 dialogUnit = kUnitPixel;
+
+void updateSizes(PicInfo* p) {
+  if (p->XScale == 0) p->XScale = 1;
+  if (p->YScale == 0) p->YScale = 1;
+  p->ScanSizeX = single(p->ImageWidth / p->XScale);
+  p->ScanSizeY = single(p->ImageHeight / p->YScale);
+  p->ScanStepX = single(1.0 / p->XScale);
+  p->ScanStepY = single(1.0 / p->YScale);
+}
+
+// Pixels per unit as item 7 shows it.
+void showPixelsPerUnit(DialogPtr d, double v) {
+  const bool whole = v == std::floor(v) || v >= 10000;
+  Setdreal(d, kScalePixelsPerUnit, v, whole ? 0 : (v >= 0.01 ? 3 : 6));
+}
+
+}  // namespace
+
+double Unitfactor(const Str255& unit) {
+  const Unit* u = findUnit(unit);
+  return u ? u->perCm : 1.0;
+}
+
+void Getunitskind(SInt32& code, double& factor) {
+  PicInfo* p = Info;
+  const Unit* u = findUnit(p->XYUnit);
+  code = u ? u->code : kUnitOther;
+  factor = u ? u->perCm : 1.0;
+  if (code == kUnitPixel) p->SpatiallyCalibrated = false;
+}
+
+void Getxunits(SInt32 code) {
+  for (const Unit& k : kUnits)
+    if (k.code == code) {
+      Info->XYUnit = k.writes;
+      return;
+    }
+}
+
+const char* Unitabbreviation(SInt32 code) {
+  switch (code) {
+    case 0: return "nm";
+    case 1: return "\xB5m";
+    case 2: return "mm";
+    case 3: return "cm";
+    case 4: return "m";
+    case 5: return "km";
+    case 6: return "in";
+    case 7: return "ft";
+    case 8: return "mi";
+    case 9: return "";
+    case 11: return "\x81";
+    default: return "?";
+  }
+}
+
+void Removexyscale() {
+  PicInfo* p = Info;
+  p->SpatiallyCalibrated = false;
+  dialogUnit = kUnitPixel;
+  p->XYUnit = "";
+  p->ScanUnit = "";
+  p->ValueUnit = "";
+  p->XScale = p->YScale = p->PixelAspectRatio = 1;
+  p->ScanStepX = p->ScanStepY = 1;
+  Pixpera = 1;
+  p->ScanSizeX = single(p->ImageWidth);
+  p->ScanSizeY = single(p->ImageHeight);
+  Updatetitlebar();
+}
+
+void Setscale() {
+  if (OptionKeyWasDown) {
+    OptionKeyWasDown = false;
+    Removexyscale();
+    return;
+  }
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  if (!p->RoiShowing && Currenttool == 9 && NoInfo->RoiType == kRoiStraightLine) Restoreroi();
+  double measured = 0, known = 0;
+  if (p->RoiShowing && p->RoiType == kRoiStraightLine) {
+    double cal;
+    Getlengthorperimeter(measured, cal);
+  }
+  if (!p->SpatiallyCalibrated) p->XYUnit = "pixel";
+  double factor;
+  Getunitskind(dialogUnit, factor);
+  const Str11 keptUnit = p->XYUnit;
+  const SInt32 keptCode = dialogUnit;
+  const double keptScale = p->XScale, keptAspect = p->PixelAspectRatio;
+
+  Displaydialog(kSetScaleDialog);
+  DialogPtr d = Dlogref;
+  if (!d) return;
+  Setdreal(d, kScaleMeasured, measured, 2);
+  Setdreal(d, kScaleKnown, known, 2);
+  Setdreal(d, kScaleAspect, p->PixelAspectRatio, 4);
+  Setpopupmenuitem(d, kScaleUnitPopup, SInt16(dialogUnit + 1));
+  if (dialogUnit == kUnitPixel) Setdreal(d, kScalePixelsPerUnit, 1, 0);
+  else Setdreal(d, kScalePixelsPerUnit, p->XScale, p->XScale == std::floor(p->XScale) ? 0 : 5);
+  Setdstring(d, kScaleUnitText, p->XYUnit);
+  SelectDialogItemText(d, kScaleKnown, 0, 32767);
+  do {
+    ModalDialog(Filterproc, &Itemhit);
+    const SInt16 item = Itemhit;
+    if (item == kScaleMeasured) measured = Getdreal(d, item);
+    if (item == kScaleKnown) known = Getdreal(d, item);
+    if (item == kScalePixelsPerUnit) {
+      measured = Getdreal(d, item);
+      known = 1;
+      Setdreal(d, kScaleMeasured, measured, 2);
+      Setdreal(d, kScaleKnown, known, 2);
+    }
+    if (item == kScaleAspect) {
+      double a = Getdreal(d, item);
+      if (!(a > 0)) {
+        Beep();
+        a = 1;
+      }
+      p->PixelAspectRatio = a;
+    }
+    if (item == kScaleUnitPopup) {
+      const SInt32 before = dialogUnit;
+      double oldFactor;
+      SInt32 ignored;
+      Getunitskind(ignored, oldFactor);
+      dialogUnit = Getpopupmenuitem(d, kScaleUnitPopup) - 1;
+      if (dialogUnit == kUnitOther) {
+        if (before != kUnitOther) p->XYUnit = "unit";
+      } else {
+        Getxunits(dialogUnit);
+      }
+      Setdstring(d, kScaleUnitText, p->XYUnit);
+      const double newFactor = Unitfactor(p->XYUnit);
+      const double scaleBefore = p->XScale;
+      if (oldFactor != 0 && newFactor != 0 && oldFactor != newFactor) p->XScale = p->XScale * oldFactor / newFactor;
+      if (dialogUnit == kUnitPixel) {
+        known = 0;
+      } else if (p->SpatiallyCalibrated && p->XScale != 0) {
+        known = measured / p->XScale;
+        if (known < 0.00001 || known > 100000) {
+          p->XScale = scaleBefore;
+          known = measured / p->XScale;
+        }
+      }
+      Setdreal(d, kScaleKnown, known, 2);
+    }
+    if (item == kScaleMeasured || item == kScaleKnown || item == kScalePixelsPerUnit) {
+      if (dialogUnit == kUnitPixel) {
+        Puterror("Please select a measurent unit (not pixels) before setting or changing the scale.");
+      } else if (measured > 0 && known > 0) {
+        p->XScale = measured / known;
+      }
+    }
+    if (item != kScalePixelsPerUnit && item != 1 && item != 2)
+      showPixelsPerUnit(d, dialogUnit == kUnitPixel ? 1.0 : p->XScale);
+    if (item == kScaleUnitText) {
+      p->XYUnit = Getdstring(d, kScaleUnitText);
+      double f;
+      Getunitskind(dialogUnit, f);
+      Setpopupmenuitem(d, kScaleUnitPopup, SInt16(dialogUnit + 1));
+    }
+  } while (Itemhit != 1 && Itemhit != 2);
+  const bool ok = Itemhit == 1;
+  Dismissdialog();
+  if (ok) {
+    p->Changes = true;
+  } else {
+    p->XYUnit = keptUnit;
+    dialogUnit = keptCode;
+    p->XScale = keptScale;
+    p->PixelAspectRatio = keptAspect;
+  }
+  p->SpatiallyCalibrated = p->XScale != 0 && p->XYUnit.view() != "pixel";
+  if (!p->SpatiallyCalibrated) {
+    dialogUnit = kUnitPixel;
+    p->PixelAspectRatio = 1;
+  } else {
+    p->YScale = p->XScale / p->PixelAspectRatio;
+  }
+  p->ScanUnit = p->XYUnit;
+  Updatetitlebar();
+  if (ok) {
+    if (!p->SpatiallyCalibrated) p->XScale = p->YScale = 1;
+    p->ScanSizeX = single(p->ImageWidth / p->XScale);
+    p->ScanSizeY = single(p->ImageHeight / p->YScale);
+    p->ScanStepX = single(1.0 / p->XScale);
+    p->ScanStepY = single(1.0 / p->YScale);
+    Pixpera = single(p->XScale);
+  }
+}
+
+void Checkunitchars() {
+  PicInfo* p = Info;
+  for (Str11* u : {&p->XYUnit, &p->ScanUnit, &p->ZUnit}) {
+    if (u->view() == "~m") *u = "\xB5m";
+    if (u->view() == "deg" || u->view() == "\xBA") *u = "\xA1";
+    if (u->view() == "HZ") *u = "Hz";
+  }
+}
+
+void Changexyunits(const Str255& unit) {
+  PicInfo* p = Info;
+  if (unit.view() == p->XYUnit.view() || p->XYUnit.empty() || p->XYUnit.view() == "\"") return;
+  const Str11 old = p->XYUnit;
+  const double oldFactor = Unitfactor(old);
+  p->XYUnit = unit;
+  p->ScanUnit = unit;
+  const double newFactor = Unitfactor(p->XYUnit);
+  const double r = oldFactor != 0 ? newFactor / oldFactor : 0;
+  if (!(r >= 1e-9 && r <= 1e9)) {
+    p->XYUnit = old;
+    p->ScanUnit = old;
+    return;
+  }
+  p->XScale /= r;
+  p->YScale /= r;
+  p->ScanSizeX = single(p->ScanSizeX * r);
+  p->ScanSizeY = single(p->ScanSizeY * r);
+  p->ScanStepX = single(p->ScanStepX * r);
+  p->ScanStepY = single(p->ScanStepY * r);
+  Changedisplayprecision();
+}
+
+void Changezunits(const Str255& unit) {
+  PicInfo* p = Info;
+  if (unit.view() == p->ZUnit.view() || p->ZUnit.empty()) return;
+  if (!findUnit(p->ZUnit) || findUnit(p->ZUnit)->code == kUnitPixel) return;
+  const double oldFactor = Unitfactor(p->ZUnit), newFactor = Unitfactor(unit);
+  if (oldFactor == 0) return;
+  const double r = newFactor / oldFactor;
+  if (!(r >= 0.0001 && r <= 10000)) return;
+  p->Coefficients[0] *= r;
+  p->Coefficients[1] *= r;
+  p->ZScaleFactor = single(p->ZScaleFactor * r);
+  p->ZUnit = unit;
+  Generatevalues();
+  Changedisplayprecision();
+}
+
+void Checkunits() {
+  PicInfo* p = Info;
+  Checkunitchars();
+  p->ScanPoints = SInt16(p->ImageWidth);
+  p->ScanLines = SInt16(p->ImageHeight);
+  updateSizes(p);
+  if (p->SpatiallyCalibrated) {
+    const double w0 = p->ScanSizeX;
+    if (p->XYUnit.view() == "cm") {
+      if (w0 < 0.0001) Changexyunits("nm");
+      else if (w0 < 0.1) Changexyunits("\xB5m");
+    } else if (p->XYUnit.view() == "m") {
+      if (w0 < 0.001) Changexyunits("\xB5m");
+      else if (w0 < 1) Changexyunits("mm");
+    }
+    switch (PrefUnitsForXY) {
+      case 0: Changexyunits("nm"); break;
+      case 1: Changexyunits("\xB5m"); break;
+      case 11: Changexyunits("\x81"); break;
+      case 12: Changexyunits("pm"); break;
+      default: break;
+    }
+    if (!FixUnitForXY) {
+      const double w = p->ScanSizeX;
+      const std::string_view u = p->XYUnit.view();
+      const char* better = nullptr;
+      if (u == "pm") better = w > 1e9 ? "mm" : w > 1e6 ? "\xB5m" : w > 1000 ? "nm" : nullptr;
+      else if (u == "\x81") better = w > 1e7 ? "mm" : w > 1e4 ? "\xB5m" : w < 10 ? "pm" : nullptr;
+      else if (u == "nm") better = w > 1e6 ? "mm" : w > 1000 ? "\xB5m" : w < 1 ? "pm" : nullptr;
+      else if (u == "\xB5m") better = w > 1e6 ? "m" : w > 1000 ? "mm" : w < 1 ? "nm" : nullptr;
+      else if (u == "mm") better = w > 1000 ? "m" : w < 1 ? "\xB5m" : nullptr;
+      else if (u == "m") better = w > 1000 ? "km" : w < 1 ? "mm" : nullptr;
+      if (better) Changexyunits(better);
+    }
+  }
+  if (p->DensityFunction != 10) {
+    switch (PrefUnitsForZ) {
+      case 0: Changezunits("nm"); break;
+      case 1: Changezunits("\xB5m"); break;
+      case 11: Changezunits("\x81"); break;
+      case 12: Changezunits("pm"); break;
+      default: break;
+    }
+    if (!FixUnitForZ) {
+      const double b = std::fabs(p->Coefficients[1]);
+      const std::string_view u = p->ZUnit.view();
+      if (u == "V") {
+        if (b < 0.004) {
+          p->Coefficients[0] *= 1000;
+          p->Coefficients[1] *= 1000;
+          p->ZScaleFactor = single(p->ZScaleFactor * 1000);
+          p->ZUnit = "mV";
+          Generatevalues();
+        }
+      } else {
+        const char* better = nullptr;
+        if (u == "pm") better = b > 4 ? "nm" : nullptr;
+        else if (u == "\x81") better = b > 40 ? "\xB5m" : b < 0.04 ? "pm" : nullptr;
+        else if (u == "nm") better = b > 4 ? "\xB5m" : b < 0.004 ? "pm" : nullptr;
+        else if (u == "\xB5m") better = b > 4 ? "mm" : b < 0.004 ? "nm" : nullptr;
+        if (better) Changezunits(better);
+      }
+    }
+  }
+}
+
+void Changeunitsforimages(const Str255& unit, bool xy, bool z) {
+  auto apply = [&] {
+    if (xy) Changexyunits(unit);
+    if (z) Changezunits(unit);
+  };
+  if (OptionKeyWasDown) {
+    PicInfo* current = Info;
+    for (SInt16 i = 1; i <= Npics; ++i)
+      if (PicInfo* p = Getinfoforwin(Picwindow[i])) {
+        Info = p;
+        apply();
+      }
+    Info = current;
+  } else {
+    apply();
+  }
+  Generatevalues();
+  Changedisplayprecision();
+}

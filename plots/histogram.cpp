@@ -1,0 +1,167 @@
+#include "plots/histogram.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/parallel.h"
+
+#include "base/infowindow.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/selections.h"
+#include "measure/outlines.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
+
+namespace {
+
+// Eight interleaved tables, fed from 64-bit loads, keep successive equal
+// bytes from waiting on each other's count.
+constexpr int kTables = 8;
+struct Counts {
+  SInt32 h[kTables][256];
+  Momentsums sums;
+};
+
+void countRow(const UInt8* row, SInt32 n, Counts& c) {
+  SInt32 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, row + i, 8);
+    ++c.h[0][w & 0xFF];
+    ++c.h[1][(w >> 8) & 0xFF];
+    ++c.h[2][(w >> 16) & 0xFF];
+    ++c.h[3][(w >> 24) & 0xFF];
+    ++c.h[4][(w >> 32) & 0xFF];
+    ++c.h[5][(w >> 40) & 0xFF];
+    ++c.h[6][(w >> 48) & 0xFF];
+    ++c.h[7][w >> 56];
+  }
+  for (; i < n; ++i) ++c.h[0][row[i]];
+}
+
+// Rows are spread over cores; the counts and sums are integers, so their
+// total is the same in any order.
+constexpr SInt64 kPixelsPerWorker = 1 << 20;
+
+template <typename Rows>
+void countInParallel(SInt64 items, SInt64 pixelsPerItem, bool sums, Rows&& rows) {
+  const SInt32 workers = Parallelworkers(items * std::max<SInt64>(pixelsPerItem, 1), kPixelsPerWorker);
+  std::vector<Counts> parts(static_cast<size_t>(workers));
+  for (Counts& c : parts) std::memset(c.h, 0, sizeof c.h);
+  Parallelfor(items, workers, [&](SInt64 first, SInt64 last, SInt32 w) { rows(first, last, parts[size_t(w)]); });
+  std::fill(std::begin(Histogram), std::end(Histogram), 0);
+  for (const Counts& c : parts)
+    for (int v = 0; v < 256; ++v)
+      for (int t = 0; t < kTables; ++t) Histogram[v] += c.h[t][v];
+  if (sums) {
+    Resetsums();
+    for (const Counts& c : parts) Addmomentsums(c.sums);
+  }
+}
+
+const UInt8* rowOf(const PicInfo* p, SInt32 y) {
+  return reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+}
+
+void countRect(const PicInfo* p, const Rect& r, bool sums) {
+  const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
+  const SInt32 top = std::max<SInt32>(r.top, 0), bottom = std::min<SInt32>(r.bottom, p->ImageHeight);
+  const SInt32 width = right - left;
+  if (width <= 0 || bottom <= top) {
+    std::fill(std::begin(Histogram), std::end(Histogram), 0);
+    if (sums) Resetsums();
+    return;
+  }
+  countInParallel(bottom - top, width, sums, [&](SInt64 first, SInt64 last, Counts& c) {
+    for (SInt32 y = top + SInt32(first); y < top + SInt32(last); ++y) {
+      countRow(rowOf(p, y) + left, width, c);
+      if (sums) c.sums.add(y - r.top, left - r.left, right - r.left);
+    }
+  });
+}
+
+}  // namespace
+
+void Getrecthistogram() {
+  PicInfo* p = Info;
+  std::fill(std::begin(Histogram), std::end(Histogram), 0);
+  if (p == NoInfo || !p->PixelBase) return;
+  countRect(p, p->RoiShowing ? p->RoiRect : p->PicRect, false);
+}
+
+void Gethistogram() {
+  PicInfo* p = Info;
+  std::fill(std::begin(Histogram), std::end(Histogram), 0);
+  if (p == NoInfo || !p->PixelBase) return;
+  const bool sums = FitEllipse;
+  if (!p->RoiShowing || p->RoiType == kRoiRectangle || !p->RoiRgn || !*p->RoiRgn) {
+    countRect(p, p->RoiShowing ? p->RoiRect : p->PicRect, sums);
+    return;
+  }
+  const Rect roi = p->RoiRect;
+  const Region& rgn = **p->RoiRgn;
+  // The region's bands hold the spans of the selection row by row.
+  const SInt64 rows = std::max<SInt64>(SInt64(roi.bottom) - roi.top, 1);
+  const SInt64 perBand = std::max<SInt64>(SInt64(roi.right - roi.left) * rows / SInt64(std::max<size_t>(rgn.bands.size(), 1)), 1);
+  countInParallel(SInt64(rgn.bands.size()), perBand, sums, [&](SInt64 first, SInt64 last, Counts& c) {
+    for (SInt64 k = first; k < last; ++k) {
+      const Region::Band& b = rgn.bands[size_t(k)];
+      const SInt32 top = std::max<SInt32>(b.top, 0), bottom = std::min<SInt32>(b.bottom, p->ImageHeight);
+      for (SInt32 y = top; y < bottom; ++y) {
+        const UInt8* row = rowOf(p, y);
+        for (UInt32 j = 0; j + 1 < b.count; j += 2) {
+          const size_t i = size_t(b.first) + j;
+          if (i + 1 >= rgn.xs.size()) break;
+          const SInt32 x0 = std::max<SInt32>(rgn.xs[i], 0), x1 = std::min<SInt32>(rgn.xs[i + 1], p->ImageWidth);
+          if (x0 >= x1) continue;
+          countRow(row + x0, x1 - x0, c);
+          if (sums) c.sums.add(y - roi.top, x0 - roi.left, x1 - roi.left);
+        }
+      }
+    }
+  });
+}
+
+namespace {
+
+double percentOf(SInt64 part, SInt64 whole) { return whole > 0 ? 100.0 * double(part) / double(whole) : 0.0; }
+
+SInt64 countBetween(SInt32 lo, SInt32 hi) {
+  SInt64 n = 0;
+  for (SInt32 v = std::max(lo, 0); v <= std::min(hi, 255); ++v) n += Histogram[v];
+  return n;
+}
+
+}  // namespace
+
+void Phasepercentage() {
+  Gethistogram();
+  const SInt64 all = countBetween(0, 255);
+  const SInt64 inside = countBetween(Slicestart, Sliceend);
+  Computeresults();
+  if (Mcount < 1) return;
+  User3[size_t(Mcount)] = single(percentOf(inside, all));
+  User3label = " Ph%";
+  Measurements |= Measurementbit(14);
+  Measurements &= ~Measurementbit(15);
+  Showinfo();
+  Appendresults();
+}
+
+void Blackwhite() {
+  Selectall(false);
+  Getrecthistogram();
+  const SInt64 all = countBetween(0, 255);
+  const SInt64 black = countBetween(Graymapthreshold, 255);
+  Computeresults();
+  if (Mcount < 1) return;
+  User3[size_t(Mcount)] = single(percentOf(black, all));
+  User4[size_t(Mcount)] = single(percentOf(all - black, all));
+  User3label = " B %";
+  User4label = " W %";
+  Measurements |= Measurementbit(14) | Measurementbit(15);
+  Showinfo();
+  Appendresults();
+}

@@ -1,0 +1,59 @@
+# Dialogs of calibration and measurement.
+
+# Set Scale. Items 3-8 are the fields the command reads; labels follow them.
+resource 'DLOG' 10 { bounds 0 0 232 380  items 10  title "Set Scale"  position alertPositionMainScreen }
+resource 'DITL' 10 {
+  button   196 290 216 360 "OK"
+  button   196 200 216 270 "Cancel"
+  edit      16 220  32 360 ""
+  edit      44 220  60 360 ""
+  edit      72 220  88 360 ""
+  control  100  20 120 360 230
+  edit     132 220 148 360 ""
+  edit     160 220 176 360 ""
+  static    16  20  32 212 "Measured distance (pixels):" disabled
+  static    44  20  60 212 "Known distance:" disabled
+  static    72  20  88 212 "Aspect ratio:" disabled
+  static   132  20 148 212 "Pixels per unit:" disabled
+  static   160  20 176 212 "Unit name:" disabled
+}
+# The pop-up's minimum names its menu: item n is the unit of code n - 1.
+resource 'CNTL' 230 { bounds 0 0 20 340  proc 1008  min 230  max 80  title "Unit:" }
+resource 'MENU' 230 {
+  title "Scale Units"
+  item "nm"
+  item "µm"
+  item "mm"
+  item "cm"
+  item "meter"
+  item "km"
+  item "inch"
+  item "ft"
+  item "mile"
+  item "pixel"
+  item "other unit"
+  item "Å"
+  item "pm"
+}
+
+# The label of a measurement (Measure with Option held).
+resource 'DLOG' 2700 { bounds 0 0 110 360  items 2700  title "Comment"  position alertPositionMainScreen }
+resource 'DITL' 2700 {
+  button    76 270  96 340 "OK"
+  button    76 180  96 250 "Cancel"
+  static    16  20  32 340 "Label for this measurement:" disabled
+  edit      42  20  58 340 ""
+}
+
+# The progress box: a line of text and a bar.
+resource 'DLOG' 2200 { bounds 0 0 70 320  items 2200  title "Progress"  position alertPositionMainScreen  proc 5 }
+resource 'DITL' 2200 {
+  static    12  16  28 304 "" disabled
+  user      38  16  50 304 disabled
+}
+
+# The memory box (only before Mac OS X): its bar; the title gives the memory in use.
+resource 'DLOG' 350 { bounds 0 0 24 190  items 350  title "Memory"  proc 5  invisible }
+resource 'DITL' 350 {
+  user       6   8  18 182 disabled
+}
