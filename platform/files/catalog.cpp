@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,6 +175,7 @@ OSErr VolumeFacts(const Volume& v, VolFacts* f) {
   UInt64 unit = s.f_frsize ? s.f_frsize : s.f_bsize;
   f->total = UInt64(s.f_blocks) * unit;
   f->free = UInt64(s.f_bavail) * unit;
+  if (g_testDiskFree >= 0) f->free = std::min<UInt64>(f->free, UInt64(g_testDiskFree));
   f->block = UInt32(unit > 0 && unit < 0x80000000u ? unit : 512);
   struct stat st;
   if (stat(v.mount.c_str(), &st) == 0) {
@@ -196,6 +198,13 @@ void CopyVolName(StringPtr dst, const Volume& v) {
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode) {
   std::string path;
   if (OSErr e = ItemPath(spec, &path)) return e;
+  // A folder its owner may not write to is write-protected, as a file
+  // without write permission is locked, whoever runs the program.
+  const size_t slash = path.find_last_of('/');
+  struct stat dir;
+  if (slash != std::string::npos && stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &dir) == 0 &&
+      S_ISDIR(dir.st_mode) && !(dir.st_mode & S_IWUSR))
+    return wrPermErr;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return OSErrFromErrno(errno);
   close(fd);
@@ -368,3 +377,5 @@ OSErr PBXGetVolInfoSync(XVolumeParamPtr pb) {
   CopyVolName(pb->ioNamePtr, *v);
   return pb->ioResult = noErr;
 }
+
+void SetDiskFreeBytesForTests(SInt64 bytes) { g_testDiskFree = bytes < 0 ? -1 : bytes; }

@@ -100,17 +100,28 @@ std::string DirIDToPath(SInt16 vRefNum, SInt32 dirID);
 OSErr OSErrFromErrno(int err);
 // For tests: act as if the file system refused extended attributes.
 void SetExtendedAttributesAllowed(bool allowed);
+// For tests: act as if the disk had only this many bytes free (-1: as it is);
+// writes beyond them fail with dskFulErr.
+void SetDiskFreeBytesForTests(SInt64 bytes);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
 
-// Saving: write fills a new file beside path (its descriptor), which takes
-// path's name only once it is complete and on the disk, so a failure leaves
-// the old file whole and no temporary file behind. The new file keeps the old
-// one's permissions and extended attributes (type, creator, comment).
+// Saving: the new contents go to a file beside the target, which takes the
+// target's name only once it is complete and on the disk, so a failure leaves
+// the old file whole. The new file keeps the old one's permissions and the
+// extended attributes it has not set itself (a Finder comment and the like).
+// ReplaceFile: write fills the new file (its descriptor); on failure no
+// temporary file is left.
 OSErr ReplaceFile(const std::string& path, const std::function<OSErr(int fd)>& write);
 OSErr ReplaceFileContents(const std::string& path, const void* bytes, size_t size);
 // The same by FSSpec; the file then has the given creator and type.
 OSErr FSpReplaceFile(const FSSpec& spec, const void* bytes, size_t size, OSType creator, OSType fileType);
+// For writers that write through a file reference: the temporary file beside
+// the target, created with the creator and type given; the caller writes and
+// closes it, then commits it, which gives it the target's name as above. On
+// failure the temporary file is left for the caller to delete.
+OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp);
+OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target);
 // A file's whole resource fork (the side file's resource entry): fnfErr when
 // it has none, ioErr when the side file is damaged.
 OSErr ReadResourceFork(const std::string& dataPath, std::vector<UInt8>* out);

@@ -826,6 +826,24 @@ TEST_F(FilesTest, ReplacingAFileKeepsItWholeOnFailure) {
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
   EXPECT_NE(ReplaceFileContents(P("no such folder/x"), "x", 1), noErr);
+
+  // Writers that write through a file reference commit the same way.
+  FSSpec temp;
+  ASSERT_EQ(FSpCreateReplacement(s, FOUR_CHAR("ORVN"), FOUR_CHAR("TIFF"), &temp), noErr);
+  SInt16 ref;
+  ASSERT_EQ(FSpOpenDF(&temp, fsWrPerm, &ref), noErr);
+  SInt32 n = 5;
+  ASSERT_EQ(FSWrite(ref, &n, "image"), noErr);
+  FSClose(ref);
+  ASSERT_EQ(FSpCommitReplacement(temp, s), noErr);
+  EXPECT_EQ(ReadText(P("kept")), "image");
+  ASSERT_EQ(stat(P("kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(FSpGetFInfo(&s, &fi), noErr);
+  EXPECT_EQ(fi.fdType, FOUR_CHAR("TIFF"));
+  if (xattrs) {
+    EXPECT_EQ(getxattr(P("kept").c_str(), "user.xdg.comment", nullptr, 0), 4);
+  }
 }
 
 TEST(FilesErrno, Map) {
