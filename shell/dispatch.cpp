@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "measure/particles.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
@@ -99,6 +100,11 @@ void analyzeRedo(SInt16) { Redomeasurement(); }
 void analyzeDelete(SInt16) { Deletemeasurement(); }
 void analyzeReset(SInt16) { Resetcounter(); }
 void fileSaveResults(SInt16) { Saveresultsas(); }
+
+// ---------------------------------------------------------------- analysing
+void analyzeParticles(SInt16) { Analyzeparticles(); }
+void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
+bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -197,6 +203,9 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
     {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    // Analysing: particles, options, profiles, distributions, plot values.
+    {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
+    {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
