@@ -19,6 +19,9 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
@@ -105,6 +108,10 @@ void fileSaveResults(SInt16) { Saveresultsas(); }
 void analyzeParticles(SInt16) { Analyzeparticles(); }
 void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
+void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
+void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
+bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
+void fileExportPlot(SInt16) { Exportplotvalues(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -206,6 +213,9 @@ const Menucommand kCommands[] = {
     // Analysing: particles, options, profiles, distributions, plot values.
     {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
     {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
+    {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
+    {kOptionsMenuID, 10, 10, optionsProfilePlot},
+    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},

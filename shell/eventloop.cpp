@@ -16,6 +16,7 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/plotwindow.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
@@ -62,6 +63,8 @@ void Doupdate(WindowPtr w) {
     Showinfo();
   } else if (w == Resultswindow) {
     Updateresultswindow();
+  } else if (w == Plotwindow) {
+    Updateplotwindow();
   }
   EndUpdate(w);
 }

@@ -1,0 +1,16 @@
+// Plot Profile (line profiles and column or row averages of a rectangle),
+// the profile-plot options and the rebuilding of a line selection at a new
+// line width.
+#pragma once
+#include "platform/types.h"
+
+inline bool ColourProfilePlots = false;
+inline bool UseRGBprofiles = false;
+inline bool GreyBorder = false;
+inline bool GridLines = false;
+
+constexpr SInt16 kProfilePlotDialog = 5000;
+
+void Plotdensityprofile();
+void Doprofileplotoptions();
+void Updateroilinewidth();
