@@ -125,8 +125,12 @@ void Setplotunitsandprec(char kind) {
     Exprecx = Exprecz = ExPrec;
     return;
   }
-  // The plot's own decimals; the user's display precisions stay as they are.
-  const bool ownPlot = kind == 'Z' && Info->Title.view() == Plottitle.view();
+  // An image that is a plot shows the plot's decimals; the user's display
+  // precisions stay as they are.
+  const PicInfo* p = Info;
+  const bool plotImage = kind == 'X' && ((p->ImageClass >= 11 && p->ImageClass <= 15) || p->ImageClass == 21 ||
+                                         p->ImageClass == 23);
+  const bool ownPlot = plotImage && p->Title.view() == Plottitle.view();
   Exprecx = SInt16((ownPlot ? Plotprecx : Precx) + 2);
   Exprecz = SInt16((ownPlot ? Plotprecz : Precz) + 2);
 }
