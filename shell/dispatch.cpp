@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "measure/distributions.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"
 #include "measure/profiles.h"
@@ -97,7 +98,10 @@ bool hasImage(SInt16) { return Info != NoInfo; }
 bool resultsInFront(SInt16) { return Resultswindow && FrontNonFloatingWindow() == Resultswindow; }
 bool hasMeasurements(SInt16) { return Mcount > 0; }
 void analyzeMeasure(SInt16) { Measure(); }
-void analyzeShowResults(SInt16) { Showresults(); }
+void analyzeShowResults(SInt16) {
+  if (OptionKeyWasDown) Analyseresults();
+  else Showresults();
+}
 void analyzeSetScale(SInt16) { Setscale(); }
 void analyzeRedo(SInt16) { Redomeasurement(); }
 void analyzeDelete(SInt16) { Deletemeasurement(); }
