@@ -19,6 +19,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "measure/distributions.h"
+#include "measure/options.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"
 #include "measure/profiles.h"
@@ -116,6 +117,7 @@ void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
 bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
 void fileExportPlot(SInt16) { Exportplotvalues(); }
+void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -220,6 +222,7 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
     {kOptionsMenuID, 10, 10, optionsProfilePlot},
     {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
+    {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
