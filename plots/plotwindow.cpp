@@ -10,6 +10,7 @@
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
+#include "measure/results.h"  // Umean, Nstandards
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 
@@ -132,6 +133,15 @@ void Drawplot(const Rect& r) {
     if (i == 0 || !LinePlot) MoveTo(x, y);
     LineTo(x, y);
   }
+  const bool calibration = Plotwindow && GetWindowKind(Plotwindow) == kCalibPlotWindowKind;
+  if (calibration) {
+    // The standards as circles on the fitted curve's axes.
+    for (SInt32 i = 1; i <= std::min<SInt32>(Nstandards, 20); ++i) {
+      const SInt16 x = SInt16(frame.left + std::lround(Umean[i] * fw / 255.0)), y = py(Standardvalues[i]);
+      const Rect dot = MakeRect(SInt16(y - 3), SInt16(x - 3), SInt16(y + 4), SInt16(x + 4));
+      FrameOval(&dot);
+    }
+  }
   SetClip(saved);
   DisposeRgn(saved);
   if (!DrawPlotLabels) return;
@@ -146,6 +156,10 @@ void Drawplot(const Rect& r) {
   const Str255 xlabel = Str255(Plotxunits);
   MoveTo(SInt16((frame.left + frame.right - StringWidth(xlabel)) / 2), SInt16(frame.bottom + 24));
   DrawString(xlabel);
+  if (calibration && Info->DensityFunction != 10) {
+    MoveTo(SInt16(frame.left + 6), SInt16(frame.top + 12));
+    DrawString(Str255("r^2 = ") + number(Fitgoodness, 4) + "  sd = " + number(Fitsd, 4));
+  }
 }
 
 void Updateplotwindow() {

@@ -14,6 +14,7 @@
 // Longest profile, in points.
 constexpr SInt32 kMaxPlotPoints = 16383;
 constexpr SInt16 kPlotWindowKind = 90;  // 'Z'
+constexpr SInt16 kCalibPlotWindowKind = 95;  // '_'
 
 inline std::vector<single> Plotdata(size_t(kMaxPlotPoints), 0.0f);
 inline std::vector<single> Tempplotdata(1025, 0.0f);

@@ -84,3 +84,91 @@ resource 'DITL' 4000 {
   edit     182 335 198 400 ""
   checkbox 208 220 224 400 "Precision from the image"
 }
+
+# Calibrate: items 3-22 the measured means, 23-42 the known values, 43-62 their
+# numbers, 63-74 the function kinds 0-11, 75 the unit, 77 and 78 the standards file,
+# 81 known values taken as optical densities.
+resource 'DLOG' 20 { bounds 0 0 440 520  items 20  title "Calibrate"  position alertPositionMainScreen }
+resource 'DITL' 20 {
+  button   404 430 424 500 "OK"
+  button   404 340 424 410 "Cancel"
+  edit      30  50  46 130 ""
+  edit      48  50  64 130 ""
+  edit      66  50  82 130 ""
+  edit      84  50 100 130 ""
+  edit     102  50 118 130 ""
+  edit     120  50 136 130 ""
+  edit     138  50 154 130 ""
+  edit     156  50 172 130 ""
+  edit     174  50 190 130 ""
+  edit     192  50 208 130 ""
+  edit     210  50 226 130 ""
+  edit     228  50 244 130 ""
+  edit     246  50 262 130 ""
+  edit     264  50 280 130 ""
+  edit     282  50 298 130 ""
+  edit     300  50 316 130 ""
+  edit     318  50 334 130 ""
+  edit     336  50 352 130 ""
+  edit     354  50 370 130 ""
+  edit     372  50 388 130 ""
+  edit      30 140  46 220 ""
+  edit      48 140  64 220 ""
+  edit      66 140  82 220 ""
+  edit      84 140 100 220 ""
+  edit     102 140 118 220 ""
+  edit     120 140 136 220 ""
+  edit     138 140 154 220 ""
+  edit     156 140 172 220 ""
+  edit     174 140 190 220 ""
+  edit     192 140 208 220 ""
+  edit     210 140 226 220 ""
+  edit     228 140 244 220 ""
+  edit     246 140 262 220 ""
+  edit     264 140 280 220 ""
+  edit     282 140 298 220 ""
+  edit     300 140 316 220 ""
+  edit     318 140 334 220 ""
+  edit     336 140 352 220 ""
+  edit     354 140 370 220 ""
+  edit     372 140 388 220 ""
+  static    30  16  46  44 "1." disabled
+  static    48  16  64  44 "2." disabled
+  static    66  16  82  44 "3." disabled
+  static    84  16 100  44 "4." disabled
+  static   102  16 118  44 "5." disabled
+  static   120  16 136  44 "6." disabled
+  static   138  16 154  44 "7." disabled
+  static   156  16 172  44 "8." disabled
+  static   174  16 190  44 "9." disabled
+  static   192  16 208  44 "10." disabled
+  static   210  16 226  44 "11." disabled
+  static   228  16 244  44 "12." disabled
+  static   246  16 262  44 "13." disabled
+  static   264  16 280  44 "14." disabled
+  static   282  16 298  44 "15." disabled
+  static   300  16 316  44 "16." disabled
+  static   318  16 334  44 "17." disabled
+  static   336  16 352  44 "18." disabled
+  static   354  16 370  44 "19." disabled
+  static   372  16 388  44 "20." disabled
+  radio     30 250  46 500 "Straight line"
+  radio     50 250  66 500 "2nd degree polynomial"
+  radio     70 250  86 500 "3rd degree polynomial"
+  radio     90 250 106 500 "4th degree polynomial"
+  radio    110 250 126 500 "5th degree polynomial"
+  radio    130 250 146 500 "Exponential"
+  radio    150 250 166 500 "Power"
+  radio    170 250 186 500 "Log"
+  radio    190 250 206 500 "Rodbard"
+  radio    210 250 226 500 "Identity" disabled
+  radio    230 250 246 500 "None"
+  radio    250 250 266 500 "Uncalibrated OD"
+  edit     280 330 296 500 ""
+  static   280 250 296 325 "Unit:" disabled
+  button   320 250 340 370 "Open…"
+  button   320 380 340 500 "Save…"
+  static    10  50  26 130 "Measured" disabled
+  static    10 140  26 220 "Known" disabled
+  button   350 250 370 370 "OD"
+}

@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/options.h"
 #include "measure/particles.h"
@@ -118,6 +119,7 @@ void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
 bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
 void fileExportPlot(SInt16) { Exportplotvalues(); }
 void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
+void analyzeCalibrate(SInt16) { Calibrate(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -223,6 +225,7 @@ const Menucommand kCommands[] = {
     {kOptionsMenuID, 10, 10, optionsProfilePlot},
     {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
     {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
+    {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
