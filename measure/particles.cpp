@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "platform/events/events.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
@@ -78,6 +79,37 @@ void labelRows(SInt32 first, SInt32 count) {
   }
 }
 
+// The screen follows the run a few times a second: redrawing every
+// particle's rectangle of a large scaled window would cost more than the
+// analysis itself.
+struct Screenfollow {
+  Rect pending{0, 0, 0, 0};
+  UInt32 last = 0;
+  UInt32 lastCount = 0;
+  void add(const Rect& r) {
+    if (EmptyRect(&pending)) pending = r;
+    else UnionRect(&pending, &r, &pending);
+    flushIfDue();
+  }
+  void flushIfDue() {
+    const UInt32 now = TickCount();
+    if (now - last < 6) return;
+    flush();
+    last = now;
+  }
+  void flush() {
+    if (!EmptyRect(&pending)) Updatescreen(pending);
+    pending = Rect{0, 0, 0, 0};
+  }
+  // The count every tenth particle, at most ten times a second.
+  void count(SInt32 n) {
+    const UInt32 now = TickCount();
+    if (n % 10 != 0 || now - lastCount < 6) return;
+    lastCount = now;
+    Showmessage(Long2str(n));
+  }
+};
+
 struct Run {
   PicInfo* p = nullptr;
   bool savedSlicing = false;
@@ -88,10 +120,12 @@ struct Run {
   SInt32 count = 0;
   RgnHandle scratch = nullptr;
   RgnHandle saved = nullptr;  // the selection shown at the start
+  Screenfollow screen;
 
   // What every end of the run does; the finished run also reports.
   void finish(bool completed) {
     SetGWorld(savedPort, savedDevice);
+    screen.pending = Rect{0, 0, 0, 0};  // the whole window is redrawn below
     labelRows(firstRow, count);
     DensitySlicing = savedSlicing;
     ForegroundIndex = savedFore;
@@ -273,7 +307,7 @@ void Analyzeparticles() {
         if (Clearinvalidparticles) fillRegion(p, p->RoiRgn, 0);
         if (hasRow) --Mcount;
         --run.count;
-        Updatescreen(p->RoiRect);
+        run.screen.add(p->RoiRect);
         if (!Analyzingparticles) {
           run.finish(false);
           return;
@@ -285,9 +319,9 @@ void Analyzeparticles() {
         PmForeColor(outlineColour);
         FrameRgn(p->RoiRgn);
       }
-      Updatescreen(p->RoiRect);
+      run.screen.add(p->RoiRect);
       if (run.count <= MaxMeasLong && hasRow) Appendresults();
-      if (run.count % 10 == 0 && !DoingMineral && !DoingBRISCA && !DoingMCA) Showmessage(Long2str(run.count));
+      if (!DoingMineral && !DoingBRISCA && !DoingMCA) run.screen.count(run.count);
       if (run.count == MaxMeasLong) {
         Beep();
         if (APstopAtMax) {
