@@ -1,6 +1,9 @@
 // Orvane: picks the front end and starts the program.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -9,9 +12,8 @@
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr, "usage: orvane [--headless] [--script FILE] [--scale N] [--size WxH] [FILE...]\n");
-}
+void usage() { std::fprintf(stderr, "usage: orvane [--headless --script FILE] [--scale N] [--size WxH] [FILE...]\n"
+                              "       orvane --help explains them\n"); }
 
 }  // namespace
 
@@ -21,6 +23,22 @@ int main(int argc, char** argv) {
   if (!ParseFrontEndArgs(argc, argv, options, error)) {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
     usage();
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(FrontEndUsage(), stdout);
+    return 0;
+  }
+  // Nothing to send on for a name that is not a file; the others still open.
+  std::vector<std::string> files;
+  for (const std::string& f : options.files) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(f, ec)) files.push_back(f);
+    else std::fprintf(stderr, "orvane: there is no file %s\n", f.c_str());
+  }
+  options.files = files;
+  if (!CheckRunnable(options, error)) {
+    std::fprintf(stderr, "orvane: %s\n", error.c_str());
     return 2;
   }
   int status = 0;

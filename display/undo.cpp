@@ -325,6 +325,13 @@ void Undo() {
   if (Redoselection) Restoreroi();
 }
 
+bool Restoreundobuf() {
+  const PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase || p->ImageSize != Currentundosize || !lastSaveMatches()) return false;
+  copyFromUndobuf();
+  return true;
+}
+
 void Doundo() { undoByKind(false); }
 void Undohistorystep() { undoByKind(true); }
 

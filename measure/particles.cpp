@@ -12,6 +12,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
+#include "display/thresholding.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/selection.h"
@@ -412,15 +413,7 @@ void fixedRun(SInt32 level, SInt32 minSize, SInt32 maxSize, SInt32& count, bool 
   const SInt32 keptMin = MinParticleSize, keptMax = MaxParticleSize;
   const UInt32 keptMeasurements = Measurements;
   Clearinvalidparticles = level < 0;
-  if (level >= 0 && level <= 255 && Info != NoInfo) {
-    if (Enablethresholdingproc) {
-      Enablethresholdingproc(SInt16(level));
-    } else {
-      Info->LutStart = Info->LutEnd = SInt16(level);
-      Info->Thresholding = true;
-      Updatelut();
-    }
-  }
+  if (level >= 0 && level <= 255 && Info != NoInfo) Enablethresholding(SInt16(level));
   APReset = Macro = OptionKeyWasDown = APstopAtMax = IgnoreParticlesTouchingEdge = true;
   LabelParticles = OutlineParticles = false;
   MinParticleSize = minSize;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/infowindow.h"  // DoingKaryotype
+#include "display/thresholding.h"  // DoingMineral
 #include "platform/types.h"
 #include "text/logcontext.h"  // DoingBRISCA, DoingMCA, Doingmna
 
@@ -18,7 +19,6 @@ inline bool Clearinvalidparticles = false;
 
 // Flags of the specialised analyses that call the particle analysis.
 inline bool DoingHough = false;
-inline bool DoingMineral = false;
 inline SInt16 HoughSize = 0;
 
 // Where each particle was found (a pixel inside it), by row.

@@ -256,7 +256,6 @@ TEST(Desktop, OneScriptDrivesWindowsMenusTextAndADialog) {
       "click " + At(afterText) + "\n"
       "type \" 12 Ridge\"\n"
       "menu View > Zoom > 200%\n"
-      "menu File > Print\n"
       "key g cmd\n"
       "menu File > Rename…\n"
       "dialog type 4 \"Ridge scan\"\n"
@@ -288,7 +287,7 @@ TEST(Desktop, OneScriptDrivesWindowsMenusTextAndADialog) {
   EXPECT_EQ(FrontNonFloatingWindow(), desk.notes);
 
   EXPECT_EQ(Text(desk.field), "Sample 12 Ridge");
-  // The disabled Print answers nothing; Command-G is the Grid item.
+  // Command-G is the Grid item.
   EXPECT_EQ(desk.chosen, (std::vector<SInt32>{Choice(kZoomMenu, kZoom200Item), Choice(kViewMenu, kGridItem),
                                               Choice(kFileMenu, kRenameItem)}));
   EXPECT_EQ(desk.dialogText, "Ridge scan");

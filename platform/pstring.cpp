@@ -78,6 +78,15 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    // A replacement character is valid only when it was written as one.
+    if (decodeUtf8(s, i) == 0xFFFD && s.substr(start, i - start) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
+}
+
 std::string Utf8ToMacRoman(std::string_view s) {
   std::string out;
   out.reserve(s.size());

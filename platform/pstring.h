@@ -145,6 +145,8 @@ std::strong_ordering operator<=>(const PStr<A>& a, const PStr<B>& b) {
 std::string MacRomanToUtf8(std::string_view macRoman);
 // Characters without a Mac Roman form become '?'; malformed UTF-8 bytes too.
 std::string Utf8ToMacRoman(std::string_view utf8);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
 // The Unicode code point of one Mac Roman byte.
 char32_t MacRomanToUnicode(unsigned char c);
 // The Mac Roman byte of a code point, or -1 when it has none.

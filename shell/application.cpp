@@ -1,7 +1,9 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
+#include "base/windowplacement.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
@@ -11,11 +13,14 @@
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "fileio/doopen.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
@@ -42,6 +47,7 @@ OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
 void installAppleEventHandlers() {
   AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(handleOpenApplication), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(handleQuit), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
 }
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
@@ -131,6 +137,7 @@ void Showfloatingwindows() {
 // The session logs live in the program's data folder (the folder beside the
 // application may not be writable), and the line-array logs on the desktop.
 static void Setupfolders() {
+  SLogFSpec = FSSpec{};  // none until one is found or made
   SInt16 vRef;
   SInt32 dirID;
   if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr) {
@@ -169,10 +176,12 @@ void Init() {
   if (!Textbufp) std::exit(EXIT_FAILURE);
   Textbufsize = 0;
   Undoprefs = UndoMax;
-  const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
+  Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
+  Makelutwindows();
+  Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
 }
 
 void Doquit() {

@@ -7,11 +7,15 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
@@ -65,6 +69,12 @@ void Doupdate(WindowPtr w) {
     Updateresultswindow();
   } else if (w == Plotwindow) {
     Updateplotwindow();
+  } else if (w == Lutwindow) {
+    Drawlut();
+  } else if (w == Mapwindow) {
+    Drawmap();
+  } else if (w == Histowindow) {
+    Drawhistogram();
   }
   EndUpdate(w);
 }
@@ -78,6 +88,9 @@ void Doactivate(WindowPtr w, bool becomingActive) {
     if (PicInfo* p = Getinfoforwin(w)) {
       Info = p;
       Loadlut(p->CTable);
+      // The LUT and map windows always show the active image's table.
+      Drawlut();
+      if (GrayMapReady) Updatemap();
       Graphicsactivatewindow();
     }
   }
@@ -89,6 +102,10 @@ void Dokeydown(UInt8 ch, UInt8) {
     if (SInt32 r = MenuKey(ch)) Domenucommand(r);
   } else if (Currentwindow() == kTextWindowKind) {
     Dokeydownintext(char(ch));
+  } else if (Currenttool == kTextTool && Isinsertionpoint && ch != 16) {
+    Drawcharacter(char(ch));  // typing into the image
+  } else if (ch == '\t' && Currentkind == kImageWindowKind) {
+    Tabthroughcts();
   }
   Resetmodifierkeys();
 }

@@ -1,7 +1,12 @@
 // A whole run of the program, driven as a person would drive it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -69,7 +74,6 @@ TEST(Session, StartTypeDragGrowAndQuitWithUnsavedResults) {
       "front drag 30 20\n"
       "front grow 40 30\n"
       "front note\n"
-      "menu Edit > Select None\n"
       "quit\n");
   dialogdrive::ClickAlertItem(kUnsavedResultsCancel);
   drive::Script("front note\nquit\n");
@@ -118,4 +122,51 @@ TEST(Session, FirstScriptedCommandOutlivesTheSplash) {
   UnregisterScriptVerb("count");
   EXPECT_EQ(textWindows, 1);
   EXPECT_EQ(Ntextwindows, 0);
+}
+
+// A key typed with Shift right before quitting lets go of Shift: the log still
+// asks whether to save (with Shift down closing skips the question).
+TEST(Session, QuitRightAfterAShiftedKeyStillAsksToSaveTheLog) {
+  for (const char* typed : {"type \"lost?\"", "type \"ABC\"", "key a shift"}) {
+    SCOPED_TRACE(typed);
+    drive::Reset(1280, 1024);
+    drive::Script(std::string("menu Options > Session Log\n") + typed + "\nquit\n");
+    dialogdrive::ClickItem(3);  // Don't Save
+    EXPECT_EQ(RunApplication(0, nullptr), 0);
+    EXPECT_EQ(drive::Headless().pending(), 0u) << "the save question was never asked";
+    EXPECT_EQ(Ntextwindows, 0);
+  }
+}
+
+// With no folder for logs (the data folder cannot be made), the log is not
+// written into whatever folder is current: quitting asks where to save it,
+// and the saved file is text for Linux tools (UTF-8, LF line ends).
+TEST(Session, WithoutALogFolderTheLogAsksWhereToBeSaved) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orvane-nologfolder";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::string oldData = data ? data : "";
+  setenv("XDG_DATA_HOME", "/proc/orvane-cannot-be-made", 1);
+
+  drive::Reset(1280, 1024);
+  const std::string saved = (dir / "kept.txt").string();
+  drive::Script("menu Options > Session Log\ntype \"12 \xC2\xB5m\"\nquit\ndialog click 1\nfile " + saved + "\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+
+  if (data) setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  std::filesystem::current_path(before);
+
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.txt"});
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  EXPECT_NE(text.find("  Log Started\n12 \xC2\xB5m"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
 }

@@ -190,6 +190,41 @@ TEST_F(Shell, MenuBarClickReachesTheDispatch) {
   EXPECT_FALSE(Finished);
 }
 
+// The menu update shows the current font, size and style: check marks, and
+// the size in "Other [n]…".
+TEST_F(Shell, FontSizeAndStyleMenusShowTheCurrentSettings) {
+  auto marked = [](MenuHandle m, SInt16 item) {
+    CharParameter mark = 0;
+    GetItemMark(m, item, &mark);
+    return mark == checkMark;
+  };
+  for (const char* path : {"Options > Size > 14", "Options > Style > Bold", "Options > Size > 14"}) {
+    std::string error;
+    ASSERT_TRUE(ChooseMenuItem(path, error)) << path << ": " << error;
+    play();
+  }
+  EXPECT_EQ(CurrentSize, 14);
+  EXPECT_TRUE(marked(Sizemenuh, 4));
+  EXPECT_FALSE(marked(Sizemenuh, 3));
+  Str255 other;
+  GetMenuItemText(Sizemenuh, 12, other);
+  EXPECT_EQ(other.str(), "Other [14]\xC9");
+  EXPECT_TRUE(marked(Stylemenuh, 2));   // Bold
+  EXPECT_FALSE(marked(Stylemenuh, 1));  // not Plain
+  int fontsMarked = 0;
+  for (SInt16 i = 1; i <= CountMenuItems(Fontmenuh); ++i) {
+    Str255 name;
+    GetMenuItemText(Fontmenuh, i, name);
+    SInt16 num = -1;
+    GetFNum(name.pascal(), &num);
+    EXPECT_EQ(marked(Fontmenuh, i), num == CurrentFontID) << name.str();
+    fontsMarked += marked(Fontmenuh, i);
+  }
+  EXPECT_GE(fontsMarked, 1);
+  Currentstyle = normal;
+  CurrentSize = 12;
+}
+
 TEST_F(Shell, CommandKeyGoesThroughTheMenus) {
   drive::Key(kVK_ANSI_Q, 'q', cmdKey);
   play();

@@ -178,6 +178,9 @@ void Setslogfilename() {
   Textinforec* t = TextInfo;
   if (!t) return;
   Str63 name = Str63(t->Title);
+  // Without a folder for logs (none could be made) the log has no file yet;
+  // saving it asks where, rather than writing into whatever folder is current.
+  if (SLogFSpec.vRefNum == 0 && SLogFSpec.parID == 0 && SLogFSpec.name.empty()) return;
   FSSpec spec = Makefspecinfolder(name, SLogFSpec);
   if (spec.name == kErrorName) return;  // no folder for logs: saved when the user names a file
   for (int guard = 0; Fileexists(spec) && guard < 10000; ++guard) {
@@ -221,6 +224,10 @@ void Makesessionlog() {
   CurrentSize = 9;
   Str255 shortDate, longDate, time;
   Getdatetimestrs(shortDate, longDate, time);
+  // The log's name is its file's name: a '/' there would have to change on disk.
+  std::string day(shortDate.view());
+  std::replace(day.begin(), day.end(), '/', '-');
+  shortDate = day;
 
   SPMparWindow = true;
   const bool made = Makenewtextwindow(Str255("Session Log ") + shortDate, 420, Rheight);

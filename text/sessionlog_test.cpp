@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,11 +54,12 @@ class SessionLog : public texttest::TextFixture {
     TextFixture::TearDown();
     fs::remove_all(dir_);
   }
-  static std::vector<std::string> lines(const std::string& text) {
+  // Lines of the window's text (CR) or, with '\n', of a file on disk.
+  static std::vector<std::string> lines(const std::string& text, char end = '\r') {
     std::vector<std::string> out;
     std::string cur;
     for (char c : text) {
-      if (c == '\r') {
+      if (c == end) {
         out.push_back(cur);
         cur.clear();
       } else {
@@ -70,6 +72,12 @@ class SessionLog : public texttest::TextFixture {
   static std::string lastLine() {
     auto l = lines(textOf(SessionLogInfo));
     return l.empty() ? std::string() : l.back();
+  }
+  // A saved file is UTF-8 with LF line ends, for the tools of the desktop.
+  static std::vector<std::string> fileLines(const std::string& path) {
+    const std::string text = fileText(path);
+    EXPECT_EQ(text.find('\r'), std::string::npos) << "a CR in " << path;
+    return lines(text, '\n');
   }
   static std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -106,6 +114,12 @@ TEST_F(SessionLog, HeaderFileAndClosingLine) {
   ASSERT_NE(SessionLogInfo, nullptr);
   const Str255 title = SessionLogInfo->Title;
   ASSERT_TRUE(title.view().starts_with("Session Log "));
+  // The date in the name is written with '-': the name is the file's name on disk.
+  Str255 day, longDay, time;
+  Getdatetimestrs(day, longDay, time);
+  std::string dashed = day.str();
+  std::replace(dashed.begin(), dashed.end(), '/', '-');
+  EXPECT_EQ(title.str(), "Session Log " + dashed);
   auto l = lines(textOf(SessionLogInfo));
   ASSERT_EQ(l.size(), 5u);
   EXPECT_EQ(l[0], "Orvane " + title.str());
@@ -136,7 +150,7 @@ TEST_F(SessionLog, HeaderFileAndClosingLine) {
   Closesessionlog();
   EXPECT_EQ(SessionLogInfo, nullptr);
   EXPECT_EQ(Ntextwindows, 0);
-  auto saved = lines(fileText(path));
+  auto saved = fileLines(path);
   ASSERT_EQ(saved.size(), 7u);
   EXPECT_EQ(saved[6].substr(8), "  Log Saved");
   EXPECT_EQ(saved[5].substr(10, 6), "Invert");
@@ -330,7 +344,7 @@ TEST_F(SessionLog, FullLogIsSavedAndRenewed) {
   EXPECT_EQ(SessionLogInfo->Title.str(), firstTitle.str() + " #2");
   EXPECT_EQ(Ntextwindows, 1);
   EXPECT_EQ(lastLine().substr(10, 7), "Renewed");
-  EXPECT_EQ(lines(fileText(firstPath)).back().substr(8), "  Log Saved");
+  EXPECT_EQ(fileLines(firstPath).back().substr(8), "  Log Saved");
 }
 
 TEST_F(SessionLog, BlindModeWritesOnlyTheArray) {
@@ -394,7 +408,7 @@ TEST_F(SessionLog, SavingTheArray) {
   EXPECT_TRUE(name.starts_with("SLog-"));
   EXPECT_EQ(name.size(), 5u + 11u + 4u);
   const std::string path = dir_ + "/" + name;
-  EXPECT_EQ(fileText(path), "one\rtwo\rthree\r");
+  EXPECT_EQ(fileText(path), "one\ntwo\nthree\n");
   FInfo info;
   ASSERT_EQ(FSpGetFInfo(&SLogArrayFSpec, &info), noErr);
   EXPECT_EQ(info.fdCreator, Tbb6ost);
@@ -404,7 +418,7 @@ TEST_F(SessionLog, SavingTheArray) {
   Addslogarrayline("new\r");
   Saveslogarray();
   EXPECT_EQ(SLogArrayFSpec.name.str(), name);
-  EXPECT_EQ(fileText(path), "new\r");
+  EXPECT_EQ(fileText(path), "new\n");
 }
 
 TEST_F(SessionLog, TheArrayNeverReplacesAFileOfAnotherKind) {

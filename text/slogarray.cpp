@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -82,9 +83,10 @@ void Saveslogarray() {
   SInt32 filesize = 0;
   const SInt16 last = std::min<SInt16>(Slogindex, kSlogArrayLines);
   for (SInt16 i = 1; i <= last; ++i) {
-    SInt32 numbytes = Slogarray[size_t(i)].length();
+    const std::string line = TextToDisk(Slogarray[size_t(i)].view());
+    SInt32 numbytes = SInt32(line.size());
     if (numbytes == 0) continue;
-    Err = FSWrite(ref, &numbytes, Slogarray[size_t(i)].view().data());
+    Err = FSWrite(ref, &numbytes, line.data());
     filesize += numbytes;
     if (Err != noErr) {
       Checkio(Err);

@@ -1,5 +1,8 @@
 #include "text/textwindows.h"
 
+#include "macro/macro.h"
+#include "shell/shell.h"
+
 #include <algorithm>
 #include <map>
 #include <new>
@@ -274,6 +277,7 @@ void Updatetextwindow(WindowPtr w) {
     TextInfo = t;
     SetPort(GetWindowPort(w));
     DrawControls(w);
+    DrawGrowIcon(w);  // the size box between the scroll bars
     if (TERec* te = textOf(t)) {
       Rect view = te->viewRect;
       EraseRect(&view);
@@ -301,6 +305,7 @@ void Activatetextwindow(WindowPtr w, bool activate) {
       if (t->hTE) TEDeactivate(t->hTE);
       if (t->Vscroll) HideControl(t->Vscroll);
       if (t->Hscroll) HideControl(t->Hscroll);
+      DrawGrowIcon(w);  // empty while inactive
     }
   }
   Currentwindow();
@@ -380,12 +385,15 @@ void Showtextlinecol() {
 SInt16 Closetextwindow(WindowPtr w) {
   Textinforec* t = Textinfoof(w);
   if (!t) return 0;
-  if (t->Changed && !t->Partial && !Shiftkeydown()) {
+  // The macro command "dispose" closes without asking ("disposeall" asks).
+  const bool macroDispose = Macro && Macrocommand == kMacroDisposeCommand;
+  if (t->Changed && !t->Partial && !Shiftkeydown() && !macroDispose) {
     NavDialogOptions options;
     NavGetDefaultDialogOptions(&options);
     options.savedFileName = t->Title;
     NavAskSaveChangesResult answer = kNavAskSaveChangesCancel;
-    NavAskSaveChanges(&options, kNavSaveChangesClosingDocument, &answer, nullptr, nullptr);
+    NavAskSaveChanges(&options, Finished ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument, &answer,
+                      nullptr, nullptr);
     if (answer == kNavAskSaveChangesCancel) return 2;
     if (answer == kNavAskSaveChangesSave) {
       Textinforec* saved = TextInfo;

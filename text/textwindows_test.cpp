@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -230,6 +231,28 @@ TEST_F(TextWindows, ClicksOnTheBarAndInTheText) {
   Domousedownintext(w, ev.where);
   EXPECT_EQ(te.selStart, te.lineStarts[size_t(shown + 2)]);
   EXPECT_EQ(TextInfo, Textinfoof(w));
+}
+
+// The size box between the scroll bars shows the grow icon while the window
+// is in front, and is left empty behind another.
+TEST_F(TextWindows, TheSizeBoxShowsTheGrowIconOfTheFrontWindow) {
+  ASSERT_TRUE(Makenewtextwindow("Sized", 300, 200));
+  WindowPtr w = TextInfo->Wptr;
+  SelectWindow(w);
+  Activatetextwindow(w, true);
+  const Rect c = content(w);
+  auto px = [](int h, int v) {
+    const PixMap& pm = **QDScreenPixMap();
+    UInt32 p;
+    std::memcpy(&p, pm.baseAddr + size_t(v) * size_t(pm.rowBytes) + size_t(h) * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  // The larger of the icon's two squares: its left edge and top edge.
+  EXPECT_EQ(px(c.right - 10, c.bottom - 5), 0u);
+  EXPECT_EQ(px(c.right - 5, c.bottom - 10), 0u);
+  HiliteWindow(w, false);  // as the window manager does before the deactivate event
+  Activatetextwindow(w, false);
+  EXPECT_EQ(px(c.right - 10, c.bottom - 5), 0xFFFFFFu);
 }
 
 TEST_F(TextWindows, GrowingKeepsWholeLinesAndTheFirstLineShown) {

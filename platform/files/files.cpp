@@ -37,7 +37,7 @@ Registry& Reg() {
     root.vRefNum = kRootVRefNum;
     struct stat st;
     if (stat("/", &st) == 0) root.dev = st.st_dev;
-    root.mount = "/";
+    root.mount.assign(1, '/');  // not = "/": g++ 12 warns falsely (-Wrestrict) on it
     root.name = "Root";
     reg.volumes.push_back(root);
     return reg;
@@ -481,4 +481,31 @@ OSErr HSetVol(ConstStr255Param volName, SInt16 vRefNum, SInt32 dirID) {
   if (id == 0) return dirNFErr;
   Reg().defaultDir = id;
   return noErr;
+}
+
+// ---------------------------------------------------------------- text files
+std::string TextToDisk(std::string_view macRoman) {
+  std::string lines;
+  lines.reserve(macRoman.size());
+  for (size_t i = 0; i < macRoman.size(); ++i) {
+    if (macRoman[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < macRoman.size() && macRoman[i + 1] == '\n') ++i;  // CRLF is one line end
+    } else {
+      lines += macRoman[i];
+    }
+  }
+  return MacRomanToUtf8(lines);
+}
+
+std::string TextFromDisk(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const std::string text = IsValidUtf8(bytes) ? Utf8ToMacRoman(bytes) : std::string(bytes);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += text[i] == '\n' ? '\r' : text[i];
+  }
+  return out;
 }

@@ -7,6 +7,7 @@
 // a resource fork is the AppleDouble file "._name" beside the file.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/memory/memory.h"
 #include "platform/pstring.h"
@@ -99,6 +100,14 @@ OSErr OSErrFromErrno(int err);
 void SetExtendedAttributesAllowed(bool allowed);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
+
+// Text files on disk, and the desktop's clipboard. Inside the program text
+// is Mac Roman with CR line ends; outside it is UTF-8 with LF, as Linux tools
+// expect. Read text may be UTF-8 (with or without a byte-order mark) or, when
+// it is not valid UTF-8, Mac Roman, with CR, LF or CRLF line ends. Binary
+// formats keep their own encodings and do not pass through here.
+std::string TextToDisk(std::string_view macRoman);
+std::string TextFromDisk(std::string_view bytes);
 
 // Open files.
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum);

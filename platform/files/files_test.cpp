@@ -738,3 +738,34 @@ TEST(FilesErrno, Map) {
 }
 
 }  // namespace
+
+// Text on disk is UTF-8 with LF; read text may be UTF-8 or Mac Roman with any line ends.
+TEST(TextFiles, OutIsUtf8WithLfAndInTakesEitherEncodingAndAnyLineEnd) {
+  EXPECT_EQ(TextToDisk("12 \xB5m\rTip \xA5\r"), "12 \xC2\xB5m\nTip \xE2\x80\xA2\n");
+  EXPECT_EQ(TextToDisk("a\r\nb"), "a\nb");  // a CRLF that came in is one line end
+  struct Case {
+    const char* disk;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"12 \xC2\xB5m\nx", "12 \xB5m\rx"},          // UTF-8, LF
+      {"\xEF\xBB\xBF" "a\r\nb\r\n", "a\rb\r"},     // byte-order mark, CRLF
+      {"12 \xB5m\rx", "12 \xB5m\rx"},              // Mac Roman (not valid UTF-8), CR
+      {"a\n\nb\r\rc", "a\r\rb\r\rc"},              // mixed, blank lines kept
+      {"\xE2\x82\xAC", "\xDB"},                    // the euro sign has a Mac Roman form
+      {"\xE4\xB8\xAD", "?"},                       // a character without one
+      {"\xC0\xAF", "\xC0\xAF"},                    // an overlong form is not UTF-8
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disk);
+    EXPECT_EQ(TextFromDisk(c.disk), c.text);
+  }
+  const std::string all = [] {
+    std::string s;
+    for (int c = 1; c < 256; ++c)
+      if (c != '\n') s += char(c);
+    return s;
+  }();
+  EXPECT_EQ(TextFromDisk(TextToDisk(all)), all);  // every Mac Roman character comes back
+}

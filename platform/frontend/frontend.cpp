@@ -75,6 +75,8 @@ bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& o, st
       if (!a.empty()) o.files.emplace_back(a);
     } else if (a == "--") {
       filesOnly = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {
@@ -111,17 +113,84 @@ bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& o, st
   return true;
 }
 
+const char* FrontEndUsage() {
+  return "usage: orvane [--size WxH] [--scale N] [FILE...]\n"
+         "       orvane --headless --script FILE [--size WxH] [FILE...]\n"
+         "\n"
+         "Starts Orvane in a window, handing it the files named to open.\n"
+         "\n"
+         "  --size WxH     the size of the screen in pixels, each 64 to 16384 (1280x1024);\n"
+         "                 a window is made smaller when the desktop cannot hold it\n"
+         "  --scale N      shows each screen pixel as N x N pixels of the window, 1 to 8\n"
+         "                 (2 when the desktop holds twice the screen, else 1); window only\n"
+         "  --script FILE  runs without a window, taking the mouse and key input from the\n"
+         "                 event script FILE (see docs/event-script.md); screenshots are PNGs\n"
+         "  --headless     runs without a window even when there is a display; the input\n"
+         "                 comes from --script\n"
+         "  --help         prints this text\n"
+         "  --             the words after it are file names\n"
+         "\n"
+         "A window needs a display (DISPLAY or WAYLAND_DISPLAY). Without one, run it under\n"
+         "a virtual display (xvfb-run make run) or without a window, with a script.\n"
+         "ORVANE_HEADLESS=1 has the effect of --headless.\n";
+}
+
+namespace {
+
+bool headlessForced(const FrontEndOptions& o) {
+  if (o.headless || !o.scriptPath.empty()) return true;
+  const char* forced = std::getenv("ORVANE_HEADLESS");
+  return forced && *forced && std::strcmp(forced, "0") != 0;
+}
+
+}  // namespace
+
 bool WantSdl(const FrontEndOptions& o) {
 #if ORVANE_HAVE_SDL
-  if (o.headless || !o.scriptPath.empty()) return false;
-  const char* forced = std::getenv("ORVANE_HEADLESS");
-  if (forced && std::strcmp(forced, "0") != 0 && *forced) return false;
-  return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+  return !headlessForced(o) && !DisplayDrivers().empty();
 #else
   (void)o;
-  (void)envSet;
   return false;
 #endif
+}
+
+std::string DisplayDrivers() {
+  std::string drivers;
+  if (envSet("DISPLAY")) drivers = "x11";
+  if (envSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+std::string DisplayName() {
+  if (envSet("DISPLAY")) return std::getenv("DISPLAY");
+  if (envSet("WAYLAND_DISPLAY")) return std::getenv("WAYLAND_DISPLAY");
+  return "";
+}
+
+bool CheckRunnable(const FrontEndOptions& o, std::string& error) {
+  if (headlessForced(o)) {
+    if (o.scale > 0) {
+      error = "--scale sets the size of a window's pixels; a run without a window has none (screenshots are "
+              "always one pixel per screen pixel)";
+      return false;
+    }
+    if (o.scriptPath.empty()) {
+      error = "a run without a window takes its input from an event script: add --script FILE (see "
+              "docs/event-script.md)";
+      return false;
+    }
+    return true;
+  }
+#if ORVANE_HAVE_SDL
+  if (!DisplayDrivers().empty()) return true;
+  error = "a window needs a display, and none is named (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+          "  To get one: run it under a virtual display (xvfb-run make run), or log in to a desktop.\n"
+          "  To run without a window: orvane --headless --script FILE (see docs/event-script.md).";
+#else
+  error = "this build has no window support (SDL2 was not found when it was built).\n"
+          "  To run without a window: orvane --headless --script FILE (see docs/event-script.md).";
+#endif
+  return false;
 }
 
 std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& o, std::string& error) {
@@ -134,7 +203,11 @@ std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& o, std::string& e
     so.scale = o.scale;
     std::string why;
     fe = MakeSdlFrontEnd(so, why);
-    if (!fe) std::fprintf(stderr, "orvane: no window (%s); running headless\n", why.c_str());
+    if (!fe) {
+      error = "cannot open a window: " + why +
+              ".\n  To run without a window: orvane --headless --script FILE (see docs/event-script.md).";
+      return nullptr;
+    }
   }
 #endif
   if (!fe) {

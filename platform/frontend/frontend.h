@@ -81,6 +81,7 @@ void ScreenResized(SInt16 width, SInt16 height);
 
 // ---------------------------------------------------------------- start-up
 struct FrontEndOptions {
+  bool help = false;       // --help: print FrontEndUsage and stop
   bool headless = false;   // --headless (or ORVANE_HEADLESS=1)
   std::string scriptPath;  // --script FILE: implies headless
   int scale = 0;           // --scale N; 0 picks one
@@ -91,13 +92,23 @@ struct FrontEndOptions {
 // Parses the front end's switches and the file names; false with a message
 // for a bad or incomplete switch.
 bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& options, std::string& error);
+// The text --help prints: every switch explained.
+const char* FrontEndUsage();
 // Whether the SDL front end should be tried: not forced headless, a display
 // named in the environment and SDL built in.
 bool WantSdl(const FrontEndOptions& options);
+// The SDL video drivers for the displays the environment names ("x11",
+// "wayland", both comma-separated, or "" for none), and the display's name.
+std::string DisplayDrivers();
+std::string DisplayName();
+// Whether the options make a run that can take input: a window needs a
+// display, a run without one needs a script. False with what to do instead.
+bool CheckRunnable(const FrontEndOptions& options, std::string& error);
 // Picks and installs the front end, makes the screen, loads the script, and
 // posts the open-application event and then, when files were named, the
 // open-documents event. Returns the front end (owned by the caller; it stays
-// current until SetFrontEnd(nullptr)), or null with a message.
+// current until SetFrontEnd(nullptr)), or null with a message; a window that
+// cannot be opened is such a failure, never a silent run without one.
 std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& options, std::string& error);
 
 #if ORVANE_HAVE_SDL

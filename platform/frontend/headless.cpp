@@ -1,5 +1,7 @@
 #include "platform/frontend/headless.h"
 
+#include <filesystem>
+
 #include "platform/events/appleevents.h"
 #include "platform/quickdraw/quickdraw.h"
 
@@ -114,14 +116,25 @@ void HeadlessFrontEnd::apply(const ScriptAction& a) {
       in.charCode = a.charCode;
       DeliverRawInput(in);
       break;
+    case ScriptAction::Release:
+      in.kind = RawInput::MouseMove;  // changes only the live modifiers
+      in.modifiers = 0;
+      DeliverRawInput(in);
+      break;
     case ScriptAction::Wait:
       AdvanceTickCount(a.ticks);
       break;
     case ScriptAction::Screenshot:
       if (a.args.empty() || !screenshot(a.args[0]))
-        throw ScriptError(a.line, "cannot write the screenshot " + (a.args.empty() ? std::string() : a.args[0]));
+        throw ScriptError(a.line, "cannot write the screenshot " + (a.args.empty() ? std::string() : a.args[0]),
+                          a.file);
       break;
     case ScriptAction::Open:
+      for (const std::string& path : a.args) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+          throw ScriptError(a.line, "open: there is no file " + path, a.file);
+      }
       AEPostOpenDocuments(a.args);
       break;
     case ScriptAction::Quit:
@@ -129,7 +142,7 @@ void HeadlessFrontEnd::apply(const ScriptAction& a) {
       break;
     case ScriptAction::Verb: {
       const ScriptVerbHandler* handler = FindScriptVerb(a.verb);
-      if (!handler) throw ScriptError(a.line, "unknown verb '" + a.verb + "'");
+      if (!handler) throw ScriptError(a.line, "unknown verb '" + a.verb + "'", a.file);
       ScriptVerbHandler call = *handler;  // the handler may unregister itself
       bool wasInVerb = inVerb_;
       size_t wasInsertAt = insertAt_;
@@ -146,7 +159,7 @@ void HeadlessFrontEnd::apply(const ScriptAction& a) {
       // What the verb queued sits in front of the earlier insertion point.
       inVerb_ = wasInVerb;
       insertAt_ = wasInVerb ? wasInsertAt + insertAt_ : 0;
-      if (!problem.empty()) throw ScriptError(a.line, a.verb + ": " + problem);
+      if (!problem.empty()) throw ScriptError(a.line, a.verb + ": " + problem, a.file);
       break;
     }
   }
@@ -155,7 +168,7 @@ void HeadlessFrontEnd::apply(const ScriptAction& a) {
 void HeadlessFrontEnd::checkVerbs() {
   for (const ScriptAction& a : actions_)
     if (a.kind == ScriptAction::Verb && !FindScriptVerb(a.verb))
-      throw ScriptError(a.line, "unknown verb '" + a.verb + "'");
+      throw ScriptError(a.line, "unknown verb '" + a.verb + "'", a.file);
   verbsChecked_ = true;
 }
 

@@ -11,12 +11,13 @@
 // every position of a drag in order, and StillDown answers false after the
 // release. The event calls (WaitNextEvent, GetNextEvent, EventAvail) take the
 // next action only when no event of their mask is waiting.
-// Non-input actions (screenshot, open, quit, verbs) are taken only by calls
-// that wait for a person: WaitNextEvent, GetNextEvent, StillDown and
-// WaitMouseUp, never by Button, EventAvail, GetMouse or GetKeys, so that a
-// command polling for Command-period runs to its end before a screenshot is
-// taken, and a loop that only watches for a click (the splash) leaves the
-// verbs to the event loop after it.
+// Non-input actions (the release of a line's modifiers, screenshot, open,
+// quit, verbs) are taken only by calls that wait for a person: WaitNextEvent,
+// GetNextEvent, StillDown and WaitMouseUp, never by Button, EventAvail,
+// GetMouse or GetKeys, so that a command polling for Command-period runs to
+// its end before a screenshot is taken, a loop that only watches for a click
+// (the splash) leaves the verbs to the event loop after it, and a tracking
+// loop still sees the modifiers held at the button's release.
 //
 // Time. TickCount runs in real time plus the time the script lets pass at
 // once: "wait N" adds N ticks, Delay adds its ticks; nothing sleeps.

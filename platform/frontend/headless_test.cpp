@@ -237,12 +237,70 @@ TEST_F(HeadlessTest, RegisteredVerbRunsInTurnAndItsInputComesNext) {
 }
 
 TEST_F(HeadlessTest, ScriptedOpenAndQuitPostHighLevelEvents) {
-  drive::Script("open /a.tif \"/b c.tif\"\nquit\n");
+  const auto dir = std::filesystem::temp_directory_path() / "orvane_headless_open";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"a.tif", "b c.tif"}) std::fclose(std::fopen((dir / name).c_str(), "w"));
+  drive::Script("open " + (dir / "a.tif").string() + " \"" + (dir / "b c.tif").string() + "\"\nquit\n");
   EventRecord e = waitFor(kHighLevelEvent);
   EXPECT_EQ(e.message, kCoreEventClass);
   EXPECT_EQ(UInt16(e.where.h), UInt16(kAEOpenDocuments & 0xFFFF));
   e = waitFor(kHighLevelEvent);
   EXPECT_EQ(UInt16(e.where.h), UInt16(kAEQuitApplication & 0xFFFF));
+
+  // A file that is not there is the script's mistake, said at once.
+  drive::Reset();
+  drive::Script("open " + (dir / "missing.tif").string() + "\n");
+  try {
+    nextEvent();
+    ADD_FAILURE() << "a missing file was sent on";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("open: there is no file"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A key or click that held a modifier lets go of it when its line ends: the
+// program must not see Shift still down at the next line (a quit would skip
+// the save question).
+TEST_F(HeadlessTest, ModifiersOfALineEndWithIt) {
+  const char* lines[] = {"key a shift", "type \"lost?\"", "type \"ABC\"", "click 5 5 cmd option", "drag 1 1 9 9 2 shift",
+                         "down shift"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    drive::Reset();
+    drive::Script(std::string(line) + "\nquit\n");
+    EventModifiers held = 0;
+    for (int i = 0; i < 200; ++i) {
+      EventRecord e = nextEvent();
+      if (e.what == keyDown || e.what == mouseDown) held |= e.modifiers;
+      if (e.what == kHighLevelEvent) break;
+    }
+    EXPECT_NE(held & (shiftKey | cmdKey), 0) << "the modifier was held during the action";
+    EXPECT_EQ(GetCurrentKeyModifiers() & (shiftKey | cmdKey | optionKey), 0u);
+    KeyMap keys;
+    GetKeys(keys);
+    EXPECT_FALSE((keys.bytes[kVK_Shift >> 3] >> (kVK_Shift & 7)) & 1);
+  }
+}
+
+TEST_F(HeadlessTest, ProblemsWhilePlayingNameTheScriptFileAndLine) {
+  const std::string path = (std::filesystem::temp_directory_path() / "orvane_headless_verb.txt").string();
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("move 1 1\n\nfailing now\n", f);
+    std::fclose(f);
+  }
+  RegisterScriptVerb("failing", [](const ScriptVerbCall&) -> std::string { return "it broke"; });
+  drive::Headless().setScript(LoadScriptFile(path));
+  try {
+    for (int i = 0; i < 10; ++i) nextEvent();
+    ADD_FAILURE() << "the failing verb was not reported";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), path + " line 3: failing: it broke");
+  }
+  UnregisterScriptVerb("failing");
+  std::remove(path.c_str());
 }
 
 }  // namespace

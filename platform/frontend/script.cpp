@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -113,7 +115,8 @@ void parseLine(const std::string& text, int line, std::vector<ScriptAction>& out
   auto fail = [&](const std::string& msg) { throw ScriptError(line, msg); };
   auto coord = [&](size_t i) {
     long v = 0;
-    if (i >= w.size() || !parseInt(w[i], -32768, 32767, v)) fail("'" + verb + "' needs whole-number coordinates");
+    if (i >= w.size() || !parseInt(w[i], LONG_MIN, LONG_MAX, v)) fail("'" + verb + "' needs whole-number coordinates");
+    if (v < -32768 || v > 32767) fail("'" + verb + "': the coordinate " + w[i] + " is out of range (-32768 to 32767)");
     return SInt16(v);
   };
   auto mods = [&](size_t from) {
@@ -130,7 +133,9 @@ void parseLine(const std::string& text, int line, std::vector<ScriptAction>& out
     a.where = MakePoint(coord(2), coord(1));
     out.push_back(a);
   } else if (verb == "down" || verb == "up") {
-    out.push_back(input(verb == "down" ? ScriptAction::Down : ScriptAction::Up, mods(1)));
+    const EventModifiers m = mods(1);
+    out.push_back(input(verb == "down" ? ScriptAction::Down : ScriptAction::Up, m));
+    AppendRelease(out, m);
   } else if (verb == "click" || verb == "doubleclick") {
     if (w.size() < 3) fail("usage: " + verb + " h v [modifiers]");
     AppendClick(out, MakePoint(coord(2), coord(1)), mods(3), verb == "click" ? 1 : 2);
@@ -252,15 +257,21 @@ std::vector<ScriptAction> ParseScript(std::string_view text) {
 }
 
 std::vector<ScriptAction> LoadScriptFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ScriptError(0, "the script " + path + " is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(0, "cannot read the script " + path);
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) throw ScriptError(0, "cannot read the script " + path);
+  std::vector<ScriptAction> actions;
   try {
-    return ParseScript(text.str());
+    actions = ParseScript(text.str());
   } catch (const ScriptError& e) {
     throw ScriptError(e.line(), e.problem(), path);
   }
+  for (ScriptAction& a : actions) a.file = path;
+  return actions;
 }
 
 bool ParseModifierWord(std::string_view word, EventModifiers& modifiers) {
@@ -305,6 +316,10 @@ UInt8 UnshiftedChar(UInt8 keyCode, UInt8 charCode) {
   return charCode;
 }
 
+void AppendRelease(std::vector<ScriptAction>& out, EventModifiers mods) {
+  if (mods) out.push_back(input(ScriptAction::Release, 0));
+}
+
 void AppendClick(std::vector<ScriptAction>& out, Point where, EventModifiers mods, int clicks) {
   ScriptAction m = input(ScriptAction::Move, mods);
   m.where = where;
@@ -313,6 +328,7 @@ void AppendClick(std::vector<ScriptAction>& out, Point where, EventModifiers mod
     out.push_back(input(ScriptAction::Down, mods));
     out.push_back(input(ScriptAction::Up, mods));
   }
+  AppendRelease(out, mods);
 }
 
 void AppendDrag(std::vector<ScriptAction>& out, Point from, Point to, int steps, EventModifiers mods) {
@@ -327,6 +343,7 @@ void AppendDrag(std::vector<ScriptAction>& out, Point from, Point to, int steps,
     out.push_back(m);
   }
   out.push_back(input(ScriptAction::Up, mods));
+  AppendRelease(out, mods);
 }
 
 void AppendKey(std::vector<ScriptAction>& out, UInt8 keyCode, UInt8 charCode, EventModifiers mods) {
@@ -338,6 +355,7 @@ void AppendKey(std::vector<ScriptAction>& out, UInt8 keyCode, UInt8 charCode, Ev
   out.push_back(a);
   a.kind = ScriptAction::KeyUp;
   out.push_back(a);
+  AppendRelease(out, mods);
 }
 
 void AppendTyping(std::vector<ScriptAction>& out, std::string_view macRoman) {

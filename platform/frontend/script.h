@@ -11,7 +11,10 @@
 #include "platform/events/events.h"
 
 struct ScriptAction {
-  enum Kind { Move, Down, Up, KeyDown, KeyUp, Wait, Screenshot, Open, Quit, Verb } kind = Move;
+  // Release lets go of the modifiers an action held, so none stays down into
+  // the next. It is taken like the non-input actions, by a call that waits for
+  // a person: a tracking loop still sees the modifiers at the button's release.
+  enum Kind { Move, Down, Up, KeyDown, KeyUp, Wait, Release, Screenshot, Open, Quit, Verb } kind = Move;
   Point where;                   // Move
   UInt8 keyCode = 0;             // KeyDown, KeyUp
   UInt8 charCode = 0;
@@ -22,6 +25,7 @@ struct ScriptAction {
   std::string rest;              // Verb: the line after the verb, as written
   int line = 0;                  // script line, 0 when queued by code
   std::string source;            // the line as written, for messages
+  std::string file;              // the script file, for messages ("" when not from a file)
 
   // Input actions change the live state; the others wait until the program
   // asks for input (see HeadlessFrontEnd).
@@ -49,7 +53,8 @@ bool SplitScriptWords(std::string_view line, std::vector<std::string>& words);
 // kept and must be registered by the time the script starts playing.
 // Throws ScriptError with the line number of the first bad line.
 std::vector<ScriptAction> ParseScript(std::string_view text);
-// Reads and parses a script file; throws ScriptError (line 0 when unreadable).
+// Reads and parses a script file; throws ScriptError (line 0 when unreadable
+// or not a file). The actions carry the path for later messages.
 std::vector<ScriptAction> LoadScriptFile(const std::string& path);
 
 // Modifier words (cmd, shift, option, control, capslock); false for other words.
@@ -61,7 +66,9 @@ bool LookUpKey(std::string_view nameOrChar, UInt8& keyCode, UInt8& charCode, Eve
 // The character a key gives when Command or Control is held: the unshifted one.
 UInt8 UnshiftedChar(UInt8 keyCode, UInt8 charCode);
 
-// The expansions shared by the parser and the test driver.
+// The expansions shared by the parser and the test driver. Modifiers given
+// are held for the whole action and let go after it.
+void AppendRelease(std::vector<ScriptAction>& out, EventModifiers mods);  // nothing when mods is 0
 void AppendClick(std::vector<ScriptAction>& out, Point where, EventModifiers mods, int clicks);
 void AppendDrag(std::vector<ScriptAction>& out, Point from, Point to, int steps, EventModifiers mods);
 void AppendKey(std::vector<ScriptAction>& out, UInt8 keyCode, UInt8 charCode, EventModifiers mods);

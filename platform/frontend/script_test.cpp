@@ -20,6 +20,7 @@ std::string describe(const std::vector<ScriptAction>& actions) {
       case ScriptAction::Up: out += "U"; break;
       case ScriptAction::KeyDown: out += "K" + std::to_string(a.keyCode) + ":" + std::to_string(a.charCode); break;
       case ScriptAction::KeyUp: out += "k"; break;
+      case ScriptAction::Release: out += "R"; break;
       case ScriptAction::Wait: out += "W" + std::to_string(a.ticks); break;
       case ScriptAction::Screenshot: out += "S[" + a.args.at(0) + "]"; break;
       case ScriptAction::Open:
@@ -44,17 +45,18 @@ TEST(ScriptParser, GoodLines) {
   };
   const Case cases[] = {
       {"move 10 -20", "M10,-20"},
-      {"  click 3 4 cmd option", "M3,4+cmd+opt D+cmd+opt U+cmd+opt"},
+      {"  click 3 4 cmd option", "M3,4+cmd+opt D+cmd+opt U+cmd+opt R"},
       {"doubleclick 1 2", "M1,2 D U D U"},
       {"drag 0 0 10 20 2", "M0,0 D M5,10 M10,20 U"},
-      {"drag 0 0 9 9 1 shift", "M0,0+shift D+shift M9,9+shift U+shift"},
+      {"drag 0 0 9 9 1 shift", "M0,0+shift D+shift M9,9+shift U+shift R"},
       {"DOWN", "D"},
-      {"key . cmd", "K47:46+cmd k+cmd"},
-      {"key Q cmd", "K12:113+cmd+shift k+cmd+shift"},  // a chord gives the plain character
-      {"key left shift", "K123:28+shift k+shift"},
+      {"down shift", "D+shift R"},
+      {"key . cmd", "K47:46+cmd k+cmd R"},
+      {"key Q cmd", "K12:113+cmd+shift k+cmd+shift R"},  // a chord gives the plain character
+      {"key left shift", "K123:28+shift k+shift R"},
       {"key F5", "K96:16 k"},
       {"key \xC2\xB5", "K255:181 k"},  // no key of its own on a US keyboard
-      {"type \"a B\\n\"", "K0:97 k K49:32 k K11:66+shift k+shift K36:13 k"},
+      {"type \"a B\\n\"", "K0:97 k K49:32 k K11:66+shift k+shift R K36:13 k"},
       {"wait 30", "W30"},
       {"screenshot \"/tmp/with space.png\"", "S[/tmp/with space.png]"},
       {"open /a \"/b c\"", "O[/a][/b c]"},
@@ -76,8 +78,9 @@ TEST(ScriptParser, BadLineIsReportedWithItsNumber) {
   };
   const Case cases[] = {
       {"move 10", "usage: move"},
-      {"move 10 x", "coordinates"},
-      {"move 10 40000", "coordinates"},
+      {"move 10 x", "needs whole-number coordinates"},
+      {"move 10 40000", "40000 is out of range (-32768 to 32767)"},
+      {"click 32768 10", "32768 is out of range"},
       {"click 1 2 hyper", "unknown modifier 'hyper'"},
       {"drag 0 0 1 1 0", "steps"},
       {"key nosuchkey", "unknown key"},
@@ -101,8 +104,15 @@ TEST(ScriptParser, BadLineIsReportedWithItsNumber) {
   }
 }
 
-TEST(ScriptParser, UnreadableFileIsAnError) {
+TEST(ScriptParser, UnreadableFileOrFolderIsAnError) {
   EXPECT_THROW(LoadScriptFile("/nonexistent/dir/script.txt"), ScriptError);
+  const std::string folder = ::testing::TempDir();
+  try {
+    LoadScriptFile(folder);
+    ADD_FAILURE() << "a folder was taken as an empty script";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("is a folder"), std::string::npos) << e.what();
+  }
 }
 
 

@@ -94,7 +94,15 @@ class SdlFrontEndTest : public ::testing::Test {
 
   void SetUp() override {
     if (!gHaveDisplay) GTEST_SKIP() << "no X display and no Xvfb";
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the display does not answer: " << SDL_GetError();
+    // Only the display itself counts (SDL would fall back to an off-screen
+    // driver); a server just started may take a moment to answer.
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+      answered = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      if (!answered) usleep(100000);
+    }
+    if (!answered) GTEST_SKIP() << "the display does not answer: " << SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     drive::Reset();
   }
@@ -235,12 +243,25 @@ TEST_F(SdlFrontEndTest, ScreenFollowsTheWindowSize) {
 
 TEST_F(SdlFrontEndTest, BeepsAreCountedWithOrWithoutADevice) {
   SdlFrontEnd& fe = open(100, 100, 1);
+  EXPECT_FALSE(fe.audioTried());  // a start that plays nothing opens no sound device
   fe.beep();
+  EXPECT_TRUE(fe.audioTried());
   const UInt8 samples[4] = {128, 200, 128, 56};
   fe.playSound(samples, 4, 11025);
   EXPECT_TRUE(fe.hasAudio());
   EXPECT_EQ(fe.beepCount(), 1u);
   EXPECT_EQ(fe.soundCount(), 1u);
+}
+
+// A display that does not answer is a failure to report, not a run with no window.
+TEST_F(SdlFrontEndTest, DisplayThatDoesNotAnswerIsAnError) {
+  const std::string display = std::getenv("DISPLAY");
+  setenv("DISPLAY", ":9876", 1);
+  SdlFrontEnd fe;
+  std::string error;
+  EXPECT_FALSE(fe.open(SdlOptions{100, 100, 1}, error));
+  EXPECT_NE(error.find(":9876"), std::string::npos) << error;
+  setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ namespace menus {
 // The moves, press and release that choose the item named by a path such as
 // "File > Open..." or "Edit > Convert > To 8 bits" (texts as shown; "..."
 // stands for an ellipsis). False with a message when the path names nothing.
-bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
+// With refuseDisabled, a disabled menu or item on the path is an error
+// (the script verb); without, the clicks are made and the menu answers 0.
+bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error,
+               bool refuseDisabled = false);
 
 // The title's rectangle in the bar (global), empty when the menu has no title there.
 Rect TitleRect(SInt16 menuID);

@@ -157,15 +157,55 @@ std::string keyLabel(const MenuItem& it) {
 bool hasKey(const MenuItem& it) { return it.key >= 0x20 && it.key != hMenuCmd && !it.separator; }
 bool hasSubmenu(const MenuItem& it) { return it.submenuID != 0 && !it.separator; }
 
+// A separator shows only between items: one at the top or bottom of a menu,
+// or right after another (a list between two separators that is empty), takes
+// no row. The items keep their numbers.
+std::vector<SInt16> shownItems(const MenuInfo& m) {
+  std::vector<SInt16> shown;
+  bool pendingSeparator = false;
+  SInt16 pendingItem = 0;
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    if (m.items[i].separator) {
+      if (!shown.empty() && !pendingSeparator) {
+        pendingSeparator = true;
+        pendingItem = SInt16(i + 1);
+      }
+      continue;
+    }
+    if (pendingSeparator) shown.push_back(pendingItem);
+    pendingSeparator = false;
+    shown.push_back(SInt16(i + 1));
+  }
+  return shown;
+}
+
+// The menu font is bold, which would hide the styles of a menu that shows
+// them (a Style menu, sizes in outline): such a menu's items are set in the
+// plain application font, each in its own style.
+bool showsStyles(const MenuInfo& m) {
+  return std::any_of(m.items.begin(), m.items.end(), [](const MenuItem& it) { return it.style != normal; });
+}
+
+void itemFace(bool styled, const MenuItem& it) {
+  TextFont(styled ? applFont : systemFont);
+  TextFace(it.style);
+}
+
+void menuFace() {
+  TextFont(systemFont);
+  TextFace(normal);
+}
+
 // Needs the menu port.
 void calcSize(MenuInfo& m) {
   Metrics mt = metrics();
   int textW = 0, rightW = 0;
+  const bool styled = showsStyles(m);
   for (const MenuItem& it : m.items) {
     if (it.separator) continue;
-    TextFace(it.style);
-    textW = std::max<int>(textW, StringWidth(it.text));
-    TextFace(normal);
+    itemFace(styled, it);
+    textW = std::max<int>(textW, StringWidth(it.text) + ((it.style & shadow) ? 2 : (it.style & outline) ? 1 : 0));
+    menuFace();
     if (hasSubmenu(it)) {
       rightW = std::max(rightW, kArrowColumn);
     } else if (hasKey(it)) {
@@ -175,7 +215,7 @@ void calcSize(MenuInfo& m) {
   }
   int w = kMarkColumn + textW + rightW + kRightMargin;
   m.menuWidth = SInt16(std::clamp(w, kMinMenuWidth, 4000));
-  m.menuHeight = SInt16(std::min<size_t>(m.items.size() * size_t(mt.itemHeight), 30000));
+  m.menuHeight = SInt16(std::min<size_t>(shownItems(m).size() * size_t(mt.itemHeight), 30000));
 }
 
 void recalc(MenuHandle m) {
@@ -190,6 +230,13 @@ void recalc(MenuHandle m) {
 struct Box {
   Rect frame;
   SInt16 rows = 0;
+  std::vector<SInt16> itemOfRow;  // the item shown on each row
+  // The row of an item, 0 when it is not shown (a hidden separator, or cut).
+  SInt16 rowOf(SInt16 item) const {
+    for (size_t r = 0; r < itemOfRow.size(); ++r)
+      if (itemOfRow[r] == item) return SInt16(r + 1);
+    return 0;
+  }
 };
 
 Rect saveRectOf(const Rect& frame) {
@@ -209,10 +256,12 @@ Box placeBox(const MenuInfo& m, int top, int left, SInt16 itemHeight, bool flipL
   left = std::max<int>(left, s.left);
   if (top + h + kShadow > s.bottom) top = s.bottom - h - kShadow;
   top = std::max(top, minTop - 1);
-  int rows = int(m.items.size());
+  Box b;
+  b.itemOfRow = shownItems(m);
+  int rows = int(b.itemOfRow.size());
   int room = (s.bottom - kShadow - top - 2) / std::max<int>(itemHeight, 1);
   rows = std::clamp(rows, 0, std::max(room, 0));
-  Box b;
+  b.itemOfRow.resize(size_t(rows));
   b.rows = SInt16(rows);
   b.frame = MakeRect(top, left, top + rows * itemHeight + 2, left + w);
   return b;
@@ -226,8 +275,11 @@ Box boxBesideItem(const MenuInfo& m, const Rect& parentFrame, const Rect& parent
   return placeBox(m, parentItem.top - 1, parentFrame.right - 1, itemHeight, true, parentFrame.left);
 }
 
+// Empty for an item that is not shown.
 Rect itemRect(const Box& b, SInt16 item, SInt16 itemHeight) {
-  int top = b.frame.top + 1 + (item - 1) * itemHeight;
+  const SInt16 row = b.rowOf(item);
+  if (!row) return Rect{};
+  int top = b.frame.top + 1 + (row - 1) * itemHeight;
   return MakeRect(top, b.frame.left + 1, top + itemHeight, b.frame.right - 1);
 }
 
@@ -236,7 +288,7 @@ SInt16 itemAt(const Box& b, Point p, SInt16 itemHeight) {
   InsetRect(&inner, 1, 1);
   if (!PtInRect(p, &inner)) return 0;
   int row = (p.v - inner.top) / itemHeight + 1;
-  return row >= 1 && row <= b.rows ? SInt16(row) : 0;
+  return row >= 1 && row <= b.rows ? b.itemOfRow[size_t(row - 1)] : 0;
 }
 
 bool choosable(MenuHandle m, SInt16 item) {
@@ -285,9 +337,9 @@ void drawItem(MenuHandle m, const Box& b, SInt16 item, bool hilite, const Metric
     DrawChar(it.mark);
   }
   MoveTo(SInt16(r.left + kMarkColumn), SInt16(base));
-  TextFace(it.style);
+  itemFace(showsStyles(**m), it);
   DrawString(it.text);
-  TextFace(normal);
+  menuFace();
   if (hasSubmenu(it)) {
     drawArrow(r.right - 2, mid);
   } else if (hasKey(it)) {
@@ -315,11 +367,11 @@ void drawMenu(MenuHandle m, const Box& b, SInt16 hilite) {
   PaintRect(&right);
   PaintRect(&below);
   RGBForeColor(&kBlack);
-  for (SInt16 i = 1; i <= b.rows; ++i) drawItem(m, b, i, i == hilite, mt);
+  for (SInt16 item : b.itemOfRow) drawItem(m, b, item, item == hilite, mt);
 }
 
 void redrawItem(MenuHandle m, const Box& b, SInt16 item, bool hilite) {
-  if (item < 1 || item > b.rows) return;
+  if (!b.rowOf(item)) return;
   PortScope ps;
   Rect clip = b.frame;
   InsetRect(&clip, 1, 1);
@@ -395,7 +447,10 @@ class Tracker {
     recalc(m);
     SInt16 n = CountMenuItems(m);
     SInt16 at = popUpItem >= 1 && popUpItem <= n ? popUpItem : 1;
-    open(m, placeBox(**m, top - (at - 1) * itemHeight_ - 1, left - 1, itemHeight_), 0);
+    const std::vector<SInt16> shown = shownItems(**m);
+    const auto row = std::find(shown.begin(), shown.end(), at);
+    const int above = row == shown.end() ? 0 : int(row - shown.begin());
+    open(m, placeBox(**m, top - above * itemHeight_ - 1, left - 1, itemHeight_), 0);
   }
 
   void step(Point p) {
@@ -732,7 +787,7 @@ std::string menuVerb(const ScriptVerbCall& call) {
   if (!fe) return "menus can be chosen by script only in a headless run";
   std::vector<ScriptAction> actions;
   std::string error;
-  if (!menus::PathInput(call.rest, actions, error)) return error;
+  if (!menus::PathInput(call.rest, actions, error, true)) return error;
   fe->queue(actions);
   return "";
 }
@@ -757,7 +812,7 @@ SInt16 ItemHeight() {
   return metrics().itemHeight;
 }
 
-bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error, bool refuseDisabled) {
   std::vector<std::string> names;
   {
     std::string mac = Utf8ToMacRoman(path);
@@ -812,12 +867,17 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
   Box box = boxBelowTitle(**m, slot->r, ih);
   for (size_t level = 1; level < names.size(); ++level) {
     SInt16 item = findItem(m, names[level]);
+    const std::string menuName = MacRomanToUtf8(normalised((**m).menuData.view()));
     if (!item) {
-      error = "no item '" + MacRomanToUtf8(names[level]) + "' in the menu '" +
-              MacRomanToUtf8(normalised((**m).menuData.view())) + "'";
+      error = "no item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "'";
       return false;
     }
-    if (item > box.rows) {
+    // A person choosing a disabled item gets nothing; a script asking for one is wrong.
+    if (refuseDisabled && !choosable(m, item)) {
+      error = "the item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "' is disabled";
+      return false;
+    }
+    if (!box.rowOf(item)) {
       error = "the item '" + MacRomanToUtf8(names[level]) + "' does not fit on the screen";
       return false;
     }

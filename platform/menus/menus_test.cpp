@@ -158,6 +158,23 @@ TEST_F(MenusTest, DisabledItemsAndMenusAnswerZero) {
   EXPECT_EQ(pixel(menus::TitleRect(kEdit).left + 1, 1), 0xFFFFFFu);  // nothing stays lit
 }
 
+// Separators at the ends of a menu, or right after another (an empty list
+// between two), take no row; the items keep their numbers.
+TEST_F(MenusTest, SeparatorsShowOnlyBetweenItems) {
+  MenuHandle w = NewMenu(300, Str255("Windows").pascal());
+  AppendMenu(w, Str255("(-;Tools;(-;(-;Options;(-").pascal());
+  InsertMenu(w, 0);
+  DrawMenuBar();
+  CalcMenuSize(w);
+  EXPECT_EQ((**w).menuHeight, 3 * menus::ItemHeight());  // Tools, one line, Options
+  EXPECT_EQ(choose("Windows > Options"), answer(300, 5));
+  HiliteMenu(0);
+  EXPECT_EQ(choose("Windows > Tools"), answer(300, 2));
+  HiliteMenu(0);
+  DeleteMenu(300);
+  DisposeMenu(w);
+}
+
 TEST_F(MenusTest, ReleasingOutsideAnswersZeroAndRestoresTheScreenExactly) {
   // Something to cover: a window and a few coloured blocks on the desktop.
   Rect wr = MakeRect(40, 20, 300, 400);
@@ -336,6 +353,18 @@ TEST_F(MenusTest, ScriptVerbChoosesAndReportsUnknownItems) {
   HiliteMenu(0);
   drive::Script("menu File > Nothing\n");
   EXPECT_THROW(select(), ScriptError);
+  // A disabled item (Close) or a disabled submenu item is reported, not chosen silently.
+  for (const char* line : {"menu File > Close\n", "menu Edit > Convert > To 1 bit\n"}) {
+    SCOPED_TRACE(line);
+    drive::Reset();
+    drive::Script(line);
+    try {
+      select();
+      ADD_FAILURE() << "the disabled item was taken";
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("is disabled"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(MenusTest, PopUpMenuTracksFromTheItemUnderTheMouse) {

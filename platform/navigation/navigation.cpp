@@ -334,7 +334,10 @@ bool confirmReplace(const Str63& name) {
   ItemListWriter items;
   items.add(ctrlItem + btnCtrl, MakeRect(90, 200, 110, 280), "Replace");
   items.add(ctrlItem + btnCtrl, MakeRect(90, 290, 110, 370), "Cancel");
-  const std::string text = "\xD2" + name.str() + "\xD3 already exists. Do you want to replace it?";
+  // Built by appending: "\xD2" + string draws a false -Wrestrict from g++ 12.
+  std::string text(1, '\xD2');
+  text += name.str();
+  text += "\xD3 already exists. Do you want to replace it?";
   items.add(statText | itemDisable, MakeRect(12, 70, 80, 370), text);
   Handle list = items.handle();
   if (!list) return false;

@@ -271,7 +271,7 @@ Strike* GetStrike(SInt16 font, SInt16 size, Style face) {
   if (size <= 0) size = 12;
   size = std::min(size, kMaxSize);
   Family fam = familyOf(font);
-  // Outline and shadow are drawn as bold; the system font is bold already.
+  // Outline and shadow are drawn around the bold face; the system font is bold already.
   bool wantBold = (face & (bold | outline | shadow)) != 0 && fam != Family::System;
   bool wantItalic = (face & italic) != 0;
   SInt16 delta = SInt16(((face & extend) ? 1 : 0) - ((face & condense) ? 1 : 0));

@@ -126,6 +126,27 @@ void applyMask(PixMap* pm, const Region& clip, const std::vector<UInt8>& mask, c
   }
 }
 
+// Outline: the pixels next to the glyphs (the eight neighbours), not the
+// glyphs themselves. Shadow: the outline and the same again one pixel down
+// and to the right, so the letters stand out of the page.
+void hollow(std::vector<UInt8>& mask, SInt32 w, SInt32 h, bool shadowed) {
+  std::vector<UInt8> edge(mask.size(), 0);
+  auto at = [&](SInt32 x, SInt32 y) { return x >= 0 && y >= 0 && x < w && y < h && mask[size_t(y) * size_t(w) + size_t(x)]; };
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      if (at(x, y)) continue;
+      bool near = false;
+      for (SInt32 dy = -1; dy <= 1 && !near; ++dy)
+        for (SInt32 dx = -1; dx <= 1 && !near; ++dx) near = at(x + dx, y + dy);
+      // The shadow's second pixel: next to a glyph pixel two steps up and left.
+      if (!near && shadowed)
+        for (SInt32 dy = -2; dy <= 0 && !near; ++dy)
+          for (SInt32 dx = -2; dx <= 0 && !near; ++dx) near = (dx == -2 || dy == -2) && at(x + dx, y + dy);
+      edge[size_t(y) * size_t(w) + size_t(x)] = near;
+    }
+  mask.swap(edge);
+}
+
 // Draws a run with its baseline at v and its first origin at h (local
 // coordinates), clipped to `clip`; the port's pen is left alone.
 void drawRun(GrafPort* port, const Region& clip, Strike* s, const UInt8* text, SInt32 count, SInt32 h, SInt32 v, Op op,
@@ -135,14 +156,17 @@ void drawRun(GrafPort* port, const Region& clip, Strike* s, const UInt8* text, S
   const SInt32 width = roundFixed(runWidthFixed(s, text, count, spaceExtra));
   const Box cell{v - s->ascent, h, v + s->descent, h + std::max<SInt32>(width, 0)};
 
-  // Everything the run may touch, then what of it can be drawn on.
+  // Everything the run may touch, then what of it can be drawn on. Outline
+  // and shadow reach a pixel around the glyphs, the shadow one more down and right.
+  const SInt32 grow = (face & (outline | shadow)) ? 1 : 0, drop = (face & shadow) ? 1 : 0;
   Box reach = cell;
   if (face & underline) reach = reach.unite(Box{v + 1, h, v + 2, h + width});
   SInt64 pen = SInt64(h) * kOne;
   for (SInt32 i = 0; i < count; ++i) {
     const Glyph& g = s->glyph(text[i]);
     const SInt32 gx = SInt32(pen >> 16) + g.left;
-    if (g.width > 0 && g.rows > 0) reach = reach.unite(Box{v - g.top, gx, v - g.top + g.rows, gx + g.width});
+    if (g.width > 0 && g.rows > 0)
+      reach = reach.unite(Box{v - g.top - grow, gx - grow, v - g.top + g.rows + grow + drop, gx + g.width + grow + drop});
     pen += SInt64(g.advance) * kOne + (text[i] == ' ' ? spaceExtra : 0);
   }
   const Rect& cb = clip.rgnBBox;
@@ -166,6 +190,7 @@ void drawRun(GrafPort* port, const Region& clip, Strike* s, const UInt8* text, S
         if (g.bit(x - gx, y - gy)) m[x] = 1;
     }
   }
+  if (grow) hollow(mask, mw, area.bottom - area.top, drop != 0);
   if (face & underline) {
     Box ub = Box{v + 1, h, v + 2, h + width}.sect(area);
     for (SInt32 y = ub.top; y < ub.bottom; ++y)

@@ -264,6 +264,51 @@ TEST_F(TextTest, GlyphsSitOnTheBaselineAndUnderlineBelowIt) {
   TextFace(normal);
 }
 
+// Outline draws the edge around the letters and leaves them hollow; shadow
+// adds the edge again one pixel down and right. Neither is the bold face.
+TEST_F(TextTest, OutlineIsHollowAndShadowFallsDownRight) {
+  make(8);
+  auto draw = [&](Style face) {
+    fill8(kPaper);
+    TextFont(geneva);
+    TextSize(24);
+    TextFace(face);
+    MoveTo(20, 40);
+    DrawString(Str255("H"));
+    TextFace(normal);
+    std::vector<UInt8> ink(size_t(width()) * height());
+    for (int v = 0; v < height(); ++v)
+      for (int h = 0; h < width(); ++h) ink[size_t(v) * width() + h] = px8(h, v) == kInk;
+    return ink;
+  };
+  PmForeColor(kInk);
+  const std::vector<UInt8> boldInk = draw(bold), outlined = draw(outline), shadowed = draw(shadow);
+  int boldCount = 0, edgeNextToBold = 0, overlap = 0, outlineCount = 0, shadowOnly = 0;
+  for (int v = 1; v + 1 < height(); ++v)
+    for (int h = 1; h + 1 < width(); ++h) {
+      const size_t i = size_t(v) * width() + h;
+      boldCount += boldInk[i];
+      outlineCount += outlined[i];
+      overlap += boldInk[i] && outlined[i];
+      if (outlined[i] && !boldInk[i]) {
+        bool near = false;
+        for (int dv = -1; dv <= 1; ++dv)
+          for (int dh = -1; dh <= 1; ++dh) near = near || boldInk[size_t(v + dv) * width() + h + dh];
+        edgeNextToBold += near;
+      }
+      EXPECT_TRUE(!outlined[i] || shadowed[i]) << "the shadow keeps the outline at " << h << "," << v;
+      if (shadowed[i] && !outlined[i]) {
+        ++shadowOnly;
+        // Only below or to the right of the outline.
+        EXPECT_TRUE(outlined[i - 1] || outlined[i - width()] || outlined[i - width() - 1]) << h << "," << v;
+      }
+    }
+  ASSERT_GT(boldCount, 40);
+  EXPECT_EQ(overlap, 0) << "an outlined letter is hollow";
+  EXPECT_EQ(edgeNextToBold, outlineCount) << "the outline lies right around the letter";
+  EXPECT_GT(shadowOnly, 10);
+}
+
 TEST_F(TextTest, ClippingKeepsTextInside) {
   make(8);
   fill8(kPaper);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/memory/memory.h"
 #include "platform/pstring.h"
@@ -43,24 +44,14 @@ Flavor* find(ScrapFlavorType type) {
   return nullptr;
 }
 
-// Mac Roman with CR line ends to the desktop's UTF-8 with LF.
+// The desktop's clipboard holds text as a text file does: UTF-8 with LF.
 std::string toDesktop(const UInt8* text, size_t n) {
-  std::string s(reinterpret_cast<const char*>(text), n);
-  for (char& c : s)
-    if (c == '\r') c = '\n';
-  return MacRomanToUtf8(s);
+  return TextToDisk(std::string_view(reinterpret_cast<const char*>(text), n));
 }
 
-// And back: LF and CR LF end lines with CR.
 std::vector<UInt8> fromDesktop(const std::string& utf8) {
-  const std::string mac = Utf8ToMacRoman(utf8);
-  std::vector<UInt8> out;
-  out.reserve(mac.size());
-  for (size_t i = 0; i < mac.size(); ++i) {
-    if (mac[i] == '\r' && i + 1 < mac.size() && mac[i + 1] == '\n') continue;
-    out.push_back(mac[i] == '\n' ? UInt8('\r') : UInt8(mac[i]));
-  }
-  return out;
+  const std::string mac = TextFromDisk(utf8);
+  return std::vector<UInt8>(mac.begin(), mac.end());
 }
 
 void changed() {

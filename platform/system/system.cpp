@@ -180,13 +180,12 @@ void DateString(UInt32 secs, DateForm form, Str255& result) {
 void TimeString(UInt32 secs, Boolean wantSeconds, Str255& result) {
   DateTimeRec d;
   SecondsToDate(secs, &d);
-  int h12 = d.hour % 12 == 0 ? 12 : d.hour % 12;
-  const char* half = d.hour < 12 ? "AM" : "PM";
+  // The clock is set to 24 hours: a time read without its marker stays unambiguous.
   char buf[32];
   if (wantSeconds)
-    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h12, d.minute, d.second, half);
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d", d.hour, d.minute, d.second);
   else
-    std::snprintf(buf, sizeof buf, "%d:%02d %s", h12, d.minute, half);
+    std::snprintf(buf, sizeof buf, "%d:%02d", d.hour, d.minute);
   result = buf;
 }
 

@@ -68,16 +68,16 @@ TEST(Dates, StringForms) {
   DateString(t, abbrevDate, s);
   EXPECT_EQ(s, "Mon, Dec 21, 2026");
   TimeString(t, false, s);
-  EXPECT_EQ(s, "3:05 PM");
+  EXPECT_EQ(s, "15:05");
   TimeString(t, true, s);
-  EXPECT_EQ(s, "3:05:09 PM");
-  // Midnight and noon are twelve o'clock; short dates keep a two-digit year.
+  EXPECT_EQ(s, "15:05:09");
+  // A 24-hour clock: midnight is 0, noon 12; short dates keep a two-digit year.
   DateString(5097600, shortDate, s);
   EXPECT_EQ(s, "2/29/04");
   TimeString(5097600, false, s);
-  EXPECT_EQ(s, "12:00 AM");
+  EXPECT_EQ(s, "0:00");
   TimeString(5097600 + 12 * 3600 + 59, true, s);
-  EXPECT_EQ(s, "12:00:59 PM");
+  EXPECT_EQ(s, "12:00:59");
 }
 
 TEST(Dates, NowIsLocalTime) {

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
+#include "platform/windows/wm_internal.h"
 
 namespace {
 
 WindowPtr const kInFront = reinterpret_cast<WindowPtr>(-1);
+
+UInt32 DeskPixel() {
+  return (UInt32(wm::kDeskColour.red >> 8) << 16) | (UInt32(wm::kDeskColour.green >> 8) << 8) | UInt32(wm::kDeskColour.blue >> 8);
+}
 
 UInt32 screenPixel(int h, int v) {
   PixMap& pm = **QDScreenPixMap();
@@ -249,7 +256,7 @@ TEST_F(WindowsTest, MovingAWindowExposesTheOneBehind) {
   EXPECT_TRUE(EmptyRgn(front->updateRgn));  // its pixels moved with it
   EXPECT_EQ(screenPixel(360, 310) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(screenPixel(200, 200) & 0xFFFFFF, 0xFFFFFFu);  // back's exposed content is erased
-  EXPECT_EQ(screenPixel(320, 200) & 0xFFFFFF, 0x808080u);  // uncovered desktop is painted
+  EXPECT_EQ(screenPixel(320, 200) & 0xFFFFFF, DeskPixel());  // uncovered desktop is painted
 
   std::vector<Ev> ev = takeEvents(updateMask);
   ASSERT_EQ(ev.size(), 1u);
@@ -340,6 +347,37 @@ TEST_F(WindowsTest, ActivateEventsFollowTheFrontDocument) {
 }
 
 // ---------------------------------------------------------------- mouse loops
+// The grey outline that follows a dragged window stands out from the desk it
+// is drawn over (an inverted mid grey would not), and leaves nothing behind.
+TEST_F(WindowsTest, DragOutlineIsVisibleOverTheDesk) {
+  WindowPtr w = make(MakeRect(100, 100, 200, 200));
+  std::vector<ScriptAction> s;
+  AppendDrag(s, MakePoint(90, 150), MakePoint(400, 500), 2, 0);
+  // Look at the screen while the button is still down, before the release.
+  std::vector<UInt32> row;  // around the top edge of the outline, moved by (350, 310)
+  RegisterScriptVerb("windows-test-look", [&](const ScriptVerbCall&) {
+    for (int v = 370; v < 410; ++v)
+      for (int h = 460; h < 540; ++h) row.push_back(screenPixel(h, v));
+    return std::string();
+  });
+  ScriptAction look;
+  look.kind = ScriptAction::Verb;
+  look.verb = "windows-test-look";
+  s.insert(s.end() - 1, look);
+  EventRecord e = play(s);
+  Rect limit = (**QDScreenPixMap()).bounds;
+  DragWindow(w, e.where, &limit);
+  UnregisterScriptVerb("windows-test-look");
+  ASSERT_FALSE(row.empty());
+  int far = 0;
+  for (UInt32 px : row) {
+    const int grey = int(px & 0xFF), desk = int(DeskPixel() & 0xFF);
+    if (std::abs(grey - desk) >= 64) ++far;
+  }
+  EXPECT_GT(far, 20) << "the outline cannot be told from the desk";
+  EXPECT_EQ(screenPixel(450, 380) & 0xFFFFFF, DeskPixel());
+}
+
 TEST_F(WindowsTest, ScriptedDragMovesTheWindowByTheDrag) {
   WindowPtr back = make(MakeRect(100, 100, 200, 200));
   WindowPtr front = make(MakeRect(250, 250, 300, 300));
@@ -355,7 +393,7 @@ TEST_F(WindowsTest, ScriptedDragMovesTheWindowByTheDrag) {
   GetWindowBounds(back, kWindowContentRgn, &c);
   EXPECT_EQ(c, MakeRect(150, 180, 250, 280));
   EXPECT_EQ(FrontNonFloatingWindow(), back);  // brought forward
-  EXPECT_EQ(screenPixel(150, 90), 0x808080u);  // outline gone, desk painted
+  EXPECT_EQ(screenPixel(150, 90) & 0xFFFFFF, DeskPixel());  // outline gone, desk painted
   EXPECT_EQ(screenPixel(179, 200), 0u);        // its frame in the new place
   (void)front;
 }
@@ -451,7 +489,7 @@ TEST_F(WindowsTest, FramesAndDesktopAreDrawnButNotTheMenuBar) {
   WindowPtr back = make(MakeRect(10, 100, 200, 300));
   WindowPtr front = make(MakeRect(100, 350, 200, 500));
   EXPECT_EQ(screenPixel(150, 5) & 0xFFFFFF, 0xFFFFFFu);  // the menu bar is left to its manager, title or not
-  EXPECT_EQ(screenPixel(50, 100), 0x808080u);  // desk
+  EXPECT_EQ(screenPixel(50, 100), DeskPixel());  // desk
   EXPECT_EQ(screenPixel(349, 150), 0u);        // front's left frame line
   EXPECT_EQ(screenPixel(501, 150), 0u);        // its shadow
   // Active title bars are striped, inactive ones plain.

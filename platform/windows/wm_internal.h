@@ -5,7 +5,9 @@
 
 namespace wm {
 
-constexpr RGBColor kDeskColour{0x8080, 0x8080, 0x8080};
+// Dark enough that the XOR outlines of dragging and sizing, which invert what
+// they cross, stand out from it: an inverted mid grey is the same grey.
+constexpr RGBColor kDeskColour{0x5555, 0x5555, 0x5555};
 
 // What a window definition draws and answers.
 struct Geometry {

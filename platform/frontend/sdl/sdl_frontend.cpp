@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/pstring.h"
 #include "platform/frontend/script.h"
@@ -162,11 +167,35 @@ std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const SdlOptions& options, std::string
 }
 
 bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+  // Only the displays the environment names: left to itself SDL falls back to
+  // an off-screen driver when the display does not answer, and the program
+  // would run with no window at all.
+  const std::string drivers = DisplayDrivers();
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  const bool userChose = forced && *forced;
+  if (!userChose) {
+    if (drivers.empty()) {
+      error = "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  // A busy display server may refuse a connection for a moment.
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) {
+    error = std::string(SDL_GetError()) + " (display " + DisplayName() + ")";
     return false;
   }
   videoStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!userChose && (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))) {
+    error = "the display " + DisplayName() + " does not answer";
+    return false;
+  }
   int width = std::max<int>(o.width, 64), height = std::max<int>(o.height, 64);
   SDL_Rect usable{0, 0, 0, 0};
   bool haveBounds = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
@@ -195,20 +224,6 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
   }
   SDL_StartTextInput();
 
-  // Sound is a bonus: without a device beeps are only counted.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    audioStarted_ = true;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 22050;
-    want.format = AUDIO_U8;
-    want.channels = 1;
-    want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_) {
-      audioRate_ = have.freq;
-      SDL_PauseAudioDevice(audio_, 0);
-    }
-  }
   present();
   return true;
 }
@@ -433,6 +448,38 @@ std::string SdlFrontEnd::clipboardText() {
 
 void SdlFrontEnd::setClipboardText(std::string_view utf8) { SDL_SetClipboardText(std::string(utf8).c_str()); }
 
+bool SdlFrontEnd::startAudio() {
+  if (audioTried_) return audio_ != 0;
+  audioTried_ = true;
+  // Sound is a bonus: without a device beeps are only counted. The sound
+  // libraries report a missing card on the terminal at length; a program
+  // that only beeps has nothing to say about it.
+  fflush(stderr);
+  int saved = dup(2);
+  int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, 2);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    audioStarted_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 22050;
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = 1024;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_) {
+      audioRate_ = have.freq;
+      SDL_PauseAudioDevice(audio_, 0);
+    }
+  }
+  fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, 2);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return audio_ != 0;
+}
+
 void SdlFrontEnd::queueAudio(const std::vector<UInt8>& samples) {
   if (!audio_ || samples.empty()) return;
   // Sounds asked for faster than they play are dropped rather than piled up.
@@ -442,7 +489,7 @@ void SdlFrontEnd::queueAudio(const std::vector<UInt8>& samples) {
 
 void SdlFrontEnd::beep() {
   ++beeps_;
-  if (!audio_) return;
+  if (!startAudio()) return;
   int n = audioRate_ * 15 / 100;
   std::vector<UInt8> s(size_t(std::max(n, 0)));
   for (int i = 0; i < n; ++i) {
@@ -454,7 +501,7 @@ void SdlFrontEnd::beep() {
 
 void SdlFrontEnd::playSound(const UInt8* samples, size_t count, UInt32 sampleRate) {
   ++sounds_;
-  if (!audio_ || !samples || !count || sampleRate == 0) return;
+  if (!samples || !count || sampleRate == 0 || !startAudio()) return;
   count = std::min<size_t>(count, size_t(sampleRate) * 60);  // a minute at most
   size_t out = size_t(UInt64(count) * UInt64(audioRate_) / sampleRate);
   std::vector<UInt8> s(out);

@@ -30,6 +30,8 @@ class SdlFrontEnd : public FrontEnd {
 
   int scale() const { return scale_; }
   bool hasAudio() const { return audio_ != 0; }
+  // Whether the sound device was opened; that happens at the first sound.
+  bool audioTried() const { return audioTried_; }
   SDL_Window* window() const { return window_; }
   // Draws the current screen and reads the window's pixels back (0xAARRGGBB,
   // width * height of the drawable area).
@@ -43,6 +45,7 @@ class SdlFrontEnd : public FrontEnd {
   void resized(int windowWidth, int windowHeight);
   bool ensureTexture();
   void draw();
+  bool startAudio();
   void queueAudio(const std::vector<UInt8>& samples);
 
   SDL_Window* window_ = nullptr;
@@ -58,6 +61,7 @@ class SdlFrontEnd : public FrontEnd {
   int audioRate_ = 22050;
   bool videoStarted_ = false;
   bool audioStarted_ = false;
+  bool audioTried_ = false;
   UInt8 heldChar_[SDL_NUM_SCANCODES] = {};
   SDL_Cursor* cursor_ = nullptr;
   UInt8 cursorBytes_[65] = {};  // the shown cursor's data, mask and hot spot, to skip repeats

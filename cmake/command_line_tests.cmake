@@ -1,0 +1,19 @@
+# What a user sees first: the program's answers to its command line, run as
+# the user runs it (the leak checker is off where a display library is loaded).
+set(ORVANE_CLI_ENV "HOME=${CMAKE_BINARY_DIR}/testhome;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/config")
+set(ORVANE_CLI_UNSET --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=ORVANE_HEADLESS)
+function(orvane_cli_test name regex)
+  add_test(NAME cli_${name} COMMAND ${CMAKE_COMMAND} -E env ${ORVANE_CLI_UNSET} ${ARGN})
+  set_tests_properties(cli_${name} PROPERTIES LABELS cli TIMEOUT 60 ENVIRONMENT "${ORVANE_CLI_ENV}"
+                       PASS_REGULAR_EXPRESSION "${regex}")
+endfunction()
+
+orvane_cli_test(help "--scale N +shows each screen pixel" $<TARGET_FILE:orvane> --help)
+orvane_cli_test(no_display "a window needs a display, and none is named" $<TARGET_FILE:orvane>)
+orvane_cli_test(no_display_hint "xvfb-run make run" $<TARGET_FILE:orvane>)
+orvane_cli_test(dead_display "cannot open a window: .*:9876" DISPLAY=:9876 ASAN_OPTIONS=detect_leaks=0
+                $<TARGET_FILE:orvane>)
+orvane_cli_test(headless_without_script "add --script FILE" $<TARGET_FILE:orvane> --headless)
+orvane_cli_test(scale_without_window "--scale sets the size of a window's pixels" $<TARGET_FILE:orvane>
+                --script ${CMAKE_BINARY_DIR} --scale 2)
+orvane_cli_test(script_folder "is a folder, not a file" $<TARGET_FILE:orvane> --script ${CMAKE_BINARY_DIR})
