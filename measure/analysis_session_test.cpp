@@ -16,6 +16,7 @@
 #include "display/selections.h"
 #include "measure/calibration.h"
 #include "measure/distributions.h"
+#include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -150,6 +151,7 @@ TEST(AnalysisSession, ThresholdAnalyzeDistributeProfileAndExport) {
   EXPECT_DOUBLE_EQ(rows[225].second, 127);
   EXPECT_LT(rows[0].second, 30);
   Mcount = 0;
+  LabelParticles = OutlineParticles = IgnoreParticlesTouchingEdge = false;
 }
 
 }  // namespace

@@ -330,19 +330,8 @@ void openStandards(DialogPtr d) {
 }
 
 void saveStandards() {
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
-  options.savedFileName = "Standards";
-  options.message = "Save Standards File";
-  NavReplyRecord reply;
-  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
-    NavDisposeReply(&reply);
-    return;
-  }
   FSSpec spec;
-  const OSErr e = NavReplyItem(reply, 1, &spec);
-  NavDisposeReply(&reply);
-  if (e != noErr) return;
+  if (!Asktextfile("Standards", "Save Standards File", spec)) return;
   const OSErr w = Writereplacing(spec, Standardstext(), Vireziz, Textost);
   if (w != noErr) Checkio(w);
 }

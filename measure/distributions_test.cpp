@@ -13,6 +13,7 @@
 #include "display/newwindow.h"
 #include "display/testing/images.h"
 #include "measure/calibration.h"
+#include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -40,6 +41,9 @@ class DistributionsTest : public ::testing::Test {
     Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(3) | Measurementbit(6);
     Updatefitellipse();
     for (Dishisoption& o : Dishisoptions) o = Dishisoption{};
+    MinParticleSize = 1;
+    MaxParticleSize = 999999;
+    LabelParticles = OutlineParticles = IgnoreParticlesTouchingEdge = IncludeHoles = false;
   }
   void TearDown() override {
     Mcount = 0;

@@ -211,21 +211,10 @@ void Exportplotvalues() {
     Beep();
     return;
   }
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
   Str255 name = Plottitle;
   name += " (PlotVals)";
-  options.savedFileName = name;
-  options.message = "Export plot values as:";
-  NavReplyRecord reply;
-  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
-    NavDisposeReply(&reply);
-    return;
-  }
   FSSpec spec;
-  const OSErr e = NavReplyItem(reply, 1, &spec);
-  NavDisposeReply(&reply);
-  if (e != noErr) return;
+  if (!Asktextfile(name, "Export plot values as:", spec)) return;
   Exportplottotext(spec, 'Z');
   if (Err == noErr) Sessionlog("Export Plot Values");
 }
