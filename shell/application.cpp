@@ -20,7 +20,7 @@
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "fileio/doopen.h"
+#include "fileio/open/open.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
