@@ -148,7 +148,7 @@ TEST(AnalysisSession, ThresholdAnalyzeDistributeProfileAndExport) {
   // The line crosses the last row of blobs at y = 160: the analysis left
   // them at the erase level, one below the threshold (x = 245 is beside
   // the label of the blob at 255).
-  EXPECT_DOUBLE_EQ(rows[225].second, 127);
+  EXPECT_DOUBLE_EQ(rows[225].second, Graymapthreshold - 1);
   EXPECT_LT(rows[0].second, 30);
   Mcount = 0;
   LabelParticles = OutlineParticles = IgnoreParticlesTouchingEdge = false;

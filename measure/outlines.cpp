@@ -1,6 +1,7 @@
 #include "measure/outlines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstddef>
 #include <new>
@@ -18,6 +19,9 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "measure/selection_services.h"
+#include "platform/events/events.h"
+#include "text/timing.h"
 
 namespace {
 
@@ -467,4 +471,56 @@ void Autooutline(Point where) {
   if (!(measures && LabelParticles)) p->RoiShowing = true;
   if (!Makingloi) Updatescreen(p->RoiRect);
   if (!WandAutoMeasure) Measuring = false;
+}
+
+void Skeletontoroi() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase) return;
+  Startticks = SInt32(TickCount());
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  auto at = [&](SInt32 x, SInt32 y) -> SInt32 {
+    return x < 0 || y < 0 || x >= w || y >= h ? 0 : base[ptrdiff_t(y) * p->RowBytes + x];
+  };
+  // Clockwise from the upper left, which closes the ring.
+  static constexpr SInt32 ring[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  SInt32 ex = -1, ey = -1;
+  for (SInt32 y = 0; y < h && ex < 0; ++y)
+    for (SInt32 x = 1; x < w - 1; ++x) {
+      if (at(x, y) <= 128) continue;
+      SInt32 changes = 0;
+      for (SInt32 k = 0; k < 8; ++k)
+        if (at(x + ring[k][0], y + ring[k][1]) == 0 && at(x + ring[k + 1][0], y + ring[k + 1][1]) == 255) ++changes;
+      if (changes == 1) {
+        ex = x;
+        ey = y;
+        break;
+      }
+    }
+  // Right, left, down, lower right, lower left, up, upper right, upper left.
+  static constexpr SInt32 order[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {1, 1}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
+  SInt32 n = 0;
+  if (ex >= 0) {
+    SInt32 x = ex, y = ey;
+    const double m = p->Magnification > 0 ? p->Magnification : 1.0;
+    for (;;) {
+      Xcoordinates[n] = SInt16(std::trunc((x - p->SrcRect.left) * m));
+      Ycoordinates[n] = SInt16(std::trunc((y - p->SrcRect.top) * m));
+      if (++n >= 1025) break;
+      SInt32 k = 0;
+      while (k < 8 && at(x + order[k][0], y + order[k][1]) <= 128) ++k;
+      if (k == 8) break;
+      base[ptrdiff_t(y) * p->RowBytes + x] = 127;  // never walked again
+      x += order[k][0];
+      y += order[k][1];
+    }
+  }
+  Str255 result = "Skeleton to ROI failed";
+  if (n >= 2) {
+    Killroi();
+    Ncoordinates = n;
+    Makenonstraightlineroi(kRoiFreeLine);
+    result = "Skeleton to Free Line ROI";
+  }
+  Showtime(Startticks, result, p->PicRect);
 }

@@ -211,4 +211,22 @@ TEST_F(ParticlesTest, FixedOptionEntryThresholdsAndRestoresSettings) {
   EXPECT_FALSE(Macro);
 }
 
+TEST_F(ParticlesTest, SkeletonBecomesAFreeLine) {
+  // An L of one-pixel width: the walk starts at its upper end.
+  PicInfo* p = image({"........", ".#......", ".#......", ".#......", ".####...", "........"});
+  choose(kBinaryMenuID, 13);
+  EXPECT_EQ(p->RoiType, kRoiFreeLine);
+  EXPECT_TRUE(p->RoiShowing);
+  // The walked pixels are 127, the last one stays.
+  EXPECT_EQ(UInt8(p->PixelBase[1 * p->RowBytes + 1]), 127);
+  EXPECT_EQ(UInt8(p->PixelBase[4 * p->RowBytes + 3]), 127);
+  EXPECT_EQ(UInt8(p->PixelBase[4 * p->RowBytes + 4]), 255);
+  Closeallimagesquietly();
+  // A closed ring has no end point.
+  PicInfo* q = image({".....", ".###.", ".#.#.", ".###.", "....."});
+  choose(kBinaryMenuID, 13);
+  EXPECT_NE(q->RoiType, kRoiFreeLine);
+  EXPECT_EQ(UInt8(q->PixelBase[1 * q->RowBytes + 1]), 255);
+}
+
 }  // namespace

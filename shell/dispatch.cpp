@@ -27,6 +27,7 @@
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/options.h"
+#include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"
 #include "measure/profiles.h"
@@ -131,6 +132,7 @@ bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plot
 void fileExportPlot(SInt16) { Exportplotvalues(); }
 void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
 void analyzeCalibrate(SInt16) { Calibrate(); }
+void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -290,6 +292,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
     {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
     {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
+    {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
