@@ -19,6 +19,7 @@
 #include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
+#include "measure/testing/textrows.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -129,19 +130,8 @@ TEST(AnalysisSession, ThresholdAnalyzeDistributeProfileAndExport) {
   EXPECT_EQ(particles, 12);
   EXPECT_GT(Areadisthistogram.bins, 1);
   // The export: a header, titles, and one line per profile point.
-  std::ifstream in(exported, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  const std::string text = got.str();
-  std::vector<std::pair<double, double>> rows;
-  std::istringstream lines(text);
-  std::string l;
-  while (std::getline(lines, l, '\r')) {
-    char* end = nullptr;
-    const double a = std::strtod(l.c_str(), &end);
-    if (end == l.c_str()) continue;
-    rows.emplace_back(a, std::strtod(end, nullptr));
-  }
+  const std::string text = Filetext(exported);
+  const auto rows = Numberrows(text);
   ASSERT_EQ(rows.size(), 281u) << text.substr(0, 300);
   EXPECT_DOUBLE_EQ(rows[0].first, 0);
   EXPECT_DOUBLE_EQ(rows[280].first, 280);

@@ -18,6 +18,7 @@
 #include "display/testing/images.h"
 #include "measure/calibration.h"
 #include "measure/plotexport.h"
+#include "measure/testing/textrows.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -154,11 +155,7 @@ TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   std::remove(path.c_str());
   AnswerNextFileDialog(path);
   choose(kFileMenuID, 9);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  const std::string text = got.str();
-  // Header, blank line, titles, blank line, then x and value in 12 places.
+  const std::string text = Filetext(path);
   const std::string x0 = "      0." + std::string(size_t(Precx + 2), '0');
   EXPECT_EQ(text.substr(0, 6), "File: ");
   EXPECT_NE(text.find("\rType: Profile Plot\r"), std::string::npos) << text;
@@ -166,19 +163,11 @@ TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   EXPECT_NE(text.find("      pixels\t       value\r\r"), std::string::npos) << text;
   EXPECT_NE(text.find("\r" + x0 + "\t"), std::string::npos) << text;
   // Four data lines of two numbers.
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(text);
-  std::string l;
-  while (std::getline(lines, l, '\r')) {
-    char* end = nullptr;
-    const double a = std::strtod(l.c_str(), &end);
-    if (end == l.c_str()) continue;
-    rows.push_back({a, std::strtod(end, nullptr)});
-  }
+  const auto rows = Numberrows(text);
   ASSERT_EQ(rows.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_DOUBLE_EQ(rows[i][0], double(i));
-    EXPECT_DOUBLE_EQ(rows[i][1], 10.0 * double(i));
+    EXPECT_DOUBLE_EQ(rows[i].first, double(i));
+    EXPECT_DOUBLE_EQ(rows[i].second, 10.0 * double(i));
   }
   EXPECT_EQ(Precx, keptPrecx);
   EXPECT_EQ(Precz, keptPrecz);
