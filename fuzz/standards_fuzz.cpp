@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "measure/calibration.h"
+#include "shell/init.h"  // Standardvalues
 #include "measure/densitycal.h"
 #include "measure/results.h"
 

@@ -7,9 +7,8 @@ inline double Mincvalue = 0.0;
 inline double Maxcvalue = 255.0;
 inline SInt16 Nknownvalues = 0;
 
-// The known values of the density standards (1-based; 808080 not entered)
-// and the goodness and deviation of the last fit.
-inline double Standardvalues[21] = {};
+// The goodness and deviation of the last fit to the density standards
+// (their known values are Standardvalues, with the start-up settings).
 inline double Fitgoodness = 0.0;
 inline double Fitsd = 0.0;
 

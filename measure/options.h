@@ -2,10 +2,10 @@
 // how the wand and the particle analysis measure, the layout of the results
 // text and the number of rows of the result arrays.
 #pragma once
+#include "shell/settings.h"  // the settings kept in the preferences
 #include "platform/types.h"
 
 // Companion of MaxMeasLong for 16-bit callers: the same, or 2,048 above 31,999.
-inline SInt16 MaxMeasurements = 2048;
 
 // A new number of rows chosen in the dialog, for the preferences to keep
 // for the next start (0 while unchanged).

@@ -2,6 +2,7 @@
 // image traced, measured, kept or rejected by size, edge contact and
 // selection, and marked in the image; the particle label.
 #pragma once
+#include "shell/settings.h"  // the settings kept in the preferences
 #include <vector>
 
 #include "base/infowindow.h"  // DoingKaryotype
@@ -9,17 +10,13 @@
 #include "platform/types.h"
 #include "text/logcontext.h"  // DoingBRISCA, DoingMCA, Doingmna
 
-inline SInt32 MinParticleSize = 1;
-inline SInt32 MaxParticleSize = 999999;
 inline bool OutlineParticles = false;
-inline bool APReset = false;
 inline bool APstopAtMax = false;
 // Set only by the fixed-option entries: kept particles become 254, rejected 0.
 inline bool Clearinvalidparticles = false;
 
 // Flags of the specialised analyses that call the particle analysis.
 inline bool DoingHough = false;
-inline SInt16 HoughSize = 0;
 
 // Where each particle was found (a pixel inside it), by row.
 inline std::vector<single> Xinside, Yinside;

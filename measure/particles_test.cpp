@@ -35,6 +35,7 @@ class ParticlesTest : public ::testing::Test {
   void SetUp() override {
     Startprogram();
     Resetmodifierkeys();
+    InvertYCoordinates = false;  // centroids as the image's rows count them
     Mcount = 0;
     UnsavedResults = false;
     Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(3) | Measurementbit(5);

@@ -2,17 +2,13 @@
 // header, optional column titles, one line a point. The same text goes to
 // the clipboard (through the text buffer) or to a file.
 #pragma once
+#include "shell/settings.h"  // the settings kept in the preferences
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
 
 // Export settings, kept in the preferences.
-inline bool ExShowHeader = true;
-inline bool ExShowColTitles = true;
-inline bool ExBlankLine = true;
-inline bool ExTabColumns = true;
 inline bool ExFixedPrec = false;
-inline SInt16 ExPrec = 4;
 
 // The decimals of the x and value columns of the current export.
 inline SInt16 Exprecx = 2;

@@ -39,7 +39,7 @@ void averageRect(const PicInfo* p, const Rect& r, bool columns) {
   }
   for (SInt32 j = 0; j < n; ++j) Plotdata[size_t(j)] = sums[size_t(j)] / single(across);
   Plotcount = n;
-  Plotavg = across;
+  Plotavg = SInt16(std::min<SInt32>(across, 32767));
   Plotxscale = p->SpatiallyCalibrated && p->XScale > 0 ? p->XScale : 1.0;
   Plotxunits = p->SpatiallyCalibrated ? Str11(p->XYUnit) : Str11("pixels");
   Plotyunits = !raw && p->ZUnit.length() > 0 ? Str11(p->ZUnit) : Str11("value");

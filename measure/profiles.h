@@ -2,12 +2,10 @@
 // the profile-plot options and the rebuilding of a line selection at a new
 // line width.
 #pragma once
+#include "shell/settings.h"  // the settings kept in the preferences
 #include "platform/types.h"
 
-inline bool ColourProfilePlots = false;
 inline bool UseRGBprofiles = false;
-inline bool GreyBorder = false;
-inline bool GridLines = false;
 
 constexpr SInt16 kProfilePlotDialog = 5000;
 

@@ -10,6 +10,7 @@
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
+#include "shell/init.h"  // Standardvalues
 #include "measure/results.h"  // Umean, Nstandards
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
@@ -229,7 +230,7 @@ void Plotlineprofile() {
     Plotdata[size_t(i)] = single(sampleAcross(p, x1 + t * dx, y1 + t * dy, ux, uy, calibrated));
   }
   Plotcount = steps + 1;
-  Plotavg = std::max<SInt32>(Linewidth, 1);
+  Plotavg = std::max<SInt16>(Linewidth, 1);
   Plotangle = SInt16(std::lround(p->LineAngle));
   takeImageUnits(p);
   Computeplotminandmax();
@@ -272,7 +273,7 @@ void Plotarbitraryline() {
     Plotdata[size_t(count++)] = single(interpolate(p, xe, ye, calibrated));
   }
   Plotcount = count;
-  Plotavg = std::max<SInt32>(Linewidth, 1);
+  Plotavg = std::max<SInt16>(Linewidth, 1);
   Plotangle = 0;
   takeImageUnits(p);
   Computeplotminandmax();

@@ -2,6 +2,7 @@
 // the plot drawn from Plotdata, and the fixed plots of user data sets
 // (distribution histograms) in image windows of their own.
 #pragma once
+#include "shell/settings.h"  // the settings kept in the preferences
 #include <vector>
 
 #include "display/drawing.h"  // Plotwindow
@@ -19,7 +20,6 @@ constexpr SInt16 kCalibPlotWindowKind = 95;  // '_'
 inline std::vector<single> Plotdata(size_t(kMaxPlotPoints), 0.0f);
 inline std::vector<single> Tempplotdata(1025, 0.0f);
 inline SInt32 Plotcount = 0;
-inline SInt32 Plotavg = 1;
 inline Point Plotstart;
 inline SInt16 Plotangle = 0;
 inline bool Plotisuserdata = false;
@@ -35,16 +35,9 @@ inline double Tempyscale = 1.0;
 inline bool InvertPlots = false;
 inline bool Rezeroplotvalues = false;
 inline SInt16 Profiledefaultvalue = 0;
-inline bool ShowPlot = true;
 
 // Profile-plot settings.
 inline double ProfilePlotMin = 0.0;
-inline double ProfilePlotMax = 255.0;
-inline bool FixedSizePlot = false;
-inline SInt16 ProfilePlotWidth = 300;
-inline SInt16 ProfilePlotHeight = 150;
-inline bool LinePlot = true;
-inline bool DrawPlotLabels = true;
 
 // The window's margins around the plot frame and its place on the screen.
 inline SInt16 Plotlm = 56;
