@@ -21,9 +21,11 @@
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "shell/dispatch.h"
+#include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -174,6 +176,18 @@ void Init() {
   Screenwidth = SInt16(screen.right - screen.left);
   Screenheight = SInt16(screen.bottom - screen.top);
   Resetsyswindows();
+  Rright = SInt16(Rleft + Rwidth);
+  Rbottom = SInt16(Rtop + Rheight);
+  Initextracolors();
+  Maketoolwindow();
+  Makefloatingwindows();
+  Makeantpatterns();
+  // The first image window opens right of the LUT and Tools windows.
+  const SInt16 menubar = GetMBarHeight();
+  Picbaseleft = SInt16(Cwidth + (Macosx ? 46 : 73));
+  Picbasetop = SInt16(menubar + (Macosx ? 22 : 21));
+  Picleft = Picbaseleft;
+  Pictop = Picbasetop;
 }
 
 void Doquit() {
