@@ -24,6 +24,7 @@
 #include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/shell.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
@@ -179,6 +180,9 @@ void Init() {
   Rright = SInt16(Rleft + Rwidth);
   Rbottom = SInt16(Rtop + Rheight);
   Initextracolors();
+  // The floating windows are made after the preferences are read.
+  Toolwindow = Lutwindow = Mapwindow = Infowindow = nullptr;
+  Getsettings();
   Maketoolwindow();
   Makefloatingwindows();
   Makeantpatterns();
@@ -229,6 +233,7 @@ void Startup() {
   Showfloatingwindows();
   drainEvents();
   if (AutoSessionLog) Makesessionlog();
+  Logpendingprefsnote();
   selectFrontWindow();
   if (UndoMax < Undoprefs) {
     Messagestr = Str255("Not enough memory for ") + std::to_string(Undoprefs).c_str() + " levels of undo. " +

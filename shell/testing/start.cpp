@@ -1,16 +1,38 @@
 #include "shell/testing/start.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "display/testing/images.h"
 #include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 
+void Usetestprefs() {
+  static std::string dir;
+  if (!dir.empty()) return;
+  const char* base = std::getenv("XDG_CONFIG_HOME");
+  dir = std::string(base && *base ? base : "/tmp") + "/run-" + std::to_string(getpid());
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  });
+  PrefsFSpec = FSSpec{};
+  Savesettings();
+}
+
 void Startshell() {
   drive::Reset();
+  Usetestprefs();
   Init();
   InitMenus();
   Setupmenus();
@@ -19,6 +41,7 @@ void Startshell() {
 
 void Startprogram() {
   drive::Reset();
+  Usetestprefs();
   ClearCurrentScrap();  // nothing left on the system clipboard by an earlier test
   Startup();
 }
