@@ -22,6 +22,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
@@ -36,6 +37,7 @@ void fileClose(SInt16) {
 // Option as latched for the click or key that opens the menu.
 bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
+void fileRecordPreferences(SInt16) { Savesettings(); }
 // Plot, histogram and video windows duplicate in their own ways, still to come.
 bool duplicatesAsImage(SInt16) {
   switch (Currentwindow()) {
@@ -173,6 +175,7 @@ bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 const Menucommand kCommands[] = {
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},

@@ -856,7 +856,8 @@ Str255 pendingNote;
 
 void noteRejected(const std::vector<std::string>& names) {
   if (names.empty()) return;
-  std::string line = "Preferences: out-of-range values not taken:";
+  // A detail line: the names may be longer than the event column.
+  std::string line = "+Prefs values not taken:";
   for (size_t i = 0; i < names.size(); ++i) line += (i ? ", " : " ") + names[i];
   pendingNote = Str255(line);
   Logpendingprefsnote();

@@ -1,0 +1,305 @@
+// The preferences file: a round trip of every field, damaged and older files
+// at start-up, and Record Preferences.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/infowindow.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/picinfo.h"
+#include "display/undo.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/scrap/scrap.h"
+#include "shell/dispatch.h"
+#include "shell/floating.h"
+#include "shell/menubar.h"
+#include "shell/prefs.h"
+#include "shell/shell.h"
+#include "shell/testing/start.h"
+#include "text/textwindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class T>
+void put(std::vector<UInt8>& r, size_t at, T v) {
+  std::memcpy(r.data() + at, &v, sizeof v);
+}
+template <class T>
+T get(const std::vector<UInt8>& r, size_t at) {
+  T v;
+  std::memcpy(&v, r.data() + at, sizeof v);
+  return v;
+}
+
+// A whole record of the current version with a distinct, valid value in
+// every field.
+std::vector<UInt8> syntheticRecord() {
+  std::vector<UInt8> r(kPrefsRecordSize, 0);
+  std::memcpy(r.data(), "ORVN", 4);
+  put<SInt16>(r, 4, kPrefsVersion);
+  for (const Preffield& f : Preffields()) {
+    const size_t at = size_t(f.offset);
+    const SInt32 v = 5 + f.offset % 7;
+    switch (f.kind) {
+      case Prefkind::Bool: r[at] = UInt8(f.offset % 2); break;
+      case Prefkind::U8: r[at] = UInt8(v); break;
+      case Prefkind::I16: put<SInt16>(r, at, SInt16(v)); break;
+      case Prefkind::I32: put<SInt32>(r, at, v); break;
+      case Prefkind::F32: put<float>(r, at, float(f.offset) / 4); break;
+      case Prefkind::F64: put<double>(r, at, f.offset / 8.0); break;
+      case Prefkind::Set: put<UInt32>(r, at, UInt32(0x1F0F0F & (f.offset * 2654435761u))); break;
+      case Prefkind::Chars:
+      case Prefkind::Ostype: std::memcpy(r.data() + at, "TeXt", 4); break;
+      case Prefkind::Fsspec:
+        put<SInt16>(r, at, -1);
+        put<SInt32>(r, at + 2, f.offset);
+        r[at + 6] = 5;
+        std::memcpy(r.data() + at + 7, "Files", 5);
+        break;
+      case Prefkind::String: {
+        put<SInt32>(r, at, f.capacity);
+        const SInt32 n = std::min<SInt32>(f.capacity, 3 + f.offset % 9);
+        put<SInt32>(r, at + 4, n);
+        for (SInt32 k = 0; k < n; ++k) r[at + 8 + size_t(k)] = UInt8('a' + (f.offset + k) % 26);
+        break;
+      }
+      case Prefkind::Bytes:
+        for (SInt16 k = 0; k < f.size; ++k) r[at + size_t(k)] = UInt8(f.offset + k);
+        break;
+    }
+  }
+  // Values that must lie in their ranges.
+  put<SInt16>(r, 35, 3);          // nExtraColors
+  put<SInt32>(r, 5527, 5000);     // MaxMeasLong
+  put<SInt32>(r, 119, 1 << 20);   // BufferSize
+  put<SInt16>(r, 3442, 4);        // UndoMax
+  r[266] = 1;                     // SaveWindowPos
+  put<SInt16>(r, 291, 700);       // the results window's bottom and right
+  put<SInt16>(r, 293, 900);
+  put<SInt32>(r, 16, 3);          // the active image's LUT mode: grey, its table not taken
+  return r;
+}
+
+// Fields that the record carries in a form of its own.
+Rect contentOf(WindowPtr w) {
+  Rect r;
+  GetWindowBounds(w, kWindowContentRgn, &r);
+  return r;
+}
+
+std::string logText() {
+  if (!SessionLogInfo || !SessionLogInfo->hTE) return {};
+  CharsHandle h = TEGetText(SessionLogInfo->hTE);
+  return h && *h ? std::string(*h, size_t((**SessionLogInfo->hTE).teLength)) : std::string();
+}
+
+bool special(SInt16 offset) { return offset == 16 || (offset >= 237 && offset <= 245) || offset == 152 || offset == 347; }
+
+class Prefs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Usetestprefs();
+    saved = Makeprefsrecordwithpositions();
+    dir = fs::path(std::getenv("XDG_CONFIG_HOME")) / "orvane";
+    file = dir / kPrefsFileName;
+    fs::create_directories(dir);
+    fs::copy_file(file, dir / "kept", fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Stopprogram();
+    Applyprefsrecord(saved.data(), saved.size());
+    SaveWindowPos = false;
+    fs::copy_file(dir / "kept", file, fs::copy_options::overwrite_existing);
+  }
+  static std::vector<UInt8> Makeprefsrecordwithpositions() {
+    SaveWindowPos = true;
+    std::vector<UInt8> r = Makeprefsrecord();
+    SaveWindowPos = false;
+    return r;
+  }
+  void writeFile(const std::vector<UInt8>& bytes) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::vector<UInt8> readFile() {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<UInt8>(std::istreambuf_iterator<char>(in), {});
+  }
+  // Starts the program, answering the one message start-up shows.
+  void startAnsweringMessage() {
+    drive::Reset();
+    ClearCurrentScrap();
+    dialogdrive::ClickAlertItem(1);
+    Startup();
+    EXPECT_EQ(drive::Headless().pending(), 0u) << "start-up showed no message";
+  }
+  std::vector<UInt8> saved;
+  fs::path dir, file;
+};
+
+TEST_F(Prefs, EveryFieldSurvivesARoundTrip) {
+  const std::vector<UInt8> in = syntheticRecord();
+  const Prefsoutcome got = Applyprefsrecord(in.data(), in.size());
+  ASSERT_EQ(got.status, Prefsstatus::Taken);
+  EXPECT_TRUE(got.rejected.empty());
+  EXPECT_EQ(nExtraColors, 3);
+  EXPECT_EQ(UndoMax, 4);
+  EXPECT_TRUE(SaveWindowPos);
+  const std::vector<UInt8> out = Makeprefsrecord();
+  ASSERT_EQ(out.size(), size_t(kPrefsRecordSize));
+  EXPECT_EQ(std::memcmp(out.data(), "ORVN", 4), 0);
+  EXPECT_EQ(get<SInt16>(out, 4), 203);
+  for (const Preffield& f : Preffields()) {
+    if (f.from == kNotread || special(f.offset)) continue;
+    EXPECT_EQ(std::memcmp(out.data() + f.offset, in.data() + f.offset, size_t(f.size)), 0)
+        << f.name << " at " << f.offset;
+  }
+  // The display precision goes out as the x precision, never below 0.
+  Precx = -1;
+  EXPECT_EQ(get<SInt16>(Makeprefsrecord(), 152), 0);
+}
+
+TEST_F(Prefs, WriterRules) {
+  SaveWindowPos = false;
+  std::vector<UInt8> r = Makeprefsrecord();
+  for (size_t at = 267; at <= 298; ++at) EXPECT_EQ(r[at], 0) << at;
+  EXPECT_EQ(get<SInt16>(r, 20), 30);
+  EXPECT_EQ(get<SInt16>(r, 22), 10);
+  // Every string field carries its capacity word; the reserved one too.
+  for (const Preffield& f : Preffields())
+    if (f.kind == Prefkind::String) EXPECT_EQ(get<SInt32>(r, size_t(f.offset)), f.capacity) << f.offset;
+  EXPECT_EQ(get<SInt32>(r, 3736), 255);
+  // A 32-bit setting in a 16-bit field keeps its low 16 bits.
+  BufferSize = 70000;
+  UndoMax = 2;
+  r = Makeprefsrecord();
+  EXPECT_EQ(get<SInt32>(r, 119), 70000);
+  EXPECT_EQ(get<SInt16>(r, 3442), 2);
+}
+
+TEST_F(Prefs, OutOfRangeValuesKeepTheirDefaults) {
+  std::vector<UInt8> r = syntheticRecord();
+  put<SInt16>(r, 35, 40);   // nExtraColors past its arrays
+  put<SInt16>(r, 3442, 0);  // UndoMax
+  r[266] = 7;               // a flag that is neither true nor false
+  put<SInt16>(r, 27, 300);  // CurrentSize: clamped, not refused
+  nExtraColors = 0;
+  UndoMax = 1;
+  const Prefsoutcome got = Applyprefsrecord(r.data(), r.size());
+  ASSERT_EQ(got.status, Prefsstatus::Taken);
+  EXPECT_EQ(got.rejected, (std::vector<std::string>{"nExtraColors", "SaveWindowPos", "UndoMax"}));
+  EXPECT_EQ(nExtraColors, 0);
+  EXPECT_EQ(UndoMax, 1);
+  EXPECT_EQ(CurrentSize, 255);
+}
+
+// A file cut short, one of another kind, one too long, one of an earlier
+// version: a damaged one leaves every setting and the file as they were.
+TEST_F(Prefs, DamagedRecordsChangeNothing) {
+  const std::vector<UInt8> good = syntheticRecord();
+  struct Case {
+    const char* what;
+    std::vector<UInt8> bytes;
+    Prefsstatus status;
+  } cases[] = {
+      {"empty", {}, Prefsstatus::Empty},
+      {"signature only", {'O', 'R', 'V', 'N'}, Prefsstatus::Badsignature},
+      {"wrong signature", [&] { auto b = good; b[0] = 'X'; return b; }(), Prefsstatus::Badsignature},
+      {"cut in the middle", std::vector<UInt8>(good.begin(), good.begin() + 4000), Prefsstatus::Truncated},
+      {"cut before the old groups", [&] {
+         auto b = std::vector<UInt8>(good.begin(), good.begin() + 200);
+         put<SInt16>(b, 4, 120);
+         return b;
+       }(), Prefsstatus::Truncated},
+  };
+  for (const Case& c : cases) {
+    const SInt16 extra = nExtraColors;
+    const Prefsoutcome got = Applyprefsrecord(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(got.status, c.status) << c.what;
+    EXPECT_EQ(nExtraColors, extra) << c.what;
+  }
+  auto longer = good;
+  longer.resize(9000, 0xFF);
+  EXPECT_TRUE(Applyprefsrecord(longer.data(), longer.size()).toolong);
+  auto old = std::vector<UInt8>(good.begin(), good.begin() + 549);
+  put<SInt16>(old, 4, 161);
+  const Prefsoutcome got = Applyprefsrecord(old.data(), old.size());
+  EXPECT_EQ(got.status, Prefsstatus::Taken);
+  EXPECT_TRUE(got.olderversion);
+}
+
+TEST_F(Prefs, DamagedFileAtStartUpKeepsTheDefaultsAndTheFile) {
+  std::vector<UInt8> bad = syntheticRecord();
+  bad.resize(3000);  // cut short
+  for (int twice = 0; twice < 2; ++twice) {
+    if (twice) bad = {'P', 'N', 'G', ' ', 0, 0, 0, 0};
+    writeFile(bad);
+    startAnsweringMessage();
+    EXPECT_EQ(nExtraColors, 0);
+    EXPECT_EQ(contentOf(Lutwindow).bottom - contentOf(Lutwindow).top, 276);
+    EXPECT_EQ(readFile(), bad);
+    Stopprogram();
+  }
+}
+
+TEST_F(Prefs, OlderFileIsUpgradedAtStartUp) {
+  std::vector<UInt8> old = syntheticRecord();
+  old.resize(549);
+  put<SInt16>(old, 4, 161);
+  writeFile(old);
+  Startprogram();  // no message from the reader
+  EXPECT_TRUE(Prefsupdated);
+  EXPECT_EQ(nExtraColors, 3);
+  const std::vector<UInt8> now = readFile();
+  ASSERT_EQ(now.size(), size_t(kPrefsRecordSize));
+  EXPECT_EQ(get<SInt16>(now, 4), 203);
+  EXPECT_EQ(get<SInt16>(now, 35), 3);
+  // Groups newer than the file keep their defaults.
+  EXPECT_EQ(UndoMax, get<SInt16>(saved, 3442));
+}
+
+TEST_F(Prefs, OutOfRangeFieldsAreNamedInTheSessionLog) {
+  std::vector<UInt8> r = Makeprefsrecord();
+  put<SInt16>(r, 35, 40);
+  r[2937] = 1;  // the session log opens at start-up
+  writeFile(r);
+  Startprogram();
+  EXPECT_EQ(nExtraColors, 0);
+  EXPECT_NE(logText().find("Prefs values not taken: nExtraColors"), std::string::npos) << logText();
+}
+
+TEST_F(Prefs, MissingFileIsCreatedAfterTheMessage) {
+  fs::remove(file);
+  startAnsweringMessage();
+  EXPECT_EQ(fs::file_size(file), size_t(kPrefsRecordSize));
+}
+
+// Record Preferences keeps a setting for the next start: the LUT window then
+// has room for its extra colours.
+TEST_F(Prefs, RecordPreferencesKeepsSettingsForTheNextStart) {
+  Startprogram();
+  nExtraColors = 2;  // as the LUT options would set it
+  Domenuitem(Filemenuh, 11);
+  Stopprogram();
+  nExtraColors = 0;
+  Startprogram();
+  EXPECT_EQ(nExtraColors, 2);
+  EXPECT_EQ(contentOf(Lutwindow).bottom - contentOf(Lutwindow).top, 276 + 20);
+  // Quitting does not save: a change not recorded is gone at the next start.
+  nExtraColors = 4;
+  Stopprogram();
+  Startprogram();
+  EXPECT_EQ(nExtraColors, 2);
+}
+
+}  // namespace
