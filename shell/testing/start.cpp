@@ -7,11 +7,15 @@
 #include <string>
 
 #include "display/testing/images.h"
+#include "base/infowindow.h"
+#include "display/lut.h"
+#include "display/selections.h"
 #include "display/undo.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
 #include "shell/menubar.h"
+#include "shell/floating.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
@@ -53,6 +57,10 @@ void Stopprogram() {
     if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
   }
   Releasebuffers();
+  for (WindowPtr* w : {&Toolwindow, &Lutwindow, &Mapwindow, &Infowindow}) {
+    if (*w) DisposeWindow(*w);
+    *w = nullptr;
+  }
   // The menus are the loaded resources themselves, with the texts the last
   // update gave them: the next start loads them afresh.
   for (MenuHandle* m : {&Applemenuh, &Filemenuh, &Editmenuh, &Optionsmenuh, &Processmenuh, &Analyzemenuh,
