@@ -12,6 +12,7 @@
 
 #include "base/infowindow.h"
 #include "base/messages.h"
+#include "display/selections.h"
 #include "base/ports.h"
 #include "base/textservices.h"
 #include "display/lut.h"
@@ -829,6 +830,35 @@ std::vector<UInt8> Makeprefsrecord() {
     else if (*f.name && std::memcmp(kept.data(), "ORVN", 4) == 0)
       std::memcpy(dst, kept.data() + f.offset, size_t(f.size));
     if (f.kind == Prefkind::String) put(dst, SInt32(f.capacity));
+  }
+  if (SaveWindowPos) {
+    // Where the windows stand now; a window that is not open gives zeros.
+    auto content = [](WindowPtr w) {
+      Rect b{};
+      if (w) GetWindowBounds(w, kWindowContentRgn, &b);
+      return b;
+    };
+    auto topLeft = [&](size_t at, WindowPtr w) {
+      const Rect b = content(w);
+      put(r + at, b.top);
+      put(r + at + 2, b.left);
+    };
+    auto whole = [&](size_t at, const Rect& b) {
+      put(r + at, b.top);
+      put(r + at + 2, b.left);
+      put(r + at + 4, b.bottom);
+      put(r + at + 6, b.right);
+    };
+    topLeft(267, Lutwindow);
+    topLeft(271, Toolwindow);
+    topLeft(275, Mapwindow);
+    whole(279, content(Infowindow));
+    whole(287, Resultswindow ? content(Resultswindow) : Rect{ResultsTop, ResultsLeft, ResultsBot, ResultsRight});
+    if (Npics > 0 && Info && Info->Wptr) topLeft(295, Info->Wptr);
+    else {
+      put(r + 295, Picbasetop);
+      put(r + 297, Picbaseleft);
+    }
   }
   put(r + 20, SInt16(30));
   put(r + 22, SInt16(10));

@@ -103,7 +103,7 @@ std::string logText() {
   return h && *h ? std::string(*h, size_t((**SessionLogInfo->hTE).teLength)) : std::string();
 }
 
-bool special(SInt16 offset) { return offset == 16 || (offset >= 237 && offset <= 245) || offset == 152 || offset == 347; }
+bool special(SInt16 offset) { return (offset >= 267 && offset <= 297) || offset == 16 || (offset >= 237 && offset <= 245) || offset == 152 || offset == 347; }
 
 class Prefs : public ::testing::Test {
  protected:
@@ -282,6 +282,25 @@ TEST_F(Prefs, MissingFileIsCreatedAfterTheMessage) {
   fs::remove(file);
   startAnsweringMessage();
   EXPECT_EQ(fs::file_size(file), size_t(kPrefsRecordSize));
+}
+
+// With the positions kept, a window moved stands at its new place after the
+// next start.
+TEST_F(Prefs, WindowPositionsAreKeptWhenAsked) {
+  Startprogram();
+  SaveWindowPos = true;  // as the Preferences dialog sets it
+  const Rect before = contentOf(Toolwindow);
+  drive::Drag(SInt16(before.left + 20), SInt16(before.top - 6), SInt16(before.left + 320), SInt16(before.top + 94));
+  Play();
+  ASSERT_EQ(contentOf(Toolwindow).left, before.left + 300);
+  Domenuitem(Filemenuh, 11);
+  const std::vector<UInt8> r = readFile();
+  EXPECT_EQ(get<SInt16>(r, 273), before.left + 300);
+  Stopprogram();
+  Tleft = 45;
+  Startprogram();
+  EXPECT_EQ(contentOf(Toolwindow).left, before.left + 300);
+  EXPECT_EQ(contentOf(Toolwindow).top, before.top + 100);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
