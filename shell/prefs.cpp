@@ -15,6 +15,7 @@
 #include "display/selections.h"
 #include "base/ports.h"
 #include "base/textservices.h"
+#include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/picinfo.h"
 #include "measure/results.h"
@@ -630,6 +631,17 @@ void giveExtracolors(const void*, UInt8* dst, const Preffield&) {
   }
 }
 
+// Taken only when set; the code follows the characters.
+bool takeCreator(void*, const UInt8* src, const Preffield&) {
+  if (src[0] == 0) return true;
+  TextCreator = Str15(std::string_view(reinterpret_cast<const char*>(src), 4));
+  Textcreatorost = OSType(src[0]) << 24 | OSType(src[1]) << 16 | OSType(src[2]) << 8 | OSType(src[3]);
+  return true;
+}
+void giveCreator(const void*, UInt8* dst, const Preffield&) {
+  for (int k = 0; k < 4; ++k) dst[k] = k < TextCreator.length() ? TextCreator.data[k + 1] : UInt8(' ');
+}
+
 const std::map<std::string_view, Binding>& bindings() {
   static const std::map<std::string_view, Binding> m = {
       {"AutoSessionLog", G(AutoSessionLog)},
@@ -700,6 +712,13 @@ const std::map<std::string_view, Binding>& bindings() {
       {"nExtraColors", G(nExtraColors)},
       {"precX", G(Precx)},
       {"SaveWindowPos", G(SaveWindowPos)},
+      {"ScaleConvolutions", G(ScaleConvolutions)},
+      {"SwitchLUTonSuspend", G(SwitchLUTonSuspend)},
+      {"OscillatingMovies", G(OscillatingMovies)},
+      {"UseGreyScaleHist", G(UseGreyScaleHist)},
+      {"HistoMag", G(HistoMag)},
+      {"ShowProxyIcons", G(ShowProxyIcons)},
+      {"TextCreator", Binding{nullptr, &takeCreator, &giveCreator}},
       {"Extracolors", Binding{nullptr, &takeExtracolors, &giveExtracolors}},
   };
   return m;
@@ -795,6 +814,7 @@ Prefsoutcome Applyprefsrecord(const UInt8* bytes, size_t size) {
   }
   // The rules of single fields.
   CurrentSize = std::clamp<SInt16>(CurrentSize, 5, 255);
+  HistoMag = std::clamp<SInt16>(HistoMag, 1, 2);
   if (windows) {
     const SInt16 top = get<SInt16>(r + 287), bottom = get<SInt16>(r + 291);
     ResultsBot = bottom - top > 9 ? bottom : SInt16(ResultsTop + 50);

@@ -24,6 +24,17 @@ inline SInt16 Prefsorvvernum = 0;
 // Set while the preferences hub is open.
 inline DialogPtr Prefsdlog = nullptr;
 
+// General settings of the Preferences dialog.
+inline bool ScaleConvolutions = true;
+inline bool SwitchLUTonSuspend = false;
+inline bool OscillatingMovies = false;
+inline bool UseGreyScaleHist = true;
+inline SInt16 HistoMag = 2;  // 1 or 2
+inline bool ShowProxyIcons = false;
+// The creator given to saved text files, as four characters and as a code.
+inline Str15 TextCreator = "Orvn";
+inline OSType Textcreatorost = FOUR_CHAR("Orvn");
+
 enum class Prefkind : UInt8 { Bool, U8, I16, I32, F32, F64, Chars, Ostype, Fsspec, String, Set, Bytes };
 constexpr SInt16 kNotread = 0x7FFF;  // a field that is written but never taken back
 
@@ -64,3 +75,5 @@ void Getpreferences(SInt16 refNum);
 void Savesettings();
 // Writes the line about values not taken into the session log once it is open.
 void Logpendingprefsnote();
+// The Preferences dialog: the general display, window, memory and file settings.
+void Dopreferences();

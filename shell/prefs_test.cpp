@@ -15,6 +15,7 @@
 #include "display/lut.h"
 #include "display/picinfo.h"
 #include "display/undo.h"
+#include "measure/outlines.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/scrap/scrap.h"
@@ -83,6 +84,7 @@ std::vector<UInt8> syntheticRecord() {
   put<SInt32>(r, 5527, 5000);     // MaxMeasLong
   put<SInt32>(r, 119, 1 << 20);   // BufferSize
   put<SInt16>(r, 3442, 4);        // UndoMax
+  put<SInt16>(r, 8801, 2);        // HistoMag
   r[266] = 1;                     // SaveWindowPos
   put<SInt16>(r, 291, 700);       // the results window's bottom and right
   put<SInt16>(r, 293, 900);
@@ -301,6 +303,36 @@ TEST_F(Prefs, WindowPositionsAreKeptWhenAsked) {
   Startprogram();
   EXPECT_EQ(contentOf(Toolwindow).left, before.left + 300);
   EXPECT_EQ(contentOf(Toolwindow).top, before.top + 100);
+}
+
+// Settings changed in the Preferences dialog and recorded are there at the
+// next start; Cancel puts back what it restores and saves nothing.
+TEST_F(Prefs, PreferencesDialogChangesSettingsThatRecordingKeeps) {
+  Startprogram();
+  const SInt16 mag = HistoMag;
+  dialogdrive::ClickItem(9);   // Scale convolutions off
+  dialogdrive::ClickItem(19);  // the histogram's magnification
+  dialogdrive::ClickItem(1);
+  Domenuitem(Optionsmenuh, 19);
+  EXPECT_FALSE(ScaleConvolutions);
+  EXPECT_EQ(HistoMag, 3 - mag);
+  Domenuitem(Filemenuh, 11);
+  const auto recorded = readFile();
+
+  dialogdrive::TypeInItem(7, "32");
+  dialogdrive::ClickItem(11);  // Invert Y coordinates
+  dialogdrive::ClickItem(2);
+  Domenuitem(Optionsmenuh, 19);
+  EXPECT_EQ(BufferSize, get<SInt32>(recorded, 119));
+  EXPECT_FALSE(InvertYCoordinates);
+  EXPECT_EQ(readFile(), recorded);
+
+  Stopprogram();
+  ScaleConvolutions = true;
+  HistoMag = mag;
+  Startprogram();
+  EXPECT_FALSE(ScaleConvolutions);
+  EXPECT_EQ(HistoMag, 3 - mag);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
