@@ -16,6 +16,7 @@
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "macro/macro.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
@@ -171,6 +172,10 @@ void Init() {
   // The shared text buffer: clipboard text, text pastes, results copies.
   if (!Textbufp) Textbufp = NewPtr(kTextBufCapacity);
   if (!Textbufp) std::exit(EXIT_FAILURE);
+  // The macro program's block, made once; not cleared until a macro file is loaded.
+  if (!Macrosp) Macrosp = reinterpret_cast<Macrorec*>(NewPtr(sizeof(Macrorec)));
+  if (!Macrosp) std::exit(EXIT_FAILURE);
+  Nmacros = 0;
   Textbufsize = 0;
   Undoprefs = UndoMax;
   const Rect screen = (**QDScreenPixMap()).bounds;

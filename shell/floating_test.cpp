@@ -11,6 +11,7 @@
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
+#include "macro/macro.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "shell/dispatch.h"
@@ -121,6 +122,26 @@ TEST_F(Floating, EditMenuLooksPastTheFloatingWindows) {
   Str255 copy;
   GetMenuItemText(Editmenuh, 5, copy);
   EXPECT_EQ(copy, Str255("Copy Selection"));
+}
+
+}  // namespace
+
+namespace {
+
+// What start-up leaves standing for "no image" and for the macro program.
+TEST_F(Floating, TemplateRecordAndMacroBlock) {
+  ASSERT_NE(Macrosp, nullptr);
+  EXPECT_EQ(sizeof(Macrosp->Macrobuf), size_t(MaxMacroSize));
+  EXPECT_EQ(sizeof(Macrosymbol), 24u);
+  EXPECT_EQ(Nmacros, 0);
+  EXPECT_EQ(Info, NoInfo);
+  EXPECT_EQ(NoInfo->Title, Str31("<< none >>"));
+  EXPECT_EQ(NoInfo->RoiType, 6);
+  // A new image made with no image open is uncalibrated, as the template is.
+  ASSERT_TRUE(Newpicwindow("pic", 20, 10));
+  EXPECT_EQ(Info->XScale, 1.0);
+  EXPECT_EQ(Info->DensityFunction, 10);
+  EXPECT_FALSE(Info->SpatiallyCalibrated);
 }
 
 }  // namespace
