@@ -30,3 +30,32 @@ resource 'DITL' 6000 {
   checkbox 224 290 240 560 "Show window proxy icons"
   checkbox 244 290 260 560 "Floating LUT, Tools and Map windows"
 }
+
+# The preferences hub: one button for each area's options, re-reading and saving.
+resource 'DLOG' 7000 { bounds 0 0 320 420  items 7000  title "Orvane Preferences"  position alertPositionMainScreen }
+resource 'DITL' 7000 {
+  button   284 330 304 400 "OK"
+  button   284 240 304 310 "Cancel"
+  static    12  20  28 400 "Options of each part of the program:" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button   264  20 284 200 "Read Prefs File"
+  button    36  20  56 200 "3-D Plot…"
+  button    36 220  56 400 "Batch Conversion…"
+  button    64  20  84 200 "Finder Comments…"
+  button    64 220  84 400 "Export…"
+  button    92  20 112 200 "General…"
+  button    92 220 112 400 "Import…"
+  button   120  20 140 200 "LUT…"
+  button   120 220 140 400 "Measurements…"
+  button   148  20 168 200 "Particle Analysis…"
+  button   148 220 168 400 "Printing…"
+  button   176  20 196 200 "Profile Plot…"
+  button   176 220 196 400 "Acoustic Microscope…"
+  button   204  20 224 200 "Electron Microscope…"
+  button   204 220 224 400 "Scanning Probe…"
+  button   232 220 252 400 "Spectroscopy…"
+  button   232  20 252 200 "Loading and Saving…"
+  button   264 220 284 400 "Save Prefs File"
+  button   294  20 314 200 "Help Tags"
+}

@@ -38,7 +38,8 @@ void fileClose(SInt16) {
 bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
-void optionsPreferences(SInt16) { Dopreferences(); }
+void optionsGeneral(SInt16) { Dopreferences(); }
+void optionsPreferences(SInt16) { Doorvprefs(); }
 // Plot, histogram and video windows duplicate in their own ways, still to come.
 bool duplicatesAsImage(SInt16) {
   switch (Currentwindow()) {
@@ -190,6 +191,7 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 16, 16, editInvertSelection},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
+    {kOptionsMenuID, 9, 9, optionsGeneral},
     {kOptionsMenuID, 19, 19, optionsPreferences},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
     {kProcessMenuID, 15, 15, processApplyLut},

@@ -77,3 +77,5 @@ void Savesettings();
 void Logpendingprefsnote();
 // The Preferences dialog: the general display, window, memory and file settings.
 void Dopreferences();
+// The preferences hub: the options dialogs of each area, re-reading and saving the file.
+void Doorvprefs();

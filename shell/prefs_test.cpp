@@ -2,7 +2,9 @@
 // at start-up, and Record Preferences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/picinfo.h"
+#include "display/stacks.h"
 #include "display/undo.h"
 #include "measure/outlines.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -313,7 +316,7 @@ TEST_F(Prefs, PreferencesDialogChangesSettingsThatRecordingKeeps) {
   dialogdrive::ClickItem(9);   // Scale convolutions off
   dialogdrive::ClickItem(19);  // the histogram's magnification
   dialogdrive::ClickItem(1);
-  Domenuitem(Optionsmenuh, 19);
+  Domenuitem(Optionsmenuh, 9);
   EXPECT_FALSE(ScaleConvolutions);
   EXPECT_EQ(HistoMag, 3 - mag);
   Domenuitem(Filemenuh, 11);
@@ -322,7 +325,7 @@ TEST_F(Prefs, PreferencesDialogChangesSettingsThatRecordingKeeps) {
   dialogdrive::TypeInItem(7, "32");
   dialogdrive::ClickItem(11);  // Invert Y coordinates
   dialogdrive::ClickItem(2);
-  Domenuitem(Optionsmenuh, 19);
+  Domenuitem(Optionsmenuh, 9);
   EXPECT_EQ(BufferSize, get<SInt32>(recorded, 119));
   EXPECT_FALSE(InvertYCoordinates);
   EXPECT_EQ(readFile(), recorded);
@@ -333,6 +336,27 @@ TEST_F(Prefs, PreferencesDialogChangesSettingsThatRecordingKeeps) {
   Startprogram();
   EXPECT_FALSE(ScaleConvolutions);
   EXPECT_EQ(HistoMag, 3 - mag);
+}
+
+// The hub opens the Preferences dialog and saves the file; Save Prefs
+// leaves both file buttons off until another item is used.
+TEST_F(Prefs, HubSavesWhatItsDialogsChanged) {
+  Startprogram();
+  dialogdrive::ClickItem(11);  // the Preferences dialog
+  dialogdrive::ClickItem(20);  // Update slice titles
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(23);  // Save Prefs
+  dialogdrive::ClickItem(1);
+  const bool before = UpdateSliceTitle;
+  Domenuitem(Optionsmenuh, 19);
+  EXPECT_EQ(UpdateSliceTitle, !before);
+  EXPECT_EQ(Prefsdlog, nullptr);
+  const auto r = readFile();
+  EXPECT_EQ(r[size_t(std::find_if(Preffields().begin(), Preffields().end(),
+                                  [](const Preffield& f) { return std::string_view(f.name) == "UpdateSliceTitle"; })
+                         ->offset)],
+            UpdateSliceTitle ? 1 : 0);
+  UpdateSliceTitle = before;
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then

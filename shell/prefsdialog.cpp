@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/filetypes.h"
 #include "base/infowindow.h"
+#include "base/keys.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
@@ -17,6 +18,7 @@
 #include "shell/init.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
+#include "text/textwindows.h"
 
 namespace {
 
@@ -115,4 +117,66 @@ void Dopreferences() {
     LUTFriendlyMode = lutFriendly;
     Updatelut();
   }
+}
+
+// ---------------------------------------------------------------- the hub
+namespace {
+
+constexpr SInt16 kHubDialog = 7000;
+enum : SInt16 { kHubReread = 6, kHubPreferences = 11, kHubSave = 23, kHubHelpTags = 24 };
+// The areas whose options dialogs are part of the program so far.
+constexpr SInt16 kHubConnected[] = {kHubReread, kHubPreferences, kHubSave};
+
+bool hubItemConnected(SInt16 item) {
+  for (SInt16 i : kHubConnected)
+    if (i == item) return true;
+  return false;
+}
+
+void enableItem(DialogPtr d, SInt16 item, bool on) {
+  Dlogref = d;
+  if (on) Enabledialogcontrol(item);
+  else Disabledialogcontrol(item);
+}
+
+}  // namespace
+
+void Doorvprefs() {
+  OptionKeyWasDown = false;
+  const SInt32 table = Info ? Info->ColorTableID : 0, mode = Info ? Info->LutMode : 3;
+  Displaydialog(kHubDialog);
+  DialogPtr d = Dlogref;
+  if (!d) return;
+  HelpTagsAreOn = Macosx;
+  if (Macosx) HideDialogItem(d, kHubHelpTags);
+  for (SInt16 item = 7; item <= 22; ++item) enableItem(d, item, hubItemConnected(item));
+  Prefsdlog = d;
+  // The dialogs the hub opens use Itemhit too.
+  SInt16 item = 0;
+  do {
+    ModalDialog(Filterproc, &Itemhit);
+    item = Itemhit;
+    switch (item) {
+      case kHubReread: Getsettings(); break;
+      case kHubPreferences: Dopreferences(); break;
+      case kHubSave:
+        if (Info) {
+          Info->ColorTableID = table;
+          Info->LutMode = mode;
+        }
+        Savesettings();
+        Sessionlog("Save Prefs");
+        break;
+      case kHubHelpTags: HelpTagsAreOn = !HelpTagsAreOn; break;
+      default: break;
+    }
+    if (item != 1 && item != 2) {
+      enableItem(d, kHubReread, item != kHubReread && item != kHubSave);
+      enableItem(d, kHubSave, item != kHubSave);
+    }
+    Dlogref = d;
+  } while (item != 1 && item != 2);
+  Dismissdialog();
+  Prefsdlog = nullptr;
+  HelpTagsAreOn = true;
 }
