@@ -32,10 +32,10 @@ resource 'DITL' 6000 {
 }
 
 # The preferences hub: one button for each area's options, re-reading and saving.
-resource 'DLOG' 7000 { bounds 0 0 320 420  items 7000  title "Orvane Preferences"  position alertPositionMainScreen }
+resource 'DLOG' 7000 { bounds 0 0 334 420  items 7000  title "Orvane Preferences"  position alertPositionMainScreen }
 resource 'DITL' 7000 {
-  button   284 330 304 400 "OK"
-  button   284 240 304 310 "Cancel"
+  button   300 330 320 400 "OK"
+  button   300 240 320 310 "Cancel"
   static    12  20  28 400 "Options of each part of the program:" disabled
   static     0   0   0   0 "" disabled
   static     0   0   0   0 "" disabled
@@ -57,5 +57,5 @@ resource 'DITL' 7000 {
   button   232 220 252 400 "Spectroscopy…"
   button   232  20 252 200 "Loading and Saving…"
   button   264 220 284 400 "Save Prefs File"
-  button   294  20 314 200 "Help Tags"
+  button   300  20 320 200 "Help Tags"
 }

@@ -118,7 +118,11 @@ void Movesyswindows() {
     MoveWindow(p.w, p.left, p.top, false);
     ShowWindow(p.w);
   }
-  if (Prefsupdated) Showmessage("Preferences file updated");
+  if (Prefsupdated) {
+    // Drawn over the Info window's first update, not wiped out by it.
+    if (Infowindow) Doupdate(Infowindow);
+    Showmessage("Preferences file updated");
+  }
 }
 
 void Showfloatingwindows() {
