@@ -1,5 +1,6 @@
 #include "base/closing.h"
 
+#include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 
@@ -9,12 +10,18 @@
 #include "base/ports.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/titles.h"
+#include "display/undo.h"
+#include "macro/macro.h"
+#include "measure/results.h"
+#include "process/pastecontrol.h"
+#include "stacks/stackservices.h"
 #include "platform/memory/memory.h"
 #include "platform/navigation/navigation.h"
 #include "shell/shell.h"
@@ -82,13 +89,16 @@ SInt16 closeImage(WindowPtr w) {
 
   if (Npics == 0 && !Finished) {
     Loadlut(NoInfo->CTable);
+    if ((NoInfo->LutMode == 3 || NoInfo->LutMode == 5) && Drawmapproc) Drawmapproc();
     if (Infowindow) SelectWindow(Infowindow);
+    Drawlabels("", "", "");
   }
   Picleft = Picbaseleft;
   Pictop = Picbasetop;
   // The front image becomes the current one.
   if (WindowPtr front = Activewindow(); front && GetWindowKind(front) == kImageWindowKind) {
     if (PicInfo* q = Getinfoforwin(front)) Info = q;
+    Updatetools();
   }
   return kCloseGoOn;
 }
@@ -100,31 +110,108 @@ SInt16 Savechanges() {
   if (!p || p == NoInfo || !p->Changes) return kCloseGoOn;
   if (Shiftkeydown()) return kCloseGoOn;  // closed unsaved, by the user's choice
   if (Commandperiod() || MakingStack) return kCloseGoOn;
+  if (Macro && (Macrocommand == kMacroDisposeCommand || Macrocommand == kMacroDisposeAllCommand)) return kCloseGoOn;
   NavDialogOptions options;
   NavGetDefaultDialogOptions(&options);
   options.savedFileName = p->Title;
-  NavAskSaveChangesResult answer = kNavAskSaveChangesDontSave;
+  NavAskSaveChangesResult answer = kNavAskSaveChangesCancel;
   OSErr e = NavAskSaveChanges(&options, Finished ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument,
                               &answer, nullptr, nullptr);
   SOK = e == noErr;
-  if (!SOK) return kCloseGoOn;
+  // A question nobody saw is no permission to throw the changes away.
+  if (!SOK) return kCloseCancelled;
   switch (answer) {
     case kNavAskSaveChangesCancel: return kCloseCancelled;
-    // Saving images comes with the file commands; until then the image stays
-    // open rather than being closed unsaved.
-    case kNavAskSaveChangesSave: return p->Changes ? kCloseCancelled : kCloseGoOn;
+    case kNavAskSaveChangesSave:
+      Killroi();
+      Sessionlog("Save");
+      InitCursor();
+      // Saving the image itself comes with the own-TIFF writer.
+      return p->Changes ? kCloseCancelled : kCloseGoOn;
     default: return kCloseGoOn;
   }
 }
 
+namespace {
+
+void disposeDialogWindow(DialogPtr& d) {
+  if (d) DisposeDialog(d);
+  d = nullptr;
+}
+
+// The video and capture windows, known by identity; true when w was one.
+bool closeCaptureWindow(WindowPtr w) {
+  if (Videocontrol && w == GetDialogWindow(Videocontrol)) {
+    disposeDialogWindow(Videocontrol);
+    return true;
+  }
+  if (Seqgrabwindow && w == Seqgrabwindow) {
+    Seqgrabber = nullptr;  // the grabber component closes with its window
+    Sgerr = noErr;
+    disposeDialogWindow(Seqgrabdialog);
+    DisposeWindow(Seqgrabwindow);
+    Seqgrabwindow = nullptr;
+    return true;
+  }
+  auto closeControl = [w](WindowPtr& win, DialogPtr& dlog, SInt16& left, SInt16& top) {
+    if (!win || w != win) return false;
+    Rect r;
+    Getwindowrect(win, r);
+    left = r.left;
+    top = r.top;
+    if (dlog && GetDialogWindow(dlog) == win) {
+      disposeDialogWindow(dlog);
+    } else {
+      disposeDialogWindow(dlog);
+      DisposeWindow(win);
+    }
+    win = nullptr;
+    return true;
+  };
+  return closeControl(Captureconwin, Capturecondlog, CaptureConLeft, CaptureConTop) ||
+         closeControl(Avgrabconwin, Avgrabcondlog, Avgrabconleft, Avgrabcontop);
+}
+
+}  // namespace
+
 SInt16 Closeawindow(WindowPtr w) {
   if (!w) return kCloseGoOn;
+  if (closeCaptureWindow(w)) return kCloseGoOn;
   const SInt16 kind = GetWindowKind(w);
+  switch (kind) {
+    case 89:
+      if (w == Histowindow) {
+        DisposeWindow(w);
+        Histowindow = nullptr;
+        ContinuousHistogram = false;
+      }
+      return kCloseGoOn;
+    case 90: case 95: case 103: case 105: case 106: case 111:
+      if (w == Plotwindow) {
+        DisposeWindow(w);
+        Plotwindow = nullptr;
+      }
+      return kCloseGoOn;
+    case 96: Closepastecontrol(); return kCloseGoOn;
+    case 97:
+      if (w == Resultswindow) {
+        DisposeWindow(w);
+        Resultswindow = nullptr;
+      }
+      return kCloseGoOn;
+    default: break;
+  }
   if (kind == kImageWindowKind || kind == 112) return closeImage(w);
   if (kind == kTextWindowKind) {
     const SInt16 r = Closetextwindow(w);
     if (r == kCloseCancelled) return kCloseCancelled;
     if (r == 1 && Ntextwindows == 0 && !Finished && Infowindow) SelectWindow(Infowindow);
+    return kCloseGoOn;
+  }
+  if (w == Histowindow) {
+    DisposeWindow(w);
+    Histowindow = nullptr;
+    Lasthistoinfo = nullptr;
     return kCloseGoOn;
   }
   if (w == Resultswindow) {
@@ -144,6 +231,7 @@ void Graphicsactivatewindow() {
   Isinsertionpoint = false;
   Whattoundo = 0;
   UndoFromClip = false;
+  Drawlabels("", "", "");
   Mousestate = 0;
   Roiupdatetime = 0;
   PicInfo* p = Info;

@@ -11,6 +11,9 @@
 #include "platform/navigation/navigation.h"
 #include "platform/system/system.h"
 #include "text/textwindows.h"
+#include "display/undo.h"
+
+#include <algorithm>
 
 void Datetimestrsat(UInt32 secs, Str255& shortText, Str255& longText, Str255& time) {
   DateString(secs, shortDate, shortText);
@@ -52,7 +55,7 @@ Str255 Makedatetimesuffix() {
 }
 
 void Typemismatch(const Str255& name) {
-  Putmessage(Str255("The file \"") + name + "\" is of another type and cannot be replaced.");
+  Putmessage(Str255("The file \"") + name + "\" is a different type, and therefore cannot be replaced.");
 }
 
 namespace {
@@ -153,14 +156,26 @@ void Savetextas() {
   const OSErr e = NavReplyItem(reply, 1, &spec);
   NavDisposeReply(&reply);
   if (e != noErr) return;
+  // The window takes the new name only once its text is in the new file: a
+  // failed write leaves it as it was. An empty window has nothing to write
+  // and is renamed all the same.
+  const FSSpec keepSpec = t->Fspec;
+  const SInt16 keepVref = t->Vrefnum;
+  const bool keepPartial = t->Partial;
   t->Fspec = spec;
   t->Vrefnum = spec.vRefNum;
   t->Partial = false;
+  const OSErr written = Dosavetext();
+  if (written != noErr && !currentText().empty()) {
+    t->Fspec = keepSpec;
+    t->Vrefnum = keepVref;
+    t->Partial = keepPartial;
+    return;
+  }
   t->Title = spec.name;
   SetWTitle(t->Wptr, t->Title);
   if (Windowsmenuh && t->Index >= 1)
     SetMenuItemText(Windowsmenuh, SInt16(t->Index + kFirstTextWindowItem - 1), t->Title.pascal());
-  Dosavetext();
 }
 
 void Savetext() {
@@ -170,4 +185,28 @@ void Savetext() {
     Dosavetext();
   else
     Savetextas();
+}
+
+OSErr Saveastext(const FSSpec& spec) {
+  const SInt32 n = (Textbufp && Textbufsize > 0) ? std::min<SInt32>(Textbufsize, kTextBufCapacity) : 0;
+  const std::string text(n > 0 ? Textbufp : "", size_t(n));
+  FInfo info;
+  Err = FSpGetFInfo(&spec, &info);
+  if (Err == noErr) {
+    if (Getfiletype(spec) != Textost) {
+      Typemismatch(spec.name);
+      return dupFNErr;
+    }
+  } else if (Err != fnfErr) {
+    Checkio(Err);
+    return Err;
+  }
+  Err = writeReplacing(spec, text, Textcreatorost, Textost);
+  if (Err != noErr) {
+    Checkio(Err);
+    return Err;
+  }
+  // The buffer no longer holds the system clipboard's text.
+  if (Whatsonclip == 6) Whatsonclip = 0;
+  return noErr;
 }

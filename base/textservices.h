@@ -12,6 +12,8 @@
 // of session-log array files.
 constexpr OSType Vireziz = FOUR_CHAR("Orvn");
 constexpr OSType Tbb6ost = FOUR_CHAR("TBB6");
+// The creator given to exported text files (a preference).
+inline OSType Textcreatorost = FOUR_CHAR("ttxt");
 
 // The desktop folder (start-up sets it; volume 0 until then).
 inline FSSpec DesktopFSpec;
@@ -39,4 +41,8 @@ OSErr Dosavetext();
 // Saves the current text window: to its file when it has one and holds the
 // whole text, else asks for a file first (Savetextas).
 void Savetext();
+// Asks for a file and saves the current text window there; the window takes
+// the file's name once the text is written (or when it has none to write).
 void Savetextas();
+// Writes the shared text buffer to spec (never over a file of another kind).
+OSErr Saveastext(const FSSpec& spec);

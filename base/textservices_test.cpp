@@ -8,7 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "base/messages.h"
+#include "display/drawing.h"
+#include "display/titles.h"
+#include "display/undo.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "platform/system/system.h"
 #include "text/testing/textfixture.h"
 #include "text/textwindows.h"
@@ -101,6 +108,97 @@ TEST_F(SaveText, RefusesAnEmptyTextAndAFileOfAnotherKind) {
   EXPECT_NE(Dosavetext(), noErr);
   EXPECT_EQ(fileText(dir_ + "/image.tif"), "II*");
   EXPECT_TRUE(TextInfo->Changed);
+}
+
+}  // namespace
+
+namespace {
+
+// The text of the next alert, noted as it is answered with item 1.
+std::string* gAlertText = nullptr;
+void noteNextAlert(std::string& into) {
+  into.clear();
+  gAlertText = &into;
+  RegisterScriptVerb("savetextprobe", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      if (gAlertText) *gAlertText = t.str();
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  ScriptAction a;
+  a.kind = ScriptAction::Verb;
+  a.verb = "savetextprobe";
+  drive::Headless().queue(a);
+}
+
+TEST_F(SaveText, SaveAsKeepsTheOldNameWhenTheWriteIsRefused) {
+  ASSERT_TRUE(Makenewtextwindow("Results", 300, 200));
+  Inserttext("numbers", false);
+  FSSpec tiff;
+  FSSpecFromPath(dir_ + "/scan.tif", &tiff);
+  ASSERT_EQ(FSpCreate(&tiff, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript), noErr);
+  { std::ofstream(dir_ + "/scan.tif", std::ios::binary) << "II*"; }
+  const FSSpec before = TextInfo->Fspec;
+  AnswerNextFileDialog(dir_ + "/scan.tif");
+  dialogdrive::ClickItem(1);  // replace? yes
+  std::string shown;
+  noteNextAlert(shown);
+  Savetextas();
+  EXPECT_EQ(shown, "The file \"scan.tif\" is a different type, and therefore cannot be replaced.");
+  EXPECT_EQ(TextInfo->Title.str(), "Results");
+  EXPECT_EQ(Getwindowtitle(TextInfo->Wptr).str(), "Results");
+  EXPECT_EQ(TextInfo->Fspec.name.str(), before.name.str());
+  EXPECT_EQ(fileText(dir_ + "/scan.tif"), "II*");
+  EXPECT_TRUE(TextInfo->Changed);
+
+  AnswerNextFileDialog(dir_ + "/numbers.txt");
+  Savetextas();
+  EXPECT_EQ(TextInfo->Title.str(), "numbers.txt");
+  EXPECT_EQ(fileText(dir_ + "/numbers.txt"), "numbers");
+  Str255 item;
+  GetMenuItemText(Windowsmenuh, SInt16(TextInfo->Index + 13), item);
+  EXPECT_EQ(item.str(), "numbers.txt");
+  EXPECT_FALSE(TextInfo->Changed);
+}
+
+TEST_F(SaveText, SaveAsOfAnEmptyWindowRenamesItAndWritesNothing) {
+  ASSERT_TRUE(Makenewtextwindow("Untitled", 300, 200));
+  AnswerNextFileDialog(dir_ + "/empty.txt");
+  Savetextas();
+  EXPECT_EQ(TextInfo->Title.str(), "empty.txt");
+  EXPECT_FALSE(fs::exists(dir_ + "/empty.txt"));
+}
+
+TEST_F(SaveText, TheTextBufferIsSavedAndNeverOverAnotherKind) {
+  std::string text = "a\tb\rc\td";
+  const Ptr keep = Textbufp;
+  const SInt32 keepSize = Textbufsize;
+  Textbufp = text.data();
+  Textbufsize = SInt32(text.size());
+  Whatsonclip = 6;
+  FSSpec out;
+  FSSpecFromPath(dir_ + "/export.txt", &out);
+  EXPECT_EQ(Saveastext(out), noErr);
+  EXPECT_EQ(fileText(dir_ + "/export.txt"), text);
+  EXPECT_EQ(Whatsonclip, 0);
+  FInfo info;
+  ASSERT_EQ(FSpGetFInfo(&out, &info), noErr);
+  EXPECT_EQ(info.fdCreator, Textcreatorost);
+  EXPECT_EQ(info.fdType, FOUR_CHAR("TEXT"));
+
+  FSSpec tiff;
+  FSSpecFromPath(dir_ + "/scan.tif", &tiff);
+  ASSERT_EQ(FSpCreate(&tiff, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript), noErr);
+  std::string shown;
+  noteNextAlert(shown);
+  EXPECT_NE(Saveastext(tiff), noErr);
+  EXPECT_EQ(fileText(dir_ + "/scan.tif"), "");
+  EXPECT_NE(shown.find("is a different type"), std::string::npos);
+  Textbufp = keep;
+  Textbufsize = keepSize;
 }
 
 }  // namespace

@@ -1,12 +1,23 @@
-// Sizing image windows: Scale to Fit, which fits the whole image into the
-// usable screen and back.
+// Sizing image windows: Scale to Fit and back, sizes by a factor code around
+// the mouse, the automatic resizing after a load, one-to-one display, and the
+// Cascade and Tile layouts of all image windows.
 #pragma once
-#include "platform/quickdraw/quickdraw.h"
+#include "platform/types.h"
 
-// Toggles the active image's window between its normal and its fitted state;
-// switching back restores size, place, shown part and magnification.
+// A factor code for the next fit (7: three quarters, n > 0: 1/n, 0: twice,
+// negative: four times).
+inline bool SpecifiedReduction = false;
+inline SInt16 Specifiedreductionfactor = 1;
+// The image size a fit with a factor code last worked from.
+inline SInt32 Picwidth = 0;
+inline SInt32 Picheight = 0;
+
+// The size that factor code g gives an image side of n pixels.
+SInt32 Factorsize(SInt32 n, SInt16 g);
 void Scaletofit();
-// Fits the active image into r (content rectangle, in and out): the width r
-// has, or the usable screen's when less, the height following the image's
-// aspect ratio unless the screen is too low; sets the magnification.
 void Scaleimagewindow(Rect& r);
+void Resizeorvwindow(SInt16 g);
+void Resizetolimits();
+void Unzoom();
+void Cascadeimages();
+void Tileimages();

@@ -72,7 +72,7 @@ bool Systemclipboardchanged() {
 
 void Findwhattocopy() {
   Whattocopy = 0;
-  WindowPtr w = FrontNonFloatingWindow();
+  WindowPtr w = Frontdocument();
   if (!w) return;
   SInt16 kind = GetWindowKind(w);
   if (Currenttool == 17 && kind != kTextWindowKind) {
@@ -155,7 +155,7 @@ bool Copyimage() {
 }
 
 void Copywindow() {
-  WindowPtr w = FrontNonFloatingWindow();
+  WindowPtr w = Frontdocument();
   if (!w || !ClipBufInfo || !Clipbuf) return;
   Rect r;
   GetWindowPortBounds(w, &r);
@@ -281,7 +281,7 @@ void Docopy() {
 }
 
 void Doclear() {
-  WindowPtr w = FrontNonFloatingWindow();
+  WindowPtr w = Frontdocument();
   if (!w) return;
   if (GetWindowKind(w) == kTextWindowKind) {
     Dotextclear();
@@ -434,7 +434,7 @@ void Updateeditmenu() {
     return;
   }
   const bool image = Info != NoInfo;
-  const bool textFront = FrontNonFloatingWindow() && GetWindowKind(FrontNonFloatingWindow()) == kTextWindowKind;
+  const bool textFront = Frontdocument() && GetWindowKind(Frontdocument()) == kTextWindowKind;
   if (!(Whattoundo == 8 || Whattoundo == 9 || Whattoundo == 14 || (image && Info->ImageSize == Currentundosize)))
     Whattoundo = 0;
   Str255 name;

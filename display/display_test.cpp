@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -415,20 +416,9 @@ TEST_F(DisplayTest, ApplyLutAtThresholdMakesTheImageBinary) {
   Currenttool = 1;
 }
 
-namespace {
-SInt16 gSwitchedTo = 0;
-bool gSwitchedWithUndo = false;
-}  // namespace
-
 TEST_F(DisplayTest, ApplyLutOverAColourTableStretchesThenShowsTheTableAgain) {
-  Switchcolortablesproc = [](SInt16 command, bool withUndo) {
-    gSwitchedTo = command;
-    gSwitchedWithUndo = withUndo;
-  };
-  Getcolortableitemproc = [](SInt16 id) { return SInt16(id + 100); };
   makeImage("ct", 16, 4);  // values 0..63
-  Info->ColorTableID = 12;
-  Info->LutMode = 0;
+  ASSERT_TRUE(Switchcolortables(15, false));  // "Blue", table id 12
   Info->LutStart = 10;
   Info->LutEnd = 60;
   Applylookuptable();
@@ -437,14 +427,14 @@ TEST_F(DisplayTest, ApplyLutOverAColourTableStretchesThenShowsTheTableAgain) {
     int before, after;
   } cases[] = {{0, 1}, {9, 1}, {10, 1}, {11, 5}, {35, 128}, {60, 254}, {63, 254}};
   for (const auto& c : cases) EXPECT_EQ(Mygetpixel(c.before % 16, c.before / 16), c.after) << c.before;
-  EXPECT_EQ(gSwitchedTo, 112);
-  EXPECT_TRUE(gSwitchedWithUndo);
+  // The table is shown again over the whole range.
+  EXPECT_EQ(Info->ColorTableID, 12);
+  EXPECT_EQ(Info->LutStart, 0);
+  EXPECT_EQ(Info->LutEnd, 255);
+  EXPECT_FALSE(Isgrayscalelut());
 
   Setsystemlut();
-  EXPECT_EQ(gSwitchedTo, 1);
-  EXPECT_FALSE(gSwitchedWithUndo);
-  Switchcolortablesproc = nullptr;
-  Getcolortableitemproc = nullptr;
+  EXPECT_EQ(Info->ColorTableID, 1);
 }
 
 namespace {

@@ -104,6 +104,11 @@ void Flushportofwindow(WindowPtr w) {
   if (w) QDFlushPortBuffer(GetWindowPort(w), nullptr);
 }
 
+WindowPtr Frontdocument() {
+  WindowPtr w = FrontNonFloatingWindow();
+  return w ? w : FrontWindow();
+}
+
 WindowPtr Activewindow() {
   WindowPtr front = ActiveNonFloatingWindow();
   if (Plotwindow && front == Plotwindow) return Plotwindow;

@@ -15,6 +15,9 @@ void Offscreentoscreenrect(Rect& r);
 void Flushportbuffer();
 void Flushportofwindow(WindowPtr w);
 WindowPtr Activewindow();
+// The front window that commands act on: the front document, as the floating
+// palettes stay in front of every document; a palette only when no document is open.
+WindowPtr Frontdocument();
 SInt16 Currentwindow();
 Str255 Getwindowtitle(WindowPtr w);
 // Waits for a click inside the image of Info's window; the point in window coordinates.

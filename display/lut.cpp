@@ -7,14 +7,18 @@
 
 #include "base/dialogs.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/drawing.h"
 #include "display/neighbours.h"
 #include "display/pixels.h"
 #include "display/records.h"
+#include "display/regionrows.h"
 #include "display/selection.h"
 #include "display/selections.h"
+#include "display/lutwindow.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
+#include "display/thresholding.h"
 #include "display/titles.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
@@ -22,13 +26,6 @@
 namespace {
 bool isBlack(const RGBColor& c) { return c.red == 0 && c.green == 0 && c.blue == 0; }
 RGBColor grey(int g) { return RGBColor{UInt16(g), UInt16(g), UInt16(g)}; }
-
-void drawMap() {
-  if (Drawmapproc) Drawmapproc();
-}
-void updateMap() {
-  if (Updatemapproc) Updatemapproc();
-}
 
 // The gamma's text in messages and the log: two decimals in a field of four.
 Str255 gammaText(double gamma) {
@@ -121,7 +118,7 @@ void Resetgraymap() {
   p->ColorTableID = 0;
   p->LutMode = 3;
   Updatelut();
-  if (GrayMapReady) updateMap();
+  if (GrayMapReady) Updatemap();
   p->IdentityFunction = true;
   p->InvertedColorTable = false;
 }
@@ -239,28 +236,9 @@ void Redrawlutwindow() {
   Loadlut(Info->CTable);
   Cheight = SInt16(276 + 10 * nExtraColors);
   if (Lutwindow) SizeWindow(Lutwindow, Cwidth, Cheight, true);
-  if (Screendepth() != 8 && Drawlutproc) Drawlutproc();
+  if (Screendepth() != 8) Drawlut();
 }
 
-namespace {
-// The spans [x0, x1) of a region on row y, clipped to [left, right).
-template <typename F>
-void forRegionRow(RgnHandle rgn, SInt32 y, SInt32 left, SInt32 right, F&& f) {
-  if (!rgn || !*rgn) return;
-  const Region& r = **rgn;
-  for (const auto& b : r.bands) {
-    if (y < b.top) break;
-    if (y >= b.bottom) continue;
-    for (UInt32 k = 0; k + 1 < b.count; k += 2) {
-      size_t i = size_t(b.first) + k;
-      if (i + 1 >= r.xs.size()) return;
-      SInt32 x0 = std::max(r.xs[i], left), x1 = std::min(r.xs[i + 1], right);
-      if (x0 < x1) f(x0, x1);
-    }
-    return;
-  }
-}
-}  // namespace
 
 void Applytable(const Lookuptable& table) {
   if (Notinbounds()) return;
@@ -290,7 +268,7 @@ void Applytable(const Lookuptable& table) {
       } else if (shaped) {
         // Without the mask buffer the region itself says which pixels belong.
         UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
-        forRegionRow(p->RoiRgn, y, r.left, r.right, [&](SInt32 x0, SInt32 x1) {
+        Forregionrow(p->RoiRgn, y, r.left, r.right, [&](SInt32 x0, SInt32 x1) {
           for (SInt32 x = x0; x < x1; ++x) row[x] = table[row[x]];
         });
       } else {
@@ -429,8 +407,7 @@ void Applylookuptable() {
     Changevalues(0, 0, 1);
     Changevalues(255, 255, 254);
     // The colour table comes back over the stretched pixels.
-    if (Switchcolortablesproc && Getcolortableitemproc)
-      Switchcolortablesproc(Getcolortableitemproc(SInt16(std::clamp<SInt32>(tableID, -32768, 32767))), true);
+    Switchcolortables(Getcolortableitem(SInt16(std::clamp<SInt32>(tableID, -32768, 32767))), true);
   }
   Sessionlog("Apply LUT");
 }
@@ -467,7 +444,7 @@ void Setlutgamma(double gamma) {
     int level = int(std::round(std::clamp(g, 0.0, 255.0)));
     p->CTable[i].rgb = grey((255 - level) * 256);
   }
-  drawMap();
+  Drawmap();
   if (Mapwindow) QDFlushPortBuffer(GetWindowPort(Mapwindow), nullptr);
   Loadlut(p->CTable);
   if (gamma != Prevgamma) Showmessage(Str255("Gamma = ") + gammaText(gamma));
@@ -495,38 +472,12 @@ void Setgammafrommouse() {
   Sessionlog(Str255("Set LUT Gamma = ") + gammaText(gamma));
 }
 
-void Setsystemlut() {
-  if (Switchcolortablesproc) Switchcolortablesproc(1, false);
-}
+void Setsystemlut() { Switchcolortables(1, false); }
 
-namespace {
-// Shows the image thresholded at level; the thresholding code's own routine
-// when it is part of the program.
-void enableThresholding(SInt16 level) {
-  if (Enablethresholdingproc) {
-    Enablethresholdingproc(level);
-    return;
-  }
-  PicInfo* p = Info;
-  if (!p->Thresholding) {
-    p->SavedLutStart = p->LutStart;
-    p->SavedLutEnd = p->LutEnd;
-    p->SavedFillColor1 = p->FillColor1;
-    p->SavedFillColor2 = p->FillColor2;
-  }
-  p->LutStart = p->LutEnd = level;
-  p->FillColor1 = Whitergb;
-  p->FillColor2 = Blackrgb;
-  Updatelut();
-  updateMap();
-  p->Thresholding = true;
-  if (!Macro) Selectluttool();
-}
-}  // namespace
 
 void Applylutatthresh(SInt16 level) {
   if (Info == NoInfo) return;
-  enableThresholding(level);
+  Enablethresholding(level);
   Updatelut();
   Applylookuptable();
 }
@@ -548,14 +499,14 @@ void Selectluttool() {
 void Makedarkdarker(SInt16 n) {
   Info->LutStart = 0;
   Info->LutEnd = std::clamp(255 - n, 0, 255);
-  drawMap();
+  Drawmap();
   Updatelut();
 }
 
 void Makelightlighter(SInt16 n) {
   Info->LutStart = std::clamp<SInt32>(n, 0, 255);
   Info->LutEnd = 255;
-  drawMap();
+  Drawmap();
   Updatelut();
 }
 
@@ -564,6 +515,6 @@ void Increasecontrast(SInt16 n) {
   if (s > e) s = e = (s + e) / 2;
   Info->LutStart = s;
   Info->LutEnd = e;
-  drawMap();
+  Drawmap();
   Updatelut();
 }

@@ -13,15 +13,6 @@ inline SInt16 Cheight = 276;
 // The map window has been drawn once and may be brought up to date.
 inline bool GrayMapReady = false;
 
-// Neighbours that register themselves when they are part of the program:
-// the LUT and map windows, the colour tables and thresholding. While one is
-// nil its step is skipped (the map's Drawmapproc lives in display/undo.h).
-inline void (*Updatemapproc)() = nullptr;
-inline void (*Drawlutproc)() = nullptr;
-inline void (*Switchcolortablesproc)(SInt16 command, bool withUndo) = nullptr;
-inline SInt16 (*Getcolortableitemproc)(SInt16 tableID) = nullptr;
-inline void (*Enablethresholdingproc)(SInt16 level) = nullptr;
-
 void Loadlut(const ColorSpecTable& table);
 void Updatelut();
 void Resetgraymap();

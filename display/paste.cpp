@@ -226,7 +226,7 @@ void Pastecolor() {
 }
 
 void Pastetext() {
-  WindowPtr front = FrontNonFloatingWindow();
+  WindowPtr front = Frontdocument();
   if (!front) return;
   if (GetWindowKind(front) == kTextWindowKind) {
     Dotextpaste();
@@ -291,7 +291,7 @@ void Dopaste() {
   // program's own clipboard before anything is decided from it.
   if (Systemclipboardchanged()) Whatsonclip = 0;
   if (Info == NoInfo && Whatsonclip >= 2 && Whatsonclip <= 5) {
-    WindowPtr front = FrontNonFloatingWindow();
+    WindowPtr front = Frontdocument();
     if (!front || GetWindowKind(front) != kImageWindowKind) {
       Putmessage("You must have an image window open to paste.");
       return;

@@ -114,8 +114,7 @@ bool Allsamesize() {
   return true;
 }
 
-namespace {
-RGBColor deviceColour(SInt32 index) {
+RGBColor Indexcolour(SInt32 index) {
   Setupoffscreendevices();
   RGBColor c{0, 0, 0};
   index = std::clamp<SInt32>(index, 0, 255);
@@ -123,16 +122,15 @@ RGBColor deviceColour(SInt32 index) {
   if (t && *t && index <= (*t)->ctSize) c = (*t)->ctTable[index].rgb;
   return c;
 }
-}  // namespace
 
 void Setforecolour(SInt32 index) {
-  RGBColor c = deviceColour(index);
+  RGBColor c = Indexcolour(index);
   RGBForeColor(&c);
   PmForeColor(SInt16(std::clamp<SInt32>(index, 0, 255)));
 }
 
 void Setbackcolour(SInt32 index) {
-  RGBColor c = deviceColour(index);
+  RGBColor c = Indexcolour(index);
   RGBBackColor(&c);
   PmBackColor(SInt16(std::clamp<SInt32>(index, 0, 255)));
 }

@@ -13,6 +13,8 @@ void Putline24(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer);
 void Packlines();
 void Unpacklines();
 bool Allsamesize();
+// Entry index of the table loaded last (the offscreen devices' table).
+RGBColor Indexcolour(SInt32 index);
 void Setforecolour(SInt32 index);
 void Setbackcolour(SInt32 index);
 void Getloi(double& x1, double& y1, double& x2, double& y2);

@@ -322,7 +322,17 @@ void Undo() {
     copyFromUndobuf();
   }
   p->Changes = true;
+  // The animated outline puts the selection's rows back from the selection
+  // copy, which must hold the restored pixels, not the undone ones.
+  if (Undoroibuf && p->ImageSize <= Undoroibufsize) std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
   if (Redoselection) Restoreroi();
+}
+
+bool Restoreundobuf() {
+  const PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase || p->ImageSize != Currentundosize || !lastSaveMatches()) return false;
+  copyFromUndobuf();
+  return true;
 }
 
 void Doundo() { undoByKind(false); }

@@ -48,6 +48,9 @@ void Setuporvundo(const Str255& name);
 void Setuplutundo();
 void Setupundofromclip();
 void Undo();
+// Puts back the pixels the last Setupundo kept of the active image, without
+// moving the undo ring; false when the copy is not this image's.
+bool Restoreundobuf();
 void Doundo();
 void Undooptions();
 

@@ -309,6 +309,7 @@ TEST_F(UndoTest, ScriptedSelectCutUndoRedoPasteAndSlices) {
 TEST_F(UndoTest, SystemClipboardTextLimits) {
   buffers(1);
   std::vector<char> text(kTextBufCapacity + 2, 'x');
+  const Ptr keep = Textbufp;  // start-up's buffer, when a test before made one
   Textbufp = text.data();
   for (auto [len, taken] : {std::pair{32699, true}, std::pair{32700, false}, std::pair{1, true}}) {
     ClearCurrentScrap();
@@ -324,7 +325,7 @@ TEST_F(UndoTest, SystemClipboardTextLimits) {
       EXPECT_EQ(Textbufsize, len);
     }
   }
-  Textbufp = nullptr;
+  Textbufp = keep;
   Textbufsize = 0;
 }
 

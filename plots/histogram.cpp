@@ -16,20 +16,27 @@
 
 namespace {
 
-// Four interleaved tables keep successive equal bytes from waiting on each
-// other's count.
+// Eight interleaved tables, fed from 64-bit loads, keep successive equal
+// bytes from waiting on each other's count.
+constexpr int kTables = 8;
 struct Counts {
-  SInt32 h[4][256];
+  SInt32 h[kTables][256];
   Momentsums sums;
 };
 
 void countRow(const UInt8* row, SInt32 n, Counts& c) {
   SInt32 i = 0;
-  for (; i + 4 <= n; i += 4) {
-    ++c.h[0][row[i]];
-    ++c.h[1][row[i + 1]];
-    ++c.h[2][row[i + 2]];
-    ++c.h[3][row[i + 3]];
+  for (; i + 8 <= n; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, row + i, 8);
+    ++c.h[0][w & 0xFF];
+    ++c.h[1][(w >> 8) & 0xFF];
+    ++c.h[2][(w >> 16) & 0xFF];
+    ++c.h[3][(w >> 24) & 0xFF];
+    ++c.h[4][(w >> 32) & 0xFF];
+    ++c.h[5][(w >> 40) & 0xFF];
+    ++c.h[6][(w >> 48) & 0xFF];
+    ++c.h[7][w >> 56];
   }
   for (; i < n; ++i) ++c.h[0][row[i]];
 }
@@ -46,7 +53,8 @@ void countInParallel(SInt64 items, SInt64 pixelsPerItem, bool sums, Rows&& rows)
   Parallelfor(items, workers, [&](SInt64 first, SInt64 last, SInt32 w) { rows(first, last, parts[size_t(w)]); });
   std::fill(std::begin(Histogram), std::end(Histogram), 0);
   for (const Counts& c : parts)
-    for (int v = 0; v < 256; ++v) Histogram[v] += c.h[0][v] + c.h[1][v] + c.h[2][v] + c.h[3][v];
+    for (int v = 0; v < 256; ++v)
+      for (int t = 0; t < kTables; ++t) Histogram[v] += c.h[t][v];
   if (sums) {
     Resetsums();
     for (const Counts& c : parts) Addmomentsums(c.sums);

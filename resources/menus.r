@@ -254,13 +254,13 @@ resource 'MENU' 150 {
 
 resource 'MENU' 170 {
   title "Window Size"
-  item "1:32"
-  item "1:16"
-  item "1:8"
+  item "1:5"
   item "1:4"
+  item "1:3"
   item "1:2"
   item "1:1"
   item "2:1"
+  item "4:1"
 }
 
 # The installed fonts are appended at start-up.
@@ -342,22 +342,54 @@ resource 'MENU' 38 {
 
 resource 'MENU' 40 {
   title "Background"
-  item "Subtract Background…"
-  item "Remove Streaks…"
+  item "1D Horizontal"
+  item "1D Vertical"
+  item "2D Rolling Ball"
+  item "Remove Streaks"
+  separator
+  item "Faster Background Subtraction"
+  item "Set Radius…"
 }
 
+# Item numbers are the colour-table commands: separators and the dictionary
+# item choose nothing.
 resource 'MENU' 41 {
   title "Color Tables"
-  item "Grayscale"
-  item "Spectrum"
-  item "Fire"
-  item "Ice"
-  item "Thermal"
+  item "System"
+  item "20 Colors"
+  item "32 Colors"
   item "Rainbow"
+  item "Fire-1"
+  item "Fire-2"
+  item "Ice"
+  item "8 Grays"
+  item "Spectrum"
+  separator
+  item "Dictionary" submenu 60
+  separator
+  item "Red"
+  item "Green"
+  item "Blue"
+  separator
+  item "Red-Green"
+  item "Green-Blue"
+  item "Blue-Red"
+  separator
+  item "Red-Green-Blue"
+  item "Red-Mag-Blue"
+  item "Red-Yell-Green"
+  separator
+  item "Gold"
+  item "Gold-Red"
+  item "Pastel"
+  item "Mandelbrot"
+  separator
+  item "B-G-R 180°"
+  item "B-G-R 255"
+  separator
+  item "Load from Text Window"
+  item "Save Color Table…"
 }
-
-# Filled with the further colour tables before the menu is shown.
-resource 'MENU' 60 { title "More Color Tables" }
 
 # Plug-ins are not supported; the menus exist for the commands that name them.
 resource 'MENU' 42 {

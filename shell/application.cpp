@@ -1,7 +1,9 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
+#include "base/windowplacement.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
@@ -11,11 +13,14 @@
 #include "base/textservices.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "fileio/open/open.h"
 #include "macro/macro.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
@@ -46,6 +51,7 @@ OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
 void installAppleEventHandlers() {
   AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(handleOpenApplication), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(handleQuit), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
 }
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
@@ -182,25 +188,21 @@ void Init() {
   Nmacros = 0;
   Textbufsize = 0;
   Undoprefs = UndoMax;
-  const Rect screen = (**QDScreenPixMap()).bounds;
-  Screenwidth = SInt16(screen.right - screen.left);
-  Screenheight = SInt16(screen.bottom - screen.top);
+  Setusablescreen();  // the screen less the margins kept free
   Resetsyswindows();
   Rright = SInt16(Rleft + Rwidth);
   Rbottom = SInt16(Rtop + Rheight);
   Initextracolors();
+  Setlutdefaults();
   // The floating windows are made after the preferences are read.
   Toolwindow = Lutwindow = Mapwindow = Infowindow = nullptr;
   Getsettings();
   Maketoolwindow();
   Makefloatingwindows();
   Makeantpatterns();
-  // The first image window opens right of the LUT and Tools windows.
-  const SInt16 menubar = GetMBarHeight();
-  Picbaseleft = SInt16(Cwidth + (Macosx ? 46 : 73));
-  Picbasetop = SInt16(menubar + (Macosx ? 22 : 21));
-  Picleft = Picbaseleft;
-  Pictop = Picbasetop;
+  Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
 }
 
 void Doquit() {

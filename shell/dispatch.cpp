@@ -6,10 +6,15 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/stacks.h"
 #include "display/paste.h"
@@ -18,9 +23,15 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "fileio/filecommands.h"
 #include "measure/results.h"
+#include "measure/readouts.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
+#include "plots/histogramcommand.h"
+#include "process/background.h"
+#include "process/pointops.h"
+#include "process/processmenu.h"
 #include "shell/menubar.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
@@ -137,6 +148,25 @@ void windowsBringForward(SInt16 item) {
   }
 }
 
+// ---------------------------------------------------------------- LUT, colour tables, histogram
+void colorTable(SInt16 item) { Switchcolortables(item, true); }
+// Separators and the dictionary's own item choose nothing.
+bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
+void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+void optionsThreshold(SInt16) {
+  if (Info->Thresholding) {
+    Disablethresholding();
+    return;
+  }
+  Setuplutundo();
+  Autothreshold();
+}
+void optionsDensitySlice(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
+  else Enabledensityslice();
+}
+void analyzeHistogram(SInt16) { Dohistogram(); }
+
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
@@ -172,9 +202,24 @@ void styleChoose(SInt16 item) {
 }
 bool styleAvailable(SInt16 item) { return item != 7 && item != 11; }
 
+// ---------------------------------------------------------------- window placement and sizing
+bool hasImages(SInt16) { return Npics > 0; }
+void windowsShowNext(SInt16) { Shownextimage(); }
+void windowsCascade(SInt16) { Cascadeimages(); }
+void windowsTile(SInt16) { Tileimages(); }
+bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
+void windowsOptions(SInt16) { Dowindowoptions(); }
+void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
+void optionsScaleToFit(SInt16) { Scaletofit(); }
+void editUnzoom(SInt16) { Unzoom(); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    // File: open and save.
+    {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 11, 11, fileRecordPreferences},
@@ -194,7 +239,26 @@ const Menucommand kCommands[] = {
     {kOptionsMenuID, 9, 9, optionsGeneral},
     {kOptionsMenuID, 19, 19, optionsPreferences},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
+    {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
+    {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
+    {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
+    {kDictMenuID, 1, 26, dictionaryTable, hasImage},
+    {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
+    // The Process menu's filters and its submenus.
+    {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
+    {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
+    {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},
+    {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
+    {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
+    {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
+    {kSpecialMenuID, 5, 5, Dophotomodeitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.
     {kAnalyzeMenuID, 1, 1, analyzeMeasure, hasImage},
@@ -214,6 +278,14 @@ const Menucommand kCommands[] = {
     {kFontMenuID, 1, 999, fontChoose},
     {kSizeMenuID, 1, 12, sizeChoose},
     {kStyleMenuID, 1, 13, styleChoose, styleAvailable},
+    // Window placement and sizing.
+    {kWindowsMenuBarID, 1, 1, windowsShowNext, hasImages},
+    {kWindowsMenuBarID, 2, 2, windowsCascade, hasImages},
+    {kWindowsMenuBarID, 3, 3, windowsTile, hasImages},
+    {kWindowsMenuBarID, 15, 999, windowsOptions, isWindowOptionsItem},
+    {kSizesMenuID, 1, 7, windowSize, hasImage},
+    {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
+    {kEditMenuID, 24, 24, editUnzoom, hasImage},
 };
 
 // Commands that stop live video before they run.
@@ -315,6 +387,7 @@ void Updateallmenus() {
   Updateeditmenu();
   Updateundohistmenu();
   Updateanalysismenu();
+  Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);

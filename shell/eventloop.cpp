@@ -7,11 +7,15 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/colortables.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
@@ -62,6 +66,12 @@ void Doupdate(WindowPtr w) {
     Showinfo();
   } else if (w == Resultswindow) {
     Updateresultswindow();
+  } else if (w == Lutwindow) {
+    Drawlut();
+  } else if (w == Mapwindow) {
+    Drawmap();
+  } else if (w == Histowindow) {
+    Drawhistogram();
   }
   EndUpdate(w);
 }
@@ -73,9 +83,21 @@ void Doactivate(WindowPtr w, bool becomingActive) {
     Activatetextwindow(w, becomingActive);
   } else if ((kind == kImageWindowKind || kind == 112) && becomingActive) {
     if (PicInfo* p = Getinfoforwin(w)) {
+      // The same image active again once a dialog has gone keeps the undo
+      // step of the command the dialog belonged to.
+      const bool same = p == Info;
+      const SInt32 keepUndo = Whattoundo;
+      const bool keepFromClip = UndoFromClip;
       Info = p;
       Loadlut(p->CTable);
+      // The LUT and map windows always show the active image's table.
+      Drawlut();
+      if (GrayMapReady) Updatemap();
       Graphicsactivatewindow();
+      if (same) {
+        Whattoundo = keepUndo;
+        UndoFromClip = keepFromClip;
+      }
     }
   }
 }
@@ -86,6 +108,10 @@ void Dokeydown(UInt8 ch, UInt8) {
     if (SInt32 r = MenuKey(ch)) Domenucommand(r);
   } else if (Currentwindow() == kTextWindowKind) {
     Dokeydownintext(char(ch));
+  } else if (Currenttool == kTextTool && Isinsertionpoint && ch != 16) {
+    Drawcharacter(char(ch));  // typing into the image
+  } else if (ch == '\t' && Currentkind == kImageWindowKind) {
+    Tabthroughcts();
   }
   Resetmodifierkeys();
 }

@@ -48,26 +48,7 @@ void Maketoolwindow() {
 }
 
 void Makefloatingwindows() {
-  Cheight = SInt16(kToolPaletteHeight + 10 * nExtraColors);
-  SetRect(&Crect, SInt16(Cleft + kOffscreenShift), Ctop, SInt16(Cleft + Cwidth + kOffscreenShift),
-          SInt16(Ctop + Cheight));
-  Lutwindow = makeHidden(Crect, "LUT", true, kLutWindowKind);
-
-  SetRect(&Gmrect, SInt16(Gmleft + kOffscreenShift), Gmtop, SInt16(Gmleft + Gmwidth + kOffscreenShift),
-          SInt16(Gmtop + kMapWindowHeight));
-  SetRect(&Gmslide1, 11, 78, 79, 85);
-  Gmslide1i = Gmslide1;
-  InsetRect(&Gmslide1i, 1, 1);
-  SetRect(&Gmslide2, 11, 89, 79, 96);
-  Gmslide2i = Gmslide2;
-  InsetRect(&Gmslide2i, 1, 1);
-  SetRect(&Gmicon1, 21, 101, 38, 115);
-  SetRect(&Gmicon2, 50, 101, 67, 115);
-  SetRect(&Maprect1, 11, 6, 75, 70);
-  Maprect2 = Maprect1;
-  InsetRect(&Maprect2, -2, -2);
-  Mapwindow = makeHidden(Gmrect, "Map", false, kMapWindowKind);
-
+  Makelutwindows();
   SetRect(&Trect, SInt16(Rleft + kOffscreenShift), Rtop, SInt16(Rright + kOffscreenShift), Rbottom);
   Infowindow = makeHidden(Trect, "Info", false, kInfoWindowKind);
 
@@ -171,8 +152,4 @@ void Initextracolors() {
   Extracolors[4] = {65535, 65535, 0};
   Extracolors[5] = {0, 65535, 65535};
   Extracolors[6] = {65535, 0, 65535};
-  for (SInt16 k = 1; k <= 8; ++k)
-    SetRect(&Extracolorsrect[k], 0, SInt16(256 + 10 * (k - 1)), Cwidth, SInt16(266 + 10 * (k - 1)));
-  constexpr SInt16 entries[8] = {0, 255, 1, 2, 3, 4, 5, 0};
-  for (int k = 1; k <= 8; ++k) Extracolorsentry[k] = entries[k - 1];
 }

@@ -2,12 +2,11 @@
 // layout and picture, the cursors and the outline patterns: made once at
 // start-up and kept for the whole run.
 #pragma once
+#include "display/lutwindow.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 
 // Window kinds by which the floating windows are recognised.
-constexpr SInt16 kLutWindowKind = 91;
-constexpr SInt16 kMapWindowKind = 92;
 constexpr SInt16 kToolWindowKind = 93;
 constexpr SInt16 kInfoWindowKind = 94;
 // The windows are made this far right of their place, so that nothing shows
@@ -16,16 +15,12 @@ constexpr SInt16 kOffscreenShift = 5000;
 constexpr SInt16 kToolPalettePictID = 230;
 constexpr SInt16 kToolPaletteWidth = 44;
 constexpr SInt16 kToolPaletteHeight = 276;
-constexpr SInt16 kMapWindowHeight = 118;
 
 // The LUT, Tools and Map windows float above the documents (a preference).
 inline bool FloatLUToolsMap = true;
 // The right edge of the Info window (its bottom is Rbottom, text/logcontext.h).
 inline SInt16 Rright = 200;
 inline Rect Trect, Crect, Gmrect;
-
-// Parts of the map window, window-local.
-inline Rect Gmslide1, Gmslide1i, Gmslide2, Gmslide2i, Gmicon1, Gmicon2, Maprect1, Maprect2;
 
 // The tool palette: tools 0 .. 19 in two columns of 22-pixel cells, the six
 // line-width samples below them and the column of their check mark.
@@ -36,7 +31,6 @@ inline SInt16 Startoflines = 0;
 inline Rect Checkrect;
 inline SInt16 Lineindex = 1;
 inline SInt32 Tooltime = 0;
-inline SInt32 Luttime = 0;
 inline GWorldPtr Toolosgworld = nullptr;
 
 inline Cursor Fingercursor, Pickercursor, Lutcursor, Histcursor, Gmcursor, Glassminuscursor, Crosspluscursor,
@@ -44,16 +38,14 @@ inline Cursor Fingercursor, Pickercursor, Lutcursor, Histcursor, Gmcursor, Glass
 inline Cursor Toolcursor[Lasttool + 1] = {};
 inline CursHandle Buggywatch = nullptr;
 
-// The LUT window's stripes of extra colours under its 256 rows.
-inline Rect Extracolorsrect[9] = {};  // 1-based
-inline SInt16 Extracolorsentry[9] = {};  // 1-based
 constexpr SInt16 kMaxExtraColors = 6;
 
 // The window definition of the floating windows on this system.
 SInt16 Floatingwindowproc();
 // Makes the Tools window (and brings it to the front of its layer).
 void Maketoolwindow();
-// Makes the LUT, Map and Info windows, then the palette and the cursors.
+// Makes the LUT and Map windows (with their parts) and the Info window, then
+// the palette and the cursors.
 void Makefloatingwindows();
 void Maketoolsoffscreen();
 void Inittoolpalette();

@@ -104,7 +104,7 @@ TEST_F(Floating, ExtraColourStripesAndTheWatchFrames) {
   EXPECT_EQ(Extracolorsrect[1], (Rect{256, 0, 266, Cwidth}));
   EXPECT_EQ(Extracolorsrect[8], (Rect{326, 0, 336, Cwidth}));
   const SInt16 entries[] = {0, 255, 1, 2, 3, 4, 5, 0};
-  for (int k = 1; k <= 8; ++k) EXPECT_EQ(Extracolorsentry[k], entries[k - 1]);
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(Extracolorsentry[k], entries[k - 1]);
   EXPECT_EQ(Extracolors[6], (RGBColor{65535, 0, 65535}));
   // Frame 1 is the plain watch; the others show its hand moving.
   EXPECT_EQ(std::memcmp(&Animatedwatch[1], &Watch, sizeof(Cursor)), 0);

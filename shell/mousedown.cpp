@@ -8,11 +8,15 @@
 #include "base/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
 #include "display/lut.h"
+#include "display/lutwindow.h"
+#include "display/thresholding.h"
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "display/tools.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
@@ -38,7 +42,21 @@ bool checkDoubleClick() {
 }
 
 void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
-  if (w == Toolwindow || w == Mapwindow || w == Lutwindow) return;  // palettes never come forward
+  // Palettes never come forward.
+  if (w == Lutwindow) {
+    Domousedowninlut();
+    return;
+  }
+  if (w == Mapwindow) {
+    Domousedowninmap();
+    return;
+  }
+  if (w == Toolwindow) return;
+  if (w == Histowindow && w == Activewindow()) {
+    if (DensitySlicing) Updatedensitysliceh();
+    else if (Info->Thresholding) Updatethresholdh();
+    return;
+  }
   if (w == Captureconwin) return;
   if (w == Infowindow) {
     SelectWindow(w);
@@ -70,7 +88,7 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
   if (isImageKind(kind)) {
     checkDoubleClick();
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
-    // The tools' clicks in images come with the tools.
+    Doimageclick(where);
   }
 }
 

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
+#include "base/textservices.h"
+#include "display/histogram.h"
+#include "fileio/fileioglobals.h"
 #include "platform/files/files.h"
+#include "process/convolve.h"
 #include "platform/pstring.h"
 
 constexpr SInt32 kPrefsRecordSize = 8832;
@@ -17,23 +21,18 @@ inline const char* const kPrefsFileName = "Orvane iPrefs";
 inline FSSpec PrefsFSpec;
 // The window positions are kept in the preferences file.
 inline bool SaveWindowPos = false;
-// This program's version as the file carries it: 10,000 per whole version.
-constexpr SInt16 ORVverNum = 10000;
 // Version number of the program that wrote the file read last (offset 347).
 inline SInt16 Prefsorvvernum = 0;
 // Set while the preferences hub is open.
 inline DialogPtr Prefsdlog = nullptr;
 
 // General settings of the Preferences dialog.
-inline bool ScaleConvolutions = true;
 inline bool SwitchLUTonSuspend = false;
 inline bool OscillatingMovies = false;
-inline bool UseGreyScaleHist = true;
-inline SInt16 HistoMag = 2;  // 1 or 2
 inline bool ShowProxyIcons = false;
-// The creator given to saved text files, as four characters and as a code.
-inline Str15 TextCreator = "Orvn";
-inline OSType Textcreatorost = FOUR_CHAR("Orvn");
+// The creator given to saved text files as four characters; its code is
+// Textcreatorost (base/textservices.h).
+inline Str15 TextCreator = "ttxt";
 
 enum class Prefkind : UInt8 { Bool, U8, I16, I32, F32, F64, Chars, Ostype, Fsspec, String, Set, Bytes };
 constexpr SInt16 kNotread = 0x7FFF;  // a field that is written but never taken back

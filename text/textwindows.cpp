@@ -1,5 +1,8 @@
 #include "text/textwindows.h"
 
+#include "macro/macro.h"
+#include "shell/shell.h"
+
 #include <algorithm>
 #include <map>
 #include <new>
@@ -382,12 +385,15 @@ void Showtextlinecol() {
 SInt16 Closetextwindow(WindowPtr w) {
   Textinforec* t = Textinfoof(w);
   if (!t) return 0;
-  if (t->Changed && !t->Partial && !Shiftkeydown()) {
+  // The macro command "dispose" closes without asking ("disposeall" asks).
+  const bool macroDispose = Macro && Macrocommand == kMacroDisposeCommand;
+  if (t->Changed && !t->Partial && !Shiftkeydown() && !macroDispose) {
     NavDialogOptions options;
     NavGetDefaultDialogOptions(&options);
     options.savedFileName = t->Title;
     NavAskSaveChangesResult answer = kNavAskSaveChangesCancel;
-    NavAskSaveChanges(&options, kNavSaveChangesClosingDocument, &answer, nullptr, nullptr);
+    NavAskSaveChanges(&options, Finished ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument, &answer,
+                      nullptr, nullptr);
     if (answer == kNavAskSaveChangesCancel) return 2;
     if (answer == kNavAskSaveChangesSave) {
       Textinforec* saved = TextInfo;

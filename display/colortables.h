@@ -1,0 +1,39 @@
+// Colour tables: the ready-made base palettes of the Colour Tables menu and its
+// dictionary submenu, stepping through them with Tab, a table typed into a
+// text window, and saving the current palette as a dictionary entry.
+#pragma once
+#include "display/picinfo.h"
+#include "platform/resources/resources.h"
+
+constexpr ResType kCpalType = FOUR_CHAR("CPAL");
+constexpr ResType kColrType = FOUR_CHAR("COLR");
+constexpr SInt16 kSaveColorTableDialog = 1300;
+inline ResType Cpalost = kCpalType;
+// The id and name proposed when the current palette is saved.
+inline SInt16 Colortableid = 2000;
+inline Str255 Ctresname = "Color Table Name";
+// The user's own resource file of saved palettes (refnum, or -1 while none is
+// open); it is searched before the application's palettes.
+inline SInt16 Palettefile = -1;
+
+// Opens (making it when missing) the user's palette file in the preferences folder.
+void Openpalettefile();
+
+// True when the table of the command was loaded (or the command needs none).
+bool Switchcolortables(SInt16 command, bool withUndo);
+SInt16 Getcolortableitem(SInt16 tableID);
+// Whether a Colour Tables item or dictionary id is a command (not a separator).
+bool Iscolortablecommand(SInt16 command);
+// The name shown when stepping to a table id (1..24), empty for the others.
+Str255 Colortablename(SInt16 tableID);
+void Setuppseudocolor();
+void Loadcolortable(CTabHandle table);
+bool Loadclutresource(SInt16 id);
+bool Loadcolrresource();
+bool Loadcpalresource(SInt16 id);
+void Savecpalresource();
+void Loadtextcolortable();
+void Makespectrumtable();
+void Tabthroughcts();
+// What stepping to table id (1..50) shows in the Info window.
+Str255 Tabmessage(SInt16 id);

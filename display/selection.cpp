@@ -1,5 +1,0 @@
-#include "display/selection.h"
-
-#include "display/displayglobals.h"
-
-void Disabledensityslice() { DensitySlicing = false; }

@@ -1,0 +1,602 @@
+// The drawing tools driven as a person drives them: a tool chosen, then
+// clicks and drags in an image window through the event loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/painting.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/tools.h"
+#include "display/undo.h"
+#include "base/prompts.h"
+#include "base/closing.h"
+#include "base/infowindow.h"
+#include "measure/readouts.h"
+#include "measure/results.h"
+#include "shell/dispatch.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/menubar.h"
+#include "shell/shell.h"
+#include "shell/testing/start.h"
+#include "text/textwindows.h"
+
+namespace {
+
+class Tools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Startshell();
+    UndoMax = 1;
+    BufferSize = 1 << 16;
+    Allocatebuffers();
+    Allocatearrays();
+    ASSERT_TRUE(Newpicwindow("canvas", 200, 150));
+    img = Info;
+    Rect r;
+    GetWindowBounds(img->Wptr, kWindowContentRgn, &r);
+    left = r.left;
+    top = r.top;
+    Linewidth = 1;
+    BrushWidth = Brushheight = 10;
+    SprayCanDiameter = 32;
+    Spraycanradius = 16;
+    Spraycanradius2 = 256;
+    Selectionmode = 0;
+    Isinsertionpoint = false;
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Finished = true;
+    while (Npics > 0) {
+      Info = Getinfoforwin(Picwindow[Npics]);
+      Info->Changes = false;
+      Getridofwindow(Info);
+    }
+    Finished = false;
+    Releasebuffers();
+    BufferSize = 16777216;
+    Choosetool(kRectTool);
+  }
+  static void play() {
+    while (drive::Headless().pending() > 0) Handlenextevent();
+    while (EventPending(everyEvent)) Handlenextevent();
+  }
+  // Image point to global screen point (magnification 1).
+  SInt16 gx(int x) const { return SInt16(left + x); }
+  SInt16 gy(int y) const { return SInt16(top + y); }
+  UInt8 px(int x, int y) const { return UInt8(img->PixelBase[y * img->RowBytes + x]); }
+  int count(UInt8 v) const {
+    int n = 0;
+    for (int y = 0; y < img->ImageHeight; ++y)
+      for (int x = 0; x < img->ImageWidth; ++x) n += px(x, y) == v;
+    return n;
+  }
+  void undo() {
+    Domenuitem(Editmenuh, 1);
+  }
+
+  PicInfo* img = nullptr;
+  SInt16 left = 0, top = 0;
+};
+
+TEST_F(Tools, PencilDrawsTheDraggedLineOnePixelWideAndUndoes) {
+  Choosetool(kPencilTool);
+  drive::Drag(gx(20), gy(30), gx(60), gy(30), 8);
+  play();
+  for (int x = 20; x <= 60; ++x) EXPECT_EQ(px(x, 30), 255) << x;
+  EXPECT_EQ(count(255), 41);
+  EXPECT_TRUE(img->Changes);
+  EXPECT_EQ(Whattoundo, 1);
+  undo();
+  EXPECT_EQ(count(255), 0);
+}
+
+TEST_F(Tools, BrushPaintsRoundDabsCentredOnTheMouse) {
+  Choosetool(kBrushTool);
+  drive::Drag(gx(50), gy(60), gx(100), gy(60), 10);
+  play();
+  for (int x = 50; x <= 100; ++x) {
+    EXPECT_EQ(px(x, 60), 255) << x;
+    EXPECT_EQ(px(x, 56), 255) << x;
+    EXPECT_EQ(px(x, 64), 255) << x;
+  }
+  // Ten pixels across: rows 55 to 64, nothing beyond.
+  EXPECT_EQ(px(75, 54), 0);
+  EXPECT_EQ(px(75, 65), 0);
+  EXPECT_EQ(px(44, 60), 0);
+  EXPECT_EQ(px(106, 60), 0);
+  undo();
+  EXPECT_EQ(count(255), 0);
+}
+
+TEST_F(Tools, EraserPaintsTheBackgroundSixteenScreenPixelsWide) {
+  std::memset(img->PixelBase, 255, size_t(img->ImageSize));
+  Choosetool(kEraserTool);
+  drive::Drag(gx(40), gy(80), gx(120), gy(80), 10);
+  play();
+  for (int x = 40; x <= 120; ++x) EXPECT_EQ(px(x, 80), 0) << x;
+  // Rows 72 to 87: round((16 - 1) / 2) = 8 above the mouse.
+  EXPECT_EQ(px(80, 72), 0);
+  EXPECT_EQ(px(80, 87), 0);
+  EXPECT_EQ(px(80, 71), 255);
+  EXPECT_EQ(px(80, 88), 255);
+  EXPECT_EQ(ForegroundIndex, 255);  // the eraser gives the foreground back
+  EXPECT_EQ(Linewidth, 1);
+}
+
+TEST_F(Tools, ShiftKeepsAStrokeOnItsFirstDirection) {
+  Choosetool(kPencilTool);
+  drive::Drag(gx(30), gy(40), gx(90), gy(55), 10, shiftKey);
+  play();
+  for (int x = 30; x <= 90; ++x) EXPECT_EQ(px(x, 40), 255) << x;
+  EXPECT_EQ(count(255), 61);
+}
+
+TEST_F(Tools, LineToolDrawsWithTheLineWidthAndOptionExplains) {
+  Linewidth = 3;
+  Choosetool(kLineDrawTool);
+  drive::Drag(gx(10), gy(100), gx(70), gy(100), 6);
+  play();
+  for (int x = 10; x <= 72; ++x)
+    for (int y = 100; y <= 102; ++y) EXPECT_EQ(px(x, y), 255) << x << "," << y;
+  EXPECT_EQ(count(255), 63 * 3);
+  EXPECT_EQ(Whattoundo, 1);
+  undo();
+  EXPECT_EQ(count(255), 0);
+}
+
+TEST_F(Tools, LinesOnAnFftImageRunThroughTheCentre) {
+  img->isFFT = true;
+  Choosetool(kLineDrawTool);
+  drive::Drag(gx(120), gy(50), gx(150), gy(50), 4);
+  play();
+  EXPECT_EQ(px(150, 50), 255);
+  EXPECT_EQ(px(51, 101), 255);  // the mirror of the end through the centre
+  EXPECT_EQ(Lineinfft, 3);
+  undo();
+  // With Shift the line keeps to the axis it started along, mirrored.
+  drive::Drag(gx(140), gy(75), gx(160), gy(80), 4, shiftKey);
+  play();
+  EXPECT_EQ(Lineinfft, 1);
+  EXPECT_EQ(px(160, 75), 255);
+  EXPECT_EQ(px(41, 75), 255);
+  EXPECT_EQ(count(255), 160 - 41 + 1);
+  img->isFFT = false;
+}
+
+TEST_F(Tools, RectangleToolSelectsWithShiftSquareAndTabPowersOfTwo) {
+  Choosetool(kRectTool);
+  drive::Drag(gx(20), gy(20), gx(60), gy(45), 5, shiftKey);
+  play();
+  EXPECT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiRectangle);
+  EXPECT_EQ(img->RoiRect.right - img->RoiRect.left, 25);
+  EXPECT_EQ(img->RoiRect.bottom - img->RoiRect.top, 25);
+
+  Choosetool(kOvalTool);
+  drive::Drag(gx(30), gy(30), gx(100), gy(120), 5);
+  play();
+  EXPECT_EQ(img->RoiType, kRoiOval);
+  EXPECT_EQ(img->RoiRect.left, 30);
+  EXPECT_EQ(img->RoiRect.bottom, 120);
+
+  // A click without a drag makes no selection.
+  Choosetool(kRectTool);
+  drive::Click(gx(50), gy(50));
+  play();
+  EXPECT_FALSE(img->RoiShowing);
+}
+
+// A drag with a key (not a modifier) held from just after the press.
+void dragHolding(UInt8 keyCode, UInt8 charCode, SInt16 h1, SInt16 v1, SInt16 h2, SInt16 v2) {
+  auto act = [](ScriptAction::Kind k) {
+    ScriptAction a;
+    a.kind = k;
+    return a;
+  };
+  std::vector<ScriptAction> q;
+  ScriptAction m = act(ScriptAction::Move);
+  m.where = Point{v1, h1};
+  q.push_back(m);
+  q.push_back(act(ScriptAction::Down));
+  ScriptAction k = act(ScriptAction::KeyDown);
+  k.keyCode = keyCode;
+  k.charCode = charCode;
+  q.push_back(k);
+  for (int i = 1; i <= 4; ++i) {
+    m.where = Point{SInt16(v1 + (v2 - v1) * i / 4), SInt16(h1 + (h2 - h1) * i / 4)};
+    q.push_back(m);
+  }
+  q.push_back(act(ScriptAction::Up));
+  k.kind = ScriptAction::KeyUp;
+  q.push_back(k);
+  drive::Headless().queue(q);
+}
+
+TEST_F(Tools, TabSnapsShapesToPowersOfTwoAndCCentresThem) {
+  Choosetool(kRectTool);
+  dragHolding(kVK_Tab, '\t', gx(10), gy(10), gx(80), gy(100));
+  play();
+  EXPECT_EQ(img->RoiRect.left, 10);
+  EXPECT_EQ(img->RoiRect.right - img->RoiRect.left, 64);
+  EXPECT_EQ(img->RoiRect.bottom - img->RoiRect.top, 64);
+  dragHolding(kVK_Tab, '\t', gx(10), gy(10), gx(30), gy(30));
+  play();
+  EXPECT_EQ(img->RoiRect.right - img->RoiRect.left, 32);
+  dragHolding(kVK_ANSI_C, 'c', gx(10), gy(10), gx(130), gy(95));
+  play();
+  EXPECT_EQ(img->RoiRect.left, 80);
+  EXPECT_EQ(img->RoiRect.top, 55);
+  EXPECT_EQ(img->RoiRect.right, 120);
+  EXPECT_EQ(img->RoiRect.bottom, 95);
+}
+
+TEST_F(Tools, SubtractingARectangleLeavesAFreehandSelection) {
+  Choosetool(kRectTool);
+  drive::Drag(gx(20), gy(20), gx(100), gy(100), 4);
+  play();
+  ASSERT_EQ(img->RoiType, kRoiRectangle);
+  Selectionmode = 2;
+  drive::Drag(gx(60), gy(60), gx(120), gy(120), 4);
+  play();
+  EXPECT_EQ(img->RoiType, kRoiFreehand);
+  EXPECT_EQ(img->RoiRect.right, 100);
+  Selectionmode = 1;
+  drive::Drag(gx(60), gy(60), gx(100), gy(100), 4);
+  play();
+  EXPECT_EQ(img->RoiType, kRoiRectangle);  // the L filled up again
+}
+
+TEST_F(Tools, SprayCanSetsDotsWithinItsRadius) {
+  Choosetool(kSprayTool);
+  drive::Move(gx(100), gy(75));
+  drive::Press();
+  drive::Wait(3);
+  drive::Move(gx(100), gy(75));
+  drive::Release();
+  play();
+  const int n = count(255);
+  EXPECT_GE(n, 1);
+  for (int y = 0; y < img->ImageHeight; ++y)
+    for (int x = 0; x < img->ImageWidth; ++x)
+      if (px(x, y) == 255) {
+        EXPECT_LE((x - 100) * (x - 100) + (y - 75) * (y - 75), 256) << x << "," << y;
+      }
+  EXPECT_EQ(Whattoundo, 1);
+}
+
+// The labels as the Info window shows them in the middle of a drag.
+TEST(RubberBand, LabelsTheInfoWindowWhileDragging) {
+  Startprogram();
+  // The Info window, as the floating windows will give it.
+  const Rect ir = MakeRect(600, 900, 600 + Rheight, 900 + Rwidth);
+  if (Infowindow) DisposeWindow(Infowindow);
+  Infowindow = NewCWindow(nullptr, &ir, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_TRUE(Newpicwindow("band", 200, 150));
+  Rect r;
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+  std::string seen;
+  RegisterScriptVerb("labels", [&](const ScriptVerbCall&) {
+    seen += Xlabel.str() + "|" + Ylabel.str() + "|" + Zlabel.str() + ";";
+    return std::string();
+  });
+  auto dragNoting = [&](SInt16 tool) {
+    Choosetool(tool);
+    drive::Move(SInt16(r.left + 10), SInt16(r.top + 10));
+    drive::Press();
+    drive::Move(SInt16(r.left + 30), SInt16(r.top + 30));
+    ScriptAction note;
+    note.kind = ScriptAction::Verb;
+    note.verb = "labels";
+    drive::Headless().queue(note);
+    drive::Move(SInt16(r.left + 40), SInt16(r.top + 50));
+    drive::Release();
+    Play();
+  };
+  dragNoting(kLineDrawTool);
+  dragNoting(kRectTool);
+  UnregisterScriptVerb("labels");
+  EXPECT_EQ(seen, " dX:| dY:|Len:; Wd:| Ht:|;");
+  Stopprogram();
+  DisposeWindow(Infowindow);
+  Infowindow = nullptr;
+}
+
+TEST(Spraydots, BurstSizeFollowsTheDiameter) {
+  for (auto [d, dots] : {std::pair{40, 15}, std::pair{100, 25}, std::pair{32, 15}}) {
+    Startshell();
+    ASSERT_TRUE(Newpicwindow("spray", 300, 300));
+    SprayCanDiameter = SInt16(d);
+    Spraycanradius = SInt16(d / 2);
+    Spraycanradius2 = Spraycanradius * Spraycanradius;
+    Spraydots(150, 150);
+    int n = 0;
+    for (int i = 0; i < Info->ImageSize; ++i) n += UInt8(Info->PixelBase[i]) == 255;
+    // Dots may land on one pixel twice, never outside the circle.
+    EXPECT_LE(n, dots) << d;
+    EXPECT_GE(n, dots / 2) << d;
+    Info->Changes = false;
+    Getridofwindow(Info);
+  }
+}
+
+TEST_F(Tools, PaintBucketFillsTheConnectedAreaOnly) {
+  // A closed frame at 40..80 with a pixel of another value inside.
+  for (int i = 40; i <= 80; ++i) {
+    img->PixelBase[40 * img->RowBytes + i] = char(200);
+    img->PixelBase[80 * img->RowBytes + i] = char(200);
+    img->PixelBase[i * img->RowBytes + 40] = char(200);
+    img->PixelBase[i * img->RowBytes + 80] = char(200);
+  }
+  img->PixelBase[60 * img->RowBytes + 70] = char(9);
+  Choosetool(kFillTool);
+  drive::Click(gx(50), gy(50));
+  play();
+  EXPECT_EQ(px(41, 41), 255);
+  EXPECT_EQ(px(79, 79), 255);
+  EXPECT_EQ(px(70, 60), 9);
+  EXPECT_EQ(px(40, 60), 200);
+  EXPECT_EQ(px(20, 20), 0);
+  EXPECT_EQ(count(255), 39 * 39 - 1);
+  undo();
+  EXPECT_EQ(count(255), 0);
+}
+
+TEST_F(Tools, PickerTakesColoursAndOutsideGivesTheBackground) {
+  img->PixelBase[30 * img->RowBytes + 30] = char(77);
+  img->PixelBase[31 * img->RowBytes + 31] = char(12);
+  Choosetool(kPickerTool);
+  drive::Click(gx(30), gy(30));
+  play();
+  EXPECT_EQ(ForegroundIndex, 77);
+  drive::Click(gx(31), gy(31), optionKey);
+  play();
+  EXPECT_EQ(BackgroundIndex, 12);
+  EXPECT_EQ(ForegroundIndex, 77);
+  Setforegroundcolor(-1);
+  Setforegroundcolor(256);
+  EXPECT_EQ(ForegroundIndex, 77);
+  Setbackgroundcolor(0);
+  Setforegroundcolor(255);
+}
+
+TEST_F(Tools, TextToolTypesRetypesAndStartsNewLines) {
+  Choosetool(kTextTool);
+  drive::Click(gx(20), gy(40));
+  play();
+  ASSERT_TRUE(Isinsertionpoint);
+  EXPECT_EQ(Textstart.h, 20);
+  EXPECT_EQ(Textstart.v, 44);
+  drive::Type("a");
+  play();
+  std::vector<UInt8> afterA(img->PixelBase, img->PixelBase + img->ImageSize);
+  EXPECT_GT(count(255), 0);
+  drive::Type("b");
+  drive::Key(kVK_Delete, 8);
+  play();
+  EXPECT_EQ(Textstr.str(), "a");
+  // Retyping replaced the rendering rather than printing over it.
+  EXPECT_EQ(std::memcmp(afterA.data(), img->PixelBase, afterA.size()), 0);
+  for (int y = 0; y < img->ImageHeight; ++y)
+    for (int x = 0; x < img->ImageWidth; ++x)
+      if (px(x, y) == 255) {
+        EXPECT_GE(x, 20);
+        EXPECT_LE(y, 44);
+      }
+
+  drive::Key(kVK_Return, '\r');
+  play();
+  EXPECT_EQ(Textstart.v, 44 + CurrentSize);
+  EXPECT_EQ(Textstr.str(), "");
+  drive::Type("c");
+  play();
+  EXPECT_EQ(Textstr.str(), "c");
+  // Undo takes back the second line only: the first was kept at Return.
+  undo();
+  EXPECT_EQ(std::memcmp(afterA.data(), img->PixelBase, afterA.size()), 0);
+}
+
+TEST_F(Tools, OptionClickWithTheTextToolLabelsTheMeasurementsBackwards) {
+  Allocateresultarrays();
+  const UInt32 keepMeasurements = Measurements;
+  Measurements = Measurementbit(0);
+  Mcount = Mcount2 = 2;
+  Marea[1] = 7.0f;
+  Marea[2] = 1234.0f;
+  Precx = 0;
+  Choosetool(kTextTool);
+  drive::Click(gx(20), gy(40), optionKey);
+  play();
+  EXPECT_EQ(Textstr.str(), "1234");
+  EXPECT_EQ(Mcount2, 1);
+  EXPECT_GT(count(255), 0);
+  EXPECT_FALSE(Isinsertionpoint == false && Textstart.v != 44);
+  drive::Click(gx(20), gy(90), optionKey);
+  play();
+  EXPECT_EQ(Textstr.str(), "7");
+  EXPECT_EQ(Mcount2, 0);
+  // With nothing measured there is no label.
+  Mcount = Mcount2 = 0;
+  Textstr = "";
+  drive::Click(gx(100), gy(90), optionKey);
+  play();
+  EXPECT_EQ(Textstr.str(), "");
+  Measurements = keepMeasurements;
+}
+
+TEST_F(Tools, StampedTextKeepsJustificationAndEndsTheInsertionPoint) {
+  TextJust = 1;
+  Isinsertionpoint = true;
+  Drawtextstring("WWWWWWWW", Point{30, 5}, -1);  // right-justified, wider than 5
+  EXPECT_EQ(TextJust, 1);
+  EXPECT_FALSE(Isinsertionpoint);
+  int minx = 1000;
+  for (int y = 0; y < img->ImageHeight; ++y)
+    for (int x = 0; x < img->ImageWidth; ++x)
+      if (px(x, y) == 255) minx = std::min(minx, x);
+  EXPECT_LT(minx, 3);  // began at h = 0
+  TextJust = 0;
+}
+
+TEST_F(Tools, SizePromptsAcceptTheirRangesOnly) {
+  dialogdrive::TypeInItem(kNumberDialogField, "40");
+  dialogdrive::ClickItem(1);
+  Setspraycansize();
+  EXPECT_EQ(SprayCanDiameter, 40);
+  EXPECT_EQ(Spraycanradius, 20);
+  EXPECT_EQ(Spraycanradius2, 400);
+  dialogdrive::TypeInItem(kNumberDialogField, "0");
+  dialogdrive::ClickItem(1);
+  Setbrushsize();
+  EXPECT_EQ(BrushWidth, 10);
+  dialogdrive::TypeInItem(kNumberDialogField, "100");
+  dialogdrive::ClickItem(1);
+  Setlinewidth();
+  EXPECT_EQ(Linewidth, 100);
+  Linewidth = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// A whole run: the program starts, the script makes images, draws with the
+// tools, types, undoes, tiles and cascades, and closes a changed image.
+TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
+  drive::Reset(1280, 1024);
+  UndoMax = 1;
+  BufferSize = 16777216;  // the defaults start-up allocates from
+  SprayCanDiameter = 32;
+  Spraycanradius = 16;
+  Spraycanradius2 = 256;
+  BrushWidth = Brushheight = 10;
+  Linewidth = 1;
+  PicInfo* canvas = nullptr;
+  int checks = 0;
+  auto origin = [] {
+    Rect r;
+    GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+    return r;
+  };
+  auto px = [](const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); };
+  auto count = [&](const PicInfo* p, UInt8 v) {
+    int n = 0;
+    for (int i = 0; i < p->ImageSize; ++i) n += UInt8(p->PixelBase[i]) == v;
+    return n;
+  };
+  // "newimage NAME W H": a blank image, as File > New makes one.
+  RegisterScriptVerb("newimage", [&](const ScriptVerbCall& c) -> std::string {
+    if (!Newpicwindow(Str255(c.args[0]), SInt16(std::stoi(c.args[1])), SInt16(std::stoi(c.args[2]))))
+      return "no image";
+    if (!canvas) canvas = Info;
+    return "";
+  });
+  // "imgdrag X1 Y1 X2 Y2 [shift]" and "imgclick X Y": in the canvas's image coordinates.
+  RegisterScriptVerb("imgdrag", [&](const ScriptVerbCall& c) -> std::string {
+    Info = canvas;
+    const Rect r = origin();
+    const EventModifiers m = c.args.size() > 4 ? shiftKey : 0;
+    drive::Drag(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])),
+                SInt16(r.left + std::stoi(c.args[2])), SInt16(r.top + std::stoi(c.args[3])), 12, m);
+    return "";
+  });
+  RegisterScriptVerb("imgclick", [&](const ScriptVerbCall& c) -> std::string {
+    Info = canvas;
+    const Rect r = origin();
+    drive::Click(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
+    return "";
+  });
+  // "closebox": clicks the close box of the canvas window.
+  RegisterScriptVerb("closebox", [&](const ScriptVerbCall&) -> std::string {
+    Rect r;
+    GetWindowBounds(canvas->Wptr, kWindowStructureRgn, &r);
+    for (SInt16 v = r.top; v < r.top + 24; ++v)
+      for (SInt16 h = r.left; h < r.left + 40; ++h) {
+        WindowPtr w = nullptr;
+        if (FindWindow(Point{v, h}, &w) == inGoAway && w == canvas->Wptr) {
+          drive::Click(h, v);
+          return "";
+        }
+      }
+    return "no close box";
+  });
+  // "expect WHAT": checks the canvas at this point of the run.
+  RegisterScriptVerb("expect", [&](const ScriptVerbCall& c) -> std::string {
+    ++checks;
+    const std::string& what = c.args[0];
+    if (what == "pencil") {
+      for (int x = 20; x <= 120; ++x)
+        if (px(canvas, x, 20) != 255) return "pencil gap at " + std::to_string(x);
+      if (count(canvas, 255) != 101) return "pencil count " + std::to_string(count(canvas, 255));
+    } else if (what == "blank") {
+      if (count(canvas, 255) != 0) return "not blank: " + std::to_string(count(canvas, 255));
+    } else if (what == "brush") {
+      for (int x = 30; x <= 130; ++x)
+        for (int y = 56; y <= 64; ++y)
+          if (px(canvas, x, y) != 255) return "brush gap";
+      if (px(canvas, 80, 54) != 0 || px(canvas, 80, 65) != 0) return "brush too wide";
+    } else if (what == "line") {
+      for (int y = 80; y <= 180; ++y)
+        if (px(canvas, 150, y) != 255) return "line gap";
+      if (count(canvas, 255) != 101) return "line count";
+    } else if (what == "fill") {
+      if (count(canvas, 255) != canvas->ImageSize) return "fill missed pixels";
+    } else if (what == "eraser") {
+      for (int x = 40; x <= 200; ++x)
+        if (px(canvas, x, 100) != 0) return "eraser gap";
+    } else if (what == "spray") {
+      const int n = count(canvas, 255);
+      if (n == 0) return "no spray";
+      for (int y = 0; y < canvas->ImageHeight; ++y)
+        for (int x = 0; x < canvas->ImageWidth; ++x)
+          if (px(canvas, x, y) == 255 && (x - 200) * (x - 200) + (y - 150) * (y - 150) > 256) return "spray outside";
+    } else if (what == "text") {
+      if (Textstr.str() != "Hi" || count(canvas, 255) == 0) return "no text";
+    } else if (what == "tiled") {
+      for (SInt16 i = 1; i <= Npics; ++i) {
+        const PicInfo* p = Getinfoforwin(Picwindow[i]);
+        if (p->ZoomBoxState != 1) return "not tiled";
+      }
+    } else if (what == "cascaded") {
+      Rect a, b;
+      GetWindowBounds(Picwindow[1], kWindowContentRgn, &a);
+      GetWindowBounds(Picwindow[2], kWindowContentRgn, &b);
+      if (a.left - b.left != Hpicoffset || a.top - b.top != Vpicoffset) return "not cascaded";
+    } else if (what == "stillopen") {
+      if (Npics != 5 || !canvas->Changes) return "closed without saving";
+    }
+    return "";
+  });
+  drive::Script(
+      "newimage canvas 300 240\n"
+      "tool 4\nimgdrag 20 20 120 20\nexpect pencil\nmenu Edit > Undo\nexpect blank\n"
+      "tool 8\nimgdrag 30 60 130 60\nexpect brush\nmenu Edit > Undo\nexpect blank\n"
+      "tool 10\nimgdrag 150 80 150 180\nexpect line\nmenu Edit > Undo\nexpect blank\n"
+      "tool 15\nimgdrag 200 150 200 150\nexpect spray\nmenu Edit > Undo\nexpect blank\n"
+      "tool 8\nimgdrag 30 60 130 60\ntool 13\nimgclick 40 200\ntype \"Hi\"\nexpect text\n"
+      "screenshot /tmp/orvane_tools_drawn.png\n"
+      "tool 12\nimgclick 5 5\nexpect fill\n"
+      "tool 6\nimgdrag 40 100 200 100\nexpect eraser\nmenu Edit > Undo\nexpect fill\n"
+      "newimage b 200 150\nnewimage c 250 120\nnewimage d 180 200\nnewimage e 220 170\n"
+      "menu Windows > Tile\nexpect tiled\nscreenshot /tmp/orvane_tools_tiled.png\n"
+      "menu Windows > Cascade\nexpect cascaded\nscreenshot /tmp/orvane_tools_cascaded.png\n"
+      // Save keeps the window while the image is still unsaved.
+      "closebox\ndialog click 1\nexpect stillopen\n"
+      // Quitting lets events through between the windows it closes.
+      "quit\ndialog click 3\n" + [] {
+        std::string waits;
+        for (int i = 0; i < 12; ++i) waits += "wait 1\n";
+        return waits;
+      }());
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
+  EXPECT_EQ(checks, 15);
+  EXPECT_EQ(Npics, 0);
+}
+
+}  // namespace

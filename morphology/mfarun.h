@@ -1,0 +1,5 @@
+// State of the morphology analyses that other subsystems read.
+#pragma once
+
+// True while the microfibril analysis runs.
+inline bool Doingmfa = false;

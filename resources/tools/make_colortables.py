@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Writes resources/colortables.r: the built-in and dictionary palettes.
+
+Each palette is an "ICOL" palette resource of type 'CPAL' (big-endian header,
+then the red, green and blue bytes). Colour 0 is shown for pixel value 0,
+which the program shows light, so most tables run from light to dark.
+Run from the repository root: python3 resources/tools/make_colortables.py
+"""
+import colorsys
+import struct
+
+
+def ramp(stops, n=256):
+    """n colours blended linearly through the (r, g, b) stops."""
+    out = []
+    for i in range(n):
+        t = i / (n - 1) * (len(stops) - 1) if n > 1 else 0
+        k = min(int(t), len(stops) - 2)
+        f = t - k
+        a, b = stops[k], stops[k + 1]
+        out.append(tuple(round(a[j] + (b[j] - a[j]) * f) for j in range(3)))
+    return out
+
+
+def hues(h0, h1, n, s=1.0, v=1.0):
+    out = []
+    for i in range(n):
+        h = (h0 + (h1 - h0) * i / max(n - 1, 1)) % 1.0
+        r, g, b = colorsys.hsv_to_rgb(h, s, v)
+        out.append((round(r * 255), round(g * 255), round(b * 255)))
+    return out
+
+
+W, K = (255, 255, 255), (0, 0, 0)
+R, G, B = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+Y, C, M = (255, 255, 0), (0, 255, 255), (255, 0, 255)
+
+builtin = [
+    (1001, "20 Colors", hues(0.0, 0.95, 20)),
+    (1002, "32 Colors", [c for pair in zip(hues(0.0, 0.97, 16), hues(0.03, 1.0, 16, 0.6, 0.7)) for c in pair]),
+    (1003, "Rainbow", hues(0.0, 0.78, 64)),
+    (1004, "Fire-1", ramp([W, Y, (255, 128, 0), R, (96, 0, 0), K])),
+    (1005, "Fire-2", ramp([(255, 255, 200), (255, 200, 0), (240, 80, 0), (150, 0, 90), (40, 0, 60), K])),
+    (1006, "Ice", ramp([W, C, (0, 128, 255), B, (0, 0, 64)])),
+    (1007, "8 Grays", [(255 - 255 * i // 7,) * 3 for i in range(8)]),
+    (1200, "Red", ramp([(255, 220, 220), R, K])),
+    (1201, "Green", ramp([(220, 255, 220), G, K])),
+    (1202, "Blue", ramp([(220, 220, 255), B, K])),
+    (1210, "Red-Green", ramp([R, G])),
+    (1211, "Green-Blue", ramp([G, B])),
+    (1212, "Blue-Red", ramp([B, R])),
+    (1220, "Red-Green-Blue", ramp([R, G, B])),
+    (1221, "Red-Mag-Blue", ramp([R, M, B])),
+    (1222, "Red-Yell-Green", ramp([R, Y, G])),
+    (1230, "Gold", ramp([(255, 250, 220), (255, 215, 0), (160, 110, 20), (60, 30, 0), K])),
+    (1231, "Gold-Red", ramp([(255, 230, 120), (255, 180, 0), (220, 60, 0), (140, 0, 0)])),
+    (1233, "Pastel", hues(0.0, 0.97, 32, 0.35, 1.0)),
+    (1234, "Mandelbrot", [c for _ in range(4) for c in hues(0.0, 0.94, 16)]),
+    (1510, "B-G-R 180\xb0", hues(2 / 3, 0.0, 256)),
+    (1530, "B-G-R 255", hues(2 / 3, 0.0, 255)),
+]
+
+dictionary = [
+    ("Gray", ramp([W, K])),
+    ("Inverse Gray", ramp([K, W])),
+    ("Heat", ramp([W, Y, R, K])),
+    ("Cool", ramp([C, M])),
+    ("Copper", ramp([(255, 200, 127), (200, 125, 80), (0, 0, 0)])),
+    ("Ocean", ramp([(220, 255, 255), (0, 160, 200), (0, 40, 120), K])),
+    ("Earth", ramp([W, (200, 180, 130), (120, 160, 60), (30, 90, 40), (0, 30, 80)])),
+    ("Sunset", ramp([(255, 240, 160), (250, 150, 60), (200, 50, 90), (70, 20, 100)])),
+    ("Forest", ramp([(230, 255, 200), (90, 180, 60), (20, 90, 30), K])),
+    ("Violet", ramp([(245, 230, 255), (150, 60, 220), (40, 0, 70)])),
+    ("Cyan-Red", ramp([C, W, R])),
+    ("Blue-White-Red", ramp([B, W, R])),
+    ("Green-Magenta", ramp([G, W, M])),
+    ("Steps 8", [c for c in hues(0.0, 0.85, 8) for _ in range(32)]),
+    ("Steps 16", [c for c in hues(0.0, 0.9, 16) for _ in range(16)]),
+    ("Bands", [c for _ in range(8) for c in ramp([W, K], 32)]),
+    ("Hue Circle", hues(0.0, 1.0, 256)),
+    ("Pale Rainbow", hues(0.0, 0.8, 256, 0.4, 1.0)),
+    ("Dark Rainbow", hues(0.0, 0.8, 256, 1.0, 0.6)),
+    ("Yellow-Blue", ramp([Y, (128, 128, 128), B])),
+    ("Sepia", ramp([(255, 245, 225), (180, 130, 80), (50, 30, 10)])),
+    ("Thermal", ramp([W, Y, (255, 120, 0), M, B, K])),
+    ("Moss", ramp([(240, 255, 220), (150, 170, 60), (60, 70, 20)])),
+    ("Rose", ramp([(255, 235, 240), (230, 90, 140), (90, 0, 40)])),
+    ("Slate", ramp([(235, 240, 250), (110, 130, 160), (20, 25, 40)])),
+    ("Contours", [W if (i // 4) % 8 else K for i in range(256)]),
+]
+assert len(dictionary) == 26
+
+
+def icol(colours):
+    n = len(colours)
+    first, last = colours[0], colours[-1]
+    head = b"ICOL" + struct.pack(">hhhh", 203, n, 0, 255)
+    head += struct.pack(">HHH", *(c * 256 for c in first)) + struct.pack(">HHH", *(c * 256 for c in last))
+    head += bytes(8)
+    body = bytes(c[0] for c in colours) + bytes(c[1] for c in colours) + bytes(c[2] for c in colours)
+    return head + body
+
+
+def resource(rid, name, colours):
+    data = icol(colours).hex().upper()
+    lines = [data[i:i + 96] for i in range(0, len(data), 96)]
+    body = "\n    ".join(lines)
+    return f'resource \'CPAL\' {rid} "{name}" {{ data {{\n    {body}\n}} }}\n'
+
+
+def menu_text(d, name):
+    # Saving a dictionary entry proposes the item's text without this prefix.
+    return f"{d}  -  {name}" if d < 10 else f"{d} - {name}"
+
+
+out = ["# Generated by resources/tools/make_colortables.py: the palettes of the Color Tables\n"
+       "# menu and of its dictionary submenu (menu 60, item n is palette 1399 + n).\n\n"]
+for rid, name, colours in builtin:
+    out.append(resource(rid, name, colours))
+out.append("\nresource 'MENU' 60 {\n  title \"Color Table Dictionary\"\n")
+for d, (name, _) in enumerate(dictionary):
+    out.append(f'  item "{menu_text(d, name)}"\n')
+out.append("}\n\n")
+for d, (name, colours) in enumerate(dictionary):
+    out.append(resource(1400 + d, name, colours))
+with open("resources/colortables.r", "w", encoding="utf-8") as f:
+    f.write("".join(out))
