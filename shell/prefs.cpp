@@ -19,6 +19,11 @@
 #include "display/lut.h"
 #include "display/picinfo.h"
 #include "measure/results.h"
+#include "base/windowplacement.h"
+#include "display/tools.h"
+#include "fileio/open/channels.h"
+#include "process/background.h"
+#include "process/filter.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 #include "base/byteorder.h"
@@ -712,6 +717,27 @@ const std::map<std::string_view, Binding>& bindings() {
       {"nExtraColors", G(nExtraColors)},
       {"precX", G(Precx)},
       {"SaveWindowPos", G(SaveWindowPos)},
+      {"BrushHeight", G(Brushheight)},
+      {"BrushWidth", G(BrushWidth)},
+      {"SprayCanDiameter", G(SprayCanDiameter)},
+      {"BinaryIterations", G(BinaryIterations)},
+      {"BallRadius", G(BallRadius)},
+      {"FasterBackgroundSubtraction", G(FasterBackgroundSubtraction)},
+      {"BinaryCount", G(BinaryCount)},
+      {"AutoResizeAfterLoad", G(Autoresizeafterload)},
+      {"AutoReductionFactor", G(Autoreductionfactor)},
+      {"AutoResizeLowLimit", G(Autoresizelowlimit)},
+      {"AutoResizeHighLimit", G(Autoresizehighlimit)},
+      {"AutoExpandFactor", G(Autoexpandfactor)},
+      {"MultiImage", G(MultiImage)},
+      {"MultiFails", G(MultiFails)},
+      {"CustomImageData", G(CustomImageData)},
+      {"Saveaswhat", G(Saveaswhat)},
+      {"SetFileRes", G(SetFileRes)},
+      {"AvoidRight", G(Avoidright)},
+      {"AvoidBottom", G(Avoidbottom)},
+      {"ErrorMaskThr", G(ErrorMaskThr)},
+      {"DefectMaskThr", G(DefectMaskThr)},
       {"ScaleConvolutions", G(ScaleConvolutions)},
       {"SwitchLUTonSuspend", G(SwitchLUTonSuspend)},
       {"OscillatingMovies", G(OscillatingMovies)},
@@ -735,6 +761,8 @@ struct Range {
 constexpr Range kRanges[] = {
     {"nExtraColors", 0, 6, false}, {"UndoMax", 1, 99, false},   {"BufferSize", 0, 2147483647.0, false},
     {"FieldWidth", 0, 20, false},  {"MaxMeasLong", 1001, 999999, true},
+    {"BinaryCount", 1, 8, false},  {"SprayCanDiameter", 1, 1000, false}, {"BrushHeight", 1, 1000, false},
+    {"BrushWidth", 1, 1000, false},
 };
 
 enum class Check { Take, Skip, Reject };
@@ -815,6 +843,9 @@ Prefsoutcome Applyprefsrecord(const UInt8* bytes, size_t size) {
   // The rules of single fields.
   CurrentSize = std::clamp<SInt16>(CurrentSize, 5, 255);
   HistoMag = std::clamp<SInt16>(HistoMag, 1, 2);
+  Spraycanradius = SInt16(SprayCanDiameter / 2);
+  Spraycanradius2 = SInt32(Spraycanradius) * Spraycanradius;
+  if (out.version >= 142) Binarythreshold = SInt16(BinaryCount * 255);
   if (windows) {
     const SInt16 top = get<SInt16>(r + 287), bottom = get<SInt16>(r + 291);
     ResultsBot = bottom - top > 9 ? bottom : SInt16(ResultsTop + 50);

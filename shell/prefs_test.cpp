@@ -88,6 +88,7 @@ std::vector<UInt8> syntheticRecord() {
   put<SInt32>(r, 119, 1 << 20);   // BufferSize
   put<SInt16>(r, 3442, 4);        // UndoMax
   put<SInt16>(r, 8801, 2);        // HistoMag
+  put<SInt16>(r, 235, 4);         // BinaryCount
   r[266] = 1;                     // SaveWindowPos
   put<SInt16>(r, 291, 700);       // the results window's bottom and right
   put<SInt16>(r, 293, 900);
