@@ -975,7 +975,19 @@ void Getsettings() {
   Getpreferences(ref);
 }
 
-void Getpreferences(SInt16 refNum) {
+void Getpreferences(SInt16 refNum) { Readpreferences(refNum, false); }
+
+void Openprefsfile(const FSSpec& spec) {
+  SInt16 ref = 0;
+  Err = FSpOpenDF(&spec, fsRdPerm, &ref);
+  if (Err != noErr) return;
+  Readpreferences(ref, true);
+  Showmessage(Str255("Prefs: \"") + Str255(spec.name) + "\"");
+  if (nExtraColors > 0) Redrawlutwindow();
+  if (InvertPixelValues) Invertgraylevels();
+}
+
+void Readpreferences(SInt16 refNum, bool askBeforeUpgrade) {
   Prefsupdated = false;
   SInt32 length = 0;
   OSErr e = GetEOF(refNum, &length);
@@ -1017,6 +1029,12 @@ void Getpreferences(SInt16 refNum) {
   if (BufferSize <= 65535) BufferSize = 65536;
   if (3.0 * BufferSize > double(Getfreemem())) BufferSize = Getfreemem() / 4;
   Updatefitellipse();
+  // A file opened as a document only replaces the user's own preferences
+  // file when the user says so.
+  if (Prefsupdated && askBeforeUpgrade &&
+      Putmessagewithcancel("The preferences file was saved by an earlier version of Orvane. \rSave these settings as "
+                           "your preferences now?") != 1)
+    Prefsupdated = false;
   if (Prefsupdated) Savesettings();
 }
 

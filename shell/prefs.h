@@ -70,6 +70,11 @@ OSErr Makeprefsfspec(bool createFolder);
 void Getsettings();
 // Reads the preferences from a file opened for reading, closes it and applies them.
 void Getpreferences(SInt16 refNum);
+// The same; an older file is upgraded into the user's preferences file only
+// after asking when askBeforeUpgrade is set.
+void Readpreferences(SInt16 refNum, bool askBeforeUpgrade);
+// A preferences file the user opened as a document.
+void Openprefsfile(const FSSpec& spec);
 // Writes the current settings into the preferences file, replacing it whole.
 void Savesettings();
 // Writes the line about values not taken into the session log once it is open.

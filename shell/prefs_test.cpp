@@ -21,6 +21,7 @@
 #include "measure/outlines.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "platform/scrap/scrap.h"
 #include "shell/dispatch.h"
 #include "shell/floating.h"
@@ -358,6 +359,34 @@ TEST_F(Prefs, HubSavesWhatItsDialogsChanged) {
                          ->offset)],
             UpdateSliceTitle ? 1 : 0);
   UpdateSliceTitle = before;
+}
+
+// An older preferences file opened as a document is read; the user's own
+// file is rewritten from it only when the user agrees.
+TEST_F(Prefs, OpeningAnOlderPrefsFileAsksBeforeReplacingTheUsers) {
+  Startprogram();
+  const auto users = readFile();
+  std::vector<UInt8> old = syntheticRecord();
+  old.resize(549);
+  put<SInt16>(old, 4, 161);
+  const fs::path other = dir / "old prefs";
+  std::ofstream(other, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), std::streamsize(old.size()));
+  FSSpec spec;
+  ASSERT_EQ(FSSpecFromPath(other.string(), &spec), noErr);
+  FInfo fi{};
+  ASSERT_EQ(FSpGetFInfo(&spec, &fi), noErr);
+  fi.fdType = Prefsost;
+  fi.fdCreator = Vireziz;
+  ASSERT_EQ(FSpSetFInfo(&spec, &fi), noErr);
+  for (const SInt16 answer : {2, 1}) {
+    AnswerNextFileDialog(other.string());
+    dialogdrive::ClickAlertItem(answer);  // the question about replacing
+    Domenuitem(Filemenuh, 2);
+    EXPECT_EQ(nExtraColors, 3);
+    if (answer == 2) EXPECT_EQ(readFile(), users);
+    else EXPECT_EQ(get<SInt16>(readFile(), 35), 3);
+  }
+  fs::remove(other);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
