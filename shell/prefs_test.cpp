@@ -20,6 +20,7 @@
 #include "display/undo.h"
 #include "measure/outlines.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/scrap/scrap.h"
@@ -387,6 +388,30 @@ TEST_F(Prefs, OpeningAnOlderPrefsFileAsksBeforeReplacingTheUsers) {
     else EXPECT_EQ(get<SInt16>(readFile(), 35), 3);
   }
   fs::remove(other);
+}
+
+// Two whole runs: the first changes settings in the preferences dialogs and
+// saves them from the hub, the second finds them.
+TEST_F(Prefs, ScriptedRunsKeepSettingsFromOneToTheNext) {
+  drive::Reset(1280, 1024);
+  drive::Script(
+      "menu Options > Preferences\xE2\x80\xA6\n"
+      "dialog click 11\ndialog click 9\ndialog click 17\ndialog click 1\n"
+      "dialog click 23\ndialog click 1\nquit\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  ScaleConvolutions = true;
+  SaveWindowPos = false;
+  bool scale = true, windows = false;
+  RegisterScriptVerb("settings", [&](const ScriptVerbCall&) -> std::string {
+    scale = ScaleConvolutions;
+    windows = SaveWindowPos;
+    return "";
+  });
+  drive::Reset(1280, 1024);
+  drive::Script("settings\nquit\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  EXPECT_FALSE(scale);
+  EXPECT_TRUE(windows);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
