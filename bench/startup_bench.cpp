@@ -17,6 +17,7 @@
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 extern char** environ;
@@ -43,6 +44,7 @@ void usePrivatePrefs() {
     std::filesystem::remove_all(dir, ec);
   });
   PrefsFSpec = FSSpec{};
+  Setdefaultsettings();
   Savesettings();
 }
 

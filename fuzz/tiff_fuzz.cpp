@@ -22,6 +22,7 @@
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
 #include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/logcontext.h"
 
@@ -33,6 +34,7 @@ struct Program {
   Program() {
     SetFrontEnd(screen.get());
     // A preferences file of the built-in settings, so start-up asks nothing.
+    Setdefaultsettings();
     Savesettings();
     Init();
     InitMenus();

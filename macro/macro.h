@@ -50,4 +50,8 @@ inline SInt16 Topofstack = 0;
 inline SInt16 Pc = 0;
 inline SInt16 Endmacros = 0;
 inline SInt16 Token = 0;
+// F1 to F4 run their macros instead of Undo, Cut, Copy and Paste (a setting).
+inline bool F1F4macros = false;
+// Whether the last key looked up had a macro bound to it; while set the
+// single-key commands of image windows stay quiet.
 inline bool Macrokeyexists = false;

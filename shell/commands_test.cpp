@@ -28,7 +28,7 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/sessionlog.h"
@@ -184,12 +184,11 @@ TEST_F(Commands, SelectionsLutAndWindowsFromTheMenuBar) {
 }
 
 TEST(CommandsWithUndoLevels, UndoHistoryListsTheSteps) {
-  // Three undo levels, as the preferences file keeps them.
-  Usetestprefs();
   const SInt16 saved = UndoMax;
-  UndoMax = 3;
-  Savesettings();
+  // As if the preferences asked for three levels.
+  Getsettingsproc = [] { UndoMax = 3; };
   Startprogram();
+  Getsettingsproc = nullptr;
   ASSERT_GE(Undoringslots, 2);
   ASSERT_TRUE(Newpicwindow("steps", 32, 24));
   Play();
@@ -209,7 +208,6 @@ TEST(CommandsWithUndoLevels, UndoHistoryListsTheSteps) {
   EXPECT_EQ(Undocount, 1);
   Stopprogram();
   UndoMax = saved;
-  Savesettings();
 }
 
 TEST_F(Commands, CommandKeysCopyAndCutTheSelection) {
@@ -392,7 +390,6 @@ TEST_F(Commands, ZoomBoxFitsTheImageToTheScreenAndBack) {
 // pasted with the Command keys, then the log closed, which saves it.
 TEST(CommandsScripted, CopyAndPasteInTheSessionLogReachTheSavedLog) {
   drive::Reset(1280, 1024);
-  Usetestprefs();
   std::string path;
   RegisterScriptVerb("logpath", [&](const ScriptVerbCall&) -> std::string {
     if (!SessionLogInfo) return "no session log";
@@ -427,7 +424,6 @@ TEST(CommandsScripted, CopyAndPasteInTheSessionLogReachTheSavedLog) {
 // closing of the windows takes only the events already waiting.
 TEST(CommandsScripted, CopyTheSelectionOfAnImageAndQuit) {
   drive::Reset(1280, 1024);
-  Usetestprefs();
   // Until images can be opened from files, the script makes one.
   RegisterScriptVerb("newimage", [](const ScriptVerbCall&) -> std::string {
     return Newpicwindow("scripted", 50, 40) ? "" : "no image";

@@ -3,6 +3,8 @@
 // start-up and kept for the whole run.
 #pragma once
 #include "display/lutwindow.h"
+#include "shell/init.h"
+#include "shell/settings.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 
@@ -16,10 +18,8 @@ constexpr SInt16 kToolPalettePictID = 230;
 constexpr SInt16 kToolPaletteWidth = 44;
 constexpr SInt16 kToolPaletteHeight = 276;
 
-// The LUT, Tools and Map windows float above the documents (a preference).
-inline bool FloatLUToolsMap = true;
-// The right edge of the Info window (its bottom is Rbottom, text/logcontext.h).
-inline SInt16 Rright = 200;
+// FloatLUToolsMap (shell/settings.h) chooses whether the palettes float;
+// Rright (shell/init.h) and Rbottom (text/logcontext.h) close the Info window.
 inline Rect Trect, Crect, Gmrect;
 
 // The tool palette: tools 0 .. 19 in two columns of 22-pixel cells, the six

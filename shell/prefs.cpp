@@ -636,15 +636,16 @@ void giveExtracolors(const void*, UInt8* dst, const Preffield&) {
   }
 }
 
-// Taken only when set; the code follows the characters.
+// Taken only when set; the code in use follows it.
 bool takeCreator(void*, const UInt8* src, const Preffield&) {
   if (src[0] == 0) return true;
-  TextCreator = Str15(std::string_view(reinterpret_cast<const char*>(src), 4));
-  Textcreatorost = OSType(src[0]) << 24 | OSType(src[1]) << 16 | OSType(src[2]) << 8 | OSType(src[3]);
+  TextCreator = OSType(src[0]) << 24 | OSType(src[1]) << 16 | OSType(src[2]) << 8 | OSType(src[3]);
+  Textcreatorost = TextCreator;
   return true;
 }
+// Four characters in reading order.
 void giveCreator(const void*, UInt8* dst, const Preffield&) {
-  for (int k = 0; k < 4; ++k) dst[k] = k < TextCreator.length() ? TextCreator.data[k + 1] : UInt8(' ');
+  for (int k = 0; k < 4; ++k) dst[k] = UInt8(TextCreator >> (24 - 8 * k));
 }
 
 const std::map<std::string_view, Binding>& bindings() {
@@ -928,6 +929,8 @@ std::vector<UInt8> Makeprefsrecord() {
 // ---------------------------------------------------------------- the file
 namespace {
 
+constexpr OSType kPrefsFileType = FOUR_CHAR("pref");
+
 const char* const kCorruptMessage =
     "The \"Orvane iPrefs\" file in the Preferences folder is corrupt. Please delete it and try again.";
 
@@ -1048,6 +1051,6 @@ void Savesettings() {
   SInt32 dirID;
   FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRef, &dirID);
   const std::vector<UInt8> rec = Makeprefsrecord();
-  const OSErr e = Writereplacing(PrefsFSpec, std::string(rec.begin(), rec.end()), Vireziz, Prefsost);
+  const OSErr e = Writereplacing(PrefsFSpec, std::string(rec.begin(), rec.end()), Vireziz, kPrefsFileType);
   if (e != noErr) Putmessage("Error creating settings file.");
 }

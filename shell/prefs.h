@@ -6,6 +6,8 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "base/textservices.h"
+#include "shell/init.h"
+#include "shell/settings.h"
 #include "display/histogram.h"
 #include "fileio/fileioglobals.h"
 #include "platform/files/files.h"
@@ -14,13 +16,10 @@
 
 constexpr SInt32 kPrefsRecordSize = 8832;
 constexpr SInt16 kPrefsVersion = 203;
-constexpr OSType Prefsost = FOUR_CHAR("pref");
 inline const char* const kPrefsFileName = "Orvane iPrefs";
 
 // Where the preferences file lives (made by Getsettings).
 inline FSSpec PrefsFSpec;
-// The window positions are kept in the preferences file.
-inline bool SaveWindowPos = false;
 // Version number of the program that wrote the file read last (offset 347).
 inline SInt16 Prefsorvvernum = 0;
 // Set while the preferences hub is open.
@@ -30,9 +29,8 @@ inline DialogPtr Prefsdlog = nullptr;
 inline bool SwitchLUTonSuspend = false;
 inline bool OscillatingMovies = false;
 inline bool ShowProxyIcons = false;
-// The creator given to saved text files as four characters; its code is
-// Textcreatorost (base/textservices.h).
-inline Str15 TextCreator = "ttxt";
+// TextCreator (shell/init.h) holds the creator of saved text files as the
+// user gave it; Textcreatorost (base/textservices.h) is the one in use.
 
 enum class Prefkind : UInt8 { Bool, U8, I16, I32, F32, F64, Chars, Ostype, Fsspec, String, Set, Bytes };
 constexpr SInt16 kNotread = 0x7FFF;  // a field that is written but never taken back

@@ -325,12 +325,13 @@ TEST_F(Prefs, PreferencesDialogChangesSettingsThatRecordingKeeps) {
   Domenuitem(Filemenuh, 11);
   const auto recorded = readFile();
 
+  const bool invertY = InvertYCoordinates;
   dialogdrive::TypeInItem(7, "32");
   dialogdrive::ClickItem(11);  // Invert Y coordinates
   dialogdrive::ClickItem(2);
   Domenuitem(Optionsmenuh, 9);
   EXPECT_EQ(BufferSize, get<SInt32>(recorded, 119));
-  EXPECT_FALSE(InvertYCoordinates);
+  EXPECT_EQ(InvertYCoordinates, invertY);
   EXPECT_EQ(readFile(), recorded);
 
   Stopprogram();

@@ -38,7 +38,7 @@ void Dopreferences() {
   const bool scale = ScaleConvolutions, invertY = InvertYCoordinates, oscillating = OscillatingMovies,
              floating = FloatLUToolsMap, horizontal = HorizontalInfoWindow, diamonds = SuppressDiamonds,
              ownDialogs = UseORVdlogs;
-  const Str15 creator = TextCreator;
+  const OSType creator = TextCreator;
   bool lutFriendly = LUTFriendlyMode;
 
   Displaydialog(kPreferencesDialog);
@@ -55,7 +55,7 @@ void Dopreferences() {
     Setdlogitem(d, kHistoMagItem, HistoMag > 1 ? 1 : 0);
   };
   Setdnum(d, kBufferItem, BufferSize / kMegabyte);
-  Setdstring(d, kCreatorItem, TextCreator);
+  Setdstring(d, kCreatorItem, Ostypetostr(TextCreator));
   show();
   if (!Macosx) {
     FloatLUToolsMap = false;
@@ -77,10 +77,7 @@ void Dopreferences() {
     }
     if (item == kCreatorItem) {
       const Str255 t = Getdstring(d, item);
-      if (t.length() == 4) {
-        TextCreator = t;
-        Textcreatorost = Strtoostype(t);
-      }
+      if (t.length() == 4) TextCreator = Textcreatorost = Strtoostype(t);
     }
     for (const auto& [box, setting] : boxes)
       if (item == box) *setting = !*setting;
@@ -98,8 +95,7 @@ void Dopreferences() {
     BufferSize = bufferSize;
     ScaleConvolutions = scale;
     InvertYCoordinates = invertY;
-    TextCreator = creator;
-    Textcreatorost = Strtoostype(creator);
+    TextCreator = Textcreatorost = creator;
     OscillatingMovies = oscillating;
     FloatLUToolsMap = floating;
     HorizontalInfoWindow = horizontal;

@@ -11,12 +11,14 @@
 #include "display/lut.h"
 #include "display/selections.h"
 #include "display/undo.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
 #include "shell/menubar.h"
 #include "shell/floating.h"
 #include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 
@@ -30,8 +32,12 @@ void Usetestprefs() {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   });
+  // The program's own first run makes the file, its message answered.
   PrefsFSpec = FSSpec{};
-  Savesettings();
+  drive::Reset();
+  dialogdrive::ClickAlertItem(1);
+  Init();
+  drive::Reset();
 }
 
 void Startshell() {
