@@ -19,6 +19,7 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "measure/outlines.h"
+#include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -28,6 +29,7 @@
 #include "shell/floating.h"
 #include "shell/menubar.h"
 #include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
@@ -91,6 +93,9 @@ std::vector<UInt8> syntheticRecord() {
   put<SInt16>(r, 3442, 4);        // UndoMax
   put<SInt16>(r, 8801, 2);        // HistoMag
   put<SInt16>(r, 235, 4);         // BinaryCount
+  put<SInt16>(r, 180, 2000);      // MaxMeasurements
+  put<SInt16>(r, 8797, 3);        // NumPincushionV
+  r[4342] = 1;                    // KestraHistoAuto, a flag
   r[266] = 1;                     // SaveWindowPos
   put<SInt16>(r, 291, 700);       // the results window's bottom and right
   put<SInt16>(r, 293, 900);
@@ -209,6 +214,32 @@ TEST_F(Prefs, OutOfRangeValuesKeepTheirDefaults) {
   EXPECT_EQ(nExtraColors, 0);
   EXPECT_EQ(UndoMax, 1);
   EXPECT_EQ(CurrentSize, 255);
+}
+
+// The reader's own corrections of single values.
+TEST_F(Prefs, ReaderCorrections) {
+  std::vector<UInt8> r = syntheticRecord();
+  put<SInt16>(r, 180, 500);       // MaxMeasurements below 1000
+  put<SInt32>(r, 5527, 1000);     // MaxMeasLong at its lower bound: ignored
+  put<SInt16>(r, 8801, 0);        // HistoMag
+  put<SInt16>(r, 8797, 9);        // NumPincushionV
+  put<float>(r, 299, 0.0f);       // no subtraction gain: gain and offset stay
+  put<SInt16>(r, 27, 3);          // CurrentSize
+  MathSubGain = 2.5;
+  MathSubOffset = 7;
+  ASSERT_EQ(Applyprefsrecord(r.data(), r.size()).status, Prefsstatus::Taken);
+  EXPECT_EQ(MaxMeasurements, 1000);
+  EXPECT_EQ(MaxMeasLong, 1000);
+  EXPECT_EQ(HistoMag, 1);
+  EXPECT_EQ(NumPincushionV, 4);
+  EXPECT_EQ(MathSubGain, 2.5);
+  EXPECT_EQ(MathSubOffset, 7);
+  EXPECT_EQ(CurrentSize, 5);
+  // The offset goes out rounded, halves away from zero.
+  for (const auto& [v, stored] : {std::pair{127.5, 128}, {-127.5, -128}}) {
+    MathSubOffset = v;
+    EXPECT_EQ(get<SInt32>(Makeprefsrecord(), 303), stored);
+  }
 }
 
 // A file cut short, one of another kind, one too long, one of an earlier
