@@ -43,6 +43,7 @@
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
@@ -59,6 +60,9 @@ void fileClose(SInt16) {
 // Option as latched for the click or key that opens the menu.
 bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
+void fileRecordPreferences(SInt16) { Savesettings(); }
+void optionsGeneral(SInt16) { Dopreferences(); }
+void optionsPreferences(SInt16) { Doorvprefs(); }
 // Plot, histogram and video windows duplicate in their own ways, still to come.
 bool duplicatesAsImage(SInt16) {
   switch (Currentwindow()) {
@@ -247,6 +251,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
@@ -260,6 +265,8 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 16, 16, editInvertSelection},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
+    {kOptionsMenuID, 9, 9, optionsGeneral},
+    {kOptionsMenuID, 19, 19, optionsPreferences},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
     {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
     {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
