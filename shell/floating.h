@@ -1,17 +1,29 @@
-// The Tools window, the palette's layout and picture, and the cursors of the
-// tools and of the mouse tracking: made once at start-up.
+// The four floating windows (Tools, LUT, Map, Info), the tool palette's
+// layout and picture, the cursors and the outline patterns: made once at
+// start-up and kept for the whole run.
 #pragma once
+#include "display/lutwindow.h"
+#include "shell/init.h"
+#include "shell/settings.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 
+// Window kinds by which the floating windows are recognised.
 constexpr SInt16 kToolWindowKind = 93;
-// Windows are made this far right of their place until start-up moves them in.
+constexpr SInt16 kInfoWindowKind = 94;
+// The windows are made this far right of their place, so that nothing shows
+// until start-up moves them in.
 constexpr SInt16 kOffscreenShift = 5000;
+constexpr SInt16 kToolPalettePictID = 230;
 constexpr SInt16 kToolPaletteWidth = 44;
 constexpr SInt16 kToolPaletteHeight = 276;
 
-// Tools 0 .. 19 in two columns of 22-pixel cells, the six line-width
-// samples below them and the column of their check mark.
+// FloatLUToolsMap (shell/settings.h) chooses whether the palettes float;
+// Rright (shell/init.h) and Rbottom (text/logcontext.h) close the Info window.
+inline Rect Trect, Crect, Gmrect;
+
+// The tool palette: tools 0 .. 19 in two columns of 22-pixel cells, the six
+// line-width samples below them and the column of their check mark.
 constexpr SInt16 Firsttool = 0;
 constexpr SInt16 Lasttool = 19;
 inline Rect Lines[7] = {};  // 1-based
@@ -24,11 +36,19 @@ inline GWorldPtr Toolosgworld = nullptr;
 inline Cursor Fingercursor, Pickercursor, Lutcursor, Histcursor, Gmcursor, Glassminuscursor, Crosspluscursor,
     Crossminuscursor, Zoomcursor1, Zoomcursor2, Gridroicursor, Selslicecursor, Wandpluscursor, Wandminuscursor;
 inline Cursor Toolcursor[Lasttool + 1] = {};
+inline CursHandle Buggywatch = nullptr;
 
-// Makes the hidden Tools window (and brings it to the front of its layer).
+constexpr SInt16 kMaxExtraColors = 6;
+
+// The window definition of the floating windows on this system.
+SInt16 Floatingwindowproc();
+// Makes the Tools window (and brings it to the front of its layer).
 void Maketoolwindow();
-// The palette and the cursors (the LUT and Map windows are made with the LUT).
+// Makes the LUT and Map windows (with their parts) and the Info window, then
+// the palette and the cursors.
 void Makefloatingwindows();
 void Maketoolsoffscreen();
 void Inittoolpalette();
 void Loadcursors();
+void Makeantpatterns();
+void Initextracolors();

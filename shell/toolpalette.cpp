@@ -15,6 +15,7 @@
 #include "shell/floating.h"
 #include "display/tools.h"
 #include "display/undo.h"
+#include "measure/profiles.h"
 #include "measure/results.h"
 #include "measure/units.h"
 #include "shell/menubar.h"
@@ -105,20 +106,6 @@ void Redrawcurrenttool() {
   BeginUpdate(Toolwindow);
   Drawtools();
   EndUpdate(Toolwindow);
-}
-
-void Updateroilinewidth() {
-  PicInfo* p = Info;
-  if (p == NoInfo || !p->RoiShowing || p->RoiType != kRoiStraightLine) return;
-  double x1, y1, x2, y2;
-  Getloi(x1, y1, x2, y2);
-  p->LineX1 = x1;
-  p->LineY1 = y1;
-  p->LineX2 = x2;
-  p->LineY2 = y2;
-  Makeregion();
-  Updatepicwindow();  // a narrower band leaves none of the wider one behind
-  Roiupdatetime = 0;
 }
 
 void Chooselinekind() {

@@ -11,5 +11,3 @@ void Redrawcurrenttool();
 // Held on the line-selection tool: the pop-up of straight, freehand and
 // segmented lines.
 void Chooselinekind();
-// Rebuilds a straight-line selection at the current Linewidth.
-void Updateroilinewidth();
