@@ -10,3 +10,6 @@ inline SInt16 Macrocommand = 0;
 
 constexpr SInt16 kMacroDisposeCommand = 188;
 constexpr SInt16 kMacroDisposeAllCommand = 189;
+
+// The seed a macro gives the random LUT (0: none); its low 32 bits are used.
+inline SInt64 Randomseed = 0;

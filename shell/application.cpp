@@ -18,7 +18,9 @@
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
+#include "display/roislots.h"
 #include "display/selections.h"
+#include "display/zoom.h"
 #include "display/undo.h"
 #include "fileio/doopen.h"
 #include "measure/results.h"
@@ -180,6 +182,8 @@ void Init() {
   Resetsyswindows();
   Makelutwindows();
   Openpalettefile();
+  Initroiarray();
+  Initzoom();
   // Image windows open beside the floating windows, not under them.
   Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
 }

@@ -16,6 +16,7 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/tools.h"
+#include "display/zoom.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
@@ -181,6 +182,7 @@ bool Mainlooppass() {
       Idlepasses += 1;
       Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
+      if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
     }
     Blinkinsertionpoint();
   }
