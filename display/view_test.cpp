@@ -360,7 +360,7 @@ TEST_F(ViewTest, OpenOnly24AsksBeforeClosingAChangedStack) {
   PicInfo* st = rgbStack("keep", 8, 8);
   st->Changes = true;
   Openonly24 = true;
-  dialogdrive::ClickAlertItem(3);  // the save question: Cancel
+  dialogdrive::ClickItem(2);  // the save question: Cancel
   Convertrgbto24bit();
   Openonly24 = false;
   EXPECT_NE(Getinfoforwin(st->Wptr), nullptr);  // the stack is still open
