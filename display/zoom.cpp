@@ -207,7 +207,10 @@ void Scroll(Point where) {
   SetPort(GetWindowPort(p->Wptr));
   const Rect start = p->SrcRect;
   Point last = where;
-  while (Button()) {
+  // Option as held when the button goes up.
+  bool option = Optionkeydown();
+  while (StillDown()) {
+    option = Optionkeydown();
     Point m;
     GetMouse(&m);
     if (m.h != last.h || m.v != last.v) {
@@ -221,7 +224,7 @@ void Scroll(Point where) {
   SetPort(save);
   Whattoundo = 0;
   if (p->RoiShowing) Showroi();
-  if (Optionkeydown() && Npics > 1) {
+  if (option && Npics > 1) {
     if (!Allsamesize()) {
       Puterror("Synchronized scrolling requires all images and all windows to be the same size.");
       return;
