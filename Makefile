@@ -2,7 +2,7 @@
 # packages the build needs when they are missing.
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev xvfb xauth
+            libfreetype-dev libpng-dev libtiff-dev fonts-dejavu-core libsdl2-dev xvfb xauth
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
@@ -14,8 +14,8 @@ FUZZ ?=
 
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/release -j $(JOBS) --target orvane
-	./build/release/orvane
+	cmake --build build/release -j $(JOBS) --target orvane sample
+	./build/release/orvane build/release/sample/stm-terraces.tif
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=ON

@@ -18,6 +18,7 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "fileio/save/save.h"
 #include "macro/macro.h"
 #include "measure/results.h"
 #include "process/pastecontrol.h"
@@ -124,9 +125,10 @@ SInt16 Savechanges() {
     case kNavAskSaveChangesCancel: return kCloseCancelled;
     case kNavAskSaveChangesSave:
       Killroi();
+      Savefile();
       Sessionlog("Save");
       InitCursor();
-      // Saving the image itself comes with the own-TIFF writer.
+      // A cancelled or failed save leaves the image changed, and open.
       return p->Changes ? kCloseCancelled : kCloseGoOn;
     default: return kCloseGoOn;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/navigation/navigation.h"
+
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/records.h"
@@ -48,9 +50,11 @@ TEST_F(Closing, AnswersToTheSaveQuestion) {
   dialogdrive::ClickItem(2);  // Cancel
   EXPECT_EQ(Closeawindow(p->Wptr), kCloseCancelled);
   EXPECT_EQ(Npics, 1);
-  // Save keeps the window while the image is still marked changed.
+  // Save with the chooser cancelled keeps the window: the image is still changed.
   dialogdrive::ClickItem(1);
+  nav::QueueFileDialogCancel();
   EXPECT_EQ(Closeawindow(p->Wptr), kCloseCancelled);
+  EXPECT_EQ(nav::PendingFileDialogAnswers(), 0u);
   EXPECT_EQ(Npics, 1);
   EXPECT_TRUE(Getinfoforwin(p->Wptr)->Changes);
   dialogdrive::ClickItem(3);  // Don't Save

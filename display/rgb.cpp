@@ -24,7 +24,7 @@
 #include "morphology/mfarun.h"
 #include "platform/events/events.h"
 #include "base/companion.h"
-#include "text/showtime.h"
+#include "text/timing.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -179,7 +179,7 @@ void Convertrgbto24bit() {
     return;
   }
   markRgb(stack);
-  Startticks = TickCount();
+  Startticks = SInt32(TickCount());
   OrigInfo = stack;
   const SInt32 keepSlice = stack->StackInfo->CurrentSlice;
   const bool keepOrv = ORVwindow;

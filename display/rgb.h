@@ -7,7 +7,6 @@
 inline SInt16 ConvertRGBmode = 8;
 // The RGB stack is closed once its 24-bit image is made.
 inline bool Openonly24 = false;
-inline UInt32 Startticks = 0;
 
 void Convertrgbtoimage(bool ask);
 SInt16 Convertrgbdlog();

@@ -2,6 +2,12 @@
 // clicks and drags in an image window through the event loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include <cstring>
 
 #include "display/displayglobals.h"
@@ -567,11 +573,13 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       GetWindowBounds(Picwindow[1], kWindowContentRgn, &a);
       GetWindowBounds(Picwindow[2], kWindowContentRgn, &b);
       if (a.left - b.left != Hpicoffset || a.top - b.top != Vpicoffset) return "not cascaded";
-    } else if (what == "stillopen") {
-      if (Npics != 5 || !canvas->Changes) return "closed without saving";
+    } else if (what == "saved") {
+      if (Npics != 4) return "the saved image stayed open";
     }
     return "";
   });
+  const std::string saved = ::testing::TempDir() + "orvane_tools_canvas.tif";
+  std::remove(saved.c_str());
   drive::Script(
       "newimage canvas 300 240\n"
       "tool 4\nimgdrag 20 20 120 20\nexpect pencil\nmenu Edit > Undo\nexpect blank\n"
@@ -585,10 +593,10 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       "newimage b 200 150\nnewimage c 250 120\nnewimage d 180 200\nnewimage e 220 170\n"
       "menu Windows > Tile\nexpect tiled\nscreenshot /tmp/orvane_tools_tiled.png\n"
       "menu Windows > Cascade\nexpect cascaded\nscreenshot /tmp/orvane_tools_cascaded.png\n"
-      // Save keeps the window while the image is still unsaved.
-      "closebox\ndialog click 1\nexpect stillopen\n"
+      // Save writes the image through the chooser, and the window goes.
+      "closebox\ndialog click 1\nfile \"" + saved + "\"\nexpect saved\n"
       // Quitting lets events through between the windows it closes.
-      "quit\ndialog click 3\n" + [] {
+      "quit\n" + [] {
         std::string waits;
         for (int i = 0; i < 12; ++i) waits += "wait 1\n";
         return waits;
@@ -597,6 +605,12 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
   for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
   EXPECT_EQ(checks, 15);
   EXPECT_EQ(Npics, 0);
+  // The file holds the drawing: the filled canvas, from the pixel offset of our TIFF files.
+  std::ifstream in(saved, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), size_t(768 + 300 * 240));
+  EXPECT_EQ(std::count(bytes.begin() + 768, bytes.begin() + 768 + 300 * 240, char(255)), 300 * 240);
+  std::remove(saved.c_str());
 }
 
 }  // namespace

@@ -322,6 +322,9 @@ void Undo() {
     copyFromUndobuf();
   }
   p->Changes = true;
+  // The animated outline puts the selection's rows back from the selection
+  // copy, which must hold the restored pixels, not the undone ones.
+  if (Undoroibuf && p->ImageSize <= Undoroibufsize) std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
   if (Redoselection) Restoreroi();
 }
 

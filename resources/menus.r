@@ -342,8 +342,13 @@ resource 'MENU' 38 {
 
 resource 'MENU' 40 {
   title "Background"
-  item "Subtract Background…"
-  item "Remove Streaks…"
+  item "1D Horizontal"
+  item "1D Vertical"
+  item "2D Rolling Ball"
+  item "Remove Streaks"
+  separator
+  item "Faster Background Subtraction"
+  item "Set Radius…"
 }
 
 # Item numbers are the colour-table commands: separators and the dictionary

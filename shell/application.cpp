@@ -22,7 +22,7 @@
 #include "display/selections.h"
 #include "display/zoom.h"
 #include "display/undo.h"
-#include "fileio/doopen.h"
+#include "fileio/open/open.h"
 #include "measure/results.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"

@@ -27,12 +27,16 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "fileio/filecommands.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/readouts.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "process/background.h"
+#include "process/pointops.h"
+#include "process/processmenu.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -156,9 +160,7 @@ void optionsThreshold(SInt16) {
     return;
   }
   Setuplutundo();
-  Enablethresholding(128);
-  Drawlabels("Thresh:", "", "");
-  Show1zvalue(128, Thresholdvalue(128));
+  Autothreshold();
 }
 void optionsDensitySlice(SInt16) {
   if (DensitySlicing) Disabledensityslice();
@@ -234,6 +236,10 @@ void restoreRoi(SInt16 item) {
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    // File: open and save.
+    {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 22, 22, fileQuit},
@@ -256,6 +262,20 @@ const Menucommand kCommands[] = {
     {kDictMenuID, 1, 26, dictionaryTable, hasImage},
     {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
+    // The Process menu's filters and its submenus.
+    {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
+    {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
+    {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 10, 12, Dobinaryitem, Processimageopen},
+    {kBinaryMenuID, 15, 17, Dobinaryitem, Processimageopen},
+    {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
+    {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
+    {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
+    {kSpecialMenuID, 5, 5, Dophotomodeitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.
     {kAnalyzeMenuID, 1, 1, analyzeMeasure, hasImage},
@@ -393,6 +413,7 @@ void Updateallmenus() {
   Updateeditmenu();
   Updateundohistmenu();
   Updateanalysismenu();
+  Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
   Updateroimenus();
   // Whatever those enabled, an item without its routine stays disabled.

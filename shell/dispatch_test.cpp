@@ -82,7 +82,9 @@ TEST_F(Dispatch, FrameGrabberKindPicksSpecialOrVideo) {
 TEST_F(Dispatch, ItemsWithoutARoutineAreDisabled) {
   Updateallmenus();
   EXPECT_TRUE(enabled(Filemenuh, 22));    // Quit
-  EXPECT_FALSE(enabled(Filemenuh, 2));    // Open: the file commands are not here yet
+  EXPECT_TRUE(enabled(Filemenuh, 2));     // Open
+  EXPECT_FALSE(enabled(Filemenuh, 3));    // Browse Folder: the browser is not here yet
+  EXPECT_FALSE(enabled(Filemenuh, 7));    // Save: no image or text window
   EXPECT_FALSE(enabled(Filemenuh, 6));    // Close without Option: no plain close yet
   EXPECT_FALSE(enabled(Editmenuh, 14));   // Select All: no image or text window
   EXPECT_FALSE(enabled(Processmenuh, 9)); // Binary: none of its items has a routine
@@ -106,7 +108,7 @@ TEST_F(Dispatch, QuitFromTheMenuOrThePlatformsQuitCommand) {
 }
 
 TEST_F(Dispatch, EveryChoiceResetsTheOutlineTimeAndUnknownOnesDoNothing) {
-  for (SInt32 result : {(SInt32(kFileMenuID) << 16) | 2, (SInt32(999) << 16) | 1, (SInt32(kEditMenuID) << 16) | 16}) {
+  for (SInt32 result : {(SInt32(kFileMenuID) << 16) | 3, (SInt32(999) << 16) | 1, (SInt32(kEditMenuID) << 16) | 16}) {
     Roiupdatetime = 77;
     Domenucommand(result);
     EXPECT_FALSE(Finished);

@@ -84,12 +84,21 @@ void Doactivate(WindowPtr w, bool becomingActive) {
     Activatetextwindow(w, becomingActive);
   } else if ((kind == kImageWindowKind || kind == 112) && becomingActive) {
     if (PicInfo* p = Getinfoforwin(w)) {
+      // The same image active again once a dialog has gone keeps the undo
+      // step of the command the dialog belonged to.
+      const bool same = p == Info;
+      const SInt32 keepUndo = Whattoundo;
+      const bool keepFromClip = UndoFromClip;
       Info = p;
       Loadlut(p->CTable);
       // The LUT and map windows always show the active image's table.
       Drawlut();
       if (GrayMapReady) Updatemap();
       Graphicsactivatewindow();
+      if (same) {
+        Whattoundo = keepUndo;
+        UndoFromClip = keepFromClip;
+      }
     }
   }
 }

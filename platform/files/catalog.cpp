@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,6 +175,7 @@ OSErr VolumeFacts(const Volume& v, VolFacts* f) {
   UInt64 unit = s.f_frsize ? s.f_frsize : s.f_bsize;
   f->total = UInt64(s.f_blocks) * unit;
   f->free = UInt64(s.f_bavail) * unit;
+  if (g_testDiskFree >= 0) f->free = std::min<UInt64>(f->free, UInt64(g_testDiskFree));
   f->block = UInt32(unit > 0 && unit < 0x80000000u ? unit : 512);
   struct stat st;
   if (stat(v.mount.c_str(), &st) == 0) {
@@ -196,6 +198,13 @@ void CopyVolName(StringPtr dst, const Volume& v) {
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode) {
   std::string path;
   if (OSErr e = ItemPath(spec, &path)) return e;
+  // A folder its owner may not write to is write-protected, as a file
+  // without write permission is locked, whoever runs the program.
+  const size_t slash = path.find_last_of('/');
+  struct stat dir;
+  if (slash != std::string::npos && stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &dir) == 0 &&
+      S_ISDIR(dir.st_mode) && !(dir.st_mode & S_IWUSR))
+    return wrPermErr;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return OSErrFromErrno(errno);
   close(fd);
@@ -367,4 +376,40 @@ OSErr PBXGetVolInfoSync(XVolumeParamPtr pb) {
   pb->ioVRefNum = v->vRefNum;
   CopyVolName(pb->ioNamePtr, *v);
   return pb->ioResult = noErr;
+}
+
+void SetDiskFreeBytesForTests(SInt64 bytes) { g_testDiskFree = bytes < 0 ? -1 : bytes; }
+
+OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp) {
+  FSSpec t = target;
+  Str63 name(".~");
+  name.append(target.name.view().substr(0, 61));
+  t.name = name;
+  FSpDelete(&t);  // one left over by a save that was cut short
+  const OSErr e = FSpCreate(&t, creator, fileType, smSystemScript);
+  if (e == noErr && temp) *temp = t;
+  return e;
+}
+
+OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target) {
+  std::string from, to;
+  if (OSErr e = ItemPath(&temp, &from)) return e;
+  if (OSErr e = ItemPath(&target, &to)) return e;
+  // Attributes of the old file the new one has not set itself.
+  const ssize_t size = listxattr(to.c_str(), nullptr, 0);
+  if (size > 0) {
+    std::vector<char> names(size_t(size) + 1, '\0');
+    const ssize_t got = listxattr(to.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; got > 0 && at < got; at += ssize_t(std::strlen(names.data() + at)) + 1) {
+      const char* attr = names.data() + at;
+      if (!*attr || getxattr(from.c_str(), attr, nullptr, 0) >= 0) continue;
+      const ssize_t len = getxattr(to.c_str(), attr, nullptr, 0);
+      if (len < 0) continue;
+      std::vector<char> value(size_t(len) + 1);
+      const ssize_t n = getxattr(to.c_str(), attr, value.data(), value.size());
+      if (n >= 0) setxattr(from.c_str(), attr, value.data(), size_t(n), 0);
+    }
+  }
+  if (std::rename(from.c_str(), to.c_str()) != 0) return OSErrFromErrno(errno);
+  return noErr;
 }

@@ -98,6 +98,18 @@ std::string DirIDToPath(SInt16 vRefNum, SInt32 dirID);
 OSErr OSErrFromErrno(int err);
 // For tests: act as if the file system refused extended attributes.
 void SetExtendedAttributesAllowed(bool allowed);
+// For tests: act as if the disk had only this many bytes free (-1: as it is);
+// writes beyond them fail with dskFulErr.
+void SetDiskFreeBytesForTests(SInt64 bytes);
+
+// Saving without risk to the old file: the new contents go to a temporary
+// file beside the target, which takes the target's name once complete.
+// The temporary file is created with the creator and type given.
+OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp);
+// Gives the finished temporary file the target's name, keeping the target's
+// extended attributes (Finder comment and the like) that the new file lacks.
+// On failure the temporary file is left for the caller to delete.
+OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
 

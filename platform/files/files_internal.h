@@ -36,6 +36,9 @@ const Volume* VolumeByName(std::string_view macName);
 // The volume of an existing path; the root volume when it can't be told.
 const Volume& VolumeOfPath(const std::string& path);
 
+// The free space a test allows (-1: the disk's own); FSWrite takes from it.
+inline SInt64 g_testDiskFree = -1;
+
 // Folder numbers follow a folder that the layer renames or moves.
 void FolderMoved(const std::string& from, const std::string& to);
 

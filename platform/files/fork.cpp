@@ -402,8 +402,15 @@ OSErr FSWrite(SInt16 refNum, SInt32* count, const void* buffer) {
     *count = 0;
     return dskFulErr;  // beyond what a 32-bit position can name
   }
+  bool full = false;
+  if (g_testDiskFree >= 0 && want > g_testDiskFree) {
+    want = g_testDiskFree;
+    full = true;
+  }
   size_t written = 0;
   int e = WriteAll(f->fd, buffer, size_t(want), f->base + f->mark, &written);
+  if (g_testDiskFree >= 0) g_testDiskFree -= SInt64(written);
+  if (full && !e) e = ENOSPC;
   f->mark += SInt64(written);
   *count = SInt32(written);
   if (f->rsrc && f->mark > f->length) {

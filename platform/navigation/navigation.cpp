@@ -641,6 +641,8 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
       }
       InsertMenu(n.typeMenu, hierMenu);
       n.typePopup = NewControl(n.d, &kTypeBox, Str255("Show:").pascal(), true, 0, kTypeMenuID, 0, popupMenuProc, 0);
+      if (n.typePopup && o.popupInitialItem > 1 && size_t(o.popupInitialItem) <= o.popupExtension.size())
+        SetControlValue(n.typePopup, o.popupInitialItem);
     }
   }
   showFolder(n, startFolder(location));

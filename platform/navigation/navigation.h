@@ -50,6 +50,7 @@ struct NavDialogOptions {
   Str255 message;            // the prompt
   UInt32 preferenceKey = 0;
   std::vector<Str255> popupExtension;  // the items of the type pop-up; none: no pop-up
+  SInt16 popupInitialItem = 1;         // the pop-up's item chosen when the dialog opens (1-based)
 };
 using NavDialogCreationOptions = NavDialogOptions;
 

@@ -1416,14 +1416,10 @@ OSErr WritePictFile(const FSSpec& spec, PicHandle pic) {
   if (data.size() > size_t(INT32_MAX)) return memFullErr;
 
   // The new file is complete beside the old one before it takes its name.
-  FSSpec tmp = spec;
-  Str63 tmpName(".~");
-  tmpName.append(spec.name.view().substr(0, 61));
-  tmp.name = tmpName;
-  FSpDelete(&tmp);
   FInfo old;
   const OSType creator = FSpGetFInfo(&spec, &old) == noErr ? old.fdCreator : FOUR_CHAR("????");
-  OSErr e = FSpCreate(&tmp, creator, FOUR_CHAR("PICT"), smSystemScript);
+  FSSpec tmp;
+  OSErr e = FSpCreateReplacement(spec, creator, FOUR_CHAR("PICT"), &tmp);
   if (e != noErr) return e;
   SInt16 ref = 0;
   e = FSpOpenDF(&tmp, fsWrPerm, &ref);
@@ -1435,10 +1431,7 @@ OSErr WritePictFile(const FSSpec& spec, PicHandle pic) {
     const OSErr c = FSClose(ref);
     if (e == noErr) e = c;
   }
-  if (e == noErr) {
-    const std::string from = FSSpecToPath(tmp), to = FSSpecToPath(spec);
-    if (std::rename(from.c_str(), to.c_str()) != 0) e = OSErrFromErrno(errno);
-  }
+  if (e == noErr) e = FSpCommitReplacement(tmp, spec);
   if (e != noErr) FSpDelete(&tmp);
   return e;
 }

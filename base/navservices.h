@@ -1,0 +1,23 @@
+// The program's file dialogs over the platform's: open image files, save an
+// image file (with its format pop-up), choose a folder. The chosen files go
+// to Fspecarray, the chosen save format to Saveaswhat.
+#pragma once
+#include "platform/files/files.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// The "Open Image Files" dialog: true with the files in Fspecarray[0 ..
+// count - 1]. More than 1,024 files: the first 1,024 are taken and the user
+// is told; items that can't be read are left out.
+bool Navservopenfiles(SInt32& count);
+// The "Save Image File" dialog with the format pop-up preset from Saveaswhat.
+bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec);
+// The "Select Folder" dialog.
+bool Navservchoosefolder(FSSpec& spec);
+
+// Saveaswhat of the save pop-up's item (1-based), and back.
+SInt32 Saveformatofitem(SInt16 item);
+SInt16 Saveitemofformat(SInt32 format);
+// The format a typed name's suffix asks for (".tif" TIFF, ".pct"/".pic"
+// PICT, ".mov" movie), or the given one when it names none.
+SInt32 Saveformatofname(const Str255& name, SInt32 format);

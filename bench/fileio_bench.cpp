@@ -1,0 +1,136 @@
+// Saving and opening a 4096 x 4096 8-bit image as the program's own TIFF,
+// against one write (and one read) of the same bytes through the file layer.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/closing.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "fileio/tiff/tiffwriter.h"
+#include "platform/files/files.h"
+#include "platform/windows/windows.h"
+#include "text/logcontext.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+const std::string kPath = "/tmp/orvane_fileio_bench_" + std::to_string(getpid()) + ".tif";
+const std::string kPlainPath = kPath + ".bytes";
+
+PicInfo* bigImage() {
+  static PicInfo* p = nullptr;
+  if (p) return p;
+  QDInitScreen(1400, 1100);
+  Initnoinfo();
+  Screenwidth = 1400;
+  Screenheight = 1100;
+  if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
+  p = Info;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] = char((x ^ y) & 0xFF);
+  return p;
+}
+
+FSSpec specOf(const std::string& path) {
+  FSSpec s;
+  FSSpecFromPath(path, &s);
+  return s;
+}
+
+void BM_SaveOwnTiff(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  const FSSpec s = specOf(kPath);
+  for (auto _ : state) {
+    Info = p;
+    if (!Writetifffile(s, 0, 0, false)) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
+}
+BENCHMARK(BM_SaveOwnTiff)->Unit(benchmark::kMillisecond);
+
+// The yardstick: one write of as many bytes into an existing file.
+void BM_WriteSameBytes(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  std::vector<char> bytes(768 + size_t(kSide) * kSide);
+  std::memcpy(bytes.data() + 768, p->PixelBase, size_t(kSide) * kSide);
+  FSSpec s = specOf(kPlainPath);
+  FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript);
+  for (auto _ : state) {
+    SInt16 ref = 0;
+    FSpOpenDF(&s, fsWrPerm, &ref);
+    SInt32 n = SInt32(bytes.size());
+    FSWrite(ref, &n, bytes.data());
+    SetEOF(ref, n);
+    FSClose(ref);
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
+}
+BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
+
+// The same write into a new file that replaces the old one, as a save that
+// keeps the old file until the new one is complete must do.
+void BM_WriteSameBytesToANewFile(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  std::vector<char> bytes(768 + size_t(kSide) * kSide);
+  std::memcpy(bytes.data() + 768, p->PixelBase, size_t(kSide) * kSide);
+  FSSpec s = specOf(kPlainPath);
+  FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript);
+  for (auto _ : state) {
+    FSSpec temp;
+    FSpCreateReplacement(s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), &temp);
+    SInt16 ref = 0;
+    FSpOpenDF(&temp, fsWrPerm, &ref);
+    SInt32 n = SInt32(bytes.size());
+    FSWrite(ref, &n, bytes.data());
+    FSClose(ref);
+    FSpCommitReplacement(temp, s);
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
+}
+BENCHMARK(BM_WriteSameBytesToANewFile)->Unit(benchmark::kMillisecond);
+
+void BM_OpenOwnTiff(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  Info = p;
+  const FSSpec s = specOf(kPath);
+  Writetifffile(s, 0, 0, false);
+  for (auto _ : state) {
+    Info = p;
+    FileSpec = s;
+    Whattoopen = 2;
+    if (!Openfile(s)) state.SkipWithError("open failed");
+    state.PauseTiming();
+    Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
+}
+BENCHMARK(BM_OpenOwnTiff)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSameBytes(benchmark::State& state) {
+  PicInfo* p = bigImage();
+  Info = p;
+  const FSSpec s = specOf(kPath);
+  Writetifffile(s, 0, 0, false);
+  std::vector<char> bytes(768 + size_t(kSide) * kSide);
+  for (auto _ : state) {
+    SInt16 ref = 0;
+    FSpOpenDF(&s, fsRdPerm, &ref);
+    SInt32 n = SInt32(bytes.size());
+    FSRead(ref, &n, bytes.data());
+    FSClose(ref);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
+  unlink(kPath.c_str());
+  unlink(kPlainPath.c_str());
+}
+BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "fileio/filecommands.h"
+
+#include "base/fspecs.h"
+#include "base/keys.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "fileio/open/open.h"
+#include "fileio/save/save.h"
+#include "measure/results.h"
+#include "text/textwindows.h"
+
+void Fileopencommand(SInt16) { Doopennavserv(); }
+
+void Filesavecommand(SInt16) {
+  if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) {
+    Saveall();
+    return;
+  }
+  Savefile();
+  Sessionlog("Save");
+}
+
+void Filesaveascommand(SInt16) { Saveas(Emptyfspec); }
+
+bool Filesaveavailable(SInt16) {
+  const SInt16 front = Currentwindow();
+  if (front == kResultsWindowKind) return false;  // the results table saves itself
+  return Info != NoInfo || front == kTextWindowKind;
+}

@@ -1,0 +1,211 @@
+#include "fileio/identify/identify.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "base/activity.h"
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/fspecs.h"
+#include "base/messages.h"
+#include "base/strings.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/open/open.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+std::string lowerTail(std::string_view name, size_t from, size_t len) {
+  if (name.size() < from) return {};
+  std::string s(name.substr(name.size() - from, len));
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool at(const UInt8* b, size_t i, const char* text) { return std::memcmp(b + i, text, std::strlen(text)) == 0; }
+
+// The first-word decision: the code the first two bytes and their
+// companions give, 0 when they give none.
+SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string_view name, SInt32 code) {
+  const UInt16 w0 = UInt16((b[0] << 8) | b[1]);
+  auto pair = [&](size_t i, UInt8 x, UInt8 y) { return b[i] == x && b[i + 1] == y; };
+  switch (w0) {
+    case 0x0000: {
+      if (pair(2, 0x02, 0x00) && name.find(".TGA") != name.npos) code = 17;
+      if (s4 != ".d1d" && s4 != ".d2d" && pair(2, 0, 0)) code = pair(4, 0x02, 0x00) ? 21 : 26;
+      if (pair(2, 0x00, 0x03) || pair(2, 0x00, 0x04)) code = 13;
+      return code;
+    }
+    case 0x003D: return 13;
+    case 0x0072: return pair(2, 0x47, 0) ? 70 : code;
+    case 0x0100: return pair(2, 2, 0) ? 34 : pair(2, 3, 0) ? 58 : at(b, 2, "Di") ? 23 : code;
+    case 0x0200: return pair(2, 0, 0) ? 34 : code;
+    case 0x0500: return 61;
+    case 0x0E03: return 11;
+    case 0x3800: return pair(2, 0x53, 0) ? 68 : code;
+    case 0x7000: return 65;
+    case 0x8000: return 14;
+    case 0xAA00: return pair(2, 0x53, 0) ? 59 : code;
+    case 0xD0CF: return 67;
+    case 0x5C26: return 49;
+    case 0x5C2A:
+      if (at(b, 2, "Fi") || at(b, 2, "EC")) return 9;
+      return at(b, 2, "Fo") ? kFormatForceCurve : kFormatNanoscopeOther;
+    default: break;
+  }
+  if (at(b, 0, "II") || at(b, 0, "MM")) return code == 50 || code == 53 ? code : kFormatTiff;
+  if (at(b, 0, "IM")) return size > 1048576 && size <= 1049087 ? 1 : 57;
+  struct Rule {
+    const char* first;
+    const char* then;  // bytes from 2 on; null: none needed
+    SInt32 code;
+  };
+  static constexpr Rule kRules[] = {
+      {"#F", " /", 16}, {"#R", nullptr, 10}, {"0T", nullptr, 6},  {":N", "AN", 60},  {"BM", "6D", 36},
+      {"BM", nullptr, 30}, {"CC", "SD", 39}, {"DS", nullptr, 15}, {"Da", nullptr, 8}, {"LB", "LS", 38},
+      {"ON", "TM", 54},  {"Ox", nullptr, 20}, {"RS", nullptr, 15}, {"SI", nullptr, 28}, {"SP", "IZ", 52},
+      {"SP", "MS", 55},  {"ST", "iM", 18},   {"ST", "L ", 69},    {"UK", nullptr, 24}, {"V3", "RD", 41},
+      {"VG", nullptr, 4}, {"WS", "xM", 43},  {"XL", nullptr, 35}, {"[D", "ataS", 62}, {"[D", "ata ", 64},
+      {"aI", "SO", 45},  {"ff", nullptr, 3}, {"fi", "le", 74}};
+  for (const Rule& r : kRules)
+    if (at(b, 0, r.first) && (!r.then || at(b, 2, r.then))) return r.code;
+  if (at(b, 0, "ST") && b[2] == '-' && b[3] >= 0x34 && b[3] <= 0x3A) return 31;
+  if (at(b, 0, "MG") && size == 788576) return 40;
+  return code;
+}
+
+}  // namespace
+
+SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& nameStr, bool skipCompanions,
+                      Str63* redirect) {
+  UInt8 b[64] = {};
+  if (sample && n > 0) std::memcpy(b, sample, std::min<size_t>(n, 64));
+  if (redirect) *redirect = Str63();
+  const std::string_view name = nameStr.view();
+  SInt32 code = 0;
+  if (size == 1048576 && name.starts_with("IPS")) code = 12;
+  const std::string s4 = lowerTail(name, 4, 4), s5 = lowerTail(name, 5, 5), s3 = lowerTail(name, 4, 3);
+  if (s4 == ".nef") code = 50;
+  if (s4 == ".pef") code = 53;
+  code = firstWord(b, size, s4, name, code);
+  if (code < 0) return code;
+  if (b[4] == 0xF4 && b[5] == 0x48) code = 66;
+  else if (b[4] == 0x08 && b[5] == 0x01) code = 56;
+  if (s4 == ".pic" && b[52] == 0x07 && b[53] == 0 && b[54] == 0x39 && b[55] == 0x30) code = 44;
+  if (s3 == ".tf" || s3 == ".tb") code = 7;
+  if (s3 == ".sf" || s3 == ".sb" || s3 == ".cs") {
+    code = skipCompanions ? kFormatCompanion : 7;
+    if (redirect && name.size() >= 3) {
+      std::string image(name);
+      image[image.size() - 3] = 't';
+      if (s3 == ".cs") image[image.size() - 2] = 'f';
+      redirect->assign(image);
+    }
+  }
+  if (code == 0 && s4 == ".afm") code = 66;
+  struct Suffix {
+    int view;
+    const char* text;
+    SInt32 code;
+  };
+  static constexpr Suffix kSuffixes[] = {
+      {4, ".avi", 47}, {4, ".d1d", 33}, {4, ".d2d", 32}, {4, ".sif", 55}, {4, ".sm2", 18}, {4, ".sm3", 59},
+      {4, ".sm4", 68}, {4, ".flt", 64}, {4, ".ibw", 61}, {4, ".img", 71}, {4, ".jpk", 48}, {4, ".mdt", 46},
+      {3, ".pr", 19},  {3, ".rd", 41},  {4, ".stl", 69}, {4, ".xqd", 52}, {4, ".xqf", 52}, {5, ".bcrf", 73},
+      {3, ".mi", 74}};
+  for (const Suffix& s : kSuffixes) {
+    const std::string& view = s.view == 3 ? s3 : s.view == 4 ? s4 : s5;
+    if (view == s.text) code = s.code;
+  }
+  if (code == 0) {
+    const SInt16 revision = SInt16(b[6] | (b[7] << 8));
+    if (revision >= 300 && revision <= 404) code = 5;
+  }
+  return code;
+}
+
+void Identifiednotbuilt(const Str255& kind) {
+  Messagestr = "The file \"";
+  Messagestr += Natostr(FileSpec.name);
+  Messagestr += "\" is a ";
+  Messagestr += kind;
+  Messagestr += " file; this version of Orvane cannot open such files yet.";
+  Putmessage(Messagestr);
+}
+
+bool Openorvimage() {
+  ImageIsLoaded = false;
+  SInt16 ref = 0;
+  if (Fspopenerr(FileSpec, ref, "ORV")) return false;
+  UInt8 sample[64] = {};
+  SInt32 count = 64;
+  SInt32 length = 0;
+  Err = FSRead(ref, &count, sample);
+  GetEOF(ref, &length);
+  Filesize = length;
+  if (FSClose(ref) != noErr) {
+    Messagestr = "Error reading from file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\". \rNo idea why. Sorry.";
+    Putmessage(Messagestr);
+    return false;
+  }
+  auto say = [&](const char* tail) {
+    Messagestr = "The file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += tail;
+    Putmessage(Messagestr);
+    return false;
+  };
+  if (Filesize == 0) return say("\" is empty.");
+  if (Filesize < 32) return say("\" is less than 32 bytes in size.");
+  Str63 redirect;
+  const SInt32 code = Identifyformat(sample, size_t(std::max<SInt32>(count, 0)), Filesize, FileSpec.name,
+                                     Browsing || Batch, &redirect);
+  if (code == kFormatTiff) {
+    Whattoopen = 2;
+    return Openfile(FileSpec);
+  }
+  if (code == kFormatForceCurve) {
+    Identifiednotbuilt("NanoScope force-curve");
+    return true;
+  }
+  if (code == kFormatNanoscopeOther) {
+    Messagestr = "The file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" appears to be a Digital Instruments NanoScope file, but\ris neither an image nor a force curve."
+                  "\rThe file starts: \\*";
+    for (int i = 2; i < 10; ++i) Messagestr += char(sample[i] ? sample[i] : ' ');
+    Messagestr += "...";
+    Putmessage(Messagestr);
+    return false;
+  }
+  if (code == kFormatCompanion) return true;  // the scan's image file opens it
+  static constexpr SInt32 kNoReader[] = {0, 22, 25, 27, 29, 37, 42, 48, 63, 72};
+  if (std::find(std::begin(kNoReader), std::end(kNoReader), code) != std::end(kNoReader)) {
+    if (BigTextFile) {
+      Identifiednotbuilt("text");  // a long text file that is no instrument's after all
+    } else if (Actualfiletype == Iorvost) {
+      Messagestr = "The file \"";
+      Messagestr += Natostr(FileSpec.name);
+      Messagestr += "\" appears to be an ORV image file, but was not identified as an image produced by:";
+      Putnotrecogmessage(Messagestr);
+    } else {
+      Messagestr = "File format of \"";
+      Messagestr += Natostr(FileSpec.name);
+      Messagestr += "\"\rnot recognised.";
+      Putmessage(Messagestr);
+    }
+    SOK = false;
+    return false;
+  }
+  // The instrument readers come with their own subsystems; until then the
+  // user learns what the file is rather than seeing a wrong reader's guess.
+  Identifiednotbuilt(Orvformatstr(code));
+  SOK = false;
+  return false;
+}

@@ -1,0 +1,23 @@
+// Identifying a foreign file by its size, name and first 64 bytes, and
+// handing it to its format's reader.
+#pragma once
+#include "platform/files/files.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+constexpr SInt32 kFormatTiff = -1;        // begins "II" or "MM": the TIFF reader's
+constexpr SInt32 kFormatForceCurve = -2;  // a NanoScope force-curve file
+constexpr SInt32 kFormatNanoscopeOther = -3;  // a NanoScope file of neither kind
+constexpr SInt32 kFormatCompanion = 75;
+
+// The format code of a file: sample holds its first bytes (n of them, the
+// rest counting as 0), size its length, name its name. One of the negative
+// codes above when the first word ends the identification. *redirect gets
+// the name of the image file a companion file stands for (else empty).
+SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& name, bool skipCompanions,
+                      Str63* redirect);
+
+// Opens FileSpec as a foreign file (the open dispatch's fallback).
+bool Openorvimage();
+// A file the dispatch knows but has no reader for: says so, naming the kind.
+void Identifiednotbuilt(const Str255& kind);

@@ -1,0 +1,498 @@
+#include "fileio/open/open.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/activity.h"
+#include "platform/events/appleevents.h"
+#include "base/closing.h"
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/fspecs.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/navservices.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/palettefiles.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/identify/identify.h"
+#include "fileio/tiff/tiffcodecs.h"
+#include "fileio/tiff/tiffreader.h"
+#include "measure/units.h"
+#include "platform/sound/sound.h"
+#include "text/logcontext.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+void damaged(const FSSpec& spec) {
+  Messagestr = "File \"";
+  Messagestr += Natostr(spec.name);
+  Messagestr += "\" is damaged or not in the expected format.";
+  Putmessage(Messagestr);
+}
+
+// The pixel data of one directory: where its rows lie.
+struct Slice {
+  SInt32 offset = 0;
+};
+
+// The further directories of a TIFF whose images have the first one's
+// size and kind: the slices of a stack (own files write one per slice).
+std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& first, bool& sameSize) {
+  std::vector<Slice> slices{{first.dataOffset}};
+  SInt32 next = first.nextIfd;
+  std::vector<SInt32> seen{next};
+  const bool saved16 = TIFFis16bit, saved32 = TIFFis32bit;
+  const SInt16 savedOrv = Tiffisorv;
+  while (next > 0 && next < f.length && SInt32(slices.size()) < MaxSlices) {
+    Tiffdirinfo d;
+    const bool saveMessages = Suppressmessages;
+    if (!Opentiffdirectory(f, next, d, true)) break;
+    Suppressmessages = saveMessages;
+    if (d.width != first.width || d.height != first.height || d.bitsPerSample != first.bitsPerSample ||
+        d.samplesPerPixel != first.samplesPerPixel) {
+      // Pages of another size or kind: the first page alone.
+      sameSize = false;
+      slices.resize(1);
+      break;
+    }
+    slices.push_back({d.dataOffset});
+    if (std::find(seen.begin(), seen.end(), d.nextIfd) != seen.end()) break;  // a loop of directories
+    seen.push_back(d.nextIfd);
+    next = d.nextIfd;
+  }
+  TIFFis16bit = saved16;
+  TIFFis32bit = saved32;
+  Tiffisorv = savedOrv;
+  return slices;
+}
+
+bool readRows(const Tiffsource& f, SInt32 offset, UInt8* base, SInt32 rowBytes, SInt32 rowLen, SInt32 h) {
+  if (rowBytes == rowLen) return f.readAt(offset, base, rowLen * h);
+  std::vector<UInt8> row(size_t(rowLen) * h);
+  if (!f.readAt(offset, row.data(), rowLen * h)) return false;
+  for (SInt32 y = 0; y < h; ++y) std::memcpy(base + SInt64(y) * rowBytes, row.data() + SInt64(y) * rowLen, size_t(rowLen));
+  return true;
+}
+
+// RGB into the three slices of an RGB stack (0 is white in the program's
+// pixels, so the values are turned round): interleaved rows of rowLen bytes
+// (8-bit samples, or the upper bytes of 12 and 16-bit ones), or three planes.
+bool readRgb(const Tiffsource& f, SInt32 offset, PicInfo* p, SInt16 planar, SInt64 rowLen) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  auto plane = [&](int c) { return reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]); };
+  if (planar != 1) {
+    std::vector<UInt8> row(static_cast<size_t>(w));
+    for (int c = 0; c < 3; ++c)
+      for (SInt32 y = 0; y < h; ++y) {
+        if (!f.readAt(SInt64(offset) + (SInt64(c) * h + y) * w, row.data(), w)) return false;
+        UInt8* out = plane(c) + SInt64(y) * p->RowBytes;
+        for (SInt32 x = 0; x < w; ++x) out[x] = UInt8(255 - row[size_t(x)]);
+      }
+    return true;
+  }
+  std::vector<UInt8> row(size_t(rowLen) + 9);
+  for (SInt32 y = 0; y < h; ++y) {
+    if (!f.readAt(SInt64(offset) + SInt64(y) * rowLen, row.data(), SInt32(rowLen))) return false;
+    UInt8* r = plane(0) + SInt64(y) * p->RowBytes;
+    UInt8* g = plane(1) + SInt64(y) * p->RowBytes;
+    UInt8* b = plane(2) + SInt64(y) * p->RowBytes;
+    auto mid = [](UInt8 hi, UInt8 lo) { return UInt8(((hi & 0x0F) << 4) | (lo >> 4)); };
+    for (SInt32 x = 0; x < w; ++x) {
+      UInt8 rv, gv, bv;
+      if (Rgbtiff12) {
+        const UInt8* q = row.data() + size_t(x / 2) * 9;
+        if (x % 2 == 0) { rv = q[0]; gv = mid(q[1], q[2]); bv = q[3]; }
+        else { rv = mid(q[4], q[5]); gv = q[6]; bv = mid(q[7], q[8]); }
+      } else if (Rgbtiff16) {
+        const UInt8* q = row.data() + size_t(x) * 6;
+        rv = q[1]; gv = q[3]; bv = q[5];
+      } else {
+        const UInt8* q = row.data() + size_t(x) * 3;
+        rv = q[0]; gv = q[1]; bv = q[2];
+      }
+      r[x] = UInt8(255 - rv);
+      g[x] = UInt8(255 - gv);
+      b[x] = UInt8(255 - bv);
+    }
+  }
+  Rgbtiff12 = Rgbtiff16 = 0;
+  return true;
+}
+
+// Two pixels a byte: the high nibble first, each kept in the high half.
+bool readFourBit(const Tiffsource& f, SInt32 offset, PicInfo* p) {
+  const SInt32 w = p->ImageWidth, rowLen = (w + 1) / 2;
+  std::vector<UInt8> row(static_cast<size_t>(rowLen));
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+    if (!f.readAt(SInt64(offset) + SInt64(y) * rowLen, row.data(), rowLen)) return false;
+    UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) out[x] = x % 2 ? UInt8(row[size_t(x / 2)] << 4) : UInt8(row[size_t(x / 2)] & 0xF0);
+  }
+  return true;
+}
+
+// The size an image file may have here; false after the message otherwise.
+bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
+  if (width >= 5 && width <= 16381 && height >= 5 && height <= 16381) return false;
+  Messagestr = "File format not recognised.\r\rFileName = \"";
+  Messagestr += Natostr(spec.name);
+  Messagestr += "\"";
+  Putmessage(Messagestr);
+  return true;
+}
+
+}  // namespace
+
+bool Openfile(const FSSpec& spec) {
+  SInt16 ref = 0;
+  if (Fspopenerr(spec, ref, "image")) return false;
+  Tiffsource f{ref, 0};
+  GetEOF(ref, &f.length);
+  Filesize = f.length;
+  struct Closer {
+    SInt16 ref;
+    ~Closer() { FSClose(ref); }
+  } closer{ref};
+
+  // A first look at the header for the size and kind, in a scratch record.
+  PicInfo* prev = Info;
+  auto scratch = std::make_unique<PicInfo>();
+  Cloneinfo(prev, scratch.get());
+  Info = scratch.get();
+  Tiffdirinfo dir;
+  const SInt16 whatToOpen = Whattoopen;
+  const bool savedLut = Useexistinglut;
+  Useexistinglut = true;
+  bool ok = Openheader(f, spec, dir);
+  Useexistinglut = savedLut;
+  Info = prev;
+  if (!ok) return false;
+  const PicInfo& h = *scratch;
+  if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;
+  const bool rgb = Whattoopen == 2 && dir.samplesPerPixel == 3;
+  const bool fourBit = h.PictureType == 9;
+  if (Whattoopen == 2) {
+    const bool grey = dir.samplesPerPixel == 1 && (dir.bitsPerSample == 8 || dir.bitsPerSample == 4);
+    const bool rgb8 = rgb && dir.bitsPerSample == 8;
+    if (!grey && !rgb8) {
+      Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
+      Messagestr += Natostr(spec.name);
+      Messagestr += "\" is of another kind.";
+      Putmessage(Messagestr);
+      return false;
+    }
+  }
+  std::vector<Slice> slices{{h.DataOffset}};
+  if (Whattoopen == 2 && !rgb && !fourBit) {
+    bool sameSize = true;
+    slices = sliceDirectories(f, dir, sameSize);
+    if (!sameSize) {
+      Messagestr = "TIFF stack images must be all the same size and an even number of pixels in width.";
+      Putmessage(Messagestr);
+    }
+  }
+  if (Whattoopen != 2 && TempStackInfo.nSlices > 1) {
+    const SInt64 area = SInt64(h.ImageWidth) * h.ImageHeight;
+    for (SInt32 i = 1; i < TempStackInfo.nSlices; ++i) slices.push_back({SInt32(h.DataOffset + area * i)});
+  }
+  const TempStack stackFields = TempStackInfo;
+  // Every slice must lie in the file before a window is made.
+  const SInt64 rgbRow = Rgbtiff12 ? Rgbtiff12 : Rgbtiff16 ? Rgbtiff16 : SInt64(h.ImageWidth) * 3;
+  const SInt64 rowBytes = rgb ? rgbRow : fourBit ? (h.ImageWidth + 1) / 2 : h.ImageWidth;
+  const SInt64 sliceBytes = rowBytes * h.ImageHeight;
+  // Compressed strips are decoded first, so a damaged one leaves no window.
+  const bool compressed = Whattoopen == 2 && dir.compression != 1;
+  std::vector<std::vector<UInt8>> decoded(compressed ? slices.size() : 0);
+  for (size_t i = 0; i < slices.size(); ++i) {
+    const Slice& s = slices[i];
+    const bool bad = compressed ? !Decodetiffstrips(FSSpecToPath(spec), SInt32(i), size_t(sliceBytes), decoded[i])
+                                : (s.offset <= 0 && Whattoopen == 2) || SInt64(s.offset) + sliceBytes > f.length;
+    if (bad) {
+      damaged(spec);
+      return false;
+    }
+  }
+  // Where the bytes of slice i (0 the first) are read from.
+  auto sourceOf = [&](size_t i, SInt32& offset) {
+    offset = compressed ? 0 : slices[i].offset;
+    return compressed ? Tiffsource{0, SInt32(sliceBytes), &decoded[i]} : f;
+  };
+
+  Str255 title(Natostr(spec.name));
+  if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(h.ImageWidth), SInt16(h.ImageHeight)))
+    return false;
+  PicInfo* p = Info;
+  Whattoopen = whatToOpen;
+  ok = Openheader(f, spec, dir);  // the calibration, table and header into the image's own record
+  auto abandon = [&]() {
+    Getridofwindow(p);
+    return false;
+  };
+  if (!ok) return abandon();
+  p->SourceFile = spec;
+  const SInt32 kind = p->PictureType;
+  const SInt32 nslices = rgb ? 3 : SInt32(slices.size());
+  if (nslices > 1) {
+    if (!Makestackfromwindow()) return abandon();
+    for (SInt32 i = 2; i <= nslices; ++i) {
+      if (!Addslice(false)) return abandon();
+    }
+    p->PictureType = kind;  // building the stack made it a new image
+    p->StackInfo->StackType = rgb ? 1 : stackFields.StackType;
+    p->StackInfo->SliceSpacing = stackFields.SliceSpacing;
+    p->StackInfo->FrameInterval = stackFields.FrameInterval;
+  }
+  const SInt32 rowLen = p->ImageWidth;
+  SInt32 at = 0;
+  if (rgb) {
+    const Tiffsource src = sourceOf(0, at);
+    if (!readRgb(src, at, p, dir.planarConfig, rgbRow)) {
+      damaged(spec);
+      return abandon();
+    }
+    OpeningRGB = true;
+  } else if (fourBit) {
+    const Tiffsource src = sourceOf(0, at);
+    if (!readFourBit(src, at, p)) {
+      damaged(spec);
+      return abandon();
+    }
+    p->PictureType = 4;
+  } else {
+    for (SInt32 i = 1; i <= nslices; ++i) {
+      UInt8* base = nslices > 1 ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]) : reinterpret_cast<UInt8*>(p->PixelBase);
+      const Tiffsource src = sourceOf(size_t(i - 1), at);
+      if (!readRows(src, at, base, p->RowBytes, rowLen, p->ImageHeight)) {
+        damaged(spec);
+        return abandon();
+      }
+    }
+  }
+  if (nslices > 1) {
+    for (SInt32 i = 1; i <= std::min<SInt32>(nslices, MaxSliceRecs); ++i) Setslicerec(p, p, i);
+    Opentifffooter(f, slices.back().offset + SInt32(sliceBytes));
+    const SInt32 cur = stackFields.CurrentSlice >= 1 && stackFields.CurrentSlice <= nslices ? stackFields.CurrentSlice : 1;
+    Resettosliceblind(cur);
+    if (!rgb) {
+      Messagestr = Long2str(nslices);
+      Messagestr += " slices read into stack";
+      Showmessage(Messagestr);
+    }
+  }
+  if (p->InvertedImage) {
+    for (SInt32 i = 1; i <= (nslices > 1 && !rgb ? nslices : 1); ++i) {
+      if (nslices > 1) Selectslice(i);
+      Invertpic();
+    }
+    if (nslices > 1) Selectslice(p->StackInfo->CurrentSlice);
+  }
+  p->Changes = false;
+  p->Revertable = p->PictureType == 8 && !p->StackInfo;
+  Updatetitlebar();
+  Updatepicwindow();
+  ImageIsLoaded = true;
+  return true;
+}
+
+bool Doopen(FSSpec spec) {
+  Killoperation();
+  Disabledensityslice();
+  Useexistinglut = Browsing || Batch || Stacking || Capslockkeydown();
+  Orvtoopen = 0;
+  Tiffisorv = 0;
+  Leicaparamoffset = 0;
+  FileSpec = spec;
+  if (spec.name.empty() || spec.vRefNum == 0 || spec.parID == 0) {
+    SOK = Doopennavserv();
+    return SOK;
+  }
+  DefaultFSpec = FileSpec;
+  ImageIsLoaded = false;
+  OSType type = Getfiletype(FileSpec);
+  if (Err != noErr) {
+    if (!Browsing && !Batch && !Stacking) SysBeep(1);
+    return false;
+  }
+  if (FileSpec.name.view() == ".DS_Store") return false;
+  Actualfiletype = type;
+  {
+    SInt16 ref = 0;
+    Filesize = 0;
+    if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+      GetEOF(ref, &Filesize);
+      FSClose(ref);
+    }
+  }
+  // A long "text" file is handed to the identification: instruments write such files.
+  BigTextFile = type == Textost && Filesize > 32760;
+  if (BigTextFile) type = Iorvost;
+  if (OptionKeyWasDown) type = Textost;
+  if (Filetypeisorv(type)) type = Iorvost;
+  if (Filespechassuffix(FileSpec, ".NEF") || Filespechassuffix(FileSpec, ".PEF")) type = Iorvost;
+  bool result = true;
+  bool image = true;
+  const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
+  const bool pictSuffix = Filespechassuffix(FileSpec, ".PCT") || Filespechassuffix(FileSpec, ".PICT");
+  // Kinds whose readers belong to later parts of the program: the user is told what the file is.
+  auto notBuilt = [&](const char* kind) {
+    Identifiednotbuilt(kind);
+    image = false;
+    ImageIsLoaded = false;
+  };
+  auto tiff = [&]() {
+    Whattoopen = 2;
+    result = Openfile(FileSpec);
+    type = Tiffost;
+  };
+  if (type == FOUR_CHAR("VODI")) {
+    Whattoopen = 0;
+    result = Openfile(FileSpec);
+  } else if (type == Pictost) {
+    notBuilt("PICT");
+  } else if (type == Tiffost) {
+    tiff();
+  } else if (type == FOUR_CHAR("ICOL")) {
+    // Colour tables open no image: they go onto the current one.
+    Opencolortable(FileSpec);
+    image = false;
+    ImageIsLoaded = false;
+  } else if (type == FOUR_CHAR("PX05") || type == FOUR_CHAR("CLUT") || type == FOUR_CHAR("drwC")) {
+    Importpalette(type, FileSpec);
+    image = false;
+    ImageIsLoaded = false;
+  } else if (type == FOUR_CHAR("PICS")) {
+    notBuilt("PICT stack");
+  } else if (type == FOUR_CHAR("Iout")) {
+    notBuilt("outline");
+  } else if (type == Textost) {
+    if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
+    else notBuilt("text");
+  } else if (type == Movost || type == Aviost) {
+    notBuilt("movie");
+  } else if (type == Iorvost) {
+    result = Openorvimage();
+    image = false;  // the readers behind the identification settle it themselves
+  } else if (pictSuffix) {
+    notBuilt("PICT");
+  } else if (tiffSuffix) {
+    tiff();
+  } else {
+    Whattoopen = 4;
+    result = Openorvimage();
+    image = false;
+  }
+  if (image) ImageIsLoaded = result && ImageIsLoaded;
+  if (!ImageIsLoaded) return true;
+  MostRecFSpec = FileSpec;
+  Info->SourceFile = FileSpec;
+  Checkunits();
+  if (OpeningRGB) {
+    Sessionlog("Load RGB TIFF");
+    OpeningRGB = false;
+    return true;
+  }
+  Showloadinslog(type);
+  Tiffisorv = 0;
+  return result;
+}
+
+bool Doopennavserv() {
+  SInt32 count = 0;
+  if (!Navservopenfiles(count)) return false;
+  if (count > 1) {
+    if (Openasstack) {
+      Doopenasstack();
+      return true;
+    }
+    for (SInt32 i = 0; i < count; ++i)
+      if (!Doopen(Fspecarray[i])) return false;
+    return true;
+  }
+  FileSpec = Fspecarray[0];
+  SOK = Doopen(FileSpec);
+  return SOK;
+}
+
+void Doopenasstack() {
+  struct End {
+    ~End() {
+      Openasstack = false;
+      Stacking = false;
+      SuppressLog = false;
+    }
+  } end;
+  SuppressLog = true;
+  SOK = Doopen(Fspecarray[0]);
+  if (!ImageIsLoaded) {
+    Messagestr = "No image loaded from file \"";
+    Messagestr += Natostr(Fspecarray[0].name);
+    Messagestr += "\".";
+    Putmessage(Messagestr);
+    return;
+  }
+  PicInfo* stack = Info;
+  Updatepicwindow();
+  if (Numfilesselected == 1) return;
+  const SInt32 w = stack->ImageWidth, h = stack->ImageHeight;
+  if (!Makestackfromwindow()) return;
+  Setslicerec(Info, Info, 1);
+  Stacking = true;
+  for (SInt32 k = 1; k < Numfilesselected; ++k) {
+    if (!Doopen(Fspecarray[k]) || !ImageIsLoaded) continue;
+    PicInfo* added = Info;
+    if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) break;
+    Info = stack;
+    if (!Addslice(false)) return;
+    for (SInt32 y = 0; y < h; ++y)
+      std::memcpy(Info->PixelBase + SInt64(y) * Info->RowBytes, added->PixelBase + SInt64(y) * added->RowBytes, size_t(w));
+    if (Info->StackInfo->CurrentSlice <= MaxSliceRecs) Setslicerec(added, Info, Info->StackInfo->CurrentSlice);
+    Getridofwindow(added);
+    Info = stack;
+    Updatepicwindow();
+    if (Commandperiod()) break;
+  }
+  Info = stack;
+  Resettoslice(1);
+  Str255 folder = Folderof(Fspecarray[0]);
+  stack->Title.assign(folder.view().substr(0, MaxTitle));
+  Updatetitlebar();
+  stack->Changes = false;
+}
+
+OSErr Handleopendocuments(const AEDesc* event, AEDesc*, SInt32) {
+  AEDescList list;
+  OSErr e = AEGetParamDesc(event, keyDirectObject, typeWildCard, &list);
+  if (e != noErr) return e;
+  SInt32 count = 0;
+  AECountItems(&list, &count);
+  for (SInt32 i = 1; i <= count; ++i) {
+    Size size = 0;
+    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, nullptr, 0, &size) != noErr || size <= 0) continue;
+    std::string path(size_t(size), '\0');
+    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size) != noErr) continue;
+    FSSpec spec;
+    if (FSSpecFromPath(path, &spec) != noErr) {
+      Messagestr = "File not found: ";
+      Messagestr += path.c_str();
+      Putmessage(Messagestr);
+      continue;
+    }
+    Doopen(spec);
+  }
+  AEDisposeDesc(&list);
+  return noErr;
+}

@@ -1,0 +1,18 @@
+// Opening files: File > Open (one file, several, or all as one stack), the
+// open of one given file by its kind, and the reader of own and plain TIFF
+// files and the predecessor's raw image files.
+#pragma once
+#include "platform/files/files.h"
+#include "platform/types.h"
+
+bool Doopennavserv();
+bool Doopen(FSSpec spec);
+void Doopenasstack();
+// Reads FileSpec by Whattoopen into a new image window; false (after a
+// message) when it can't, with no window left behind.
+bool Openfile(const FSSpec& spec);
+
+// The open-documents event (also how files named on the command line
+// arrive): each file opens as File > Open would open it.
+struct AEDesc;
+OSErr Handleopendocuments(const AEDesc* event, AEDesc* reply, SInt32 refCon);

@@ -1,0 +1,191 @@
+#include "fileio/open/open.h"
+
+#include <gtest/gtest.h>
+
+#include "base/messages.h"
+#include "display/stacks.h"
+#include "display/testing/images.h"
+#include "platform/events/appleevents.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/identify/identify.h"
+#include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
+#include "fileio/tiff/tiffwriter.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/shell.h"
+#include "text/logcontext.h"
+
+namespace {
+
+class Open : public FileioTest {};
+
+TEST_F(Open, FileOpenReadsEachPlainKind) {
+  struct Case {
+    bool bigEndian;
+    SInt32 samples;
+    SInt32 slices;
+  } cases[] = {{false, 1, 1}, {true, 1, 1}, {false, 3, 1}, {true, 3, 1}, {false, 1, 3}, {true, 1, 2}};
+  int n = 0;
+  for (const Case& c : cases) {
+    tiffgen::Plain p;
+    p.bigEndian = c.bigEndian;
+    p.samples = c.samples;
+    p.slices = c.slices;
+    p.photometric = 0;
+    const std::string name = "kind" + std::to_string(n++) + ".tif";
+    tiffgen::Save(Path(name), tiffgen::Make(p));
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);  // Open…
+    ASSERT_EQ(Info->Title.str(), name);
+    const SInt32 slices = c.samples == 3 ? 3 : c.slices;
+    ASSERT_EQ(Info->StackInfo ? Info->StackInfo->nSlices : 1, slices) << name;
+    const UInt8* base = reinterpret_cast<const UInt8*>(Info->StackInfo ? *Info->StackInfo->PicBaseH[slices] : Info->PixelBase);
+    const UInt8 want = c.samples == 3 ? UInt8(255 - tiffgen::Pattern(5, 4, 0, 2)) : tiffgen::Pattern(5, 4, slices - 1);
+    EXPECT_EQ(base[Info->RowBytes * 4 + 5], want) << name;
+  }
+}
+
+TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
+  tiffgen::Plain p;
+  tiffgen::Save(Path("a.tif"), tiffgen::Make(p));
+  p.width = 11;
+  tiffgen::Save(Path("b.tif"), tiffgen::Make(p));
+  drive::OpenDocuments({Path("a.tif"), Path("b.tif")});
+  while (drive::Headless().pending() > 0) Handlenextevent();
+  while (EventPending(everyEvent)) Handlenextevent();
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(Info->Title.str(), "b.tif");
+  EXPECT_EQ(Info->ImageWidth, 11);
+}
+
+TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
+  PicInfo* p = Newimage(16, 12, "scan");
+  ASSERT_TRUE(Makestackfromwindow());
+  ASSERT_TRUE(Addslice(false));
+  ASSERT_TRUE(Addslice(false));
+  for (int i = 1; i <= 3; ++i) p->StackInfo->SliceRecs[i].Title = ("slice " + std::to_string(i)).c_str();
+  p->XYUnit = "nm";
+  p->XScale = p->YScale = 4;
+  p->SpatiallyCalibrated = true;
+  AnswerNextFileDialog(Path("scan.tif"));
+  Fileitem(8);
+  Closeallimagesquietly();
+  AnswerNextFileDialog(Path("scan.tif"));
+  Fileitem(2);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->StackInfo->SliceRecs[3].Title.str(), "slice 3");
+  EXPECT_EQ(Info->XYUnit.str(), "nm");
+  EXPECT_DOUBLE_EQ(Info->XScale, 4);
+  EXPECT_EQ(Info->PictureType, 8);
+}
+
+TEST_F(Open, ColourTablesGoOntoTheCurrentImage) {
+  PicInfo* p = Newimage(8, 8, "img");
+  std::vector<UInt8> table(768);
+  for (int i = 0; i < 256; ++i) {
+    table[size_t(i)] = UInt8(i);
+    table[size_t(256 + i)] = UInt8(255 - i);
+    table[size_t(512 + i)] = 40;
+  }
+  FSSpec s = Spec("warm.lut");
+  ASSERT_EQ(FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("ICOL"), smSystemScript), noErr);
+  tiffgen::Save(Path("warm.lut"), table);
+  AnswerNextFileDialog(Path("warm.lut"));
+  Fileitem(2);
+  EXPECT_EQ(Npics, 1);  // no image of its own
+  EXPECT_EQ(Info, p);
+  EXPECT_FALSE(ImageIsLoaded);
+  EXPECT_EQ(p->CTable[10].rgb.red, 10 * 256);
+  EXPECT_EQ(p->CTable[10].rgb.green, 245 * 256);
+}
+
+TEST_F(Open, UnbuiltFormatsAreNamed) {
+  std::vector<UInt8> sdf(100, 0);
+  std::memcpy(sdf.data(), "aISO-1.0", 8);
+  tiffgen::Save(Path("surface.sdf"), sdf);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_TRUE(Doopen(Spec("surface.sdf")));
+  EXPECT_FALSE(ImageIsLoaded);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(Messagestr.str(), "The file \"surface.sdf\" is a SDF file; this version of Orvane cannot open such files yet.");
+
+  tiffgen::Save(Path("tiny.xyz"), std::vector<UInt8>(10, 1));
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_TRUE(Doopen(Spec("tiny.xyz")));
+  EXPECT_EQ(Messagestr.str(), "The file \"tiny.xyz\" is less than 32 bytes in size.");
+}
+
+TEST(Identify, TableCases) {
+  struct Case {
+    std::vector<UInt8> bytes;
+    SInt32 size;
+    const char* name;
+    SInt32 code;
+  } cases[] = {
+      {{'I', 'M'}, 1048576, "IPSscan", 57},  // the first word wins over the size rule
+      {{'x', 'y'}, 1048576, "IPSscan", 12},
+      {{'I', 'M'}, 1048600, "a", 1},
+      {{'B', 'M', 'x', 'x'}, 5000, "pic.bmp", 30},
+      {{'B', 'M', '6', 'D'}, 5000, "k.bin", 36},
+      {{'B', 'M'}, 5000, "pic.sm2", 18},  // the suffix list wins over the content
+      {{'I', 'I', 42, 0}, 5000, "a.dat", kFormatTiff},
+      {{'I', 'I', 42, 0}, 5000, "a.nef", 50},
+      {{0x5C, 0x2A, 'F', 'o'}, 5000, "curve", kFormatForceCurve},
+      {{0x5C, 0x2A, 'Z', 'Z'}, 5000, "odd", kFormatNanoscopeOther},
+      {{0x5C, 0x2A, 'F', 'i'}, 5000, "nano", 9},
+      {{0, 0, 0, 0, 2, 0}, 5000, "cam", 21},
+      {{0, 0, 0, 0, 0, 0}, 5000, "nor", 26},
+      {{0, 0, 0, 0, 0, 0}, 5000, "x.d2d", 32},
+      {{'S', 'T', '-', '7'}, 5000, "sbig", 31},
+      {{'W', 'S', 'x', 'M'}, 5000, "wsxm", 43},  // the byte test, not the table's "WDuZ"
+      {{'x', 'x', 'x', 'x', 0xF4, 0x48}, 5000, "thz", 66},
+      {{'x', 'x', 0, 0, 0, 0, 0x31, 0x01}, 5000, "wa", 5},   // revision 305
+      {{'x', 'x', 0, 0, 0, 0, 0x95, 0x01}, 5000, "wa", 0},   // 405
+      {{'x', 'x'}, 5000, "scan.tf0", 7},
+      {{'x', 'x'}, 5000, "data.afm", 66},
+      {{'x', 'x'}, 5000, "data.bcrf", 73},
+      {{'x', 'x'}, 5000, "x.jpk", 48},
+      {{'[', 'D', 'a', 't', 'a', ' '}, 5000, "spm", 64},
+  };
+  for (const Case& c : cases) {
+    Str63 redirect;
+    EXPECT_EQ(Identifyformat(c.bytes.data(), c.bytes.size(), c.size, Str63(c.name), false, &redirect), c.code)
+        << c.name;
+  }
+  Str63 redirect;
+  const UInt8 none[2] = {'x', 'y'};
+  EXPECT_EQ(Identifyformat(none, 2, 500, Str63("scan.sf1"), false, &redirect), 7);
+  EXPECT_EQ(redirect.str(), "scan.tf1");
+  EXPECT_EQ(Identifyformat(none, 2, 500, Str63("scan.cs1"), true, &redirect), kFormatCompanion);
+  EXPECT_EQ(redirect.str(), "scan.tf1");
+}
+
+TEST(Formats, NamesSignaturesAndSizes) {
+  EXPECT_EQ(Orvformatstr(75).str(), "Not Recognised");
+  EXPECT_EQ(Orvformatstr(-1).str(), "Not Recognised");
+  EXPECT_EQ(Orvformatstr(1000).str(), "Not Recognised");
+  EXPECT_EQ(Orvformatstr(27).str(), "Noran Vantage");
+  EXPECT_EQ(Orvformatstr(74).str(), "Agilent PicoView");
+  const UInt8 ii[] = {'I', 'I', 42, 0}, mm[] = {'M', 'M', 0, 42}, big[] = {'I', 'I', 0x2B, 0}, im[] = {'I', 'M', 42, 0};
+  EXPECT_TRUE(Istiffsignature(ii, 4));
+  EXPECT_TRUE(Istiffsignature(mm, 4));
+  EXPECT_FALSE(Istiffsignature(big, 4));
+  EXPECT_FALSE(Istiffsignature(im, 4));
+  EXPECT_FALSE(Istiffsignature(ii, 3));
+}
+
+TEST_F(Open, SizeCheckNamesTheFile) {
+  FileSpec = Spec("big.raw");
+  EXPECT_FALSE(Xypixelsoutofrange(2, 16381));
+  for (auto [w, h] : {std::pair{1, 100}, {100, 16382}, {0, 0}, {-5, 10}}) {
+    dialogdrive::ClickAlertItem(1);
+    EXPECT_TRUE(Xypixelsoutofrange(w, h));
+    EXPECT_EQ(Messagestr.str(), "Error reading image size from file \"big.raw\".");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "fileio/save/save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "display/stacks.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/freespace.h"
+#include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
+#include "fileio/tiff/tiffwriter.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/navigation/navigation.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "text/logcontext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Save : public FileioTest {
+ protected:
+  // The files of the folder other than the given ones (no temporary file may stay).
+  std::vector<std::string> others(std::initializer_list<const char*> expected) {
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string n = e.path().filename().string();
+      bool known = false;
+      for (const char* x : expected) known |= n == x;
+      if (!known) left.push_back(n);
+    }
+    return left;
+  }
+  static void setPixel(SInt32 x, SInt32 y, UInt8 v) {
+    Info->PixelBase[SInt64(y) * Info->RowBytes + x] = char(v);
+    Info->Changes = true;
+  }
+};
+
+TEST_F(Save, SaveAsThroughTheChooserThenSaveInPlace) {
+  Newimage(12, 8, "scan");
+  AnswerNextFileDialog(Path("scan.tif"));
+  Fileitem(8);  // Save As…
+  auto f = tiffgen::Load(Path("scan.tif"));
+  ASSERT_EQ(f.size(), size_t(768 + 96));
+  EXPECT_EQ(tiffgen::Read(f, 8).entries.at(256).value, 12u);
+  EXPECT_EQ(Info->Title.str(), "scan.tif");
+  EXPECT_EQ(Info->PictureType, 8);
+
+  FSSpec s = Spec("scan.tif");
+  ASSERT_EQ(SetFinderComment(s, Str255("kept")), noErr);
+  setPixel(2, 3, 77);
+  Fileitem(7);  // Save
+  f = tiffgen::Load(Path("scan.tif"));
+  ASSERT_EQ(f.size(), size_t(768 + 96));
+  EXPECT_EQ(f[768 + 3 * 12 + 2], 77);
+  EXPECT_FALSE(Info->Changes);
+  Str255 comment;
+  ASSERT_EQ(GetFinderComment(s, comment), noErr);
+  EXPECT_EQ(comment.str(), "kept");
+  FInfo info;
+  ASSERT_EQ(FSpGetFInfo(&s, &info), noErr);
+  EXPECT_EQ(info.fdType, FOUR_CHAR("TIFF"));
+  EXPECT_EQ(info.fdCreator, FOUR_CHAR("Orvn"));
+  EXPECT_TRUE(others({"scan.tif"}).empty());
+}
+
+TEST_F(Save, FullDiskLeavesTheOldFileAndSaysWhy) {
+  Newimage(100, 100, "big");
+  AnswerNextFileDialog(Path("big.tif"));
+  Fileitem(8);
+  const auto before = tiffgen::Load(Path("big.tif"));
+  ASSERT_EQ(before.size(), size_t(768 + 10000));
+  setPixel(0, 0, 1);
+
+  // The volume says it has no room: the save does not start.
+  SetDiskFreeBytesForTests(20000);
+  dialogdrive::ClickAlertItem(1);
+  Fileitem(7);
+  EXPECT_EQ(Messagestr.str(), "There is not enough free space on this disk to save this image.");
+  EXPECT_EQ(tiffgen::Load(Path("big.tif")), before);
+  EXPECT_TRUE(Info->Changes);
+
+  // The disk fills while writing: the old file stays, the half-written one goes.
+  SetDiskFreeBytesForTests(5000);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Writetifffile(Spec("big.tif"), 0, 0, false));
+  EXPECT_EQ(Tbstr.str(), "Disk full");
+  EXPECT_EQ(tiffgen::Load(Path("big.tif")), before);
+  EXPECT_TRUE(others({"big.tif"}).empty());
+}
+
+TEST_F(Save, ReadOnlyFolderLeavesTheOldFileAndSaysWhy) {
+  Newimage(10, 10, "ro");
+  AnswerNextFileDialog(Path("ro.tif"));
+  Fileitem(8);
+  const auto before = tiffgen::Load(Path("ro.tif"));
+  setPixel(1, 1, 9);
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  dialogdrive::ClickAlertItem(1);
+  Fileitem(7);
+  EXPECT_EQ(Tbstr.str(), "Write permission error");
+  EXPECT_EQ(tiffgen::Load(Path("ro.tif")), before);
+  EXPECT_TRUE(Info->Changes);
+}
+
+TEST_F(Save, SaveAllAsksOnceAndNamesEachFileByItsTitle) {
+  Newimage(4, 4, "one");
+  Newimage(6, 4, "two");
+  AnswerNextFileDialog(Path("one"));
+  OptionKeyWasDown = true;  // Option turns Save into Save All
+  Saveall();
+  OptionKeyWasDown = false;
+  EXPECT_TRUE(fs::exists(Path("one")));
+  EXPECT_TRUE(fs::exists(Path("two")));
+  EXPECT_EQ(tiffgen::Read(tiffgen::Load(Path("two")), 8).entries.at(256).value, 6u);
+  EXPECT_EQ(Saveallstate, 0);
+  EXPECT_EQ(nav::PendingFileDialogAnswers(), 0u);
+}
+
+TEST_F(Save, ForeignFileIsNotReplaced) {
+  tiffgen::Save(Path("notes.txt"), {'h', 'i'});
+  FSSpec s = Spec("notes.txt");
+  FInfo info;
+  ASSERT_EQ(FSpGetFInfo(&s, &info), noErr);
+  ASSERT_EQ(info.fdType, FOUR_CHAR("TEXT"));
+  Newimage(4, 4, "img");
+  dialogdrive::ClickAlertItem(1);  // the message that it can't be replaced
+  Createimagefile(s, 0, 0, false);
+  EXPECT_EQ(tiffgen::Load(Path("notes.txt")), (std::vector<UInt8>{'h', 'i'}));
+}
+
+TEST_F(Save, SelectionOverAnExistingFileLeavesTheImageLeftOver) {
+  PicInfo* p = Newimage(20, 20, "img");
+  AnswerNextFileDialog(Path("sel.tif"));
+  Fileitem(8);
+  p->RoiRect = Rect{0, 0, 5, 10};
+  p->RoiType = 1;
+  p->RoiShowing = true;
+  p->Changes = true;
+  p->PictureType = 4;
+  AnswerNextFileDialog(Path("sel.tif"));
+  dialogdrive::ClickAlertItem(1);  // replace it
+  Fileitem(8);
+  EXPECT_EQ(tiffgen::Load(Path("sel.tif")).size(), size_t(768 + 50));
+  EXPECT_EQ(p->PictureType, 3);
+  EXPECT_TRUE(p->Changes);
+  EXPECT_EQ(Selectionsavedas.str(), "sel.tif");
+}
+
+TEST_F(Save, StacksOnlyInStackFormats) {
+  Newimage(4, 4, "st");
+  ASSERT_TRUE(Makestackfromwindow());
+  ASSERT_TRUE(Addslice(false));
+  Saveaswhat = 6;
+  dialogdrive::ClickAlertItem(1);
+  Saveas(Spec("st.raw"));
+  EXPECT_EQ(Messagestr.str(), "Stacks can only be saved in TIFF, QuickTime or PICS format.");
+  EXPECT_EQ(Saveaswhat, 0);
+  EXPECT_FALSE(fs::exists(Path("st.raw")));
+}
+
+TEST_F(Save, ProposedNames) {
+  Newimage(4, 4, "Camera");
+  EXPECT_EQ(Suggestedsavename().str(), "Untitled");
+  Saveaswhat = 4;
+  EXPECT_EQ(Suggestedsavename().str(), "Palette");
+  Saveaswhat = 5;
+  EXPECT_EQ(Suggestedsavename().str(), "Outline");
+  Saveaswhat = 9;
+  EXPECT_EQ(Suggestedsavename().str(), "");
+}
+
+TEST_F(Save, RoomCountsTheWholeFile) {
+  PicInfo* p = Newimage(100, 100, "s");
+  ASSERT_TRUE(Makestackfromwindow());
+  for (int i = 2; i <= 10; ++i) ASSERT_TRUE(Addslice(false));
+  // Pixels, the 768 bytes before them, nine further directories and the footer.
+  EXPECT_EQ(Neededfilebytes(0, 0, false), 768 + 100000 + 9 * 90 + 36044);
+  const SInt64 need = Neededfilebytes(0, 0, false);
+  SetDiskFreeBytesForTests(need + 32768);
+  EXPECT_FALSE(Volumehasroom(Spec("x").vRefNum, need));  // strict
+  SetDiskFreeBytesForTests(need + 32769);
+  EXPECT_TRUE(Volumehasroom(Spec("x").vRefNum, need));
+  (void)p;
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include "fileio/tiff/tiffreader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/byteorder.h"
+#include "base/filetypes.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "display/lut.h"
+#include "display/stackinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/tiff/ownheader.h"
+#include "fileio/tiff/tiffcodecs.h"
+#include "fileio/tiff/tifftags.h"
+#include "platform/sound/sound.h"
+#include "text/logcontext.h"
+
+namespace {
+
+UInt16 u16(const UInt8* b) { return Bend ? UInt16((b[0] << 8) | b[1]) : UInt16((b[1] << 8) | b[0]); }
+UInt32 u32(const UInt8* b) {
+  return Bend ? (UInt32(b[0]) << 24) | (UInt32(b[1]) << 16) | (UInt32(b[2]) << 8) | b[3]
+              : (UInt32(b[3]) << 24) | (UInt32(b[2]) << 16) | (UInt32(b[1]) << 8) | b[0];
+}
+
+void error(const char* text) {
+  Messagestr = text;
+  Puterror(Messagestr);
+}
+
+
+}  // namespace
+
+bool Tiffsource::readAt(SInt64 offset, void* buf, SInt32 n) const {
+  if (offset < 0 || n < 0 || offset + n > length) {
+    Err = eofErr;
+    return false;
+  }
+  if (memory) {
+    if (n > 0) std::memcpy(buf, memory->data() + offset, size_t(n));
+    Err = noErr;
+    return true;
+  }
+  Err = SetFPos(ref, fsFromStart, SInt32(offset));
+  SInt32 count = n;
+  if (Err == noErr) Err = FSRead(ref, &count, buf);
+  if (Err == noErr && count != n) Err = eofErr;
+  return Err == noErr;
+}
+
+bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
+  UInt8 b[8] = {};
+  if (!f.readAt(0, b, 8)) {
+    Checkio(Err == eofErr ? eofErr : Err);
+    return false;
+  }
+  const bool mm = b[0] == 'M' && b[1] == 'M', ii = b[0] == 'I' && b[1] == 'I';
+  Bend = mm;
+  Lend = Native = IntelByteOrder = ii;
+  if (!mm && !ii) {
+    error("Invalid TIFF header.");
+    return false;
+  }
+  firstIfd = SInt32(u32(b + 4));
+  Jpkimagenum = 0;
+  return true;
+}
+
+bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, bool keepWideSamples) {
+  Tiffisorv = 0;
+  if (Filespechassuffix(FileSpec, ".lsm")) Tiffisorv = 29;
+  if (Filespechassuffix(FileSpec, ".jpk")) Tiffisorv = 48;
+  Tiffisdiscontiguous = false;
+  Doinglzw = false;
+  Rgbtiff12 = Rgbtiff16 = 0;
+  UInt8 nb[2];
+  if (!f.readAt(offset, nb, 2)) {
+    Checkio(Err);
+    return false;
+  }
+  const SInt32 n = u16(nb);
+  Logtiffline(Str255("OpenTiffDir nEnt =") + Long2str(n));
+  if (n < 1 || n > 99) return false;
+  std::vector<UInt8> raw(size_t(n) * 12 + 4);
+  if (!f.readAt(SInt64(offset) + 2, raw.data(), n * 12)) return false;
+  Exifexpt = 0;
+  Exifiso = 0;
+  dir = Tiffdirinfo();
+  double xres = 0;
+  SInt64 strip1 = -1, strip2 = -1;
+  for (SInt32 i = 0; i < n; ++i) {
+    const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
+    Logtiffentry(f, e, i == 0);
+    switch (e.tag) {
+      case 255: Tiffisorv = 29; Zeissparamoffset = 0; break;
+      case 256: dir.width = Pefwidth = SInt32(e.value); break;
+      case 257: dir.height = Pefheight = SInt32(e.value); break;
+      case 258:
+        if (e.count == 1) {
+          dir.bitsPerSample = SInt16(e.value);
+          if (e.value == 1) {
+            error("Orvane cannot open 1-bit TIFF files.");
+            return false;
+          }
+          if (!keepWideSamples && e.value == 16) TIFFis16bit = true;
+          if (!keepWideSamples && e.value == 32) TIFFis32bit = true;
+        } else if (e.count == 3 && e.value + 2 <= UInt32(f.length)) {
+          // Three samples: the bits lie elsewhere; wide ones are refused below.
+          UInt8 b[2];
+          if (f.readAt(e.value, b, 2) && u16(b) != 8) dir.bitsPerSample = SInt16(u16(b));
+        }
+        break;
+      case 259:
+        dir.compression = SInt32(e.value);
+        Doinglzw = e.value == 5;
+        // LZW, Deflate and PackBits strips are decoded; others are refused
+        // rather than shown as garbage.
+        if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value))) {
+          error("Orvane cannot open compressed TIFF files.");
+          return false;
+        }
+        break;
+      case 262: dir.zeroIsBlack = e.value == 1; break;
+      case 266: case 274: case 316:
+        if (Tiffisorv != 37) Tiffisorv = 22;
+        break;
+      case 269:
+        if (e.value > 1023) {
+          Tiffisorv = 37;
+          if (Leicaparamoffset == 0) Leicaparamoffset = SInt32(e.value);
+        } else {
+          Tiffisorv = 27;
+        }
+        break;
+      case 273:
+        dir.stripCount = SInt32(e.count);
+        if (e.count == 1) {
+          dir.dataOffset = Pefdataoff = SInt32(e.value);
+        } else {
+          const SInt32 size = e.type == 3 ? 2 : 4;
+          UInt8 b[8];
+          if (e.count >= 2 && f.readAt(e.value, b, 2 * size)) {
+            strip1 = size == 2 ? u16(b) : u32(b);
+            strip2 = size == 2 ? u16(b + 2) : u32(b + 4);
+          }
+        }
+        break;
+      case 277:
+        if (e.value < 1 || e.value > 3) {
+          Messagestr = "Orvane can only open TIFF files with 1 or 3 samples per pixel.";
+          Messagestr += "\r\r(Samples per pixel = ";
+          Messagestr += Long2str(SInt32(e.value));
+          Messagestr += ")";
+          Puterror(Messagestr);
+          return false;
+        }
+        dir.samplesPerPixel = SInt16(e.value);
+        break;
+      case 278: {
+        dir.rowsPerStrip = SInt32(e.value);
+        // Compressed strips have sizes of their own; the decoder finds them.
+        if (dir.dataOffset != 0 || dir.rowsPerStrip >= dir.height || strip1 < 0 || dir.compression != 1) break;
+        SInt64 bpp = dir.samplesPerPixel;
+        if (dir.bitsPerSample == 16) bpp = dir.samplesPerPixel == 2 ? 4 : 2;
+        if (dir.bitsPerSample == 32) bpp = dir.samplesPerPixel == 2 ? 8 : 4;
+        const SInt64 strip = SInt64(dir.width) * dir.rowsPerStrip * bpp;
+        if (strip1 == 0) {
+          error("Invalid TIFF directory.");
+          return false;
+        }
+        const SInt64 gap = strip2 - strip1;
+        if (gap != strip) {
+          if (dir.samplesPerPixel == 3 && dir.bitsPerSample == 8 && 2 * gap == 3 * strip) {
+            Rgbtiff12 = dir.width * 9 / 2;
+          } else if (dir.samplesPerPixel == 3 && dir.bitsPerSample == 8 && gap == 2 * strip) {
+            Rgbtiff16 = dir.width * 6;
+          } else {
+            Tiffisdiscontiguous = true;
+            error("Orvane cannot open TIFF files with discontiguous strips.");
+            return false;
+          }
+        }
+        dir.dataOffset = SInt32(strip1);
+        break;
+      }
+      case 282: xres = Readtiffrational(f, e.value); break;
+      case 283: {
+        const double yres = Readtiffrational(f, e.value);
+        if (yres == xres && yres > 0) {
+          dir.resolution = yres;
+          dir.resUnit = 1;
+        }
+        break;
+      }
+      case 284: dir.planarConfig = SInt16(e.value); break;
+      case 296:
+        if (e.value == 1) dir.resUnit = 2;
+        if (e.value == 3) dir.resUnit = 0;
+        break;
+      case 320:
+        if (e.count == 768) dir.colorMapOffset = SInt32(e.value);
+        break;
+      case 272: Handlemodel(f, e); break;
+      case 306: Handledate(f, e); break;
+      case 330:
+        // One sub-directory per element; a single one stands in the entry itself.
+        for (UInt32 k = 0; k < std::min<UInt32>(e.count, 16); ++k)
+          Handlesubifd(f, e.count == 1 ? UInt32(offset + 2 + 12 * i + 8) : e.value + 4 * k);
+        break;
+      case 34665: Handleexif(f, e.value); break;
+      case 32768: case 32769: case 32770: Tiffisorv = 48; break;
+      case 34118:
+        Tiffisorv = 25;
+        Leoparamoffset = SInt32(e.value);
+        Leocommentpos = offset + 2 + 12 * (i + 1) + 4;
+        break;
+      case 34412: Tiffisorv = 29; Zeissparamoffset = SInt32(e.value); break;
+      case 43314: dir.headerOffset = SInt32(e.value); break;
+      default: break;
+    }
+  }
+  if (dir.dataOffset == 0 && strip1 > 0) dir.dataOffset = SInt32(strip1);
+  UInt8 nx[4];
+  dir.nextIfd = f.readAt(SInt64(offset) + 2 + 12 * n, nx, 4) ? SInt32(u32(nx)) : 0;
+  if (dir.width == 0) {
+    error("Error opening TIFF directory");
+    return false;
+  }
+  return !TIFFis16bit && !TIFFis32bit;
+}
+
+void Gettiffcolormap(const Tiffsource& f) {
+  PicInfo* p = Info;
+  UInt8 b[kColorMapBytes];
+  if (!f.readAt(p->SpareOffset, b, kColorMapBytes)) {
+    SysBeep(1);
+    return;
+  }
+  for (int i = 0; i < 256; ++i) {
+    p->CTable[i].value = SInt16(i);
+    p->CTable[i].rgb = RGBColor{u16(b + 2 * i), u16(b + 512 + 2 * i), u16(b + 1024 + 2 * i)};
+  }
+  Loadlut(p->CTable);
+  p->LutMode = 4;
+  // The base palette follows the table, so a later LUT change starts from it.
+  for (int i = 0; i < 256; ++i) {
+    p->RedLut[i] = UInt8(p->CTable[i].rgb.red >> 8);
+    p->GreenLut[i] = UInt8(p->CTable[i].rgb.green >> 8);
+    p->BlueLut[i] = UInt8(p->CTable[i].rgb.blue >> 8);
+  }
+  p->LutStart = 0;
+  p->LutEnd = 255;
+  p->NColors = 256;
+  p->IdentityFunction = false;
+  if (Isgrayscalelut()) p->LutMode = 5;
+}
+
+void Opentifffooter(const Tiffsource& f, SInt32 slicesEnd) {
+  if (f.length - SInt64(slicesEnd) < kFooterBytes) return;
+  std::vector<UInt8> b(kFooterBytes);
+  if (!f.readAt(SInt64(f.length) - kFooterBytes, b.data(), kFooterBytes)) {
+    error("Error reading footer data from file");
+    return;
+  }
+  const bool saved = Bend;
+  Bend = false;  // the footer is written in the machine's own order
+  const UInt32 idLen = u32(b.data() + 4);
+  const bool ours = idLen == 18 && std::memcmp(b.data() + 8, "ORV TIFF footer ID", 18) == 0;
+  const SInt32 count = std::clamp<SInt32>(SInt32(u32(b.data() + 40)), 0, kFooterLabels);
+  Bend = saved;
+  StackInfo* s = Info->StackInfo;
+  if (!ours || !s) return;
+  for (SInt32 k = 1; k <= count && k <= MaxSliceRecs; ++k) {
+    const UInt8* field = b.data() + 44 + 40 * (k - 1);
+    const UInt32 len = std::min<UInt32>(UInt32(field[4]) | (UInt32(field[5]) << 8) | (UInt32(field[6]) << 16) |
+                                            (UInt32(field[7]) << 24),
+                                        31);
+    s->SliceRecs[k].Valid = true;
+    s->SliceRecs[k].Title.assign(std::string_view(reinterpret_cast<const char*>(field + 8), len));
+  }
+}
+
+bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
+  PicInfo* p = Info;
+  if (Whattoopen == 4 || Whattoopen == 5) {
+    UInt8 b[2] = {};
+    const bool tiff = f.readAt(0, b, 2) && ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M'));
+    Whattoopen = tiff ? 2 : Whattoopen == 4 ? 0 : 3;
+  }
+  TempStackInfo = TempStack();
+  p->InfoVersion = 0;
+  p->HeaderOffset = -1;
+  p->SpareOffset = 0;
+  dir = Tiffdirinfo();
+  switch (Whattoopen) {
+    case 0: {
+      UInt8 b[8] = {};
+      if (!f.readAt(0, b, 8)) {
+        Checkio(Err);
+        return false;
+      }
+      Lend = Native = true;
+      Bend = false;
+      if (std::memcmp(b, "RIVUZARE", 8) == 0) {
+        p->HeaderOffset = 0;
+        p->PictureType = 1;
+      } else {
+        p->ImageHeight = b[0] | (b[1] << 8);
+        p->ImageWidth = b[2] | (b[3] << 8);
+        p->InvertedImage = true;
+        p->PictureType = 4;
+      }
+      p->DataOffset = 512;
+      break;
+    }
+    case 3: {
+      UInt8 b[4] = {};
+      if (!f.readAt(0, b, 4)) {
+        Checkio(Err);
+        return false;
+      }
+      p->ImageWidth = b[0] + 256 * b[1] + 1;
+      p->ImageHeight = b[2] + 256 * b[3] + 1;
+      if (p->ImageWidth > MaxPicWidth) {
+        SysBeep(1);
+        p->ImageWidth = MaxPicWidth;
+      }
+      p->PictureType = 4;
+      p->LutMode = 3;
+      p->DataOffset = 4;
+      break;
+    }
+    case 2: {
+      SInt32 first = 0;
+      if (!Opentiffheader(f, first)) return false;
+      p->FileNotNative = !Native;
+      TIFFis16bit = TIFFis32bit = false;
+      if (!Opentiffdirectory(f, first, dir, false)) {
+        if (Tiffisdiscontiguous) Tiffisdiscontiguous = false;
+        // Wide samples belong to the import path, which is not part of this
+        // program yet: say so rather than show the bytes as 8-bit pixels.
+        if (TIFFis16bit || TIFFis32bit) {
+          Messagestr = TIFFis16bit ? "Cannot handle 16-bit TIFF images yet." : "Cannot handle 32-bit TIFF images yet.";
+          Puterror(Messagestr);
+        }
+        return false;
+      }
+      p->PictureType = dir.bitsPerSample == 4 ? 9 : 8;
+      p->ImageWidth = dir.width;
+      p->ImageHeight = dir.height;
+      p->DataOffset = dir.dataOffset;
+      p->InvertedImage = dir.bitsPerSample == 4 ? false : dir.zeroIsBlack;
+      if (dir.resolution > 0) {
+        p->XScale = p->YScale = dir.resolution;
+        p->PixelAspectRatio = 1;
+        if (dir.resUnit == 0) p->XYUnit = "cm";
+        else if (dir.resUnit == 1) p->XYUnit = "inch";
+        else if (dir.resUnit == 2) p->XYUnit = "pixel";
+        const std::string_view u = p->XYUnit.view();
+        p->SpatiallyCalibrated =
+            !(u == "pixel" || (u == "inch" && (dir.resolution == 72 || dir.resolution == 96)));
+      } else {
+        p->XScale = p->YScale = p->PixelAspectRatio = 1;
+        p->XYUnit = "pixel";
+        p->SpatiallyCalibrated = false;
+      }
+      p->SpareOffset = dir.colorMapOffset;
+      p->HeaderOffset = dir.headerOffset;
+      if (!Useexistinglut) p->LutMode = 3;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (p->HeaderOffset >= 0) {
+    if (!Readipicheader(f.ref, spec)) return false;
+    // Colour and custom grey tables of an own file come from its colour map.
+    if ((p->LutMode == 4 || p->LutMode == 5) && p->SpareOffset > 0 && !Useexistinglut) Gettiffcolormap(f);
+    return true;
+  }
+  if (p->SpareOffset > 0 && !Useexistinglut) Gettiffcolormap(f);
+  return true;
+}

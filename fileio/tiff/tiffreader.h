@@ -1,0 +1,49 @@
+// Reading the header of an image file into the current image record: the
+// program's own raw files and the predecessor's, size-prefixed raw data,
+// and TIFF files (own and foreign, either byte order) one directory at a
+// time, with the private header, the colour map and the slice-label footer.
+#pragma once
+#include <vector>
+
+#include "display/picinfo.h"
+#include "platform/files/files.h"
+#include "platform/types.h"
+
+struct Tiffdirinfo {
+  SInt32 width = 0;
+  SInt32 height = 0;
+  SInt16 bitsPerSample = 8;
+  SInt16 samplesPerPixel = 1;
+  SInt16 planarConfig = 1;
+  bool zeroIsBlack = false;
+  SInt32 dataOffset = 0;
+  SInt32 colorMapOffset = 0;
+  SInt32 headerOffset = -1;
+  double resolution = 0;
+  SInt32 resUnit = 2;  // 0 centimetre, 1 inch, 2 none
+  SInt32 nextIfd = 0;
+  SInt32 compression = 1;
+  SInt32 rowsPerStrip = 0;
+  SInt32 stripCount = 0;  // strips of the directory
+};
+
+// An open file read through bounds-checked positioned reads.
+struct Tiffsource {
+  SInt16 ref = 0;
+  SInt32 length = 0;
+  // When set, the bytes are read from here instead (decoded strips).
+  const std::vector<UInt8>* memory = nullptr;
+  // n bytes at offset; false (Err set) when they aren't all in the file.
+  bool readAt(SInt64 offset, void* buf, SInt32 n) const;
+};
+
+bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd);
+bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, bool keepWideSamples);
+// Reads the header Whattoopen names into Info; false when the file can't be
+// opened as such (a message has been shown).
+bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir);
+// The 1,536-byte colour map at Info->SpareOffset into the image's table.
+void Gettiffcolormap(const Tiffsource& f);
+// The slice labels of an own stack into its slice records; the labels of
+// slice 1 .. count (at most 900). Nothing when the footer is absent.
+void Opentifffooter(const Tiffsource& f, SInt32 slicesEnd);

@@ -1,0 +1,442 @@
+#include "fileio/tiff/tiffreader.h"
+
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include <cstring>
+
+#include "base/byteorder.h"
+#include "base/messages.h"
+#include "display/displayglobals.h"
+#include "display/testing/images.h"
+#include "display/stacks.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
+#include "fileio/tiff/ownheader.h"
+#include "fileio/tiff/tiffwriter.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "text/logcontext.h"
+
+namespace {
+
+class TiffReader : public FileioTest {
+ protected:
+  // Writes the generated file and opens it as File > Open would.
+  bool open(const tiffgen::Plain& p, const char* name = "plain.tif") {
+    tiffgen::Save(Path(name), tiffgen::Make(p));
+    const SInt16 before = Npics;
+    FileSpec = Spec(name);
+    Whattoopen = 2;
+    const bool ok = Openfile(FileSpec);
+    EXPECT_EQ(Npics, before + (ok ? 1 : 0));  // no half-made window
+    return ok;
+  }
+  // Reads the header and first directory of a generated file.
+  bool header(const tiffgen::Plain& p, Tiffdirinfo& dir) {
+    tiffgen::Save(Path("h.tif"), tiffgen::Make(p));
+    FSSpec s = Spec("h.tif");
+    FileSpec = s;
+    SInt16 ref = 0;
+    EXPECT_EQ(FSpOpenDF(&s, fsRdPerm, &ref), noErr);
+    Tiffsource f{ref, 0};
+    GetEOF(ref, &f.length);
+    SInt32 first = 0;
+    bool ok = Opentiffheader(f, first) && Opentiffdirectory(f, first, dir, false);
+    FSClose(ref);
+    return ok;
+  }
+  static UInt8 pixel(SInt32 x, SInt32 y) { return UInt8(Info->PixelBase[SInt64(y) * Info->RowBytes + x]); }
+};
+
+TEST_F(TiffReader, PlainGreyOpensInEitherByteOrder) {
+  for (bool be : {false, true}) {
+    tiffgen::Plain p;
+    p.bigEndian = be;
+    p.width = 9;
+    p.height = 5;
+    p.photometric = 0;
+    ASSERT_TRUE(open(p)) << be;
+    EXPECT_EQ(Info->ImageWidth, 9);
+    EXPECT_EQ(Info->FileNotNative, be);
+    for (SInt32 y = 0; y < 5; ++y)
+      for (SInt32 x = 0; x < 9; ++x) ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y));
+  }
+}
+
+TEST_F(TiffReader, BlackIsZeroImagesAreTurnedRound) {
+  tiffgen::Plain p;
+  p.photometric = 1;
+  ASSERT_TRUE(open(p));
+  EXPECT_TRUE(Info->InvertedImage);
+  EXPECT_EQ(pixel(3, 2), 255 - tiffgen::Pattern(3, 2));
+}
+
+TEST_F(TiffReader, ResolutionGivesUnitAndCalibration) {
+  struct Case {
+    SInt32 res, unit;
+    const char* name;
+    bool calibrated;
+  } cases[] = {{72, 0, "inch", false}, {300, 0, "inch", true}, {300, 3, "cm", true}, {300, 1, "pixel", false}};
+  for (const Case& c : cases) {
+    tiffgen::Plain p;
+    p.xres = p.yres = c.res;
+    p.resUnit = c.unit;
+    ASSERT_TRUE(open(p));
+    EXPECT_EQ(Info->XYUnit.str(), c.name) << c.res << "/" << c.unit;
+    EXPECT_EQ(Info->SpatiallyCalibrated, c.calibrated) << c.res << "/" << c.unit;
+    EXPECT_EQ(Info->XScale, double(c.res));
+  }
+}
+
+TEST_F(TiffReader, StripSpacingOfRgbFiles) {
+  tiffgen::Plain p;
+  p.samples = 3;
+  p.width = 10;
+  p.height = 30;
+  p.rowsPerStrip = 10;
+  p.stripGap = 10 * 10 * 3;  // strips two strip sizes apart: 16-bit samples read as 8-bit
+  Tiffdirinfo d;
+  header(p, d);
+  EXPECT_EQ(Rgbtiff16, 60);
+  p.stripGap = 10 * 10 * 3 / 4;  // 1.25 strip sizes
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(header(p, d));
+  EXPECT_EQ(Messagestr.str(), "Orvane cannot open TIFF files with discontiguous strips.");
+}
+
+TEST_F(TiffReader, RefusalsSayWhy) {
+  struct Case {
+    SInt32 samples, bits, compression;
+    const char* text;
+  } cases[] = {{4, 8, 1, "Orvane can only open TIFF files with 1 or 3 samples per pixel.\r\r(Samples per pixel = 4)"},
+               {1, 1, 1, "Orvane cannot open 1-bit TIFF files."},
+               {1, 8, 7, "Orvane cannot open compressed TIFF files."},
+               {1, 8, 5, "File \"plain.tif\" is damaged or not in the expected format."}};  // not LZW inside
+  for (const Case& c : cases) {
+    tiffgen::Plain p;
+    p.samples = c.samples;
+    p.bits = c.bits;
+    p.compression = c.compression;
+    dialogdrive::ClickAlertItem(1);
+    EXPECT_FALSE(open(p));
+    EXPECT_EQ(Messagestr.str(), c.text);
+  }
+}
+
+// LZW, Deflate and PackBits files written with libtiff, in strips of 3 rows.
+TEST_F(TiffReader, CompressedStripsAreDecoded) {
+  for (UInt16 scheme : {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
+    for (UInt16 samples : {1, 3}) {
+      const std::string path = Path("packed.tif");
+      TIFF* t = TIFFOpen(path.c_str(), "w");
+      ASSERT_NE(t, nullptr);
+      const SInt32 w = 13, h = 7;
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(t, TIFFTAG_COMPRESSION, scheme);
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 3);
+      std::vector<UInt8> row(size_t(w) * samples);
+      for (SInt32 y = 0; y < h; ++y) {
+        for (SInt32 i = 0; i < w * samples; ++i) row[size_t(i)] = tiffgen::Pattern(i / samples, y, 0, i % samples);
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
+      }
+      TIFFClose(t);
+      FileSpec = Spec("packed.tif");
+      Whattoopen = 2;
+      ASSERT_TRUE(Openfile(FileSpec)) << scheme << "/" << samples;
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) {
+          if (samples == 1) {
+            ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y)) << scheme;
+          } else {
+            const UInt8* green = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[2]);
+            ASSERT_EQ(green[SInt64(y) * Info->RowBytes + x], 255 - tiffgen::Pattern(x, y, 0, 1)) << scheme;
+          }
+        }
+      Closeallimagesquietly();
+    }
+  }
+}
+
+TEST_F(TiffReader, PlainStackOfDirectoriesOpensAsAStack) {
+  tiffgen::Plain p;
+  p.slices = 3;
+  p.photometric = 0;
+  ASSERT_TRUE(open(p));
+  ASSERT_NE(Info->StackInfo, nullptr);
+  ASSERT_EQ(Info->StackInfo->nSlices, 3);
+  for (SInt16 s = 1; s <= 3; ++s) {
+    const UInt8* base = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[s]);
+    EXPECT_EQ(base[Info->RowBytes * 2 + 5], tiffgen::Pattern(5, 2, s - 1));
+  }
+}
+
+TEST_F(TiffReader, RgbOpensAsAnRgbStack) {
+  tiffgen::Plain p;
+  p.samples = 3;
+  p.width = 6;
+  p.height = 5;
+  ASSERT_TRUE(open(p));
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->StackType, 1);
+  for (int c = 0; c < 3; ++c) {
+    const UInt8* base = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[c + 1]);
+    EXPECT_EQ(base[Info->RowBytes * 1 + 4], 255 - tiffgen::Pattern(4, 1, 0, c));
+  }
+}
+
+TEST_F(TiffReader, DamagedFilesGiveAMessageAndNoWindow) {
+  tiffgen::Plain p;
+  p.width = 40;
+  p.height = 40;
+  auto bytes = tiffgen::Make(p);
+  // The strip is said to begin 100 bytes before the end: its rows run past it.
+  const UInt32 dirAt = tiffgen::U32(bytes, 4);
+  const auto d = tiffgen::Read(bytes, dirAt);
+  for (UInt16 i = 0; i < d.count; ++i) {
+    const size_t at = dirAt + 2 + 12 * i;
+    if (tiffgen::U16(bytes, at) == 273) {
+      const UInt32 v = UInt32(bytes.size() - 100);
+      for (int k = 0; k < 4; ++k) bytes[at + 8 + size_t(k)] = UInt8(v >> (8 * k));
+    }
+  }
+  tiffgen::Save(Path("short.tif"), bytes);
+  FileSpec = Spec("short.tif");
+  Whattoopen = 2;
+  const SInt16 before = Npics;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Openfile(FileSpec));
+  EXPECT_EQ(Npics, before);
+  EXPECT_EQ(Messagestr.str(), "File \"short.tif\" is damaged or not in the expected format.");
+
+  // A width of 0 and one beyond the largest image.
+  for (SInt32 w : {0, 20000}) {
+    tiffgen::Plain q;
+    q.width = w;
+    q.pixels.assign(1, 0);
+    auto b = tiffgen::Make(q);
+    tiffgen::Save(Path("size.tif"), b);
+    FileSpec = Spec("size.tif");
+    Whattoopen = 2;
+    dialogdrive::ClickAlertItem(1);
+    EXPECT_FALSE(Openfile(FileSpec));
+    EXPECT_EQ(Npics, before);
+  }
+}
+
+TEST_F(TiffReader, SizeLimitsOfImageFiles) {
+  tiffgen::Plain p;
+  p.width = p.height = 5;
+  EXPECT_TRUE(open(p));
+  p.width = 4;
+  p.height = 100;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(open(p));
+  EXPECT_EQ(Messagestr.str(), "File format not recognised.\r\rFileName = \"plain.tif\"");
+}
+
+TEST_F(TiffReader, FourBitRowsAndPlanarOrWideRgb) {
+  tiffgen::Plain p;
+  p.bits = 4;
+  p.width = 5;
+  p.photometric = 0;
+  p.pixels.assign(3 * 6, 0);
+  p.pixels[2] = 0xA7;  // row 0, pixels 4 (high nibble) and the padding nibble
+  p.pixels[3] = 0x3C;  // row 1, pixels 0 and 1
+  ASSERT_TRUE(open(p, "four.tif"));
+  EXPECT_EQ(pixel(4, 0), 0xA0);
+  EXPECT_EQ(pixel(0, 1), 0x30);
+  EXPECT_EQ(pixel(1, 1), 0xC0);
+  EXPECT_EQ(Info->PictureType, 4);
+
+  // 16-bit RGB samples in strips twice the 8-bit size: the high bytes count.
+  tiffgen::Plain q;
+  q.samples = 3;
+  q.width = 10;
+  q.height = 20;
+  q.rowsPerStrip = 10;
+  q.pixels.assign(size_t(10 * 20 * 3), 0);
+  std::vector<UInt8> wide(size_t(10 * 20 * 6));
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = UInt8(i % 2 ? i / 6 : 0xEE);
+  // The generator lays the strips 8-bit-sized apart, plus the gap; put the 16-bit rows there.
+  q.stripGap = 10 * 10 * 3;
+  auto bytes = tiffgen::Make(q);
+  for (SInt32 s = 0; s < 2; ++s)
+    for (size_t i = 0; i < 600; ++i) bytes[8 + size_t(s) * 600 + i] = wide[size_t(s) * 600 + i];
+  tiffgen::Save(Path("wide.tif"), bytes);
+  FileSpec = Spec("wide.tif");
+  Whattoopen = 2;
+  ASSERT_TRUE(Openfile(FileSpec));
+  const UInt8* red = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[1]);
+  EXPECT_EQ(red[Info->RowBytes * 1 + 3], UInt8(255 - (1 * 10 + 3)));  // pixel 13: bytes 78..83, red high byte 79 / 6
+}
+
+TEST_F(TiffReader, PagesOfAnotherSizeGiveTheFirstPage) {
+  tiffgen::Plain p;
+  p.slices = 2;
+  auto a = tiffgen::Make(p);
+  // Make the second directory's height differ.
+  const UInt32 second = tiffgen::Read(a, tiffgen::U32(a, 4)).next;
+  for (UInt16 i = 0; i < tiffgen::U16(a, second); ++i) {
+    const size_t at = second + 2 + 12 * i;
+    if (tiffgen::U16(a, at) == 257) a[at + 8] = 7;
+  }
+  tiffgen::Save(Path("pages.tif"), a);
+  FileSpec = Spec("pages.tif");
+  Whattoopen = 2;
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_TRUE(Openfile(FileSpec));
+  EXPECT_EQ(Info->StackInfo, nullptr);
+  EXPECT_EQ(Messagestr.str(), "TIFF stack images must be all the same size and an even number of pixels in width.");
+}
+
+TEST_F(TiffReader, OwnFileComesBackAsItWas) {
+  PicInfo* p = Newimage(33, 21, "own");
+  p->XYUnit = "nm";
+  p->XScale = p->YScale = 2.5;
+  p->SpatiallyCalibrated = true;
+  p->DensityFunction = 0;
+  p->Coefficients[0] = -3;
+  p->Coefficients[1] = 0.25;
+  p->ValueUnit = "pA";
+  p->LutStart = 20;
+  p->LutEnd = 200;
+  p->FileComment = "terraces";
+  p->ImageClass = 2;
+  p->ScanSizeX = 50;
+  ASSERT_TRUE(Writetifffile(Spec("own.tif"), 0, 0, false));
+  Closeallimagesquietly();
+  FileSpec = Spec("own.tif");
+  Whattoopen = 2;
+  ASSERT_TRUE(Openfile(FileSpec));
+  PicInfo* q = Info;
+  EXPECT_EQ(q->ImageWidth, 33);
+  EXPECT_EQ(q->XYUnit.str(), "nm");
+  EXPECT_DOUBLE_EQ(q->XScale, 2.5);
+  EXPECT_TRUE(q->SpatiallyCalibrated);
+  EXPECT_EQ(q->DensityFunction, 0);
+  EXPECT_DOUBLE_EQ(q->Coefficients[1], 0.25);
+  EXPECT_EQ(q->ValueUnit.str(), "pA");
+  EXPECT_EQ(q->LutStart, 20);
+  EXPECT_EQ(q->LutEnd, 200);
+  EXPECT_EQ(q->FileComment.str(), "terraces");
+  EXPECT_EQ(q->ImageClass, 2);
+  EXPECT_EQ(q->ScanSizeX, 50.0f);
+  EXPECT_EQ(q->PictureType, 8);
+  EXPECT_FALSE(q->InvertedImage);
+  for (SInt32 y = 0; y < 21; ++y)
+    for (SInt32 x = 0; x < 33; ++x) ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y));
+}
+
+TEST_F(TiffReader, OwnStackKeepsItsLabelsAndColourMap) {
+  PicInfo* p = Newimage(8, 8, "stack");
+  ASSERT_TRUE(Makestackfromwindow());
+  ASSERT_TRUE(Addslice(false));
+  ASSERT_TRUE(Addslice(false));
+  p->StackInfo->SliceRecs[2].Title = "middle";
+  p->LutMode = 4;
+  for (int i = 0; i < 256; ++i) p->CTable[i].rgb = RGBColor{UInt16(i * 257), 0, UInt16(65535 - i * 257)};
+  ASSERT_TRUE(Writetifffile(Spec("stack.tif"), 0, 0, false));
+  Closeallimagesquietly();
+  FileSpec = Spec("stack.tif");
+  Whattoopen = 2;
+  ASSERT_TRUE(Openfile(FileSpec));
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->StackInfo->SliceRecs[2].Title.str(), "middle");
+  EXPECT_TRUE(Info->StackInfo->SliceRecs[3].Valid);
+  EXPECT_EQ(Info->LutMode, 4);
+  EXPECT_EQ(Info->CTable[10].rgb.red, 10 * 257);
+  EXPECT_EQ(Info->CTable[10].rgb.blue, 65535 - 10 * 257);
+}
+
+// Headers of earlier versions and out-of-range values, built byte by byte.
+class OwnHeader : public FileioTest {
+ protected:
+  UInt8 h[512] = {};
+  void SetUp() override {
+    FileioTest::SetUp();
+    Newimage(4, 4);
+    Info->PictureType = 8;
+    std::memcpy(h, "RIVUZARE", 8);
+    set16(12, 203);
+    set16(168, 20000);
+    set16(182, 10);
+    Bend = false;
+  }
+  void set16(int at, SInt32 v) {
+    h[at] = UInt8(v);
+    h[at + 1] = UInt8(v >> 8);
+  }
+  void setf64(int at, double v) { std::memcpy(h + at, &v, 8); }
+  void setf32(int at, single v) { std::memcpy(h + at, &v, 4); }
+  void unit(const char* u) {
+    h[298] = UInt8(std::strlen(u));
+    std::memcpy(h + 299, u, std::strlen(u));
+  }
+};
+
+TEST_F(OwnHeader, ManyColoursArePseudocolourNoMore) {
+  set16(292, 0);
+  set16(280, 40);
+  Parseipicheader(h, Spec("x.tif"));
+  EXPECT_EQ(Info->LutMode, 4);
+}
+
+TEST_F(OwnHeader, ScaleAndUnitDecideTheCalibration) {
+  struct Case {
+    double scale;
+    const char* unit;
+    bool calibrated;
+  } cases[] = {{1.0, " ", false}, {1.0, "nm", true}, {3.0, "pixel", false}, {0.0, "nm", false}};
+  for (const Case& c : cases) {
+    setf64(160, c.scale);
+    setf32(272, 1.0f);
+    std::memset(h + 298, 0, 12);
+    unit(c.unit);
+    Parseipicheader(h, Spec("x.tif"));
+    EXPECT_EQ(Info->SpatiallyCalibrated, c.calibrated) << c.scale << " " << c.unit;
+  }
+}
+
+TEST_F(OwnHeader, OutOfRangeValuesAreLimited) {
+  set16(260, 20000);
+  set16(266, 0);
+  set16(252, 10);
+  set16(254, 300);
+  TempStackInfo = TempStack();
+  Parseipicheader(h, Spec("x.tif"));
+  EXPECT_EQ(TempStackInfo.nSlices, 16384);
+  EXPECT_EQ(TempStackInfo.CurrentSlice, 1);
+  EXPECT_EQ(Sliceend, 254);
+  EXPECT_EQ(Slicestart, 10);
+}
+
+TEST_F(OwnHeader, DensityFunctionCodes) {
+  set16(182, 9);
+  Parseipicheader(h, Spec("x.tif"));
+  EXPECT_EQ(Info->DensityFunction, 10);
+  set16(182, 11);
+  setf64(186, 7.0);
+  Info->Coefficients[0] = 1.0;
+  Parseipicheader(h, Spec("x.tif"));
+  EXPECT_EQ(Info->DensityFunction, 11);
+  EXPECT_EQ(Info->Coefficients[0], 1.0);  // code 11 takes no coefficients
+}
+
+TEST_F(OwnHeader, OwnTiffSizeComesFromTheDirectory) {
+  set16(8, 99);
+  set16(10, 77);
+  Parseipicheader(h, Spec("x.tif"));
+  EXPECT_EQ(Info->ImageWidth, 4);
+  EXPECT_EQ(Info->ImageHeight, 4);
+}
+
+}  // namespace

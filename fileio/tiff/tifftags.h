@@ -1,0 +1,56 @@
+// Camera and instrument tags of TIFF directories: the camera model and
+// dates, the EXIF directory, the Nikon maker note and the sub-directories
+// of camera raw files, and the listing of every entry in the session log
+// while Caps Lock is held.
+#pragma once
+#include "fileio/tiff/tiffreader.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+inline Str255 Nikonmodel;
+inline Str255 Pentaxmodel;
+inline SInt32 Nikond = 0;
+inline SInt32 Pentaxd = 0;
+inline Str31 Dslrdate;
+inline Str31 Exifdatestamp;
+inline Str31 Nefdatestamp;
+inline Str31 Pefdatestamp;
+inline SInt32 Nefiso = 0;
+inline SInt32 Nefwidth = 0;
+inline SInt32 Nefheight = 0;
+inline bool Nefiscompressed = false;
+inline SInt32 Nefdataoff = 0;
+inline SInt32 Nefcurveoff = 0;
+inline double Nefred = 1.0;
+inline double Nefblue = 1.0;
+
+// The number after "NIKON D" (up to a blank), else 0.
+SInt32 Nikonmodelcode(const Str255& model);
+// 1 "*ist D ", 2 "K10D", 3 "K-5" in a text beginning "PENTAX", else 0.
+SInt32 Pentaxmodelcode(const Str255& model);
+// The four-letter name of a tag in the listing ("?   " for others).
+const char* Tiffabbrev(UInt16 tag);
+
+// One 12-byte directory entry as it stands in the file.
+struct Tiffentry {
+  UInt16 tag = 0;
+  UInt16 type = 0;
+  UInt32 count = 0;
+  UInt32 value = 0;   // a single SHORT is the value itself
+  UInt8 field[4] = {};  // the value field in file order
+};
+Tiffentry Readtiffentry(const UInt8* bytes);
+// An ASCII value: from the entry's own field when it fits, else at most 32
+// characters at its offset.
+Str255 Readtiffstring(const Tiffsource& f, const Tiffentry& e);
+double Readtiffrational(const Tiffsource& f, UInt32 offset);
+
+// A line of the directory listing, only while Caps Lock was down.
+void Logtiffline(const Str255& text);
+void Logtiffentry(const Tiffsource& f, const Tiffentry& e, bool first);
+// The model and date tags of a main directory.
+void Handlemodel(const Tiffsource& f, const Tiffentry& e);
+void Handledate(const Tiffsource& f, const Tiffentry& e);
+void Handleexif(const Tiffsource& f, UInt32 offset);
+void Handlemakernote(const Tiffsource& f, UInt32 offset);
+void Handlesubifd(const Tiffsource& f, UInt32 offset);

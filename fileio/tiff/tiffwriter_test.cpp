@@ -1,0 +1,218 @@
+#include "fileio/tiff/tiffwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/stacks.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
+
+namespace {
+
+using tiffgen::Load;
+using tiffgen::Read;
+using tiffgen::U16;
+using tiffgen::U32;
+
+class TiffWriter : public FileioTest {
+ protected:
+  std::vector<UInt8> save(const char* name) {
+    EXPECT_TRUE(Writetifffile(Spec(name), 0, 0, false));
+    return Load(Path(name));
+  }
+  // A stack of n slices of w x h, slice k filled with pattern slice k - 1.
+  PicInfo* stack(SInt16 n, SInt16 w, SInt16 h) {
+    PicInfo* p = Newimage(w, h, "stack");
+    EXPECT_TRUE(Makestackfromwindow());
+    for (SInt16 i = 2; i <= n; ++i) EXPECT_TRUE(Addslice(false));
+    for (SInt16 i = 1; i <= n; ++i) {
+      UInt8* base = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]);
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) base[y * p->RowBytes + x] = tiffgen::Pattern(x, y, i - 1);
+    }
+    return p;
+  }
+};
+
+TEST_F(TiffWriter, GreyImageOfOddWidthHasUnpaddedRowsAndFifteenEntries) {
+  PicInfo* p = Newimage(7, 5);
+  p->Changes = true;
+  const auto f = save("grey.tif");
+  ASSERT_EQ(f.size(), 768u + 35);
+  EXPECT_EQ(std::string(f.begin(), f.begin() + 2), "II");
+  EXPECT_EQ(U16(f, 2), 42);
+  const auto d = Read(f, U32(f, 4));
+  EXPECT_EQ(d.count, 15);
+  EXPECT_EQ(d.next, 0u);
+  EXPECT_EQ(d.entries.at(256).value, 7u);
+  EXPECT_EQ(d.entries.at(257).value, 5u);
+  EXPECT_EQ(d.entries.at(262).value, 0u);
+  EXPECT_EQ(d.entries.at(273).value, 768u);
+  EXPECT_EQ(d.entries.at(279).value, 35u);
+  EXPECT_EQ(d.entries.at(282).value, 200u);
+  EXPECT_EQ(d.entries.at(283).value, 208u);
+  EXPECT_EQ(d.entries.at(43314).value, 256u);
+  EXPECT_EQ(d.entries.at(43314).count, 256u);
+  EXPECT_EQ(d.entries.count(320), 0u);
+  EXPECT_EQ(std::string(f.begin() + 256, f.begin() + 264), "RIVUZARE");
+  for (SInt32 y = 0; y < 5; ++y)
+    for (SInt32 x = 0; x < 7; ++x) ASSERT_EQ(f[768 + size_t(y) * 7 + size_t(x)], tiffgen::Pattern(x, y));
+  // The image now belongs to its file.
+  EXPECT_EQ(p->PictureType, 8);
+  EXPECT_EQ(p->Title.str(), "grey.tif");
+  EXPECT_FALSE(p->Changes);
+  EXPECT_TRUE(p->Revertable);
+  EXPECT_EQ(p->HeaderOffset, 256);
+}
+
+TEST_F(TiffWriter, IndexedColourImageCarriesItsColourMap) {
+  PicInfo* p = Newimage(10, 4);
+  p->LutMode = 4;
+  for (int i = 0; i < 256; ++i) p->CTable[i].rgb = RGBColor{UInt16(i * 257), UInt16(65535 - i), 1234};
+  const auto f = save("indexed.tif");
+  const SInt32 n = 40;
+  ASSERT_EQ(f.size(), size_t(768 + n + 1536));
+  const auto d = Read(f, 8);
+  EXPECT_EQ(d.count, 16);
+  EXPECT_EQ(d.entries.at(262).value, 3u);
+  EXPECT_EQ(d.entries.at(282).value, 212u);
+  EXPECT_EQ(d.entries.at(283).value, 220u);
+  EXPECT_EQ(d.entries.at(320).count, 768u);
+  EXPECT_EQ(d.entries.at(320).value, UInt32(768 + n));
+  EXPECT_EQ(U16(f, 768 + n + 2 * 200), 200 * 257);
+  EXPECT_EQ(U16(f, 768 + n + 512 + 2 * 3), 65535 - 3);
+  EXPECT_EQ(U16(f, 768 + n + 1024), 1234);
+  // The private entry moved 12 bytes on; the header still begins at 256.
+  EXPECT_EQ(std::string(f.begin() + 256, f.begin() + 264), "RIVUZARE");
+}
+
+TEST_F(TiffWriter, StackHasExtraDirectoriesAndItsLabelFooter) {
+  PicInfo* p = stack(4, 100, 100);
+  p->StackInfo->SliceRecs[1].Title = "first";
+  p->StackInfo->SliceRecs[3].Title = "third";
+  const auto f = save("stack.tif");
+  ASSERT_EQ(f.size(), size_t(768 + 40000 + 270 + 36044));
+  const auto d = Read(f, 8);
+  EXPECT_EQ(d.next, UInt32(768 + 40000));
+  EXPECT_EQ(d.entries.at(279).value, 10000u);
+  UInt32 at = d.next;
+  const UInt32 strips[] = {10768, 20768, 30768};
+  for (int i = 0; i < 3; ++i) {
+    const auto e = Read(f, at);
+    EXPECT_EQ(e.count, 7);
+    EXPECT_EQ(e.entries.at(273).value, strips[i]);
+    EXPECT_EQ(e.entries.at(256).value, 100u);
+    EXPECT_EQ(e.next, i < 2 ? at + 90 : 0u);
+    at = at + 90;
+  }
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(f[768 + 10000 * size_t(s) + 3], tiffgen::Pattern(3, 0, s));
+  const size_t footer = f.size() - 36044;
+  EXPECT_EQ(U32(f, footer), 31u);
+  EXPECT_EQ(U32(f, footer + 4), 18u);
+  EXPECT_EQ(std::string(f.begin() + footer + 8, f.begin() + footer + 26), "ORV TIFF footer ID");
+  EXPECT_EQ(U32(f, footer + 40), 4u);
+  EXPECT_EQ(U32(f, footer + 44 + 4), 5u);
+  EXPECT_EQ(std::string(f.begin() + footer + 52, f.begin() + footer + 57), "first");
+  EXPECT_EQ(U32(f, footer + 44 + 40 + 4), 0u);
+  EXPECT_EQ(U32(f, footer + 44 + 80 + 4), 5u);
+}
+
+TEST_F(TiffWriter, FooterKeepsNineHundredLabelsOfThirtyOneCharacters) {
+  PicInfo* p = stack(2, 4, 4);
+  p->StackInfo->SliceRecs[1].Title = "a slice title of forty characters long!";
+  std::vector<UInt8> footer(kFooterBytes);
+  Buildtifffooter(footer.data(), 1000);
+  EXPECT_EQ(U32(footer, 40), 900u);
+  EXPECT_EQ(U32(footer, 48), 31u);
+  EXPECT_EQ(std::string(footer.begin() + 52, footer.begin() + 83), "a slice title of forty characte");
+  EXPECT_EQ(footer[83], 0);
+}
+
+TEST_F(TiffWriter, RgbStackIsOneInterleavedImage) {
+  PicInfo* p = stack(3, 5, 2);
+  p->StackInfo->StackType = 1;
+  const auto f = save("rgb.tif");
+  const auto d = Read(f, 8);
+  EXPECT_EQ(d.entries.at(258).count, 3u);
+  EXPECT_EQ(d.entries.at(258).value, 194u);
+  EXPECT_EQ(U16(f, 194), 8);
+  EXPECT_EQ(U16(f, 198), 8);
+  EXPECT_EQ(d.entries.at(262).value, 2u);
+  EXPECT_EQ(d.entries.at(277).value, 3u);
+  EXPECT_EQ(d.next, 0u);
+  EXPECT_EQ(f.size(), size_t(768 + 30 + 36044));
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(f[768 + 3 * 4 + size_t(c)], 255 - tiffgen::Pattern(4, 0, c));
+  EXPECT_EQ(U32(f, f.size() - 36044 + 40), 3u);
+}
+
+TEST_F(TiffWriter, ResolutionFollowsScaleUnitAndSetting) {
+  struct Case {
+    SInt32 setting;
+    const char* unit;
+    double scale;
+    SInt16 imageClass;
+    UInt32 numerator;
+    UInt32 resUnit;
+  } cases[] = {{5, "nm", 2, 99, 300, 2},       {0, "nm", 2, 99, 20000000, 3}, {0, "nm", 500, 99, 5000, 3},
+               {0, "pixel", 1, 99, 0, 3},      {5, "nm", 2, 26, 0, 1},        {0, "cm", 2.5, 99, 3, 3}};
+  for (const Case& c : cases) {
+    PicInfo* p = Newimage(4, 4);
+    SetFileRes = c.setting;
+    p->XYUnit = c.unit;
+    p->XScale = p->YScale = c.scale;
+    p->ImageClass = c.imageClass;
+    const auto f = save("res.tif");
+    const auto d = Read(f, 8);
+    EXPECT_EQ(U32(f, 200), c.numerator) << c.unit << " " << c.scale;
+    EXPECT_EQ(U32(f, 204), 1u);
+    EXPECT_EQ(U32(f, 208), c.numerator);
+    EXPECT_EQ(d.entries.at(296).value, c.resUnit);
+  }
+}
+
+TEST_F(TiffWriter, SelectionWritesOnlyItsRectangle) {
+  PicInfo* p = Newimage(20, 10);
+  p->RoiRect = Rect{2, 3, 6, 9};  // top left bottom right
+  p->RoiType = 1;
+  p->RoiShowing = true;
+  p->Changes = true;
+  ASSERT_TRUE(Writetifffile(Spec("sel.tif"), 4, 6, true));
+  const auto f = Load(Path("sel.tif"));
+  ASSERT_EQ(f.size(), size_t(768 + 24));
+  const auto d = Read(f, 8);
+  EXPECT_EQ(d.entries.at(256).value, 6u);
+  EXPECT_EQ(d.entries.at(257).value, 4u);
+  EXPECT_EQ(U16(f, 256 + 8), 4);  // the header's height and width are the selection's
+  EXPECT_EQ(U16(f, 256 + 10), 6);
+  EXPECT_EQ(f[768], tiffgen::Pattern(3, 2));
+  EXPECT_EQ(f[768 + 23], tiffgen::Pattern(8, 5));
+  EXPECT_TRUE(p->Changes);  // the outline still shows
+  EXPECT_NE(p->PictureType, 8);
+}
+
+TEST_F(TiffWriter, McidLayoutHasItsSizePrefix) {
+  PicInfo* p = Newimage(640, 480);
+  Saveaswhat = 7;
+  const UInt8 before = UInt8(p->PixelBase[0]);
+  Invertpic();  // the caller's part
+  ASSERT_TRUE(Writetifffile(Spec("raw.mcid"), 0, 0, false));
+  const auto f = Load(Path("raw.mcid"));
+  ASSERT_EQ(f.size(), size_t(4 + 307200));
+  EXPECT_EQ(f[0], 0x7F);
+  EXPECT_EQ(f[1], 0x02);
+  EXPECT_EQ(f[2], 0xDF);
+  EXPECT_EQ(f[3], 0x01);
+  EXPECT_EQ(f[4], 255 - before);
+  EXPECT_EQ(UInt8(p->PixelBase[0]), before);
+  EXPECT_EQ(Saveaswhat, 6);
+  FInfo info;
+  FSSpec s = Spec("raw.mcid");
+  ASSERT_EQ(FSpGetFInfo(&s, &info), noErr);
+  EXPECT_EQ(info.fdType, FOUR_CHAR("RawD"));
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// Hot rows are built for the wider vector units too where the processor has
+// them (chosen when the program starts); every version computes the same
+// integers. Sanitizer builds keep one version.
+#pragma once
+
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define ORV_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define ORV_HOT
+#endif

@@ -1,0 +1,91 @@
+#include "process/processmenu.h"
+
+#include <string>
+
+#include "base/keys.h"
+#include "display/picinfo.h"
+#include "platform/menus/menus.h"
+#include "process/background.h"
+#include "process/binary.h"
+#include "process/convolve.h"
+#include "process/edm.h"
+#include "process/filter.h"
+#include "process/pointops.h"
+#include "process/propagate.h"
+#include "display/undo.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "shell/menubar.h"
+
+bool Processimageopen(SInt16) { return Info != NoInfo; }
+// Kernel files and the text window's kernel come with their own commands.
+bool Gaussianavailable(SInt16) { return Info != NoInfo && Convolveusingroi(); }
+
+void Doprocessitem(SInt16 item) {
+  switch (item) {
+    case 1:
+      if (OptionKeyWasDown) Smoothmore();
+      else if (ShiftKeyWasDown) Smoothless();
+      else Smooth();
+      break;
+    case 2: Sharpen(); break;
+    case 3: Doshadowfilter(); break;
+    case 4:
+      if (OptionKeyWasDown) Dofindedges5x5();
+      else Dofindedges();
+      break;
+    case 5: Dorankfilter(); break;
+    case 6: Filter(kDither, 0); break;
+    case 7: Convolvewithgaussian(); break;
+    case 16: Enhancecontrast(); break;
+    case 17: Equalizehistogram(); break;
+    case 23: Unsharpmask(); break;
+    default: break;
+  }
+}
+
+void Dobinaryitem(SInt16 item) {
+  switch (item) {
+    case 1: Makebinary(); break;
+    case 3: Doerosion(); break;
+    case 4: Dodilation(); break;
+    case 5: Doopening(); break;
+    case 6: Doclosing(); break;
+    case 7: Setbinarycount(); break;
+    case 8: Setiterations(); break;
+    case 10: Filter(kOutline, 0); break;
+    case 11: Makeskeleton(); break;
+    case 12: Pruneskeleton(); break;
+    case 15:
+    case 16:
+    case 17: Makeedm(item); break;
+    default: break;
+  }
+}
+
+void Doarithmeticitem(SInt16 item) { Doarithmetic(item, 0); }
+void Dophotomodeitem(SInt16) { Photomode(); }
+
+void Dopropagateitem(SInt16 item) { Dopropagate(item); }
+bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
+
+void Updateprocessmenus() {
+  if (Optionsmenuh) CheckMenuItem(Optionsmenuh, 12, Info != NoInfo && Info->Thresholding);
+  if (Processmenuh) {
+    const char* convolve = Currentwindow() == 98 ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";
+    SetMenuItemText(Processmenuh, 7, Str255(convolve).pascal());
+    const char* usm = OptionKeyWasDown && ShiftKeyWasDown ? "Unsharp Mask  31x31"
+                      : OptionKeyWasDown                  ? "Unsharp Mask  7x7"
+                      : ShiftKeyWasDown                   ? "Unsharp Mask  15x15"
+                                                          : "Unsharp Mask";
+    SetMenuItemText(Processmenuh, 23, Str255(usm).pascal());
+  }
+  if (Binarymenuh) {
+    SetMenuItemText(Binarymenuh, 7, Str255("Set Count [" + std::to_string(BinaryCount) + "]\xC9").pascal());
+    SetMenuItemText(Binarymenuh, 8, Str255("Set Iterations [" + std::to_string(BinaryIterations) + "]\xC9").pascal());
+  }
+  if (Backgroundmenuh) {
+    CheckMenuItem(Backgroundmenuh, 6, FasterBackgroundSubtraction);
+    SetMenuItemText(Backgroundmenuh, 7, Str255("Set Radius [" + std::to_string(BallRadius) + "]\xC9").pascal());
+  }
+}

@@ -1,0 +1,20 @@
+// The Process menu and its Binary, Arithmetic, Background and Propagate
+// submenus: item numbers to the commands of this folder, and what the menus
+// show before they open.
+#pragma once
+#include "platform/types.h"
+
+// An image is open.
+bool Processimageopen(SInt16 item);
+// Item 7 runs the Gaussian when the selection is a square of odd side under 100.
+bool Gaussianavailable(SInt16 item);
+void Doprocessitem(SInt16 item);
+void Dobinaryitem(SInt16 item);
+void Doarithmeticitem(SInt16 item);
+// Special > Photo Mode.
+void Dophotomodeitem(SInt16 item);
+void Dopropagateitem(SInt16 item);
+// Propagate's Selection needs a selection.
+bool Propagateavailable(SInt16 item);
+// Item texts and marks that follow the settings (Binary 7 and 8, Background 6 and 7).
+void Updateprocessmenus();
