@@ -63,7 +63,7 @@ void Makerandompalette() {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   if (Macro) {
-    if (Randomseed != 0) SetQDGlobalsRandomSeed(SInt32(UInt32(UInt64(Randomseed) & 0xFFFFFFFFu)));
+    if (Randomseed != 0) SetQDGlobalsRandomSeed(Randomseed);
     Sessionlog(Str255("Random seed = ") + Numtogpcstr(GetQDGlobalsRandomSeed()));
   }
   SInt16 key[256];

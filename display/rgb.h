@@ -3,8 +3,9 @@
 #pragma once
 #include "display/picinfo.h"
 
-// 0 no automatic conversion, 8 to 8-bit indexed, 24 to 24-bit (a preference).
-inline SInt16 ConvertRGBmode = 8;
+// ConvertRGBmode (0 no automatic conversion, 8 to 8-bit indexed, 24 to
+// 24-bit) is a preference of shell/settings.h.
+#include "shell/settings.h"
 // The RGB stack is closed once its 24-bit image is made.
 inline bool Openonly24 = false;
 

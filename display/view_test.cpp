@@ -22,6 +22,7 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "shell/init.h"
 #include "platform/dialogs/dialogs_internal.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"

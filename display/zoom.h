@@ -4,8 +4,9 @@
 #pragma once
 #include "display/picinfo.h"
 
-// The image the zoom window magnifies (ZoomToInfo is the window "Zoom").
-inline PicInfo* Zoomfrominfo = nullptr;
+// Zoomfrominfo, the image the zoom window magnifies (ZoomToInfo is the
+// window "Zoom"), is a setting of shell/settings.h.
+#include "shell/settings.h"
 // True while an astronomy procedure runs: the zoom window shows a reticle.
 inline bool DoingAstroProc = false;
 

@@ -11,5 +11,8 @@ inline SInt16 Macrocommand = 0;
 constexpr SInt16 kMacroDisposeCommand = 188;
 constexpr SInt16 kMacroDisposeAllCommand = 189;
 
-// The seed a macro gives the random LUT (0: none); its low 32 bits are used.
-inline SInt64 Randomseed = 0;
+// F1 to F4 run their macros instead of Undo, Cut, Copy and Paste (a setting).
+inline bool F1F4macros = false;
+// Whether the last key looked up had a macro bound to it; while set the
+// single-key commands of image windows stay quiet.
+inline bool Macrokeyexists = false;

@@ -37,6 +37,8 @@
 #include "process/background.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
+#include "shell/about.h"
+#include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -45,7 +47,9 @@
 
 namespace {
 
-// ---------------------------------------------------------------- File
+// ---------------------------------------------------------------- Apple, File
+void appleAbout(SInt16) { Doaboutbox(); }
+void fileNew(SInt16) { Donewwindow(); }
 void fileClose(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
 }
@@ -236,6 +240,8 @@ void restoreRoi(SInt16 item) {
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    {kAppleMenuID, 1, 1, appleAbout},
+    {kFileMenuID, 1, 1, fileNew},
     // File: open and save.
     {kFileMenuID, 2, 2, Fileopencommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
@@ -416,6 +422,7 @@ void Updateallmenus() {
   Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
   Updateroimenus();
+  Updatewindowsmenu();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }
