@@ -77,17 +77,48 @@ Rect rotatedRect(const Rect& r, const PicInfo* p) {
 
 }  // namespace
 
+namespace {
+
+// Row reversal eight bytes at a time: the words from the far end, byte-swapped.
+void reverseRow(const UInt8* s, UInt8* d, SInt32 w) {
+  SInt32 x = 0;
+  for (; x + 8 <= w; x += 8) {
+    UInt64 v;
+    std::memcpy(&v, s + w - x - 8, 8);
+    v = __builtin_bswap64(v);
+    std::memcpy(d + x, &v, 8);
+  }
+  for (; x < w; ++x) d[x] = s[w - 1 - x];
+}
+
+// Eight rows of eight bytes transposed in place: out[i] byte j = in[j] byte i.
+void transpose8(UInt64 r[8]) {
+  for (int i = 0; i < 8; i += 2) {
+    const UInt64 t = ((r[i] >> 8) ^ r[i + 1]) & 0x00FF00FF00FF00FFull;
+    r[i + 1] ^= t;
+    r[i] ^= t << 8;
+  }
+  for (int i : {0, 1, 4, 5}) {
+    const UInt64 t = ((r[i] >> 16) ^ r[i + 2]) & 0x0000FFFF0000FFFFull;
+    r[i + 2] ^= t;
+    r[i] ^= t << 16;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const UInt64 t = ((r[i] >> 32) ^ r[i + 4]) & 0x00000000FFFFFFFFull;
+    r[i + 4] ^= t;
+    r[i] ^= t << 32;
+  }
+}
+
+}  // namespace
+
 void Flippixels(const UInt8* src, SInt32 srcRowBytes, SInt32 w, SInt32 h, UInt8* dst, SInt32 dstRowBytes,
                 SInt16 kind) {
   if (!src || !dst || w <= 0 || h <= 0) return;
   for (SInt32 y = 0; y < h; ++y) {
     const UInt8* s = src + ptrdiff_t(y) * srcRowBytes;
-    if (kind == kFlipVertical) {
-      std::memcpy(dst + ptrdiff_t(h - 1 - y) * dstRowBytes, s, size_t(w));
-    } else {
-      UInt8* d = dst + ptrdiff_t(y) * dstRowBytes;
-      std::reverse_copy(s, s + w, d);
-    }
+    if (kind == kFlipVertical) std::memcpy(dst + ptrdiff_t(h - 1 - y) * dstRowBytes, s, size_t(w));
+    else reverseRow(s, dst + ptrdiff_t(y) * dstRowBytes, w);
   }
 }
 
@@ -98,6 +129,35 @@ void Rotatepixels(const UInt8* src, SInt32 srcRowBytes, SInt32 w, SInt32 h, UInt
   const SInt32 x0 = std::max<SInt32>(0, -dstLeft), x1 = std::min<SInt32>(h, dstWidth - dstLeft);
   const SInt32 y0 = std::max<SInt32>(0, -dstTop), y1 = std::min<SInt32>(w, dstHeight - dstTop);
   if (x0 >= x1 || y0 >= y1) return;
+  // Whole 8 x 8 blocks turn as words; what the blocks leave is done pixel by pixel below.
+  SInt32 fx = x0, fy = y0;
+  if (x0 == 0 && y0 == 0 && x1 == h && y1 == w) {
+    fx = h - h % 8;
+    fy = w - w % 8;
+    for (SInt32 by = 0; by < fy; by += 8)
+      for (SInt32 bx = 0; bx < fx; bx += 8) {
+        // The source block: rows r0..r0+7, columns c0..c0+7.
+        const SInt32 r0 = right ? h - 8 - bx : bx, c0 = right ? by : w - 8 - by;
+        UInt64 b[8];
+        for (int j = 0; j < 8; ++j) std::memcpy(&b[j], src + ptrdiff_t(r0 + j) * srcRowBytes + c0, 8);
+        transpose8(b);
+        for (int i = 0; i < 8; ++i) {
+          // Column c0+i of the block; right: rows bottom-up, left: columns right to left.
+          const UInt64 v = right ? __builtin_bswap64(b[i]) : b[i];
+          const SInt32 y = right ? by + i : by + 7 - i;
+          std::memcpy(dst + ptrdiff_t(dstTop + y) * dstRowBytes + dstLeft + bx, &v, 8);
+        }
+      }
+  }
+  auto pixel = [&](SInt32 x, SInt32 y) {
+    dst[ptrdiff_t(dstTop + y) * dstRowBytes + dstLeft + x] =
+        right ? src[ptrdiff_t(h - 1 - x) * srcRowBytes + y] : src[ptrdiff_t(x) * srcRowBytes + (w - 1 - y)];
+  };
+  if (fx != x0 || fy != y0) {
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = (y < fy ? fx : x0); x < x1; ++x) pixel(x, y);
+    return;
+  }
   // Blocks keep the column walk through the source inside the cache.
   constexpr SInt32 kBlock = 64;
   for (SInt32 by = y0; by < y1; by += kBlock) {

@@ -93,6 +93,31 @@ TEST_F(ViewTest, QuarterTurnsIntoNewWindowsFollowTheRowsAndColumns) {
   EXPECT_EQ(Npics, 3);
 }
 
+TEST(FlipPixels, QuarterTurnsAndMirrorsMatchThePixelByPixelRule) {
+  for (auto [w, h] : {std::pair{3, 2}, {8, 8}, {16, 8}, {17, 11}, {64, 40}, {5, 23}, {9, 9}}) {
+    std::vector<UInt8> src(size_t(w * h));
+    for (int i = 0; i < w * h; ++i) src[size_t(i)] = UInt8(i * 37 + 11);
+    for (bool right : {false, true}) {
+      std::vector<UInt8> dst(size_t(w * h), 0);
+      Rotatepixels(src.data(), w, w, h, dst.data(), h, 0, 0, h, w, right);
+      for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x) {
+          const UInt8 want = right ? src[size_t((h - 1 - x) * w + y)] : src[size_t(x * w + (w - 1 - y))];
+          ASSERT_EQ(dst[size_t(y * h + x)], want) << w << "x" << h << " right " << right << " at " << x << "," << y;
+        }
+    }
+    std::vector<UInt8> m(size_t(w * h));
+    Flippixels(src.data(), w, w, h, m.data(), w, kFlipHorizontal);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(m[size_t(y * w + x)], src[size_t(y * w + w - 1 - x)]);
+  }
+  // A turned block partly outside the raster is cut, not written past it.
+  std::vector<UInt8> src(16 * 8, 7), dst(10 * 10, 0);
+  Rotatepixels(src.data(), 16, 16, 8, dst.data(), 10, 4, -3, 10, 10, true);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(dst[size_t(y * 10 + x)], (x >= 4 && x < 12) ? 7 : 0);
+}
+
 TEST_F(ViewTest, FlipsMirrorTheImageAndUndoOrASecondFlipRestoresIt) {
   auto f = [](int x, int y) { return 10 * y + x; };
   PicInfo* p = image("flip", 7, 5, f);
