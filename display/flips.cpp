@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/ports.h"
@@ -91,8 +95,34 @@ void reverseRow(const UInt8* s, UInt8* d, SInt32 w) {
   for (; x < w; ++x) d[x] = s[w - 1 - x];
 }
 
-// Eight rows of eight bytes transposed in place: out[i] byte j = in[j] byte i.
-void transpose8(UInt64 r[8]) {
+// Square blocks of bytes transposed in registers: out row i byte j = in row j byte i.
+#if defined(__SSE2__)
+constexpr int kTurnBlock = 16;
+struct Turnblock {
+  __m128i r[16];
+};
+inline void loadRow(Turnblock& b, int j, const UInt8* p) { b.r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void storeRow(const Turnblock& b, int i, UInt8* p) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b.r[i]); }
+// Four rounds of interleaving rows i and i + 8 transpose 16 x 16 bytes.
+inline void transposeBlock(Turnblock& b) {
+  for (int round = 0; round < 4; ++round) {
+    __m128i t[16];
+    for (int i = 0; i < 8; ++i) {
+      t[2 * i] = _mm_unpacklo_epi8(b.r[i], b.r[i + 8]);
+      t[2 * i + 1] = _mm_unpackhi_epi8(b.r[i], b.r[i + 8]);
+    }
+    for (int i = 0; i < 16; ++i) b.r[i] = t[i];
+  }
+}
+#else
+constexpr int kTurnBlock = 8;
+struct Turnblock {
+  UInt64 r[8];
+};
+inline void loadRow(Turnblock& b, int j, const UInt8* p) { std::memcpy(&b.r[j], p, 8); }
+inline void storeRow(const Turnblock& b, int i, UInt8* p) { std::memcpy(p, &b.r[i], 8); }
+inline void transposeBlock(Turnblock& b) {
+  UInt64* r = b.r;
   for (int i = 0; i < 8; i += 2) {
     const UInt64 t = ((r[i] >> 8) ^ r[i + 1]) & 0x00FF00FF00FF00FFull;
     r[i + 1] ^= t;
@@ -109,6 +139,7 @@ void transpose8(UInt64 r[8]) {
     r[i] ^= t << 32;
   }
 }
+#endif
 
 }  // namespace
 
@@ -132,20 +163,22 @@ void Rotatepixels(const UInt8* src, SInt32 srcRowBytes, SInt32 w, SInt32 h, UInt
   // Whole 8 x 8 blocks turn as words; what the blocks leave is done pixel by pixel below.
   SInt32 fx = x0, fy = y0;
   if (x0 == 0 && y0 == 0 && x1 == h && y1 == w) {
-    fx = h - h % 8;
-    fy = w - w % 8;
-    for (SInt32 by = 0; by < fy; by += 8)
-      for (SInt32 bx = 0; bx < fx; bx += 8) {
-        // The source block: rows r0..r0+7, columns c0..c0+7.
-        const SInt32 r0 = right ? h - 8 - bx : bx, c0 = right ? by : w - 8 - by;
-        UInt64 b[8];
-        for (int j = 0; j < 8; ++j) std::memcpy(&b[j], src + ptrdiff_t(r0 + j) * srcRowBytes + c0, 8);
-        transpose8(b);
-        for (int i = 0; i < 8; ++i) {
-          // Column c0+i of the block; right: rows bottom-up, left: columns right to left.
-          const UInt64 v = right ? __builtin_bswap64(b[i]) : b[i];
-          const SInt32 y = right ? by + i : by + 7 - i;
-          std::memcpy(dst + ptrdiff_t(dstTop + y) * dstRowBytes + dstLeft + bx, &v, 8);
+    fx = h - h % kTurnBlock;
+    fy = w - w % kTurnBlock;
+    for (SInt32 by = 0; by < fy; by += kTurnBlock)
+      for (SInt32 bx = 0; bx < fx; bx += kTurnBlock) {
+        // The source block: rows r0 on, columns c0 on. Turning right takes
+        // the rows bottom-up, so that each transposed row is a result row.
+        const SInt32 r0 = right ? h - kTurnBlock - bx : bx, c0 = right ? by : w - kTurnBlock - by;
+        Turnblock b;
+        for (int j = 0; j < kTurnBlock; ++j) {
+          const SInt32 row = right ? r0 + kTurnBlock - 1 - j : r0 + j;
+          loadRow(b, j, src + ptrdiff_t(row) * srcRowBytes + c0);
+        }
+        transposeBlock(b);
+        for (int i = 0; i < kTurnBlock; ++i) {
+          const SInt32 y = right ? by + i : by + kTurnBlock - 1 - i;
+          storeRow(b, i, dst + ptrdiff_t(dstTop + y) * dstRowBytes + dstLeft + bx);
         }
       }
   }

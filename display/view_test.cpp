@@ -94,7 +94,7 @@ TEST_F(ViewTest, QuarterTurnsIntoNewWindowsFollowTheRowsAndColumns) {
 }
 
 TEST(FlipPixels, QuarterTurnsAndMirrorsMatchThePixelByPixelRule) {
-  for (auto [w, h] : {std::pair{3, 2}, {8, 8}, {16, 8}, {17, 11}, {64, 40}, {5, 23}, {9, 9}}) {
+  for (auto [w, h] : {std::pair{3, 2}, {8, 8}, {16, 8}, {17, 11}, {64, 40}, {5, 23}, {9, 9}, {35, 20}, {20, 35}, {48, 33}}) {
     std::vector<UInt8> src(size_t(w * h));
     for (int i = 0; i < w * h; ++i) src[size_t(i)] = UInt8(i * 37 + 11);
     for (bool right : {false, true}) {
