@@ -180,7 +180,8 @@ OSErr Dosavetext() {
     Checkio(Err);
     return Err;
   }
-  Err = writeReplacing(t->Fspec, TextToDisk(text), Vireziz, Textost);
+  const std::string onDisk = TextToDisk(text);
+  Err = FSpReplaceFile(t->Fspec, onDisk.data(), onDisk.size(), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;
