@@ -6,10 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include "base/closing.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
+#include "display/records.h"
 #include "shell/init.h"
 #include "shell/testing/start.h"
 
@@ -52,8 +54,15 @@ TEST(CompanionFiles, LabelsFollowedByNumbersNameTheCompanions) {
   }
 }
 
-TEST(CompanionFiles, ImagesAreNeitherParameterNorSpectraFiles) {
-  Startshell();
+class CompanionProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { Startshell(); }
+  void TearDown() override {
+    while (Npics > 0) Getridofwindow(Getinfoforwin(Picwindow[Npics]));
+  }
+};
+
+TEST_F(CompanionProgram, ImagesAreNeitherParameterNorSpectraFiles) {
   EXPECT_TRUE(Fileisparamfile(named("sample.tp12")));
   EXPECT_EQ(Tempfspec.name.str(), "sample.12");
   EXPECT_TRUE(Fileisspectrafile(named("sample.ts3")));
@@ -65,8 +74,7 @@ TEST(CompanionFiles, ImagesAreNeitherParameterNorSpectraFiles) {
   EXPECT_FALSE(Fileisimage(named("photo.tif"), FOUR_CHAR("zzzz")));
 }
 
-TEST(CompanionFiles, TextGoesBeforeTheTiffAndRawSuffixes) {
-  Startprogram();
+TEST_F(CompanionProgram, TextGoesBeforeTheTiffAndRawSuffixes) {
   struct Case {
     const char* title;
     const char* result;
@@ -82,7 +90,6 @@ TEST(CompanionFiles, TextGoesBeforeTheTiffAndRawSuffixes) {
     Addbeforefilesuffix(" map");
     EXPECT_EQ(Info->Title.str(), c.result) << c.title;
   }
-  Stopprogram();
 }
 
 }  // namespace
