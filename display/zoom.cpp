@@ -241,6 +241,49 @@ void Scroll(Point where) {
   }
 }
 
+Rect Imagegrowlimits(const PicInfo* p) {
+  if (p->ScaleToFitWindow) return Rect{0, 0, Screenheight, Screenwidth};
+  double maxW = p->ImageWidth + 1, maxH = p->ImageHeight + 1;
+  if (p->Magnification > 1) {
+    maxW = std::round(maxW * p->Magnification);
+    maxH = std::round(maxH * p->Magnification);
+  }
+  const SInt16 w = SInt16(std::clamp<double>(maxW, 1, 32767)), h = SInt16(std::clamp<double>(maxH, 1, 32767));
+  return Rect{std::min<SInt16>(32, h), std::min<SInt16>(32, w), h, w};
+}
+
+void Growimagewindow(PicInfo* p, SInt16 width, SInt16 height) {
+  if (!p || p == NoInfo || !p->Wptr) return;
+  if (Digitizing) Stopdigitizing();
+  InvalWindowRect(p->Wptr, &p->wRect);
+  if (p->ScaleToFitWindow) {
+    PicInfo* keep = Info;
+    Info = p;
+    Rect r{0, 0, height, width};
+    Scaleimagewindow(r);
+    p->wRect = Rect{0, 0, r.bottom, r.right};
+    Info = keep;
+  } else {
+    const double m = p->Magnification;
+    const double w = std::min<double>(width, std::trunc(p->ImageWidth * m));
+    const double h = std::min<double>(height, std::trunc(p->ImageHeight * m));
+    // The view keeps its centre.
+    const double cx = p->SrcRect.left + (p->wRect.right * 0.5) / m;
+    const double cy = p->SrcRect.top + (p->wRect.bottom * 0.5) / m;
+    const double u = w / m, d = h / m;
+    SInt32 left = std::max<SInt32>(roundHalfAway(cx - u / 2), 0);
+    if (left + u > p->ImageWidth) left = roundHalfAway(p->ImageWidth - u);
+    SInt32 top = std::max<SInt32>(roundHalfAway(cy - d / 2), 0);
+    if (top + d > p->ImageHeight) top = roundHalfAway(p->ImageHeight - d);
+    const SInt32 right = roundHalfAway(left + u), bottom = roundHalfAway(top + d);
+    p->SrcRect = MakeRect(top, left, bottom, right);
+    p->wRect = MakeRect(0, 0, clamp16(SInt32((bottom - top) * m)), clamp16(SInt32((right - left) * m)));
+    p->SavewRect = p->wRect;
+  }
+  SizeWindow(p->Wptr, p->wRect.right, p->wRect.bottom, true);
+  p->ZoomBoxState = 0;
+}
+
 void Zoombox() {
   ZoomToInfo = Findpicinfo("Zoom");
   PicInfo* src = Info;

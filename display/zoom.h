@@ -17,6 +17,11 @@ void Zoomout();
 void Scroll(Point where);
 // The visible part moved by (dh, dv) image pixels, kept within the image.
 void Scrollby(PicInfo* p, SInt32 dh, SInt32 dv);
+// Growing an image window: the limits GrowWindow takes, and the view after
+// the window was grown to width x height (a window scaled to fit is rescaled;
+// any other keeps the centre of its view).
+Rect Imagegrowlimits(const PicInfo* p);
+void Growimagewindow(PicInfo* p, SInt16 width, SInt16 height);
 void Zoombox();
 void Checkzoom();
 void Showzoomat(Point imagePoint);

@@ -133,6 +133,28 @@ TEST_F(ZoomTest, ScrollerDragsTheVisiblePartWithinTheImage) {
   expectSameAsFullRedraw(p);
 }
 
+TEST_F(ZoomTest, GrowingAZoomedWindowKeepsTheCentreOfItsView) {
+  PicInfo* p = image("grow", 600, 500);
+  Choosetool(kZoomTool);
+  click(p, 300, 250);
+  ASSERT_EQ(p->Magnification, 2.0);
+  p->ZoomBoxState = 2;
+  const double cx = p->SrcRect.left + p->wRect.right / 4.0, cy = p->SrcRect.top + p->wRect.bottom / 4.0;
+  const Point corner = content(p, SInt16(p->wRect.right - 4), SInt16(p->wRect.bottom - 4));
+  drive::Drag(corner.h, corner.v, SInt16(corner.h - 200), SInt16(corner.v - 100), 5);
+  Play();
+  EXPECT_EQ(p->ZoomBoxState, 0);
+  EXPECT_NEAR(p->SrcRect.left + (p->SrcRect.right - p->SrcRect.left) / 2.0, cx, 1.0);
+  EXPECT_NEAR(p->SrcRect.top + (p->SrcRect.bottom - p->SrcRect.top) / 2.0, cy, 1.0);
+  EXPECT_EQ(p->wRect.right, (p->SrcRect.right - p->SrcRect.left) * 2);
+  EXPECT_EQ(p->SavewRect, p->wRect);
+  Rect c;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
+  EXPECT_EQ(c.right - c.left, p->wRect.right);
+  Play();
+  expectSameAsFullRedraw(p);
+}
+
 TEST_F(ZoomTest, SynchronisedScrollingNeedsImagesOfOneSize) {
   image("one", 300, 200);
   PicInfo* b = image("two", 200, 200);
