@@ -118,46 +118,14 @@ std::string currentText() {
   return std::string(*te.hText, size_t(std::max<SInt32>(n, 0)));
 }
 
-// Writes bytes into a new file beside target, then moves it over target in
-// one step, so the old contents survive any failure on the way.
-OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
-  FSSpec temp = target;
-  temp.name = Str63(".~orvane-save");
-  FSpDelete(&temp);
-  OSErr e = FSpCreate(&temp, creator, type, smSystemScript);
-  if (e != noErr) return e;
-  SInt16 ref = 0;
-  e = FSpOpenDF(&temp, fsRdWrPerm, &ref);
-  if (e != noErr) {
-    FSpDelete(&temp);
-    return e;
-  }
-  SInt32 count = SInt32(bytes.size());
-  e = FSWrite(ref, &count, bytes.data());
-  if (e == noErr && count != SInt32(bytes.size())) e = ioErr;
-  if (e == noErr) e = SetEOF(ref, SInt32(bytes.size()));
-  const OSErr closeErr = FSClose(ref);
-  if (e == noErr) e = closeErr;
-  if (e == noErr && std::rename(FSSpecToPath(temp).c_str(), FSSpecToPath(target).c_str()) != 0) e = ioErr;
-  if (e != noErr) {
-    FSpDelete(&temp);
-    return e;
-  }
-  // The moved file keeps the type and creator given at its creation.
-  FInfo info;
-  if (FSpGetFInfo(&target, &info) == noErr && (info.fdType != type || info.fdCreator != creator)) {
-    info.fdType = type;
-    info.fdCreator = creator;
-    FSpSetFInfo(&target, &info);
-  }
-  FlushVol(nullptr, target.vRefNum);
-  return noErr;
-}
-
 }  // namespace
 
+// The old contents survive any failure on the way, and the file keeps its
+// Finder comment and permissions.
 OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
-  return writeReplacing(target, bytes, creator, type);
+  const OSErr e = FSpReplaceFile(target, bytes.data(), bytes.size(), creator, type);
+  if (e == noErr) FlushVol(nullptr, target.vRefNum);
+  return e;
 }
 
 OSErr Dosavetext() {
@@ -251,7 +219,7 @@ OSErr Saveastext(const FSSpec& spec) {
     Checkio(Err);
     return Err;
   }
-  Err = writeReplacing(spec, text, Textcreatorost, Textost);
+  Err = Writereplacing(spec, text, Textcreatorost, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;
