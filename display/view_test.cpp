@@ -162,6 +162,17 @@ TEST_F(ViewTest, RotatingASelectionInPlaceTurnsItAboutItsCentre) {
   // Source row r of the old rectangle is column (right-1-r) of the new one.
   for (int r = 0; r < 10; ++r)
     for (int i = 0; i < 20; ++i) ASSERT_EQ(at(p, 15 + 9 - r, i), f(10 + i, 5 + r));
+  // With Option the old place becomes background first.
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) p->PixelBase[y * p->RowBytes + x] = char(f(x, y) | 1);
+  select(p, 1, MakeRect(5, 10, 15, 30));
+  dialogdrive::ClickItem(1);
+  OptionKeyWasDown = true;
+  Domenuitem(Editmenuh, 19);  // Rotate Left
+  OptionKeyWasDown = false;
+  EXPECT_EQ(at(p, 10, 5), BackgroundIndex);  // in the old rectangle, outside the new one
+  EXPECT_EQ(at(p, 29, 14), BackgroundIndex);
+  EXPECT_EQ(at(p, 15, 0), f(10 + 19, 5) | 1);  // row 0 reversed is the first column
   // With the box checked the turn goes into a new window.
   select(p, 1, MakeRect(5, 10, 15, 30));
   dialogdrive::ClickItem(3);
