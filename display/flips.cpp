@@ -86,6 +86,15 @@ namespace {
 // Row reversal eight bytes at a time: the words from the far end, byte-swapped.
 void reverseRow(const UInt8* s, UInt8* d, SInt32 w) {
   SInt32 x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= w; x += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + w - x - 16));
+    v = _mm_shuffle_epi32(v, 0x1B);  // dwords reversed
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);  // words within them
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // bytes within those
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+  }
+#endif
   for (; x + 8 <= w; x += 8) {
     UInt64 v;
     std::memcpy(&v, s + w - x - 8, 8);
