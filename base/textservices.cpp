@@ -161,19 +161,8 @@ OSErr Dosavetext() {
 void Savetextas() {
   Textinforec* t = TextInfo;
   if (!t || !t->Wptr) return;
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
-  options.savedFileName = t->Title;
-  options.message = "Save text as:";
-  NavReplyRecord reply;
-  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
-    NavDisposeReply(&reply);
-    return;
-  }
   FSSpec spec;
-  const OSErr e = NavReplyItem(reply, 1, &spec);
-  NavDisposeReply(&reply);
-  if (e != noErr) return;
+  if (!Asktextfile(t->Title, "Save text as:", spec)) return;
   // The window takes the new name only once its text is in the new file: a
   // failed write leaves it as it was. An empty window has nothing to write
   // and is renamed all the same.
@@ -227,4 +216,19 @@ OSErr Saveastext(const FSSpec& spec) {
   // The buffer no longer holds the system clipboard's text.
   if (Whatsonclip == 6) Whatsonclip = 0;
   return noErr;
+}
+
+bool Asktextfile(const Str255& name, const Str255& message, FSSpec& spec) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = name;
+  options.message = message;
+  NavReplyRecord reply;
+  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
+    NavDisposeReply(&reply);
+    return false;
+  }
+  const OSErr e = NavReplyItem(reply, 1, &spec);
+  NavDisposeReply(&reply);
+  return e == noErr;
 }

@@ -28,7 +28,14 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "measure/densitycal.h"
+#include "measure/distributions.h"
+#include "measure/options.h"
 #include "measure/outlines.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "measure/results.h"
 #include "measure/readouts.h"
 #include "measure/resultstext.h"
@@ -113,12 +120,27 @@ bool hasImage(SInt16) { return Info != NoInfo; }
 bool resultsInFront(SInt16) { return Resultswindow && FrontNonFloatingWindow() == Resultswindow; }
 bool hasMeasurements(SInt16) { return Mcount > 0; }
 void analyzeMeasure(SInt16) { Measure(); }
-void analyzeShowResults(SInt16) { Showresults(); }
+void analyzeShowResults(SInt16) {
+  if (OptionKeyWasDown) Analyseresults();
+  else Showresults();
+}
 void analyzeSetScale(SInt16) { Setscale(); }
 void analyzeRedo(SInt16) { Redomeasurement(); }
 void analyzeDelete(SInt16) { Deletemeasurement(); }
 void analyzeReset(SInt16) { Resetcounter(); }
 void fileSaveResults(SInt16) { Saveresultsas(); }
+
+// ---------------------------------------------------------------- analysing
+void analyzeParticles(SInt16) { Analyzeparticles(); }
+void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
+bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
+void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
+void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
+bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
+void fileExportPlot(SInt16) { Exportplotvalues(); }
+void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
+void analyzeCalibrate(SInt16) { Calibrate(); }
+void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -291,6 +313,15 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
     {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    // Analysing: particles, options, profiles, distributions, plot values.
+    {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
+    {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
+    {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
+    {kOptionsMenuID, 10, 10, optionsProfilePlot},
+    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
+    {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
+    {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
+    {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},

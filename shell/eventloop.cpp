@@ -24,6 +24,7 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/plotwindow.h"
 #include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
@@ -75,6 +76,8 @@ void Doupdate(WindowPtr w) {
     if (Mcount > 0 || !Infomessage.empty()) Showinfo();
   } else if (w == Resultswindow) {
     Updateresultswindow();
+  } else if (w == Plotwindow) {
+    Updateplotwindow();
   } else if (w == Lutwindow) {
     Drawlut();
   } else if (w == Mapwindow) {

@@ -22,6 +22,7 @@
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
+#include "plots/plotwindow.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -183,6 +184,10 @@ void Dogrow(WindowPtr w, Point where) {
   } else {
     SizeWindow(w, width, height, true);
     if (w == Resultswindow) Resizeresultswindow();
+    if (w == Plotwindow) {
+      Plotwidth = width;
+      Plotheight = height;
+    }
   }
 }
 
