@@ -19,6 +19,7 @@
 #include "display/toolpalette.h"
 #include "display/titles.h"
 #include "display/tools.h"
+#include "display/zoom.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"
@@ -214,6 +215,7 @@ bool Mainlooppass() {
     if (!Handlenextevent()) {
       Idlepasses += 1;
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
+      if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
     }
     Blinkinsertionpoint();
     Trackmouse();
