@@ -281,6 +281,8 @@ TEST_F(Palette, TabSnapsTheResizedSideToAPowerOfTwo) {
     drive::Wait(1);
     drive::Press();
     drive::Wait(1);
+    drive::Move(SInt16(a.h + 1), SInt16(a.v + 1));
+    drive::Wait(1);
     drive::Release();
     drive::Wait(1);
     Play();

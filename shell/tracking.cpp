@@ -122,7 +122,9 @@ void trackImage(Point where, bool inGrowBox) {
   GlobalToLocal(&q);
   SetPort(savePort);
   Screentooffscreen(q);
-  const Keys k = Mousestate == 2 ? readKeys() : eventKeys();
+  // Over a shown selection the keys decide between the tool and a drag: the
+  // Z key (zoom) is no modifier, so the keyboard is read then.
+  const Keys k = Mousestate == 2 || p->RoiShowing ? readKeys() : eventKeys();
   const SInt16 t = Currenttool;
   Selectionmode = 0;
   if (k(kVK_ANSI_Z) && !k(kVK_Command) && (t == kZoomTool || t == kRectTool)) Selectionmode = k(kVK_Shift) ? 4 : 3;
