@@ -214,6 +214,7 @@ void editUnzoom(SInt16) { Unzoom(); }
 const Menucommand kCommands[] = {
     // File: open and save.
     {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
