@@ -10,6 +10,7 @@
 
 #include "base/keys.h"
 #include "display/picinfo.h"
+#include "display/stackinfo.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/testing/fixture.h"
@@ -281,6 +282,82 @@ TEST(Scaling, RangeRulesAndTheTable) {
   EXPECT_TRUE(Scaleslice(t, job, out.data(), 2).narrowRange);
   t = {0, 32, 5, 7};
   EXPECT_FALSE(Scaleslice(t, job, out.data(), 2).narrowRange);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Scaling, CompensationRemovesPlanesBowlsAndLineOffsets) {
+  const SInt32 w = 256, h = 256;
+  std::vector<UInt8> out(size_t(w) * h);
+  Scalejob job;
+  job.width = w;
+  job.height = h;
+  // A plane z = 10x: the edge slope is 2,230 over the 224 columns of the band.
+  std::vector<SInt32> t(size_t(w) * h);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = 10 * x;
+  job.tilt = true;
+  Scaleresult r = Scaleslice(t, job, out.data(), w);
+  EXPECT_GE(r.FoundMin, 1115);
+  EXPECT_LE(r.FoundMax, 1126);
+  // A bowl (x - 128)² + (y - 128)² is nearly flat once the quadratic is removed.
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = (x - 128) * (x - 128) + (y - 128) * (y - 128);
+  job.tilt = false;
+  job.quadratic = true;
+  r = Scaleslice(t, job, out.data(), w);
+  EXPECT_LT(r.FoundMax - r.FoundMin, 2000);  // of a bowl 32,768 deep
+  // Rows lifted by their own offsets become one level with the line fit.
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = 1000 * (y % 7) + 3 * x;
+  job.quadratic = false;
+  job.lineFit = true;
+  job.lineFitOrder = 1;
+  r = Scaleslice(t, job, out.data(), w);
+  EXPECT_LE(r.FoundMax - r.FoundMin, 2);
+  // Fewer than five samples in a row leave it alone.
+  std::vector<SInt32> narrow = {100, 200, 300, 400, 500, 600, 700, 800};
+  Scalejob tiny;
+  tiny.width = 8;
+  tiny.height = 1;
+  tiny.lineFit = true;
+  Fitlineoffset(narrow.data(), 8, 0, tiny);
+  EXPECT_EQ(narrow[7], 800);
+}
+
+class Slices : public FileioTest {};
+
+TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {
+  std::vector<UInt8> bytes;
+  for (SInt32 s = 0; s < 3; ++s) {
+    const auto slice = ramp16(6, 4, 100 * (s + 1), 1, false);
+    bytes.insert(bytes.end(), slice.begin(), slice.end());
+  }
+  tiffgen::Save(Path("st.raw"), bytes);
+  dialogdrive::TypeInItem(14, "6");
+  dialogdrive::TypeInItem(15, "4");
+  dialogdrive::TypeInItem(17, "3");
+  dialogdrive::ClickItem(25);
+  dialogdrive::ClickItem(1);
+  OptionKeyWasDown = true;
+  Fileitem(4);
+  OptionKeyWasDown = false;
+  dialogdrive::ClickAlertItem(1);  // each slice's range is narrow: three cautions
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::ClickAlertItem(1);
+  AnswerNextFileDialog(Path("st.raw"));
+  Fileitem(4);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  for (SInt32 s = 1; s <= 3; ++s) {
+    const UInt8* b = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[s]);
+    EXPECT_EQ(b[0], 254);
+    EXPECT_EQ(b[3 * Info->RowBytes + 5], 1);
+  }
+  EXPECT_EQ(Info->DensityFunction, 10);
+  EXPECT_FALSE(ImportCalibrate);
 }
 
 }  // namespace
