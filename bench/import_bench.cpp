@@ -1,6 +1,7 @@
 // File > Import of a 4096 x 4096 16-bit raw file with auto-scale and of a
 // 2048 x 2048 32-bit real one, each against one read of the same bytes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +20,14 @@ namespace {
 
 const std::string kPath16 = "/tmp/orvane_import_bench16_" + std::to_string(getpid()) + ".raw";
 const std::string kPath32 = "/tmp/orvane_import_bench32_" + std::to_string(getpid()) + ".raw";
+
+// The files go when the run ends (a benchmark function runs several times).
+struct Cleanup {
+  ~Cleanup() {
+    unlink(kPath16.c_str());
+    unlink(kPath32.c_str());
+  }
+} gCleanup;
 
 void ready() {
   static bool done = [] {
@@ -68,14 +77,11 @@ void importLoop(benchmark::State& state, const std::string& path, SInt32 side, S
 
 void readLoop(benchmark::State& state, const std::string& path, SInt64 bytes) {
   ready();
-  const FSSpec s = specOf(path);
   std::vector<char> buf(static_cast<size_t>(bytes));
   for (auto _ : state) {
-    SInt16 ref = 0;
-    FSpOpenDF(&s, fsRdPerm, &ref);
-    SInt32 n = SInt32(bytes);
-    FSRead(ref, &n, buf.data());
-    FSClose(ref);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::read(fd, buf.data(), buf.size()) != ssize_t(bytes)) state.SkipWithError("short read");
+    if (fd >= 0) ::close(fd);
     benchmark::DoNotOptimize(buf.data());
   }
 }
@@ -86,11 +92,7 @@ void BM_Read16bitBytes(benchmark::State& state) { readLoop(state, kPath16, SInt6
 BENCHMARK(BM_Read16bitBytes)->Unit(benchmark::kMillisecond);
 void BM_Import32bitReal(benchmark::State& state) { importLoop(state, kPath32, 2048, kDepth32, true); }
 BENCHMARK(BM_Import32bitReal)->Unit(benchmark::kMillisecond);
-void BM_Read32bitBytes(benchmark::State& state) {
-  readLoop(state, kPath32, SInt64(2048) * 2048 * 4);
-  unlink(kPath16.c_str());
-  unlink(kPath32.c_str());
-}
+void BM_Read32bitBytes(benchmark::State& state) { readLoop(state, kPath32, SInt64(2048) * 2048 * 4); }
 BENCHMARK(BM_Read32bitBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/messages.h"
 #include "base/navservices.h"
 #include "base/numbers.h"
+#include "base/parallel.h"
 #include "base/ports.h"
 #include "base/progress.h"
 #include "base/strings.h"
@@ -82,14 +83,15 @@ T loadValue(const UInt8* p, bool swap) {
 // One slice in scaled units, and what turns scaled units back into the
 // file's values (value = scaled / unitsPerValue).
 struct Decoded {
-  std::vector<SInt32> t;
+  Rawvalues t;
   double unitsPerValue = 1;
 };
 
-bool decode16(const std::vector<UInt8>& bytes, const Importcontext& ctx, Decoded& d) {
+bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
-  d.t.assign(size_t(w) * size_t(h), 0);
+  d.t.resize(size_t(w) * size_t(h));
   if (isTextValued(ctx)) {
+    std::fill(d.t.begin(), d.t.end(), 0);
     const char* text = reinterpret_cast<const char*>(bytes.data());
     size_t at = 0;
     for (SInt32 y = 0; y < h && at < bytes.size(); ++y)
@@ -106,84 +108,110 @@ bool decode16(const std::vector<UInt8>& bytes, const Importcontext& ctx, Decoded
     }
     return true;
   }
-  const bool uns = ctx.ImportCustomDepth == kDepth16Unsigned;
+  const bool uns = ctx.ImportCustomDepth == kDepth16Unsigned, swap = ctx.ImportSwapBytes;
   const size_t n = d.t.size();
-  for (size_t i = 0; i < n; ++i) {
-    const UInt16 u = loadValue<UInt16>(&bytes[2 * i], ctx.ImportSwapBytes);
-    d.t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
-  }
+  const UInt8* b = bytes.data();
+  SInt32* t = d.t.data();
+  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 i = first; i < last; ++i) {
+      const UInt16 u = swap ? UInt16(b[2 * i] << 8 | b[2 * i + 1]) : UInt16(b[2 * i] | b[2 * i + 1] << 8);
+      t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+    }
+  });
   return true;
 }
 
 void publish(double s) { Agilentlutscale = Nanoscopelutscale = Jpkscalefactor = s; }
 
-bool decode32(const std::vector<UInt8>& bytes, const Importcontext& ctx, Decoded& d) {
-  const size_t n = size_t(ctx.ImportCustomWidth) * size_t(ctx.ImportCustomHeight);
-  std::vector<SInt64> v(n);
-  const bool real = ctx.FITS32isReal || ctx.ORV32isReal;
+// Parallel passes over n items with per-worker extremes, combined in order.
+template <typename T, typename F>
+std::pair<T, T> extremes(SInt64 n, T lo0, T hi0, F value) {
+  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  std::vector<T> los(size_t(workers), lo0), his(size_t(workers), hi0);
+  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+    T lo = lo0, hi = hi0;
+    for (SInt64 i = first; i < last; ++i) {
+      const T v = value(i);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    los[size_t(k)] = lo;
+    his[size_t(k)] = hi;
+  });
+  return {*std::min_element(los.begin(), los.end()), *std::max_element(his.begin(), his.end())};
+}
+
+template <typename F>
+void eachValue(SInt64 n, F body) {
+  Parallelfor(n, Parallelworkers(n, 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 i = first; i < last; ++i) body(i);
+  });
+}
+
+bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
+  const UInt8* b = bytes.data();
+  const bool swap = ctx.ImportSwapBytes;
+  d.t.resize(size_t(n));
+  SInt32* t = d.t.data();
   Realimportscale = 1e14;
   double perValue = 1;
-  if (real) {
-    std::vector<double> r(n);
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-      r[i] = loadValue<float>(&bytes[4 * i], ctx.ImportSwapBytes);
-      if (!std::isfinite(r[i])) continue;
-      if (!any) lo = hi = r[i];
-      lo = std::min(lo, r[i]);
-      hi = std::max(hi, r[i]);
-      any = true;
-    }
+  if (ctx.FITS32isReal || ctx.ORV32isReal) {
+    auto real = [&](SInt64 i) { return double(loadValue<float>(b + 4 * i, swap)); };
+    // Extremes of the finite values (others count as nothing).
+    auto [lo, hi] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
+      const double r = real(i);
+      return std::isfinite(r) ? r : 0.0;
+    });
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
       for (int k = 0; k < 11; ++k) {
-        const double a = std::round(lo * scale), b = std::round(hi * scale);
-        if (!(b > 1e9 || a < -1e9 || b - a > kMaxScaleRange)) break;
+        const double a = std::round(lo * scale), c = std::round(hi * scale);
+        if (!(c > 1e9 || a < -1e9 || c - a > kMaxScaleRange)) break;
         scale /= 100;
       }
       Realimportscale = scale;
     }
-    for (size_t i = 0; i < n; ++i) v[i] = Roundsat(r[i] * scale);
+    eachValue(n, [&](SInt64 i) { t[i] = Roundsat(real(i) * scale); });
     perValue = scale;
   } else {
-    for (size_t i = 0; i < n; ++i) {
-      SInt64 x = loadValue<SInt32>(&bytes[4 * i], ctx.ImportSwapBytes);
-      if (ctx.FormatCode == 74 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
-      v[i] = x;
-    }
+    const bool wide24 = ctx.FormatCode == 74;
+    eachValue(n, [&](SInt64 i) {
+      SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
+      if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
+      t[i] = x;
+    });
   }
-  auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  const SInt64 diff = n ? *hi - *lo : 0;
+  auto [lo, hi] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return t[i]; });
+  const SInt64 diff = n ? SInt64(hi) - lo : 0;
   // Constant data have no span to spread over the scaled units.
   const double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
   publish(s);
   if (ctx.ORV32isReal) Orv32scalereal[1] = s * Realimportscale;
-  d.t.resize(n);
-  for (size_t i = 0; i < n; ++i) d.t[i] = Roundsat(double(v[i]) * s);
+  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(t[i]) * s); });
   d.unitsPerValue = s * perValue;
   return true;
 }
 
-bool decode64(const std::vector<UInt8>& bytes, const Importcontext& ctx, Decoded& d) {
-  const size_t n = size_t(ctx.ImportCustomWidth) * size_t(ctx.ImportCustomHeight);
-  std::vector<double> v(n);
-  SInt64 lo = INT64_MAX, hi = INT64_MIN;
-  for (size_t i = 0; i < n; ++i) {
-    v[i] = loadValue<double>(&bytes[8 * i], ctx.ImportSwapBytes);
-    const SInt64 k = Roundsat(double(float(v[i])));
-    lo = std::min(lo, k);
-    hi = std::max(hi, k);
-  }
+bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
+  const UInt8* b = bytes.data();
+  const bool swap = ctx.ImportSwapBytes;
+  auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
+  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return SInt64(Roundsat(double(float(value(i))))); });
   const SInt64 diff = n ? hi - lo : 0;
   double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
   if (diff == 0 && n) {
     // Reals that all round to one integer: spread their own span instead.
-    auto [a, b] = std::minmax_element(v.begin(), v.end());
-    if (std::isfinite(*b - *a) && *b > *a) s = 4000.0 / (*b - *a);
+    auto [a, c] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
+      const double v = value(i);
+      return std::isfinite(v) ? v : 0.0;
+    });
+    if (std::isfinite(c - a) && c > a) s = 4000.0 / (c - a);
   }
-  d.t.resize(n);
-  for (size_t i = 0; i < n; ++i) d.t[i] = Roundsat(v[i] * s);
+  d.t.resize(size_t(n));
+  SInt32* t = d.t.data();
+  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(value(i) * s); });
   d.unitsPerValue = s;
   return true;
 }
@@ -226,12 +254,8 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
 }
 
 // Scales one decoded slice into the pixel block base and records the range.
-void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
-               SInt32 fixedMax) {
-  Scalejob job = jobFor(ctx, kind, p);
-  job.scaleMin = fixedMin;
-  job.scaleMax = fixedMax;
-  const Scaleresult r = Scaleslice(d.t, job, base, p->RowBytes);
+// The range the scaling found goes into the image's record.
+void record(PicInfo* p, const Scaleresult& r) {
   p->FoundMin = r.FoundMin;
   p->FoundMax = r.FoundMax;
   p->RescaleLow = r.ScaleMin;
@@ -242,6 +266,15 @@ void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt
   p->DataMax = r.DataMax;
   p->DataRange = r.DataMax - r.DataMin;
   rangeMessages(r, "");
+}
+
+// Scales one decoded slice into the pixel block base.
+void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
+               SInt32 fixedMax) {
+  Scalejob job = jobFor(ctx, kind, p);
+  job.scaleMin = fixedMin;
+  job.scaleMax = fixedMax;
+  record(p, Scaleslice(d.t, job, base, p->RowBytes));
 }
 
 // The straight line from pixel values back to the data: pixel 1 is
@@ -337,14 +370,27 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     ~Progressend() { Closeprogressbox(); }
   } progressEnd;
   const SInt64 textBytes = std::max<SInt64>(0, SInt64(length) - offset);
-  auto readSlice = [&](SInt32 s, Decoded& d) -> bool {
+  // Reads slice s and scales it into base; false when the file can't be read.
+  auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
-    std::vector<UInt8> bytes(static_cast<size_t>(n));
+    Rawbytes bytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
     Updateprogressbar(1, 3);
-    if (kind == Wide::Bits16) return decode16(bytes, ctx, d);
-    if (kind == Wide::Bits32) return decode32(bytes, ctx, d);
-    return decode64(bytes, ctx, d);
+    Scalejob job = jobFor(ctx, kind, p);
+    const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
+                         !job.tilt && !job.quadratic && !job.lineFit;
+    if (plain16) {
+      job.scaleMin = fixedMin;
+      job.scaleMax = fixedMax;
+      record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
+      return true;
+    }
+    if (kind == Wide::Bits16) decode16(bytes, ctx, d);
+    else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
+    else decode64(bytes, ctx, d);
+    Updateprogressbar(2, 3);
+    scaleInto(d, ctx, kind, p, base, fixedMin, fixedMax);
+    return true;
   };
   auto fail = [&](const Str255& why) {
     Closeprogressbox();
@@ -355,9 +401,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   };
   Decoded d;
   try {
-    if (!readSlice(1, d)) return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
-    Updateprogressbar(2, 3);
-    scaleInto(d, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), fixedMin, fixedMax);
+    if (!loadSlice(1, reinterpret_cast<UInt8*>(p->PixelBase), d))
+      return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
   } catch (const std::bad_alloc&) {
     return fail(Str255(memText));
   }
@@ -374,8 +419,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
         setFixed();
         try {
           Decoded ds;
-          if (!readSlice(s, ds)) break;
-          scaleInto(ds, ctx, kind, p, reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]), fixedMin, fixedMax);
+          if (!loadSlice(s, reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]), ds)) break;
         } catch (const std::bad_alloc&) {
           Puterror(Str255("Not enough memory to open all ") + Long2str(wanted) + Str255(" slices in the stack."));
           break;

@@ -265,7 +265,7 @@ TEST_F(Import, OptionsDialogCancelRestoresTheSettings) {
 }
 
 TEST(Scaling, RangeRulesAndTheTable) {
-  std::vector<SInt32> t = {0, 262144, 5, 7};
+  Rawvalues t = {0, 262144, 5, 7};
   Scalejob job;
   job.width = 2;
   job.height = 2;
@@ -295,7 +295,7 @@ TEST(Scaling, CompensationRemovesPlanesBowlsAndLineOffsets) {
   job.width = w;
   job.height = h;
   // A plane z = 10x: the edge slope is 2,230 over the 224 columns of the band.
-  std::vector<SInt32> t(size_t(w) * h);
+  Rawvalues t(size_t(w) * h);
   for (SInt32 y = 0; y < h; ++y)
     for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = 10 * x;
   job.tilt = true;

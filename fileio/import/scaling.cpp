@@ -25,14 +25,6 @@ bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
 
 }  // namespace
 
-SInt32 Roundsat(double v) {
-  if (!std::isfinite(v)) return 0;
-  const double r = std::round(v);
-  if (r >= 2147483647.0) return std::numeric_limits<SInt32>::max();
-  if (r <= -2147483648.0) return std::numeric_limits<SInt32>::min();
-  return SInt32(r);
-}
-
 void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   double n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
   for (SInt32 x = 0; x < width - 1 || (x == 0 && width == 1); x += 4) {
@@ -80,7 +72,51 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   }
 }
 
-Scaleresult Scaleslice(std::vector<SInt32>& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
+namespace {
+
+// The display range from the found one by the range rules, and the table
+// onto 1 .. 254, stored inverted (255 - entry).
+std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt) {
+  r.ScaleMin = job.scaleMin;
+  r.ScaleMax = job.scaleMax;
+  if (r.ScaleMin == 0 && r.ScaleMax == 0) {
+    r.ScaleMin = r.FoundMin;
+    r.ScaleMax = r.FoundMax;
+  }
+  auto reduce = [&]() {
+    const SInt32 m = SInt32((SInt64(r.ScaleMin) + r.ScaleMax) / 2);
+    r.ScaleMin = m - kHeadroomHalf;
+    r.ScaleMax = m + kHeadroomHalf;
+  };
+  if (tilt && SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
+    r.compensationTooWide = true;
+    reduce();
+  }
+  r.PrevScaleMin = r.ScaleMin;
+  r.PrevScaleMax = r.ScaleMax;
+  if (SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
+    r.headroomReduced = true;
+    reduce();
+  }
+  if (SInt64(r.ScaleMax) - r.ScaleMin < 32) r.narrowRange = true;
+  if (r.ScaleMax < r.ScaleMin) std::swap(r.ScaleMin, r.ScaleMax);
+
+  // A zero range has one entry, shown as the middle grey.
+  const SInt32 span = r.ScaleMax - r.ScaleMin;
+  std::vector<UInt8> table(size_t(span) + 1);
+  if (span == 0) {
+    table[0] = 128;
+  } else {
+    const double f = 253.0 / span;
+    for (SInt32 k = 0; k <= span; ++k) table[size_t(k)] = UInt8(255 - Roundsat(1 + k * f));
+  }
+
+  return table;
+}
+
+}  // namespace
+
+Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
   Scaleresult r;
   const SInt32 w = job.width, h = job.height;
   if (w <= 0 || h <= 0 || t.size() < size_t(w) * size_t(h)) return r;
@@ -88,9 +124,20 @@ Scaleresult Scaleslice(std::vector<SInt32>& t, const Scalejob& job, UInt8* out, 
 
   // Uncompensated range of the slice as read.
   {
-    auto [lo, hi] = std::minmax_element(t.begin(), t.begin() + ptrdiff_t(w) * h);
-    r.DataMin = *lo;
-    r.DataMax = *hi;
+    const SInt64 n = SInt64(w) * h;
+    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
+    Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+      SInt32 lo = INT32_MAX, hi = INT32_MIN;
+      for (SInt64 i = first; i < last; ++i) {
+        lo = std::min(lo, t[size_t(i)]);
+        hi = std::max(hi, t[size_t(i)]);
+      }
+      los[size_t(k)] = lo;
+      his[size_t(k)] = hi;
+    });
+    r.DataMin = *std::min_element(los.begin(), los.end());
+    r.DataMax = *std::max_element(his.begin(), his.end());
   }
   if (job.lineFit)
     for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job);
@@ -135,13 +182,19 @@ Scaleresult Scaleslice(std::vector<SInt32>& t, const Scalejob& job, UInt8* out, 
 
   // Range search over the band and the fit region.
   SInt64 lo = 999999999, hi = -999999999;
-  for (SInt32 y = top; y <= bottom; ++y)
-    for (SInt32 x = left; x <= right; ++x) {
-      if (!inFitRegion(job, x, y)) continue;
-      const SInt64 v = comp(x, y);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
+  const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
+  if (!tilt && !region && !job.lineFit) {
+    lo = r.DataMin;  // the band is the whole slice as read
+    hi = r.DataMax;
+  } else {
+    for (SInt32 y = top; y <= bottom; ++y)
+      for (SInt32 x = left; x <= right; ++x) {
+        if (region && !inFitRegion(job, x, y)) continue;
+        const SInt64 v = comp(x, y);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+  }
   if (lo > hi) {
     // The region held no pixel: take the whole slice, so the table is
     // never indexed outside its bounds.
@@ -156,40 +209,7 @@ Scaleresult Scaleslice(std::vector<SInt32>& t, const Scalejob& job, UInt8* out, 
   hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
   r.FoundMin = SInt32(lo);
   r.FoundMax = SInt32(hi);
-  r.ScaleMin = job.scaleMin;
-  r.ScaleMax = job.scaleMax;
-  if (r.ScaleMin == 0 && r.ScaleMax == 0) {
-    r.ScaleMin = r.FoundMin;
-    r.ScaleMax = r.FoundMax;
-  }
-  auto reduce = [&]() {
-    const SInt32 m = SInt32((SInt64(r.ScaleMin) + r.ScaleMax) / 2);
-    r.ScaleMin = m - kHeadroomHalf;
-    r.ScaleMax = m + kHeadroomHalf;
-  };
-  if (tilt && SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
-    r.compensationTooWide = true;
-    reduce();
-  }
-  r.PrevScaleMin = r.ScaleMin;
-  r.PrevScaleMax = r.ScaleMax;
-  if (SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
-    r.headroomReduced = true;
-    reduce();
-  }
-  if (SInt64(r.ScaleMax) - r.ScaleMin < 32) r.narrowRange = true;
-  if (r.ScaleMax < r.ScaleMin) std::swap(r.ScaleMin, r.ScaleMax);
-
-  // The table onto 1 .. 254, stored inverted (255 - entry). A zero range
-  // has one entry, shown as the middle grey.
-  const SInt32 span = r.ScaleMax - r.ScaleMin;
-  std::vector<UInt8> table(size_t(span) + 1);
-  if (span == 0) {
-    table[0] = 128;
-  } else {
-    const double f = 253.0 / span;
-    for (SInt32 k = 0; k <= span; ++k) table[size_t(k)] = UInt8(255 - Roundsat(1 + k * f));
-  }
+  const std::vector<UInt8> table = rangeAndTable(r, job, tilt);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
@@ -205,6 +225,42 @@ Scaleresult Scaleslice(std::vector<SInt32>& t, const Scalejob& job, UInt8* out, 
       } else {
         for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(row[x], smin, smax) - smin)];
       }
+    }
+  });
+  return r;
+}
+
+Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
+                         SInt32 outRowBytes) {
+  Scaleresult r;
+  const SInt32 w = job.width, h = job.height;
+  if (w <= 0 || h <= 0) return r;
+  auto value = [&](SInt64 i) -> SInt32 {
+    const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return unsignedData ? SInt32(u) : SInt32(SInt16(u));
+  };
+  const SInt64 n = SInt64(w) * h;
+  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
+  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+    SInt32 lo = INT32_MAX, hi = INT32_MIN;
+    for (SInt64 i = first; i < last; ++i) {
+      const SInt32 v = value(i);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    los[size_t(k)] = lo;
+    his[size_t(k)] = hi;
+  });
+  r.DataMin = r.FoundMin = *std::min_element(los.begin(), los.end());
+  r.DataMax = r.FoundMax = *std::max_element(his.begin(), his.end());
+  const std::vector<UInt8> table = rangeAndTable(r, job, false);
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  Parallelfor(h, Parallelworkers(n, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 y = first; y < last; ++y) {
+      UInt8* o = out + y * outRowBytes;
+      const SInt64 base = y * w;
+      for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(value(base + x), smin, smax) - smin)];
     }
   });
   return r;

@@ -2,10 +2,36 @@
 // background compensation, the range search, the range rules, the table
 // onto 1 .. 254 and the scaling pass. Knows nothing of windows or files.
 #pragma once
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/picinfo.h"
 #include "platform/types.h"
+
+// A block of values that resize leaves as it finds it: the import fills
+// every value itself, and clearing 64 MB first costs more than the reading.
+template <typename T>
+struct Uninitialised : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = Uninitialised<U>;
+  };
+  Uninitialised() = default;
+  template <typename U>
+  Uninitialised(const Uninitialised<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using Rawvalues = std::vector<SInt32, Uninitialised<SInt32>>;
+using Rawbytes = std::vector<UInt8, Uninitialised<UInt8>>;
 
 struct Scalejob {
   // The slice, row after row, in scaled units.
@@ -41,14 +67,27 @@ constexpr SInt32 kMaxScaleRange = 262144;
 constexpr SInt32 kHeadroomHalf = 32760;
 
 // Rounds half away from zero; a value that is not a finite number gives 0,
-// and one beyond the 32-bit range saturates.
-SInt32 Roundsat(double v);
+// and one beyond the 32-bit range saturates. Inline and without a library
+// call: the imports round every pixel.
+inline SInt32 Roundsat(double v) {
+  if (!(v > -2147483648.5 && v < 2147483647.5)) return v >= 2147483647.5 ? 2147483647 : v <= -2147483648.5 ? -2147483647 - 1 : 0;
+  SInt64 i = SInt64(v);  // toward zero; v - i is exact in this range
+  const double f = v - double(i);
+  if (f >= 0.5) ++i;
+  else if (f <= -0.5) --i;
+  return SInt32(std::clamp<SInt64>(i, -2147483647 - 1, 2147483647));
+}
 
 // Scales the slice t (width × height values; the line fit changes them in
 // place) into out (rows of outRowBytes), already inverted so that high raw
 // values are dark: a pixel p stands for ScaleMax + (p - 1) × (ScaleMin -
 // ScaleMax) / 253.
-Scaleresult Scaleslice(std::vector<SInt32>& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes);
+Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes);
+
+// The same for plain 16-bit values without compensation or line fit,
+// straight from the file's bytes (the common case, without a copy).
+Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
+                         SInt32 outRowBytes);
 
 // The least-squares polynomial of one row, subtracted (samples every fourth
 // column inside the fit region; fewer than five samples leave the row alone).
