@@ -119,8 +119,7 @@ void Renumber(ResType type) {
 
 // ---------------------------------------------------------------- opening and closing
 
-void Displaydialog(SInt16 id) {
-  if (Macosx) InitCursor();
+void Greyimagecolours() {
   gSaved = Savedcolours{};
   // With no image open there are no colours to neutralise.
   if (Info && Info != NoInfo) {
@@ -132,6 +131,24 @@ void Displaydialog(SInt16 id) {
     Savelutinfo();
     Resetgraymap();
   }
+}
+
+void Restoreimagecolours() {
+  // The image gets back exactly the colours it had, whatever its LUT mode,
+  // unless it was closed while the dialog was up.
+  if (gSaved.image && gSaved.image == Info) {
+    Getlutinfo();
+    Info->ColorTableID = gSaved.colorTableID;
+    Info->InvertedColorTable = gSaved.invertedColorTable;
+    Updatelut();
+    Info->IdentityFunction = gSaved.identityFunction;
+  }
+  gSaved = Savedcolours{};
+}
+
+void Displaydialog(SInt16 id) {
+  if (Macosx) InitCursor();
+  Greyimagecolours();
   Dlogref = GetNewDialog(id, nullptr, Behind);
   DialogPtr d = Dlogref;
   if (!d) return;
@@ -168,16 +185,7 @@ DialogPtr Getgreydialog(SInt16 id) {
 
 void Dismissdialog() {
   if (Dlogref) DisposeDialog(Dlogref);
-  // The image gets back exactly the colours it had, whatever its LUT mode,
-  // unless it was closed while the dialog was up.
-  if (gSaved.image && gSaved.image == Info) {
-    Getlutinfo();
-    Info->ColorTableID = gSaved.colorTableID;
-    Info->InvertedColorTable = gSaved.invertedColorTable;
-    Updatelut();
-    Info->IdentityFunction = gSaved.identityFunction;
-  }
-  gSaved = Savedcolours{};
+  Restoreimagecolours();
   HelpTagsAreOn = true;
   Stat = HMSetHelpTagsDisplayed(true);
 }

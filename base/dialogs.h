@@ -38,6 +38,10 @@ constexpr SInt16 kDlogDisabledStatic = 136;
 
 // Opening and closing.
 void Displaydialog(SInt16 id);
+// The active image shown in plain grey while a dialog is up, and its own
+// colours given back afterwards (nothing when it was closed meanwhile).
+void Greyimagecolours();
+void Restoreimagecolours();
 // Leaves the image's colours and Dlogref alone; the caller disposes of it.
 DialogPtr Getgreydialog(SInt16 id);
 void Dismissdialog();

@@ -15,8 +15,6 @@ inline OSStatus Stat = 0;
 // Dialog-item and platform-string scratch; Checkio hands its text over in it.
 inline Str255 Tbstr;
 inline const Str255 Nullstr;
-// The status text of long work that Command-period stops.
-inline const Str255 Cmdperiodtostop = "Type cmd-'.' to stop";
 // What the Info window shows instead of its read-outs; empty except while
 // Showmessage or Showininfo runs.
 inline Str255 Infomessage;

@@ -15,6 +15,8 @@ inline SInt16 TextJust = 0;  // 0 left, 1 centre, -1 right
 inline SInt32 TextBack = 0;  // 0: no background behind the text
 // The font chosen when the current one is not in the Font menu.
 inline SInt16 Geneva = geneva;
+// The font of new text windows.
+inline SInt16 Monaco = monaco;
 
 // Font (one item per font), Size (1-10 the standard sizes, 12 other) and
 // Style (1-6 styles, 8-10 justification, 12-13 background) menus.

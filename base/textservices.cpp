@@ -69,46 +69,14 @@ std::string currentText() {
   return std::string(*te.hText, size_t(std::max<SInt32>(n, 0)));
 }
 
-// Writes bytes into a new file beside target, then moves it over target in
-// one step, so the old contents survive any failure on the way.
-OSErr writeReplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
-  FSSpec temp = target;
-  temp.name = Str63(".~orvane-save");
-  FSpDelete(&temp);
-  OSErr e = FSpCreate(&temp, creator, type, smSystemScript);
-  if (e != noErr) return e;
-  SInt16 ref = 0;
-  e = FSpOpenDF(&temp, fsRdWrPerm, &ref);
-  if (e != noErr) {
-    FSpDelete(&temp);
-    return e;
-  }
-  SInt32 count = SInt32(bytes.size());
-  e = FSWrite(ref, &count, bytes.data());
-  if (e == noErr && count != SInt32(bytes.size())) e = ioErr;
-  if (e == noErr) e = SetEOF(ref, SInt32(bytes.size()));
-  const OSErr closeErr = FSClose(ref);
-  if (e == noErr) e = closeErr;
-  if (e == noErr && std::rename(FSSpecToPath(temp).c_str(), FSSpecToPath(target).c_str()) != 0) e = ioErr;
-  if (e != noErr) {
-    FSpDelete(&temp);
-    return e;
-  }
-  // The moved file keeps the type and creator given at its creation.
-  FInfo info;
-  if (FSpGetFInfo(&target, &info) == noErr && (info.fdType != type || info.fdCreator != creator)) {
-    info.fdType = type;
-    info.fdCreator = creator;
-    FSpSetFInfo(&target, &info);
-  }
-  FlushVol(nullptr, target.vRefNum);
-  return noErr;
-}
-
 }  // namespace
 
+// The old contents survive any failure on the way, and the file keeps its
+// Finder comment and permissions.
 OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type) {
-  return writeReplacing(target, bytes, creator, type);
+  const OSErr e = FSpReplaceFile(target, bytes.data(), bytes.size(), creator, type);
+  if (e == noErr) FlushVol(nullptr, target.vRefNum);
+  return e;
 }
 
 OSErr Dosavetext() {
@@ -131,7 +99,8 @@ OSErr Dosavetext() {
     Checkio(Err);
     return Err;
   }
-  Err = writeReplacing(t->Fspec, TextToDisk(text), Vireziz, Textost);
+  const std::string onDisk = TextToDisk(text);
+  Err = FSpReplaceFile(t->Fspec, onDisk.data(), onDisk.size(), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;
@@ -143,19 +112,8 @@ OSErr Dosavetext() {
 void Savetextas() {
   Textinforec* t = TextInfo;
   if (!t || !t->Wptr) return;
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
-  options.savedFileName = t->Title;
-  options.message = "Save text as:";
-  NavReplyRecord reply;
-  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
-    NavDisposeReply(&reply);
-    return;
-  }
   FSSpec spec;
-  const OSErr e = NavReplyItem(reply, 1, &spec);
-  NavDisposeReply(&reply);
-  if (e != noErr) return;
+  if (!Asktextfile(t->Title, "Save text as:", spec)) return;
   // The window takes the new name only once its text is in the new file: a
   // failed write leaves it as it was. An empty window has nothing to write
   // and is renamed all the same.
@@ -201,7 +159,7 @@ OSErr Saveastext(const FSSpec& spec) {
     Checkio(Err);
     return Err;
   }
-  Err = writeReplacing(spec, text, Textcreatorost, Textost);
+  Err = Writereplacing(spec, text, Textcreatorost, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return Err;
@@ -209,4 +167,19 @@ OSErr Saveastext(const FSSpec& spec) {
   // The buffer no longer holds the system clipboard's text.
   if (Whatsonclip == 6) Whatsonclip = 0;
   return noErr;
+}
+
+bool Asktextfile(const Str255& name, const Str255& message, FSSpec& spec) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = name;
+  options.message = message;
+  NavReplyRecord reply;
+  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
+    NavDisposeReply(&reply);
+    return false;
+  }
+  const OSErr e = NavReplyItem(reply, 1, &spec);
+  NavDisposeReply(&reply);
+  return e == noErr;
 }

@@ -30,6 +30,10 @@ Str255 Datetimesuffixat(UInt32 secs);
 // Tells the user that the named file is of another kind and cannot be replaced.
 void Typemismatch(const Str255& name);
 
+// Asks where to save a text file of the program, proposing name; false when
+// the user cancels.
+bool Asktextfile(const Str255& name, const Str255& message, FSSpec& spec);
+
 // Writes bytes as a new file beside target and moves it over target in one
 // step, so the old contents survive any failure on the way.
 OSErr Writereplacing(const FSSpec& target, const std::string& bytes, OSType creator, OSType type);

@@ -270,6 +270,7 @@ TEST_F(Layout, CascadeStepsAndWrapsTheTopOnly) {
 }
 
 TEST_F(Layout, WindowOptionsClampTheMarginsAndCancelRestores) {
+  Autoresizeafterload = false;  // the steps below switch it on
   const Rect s = (**QDScreenPixMap()).bounds;
   const SInt16 keepW = Screenwidth;
   dialogdrive::TypeInItem(25, "9999");

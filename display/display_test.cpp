@@ -299,6 +299,7 @@ TEST_F(DisplayTest, CoordinateConversion) {
 }
 
 TEST_F(DisplayTest, TitleMarksAndWindowsMenuText) {
+  SuppressDiamonds = false;  // start-up hides the marks until the preferences show them
   makeImage("cells", 8, 8);
   struct Case {
     bool spatial;

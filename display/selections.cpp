@@ -959,3 +959,11 @@ void Changedisplayprecision() {
   Precy = ((c >= 11 && c <= 15) || c == 21 || c == 23) ? p->PlotPrecision[1] : Precx;
   Precz = p->DensityFunction == 10 ? 0 : Setprecfromrange(std::fabs(p->Coefficients[1] * 512.0));
 }
+
+void Offsetgridroi(SInt16 dx, SInt16 dy) {
+  PicInfo* p = Info;
+  for (int k = 0; k < 4; ++k) {
+    p->GridX[k] += dx;
+    p->GridY[k] += dy;
+  }
+}

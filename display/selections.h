@@ -94,6 +94,8 @@ void Getpolylinelength(bool closed, double& length, double& calibratedLength);
 void Getsmoothedlength(bool closed, double& length, double& calibratedLength);
 void Gettracedperimeter(double& length, double& calibratedLength);
 
+// Moves the corner points of the current image's grid overlay by (dx, dy).
+void Offsetgridroi(SInt16 dx, SInt16 dy);
 void Showroi();
 void Saveroi();
 void Restoreroi();

@@ -77,6 +77,7 @@ class MeasureTest : public ::testing::Test {
     Updatefitellipse();
     Commentstr = "";
     FieldWidth = 8;
+    InvertYCoordinates = false;  // the cases count y from the top
     Precx = Precz = 2;
   }
   void TearDown() override {

@@ -18,6 +18,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testho
 
 TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   drive::Reset(1280, 1024);
+  Usetestprefs();
   // "picture": a 200 x 150 image, value 40 with a square of 200 in it,
   // calibrated as 0.5 + 0.25 per grey level. "pick L T R B": an oval selection.
   RegisterScriptVerb("picture", [](const ScriptVerbCall&) -> std::string {
@@ -95,13 +97,15 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   got << in.rdbuf();
   const std::string text = got.str();
   EXPECT_EQ(text.substr(0, 13), "   # \t    Are");
-  EXPECT_NE(text.find("\r   1.\t   25.00\t   50.50\t    0.00\t    8.50\t    7.50\t   20.00\r"), std::string::npos)
+  // Y counts from the bottom (150 - 75 - 1 pixels), and the values take the
+  // decimals the calibration's range gives when the image is activated.
+  EXPECT_NE(text.find("\r   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\r"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\r   2.\t"), std::string::npos);
   EXPECT_FALSE(UnsavedResults);
   // The copy put the same text on the clipboard.
   EXPECT_EQ(drive::Headless().clipboardText().substr(0, 13), "   # \t    Are");
-  EXPECT_NE(drive::Headless().clipboardText().find("\n   1.\t   25.00\t   50.50"), std::string::npos)
+  EXPECT_NE(drive::Headless().clipboardText().find("\n   1.\t   25.00\t    50.5"), std::string::npos)
       << drive::Headless().clipboardText();
   std::remove(saved.c_str());
   Mcount = 0;

@@ -10,6 +10,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
+#include "shell/settings.h"
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/selection.h"

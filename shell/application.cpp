@@ -1,34 +1,57 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
-#include <cstdlib>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
-#include "base/windowplacement.h"
+#include "base/byteorder.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
+#include "base/filespecs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/progress.h"
+#include "base/prompts.h"
+#include "base/strings.h"
 #include "base/textservices.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
 #include "display/clipboard.h"
-#include "display/displayglobals.h"
 #include "display/colortables.h"
+#include "display/displayglobals.h"
+#include "display/histogram.h"
 #include "display/lut.h"
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
+#include "display/thresholding.h"
+#include "display/tools.h"
 #include "display/undo.h"
+#include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/events/appleevents.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
+#include "platform/system/system.h"
+#include "plots/histogram.h"
+#include "plots/histogramcommand.h"
+#include "process/pastecontrol.h"
 #include "shell/dispatch.h"
+#include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
+#include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -120,7 +143,11 @@ void Movesyswindows() {
     MoveWindow(p.w, p.left, p.top, false);
     ShowWindow(p.w);
   }
-  if (Prefsupdated) Showmessage("Preferences file updated");
+  if (Prefsupdated) {
+    // Drawn over the Info window's first update, not wiped out by it.
+    if (Infowindow) Doupdate(Infowindow);
+    Showmessage("Preferences file updated");
+  }
 }
 
 void Showfloatingwindows() {
@@ -134,34 +161,210 @@ void Showfloatingwindows() {
   }
 }
 
-// The session logs live in the program's data folder (the folder beside the
-// application may not be writable), and the line-array logs on the desktop.
+// The program's own folder is its data folder (the folder beside the
+// application may not be writable); the session logs live there too, and
+// the line-array logs on the desktop. A data folder that cannot be made is
+// no error here: the session log asks where to save instead.
 static void Setupfolders() {
   SLogFSpec = FSSpec{};  // none until one is found or made
+  LaunchFSpec = KernelsFSpec = MacrosFSpec = PlugInsFSpec = DocFSpec = Emptyfspec;
   SInt16 vRef;
   SInt32 dirID;
-  if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr) {
+  if (FindFolder(kOnSystemDisk, kApplicationSupportFolderType, true, &vRef, &dirID) == noErr &&
+      FSMakeFSSpec(vRef, dirID, Str255(""), &LaunchFSpec) == noErr) {
+    KernelsFSpec = Makefspecinfolder("Kernels", LaunchFSpec);
+    MacrosFSpec = Makefspecinfolder("Macros", LaunchFSpec);
+    PlugInsFSpec = Makefspecinfolder("Plug-Ins", LaunchFSpec);
+    DocFSpec = Makefspecinfolder("Documentation", LaunchFSpec);
     FSSpec logs;
     OSErr e = FSMakeFSSpec(vRef, dirID, Str255("Session Logs"), &logs);
     SInt32 created;
     if (e == fnfErr) e = FSpDirCreate(&logs, 0, &created);
     if (e == noErr) SLogFSpec = logs;
   }
-  if (FindFolder(kOnSystemDisk, kDesktopFolderType, true, &vRef, &dirID) == noErr) {
-    FSSpec desk;
-    if (FSMakeFSSpec(vRef, dirID, Str255(""), &desk) == noErr) DesktopFSpec = desk;
+  FSSpec desk;
+  if (FindFolder(kOnSystemDisk, kDesktopFolderType, true, &vRef, &dirID) == noErr &&
+      FSMakeFSSpec(vRef, dirID, Str255(""), &desk) == noErr)
+    DesktopFSpec = desk;
+  else
+    Putcaution("Error specifying desktop folder.");
+}
+
+static void Setfiletypes() {
+  Prefsost = FOUR_CHAR("pref");
+  Noneost = FOUR_CHAR("None");
+  Iallost = FOUR_CHAR("iAll");
+  Cpalost = FOUR_CHAR("CPAL");
+  Sndost = FOUR_CHAR("snd ");
+  Clutost = FOUR_CHAR("CLUT");
+  Ditlost = FOUR_CHAR("DITL");
+  TextCreator = FOUR_CHAR("Orvn");
+  Bend = true;
+  Lend = false;
+}
+
+void Repairwindowpositions(SInt16 sw, SInt16 sh) {
+  if (Macosx && ((Ttop == 41 && Tleft == 47) || (Ttop == 44 && Tleft == 42))) {
+    Ttop = 39, Tleft = 45;
+    Cleft = 0, Ctop = 39, Cwidth = 44;
+    Rleft = 0, Rtop = 467;
+    Gmleft = 0, Gmtop = 332, Gmwidth = 89;
+  }
+  if (Rtop > sh - 10) Rtop = SInt16(sh - 46);
+  if (Rbottom - Rtop <= 10) Rbottom = SInt16(Rtop + 346);
+  if (Rright - Rleft <= 10) Rright = SInt16(Rleft + 200);
+  Rwidth = SInt16(Rright - Rleft);
+  Rheight = SInt16(Rbottom - Rtop);
+  HorizontalInfoWindow = Rwidth > 300;
+  if (ResultsTop > sh - 20) ResultsTop = SInt16(sh - 46);
+  if (Memboxtop > sh - 20) Memboxtop = SInt16(sh - 20);
+  if (Memboxleft > sw - 130) Memboxleft = SInt16(sw - 150);
+  if (PasteConTop > sh - 100) PasteConTop = SInt16(sh - 100);
+  if (PasteConLeft > sw - 240) PasteConLeft = SInt16(sw - 240);
+}
+
+SInt32 Actualramfrom(SInt32 bytes) {
+  SInt32 mb = bytes / 1048576;
+  if (mb <= 0) mb += 4096;
+  return mb;
+}
+
+void Setorvflags() {
+  Orvverletter = 'X';
+  Orvverstr = Str255("203-1") + Orvverletter;
+  Str255 date;
+  GetIndString(date, 1002, 1);
+  Orvverdate = date;
+  Betarelease = false;
+  Usingfpu = false;
+}
+
+void Maketrigtables() {
+  for (int i = 0; i < 360; ++i) {
+    Sinlut[i] = std::sin(i * M_PI / 180.0);
+    Coslut[i] = std::cos(i * M_PI / 180.0);
+  }
+  Arccoslut[0] = 90;
+  for (int i = -1000; i <= 1000; ++i) {
+    if (i == 0) continue;
+    const double x = i / 1000.0;
+    Arccoslut[i] = SInt16(std::round(std::atan(std::sqrt(1.0 - x * x) / x) * 180.0 / M_PI));
   }
 }
 
+namespace {
+
+void systemFacts() {
+  SInt32 answer = 0;
+  Gestalt(gestaltPhysicalRAMSize, &answer);
+  Actualram = Actualramfrom(answer);
+  Gestalt(gestaltSystemVersion, &Macos);
+  Macosx = Macos > 0x0FFF;
+  Leopard = Macos > 0x104F;
+  Systemrefnum = Macosx ? -100 : -1;
+  if (Gestalt(gestaltSysArchitecture, &answer) == noErr) {
+    PowerMac = answer == gestaltPowerPC;
+    Intelimac = answer == gestaltIntel;
+  }
+  if (Gestalt(gestaltQuickdrawVersion, &answer) == noErr) Has32bitquickdraw = answer > 0x0200;
+}
+
+SInt16 fontNumber(const char* name) {
+  SInt16 n = 0;
+  GetFNum(Str255(name).pascal(), &n);
+  return n;
+}
+
+void fonts() {
+  Appfont = applFont;
+  GetFontName(Sysfont, Sysfontname);
+  GetFontName(Appfont, Appfontname);
+  Sysfontsize = 13;
+  Geneva = fontNumber("Geneva");
+  Monaco = fontNumber("Monaco");
+  Helvetica = fontNumber("Helvetica");
+  Courier = fontNumber("Courier");
+  Calibri = fontNumber("Calibri");
+}
+
+void characterConstants() {
+  Crstr = "";
+  Crstr += cr;
+  Backspace = 8;
+  Eofchr = 4;
+  Ctrlz = 26;
+  Apos = 39;
+}
+
+}  // namespace
+
 void Init() {
+  InitCursor();
+  systemFacts();
+  Setorvflags();
   Initbase();
   Setupfolders();
+  Setfiletypes();
+  Navservwintitle = "";
+  Navservfspec = Emptyfspec;
   Initnoinfo();
   Initmeasure();
   Setupoffscreendevices();
+  const Rect screen = (**QDScreenPixMap()).bounds;
+  const SInt16 sw = SInt16(screen.right - screen.left);
+  const SInt16 sh = SInt16(screen.bottom - screen.top);
+  Screenwidth = sw;
+  Screenheight = sh;
+  SaveWindowPos = false;
+  SuppressDiamonds = true;
+  Floatbarheight = 16;
+  Titlevgrout = SInt16(Titlebarheight + Vgrout);
+  Floatvgrout = SInt16(Floatbarheight + Vgrout);
+  Resetsyswindows();
+  Rwidth = 200;
+  Rheight = 346;
+  Rright = SInt16(Rleft + 200);
+  Rbottom = SInt16(Rtop + 346);
+  Memboxleft = SInt16(Screenwidth - 200);
+  Memboxtop = SInt16(Screenheight - 30);
+  ResultsLeft = SInt16(Rleft + 200 + Hgrout);
+  ResultsTop = Rtop;
+  ResultsRight = SInt16(Screenwidth - 100);
+  ResultsBot = SInt16(Rtop + 346);
+  fonts();
+  // Every setting's default; the preferences, once read, replace them.
+  Setdefaultsettings();
+  Initextracolors();
+  Setlutdefaults();
+  // The floating windows are made after the preferences are read.
+  Toolwindow = Lutwindow = Mapwindow = Infowindow = nullptr;
+  if (Getsettingsproc) Getsettingsproc();
+  else Getsettings();
+  Repairwindowpositions(sw, sh);
   Finished = false;
+  Menubarheight = GetMBarHeight();
+  Hpicoffset = Menubarheight;
+  Vpicoffset = Menubarheight;
+  Maketoolwindow();
+  // The space kept free at the right and the bottom (for the desktop's own
+  // panels); all later placement uses the reduced screen.
+  Setusablescreen();
+  Fullscreenwidth = sw;
+  Fullscreenheight = sh;
+  Slicestart = 100;
+  Sliceend = 150;
+  Slicecolor = RGBColor{65535, 0, 0};
+  DensitySlicing = false;
+  Nextpid = -1;
+  Isinsertionpoint = false;
+  Currentundosize = 0;
+  Makefloatingwindows();  // the LUT, Map and Info windows, the palette and the cursors
+  Makeantpatterns();
+  Openpalettefile();
+  // Image windows open beside the floating windows, not under them.
+  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
+  Pictop = Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
   PreLoad = true;
-  Blinktime = 32;
   Patindex = 0;
   Roiupdatetime = 0;
   Resetmodifierkeys();  // no key is taken as held before the first event
@@ -173,15 +376,24 @@ void Init() {
   Oldscrapcount = Getscrapcount();
   // The shared text buffer: clipboard text, text pastes, results copies.
   if (!Textbufp) Textbufp = NewPtr(kTextBufCapacity);
-  if (!Textbufp) std::exit(EXIT_FAILURE);
+  if (!Textbufp) {
+    Puterror("Not enough memory to initialise Orvane.");
+    std::exit(EXIT_FAILURE);
+  }
+  // The macro program's block, made once; not cleared until a macro file is loaded.
+  if (!Macrosp) Macrosp = reinterpret_cast<Macrorec*>(NewPtr(sizeof(Macrorec)));
+  if (!Macrosp) std::exit(EXIT_FAILURE);
+  Nmacros = 0;
   Textbufsize = 0;
+  for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
+  for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
+  characterConstants();
+  Zerorect = Rect{};
+  Maketrigtables();
+  // What the preferences cannot change.
+  Setlatesettings();
   Undoprefs = UndoMax;
-  Setusablescreen();  // the screen less the margins kept free
-  Resetsyswindows();
-  Makelutwindows();
-  Openpalettefile();
-  // Image windows open beside the floating windows, not under them.
-  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
+  Randomseed = 0;
 }
 
 void Doquit() {
@@ -223,6 +435,7 @@ void Startup() {
   Showfloatingwindows();
   drainEvents();
   if (AutoSessionLog) Makesessionlog();
+  Logpendingprefsnote();
   selectFrontWindow();
   if (UndoMax < Undoprefs) {
     Messagestr = Str255("Not enough memory for ") + std::to_string(Undoprefs).c_str() + " levels of undo. " +

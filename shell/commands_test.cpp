@@ -28,6 +28,7 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/sessionlog.h"
@@ -184,8 +185,10 @@ TEST_F(Commands, SelectionsLutAndWindowsFromTheMenuBar) {
 
 TEST(CommandsWithUndoLevels, UndoHistoryListsTheSteps) {
   const SInt16 saved = UndoMax;
-  UndoMax = 3;
+  // As if the preferences asked for three levels.
+  Getsettingsproc = [] { UndoMax = 3; };
   Startprogram();
+  Getsettingsproc = nullptr;
   ASSERT_GE(Undoringslots, 2);
   ASSERT_TRUE(Newpicwindow("steps", 32, 24));
   Play();

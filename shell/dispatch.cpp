@@ -24,6 +24,14 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "measure/densitycal.h"
+#include "measure/distributions.h"
+#include "measure/options.h"
+#include "measure/outlines.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "measure/results.h"
 #include "measure/readouts.h"
 #include "measure/resultstext.h"
@@ -32,7 +40,10 @@
 #include "process/background.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
+#include "shell/about.h"
+#include "shell/filenew.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
@@ -40,13 +51,18 @@
 
 namespace {
 
-// ---------------------------------------------------------------- File
+// ---------------------------------------------------------------- Apple, File
+void appleAbout(SInt16) { Doaboutbox(); }
+void fileNew(SInt16) { Donewwindow(); }
 void fileClose(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
 }
 // Option as latched for the click or key that opens the menu.
 bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
+void fileRecordPreferences(SInt16) { Savesettings(); }
+void optionsGeneral(SInt16) { Dopreferences(); }
+void optionsPreferences(SInt16) { Doorvprefs(); }
 // Plot, histogram and video windows duplicate in their own ways, still to come.
 bool duplicatesAsImage(SInt16) {
   switch (Currentwindow()) {
@@ -104,12 +120,27 @@ bool hasImage(SInt16) { return Info != NoInfo; }
 bool resultsInFront(SInt16) { return Resultswindow && FrontNonFloatingWindow() == Resultswindow; }
 bool hasMeasurements(SInt16) { return Mcount > 0; }
 void analyzeMeasure(SInt16) { Measure(); }
-void analyzeShowResults(SInt16) { Showresults(); }
+void analyzeShowResults(SInt16) {
+  if (OptionKeyWasDown) Analyseresults();
+  else Showresults();
+}
 void analyzeSetScale(SInt16) { Setscale(); }
 void analyzeRedo(SInt16) { Redomeasurement(); }
 void analyzeDelete(SInt16) { Deletemeasurement(); }
 void analyzeReset(SInt16) { Resetcounter(); }
 void fileSaveResults(SInt16) { Saveresultsas(); }
+
+// ---------------------------------------------------------------- analysing
+void analyzeParticles(SInt16) { Analyzeparticles(); }
+void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
+bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
+void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
+void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
+bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
+void fileExportPlot(SInt16) { Exportplotvalues(); }
+void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
+void analyzeCalibrate(SInt16) { Calibrate(); }
+void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -212,6 +243,8 @@ void editUnzoom(SInt16) { Unzoom(); }
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
+    {kAppleMenuID, 1, 1, appleAbout},
+    {kFileMenuID, 1, 1, fileNew},
     // File: open and save.
     {kFileMenuID, 2, 2, Fileopencommand},
     {kFileMenuID, 4, 4, Fileimportcommand},
@@ -219,6 +252,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
@@ -232,6 +266,8 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 16, 16, editInvertSelection},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
+    {kOptionsMenuID, 9, 9, optionsGeneral},
+    {kOptionsMenuID, 19, 19, optionsPreferences},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
     {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
     {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
@@ -262,6 +298,15 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
     {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    // Analysing: particles, options, profiles, distributions, plot values.
+    {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
+    {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
+    {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
+    {kOptionsMenuID, 10, 10, optionsProfilePlot},
+    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
+    {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
+    {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
+    {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
@@ -383,6 +428,7 @@ void Updateallmenus() {
   Updateanalysismenu();
   Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
+  Updatewindowsmenu();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

@@ -1,5 +1,7 @@
 // The event loop: one event per pass, the idle work when none was waiting,
 // and the work of every pass.
+#include <cstring>
+
 #include "base/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -17,12 +19,16 @@
 #include "display/titles.h"
 #include "display/tools.h"
 #include "display/undo.h"
+#include "measure/calibration.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/plotwindow.h"
+#include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
+#include "shell/keydown.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -54,7 +60,9 @@ void Doupdate(WindowPtr w) {
   BeginUpdate(w);
   const SInt16 kind = GetWindowKind(w);
   if (kind == kImageWindowKind || kind == 112) {
-    if (PicInfo* p = Getinfoforwin(w)) {
+    // Live video draws its own frames.
+    PicInfo* p = Getinfoforwin(w);
+    if (p && !Digitizing) {
       PicInfo* saved = Info;
       Info = p;
       Updatepicwindow();
@@ -63,15 +71,20 @@ void Doupdate(WindowPtr w) {
   } else if (kind == kTextWindowKind) {
     Updatetextwindow(w);
   } else if (w == Infowindow) {
-    Showinfo();
+    Drawlabels("", "", "");
+    if (Mcount > 0 || !Infomessage.empty()) Showinfo();
   } else if (w == Resultswindow) {
     Updateresultswindow();
+  } else if (w == Plotwindow) {
+    Updateplotwindow();
   } else if (w == Lutwindow) {
     Drawlut();
   } else if (w == Mapwindow) {
     Drawmap();
   } else if (w == Histowindow) {
     Drawhistogram();
+  } else if (Pastecondlog && w == GetDialogWindow(Pastecondlog)) {
+    Updatepastecondlog();
   }
   EndUpdate(w);
 }
@@ -79,41 +92,50 @@ void Doupdate(WindowPtr w) {
 void Doactivate(WindowPtr w, bool becomingActive) {
   if (!w) return;
   const SInt16 kind = GetWindowKind(w);
-  if (kind == kTextWindowKind) {
-    Activatetextwindow(w, becomingActive);
-  } else if ((kind == kImageWindowKind || kind == 112) && becomingActive) {
-    if (PicInfo* p = Getinfoforwin(w)) {
-      // The same image active again once a dialog has gone keeps the undo
-      // step of the command the dialog belonged to.
-      const bool same = p == Info;
-      const SInt32 keepUndo = Whattoundo;
-      const bool keepFromClip = UndoFromClip;
+  if (kind == kImageWindowKind || kind == 112) {
+    PicInfo* p = Getinfoforwin(w);
+    if (becomingActive && p) {
+      const bool switching = p != Info;
+      if (switching) {
+        if (Digitizing) Stopdigitizing();
+        Saveroi();
+        DensitySlicing = false;
+      }
       Info = p;
-      Loadlut(p->CTable);
+      if (switching) Graphicsactivatewindow();
+      Measuring = false;
+      ColorSpecTable table;
+      std::memcpy(table, p->CTable, sizeof table);
+      Loadlut(table);
       // The LUT and map windows always show the active image's table.
       Drawlut();
       if (GrayMapReady) Updatemap();
-      Graphicsactivatewindow();
-      if (same) {
-        Whattoundo = keepUndo;
-        UndoFromClip = keepFromClip;
-      }
+      Generatevalues();
+      if (p->DensityFunction == 10) Drawlabels("", "", "");
+      Changedisplayprecision();
+    } else if (!becomingActive) {
+      Killoperation();
     }
+  } else if (w == Resultswindow) {
+    Updateresultswindow();
+  } else if (kind == kTextWindowKind) {
+    Activatetextwindow(w, becomingActive);
+  }
+  // A system window taking over gets what the program's clipboard holds.
+  if (!becomingActive) {
+    if (WindowPtr front = Activewindow(); front && GetWindowKind(front) < 0) Convertosystemclipboard();
   }
 }
 
-void Dokeydown(UInt8 ch, UInt8) {
-  if (Commandkeyevent) {
+void Dodialogevent(const EventRecord& event) {
+  if (event.what == keyDown && (event.modifiers & cmdKey)) {
     Updateallmenus();
-    if (SInt32 r = MenuKey(ch)) Domenucommand(r);
-  } else if (Currentwindow() == kTextWindowKind) {
-    Dokeydownintext(char(ch));
-  } else if (Currenttool == kTextTool && Isinsertionpoint && ch != 16) {
-    Drawcharacter(char(ch));  // typing into the image
-  } else if (ch == '\t' && Currentkind == kImageWindowKind) {
-    Tabthroughcts();
+    if (SInt32 r = MenuKey(char(event.message & charCodeMask))) Domenucommand(r);
+    return;
   }
-  Resetmodifierkeys();
+  DialogPtr d = nullptr;
+  SInt16 item = 0;
+  DialogSelect(&event, &d, &item);
 }
 
 bool Handlenextevent() {
@@ -124,9 +146,7 @@ bool Handlenextevent() {
   Commandkeyevent = (Mainevent.modifiers & cmdKey) != 0;
   // Apple events belong to no window, whatever dialog is in front.
   if (Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
-    DialogPtr d = nullptr;
-    SInt16 item = 0;
-    DialogSelect(&Mainevent, &d, &item);
+    Dodialogevent(Mainevent);
     return true;
   }
   switch (Mainevent.what) {

@@ -11,7 +11,7 @@
 inline bool Finished = false;
 // True while the documents handed over at launch are opened.
 inline bool PreLoad = true;
-inline Str31 Orvverstr = "1.0";
+inline Str31 Orvverstr;  // "203-1X", set at start-up
 inline bool MuteSplash = false;
 inline bool AutoSessionLog = false;
 // The polarisation module is switched on (decided with the specialised menus).
@@ -81,7 +81,9 @@ void Blinkinsertionpoint();
 void Closeallwindows();
 void Doupdate(WindowPtr w);
 void Doactivate(WindowPtr w, bool becomingActive);
-void Dokeydown(UInt8 ch, UInt8 keyCode);
+// An event of a modeless dialog: a Command key is a menu shortcut as in any
+// window, everything else goes to the dialog.
+void Dodialogevent(const EventRecord& event);
 
 // ---------------------------------------------------------------- mouse-downs
 void Domousedown(WindowPtr w, SInt16 part, Point where);

@@ -41,3 +41,19 @@ void Deleteslice() {
 }
 
 void Stopdigitizing() { Digitizing = false; }
+
+void Shownextslice(SInt16 n) {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->StackInfo) return;
+  const SInt32 cur = p->StackInfo->CurrentSlice;
+  const SInt32 next = n == 5 ? cur + 1 : cur - 1;
+  if (next < 1 || next > p->StackInfo->nSlices) return;
+  Resettoslice(next);
+}
+
+void Showfirstorlastslice(UInt8 key) {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->StackInfo) return;
+  const SInt32 n = key == 4 ? p->StackInfo->nSlices : 1;
+  if (n != p->StackInfo->CurrentSlice) Resettoslice(n);
+}

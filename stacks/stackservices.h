@@ -30,5 +30,10 @@ inline SInt16 Avgrabcontop = 0;
 
 // Removes the current slice of the active stack (undoable); a one-slice stack is left alone.
 void Deleteslice();
+// 5 shows the next slice of the current stack, any other value the previous
+// one; never past either end. The selection stays.
+void Shownextslice(SInt16 n);
+// The last slice for the End key's character (4), else the first.
+void Showfirstorlastslice(UInt8 key);
 // Ends live capture, keeping the last frame.
 void Stopdigitizing();

@@ -3,14 +3,14 @@
 // here until their owners' own headers take them over.
 #pragma once
 #include "base/progress.h"  // Progdialog
+#include "cells/cellrun.h"
+#include "morphology/mfarun.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 
 // Analysis runs that place the log beside their own windows.
-inline bool DoingBRISCA = false;
 inline bool DoingMCA = false;
-inline bool Doingmfa = false;
 inline bool Doingmna = false;
 inline bool DoingBMC = false;
 inline bool DoingBMA = false;

@@ -1,6 +1,6 @@
 // Opening files: File > Open (one file, several, or all as one stack), the
 // open of one given file by its kind, and the reader of own and plain TIFF
-// files and the predecessor's raw image files.
+// files and the older raw image files (type "VODI").
 #pragma once
 #include "platform/files/files.h"
 #include "platform/types.h"

@@ -1,5 +1,5 @@
 // Reading the header of an image file into the current image record: the
-// program's own raw files and the predecessor's, size-prefixed raw data,
+// program's own raw files and the older "VODI" ones, size-prefixed raw data,
 // and TIFF files (own and foreign, either byte order) one directory at a
 // time, with the private header, the colour map and the slice-label footer.
 #pragma once

@@ -379,37 +379,3 @@ OSErr PBXGetVolInfoSync(XVolumeParamPtr pb) {
 }
 
 void SetDiskFreeBytesForTests(SInt64 bytes) { g_testDiskFree = bytes < 0 ? -1 : bytes; }
-
-OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp) {
-  FSSpec t = target;
-  Str63 name(".~");
-  name.append(target.name.view().substr(0, 61));
-  t.name = name;
-  FSpDelete(&t);  // one left over by a save that was cut short
-  const OSErr e = FSpCreate(&t, creator, fileType, smSystemScript);
-  if (e == noErr && temp) *temp = t;
-  return e;
-}
-
-OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target) {
-  std::string from, to;
-  if (OSErr e = ItemPath(&temp, &from)) return e;
-  if (OSErr e = ItemPath(&target, &to)) return e;
-  // Attributes of the old file the new one has not set itself.
-  const ssize_t size = listxattr(to.c_str(), nullptr, 0);
-  if (size > 0) {
-    std::vector<char> names(size_t(size) + 1, '\0');
-    const ssize_t got = listxattr(to.c_str(), names.data(), names.size());
-    for (ssize_t at = 0; got > 0 && at < got; at += ssize_t(std::strlen(names.data() + at)) + 1) {
-      const char* attr = names.data() + at;
-      if (!*attr || getxattr(from.c_str(), attr, nullptr, 0) >= 0) continue;
-      const ssize_t len = getxattr(to.c_str(), attr, nullptr, 0);
-      if (len < 0) continue;
-      std::vector<char> value(size_t(len) + 1);
-      const ssize_t n = getxattr(to.c_str(), attr, value.data(), value.size());
-      if (n >= 0) setxattr(from.c_str(), attr, value.data(), size_t(n), 0);
-    }
-  }
-  if (std::rename(from.c_str(), to.c_str()) != 0) return OSErrFromErrno(errno);
-  return noErr;
-}

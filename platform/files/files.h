@@ -6,8 +6,10 @@
 // attributes where the file system allows, else they come from the suffix;
 // a resource fork is the AppleDouble file "._name" beside the file.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory/memory.h"
 #include "platform/pstring.h"
@@ -102,16 +104,30 @@ void SetExtendedAttributesAllowed(bool allowed);
 // writes beyond them fail with dskFulErr.
 void SetDiskFreeBytesForTests(SInt64 bytes);
 
-// Saving without risk to the old file: the new contents go to a temporary
-// file beside the target, which takes the target's name once complete.
-// The temporary file is created with the creator and type given.
-OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp);
-// Gives the finished temporary file the target's name, keeping the target's
-// extended attributes (Finder comment and the like) that the new file lacks.
-// On failure the temporary file is left for the caller to delete.
-OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target);
-
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
+
+// Saving: the new contents go to a file beside the target, which takes the
+// target's name only once it is complete and on the disk, so a failure leaves
+// the old file whole. The new file keeps the old one's permissions and the
+// extended attributes it has not set itself (a Finder comment and the like).
+// ReplaceFile: write fills the new file (its descriptor); on failure no
+// temporary file is left.
+OSErr ReplaceFile(const std::string& path, const std::function<OSErr(int fd)>& write);
+OSErr ReplaceFileContents(const std::string& path, const void* bytes, size_t size);
+// The same by FSSpec; the file then has the given creator and type.
+OSErr FSpReplaceFile(const FSSpec& spec, const void* bytes, size_t size, OSType creator, OSType fileType);
+// For writers that write through a file reference: the temporary file beside
+// the target, created with the creator and type given; the caller writes and
+// closes it, then commits it, which gives it the target's name as above. On
+// failure the temporary file is left for the caller to delete.
+OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp);
+OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target);
+// A file's whole resource fork (the side file's resource entry): fnfErr when
+// it has none, ioErr when the side file is damaged.
+OSErr ReadResourceFork(const std::string& dataPath, std::vector<UInt8>* out);
+// Replaces a file's resource fork by a new side file, as ReplaceFile saves,
+// keeping the side file's other entries.
+OSErr WriteResourceFork(const std::string& dataPath, const std::vector<UInt8>& bytes);
 
 // Text files on disk, and the desktop's clipboard. Inside the program text
 // is Mac Roman with CR line ends; outside it is UTF-8 with LF, as Linux tools
@@ -265,6 +281,7 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
 // The folder of the running program, or $ORVANE_DATA_DIR when set.
 OSErr GetApplicationFolder(FSSpec* folder);
 
-// Resource files kept in a file's data (the resource manager reads them by path).
-SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);  // -1 on failure, see ResError
+// Resource files: a file's resource fork where it has one, else a map kept in
+// its data (as the program's own resource files are). -1 on failure, see ResError.
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
 void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag);

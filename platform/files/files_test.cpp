@@ -1,4 +1,5 @@
 #include "platform/files/files.h"
+#include "platform/resources/resource_formats.h"
 #include "platform/resources/resources.h"
 
 #include <fcntl.h>
@@ -547,6 +548,25 @@ TEST_F(FilesTest, ResourceFork) {
   std::string rebuilt = ReadText(P("._doc"));
   EXPECT_NE(rebuilt.find("INFO"), std::string::npos);
   EXPECT_EQ(rebuilt.substr(rebuilt.size() - 6), "RESURC");
+
+  // An empty entry recorded at the end of the file, after the fork: shrinking
+  // the fork must not leave that entry past the end of the file.
+  std::string empty(26 + 24, '\0');
+  put32(empty, 0, 0x00051607);
+  put32(empty, 4, 0x00020000);
+  empty[25] = 2;
+  put32(empty, 26, 2), put32(empty, 30, 50), put32(empty, 34, 6);
+  put32(empty, 38, 3), put32(empty, 42, 56), put32(empty, 46, 0);
+  empty += "FORKED";
+  WriteText(P("._doc"), empty);
+  ASSERT_EQ(FSpOpenRF(&s, fsRdWrPerm, &ref), noErr);
+  ASSERT_EQ(SetEOF(ref, 2), noErr);
+  FSClose(ref);
+  ASSERT_EQ(FSpOpenRF(&s, fsRdPerm, &ref), noErr);
+  n = 16;
+  EXPECT_EQ(FSRead(ref, &n, buf), eofErr);
+  EXPECT_EQ(std::string(buf, size_t(n)), "FO");
+  FSClose(ref);
 }
 
 TEST_F(FilesTest, FinderComments) {
@@ -723,6 +743,107 @@ TEST_F(FilesTest, ResourceFilesBySpec) {
   FSSpec missing = Spec("missing");
   EXPECT_EQ(FSpOpenResFile(&missing, fsRdPerm), -1);
   EXPECT_EQ(ResError(), fnfErr);
+}
+
+// Colour-table files from other programs carry their resources in the
+// resource fork; the data may hold anything.
+TEST_F(FilesTest, ResourceFilesReadAndWriteTheirFork) {
+  FSSpec s = MakeFile("palette", "not a resource map");
+  ResourceForkContents c;
+  ResourceRecord clut;
+  clut.type = FOUR_CHAR("clut");
+  clut.id = 128;
+  clut.data = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0};
+  c.resources.push_back(clut);
+  std::vector<UInt8> fork;
+  ASSERT_TRUE(BuildResourceFork(c, &fork));
+  SInt16 ref;
+  ASSERT_EQ(FSpOpenRF(&s, fsRdWrPerm, &ref), noErr);
+  SInt32 n = SInt32(fork.size());
+  ASSERT_EQ(FSWrite(ref, &n, fork.data()), noErr);
+  FSClose(ref);
+
+  SInt16 res = FSpOpenResFile(&s, fsRdWrPerm);
+  ASSERT_GT(res, 0) << ResError();
+  Handle h = Get1Resource(FOUR_CHAR("clut"), 128);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), 16);
+  // Changes go back into the fork; the data stays as it was.
+  Handle added = NewHandle(3);
+  std::memcpy(*added, "abc", 3);
+  AddResource(added, FOUR_CHAR("tEsT"), 1, nullptr);
+  CloseResFile(res);
+  ASSERT_EQ(ResError(), noErr);
+  EXPECT_EQ(ReadText(P("palette")), "not a resource map");
+  std::vector<UInt8> back;
+  ASSERT_EQ(ReadResourceFork(P("palette"), &back), noErr);
+  ResourceForkContents again;
+  ASSERT_EQ(ParseResourceFork(back.data(), back.size(), &again), noErr);
+  ASSERT_EQ(again.resources.size(), 2u);
+  EXPECT_EQ(again.resources[1].data, (std::vector<UInt8>{'a', 'b', 'c'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);  // the file and its side file
+
+  // A side file with no fork in it: the flat map in the data is read.
+  FSSpec flat = Spec("flat");
+  FSpCreateResFile(&flat, FOUR_CHAR("ORVN"), FOUR_CHAR("rsrc"), smSystemScript);
+  ASSERT_EQ(ResError(), noErr);
+  ASSERT_EQ(FSpOpenRF(&flat, fsRdWrPerm, &ref), noErr);  // makes an empty fork
+  FSClose(ref);
+  res = FSpOpenResFile(&flat, fsRdPerm);
+  EXPECT_GT(res, 0) << ResError();
+  CloseResFile(res);
+}
+
+// Every writer saves through one routine: the old file survives a failure,
+// no temporary file is left, and permissions and attributes carry over.
+TEST_F(FilesTest, ReplacingAFileKeepsItWholeOnFailure) {
+  FSSpec s = MakeFile("kept", "old contents", FOUR_CHAR("TEXT"));
+  chmod(P("kept").c_str(), 0640);
+  const bool xattrs = setxattr(P("kept").c_str(), "user.xdg.comment", "note", 4, 0) == 0;
+  EXPECT_EQ(ReplaceFile(P("kept"), [](int fd) { return write(fd, "half", 4) == 4 ? dskFulErr : ioErr; }), dskFulErr);
+  EXPECT_EQ(ReadText(P("kept")), "old contents");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  ASSERT_EQ(FSpReplaceFile(s, "new", 3, FOUR_CHAR("ORVN"), FOUR_CHAR("TEXT")), noErr);
+  EXPECT_EQ(ReadText(P("kept")), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  struct stat st;
+  ASSERT_EQ(stat(P("kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  FInfo fi;
+  ASSERT_EQ(FSpGetFInfo(&s, &fi), noErr);
+  EXPECT_EQ(fi.fdType, FOUR_CHAR("TEXT"));
+  EXPECT_EQ(fi.fdCreator, FOUR_CHAR("ORVN"));
+  if (xattrs) {
+    char note[8] = {};
+    EXPECT_EQ(getxattr(P("kept").c_str(), "user.xdg.comment", note, sizeof note), 4);
+    EXPECT_EQ(std::string(note, 4), "note");
+  }
+  // A new file gets the usual permissions, not a temporary file's private ones.
+  ASSERT_EQ(ReplaceFileContents(P("fresh"), "x", 1), noErr);
+  ASSERT_EQ(stat(P("fresh").c_str(), &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  EXPECT_NE(ReplaceFileContents(P("no such folder/x"), "x", 1), noErr);
+
+  // Writers that write through a file reference commit the same way.
+  FSSpec temp;
+  ASSERT_EQ(FSpCreateReplacement(s, FOUR_CHAR("ORVN"), FOUR_CHAR("TIFF"), &temp), noErr);
+  SInt16 ref;
+  ASSERT_EQ(FSpOpenDF(&temp, fsWrPerm, &ref), noErr);
+  SInt32 n = 5;
+  ASSERT_EQ(FSWrite(ref, &n, "image"), noErr);
+  FSClose(ref);
+  ASSERT_EQ(FSpCommitReplacement(temp, s), noErr);
+  EXPECT_EQ(ReadText(P("kept")), "image");
+  ASSERT_EQ(stat(P("kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(FSpGetFInfo(&s, &fi), noErr);
+  EXPECT_EQ(fi.fdType, FOUR_CHAR("TIFF"));
+  if (xattrs) {
+    EXPECT_EQ(getxattr(P("kept").c_str(), "user.xdg.comment", nullptr, 0), 4);
+  }
 }
 
 TEST(FilesErrno, Map) {

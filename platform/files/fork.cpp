@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/bytereader.h"
 #include "platform/files/files_internal.h"
 
 using namespace files_internal;
@@ -45,9 +46,6 @@ std::map<SInt16, OpenFile>& Table() {
 }
 SInt16 g_nextRef = 1;
 
-UInt32 Get32(const unsigned char* p) {
-  return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
-}
 void Put32(unsigned char* p, UInt32 v) {
   p[0] = UInt8(v >> 24);
   p[1] = UInt8(v >> 16);
@@ -104,15 +102,22 @@ ForkLayout Parse(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0 || st.st_size < kHeaderSize) return out;
   unsigned char h[kHeaderSize];
-  if (!ReadAll(fd, h, sizeof h, 0) || Get32(h) != kAppleDoubleMagic) return out;
-  UInt32 n = (UInt32(h[24]) << 8) | h[25];
+  if (!ReadAll(fd, h, sizeof h, 0)) return out;
+  ByteReader head(h, sizeof h);
+  if (head.u32() != kAppleDoubleMagic) return out;
+  head.seek(24);
+  UInt32 n = head.u16();
   SInt64 headerEnd = kHeaderSize + SInt64(n) * kEntrySize;
   if (n > kMaxEntries || headerEnd > st.st_size) return out;
   std::vector<unsigned char> d(size_t(n) * kEntrySize);
   if (n && !ReadAll(fd, d.data(), d.size(), kHeaderSize)) return out;
   bool found = false;
+  ByteReader list(d.data(), d.size());
   for (UInt32 i = 0; i < n; ++i) {
-    Entry e{Get32(&d[i * kEntrySize]), Get32(&d[i * kEntrySize + 4]), Get32(&d[i * kEntrySize + 8])};
+    Entry e;
+    e.id = list.u32();
+    e.offset = list.u32();
+    e.length = list.u32();
     if (e.offset + e.length > st.st_size) return out;
     if (e.length > 0 && e.offset < headerEnd) return out;
     if (e.id == kResourceForkEntry) {
@@ -128,21 +133,28 @@ ForkLayout Parse(int fd) {
   }
   const Entry& r = out.entries[out.rsrc];
   bool last = r.offset + r.length == st.st_size;
+  // An empty entry counts as well: one placed past the fork's start would
+  // lie past the end of the file once the fork shrinks.
   for (size_t i = 0; i < out.entries.size() && last; ++i)
-    if (i != out.rsrc && out.entries[i].length > 0 && out.entries[i].offset + out.entries[i].length > r.offset)
-      last = false;
+    if (i != out.rsrc && out.entries[i].offset + out.entries[i].length > r.offset) last = false;
   out.state = last ? Layout::Good : Layout::NotLast;
   return out;
 }
 
-// Rewrites a side file so that its resource entry exists and comes last;
-// the new file replaces the old one only once it is complete.
-OSErr Rewrite(const std::string& path, int fd, const ForkLayout& layout) {
+// The whole side file, when it is of a size we would rewrite.
+OSErr ReadSide(int fd, std::vector<unsigned char>* out) {
   struct stat st;
   if (fstat(fd, &st) != 0) return ioErr;
   if (st.st_size > kMaxRewrite) return ioErr;
-  std::vector<unsigned char> old(size_t(st.st_size));
-  if (!old.empty() && !ReadAll(fd, old.data(), old.size(), 0)) return ioErr;
+  out->resize(size_t(st.st_size));
+  if (!out->empty() && !ReadAll(fd, out->data(), out->size(), 0)) return ioErr;
+  return noErr;
+}
+
+// The side file laid out again with its resource entry last, holding the
+// old fork's bytes or, when given, fork.
+std::vector<unsigned char> LaidOut(const std::vector<unsigned char>& old, const ForkLayout& layout,
+                                   const std::vector<UInt8>* fork) {
   std::vector<Entry> order;
   for (size_t i = 0; i < layout.entries.size(); ++i)
     if (layout.state == Layout::Missing || i != layout.rsrc) order.push_back(layout.entries[i]);
@@ -154,24 +166,24 @@ OSErr Rewrite(const std::string& path, int fd, const ForkLayout& layout) {
   out[24] = UInt8(order.size() >> 8);
   out[25] = UInt8(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
+    const bool replaced = fork && i + 1 == order.size();
+    const size_t length = replaced ? fork->size() : size_t(order[i].length);
     unsigned char* e = &out[size_t(kHeaderSize) + i * kEntrySize];
     Put32(e, order[i].id);
     Put32(e + 4, UInt32(out.size()));
-    Put32(e + 8, UInt32(order[i].length));
-    out.insert(out.end(), old.begin() + order[i].offset, old.begin() + order[i].offset + order[i].length);
+    Put32(e + 8, UInt32(length));
+    if (replaced) out.insert(out.end(), fork->begin(), fork->end());
+    else out.insert(out.end(), old.begin() + order[i].offset, old.begin() + order[i].offset + order[i].length);
   }
-  std::string tmp = path + ".orvane-new";
-  int t = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0666);
-  if (t < 0) return OSErrFromErrno(errno);
-  int e = WriteAll(t, out.data(), out.size(), 0, nullptr);
-  if (e == 0 && fsync(t) != 0) e = errno;
-  close(t);
-  if (e == 0 && rename(tmp.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    unlink(tmp.c_str());
-    return OSErrFromErrno(e);
-  }
-  return noErr;
+  return out;
+}
+
+// Rewrites a side file so that its resource entry exists and comes last.
+OSErr Rewrite(const std::string& path, int fd, const ForkLayout& layout) {
+  std::vector<unsigned char> old;
+  if (OSErr e = ReadSide(fd, &old)) return e;
+  const std::vector<unsigned char> out = LaidOut(old, layout, nullptr);
+  return ReplaceFileContents(path, out.data(), out.size());
 }
 
 OSErr CreateSideFile(const std::string& path, mode_t mode) {
@@ -525,4 +537,48 @@ OSErr PBGetFCBInfoSync(FCBPBPtr pb) {
   pb->ioFCBCrPs = SInt32(f->mark);
   pb->ioFCBFlags = UInt16((f->write ? 0x0100 : 0) | (f->rsrc ? 0x0200 : 0));
   return pb->ioResult = noErr;
+}
+
+OSErr ReadResourceFork(const std::string& dataPath, std::vector<UInt8>* out) {
+  out->clear();
+  int err = 0;
+  int fd = OpenRegular(ForkPath(dataPath), false, &err);
+  if (fd < 0) return err == ENOENT ? fnfErr : OSErrFromErrno(err);
+  ForkLayout layout = Parse(fd);
+  OSErr e = noErr;
+  if (layout.state == Layout::Damaged) e = ioErr;
+  else if (layout.state == Layout::Missing || layout.entries[layout.rsrc].length == 0) e = fnfErr;
+  else if (layout.entries[layout.rsrc].length > kMaxRewrite) e = ioErr;
+  if (e == noErr) {
+    const Entry& r = layout.entries[layout.rsrc];
+    out->resize(size_t(r.length));
+    if (!ReadAll(fd, out->data(), out->size(), r.offset)) e = ioErr;
+  }
+  close(fd);
+  if (e != noErr) out->clear();
+  return e;
+}
+
+OSErr WriteResourceFork(const std::string& dataPath, const std::vector<UInt8>& bytes) {
+  if (SInt64(bytes.size()) > kMaxRewrite) return dskFulErr;
+  const std::string side = ForkPath(dataPath);
+  std::vector<unsigned char> old;
+  ForkLayout layout;
+  int err = 0;
+  int fd = OpenRegular(side, false, &err);
+  if (fd >= 0) {
+    layout = Parse(fd);
+    OSErr e = layout.state == Layout::Damaged ? ioErr : ReadSide(fd, &old);
+    close(fd);
+    if (e) return e;  // a side file we don't understand is left alone
+  } else if (err == ENOENT) {
+    old.assign(size_t(kHeaderSize), 0);
+    Put32(old.data(), kAppleDoubleMagic);
+    Put32(old.data() + 4, kAppleDoubleVersion);
+    layout.state = Layout::Missing;
+  } else {
+    return OSErrFromErrno(err);
+  }
+  const std::vector<unsigned char> out = LaidOut(old, layout, &bytes);
+  return ReplaceFileContents(side, out.data(), out.size());
 }

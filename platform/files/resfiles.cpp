@@ -6,7 +6,10 @@
 
 SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
   std::string path = spec ? FSSpecToPath(*spec) : std::string();
-  return OpenResFileAtPath(path.c_str(), permission);
+  // A file that has a resource fork keeps its resources there; the program's
+  // own resource files are flat, their map in the data.
+  const bool inFork = !path.empty() && files_internal::ResourceForkLength(path) > 0;
+  return OpenResFileAtPath(path.c_str(), permission, inFork);
 }
 
 void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag) {

@@ -49,7 +49,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"up", kVK_UpArrow, 0x1E},        {"down", kVK_DownArrow, 0x1F},
     {"home", kVK_Home, 0x01},         {"end", kVK_End, 0x04},
     {"pageup", kVK_PageUp, 0x0B},     {"pagedown", kVK_PageDown, 0x0C},
-    {"help", kVK_Help, 0x05},         {"clear", kVK_ANSI_KeypadClear, 0x1B},
+    {"help", kVK_Help, 0x05},         {"section", kVK_ISO_Section, 0xA4},         {"clear", kVK_ANSI_KeypadClear, 0x1B},
     {"f1", kVK_F1, 0x10},   {"f2", kVK_F2, 0x10},   {"f3", kVK_F3, 0x10},   {"f4", kVK_F4, 0x10},
     {"f5", kVK_F5, 0x10},   {"f6", kVK_F6, 0x10},   {"f7", kVK_F7, 0x10},   {"f8", kVK_F8, 0x10},
     {"f9", kVK_F9, 0x10},   {"f10", kVK_F10, 0x10}, {"f11", kVK_F11, 0x10}, {"f12", kVK_F12, 0x10},

@@ -32,10 +32,8 @@ SInt64 gBudget = 0;
 SInt64 gInUse = 0;
 
 SInt64 defaultBudget() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return SInt64(1) << 31;
-  return SInt64(pages) * pageSize / 2;
+  const SInt64 physical = PhysicalMemory();
+  return physical > 0 ? physical / 2 : SInt64(1) << 31;
 }
 
 SInt64 budget() {
@@ -295,6 +293,12 @@ void PurgeSpace(SInt32* total, SInt32* contig) {
 }
 Size TempFreeMem() { return FreeMem(); }
 Size TempMaxMem(Size* grow) { return MaxMem(grow); }
+
+SInt64 PhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && pageSize > 0 ? SInt64(pages) * pageSize : 0;
+}
 
 void SetMemoryBudget(SInt64 bytes) { gBudget = bytes; }
 SInt64 MemoryBudget() { return budget(); }

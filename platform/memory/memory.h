@@ -51,6 +51,8 @@ void PurgeSpace(SInt32* total, SInt32* contig);
 Size TempFreeMem();
 Size TempMaxMem(Size* grow);
 
+// The machine's physical memory in bytes; 0 when the system doesn't say.
+SInt64 PhysicalMemory();
 // The budget in bytes; 0 restores the default.
 void SetMemoryBudget(SInt64 bytes);
 SInt64 MemoryBudget();

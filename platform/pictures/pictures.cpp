@@ -97,16 +97,6 @@ struct Reader : ByteReader {
   }
 };
 
-bool sameRegion(const Region& a, const Region& b) {
-  if (a.bands.size() != b.bands.size() || !(a.rgnBBox == b.rgnBBox)) return false;
-  for (size_t i = 0; i < a.bands.size(); ++i) {
-    const Region::Band &x = a.bands[i], &y = b.bands[i];
-    if (x.top != y.top || x.bottom != y.bottom || x.count != y.count) return false;
-    if (!std::equal(a.xs.begin() + x.first, a.xs.begin() + x.first + x.count, b.xs.begin() + y.first)) return false;
-  }
-  return true;
-}
-
 SInt16 clampCoord(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32766)); }
 
 // A region in the stored form: size, bounds, then for other than rectangles
@@ -251,7 +241,10 @@ bool readPixMapRecord(Reader& rd, PixRecord& pr, bool forcePixMap) {
 }
 
 bool readColorTable(Reader& rd, ColorTable& t) {
-  t.ctSeed = SInt32(rd.u32());
+  // A seed from the file could be one of this run's: copies would then take
+  // its indices unchanged. A table read in gets a fresh one.
+  rd.u32();
+  t.ctSeed = GetCTSeed();
   t.ctFlags = rd.s16();
   const SInt16 size = rd.s16();
   if (!rd.ok || size < 0 || size > 255) return rd.ok = false;
@@ -573,7 +566,7 @@ class Player {
       } else {
         // Old one-bit bitmaps: white and black.
         (**th).ctSize = 1;
-        (**th).ctSeed = 1;
+        (**th).ctSeed = GetCTSeed();
         (**th).ctTable[0].rgb = kWhite;
         (**th).ctTable[1] = ColorSpec{1, kBlack};
       }
@@ -629,6 +622,174 @@ bool readBits(Reader& rd, UInt16 op, Player* pl) {
   return rd.ok;
 }
 
+// How one opcode went: read (and played), damaged, or not one this reader knows.
+enum class Step { Done, Failed, Other };
+
+Step stepOf(const Reader& rd) { return rd.ok ? Step::Done : Step::Failed; }
+
+// Opcodes that set one piece of the port's state: the value is read, then
+// applied when playing.
+Step readState(Reader& rd, UInt16 op, Player* pl) {
+  const bool play = pl != nullptr;
+  auto apply = [&](auto value, auto set) {
+    if (play && rd.ok) set(value);
+    return stepOf(rd);
+  };
+  switch (op) {
+    case opBkPat: return apply(rd.pat(), [](const Pattern& p) { BackPat(&p); });
+    case opPnPat: return apply(rd.pat(), [](const Pattern& p) { PenPat(&p); });
+    case opFillPat: return apply(rd.pat(), [pl](const Pattern& p) { pl->fillPat(p); });
+    case opTxFont: return apply(rd.s16(), [pl](SInt16 f) { pl->textFont(f); });
+    case opTxFace: return apply(rd.u8(), [](UInt8 f) { TextFace(f); });
+    case opTxMode: return apply(rd.s16(), [](SInt16 m) { TextMode(m); });
+    case opSpExtra: return apply(Fixed(rd.u32()), [](Fixed e) { SpaceExtra(e); });
+    case opPnSize: return apply(rd.pt(), [pl](Point p) { pl->penSize(p); });
+    case opPnMode: return apply(rd.s16(), [](SInt16 m) { PenMode(m); });
+    case opTxSize: return apply(rd.s16(), [pl](SInt16 z) { pl->textSize(z); });
+    case opFgColor: return apply(SInt32(rd.u32()), [](SInt32 c) { ForeColor(c); });
+    case opBkColor: return apply(SInt32(rd.u32()), [](SInt32 c) { BackColor(c); });
+    case opRGBFgCol: return apply(rd.rgb(), [](const RGBColor& c) { RGBForeColor(&c); });
+    case opRGBBkCol: return apply(rd.rgb(), [](const RGBColor& c) { RGBBackColor(&c); });
+    case opClip: {
+      Region clip;
+      if (!readRegion(rd, clip)) return Step::Failed;
+      if (play) pl->setClip(clip);
+      return Step::Done;
+    }
+    default: return Step::Other;
+  }
+}
+
+// Where the last line and text ended, and the last rectangle and oval, for
+// the opcodes that continue from them.
+struct WalkState {
+  Point textAt;
+  Rect lastRect, lastOval;
+};
+
+Step readLine(Reader& rd, UInt16 op, Player* pl) {
+  Point from = pl ? pl->pen() : Point{};
+  if (op == opLine || op == opShortLine) from = rd.pt();
+  Point to;
+  if (op == opLine || op == opLineFrom) {
+    to = rd.pt();
+  } else {
+    const SInt8 dh = SInt8(rd.u8()), dv = SInt8(rd.u8());
+    to = MakePoint(from.v + dv, from.h + dh);
+  }
+  if (pl && rd.ok) pl->line(from, to);
+  return stepOf(rd);
+}
+
+Step readText(Reader& rd, UInt16 op, Player* pl, Point& at) {
+  if (op == opLongText) at = rd.pt();
+  if (op == opDHText || op == opDHDVText) at.h = SInt16(at.h + rd.u8());
+  if (op == opDVText || op == opDHDVText) at.v = SInt16(at.v + rd.u8());
+  const UInt8 n = rd.u8();
+  const UInt8* t = rd.take(n);
+  if (!t) return Step::Failed;
+  if (pl) pl->text(at, t, n);
+  return Step::Done;
+}
+
+Step readFontName(Reader& rd, Player* pl) {
+  const UInt16 len = rd.u16();
+  const size_t start = rd.pos;
+  if (!rd.need(len) || len < 3) return Step::Failed;
+  const SInt16 oldID = rd.s16();
+  const UInt8 nameLen = rd.u8();
+  if (size_t(nameLen) + 3 > len) return Step::Failed;
+  const UInt8* name = rd.take(nameLen);
+  if (pl && name) pl->fontName(oldID, Str255(std::string_view(reinterpret_cast<const char*>(name), nameLen)));
+  rd.pos = start + len;
+  return Step::Done;
+}
+
+// Opcodes that draw.
+Step readDrawing(Reader& rd, UInt16 op, Player* pl, WalkState& ws) {
+  switch (op) {
+    case opLine: case opLineFrom: case opShortLine: case opShortLineFrom: return readLine(rd, op, pl);
+    case opLongText: case opDHText: case opDVText: case opDHDVText: return readText(rd, op, pl, ws.textAt);
+    case opFontName: return readFontName(rd, pl);
+    case opBitsRect: case opBitsRgn: case opPackBitsRect: case opPackBitsRgn: case opDirectBitsRect:
+    case opDirectBitsRgn:
+      return readBits(rd, op, pl) ? Step::Done : Step::Failed;
+    default: break;
+  }
+  if ((op >= 0x0030 && op <= 0x003F) || (op >= 0x0050 && op <= 0x005F)) {
+    const bool oval = op >= 0x0050;
+    const int low = op & 0x0F;  // 0-4 the verbs, 8-12 the same shape
+    Rect& last = oval ? ws.lastOval : ws.lastRect;
+    if (low < 8) last = rd.rect();
+    if (pl && rd.ok && (low & 7) <= 4) pl->shape(oval, low & 7, last);
+    return stepOf(rd);
+  }
+  return Step::Other;
+}
+
+// Opcodes read past: how much data follows each, by range.
+struct SkipRule {
+  UInt16 first, last;
+  enum Kind { Bytes, Length16, Length32, Words } kind;  // fixed, a 16- or 32-bit length, (op >> 8) words
+  UInt16 bytes;
+  bool sameShape;  // 8-15 of the range have no data (the "same shape" forms)
+};
+
+constexpr SkipRule kSkipRules[] = {
+    {opNOP, opNOP, SkipRule::Bytes, 0, false},
+    {opOvSize, opOrigin, SkipRule::Bytes, 4, false},
+    {opTxRatio, opTxRatio, SkipRule::Bytes, 8, false},
+    {opPnLocHFrac, opChExtra, SkipRule::Bytes, 2, false},
+    {0x0017, 0x0019, SkipRule::Bytes, 0, false},
+    {opHiliteMode, opHiliteMode, SkipRule::Bytes, 0, false},
+    {opHiliteColor, opHiliteColor, SkipRule::Bytes, 6, false},
+    {opDefHilite, opDefHilite, SkipRule::Bytes, 0, false},
+    {opOpColor, opOpColor, SkipRule::Bytes, 6, false},
+    {0x0024, 0x0027, SkipRule::Length16, 0, false},
+    {0x002D, 0x002F, SkipRule::Length16, 0, false},
+    {0x0040, 0x004F, SkipRule::Bytes, 8, true},  // round rectangles
+    {0x0060, 0x0067, SkipRule::Bytes, 12, false},  // arcs
+    {0x0068, 0x006F, SkipRule::Bytes, 4, false},
+    {0x0092, 0x0097, SkipRule::Length16, 0, false},
+    {0x009C, 0x009F, SkipRule::Length16, 0, false},
+    {opShortComment, opShortComment, SkipRule::Bytes, 2, false},
+    {0x00A2, 0x00AF, SkipRule::Length16, 0, false},
+    {0x00B0, 0x00CF, SkipRule::Bytes, 0, false},
+    {0x00D0, 0x00FE, SkipRule::Length32, 0, false},
+    {0x0100, 0x7FFF, SkipRule::Words, 0, false},  // the header (0x0C00) among them
+    {0x8000, 0x80FF, SkipRule::Bytes, 0, false},
+    {0x8100, 0xFFFF, SkipRule::Length32, 0, false},
+};
+
+Step skipOther(Reader& rd, UInt16 op) {
+  if (op == opBkPixPat || op == opPnPixPat || op == opFillPixPat) return skipPixPat(rd) ? Step::Done : Step::Failed;
+  if (op == opLongComment) {
+    rd.u16();
+    rd.skip(rd.u16());
+    return stepOf(rd);
+  }
+  if (op >= 0x0070 && op <= 0x008F) {  // polygons and regions: a length that counts itself
+    if ((op & 0x0F) < 8) {
+      const UInt16 len = rd.u16();
+      if (len < 2) return Step::Failed;
+      rd.skip(len - 2);
+    }
+    return stepOf(rd);
+  }
+  for (const SkipRule& r : kSkipRules) {
+    if (op < r.first || op > r.last) continue;
+    if (r.sameShape && (op & 0x0F) >= 8) return Step::Done;
+    switch (r.kind) {
+      case SkipRule::Bytes: rd.skip(r.bytes); break;
+      case SkipRule::Length16: rd.skip(rd.u16()); break;
+      case SkipRule::Length32: rd.skip(rd.u32()); break;
+      case SkipRule::Words: rd.skip(size_t(op >> 8) * 2); break;
+    }
+    return stepOf(rd);
+  }
+  return Step::Failed;  // an opcode no version of the format defines
+}
+
 // Walks a whole picture: checks every opcode and, with a player, draws it.
 // size is the handle's size; the opcodes start at offset 10.
 bool walkPicture(const UInt8* data, size_t size, Player* pl) {
@@ -637,182 +798,16 @@ bool walkPicture(const UInt8* data, size_t size, Player* pl) {
   rd.n = size;
   rd.pos = 10;
   if (rd.u16() != opVersion || rd.u16() != 0x02FF) return false;
-  Point textAt;
-  Rect lastRect, lastOval;
+  WalkState ws;
   while (rd.ok) {
     rd.align();
     const UInt16 op = rd.u16();
     if (!rd.ok) return false;
     if (op == opEndPic) return true;
-    switch (op) {
-      case opNOP: break;
-      case opClip: {
-        Region clip;
-        if (!readRegion(rd, clip)) return false;
-        if (pl) pl->setClip(clip);
-        break;
-      }
-      case opBkPat: {
-        const Pattern p = rd.pat();
-        if (pl && rd.ok) BackPat(&p);
-        break;
-      }
-      case opPnPat: {
-        const Pattern p = rd.pat();
-        if (pl && rd.ok) PenPat(&p);
-        break;
-      }
-      case opFillPat: {
-        const Pattern p = rd.pat();
-        if (pl && rd.ok) pl->fillPat(p);
-        break;
-      }
-      case opTxFont: {
-        const SInt16 f = rd.s16();
-        if (pl && rd.ok) pl->textFont(f);
-        break;
-      }
-      case opTxFace: {
-        const UInt8 f = rd.u8();
-        if (pl && rd.ok) TextFace(f);
-        break;
-      }
-      case opTxMode: {
-        const SInt16 m = rd.s16();
-        if (pl && rd.ok) TextMode(m);
-        break;
-      }
-      case opSpExtra: {
-        const Fixed e = Fixed(rd.u32());
-        if (pl && rd.ok) SpaceExtra(e);
-        break;
-      }
-      case opPnSize: {
-        const Point p = rd.pt();
-        if (pl && rd.ok) pl->penSize(p);
-        break;
-      }
-      case opPnMode: {
-        const SInt16 m = rd.s16();
-        if (pl && rd.ok) PenMode(m);
-        break;
-      }
-      case opTxSize: {
-        const SInt16 s = rd.s16();
-        if (pl && rd.ok) pl->textSize(s);
-        break;
-      }
-      case opFgColor: {
-        const SInt32 c = SInt32(rd.u32());
-        if (pl && rd.ok) ForeColor(c);
-        break;
-      }
-      case opBkColor: {
-        const SInt32 c = SInt32(rd.u32());
-        if (pl && rd.ok) BackColor(c);
-        break;
-      }
-      case opRGBFgCol: {
-        const RGBColor c = rd.rgb();
-        if (pl && rd.ok) RGBForeColor(&c);
-        break;
-      }
-      case opRGBBkCol: {
-        const RGBColor c = rd.rgb();
-        if (pl && rd.ok) RGBBackColor(&c);
-        break;
-      }
-      case opOvSize: case opOrigin: rd.skip(4); break;
-      case opTxRatio: rd.skip(8); break;
-      case opBkPixPat: case opPnPixPat: case opFillPixPat:
-        if (!skipPixPat(rd)) return false;
-        break;
-      case opPnLocHFrac: case opChExtra: rd.skip(2); break;
-      case 0x0017: case 0x0018: case 0x0019: case opHiliteMode: case opDefHilite: break;
-      case opHiliteColor: case opOpColor: rd.skip(6); break;
-      case opLine: case opLineFrom: case opShortLine: case opShortLineFrom: {
-        Point from = pl ? pl->pen() : Point{};
-        if (op == opLine || op == opShortLine) from = rd.pt();
-        Point to;
-        if (op == opLine || op == opLineFrom) {
-          to = rd.pt();
-        } else {
-          const SInt8 dh = SInt8(rd.u8()), dv = SInt8(rd.u8());
-          to = MakePoint(from.v + dv, from.h + dh);
-        }
-        if (pl && rd.ok) pl->line(from, to);
-        break;
-      }
-      case opLongText: case opDHText: case opDVText: case opDHDVText: {
-        if (op == opLongText) textAt = rd.pt();
-        if (op == opDHText || op == opDHDVText) textAt.h = SInt16(textAt.h + rd.u8());
-        if (op == opDVText || op == opDHDVText) textAt.v = SInt16(textAt.v + rd.u8());
-        const UInt8 n = rd.u8();
-        const UInt8* t = rd.take(n);
-        if (!t) return false;
-        if (pl) pl->text(textAt, t, n);
-        break;
-      }
-      case opFontName: {
-        const UInt16 len = rd.u16();
-        const size_t start = rd.pos;
-        if (!rd.need(len) || len < 3) return false;
-        const SInt16 oldID = rd.s16();
-        const UInt8 nameLen = rd.u8();
-        if (size_t(nameLen) + 3 > len) return false;
-        const UInt8* name = rd.take(nameLen);
-        if (pl && name) pl->fontName(oldID, Str255(std::string_view(reinterpret_cast<const char*>(name), nameLen)));
-        rd.pos = start + len;
-        break;
-      }
-      case opShortComment: rd.skip(2); break;
-      case opLongComment: {
-        rd.u16();
-        rd.skip(rd.u16());
-        break;
-      }
-      case opBitsRect: case opBitsRgn: case opPackBitsRect: case opPackBitsRgn: case opDirectBitsRect:
-      case opDirectBitsRgn:
-        if (!readBits(rd, op, pl)) return false;
-        break;
-      case opHeader: rd.skip(24); break;
-      default: {
-        if ((op >= 0x0030 && op <= 0x003F) || (op >= 0x0050 && op <= 0x005F)) {
-          const bool oval = op >= 0x0050;
-          const int low = op & 0x0F;  // 0-4 the verbs, 8-12 the same shape
-          Rect& last = oval ? lastOval : lastRect;
-          if (low < 8) last = rd.rect();
-          if (pl && rd.ok && (low & 7) <= 4) pl->shape(oval, low & 7, last);
-        } else if (op >= 0x0040 && op <= 0x004F) {
-          if ((op & 0x0F) < 8) rd.skip(8);
-        } else if (op >= 0x0060 && op <= 0x006F) {
-          rd.skip(op & 0x08 ? 4 : 12);
-        } else if (op >= 0x0070 && op <= 0x008F) {
-          if ((op & 0x0F) < 8) {
-            const UInt16 len = rd.u16();
-            if (len < 2) return false;
-            rd.skip(len - 2);
-          }
-        } else if ((op >= 0x0024 && op <= 0x0027) || (op >= 0x002D && op <= 0x002F) ||
-                   (op >= 0x0092 && op <= 0x0097) || (op >= 0x009C && op <= 0x009F) ||
-                   (op >= 0x00A2 && op <= 0x00AF)) {
-          rd.skip(rd.u16());
-        } else if (op >= 0x00B0 && op <= 0x00CF) {
-          // no data
-        } else if (op >= 0x00D0 && op <= 0x00FE) {
-          rd.skip(rd.u32());
-        } else if (op >= 0x0100 && op <= 0x7FFF) {
-          rd.skip(size_t(op >> 8) * 2);
-        } else if (op >= 0x8000 && op <= 0x80FF) {
-          // no data
-        } else if (op >= 0x8100) {
-          rd.skip(rd.u32());
-        } else {
-          return false;
-        }
-        break;
-      }
-    }
+    Step step = readState(rd, op, pl);
+    if (step == Step::Other) step = readDrawing(rd, op, pl, ws);
+    if (step == Step::Other) step = skipOther(rd, op);
+    if (step == Step::Failed) return false;
   }
   return false;
 }
@@ -978,7 +973,7 @@ class Recorder final : public qdi::PictureRecorder {
     Region clip;
     if (p->clipRgn && *p->clipRgn) clip = **p->clipRgn;
     else qdi::SetRegionRect(clip, -32768, -32768, 32767, 32767);
-    if (!clipSet_ || !sameRegion(clip, clip_)) {
+    if (!clipSet_ || !qdi::SameRegion(clip, clip_)) {
       w_.op(opClip);
       writeRegion(w_, clip);
       clip_ = clip;
@@ -1413,25 +1408,7 @@ OSErr WritePictFile(const FSSpec& spec, PicHandle pic) {
   std::vector<UInt8> data(512, 0);
   const std::vector<UInt8> body = PictureToBytes(pic);
   data.insert(data.end(), body.begin(), body.end());
-  if (data.size() > size_t(INT32_MAX)) return memFullErr;
-
-  // The new file is complete beside the old one before it takes its name.
   FInfo old;
   const OSType creator = FSpGetFInfo(&spec, &old) == noErr ? old.fdCreator : FOUR_CHAR("????");
-  FSSpec tmp;
-  OSErr e = FSpCreateReplacement(spec, creator, FOUR_CHAR("PICT"), &tmp);
-  if (e != noErr) return e;
-  SInt16 ref = 0;
-  e = FSpOpenDF(&tmp, fsWrPerm, &ref);
-  if (e == noErr) {
-    SInt32 count = SInt32(data.size());
-    e = FSWrite(ref, &count, data.data());
-    if (e == noErr && count != SInt32(data.size())) e = ioErr;
-    if (e == noErr) e = SetEOF(ref, SInt32(data.size()));
-    const OSErr c = FSClose(ref);
-    if (e == noErr) e = c;
-  }
-  if (e == noErr) e = FSpCommitReplacement(tmp, spec);
-  if (e != noErr) FSpDelete(&tmp);
-  return e;
+  return FSpReplaceFile(spec, data.data(), data.size(), creator, FOUR_CHAR("PICT"));
 }

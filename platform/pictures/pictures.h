@@ -47,7 +47,7 @@ OSErr ValidatePicture(PicHandle pic);
 // A PICT file: 512 bytes of file header, then the picture (files that lack
 // the file header are read too). A damaged file answers nil, *err pictureDataErr.
 PicHandle ReadPictFile(const FSSpec& spec, OSErr* err);
-// Writes through a temporary file beside the target, then renames it over it.
+// Saved through FSpReplaceFile: the old file stays whole until the new one is complete.
 OSErr WritePictFile(const FSSpec& spec, PicHandle pic);
 // A picture from file-order bytes (all big-endian, no file header); nil when damaged.
 PicHandle PictureFromBytes(const void* bytes, size_t size, OSErr* err);

@@ -227,6 +227,35 @@ TEST_F(PicturesTest, ScaledAndIndexedPlaybackOfCopyBits) {
   KillPicture(pic);
 }
 
+// A picture keeps the seed of the table it was drawn with, a number that
+// means nothing in the next run, where another table may have it.
+TEST_F(PicturesTest, TablesOfAPictureFromAnotherRunAreMatchedByColour) {
+  const Rect frame = MakeRect(0, 0, 110, 320);
+  World rec(32, frame);
+  PicHandle pic = Record(rec);
+  ASSERT_NE(pic, nullptr);
+  const std::vector<UInt8> saved = PictureToBytes(pic);
+  KillPicture(pic);
+
+  // The next run's image table: the source's colours reversed, given the seed
+  // the picture stored.
+  CTabHandle other = NewColorTable(16);
+  for (int i = 0; i < 16; ++i) (**other).ctTable[i].rgb = (**table_).ctTable[15 - i].rgb;
+  (**other).ctSeed = (**table_).ctSeed;
+  World eight(8, frame, other);
+  OSErr err = 1;
+  PicHandle back = PictureFromBytes(saved.data(), saved.size(), &err);
+  ASSERT_NE(back, nullptr);
+  SetGWorld(eight.w, nullptr);
+  DrawPicture(back, &frame);
+  int wrong = 0;
+  for (int v = 0; v < 20; ++v)
+    for (int h = 0; h < 40; ++h) wrong += eight.get(h + 5, v + 5) != 15 - src8_->get(h, v);
+  EXPECT_EQ(wrong, 0);
+  KillPicture(back);
+  DisposeCTable(other);
+}
+
 TEST_F(PicturesTest, DamagedPicturesAreRefused) {
   World rec(32, MakeRect(0, 0, 110, 320));
   PicHandle pic = Record(rec);

@@ -1,6 +1,6 @@
 // CopyBits and its relatives: copies between pixel maps of 1, 8 and 32 bits
 // with colour conversion, nearest-sample scaling, the transfer modes, masks
-// and clipping; ScrollRect; the OpColor and HiliteColor settings.
+// and clipping; ScrollRect; the OpColor and HiliteColor settings of a port.
 //
 // Every call converts the source into the destination's pixel form through a
 // table built once per call, then runs one tight loop per mode family over
@@ -18,9 +18,6 @@
 #include "platform/quickdraw/qd_internal.h"
 
 namespace {
-
-RGBColor gOpColor{0x7FFF, 0x7FFF, 0x7FFF};  // the blend weight
-RGBColor gHiliteColor{0xFFFF, 0xFFFF, 0xFFFF};  // the pin of addPin
 
 struct Rect32 {
   SInt32 top = 0, left = 0, bottom = 0, right = 0;
@@ -69,23 +66,7 @@ bool mapOf(const PixMap* pm, Map& m) {
   return true;
 }
 
-// The exact nearest colour of a table: least squared distance, first of equals.
-UInt8 nearestIn(const Map& m, const RGBColor& c) {
-  int n = m.entries();
-  SInt64 best = INT64_MAX;
-  int bi = 0;
-  for (int i = 0; i < n; ++i) {
-    const RGBColor& e = m.table->ctTable[i].rgb;
-    SInt64 dr = SInt64(e.red) - c.red, dg = SInt64(e.green) - c.green, db = SInt64(e.blue) - c.blue;
-    SInt64 d = dr * dr + dg * dg + db * db;
-    if (d < best) {
-      best = d;
-      bi = i;
-      if (d == 0) break;
-    }
-  }
-  return UInt8(bi);
-}
+UInt8 nearestIn(const Map& m, const RGBColor& c) { return m.table ? qdi::NearestIn(*m.table, c) : 0; }
 
 // Dark colours set a bit, light ones clear it.
 inline UInt8 bitOf(const RGBColor& c) { return (UInt32(c.red) + c.green + c.blue) / 3 < 0x8000 ? 1 : 0; }
@@ -156,7 +137,7 @@ class NearestCache {
   UInt8 lastVal_ = 0;
 };
 
-enum class Family { Copy, Bool, Transparent, Arith };
+enum class Family { Copy, Bool, Transparent, Hilite, Arith };
 enum class BoolOp { Copy, Or, Xor, Bic };
 enum class ArithOp { Blend, AddPin, AddOver, SubPin, AdMax, SubOver, AdMin };
 
@@ -278,7 +259,7 @@ void arithRow(const UInt32* d, const UInt32* s, UInt32* out, SInt32 n, F f) {
 }
 
 struct ArithParams {
-  int pin[3];
+  int pin[3];  // the op colour: addPin's upper, subPin's lower limit
   SInt64 weight[3];
 };
 
@@ -287,7 +268,7 @@ void arithDispatch(ArithOp op, const ArithParams& p, const UInt32* d, const UInt
     case ArithOp::AddOver: arithRow(d, s, out, n, [](int a, int b, int) { return a + b; }); break;
     case ArithOp::AddPin: arithRow(d, s, out, n, [&p](int a, int b, int c) { return std::min(a + b, p.pin[c]); }); break;
     case ArithOp::SubOver: arithRow(d, s, out, n, [](int a, int b, int) { return b - a; }); break;
-    case ArithOp::SubPin: arithRow(d, s, out, n, [](int a, int b, int) { return std::max(b - a, 0); }); break;
+    case ArithOp::SubPin: arithRow(d, s, out, n, [&p](int a, int b, int c) { return std::max(b - a, p.pin[c]); }); break;
     case ArithOp::AdMax: arithRow(d, s, out, n, [](int a, int b, int) { return std::max(a, b); }); break;
     case ArithOp::AdMin: arithRow(d, s, out, n, [](int a, int b, int) { return std::min(a, b); }); break;
     case ArithOp::Blend:
@@ -301,10 +282,20 @@ struct Copier {
   Map src, dst, mask;
   bool hasMask = false;
   Family family = Family::Copy;
+  SInt16 copyMode = srcCopy;
   BoolOp boolOp = BoolOp::Copy;
   ArithOp arithOp = ArithOp::AddOver;
   UInt32 invert = 0;  // the source ink flip of the notSrc modes
   ArithParams arith{};
+  // srcCopy of colour pixels in a port whose colours are not black on white
+  // paints them in those colours, as a bit map is painted: in the
+  // destination's pixels, ink (black) takes the foreground and no ink (white)
+  // the background. An index or a bit is all ones for black, a direct pixel
+  // all zeros.
+  bool colorize = false;
+  UInt32 forePix = 0, backPix = 0;
+  UInt32 hiliteOf = 0;  // hilite: the destination pixel traded with backPix
+  bool paintable = true;  // false for ScrollRect, which moves pixels as they are
 
   // The drawn rectangle in destination coordinates and the sample positions
   // (map-relative) of its columns and rows in the source and the mask.
@@ -338,10 +329,15 @@ struct Copier {
   void sampleRGB(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, UInt32* out);
   void computeKeep(const UInt8* srow, const UInt8* mrow, const SInt32* c, SInt32 off, SInt32 i0, SInt32 n);
   UInt32 fromRGB(UInt32 p) { return dst.depth == 8 ? cache.get(p) : bitOf32(p); }
+  UInt32 painted(UInt32 p) const {
+    if (dst.depth == 32) return ((p & backPix) | (~p & forePix)) & 0xFFFFFF;
+    return (p & forePix) | (~p & backPix & (dst.depth == 8 ? 0xFFu : 1u));
+  }
 };
 
 bool Copier::setMode(SInt16 mode) {
   SInt16 m = SInt16(mode & ~ditherCopy);
+  copyMode = m;
   switch (m) {
     case srcOr: family = Family::Bool; boolOp = BoolOp::Or; break;
     case srcXor: family = Family::Bool; boolOp = BoolOp::Xor; break;
@@ -351,6 +347,7 @@ bool Copier::setMode(SInt16 mode) {
     case notSrcXor: family = Family::Bool; boolOp = BoolOp::Xor; invert = 1; break;
     case notSrcBic: family = Family::Bool; boolOp = BoolOp::Bic; invert = 1; break;
     case transparent: family = Family::Transparent; break;
+    case hilite: family = Family::Hilite; break;
     case blend: family = Family::Arith; arithOp = ArithOp::Blend; break;
     case addPin: family = Family::Arith; arithOp = ArithOp::AddPin; break;
     case addOver: family = Family::Arith; arithOp = ArithOp::AddOver; break;
@@ -371,13 +368,22 @@ void Copier::prepareTables(GrafPort* port) {
     return index >= 0 ? UInt32(index & 0xFF) : nearestIn(dst, c);
   };
   back32 = qdi::RGBToPixel32(port->rgbBkColor);
+  forePix = dstForm(port->rgbFgColor, port->fgIndex);
+  backPix = dstForm(port->rgbBkColor, port->bkIndex);
+  // Nothing to paint when the colours are black on white, or when their
+  // pixels are (index 255 on 0 whatever the table's colours).
+  const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+  const bool plainPixels = dst.depth == 32 ? forePix == 0 && backPix == 0xFFFFFF
+                                           : forePix == (dst.depth == 8 ? 0xFFu : 1u) && backPix == 0;
+  colorize = paintable && family == Family::Copy && copyMode == srcCopy && src.depth != 1 && !plainPixels &&
+             !(port->rgbFgColor == black && port->rgbBkColor == white);
   if (src.depth == 8) {
-    identity8 = dst.depth == 8 && src.table && dst.table && src.table->ctSeed == dst.table->ctSeed;
+    identity8 = !colorize && dst.depth == 8 && src.table && dst.table && src.table->ctSeed == dst.table->ctSeed;
     for (int i = 0; i < 256; ++i) {
       RGBColor c = src.colour(i);
       rgb[i] = qdi::RGBToPixel32(c);
       keepLut[i] = rgb[i] != back32;
-      conv[i] = identity8 ? UInt32(i) : dstForm(c, -1);
+      conv[i] = identity8 ? UInt32(i) : colorize ? painted(dstForm(c, -1)) : dstForm(c, -1);
     }
   } else if (src.depth == 1) {
     // A bit map is drawn in the port's colours: 1 in the foreground, 0 in the background.
@@ -396,12 +402,13 @@ void Copier::prepareTables(GrafPort* port) {
   }
   bool needCache = dst.depth == 8 && ((src.depth == 32) || family == Family::Arith);
   if (needCache) cache.init(&dst, SInt64(cx1 - cx0) * (cy1 - cy0));
+  const RGBColor& opc = port->rgbOpColor;
+  const UInt16 op[3] = {opc.red, opc.green, opc.blue};
   for (int c = 0; c < 3; ++c) {
-    const UInt16 hi[3] = {gHiliteColor.red, gHiliteColor.green, gHiliteColor.blue};
-    const UInt16 op[3] = {gOpColor.red, gOpColor.green, gOpColor.blue};
-    arith.pin[c] = hi[c] >> 8;
+    arith.pin[c] = op[c] >> 8;
     arith.weight[c] = op[c];
   }
+  hiliteOf = dstForm(port->rgbHiliteColor, -1);
 }
 
 // Source and destination sharing memory (ScrollRect, copies within one map)
@@ -452,7 +459,11 @@ void Copier::convert(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, T
       break;
     case 1: sampleRow<1>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; }); break;
     default:
-      if (dst.depth == 32) {
+      if (colorize) {
+        if (dst.depth == 32) sampleRow<32>(srow, c, off, n, out, [this](UInt32 v) { return painted(v); });
+        else if (dst.depth == 8) sampleRow<32>(srow, c, off, n, out, [this](UInt32 v) { return painted(cache.get(v)); });
+        else sampleRow<32>(srow, c, off, n, out, [this](UInt32 v) { return painted(bitOf32(v)); });
+      } else if (dst.depth == 32) {
         if (!c) std::memcpy(out, srow + size_t(off) * 4, size_t(n) * 4);
         else sampleRow<32>(srow, c, off, n, out, [](UInt32 v) { return v; });
       } else if (dst.depth == 8) {
@@ -475,7 +486,8 @@ void Copier::sampleRGB(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n,
 
 void Copier::computeKeep(const UInt8* srow, const UInt8* mrow, const SInt32* c, SInt32 off, SInt32 i0, SInt32 n) {
   UInt8* k = keep.data();
-  if (family == Family::Transparent) {
+  const bool inked = family == Family::Transparent || family == Family::Hilite;
+  if (inked) {
     const UInt32* lut = keepLut;
     UInt32 bg = back32;
     switch (src.depth) {
@@ -485,7 +497,7 @@ void Copier::computeKeep(const UInt8* srow, const UInt8* mrow, const SInt32* c, 
     }
   }
   if (!hasMask) return;
-  UInt8* mk = family == Family::Transparent ? mkeep.data() : k;
+  UInt8* mk = inked ? mkeep.data() : k;
   const SInt32* mc = mcols.data() + i0;
   switch (mask.depth) {
     case 8: sampleRow<8>(mrow, mc, 0, n, mk, [](UInt32 v) { return v != 0; }); break;
@@ -501,7 +513,7 @@ void Copier::spanT(T* d, const UInt8* srow, const UInt8* mrow, SInt32 x0, SInt32
   const SInt32 i0 = x0 - cx0;
   const SInt32* c = unscaled ? nullptr : cols.data() + i0;
   const SInt32 off = x0 + colOff;
-  const bool useKeep = hasMask || family == Family::Transparent;
+  const bool useKeep = hasMask || family == Family::Transparent || family == Family::Hilite;
   if (useKeep) computeKeep(srow, mrow, c, off, i0, n);
   T* sb;
   if constexpr (sizeof(T) == 4) sb = sbuf32.data();
@@ -519,6 +531,18 @@ void Copier::spanT(T* d, const UInt8* srow, const UInt8* mrow, SInt32 x0, SInt32
         selectRow(d, sb, keep.data(), n);
       }
       return;
+    case Family::Hilite: {
+      // Where the source has ink, background and highlight trade places.
+      const UInt32 mask = direct ? 0xFFFFFFu : ~0u;
+      const UInt8* k = keep.data();
+      for (SInt32 i = 0; i < n; ++i) {
+        if (!k[i]) continue;
+        const UInt32 v = UInt32(d[i]) & mask;
+        if (v == backPix) d[i] = T(hiliteOf);
+        else if (v == hiliteOf) d[i] = T(backPix);
+      }
+      return;
+    }
     case Family::Bool:
       convert(srow, c, off, n, sb);
       boolDispatch<T, direct>(boolOp, d, sb, useKeep ? sb : d, n, full, invert);
@@ -625,6 +649,7 @@ void copyPixels(const PixMap* srcPm, const PixMap* maskPm, const PixMap* dstPm, 
                 SInt16 mode, const Region* maskRgn, bool clipToPort, const Region* clipRgn) {
   try {
     Copier cp;
+    cp.paintable = clipToPort;  // a CopyBits, not a scroll
     if (!mapOf(srcPm, cp.src) || !mapOf(dstPm, cp.dst)) return;
     if (maskPm) {
       if (!mapOf(maskPm, cp.mask)) return;
@@ -826,9 +851,9 @@ void ScrollRect(const Rect* r, SInt16 dh, SInt16 dv, RgnHandle updateRgn) {
 }
 
 void OpColor(const RGBColor* c) {
-  if (c) gOpColor = *c;
+  if (GrafPort* port = qdi::CurrentPort(); c && port) port->rgbOpColor = *c;
 }
 
 void HiliteColor(const RGBColor* c) {
-  if (c) gHiliteColor = *c;
+  if (GrafPort* port = qdi::CurrentPort(); c && port) port->rgbHiliteColor = *c;
 }

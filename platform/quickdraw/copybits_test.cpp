@@ -96,8 +96,8 @@ TEST(CopyBits, ModesOnIndexedPixels) {
       {srcXor, 0x0F, 0x35, 0x3A},     {srcBic, 0x0F, 0x35, 0x30},     {notSrcCopy, 0x0F, 0x35, 0xF0},
       {notSrcOr, 0x0F, 0x35, 0xF5},   {notSrcXor, 0x0F, 0x35, 0xC5},  {notSrcBic, 0x0F, 0x35, 0x05},
       {transparent, 0x0F, 0x35, 0x0F}, {transparent, 0xFF, 0x35, 0x35},  // 0xFF is the white background
-      {addOver, 200, 100, 44},        {addPin, 200, 100, 255},        {addPin, 10, 20, 30},
-      {subOver, 200, 100, 156},       {subPin, 200, 100, 0},          {subPin, 50, 200, 150},
+      {addOver, 200, 100, 44},        {addPin, 200, 100, 127},        {addPin, 10, 20, 30},
+      {subOver, 200, 100, 156},       {subPin, 200, 100, 127},        {subPin, 50, 200, 150},
       {adMax, 200, 100, 200},         {adMin, 200, 100, 100},         {blend, 200, 100, 149},
   };
   for (const auto& c : cases) {
@@ -122,8 +122,8 @@ TEST(CopyBits, ModesOnDirectPixels) {
       {notSrcBic, 0x0000FF, 0xFF0000, 0xFF00FF}, {transparent, 0xFFFFFF, 0x123456, 0x123456},
       {transparent, 0x0000FF, 0x123456, 0x0000FF},
       // Arithmetic modes per channel.
-      {addOver, 0x802010, 0x901020, 0x103030},   {addPin, 0x802010, 0x901020, 0xFF3030},
-      {subOver, 0x802010, 0x901020, 0x10F010},   {subPin, 0x802010, 0x901020, 0x100010},
+      {addOver, 0x802010, 0x901020, 0x103030},   {addPin, 0x802010, 0x901020, 0x7F3030},
+      {subOver, 0x802010, 0x901020, 0x10F010},   {subPin, 0x802010, 0x901020, 0x7F7F7F},
       {adMax, 0x802010, 0x901020, 0x902020},     {adMin, 0x802010, 0x901020, 0x801010},
       {blend, 0x802010, 0x901020, 0x891719},
   };
@@ -135,7 +135,7 @@ TEST(CopyBits, ModesOnDirectPixels) {
   }
 }
 
-TEST(CopyBits, OpColorWeightsBlendAndHiliteColorPinsAddPin) {
+TEST(CopyBits, OpColorWeightsBlendAndLimitsAddPinAndSubPin) {
   PortState keep;
   World s(32, MakeRect(0, 0, 1, 1)), d(32, MakeRect(0, 0, 1, 1));
   // Full weight in red, none in green, half in blue.
@@ -146,12 +146,115 @@ TEST(CopyBits, OpColorWeightsBlendAndHiliteColorPinsAddPin) {
   copy1x1(s, d, blend);
   EXPECT_EQ(d.get(0, 0), 0x40407F);
 
-  RGBColor pin{0x8000, 0x8000, 0xFFFF};
-  HiliteColor(&pin);
+  // The op colour is the limit; the highlight colour plays no part.
+  RGBColor pin{0x8000, 0x8000, 0xFFFF}, hilite{0x1000, 0x1000, 0x1000};
+  OpColor(&pin);
+  HiliteColor(&hilite);
   s.set(0, 0, 0x802010);
   d.set(0, 0, 0x101020);
   copy1x1(s, d, addPin);
   EXPECT_EQ(d.get(0, 0), 0x803030);
+  RGBColor floor{0x2000, 0x0000, 0x4000};
+  OpColor(&floor);
+  s.set(0, 0, 0x102030);
+  d.set(0, 0, 0x604020);
+  copy1x1(s, d, subPin);  // 50 20 -10, pinned below at 20 00 40
+  EXPECT_EQ(d.get(0, 0), 0x502040);
+
+  // Each port has its own: another port's op colour is its default grey.
+  World other(32, MakeRect(0, 0, 1, 1));
+  CGrafPtr here;
+  GDHandle device;
+  GetGWorld(&here, &device);
+  SetGWorld(other.w, nullptr);
+  s.set(0, 0, 0x802010);
+  d.set(0, 0, 0x901020);
+  copy1x1(s, d, addPin);
+  EXPECT_EQ(d.get(0, 0), 0x7F3030);
+  SetGWorld(here, device);
+  d.set(0, 0, 0x901020);
+  s.set(0, 0, 0x102030);
+  copy1x1(s, d, subPin);
+  EXPECT_EQ(d.get(0, 0), 0x800040);
+}
+
+// Colour pixels copied in a port that is not black on white are painted in
+// its colours, as bit maps are: black takes the foreground, white the background.
+TEST(CopyBits, SrcCopyOfColourPixelsPaintsInThePortColours) {
+  PortState keep;
+  CTabHandle bw = tableOf({{0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0}, {0x8000, 0x8000, 0x8000}});
+  World s8(8, MakeRect(0, 0, 1, 3), bw), s32(32, MakeRect(0, 0, 1, 3)), d(32, MakeRect(0, 0, 1, 3));
+  const UInt32 src32[] = {0xFFFFFF, 0x000000, 0x808080};
+  for (int h = 0; h < 3; ++h) {
+    s8.set(h, 0, UInt32(h));
+    s32.set(h, 0, src32[h]);
+  }
+  RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+  RGBForeColor(&red);
+  RGBBackColor(&blue);
+  Rect r = MakeRect(0, 0, 1, 3);
+  // White -> blue, black -> red, grey: its set bits from blue, its clear bits from red.
+  const UInt32 painted[] = {0x0000FF, 0xFF0000, 0x7F0080};
+  for (const World* s : {&s8, &s32}) {
+    d.fill(0x123456);
+    CopyBits(s->pm(), d.pm(), &r, &r, srcCopy, nullptr);
+    for (int h = 0; h < 3; ++h) EXPECT_EQ(d.get(h, 0), painted[h]) << s->pm()->pixelSize << " bits, pixel " << h;
+  }
+
+  // Into an indexed world the indices are painted: all ones (black) takes the
+  // foreground's index. Index 255 on 0 leaves them as they are, whatever the
+  // colours of the table.
+  CTabHandle grey = greyLevels();
+  World i8(8, MakeRect(0, 0, 1, 3), grey), o8(8, MakeRect(0, 0, 1, 3), grey);
+  for (int h = 0; h < 3; ++h) i8.set(h, 0, UInt32(0x0F + h));
+  (**i8.pm()->pmTable).ctSeed = GetCTSeed();  // matched by colour, the same indices
+  PmForeColor(255);
+  PmBackColor(0);
+  CopyBits(i8.pm(), o8.pm(), &r, &r, srcCopy, nullptr);
+  for (int h = 0; h < 3; ++h) EXPECT_EQ(o8.get(h, 0), UInt32(0x0F + h));
+  PmForeColor(0xF0);
+  PmBackColor(0x03);
+  CopyBits(i8.pm(), o8.pm(), &r, &r, srcCopy, nullptr);
+  for (int h = 0; h < 3; ++h) EXPECT_EQ(o8.get(h, 0), UInt32(((0x0F + h) & 0xF0) | (~(0x0F + h) & 0x03))) << h;
+
+  // Index 255 on 0 in a table whose 255 is not black and whose entries repeat:
+  // equal seeds still copy the indices, equal colours are not folded.
+  CTabHandle dup = tableOf({{0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0}, {0xFFFF, 0, 0}});
+  (**dup).ctSize = 255;
+  (**dup).ctTable[255].rgb = RGBColor{0, 0xFFFF, 0};
+  World a(8, MakeRect(0, 0, 1, 3), dup), b(8, MakeRect(0, 0, 1, 3), dup);
+  const UInt32 kept[] = {1, 2, 255};
+  for (int h = 0; h < 3; ++h) a.set(h, 0, kept[h]);
+  CGrafPtr port;
+  GDHandle device;
+  GetGWorld(&port, &device);
+  SetGWorld(b.w, nullptr);  // the port's foreground is its table's green 255
+  PmForeColor(255);
+  PmBackColor(0);
+  CopyBits(a.pm(), b.pm(), &r, &r, srcCopy, nullptr);
+  SetGWorld(port, device);
+  for (int h = 0; h < 3; ++h) EXPECT_EQ(b.get(h, 0), kept[h]) << h;
+  DisposeCTable(dup);
+  DisposeCTable(grey);
+  DisposeCTable(bw);
+}
+
+// Hilite mode: where the source has ink, background pixels of the destination
+// become the highlight colour and highlight pixels the background.
+TEST(CopyBits, HiliteModeTradesBackgroundAndHighlight) {
+  PortState keep;
+  RGBColor yellow{0xFFFF, 0xFFFF, 0};
+  HiliteColor(&yellow);
+  World s(1, MakeRect(0, 0, 1, 4)), d(32, MakeRect(0, 0, 1, 4));
+  const UInt32 before[] = {0xFFFFFF, 0xFFFF00, 0x123456, 0xFFFFFF};
+  for (int h = 0; h < 4; ++h) {
+    s.set(h, 0, h < 3 ? 1 : 0);
+    d.set(h, 0, before[h]);
+  }
+  Rect r = MakeRect(0, 0, 1, 4);
+  CopyBits(s.pm(), d.pm(), &r, &r, hilite, nullptr);
+  const UInt32 after[] = {0xFFFF00, 0xFFFFFF, 0x123456, 0xFFFFFF};
+  for (int h = 0; h < 4; ++h) EXPECT_EQ(d.get(h, 0), after[h]) << h;
 }
 
 TEST(CopyBits, ArithmeticModesOnIndexedPixelsGoBackToTheNearestIndex) {
@@ -161,6 +264,8 @@ TEST(CopyBits, ArithmeticModesOnIndexedPixelsGoBackToTheNearestIndex) {
   World s(8, MakeRect(0, 0, 1, 1), t), d(8, MakeRect(0, 0, 1, 1), t);
   s.set(0, 0, 1);
   d.set(0, 0, 2);
+  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  OpColor(&white);  // no limit
   copy1x1(s, d, addPin);
   EXPECT_EQ(d.get(0, 0), 3u);
   d.set(0, 0, 2);
@@ -560,3 +665,28 @@ TEST(PNG, FailsForAnUnwritablePathOrEmptyArea) {
 }
 
 }  // namespace
+
+// A world of the same size given a new origin keeps its pixels and answers
+// in the new coordinates.
+TEST(GWorlds, UpdateToANewOriginMovesTheBounds) {
+  World w(8, MakeRect(0, 0, 4, 6));
+  w.set(2, 1, 77);
+  const Rect moved = MakeRect(10, 20, 14, 26);
+  GWorldFlags f = UpdateGWorld(&w.w, 8, &moved, nullptr, nullptr, 0);
+  EXPECT_FALSE(f & gwFlagErr);
+  Rect b;
+  GetPixBounds(GetGWorldPixMap(w.w), &b);
+  EXPECT_EQ(b, moved);
+  EXPECT_EQ(w.w->portRect, moved);
+  EXPECT_EQ(w.get(22, 11), 77u);
+  // Drawing in the new coordinates lands in the world.
+  CGrafPtr port;
+  GDHandle device;
+  GetGWorld(&port, &device);
+  SetGWorld(w.w, nullptr);
+  PmForeColor(5);
+  Rect dot = MakeRect(13, 25, 14, 26);
+  PaintRect(&dot);
+  SetGWorld(port, device);
+  EXPECT_EQ(w.get(25, 13), 5u);
+}

@@ -1,9 +1,8 @@
 // Pixel maps out as PNG files: 8-bit maps as palette images through their
-// colour table, 32-bit maps as RGB, 1-bit maps as black and white. The file
-// is written beside the target under a temporary name and renamed into place,
-// so a failed write never leaves a damaged file where the old one was.
+// colour table, 32-bit maps as RGB, 1-bit maps as black and white. Saved
+// through ReplaceFile, so a failed write never leaves a damaged file where
+// the old one was.
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/quickdraw/qd_internal.h"
 
 namespace {
@@ -117,31 +117,18 @@ bool WritePixMapPNG(const PixMap* pm, const Rect* area, const char* path) {
   std::vector<UInt8> rowBuf(size_t(job.width) * 3 + 1);
   job.rowBuf = rowBuf.data();
 
-  std::string target(path);
-  std::string tmp = target + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    unlink(name.data());
-    return false;
-  }
-  bool ok = encode(f, &job);
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  // mkstemp makes the file private; a picture gets the usual permissions.
-  if (ok) {
-    mode_t mask = umask(0);
-    umask(mask);
-    ok = chmod(name.data(), 0666 & ~mask) == 0;
-  }
-  if (ok) ok = std::rename(name.data(), target.c_str()) == 0;
-  if (!ok) unlink(name.data());
-  return ok;
+  return ReplaceFile(path, [&job](int fd) -> OSErr {
+           const int own = dup(fd);
+           FILE* f = own >= 0 ? fdopen(own, "wb") : nullptr;
+           if (!f) {
+             if (own >= 0) close(own);
+             return ioErr;
+           }
+           bool ok = encode(f, &job);
+           ok = std::fflush(f) == 0 && ok;
+           ok = std::fclose(f) == 0 && ok;
+           return ok ? noErr : ioErr;
+         }) == noErr;
 }
 
 bool WritePortPNG(CGrafPtr port, const char* path) {

@@ -564,13 +564,23 @@ GWorldFlags UpdateGWorld(GWorldPtr* world, SInt16 depth, const Rect* bounds, CTa
   bool same = depth == p.pixelSize && w == p.bounds.right - p.bounds.left && h == p.bounds.bottom - p.bounds.top;
   if (same) {
     if (table && depth == 8) **p.pmTable = **table;
+    // Same size elsewhere: the pixels stay, the world moves to the new origin.
+    GrafPort& port = **world;
+    p.bounds = *bounds;
+    port.portRect = *bounds;
+    RectRgn(port.visRgn, bounds);
+    if (port.gworldDevice) (**port.gworldDevice).gdRect = *bounds;
     return 0;
   }
   GWorldPtr fresh = nullptr;
   if (NewGWorld(&fresh, depth, bounds, table, device, flags) != noErr) return gwFlagErr;
   if (flags & clipPix || flags & stretchPix) {
     Rect sr = p.bounds, dr = *bounds;
+    // Copied in the new world's own black and white, whatever the caller's colours.
+    GrafPtr save = gPort;
+    gPort = fresh;
     CopyBits(&p, *fresh->portPixMap, &sr, &dr, srcCopy, nullptr);
+    gPort = save;
   }
   DisposeGWorld(*world);
   *world = fresh;
@@ -611,10 +621,10 @@ void CTabChanged(CTabHandle table) {
   if (table) (**table).ctSeed = GetCTSeed();
 }
 
-SInt16 NearestIndex(CTabHandle table, const RGBColor& c) {
-  if (!table) return 0;
-  const ColorTable& t = **table;
-  int n = std::clamp<int>(t.ctSize + 1, 0, 256);
+namespace qdi {
+
+UInt8 NearestIn(const ColorTable& t, const RGBColor& c) {
+  const int n = std::clamp<int>(t.ctSize + 1, 0, 256);
   SInt64 best = INT64_MAX;
   int bi = 0;
   for (int i = 0; i < n; ++i) {
@@ -627,8 +637,12 @@ SInt16 NearestIndex(CTabHandle table, const RGBColor& c) {
       if (d == 0) break;
     }
   }
-  return SInt16(bi);
+  return UInt8(bi);
 }
+
+}  // namespace qdi
+
+SInt16 NearestIndex(CTabHandle table, const RGBColor& c) { return table && *table ? qdi::NearestIn(**table, c) : 0; }
 
 static PixMap* devicePixMap() {
   GDHandle d = GetGDevice();

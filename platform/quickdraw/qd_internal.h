@@ -33,6 +33,8 @@ void SetRegionRect(Region& r, SInt32 top, SInt32 left, SInt32 bottom, SInt32 rig
 enum class RgnOp { Union, Sect, Diff, Xor };
 void CombineRegions(const Region& a, const Region& b, Region& dst, RgnOp op);
 void OffsetRegion(Region& r, SInt32 dh, SInt32 dv);
+// The same area: normalised regions are equal when their bands are.
+bool SameRegion(const Region& a, const Region& b);
 // Index of the band containing row y, or -1.
 SInt32 FindBand(const Region& r, SInt32 y);
 
@@ -46,6 +48,8 @@ UInt32 PortForePixel(GrafPort* port);
 UInt32 PortBackPixel(GrafPort* port);
 UInt32 RGBToPixel32(const RGBColor& c);
 RGBColor Pixel32ToRGB(UInt32 p);
+// The exact nearest colour of a table: least squared distance, first of equals.
+UInt8 NearestIn(const ColorTable& t, const RGBColor& c);
 
 // Marks the screen changed when a drawing call touched the screen's pixels.
 void NoteDrawnOn(const PixMap* pm);

@@ -120,6 +120,8 @@ struct GrafPort {
   SInt32 bkColor = 30;
   SInt32 fgIndex = -1;  // set by PmForeColor and the index forms: used as is in 8-bit maps
   SInt32 bkIndex = -1;
+  RGBColor rgbOpColor{0x7FFF, 0x7FFF, 0x7FFF};      // OpColor: blend's weight, addPin's and subPin's limit
+  RGBColor rgbHiliteColor{0xFFFF, 0xFFFF, 0xFFFF};  // HiliteColor: what the hilite mode trades with the background
   Point pnLoc;
   Point pnSize{1, 1};
   SInt16 pnMode = 8;  // patCopy
@@ -257,7 +259,7 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 using GWorldFlags = UInt32;
 enum : GWorldFlags { pixPurge = 1, noNewDevice = 2, useTempMem = 4, keepLocal = 8, pixelsPurgeable = 64, pixelsLocked = 128, clipPix = 1, stretchPix = 2, ditherPix = 4, gwFlagErr = 0x80000000u };
 // Pixel depth 0 takes the main screen's depth (32); 8 makes an indexed world
-// with the given table (the standard 256-grey ramp when none).
+// with the given table (the standard colour table when none).
 OSErr NewGWorld(GWorldPtr* world, SInt16 depth, const Rect* bounds, CTabHandle table, GDHandle device, GWorldFlags flags);
 // Makes a world whose pixels are the caller's buffer (rowBytes per row); the
 // caller keeps ownership of the buffer and must keep it alive.
@@ -325,6 +327,10 @@ bool IsRegionRectangular(RgnHandle rgn);
 void OpenRgn();
 void CloseRgn(RgnHandle dst);
 OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm);
+// The region of rows top .. top + rowCount - 1 where row i holds the spans
+// xs[rowStarts[i] .. rowStarts[i + 1]) as pairs [x0, x1); touching or
+// overlapping spans are merged.
+OSErr SpansToRegion(RgnHandle rgn, SInt32 top, SInt32 rowCount, const UInt32* rowStarts, const SInt32* xs);
 void MapRgn(RgnHandle rgn, const Rect* src, const Rect* dst);
 // The area of a region in pixels.
 SInt64 RegionArea(RgnHandle rgn);
@@ -405,8 +411,11 @@ void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const R
 void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Rect* srcRect, const Rect* maskRect, const Rect* dstRect);
 void CopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Rect* srcRect, const Rect* maskRect, const Rect* dstRect, SInt16 mode, RgnHandle maskRgn);
 void ScrollRect(const Rect* r, SInt16 dh, SInt16 dv, RgnHandle updateRgn);
-// The weight of the blend modes (OpColor); 50% grey by default.
+// The current port's colour of the arithmetic modes: the weight of blend, the
+// upper limit of addPin and the lower limit of subPin; 50% grey by default.
 void OpColor(const RGBColor* c);
+// The current port's highlight colour: CopyBits in hilite mode exchanges it
+// with the background colour where the source has ink.
 void HiliteColor(const RGBColor* c);
 
 // ---------------------------------------------------------------- text

@@ -249,6 +249,17 @@ void OffsetRegion(Region& r, SInt32 dh, SInt32 dv) {
   FinishRegion(r);
 }
 
+bool SameRegion(const Region& p, const Region& q) {
+  if (p.bands.size() != q.bands.size()) return false;
+  for (size_t i = 0; i < p.bands.size(); ++i) {
+    const auto& x = p.bands[i];
+    const auto& y = q.bands[i];
+    if (x.top != y.top || x.bottom != y.bottom || x.count != y.count) return false;
+    if (!std::equal(p.xs.begin() + x.first, p.xs.begin() + x.first + x.count, q.xs.begin() + y.first)) return false;
+  }
+  return true;
+}
+
 SInt32 FindBand(const Region& r, SInt32 y) {
   auto it = std::upper_bound(r.bands.begin(), r.bands.end(), y,
                              [](SInt32 v, const Region::Band& b) { return v < b.bottom; });
@@ -358,7 +369,18 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
 }
 
 void OffsetRgn(RgnHandle rgn, SInt16 dh, SInt16 dv) {
-  if (rgn) OffsetRegion(R(rgn), dh, dv);
+  if (!rgn) return;
+  Region& r = R(rgn);
+  OffsetRegion(r, dh, dv);
+  // Coordinates are 16-bit: what moves off that plane is gone, so that the
+  // bounding box, EmptyRgn and the spans agree.
+  const Rect& box = r.rgnBBox;
+  if (r.bands.empty() || (r.bands.front().top >= -32768 && r.bands.back().bottom <= 32767 && box.left > -32768 &&
+                          box.right < 32767))
+    return;
+  Region plane;
+  SetRegionRect(plane, -32768, -32768, 32767, 32767);
+  CombineRegions(r, plane, r, RgnOp::Sect);
 }
 
 bool PtInRgn(Point p, RgnHandle rgn) {
@@ -388,16 +410,7 @@ bool RectInRgn(const Rect* rect, RgnHandle rgn) {
 
 bool EqualRgn(RgnHandle a, RgnHandle b) {
   if (!a || !b) return a == b;
-  const Region& p = R(a);
-  const Region& q = R(b);
-  if (p.bands.size() != q.bands.size()) return false;
-  for (size_t i = 0; i < p.bands.size(); ++i) {
-    const auto& x = p.bands[i];
-    const auto& y = q.bands[i];
-    if (x.top != y.top || x.bottom != y.bottom || x.count != y.count) return false;
-    if (!std::equal(p.xs.begin() + x.first, p.xs.begin() + x.first + x.count, q.xs.begin() + y.first)) return false;
-  }
-  return true;
+  return SameRegion(R(a), R(b));
 }
 
 bool EmptyRgn(RgnHandle rgn) { return !rgn || R(rgn).bands.empty(); }
@@ -448,6 +461,20 @@ OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm) {
     }
     if (in) spans.push_back(bm->bounds.left + width);
     builder.addNormalizedRow(y, y + 1, spans.data(), UInt32(spans.size()));
+  }
+  builder.finish(R(rgn));
+  return noErr;
+}
+
+OSErr SpansToRegion(RgnHandle rgn, SInt32 top, SInt32 rowCount, const UInt32* rowStarts, const SInt32* xs) {
+  if (!rgn || rowCount < 0 || (rowCount > 0 && (!rowStarts || !xs))) return paramErr;
+  RegionBuilder builder;
+  std::vector<SInt32> spans;
+  for (SInt32 i = 0; i < rowCount; ++i) {
+    if (rowStarts[i + 1] < rowStarts[i]) return paramErr;
+    spans.assign(xs + rowStarts[i], xs + rowStarts[i + 1]);
+    if (spans.size() % 2 != 0) spans.pop_back();
+    builder.addRow(top + i, top + i + 1, spans);
   }
   builder.finish(R(rgn));
   return noErr;

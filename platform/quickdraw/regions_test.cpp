@@ -385,3 +385,25 @@ TEST(RegionRecording, FramesLinesAndXor) {
   CloseRgn(got);
   EXPECT_TRUE(EmptyRgn(got));
 }
+
+// Coordinates are 16-bit: a region moved past 32767 keeps only what is left
+// on the plane, and its bounding box and EmptyRgn agree with its spans.
+TEST(RegionAlgebra, OffsetPastTheCoordinatePlane) {
+  Rgn r;
+  SetRectRgn(r, 0, 0, 10, 10);
+  OffsetRgn(r, 32767, 0);
+  Rect b;
+  GetRegionBounds(r, &b);
+  EXPECT_TRUE(EmptyRgn(r));
+  EXPECT_EQ(b, MakeRect(0, 0, 0, 0));
+
+  SetRectRgn(r, 0, 0, 10, 10);
+  OffsetRgn(r, 32760, -32765);
+  GetRegionBounds(r, &b);
+  EXPECT_FALSE(EmptyRgn(r));
+  EXPECT_EQ(b, MakeRect(-32765, 32760, -32755, 32767));
+  EXPECT_EQ(RegionArea(r), 70);
+  expectNormalised(r);
+  OffsetRgn(r, 0, -20);  // past the top as well
+  EXPECT_TRUE(EmptyRgn(r));
+}

@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/bytereader.h"
 #include "platform/resources/resource_formats.h"
 
 namespace {
 
 constexpr OSErr kEofErr = -39;
 constexpr OSErr kMapReadErr = -199;
-
-UInt32 be32(const UInt8* p) { return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3]; }
-UInt16 be16(const UInt8* p) { return UInt16((p[0] << 8) | p[1]); }
 
 void put16(std::vector<UInt8>& b, size_t at, UInt32 v) {
   b[at] = UInt8(v >> 8);
@@ -33,48 +31,59 @@ constexpr size_t kDataStart = 256;  // header plus the reserved system and appli
 
 OSErr ParseResourceFork(const UInt8* bytes, size_t size, ResourceForkContents* out) {
   *out = ResourceForkContents();
-  if (!bytes || size < kHeaderSize) return kEofErr;
-  UInt64 dataOff = be32(bytes), mapOff = be32(bytes + 4), dataLen = be32(bytes + 8), mapLen = be32(bytes + 12);
+  ByteReader head(bytes, size);
+  const UInt64 dataOff = head.u32(), mapOff = head.u32(), dataLen = head.u32(), mapLen = head.u32();
+  if (!head.ok) return kEofErr;
   if (dataOff + dataLen > size || mapOff + mapLen > size) return kEofErr;
   if (mapLen < kMapHeaderSize) return kMapReadErr;
-  const UInt8* map = bytes + mapOff;
-  const UInt8* data = bytes + dataOff;
-  out->fileAttrs = be16(map + 22);
-  UInt64 typeListOff = be16(map + 24), nameListOff = be16(map + 26);
+  ByteReader map(bytes + mapOff, size_t(mapLen));
+  ByteReader data(bytes + dataOff, size_t(dataLen));
+  map.seek(22);
+  out->fileAttrs = map.u16();
+  const size_t typeListOff = map.u16(), nameListOff = map.u16();
   // The type list begins with its count less one; 0xFFFF means no types.
-  if (typeListOff + 2 > mapLen || nameListOff > mapLen) return kMapReadErr;
-  const UInt8* typeList = map + typeListOff;
-  int typeCount = SInt16(be16(typeList)) + 1;
-  if (typeCount < 0) return kMapReadErr;
-  if (typeListOff + 2 + UInt64(typeCount) * kTypeEntrySize > mapLen) return kMapReadErr;
+  if (nameListOff > mapLen) return kMapReadErr;
+  map.seek(typeListOff);
+  const int typeCount = SInt16(map.u16()) + 1;
+  if (!map.ok || typeCount < 0 || !map.need(size_t(typeCount) * kTypeEntrySize)) return kMapReadErr;
   std::map<std::pair<ResType, SInt16>, bool> seen;
+  UInt64 decoded = 0;
   for (int t = 0; t < typeCount; ++t) {
-    const UInt8* te = typeList + 2 + t * kTypeEntrySize;
-    ResType type = be32(te);
-    int refCount = int(be16(te + 4)) + 1;
-    UInt64 refOff = be16(te + 6);
+    map.seek(typeListOff + 2 + size_t(t) * kTypeEntrySize);
+    const ResType type = map.u32();
+    const int refCount = int(map.u16()) + 1;
+    const size_t refOff = map.u16();
     if (refCount > 0x8000) return kMapReadErr;
-    if (typeListOff + refOff + UInt64(refCount) * kRefEntrySize > mapLen) return kMapReadErr;
-    const UInt8* refs = typeList + refOff;
+    map.seek(typeListOff + refOff);
+    if (!map.need(size_t(refCount) * kRefEntrySize)) return kMapReadErr;
     for (int r = 0; r < refCount; ++r) {
-      const UInt8* re = refs + r * kRefEntrySize;
       ResourceRecord rec;
       rec.type = type;
-      rec.id = SInt16(be16(re));
-      UInt16 nameOff = be16(re + 2);
-      rec.attrs = re[4];
-      UInt64 off = (UInt32(re[5]) << 16) | (UInt32(re[6]) << 8) | re[7];
+      rec.id = map.s16();
+      const UInt16 nameOff = map.u16();
+      rec.attrs = map.u8();
+      const size_t off = (size_t(map.u8()) << 16) | (size_t(map.u8()) << 8) | map.u8();
+      map.skip(4);  // the handle, in memory only
+      const size_t next = map.pos;
       if (nameOff != 0xFFFF) {
-        UInt64 at = nameListOff + nameOff;
-        if (at + 1 > mapLen || at + 1 + map[at] > mapLen) return kMapReadErr;
-        rec.name.assign(reinterpret_cast<const char*>(map + at + 1), map[at]);
+        Str255 name;
+        map.seek(nameListOff + nameOff);
+        map.pstr(name);
+        if (!map.ok) return kMapReadErr;
+        rec.name.assign(name.view());
+        map.seek(next);
       }
-      if (off + 4 > dataLen) return kMapReadErr;
-      UInt64 len = be32(data + off);
-      if (off + 4 + len > dataLen) return kMapReadErr;
-      rec.data.assign(data + off + 4, data + off + 4 + len);
+      data.seek(off);
+      const UInt32 len = data.u32();
+      const UInt8* body = data.take(len);
+      if (!body) return kMapReadErr;
       // A duplicate is unreachable by type and id; keep the first as lookups would.
       if (!seen.emplace(std::make_pair(rec.type, rec.id), true).second) continue;
+      // Many references to one block would copy it once each: what is decoded
+      // may not exceed the data area, so a small file can't ask for gigabytes.
+      decoded += 4 + UInt64(len);
+      if (decoded > dataLen) return kMapReadErr;
+      rec.data.assign(body, body + len);
       out->resources.push_back(std::move(rec));
     }
   }

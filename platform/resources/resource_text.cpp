@@ -38,112 +38,118 @@ int hexValue(char c) {
   return -1;
 }
 
-std::vector<Token> tokenize(std::string_view s) {
-  std::vector<Token> out;
-  size_t i = 0;
-  int line = 1;
-  auto bad = [&](std::string msg) {
-    out.push_back({Tok::Bad, std::move(msg), line});
-  };
-  while (i < s.size()) {
-    char c = s[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ';') {
-      ++i;
-      continue;
-    }
-    if (c == '#' || (c == '/' && i + 1 < s.size() && s[i + 1] == '/')) {
-      while (i < s.size() && s[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '{' || c == '}') {
-      out.push_back({c == '{' ? Tok::LBrace : Tok::RBrace, std::string(1, c), line});
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      char q = c;
-      int startLine = line;
-      std::string utf8, text;
-      ++i;
-      bool closed = false, broken = false;
-      while (i < s.size()) {
-        char d = s[i];
-        if (d == q) {
-          closed = true;
-          ++i;
-          break;
-        }
-        if (d == '\n') break;
-        if (d != '\\') {
-          utf8 += d;
-          ++i;
-          continue;
-        }
-        if (i + 1 >= s.size()) break;
-        char e = s[i + 1];
-        i += 2;
-        switch (e) {
-          case 'n': utf8 += '\n'; break;
-          case 'r': utf8 += '\r'; break;
-          case 't': utf8 += '\t'; break;
-          case '0': utf8 += '\0'; break;
-          case '"': utf8 += '"'; break;
-          case '\'': utf8 += '\''; break;
-          case '\\': utf8 += '\\'; break;
-          case 'x': {
-            int h1 = i < s.size() ? hexValue(s[i]) : -1;
-            int h2 = i + 1 < s.size() ? hexValue(s[i + 1]) : -1;
-            if (h1 < 0 || h2 < 0) {
-              broken = true;
-              break;
-            }
-            flushUtf8(utf8, text);
-            text += char(h1 * 16 + h2);
-            i += 2;
-            break;
-          }
-          default: broken = true; break;
-        }
-        if (broken) break;
+// Splits resource text into tokens. A bad string or character becomes a Bad
+// token, so that the parser reports it where it stands.
+class Lexer {
+ public:
+  explicit Lexer(std::string_view s) : s_(s) {}
+
+  std::vector<Token> run() {
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (c == '\n') {
+        ++line_;
+        ++i_;
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ';') {
+        ++i_;
+      } else if (c == '#' || (c == '/' && i_ + 1 < s_.size() && s_[i_ + 1] == '/')) {
+        skipLine();
+      } else if (c == '{' || c == '}') {
+        out_.push_back({c == '{' ? Tok::LBrace : Tok::RBrace, std::string(1, c), line_});
+        ++i_;
+      } else if (c == '"' || c == '\'') {
+        quoted(c);
+      } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        bad("unexpected control character");
+        ++i_;
+      } else {
+        word();
       }
-      if (broken) {
-        bad("bad escape in string (use \\n \\r \\t \\0 \\\" \\' \\\\ or \\xNN)");
-        while (i < s.size() && s[i] != '\n') ++i;
-        continue;
-      }
-      if (!closed) {
-        line = startLine;
-        bad("unterminated string");
-        while (i < s.size() && s[i] != '\n') ++i;
-        continue;
-      }
-      flushUtf8(utf8, text);
-      out.push_back({q == '"' ? Tok::String : Tok::Quote, std::move(text), startLine});
-      continue;
     }
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      bad("unexpected control character");
-      ++i;
-      continue;
-    }
-    size_t b = i;
-    while (i < s.size()) {
-      char d = s[i];
-      if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == ';' || d == '{' || d == '}' ||
-          d == '"' || d == '\'' || d == '#' || static_cast<unsigned char>(d) < 0x20)
-        break;
-      ++i;
-    }
-    out.push_back({Tok::Word, std::string(s.substr(b, i - b)), line});
+    out_.push_back({Tok::End, "", line_});
+    return std::move(out_);
   }
-  out.push_back({Tok::End, "", line});
-  return out;
-}
+
+ private:
+  void bad(std::string msg) { out_.push_back({Tok::Bad, std::move(msg), line_}); }
+  void skipLine() {
+    while (i_ < s_.size() && s_[i_] != '\n') ++i_;
+  }
+
+  static bool endsWord(char d) {
+    return d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == ';' || d == '{' || d == '}' ||
+           d == '"' || d == '\'' || d == '#' || static_cast<unsigned char>(d) < 0x20;
+  }
+  void word() {
+    const size_t b = i_;
+    while (i_ < s_.size() && !endsWord(s_[i_])) ++i_;
+    out_.push_back({Tok::Word, std::string(s_.substr(b, i_ - b)), line_});
+  }
+
+  // The escape after a backslash (i_ at the character after it): its text
+  // goes to utf8, or for \xNN a Mac Roman byte to text. False when bad.
+  bool escape(std::string& utf8, std::string& text) {
+    const char e = s_[i_++];
+    switch (e) {
+      case 'n': utf8 += '\n'; return true;
+      case 'r': utf8 += '\r'; return true;
+      case 't': utf8 += '\t'; return true;
+      case '0': utf8 += '\0'; return true;
+      case '"': case '\'': case '\\': utf8 += e; return true;
+      case 'x': {
+        const int h1 = i_ < s_.size() ? hexValue(s_[i_]) : -1;
+        const int h2 = i_ + 1 < s_.size() ? hexValue(s_[i_ + 1]) : -1;
+        if (h1 < 0 || h2 < 0) return false;
+        flushUtf8(utf8, text);
+        text += char(h1 * 16 + h2);
+        i_ += 2;
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  // A string in double quotes or a four-character code in single quotes, on one line.
+  void quoted(char q) {
+    std::string utf8, text;
+    ++i_;
+    bool closed = false;
+    while (i_ < s_.size() && s_[i_] != '\n') {
+      const char d = s_[i_];
+      if (d == q) {
+        closed = true;
+        ++i_;
+        break;
+      }
+      if (d != '\\') {
+        utf8 += d;
+        ++i_;
+        continue;
+      }
+      if (i_ + 1 >= s_.size()) break;
+      ++i_;
+      if (!escape(utf8, text)) {
+        bad("bad escape in string (use \\n \\r \\t \\0 \\\" \\' \\\\ or \\xNN)");
+        skipLine();
+        return;
+      }
+    }
+    if (!closed) {
+      bad("unterminated string");
+      skipLine();
+      return;
+    }
+    flushUtf8(utf8, text);
+    out_.push_back({q == '"' ? Tok::String : Tok::Quote, std::move(text), line_});
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+  int line_ = 1;
+  std::vector<Token> out_;
+};
+
+std::vector<Token> tokenize(std::string_view s) { return Lexer(s).run(); }
 
 // Big-endian output.
 struct Out {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resource_formats.h"
 #include "platform/resources/templates.h"
@@ -49,6 +49,7 @@ struct File {
   SInt16 refNum = 0;
   std::string path;  // empty for the application's resources
   bool writable = false;
+  bool fork = false;  // the map lives in the file's resource fork, not its data
   bool dirty = false;
   UInt16 fileAttrs = 0;
   std::vector<std::unique_ptr<Entry>> entries;
@@ -322,53 +323,6 @@ OSErr readWholeFile(const std::string& path, std::vector<UInt8>* out) {
   return noErr;
 }
 
-// The replacement keeps the old file's type, creator and comment.
-void copyExtendedAttributes(const std::string& from, int toFd) {
-  ssize_t len = ::listxattr(from.c_str(), nullptr, 0);
-  if (len <= 0) return;
-  std::vector<char> names(static_cast<size_t>(len));
-  len = ::listxattr(from.c_str(), names.data(), names.size());
-  for (ssize_t i = 0; i < len;) {
-    const char* name = names.data() + i;
-    i += ssize_t(std::strlen(name)) + 1;
-    ssize_t vlen = ::getxattr(from.c_str(), name, nullptr, 0);
-    if (vlen < 0) continue;
-    std::vector<char> value(static_cast<size_t>(vlen));
-    vlen = ::getxattr(from.c_str(), name, value.data(), value.size());
-    if (vlen >= 0) ::fsetxattr(toFd, name, value.data(), size_t(vlen), 0);
-  }
-}
-
-// Writes beside the old file and renames over it, so a failure leaves the old fork whole.
-OSErr writeWholeFile(const std::string& path, const std::vector<UInt8>& bytes) {
-  std::string tmp = path + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return errnoToErr(errno);
-  struct stat st;
-  mode_t mode = 0644;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  fchmod(fd, mode);
-  copyExtendedAttributes(path, fd);
-  size_t done = 0;
-  OSErr err = noErr;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = errnoToErr(n < 0 ? errno : ENOSPC);
-      break;
-    }
-    done += size_t(n);
-  }
-  if (err == noErr && fsync(fd) != 0) err = errnoToErr(errno);
-  if (::close(fd) != 0 && err == noErr) err = errnoToErr(errno);
-  if (err == noErr && ::rename(name.data(), path.c_str()) != 0) err = errnoToErr(errno);
-  if (err != noErr) ::unlink(name.data());
-  return err;
-}
-
 OSErr writeFile(File* f) {
   if (!f->dirty) return noErr;
   if (!f->writable || f->path.empty()) return kWrPermErr;
@@ -384,7 +338,7 @@ OSErr writeFile(File* f) {
   }
   std::vector<UInt8> bytes;
   if (!BuildResourceFork(c, &bytes)) return addResFailed;
-  OSErr err = writeWholeFile(f->path, bytes);
+  OSErr err = f->fork ? WriteResourceFork(f->path, bytes) : ReplaceFileContents(f->path, bytes.data(), bytes.size());
   if (err != noErr) return err;
   for (auto& e : f->entries) captureChanges(e.get());
   f->dirty = false;
@@ -588,7 +542,7 @@ CTabHandle GetResourceCTable(SInt16 id) {
   return th;
 }
 
-SInt16 OpenResFileAtPath(const char* path, SInt8 permission) {
+SInt16 OpenResFileAtPath(const char* path, SInt8 permission, bool inFork) {
   Manager& m = ready();
   if (!path || !*path) {
     setErr(kParamErr);
@@ -597,13 +551,13 @@ SInt16 OpenResFileAtPath(const char* path, SInt8 permission) {
   char real[PATH_MAX];
   std::string key = ::realpath(path, real) ? std::string(real) : std::string(path);
   for (auto& f : m.files)
-    if (!f->path.empty() && f->path == key) {
+    if (!f->path.empty() && f->path == key && f->fork == inFork) {
       m.current = f->refNum;
       setErr(noErr);
       return f->refNum;
     }
   std::vector<UInt8> bytes;
-  OSErr err = readWholeFile(key, &bytes);
+  OSErr err = inFork ? ReadResourceFork(key, &bytes) : readWholeFile(key, &bytes);
   if (err != noErr) {
     setErr(err);
     return -1;
@@ -627,6 +581,7 @@ SInt16 OpenResFileAtPath(const char* path, SInt8 permission) {
   auto f = std::make_unique<File>();
   f->refNum = m.nextRef++;
   f->path = key;
+  f->fork = inFork;
   f->writable = writable && !(c.fileAttrs & kMapReadOnly);
   f->fileAttrs = c.fileAttrs;
   for (ResourceRecord& r : c.resources) {
@@ -654,7 +609,7 @@ void CreateResFileAtPath(const char* path) {
   }
   std::vector<UInt8> bytes;
   BuildResourceFork(ResourceForkContents(), &bytes);
-  setErr(writeWholeFile(path, bytes));
+  setErr(ReplaceFileContents(path, bytes.data(), bytes.size()));
 }
 
 void CloseResFile(SInt16 refNum) {

@@ -88,7 +88,9 @@ Handle GetPicture(SInt16 id);     // a 'PICT' resource
 CTabHandle GetResourceCTable(SInt16 id);
 
 // Resource files on disk. permission: 0 as the file allows, 1 read, 2 write, 3 read and write.
-SInt16 OpenResFileAtPath(const char* path, SInt8 permission);  // -1 on failure, see ResError
+// The map is read from the file's data, or with inFork from its resource fork
+// (the side file), where it is written back too.
+SInt16 OpenResFileAtPath(const char* path, SInt8 permission, bool inFork = false);  // -1 on failure, see ResError
 void CreateResFileAtPath(const char* path);
 void CloseResFile(SInt16 refNum);
 void UseResFile(SInt16 refNum);

@@ -394,3 +394,44 @@ TEST(Resources, SavingKeepsTheFilesAttributes) {
   ASSERT_EQ(::getxattr(path.c_str(), "user.orvane.type", value, sizeof value), 4);
   EXPECT_EQ(std::string(value, 4), "PICS");
 }
+
+// A small file whose references all name one large block would decode to far
+// more than its own size: refused, before anything is copied.
+TEST(Resources, ReferencesSharingOneBlockAreRefused) {
+  ResourceForkContents c;
+  ResourceRecord big;
+  big.type = kTEST;
+  big.id = 0;
+  big.data.assign(64 * 1024, 0xAB);
+  c.resources.push_back(big);
+  ResourceRecord small = big;
+  small.data.assign(1, 1);
+  for (int i = 1; i < 2000; ++i) {
+    small.id = SInt16(i);
+    c.resources.push_back(small);
+  }
+  std::vector<UInt8> fork;
+  ASSERT_TRUE(BuildResourceFork(c, &fork));
+  ResourceForkContents back;
+  ASSERT_EQ(ParseResourceFork(fork.data(), fork.size(), &back), noErr);
+  ASSERT_EQ(back.resources.size(), 2000u);
+
+  // Point every reference at the first block: 2000 x 64 KB from a 90 KB file.
+  size_t mapOff = (size_t(fork[4]) << 24) | (size_t(fork[5]) << 16) | (size_t(fork[6]) << 8) | fork[7];
+  size_t refs = mapOff + 28 + 2 + 8;
+  for (int i = 0; i < 2000; ++i) {
+    UInt8* off = &fork[refs + size_t(i) * 12 + 5];
+    off[0] = off[1] = off[2] = 0;
+  }
+  EXPECT_EQ(ParseResourceFork(fork.data(), fork.size(), &back), mapReadErr);
+  TempDir dir;
+  std::string path = dir.file("shared.rsrc");
+  writeBytes(path, fork);
+  EXPECT_EQ(OpenResFileAtPath(path.c_str(), kReadOnly), -1);
+  EXPECT_EQ(ResError(), mapReadErr);
+
+  // Duplicates of one type and id are skipped, not counted.
+  for (int i = 1; i < 2000; ++i) fork[refs + size_t(i) * 12] = fork[refs + size_t(i) * 12 + 1] = 0;  // every id 0
+  ASSERT_EQ(ParseResourceFork(fork.data(), fork.size(), &back), noErr);
+  EXPECT_EQ(back.resources.size(), 1u);
+}

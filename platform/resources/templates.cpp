@@ -179,7 +179,10 @@ bool ParseCursor(Handle h, Cursor& out) {
 bool ParseColorTable(Handle h, ColorTable& out) {
   Reader r(h);
   out = ColorTable();
-  out.ctSeed = SInt32(r.u32());
+  // The stored seed belongs to whoever wrote the table: copies match indices
+  // by seed, so a table read in gets a seed of this run.
+  r.u32();
+  out.ctSeed = GetCTSeed();
   out.ctFlags = SInt16(r.u16());
   int count = r.s16() + 1;
   if (!r.ok || count < 1 || count > 256) return false;

@@ -205,3 +205,49 @@ TEST(Templates, InconsistentCountsAndOffsetsAreRefused) {
   EXPECT_FALSE(ParseSound(h, s));
   DisposeHandle(h);
 }
+
+// A stored seed may be the standard table's (8) or any seed of this run:
+// copying between the two would then take indices unchanged. A table read
+// in is drawn by its colours.
+TEST(Templates, ColourTablesReadInGetAFreshSeed) {
+  // Two entries, seed 8: index 0 black, index 1 white, the standard table's reverse.
+  Handle h = bytesHandle({0, 0, 0, 8, 0, 0, 0, 1,  //
+                          0, 0, 0, 0, 0, 0, 0, 0,  //
+                          0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  ColorTable t;
+  ASSERT_TRUE(ParseColorTable(h, t));
+  DisposeHandle(h);
+  CTabHandle standard = GetCTable(8);
+  EXPECT_NE(t.ctSeed, (**standard).ctSeed);
+  ColorTable again;
+  h = bytesHandle({0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(ParseColorTable(h, again));
+  DisposeHandle(h);
+  EXPECT_NE(again.ctSeed, t.ctSeed);
+
+  // Drawn into a world of the standard table: black arrives as black (255).
+  CTabHandle th = reinterpret_cast<CTabHandle>(NewHandle(sizeof(ColorTable)));
+  **th = t;
+  Rect r{0, 0, 1, 2};
+  GWorldPtr src = nullptr, dst = nullptr;
+  ASSERT_EQ(NewGWorld(&src, 8, &r, th, nullptr, 0), noErr);
+  ASSERT_EQ(NewGWorld(&dst, 8, &r, nullptr, nullptr, 0), noErr);
+  PixMap* spm = *GetGWorldPixMap(src);
+  PixMap* dpm = *GetGWorldPixMap(dst);
+  UInt8* s = reinterpret_cast<UInt8*>(spm->baseAddr);
+  s[0] = 0;
+  s[1] = 1;
+  CGrafPtr port;
+  GDHandle device;
+  GetGWorld(&port, &device);
+  SetGWorld(dst, nullptr);
+  CopyBits(spm, dpm, &r, &r, srcCopy, nullptr);
+  SetGWorld(port, device);
+  const UInt8* d = reinterpret_cast<UInt8*>(dpm->baseAddr);
+  EXPECT_EQ(d[0], 255);
+  EXPECT_EQ(d[1], 0);
+  DisposeGWorld(src);
+  DisposeGWorld(dst);
+  DisposeCTable(th);
+  DisposeCTable(standard);
+}

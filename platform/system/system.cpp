@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/memory/memory.h"
+
 namespace {
 
 constexpr SInt64 kSecondsPerDay = 86400;
@@ -45,10 +47,7 @@ SInt64 LocalSeconds(const struct tm& t) {
 }
 
 SInt32 PhysicalRam() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  SInt64 bytes = SInt64(pages) * SInt64(size);
+  const SInt64 bytes = PhysicalMemory();
   return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : SInt32(bytes);
 }
 

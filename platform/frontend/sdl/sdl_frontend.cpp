@@ -62,6 +62,7 @@ UInt8 virtualKey(SDL_Scancode sc) {
     case SDL_SCANCODE_F13: return kVK_F13;
     case SDL_SCANCODE_F14: return kVK_F14;
     case SDL_SCANCODE_F15: return kVK_F15;
+    case SDL_SCANCODE_NONUSBACKSLASH: return kVK_ISO_Section;
     case SDL_SCANCODE_INSERT: return kVK_Help;
     case SDL_SCANCODE_HOME: return kVK_Home;
     case SDL_SCANCODE_PAGEUP: return kVK_PageUp;

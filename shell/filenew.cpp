@@ -1,0 +1,119 @@
+#include "shell/filenew.h"
+
+#include "base/dialogs.h"
+#include "base/messages.h"
+#include "base/prompts.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/records.h"
+#include "display/titles.h"
+#include "display/undo.h"
+#include "measure/results.h"
+#include "process/pastecontrol.h"
+#include "shell/menubar.h"
+#include "text/textwindows.h"
+
+namespace {
+
+enum : SInt16 { kOK = 1, kCancel = 2, kImageRadio = 4, kTextRadio = 5, kWidthItem = 6, kHeightItem = 7, kTitleItem = 8 };
+constexpr SInt32 kLargestSide = 16382;
+
+void setKind(DialogPtr d, bool image) {
+  Setdlogitem(d, kImageRadio, image ? 1 : 0);
+  Setdlogitem(d, kTextRadio, image ? 0 : 1);
+}
+
+// A typed size outside 0..16,382 goes back to the one the dialog opened with.
+void readSize(DialogPtr d, SInt16 item, SInt32& size, SInt32 before) {
+  const SInt32 v = Getdnum(d, item);
+  if (v < 0 || v > kLargestSide) {
+    size = before;
+    Setdnum(d, item, before);
+  } else {
+    size = v;
+  }
+}
+
+}  // namespace
+
+void Donewwindow() {
+  InitCursor();
+  const SInt32 oldWidth = NewPicWidth, oldHeight = NewPicHeight;
+  const Str31 oldTitle = Newtitle;
+  bool image = true;
+  DialogPtr d = Getgreydialog(kNewDialogID);
+  if (!d) return;
+  setKind(d, image);
+  Setdnum(d, kWidthItem, NewPicWidth);
+  Setdnum(d, kHeightItem, NewPicHeight);
+  Setdstring(d, kTitleItem, Newtitle);
+  SelectDialogItemText(d, kWidthItem, 0, 32767);
+  SInt16 item = 0;
+  do {
+    ModalDialog(nullptr, &item);
+    switch (item) {
+      case kImageRadio: image = true; setKind(d, image); break;
+      case kTextRadio: image = false; setKind(d, image); break;
+      case kWidthItem: readSize(d, kWidthItem, NewPicWidth, oldWidth); break;
+      case kHeightItem: readSize(d, kHeightItem, NewPicHeight, oldHeight); break;
+      default: break;
+    }
+  } while (item != kOK && item != kCancel);
+  if (item == kOK) Newtitle = Getdstring(d, kTitleItem);  // Str31 keeps the first 31 characters
+  DisposeDialog(d);
+  if (NewPicWidth <= 31) NewPicWidth = 32;
+  if (NewPicHeight < 1) NewPicHeight = 1;
+  if (item == kCancel) {
+    NewPicWidth = oldWidth;
+    NewPicHeight = oldHeight;
+    Newtitle = oldTitle;
+    return;
+  }
+  if (image) {
+    if (!Newpicwindow(Newtitle, SInt16(NewPicWidth), SInt16(NewPicHeight))) return;
+    Info->SpatiallyCalibrated = false;
+    Info->DensityFunction = 10;
+    Updatetitlebar();
+    Resetinfoorvparams();
+    if (Info->ImageSize > Undobufsize) Putwarning();
+    Sessionlog("New Image Window");
+  } else {
+    CurrentFontID = Monaco;
+    CurrentSize = 9;
+    if (Makenewtextwindow(Newtitle, SInt16(NewPicWidth), SInt16(NewPicHeight))) Sessionlog("New Text Window");
+  }
+}
+
+void Updatewindowsmenu() {
+  MenuHandle m = Windowsmenuh;
+  if (!m) return;
+  for (SInt16 i = 1; i <= 3; ++i) Setmenuitem(m, i, Npics > 1);
+  for (SInt16 i = 6; i <= 12; ++i) CheckMenuItem(m, i, false);
+  Setmenuitem(m, 10, Histowindow != nullptr);
+  Setmenuitem(m, 11, Plotwindow != nullptr);
+  Setmenuitem(m, 12, Resultswindow != nullptr);
+  for (SInt16 k = 1; k <= Ntextwindows; ++k) CheckMenuItem(m, SInt16(13 + k), false);
+  for (SInt16 k = 1; k <= Npics; ++k) CheckMenuItem(m, SInt16(Ntextwindows + 17 + k), false);
+  SetMenuItemText(m, 4, Str255(Pastecondlog ? "Hide Paste Control" : "Show Paste Control").pascal());
+  if (Currentkind < 0) return;
+  SInt16 item = 0;
+  switch (Currentkind) {
+    case kImageWindowKind:
+    case 112:
+      if (Info != NoInfo) item = SInt16(Ntextwindows + Info->PicNumber + 17);
+      break;
+    case 89: item = 10; break;
+    case 90: case 95: case 103: case 105: case 106: case 111: item = 11; break;
+    case 91: item = 8; break;
+    case 92: item = 7; break;
+    case 93: item = 6; break;
+    case 94: item = 9; break;
+    case 97: item = 12; break;
+    case kTextWindowKind:
+      if (TextInfo) item = SInt16(TextInfo->Index + 13);
+      break;
+    default: break;
+  }
+  if (item > 0) CheckMenuItem(m, item, true);
+}
