@@ -34,6 +34,7 @@
 #include "fileio/tiff/tiffreader.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
+#include "shell/settings.h"
 #include "measure/compensation.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"

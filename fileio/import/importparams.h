@@ -76,7 +76,7 @@ inline bool Doingrescale = false;
 inline double Agilentlutscale = 1;
 inline double Nanoscopelutscale = 1;
 inline double Jpkscalefactor = 1;
-inline double Orv32scalereal[2] = {1, 1};
+inline double Orv32scalereal[3] = {1, 1, 1};  // entry 1 is used
 inline double Realimportscale = 1e14;
 
 // The context of the import under way, for the header reader of raw 8-bit

@@ -19,6 +19,7 @@
 #include "fileio/import/scaling.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
+#include "shell/settings.h"
 #include "measure/readouts.h"
 
 namespace {
