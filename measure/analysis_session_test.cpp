@@ -27,6 +27,7 @@
 #include "plots/plotwindow.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void drawRelief(PicInfo* p) {
 }
 
 TEST(AnalysisSession, ThresholdAnalyzeDistributeProfileAndExport) {
+  Usetestprefs();  // start-up finds a preferences file and asks nothing
   drive::Reset(1280, 1024);
   RegisterScriptVerb("relief", [](const ScriptVerbCall&) -> std::string {
     if (!Newpicwindow("relief", 320, 200)) return "no image";

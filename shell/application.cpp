@@ -26,7 +26,9 @@
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
+#include "display/roislots.h"
 #include "display/selections.h"
+#include "display/zoom.h"
 #include "display/thresholding.h"
 #include "display/tools.h"
 #include "display/undo.h"
@@ -361,6 +363,8 @@ void Init() {
   Makefloatingwindows();  // the LUT, Map and Info windows, the palette and the cursors
   Makeantpatterns();
   Openpalettefile();
+  Initroiarray();
+  Initzoom();
   // Image windows open beside the floating windows, not under them.
   Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
   Pictop = Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));

@@ -11,6 +11,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/flips.h"
+#include "display/lutoptions.h"
+#include "display/rgb.h"
+#include "display/roislots.h"
 #include "display/colortables.h"
 #include "display/lut.h"
 #include "display/lutwindow.h"
@@ -240,6 +244,25 @@ void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
 void optionsScaleToFit(SInt16) { Scaletofit(); }
 void editUnzoom(SInt16) { Unzoom(); }
 
+// ---------------------------------------------------------------- flips, LUT options, RGB, saved selections
+void editDrawScale(SInt16) { Drawscale(); }
+void editRotate(SInt16 item) { Rotate(item == 19 ? kRotateLeft : kRotateRight); }
+void editFlip(SInt16 item) { Fliporrotate(item == 21 ? kFlipVertical : kFlipHorizontal); }
+void optionsLutOptions(SInt16) { Dolutoptions(); }
+void processFixColors(SInt16) {
+  if (!Isbinaryimage()) Fixcolors();
+}
+void stacksRgbToIndexed(SInt16) { Convertrgbtoimage(true); }
+void saveRoi(SInt16 item) { Savetoroiarray(item); }
+void restoreRoi(SInt16 item) {
+  if (OptionKeyWasDown) {
+    Clearroiarray(item);
+    return;
+  }
+  Restorefromroiarray(item);
+  Drawroi();
+}
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -325,6 +348,15 @@ const Menucommand kCommands[] = {
     {kSizesMenuID, 1, 7, windowSize, hasImage},
     {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
     {kEditMenuID, 24, 24, editUnzoom, hasImage},
+    // Flips and rotations, LUT options, RGB conversion, saved selections.
+    {kEditMenuID, 12, 12, editDrawScale, hasImage},
+    {kEditMenuID, 19, 20, editRotate, hasImage},
+    {kEditMenuID, 21, 22, editFlip, hasImage},
+    {kOptionsMenuID, 3, 3, optionsLutOptions, hasImage},
+    {kProcessMenuID, 18, 18, processFixColors, hasImage},
+    {kStacksMenuID, 15, 15, stacksRgbToIndexed, hasImage},
+    {kSaveRoiMenuID, 1, 8, saveRoi, hasImage},
+    {kRestoreRoiMenuID, 1, 8, restoreRoi, hasImage},
 };
 
 // Commands that stop live video before they run.
@@ -428,6 +460,7 @@ void Updateallmenus() {
   Updateanalysismenu();
   Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
+  Updateroimenus();
   Updatewindowsmenu();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);

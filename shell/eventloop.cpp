@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/tools.h"
+#include "display/zoom.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"
@@ -210,6 +211,7 @@ bool Mainlooppass() {
       Idlepasses += 1;
       Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
+      if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
     }
     Blinkinsertionpoint();
   }

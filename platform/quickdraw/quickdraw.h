@@ -462,6 +462,9 @@ SInt32 DeltaPoint(Point a, Point b);
 
 // ---------------------------------------------------------------- misc
 SInt16 Random();
+// The generator's seed, read and set.
+SInt32 GetQDGlobalsRandomSeed();
+void SetQDGlobalsRandomSeed(SInt32 seed);
 void StuffHex(void* dst, ConstStr255Param hex);
 void GetIndPattern(Pattern* pat, SInt16 listID, SInt16 index);
 OSErr QDError();
