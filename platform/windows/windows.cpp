@@ -462,6 +462,10 @@ bool updateSource(EventRecord* e, bool remove) {
   return false;
 }
 
+bool isDialogBox(const WindowRecord* w) {
+  return w->procID == dBoxProc || w->procID == plainDBox || w->procID == altDBoxProc || w->procID == movableDBoxProc;
+}
+
 // Links w into the list: behind a given window (kept inside w's layer),
 // in front of its layer for (WindowPtr)-1, at the back of it for null.
 void link(WindowRecord* w, WindowRecord* behind) {
@@ -469,8 +473,10 @@ void link(WindowRecord* w, WindowRecord* behind) {
   if (!front && behind && (!IsListed(behind) || behind == w)) behind = nullptr;
   WindowRecord** at = &gList;
   if (front) {
-    if (!w->floating)
-      while (*at && (*at)->floating) at = &(*at)->nextWindow;
+    // Dialog boxes brought forward stand above the floating windows too, so a
+    // modal dialog is never hidden behind a palette; documents go behind both.
+    if (!w->floating && !isDialogBox(w))
+      while (*at && ((*at)->floating || isDialogBox(*at))) at = &(*at)->nextWindow;
   } else if (behind && behind->floating == w->floating) {
     at = &behind->nextWindow;
   } else if (behind && behind->floating && !w->floating) {

@@ -201,6 +201,21 @@ TEST_F(WindowsTest, FloatingWindowsStayAboveDocuments) {
   EXPECT_FALSE(EmptyRgn(edge->visRgn));
 }
 
+TEST_F(WindowsTest, DialogBoxesStandAboveTheFloatingWindows) {
+  WindowPtr doc = make(MakeRect(100, 100, 300, 300));
+  WindowPtr palette = make(MakeRect(100, 100, 200, 200), floatProc);
+  WindowPtr box = make(MakeRect(80, 80, 250, 250), movableDBoxProc);
+  ASSERT_TRUE(doc && palette && box);
+  EXPECT_EQ(GetWindowList(), box);
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(MakePoint(150, 150), &hit), inContent);
+  EXPECT_EQ(hit, box);
+  // A document brought forward meanwhile still stays under the floating layer.
+  SelectWindow(doc);
+  EXPECT_EQ(GetWindowList(), box);
+  EXPECT_EQ(GetNextWindow(palette), doc);
+}
+
 TEST_F(WindowsTest, FindWindowSkipsHiddenWindowsAndStopsAtTheMenuBar) {
   WindowPtr w = make(MakeRect(10, 100, 200, 300));  // content under the menu bar
   WindowPtr hit;
