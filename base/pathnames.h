@@ -1,4 +1,4 @@
-// Readable paths of file specifications, and the natural order in which the
+// Readable paths of FSSpecs, and the natural order in which the
 // program lists files ("scan2" before "scan10").
 #pragma once
 #include "platform/files/files.h"

@@ -33,7 +33,7 @@ struct Fuzzprogram {
     Setupmenus();
   }
   ~Fuzzprogram() { unlink(path.c_str()); }
-  // Writes the bytes to the scratch file; false when it has no specification.
+  // Writes the bytes to the scratch file; false when it has no FSSpec.
   bool write(const uint8_t* data, size_t size, FSSpec& spec) {
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -37,7 +37,7 @@ inline bool Betarelease = false;
 inline bool Usingfpu = false;
 
 // The program's folder and the folders the program looks for in it; a
-// folder that does not exist still has its specification.
+// folder that does not exist still has its FSSpec.
 inline FSSpec LaunchFSpec;
 inline FSSpec KernelsFSpec;
 inline FSSpec MacrosFSpec;

@@ -15,7 +15,7 @@
 // repaired fixed range, the calibration switched off after an autoscaled
 // stack).
 bool Importfile(const FSSpec& spec, Importcontext& ctx);
-// The same with the user's settings; an empty specification asks for files.
+// The same with the user's settings; an empty FSSpec asks for files.
 bool Importfile(const FSSpec& spec);
 // File > Import.
 bool Importnavserv();
