@@ -3,6 +3,7 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/plotwindow.h"
 
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -218,6 +219,10 @@ SInt16 Closeawindow(WindowPtr w) {
   }
   if (w == Resultswindow) {
     Closeresultswindow();
+    return kCloseGoOn;
+  }
+  if (w == Plotwindow) {
+    Closeplotwindow();
     return kCloseGoOn;
   }
   return kCloseGoOn;  // floating and other windows have their own closing

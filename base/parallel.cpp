@@ -5,7 +5,8 @@
 #include <vector>
 
 SInt32 Parallelworkers(SInt64 n, SInt64 grain) {
-  const SInt64 cores = std::clamp<SInt64>(std::thread::hardware_concurrency(), 1, 8);
+  // Asked once: the answer costs a look into /sys, and small loops ask often.
+  static const SInt64 cores = std::clamp<SInt64>(std::thread::hardware_concurrency(), 1, 8);
   return SInt32(std::clamp<SInt64>(grain > 0 ? n / grain : 1, 1, cores));
 }
 

@@ -10,27 +10,49 @@
 #include "display/titles.h"
 #include "platform/navigation/navigation.h"
 #include "platform/system/system.h"
+#include "text/logcontext.h"
 #include "text/textwindows.h"
 #include "display/undo.h"
 
 #include <algorithm>
 
-void Datetimestrsat(UInt32 secs, Str255& shortText, Str255& longText, Str255& time) {
-  DateString(secs, shortDate, shortText);
-  DateString(secs, longDate, longText);
-  Str255 t;
-  TimeString(secs, true, t);
+namespace {
+const char* const kTwoSpaceMarkers[] = {"  am", "  pm"};
+const char* const kOneSpaceMarkers[] = {" am", " pm"};
+const char* const kBareMarkers[] = {"am", "pm"};
+}  // namespace
+
+void Getdatestring(UInt32 secs, UInt8 form, Str255& s) {
+  DateString(secs, form == 2 ? abbrevDate : form == 1 ? longDate : shortDate, s);
+}
+
+void Gettimestring(UInt32 secs, bool withSeconds, Str255& s) { TimeString(secs, withSeconds, s); }
+
+Str255 Cleantimestring(const Str255& raw) {
+  Str255 t = raw;
+  // The morning/afternoon marker goes, in whatever case and spacing the system writes it.
+  for (const char* const* forms : {kTwoSpaceMarkers, kOneSpaceMarkers, kBareMarkers}) {
+    for (int i = 0; i < 2; ++i) {
+      const Str255 m(forms[i]);
+      if (Hassuffix(t, m)) {
+        t.setLength(t.length() - m.length());
+        break;
+      }
+    }
+  }
   std::string s(t.view());
-  // The time column is read without am/pm, so drop it.
-  for (const char* half : {" AM", " PM", " am", " pm"})
-    if (s.size() >= 3 && s.compare(s.size() - 3, 3, half) == 0) s.erase(s.size() - 3);
-  const size_t firstColon = s.find(':');
   // Characters, not one-letter strings: g++ 12 warns falsely (-Wrestrict) on those.
-  if (firstColon == 1) s.insert(s.begin(), ' ');
-  const size_t lastColon = s.rfind(':');
-  if (lastColon != std::string::npos && lastColon != firstColon && s.size() - lastColon == 2)
-    s.insert(s.begin() + std::ptrdiff_t(lastColon + 1), '0');
-  time = s;
+  if (s.size() >= 2 && s[1] == ':' && s.size() <= 7) s.insert(s.begin(), ' ');
+  if (s.size() == 7 && s[5] == ':') s.insert(s.begin() + 6, '0');
+  return Str255(s);
+}
+
+void Datetimestrsat(UInt32 secs, Str255& shortText, Str255& longText, Str255& time) {
+  Getdatestring(secs, 0, shortText);
+  Getdatestring(secs, 2, longText);
+  Str255 t;
+  Gettimestring(secs, true, t);
+  time = Cleantimestring(t);
 }
 
 void Getdatetimestrs(Str255& shortDate, Str255& longDate, Str255& time) {
@@ -52,6 +74,33 @@ Str255 Makedatetimesuffix() {
   UInt32 secs = 0;
   GetDateTime(&secs);
   return Datetimesuffixat(secs);
+}
+
+Str255 Mondaytimesuffixat(UInt32 secs) { return Str255(Datetimesuffixat(secs).view().substr(2)); }
+
+Str255 Makemondaytimesuffix() {
+  UInt32 secs = 0;
+  GetDateTime(&secs);
+  return Mondaytimesuffixat(secs);
+}
+
+Str255 Getfiledate() {
+  CInfoPBRec pb{};
+  Str255 name(FileSpec.name.view());
+  pb.hFileInfo.ioNamePtr = name.pascal();
+  pb.hFileInfo.ioVRefNum = FileSpec.vRefNum;
+  pb.hFileInfo.ioDirID = FileSpec.parID;
+  pb.hFileInfo.ioFDirIndex = 0;
+  Err = PBGetCatInfoSync(&pb);
+  // Dates before September 1935 are taken as never set.
+  if (Err != noErr || pb.hFileInfo.ioFlCrDat <= 1000000000u) return Str255("unknown");
+  Str255 d, t;
+  Getdatestring(pb.hFileInfo.ioFlCrDat, 0, d);
+  Gettimestring(pb.hFileInfo.ioFlCrDat, false, t);
+  std::string ts(t.view());
+  if (ts.size() >= 3 && (ts.compare(ts.size() - 3, 3, " am") == 0 || ts.compare(ts.size() - 3, 3, " pm") == 0))
+    ts.erase(ts.size() - 3);
+  return d + "  " + Str255(ts);
 }
 
 void Typemismatch(const Str255& name) {
@@ -112,19 +161,8 @@ OSErr Dosavetext() {
 void Savetextas() {
   Textinforec* t = TextInfo;
   if (!t || !t->Wptr) return;
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
-  options.savedFileName = t->Title;
-  options.message = "Save text as:";
-  NavReplyRecord reply;
-  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
-    NavDisposeReply(&reply);
-    return;
-  }
   FSSpec spec;
-  const OSErr e = NavReplyItem(reply, 1, &spec);
-  NavDisposeReply(&reply);
-  if (e != noErr) return;
+  if (!Asktextfile(t->Title, "Save text as:", spec)) return;
   // The window takes the new name only once its text is in the new file: a
   // failed write leaves it as it was. An empty window has nothing to write
   // and is renamed all the same.
@@ -178,4 +216,19 @@ OSErr Saveastext(const FSSpec& spec) {
   // The buffer no longer holds the system clipboard's text.
   if (Whatsonclip == 6) Whatsonclip = 0;
   return noErr;
+}
+
+bool Asktextfile(const Str255& name, const Str255& message, FSSpec& spec) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = name;
+  options.message = message;
+  NavReplyRecord reply;
+  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
+    NavDisposeReply(&reply);
+    return false;
+  }
+  const OSErr e = NavReplyItem(reply, 1, &spec);
+  NavDisposeReply(&reply);
+  return e == noErr;
 }

@@ -23,12 +23,28 @@ inline FSSpec DesktopFSpec;
 void Getdatetimestrs(Str255& shortDate, Str255& longDate, Str255& time);
 // The same texts for a given moment (seconds since 1904).
 void Datetimestrsat(UInt32 secs, Str255& shortDate, Str255& longDate, Str255& time);
+// The platform's date in form 0 (short), 1 (long) or 2 (abbreviated), and
+// its time of day with or without the seconds.
+void Getdatestring(UInt32 secs, UInt8 form, Str255& s);
+void Gettimestring(UInt32 secs, bool withSeconds, Str255& s);
+// A time as the system writes it, without its am/pm marker and with a
+// one-digit hour (and a one-digit second) padded.
+Str255 Cleantimestring(const Str255& raw);
+// "mmdd-hhmm" of now, and of a given moment.
+Str255 Makemondaytimesuffix();
+Str255 Mondaytimesuffixat(UInt32 secs);
+// The creation date and time of FileSpec ("unknown" when it cannot be had).
+Str255 Getfiledate();
 // "yymmdd-hhmm" of now.
 Str255 Makedatetimesuffix();
 Str255 Datetimesuffixat(UInt32 secs);
 
 // Tells the user that the named file is of another kind and cannot be replaced.
 void Typemismatch(const Str255& name);
+
+// Asks where to save a text file of the program, proposing name; false when
+// the user cancels.
+bool Asktextfile(const Str255& name, const Str255& message, FSSpec& spec);
 
 // Writes bytes as a new file beside target and moves it over target in one
 // step, so the old contents survive any failure on the way.

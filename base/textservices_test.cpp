@@ -18,6 +18,7 @@
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/system/system.h"
 #include "text/testing/textfixture.h"
+#include "text/logcontext.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -50,6 +51,33 @@ TEST(DateTimeTexts, TimeHasNoHalfAndALeadingBlank) {
     EXPECT_EQ(s.str(), "12/21/26");
   }
   EXPECT_EQ(Datetimesuffixat(at(2007, 3, 4, 5, 6, 7)).str(), "070304-0506");
+}
+
+TEST(DateTimeTexts, SystemTimesLoseTheirMarkerAndArePadded) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1:05:07 PM", " 1:05:07"}, {"12:05:07 AM", "12:05:07"}, {"9:5:7", " 9:5:7"},    {"12:05:7", "12:05:07"},
+      {"3:05:09  pm", " 3:05:09"}, {"11:00:00am", "11:00:00"},  {"23:59:59", "23:59:59"}, {"", ""}};
+  for (const auto& [raw, clean] : cases) EXPECT_EQ(Cleantimestring(Str255(raw)).str(), clean) << raw;
+  EXPECT_EQ(Mondaytimesuffixat(at(2007, 1, 3, 9, 5, 0)).str(), "0103-0905");
+  EXPECT_EQ(Datetimesuffixat(at(2007, 1, 3, 9, 5, 0)).str(), "070103-0905");
+  Str255 d;
+  Getdatestring(at(2007, 1, 3, 9, 5, 0), 0, d);
+  EXPECT_EQ(d.str(), "1/3/07");
+}
+
+TEST(DateTimeTexts, FileDatesOfMissingAndRealFiles) {
+  char tmpl[] = "/tmp/orvane-filedate-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  ASSERT_EQ(FSSpecFromPath(std::string(tmpl) + "/scan.dat", &FileSpec), fnfErr);
+  FileSpec.name = "missing.dat";
+  EXPECT_EQ(Getfiledate().str(), "unknown");
+  EXPECT_NE(Err, noErr);
+  std::ofstream(std::string(tmpl) + "/scan.dat") << "x";
+  FileSpec.name = "scan.dat";
+  const std::string text = Getfiledate().str();
+  EXPECT_NE(text, "unknown");
+  EXPECT_NE(text.find("  "), std::string::npos);  // date, two blanks, time
+  fs::remove_all(tmpl);
 }
 
 class SaveText : public texttest::TextFixture {

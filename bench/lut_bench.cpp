@@ -23,6 +23,7 @@ PicInfo* bigImage() {
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Resetsyswindows();
+  Setlutdefaults();
   Makelutwindows();
   for (WindowPtr w : {Lutwindow, Mapwindow}) ShowWindow(w);
   Picleft = Picbaseleft = 90;

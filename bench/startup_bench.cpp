@@ -9,12 +9,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 extern char** environ;
@@ -28,10 +31,28 @@ constexpr const char* kScript =
     "wait 1\n"   // the main loop's first pass: idle
     "quit\n";
 
+// The runs read a preferences file of their own, as a program that has run
+// before does (a first run would stop at the message about the missing file).
+void usePrivatePrefs() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_bench_" + std::to_string(getpid()));
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  });
+  PrefsFSpec = FSSpec{};
+  Setdefaultsettings();
+  Savesettings();
+}
+
 // In the process: every run after the first finds the resources compiled.
 void BM_StartupInProcess(benchmark::State& state) {
   HeadlessFrontEnd frontEnd(1280, 1024);
   SetFrontEnd(&frontEnd);
+  usePrivatePrefs();
   for (auto _ : state) {
     frontEnd.setScript(ParseScript(kScript));
     const UInt32 idleBefore = Idlepasses;
@@ -50,6 +71,7 @@ void BM_StartupProcess(benchmark::State& state) {
     state.SkipWithError("the orvane program is not built beside the benchmark");
     return;
   }
+  usePrivatePrefs();
   const fs::path script = fs::temp_directory_path() / ("orvane_startup_" + std::to_string(getpid()) + ".txt");
   std::ofstream(script) << kScript;
   const std::string exeText = exe.string(), scriptText = script.string();

@@ -188,6 +188,10 @@ void Copywindow() {
            &ClipBufInfo->PicRect, srcCopy, nullptr);
   SetGWorld(savePort, saveDevice);
   if (palette) Showpastecontrol();
+  if (Whattocopy == 5 && Copyplottextproc) {
+    Copyplottextproc();
+    ClipTextInBuffer = true;
+  }
 }
 
 void Copycolor() {

@@ -18,6 +18,8 @@ inline bool ShowHeadings = true;
 // while the code that owns the data is not part of the program.
 inline void (*Copyresultstobufferproc)(SInt32 first, SInt32 last, bool headings) = nullptr;
 inline void (*Copymacrotemplatesproc)() = nullptr;
+// The values of the front plot window as text, beside its picture.
+inline void (*Copyplottextproc)() = nullptr;
 
 constexpr SInt32 kMaxScrapText = 32699;
 

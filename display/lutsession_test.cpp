@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/closing.h"
+#include "base/infowindow.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -85,7 +86,7 @@ TEST(LutSession, ScriptedRunThroughTheLutWindowsAndColourTables) {
   Closeawindow(image->Wptr);
   Finished = false;
   Releasebuffers();
-  for (WindowPtr* w : {&Lutwindow, &Mapwindow}) {
+  for (WindowPtr* w : {&Lutwindow, &Mapwindow, &Toolwindow, &Infowindow}) {
     if (*w) DisposeWindow(*w);
     *w = nullptr;
   }

@@ -387,7 +387,7 @@ void dragTransferLine(Point pt, SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2) 
 
 SInt32 Getvlocin(WindowPtr w) { return std::clamp<SInt32>(mouseV(w), 0, 255); }
 
-void Makelutwindows() {
+void Setlutdefaults() {
   Slicestart = 100;
   Sliceend = 150;
   Slicecolor = RGBColor{65535, 0, 0};
@@ -402,6 +402,9 @@ void Makelutwindows() {
   UseGreyScaleHist = true;
   Histogramslicestart = 0;
   Histogramsliceend = 255;
+}
+
+void Makelutwindows() {
   Hheight = HorizontalInfoWindow ? 100 : 148;
   for (WindowPtr* w : {&Lutwindow, &Mapwindow}) {
     if (*w) DisposeWindow(*w);

@@ -35,6 +35,9 @@ void Trackmouse(Pass&& pass) {
   pass();
 }
 
+// Start-up, before the preferences are read: the density-slice, map and
+// histogram settings' defaults.
+void Setlutdefaults();
 // Start-up: makes both windows and their rectangles (hidden until placed).
 void Makelutwindows();
 void Drawlut();

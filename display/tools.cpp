@@ -1,4 +1,5 @@
 #include "display/tools.h"
+#include "display/zoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -576,7 +577,15 @@ void Doimageclick(Point where) {
   Setupundoroi();
   if (t != kRectTool) Setupundo("Edit");
   switch (t) {
-    case kRectTool: Doobject(kBandRect, where); break;
+    case kZoomTool:
+      if (held(kVK_ANSI_Z)) Zoombox();
+      else Zoomin(where);
+      break;
+    case kScrollTool: Scroll(where); break;
+    case kRectTool:
+      if (held(kVK_ANSI_Z)) Zoombox();
+      else Doobject(kBandRect, where);
+      break;
     case kOvalTool: Doobject(kBandOval, where); break;
     case kPencilTool:
     case kEraserTool:

@@ -21,6 +21,8 @@
 #include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/logcontext.h"
 
@@ -31,6 +33,9 @@ struct Program {
   std::string path = "/tmp/orvane_tiff_fuzz_" + std::to_string(getpid()) + ".tif";
   Program() {
     SetFrontEnd(screen.get());
+    // A preferences file of the built-in settings, so start-up asks nothing.
+    Setdefaultsettings();
+    Savesettings();
     Init();
     InitMenus();
     Setupmenus();

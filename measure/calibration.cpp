@@ -2,15 +2,14 @@
 
 #include <cmath>
 
+#include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/titles.h"
-
-namespace {
 
 // The value of pixel value x under the density function of kind f. Where a
 // logarithm or a root has no real answer the value is 0, so the table stays
 // finite whatever coefficients a file or a fit left behind.
-double densityValue(SInt32 f, const double* c, double x) {
+double Densityvalue(SInt32 f, const double* c, double x) {
   const double a = c[0], b = c[1];
   double y;
   switch (f) {
@@ -39,8 +38,6 @@ double densityValue(SInt32 f, const double* c, double x) {
   return std::isfinite(y) ? y : 0.0;
 }
 
-}  // namespace
-
 void Generatevalues() {
   PicInfo* p = Info;
   if (p->DensityFunction == 0 && p->Coefficients[0] == 0.0 && p->Coefficients[1] == 0.0) p->DensityFunction = 10;
@@ -53,7 +50,7 @@ void Generatevalues() {
   Mincvalue = 1e13;
   Maxcvalue = -1e13;
   for (int v = 0; v < 256; ++v) {
-    const double y = densityValue(p->DensityFunction, p->Coefficients, v);
+    const double y = Densityvalue(p->DensityFunction, p->Coefficients, v);
     Cvalue[v] = y;
     if (y < Mincvalue) Mincvalue = y;
     if (y > Maxcvalue) Maxcvalue = y;
@@ -72,5 +69,6 @@ void Removedensitycalibration() {
   Maxcvalue = 255.0;
   Info->DensityFunction = 10;
   NoInfo->DensityFunction = 10;
+  InvertPixelValues = false;
   Updatetitlebar();
 }

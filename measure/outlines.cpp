@@ -1,6 +1,7 @@
 #include "measure/outlines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstddef>
 #include <new>
@@ -18,6 +19,9 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "measure/selection_services.h"
+#include "platform/events/events.h"
+#include "text/timing.h"
 
 namespace {
 
@@ -28,22 +32,39 @@ constexpr char kDirections[] = "XRDRUUuULlDRLLDX";
 
 SInt32 pointCount() { return std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates); }
 
+// Which pixel values are inside, remade only when the mode or its levels
+// changed: a particle analysis traces tens of thousands of outlines.
+const std::array<bool, 256>& insideTable() {
+  static std::array<bool, 256> table{};
+  static SInt32 key[4] = {-1, -1, -1, -1};
+  const SInt32 now[4] = {Thresholdingmode, Slicestart, Sliceend, Graymapthreshold};
+  if (!std::equal(now, now + 4, key)) {
+    for (SInt32 v = 0; v < 256; ++v) table[size_t(v)] = Isparticlepixel(v);
+    std::copy(now, now + 4, key);
+  }
+  return table;
+}
+
 // Inside test of the current image by Thresholdingmode, one table lookup a
 // pixel. Pixels beyond the image are never inside, whatever the mode: with a
 // density slice from 0 they would otherwise join every particle at the edge.
 class InsideTest {
  public:
-  explicit InsideTest(const PicInfo* p) : p_(p) {
-    for (SInt32 v = 0; v < 256; ++v) table_[size_t(v)] = Isparticlepixel(v);
-  }
+  explicit InsideTest(const PicInfo* p)
+      : base_(reinterpret_cast<const UInt8*>(p->PixelBase)), rowBytes_(p->RowBytes),
+        width_(UInt32(std::max<SInt32>(p->ImageWidth, 0))), height_(UInt32(std::max<SInt32>(p->ImageHeight, 0))),
+        table_(insideTable()) {}
   bool operator()(SInt32 x, SInt32 y) const {
-    if (!p_->PixelBase || x < 0 || y < 0 || x >= p_->ImageWidth || y >= p_->ImageHeight) return false;
-    return table_[UInt8(p_->PixelBase[ptrdiff_t(y) * p_->RowBytes + x])];
+    // One unsigned compare each also rejects negative coordinates.
+    if (!base_ || UInt32(x) >= width_ || UInt32(y) >= height_) return false;
+    return table_[base_[ptrdiff_t(y) * rowBytes_ + x]];
   }
 
  private:
-  const PicInfo* p_;
-  std::array<bool, 256> table_{};
+  const UInt8* base_;
+  ptrdiff_t rowBytes_;
+  UInt32 width_, height_;
+  const std::array<bool, 256>& table_;
 };
 
 void appendParticlePoint(SInt32 x, SInt32 y) {
@@ -196,38 +217,23 @@ bool regionFromCrossings(std::vector<SInt64>& crossings, RgnHandle dst) {
   std::sort(crossings.begin(), crossings.end());
   auto rowOf = [](SInt64 c) { return SInt32(c >> 32); };
   auto colOf = [](SInt64 c) { return SInt32(UInt32(c & 0xFFFFFFFF)); };
-  SInt32 left = colOf(crossings[0]), right = left;
-  for (SInt64 c : crossings) {
-    left = std::min(left, colOf(c));
-    right = std::max(right, colOf(c));
+  const SInt32 top = rowOf(crossings.front()), rows = rowOf(crossings.back()) + 1 - top;
+  static thread_local std::vector<UInt32> starts;
+  static thread_local std::vector<SInt32> xs;
+  starts.assign(size_t(rows) + 1, 0);
+  xs.clear();
+  size_t i = 0;
+  for (SInt32 r = 0; r < rows; ++r) {
+    starts[size_t(r)] = UInt32(xs.size());
+    size_t k = i;
+    while (k < crossings.size() && rowOf(crossings[k]) == top + r) ++k;
+    // An odd count cannot come from a closed outline: that row is left out.
+    if ((k - i) % 2 == 0)
+      for (size_t c = i; c < k; ++c) xs.push_back(colOf(crossings[c]));
+    i = k;
   }
-  const SInt32 top = rowOf(crossings.front()), bottom = rowOf(crossings.back()) + 1;
-  if (right <= left) return true;
-  const SInt32 rowBytes = ((right - left + 31) / 32) * 4;
-  std::vector<UInt8> bits;
-  try {
-    bits.assign(size_t(rowBytes) * size_t(bottom - top), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (size_t i = 0; i + 1 < crossings.size();) {
-    const SInt32 row = rowOf(crossings[i]);
-    if (rowOf(crossings[i + 1]) != row) {  // an odd count cannot come from a closed outline
-      ++i;
-      continue;
-    }
-    UInt8* line = bits.data() + size_t(row - top) * size_t(rowBytes);
-    for (SInt32 x = colOf(crossings[i]) - left, end = colOf(crossings[i + 1]) - left; x < end; ++x)
-      line[x >> 3] = UInt8(line[x >> 3] | (0x80 >> (x & 7)));
-    i += 2;
-  }
-  BitMap bm;
-  bm.baseAddr = reinterpret_cast<Ptr>(bits.data());
-  bm.rowBytes = rowBytes;
-  bm.bounds = Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
-  bm.pixelSize = 1;
-  bm.cmpSize = 1;
-  return BitMapToRegion(dst, &bm) == noErr;
+  starts[size_t(rows)] = UInt32(xs.size());
+  return SpansToRegion(dst, top, rows, starts.data(), xs.data()) == noErr;
 }
 
 }  // namespace
@@ -309,7 +315,8 @@ bool Traceoutline(SInt16 xstart, SInt16 ystart, char startDirection, bool& touch
   RgnHandle traced = combining ? NewRgn() : p->RoiRgn;
   // The region is built from where the outline's vertical edges cross the
   // pixel rows, gathered while walking.
-  std::vector<SInt64> crossings;
+  static thread_local std::vector<SInt64> crossings;  // kept: an analysis traces many outlines
+  crossings.clear();
   if (combining) {
     // The earlier outlines stay in the list, in image coordinates, each
     // followed by a separator. Points that belong to another selection
@@ -464,4 +471,56 @@ void Autooutline(Point where) {
   if (!(measures && LabelParticles)) p->RoiShowing = true;
   if (!Makingloi) Updatescreen(p->RoiRect);
   if (!WandAutoMeasure) Measuring = false;
+}
+
+void Skeletontoroi() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase) return;
+  Startticks = SInt32(TickCount());
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  auto at = [&](SInt32 x, SInt32 y) -> SInt32 {
+    return x < 0 || y < 0 || x >= w || y >= h ? 0 : base[ptrdiff_t(y) * p->RowBytes + x];
+  };
+  // Clockwise from the upper left, which closes the ring.
+  static constexpr SInt32 ring[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  SInt32 ex = -1, ey = -1;
+  for (SInt32 y = 0; y < h && ex < 0; ++y)
+    for (SInt32 x = 1; x < w - 1; ++x) {
+      if (at(x, y) <= 128) continue;
+      SInt32 changes = 0;
+      for (SInt32 k = 0; k < 8; ++k)
+        if (at(x + ring[k][0], y + ring[k][1]) == 0 && at(x + ring[k + 1][0], y + ring[k + 1][1]) == 255) ++changes;
+      if (changes == 1) {
+        ex = x;
+        ey = y;
+        break;
+      }
+    }
+  // Right, left, down, lower right, lower left, up, upper right, upper left.
+  static constexpr SInt32 order[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {1, 1}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
+  SInt32 n = 0;
+  if (ex >= 0) {
+    SInt32 x = ex, y = ey;
+    const double m = p->Magnification > 0 ? p->Magnification : 1.0;
+    for (;;) {
+      Xcoordinates[n] = SInt16(std::trunc((x - p->SrcRect.left) * m));
+      Ycoordinates[n] = SInt16(std::trunc((y - p->SrcRect.top) * m));
+      if (++n >= 1025) break;
+      SInt32 k = 0;
+      while (k < 8 && at(x + order[k][0], y + order[k][1]) <= 128) ++k;
+      if (k == 8) break;
+      base[ptrdiff_t(y) * p->RowBytes + x] = 127;  // never walked again
+      x += order[k][0];
+      y += order[k][1];
+    }
+  }
+  Str255 result = "Skeleton to ROI failed";
+  if (n >= 2) {
+    Killroi();
+    Ncoordinates = n;
+    Makenonstraightlineroi(kRoiFreeLine);
+    result = "Skeleton to Free Line ROI";
+  }
+  Showtime(Startticks, result, p->PicRect);
 }

@@ -57,3 +57,8 @@ bool Isbinaryimage();
 // The wand: traces the particle at or right of the clicked pixel (image
 // coordinates).
 void Autooutline(Point where);
+
+// Turns a one-pixel-wide skeleton of the current image, from its first end
+// point, into a free-line selection of at most 1,025 points; the walked
+// pixels become 127.
+void Skeletontoroi();

@@ -58,6 +58,8 @@ TEST_F(ReadoutTest, LabelsAreDrawnOnceAndPlaceTheValues) {
 TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
   ASSERT_TRUE(Newpicwindow("under", 64, 48));
   PicInfo* p = Info;
+  // Clear of the floating windows that start-up places at the left.
+  MoveWindow(p->Wptr, 400, 300, true);
   p->PixelBase[ptrdiff_t(10) * p->RowBytes + 20] = char(77);
   Generatevalues();
   Rect content;

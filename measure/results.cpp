@@ -20,6 +20,7 @@
 #include "macro/macro.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
+#include "measure/plotexport.h"
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
@@ -109,6 +110,7 @@ void Initmeasure() {
   User9label = "Usr9";
   Undolastmeasurementproc = Undolastmeasurement;
   Copyresultstobufferproc = Copyresultstobuffer;
+  Copyplottextproc = Convertplottotext;
   Inittextbuffer();
 }
 

@@ -498,17 +498,6 @@ void Saveresultsas() {
     Puterror("Sorry, but no measurements are available to export.");
     return;
   }
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
-  options.savedFileName = "Results";
-  options.message = "Save measurements as:";
-  NavReplyRecord reply;
-  if (NavPutFile(nullptr, &reply, &options, nullptr, Textost, Vireziz, nullptr) != noErr || !reply.validRecord) {
-    NavDisposeReply(&reply);
-    return;
-  }
   FSSpec spec;
-  const OSErr e = NavReplyItem(reply, 1, &spec);
-  NavDisposeReply(&reply);
-  if (e == noErr) Exportmeasurements(spec);
+  if (Asktextfile("Results", "Save measurements as:", spec)) Exportmeasurements(spec);
 }

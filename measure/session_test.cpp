@@ -18,6 +18,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testho
 
 TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   drive::Reset(1280, 1024);
+  Usetestprefs();
   // "picture": a 200 x 150 image, value 40 with a square of 200 in it,
   // calibrated as 0.5 + 0.25 per grey level. "pick L T R B": an oval selection.
   RegisterScriptVerb("picture", [](const ScriptVerbCall&) -> std::string {

@@ -3,3 +3,5 @@
 
 // True while the microfibril analysis runs.
 inline bool Doingmfa = false;
+// True while the blink comparator runs.
+inline bool Doingblinkcomp = false;

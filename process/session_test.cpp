@@ -19,6 +19,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ std::vector<UInt8> pixelsof(const PicInfo* p) {
 }
 
 TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
+  Usetestprefs();  // start-up finds a preferences file and asks nothing
   drive::Reset(1280, 1024);
   Played run;
   // "image relief|binary": a new 96 x 64 image, as File > New and a paint

@@ -26,12 +26,15 @@
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
+#include "display/roislots.h"
 #include "display/selections.h"
+#include "display/zoom.h"
 #include "display/thresholding.h"
 #include "display/tools.h"
 #include "display/undo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
+#include "macro/macro.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
@@ -44,8 +47,10 @@
 #include "plots/histogramcommand.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
+#include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/logcontext.h"
@@ -140,7 +145,11 @@ void Movesyswindows() {
     MoveWindow(p.w, p.left, p.top, false);
     ShowWindow(p.w);
   }
-  if (Prefsupdated) Showmessage("Preferences file updated");
+  if (Prefsupdated) {
+    // Drawn over the Info window's first update, not wiped out by it.
+    if (Infowindow) Doupdate(Infowindow);
+    Showmessage("Preferences file updated");
+  }
 }
 
 void Showfloatingwindows() {
@@ -327,12 +336,18 @@ void Init() {
   fonts();
   // Every setting's default; the preferences, once read, replace them.
   Setdefaultsettings();
+  Initextracolors();
+  Setlutdefaults();
+  // The floating windows are made after the preferences are read.
+  Toolwindow = Lutwindow = Mapwindow = Infowindow = nullptr;
   if (Getsettingsproc) Getsettingsproc();
+  else Getsettings();
   Repairwindowpositions(sw, sh);
   Finished = false;
   Menubarheight = GetMBarHeight();
   Hpicoffset = Menubarheight;
   Vpicoffset = Menubarheight;
+  Maketoolwindow();
   // The space kept free at the right and the bottom (for the desktop's own
   // panels); all later placement uses the reduced screen.
   Setusablescreen();
@@ -345,8 +360,11 @@ void Init() {
   Nextpid = -1;
   Isinsertionpoint = false;
   Currentundosize = 0;
-  Makelutwindows();
+  Makefloatingwindows();  // the LUT, Map and Info windows, the palette and the cursors
+  Makeantpatterns();
   Openpalettefile();
+  Initroiarray();
+  Initzoom();
   // Image windows open beside the floating windows, not under them.
   Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
   Pictop = Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
@@ -366,6 +384,10 @@ void Init() {
     Puterror("Not enough memory to initialise Orvane.");
     std::exit(EXIT_FAILURE);
   }
+  // The macro program's block, made once; not cleared until a macro file is loaded.
+  if (!Macrosp) Macrosp = reinterpret_cast<Macrorec*>(NewPtr(sizeof(Macrorec)));
+  if (!Macrosp) std::exit(EXIT_FAILURE);
+  Nmacros = 0;
   Textbufsize = 0;
   for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
   for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
@@ -417,6 +439,7 @@ void Startup() {
   Showfloatingwindows();
   drainEvents();
   if (AutoSessionLog) Makesessionlog();
+  Logpendingprefsnote();
   selectFrontWindow();
   if (UndoMax < Undoprefs) {
     Messagestr = Str255("Not enough memory for ") + std::to_string(Undoprefs).c_str() + " levels of undo. " +

@@ -88,8 +88,8 @@ TEST_F(Commands, EditMenuFollowsTheFrontWindowAndTheImage) {
   EXPECT_EQ(itemText(Editmenuh, 14), "Deselect All");
   for (SInt16 item : {4, 5, 7, 9, 14, 15, 16}) EXPECT_TRUE(enabled(Editmenuh, item)) << "selection: item " << item;
   // Items whose commands are still to come stay disabled whatever the image.
-  EXPECT_FALSE(enabled(Editmenuh, 12));
-  EXPECT_FALSE(enabled(Editmenuh, 19));
+  EXPECT_FALSE(enabled(Editmenuh, 18));
+  for (SInt16 item : {12, 19, 20, 21, 22}) EXPECT_TRUE(enabled(Editmenuh, item)) << "image: item " << item;
 
   Domenuitem(Editmenuh, 7);  // Clear
   Updateallmenus();

@@ -11,6 +11,10 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/flips.h"
+#include "display/lutoptions.h"
+#include "display/rgb.h"
+#include "display/roislots.h"
 #include "display/colortables.h"
 #include "display/lut.h"
 #include "display/lutwindow.h"
@@ -24,6 +28,14 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "measure/densitycal.h"
+#include "measure/distributions.h"
+#include "measure/options.h"
+#include "measure/outlines.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "measure/results.h"
 #include "measure/readouts.h"
 #include "measure/resultstext.h"
@@ -35,6 +47,7 @@
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
@@ -51,6 +64,9 @@ void fileClose(SInt16) {
 // Option as latched for the click or key that opens the menu.
 bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
+void fileRecordPreferences(SInt16) { Savesettings(); }
+void optionsGeneral(SInt16) { Dopreferences(); }
+void optionsPreferences(SInt16) { Doorvprefs(); }
 // Plot, histogram and video windows duplicate in their own ways, still to come.
 bool duplicatesAsImage(SInt16) {
   switch (Currentwindow()) {
@@ -108,12 +124,27 @@ bool hasImage(SInt16) { return Info != NoInfo; }
 bool resultsInFront(SInt16) { return Resultswindow && FrontNonFloatingWindow() == Resultswindow; }
 bool hasMeasurements(SInt16) { return Mcount > 0; }
 void analyzeMeasure(SInt16) { Measure(); }
-void analyzeShowResults(SInt16) { Showresults(); }
+void analyzeShowResults(SInt16) {
+  if (OptionKeyWasDown) Analyseresults();
+  else Showresults();
+}
 void analyzeSetScale(SInt16) { Setscale(); }
 void analyzeRedo(SInt16) { Redomeasurement(); }
 void analyzeDelete(SInt16) { Deletemeasurement(); }
 void analyzeReset(SInt16) { Resetcounter(); }
 void fileSaveResults(SInt16) { Saveresultsas(); }
+
+// ---------------------------------------------------------------- analysing
+void analyzeParticles(SInt16) { Analyzeparticles(); }
+void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
+bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
+void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
+void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
+bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
+void fileExportPlot(SInt16) { Exportplotvalues(); }
+void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
+void analyzeCalibrate(SInt16) { Calibrate(); }
+void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
 
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
@@ -213,6 +244,25 @@ void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
 void optionsScaleToFit(SInt16) { Scaletofit(); }
 void editUnzoom(SInt16) { Unzoom(); }
 
+// ---------------------------------------------------------------- flips, LUT options, RGB, saved selections
+void editDrawScale(SInt16) { Drawscale(); }
+void editRotate(SInt16 item) { Rotate(item == 19 ? kRotateLeft : kRotateRight); }
+void editFlip(SInt16 item) { Fliporrotate(item == 21 ? kFlipVertical : kFlipHorizontal); }
+void optionsLutOptions(SInt16) { Dolutoptions(); }
+void processFixColors(SInt16) {
+  if (!Isbinaryimage()) Fixcolors();
+}
+void stacksRgbToIndexed(SInt16) { Convertrgbtoimage(true); }
+void saveRoi(SInt16 item) { Savetoroiarray(item); }
+void restoreRoi(SInt16 item) {
+  if (OptionKeyWasDown) {
+    Clearroiarray(item);
+    return;
+  }
+  Restorefromroiarray(item);
+  Drawroi();
+}
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -224,6 +274,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
     {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
@@ -237,6 +288,8 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 16, 16, editInvertSelection},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
+    {kOptionsMenuID, 9, 9, optionsGeneral},
+    {kOptionsMenuID, 19, 19, optionsPreferences},
     {kOptionsMenuID, 20, 20, optionsSessionLog},
     {kOptionsMenuID, 12, 12, optionsThreshold, hasImage},
     {kOptionsMenuID, 13, 13, optionsDensitySlice, hasImage},
@@ -267,6 +320,15 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
     {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    // Analysing: particles, options, profiles, distributions, plot values.
+    {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
+    {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
+    {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
+    {kOptionsMenuID, 10, 10, optionsProfilePlot},
+    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
+    {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
+    {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
+    {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
@@ -285,6 +347,15 @@ const Menucommand kCommands[] = {
     {kSizesMenuID, 1, 7, windowSize, hasImage},
     {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
     {kEditMenuID, 24, 24, editUnzoom, hasImage},
+    // Flips and rotations, LUT options, RGB conversion, saved selections.
+    {kEditMenuID, 12, 12, editDrawScale, hasImage},
+    {kEditMenuID, 19, 20, editRotate, hasImage},
+    {kEditMenuID, 21, 22, editFlip, hasImage},
+    {kOptionsMenuID, 3, 3, optionsLutOptions, hasImage},
+    {kProcessMenuID, 18, 18, processFixColors, hasImage},
+    {kStacksMenuID, 15, 15, stacksRgbToIndexed, hasImage},
+    {kSaveRoiMenuID, 1, 8, saveRoi, hasImage},
+    {kRestoreRoiMenuID, 1, 8, restoreRoi, hasImage},
 };
 
 // Commands that stop live video before they run.
@@ -388,6 +459,7 @@ void Updateallmenus() {
   Updateanalysismenu();
   Updateprocessmenus();
   Updatetextitems();  // the current font, size and style checked
+  Updateroimenus();
   Updatewindowsmenu();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);

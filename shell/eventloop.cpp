@@ -18,11 +18,13 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/tools.h"
+#include "display/zoom.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/plotwindow.h"
 #include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
@@ -74,6 +76,8 @@ void Doupdate(WindowPtr w) {
     if (Mcount > 0 || !Infomessage.empty()) Showinfo();
   } else if (w == Resultswindow) {
     Updateresultswindow();
+  } else if (w == Plotwindow) {
+    Updateplotwindow();
   } else if (w == Lutwindow) {
     Drawlut();
   } else if (w == Mapwindow) {
@@ -207,6 +211,7 @@ bool Mainlooppass() {
       Idlepasses += 1;
       Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
+      if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
     }
     Blinkinsertionpoint();
   }

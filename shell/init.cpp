@@ -52,6 +52,7 @@ void Initbase() {
   Screenpixmap = QDScreenPixMap();
 
   loadCursor(kWatchCursorID, Watch);
-  for (SInt16 k = 1; k <= 8; ++k) loadCursor(SInt16(kAnimatedWatchFirstID + k - 1), Animatedwatch[k]);
+  loadCursor(kAnimatedWatchFirstID, Animatedwatch[1]);
+  for (SInt16 k = 2; k <= 8; ++k) loadCursor(SInt16(kAnimatedWatchSecondID + k - 2), Animatedwatch[k]);
   Watchindex = 1;
 }

@@ -108,9 +108,11 @@ inline Str31 Paramidstr;
 inline Str31 Spectraidstr;
 inline Str31 Frictionidstr;
 
-// Cursor resources of the watch and the frames of the animated watch.
+// Cursor resources of the watch and the frames of the animated watch: the
+// first frame has its own resource, frames 2 .. 8 follow from 130.
 constexpr SInt16 kWatchCursorID = 4;
 constexpr SInt16 kAnimatedWatchFirstID = 901;
+constexpr SInt16 kAnimatedWatchSecondID = 130;
 
 // Sets the defaults above and those of the base library (scratch region,
 // screen pixel map, cursors, FSSpecs, kinds, Info-window layout).

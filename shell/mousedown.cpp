@@ -17,10 +17,12 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/tools.h"
+#include "display/zoom.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
+#include "plots/plotwindow.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -168,10 +170,8 @@ void Dogrow(WindowPtr w, Point where) {
   Rect limits{48, 64, 1920, 2560};
   PicInfo* p = isImageKind(kind) ? Getinfoforwin(w) : nullptr;
   if (p) {
-    if (p->ScaleToFitWindow) return;  // its size follows the fit
-    const SInt16 maxW = SInt16(std::clamp<double>(p->ImageWidth * p->Magnification, 1, 32767));
-    const SInt16 maxH = SInt16(std::clamp<double>(p->ImageHeight * p->Magnification, 1, 32767));
-    limits = Rect{std::min<SInt16>(32, maxH), std::min<SInt16>(32, maxW), SInt16(maxH + 1), SInt16(maxW + 1)};
+    if (p->PictureType == 5 && GrabbingToScreen) return;  // the camera draws into it
+    limits = Imagegrowlimits(p);
   }
   const SInt32 size = GrowWindow(w, where, &limits);
   if (size == 0) return;
@@ -179,15 +179,14 @@ void Dogrow(WindowPtr w, Point where) {
   if (kind == kTextWindowKind) {
     TextInfo = Textinfoof(w);
     Growtextwindow(size);
+  } else if (p) {
+    Growimagewindow(p, width, height);
   } else {
     SizeWindow(w, width, height, true);
     if (w == Resultswindow) Resizeresultswindow();
-    if (p) {
-      p->wRect = Rect{0, 0, height, width};
-      // The shown part keeps its top left; it shrinks or grows with the window.
-      p->SrcRect.right = SInt16(p->SrcRect.left + std::min<SInt32>(p->ImageWidth, SInt32(width / p->Magnification)));
-      p->SrcRect.bottom = SInt16(p->SrcRect.top + std::min<SInt32>(p->ImageHeight, SInt32(height / p->Magnification)));
-      InvalWindowRect(w, &p->wRect);
+    if (w == Plotwindow) {
+      Plotwidth = width;
+      Plotheight = height;
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -40,6 +41,7 @@ struct Seen {
 
 TEST(Session, StartTypeDragGrowAndQuitWithUnsavedResults) {
   drive::Reset(1280, 1024);
+  Usetestprefs();
   Seen seen;
   // "front drag|grow DH DV" moves the title bar or the grow box of the front
   // window; "front note" records what the program shows at that moment.
@@ -101,6 +103,7 @@ TEST(Session, StartTypeDragGrowAndQuitWithUnsavedResults) {
 
 TEST(Session, QuitDuringStartUpEndsTheRun) {
   drive::Reset(1200, 900);
+  Usetestprefs();
   drive::Quit();
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   EXPECT_TRUE(Finished);
@@ -111,6 +114,7 @@ TEST(Session, QuitDuringStartUpEndsTheRun) {
 // A script needs no waits for the splash: its first command reaches the event loop.
 TEST(Session, FirstScriptedCommandOutlivesTheSplash) {
   drive::Reset(1280, 1024);
+  Usetestprefs();
   int textWindows = -1;
   RegisterScriptVerb("count", [&](const ScriptVerbCall&) -> std::string {
     textWindows = Ntextwindows;
@@ -130,6 +134,7 @@ TEST(Session, QuitRightAfterAShiftedKeyStillAsksToSaveTheLog) {
   for (const char* typed : {"type \"lost?\"", "type \"ABC\"", "key a shift"}) {
     SCOPED_TRACE(typed);
     drive::Reset(1280, 1024);
+    Usetestprefs();
     drive::Script(std::string("menu Options > Session Log\n") + typed + "\nquit\n");
     dialogdrive::ClickItem(3);  // Don't Save
     EXPECT_EQ(RunApplication(0, nullptr), 0);
@@ -152,6 +157,8 @@ TEST(Session, WithoutALogFolderTheLogAsksWhereToBeSaved) {
   setenv("XDG_DATA_HOME", "/proc/orvane-cannot-be-made", 1);
 
   drive::Reset(1280, 1024);
+
+  Usetestprefs();
   const std::string saved = (dir / "kept.txt").string();
   drive::Script("menu Options > Session Log\ntype \"12 \xC2\xB5m\"\nquit\ndialog click 1\nfile " + saved + "\n");
   EXPECT_EQ(RunApplication(0, nullptr), 0);

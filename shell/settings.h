@@ -384,8 +384,8 @@ inline std::bitset<76> Needslutinvert;
 // Where grabbed frames are saved: the desktop until the user picks a folder.
 inline FSSpec SeqGrabFolderSpec;
 
-// The preferences reader, when it is part of the program, registers itself
-// here; Init calls it between the defaults and the values set after it.
+// A stand-in for the preferences reader (Getsettings), for tests that give
+// start-up settings of their own; nil: Init reads the preferences file.
 inline void (*Getsettingsproc)() = nullptr;
 
 // The defaults that the preferences may replace.

@@ -5,6 +5,8 @@
 #include "platform/dialogs/dialogs.h"
 
 // Frame-grabber state: 0..3 register cards, 4 the video digitiser.
+// True while frames are grabbed straight into the camera window.
+inline bool GrabbingToScreen = false;
 inline SInt32 Framegrabber = -1;
 inline volatile UInt8* Controlreg = nullptr;
 inline void* Vdig = nullptr;

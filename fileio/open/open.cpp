@@ -31,6 +31,7 @@
 #include "fileio/tiff/tiffreader.h"
 #include "measure/units.h"
 #include "platform/sound/sound.h"
+#include "shell/prefs.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -372,6 +373,10 @@ bool Doopen(FSSpec spec) {
     ImageIsLoaded = false;
   } else if (type == FOUR_CHAR("PX05") || type == FOUR_CHAR("CLUT") || type == FOUR_CHAR("drwC")) {
     Importpalette(type, FileSpec);
+    image = false;
+    ImageIsLoaded = false;
+  } else if (type == Prefsost) {
+    Openprefsfile(FileSpec);
     image = false;
     ImageIsLoaded = false;
   } else if (type == FOUR_CHAR("PICS")) {

@@ -856,6 +856,9 @@ SInt16 Random() {
   return r == -32768 ? 0 : r;
 }
 
+SInt32 GetQDGlobalsRandomSeed() { return qd.randSeed; }
+void SetQDGlobalsRandomSeed(SInt32 seed) { qd.randSeed = seed; }
+
 void StuffHex(void* dst, ConstStr255Param hex) {
   if (!dst || !hex) return;
   auto* out = static_cast<UInt8*>(dst);

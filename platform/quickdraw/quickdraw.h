@@ -327,6 +327,10 @@ bool IsRegionRectangular(RgnHandle rgn);
 void OpenRgn();
 void CloseRgn(RgnHandle dst);
 OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm);
+// The region of rows top .. top + rowCount - 1 where row i holds the spans
+// xs[rowStarts[i] .. rowStarts[i + 1]) as pairs [x0, x1); touching or
+// overlapping spans are merged.
+OSErr SpansToRegion(RgnHandle rgn, SInt32 top, SInt32 rowCount, const UInt32* rowStarts, const SInt32* xs);
 void MapRgn(RgnHandle rgn, const Rect* src, const Rect* dst);
 // The area of a region in pixels.
 SInt64 RegionArea(RgnHandle rgn);
@@ -458,6 +462,9 @@ SInt32 DeltaPoint(Point a, Point b);
 
 // ---------------------------------------------------------------- misc
 SInt16 Random();
+// The generator's seed, read and set.
+SInt32 GetQDGlobalsRandomSeed();
+void SetQDGlobalsRandomSeed(SInt32 seed);
 void StuffHex(void* dst, ConstStr255Param hex);
 void GetIndPattern(Pattern* pat, SInt16 listID, SInt16 index);
 OSErr QDError();

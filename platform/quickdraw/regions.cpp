@@ -466,6 +466,20 @@ OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm) {
   return noErr;
 }
 
+OSErr SpansToRegion(RgnHandle rgn, SInt32 top, SInt32 rowCount, const UInt32* rowStarts, const SInt32* xs) {
+  if (!rgn || rowCount < 0 || (rowCount > 0 && (!rowStarts || !xs))) return paramErr;
+  RegionBuilder builder;
+  std::vector<SInt32> spans;
+  for (SInt32 i = 0; i < rowCount; ++i) {
+    if (rowStarts[i + 1] < rowStarts[i]) return paramErr;
+    spans.assign(xs + rowStarts[i], xs + rowStarts[i + 1]);
+    if (spans.size() % 2 != 0) spans.pop_back();
+    builder.addRow(top + i, top + i + 1, spans);
+  }
+  builder.finish(R(rgn));
+  return noErr;
+}
+
 void InsetRgn(RgnHandle rgn, SInt16 dh, SInt16 dv) {
   if (rgn) InsetRegion(R(rgn), dh, dv);
 }

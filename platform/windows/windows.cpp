@@ -90,6 +90,15 @@ Geometry GeometryOf(const WindowRecord* w) {
     g.zoom = (v & 4) != 0;
     return g;
   }
+  if (id == kWindowFloatProc || id == kWindowUtilityProc) {
+    // The small-titled utility look; only the first floats above the documents.
+    g.titled = true;
+    g.floating = id == kWindowFloatProc;
+    g.titleH = 14;
+    g.box = 9;
+    g.boxInset = 4;
+    return g;
+  }
   if (id >= 1024 && id <= 1031) {
     // The appearance-era document windows: 1 adds the size box, 2 and 4 the
     // zoom box (vertical, horizontal, both).

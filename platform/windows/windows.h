@@ -16,7 +16,9 @@ enum : SInt16 { dialogKind = 2, userKind = 8 };
 enum : SInt16 {
   documentProc = 0, dBoxProc = 1, plainDBox = 2, altDBoxProc = 3, noGrowDocProc = 4,
   movableDBoxProc = 5, zoomDocProc = 8, zoomNoGrow = 12,
-  floatProc = 1985, floatGrowProc = 1987, floatZoomProc = 1989, floatZoomGrowProc = 1991
+  floatProc = 1985, floatGrowProc = 1987, floatZoomProc = 1989, floatZoomGrowProc = 1991,
+  // Appearance-era palettes: floating, and the same frame in the document layer.
+  kWindowDocumentProc = 1024, kWindowFloatProc = 1057, kWindowUtilityProc = 1058
 };
 
 // Part codes of FindWindow.

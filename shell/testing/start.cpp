@@ -1,16 +1,48 @@
 #include "shell/testing/start.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "display/testing/images.h"
+#include "base/infowindow.h"
+#include "display/lut.h"
+#include "display/selections.h"
 #include "display/undo.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
 #include "shell/menubar.h"
+#include "shell/floating.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 
+void Usetestprefs() {
+  static std::string dir;
+  if (!dir.empty()) return;
+  const char* base = std::getenv("XDG_CONFIG_HOME");
+  dir = std::string(base && *base ? base : "/tmp") + "/run-" + std::to_string(getpid());
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  });
+  // The program's own first run makes the file, its message answered.
+  PrefsFSpec = FSSpec{};
+  drive::Reset();
+  dialogdrive::ClickAlertItem(1);
+  Init();
+  drive::Reset();
+}
+
 void Startshell() {
   drive::Reset();
+  Usetestprefs();
   Init();
   InitMenus();
   Setupmenus();
@@ -19,6 +51,7 @@ void Startshell() {
 
 void Startprogram() {
   drive::Reset();
+  Usetestprefs();
   ClearCurrentScrap();  // nothing left on the system clipboard by an earlier test
   Startup();
 }
@@ -30,6 +63,10 @@ void Stopprogram() {
     if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
   }
   Releasebuffers();
+  for (WindowPtr* w : {&Toolwindow, &Lutwindow, &Mapwindow, &Infowindow}) {
+    if (*w) DisposeWindow(*w);
+    *w = nullptr;
+  }
   // The menus are the loaded resources themselves, with the texts the last
   // update gave them: the next start loads them afresh.
   for (MenuHandle* m : {&Applemenuh, &Filemenuh, &Editmenuh, &Optionsmenuh, &Processmenuh, &Analyzemenuh,

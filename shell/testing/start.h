@@ -1,6 +1,11 @@
 // Test helpers: the program as start-up leaves it, or only its defaults and menus.
 #pragma once
 
+// Once per test program: a preferences folder of its own holding a file of
+// the built-in settings, so that start-up finds one and asks nothing, and no
+// test sees what another saved. Startshell and Startprogram call it.
+void Usetestprefs();
+
 // A fresh screen and the program's start-up defaults and menus, without the
 // buffers, windows and clipboard start-up makes.
 void Startshell();

@@ -1,0 +1,220 @@
+#include "measure/plotexport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/filetypes.h"
+#include "base/infowindow.h"
+#include "base/messages.h"
+#include "base/ports.h"
+#include "base/textservices.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "display/selections.h"
+#include "measure/calibration.h"
+#include "measure/resultstext.h"
+#include "platform/navigation/navigation.h"
+#include "plots/histogram.h"
+#include "plots/plotwindow.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kEnDash = char(0xD0);  // Mac Roman
+
+SInt16 columnWidth() { return SInt16(Infowidth + 6); }
+
+bool isPlotKind(char kind) {
+  switch (kind) {
+    case 'Z': case '_': case 'c': case 'f': case 'g': case 'h': case 'i': case 'j': case 'o': return true;
+    default: return false;
+  }
+}
+
+Str255 typeText(char kind) {
+  switch (kind) {
+    case 'Z': return "Profile Plot";
+    case '_': return "Calib Plot";
+    case 'c': return "STS Data";
+    case 'f': return "FFT of Profile";
+    case 'g': return "User Data Plot";
+    case 'h': return "Autocorrelation of Profile";
+    case 'i': return "Histogram";
+    case 'j': return "User Data Histogram";
+    case 'o': return "FTIR Spectrum";
+    default: return "";
+  }
+}
+
+Str255 classText(SInt16 imageClass) {
+  switch (imageClass) {
+    case 11: return "I-V Spectrum";
+    case 12: return "Force Curve";
+    case 13: return "Scope Data";
+    case 14: return "Line Scan";
+    case 21: return "Spot Profile";
+    default: return "";
+  }
+}
+
+void putRightAligned(const Str255& s) {
+  const SInt32 pad = std::min<SInt32>(std::max<SInt32>(columnWidth() - s.length(), 0), 32);
+  for (SInt32 i = 0; i < pad; ++i) Putchar(' ');
+  Putstring(s);
+}
+
+// Line i of the profile-like kinds.
+void putPlotLine(SInt32 i) {
+  const double xs = Plotxscale > 0 ? Plotxscale : 1.0;
+  Putreal(double(i) / xs, columnWidth(), Exprecx);
+  Putextab();
+  Putreal(Plotdata[size_t(i)], columnWidth(), Exprecz);
+  Putchar(kCr);
+}
+
+void putCalibLine(SInt32 i) { Putreal(Cvalue[i], Infowidth, 3); }
+
+std::string bufferText() { return Textbufp && Textbufsize > 0 ? std::string(Textbufp, size_t(Textbufsize)) : ""; }
+
+}  // namespace
+
+void Putextab() {
+  if (ExTabColumns) Puttab();
+}
+
+void Doexportheader(bool threecolumns, char kind) {
+  const PicInfo* p = Info;
+  if (ExShowHeader) {
+    Putstring("File: ");
+    Putstring(Str255(p->SourceFile.name));
+    Putchar(kCr);
+    if (isPlotKind(kind)) {
+      Putstring("Type: ");
+      Putstring(typeText(kind));
+      if (p->isFFT) Putstring(" (FFT)");
+      Putchar(kCr);
+    } else if ((p->ImageClass >= 11 && p->ImageClass <= 15) || p->ImageClass == 21 || p->ImageClass == 23) {
+      Putstring("Type: ");
+      Putstring(classText(p->ImageClass));
+      Putchar(kCr);
+    }
+    Putstring("Comm: ");
+    if (p->FileComment.length() == 0 || p->FileComment.view() == "Not found") Putchar(kEnDash);
+    else Putstring(Str255(p->FileComment));
+    Putchar(kCr);
+    Putchar(kCr);
+  }
+  if (ExShowColTitles) {
+    putRightAligned(Str255(Plotxunits));
+    Putextab();
+    putRightAligned(Str255(Plotyunits));
+    if (threecolumns) {
+      Putextab();
+      putRightAligned(Str255(Plotyunits));
+    }
+    Putchar(kCr);
+  }
+  if (ExBlankLine) Putchar(kCr);
+}
+
+void Setplotunitsandprec(char kind) {
+  Export3columns = false;
+  if (ExFixedPrec) {
+    Exprecx = Exprecz = ExPrec;
+    return;
+  }
+  // An image that is a plot shows the plot's decimals; the user's display
+  // precisions stay as they are.
+  const PicInfo* p = Info;
+  const bool plotImage = kind == 'X' && ((p->ImageClass >= 11 && p->ImageClass <= 15) || p->ImageClass == 21 ||
+                                         p->ImageClass == 23);
+  const bool ownPlot = plotImage && p->Title.view() == Plottitle.view();
+  Exprecx = SInt16((ownPlot ? Plotprecx : Precx) + 2);
+  Exprecz = SInt16((ownPlot ? Plotprecz : Precz) + 2);
+}
+
+SInt16 Getplotcount(char kind) {
+  switch (kind) {
+    case 'X': case 'Z': case 'g': case 'i': case 'o': return SInt16(std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints));
+    case '_': return 256;
+    default: return 0;  // data of windows the program does not make
+  }
+}
+
+void Convertplottotext() {
+  Textbufsize = 0;
+  Setplotunitsandprec('Z');
+  Doexportheader(false, 'Z');
+  for (SInt32 i = 0, n = Getplotcount('Z'); i < n; ++i) putPlotLine(i);
+}
+
+void Convertcalibcurvetotext() {
+  Textbufsize = 0;
+  for (SInt32 i = 0; i < 256; ++i) {
+    putCalibLine(i);
+    if (i < 255) Putchar(kCr);
+  }
+}
+
+void Converthistototext() {
+  Textbufsize = 0;
+  const PicInfo* p = Info;
+  // A linear calibration with a negative slope runs backwards.
+  const bool inverting = p->DensityFunction == 0 && p->NCoefficients >= 2 && p->Coefficients[1] < 0;
+  for (SInt32 k = 0; k < 256; ++k) {
+    Putlong(Histogram[inverting ? 255 - k : k], 1);
+    if (k < 255) Putchar(kCr);
+  }
+}
+
+void Exportplottotext(const FSSpec& file, char kind) {
+  FInfo info;
+  const OSErr found = FSpGetFInfo(&file, &info);
+  if (found == noErr && Getfiletype(file) != Textost) {
+    Typemismatch(Str255(file.name));
+    return;
+  }
+  if (found != noErr && found != fnfErr) {
+    Checkio(found);
+    return;
+  }
+  Showwatch();
+  Setplotunitsandprec(kind);
+  Textbufsize = 0;
+  Doexportheader(Export3columns, kind);
+  std::string text = bufferText();
+  const SInt16 n = Getplotcount(kind);
+  if (n == 0) {
+    text += kCr;
+    text += "<< error >>";
+  }
+  // A line at a time: the file has no limit of the text buffer.
+  for (SInt32 i = 0; i < n; ++i) {
+    Textbufsize = 0;
+    if (kind == '_') {
+      putCalibLine(i);
+      if (i < 255) Putchar(kCr);
+    } else {
+      putPlotLine(i);
+    }
+    text += bufferText();
+  }
+  Textbufsize = 0;
+  Err = Writereplacing(file, text, Vireziz, Textost);
+  if (Err != noErr) Checkio(Err);
+}
+
+void Exportplotvalues() {
+  if (!Plotwindow || Plotcount <= 0) {
+    Beep();
+    return;
+  }
+  Str255 name = Plottitle;
+  name += " (PlotVals)";
+  FSSpec spec;
+  if (!Asktextfile(name, "Export plot values as:", spec)) return;
+  Exportplottotext(spec, 'Z');
+  if (Err == noErr) Sessionlog("Export Plot Values");
+}

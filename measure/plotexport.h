@@ -1,0 +1,37 @@
+// Plots, the calibration curve and histograms as plain text: an optional
+// header, optional column titles, one line a point. The same text goes to
+// the clipboard (through the text buffer) or to a file.
+#pragma once
+#include "shell/settings.h"  // the settings kept in the preferences
+#include "platform/files/files.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// Export settings, kept in the preferences.
+inline bool ExFixedPrec = false;
+
+// The decimals of the x and value columns of the current export.
+inline SInt16 Exprecx = 2;
+inline SInt16 Exprecz = 2;
+inline bool Export3columns = false;
+
+// A tab when columns are tab-separated, else nothing (they line up by padding).
+void Putextab();
+// The header and the column titles of an export of plot kind kind.
+void Doexportheader(bool threecolumns, char kind);
+// The lines of the profile plot, with its header, in the text buffer.
+void Convertplottotext();
+// 256 lines, no header: the calibrated value of each pixel value.
+void Convertcalibcurvetotext();
+// 256 lines, no header: the histogram counts (from 255 down for an
+// inverting calibration).
+void Converthistototext();
+// The decimals and units of an export of plot kind kind.
+void Setplotunitsandprec(char kind);
+SInt16 Getplotcount(char kind);
+// Writes the text of plot kind kind ('Z' the profile plot, '_' the
+// calibration curve) to file, replacing it only when complete.
+void Exportplottotext(const FSSpec& file, char kind);
+// File > Export with a plot window in front: asks for the file, then
+// writes the plot's values.
+void Exportplotvalues();
