@@ -84,9 +84,8 @@ ORV_HOT void addproduct(SInt32* __restrict acc, const UInt8* __restrict s, SInt3
 // A symmetric kernel in two steps: each kernel column over the rows already
 // summed in pairs, then each column's sums added at its two mirrored offsets.
 // Integer sums are the same in any order, so this gives the plain sum exactly.
-// 16-bit column sums where no column can leave that range, as 16-bit lanes
-// are twice as many.
-// Four rows a pass, so the sums go to memory once per four weights.
+// Column sums are 16-bit where no column can leave that range (twice the
+// lanes), four rows a pass so that they go to memory once per four weights.
 ORV_HOT void columnsums16(SInt16* __restrict out, const UInt16* __restrict P, size_t stride,
                           const SInt32* __restrict w, SInt32 rows, SInt32 span) {
   SInt32 d = 0;
@@ -211,6 +210,7 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
     const SInt32 m = in1 - in0;
     acc.resize(size_t(m));
     SInt32* a = acc.data();
+    bool sidesdone = false;
     if (symmetric) {
       // Rows d above and below summed once, then the column sums, then the
       // columns c left and right; in stretches of columns that keep the
@@ -222,7 +222,11 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
         sums16.resize(size_t(most) * size_t(half + 1));
       else
         sums32.resize(size_t(most));
-      SInt32 col[64];
+      SInt32 col[64], colweight[64];
+      for (SInt32 c = 0; c <= half; ++c) {
+        colweight[c] = 0;
+        for (SInt32 r = 0; r < k.n; ++r) colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
+      }
       for (SInt32 s0 = 0; s0 < m; s0 += kStretch) {
         const SInt32 sm = std::min(kStretch, m - s0), span = sm + 2 * half, left = in0 + s0 - half;
         for (SInt32 d = 0; d <= half; ++d) {
@@ -243,7 +247,25 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
             addmirrored32(a + s0, sums32.data() + half, c, sm);
           }
         }
-        if (narrow) addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
+        if (!narrow) continue;
+        addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
+        // Columns within half of the image's sides from the same column sums,
+        // those outside the image left out with their weights.
+        auto partial = [&](SInt32 x) {
+          SInt32 S = 0, wsum = 0;
+          for (SInt32 c = -half; c <= half; ++c) {
+            const SInt32 j = x + c;
+            if (j < 0 || j >= src.width) continue;
+            S += sums16[size_t(std::abs(c)) * size_t(span) + size_t(j - left)];
+            wsum += colweight[std::abs(c)];
+          }
+          return wsum == 0 ? S : S / wsum;
+        };
+        if (s0 == 0)
+          for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partial(x);
+        if (s0 + sm == m)
+          for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partial(x);
+        sidesdone = true;
       }
     } else {
       std::fill(acc.begin(), acc.end(), 0);
@@ -256,8 +278,10 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
       }
     }
     dividerow(a, out + (in0 - x0), divisor, m);
-    for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partialvalue(src, k, x, y);
-    for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
+    if (!sidesdone) {
+      for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partialvalue(src, k, x, y);
+      for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
+    }
   } else {
     for (SInt32 x = x0; x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
   }
