@@ -1,5 +1,5 @@
 // Conversions from the bytes of foreign files to host numbers. A reader sets
-// the file's byte order once (Lend, Bend, Native, ImportSwapBytes) and then
+// the file's byte order once (Lend, Bend, Native; the import context says ImportSwapBytes) and then
 // passes every multi-byte field through these routines.
 #pragma once
 #include "platform/types.h"
@@ -7,7 +7,6 @@
 inline bool Lend = true;
 inline bool Bend = false;
 inline bool Native = true;
-inline bool ImportSwapBytes = false;
 
 // The readers' header buffer: 8,224 bytes, addressed as 2,056 four-byte entries.
 constexpr int kNumbufferBytes = 8224;

@@ -7,7 +7,9 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/textservices.h"
+#include "base/dialogs.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/import/importparams.h"
 #include "platform/navigation/navigation.h"
 
 namespace {
@@ -122,4 +124,174 @@ bool Navservchoosefolder(FSSpec& spec) {
   }
   NavDisposeReply(&reply);
   return true;
+}
+
+namespace {
+
+// The import pop-up in its order, with the kind each item sets (-1: leaves it).
+struct Importitem {
+  const char* name;
+  SInt32 kind;
+};
+constexpr Importitem kImportItems[] = {{" All Files", -1},   {" TIFF Images", kImportTiff},
+                                       {" Text Files", kImportText}, {" DICOM Images", kImportDicom},
+                                       {" MCID Images", kImportMcid}, {" Look-Up Tables", kImportLut},
+                                       {"", kImportCustom}};
+
+enum : SInt16 {
+  kImpInvert = 6,
+  kImpSwap = 7,
+  kImpCalibrate = 8,
+  kImpWidth = 14,
+  kImpHeight = 15,
+  kImpOffset = 16,
+  kImpSlices = 17,
+  kImpFixed = 18,
+  kImpMinLabel = 19,
+  kImpMaxLabel = 20,
+  kImpMin = 21,
+  kImpMax = 22,
+  kImpDepth8 = 23,
+  kImpDepth16u = 24,
+  kImpDepth16s = 25,
+  kImpName = 26,
+};
+
+}  // namespace
+
+bool Navservimportfiles(SInt32& count) {
+  count = 0;
+  Numfilesselected = 0;
+  Importasstack = false;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowMultipleFiles | kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Import Image Files");
+  SInt16 initial = 1;
+  for (size_t i = 0; i < std::size(kImportItems); ++i) {
+    Str255 name(kImportItems[i].name);
+    if (kImportItems[i].kind == kImportCustom) {
+      name = " ";
+      name += ImportCustomMenuName.empty() ? Str255("Custom") : ImportCustomMenuName;
+    }
+    options.popupExtension.push_back(name);
+    if (kImportItems[i].kind == WhatToImport && i > 0) initial = SInt16(i + 1);
+  }
+  options.popupInitialItem = initial;
+  NavReplyRecord reply;
+  Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Capslockkeywasdown = Capslockkeydown();
+  if (Err != noErr || !reply.validRecord) return false;
+  const SInt16 item = NavReplyPopupItem(reply);
+  if (item >= 1 && item <= SInt16(std::size(kImportItems)) && kImportItems[item - 1].kind >= 0)
+    WhatToImport = kImportItems[item - 1].kind;
+  const SInt32 chosen = NavReplyCount(reply);
+  for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {
+    FSSpec s;
+    if (NavReplyItem(reply, i, &s) != noErr) continue;
+    Fspecarray[count++] = s;
+  }
+  NavDisposeReply(&reply);
+  Numfilesselected = count;
+  return count > 0;
+}
+
+void Importoptions() {
+  Displaydialog(110);
+  DialogPtr d = Dlogref;
+  if (!d) return;
+  const Importcontext kept = Importsettings;
+  const Str255 keptName = ImportCustomMenuName;
+  const SInt16 decimals = WhatToImport == kImportText ? 2 : 0;
+  auto showDepth = [&]() {
+    Setdialogcontrol(kImpDepth8, ImportCustomDepth == kDepth8);
+    Setdialogcontrol(kImpDepth16u, ImportCustomDepth == kDepth16Unsigned);
+    Setdialogcontrol(kImpDepth16s, ImportCustomDepth == kDepth16Signed);
+  };
+  Setdialogcontrol(kImpInvert, ImportInvert);
+  Setdialogcontrol(kImpSwap, ImportSwapBytes);
+  Setdialogcontrol(kImpCalibrate, ImportCalibrate);
+  Setdialognum(kImpWidth, ImportCustomWidth);
+  Setdialognum(kImpHeight, ImportCustomHeight);
+  Setdialognum(kImpSlices, Importcustomslices);
+  Setdialognum(kImpOffset, ImportCustomOffset);
+  Setdialogcontrol(kImpFixed, !ImportAutoScale);
+  Setdreal(d, kImpMin, ImportMin, decimals);
+  Setdreal(d, kImpMax, ImportMax, decimals);
+  showDepth();
+  Setdialogtext(kImpName, ImportCustomMenuName);
+  SelectDialogItemText(d, kImpWidth, 0, 32767);
+  do {
+    for (SInt16 i = kImpMinLabel; i <= kImpMax; ++i) {
+      if (ImportAutoScale) HideDialogItem(d, i);
+      else ShowDialogItem(d, i);
+    }
+    ModalDialog(nullptr, &Itemhit);
+    switch (Itemhit) {
+      case kImpInvert:
+        ImportInvert = !ImportInvert;
+        Setdialogcontrol(kImpInvert, ImportInvert);
+        break;
+      case kImpSwap:
+        ImportSwapBytes = !ImportSwapBytes;
+        Setdialogcontrol(kImpSwap, ImportSwapBytes);
+        WhatToImport = kImportCustom;
+        break;
+      case kImpCalibrate:
+        ImportCalibrate = !ImportCalibrate;
+        Setdialogcontrol(kImpCalibrate, ImportCalibrate);
+        WhatToImport = kImportCustom;
+        break;
+      case kImpWidth: {
+        const SInt32 v = Getdialognum();
+        ImportCustomWidth = v < 0 || v > 16382 ? 512 : v;
+        if (ImportCustomWidth != v) Setdialognum(kImpWidth, ImportCustomWidth);
+        break;
+      }
+      case kImpHeight: {
+        const SInt32 v = Getdialognum();
+        ImportCustomHeight = v < 0 ? 512 : v;
+        if (ImportCustomHeight != v) Setdialognum(kImpHeight, ImportCustomHeight);
+        break;
+      }
+      case kImpSlices: {
+        const SInt32 v = Getdialognum();
+        Importcustomslices = v < 0 ? 1 : std::min<SInt32>(v, 16384);
+        if (Importcustomslices != v) Setdialognum(kImpSlices, Importcustomslices);
+        break;
+      }
+      case kImpOffset: {
+        const SInt32 v = Getdialognum();
+        ImportCustomOffset = std::max<SInt32>(v, 0);
+        if (ImportCustomOffset != v) Setdialognum(kImpOffset, ImportCustomOffset);
+        break;
+      }
+      case kImpFixed:
+        ImportAutoScale = !ImportAutoScale;
+        Setdialogcontrol(kImpFixed, !ImportAutoScale);
+        break;
+      case kImpMin:
+      case kImpMax:
+        (Itemhit == kImpMin ? ImportMin : ImportMax) = Getdreal(d, Itemhit);
+        ImportAutoScale = false;
+        Setdialogcontrol(kImpFixed, true);
+        break;
+      case kImpDepth8:
+      case kImpDepth16u:
+      case kImpDepth16s:
+        ImportCustomDepth = Itemhit == kImpDepth8 ? kDepth8 : Itemhit == kImpDepth16u ? kDepth16Unsigned : kDepth16Signed;
+        showDepth();
+        WhatToImport = kImportCustom;
+        break;
+      case kImpName: ImportCustomMenuName = Getdialogtext(kImpName); break;
+      default: break;
+    }
+  } while (Itemhit != 1 && Itemhit != 2);
+  if (Itemhit == 2) {
+    const SInt32 what = WhatToImport;
+    Importsettings = kept;
+    ImportCustomMenuName = keptName;
+    WhatToImport = what;
+  }
+  Dismissdialog();
 }

@@ -21,3 +21,11 @@ SInt16 Saveitemofformat(SInt32 format);
 // The format a typed name's suffix asks for (".tif" TIFF, ".pct"/".pic"
 // PICT, ".mov" movie), or the given one when it names none.
 SInt32 Saveformatofname(const Str255& name, SInt32 format);
+
+// The "Import Image Files" dialog: true with the files in Fspecarray[0 ..
+// count - 1]; its Show pop-up gives WhatToImport (" All Files" leaves it).
+bool Navservimportfiles(SInt32& count);
+// The Import options dialog (110): the geometry, depth, byte order,
+// calibration, inversion and scaling of custom raw imports; Cancel
+// restores the settings as they were.
+void Importoptions();

@@ -125,6 +125,17 @@ struct PicInfo {
   SInt32 RawMax = 0;
   SInt32 RescaleLow = 0;
   SInt32 RescaleHigh = 0;
+  // How the import made the pixels of raw data (RescaleLow and RescaleHigh
+  // are the raw values that became pixel values 254 and 1).
+  SInt32 RawDataOffset = 0;
+  SInt32 RawDataDepth = 0;
+  SInt32 FoundMin = 0;
+  SInt32 FoundMax = 0;
+  SInt32 PrevScaleMin = 0;
+  SInt32 PrevScaleMax = 0;
+  SInt32 DataMin = 0;
+  SInt32 DataMax = 0;
+  SInt32 DataRange = 0;
   SInt32 ReaderValues1[2] = {0, 0};
   UInt8 ReaderBytes1[12] = {};
   bool FileNotNative = false;

@@ -21,13 +21,16 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
+#include "display/titles.h"
 #include "display/undo.h"
+#include "measure/outlines.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "base/numbers.h"
 #include "plots/drawobject.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "text/textwindows.h"
 
@@ -598,6 +601,14 @@ void Doimageclick(Point where) {
         Whattoundo = 1;
       }
       break;
+    case kLineSelectTool: Makelineroi(where); break;
+    case kWandTool: {
+      if (Digitizing) Stopdigitizing();
+      Point q = where;
+      Screentooffscreen(q);
+      Autooutline(q);
+      break;
+    }
     case kFillTool: Dofill(where); break;
     case kTextTool: Dotext(where); break;
     case kSprayTool: Dospraycan(); break;
@@ -617,12 +628,29 @@ void Doimageclick(Point where) {
     if (p->RoiShowing) {
       if (t == kRectTool) Sessionlog("Select Rect ROI");
       else if (t == kOvalTool) Sessionlog("Select Oval ROI");
+      else if (t == kWandTool) Sessionlog("Auto Outline");
+      else if (t == kLineSelectTool && p->RoiType == kRoiStraightLine) Sessionlog("Select Line ROI");
+      else if (t == kLineSelectTool && p->RoiType == kRoiFreeLine) Sessionlog("Select Free Line ROI");
+      else if (t == kLineSelectTool && p->RoiType == kRoiSegmentedLine) Sessionlog("Select Seg Line ROI");
     } else if (t == kPencilTool || t == kEraserTool || t == kBrushTool || t == kFillTool || t == kTextTool ||
                t == kSprayTool) {
       Sessionlog("Edit");
     }
   }
   SetPort(savePort);
+}
+
+void Makelineroi(Point start) {
+  PicInfo* p = Info;
+  if (Noundo()) return;
+  Whattoundo = 0;
+  Measuring = false;
+  if (Loitype != 0) return;  // freehand and segmented lines come with their trackers
+  Doobject(kBandLine, start);
+  p->RoiType = kRoiStraightLine;
+  Makeregion();
+  p->RoiShowing = true;
+  Setupundoroi();
 }
 
 void Choosetool(SInt16 tool) {
@@ -644,7 +672,28 @@ std::string toolVerb(const ScriptVerbCall& call) {
     size_t used = 0;
     const int n = std::stoi(call.args[0], &used);
     if (used != call.args[0].size() || n < 0 || n > kPointTool) return "no tool " + call.args[0];
-    Choosetool(SInt16(n));
+    auto* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
+    if (!fe || !Toolwindow || !IsWindowVisible(Toolwindow)) {
+      Choosetool(SInt16(n));
+      return "";
+    }
+    // A click on the tool's cell, long enough after any earlier one not to
+    // make a double click.
+    const Rect& cell = Toolrect[n];
+    Point at{SInt16((cell.top + cell.bottom) / 2), SInt16((cell.left + cell.right) / 2)};
+    GrafPtr savePort;
+    GetPort(&savePort);
+    SetPort(GetWindowPort(Toolwindow));
+    LocalToGlobal(&at);
+    SetPort(savePort);
+    ScriptAction wait, move, down, up;
+    wait.kind = ScriptAction::Wait;
+    wait.ticks = GetDblTime() + 1;
+    move.kind = ScriptAction::Move;
+    move.where = at;
+    down.kind = ScriptAction::Down;
+    up.kind = ScriptAction::Up;
+    fe->queue({wait, move, down, up});
   } catch (const std::exception&) {
     return "no tool " + call.args[0];
   }

@@ -66,6 +66,8 @@ void Choosetool(SInt16 tool);
 void Setspraycansize();
 void Setbrushsize();
 void Setlinewidth();
+// The line selection tool's click: a straight line with the rubber band.
+void Makelineroi(Point start);
 // A click in the content of the active image window (global coordinates)
 // by the current tool: undo is set up first, a session-log line after.
 void Doimageclick(Point where);

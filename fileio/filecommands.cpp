@@ -1,3 +1,6 @@
+#include "base/keys.h"
+#include "base/navservices.h"
+#include "fileio/import/import.h"
 #include "fileio/filecommands.h"
 
 #include "base/fspecs.h"
@@ -10,6 +13,11 @@
 #include "text/textwindows.h"
 
 void Fileopencommand(SInt16) { Doopennavserv(); }
+
+void Fileimportcommand(SInt16) {
+  if (OptionKeyWasDown) Importoptions();
+  else SOK = Importnavserv();
+}
 
 void Filesavecommand(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) {

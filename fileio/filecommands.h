@@ -4,6 +4,8 @@
 #include "platform/types.h"
 
 void Fileopencommand(SInt16 item);
+// File > Import; with Option, the Import options.
+void Fileimportcommand(SInt16 item);
 void Filesavecommand(SInt16 item);
 void Filesaveascommand(SInt16 item);
 // Save and Save As are there for an image, or a text window in front (the

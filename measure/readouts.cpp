@@ -381,6 +381,8 @@ void Showastrospecvalues(SInt32 x) {
   Drawgpcstr(")  ");
 }
 
+void Forgetreadout() { lastShown = Shown{}; }
+
 void Trackinforeadout(Point where) {
   if (!Infowindow) return;
   WindowPtr w = nullptr;
@@ -401,16 +403,23 @@ void Trackinforeadout(Point where) {
   if (GetWindowKind(w) != kImageWindowKind) return;
   PicInfo* p = Getinfoforwin(w);
   if (!p || !p->PixelBase) return;
-  PicInfo* saved = Info;
-  Info = p;
   GrafPtr savedPort;
   GetPort(&savedPort);
   SetPort(GetWindowPort(w));
   Point local = where;
   GlobalToLocal(&local);
   SetPort(savedPort);
+  PicInfo* saved = Info;
+  Info = p;
   Screentooffscreen(local);
-  const SInt32 x = local.h, y = local.v;
+  Info = saved;
+  Showimagereadout(p, local.h, local.v);
+}
+
+void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
+  if (!Infowindow || !p || !p->PixelBase) return;
+  PicInfo* saved = Info;
+  Info = p;
   const bool inside = x >= 0 && y >= 0 && x < p->ImageWidth && y < p->ImageHeight;
   const SInt32 v = inside ? Mygetpixel(x, y) : -1;
   const Shown now{p, x, y, v, Currenttool, v >= 0 ? Cvalue[v] : 0.0, p->XScale, p->YScale};

@@ -43,3 +43,8 @@ void Showastrospecvalues(SInt32 x);
 // The read-out for the mouse at `where` (global): labels and values of the
 // image under it. Called by the main loop's idle pass.
 void Trackinforeadout(Point where);
+struct PicInfo;
+// The read-out rows for image point (x, y) of p; drawn only when something changed.
+void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y);
+// The next read-out is drawn even when nothing changed (a drag wrote over it).
+void Forgetreadout();

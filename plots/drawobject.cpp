@@ -6,6 +6,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/pixels.h"
+#include "shell/floating.h"
 
 void Drawobject(SInt16 kind, Point start, Point end) {
   PicInfo* p = Info;
@@ -53,6 +54,6 @@ void Drawobject(SInt16 kind, Point start, Point end) {
 }
 
 void Showlinewidth() {
-  Linewidthmark = Linewidth <= 5 ? std::max<SInt16>(Linewidth, 1) : Linewidth == 6 ? 5 : 6;
+  Lineindex = Linewidth <= 5 ? std::max<SInt16>(Linewidth, 1) : Linewidth == 6 ? 5 : 6;
   Updatetools();
 }

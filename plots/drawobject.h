@@ -9,8 +9,6 @@ enum : SInt16 { kDrawLine = 0, kDrawOval = 1, kDrawRect = 3, kDrawBrush = 5 };
 // changed and copies the changed area to its window.
 void Drawobject(SInt16 kind, Point start, Point end);
 
-// The line-width mark the tool palette shows: widths 1 to 5 as they are, 6 as
-// 5, 7 and more as the widest mark (6).
-inline SInt16 Linewidthmark = 1;
-// Sets the mark from Linewidth and has the palette redrawn.
+// Sets the palette's line-width mark (Lineindex) from Linewidth: widths 1 to 5
+// as they are, 6 as 5, 7 and more as the widest mark (6); the palette is redrawn.
 void Showlinewidth();

@@ -449,8 +449,8 @@ resource 'MENU' 200 {
 resource 'MENU' 201 {
   title "Line Tool"
   item "Straight Line"
-  item "Segmented Line"
   item "Freehand Line"
+  item "Segmented Line"
 }
 
 resource 'MENU' 202 {

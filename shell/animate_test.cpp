@@ -62,7 +62,8 @@ TEST_F(Outline, AnimationLeavesThePixelsCleanAndStopsWhenSlow) {
   }
 
   // An idle pass redraws only while the last redraw took under 30 ticks.
-  for (int i = 0; i < 6; ++i) drive::Wait(1);
+  // The mouse tracking of every pass polls too: enough input for the passes below.
+  for (int i = 0; i < 40; ++i) drive::Wait(1);
   auto idlePass = [] {
     const UInt32 n = Idlepasses;
     while (Idlepasses == n) Mainlooppass();

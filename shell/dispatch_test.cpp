@@ -9,6 +9,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "platform/frontend/testing/driver.h"
+#include "display/selections.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"

@@ -16,6 +16,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
+#include "display/toolpalette.h"
 #include "display/titles.h"
 #include "display/tools.h"
 #include "display/zoom.h"
@@ -32,6 +33,8 @@
 #include "shell/keydown.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/toolpalette.h"
+#include "shell/tracking.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -74,6 +77,8 @@ void Doupdate(WindowPtr w) {
   } else if (w == Infowindow) {
     Drawlabels("", "", "");
     if (Mcount > 0 || !Infomessage.empty()) Showinfo();
+  } else if (w == Toolwindow) {
+    Drawtools();
   } else if (w == Resultswindow) {
     Updateresultswindow();
   } else if (w == Plotwindow) {
@@ -209,11 +214,11 @@ bool Mainlooppass() {
   if (!Finished) {
     if (!Handlenextevent()) {
       Idlepasses += 1;
-      Trackinforeadout(Mainevent.where);
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
     }
     Blinkinsertionpoint();
+    Trackmouse();
   }
   if (Finished) {
     Doquit();

@@ -23,6 +23,7 @@
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 #include "plots/plotwindow.h"
+#include "shell/toolpalette.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -53,7 +54,11 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     Domousedowninmap();
     return;
   }
-  if (w == Toolwindow) return;
+  if (w == Toolwindow) {
+    Updatetools();
+    Dotoolsclick(where);
+    return;
+  }
   if (w == Histowindow && w == Activewindow()) {
     if (DensitySlicing) Updatedensitysliceh();
     else if (Info->Thresholding) Updatethresholdh();

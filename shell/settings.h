@@ -5,6 +5,10 @@
 #include <bitset>
 
 #include "display/picinfo.h"
+// The import parameters and the compensation switches are the import's
+// and the compensation's own; the preferences only keep them.
+#include "fileio/import/importparams.h"
+#include "measure/compensation.h"
 #include "process/background.h"
 #include "process/convolve.h"
 #include "process/filter.h"
@@ -15,8 +19,6 @@
 
 // Video standard, scanning-probe import, compensation and units
 inline SInt32 VideoStandard = {};
-inline bool XYtiltCompensation = {};
-inline SInt16 LineFitOrder = {};
 inline bool ShowCompSuffix = {};
 inline bool Usemicrons = {};
 
@@ -117,7 +119,6 @@ inline SInt16 Mosaicsamples = {};
 inline bool Mosaicautofftsize = {};
 
 // Custom import, saving, instrument zero levels and paste control
-inline Str255 ImportCustomMenuName = {};
 inline bool SetZeroOmSCALA = {};
 inline bool SetZeroJPK = {};
 inline bool SetZeroNanonis = {};
@@ -277,18 +278,12 @@ inline SInt16 ProfilePlotHeight = {};
 
 // Video, new images, memory, thresholds, import, measurement and processing
 inline SInt32 FramesToAverage = {};
-inline SInt32 ImportCustomWidth = {};
-inline SInt32 ImportCustomHeight = {};
-inline SInt32 ImportCustomDepth = {};
 inline SInt32 Numbytes = {};
 inline SInt16 Precision = {};
 inline SInt32 MinParticleSize = {};
 inline SInt32 MaxParticleSize = {};
 inline SInt16 MaxMeasurements = {};
-inline bool ImportCalibrate = {};
-inline bool ImportAutoScale = {};
 inline double ProfilePlotMax = {};
-inline double ImportMax = {};
 inline SInt16 HalftoneFrequency = {};
 inline SInt16 HalftoneAngle = {};
 inline bool HalftoneDotFunction = {};
@@ -301,7 +296,6 @@ inline bool UseBuiltinDigitizer = {};
 
 // Working state and settings set after the preferences are read
 inline SInt16 Plotavg = {};
-inline SInt32 Importcustomslices = {};
 inline double Rshscale = {};
 inline double Rsvscale = {};
 inline SInt32 Rsmethod = {};
@@ -355,7 +349,6 @@ inline SInt16 Hleft = {};
 inline SInt16 Htop = {};  // the histogram window, beside the Info window
 inline SInt16 Autopos[3] = {};
 inline PicInfo* Zoomfrominfo = {};
-inline PicInfo* LineByLineInfo = {};
 inline PicInfo* InfoAboutInfo = {};
 inline SInt16 Leedboxsize = {};
 inline SInt16 Leedboxtick = {};
@@ -363,7 +356,6 @@ inline bool LoadORV = {};
 inline single Tipradius = {};
 inline double Loglutgamma = {};
 inline SInt32 Spsstartchar = {};
-inline double Jpkscalefactor = {};
 inline SInt16 Nefgamma = {};
 inline SInt16 Pefgamma = {};
 inline SInt16 Avgfirstslice = {};
@@ -373,7 +365,6 @@ inline SInt32 Avtickinterval = {};
 inline SInt32 Avqualitythresh = {};
 inline SInt32 Avgamma = {};
 inline bool Selecthistogram = {};
-inline double Orv32scalereal[3] = {};
 inline Str255 Imagecorrstr = {};
 
 // Sets of format codes (0 to 75, as the readers store them): images flipped

@@ -1,5 +1,7 @@
 #include "fileio/open/open.h"
 
+#include "fileio/import/import.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -166,7 +168,9 @@ bool Openfile(const FSSpec& spec) {
   Filesize = f.length;
   struct Closer {
     SInt16 ref;
-    ~Closer() { FSClose(ref); }
+    ~Closer() {
+      if (ref) FSClose(ref);
+    }
   } closer{ref};
 
   // A first look at the header for the size and kind, in a scratch record.
@@ -181,6 +185,19 @@ bool Openfile(const FSSpec& spec) {
   bool ok = Openheader(f, spec, dir);
   Useexistinglut = savedLut;
   Info = prev;
+  if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 1) {
+    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path.
+    FSClose(ref);
+    closer.ref = 0;
+    const bool b16 = TIFFis16bit, b32 = TIFFis32bit;
+    TIFFis16bit = TIFFis32bit = false;
+    Importcontext ctx = Importsettings;
+    ctx.WhatToImport = kImportTiff;
+    SOK = Importfile(spec, ctx);
+    TIFFis16bit = b16;
+    TIFFis32bit = b32;
+    return SOK;
+  }
   if (!ok) return false;
   const PicInfo& h = *scratch;
   if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;

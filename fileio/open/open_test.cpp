@@ -16,6 +16,9 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
+#include "display/drawing.h"
+#include "platform/windows/windows.h"
 #include "text/logcontext.h"
 
 namespace {
@@ -81,6 +84,64 @@ TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
   EXPECT_EQ(Info->XYUnit.str(), "nm");
   EXPECT_DOUBLE_EQ(Info->XScale, 4);
   EXPECT_EQ(Info->PictureType, 8);
+}
+
+// Saved through the menus, the program quit and started again, opened
+// through File > Open: everything the files keep is as it was.
+TEST_F(Open, ASavedSessionComesBackAfterARestart) {
+  // A selection dragged with the rectangle tool and saved on its own.
+  PicInfo* a = Newimage(40, 30, "scan");
+  Rect w;
+  GetWindowBounds(a->Wptr, kWindowContentRgn, &w);
+  auto at = [&](int x, int y) { return std::to_string(w.left + x) + " " + std::to_string(w.top + y); };
+  drive::Script("tool 1\nclick " + at(30, 25) + "\ndrag " + at(5, 4) + " " + at(25, 20) + "\nfile " +
+                Path("sel.tif") + "\nmenu File > Save As...\n");
+  Play();
+  const Rect roi = a->RoiRect;
+  ASSERT_GT(roi.right - roi.left, 10);
+  // A three-slice stack with labels, a scale, a density calibration and a
+  // colour table from the menu.
+  PicInfo* p = Newimage(40, 30, "stack");
+  ASSERT_TRUE(Makestackfromwindow());
+  ASSERT_TRUE(Addslice(false));
+  ASSERT_TRUE(Addslice(false));
+  for (int i = 1; i <= 3; ++i) p->StackInfo->SliceRecs[i].Title = ("slice " + std::to_string(i)).c_str();
+  p->XYUnit = "nm";
+  p->XScale = p->YScale = 4;
+  p->SpatiallyCalibrated = true;
+  p->DensityFunction = 0;
+  p->NCoefficients = 2;
+  p->Coefficients[0] = 12.5;
+  p->Coefficients[1] = -0.25;
+  p->ValueUnit = "pA";
+  drive::Script("menu Options > Color Tables > Fire-1\nfile " + Path("session.tif") + "\nmenu File > Save As...\n");
+  Play();
+  const SInt32 table = p->ColorTableID;
+  const UInt8 red = p->RedLut[200];
+  ASSERT_NE(table, 0);
+
+  Stopprogram();
+  Startprogram();
+  drive::Script("file " + Path("sel.tif") + "\nmenu File > Open...\n");
+  Play();
+  ASSERT_EQ(Info->Title.str(), "sel.tif");
+  EXPECT_EQ(Info->ImageWidth, roi.right - roi.left);
+  EXPECT_EQ(Info->ImageHeight, roi.bottom - roi.top);
+  EXPECT_EQ(UInt8(Info->PixelBase[2 * Info->RowBytes + 3]), tiffgen::Pattern(roi.left + 3, roi.top + 2));
+  drive::Script("file " + Path("session.tif") + "\nmenu File > Open...\n");
+  Play();
+  ASSERT_EQ(Info->Title.str(), "session.tif");
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Info->StackInfo->SliceRecs[i].Title.str(), "slice " + std::to_string(i));
+  EXPECT_EQ(Info->XYUnit.str(), "nm");
+  EXPECT_DOUBLE_EQ(Info->XScale, 4);
+  EXPECT_EQ(Info->DensityFunction, 0);
+  EXPECT_DOUBLE_EQ(Info->Coefficients[0], 12.5);
+  EXPECT_DOUBLE_EQ(Info->Coefficients[1], -0.25);
+  EXPECT_EQ(Info->ValueUnit.str(), "pA");
+  EXPECT_EQ(Info->ColorTableID, table);
+  EXPECT_EQ(Info->RedLut[200], red);
 }
 
 TEST_F(Open, ColourTablesGoOntoTheCurrentImage) {

@@ -1,5 +1,7 @@
 #include "fileio/tiff/tiffreader.h"
 
+#include "fileio/import/importparams.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -338,10 +340,11 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
       TIFFis16bit = TIFFis32bit = false;
       if (!Opentiffdirectory(f, first, dir, false)) {
         if (Tiffisdiscontiguous) Tiffisdiscontiguous = false;
-        // Wide samples belong to the import path, which is not part of this
-        // program yet: say so rather than show the bytes as 8-bit pixels.
-        if (TIFFis16bit || TIFFis32bit) {
-          Messagestr = TIFFis16bit ? "Cannot handle 16-bit TIFF images yet." : "Cannot handle 32-bit TIFF images yet.";
+        // Wide samples go to the import path (Openfile hands them over);
+        // three of them per pixel are more than it reads.
+        if ((TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 3) {
+          Messagestr = TIFFis16bit ? "Cannot handle 48-bit TIFF images." : "Cannot handle 96-bit TIFF images.";
+          Messagestr += "\r\rOrvane can open 4, 8, 12, 16, 24 or 32-bit TIFF images.";
           Puterror(Messagestr);
         }
         return false;
@@ -370,6 +373,26 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
       if (!Useexistinglut) p->LutMode = 3;
       break;
     }
+    case 6: {
+      // Raw data of the geometry the import gives.
+      const Importcontext& c = *Currentimport;
+      p->ImageWidth = c.ImportCustomWidth;
+      p->ImageHeight = c.ImportCustomHeight;
+      p->DataOffset = c.ImportCustomOffset;
+      p->HeaderOffset = -1;
+      p->SpareOffset = -1;
+      p->PictureType = 4;
+      p->ImportKind = kImportCustom;
+      p->InvertedImage = c.ImportInvert;
+      TempStackInfo = TempStack();
+      const SInt64 area = SInt64(c.ImportCustomWidth) * c.ImportCustomHeight;
+      if (c.Importcustomslices > 1 && area > 0) {
+        const SInt64 fit = (SInt64(f.length) - c.ImportCustomOffset) / area;
+        const SInt64 n = std::min<SInt64>({SInt64(c.Importcustomslices), fit, SInt64(MaxSlices)});
+        if (n > 1) TempStackInfo.nSlices = SInt16(n);
+      }
+      break;
+    }
     default:
       return false;
   }
@@ -380,5 +403,39 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
     return true;
   }
   if (p->SpareOffset > 0 && !Useexistinglut) Gettiffcolormap(f);
+  return true;
+}
+
+bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap) {
+  hasColorMap = false;
+  SInt16 ref = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return false;
+  Tiffsource f{ref, 0};
+  GetEOF(ref, &f.length);
+  Filesize = f.length;
+  SInt32 first = 0;
+  Tiffdirinfo dir;
+  const bool ok = Opentiffheader(f, first) && Opentiffdirectory(f, first, dir, true);
+  FSClose(ref);
+  if (!ok) return false;
+  ctx.ImportCustomWidth = dir.width;
+  ctx.ImportCustomHeight = dir.height;
+  ctx.ImportCustomOffset = dir.dataOffset;
+  ctx.ImportAutoScale = true;
+  ctx.Importcustomslices = 1;
+  if (dir.bitsPerSample == 32) {
+    ctx.ImportCustomDepth = kDepth32;
+    ctx.ImportSwapBytes = !Native;
+    ctx.ORV32isReal = true;
+  } else if (dir.bitsPerSample == 16) {
+    ctx.ImportCustomDepth = kDepth16Unsigned;
+    ctx.ImportSwapBytes = !Native;
+  } else {
+    ctx.ImportCustomDepth = kDepth8;
+    ctx.ImportInvert = dir.zeroIsBlack;
+  }
+  hasColorMap = dir.colorMapOffset > 0;
+  ctx.WhatToImport = ctx.ImportCustomDepth != kDepth8 ? kImportCustom : kImportTiff;
+  Whattoopen = ctx.ImportCustomDepth != kDepth8 ? 6 : 2;
   return true;
 }

@@ -9,6 +9,8 @@
 #include "platform/files/files.h"
 #include "platform/types.h"
 
+struct Importcontext;
+
 struct Tiffdirinfo {
   SInt32 width = 0;
   SInt32 height = 0;
@@ -47,3 +49,6 @@ void Gettiffcolormap(const Tiffsource& f);
 // The slice labels of an own stack into its slice records; the labels of
 // slice 1 .. count (at most 900). Nothing when the footer is absent.
 void Opentifffooter(const Tiffsource& f, SInt32 slicesEnd);
+// The import parameters of a TIFF's first directory (16- and 32-bit samples
+// kept as they are); false when the file is not a readable TIFF.
+bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap);

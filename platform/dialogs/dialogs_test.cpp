@@ -387,3 +387,40 @@ TEST_F(DialogTest, EveryItemKindDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Static texts that sit beside edit fields, the way Window Options lays out
+// "Right:" [80] "px": every character, the last one too, is on the screen.
+TEST_F(DialogTest, StaticTextsBesideEditFieldsKeepTheirLastCharacter) {
+  d = GetNewDialog(8000, nullptr, kInFront);
+  ASSERT_NE(d, nullptr);
+  BeginUpdate(d);
+  DrawDialog(d);
+  EndUpdate(d);
+  Rect c;
+  GetWindowBounds(d, kWindowContentRgn, &c);
+  SetPort(d);
+  int checked = 0;
+  for (SInt16 i = 1; i <= CountDITL(d); ++i) {
+    SInt16 type = 0;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(d, i, &type, &h, &box);
+    if ((type & 127) != statText) continue;
+    Str255 s;
+    GetDialogItemText(h, s);
+    if (s.length() == 0 || s.length() > 12) continue;
+    // The last glyph's cell: its advance ends where the whole text does.
+    const SInt16 right = SInt16(box.left + StringWidth(s));
+    const SInt16 left = SInt16(right - CharWidth(s[s.length()]));
+    int ink = 0;
+    for (SInt16 v = box.top; v < box.bottom; ++v)
+      for (SInt16 x = left; x < right; ++x) ink += Pixel(SInt16(c.left + x), SInt16(c.top + v)) == 0;
+    EXPECT_GT(ink, 0) << "item " << i << " \"" << s.view() << "\"";
+    ++checked;
+  }
+  EXPECT_GE(checked, 6);
+}
+
+}  // namespace

@@ -787,7 +787,23 @@ std::string menuVerb(const ScriptVerbCall& call) {
   if (!fe) return "menus can be chosen by script only in a headless run";
   std::vector<ScriptAction> actions;
   std::string error;
-  if (!menus::PathInput(call.rest, actions, error, true)) return error;
+  // Leading modifier words ("menu option File > Import...") are held
+  // through the choice, as a person holds Option while choosing.
+  std::string path = call.rest;
+  EventModifiers mods = 0;
+  for (;;) {
+    const size_t a = path.find_first_not_of(' ');
+    if (a == std::string::npos) break;
+    const size_t b = path.find(' ', a);
+    if (b == std::string::npos || !ParseModifierWord(std::string_view(path).substr(a, b - a), mods)) break;
+    path = path.substr(b);
+  }
+  if (!menus::PathInput(path, actions, error, true)) return error;
+  if (mods) {
+    for (ScriptAction& a : actions)
+      if (a.isInput()) a.modifiers |= mods;
+    AppendRelease(actions, mods);
+  }
   fe->queue(actions);
   return "";
 }

@@ -21,6 +21,7 @@ namespace {
 struct Answer {
   bool cancel = false;
   std::string path;
+  SInt16 popup = 0;  // the type pop-up's item to choose first (0: as it is)
 };
 
 std::deque<Answer>& answers() {
@@ -426,6 +427,7 @@ void takeAnswer(NavDialog& n, const Answer& a) {
     n.done = true;
     return;
   }
+  if (a.popup > 0 && n.typePopup) SetControlValue(n.typePopup, a.popup);
   FSSpec spec;
   const OSErr e = FSSpecFromPath(a.path, &spec);
   std::error_code ec;
@@ -701,8 +703,21 @@ std::string fileVerb(const ScriptVerbCall& call) {
     nav::QueueFileDialogCancel();
     return "";
   }
+  // "file show N PATH" chooses item N of the dialog's Show pop-up first.
+  SInt16 popup = 0;
+  if (what.rfind("show ", 0) == 0) {
+    size_t at = 5;
+    while (at < what.size() && what[at] == ' ') ++at;
+    size_t end = at;
+    while (end < what.size() && what[end] >= '0' && what[end] <= '9') ++end;
+    if (end == at || end - at > 3) return "expected: file show N PATH";
+    popup = SInt16(std::stoi(what.substr(at, end - at)));
+    while (end < what.size() && what[end] == ' ') ++end;
+    what = what.substr(end);
+    if (what.empty()) return "expected: file show N PATH";
+  }
   if (what.front() != '/') return "the path must be absolute: " + what;
-  nav::QueueFileDialogAnswer(what);
+  nav::QueueFileDialogAnswer(what, popup);
   return "";
 }
 
@@ -806,7 +821,9 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 }
 
 namespace nav {
-void QueueFileDialogAnswer(const std::string& utf8Path) { answers().push_back(Answer{false, utf8Path}); }
+void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem) {
+  answers().push_back(Answer{false, utf8Path, popupItem});
+}
 void QueueFileDialogCancel() { answers().push_back(Answer{true, ""}); }
 void ClearFileDialogAnswers() { answers().clear(); }
 size_t PendingFileDialogAnswers() {

@@ -125,7 +125,8 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 
 // The headless answers (see platform/navigation/testing/nav_driver.h).
 namespace nav {
-void QueueFileDialogAnswer(const std::string& utf8Path);
+// popupItem > 0 chooses that item of the dialog's type pop-up first.
+void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0);
 void QueueFileDialogCancel();
 void ClearFileDialogAnswers();
 size_t PendingFileDialogAnswers();

@@ -327,6 +327,26 @@ static bool copyScreen(const Region& dst, SInt32 dh, SInt32 dv) {
   return true;
 }
 
+static bool boxesMeet(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The union of the shown regions, pairwise so that no step works on more
+// than its share of the whole.
+static void uniteAll(const std::vector<std::pair<WindowRecord*, Region>>& shown, Region& out) {
+  std::vector<Region> level;
+  for (const auto& [p, r] : shown)
+    if (!r.bands.empty()) level.push_back(r);
+  while (level.size() > 1) {
+    std::vector<Region> next((level.size() + 1) / 2);
+    for (size_t i = 0; i + 1 < level.size(); i += 2) CombineRegions(level[i], level[i + 1], next[i / 2], RgnOp::Union);
+    if (level.size() % 2) next.back() = std::move(level.back());
+    level = std::move(next);
+  }
+  if (level.empty()) SetRegionRect(out, 0, 0, 0, 0);
+  else out = std::move(level.front());
+}
+
 void Refresh(const Change& change) {
   EnsureInit();
   checkScreen();
@@ -335,16 +355,25 @@ void Refresh(const Change& change) {
   Region desk, covered, scratch;
   SetRegionRect(desk, deskR.top, deskR.left, deskR.bottom, deskR.right);
 
+  // A window loses to the structures in front of it, but only to those that
+  // reach its box: subtracting the union of everything in front instead costs
+  // the size of that union for every window, the square of the count in all.
   std::vector<std::pair<WindowRecord*, Region>> now;
+  std::vector<WindowRecord*> front;
   for (WindowRecord* p = gList; p; p = p->nextWindow) {
     Region shown;
     if (p->visible) {
       CombineRegions(**p->strucRgn, desk, shown, RgnOp::Sect);
-      CombineRegions(shown, covered, shown, RgnOp::Diff);
-      CombineRegions(covered, shown, covered, RgnOp::Union);
+      for (WindowRecord* q : front) {
+        if (shown.bands.empty()) break;
+        if (boxesMeet(shown.rgnBBox, (**q->strucRgn).rgnBBox))
+          CombineRegions(shown, **q->strucRgn, shown, RgnOp::Diff);
+      }
+      front.push_back(p);
     }
     now.emplace_back(p, std::move(shown));
   }
+  uniteAll(now, covered);
 
   // Bits of a moved window that stay visible move with it, before anything
   // is painted over their old place.
@@ -386,6 +415,20 @@ void Refresh(const Change& change) {
   CombineRegions(desk, **gDeskShown, scratch, RgnOp::Diff);
   paintDesk(scratch);
   **gDeskShown = std::move(desk);
+}
+
+// A new title changes no region: the frame is drawn again where it shows,
+// without the walk over every window that a change to the list needs.
+void RedrawFrameOnly(WindowRecord* w) {
+  EnsureInit();
+  if ((**QDScreenPixMap()).baseAddr != gScreenBase || !w->visible) {
+    Refresh(Change{});
+    return;
+  }
+  Region frame;
+  CombineRegions(**w->shownRgn, **w->contRgn, frame, RgnOp::Diff);
+  DrawFrame(w, frame);
+  w->frameDirty = false;
 }
 
 namespace {
@@ -604,10 +647,11 @@ void SetWRefCon(WindowPtr w, SInt32 refCon) {
 void GetWTitle(WindowPtr w, Str255& title) { title = w ? w->title : Str255(); }
 void SetWTitle(WindowPtr w, const Str255& title) {
   if (!w) return;
+  if (w->title == title) return;
   w->title = title;
   if (!IsListed(w)) return;
   w->frameDirty = true;
-  Refresh(Change{});
+  wm::RedrawFrameOnly(w);
 }
 void SetWTitle(WindowPtr w, ConstStr255Param title) { SetWTitle(w, Str255::fromPascal(title)); }
 Rect* GetWindowPortBounds(WindowPtr w, Rect* bounds) {

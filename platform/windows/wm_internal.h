@@ -34,6 +34,7 @@ struct Change {
 void EnsureInit();
 void Refresh(const Change& change);
 void RedrawAll(bool invalidate);
+void RedrawFrameOnly(WindowRecord* w);
 Rect DeskRect();
 GrafPort* FramePort();
 bool IsListed(WindowRecord* w);

@@ -2,5 +2,5 @@
 
 #include "platform/navigation/navigation.h"
 
-void AnswerNextFileDialog(const std::string& path) { nav::QueueFileDialogAnswer(path); }
+void AnswerNextFileDialog(const std::string& path, SInt16 popupItem) { nav::QueueFileDialogAnswer(path, popupItem); }
 void CancelNextFileDialog() { nav::QueueFileDialogCancel(); }

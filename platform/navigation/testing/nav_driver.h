@@ -4,7 +4,10 @@
 #pragma once
 #include <string>
 
+#include "platform/types.h"
+
 // For NavGetFile and NavChooseFile an existing file, for NavPutFile the file
 // to save as (folder and name), for NavChooseFolder a folder.
-void AnswerNextFileDialog(const std::string& path);
+// popupItem > 0 first chooses that item of the dialog's Show (or format) pop-up.
+void AnswerNextFileDialog(const std::string& path, SInt16 popupItem = 0);
 void CancelNextFileDialog();

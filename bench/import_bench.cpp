@@ -1,0 +1,98 @@
+// File > Import of a 4096 x 4096 16-bit raw file with auto-scale and of a
+// 2048 x 2048 32-bit real one, each against one read of the same bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/closing.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "fileio/import/import.h"
+#include "platform/files/files.h"
+#include "platform/windows/windows.h"
+
+namespace {
+
+const std::string kPath16 = "/tmp/orvane_import_bench16_" + std::to_string(getpid()) + ".raw";
+const std::string kPath32 = "/tmp/orvane_import_bench32_" + std::to_string(getpid()) + ".raw";
+
+// The files go when the run ends (a benchmark function runs several times).
+struct Cleanup {
+  ~Cleanup() {
+    unlink(kPath16.c_str());
+    unlink(kPath32.c_str());
+  }
+} gCleanup;
+
+void ready() {
+  static bool done = [] {
+    QDInitScreen(1400, 1100);
+    Initnoinfo();
+    Screenwidth = 1400;
+    Screenheight = 1100;
+    Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
+    std::ofstream a(kPath16, std::ios::binary);
+    for (int y = 0; y < 4096; ++y)
+      for (int x = 0; x < 4096; ++x) {
+        const UInt16 v = UInt16(1000 + ((x * 7 + y * 3) & 0x3FFF));
+        a.put(char(v & 0xFF)).put(char(v >> 8));
+      }
+    std::ofstream b(kPath32, std::ios::binary);
+    for (int y = 0; y < 2048; ++y)
+      for (int x = 0; x < 2048; ++x) {
+        const float f = std::sin(x * 0.01f) * std::cos(y * 0.013f) * 1e-9f;
+        b.write(reinterpret_cast<const char*>(&f), 4);
+      }
+    return true;
+  }();
+  (void)done;
+}
+
+FSSpec specOf(const std::string& path) {
+  FSSpec s;
+  FSSpecFromPath(path, &s);
+  return s;
+}
+
+void importLoop(benchmark::State& state, const std::string& path, SInt32 side, SInt32 depth, bool real) {
+  ready();
+  const FSSpec s = specOf(path);
+  for (auto _ : state) {
+    Importcontext ctx;
+    ctx.WhatToImport = kImportCustom;
+    ctx.ImportCustomWidth = ctx.ImportCustomHeight = side;
+    ctx.ImportCustomDepth = depth;
+    ctx.ORV32isReal = real;
+    if (!Importfile(s, ctx)) state.SkipWithError("import failed");
+    state.PauseTiming();
+    Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+
+void readLoop(benchmark::State& state, const std::string& path, SInt64 bytes) {
+  ready();
+  std::vector<char> buf(static_cast<size_t>(bytes));
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::read(fd, buf.data(), buf.size()) != ssize_t(bytes)) state.SkipWithError("short read");
+    if (fd >= 0) ::close(fd);
+    benchmark::DoNotOptimize(buf.data());
+  }
+}
+
+void BM_Import16bitAutoscale(benchmark::State& state) { importLoop(state, kPath16, 4096, kDepth16Unsigned, false); }
+BENCHMARK(BM_Import16bitAutoscale)->Unit(benchmark::kMillisecond);
+void BM_Read16bitBytes(benchmark::State& state) { readLoop(state, kPath16, SInt64(4096) * 4096 * 2); }
+BENCHMARK(BM_Read16bitBytes)->Unit(benchmark::kMillisecond);
+void BM_Import32bitReal(benchmark::State& state) { importLoop(state, kPath32, 2048, kDepth32, true); }
+BENCHMARK(BM_Import32bitReal)->Unit(benchmark::kMillisecond);
+void BM_Read32bitBytes(benchmark::State& state) { readLoop(state, kPath32, SInt64(2048) * 2048 * 4); }
+BENCHMARK(BM_Read32bitBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,661 @@
+#include "fileio/import/import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/activity.h"
+#include "base/closing.h"
+#include "base/fspecs.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/navservices.h"
+#include "base/numbers.h"
+#include "base/parallel.h"
+#include "base/ports.h"
+#include "base/progress.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lutwindow.h"
+#include "display/newwindow.h"
+#include "display/palettefiles.h"
+#include "display/selection.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/scaling.h"
+#include "fileio/import/textimport.h"
+#include "fileio/open/open.h"
+#include "fileio/tiff/tiffreader.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
+#include "shell/settings.h"
+#include "measure/compensation.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+#include "text/timing.h"
+
+namespace {
+
+struct Fileref {
+  SInt16 ref = 0;
+  ~Fileref() {
+    if (ref) FSClose(ref);
+  }
+};
+
+// Which of the three raw readers a depth code goes to.
+enum class Wide { Bits16, Bits32, Bits64 };
+
+bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45; }
+
+Str255 quotedName(const FSSpec& spec) {
+  Str255 s = "\"";
+  s += Natostr(spec.name);
+  s += "\"";
+  return s;
+}
+
+// Reads n bytes at offset; false when the file does not hold them all.
+bool readBytes(SInt16 ref, SInt64 offset, void* buf, SInt64 n) {
+  if (SetFPos(ref, fsFromStart, SInt32(offset)) != noErr) return false;
+  SInt32 count = SInt32(n);
+  const OSErr e = FSRead(ref, &count, buf);
+  return (e == noErr || e == eofErr) && count == n;
+}
+
+template <typename T>
+T loadValue(const UInt8* p, bool swap) {
+  UInt8 b[sizeof(T)];
+  if (swap)
+    for (size_t i = 0; i < sizeof(T); ++i) b[i] = p[sizeof(T) - 1 - i];
+  else
+    std::memcpy(b, p, sizeof(T));
+  T v;
+  std::memcpy(&v, b, sizeof(T));
+  return v;
+}
+
+// One slice in scaled units, and what turns scaled units back into the
+// file's values (value = scaled / unitsPerValue).
+struct Decoded {
+  Rawvalues t;
+  double unitsPerValue = 1;
+};
+
+bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
+  d.t.resize(size_t(w) * size_t(h));
+  if (isTextValued(ctx)) {
+    std::fill(d.t.begin(), d.t.end(), 0);
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    size_t at = 0;
+    for (SInt32 y = 0; y < h && at < bytes.size(); ++y)
+      at += Readtextvalues(text + at, bytes.size() - at, w, &d.t[size_t(y) * size_t(w)]);
+    return true;
+  }
+  if (ctx.ImportCustomDepth == kDepth12Packed) {
+    const size_t stride = size_t(w) * 3 / 2;
+    std::vector<UInt8> row(size_t((w + 3) / 4) * 6, 0);  // whole groups, the last one padded
+    for (SInt32 y = 0; y < h; ++y) {
+      std::fill(row.begin(), row.end(), 0);
+      std::memcpy(row.data(), bytes.data() + size_t(y) * stride, stride);
+      Read12bitline(row.data(), w, &d.t[size_t(y) * size_t(w)]);
+    }
+    return true;
+  }
+  const bool uns = ctx.ImportCustomDepth == kDepth16Unsigned, swap = ctx.ImportSwapBytes;
+  const size_t n = d.t.size();
+  const UInt8* b = bytes.data();
+  SInt32* t = d.t.data();
+  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 i = first; i < last; ++i) {
+      const UInt16 u = swap ? UInt16(b[2 * i] << 8 | b[2 * i + 1]) : UInt16(b[2 * i] | b[2 * i + 1] << 8);
+      t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+    }
+  });
+  return true;
+}
+
+void publish(double s) { Agilentlutscale = Nanoscopelutscale = Jpkscalefactor = s; }
+
+// Parallel passes over n items with per-worker extremes, combined in order.
+template <typename T, typename F>
+std::pair<T, T> extremes(SInt64 n, T lo0, T hi0, F value) {
+  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  std::vector<T> los(size_t(workers), lo0), his(size_t(workers), hi0);
+  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+    T lo = lo0, hi = hi0;
+    for (SInt64 i = first; i < last; ++i) {
+      const T v = value(i);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    los[size_t(k)] = lo;
+    his[size_t(k)] = hi;
+  });
+  return {*std::min_element(los.begin(), los.end()), *std::max_element(his.begin(), his.end())};
+}
+
+template <typename F>
+void eachValue(SInt64 n, F body) {
+  Parallelfor(n, Parallelworkers(n, 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 i = first; i < last; ++i) body(i);
+  });
+}
+
+bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
+  const UInt8* b = bytes.data();
+  const bool swap = ctx.ImportSwapBytes;
+  d.t.resize(size_t(n));
+  SInt32* t = d.t.data();
+  Realimportscale = 1e14;
+  double perValue = 1;
+  if (ctx.FITS32isReal || ctx.ORV32isReal) {
+    auto real = [&](SInt64 i) { return double(loadValue<float>(b + 4 * i, swap)); };
+    // Extremes of the finite values (others count as nothing).
+    auto [lo, hi] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
+      const double r = real(i);
+      return std::isfinite(r) ? r : 0.0;
+    });
+    double scale = ctx.FITS32isReal ? 10 : 1e14;
+    if (!ctx.FITS32isReal) {
+      for (int k = 0; k < 11; ++k) {
+        const double a = std::round(lo * scale), c = std::round(hi * scale);
+        if (!(c > 1e9 || a < -1e9 || c - a > kMaxScaleRange)) break;
+        scale /= 100;
+      }
+      Realimportscale = scale;
+    }
+    eachValue(n, [&](SInt64 i) { t[i] = Roundsat(real(i) * scale); });
+    perValue = scale;
+  } else {
+    const bool wide24 = ctx.FormatCode == 74;
+    eachValue(n, [&](SInt64 i) {
+      SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
+      if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
+      t[i] = x;
+    });
+  }
+  auto [lo, hi] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return t[i]; });
+  const SInt64 diff = n ? SInt64(hi) - lo : 0;
+  // Constant data have no span to spread over the scaled units.
+  const double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
+  publish(s);
+  if (ctx.ORV32isReal) Orv32scalereal[1] = s * Realimportscale;
+  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(t[i]) * s); });
+  d.unitsPerValue = s * perValue;
+  return true;
+}
+
+bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
+  const UInt8* b = bytes.data();
+  const bool swap = ctx.ImportSwapBytes;
+  auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
+  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return SInt64(Roundsat(double(float(value(i))))); });
+  const SInt64 diff = n ? hi - lo : 0;
+  double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
+  if (diff == 0 && n) {
+    // Reals that all round to one integer: spread their own span instead.
+    auto [a, c] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
+      const double v = value(i);
+      return std::isfinite(v) ? v : 0.0;
+    });
+    if (std::isfinite(c - a) && c > a) s = 4000.0 / (c - a);
+  }
+  d.t.resize(size_t(n));
+  SInt32* t = d.t.data();
+  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(value(i) * s); });
+  d.unitsPerValue = s;
+  return true;
+}
+
+Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
+  Scalejob job;
+  job.width = ctx.ImportCustomWidth;
+  job.height = ctx.ImportCustomHeight;
+  job.marginDivisor = kind == Wide::Bits16 ? 16 : 6;
+  job.unsignedData = ctx.ImportCustomDepth == kDepth16Unsigned;
+  job.limitLineFit = kind == Wide::Bits16;
+  job.tilt = XYtiltCompensation;
+  job.quadratic = QuadraticBgndSub;
+  job.lineFit = LineByLineFit;
+  job.lineFitOrder = LineFitOrder;
+  job.fitRegion = LineByLineInfo && LineByLineInfo != NoInfo && LineByLineInfo != p ? LineByLineInfo : nullptr;
+  return job;
+}
+
+void rangeMessages(const Scaleresult& r, const char* depthText) {
+  (void)depthText;
+  auto showRange = [&]() {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Max pixel value = %6d\rMin pixel value = %6d", int(r.ScaleMax), int(r.ScaleMin));
+    Showmessage(Str255(buf));
+  };
+  if (r.compensationTooWide) {
+    showRange();
+    Putcaution(
+        "Maximum and minimum intensities differ by more than 262144 due to the compensation applied to the image.");
+  }
+  if (r.headroomReduced) {
+    showRange();
+    Putcaution("Maximum and minimum intensities differ by more than 262144. The 'headroom' has been reduced.");
+  }
+  if (r.narrowRange) {
+    showRange();
+    Putcaution("Maximum and minimum intensities differ by less than 32. The image may contain artefacts.");
+  }
+}
+
+// Scales one decoded slice into the pixel block base and records the range.
+// The range the scaling found goes into the image's record.
+void record(PicInfo* p, const Scaleresult& r) {
+  p->FoundMin = r.FoundMin;
+  p->FoundMax = r.FoundMax;
+  p->RescaleLow = r.ScaleMin;
+  p->RescaleHigh = r.ScaleMax;
+  p->PrevScaleMin = r.PrevScaleMin;
+  p->PrevScaleMax = r.PrevScaleMax;
+  p->DataMin = r.DataMin;
+  p->DataMax = r.DataMax;
+  p->DataRange = r.DataMax - r.DataMin;
+  rangeMessages(r, "");
+}
+
+// Scales one decoded slice into the pixel block base.
+void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
+               SInt32 fixedMax) {
+  Scalejob job = jobFor(ctx, kind, p);
+  job.scaleMin = fixedMin;
+  job.scaleMax = fixedMax;
+  record(p, Scaleslice(d.t, job, base, p->RowBytes));
+}
+
+// The straight line from pixel values back to the data: pixel 1 is
+// ScaleMax, 254 ScaleMin. A plain import calibrates to the file's own
+// values; an instrument reader gets scaled units and applies its own factor.
+void calibrate(PicInfo* p, const Importcontext& ctx, double unitsPerValue) {
+  if (p->DensityFunction != 0) return;
+  const double per = ctx.FormatCode == 0 && unitsPerValue > 0 ? unitsPerValue : 1.0;
+  p->NCoefficients = 2;
+  p->Coefficients[1] = (double(p->RescaleLow) - p->RescaleHigh) / 253.0 / per;
+  p->Coefficients[0] = double(p->RescaleHigh) / per - p->Coefficients[1];
+  for (int i = 2; i < 6; ++i) p->Coefficients[i] = 0;
+  Nknownvalues = 0;
+  p->ZeroClip = false;
+  Generatevalues();
+}
+
+bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
+  if (ctx.ImportCustomWidth > MaxPicWidth) return false;
+  const char* memText = kind == Wide::Bits16   ? "Not enough memory to do 16 to 8-bit scaling."
+                        : kind == Wide::Bits32 ? "Not enough memory to do 32-bit to 8-bit scaling."
+                                               : "Not enough memory to do 64-bit to 8-bit scaling.";
+  Fileref f;
+  if (Fspopenerr(spec, f.ref, "import")) return false;
+  SInt32 length = 0;
+  GetEOF(f.ref, &length);
+  const SInt64 sliceBytes = Rawslicebytes(ctx);
+  const SInt64 offset = ctx.ImportCustomOffset;
+  // The data must be in the file before a window is made.
+  if (!isTextValued(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
+                             offset + sliceBytes > length)) {
+    if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
+      Messagestr = "The file ";
+      Messagestr += quotedName(spec);
+      Messagestr += " is too short for the import options: ";
+      Messagestr += Long2str(SInt32(std::min<SInt64>(sliceBytes, INT32_MAX)));
+      Messagestr += " bytes are needed from offset ";
+      Messagestr += Long2str(SInt32(offset));
+      Messagestr += ", the file holds ";
+      Messagestr += Long2str(length);
+      Messagestr += ".";
+      Putmessage(Messagestr);
+      return false;
+    }
+  }
+  Str255 title(Natostr(spec.name));
+  if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(ctx.ImportCustomWidth),
+                    SInt16(ctx.ImportCustomHeight)))
+    return false;
+  PicInfo* p = Info;
+  Showwatch();
+  // A plain custom import is scaled without background compensation.
+  struct Compensationscope {
+    bool on;
+    explicit Compensationscope(bool o) : on(o) {
+      if (on) Suppresscompensation();
+    }
+    ~Compensationscope() {
+      if (on) Restorecompensation();
+    }
+  } compensation(ctx.FormatCode == 0 && Tiffisorv == 0);
+  p->PictureType = 4;
+  p->ImportKind = kImportCustom;
+  p->RawDataOffset = ctx.ImportCustomOffset;
+  p->RawDataDepth = ctx.ImportCustomDepth;
+  p->SourceFile = spec;
+  p->OrvFormat = ctx.FormatCode;
+  p->FoundMin = p->FoundMax = p->RescaleLow = p->RescaleHigh = 0;
+  p->FileNotNative = ctx.ImportSwapBytes;
+  if (ctx.ImportCalibrate) {
+    p->DensityFunction = 0;
+    p->NCoefficients = 2;
+    p->Coefficients[0] = 0;
+    p->Coefficients[1] = 1;
+  } else {
+    Removedensitycalibration();
+  }
+  SInt32 fixedMin = 0, fixedMax = 0;
+  auto setFixed = [&]() {
+    if (ctx.ImportAutoScale) return;
+    if (ctx.ImportMax - ctx.ImportMin > 65536 || ctx.ImportMin > ctx.ImportMax) {
+      ctx.ImportMin = 0;
+      ctx.ImportMax = 255;
+    }
+    fixedMin = Roundsat(ctx.ImportMin);
+    fixedMax = Roundsat(ctx.ImportMax);
+  };
+  setFixed();
+
+  const bool big = sliceBytes > (8 << 20);
+  Openprogressbox("Loading Image...", big);
+  struct Progressend {
+    ~Progressend() { Closeprogressbox(); }
+  } progressEnd;
+  const SInt64 textBytes = std::max<SInt64>(0, SInt64(length) - offset);
+  // Reads slice s and scales it into base; false when the file can't be read.
+  auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
+    const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
+    Rawbytes bytes(static_cast<size_t>(n));
+    if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
+    Updateprogressbar(1, 3);
+    Scalejob job = jobFor(ctx, kind, p);
+    const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
+                         !job.tilt && !job.quadratic && !job.lineFit;
+    if (plain16) {
+      job.scaleMin = fixedMin;
+      job.scaleMax = fixedMax;
+      record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
+      return true;
+    }
+    if (kind == Wide::Bits16) decode16(bytes, ctx, d);
+    else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
+    else decode64(bytes, ctx, d);
+    Updateprogressbar(2, 3);
+    scaleInto(d, ctx, kind, p, base, fixedMin, fixedMax);
+    return true;
+  };
+  auto fail = [&](const Str255& why) {
+    Closeprogressbox();
+    Getridofwindow(p);
+    Putmessage(why);
+    Abortmacro();
+    return false;
+  };
+  Decoded d;
+  try {
+    if (!loadSlice(1, reinterpret_cast<UInt8*>(p->PixelBase), d))
+      return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+  } catch (const std::bad_alloc&) {
+    return fail(Str255(memText));
+  }
+  const double unitsPerValue = d.unitsPerValue;
+  calibrate(p, ctx, unitsPerValue);
+
+  // Further slices of 12- and 16-bit data, each scaled by its own range.
+  if (kind == Wide::Bits16 && !isTextValued(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
+    const SInt32 wanted = SInt32(std::min<SInt64>(ctx.Importcustomslices, (SInt64(length) - offset) / sliceBytes));
+    if (wanted >= 2 && Makestackfromwindow()) {
+      Showmessage(Cmdperiodtostop);
+      for (SInt32 s = 2; s <= std::min<SInt32>(wanted, MaxSlices); ++s) {
+        if (!Addslice(false)) break;
+        setFixed();
+        try {
+          Decoded ds;
+          if (!loadSlice(s, reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]), ds)) break;
+        } catch (const std::bad_alloc&) {
+          Puterror(Str255("Not enough memory to open all ") + Long2str(wanted) + Str255(" slices in the stack."));
+          break;
+        }
+        Updateprogressbar(SInt16(s), SInt16(std::min<SInt32>(wanted, 32767)));
+        if (Commandperiod()) {
+          Beep();
+          break;
+        }
+      }
+      Resettosliceblind(1);
+      if (ctx.ImportCalibrate && ctx.ImportAutoScale) {
+        // Each slice has its own range: one calibration cannot serve them all.
+        Removedensitycalibration();
+        ctx.ImportCalibrate = false;
+      }
+    }
+  }
+  if (p->ImageSize > Undobufsize) Putwarning();
+  p->Revertable = false;
+  p->Changes = false;
+  Updatetitlebar();
+  Updatepicwindow();
+  ImageIsLoaded = true;
+  return true;
+}
+
+}  // namespace
+
+SInt64 Rawslicebytes(const Importcontext& c) {
+  const SInt64 px = SInt64(std::max(c.ImportCustomWidth, 0)) * std::max(c.ImportCustomHeight, 0);
+  switch (c.ImportCustomDepth) {
+    case kDepth8: return px;
+    case kDepth12Packed: return SInt64(std::max(c.ImportCustomWidth, 0)) * 3 / 2 * std::max(c.ImportCustomHeight, 0);
+    case kDepth32: return px * 4;
+    case kDepth64Real: return px * 8;
+    default: return px * 2;
+  }
+}
+
+void Read12bitline(const UInt8* packed, SInt32 width, SInt32* row) {
+  for (SInt32 i = 0; i < width; ++i) {
+    const SInt32 g = i / 4, k = i % 4;
+    auto word = [&](SInt32 j) { return SInt32(packed[2 * j]) | SInt32(packed[2 * j + 1]) << 8; };
+    const SInt32 w0 = word(3 * g), w1 = word(3 * g + 1), w2 = word(3 * g + 2);
+    auto H = [](SInt32 w) { return w >> 8; };
+    auto L = [](SInt32 w) { return w & 0xFF; };
+    switch (k) {
+      case 0: row[i] = H(w0) * 16 + L(w0) / 16; break;
+      case 1: row[i] = (L(w0) % 16) * 256 + H(w1); break;
+      case 2: row[i] = L(w1) * 16 + H(w2) / 16; break;
+      default: row[i] = (H(w2) % 16) * 256 + L(w2); break;
+    }
+  }
+}
+
+size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row) {
+  // One row is at most width × 12 characters; counts are kept wide.
+  const size_t limit = std::min(n, size_t(width) * 12);
+  std::string token;
+  SInt32 got = 0;
+  size_t i = 0;
+  auto flush = [&]() {
+    if (token.empty()) return;
+    const long long v = std::strtoll(token.c_str(), nullptr, 10);
+    row[got++] = SInt32(std::clamp<long long>(v / 65536, INT32_MIN, INT32_MAX));
+    token.clear();
+  };
+  for (; i < limit && got < width; ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == ' ') flush();
+    else if (c != '\n' && c != '\t' && token.size() < 255) token += c;
+  }
+  if (got < width && i == n) flush();
+  return i;
+}
+
+bool Import16bitfile(const FSSpec& spec, Importcontext& ctx) { return importWide(spec, ctx, Wide::Bits16); }
+bool Import32bitfile(const FSSpec& spec, Importcontext& ctx) {
+  if (ctx.ImportCustomWidth >= 16383) return false;
+  return importWide(spec, ctx, Wide::Bits32);
+}
+bool Import64bitfile(const FSSpec& spec, Importcontext& ctx) {
+  if (ctx.ImportCustomWidth >= 16383) return false;
+  return importWide(spec, ctx, Wide::Bits64);
+}
+
+bool Importfile(const FSSpec& spec) { return Importfile(spec, Importsettings); }
+
+bool Importfile(const FSSpec& spec, Importcontext& ctx) {
+  Disabledensityslice();
+  if (!Macro) {
+    ImportMany = false;
+    if (ctx.WhatToImport == kImportMcid) ctx.WhatToImport = kImportTiff;
+  }
+  if (spec.name.empty() || spec.vRefNum == 0 || spec.parID == 0) {
+    SOK = Importnavserv();
+    return SOK;
+  }
+  DefaultFSpec = spec;
+  if (!Macro && !OptionKeyWasDown && Istifffile(spec) && Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
+    ctx.WhatToImport = kImportTiff;
+  const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
+  if (tiffPath) {
+    bool hasMap = false;
+    if (!Gettiffparameters(spec, ctx, hasMap)) {
+      Messagestr = quotedName(spec);
+      Messagestr += " is not a TIFF file. To import it as raw or text data, choose its kind in the Import dialog.";
+      Putmessage(Messagestr);
+      ctx.WhatToImport = kImportTiff;
+      return false;
+    }
+  }
+  switch (ctx.WhatToImport) {
+    case kImportMcid: Whattoopen = 5; break;
+    case kImportLut:
+      Doimportlut(spec);
+      return true;
+    case kImportText: return Importtextfile(spec, ctx);
+    case kImportCustom:
+      if (ctx.ImportCustomDepth != kDepth8 && ctx.ImportCustomWidth > MaxPicWidth) {
+        Puterror("Maximum width of imported 16-bit images is 16382.");
+        return false;
+      }
+      Whattoopen = 6;
+      break;
+    case kImportDicom:
+      Putmessage("DICOM files cannot be imported yet.");
+      return true;
+    default: break;
+  }
+  bool ok;
+  const Importcontext* before = Currentimport;
+  Currentimport = &ctx;
+  if (Whattoopen == 6 && ctx.ImportCustomDepth == kDepth64Real) ok = Import64bitfile(spec, ctx);
+  else if (Whattoopen == 6 && ctx.ImportCustomDepth == kDepth32) ok = Import32bitfile(spec, ctx);
+  else if (Whattoopen == 6 && ctx.ImportCustomDepth != kDepth8) ok = Import16bitfile(spec, ctx);
+  else ok = Openfile(spec);
+  Currentimport = before;
+  if (Macro) Generatevalues();
+  if (tiffPath) {
+    ctx.WhatToImport = kImportTiff;
+    if (ok) Info->SourceFile = spec;
+  }
+  return ok;
+}
+
+bool Importnavserv() {
+  SInt32 count = 0;
+  if (!Navservimportfiles(count)) return false;
+  if (count == 1) {
+    FileSpec = Fspecarray[0];
+    SOK = Importfile(FileSpec);
+    return SOK;
+  }
+  DoingOpenManyFiles = true;
+  if (SortNavServFiles)
+    std::sort(Fspecarray, Fspecarray + count,
+              [](const FSSpec& a, const FSSpec& b) { return a.name.view() < b.name.view(); });
+  if (Importasstack) {
+    Doimportasstack();
+    DoingOpenManyFiles = false;
+    return true;
+  }
+  for (SInt32 i = 0; i < count; ++i) {
+    FileSpec = Fspecarray[i];
+    if (!Importfile(FileSpec)) {
+      DoingOpenManyFiles = false;
+      return false;
+    }
+  }
+  DoingOpenManyFiles = false;
+  return true;
+}
+
+void Doimportasstack() {
+  auto endImport = []() { Importasstack = Stacking = SuppressLog = false; };
+  const SInt32 start = SInt32(TickCount());
+  const SInt32 n = Numfilesselected;
+  if (n < 1) return endImport();
+  FileSpec = Fspecarray[0];
+  SOK = Importfile(FileSpec);
+  if (!SOK) {
+    Putmessage(Str255("Error importing image from file ") + quotedName(Fspecarray[0]) + Str255("."));
+    return endImport();
+  }
+  PicInfo* stack = Info;
+  Updatepicwindow();
+  if (n == 1) return endImport();
+  const SInt32 w = stack->ImageWidth, h = stack->ImageHeight;
+  SuppressLog = true;
+  if (!Makestackfromwindow()) return endImport();
+  Setslicerec(stack, stack, 1);
+  Stacking = true;
+  for (SInt32 i = 2; i <= n; ++i) {
+    FileSpec = Fspecarray[i - 1];
+    if (!Importfile(FileSpec)) continue;
+    PicInfo* img = Info;
+    if (img->ImageWidth != w || img->ImageHeight != h) break;
+    Info = stack;
+    Messagestr = "Import as stack  ";
+    Messagestr += Long2str(i);
+    Messagestr += "/";
+    Messagestr += Long2str(n);
+    Messagestr += "\r\r";
+    Messagestr += Natostr(Fspecarray[i - 1].name);
+    Showmessage(Messagestr);
+    if (!Addslice(false)) {
+      Info = img;
+      Getridofwindow(img);
+      Info = stack;
+      return endImport();
+    }
+    const SInt32 s = stack->StackInfo->CurrentSlice;
+    std::memcpy(*stack->StackInfo->PicBaseH[s], img->PixelBase, size_t(stack->ImageSize));
+    if (s <= MaxSliceRecs) Setslicerec(img, stack, s);
+    Getridofwindow(img);
+    Info = stack;
+    Str255 t(Natostr(Fspecarray[i - 1].name));
+    t += " (";
+    t += Long2str(i);
+    t += "/";
+    t += Long2str(n);
+    t += ")";
+    stack->Title = Str31(t.view().substr(0, MaxTitle));
+    Updatetitlebar();
+    Updatepicwindow();
+    if (Commandperiod()) break;
+  }
+  Info = stack;
+  Resettoslice(1);
+  const Str255 folder = Folderof(Fspecarray[0]);
+  stack->Title = Str31(folder.view().substr(0, MaxTitle));
+  Updatetitlebar();
+  stack->Changes = false;
+  endImport();
+  Showtime(start, Str255("Import/stk ") + Long2str(n) + Str255(" images"), stack->PicRect);
+}

@@ -1,0 +1,38 @@
+// The import path: the one door through which pixel data that are not in
+// the program's own format reach an image window. A reader fills an
+// Importcontext from its header and calls Importfile with the file; File >
+// Import does the same with the user's settings.
+#pragma once
+#include <vector>
+
+#include "fileio/import/importparams.h"
+#include "platform/files/files.h"
+#include "platform/types.h"
+
+// Reads the file as ctx describes into a new image window, which is then
+// Info; false when no image was made (the reason has been shown). The
+// context may be changed as the import says (the kind after a TIFF, a
+// repaired fixed range, the calibration switched off after an autoscaled
+// stack).
+bool Importfile(const FSSpec& spec, Importcontext& ctx);
+// The same with the user's settings; an empty specification asks for files.
+bool Importfile(const FSSpec& spec);
+// File > Import.
+bool Importnavserv();
+// Imports Fspecarray[0 .. Numfilesselected - 1] as one stack.
+void Doimportasstack();
+
+// The raw readers of Importfile (depth codes 1, 2, 3, 6; 4; 5).
+bool Import16bitfile(const FSSpec& spec, Importcontext& ctx);
+bool Import32bitfile(const FSSpec& spec, Importcontext& ctx);
+bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
+
+// Bytes one slice of raw data of this geometry and depth occupies.
+SInt64 Rawslicebytes(const Importcontext& ctx);
+
+// Row decoders. Packed 12-bit: two pixels in three bytes (groups of four
+// pixels in three little-endian words); values 0 .. 4,095.
+void Read12bitline(const UInt8* packed, SInt32 width, SInt32* row);
+// Decimal numbers as text, each integer divided by 65,536 (toward zero);
+// returns the characters scanned for at most `width` values.
+size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row);

@@ -1,0 +1,363 @@
+#include "fileio/import/import.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "fileio/import/scaling.h"
+#include "fileio/import/textimport.h"
+#include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
+#include "measure/calibration.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+
+namespace {
+
+class Import : public FileioTest {
+ protected:
+  void Write(const std::string& name, const std::vector<UInt8>& bytes) { tiffgen::Save(Path(name), bytes); }
+  // The calibrated value of the pixel at (x, y) of the current image.
+  double Value(SInt32 x, SInt32 y) {
+    const UInt8 p = UInt8(Info->PixelBase[y * Info->RowBytes + x]);
+    return Info->Coefficients[0] + Info->Coefficients[1] * p;
+  }
+  // Sets the options as a person would: Option-File > Import, then OK.
+  void Options(SInt32 w, SInt32 h, SInt16 depthItem, bool swap) {
+    dialogdrive::TypeInItem(14, std::to_string(w));
+    dialogdrive::TypeInItem(15, std::to_string(h));
+    dialogdrive::ClickItem(depthItem);
+    if (swap != ImportSwapBytes) dialogdrive::ClickItem(7);
+    dialogdrive::ClickItem(1);
+    OptionKeyWasDown = true;
+    Fileitem(4);
+    OptionKeyWasDown = false;
+  }
+};
+
+// 16-bit values of a ramp: v(x, y) = base + step * (x + w * y).
+std::vector<UInt8> ramp16(SInt32 w, SInt32 h, SInt32 base, SInt32 step, bool bigEndian) {
+  std::vector<UInt8> b;
+  for (SInt32 i = 0; i < w * h; ++i) {
+    const UInt16 v = UInt16(base + step * i);
+    if (bigEndian) b.insert(b.end(), {UInt8(v >> 8), UInt8(v)});
+    else b.insert(b.end(), {UInt8(v), UInt8(v >> 8)});
+  }
+  return b;
+}
+
+TEST_F(Import, RawSixteenBitInEitherOrderMapsBackToTheRawValues) {
+  struct Case {
+    SInt16 depthItem;  // 24 unsigned, 25 signed
+    bool bigEndian;
+    SInt32 base;
+  } cases[] = {{24, false, 1000}, {24, true, 40000}, {25, false, -3000}, {25, true, 100}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "r" + std::to_string(n++) + ".raw";
+    Write(name, ramp16(20, 10, c.base, 7, c.bigEndian));
+    Options(20, 10, c.depthItem, c.bigEndian);
+    AnswerNextFileDialog(Path(name));
+    Fileitem(4);
+    ASSERT_EQ(Info->Title.str(), name);
+    ASSERT_EQ(Info->ImageWidth, 20);
+    const double lo = c.base, hi = c.base + 7.0 * 199;
+    EXPECT_EQ(UInt8(Info->PixelBase[0]), 254);  // the lowest value is light
+    EXPECT_EQ(UInt8(Info->PixelBase[9 * Info->RowBytes + 19]), 1);
+    const double step = (hi - lo) / 253;
+    for (SInt32 y : {0, 4, 9})
+      for (SInt32 x : {0, 11, 19}) EXPECT_NEAR(Value(x, y), c.base + 7.0 * (x + 20 * y), step) << name;
+  }
+}
+
+TEST_F(Import, TwelveBitThirtyTwoAndSixtyFourBitDataFromAReader) {
+  // 12-bit row of the packed layout: 0x341, 0x278, 0x56B, 0xC9A.
+  const UInt8 packed[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+  SInt32 row[4];
+  Read12bitline(packed, 4, row);
+  EXPECT_EQ(row[0], 0x341);
+  EXPECT_EQ(row[1], 0x278);
+  EXPECT_EQ(row[2], 0x56B);
+  EXPECT_EQ(row[3], 0xC9A);
+
+  // 32-bit integers, reals and 64-bit reals: a reader's context, one call.
+  std::vector<UInt8> i32, f32, d64;
+  for (SInt32 i = 0; i < 16 * 8; ++i) {
+    const SInt32 v = 100000 + 37 * i;
+    const float f = 0.001f * float(i);
+    const double d = -5.0 + 0.25 * i;
+    i32.insert(i32.end(), reinterpret_cast<const UInt8*>(&v), reinterpret_cast<const UInt8*>(&v) + 4);
+    f32.insert(f32.end(), reinterpret_cast<const UInt8*>(&f), reinterpret_cast<const UInt8*>(&f) + 4);
+    d64.insert(d64.end(), reinterpret_cast<const UInt8*>(&d), reinterpret_cast<const UInt8*>(&d) + 8);
+  }
+  Write("a.i32", i32);
+  Write("a.f32", f32);
+  Write("a.d64", d64);
+  struct Case {
+    const char* name;
+    SInt32 depth;
+    bool real;
+    double first, last;
+  } cases[] = {{"a.i32", kDepth32, false, 100000, 100000 + 37.0 * 127},
+               {"a.f32", kDepth32, true, 0, 0.127},
+               {"a.d64", kDepth64Real, false, -5, -5 + 0.25 * 127}};
+  for (const Case& c : cases) {
+    Importcontext ctx;
+    ctx.WhatToImport = kImportCustom;
+    ctx.ImportCustomWidth = 16;
+    ctx.ImportCustomHeight = 8;
+    ctx.ImportCustomDepth = c.depth;
+    ctx.ORV32isReal = c.real;
+    ASSERT_TRUE(Importfile(Spec(c.name), ctx)) << c.name;
+    const double step = (c.last - c.first) / 253;
+    EXPECT_NEAR(Value(0, 0), c.first, step) << c.name;
+    EXPECT_NEAR(Value(15, 7), c.last, step) << c.name;
+  }
+}
+
+TEST_F(Import, DamagedAndDegenerateInputs) {
+  // A file shorter than its geometry: a message, no window.
+  Write("short.raw", std::vector<UInt8>(100, 1));
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomWidth = 64;
+  ctx.ImportCustomHeight = 64;
+  ctx.ImportCustomDepth = kDepth16Signed;
+  const SInt16 before = Npics;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Importfile(Spec("short.raw"), ctx));
+  EXPECT_EQ(Npics, before);
+  // Constant data: one grey, reading back as the value.
+  Write("flat.raw", ramp16(8, 8, 500, 0, false));
+  ctx.ImportCustomWidth = ctx.ImportCustomHeight = 8;
+  dialogdrive::ClickAlertItem(1);  // the narrow-range caution
+  ASSERT_TRUE(Importfile(Spec("flat.raw"), ctx));
+  EXPECT_DOUBLE_EQ(Value(3, 3), 500);
+  // Too wide for 16-bit data.
+  ctx.ImportCustomWidth = 16383;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Importfile(Spec("flat.raw"), ctx));
+}
+
+TEST_F(Import, SixteenBitTiffOpensThroughTheImportPath) {
+  for (bool big : {false, true}) {
+    tiffgen::Plain p;
+    p.bigEndian = big;
+    p.bits = 16;
+    p.width = 10;
+    p.height = 6;
+    for (SInt32 i = 0; i < 60; ++i) {
+      const UInt16 v = UInt16(2000 + 50 * i);
+      if (big) p.pixels.insert(p.pixels.end(), {UInt8(v >> 8), UInt8(v)});
+      else p.pixels.insert(p.pixels.end(), {UInt8(v), UInt8(v >> 8)});
+    }
+    const std::string name = big ? "mm16.tif" : "ii16.tif";
+    Write(name, tiffgen::Make(p));
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);  // Open…
+    ASSERT_EQ(Info->Title.str(), name);
+    EXPECT_NEAR(Value(0, 0), 2000, 50.0 * 59 / 253);
+    EXPECT_NEAR(Value(9, 5), 2000 + 50.0 * 59, 50.0 * 59 / 253);
+  }
+}
+
+TEST_F(Import, TextMatrixAndXyzFiles) {
+  {
+    std::ofstream f(Path("m.txt"), std::ios::binary);
+    f << "heading line\r1\t2\t3\r\r4 5 6\r7,8,9";  // blank and heading lines make no row; no final line end
+  }
+  AnswerNextFileDialog(Path("m.txt"), 3);  // Show: " Text Files"
+  Fileitem(4);
+  ASSERT_EQ(Info->Title.str(), "m.txt");
+  ASSERT_EQ(Info->ImageWidth, 3);
+  ASSERT_EQ(Info->ImageHeight, 3);
+  for (SInt32 y = 0; y < 3; ++y)
+    for (SInt32 x = 0; x < 3; ++x) EXPECT_NEAR(Value(x, y), 1 + x + 3 * y, 8.0 / 253);
+  {
+    std::ofstream f(Path("s.xyz"), std::ios::binary);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) f << x * 0.5 << " " << y * 2 << " " << (x + 10 * y) << "\r";
+  }
+  AnswerNextFileDialog(Path("s.xyz"));  // the kind chosen last time
+  Fileitem(4);
+  ASSERT_EQ(Info->Title.str(), "s.xyz");
+  ASSERT_EQ(Info->ImageWidth, 4);
+  ASSERT_EQ(Info->ImageHeight, 3);
+  EXPECT_NEAR(Value(3, 2), 23, 23.0 / 253);
+  EXPECT_DOUBLE_EQ(Info->XScale, 2.0);  // half a unit per pixel
+  // A text matrix of one value: every pixel reads back as that value.
+  {
+    std::ofstream f(Path("c.txt"), std::ios::binary);
+    f << "-808080 -808080\r-808080 -808080\r";
+  }
+  AnswerNextFileDialog(Path("c.txt"));
+  Fileitem(4);
+  ASSERT_EQ(Info->ImageWidth, 2);  // the value -808,080 is a number like any other
+  EXPECT_DOUBLE_EQ(Value(1, 1), -808080);
+}
+
+TEST_F(Import, NumberReaderGrammar) {
+  struct Case {
+    const char* text;
+    std::vector<double> want;
+  } cases[] = {{"1\t\t2", {1, 0, 2}}, {"1 , 2", {1, 2}}, {"\t3", {0, 3}}, {"+5", {5}},
+               {"1.5e-2", {0.015}},   {"-", {808080}},  {"-808080", {-808080}}};
+  for (const Case& c : cases) {
+    {
+      std::ofstream f(Path("n.txt"), std::ios::binary);
+      f << c.text;
+    }
+    Textnumberreader r;
+    ASSERT_TRUE(Inittextinput(r, Spec("n.txt")));
+    std::vector<double> got;
+    Getlinefromtext(r, got);
+    ASSERT_EQ(got.size(), c.want.size()) << c.text;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-12) << c.text;
+  }
+  // A final buffer of exactly 32,700 bytes keeps its last byte.
+  std::string big(32699, ' ');
+  big += "7";
+  {
+    std::ofstream f(Path("b.txt"), std::ios::binary);
+    f << big;
+  }
+  Textnumberreader r;
+  ASSERT_TRUE(Inittextinput(r, Spec("b.txt")));
+  std::vector<double> got;
+  Getlinefromtext(r, got);
+  EXPECT_EQ(got, std::vector<double>{7});
+  // A line of 20,000 numbers: 16,382 values, then the rest.
+  {
+    std::ofstream f(Path("w.txt"), std::ios::binary);
+    for (int i = 0; i < 20000; ++i) f << "1 ";
+  }
+  ASSERT_TRUE(Inittextinput(r, Spec("w.txt")));
+  Getlinefromtext(r, got);
+  EXPECT_EQ(got.size(), 16382u);
+  Getlinefromtext(r, got);
+  EXPECT_EQ(got.size(), 3618u);
+}
+
+TEST_F(Import, OptionsDialogCancelRestoresTheSettings) {
+  const SInt32 w = ImportCustomWidth;
+  dialogdrive::TypeInItem(14, "20000");
+  dialogdrive::ClickItem(24);
+  dialogdrive::ClickItem(2);
+  OptionKeyWasDown = true;
+  Fileitem(4);
+  OptionKeyWasDown = false;
+  EXPECT_EQ(ImportCustomWidth, w);
+  EXPECT_EQ(ImportCustomDepth, kDepth16Signed);
+  EXPECT_EQ(WhatToImport, kImportCustom);  // the depth click chose the custom kind
+  dialogdrive::TypeInItem(14, "20000");
+  dialogdrive::ClickItem(1);
+  OptionKeyWasDown = true;
+  Fileitem(4);
+  OptionKeyWasDown = false;
+  EXPECT_EQ(ImportCustomWidth, 512);  // out of range: the default
+}
+
+TEST(Scaling, RangeRulesAndTheTable) {
+  Rawvalues t = {0, 262144, 5, 7};
+  Scalejob job;
+  job.width = 2;
+  job.height = 2;
+  std::vector<UInt8> out(4);
+  Scaleresult r = Scaleslice(t, job, out.data(), 2);
+  EXPECT_FALSE(r.headroomReduced);
+  EXPECT_EQ(out[0], 254);
+  EXPECT_EQ(out[1], 1);
+  t = {0, 262145, 5, 7};
+  r = Scaleslice(t, job, out.data(), 2);
+  EXPECT_TRUE(r.headroomReduced);
+  EXPECT_EQ(r.ScaleMax - r.ScaleMin, 65520);
+  t = {0, 31, 5, 7};
+  EXPECT_TRUE(Scaleslice(t, job, out.data(), 2).narrowRange);
+  t = {0, 32, 5, 7};
+  EXPECT_FALSE(Scaleslice(t, job, out.data(), 2).narrowRange);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Scaling, CompensationRemovesPlanesBowlsAndLineOffsets) {
+  const SInt32 w = 256, h = 256;
+  std::vector<UInt8> out(size_t(w) * h);
+  Scalejob job;
+  job.width = w;
+  job.height = h;
+  // A plane z = 10x: the edge slope is 2,230 over the 224 columns of the band.
+  Rawvalues t(size_t(w) * h);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = 10 * x;
+  job.tilt = true;
+  Scaleresult r = Scaleslice(t, job, out.data(), w);
+  EXPECT_GE(r.FoundMin, 1115);
+  EXPECT_LE(r.FoundMax, 1126);
+  // A bowl (x - 128)² + (y - 128)² is nearly flat once the quadratic is removed.
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = (x - 128) * (x - 128) + (y - 128) * (y - 128);
+  job.tilt = false;
+  job.quadratic = true;
+  r = Scaleslice(t, job, out.data(), w);
+  EXPECT_LT(r.FoundMax - r.FoundMin, 2000);  // of a bowl 32,768 deep
+  // Rows lifted by their own offsets become one level with the line fit.
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = 1000 * (y % 7) + 3 * x;
+  job.quadratic = false;
+  job.lineFit = true;
+  job.lineFitOrder = 1;
+  r = Scaleslice(t, job, out.data(), w);
+  EXPECT_LE(r.FoundMax - r.FoundMin, 2);
+  // Fewer than five samples in a row leave it alone.
+  std::vector<SInt32> narrow = {100, 200, 300, 400, 500, 600, 700, 800};
+  Scalejob tiny;
+  tiny.width = 8;
+  tiny.height = 1;
+  tiny.lineFit = true;
+  Fitlineoffset(narrow.data(), 8, 0, tiny);
+  EXPECT_EQ(narrow[7], 800);
+}
+
+class Slices : public FileioTest {};
+
+TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {
+  std::vector<UInt8> bytes;
+  for (SInt32 s = 0; s < 3; ++s) {
+    const auto slice = ramp16(6, 4, 100 * (s + 1), 1, false);
+    bytes.insert(bytes.end(), slice.begin(), slice.end());
+  }
+  tiffgen::Save(Path("st.raw"), bytes);
+  dialogdrive::TypeInItem(14, "6");
+  dialogdrive::TypeInItem(15, "4");
+  dialogdrive::TypeInItem(17, "3");
+  dialogdrive::ClickItem(25);
+  dialogdrive::ClickItem(1);
+  OptionKeyWasDown = true;
+  Fileitem(4);
+  OptionKeyWasDown = false;
+  dialogdrive::ClickAlertItem(1);  // each slice's range is narrow: three cautions
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::ClickAlertItem(1);
+  AnswerNextFileDialog(Path("st.raw"));
+  Fileitem(4);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  for (SInt32 s = 1; s <= 3; ++s) {
+    const UInt8* b = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[s]);
+    EXPECT_EQ(b[0], 254);
+    EXPECT_EQ(b[3 * Info->RowBytes + 5], 1);
+  }
+  EXPECT_EQ(Info->DensityFunction, 10);
+  EXPECT_FALSE(ImportCalibrate);
+}
+
+}  // namespace

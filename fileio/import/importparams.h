@@ -1,0 +1,84 @@
+// The import context: everything a reader tells the import path about the
+// pixel data of a file (geometry, depth, byte order, scaling, calibration).
+// A reader fills one and hands it to Importfile with the file; File >
+// Import hands over the user's own settings, Importsettings, which the
+// options dialog edits and the preferences keep.
+#pragma once
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// Kinds of import (WhatToImport).
+enum : SInt32 {
+  kImportTiff = 0,
+  kImportMcid = 1,
+  kImportLut = 2,
+  kImportText = 3,
+  kImportCustom = 4,
+  kImportDicom = 5,
+};
+// Depth codes of a raw pixel (ImportCustomDepth).
+enum : SInt32 {
+  kDepth8 = 0,
+  kDepth12Packed = 1,
+  kDepth16Unsigned = 2,
+  kDepth16Signed = 3,
+  kDepth32 = 4,
+  kDepth64Real = 5,
+  kDepthText = 6,
+};
+
+struct Importcontext {
+  SInt32 WhatToImport = kImportTiff;
+  SInt32 ImportCustomWidth = 512;
+  SInt32 ImportCustomHeight = 512;
+  SInt32 ImportCustomOffset = 0;
+  SInt32 ImportCustomDepth = kDepth16Signed;
+  SInt32 Importcustomslices = 1;
+  bool ImportSwapBytes = false;
+  bool ImportCalibrate = true;
+  bool ImportAutoScale = true;
+  double ImportMin = 0;
+  double ImportMax = 255;
+  bool ImportInvert = false;
+  bool ORV32isReal = false;
+  bool FITS32isReal = false;
+  bool DoLogLUT = false;
+  // The reader's format code (Orvtoopen); 0 for a plain custom import,
+  // whose scaling runs without background compensation.
+  SInt32 FormatCode = 0;
+};
+
+// The user's import settings (File > Import, the options dialog, the
+// preferences), under their own names.
+inline Importcontext Importsettings;
+inline SInt32& WhatToImport = Importsettings.WhatToImport;
+inline SInt32& ImportCustomWidth = Importsettings.ImportCustomWidth;
+inline SInt32& ImportCustomHeight = Importsettings.ImportCustomHeight;
+inline SInt32& ImportCustomOffset = Importsettings.ImportCustomOffset;
+inline SInt32& ImportCustomDepth = Importsettings.ImportCustomDepth;
+inline SInt32& Importcustomslices = Importsettings.Importcustomslices;
+inline bool& ImportSwapBytes = Importsettings.ImportSwapBytes;
+inline bool& ImportCalibrate = Importsettings.ImportCalibrate;
+inline bool& ImportAutoScale = Importsettings.ImportAutoScale;
+inline double& ImportMin = Importsettings.ImportMin;
+inline double& ImportMax = Importsettings.ImportMax;
+inline bool& ImportInvert = Importsettings.ImportInvert;
+inline bool& ORV32isReal = Importsettings.ORV32isReal;
+inline Str255 ImportCustomMenuName;
+inline bool SortNavServFiles = false;
+inline bool Importasstack = false;
+inline bool DoingOpenManyFiles = false;
+inline bool ImportMany = false;
+inline bool Doingrescale = false;
+
+// Published by every 32-bit import: the import scale S, for the readers
+// that turn scaled units into their own.
+inline double Agilentlutscale = 1;
+inline double Nanoscopelutscale = 1;
+inline double Jpkscalefactor = 1;
+inline double Orv32scalereal[3] = {1, 1, 1};  // entry 1 is used
+inline double Realimportscale = 1e14;
+
+// The context of the import under way, for the header reader of raw 8-bit
+// data (Openfile reads those).
+inline const Importcontext* Currentimport = &Importsettings;

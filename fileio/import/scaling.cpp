@@ -1,0 +1,267 @@
+#include "fileio/import/scaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/parallel.h"
+#include "platform/quickdraw/quickdraw.h"
+
+namespace {
+
+bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
+  const PicInfo* r = job.fitRegion;
+  if (!job.lineFit || !r || !r->RoiShowing) return true;
+  const Point pt{SInt16(y), SInt16(x)};
+  switch (r->RoiType) {
+    case 1: return PtInRect(pt, &r->RoiRect);
+    case 0:
+    case 2:
+    case 7:
+    case 8: return r->RoiRgn && PtInRgn(pt, r->RoiRgn);
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
+  double n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
+  for (SInt32 x = 0; x < width - 1 || (x == 0 && width == 1); x += 4) {
+    if (!inFitRegion(job, x, y)) continue;
+    const double u = x / 512.0, z = row[x] / 65536.0;
+    n += 1;
+    su += u;
+    su2 += u * u;
+    su3 += u * u * u;
+    su4 += u * u * u * u;
+    sz += z;
+    suz += u * z;
+    su2z += u * u * z;
+  }
+  if (n < 5) return;
+  double a = 0, b = 0, c = 0;  // p(u) = a + b u + c u²
+  if (job.lineFitOrder == 0) {
+    a = sz / n;
+  } else if (job.lineFitOrder == 1) {
+    const double det = n * su2 - su * su;
+    if (det == 0) return;
+    b = (n * suz - su * sz) / det;
+    a = (sz - b * su) / n;
+  } else if (job.lineFitOrder == 2) {
+    auto det3 = [](double a1, double a2, double a3, double b1, double b2, double b3, double c1, double c2, double c3) {
+      return a1 * (b2 * c3 - b3 * c2) - a2 * (b1 * c3 - b3 * c1) + a3 * (b1 * c2 - b2 * c1);
+    };
+    const double d = det3(n, su, su2, su, su2, su3, su2, su3, su4);
+    if (d == 0) return;
+    a = det3(sz, su, su2, suz, su2, su3, su2z, su3, su4) / d;
+    b = det3(n, sz, su2, su, suz, su3, su2, su2z, su4) / d;
+    c = det3(n, su, sz, su, su2, suz, su2, su3, su2z) / d;
+  } else {
+    return;  // no other degree is fitted
+  }
+  for (SInt32 x = 0; x < width; ++x) {
+    const double u = x / 512.0;
+    const SInt32 fitted = Roundsat(65536.0 * (a + b * u + c * u * u));
+    SInt64 v = SInt64(row[x]) - fitted;
+    if (job.limitLineFit) {
+      v = std::clamp<SInt64>(v, -32767, 32766);
+      if (job.unsignedData) v += 32768;
+    }
+    row[x] = SInt32(std::clamp<SInt64>(v, INT32_MIN, INT32_MAX));
+  }
+}
+
+namespace {
+
+// The display range from the found one by the range rules, and the table
+// onto 1 .. 254, stored inverted (255 - entry).
+std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt) {
+  r.ScaleMin = job.scaleMin;
+  r.ScaleMax = job.scaleMax;
+  if (r.ScaleMin == 0 && r.ScaleMax == 0) {
+    r.ScaleMin = r.FoundMin;
+    r.ScaleMax = r.FoundMax;
+  }
+  auto reduce = [&]() {
+    const SInt32 m = SInt32((SInt64(r.ScaleMin) + r.ScaleMax) / 2);
+    r.ScaleMin = m - kHeadroomHalf;
+    r.ScaleMax = m + kHeadroomHalf;
+  };
+  if (tilt && SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
+    r.compensationTooWide = true;
+    reduce();
+  }
+  r.PrevScaleMin = r.ScaleMin;
+  r.PrevScaleMax = r.ScaleMax;
+  if (SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
+    r.headroomReduced = true;
+    reduce();
+  }
+  if (SInt64(r.ScaleMax) - r.ScaleMin < 32) r.narrowRange = true;
+  if (r.ScaleMax < r.ScaleMin) std::swap(r.ScaleMin, r.ScaleMax);
+
+  // A zero range has one entry, shown as the middle grey.
+  const SInt32 span = r.ScaleMax - r.ScaleMin;
+  std::vector<UInt8> table(size_t(span) + 1);
+  if (span == 0) {
+    table[0] = 128;
+  } else {
+    const double f = 253.0 / span;
+    for (SInt32 k = 0; k <= span; ++k) table[size_t(k)] = UInt8(255 - Roundsat(1 + k * f));
+  }
+
+  return table;
+}
+
+}  // namespace
+
+Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
+  Scaleresult r;
+  const SInt32 w = job.width, h = job.height;
+  if (w <= 0 || h <= 0 || t.size() < size_t(w) * size_t(h)) return r;
+  auto at = [&](SInt32 x, SInt32 y) -> SInt32& { return t[size_t(y) * size_t(w) + size_t(x)]; };
+
+  // Uncompensated range of the slice as read.
+  {
+    const SInt64 n = SInt64(w) * h;
+    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
+    Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+      SInt32 lo = INT32_MAX, hi = INT32_MIN;
+      for (SInt64 i = first; i < last; ++i) {
+        lo = std::min(lo, t[size_t(i)]);
+        hi = std::max(hi, t[size_t(i)]);
+      }
+      los[size_t(k)] = lo;
+      his[size_t(k)] = hi;
+    });
+    r.DataMin = *std::min_element(los.begin(), los.end());
+    r.DataMax = *std::max_element(his.begin(), his.end());
+  }
+  if (job.lineFit)
+    for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job);
+
+  // The band whose edges give the tilt.
+  const bool tilt = job.tilt || job.quadratic;
+  const SInt32 mx = tilt ? w / job.marginDivisor : 0, my = tilt ? h / job.marginDivisor : 0;
+  const SInt32 left = mx, right = w - 1 - mx, top = my, bottom = h - 1 - my;
+  const SInt32 rows = bottom - top + 1, cols = right - left + 1;
+  std::vector<SInt32> C(size_t(w), 0), R(size_t(h), 0);
+  if (tilt) {
+    SInt64 sl = 0, sr = 0, st = 0, sb = 0, centre = 0;
+    for (SInt32 y = top; y <= bottom; ++y) {
+      sl += at(left, y);
+      sr += at(right, y);
+    }
+    for (SInt32 x = left; x <= right; ++x) {
+      st += at(x, top);
+      sb += at(x, bottom);
+    }
+    // The centre's five values, clipped to the row for very narrow images.
+    SInt64 cs = 0;
+    for (SInt32 x = w / 2 - 2; x <= w / 2 + 2; ++x) cs += at(std::clamp(x, 0, w - 1), h / 2);
+    centre = cs / 5;
+    const SInt64 xslope = (sr - sl) / rows, yslope = (sb - st) / cols;
+    const double A = double(sl + sr) / rows * 0.5 - double(centre);
+    const double B = double(st + sb) / cols * 0.5 - double(centre);
+    const double qx = 1.5 * (3 * A - B) / (double(cols) * cols);
+    const double qy = 1.5 * (3 * B - A) / (double(rows) * rows);
+    for (SInt32 x = 0; x < w; ++x) {
+      C[size_t(x)] = Roundsat(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
+      if (job.quadratic) C[size_t(x)] += Roundsat(qx * double(x - w / 2) * double(x - w / 2));
+    }
+    for (SInt32 y = 0; y < h; ++y) {
+      R[size_t(y)] = Roundsat(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
+      if (job.quadratic) R[size_t(y)] += Roundsat(qy * double(y - h / 2) * double(y - h / 2));
+    }
+  }
+  auto comp = [&](SInt32 x, SInt32 y) -> SInt64 {
+    return tilt ? SInt64(at(x, y)) - C[size_t(x)] - R[size_t(y)] : SInt64(at(x, y));
+  };
+
+  // Range search over the band and the fit region.
+  SInt64 lo = 999999999, hi = -999999999;
+  const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
+  if (!tilt && !region && !job.lineFit) {
+    lo = r.DataMin;  // the band is the whole slice as read
+    hi = r.DataMax;
+  } else {
+    for (SInt32 y = top; y <= bottom; ++y)
+      for (SInt32 x = left; x <= right; ++x) {
+        if (region && !inFitRegion(job, x, y)) continue;
+        const SInt64 v = comp(x, y);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+  }
+  if (lo > hi) {
+    // The region held no pixel: take the whole slice, so the table is
+    // never indexed outside its bounds.
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt64 v = comp(x, y);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+  }
+  lo = std::clamp<SInt64>(lo, INT32_MIN / 2, INT32_MAX / 2);
+  hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
+  r.FoundMin = SInt32(lo);
+  r.FoundMax = SInt32(hi);
+  const std::vector<UInt8> table = rangeAndTable(r, job, tilt);
+
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 y = first; y < last; ++y) {
+      const SInt32* row = &t[size_t(y) * size_t(w)];
+      UInt8* o = out + y * outRowBytes;
+      if (tilt) {
+        const SInt64 ry = R[size_t(y)];
+        for (SInt32 x = 0; x < w; ++x) {
+          const SInt64 v = std::clamp<SInt64>(SInt64(row[x]) - C[size_t(x)] - ry, smin, smax);
+          o[x] = table[size_t(v - smin)];
+        }
+      } else {
+        for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(row[x], smin, smax) - smin)];
+      }
+    }
+  });
+  return r;
+}
+
+Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
+                         SInt32 outRowBytes) {
+  Scaleresult r;
+  const SInt32 w = job.width, h = job.height;
+  if (w <= 0 || h <= 0) return r;
+  auto value = [&](SInt64 i) -> SInt32 {
+    const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return unsignedData ? SInt32(u) : SInt32(SInt16(u));
+  };
+  const SInt64 n = SInt64(w) * h;
+  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
+  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+    SInt32 lo = INT32_MAX, hi = INT32_MIN;
+    for (SInt64 i = first; i < last; ++i) {
+      const SInt32 v = value(i);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    los[size_t(k)] = lo;
+    his[size_t(k)] = hi;
+  });
+  r.DataMin = r.FoundMin = *std::min_element(los.begin(), los.end());
+  r.DataMax = r.FoundMax = *std::max_element(his.begin(), his.end());
+  const std::vector<UInt8> table = rangeAndTable(r, job, false);
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  Parallelfor(h, Parallelworkers(n, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 y = first; y < last; ++y) {
+      UInt8* o = out + y * outRowBytes;
+      const SInt64 base = y * w;
+      for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(value(base + x), smin, smax) - smin)];
+    }
+  });
+  return r;
+}

@@ -1,0 +1,94 @@
+// Turning one slice of raw values (in scaled units) into 8-bit pixels: the
+// background compensation, the range search, the range rules, the table
+// onto 1 .. 254 and the scaling pass. Knows nothing of windows or files.
+#pragma once
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "platform/types.h"
+
+// A block of values that resize leaves as it finds it: the import fills
+// every value itself, and clearing 64 MB first costs more than the reading.
+template <typename T>
+struct Uninitialised : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = Uninitialised<U>;
+  };
+  Uninitialised() = default;
+  template <typename U>
+  Uninitialised(const Uninitialised<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using Rawvalues = std::vector<SInt32, Uninitialised<SInt32>>;
+using Rawbytes = std::vector<UInt8, Uninitialised<UInt8>>;
+
+struct Scalejob {
+  // The slice, row after row, in scaled units.
+  SInt32 width = 0;
+  SInt32 height = 0;
+  // Margins of the statistics band are width / divisor and height /
+  // divisor (16 for 16-bit data, 6 for 32- and 64-bit data).
+  SInt32 marginDivisor = 16;
+  bool unsignedData = false;  // the line fit recentres unsigned 16-bit rows
+  bool limitLineFit = true;   // 16-bit rows stay within a 16-bit range after the fit
+  bool tilt = false;          // XYtiltCompensation
+  bool quadratic = false;     // QuadraticBgndSub
+  bool lineFit = false;       // LineByLineFit
+  SInt16 lineFitOrder = 1;
+  // The selection that limits the line fit and the range search (none: nullptr).
+  const PicInfo* fitRegion = nullptr;
+  // A fixed display range; both 0: the range found in the data.
+  SInt32 scaleMin = 0;
+  SInt32 scaleMax = 0;
+};
+
+struct Scaleresult {
+  SInt32 FoundMin = 0, FoundMax = 0;
+  SInt32 ScaleMin = 0, ScaleMax = 0;
+  SInt32 PrevScaleMin = 0, PrevScaleMax = 0;
+  SInt32 DataMin = 0, DataMax = 0;
+  bool compensationTooWide = false;  // the compensated range exceeded 262,144
+  bool headroomReduced = false;      // the display range exceeded 262,144
+  bool narrowRange = false;          // the display range is below 32
+};
+
+constexpr SInt32 kMaxScaleRange = 262144;
+constexpr SInt32 kHeadroomHalf = 32760;
+
+// Rounds half away from zero; a value that is not a finite number gives 0,
+// and one beyond the 32-bit range saturates. Inline and without a library
+// call: the imports round every pixel.
+inline SInt32 Roundsat(double v) {
+  if (!(v > -2147483648.5 && v < 2147483647.5)) return v >= 2147483647.5 ? 2147483647 : v <= -2147483648.5 ? -2147483647 - 1 : 0;
+  SInt64 i = SInt64(v);  // toward zero; v - i is exact in this range
+  const double f = v - double(i);
+  if (f >= 0.5) ++i;
+  else if (f <= -0.5) --i;
+  return SInt32(std::clamp<SInt64>(i, -2147483647 - 1, 2147483647));
+}
+
+// Scales the slice t (width × height values; the line fit changes them in
+// place) into out (rows of outRowBytes), already inverted so that high raw
+// values are dark: a pixel p stands for ScaleMax + (p - 1) × (ScaleMin -
+// ScaleMax) / 253.
+Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes);
+
+// The same for plain 16-bit values without compensation or line fit,
+// straight from the file's bytes (the common case, without a copy).
+Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
+                         SInt32 outRowBytes);
+
+// The least-squares polynomial of one row, subtracted (samples every fourth
+// column inside the fit region; fewer than five samples leave the row alone).
+void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job);

@@ -1,0 +1,329 @@
+#include "fileio/import/textimport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/fspecs.h"
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/ports.h"
+#include "base/strings.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/pixels.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/import/scaling.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
+#include "shell/settings.h"
+#include "measure/readouts.h"
+
+namespace {
+
+constexpr size_t kTextBuffer = 32700;
+constexpr size_t kMaxLineValues = 16382;
+
+bool fillBuffer(Textnumberreader& r) {
+  r.buf.clear();
+  r.index = 0;
+  if (!r.ref || r.pos >= r.size) return false;
+  const SInt64 n = std::min<SInt64>(SInt64(kTextBuffer), r.size - r.pos);
+  r.buf.resize(size_t(n));
+  SInt32 count = SInt32(n);
+  const OSErr e = FSRead(r.ref, &count, r.buf.data());
+  if ((e != noErr && e != eofErr) || count <= 0) {
+    r.buf.clear();
+    return false;
+  }
+  r.buf.resize(size_t(count));
+  r.pos += count;
+  return true;
+}
+
+// The next byte, or -1 at the end of the text.
+int nextByte(Textnumberreader& r) {
+  if (r.index >= r.buf.size() && !fillBuffer(r)) return -1;
+  return r.buf[r.index++];
+}
+
+bool numberChar(int c) { return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == '+' || c == 'e' || c == 'E'; }
+
+// The pixel of value v: 1 for the minimum, 254 for the maximum; in direct
+// mode the value itself, clipped to 0 .. 255.
+struct Valuescale {
+  double lo = 0, hi = 0, factor = 0;
+  bool autoScale = true, direct = false;
+  UInt8 pixel(double v) const {
+    if (direct) return UInt8(std::clamp(Roundsat(std::clamp(v, lo, hi)), 0, 255));
+    const double c = autoScale ? v : std::clamp(v, lo, hi);
+    return UInt8(std::clamp(Roundsat((c - lo) * factor + 1), 0, 255));
+  }
+};
+
+Valuescale scaleFor(const Importcontext& ctx, double lo, double hi) {
+  Valuescale s;
+  s.lo = lo;
+  s.hi = hi;
+  s.autoScale = ctx.ImportAutoScale;
+  if (!ctx.ImportAutoScale && ctx.ImportMax > ctx.ImportMin) {
+    s.lo = ctx.ImportMin;
+    s.hi = ctx.ImportMax;
+  }
+  // Constant values have no span: every pixel is 1 and reads back as the value.
+  s.factor = s.hi > s.lo ? 253.0 / (s.hi - s.lo) : 0.0;
+  s.direct = !ctx.ImportAutoScale && s.lo == 0 && s.hi == 255;
+  return s;
+}
+
+void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s) {
+  if (s.direct) {
+    ctx.ImportCalibrate = false;
+  } else {
+    p->DensityFunction = 0;
+    p->NCoefficients = 2;
+    p->Coefficients[1] = (s.hi - s.lo) / 253.0;
+    p->Coefficients[0] = s.lo - p->Coefficients[1];
+    for (int i = 2; i < 6; ++i) p->Coefficients[i] = 0;
+    Nknownvalues = 0;
+    p->ZeroClip = false;
+    Generatevalues();
+  }
+  p->Changes = true;
+  p->PictureType = 4;
+  p->ImportKind = kImportText;
+  Updatetitlebar();
+  Updatepicwindow();
+  ImageIsLoaded = true;
+}
+
+void showFirstPass() {
+  Messagestr = "First pass used to find \rwidth, height, min and max.\r\r";
+  Messagestr += Cmdperiodtostop;
+  Showmessage(Messagestr);
+  Drawlabels(" Line:", "", "");
+}
+
+void showSize(SInt32 rows, SInt32 cols, double lo, double hi) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "rows = %3d\rcols = %3d\r min = %3d\r max = %3d", int(rows), int(cols),
+                int(Roundsat(lo)), int(Roundsat(hi)));
+  Showmessage(Str255(buf));
+}
+
+bool stopped(Textnumberreader& r) {
+  if (!Commandperiod()) return false;
+  Beep();
+  Closetextinput(r);
+  return true;
+}
+
+bool newWindow(const FSSpec& spec, SInt32 cols, SInt32 rows) {
+  Str255 title(Natostr(spec.name));
+  if (cols > MaxPicWidth || rows > MaxPicHeight) {
+    Messagestr = cols > MaxPicWidth ? "Image width = " : "Image height = ";
+    Messagestr += Long2str(cols > MaxPicWidth ? cols : rows);
+    Messagestr += " (max = 16382)";
+    Puterror(Messagestr);
+    return false;
+  }
+  return Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(cols), SInt16(rows));
+}
+
+}  // namespace
+
+Textnumberreader::~Textnumberreader() { Closetextinput(*this); }
+
+void Closetextinput(Textnumberreader& r) {
+  if (r.ref) FSClose(r.ref);
+  r.ref = 0;
+}
+
+bool Inittextinput(Textnumberreader& r, const FSSpec& spec) {
+  Closetextinput(r);
+  r = Textnumberreader();
+  if (FSpOpenDF(&spec, fsRdPerm, &r.ref) != noErr) {
+    r.ref = 0;
+    return false;
+  }
+  SInt32 len = 0;
+  GetEOF(r.ref, &len);
+  r.size = len;
+  Showwatch();
+  r.eof = false;
+  r.eol = false;
+  fillBuffer(r);
+  return true;
+}
+
+bool Getnumber(Textnumberreader& r, double& value) {
+  std::string token;
+  bool in = false;
+  for (;;) {
+    const int c = nextByte(r);
+    if (c < 0) {
+      r.eol = r.eof = true;
+      Closetextinput(r);
+      break;
+    }
+    if (c == '\r') {
+      r.eol = true;
+      break;
+    }
+    if (!in) {
+      if (c == '\t') {
+        value = 0;
+        return true;
+      }
+      if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+        in = true;
+        token += char(c);
+      }
+      continue;
+    }
+    if (!numberChar(c)) break;
+    if (token.size() < 255) token += char(c);
+  }
+  if (!in) return false;
+  value = Stringtoreal(Str255(token));
+  return true;
+}
+
+void Getlinefromtext(Textnumberreader& r, std::vector<double>& values) {
+  values.clear();
+  if (r.eof) return;
+  double v;
+  while (values.size() < kMaxLineValues) {
+    const bool got = Getnumber(r, v);
+    if (got) values.push_back(v);
+    if (r.eol) break;
+  }
+  r.eol = false;
+}
+
+bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
+  const std::string_view name = spec.name.view();
+  if ((name.find(".xyz") != name.npos || name.find(".XYZ") != name.npos) && Importxyzfile(spec, ctx)) return true;
+  if (Getfiletype(spec) != Textost) {
+    Puterror("File is not of type 'TEXT'.");
+    return false;
+  }
+  Textnumberreader r;
+  if (!Inittextinput(r, spec)) {
+    Putfileerrmessage("text import", spec);
+    return false;
+  }
+  SInt32 rows = 0, cols = 0;
+  double hi = -1e-9, lo = 1e11;
+  showFirstPass();
+  std::vector<double> line;
+  while (!r.eof) {
+    Getlinefromtext(r, line);
+    if (line.empty()) continue;  // blank and heading lines make no row
+    ++rows;
+    cols = std::max<SInt32>(cols, SInt32(line.size()));
+    for (double v : line) {
+      hi = std::max(hi, v);
+      lo = std::min(lo, v);
+    }
+    if (rows % 10 == 0) {
+      Show1value(rows, -808080);
+      Showanimatedwatch();
+      if (stopped(r)) return false;
+    }
+  }
+  showSize(rows, cols, lo, hi);
+  if (!newWindow(spec, cols, rows)) return false;
+  PicInfo* p = Info;
+  const Valuescale s = scaleFor(ctx, lo, hi);
+  if (!Inittextinput(r, spec)) return false;
+  const UInt8 b0 = s.pixel(std::clamp(0.0, std::min(s.lo, s.hi), std::max(s.lo, s.hi)));
+  std::vector<UInt8> aline(static_cast<size_t>(cols));
+  Drawlabels(" Line:", "Total:", "");
+  SInt32 row = 0;
+  while (!r.eof && row < rows) {
+    Getlinefromtext(r, line);
+    if (line.empty()) continue;
+    std::fill(aline.begin(), aline.end(), b0);
+    for (size_t k = 0; k < line.size() && k < aline.size(); ++k) aline[k] = s.pixel(line[k]);
+    Putline(0, row, cols, aline.data());
+    ++row;
+    if (row % 10 == 0) {
+      Show2values(row, rows);
+      Showanimatedwatch();
+      if (stopped(r)) return false;
+    }
+  }
+  finishCalibration(p, ctx, s);
+  return true;
+}
+
+bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
+  Textnumberreader r;
+  if (!Inittextinput(r, spec)) return false;
+  double lastx = -1e9, lasty = -1e9, dx = 1, dy = 1;
+  double hi = -1e-9, lo = 1e11;
+  SInt32 rows = 0, cols = 0;
+  showFirstPass();
+  std::vector<double> line;
+  while (!r.eof) {
+    Getlinefromtext(r, line);
+    if (line.size() != 3) continue;
+    if (line[0] > lastx) {
+      dx = line[0] - lastx;
+      lastx = line[0];
+    }
+    if (line[1] > lasty) {
+      dy = line[1] - lasty;
+      lasty = line[1];
+      ++rows;
+      if (rows % 10 == 0) {
+        Show1value(rows, -808080);
+        Showanimatedwatch();
+        if (stopped(r)) return false;
+      }
+    }
+    if (rows == 1) ++cols;
+    hi = std::max(hi, line[2]);
+    lo = std::min(lo, line[2]);
+  }
+  showSize(rows, cols, lo, hi);
+  if (cols > MaxPicWidth) {
+    Puterror(Str255("More than ") + Long2str(16382) + Str255(" pixels per line."));
+    return false;
+  }
+  if (rows < 2 || cols < 2) return false;
+  if (!newWindow(spec, cols, rows)) return false;
+  PicInfo* p = Info;
+  const Valuescale s = scaleFor(ctx, lo, hi);
+  if (!Inittextinput(r, spec)) return false;
+  const UInt8 b0 = s.pixel(std::clamp(0.0, std::min(s.lo, s.hi), std::max(s.lo, s.hi)));
+  std::vector<UInt8> aline(static_cast<size_t>(cols));
+  Drawlabels(" Line:", "Total:", "");
+  for (SInt32 row = 0; row < rows; ++row) {
+    std::fill(aline.begin(), aline.end(), b0);
+    for (SInt32 c = 0; c < cols && !r.eof;) {
+      Getlinefromtext(r, line);
+      if (line.size() != 3) continue;  // lines that are not points take no cell
+      aline[size_t(c++)] = s.pixel(line[2]);
+    }
+    Putline(0, row, cols, aline.data());
+    if (row % 10 == 0) {
+      Show2values(row, rows);
+      Showanimatedwatch();
+      if (stopped(r)) return false;
+    }
+  }
+  finishCalibration(p, ctx, s);
+  p->XScale = dx != 0 ? 1.0 / dx : 1.0;
+  p->YScale = dy != 0 ? 1.0 / dy : 1.0;
+  p->PixelAspectRatio = p->YScale != 0 ? p->XScale / p->YScale : 1.0;
+  p->SpatiallyCalibrated = p->XScale != 1.0;
+  p->XYUnit = " ";
+  p->ValueUnit = " ";
+  Updatetitlebar();
+  return true;
+}

@@ -1,0 +1,38 @@
+// The raw import path on any bytes: the first eight choose the import
+// context (geometry, depth, byte order, scaling, compensation), the rest
+// is the file.
+#include "fuzz/fuzzprogram.h"
+#include "fileio/import/import.h"
+#include "measure/compensation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".raw");
+  if (size < 8) return 0;
+  FSSpec spec;
+  if (!program.write(data + 8, size - 8, spec)) return 0;
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomWidth = 1 + data[0] % 64;
+  ctx.ImportCustomHeight = 1 + data[1] % 64;
+  ctx.ImportCustomDepth = data[2] % 7;
+  ctx.ImportSwapBytes = data[3] & 1;
+  ctx.ImportAutoScale = data[3] & 2;
+  ctx.ImportCalibrate = data[3] & 4;
+  ctx.ORV32isReal = data[3] & 8;
+  ctx.FITS32isReal = data[3] & 16;
+  ctx.ImportMin = SInt8(data[4]) * 300.0;
+  ctx.ImportMax = SInt8(data[5]) * 300.0;
+  ctx.ImportCustomOffset = data[6] % 32;
+  ctx.Importcustomslices = 1 + (data[7] & 3);
+  ctx.FormatCode = (data[7] & 4) ? 45 : (data[7] & 8) ? 74 : (data[7] & 16) ? 1 : 0;
+  XYtiltCompensation = data[7] & 32;
+  QuadraticBgndSub = data[7] & 64;
+  LineByLineFit = data[7] & 128;
+  LineFitOrder = SInt16(data[4] % 4);
+  try {
+    Importfile(spec, ctx);
+  } catch (const ScriptExhausted&) {
+  }
+  program.reset();
+  return 0;
+}
