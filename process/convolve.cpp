@@ -81,17 +81,78 @@ ORV_HOT void addproduct(SInt32* __restrict acc, const UInt8* __restrict s, SInt3
   for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(s[i]);
 }
 
-// The pixel sets of one weight, from rows already summed in pairs (p and q
-// point at the output's first column): 1, 2 or 4 entries.
-ORV_HOT void add1(SInt32* __restrict acc, const UInt16* __restrict p, SInt32 w, SInt32 m) {
-  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(p[i]);
+// A symmetric kernel in two steps: each kernel column over the rows already
+// summed in pairs, then each column's sums added at its two mirrored offsets.
+// Integer sums are the same in any order, so this gives the plain sum exactly.
+// Column sums are 16-bit where no column can leave that range (twice the
+// lanes), four rows a pass so that they go to memory once per four weights.
+ORV_HOT void columnsums16(SInt16* __restrict out, const UInt16* __restrict P, size_t stride,
+                          const SInt32* __restrict w, SInt32 rows, SInt32 span) {
+  SInt32 d = 0;
+  {
+    const SInt16 w0 = SInt16(w[0]), w1 = SInt16(rows > 1 ? w[1] : 0), w2 = SInt16(rows > 2 ? w[2] : 0),
+                 w3 = SInt16(rows > 3 ? w[3] : 0);
+    const UInt16 *p0 = P, *p1 = P + (rows > 1 ? stride : 0), *p2 = P + (rows > 2 ? 2 * stride : 0),
+                 *p3 = P + (rows > 3 ? 3 * stride : 0);
+    for (SInt32 i = 0; i < span; ++i)
+      out[i] = SInt16(w0 * SInt16(p0[i]) + w1 * SInt16(p1[i]) + w2 * SInt16(p2[i]) + w3 * SInt16(p3[i]));
+    d = 4;
+  }
+  for (; d + 3 < rows; d += 4) {
+    const SInt16 w0 = SInt16(w[d]), w1 = SInt16(w[d + 1]), w2 = SInt16(w[d + 2]), w3 = SInt16(w[d + 3]);
+    const UInt16 *p0 = P + size_t(d) * stride, *p1 = p0 + stride, *p2 = p1 + stride, *p3 = p2 + stride;
+    for (SInt32 i = 0; i < span; ++i)
+      out[i] = SInt16(out[i] + w0 * SInt16(p0[i]) + w1 * SInt16(p1[i]) + w2 * SInt16(p2[i]) + w3 * SInt16(p3[i]));
+  }
+  for (; d < rows; ++d) {
+    const SInt16 wd = SInt16(w[d]);
+    const UInt16* __restrict p = P + size_t(d) * stride;
+    for (SInt32 i = 0; i < span; ++i) out[i] = SInt16(out[i] + wd * SInt16(p[i]));
+  }
 }
-ORV_HOT void add2(SInt32* __restrict acc, const UInt16* __restrict p, SInt32 a, SInt32 w, SInt32 m) {
-  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(p[i - a] + p[i + a]);
+ORV_HOT void columnsums32(SInt32* __restrict out, const UInt16* __restrict P, size_t stride,
+                          const SInt32* __restrict w, SInt32 rows, SInt32 span) {
+  for (SInt32 i = 0; i < span; ++i) out[i] = w[0] * SInt32(P[i]);
+  SInt32 d = 1;
+  for (; d + 1 < rows; d += 2) {
+    const SInt32 w0 = w[d], w1 = w[d + 1];
+    const UInt16 *p0 = P + size_t(d) * stride, *p1 = p0 + stride;
+    for (SInt32 i = 0; i < span; ++i) out[i] += w0 * SInt32(p0[i]) + w1 * SInt32(p1[i]);
+  }
+  for (; d < rows; ++d) {
+    const SInt32 wd = w[d];
+    const UInt16* __restrict p = P + size_t(d) * stride;
+    for (SInt32 i = 0; i < span; ++i) out[i] += wd * SInt32(p[i]);
+  }
 }
-ORV_HOT void add4(SInt32* __restrict acc, const UInt16* __restrict p, SInt32 a, const UInt16* __restrict q, SInt32 b,
-                  SInt32 w, SInt32 m) {
-  for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(p[i - a] + p[i + a] + q[i - b] + q[i + b]);
+// Column c's sums (row c of V, which points at the output's first column)
+// added at x - c and x + c; two columns a pass.
+ORV_HOT void addmirrored16(SInt32* __restrict acc, const SInt16* __restrict V, size_t stride, SInt32 cols,
+                           SInt32 m) {
+  SInt32 c = 1;
+  if (cols > 2) {
+    const SInt16 *a = V + stride, *b = a + stride;
+    for (SInt32 i = 0; i < m; ++i)
+      acc[i] = SInt32(V[i]) + SInt32(a[i - 1]) + SInt32(a[i + 1]) + SInt32(b[i - 2]) + SInt32(b[i + 2]);
+    c = 3;
+  } else {
+    for (SInt32 i = 0; i < m; ++i) acc[i] = SInt32(V[i]);
+  }
+  for (; c + 1 < cols; c += 2) {
+    const SInt16 *a = V + size_t(c) * stride, *b = a + stride;
+    for (SInt32 i = 0; i < m; ++i)
+      acc[i] += SInt32(a[i - c]) + SInt32(a[i + c]) + SInt32(b[i - c - 1]) + SInt32(b[i + c + 1]);
+  }
+  for (; c < cols; ++c) {
+    const SInt16* a = V + size_t(c) * stride;
+    for (SInt32 i = 0; i < m; ++i) acc[i] += SInt32(a[i - c]) + SInt32(a[i + c]);
+  }
+}
+ORV_HOT void addmirrored32(SInt32* __restrict acc, const SInt32* __restrict p, SInt32 c, SInt32 m) {
+  if (c == 0)
+    for (SInt32 i = 0; i < m; ++i) acc[i] = p[i];
+  else
+    for (SInt32 i = 0; i < m; ++i) acc[i] += p[i - c] + p[i + c];
 }
 
 ORV_HOT void pairrows(UInt16* __restrict out, const UInt8* __restrict a, const UInt8* __restrict b, SInt32 m) {
@@ -99,10 +160,27 @@ ORV_HOT void pairrows(UInt16* __restrict out, const UInt8* __restrict a, const U
 }
 
 // Truncating division, exact: a quotient of 32-bit integers is never within
-// rounding of the next integer in double precision.
+// rounding of the next integer in double precision. A positive divisor goes
+// by its reciprocal instead (a multiply, not a divide), the quotient then
+// corrected by one either way, which makes it exact too.
 ORV_HOT void dividerow(const SInt32* __restrict acc, SInt32* __restrict out, SInt32 divisor, SInt32 m) {
-  const double d = double(divisor);
-  for (SInt32 i = 0; i < m; ++i) out[i] = SInt32(double(acc[i]) / d);
+  if (divisor == 1) {
+    for (SInt32 i = 0; i < m; ++i) out[i] = acc[i];
+  } else if (divisor > 1) {
+    const double inv = 1.0 / double(divisor);
+    for (SInt32 i = 0; i < m; ++i) {
+      const SInt32 a = acc[i];
+      const SInt32 q = SInt32(double(a) * inv);
+      // The remainder is small; unsigned arithmetic keeps it exact past any wrap of q * divisor.
+      const SInt32 r = SInt32(UInt32(a) - UInt32(q) * UInt32(divisor));
+      const SInt32 up = a >= 0 ? SInt32(r >= divisor) : SInt32(r > 0);
+      const SInt32 down = a >= 0 ? SInt32(r < 0) : SInt32(r <= -divisor);
+      out[i] = q + up - down;
+    }
+  } else {
+    const double dd = double(divisor);
+    for (SInt32 i = 0; i < m; ++i) out[i] = SInt32(double(acc[i]) / dd);
+  }
 }
 
 ORV_HOT void clamprow(const SInt32* __restrict v, UInt8* __restrict out, SInt32 m) {
@@ -113,46 +191,84 @@ ORV_HOT void widenrow(UInt16* __restrict out, const UInt8* __restrict a, SInt32 
   for (SInt32 i = 0; i < m; ++i) out[i] = a[i];
 }
 
+struct Scratch {
+  std::vector<UInt16> pairs;
+  std::vector<SInt16> sums16;
+  std::vector<SInt32> sums32;
+};
+
 // One row of values over [x0, x1) of row y.
 void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, SInt32 x0, SInt32 x1, SInt32* out,
-              std::vector<SInt32>& acc, bool symmetric, std::vector<UInt16>& pairs) {
+              std::vector<SInt32>& acc, bool symmetric, bool narrow, Scratch& scratch) {
+  std::vector<UInt16>& pairs = scratch.pairs;
+  std::vector<SInt16>& sums16 = scratch.sums16;
+  std::vector<SInt32>& sums32 = scratch.sums32;
   const SInt32 half = k.n / 2;
   const bool rowsInside = y - half >= 0 && y + half < src.height;
   const SInt32 in0 = std::max(x0, half), in1 = std::min(x1, src.width - half);
   if (rowsInside && in1 > in0) {
     const SInt32 m = in1 - in0;
-    acc.assign(size_t(m), 0);
+    acc.resize(size_t(m));
     SInt32* a = acc.data();
+    bool sidesdone = false;
     if (symmetric) {
-      // Rows d above and below summed once, then each weight over its 4 or 8 pixels.
-      const SInt32 span = m + 2 * half;
-      pairs.resize(size_t(span) * size_t(half + 1));
-      for (SInt32 d = 0; d <= half; ++d) {
-        UInt16* P = pairs.data() + size_t(d) * size_t(span);
-        const UInt8* up = src.row(y - d) + (in0 - half);
-        if (d == 0) {
-          widenrow(P, up, span);
-        } else {
-          pairrows(P, up, src.row(y + d) + (in0 - half), span);
-        }
+      // Rows d above and below summed once, then the column sums, then the
+      // columns c left and right; in stretches of columns that keep the
+      // rows of sums in the first-level cache.
+      constexpr SInt32 kStretch = 1024;
+      const SInt32 most = std::min(m, kStretch) + 2 * half;
+      pairs.resize(size_t(most) * size_t(half + 1));
+      if (narrow)
+        sums16.resize(size_t(most) * size_t(half + 1));
+      else
+        sums32.resize(size_t(most));
+      SInt32 col[64], colweight[64];
+      for (SInt32 c = 0; c <= half; ++c) {
+        colweight[c] = 0;
+        for (SInt32 r = 0; r < k.n; ++r) colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
       }
-      auto row = [&](SInt32 d) { return pairs.data() + size_t(d) * size_t(span) + half; };
-      for (SInt32 i = 0; i <= half; ++i)
-        for (SInt32 j = i; j <= half; ++j) {
-          const SInt32 w = k.w[size_t(half + i) * size_t(k.n) + size_t(half + j)];
-          if (w == 0) continue;
-          if (j == 0) {
-            add1(a, row(0), w, m);
-          } else if (i == 0) {
-            add2(a, row(0), j, w, m);
-            add1(a, row(j), w, m);
-          } else if (i == j) {
-            add2(a, row(i), i, w, m);
+      for (SInt32 s0 = 0; s0 < m; s0 += kStretch) {
+        const SInt32 sm = std::min(kStretch, m - s0), span = sm + 2 * half, left = in0 + s0 - half;
+        for (SInt32 d = 0; d <= half; ++d) {
+          UInt16* P = pairs.data() + size_t(d) * size_t(span);
+          const UInt8* up = src.row(y - d) + left;
+          if (d == 0) {
+            widenrow(P, up, span);
           } else {
-            add4(a, row(i), j, row(j), i, w, m);
+            pairrows(P, up, src.row(y + d) + left, span);
           }
         }
+        for (SInt32 c = 0; c <= half; ++c) {
+          for (SInt32 d = 0; d <= half; ++d) col[d] = k.w[size_t(half + d) * size_t(k.n) + size_t(half + c)];
+          if (narrow) {
+            columnsums16(sums16.data() + size_t(c) * size_t(span), pairs.data(), size_t(span), col, half + 1, span);
+          } else {
+            columnsums32(sums32.data(), pairs.data(), size_t(span), col, half + 1, span);
+            addmirrored32(a + s0, sums32.data() + half, c, sm);
+          }
+        }
+        if (!narrow) continue;
+        addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
+        // Columns within half of the image's sides from the same column sums,
+        // those outside the image left out with their weights.
+        auto partial = [&](SInt32 x) {
+          SInt32 S = 0, wsum = 0;
+          for (SInt32 c = -half; c <= half; ++c) {
+            const SInt32 j = x + c;
+            if (j < 0 || j >= src.width) continue;
+            S += sums16[size_t(std::abs(c)) * size_t(span) + size_t(j - left)];
+            wsum += colweight[std::abs(c)];
+          }
+          return wsum == 0 ? S : S / wsum;
+        };
+        if (s0 == 0)
+          for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partial(x);
+        if (s0 + sm == m)
+          for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partial(x);
+        sidesdone = true;
+      }
     } else {
+      std::fill(acc.begin(), acc.end(), 0);
       for (SInt32 r = 0; r < k.n; ++r) {
         const UInt8* line = src.row(y - half + r) + (in0 - half);
         for (SInt32 c = 0; c < k.n; ++c) {
@@ -162,8 +278,10 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
       }
     }
     dividerow(a, out + (in0 - x0), divisor, m);
-    for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partialvalue(src, k, x, y);
-    for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
+    if (!sidesdone) {
+      for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partialvalue(src, k, x, y);
+      for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
+    }
   } else {
     for (SInt32 x = x0; x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
   }
@@ -190,14 +308,21 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   for (SInt16 v : k.w) sum += v;
   const SInt32 divisor = sum == 0 ? 1 : sum;
   // The range of the results, estimated from every 7th pixel of every 7th row.
-  const bool symmetric = eightfold(k);
-  std::vector<UInt16> pairs;
+  const bool symmetric = k.n < 128 && eightfold(k);
+  // Column sums fit 16 bits when no column's weights can carry 255 past them.
+  bool narrow = true;
+  for (SInt32 c = 0; c < k.n; ++c) {
+    SInt64 weight = 0;
+    for (SInt32 r = 0; r < k.n; ++r) weight += std::abs(SInt32(k.w[size_t(r) * size_t(k.n) + size_t(c)]));
+    if (weight * 255 > 32767) narrow = false;
+  }
+  Scratch pairs;
   SInt32 lo = 1 << 30, hi = -(1 << 30);
   if (scale) {
     // Whole sampled rows go faster than their pixels one by one.
     std::vector<SInt32> sample(static_cast<size_t>(r.right - r.left)), acc;
     for (SInt32 y = r.top; y < r.bottom; y += 7) {
-      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, pairs);
+      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, narrow, pairs);
       for (SInt32 x = 0; x < r.right - r.left; x += 7) {
         lo = std::min(lo, sample[size_t(x)]);
         hi = std::max(hi, sample[size_t(x)]);
@@ -206,9 +331,9 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   }
   const bool stretch = scale && (lo < 0 || hi > 255);
   const SInt32 w = r.right - r.left;
-  auto outputrow = [&](SInt32 y, std::vector<SInt32>& vals, std::vector<SInt32>& acc, std::vector<UInt16>& pairs) {
+  auto outputrow = [&](SInt32 y, std::vector<SInt32>& vals, std::vector<SInt32>& acc, Scratch& pairs) {
     vals.resize(size_t(w));
-    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, pairs);
+    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, narrow, pairs);
     UInt8* out = dst.row(y) + r.left;
     if (stretch) {
       // A sample of one value spreads nothing: it maps to the bottom of the range.
@@ -230,7 +355,7 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
     if (Convolutioncores > 0) workers = std::min(workers, Convolutioncores);
     Parallelfor(bottom - top, workers, [&](SInt64 first, SInt64 last, SInt32) {
       std::vector<SInt32> vals, acc;
-      std::vector<UInt16> rowpairs;
+      Scratch rowpairs;
       for (SInt64 y = first; y < last; ++y) outputrow(top + SInt32(y), vals, acc, rowpairs);
     });
     if (done)

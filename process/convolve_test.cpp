@@ -112,6 +112,81 @@ TEST(Convolve, FastPathsMatchTheDefinition) {
     }
 }
 
+// Every kernel the Gaussian and unsharp-mask commands build, over random
+// images of odd sizes with padded rows, selections inside and touching each
+// border, against the definition pixel by pixel; one image is wide enough
+// that rows go in several stretches.
+TEST(Convolve, CommandKernelsMatchTheDefinitionOverSelections) {
+  UInt32 seed = 12345;
+  auto next = [&](UInt32 n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::vector<Kernel> kernels;
+  for (SInt32 n = 1; n <= 99; n += 2) kernels.push_back(Gaussiankernel(n));
+  for (SInt32 n : {7, 11, 15, 31}) kernels.push_back(Unsharpkernel(n));
+  SInt32 cases = 0;
+  for (size_t ki = 0; ki < kernels.size() + 2; ++ki) {
+    const bool wide = ki >= kernels.size();
+    const Kernel& k = wide ? kernels[ki == kernels.size() ? 4 : kernels.size() - 4] : kernels[ki];
+    // Large kernels cost their square at every pixel: narrow margins for them.
+    const UInt32 margin = k.n > 31 ? 2 : 8;
+    const SInt32 W = wide ? 2 * 1024 + 301 : k.n + 2 * SInt32(next(margin)) + 2;
+    const SInt32 H = wide ? 2 * (k.n / 2) + 3 : k.n + 2 * SInt32(next(margin)) + 4;
+    const SInt32 rb = W + 3;
+    std::vector<UInt8> px(size_t(rb) * size_t(H));
+    for (auto& b : px) b = UInt8(next(256));
+    const Pixelplane src{px.data(), rb, W, H};
+    // Whole image; a band touching the left and top edges; one touching the
+    // right and bottom edges; one inside.
+    const Rect rects[] = {MakeRect(0, 0, H, W), MakeRect(0, 0, 1 + SInt32(next(UInt32(H))), 1 + SInt32(next(UInt32(W)))),
+                          MakeRect(SInt32(next(UInt32(H))), SInt32(next(UInt32(W))), H, W),
+                          MakeRect(H / 4, W / 4, H - H / 4, W - W / 4)};
+    const SInt32 h = k.n / 2;
+    auto value = [&](SInt32 x, SInt32 y) {
+      SInt64 S = 0, Wt = 0;
+      for (SInt32 i = 0; i < k.n; ++i)
+        for (SInt32 j = 0; j < k.n; ++j) {
+          const SInt32 xx = x - h + j, yy = y - h + i;
+          if (xx < 0 || yy < 0 || xx >= W || yy >= H) continue;
+          S += k.w[size_t(i * k.n + j)] * px[size_t(yy * rb + xx)];
+          Wt += k.w[size_t(i * k.n + j)];
+        }
+      return SInt32(Wt == 0 ? S : S / Wt);
+    };
+    std::vector<SInt32> v(size_t(W) * size_t(H));
+    for (SInt32 y = 0; y < H; ++y)
+      for (SInt32 x = 0; x < W; ++x) v[size_t(y * W + x)] = value(x, y);
+    for (size_t ri = 0; ri < 4; ++ri) {
+      // Large kernels are slow at the borders: the whole image alone, which touches all four.
+      if (k.n > 31 && ri != 0) continue;
+      const Rect& r = rects[ri];
+      if (r.bottom <= r.top || r.right <= r.left) continue;
+      SInt32 lo = 1 << 30, hi = -(1 << 30);
+      for (SInt32 y = r.top; y < r.bottom; y += 7)
+        for (SInt32 x = r.left; x < r.right; x += 7) lo = std::min(lo, v[size_t(y * W + x)]), hi = std::max(hi, v[size_t(y * W + x)]);
+      for (bool scale : {false, true}) {
+        if (k.n > 31 && scale != ((k.n / 2) % 2 == 1)) continue;  // one setting each, in turn
+        std::vector<UInt8> want(px.size(), 0x5A), got(px.size(), 0x5A);
+        for (SInt32 y = r.top; y < r.bottom; ++y)
+          for (SInt32 x = r.left; x < r.right; ++x) {
+            const SInt32 t = v[size_t(y * W + x)];
+            want[size_t(y * rb + x)] =
+                scale && (lo < 0 || hi > 255)
+                    ? UInt8(hi > lo ? std::lround((std::clamp(t, lo, hi) - lo) * 253.0 / (hi - lo) + 1) : 1)
+                    : UInt8(std::clamp(t, 0, 255));
+          }
+        ASSERT_TRUE(Convolveplane(src, Pixelplane{got.data(), rb, W, H}, r, k, scale));
+        ASSERT_EQ(got, want) << "n " << k.n << " sum " << std::accumulate(k.w.begin(), k.w.end(), 0) << " image " << W
+                             << " x " << H << " rect " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+                             << " scale " << scale;
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 150);
+}
+
 using Convolvecommand = ProcessCommand;
 
 TEST_F(Convolvecommand, GaussianMakesATitledCopy) {
