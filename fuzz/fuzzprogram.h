@@ -20,6 +20,8 @@
 #include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 struct Fuzzprogram {
@@ -28,6 +30,9 @@ struct Fuzzprogram {
   explicit Fuzzprogram(const std::string& suffix)
       : path("/tmp/orvane_fuzz_" + std::to_string(getpid()) + suffix) {
     SetFrontEnd(screen.get());
+    // A preferences file of the built-in settings, so start-up asks nothing.
+    Setdefaultsettings();
+    Savesettings();
     Init();
     InitMenus();
     Setupmenus();
