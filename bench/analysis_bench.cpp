@@ -4,6 +4,8 @@
 // line profile.
 #include <benchmark/benchmark.h>
 
+#include "shell/settings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -74,6 +76,8 @@ PicInfo* image() {
   if (p) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
+  Setdefaultsettings();
+  Updatefitellipse();
   Initmeasure();
   MaxMeasLong = 100000;
   Allocateresultarrays();

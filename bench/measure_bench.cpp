@@ -3,6 +3,8 @@
 // timed in the same run; and the Info read-out of one mouse move.
 #include <benchmark/benchmark.h>
 
+#include "shell/settings.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -27,6 +29,8 @@ PicInfo* bigImage() {
   if (p) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
+  Setdefaultsettings();
+  Updatefitellipse();
   Initmeasure();
   Allocateresultarrays();
   Picleft = Picbaseleft = 0;

@@ -89,25 +89,9 @@ void Allocateresultarrays() {
   }
 }
 
+// The measurement settings are the defaults' and the preferences'; this
+// connects the measurement code's hooks and its text buffer.
 void Initmeasure() {
-  MaxMeasLong = 2048;
-  Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(2) | Measurementbit(3) | Measurementbit(5);
-  Updatefitellipse();
-  FieldWidth = 8;
-  Precx = 2;
-  Precz = 2;
-  ShowHeadings = true;
-  Majorlabel = "Majr";
-  Minorlabel = "Minr";
-  User1label = "Usr1";
-  User2label = "Usr2";
-  User3label = "Usr3";
-  User4label = "Usr4";
-  User5label = "Unit";
-  User6label = "Comm";
-  User7label = "Usr7";
-  User8label = "Usr8";
-  User9label = "Usr9";
   Undolastmeasurementproc = Undolastmeasurement;
   Copyresultstobufferproc = Copyresultstobuffer;
   Copyplottextproc = Convertplottotext;

@@ -336,6 +336,7 @@ void Init() {
   fonts();
   // Every setting's default; the preferences, once read, replace them.
   Setdefaultsettings();
+  Updatefitellipse();
   Initextracolors();
   Setlutdefaults();
   // The floating windows are made after the preferences are read.
