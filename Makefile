@@ -2,7 +2,8 @@
 # packages the build needs when they are missing.
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libfreetype-dev libpng-dev libtiff-dev fonts-dejavu-core libsdl2-dev xvfb xauth
+            libfreetype-dev libpng-dev libtiff-dev fonts-dejavu-core libsdl2-dev xvfb xauth \
+            libfftw3-dev libcairo2-dev libcups2-dev poppler-utils
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
