@@ -50,6 +50,7 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "text/print.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -75,6 +76,19 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+// Option and Shift as held when the item is chosen.
+void filePageSetup(SInt16) {
+  if (Optionkeydown()) Sethalftone();
+  else Dopagesetup();
+}
+void filePrint(SInt16) {
+  if (Shiftkeydown()) Dopagesetup();
+  else Print(true);
+}
+bool somethingToPrint(SInt16) {
+  Findwhattoprint();
+  return Whattoprint != 0;
+}
 
 // ---------------------------------------------------------------- Edit
 void editUndo(SInt16) {
@@ -277,6 +291,8 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
+    {kFileMenuID, 19, 19, filePageSetup},
+    {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
     {kEditMenuID, 5, 5, editCopy},
@@ -456,6 +472,7 @@ void Updateallmenus() {
   // The menus' own states: texts, marks and the items that need a window,
   // an image, a selection or something on the clipboard.
   Updateeditmenu();
+  Updateprintitem();
   Updateundohistmenu();
   Updateanalysismenu();
   Updateprocessmenus();
