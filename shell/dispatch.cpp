@@ -50,7 +50,10 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "text/batch.h"
+#include "text/filetypes.h"
 #include "text/print.h"
+#include "text/rename.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -85,6 +88,9 @@ void filePrint(SInt16) {
   if (Shiftkeydown()) Dopagesetup();
   else Print(true);
 }
+void spmRenameFiles(SInt16) { Renamefiles(); }
+void spmChangeFileTypes(SInt16) { Changefiletypes(); }
+void spmBatchConversion(SInt16) { Batchconversion(); }
 bool somethingToPrint(SInt16) {
   Findwhattoprint();
   return Whattoprint != 0;
@@ -292,6 +298,10 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
+    // The SPM menu's files submenu.
+    {kSpmFilesMenuID, 1, 1, spmRenameFiles},
+    {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
+    {kSpmFilesMenuID, 7, 7, spmBatchConversion},
     {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
@@ -466,7 +476,8 @@ void Updateallmenus() {
                         Windowsmenuh,     Presetmenuh,      Specialistmenuh, Orvsizesh,        Fontmenuh,
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
-                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
+                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih,
+                        Spmmenuh,         Spmfilesh,        Helpmenuh};
   Currentkind = Currentwindow();
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
