@@ -137,6 +137,7 @@ void Printtextpages(SInt32 H) {
   const SInt32 perpage = std::max<SInt32>(H / 13, 1);
   const SInt32 maxline = Whattoprint == 6 ? 85 : 255;
   const std::vector<std::string> lines = Printtextlines(Textbufp, Textbufsize, maxline);
+
   SInt32 baseline = 13, count = 0, page = 1;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (page >= Firsttextpage && page <= Lasttextpage) {
