@@ -52,6 +52,7 @@
 #include "stacks/stackservices.h"
 #include "text/batch.h"
 #include "text/filetypes.h"
+#include "text/help.h"
 #include "text/print.h"
 #include "text/rename.h"
 #include "text/sessionlog.h"
@@ -91,6 +92,17 @@ void filePrint(SInt16) {
 void spmRenameFiles(SInt16) { Renamefiles(); }
 void spmChangeFileTypes(SInt16) { Changefiletypes(); }
 void spmBatchConversion(SInt16) { Batchconversion(); }
+// The program's items stand at the end of the system's Help menu.
+SInt16 helpItem(SInt16 item) { return Helpmenuh ? SInt16(item - (CountMenuItems(Helpmenuh) - 4)) : 0; }
+void helpBooks(SInt16 item) {
+  switch (helpItem(item)) {
+    case 0: Displayhelp(1); break;
+    case 1: Displaymacro(1); break;
+    case 2: Listmacrosinwindow(); break;
+    default: break;
+  }
+}
+bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
 bool somethingToPrint(SInt16) {
   Findwhattoprint();
   return Whattoprint != 0;
@@ -298,6 +310,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
+    {kHelpMenuID, 1, 999, helpBooks, helpBooksAvailable},
     // The SPM menu's files submenu.
     {kSpmFilesMenuID, 1, 1, spmRenameFiles},
     {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
