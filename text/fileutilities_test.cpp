@@ -230,4 +230,15 @@ TEST_F(BatchConversion, NothingToLoadConvertsNothing) {
   EXPECT_EQ(Npics, 0);
 }
 
+TEST_F(BatchConversion, TheOptionsBoxOpensAloneFromThePreferencesHub) {
+  dialogdrive::ClickItem(8);   // the hub's Batch Conversion…
+  dialogdrive::ClickItem(11);  // save as PICT: PICT files cannot be loaded then
+  dialogdrive::ClickItem(2);   // the options box closes
+  dialogdrive::ClickItem(1);   // the hub closes
+  Domenucommand((SInt32(kOptionsMenuID) << 16) | 19);
+  EXPECT_EQ(Batchsaveas, 1);
+  EXPECT_FALSE(LoadPICT);
+  EXPECT_EQ(namesin(batch_), (std::set<std::string>{"a.tif", "b.tif", "scan.hdr", "Data \"x\"", "sub"}));
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ HELP_PAGES, MACRO_PAGES = 49, 36
 
 
 def mac(s):
-    return s.replace("\u2026", "\xc9").encode("mac_roman", "replace")
+    return s.encode("mac_roman", "replace")
 
 
 class Pict:
