@@ -12,6 +12,7 @@
 #include "base/closing.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/lut.h"
 #include "display/picinfo.h"
 #include "display/selection.h"
@@ -258,6 +259,22 @@ TEST_F(Printing, ResultsPrintAsTextAndStayUnsaved) {
   EXPECT_TRUE(UnsavedResults);  // a printout is no saved file
   UnsavedResults = false;
   Domenucommand((SInt32(kAnalyzeMenuID) << 16) | 14);  // Reset, for the tests after
+}
+
+TEST_F(Printing, TheHistogramPrintsItsBars) {
+  greyimage(40, 40, 240);  // a dark grey: the bars are drawn in the image's colours
+  Domenucommand((SInt32(kAnalyzeMenuID) << 16) | 4);  // Histogram
+  ASSERT_TRUE(Histowindow);
+  Updateallmenus();
+  Str255 text;
+  GetMenuItemText(Filemenuh, 20, text);
+  ASSERT_EQ(text.str(), "Print Histogram\xC9");
+  printto(Path("histogram.pdf"));
+  const Rect b = darkbox(rasterise(Path("histogram.pdf")));
+  // One bar, at level 240, two points wide.
+  EXPECT_EQ(b.right - b.left, 2);
+  EXPECT_EQ(b.left, 18 + 2 * 240);
+  EXPECT_GT(b.bottom - b.top, 100);
 }
 
 TEST_F(Printing, PrintfilesPrintsEachFileToAPdfWithoutADialog) {
