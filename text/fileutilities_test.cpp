@@ -9,6 +9,7 @@
 
 #include "base/filetypes.h"
 #include "base/infowindow.h"
+#include "base/pathnames.h"
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/textservices.h"
@@ -154,6 +155,19 @@ TEST_F(FileUtilities, ChangeFileTypesFollowsTheSuffixAndThePresentType) {
     EXPECT_EQ(xattr(p, "user.orvane.type"), c.newtype) << c.name;
     EXPECT_EQ(xattr(p, "user.orvane.creator"), c.newcreator) << c.name;
   }
+}
+
+TEST_F(FileUtilities, ChangeFileTypesOfSeveralFilesSummarisesAndTestsOnlyTheFirstPath) {
+  fs::create_directory(Path("Applications"));
+  for (const char* n : {"a.dat", "b.txt", "Applications/c.dat"}) touch(Path(n));
+  AnswerNextFileDialogWith({Path("a.dat"), Path("b.txt"), Path("Applications/c.dat")});
+  filesitem(2);
+  EXPECT_EQ(xattr(Path("a.dat"), "user.orvane.type"), "iORV");
+  EXPECT_EQ(xattr(Path("b.txt"), "user.orvane.type"), "TEXT");
+  EXPECT_EQ(xattr(Path("Applications/c.dat"), "user.orvane.creator"), "Orvn");
+  Str255 summary = "Changed types of 3 files in\r";
+  summary += Fullpathname(Spec("a.dat"), true);
+  EXPECT_TRUE(infoshows(summary));
 }
 
 TEST_F(FileUtilities, ChangeFileTypesRefusesSystemAndApplicationsFolders) {

@@ -23,6 +23,7 @@ struct Answer {
   bool cancel = false;
   std::string path;
   SInt16 popup = 0;  // the type pop-up's item to choose first (0: as it is)
+  std::vector<std::string> more;  // further files, for a dialog that takes several
 };
 
 std::deque<Answer>& answers() {
@@ -419,7 +420,19 @@ void takeAnswer(NavDialog& n, const Answer& a) {
       n.replacing = true;
     }
   }
-  finish(n, {spec});
+  std::vector<FSSpec> specs{spec};
+  for (const std::string& p : a.more) {
+    FSSpec s;
+    std::error_code dirError;
+    if (!n.multiple || FSSpecFromPath(p, &s) != noErr || std::filesystem::is_directory(p, dirError)) {
+      std::fprintf(stderr, "file dialog: cannot answer with %s as well; cancelled\n", p.c_str());
+      n.cancelled = true;
+      n.done = true;
+      return;
+    }
+    specs.push_back(s);
+  }
+  finish(n, specs);
 }
 
 void clickList(NavDialog& n, Point local, EventModifiers mods) {
@@ -788,6 +801,12 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 namespace nav {
 void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem) {
   answers().push_back(Answer{false, utf8Path, popupItem});
+}
+void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths) {
+  if (utf8Paths.empty()) return;
+  Answer a{false, utf8Paths.front()};
+  a.more.assign(utf8Paths.begin() + 1, utf8Paths.end());
+  answers().push_back(a);
 }
 void QueueFileDialogCancel() { answers().push_back(Answer{true, ""}); }
 void ClearFileDialogAnswers() { answers().clear(); }
