@@ -275,6 +275,7 @@ TEST_F(Printing, TheHistogramPrintsItsBars) {
   EXPECT_EQ(b.right - b.left, 2);
   EXPECT_EQ(b.left, 18 + 2 * 240);
   EXPECT_GT(b.bottom - b.top, 100);
+  Closeawindow(Histowindow);  // as its close box does, for the tests after
 }
 
 TEST_F(Printing, PrintfilesPrintsEachFileToAPdfWithoutADialog) {
