@@ -1,5 +1,8 @@
 #include "fileio/open/open.h"
 
+#include "fileio/lutfiles.h"
+#include "fileio/pict/pict.h"
+
 #include "fileio/import/import.h"
 
 #include <algorithm>
@@ -380,7 +383,7 @@ bool Doopen(FSSpec spec) {
     Whattoopen = 0;
     result = Openfile(FileSpec);
   } else if (type == Pictost) {
-    notBuilt("PICT");
+    result = Openpict(FileSpec, false);
   } else if (type == Tiffost) {
     tiff();
   } else if (type == FOUR_CHAR("ICOL")) {
@@ -397,9 +400,12 @@ bool Doopen(FSSpec spec) {
     image = false;
     ImageIsLoaded = false;
   } else if (type == FOUR_CHAR("PICS")) {
-    notBuilt("PICT stack");
+    result = Openpics(FileSpec);
   } else if (type == FOUR_CHAR("Iout")) {
-    notBuilt("outline");
+    // An outline opens no image of its own: it becomes the current one's selection.
+    Openoutline(FileSpec);
+    image = false;
+    ImageIsLoaded = false;
   } else if (type == Textost) {
     if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
     else notBuilt("text");
@@ -409,7 +415,8 @@ bool Doopen(FSSpec spec) {
     result = Openorvimage();
     image = false;  // the readers behind the identification settle it themselves
   } else if (pictSuffix) {
-    notBuilt("PICT");
+    result = Openpict(FileSpec, false);
+    type = Pictost;
   } else if (tiffSuffix) {
     tiff();
   } else {

@@ -14,6 +14,8 @@
 #include "display/stackinfo.h"
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/lutfiles.h"
+#include "fileio/pict/pict.h"
 #include "fileio/save/freespace.h"
 #include "fileio/tiff/tiffwriter.h"
 #include "platform/windows/windows.h"
@@ -82,7 +84,7 @@ void Saveselection(const FSSpec& spec, bool pict) {
   const SInt16 height = SInt16(p->RoiRect.bottom - p->RoiRect.top);
   const SInt16 width = SInt16(p->RoiRect.right - p->RoiRect.left);
   if (p->PictureType == 2 && pict && Saveaswhat != 6) {
-    notWritable();
+    Savepictfile(spec, true);
     return;
   }
   Createimagefile(spec, height, width, true);
@@ -126,6 +128,10 @@ void Saveas(FSSpec spec) {
       if (selection) Saveselection(spec, false);
       else Createimagefile(spec, 0, 0, false);
       break;
+    case 1: Savepictfile(spec, selection); break;
+    case 3: Writepicsfile(spec); break;
+    case 4: Savecolortable(spec); break;
+    case 5: Saveoutline(spec); break;
     case 7: break;  // the MCID layout is written by Export
     default: notWritable(); return;
   }
@@ -150,6 +156,8 @@ void Savefile() {
     if (p->PictureType == 8 && Validfspec(FileSpec)) {
       // Written through a temporary file, so the old one needs room beside the new.
       if (Roomforfile(FileSpec, 0, 0, false)) Writetifffile(FileSpec, 0, 0, false);
+    } else if (p->PictureType == 2 && Validfspec(FileSpec)) {
+      Writepictfile(FileSpec, false);
     } else {
       Saveas(Emptyfspec);
     }
