@@ -33,7 +33,8 @@ void Exportmeasurements(const FSSpec& target) {
     if (Textbufp && Textbufsize > 0) text.append(Textbufp, size_t(Textbufsize));
     if (Commandperiod()) break;
   }
-  Err = Writereplacing(target, text, Vireziz, Textost);
+  // Text for other programs: UTF-8 with LF line ends.
+  Err = Writereplacing(target, TextToDisk(text), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return;

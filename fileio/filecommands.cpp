@@ -183,11 +183,11 @@ void Updatefilemenu() {
   const bool rect = rectangleSelected();
   const bool single = singleImage();
   if (!option || text) {
-    setItem(6, "Close…");
+    setItem(6, "Close\xC9");
     const bool selection = rect && single && front == kImageWindowKind && Info->PictureType != 8 && Info->PictureType != 2;
     setItem(7, selection ? "Save Selection" : "Save");
   } else {
-    setItem(6, "Close All…");
+    setItem(6, "Close All\xC9");
     setItem(7, "Save All");
   }
   // The formats Save As and Export propose for the front window.
@@ -199,24 +199,23 @@ void Updatefilemenu() {
     if (Exportaswhat > 2) Exportaswhat = 0;
   }
   if (!option) {
-    setItem(2, "Open…");
+    setItem(2, "Open\xC9");
     setItem(3, shift ? "Open Browsed Images" : "Browse...");
-    setItem(4, "Import…");
+    setItem(4, "Import\xC9");
   } else {
     setItem(2, "Open As Text...");
     setItem(3, "Browse Selected Images...");
     setItem(4, rect ? "Import ROI Stack" : "Import Options...");
   }
-  setItem(8, rect && single && Saveaswhat != 4 && front != kResultsWindowKind && !text ? "Save Selection As…" : "Save As…");
+  setItem(8, rect && single && Saveaswhat != 4 && front != kResultsWindowKind && !text ? "Save Selection As\xC9" : "Save As\xC9");
   if (option) setItem(9, "Export Options...");
-  else setItem(9, rect && single && Exportaswhat >= 0 && Exportaswhat <= 2 ? "Export Selection As…" : "Export…");
+  else setItem(9, rect && single && Exportaswhat >= 0 && Exportaswhat <= 2 ? "Export Selection As\xC9" : "Export\xC9");
   if (!(imageOpen() || text)) {
     enable(7, false);
     enable(8, false);
   }
   if (!Fileexportavailable(9)) enable(9, false);
   setItem(13, rect ? "Duplicate Selection" : "Duplicate");
-  if (!(front == kImageWindowKind || front == 89 || front == 107 || plotKind(front))) enable(13, false);
   if (!imageOpen() || text) enable(14, false);
   setItem(12, imageOpen() && Info->RawDataDepth != 0 ? "Rescale" : "Revert to Saved");
   if (!Filerevertavailable(12)) enable(12, false);

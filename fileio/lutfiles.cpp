@@ -88,20 +88,24 @@ void Savecolortable(const FSSpec& spec) {
 std::vector<UInt8> Outlinebytes() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->RoiShowing) {
-    Puterror("No outline available to save.");
+    Messagestr = "No outline available to save.";
+    Puterror(Messagestr);
     return {};
   }
   if (p->RoiType == kRoiFreeLine || p->RoiType == kRoiSegmentedLine) {
-    Puterror("Freehand and segmented line selections cannot be saved.");
+    Messagestr = "Freehand and segmented line selections cannot be saved.";
+    Puterror(Messagestr);
     return {};
   }
   if (p->RoiType == kRoiNone) {
-    Puterror("No outline available to save.");
+    Messagestr = "No outline available to save.";
+    Puterror(Messagestr);
     return {};
   }
   const bool coords = hasCoordinates(p->RoiType);
   if (coords && !Coordinatesavailable()) {
-    Puterror("XY coordinates are not available.");
+    Messagestr = "XY coordinates are not available.";
+    Puterror(Messagestr);
     return {};
   }
   // The count field is 16 bits: longer outlines can't be written whole.
@@ -173,7 +177,8 @@ void Openoutlinebytes(const UInt8* data, size_t size) {
   PicInfo* p = Info;
   Killroi();
   if (size < kOutlineHeaderSize || std::memcmp(data, "Iout", 4) != 0) {
-    Puterror("File is corrupted.");
+    Messagestr = "File is corrupted.";
+    Puterror(Messagestr);
     return;
   }
   auto get16 = [&](size_t at) {
@@ -196,11 +201,13 @@ void Openoutlinebytes(const UInt8* data, size_t size) {
   r.right = get16(18);
   const SInt32 n = get16(20);
   if (r.bottom > p->ImageHeight || r.right > p->ImageWidth) {
-    Puterror("Image is too small for the outline.");
+    Messagestr = "Image is too small for the outline.";
+    Puterror(Messagestr);
     return;
   }
   if (r.top < 0 || r.left < 0 || r.bottom < r.top || r.right < r.left) {
-    Puterror("File is corrupted.");
+    Messagestr = "File is corrupted.";
+    Puterror(Messagestr);
     return;
   }
   switch (type) {
@@ -218,7 +225,8 @@ void Openoutlinebytes(const UInt8* data, size_t size) {
       const double v[4] = {getReal(24), getReal(28), getReal(32), getReal(36)};
       for (double x : v)
         if (!std::isfinite(x) || std::fabs(x) > 32767) {
-          Puterror("File is corrupted.");
+          Messagestr = "File is corrupted.";
+    Puterror(Messagestr);
           return;
         }
       p->LineX1 = v[0];

@@ -87,7 +87,8 @@ void Export(FSSpec spec) {
     DefaultFSpec = spec;
   }
   if (p == NoInfo && Exportaswhat >= 0 && Exportaswhat <= 2) {
-    Puterror("No image data available.");
+    Messagestr = "No image data available.";
+    Puterror(Messagestr);
     Abortmacro();
     return;
   }
@@ -109,8 +110,12 @@ void Export(FSSpec spec) {
     case 2: Exportastext(spec); break;
     case 3: Savelut(spec); break;
     case 4:
-      if (Mcount < 1) Puterror("Sorry, but no measurements are available to export.");
-      else Exportmeasurements(spec);
+      if (Mcount < 1) {
+        Messagestr = "Sorry, but no measurements are available to export.";
+        Puterror(Messagestr);
+      } else {
+        Exportmeasurements(spec);
+      }
       break;
     case 5:
       if (Plotwindow && Plotcount > 0) {

@@ -178,7 +178,8 @@ void Exportastext(const FSSpec& target) {
 void Exportcoordinates(const FSSpec& target) {
   const bool outline = Coordinatesavailable();
   if (!outline && Apxycount <= 0) {
-    Puterror("XY coordinates are not available.");
+    Messagestr = "XY coordinates are not available.";
+    Puterror(Messagestr);
     return;
   }
   if (!Checktexttarget(target)) return;

@@ -331,7 +331,7 @@ void Getinfo() {
     put(pen, false, "    Image: ", channel);
   } else if (p->ImageClass == 11) {
     put(pen, true, "  Comment: ", Str255(p->FileComment));
-    put(pen, false, "  Time/pt: ", fixed(p->InstrumentRates[0], 3, 0) + " µs");
+    put(pen, false, "  Time/pt: ", fixed(p->InstrumentRates[0], 3, 0) + " \xB5s");
     put(pen, false, " Feedback: ", fixed(p->InstrumentRates[1], 3, 0) + " ms");
   } else if (code == 14) {
     put(pen, true, "Data Type: ", datatype);
@@ -458,7 +458,7 @@ void Getinfo() {
         double x1, y1, x2, y2;
         Getloi(x1, y1, x2, y2);
         const double angle = std::atan2(y1 - y2, x2 - x1) * 180 / M_PI;
-        put(pen, false, "    Angle: ", fixed(angle, 1, 2) + "°");
+        put(pen, false, "    Angle: ", fixed(angle, 1, 2) + "\xA1");
         dim("       X1: ", x1, true);
         dim("       Y1: ", InvertYCoordinates ? h - y1 - 1 : y1, false);
         dim("       X2: ", x2, true);

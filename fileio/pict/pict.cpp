@@ -157,7 +157,8 @@ std::vector<UInt8> Pictfilebytes(bool selection) {
   const Rect src = selection ? p->RoiRect : p->PicRect;
   Pictureptr pic = recordPicture(p, src);
   if (!pic || pictureBytes(pic.get()) <= 10) {
-    Puterror("Sorry, but there is not enough memory available to save this PICT file. Try closing some windows, or save as TIFF.");
+    Messagestr = "Sorry, but there is not enough memory available to save this PICT file. Try closing some windows, or save as TIFF.";
+    Puterror(Messagestr);
     return {};
   }
   std::vector<UInt8> bytes(kIpicHeaderBytes);
@@ -225,7 +226,8 @@ void Writepicsfile(const FSSpec& spec) {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   if (!p->StackInfo) {
-    Puterror("Only Stacks can be saved in PICS format.");
+    Messagestr = "Only Stacks can be saved in PICS format.";
+    Puterror(Messagestr);
     Saveaswhat = 0;
     return;
   }
@@ -270,7 +272,8 @@ void Writepicsfile(const FSSpec& spec) {
     if (ok) FlushVol(nullptr, spec.vRefNum);
   }
   if (!ok) {
-    Puterror("Error Saving PICS file.");
+    Messagestr = "Error Saving PICS file.";
+    Puterror(Messagestr);
     return;
   }
   p->Title = Str255(Natostr(spec.name).view().substr(0, MaxTitle));
@@ -366,7 +369,8 @@ bool Openpics(const FSSpec& spec) {
   const SInt16 ref = FSpOpenResFile(&spec, fsRdPerm);
   if (ref < 0) {
     UseResFile(keptRes);
-    Puterror("Unable to open PICS file.");
+    Messagestr = "Unable to open PICS file.";
+    Puterror(Messagestr);
     return false;
   }
   struct Closer {
@@ -379,7 +383,8 @@ bool Openpics(const FSSpec& spec) {
   UseResFile(ref);
   const SInt16 count = Count1Resources(kPictRes);
   if (count < 1) {
-    Puterror("No PICTs found.");
+    Messagestr = "No PICTs found.";
+    Puterror(Messagestr);
     return false;
   }
   auto load = [&](SInt16 id) -> Pictureptr {
@@ -439,7 +444,10 @@ bool Openpics(const FSSpec& spec) {
       break;
     }
   }
-  if (outOfMemory) Puterror("Not enough memory to open all images in PICS file.");
+  if (outOfMemory) {
+    Messagestr = "Not enough memory to open all images in PICS file.";
+    Puterror(Messagestr);
+  }
   Selectslice(1);
   p->PictureType = 10;
   p->Revertable = false;
