@@ -448,7 +448,7 @@ bool Openpics(const FSSpec& spec) {
     Messagestr = "Not enough memory to open all images in PICS file.";
     Puterror(Messagestr);
   }
-  Selectslice(1);
+  Resettosliceblind(1);
   p->PictureType = 10;
   p->Revertable = false;
   p->SourceFile = spec;
