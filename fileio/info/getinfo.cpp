@@ -179,7 +179,7 @@ Str255 Infoversiontext(SInt16 program, SInt16 header) {
     if (d.size() > extra) s += Str255(d.substr(extra, 1));
     return s;
   }
-  return Str255("Halden v") + fixed(header / 100.0, 4, 2);
+  return Str255("Orvane v") + fixed(header / 100.0, 4, 2);
 }
 
 Str255 Infosourcekind(const PicInfo* p) {
