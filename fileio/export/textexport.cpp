@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/filetypes.h"
@@ -141,24 +142,42 @@ void Exportastext(const FSSpec& target) {
 
   Replacingfile file;
   if (!file.Open(target, Textcreatorost, Textost)) return;
-  const SInt32 width = right - left;
+  const SInt32 width = std::max<SInt32>(right - left, 0);
+  // Each value's text is copied in one fixed-size move, then the end moves
+  // on by its length: no call and no branch per pixel.
+  constexpr size_t kCell = 16;
+  size_t longest = 0;
+  for (const std::string& v : values) longest = std::max(longest, v.size());
+  const bool fixedCells = longest < kCell;
+  const size_t cell = fixedCells ? kCell : longest + 1;
+  std::vector<char> cells(256 * cell, '\0');
+  UInt8 lengths[256];
+  for (int v = 0; v < 256; ++v) {
+    std::copy(values[v].begin(), values[v].end(), cells.begin() + std::ptrdiff_t(size_t(v) * cell));
+    lengths[v] = UInt8(std::min<size_t>(values[v].size(), 255));
+  }
   std::vector<UInt8> row(size_t(std::max<SInt32>(width, 1)));
-  std::string text;
-  text.reserve(kFlushBytes + size_t(std::max<SInt32>(width, 0)) * 12 + 1);
+  const size_t rowMost = size_t(width) * (cell + 1) + 1;
+  std::vector<char> out(kFlushBytes + rowMost + kCell);
+  size_t used = 0;
   bool ok = true;
   for (SInt32 y = top; y < bottom && ok; ++y) {
-    if (width > 0) {
-      Getline(left, y, width, row.data());
-      for (SInt32 x = 0; x < width; ++x) {
-        text += values[row[size_t(x)]];
-        text += x + 1 < width ? '\t' : '\n';
-      }
-    } else {
-      text += '\n';
+    if (width > 0) Getline(left, y, width, row.data());
+    char* at = out.data() + used;
+    for (SInt32 x = 0; x < width; ++x) {
+      const UInt8 v = row[size_t(x)];
+      const char* text = cells.data() + size_t(v) * cell;
+      if (fixedCells) std::memcpy(at, text, kCell);
+      else std::memcpy(at, text, lengths[v]);
+      at += lengths[v];
+      *at++ = '\t';
     }
-    if (text.size() >= kFlushBytes || y + 1 == bottom) {
-      ok = file.Write(text);
-      text.clear();
+    if (width > 0) --at;  // no tab after the last column
+    *at++ = '\n';
+    used = size_t(at - out.data());
+    if (used >= kFlushBytes || y + 1 == bottom) {
+      ok = file.Write(out.data(), used);
+      used = 0;
       if (!ok) Checkio(Err);
     }
     if (ok && y % 10 == 0) {
@@ -166,7 +185,7 @@ void Exportastext(const FSSpec& target) {
       if (Commandperiod()) break;  // the rows written so far stay
     }
   }
-  if (ok && !text.empty()) ok = file.Write(text) || (Checkio(Err), false);
+  if (ok && used > 0) ok = file.Write(out.data(), used) || (Checkio(Err), false);
   if (!ok) {
     file.Discard();
     return;
