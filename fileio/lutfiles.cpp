@@ -220,6 +220,7 @@ void Openoutlinebytes(const UInt8* data, size_t size) {
       Setupundo("Open Rect ROI");
       p->RoiShowing = true;
       Updatepicwindow();
+      Drawroi();
       break;
     case kRoiStraightLine: {
       const double v[4] = {getReal(24), getReal(28), getReal(32), getReal(36)};
@@ -239,6 +240,7 @@ void Openoutlinebytes(const UInt8* data, size_t size) {
       Setupundo("Open Line ROI");
       p->RoiShowing = true;
       Updatepicwindow();
+      Drawroi();
       break;
     }
     case kRoiPolygon:
@@ -265,6 +267,7 @@ void Openoutlinebytes(const UInt8* data, size_t size) {
       Selectionmode = 0;
       Makeoutline(type);
       Setupundo("Open Poly ROI");
+      Drawroi();
       break;
     }
     default: break;
