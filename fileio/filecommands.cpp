@@ -28,6 +28,7 @@
 #include "fileio/pict/pict.h"
 #include "fileio/save/save.h"
 #include "fileio/tiff/ownheader.h"
+#include "display/selections.h"
 #include "measure/results.h"
 #include "measure/units.h"
 #include "shell/menubar.h"
@@ -218,7 +219,37 @@ void Updatefilemenu() {
   setItem(13, rect ? "Duplicate Selection" : "Duplicate");
   if (!imageOpen() || text) enable(14, false);
   setItem(12, imageOpen() && Info->RawDataDepth != 0 ? "Rescale" : "Revert to Saved");
+  Findwhattoprint();
+  static const char* const kPrintWords[] = {"", "Image", "Selection", "Results", "Plot", "Histogram", "Text",
+                                            "Parameters"};
+  Str255 print = "Print ";
+  if (Whattoprint >= 0 && Whattoprint <= 7) print += kPrintWords[Whattoprint];
+  print += "\xC9";
+  SetMenuItemText(Filemenuh, 20, print.pascal());
+  if (Whattoprint == 0) enable(20, false);
   if (!Filerevertavailable(12)) enable(12, false);
+}
+
+void Findwhattoprint() {
+  Whattoprint = 0;
+  WindowPtr front = FrontNonFloatingWindow();
+  if (!front) return;
+  SInt16 kind = GetWindowKind(front);
+  if (kind == kImageWindowKind && imageOpen() && Info->RoiShowing && Measuring) kind = 94;
+  switch (kind) {
+    case 88: Whattoprint = imageOpen() && Info->RoiShowing ? 2 : 1; break;
+    case 89: Whattoprint = 5; break;
+    case 90: case 95: case 105: Whattoprint = 4; break;
+    case 94: case 97: Whattoprint = Mcount > 0 ? 3 : 0; break;
+    case 98: {
+      Str255 title;
+      GetWTitle(front, title);
+      Whattoprint = title.view().find("SPM Parameters") != std::string_view::npos ? 7 : 6;
+      break;
+    }
+    default: break;
+  }
+  if (Whattoprint == 0 && imageOpen()) Whattoprint = 1;
 }
 
 void Reverttosaved() {

@@ -30,3 +30,5 @@ void Updatefilemenu();
 // Redraws the current image from its file, as it was last saved.
 void Reverttosaved();
 void Doclose();
+// Sets Whattoprint from the front window.
+void Findwhattoprint();

@@ -71,6 +71,18 @@ TEST_F(Filemenu, ItemsAreNamedForTheFrontWindowAndTheModifiers) {
   EXPECT_FALSE(enabled(12));
 }
 
+TEST_F(Filemenu, ThePrintItemNamesWhatPrints) {
+  Updateallmenus();
+  EXPECT_EQ(item(20), "Print \xC9");
+  EXPECT_FALSE(enabled(20));
+  PicInfo* p = Newimage(20, 20, "print");
+  Updateallmenus();
+  EXPECT_EQ(item(20), "Print Image\xC9");
+  select(p, MakeRect(1, 1, 5, 5));
+  Updateallmenus();
+  EXPECT_EQ(item(20), "Print Selection\xC9");
+}
+
 TEST_F(Filemenu, ASelectionPartlyOffTheImageGoesWhenTheMenuOpens) {
   PicInfo* p = Newimage(40, 30, "off");
   select(p, MakeRect(20, 30, 40, 50));

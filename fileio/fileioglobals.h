@@ -23,6 +23,10 @@ inline SInt32 Saveaswhat = 0;
 // 0 raw pixel data, 1 MCID, 2 text, 3 look-up table, 4 measurements, 5 plot
 // values, 6 histogram values, 7 XY coordinates.
 inline SInt32 Exportaswhat = 0;
+// What File > Print prints: 0 nothing, 1 the image, 2 the selection, 3 the
+// results, 4 the front plot, 5 the histogram, 6 the front text window, 7 a
+// text window of scanning-probe parameters.
+inline SInt32 Whattoprint = 0;
 // 3 .. 7 write 72, 150, 300, 600 or 1,200 dots per inch; anything else the
 // image's own scale per centimetre.
 inline SInt32 SetFileRes = 0;

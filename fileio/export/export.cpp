@@ -29,10 +29,6 @@ namespace {
 // The front window's kind when Export started.
 SInt16 exportFrontKind = 0;
 
-bool namedTarget(const FSSpec& spec) {
-  return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
-}
-
 // Image classes whose images carry plot data.
 bool plotClass(SInt16 c) { return (c >= 11 && c <= 15) || c == 21 || c == 23; }
 
@@ -77,7 +73,7 @@ Str255 Suggestedexportname() {
 void Export(FSSpec spec) {
   exportFrontKind = Currentwindow();
   PicInfo* p = Info;
-  if (!namedTarget(spec)) {
+  if (!Namedtarget(spec)) {
     if (plotClass(p->ImageClass) && p != NoInfo) Exportaswhat = 5;
     const Str255 name = spec.name.empty() ? Suggestedexportname() : Str255(spec.name);
     if (!Navservexportfile(name, FOUR_CHAR("????"), spec)) {

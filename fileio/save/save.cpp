@@ -24,10 +24,6 @@
 
 namespace {
 
-bool namedTarget(const FSSpec& spec) {
-  return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
-}
-
 // Formats the save dialog offers whose writers this program does not have.
 void notWritable() {
   static constexpr const char* kNames[] = {"TIFF", "PICT", "QuickTime movie", "PICT stack", "palette", "outline",
@@ -43,6 +39,10 @@ bool isRgbStackOfThree(const PicInfo* p) {
 }
 
 }  // namespace
+
+bool Namedtarget(const FSSpec& spec) {
+  return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
+}
 
 Str255 Suggestedsavename() {
   switch (Saveaswhat) {
@@ -96,7 +96,7 @@ void Saveas(FSSpec spec) {
   if (Saveallstate == 2) {
     spec = Replacename(Savefspec, Str255(p->Title.view().substr(0, 63)));
     if (Saveaswhat == 4) Saveaswhat = 0;
-  } else if (!namedTarget(spec)) {
+  } else if (!Namedtarget(spec)) {
     if (Saveaswhat == 3 && !p->StackInfo) Saveaswhat = 0;
     if (Saveaswhat == 1 && p->StackInfo) Saveaswhat = 3;
     Str255 name = spec.name.empty() ? Suggestedsavename() : Str255(spec.name);
