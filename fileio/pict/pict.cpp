@@ -95,8 +95,16 @@ bool readWholeFile(const FSSpec& spec, std::vector<UInt8>& bytes) {
   if (e == noErr) {
     SInt32 length = 0;
     e = GetEOF(ref, &length);
+    // No picture of the largest image comes near a gigabyte.
+    if (e == noErr && length > (1 << 30)) e = memFullErr;
     if (e == noErr) {
-      bytes.resize(size_t(std::max<SInt32>(length, 0)));
+      try {
+        bytes.resize(size_t(std::max<SInt32>(length, 0)));
+      } catch (const std::bad_alloc&) {
+        e = memFullErr;
+      }
+    }
+    if (e == noErr) {
       SInt32 count = length;
       if (count > 0) e = FSRead(ref, &count, bytes.data());
       if (e == noErr && count != length) e = eofErr;
