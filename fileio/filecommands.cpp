@@ -153,11 +153,15 @@ bool Filecloseavailable(SInt16) {
   }
 }
 
-void Filerevertcommand(SInt16) { Reverttosaved(); }
+// Images imported from more than 8 bits (or from text) are scaled again
+// from their file instead.
+void Filerevertcommand(SInt16) {
+  if (imageOpen() && Info->RawDataDepth != 0) Rescaletoeightbits();
+  else Reverttosaved();
+}
 
 bool Filerevertavailable(SInt16) {
-  // Rescaling data deeper than 8 bits is a command of its own, still to come.
-  return imageOpen() && Info->Revertable && Info->RawDataDepth == 0 && Info->OrvFormat != 5 &&
+  return imageOpen() && (Info->Revertable || Info->RawDataDepth != 0) && Info->OrvFormat != 5 &&
          Currentwindow() != kTextWindowKind;
 }
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "base/keys.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/import/import.h"
+#include "fileio/testing/tiffgen.h"
 #include "fileio/testing/fixture.h"
 #include "platform/menus/menus.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -68,7 +71,7 @@ TEST_F(Filemenu, ItemsAreNamedForTheFrontWindowAndTheModifiers) {
   p->Revertable = true;
   Updateallmenus();
   EXPECT_EQ(item(12), "Rescale");
-  EXPECT_FALSE(enabled(12));
+  EXPECT_TRUE(enabled(12));
 }
 
 TEST_F(Filemenu, ThePrintItemNamesWhatPrints) {
@@ -106,6 +109,47 @@ TEST_F(Filemenu, RevertToSavedRereadsATiffAndHidesTheSelection) {
   EXPECT_EQ(std::vector<UInt8>(p->PixelBase, p->PixelBase + p->ImageSize), saved);
   EXPECT_FALSE(p->Changes);
   EXPECT_FALSE(p->RoiShowing);
+}
+
+TEST_F(Filemenu, RescaleSpreadsThePartOfTheRangeTheTableShows) {
+  // 16-bit values 1000, 1007, ... as a raw file.
+  std::vector<UInt8> raw;
+  for (SInt32 i = 0; i < 20 * 10; ++i) {
+    const UInt16 v = UInt16(1000 + 7 * i);
+    raw.push_back(UInt8(v));
+    raw.push_back(UInt8(v >> 8));
+  }
+  tiffgen::Save(Path("ramp.raw"), raw);
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomWidth = 20;
+  ctx.ImportCustomHeight = 10;
+  ctx.ImportCustomDepth = kDepth16Unsigned;
+  ASSERT_TRUE(Importfile(Spec("ramp.raw"), ctx));
+  PicInfo* p = Info;
+  const SInt32 high = p->RescaleHigh, low = p->RescaleLow, range = high - low;
+  ASSERT_GT(range, 1000);
+  Updateallmenus();
+  EXPECT_EQ(item(12), "Rescale");
+  ASSERT_TRUE(enabled(12));
+  // The table stretched over its middle half, as the LUT window leaves it.
+  p->LutStart = 64;
+  p->LutEnd = 191;
+  Fileitem(12);
+  const SInt32 cut = SInt32(std::lround(range * 64 / 255.0));
+  EXPECT_EQ(p->RescaleHigh, high - cut);
+  EXPECT_EQ(p->RescaleLow, low + cut);
+  EXPECT_EQ(p->LutStart, 0) << "the table is plain again";
+  EXPECT_EQ(p->LutEnd, 255);
+  // Values below the new range are as light as they go, the calibration follows.
+  EXPECT_EQ(UInt8(p->PixelBase[0]), 254);
+  EXPECT_EQ(UInt8(p->PixelBase[1]), 254);
+  const double v = p->Coefficients[0] + p->Coefficients[1] * 254;
+  EXPECT_NEAR(v, low + cut, 1.0);
+  // A plain table goes back to the whole range found.
+  Fileitem(12);
+  EXPECT_EQ(p->RescaleHigh, p->FoundMax);
+  EXPECT_EQ(p->RescaleLow, p->FoundMin);
 }
 
 TEST_F(Filemenu, CloseClosesTheFrontImage) {
