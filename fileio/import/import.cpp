@@ -1,5 +1,7 @@
 #include "fileio/import/import.h"
 
+#include "display/flips.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -518,6 +520,11 @@ bool Rescaletoeightbits() {
   }
   Resetmap();
   calibrate(p, ctx, d.unitsPerValue);
+  // The file's rows in the order its reader shows them.
+  if (p->OrvFormat >= 0 && p->OrvFormat < SInt32(Needsvertflip.size())) {
+    if (Needsvertflip[size_t(p->OrvFormat)]) Flipimagevert();
+    if (Needshorizflip[size_t(p->OrvFormat)]) Flipimagehoriz();
+  }
   p->Changes = true;
   Updatepicwindow();
   Sessionlog("Rescale");
