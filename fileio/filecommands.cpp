@@ -29,6 +29,8 @@
 #include "fileio/save/save.h"
 #include "fileio/tiff/ownheader.h"
 #include "display/selections.h"
+#include "base/activity.h"
+#include "measure/calibration.h"
 #include "measure/results.h"
 #include "measure/units.h"
 #include "shell/menubar.h"
@@ -254,6 +256,19 @@ void Findwhattoprint() {
     default: break;
   }
   if (Whattoprint == 0 && imageOpen()) Whattoprint = 1;
+}
+
+void Doautoupdates(PicInfo* info, bool log) {
+  if (!info || info == NoInfo || info->Title.view().substr(0, 10) == "Info About") return;
+  PicInfo* kept = Info;
+  Info = info;
+  if (AutoGetInfo) {
+    Changedisplayprecision();
+    Generatevalues();
+    Getinfo();
+  }
+  if (log && !Browsing && !Batch && !Stacking) Sessionlog("Select");
+  Info = kept;
 }
 
 void Reverttosaved() {

@@ -30,5 +30,10 @@ void Updatefilemenu();
 // Redraws the current image from its file, as it was last saved.
 void Reverttosaved();
 void Doclose();
+// What follows an image becoming current: Get Info refreshed when
+// AutoGetInfo is on, and with log set a "Select" line (not while browsing,
+// in a batch or stacking). Nothing for the Get Info window itself.
+struct PicInfo;
+void Doautoupdates(PicInfo* info, bool log);
 // Sets Whattoprint from the front window.
 void Findwhattoprint();

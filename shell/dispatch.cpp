@@ -168,7 +168,10 @@ void windowsBringForward(SInt16 item) {
   if (!w) return;
   SelectWindow(w);
   if (GetWindowKind(w) == kImageWindowKind) {
-    if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Info = p;
+      Doautoupdates(p, true);
+    }
   }
 }
 

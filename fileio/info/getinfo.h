@@ -5,6 +5,9 @@
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 
+// Runs Get Info each time an image is selected (kept in the preferences).
+inline bool AutoGetInfo = false;
+
 void Getinfo();
 // The file's creation and modification date and time; both empty when its
 // catalogue information can't be read.

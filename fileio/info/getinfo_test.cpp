@@ -4,6 +4,7 @@
 
 #include "base/closing.h"
 #include "display/selections.h"
+#include "fileio/filecommands.h"
 #include "fileio/testing/fixture.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/settings.h"
@@ -83,6 +84,24 @@ TEST_F(Getinfotest, GetInfoDrawsOneReusableWindowThatCloses) {
   Fileitem(14);
   EXPECT_NE(InfoAboutInfo, NoInfo);
   EXPECT_NE(InfoAboutInfo, a);
+}
+
+TEST_F(Getinfotest, WithAutoGetInfoOpeningOrChoosingAnImageRefreshesTheList) {
+  Newimage(30, 20, "a");
+  AnswerNextFileDialog(Path("a.tif"), 2);
+  Fileitem(8);
+  AutoGetInfo = true;
+  AnswerNextFileDialog(Path("a.tif"));
+  Fileitem(2);
+  ASSERT_NE(InfoAboutInfo, NoInfo);
+  EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About a.tif");
+  Newimage(20, 20, "b");
+  Doautoupdates(Info, false);
+  EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About b");
+  // The Get Info window itself is never described by the automatic update.
+  Doautoupdates(InfoAboutInfo, false);
+  EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About b");
+  AutoGetInfo = false;
 }
 
 }  // namespace

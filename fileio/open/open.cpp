@@ -1,5 +1,6 @@
 #include "fileio/open/open.h"
 
+#include "fileio/filecommands.h"
 #include "fileio/lutfiles.h"
 #include "fileio/pict/pict.h"
 
@@ -436,6 +437,7 @@ bool Doopen(FSSpec spec) {
   }
   Showloadinslog(type);
   Tiffisorv = 0;
+  Doautoupdates(Info, false);
   return result;
 }
 
