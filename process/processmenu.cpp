@@ -9,6 +9,7 @@
 #include "process/binary.h"
 #include "process/convolve.h"
 #include "process/edm.h"
+#include "process/fft.h"
 #include "process/filter.h"
 #include "process/pointops.h"
 #include "process/propagate.h"
@@ -70,6 +71,7 @@ void Dopropagateitem(SInt16 item) { Dopropagate(item); }
 bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
 
 void Updateprocessmenus() {
+  Updatefftmenu();
   if (Optionsmenuh) CheckMenuItem(Optionsmenuh, 12, Info != NoInfo && Info->Thresholding);
   if (Processmenuh) {
     const char* convolve = Currentwindow() == 98 ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";

@@ -42,6 +42,7 @@
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
 #include "process/background.h"
+#include "process/fft.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
 #include "shell/about.h"
@@ -331,6 +332,7 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
     {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
+    {kFftMenuID, 1, 13, Dofftitem, Fftitemavailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
     {kStacksMenuID, 3, 3, stacksAddSlice},
