@@ -90,6 +90,12 @@ bool Readkernelfile(const FSSpec& spec, Kernel& k) {
   return true;
 }
 
+bool Kernelweightsfit(const Kernel& k) {
+  SInt64 most = 0;
+  for (SInt16 v : k.w) most += std::abs(SInt32(v));
+  return most * 255 <= std::numeric_limits<SInt32>::max();
+}
+
 void Convolve(const FSSpec& given) {
   if (Info == NoInfo || Noundo()) return;
   FSSpec spec = given;
@@ -108,10 +114,8 @@ void Convolve(const FSSpec& given) {
     Puterror("Kernels must be n x n square matrices with 3 <= n <= 63.");
     return;
   }
-  // The sums are of 32 bits: weights that could carry them past that are refused.
-  SInt64 most = 0;
-  for (SInt16 v : k.w) most += std::abs(SInt32(v));
-  if (most * 255 > std::numeric_limits<SInt32>::max()) {
+  // Weights that could carry the sums past 32 bits are refused.
+  if (!Kernelweightsfit(k)) {
     Puterror("The kernel's weights are too large.");
     return;
   }

@@ -17,6 +17,9 @@ struct Kernelcounts {
 };
 Kernelcounts Readkerneltext(const std::vector<std::vector<double>>& lines, Kernel& k);
 
+// The engine's 32-bit sums can hold the kernel's weights over any pixels.
+bool Kernelweightsfit(const Kernel& k);
+
 // Convolves the current image with the kernel of the file; an empty name asks for the file.
 void Convolve(const FSSpec& spec);
 // Convolves with the front text window's text.
