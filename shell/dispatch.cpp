@@ -45,6 +45,7 @@
 #include "process/fft.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
+#include "process/scalerotate.h"
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
@@ -110,6 +111,7 @@ bool notTextNorBrowse(SInt16) { return Currentwindow() != kTextWindowKind && !Is
 void editSelectNone(SInt16) { Killroi(); }
 void editInvertSelection(SInt16) { Invertroi(); }
 void editShowClipboard(SInt16) { Showclipboard(); }
+void editScaleRotate(SInt16) { Scaleandrotate(); }
 
 // ---------------------------------------------------------------- Options, Process, Analyze
 void optionsGrayscale(SInt16) { Resetgraymap(); }
@@ -288,6 +290,7 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
     {kEditMenuID, 16, 16, editInvertSelection},
+    {kEditMenuID, 17, 17, editScaleRotate, hasImage},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 9, 9, optionsGeneral},
