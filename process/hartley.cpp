@@ -113,8 +113,9 @@ void Fht2d(single* data, bool inverse, SInt32 n) {
   fftwf_complex* C = work();
   const SInt32 half = n / 2 + 1;
   Meter meter;
-  // Bands of rows (then of columns) between the progress checks.
-  const SInt32 bands = n >= 1024 ? 8 : 1;
+  // One batch of rows (then of columns) per core: smaller batches of
+  // columns go markedly slower. Progress is checked between the passes.
+  const SInt32 bands = 1;
   // The Fourier transform of each row: F(r, c) for c = 0 .. n/2.
   for (SInt32 b = 0; b < bands; ++b) {
     const SInt32 r0 = SInt32(SInt64(n) * b / bands), r1 = SInt32(SInt64(n) * (b + 1) / bands);
