@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/dialogs.h"
@@ -51,15 +52,23 @@ Rect clipped(Rect dr, const Pixelplane& p) {
 }
 
 // Rows [top, bottom) in bands over the cores; done() between bands on this thread.
-template <typename Row>
-bool bandedrows(SInt32 top, SInt32 bottom, const Rowdone& done, bool goon, Row row) {
-  constexpr SInt32 kBand = 256;
+// With a block routine, each core gets blocks of 16 rows [r0, r1) instead.
+template <typename Row, typename Block = std::nullptr_t>
+bool bandedrows(SInt32 top, SInt32 bottom, const Rowdone& done, bool goon, Row row, Block block = nullptr) {
+  constexpr SInt32 kBand = 256, kBlock = 16;
   bool stopped = false;
   for (SInt32 b = top; b < bottom; b += kBand) {
     const SInt32 e = std::min(bottom, b + kBand);
-    Parallelfor(e - b, workersfor(e - b), [&](SInt64 first, SInt64 last, SInt32) {
-      for (SInt64 y = first; y < last; ++y) row(b + SInt32(y));
-    });
+    if constexpr (std::is_same_v<Block, std::nullptr_t>) {
+      Parallelfor(e - b, workersfor(e - b), [&](SInt64 first, SInt64 last, SInt32) {
+        for (SInt64 y = first; y < last; ++y) row(b + SInt32(y));
+      });
+    } else {
+      const SInt32 blocks = (e - b + kBlock - 1) / kBlock;
+      Parallelfor(blocks, std::min(workersfor(e - b), blocks), [&](SInt64 first, SInt64 last, SInt32) {
+        for (SInt64 k = first; k < last; ++k) block(b + SInt32(k) * kBlock, std::min(e, b + SInt32(k + 1) * kBlock));
+      });
+    }
     if (done && !stopped)
       for (SInt32 y = b; y < e; ++y)
         if (!done(y)) {
@@ -166,50 +175,89 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
   const double hs = std::max(rs.hscale, kLeastFactor), vs = std::max(rs.vscale, kLeastFactor);
   const SInt32 sw = src.width, sh = src.height;
   const Rect c = clipped(dr, dst);
-  bandedrows(c.top, c.bottom, done, true, [&](SInt32 i) {
-    const SInt64 l = i - dy;
-    UInt8* out = dst.row(i);
-    SInt64 m = c.left - dx;
-    SInt64 X = S * m + C * l, Y = S * l - C * m;
-    for (SInt32 j = c.left; j < c.right; ++j, ++m, X += S, Y -= C) {
-      SInt64 xs = X, ys = Y;
-      if (scaling) {
-        xs = std::llround(double(X) / hs);
-        ys = std::llround(double(Y) / vs);
+  // One destination pixel (j, i) from its source position in thousandths.
+  auto pixel = [&](SInt64 X, SInt64 Y) -> UInt8 {
+    SInt64 xs = X, ys = Y;
+    if (scaling) {
+      xs = std::llround(double(X) / hs);
+      ys = std::llround(double(Y) / vs);
+    }
+    xs += 1000 * cx;
+    ys += 1000 * cy;
+    if (rs.method == kRsNearest) {
+      const SInt64 x = (xs + 500) / 1000, y = (ys + 500) / 1000;
+      return x >= 0 && y >= 0 && x < sw && y < sh ? src.row(SInt32(y))[x] : rs.background;
+    }
+    const SInt64 x0 = xs / 1000, y0 = ys / 1000;
+    // Positions on the last column or row take the edge pixel for the one
+    // beyond it, so that no rim of 0 appears there.
+    if (x0 < 0 || y0 < 0 || x0 > sw - 1 || y0 > sh - 1) return 0;
+    const SInt64 rx = xs - x0 * 1000, ry = ys - y0 * 1000;  // in -999 .. 999
+    const SInt64 fx = rx >= 0 ? rx : 1000 + rx, fy = ry >= 0 ? ry : 1000 + ry;
+    if (rs.method == kRsBicubic && x0 >= 1 && x0 <= sw - 3 && y0 >= 1 && y0 <= sh - 3) {
+      SInt16 t[4][4];
+      for (SInt32 cc = 0; cc < 4; ++cc)
+        for (SInt32 r = 0; r < 4; ++r) t[cc][r] = src.row(SInt32(y0 - 1 + r))[x0 - 1 + cc];
+      return UInt8(std::clamp(Bicubicvalue(t, fx / 1000.0, fy / 1000.0), 0, 255));
+    }
+    const SInt64 x1 = x0 + (x0 < sw - 1), y1 = y0 + (y0 < sh - 1);
+    const UInt8 *r0 = src.row(SInt32(y0)), *r1 = src.row(SInt32(y1));
+    const SInt64 p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
+    const SInt64 top = 1000 * p00 + fx * (p10 - p00);
+    const SInt64 bottom = 1000 * p01 + fx * (p11 - p01);
+    const SInt64 q = (fy * (bottom - top)) / 1000;
+    return UInt8(std::clamp<SInt64>((top + q + 500) / 1000, 0, 255));
+  };
+  // Bands of rows in tiles of columns, so that the source a tile reads
+  // (a turned square) stays in the cache.
+  constexpr SInt32 kTile = 64;
+  bandedrows(c.top, c.bottom, done, true, [&](SInt32) {}, [&](SInt32 r0, SInt32 r1) {
+    for (SInt32 t0 = c.left; t0 < c.right; t0 += kTile) {
+      const SInt32 t1 = std::min<SInt32>(c.right, t0 + kTile);
+      for (SInt32 i = r0; i < r1; ++i) {
+        const SInt64 l = i - dy;
+        UInt8* out = dst.row(i);
+        SInt64 m = t0 - dx;
+        SInt64 X = S * m + C * l, Y = S * l - C * m;
+        if (rs.method != kRsBilinear || scaling) {
+          for (SInt32 j = t0; j < t1; ++j, X += S, Y -= C) out[j] = pixel(X, Y);
+          continue;
+        }
+        // Bilinear without scaling: the source position steps by (S, -C)
+        // thousandths a pixel, kept as a whole part (rounded down) and a
+        // remainder in 0..999 instead of divided at every pixel.
+        auto split = [](SInt64 v, SInt32& whole, SInt32& rem) {
+          SInt64 q = v / 1000, r = v % 1000;
+          if (r < 0) r += 1000, --q;
+          whole = SInt32(q);
+          rem = SInt32(r);
+        };
+        SInt32 x0, fx, y0, fy, sxq, sxr, syq, syr;
+        split(X + 1000 * cx, x0, fx);
+        split(Y + 1000 * cy, y0, fy);
+        split(S, sxq, sxr);
+        split(-C, syq, syr);
+        for (SInt32 j = t0; j < t1; ++j) {
+          // Between -1 and 0 the rule's quotient is 0, toward zero.
+          const SInt32 x = x0 == -1 ? 0 : x0, y = y0 == -1 ? 0 : y0;
+          if (x < 0 || y < 0 || x > sw - 1 || y > sh - 1) {
+            out[j] = 0;
+          } else {
+            const UInt8 *r0 = src.row(y), *r1 = src.row(y + (y < sh - 1));
+            const SInt32 x1 = x + (x < sw - 1);
+            const SInt32 p00 = r0[x], p10 = r0[x1], p01 = r1[x], p11 = r1[x1];
+            const SInt32 top = 1000 * p00 + fx * (p10 - p00);
+            const SInt32 bottom = 1000 * p01 + fx * (p11 - p01);
+            out[j] = UInt8((top + (fy * (bottom - top)) / 1000 + 500) / 1000);
+          }
+          x0 += sxq;
+          fx += sxr;
+          if (fx >= 1000) fx -= 1000, ++x0;
+          y0 += syq;
+          fy += syr;
+          if (fy >= 1000) fy -= 1000, ++y0;
+        }
       }
-      xs += 1000 * cx;
-      ys += 1000 * cy;
-      if (rs.method == kRsNearest) {
-        const SInt64 x = (xs + 500) / 1000, y = (ys + 500) / 1000;
-        out[j] = x >= 0 && y >= 0 && x < sw && y < sh ? src.row(SInt32(y))[x] : rs.background;
-        continue;
-      }
-      const SInt64 x0 = xs / 1000, y0 = ys / 1000;
-      // Positions on the last column or row take the edge pixel for the one
-      // beyond it, so that no rim of 0 appears there.
-      if (x0 < 0 || y0 < 0 || x0 > sw - 1 || y0 > sh - 1) {
-        out[j] = 0;
-        continue;
-      }
-      auto frac = [](SInt64 v) {
-        const SInt64 r = std::abs(v) % 1000;
-        return v >= 0 ? r : (r == 0 ? 0 : 1000 - r);
-      };
-      const SInt64 fx = frac(xs), fy = frac(ys);
-      if (rs.method == kRsBicubic && x0 >= 1 && x0 <= sw - 3 && y0 >= 1 && y0 <= sh - 3) {
-        SInt16 t[4][4];
-        for (SInt32 cc = 0; cc < 4; ++cc)
-          for (SInt32 r = 0; r < 4; ++r) t[cc][r] = src.row(SInt32(y0 - 1 + r))[x0 - 1 + cc];
-        out[j] = UInt8(std::clamp(Bicubicvalue(t, fx / 1000.0, fy / 1000.0), 0, 255));
-        continue;
-      }
-      const SInt64 x1 = std::min<SInt64>(x0 + 1, sw - 1), y1 = std::min<SInt64>(y0 + 1, sh - 1);
-      const UInt8 *r0 = src.row(SInt32(y0)), *r1 = src.row(SInt32(y1));
-      const SInt64 p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
-      const SInt64 top = 1000 * p00 + fx * (p10 - p00);
-      const SInt64 bottom = 1000 * p01 + fx * (p11 - p01);
-      const SInt64 q = (fy * (bottom - top)) / 1000;
-      out[j] = UInt8(std::clamp<SInt64>((top + q + 500) / 1000, 0, 255));
     }
   });
 }
