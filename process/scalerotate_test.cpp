@@ -158,4 +158,31 @@ TEST_F(Scalecommand, ScaledCopiesKeepTheirCalibration) {
   EXPECT_FLOAT_EQ(Info->ScanSizeX, 5);
 }
 
+TEST_F(Scalecommand, RotateToHorizontal) {
+  const auto in = ramp(21, 21);
+  PicInfo* p = image(21, 21, in);
+  // A line drawn right to left: half a turn, in place.
+  p->RoiType = 3;
+  p->RoiRect = MakeRect(10, 5, 11, 16);
+  p->LineX1 = 10;
+  p->LineY1 = 0;
+  p->LineX2 = 0;
+  p->LineY2 = 0;
+  p->RoiShowing = true;
+  Rotatetohoriz();
+  EXPECT_EQ(Info, p);
+  EXPECT_EQ(UInt8(p->PixelBase[0]), in[size_t(20 * 21 + 20)]);
+  EXPECT_EQ(UInt8(p->PixelBase[10 * p->RowBytes + 3]), in[size_t(10 * 21 + 17)]);
+  EXPECT_EQ(Rsmethod, kRsNearest);
+  EXPECT_TRUE(rsCreateNewWindow);
+  // Within 0.1 degree of horizontal: nothing.
+  const auto now = pixels(p);
+  p->RoiType = 3;
+  p->LineX1 = 0;
+  p->LineX2 = 10;
+  p->RoiShowing = true;
+  Rotatetohoriz();
+  EXPECT_EQ(pixels(p), now);
+}
+
 }  // namespace
