@@ -28,6 +28,7 @@
 #include "plots/histogram.h"
 #include "process/filter.h"
 #include "process/hartley.h"
+#include "process/processing.h"
 #include "process/realimage.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
@@ -35,8 +36,6 @@
 #include "text/timing.h"
 
 namespace {
-
-UInt8* rowof(PicInfo* p, SInt32 y) { return reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes; }
 
 bool squarepowerof2(const PicInfo* p) {
   return p->ImageWidth == p->ImageHeight && p->ImageWidth >= 4 && Ispowerof2(p->ImageWidth);
@@ -61,7 +60,7 @@ void applymask(PicInfo* p) {
   Swapimagequadrants();
   const SInt32 n = p->ImageWidth;
   for (SInt32 y = 0; y < n; ++y) {
-    const UInt8* v = rowof(p, y);
+    const UInt8* v = Planeof(p).row(y);
     single* r = p->RealData + SInt64(y) * n;
     for (SInt32 x = 0; x < n; ++x) r[x] = r[x] * single(v[x]) / 255.0f;
   }
@@ -102,7 +101,7 @@ void passfilterat(SInt32 radius, void (*filter)()) {
 void lightanddark(const PicInfo* p, SInt64& dark, SInt64& light) {
   dark = light = 0;
   for (SInt32 y = 0; y < p->ImageHeight; ++y) {
-    const UInt8* r = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    const UInt8* r = Planeof(p).row(y);
     for (SInt32 x = 0; x < p->ImageWidth; ++x) (r[x] < 128 ? dark : light) += 1;
   }
 }
@@ -252,9 +251,7 @@ void Dofftmath(PicInfo* A, PicInfo* B, PicInfo* R) {
   if (out == a) a = keep.data();
   if (out == b) b = keep.data();
   if (op == 2 || op == 3 || op == 9) {
-    SInt32 workers = Parallelworkers(n, 32);
-    if (Fftcores > 0) workers = std::min(workers, Fftcores);
-    Parallelfor(n, std::max<SInt32>(workers, 1), [&](SInt64 first, SInt64 last, SInt32) {
+    Parallelfor(n, Fftworkers(n), [&](SInt64 first, SInt64 last, SInt32) {
       for (SInt64 r = first; r < last; ++r) {
         const SInt64 rm = (n - r) % n;
         for (SInt32 c = 0; c < n; ++c) {

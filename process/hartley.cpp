@@ -41,12 +41,6 @@ struct Meter {
   }
 };
 
-SInt32 workersfor(SInt64 items) {
-  SInt32 w = Parallelworkers(items, 32);
-  if (Fftcores > 0) w = std::min(w, Fftcores);
-  return std::max<SInt32>(w, 1);
-}
-
 // Runs one batch of FFTW transforms per worker over the parts of [first, last).
 // The plans are made here, on this thread (the planner is not thread-safe),
 // with the arrays they run on, so that each keeps its alignment's code.
@@ -54,7 +48,7 @@ template <typename Make>
 void batches(SInt64 first, SInt64 last, Make make) {
   const SInt64 n = last - first;
   if (n <= 0) return;
-  const SInt32 workers = workersfor(n);
+  const SInt32 workers = Fftworkers(n);
   std::vector<fftwf_plan> plans(size_t(workers), nullptr);
   for (SInt32 k = 0; k < workers; ++k) {
     const SInt64 a = first + n * k / workers, b = first + n * (k + 1) / workers;
@@ -69,6 +63,12 @@ void batches(SInt64 first, SInt64 last, Make make) {
 }
 
 }  // namespace
+
+SInt32 Fftworkers(SInt64 n) {
+  SInt32 w = Parallelworkers(n, 32);
+  if (Fftcores > 0) w = std::min(w, Fftcores);
+  return std::max<SInt32>(w, 1);
+}
 
 bool Ispowerof2(SInt32 n) {
   const UInt32 bits = UInt32(std::abs(n)) & 0x7FFF;
@@ -139,7 +139,7 @@ void Fht2d(single* data, bool inverse, SInt32 n) {
   // H = Re F - Im F; the columns past n/2 from the conjugate mirror
   // F(r, c) = conj F(-r, -c).
   const single f = inverse ? single(1.0 / (double(n) * n)) : 1.0f;
-  Parallelfor(n, workersfor(n), [&](SInt64 a, SInt64 z, SInt32) {
+  Parallelfor(n, Fftworkers(n), [&](SInt64 a, SInt64 z, SInt32) {
     for (SInt64 r = a; r < z; ++r) {
       single* out = data + r * n;
       const fftwf_complex* row = C + r * half;

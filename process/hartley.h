@@ -12,6 +12,9 @@ inline bool Fftaborted = false;
 // Whether the transforms report their progress in the meter.
 inline bool Fftshowmeter = false;
 
+// The cores for n rows of transform work, at most Fftcores.
+SInt32 Fftworkers(SInt64 n);
+
 // At most one of bits 0..14 of |n| is set (0 counts).
 bool Ispowerof2(SInt32 n);
 

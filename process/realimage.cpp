@@ -21,6 +21,7 @@
 #include "platform/events/events.h"
 #include "platform/memory/memory.h"
 #include "process/hartley.h"
+#include "process/processing.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ Handle realblock(SInt64 count) {
   const SInt64 bytes = count * SInt64(sizeof(single));
   if (count <= 0 || bytes > 0x7FFFFFFF) return nullptr;
   return Getbighandle(SInt32(bytes));
-}
-
-SInt32 workersfor(SInt64 rows) {
-  SInt32 w = Parallelworkers(rows, 32);
-  if (Fftcores > 0) w = std::min(w, Fftcores);
-  return std::max<SInt32>(w, 1);
 }
 
 // Rows [0, n) in bands, each band spread over the cores; between bands the
@@ -45,7 +40,7 @@ bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row) 
   UInt32 next = TickCount() + 10;
   for (SInt32 b = 0; b < bands; ++b) {
     const SInt32 r0 = SInt32(SInt64(n) * b / bands), r1 = SInt32(SInt64(n) * (b + 1) / bands);
-    Parallelfor(r1 - r0, workersfor(r1 - r0), [&](SInt64 a, SInt64 z, SInt32) {
+    Parallelfor(r1 - r0, Fftworkers(r1 - r0), [&](SInt64 a, SInt64 z, SInt32) {
       for (SInt64 r = a; r < z; ++r) row(r0 + SInt32(r));
     });
     if (TickCount() >= next) {
@@ -61,7 +56,7 @@ bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row) 
   return true;
 }
 
-UInt8* rowof(PicInfo* p, SInt32 y) { return reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes; }
+UInt8* rowof(PicInfo* p, SInt32 y) { return Planeof(p).row(y); }
 
 }  // namespace
 
@@ -168,7 +163,7 @@ void Scalerealimage(const single* data) {
     hi = std::max(hi, data[i]);
   }
   const single s = hi > lo ? single(253.0f / (hi - lo)) : 0.0f;
-  Parallelfor(h, workersfor(h), [&](SInt64 a, SInt64 z, SInt32) {
+  Parallelfor(h, Fftworkers(h), [&](SInt64 a, SInt64 z, SInt32) {
     for (SInt64 y = a; y < z; ++y) {
       const single* src = data + y * n;
       UInt8* out = rowof(p, SInt32(y));
