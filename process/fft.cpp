@@ -26,6 +26,8 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "plots/histogram.h"
+#include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "process/filter.h"
 #include "process/hartley.h"
 #include "process/processing.h"
@@ -105,6 +107,9 @@ void lightanddark(const PicInfo* p, SInt64& dark, SInt64& light) {
     for (SInt32 x = 0; x < p->ImageWidth; ++x) (r[x] < 128 ? dark : light) += 1;
   }
 }
+
+bool plotinfront() { return Plotwindow && Activewindow() == Plotwindow; }
+bool lineshown() { return Info != NoInfo && Info->RoiShowing && Info->RoiType == kRoiStraightLine; }
 
 }  // namespace
 
@@ -237,6 +242,78 @@ void Doifftofleed() {
   Updatepicwindow();
 }
 
+void Dofftofprofile() {
+  // The profile plots are image windows: in front, the profile stays as it was taken.
+  if (!plotinfront() && !Isprofileplotwindow(Activewindow())) {
+    if (!lineshown()) return;
+    Plotlineprofile();
+  }
+  SInt32 n = Plotcount;
+  if (!Ispowerof2(n)) {
+    Showmessage(Str255("Line selection = ") + std::to_string(n).c_str());
+    const SInt32 k = SInt32(std::lround(std::log(double(std::max<SInt32>(n, 1))) / std::log(2.0)));
+    const SInt32 m = SInt32(std::lround(std::exp(k * std::log(2.0))));
+    if (std::abs(n - m) > 2 || m > kMaxPlotPoints) {
+      Putmessage("A power-of-two length selection is required for FFTs of line profiles.");
+      return;
+    }
+    // Lengthened, the profile repeats its last value (what follows in the buffer is not the profile's).
+    for (SInt32 i = n; i < m; ++i) Plotdata[size_t(i)] = Plotdata[size_t(std::max<SInt32>(n - 1, 0))];
+    Plotcount = n = m;
+  }
+  if (n < 4) {
+    Putmessage("Sequence Length must be >= 4.");
+    return;
+  }
+  Startticks = SInt32(TickCount());
+  std::vector<single> h(Plotdata.begin(), Plotdata.begin() + n);
+  Fht(h.data(), false, n);
+  Fftplotcount = n / 4;
+  for (SInt32 f = 0; f < n; ++f) {
+    const single a = h[size_t(f)], b = h[size_t((n - f) % n)];
+    Fftplotdata[size_t(f)] = (a * a + b * b) / 2;
+  }
+  single most = -1e13f;
+  for (SInt32 f = 3; f < Fftplotcount; ++f) most = std::max(most, Fftplotdata[size_t(f)]);
+  if (most > 0)
+    for (SInt32 f = 0; f < n; ++f) Fftplotdata[size_t(f)] /= most;
+  Actualfftplotmin = 0;
+  Actualfftplotmax = 1;
+  Setupfftplot(n);
+  Showtime(Startticks, "FFT of Profile", MakeRect(0, 0, SInt16(Fftplotcount), 2));
+}
+
+void Doautocorrprofile() {
+  if (!plotinfront() && !Isprofileplotwindow(Activewindow())) {
+    if (!lineshown()) return;
+    Plotlineprofile();
+  }
+  if (Isprofileplotwindow(Profilefftwindow) && Ispowerof2(Plotcount)) Dofftofprofile();
+  Startticks = SInt32(TickCount());
+  const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
+  const double lo = Actualplotmin, hi = Actualplotmax;
+  // A flat profile is alike at every shift: its normalised values are all 1.
+  for (SInt32 i = 0; i < n; ++i) Avgplotdata[size_t(i)] = hi != lo ? single((Plotdata[size_t(i)] - lo) / (hi - lo)) : 1.0f;
+  Acplotcount = n / 2;
+  for (SInt32 r = 0; r < Acplotcount; ++r) {
+    double sum = 0;
+    for (SInt32 i = 0; i < n; ++i) sum += double(Avgplotdata[size_t((i + r) % n)]) * Avgplotdata[size_t(i)];
+    Acplotdata[size_t(r)] = single(sum);
+  }
+  if (Acplotcount > 0 && Acplotdata[0] != 0) {
+    for (SInt32 r = 1; r < Acplotcount; ++r) Acplotdata[size_t(r)] /= Acplotdata[0];
+    Acplotdata[0] = 1;
+  }
+  Actualacplotmin = 1e13;
+  Actualacplotmax = -1e13;
+  for (SInt32 r = 1; r < Acplotcount; ++r) {
+    Actualacplotmin = std::min(Actualacplotmin, double(Acplotdata[size_t(r)]));
+    Actualacplotmax = std::max(Actualacplotmax, double(Acplotdata[size_t(r)]));
+  }
+  Setupacplot();
+  Showtime(Startticks, "Autocorrelation", MakeRect(0, 0, SInt16(n), 1));
+}
+
 void Dofftmath(PicInfo* A, PicInfo* B, PicInfo* R) {
   if (!A || !B || !R || !A->RealData || !B->RealData || !R->RealData) return;
   const SInt32 n = A->ImageWidth;
@@ -329,19 +406,30 @@ void Doautocorrimage() {
 }
 
 void Doautocorrelation() {
+  if (plotinfront() || (Plotwindow && Activewindow() == Profilefftwindow && Isprofileplotwindow(Profilefftwindow))) {
+    Doautocorrprofile();
+    return;
+  }
   if (Info == NoInfo) return;
   if (!Imageis2d()) {
     Putmessage("Autocorrelation of one-dimensional data is implemented only for Profiles Plots.");
     return;
   }
-  Doautocorrimage();
+  if (lineshown()) Doautocorrprofile();
+  else Doautocorrimage();
 }
 
 void Dofftitem(SInt16 item) {
   switch (item) {
-    case 1: Dofft(0); break;
+    case 1:
+      if (plotinfront() || lineshown()) Dofftofprofile();
+      else Dofft(0);
+      break;
     case 2: Dofft(2); break;
-    case 4: Redisplaypowerspectrum(); break;
+    case 4:
+      if (plotinfront()) Dofftofprofile();
+      else Redisplaypowerspectrum();
+      break;
     case 5: Doswapquadrants(); break;
     case 10: Doautocorrelation(); break;
     case 12: Makeleedintofft(); break;
@@ -351,6 +439,7 @@ void Dofftitem(SInt16 item) {
 }
 
 bool Fftitemavailable(SInt16 item) {
+  if ((item == 1 || item == 4 || item == 10) && plotinfront()) return true;
   if (Info == NoInfo) return false;
   switch (item) {
     case 1: case 4: case 5: case 10: case 12: case 13: return true;

@@ -20,12 +20,15 @@ void Redisplaypowerspectrum();
 void Doswapquadrants();
 void Makeleedintofft();
 void Doifftofleed();
+// The power spectrum of the current line profile in the FFT plot.
+void Dofftofprofile();
 
 // R's coefficients from A's and B's by Currentmathop (2 multiply, 3 divide,
 // 9 conjugate multiply, anything else none); R becomes current
 // and shows its spectrum.
 void Dofftmath(PicInfo* A, PicInfo* B, PicInfo* R);
 void Doautocorrimage();
+void Doautocorrprofile();
 void Doautocorrelation();
 
 // The FFT menu's items; item 1 reads "FFT and Show Phase" with Option.

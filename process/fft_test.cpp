@@ -12,6 +12,9 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "display/records.h"
+#include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "process/fft.h"
 #include "process/hartley.h"
 #include "process/realimage.h"
@@ -338,6 +341,80 @@ TEST_F(Fftcommand, DiffractionPatternIntoFftAndBack) {
   Domenuitem(Fftmenuh, 13);
   EXPECT_EQ(Info, f);
   EXPECT_FALSE(f->isFFT);
+}
+
+}  // namespace
+
+namespace {
+
+using Profilecommand = ProcessCommand;
+
+// A straight line selection from (x1, y) to (x2, y), its image in front.
+void line(PicInfo* p, SInt16 x1, SInt16 x2, SInt16 y) {
+  SelectWindow(p->Wptr);
+  Info = p;
+  p->RoiType = 3;
+  p->RoiRect = MakeRect(y, x1, SInt16(y + 1), SInt16(x2 + 1));
+  p->LineX1 = 0;
+  p->LineY1 = 0;
+  p->LineX2 = x2 - x1;
+  p->LineY2 = 0;
+  p->RoiShowing = true;
+}
+
+TEST_F(Profilecommand, FftOfALineProfile) {
+  std::vector<UInt8> in(300 * 4);
+  for (SInt32 y = 0; y < 4; ++y)
+    for (SInt32 x = 0; x < 300; ++x) in[size_t(y * 300 + x)] = UInt8(std::lround(128 + 100 * std::cos(kTwoPi * x / 8)));
+  PicInfo* p = image(300, 4, in);
+  line(p, 0, 63, 1);
+  Domenuitem(Fftmenuh, 1);
+  EXPECT_EQ(Fftplotcount, 16);
+  ASSERT_TRUE(Profilefftwindow);
+  PicInfo* plot = Getinfoforwin(Profilefftwindow);
+  ASSERT_TRUE(plot);
+  EXPECT_EQ(plot->Title.str(), "FFT of Profile");
+  // Period 8 of 64 points: frequency 8, the largest past the lowest three.
+  EXPECT_FLOAT_EQ(Fftplotdata[8], 1.0f);
+  for (SInt32 f = 3; f < 16; ++f)
+    if (f != 8) EXPECT_LT(Fftplotdata[size_t(f)], 0.01f) << f;
+  // 258 points are cut to 256; 250 are refused.
+  line(p, 0, 257, 1);
+  Domenuitem(Fftmenuh, 1);
+  EXPECT_EQ(Plotcount, 256);
+  EXPECT_EQ(Fftplotcount, 64);
+  EXPECT_EQ(Npics, 2) << "the plot replaced";
+  // 254 points are lengthened to 256 with the last value, not what followed.
+  line(p, 0, 253, 1);
+  Plotdata[254] = Plotdata[255] = 9999;
+  Domenuitem(Fftmenuh, 1);
+  EXPECT_EQ(Plotcount, 256);
+  EXPECT_EQ(Plotdata[254], Plotdata[253]);
+  EXPECT_EQ(Plotdata[255], Plotdata[253]);
+  line(p, 0, 249, 1);
+  std::string text;
+  answeralert(1, text);
+  Domenuitem(Fftmenuh, 1);
+  EXPECT_EQ(text, "A power-of-two length selection is required for FFTs of line profiles.");
+}
+
+TEST_F(Profilecommand, AutocorrelationOfALineProfile) {
+  std::vector<UInt8> in(40 * 4);
+  for (SInt32 y = 0; y < 4; ++y)
+    for (SInt32 x = 0; x < 40; ++x) in[size_t(y * 40 + x)] = UInt8(x % 4 == 0 ? 200 : 20);
+  PicInfo* p = image(40, 4, in);
+  line(p, 0, 7, 1);
+  Domenuitem(Fftmenuh, 10);
+  EXPECT_EQ(Acplotcount, 4);
+  EXPECT_EQ(Acplotdata[0], 1.0f);
+  EXPECT_FLOAT_EQ(Acplotdata[2], 0.0f) << "peaks 4 apart: no overlap at a shift of 2";
+  ASSERT_TRUE(Acplotwindow);
+  EXPECT_EQ(Getinfoforwin(Acplotwindow)->Title.str(), "Profile Autocorrelation");
+  // A flat profile is alike at every shift.
+  setpixels(p, std::vector<UInt8>(160, 50));
+  line(p, 0, 7, 1);
+  Domenuitem(Fftmenuh, 10);
+  for (SInt32 r = 0; r < 4; ++r) EXPECT_FLOAT_EQ(Acplotdata[size_t(r)], 1.0f) << r;
 }
 
 }  // namespace
