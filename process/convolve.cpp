@@ -84,6 +84,12 @@ ORV_HOT void addproduct(SInt32* __restrict acc, const UInt8* __restrict s, SInt3
 ORV_HOT void addproduct16(SInt16* __restrict acc, const UInt8* __restrict s, SInt16 w, SInt32 m) {
   for (SInt32 i = 0; i < m; ++i) acc[i] = SInt16(acc[i] + w * SInt16(s[i]));
 }
+// Four weights of one kernel row a pass, so that the sums go to memory once per four.
+ORV_HOT void addproduct16x4(SInt16* __restrict acc, const UInt8* __restrict s, const SInt16* w, SInt32 m) {
+  const SInt16 w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+  for (SInt32 i = 0; i < m; ++i)
+    acc[i] = SInt16(acc[i] + w0 * SInt16(s[i]) + w1 * SInt16(s[i + 1]) + w2 * SInt16(s[i + 2]) + w3 * SInt16(s[i + 3]));
+}
 ORV_HOT void widen16(SInt32* __restrict out, const SInt16* __restrict in, SInt32 m) {
   for (SInt32 i = 0; i < m; ++i) out[i] = in[i];
 }
@@ -280,10 +286,11 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
       a16.assign(size_t(m), 0);
       for (SInt32 r = 0; r < k.n; ++r) {
         const UInt8* line = src.row(y - half + r) + (in0 - half);
-        for (SInt32 c = 0; c < k.n; ++c) {
-          const SInt16 w = k.w[size_t(r) * size_t(k.n) + size_t(c)];
-          if (w != 0) addproduct16(a16.data(), line + c, w, m);
-        }
+        const SInt16* wr = k.w.data() + size_t(r) * size_t(k.n);
+        SInt32 c = 0;
+        for (; c + 3 < k.n; c += 4) addproduct16x4(a16.data(), line + c, wr + c, m);
+        for (; c < k.n; ++c)
+          if (wr[c] != 0) addproduct16(a16.data(), line + c, wr[c], m);
       }
       widen16(a, a16.data(), m);
     } else {
