@@ -109,6 +109,14 @@ std::vector<UInt8> lattice(SInt32 n, SInt32 period) {
 
 UInt8 at(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
 
+// The range of an image's real values.
+double spreadof(const PicInfo* p) {
+  double lo = 1e30, hi = -1e30;
+  for (SInt32 i = 0; i < p->ImageWidth * p->ImageHeight; ++i)
+    lo = std::min(lo, double(p->RealData[i])), hi = std::max(hi, double(p->RealData[i]));
+  return hi - lo;
+}
+
 TEST_F(Fftcommand, ALatticeGivesItsPeaksAndMaskingThemRemovesIt) {
   PicInfo* src = image(64, 64, lattice(64, 8), "lattice.tif");
   Domenuitem(Fftmenuh, 1);
@@ -206,10 +214,13 @@ TEST_F(Fftcommand, LowPassByKeyTitlesTheResult) {
   EXPECT_EQ(f->Title.str(), "Inverse FFT 2 LP");
   EXPECT_EQ(Passfilterkind, 0);
   // The lattice of period 4 lies outside the circle: low-passed away.
-  double lo = 1e9, hi = -1e9;
-  for (SInt32 i = 0; i < 256 * 256; ++i) lo = std::min(lo, double(f->RealData[i])), hi = std::max(hi, double(f->RealData[i]));
-  EXPECT_LT(hi - lo, 10);
+  EXPECT_LT(spreadof(f), 10);
   EXPECT_FALSE(Dofftkey(kVK_ANSI_L)) << "not a spectrum any more";
+  // The analyses' entry: forward, a circle about the centre, low-passed back.
+  image(256, 256, lattice(256, 4));
+  Lowpassfftat(10);
+  EXPECT_EQ(Info->Title.str(), "Inverse FFT " + std::to_string(Info->PicNumber) + " LP");
+  EXPECT_LT(spreadof(Info), 10) << "period 4 lies outside a radius of 10";
 }
 
 TEST_F(Fftcommand, RealImagesShowThroughTheirRange) {
