@@ -41,27 +41,6 @@ struct Meter {
   }
 };
 
-// Runs one batch of FFTW transforms per worker over the parts of [first, last).
-// The plans are made here, on this thread (the planner is not thread-safe),
-// with the arrays they run on, so that each keeps its alignment's code.
-template <typename Make>
-void batches(SInt64 first, SInt64 last, Make make) {
-  const SInt64 n = last - first;
-  if (n <= 0) return;
-  const SInt32 workers = Fftworkers(n);
-  std::vector<fftwf_plan> plans(size_t(workers), nullptr);
-  for (SInt32 k = 0; k < workers; ++k) {
-    const SInt64 a = first + n * k / workers, b = first + n * (k + 1) / workers;
-    if (b > a) plans[size_t(k)] = make(a, b);
-  }
-  Parallelfor(workers, workers, [&](SInt64 a, SInt64 b, SInt32) {
-    for (SInt64 k = a; k < b; ++k)
-      if (plans[size_t(k)]) fftwf_execute(plans[size_t(k)]);
-  });
-  for (fftwf_plan p : plans)
-    if (p) fftwf_destroy_plan(p);
-}
-
 }  // namespace
 
 SInt32 Fftworkers(SInt64 n) {
@@ -112,30 +91,66 @@ void Fht2d(single* data, bool inverse, SInt32 n) {
   if (!data || n < 4 || !gWork || gSize != n) return;
   fftwf_complex* C = work();
   const SInt32 half = n / 2 + 1;
+  int len = n;
+  // Rows and columns go in blocks of kBlock transforms of one plan each, so
+  // that every row and column is transformed alike on any number of cores.
+  // Blocks of rows start at multiples of kBlock, where the arrays keep the
+  // plan's alignment.
+  constexpr SInt32 kBlock = 8;
+  const SInt32 rb = std::min(kBlock, n);
+  fftwf_plan rows = fftwf_plan_many_dft_r2c(1, &len, rb, data, nullptr, 1, n, C, nullptr, 1, half, FFTW_ESTIMATE);
+  // Each column block is gathered into a buffer of its own, transformed
+  // there and put back: far faster than transforms down the strided columns.
+  const SInt32 colblocks = (half + kBlock - 1) / kBlock;
+  const SInt32 workers = Fftworkers(colblocks);
+  std::vector<fftwf_complex*> bufs(size_t(workers), nullptr);
+  bool ok = rows != nullptr;
+  for (auto& b : bufs) ok = ok && (b = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n) * kBlock)));
+  fftwf_plan cols = ok ? fftwf_plan_many_dft(1, &len, kBlock, bufs[0], nullptr, 1, n, bufs[0], nullptr, 1, n, FFTW_FORWARD,
+                                             FFTW_ESTIMATE)
+                       : nullptr;
+  auto release = [&] {
+    if (rows) fftwf_destroy_plan(rows);
+    if (cols) fftwf_destroy_plan(cols);
+    for (auto b : bufs)
+      if (b) fftwf_free(b);
+  };
+  if (!cols) {
+    release();
+    Puterror("Out of Memory");
+    Fftaborted = true;
+    return;
+  }
   Meter meter;
-  // One batch of rows (then of columns) per core: smaller batches of
-  // columns go markedly slower. Progress is checked between the passes.
-  const SInt32 bands = 1;
   // The Fourier transform of each row: F(r, c) for c = 0 .. n/2.
-  for (SInt32 b = 0; b < bands; ++b) {
-    const SInt32 r0 = SInt32(SInt64(n) * b / bands), r1 = SInt32(SInt64(n) * (b + 1) / bands);
-    batches(r0, r1, [&](SInt64 a, SInt64 z) {
-      int len = n;
-      return fftwf_plan_many_dft_r2c(1, &len, int(z - a), data + a * n, nullptr, 1, n, C + a * half, nullptr, 1,
-                                     half, FFTW_ESTIMATE);
-    });
-    if (!meter.check(SInt32(std::lround(double(r1) / n * 50)))) return;
-  }
-  // Then of each column of those, in place.
-  for (SInt32 b = 0; b < bands; ++b) {
-    const SInt32 c0 = SInt32(SInt64(half) * b / bands), c1 = SInt32(SInt64(half) * (b + 1) / bands);
-    batches(c0, c1, [&](SInt64 a, SInt64 z) {
-      int len = n;
-      return fftwf_plan_many_dft(1, &len, int(z - a), C + a, nullptr, half, 1, C + a, nullptr, half, 1,
-                                 FFTW_FORWARD, FFTW_ESTIMATE);
-    });
-    if (!meter.check(50 + SInt32(std::lround(double(c1) / half * 50)))) return;
-  }
+  Parallelfor(n / rb, Fftworkers(n / rb), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 k = first; k < last; ++k) fftwf_execute_dft_r2c(rows, data + k * rb * n, C + k * rb * half);
+  });
+  if (!meter.check(50)) return release();
+  // Then of each column of those.
+  Parallelfor(colblocks, workers, [&](SInt64 first, SInt64 last, SInt32 worker) {
+    fftwf_complex* buf = bufs[size_t(worker)];
+    for (SInt64 k = first; k < last; ++k) {
+      const SInt32 c0 = SInt32(k) * kBlock, bw = std::min(kBlock, half - c0);
+      for (SInt32 r = 0; r < n; ++r) {
+        const fftwf_complex* row = C + SInt64(r) * half + c0;
+        for (SInt32 j = 0; j < bw; ++j) {
+          buf[SInt64(j) * n + r][0] = row[j][0];
+          buf[SInt64(j) * n + r][1] = row[j][1];
+        }
+      }
+      fftwf_execute_dft(cols, buf, buf);
+      for (SInt32 r = 0; r < n; ++r) {
+        fftwf_complex* row = C + SInt64(r) * half + c0;
+        for (SInt32 j = 0; j < bw; ++j) {
+          row[j][0] = buf[SInt64(j) * n + r][0];
+          row[j][1] = buf[SInt64(j) * n + r][1];
+        }
+      }
+    }
+  });
+  release();
+  if (!meter.check(100)) return;
   // H = Re F - Im F; the columns past n/2 from the conjugate mirror
   // F(r, c) = conj F(-r, -c).
   const single f = inverse ? single(1.0 / (double(n) * n)) : 1.0f;
