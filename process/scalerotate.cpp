@@ -240,22 +240,25 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
         for (SInt32 j = t0; j < t1; ++j) {
           // Between -1 and 0 the rule's quotient is 0, toward zero.
           const SInt32 x = x0 == -1 ? 0 : x0, y = y0 == -1 ? 0 : y0;
-          if (x < 0 || y < 0 || x > sw - 1 || y > sh - 1) {
+          if (UInt32(x) > UInt32(sw - 1) || UInt32(y) > UInt32(sh - 1)) {
             out[j] = 0;
           } else {
-            const UInt8 *r0 = src.row(y), *r1 = src.row(y + (y < sh - 1));
+            const UInt8 *r0 = src.base + ptrdiff_t(y) * src.rowBytes, *r1 = r0 + (y < sh - 1 ? src.rowBytes : 0);
             const SInt32 x1 = x + (x < sw - 1);
             const SInt32 p00 = r0[x], p10 = r0[x1], p01 = r1[x], p11 = r1[x1];
             const SInt32 top = 1000 * p00 + fx * (p10 - p00);
             const SInt32 bottom = 1000 * p01 + fx * (p11 - p01);
             out[j] = UInt8((top + (fy * (bottom - top)) / 1000 + 500) / 1000);
           }
-          x0 += sxq;
+          // Without branches: the carries follow no pattern a predictor could learn.
           fx += sxr;
-          if (fx >= 1000) fx -= 1000, ++x0;
-          y0 += syq;
+          const SInt32 cxr = fx >= 1000;
+          fx -= 1000 * cxr;
+          x0 += sxq + cxr;
           fy += syr;
-          if (fy >= 1000) fy -= 1000, ++y0;
+          const SInt32 cyr = fy >= 1000;
+          fy -= 1000 * cyr;
+          y0 += syq + cyr;
         }
       }
     }
