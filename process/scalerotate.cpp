@@ -238,8 +238,8 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
         split(S, sxq, sxr);
         split(-C, syq, syr);
         for (SInt32 j = t0; j < t1; ++j) {
-          // Between -1 and 0 the rule's quotient is 0, toward zero.
-          const SInt32 x = x0 == -1 ? 0 : x0, y = y0 == -1 ? 0 : y0;
+          // Strictly between -1 and 0 the rule's quotient is 0, toward zero.
+          const SInt32 x = x0 == -1 && fx != 0 ? 0 : x0, y = y0 == -1 && fy != 0 ? 0 : y0;
           if (UInt32(x) > UInt32(sw - 1) || UInt32(y) > UInt32(sh - 1)) {
             out[j] = 0;
           } else {

@@ -60,6 +60,44 @@ TEST(Resample, RotationAndItsEdges) {
   EXPECT_EQ(o, c);
 }
 
+// The rotating resampler's rule pixel by pixel, in thousandths of a pixel.
+UInt8 bilinearrule(const std::vector<UInt8>& s, SInt32 w, SInt32 h, SInt64 xs, SInt64 ys) {
+  const SInt64 x0 = xs / 1000, y0 = ys / 1000;  // toward zero
+  if (x0 < 0 || y0 < 0 || x0 > w - 1 || y0 > h - 1) return 0;
+  auto frac = [](SInt64 v) {
+    const SInt64 r = std::abs(v) % 1000;
+    return v >= 0 ? r : (r == 0 ? 0 : 1000 - r);
+  };
+  const SInt64 fx = frac(xs), fy = frac(ys);
+  const SInt64 x1 = std::min<SInt64>(x0 + 1, w - 1), y1 = std::min<SInt64>(y0 + 1, h - 1);
+  const SInt64 p00 = s[size_t(y0 * w + x0)], p10 = s[size_t(y0 * w + x1)], p01 = s[size_t(y1 * w + x0)],
+               p11 = s[size_t(y1 * w + x1)];
+  const SInt64 top = 1000 * p00 + fx * (p10 - p00), bottom = 1000 * p01 + fx * (p11 - p01);
+  return UInt8((top + (fy * (bottom - top)) / 1000 + 500) / 1000);
+}
+
+TEST(Resample, SteppedRotationFollowsTheRule) {
+  const SInt32 w = 97, h = 61;
+  std::vector<UInt8> s(size_t(w * h)), d(s.size());
+  UInt32 seed = 3;
+  for (auto& b : s) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
+  for (double angle : {17.0, -33.5, 123.0, 180.0, -179.0}) {
+    Resample rs;
+    rs.angle = angle;
+    Rotateplane(Pixelplane{s.data(), w, w, h}, MakeRect(0, 0, h, w), Pixelplane{d.data(), w, w, h}, MakeRect(0, 0, h, w), rs);
+    const double theta = -(angle + 270) / 360 * 2 * 3.1415926535898;
+    const SInt64 S = std::llround(1000 * std::sin(theta)), C = std::llround(1000 * std::cos(theta));
+    SInt32 wrong = 0;
+    for (SInt32 i = 0; i < h; ++i)
+      for (SInt32 j = 0; j < w; ++j) {
+        const SInt64 m = j - w / 2, l = i - h / 2;
+        const UInt8 want = bilinearrule(s, w, h, S * m + C * l + 1000 * (w / 2), S * l - C * m + 1000 * (h / 2));
+        wrong += d[size_t(i * w + j)] != want;
+      }
+    EXPECT_EQ(wrong, 0) << "angle " << angle;
+  }
+}
+
 TEST(Resample, ScalingByLines) {
   // Twice as wide and high, bilinear: the source pixels at even places, their means between.
   std::vector<UInt8> s{0, 100, 200, 100, 0, 100}, d(6 * 4, 0);
