@@ -82,6 +82,9 @@ bool bandedrows(SInt32 top, SInt32 bottom, const Rowdone& done, bool goon, Row r
 
 SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32768.0, 32767.0)); }
 
+// w scaled by f, rounded; held to a range any later sum can take.
+SInt32 scaledsize(SInt32 w, double f) { return SInt32(std::clamp(std::round(w * f), 0.0, 1e8)); }
+
 }  // namespace
 
 double Bsplineweight(double t) {
@@ -354,7 +357,7 @@ void Scaleandrotate() {
   SInt32 W = w, H = h;
   if (inplace) {
     if (hs != 1) {
-      const SInt32 W0 = SInt32(std::lround(w * hs));
+      const SInt32 W0 = scaledsize(w, hs);
       const SInt32 d = (W0 - w) / 2;
       SInt32 left = std::max<SInt32>(sr.left - d, 0);
       W = std::min<SInt32>(W0, p->ImageWidth);
@@ -367,7 +370,7 @@ void Scaleandrotate() {
       }
     }
     if (vs != 1) {
-      const SInt32 H0 = SInt32(std::lround(h * vs));
+      const SInt32 H0 = scaledsize(h, vs);
       const SInt32 d = (H0 - h) / 2;
       SInt32 top = std::max<SInt32>(sr.top - d, 0);
       H = std::min<SInt32>(H0, p->ImageHeight);
@@ -380,9 +383,10 @@ void Scaleandrotate() {
       }
     }
   } else {
-    W = SInt32(std::lround(w * hs));
-    H = SInt32(std::lround(h * vs));
-    if (W < 1 || H < 1 || W > MaxPicWidth || H > MaxPicHeight || !Newpicwindow("Untitled", SInt16(W), SInt16(H))) {
+    W = scaledsize(w, hs);
+    H = scaledsize(h, vs);
+    // A size the window can't have is refused there, with its message.
+    if (!Newpicwindow("Untitled", clamp16(W), clamp16(H))) {
       Info = p;
       Killroi();
       return;
