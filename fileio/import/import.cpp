@@ -266,6 +266,11 @@ void record(PicInfo* p, const Scaleresult& r) {
   p->DataMin = r.DataMin;
   p->DataMax = r.DataMax;
   p->DataRange = r.DataMax - r.DataMin;
+  // The raw values that became pixel values 254 and 1, and their span: what
+  // an instrument reader's Z calibration starts from.
+  p->RawMin = r.ScaleMin;
+  p->RawMax = r.ScaleMax;
+  p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
   rangeMessages(r, "");
 }
 
@@ -376,6 +381,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
     Rawbytes bytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
+    if (ctx.Restorelineends && (ctx.ImportCustomDepth == kDepth16Unsigned || ctx.ImportCustomDepth == kDepth16Signed))
+      Restorelineendbytes(bytes.data(), bytes.size());
     Updateprogressbar(1, 3);
     Scalejob job = jobFor(ctx, kind, p);
     const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
@@ -449,6 +456,10 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 }
 
 }  // namespace
+
+void Restorelineendbytes(UInt8* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) bytes[i] = bytes[i] == 10 ? 13 : bytes[i] == 13 ? 10 : bytes[i];
+}
 
 SInt64 Rawslicebytes(const Importcontext& c) {
   const SInt64 px = SInt64(std::max(c.ImportCustomWidth, 0)) * std::max(c.ImportCustomHeight, 0);

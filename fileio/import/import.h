@@ -27,6 +27,9 @@ bool Import16bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import32bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 
+// Exchanges the bytes 10 and 13 back where a transfer swapped CR and LF.
+void Restorelineendbytes(UInt8* bytes, size_t n);
+
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);
 
