@@ -64,6 +64,7 @@ struct Channel {
   double zmagnify = 0;
   single zsens = 1;
   bool unitKnown = false;
+  bool wide = false;  // 32-bit samples
 };
 
 bool unitIn(const Str11& unit, std::string_view list) {
@@ -97,6 +98,7 @@ void zscale(Channel& c) {
       // 32-bit data reach the pixels in the import's scaled units (the
       // file's counts × Nanoscopelutscale): every per-count scale is
       // turned into those units, the height's as much as the others'.
+      // 16-bit data are counts as they are.
       struct Mech {
         const char* kind;
         const char* sensKey;
@@ -117,7 +119,7 @@ void zscale(Channel& c) {
           unit = m.unit;
           break;
         }
-      pi->ZScaleAsRead = Nanoscopelutscale != 0 ? perCount / Nanoscopelutscale : 0.0;
+      pi->ZScaleAsRead = !c.wide ? perCount : Nanoscopelutscale != 0 ? perCount / Nanoscopelutscale : 0.0;
     }
   }
   pi->ZUnit = unit;
@@ -235,7 +237,11 @@ bool importChannel(Channel& c) {
   c.width = wholeAfter("Samps/line:", 0);
   c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
   if (Xypixelsoutofrange(c.width, c.height)) return false;
-  Importcontext ctx = Readercontext(offset, c.width, c.height, c.version >= 900 ? kDepth32 : kDepth16Signed);
+  // Files of version 9 and later hold 32-bit samples unless the section
+  // says 2 bytes a pixel, as many of them do.
+  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
+  c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
+  Importcontext ctx = Readercontext(offset, c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
   ctx.ORV32isReal = false;
   if (!Datainfile(ctx)) return false;
   if (!Importfile(FileSpec, ctx)) return false;

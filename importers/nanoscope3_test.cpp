@@ -127,6 +127,7 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
     const char* xyUnit;
     double rotation;
     const char* imageList;
+    int bytes = 0;
   } cases[] = {
       {"0x04300000", 12, 5, "~m", "1.5", true, "\xB5m", 1.5, "\\*Ciao image list"},
       {"0x05310001", 7, 16, "nm", "1.5708", false, "nm", 90.0, "\\*Ciao image list"},
@@ -134,6 +135,8 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
       {"0x07200000", 9, 16, "nm", "0", false, "nm", 0.0, "\\*Image list"},
       {"0x09200000", 12, 7, "nm", "0", true, "nm", 0.0, "\\*Ciao image list"},
       {"0x09200000", 7, 12, "nm", "0", false, "nm", 0.0, "\\*Ciao image list"},
+      // Version 9 files of 16-bit samples say so.
+      {"0x09200000", 10, 6, "nm", "0", true, "nm", 0.0, "\\*Ciao image list", 2},
       // A short version text is version 0: square, nm, the angle as written.
       {"4.1", 8, 8, "~m", "1.5", true, "nm", 1.5, "\\*Ciao image list"},
   };
@@ -148,7 +151,8 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
     f.rotate = c.rotate;
     f.frameUp = c.frameUp;
     f.imageList = c.imageList;
-    const bool wide = nsgen::Wide(f);
+    f.bytesPerPixel = c.bytes;
+    const bool wide = nsgen::Bytes(f) == 4;
     if (wide) {
       f.valueStep = 1000;
       f.channels[0].vPerLsb = 1e-5;
@@ -157,7 +161,7 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
     defl.kind = defl.label = "Deflection";
     // Large enough to stay in volts when the open normalises the units.
     defl.hard = 200;
-    defl.vPerLsb = 1e-4;
+    defl.vPerLsb = wide ? 1e-4 : 200.0 / 65536;
     f.channels.push_back(defl);
     const std::string name = "scan" + std::to_string(k++) + ".001";
     const std::string what = std::string(c.version) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);

@@ -46,6 +46,7 @@ struct File {
   bool ctrlz = true;
   std::string extraFileKeys;  // more header lines, each ending in CR LF
   int headerPad = 4096;       // the header length is a multiple of it
+  int bytesPerPixel = 0;      // "Bytes/pixel:"; 0: by the version
 };
 
 inline bool Wide(const File& f) {
@@ -53,17 +54,18 @@ inline bool Wide(const File& f) {
   if (f.version.size() <= 8) return false;
   return std::stoi(f.version.substr(2, 4)) >= 900;
 }
+inline int Bytes(const File& f) { return f.bytesPerPixel ? f.bytesPerPixel : Wide(f) ? 4 : 2; }
 
 // The sample of channel c at column x of stored line r (line 0 is the
 // first in the file). Unique and rising along the file, so every pixel's
 // place can be told from its value.
 inline int32_t Sample(const File& f, int c, int x, int r) {
-  const int32_t base = Wide(f) ? -5000000 : -2000;
+  const int32_t base = Bytes(f) == 4 ? -5000000 : -2000;
   return base + int32_t(c) * 31 + (int32_t(r) * f.width + x) * f.valueStep * (c + 1);
 }
 
 inline std::string Header(const File& f, int32_t headerLength, std::vector<int32_t>* offsets) {
-  const int bytes = Wide(f) ? 4 : 2;
+  const int bytes = Bytes(f);
   const int32_t block = int32_t(f.width) * f.height * bytes;
   auto line = [](std::string s) { return "\\" + s + "\r\n"; };
   std::string h;
@@ -124,7 +126,7 @@ inline std::vector<uint8_t> Make(const File& f, std::vector<int32_t>* offsets = 
   if (offsets) *offsets = offs;
   std::vector<uint8_t> out(h.begin(), h.end());
   out.resize(size_t(headerLength), 0);
-  const int bytes = Wide(f) ? 4 : 2;
+  const int bytes = Bytes(f);
   for (size_t c = 0; c < f.channels.size(); ++c)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
