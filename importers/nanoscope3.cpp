@@ -1,5 +1,6 @@
 #include "importers/nanoscope3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -18,6 +19,8 @@
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
 #include "fileio/open/channels.h"
+#include "display/selection.h"
+#include "plots/histogram.h"
 #include "importers/headertext/lookups.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
@@ -158,6 +161,42 @@ Str255 dateText(const Str31& d) {
   return cut<31>(r);
 }
 
+// The range the instrument showed: the grey levels that its Z magnify
+// spans, cut from both ends of the histogram, become the display range,
+// and the darkest shown level reads zero.
+void displayRange(const Channel& c) {
+  PicInfo* pi = Info;
+  const double slope = pi->Coefficients[1];
+  if (c.zmagnify <= 0 || slope == 0) return;
+  // The full scale of the samples in the calibrated unit.
+  const double fullScale = (c.wide ? 4294967296.0 * Nanoscopelutscale : 65536.0) * pi->ZScaleAsRead;
+  const double span = std::fabs(fullScale * c.zmagnify / slope) + 1;
+  if (!(span < 254)) return;
+  const SInt32 w = std::max<SInt32>(SInt32(span + 0.5), 16);
+  if (w > 253) return;
+  Selectall(false);
+  Getrecthistogram();
+  SInt32 low = 0, high = 255;
+  SInt64 countedLow = 0, countedHigh = 0;
+  do {
+    do countedLow += Histogram[low++];
+    while (!(high - low <= w || countedLow > countedHigh));
+    do countedHigh += Histogram[high--];
+    while (!(high - low <= w || countedHigh > countedLow));
+  } while (high - low > w);
+  pi->ClipLow = low;
+  pi->ClipHigh = high;
+  if (!Rescaletoeightbits()) return;
+  Setblack = 0;
+  Setwhite = single(-253 * pi->Coefficients[1]);
+  Setunits = pi->ZUnit;
+  const bool log = SuppressLog, option = OptionKeyWasDown;
+  SuppressLog = OptionKeyWasDown = true;
+  Setzscale();
+  SuppressLog = log;
+  OptionKeyWasDown = option;
+}
+
 void fillRecord(Channel& c) {
   PicInfo* pi = Info;
   const SInt16 p = c.p;
@@ -217,6 +256,7 @@ void fillRecord(Channel& c) {
   }
   if (pi->ZUnit.view() == "deg") pi->ZUnit = "\xA1";
   Doxyzcalib();
+  if (UseDILUT && c.unitKnown) displayRange(c);
   if (UseDICT && !Browsing && !Batch && !Stacking && !OptionKeyWasDown) {
     SInt32 t = wholeAfter("Color Table:", 0);
     if (t == 0) t = wholeAfter("Color table:", 0);

@@ -100,7 +100,9 @@ class Nanoscope : public FileioTest {
 
 // The place of every sample: the file stores the bottom line first, so
 // stored line r is image row height - 1 - r; the highest value is white (1).
-void expectLayout(const nsgen::File& f, int c, const PicInfo* p, double perCount, const char* what) {
+// Rows within margin of the top and bottom are left out of the comparison
+// where a display range clips the highest and lowest samples.
+void expectLayout(const nsgen::File& f, int c, const PicInfo* p, double perCount, const char* what, int margin = 0) {
   const int w = f.width, h = f.height;
   ASSERT_EQ(p->ImageWidth, w) << what;
   ASSERT_EQ(p->ImageHeight, h) << what;
@@ -110,7 +112,7 @@ void expectLayout(const nsgen::File& f, int c, const PicInfo* p, double perCount
   // Calibrated differences between inner pixels follow the samples.
   const double step = std::fabs(p->Coefficients[1]);
   const int xa = w / 2 - 1, xb = w / 2 + 1;
-  for (int r = 0; r < h; ++r) {
+  for (int r = margin; r < h - margin; ++r) {
     const double want = (nsgen::Sample(f, c, xb, r) - nsgen::Sample(f, c, xa, h - 1 - r)) * perCount;
     const double got = Cvalue[at(xb, h - 1 - r)] - Cvalue[at(xa, r)];
     EXPECT_NEAR(got, want, 2.01 * step) << what << " row " << r;
@@ -211,6 +213,24 @@ TEST_F(Nanoscope, ForceChannelsOf32BitFilesTakeTheirSensitivity) {
   EXPECT_EQ(Info->HeightLabel.str(), "Force");
   EXPECT_EQ(Info->ZUnit.str(), "nN");
   expectLayout(f, 0, Info, 2e-6 * f.forceSens, "force");
+}
+
+TEST_F(Nanoscope, TheNanoscopeDisplayRangeKeepsTheHeights) {
+  UseDILUT = true;
+  nsgen::File f;
+  f.channels[0].zmagnify = "0.005";  // the instrument showed about 200 of the 254 grey levels
+  open("dilut.001", f);
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = Info;
+  EXPECT_GT(p->ClipLow, 0);
+  EXPECT_LT(p->ClipHigh, 255);
+  EXPECT_LE(p->ClipHigh - p->ClipLow, 202);
+  const SInt32 fullRange = (f.width * f.height - 1) * f.valueStep;
+  EXPECT_LT(p->RawMax - p->RawMin, fullRange) << "the display range is narrower than the data";
+  Generatevalues();
+  EXPECT_NEAR(Cvalue[254], 0.0, 1e-9);
+  expectLayout(f, 0, p, 327.68 / 65536 * f.zsens, "display range", 1);
+  UseDILUT = false;
 }
 
 TEST_F(Nanoscope, TheChannelChoiceSkipsUnwantedChannelsWhereverTheyStand) {

@@ -90,7 +90,13 @@ Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 d
 
 bool Datainfile(const Importcontext& ctx) {
   const SInt64 need = Rawslicebytes(ctx);
-  if (ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(Filesize)) return true;
+  SInt32 length = -1;
+  SInt16 ref = 0;
+  if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+    GetEOF(ref, &length);
+    FSClose(ref);
+  }
+  if (ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length)) return true;
   Messagestr = "File ";
   Messagestr += quoted(FileSpec);
   Messagestr += " is damaged or not in the expected format.";

@@ -457,6 +457,80 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 }  // namespace
 
+bool Rescaletoeightbits() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase || p->PictureType != 4) return false;
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomWidth = p->ImageWidth;
+  ctx.ImportCustomHeight = p->ImageHeight;
+  ctx.ImportCustomOffset = p->RawDataOffset;
+  ctx.ImportCustomDepth = p->RawDataDepth;
+  ctx.ImportSwapBytes = p->FileNotNative;
+  ctx.FormatCode = p->OrvFormat;
+  const SInt32 depth = ctx.ImportCustomDepth;
+  if (depth != kDepth16Unsigned && depth != kDepth16Signed && depth != kDepth32 && depth != kDepth64Real) return false;
+  const Wide kind = depth == kDepth32 ? Wide::Bits32 : depth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
+  Fileref f;
+  if (Fspopenerr(p->SourceFile, f.ref, "import")) return false;
+  SInt32 length = 0;
+  GetEOF(f.ref, &length);
+  const SInt64 n = Rawslicebytes(ctx);
+  if (ctx.ImportCustomOffset < 0 || SInt64(ctx.ImportCustomOffset) + n > length) return false;
+  // The calibration as a line in raw values, to be carried over to the new range.
+  const double oldMax = p->RescaleHigh, oldMin = p->RescaleLow;
+  const bool calibrated = p->DensityFunction == 0 && oldMax != oldMin;
+  const double c1 = calibrated ? p->Coefficients[1] * 253.0 / (oldMin - oldMax) : 0;
+  const double c0 = calibrated ? p->Coefficients[0] + p->Coefficients[1] - c1 * oldMax : 0;
+  // The raw values that fell on grey levels ClipLow .. ClipHigh become the display range.
+  SInt32 fixedMin = 0, fixedMax = 0;
+  if (p->ClipLow > 0 && p->ClipHigh <= 254 && p->ClipLow < p->ClipHigh) {
+    auto rawAt = [&](SInt32 g) { return Roundsat(oldMax + (g - 1) * (oldMin - oldMax) / 253.0); };
+    fixedMax = rawAt(p->ClipLow);
+    fixedMin = rawAt(p->ClipHigh);
+    if (fixedMin == 0 && fixedMax == 0) fixedMax = 1;  // both 0 would mean "the data's own range"
+  }
+  try {
+    Rawbytes bytes(static_cast<size_t>(n));
+    if (!readBytes(f.ref, ctx.ImportCustomOffset, bytes.data(), n)) return false;
+    Decoded d;
+    if (kind == Wide::Bits16) decode16(bytes, ctx, d);
+    else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
+    else decode64(bytes, ctx, d);
+    scaleInto(d, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), fixedMin, fixedMax);
+  } catch (const std::bad_alloc&) {
+    Putmessage("Not enough memory to do 16 to 8-bit scaling.");
+    return false;
+  }
+  // Stored rows bottom-up are turned as the load turned them.
+  const SInt32 fmt = p->OrvFormat;
+  if (fmt >= 0 && fmt < SInt32(Needsvertflip.size()) && Needsvertflip[size_t(fmt)]) {
+    std::vector<UInt8> row(size_t(p->RowBytes));
+    UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+    for (SInt32 y = 0; y < p->ImageHeight / 2; ++y) {
+      UInt8* a = base + SInt64(y) * p->RowBytes;
+      UInt8* b = base + SInt64(p->ImageHeight - 1 - y) * p->RowBytes;
+      std::memcpy(row.data(), a, row.size());
+      std::memcpy(a, b, row.size());
+      std::memcpy(b, row.data(), row.size());
+    }
+  }
+  if (fmt >= 0 && fmt < SInt32(Needshorizflip.size()) && Needshorizflip[size_t(fmt)]) {
+    UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+    for (SInt32 y = 0; y < p->ImageHeight; ++y) std::reverse(base + SInt64(y) * p->RowBytes, base + SInt64(y) * p->RowBytes + p->ImageWidth);
+  }
+  p->RawMin = p->RescaleLow;
+  p->RawMax = p->RescaleHigh;
+  p->ZOffsetValue = p->RawMax - p->RawMin;
+  if (calibrated) {
+    p->Coefficients[1] = c1 * (double(p->RescaleLow) - p->RescaleHigh) / 253.0;
+    p->Coefficients[0] = c0 + c1 * p->RescaleHigh - p->Coefficients[1];
+    Generatevalues();
+  }
+  Updatepicwindow();
+  return true;
+}
+
 void Restorelineendbytes(UInt8* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) bytes[i] = bytes[i] == 10 ? 13 : bytes[i] == 13 ? 10 : bytes[i];
 }

@@ -27,6 +27,13 @@ bool Import16bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import32bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 
+// Reads the current image's raw data again and rescales them to 8 bits;
+// with clip levels (ClipLow above 0, ClipHigh at most 254) only the raw
+// values that fell on grey levels ClipLow to ClipHigh are spread over the
+// display range. The calibration keeps its values. False when the data
+// can't be read again.
+bool Rescaletoeightbits();
+
 // Exchanges the bytes 10 and 13 back where a transfer swapped CR and LF.
 void Restorelineendbytes(UInt8* bytes, size_t n);
 

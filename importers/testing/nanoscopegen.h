@@ -28,6 +28,7 @@ struct Channel {
   // Image Data key written in small letters ("Image data:"), as some files do.
   bool smallImageData = false;
   int32_t offsetShift = 0;  // moves "Data offset:" away from where the data are
+  std::string zmagnify = "1.000000";
 };
 
 struct File {
@@ -101,7 +102,7 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
               " " + f.scanUnit);
     h += line(std::string("@2:Image ") + (ch.smallImageData ? "data" : "Data") + ": S [" + ch.kind + "] \"" +
               ch.label + "\"");
-    h += line("@Z magnify: C [2:Z scale] 1.000000");
+    h += line("@Z magnify: C [2:Z scale] " + ch.zmagnify);
     if (ch.at2) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "@2:Z scale: V [Sens. Zsens] (%.10g V/LSB) %.10g %s", ch.vPerLsb, ch.hard,
