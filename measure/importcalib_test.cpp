@@ -8,6 +8,7 @@
 #include "base/keys.h"
 #include "display/picinfo.h"
 #include "fileio/testing/fixture.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
 #include "measure/corruption.h"
@@ -101,6 +102,28 @@ TEST_F(Importcalib, OtherCalibrationsAndSetZScaleWithoutTheDialog) {
   EXPECT_NEAR(Cvalue[1], 100.0, 1e-6);
   EXPECT_NEAR(Cvalue[254], 0.0, 1e-6);
   EXPECT_EQ(p->ZUnit.str(), "nm");
+}
+
+TEST_F(Importcalib, SetZScaleMovesTheZeroToBlack) {
+  PicInfo* p = imported(0, 253, 1);
+  Doxyzcalib();
+  dialogdrive::TypeInItem(9, "20");
+  dialogdrive::TypeInItem(10, "120");
+  dialogdrive::TypeInItem(11, "pm");
+  dialogdrive::ClickItem(12);
+  dialogdrive::ClickItem(1);
+  Setzscale();
+  EXPECT_FLOAT_EQ(Setblack, 0.0f);
+  EXPECT_FLOAT_EQ(Setwhite, 100.0f);
+  EXPECT_NEAR(Cvalue[1], 100.0, 1e-6);
+  EXPECT_NEAR(Cvalue[254], 0.0, 1e-6);
+  EXPECT_EQ(p->ZUnit.str(), "pm");
+
+  // Cancel keeps the calibration.
+  dialogdrive::TypeInItem(9, "7");
+  dialogdrive::ClickItem(2);
+  Setzscale();
+  EXPECT_NEAR(Cvalue[254], 0.0, 1e-6);
 }
 
 TEST_F(Importcalib, TheCompensationGoesIntoTheTitle) {
