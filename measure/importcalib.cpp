@@ -30,7 +30,9 @@ enum : SInt16 { kZBlack = 9, kZWhite = 10, kZUnit = 11, kZBlackToZero = 12, kZWh
 void spatialPart(PicInfo* p) {
   p->ValueUnit = Str15(p->XYUnit.view().substr(0, 15));
   p->ScanUnit = p->XYUnit;
-  const single px = p->ScanStepX, py = p->ScanStepY;
+  // Sizes come from files: one that is no finite positive number is none.
+  const single px = std::isfinite(p->ScanStepX) ? p->ScanStepX : 0.0f;
+  const single py = std::isfinite(p->ScanStepY) && p->ScanStepY > 0 ? p->ScanStepY : px;
   if (px > 0) {
     p->SpatiallyCalibrated = true;
     p->XScale = 1.0 / px;
@@ -91,6 +93,7 @@ void Doxyzcalib() {
   p->DensityFunction = 0;
   const SInt32 range = p->RawMax - p->RawMin;
   p->ZOffsetValue = range;
+  if (!std::isfinite(p->ZScaleFactor)) p->ZScaleFactor = 0.0f;
   const double k = p->ZScaleFactor;
   double b = (double(range) / -253.0) * k;
   double a = double(range) * k * (254.0 / 253.0);
@@ -148,6 +151,7 @@ void Setzscale() {
     }
     auto decimals = [] { return Setprecision(std::fabs(double(Setwhite) - Setblack) / 100); };
     Displaydialog(kSetZScaleDialog);
+    if (!Dlogref) return;
     auto showValues = [&] {
       Setdialogreal(kZBlack, Setblack, 1, decimals());
       Setdialogreal(kZWhite, Setwhite, 1, decimals());

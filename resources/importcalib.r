@@ -1,6 +1,6 @@
 # Set Z Scale: the values of black and white (items 9, 10) and their unit
 # (11); 12 and 13 move the zero to black or to white; 15 is the help button.
-resource 'DLOG' 2900 { bounds 0 0 196 360  items 15  title "Set Z Scale"  position alertPositionMainScreen }
+resource 'DLOG' 2900 { bounds 0 0 196 360  items 2900  title "Set Z Scale"  position alertPositionMainScreen }
 resource 'DITL' 2900 {
   button   160 270 180 340 "OK"
   button   160 180 180 250 "Cancel"

@@ -168,6 +168,26 @@ TEST_F(Headertext, KeyLookupsFollowTheirOwnRules) {
   EXPECT_EQ(drive::Headless().pending(), 0u);
 }
 
+TEST_F(Headertext, SignatureTests) {
+  convert("\\*File list\r\\Version: 1\r", true);
+  EXPECT_FALSE(Fileisnotdignanoiii());
+  EXPECT_TRUE(Fileisnotdignanoii());
+  EXPECT_TRUE(Fileisnotforcefile());
+  convert("\\*Force file list\rSPMLab 5\r", true);
+  EXPECT_FALSE(Fileisnotforcefile());
+  EXPECT_FALSE(Fileisnotspmlab());
+
+  auto put = [](int at, single v) { std::memcpy(Numbuffer + at, &v, 4); };
+  put(96, 500);
+  put(100, 250);
+  put(108, -3);
+  Bend = true;
+  EXPECT_FALSE(Fileisnotjeolspm());
+  EXPECT_TRUE(Lend);
+  put(108, 0.05f);
+  EXPECT_TRUE(Fileisnotjeolspm());
+}
+
 TEST_F(Headertext, DataKindsAndTheirUnits) {
   struct Case {
     const char* name;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/activity.h"
+#include "base/byteorder.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "base/windowplacement.h"
@@ -68,6 +70,19 @@ bool Fileisnotdignanoii() { return !lineHas(1, "Data_File_Type"); }
 bool Fileisnotdignanoiii() { return !lineHas(1, "File list"); }
 bool Fileisnotforcefile() { return !lineHas(1, "\\*Force file list"); }
 bool Fileisnotspmlab() { return !lineHas(2, "SPMLab"); }
+
+bool Fileisnotjeolspm() {
+  Bend = false;
+  Lend = Native = true;
+  auto real = [](int at) {
+    single v;
+    std::memcpy(&v, Numbuffer + at, 4);  // the host order is the file's little-endian order
+    return double(v);
+  };
+  const double a = real(96), b = real(100), c = std::fabs(real(108));
+  const bool kind = a > 0.1 && a < 100000 && b > 0.1 && b < 100000 && c > 0.1 && c < 10000;
+  return !kind;
+}
 
 void Staggerspmimage(SInt16 n) {
   if (Browsing || Batch || Stacking || AutoStackSPM) return;

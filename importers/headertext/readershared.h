@@ -27,6 +27,10 @@ bool Fileisnotdignanoii();
 bool Fileisnotdignanoiii();
 bool Fileisnotforcefile();
 bool Fileisnotspmlab();
+// JEOL SPM TIFF files: the scan sizes (singles at bytes 96 and 100 of
+// Numbuffer) and the value at byte 108 lie in their ranges; sets
+// little-endian byte order.
+bool Fileisnotjeolspm();
 
 // Places the current image as image n of its file: 42 pixels right and
 // down per image from the home position, over as many places as fit.
