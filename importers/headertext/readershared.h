@@ -4,13 +4,14 @@
 // several images one file gives.
 #pragma once
 #include "display/picinfo.h"
+#include "fileio/open/channels.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
 
 // The data-type code of the channel being read (2 deflection, 5 height, 9 none of the known kinds).
 inline SInt32 Nanodatatype = 9;
-// The images of a multi-channel file become one stack (a setting).
-inline bool AutoStackSPM = false;
+// AutoStackSPM, the setting that stacks the images of a multi-channel
+// file, belongs to the channel choice (fileio/open/channels.h).
 
 // Replaces a name holding one of the known kinds by that kind's name and sets Nanodatatype.
 void Setdatatypeparams(Str255& name);
