@@ -51,6 +51,7 @@
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/sessionlog.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -88,6 +89,8 @@ void editPaste(SInt16) { Dopaste(); }
 void editClear(SInt16) { Doclear(); }
 void editOperation(SInt16 item) { Setupoperation(item); }  // 9 fill, 10 invert, 11 draw outline
 bool notText(SInt16) { return Currentwindow() != kTextWindowKind; }
+bool textInFront(SInt16) { return Currentwindow() == kTextWindowKind; }
+void editFind(SInt16) { Dofind(); }
 void editSelectAll(SInt16) {
   if (Currentwindow() == kTextWindowKind) {
     Selectalltext();
@@ -215,11 +218,24 @@ bool stacksBeepAvailable(SInt16 item) { return stacksUnassigned(item); }
 void fontChoose(SInt16 item) {
   GetMenuItemText(Fontmenuh, item, Tbstr);
   GetFNum(Tbstr.pascal(), &CurrentFontID);
+  if (Currentwindow() == kTextWindowKind) Changefontorsize();
 }
 void sizeChoose(SInt16 item) {
   if (item == 11) return;
   CurrentSize = Getfontsize(item);
   if (Isinsertionpoint) Updatepicwindow();
+  if (Currentwindow() == kTextWindowKind) Changefontorsize();
+}
+
+// ---------------------------------------------------------------- scanning-probe parameters: line ends
+void spmLineEnds(SInt16 item) {
+  switch (item) {
+    case 10: Translateunixtomac(); break;
+    case 11: Translatemactounix(); break;
+    case 13: Translatepctomac(); break;
+    case 14: Translatemactopc(); break;
+    default: break;
+  }
 }
 void styleChoose(SInt16 item) {
   static constexpr Style kBits[] = {bold, italic, underline, outline, shadow};
@@ -282,7 +298,8 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 5, 5, editCopy},
     {kEditMenuID, 6, 6, editPaste},
     {kEditMenuID, 7, 7, editClear},
-    {kEditMenuID, 9, 9, editOperation, notText},  // Find, for text windows, comes with them
+    {kEditMenuID, 9, 9, editOperation, notText},
+    {kEditMenuID, 9, 9, editFind, textInFront},
     {kEditMenuID, 10, 11, editOperation},
     {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
@@ -357,6 +374,9 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 15, 15, stacksRgbToIndexed, hasImage},
     {kSaveRoiMenuID, 1, 8, saveRoi, hasImage},
     {kRestoreRoiMenuID, 1, 8, restoreRoi, hasImage},
+    // Text files and the text-window commands.
+    {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
+    {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},
 };
 
 // Commands that stop live video before they run.
@@ -450,7 +470,8 @@ void Updateallmenus() {
                         Windowsmenuh,     Presetmenuh,      Specialistmenuh, Orvsizesh,        Fontmenuh,
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
-                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
+                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih,
+                        Semmenuh,         Spmmenuh,         Spmfilesh,       Spmparamsh};
   Currentkind = Currentwindow();
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,

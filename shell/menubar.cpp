@@ -3,6 +3,10 @@
 #include "base/dialogs.h"
 #include "stacks/stackservices.h"
 
+#include <utility>
+
+#include "display/newwindow.h"
+
 namespace {
 
 MenuHandle onBar(SInt16 id) {
@@ -82,5 +86,14 @@ void Setuporvmenus() {
   Saveroih = submenu(kSaveRoiMenuID);
   Restoreroih = submenu(kRestoreRoiMenuID);
   Undohistoryh = submenu(kUndoHistoryMenuID);
+  // The SEM and SPM menus stand before the Windows menu on a wide screen,
+  // before the Special menu on a narrow one, at the end without either.
+  const SInt16 before = Screenwidth > 639 ? kWindowsMenuBarID : (Specialmenuh ? kSpecialMenuID : 0);
+  for (auto [id, h] : {std::pair{kSemMenuID, &Semmenuh}, std::pair{kSpmMenuID, &Spmmenuh}}) {
+    *h = GetMenu(id);
+    if (*h) InsertMenu(*h, before);
+  }
+  Spmfilesh = submenu(kSpmFilesMenuID);
+  Spmparamsh = submenu(kSpmParamsMenuID);
   DrawMenuBar();
 }

@@ -36,6 +36,7 @@
 #include "shell/prefs.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -363,6 +364,7 @@ bool Doopen(FSSpec spec) {
   if (Filespechassuffix(FileSpec, ".NEF") || Filespechassuffix(FileSpec, ".PEF")) type = Iorvost;
   bool result = true;
   bool image = true;
+  bool textFailed = false;
   const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
   const bool pictSuffix = Filespechassuffix(FileSpec, ".PCT") || Filespechassuffix(FileSpec, ".PICT");
   // Kinds whose readers belong to later parts of the program: the user is told what the file is.
@@ -401,8 +403,13 @@ bool Doopen(FSSpec spec) {
   } else if (type == FOUR_CHAR("Iout")) {
     notBuilt("outline");
   } else if (type == Textost) {
-    if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
-    else notBuilt("text");
+    if (Istifffile(FileSpec) && !OptionKeyWasDown) {
+      tiff();
+    } else {
+      result = Opentextfile(FileSpec);
+      textFailed = !result;
+      image = false;
+    }
   } else if (type == Movost || type == Aviost) {
     notBuilt("movie");
   } else if (type == Iorvost) {
@@ -418,7 +425,7 @@ bool Doopen(FSSpec spec) {
     image = false;
   }
   if (image) ImageIsLoaded = result && ImageIsLoaded;
-  if (!ImageIsLoaded) return true;
+  if (!ImageIsLoaded) return !textFailed;
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
   Checkunits();
