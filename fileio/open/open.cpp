@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/activity.h"
-#include "platform/events/appleevents.h"
 #include "base/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -500,28 +499,4 @@ void Doopenasstack() {
   stack->Title.assign(folder.view().substr(0, MaxTitle));
   Updatetitlebar();
   stack->Changes = false;
-}
-
-OSErr Handleopendocuments(const AEDesc* event, AEDesc*, SInt32) {
-  AEDescList list;
-  OSErr e = AEGetParamDesc(event, keyDirectObject, typeWildCard, &list);
-  if (e != noErr) return e;
-  SInt32 count = 0;
-  AECountItems(&list, &count);
-  for (SInt32 i = 1; i <= count; ++i) {
-    Size size = 0;
-    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, nullptr, 0, &size) != noErr || size <= 0) continue;
-    std::string path(size_t(size), '\0');
-    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size) != noErr) continue;
-    FSSpec spec;
-    if (FSSpecFromPath(path, &spec) != noErr) {
-      Messagestr = "File not found: ";
-      Messagestr += path.c_str();
-      Putmessage(Messagestr);
-      continue;
-    }
-    Doopen(spec);
-  }
-  AEDisposeDesc(&list);
-  return noErr;
 }

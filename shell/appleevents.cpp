@@ -1,0 +1,131 @@
+#include "shell/appleevents.h"
+
+#include <string>
+
+#include "base/closing.h"
+#include "base/dialogs.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/strings.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "platform/windows/windows.h"
+#include "shell/init.h"
+#include "shell/prefs.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Printing belongs to the print module; until it is part of the build a
+// print request opens its documents and says, once per request, that they
+// were not printed, leaving them open.
+bool gPrintNoteShown = false;
+bool printCurrentWindow() {
+  if (!gPrintNoteShown) {
+    gPrintNoteShown = true;
+    Putmessage("Printing is not available in this build of Orvane: the files were opened but not printed.");
+  }
+  return false;
+}
+
+void clearMessageLine() { Showmessage(" "); }
+
+}  // namespace
+
+void Installappleevents() {
+  AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(Handleopenapp), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocs), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, NewAEEventHandlerUPP(Handleprintdocs), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(Handlequit), 0, false);
+  if (Macosx)
+    AEInstallEventHandler(kCoreEventClass, kAEShowPreferences, NewAEEventHandlerUPP(Handleprefs), 0, false);
+}
+
+OSErr Handleopenapp(const AppleEvent*, AppleEvent*, SInt32) { return noErr; }
+
+OSErr Handleopendocs(const AppleEvent* event, AppleEvent* reply, SInt32 refCon) {
+  return Opendocumentlist(event, reply, refCon, false);
+}
+
+OSErr Handleprintdocs(const AppleEvent* event, AppleEvent* reply, SInt32 refCon) {
+  return Opendocumentlist(event, reply, refCon, true);
+}
+
+OSErr Handlequit(const AppleEvent*, AppleEvent*, SInt32) {
+  Finished = true;  // the quit sequence may still be cancelled
+  return noErr;
+}
+
+OSErr Handleprefs(const AppleEvent*, AppleEvent*, SInt32) {
+  Doorvprefs();
+  return noErr;
+}
+
+OSErr Gotrequiredparams(const AppleEvent* event) {
+  DescType type;
+  Size size = 0;
+  const OSErr e = AEGetAttributePtr(event, keyMissedKeywordAttr, typeWildCard, &type, nullptr, 0, &size);
+  if (e == errAEDescNotFound) return noErr;
+  if (e == noErr) return errAEParamMissed;
+  return e;
+}
+
+OSErr Opendocumentlist(const AppleEvent* event, AppleEvent*, SInt32, bool print) {
+  gPrintNoteShown = false;
+  AEDescList list;
+  OSErr e = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
+  if (e != noErr) {
+    clearMessageLine();
+    return e;
+  }
+  e = Gotrequiredparams(event);
+  SInt32 count = 0;
+  if (e == noErr) e = AECountItems(&list, &count);
+  if (e != noErr || count == 0) {
+    AEDisposeDesc(&list);
+    clearMessageLine();
+    return e;
+  }
+  OSErr result = noErr;
+  for (SInt32 i = 1; i <= count; ++i) {
+    // Documents come as paths; a path that names no file is this item's failure.
+    Size size = 0;
+    result = AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, nullptr, 0, &size);
+    std::string path(size_t(result == noErr && size > 0 ? size : 0), '\0');
+    if (result == noErr && size > 0)
+      result = AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size);
+    FSSpec spec;
+    if (result == noErr && (path.empty() || FSSpecFromPath(path, &spec) != noErr)) result = fnfErr;
+    if (result != noErr) {
+      Messagestr = Str255("File not found: ") + Utf8ToMacRoman(path).c_str();
+      Putmessage(Messagestr);
+      continue;
+    }
+    Showmessage(Str255("Opening ") + cr + spec.name);
+    result = Openonedocument(spec, print);
+  }
+  AEDisposeDesc(&list);
+  clearMessageLine();
+  return result;
+}
+
+OSErr Openonedocument(const FSSpec& spec, bool print) {
+  if (Info != NoInfo && Info->Wptr) SelectWindow(Info->Wptr);
+  Resetmodifierkeys();
+  PreLoad = true;
+  OpeningFinderFiles = true;
+  const bool opened = Doopen(spec);
+  OpeningFinderFiles = false;
+  // Only an image that this document made is printed and closed.
+  if (print && opened && ImageIsLoaded) Printandclose();
+  else if (print && opened) printCurrentWindow();
+  return opened ? noErr : fnfErr;
+}
+
+void Printandclose() {
+  Updatepicwindow();
+  if (!printCurrentWindow()) return;
+  Closeawindow(FrontNonFloatingWindow());
+}
