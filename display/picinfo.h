@@ -173,7 +173,7 @@ struct PicInfo {
   SInt32 ZOffsetValue = 0;  // takes part in the height calibration
   Str31 InstrumentText31;
   Str7 InstrumentText7;
-  Str63 FileComment = "<< none >>";
+  Str255 FileComment = "<< none >>";  // the image's comment (Get Info shows it)
   SInt16 ImageClass = 99;
   single InstrumentValue = 0.0f;
   SInt32 OrvFormat = 0;
@@ -239,6 +239,25 @@ struct PicInfo {
   SInt32 KestraModuleValue = 0;
   SInt32 FtirPoints = 0;
   UInt8 PlotExportBlock[64] = {};
+
+  // The comment built for (or read from) the image file's Finder comment.
+  Str255 FinderComment = "<< none >>";
+  // Instrument texts and values the comment builder reads; readers fill them.
+  Str255 ScanNumberText;
+  Str255 DateTimeText;
+  Str255 OpModeText;
+  Str255 AfmModeText;
+  Str255 DataTypeText;
+  Str255 ImageDataText;
+  single BiasVoltage = 0.0f;
+  single TunnelCurrent = 0.0f;
+  double ScanRate = 0.0;
+  // A LEED I-V stack's energies and frames.
+  SInt16 StartEnergy = 0;
+  SInt16 EndEnergy = 0;
+  SInt16 EnergyStep = 0;
+  SInt16 FirstFrame = 0;
+  SInt16 LastFrame = 0;
 
   PicInfo();
 };

@@ -10,6 +10,7 @@
 #include "fileio/open/open.h"
 #include "fileio/save/save.h"
 #include "measure/results.h"
+#include "text/afterload.h"
 #include "text/textwindows.h"
 
 void Fileopencommand(SInt16) { Doopennavserv(); }
@@ -22,13 +23,19 @@ void Fileimportcommand(SInt16) {
 void Filesavecommand(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) {
     Saveall();
+    Doautoaftersave();
     return;
   }
   Savefile();
   Sessionlog("Save");
+  Doautoaftersave();
 }
 
-void Filesaveascommand(SInt16) { Saveas(Emptyfspec); }
+void Filesaveascommand(SInt16) {
+  const bool text = Currentwindow() == kTextWindowKind;
+  Saveas(Emptyfspec);
+  if (!text) Doautoaftersave();
+}
 
 bool Filesaveavailable(SInt16) {
   const SInt16 front = Currentwindow();

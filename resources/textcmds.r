@@ -16,7 +16,7 @@ resource 'DLOG' 1800 { bounds 0 0 168 440  items 1800  title "Comments for Resul
 resource 'DITL' 1800 {
   button   132 350 152 420 "OK"
   button   132 260 152 330 "Cancel"
-  button   132  20 152 230 "Use Image Title and Comment"
+  button   132  20 152 240 "Use Image Title and Comment"
   static    14  20  30 420 "Comment shown above the results:" disabled
   edit      42  20  58 420 ""
   edit      76  20  92 420 ""
@@ -25,7 +25,9 @@ resource 'DITL' 1800 {
 
 # The comment layout. Items 7-11 are the five pop-ups of the parts (their
 # menu is 275: item n is part code n); 15 the separator; 18 and 19 the two
-# fixed texts with their labels 16 and 17; 21 the comment as it will be set.
+# fixed texts with their labels 16 and 17; 21 the comment as it will be set;
+# 27 and 28 the file's name and folder (taller than a label, so that they
+# keep their width while empty).
 resource 'DLOG' 2750 { bounds 0 0 330 520  items 2750  title "Finder Comment"  position alertPositionMainScreen }
 resource 'DITL' 2750 {
   button   294 430 314 500 "OK"
@@ -48,14 +50,14 @@ resource 'DITL' 2750 {
   edit     192 320 208 500 ""
   edit     242 320 258 500 ""
   static    14  20  30 500 "Finder Comment" disabled
-  static    76  20 108 500 "" disabled
+  static    78  20 110 500 "" disabled
   static     0   0   0   0 "" disabled
   button   294  20 314 110 "Reset"
   button   294 130 314 250 "Do All Files"
   static     0   0   0   0 "" disabled
   static     0   0   0   0 "" disabled
-  static    36  20  52 500 "" disabled
-  static    54  20  70 500 "" disabled
+  static    34  20  55 500 "" disabled
+  static    55  20  76 500 "" disabled
   button   294 270 314 320 "?"
 }
 resource 'CNTL' 2751 { bounds 0 0 20 190  proc 1008  min 275  max 80  title "" }

@@ -50,6 +50,10 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "base/filespecs.h"
+#include "text/captions.h"
+#include "text/comments.h"
+#include "text/resultscomment.h"
 #include "text/sessionlog.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"
@@ -227,6 +231,14 @@ void sizeChoose(SInt16 item) {
   if (Currentwindow() == kTextWindowKind) Changefontorsize();
 }
 
+// ---------------------------------------------------------------- Finder comments, captions, results comment
+bool imageHasFile(SInt16) { return Info != NoInfo && (Imagehasfile() || Infofspecexists()); }
+void spmGetFinderComment(SInt16) { Getfindercomment(); }
+void spmSetFinderComment(SInt16) { Setfindercomment(); }
+void spmCreateCaption(SInt16) { Createimagecaption(); }
+void spmAddCaption(SInt16) { Addcaptiontoimage(); }
+void resultsComment(SInt16) { Entercommentsforresults(); }
+
 // ---------------------------------------------------------------- scanning-probe parameters: line ends
 void spmLineEnds(SInt16 item) {
   switch (item) {
@@ -377,6 +389,13 @@ const Menucommand kCommands[] = {
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
     {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},
+    // Finder comments, captions and the results comment.
+    {kSpmFilesMenuID, 10, 10, spmGetFinderComment, imageHasFile},
+    {kSpmFilesMenuID, 11, 11, spmSetFinderComment, imageHasFile},
+    {kSpmParamsMenuID, 5, 5, spmCreateCaption, hasImage},
+    {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
+    {kSpmParamsMenuID, 8, 8, resultsComment},
+    {kSemMenuID, 4, 4, resultsComment},
 };
 
 // Commands that stop live video before they run.

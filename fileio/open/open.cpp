@@ -35,6 +35,7 @@
 #include "shell/prefs.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
+#include "text/afterload.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"
 
@@ -427,14 +428,17 @@ bool Doopen(FSSpec spec) {
   if (!ImageIsLoaded) return !textFailed;
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
+  Doaftereachimageloaded();
   Checkunits();
   if (OpeningRGB) {
     Sessionlog("Load RGB TIFF");
     OpeningRGB = false;
+    Doautoafterload(FileSpec);
     return true;
   }
   Showloadinslog(type);
   Tiffisorv = 0;
+  Doautoafterload(FileSpec);
   return result;
 }
 
