@@ -312,9 +312,16 @@ void Savetextusingpath(const Str255& path) {
   if (!teOf(t)) return;
   // The whole path is resolved, never a cut copy of it: a path that names
   // no file in an existing folder is refused.
+  // A path may be the desktop's (from '/'), a colon path from the volume's
+  // name, or a name in the folder of the window's file.
   FSSpec target;
-  const bool inFolder = path.view().find(':') == std::string_view::npos && t->Fspec.parID != 0;
-  OSErr e = FSMakeFSSpec(inFolder ? t->Fspec.vRefNum : 0, inFolder ? t->Fspec.parID : 0, path, &target);
+  OSErr e;
+  if (!path.empty() && path.view()[0] == '/') {
+    e = FSSpecFromPath(MacRomanToUtf8(path.view()), &target);
+  } else {
+    const bool inFolder = path.view().find(':') == std::string_view::npos && t->Fspec.parID != 0;
+    e = FSMakeFSSpec(inFolder ? t->Fspec.vRefNum : 0, inFolder ? t->Fspec.parID : 0, path, &target);
+  }
   if ((e != noErr && e != fnfErr) || target.name.empty()) {
     Messagestr = Str255("The text cannot be saved: \"") + path + "\" does not name a file in an existing folder.";
     Putmessage(Messagestr);
