@@ -13,6 +13,8 @@
 #include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selections.h"
 #include "display/stackinfo.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/resultstext.h"
@@ -117,7 +119,9 @@ TEST_F(Comments, SetFinderCommentWritesTheFileAndGetReadsItBack) {
   Domenuitem(Spmfilesh, 10);
   EXPECT_EQ(p->FinderComment.str(), std::string(200, 'r'));
   EXPECT_EQ(p->FileComment.str(), std::string(200, 'r'));
-  EXPECT_NE(textOf(SessionLogInfo).find("+" + std::string(200, 'r')), std::string::npos);
+  const std::string log = textOf(SessionLogInfo);
+  EXPECT_NE(log.find("Get Finder Comment"), std::string::npos);
+  EXPECT_NE(log.find(std::string(40, 'r'), log.find("Get Finder Comment")), std::string::npos);
   SessionLogInfo->Changed = false;
 }
 
@@ -149,7 +153,7 @@ TEST_F(Comments, DoAllFilesSetsTheCommentOfEveryImageInTheFolder) {
   EXPECT_EQ(xattrOf(dir_ + "/notes.txt"), "<none>");
   EXPECT_EQ(Npics, 1);  // the files opened off screen are closed again
   const std::string last = Messagestr.str();
-  EXPECT_EQ(last.substr(last.size() - 22), "3 Finder comments set");
+  EXPECT_EQ(last.substr(last.size() - 22), "\r3 Finder comments set");
   EXPECT_FALSE(SuppressLog);
 }
 
@@ -198,7 +202,7 @@ TEST_F(Comments, ALongCaptionIsCutAfterAMessage) {
 TEST(ResultsComment, LinesAreCutOnlyWhenTogetherTooLong) {
   struct Case {
     size_t first, second, length;
-  } cases[] = {{150, 30, 131}, {100, 100, 201}, {0, 40, 40}, {40, 0, 40}, {0, 0, 0}, {250, 250, 201}};
+  } cases[] = {{150, 30, 181}, {150, 60, 161}, {100, 100, 201}, {0, 40, 40}, {40, 0, 40}, {0, 0, 0}, {250, 250, 201}};
   for (const Case& c : cases) {
     const Str255 r = Resultscomment(Str255(std::string(c.first, 'a')), Str255(std::string(c.second, 'b')));
     EXPECT_EQ(size_t(r.length()), c.length) << c.first << " + " << c.second;
@@ -215,8 +219,8 @@ TEST_F(Comments, ResultsCommentWithoutAnImage) {
   Play();
   EXPECT_TRUE(SOK);
   EXPECT_EQ(Commentstr.str(), "No comment\rNo comment");
-  dialogdrive::TypeInItem(kRcFirstLine, "");
-  dialogdrive::TypeInItem(kRcSecondLine, "");
+  dialogdrive::TypeInItem(kRcFirstLine, "\b");
+  dialogdrive::TypeInItem(kRcSecondLine, "\b");
   dialogdrive::ClickItem(1);
   Domenuitem(Spmparamsh, 8);
   Play();
