@@ -101,7 +101,9 @@ FSSpec Resolvealiasfspec(const FSSpec& spec) {
 bool Getsortedfspecsinfolder() {
   Navservwintitle = "Select Folder of Images";
   if (!Navservchoosefolder(FolderSpec)) return false;
-  const FSSpec top = Getfolderspec(FolderSpec);
+  // The layer's folder chooser answers the folder's own specification; the
+  // form with an empty name inside the folder is taken too.
+  const FSSpec top = FolderSpec.name.empty() ? Getfolderspec(FolderSpec) : FolderSpec;
   Sortdiralphanum(top);
   Sortedfolderspec[0] = top;
   Numsortedfilesinfolder.fill(0);
