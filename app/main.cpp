@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orvane: %s\n", error.c_str());
       return 2;
     }
-    // A window's own library turns SIGTERM into closing the window; without
-    // one it becomes the quit event here. Either way the quit sequence runs.
-    if (std::string(frontEnd->name()) != "sdl") std::signal(SIGTERM, [](int) { NoteQuitSignal(); });
+    // SIGTERM asks the program to quit as the window's close box does: the
+    // quit event at the next poll, so the quit sequence asks its questions.
+    // Installed once the front end runs, so that it stands over the window
+    // library's own handler.
+    std::signal(SIGTERM, [](int) { NoteQuitSignal(); });
     status = RunApplication(argc, argv);
     SetFrontEnd(nullptr);
   } catch (const ScriptExhausted& e) {
