@@ -18,8 +18,10 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/dispatch.h"
+#include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
+#include "text/logcontext.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -281,6 +283,28 @@ TEST_F(TextFiles, SaveUsingPathTakesTheWholePathAndRefusesOneThatNamesNoPlace) {
     EXPECT_NE(Messagestr.str().find("does not name a file in an existing folder"), std::string::npos);
     EXPECT_FALSE(fs::exists(deep + "/nowhere"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFiles, FileInFolderIsLookedForBesideTheProgramThenInItsFolders) {
+  const std::string app = FSSpecToPath(LaunchFSpec);
+  ASSERT_FALSE(app.empty());
+  fs::create_directories(app + "/History Files");
+  std::ofstream(app + "/History Files/ORV History") << "v1\rv2\r";
+  Openfileinfolder("ORV History", "History Files");
+  EXPECT_TRUE(SOK);
+  ASSERT_NE(TextInfo, nullptr);
+  EXPECT_EQ(TextInfo->Title.str(), "ORV History");
+  EXPECT_EQ(FolderSpec.name.str(), "History Files");
+  fs::remove_all(app + "/History Files");
+
+  dialogdrive::ClickAlertItem(1);
+  Openfileinfolder("Nothing Here", "History Files");
+  EXPECT_FALSE(SOK);
+  EXPECT_EQ(Messagestr.str(), "Unable to locate file \"Nothing Here\" in folder \"History Files\".");
 }
 
 }  // namespace
