@@ -211,6 +211,13 @@ TEST_F(TextFiles, SizesAroundTheLimitAndUntrustedBytes) {
   EXPECT_EQ(open(write("cancel.txt", std::string(32720, 'c')), 2), nullptr);
   EXPECT_EQ(Ntextwindows, open2);
 
+  // Longer still, the file is first offered to the instrument readers; one
+  // that none of them knows opens as text after the same question.
+  t = open(write("log.txt", std::string(40000, 'w')), 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(textOf(t).size(), 30000u);
+  EXPECT_TRUE(t->Partial);
+
   // A head cut inside a UTF-8 character drops the broken character and
   // keeps the rest as text, not as bytes of another encoding.
   std::string utf8 = std::string(29999, 'u') + "\xC2\xB5" + std::string(2740, 'v');
