@@ -15,13 +15,25 @@
 
 namespace {
 
-// The one exchange sort of every listing: names that compare equal keep
-// their order.
-template <typename T, typename Spec>
-void exchangeSort(T* first, SInt32 n, Spec spec) {
-  for (SInt32 pass = 1; pass < n; ++pass)
-    for (SInt32 i = 0; i < n - pass; ++i)
-      if (Needtoswap(spec(first[i]), spec(first[i + 1]))) std::swap(first[i], first[i + 1]);
+// The one sort of every listing: entries move only when the first sorts
+// strictly after the second, so names that compare equal keep their order,
+// and the order is the one the exchange sort of pairs gives. A bottom-up
+// merge through fixed scratch storage: no allocation, n log n comparisons
+// (the exchange sort took 2.9 million for a full listing).
+template <size_t N, typename T, typename Spec>
+void sortByName(T* first, SInt32 n, Spec spec) {
+  static std::array<T, N> scratch;
+  if (n < 2 || size_t(n) > N) return;
+  for (SInt32 width = 1; width < n; width *= 2) {
+    for (SInt32 lo = 0; lo < n - width; lo += 2 * width) {
+      const SInt32 mid = lo + width, hi = std::min(n, lo + 2 * width);
+      SInt32 i = lo, j = mid, k = 0;
+      while (i < mid && j < hi) scratch[size_t(k++)] = Needtoswap(spec(first[i]), spec(first[j])) ? first[j++] : first[i++];
+      while (i < mid) scratch[size_t(k++)] = first[i++];
+      while (j < hi) scratch[size_t(k++)] = first[j++];
+      std::copy(scratch.begin(), scratch.begin() + k, first + lo);
+    }
+  }
 }
 
 const FSSpec& specOf(const Dirrec& d) { return d.Fspec; }
@@ -48,14 +60,16 @@ void listFolder(const FSSpec& folder, std::array<Dirrec, MaxSortDirRec + 1>& rec
     const std::string_view name = Tbstr.view();
     if (name == "Icon\r" || (!name.empty() && name[0] == '.')) continue;
     Dirrec& d = rec[size_t(++count)];
-    d.Fspec = Makefspecinfolder(Tbstr, folder);
+    // Made from the directory id already known: finding it again for every
+    // item would read the whole folder each time.
+    if (FSMakeFSSpec(folder.vRefNum, dir, Tbstr, &d.Fspec) != noErr) d.Fspec = Errorfspec;
     d.Ftype = Getfiletype(d.Fspec);
     d.Isfolder = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) ? 1 : 0;
     d.Isinvisible = (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) ? 1 : 0;
     d.Isalias = (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsAlias) ? 1 : 0;
     if (!d.Isfolder && !d.Isinvisible) ++files;
   }
-  exchangeSort(&rec[1], count, specOf);
+  sortByName<MaxSortDirRec>(&rec[1], count, specOf);
   listed = folder;
 }
 
@@ -86,7 +100,7 @@ void Sortdirdirrec(const FSSpec& spec) {
     if (!folder || (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible)) continue;
     Err = FSMakeFSSpec(spec.vRefNum, spec.parID, Tbstr, &Dirdirrec[size_t(++Numdirsindir)].Fspec);
   }
-  exchangeSort(&Dirdirrec[1], Numdirsindir, specOf);
+  sortByName<kMaxDirDirRec>(&Dirdirrec[1], Numdirsindir, specOf);
   DirDirFSpec = spec;
 }
 
@@ -160,5 +174,5 @@ bool Getsortedfspecsinfolder() {
 void Sortfspecarray() {
   // The dialogs fill the array from entry 0.
   const SInt32 n = std::clamp<SInt32>(Numfilesselected, 0, kMaxSelectedFiles + 1);
-  exchangeSort(&Fspecarray[0], n, [](const FSSpec& s) -> const FSSpec& { return s; });
+  sortByName<kMaxSelectedFiles + 1>(&Fspecarray[0], n, [](const FSSpec& s) -> const FSSpec& { return s; });
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "base/fspecs.h"
@@ -126,6 +128,47 @@ TEST_F(Folders, ChosenFilesSortByName) {
   EXPECT_EQ(Fspecarray[0].name.str(), "s1");
   EXPECT_EQ(Fspecarray[1].name.str(), "s9");
   EXPECT_EQ(Fspecarray[2].name.str(), "s10");
+  Numfilesselected = 0;
+}
+
+// The listing's sort gives exactly the order of the exchange sort of pairs
+// (entries swapped only when the first sorts strictly after the second),
+// equal names included.
+TEST_F(Folders, SortMatchesTheExchangeSortOfPairs) {
+  std::mt19937 rng(11);
+  const char* stems[] = {"img", "IMG", "img0", "a", "", " ", "scan_", "x1y"};
+  for (int round = 0; round < 40; ++round) {
+    const int n = 1 + int(rng() % 300);
+    std::vector<Str63> names;
+    for (int i = 0; i < n; ++i) {
+      std::string name = stems[rng() % 8];
+      name += std::string(rng() % 3, '0') + std::to_string(rng() % 40);
+      if (rng() % 4 == 0) name += stems[rng() % 8] + std::to_string(rng() % 5);
+      names.emplace_back(name.empty() ? std::string("e") : name);
+    }
+    Numfilesselected = n;
+    for (int i = 0; i < n; ++i) {
+      Fspecarray[i] = FSSpec{};
+      Fspecarray[i].name = names[size_t(i)];
+      Fspecarray[i].parID = i;  // tells equal names apart
+    }
+    // The reference: the exchange sort, with ids that show equal names kept in place.
+    std::vector<std::pair<std::string, SInt32>> want;
+    {
+      std::vector<std::pair<Str63, SInt32>> tagged;
+      for (int i = 0; i < n; ++i) tagged.emplace_back(names[size_t(i)], i);
+      for (int pass = 1; pass < n; ++pass)
+        for (int i = 0; i < n - pass; ++i)
+          if (Needtoswapnames(tagged[size_t(i)].first, tagged[size_t(i + 1)].first))
+            std::swap(tagged[size_t(i)], tagged[size_t(i + 1)]);
+      for (auto& [name, id] : tagged) want.emplace_back(name.str(), id);
+    }
+    Sortfspecarray();
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Fspecarray[i].name.str(), want[size_t(i)].first) << "round " << round << " at " << i;
+      ASSERT_EQ(Fspecarray[i].parID, want[size_t(i)].second) << "round " << round << " at " << i;
+    }
+  }
   Numfilesselected = 0;
 }
 
