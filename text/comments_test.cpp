@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/keys.h"
 #include "base/messages.h"
@@ -18,7 +19,9 @@
 #include "display/stackinfo.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/resultstext.h"
+#include "base/prompts.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
@@ -197,6 +200,57 @@ TEST_F(Comments, ALongCaptionIsCutAfterAMessage) {
   const Str255 text = Getcaptiontext(Findcaptionwindow());
   EXPECT_EQ(text.length(), 224);
   EXPECT_EQ(Messagestr.str(), "The text in the \"Image Caption\" window is more than 224 characters long.");
+}
+
+// The caption printed below the image: one line per line of the caption
+// window, the first baseline 2.5 sizes below the image's box.
+TEST_F(Comments, CaptionPrintsBelowTheImageUnlessDrawnIntoIt) {
+  PicInfo* p = open(tiff("print.tif"));  // 8 x 6 pixels
+  ASSERT_NE(p, NoInfo);
+  ASSERT_TRUE(Makenewtextwindow("Image Caption", 400, 75));
+  Inserttext("first\rsecond\rthird", false);
+  Info = p;
+  const Rect page{0, 0, 200, 300};
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &page, nullptr, nullptr, 0), noErr);
+  auto inkRows = [&]() {
+    PixMapHandle pm = GetGWorldPixMap(world);
+    std::vector<int> rows;
+    for (int v = 0; v < 200; ++v) {
+      const UInt32* row = reinterpret_cast<const UInt32*>(GetPixBaseAddr(pm) + v * GetPixRowBytes(pm));
+      for (int h = 0; h < 300; ++h)
+        if ((row[h] & 0xFFFFFF) != 0xFFFFFF) {
+          rows.push_back(v);
+          break;
+        }
+    }
+    return rows;
+  };
+  auto print = [&]() {
+    CGrafPtr keepPort;
+    GDHandle keepDevice;
+    GetGWorld(&keepPort, &keepDevice);
+    SetGWorld(world, nullptr);
+    EraseRect(&page);
+    CurrentSize = 12;
+    TextJust = 0;
+    Printcaptionbelowimage(page, 1);
+    SetGWorld(keepPort, keepDevice);
+  };
+  print();
+  const std::vector<int> rows = inkRows();
+  ASSERT_FALSE(rows.empty());
+  // Box bottom at (200 + 6) / 2 = 103; baselines 103 + 12 + 18 = 133, 151, 169.
+  EXPECT_GT(rows.front(), 103 + 12);
+  EXPECT_LE(rows.back(), 169 + 4);
+  EXPECT_GE(rows.back(), 160);
+  int bands = 1;
+  for (size_t i = 1; i < rows.size(); ++i) bands += rows[i] > rows[i - 1] + 1;
+  EXPECT_EQ(bands, 3);
+  p->ImageHasCaption = true;  // drawn into the image: nothing below it
+  print();
+  EXPECT_TRUE(inkRows().empty());
+  DisposeGWorld(world);
 }
 
 TEST(ResultsComment, LinesAreCutOnlyWhenTogetherTooLong) {
