@@ -119,6 +119,15 @@ void scrollToSelection(Textinforec* t) {
   TEAutoView(true, t->hTE);
   TESelView(t->hTE);
   Updatescrollbars();
+  // The view may end in part of a line: the selection's line is brought
+  // wholly into view.
+  SInt32 line = 0;
+  while (line + 1 < te->nLines && te->lineStarts[size_t(line + 1)] <= te->selStart) ++line;
+  if (t->Vscroll && t->Vpage > 0 && line >= GetControlValue(t->Vscroll) + t->Vpage) {
+    SetControlValue(t->Vscroll, SInt16(line - t->Vpage + 1));
+    Scrolltext();
+    Updatescrollbars();
+  }
 }
 
 }  // namespace

@@ -182,6 +182,19 @@ TEST_F(TextFiles, FindOfHashAndANumberGoesToThatLine) {
   EXPECT_EQ(selStart(t), 0);
 }
 
+TEST_F(TextFiles, FindScrollsTheMatchIntoView) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += (i == 150 ? "the target line\r" : "filler line\r");
+  Textinforec* t = open(write("far.txt", text));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(GetControlValue(t->Vscroll), 0);
+  find("TARGET");
+  EXPECT_EQ(selStart(t), SInt16(149 * 12 + 4));
+  const SInt16 first = GetControlValue(t->Vscroll);
+  EXPECT_GT(first, 149 - t->Vpage);  // line 150 (149 from 0) is among the lines shown
+  EXPECT_LE(first, 149);
+}
+
 TEST(TextSearch, CasesAndLines) {
   EXPECT_EQ(Findintext("Hello World", "WORLD", 0), 6);
   EXPECT_EQ(Findintext("Hello World", "world", 7), -1);
