@@ -1,5 +1,6 @@
 #include "shell/appleevents.h"
 
+#include <filesystem>
 #include <string>
 
 #include "base/closing.h"
@@ -97,6 +98,15 @@ OSErr Opendocumentlist(const AppleEvent* event, AppleEvent*, SInt32, bool print)
     if (result == noErr && size > 0)
       result = AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size);
     FSSpec spec;
+    std::error_code ec;
+    if (result == noErr && !path.empty() && std::filesystem::is_directory(path, ec)) {
+      // A folder dropped on the window is no document.
+      Messagestr = Str255("\"") + Utf8ToMacRoman(std::filesystem::path(path).filename().string()).c_str() +
+                   "\" is a folder; only files can be opened.";
+      Putmessage(Messagestr);
+      result = fnfErr;
+      continue;
+    }
     if (result == noErr && (path.empty() || FSSpecFromPath(path, &spec) != noErr)) result = fnfErr;
     if (result != noErr) {
       Messagestr = Str255("File not found: ") + Utf8ToMacRoman(path).c_str();
