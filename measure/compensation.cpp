@@ -1,9 +1,12 @@
 #include "measure/compensation.h"
 
 #include <algorithm>
-#include <string_view>
 
+#include "base/activity.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
 #include "display/titles.h"
+#include "text/textwindows.h"
 #include "shell/settings.h"
 
 namespace {
@@ -43,12 +46,23 @@ Str15 Compsuffix(SInt32 compType, SInt16 fitOrder) {
 
 void Setcomptype() {
   PicInfo* p = Info;
-  if (p == NoInfo || !ShowCompSuffix) return;
-  const Str15 suffix = Compsuffix(p->CompType, LineFitOrder);
-  const std::string_view title = p->Title.view();
-  if (suffix.empty() || (title.size() >= suffix.length() && title.substr(title.size() - suffix.length()) == suffix.view()))
-    return;
-  p->Title = p->Title + suffix;  // cut to 31
+  if (p == NoInfo) return;
+  // The type from the compensation switches (the later ones win); a new
+  // compensation of an image already compensated has its own types.
+  SInt32 type = 0;
+  if (XYtiltCompensation) type = ReCompensating ? 2 : 1;
+  if (QuadraticBgndSub) type = ReCompensating ? 4 : 3;
+  if (Point3comp) type = 7;
+  if (LineByLineFit) type = ReCompensating ? 6 : 5;
+  // 8-bit raw data and the ordinary and electron-microscope formats are never compensated.
+  const bool never = (p->PictureType == 4 && p->RawDataDepth == 0) || p->OrvFormat == 0 || p->OrvFormat == 1 ||
+                     p->OrvFormat == 12 || p->OrvFormat == 35;
+  if (never) type = 0;
+  p->CompType = type;
+  if (Browsing || Batch || Stacking || !ShowCompSuffix) return;
+  const Str15 suffix = Compsuffix(type, LineFitOrder);
+  if (suffix.empty()) return;
+  p->Title = Appendbeforesuffix(p->Title, suffix);  // cut to 31
   Updatetitlebar();
   Updatewindowsmenuitem();
 }

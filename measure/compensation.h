@@ -28,8 +28,9 @@ inline SInt32 Clicklutvalue = 0;
 void Suppresscompensation();
 void Restorecompensation();
 
-// The title suffix of the compensation applied to the active image ("-T",
-// "-ST", "-Q", "-SQ", "-L" and "-SL" with the fit order, "-3pt"), while the
-// option to show it is on; the title bar and the Windows menu follow.
+// The compensation type of the active image, from the switches, and, while
+// the option to show it is on, its suffix in the title ("-T", "-ST", "-Q",
+// "-SQ", "-L" and "-SL" with the fit order, "-3pt", before a file-name
+// suffix); the title bar and the Windows menu follow.
 Str15 Compsuffix(SInt32 compType, SInt16 fitOrder);
 void Setcomptype();

@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "fileio/testing/tiffgen.h"
+#include "measure/compensation.h"
 #include "measure/resultstext.h"
 #include "base/prompts.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -251,6 +252,39 @@ TEST_F(Comments, CaptionPrintsBelowTheImageUnlessDrawnIntoIt) {
   print();
   EXPECT_TRUE(inkRows().empty());
   DisposeGWorld(world);
+}
+
+TEST_F(Comments, AfterLoadPutsTheCompensationIntoTheTitle) {
+  PicInfo* p = open(tiff("scan.tif"));
+  ASSERT_NE(p, NoInfo);
+  EXPECT_EQ(p->Title.str(), "scan.tif");  // an ordinary file is never compensated
+  struct Case {
+    bool tilt, quad, line, again;
+    SInt16 order;
+    const char* title;
+  } cases[] = {{true, false, false, false, 1, "scan-T.tif"},  {true, false, false, true, 1, "scan-ST.tif"},
+               {true, true, false, false, 1, "scan-Q.tif"},   {false, false, true, false, 2, "scan-L2.tif"},
+               {false, false, true, true, 0, "scan-SL0.tif"}, {false, false, false, false, 1, "scan.tif"}};
+  for (const Case& c : cases) {
+    p->Title = "scan.tif";
+    p->OrvFormat = 60;
+    XYtiltCompensation = c.tilt;
+    QuadraticBgndSub = c.quad;
+    LineByLineFit = c.line;
+    ReCompensating = c.again;
+    LineFitOrder = c.order;
+    Doaftereachimageloaded();
+    EXPECT_EQ(p->Title.str(), c.title);
+  }
+  ShowCompSuffix = false;
+  XYtiltCompensation = true;
+  p->Title = "scan.tif";
+  Doaftereachimageloaded();
+  EXPECT_EQ(p->Title.str(), "scan.tif");
+  EXPECT_EQ(p->CompType, 1);
+  XYtiltCompensation = QuadraticBgndSub = LineByLineFit = ReCompensating = false;
+  LineFitOrder = 1;
+  ShowCompSuffix = true;
 }
 
 TEST(ResultsComment, LinesAreCutOnlyWhenTogetherTooLong) {
