@@ -511,8 +511,9 @@ resource 'MENU' 211 {
 }
 
 # The electron-microscope and scanning-probe menus. Their items are numbered
-# as the dispatch knows them; submenus of the scanning-probe menu that have
-# no resource yet stay disabled.
+# as the dispatch knows them: in the scanning-probe menu items 1, 12 and 13
+# are fixed and the submenus 161 to 168 hang from items 3 to 10; submenus
+# that have no resource yet stay disabled.
 resource 'MENU' 400 {
   title "SEM"
   item "Browse Images…"
@@ -546,13 +547,14 @@ resource 'MENU' 500 {
   item "Orvane Options…"
 }
 
+# The files submenu of the SPM menu: its item numbers are fixed.
 resource 'MENU' 161 {
   title "Files"
   item "Rename Files…"
   item "Change File Types…"
   separator
-  item "Browse Images…"
-  item "Browse Omicron…"
+  item "Browse Folder…"
+  item "Browse Omicron Folder…"
   separator
   item "Batch Conversion…"
   item "Split Multi-Image File…"

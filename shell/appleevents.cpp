@@ -3,12 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "base/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "display/drawing.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
@@ -16,20 +14,9 @@
 #include "shell/init.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
+#include "text/print.h"
 
 namespace {
-
-// Printing belongs to the print module; until it is part of the build a
-// print request opens its documents and says, once per request, that they
-// were not printed, leaving them open.
-bool gPrintNoteShown = false;
-bool printCurrentWindow() {
-  if (!gPrintNoteShown) {
-    gPrintNoteShown = true;
-    Putmessage("Printing is not available in this build of Orvane: the files were opened but not printed.");
-  }
-  return false;
-}
 
 void clearMessageLine() { Showmessage(" "); }
 
@@ -74,7 +61,6 @@ OSErr Gotrequiredparams(const AppleEvent* event) {
 }
 
 OSErr Opendocumentlist(const AppleEvent* event, AppleEvent*, SInt32, bool print) {
-  gPrintNoteShown = false;
   AEDescList list;
   OSErr e = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
   if (e != noErr) {
@@ -126,16 +112,9 @@ OSErr Openonedocument(const FSSpec& spec, bool print) {
   Resetmodifierkeys();
   PreLoad = true;
   OpeningFinderFiles = true;
-  const bool opened = Doopen(spec);
+  // Printing opens the document itself, prints its window whole without the
+  // print dialog and closes it again (text windows too).
+  const bool done = print ? Printfiles({spec}) > 0 : Doopen(spec);
   OpeningFinderFiles = false;
-  // Only an image that this document made is printed and closed.
-  if (print && opened && ImageIsLoaded) Printandclose();
-  else if (print && opened) printCurrentWindow();
-  return opened ? noErr : fnfErr;
-}
-
-void Printandclose() {
-  Updatepicwindow();
-  if (!printCurrentWindow()) return;
-  Closeawindow(FrontNonFloatingWindow());
+  return done ? noErr : fnfErr;
 }

@@ -19,7 +19,5 @@ OSErr Handleprefs(const AppleEvent* event, AppleEvent* reply, SInt32 refCon);
 OSErr Opendocumentlist(const AppleEvent* event, AppleEvent* reply, SInt32 refCon, bool print);
 // 0 when the handler has read every required parameter of the event.
 OSErr Gotrequiredparams(const AppleEvent* event);
-// 0 when the document opened, -43 when not.
+// 0 when the document opened (and, with print, was printed), -43 when not.
 OSErr Openonedocument(const FSSpec& spec, bool print);
-// Prints the current image without the print dialog and closes its window.
-void Printandclose();

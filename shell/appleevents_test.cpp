@@ -14,6 +14,7 @@
 #include "fileio/testing/tiffgen.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/frontend.h"
+#include "platform/printing/printing.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
@@ -92,16 +93,20 @@ TEST_F(AppleEvents, CommandLineFilesArriveAsOpenDocuments) {
   EXPECT_EQ(p.files, std::vector<std::string>{a});
 }
 
-TEST_F(AppleEvents, PrintDocumentsOpensWhatItCanAndSaysPrintingIsMissing) {
-  const std::string a = tiff("p.tif");
-  dialogdrive::ClickAlertItem(1);  // one note for the whole request
-  EXPECT_EQ(handle({a, a}, kAEPrintDocuments), noErr);
-  EXPECT_EQ(drive::Headless().pending(), 0u);  // the note was shown and answered
-  EXPECT_EQ(Npics, 2);  // left open, not closed unprinted
-  // A file that cannot be opened prints nothing and closes nothing.
+TEST_F(AppleEvents, PrintDocumentsPrintsEachWithoutTheDialogAndClosesIt) {
+  const std::string a = tiff("p.tif"), t = text("t.txt", "to print\r");
+  const std::string out = dir_ + "/pdf";
+  fs::create_directory(out);
+  PMSetDefaultPDFFolder(out);  // no printer on a test machine: PDF files
+  EXPECT_EQ(handle({a, t}, kAEPrintDocuments), noErr);
+  EXPECT_EQ(Npics, 0);  // each closed once printed
+  EXPECT_EQ(Ntextwindows, 0);
+  EXPECT_TRUE(fs::exists(out + "/p.tif.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/t.txt.pdf"));
+  // A file that cannot be opened prints nothing.
   dialogdrive::ClickAlertItem(1);
   EXPECT_EQ(handle({dir_ + "/none.tif"}, kAEPrintDocuments), fnfErr);
-  EXPECT_EQ(Npics, 2);
+  PMSetDefaultPDFFolder(std::string());
 }
 
 TEST_F(AppleEvents, QuitRunsTheQuitSequenceWhichTheUserMayCancel) {

@@ -1,11 +1,11 @@
 #include "shell/menubar.h"
 
 #include "base/dialogs.h"
+#include "base/messages.h"
+#include "display/newwindow.h"
 #include "stacks/stackservices.h"
 
 #include <utility>
-
-#include "display/newwindow.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ void Setuporvmenus() {
   Restoreroih = submenu(kRestoreRoiMenuID);
   Undohistoryh = submenu(kUndoHistoryMenuID);
   // The SEM and SPM menus stand before the Windows menu on a wide screen,
-  // before the Special menu on a narrow one, at the end without either.
+  // further left (before the Special menu) on a narrow one, at the end
+  // without either.
   const SInt16 before = Screenwidth > 639 ? kWindowsMenuBarID : (Specialmenuh ? kSpecialMenuID : 0);
   for (auto [id, h] : {std::pair{kSemMenuID, &Semmenuh}, std::pair{kSpmMenuID, &Spmmenuh}}) {
     *h = GetMenu(id);
@@ -95,5 +96,18 @@ void Setuporvmenus() {
   }
   Spmfilesh = submenu(kSpmFilesMenuID);
   Spmparamsh = submenu(kSpmParamsMenuID);
+  Helpmenuh = nullptr;
+  MenuHandle help = nullptr;
+  Err = OSErr(HMGetHelpMenu(&help, nullptr));
+  if (Err == noErr && help) {
+    Helpmenuh = help;
+    // The menu lives for the run: a second set-up must not add the items twice.
+    const SInt16 c = CountMenuItems(help);
+    Str255 last;
+    if (c > 0) GetMenuItemText(help, c, last);
+    if (last.view() != "View History")
+      for (const char* item : {"Orvane Help", "Orvane Macros", "List Macros", "(-", "View History"})
+        AppendMenu(help, Str255(item).pascal());
+  }
   DrawMenuBar();
 }

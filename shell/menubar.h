@@ -55,6 +55,9 @@ inline MenuHandle Semmenuh = nullptr;
 inline MenuHandle Spmmenuh = nullptr;
 inline MenuHandle Spmfilesh = nullptr;
 inline MenuHandle Spmparamsh = nullptr;
+// The system Help menu with the program's five items at its end; nil when
+// the system gave none.
+inline MenuHandle Helpmenuh = nullptr;
 
 // Items of the Color Tables menu as loaded (items added later lie beyond it).
 inline SInt16 Ctmenumax = 0;

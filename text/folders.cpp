@@ -12,6 +12,7 @@
 #include "base/pathnames.h"
 #include "fileio/fileioglobals.h"
 #include "text/logcontext.h"
+#include "text/rename.h"
 
 namespace {
 

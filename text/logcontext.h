@@ -25,6 +25,5 @@ inline SInt16 Fullscreenwidth = 1200;
 // What some events name in the Image column.
 inline FSSpec BrFolderSpec;     // the folder being browsed
 inline FSSpec FileSpec;         // the file last opened or dumped
-inline FSSpec FolderSpec;       // the folder last chosen or looked in
 inline Str255 Selectionsavedas;  // the file the selection was saved as
 

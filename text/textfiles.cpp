@@ -19,6 +19,7 @@
 #include "platform/sound/sound.h"
 #include "shell/init.h"
 #include "text/logcontext.h"
+#include "text/rename.h"
 #include "text/textwindows.h"
 
 namespace {

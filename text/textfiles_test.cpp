@@ -22,6 +22,7 @@
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
 #include "text/logcontext.h"
+#include "text/rename.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -314,7 +315,12 @@ TEST_F(TextFiles, FileInFolderIsLookedForBesideTheProgramThenInItsFolders) {
   ASSERT_FALSE(app.empty());
   fs::create_directories(app + "/History Files");
   std::ofstream(app + "/History Files/ORV History") << "v1\rv2\r";
-  Openfileinfolder("ORV History", "History Files");
+  // Help > View History, the last item of the Help menu.
+  ASSERT_NE(Helpmenuh, nullptr);
+  Updateallmenus();
+  const SInt16 last = CountMenuItems(Helpmenuh);
+  EXPECT_TRUE(IsMenuItemEnabled(Helpmenuh, last));
+  Domenuitem(Helpmenuh, last);
   EXPECT_TRUE(SOK);
   ASSERT_NE(TextInfo, nullptr);
   EXPECT_EQ(TextInfo->Title.str(), "ORV History");

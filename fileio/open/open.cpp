@@ -33,6 +33,7 @@
 #include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "shell/prefs.h"
+#include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/afterload.h"
@@ -438,6 +439,7 @@ bool Doopen(FSSpec spec) {
   }
   Showloadinslog(type);
   Tiffisorv = 0;
+  if (Isbrowseimage(Str255(Info->Title))) Loadbrowsedata(FileSpec);
   Doautoafterload(FileSpec);
   return result;
 }
