@@ -193,6 +193,19 @@ TEST_F(Comments, CaptionsFollowTheImageAndCanBeKeptAsItsComment) {
   EXPECT_NE(std::vector<char>(p->PixelBase, p->PixelBase + p->ImageSize), before);
 }
 
+TEST_F(Comments, TheCaptionFollowsTheImageOpenedWhenAskedTo) {
+  AutoUpdateCaption = true;
+  PicInfo* p = open(tiff("follow.tif"));
+  ASSERT_NE(p, NoInfo);
+  WindowPtr w = Findcaptionwindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(textOf(Textinfoof(w)).substr(0, 10), "follow.tif");
+  open(tiff("second.tif"));
+  EXPECT_EQ(Findcaptionwindow(), w);
+  EXPECT_EQ(textOf(Textinfoof(w)).substr(0, 10), "second.tif");
+  AutoUpdateCaption = false;
+}
+
 TEST_F(Comments, ALongCaptionIsCutAfterAMessage) {
   ASSERT_TRUE(Makenewtextwindow("Image Caption", 400, 75));
   Inserttext(Str255(std::string(200, 'a')), false);
