@@ -174,7 +174,7 @@ struct PicInfo {
   SInt32 ZOffsetValue = 0;  // takes part in the height calibration
   Str31 InstrumentText31;
   Str7 InstrumentText7;
-  Str63 FileComment = "<< none >>";
+  Str255 FileComment = "<< none >>";  // the image's comment (Get Info shows it)
   SInt16 ImageClass = 99;
   single InstrumentValue = 0.0f;
   SInt32 OrvFormat = 0;
@@ -258,6 +258,9 @@ struct PicInfo {
   Str31 OperatingMode;
   Str31 AFMMode;
   Str31 DataTypeText;
+  Str255 ScanNumberText;
+  Str255 ImageDataText;
+  single TunnelCurrent = 0.0f;
   SInt16 VersionNumber = 0;
   Str255 VersionText;
   Str31 DateText;
@@ -266,6 +269,14 @@ struct PicInfo {
   // Grey levels a renewed rescaling of the raw data is limited to (0: none).
   SInt32 ClipLow = 0;
   SInt32 ClipHigh = 0;
+  // The comment built for (or read from) the image file's Finder comment.
+  Str255 FinderComment = "<< none >>";
+  // A LEED I-V stack's energies and frames.
+  SInt16 StartEnergy = 0;
+  SInt16 EndEnergy = 0;
+  SInt16 EnergyStep = 0;
+  SInt16 FirstFrame = 0;
+  SInt16 LastFrame = 0;
 
   PicInfo();
 };

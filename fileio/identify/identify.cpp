@@ -21,6 +21,7 @@
 #include "platform/events/events.h"
 #include "text/timing.h"
 #include "text/logcontext.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -194,7 +195,10 @@ bool Openorvimage() {
   static constexpr SInt32 kNoReader[] = {0, 22, 25, 27, 29, 37, 42, 48, 63, 72};
   if (std::find(std::begin(kNoReader), std::end(kNoReader), code) != std::end(kNoReader)) {
     if (BigTextFile) {
-      Identifiednotbuilt("text");  // a long text file that is no instrument's after all
+      // A long text file that is no instrument's after all: a text window
+      // offers its first part.
+      SOK = Opentextfile(FileSpec);
+      return SOK;
     } else if (Actualfiletype == Iorvost) {
       Messagestr = "The file \"";
       Messagestr += Natostr(FileSpec.name);

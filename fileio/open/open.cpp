@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/activity.h"
-#include "platform/events/appleevents.h"
 #include "base/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -41,6 +40,8 @@
 #include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
+#include "text/afterload.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -368,6 +369,7 @@ bool Doopen(FSSpec spec) {
   if (Filespechassuffix(FileSpec, ".NEF") || Filespechassuffix(FileSpec, ".PEF")) type = Iorvost;
   bool result = true;
   bool image = true;
+  bool textFailed = false;
   const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
   const bool pictSuffix = Filespechassuffix(FileSpec, ".PCT") || Filespechassuffix(FileSpec, ".PICT");
   // Kinds whose readers belong to later parts of the program: the user is told what the file is.
@@ -409,8 +411,13 @@ bool Doopen(FSSpec spec) {
     image = false;
     ImageIsLoaded = false;
   } else if (type == Textost) {
-    if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
-    else notBuilt("text");
+    if (Istifffile(FileSpec) && !OptionKeyWasDown) {
+      tiff();
+    } else {
+      result = Opentextfile(FileSpec);
+      textFailed = !result;
+      image = false;
+    }
   } else if (type == Movost || type == Aviost) {
     notBuilt("movie");
   } else if (type == Iorvost) {
@@ -427,19 +434,24 @@ bool Doopen(FSSpec spec) {
     image = false;
   }
   if (image) ImageIsLoaded = result && ImageIsLoaded;
-  if (!ImageIsLoaded) return true;
+  if (!ImageIsLoaded) return !textFailed;
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
+  // The instrument readers finish each image through their calibration,
+  // which runs the after-load steps; the other kinds get them here.
+  if (image) Doaftereachimageloaded();
   Checkunits();
   if (OpeningRGB) {
     Sessionlog("Load RGB TIFF");
     OpeningRGB = false;
+    Doautoafterload(FileSpec);
     return true;
   }
   Showloadinslog(type);
   Tiffisorv = 0;
   if (Isbrowseimage(Str255(Info->Title))) Loadbrowsedata(FileSpec);
   Doautoupdates(Info, false);
+  Doautoafterload(FileSpec);
   return result;
 }
 
@@ -504,28 +516,4 @@ void Doopenasstack() {
   stack->Title.assign(folder.view().substr(0, MaxTitle));
   Updatetitlebar();
   stack->Changes = false;
-}
-
-OSErr Handleopendocuments(const AEDesc* event, AEDesc*, SInt32) {
-  AEDescList list;
-  OSErr e = AEGetParamDesc(event, keyDirectObject, typeWildCard, &list);
-  if (e != noErr) return e;
-  SInt32 count = 0;
-  AECountItems(&list, &count);
-  for (SInt32 i = 1; i <= count; ++i) {
-    Size size = 0;
-    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, nullptr, 0, &size) != noErr || size <= 0) continue;
-    std::string path(size_t(size), '\0');
-    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size) != noErr) continue;
-    FSSpec spec;
-    if (FSSpecFromPath(path, &spec) != noErr) {
-      Messagestr = "File not found: ";
-      Messagestr += path.c_str();
-      Putmessage(Messagestr);
-      continue;
-    }
-    Doopen(spec);
-  }
-  AEDisposeDesc(&list);
-  return noErr;
 }

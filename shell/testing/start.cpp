@@ -75,7 +75,7 @@ void Stopprogram() {
                         &Arithmeticmenuh, &Fftmenuh, &Backgroundmenuh, &Propagatemenuh, &Colortablesmenuh,
                         &Dictmenuh, &Acquiremenuh, &Exportmenuh, &Filtermenuh, &Undohistoryh, &Transfermodemenuh,
                         &Linetoolmenuh, &Imagemathopsmenuh, &Imagelistmenu1h, &Imagelistmenu2h, &Unitsmenuh,
-                        &Saveroih, &Restoreroih}) {
+                        &Saveroih, &Restoreroih, &Semmenuh, &Spmmenuh, &Spmfilesh, &Spmparamsh}) {
     DisposeMenu(*m);
     *m = nullptr;
   }
