@@ -1,11 +1,14 @@
 #include "base/navservices.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "base/pathnames.h"
+#include "display/drawing.h"
 #include "base/textservices.h"
 #include "base/dialogs.h"
 #include "fileio/fileioglobals.h"
@@ -66,10 +69,12 @@ bool Navservopenfiles(SInt32& count) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Open Image Files");
+  options.extraButtons = {{Str255("Open All"), true}, {Str255("Open as stack"), true}};
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
   Capslockkeywasdown = Capslockkeydown();
   if (Err != noErr || !reply.validRecord) return false;
+  Openasstack = NavReplyExtraButton(reply) == 2;
   const SInt32 chosen = NavReplyCount(reply);
   for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {
     FSSpec s;
@@ -87,6 +92,11 @@ bool Navservopenfiles(SInt32& count) {
   }
   Numfilesselected = count;
   return count > 0;
+}
+
+void Sortfspecarray(SInt32 count) {
+  count = std::clamp<SInt32>(count, 0, kMaxSelectedFiles);
+  std::stable_sort(Fspecarray, Fspecarray + count, [](const FSSpec& a, const FSSpec& b) { return Needtoswap(b, a); });
 }
 
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
@@ -178,10 +188,20 @@ bool Navservimportfiles(SInt32& count) {
     if (kImportItems[i].kind == WhatToImport && i > 0) initial = SInt16(i + 1);
   }
   options.popupInitialItem = initial;
+  options.extraButtons = {{Str255("Options..."), false}, {Str255("Import All"), true}, {Str255("Import as Stack"), true}};
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
   Capslockkeywasdown = Capslockkeydown();
+  if (Err == userCanceledErr && NavReplyExtraButton(reply) == 1) {
+    // Options: the import options, then the dialog again for the custom kind.
+    Updatepicwindow();
+    Importoptions();
+    Updatepicwindow();
+    WhatToImport = kImportCustom;
+    return Navservimportfiles(count);
+  }
   if (Err != noErr || !reply.validRecord) return false;
+  Importasstack = NavReplyExtraButton(reply) == 3;
   const SInt16 item = NavReplyPopupItem(reply);
   if (item >= 1 && item <= SInt16(std::size(kImportItems)) && kImportItems[item - 1].kind >= 0)
     WhatToImport = kImportItems[item - 1].kind;

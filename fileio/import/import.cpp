@@ -577,9 +577,7 @@ bool Importnavserv() {
     return SOK;
   }
   DoingOpenManyFiles = true;
-  if (SortNavServFiles)
-    std::sort(Fspecarray, Fspecarray + count,
-              [](const FSSpec& a, const FSSpec& b) { return a.name.view() < b.name.view(); });
+  if (SortNavServFiles) Sortfspecarray(count);
   if (Importasstack) {
     Doimportasstack();
     DoingOpenManyFiles = false;

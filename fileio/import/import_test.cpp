@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fspecs.h"
 #include "base/keys.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
@@ -358,6 +359,30 @@ TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {
   }
   EXPECT_EQ(Info->DensityFunction, 10);
   EXPECT_FALSE(ImportCalibrate);
+}
+
+TEST_F(Slices, ImportAsStackAfterTheOptionsButton) {
+  for (SInt32 s = 0; s < 3; ++s) tiffgen::Save(Path("f" + std::to_string(s) + ".raw"), ramp16(6, 4, 100 * (s + 1), 10, false));
+  // The dialog's "Options..." button shows the options; the dialog comes
+  // back for the custom kind, and "Import as Stack" takes every file shown.
+  AnswerNextFileDialog(dir_, 0, 1);
+  dialogdrive::TypeInItem(14, "6");
+  dialogdrive::TypeInItem(15, "4");
+  dialogdrive::ClickItem(24);  // 16-bit unsigned
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(9);  // "Import as Stack"
+  Fileitem(4);
+  EXPECT_EQ(WhatToImport, kImportCustom);
+  ASSERT_EQ(Npics, 1);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->Title.str(), std::string(Folderof(Spec("f0.raw")).str()).substr(0, MaxTitle));
+  EXPECT_FALSE(Importasstack);
+  for (SInt32 s = 1; s <= 3; ++s) {
+    const UInt8* b = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[s]);
+    EXPECT_EQ(b[0], 254) << s;
+    EXPECT_EQ(b[3 * Info->RowBytes + 5], 1) << s;
+  }
 }
 
 }  // namespace

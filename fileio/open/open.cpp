@@ -37,6 +37,7 @@
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
+#include "text/timing.h"
 
 namespace {
 
@@ -436,12 +437,18 @@ bool Doopennavserv() {
   SInt32 count = 0;
   if (!Navservopenfiles(count)) return false;
   if (count > 1) {
+    DoingOpenManyFiles = true;
+    if (SortNavServFiles) Sortfspecarray(count);
     if (Openasstack) {
       Doopenasstack();
-      return true;
+    } else {
+      for (SInt32 i = 0; i < count; ++i)
+        if (!Doopen(Fspecarray[i])) {
+          DoingOpenManyFiles = false;
+          return false;
+        }
     }
-    for (SInt32 i = 0; i < count; ++i)
-      if (!Doopen(Fspecarray[i])) return false;
+    DoingOpenManyFiles = false;
     return true;
   }
   FileSpec = Fspecarray[0];
@@ -457,6 +464,9 @@ void Doopenasstack() {
       SuppressLog = false;
     }
   } end;
+  const SInt32 start = SInt32(TickCount());
+  const SInt32 n = Numfilesselected;
+  const bool capsLock = Capslockkeywasdown;
   SuppressLog = true;
   SOK = Doopen(Fspecarray[0]);
   if (!ImageIsLoaded) {
@@ -468,23 +478,30 @@ void Doopenasstack() {
   }
   PicInfo* stack = Info;
   Updatepicwindow();
-  if (Numfilesselected == 1) return;
+  if (n == 1) return;
   const SInt32 w = stack->ImageWidth, h = stack->ImageHeight;
+  const bool large = SInt64(w) * h > 1048576;
   if (!Makestackfromwindow()) return;
   Setslicerec(Info, Info, 1);
   Stacking = true;
-  for (SInt32 k = 1; k < Numfilesselected; ++k) {
+  for (SInt32 k = 1; k < n; ++k) {
     if (!Doopen(Fspecarray[k]) || !ImageIsLoaded) continue;
     PicInfo* added = Info;
     if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) break;
     Info = stack;
+    const Str255 count = Long2str(k + 1) + Str255("/") + Long2str(n);
+    Showmessage(Str255("Open as stack  ") + count + Str255("\r\r") + Str255(Natostr(Fspecarray[k].name)));
     if (!Addslice(false)) return;
     for (SInt32 y = 0; y < h; ++y)
       std::memcpy(Info->PixelBase + SInt64(y) * Info->RowBytes, added->PixelBase + SInt64(y) * added->RowBytes, size_t(w));
     if (Info->StackInfo->CurrentSlice <= MaxSliceRecs) Setslicerec(added, Info, Info->StackInfo->CurrentSlice);
     Getridofwindow(added);
     Info = stack;
-    Updatepicwindow();
+    const Str255 t = Str255(Natostr(Fspecarray[k].name)) + Str255(" (") + count + Str255(")");
+    stack->Title.assign(t.view().substr(0, MaxTitle));
+    Updatetitlebar();
+    // Large images with Caps Lock down are redrawn every tenth slice only.
+    if (!(large && capsLock) || (k + 1) % 10 == 0) Updatepicwindow();
     if (Commandperiod()) break;
   }
   Info = stack;
@@ -493,6 +510,8 @@ void Doopenasstack() {
   stack->Title.assign(folder.view().substr(0, MaxTitle));
   Updatetitlebar();
   stack->Changes = false;
+  Openasstack = Stacking = SuppressLog = false;
+  Showtime(start, Str255("Open/stack ") + Long2str(n) + Str255(" images"), stack->PicRect);
 }
 
 OSErr Handleopendocuments(const AEDesc* event, AEDesc*, SInt32) {

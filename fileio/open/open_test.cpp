@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/fspecs.h"
 #include "base/messages.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
@@ -49,6 +50,39 @@ TEST_F(Open, FileOpenReadsEachPlainKind) {
     const UInt8 want = c.samples == 3 ? UInt8(255 - tiffgen::Pattern(5, 4, 0, 2)) : tiffgen::Pattern(5, 4, slices - 1);
     EXPECT_EQ(base[Info->RowBytes * 4 + 5], want) << name;
   }
+}
+
+TEST_F(Open, OpenAsStackJoinsTheFilesOfTheFolder) {
+  tiffgen::Plain p;
+  p.photometric = 0;
+  for (const char* name : {"s1.tif", "s2.tif", "s3.tif"}) tiffgen::Save(Path(name), tiffgen::Make(p));
+  AnswerNextFileDialog(dir_, 0, 2);  // "Open as stack"
+  Fileitem(2);
+  ASSERT_EQ(Npics, 1);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->Title.str(), std::string(Folderof(Spec("s1.tif")).str()).substr(0, MaxTitle));
+  EXPECT_EQ(Info->StackInfo->SliceRecs[2].Title.str(), "s2.tif");
+  EXPECT_FALSE(Openasstack);
+  EXPECT_FALSE(Info->Changes);
+  const UInt8* third = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[3]);
+  EXPECT_EQ(third[Info->RowBytes * 4 + 5], tiffgen::Pattern(5, 4));
+  Closeallimagesquietly();
+
+  // A file of another size ends the stack; it stays open, the rest are not opened.
+  p.width = 11;
+  tiffgen::Save(Path("s2.tif"), tiffgen::Make(p));
+  AnswerNextFileDialog(dir_, 0, 2);
+  Fileitem(2);
+  ASSERT_EQ(Npics, 2);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 1);
+  Closeallimagesquietly();
+
+  // "Open All" opens each file in its own window.
+  AnswerNextFileDialog(dir_, 0, 1);
+  Fileitem(2);
+  EXPECT_EQ(Npics, 3);
 }
 
 TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {

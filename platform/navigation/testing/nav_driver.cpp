@@ -2,5 +2,7 @@
 
 #include "platform/navigation/navigation.h"
 
-void AnswerNextFileDialog(const std::string& path, SInt16 popupItem) { nav::QueueFileDialogAnswer(path, popupItem); }
+void AnswerNextFileDialog(const std::string& path, SInt16 popupItem, SInt16 button) {
+  nav::QueueFileDialogAnswer(path, popupItem, button);
+}
 void CancelNextFileDialog() { nav::QueueFileDialogCancel(); }
