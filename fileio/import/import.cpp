@@ -81,6 +81,21 @@ T loadValue(const UInt8* p, bool swap) {
   return v;
 }
 
+// The bytes of the slice being read. Kept from one import to the next when
+// not too large: fresh memory for every file costs a page fault per 4 KB.
+Rawbytes& scratchBytes(size_t n) {
+  static Rawbytes b;
+  if (b.capacity() < n) {
+    Rawbytes().swap(b);
+    b.reserve(n);
+  }
+  b.resize(n);
+  return b;
+}
+void releaseScratch() {
+  if (scratchBytes(0).capacity() > (64u << 20)) Rawbytes().swap(scratchBytes(0));
+}
+
 // One slice in scaled units, and what turns scaled units back into the
 // file's values (value = scaled / unitsPerValue).
 struct Decoded {
@@ -149,21 +164,73 @@ void eachValue(SInt64 n, F body) {
   });
 }
 
-bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+// How 32-bit data become scaled units: value(i) of pixel i, and the
+// extremes of those values, found in one pass over the bytes (the roundings
+// keep the order of the values, so the extremes map onto the extremes).
+struct Plan32 {
+  const UInt8* b = nullptr;
+  bool swap = false, real = false, fits = false, wide24 = false;
+  double scale = 1;  // reals to integers
+  double s = 1;      // integers to scaled units
+  SInt32 ilo = 0, ihi = 0;  // extremes of the integers
+  SInt32 lo = 0, hi = 0;    // and of the scaled units
+  SInt32 integer(SInt64 i) const {
+    if (real) return Roundsat(double(loadValue<float>(b + 4 * i, swap)) * scale);
+    SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
+    if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
+    return x;
+  }
+  SInt32 value(SInt64 i) const { return Roundsat(double(integer(i)) * s); }
+};
+
+Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
-  const UInt8* b = bytes.data();
-  const bool swap = ctx.ImportSwapBytes;
-  d.t.resize(size_t(n));
-  SInt32* t = d.t.data();
+  Plan32 p;
+  p.b = bytes.data();
+  p.swap = ctx.ImportSwapBytes;
+  p.real = ctx.FITS32isReal || ctx.ORV32isReal;
+  p.wide24 = ctx.FormatCode == 74;
   Realimportscale = 1e14;
   double perValue = 1;
-  if (ctx.FITS32isReal || ctx.ORV32isReal) {
-    auto real = [&](SInt64 i) { return double(loadValue<float>(b + 4 * i, swap)); };
-    // Extremes of the finite values (others count as nothing).
-    auto [lo, hi] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
-      const double r = real(i);
-      return std::isfinite(r) ? r : 0.0;
+  SInt32 ilo = INT32_MAX, ihi = INT32_MIN;
+  if (p.real) {
+    // Extremes of the finite values, and which other kinds occur.
+    struct Part {
+      double lo = HUGE_VAL, hi = -HUGE_VAL;
+      bool nan = false, pinf = false, ninf = false;
+    };
+    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    std::vector<Part> parts(static_cast<size_t>(workers), Part{});
+    const UInt8* b = p.b;
+    const bool swap = p.swap;
+    Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+      Part q;
+      for (SInt64 i = first; i < last; ++i) {
+        const double r = double(loadValue<float>(b + 4 * i, swap));
+        if (std::isfinite(r)) {
+          q.lo = std::min(q.lo, r);
+          q.hi = std::max(q.hi, r);
+        } else if (std::isnan(r)) {
+          q.nan = true;
+        } else if (r > 0) {
+          q.pinf = true;
+        } else {
+          q.ninf = true;
+        }
+      }
+      parts[size_t(k)] = q;
     });
+    Part all;
+    for (const Part& q : parts) {
+      all.lo = std::min(all.lo, q.lo);
+      all.hi = std::max(all.hi, q.hi);
+      all.nan |= q.nan;
+      all.pinf |= q.pinf;
+      all.ninf |= q.ninf;
+    }
+    // The range the scale is chosen from counts other values as nothing.
+    const bool other = all.nan || all.pinf || all.ninf;
+    const double lo = other ? std::min(all.lo, 0.0) : all.lo, hi = other ? std::max(all.hi, 0.0) : all.hi;
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
       for (int k = 0; k < 11; ++k) {
@@ -173,24 +240,80 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       }
       Realimportscale = scale;
     }
-    eachValue(n, [&](SInt64 i) { t[i] = Roundsat(real(i) * scale); });
+    p.scale = scale;
     perValue = scale;
+    auto take = [&](SInt32 v) {
+      ilo = std::min(ilo, v);
+      ihi = std::max(ihi, v);
+    };
+    if (all.lo <= all.hi) {
+      take(Roundsat(all.lo * scale));
+      take(Roundsat(all.hi * scale));
+    }
+    if (all.nan) take(0);
+    if (all.pinf) take(Roundsat(HUGE_VAL));
+    if (all.ninf) take(Roundsat(-HUGE_VAL));
   } else {
-    const bool wide24 = ctx.FormatCode == 74;
-    eachValue(n, [&](SInt64 i) {
-      SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
-      if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
-      t[i] = x;
-    });
+    const Plan32& q = p;
+    auto [a, c] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
+    ilo = a;
+    ihi = c;
   }
-  auto [lo, hi] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return t[i]; });
-  const SInt64 diff = n ? SInt64(hi) - lo : 0;
+  const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
-  const double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
-  publish(s);
-  if (ctx.ORV32isReal) Orv32scalereal[1] = s * Realimportscale;
-  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(t[i]) * s); });
-  d.unitsPerValue = s * perValue;
+  p.s = diff > 0 ? 4000.0 / double(diff) : 1.0;
+  publish(p.s);
+  if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
+  p.ilo = ilo;
+  p.ihi = ihi;
+  p.lo = Roundsat(double(ilo) * p.s);
+  p.hi = Roundsat(double(ihi) * p.s);
+  d.unitsPerValue = p.s * perValue;
+  return p;
+}
+
+// Pixels of 32-bit data without compensation. Over a span of integers that
+// a table can hold, each integer's pixel is looked up: one rounding per
+// pixel instead of two.
+Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
+  const SInt64 span = SInt64(plan.ihi) - plan.ilo;
+  if (span < 0 || span >= (SInt64(1) << 22))
+    return Scalemapped(job, plan.lo, plan.hi, out, outRowBytes, [&plan](SInt64 i) { return plan.value(i); });
+  const SInt32 w = job.width, h = job.height;
+  std::vector<UInt8> table;
+  const Scaleresult r = Scalerange(job, plan.lo, plan.hi, table);
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  std::vector<UInt8> lut(size_t(span) + 1);
+  for (SInt64 k = 0; k <= span; ++k)
+    lut[size_t(k)] = table[size_t(std::clamp(Roundsat(double(plan.ilo + k) * plan.s), smin, smax) - smin)];
+  const UInt8* l = lut.data();
+  const SInt32 ilo = plan.ilo;
+  // The kind of value is fixed for each loop, so the integers of a row are
+  // made in one vectorised loop and then looked up.
+  auto rows = [&](auto integer) {
+    Parallelfor(h, Parallelworkers(SInt64(w) * h, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+      std::vector<SInt32> k(static_cast<size_t>(w));
+      for (SInt64 y = first; y < last; ++y) {
+        const UInt8* row = plan.b + 4 * y * w;
+        for (SInt32 x = 0; x < w; ++x) k[size_t(x)] = integer(row + 4 * x) - ilo;
+        UInt8* o = out + y * outRowBytes;
+        for (SInt32 x = 0; x < w; ++x) o[x] = l[k[size_t(x)]];
+      }
+    });
+  };
+  const double scale = plan.scale;
+  if (plan.real && !plan.swap) rows([scale](const UInt8* p) { return Roundsat(double(loadValue<float>(p, false)) * scale); });
+  else if (plan.real) rows([scale](const UInt8* p) { return Roundsat(double(loadValue<float>(p, true)) * scale); });
+  else rows([&plan](const UInt8* p) { return plan.integer(SInt64(p - plan.b) / 4); });
+  return r;
+}
+
+bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
+  const Plan32 p = plan32(bytes, ctx, d);
+  d.t.resize(size_t(n));
+  SInt32* t = d.t.data();
+  eachValue(n, [&](SInt64 i) { t[i] = p.value(i); });
   return true;
 }
 
@@ -374,7 +497,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   // Reads slice s and scales it into base; false when the file can't be read.
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
-    Rawbytes bytes(static_cast<size_t>(n));
+    Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
     Updateprogressbar(1, 3);
     Scalejob job = jobFor(ctx, kind, p);
@@ -386,6 +509,15 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
       return true;
     }
+    if (kind == Wide::Bits32 && !job.tilt && !job.quadratic && !job.lineFit) {
+      // No compensation: the values go straight from the bytes into the pixels.
+      const Plan32 plan = plan32(bytes, ctx, d);
+      Updateprogressbar(2, 3);
+      job.scaleMin = fixedMin;
+      job.scaleMax = fixedMax;
+      record(p, scale32(plan, job, base, p->RowBytes));
+      return true;
+    }
     if (kind == Wide::Bits16) decode16(bytes, ctx, d);
     else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
     else decode64(bytes, ctx, d);
@@ -394,6 +526,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     return true;
   };
   auto fail = [&](const Str255& why) {
+    releaseScratch();
     Closeprogressbox();
     Getridofwindow(p);
     Putmessage(why);
@@ -439,6 +572,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       }
     }
   }
+  releaseScratch();
   if (p->ImageSize > Undobufsize) Putwarning();
   p->Revertable = false;
   p->Changes = false;

@@ -17,6 +17,7 @@
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
+#include "measure/compensation.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 
@@ -120,6 +121,54 @@ TEST_F(Import, TwelveBitThirtyTwoAndSixtyFourBitDataFromAReader) {
     const double step = (c.last - c.first) / 253;
     EXPECT_NEAR(Value(0, 0), c.first, step) << c.name;
     EXPECT_NEAR(Value(15, 7), c.last, step) << c.name;
+  }
+}
+
+TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
+  // A fit of a degree that is never fitted leaves the values alone but
+  // sends them through the general pass; the direct pass must agree, with
+  // values that are not numbers, infinities, and a span too wide for a table.
+  std::vector<UInt8> real, infinite, wide;
+  auto put = [](std::vector<UInt8>& b, const auto& v) {
+    b.insert(b.end(), reinterpret_cast<const UInt8*>(&v), reinterpret_cast<const UInt8*>(&v) + 4);
+  };
+  for (SInt32 i = 0; i < 24 * 10; ++i) {
+    float f = std::sin(0.37f * float(i)) * 3e-7f;
+    if (i == 17) f = std::nanf("");
+    put(real, f);
+    put(infinite, i == 40 ? HUGE_VALF : i == 41 ? -HUGE_VALF : f);
+    put(wide, i % 7 == 0 ? -2000000000 + 13 * i : 1900000000 - 977 * i);
+  }
+  Write("r.f32", real);
+  Write("i.f32", infinite);
+  Write("w.i32", wide);
+  for (const char* name : {"r.f32", "i.f32", "w.i32"}) {
+    const bool isReal = name[2] == 'f';
+    std::vector<UInt8> pixels[2];
+    double coefficients[2][2];
+    for (int general = 0; general < 2; ++general) {
+      LineByLineFit = general == 1;
+      LineFitOrder = 3;
+      Importcontext ctx;
+      ctx.WhatToImport = kImportCustom;
+      ctx.ImportCustomWidth = 24;
+      ctx.ImportCustomHeight = 10;
+      ctx.ImportCustomDepth = kDepth32;
+      ctx.ORV32isReal = isReal;
+      ctx.FormatCode = 9;  // a reader's import: compensation applies
+      ASSERT_TRUE(Importfile(Spec(name), ctx));
+      for (SInt32 y = 0; y < 10; ++y)
+        pixels[general].insert(pixels[general].end(), Info->PixelBase + y * Info->RowBytes,
+                               Info->PixelBase + y * Info->RowBytes + 24);
+      coefficients[general][0] = Info->Coefficients[0];
+      coefficients[general][1] = Info->Coefficients[1];
+    }
+    LineByLineFit = false;
+    LineFitOrder = 1;
+    EXPECT_EQ(pixels[0], pixels[1]) << name;
+    EXPECT_EQ(coefficients[0][0], coefficients[1][0]) << name;
+    EXPECT_EQ(coefficients[0][1], coefficients[1][1]) << name;
+    if (name[0] != 'i') EXPECT_NE(pixels[0][0], pixels[0][5]) << name;
   }
 }
 
@@ -326,6 +375,55 @@ TEST(Scaling, CompensationRemovesPlanesBowlsAndLineOffsets) {
   tiny.lineFit = true;
   Fitlineoffset(narrow.data(), 8, 0, tiny);
   EXPECT_EQ(narrow[7], 800);
+}
+
+TEST(Scaling, RoundingHalvesAwayFromZeroAndSaturating) {
+  const struct {
+    double v;
+    SInt32 want;
+  } cases[] = {{0.5, 1},          {-0.5, -1},         {2.5, 3},           {-2.5, -3},
+               {0.49999999999999994, 0}, {1.4999999, 1}, {2147483647.4, 2147483647}, {2147483647.5, 2147483647},
+               {-2147483648.4, INT32_MIN}, {-2147483648.6, INT32_MIN}, {1e300, INT32_MAX}, {-HUGE_VAL, INT32_MIN},
+               {HUGE_VAL, INT32_MAX}, {std::nan(""), 0}, {-0.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(Roundsat(c.v), c.want) << c.v;
+}
+
+TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
+  // Plain 16-bit rows straight from the bytes, and values made on the way,
+  // against the general pass over the decoded values.
+  const SInt32 w = 37, h = 23;
+  std::vector<UInt8> bytes(size_t(w) * h * 2);
+  UInt32 seed = 12345;
+  for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
+  for (bool swap : {false, true})
+    for (bool uns : {false, true})
+      for (SInt32 fixed : {0, 1}) {
+        Scalejob job;
+        job.width = w;
+        job.height = h;
+        job.unsignedData = uns;
+        if (fixed) {
+          job.scaleMin = -1000;
+          job.scaleMax = 9000;
+        }
+        Rawvalues t(size_t(w) * h);
+        for (size_t i = 0; i < t.size(); ++i) {
+          const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+          t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+        }
+        std::vector<UInt8> a(size_t(w) * h), b(a.size()), c(a.size());
+        const Scaleresult ra = Scaleslice(t, job, a.data(), w);
+        const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
+        const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
+        EXPECT_EQ(a, b) << swap << uns << fixed;
+        EXPECT_EQ(a, c) << swap << uns << fixed;
+        for (const Scaleresult* r : {&rb, &rc}) {
+          EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
+          EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
+          EXPECT_EQ(r->FoundMin, ra.FoundMin);
+          EXPECT_EQ(r->FoundMax, ra.FoundMax);
+        }
+      }
 }
 
 class Slices : public FileioTest {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/parallel.h"
@@ -72,11 +73,7 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   }
 }
 
-namespace {
-
-// The display range from the found one by the range rules, and the table
-// onto 1 .. 254, stored inverted (255 - entry).
-std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt) {
+std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt) {
   r.ScaleMin = job.scaleMin;
   r.ScaleMax = job.scaleMax;
   if (r.ScaleMin == 0 && r.ScaleMax == 0) {
@@ -113,8 +110,6 @@ std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt)
 
   return table;
 }
-
-}  // namespace
 
 Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
   Scaleresult r;
@@ -209,7 +204,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
   r.FoundMin = SInt32(lo);
   r.FoundMax = SInt32(hi);
-  const std::vector<UInt8> table = rangeAndTable(r, job, tilt);
+  const std::vector<UInt8> table = Scaletable(r, job, tilt);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
@@ -230,37 +225,62 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   return r;
 }
 
-Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
-                         SInt32 outRowBytes) {
-  Scaleresult r;
-  const SInt32 w = job.width, h = job.height;
-  if (w <= 0 || h <= 0) return r;
-  auto value = [&](SInt64 i) -> SInt32 {
-    const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    return unsignedData ? SInt32(u) : SInt32(SInt16(u));
-  };
-  const SInt64 n = SInt64(w) * h;
+namespace {
+
+// Extremes of the 16-bit values as the file holds them, the byte order and
+// signedness fixed at compile time so the loop vectorises.
+template <bool Swap, bool Unsigned>
+std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt64 n) {
   const SInt32 workers = Parallelworkers(n, 1 << 18);
   std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
   Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
     SInt32 lo = INT32_MAX, hi = INT32_MIN;
     for (SInt64 i = first; i < last; ++i) {
-      const SInt32 v = value(i);
+      UInt16 u;
+      std::memcpy(&u, bytes + 2 * i, 2);
+      if (Swap) u = __builtin_bswap16(u);
+      const SInt32 v = Unsigned ? SInt32(u) : SInt32(SInt16(u));
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
     los[size_t(k)] = lo;
     his[size_t(k)] = hi;
   });
-  r.DataMin = r.FoundMin = *std::min_element(los.begin(), los.end());
-  r.DataMax = r.FoundMax = *std::max_element(his.begin(), his.end());
-  const std::vector<UInt8> table = rangeAndTable(r, job, false);
+  return {*std::min_element(los.begin(), los.end()), *std::max_element(his.begin(), his.end())};
+}
+
+}  // namespace
+
+Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
+                         SInt32 outRowBytes) {
+  Scaleresult r;
+  const SInt32 w = job.width, h = job.height;
+  if (w <= 0 || h <= 0) return r;
+  const SInt64 n = SInt64(w) * h;
+  auto value = [&](UInt16 word) -> SInt32 {
+    const UInt16 u = swap ? __builtin_bswap16(word) : word;
+    return unsignedData ? SInt32(u) : SInt32(SInt16(u));
+  };
+  const auto [lo, hi] = swap ? (unsignedData ? extremes16<true, true>(bytes, n) : extremes16<true, false>(bytes, n))
+                             : (unsignedData ? extremes16<false, true>(bytes, n) : extremes16<false, false>(bytes, n));
+  r.DataMin = r.FoundMin = lo;
+  r.DataMax = r.FoundMax = hi;
+  const std::vector<UInt8> table = Scaletable(r, job, false);
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // One entry for every word the file can hold: the pass is a look-up per pixel.
+  std::vector<UInt8> lut(65536);
+  for (UInt32 word = 0; word < 65536; ++word)
+    lut[word] = table[size_t(std::clamp(value(UInt16(word)), smin, smax) - smin)];
+  const UInt8* l = lut.data();
   Parallelfor(h, Parallelworkers(n, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
     for (SInt64 y = first; y < last; ++y) {
       UInt8* o = out + y * outRowBytes;
-      const SInt64 base = y * w;
-      for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(value(base + x), smin, smax) - smin)];
+      const UInt8* row = bytes + 2 * y * w;
+      for (SInt32 x = 0; x < w; ++x) {
+        UInt16 word;
+        std::memcpy(&word, row + 2 * x, 2);
+        o[x] = l[word];
+      }
     }
   });
   return r;
