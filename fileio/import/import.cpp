@@ -53,6 +53,16 @@ struct Fileref {
 enum class Wide { Bits16, Bits32, Bits64 };
 
 bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45; }
+bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx); }
+// Rows whose length is not fixed: the slice is whatever the file holds.
+bool variableRows(const Importcontext& ctx) { return isTextValued(ctx) || isSbig(ctx); }
+bool isTwoPlane(const Importcontext& ctx) {
+  return ctx.FormatCode == 36 && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
+}
+// Exchanges 13 and 10 back where a text transfer translated line ends.
+void repairLineEnds(UInt8* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) b[i] = b[i] == 13 ? 10 : b[i] == 10 ? 13 : b[i];
+}
 
 Str255 quotedName(const FSSpec& spec) {
   Str255 s = "\"";
@@ -112,6 +122,34 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     size_t at = 0;
     for (SInt32 y = 0; y < h && at < bytes.size(); ++y)
       at += Readtextvalues(text + at, bytes.size() - at, w, &d.t[size_t(y) * size_t(w)]);
+    return true;
+  }
+  if (isSbig(ctx)) {
+    std::fill(d.t.begin(), d.t.end(), 0);
+    SBIGdecomprErr = false;
+    SInt64 at = 0;
+    for (SInt32 y = 0; y < h; ++y) {
+      if (at >= SInt64(bytes.size())) {
+        SBIGdecomprErr = true;  // the file ended before the last row
+        break;
+      }
+      at += Expandcompressedline(bytes.data() + at, SInt64(bytes.size()) - at, w, &d.t[size_t(y) * size_t(w)]);
+    }
+    if (ctx.ImportCustomDepth != kDepth16Unsigned)
+      for (SInt32& v : d.t) v = SInt32(SInt16(UInt16(v)));
+    return true;
+  }
+  if (isTwoPlane(ctx)) {
+    // Low bytes in the first plane, high bytes in the second, which starts
+    // 1,078 bytes after the end of the first; the whole layout was read.
+    const size_t n = size_t(w) * size_t(h);
+    const UInt8* low = bytes.data();
+    const UInt8* high = bytes.data() + n + 1078;
+    const bool uns = ctx.ImportCustomDepth == kDepth16Unsigned;
+    for (size_t i = 0; i < n; ++i) {
+      const UInt16 u = UInt16(high[i] << 8 | low[i]);
+      d.t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+    }
     return true;
   }
   if (ctx.ImportCustomDepth == kDepth12Packed) {
@@ -428,7 +466,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
   // The data must be in the file before a window is made.
-  if (!isTextValued(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
+  if (!variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
                              offset + sliceBytes > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
@@ -496,12 +534,16 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const SInt64 textBytes = std::max<SInt64>(0, SInt64(length) - offset);
   // Reads slice s and scales it into base; false when the file can't be read.
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
-    const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
+    const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
     Updateprogressbar(1, 3);
     Scalejob job = jobFor(ctx, kind, p);
-    const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
+    if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
+        ctx.ImportCustomDepth != kDepth12Packed)
+      repairLineEnds(bytes.data(), bytes.size());
+    const bool plain16 = kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) &&
+                         ctx.ImportCustomDepth != kDepth12Packed &&
                          !job.tilt && !job.quadratic && !job.lineFit;
     if (plain16) {
       job.scaleMin = fixedMin;
@@ -544,7 +586,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   calibrate(p, ctx, unitsPerValue);
 
   // Further slices of 12- and 16-bit data, each scaled by its own range.
-  if (kind == Wide::Bits16 && !isTextValued(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
+  if (kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
     const SInt32 wanted = SInt32(std::min<SInt64>(ctx.Importcustomslices, (SInt64(length) - offset) / sliceBytes));
     if (wanted >= 2 && Makestackfromwindow()) {
       Showmessage(Cmdperiodtostop);
@@ -586,6 +628,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 SInt64 Rawslicebytes(const Importcontext& c) {
   const SInt64 px = SInt64(std::max(c.ImportCustomWidth, 0)) * std::max(c.ImportCustomHeight, 0);
+  if (isTwoPlane(c) && c.ImportCustomDepth != kDepth32 && c.ImportCustomDepth != kDepth64Real) return px * 2 + 1078;
   switch (c.ImportCustomDepth) {
     case kDepth8: return px;
     case kDepth12Packed: return SInt64(std::max(c.ImportCustomWidth, 0)) * 3 / 2 * std::max(c.ImportCustomHeight, 0);
@@ -609,6 +652,46 @@ void Read12bitline(const UInt8* packed, SInt32 width, SInt32* row) {
       default: row[i] = (H(w2) % 16) * 256 + L(w2); break;
     }
   }
+}
+
+SInt64 Expandcompressedline(const UInt8* p, SInt64 avail, SInt32 width, SInt32* row) {
+  auto word = [&](SInt64 k) { return UInt16(p[k] | p[k + 1] << 8); };
+  if (avail < 2 || width < 1) {
+    SBIGdecomprErr = true;
+    return std::max<SInt64>(avail, 1);
+  }
+  const SInt64 L = word(0);
+  const SInt64 end = std::min(avail, L + 2);  // the row's bytes that the file holds
+  if (L == 2 * SInt64(width)) {
+    for (SInt32 x = 0; x < width && 2 + 2 * SInt64(x) + 1 < end; ++x) row[x] = word(2 + 2 * SInt64(x));
+    if (end < L + 2) SBIGdecomprErr = true;
+    return L + 2;
+  }
+  if (end < 4) {
+    SBIGdecomprErr = true;
+    return L + 2;
+  }
+  UInt16 v = word(2);
+  row[0] = v;
+  SInt64 k = 4;
+  for (SInt32 x = 1; x < width; ++x) {
+    if (k >= end) break;
+    const SInt8 delta = SInt8(p[k]);
+    if (delta == -128) {
+      if (k + 2 >= end) {
+        k = end + 1;  // a cut escape: the row cannot decode to its length
+        break;
+      }
+      v = word(k + 1);
+      k += 3;
+    } else {
+      v = UInt16(v + delta);
+      ++k;
+    }
+    row[x] = v;
+  }
+  if (k != L + 2) SBIGdecomprErr = true;
+  return L + 2;
 }
 
 size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row) {

@@ -124,10 +124,18 @@ TEST_F(Import, TwelveBitThirtyTwoAndSixtyFourBitDataFromAReader) {
   }
 }
 
+// A reader's import runs with the compensation settings; these tests want none.
+struct Nocompensation {
+  bool tilt = XYtiltCompensation;
+  Nocompensation() { XYtiltCompensation = false; }
+  ~Nocompensation() { XYtiltCompensation = tilt; }
+};
+
 TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
   // A fit of a degree that is never fitted leaves the values alone but
   // sends them through the general pass; the direct pass must agree, with
   // values that are not numbers, infinities, and a span too wide for a table.
+  Nocompensation none;
   std::vector<UInt8> real, infinite, wide;
   auto put = [](std::vector<UInt8>& b, const auto& v) {
     b.insert(b.end(), reinterpret_cast<const UInt8*>(&v), reinterpret_cast<const UInt8*>(&v) + 4);
@@ -170,6 +178,81 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
     EXPECT_EQ(coefficients[0][1], coefficients[1][1]) << name;
     if (name[0] != 'i') EXPECT_NE(pixels[0][0], pixels[0][5]) << name;
   }
+}
+
+TEST_F(Import, ReaderLayoutsSbigRowsTwoPlanesAndRepairedLineEnds) {
+  Nocompensation none;
+  auto le = [](std::vector<UInt8>& b, UInt16 v) { b.insert(b.end(), {UInt8(v), UInt8(v >> 8)}); };
+  // SBIG: a row stored plain, a row of deltas with an escaped full value, and
+  // a row of deltas only. Values are 1000 + 10 x (+ 2000 in the second row).
+  const SInt32 w = 6, h = 3;
+  std::vector<UInt8> sbig;
+  le(sbig, 2 * w);
+  for (SInt32 x = 0; x < w; ++x) le(sbig, UInt16(1000 + 10 * x));
+  std::vector<UInt8> row = {0, 0, 0, 0};  // length, first value
+  row[2] = UInt8(3000 & 0xFF);
+  row[3] = UInt8(3000 >> 8);
+  row.insert(row.end(), {10, 0x80, UInt8(3020 & 0xFF), UInt8(3020 >> 8), 10, 10, 10});
+  row[0] = UInt8(row.size() - 2);
+  sbig.insert(sbig.end(), row.begin(), row.end());
+  row = {0, 0, UInt8(1000 & 0xFF), UInt8(1000 >> 8), 10, 10, 10, 10, 10};
+  row[0] = UInt8(row.size() - 2);
+  sbig.insert(sbig.end(), row.begin(), row.end());
+  Write("cam.sbig", sbig);
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomWidth = w;
+  ctx.ImportCustomHeight = h;
+  ctx.ImportCustomDepth = kDepth16Unsigned;
+  ctx.ComprSBIG = true;
+  ctx.FormatCode = 31;
+  ASSERT_TRUE(Importfile(Spec("cam.sbig"), ctx));
+  EXPECT_FALSE(SBIGdecomprErr);
+  const double step = 2050.0 / 253;
+  EXPECT_NEAR(Value(0, 0), 1000, step);
+  EXPECT_NEAR(Value(5, 1), 3050, step);
+  EXPECT_NEAR(Value(2, 1), 3020, step);
+  EXPECT_NEAR(Value(5, 2), 1050, step);
+  // A cut last row is flagged, not read past.
+  sbig.resize(sbig.size() - 3);
+  Write("cut.sbig", sbig);
+  ASSERT_TRUE(Importfile(Spec("cut.sbig"), ctx));
+  EXPECT_TRUE(SBIGdecomprErr);
+
+  // Two byte planes 1,078 bytes apart: low bytes first, high bytes second.
+  std::vector<UInt8> planes(size_t(2 * w * h + 1078), 0xEE);
+  for (SInt32 i = 0; i < w * h; ++i) {
+    const UInt16 v = UInt16(500 + 300 * i);
+    planes[size_t(i)] = UInt8(v);
+    planes[size_t(w * h + 1078 + i)] = UInt8(v >> 8);
+  }
+  Write("two.planes", planes);
+  Importcontext two = ctx;
+  two.ComprSBIG = false;
+  two.FormatCode = 36;
+  ASSERT_TRUE(Importfile(Spec("two.planes"), two));
+  EXPECT_NEAR(Value(0, 0), 500, 300.0 * 17 / 253);
+  EXPECT_NEAR(Value(5, 2), 500 + 300 * 17, 300.0 * 17 / 253);
+  // The whole layout must be in the file.
+  planes.pop_back();
+  Write("short.planes", planes);
+  const SInt16 before = Npics;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Importfile(Spec("short.planes"), two));
+  EXPECT_EQ(Npics, before);
+
+  // Translated line ends: the bytes 0A 0D and 0D 0A come back as 0D 0A
+  // and 0A 0D, the values 0x0A0D and 0x0D0A.
+  std::vector<UInt8> lines = {0x0A, 0x0D, 0x0D, 0x0A, 0x0A, 0x0D, 0x0D, 0x0A};
+  Write("lines.raw", lines);
+  Importcontext fixed = ctx;
+  fixed.ComprSBIG = false;
+  fixed.FileIsCorrupt = true;
+  fixed.ImportCustomWidth = 2;
+  fixed.ImportCustomHeight = 2;
+  ASSERT_TRUE(Importfile(Spec("lines.raw"), fixed));
+  EXPECT_NEAR(Value(0, 0), 0x0A0D, 1e-6);
+  EXPECT_NEAR(Value(1, 0), 0x0D0A, 1e-6);
 }
 
 TEST_F(Import, DamagedAndDegenerateInputs) {
