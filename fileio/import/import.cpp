@@ -37,6 +37,7 @@
 #include "shell/settings.h"
 #include "measure/compensation.h"
 #include "text/logcontext.h"
+#include "text/sessionlog.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 
@@ -390,6 +391,16 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   job.lineFit = LineByLineFit;
   job.lineFitOrder = LineFitOrder;
   job.fitRegion = LineByLineInfo && LineByLineInfo != NoInfo && LineByLineInfo != p ? LineByLineInfo : nullptr;
+  if (ctx.DoLogLUT) {
+    // Caps Lock steepens the curve of 16- and 32-bit data.
+    const bool caps = kind != Wide::Bits64 && Capslockkeydown();
+    job.logTable = kind == Wide::Bits64   ? Logtable::SixtyFour
+                   : kind == Wide::Bits32 ? Logtable::ThirtyTwo
+                   : ctx.FormatCode == 28 ? Logtable::Fits
+                                          : Logtable::Sixteen;
+    job.logGamma = Loglutgamma = caps ? 8.0 * AstroGamma : double(AstroGamma);
+    job.logDivisor = caps ? std::max<SInt32>(AstroGamma, 1) : 2;
+  }
   return job;
 }
 
@@ -417,7 +428,12 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
 
 // Scales one decoded slice into the pixel block base and records the range.
 // The range the scaling found goes into the image's record.
-void record(PicInfo* p, const Scaleresult& r) {
+void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
+  if (job.logTable == Logtable::Fits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "MinMax = %6d/%6d", int(r.levels.low), int(r.levels.high));
+    Sessionlog(Str255(buf));
+  }
   p->FoundMin = r.FoundMin;
   p->FoundMax = r.FoundMax;
   p->RescaleLow = r.ScaleMin;
@@ -436,7 +452,7 @@ void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt
   Scalejob job = jobFor(ctx, kind, p);
   job.scaleMin = fixedMin;
   job.scaleMax = fixedMax;
-  record(p, Scaleslice(d.t, job, base, p->RowBytes));
+  record(p, Scaleslice(d.t, job, base, p->RowBytes), job);
 }
 
 // The straight line from pixel values back to the data: pixel 1 is
@@ -544,20 +560,20 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       repairLineEnds(bytes.data(), bytes.size());
     const bool plain16 = kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) &&
                          ctx.ImportCustomDepth != kDepth12Packed &&
-                         !job.tilt && !job.quadratic && !job.lineFit;
+                         !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None;
     if (plain16) {
       job.scaleMin = fixedMin;
       job.scaleMax = fixedMax;
-      record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
+      record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes), job);
       return true;
     }
-    if (kind == Wide::Bits32 && !job.tilt && !job.quadratic && !job.lineFit) {
+    if (kind == Wide::Bits32 && !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None) {
       // No compensation: the values go straight from the bytes into the pixels.
       const Plan32 plan = plan32(bytes, ctx, d);
       Updateprogressbar(2, 3);
       job.scaleMin = fixedMin;
       job.scaleMax = fixedMax;
-      record(p, scale32(plan, job, base, p->RowBytes));
+      record(p, scale32(plan, job, base, p->RowBytes), job);
       return true;
     }
     if (kind == Wide::Bits16) decode16(bytes, ctx, d);

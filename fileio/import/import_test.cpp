@@ -18,6 +18,8 @@
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
+#include "shell/settings.h"
+#include "text/sessionlog.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 
@@ -253,6 +255,50 @@ TEST_F(Import, ReaderLayoutsSbigRowsTwoPlanesAndRepairedLineEnds) {
   ASSERT_TRUE(Importfile(Spec("lines.raw"), fixed));
   EXPECT_NEAR(Value(0, 0), 0x0A0D, 1e-6);
   EXPECT_NEAR(Value(1, 0), 0x0D0A, 1e-6);
+}
+
+TEST_F(Import, LogarithmicTableRisesFromTheModalValue) {
+  Nocompensation none;
+  // A background of 1000 with one pixel of 900, and pixels of 1050, 3000 and
+  // three of 5000 in sampled columns (0, 8, 16, ...).
+  const SInt32 w = 64, h = 32;
+  std::vector<UInt16> v(size_t(w) * h, 1000);
+  v[1] = 900;
+  v[8] = 1050;
+  v[16] = 3000;
+  v[24] = v[32] = v[40] = 5000;
+  std::vector<UInt8> bytes;
+  for (UInt16 x : v) bytes.insert(bytes.end(), {UInt8(x), UInt8(x >> 8)});
+  Write("log.raw", bytes);
+  Makesessionlog();
+  struct Case {
+    SInt32 format;
+    UInt8 at1050, at3000;
+  } cases[] = {
+      // From 95 % of the mode's offset (995) to the maximum, gamma 2.
+      {9, 255 - 7, 255 - 190},
+      // FITS: from the level below which few samples lie (1000) to the one above (5000).
+      {28, 255 - 6, 255 - 190},
+  };
+  for (const Case& c : cases) {
+    Importcontext ctx;
+    ctx.WhatToImport = kImportCustom;
+    ctx.ImportCustomWidth = w;
+    ctx.ImportCustomHeight = h;
+    ctx.ImportCustomDepth = kDepth16Unsigned;
+    ctx.FormatCode = c.format;
+    ctx.DoLogLUT = true;
+    ASSERT_TRUE(Importfile(Spec("log.raw"), ctx));
+    const UInt8* p = reinterpret_cast<const UInt8*>(Info->PixelBase);
+    EXPECT_EQ(p[0], 254) << c.format;  // the background
+    EXPECT_EQ(p[1], 254) << c.format;  // below the start
+    EXPECT_EQ(p[8], c.at1050) << c.format;
+    EXPECT_EQ(p[16], c.at3000) << c.format;
+    EXPECT_EQ(p[24], 2) << c.format;  // the top of the curve
+    EXPECT_EQ(Loglutgamma, 2.0);
+  }
+  EXPECT_NE(Logstr.str().find("MinMax =   1000/  5000"), std::string::npos) << Logstr.str();
+  Closesessionlog();
 }
 
 TEST_F(Import, DamagedAndDegenerateInputs) {

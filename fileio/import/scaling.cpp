@@ -73,7 +73,82 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   }
 }
 
-std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt) {
+std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job) {
+  std::vector<SInt32> samples;
+  const SInt32 w = job.width, h = job.height;
+  const SInt32 end = job.logTable == Logtable::ThirtyTwo ? 8 * (w / 8) : w;
+  samples.reserve(size_t((end + 7) / 8) * size_t(std::max(h, 0)));
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < end; x += 8) samples.push_back(t[size_t(y) * size_t(w) + size_t(x)]);
+  return samples;
+}
+
+namespace {
+
+// The histogram of the samples' offsets above ScaleMin (1 .. 99,999 counted).
+std::vector<SInt32> offsetHistogram(const std::vector<SInt32>& samples, SInt32 scaleMin) {
+  std::vector<SInt32> counts(100001, 0);
+  for (SInt32 v : samples) {
+    const SInt64 o = SInt64(v) - scaleMin;
+    if (o >= 1 && o <= 99999) ++counts[size_t(o)];
+  }
+  return counts;
+}
+
+// The first offset from 1 with the largest count.
+SInt32 modeOf(const std::vector<SInt32>& counts) {
+  SInt32 mode = 1;
+  for (SInt32 i = 2; i <= 100000; ++i)
+    if (counts[size_t(i)] > counts[size_t(mode)]) mode = i;
+  return mode;
+}
+
+// The table entries (before the inversion) of the logarithmic curves.
+void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& samples, std::vector<UInt8>& table) {
+  const double g = job.logGamma;
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // 253 × (1 - ((b - v) / (b - a))^g) between a and b; 1 below a, 253 from b.
+  auto curve = [&](SInt32 a, SInt32 b, bool lowInclusive) {
+    for (SInt64 v = smin; v <= smax; ++v) {
+      SInt32 e;
+      if (v < a || (!lowInclusive && v == a)) e = 1;
+      else if (v >= b || b <= a) e = 253;
+      else e = Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253);
+      table[size_t(v - smin)] = UInt8(e);
+    }
+    r.levels = {a, b};
+  };
+  const std::vector<SInt32> counts = offsetHistogram(samples, smin);
+  switch (job.logTable) {
+    case Logtable::Fits: {
+      const SInt64 threshold = SInt64(job.width / 32) * (job.height / 32);
+      SInt64 sum = 0;
+      SInt32 low = 1, high = 100000;
+      for (; low < 100000; ++low)
+        if ((sum += counts[size_t(low)]) > threshold) break;
+      sum = 0;
+      for (; high > 1; --high)
+        if ((sum += counts[size_t(high)]) > threshold) break;
+      curve(smin + low, smin + high, false);
+      break;
+    }
+    case Logtable::ThirtyTwo: {
+      const SInt32 m = smin + modeOf(counts);
+      const SInt32 u = m + (smax - m) / std::max(job.logDivisor, 1);
+      curve(m, u, true);
+      break;
+    }
+    default: {  // 16-bit and 64-bit data: from 95 % of the mode to ScaleMax
+      const SInt32 m = smin + Roundsat(0.95 * modeOf(counts));
+      curve(m, smax, true);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, const std::vector<SInt32>* samples) {
   r.ScaleMin = job.scaleMin;
   r.ScaleMax = job.scaleMax;
   if (r.ScaleMin == 0 && r.ScaleMax == 0) {
@@ -103,6 +178,9 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt) {
   std::vector<UInt8> table(size_t(span) + 1);
   if (span == 0) {
     table[0] = 128;
+  } else if (job.logTable != Logtable::None && samples) {
+    logEntries(r, job, *samples, table);
+    for (UInt8& e : table) e = UInt8(255 - e);
   } else {
     const double f = 253.0 / span;
     for (SInt32 k = 0; k <= span; ++k) table[size_t(k)] = UInt8(255 - Roundsat(1 + k * f));
@@ -134,6 +212,8 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     r.DataMin = *std::min_element(los.begin(), los.end());
     r.DataMax = *std::max_element(his.begin(), his.end());
   }
+  std::vector<SInt32> samples;
+  if (job.logTable != Logtable::None) samples = Logsamples(t.data(), job);
   if (job.lineFit)
     for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job);
 
@@ -204,7 +284,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
   r.FoundMin = SInt32(lo);
   r.FoundMax = SInt32(hi);
-  const std::vector<UInt8> table = Scaletable(r, job, tilt);
+  const std::vector<UInt8> table = Scaletable(r, job, tilt, &samples);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {

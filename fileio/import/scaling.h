@@ -34,6 +34,8 @@ struct Uninitialised : std::allocator<T> {
 using Rawvalues = std::vector<SInt32, Uninitialised<SInt32>>;
 using Rawbytes = std::vector<UInt8, Uninitialised<UInt8>>;
 
+enum class Logtable { None, Sixteen, Fits, ThirtyTwo, SixtyFour };
+
 struct Scalejob {
   // The slice, row after row, in scaled units.
   SInt32 width = 0;
@@ -52,9 +54,21 @@ struct Scalejob {
   // A fixed display range; both 0: the range found in the data.
   SInt32 scaleMin = 0;
   SInt32 scaleMax = 0;
+  // The logarithmic table instead of the straight line, rising from the
+  // modal value (or, for FITS data, from the level below which few pixels
+  // lie) with the curve 1 - ((b - v) / (b - a))^gamma.
+  Logtable logTable = Logtable::None;
+  double logGamma = 2;
+  SInt32 logDivisor = 2;  // 32-bit data: the curve ends at M + (ScaleMax - M) / this
+};
+
+// Where the logarithmic table's curve starts and ends, for the message log.
+struct Loglevels {
+  SInt32 low = 0, high = 0;
 };
 
 struct Scaleresult {
+  Loglevels levels;  // of the logarithmic table
   SInt32 FoundMin = 0, FoundMax = 0;
   SInt32 ScaleMin = 0, ScaleMax = 0;
   SInt32 PrevScaleMin = 0, PrevScaleMax = 0;
@@ -92,7 +106,13 @@ Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const
 // The range rules applied to r's found range (ScaleMin, ScaleMax and the
 // flags are set), and the table onto 1 .. 254 from ScaleMin, stored
 // inverted (255 - entry).
-std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt);
+// With job.logTable, samples are every eighth value of each row of the
+// slice as read (before any compensation), which the table's start needs.
+std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt,
+                              const std::vector<SInt32>* samples = nullptr);
+// The samples the logarithmic table is built from: columns 0, 8, 16, ...
+// of every row (32-bit data: up to 8 × (width / 8 - 1)).
+std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job);
 
 // Scaleslice for a slice without compensation or line fit whose values are
 // made on the way (value(i) gives the value of pixel i) and whose extremes
