@@ -16,6 +16,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "shell/init.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "display/drawing.h"
@@ -257,6 +258,66 @@ TEST(Identify, TableCases) {
   EXPECT_EQ(redirect.str(), "scan.tf1");
   EXPECT_EQ(Identifyformat(none, 2, 500, Str63("scan.cs1"), true, &redirect), kFormatCompanion);
   EXPECT_EQ(redirect.str(), "scan.tf1");
+}
+
+TEST_F(Open, IdentificationCautionsAndCompanionFiles) {
+  struct Case {
+    std::vector<UInt8> bytes;
+    const char* name;
+    const char* caution;  // the start of the caution; empty: none
+  } cases[] = {
+      {{'#', 'R', '6', 0}, "topo", "This TopoMetrix file is v6, which is not recognised"},
+      {{'#', 'R', '4', 0}, "topo", ""},
+      {{'D', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', '9'}, "nano2", "This Digital Instruments NanoScope II image file is type 9, which postdates"},
+      {{'D', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', '7'}, "nano2", ""},
+      {{'V', 'G', 'S', '6'}, "sam", "The version code at the start of this file is not \"VGS7\""},
+      {{'V', 'G', 'S', '7', 0, 0, 0, 0, 2, 0}, "sam", "The file version code at the start of this file is not \"1\""},
+      {{'x', 'x', 0, 0, 0, 0, 0x31, 0x01}, "wa", "Orvane is not familiar with the format of images created using\rWA Technology software revision 3.05."},
+      {{'x', 'x', 0, 0, 0, 0, 0x38, 0x01}, "wa", ""},  // 312
+  };
+  for (const Case& c : cases) {
+    std::vector<Str255> cautions;
+    Str63 redirect;
+    Identifyformat(c.bytes.data(), c.bytes.size(), 5000, Str63(c.name), false, &redirect, &cautions);
+    if (!*c.caution) {
+      EXPECT_TRUE(cautions.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(cautions.size(), 1u) << c.name;
+    EXPECT_EQ(cautions[0].str().rfind(c.caution, 0), 0u) << cautions[0].str();
+  }
+
+  // A ".dat" scan with its header beside it, named up to the first dot.
+  const UInt8 plain[8] = {'x', 'y'};
+  tiffgen::Save(Path("scan.0001.dat"), std::vector<UInt8>(64, 'x'));
+  FSSpec dat = Spec("scan.0001.dat");
+  Str63 redirect;
+  EXPECT_EQ(Identifyformat(plain, 8, 64, dat.name, false, &redirect, nullptr, &dat), 0);
+  tiffgen::Save(Path("scan.hdr"), std::vector<UInt8>(64, 'h'));
+  EXPECT_EQ(Identifyformat(plain, 8, 64, dat.name, false, &redirect, nullptr, &dat), 51);
+  EXPECT_EQ(Paramfspec.name.str(), "scan.hdr");
+
+  // The labels of a scan's files: a parameter file leads to its image file,
+  // or is skipped while many files open.
+  const Str31 kept[4] = {Imageidstr, Paramidstr, Spectraidstr, Frictionidstr};
+  Imageidstr = "_img";
+  Paramidstr = "_par";
+  Spectraidstr = "_spc";
+  Frictionidstr = "_frc";
+  FSSpec par = Spec("tip_par007.txt");
+  EXPECT_EQ(Identifyformat(plain, 8, 64, par.name, false, &redirect, nullptr, &par), 2);
+  EXPECT_TRUE(Hasparamid);
+  EXPECT_EQ(redirect.str(), "tip_img7.txt");
+  EXPECT_EQ(Spectraspec.name.str(), "tip_spc7.txt");
+  EXPECT_EQ(Identifyformat(plain, 8, 64, par.name, true, &redirect, nullptr, &par), kFormatCompanion);
+  FSSpec img = Spec("tip_img3.txt");
+  EXPECT_EQ(Identifyformat(plain, 8, 64, img.name, true, &redirect, nullptr, &img), 2);
+  EXPECT_TRUE(Hasimageid);
+  EXPECT_EQ(Frictionspec.name.str(), "tip_frc3.txt");
+  Imageidstr = kept[0];
+  Paramidstr = kept[1];
+  Spectraidstr = kept[2];
+  Frictionidstr = kept[3];
 }
 
 TEST(Formats, NamesSignaturesAndSizes) {
