@@ -57,3 +57,23 @@ resource 'DLOG' 350 { bounds 0 0 24 190  items 350  title "Memory"  proc 5  invi
 resource 'DITL' 350 {
   user       6   8  18 182 disabled
 }
+
+# The file dump: how many bytes from which offset, and how to read them.
+resource 'DLOG' 115 { bounds 0 0 250 360  items 115  title "File Dump"  position alertPositionMainScreen }
+resource 'DITL' 115 {
+  button   210 270 230 340 "OK"
+  button   210 180 230 250 "Cancel"
+  static    12  20  28 340 "Dump the bytes of the file" disabled
+  static    40  20  56 150 "Bytes (at most 1400):" disabled
+  static    64  20  80 150 "Offset:" disabled
+  static    96  20 112 150 "Integers:" disabled
+  static   150  20 166 150 "Reals:" disabled
+  edit      40 170  56 260 ""
+  edit      64 170  80 260 ""
+  radio     96 170 112 250 "Signed"
+  radio    116 170 132 250 "Unsigned"
+  checkbox  96 260 112 350 "Big-endian"
+  radio    150 170 166 340 "4-byte reals"
+  radio    168 170 184 340 "6-byte reals"
+  radio    186 170 202 340 "8-byte reals"
+}

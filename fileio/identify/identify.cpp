@@ -20,6 +20,7 @@
 #include "fileio/identify/formats.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
+#include "measure/filedump.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
@@ -234,6 +235,10 @@ void Identifiednotbuilt(const Str255& kind) {
 bool Openorvimage() {
   ImageIsLoaded = false;
   Noimagetoload = false;
+  if (Capslockkeydown() && Controlkeydown()) {
+    Dumptotextwindow();
+    return false;
+  }
   SInt16 ref = 0;
   if (Fspopenerr(FileSpec, ref, "ORV")) return false;
   UInt8 sample[64] = {};

@@ -31,6 +31,7 @@
 #include "fileio/identify/identify.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
+#include "measure/filedump.h"
 #include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "shell/prefs.h"
@@ -382,6 +383,9 @@ bool Doopen(FSSpec spec) {
     result = Openfile(FileSpec);
   } else if (type == Pictost) {
     notBuilt("PICT");
+  } else if (type == Tiffost && Capslockkeydown() && Controlkeydown()) {
+    Dumptotextwindow();
+    return true;
   } else if (type == Tiffost) {
     tiff();
   } else if (type == FOUR_CHAR("ICOL")) {

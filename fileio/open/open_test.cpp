@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/fspecs.h"
 #include "base/messages.h"
 #include "display/stacks.h"
@@ -13,6 +15,10 @@
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "fileio/tiff/tiffwriter.h"
+#include "fileio/import/importparams.h"
+#include "base/byteorder.h"
+#include "measure/filedump.h"
+#include "text/textwindows.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -318,6 +324,37 @@ TEST_F(Open, IdentificationCautionsAndCompanionFiles) {
   Paramidstr = kept[1];
   Spectraidstr = kept[2];
   Frictionidstr = kept[3];
+}
+
+TEST_F(Open, FileDumpListsTheBytesInATextWindow) {
+  // Ten bytes asked for in groups of four: two lines, the last two bytes in none.
+  tiffgen::Save(Path("ten.bin"), {'A', 'B', 9, 181, 0x00, 0x00, 0xC0, 0x3F, 'x', 'y'});
+  FileSpec = Spec("ten.bin");
+  dialogdrive::TypeInItem(8, "2000");  // more than 1,400: set back with a beep
+  dialogdrive::TypeInItem(8, "100");
+  dialogdrive::ClickItem(1);
+  const SInt32 offset = ImportCustomOffset;
+  ImportCustomOffset = 0;
+  Bend = false;  // as the last file read left it; the dialog's check box sets it
+  Lend = true;
+  Dumptotextwindow();
+  ImportCustomOffset = offset;
+  ASSERT_NE(TextInfo, nullptr);
+  EXPECT_EQ(std::string(TextInfo->Title.str()), "ten.bin dump");
+  const std::string text(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  EXPECT_NE(text.find("Bytes read = 10    Offset = 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("LittleEndian = Intel"), std::string::npos);
+  EXPECT_NE(text.find("  0       0  AB.\xB5   65   66    9  181"), std::string::npos) << text;
+  // 00 00 C0 3F is the little-endian single 1.5.
+  EXPECT_NE(text.find("  1       4  ...?    0    0  192   63      0  16320  1069547520     1.5000"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("  2       8"), std::string::npos);
+  EXPECT_NE(text.find("End of File"), std::string::npos);
+  // Small reals are written with their prefix.
+  std::vector<UInt8> pico(4);
+  const float f = 1.5e-10f;
+  std::memcpy(pico.data(), &f, 4);
+  EXPECT_NE(std::string(Dumpline(pico, 0, 0).str()).find("150.000p"), std::string::npos);
 }
 
 TEST(Formats, NamesSignaturesAndSizes) {
