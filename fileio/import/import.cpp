@@ -391,6 +391,13 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   job.lineFit = LineByLineFit;
   job.lineFitOrder = LineFitOrder;
   job.fitRegion = LineByLineInfo && LineByLineInfo != NoInfo && LineByLineInfo != p ? LineByLineInfo : nullptr;
+  job.recompensating = ReCompensating;
+  job.recompShift = Recompshift;
+  job.recompOption = Recompoption;
+  job.rcLeft = Rcleftmargin;
+  job.rcRight = Rcrightmargin;
+  job.rcTop = Rctopmargin;
+  job.rcBottom = Rcbotmargin;
   if (ctx.DoLogLUT) {
     // Caps Lock steepens the curve of 16- and 32-bit data.
     const bool caps = kind != Wide::Bits64 && Capslockkeydown();
@@ -426,8 +433,8 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
   }
 }
 
-// Scales one decoded slice into the pixel block base and records the range.
-// The range the scaling found goes into the image's record.
+// The range the scaling found goes into the image's record (and the levels
+// of a FITS table into the session log).
 void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   if (job.logTable == Logtable::Fits) {
     char buf[64];
@@ -447,9 +454,7 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
 }
 
 // Scales one decoded slice into the pixel block base.
-void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
-               SInt32 fixedMax) {
-  Scalejob job = jobFor(ctx, kind, p);
+void scaleInto(Decoded& d, Scalejob job, PicInfo* p, UInt8* base, SInt32 fixedMin, SInt32 fixedMax) {
   job.scaleMin = fixedMin;
   job.scaleMax = fixedMax;
   record(p, Scaleslice(d.t, job, base, p->RowBytes), job);
@@ -498,6 +503,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       return false;
     }
   }
+  // A repeated compensation keeps the range width of the image it repeats.
+  const SInt32 prevScaleMin = Info && Info != NoInfo ? Info->PrevScaleMin : 0;
+  const SInt32 prevScaleMax = Info && Info != NoInfo ? Info->PrevScaleMax : 0;
   Str255 title(Natostr(spec.name));
   if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(ctx.ImportCustomWidth),
                     SInt16(ctx.ImportCustomHeight)))
@@ -555,19 +563,22 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
     Updateprogressbar(1, 3);
     Scalejob job = jobFor(ctx, kind, p);
+    job.prevScaleMin = prevScaleMin;
+    job.prevScaleMax = prevScaleMax;
+    const bool plain = !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None &&
+                       !job.recompensating;
     if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
         ctx.ImportCustomDepth != kDepth12Packed)
       repairLineEnds(bytes.data(), bytes.size());
     const bool plain16 = kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) &&
-                         ctx.ImportCustomDepth != kDepth12Packed &&
-                         !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None;
+                         ctx.ImportCustomDepth != kDepth12Packed && plain;
     if (plain16) {
       job.scaleMin = fixedMin;
       job.scaleMax = fixedMax;
       record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes), job);
       return true;
     }
-    if (kind == Wide::Bits32 && !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None) {
+    if (kind == Wide::Bits32 && plain) {
       // No compensation: the values go straight from the bytes into the pixels.
       const Plan32 plan = plan32(bytes, ctx, d);
       Updateprogressbar(2, 3);
@@ -580,7 +591,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
     else decode64(bytes, ctx, d);
     Updateprogressbar(2, 3);
-    scaleInto(d, ctx, kind, p, base, fixedMin, fixedMax);
+    scaleInto(d, job, p, base, fixedMin, fixedMax);
     return true;
   };
   auto fail = [&](const Str255& why) {

@@ -555,6 +555,50 @@ TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
       }
 }
 
+TEST(Scaling, RepeatedCompensationBandAndRangeWidth) {
+  // A ramp 0 .. 99 along each row of 100 x 10.
+  const SInt32 w = 100, h = 10;
+  Rawvalues t(size_t(w) * h);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = x;
+  std::vector<UInt8> out(size_t(w) * h);
+  Scalejob job;
+  job.width = w;
+  job.height = h;
+  job.recompensating = true;
+  job.recompOption = 1;  // no kept width
+  job.rcLeft = 20;
+  job.rcRight = 61;  // columns 20 .. 60
+  job.rcTop = 10;
+  job.rcBottom = 0;
+  Rawvalues a = t;
+  Scaleresult r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.FoundMin, 20);
+  EXPECT_EQ(r.FoundMax, 60);
+  // With the shift the whole slice is searched.
+  job.recompShift = true;
+  a = t;
+  r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.FoundMin, 0);
+  EXPECT_EQ(r.FoundMax, 99);
+  // Without it, option 0 keeps the previous width around the new centre.
+  job.recompShift = false;
+  job.recompOption = 0;
+  job.prevScaleMin = 0;
+  job.prevScaleMax = 200;
+  a = t;
+  r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.ScaleMin, 40 - 100);
+  EXPECT_EQ(r.ScaleMax, 40 + 100);
+  // Margins outside the slice fall back to the whole band.
+  job.recompOption = 1;
+  job.rcLeft = 500;
+  a = t;
+  r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.FoundMin, 0);
+  EXPECT_EQ(r.FoundMax, 99);
+}
+
 class Slices : public FileioTest {};
 
 TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {

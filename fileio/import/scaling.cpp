@@ -164,6 +164,12 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, co
     r.compensationTooWide = true;
     reduce();
   }
+  if (job.recompensating && !job.recompShift && job.recompOption == 0) {
+    // A repeated compensation keeps the width of the range it had.
+    const SInt64 m = (SInt64(r.ScaleMin) + r.ScaleMax) / 2, half = (SInt64(job.prevScaleMax) - job.prevScaleMin) / 2;
+    r.ScaleMax = SInt32(std::clamp<SInt64>(m + half, INT32_MIN / 2, INT32_MAX / 2));
+    r.ScaleMin = SInt32(std::clamp<SInt64>(m - half, INT32_MIN / 2, INT32_MAX / 2));
+  }
   r.PrevScaleMin = r.ScaleMin;
   r.PrevScaleMax = r.ScaleMax;
   if (SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
@@ -220,7 +226,19 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // The band whose edges give the tilt.
   const bool tilt = job.tilt || job.quadratic;
   const SInt32 mx = tilt ? w / job.marginDivisor : 0, my = tilt ? h / job.marginDivisor : 0;
-  const SInt32 left = mx, right = w - 1 - mx, top = my, bottom = h - 1 - my;
+  SInt32 left = mx, right = w - 1 - mx, top = my, bottom = h - 1 - my;
+  if (job.recompensating) {
+    // The margins of a repeated compensation, kept inside the slice; a band
+    // they leave empty falls back to the default one.
+    const SInt32 l = std::clamp(job.rcLeft, 0, w - 1), rr = std::clamp(job.rcRight - 1, 0, w - 1);
+    const SInt32 b = std::clamp(job.rcTop - 1, 0, h - 1), tp = std::clamp(job.rcBottom, 0, h - 1);
+    if (l <= rr && tp <= b) {
+      left = l;
+      right = rr;
+      top = tp;
+      bottom = b;
+    }
+  }
   const SInt32 rows = bottom - top + 1, cols = right - left + 1;
   std::vector<SInt32> C(size_t(w), 0), R(size_t(h), 0);
   if (tilt) {
@@ -258,9 +276,17 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // Range search over the band and the fit region.
   SInt64 lo = 999999999, hi = -999999999;
   const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
-  if (!tilt && !region && !job.lineFit) {
+  const bool whole = job.recompensating && job.recompShift;
+  if (!tilt && !region && !job.lineFit && (!job.recompensating || whole)) {
     lo = r.DataMin;  // the band is the whole slice as read
     hi = r.DataMax;
+  } else if (whole) {
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt64 v = comp(x, y);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
   } else {
     for (SInt32 y = top; y <= bottom; ++y)
       for (SInt32 x = left; x <= right; ++x) {

@@ -57,6 +57,15 @@ struct Scalejob {
   // The logarithmic table instead of the straight line, rising from the
   // modal value (or, for FITS data, from the level below which few pixels
   // lie) with the curve 1 - ((b - v) / (b - a))^gamma.
+  // A repeated compensation: its margins give the band (left, right - 1,
+  // top margin - 1 as the bottom row, bottom margin as the top row); with
+  // the shift the range search covers the whole slice, without it (and
+  // option 0) the range keeps the previous width, recentred.
+  bool recompensating = false;
+  bool recompShift = false;
+  SInt16 recompOption = 0;
+  SInt32 rcLeft = 0, rcRight = 0, rcTop = 0, rcBottom = 0;
+  SInt32 prevScaleMin = 0, prevScaleMax = 0;  // of the image compensated before
   Logtable logTable = Logtable::None;
   double logGamma = 2;
   SInt32 logDivisor = 2;  // 32-bit data: the curve ends at M + (ScaleMax - M) / this
