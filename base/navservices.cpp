@@ -99,6 +99,23 @@ void Sortfspecarray(SInt32 count) {
   std::stable_sort(Fspecarray, Fspecarray + count, [](const FSSpec& a, const FSSpec& b) { return Needtoswap(b, a); });
 }
 
+bool Navservopentextfile(FSSpec& spec) {
+  spec = Errorfspec;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Open Text File");
+  options.popupExtension = {Str255(" All Files"), Str255(" Text Files")};
+  NavReplyRecord reply;
+  Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (Err != noErr || !reply.validRecord || NavReplyItem(reply, 1, &spec) != noErr) {
+    spec = Errorfspec;
+    return false;
+  }
+  NavDisposeReply(&reply);
+  return true;
+}
+
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
   spec = Errorfspec;
   NavDialogOptions options;

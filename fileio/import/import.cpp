@@ -53,12 +53,18 @@ struct Fileref {
 // Which of the three raw readers a depth code goes to.
 enum class Wide { Bits16, Bits32, Bits64 };
 
-bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45; }
-bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx); }
+// The row layouts of readers belong to the 12- and 16-bit path only: with 32-
+// or 64-bit depths the flags are ignored, so the slice is always whole.
+bool sixteenBit(const Importcontext& ctx) {
+  const SInt32 d = ctx.ImportCustomDepth;
+  return d == kDepth12Packed || d == kDepth16Unsigned || d == kDepth16Signed || d == kDepthText;
+}
+bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45 && sixteenBit(ctx); }
+bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx) && sixteenBit(ctx); }
 // Rows whose length is not fixed: the slice is whatever the file holds.
 bool variableRows(const Importcontext& ctx) { return isTextValued(ctx) || isSbig(ctx); }
 bool isTwoPlane(const Importcontext& ctx) {
-  return ctx.FormatCode == 36 && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
+  return ctx.FormatCode == 36 && sixteenBit(ctx) && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
 }
 // Exchanges 13 and 10 back where a text transfer translated line ends.
 void repairLineEnds(UInt8* b, size_t n) {
@@ -655,7 +661,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 SInt64 Rawslicebytes(const Importcontext& c) {
   const SInt64 px = SInt64(std::max(c.ImportCustomWidth, 0)) * std::max(c.ImportCustomHeight, 0);
-  if (isTwoPlane(c) && c.ImportCustomDepth != kDepth32 && c.ImportCustomDepth != kDepth64Real) return px * 2 + 1078;
+  if (isTwoPlane(c)) return px * 2 + 1078;
   switch (c.ImportCustomDepth) {
     case kDepth8: return px;
     case kDepth12Packed: return SInt64(std::max(c.ImportCustomWidth, 0)) * 3 / 2 * std::max(c.ImportCustomHeight, 0);

@@ -301,6 +301,26 @@ TEST_F(Import, LogarithmicTableRisesFromTheModalValue) {
   Closesessionlog();
 }
 
+TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
+  PicInfo* p = Newimage(20, 10);
+  // y counts from the bottom row; a later line of two numbers keeps the
+  // last third value; an empty line ends the plot.
+  std::ofstream(Path("points.txt")) << "10 5 40000\r3 0\r50 50 7\r\r7 7 9\r";
+  AnswerNextFileDialog(Path("points.txt"));
+  Plotxyz();
+  auto at = [&](SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); };
+  EXPECT_EQ(at(10, 10 - 6), 255);
+  EXPECT_EQ(at(3, 9), 255);
+  EXPECT_NE(at(7, 2), 9);
+  // One column is refused.
+  std::ofstream(Path("one.txt")) << "1\r2\r";
+  dialogdrive::ClickAlertItem(1);
+  AnswerNextFileDialog(Path("one.txt"));
+  const UInt8 before = at(1, 8);
+  Plotxyz();
+  EXPECT_EQ(at(1, 8), before);
+}
+
 TEST_F(Import, DamagedAndDegenerateInputs) {
   // A file shorter than its geometry: a message, no window.
   Write("short.raw", std::vector<UInt8>(100, 1));
