@@ -28,6 +28,7 @@
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/import/dicom.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/open/open.h"
@@ -397,6 +398,7 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   job.lineFit = LineByLineFit;
   job.lineFitOrder = LineFitOrder;
   job.fitRegion = LineByLineInfo && LineByLineInfo != NoInfo && LineByLineInfo != p ? LineByLineInfo : nullptr;
+  job.dicom = ImportingDicom;
   job.recompensating = ReCompensating;
   job.recompShift = Recompshift;
   job.recompOption = Recompoption;
@@ -572,7 +574,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     job.prevScaleMin = prevScaleMin;
     job.prevScaleMax = prevScaleMax;
     const bool plain = !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None &&
-                       !job.recompensating;
+                       !job.recompensating && !job.dicom;
     if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
         ctx.ImportCustomDepth != kDepth12Packed)
       repairLineEnds(bytes.data(), bytes.size());
@@ -798,7 +800,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
       Whattoopen = 6;
       break;
     case kImportDicom:
-      Putmessage("DICOM files cannot be imported yet.");
+      Importdicomimages(spec, [](const FSSpec& s) { return Importfile(s); });
       return true;
     default: break;
   }

@@ -12,12 +12,16 @@
 #include "base/keys.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "fileio/import/dicom.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
+#include "base/filespecs.h"
+#include "shell/init.h"
+#include "text/textwindows.h"
 #include "shell/settings.h"
 #include "text/sessionlog.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -319,6 +323,126 @@ TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
   const UInt8 before = at(1, 8);
   Plotxyz();
   EXPECT_EQ(at(1, 8), before);
+}
+
+// A little-endian DICOM file of explicit elements with the 128-byte preamble.
+std::vector<UInt8> dicomFile(SInt32 w, SInt32 h, bool withPixels) {
+  std::vector<UInt8> b(128, 0);
+  b.insert(b.end(), {'D', 'I', 'C', 'M'});
+  auto le16 = [&](UInt32 v) { b.insert(b.end(), {UInt8(v), UInt8(v >> 8)}); };
+  auto element = [&](UInt16 g, UInt16 e, const char* vr, const std::vector<UInt8>& value) {
+    le16(g);
+    le16(e);
+    b.insert(b.end(), {UInt8(vr[0]), UInt8(vr[1])});
+    if (std::string(vr) == "OW" || std::string(vr) == "OB") {
+      le16(0);
+      le16(UInt32(value.size()));
+      le16(UInt32(value.size()) >> 16);
+    } else {
+      le16(UInt32(value.size()));
+    }
+    b.insert(b.end(), value.begin(), value.end());
+  };
+  auto text = [](const std::string& s) {
+    std::vector<UInt8> v(s.begin(), s.end());
+    if (v.size() & 1) v.push_back(' ');
+    return v;
+  };
+  auto us = [](UInt16 v) { return std::vector<UInt8>{UInt8(v), UInt8(v >> 8)}; };
+  element(0x0010, 0x0010, "PN", text("Doe^Jane"));
+  element(0x0028, 0x0010, "US", us(UInt16(h)));
+  element(0x0028, 0x0011, "US", us(UInt16(w)));
+  element(0x0028, 0x0030, "DS", text("0.5\\0.25"));
+  element(0x0028, 0x0100, "US", us(16));
+  if (withPixels) {
+    std::vector<UInt8> pixels;
+    for (SInt32 i = 0; i < w * h; ++i) {
+      const SInt16 v = i == 0 ? SInt16(-32767) : SInt16(100 + 10 * i);
+      pixels.insert(pixels.end(), {UInt8(v), UInt8(UInt16(v) >> 8)});
+    }
+    element(0x7FE0, 0x0010, "OW", pixels);
+  }
+  return b;
+}
+
+TEST_F(Import, DicomImagesThroughTheImportDialog) {
+  // The import leaves its settings (the kind stays DICOM) and header windows.
+  struct Restore {
+    Importcontext kept = Importsettings;
+    ~Restore() {
+      Importsettings = kept;
+      while (Ntextwindows > 0) {
+        const SInt16 before = Ntextwindows;
+        if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+        Closetextwindow(Textwindow[Ntextwindows]);
+        if (Ntextwindows == before) break;
+      }
+    }
+  } restore;
+  // The dictionary beside the application names the fields to list.
+  const std::string dictionary = FSSpecToPath(Makefspecinfolder("DICOM dictionary", LaunchFSpec));
+  std::ofstream(dictionary) << "# names\r{0x0010, 0x0010, 'PN', \"Patient's Name\"},\r"
+                               "{0x0028, 0x0010, 'US', \"Rows\"},\r{0x0028, 0x0011, 'US', \"Columns\"},\r";
+  Write("scan.dcm", dicomFile(8, 6, true));
+  AnswerNextFileDialog(Path("scan.dcm"), 4);  // " DICOM Images"
+  Fileitem(4);
+  std::remove(dictionary.c_str());
+  ASSERT_EQ(Info->Title.str(), "scan.dcm");
+  EXPECT_EQ(Info->ImageWidth, 8);
+  EXPECT_EQ(Info->ImageHeight, 6);
+  EXPECT_EQ(WhatToImport, kImportDicom);
+  // Pixels per millimetre: 1 / 0.25 across, 1 / 0.5 down.
+  EXPECT_DOUBLE_EQ(Info->XScale, 4);
+  EXPECT_DOUBLE_EQ(Info->YScale, 2);
+  EXPECT_EQ(Info->XYUnit.str(), "mm");
+  EXPECT_TRUE(Info->SpatiallyCalibrated);
+  // The background -32,767 is not the minimum: the first real value is.
+  EXPECT_EQ(Info->RescaleLow, 110);
+  EXPECT_EQ(Info->RescaleHigh, 100 + 10 * 47);
+  ASSERT_NE(TextInfo, nullptr);
+  const std::string text(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  EXPECT_NE(text.find("Selected fields from the DICOM file header"), std::string::npos) << text;
+  EXPECT_NE(text.find("Patient's Name:  Doe^Jane"), std::string::npos) << text;
+  EXPECT_NE(text.find("Rows:  6"), std::string::npos) << text;
+  EXPECT_NE(text.find("file \"scan.dcm\", min=110, max=570"), std::string::npos) << text;
+
+  // Without pixel data: no image, and the header window says why.
+  Write("nopix.dcm", dicomFile(8, 6, false));
+  const SInt16 before = Npics;
+  AnswerNextFileDialog(Path("nopix.dcm"), 4);
+  Fileitem(4);
+  EXPECT_EQ(Npics, before);
+  const std::string t2(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  EXPECT_NE(t2.find("Unable to decode DICOM header."), std::string::npos) << t2;
+}
+
+TEST(Dicom, DictionaryLinesAndElementForms) {
+  const std::string d = "{0x0028, 0x0010, 'US', \"Rows\"}\rnot an entry\r{0x0028,0x0011,'US',\"No end}\r";
+  const auto entries = Parsedicomdictionary(std::vector<UInt8>(d.begin(), d.end()));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].group, 0x28);
+  EXPECT_EQ(entries[0].element, 0x10);
+  EXPECT_EQ(entries[0].name.str(), "Rows");
+  // Implicit elements (no value representation), a length of 13 read as 10,
+  // and no marker: the walk starts at byte 0.
+  std::vector<UInt8> b;
+  auto put = [&](UInt16 g, UInt16 e, UInt32 len, std::vector<UInt8> v) {
+    b.insert(b.end(), {UInt8(g), UInt8(g >> 8), UInt8(e), UInt8(e >> 8), UInt8(len), UInt8(len >> 8), UInt8(len >> 16),
+                       UInt8(len >> 24)});
+    b.insert(b.end(), v.begin(), v.end());
+  };
+  put(0x0008, 0x0010, 13, std::vector<UInt8>(10, 'a'));
+  put(0x0028, 0x0010, 2, {4, 0});
+  put(0x0028, 0x0011, 2, {3, 0});
+  put(0x7FE0, 0x0010, 24, std::vector<UInt8>(24, 0));
+  const Dicomheader h = Readdicomelements(b, {}, false, nullptr, nullptr);
+  EXPECT_TRUE(h.ok);
+  EXPECT_EQ(h.height, 4);
+  EXPECT_EQ(h.width, 3);
+  EXPECT_EQ(h.offset, SInt32(b.size()) - 24);
+  // A cut header finds nothing and reads nothing past its end.
+  b.resize(30);
+  EXPECT_FALSE(Readdicomelements(b, {}, false, nullptr, nullptr).ok);
 }
 
 TEST_F(Import, DamagedAndDegenerateInputs) {

@@ -277,28 +277,30 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   SInt64 lo = 999999999, hi = -999999999;
   const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
   const bool whole = job.recompensating && job.recompShift;
-  if (!tilt && !region && !job.lineFit && (!job.recompensating || whole)) {
+  auto take = [&](SInt64 v) {
+    if (!(job.dicom && v == -32767)) lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  };
+  if (!tilt && !region && !job.lineFit && !job.dicom && (!job.recompensating || whole)) {
     lo = r.DataMin;  // the band is the whole slice as read
     hi = r.DataMax;
   } else if (whole) {
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
         const SInt64 v = comp(x, y);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        take(v);
       }
   } else {
     for (SInt32 y = top; y <= bottom; ++y)
       for (SInt32 x = left; x <= right; ++x) {
         if (region && !inFitRegion(job, x, y)) continue;
         const SInt64 v = comp(x, y);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        take(v);
       }
   }
   if (lo > hi) {
-    // The region held no pixel: take the whole slice, so the table is
-    // never indexed outside its bounds.
+    // The region held no pixel (or only the DICOM background): take the
+    // whole slice, so the table is never indexed outside its bounds.
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
         const SInt64 v = comp(x, y);

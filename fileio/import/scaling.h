@@ -61,6 +61,8 @@ struct Scalejob {
   // top margin - 1 as the bottom row, bottom margin as the top row); with
   // the shift the range search covers the whole slice, without it (and
   // option 0) the range keeps the previous width, recentred.
+  // A DICOM import: the background value -32,767 is never the minimum.
+  bool dicom = false;
   bool recompensating = false;
   bool recompShift = false;
   SInt16 recompOption = 0;
