@@ -32,6 +32,8 @@ Str255 oneShotTitle(const char* own) {
   return title;
 }
 
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button);
+
 }  // namespace
 
 SInt32 Saveformatofitem(SInt16 item) {
@@ -70,11 +72,32 @@ bool Navservopenfiles(SInt32& count) {
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Open Image Files");
   options.extraButtons = {{Str255("Open All"), true}, {Str255("Open as stack"), true}};
+  SInt16 button = 0;
+  const bool chosen = chooseinto(options, count, &button);
+  Capslockkeywasdown = Capslockkeydown();
+  Openasstack = button == 2;
+  return chosen && count > 0;
+}
+
+bool Navservchoosefiles(SInt32& count) {
+  count = 0;
+  Numfilesselected = 0;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowMultipleFiles | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Choose Files");
+  return chooseinto(options, count, nullptr) && count > 0;
+}
+
+namespace {
+
+// The files chosen in a multi-file dialog, into Fspecarray; button gets
+// the button of the dialog's strip that chose them (0: none).
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button) {
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
-  Capslockkeywasdown = Capslockkeydown();
   if (Err != noErr || !reply.validRecord) return false;
-  Openasstack = NavReplyExtraButton(reply) == 2;
+  if (button) *button = NavReplyExtraButton(reply);
   const SInt32 chosen = NavReplyCount(reply);
   for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {
     FSSpec s;
@@ -91,8 +114,10 @@ bool Navservopenfiles(SInt32& count) {
     Putmessage(Messagestr);
   }
   Numfilesselected = count;
-  return count > 0;
+  return true;
 }
+
+}  // namespace
 
 void Sortfspecarray(SInt32 count) {
   count = std::clamp<SInt32>(count, 0, kMaxSelectedFiles);

@@ -140,6 +140,8 @@ namespace nav {
 // button > 0 then presses that button of the strip, with utf8Path the
 // folder to show (a file: its folder; empty: the folder shown).
 void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0, SInt16 button = 0);
+// Several files at once, for an Open dialog that takes several.
+void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths);
 void QueueFileDialogCancel();
 void ClearFileDialogAnswers();
 size_t PendingFileDialogAnswers();

@@ -3,6 +3,7 @@
 // asks whether to replace it, which the test answers as a person would).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -12,4 +13,6 @@
 // button > 0 then presses that button of the strip under the file list,
 // with path the folder to show.
 void AnswerNextFileDialog(const std::string& path, SInt16 popupItem = 0, SInt16 button = 0);
+// Several files chosen together in an Open dialog that allows it.
+void AnswerNextFileDialogWith(const std::vector<std::string>& paths);
 void CancelNextFileDialog();
