@@ -342,17 +342,22 @@ std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt64 n) {
   const SInt32 workers = Parallelworkers(n, 1 << 18);
   std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
   Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
-    SInt32 lo = INT32_MAX, hi = INT32_MIN;
+    // In 16-bit lanes, unsigned values offset by 0x8000 so that one signed
+    // comparison serves both: eight values at a time without wider units.
+    SInt16 lo = INT16_MAX, hi = INT16_MIN;
     for (SInt64 i = first; i < last; ++i) {
       UInt16 u;
       std::memcpy(&u, bytes + 2 * i, 2);
       if (Swap) u = __builtin_bswap16(u);
-      const SInt32 v = Unsigned ? SInt32(u) : SInt32(SInt16(u));
+      const SInt16 v = SInt16(Unsigned ? UInt16(u ^ 0x8000) : u);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
-    los[size_t(k)] = lo;
-    his[size_t(k)] = hi;
+    auto back = [](SInt16 v) { return Unsigned ? SInt32(UInt16(v) ^ 0x8000) : SInt32(v); };
+    if (first < last) {
+      los[size_t(k)] = back(lo);
+      his[size_t(k)] = back(hi);
+    }
   });
   return {*std::min_element(los.begin(), los.end()), *std::max_element(his.begin(), his.end())};
 }
