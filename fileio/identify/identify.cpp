@@ -200,13 +200,13 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   for (const Suffix& s : kSuffixes) {
     const std::string& view = s.view == 3 ? s3 : s.view == 4 ? s4 : s5;
     if (view == s.text) code = s.code;
-    if (s.code == 32 && s4 == ".dat" && spec) {
-      // After ".d2d": a Unisoku scan has its header beside it, named up to
-      // the first "." and "hdr".
-      const size_t dot = name.find('.');
-      Paramfspec = Replacename(*spec, Str255(std::string(name.substr(0, dot + 1)) + "hdr"));
-      if (Fileexists(Paramfspec)) code = 51;
-    }
+  }
+  if (s4 == ".dat" && spec) {
+    // No other suffix is ".dat": a Unisoku scan has its header beside it,
+    // named up to the first "." and "hdr".
+    const size_t dot = name.find('.');
+    Paramfspec = Replacename(*spec, Str255(std::string(name.substr(0, dot + 1)) + "hdr"));
+    if (Fileexists(Paramfspec)) code = 51;
   }
   if (code == 0 && spec) code = labelSearch(*spec, skipCompanions, redirect);
   if (code == 0) {
