@@ -63,11 +63,6 @@ namespace {
 // ---------------------------------------------------------------- Apple, File
 void appleAbout(SInt16) { Doaboutbox(); }
 void fileNew(SInt16) { Donewwindow(); }
-void fileClose(SInt16) {
-  if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
-}
-// Option as latched for the click or key that opens the menu.
-bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
 void optionsGeneral(SInt16) { Dopreferences(); }
@@ -172,8 +167,6 @@ void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
-bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
-void fileExportPlot(SInt16) { Exportplotvalues(); }
 void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
 void analyzeCalibrate(SInt16) { Calibrate(); }
 void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
@@ -207,7 +200,10 @@ void windowsBringForward(SInt16 item) {
   if (!w) return;
   SelectWindow(w);
   if (GetWindowKind(w) == kImageWindowKind) {
-    if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Info = p;
+      Doautoupdates(p, true);
+    }
   }
 }
 
@@ -305,7 +301,11 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
-    {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
+    {kFileMenuID, 6, 6, Fileclosecommand, Filecloseavailable},
+    // File: export, revert, get info.
+    {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
+    {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
+    {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
@@ -359,13 +359,12 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 12, 12, analyzeRedo, hasMeasurements},
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
-    {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    {kFileMenuID, 7, 8, fileSaveResults, resultsInFront},
     // Analysing: particles, options, profiles, distributions, plot values.
     {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
     {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
     {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
     {kOptionsMenuID, 10, 10, optionsProfilePlot},
-    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
     {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
     {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
     {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
@@ -495,8 +494,8 @@ void Updateallmenus() {
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
   // an image, a selection or something on the clipboard.
+  Updatefilemenu();
   Updateeditmenu();
-  Updateprintitem();
   Updateundohistmenu();
   Updateanalysismenu();
   Updateprocessmenus();
