@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "base/activity.h"
 #include "base/closing.h"
@@ -252,20 +253,36 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     const UInt8* b = p.b;
     const bool swap = p.swap;
     Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
-      Part q;
-      for (SInt64 i = first; i < last; ++i) {
-        const double r = double(loadValue<float>(b + 4 * i, swap));
-        if (std::isfinite(r)) {
-          q.lo = std::min(q.lo, r);
-          q.hi = std::max(q.hi, r);
-        } else if (std::isnan(r)) {
-          q.nan = true;
-        } else if (r > 0) {
-          q.pinf = true;
-        } else {
-          q.ninf = true;
+      // On the bits, without branches, so the loop vectorises: the
+      // extremes of the finite values (as singles, whose order doubles
+      // keep) and which other kinds occur.
+      float lo = HUGE_VALF, hi = -HUGE_VALF;
+      UInt32 nan = 0, pinf = 0, ninf = 0;
+      auto scan = [&](auto swapped) {
+        for (SInt64 i = first; i < last; ++i) {
+          UInt32 u;
+          std::memcpy(&u, b + 4 * i, 4);
+          if (swapped) u = __builtin_bswap32(u);
+          float f;
+          std::memcpy(&f, &u, 4);
+          const bool finite = (u & 0x7F800000u) != 0x7F800000u;
+          lo = finite && f < lo ? f : lo;
+          hi = finite && f > hi ? f : hi;
+          nan |= UInt32(!finite && (u & 0x007FFFFFu) != 0);
+          pinf |= UInt32(u == 0x7F800000u);
+          ninf |= UInt32(u == 0xFF800000u);
         }
+      };
+      if (swap) scan(std::true_type());
+      else scan(std::false_type());
+      Part q;
+      if (lo <= hi) {
+        q.lo = lo;
+        q.hi = hi;
       }
+      q.nan = nan;
+      q.pinf = pinf;
+      q.ninf = ninf;
       parts[size_t(k)] = q;
     });
     Part all;
