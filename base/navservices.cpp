@@ -134,12 +134,13 @@ bool Navservopentextfile(FSSpec& spec) {
   options.popupExtension = {Str255(" All Files"), Str255(" Text Files")};
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (Err != noErr || !reply.validRecord || NavReplyItem(reply, 1, &spec) != noErr) {
-    spec = Errorfspec;
-    return false;
-  }
+  Capslockkeywasdown = Capslockkeydown();
+  if (Err != noErr || !reply.validRecord) return false;
+  FSSpec s;
+  const bool ok = NavReplyCount(reply) >= 1 && NavReplyItem(reply, 1, &s) == noErr;
   NavDisposeReply(&reply);
-  return true;
+  if (ok) spec = s;
+  return ok;
 }
 
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {

@@ -13,12 +13,11 @@ bool Navservopenfiles(SInt32& count);
 // Puts Fspecarray[0 .. count - 1] in natural name order ("scan2" before
 // "scan10"); files that count as equal keep their order.
 void Sortfspecarray(SInt32 count);
-// The "Open Text File" dialog of one file; its Show pop-up (" All Files",
-// " Text Files") limits the list to text files.
-bool Navservopentextfile(FSSpec& spec);
 // The multi-file chooser of any files, titled by Navservwintitle (else
 // "Choose Files"): true with the files in Fspecarray[0 .. count - 1].
 bool Navservchoosefiles(SInt32& count);
+// The "Open Text File" dialog: one file, text files or all files.
+bool Navservopentextfile(FSSpec& spec);
 // The "Save Image File" dialog with the format pop-up preset from Saveaswhat.
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec);
 // The "Export File" dialog with the format pop-up preset from Exportaswhat;
