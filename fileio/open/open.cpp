@@ -34,6 +34,7 @@
 #include "fileio/identify/identify.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
+#include "measure/filedump.h"
 #include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "shell/prefs.h"
@@ -43,6 +44,7 @@
 #include "text/afterload.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"
+#include "text/timing.h"
 
 namespace {
 
@@ -388,6 +390,9 @@ bool Doopen(FSSpec spec) {
     result = Openfile(FileSpec);
   } else if (type == Pictost) {
     result = Openpict(FileSpec, false);
+  } else if (type == Tiffost && Capslockkeydown() && Controlkeydown()) {
+    Dumptotextwindow();
+    return true;
   } else if (type == Tiffost) {
     tiff();
   } else if (type == FOUR_CHAR("ICOL")) {
@@ -459,12 +464,18 @@ bool Doopennavserv() {
   SInt32 count = 0;
   if (!Navservopenfiles(count)) return false;
   if (count > 1) {
+    DoingOpenManyFiles = true;
+    if (SortNavServFiles) Sortfspecarray(count);
     if (Openasstack) {
       Doopenasstack();
-      return true;
+    } else {
+      for (SInt32 i = 0; i < count; ++i)
+        if (!Doopen(Fspecarray[i])) {
+          DoingOpenManyFiles = false;
+          return false;
+        }
     }
-    for (SInt32 i = 0; i < count; ++i)
-      if (!Doopen(Fspecarray[i])) return false;
+    DoingOpenManyFiles = false;
     return true;
   }
   FileSpec = Fspecarray[0];
@@ -480,6 +491,9 @@ void Doopenasstack() {
       SuppressLog = false;
     }
   } end;
+  const SInt32 start = SInt32(TickCount());
+  const SInt32 n = Numfilesselected;
+  const bool capsLock = Capslockkeywasdown;
   SuppressLog = true;
   SOK = Doopen(Fspecarray[0]);
   if (!ImageIsLoaded) {
@@ -491,23 +505,30 @@ void Doopenasstack() {
   }
   PicInfo* stack = Info;
   Updatepicwindow();
-  if (Numfilesselected == 1) return;
+  if (n == 1) return;
   const SInt32 w = stack->ImageWidth, h = stack->ImageHeight;
+  const bool large = SInt64(w) * h > 1048576;
   if (!Makestackfromwindow()) return;
   Setslicerec(Info, Info, 1);
   Stacking = true;
-  for (SInt32 k = 1; k < Numfilesselected; ++k) {
+  for (SInt32 k = 1; k < n; ++k) {
     if (!Doopen(Fspecarray[k]) || !ImageIsLoaded) continue;
     PicInfo* added = Info;
     if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) break;
     Info = stack;
+    const Str255 count = Long2str(k + 1) + Str255("/") + Long2str(n);
+    Showmessage(Str255("Open as stack  ") + count + Str255("\r\r") + Str255(Natostr(Fspecarray[k].name)));
     if (!Addslice(false)) return;
     for (SInt32 y = 0; y < h; ++y)
       std::memcpy(Info->PixelBase + SInt64(y) * Info->RowBytes, added->PixelBase + SInt64(y) * added->RowBytes, size_t(w));
     if (Info->StackInfo->CurrentSlice <= MaxSliceRecs) Setslicerec(added, Info, Info->StackInfo->CurrentSlice);
     Getridofwindow(added);
     Info = stack;
-    Updatepicwindow();
+    const Str255 t = Str255(Natostr(Fspecarray[k].name)) + Str255(" (") + count + Str255(")");
+    stack->Title.assign(t.view().substr(0, MaxTitle));
+    Updatetitlebar();
+    // Large images with Caps Lock down are redrawn every tenth slice only.
+    if (!(large && capsLock) || (k + 1) % 10 == 0) Updatepicwindow();
     if (Commandperiod()) break;
   }
   Info = stack;
@@ -516,4 +537,6 @@ void Doopenasstack() {
   stack->Title.assign(folder.view().substr(0, MaxTitle));
   Updatetitlebar();
   stack->Changes = false;
+  Openasstack = Stacking = SuppressLog = false;
+  Showtime(start, Str255("Open/stack ") + Long2str(n) + Str255(" images"), stack->PicRect);
 }
