@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -614,3 +615,107 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vertex of a polygon or segmented line: a click, long enough after the
+// last one not to be a double click.
+void vertexClick(SInt16 h, SInt16 v) {
+  drive::Wait(GetDblTime() + 1);
+  drive::Click(h, v);
+}
+
+}  // namespace
+
+TEST_F(Tools, PolygonClosesInTheStartBoxAndFourCornersSetTheGrid) {
+  Choosetool(kPolygonTool);
+  drive::Click(gx(20), gy(20));
+  vertexClick(gx(120), gy(20));
+  vertexClick(gx(120), gy(100));
+  vertexClick(gx(20), gy(100));
+  vertexClick(gx(22), gy(21));  // in the start box
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiPolygon);
+  EXPECT_EQ(img->RoiRect.left, 20);
+  EXPECT_EQ(img->RoiRect.top, 20);
+  EXPECT_EQ(img->RoiRect.right, 120);
+  EXPECT_EQ(img->RoiRect.bottom, 100);
+  Point inside{60, 70}, outside{110, 130};
+  EXPECT_TRUE(PtInRgn(inside, img->RoiRgn));
+  EXPECT_FALSE(PtInRgn(outside, img->RoiRgn));
+  // Six points: the four corners, anticlockwise from the first, are the grid's.
+  EXPECT_EQ(Ncoordinates, 6);
+  EXPECT_EQ(img->GridX[0], 20);
+  EXPECT_EQ(img->GridY[0], 20);
+  EXPECT_EQ(img->GridX[1], 20);
+  EXPECT_EQ(img->GridY[1], 100);
+  EXPECT_EQ(img->GridX[3], 120);
+  EXPECT_EQ(img->GridY[3], 20);
+
+  // A triangle resets the grid corners.
+  Choosetool(kPolygonTool);
+  drive::Click(gx(30), gy(30));
+  vertexClick(gx(90), gy(30));
+  vertexClick(gx(60), gy(80));
+  vertexClick(gx(31), gy(31));
+  play();
+  EXPECT_EQ(img->RoiType, kRoiPolygon);
+  EXPECT_EQ(Ncoordinates, 5);
+  EXPECT_EQ(img->GridX[0], -999);
+  EXPECT_TRUE(PtInRgn(Point{45, 60}, img->RoiRgn));
+  EXPECT_FALSE(PtInRgn(Point{70, 40}, img->RoiRgn));
+}
+
+TEST_F(Tools, FreehandTracesTheDragAndClosesIt) {
+  Choosetool(kFreehandTool);
+  drive::Move(gx(40), gy(40));
+  drive::Press();
+  for (int i = 1; i <= 10; ++i) drive::Move(gx(40 + 8 * i), gy(40));
+  for (int i = 1; i <= 10; ++i) drive::Move(gx(120), gy(40 + 6 * i));
+  for (int i = 1; i <= 10; ++i) drive::Move(gx(120 - 8 * i), gy(100));
+  drive::Release();
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiFreehand);
+  EXPECT_EQ(img->RoiRect.left, 40);
+  EXPECT_EQ(img->RoiRect.right, 120);
+  EXPECT_EQ(img->RoiRect.bottom, 100);
+  EXPECT_TRUE(PtInRgn(Point{70, 100}, img->RoiRgn));  // the closing side runs back to the start
+  // A click alone is no outline.
+  Choosetool(kFreehandTool);
+  drive::Click(gx(150), gy(50));
+  play();
+  EXPECT_FALSE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiNone);
+}
+
+TEST_F(Tools, SegmentedLineEndsWithADoubleClickOnItsLastVertex) {
+  Loitype = 2;
+  Choosetool(kLineSelectTool);
+  drive::Click(gx(20), gy(60));
+  vertexClick(gx(80), gy(30));
+  vertexClick(gx(150), gy(60));
+  drive::Click(gx(150), gy(60));  // the second click of a double click
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiSegmentedLine);
+  EXPECT_EQ(Ncoordinates, 5);  // the start twice and the repeated last point
+  EXPECT_EQ(img->RoiRect.left, 20);
+  EXPECT_EQ(img->RoiRect.top, 30);
+  EXPECT_TRUE(PtInRgn(Point{45, 50}, img->RoiRgn));
+  EXPECT_FALSE(PtInRgn(Point{90, 50}, img->RoiRgn));
+  double len = 0, cal = 0;
+  Getlengthorperimeter(len, cal);
+  EXPECT_NEAR(len, std::hypot(60, 30) + std::hypot(70, 30), 0.01);
+
+  // Freehand lines follow the drag.
+  Loitype = 1;
+  Choosetool(kLineSelectTool);
+  drive::Drag(gx(10), gy(120), gx(110), gy(120), 10);
+  play();
+  EXPECT_EQ(img->RoiType, kRoiFreeLine);
+  EXPECT_EQ(img->RoiRect.left, 10);
+  EXPECT_GE(img->RoiRect.right, 110);
+  Loitype = 0;
+}

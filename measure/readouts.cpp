@@ -5,6 +5,7 @@
 
 #include "base/infowindow.h"
 #include "base/keys.h"
+#include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -18,6 +19,7 @@
 #include "measure/outlines.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/histogram.h"
+#include "plots/plotwindow.h"
 
 namespace {
 
@@ -379,6 +381,67 @@ void Showastrospecvalues(SInt32 x) {
   Drawgpcstr(Str255(" ") + p->XYUnit + " (");
   Drawreal(x, 3, 0);
   Drawgpcstr(")  ");
+}
+
+namespace {
+// The point relative plot read-outs count from.
+single plotZeroX = 0, plotZeroZ = 0;
+}  // namespace
+
+void Show2plotvalues(double x, double y) {
+  const PicInfo* p = Info;
+  const bool relative = (Capslockkeydown() || Rezeroplotvalues) && !ProfileOfFFT;
+  const SInt16 prec = std::max(Plotprecx, Plotprecz);
+  if (relative) {
+    Str255 m = "Values zeroed at  X = ";
+    m += Realtostring(plotZeroX, Infowidth, prec);
+    m += "\r                  Z = ";
+    m += Realtostring(plotZeroZ, Infowidth, prec);
+    Showmessage(m);
+  } else {
+    Showmessage(" ");
+  }
+  const bool calibrated = p != NoInfo && p->SpatiallyCalibrated;
+  const double scale = Plotxscale > 0 ? Plotxscale : 1.0;
+  double xv = x;
+  if (ProfileOfFFT) xv = std::fabs(x - (Plotcount - 1) / 2.0) / scale;
+  else if (calibrated) xv = x / scale;
+  double yv = y;
+  if (relative) {
+    xv -= plotZeroX;
+    yv -= plotZeroZ;
+  } else {
+    plotZeroX = single(xv);
+    plotZeroZ = single(y);
+  }
+  Infoport port;
+  if (!port) return;
+  MoveTo(Xvalueloc, lineBase(1));
+  if (calibrated) {
+    Drawreal(xv, Infowidth, Plotprecx);
+    Drawunitandvalue(Plotxunits, x);
+  } else if (ProfileOfFFT) {
+    Drawreal(xv, Infowidth, 3);
+    Drawgpcstr("      ");
+  } else {
+    Drawreal(xv, Infowidth, 0);
+    Drawgpcstr("      ");
+  }
+  if (ProfileOfFFT) {
+    // A frequency: its period below it, the value on the third line.
+    MoveTo(Yvalueloc, lineBase(2));
+    if (xv != 0) Drawreal(1.0 / xv, Infowidth, calibrated ? SInt16(std::max(4 - Plotprecx, 0)) : 2);
+    else Drawgpcstr("      ");
+    Drawgpcstr("      ");
+    MoveTo(Zvalueloc, lineBase(3));
+    Drawreal(yv, Infowidth, 0);
+  } else {
+    MoveTo(Yvalueloc, lineBase(2));
+    Drawreal(yv, Infowidth, Plotprecz);
+    Drawgpcstr(" ");
+    if (p != NoInfo && p->DensityFunction != 10) Drawgpcstr(Str255(Plotyunits) + "  ");
+  }
+  Drawgpcstr("  ");
 }
 
 void Forgetreadout() { lastShown = Shown{}; }

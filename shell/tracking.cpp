@@ -14,6 +14,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
+#include "plots/plotwindow.h"
 #include "platform/resources/resources.h"
 #include "shell/animate.h"
 #include "shell/floating.h"
@@ -226,6 +227,8 @@ void Trackmouse() {
         useCursor(Pickercursor);
       }
       break;
+    case kPlotWindowKind:
+    case kCalibPlotWindowKind: Trackplotwindow(where, kind); break;
     case kMapKind: useCursor((Mainevent.modifiers & optionKey) ? Toolcursor[kRectTool] : Gmcursor); break;
     case kTextKind: {
       Rect r;
@@ -276,6 +279,13 @@ void Dragstep(Point q) {
   }
   if (!(p->isFFT && Lineinfft == 3 && Roimode == 0)) Dragroi(q);
   Dragdone = true;
+  // An open profile plot follows the line.
+  if (Plotwindow && GetWindowKind(Plotwindow) == kPlotWindowKind && p->RoiType == kRoiStraightLine &&
+      !readKeys()(kVK_CapsLock) && (q.h != Oldosloc.h || q.v != Oldosloc.v)) {
+    Plotlineprofile();
+    Animateroi();
+    Oldosloc = q;
+  }
 }
 
 void Dragroi(Point loc) {
@@ -407,4 +417,52 @@ void Dragloiend(Point loc) {
   Osmousedownloc = loc;
   Roiupdatetime = 0;
   showPoint(loc.h, loc.v);
+}
+
+void Trackplotwindow(Point where, SInt16 kind) {
+  WindowPtr w = nullptr;
+  FindWindow(where, &w);
+  if (!w) return;
+  const Keys k = eventKeys();
+  const bool caps = (Mainevent.modifiers & alphaLock) != 0;
+  if (ProfileOfFFT) Drawlabels("Frq:", "Per:", "Val:");
+  else if (caps || Rezeroplotvalues) Drawlabels(" dX:", " dZ:", "");
+  else Drawlabels("  X:", "  Z:", "");
+  KeyMap map;
+  GetKeys(map);
+  const bool zKey = ((map.bytes[kVK_ANSI_Z >> 3] >> (kVK_ANSI_Z & 7)) & 1) != 0;
+  useCursor(zKey && !k(kVK_Command) ? Zoomcursor1 : Toolcursor[kRectTool]);
+  const Point local = localIn(w, where);
+  const SInt32 span = SInt32(Plotwidth) - Plotrm - Plotlm;
+  if (span <= 0 || Plotcount <= 0) return;
+  const SInt32 i = SInt32(std::trunc(double(Plotcount) / span * (local.h - Plotlm)));
+  if (local.h < Plotlm || i < 0 || i >= Plotcount) return;
+  Show2plotvalues(i, Plotdata[size_t(i)]);
+  // While the button is held, the point of the line the read-out is about
+  // flashes in the image.
+  PicInfo* p = Info;
+  if (kind == kCalibPlotWindowKind || p == NoInfo || !p->Wptr || !p->RoiShowing || p->RoiType != kRoiStraightLine ||
+      !Button())
+    return;
+  const double a = Plotangle * kPi / 180.0;
+  Point c{clamp16(Plotstart.v + roundAway(-std::sin(a) * i)), clamp16(Plotstart.h + roundAway(std::cos(a) * i))};
+  Offscreentoscreen(c);
+  GrafPtr savePort;
+  GetPort(&savePort);
+  SetPort(GetWindowPort(p->Wptr));
+  PenNormal();
+  PenMode(patXor);
+  auto cross = [&] {
+    MoveTo(SInt16(c.h - 8), c.v);
+    LineTo(SInt16(c.h + 8), c.v);
+    MoveTo(c.h, SInt16(c.v - 8));
+    LineTo(c.h, SInt16(c.v + 8));
+    QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
+  };
+  cross();
+  Wait(6);
+  cross();
+  Wait(3);
+  PenNormal();
+  SetPort(savePort);
 }
