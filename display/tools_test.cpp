@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/painting.h"
 #include "display/records.h"
@@ -23,6 +24,7 @@
 #include "base/infowindow.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
+#include "shell/animate.h"
 #include "shell/dispatch.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
@@ -718,4 +720,37 @@ TEST_F(Tools, SegmentedLineEndsWithADoubleClickOnItsLastVertex) {
   EXPECT_EQ(img->RoiRect.left, 10);
   EXPECT_GE(img->RoiRect.right, 110);
   Loitype = 0;
+}
+
+TEST_F(Tools, APencilStrokeTakesTheSelectionAwayWithoutATraceOnScreenOrInThePixels) {
+  Choosetool(kRectTool);
+  drive::Drag(gx(30), gy(30), gx(120), gy(90), 5);
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  // Idle passes draw the marching outline, then the pencil is picked in the palette.
+  for (int i = 0; i < 5; ++i) {
+    Roiupdatetime = 0;
+    drive::Move(gx(150), gy(120 + i));
+    play();
+    Animateroi();
+  }
+  Choosetool(kPencilTool);
+  drive::Drag(gx(150), gy(20), gx(190), gy(20), 4);
+  play();
+  EXPECT_FALSE(img->RoiShowing);
+  EXPECT_EQ(count(255), 41);  // the stroke and nothing of the outline
+  // The window shows the image as a full redraw does.
+  PixMapHandle pm = GetPortPixMap(GetWindowPort(img->Wptr));
+  auto shown = [&] {
+    std::vector<UInt32> out;
+    const PixMap& m = **pm;
+    const UInt32* base = reinterpret_cast<const UInt32*>(m.baseAddr);
+    for (int v = img->wRect.top; v < img->wRect.bottom; ++v)
+      for (int h = img->wRect.left; h < img->wRect.right; ++h)
+        out.push_back(base[(v - m.bounds.top) * (m.rowBytes / 4) + h - m.bounds.left] & 0xFFFFFF);
+    return out;
+  };
+  const std::vector<UInt32> before = shown();
+  Updatepicwindow();
+  EXPECT_EQ(shown(), before);
 }
