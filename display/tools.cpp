@@ -726,14 +726,6 @@ void Traceoutline() {
     if (p->Wptr) QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
     Suppressbeachball();
   }
-  // The release point ends the trace, even when it came with the release.
-  Point pt;
-  GetMouse(&pt);
-  clampToPort(pt);
-  if (pt.h != last.h || pt.v != last.v) {
-    addCoordinate(pt);
-    LineTo(pt.h, pt.v);
-  }
   PenNormal();
 }
 

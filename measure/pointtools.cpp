@@ -63,7 +63,7 @@ void Dopoints(Point where) {
   Mean[row] = single(Cvalue[std::clamp<SInt32>(v, 0, 255)]);
   Xcenter[row] = single(cal ? x / p->XScale : x);
   Ycenter[row] = single(cal ? yy / p->YScale : yy);
-  const bool option = Optionkeydown(), shift = Shiftkeydown(), control = Controlkeydown();
+  const bool option = OptionKeyWasDown, shift = ShiftKeyWasDown, control = Controlkeywasdown;
   bool erased = false;
   if (option) {
     inImage(p, [&] { Drawtextstring(Long2str(Mcount), Point{clamp16(y + CurrentSize / 3), clamp16(x)}, 1); });
@@ -156,15 +156,17 @@ void Findangle(Point where) {
     MoveTo(a.h, a.v);
     LineTo(b.h, b.v);
   };
-  // Follows the mouse until the button is released, drawing the arm from
-  // `from`; the read-out by `show`.
-  auto follow = [&](Point from, auto show) {
+  // Follows the mouse with the arm from `from` until the button is released
+  // (after a press first when press is set); the release point is returned.
+  auto follow = [&](Point from, bool press, auto show) {
     UInt32 last = TickCount() - 1;
     Point pt = from;
-    while (StillDown()) {
+    bool moved = false;
+    auto step = [&] {
       GetMouse(&pt);
-      if (shown && pt.h == band.h && pt.v == band.v) continue;
-      if (TickCount() == last && shown) continue;
+      moved = true;
+      if (shown && pt.h == band.h && pt.v == band.v) return;
+      if (shown && TickCount() == last) return;
       last = TickCount();
       if (shown) drawArm(from, band);
       band = pt;
@@ -172,46 +174,31 @@ void Findangle(Point where) {
       shown = true;
       show(pt);
       QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
-    }
-    GetMouse(&pt);
+    };
+    if (press)
+      while (!Button()) step();
+    while (StillDown()) step();
+    // The release ends the arm where the mouse was last seen.
+    if (!moved) GetMouse(&pt);
     if (shown) drawArm(from, band);
     shown = false;
     band = pt;
     return pt;
   };
-  for (;;) {
-    const Point released = follow(first, [&](Point pt) { Show1value(direction(first, pt), -1); });
-    if (PtInRect(released, &box)) {
-      // Click and move: wait for the press that ends the first arm.
-      first = released;
-      while (!Button()) {
-        Point pt;
-        GetMouse(&pt);
-        if (!shown || pt.h != band.h || pt.v != band.v) {
-          if (shown) drawArm(first, band);
-          band = pt;
-          drawArm(first, band);
-          shown = true;
-          Show1value(direction(first, pt), -1);
-        }
-      }
-      if (shown) drawArm(first, band);
-      shown = false;
-      Point pt;
-      GetMouse(&pt);
-      if (PtInRect(pt, &box)) continue;
-      vertex = pt;
-      break;
-    }
-    vertex = released;
-    break;
+  auto firstArm = [&](Point pt) { Show1value(direction(first, pt), kNoCalibratedValue); };
+  Point released = follow(first, false, firstArm);
+  if (PtInRect(released, &box)) {
+    // Click and move: the arm follows until the next click.
+    first = released;
+    released = follow(first, true, firstArm);
   }
+  vertex = released;
   drawArm(first, vertex);  // the first arm stays while the second is drawn
   const double a1 = direction(vertex, first);
   double angle = 0;
-  Point end = follow(vertex, [&](Point pt) {
+  Point end = follow(vertex, true, [&](Point pt) {
     angle = Anglebetween(a1, direction(vertex, pt));
-    Show1value(angle, -1);
+    Show1value(angle, kNoCalibratedValue);
   });
   angle = Anglebetween(a1, direction(vertex, end));
   drawArm(first, vertex);

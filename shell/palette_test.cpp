@@ -3,6 +3,8 @@
 // in the palette and the image, drags, keys held, menu choices.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "plots/drawobject.h"
+#include "plots/plotwindow.h"
 #include "shell/dispatch.h"
 #include "shell/floating.h"
 #include "shell/menubar.h"
@@ -314,6 +317,35 @@ TEST_F(Palette, DraggingALineEndReshapesTheLine) {
   EXPECT_EQ(x2, 60);
   EXPECT_EQ(y2, 25);
   EXPECT_EQ(Xlabel.str(), "  X:");
+}
+
+TEST_F(Palette, AnOpenProfilePlotFollowsALineDraggedByItsEnd) {
+  PicInfo* p = image("profile", 200, 200);
+  Loitype = 0;
+  Linewidth = 1;
+  ShowPlot = true;
+  clickTool(kLineSelectTool);
+  dragImage(10, 20, 60, 20);
+  ASSERT_EQ(p->RoiType, kRoiStraightLine);
+  drive::Script("key k cmd\n");
+  Play();
+  ASSERT_NE(Plotwindow, nullptr);
+  ASSERT_EQ(Plotcount, 51);
+  SelectWindow(p->Wptr);
+  Play();
+  // The plot window stays open behind while the second end goes to (60, 50).
+  dragImage(60, 20, 60, 50);
+  double x1, y1, x2, y2;
+  Getloi(x1, y1, x2, y2);
+  EXPECT_EQ(x2, 60);
+  EXPECT_EQ(y2, 50);
+  ASSERT_NE(Plotwindow, nullptr);
+  EXPECT_EQ(FrontNonFloatingWindow(), p->Wptr);
+  // The plot followed the line to its new end, of value x + 2y.
+  EXPECT_EQ(Plotcount, SInt32(std::lround(std::hypot(50.0, 30.0))) + 1);
+  EXPECT_NEAR(Plotdata[0], 10 + 2 * 20, 1e-3);
+  EXPECT_NEAR(Plotdata[size_t(Plotcount - 1)], 60 + 2 * 50, 1e-3);
+  Closeplotwindow();
 }
 
 TEST_F(Palette, TheFKeySnapsALineToAPowerOfTwoAndLeavesAPointAlone) {

@@ -110,6 +110,18 @@ void imageCursor(const Keys& k, bool inGrowBox) {
   else if (t >= 0 && t < 20) useCursor(Toolcursor[t]);
 }
 
+// An open profile plot follows a straight line being dragged (not while
+// Caps Lock is down).
+void followProfile(Point q) {
+  const PicInfo* p = Info;
+  if (Plotwindow && GetWindowKind(Plotwindow) == kPlotWindowKind && p->RoiType == kRoiStraightLine &&
+      !readKeys()(kVK_CapsLock) && (q.h != Oldosloc.h || q.v != Oldosloc.v)) {
+    Plotlineprofile();
+    Animateroi();
+    Oldosloc = q;
+  }
+}
+
 void trackImage(Point where, bool inGrowBox) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->Wptr) {
@@ -155,8 +167,11 @@ void trackImage(Point where, bool inGrowBox) {
     return;
   }
   // The movement up to the release is not lost.
-  if (Mousestate == 2 && (q.h != Osmousedownloc.h || q.v != Osmousedownloc.v) && !(p->isFFT && Lineinfft == 3 && Roimode == 0))
+  if (Mousestate == 2 && (q.h != Osmousedownloc.h || q.v != Osmousedownloc.v) &&
+      !(p->isFFT && Lineinfft == 3 && Roimode == 0)) {
     Dragroi(q);
+    followProfile(q);
+  }
   Mousestate = 1;
   if (Overgridhandle) useCursor(Gridroicursor);
   Dragdone = false;
@@ -279,13 +294,7 @@ void Dragstep(Point q) {
   }
   if (!(p->isFFT && Lineinfft == 3 && Roimode == 0)) Dragroi(q);
   Dragdone = true;
-  // An open profile plot follows the line.
-  if (Plotwindow && GetWindowKind(Plotwindow) == kPlotWindowKind && p->RoiType == kRoiStraightLine &&
-      !readKeys()(kVK_CapsLock) && (q.h != Oldosloc.h || q.v != Oldosloc.v)) {
-    Plotlineprofile();
-    Animateroi();
-    Oldosloc = q;
-  }
+  followProfile(q);
 }
 
 void Dragroi(Point loc) {
