@@ -15,6 +15,7 @@
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/painting.h"
+#include "display/pixels.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/tools.h"
@@ -576,6 +577,25 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       GetWindowBounds(Picwindow[1], kWindowContentRgn, &a);
       GetWindowBounds(Picwindow[2], kWindowContentRgn, &b);
       if (a.left - b.left != Hpicoffset || a.top - b.top != Vpicoffset) return "not cascaded";
+    } else if (what == "rect" || what == "oval") {
+      if (!canvas->RoiShowing || canvas->RoiType != (what == "rect" ? kRoiRectangle : kRoiOval)) return "no " + what;
+      const Rect& r = canvas->RoiRect;
+      const SInt16 l = what == "rect" ? 10 : 70;
+      if (r.left != l || r.top != 10 || r.right != l + 50 || r.bottom != 50) return what + " at the wrong place";
+      const bool corner = PtInRgn(Point{11, SInt16(l + 1)}, canvas->RoiRgn);
+      if (corner != (what == "rect")) return what + " has the wrong shape";
+    } else if (what == "polygon") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiPolygon) return "no polygon";
+      if (!PtInRgn(Point{100, 30}, canvas->RoiRgn) || PtInRgn(Point{80, 100}, canvas->RoiRgn)) return "polygon shape";
+    } else if (what == "lineroi") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiStraightLine) return "no line selection";
+      double x1, y1, x2, y2;
+      Getloi(x1, y1, x2, y2);
+      if (x1 != 20 || y1 != 150 || x2 != 120 || y2 != 150) return "line selection ends";
+    } else if (what == "point") {
+      if (Npoints != 1 || Xcenter[size_t(Mcount)] != 250 || px(canvas, 250, 30) != 255) return "no point";
+    } else if (what == "zoomed") {
+      if (canvas->Magnification != 2.0) return "not zoomed";
     } else if (what == "saved") {
       if (Npics != 4) return "the saved image stayed open";
     }
@@ -591,8 +611,15 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       "tool 15\nimgdrag 200 150 200 150\nexpect spray\nmenu Edit > Undo\nexpect blank\n"
       "tool 8\nimgdrag 30 60 130 60\ntool 13\nimgclick 40 200\ntype \"Hi\"\nexpect text\n"
       "screenshot /tmp/orvane_tools_drawn.png\n"
+      "tool 1\nimgdrag 10 10 60 50\nexpect rect\n"
+      "tool 3\nimgdrag 70 10 120 50\nexpect oval\n"
+      "tool 5\nimgclick 20 20\nwait 40\nimgclick 120 20\nwait 40\nimgclick 20 120\nwait 40\nimgclick 21 21\n"
+      "expect polygon\n"
+      "tool 9\nimgdrag 20 150 120 150\nexpect lineroi\n"
+      "tool 19\nimgclick 250 30\nexpect point\n"
       "tool 12\nimgclick 5 5\nexpect fill\n"
       "tool 6\nimgdrag 40 100 200 100\nexpect eraser\nmenu Edit > Undo\nexpect fill\n"
+      "tool 0\nimgclick 150 120\nexpect zoomed\n"
       "newimage b 200 150\nnewimage c 250 120\nnewimage d 180 200\nnewimage e 220 170\n"
       "menu Windows > Tile\nexpect tiled\nscreenshot /tmp/orvane_tools_tiled.png\n"
       "menu Windows > Cascade\nexpect cascaded\nscreenshot /tmp/orvane_tools_cascaded.png\n"
@@ -606,7 +633,7 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       }());
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
-  EXPECT_EQ(checks, 15);
+  EXPECT_EQ(checks, 21);
   EXPECT_EQ(Npics, 0);
   // The file holds the drawing: the filled canvas, from the pixel offset of our TIFF files.
   std::ifstream in(saved, std::ios::binary);

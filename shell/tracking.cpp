@@ -15,6 +15,7 @@
 #include "display/undo.h"
 #include "measure/readouts.h"
 #include "plots/plotwindow.h"
+#include "process/pastecontrol.h"
 #include "platform/resources/resources.h"
 #include "shell/animate.h"
 #include "shell/floating.h"
@@ -190,6 +191,7 @@ Point localIn(WindowPtr w, Point where) {
 }  // namespace
 
 void Trackmouse() {
+  Updatepastecondlog();
   Point where = Mainevent.where;
   if (Mousestate == 2) {
     GrafPtr savePort;
