@@ -175,6 +175,7 @@ struct PicInfo {
   Str7 InstrumentText7;
   Str63 FileComment = "<< none >>";
   SInt16 ImageClass = 99;
+  SInt16 DistHistNumber = 0;  // a distribution histogram's quantity: 1 size, 2 area, 3 height
   single InstrumentValue = 0.0f;
   SInt32 OrvFormat = 0;
   bool isSPM = false;
