@@ -5,18 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/newwindow.h"
+#include "display/records.h"
 #include "display/testing/images.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
@@ -124,6 +127,52 @@ TEST_F(DistributionsTest, AutomaticAndFixedBins) {
   EXPECT_LE(Areadisthistogram.bins, 256);
   EXPECT_EQ(Areadisthistogram.counts[9], 1);
   EXPECT_EQ(Areadisthistogram.counts[25], 1);
+}
+
+TEST_F(DistributionsTest, ADoubleClickOnADistributionOpensItsOptionsAndOkPlotsAgain) {
+  squaresAnalysed();
+  PicInfo* source = Info;
+  choose(kAnalyzeMenuID, 3, true);
+  // The area distribution is the front window.
+  PicInfo* area = Info;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* q = Getinfoforwin(Picwindow[i]);
+    if (q->Title.view().find("Area") != std::string_view::npos) area = q;
+  }
+  ASSERT_EQ(area->DistHistNumber, 2);
+  SelectWindow(area->Wptr);
+  Info = area;
+  Play();
+  Rect r;
+  GetWindowBounds(area->Wptr, kWindowContentRgn, &r);
+  // Fixed bins of width 5 from 0 to 30: the bins follow the width.
+  Info = source;
+  drive::Wait(GetDblTime() + 1);
+  drive::DoubleClick(SInt16(r.left + 40), SInt16(r.top + 40));
+  dialogdrive::ClickItem(8);
+  dialogdrive::TypeInItem(15, "5");
+  dialogdrive::TypeInItem(14, "30");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_FALSE(Dishisoptions[2].automatic);
+  EXPECT_EQ(Dishisoptions[2].maximum, 30);
+  EXPECT_DOUBLE_EQ(Dishisoptions[2].width, 5);
+  EXPECT_EQ(Dishisoptions[2].bins, 6);
+  EXPECT_DOUBLE_EQ(Areadisthistogram.width, 5);
+  EXPECT_EQ(Areadisthistogram.first, 0);
+  EXPECT_EQ(Areadisthistogram.bins, 8);  // round(30 / 5) + 1 - 0 + 1
+  EXPECT_EQ(Areadisthistogram.counts[5], 1);  // the area 25
+
+  // Cancel puts every setting back; 300 bins are cut to 250 while typing.
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+  const Dishisoption before = Dishisoptions[1];
+  drive::Wait(GetDblTime() + 1);
+  Info->DistHistNumber = 1;
+  drive::Click(SInt16(r.left + 40), SInt16(r.top + 40), optionKey);
+  dialogdrive::TypeInItem(16, "300");
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_EQ(std::memcmp(&before, &Dishisoptions[1], sizeof before), 0);
 }
 
 TEST_F(DistributionsTest, FewerThanThreeRowsDoNothing) {

@@ -180,9 +180,9 @@ resource 'DITL' 225 {
   button   264 310 284 380 "OK"
   button   264 220 284 290 "Cancel"
   static    12  20  28 380 "" disabled
-  static    36  20  52 380 "Bins:" disabled
-  static   148  20 164 200 "Second range:" disabled
-  static   226  20 242 100 "Show:" disabled
+  static    36  20  52  96 "Bins:" disabled
+  static   148  20 164 146 "Second range:" disabled
+  static   226  20 242  96 "Show:" disabled
   static   252  20 268 200 "" disabled
   checkbox  36 100  52 300 "Automatic"
   static    62  40  78 150 "Minimum:" disabled
