@@ -218,3 +218,28 @@ void Exportplotvalues() {
   Exportplottotext(spec, 'Z');
   if (Err == noErr) Sessionlog("Export Plot Values");
 }
+
+void Exporthistogramvalues() {
+  if (!Histowindow || Info == NoInfo) {
+    Beep();
+    return;
+  }
+  Str255 name = Info->Title;
+  name += " (Histogram)";
+  FSSpec spec;
+  if (!Asktextfile(name, "Export histogram values as:", spec)) return;
+  FInfo info;
+  const OSErr found = FSpGetFInfo(&spec, &info);
+  if (found == noErr && Getfiletype(spec) != Textost) {
+    Typemismatch(Str255(spec.name));
+    return;
+  }
+  Converthistototext();
+  Err = Writereplacing(spec, bufferText(), Vireziz, Textost);
+  Textbufsize = 0;
+  if (Err != noErr) {
+    Checkio(Err);
+    return;
+  }
+  Sessionlog("Export Histogram");
+}

@@ -140,8 +140,14 @@ void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
-bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
-void fileExportPlot(SInt16) { Exportplotvalues(); }
+bool plotInFront(SInt16) {
+  const WindowPtr front = FrontNonFloatingWindow();
+  return front && ((Plotwindow && front == Plotwindow) || (Histowindow && front == Histowindow));
+}
+void fileExportPlot(SInt16) {
+  if (Histowindow && FrontNonFloatingWindow() == Histowindow) Exporthistogramvalues();
+  else Exportplotvalues();
+}
 void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
 void analyzeCalibrate(SInt16) { Calibrate(); }
 void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
