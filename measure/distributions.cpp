@@ -90,6 +90,11 @@ void Makedistribhistogram(const Disthistogram& h) {
   SuppressLog = false;
   if (!made) return;
   ++plotCounter;
+  // The window keeps the counts it shows, for their export.
+  Info->UserHistCounts.assign(h.counts, h.counts + std::clamp<SInt32>(h.bins, 0, 256));
+  Info->UserHistFirst = h.first;
+  Info->UserHistWidth = h.width;
+  Info->UserHistLabel = h.title;
   // The window knows which distribution it shows, for its options.
   const std::string_view t = h.title.view();
   Info->DistHistNumber = t.find("Size") != t.npos ? 1 : t.find("Area") != t.npos ? 2 : t.find("Height") != t.npos ? 3

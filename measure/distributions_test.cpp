@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <sstream>
+#include <fstream>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
@@ -173,6 +178,40 @@ TEST_F(DistributionsTest, ADoubleClickOnADistributionOpensItsOptionsAndOkPlotsAg
   dialogdrive::ClickItem(2);
   Play();
   EXPECT_EQ(std::memcmp(&before, &Dishisoptions[1], sizeof before), 0);
+}
+
+TEST_F(DistributionsTest, ADistributionPlotExportsItsBins) {
+  squaresAnalysed();
+  choose(kAnalyzeMenuID, 3, true);
+  PicInfo* area = nullptr;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* q = Getinfoforwin(Picwindow[i]);
+    if (q->Title.view().find("Area") != std::string_view::npos) area = q;
+  }
+  ASSERT_NE(area, nullptr);
+  SelectWindow(area->Wptr);
+  Info = area;
+  Play();
+  const std::string path = ::testing::TempDir() + "orvane-area-distribution.txt";
+  std::remove(path.c_str());
+  AnswerNextFileDialog(path);
+  choose(kFileMenuID, 9);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\rType: Area Distribution\r"), std::string::npos) << text;
+  // Twelve bins of 2.5 from 0: the areas 1, 9 and 25 in bins 0, 4 and 10.
+  std::vector<std::pair<double, double>> rows;
+  std::stringstream lines(text);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    double x, n;
+    if (std::sscanf(line.c_str(), "%lf\t%lf", &x, &n) == 2) rows.emplace_back(x, n);
+  }
+  ASSERT_EQ(rows.size(), 12u) << text;
+  EXPECT_DOUBLE_EQ(rows[4].first, 10.0);
+  EXPECT_DOUBLE_EQ(rows[4].second, 1.0);
+  EXPECT_DOUBLE_EQ(rows[10].second, 1.0);
+  EXPECT_DOUBLE_EQ(rows[1].second, 0.0);
+  std::remove(path.c_str());
 }
 
 TEST_F(DistributionsTest, FewerThanThreeRowsDoNothing) {

@@ -142,7 +142,8 @@ void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
 bool plotInFront(SInt16) {
   const WindowPtr front = FrontNonFloatingWindow();
-  return front && ((Plotwindow && front == Plotwindow) || (Histowindow && front == Histowindow));
+  return front && ((Plotwindow && front == Plotwindow) || (Histowindow && front == Histowindow) ||
+                   (Info != NoInfo && front == Info->Wptr && Info->UserHistCounts.size() > 1));
 }
 void fileExportPlot(SInt16) {
   if (Histowindow && FrontNonFloatingWindow() == Histowindow) Exporthistogramvalues();
