@@ -12,6 +12,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
+#include "display/titles.h"
 #include "display/painting.h"
 #include "display/pixels.h"
 #include "display/records.h"
@@ -223,4 +224,44 @@ void Findangle(Point where) {
   Ycoordinates[2] = end.v;
   Makenonstraightlineroi(kRoiSegmentedLine);
   Updatepicwindow();
+}
+
+void Saveblankfield() {
+  PicInfo* camera = Info;
+  if (camera == NoInfo || camera->PictureType != 5 || !camera->PixelBase) return;
+  if (camera->Title.view().find("(Corrected)") != std::string_view::npos) {
+    Puterror("To save a blank field the captured image must be uncorrected.");
+    return;
+  }
+  // A blank field kept from a capture of another size cannot take this one's
+  // rows: a new one of this size is made.
+  PicInfo* blank = BlankFieldInfo;
+  if (blank && (blank->ImageWidth != camera->ImageWidth || blank->ImageHeight != camera->ImageHeight ||
+                !blank->PixelBase || blank->RowBytes < camera->ImageWidth))
+    blank = nullptr;
+  if (!blank) {
+    if (!Duplicate("Blank Field", true)) return;
+    blank = BlankFieldInfo;
+    Info = camera;
+    if (!blank) return;
+  }
+  for (SInt32 y = 0; y < camera->ImageHeight; ++y)
+    std::memcpy(blank->PixelBase + ptrdiff_t(y) * blank->RowBytes, camera->PixelBase + ptrdiff_t(y) * camera->RowBytes,
+                size_t(camera->ImageWidth));
+  Info = blank;
+  Invertpic();
+  const bool digitizing = Digitizing;
+  Digitizing = false;
+  Selectall(true);
+  const bool showCount = ShowCount;
+  ShowCount = false;
+  Measure();
+  ShowCount = showCount;
+  Blankfieldmean = SInt16(std::lround(Results.Meanvalue));
+  Undolastmeasurement(false);
+  Killroi();
+  Updatepicwindow();
+  Digitizing = digitizing;
+  Info = camera;
+  if (camera->Wptr) SelectWindow(camera->Wptr);
 }

@@ -12,4 +12,8 @@ void Dopoints(Point where);
 void Findangle(Point where);
 // The angle between arms at directions a1 and a2 (degrees), at most 180.
 double Anglebetween(double a1, double a2);
+// The mean of the last blank field saved, read by the frame capture.
+inline SInt16 Blankfieldmean = 0;
+// Special > Save Blank Field: the Camera window's image, inverted, kept as
+// the blank field.
 void Saveblankfield();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/keys.h"
@@ -17,6 +18,10 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "platform/frontend/testing/driver.h"
+#include "display/records.h"
+#include "shell/menubar.h"
+#include "shell/dispatch.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "plots/plotwindow.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
@@ -164,6 +169,56 @@ TEST_F(PointTools, ProfileToolPlotsTheDrawnLineAndThePlotReadsOut) {
   EXPECT_EQ(std::string(Ylabel.view()), "  Z:");
   // Left of the frame nothing is read out.
   Trackplotwindow(Point{SInt16(r.top + 40), SInt16(r.left + 2)}, kPlotWindowKind);
+}
+
+}  // namespace
+
+namespace {
+
+// The Camera window as a capture leaves it (the capture itself comes with
+// the video subsystem): an image of source kind 5.
+PicInfo* cameraImage(SInt16 w, SInt16 h, UInt8 value) {
+  EXPECT_TRUE(Newpicwindow("Camera", w, h));
+  PicInfo* p = Info;
+  p->PictureType = 5;
+  for (SInt32 y = 0; y < h; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, value, size_t(w));
+  return p;
+}
+
+void chooseSpecial(SInt16 item) {
+  Updateallmenus();
+  Domenucommand((SInt32(kSpecialMenuID) << 16) | item);
+}
+
+TEST(BlankField, SavedFromTheCameraAndRemadeForAnotherSize) {
+  Startprogram();
+  PicInfo* cam = cameraImage(64, 48, 200);
+  chooseSpecial(3);
+  ASSERT_NE(BlankFieldInfo, nullptr);
+  PicInfo* blank = BlankFieldInfo;
+  EXPECT_EQ(blank->ImageWidth, 64);
+  EXPECT_EQ(UInt8(blank->PixelBase[0]), 55);  // inverted
+  EXPECT_EQ(Blankfieldmean, 55);
+  EXPECT_EQ(Mcount, 0);  // the measurement is taken back
+  EXPECT_EQ(Info, cam);
+
+  // A larger capture does not copy beyond the old blank field: a new one is made.
+  PicInfo* big = cameraImage(160, 120, 100);
+  chooseSpecial(3);
+  ASSERT_NE(BlankFieldInfo, nullptr);
+  EXPECT_NE(BlankFieldInfo, blank);
+  EXPECT_EQ(BlankFieldInfo->ImageWidth, 160);
+  EXPECT_EQ(BlankFieldInfo->ImageHeight, 120);
+  EXPECT_EQ(Blankfieldmean, 155);
+  EXPECT_EQ(Info, big);
+
+  // A corrected capture is refused.
+  big->Title = "Camera (Corrected)";
+  Blankfieldmean = 0;
+  dialogdrive::ClickAlertItem(1);
+  chooseSpecial(3);
+  EXPECT_EQ(Blankfieldmean, 0);
+  Stopprogram();
 }
 
 }  // namespace
