@@ -523,17 +523,7 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
   });
   // "closebox": clicks the close box of the canvas window.
   RegisterScriptVerb("closebox", [&](const ScriptVerbCall&) -> std::string {
-    Rect r;
-    GetWindowBounds(canvas->Wptr, kWindowStructureRgn, &r);
-    for (SInt16 v = r.top; v < r.top + 24; ++v)
-      for (SInt16 h = r.left; h < r.left + 40; ++h) {
-        WindowPtr w = nullptr;
-        if (FindWindow(Point{v, h}, &w) == inGoAway && w == canvas->Wptr) {
-          drive::Click(h, v);
-          return "";
-        }
-      }
-    return "no close box";
+    return Clickclosebox(canvas->Wptr) ? "" : "no close box";
   });
   // "expect WHAT": checks the canvas at this point of the run.
   RegisterScriptVerb("expect", [&](const ScriptVerbCall& c) -> std::string {
