@@ -233,6 +233,7 @@ void Show3values(SInt32 x, SInt32 y, SInt32 v) {
   if (centred) xs -= p->ImageWidth / 2;
   MoveTo(Xvalueloc, lineBase(1));
   Drawxdimension(xs, 0);
+  const SInt32 pixelY = y;
   if (InvertYCoordinates && v >= 0) y = p->ImageHeight - y - 1;
   SInt32 ys = std::abs(y);
   if (centred) ys = ys + 1 - p->ImageHeight / 2;
@@ -240,6 +241,18 @@ void Show3values(SInt32 x, SInt32 y, SInt32 v) {
   MoveTo(Yvalueloc, lineBase(2));
   Drawydimension(ys, 0);
   if (v >= 0) drawValueLine3(v);
+  // Over the magnitudes of a gradient stack, the direction from its second slice.
+  const StackInfo* st = p->StackInfo;
+  if (v >= 0 && p->isGradient && st && st->CurrentSlice == 1 && st->nSlices >= 2 && st->PicBaseH[2] && x >= 0 &&
+      pixelY >= 0 && x < p->ImageWidth && pixelY < p->ImageHeight) {
+    const size_t at = size_t(pixelY) * size_t(p->RowBytes) + size_t(x);
+    if (at < size_t(GetHandleSize(st->PicBaseH[2]))) {
+      const UInt8 d = UInt8((*st->PicBaseH[2])[at]);
+      MoveTo(Zvalueloc, lineBase(4));
+      Drawreal(d * double(st->DirectionFactor) + st->DirectionOffset, Infowidth, 0);
+      Drawgpcstr(" \xA1 ");
+    }
+  }
 }
 
 void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
