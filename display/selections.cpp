@@ -138,9 +138,15 @@ SInt32 getLineHandles(const PicInfo* p, Rect handles[3]) {
   return 3;
 }
 
+// Where the last outline was drawn on the screen: several drag steps may
+// come between two passes, and the outline shown before them must go too.
+const PicInfo* lastOutlineImage = nullptr;
+Rect lastOutlineRect{0, 0, 0, 0};
+
 Rect updateArea(const PicInfo* p) {
   Rect r = p->RoiRect;
   if (Mousestate == 2) UnionRect(&r, &Oldroirect, &r);
+  if (lastOutlineImage == p && !EmptyRect(&lastOutlineRect)) UnionRect(&r, &lastOutlineRect, &r);
   return r;
 }
 
@@ -847,6 +853,8 @@ void Drawroi() {
     }
   }
   if (p->ImageSize > Undobufsize) RoiNudged = false;
+  lastOutlineImage = p;
+  lastOutlineRect = p->RoiRect;
   Roiupdatetime = SInt32(TickCount() - start);
 }
 

@@ -882,6 +882,7 @@ void Profileclick(Point start) {
   p->RoiType = kRoiStraightLine;
   Makeregion();
   p->RoiShowing = true;
+  Updatepicwindow();  // the rubber band goes; the outline follows
   Setupundo("Profile Plot");
   double len = 0, cal = 0;
   Getlengthorperimeter(len, cal);

@@ -24,6 +24,7 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "plots/drawobject.h"
 #include "plots/plotwindow.h"
+#include "shell/animate.h"
 #include "shell/dispatch.h"
 #include "shell/floating.h"
 #include "shell/menubar.h"
@@ -257,6 +258,49 @@ TEST_F(Palette, DraggingASelectionMovesItAndStopsAtTheEdges) {
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(0, 0, 20, 10)));
   dragImage(5, 5, 99, 79);
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(80, 70, 100, 80)));
+}
+
+TEST_F(Palette, ADraggedSelectionLeavesNoOutlineBehind) {
+  PicInfo* p = image("trail", 200, 160);
+  rectSelection(20, 20, 60, 50);
+  // A wandering drag: several steps come between the passes that draw.
+  const Point a = imageAt(30, 30);
+  drive::Move(a.h, a.v);
+  Idlepass();
+  drive::Press();
+  drive::Wait(1);
+  const SInt16 path[][2] = {{60, 40}, {110, 60}, {140, 110}, {90, 130}, {50, 100}};
+  for (const auto& q : path) {
+    const Point b = imageAt(q[0], q[1]);
+    drive::Move(b.h, b.v);
+  }
+  drive::Release();
+  Play();
+  for (int i = 0; i < 3; ++i) {
+    Roiupdatetime = 0;
+    Idlepass();
+  }
+  Animateroi();
+  // Away from where the selection is now, the window shows the image alone.
+  auto shown = [&] {
+    PixMap& pm = **QDScreenPixMap();
+    Rect c;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
+    Rect keep = p->RoiRect;
+    InsetRect(&keep, -3, -3);
+    std::vector<UInt32> v;
+    for (SInt32 y = 0; y < 160; ++y)
+      for (SInt32 x = 0; x < 200; ++x) {
+        const Point q{SInt16(y), SInt16(x)};
+        if (PtInRect(q, &keep)) continue;
+        v.push_back(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(c.top + y) * pm.rowBytes)[c.left + x] & 0xFFFFFF);
+      }
+    return v;
+  };
+  const std::vector<UInt32> after = shown();
+  EXPECT_TRUE(sameRect(p->RoiRect, rectOf(40, 90, 80, 120)));
+  Updatepicwindow();
+  EXPECT_EQ(shown(), after);
 }
 
 TEST_F(Palette, TheCornerHandleResizesTheRectangle) {
