@@ -507,6 +507,8 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
   if (p->isFFT) {
     Drawlabels("  X:", "  Y:", "Frq:");
     Showfftvalues(x, y, v);
+  } else if (p->ImageClass == 23) {
+    // A histogram plot (a distribution): its bars have no pixel read-out.
   } else if (p->ImageClass == 30) {
     Drawlabels(" WL:", "", "");
     Showastrospecvalues(x);
