@@ -29,6 +29,8 @@ Str255 oneShotTitle(const char* own) {
   return title;
 }
 
+bool chooseinto(const NavDialogOptions& options, SInt32& count);
+
 }  // namespace
 
 SInt32 Saveformatofitem(SInt16 item) {
@@ -66,9 +68,27 @@ bool Navservopenfiles(SInt32& count) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Open Image Files");
+  const bool chosen = chooseinto(options, count);
+  Capslockkeywasdown = Capslockkeydown();
+  return chosen && count > 0;
+}
+
+bool Navservchoosefiles(SInt32& count) {
+  count = 0;
+  Numfilesselected = 0;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowMultipleFiles | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Choose Files");
+  return chooseinto(options, count) && count > 0;
+}
+
+namespace {
+
+// The files chosen in a multi-file dialog, into Fspecarray.
+bool chooseinto(const NavDialogOptions& options, SInt32& count) {
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
-  Capslockkeywasdown = Capslockkeydown();
   if (Err != noErr || !reply.validRecord) return false;
   const SInt32 chosen = NavReplyCount(reply);
   for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {
@@ -86,8 +106,10 @@ bool Navservopenfiles(SInt32& count) {
     Putmessage(Messagestr);
   }
   Numfilesselected = count;
-  return count > 0;
+  return true;
 }
+
+}  // namespace
 
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
   spec = Errorfspec;

@@ -10,6 +10,9 @@
 // count - 1]. More than 1,024 files: the first 1,024 are taken and the user
 // is told; items that can't be read are left out.
 bool Navservopenfiles(SInt32& count);
+// The multi-file chooser of any files, titled by Navservwintitle (else
+// "Choose Files"): true with the files in Fspecarray[0 .. count - 1].
+bool Navservchoosefiles(SInt32& count);
 // The "Save Image File" dialog with the format pop-up preset from Saveaswhat.
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec);
 // The "Select Folder" dialog.

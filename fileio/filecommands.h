@@ -11,3 +11,9 @@ void Filesaveascommand(SInt16 item);
 // Save and Save As are there for an image, or a text window in front (the
 // results window in front has its own).
 bool Filesaveavailable(SInt16 item);
+
+// What File > Print prints, from the front window: Whattoprint (text/print.h).
+void Findwhattoprint();
+// The Print item of the File menu: "Print " with the word for Whattoprint,
+// enabled only when there is something to print.
+void Updateprintitem();

@@ -509,3 +509,38 @@ resource 'MENU' 211 {
   item "Slot 7"
   item "Slot 8"
 }
+
+# The scanning-probe menu; items 1, 12 and 13 are fixed, the submenus
+# 161 to 168 hang from items 3 to 10.
+resource 'MENU' 500 {
+  title "SPM"
+  item "3D Plot…"
+  separator
+  item "Files" submenu 161
+  separator
+  separator
+  separator
+  separator
+  separator
+  separator
+  separator
+  separator
+  item "SPM Options…"
+  item "Orvane Options…"
+}
+
+# The files submenu of the SPM menu: its item numbers are fixed.
+resource 'MENU' 161 {
+  title "Files"
+  item "Rename Files…"
+  item "Change File Types…"
+  separator
+  item "Browse Folder…"
+  item "Browse Omicron Folder…"
+  separator
+  item "Batch Conversion…"
+  item "Split Multi-Image File…"
+  separator
+  item "Get Finder Comment…"
+  item "Set Finder Comment…"
+}

@@ -51,6 +51,11 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "text/batch.h"
+#include "text/filetypes.h"
+#include "text/help.h"
+#include "text/print.h"
+#include "text/rename.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -76,6 +81,33 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+// Option and Shift as held when the item is chosen.
+void filePageSetup(SInt16) {
+  if (Optionkeydown()) Sethalftone();
+  else Dopagesetup();
+}
+void filePrint(SInt16) {
+  if (Shiftkeydown()) Dopagesetup();
+  else Print(true);
+}
+void spmRenameFiles(SInt16) { Renamefiles(); }
+void spmChangeFileTypes(SInt16) { Changefiletypes(); }
+void spmBatchConversion(SInt16) { Batchconversion(); }
+// The program's items stand at the end of the system's Help menu.
+SInt16 helpItem(SInt16 item) { return Helpmenuh ? SInt16(item - (CountMenuItems(Helpmenuh) - 4)) : 0; }
+void helpBooks(SInt16 item) {
+  switch (helpItem(item)) {
+    case 0: Displayhelp(1); break;
+    case 1: Displaymacro(1); break;
+    case 2: Listmacrosinwindow(); break;
+    default: break;
+  }
+}
+bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
+bool somethingToPrint(SInt16) {
+  Findwhattoprint();
+  return Whattoprint != 0;
+}
 
 // ---------------------------------------------------------------- Edit
 void editUndo(SInt16) {
@@ -287,6 +319,13 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
+    {kFileMenuID, 19, 19, filePageSetup},
+    {kHelpMenuID, 1, 999, helpBooks, helpBooksAvailable},
+    // The SPM menu's files submenu.
+    {kSpmFilesMenuID, 1, 1, spmRenameFiles},
+    {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
+    {kSpmFilesMenuID, 7, 7, spmBatchConversion},
+    {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
     {kEditMenuID, 5, 5, editCopy},
@@ -461,12 +500,14 @@ void Updateallmenus() {
                         Windowsmenuh,     Presetmenuh,      Specialistmenuh, Orvsizesh,        Fontmenuh,
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
-                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
+                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih,
+                        Spmmenuh,         Spmfilesh,        Helpmenuh};
   Currentkind = Currentwindow();
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
   // an image, a selection or something on the clipboard.
   Updateeditmenu();
+  Updateprintitem();
   Updateundohistmenu();
   Updateanalysismenu();
   Updateprocessmenus();

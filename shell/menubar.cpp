@@ -1,6 +1,8 @@
 #include "shell/menubar.h"
 
 #include "base/dialogs.h"
+#include "base/messages.h"
+#include "display/newwindow.h"
 #include "stacks/stackservices.h"
 
 namespace {
@@ -82,5 +84,23 @@ void Setuporvmenus() {
   Saveroih = submenu(kSaveRoiMenuID);
   Restoreroih = submenu(kRestoreRoiMenuID);
   Undohistoryh = submenu(kUndoHistoryMenuID);
+  // The SPM menu stands before the Windows menu on a wide screen, further
+  // left (before the Special menu) on a narrow one, at the end without one.
+  Spmmenuh = GetMenu(kSpmMenuID);
+  if (Spmmenuh) InsertMenu(Spmmenuh, Screenwidth > 639 ? kWindowsMenuBarID : Specialmenuh ? kSpecialMenuID : 0);
+  Spmfilesh = submenu(kSpmFilesMenuID);
+  Helpmenuh = nullptr;
+  MenuHandle help = nullptr;
+  Err = OSErr(HMGetHelpMenu(&help, nullptr));
+  if (Err == noErr && help) {
+    Helpmenuh = help;
+    // The menu lives for the run: a second set-up must not add the items twice.
+    const SInt16 c = CountMenuItems(help);
+    Str255 last;
+    if (c > 0) GetMenuItemText(help, c, last);
+    if (last.view() != "View History")
+      for (const char* item : {"Orvane Help", "Orvane Macros", "List Macros", "(-", "View History"})
+        AppendMenu(help, Str255(item).pascal());
+  }
   DrawMenuBar();
 }

@@ -18,6 +18,8 @@
 #include "shell/init.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
+#include "text/batch.h"
+#include "text/print.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -119,9 +121,10 @@ void Dopreferences() {
 namespace {
 
 constexpr SInt16 kHubDialog = 7000;
-enum : SInt16 { kHubReread = 6, kHubPreferences = 11, kHubSave = 23, kHubHelpTags = 24 };
+enum : SInt16 { kHubReread = 6, kHubBatch = 8, kHubPreferences = 11, kHubPrinting = 16, kHubSave = 23,
+                kHubHelpTags = 24 };
 // The areas whose options dialogs are part of the program so far.
-constexpr SInt16 kHubConnected[] = {kHubReread, kHubPreferences, kHubSave};
+constexpr SInt16 kHubConnected[] = {kHubReread, kHubBatch, kHubPreferences, kHubPrinting, kHubSave};
 
 bool hubItemConnected(SInt16 item) {
   for (SInt16 i : kHubConnected)
@@ -155,6 +158,8 @@ void Doorvprefs() {
     switch (item) {
       case kHubReread: Getsettings(); break;
       case kHubPreferences: Dopreferences(); break;
+      case kHubBatch: Batchconvoptionsbox(); break;
+      case kHubPrinting: Sethalftone(); break;
       case kHubSave:
         if (Info) {
           Info->ColorTableID = table;

@@ -34,6 +34,7 @@
 #include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "shell/prefs.h"
+#include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -429,6 +430,7 @@ bool Doopen(FSSpec spec) {
   }
   Showloadinslog(type);
   Tiffisorv = 0;
+  if (Isbrowseimage(Str255(Info->Title))) Loadbrowsedata(FileSpec);
   return result;
 }
 

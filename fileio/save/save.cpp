@@ -17,6 +17,7 @@
 #include "fileio/save/freespace.h"
 #include "fileio/tiff/tiffwriter.h"
 #include "platform/windows/windows.h"
+#include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
@@ -130,6 +131,8 @@ void Saveas(FSSpec spec) {
     default: notWritable(); return;
   }
   if (Saveaswhat == 6 && Saveallstate != 2) Saveaswhat = 0;
+  // A browse window keeps its thumbnails' files in a companion file.
+  if (!selection && Isbrowseimage(Str255(spec.name)) && Fileexists(spec)) Savebrowsedata(spec);
   if (selection) {
     Selectionsavedas = Str255(Natostr(spec.name));
     Sessionlog("Save Selection As...");

@@ -2,6 +2,8 @@
 // tracking loop, Command keys, and the "menu" script verb.
 #include "platform/menus/menus.h"
 
+#include "platform/memory/memory.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -1000,6 +1002,20 @@ void InsertMenu(MenuHandle menu, SInt16 beforeID) {
     if ((**m).menuID == id) return;  // a menu is on the bar once
   auto pos = std::find_if(gBar.begin(), gBar.end(), [&](MenuHandle m) { return beforeID && (**m).menuID == beforeID; });
   gBar.insert(pos, menu);
+}
+
+OSStatus HMGetHelpMenu(MenuHandle* menu, SInt16* firstItem) {
+  if (!menu) return paramErr;
+  // One menu for the run, however often the bar is rebuilt.
+  static MenuHandle help = nullptr;
+  if (!help || !valid(help)) {
+    help = NewMenu(kHMHelpMenuID, Str255("Help").pascal());
+    if (!help) return memFullErr;
+  }
+  InsertMenu(help, 0);
+  *menu = help;
+  if (firstItem) *firstItem = SInt16(CountMenuItems(help) + 1);
+  return noErr;
 }
 
 void DeleteMenu(SInt16 menuID) {

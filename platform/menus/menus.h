@@ -58,6 +58,11 @@ SInt16 GetMenuID(MenuHandle menu);
 // and "(-" is a divider.
 void AppendMenu(MenuHandle menu, ConstStr255Param data);
 void InsertMenuItem(MenuHandle menu, ConstStr255Param data, SInt16 afterItem);
+// The system's Help menu, at the right end of the bar: made empty the first
+// time it is asked for (and put back on the bar when it was taken off);
+// firstItem is where an application's own items begin.
+constexpr SInt16 kHMHelpMenuID = -16490;
+OSStatus HMGetHelpMenu(MenuHandle* menu, SInt16* firstItem);
 void DeleteMenuItem(MenuHandle menu, SInt16 item);
 // Adds one item per font family known to the graphics core ('FONT').
 void AppendResMenu(MenuHandle menu, ResType type);
