@@ -25,6 +25,7 @@
 #include "base/infowindow.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
+#include "plots/plotwindow.h"
 #include "shell/animate.h"
 #include "shell/dispatch.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -487,6 +488,7 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
   BrushWidth = Brushheight = 10;
   Linewidth = 1;
   PicInfo* canvas = nullptr;
+  Rect viewBefore{0, 0, 0, 0};
   int checks = 0;
   auto origin = [] {
     Rect r;
@@ -584,6 +586,22 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       if (x1 != 20 || y1 != 150 || x2 != 120 || y2 != 150) return "line selection ends";
     } else if (what == "point") {
       if (Npoints != 1 || Xcenter[size_t(Mcount)] != 250 || px(canvas, 250, 30) != 255) return "no point";
+    } else if (what == "fg0" || what == "fg255") {
+      if (ForegroundIndex != (what == "fg0" ? 0 : 255)) return "picked " + std::to_string(ForegroundIndex);
+    } else if (what == "wand") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiTraced) return "no traced selection";
+      if (!PtInRgn(Point{60, 80}, canvas->RoiRgn) || PtInRgn(Point{100, 80}, canvas->RoiRgn)) return "wand shape";
+    } else if (what == "angle") {
+      if (Nangles != 1 || std::fabs(Orientation[size_t(Mcount)] - 90) > 1e-3) return "no right angle";
+      if (canvas->RoiType != kRoiSegmentedLine) return "the angle is no segmented line";
+    } else if (what == "zoomed4") {
+      if (canvas->Magnification != 4.0) return "not zoomed in twice";
+      viewBefore = canvas->SrcRect;
+    } else if (what == "scrolled") {
+      // Dragged up and left by 50 and 30 screen pixels: the view moved down and right by a quarter of that.
+      if (canvas->SrcRect.left <= viewBefore.left || canvas->SrcRect.top <= viewBefore.top) return "not scrolled";
+    } else if (what == "profile") {
+      if (!Plotwindow || Plotcount < 20 || canvas->RoiType != kRoiStraightLine) return "no profile";
     } else if (what == "zoomed") {
       if (canvas->Magnification != 2.0) return "not zoomed";
     } else if (what == "saved") {
@@ -607,9 +625,15 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       "expect polygon\n"
       "tool 9\nimgdrag 20 150 120 150\nexpect lineroi\n"
       "tool 19\nimgclick 250 30\nexpect point\n"
+      "tool 17\nimgclick 250 200\nexpect fg0\nimgclick 80 60\nexpect fg255\n"
+      "tool 16\nimgclick 80 60\nexpect wand\n"
+      "tool 18\nimgdrag 200 50 150 50\nimgclick 150 20\nexpect angle\n"
       "tool 12\nimgclick 5 5\nexpect fill\n"
       "tool 6\nimgdrag 40 100 200 100\nexpect eraser\nmenu Edit > Undo\nexpect fill\n"
-      "tool 0\nimgclick 150 120\nexpect zoomed\n"
+      "tool 0\nimgclick 150 120\nexpect zoomed\nimgclick 300 240\nexpect zoomed4\n"
+      "tool 2\nimgdrag 300 240 250 210\nexpect scrolled\n"
+      "tool 14\nimgdrag 20 40 120 40\nexpect profile\n"
+      "imgclick 5 5\n"  // a click in the image window, behind the plot, only brings it forward
       "newimage b 200 150\nnewimage c 250 120\nnewimage d 180 200\nnewimage e 220 170\n"
       "menu Windows > Tile\nexpect tiled\nscreenshot /tmp/orvane_tools_tiled.png\n"
       "menu Windows > Cascade\nexpect cascaded\nscreenshot /tmp/orvane_tools_cascaded.png\n"
@@ -623,7 +647,7 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       }());
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
-  EXPECT_EQ(checks, 21);
+  EXPECT_EQ(checks, 28);
   EXPECT_EQ(Npics, 0);
   // The file holds the drawing: the filled canvas, from the pixel offset of our TIFF files.
   std::ifstream in(saved, std::ios::binary);

@@ -176,8 +176,11 @@ void Findangle(Point where) {
       show(pt);
       QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
     };
-    if (press)
-      while (!Button()) step();
+    if (press) {
+      // Until the click that ends the arm (its press is taken here).
+      EventRecord e;
+      while (!GetNextEvent(mDownMask, &e)) step();
+    }
     while (StillDown()) step();
     // The release ends the arm where the mouse was last seen.
     if (!moved) GetMouse(&pt);
