@@ -640,6 +640,7 @@ void Doimageclick(Point where) {
       break;
     case kLutTool:
       if (held(kVK_Option)) Setnewcolor();  // the palette colour of the clicked value
+      else Doobject(kBandRect, where);
       break;
     default:
       if (t > kPointTool) Beep();

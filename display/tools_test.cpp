@@ -523,6 +523,18 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
     drive::Click(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
     return "";
   });
+  // "imgpath X1 Y1 X2 Y2 ...": presses at the first point of the canvas,
+  // moves through the others and releases at the last.
+  RegisterScriptVerb("imgpath", [&](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() < 4 || c.args.size() % 2 != 0) return "imgpath takes pairs of coordinates";
+    const Rect r = origin();
+    drive::Move(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
+    drive::Press();
+    for (size_t i = 2; i < c.args.size(); i += 2)
+      drive::Move(SInt16(r.left + std::stoi(c.args[i])), SInt16(r.top + std::stoi(c.args[i + 1])));
+    drive::Release();
+    return "";
+  });
   // "closebox": clicks the close box of the canvas window.
   RegisterScriptVerb("closebox", [&](const ScriptVerbCall&) -> std::string {
     return Clickclosebox(canvas->Wptr) ? "" : "no close box";
@@ -588,6 +600,11 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       if (Npoints != 1 || Xcenter[size_t(Mcount)] != 250 || px(canvas, 250, 30) != 255) return "no point";
     } else if (what == "fg0" || what == "fg255") {
       if (ForegroundIndex != (what == "fg0" ? 0 : 255)) return "picked " + std::to_string(ForegroundIndex);
+    } else if (what == "freehand") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiFreehand) return "no freehand selection";
+      if (!PtInRgn(Point{150, 220}, canvas->RoiRgn) || PtInRgn(Point{110, 280}, canvas->RoiRgn)) return "freehand shape";
+    } else if (what == "lutrect") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiRectangle || canvas->RoiRect.left != 200) return "no rectangle";
     } else if (what == "wand") {
       if (!canvas->RoiShowing || canvas->RoiType != kRoiTraced) return "no traced selection";
       if (!PtInRgn(Point{60, 80}, canvas->RoiRgn) || PtInRgn(Point{100, 80}, canvas->RoiRgn)) return "wand shape";
@@ -626,6 +643,8 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       "tool 9\nimgdrag 20 150 120 150\nexpect lineroi\n"
       "tool 19\nimgclick 250 30\nexpect point\n"
       "tool 17\nimgclick 250 200\nexpect fg0\nimgclick 80 60\nexpect fg255\n"
+      "tool 7\nimgpath 200 120 260 140 280 190 230 210 180 170 190 130\nexpect freehand\n"
+      "tool 11\nimgdrag 200 120 240 150\nexpect lutrect\n"
       "tool 16\nimgclick 80 60\nexpect wand\n"
       "tool 18\nimgdrag 200 50 150 50\nimgclick 150 20\nexpect angle\n"
       "tool 12\nimgclick 5 5\nexpect fill\n"
@@ -646,8 +665,8 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
         return waits;
       }());
   EXPECT_EQ(RunApplication(0, nullptr), 0);
-  for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
-  EXPECT_EQ(checks, 28);
+  for (const char* v : {"newimage", "imgdrag", "imgclick", "imgpath", "expect", "closebox"}) UnregisterScriptVerb(v);
+  EXPECT_EQ(checks, 30);
   EXPECT_EQ(Npics, 0);
   // The file holds the drawing: the filled canvas, from the pixel offset of our TIFF files.
   std::ifstream in(saved, std::ios::binary);
