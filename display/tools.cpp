@@ -755,7 +755,6 @@ void Trackpolyline(Point start) {
   Point anchor = start, band = start;
   bool bandShown = false;
   bool wasOutside = false;
-  bool down = true;  // the click that started the line
   UInt32 lastRelease = 0;
   bool haveRelease = false;
   auto eraseBand = [&] {
@@ -781,8 +780,17 @@ void Trackpolyline(Point start) {
       Showdxdy(std::abs(b.h - a.h), std::abs(b.v - a.v));
       if (p->Wptr) QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
     }
-    const bool now = Button();
-    if (down && !now) {
+    // Releases come from the event queue, so that a click quicker than one
+    // pass of this loop still adds its vertex.
+    EventRecord e;
+    bool released = false;
+    if (GetNextEvent(mDownMask | mUpMask, &e) && e.what == mouseUp) {
+      released = true;
+      pt = e.where;
+      GlobalToLocal(&pt);
+      if (clampToPort(pt)) wasOutside = true;
+    }
+    if (released) {
       // A release adds its point as a vertex.
       const UInt32 t = TickCount();
       const bool onLast = Ncoordinates > 0 && Xcoordinates[Ncoordinates - 1] == pt.h &&
@@ -800,7 +808,6 @@ void Trackpolyline(Point start) {
           ((polygon && PtInRect(pt, &closeBox)) || doubleClick || (Currenttool == kLineSelectTool && wasOutside)))
         break;
     }
-    down = now;
     Suppressbeachball();
   }
   eraseBand();
