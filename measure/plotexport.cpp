@@ -228,16 +228,6 @@ void Exportplottotext(const FSSpec& file, char kind) {
 }
 
 void Exportplotvalues() {
-  const PicInfo* p = Info;
-  const WindowPtr front = FrontNonFloatingWindow();
-  if (p != NoInfo && p->Wptr && front == p->Wptr && p->UserHistCounts.size() > 1) {
-    // An image window showing a histogram plot: its own counts.
-    FSSpec spec;
-    if (!Asktextfile(Str255(p->Title) + " (PlotVals)", "Export plot values as:", spec)) return;
-    Exportplottotext(spec, 'j');
-    if (Err == noErr) Sessionlog("Export Plot Values");
-    return;
-  }
   if (!Plotwindow || Plotcount <= 0) {
     Beep();
     return;
@@ -248,29 +238,4 @@ void Exportplotvalues() {
   if (!Asktextfile(name, "Export plot values as:", spec)) return;
   Exportplottotext(spec, 'Z');
   if (Err == noErr) Sessionlog("Export Plot Values");
-}
-
-void Exporthistogramvalues() {
-  if (!Histowindow || Info == NoInfo) {
-    Beep();
-    return;
-  }
-  Str255 name = Info->Title;
-  name += " (Histogram)";
-  FSSpec spec;
-  if (!Asktextfile(name, "Export histogram values as:", spec)) return;
-  FInfo info;
-  const OSErr found = FSpGetFInfo(&spec, &info);
-  if (found == noErr && Getfiletype(spec) != Textost) {
-    Typemismatch(Str255(spec.name));
-    return;
-  }
-  Converthistototext();
-  Err = Writereplacing(spec, bufferText(), Vireziz, Textost);
-  Textbufsize = 0;
-  if (Err != noErr) {
-    Checkio(Err);
-    return;
-  }
-  Sessionlog("Export Histogram");
 }

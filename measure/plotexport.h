@@ -35,5 +35,3 @@ void Exportplottotext(const FSSpec& file, char kind);
 // File > Export with a plot window in front: asks for the file, then
 // writes the plot's values.
 void Exportplotvalues();
-// File > Export with the histogram window in front: its 256 counts.
-void Exporthistogramvalues();

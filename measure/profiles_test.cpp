@@ -200,11 +200,11 @@ TEST_F(ProfilesTest, TheHistogramExportsItsCountsToFileAndClipboard) {
   AnswerNextFileDialog(path);
   choose(kFileMenuID, 9);
   const std::string text = Filetext(path);
-  // 256 counts, one a line, no header: 255 line ends.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 255) << text;
+  // 256 counts, one a line, no header: 255 line ends (a text file on disk ends its lines with LF).
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 255) << text;
   std::vector<std::string> lines;
   std::stringstream in(text);
-  for (std::string line; std::getline(in, line, '\r');) lines.push_back(line);
+  for (std::string line; std::getline(in, line, '\n');) lines.push_back(line);
   ASSERT_EQ(lines.size(), 256u);
   for (int v = 0; v < 256; ++v) EXPECT_EQ(lines[size_t(v)], (v % 10 == 0 && v < 200) ? "10" : "0") << v;
 
@@ -217,6 +217,7 @@ TEST_F(ProfilesTest, TheHistogramExportsItsCountsToFileAndClipboard) {
   ASSERT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &n), noErr);
   std::string clip(size_t(n), '\0');
   GetScrapFlavorData(scrap, kScrapFlavorTypeText, &n, clip.data());
+  std::replace(clip.begin(), clip.end(), '\r', '\n');
   EXPECT_EQ(clip, text);
   Closeawindow(Histowindow);
   (void)p;

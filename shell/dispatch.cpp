@@ -43,8 +43,10 @@
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
 #include "process/background.h"
+#include "process/fft.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
+#include "process/scalerotate.h"
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
@@ -64,11 +66,6 @@ namespace {
 // ---------------------------------------------------------------- Apple, File
 void appleAbout(SInt16) { Doaboutbox(); }
 void fileNew(SInt16) { Donewwindow(); }
-void fileClose(SInt16) {
-  if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
-}
-// Option as latched for the click or key that opens the menu.
-bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
 void optionsGeneral(SInt16) { Dopreferences(); }
@@ -142,6 +139,7 @@ bool notTextNorBrowse(SInt16) { return Currentwindow() != kTextWindowKind && !Is
 void editSelectNone(SInt16) { Killroi(); }
 void editInvertSelection(SInt16) { Invertroi(); }
 void editShowClipboard(SInt16) { Showclipboard(); }
+void editScaleRotate(SInt16) { Scaleandrotate(); }
 
 // ---------------------------------------------------------------- Options, Process, Analyze
 void optionsGrayscale(SInt16) { Resetgraymap(); }
@@ -175,15 +173,6 @@ void specialSaveBlankField(SInt16) { Saveblankfield(); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
-bool plotInFront(SInt16) {
-  const WindowPtr front = FrontNonFloatingWindow();
-  return front && ((Plotwindow && front == Plotwindow) || (Histowindow && front == Histowindow) ||
-                   (Info != NoInfo && front == Info->Wptr && Info->UserHistCounts.size() > 1));
-}
-void fileExportPlot(SInt16) {
-  if (Histowindow && FrontNonFloatingWindow() == Histowindow) Exporthistogramvalues();
-  else Exportplotvalues();
-}
 void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
 void analyzeCalibrate(SInt16) { Calibrate(); }
 void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
@@ -217,7 +206,10 @@ void windowsBringForward(SInt16 item) {
   if (!w) return;
   SelectWindow(w);
   if (GetWindowKind(w) == kImageWindowKind) {
-    if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Info = p;
+      Doautoupdates(p, true);
+    }
   }
 }
 
@@ -315,7 +307,11 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
-    {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
+    {kFileMenuID, 6, 6, Fileclosecommand, Filecloseavailable},
+    // File: export, revert, get info.
+    {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
+    {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
+    {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
@@ -336,6 +332,7 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
     {kEditMenuID, 16, 16, editInvertSelection},
+    {kEditMenuID, 17, 17, editScaleRotate, hasImage},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 9, 9, optionsGeneral},
@@ -370,17 +367,17 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 12, 12, analyzeRedo, hasMeasurements},
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
-    {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    {kFileMenuID, 7, 8, fileSaveResults, resultsInFront},
     // Analysing: particles, options, profiles, distributions, plot values.
     {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
     {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
     {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
     {kOptionsMenuID, 10, 10, optionsProfilePlot},
-    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
     {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
     {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
     {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
+    {kFftMenuID, 1, 13, Dofftitem, Fftitemavailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
     {kStacksMenuID, 3, 3, stacksAddSlice},
@@ -506,8 +503,8 @@ void Updateallmenus() {
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
   // an image, a selection or something on the clipboard.
+  Updatefilemenu();
   Updateeditmenu();
-  Updateprintitem();
   Updateundohistmenu();
   Updateanalysismenu();
   Updateprocessmenus();

@@ -1,5 +1,7 @@
 #include "shell/prefs.h"
 
+#include "fileio/info/getinfo.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -799,6 +801,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"StrandAnThresh", G(StrandAnThresh)},
       {"StrandMinAspRatio", G(StrandMinAspRatio)},
       {"ExShowHeader", G(ExShowHeader)},
+      {"AutoGetInfo", G(AutoGetInfo)},
       {"ExShowColTitles", G(ExShowColTitles)},
       {"ExBlankLine", G(ExBlankLine)},
       {"ExTabColumns", G(ExTabColumns)},
