@@ -195,7 +195,7 @@ TEST(MeasureSession, OpenACalibratedFileSelectWithTheToolsMeasureTwiceAndSave) {
   std::stringstream got;
   got << in.rdbuf();
   const std::string text = got.str();
-  EXPECT_NE(text.find("\r   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\r"), std::string::npos)
+  EXPECT_NE(text.find("\n   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\n"), std::string::npos)
       << text;
   EXPECT_NE(drive::Headless().clipboardText().find("\n   1.\t   25.00\t    50.5"), std::string::npos)
       << drive::Headless().clipboardText();
