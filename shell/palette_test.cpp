@@ -31,6 +31,7 @@
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "shell/tracking.h"
+#include "text/help.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -258,6 +259,26 @@ TEST_F(Palette, DraggingASelectionMovesItAndStopsAtTheEdges) {
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(0, 0, 20, 10)));
   dragImage(5, 5, 99, 79);
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(80, 70, 100, 80)));
+}
+
+TEST_F(Palette, TheHelpBookShowsTheFingerOverItsLinks) {
+  ASSERT_TRUE(Newpicwindow("Orvane Help", 420, 400));
+  PicInfo* p = Info;
+  MoveWindow(p->Wptr, 300, 100, true);
+  Play();
+  auto cursorAt = [&](SInt16 v) {
+    const Point g = globalOf(p->Wptr, Point{v, 200});
+    drive::Move(g.h, g.v);
+    Idlepass();
+    return CurrentCursor();
+  };
+  Helppage = 7;  // a page of text: links only in the strips at the top and bottom
+  EXPECT_TRUE(sameCursor(cursorAt(10), Fingercursor));
+  EXPECT_TRUE(sameCursor(cursorAt(200), qd.arrow));
+  EXPECT_TRUE(sameCursor(cursorAt(390), Fingercursor));
+  Helppage = 4;  // a contents page: links everywhere
+  EXPECT_TRUE(sameCursor(cursorAt(201), Fingercursor));
+  Helppage = 1;
 }
 
 TEST_F(Palette, ADraggedSelectionLeavesNoOutlineBehind) {

@@ -21,6 +21,7 @@
 #include "shell/floating.h"
 #include "shell/shell.h"
 #include "shell/toolpalette.h"
+#include "text/help.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -216,7 +217,10 @@ void Trackmouse() {
   const Str255 title = Getwindowtitle(w);
   if (title.view() == "Orvane Help" || title.view() == "Orvane Macros") {
     const Point local = localIn(w, where);
-    if (local.v <= 19 || local.v > 380) useCursor(Fingercursor);
+    // The contents pages are links all over; other pages only in their navigation strips.
+    const bool contents = title.view() == "Orvane Help" ? (Helppage == 4 || Helppage == 5)
+                                                         : (Macropage == 2 || Macropage == 3);
+    if (contents || local.v <= 19 || local.v > 380) useCursor(Fingercursor);
     else InitCursor();
     return;
   }
