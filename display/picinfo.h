@@ -2,6 +2,8 @@
 // One PicInfo exists for each open image window; NoInfo is the template that
 // stands for "no image" and carries the calibration new images inherit.
 #pragma once
+#include <vector>
+
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -176,6 +178,12 @@ struct PicInfo {
   Str7 InstrumentText7;
   Str255 FileComment = "<< none >>";  // the image's comment (Get Info shows it)
   SInt16 ImageClass = 99;
+  SInt16 DistHistNumber = 0;  // a distribution histogram's quantity: 1 size, 2 area, 3 height
+  // The counts a histogram plot shows: bin i covers (i + UserHistFirst) x UserHistWidth.
+  std::vector<SInt32> UserHistCounts;
+  SInt16 UserHistFirst = 0;
+  double UserHistWidth = 0.0;
+  Str255 UserHistLabel;
   single InstrumentValue = 0.0f;
   SInt32 OrvFormat = 0;
   bool isSPM = false;

@@ -30,6 +30,7 @@
 #include "fileio/filecommands.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
+#include "measure/pointtools.h"
 #include "measure/options.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
@@ -176,6 +177,8 @@ void fileSaveResults(SInt16) { Saveresultsas(); }
 // ---------------------------------------------------------------- analysing
 void analyzeParticles(SInt16) { Analyzeparticles(); }
 void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
+bool cameraImage(SInt16) { return Info != NoInfo && Info->PictureType == 5; }
+void specialSaveBlankField(SInt16) { Saveblankfield(); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
@@ -386,6 +389,7 @@ const Menucommand kCommands[] = {
     {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
     {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
     {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
+    {kSpecialMenuID, 3, 3, specialSaveBlankField, cameraImage},
     {kSpecialMenuID, 5, 5, Dophotomodeitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.
