@@ -20,6 +20,7 @@
 #include "platform/pictures/pictures.h"
 #include "platform/scrap/scrap.h"
 #include "platform/textedit/textedit.h"
+#include "plots/profileplots.h"
 #include "process/pastecontrol.h"
 #include "text/textwindows.h"
 
@@ -84,6 +85,8 @@ void Findwhattocopy() {
     case kImageWindowKind: {
       const PicInfo* p = Getinfoforwin(w);
       if (p && p == Info && p->RoiShowing && roiInsideImage(p)) Whattocopy = 1;
+      // The FFT and autocorrelation plots of a profile copy as plots: picture and values.
+      else if (Isprofileplotwindow(w)) Whattocopy = 5;
       break;
     }
     case 89: Whattocopy = 7; break;

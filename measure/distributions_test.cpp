@@ -198,11 +198,11 @@ TEST_F(DistributionsTest, ADistributionPlotExportsItsBins) {
   choose(kFileMenuID, 9);
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("\rType: Area Distribution\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nType: Area Distribution\n"), std::string::npos) << text;
   // Twelve bins of 2.5 from 0: the areas 1, 9 and 25 in bins 0, 4 and 10.
   std::vector<std::pair<double, double>> rows;
   std::stringstream lines(text);
-  for (std::string line; std::getline(lines, line, '\r');) {
+  for (std::string line; std::getline(lines, line, '\n');) {
     double x, n;
     if (std::sscanf(line.c_str(), "%lf\t%lf", &x, &n) == 2) rows.emplace_back(x, n);
   }

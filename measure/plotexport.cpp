@@ -17,6 +17,7 @@
 #include "platform/navigation/navigation.h"
 #include "plots/histogram.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -25,6 +26,9 @@ constexpr char kCr = '\r';
 constexpr char kEnDash = char(0xD0);  // Mac Roman
 
 SInt16 columnWidth() { return SInt16(Infowidth + 6); }
+
+// The kinds whose lines come from Plotdata.
+bool profileLike(char kind) { return kind == 'X' || kind == 'Z' || kind == 'g' || kind == 'i' || kind == 'o'; }
 
 bool isPlotKind(char kind) {
   switch (kind) {
@@ -65,12 +69,36 @@ void putRightAligned(const Str255& s) {
   Putstring(s);
 }
 
-// Line i of the profile-like kinds.
+// Line i of the profile-like kinds. A profile across a Fourier transform
+// counts its frequencies from the centre and adds the log10 of the amplitude
+// its grey level stands for, and the amplitude itself.
 void putPlotLine(SInt32 i) {
+  const PicInfo* p = Info;
   const double xs = Plotxscale > 0 ? Plotxscale : 1.0;
-  Putreal(double(i) / xs, columnWidth(), Exprecx);
+  double x = double(i) / xs;
+  if (p->isFFT && !Plotisuserdata) x -= std::fabs(double(std::max<SInt32>(Plotcount - 1, 0)) / xs) * 0.5;
+  const double y = Plotdata[size_t(i)];
+  Putreal(x, columnWidth(), Exprecx);
   Putextab();
-  Putreal(Plotdata[size_t(i)], columnWidth(), Exprecz);
+  Putreal(y, columnWidth(), Exprecz);
+  if (p->isFFT) {
+    const double lo = p->PowerLogMin, hi = p->PowerLogMax;
+    const double l = (lo + (hi - lo) * ((y - 1) / 253.0)) * 0.5 / std::log(10.0);
+    Putextab();
+    Putreal(l, columnWidth(), Exprecz);
+    Putextab();
+    Putreal(std::exp(l * std::log(10.0)), columnWidth(), 0);
+  }
+  Putchar(kCr);
+}
+
+// Line i of the FFT ('f') or autocorrelation ('h') of a profile.
+void putProfilePlotLine(char kind, SInt32 i) {
+  const bool fft = kind == 'f';
+  const double xs = fft ? Fftplotxscale : Acplotxscale;
+  Putreal(double(i) / (xs > 0 ? xs : 1.0), columnWidth(), Exprecx);
+  Putextab();
+  Putreal((fft ? Fftplotdata : Acplotdata)[size_t(i)], columnWidth(), Exprecz);
   Putchar(kCr);
 }
 
@@ -113,6 +141,11 @@ void Doexportheader(bool threecolumns, char kind) {
       Putstring(classText(p->ImageClass));
       Putchar(kCr);
     }
+    if (p->DateText.length() > 0) {
+      Putstring("Date: ");
+      Putstring(Str255(p->DateText));
+      Putchar(kCr);
+    }
     Putstring("Comm: ");
     if (p->FileComment.length() == 0 || p->FileComment.view() == "Not found") Putchar(kEnDash);
     else Putstring(Str255(p->FileComment));
@@ -120,12 +153,19 @@ void Doexportheader(bool threecolumns, char kind) {
     Putchar(kCr);
   }
   if (ExShowColTitles) {
-    putRightAligned(Str255(Plotxunits));
+    // The FFT plot keeps units of its own; the profile plot's stay as they are.
+    const bool fft = kind == 'f';
+    putRightAligned(Str255(fft ? Fftplotxunits : Plotxunits));
     Putextab();
-    putRightAligned(Str255(Plotyunits));
+    putRightAligned(Str255(fft ? Fftplotyunits : Plotyunits));
     if (threecolumns) {
       Putextab();
       putRightAligned(Str255(Plotyunits));
+    } else if (p->isFFT && profileLike(kind)) {
+      Putextab();
+      putRightAligned("log10");
+      Putextab();
+      putRightAligned("value");
     }
     Putchar(kCr);
   }
@@ -149,8 +189,20 @@ void Setplotunitsandprec(char kind) {
   const bool plotImage = kind == 'X' && ((p->ImageClass >= 11 && p->ImageClass <= 15) || p->ImageClass == 21 ||
                                          p->ImageClass == 23);
   const bool ownPlot = plotImage && p->Title.view() == Plottitle.view();
-  Exprecx = SInt16((ownPlot ? Plotprecx : Precx) + 2);
-  Exprecz = SInt16((ownPlot ? Plotprecz : Precz) + 2);
+  switch (kind) {
+    case 'f':
+      Exprecx = SInt16(Fftplotprecx + 2);
+      Exprecz = SInt16(Fftplotprecz + 2);
+      break;
+    case 'h':
+      Exprecx = SInt16(Acplotprecx + 2);
+      Exprecz = SInt16(Acplotprecz + 2);
+      break;
+    default:
+      Exprecx = SInt16((ownPlot ? Plotprecx : Precx) + 2);
+      Exprecz = SInt16((ownPlot ? Plotprecz : Precz) + 2);
+      break;
+  }
 }
 
 SInt16 Getplotcount(char kind) {
@@ -158,6 +210,8 @@ SInt16 Getplotcount(char kind) {
     case 'X': case 'Z': case 'g': case 'i': case 'o': return SInt16(std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints));
     case '_': return 256;
     case 'j': return SInt16(Info->UserHistCounts.size() > 1 ? Info->UserHistCounts.size() : 0);
+    case 'f': return SInt16(std::clamp<SInt32>(Fftplotcount, 0, std::min<SInt32>(SInt32(Fftplotdata.size()), 32767)));
+    case 'h': return SInt16(std::clamp<SInt32>(Acplotcount, 0, std::min<SInt32>(SInt32(Acplotdata.size()), 32767)));
     default: return 0;  // data of windows the program does not make
   }
 }
@@ -167,6 +221,27 @@ void Convertplottotext() {
   Setplotunitsandprec('Z');
   Doexportheader(false, 'Z');
   for (SInt32 i = 0, n = Getplotcount('Z'); i < n; ++i) putPlotLine(i);
+}
+
+void Convertffttotext() {
+  Textbufsize = 0;
+  Setplotunitsandprec('f');
+  Doexportheader(false, 'f');
+  for (SInt32 i = 0, n = Getplotcount('f'); i < n; ++i) putProfilePlotLine('f', i);
+}
+
+void Convertactotext() {
+  Textbufsize = 0;
+  Setplotunitsandprec('h');
+  Doexportheader(false, 'h');
+  for (SInt32 i = 0, n = Getplotcount('h'); i < n; ++i) putProfilePlotLine('h', i);
+}
+
+void Convertfrontplottotext() {
+  const WindowPtr front = Frontdocument();
+  if (front && front == Profilefftwindow && Isprofileplotwindow(front)) Convertffttotext();
+  else if (front && front == Acplotwindow && Isprofileplotwindow(front)) Convertactotext();
+  else Convertplottotext();
 }
 
 void Convertcalibcurvetotext() {
@@ -217,13 +292,16 @@ void Exportplottotext(const FSSpec& file, char kind) {
       if (i < 255) Putchar(kCr);
     } else if (kind == 'j') {
       putUserHistLine(i);
+    } else if (kind == 'f' || kind == 'h') {
+      putProfilePlotLine(kind, i);
     } else {
       putPlotLine(i);
     }
     text += bufferText();
   }
   Textbufsize = 0;
-  Err = Writereplacing(file, text, Vireziz, Textost);
+  // On disk, text is in the desktop's encoding and line ends.
+  Err = Writereplacing(file, TextToDisk(text), Vireziz, Textost);
   if (Err != noErr) Checkio(Err);
 }
 

@@ -21,6 +21,12 @@ void Putextab();
 void Doexportheader(bool threecolumns, char kind);
 // The lines of the profile plot, with its header, in the text buffer.
 void Convertplottotext();
+// The lines of the FFT and of the autocorrelation of a profile, with their header.
+void Convertffttotext();
+void Convertactotext();
+// The text of the plot window in front: the FFT or autocorrelation of a
+// profile, else the profile plot.
+void Convertfrontplottotext();
 // 256 lines, no header: the calibrated value of each pixel value.
 void Convertcalibcurvetotext();
 // 256 lines, no header: the histogram counts (from 255 down for an
@@ -30,7 +36,8 @@ void Converthistototext();
 void Setplotunitsandprec(char kind);
 SInt16 Getplotcount(char kind);
 // Writes the text of plot kind kind ('Z' the profile plot, '_' the
-// calibration curve) to file, replacing it only when complete.
+// calibration curve, 'f' and 'h' the FFT and autocorrelation of a profile,
+// 'j' a distribution plot's bins) to file, replacing it only when complete.
 void Exportplottotext(const FSSpec& file, char kind);
 // File > Export with a plot window in front: asks for the file, then
 // writes the plot's values.

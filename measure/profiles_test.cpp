@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,10 +24,12 @@
 #include "measure/plotexport.h"
 #include "measure/testing/textrows.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/scrap/scrap.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
@@ -42,6 +45,29 @@ void choose(SInt16 menu, SInt16 item) {
 }
 
 std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/"; }
+
+// The clipboard's text in the form a text file has on disk.
+std::string cliptext() {
+  ScrapRef scrap = nullptr;
+  Size n = 0;
+  if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &n) != noErr) return "";
+  std::string clip(size_t(n), '\0');
+  GetScrapFlavorData(scrap, kScrapFlavorTypeText, &n, clip.data());
+  return TextToDisk(clip);
+}
+
+// The decimals a number was written with.
+int decimals(const std::string& field) {
+  const size_t dot = field.find('.');
+  return dot == std::string::npos ? 0 : int(field.size() - dot - 1);
+}
+
+std::string edititem(SInt16 item) {
+  Updateeditmenu();
+  Str255 t;
+  GetMenuItemText(Editmenuh, item, t);
+  return t.str();
+}
 
 class ProfilesTest : public ::testing::Test {
  protected:
@@ -71,6 +97,25 @@ class ProfilesTest : public ::testing::Test {
     p->RoiRect = r;
     Makeregion();
     p->RoiShowing = true;
+  }
+  // w x 8, each row the same wave of the given period and its own values.
+  static PicInfo* wave(SInt16 w, const std::vector<UInt8>& period) {
+    EXPECT_TRUE(Newpicwindow("wave", w, 8));
+    PicInfo* p = Info;
+    for (SInt32 y = 0; y < 8; ++y)
+      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(period[size_t(x) % period.size()]);
+    Generatevalues();
+    return p;
+  }
+  // Exports the front window's values through File > Export into name; the file's text.
+  static std::string exported(const std::string& name) {
+    const std::string path = home() + name;
+    std::remove(path.c_str());
+    AnswerNextFileDialog(path);
+    choose(kFileMenuID, 9);
+    std::string text = Filetext(path);
+    std::remove(path.c_str());
+    return text;
   }
   static void line(PicInfo* p, double x1, double y1, double x2, double y2) {
     p->RoiType = kRoiStraightLine;
@@ -161,10 +206,10 @@ TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   const std::string text = Filetext(path);
   const std::string x0 = "      0." + std::string(size_t(Precx + 2), '0');
   EXPECT_EQ(text.substr(0, 6), "File: ");
-  EXPECT_NE(text.find("\rType: Profile Plot\r"), std::string::npos) << text;
-  EXPECT_NE(text.find("\rComm: \xD0\r\r"), std::string::npos) << text;
-  EXPECT_NE(text.find("      pixels\t       value\r\r"), std::string::npos) << text;
-  EXPECT_NE(text.find("\r" + x0 + "\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nType: Profile Plot\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComm: \xE2\x80\x93\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("      pixels\t       value\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + x0 + "\t"), std::string::npos) << text;
   // Four data lines of two numbers.
   const auto rows = Numberrows(text);
   ASSERT_EQ(rows.size(), 4u);
@@ -222,6 +267,137 @@ TEST_F(ProfilesTest, TheHistogramExportsItsCountsToFileAndClipboard) {
   Closeawindow(Histowindow);
   (void)p;
   std::remove(path.c_str());
+}
+
+TEST_F(ProfilesTest, TheFftOfAProfileExportsFrequenciesAndPowersToFileAndClipboard) {
+  // Period 8 along 64 points: all the power at frequency 8 / 64.
+  std::vector<UInt8> period;
+  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
+  PicInfo* p = wave(128, period);
+  p->FileComment = "Not found";
+  line(p, 0, 2, 63, 2);
+  choose(kFftMenuID, 1);
+  ASSERT_TRUE(Profilefftwindow);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Profilefftwindow);
+  const SInt16 keptPrecx = Precx, keptPrecz = Precz;
+  const std::string text = exported("fft-export.txt");
+  EXPECT_EQ(text.substr(0, 6), "File: ");
+  EXPECT_NE(text.find("\nType: FFT of Profile\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComm: \xE2\x80\x93\n\n"), std::string::npos) << "an en dash, in UTF-8 on disk\n" << text;
+  EXPECT_NE(text.find("\n        /pix\t" + std::string(12, ' ') + "\n\n"), std::string::npos) << text;
+  const auto rows = Tabfields(text);
+  ASSERT_EQ(rows.size(), 16u) << text;
+  for (size_t f = 0; f < rows.size(); ++f) {
+    ASSERT_EQ(rows[f].size(), 2u);
+    EXPECT_EQ(decimals(rows[f][0]), 4) << rows[f][0];
+    EXPECT_EQ(decimals(rows[f][1]), 5) << rows[f][1];
+    EXPECT_NEAR(std::stod(rows[f][0]), double(f) / 64, 5.01e-5) << "cycles per pixel";
+    if (f == 8) {
+      EXPECT_EQ(rows[f][1], "1.00000");
+    } else if (f >= 3) {
+      EXPECT_LT(std::stod(rows[f][1]), 0.01) << f;
+    }
+  }
+  EXPECT_EQ(Precx, keptPrecx);
+  EXPECT_EQ(Precz, keptPrecz);
+
+  // Copy takes the picture and the same text; the profile plot's units stay its own.
+  EXPECT_EQ(edititem(5), "Copy Plot");
+  choose(kEditMenuID, 5);
+  Play();
+  EXPECT_EQ(cliptext(), text);
+  EXPECT_EQ(Plotxunits.str(), "pixels");
+}
+
+TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTheDecimals) {
+  std::vector<UInt8> period;
+  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
+  PicInfo* p = wave(128, period);
+  // Two pixels a millimetre.
+  p->SpatiallyCalibrated = true;
+  p->XScale = p->YScale = 2;
+  p->XYUnit = "mm";
+  Changedisplayprecision();
+  ASSERT_EQ(Precx, 1);
+  line(p, 0, 2, 63, 2);
+  choose(kFftMenuID, 1);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Profilefftwindow);
+  std::string text = exported("fft-mm.txt");
+  EXPECT_NE(text.find("\n         /mm\t"), std::string::npos) << text;
+  auto rows = Tabfields(text);
+  ASSERT_EQ(rows.size(), 16u);
+  EXPECT_EQ(decimals(rows[5][0]), 4 - 1 + 2);
+  EXPECT_NEAR(std::stod(rows[8][0]), 8 * 2.0 / 64, 1e-5) << "cycles per mm";
+  EXPECT_EQ(rows[8][1], "1.00000");
+
+  // The fixed precision, no header, no titles, no tabs: the columns still line up.
+  ExFixedPrec = true;
+  ExPrec = 3;
+  ExShowHeader = ExShowColTitles = ExTabColumns = false;
+  text = exported("fft-fixed.txt");
+  ExFixedPrec = false;
+  ExPrec = 4;
+  ExShowHeader = ExShowColTitles = ExTabColumns = true;
+  EXPECT_EQ(text.substr(0, 1), "\n") << "the blank line only";
+  EXPECT_EQ(text.find('\t'), std::string::npos);
+  EXPECT_EQ(text.substr(1, 12), "       0.000");
+  EXPECT_NE(text.find("\n       0.250       1.000\n"), std::string::npos) << text;
+}
+
+TEST_F(ProfilesTest, TheAutocorrelationOfAProfileExportsShiftsAndLikenessToFileAndClipboard) {
+  // A triangle of period 4: normalised 1, .5, 0, .5; alike 1, 2/3, 1/3, 2/3 at shifts 0 to 3.
+  PicInfo* p = wave(40, {200, 110, 20, 110});
+  line(p, 0, 2, 7, 2);
+  choose(kFftMenuID, 10);
+  ASSERT_TRUE(Acplotwindow);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Acplotwindow);
+  const std::string text = exported("ac-export.txt");
+  EXPECT_NE(text.find("\nType: Autocorrelation of Profile\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n      pixels\t       value\n\n"), std::string::npos) << text;
+  const auto rows = Tabfields(text);
+  ASSERT_EQ(rows.size(), 4u) << text;
+  const double alike[] = {1, 2.0 / 3, 1.0 / 3, 2.0 / 3};
+  for (size_t r = 0; r < 4; ++r) {
+    ASSERT_EQ(rows[r].size(), 2u);
+    // Three shifts span 3 pixels (3 decimals), the values a third (3 decimals); two more each.
+    EXPECT_EQ(decimals(rows[r][0]), 5);
+    EXPECT_EQ(decimals(rows[r][1]), 5);
+    EXPECT_DOUBLE_EQ(std::stod(rows[r][0]), double(r));
+    EXPECT_NEAR(std::stod(rows[r][1]), alike[r], 5e-6) << r;
+  }
+  EXPECT_EQ(edititem(5), "Copy Plot");
+  choose(kEditMenuID, 5);
+  Play();
+  EXPECT_EQ(cliptext(), text);
+}
+
+TEST_F(ProfilesTest, AProfileAcrossAnFftExportsFrequenciesFromTheCentreWithLogAndAmplitude) {
+  std::vector<UInt8> period;
+  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
+  EXPECT_TRUE(Newpicwindow("square", 64, 64));
+  for (SInt32 y = 0; y < 64; ++y)
+    for (SInt32 x = 0; x < 64; ++x) Info->PixelBase[y * Info->RowBytes + x] = char(period[size_t(x % 8)]);
+  choose(kFftMenuID, 1);
+  PicInfo* f = Info;
+  ASSERT_TRUE(f->isFFT);
+  line(f, 0, 32, 63, 32);
+  choose(kAnalyzeMenuID, 5);
+  ASSERT_EQ(Plotcount, 64);
+  const std::string text = exported("fft-profile.txt");
+  EXPECT_NE(text.find("\nType: Profile Plot (FFT)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t       log10\t       value\n"), std::string::npos) << text;
+  const auto rows = Tabfields(text);
+  ASSERT_EQ(rows.size(), 64u) << text;
+  EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), -31.5);
+  EXPECT_DOUBLE_EQ(std::stod(rows[63][0]), 31.5);
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 4u);
+    const double y = std::stod(r[1]), l = std::stod(r[2]);
+    const double want = (f->PowerLogMin + (f->PowerLogMax - f->PowerLogMin) * (y - 1) / 253) * 0.5 / std::log(10.0);
+    EXPECT_NEAR(l, want, 0.5 * std::pow(10.0, -decimals(r[2]))) << r[1];
+    EXPECT_EQ(decimals(r[3]), 0);
+    EXPECT_NEAR(std::stod(r[3]), std::pow(10.0, want), 0.5 + 1e-3 * std::pow(10.0, want)) << "the amplitude";
+  }
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void Allocateresultarrays() {
 void Initmeasure() {
   Undolastmeasurementproc = Undolastmeasurement;
   Copyresultstobufferproc = Copyresultstobuffer;
-  Copyplottextproc = Convertplottotext;
+  Copyplottextproc = Convertfrontplottotext;
   Copyhistotextproc = Converthistototext;
   Inittextbuffer();
 }

@@ -9,6 +9,7 @@
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/records.h"
+#include "display/selections.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/plotwindow.h"
 
@@ -84,6 +85,13 @@ void Setupfftplot(SInt32 n) {
   const PicInfo* p = Info;
   const bool spatial = p != NoInfo && p->SpatiallyCalibrated && p->XScale > 0;
   const double perpixel = n > 0 ? double(std::max<SInt32>(Fftplotcount - 1, 0)) / n : 0;
+  // Point i is the frequency i / n cycles per pixel.
+  const single perpoint = n > 0 ? single(spatial ? p->XScale / n : 1.0 / n) : 1.0f;
+  Fftplotxscale = perpoint > 0 ? 1.0 / perpoint : 1.0;
+  Fftplotprecx = spatial ? SInt16(std::max(4 - Precx, 0)) : 2;
+  Fftplotprecz = 3;
+  Fftplotxunits = Str11(Str255("/") + (spatial ? Str255(p->XYUnit) : Str255("pix")));
+  Fftplotyunits = "";
   const Str255 unit = spatial ? Str255("cycles per ") + Str255(p->XYUnit) : Str255("cycles per pixel");
   lineplot(Profilefftwindow, "FFT of Profile", Fftplotdata, Fftplotcount, Actualfftplotmin, Actualfftplotmax,
            spatial ? perpixel * p->XScale : perpixel, 3, unit);
@@ -93,6 +101,9 @@ void Setupacplot() {
   const PicInfo* p = Info;
   const bool spatial = p != NoInfo && p->SpatiallyCalibrated && p->XScale > 0;
   const double last = double(std::max<SInt32>(Acplotcount - 1, 0));
+  Acplotxscale = spatial ? p->XScale : 1.0;
+  Acplotprecx = Setprecfromrange(last / Acplotxscale);
+  Acplotprecz = Actualacplotmax > Actualacplotmin ? Setprecfromrange(Actualacplotmax - Actualacplotmin) : 3;
   lineplot(Acplotwindow, "Profile Autocorrelation", Acplotdata, Acplotcount, Actualacplotmin, Actualacplotmax,
            spatial ? last / p->XScale : last, spatial ? 2 : 0, spatial ? Str255(p->XYUnit) : Str255("pixels"));
 }

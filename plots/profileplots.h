@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "display/picinfo.h"  // Str11
 #include "platform/types.h"
 #include "platform/windows/windows.h"
 
@@ -16,6 +17,16 @@ inline std::vector<single> Acplotdata(16384, 0.0f);
 inline SInt32 Acplotcount = 0;
 inline double Actualacplotmin = 0.0;
 inline double Actualacplotmax = 1.0;
+// Points per x unit of each plot, their units and decimals, as the plots
+// were last made; their read-outs and exports use them.
+inline double Fftplotxscale = 1.0;
+inline Str11 Fftplotxunits = "/pix";
+inline Str11 Fftplotyunits;
+inline SInt16 Fftplotprecx = 2;
+inline SInt16 Fftplotprecz = 3;
+inline double Acplotxscale = 1.0;
+inline SInt16 Acplotprecx = 0;
+inline SInt16 Acplotprecz = 3;
 // The windows of the two plots; nil when none is open.
 inline WindowPtr Profilefftwindow = nullptr;
 inline WindowPtr Acplotwindow = nullptr;

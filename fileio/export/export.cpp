@@ -23,12 +23,21 @@
 #include "measure/plotexport.h"
 #include "measure/results.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "text/textwindows.h"
 
 namespace {
 
-// The front window's kind when Export started.
+// The front window's kind when Export started, and which plot of a profile
+// it is ('f' its FFT, 'h' its autocorrelation, else 0).
 SInt16 exportFrontKind = 0;
+char exportProfilePlot = 0;
+
+char profilePlotInFront() {
+  const WindowPtr w = ActiveNonFloatingWindow();
+  if (!Isprofileplotwindow(w)) return 0;
+  return w == Profilefftwindow ? 'f' : 'h';
+}
 
 // Image classes whose images carry plot data.
 bool plotClass(SInt16 c) { return (c >= 11 && c <= 15) || c == 21 || c == 23; }
@@ -57,12 +66,10 @@ Str255 Suggestedexportname() {
     case 3: name = "Palette"; break;
     case 4: name += " (Meas)"; break;
     case 5:
-      switch (exportFrontKind) {
-        case 99: name += " (I-V)"; break;
-        case 102: name += " (Prof FFT)"; break;
-        case 104: name += " (Prof AC)"; break;
-        default: name += " (PlotVals)"; break;
-      }
+      if (exportProfilePlot == 'f') name += " (Prof FFT)";
+      else if (exportProfilePlot == 'h') name += " (Prof AC)";
+      else if (exportFrontKind == 99) name += " (I-V)";
+      else name += " (PlotVals)";
       break;
     case 6: name += " (Histogram)"; break;
     case 7: name += " (Coords)"; break;
@@ -73,6 +80,7 @@ Str255 Suggestedexportname() {
 
 void Export(FSSpec spec) {
   exportFrontKind = Currentwindow();
+  exportProfilePlot = profilePlotInFront();
   PicInfo* p = Info;
   if (!Namedtarget(spec)) {
     if (plotClass(p->ImageClass) && p != NoInfo) Exportaswhat = 5;
@@ -115,7 +123,10 @@ void Export(FSSpec spec) {
       }
       break;
     case 5:
-      if (exportFrontKind == kImageWindowKind && p != NoInfo && p->UserHistCounts.size() > 1) {
+      if (exportProfilePlot) {
+        Exportplottotext(spec, exportProfilePlot);
+        if (Err == noErr) Sessionlog("Export Plot Values");
+      } else if (exportFrontKind == kImageWindowKind && p != NoInfo && p->UserHistCounts.size() > 1) {
         // An image window showing a histogram plot: its own bins.
         Exportplottotext(spec, 'j');
         if (Err == noErr) Sessionlog("Export Plot Values");
