@@ -62,6 +62,13 @@ int decimals(const std::string& field) {
   return dot == std::string::npos ? 0 : int(field.size() - dot - 1);
 }
 
+// One period of a cosine over 8 pixels.
+std::vector<UInt8> cosine8() {
+  std::vector<UInt8> period;
+  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
+  return period;
+}
+
 std::string edititem(SInt16 item) {
   Updateeditmenu();
   Str255 t;
@@ -98,11 +105,11 @@ class ProfilesTest : public ::testing::Test {
     Makeregion();
     p->RoiShowing = true;
   }
-  // w x 8, each row the same wave of the given period and its own values.
-  static PicInfo* wave(SInt16 w, const std::vector<UInt8>& period) {
-    EXPECT_TRUE(Newpicwindow("wave", w, 8));
+  // w x h, every row repeating the values of period.
+  static PicInfo* wave(SInt16 w, const std::vector<UInt8>& period, SInt16 h = 8) {
+    EXPECT_TRUE(Newpicwindow("wave", w, h));
     PicInfo* p = Info;
-    for (SInt32 y = 0; y < 8; ++y)
+    for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(period[size_t(x) % period.size()]);
     Generatevalues();
     return p;
@@ -271,9 +278,7 @@ TEST_F(ProfilesTest, TheHistogramExportsItsCountsToFileAndClipboard) {
 
 TEST_F(ProfilesTest, TheFftOfAProfileExportsFrequenciesAndPowersToFileAndClipboard) {
   // Period 8 along 64 points: all the power at frequency 8 / 64.
-  std::vector<UInt8> period;
-  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
-  PicInfo* p = wave(128, period);
+  PicInfo* p = wave(128, cosine8());
   p->FileComment = "Not found";
   line(p, 0, 2, 63, 2);
   choose(kFftMenuID, 1);
@@ -310,9 +315,7 @@ TEST_F(ProfilesTest, TheFftOfAProfileExportsFrequenciesAndPowersToFileAndClipboa
 }
 
 TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTheDecimals) {
-  std::vector<UInt8> period;
-  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
-  PicInfo* p = wave(128, period);
+  PicInfo* p = wave(128, cosine8());
   // Two pixels a millimetre.
   p->SpatiallyCalibrated = true;
   p->XScale = p->YScale = 2;
@@ -372,11 +375,7 @@ TEST_F(ProfilesTest, TheAutocorrelationOfAProfileExportsShiftsAndLikenessToFileA
 }
 
 TEST_F(ProfilesTest, AProfileAcrossAnFftExportsFrequenciesFromTheCentreWithLogAndAmplitude) {
-  std::vector<UInt8> period;
-  for (int x = 0; x < 8; ++x) period.push_back(UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / 8))));
-  EXPECT_TRUE(Newpicwindow("square", 64, 64));
-  for (SInt32 y = 0; y < 64; ++y)
-    for (SInt32 x = 0; x < 64; ++x) Info->PixelBase[y * Info->RowBytes + x] = char(period[size_t(x % 8)]);
+  wave(64, cosine8(), 64);
   choose(kFftMenuID, 1);
   PicInfo* f = Info;
   ASSERT_TRUE(f->isFFT);
