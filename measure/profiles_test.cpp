@@ -345,6 +345,15 @@ TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTh
   EXPECT_EQ(text.find('\t'), std::string::npos);
   EXPECT_EQ(text.substr(1, 12), "       0.000");
   EXPECT_NE(text.find("\n       0.250       1.000\n"), std::string::npos) << text;
+
+  // The autocorrelation, taken with the FFT plot in front, keeps the scale the plots carry.
+  choose(kFftMenuID, 10);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Acplotwindow);
+  text = exported("ac-mm.txt");
+  EXPECT_NE(text.find("\n          mm\t"), std::string::npos) << text;
+  rows = Tabfields(text);
+  ASSERT_EQ(rows.size(), 32u);
+  EXPECT_EQ(rows[3][0], "1.5000") << "three pixels are 1.5 mm";
 }
 
 TEST_F(ProfilesTest, TheAutocorrelationOfAProfileExportsShiftsAndLikenessToFileAndClipboard) {

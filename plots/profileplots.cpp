@@ -28,14 +28,10 @@ void lineplot(WindowPtr& slot, const Str255& title, const std::vector<single>& d
   count = std::clamp<SInt32>(count, 0, SInt32(data.size()));
   if (count < 1) return;
   PicInfo* source = Info;
-  if (slot && stillopen(slot)) {
-    if (PicInfo* old = Getinfoforwin(slot)) {
-      old->Changes = false;
-      Getridofwindow(old);
-    }
-  }
-  slot = nullptr;
   if (source != NoInfo && !Infoexists(source)) source = NoInfo;
+  // The old plot goes only once the new one is made: a plot redone with a
+  // plot in front takes the file, comment and scale the old plot carries.
+  PicInfo* old = slot && stillopen(slot) ? Getinfoforwin(slot) : nullptr;
   Info = source;
   const SInt16 frameW = SInt16(std::clamp<SInt32>(count, 200, 512)), frameH = 150;
   const SInt16 w = SInt16(frameW + Plotlm + Plotrm), h = SInt16(frameH + Plottm + Plotbm);
@@ -75,6 +71,14 @@ void lineplot(WindowPtr& slot, const Str255& title, const std::vector<single>& d
   DrawString(xunit);
   SetGWorld(savePort, saveDevice);
   p->Changes = false;
+  if (old && old != p && Infoexists(old)) {
+    old->Changes = false;
+    Getridofwindow(old);
+    if (Infoexists(p)) {
+      Info = p;
+      SelectWindow(p->Wptr);
+    }
+  }
   Updatepicwindow();
   slot = p->Wptr;
 }
