@@ -161,18 +161,18 @@ resource 'MENU' 134 {
 
 resource 'MENU' 135 {
   title "Specialist"
-  item "Image Correlation…"
-  item "Size Distribution…"
-  item "Strand Lengths"
-  item "Quasi-Symmetry"
-  item "Straighten"
-  item "Karyotype"
+  item "Image Correlation"
+  item "Size Distribution..."
+  item "DNA Strand Lengths..."
+  item "Quasicrystal Symmetry..."
+  item "Straighten Curvilinear Object"
+  item "Display Karyotype..."
   item "Entanglement Coefficient"
   item "Mineral Phase Analysis"
-  item "Polarisation"
-  item "Cells"
+  item "Polarisation" submenu 190
+  item "Cells" submenu 185
   item "Find Matching Shapes"
-  item "Find Displacements"
+  item "Find XY Displacements"
 }
 
 # Text windows are inserted after item 13, image windows appended at the end.

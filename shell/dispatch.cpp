@@ -47,6 +47,9 @@
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
+#include "shell/menustate.h"
+#include "shell/specialdispatch.h"
+#include "shell/specialmenus.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -263,6 +266,13 @@ void restoreRoi(SInt16 item) {
   Drawroi();
 }
 
+// ---------------------------------------------------------------- specialised menus
+void kestraItem(SInt16 item) { Dokestraevent(kKestraMenuID, item); }
+void cellsItem(SInt16 item) { Docellsevent(kBriscaMenuID, item); }
+void semItem(SInt16 item) { Dosemevent(kSemMenuID, item); }
+void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
+void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -357,6 +367,15 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 15, 15, stacksRgbToIndexed, hasImage},
     {kSaveRoiMenuID, 1, 8, saveRoi, hasImage},
     {kRestoreRoiMenuID, 1, 8, restoreRoi, hasImage},
+    // The specialised menus, through their dispatchers.
+    {kKestraMenuID, 7, 7, kestraItem},
+    {kKestraMenuID, 14, 14, kestraItem},
+    {kBriscaMenuID, 17, 17, cellsItem},
+    {kSemMenuID, 6, 7, semItem},
+    {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
+    {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
+    {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
+    {kSpmImageMenuID, 10, 10, spmImageItem},
 };
 
 // Commands that stop live video before they run.
@@ -450,18 +469,30 @@ void Updateallmenus() {
                         Windowsmenuh,     Presetmenuh,      Specialistmenuh, Orvsizesh,        Fontmenuh,
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
-                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih};
+                        Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih,
+                        // The specialised menus and their submenus.
+                        Presetpopuph,     Leedmenuh,        Astromenuh,      Astrocoaddh,      Astrospech,
+                        Kestramenuh,      Kestramaskh,      Kestramoih,      Kestragrainh,     Briscamenuh,
+                        Semmenuh,         Spmmenuh,         Spmfilesh,       Spmcomph,         Spmdimsh,
+                        Spmimagesh,       Spmcalch,         Spmcalibh,       Spmspectrah,      Spmparamsh,
+                        Helpmenuh};
   Currentkind = Currentwindow();
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
   // an image, a selection or something on the clipboard.
   Updateeditmenu();
   Updateundohistmenu();
-  Updateanalysismenu();
-  Updateprocessmenus();
+  Updateoptionsmenu();
   Updatetextitems();  // the current font, size and style checked
+  Updateprocessmenu();
+  Updateanalysismenu();
+  Updatespecialmenu();
+  Updatemacrosmenu();
+  Updatestacksmenu();
   Updateroimenus();
   Updatewindowsmenu();
+  // Last: the specialised menus and what follows the modules' state.
+  Updateorvmenus();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

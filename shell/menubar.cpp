@@ -1,6 +1,8 @@
 #include "shell/menubar.h"
 
 #include "base/dialogs.h"
+#include "measure/presets.h"
+#include "shell/specialmenus.h"
 #include "stacks/stackservices.h"
 
 namespace {
@@ -75,12 +77,9 @@ void Setupmenus() {
   }
 }
 
-void Setuporvmenus() {
-  Presetmenuh = submenu(kPresetMenuID);
-  Specialistmenuh = submenu(kSpecialistMenuID);
-  Orvsizesh = submenu(kSizesMenuID);
-  Saveroih = submenu(kSaveRoiMenuID);
-  Restoreroih = submenu(kRestoreRoiMenuID);
-  Undohistoryh = submenu(kUndoHistoryMenuID);
-  DrawMenuBar();
+void Initpresetmenuitems() {
+  for (SInt16 n = 1; n <= MaxPresets; ++n) {
+    if (Presetmenuh) SetMenuItemText(Presetmenuh, n, Presetscale[n].PStext.pascal());
+    if (Presetpopuph) SetMenuItemText(Presetpopuph, n, Presetscale[n].PStext.pascal());
+  }
 }

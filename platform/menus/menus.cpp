@@ -1231,6 +1231,23 @@ void CalcMenuSize(MenuHandle menu) { recalc(menu); }
 
 void SetMenuUpdateHook(void (*hook)(SInt16)) { gUpdateHook = hook; }
 
+OSStatus HMGetHelpMenu(MenuHandle* outHelpMenu, SInt16* outFirstCustomItemIndex) {
+  // One menu for the run; a bar cleared and built again gets it back, emptied.
+  static MenuHandle help = nullptr;
+  MenuHandle m = GetMenuHandle(kHMHelpMenuID);
+  if (!m) {
+    if (!help || !valid(help)) help = NewMenu(kHMHelpMenuID, Str255("Help").pascal());
+    if (!help) return -108;  // memFullErr
+    m = help;
+    (**m).items.clear();
+    recalc(m);
+    InsertMenu(m, 0);
+  }
+  if (outHelpMenu) *outHelpMenu = m;
+  if (outFirstCustomItemIndex) *outFirstCustomItemIndex = SInt16(CountMenuItems(m) + 1);
+  return noErr;
+}
+
 // ---------------------------------------------------------------- choosing
 SInt32 MenuSelect(Point startPt) {
   HiliteMenu(0);

@@ -91,3 +91,8 @@ void HideMenuBar();
 bool IsMenuBarVisible();
 // Called before a menu is shown, so the program can update its items.
 void SetMenuUpdateHook(void (*hook)(SInt16 menuID));
+
+// The system's Help menu, at the right end of the bar: made on the first
+// request, empty until the program appends its items.
+constexpr SInt16 kHMHelpMenuID = -16490;
+OSStatus HMGetHelpMenu(MenuHandle* outHelpMenu, SInt16* outFirstCustomItemIndex);
