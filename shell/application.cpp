@@ -50,9 +50,11 @@
 #include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
+#include "shell/modules.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "spm/spmservices.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -393,6 +395,9 @@ void Init() {
   for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
   for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
   characterConstants();
+  // The per-maker XY calibrations lie beside the preferences file.
+  Setcalibnames();
+  Getcalibinfo();
   Zerorect = Rect{};
   Maketrigtables();
   // What the preferences cannot change.
@@ -425,6 +430,7 @@ void Startup() {
   Allocatearrays();
   if (!MuteSplash) Playsound(kStartupSound);
   Convertfromsystemclipboard();
+  Initorv();
   Showmessage(Splashtext(UndoMax));
   for (WindowPtr w : {Lutwindow, Toolwindow, Mapwindow, Infowindow})
     if (w) Doupdate(w);

@@ -1,6 +1,8 @@
 #include "shell/prefs.h"
 
 #include "measure/presets.h"
+#include "plots/stsservices.h"
+#include "spm/spmservices.h"
 #include "shell/menubar.h"
 
 #include <algorithm>
@@ -1022,6 +1024,8 @@ const std::map<std::string_view, Binding>& bindings() {
       {"TextCreator", Binding{nullptr, &takeCreator, &giveCreator}},
       {"Extracolors", Binding{nullptr, &takeExtracolors, &giveExtracolors}},
       {"Presetscale", Binding{nullptr, &takePresetscale, &givePresetscale}},
+      {"dIdV", G(dIdV)},
+      {"SPMmanufac", G(SPMmanufac)},
   };
   return m;
 }
