@@ -392,16 +392,16 @@ bool stopsDigitizing(SInt16 menuID, SInt16 item) {
 }
 
 // Whether an item reaches a routine now; a submenu's title item does when
-// any of its submenu's items does.
-bool itemConnected(MenuHandle m, SInt16 i) {
+// any of its submenu's items does (through submenus of submenus too).
+bool itemConnected(MenuHandle m, SInt16 i, int depth = 0) {
   const MenuItem& it = (**m).items[size_t(i - 1)];
   if (it.submenuID == 0 && it.key != hMenuCmd) return Commandconnected(GetMenuID(m), i);
   const SInt16 sub = it.submenuID != 0 ? it.submenuID : SInt16(it.mark);
   MenuHandle s = GetMenuHandle(sub);
-  if (!s) return false;
+  if (!s || s == m || depth > 4) return false;
   const SInt16 subCount = CountMenuItems(s);
   for (SInt16 j = 1; j <= subCount; ++j)
-    if (Commandconnected(sub, j)) return true;
+    if (!(**s).items[size_t(j - 1)].separator && itemConnected(s, j, depth + 1)) return true;
   return false;
 }
 

@@ -427,6 +427,8 @@ void keyItems(SInt16 front) {
     if (control && n == base) {
       insertAfter(m, base, "(-");
       insertAfter(m, SInt16(base + 1), "Move");
+    }
+    if (control && CountMenuItems(m) > base) {
       text(m, SInt16(base + 2), Movemenuitemtext(onBar));
       enable(m, SInt16(base + 2));
     } else if (!control && n > base) {
