@@ -17,5 +17,8 @@ struct Presetrec {
 // 1-based; entry 0 is unused.
 inline Presetrec Presetscale[MaxPresets + 1];
 
+// New images get the default preset scale (PresetScaleDefault, shell/settings.h).
+inline bool AutoUsePresetScale = false;
+
 // Every preset empty, named by its number and ten blanks.
 void Resetpresetscales();

@@ -272,6 +272,7 @@ void cellsItem(SInt16 item) { Docellsevent(kBriscaMenuID, item); }
 void semItem(SInt16 item) { Dosemevent(kSemMenuID, item); }
 void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
+void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -376,6 +377,7 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
+    {kSpmMenuID, 13, 13, spmItem},
 };
 
 // Commands that stop live video before they run.

@@ -14,7 +14,10 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
+#include "macro/macro.h"
+#include "measure/presets.h"
 #include "shell/modules.h"
+#include "shell/settings.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
@@ -195,6 +198,76 @@ TEST(Calibparse, FieldsAndDamage) {
   EXPECT_NEAR(part[1], -3.25f, 1e-6);
   EXPECT_EQ(part[2], 0);
   EXPECT_FALSE(Parsecalibfile(reinterpret_cast<const UInt8*>(good.data()), 107, part));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the options box
+
+namespace {
+
+class Optionsbox : public ::testing::Test {
+ protected:
+  void SetUp() override { Startprogram(); }
+  void TearDown() override { Stopprogram(); }
+  // Opens the box from the SPM menu, clicks the items, then OK (1) or Cancel (2).
+  void run(std::initializer_list<SInt16> clicks, SInt16 last) {
+    drive::Script("menu SPM > Orvane Options...\n");
+    for (SInt16 i : clicks) dialogdrive::ClickItem(i);
+    dialogdrive::ClickItem(last);
+    Play();
+  }
+};
+
+TEST_F(Optionsbox, OkKeepsAndCancelPutsBack) {
+  const bool mute = MuteSplash, f1f4 = F1F4macros;
+  run({7, 26}, 1);
+  EXPECT_EQ(MuteSplash, !mute);
+  EXPECT_EQ(F1F4macros, !f1f4);
+  run({7, 26}, 2);
+  EXPECT_EQ(MuteSplash, !mute);
+  EXPECT_EQ(F1F4macros, !f1f4);
+  run({7, 26}, 1);
+  EXPECT_EQ(MuteSplash, mute);
+}
+
+TEST_F(Optionsbox, PenColoursArePairedRadios) {
+  AutoSetPenColour = true;
+  SetPenBlack = true;
+  run({18}, 1);  // on already: the click turns it off, 19 gets the mark
+  EXPECT_FALSE(SetPenBlack);
+  run({19}, 1);
+  EXPECT_TRUE(SetPenBlack);
+}
+
+TEST_F(Optionsbox, ThePresetScaleNeedsAPresetInUse) {
+  for (SInt16 n = 1; n <= MaxPresets; ++n) Presetscale[n].PSvalid = false;
+  AutoUsePresetScale = true;
+  run({}, 1);
+  EXPECT_FALSE(AutoUsePresetScale);  // nothing to use
+  AutoUsePresetScale = true;
+  run({}, 2);
+  EXPECT_TRUE(AutoUsePresetScale);  // Cancel puts back what it was
+  Presetscale[3].PSvalid = Presetscale[5].PSvalid = true;
+  PresetScaleDefault = 7;
+  run({}, 1);
+  EXPECT_EQ(PresetScaleDefault, 3);
+  run({21}, 1);
+  EXPECT_FALSE(AutoUsePresetScale);
+  Presetscale[3].PSvalid = Presetscale[5].PSvalid = false;
+}
+
+// The hub opens the box too.
+TEST_F(Optionsbox, TheHubOpensIt) {
+  const bool log = AutoSessionLog;
+  drive::Script("menu Options > ORV Preferences...\n");
+  dialogdrive::ClickItem(22);  // Loading and Saving
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(1);  // closes the hub
+  Play();
+  EXPECT_EQ(AutoSessionLog, !log);
+  AutoSessionLog = log;
 }
 
 }  // namespace

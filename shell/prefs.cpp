@@ -1025,6 +1025,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"Extracolors", Binding{nullptr, &takeExtracolors, &giveExtracolors}},
       {"Presetscale", Binding{nullptr, &takePresetscale, &givePresetscale}},
       {"dIdV", G(dIdV)},
+      {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
   };
   return m;

@@ -9,6 +9,11 @@
 #include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
+#include "display/lutoptions.h"
+#include "base/navservices.h"
+#include "measure/options.h"
+#include "measure/particles.h"
+#include "measure/profiles.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
 #include "display/undo.h"
@@ -119,9 +124,14 @@ void Dopreferences() {
 namespace {
 
 constexpr SInt16 kHubDialog = 7000;
-enum : SInt16 { kHubReread = 6, kHubPreferences = 11, kHubSave = 23, kHubHelpTags = 24 };
+enum : SInt16 {
+  kHubReread = 6, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14, kHubParticles = 15,
+  kHubProfilePlot = 17, kHubLoadingSaving = 22, kHubSave = 23, kHubHelpTags = 24
+};
 // The areas whose options dialogs are part of the program so far.
-constexpr SInt16 kHubConnected[] = {kHubReread, kHubPreferences, kHubSave};
+constexpr SInt16 kHubConnected[] = {kHubReread,       kHubPreferences, kHubImport,      kHubLut,
+                                    kHubMeasurements, kHubParticles,   kHubProfilePlot, kHubLoadingSaving,
+                                    kHubSave};
 
 bool hubItemConnected(SInt16 item) {
   for (SInt16 i : kHubConnected)
@@ -155,6 +165,15 @@ void Doorvprefs() {
     switch (item) {
       case kHubReread: Getsettings(); break;
       case kHubPreferences: Dopreferences(); break;
+      case kHubImport: Importoptions(); break;
+      case kHubLut:
+        Dolutoptions();
+        SelectWindow(GetDialogWindow(d));
+        break;
+      case kHubMeasurements: Domeasurementoptions(); break;
+      case kHubParticles: SOK = Doapdialog(); break;
+      case kHubProfilePlot: Doprofileplotoptions(); break;
+      case kHubLoadingSaving: Orvoptionsbox(); break;
       case kHubSave:
         if (Info) {
           Info->ColorTableID = table;

@@ -39,6 +39,7 @@
 
 void Setdefaultsettings() {
   Resetpresetscales();
+  AutoUsePresetScale = false;
   Needsvertflip.reset();
   for (int code : {2, 5, 6, 7, 8, 9, 11, 15, 20, 24, 28, 30, 36, 43, 46, 48, 54, 58, 60, 62, 64, 69, 74})
     Needsvertflip.set(size_t(code));

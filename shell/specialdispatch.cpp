@@ -5,6 +5,7 @@
 #include "display/paste.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
+#include "shell/prefs.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -52,7 +53,9 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
-  if (menuID == kSpmUnitsMenuID) {
+  if (menuID == kSpmMenuID) {
+    if (item == 13) Orvoptionsbox();
+  } else if (menuID == kSpmUnitsMenuID) {
     Str255 unit;
     bool xy = false, z = false;
     if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
