@@ -233,6 +233,16 @@ SInt32 Actualramfrom(SInt32 bytes) {
   return mb;
 }
 
+void Setupinitialcolortable(SInt16 first, SInt16 last, bool inverted) {
+  PicInfo* p = Info;
+  if (p->LutMode != 0) return;
+  Switchcolortables(Getcolortableitem(SInt16(p->ColorTableID)), false);
+  p->LutStart = std::clamp<SInt32>(first, 0, 255);
+  p->LutEnd = std::clamp<SInt32>(last, p->LutStart, 255);
+  if (inverted) Invertpalette();
+  Updatelut();
+}
+
 void Setorvflags() {
   Orvverletter = 'X';
   Orvverstr = Str255("203-1") + Orvverletter;
@@ -360,6 +370,10 @@ void Init() {
   Sliceend = 150;
   Slicecolor = RGBColor{65535, 0, 0};
   DensitySlicing = false;
+  // The template's colours: the grey scale, or the colour table the
+  // preferences chose; the screen shows them until an image is open.
+  if (NoInfo->LutMode == 3) Resetgraymap();
+  else Setupinitialcolortable(SInt16(NoInfo->LutStart), SInt16(NoInfo->LutEnd), NoInfo->InvertedColorTable);
   Nextpid = -1;
   Isinsertionpoint = false;
   Currentundosize = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/picinfo.h"
+#include "display/pixels.h"
 #include "display/selections.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -48,6 +49,22 @@ TEST(Modules, StartUpFillsTheSpareRecordAndTheTables) {
   EXPECT_EQ(Spmmanrec[1].Popupitem, 0);
   EXPECT_EQ(Mindlogitem, 43);
   EXPECT_EQ(Maxdlogitem, 107);
+  Stopprogram();
+}
+
+// With no image open the screen's colours are the template's grey scale,
+// white at 0 to black at 255 (the LUT window shows them).
+TEST(Modules, StartUpShowsTheGreyScaleWithNoImage) {
+  Startprogram();
+  ASSERT_EQ(Info, NoInfo);
+  UInt16 previous = 65535;
+  for (SInt32 i = 0; i < 256; ++i) {
+    const RGBColor c = Indexcolour(i);
+    EXPECT_TRUE(c.red == c.green && c.green == c.blue) << i;
+    EXPECT_LE(c.red, previous) << i;
+    previous = c.red;
+  }
+  EXPECT_GT(Indexcolour(0).red, Indexcolour(255).red);
   Stopprogram();
 }
 
