@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
 #include "display/selections.h"
@@ -272,6 +274,31 @@ TEST_F(Optionsbox, ThePresetScaleNeedsAPresetInUse) {
   run({21}, 1);
   EXPECT_FALSE(AutoUsePresetScale);
   Presetscale[3].PSvalid = Presetscale[5].PSvalid = false;
+}
+
+// Invert Pixel Values in the Preferences dialog recalibrates the open images.
+TEST_F(Optionsbox, InvertPixelValuesRecalibratesOpenImages) {
+  InvertPixelValues = false;
+  ASSERT_TRUE(Newpicwindow("One", 20, 20));
+  PicInfo* one = Info;
+  ASSERT_TRUE(Newpicwindow("Two", 20, 20));
+  PicInfo* two = Info;
+  auto preferences = [] {
+    drive::Script("menu Options > Options...\n");
+    dialogdrive::ClickItem(10);
+    dialogdrive::ClickItem(1);
+    Play();
+  };
+  preferences();
+  ASSERT_TRUE(InvertPixelValues);
+  EXPECT_EQ(one->DensityFunction, 0);
+  EXPECT_EQ(two->DensityFunction, 0);
+  EXPECT_EQ(Info, two);
+  preferences();
+  EXPECT_FALSE(InvertPixelValues);
+  EXPECT_EQ(one->DensityFunction, 10);
+  EXPECT_EQ(two->DensityFunction, 10);
+  EXPECT_EQ(Info, two);
 }
 
 // The hub opens the box too.

@@ -17,6 +17,9 @@
 #include "display/picinfo.h"
 #include "display/stacks.h"
 #include "display/undo.h"
+#include "display/records.h"
+#include "measure/calibration.h"
+#include "measure/densitycal.h"
 #include "measure/outlines.h"
 #include "platform/sound/sound.h"
 #include "shell/floating.h"
@@ -34,10 +37,27 @@ enum : SInt16 {
   kHorizontalInfoItem = 16, kSaveWindowPosItem = 17, kHistoMagItem = 19, kFloatItem = 28
 };
 
+// Invert Pixel Values switched on gives every uncalibrated image the
+// inverting calibration; switched off, the images that have only that
+// calibration lose it. The active image stays active.
+void recalibrateForInversion(bool invert) {
+  PicInfo* active = Info;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* p = Getinfoforwin(Picwindow[i]);
+    if (!p) continue;
+    Info = p;
+    if (invert && p->DensityFunction == 10) Invertgraylevels();
+    else if (!invert && Isinvertingfunction()) Removedensitycalibration();
+  }
+  Info = active;
+}
+
 }  // namespace
 
 void Dopreferences() {
   Showmessage(" ");
+  if (Info != NoInfo && Isinvertingfunction()) InvertPixelValues = true;
+  const bool invertedOnEntry = InvertPixelValues;
   // Noted for Cancel.
   const SInt32 bufferSize = BufferSize;
   const bool scale = ScaleConvolutions, invertY = InvertYCoordinates, oscillating = OscillatingMovies,
@@ -106,9 +126,14 @@ void Dopreferences() {
     HorizontalInfoWindow = horizontal;
     UseORVdlogs = ownDialogs;
     SuppressDiamonds = diamonds;
-  } else if (HorizontalInfoWindow != horizontal && Infowindow) {
-    if (HorizontalInfoWindow) SizeWindow(Infowindow, SInt16(Infocolumnwidth * 4 - 90), SInt16(Vlocspacing * 4 + 5), true);
-    else SizeWindow(Infowindow, 200, 346, true);
+  } else {
+    if (HorizontalInfoWindow != horizontal && Infowindow) {
+      if (HorizontalInfoWindow)
+        SizeWindow(Infowindow, SInt16(Infocolumnwidth * 4 - 90), SInt16(Vlocspacing * 4 + 5), true);
+      else
+        SizeWindow(Infowindow, 200, 346, true);
+    }
+    if (InvertPixelValues || invertedOnEntry) recalibrateForInversion(InvertPixelValues);
   }
   if (BufferSize != bufferSize) {
     Putcaution("You must quit and restart Orvane before the Undo and Clipboard buffer size change will take effect.");
