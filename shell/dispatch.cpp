@@ -1,6 +1,7 @@
 #include "shell/dispatch.h"
 
 #include "base/closing.h"
+#include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -60,6 +61,11 @@ namespace {
 
 // ---------------------------------------------------------------- Apple, File
 void appleAbout(SInt16) { Doaboutbox(); }
+// The Preferences item the menu bar set-up adds to the Apple menu on Mac OS X.
+void applePreferences(SInt16) {
+  if (Macosx) Doorvprefs();
+}
+bool applePreferencesAvailable(SInt16) { return Macosx; }
 void fileNew(SInt16) { Donewwindow(); }
 void fileClose(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
@@ -278,6 +284,7 @@ void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
     {kAppleMenuID, 1, 1, appleAbout},
+    {kAppleMenuID, 3, 3, applePreferences, applePreferencesAvailable},
     {kFileMenuID, 1, 1, fileNew},
     // File: open and save.
     {kFileMenuID, 2, 2, Fileopencommand},

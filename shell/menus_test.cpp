@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "astro/astro.h"
+#include "base/dialogs.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "fileio/open/channels.h"
@@ -31,6 +32,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
+#include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/specialmenus.h"
@@ -277,6 +279,15 @@ TEST_F(Menus, EveryMenuHasItsTitleAndItemCount) {
   EXPECT_EQ(itemText(Multiimagemenuh[2], 16), CustomImageData.str());
   EXPECT_EQ(itemText(Kestraseqmenuh[0], 7), " \xD0 \xD0 \xD0 \xD0 \xD0 ");
   EXPECT_EQ(itemText(Applemenuh, 1), "About Orvane...");
+  // On Mac OS X the Apple menu's Preferences item opens the hub.
+  ASSERT_TRUE(Macosx);
+  lookIntoMenu(kAppleMenuID);
+  EXPECT_TRUE(enabled(Applemenuh, 3));
+  drive::Script("menu Orvane > Preferences...\n");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_EQ(drive::Headless().pending(), 0u);  // the hub took the click
+  EXPECT_EQ(Prefsdlog, nullptr);
   EXPECT_EQ(keyOf(Analyzemenuh, 4), 'G');
   EXPECT_EQ(keyOf(Specialmenuh, 1), 0);
 }
