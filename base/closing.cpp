@@ -1,4 +1,5 @@
 #include "base/closing.h"
+#include "shell/settings.h"
 
 #include "measure/readouts.h"
 #include "measure/results.h"
@@ -54,6 +55,7 @@ SInt16 closeImage(WindowPtr w) {
   }
   Picwindow[Npics] = nullptr;
   if (p->PictureType == 7) BlankFieldInfo = nullptr;
+  if (p == InfoAboutInfo) InfoAboutInfo = NoInfo;  // the next Get Info makes a new window
 
   if (p->StackInfo) {
     Disposestack(p);  // every slice but the first, which is the pixel block

@@ -1,5 +1,6 @@
 #include "base/navservices.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/fspecs.h"
@@ -10,6 +11,7 @@
 #include "base/dialogs.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/importparams.h"
+#include "measure/plotexport.h"
 #include "platform/navigation/navigation.h"
 
 namespace {
@@ -28,6 +30,8 @@ Str255 oneShotTitle(const char* own) {
   Navservwintitle = "";
   return title;
 }
+
+bool chooseinto(const NavDialogOptions& options, SInt32& count);
 
 }  // namespace
 
@@ -66,9 +70,27 @@ bool Navservopenfiles(SInt32& count) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Open Image Files");
+  const bool chosen = chooseinto(options, count);
+  Capslockkeywasdown = Capslockkeydown();
+  return chosen && count > 0;
+}
+
+bool Navservchoosefiles(SInt32& count) {
+  count = 0;
+  Numfilesselected = 0;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowMultipleFiles | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Choose Files");
+  return chooseinto(options, count) && count > 0;
+}
+
+namespace {
+
+// The files chosen in a multi-file dialog, into Fspecarray.
+bool chooseinto(const NavDialogOptions& options, SInt32& count) {
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
-  Capslockkeywasdown = Capslockkeydown();
   if (Err != noErr || !reply.validRecord) return false;
   const SInt32 chosen = NavReplyCount(reply);
   for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {
@@ -86,8 +108,10 @@ bool Navservopenfiles(SInt32& count) {
     Putmessage(Messagestr);
   }
   Numfilesselected = count;
-  return count > 0;
+  return true;
 }
+
+}  // namespace
 
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
   spec = Errorfspec;
@@ -106,6 +130,40 @@ bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
   const SInt16 item = NavReplyPopupItem(reply);
   if (item > 0) Saveaswhat = Saveformatofitem(item);
   Saveaswhat = Saveformatofname(Str255(chosen.name), Saveaswhat);
+  NavDisposeReply(&reply);
+  spec = chosen;
+  return true;
+}
+
+namespace {
+
+// The export pop-up in its order; the format of item i is i - 1.
+constexpr const char* kExportItems[] = {" Raw Pixel Data", " MCID", " Text", " Look-Up Table",
+                                        " Measurement Values", " Plot Values", " Histogram Values",
+                                        " XY Coordinates"};
+
+}  // namespace
+
+SInt32 Exportformatofitem(SInt16 item) {
+  return item >= 1 && item <= SInt16(std::size(kExportItems)) ? item - 1 : -1;
+}
+
+bool Navservexportfile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
+  spec = Errorfspec;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Export File");
+  options.savedFileName = defaultName;
+  for (const char* item : kExportItems) options.popupExtension.push_back(Str255(item));
+  options.popupInitialItem = SInt16(std::clamp<SInt32>(Exportaswhat, 0, 7) + 1);
+  NavReplyRecord reply;
+  Err = NavPutFile(nullptr, &reply, &options, nullptr, fileType, Vireziz, nullptr);
+  if (Err != noErr || !reply.validRecord || NavReplyCount(reply) < 1) return false;
+  FSSpec chosen;
+  if (NavReplyItem(reply, 1, &chosen) != noErr) return false;
+  const SInt32 format = Exportformatofitem(NavReplyPopupItem(reply));
+  if (format >= 0) Exportaswhat = format;
   NavDisposeReply(&reply);
   spec = chosen;
   return true;
@@ -292,6 +350,65 @@ void Importoptions() {
     Importsettings = kept;
     ImportCustomMenuName = keptName;
     WhatToImport = what;
+  }
+  Dismissdialog();
+}
+
+namespace {
+
+enum : SInt16 {
+  kExHeader = 6,
+  kExTitles = 7,
+  kExBlank = 8,
+  kExFixed = 9,
+  kExPrec = 10,
+  kExTabs = 11,
+  kExHelp = 16,
+};
+
+}  // namespace
+
+void Exportoptions() {
+  Displaydialog(105);
+  DialogPtr d = Dlogref;
+  if (!d) return;
+  const bool header = ExShowHeader, titles = ExShowColTitles, blank = ExBlankLine, fixed = ExFixedPrec,
+             tabs = ExTabColumns;
+  const SInt16 prec = ExPrec;
+  Setdialognum(kExPrec, ExPrec);
+  do {
+    Setdialogcontrol(kExHeader, ExShowHeader);
+    Setdialogcontrol(kExTitles, ExShowColTitles);
+    Setdialogcontrol(kExBlank, ExBlankLine);
+    Setdialogcontrol(kExFixed, ExFixedPrec);
+    Setdialogcontrol(kExTabs, ExTabColumns);
+    if (ExFixedPrec) ShowDialogItem(d, kExPrec);
+    else HideDialogItem(d, kExPrec);
+    ModalDialog(Filterproc, &Itemhit);
+    switch (Itemhit) {
+      case kExHeader: ExShowHeader = !ExShowHeader; break;
+      case kExTitles: ExShowColTitles = !ExShowColTitles; break;
+      case kExBlank: ExBlankLine = !ExBlankLine; break;
+      case kExFixed: ExFixedPrec = !ExFixedPrec; break;
+      case kExTabs: ExTabColumns = !ExTabColumns; break;
+      case kExPrec: {
+        const SInt32 v = Getdialognum();
+        ExPrec = SInt16(std::clamp<SInt32>(v, 0, 12));
+        if (ExPrec != v) Setdialognum(kExPrec, ExPrec);
+        break;
+      }
+      case kExHelp: Dohelpbutton(); break;
+      default: break;
+    }
+  } while (Itemhit != 1 && Itemhit != 2);
+  // Cancel takes back what was changed in the dialog.
+  if (Itemhit == 2) {
+    ExShowHeader = header;
+    ExShowColTitles = titles;
+    ExBlankLine = blank;
+    ExFixedPrec = fixed;
+    ExTabColumns = tabs;
+    ExPrec = prec;
   }
   Dismissdialog();
 }

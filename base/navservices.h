@@ -10,8 +10,16 @@
 // count - 1]. More than 1,024 files: the first 1,024 are taken and the user
 // is told; items that can't be read are left out.
 bool Navservopenfiles(SInt32& count);
+// The multi-file chooser of any files, titled by Navservwintitle (else
+// "Choose Files"): true with the files in Fspecarray[0 .. count - 1].
+bool Navservchoosefiles(SInt32& count);
 // The "Save Image File" dialog with the format pop-up preset from Saveaswhat.
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec);
+// The "Export File" dialog with the format pop-up preset from Exportaswhat;
+// the chosen format goes to Exportaswhat.
+bool Navservexportfile(const Str255& defaultName, OSType fileType, FSSpec& spec);
+// Exportaswhat of the export pop-up's item (1-based); -1 for none.
+SInt32 Exportformatofitem(SInt16 item);
 // The "Select Folder" dialog.
 bool Navservchoosefolder(FSSpec& spec);
 
@@ -29,3 +37,7 @@ bool Navservimportfiles(SInt32& count);
 // calibration, inversion and scaling of custom raw imports; Cancel
 // restores the settings as they were.
 void Importoptions();
+// The Export options dialog (105): header, column titles, blank line,
+// fixed precision and tab-separated columns of text exports. Cancel puts
+// back the settings as they were.
+void Exportoptions();

@@ -33,6 +33,7 @@
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "text/textwindows.h"
+#include "text/help.h"
 
 namespace {
 
@@ -544,6 +545,18 @@ void Setlinewidth() {
 void Doimageclick(Point where) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->Wptr) return;
+  // The help and macro books turn their pages by clicks, whatever the tool.
+  const bool helpbook = p->Title.view() == "Orvane Help", macrobook = p->Title.view() == "Orvane Macros";
+  if (helpbook || macrobook) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(p->Wptr));
+    GlobalToLocal(&where);
+    SetPort(saved);
+    if (helpbook) Clickhelppage(where);
+    else Clickmacropage(where);
+    return;
+  }
   const SInt16 tool0 = Currenttool;
   if (Is24bit(p)) {
     switch (tool0) {

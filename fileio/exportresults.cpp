@@ -1,5 +1,7 @@
 #include "fileio/exportresults.h"
 
+#include "fileio/export/textexport.h"
+
 #include <algorithm>
 #include <string>
 
@@ -14,16 +16,7 @@
 #include "text/textwindows.h"
 
 void Exportmeasurements(const FSSpec& target) {
-  FInfo info;
-  const OSErr found = FSpGetFInfo(&target, &info);
-  if (found == noErr && Getfiletype(target) != Textost) {
-    Typemismatch(target.name);
-    return;
-  }
-  if (found != noErr && found != fnfErr) {
-    Checkio(found);
-    return;
-  }
+  if (!Checktexttarget(target)) return;
   Showwatch();
   const bool headings = ShowHeadings || OptionKeyWasDown;
   std::string text;
@@ -33,7 +26,8 @@ void Exportmeasurements(const FSSpec& target) {
     if (Textbufp && Textbufsize > 0) text.append(Textbufp, size_t(Textbufsize));
     if (Commandperiod()) break;
   }
-  Err = Writereplacing(target, text, Vireziz, Textost);
+  // Text for other programs: UTF-8 with LF line ends.
+  Err = Writereplacing(target, TextToDisk(text), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);
     return;

@@ -20,6 +20,9 @@ constexpr SInt32 kMaxSelectedFiles = 1024;
 // 0 TIFF, 1 PICT, 2 QuickTime movie, 3 PICS, 4 palette, 5 outline, 6 raw
 // pixel data, 7 MCID.
 inline SInt32 Saveaswhat = 0;
+// 0 raw pixel data, 1 MCID, 2 text, 3 look-up table, 4 measurements, 5 plot
+// values, 6 histogram values, 7 XY coordinates.
+inline SInt32 Exportaswhat = 0;
 // 3 .. 7 write 72, 150, 300, 600 or 1,200 dots per inch; anything else the
 // image's own scale per centimetre.
 inline SInt32 SetFileRes = 0;

@@ -2,6 +2,8 @@
 // and its text, Set Scale and the density table, driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -594,7 +596,9 @@ TEST_F(MeasureTest, ResultsWindowShowsCopiesAndSavesTheTable) {
   choose(kEditMenuID, 5);
   EXPECT_EQ(scrapText(), shown);
   EXPECT_FALSE(UnsavedResults);
-  // Save As writes the same text.
+  // Save As writes the same text, as a text file for other programs (LF line ends).
+  std::string lines = shown;
+  std::replace(lines.begin(), lines.end(), '\r', '\n');
   const std::string path = std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/results-test.txt";
   std::remove(path.c_str());
   AnswerNextFileDialog(path);
@@ -602,7 +606,7 @@ TEST_F(MeasureTest, ResultsWindowShowsCopiesAndSavesTheTable) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
-  EXPECT_EQ(got.str(), shown);
+  EXPECT_EQ(got.str(), lines);
   std::remove(path.c_str());
 }
 

@@ -99,9 +99,9 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   EXPECT_EQ(text.substr(0, 13), "   # \t    Are");
   // Y counts from the bottom (150 - 75 - 1 pixels), and the values take the
   // decimals the calibration's range gives when the image is activated.
-  EXPECT_NE(text.find("\r   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\r"), std::string::npos)
+  EXPECT_NE(text.find("\n   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\r   2.\t"), std::string::npos);
+  EXPECT_NE(text.find("\n   2.\t"), std::string::npos);
   EXPECT_FALSE(UnsavedResults);
   // The copy put the same text on the clipboard.
   EXPECT_EQ(drive::Headless().clipboardText().substr(0, 13), "   # \t    Are");

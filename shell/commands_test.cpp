@@ -178,7 +178,7 @@ TEST_F(Commands, SelectionsLutAndWindowsFromTheMenuBar) {
   EXPECT_EQ(std::memcmp(Info->PixelBase, p->PixelBase, size_t(p->ImageSize)), 0);
 
   // Close with Option held closes every image.
-  ASSERT_TRUE(ChooseMenuItem("File > Close", optionKey));
+  ASSERT_TRUE(ChooseMenuItem("File > Close…", optionKey));
   Play();
   EXPECT_EQ(Npics, 0);
 }

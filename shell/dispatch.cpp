@@ -54,6 +54,11 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "text/batch.h"
+#include "text/filetypes.h"
+#include "text/help.h"
+#include "text/print.h"
+#include "text/rename.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -67,11 +72,6 @@ void applePreferences(SInt16) {
 }
 bool applePreferencesAvailable(SInt16) { return Macosx; }
 void fileNew(SInt16) { Donewwindow(); }
-void fileClose(SInt16) {
-  if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) Closeallwindows();
-}
-// Option as latched for the click or key that opens the menu.
-bool fileCloseAvailable(SInt16) { return OptionKeyWasDown && Currentwindow() != kTextWindowKind; }
 void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
 void optionsGeneral(SInt16) { Dopreferences(); }
@@ -84,6 +84,33 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+// Option and Shift as held when the item is chosen.
+void filePageSetup(SInt16) {
+  if (Optionkeydown()) Sethalftone();
+  else Dopagesetup();
+}
+void filePrint(SInt16) {
+  if (Shiftkeydown()) Dopagesetup();
+  else Print(true);
+}
+void spmRenameFiles(SInt16) { Renamefiles(); }
+void spmChangeFileTypes(SInt16) { Changefiletypes(); }
+void spmBatchConversion(SInt16) { Batchconversion(); }
+// The program's items stand at the end of the system's Help menu.
+SInt16 helpItem(SInt16 item) { return Helpmenuh ? SInt16(item - (CountMenuItems(Helpmenuh) - 4)) : 0; }
+void helpBooks(SInt16 item) {
+  switch (helpItem(item)) {
+    case 0: Displayhelp(1); break;
+    case 1: Displaymacro(1); break;
+    case 2: Listmacrosinwindow(); break;
+    default: break;
+  }
+}
+bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
+bool somethingToPrint(SInt16) {
+  Findwhattoprint();
+  return Whattoprint != 0;
+}
 
 // ---------------------------------------------------------------- Edit
 void editUndo(SInt16) {
@@ -149,8 +176,6 @@ void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
-bool plotInFront(SInt16) { return Plotwindow && FrontNonFloatingWindow() == Plotwindow; }
-void fileExportPlot(SInt16) { Exportplotvalues(); }
 void analyzeMeasurementOptions(SInt16) { Domeasurementoptions(); }
 void analyzeCalibrate(SInt16) { Calibrate(); }
 void binarySkeletonToSelection(SInt16) { Skeletontoroi(); }
@@ -184,7 +209,10 @@ void windowsBringForward(SInt16 item) {
   if (!w) return;
   SelectWindow(w);
   if (GetWindowKind(w) == kImageWindowKind) {
-    if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Info = p;
+      Doautoupdates(p, true);
+    }
   }
 }
 
@@ -291,10 +319,21 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
-    {kFileMenuID, 6, 6, fileClose, fileCloseAvailable},
+    {kFileMenuID, 6, 6, Fileclosecommand, Filecloseavailable},
+    // File: export, revert, get info.
+    {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
+    {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
+    {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
+    {kFileMenuID, 19, 19, filePageSetup},
+    {kHelpMenuID, 1, 999, helpBooks, helpBooksAvailable},
+    // The SPM menu's files submenu.
+    {kSpmFilesMenuID, 1, 1, spmRenameFiles},
+    {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
+    {kSpmFilesMenuID, 7, 7, spmBatchConversion},
+    {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
     {kEditMenuID, 5, 5, editCopy},
@@ -338,13 +377,12 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 12, 12, analyzeRedo, hasMeasurements},
     {kAnalyzeMenuID, 13, 13, analyzeDelete, hasMeasurements},
     {kAnalyzeMenuID, 14, 14, analyzeReset},
-    {kFileMenuID, 7, 9, fileSaveResults, resultsInFront},
+    {kFileMenuID, 7, 8, fileSaveResults, resultsInFront},
     // Analysing: particles, options, profiles, distributions, plot values.
     {kAnalyzeMenuID, 2, 2, analyzeParticles, hasImage},
     {kAnalyzeMenuID, 16, 16, analyzeMarkSelection, imageWithMeasurements},
     {kAnalyzeMenuID, 5, 5, analyzePlotProfile, hasImage},
     {kOptionsMenuID, 10, 10, optionsProfilePlot},
-    {kFileMenuID, 9, 9, fileExportPlot, plotInFront},
     {kAnalyzeMenuID, 7, 7, analyzeMeasurementOptions},
     {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
     {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
@@ -489,6 +527,7 @@ void Updateallmenus() {
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
   // an image, a selection or something on the clipboard.
+  Updatefilemenu();
   Updateeditmenu();
   Updateundohistmenu();
   Updateoptionsmenu();

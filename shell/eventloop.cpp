@@ -36,6 +36,8 @@
 #include "shell/toolpalette.h"
 #include "shell/tracking.h"
 #include "stacks/stackservices.h"
+#include "shell/prefs.h"
+#include "text/proxy.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -216,6 +218,7 @@ bool Mainlooppass() {
       Idlepasses += 1;
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
+      if (ShowProxyIcons) Updateproxyicons();
     }
     Blinkinsertionpoint();
     Trackmouse();

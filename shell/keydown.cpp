@@ -30,6 +30,7 @@
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "text/help.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -275,7 +276,10 @@ void Nudgeroi(SInt16 ch) {
 
 void Dokeydown(UInt8 ch, UInt8 keyCode) {
   if (Diagnosticson) Showkeysdown();
-  if (keyCode == kVK_Help) return;  // the help pages come with their window
+  if (keyCode == kVK_Help) {
+    Displayhelp(1);
+    return;
+  }
   if (keyCode == kVK_F1 || keyCode == kVK_F2 || keyCode == kVK_F3 || keyCode == kVK_F4) {
     if (!F1F4macros) {
       Updateeditmenu();
@@ -309,6 +313,12 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   } else if (Info != NoInfo && Info->StackInfo && isNavigation(ch)) {
     if (ch == kHome || ch == kEnd) Showfirstorlastslice(ch);
     else Shownextslice(isBackKey(ch) ? 6 : 5);
+  } else if (Info != NoInfo && Info->Title.view() == "Orvane Help" && isNavigation(ch)) {
+    if (ch == kHome || ch == kEnd) Showfirstorlasthelp(ch);
+    else Shownexthelp(isBackKey(ch) ? 6 : 5);
+  } else if (Info != NoInfo && Info->Title.view() == "Orvane Macros" && isNavigation(ch)) {
+    if (ch == kHome || ch == kEnd) Showfirstorlastmacro(ch);
+    else Shownextmacro(isBackKey(ch) ? 6 : 5);
   } else if (Npics == 0 && Ntextwindows == 0) {
     Showmessage(Keycodestext(ch, keyCode));
   }

@@ -15,7 +15,7 @@ enum : SInt16 {
   kFilterMenuID = 43, kExportMenuID = 44, kFftMenuID = 45, kDictMenuID = 60, kUndoHistoryMenuID = 70,
   kTransferModeMenuID = 200, kLineToolMenuID = 201, kImageMathOpsMenuID = 202, kImageList1MenuID = 203,
   kImageList2MenuID = 204, kUnitsMenuID = 208, kSaveRoiMenuID = 210, kRestoreRoiMenuID = 211,
-  kHelpMenuID = -16490
+  kHelpMenuID = -16490, kSpmMenuID = 500, kSpmFilesMenuID = 161
 };
 
 inline MenuHandle Applemenuh = nullptr;
@@ -49,6 +49,11 @@ inline MenuHandle Imagelistmenu2h = nullptr;
 inline MenuHandle Unitsmenuh = nullptr;
 inline MenuHandle Saveroih = nullptr;
 inline MenuHandle Restoreroih = nullptr;
+inline MenuHandle Spmmenuh = nullptr;
+inline MenuHandle Spmfilesh = nullptr;
+// The system Help menu with the program's five items at its end; nil when
+// the system gave none.
+inline MenuHandle Helpmenuh = nullptr;
 
 // Items of the Color Tables menu as loaded (items added later lie beyond it).
 inline SInt16 Ctmenumax = 0;

@@ -4,6 +4,7 @@
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
 #include "shell/menubar.h"
+#include "fileio/info/getinfo.h"
 
 #include <algorithm>
 #include <array>
@@ -852,6 +853,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"StrandAnThresh", G(StrandAnThresh)},
       {"StrandMinAspRatio", G(StrandMinAspRatio)},
       {"ExShowHeader", G(ExShowHeader)},
+      {"AutoGetInfo", G(AutoGetInfo)},
       {"ExShowColTitles", G(ExShowColTitles)},
       {"ExBlankLine", G(ExBlankLine)},
       {"ExTabColumns", G(ExTabColumns)},

@@ -26,6 +26,8 @@
 #include "shell/init.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
+#include "text/batch.h"
+#include "text/print.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -150,13 +152,14 @@ namespace {
 
 constexpr SInt16 kHubDialog = 7000;
 enum : SInt16 {
-  kHubReread = 6, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14, kHubParticles = 15,
-  kHubProfilePlot = 17, kHubLoadingSaving = 22, kHubSave = 23, kHubHelpTags = 24
+  kHubReread = 6, kHubBatch = 8, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14,
+  kHubParticles = 15, kHubPrinting = 16, kHubProfilePlot = 17, kHubLoadingSaving = 22, kHubSave = 23,
+  kHubHelpTags = 24
 };
 // The areas whose options dialogs are part of the program so far.
-constexpr SInt16 kHubConnected[] = {kHubReread,       kHubPreferences, kHubImport,      kHubLut,
-                                    kHubMeasurements, kHubParticles,   kHubProfilePlot, kHubLoadingSaving,
-                                    kHubSave};
+constexpr SInt16 kHubConnected[] = {kHubReread,    kHubBatch,    kHubPreferences,  kHubImport,
+                                    kHubLut,       kHubMeasurements, kHubParticles, kHubPrinting,
+                                    kHubProfilePlot, kHubLoadingSaving, kHubSave};
 
 bool hubItemConnected(SInt16 item) {
   for (SInt16 i : kHubConnected)
@@ -199,6 +202,8 @@ void Doorvprefs() {
       case kHubParticles: SOK = Doapdialog(); break;
       case kHubProfilePlot: Doprofileplotoptions(); break;
       case kHubLoadingSaving: Orvoptionsbox(); break;
+      case kHubBatch: Batchconvoptionsbox(); break;
+      case kHubPrinting: Sethalftone(); break;
       case kHubSave:
         if (Info) {
           Info->ColorTableID = table;

@@ -121,10 +121,18 @@ void insertSemAndSpm() {
 }
 
 void appendHelpItems() {
-  Err = HMGetHelpMenu(&Helpmenuh, nullptr);
-  if (Err != noErr || !Helpmenuh) return;
-  for (const char* t : {"Orvane Help", "Orvane Macros", "List Macros", "(-", "View History"})
-    AppendMenu(Helpmenuh, Str255(t).pascal());
+  Helpmenuh = nullptr;
+  MenuHandle help = nullptr;
+  Err = OSErr(HMGetHelpMenu(&help, nullptr));
+  if (Err != noErr || !help) return;
+  Helpmenuh = help;
+  // The menu lives for the run: a second set-up must not add the items twice.
+  const SInt16 c = CountMenuItems(help);
+  Str255 last;
+  if (c > 0) GetMenuItemText(help, c, last);
+  if (last.view() != "View History")
+    for (const char* item : {"Orvane Help", "Orvane Macros", "List Macros", "(-", "View History"})
+      AppendMenu(help, Str255(item).pascal());
 }
 
 // Moves a module menu between the bar and its Specialist item.

@@ -7,6 +7,7 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "platform/pstring.h"
+#include "shell/menubar.h"  // the SPM and Files menus, the Help menu
 
 enum : SInt16 {
   kPresetPopupID = 251,
@@ -22,8 +23,6 @@ enum : SInt16 {
   kKestraProcIndexMenuID = 224,
   kBriscaMenuID = 185,
   kSemMenuID = 400,
-  kSpmMenuID = 500,
-  kSpmFilesMenuID = 161,
   kSpmCompMenuID = 162,
   kSpmUnitsMenuID = 163,
   kSpmImageMenuID = 164,
@@ -48,8 +47,6 @@ inline MenuHandle Kestramasklisth = nullptr;
 inline MenuHandle Kestraproctindexh = nullptr;
 inline MenuHandle Briscamenuh = nullptr;
 inline MenuHandle Semmenuh = nullptr;
-inline MenuHandle Spmmenuh = nullptr;
-inline MenuHandle Spmfilesh = nullptr;
 inline MenuHandle Spmcomph = nullptr;
 inline MenuHandle Spmdimsh = nullptr;
 inline MenuHandle Spmimagesh = nullptr;
@@ -59,7 +56,6 @@ inline MenuHandle Spmspectrah = nullptr;
 inline MenuHandle Spmparamsh = nullptr;
 inline MenuHandle Multiimagemenuh[3] = {};
 inline MenuHandle Kestraseqmenuh[6] = {};
-inline MenuHandle Helpmenuh = nullptr;
 
 // Which optional menus are on the bar. Dovrel (shell/shell.h) keeps whether
 // the Kestra marker was there at launch.

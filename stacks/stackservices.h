@@ -14,6 +14,10 @@ inline CGrafPtr Fgport = nullptr;
 inline Ptr Fgslotbase = nullptr;
 inline Ptr Fgsuperslotbase0 = nullptr;
 inline bool Pciframegrabber = false;
+// The grabbed frame's width (768 for 50 Hz cameras) and the frames the LG-3
+// card's memory holds.
+inline SInt16 Fgwidth = 640;
+inline SInt16 Maxlg3frames = 0;
 
 // Video and capture windows, nil while closed.
 inline DialogPtr Videocontrol = nullptr;

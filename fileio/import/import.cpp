@@ -1,5 +1,7 @@
 #include "fileio/import/import.h"
 
+#include "display/flips.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -293,6 +295,26 @@ void calibrate(PicInfo* p, const Importcontext& ctx, double unitsPerValue) {
   Generatevalues();
 }
 
+// Decodes one slice's bytes and scales them into base (a fixed range when
+// fixedMin and fixedMax are not both 0).
+void scaleBytes(const Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
+                SInt32 fixedMax, Decoded& d) {
+  Scalejob job = jobFor(ctx, kind, p);
+  const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
+                       !job.tilt && !job.quadratic && !job.lineFit;
+  if (plain16) {
+    job.scaleMin = fixedMin;
+    job.scaleMax = fixedMax;
+    record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
+    return;
+  }
+  if (kind == Wide::Bits16) decode16(bytes, ctx, d);
+  else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
+  else decode64(bytes, ctx, d);
+  Updateprogressbar(2, 3);
+  scaleInto(d, ctx, kind, p, base, fixedMin, fixedMax);
+}
+
 bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   if (ctx.ImportCustomWidth > MaxPicWidth) return false;
   const char* memText = kind == Wide::Bits16   ? "Not enough memory to do 16 to 8-bit scaling."
@@ -377,20 +399,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     Rawbytes bytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
     Updateprogressbar(1, 3);
-    Scalejob job = jobFor(ctx, kind, p);
-    const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
-                         !job.tilt && !job.quadratic && !job.lineFit;
-    if (plain16) {
-      job.scaleMin = fixedMin;
-      job.scaleMax = fixedMax;
-      record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
-      return true;
-    }
-    if (kind == Wide::Bits16) decode16(bytes, ctx, d);
-    else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
-    else decode64(bytes, ctx, d);
-    Updateprogressbar(2, 3);
-    scaleInto(d, ctx, kind, p, base, fixedMin, fixedMax);
+    scaleBytes(bytes, ctx, kind, p, base, fixedMin, fixedMax, d);
     return true;
   };
   auto fail = [&](const Str255& why) {
@@ -449,6 +458,78 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 }
 
 }  // namespace
+
+bool Rescaletoeightbits() {
+  PicInfo* p = Info;
+  if (p == NoInfo || p->RawDataDepth == 0) return false;
+  Showwatch();
+  Killroi();
+  Disabledensityslice();
+  // The image's own source file: the last file opened may be another's.
+  Fileref f;
+  if (Fspopenerr(p->SourceFile, f.ref, "rescale")) return false;
+  Importcontext ctx = Importsettings;
+  ctx.ImportCustomWidth = p->ImageWidth;
+  ctx.ImportCustomHeight = p->ImageHeight;
+  ctx.ImportCustomOffset = p->RawDataOffset;
+  ctx.ImportCustomDepth = p->RawDataDepth;
+  ctx.ImportSwapBytes = p->FileNotNative;
+  ctx.FormatCode = p->OrvFormat;
+  ctx.Importcustomslices = 1;
+  const Wide kind = p->RawDataDepth == kDepth32 ? Wide::Bits32 : p->RawDataDepth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
+  SInt32 length = 0;
+  GetEOF(f.ref, &length);
+  const SInt64 sliceBytes = Rawslicebytes(ctx);
+  const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
+  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * sliceBytes;
+  const SInt64 n = isTextValued(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
+  if (at < 0 || n <= 0 || at + n > length) {
+    Err = eofErr;
+    Checkio(eofErr);
+    return false;
+  }
+  // The table's ends choose the part of the current range that fills the 8 bits.
+  const SInt64 range = SInt64(p->RescaleHigh) - p->RescaleLow;
+  const SInt32 high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundsat(double(range) * p->LutStart / 255.0));
+  const SInt32 low =
+      p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundsat(double(range) * (255 - p->LutEnd) / 255.0));
+  Decoded d;
+  try {
+    Rawbytes bytes(static_cast<size_t>(n));
+    if (!readBytes(f.ref, at, bytes.data(), n)) {
+      Err = ioErr;
+      Checkio(ioErr);
+      return false;
+    }
+    // As the import did: a plain custom import is scaled without compensation.
+    struct Rescalescope {
+      bool plain;
+      explicit Rescalescope(bool p) : plain(p) {
+        if (plain) Suppresscompensation();
+        Doingrescale = true;
+      }
+      ~Rescalescope() {
+        Doingrescale = false;
+        if (plain) Restorecompensation();
+      }
+    } scope(ctx.FormatCode == 0);
+    scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d);
+  } catch (const std::bad_alloc&) {
+    Putmemoryalert();
+    return false;
+  }
+  Resetmap();
+  calibrate(p, ctx, d.unitsPerValue);
+  // The file's rows in the order its reader shows them.
+  if (p->OrvFormat >= 0 && p->OrvFormat < SInt32(Needsvertflip.size())) {
+    if (Needsvertflip[size_t(p->OrvFormat)]) Flipimagevert();
+    if (Needshorizflip[size_t(p->OrvFormat)]) Flipimagehoriz();
+  }
+  p->Changes = true;
+  Updatepicwindow();
+  Sessionlog("Rescale");
+  return true;
+}
 
 SInt64 Rawslicebytes(const Importcontext& c) {
   const SInt64 px = SInt64(std::max(c.ImportCustomWidth, 0)) * std::max(c.ImportCustomHeight, 0);

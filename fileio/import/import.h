@@ -27,6 +27,10 @@ bool Import16bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import32bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 
+// File > Rescale: reads the current image's raw data again and spreads the
+// part of its range the look-up table shows over the 8 bits.
+bool Rescaletoeightbits();
+
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);
 

@@ -16,3 +16,7 @@ inline SInt16 MultiFails = 1;
 
 bool Oktodisplay(SInt16 n, const Str255& name);
 void Alertifnoimagesloaded();
+// The channels of one scanning-probe (SPM) or acoustic-microscope (SAM) file
+// load as one stack window.
+inline bool AutoStackSPM = false;
+inline bool AutoStackSAM = false;

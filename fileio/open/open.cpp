@@ -1,5 +1,9 @@
 #include "fileio/open/open.h"
 
+#include "fileio/filecommands.h"
+#include "fileio/lutfiles.h"
+#include "fileio/pict/pict.h"
+
 #include "fileio/import/import.h"
 
 #include <algorithm>
@@ -34,6 +38,7 @@
 #include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "shell/prefs.h"
+#include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -380,7 +385,7 @@ bool Doopen(FSSpec spec) {
     Whattoopen = 0;
     result = Openfile(FileSpec);
   } else if (type == Pictost) {
-    notBuilt("PICT");
+    result = Openpict(FileSpec, false);
   } else if (type == Tiffost) {
     tiff();
   } else if (type == FOUR_CHAR("ICOL")) {
@@ -397,9 +402,12 @@ bool Doopen(FSSpec spec) {
     image = false;
     ImageIsLoaded = false;
   } else if (type == FOUR_CHAR("PICS")) {
-    notBuilt("PICT stack");
+    result = Openpics(FileSpec);
   } else if (type == FOUR_CHAR("Iout")) {
-    notBuilt("outline");
+    // An outline opens no image of its own: it becomes the current one's selection.
+    Openoutline(FileSpec);
+    image = false;
+    ImageIsLoaded = false;
   } else if (type == Textost) {
     if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
     else notBuilt("text");
@@ -409,7 +417,8 @@ bool Doopen(FSSpec spec) {
     result = Openorvimage();
     image = false;  // the readers behind the identification settle it themselves
   } else if (pictSuffix) {
-    notBuilt("PICT");
+    result = Openpict(FileSpec, false);
+    type = Pictost;
   } else if (tiffSuffix) {
     tiff();
   } else {
@@ -429,6 +438,8 @@ bool Doopen(FSSpec spec) {
   }
   Showloadinslog(type);
   Tiffisorv = 0;
+  if (Isbrowseimage(Str255(Info->Title))) Loadbrowsedata(FileSpec);
+  Doautoupdates(Info, false);
   return result;
 }
 

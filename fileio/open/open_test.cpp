@@ -95,7 +95,7 @@ TEST_F(Open, ASavedSessionComesBackAfterARestart) {
   GetWindowBounds(a->Wptr, kWindowContentRgn, &w);
   auto at = [&](int x, int y) { return std::to_string(w.left + x) + " " + std::to_string(w.top + y); };
   drive::Script("tool 1\nclick " + at(30, 25) + "\ndrag " + at(5, 4) + " " + at(25, 20) + "\nfile " +
-                Path("sel.tif") + "\nmenu File > Save As...\n");
+                Path("sel.tif") + "\nmenu File > Save Selection As...\n");
   Play();
   const Rect roi = a->RoiRect;
   ASSERT_GT(roi.right - roi.left, 10);

@@ -14,17 +14,16 @@
 #include "display/stackinfo.h"
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/lutfiles.h"
+#include "fileio/pict/pict.h"
 #include "fileio/save/freespace.h"
 #include "fileio/tiff/tiffwriter.h"
 #include "platform/windows/windows.h"
+#include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
 namespace {
-
-bool namedTarget(const FSSpec& spec) {
-  return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
-}
 
 // Formats the save dialog offers whose writers this program does not have.
 void notWritable() {
@@ -41,6 +40,10 @@ bool isRgbStackOfThree(const PicInfo* p) {
 }
 
 }  // namespace
+
+bool Namedtarget(const FSSpec& spec) {
+  return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
+}
 
 Str255 Suggestedsavename() {
   switch (Saveaswhat) {
@@ -82,7 +85,7 @@ void Saveselection(const FSSpec& spec, bool pict) {
   const SInt16 height = SInt16(p->RoiRect.bottom - p->RoiRect.top);
   const SInt16 width = SInt16(p->RoiRect.right - p->RoiRect.left);
   if (p->PictureType == 2 && pict && Saveaswhat != 6) {
-    notWritable();
+    Savepictfile(spec, true);
     return;
   }
   Createimagefile(spec, height, width, true);
@@ -94,7 +97,7 @@ void Saveas(FSSpec spec) {
   if (Saveallstate == 2) {
     spec = Replacename(Savefspec, Str255(p->Title.view().substr(0, 63)));
     if (Saveaswhat == 4) Saveaswhat = 0;
-  } else if (!namedTarget(spec)) {
+  } else if (!Namedtarget(spec)) {
     if (Saveaswhat == 3 && !p->StackInfo) Saveaswhat = 0;
     if (Saveaswhat == 1 && p->StackInfo) Saveaswhat = 3;
     Str255 name = spec.name.empty() ? Suggestedsavename() : Str255(spec.name);
@@ -126,10 +129,16 @@ void Saveas(FSSpec spec) {
       if (selection) Saveselection(spec, false);
       else Createimagefile(spec, 0, 0, false);
       break;
+    case 1: Savepictfile(spec, selection); break;
+    case 3: Writepicsfile(spec); break;
+    case 4: Savecolortable(spec); break;
+    case 5: Saveoutline(spec); break;
     case 7: break;  // the MCID layout is written by Export
     default: notWritable(); return;
   }
   if (Saveaswhat == 6 && Saveallstate != 2) Saveaswhat = 0;
+  // A browse window keeps its thumbnails' files in a companion file.
+  if (!selection && Isbrowseimage(Str255(spec.name)) && Fileexists(spec)) Savebrowsedata(spec);
   if (selection) {
     Selectionsavedas = Str255(Natostr(spec.name));
     Sessionlog("Save Selection As...");
@@ -150,6 +159,8 @@ void Savefile() {
     if (p->PictureType == 8 && Validfspec(FileSpec)) {
       // Written through a temporary file, so the old one needs room beside the new.
       if (Roomforfile(FileSpec, 0, 0, false)) Writetifffile(FileSpec, 0, 0, false);
+    } else if (p->PictureType == 2 && Validfspec(FileSpec)) {
+      Writepictfile(FileSpec, false);
     } else {
       Saveas(Emptyfspec);
     }

@@ -12,6 +12,8 @@ void Saveas(FSSpec spec);
 void Savefile();
 // File > Save All: the first image asks for the folder, the others follow.
 void Saveall();
+// A file named without asking: a name with a volume, or a path with ':'.
+bool Namedtarget(const FSSpec& spec);
 Str255 Suggestedsavename();
 void Createimagefile(const FSSpec& spec, SInt16 height, SInt16 width, bool selection);
 void Saveselection(const FSSpec& spec, bool pict);

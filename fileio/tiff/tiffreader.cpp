@@ -316,6 +316,25 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
       p->DataOffset = 512;
       break;
     }
+    case 1: {
+      // A PICT file: the own header, when there is one, in its 512-byte
+      // application area; its byte order from the header version.
+      UInt8 b[14] = {};
+      if (!f.readAt(0, b, 14)) {
+        Checkio(Err);
+        return false;
+      }
+      p->PictureType = 2;
+      p->DataOffset = 512;
+      if (std::memcmp(b, "RIVUZARE", 8) == 0) {
+        const SInt32 little = b[12] | (b[13] << 8);
+        Lend = Native = little > 128 && little < 512;
+        Bend = !Lend;
+        p->FileNotNative = Bend;
+        p->HeaderOffset = 0;
+      }
+      break;
+    }
     case 3: {
       UInt8 b[4] = {};
       if (!f.readAt(0, b, 4)) {

@@ -2,6 +2,8 @@
 // tracking loop, Command keys, and the "menu" script verb.
 #include "platform/menus/menus.h"
 
+#include "platform/memory/memory.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <cctype>
@@ -1017,6 +1019,20 @@ void InsertMenu(MenuHandle menu, SInt16 beforeID) {
   gBar.insert(pos, menu);
 }
 
+OSStatus HMGetHelpMenu(MenuHandle* menu, SInt16* firstItem) {
+  if (!menu) return paramErr;
+  // One menu for the run, however often the bar is rebuilt.
+  static MenuHandle help = nullptr;
+  if (!help || !valid(help)) {
+    help = NewMenu(kHMHelpMenuID, Str255("Help").pascal());
+    if (!help) return memFullErr;
+  }
+  InsertMenu(help, 0);
+  *menu = help;
+  if (firstItem) *firstItem = SInt16(CountMenuItems(help) + 1);
+  return noErr;
+}
+
 void DeleteMenu(SInt16 menuID) {
   auto match = [&](MenuHandle m) { return (**m).menuID == menuID; };
   auto bar = std::find_if(gBar.begin(), gBar.end(), match);
@@ -1249,23 +1265,6 @@ void SetMenuTitle(MenuHandle menu, ConstStr255Param title) {
 void CalcMenuSize(MenuHandle menu) { recalc(menu); }
 
 void SetMenuUpdateHook(void (*hook)(SInt16)) { gUpdateHook = hook; }
-
-OSStatus HMGetHelpMenu(MenuHandle* outHelpMenu, SInt16* outFirstCustomItemIndex) {
-  // One menu for the run; a bar cleared and built again gets it back, emptied.
-  static MenuHandle help = nullptr;
-  MenuHandle m = GetMenuHandle(kHMHelpMenuID);
-  if (!m) {
-    if (!help || !valid(help)) help = NewMenu(kHMHelpMenuID, Str255("Help").pascal());
-    if (!help) return -108;  // memFullErr
-    m = help;
-    (**m).items.clear();
-    recalc(m);
-    InsertMenu(m, 0);
-  }
-  if (outHelpMenu) *outHelpMenu = m;
-  if (outFirstCustomItemIndex) *outFirstCustomItemIndex = SInt16(CountMenuItems(m) + 1);
-  return noErr;
-}
 
 // ---------------------------------------------------------------- choosing
 SInt32 MenuSelect(Point startPt) {

@@ -58,6 +58,11 @@ SInt16 GetMenuID(MenuHandle menu);
 // and "(-" is a divider.
 void AppendMenu(MenuHandle menu, ConstStr255Param data);
 void InsertMenuItem(MenuHandle menu, ConstStr255Param data, SInt16 afterItem);
+// The system's Help menu, at the right end of the bar: made empty the first
+// time it is asked for (and put back on the bar when it was taken off);
+// firstItem is where an application's own items begin.
+constexpr SInt16 kHMHelpMenuID = -16490;
+OSStatus HMGetHelpMenu(MenuHandle* menu, SInt16* firstItem);
 void DeleteMenuItem(MenuHandle menu, SInt16 item);
 // Adds one item per font family known to the graphics core ('FONT').
 void AppendResMenu(MenuHandle menu, ResType type);
@@ -91,8 +96,3 @@ void HideMenuBar();
 bool IsMenuBarVisible();
 // Called before a menu is shown, so the program can update its items.
 void SetMenuUpdateHook(void (*hook)(SInt16 menuID));
-
-// The system's Help menu, at the right end of the bar: made on the first
-// request, empty until the program appends its items.
-constexpr SInt16 kHMHelpMenuID = -16490;
-OSStatus HMGetHelpMenu(MenuHandle* outHelpMenu, SInt16* outFirstCustomItemIndex);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/itemlist.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
@@ -22,6 +23,7 @@ struct Answer {
   bool cancel = false;
   std::string path;
   SInt16 popup = 0;  // the type pop-up's item to choose first (0: as it is)
+  std::vector<std::string> more;  // further files, for a dialog that takes several
 };
 
 std::deque<Answer>& answers() {
@@ -46,42 +48,6 @@ const Rect kActionBox = MakeRect(295, 365, 315, 445);
 constexpr SInt16 kScrollWidth = 16;
 
 enum : SInt16 { kItemAction = 1, kItemCancel = 2, kItemPrompt = 3, kItemFolder = 4, kItemList = 5 };
-
-// An item list in the stored form the dialog manager reads.
-struct ItemListWriter {
-  std::vector<UInt8> b{0, 0};
-  int count = 0;
-  void add(UInt8 type, const Rect& r, std::string_view data) {
-    b.insert(b.end(), {0, 0, 0, 0});
-    for (SInt16 v : {r.top, r.left, r.bottom, r.right}) b.insert(b.end(), {UInt8(UInt16(v) >> 8), UInt8(v)});
-    const size_t n = std::min<size_t>(data.size(), 255);
-    b.push_back(type);
-    b.push_back(UInt8(n));
-    b.insert(b.end(), data.begin(), data.begin() + std::ptrdiff_t(n));
-    if (n & 1) b.push_back(0);
-    ++count;
-  }
-  Handle handle() {
-    b[0] = UInt8(UInt16(count - 1) >> 8);
-    b[1] = UInt8(count - 1);
-    Handle h = nullptr;
-    PtrToHand(b.data(), &h, Size(b.size()));
-    return h;
-  }
-};
-
-Rect centred(SInt16 w, SInt16 h, Point location) {
-  Rect screen = (**QDScreenPixMap()).bounds;
-  Rect r;
-  if (location.h >= 0 && location.v >= 0) {
-    r = MakeRect(location.v, location.h, location.v + h, location.h + w);
-  } else {
-    const SInt16 left = SInt16(std::max(0, (screen.right - screen.left - w) / 2));
-    const SInt16 top = SInt16(std::max(GetMBarHeight() + 24, (screen.bottom - screen.top - h) / 3));
-    r = MakeRect(top, left, top + h, left + w);
-  }
-  return r;
-}
 
 std::string macToUtf8(std::string_view s) {
   std::string u = MacRomanToUtf8(s);
@@ -342,7 +308,7 @@ bool confirmReplace(const Str63& name) {
   items.add(statText | itemDisable, MakeRect(12, 70, 80, 370), text);
   Handle list = items.handle();
   if (!list) return false;
-  const Rect bounds = centred(385, 122, Point{-1, -1});
+  const Rect bounds = Centreddialogrect(385, 122, Point{-1, -1});
   DialogPtr d = NewDialog(nullptr, &bounds, Str255("").pascal(), false, movableDBoxProc, reinterpret_cast<WindowPtr>(-1),
                           false, 0, list);
   DisposeHandle(list);
@@ -454,7 +420,19 @@ void takeAnswer(NavDialog& n, const Answer& a) {
       n.replacing = true;
     }
   }
-  finish(n, {spec});
+  std::vector<FSSpec> specs{spec};
+  for (const std::string& p : a.more) {
+    FSSpec s;
+    std::error_code dirError;
+    if (!n.multiple || FSSpecFromPath(p, &s) != noErr || std::filesystem::is_directory(p, dirError)) {
+      std::fprintf(stderr, "file dialog: cannot answer with %s as well; cancelled\n", p.c_str());
+      n.cancelled = true;
+      n.done = true;
+      return;
+    }
+    specs.push_back(s);
+  }
+  finish(n, specs);
 }
 
 void clickList(NavDialog& n, Point local, EventModifiers mods) {
@@ -615,7 +593,7 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
 
   Str255 title = o.windowTitle;
   if (title.empty()) title = kind == Kind::PutFile ? "Save" : kind == Kind::ChooseFolder ? "Choose a Folder" : "Open";
-  const Rect bounds = centred(kWidth, kHeight, o.location);
+  const Rect bounds = Centreddialogrect(kWidth, kHeight, o.location);
   n.d = NewDialog(nullptr, &bounds, title.pascal(), false, movableDBoxProc, reinterpret_cast<WindowPtr>(-1), false, 0,
                   list);
   DisposeHandle(list);
@@ -798,7 +776,7 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
   items.add(statText | itemDisable, MakeRect(12, 70, 80, 370), text);
   Handle list = items.handle();
   if (!list) return memFullErr;
-  const Rect bounds = centred(385, 122, o.location);
+  const Rect bounds = Centreddialogrect(385, 122, o.location);
   DialogPtr d = NewDialog(nullptr, &bounds, o.windowTitle.pascal(), false, movableDBoxProc,
                           reinterpret_cast<WindowPtr>(-1), false, 0, list);
   DisposeHandle(list);
@@ -823,6 +801,12 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 namespace nav {
 void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem) {
   answers().push_back(Answer{false, utf8Path, popupItem});
+}
+void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths) {
+  if (utf8Paths.empty()) return;
+  Answer a{false, utf8Paths.front()};
+  a.more.assign(utf8Paths.begin() + 1, utf8Paths.end());
+  answers().push_back(a);
 }
 void QueueFileDialogCancel() { answers().push_back(Answer{true, ""}); }
 void ClearFileDialogAnswers() { answers().clear(); }

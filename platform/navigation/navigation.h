@@ -127,6 +127,8 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 namespace nav {
 // popupItem > 0 chooses that item of the dialog's type pop-up first.
 void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0);
+// Several files at once, for an Open dialog that takes several.
+void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths);
 void QueueFileDialogCancel();
 void ClearFileDialogAnswers();
 size_t PendingFileDialogAnswers();

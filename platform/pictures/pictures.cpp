@@ -432,6 +432,20 @@ struct PortState {
   }
 };
 
+bool sameColors(const ColorTable& a, const ColorTable& b) {
+  if (a.ctSize != b.ctSize) return false;
+  for (int i = 0; i <= a.ctSize; ++i) {
+    const RGBColor &x = a.ctTable[i].rgb, &y = b.ctTable[i].rgb;
+    if (x.red != y.red || x.green != y.green || x.blue != y.blue) return false;
+  }
+  return true;
+}
+
+// Where the walk leaves the colour table of the first indexed pixel map it
+// meets (nil: nobody asks).
+ColorTable* firstTableSink = nullptr;
+bool firstTableFound = false;
+
 class Player {
  public:
   Player(GrafPort* port, const Rect& frame, const Rect& dst) : port_(port), frame_(frame), dst_(dst) {
@@ -563,6 +577,11 @@ class Player {
       if (!th) return;
       if (table) {
         **th = *table;
+        // A table of the very colours of the port's own plays the indexes
+        // unchanged, as a copy between two pixel maps of one table does.
+        const PixMap& to = *GetPortBitMapForCopyBits(port_);
+        if (to.pixelSize == 8 && to.pmTable && *to.pmTable && sameColors(*table, **to.pmTable))
+          (**th).ctSeed = (**to.pmTable).ctSeed;
       } else {
         // Old one-bit bitmaps: white and black.
         (**th).ctSize = 1;
@@ -610,6 +629,10 @@ bool readBits(Reader& rd, UInt16 op, Player* pl) {
   if (pr.isPixMap && !direct) {
     table = std::make_unique<ColorTable>();
     if (!readColorTable(rd, *table)) return false;
+    if (firstTableSink && !firstTableFound && table->ctSize > 0) {
+      *firstTableSink = *table;
+      firstTableFound = true;
+    }
   }
   const Rect srcRect = rd.rect(), dstRect = rd.rect();
   const SInt16 mode = rd.s16();
@@ -1295,6 +1318,22 @@ OSErr ValidatePicture(PicHandle pic) {
   } catch (const std::bad_alloc&) {
     return pictureDataErr;
   }
+}
+
+OSErr GetPictureColorTable(PicHandle pic, ColorTable* table) {
+  const size_t size = pictureSize(pic);
+  if (!table || size < sizeof(Picture) + 4) return pictureDataErr;
+  firstTableSink = table;
+  firstTableFound = false;
+  bool ok = false;
+  try {
+    ok = walkPicture(reinterpret_cast<const UInt8*>(*pic), size, nullptr);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  firstTableSink = nullptr;
+  if (!ok) return pictureDataErr;
+  return firstTableFound ? noErr : OSErr(-192);  // resNotFound
 }
 
 void DrawPicture(PicHandle pic, const Rect* dst) {

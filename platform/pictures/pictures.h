@@ -37,6 +37,10 @@ void KillPicture(PicHandle pic);
 // Draws the picture scaled from its frame to dst, clipped to dst. A damaged
 // picture draws nothing and QDError answers pictureDataErr.
 void DrawPicture(PicHandle pic, const Rect* dst);
+// The colour table of the picture's first indexed pixel map (what a bits
+// procedure sees first): resNotFound when it has none, pictureDataErr when
+// the picture is damaged.
+OSErr GetPictureColorTable(PicHandle pic, ColorTable* table);
 // A comment in the picture being recorded (dataHandle may be nil).
 void PicComment(SInt16 kind, SInt16 dataSize, Handle dataHandle);
 

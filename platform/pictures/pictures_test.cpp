@@ -402,3 +402,31 @@ TEST(PackBits, RoundTripsEdgeRows) {
 }
 
 }  // namespace
+
+// A pixel map of the picture's very colours takes its indexes unchanged, even
+// where the table repeats a colour; the picture tells its table.
+TEST_F(PicturesTest, IndexesSurviveIntoAPixelMapOfTheSameColours) {
+  CTabHandle t = NewColorTable(256);
+  for (int i = 0; i < 256; ++i) {
+    const UInt16 c = i < 40 ? 0x8000 : UInt16(i * 257);  // entries 0..39 alike
+    (**t).ctTable[i].rgb = RGBColor{c, c, UInt16(0xFFFF - c)};
+  }
+  const Rect bounds = MakeRect(0, 0, 8, 64);
+  World src(8, bounds, t), dst(8, bounds, t);
+  for (int v = 0; v < 8; ++v)
+    for (int h = 0; h < 64; ++h) src.set(h, v, UInt32((h * 5 + v) % 256));
+  SetGWorld(src.w, nullptr);
+  PicHandle pic = OpenPicture(&bounds);
+  ASSERT_NE(pic, nullptr);
+  CopyBits(src.pm(), src.pm(), &bounds, &bounds, srcCopy, nullptr);
+  ClosePicture();
+  ColorTable seen;
+  ASSERT_EQ(GetPictureColorTable(pic, &seen), noErr);
+  EXPECT_EQ(seen.ctSize, 255);
+  EXPECT_EQ(seen.ctTable[100].rgb.red, (**t).ctTable[100].rgb.red);
+  SetGWorld(dst.w, nullptr);
+  DrawPicture(pic, &bounds);
+  EXPECT_EQ(Differences(src, dst, bounds), 0);
+  KillPicture(pic);
+  DisposeCTable(t);
+}

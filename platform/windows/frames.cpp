@@ -52,7 +52,17 @@ void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
         FrameRect(&in);
       }
     };
-    if (HasCloseBox(w)) box(CloseBoxRect(w), false);
+    if (HasCloseBox(w)) {
+      const Rect cb = CloseBoxRect(w);
+      box(cb, false);
+      if (w->modified) {
+        // Unsaved changes: a dot in the close box.
+        fore(kBlack);
+        const SInt32 mh = (cb.left + cb.right) / 2, mv = (cb.top + cb.bottom) / 2;
+        Rect dot = rect(mv - 1, mh - 1, mv + 2, mh + 2);
+        PaintRect(&dot);
+      }
+    }
     if (HasZoomBox(w)) box(ZoomBoxRect(w), true);
   }
 
@@ -77,7 +87,9 @@ void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
     shown += char(0xC9);
     width = StringWidth(shown);
   }
-  SInt32 tx = std::max<SInt32>(leftLimit, (l + r) / 2 - width / 2);
+  // A proxy's small document icon stands before the title.
+  const SInt32 icon = w->hasProxy ? 14 : 0;
+  SInt32 tx = std::max<SInt32>(leftLimit + icon, (l + r) / 2 - (width - icon) / 2);
   if (active) fill(rect(bar.top, std::max<SInt32>(l + 1, tx - 6), bar.bottom, std::min<SInt32>(r - 1, tx + width + 6)), bg);
   FontInfo fi;
   GetFontInfo(&fi);
@@ -86,6 +98,16 @@ void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
   fore(active ? kBlack : kInactiveText);
   MoveTo(c16(tx), c16(base));
   DrawString(shown);
+  if (icon) {
+    const SInt32 it = bar.top + std::max<SInt32>(0, (barH - 12) / 2), il = tx - icon;
+    if (active) fill(rect(it - 1, il - 2, it + 13, il + 12), bg);
+    fill(rect(it, il, it + 12, il + 10), kWhite);
+    fore(w->proxyHasFile ? kBlack : kInactiveText);
+    Rect page = rect(it, il, it + 12, il + 10);
+    FrameRect(&page);
+    MoveTo(c16(il + 6), c16(it));
+    LineTo(c16(il + 9), c16(it + 3));
+  }
 }
 
 }  // namespace

@@ -659,6 +659,59 @@ void SetWTitle(WindowPtr w, const Str255& title) {
   w->frameDirty = true;
   wm::RedrawFrameOnly(w);
 }
+namespace {
+void redrawframe(WindowPtr w) {
+  if (!IsListed(w)) return;
+  w->frameDirty = true;
+  wm::RedrawFrameOnly(w);
+}
+}  // namespace
+
+OSStatus GetWindowProxyFSSpec(WindowPtr w, FSSpec* spec) {
+  if (!w) return errInvalidWindowRef;
+  if (!w->hasProxy || !w->proxyHasFile) return errWindowDoesNotHaveProxy;
+  if (spec) *spec = w->proxyFile;
+  return noErr;
+}
+
+OSStatus SetWindowProxyFSSpec(WindowPtr w, const FSSpec* spec) {
+  if (!w) return errInvalidWindowRef;
+  if (!spec) return paramErr;
+  w->hasProxy = true;
+  w->proxyHasFile = true;
+  w->proxyFile = *spec;
+  redrawframe(w);
+  return noErr;
+}
+
+OSStatus SetWindowProxyCreatorAndType(WindowPtr w, OSType creator, OSType type, SInt16) {
+  if (!w) return errInvalidWindowRef;
+  const bool changed = !w->hasProxy || w->proxyHasFile;
+  w->hasProxy = true;
+  w->proxyHasFile = false;
+  w->proxyCreator = creator;
+  w->proxyType = type;
+  if (changed) redrawframe(w);
+  return noErr;
+}
+
+OSStatus GetWindowProxyIcon(WindowPtr w, OSType* type) {
+  if (!w) return errInvalidWindowRef;
+  if (!w->hasProxy) return errWindowPropertyNotFound;
+  if (type) *type = w->proxyType;
+  return noErr;
+}
+
+OSStatus SetWindowModified(WindowPtr w, bool modified) {
+  if (!w) return errInvalidWindowRef;
+  if (w->modified == modified) return noErr;
+  w->modified = modified;
+  redrawframe(w);
+  return noErr;
+}
+
+bool IsWindowModified(WindowPtr w) { return w && w->modified; }
+
 void SetWTitle(WindowPtr w, ConstStr255Param title) { SetWTitle(w, Str255::fromPascal(title)); }
 Rect* GetWindowPortBounds(WindowPtr w, Rect* bounds) {
   if (bounds) *bounds = w ? w->portRect : Rect{};

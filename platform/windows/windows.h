@@ -6,6 +6,7 @@
 // coordinates.
 #pragma once
 #include "platform/events/events.h"
+#include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
@@ -53,6 +54,14 @@ struct WindowRecord : GrafPort {
   void* controlList = nullptr;
   Rect userState;
   Rect stdState;
+  // The proxy: the file the window stands for (a small document icon in the
+  // title bar), or only its kind before it has a file; and whether it has
+  // unsaved changes (a dot in the close box).
+  bool hasProxy = false;
+  bool proxyHasFile = false;
+  FSSpec proxyFile;
+  OSType proxyCreator = 0, proxyType = 0;
+  bool modified = false;
 
   // Bookkeeping of the window manager.
   UInt32 wmID = 0;                 // the window's number in event messages
@@ -64,6 +73,19 @@ struct WindowRecord : GrafPort {
 };
 using WindowPtr = WindowRecord*;
 using WindowRef = WindowRecord*;
+
+// ---------------------------------------------------------------- proxies
+constexpr OSStatus errWindowDoesNotHaveProxy = -5602;
+constexpr OSStatus errWindowPropertyNotFound = -5604;
+// errWindowDoesNotHaveProxy while the window stands for no file.
+OSStatus GetWindowProxyFSSpec(WindowPtr w, FSSpec* spec);
+OSStatus SetWindowProxyFSSpec(WindowPtr w, const FSSpec* spec);
+// The proxy of a window that has no file yet: a kind of document.
+OSStatus SetWindowProxyCreatorAndType(WindowPtr w, OSType creator, OSType type, SInt16 vRefNum);
+// errWindowPropertyNotFound while the window has no proxy at all.
+OSStatus GetWindowProxyIcon(WindowPtr w, OSType* type);
+OSStatus SetWindowModified(WindowPtr w, bool modified);
+bool IsWindowModified(WindowPtr w);
 
 // ---------------------------------------------------------------- set-up
 // Paints the desktop and registers the update and activate events; every

@@ -3,4 +3,5 @@
 #include "platform/navigation/navigation.h"
 
 void AnswerNextFileDialog(const std::string& path, SInt16 popupItem) { nav::QueueFileDialogAnswer(path, popupItem); }
+void AnswerNextFileDialogWith(const std::vector<std::string>& paths) { nav::QueueFileDialogAnswers(paths); }
 void CancelNextFileDialog() { nav::QueueFileDialogCancel(); }

@@ -3,6 +3,7 @@
 // asks whether to replace it, which the test answers as a person would).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -10,4 +11,6 @@
 // to save as (folder and name), for NavChooseFolder a folder.
 // popupItem > 0 first chooses that item of the dialog's Show (or format) pop-up.
 void AnswerNextFileDialog(const std::string& path, SInt16 popupItem = 0);
+// Several files chosen together in an Open dialog that allows it.
+void AnswerNextFileDialogWith(const std::vector<std::string>& paths);
 void CancelNextFileDialog();

@@ -1,0 +1,22 @@
+// File > Get Info: a labelled list of what is known of the current image,
+// drawn into one reusable image window titled "Info About " + the title.
+#pragma once
+#include "display/picinfo.h"
+#include "platform/files/files.h"
+#include "platform/pstring.h"
+
+// Runs Get Info each time an image is selected (kept in the preferences).
+inline bool AutoGetInfo = false;
+
+void Getinfo();
+// The file's creation and modification date and time; both empty when its
+// catalogue information can't be read.
+void Getfiledates(const FSSpec& spec, Str255& created, Str255& modified);
+
+// The value texts of the list, as Getinfo writes them.
+Str255 Infoclassname(SInt16 imageClass, const PicInfo* p);
+Str255 Infoformatname(const PicInfo* p);
+Str255 Infomemorysize(SInt64 bytes);
+Str255 Infoversiontext(SInt16 programVersion, SInt16 headerVersion);
+Str255 Infosourcekind(const PicInfo* p);
+Str255 Infolutname(const PicInfo* p);

@@ -1,0 +1,107 @@
+#include "fileio/info/getinfo.h"
+
+#include <gtest/gtest.h>
+
+#include "base/closing.h"
+#include "display/selections.h"
+#include "fileio/filecommands.h"
+#include "fileio/testing/fixture.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/settings.h"
+#include "shell/testing/start.h"
+
+namespace {
+
+class Getinfotest : public FileioTest {};
+
+TEST_F(Getinfotest, TheValueTextsOfTheList) {
+  PicInfo r;
+  struct Named {
+    SInt16 code;
+    const char* text;
+  };
+  for (const Named& c : {Named{10, "Not Defined"}, Named{17, "Not Defined"}, Named{31, "Not Defined"},
+                         Named{-1, "Not Defined"}, Named{99, "Not ORV"}, Named{2, "STM"}, Named{23, "Histogram"}})
+    EXPECT_EQ(Infoclassname(c.code, &r).str(), c.text) << c.code;
+  for (SInt32 code : {16, 17, -3, 75}) {
+    r.OrvFormat = code;
+    EXPECT_EQ(Infoformatname(&r).str(), "Unknown") << code;
+  }
+  r.OrvFormat = 3;
+  r.InstrumentRates[0] = 0;
+  EXPECT_EQ(Infoformatname(&r).str(), "Burleigh");
+  r.InstrumentRates[0] = 120;
+  r.InstrumentText7 = "1.2";
+  EXPECT_EQ(Infoformatname(&r).str(), "Burleigh  v1.2");
+
+  EXPECT_EQ(Infomemorysize(100000000).str(), "95.4 Mb");
+  EXPECT_EQ(Infomemorysize(100000001).str(), "95 Mb");
+  EXPECT_EQ(Infomemorysize(10000000).str(), "9766 Kb");
+  EXPECT_EQ(Infoversiontext(19299, 203).str(), "Orvane 192-9");
+  EXPECT_EQ(Infoversiontext(19300, 203).str(), "Orvane 193-0");
+  EXPECT_EQ(Infoversiontext(0, 150).str(), "Orvane v1.50");
+
+  r.PictureType = 4;
+  r.RawDataDepth = 6;
+  EXPECT_EQ(Infosourcekind(&r).str(), "Imported ASCII data");
+  r.PictureType = 6;
+  EXPECT_EQ(Infosourcekind(&r).str(), "");
+  r.LutMode = 2;
+  EXPECT_EQ(Infolutname(&r).str(), "");
+  r.LutMode = 3;
+  r.NColors = 256;
+  EXPECT_EQ(Infolutname(&r).str(), "Grayscale (256, 0-255)");
+}
+
+TEST_F(Getinfotest, GetInfoDrawsOneReusableWindowThatCloses) {
+  PicInfo* a = Newimage(40, 30, "first");
+  Fileitem(14);
+  ASSERT_NE(InfoAboutInfo, NoInfo);
+  PicInfo* w = InfoAboutInfo;
+  EXPECT_EQ(w->Title.str(), "Info About first");
+  EXPECT_EQ(w->ImageWidth, 350);
+  EXPECT_FALSE(w->SpatiallyCalibrated);
+  EXPECT_EQ(w->DensityFunction, 10);
+  // Something was drawn: the labels are black on white.
+  SInt64 ink = 0;
+  for (SInt32 i = 0; i < w->RowBytes * 100; ++i) ink += UInt8(w->PixelBase[i]) == 255;
+  EXPECT_GT(ink, 100);
+
+  // A second image: the same window, described anew.
+  PicInfo* b = Newimage(20, 20, "second");
+  b->RoiType = kRoiRectangle;
+  b->RoiRect = MakeRect(2, 2, 10, 10);
+  Makeregion();
+  b->RoiShowing = true;
+  Fileitem(14);
+  EXPECT_EQ(InfoAboutInfo, w);
+  EXPECT_EQ(w->Title.str(), "Info About second");
+  EXPECT_EQ(Info, b) << "the described image stays current";
+
+  Closeawindow(w->Wptr);
+  EXPECT_EQ(InfoAboutInfo, NoInfo);
+  Info = a;
+  Fileitem(14);
+  EXPECT_NE(InfoAboutInfo, NoInfo);
+  EXPECT_NE(InfoAboutInfo, a);
+}
+
+TEST_F(Getinfotest, WithAutoGetInfoOpeningOrChoosingAnImageRefreshesTheList) {
+  Newimage(30, 20, "a");
+  AnswerNextFileDialog(Path("a.tif"), 2);
+  Fileitem(8);
+  AutoGetInfo = true;
+  AnswerNextFileDialog(Path("a.tif"));
+  Fileitem(2);
+  ASSERT_NE(InfoAboutInfo, NoInfo);
+  EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About a.tif");
+  Newimage(20, 20, "b");
+  Doautoupdates(Info, false);
+  EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About b");
+  // The Get Info window itself is never described by the automatic update.
+  Doautoupdates(InfoAboutInfo, false);
+  EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About b");
+  AutoGetInfo = false;
+}
+
+}  // namespace
