@@ -119,6 +119,7 @@ class Menus : public ::testing::Test {
   void TearDown() override {
     if (started) Stopprogram();
     started = false;
+    setMarkers({});  // later tests start without module menus
   }
   bool started = false;
 };
