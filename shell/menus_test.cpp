@@ -24,6 +24,7 @@
 #include "display/thresholding.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/menus/testing/menu_driver.h"
@@ -168,6 +169,32 @@ TEST_F(Menus, MarkersPutEveryModuleMenuOnTheBar) {
   lookIntoMenu(kAnalyzeMenuID);
   EXPECT_FALSE(enabled(Specialistmenuh, 9));
   EXPECT_FALSE(enabled(Specialistmenuh, 10));
+}
+
+// A scripted run with the markers present pulls down each module menu: the
+// menu's white box stands under its title while the button is down.
+TEST_F(Menus, AScriptedRunOpensEachModuleMenu) {
+  start({kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker});
+  std::vector<SInt16> shown;
+  RegisterScriptVerb("pulleddown", [&](const ScriptVerbCall& call) -> std::string {
+    const SInt16 id = SInt16(std::stoi(call.args.at(0)));
+    const Rect t = menus::TitleRect(id);
+    PixMapHandle pm = QDScreenPixMap();
+    const auto* row = reinterpret_cast<const UInt32*>((**pm).baseAddr + SInt64(t.bottom + 12) * ((**pm).rowBytes & 0x3FFFFFFF));
+    if ((row[t.left + 6] & 0xFFFFFF) == 0xFFFFFF) shown.push_back(id);
+    return "";
+  });
+  std::string text;
+  for (SInt16 id : std::initializer_list<SInt16>{kLeedMenuID, kAstroMenuID, kKestraMenuID, kBriscaMenuID, kSemMenuID,
+                                                 kSpmMenuID}) {
+    const Rect t = menus::TitleRect(id);
+    text += "move " + std::to_string((t.left + t.right) / 2) + " " + std::to_string((t.top + t.bottom) / 2) +
+            "\ndown\npulleddown " + std::to_string(id) + "\nmove 640 700\nup\n";
+  }
+  script(text);
+  UnregisterScriptVerb("pulleddown");
+  EXPECT_EQ(shown, (std::vector<SInt16>{kLeedMenuID, kAstroMenuID, kKestraMenuID, kBriscaMenuID, kSemMenuID,
+                                        kSpmMenuID}));
 }
 
 TEST_F(Menus, AHeldChordCreatesTheMissingMarker) {
