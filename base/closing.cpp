@@ -67,6 +67,9 @@ SInt16 closeImage(WindowPtr w) {
   }
   p->PixelHandle = nullptr;
   p->PixelBase = nullptr;
+  if (p->RealHandle) DisposeHandle(p->RealHandle);
+  p->RealHandle = nullptr;
+  p->RealData = nullptr;
 
   Forgetinfoforwin(w);
   DisposeWindow(w);

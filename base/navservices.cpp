@@ -113,6 +113,24 @@ bool chooseinto(const NavDialogOptions& options, SInt32& count) {
 
 }  // namespace
 
+bool Navservopentextfile(FSSpec& spec) {
+  spec = Errorfspec;
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags = kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
+  options.windowTitle = oneShotTitle("Open Text File");
+  options.popupExtension = {Str255(" All Files"), Str255(" Text Files")};
+  NavReplyRecord reply;
+  Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Capslockkeywasdown = Capslockkeydown();
+  if (Err != noErr || !reply.validRecord) return false;
+  FSSpec s;
+  const bool ok = NavReplyCount(reply) >= 1 && NavReplyItem(reply, 1, &s) == noErr;
+  NavDisposeReply(&reply);
+  if (ok) spec = s;
+  return ok;
+}
+
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
   spec = Errorfspec;
   NavDialogOptions options;

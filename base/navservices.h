@@ -13,6 +13,8 @@ bool Navservopenfiles(SInt32& count);
 // The multi-file chooser of any files, titled by Navservwintitle (else
 // "Choose Files"): true with the files in Fspecarray[0 .. count - 1].
 bool Navservchoosefiles(SInt32& count);
+// The "Open Text File" dialog: one file, text files or all files.
+bool Navservopentextfile(FSSpec& spec);
 // The "Save Image File" dialog with the format pop-up preset from Saveaswhat.
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec);
 // The "Export File" dialog with the format pop-up preset from Exportaswhat;

@@ -34,6 +34,7 @@ struct PicInfo {
   Ptr PixelBase = nullptr;
   Handle PixelHandle = nullptr;
   single* RealData = nullptr;
+  Handle RealHandle = nullptr;  // the block RealData lies in
   ::StackInfo* StackInfo = nullptr;
   CGrafPtr OffscreenPort = nullptr;
   Rect PicRect;
@@ -213,7 +214,9 @@ struct PicInfo {
   SInt16 Plot3dParams[7] = {0, 0, 0, 0, 0, 0, 0};  // theta, phi, light theta, light phi, height scale, two more
   bool pDraw3dAxes = false;
   bool pShow3dGeom = false;
-  SInt32 PowerSpectrumValues[2] = {0, 0};
+  // ln of the least and greatest power of the spectrum shown (0 below 1).
+  single PowerLogMin = 0.0f;
+  single PowerLogMax = 0.0f;
   bool ImageHasCaption = false;
   double AstroPosition[3] = {0, 0, 0};
   SInt32 AstroInt = 2;

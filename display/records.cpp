@@ -13,6 +13,7 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   if (!src || !dst || src == dst) return;
   *dst = *src;
   dst->RealData = nullptr;
+  dst->RealHandle = nullptr;
   dst->Wptr = nullptr;
   dst->PixelBase = nullptr;
   dst->PixelHandle = nullptr;

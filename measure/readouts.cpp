@@ -260,7 +260,7 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
     Drawreal(fy, Infowidth, 0);
     MoveTo(SInt16(Xvalueloc + 55), lineBase(2));
     Drawbstring("Log:");
-    const double lo = p->PowerSpectrumValues[0], hi = p->PowerSpectrumValues[1];
+    const double lo = p->PowerLogMin, hi = p->PowerLogMax;
     Drawreal((lo + (v - 1) / 253.0 * (hi - lo)) * 0.5 / std::log(10.0), 7, 2);
     Drawgpcstr("  ");
   } else {

@@ -80,6 +80,19 @@ bool eightfold(const Kernel& k) {
 ORV_HOT void addproduct(SInt32* __restrict acc, const UInt8* __restrict s, SInt32 w, SInt32 m) {
   for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(s[i]);
 }
+// The same in 16 bits, twice the lanes, for kernels whose sums stay in that range.
+ORV_HOT void addproduct16(SInt16* __restrict acc, const UInt8* __restrict s, SInt16 w, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) acc[i] = SInt16(acc[i] + w * SInt16(s[i]));
+}
+// Four weights of one kernel row a pass, so that the sums go to memory once per four.
+ORV_HOT void addproduct16x4(SInt16* __restrict acc, const UInt8* __restrict s, const SInt16* w, SInt32 m) {
+  const SInt16 w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+  for (SInt32 i = 0; i < m; ++i)
+    acc[i] = SInt16(acc[i] + w0 * SInt16(s[i]) + w1 * SInt16(s[i + 1]) + w2 * SInt16(s[i + 2]) + w3 * SInt16(s[i + 3]));
+}
+ORV_HOT void widen16(SInt32* __restrict out, const SInt16* __restrict in, SInt32 m) {
+  for (SInt32 i = 0; i < m; ++i) out[i] = in[i];
+}
 
 // A symmetric kernel in two steps: each kernel column over the rows already
 // summed in pairs, then each column's sums added at its two mirrored offsets.
@@ -192,6 +205,7 @@ ORV_HOT void widenrow(UInt16* __restrict out, const UInt8* __restrict a, SInt32 
 }
 
 struct Scratch {
+  std::vector<SInt16> acc16;
   std::vector<UInt16> pairs;
   std::vector<SInt16> sums16;
   std::vector<SInt32> sums32;
@@ -199,7 +213,7 @@ struct Scratch {
 
 // One row of values over [x0, x1) of row y.
 void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, SInt32 x0, SInt32 x1, SInt32* out,
-              std::vector<SInt32>& acc, bool symmetric, bool narrow, Scratch& scratch) {
+              std::vector<SInt32>& acc, bool symmetric, bool narrow, bool tiny, Scratch& scratch) {
   std::vector<UInt16>& pairs = scratch.pairs;
   std::vector<SInt16>& sums16 = scratch.sums16;
   std::vector<SInt32>& sums32 = scratch.sums32;
@@ -267,6 +281,18 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
           for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partial(x);
         sidesdone = true;
       }
+    } else if (tiny) {
+      std::vector<SInt16>& a16 = scratch.acc16;
+      a16.assign(size_t(m), 0);
+      for (SInt32 r = 0; r < k.n; ++r) {
+        const UInt8* line = src.row(y - half + r) + (in0 - half);
+        const SInt16* wr = k.w.data() + size_t(r) * size_t(k.n);
+        SInt32 c = 0;
+        for (; c + 3 < k.n; c += 4) addproduct16x4(a16.data(), line + c, wr + c, m);
+        for (; c < k.n; ++c)
+          if (wr[c] != 0) addproduct16(a16.data(), line + c, wr[c], m);
+      }
+      widen16(a, a16.data(), m);
     } else {
       std::fill(acc.begin(), acc.end(), 0);
       for (SInt32 r = 0; r < k.n; ++r) {
@@ -316,13 +342,17 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
     for (SInt32 r = 0; r < k.n; ++r) weight += std::abs(SInt32(k.w[size_t(r) * size_t(k.n) + size_t(c)]));
     if (weight * 255 > 32767) narrow = false;
   }
+  // Every sum fits 16 bits when all the weights together can't carry 255 past them.
+  SInt64 allweight = 0;
+  for (SInt16 v : k.w) allweight += std::abs(SInt32(v));
+  const bool tiny = allweight * 255 <= 32767;
   Scratch pairs;
   SInt32 lo = 1 << 30, hi = -(1 << 30);
   if (scale) {
     // Whole sampled rows go faster than their pixels one by one.
     std::vector<SInt32> sample(static_cast<size_t>(r.right - r.left)), acc;
     for (SInt32 y = r.top; y < r.bottom; y += 7) {
-      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, narrow, pairs);
+      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, narrow, tiny, pairs);
       for (SInt32 x = 0; x < r.right - r.left; x += 7) {
         lo = std::min(lo, sample[size_t(x)]);
         hi = std::max(hi, sample[size_t(x)]);
@@ -331,11 +361,21 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   }
   const bool stretch = scale && (lo < 0 || hi > 255);
   const SInt32 w = r.right - r.left;
+  // The stretch of each value in [lo, hi] once, when the range is not too wide for a table.
+  std::vector<UInt8> stretched;
+  if (stretch && hi > lo && SInt64(hi) - lo < (1 << 20)) {
+    const double span = double(hi) - lo;
+    stretched.resize(size_t(SInt64(hi) - lo + 1));
+    for (size_t k = 0; k < stretched.size(); ++k) stretched[k] = UInt8(std::lround(double(k) * 253.0 / span + 1.0));
+  }
   auto outputrow = [&](SInt32 y, std::vector<SInt32>& vals, std::vector<SInt32>& acc, Scratch& pairs) {
     vals.resize(size_t(w));
-    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, narrow, pairs);
+    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, narrow, tiny, pairs);
     UInt8* out = dst.row(y) + r.left;
-    if (stretch) {
+    if (!stretched.empty()) {
+      const UInt8* t = stretched.data();
+      for (SInt32 i = 0; i < w; ++i) out[i] = t[std::clamp(vals[size_t(i)], lo, hi) - lo];
+    } else if (stretch) {
       // A sample of one value spreads nothing: it maps to the bottom of the range.
       const double span = double(hi) - lo;
       for (SInt32 i = 0; i < w; ++i) {

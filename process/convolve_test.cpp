@@ -205,7 +205,9 @@ TEST_F(Convolvecommand, GaussianMakesATitledCopy) {
   auto out = pixels(Info);
   EXPECT_LT(out[size_t(10 * 20 + 0)], out[size_t(10 * 20 + 19)]) << "the ramp stays a ramp";
   select(0, 0, 8, 8);
-  EXPECT_FALSE(Commandconnected(kProcessMenuID, 7)) << "an even square is no kernel";
+  Updateallmenus();
+  GetMenuItemText(Processmenuh, 7, t);
+  EXPECT_EQ(t.str(), "Convolve\xC9") << "an even square is no Gaussian: a kernel file then";
 }
 
 TEST_F(Convolvecommand, UnsharpMaskSizesFromModifiers) {

@@ -9,17 +9,19 @@
 #include "process/binary.h"
 #include "process/convolve.h"
 #include "process/edm.h"
+#include "process/fft.h"
 #include "process/filter.h"
+#include "process/kernels.h"
 #include "process/pointops.h"
 #include "process/propagate.h"
 #include "display/undo.h"
 #include "display/drawing.h"
 #include "display/lut.h"
 #include "shell/menubar.h"
+#include "text/textwindows.h"
 
 bool Processimageopen(SInt16) { return Info != NoInfo; }
-// Kernel files and the text window's kernel come with their own commands.
-bool Gaussianavailable(SInt16) { return Info != NoInfo && Convolveusingroi(); }
+bool Gaussianavailable(SInt16) { return Info != NoInfo; }
 
 void Doprocessitem(SInt16 item) {
   switch (item) {
@@ -36,7 +38,12 @@ void Doprocessitem(SInt16 item) {
       break;
     case 5: Dorankfilter(); break;
     case 6: Filter(kDither, 0); break;
-    case 7: Convolvewithgaussian(); break;
+    case 7:
+      // The front text window's kernel, the Gaussian of an odd square, or a kernel file.
+      if (Currentwindow() == kTextWindowKind) Convolveusingtext();
+      else if (Convolveusingroi()) Convolvewithgaussian();
+      else Convolve(FSSpec{});
+      break;
     case 16: Enhancecontrast(); break;
     case 17: Equalizehistogram(); break;
     case 23: Unsharpmask(); break;
@@ -70,9 +77,10 @@ void Dopropagateitem(SInt16 item) { Dopropagate(item); }
 bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
 
 void Updateprocessmenus() {
+  Updatefftmenu();
   if (Optionsmenuh) CheckMenuItem(Optionsmenuh, 12, Info != NoInfo && Info->Thresholding);
   if (Processmenuh) {
-    const char* convolve = Currentwindow() == 98 ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";
+    const char* convolve = Currentwindow() == kTextWindowKind ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";
     SetMenuItemText(Processmenuh, 7, Str255(convolve).pascal());
     const char* usm = OptionKeyWasDown && ShiftKeyWasDown ? "Unsharp Mask  31x31"
                       : OptionKeyWasDown                  ? "Unsharp Mask  7x7"

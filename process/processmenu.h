@@ -6,7 +6,8 @@
 
 // An image is open.
 bool Processimageopen(SInt16 item);
-// Item 7 runs the Gaussian when the selection is a square of odd side under 100.
+// Item 7 convolves the current image: with the text window's kernel, a
+// Gaussian for a square selection of odd side under 100, or a kernel file.
 bool Gaussianavailable(SInt16 item);
 void Doprocessitem(SInt16 item);
 void Dobinaryitem(SInt16 item);

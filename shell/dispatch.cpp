@@ -43,8 +43,10 @@
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
 #include "process/background.h"
+#include "process/fft.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
+#include "process/scalerotate.h"
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
@@ -145,6 +147,7 @@ bool notTextNorBrowse(SInt16) { return Currentwindow() != kTextWindowKind && !Is
 void editSelectNone(SInt16) { Killroi(); }
 void editInvertSelection(SInt16) { Invertroi(); }
 void editShowClipboard(SInt16) { Showclipboard(); }
+void editScaleRotate(SInt16) { Scaleandrotate(); }
 
 // ---------------------------------------------------------------- Options, Process, Analyze
 void optionsGrayscale(SInt16) { Resetgraymap(); }
@@ -344,6 +347,7 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
     {kEditMenuID, 16, 16, editInvertSelection},
+    {kEditMenuID, 17, 17, editScaleRotate, hasImage},
     {kEditMenuID, 25, 25, editShowClipboard},
     {kOptionsMenuID, 1, 1, optionsGrayscale},
     {kOptionsMenuID, 9, 9, optionsGeneral},
@@ -387,6 +391,7 @@ const Menucommand kCommands[] = {
     {kAnalyzeMenuID, 11, 11, analyzeCalibrate, hasImage},
     {kBinaryMenuID, 13, 13, binarySkeletonToSelection, hasImage},
     {kWindowsMenuBarID, 6, 999, windowsBringForward, windowItemAvailable},
+    {kFftMenuID, 1, 13, Dofftitem, Fftitemavailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
     {kStacksMenuID, 3, 3, stacksAddSlice},

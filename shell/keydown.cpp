@@ -24,6 +24,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
@@ -87,7 +88,9 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
   if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) return;
   if (keyCode == kVK_ISO_Section && Orvsizesh) Domenuitem(Orvsizesh, kSizesItemForSectionKey);
   if (OptionKeyWasDown) {
-    if (const UInt8 plain = optionPlainLetter(keyCode)) {
+    if (Dofftkey(keyCode)) {
+      // the filters of a spectrum; the key still names its menu item below
+    } else if (const UInt8 plain = optionPlainLetter(keyCode)) {
       ch = plain;
     } else if (keyCode == kVK_ANSI_I && Info != NoInfo) {
       if (Capslockkeywasdown) Invertlut254();

@@ -386,6 +386,8 @@ void Setlatesettings() {
   Rsvscale = 1.0;
   Rsmethod = SInt32(1);
   rsCreateNewWindow = true;
+  Rsangle = 0.0;
+  rsInteractive = false;
   ShowCount = true;
   Majorlabel = "Majr";
   Minorlabel = "Minr";

@@ -12,6 +12,7 @@
 #include "process/background.h"
 #include "process/convolve.h"
 #include "process/filter.h"
+#include "process/scalerotate.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"

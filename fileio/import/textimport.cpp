@@ -169,7 +169,11 @@ bool Getnumber(Textnumberreader& r, double& value) {
       Closetextinput(r);
       break;
     }
-    if (c == '\r') {
+    // Lines end with CR, LF or CR LF.
+    const bool cr = r.afterCR;
+    r.afterCR = c == '\r';
+    if (c == '\n' && cr) continue;
+    if (c == '\r' || c == '\n') {
       r.eol = true;
       break;
     }

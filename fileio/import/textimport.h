@@ -17,6 +17,7 @@ struct Textnumberreader {
   SInt16 ref = 0;
   bool eol = false;
   bool eof = true;
+  bool afterCR = false;  // the line feed of a CR LF pair ends no second line
   ~Textnumberreader();
 };
 

@@ -1,0 +1,179 @@
+#include "process/hartley.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/parallel.h"
+#include "base/ports.h"
+#include "base/progress.h"
+#include "platform/events/events.h"
+#include "platform/memory/memory.h"
+
+namespace {
+
+// The work block of the prepared size: row transforms of the real array,
+// n rows of n/2 + 1 complex values.
+Handle gWork = nullptr;
+SInt32 gSize = 0;
+
+fftwf_complex* work() { return reinterpret_cast<fftwf_complex*>(*gWork); }
+
+// The progress checks of one transform: at most every 10 ticks.
+struct Meter {
+  UInt32 next = TickCount() + 10;
+  bool check(SInt32 value) {
+    if (TickCount() < next) return true;
+    next = TickCount() + 10;
+    if (Fftshowmeter) Updatemeter(SInt16(value), "Computing FHT...");
+    if (Commandperiod()) {
+      Beep();
+      Fftaborted = true;
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+SInt32 Fftworkers(SInt64 n) {
+  SInt32 w = Parallelworkers(n, 32);
+  if (Fftcores > 0) w = std::min(w, Fftcores);
+  return std::max<SInt32>(w, 1);
+}
+
+bool Ispowerof2(SInt32 n) {
+  const UInt32 bits = UInt32(std::abs(n)) & 0x7FFF;
+  return (bits & (bits - 1)) == 0;
+}
+
+bool Maketrigtables(SInt32 n) {
+  Releasetrigtables();
+  if (n < 4) return false;
+  const SInt64 bytes = SInt64(n) * (n / 2 + 1) * SInt64(sizeof(fftwf_complex));
+  if (bytes <= 0x7FFFFFFF) gWork = Getbighandle(SInt32(bytes));
+  if (!gWork) {
+    Puterror("Out of Memory");
+    return false;
+  }
+  HLock(gWork);
+  gSize = n;
+  return true;
+}
+
+void Releasetrigtables() {
+  if (gWork) DisposeHandle(gWork);
+  gWork = nullptr;
+  gSize = 0;
+}
+
+void Fht(single* data, bool scale, SInt32 n) {
+  if (!data || n < 1) return;
+  single* buf = static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(n)));
+  if (!buf) return;
+  std::memcpy(buf, data, sizeof(single) * size_t(n));
+  fftwf_plan p = fftwf_plan_r2r_1d(n, buf, buf, FFTW_DHT, FFTW_ESTIMATE);
+  fftwf_execute(p);
+  fftwf_destroy_plan(p);
+  const single f = scale ? single(1.0 / n) : 1.0f;
+  for (SInt32 i = 0; i < n; ++i) data[i] = buf[i] * f;
+  fftwf_free(buf);
+}
+
+void Fht2d(single* data, bool inverse, SInt32 n) {
+  if (!data || n < 4 || !gWork || gSize != n) return;
+  fftwf_complex* C = work();
+  const SInt32 half = n / 2 + 1;
+  int len = n;
+  // Rows and columns go in blocks of kBlock transforms of one plan each, so
+  // that every row and column is transformed alike on any number of cores.
+  // Blocks of rows start at multiples of kBlock, where the arrays keep the
+  // plan's alignment.
+  constexpr SInt32 kBlock = 8;
+  const SInt32 rb = std::min(kBlock, n);
+  fftwf_plan rows = fftwf_plan_many_dft_r2c(1, &len, rb, data, nullptr, 1, n, C, nullptr, 1, half, FFTW_ESTIMATE);
+  // Each column block is gathered into a buffer of its own, transformed
+  // there and put back: far faster than transforms down the strided columns.
+  const SInt32 colblocks = (half + kBlock - 1) / kBlock;
+  const SInt32 workers = Fftworkers(colblocks);
+  std::vector<fftwf_complex*> bufs(size_t(workers), nullptr);
+  bool ok = rows != nullptr;
+  for (auto& b : bufs) ok = ok && (b = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n) * kBlock)));
+  fftwf_plan cols = ok ? fftwf_plan_many_dft(1, &len, kBlock, bufs[0], nullptr, 1, n, bufs[0], nullptr, 1, n, FFTW_FORWARD,
+                                             FFTW_ESTIMATE)
+                       : nullptr;
+  auto release = [&] {
+    if (rows) fftwf_destroy_plan(rows);
+    if (cols) fftwf_destroy_plan(cols);
+    for (auto b : bufs)
+      if (b) fftwf_free(b);
+  };
+  if (!cols) {
+    release();
+    Puterror("Out of Memory");
+    Fftaborted = true;
+    return;
+  }
+  Meter meter;
+  // The Fourier transform of each row: F(r, c) for c = 0 .. n/2.
+  Parallelfor(n / rb, Fftworkers(n / rb), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 k = first; k < last; ++k) fftwf_execute_dft_r2c(rows, data + k * rb * n, C + k * rb * half);
+  });
+  if (!meter.check(50)) return release();
+  // Then of each column of those.
+  Parallelfor(colblocks, workers, [&](SInt64 first, SInt64 last, SInt32 worker) {
+    fftwf_complex* buf = bufs[size_t(worker)];
+    for (SInt64 k = first; k < last; ++k) {
+      const SInt32 c0 = SInt32(k) * kBlock, bw = std::min(kBlock, half - c0);
+      for (SInt32 r = 0; r < n; ++r) {
+        const fftwf_complex* row = C + SInt64(r) * half + c0;
+        for (SInt32 j = 0; j < bw; ++j) {
+          buf[SInt64(j) * n + r][0] = row[j][0];
+          buf[SInt64(j) * n + r][1] = row[j][1];
+        }
+      }
+      fftwf_execute_dft(cols, buf, buf);
+      for (SInt32 r = 0; r < n; ++r) {
+        fftwf_complex* row = C + SInt64(r) * half + c0;
+        for (SInt32 j = 0; j < bw; ++j) {
+          row[j][0] = buf[SInt64(j) * n + r][0];
+          row[j][1] = buf[SInt64(j) * n + r][1];
+        }
+      }
+    }
+  });
+  release();
+  if (!meter.check(100)) return;
+  // H = Re F - Im F; the columns past n/2 from the conjugate mirror
+  // F(r, c) = conj F(-r, -c).
+  const single f = inverse ? single(1.0 / (double(n) * n)) : 1.0f;
+  Parallelfor(n, Fftworkers(n), [&](SInt64 a, SInt64 z, SInt32) {
+    for (SInt64 r = a; r < z; ++r) {
+      single* out = data + r * n;
+      const fftwf_complex* row = C + r * half;
+      for (SInt32 c = 0; c < half; ++c) out[c] = (row[c][0] - row[c][1]) * f;
+      const fftwf_complex* mirror = C + ((n - r) % n) * half;
+      for (SInt32 c = half; c < n; ++c) {
+        const fftwf_complex& m = mirror[n - c];
+        out[c] = (m[0] + m[1]) * f;
+      }
+    }
+  });
+  if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
+}
+
+void Powerrow(const single* data, SInt32 n, SInt32 r, single* out) {
+  const single* a = data + SInt64(r) * n;
+  const single* b = data + SInt64((n - r) % n) * n;
+  for (SInt32 c = 0; c < n; ++c) {
+    const single x = a[c], y = b[(n - c) % n];
+    out[c] = (x * x + y * y) / 2;
+  }
+}

@@ -1,0 +1,45 @@
+// Scale and Rotate: the selection (or the whole image) resampled by a
+// horizontal and a vertical factor and turned about its centre, with
+// nearest-neighbour, bilinear or bicubic (cubic B-spline) resampling, in
+// place or into a new window. Rshscale, Rsvscale, Rsmethod and
+// rsCreateNewWindow are settings (shell/settings.h).
+#pragma once
+#include "display/picinfo.h"
+#include "process/neighbourhood.h"
+
+// Degrees; positive turns the image clockwise on screen.
+inline double Rsangle = 0.0;
+// Show the dialog even while a macro or another command drives it.
+inline bool rsInteractive = false;
+// At most this many cores for the rows of a resampling (0: as many as help).
+inline SInt32 Resamplecores = 0;
+
+enum : SInt32 { kRsBilinear = 0, kRsNearest = 1, kRsBicubic = 2 };
+
+// Six times the cubic B-spline, for -2 < t <= 2.
+double Bsplineweight(double t);
+// The B-spline sample of a 4 x 4 table [column + 1][row + 1] at (fx, fy) in [0, 1).
+SInt32 Bicubicvalue(const SInt16 table[4][4], double fx, double fy);
+
+struct Resample {
+  double hscale = 1, vscale = 1, angle = 0;
+  SInt32 method = kRsBilinear;
+  UInt8 background = 0;  // nearest neighbour outside the source
+};
+
+// The pixel routines the command runs: src rectangle sr onto the rectangle
+// dr of dst (clipped to dst). done(y) after each destination row y; false
+// stops (the rotating resampler goes on).
+void Copyscaledplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr);
+void Scalelinesplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr, const Resample& rs,
+                     const Rowdone& done = nullptr);
+void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr, const Resample& rs,
+                 const Rowdone& done = nullptr);
+
+void Scaleandrotate();
+// The dialog; true unless Cancel was pressed.
+bool Scalerotatedialog();
+// A copy scaled by factor in a new window, which becomes current.
+void Scaleby(single factor, SInt32 method);
+// Turns the whole image so that the straight-line selection becomes horizontal.
+void Rotatetohoriz();
