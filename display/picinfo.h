@@ -243,6 +243,30 @@ struct PicInfo {
   SInt32 FtirPoints = 0;
   UInt8 PlotExportBlock[64] = {};
 
+  // What an instrument reader took from its file's header (the pixel size is
+  // ScanStepX and ScanStepY, the Z scale ZScaleFactor, the raw range
+  // ZOffsetValue, the channel's kind HeightLabel).
+  double ZScaleAsRead = 1.0;  // the NanoScope readers' working value
+  single ZOffset = 0.0f;      // a level some formats add to their heights
+  single RotationAngle = -999.0f;
+  single Bias = 0.0f;
+  single Setpoint = 0.0f;
+  double ScanRate = 0.0;
+  SInt16 ScanTime = 0;
+  SInt16 TimePerPoint = 0;
+  double Force = 0.0;
+  Str31 OperatingMode;
+  Str31 AFMMode;
+  Str31 DataTypeText;
+  SInt16 VersionNumber = 0;
+  Str255 VersionText;
+  Str31 DateText;
+  Str255 Caption;
+  Str31 NameStem;
+  // Grey levels a renewed rescaling of the raw data is limited to (0: none).
+  SInt32 ClipLow = 0;
+  SInt32 ClipHigh = 0;
+
   PicInfo();
 };
 using PicInfoPtr = PicInfo*;

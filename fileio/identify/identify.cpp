@@ -14,6 +14,12 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/open/open.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "importers/readerframe.h"
+#include "measure/corruption.h"
+#include "platform/events/events.h"
+#include "text/timing.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
@@ -202,6 +208,18 @@ bool Openorvimage() {
     }
     SOK = false;
     return false;
+  }
+  if (const Orvreader reader = Orvreaderfor(code)) {
+    Orvtoopen = code;
+    Startticks = SInt32(TickCount());
+    ORVwindow = true;
+    SOK = reader();
+    ORVwindow = false;
+    // The line-end repair belongs to this file's imports alone.
+    Fileiscorrupt = false;
+    if (ImageIsLoaded && !Browsing && !Batch) Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
+    Orvtoopen = 0;
+    return SOK;
   }
   // The instrument readers come with their own subsystems; until then the
   // user learns what the file is rather than seeing a wrong reader's guess.

@@ -268,6 +268,11 @@ void record(PicInfo* p, const Scaleresult& r) {
   p->DataMin = r.DataMin;
   p->DataMax = r.DataMax;
   p->DataRange = r.DataMax - r.DataMin;
+  // The raw values that became pixel values 254 and 1, and their span: what
+  // an instrument reader's Z calibration starts from.
+  p->RawMin = r.ScaleMin;
+  p->RawMax = r.ScaleMax;
+  p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
   rangeMessages(r, "");
 }
 
@@ -398,6 +403,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
     Rawbytes bytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
+    if (ctx.Restorelineends && (ctx.ImportCustomDepth == kDepth16Unsigned || ctx.ImportCustomDepth == kDepth16Signed))
+      Restorelineendbytes(bytes.data(), bytes.size());
     Updateprogressbar(1, 3);
     scaleBytes(bytes, ctx, kind, p, base, fixedMin, fixedMax, d);
     return true;
@@ -461,7 +468,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 bool Rescaletoeightbits() {
   PicInfo* p = Info;
-  if (p == NoInfo || p->RawDataDepth == 0) return false;
+  if (p == NoInfo || !p->PixelBase || p->RawDataDepth == 0) return false;
   Showwatch();
   Killroi();
   Disabledensityslice();
@@ -488,11 +495,26 @@ bool Rescaletoeightbits() {
     Checkio(eofErr);
     return false;
   }
-  // The table's ends choose the part of the current range that fills the 8 bits.
-  const SInt64 range = SInt64(p->RescaleHigh) - p->RescaleLow;
-  const SInt32 high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundsat(double(range) * p->LutStart / 255.0));
-  const SInt32 low =
-      p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundsat(double(range) * (255 - p->LutEnd) / 255.0));
+  const double oldMax = p->RescaleHigh, oldMin = p->RescaleLow;
+  SInt32 high = 0, low = 0;
+  if (p->ClipLow > 0 && p->ClipHigh <= 254 && p->ClipLow < p->ClipHigh) {
+    // A reader's clip levels: the raw values that fell on grey levels
+    // ClipLow .. ClipHigh (grey 1 holds the highest value) become the range.
+    auto rawAt = [&](SInt32 g) { return Roundsat(oldMax + (g - 1) * (oldMin - oldMax) / 253.0); };
+    high = rawAt(p->ClipLow);
+    low = rawAt(p->ClipHigh);
+    if (low == 0 && high == 0) high = 1;  // both 0 would mean "the data's own range"
+  } else {
+    // The table's ends choose the part of the current range that fills the 8 bits.
+    const SInt64 range = SInt64(p->RescaleHigh) - p->RescaleLow;
+    high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundsat(double(range) * p->LutStart / 255.0));
+    low = p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundsat(double(range) * (255 - p->LutEnd) / 255.0));
+  }
+  // A straight-line calibration in raw values is carried over to the new
+  // range, so the pixels keep their calibrated values.
+  const bool carried = p->DensityFunction == 0 && oldMax != oldMin && p->RawDataDepth != 0 && ctx.FormatCode != 0;
+  const double c1 = carried ? p->Coefficients[1] * 253.0 / (oldMin - oldMax) : 0;
+  const double c0 = carried ? p->Coefficients[0] + p->Coefficients[1] - c1 * oldMax : 0;
   Decoded d;
   try {
     Rawbytes bytes(static_cast<size_t>(n));
@@ -501,6 +523,8 @@ bool Rescaletoeightbits() {
       Checkio(ioErr);
       return false;
     }
+    if (ctx.Restorelineends && (ctx.ImportCustomDepth == kDepth16Unsigned || ctx.ImportCustomDepth == kDepth16Signed))
+      Restorelineendbytes(bytes.data(), bytes.size());
     // As the import did: a plain custom import is scaled without compensation.
     struct Rescalescope {
       bool plain;
@@ -515,11 +539,20 @@ bool Rescaletoeightbits() {
     } scope(ctx.FormatCode == 0);
     scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d);
   } catch (const std::bad_alloc&) {
-    Putmemoryalert();
+    Putmessage("Not enough memory to do 16 to 8-bit scaling.");
     return false;
   }
   Resetmap();
-  calibrate(p, ctx, d.unitsPerValue);
+  if (carried) {
+    p->Coefficients[1] = c1 * (double(p->RescaleLow) - p->RescaleHigh) / 253.0;
+    p->Coefficients[0] = c0 + c1 * p->RescaleHigh - p->Coefficients[1];
+    Generatevalues();
+  } else {
+    calibrate(p, ctx, d.unitsPerValue);
+  }
+  p->RawMin = p->RescaleLow;
+  p->RawMax = p->RescaleHigh;
+  p->ZOffsetValue = p->RawMax - p->RawMin;
   // The file's rows in the order its reader shows them.
   if (p->OrvFormat >= 0 && p->OrvFormat < SInt32(Needsvertflip.size())) {
     if (Needsvertflip[size_t(p->OrvFormat)]) Flipimagevert();
@@ -529,6 +562,10 @@ bool Rescaletoeightbits() {
   Updatepicwindow();
   Sessionlog("Rescale");
   return true;
+}
+
+void Restorelineendbytes(UInt8* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) bytes[i] = bytes[i] == 10 ? 13 : bytes[i] == 13 ? 10 : bytes[i];
 }
 
 SInt64 Rawslicebytes(const Importcontext& c) {

@@ -27,9 +27,16 @@ bool Import16bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import32bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 
-// File > Rescale: reads the current image's raw data again and spreads the
-// part of its range the look-up table shows over the 8 bits.
+// File > Rescale (and the readers' display range): reads the current image's
+// raw data again and spreads part of its range over the 8 bits — the raw
+// values on grey levels ClipLow to ClipHigh when those clip levels are set
+// (ClipLow above 0, ClipHigh at most 254), else the part the look-up table
+// shows. A straight-line calibration keeps its values. False when the data
+// can't be read again.
 bool Rescaletoeightbits();
+
+// Exchanges the bytes 10 and 13 back where a transfer swapped CR and LF.
+void Restorelineendbytes(UInt8* bytes, size_t n);
 
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);

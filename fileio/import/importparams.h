@@ -46,6 +46,9 @@ struct Importcontext {
   // The reader's format code (Orvtoopen); 0 for a plain custom import,
   // whose scaling runs without background compensation.
   SInt32 FormatCode = 0;
+  // The file's header showed CRs and LFs exchanged by a transfer: the bytes
+  // 10 and 13 of every 16-bit sample are exchanged back.
+  bool Restorelineends = false;
 };
 
 // The user's import settings (File > Import, the options dialog, the
