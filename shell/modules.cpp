@@ -8,9 +8,10 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
-#include "measure/importcal.h"
+#include "measure/importcalib.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "spm/spmservices.h"
+#include "text/logcontext.h"
 
 namespace {
 
@@ -111,9 +112,20 @@ void Initorv() {
   }
   fillDummy(DummyInfo);
   Precz = 3;
+  // The spare record was not loaded: the after-load steps of the calibration
+  // must not change the display precisions or the file last opened, nor give
+  // it a compensation it never had.
+  const SInt16 precx = Precx, precy = Precy, precz = Precz;
+  const FSSpec lastFile = FileSpec;
   Info = DummyInfo;
   Doxyzcalib();
   Info = NoInfo;
+  DummyInfo->Title = "<< none >>";
+  DummyInfo->CompType = 0;
+  Precx = precx;
+  Precy = precy;
+  Precz = precz;
+  FileSpec = lastFile;
   // The calibration table is the current image's: the template's again.
   Generatevalues();
 
