@@ -84,7 +84,7 @@ Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 d
   ctx.ImportCalibrate = true;
   ctx.ImportAutoScale = true;
   ctx.FormatCode = Orvtoopen;
-  ctx.Restorelineends = Fileiscorrupt;
+  ctx.FileIsCorrupt = Fileiscorrupt;
   return ctx;
 }
 

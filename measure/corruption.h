@@ -6,7 +6,7 @@
 #include "platform/types.h"
 
 // The last check found CRs and LFs exchanged. A reader hands it to its
-// import (Importcontext::Restorelineends); the open dispatch clears it once
+// import (Importcontext::FileIsCorrupt); the open dispatch clears it once
 // the reader is done, so no later import sees it.
 inline bool Fileiscorrupt = false;
 

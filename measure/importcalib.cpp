@@ -216,34 +216,6 @@ void Removezcalib() {
   Updatetitlebar();
 }
 
-void Setcomptype() {
-  PicInfo* p = Info;
-  SInt32 t = 0;
-  if (XYtiltCompensation) t = ReCompensating ? 2 : 1;
-  if (QuadraticBgndSub) t = ReCompensating ? 4 : 3;
-  if (Point3comp) t = 7;
-  if (LineByLineFit) t = ReCompensating ? 6 : 5;
-  if (p->PictureType == 4 && p->RawDataDepth == 0) t = 0;
-  const SInt32 f = p->OrvFormat;
-  if (f == 0 || f == 1 || f == 12 || f == 35) t = 0;
-  p->CompType = t;
-  if (Browsing || Batch || Stacking || !ShowCompSuffix) return;
-  Str255 suffix;
-  switch (t) {
-    case 1: suffix = "-T"; break;
-    case 2: suffix = "-ST"; break;
-    case 3: suffix = "-Q"; break;
-    case 4: suffix = "-SQ"; break;
-    case 5: suffix = Str255("-L") + Long2str(LineFitOrder); break;
-    case 6: suffix = Str255("-SL") + Long2str(LineFitOrder); break;
-    case 7: suffix = "-3pt"; break;
-    default: return;
-  }
-  p->Title = Str31(Appendbeforesuffix(p->Title, suffix).view().substr(0, 31));
-  Updatetitlebar();
-  Updatewindowsmenuitem();
-}
-
 void Calctiltfromclicks(double& xtilt, double& ytilt) {
   const double x1 = Click[1].h, y1 = Click[1].v, z1 = Click[1].value;
   const double x2 = Click[2].h, y2 = Click[2].v, z2 = Click[2].value;

@@ -3,6 +3,8 @@
 // calibration; the compensation the import applied goes into the title;
 // Set Z Scale; the tilt and surface normal of three clicked points.
 #pragma once
+
+#include "measure/compensation.h"  // Setcomptype
 #include "platform/pstring.h"
 #include "platform/types.h"
 
@@ -29,6 +31,5 @@ void Dozonlycalib();
 // Set Z Scale: dialog 2900 unless a macro runs or Option was down.
 void Setzscale();
 void Removezcalib();
-void Setcomptype();
 void Calctiltfromclicks(double& xtilt, double& ytilt);
 void Surfnormfromclicks(single& x, single& y, single& z);

@@ -5,6 +5,8 @@
 #include "shell/specialmenus.h"
 #include "stacks/stackservices.h"
 
+#include <utility>
+
 namespace {
 
 MenuHandle onBar(SInt16 id) {

@@ -34,6 +34,8 @@
 #include "shell/filenew.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "text/captions.h"
+#include "text/comments.h"
 #include "text/textwindows.h"
 #include "base/byteorder.h"
 #include "base/messages.h"
@@ -867,6 +869,10 @@ const std::map<std::string_view, Binding>& bindings() {
       {"SetPenBlack", G(SetPenBlack)},
       {"Comsequence", G(Comsequence)},
       {"ComSepStr", G(ComSepStr)},
+      {"FixedCom1", G(FixedCom1)},
+      {"FixedCom2", G(FixedCom2)},
+      {"AutoGetFinderCom", G(AutoGetFinderCom)},
+      {"AutoUpdateCaption", G(AutoUpdateCaption)},
       {"Show3dGeom", G(Show3dGeom)},
       {"QuasiSym", G(QuasiSym)},
       {"QuasiMin", G(QuasiMin)},

@@ -7,7 +7,7 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "platform/pstring.h"
-#include "shell/menubar.h"  // the SPM and Files menus, the Help menu
+#include "shell/menubar.h"  // the SEM, SPM, Files and Parameters menus, the Help menu
 
 enum : SInt16 {
   kPresetPopupID = 251,
@@ -22,14 +22,12 @@ enum : SInt16 {
   kKestraMaskListMenuID = 222,
   kKestraProcIndexMenuID = 224,
   kBriscaMenuID = 185,
-  kSemMenuID = 400,
   kSpmCompMenuID = 162,
   kSpmUnitsMenuID = 163,
   kSpmImageMenuID = 164,
   kSpmCalcMenuID = 165,
   kSpmCalibMenuID = 166,
   kSpmSpectraMenuID = 167,
-  kSpmParamsMenuID = 168,
   kMultiImageMenuID = 230,  // 230, 232, 234
   kKestraSeqMenuID = 261,   // 261 to 266
 };
@@ -46,14 +44,12 @@ inline MenuHandle Kestragrainh = nullptr;
 inline MenuHandle Kestramasklisth = nullptr;
 inline MenuHandle Kestraproctindexh = nullptr;
 inline MenuHandle Briscamenuh = nullptr;
-inline MenuHandle Semmenuh = nullptr;
 inline MenuHandle Spmcomph = nullptr;
 inline MenuHandle Spmdimsh = nullptr;
 inline MenuHandle Spmimagesh = nullptr;
 inline MenuHandle Spmcalch = nullptr;
 inline MenuHandle Spmcalibh = nullptr;
 inline MenuHandle Spmspectrah = nullptr;
-inline MenuHandle Spmparamsh = nullptr;
 inline MenuHandle Multiimagemenuh[3] = {};
 inline MenuHandle Kestraseqmenuh[6] = {};
 

@@ -3,6 +3,8 @@
 // text of some formats and the channel labels that follow an Asylum
 // Research note. The key lookups that read the lines are in lookups.h.
 #pragma once
+
+#include "fileio/fileioglobals.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -18,8 +20,8 @@ inline bool Tagsonnewline = false;  // every "<" starts a line (tagged text)
 inline bool LoadingSPS = false;     // the conversion starts at Spsstartchar
 // Spsstartchar, where the conversion starts then, is a setting (shell/settings.h).
 inline Str31 Asylumlabels[17];      // 1-based
-// The parameter file of the image being read; a text header's is the image file itself.
-inline FSSpec Paramfspec;
+// Paramfspec, the parameter file of the image being read (a text header's is
+// the image file itself), is the identification's (fileio/fileioglobals.h).
 
 // Splits the first count bytes of Charbuffer (indexes 1 to count - 1) into
 // Strbuffer[1 .. Numstrings], after the corruption check, and collects the

@@ -89,3 +89,18 @@ void Idlepass() {
     Mainlooppass();
   }
 }
+
+bool Clickclosebox(WindowPtr w) {
+  if (!w) return false;
+  Rect r;
+  GetWindowBounds(w, kWindowStructureRgn, &r);
+  for (SInt16 v = r.top; v < r.top + 24; ++v)
+    for (SInt16 h = r.left; h < r.left + 40; ++h) {
+      WindowPtr hit = nullptr;
+      if (FindWindow(Point{v, h}, &hit) == inGoAway && hit == w) {
+        drive::Click(h, v);
+        return true;
+      }
+    }
+  return false;
+}
