@@ -17,6 +17,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
+#include "fileio/info/getinfo.h"
 #include "macro/macro.h"
 #include "measure/presets.h"
 #include "shell/modules.h"
@@ -239,15 +240,18 @@ class Optionsbox : public ::testing::Test {
 };
 
 TEST_F(Optionsbox, OkKeepsAndCancelPutsBack) {
-  const bool mute = MuteSplash, f1f4 = F1F4macros;
-  run({7, 26}, 1);
+  const bool mute = MuteSplash, f1f4 = F1F4macros, info = AutoGetInfo;
+  run({7, 26, 10}, 1);
   EXPECT_EQ(MuteSplash, !mute);
   EXPECT_EQ(F1F4macros, !f1f4);
-  run({7, 26}, 2);
+  EXPECT_EQ(AutoGetInfo, !info);
+  run({7, 26, 10}, 2);
   EXPECT_EQ(MuteSplash, !mute);
   EXPECT_EQ(F1F4macros, !f1f4);
-  run({7, 26}, 1);
+  EXPECT_EQ(AutoGetInfo, !info);
+  run({7, 26, 10}, 1);
   EXPECT_EQ(MuteSplash, mute);
+  EXPECT_EQ(AutoGetInfo, info);
 }
 
 TEST_F(Optionsbox, PenColoursArePairedRadios) {

@@ -1,6 +1,6 @@
 // The options box: loading, saving, start-up, function keys and warnings.
-// Settings whose subsystems are not part of the program yet (Get Info after
-// loading, captions, Finder comments, multi-sample stacks, the open dialogs'
+// Settings whose subsystems are not part of the program yet (setting the
+// Finder comment on saving, multi-sample stacks, the open dialogs'
 // translation) have no global here: their boxes stay off and disabled, and
 // their fields travel through the preferences file untouched.
 #include <utility>
@@ -10,11 +10,14 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/info/getinfo.h"
 #include "macro/macro.h"
 #include "measure/presets.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "text/captions.h"
+#include "text/comments.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ enum : SInt16 {
   kTranslate = 28, kHelpTags = 33
 };
 // Items of settings still to come with their subsystems.
-constexpr SInt16 kNotYet[] = {10, 11, 13, 23, 24, 28};
+constexpr SInt16 kNotYet[] = {13, 24, 28};
 
 bool presetInUse(SInt16 n) { return n >= 1 && n <= MaxPresets && Presetscale[n].PSvalid; }
 
@@ -40,7 +43,8 @@ void Orvoptionsbox() {
   // Noted for Cancel (the resolution is not put back).
   struct Noted {
     bool mute = MuteSplash, log = AutoSessionLog, pen = AutoSetPenColour, black = SetPenBlack,
-         ct = AutoSetDefaultCT, preset = AutoUsePresetScale, f1f4 = F1F4macros, warnings = SuppressWarnings;
+         ct = AutoSetDefaultCT, preset = AutoUsePresetScale, f1f4 = F1F4macros, warnings = SuppressWarnings,
+         info = AutoGetInfo, caption = AutoUpdateCaption, comment = AutoGetFinderCom;
     SInt16 presetDefault = PresetScaleDefault;
   } const noted;
 
@@ -49,7 +53,8 @@ void Orvoptionsbox() {
   if (!d) return;
   const std::vector<std::pair<SInt16, bool*>> boxes = {
       {7, &MuteSplash},        {8, &AutoSessionLog},   {kPenColours, &AutoSetPenColour},
-      {20, &AutoSetDefaultCT}, {26, &F1F4macros},      {27, &SuppressWarnings}};
+      {20, &AutoSetDefaultCT}, {26, &F1F4macros},      {27, &SuppressWarnings},
+      {10, &AutoGetInfo},      {11, &AutoUpdateCaption}, {23, &AutoGetFinderCom}};
   for (SInt16 item : kNotYet) {
     Setdlogitem(d, item, 0);
     Disabledialogcontrol(item);
@@ -109,6 +114,9 @@ void Orvoptionsbox() {
         F1F4macros = noted.f1f4;
         SuppressWarnings = noted.warnings;
         PresetScaleDefault = noted.presetDefault;
+        AutoGetInfo = noted.info;
+        AutoUpdateCaption = noted.caption;
+        AutoGetFinderCom = noted.comment;
         break;
       default: break;
     }
