@@ -22,6 +22,8 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/thresholding.h"
+#include "measure/calibration.h"
+#include "measure/importcalib.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
@@ -553,6 +555,24 @@ TEST_F(Menus, SpmUnitsAndBorderThroughTheirMenus) {
   script("menu option SPM > Image > Add Border\n");
   EXPECT_GE(Npics, before);
   EXPECT_GT(Info->ImageWidth, 40);
+}
+
+TEST_F(Menus, SetZScaleFromTheSpmCalibrationMenu) {
+  start();
+  PicInfo* p = newImage("Scan", 40, 40);
+  ASSERT_NE(p, nullptr);
+  lookIntoMenu(kSpmMenuID);
+  ASSERT_TRUE(enabled(Spmcalibh, 7));
+  // Black 0 and white 50 nm: grey level 1 reads 50, 254 reads 0.
+  dialogdrive::TypeInItem(9, "0");
+  dialogdrive::TypeInItem(10, "50");
+  dialogdrive::TypeInItem(11, "nm");
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmcalibh, 7);
+  EXPECT_EQ(p->DensityFunction, 0);
+  EXPECT_NEAR(Cvalue[1], 50.0, 1e-6);
+  EXPECT_NEAR(Cvalue[254], 0.0, 1e-6);
+  EXPECT_EQ(p->ZUnit.str(), "nm");
 }
 
 TEST_F(Menus, KestraAndSemItemsReachTheirRoutines) {

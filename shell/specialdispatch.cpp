@@ -1,5 +1,7 @@
 #include "shell/specialdispatch.h"
 
+#include "measure/importcalib.h"
+
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/paste.h"
@@ -61,5 +63,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
   } else if (menuID == kSpmImageMenuID) {
     if (item == 10) Addborder();
+  } else if (menuID == kSpmCalibMenuID) {
+    if (item == 7) Setzscale();
   }
 }
