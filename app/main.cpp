@@ -1,10 +1,12 @@
 // Orvane: picks the front end and starts the program.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-void usage() { std::fprintf(stderr, "usage: orvane [--headless --script FILE] [--scale N] [--size WxH] [FILE...]\n"
+void usage() { std::fprintf(stderr, "usage: orvane [--headless --script FILE] [--scale N] [--size WxH] [--print] [FILE...]\n"
                               "       orvane --help explains them\n"); }
 
 }  // namespace
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     else std::fprintf(stderr, "orvane: there is no file %s\n", f.c_str());
   }
   options.files = files;
+  if (options.print && options.files.empty()) {
+    std::fprintf(stderr, "orvane: --print needs the files to print\n");
+    return 2;
+  }
   if (!CheckRunnable(options, error)) {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
     return 2;
@@ -48,6 +54,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orvane: %s\n", error.c_str());
       return 2;
     }
+    // SIGTERM asks the program to quit as the window's close box does: the
+    // quit event at the next poll, so the quit sequence asks its questions.
+    // Installed once the front end runs, so that it stands over the window
+    // library's own handler.
+    std::signal(SIGTERM, [](int) { NoteQuitSignal(); });
     status = RunApplication(argc, argv);
     SetFrontEnd(nullptr);
   } catch (const ScriptExhausted& e) {

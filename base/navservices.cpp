@@ -7,6 +7,8 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "base/pathnames.h"
+#include "display/drawing.h"
 #include "base/textservices.h"
 #include "base/dialogs.h"
 #include "fileio/fileioglobals.h"
@@ -31,7 +33,7 @@ Str255 oneShotTitle(const char* own) {
   return title;
 }
 
-bool chooseinto(const NavDialogOptions& options, SInt32& count);
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button);
 
 }  // namespace
 
@@ -70,8 +72,11 @@ bool Navservopenfiles(SInt32& count) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Open Image Files");
-  const bool chosen = chooseinto(options, count);
+  options.extraButtons = {{Str255("Open All"), true}, {Str255("Open as stack"), true}};
+  SInt16 button = 0;
+  const bool chosen = chooseinto(options, count, &button);
   Capslockkeywasdown = Capslockkeydown();
+  Openasstack = button == 2;
   return chosen && count > 0;
 }
 
@@ -82,16 +87,18 @@ bool Navservchoosefiles(SInt32& count) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Choose Files");
-  return chooseinto(options, count) && count > 0;
+  return chooseinto(options, count, nullptr) && count > 0;
 }
 
 namespace {
 
-// The files chosen in a multi-file dialog, into Fspecarray.
-bool chooseinto(const NavDialogOptions& options, SInt32& count) {
+// The files chosen in a multi-file dialog, into Fspecarray; button gets
+// the button of the dialog's strip that chose them (0: none).
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button) {
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (Err != noErr || !reply.validRecord) return false;
+  if (button) *button = NavReplyExtraButton(reply);
   const SInt32 chosen = NavReplyCount(reply);
   for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {
     FSSpec s;
@@ -112,6 +119,11 @@ bool chooseinto(const NavDialogOptions& options, SInt32& count) {
 }
 
 }  // namespace
+
+void Sortfspecarray(SInt32 count) {
+  count = std::clamp<SInt32>(count, 0, kMaxSelectedFiles);
+  std::stable_sort(Fspecarray, Fspecarray + count, [](const FSSpec& a, const FSSpec& b) { return Needtoswap(b, a); });
+}
 
 bool Navservopentextfile(FSSpec& spec) {
   spec = Errorfspec;
@@ -254,10 +266,20 @@ bool Navservimportfiles(SInt32& count) {
     if (kImportItems[i].kind == WhatToImport && i > 0) initial = SInt16(i + 1);
   }
   options.popupInitialItem = initial;
+  options.extraButtons = {{Str255("Options..."), false}, {Str255("Import All"), true}, {Str255("Import as Stack"), true}};
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
   Capslockkeywasdown = Capslockkeydown();
+  if (Err == userCanceledErr && NavReplyExtraButton(reply) == 1) {
+    // Options: the import options, then the dialog again for the custom kind.
+    Updatepicwindow();
+    Importoptions();
+    Updatepicwindow();
+    WhatToImport = kImportCustom;
+    return Navservimportfiles(count);
+  }
   if (Err != noErr || !reply.validRecord) return false;
+  Importasstack = NavReplyExtraButton(reply) == 3;
   const SInt16 item = NavReplyPopupItem(reply);
   if (item >= 1 && item <= SInt16(std::size(kImportItems)) && kImportItems[item - 1].kind >= 0)
     WhatToImport = kImportItems[item - 1].kind;

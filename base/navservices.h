@@ -10,6 +10,9 @@
 // count - 1]. More than 1,024 files: the first 1,024 are taken and the user
 // is told; items that can't be read are left out.
 bool Navservopenfiles(SInt32& count);
+// Puts Fspecarray[0 .. count - 1] in natural name order ("scan2" before
+// "scan10"); files that count as equal keep their order.
+void Sortfspecarray(SInt32 count);
 // The multi-file chooser of any files, titled by Navservwintitle (else
 // "Choose Files"): true with the files in Fspecarray[0 .. count - 1].
 bool Navservchoosefiles(SInt32& count);

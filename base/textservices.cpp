@@ -148,7 +148,10 @@ OSErr Dosavetext() {
     Checkio(Err);
     return Err;
   }
-  const std::string onDisk = TextToDisk(text);
+  // A text that holds line feeds (a file from elsewhere, or line ends
+  // converted on request) keeps its line ends as they are; the program's own
+  // texts (CR only) get the desktop's.
+  const std::string onDisk = text.find('\n') != std::string::npos ? MacRomanToUtf8(text) : TextToDisk(text);
   Err = FSpReplaceFile(t->Fspec, onDisk.data(), onDisk.size(), Vireziz, Textost);
   if (Err != noErr) {
     Checkio(Err);

@@ -17,3 +17,4 @@ orvane_cli_test(headless_without_script "add --script FILE" $<TARGET_FILE:orvane
 orvane_cli_test(scale_without_window "--scale sets the size of a window's pixels" $<TARGET_FILE:orvane>
                 --script ${CMAKE_BINARY_DIR} --scale 2)
 orvane_cli_test(script_folder "is a folder, not a file" $<TARGET_FILE:orvane> --script ${CMAKE_BINARY_DIR})
+orvane_cli_test(print_without_files "--print needs the files to print" $<TARGET_FILE:orvane> --print)

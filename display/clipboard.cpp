@@ -192,6 +192,10 @@ void Copywindow() {
     Copyplottextproc();
     ClipTextInBuffer = true;
   }
+  if (Whattocopy == 7 && Copyhistotextproc) {
+    Copyhistotextproc();
+    ClipTextInBuffer = true;
+  }
 }
 
 void Copycolor() {

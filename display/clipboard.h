@@ -20,6 +20,8 @@ inline void (*Copyresultstobufferproc)(SInt32 first, SInt32 last, bool headings)
 inline void (*Copymacrotemplatesproc)() = nullptr;
 // The values of the front plot window as text, beside its picture.
 inline void (*Copyplottextproc)() = nullptr;
+// The histogram's counts as text, beside the histogram window's picture.
+inline void (*Copyhistotextproc)() = nullptr;
 
 constexpr SInt32 kMaxScrapText = 32699;
 

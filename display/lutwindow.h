@@ -23,6 +23,8 @@ inline SInt16 DefectMaskThr = 128;
 // Batch runs of other modules during which the LUT window is not drawn.
 inline bool DoingLFA = false;
 inline bool AstroBatchProc = false;
+// The images of an astronomical batch run.
+inline SInt32 Numastrobatchimages = 0;
 
 
 // A drag: one pass per mouse position while the button is down, and one more

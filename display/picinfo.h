@@ -2,6 +2,8 @@
 // One PicInfo exists for each open image window; NoInfo is the template that
 // stands for "no image" and carries the calibration new images inherit.
 #pragma once
+#include <vector>
+
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -174,8 +176,14 @@ struct PicInfo {
   SInt32 ZOffsetValue = 0;  // takes part in the height calibration
   Str31 InstrumentText31;
   Str7 InstrumentText7;
-  Str63 FileComment = "<< none >>";
+  Str255 FileComment = "<< none >>";  // the image's comment (Get Info shows it)
   SInt16 ImageClass = 99;
+  SInt16 DistHistNumber = 0;  // a distribution histogram's quantity: 1 size, 2 area, 3 height
+  // The counts a histogram plot shows: bin i covers (i + UserHistFirst) x UserHistWidth.
+  std::vector<SInt32> UserHistCounts;
+  SInt16 UserHistFirst = 0;
+  double UserHistWidth = 0.0;
+  Str255 UserHistLabel;
   single InstrumentValue = 0.0f;
   SInt32 OrvFormat = 0;
   bool isSPM = false;
@@ -242,6 +250,41 @@ struct PicInfo {
   SInt32 KestraModuleValue = 0;
   SInt32 FtirPoints = 0;
   UInt8 PlotExportBlock[64] = {};
+
+  // What an instrument reader took from its file's header (the pixel size is
+  // ScanStepX and ScanStepY, the Z scale ZScaleFactor, the raw range
+  // ZOffsetValue, the channel's kind HeightLabel).
+  double ZScaleAsRead = 1.0;  // the NanoScope readers' working value
+  single ZOffset = 0.0f;      // a level some formats add to their heights
+  single RotationAngle = -999.0f;
+  single Bias = 0.0f;
+  single Setpoint = 0.0f;
+  double ScanRate = 0.0;
+  SInt16 ScanTime = 0;
+  SInt16 TimePerPoint = 0;
+  double Force = 0.0;
+  Str31 OperatingMode;
+  Str31 AFMMode;
+  Str31 DataTypeText;
+  Str255 ScanNumberText;
+  Str255 ImageDataText;
+  single TunnelCurrent = 0.0f;
+  SInt16 VersionNumber = 0;
+  Str255 VersionText;
+  Str31 DateText;
+  Str255 Caption;
+  Str31 NameStem;
+  // Grey levels a renewed rescaling of the raw data is limited to (0: none).
+  SInt32 ClipLow = 0;
+  SInt32 ClipHigh = 0;
+  // The comment built for (or read from) the image file's Finder comment.
+  Str255 FinderComment = "<< none >>";
+  // A LEED I-V stack's energies and frames.
+  SInt16 StartEnergy = 0;
+  SInt16 EndEnergy = 0;
+  SInt16 EnergyStep = 0;
+  SInt16 FirstFrame = 0;
+  SInt16 LastFrame = 0;
 
   PicInfo();
 };

@@ -6,6 +6,12 @@ inline Ptr Undobuf = nullptr;
 inline Ptr Undoroibuf = nullptr;
 inline SInt32 Undoroibufsize = 0;
 
+// Undoroibuf holds a clean copy of the active image's pixels (this image,
+// this slice, this size): the outline drawn into the pixels is taken out
+// from it. Noteundoroicopy records the copy just made.
+void Noteundoroicopy();
+bool Undoroiholdsimage();
+
 // Selects the whole image as a rectangle (shown when show is set).
 void Selectall(bool show);
 // Removes the selection.

@@ -1,4 +1,5 @@
 #include "display/selections.h"
+#include "display/undo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,9 +138,15 @@ SInt32 getLineHandles(const PicInfo* p, Rect handles[3]) {
   return 3;
 }
 
+// Where the last outline was drawn on the screen: several drag steps may
+// come between two passes, and the outline shown before them must go too.
+const PicInfo* lastOutlineImage = nullptr;
+Rect lastOutlineRect{0, 0, 0, 0};
+
 Rect updateArea(const PicInfo* p) {
   Rect r = p->RoiRect;
   if (Mousestate == 2) UnionRect(&r, &Oldroirect, &r);
+  if (lastOutlineImage == p && !EmptyRect(&lastOutlineRect)) UnionRect(&r, &lastOutlineRect, &r);
   return r;
 }
 
@@ -625,11 +632,32 @@ void Setupundoroi() {
       OpPending = false;
     }
     std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Noteundoroicopy();
     Currentundosize = p->ImageSize;
     Redoselection = false;
   } else {
     Currentundosize = 0;
   }
+}
+
+namespace {
+// Whose pixels Undoroibuf holds; 0 for nobody's.
+SInt32 roiCopyPicID = 0;
+SInt32 roiCopySlice = 0;
+SInt32 roiCopyBytes = 0;
+}  // namespace
+
+void Noteundoroicopy() {
+  const PicInfo* p = Info;
+  roiCopyPicID = p == NoInfo ? 0 : p->PicID;
+  roiCopySlice = Currentsliceforundo();
+  roiCopyBytes = p == NoInfo ? 0 : p->ImageSize;
+}
+
+bool Undoroiholdsimage() {
+  const PicInfo* p = Info;
+  return Undoroibuf && p != NoInfo && p->PicID != 0 && p->ImageSize > 0 && p->ImageSize <= Undoroibufsize &&
+         roiCopyPicID == p->PicID && roiCopySlice == Currentsliceforundo() && roiCopyBytes == p->ImageSize;
 }
 
 void Showroi() {
@@ -730,6 +758,14 @@ void Drawroi() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->OffscreenPort || p->RoiType == kRoiNone) return;
   const UInt32 start = TickCount();
+  // The outline goes into the pixels only when it can be taken out again:
+  // without a clean copy of this image one is made now, before anything is
+  // drawn (a pending operation's own copy was made when it began).
+  if (!Undoroiholdsimage() && !OpPending && p->PixelBase && Undoroibuf && p->ImageSize > 0 &&
+      p->ImageSize <= Undoroibufsize) {
+    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Noteundoroicopy();
+  }
   if (OpPending) Dooperation(Currentop);
   ensureRgn(p);
   const bool isLine = p->RoiType == kRoiStraightLine;
@@ -739,7 +775,8 @@ void Drawroi() {
     PenNormal();
     const SInt16 pen = p->ScaleToFitWindow ? Outlinepensize(p->Magnification) : SInt16(1);
     if (pen != 1) PenSize(pen, pen);
-    if (p->ImageSize > Undobufsize) {
+    const bool takenOut = Undoroiholdsimage();
+    if (p->ImageSize > Undobufsize || !takenOut) {
       // Too large to draw into and take out again: the outline is XORed on
       // and off, which leaves the pixels as they were.
       const bool known = refreshOutline(p, p->Magnification < 1.0 ? 2 : 1);
@@ -760,7 +797,6 @@ void Drawroi() {
       // A pending operation drawn for display, or grid lines, may touch any
       // pixel of the selection's rows: those passes update and restore it all.
       const bool wholeRows = OpPending || (drawInImage && p->RoiType == kRoiGrid);
-      const bool takenOut = Currentundosize == p->ImageSize && p->ImageSize > 0;
       const bool known = drawInImage && refreshOutline(p, pen);
       Rect handles[3];
       SInt32 nhandles = 0;
@@ -805,7 +841,7 @@ void Drawroi() {
         Updatescreen(grown(updateArea(p), isLine ? 14 : 2));
       }
       RoiNudged = false;
-      if (takenOut) {
+      if (takenOut && !Leaveoutlineinimage) {
         if (wholeRows) {
           const SInt32 extra = isLine ? 7 : 0;
           restoreRows(p, SInt32(p->RoiRect.top) - extra, SInt32(p->RoiRect.bottom) + extra);
@@ -817,6 +853,8 @@ void Drawroi() {
     }
   }
   if (p->ImageSize > Undobufsize) RoiNudged = false;
+  lastOutlineImage = p;
+  lastOutlineRect = p->RoiRect;
   Roiupdatetime = SInt32(TickCount() - start);
 }
 

@@ -58,6 +58,9 @@ inline Pattern Antpattern[8] = {
     {{0x3E, 0x7C, 0xF8, 0xF1, 0xE3, 0xC7, 0x8F, 0x1F}}};
 inline SInt16 Patindex = 0;
 inline Rect Oldroirect;
+// Checks of the outline drawing only: the next outline stays in the pixels,
+// as a full redraw of the image would show it.
+inline bool Leaveoutlineinimage = false;
 inline SInt32 Mousestate = 0;  // 2 while a selection is dragged
 inline bool RoiNudged = false;
 inline SInt32 Selectionmode = 0;  // 0 replace, 1 add, 2 subtract

@@ -409,6 +409,29 @@ TEST_F(SelectionsTest, OutlineDrawnIntoTheImageIsTakenOutAgain) {
   }
 }
 
+TEST_F(SelectionsTest, OutlineLeavesNoTraceWithoutACleanCopyOrFromAnotherImage) {
+  // The copy belongs to another image of the same size: neither its rows nor
+  // the outline may end up in this one.
+  PicInfo* other = makeImage(60, 50);
+  std::memset(other->PixelBase, 77, size_t(other->ImageSize));
+  withRoiCopy(other);
+  PicInfo* p = makeImage(60, 50);
+  ASSERT_EQ(Currentundosize, p->ImageSize);
+  p->RoiType = kRoiRectangle;
+  p->RoiRect = MakeRect(4, 6, 40, 50);
+  Makeregion();
+  p->RoiShowing = true;
+  const std::vector<char> before = pixels(p);
+  for (int i = 0; i < 3; ++i) Drawroi();
+  EXPECT_EQ(pixels(p), before);
+  // No copy at all (the size no longer matches): still clean.
+  Currentundosize = 0;
+  p->RoiType = kRoiOval;
+  Makeregion();
+  for (int i = 0; i < 3; ++i) Drawroi();
+  EXPECT_EQ(pixels(p), before);
+}
+
 TEST_F(SelectionsTest, OutlineShowsOnTheScreenOnly) {
   PicInfo* p = makeImage(60, 50);
   p->RoiType = kRoiRectangle;
@@ -500,9 +523,9 @@ TEST_F(SelectionsTest, OutlinePassesShowWhatAFullRedrawShows) {
           PenNormal();
         } else {
           Patindex = SInt16((Patindex + 7) % 8);
-          Currentundosize = 0;
+          Leaveoutlineinimage = true;
           Drawroi();
-          Currentundosize = p->ImageSize;
+          Leaveoutlineinimage = false;
         }
         SetGWorld(port, dev);
         Updatepicwindow();

@@ -25,5 +25,8 @@ struct StackInfo {
   single SliceSpacing = 0.0f;
   single FrameInterval = 0.0f;
   SInt32 StackType = 0;  // 1: an RGB stack
+  // A gradient stack's second slice holds directions: degrees = value x factor + offset.
+  single DirectionFactor = 0.0f;
+  single DirectionOffset = 0.0f;
   Slicerec SliceRecs[MaxSliceRecs + 1];  // 1-based
 };

@@ -2,6 +2,7 @@
 #include "display/zoom.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -24,6 +25,9 @@
 #include "display/titles.h"
 #include "display/undo.h"
 #include "measure/outlines.h"
+#include "measure/pointtools.h"
+#include "measure/profiles.h"
+#include "measure/selection_services.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "base/numbers.h"
@@ -614,7 +618,12 @@ void Doimageclick(Point where) {
         Whattoundo = 1;
       }
       break;
+    case kPolygonTool:
+    case kFreehandTool: Makepolygonroi(where); break;
     case kLineSelectTool: Makelineroi(where); break;
+    case kProfileTool: Profileclick(where); break;
+    case kAngleTool: Findangle(where); break;
+    case kPointTool: Dopoints(where); break;
     case kWandTool: {
       if (Digitizing) Stopdigitizing();
       Point q = where;
@@ -631,6 +640,7 @@ void Doimageclick(Point where) {
       break;
     case kLutTool:
       if (held(kVK_Option)) Setnewcolor();  // the palette colour of the clicked value
+      else Doobject(kBandRect, where);
       break;
     default:
       if (t > kPointTool) Beep();
@@ -641,6 +651,8 @@ void Doimageclick(Point where) {
     if (p->RoiShowing) {
       if (t == kRectTool) Sessionlog("Select Rect ROI");
       else if (t == kOvalTool) Sessionlog("Select Oval ROI");
+      else if (t == kPolygonTool) Sessionlog("Select Polygon ROI");
+      else if (t == kFreehandTool) Sessionlog("Select Freehand ROI");
       else if (t == kWandTool) Sessionlog("Auto Outline");
       else if (t == kLineSelectTool && p->RoiType == kRoiStraightLine) Sessionlog("Select Line ROI");
       else if (t == kLineSelectTool && p->RoiType == kRoiFreeLine) Sessionlog("Select Free Line ROI");
@@ -653,17 +665,249 @@ void Doimageclick(Point where) {
   SetPort(savePort);
 }
 
+// ---------------------------------------------------------------- outlines by hand
+
+namespace {
+
+// A window point kept inside the image window's port rectangle; tells
+// whether it had to be moved.
+bool clampToPort(Point& pt) {
+  GrafPtr port;
+  GetPort(&port);
+  Rect r;
+  GetPortBounds(port, &r);
+  const Point was = pt;
+  pt.h = std::clamp<SInt16>(pt.h, 0, r.right);
+  pt.v = std::clamp<SInt16>(pt.v, 0, r.bottom);
+  return pt.h != was.h || pt.v != was.v;
+}
+
+// The next point of the outline; at the limit the last one is replaced.
+void addCoordinate(Point pt) {
+  if (Ncoordinates >= Maxcoordinates) {
+    Beep();
+    Ncoordinates = Maxcoordinates - 1;
+  }
+  Xcoordinates[Ncoordinates] = pt.h;
+  Ycoordinates[Ncoordinates] = pt.v;
+  ++Ncoordinates;
+}
+
+}  // namespace
+
+void Reorderclicks() {
+  // Points 2 to 5 (indices 1 to 4) anticlockwise on the screen, from point 2.
+  if (Ncoordinates < 5) return;
+  double cx = 0, cy = 0;
+  for (int i = 1; i <= 4; ++i) {
+    cx += Xcoordinates[i];
+    cy += Ycoordinates[i];
+  }
+  cx /= 4;
+  cy /= 4;
+  auto angle = [&](int i) {
+    // Screen y grows downwards; anticlockwise as seen is a growing angle with y flipped.
+    const double a = std::atan2(-(Ycoordinates[i] - cy), Xcoordinates[i] - cx);
+    const double a0 = std::atan2(-(Ycoordinates[1] - cy), Xcoordinates[1] - cx);
+    double d = a - a0;
+    while (d < 0) d += 2 * M_PI;
+    return d;
+  };
+  std::array<std::pair<double, Point>, 4> pts;
+  for (int i = 1; i <= 4; ++i) pts[size_t(i - 1)] = {i == 1 ? 0.0 : angle(i), Point{Ycoordinates[i], Xcoordinates[i]}};
+  std::stable_sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 1; i <= 4; ++i) {
+    Xcoordinates[i] = pts[size_t(i - 1)].second.h;
+    Ycoordinates[i] = pts[size_t(i - 1)].second.v;
+  }
+}
+
+void Traceoutline() {
+  PicInfo* p = Info;
+  PenNormal();
+  PenPat(&Antpattern[Patindex]);
+  PenSize(1, 1);
+  Point last{Ycoordinates[std::max<SInt32>(Ncoordinates - 1, 0)], Xcoordinates[std::max<SInt32>(Ncoordinates - 1, 0)]};
+  while (StillDown()) {
+    Point pt;
+    GetMouse(&pt);
+    clampToPort(pt);
+    if (pt.h != last.h || pt.v != last.v) {
+      addCoordinate(pt);
+      LineTo(pt.h, pt.v);
+      last = pt;
+    }
+    if (p->Wptr) QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
+    Suppressbeachball();
+  }
+  PenNormal();
+}
+
+void Trackpolyline(Point start) {
+  PicInfo* p = Info;
+  Drawlabels(" dX:", " dY:", "Len:");
+  PenNormal();
+  PenMode(patXor);
+  PenSize(1, 1);
+  const bool polygon = Currenttool == kPolygonTool;
+  Rect closeBox{SInt16(start.v - 4), SInt16(start.h - 4), SInt16(start.v + 4), SInt16(start.h + 4)};
+  if (polygon) FrameRect(&closeBox);
+  Point anchor = start, band = start;
+  bool bandShown = false;
+  bool wasOutside = false;
+  UInt32 lastRelease = 0;
+  bool haveRelease = false;
+  auto eraseBand = [&] {
+    if (bandShown) {
+      MoveTo(anchor.h, anchor.v);
+      LineTo(band.h, band.v);
+      bandShown = false;
+    }
+  };
+  for (;;) {
+    Point pt;
+    GetMouse(&pt);
+    if (clampToPort(pt)) wasOutside = true;
+    if (!bandShown || pt.h != band.h || pt.v != band.v) {
+      eraseBand();
+      band = pt;
+      MoveTo(anchor.h, anchor.v);
+      LineTo(band.h, band.v);
+      bandShown = true;
+      Point a = anchor, b = band;
+      Screentooffscreen(a);
+      Screentooffscreen(b);
+      Showdxdy(std::abs(b.h - a.h), std::abs(b.v - a.v));
+      if (p->Wptr) QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
+    }
+    // Releases come from the event queue, so that a click quicker than one
+    // pass of this loop still adds its vertex.
+    EventRecord e;
+    bool released = false;
+    if (GetNextEvent(mDownMask | mUpMask, &e) && e.what == mouseUp) {
+      released = true;
+      pt = e.where;
+      GlobalToLocal(&pt);
+      if (clampToPort(pt)) wasOutside = true;
+    }
+    if (released) {
+      // A release adds its point as a vertex.
+      const UInt32 t = TickCount();
+      const bool onLast = Ncoordinates > 0 && Xcoordinates[Ncoordinates - 1] == pt.h &&
+                          Ycoordinates[Ncoordinates - 1] == pt.v;
+      const bool doubleClick = haveRelease && t - lastRelease < GetDblTime() && onLast;
+      eraseBand();
+      MoveTo(anchor.h, anchor.v);
+      LineTo(pt.h, pt.v);  // the new side stays until the selection is drawn
+      addCoordinate(pt);
+      anchor = pt;
+      band = pt;
+      lastRelease = t;
+      haveRelease = true;
+      if (Ncoordinates > 2 &&
+          ((polygon && PtInRect(pt, &closeBox)) || doubleClick || (Currenttool == kLineSelectTool && wasOutside)))
+        break;
+    }
+    Suppressbeachball();
+  }
+  eraseBand();
+  PenNormal();
+  FlushEvents(everyEvent, 0);
+  if (Ncoordinates == 6) {
+    Reorderclicks();
+    const int keep[3] = {1, 2, 4};
+    for (int k = 0; k < 3; ++k) {
+      Point q{Ycoordinates[keep[k]], Xcoordinates[keep[k]]};
+      Screentooffscreen(q);
+      p->GridX[k == 2 ? 3 : k] = q.h;
+      p->GridY[k == 2 ? 3 : k] = q.v;
+    }
+    // The fourth corner completes the parallelogram.
+    p->GridX[2] = p->GridX[1] + p->GridX[3] - p->GridX[0];
+    p->GridY[2] = p->GridY[1] + p->GridY[3] - p->GridY[0];
+  } else {
+    p->GridX[0] = p->GridY[0] = -999;
+  }
+}
+
+void Makepolygonroi(Point start) {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr) return;
+  GrafPtr savePort;
+  GetPort(&savePort);
+  setPortOfImage();
+  PenNormal();
+  Ncoordinates = 1;
+  Xcoordinates[0] = start.h;
+  Ycoordinates[0] = start.v;
+  MoveTo(start.h, start.v);
+  const bool freehand = Currenttool == kFreehandTool;
+  if (freehand) {
+    Traceoutline();
+    PenPat(&Antpattern[Patindex]);
+    LineTo(start.h, start.v);
+    PenNormal();
+  } else {
+    Trackpolyline(start);
+  }
+  if (Ncoordinates <= 2) {
+    Ncoordinates = 0;
+    Killroi();
+    Updatepicwindow();
+  } else {
+    Convertcoordinates();
+    Makeoutline(freehand ? kRoiFreehand : kRoiPolygon);
+  }
+  SetPort(savePort);
+}
+
 void Makelineroi(Point start) {
   PicInfo* p = Info;
   if (Noundo()) return;
   Whattoundo = 0;
   Measuring = false;
-  if (Loitype != 0) return;  // freehand and segmented lines come with their trackers
+  if (Loitype == 0) {
+    Doobject(kBandLine, start);
+    p->RoiType = kRoiStraightLine;
+    Makeregion();
+    p->RoiShowing = true;
+    Setupundoroi();
+    return;
+  }
+  GrafPtr savePort;
+  GetPort(&savePort);
+  setPortOfImage();
+  PenNormal();
+  Ncoordinates = 1;
+  Xcoordinates[0] = start.h;
+  Ycoordinates[0] = start.v;
+  MoveTo(start.h, start.v);
+  if (Loitype == 1) Traceoutline();
+  else Trackpolyline(start);
+  if (Ncoordinates <= 1) {
+    Ncoordinates = 0;
+    p->RoiType = kRoiNone;
+    p->RoiShowing = false;
+  } else {
+    Makenonstraightlineroi(Loitype == 1 ? kRoiFreeLine : kRoiSegmentedLine);
+  }
+  Updatepicwindow();  // takes the rubber band away
+  SetPort(savePort);
+}
+
+void Profileclick(Point start) {
+  PicInfo* p = Info;
+  Whattoundo = 0;
+  Measuring = false;
   Doobject(kBandLine, start);
   p->RoiType = kRoiStraightLine;
   Makeregion();
   p->RoiShowing = true;
-  Setupundoroi();
+  Updatepicwindow();  // the rubber band goes; the outline follows
+  Setupundo("Profile Plot");
+  double len = 0, cal = 0;
+  Getlengthorperimeter(len, cal);
+  if (len > 0) Plotdensityprofile();
 }
 
 void Choosetool(SInt16 tool) {

@@ -66,8 +66,21 @@ void Choosetool(SInt16 tool);
 void Setspraycansize();
 void Setbrushsize();
 void Setlinewidth();
-// The line selection tool's click: a straight line with the rubber band.
+// The line selection tool's click: a straight line with the rubber band, or a
+// freehand or segmented line by Loitype.
 void Makelineroi(Point start);
+// The polygon and freehand tools' click (start in window coordinates).
+void Makepolygonroi(Point start);
+// Follows the button held from the last point in Xcoordinates/Ycoordinates,
+// adding each new mouse position (window coordinates).
+void Traceoutline();
+// Vertices at each release, with a rubber band, until the line is closed or
+// ended; six points also set the image's grid corners.
+void Trackpolyline(Point start);
+// Points 2 to 5 in anticlockwise order.
+void Reorderclicks();
+// The profile tool's click: a straight line and its profile plot.
+void Profileclick(Point start);
 // A click in the content of the active image window (global coordinates)
 // by the current tool: undo is set up first, a session-log line after.
 void Doimageclick(Point where);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,8 +12,10 @@
 #include <cstring>
 
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/painting.h"
+#include "display/pixels.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/tools.h"
@@ -22,6 +25,8 @@
 #include "base/infowindow.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
+#include "plots/plotwindow.h"
+#include "shell/animate.h"
 #include "shell/dispatch.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
@@ -483,6 +488,7 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
   BrushWidth = Brushheight = 10;
   Linewidth = 1;
   PicInfo* canvas = nullptr;
+  Rect viewBefore{0, 0, 0, 0};
   int checks = 0;
   auto origin = [] {
     Rect r;
@@ -517,19 +523,21 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
     drive::Click(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
     return "";
   });
+  // "imgpath X1 Y1 X2 Y2 ...": presses at the first point of the canvas,
+  // moves through the others and releases at the last.
+  RegisterScriptVerb("imgpath", [&](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() < 4 || c.args.size() % 2 != 0) return "imgpath takes pairs of coordinates";
+    const Rect r = origin();
+    drive::Move(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
+    drive::Press();
+    for (size_t i = 2; i < c.args.size(); i += 2)
+      drive::Move(SInt16(r.left + std::stoi(c.args[i])), SInt16(r.top + std::stoi(c.args[i + 1])));
+    drive::Release();
+    return "";
+  });
   // "closebox": clicks the close box of the canvas window.
   RegisterScriptVerb("closebox", [&](const ScriptVerbCall&) -> std::string {
-    Rect r;
-    GetWindowBounds(canvas->Wptr, kWindowStructureRgn, &r);
-    for (SInt16 v = r.top; v < r.top + 24; ++v)
-      for (SInt16 h = r.left; h < r.left + 40; ++h) {
-        WindowPtr w = nullptr;
-        if (FindWindow(Point{v, h}, &w) == inGoAway && w == canvas->Wptr) {
-          drive::Click(h, v);
-          return "";
-        }
-      }
-    return "no close box";
+    return Clickclosebox(canvas->Wptr) ? "" : "no close box";
   });
   // "expect WHAT": checks the canvas at this point of the run.
   RegisterScriptVerb("expect", [&](const ScriptVerbCall& c) -> std::string {
@@ -573,6 +581,46 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       GetWindowBounds(Picwindow[1], kWindowContentRgn, &a);
       GetWindowBounds(Picwindow[2], kWindowContentRgn, &b);
       if (a.left - b.left != Hpicoffset || a.top - b.top != Vpicoffset) return "not cascaded";
+    } else if (what == "rect" || what == "oval") {
+      if (!canvas->RoiShowing || canvas->RoiType != (what == "rect" ? kRoiRectangle : kRoiOval)) return "no " + what;
+      const Rect& r = canvas->RoiRect;
+      const SInt16 l = what == "rect" ? 10 : 70;
+      if (r.left != l || r.top != 10 || r.right != l + 50 || r.bottom != 50) return what + " at the wrong place";
+      const bool corner = PtInRgn(Point{11, SInt16(l + 1)}, canvas->RoiRgn);
+      if (corner != (what == "rect")) return what + " has the wrong shape";
+    } else if (what == "polygon") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiPolygon) return "no polygon";
+      if (!PtInRgn(Point{100, 30}, canvas->RoiRgn) || PtInRgn(Point{80, 100}, canvas->RoiRgn)) return "polygon shape";
+    } else if (what == "lineroi") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiStraightLine) return "no line selection";
+      double x1, y1, x2, y2;
+      Getloi(x1, y1, x2, y2);
+      if (x1 != 20 || y1 != 150 || x2 != 120 || y2 != 150) return "line selection ends";
+    } else if (what == "point") {
+      if (Npoints != 1 || Xcenter[size_t(Mcount)] != 250 || px(canvas, 250, 30) != 255) return "no point";
+    } else if (what == "fg0" || what == "fg255") {
+      if (ForegroundIndex != (what == "fg0" ? 0 : 255)) return "picked " + std::to_string(ForegroundIndex);
+    } else if (what == "freehand") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiFreehand) return "no freehand selection";
+      if (!PtInRgn(Point{150, 220}, canvas->RoiRgn) || PtInRgn(Point{110, 280}, canvas->RoiRgn)) return "freehand shape";
+    } else if (what == "lutrect") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiRectangle || canvas->RoiRect.left != 200) return "no rectangle";
+    } else if (what == "wand") {
+      if (!canvas->RoiShowing || canvas->RoiType != kRoiTraced) return "no traced selection";
+      if (!PtInRgn(Point{60, 80}, canvas->RoiRgn) || PtInRgn(Point{100, 80}, canvas->RoiRgn)) return "wand shape";
+    } else if (what == "angle") {
+      if (Nangles != 1 || std::fabs(Orientation[size_t(Mcount)] - 90) > 1e-3) return "no right angle";
+      if (canvas->RoiType != kRoiSegmentedLine) return "the angle is no segmented line";
+    } else if (what == "zoomed4") {
+      if (canvas->Magnification != 4.0) return "not zoomed in twice";
+      viewBefore = canvas->SrcRect;
+    } else if (what == "scrolled") {
+      // Dragged up and left by 50 and 30 screen pixels: the view moved down and right by a quarter of that.
+      if (canvas->SrcRect.left <= viewBefore.left || canvas->SrcRect.top <= viewBefore.top) return "not scrolled";
+    } else if (what == "profile") {
+      if (!Plotwindow || Plotcount < 20 || canvas->RoiType != kRoiStraightLine) return "no profile";
+    } else if (what == "zoomed") {
+      if (canvas->Magnification != 2.0) return "not zoomed";
     } else if (what == "saved") {
       if (Npics != 4) return "the saved image stayed open";
     }
@@ -588,8 +636,23 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
       "tool 15\nimgdrag 200 150 200 150\nexpect spray\nmenu Edit > Undo\nexpect blank\n"
       "tool 8\nimgdrag 30 60 130 60\ntool 13\nimgclick 40 200\ntype \"Hi\"\nexpect text\n"
       "screenshot /tmp/orvane_tools_drawn.png\n"
+      "tool 1\nimgdrag 10 10 60 50\nexpect rect\n"
+      "tool 3\nimgdrag 70 10 120 50\nexpect oval\n"
+      "tool 5\nimgclick 20 20\nwait 40\nimgclick 120 20\nwait 40\nimgclick 20 120\nwait 40\nimgclick 21 21\n"
+      "expect polygon\n"
+      "tool 9\nimgdrag 20 150 120 150\nexpect lineroi\n"
+      "tool 19\nimgclick 250 30\nexpect point\n"
+      "tool 17\nimgclick 250 200\nexpect fg0\nimgclick 80 60\nexpect fg255\n"
+      "tool 7\nimgpath 200 120 260 140 280 190 230 210 180 170 190 130\nexpect freehand\n"
+      "tool 11\nimgdrag 200 120 240 150\nexpect lutrect\n"
+      "tool 16\nimgclick 80 60\nexpect wand\n"
+      "tool 18\nimgdrag 200 50 150 50\nimgclick 150 20\nexpect angle\n"
       "tool 12\nimgclick 5 5\nexpect fill\n"
       "tool 6\nimgdrag 40 100 200 100\nexpect eraser\nmenu Edit > Undo\nexpect fill\n"
+      "tool 0\nimgclick 150 120\nexpect zoomed\nimgclick 300 240\nexpect zoomed4\n"
+      "tool 2\nimgdrag 300 240 250 210\nexpect scrolled\n"
+      "tool 14\nimgdrag 20 40 120 40\nexpect profile\n"
+      "imgclick 5 5\n"  // a click in the image window, behind the plot, only brings it forward
       "newimage b 200 150\nnewimage c 250 120\nnewimage d 180 200\nnewimage e 220 170\n"
       "menu Windows > Tile\nexpect tiled\nscreenshot /tmp/orvane_tools_tiled.png\n"
       "menu Windows > Cascade\nexpect cascaded\nscreenshot /tmp/orvane_tools_cascaded.png\n"
@@ -602,8 +665,8 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
         return waits;
       }());
   EXPECT_EQ(RunApplication(0, nullptr), 0);
-  for (const char* v : {"newimage", "imgdrag", "imgclick", "expect", "closebox"}) UnregisterScriptVerb(v);
-  EXPECT_EQ(checks, 15);
+  for (const char* v : {"newimage", "imgdrag", "imgclick", "imgpath", "expect", "closebox"}) UnregisterScriptVerb(v);
+  EXPECT_EQ(checks, 30);
   EXPECT_EQ(Npics, 0);
   // The file holds the drawing: the filled canvas, from the pixel offset of our TIFF files.
   std::ifstream in(saved, std::ios::binary);
@@ -614,3 +677,140 @@ TEST(ToolsSession, DrawTypeTileCascadeAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vertex of a polygon or segmented line: a click, long enough after the
+// last one not to be a double click.
+void vertexClick(SInt16 h, SInt16 v) {
+  drive::Wait(GetDblTime() + 1);
+  drive::Click(h, v);
+}
+
+}  // namespace
+
+TEST_F(Tools, PolygonClosesInTheStartBoxAndFourCornersSetTheGrid) {
+  Choosetool(kPolygonTool);
+  drive::Click(gx(20), gy(20));
+  vertexClick(gx(120), gy(20));
+  vertexClick(gx(120), gy(100));
+  vertexClick(gx(20), gy(100));
+  vertexClick(gx(22), gy(21));  // in the start box
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiPolygon);
+  EXPECT_EQ(img->RoiRect.left, 20);
+  EXPECT_EQ(img->RoiRect.top, 20);
+  EXPECT_EQ(img->RoiRect.right, 120);
+  EXPECT_EQ(img->RoiRect.bottom, 100);
+  Point inside{60, 70}, outside{110, 130};
+  EXPECT_TRUE(PtInRgn(inside, img->RoiRgn));
+  EXPECT_FALSE(PtInRgn(outside, img->RoiRgn));
+  // Six points: the four corners, anticlockwise from the first, are the grid's.
+  EXPECT_EQ(Ncoordinates, 6);
+  EXPECT_EQ(img->GridX[0], 20);
+  EXPECT_EQ(img->GridY[0], 20);
+  EXPECT_EQ(img->GridX[1], 20);
+  EXPECT_EQ(img->GridY[1], 100);
+  EXPECT_EQ(img->GridX[3], 120);
+  EXPECT_EQ(img->GridY[3], 20);
+
+  // A triangle resets the grid corners.
+  Choosetool(kPolygonTool);
+  drive::Click(gx(30), gy(30));
+  vertexClick(gx(90), gy(30));
+  vertexClick(gx(60), gy(80));
+  vertexClick(gx(31), gy(31));
+  play();
+  EXPECT_EQ(img->RoiType, kRoiPolygon);
+  EXPECT_EQ(Ncoordinates, 5);
+  EXPECT_EQ(img->GridX[0], -999);
+  EXPECT_TRUE(PtInRgn(Point{45, 60}, img->RoiRgn));
+  EXPECT_FALSE(PtInRgn(Point{70, 40}, img->RoiRgn));
+}
+
+TEST_F(Tools, FreehandTracesTheDragAndClosesIt) {
+  Choosetool(kFreehandTool);
+  drive::Move(gx(40), gy(40));
+  drive::Press();
+  for (int i = 1; i <= 10; ++i) drive::Move(gx(40 + 8 * i), gy(40));
+  for (int i = 1; i <= 10; ++i) drive::Move(gx(120), gy(40 + 6 * i));
+  for (int i = 1; i <= 10; ++i) drive::Move(gx(120 - 8 * i), gy(100));
+  drive::Release();
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiFreehand);
+  EXPECT_EQ(img->RoiRect.left, 40);
+  EXPECT_EQ(img->RoiRect.right, 120);
+  EXPECT_EQ(img->RoiRect.bottom, 100);
+  EXPECT_TRUE(PtInRgn(Point{70, 100}, img->RoiRgn));  // the closing side runs back to the start
+  // A click alone is no outline.
+  Choosetool(kFreehandTool);
+  drive::Click(gx(150), gy(50));
+  play();
+  EXPECT_FALSE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiNone);
+}
+
+TEST_F(Tools, SegmentedLineEndsWithADoubleClickOnItsLastVertex) {
+  Loitype = 2;
+  Choosetool(kLineSelectTool);
+  drive::Click(gx(20), gy(60));
+  vertexClick(gx(80), gy(30));
+  vertexClick(gx(150), gy(60));
+  drive::Click(gx(150), gy(60));  // the second click of a double click
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  EXPECT_EQ(img->RoiType, kRoiSegmentedLine);
+  EXPECT_EQ(Ncoordinates, 5);  // the start twice and the repeated last point
+  EXPECT_EQ(img->RoiRect.left, 20);
+  EXPECT_EQ(img->RoiRect.top, 30);
+  EXPECT_TRUE(PtInRgn(Point{45, 50}, img->RoiRgn));
+  EXPECT_FALSE(PtInRgn(Point{90, 50}, img->RoiRgn));
+  double len = 0, cal = 0;
+  Getlengthorperimeter(len, cal);
+  EXPECT_NEAR(len, std::hypot(60, 30) + std::hypot(70, 30), 0.01);
+
+  // Freehand lines follow the drag.
+  Loitype = 1;
+  Choosetool(kLineSelectTool);
+  drive::Drag(gx(10), gy(120), gx(110), gy(120), 10);
+  play();
+  EXPECT_EQ(img->RoiType, kRoiFreeLine);
+  EXPECT_EQ(img->RoiRect.left, 10);
+  EXPECT_GE(img->RoiRect.right, 110);
+  Loitype = 0;
+}
+
+TEST_F(Tools, APencilStrokeTakesTheSelectionAwayWithoutATraceOnScreenOrInThePixels) {
+  Choosetool(kRectTool);
+  drive::Drag(gx(30), gy(30), gx(120), gy(90), 5);
+  play();
+  ASSERT_TRUE(img->RoiShowing);
+  // Idle passes draw the marching outline, then the pencil is picked in the palette.
+  for (int i = 0; i < 5; ++i) {
+    Roiupdatetime = 0;
+    drive::Move(gx(150), gy(120 + i));
+    play();
+    Animateroi();
+  }
+  Choosetool(kPencilTool);
+  drive::Drag(gx(150), gy(20), gx(190), gy(20), 4);
+  play();
+  EXPECT_FALSE(img->RoiShowing);
+  EXPECT_EQ(count(255), 41);  // the stroke and nothing of the outline
+  // The window shows the image as a full redraw does.
+  PixMapHandle pm = GetPortPixMap(GetWindowPort(img->Wptr));
+  auto shown = [&] {
+    std::vector<UInt32> out;
+    const PixMap& m = **pm;
+    const UInt32* base = reinterpret_cast<const UInt32*>(m.baseAddr);
+    for (int v = img->wRect.top; v < img->wRect.bottom; ++v)
+      for (int h = img->wRect.left; h < img->wRect.right; ++h)
+        out.push_back(base[(v - m.bounds.top) * (m.rowBytes / 4) + h - m.bounds.left] & 0xFFFFFF);
+    return out;
+  };
+  const std::vector<UInt32> before = shown();
+  Updatepicwindow();
+  EXPECT_EQ(shown(), before);
+}

@@ -238,7 +238,10 @@ void Setupundo(const Str255& name) {
   Currentundosize = p->ImageSize;
   if (Undoringslots > 1) Setupmultiundo(name);
   std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
-  if (Undoroibuf && Undoroibufsize >= p->ImageSize) std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+  if (Undoroibuf && Undoroibufsize >= p->ImageSize) {
+    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Noteundoroicopy();
+  }
   savedBytes = p->ImageSize;
   Undopicid = p->PicID;
   Undoslice = Currentsliceforundo();
@@ -324,7 +327,10 @@ void Undo() {
   p->Changes = true;
   // The animated outline puts the selection's rows back from the selection
   // copy, which must hold the restored pixels, not the undone ones.
-  if (Undoroibuf && p->ImageSize <= Undoroibufsize) std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+  if (Undoroibuf && p->ImageSize <= Undoroibufsize) {
+    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Noteundoroicopy();
+  }
   if (Redoselection) Restoreroi();
 }
 

@@ -37,6 +37,8 @@
 #include "plots/histogram.h"
 #include "plots/plotwindow.h"
 #include "shell/menubar.h"
+#include "text/afterload.h"
+#include "text/captions.h"
 #include "text/print.h"
 #include "measure/units.h"
 #include "shell/settings.h"
@@ -120,13 +122,19 @@ void Fileimportcommand(SInt16) {
 void Filesavecommand(SInt16) {
   if (OptionKeyWasDown && Currentwindow() != kTextWindowKind) {
     Saveall();
+    Doautoaftersave();
     return;
   }
   Savefile();
   Sessionlog("Save");
+  Doautoaftersave();
 }
 
-void Filesaveascommand(SInt16) { Saveas(Emptyfspec); }
+void Filesaveascommand(SInt16) {
+  const bool text = Currentwindow() == kTextWindowKind;
+  Saveas(Emptyfspec);
+  if (!text) Doautoaftersave();
+}
 
 bool Filesaveavailable(SInt16) {
   const SInt16 front = Currentwindow();
@@ -277,6 +285,7 @@ void Doautoupdates(PicInfo* info, bool log) {
     Generatevalues();
     Getinfo();
   }
+  if (AutoUpdateCaption) Createimagecaption();
   if (log && !Browsing && !Batch && !Stacking) Sessionlog("Select");
   Info = kept;
 }

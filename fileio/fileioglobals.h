@@ -60,6 +60,16 @@ inline SInt32 Leoparamoffset = 0;
 inline SInt32 Leocommentpos = 0;
 inline SInt32 Zeissparamoffset = 0;
 inline SInt32 Jpkimagenum = 0;
+// The companion files of a scan, found by the identification.
+inline FSSpec Paramfspec;
+inline FSSpec Spectraspec;
+inline FSSpec Frictionspec;
+inline bool Hasimageid = false;
+inline bool Hasparamid = false;
+inline bool Hasspectraid = false;
+inline bool Hasfrictionid = false;
+// The file was a companion, skipped without loading.
+inline bool Noimagetoload = false;
 inline SInt32 Pefwidth = 0;
 inline SInt32 Pefheight = 0;
 inline SInt32 Pefdataoff = 0;

@@ -22,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.FITS32isReal = data[3] & 16;
   ctx.ImportMin = SInt8(data[4]) * 300.0;
   ctx.ImportMax = SInt8(data[5]) * 300.0;
-  ctx.ImportCustomOffset = data[6] % 32;
+  ctx.ImportCustomOffset = data[6] % 32;  // the top two bits choose a reader layout below
   ctx.Importcustomslices = 1 + (data[7] & 3);
   ctx.FormatCode = (data[7] & 4) ? 45 : (data[7] & 8) ? 74 : (data[7] & 16) ? 1 : 0;
+  // The reader layouts: SBIG rows, two byte planes, repaired line ends.
+  if ((data[6] & 0xC0) == 0x40) ctx.ComprSBIG = true;
+  if ((data[6] & 0xC0) == 0x80) ctx.FormatCode = 36;
+  ctx.FileIsCorrupt = (data[6] & 0xC0) == 0xC0;
   XYtiltCompensation = data[7] & 32;
   QuadraticBgndSub = data[7] & 64;
   LineByLineFit = data[7] & 128;

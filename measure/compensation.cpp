@@ -1,5 +1,14 @@
 #include "measure/compensation.h"
 
+#include <algorithm>
+
+#include "base/activity.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/titles.h"
+#include "text/textwindows.h"
+#include "shell/settings.h"
+
 namespace {
 struct Saved {
   bool tilt, quad, point3, line;
@@ -20,4 +29,40 @@ void Restorecompensation() {
   QuadraticBgndSub = gSaved.quad;
   Point3comp = gSaved.point3;
   LineByLineFit = gSaved.line;
+}
+
+Str15 Compsuffix(SInt32 compType, SInt16 fitOrder) {
+  switch (compType) {
+    case 1: return "-T";
+    case 2: return "-ST";
+    case 3: return "-Q";
+    case 4: return "-SQ";
+    case 5: return Str15("-L") + char('0' + std::clamp<SInt16>(fitOrder, 0, 9));
+    case 6: return Str15("-SL") + char('0' + std::clamp<SInt16>(fitOrder, 0, 9));
+    case 7: return "-3pt";
+    default: return Str15();
+  }
+}
+
+void Setcomptype() {
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  // The type from the compensation switches (the later ones win); a new
+  // compensation of an image already compensated has its own types.
+  SInt32 type = 0;
+  if (XYtiltCompensation) type = ReCompensating ? 2 : 1;
+  if (QuadraticBgndSub) type = ReCompensating ? 4 : 3;
+  if (Point3comp) type = 7;
+  if (LineByLineFit) type = ReCompensating ? 6 : 5;
+  // 8-bit raw data and the ordinary and electron-microscope formats are never compensated.
+  const bool never = (p->PictureType == 4 && p->RawDataDepth == 0) || p->OrvFormat == 0 || p->OrvFormat == 1 ||
+                     p->OrvFormat == 12 || p->OrvFormat == 35;
+  if (never) type = 0;
+  p->CompType = type;
+  if (Browsing || Batch || Stacking || !ShowCompSuffix) return;
+  const Str15 suffix = Compsuffix(type, LineFitOrder);
+  if (suffix.empty()) return;
+  p->Title = Appendbeforesuffix(p->Title, suffix);  // cut to 31
+  Updatetitlebar();
+  Updatewindowsmenuitem();
 }

@@ -3,6 +3,7 @@
 // clicked points, a quadratic bowl, and a polynomial fitted to every row.
 #pragma once
 #include "display/picinfo.h"
+#include "platform/pstring.h"
 #include "platform/types.h"
 
 inline bool XYtiltCompensation = false;
@@ -26,3 +27,10 @@ inline SInt32 Clicklutvalue = 0;
 // puts them back. Calls nest: only the outermost pair saves and restores.
 void Suppresscompensation();
 void Restorecompensation();
+
+// The compensation type of the active image, from the switches, and, while
+// the option to show it is on, its suffix in the title ("-T", "-ST", "-Q",
+// "-SQ", "-L" and "-SL" with the fit order, "-3pt", before a file-name
+// suffix); the title bar and the Windows menu follow.
+Str15 Compsuffix(SInt32 compType, SInt16 fitOrder);
+void Setcomptype();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/dialogs.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/progress.h"
@@ -89,6 +90,15 @@ void Makedistribhistogram(const Disthistogram& h) {
   SuppressLog = false;
   if (!made) return;
   ++plotCounter;
+  // The window keeps the counts it shows, for their export.
+  Info->UserHistCounts.assign(h.counts, h.counts + std::clamp<SInt32>(h.bins, 0, 256));
+  Info->UserHistFirst = h.first;
+  Info->UserHistWidth = h.width;
+  Info->UserHistLabel = h.title;
+  // The window knows which distribution it shows, for its options.
+  const std::string_view t = h.title.view();
+  Info->DistHistNumber = t.find("Size") != t.npos ? 1 : t.find("Area") != t.npos ? 2 : t.find("Height") != t.npos ? 3
+                                                                                                            : plotCounter;
   // Staggered below and right of each other.
   if (Info->Wptr) MoveWindow(Info->Wptr, SInt16(40 + 24 * plotCounter), SInt16(60 + 24 * plotCounter), false);
   Info = OrigInfo;
@@ -162,4 +172,93 @@ void Analyseresults() {
   distribution(Heightdisthistogram, 3, "Height Distribution", p->ZUnit,
                [](SInt32 i) { return double(Mean[size_t(i)]); });
   Info = p;
+}
+
+namespace {
+enum : SInt16 {
+  kDhTitle = 3, kDhAuto = 8, kDhMin = 13, kDhMax = 14, kDhWidth = 15, kDhBins = 16, kDhAuto2 = 17, kDhLow2 = 20,
+  kDhHigh2 = 21, kDhChoice1 = 23, kDhChoice2 = 24,
+};
+}  // namespace
+
+bool Dodishisoptions() {
+  const std::string_view title = Info != NoInfo ? Info->Title.view() : std::string_view();
+  if (title.find("Size") != title.npos) plotCounter = 1;
+  if (title.find("Area") != title.npos) plotCounter = 2;
+  if (title.find("Height") != title.npos) plotCounter = 3;
+  // Without a quantity of its own the dialog edits the size options.
+  const SInt16 k = plotCounter >= 1 && plotCounter <= 3 ? plotCounter : 1;
+  Dishisoption kept[6];
+  std::copy(std::begin(Dishisoptions), std::end(Dishisoptions), kept);
+  DialogPtr d = Getgreydialog(kDishisDialog);
+  if (!d) return false;
+  Dishisoption& o = Dishisoptions[k];
+  static const char* const kWords[] = {"", "Size", "Area", "Z"};
+  Setdstring(d, kDhTitle, Str255(kWords[k]) + " Distribution Histogram Options");
+  auto widthText = [&] {
+    const bool whole = std::fabs(o.width - std::round(o.width)) < 0.05;
+    Setdreal(d, kDhWidth, o.width, whole ? 0 : 1);
+  };
+  Setdnum(d, kDhMin, o.minimum);
+  Setdnum(d, kDhMax, o.maximum);
+  widthText();
+  Setdnum(d, kDhBins, o.bins);
+  Setdnum(d, kDhLow2, o.low2);
+  Setdnum(d, kDhHigh2, o.high2);
+  Disablenmdlogcon(d, kDhChoice2);
+  auto show = [&] {
+    Setdlogitem(d, kDhAuto, o.automatic);
+    Setdlogitem(d, kDhAuto2, o.automatic2);
+    Setdlogitem(d, kDhChoice1, o.choice == 1);
+    Setdlogitem(d, kDhChoice2, o.choice == 2);
+    for (SInt16 i = 9; i <= 16; ++i) {
+      if (o.automatic) HideDialogItem(d, i);
+      else ShowDialogItem(d, i);
+    }
+    for (SInt16 i = 18; i <= 21; ++i) {
+      if (o.automatic2) HideDialogItem(d, i);
+      else ShowDialogItem(d, i);
+    }
+  };
+  show();
+  auto limit16 = [](SInt32 v, SInt32 lo, SInt32 hi) { return SInt16(std::clamp<SInt32>(v, lo, std::max(lo, hi))); };
+  auto binsFromWidth = [&] {
+    if (o.width > 0) o.bins = limit16(SInt32(roundAway((o.maximum - o.minimum) / o.width)), 2, kMaxBins);
+    Setdnum(d, kDhBins, o.bins);
+  };
+  do {
+    ModalDialog(Filterproc, &Itemhit);
+    switch (Itemhit) {
+      case kDhAuto: o.automatic = !o.automatic; break;
+      case kDhAuto2: o.automatic2 = !o.automatic2; break;
+      case kDhMin:
+        o.minimum = limit16(Getdnum(d, kDhMin), 0, o.maximum);
+        binsFromWidth();
+        break;
+      case kDhMax:
+        o.maximum = limit16(Getdnum(d, kDhMax), o.minimum, 32767);
+        binsFromWidth();
+        break;
+      case kDhWidth: {
+        const double w = Getdreal(d, kDhWidth);
+        if (w > 0 && std::isfinite(w)) o.width = w;
+        binsFromWidth();
+        break;
+      }
+      case kDhBins:
+        o.bins = limit16(Getdnum(d, kDhBins), 2, kMaxBins);
+        o.width = roundAway(double(o.maximum - o.minimum) / o.bins * 100) / 100;
+        widthText();
+        break;
+      case kDhLow2: o.low2 = limit16(Getdnum(d, kDhLow2), -32768, 32767); break;
+      case kDhHigh2: o.high2 = limit16(Getdnum(d, kDhHigh2), -32768, 32767); break;
+      case kDhChoice1: o.choice = 1; break;
+      case kDhChoice2: o.choice = 2; break;
+      case 2: std::copy(std::begin(kept), std::end(kept), Dishisoptions); break;
+      default: break;
+    }
+    show();
+  } while (Itemhit != 1 && Itemhit != 2);
+  DisposeDialog(d);
+  return Itemhit == 1;
 }

@@ -46,6 +46,10 @@ inline SInt16 Numbinsinhistoplot = 0;
 inline std::vector<double> Orientationsums;
 
 void Analyseresults();
+constexpr SInt16 kDishisDialog = 225;
+// The Distribution Histogram Options dialog for the quantity the front
+// window's title names (or the last one plotted); true when OK ended it.
+bool Dodishisoptions();
 // Chooses the bins of values lo..hi for n rows (automatic binning).
 void Autobins(double lo, double hi, SInt32 n, Disthistogram& h);
 // Plots one histogram in a new window.

@@ -5,18 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <sstream>
+#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/newwindow.h"
+#include "display/records.h"
 #include "display/testing/images.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
@@ -124,6 +132,86 @@ TEST_F(DistributionsTest, AutomaticAndFixedBins) {
   EXPECT_LE(Areadisthistogram.bins, 256);
   EXPECT_EQ(Areadisthistogram.counts[9], 1);
   EXPECT_EQ(Areadisthistogram.counts[25], 1);
+}
+
+TEST_F(DistributionsTest, ADoubleClickOnADistributionOpensItsOptionsAndOkPlotsAgain) {
+  squaresAnalysed();
+  PicInfo* source = Info;
+  choose(kAnalyzeMenuID, 3, true);
+  // The area distribution is the front window.
+  PicInfo* area = Info;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* q = Getinfoforwin(Picwindow[i]);
+    if (q->Title.view().find("Area") != std::string_view::npos) area = q;
+  }
+  ASSERT_EQ(area->DistHistNumber, 2);
+  SelectWindow(area->Wptr);
+  Info = area;
+  Play();
+  Rect r;
+  GetWindowBounds(area->Wptr, kWindowContentRgn, &r);
+  // Fixed bins of width 5 from 0 to 30: the bins follow the width.
+  Info = source;
+  drive::Wait(GetDblTime() + 1);
+  drive::DoubleClick(SInt16(r.left + 40), SInt16(r.top + 40));
+  dialogdrive::ClickItem(8);
+  dialogdrive::TypeInItem(15, "5");
+  dialogdrive::TypeInItem(14, "30");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_FALSE(Dishisoptions[2].automatic);
+  EXPECT_EQ(Dishisoptions[2].maximum, 30);
+  EXPECT_DOUBLE_EQ(Dishisoptions[2].width, 5);
+  EXPECT_EQ(Dishisoptions[2].bins, 6);
+  EXPECT_DOUBLE_EQ(Areadisthistogram.width, 5);
+  EXPECT_EQ(Areadisthistogram.first, 0);
+  EXPECT_EQ(Areadisthistogram.bins, 8);  // round(30 / 5) + 1 - 0 + 1
+  EXPECT_EQ(Areadisthistogram.counts[5], 1);  // the area 25
+
+  // Cancel puts every setting back; 300 bins are cut to 250 while typing.
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+  const Dishisoption before = Dishisoptions[1];
+  drive::Wait(GetDblTime() + 1);
+  Info->DistHistNumber = 1;
+  drive::Click(SInt16(r.left + 40), SInt16(r.top + 40), optionKey);
+  dialogdrive::TypeInItem(16, "300");
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_EQ(std::memcmp(&before, &Dishisoptions[1], sizeof before), 0);
+}
+
+TEST_F(DistributionsTest, ADistributionPlotExportsItsBins) {
+  squaresAnalysed();
+  choose(kAnalyzeMenuID, 3, true);
+  PicInfo* area = nullptr;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* q = Getinfoforwin(Picwindow[i]);
+    if (q->Title.view().find("Area") != std::string_view::npos) area = q;
+  }
+  ASSERT_NE(area, nullptr);
+  SelectWindow(area->Wptr);
+  Info = area;
+  Play();
+  const std::string path = ::testing::TempDir() + "orvane-area-distribution.txt";
+  std::remove(path.c_str());
+  AnswerNextFileDialog(path);
+  choose(kFileMenuID, 9);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\rType: Area Distribution\r"), std::string::npos) << text;
+  // Twelve bins of 2.5 from 0: the areas 1, 9 and 25 in bins 0, 4 and 10.
+  std::vector<std::pair<double, double>> rows;
+  std::stringstream lines(text);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    double x, n;
+    if (std::sscanf(line.c_str(), "%lf\t%lf", &x, &n) == 2) rows.emplace_back(x, n);
+  }
+  ASSERT_EQ(rows.size(), 12u) << text;
+  EXPECT_DOUBLE_EQ(rows[4].first, 10.0);
+  EXPECT_DOUBLE_EQ(rows[4].second, 1.0);
+  EXPECT_DOUBLE_EQ(rows[10].second, 1.0);
+  EXPECT_DOUBLE_EQ(rows[1].second, 0.0);
+  std::remove(path.c_str());
 }
 
 TEST_F(DistributionsTest, FewerThanThreeRowsDoNothing) {

@@ -337,9 +337,11 @@ bool Traceoutline(SInt16 xstart, SInt16 ystart, char startDirection, bool& touch
   appendParticlePoint(0, 0);
 
   const Rect pic = p->PicRect;
+  // Read once: the walk's steps are the analysis's innermost loop.
+  const bool checkEdge = IgnoreParticlesTouchingEdge;
   const bool ok = walkOutline(inside, stepLimit(p), xstart, ystart, startDirection,
                               [&](SInt32 x, SInt32 y, char d, bool vertex) {
-                                if (IgnoreParticlesTouchingEdge && !touchesEdge &&
+                                if (checkEdge && !touchesEdge &&
                                     (x == pic.left || x == pic.right || y == pic.top || y == pic.bottom))
                                   touchesEdge = true;
                                 if (vertex && recording) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -51,6 +54,46 @@ void fillRegion(PicInfo* p, RgnHandle rgn, UInt8 value) {
   }
 }
 
+// Finds the next particle pixel of a row: inside is a range of values
+// [lo, lo + span] (every thresholding mode gives one), tested sixteen pixels
+// at a time where the processor can.
+struct Rangescan {
+  bool inside[256];
+  bool contiguous = false;
+  UInt8 lo = 0, span = 0;
+  Rangescan() {
+    SInt32 first = -1, last = -1;
+    for (SInt32 v = 0; v < 256; ++v) {
+      inside[v] = Isparticlepixel(v);
+      if (inside[v]) {
+        if (first < 0) first = v;
+        last = v;
+      }
+    }
+    contiguous = first >= 0;
+    for (SInt32 v = std::max<SInt32>(first, 0); contiguous && v <= last; ++v) contiguous = inside[v];
+    lo = UInt8(std::max<SInt32>(first, 0));
+    span = UInt8(std::max<SInt32>(last - first, 0));
+  }
+  // The first x in [x, end) with a particle pixel, or end.
+  SInt32 next(const UInt8* row, SInt32 x, SInt32 end) const {
+#if defined(__SSE2__)
+    if (contiguous) {
+      const __m128i vlo = _mm_set1_epi8(char(lo)), vspan = _mm_set1_epi8(char(span));
+      for (; x + 16 <= end; x += 16) {
+        const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), vlo);
+        // In range when v - lo, unsigned, is at most span.
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, vspan), v));
+        if (hits) return x + __builtin_ctz(unsigned(hits));
+      }
+    }
+#endif
+    for (; x < end; ++x)
+      if (inside[row[x]]) return x;
+    return end;
+  }
+};
+
 SInt64 histogramBetween(SInt32 lo, SInt32 hi) {
   SInt64 n = 0;
   for (SInt32 v = std::max(lo, 0); v <= std::min(hi, 255); ++v) n += Histogram[v];
@@ -87,10 +130,12 @@ struct Screenfollow {
   Rect pending{0, 0, 0, 0};
   UInt32 last = 0;
   UInt32 lastCount = 0;
+  UInt32 adds = 0;
   void add(const Rect& r) {
     if (EmptyRect(&pending)) pending = r;
     else UnionRect(&pending, &r, &pending);
-    flushIfDue();
+    // The clock is read every few particles only.
+    if (++adds % 16 == 0) flushIfDue();
   }
   void flushIfDue() {
     const UInt32 now = TickCount();
@@ -104,8 +149,9 @@ struct Screenfollow {
   }
   // The count every tenth particle, at most ten times a second.
   void count(SInt32 n) {
+    if (n % 10 != 0) return;
     const UInt32 now = TickCount();
-    if (n % 10 != 0 || now - lastCount < 6) return;
+    if (now - lastCount < 6) return;
     lastCount = now;
     Showmessage(Long2str(n));
   }
@@ -269,14 +315,14 @@ void Analyzeparticles() {
   Showwatch();
   Apxycount = 0;
 
-  bool inside[256];
-  for (SInt32 v = 0; v < 256; ++v) inside[v] = Isparticlepixel(v);
+  const Rangescan inside;
   const UInt8 fillKept = Clearinvalidparticles ? 254 : eraseLevel;
 
   for (SInt32 y = scan.top; y < scan.bottom; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
     for (SInt32 x = scan.left; x < scan.right; ++x) {
-      const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
-      if (!inside[row[x]]) continue;
+      x = inside.next(row, x, scan.right);
+      if (x >= scan.right) break;
       bool touchesEdge = false;
       if (!Traceoutline(SInt16(x), SInt16(y), 'U', touchesEdge)) {
         run.finish(false);
@@ -331,7 +377,9 @@ void Analyzeparticles() {
           return;
         }
       }
-      if (Commandperiod() || !Analyzingparticles) {
+      // Command-period is looked for every few particles: a look at the
+      // keyboard costs more than a small particle.
+      if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
         Beep();
         run.finish(false);
         return;

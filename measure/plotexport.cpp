@@ -76,6 +76,15 @@ void putPlotLine(SInt32 i) {
 
 void putCalibLine(SInt32 i) { Putreal(Cvalue[i], Infowidth, 3); }
 
+// Line i of a histogram plot's own counts.
+void putUserHistLine(SInt32 i) {
+  const PicInfo* p = Info;
+  Putreal((i + p->UserHistFirst) * p->UserHistWidth, columnWidth(), Exprecx);
+  Putextab();
+  Putreal(p->UserHistCounts[size_t(i)], columnWidth(), Exprecz);
+  Putchar(kCr);
+}
+
 std::string bufferText() { return Textbufp && Textbufsize > 0 ? std::string(Textbufp, size_t(Textbufsize)) : ""; }
 
 }  // namespace
@@ -90,7 +99,11 @@ void Doexportheader(bool threecolumns, char kind) {
     Putstring("File: ");
     Putstring(Str255(p->SourceFile.name));
     Putchar(kCr);
-    if (isPlotKind(kind)) {
+    if (p->ImageClass == 23 && p->UserHistCounts.size() > 1) {
+      Putstring("Type: ");
+      Putstring(p->UserHistLabel);
+      Putchar(kCr);
+    } else if (isPlotKind(kind) && kind != 'j') {
       Putstring("Type: ");
       Putstring(typeText(kind));
       if (p->isFFT) Putstring(" (FFT)");
@@ -121,6 +134,11 @@ void Doexportheader(bool threecolumns, char kind) {
 
 void Setplotunitsandprec(char kind) {
   Export3columns = false;
+  if (kind == 'j') {
+    // The columns of a histogram plot: its quantity and the counts.
+    Plotxunits = Str11(Info->UserHistLabel.view().substr(0, Info->UserHistLabel.view().find(' ')));
+    Plotyunits = "count";
+  }
   if (ExFixedPrec) {
     Exprecx = Exprecz = ExPrec;
     return;
@@ -139,6 +157,7 @@ SInt16 Getplotcount(char kind) {
   switch (kind) {
     case 'X': case 'Z': case 'g': case 'i': case 'o': return SInt16(std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints));
     case '_': return 256;
+    case 'j': return SInt16(Info->UserHistCounts.size() > 1 ? Info->UserHistCounts.size() : 0);
     default: return 0;  // data of windows the program does not make
   }
 }
@@ -196,6 +215,8 @@ void Exportplottotext(const FSSpec& file, char kind) {
     if (kind == '_') {
       putCalibLine(i);
       if (i < 255) Putchar(kCr);
+    } else if (kind == 'j') {
+      putUserHistLine(i);
     } else {
       putPlotLine(i);
     }

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/closing.h"
 #include "base/keys.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "display/testing/images.h"
@@ -184,6 +187,40 @@ TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   std::string clip(size_t(n), '\0');
   GetScrapFlavorData(scrap, kScrapFlavorTypeText, &n, clip.data());
   EXPECT_NE(clip.find(x0 + "      0."), std::string::npos) << clip;
+  std::remove(path.c_str());
+}
+
+TEST_F(ProfilesTest, TheHistogramExportsItsCountsToFileAndClipboard) {
+  PicInfo* p = ramp();  // two hundred pixels, ten of each value 0, 10, ... 190
+  choose(kAnalyzeMenuID, 4);
+  ASSERT_NE(Histowindow, nullptr);
+  ASSERT_EQ(FrontNonFloatingWindow(), Histowindow);
+  const std::string path = home() + "histogram-export.txt";
+  std::remove(path.c_str());
+  AnswerNextFileDialog(path);
+  choose(kFileMenuID, 9);
+  const std::string text = Filetext(path);
+  // 256 counts, one a line, no header: 255 line ends (a text file on disk ends its lines with LF).
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 255) << text;
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line, '\n');) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 256u);
+  for (int v = 0; v < 256; ++v) EXPECT_EQ(lines[size_t(v)], (v % 10 == 0 && v < 200) ? "10" : "0") << v;
+
+  // Copy puts the same counts on the clipboard.
+  choose(kEditMenuID, 5);
+  Play();
+  ScrapRef scrap = nullptr;
+  Size n = 0;
+  ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+  ASSERT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &n), noErr);
+  std::string clip(size_t(n), '\0');
+  GetScrapFlavorData(scrap, kScrapFlavorTypeText, &n, clip.data());
+  std::replace(clip.begin(), clip.end(), '\r', '\n');
+  EXPECT_EQ(clip, text);
+  Closeawindow(Histowindow);
+  (void)p;
   std::remove(path.c_str());
 }
 

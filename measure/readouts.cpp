@@ -5,6 +5,7 @@
 
 #include "base/infowindow.h"
 #include "base/keys.h"
+#include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -18,6 +19,7 @@
 #include "measure/outlines.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/histogram.h"
+#include "plots/plotwindow.h"
 
 namespace {
 
@@ -231,6 +233,7 @@ void Show3values(SInt32 x, SInt32 y, SInt32 v) {
   if (centred) xs -= p->ImageWidth / 2;
   MoveTo(Xvalueloc, lineBase(1));
   Drawxdimension(xs, 0);
+  const SInt32 pixelY = y;
   if (InvertYCoordinates && v >= 0) y = p->ImageHeight - y - 1;
   SInt32 ys = std::abs(y);
   if (centred) ys = ys + 1 - p->ImageHeight / 2;
@@ -238,6 +241,18 @@ void Show3values(SInt32 x, SInt32 y, SInt32 v) {
   MoveTo(Yvalueloc, lineBase(2));
   Drawydimension(ys, 0);
   if (v >= 0) drawValueLine3(v);
+  // Over the magnitudes of a gradient stack, the direction from its second slice.
+  const StackInfo* st = p->StackInfo;
+  if (v >= 0 && p->isGradient && st && st->CurrentSlice == 1 && st->nSlices >= 2 && st->PicBaseH[2] && x >= 0 &&
+      pixelY >= 0 && x < p->ImageWidth && pixelY < p->ImageHeight) {
+    const size_t at = size_t(pixelY) * size_t(p->RowBytes) + size_t(x);
+    if (at < size_t(GetHandleSize(st->PicBaseH[2]))) {
+      const UInt8 d = UInt8((*st->PicBaseH[2])[at]);
+      MoveTo(Zvalueloc, lineBase(4));
+      Drawreal(d * double(st->DirectionFactor) + st->DirectionOffset, Infowidth, 0);
+      Drawgpcstr(" \xA1 ");
+    }
+  }
 }
 
 void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
@@ -381,6 +396,67 @@ void Showastrospecvalues(SInt32 x) {
   Drawgpcstr(")  ");
 }
 
+namespace {
+// The point relative plot read-outs count from.
+single plotZeroX = 0, plotZeroZ = 0;
+}  // namespace
+
+void Show2plotvalues(double x, double y) {
+  const PicInfo* p = Info;
+  const bool relative = (Capslockkeydown() || Rezeroplotvalues) && !ProfileOfFFT;
+  const SInt16 prec = std::max(Plotprecx, Plotprecz);
+  if (relative) {
+    Str255 m = "Values zeroed at  X = ";
+    m += Realtostring(plotZeroX, Infowidth, prec);
+    m += "\r                  Z = ";
+    m += Realtostring(plotZeroZ, Infowidth, prec);
+    Showmessage(m);
+  } else {
+    Showmessage(" ");
+  }
+  const bool calibrated = p != NoInfo && p->SpatiallyCalibrated;
+  const double scale = Plotxscale > 0 ? Plotxscale : 1.0;
+  double xv = x;
+  if (ProfileOfFFT) xv = std::fabs(x - (Plotcount - 1) / 2.0) / scale;
+  else if (calibrated) xv = x / scale;
+  double yv = y;
+  if (relative) {
+    xv -= plotZeroX;
+    yv -= plotZeroZ;
+  } else {
+    plotZeroX = single(xv);
+    plotZeroZ = single(y);
+  }
+  Infoport port;
+  if (!port) return;
+  MoveTo(Xvalueloc, lineBase(1));
+  if (calibrated) {
+    Drawreal(xv, Infowidth, Plotprecx);
+    Drawunitandvalue(Plotxunits, x);
+  } else if (ProfileOfFFT) {
+    Drawreal(xv, Infowidth, 3);
+    Drawgpcstr("      ");
+  } else {
+    Drawreal(xv, Infowidth, 0);
+    Drawgpcstr("      ");
+  }
+  if (ProfileOfFFT) {
+    // A frequency: its period below it, the value on the third line.
+    MoveTo(Yvalueloc, lineBase(2));
+    if (xv != 0) Drawreal(1.0 / xv, Infowidth, calibrated ? SInt16(std::max(4 - Plotprecx, 0)) : 2);
+    else Drawgpcstr("      ");
+    Drawgpcstr("      ");
+    MoveTo(Zvalueloc, lineBase(3));
+    Drawreal(yv, Infowidth, 0);
+  } else {
+    MoveTo(Yvalueloc, lineBase(2));
+    Drawreal(yv, Infowidth, Plotprecz);
+    Drawgpcstr(" ");
+    if (p != NoInfo && p->DensityFunction != 10) Drawgpcstr(Str255(Plotyunits) + "  ");
+  }
+  Drawgpcstr("  ");
+}
+
 void Forgetreadout() { lastShown = Shown{}; }
 
 void Trackinforeadout(Point where) {
@@ -431,6 +507,8 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
   if (p->isFFT) {
     Drawlabels("  X:", "  Y:", "Frq:");
     Showfftvalues(x, y, v);
+  } else if (p->ImageClass == 23) {
+    // A histogram plot (a distribution): its bars have no pixel read-out.
   } else if (p->ImageClass == 30) {
     Drawlabels(" WL:", "", "");
     Showastrospecvalues(x);

@@ -35,6 +35,9 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v);
 void Showlatlongcoords(SInt32 x, SInt32 y, SInt32 v, bool hemispheres);
 void Showdxdy(double dx, double dy);
 void Drawrgb(SInt16 index);
+// Point i of the profile plot with its value y; with Caps Lock (or
+// Rezeroplotvalues) relative to the point where it went down.
+void Show2plotvalues(double x, double y);
 // The level (0-255) under the cursor in the histogram window: its value and count.
 void Showhistogramvalues(SInt32 level);
 // The wavelength at column x of an astronomical spectrum.

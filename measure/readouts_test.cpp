@@ -5,6 +5,9 @@
 #include "base/infowindow.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
+#include "display/pixels.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
 #include "display/testing/images.h"
 #include "measure/calibration.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -95,6 +98,46 @@ TEST_F(ReadoutTest, TheHistogramWindowShowsLevelAndCount) {
   EXPECT_NE(infoPixels(), at30);
   DisposeWindow(w);
   Histogram[30] = 0;
+}
+
+TEST_F(ReadoutTest, AGradientStackShowsTheDirectionFromItsSecondSlice) {
+  ASSERT_TRUE(Newpicwindow("gradient", 64, 48));
+  PicInfo* p = Info;
+  ASSERT_TRUE(Makestackfromwindow());
+  ASSERT_TRUE(Addslice(true));
+  ASSERT_EQ(p->StackInfo->nSlices, 2);
+  p->PixelBase[ptrdiff_t(10) * p->RowBytes + 20] = char(30);  // slice 2: the direction
+  Selectslice(1);
+  p->StackInfo->CurrentSlice = 1;
+  p->isGradient = true;
+  p->StackInfo->DirectionFactor = 2;
+  p->StackInfo->DirectionOffset = 10;
+  Drawlabels("  X:", "  Y:", "Grd:");
+  // The fourth line (the direction) is all that changes with the factor.
+  auto line4 = [&] {
+    Rect r;
+    GetWindowBounds(Infowindow, kWindowContentRgn, &r);
+    const std::vector<UInt32> all = infoPixels();
+    const SInt32 w = r.right - r.left;
+    const SInt32 top = Infovstart + 2 * Vlocspacing + 2, bottom = Infovstart + 3 * Vlocspacing + 2;
+    return std::vector<UInt32>(all.begin() + top * w, all.begin() + bottom * w);
+  };
+  const std::vector<UInt32> blank = line4();
+  Show3values(20, 10, Mygetpixel(20, 10));
+  const std::vector<UInt32> seventy = line4();
+  EXPECT_NE(seventy, blank);
+  p->StackInfo->DirectionFactor = 3;  // 100 degrees
+  Show3values(20, 10, Mygetpixel(20, 10));
+  EXPECT_NE(line4(), seventy);
+  // On the second slice, and without a value, there is no direction line.
+  Clearinfowindow();
+  Drawlabels("  X:", "  Y:", "Dir:");
+  const std::vector<UInt32> none = line4();
+  Selectslice(2);
+  p->StackInfo->CurrentSlice = 2;
+  Show3values(20, 10, Mygetpixel(20, 10));
+  EXPECT_EQ(line4(), none);
+  p->isGradient = false;
 }
 
 TEST_F(ReadoutTest, OneValueWithoutCalibrationShowsOnlyTheRawValue) {

@@ -95,6 +95,7 @@ void Initmeasure() {
   Undolastmeasurementproc = Undolastmeasurement;
   Copyresultstobufferproc = Copyresultstobuffer;
   Copyplottextproc = Convertplottotext;
+  Copyhistotextproc = Converthistototext;
   Inittextbuffer();
 }
 

@@ -314,6 +314,8 @@ void Initresultstextedit(SInt16 font, SInt16 size) {
   Listte = TENew(&r, &r);
   if (Listte) {
     (**Listte).crOnly = -1;
+    // The columns are tab-separated: a stop after every field and its space.
+    (**Listte).tabWidth = SInt16(CharWidth('0') * (std::max<SInt16>(FieldWidth, 5) + 1));
     if (Textbufsize > 0) TESetText(Textbufp, windowTextLength(0, kResultsWindowText), Listte);
     TECalText(Listte);
   }

@@ -111,4 +111,97 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   Mcount = 0;
 }
 
+// The same run on an image saved with its calibration and opened again with
+// File > Open, the selections drawn with the tools.
+TEST(MeasureSession, OpenACalibratedFileSelectWithTheToolsMeasureTwiceAndSave) {
+  drive::Reset(1280, 1024);
+  Usetestprefs();
+  RegisterScriptVerb("picture", [](const ScriptVerbCall&) -> std::string {
+    if (!Newpicwindow("cells", 200, 150)) return "no image";
+    PicInfo* p = Info;
+    for (SInt32 y = 0; y < 150; ++y) {
+      char* row = p->PixelBase + ptrdiff_t(y) * p->RowBytes;
+      std::memset(row, 40, 200);
+      if (y >= 50 && y < 100) std::memset(row + 60, 200, 50);
+    }
+    p->DensityFunction = 0;
+    p->NCoefficients = 2;
+    p->Coefficients[0] = 0.5;
+    p->Coefficients[1] = 0.25;
+    p->ZUnit = "OD";
+    Generatevalues();
+    Updatepicwindow();
+    return "";
+  });
+  // "imgdrag L T R B": a drag in the front image, in its pixels.
+  RegisterScriptVerb("imgdrag", [](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() != 4 || Info == NoInfo || !Info->Wptr) return "expected: imgdrag L T R B";
+    Rect r;
+    GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+    drive::Move(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])));
+    drive::Drag(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])),
+                SInt16(r.left + std::stoi(c.args[2])), SInt16(r.top + std::stoi(c.args[3])), 8);
+    return "";
+  });
+  RegisterScriptVerb("closebox", [](const ScriptVerbCall&) -> std::string {
+    return Info != NoInfo && Clickclosebox(Info->Wptr) ? "" : "no close box";
+  });
+  RegisterScriptVerb("calibrated", [](const ScriptVerbCall&) -> std::string {
+    const PicInfo* p = Info;
+    if (p == NoInfo || p->Title.view() != "session-cells.tif") return "not the opened file: " + p->Title.str();
+    if (p->DensityFunction != 0 || p->Coefficients[1] != 0.25 || p->ZUnit.view() != "OD")
+      return "the calibration did not come back";
+    return "";
+  });
+  const std::string image = home() + "session-cells.tif";
+  const std::string saved = home() + "session-open-results.txt";
+  std::remove(image.c_str());
+  std::remove(saved.c_str());
+  drive::Script(
+      "picture\n"
+      "menu File > Save As...\n"
+      "file " + image + "\n"
+      "closebox\n"
+      "menu File > Open...\n"
+      "file " + image + "\n"
+      "calibrated\n"
+      "menu Analyze > Set Scale...\n"
+      "dialog type 8 mm\n"
+      "dialog type 7 10\n"
+      "dialog click 1\n"
+      "tool 1\n"
+      "imgdrag 60 50 110 100\n"
+      "menu Analyze > Measure\n"
+      "tool 3\n"
+      "imgdrag 40 30 140 120\n"
+      "menu Analyze > Measure\n"
+      "menu Analyze > Show Results\n"
+      "screenshot " + home() + "session-open-results.png\n"
+      "menu Edit > Copy Measurements\n"
+      "menu File > Save As...\n"
+      "file " + saved + "\n"
+      "quit\n");
+  dialogdrive::ClickItem(3);  // Don't Save the image whose scale was set
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  for (const char* v : {"picture", "imgdrag", "closebox", "calibrated"}) UnregisterScriptVerb(v);
+
+  ASSERT_EQ(Mcount, 2);
+  EXPECT_FLOAT_EQ(Marea[1], 25);
+  EXPECT_FLOAT_EQ(Mean[1], 50.5);
+  EXPECT_FLOAT_EQ(Xcenter[1], 8.5);
+  EXPECT_FLOAT_EQ(Perimlen[1], 20);
+  EXPECT_NEAR(Perimlen[2], (10 + 9) * 3.1415926535898 * 0.5, 1e-4);
+  std::ifstream in(saved, std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  const std::string text = got.str();
+  EXPECT_NE(text.find("\n   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\n"), std::string::npos)
+      << text;
+  EXPECT_NE(drive::Headless().clipboardText().find("\n   1.\t   25.00\t    50.5"), std::string::npos)
+      << drive::Headless().clipboardText();
+  std::remove(saved.c_str());
+  std::remove(image.c_str());
+  Mcount = 0;
+}
+
 }  // namespace

@@ -41,12 +41,36 @@ void countRow(const UInt8* row, SInt32 n, Counts& c) {
   for (; i < n; ++i) ++c.h[0][row[i]];
 }
 
+// A small area (a particle of an analysis) is counted straight into the
+// histogram: clearing and adding up the interleaved tables would cost more
+// than the counting.
+struct Smallcounts {
+  SInt32* h;
+  Momentsums sums;
+};
+
+void countRow(const UInt8* row, SInt32 n, Smallcounts& c) {
+  for (SInt32 i = 0; i < n; ++i) ++c.h[row[i]];
+}
+
+constexpr SInt64 kSmallArea = 4096;
+
 // Rows are spread over cores; the counts and sums are integers, so their
 // total is the same in any order.
 constexpr SInt64 kPixelsPerWorker = 1 << 20;
 
 template <typename Rows>
 void countInParallel(SInt64 items, SInt64 pixelsPerItem, bool sums, Rows&& rows) {
+  if (items * std::max<SInt64>(pixelsPerItem, 1) <= kSmallArea) {
+    std::fill(std::begin(Histogram), std::end(Histogram), 0);
+    Smallcounts c{Histogram, {}};
+    rows(0, items, c);
+    if (sums) {
+      Resetsums();
+      Addmomentsums(c.sums);
+    }
+    return;
+  }
   const SInt32 workers = Parallelworkers(items * std::max<SInt64>(pixelsPerItem, 1), kPixelsPerWorker);
   std::vector<Counts> parts(static_cast<size_t>(workers));
   for (Counts& c : parts) std::memset(c.h, 0, sizeof c.h);
@@ -74,7 +98,7 @@ void countRect(const PicInfo* p, const Rect& r, bool sums) {
     if (sums) Resetsums();
     return;
   }
-  countInParallel(bottom - top, width, sums, [&](SInt64 first, SInt64 last, Counts& c) {
+  countInParallel(bottom - top, width, sums, [&](SInt64 first, SInt64 last, auto& c) {
     for (SInt32 y = top + SInt32(first); y < top + SInt32(last); ++y) {
       countRow(rowOf(p, y) + left, width, c);
       if (sums) c.sums.add(y - r.top, left - r.left, right - r.left);
@@ -105,7 +129,7 @@ void Gethistogram() {
   // The region's bands hold the spans of the selection row by row.
   const SInt64 rows = std::max<SInt64>(SInt64(roi.bottom) - roi.top, 1);
   const SInt64 perBand = std::max<SInt64>(SInt64(roi.right - roi.left) * rows / SInt64(std::max<size_t>(rgn.bands.size(), 1)), 1);
-  countInParallel(SInt64(rgn.bands.size()), perBand, sums, [&](SInt64 first, SInt64 last, Counts& c) {
+  countInParallel(SInt64(rgn.bands.size()), perBand, sums, [&](SInt64 first, SInt64 last, auto& c) {
     for (SInt64 k = first; k < last; ++k) {
       const Region::Band& b = rgn.bands[size_t(k)];
       const SInt32 top = std::max<SInt32>(b.top, 0), bottom = std::min<SInt32>(b.bottom, p->ImageHeight);

@@ -53,6 +53,7 @@ void takeImageUnits(const PicInfo* p) {
   Plotprecx = spatial ? std::max<SInt16>(Precx, 2) : 0;
   Plotprecz = plotsCalibrated(p) ? std::max<SInt16>(Precz, 2) : 0;
   Plottitle = p->Title;
+  ProfileOfFFT = p->isFFT;
 }
 
 // Averages the profile over Linewidth samples across the direction (ux, uy).
@@ -197,7 +198,8 @@ void Setupplot(Point start, bool) {
   }
   Plotwidth = width;
   Plotheight = height;
-  SelectWindow(Plotwindow);
+  // A plot that follows a line being dragged stays where it is, behind the image.
+  if (Mousestate != 2) SelectWindow(Plotwindow);
   Updateplotwindow();
   Rect all;
   GetWindowPortBounds(Plotwindow, &all);

@@ -23,6 +23,8 @@ inline SInt32 Plotcount = 0;
 inline Point Plotstart;
 inline SInt16 Plotangle = 0;
 inline bool Plotisuserdata = false;
+// The profile was taken across a Fourier transform.
+inline bool ProfileOfFFT = false;
 inline double Spanx = 0.0;
 inline SInt16 Plotprecx = 2;
 inline SInt16 Plotprecz = 2;

@@ -172,3 +172,33 @@ resource 'DITL' 20 {
   static    10 140  26 220 "Known" disabled
   button   350 250 370 370 "OD"
 }
+
+# Distribution Histogram Options: items 9-16 are the fixed bins (hidden while
+# binning is automatic), 18-21 the second range (hidden while its setting is on).
+resource 'DLOG' 225 { bounds 0 0 300 400  items 225  title "Distribution Histogram"  position alertPositionMainScreen }
+resource 'DITL' 225 {
+  button   264 310 284 380 "OK"
+  button   264 220 284 290 "Cancel"
+  static    12  20  28 380 "" disabled
+  static    36  20  52  96 "Bins:" disabled
+  static   148  20 164 146 "Second range:" disabled
+  static   226  20 242  96 "Show:" disabled
+  static   252  20 268 200 "" disabled
+  checkbox  36 100  52 300 "Automatic"
+  static    62  40  78 150 "Minimum:" disabled
+  static    86  40 102 150 "Maximum:" disabled
+  static   110  40 126 150 "Bin width:" disabled
+  static   110 230 126 300 "Bins:" disabled
+  edit      62 160  78 220 ""
+  edit      86 160 102 220 ""
+  edit     110 160 126 220 ""
+  edit     110 310 126 370 ""
+  checkbox 148 150 164 300 "Automatic"
+  static   174  40 190 150 "Low:" disabled
+  static   198  40 214 150 "High:" disabled
+  edit     174 160 190 220 ""
+  edit     198 160 214 220 ""
+  static   226 300 242 380 "" disabled
+  radio    226 100 242 200 "Counts"
+  radio    226 200 242 300 "Percent"
+}

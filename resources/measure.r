@@ -57,3 +57,23 @@ resource 'DLOG' 350 { bounds 0 0 24 190  items 350  title "Memory"  proc 5  invi
 resource 'DITL' 350 {
   user       6   8  18 182 disabled
 }
+
+# The file dump: how many bytes from which offset, and how to read them.
+resource 'DLOG' 115 { bounds 0 0 270 380  items 115  title "File Dump"  position alertPositionMainScreen }
+resource 'DITL' 115 {
+  button   232 290 252 360 "OK"
+  button   232 200 252 270 "Cancel"
+  static    12  20  28 360 "Dump the bytes of the file" disabled
+  static    40  20  56 185 "Bytes (at most 1400):" disabled
+  static    64  20  80 185 "Offset:" disabled
+  static    96  20 112 185 "Integers:" disabled
+  static   164  20 180 185 "Reals:" disabled
+  edit      40 195  56 285 ""
+  edit      64 195  80 285 ""
+  radio     96 195 112 360 "Signed"
+  radio    116 195 132 360 "Unsigned"
+  checkbox 140 195 156 360 "Big-endian"
+  radio    164 195 180 360 "4-byte reals"
+  radio    184 195 200 360 "6-byte reals"
+  radio    204 195 220 360 "8-byte reals"
+}

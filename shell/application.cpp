@@ -46,6 +46,7 @@
 #include "plots/histogram.h"
 #include "plots/histogramcommand.h"
 #include "process/pastecontrol.h"
+#include "shell/appleevents.h"
 #include "shell/dispatch.h"
 #include "shell/floating.h"
 #include "shell/init.h"
@@ -62,18 +63,6 @@ namespace {
 constexpr SInt16 kStartupSound = 29475;
 
 DialogPtr Splashdialog = nullptr;
-
-OSErr handleOpenApplication(const AppleEvent*, AppleEvent*, SInt32) { return noErr; }
-OSErr handleQuit(const AppleEvent*, AppleEvent*, SInt32) {
-  Finished = true;
-  return noErr;
-}
-
-void installAppleEventHandlers() {
-  AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(handleOpenApplication), 0, false);
-  AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(handleQuit), 0, false);
-  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(Handleopendocuments), 0, false);
-}
 
 // Until no event is waiting; a quit that arrives meanwhile is handled by
 // the main loop at once.
@@ -415,7 +404,7 @@ void Doquit() {
 
 void Startup() {
   Init();
-  installAppleEventHandlers();
+  Installappleevents();
   InitMenus();
   Setupmenus();
   Setuporvmenus();

@@ -30,6 +30,7 @@
 #include "fileio/filecommands.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
+#include "measure/pointtools.h"
 #include "measure/options.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
@@ -52,12 +53,17 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
+#include "base/filespecs.h"
 #include "text/batch.h"
+#include "text/captions.h"
+#include "text/comments.h"
 #include "text/filetypes.h"
 #include "text/help.h"
 #include "text/print.h"
 #include "text/rename.h"
+#include "text/resultscomment.h"
 #include "text/sessionlog.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -100,6 +106,8 @@ void helpBooks(SInt16 item) {
   }
 }
 bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
+void helpViewHistory(SInt16) { Openfileinfolder("ORV History", "History Files"); }
+bool helpViewHistoryAvailable(SInt16 item) { return Helpmenuh && helpItem(item) == 4; }
 bool somethingToPrint(SInt16) {
   Findwhattoprint();
   return Whattoprint != 0;
@@ -117,6 +125,8 @@ void editPaste(SInt16) { Dopaste(); }
 void editClear(SInt16) { Doclear(); }
 void editOperation(SInt16 item) { Setupoperation(item); }  // 9 fill, 10 invert, 11 draw outline
 bool notText(SInt16) { return Currentwindow() != kTextWindowKind; }
+bool textInFront(SInt16) { return Currentwindow() == kTextWindowKind; }
+void editFind(SInt16) { Dofind(); }
 void editSelectAll(SInt16) {
   if (Currentwindow() == kTextWindowKind) {
     Selectalltext();
@@ -167,6 +177,8 @@ void fileSaveResults(SInt16) { Saveresultsas(); }
 // ---------------------------------------------------------------- analysing
 void analyzeParticles(SInt16) { Analyzeparticles(); }
 void analyzeMarkSelection(SInt16) { Markselection(Mcount); }
+bool cameraImage(SInt16) { return Info != NoInfo && Info->PictureType == 5; }
+void specialSaveBlankField(SInt16) { Saveblankfield(); }
 bool imageWithMeasurements(SInt16) { return Info != NoInfo && Mcount > 0; }
 void analyzePlotProfile(SInt16) { Plotdensityprofile(); }
 void optionsProfilePlot(SInt16) { Doprofileplotoptions(); }
@@ -246,11 +258,32 @@ bool stacksBeepAvailable(SInt16 item) { return stacksUnassigned(item); }
 void fontChoose(SInt16 item) {
   GetMenuItemText(Fontmenuh, item, Tbstr);
   GetFNum(Tbstr.pascal(), &CurrentFontID);
+  if (Currentwindow() == kTextWindowKind) Changefontorsize();
 }
 void sizeChoose(SInt16 item) {
   if (item == 11) return;
   CurrentSize = Getfontsize(item);
   if (Isinsertionpoint) Updatepicwindow();
+  if (Currentwindow() == kTextWindowKind) Changefontorsize();
+}
+
+// ---------------------------------------------------------------- Finder comments, captions, results comment
+bool imageHasFile(SInt16) { return Info != NoInfo && (Imagehasfile() || Infofspecexists()); }
+void spmGetFinderComment(SInt16) { Getfindercomment(); }
+void spmSetFinderComment(SInt16) { Setfindercomment(); }
+void spmCreateCaption(SInt16) { Createimagecaption(); }
+void spmAddCaption(SInt16) { Addcaptiontoimage(); }
+void resultsComment(SInt16) { Entercommentsforresults(); }
+
+// ---------------------------------------------------------------- scanning-probe parameters: line ends
+void spmLineEnds(SInt16 item) {
+  switch (item) {
+    case 10: Translateunixtomac(); break;
+    case 11: Translatemactounix(); break;
+    case 13: Translatepctomac(); break;
+    case 14: Translatemactopc(); break;
+    default: break;
+  }
 }
 void styleChoose(SInt16 item) {
   static constexpr Style kBits[] = {bold, italic, underline, outline, shadow};
@@ -314,6 +347,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
     {kHelpMenuID, 1, 999, helpBooks, helpBooksAvailable},
+    {kHelpMenuID, 1, 999, helpViewHistory, helpViewHistoryAvailable},
     // The SPM menu's files submenu.
     {kSpmFilesMenuID, 1, 1, spmRenameFiles},
     {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
@@ -324,7 +358,8 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 5, 5, editCopy},
     {kEditMenuID, 6, 6, editPaste},
     {kEditMenuID, 7, 7, editClear},
-    {kEditMenuID, 9, 9, editOperation, notText},  // Find, for text windows, comes with them
+    {kEditMenuID, 9, 9, editOperation, notText},
+    {kEditMenuID, 9, 9, editFind, textInFront},
     {kEditMenuID, 10, 11, editOperation},
     {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
@@ -354,6 +389,7 @@ const Menucommand kCommands[] = {
     {kBackgroundMenuID, 1, 4, Dobackgroundmenuevent, Processimageopen},
     {kBackgroundMenuID, 6, 7, Dobackgroundmenuevent},
     {kPropagateMenuID, 1, 4, Dopropagateitem, Propagateavailable},
+    {kSpecialMenuID, 3, 3, specialSaveBlankField, cameraImage},
     {kSpecialMenuID, 5, 5, Dophotomodeitem, Processimageopen},
     {kAnalyzeMenuID, 15, 15, analyzeRestoreSelection},
     // Measuring and the results table.
@@ -400,6 +436,16 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 15, 15, stacksRgbToIndexed, hasImage},
     {kSaveRoiMenuID, 1, 8, saveRoi, hasImage},
     {kRestoreRoiMenuID, 1, 8, restoreRoi, hasImage},
+    // Text files and the text-window commands.
+    {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
+    {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},
+    // Finder comments, captions and the results comment.
+    {kSpmFilesMenuID, 10, 10, spmGetFinderComment, imageHasFile},
+    {kSpmFilesMenuID, 11, 11, spmSetFinderComment, imageHasFile},
+    {kSpmParamsMenuID, 5, 5, spmCreateCaption, hasImage},
+    {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
+    {kSpmParamsMenuID, 8, 8, resultsComment},
+    {kSemMenuID, 4, 4, resultsComment},
 };
 
 // Commands that stop live video before they run.
@@ -494,7 +540,7 @@ void Updateallmenus() {
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
                         Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih,
-                        Spmmenuh,         Spmfilesh,        Helpmenuh};
+                        Semmenuh,         Spmmenuh,         Spmfilesh,       Spmparamsh,       Helpmenuh};
   Currentkind = Currentwindow();
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,

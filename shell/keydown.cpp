@@ -32,6 +32,7 @@
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -86,6 +87,12 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
   // Next and previous files, folders and maps come with the browser and the
   // spectroscopy maps; until then Command-arrow does nothing.
   if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) return;
+  if (keyCode == kVK_ANSI_G && Currentwindow() == kTextWindowKind) {
+    OptionKeyWasDown = true;  // Find Again
+    Dofind();
+    OptionKeyWasDown = false;
+    return;
+  }
   if (keyCode == kVK_ISO_Section && Orvsizesh) Domenuitem(Orvsizesh, kSizesItemForSectionKey);
   if (OptionKeyWasDown) {
     if (Dofftkey(keyCode)) {

@@ -5,6 +5,8 @@
 #include "display/newwindow.h"
 #include "stacks/stackservices.h"
 
+#include <utility>
+
 namespace {
 
 MenuHandle onBar(SInt16 id) {
@@ -84,11 +86,16 @@ void Setuporvmenus() {
   Saveroih = submenu(kSaveRoiMenuID);
   Restoreroih = submenu(kRestoreRoiMenuID);
   Undohistoryh = submenu(kUndoHistoryMenuID);
-  // The SPM menu stands before the Windows menu on a wide screen, further
-  // left (before the Special menu) on a narrow one, at the end without one.
-  Spmmenuh = GetMenu(kSpmMenuID);
-  if (Spmmenuh) InsertMenu(Spmmenuh, Screenwidth > 639 ? kWindowsMenuBarID : Specialmenuh ? kSpecialMenuID : 0);
+  // The SEM and SPM menus stand before the Windows menu on a wide screen,
+  // further left (before the Special menu) on a narrow one, at the end
+  // without either.
+  const SInt16 before = Screenwidth > 639 ? kWindowsMenuBarID : (Specialmenuh ? kSpecialMenuID : 0);
+  for (auto [id, h] : {std::pair{kSemMenuID, &Semmenuh}, std::pair{kSpmMenuID, &Spmmenuh}}) {
+    *h = GetMenu(id);
+    if (*h) InsertMenu(*h, before);
+  }
   Spmfilesh = submenu(kSpmFilesMenuID);
+  Spmparamsh = submenu(kSpmParamsMenuID);
   Helpmenuh = nullptr;
   MenuHandle help = nullptr;
   Err = OSErr(HMGetHelpMenu(&help, nullptr));

@@ -15,7 +15,8 @@ enum : SInt16 {
   kFilterMenuID = 43, kExportMenuID = 44, kFftMenuID = 45, kDictMenuID = 60, kUndoHistoryMenuID = 70,
   kTransferModeMenuID = 200, kLineToolMenuID = 201, kImageMathOpsMenuID = 202, kImageList1MenuID = 203,
   kImageList2MenuID = 204, kUnitsMenuID = 208, kSaveRoiMenuID = 210, kRestoreRoiMenuID = 211,
-  kHelpMenuID = -16490, kSpmMenuID = 500, kSpmFilesMenuID = 161
+  kSemMenuID = 400, kSpmMenuID = 500, kSpmFilesMenuID = 161, kSpmParamsMenuID = 168, kCommentPartsMenuID = 275,
+  kHelpMenuID = -16490
 };
 
 inline MenuHandle Applemenuh = nullptr;
@@ -49,8 +50,11 @@ inline MenuHandle Imagelistmenu2h = nullptr;
 inline MenuHandle Unitsmenuh = nullptr;
 inline MenuHandle Saveroih = nullptr;
 inline MenuHandle Restoreroih = nullptr;
+// The electron-microscope and scanning-probe menus and the submenus of the latter.
+inline MenuHandle Semmenuh = nullptr;
 inline MenuHandle Spmmenuh = nullptr;
 inline MenuHandle Spmfilesh = nullptr;
+inline MenuHandle Spmparamsh = nullptr;
 // The system Help menu with the program's five items at its end; nil when
 // the system gave none.
 inline MenuHandle Helpmenuh = nullptr;

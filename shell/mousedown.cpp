@@ -21,6 +21,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
+#include "measure/distributions.h"
 #include "shell/shell.h"
 #include "plots/plotwindow.h"
 #include "shell/toolpalette.h"
@@ -93,7 +94,15 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     return;
   }
   if (isImageKind(kind)) {
-    checkDoubleClick();
+    const bool twice = checkDoubleClick();
+    // A distribution histogram opens its options on a double click or with
+    // Option, and is plotted afresh after OK.
+    PicInfo* clicked = Getinfoforwin(w);
+    if (clicked && clicked->DistHistNumber > 0 && (twice || Optionkeydown())) {
+      Info = clicked;
+      if (Dodishisoptions()) Analyseresults();
+      return;
+    }
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
     Doimageclick(where);
   }

@@ -3,6 +3,8 @@
 // in the palette and the image, drags, keys held, menu choices.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,12 +23,15 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "plots/drawobject.h"
+#include "plots/plotwindow.h"
+#include "shell/animate.h"
 #include "shell/dispatch.h"
 #include "shell/floating.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "shell/tracking.h"
+#include "text/help.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -256,6 +261,69 @@ TEST_F(Palette, DraggingASelectionMovesItAndStopsAtTheEdges) {
   EXPECT_TRUE(sameRect(Info->RoiRect, rectOf(80, 70, 100, 80)));
 }
 
+TEST_F(Palette, TheHelpBookShowsTheFingerOverItsLinks) {
+  ASSERT_TRUE(Newpicwindow("Orvane Help", 420, 400));
+  PicInfo* p = Info;
+  MoveWindow(p->Wptr, 300, 100, true);
+  Play();
+  auto cursorAt = [&](SInt16 v) {
+    const Point g = globalOf(p->Wptr, Point{v, 200});
+    drive::Move(g.h, g.v);
+    Idlepass();
+    return CurrentCursor();
+  };
+  Helppage = 7;  // a page of text: links only in the strips at the top and bottom
+  EXPECT_TRUE(sameCursor(cursorAt(10), Fingercursor));
+  EXPECT_TRUE(sameCursor(cursorAt(200), qd.arrow));
+  EXPECT_TRUE(sameCursor(cursorAt(390), Fingercursor));
+  Helppage = 4;  // a contents page: links everywhere
+  EXPECT_TRUE(sameCursor(cursorAt(201), Fingercursor));
+  Helppage = 1;
+}
+
+TEST_F(Palette, ADraggedSelectionLeavesNoOutlineBehind) {
+  PicInfo* p = image("trail", 200, 160);
+  rectSelection(20, 20, 60, 50);
+  // A wandering drag: several steps come between the passes that draw.
+  const Point a = imageAt(30, 30);
+  drive::Move(a.h, a.v);
+  Idlepass();
+  drive::Press();
+  drive::Wait(1);
+  const SInt16 path[][2] = {{60, 40}, {110, 60}, {140, 110}, {90, 130}, {50, 100}};
+  for (const auto& q : path) {
+    const Point b = imageAt(q[0], q[1]);
+    drive::Move(b.h, b.v);
+  }
+  drive::Release();
+  Play();
+  for (int i = 0; i < 3; ++i) {
+    Roiupdatetime = 0;
+    Idlepass();
+  }
+  Animateroi();
+  // Away from where the selection is now, the window shows the image alone.
+  auto shown = [&] {
+    PixMap& pm = **QDScreenPixMap();
+    Rect c;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
+    Rect keep = p->RoiRect;
+    InsetRect(&keep, -3, -3);
+    std::vector<UInt32> v;
+    for (SInt32 y = 0; y < 160; ++y)
+      for (SInt32 x = 0; x < 200; ++x) {
+        const Point q{SInt16(y), SInt16(x)};
+        if (PtInRect(q, &keep)) continue;
+        v.push_back(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(c.top + y) * pm.rowBytes)[c.left + x] & 0xFFFFFF);
+      }
+    return v;
+  };
+  const std::vector<UInt32> after = shown();
+  EXPECT_TRUE(sameRect(p->RoiRect, rectOf(40, 90, 80, 120)));
+  Updatepicwindow();
+  EXPECT_EQ(shown(), after);
+}
+
 TEST_F(Palette, TheCornerHandleResizesTheRectangle) {
   image("resize", 200, 200);
   rectSelection(10, 10, 50, 40);
@@ -314,6 +382,35 @@ TEST_F(Palette, DraggingALineEndReshapesTheLine) {
   EXPECT_EQ(x2, 60);
   EXPECT_EQ(y2, 25);
   EXPECT_EQ(Xlabel.str(), "  X:");
+}
+
+TEST_F(Palette, AnOpenProfilePlotFollowsALineDraggedByItsEnd) {
+  PicInfo* p = image("profile", 200, 200);
+  Loitype = 0;
+  Linewidth = 1;
+  ShowPlot = true;
+  clickTool(kLineSelectTool);
+  dragImage(10, 20, 60, 20);
+  ASSERT_EQ(p->RoiType, kRoiStraightLine);
+  drive::Script("key k cmd\n");
+  Play();
+  ASSERT_NE(Plotwindow, nullptr);
+  ASSERT_EQ(Plotcount, 51);
+  SelectWindow(p->Wptr);
+  Play();
+  // The plot window stays open behind while the second end goes to (60, 50).
+  dragImage(60, 20, 60, 50);
+  double x1, y1, x2, y2;
+  Getloi(x1, y1, x2, y2);
+  EXPECT_EQ(x2, 60);
+  EXPECT_EQ(y2, 50);
+  ASSERT_NE(Plotwindow, nullptr);
+  EXPECT_EQ(FrontNonFloatingWindow(), p->Wptr);
+  // The plot followed the line to its new end, of value x + 2y.
+  EXPECT_EQ(Plotcount, SInt32(std::lround(std::hypot(50.0, 30.0))) + 1);
+  EXPECT_NEAR(Plotdata[0], 10 + 2 * 20, 1e-3);
+  EXPECT_NEAR(Plotdata[size_t(Plotcount - 1)], 60 + 2 * 50, 1e-3);
+  Closeplotwindow();
 }
 
 TEST_F(Palette, TheFKeySnapsALineToAPowerOfTwoAndLeavesAPointAlone) {

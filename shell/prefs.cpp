@@ -30,6 +30,8 @@
 #include "shell/filenew.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "text/captions.h"
+#include "text/comments.h"
 #include "text/textwindows.h"
 #include "base/byteorder.h"
 #include "base/messages.h"
@@ -773,6 +775,9 @@ const std::map<std::string_view, Binding>& bindings() {
       {"fgScale", G(fgScale)},
       {"UseBuiltinDigitizer", G(UseBuiltinDigitizer)},
       {"ShowCompSuffix", G(ShowCompSuffix)},
+      {"AutoStackSPM", G(AutoStackSPM)},
+      {"UseDILUT", G(UseDILUT)},
+      {"UseDICT", G(UseDICT)},
       {"IVplotWidth", G(IVplotWidth)},
       {"IVplotHeight", G(IVplotHeight)},
       {"DispRetractFC", G(DispRetractFC)},
@@ -812,6 +817,10 @@ const std::map<std::string_view, Binding>& bindings() {
       {"SetPenBlack", G(SetPenBlack)},
       {"Comsequence", G(Comsequence)},
       {"ComSepStr", G(ComSepStr)},
+      {"FixedCom1", G(FixedCom1)},
+      {"FixedCom2", G(FixedCom2)},
+      {"AutoGetFinderCom", G(AutoGetFinderCom)},
+      {"AutoUpdateCaption", G(AutoUpdateCaption)},
       {"Show3dGeom", G(Show3dGeom)},
       {"QuasiSym", G(QuasiSym)},
       {"QuasiMin", G(QuasiMin)},

@@ -51,6 +51,9 @@ void Setdefaultsettings() {
   XYtiltCompensation = true;
   LineFitOrder = SInt16(1);
   ShowCompSuffix = true;
+  AutoStackSPM = false;
+  UseDILUT = false;
+  UseDICT = false;
   Usemicrons = true;
   ForceCurveWidth = SInt16(350);
   ForceCurveHeight = SInt16(200);

@@ -9,6 +9,9 @@
 // and the compensation's own; the preferences only keep them.
 #include "fileio/import/importparams.h"
 #include "measure/compensation.h"
+// The readers' own settings.
+#include "importers/headertext/readershared.h"
+#include "importers/nanoscope3.h"
 #include "process/background.h"
 #include "process/convolve.h"
 #include "process/filter.h"

@@ -14,11 +14,14 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
+#include "plots/plotwindow.h"
+#include "process/pastecontrol.h"
 #include "platform/resources/resources.h"
 #include "shell/animate.h"
 #include "shell/floating.h"
 #include "shell/shell.h"
 #include "shell/toolpalette.h"
+#include "text/help.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -109,6 +112,18 @@ void imageCursor(const Keys& k, bool inGrowBox) {
   else if (t >= 0 && t < 20) useCursor(Toolcursor[t]);
 }
 
+// An open profile plot follows a straight line being dragged (not while
+// Caps Lock is down).
+void followProfile(Point q) {
+  const PicInfo* p = Info;
+  if (Plotwindow && GetWindowKind(Plotwindow) == kPlotWindowKind && p->RoiType == kRoiStraightLine &&
+      !readKeys()(kVK_CapsLock) && (q.h != Oldosloc.h || q.v != Oldosloc.v)) {
+    Plotlineprofile();
+    Animateroi();
+    Oldosloc = q;
+  }
+}
+
 void trackImage(Point where, bool inGrowBox) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->Wptr) {
@@ -154,8 +169,11 @@ void trackImage(Point where, bool inGrowBox) {
     return;
   }
   // The movement up to the release is not lost.
-  if (Mousestate == 2 && (q.h != Osmousedownloc.h || q.v != Osmousedownloc.v) && !(p->isFFT && Lineinfft == 3 && Roimode == 0))
+  if (Mousestate == 2 && (q.h != Osmousedownloc.h || q.v != Osmousedownloc.v) &&
+      !(p->isFFT && Lineinfft == 3 && Roimode == 0)) {
     Dragroi(q);
+    followProfile(q);
+  }
   Mousestate = 1;
   if (Overgridhandle) useCursor(Gridroicursor);
   Dragdone = false;
@@ -174,6 +192,7 @@ Point localIn(WindowPtr w, Point where) {
 }  // namespace
 
 void Trackmouse() {
+  Updatepastecondlog();
   Point where = Mainevent.where;
   if (Mousestate == 2) {
     GrafPtr savePort;
@@ -198,7 +217,10 @@ void Trackmouse() {
   const Str255 title = Getwindowtitle(w);
   if (title.view() == "Orvane Help" || title.view() == "Orvane Macros") {
     const Point local = localIn(w, where);
-    if (local.v <= 19 || local.v > 380) useCursor(Fingercursor);
+    // The contents pages are links all over; other pages only in their navigation strips.
+    const bool contents = title.view() == "Orvane Help" ? (Helppage == 4 || Helppage == 5)
+                                                         : (Macropage == 2 || Macropage == 3);
+    if (contents || local.v <= 19 || local.v > 380) useCursor(Fingercursor);
     else InitCursor();
     return;
   }
@@ -226,6 +248,8 @@ void Trackmouse() {
         useCursor(Pickercursor);
       }
       break;
+    case kPlotWindowKind:
+    case kCalibPlotWindowKind: Trackplotwindow(where, kind); break;
     case kMapKind: useCursor((Mainevent.modifiers & optionKey) ? Toolcursor[kRectTool] : Gmcursor); break;
     case kTextKind: {
       Rect r;
@@ -276,6 +300,7 @@ void Dragstep(Point q) {
   }
   if (!(p->isFFT && Lineinfft == 3 && Roimode == 0)) Dragroi(q);
   Dragdone = true;
+  followProfile(q);
 }
 
 void Dragroi(Point loc) {
@@ -407,4 +432,52 @@ void Dragloiend(Point loc) {
   Osmousedownloc = loc;
   Roiupdatetime = 0;
   showPoint(loc.h, loc.v);
+}
+
+void Trackplotwindow(Point where, SInt16 kind) {
+  WindowPtr w = nullptr;
+  FindWindow(where, &w);
+  if (!w) return;
+  const Keys k = eventKeys();
+  const bool caps = (Mainevent.modifiers & alphaLock) != 0;
+  if (ProfileOfFFT) Drawlabels("Frq:", "Per:", "Val:");
+  else if (caps || Rezeroplotvalues) Drawlabels(" dX:", " dZ:", "");
+  else Drawlabels("  X:", "  Z:", "");
+  KeyMap map;
+  GetKeys(map);
+  const bool zKey = ((map.bytes[kVK_ANSI_Z >> 3] >> (kVK_ANSI_Z & 7)) & 1) != 0;
+  useCursor(zKey && !k(kVK_Command) ? Zoomcursor1 : Toolcursor[kRectTool]);
+  const Point local = localIn(w, where);
+  const SInt32 span = SInt32(Plotwidth) - Plotrm - Plotlm;
+  if (span <= 0 || Plotcount <= 0) return;
+  const SInt32 i = SInt32(std::trunc(double(Plotcount) / span * (local.h - Plotlm)));
+  if (local.h < Plotlm || i < 0 || i >= Plotcount) return;
+  Show2plotvalues(i, Plotdata[size_t(i)]);
+  // While the button is held, the point of the line the read-out is about
+  // flashes in the image.
+  PicInfo* p = Info;
+  if (kind == kCalibPlotWindowKind || p == NoInfo || !p->Wptr || !p->RoiShowing || p->RoiType != kRoiStraightLine ||
+      !Button())
+    return;
+  const double a = Plotangle * kPi / 180.0;
+  Point c{clamp16(Plotstart.v + roundAway(-std::sin(a) * i)), clamp16(Plotstart.h + roundAway(std::cos(a) * i))};
+  Offscreentoscreen(c);
+  GrafPtr savePort;
+  GetPort(&savePort);
+  SetPort(GetWindowPort(p->Wptr));
+  PenNormal();
+  PenMode(patXor);
+  auto cross = [&] {
+    MoveTo(SInt16(c.h - 8), c.v);
+    LineTo(SInt16(c.h + 8), c.v);
+    MoveTo(c.h, SInt16(c.v - 8));
+    LineTo(c.h, SInt16(c.v + 8));
+    QDFlushPortBuffer(GetWindowPort(p->Wptr), nullptr);
+  };
+  cross();
+  Wait(6);
+  cross();
+  Wait(3);
+  PenNormal();
+  SetPort(savePort);
 }

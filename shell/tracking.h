@@ -22,4 +22,6 @@ bool Overselection(Point q);
 // One step of a drag with the button down, q in image coordinates.
 void Dragstep(Point q);
 void Dragroi(Point loc);
+// The read-out over a plot window of this kind (where: global).
+void Trackplotwindow(Point where, SInt16 kind);
 void Dragloiend(Point loc);

@@ -4,16 +4,19 @@
 #include <string>
 
 #include "base/messages.h"
+#include "cells/cellrun.h"
+#include "display/lutwindow.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "platform/events/events.h"
 #include "text/textwindows.h"
 
-Str255 Timingreport(SInt64 kpix, double seconds, const Str255& name) {
+Str255 Timingreport(SInt64 kpix, double seconds, const Str255& name, bool inMpix) {
   const double speed = seconds > 0 ? double(kpix) / seconds / 1024.0 : 0.0;
   char line[160];
-  if (kpix <= 10239) std::snprintf(line, sizeof line, "Pixels = %6lld kPix", static_cast<long long>(kpix));
-  else if (kpix <= 10485759) std::snprintf(line, sizeof line, "Pixels = %6lld Mpix", static_cast<long long>(kpix / 1024));
+  if (inMpix || (kpix > 10239 && kpix <= 10485759))
+    std::snprintf(line, sizeof line, "Pixels = %6lld Mpix", static_cast<long long>(kpix / 1024));
+  else if (kpix <= 10239) std::snprintf(line, sizeof line, "Pixels = %6lld kPix", static_cast<long long>(kpix));
   else std::snprintf(line, sizeof line, "Pixels = %6lld Gpix", static_cast<long long>(kpix / 1048576));
   std::string s = line;
   std::snprintf(line, sizeof line, "\rTime   = %6.2f sec\rSpeed  = %6.2f Mpix/sec\r", seconds, speed);
@@ -26,7 +29,9 @@ void Showtime(SInt32 startTicks, const Str255& name, Rect area) {
   const double seconds = double(SInt32(TickCount()) - startTicks) / 60.0;
   SInt64 kpix = SInt64(SInt32(area.right) - area.left) * (SInt32(area.bottom) - area.top) / 1024;
   if (Info->StackInfo) kpix *= Info->StackInfo->nSlices;
-  Messagestr = Timingreport(kpix, seconds, name);
+  if (AstroBatchProc) kpix *= Numastrobatchimages;
+  if (DoingBRISCA) kpix *= Cellstotalnumimages;
+  Messagestr = Timingreport(kpix, seconds, name, DoingBRISCA);
   Showmessage(Messagestr);
   const std::string_view n = name.view();
   static constexpr SInt32 kQuietLoads[] = {2, 9, 18, 24, 46, 56, 59, 60, 61};

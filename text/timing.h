@@ -8,6 +8,7 @@
 // The tick count a timed operation started at.
 inline SInt32 Startticks = 0;
 
-// The report text for kpix kilopixels done in seconds.
-Str255 Timingreport(SInt64 kpix, double seconds, const Str255& name);
+// The report text for kpix kilopixels done in seconds; a cell-analysis run
+// always reports megapixels.
+Str255 Timingreport(SInt64 kpix, double seconds, const Str255& name, bool inMpix = false);
 void Showtime(SInt32 startTicks, const Str255& name, Rect area);

@@ -8,6 +8,7 @@
 #include "base/navservices.h"
 #include "base/ports.h"
 #include "base/textservices.h"
+#include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -114,7 +115,11 @@ void Export(FSSpec spec) {
       }
       break;
     case 5:
-      if (Plotwindow && Plotcount > 0) {
+      if (exportFrontKind == kImageWindowKind && p != NoInfo && p->UserHistCounts.size() > 1) {
+        // An image window showing a histogram plot: its own bins.
+        Exportplottotext(spec, 'j');
+        if (Err == noErr) Sessionlog("Export Plot Values");
+      } else if (Plotwindow && Plotcount > 0) {
         Exportplottotext(spec, exportFrontKind == 95 ? '_' : 'Z');
         if (Err == noErr) Sessionlog("Export Plot Values");
       } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,12 +10,25 @@
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/fspecs.h"
+#include "base/companion.h"
+#include "base/filespecs.h"
+#include "base/numbers.h"
+#include "shell/init.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "importers/readerframe.h"
+#include "measure/corruption.h"
+#include "platform/events/events.h"
+#include "text/timing.h"
+#include "measure/filedump.h"
 #include "text/logcontext.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -27,6 +41,75 @@ std::string lowerTail(std::string_view name, size_t from, size_t len) {
 }
 
 bool at(const UInt8* b, size_t i, const char* text) { return std::memcmp(b + i, text, std::strlen(text)) == 0; }
+
+// The version checks of the first-word decision: a caution, empty when the
+// version is one the readers know.
+Str255 versionCaution(const UInt8* b) {
+  auto word = [&](int k) { return SInt16(UInt16((b[2 * k] << 8) | b[2 * k + 1])); };
+  if (at(b, 0, "#R")) {
+    const SInt32 v = word(1) / 256 - 48;
+    if (v >= 3 && v <= 5) return Str255();
+    return Str255("This TopoMetrix file is v") + Long2str(v) +
+           Str255(", which is not recognised by Orvane. Data may not be stored in the format expected.\r"
+                  "The image may not load correctly.");
+  }
+  if (at(b, 0, "Da")) {
+    const SInt16 t = SInt16(word(7) - 8240);
+    if (t == 7 || t == 8) return Str255();
+    Str255 c = "This Digital Instruments NanoScope II image file is ";
+    if (t == 9) c += "type 9, which postdates the images used to test Orvane.";
+    else if (t >= 2 && t <= 6) c += Str255("type ") + Long2str(t) + Str255(", which predates the images used to test Orvane.");
+    else c += "of unknown data type";
+    c += " The image may not load correctly.";
+    return c;
+  }
+  if (at(b, 0, "VG")) {
+    if (!at(b, 2, "S7"))
+      return "The version code at the start of this file is not \"VGS7\" and so the data may not be stored in the "
+             "format expected.\rThe image may not load correctly.";
+    if (!(b[8] == 1 && b[9] == 0))
+      return "The file version code at the start of this file is not \"1\" and so the data may not be stored in the "
+             "format expected.\rThe image may not load correctly.";
+  }
+  return Str255();
+}
+
+// The labels of the scan naming scheme: image, parameter, spectra and
+// friction files of one scan differ only in the label before the number.
+// 2 for a scan found through its labels, 75 for a companion to skip, 0 for none.
+SInt32 labelSearch(const FSSpec& spec, bool skipCompanions, Str63* redirect) {
+  Hasimageid = Hasparamid = Hasspectraid = Hasfrictionid = false;
+  ImageIsLoaded = false;
+  const Str255 image(Imageidstr), param(Paramidstr), spectra(Spectraidstr), friction(Frictionidstr);
+  auto found = [&](const Str255& label) { return !label.empty() && Findfilenum(label, label, spec, Tempfspec); };
+  FSSpec imageSpec = spec;
+  auto derive = [&](const Str255& from, FSSpec& a, const Str255& la, FSSpec& b, const Str255& lb, FSSpec& c,
+                    const Str255& lc) {
+    const bool ok = Findfilenum(from, la, spec, a);
+    Findfilenum(from, lb, spec, b);
+    Findfilenum(from, lc, spec, c);
+    return ok;
+  };
+  SInt32 code = 0;
+  if (found(image)) {
+    Hasimageid = derive(image, Paramfspec, param, Spectraspec, spectra, Frictionspec, friction);
+    code = 2;
+  } else if (found(param)) {
+    Paramfspec = spec;
+    Hasparamid = derive(param, imageSpec, image, Spectraspec, spectra, Frictionspec, friction);
+    code = skipCompanions ? kFormatCompanion : 2;
+  } else if (found(spectra)) {
+    Spectraspec = spec;
+    Hasspectraid = derive(spectra, imageSpec, image, Paramfspec, param, Frictionspec, friction);
+    code = skipCompanions ? kFormatCompanion : 2;
+  } else if (found(friction)) {
+    Frictionspec = spec;
+    Hasfrictionid = derive(friction, imageSpec, image, Paramfspec, param, Spectraspec, spectra);
+    code = 2;
+  }
+  if (redirect && code && !(imageSpec.name == spec.name)) *redirect = imageSpec.name;
+  return code;
+}
 
 // The first-word decision: the code the first two bytes and their
 // companions give, 0 when they give none.
@@ -81,7 +164,7 @@ SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string
 }  // namespace
 
 SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& nameStr, bool skipCompanions,
-                      Str63* redirect) {
+                      Str63* redirect, std::vector<Str255>* cautions, const FSSpec* spec) {
   UInt8 b[64] = {};
   if (sample && n > 0) std::memcpy(b, sample, std::min<size_t>(n, 64));
   if (redirect) *redirect = Str63();
@@ -93,6 +176,10 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   if (s4 == ".pef") code = 53;
   code = firstWord(b, size, s4, name, code);
   if (code < 0) return code;
+  if (cautions) {
+    const Str255 c = versionCaution(b);
+    if (!c.empty()) cautions->push_back(c);
+  }
   if (b[4] == 0xF4 && b[5] == 0x48) code = 66;
   else if (b[4] == 0x08 && b[5] == 0x01) code = 56;
   if (s4 == ".pic" && b[52] == 0x07 && b[53] == 0 && b[54] == 0x39 && b[55] == 0x30) code = 44;
@@ -121,9 +208,24 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
     const std::string& view = s.view == 3 ? s3 : s.view == 4 ? s4 : s5;
     if (view == s.text) code = s.code;
   }
+  if (s4 == ".dat" && spec) {
+    // No other suffix is ".dat": a Unisoku scan has its header beside it,
+    // named up to the first "." and "hdr".
+    const size_t dot = name.find('.');
+    Paramfspec = Replacename(*spec, Str255(std::string(name.substr(0, dot + 1)) + "hdr"));
+    if (Fileexists(Paramfspec)) code = 51;
+  }
+  if (code == 0 && spec) code = labelSearch(*spec, skipCompanions, redirect);
   if (code == 0) {
     const SInt16 revision = SInt16(b[6] | (b[7] << 8));
     if (revision >= 300 && revision <= 404) code = 5;
+    if (revision >= 300 && revision <= 311 && cautions) {
+      char r[16];
+      std::snprintf(r, sizeof r, "%4.2f", revision / 100.0);
+      cautions->push_back(Str255("Orvane is not familiar with the format of images created using\r"
+                                 "WA Technology software revision ") +
+                          Str255(r) + Str255(". Proceed with caution."));
+    }
   }
   return code;
 }
@@ -139,6 +241,11 @@ void Identifiednotbuilt(const Str255& kind) {
 
 bool Openorvimage() {
   ImageIsLoaded = false;
+  Noimagetoload = false;
+  if (Capslockkeydown() && Controlkeydown()) {
+    Dumptotextwindow();
+    return false;
+  }
   SInt16 ref = 0;
   if (Fspopenerr(FileSpec, ref, "ORV")) return false;
   UInt8 sample[64] = {};
@@ -164,8 +271,13 @@ bool Openorvimage() {
   if (Filesize == 0) return say("\" is empty.");
   if (Filesize < 32) return say("\" is less than 32 bytes in size.");
   Str63 redirect;
+  std::vector<Str255> cautions;
+  const FSSpec opened = FileSpec;
   const SInt32 code = Identifyformat(sample, size_t(std::max<SInt32>(count, 0)), Filesize, FileSpec.name,
-                                     Browsing || Batch, &redirect);
+                                     Browsing || Batch || DoingOpenManyFiles, &redirect, &cautions, &opened);
+  for (const Str255& c : cautions) Putcaution(c);
+  // A companion file stands for its scan's image file, which is opened instead.
+  if (!redirect.empty() && code > 0 && code != kFormatCompanion) FileSpec.name = redirect;
   if (code == kFormatTiff) {
     Whattoopen = 2;
     return Openfile(FileSpec);
@@ -184,11 +296,20 @@ bool Openorvimage() {
     Putmessage(Messagestr);
     return false;
   }
-  if (code == kFormatCompanion) return true;  // the scan's image file opens it
+  if (code == kFormatCompanion) {
+    // Skipped while browsing or opening many: the scan's image file opens it.
+    ImageIsLoaded = false;
+    Noimagetoload = true;
+    SOK = true;
+    return true;
+  }
   static constexpr SInt32 kNoReader[] = {0, 22, 25, 27, 29, 37, 42, 48, 63, 72};
   if (std::find(std::begin(kNoReader), std::end(kNoReader), code) != std::end(kNoReader)) {
     if (BigTextFile) {
-      Identifiednotbuilt("text");  // a long text file that is no instrument's after all
+      // A long text file that is no instrument's after all: a text window
+      // offers its first part.
+      SOK = Opentextfile(FileSpec);
+      return SOK;
     } else if (Actualfiletype == Iorvost) {
       Messagestr = "The file \"";
       Messagestr += Natostr(FileSpec.name);
@@ -202,6 +323,18 @@ bool Openorvimage() {
     }
     SOK = false;
     return false;
+  }
+  if (const Orvreader reader = Orvreaderfor(code)) {
+    Orvtoopen = code;
+    Startticks = SInt32(TickCount());
+    ORVwindow = true;
+    SOK = reader();
+    ORVwindow = false;
+    // The line-end repair belongs to this file's imports alone.
+    Fileiscorrupt = false;
+    if (ImageIsLoaded && !Browsing && !Batch) Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
+    Orvtoopen = 0;
+    return SOK;
   }
   // The instrument readers come with their own subsystems; until then the
   // user learns what the file is rather than seeing a wrong reader's guess.

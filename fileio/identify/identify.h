@@ -1,6 +1,8 @@
 // Identifying a foreign file by its size, name and first 64 bytes, and
 // handing it to its format's reader.
 #pragma once
+#include <vector>
+
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -14,8 +16,13 @@ constexpr SInt32 kFormatCompanion = 75;
 // rest counting as 0), size its length, name its name. One of the negative
 // codes above when the first word ends the identification. *redirect gets
 // the name of the image file a companion file stands for (else empty).
+// cautions (when given) collects the warnings of formats whose version
+// the readers were not made for. spec (when given) is the file itself:
+// its companion files are then looked for, by the header of a ".dat" scan
+// and by the labels of the scan naming scheme, setting Paramfspec,
+// Spectraspec and Frictionspec and redirecting *redirect to the image.
 SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& name, bool skipCompanions,
-                      Str63* redirect);
+                      Str63* redirect, std::vector<Str255>* cautions = nullptr, const FSSpec* spec = nullptr);
 
 // Opens FileSpec as a foreign file (the open dispatch's fallback).
 bool Openorvimage();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "base/activity.h"
 #include "base/closing.h"
@@ -30,6 +31,7 @@
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/import/dicom.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/open/open.h"
@@ -39,6 +41,7 @@
 #include "shell/settings.h"
 #include "measure/compensation.h"
 #include "text/logcontext.h"
+#include "text/sessionlog.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 
@@ -54,7 +57,23 @@ struct Fileref {
 // Which of the three raw readers a depth code goes to.
 enum class Wide { Bits16, Bits32, Bits64 };
 
-bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45; }
+// The row layouts of readers belong to the 12- and 16-bit path only: with 32-
+// or 64-bit depths the flags are ignored, so the slice is always whole.
+bool sixteenBit(const Importcontext& ctx) {
+  const SInt32 d = ctx.ImportCustomDepth;
+  return d == kDepth12Packed || d == kDepth16Unsigned || d == kDepth16Signed || d == kDepthText;
+}
+bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45 && sixteenBit(ctx); }
+bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx) && sixteenBit(ctx); }
+// Rows whose length is not fixed: the slice is whatever the file holds.
+bool variableRows(const Importcontext& ctx) { return isTextValued(ctx) || isSbig(ctx); }
+bool isTwoPlane(const Importcontext& ctx) {
+  return ctx.FormatCode == 36 && sixteenBit(ctx) && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
+}
+// Exchanges 13 and 10 back where a text transfer translated line ends.
+void repairLineEnds(UInt8* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) b[i] = b[i] == 13 ? 10 : b[i] == 10 ? 13 : b[i];
+}
 
 Str255 quotedName(const FSSpec& spec) {
   Str255 s = "\"";
@@ -83,6 +102,21 @@ T loadValue(const UInt8* p, bool swap) {
   return v;
 }
 
+// The bytes of the slice being read. Kept from one import to the next when
+// not too large: fresh memory for every file costs a page fault per 4 KB.
+Rawbytes& scratchBytes(size_t n) {
+  static Rawbytes b;
+  if (b.capacity() < n) {
+    Rawbytes().swap(b);
+    b.reserve(n);
+  }
+  b.resize(n);
+  return b;
+}
+void releaseScratch() {
+  if (scratchBytes(0).capacity() > (64u << 20)) Rawbytes().swap(scratchBytes(0));
+}
+
 // One slice in scaled units, and what turns scaled units back into the
 // file's values (value = scaled / unitsPerValue).
 struct Decoded {
@@ -99,6 +133,34 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     size_t at = 0;
     for (SInt32 y = 0; y < h && at < bytes.size(); ++y)
       at += Readtextvalues(text + at, bytes.size() - at, w, &d.t[size_t(y) * size_t(w)]);
+    return true;
+  }
+  if (isSbig(ctx)) {
+    std::fill(d.t.begin(), d.t.end(), 0);
+    SBIGdecomprErr = false;
+    SInt64 at = 0;
+    for (SInt32 y = 0; y < h; ++y) {
+      if (at >= SInt64(bytes.size())) {
+        SBIGdecomprErr = true;  // the file ended before the last row
+        break;
+      }
+      at += Expandcompressedline(bytes.data() + at, SInt64(bytes.size()) - at, w, &d.t[size_t(y) * size_t(w)]);
+    }
+    if (ctx.ImportCustomDepth != kDepth16Unsigned)
+      for (SInt32& v : d.t) v = SInt32(SInt16(UInt16(v)));
+    return true;
+  }
+  if (isTwoPlane(ctx)) {
+    // Low bytes in the first plane, high bytes in the second, which starts
+    // 1,078 bytes after the end of the first; the whole layout was read.
+    const size_t n = size_t(w) * size_t(h);
+    const UInt8* low = bytes.data();
+    const UInt8* high = bytes.data() + n + 1078;
+    const bool uns = ctx.ImportCustomDepth == kDepth16Unsigned;
+    for (size_t i = 0; i < n; ++i) {
+      const UInt16 u = UInt16(high[i] << 8 | low[i]);
+      d.t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+    }
     return true;
   }
   if (ctx.ImportCustomDepth == kDepth12Packed) {
@@ -151,21 +213,89 @@ void eachValue(SInt64 n, F body) {
   });
 }
 
-bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+// How 32-bit data become scaled units: value(i) of pixel i, and the
+// extremes of those values, found in one pass over the bytes (the roundings
+// keep the order of the values, so the extremes map onto the extremes).
+struct Plan32 {
+  const UInt8* b = nullptr;
+  bool swap = false, real = false, fits = false, wide24 = false;
+  double scale = 1;  // reals to integers
+  double s = 1;      // integers to scaled units
+  SInt32 ilo = 0, ihi = 0;  // extremes of the integers
+  SInt32 lo = 0, hi = 0;    // and of the scaled units
+  SInt32 integer(SInt64 i) const {
+    if (real) return Roundsat(double(loadValue<float>(b + 4 * i, swap)) * scale);
+    SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
+    if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
+    return x;
+  }
+  SInt32 value(SInt64 i) const { return Roundsat(double(integer(i)) * s); }
+};
+
+Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
-  const UInt8* b = bytes.data();
-  const bool swap = ctx.ImportSwapBytes;
-  d.t.resize(size_t(n));
-  SInt32* t = d.t.data();
+  Plan32 p;
+  p.b = bytes.data();
+  p.swap = ctx.ImportSwapBytes;
+  p.real = ctx.FITS32isReal || ctx.ORV32isReal;
+  p.wide24 = ctx.FormatCode == 74;
   Realimportscale = 1e14;
   double perValue = 1;
-  if (ctx.FITS32isReal || ctx.ORV32isReal) {
-    auto real = [&](SInt64 i) { return double(loadValue<float>(b + 4 * i, swap)); };
-    // Extremes of the finite values (others count as nothing).
-    auto [lo, hi] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
-      const double r = real(i);
-      return std::isfinite(r) ? r : 0.0;
+  SInt32 ilo = INT32_MAX, ihi = INT32_MIN;
+  if (p.real) {
+    // Extremes of the finite values, and which other kinds occur.
+    struct Part {
+      double lo = HUGE_VAL, hi = -HUGE_VAL;
+      bool nan = false, pinf = false, ninf = false;
+    };
+    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    std::vector<Part> parts(static_cast<size_t>(workers), Part{});
+    const UInt8* b = p.b;
+    const bool swap = p.swap;
+    Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+      // On the bits, without branches, so the loop vectorises: the
+      // extremes of the finite values (as singles, whose order doubles
+      // keep) and which other kinds occur.
+      float lo = HUGE_VALF, hi = -HUGE_VALF;
+      UInt32 nan = 0, pinf = 0, ninf = 0;
+      auto scan = [&](auto swapped) {
+        for (SInt64 i = first; i < last; ++i) {
+          UInt32 u;
+          std::memcpy(&u, b + 4 * i, 4);
+          if (swapped) u = __builtin_bswap32(u);
+          float f;
+          std::memcpy(&f, &u, 4);
+          const bool finite = (u & 0x7F800000u) != 0x7F800000u;
+          lo = finite && f < lo ? f : lo;
+          hi = finite && f > hi ? f : hi;
+          nan |= UInt32(!finite && (u & 0x007FFFFFu) != 0);
+          pinf |= UInt32(u == 0x7F800000u);
+          ninf |= UInt32(u == 0xFF800000u);
+        }
+      };
+      if (swap) scan(std::true_type());
+      else scan(std::false_type());
+      Part q;
+      if (lo <= hi) {
+        q.lo = lo;
+        q.hi = hi;
+      }
+      q.nan = nan;
+      q.pinf = pinf;
+      q.ninf = ninf;
+      parts[size_t(k)] = q;
     });
+    Part all;
+    for (const Part& q : parts) {
+      all.lo = std::min(all.lo, q.lo);
+      all.hi = std::max(all.hi, q.hi);
+      all.nan |= q.nan;
+      all.pinf |= q.pinf;
+      all.ninf |= q.ninf;
+    }
+    // The range the scale is chosen from counts other values as nothing.
+    const bool other = all.nan || all.pinf || all.ninf;
+    const double lo = other ? std::min(all.lo, 0.0) : all.lo, hi = other ? std::max(all.hi, 0.0) : all.hi;
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
       for (int k = 0; k < 11; ++k) {
@@ -175,24 +305,80 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       }
       Realimportscale = scale;
     }
-    eachValue(n, [&](SInt64 i) { t[i] = Roundsat(real(i) * scale); });
+    p.scale = scale;
     perValue = scale;
+    auto take = [&](SInt32 v) {
+      ilo = std::min(ilo, v);
+      ihi = std::max(ihi, v);
+    };
+    if (all.lo <= all.hi) {
+      take(Roundsat(all.lo * scale));
+      take(Roundsat(all.hi * scale));
+    }
+    if (all.nan) take(0);
+    if (all.pinf) take(Roundsat(HUGE_VAL));
+    if (all.ninf) take(Roundsat(-HUGE_VAL));
   } else {
-    const bool wide24 = ctx.FormatCode == 74;
-    eachValue(n, [&](SInt64 i) {
-      SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
-      if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
-      t[i] = x;
-    });
+    const Plan32& q = p;
+    auto [a, c] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
+    ilo = a;
+    ihi = c;
   }
-  auto [lo, hi] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return t[i]; });
-  const SInt64 diff = n ? SInt64(hi) - lo : 0;
+  const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
-  const double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
-  publish(s);
-  if (ctx.ORV32isReal) Orv32scalereal[1] = s * Realimportscale;
-  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(t[i]) * s); });
-  d.unitsPerValue = s * perValue;
+  p.s = diff > 0 ? 4000.0 / double(diff) : 1.0;
+  publish(p.s);
+  if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
+  p.ilo = ilo;
+  p.ihi = ihi;
+  p.lo = Roundsat(double(ilo) * p.s);
+  p.hi = Roundsat(double(ihi) * p.s);
+  d.unitsPerValue = p.s * perValue;
+  return p;
+}
+
+// Pixels of 32-bit data without compensation. Over a span of integers that
+// a table can hold, each integer's pixel is looked up: one rounding per
+// pixel instead of two.
+Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
+  const SInt64 span = SInt64(plan.ihi) - plan.ilo;
+  if (span < 0 || span >= (SInt64(1) << 22))
+    return Scalemapped(job, plan.lo, plan.hi, out, outRowBytes, [&plan](SInt64 i) { return plan.value(i); });
+  const SInt32 w = job.width, h = job.height;
+  std::vector<UInt8> table;
+  const Scaleresult r = Scalerange(job, plan.lo, plan.hi, table);
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  std::vector<UInt8> lut(size_t(span) + 1);
+  for (SInt64 k = 0; k <= span; ++k)
+    lut[size_t(k)] = table[size_t(std::clamp(Roundsat(double(plan.ilo + k) * plan.s), smin, smax) - smin)];
+  const UInt8* l = lut.data();
+  const SInt32 ilo = plan.ilo;
+  // The kind of value is fixed for each loop, so the integers of a row are
+  // made in one vectorised loop and then looked up.
+  auto rows = [&](auto integer) {
+    Parallelfor(h, Parallelworkers(SInt64(w) * h, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+      std::vector<SInt32> k(static_cast<size_t>(w));
+      for (SInt64 y = first; y < last; ++y) {
+        const UInt8* row = plan.b + 4 * y * w;
+        for (SInt32 x = 0; x < w; ++x) k[size_t(x)] = integer(row + 4 * x) - ilo;
+        UInt8* o = out + y * outRowBytes;
+        for (SInt32 x = 0; x < w; ++x) o[x] = l[k[size_t(x)]];
+      }
+    });
+  };
+  const double scale = plan.scale;
+  if (plan.real && !plan.swap) rows([scale](const UInt8* p) { return Roundsat(double(loadValue<float>(p, false)) * scale); });
+  else if (plan.real) rows([scale](const UInt8* p) { return Roundsat(double(loadValue<float>(p, true)) * scale); });
+  else rows([&plan](const UInt8* p) { return plan.integer(SInt64(p - plan.b) / 4); });
+  return r;
+}
+
+bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
+  const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
+  const Plan32 p = plan32(bytes, ctx, d);
+  d.t.resize(size_t(n));
+  SInt32* t = d.t.data();
+  eachValue(n, [&](SInt64 i) { t[i] = p.value(i); });
   return true;
 }
 
@@ -231,6 +417,24 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   job.lineFit = LineByLineFit;
   job.lineFitOrder = LineFitOrder;
   job.fitRegion = LineByLineInfo && LineByLineInfo != NoInfo && LineByLineInfo != p ? LineByLineInfo : nullptr;
+  job.dicom = ImportingDicom;
+  job.recompensating = ReCompensating;
+  job.recompShift = Recompshift;
+  job.recompOption = Recompoption;
+  job.rcLeft = Rcleftmargin;
+  job.rcRight = Rcrightmargin;
+  job.rcTop = Rctopmargin;
+  job.rcBottom = Rcbotmargin;
+  if (ctx.DoLogLUT) {
+    // Caps Lock steepens the curve of 16- and 32-bit data.
+    const bool caps = kind != Wide::Bits64 && Capslockkeydown();
+    job.logTable = kind == Wide::Bits64   ? Logtable::SixtyFour
+                   : kind == Wide::Bits32 ? Logtable::ThirtyTwo
+                   : ctx.FormatCode == 28 ? Logtable::Fits
+                                          : Logtable::Sixteen;
+    job.logGamma = Loglutgamma = caps ? 8.0 * AstroGamma : double(AstroGamma);
+    job.logDivisor = caps ? std::max<SInt32>(AstroGamma, 1) : 2;
+  }
   return job;
 }
 
@@ -256,9 +460,14 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
   }
 }
 
-// Scales one decoded slice into the pixel block base and records the range.
-// The range the scaling found goes into the image's record.
-void record(PicInfo* p, const Scaleresult& r) {
+// The range the scaling found goes into the image's record (and the levels
+// of a FITS table into the session log).
+void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
+  if (job.logTable == Logtable::Fits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "MinMax = %6d/%6d", int(r.levels.low), int(r.levels.high));
+    Sessionlog(Str255(buf));
+  }
   p->FoundMin = r.FoundMin;
   p->FoundMax = r.FoundMax;
   p->RescaleLow = r.ScaleMin;
@@ -268,16 +477,19 @@ void record(PicInfo* p, const Scaleresult& r) {
   p->DataMin = r.DataMin;
   p->DataMax = r.DataMax;
   p->DataRange = r.DataMax - r.DataMin;
+  // The raw values that became pixel values 254 and 1, and their span: what
+  // an instrument reader's Z calibration starts from.
+  p->RawMin = r.ScaleMin;
+  p->RawMax = r.ScaleMax;
+  p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
   rangeMessages(r, "");
 }
 
 // Scales one decoded slice into the pixel block base.
-void scaleInto(Decoded& d, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
-               SInt32 fixedMax) {
-  Scalejob job = jobFor(ctx, kind, p);
+void scaleInto(Decoded& d, Scalejob job, PicInfo* p, UInt8* base, SInt32 fixedMin, SInt32 fixedMax) {
   job.scaleMin = fixedMin;
   job.scaleMax = fixedMax;
-  record(p, Scaleslice(d.t, job, base, p->RowBytes));
+  record(p, Scaleslice(d.t, job, base, p->RowBytes), job);
 }
 
 // The straight line from pixel values back to the data: pixel 1 is
@@ -296,23 +508,40 @@ void calibrate(PicInfo* p, const Importcontext& ctx, double unitsPerValue) {
 }
 
 // Decodes one slice's bytes and scales them into base (a fixed range when
-// fixedMin and fixedMax are not both 0).
-void scaleBytes(const Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
-                SInt32 fixedMax, Decoded& d) {
+// fixedMin and fixedMax are not both 0). prevScaleMin and prevScaleMax are
+// the range of the image a repeated compensation repeats.
+void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p, UInt8* base, SInt32 fixedMin,
+                SInt32 fixedMax, Decoded& d, SInt32 prevScaleMin, SInt32 prevScaleMax) {
   Scalejob job = jobFor(ctx, kind, p);
-  const bool plain16 = kind == Wide::Bits16 && !isTextValued(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
-                       !job.tilt && !job.quadratic && !job.lineFit;
+  job.prevScaleMin = prevScaleMin;
+  job.prevScaleMax = prevScaleMax;
+  const bool plain = !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None &&
+                     !job.recompensating && !job.dicom;
+  if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
+      ctx.ImportCustomDepth != kDepth12Packed)
+    repairLineEnds(bytes.data(), bytes.size());
+  const bool plain16 = kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) &&
+                       ctx.ImportCustomDepth != kDepth12Packed && plain;
   if (plain16) {
     job.scaleMin = fixedMin;
     job.scaleMax = fixedMax;
-    record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes));
+    record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes), job);
+    return;
+  }
+  if (kind == Wide::Bits32 && plain) {
+    // No compensation: the values go straight from the bytes into the pixels.
+    const Plan32 plan = plan32(bytes, ctx, d);
+    Updateprogressbar(2, 3);
+    job.scaleMin = fixedMin;
+    job.scaleMax = fixedMax;
+    record(p, scale32(plan, job, base, p->RowBytes), job);
     return;
   }
   if (kind == Wide::Bits16) decode16(bytes, ctx, d);
   else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
   else decode64(bytes, ctx, d);
   Updateprogressbar(2, 3);
-  scaleInto(d, ctx, kind, p, base, fixedMin, fixedMax);
+  scaleInto(d, job, p, base, fixedMin, fixedMax);
 }
 
 bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
@@ -327,7 +556,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
   // The data must be in the file before a window is made.
-  if (!isTextValued(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
+  if (!variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
                              offset + sliceBytes > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
@@ -343,6 +572,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       return false;
     }
   }
+  // A repeated compensation keeps the range width of the image it repeats.
+  const SInt32 prevScaleMin = Info && Info != NoInfo ? Info->PrevScaleMin : 0;
+  const SInt32 prevScaleMax = Info && Info != NoInfo ? Info->PrevScaleMax : 0;
   Str255 title(Natostr(spec.name));
   if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(ctx.ImportCustomWidth),
                     SInt16(ctx.ImportCustomHeight)))
@@ -395,14 +627,15 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const SInt64 textBytes = std::max<SInt64>(0, SInt64(length) - offset);
   // Reads slice s and scales it into base; false when the file can't be read.
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
-    const SInt64 n = isTextValued(ctx) ? textBytes : sliceBytes;
-    Rawbytes bytes(static_cast<size_t>(n));
+    const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
+    Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
     Updateprogressbar(1, 3);
-    scaleBytes(bytes, ctx, kind, p, base, fixedMin, fixedMax, d);
+    scaleBytes(bytes, ctx, kind, p, base, fixedMin, fixedMax, d, prevScaleMin, prevScaleMax);
     return true;
   };
   auto fail = [&](const Str255& why) {
+    releaseScratch();
     Closeprogressbox();
     Getridofwindow(p);
     Putmessage(why);
@@ -420,7 +653,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   calibrate(p, ctx, unitsPerValue);
 
   // Further slices of 12- and 16-bit data, each scaled by its own range.
-  if (kind == Wide::Bits16 && !isTextValued(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
+  if (kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
     const SInt32 wanted = SInt32(std::min<SInt64>(ctx.Importcustomslices, (SInt64(length) - offset) / sliceBytes));
     if (wanted >= 2 && Makestackfromwindow()) {
       Showmessage(Cmdperiodtostop);
@@ -448,6 +681,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       }
     }
   }
+  releaseScratch();
   if (p->ImageSize > Undobufsize) Putwarning();
   p->Revertable = false;
   p->Changes = false;
@@ -461,7 +695,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 bool Rescaletoeightbits() {
   PicInfo* p = Info;
-  if (p == NoInfo || p->RawDataDepth == 0) return false;
+  if (p == NoInfo || !p->PixelBase || p->RawDataDepth == 0) return false;
   Showwatch();
   Killroi();
   Disabledensityslice();
@@ -482,17 +716,32 @@ bool Rescaletoeightbits() {
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
   const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * sliceBytes;
-  const SInt64 n = isTextValued(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
+  const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
   if (at < 0 || n <= 0 || at + n > length) {
     Err = eofErr;
     Checkio(eofErr);
     return false;
   }
-  // The table's ends choose the part of the current range that fills the 8 bits.
-  const SInt64 range = SInt64(p->RescaleHigh) - p->RescaleLow;
-  const SInt32 high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundsat(double(range) * p->LutStart / 255.0));
-  const SInt32 low =
-      p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundsat(double(range) * (255 - p->LutEnd) / 255.0));
+  const double oldMax = p->RescaleHigh, oldMin = p->RescaleLow;
+  SInt32 high = 0, low = 0;
+  if (p->ClipLow > 0 && p->ClipHigh <= 254 && p->ClipLow < p->ClipHigh) {
+    // A reader's clip levels: the raw values that fell on grey levels
+    // ClipLow .. ClipHigh (grey 1 holds the highest value) become the range.
+    auto rawAt = [&](SInt32 g) { return Roundsat(oldMax + (g - 1) * (oldMin - oldMax) / 253.0); };
+    high = rawAt(p->ClipLow);
+    low = rawAt(p->ClipHigh);
+    if (low == 0 && high == 0) high = 1;  // both 0 would mean "the data's own range"
+  } else {
+    // The table's ends choose the part of the current range that fills the 8 bits.
+    const SInt64 range = SInt64(p->RescaleHigh) - p->RescaleLow;
+    high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundsat(double(range) * p->LutStart / 255.0));
+    low = p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundsat(double(range) * (255 - p->LutEnd) / 255.0));
+  }
+  // A straight-line calibration in raw values is carried over to the new
+  // range, so the pixels keep their calibrated values.
+  const bool carried = p->DensityFunction == 0 && oldMax != oldMin && p->RawDataDepth != 0 && ctx.FormatCode != 0;
+  const double c1 = carried ? p->Coefficients[1] * 253.0 / (oldMin - oldMax) : 0;
+  const double c0 = carried ? p->Coefficients[0] + p->Coefficients[1] - c1 * oldMax : 0;
   Decoded d;
   try {
     Rawbytes bytes(static_cast<size_t>(n));
@@ -513,13 +762,23 @@ bool Rescaletoeightbits() {
         if (plain) Restorecompensation();
       }
     } scope(ctx.FormatCode == 0);
-    scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d);
+    scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d, p->PrevScaleMin,
+               p->PrevScaleMax);
   } catch (const std::bad_alloc&) {
-    Putmemoryalert();
+    Putmessage("Not enough memory to do 16 to 8-bit scaling.");
     return false;
   }
   Resetmap();
-  calibrate(p, ctx, d.unitsPerValue);
+  if (carried) {
+    p->Coefficients[1] = c1 * (double(p->RescaleLow) - p->RescaleHigh) / 253.0;
+    p->Coefficients[0] = c0 + c1 * p->RescaleHigh - p->Coefficients[1];
+    Generatevalues();
+  } else {
+    calibrate(p, ctx, d.unitsPerValue);
+  }
+  p->RawMin = p->RescaleLow;
+  p->RawMax = p->RescaleHigh;
+  p->ZOffsetValue = p->RawMax - p->RawMin;
   // The file's rows in the order its reader shows them.
   if (p->OrvFormat >= 0 && p->OrvFormat < SInt32(Needsvertflip.size())) {
     if (Needsvertflip[size_t(p->OrvFormat)]) Flipimagevert();
@@ -533,6 +792,7 @@ bool Rescaletoeightbits() {
 
 SInt64 Rawslicebytes(const Importcontext& c) {
   const SInt64 px = SInt64(std::max(c.ImportCustomWidth, 0)) * std::max(c.ImportCustomHeight, 0);
+  if (isTwoPlane(c)) return px * 2 + 1078;
   switch (c.ImportCustomDepth) {
     case kDepth8: return px;
     case kDepth12Packed: return SInt64(std::max(c.ImportCustomWidth, 0)) * 3 / 2 * std::max(c.ImportCustomHeight, 0);
@@ -556,6 +816,46 @@ void Read12bitline(const UInt8* packed, SInt32 width, SInt32* row) {
       default: row[i] = (H(w2) % 16) * 256 + L(w2); break;
     }
   }
+}
+
+SInt64 Expandcompressedline(const UInt8* p, SInt64 avail, SInt32 width, SInt32* row) {
+  auto word = [&](SInt64 k) { return UInt16(p[k] | p[k + 1] << 8); };
+  if (avail < 2 || width < 1) {
+    SBIGdecomprErr = true;
+    return std::max<SInt64>(avail, 1);
+  }
+  const SInt64 L = word(0);
+  const SInt64 end = std::min(avail, L + 2);  // the row's bytes that the file holds
+  if (L == 2 * SInt64(width)) {
+    for (SInt32 x = 0; x < width && 2 + 2 * SInt64(x) + 1 < end; ++x) row[x] = word(2 + 2 * SInt64(x));
+    if (end < L + 2) SBIGdecomprErr = true;
+    return L + 2;
+  }
+  if (end < 4) {
+    SBIGdecomprErr = true;
+    return L + 2;
+  }
+  UInt16 v = word(2);
+  row[0] = v;
+  SInt64 k = 4;
+  for (SInt32 x = 1; x < width; ++x) {
+    if (k >= end) break;
+    const SInt8 delta = SInt8(p[k]);
+    if (delta == -128) {
+      if (k + 2 >= end) {
+        k = end + 1;  // a cut escape: the row cannot decode to its length
+        break;
+      }
+      v = word(k + 1);
+      k += 3;
+    } else {
+      v = UInt16(v + delta);
+      ++k;
+    }
+    row[x] = v;
+  }
+  if (k != L + 2) SBIGdecomprErr = true;
+  return L + 2;
 }
 
 size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row) {
@@ -629,7 +929,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
       Whattoopen = 6;
       break;
     case kImportDicom:
-      Putmessage("DICOM files cannot be imported yet.");
+      Importdicomimages(spec, [](const FSSpec& s) { return Importfile(s); });
       return true;
     default: break;
   }
@@ -658,9 +958,7 @@ bool Importnavserv() {
     return SOK;
   }
   DoingOpenManyFiles = true;
-  if (SortNavServFiles)
-    std::sort(Fspecarray, Fspecarray + count,
-              [](const FSSpec& a, const FSSpec& b) { return a.name.view() < b.name.view(); });
+  if (SortNavServFiles) Sortfspecarray(count);
   if (Importasstack) {
     Doimportasstack();
     DoingOpenManyFiles = false;

@@ -27,8 +27,12 @@ bool Import16bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import32bitfile(const FSSpec& spec, Importcontext& ctx);
 bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 
-// File > Rescale: reads the current image's raw data again and spreads the
-// part of its range the look-up table shows over the 8 bits.
+// File > Rescale (and the readers' display range): reads the current image's
+// raw data again and spreads part of its range over the 8 bits — the raw
+// values on grey levels ClipLow to ClipHigh when those clip levels are set
+// (ClipLow above 0, ClipHigh at most 254), else the part the look-up table
+// shows. A straight-line calibration keeps its values. False when the data
+// can't be read again.
 bool Rescaletoeightbits();
 
 // Bytes one slice of raw data of this geometry and depth occupies.
@@ -37,6 +41,11 @@ SInt64 Rawslicebytes(const Importcontext& ctx);
 // Row decoders. Packed 12-bit: two pixels in three bytes (groups of four
 // pixels in three little-endian words); values 0 .. 4,095.
 void Read12bitline(const UInt8* packed, SInt32 width, SInt32* row);
+// One SBIG row at p (at most avail bytes): a 16-bit little-endian stored
+// length L, then the row plain (L = 2 × width) or as a first value and
+// signed byte deltas, -128 escaping a full value. Returns the bytes the row
+// takes (L + 2); sets SBIGdecomprErr when the row does not decode to L.
+SInt64 Expandcompressedline(const UInt8* p, SInt64 avail, SInt32 width, SInt32* row);
 // Decimal numbers as text, each integer divided by 65,536 (toward zero);
 // returns the characters scanned for at most `width` values.
 size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row);

@@ -8,14 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "base/fspecs.h"
 #include "base/keys.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "fileio/import/dicom.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "base/filespecs.h"
+#include "shell/init.h"
+#include "text/textwindows.h"
+#include "shell/settings.h"
+#include "text/sessionlog.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 
@@ -120,6 +128,321 @@ TEST_F(Import, TwelveBitThirtyTwoAndSixtyFourBitDataFromAReader) {
     EXPECT_NEAR(Value(0, 0), c.first, step) << c.name;
     EXPECT_NEAR(Value(15, 7), c.last, step) << c.name;
   }
+}
+
+// A reader's import runs with the compensation settings; these tests want none.
+struct Nocompensation {
+  bool tilt = XYtiltCompensation;
+  Nocompensation() { XYtiltCompensation = false; }
+  ~Nocompensation() { XYtiltCompensation = tilt; }
+};
+
+TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
+  // A fit of a degree that is never fitted leaves the values alone but
+  // sends them through the general pass; the direct pass must agree, with
+  // values that are not numbers, infinities, and a span too wide for a table.
+  Nocompensation none;
+  std::vector<UInt8> real, infinite, wide;
+  auto put = [](std::vector<UInt8>& b, const auto& v) {
+    b.insert(b.end(), reinterpret_cast<const UInt8*>(&v), reinterpret_cast<const UInt8*>(&v) + 4);
+  };
+  for (SInt32 i = 0; i < 24 * 10; ++i) {
+    float f = std::sin(0.37f * float(i)) * 3e-7f;
+    if (i == 17) f = std::nanf("");
+    put(real, f);
+    put(infinite, i == 40 ? HUGE_VALF : i == 41 ? -HUGE_VALF : f);
+    put(wide, i % 7 == 0 ? -2000000000 + 13 * i : 1900000000 - 977 * i);
+  }
+  Write("r.f32", real);
+  Write("i.f32", infinite);
+  Write("w.i32", wide);
+  for (const char* name : {"r.f32", "i.f32", "w.i32"}) {
+    const bool isReal = name[2] == 'f';
+    std::vector<UInt8> pixels[2];
+    double coefficients[2][2];
+    for (int general = 0; general < 2; ++general) {
+      LineByLineFit = general == 1;
+      LineFitOrder = 3;
+      Importcontext ctx;
+      ctx.WhatToImport = kImportCustom;
+      ctx.ImportCustomWidth = 24;
+      ctx.ImportCustomHeight = 10;
+      ctx.ImportCustomDepth = kDepth32;
+      ctx.ORV32isReal = isReal;
+      ctx.FormatCode = 9;  // a reader's import: compensation applies
+      ASSERT_TRUE(Importfile(Spec(name), ctx));
+      for (SInt32 y = 0; y < 10; ++y)
+        pixels[general].insert(pixels[general].end(), Info->PixelBase + y * Info->RowBytes,
+                               Info->PixelBase + y * Info->RowBytes + 24);
+      coefficients[general][0] = Info->Coefficients[0];
+      coefficients[general][1] = Info->Coefficients[1];
+    }
+    LineByLineFit = false;
+    LineFitOrder = 1;
+    EXPECT_EQ(pixels[0], pixels[1]) << name;
+    EXPECT_EQ(coefficients[0][0], coefficients[1][0]) << name;
+    EXPECT_EQ(coefficients[0][1], coefficients[1][1]) << name;
+    if (name[0] != 'i') EXPECT_NE(pixels[0][0], pixels[0][5]) << name;
+  }
+}
+
+TEST_F(Import, ReaderLayoutsSbigRowsTwoPlanesAndRepairedLineEnds) {
+  Nocompensation none;
+  auto le = [](std::vector<UInt8>& b, UInt16 v) { b.insert(b.end(), {UInt8(v), UInt8(v >> 8)}); };
+  // SBIG: a row stored plain, a row of deltas with an escaped full value, and
+  // a row of deltas only. Values are 1000 + 10 x (+ 2000 in the second row).
+  const SInt32 w = 6, h = 3;
+  std::vector<UInt8> sbig;
+  le(sbig, 2 * w);
+  for (SInt32 x = 0; x < w; ++x) le(sbig, UInt16(1000 + 10 * x));
+  std::vector<UInt8> row = {0, 0, 0, 0};  // length, first value
+  row[2] = UInt8(3000 & 0xFF);
+  row[3] = UInt8(3000 >> 8);
+  row.insert(row.end(), {10, 0x80, UInt8(3020 & 0xFF), UInt8(3020 >> 8), 10, 10, 10});
+  row[0] = UInt8(row.size() - 2);
+  sbig.insert(sbig.end(), row.begin(), row.end());
+  row = {0, 0, UInt8(1000 & 0xFF), UInt8(1000 >> 8), 10, 10, 10, 10, 10};
+  row[0] = UInt8(row.size() - 2);
+  sbig.insert(sbig.end(), row.begin(), row.end());
+  Write("cam.sbig", sbig);
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomWidth = w;
+  ctx.ImportCustomHeight = h;
+  ctx.ImportCustomDepth = kDepth16Unsigned;
+  ctx.ComprSBIG = true;
+  ctx.FormatCode = 31;
+  ASSERT_TRUE(Importfile(Spec("cam.sbig"), ctx));
+  EXPECT_FALSE(SBIGdecomprErr);
+  const double step = 2050.0 / 253;
+  EXPECT_NEAR(Value(0, 0), 1000, step);
+  EXPECT_NEAR(Value(5, 1), 3050, step);
+  EXPECT_NEAR(Value(2, 1), 3020, step);
+  EXPECT_NEAR(Value(5, 2), 1050, step);
+  // A cut last row is flagged, not read past.
+  sbig.resize(sbig.size() - 3);
+  Write("cut.sbig", sbig);
+  ASSERT_TRUE(Importfile(Spec("cut.sbig"), ctx));
+  EXPECT_TRUE(SBIGdecomprErr);
+
+  // Two byte planes 1,078 bytes apart: low bytes first, high bytes second.
+  std::vector<UInt8> planes(size_t(2 * w * h + 1078), 0xEE);
+  for (SInt32 i = 0; i < w * h; ++i) {
+    const UInt16 v = UInt16(500 + 300 * i);
+    planes[size_t(i)] = UInt8(v);
+    planes[size_t(w * h + 1078 + i)] = UInt8(v >> 8);
+  }
+  Write("two.planes", planes);
+  Importcontext two = ctx;
+  two.ComprSBIG = false;
+  two.FormatCode = 36;
+  ASSERT_TRUE(Importfile(Spec("two.planes"), two));
+  EXPECT_NEAR(Value(0, 0), 500, 300.0 * 17 / 253);
+  EXPECT_NEAR(Value(5, 2), 500 + 300 * 17, 300.0 * 17 / 253);
+  // The whole layout must be in the file.
+  planes.pop_back();
+  Write("short.planes", planes);
+  const SInt16 before = Npics;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Importfile(Spec("short.planes"), two));
+  EXPECT_EQ(Npics, before);
+
+  // Translated line ends: the bytes 0A 0D and 0D 0A come back as 0D 0A
+  // and 0A 0D, the values 0x0A0D and 0x0D0A.
+  std::vector<UInt8> lines = {0x0A, 0x0D, 0x0D, 0x0A, 0x0A, 0x0D, 0x0D, 0x0A};
+  Write("lines.raw", lines);
+  Importcontext fixed = ctx;
+  fixed.ComprSBIG = false;
+  fixed.FileIsCorrupt = true;
+  fixed.ImportCustomWidth = 2;
+  fixed.ImportCustomHeight = 2;
+  ASSERT_TRUE(Importfile(Spec("lines.raw"), fixed));
+  EXPECT_NEAR(Value(0, 0), 0x0A0D, 1e-6);
+  EXPECT_NEAR(Value(1, 0), 0x0D0A, 1e-6);
+}
+
+TEST_F(Import, LogarithmicTableRisesFromTheModalValue) {
+  Nocompensation none;
+  // A background of 1000 with one pixel of 900, and pixels of 1050, 3000 and
+  // three of 5000 in sampled columns (0, 8, 16, ...).
+  const SInt32 w = 64, h = 32;
+  std::vector<UInt16> v(size_t(w) * h, 1000);
+  v[1] = 900;
+  v[8] = 1050;
+  v[16] = 3000;
+  v[24] = v[32] = v[40] = 5000;
+  std::vector<UInt8> bytes;
+  for (UInt16 x : v) bytes.insert(bytes.end(), {UInt8(x), UInt8(x >> 8)});
+  Write("log.raw", bytes);
+  Makesessionlog();
+  struct Case {
+    SInt32 format;
+    UInt8 at1050, at3000;
+  } cases[] = {
+      // From 95 % of the mode's offset (995) to the maximum, gamma 2.
+      {9, 255 - 7, 255 - 190},
+      // FITS: from the level below which few samples lie (1000) to the one above (5000).
+      {28, 255 - 6, 255 - 190},
+  };
+  for (const Case& c : cases) {
+    Importcontext ctx;
+    ctx.WhatToImport = kImportCustom;
+    ctx.ImportCustomWidth = w;
+    ctx.ImportCustomHeight = h;
+    ctx.ImportCustomDepth = kDepth16Unsigned;
+    ctx.FormatCode = c.format;
+    ctx.DoLogLUT = true;
+    ASSERT_TRUE(Importfile(Spec("log.raw"), ctx));
+    const UInt8* p = reinterpret_cast<const UInt8*>(Info->PixelBase);
+    EXPECT_EQ(p[0], 254) << c.format;  // the background
+    EXPECT_EQ(p[1], 254) << c.format;  // below the start
+    EXPECT_EQ(p[8], c.at1050) << c.format;
+    EXPECT_EQ(p[16], c.at3000) << c.format;
+    EXPECT_EQ(p[24], 2) << c.format;  // the top of the curve
+    EXPECT_EQ(Loglutgamma, 2.0);
+  }
+  EXPECT_NE(Logstr.str().find("MinMax =   1000/  5000"), std::string::npos) << Logstr.str();
+  Closesessionlog();
+}
+
+TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
+  PicInfo* p = Newimage(20, 10);
+  // y counts from the bottom row; a later line of two numbers keeps the
+  // last third value; an empty line ends the plot.
+  std::ofstream(Path("points.txt")) << "10 5 40000\r3 0\r50 50 7\r\r7 7 9\r";
+  AnswerNextFileDialog(Path("points.txt"));
+  Plotxyz();
+  auto at = [&](SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); };
+  EXPECT_EQ(at(10, 10 - 6), 255);
+  EXPECT_EQ(at(3, 9), 255);
+  EXPECT_NE(at(7, 2), 9);
+  // One column is refused.
+  std::ofstream(Path("one.txt")) << "1\r2\r";
+  dialogdrive::ClickAlertItem(1);
+  AnswerNextFileDialog(Path("one.txt"));
+  const UInt8 before = at(1, 8);
+  Plotxyz();
+  EXPECT_EQ(at(1, 8), before);
+}
+
+// A little-endian DICOM file of explicit elements with the 128-byte preamble.
+std::vector<UInt8> dicomFile(SInt32 w, SInt32 h, bool withPixels) {
+  std::vector<UInt8> b(128, 0);
+  b.insert(b.end(), {'D', 'I', 'C', 'M'});
+  auto le16 = [&](UInt32 v) { b.insert(b.end(), {UInt8(v), UInt8(v >> 8)}); };
+  auto element = [&](UInt16 g, UInt16 e, const char* vr, const std::vector<UInt8>& value) {
+    le16(g);
+    le16(e);
+    b.insert(b.end(), {UInt8(vr[0]), UInt8(vr[1])});
+    if (std::string(vr) == "OW" || std::string(vr) == "OB") {
+      le16(0);
+      le16(UInt32(value.size()));
+      le16(UInt32(value.size()) >> 16);
+    } else {
+      le16(UInt32(value.size()));
+    }
+    b.insert(b.end(), value.begin(), value.end());
+  };
+  auto text = [](const std::string& s) {
+    std::vector<UInt8> v(s.begin(), s.end());
+    if (v.size() & 1) v.push_back(' ');
+    return v;
+  };
+  auto us = [](UInt16 v) { return std::vector<UInt8>{UInt8(v), UInt8(v >> 8)}; };
+  element(0x0010, 0x0010, "PN", text("Doe^Jane"));
+  element(0x0028, 0x0010, "US", us(UInt16(h)));
+  element(0x0028, 0x0011, "US", us(UInt16(w)));
+  element(0x0028, 0x0030, "DS", text("0.5\\0.25"));
+  element(0x0028, 0x0100, "US", us(16));
+  if (withPixels) {
+    std::vector<UInt8> pixels;
+    for (SInt32 i = 0; i < w * h; ++i) {
+      const SInt16 v = i == 0 ? SInt16(-32767) : SInt16(100 + 10 * i);
+      pixels.insert(pixels.end(), {UInt8(v), UInt8(UInt16(v) >> 8)});
+    }
+    element(0x7FE0, 0x0010, "OW", pixels);
+  }
+  return b;
+}
+
+TEST_F(Import, DicomImagesThroughTheImportDialog) {
+  // The import leaves its settings (the kind stays DICOM) and header windows.
+  struct Restore {
+    Importcontext kept = Importsettings;
+    ~Restore() {
+      Importsettings = kept;
+      while (Ntextwindows > 0) {
+        const SInt16 before = Ntextwindows;
+        if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+        Closetextwindow(Textwindow[Ntextwindows]);
+        if (Ntextwindows == before) break;
+      }
+    }
+  } restore;
+  // The dictionary beside the application names the fields to list.
+  const std::string dictionary = FSSpecToPath(Makefspecinfolder("DICOM dictionary", LaunchFSpec));
+  std::ofstream(dictionary) << "# names\r{0x0010, 0x0010, 'PN', \"Patient's Name\"},\r"
+                               "{0x0028, 0x0010, 'US', \"Rows\"},\r{0x0028, 0x0011, 'US', \"Columns\"},\r";
+  Write("scan.dcm", dicomFile(8, 6, true));
+  AnswerNextFileDialog(Path("scan.dcm"), 4);  // " DICOM Images"
+  Fileitem(4);
+  std::remove(dictionary.c_str());
+  ASSERT_EQ(Info->Title.str(), "scan.dcm");
+  EXPECT_EQ(Info->ImageWidth, 8);
+  EXPECT_EQ(Info->ImageHeight, 6);
+  EXPECT_EQ(WhatToImport, kImportDicom);
+  // Pixels per millimetre: 1 / 0.25 across, 1 / 0.5 down.
+  EXPECT_DOUBLE_EQ(Info->XScale, 4);
+  EXPECT_DOUBLE_EQ(Info->YScale, 2);
+  EXPECT_EQ(Info->XYUnit.str(), "mm");
+  EXPECT_TRUE(Info->SpatiallyCalibrated);
+  // The background -32,767 is not the minimum: the first real value is.
+  EXPECT_EQ(Info->RescaleLow, 110);
+  EXPECT_EQ(Info->RescaleHigh, 100 + 10 * 47);
+  ASSERT_NE(TextInfo, nullptr);
+  const std::string text(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  EXPECT_NE(text.find("Selected fields from the DICOM file header"), std::string::npos) << text;
+  EXPECT_NE(text.find("Patient's Name:  Doe^Jane"), std::string::npos) << text;
+  EXPECT_NE(text.find("Rows:  6"), std::string::npos) << text;
+  EXPECT_NE(text.find("file \"scan.dcm\", min=110, max=570"), std::string::npos) << text;
+
+  // Without pixel data: no image, and the header window says why.
+  Write("nopix.dcm", dicomFile(8, 6, false));
+  const SInt16 before = Npics;
+  AnswerNextFileDialog(Path("nopix.dcm"), 4);
+  Fileitem(4);
+  EXPECT_EQ(Npics, before);
+  const std::string t2(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  EXPECT_NE(t2.find("Unable to decode DICOM header."), std::string::npos) << t2;
+}
+
+TEST(Dicom, DictionaryLinesAndElementForms) {
+  const std::string d = "{0x0028, 0x0010, 'US', \"Rows\"}\rnot an entry\r{0x0028,0x0011,'US',\"No end}\r";
+  const auto entries = Parsedicomdictionary(std::vector<UInt8>(d.begin(), d.end()));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].group, 0x28);
+  EXPECT_EQ(entries[0].element, 0x10);
+  EXPECT_EQ(entries[0].name.str(), "Rows");
+  // Implicit elements (no value representation), a length of 13 read as 10,
+  // and no marker: the walk starts at byte 0.
+  std::vector<UInt8> b;
+  auto put = [&](UInt16 g, UInt16 e, UInt32 len, std::vector<UInt8> v) {
+    b.insert(b.end(), {UInt8(g), UInt8(g >> 8), UInt8(e), UInt8(e >> 8), UInt8(len), UInt8(len >> 8), UInt8(len >> 16),
+                       UInt8(len >> 24)});
+    b.insert(b.end(), v.begin(), v.end());
+  };
+  put(0x0008, 0x0010, 13, std::vector<UInt8>(10, 'a'));
+  put(0x0028, 0x0010, 2, {4, 0});
+  put(0x0028, 0x0011, 2, {3, 0});
+  put(0x7FE0, 0x0010, 24, std::vector<UInt8>(24, 0));
+  const Dicomheader h = Readdicomelements(b, {}, false, nullptr, nullptr);
+  EXPECT_TRUE(h.ok);
+  EXPECT_EQ(h.height, 4);
+  EXPECT_EQ(h.width, 3);
+  EXPECT_EQ(h.offset, SInt32(b.size()) - 24);
+  // A cut header finds nothing and reads nothing past its end.
+  b.resize(30);
+  EXPECT_FALSE(Readdicomelements(b, {}, false, nullptr, nullptr).ok);
 }
 
 TEST_F(Import, DamagedAndDegenerateInputs) {
@@ -327,6 +650,99 @@ TEST(Scaling, CompensationRemovesPlanesBowlsAndLineOffsets) {
   EXPECT_EQ(narrow[7], 800);
 }
 
+TEST(Scaling, RoundingHalvesAwayFromZeroAndSaturating) {
+  const struct {
+    double v;
+    SInt32 want;
+  } cases[] = {{0.5, 1},          {-0.5, -1},         {2.5, 3},           {-2.5, -3},
+               {0.49999999999999994, 0}, {1.4999999, 1}, {2147483647.4, 2147483647}, {2147483647.5, 2147483647},
+               {-2147483648.4, INT32_MIN}, {-2147483648.6, INT32_MIN}, {1e300, INT32_MAX}, {-HUGE_VAL, INT32_MIN},
+               {HUGE_VAL, INT32_MAX}, {std::nan(""), 0}, {-0.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(Roundsat(c.v), c.want) << c.v;
+}
+
+TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
+  // Plain 16-bit rows straight from the bytes, and values made on the way,
+  // against the general pass over the decoded values.
+  const SInt32 w = 37, h = 23;
+  std::vector<UInt8> bytes(size_t(w) * h * 2);
+  UInt32 seed = 12345;
+  for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
+  for (bool swap : {false, true})
+    for (bool uns : {false, true})
+      for (SInt32 fixed : {0, 1}) {
+        Scalejob job;
+        job.width = w;
+        job.height = h;
+        job.unsignedData = uns;
+        if (fixed) {
+          job.scaleMin = -1000;
+          job.scaleMax = 9000;
+        }
+        Rawvalues t(size_t(w) * h);
+        for (size_t i = 0; i < t.size(); ++i) {
+          const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+          t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+        }
+        std::vector<UInt8> a(size_t(w) * h), b(a.size()), c(a.size());
+        const Scaleresult ra = Scaleslice(t, job, a.data(), w);
+        const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
+        const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
+        EXPECT_EQ(a, b) << swap << uns << fixed;
+        EXPECT_EQ(a, c) << swap << uns << fixed;
+        for (const Scaleresult* r : {&rb, &rc}) {
+          EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
+          EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
+          EXPECT_EQ(r->FoundMin, ra.FoundMin);
+          EXPECT_EQ(r->FoundMax, ra.FoundMax);
+        }
+      }
+}
+
+TEST(Scaling, RepeatedCompensationBandAndRangeWidth) {
+  // A ramp 0 .. 99 along each row of 100 x 10.
+  const SInt32 w = 100, h = 10;
+  Rawvalues t(size_t(w) * h);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) t[size_t(y) * w + x] = x;
+  std::vector<UInt8> out(size_t(w) * h);
+  Scalejob job;
+  job.width = w;
+  job.height = h;
+  job.recompensating = true;
+  job.recompOption = 1;  // no kept width
+  job.rcLeft = 20;
+  job.rcRight = 61;  // columns 20 .. 60
+  job.rcTop = 10;
+  job.rcBottom = 0;
+  Rawvalues a = t;
+  Scaleresult r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.FoundMin, 20);
+  EXPECT_EQ(r.FoundMax, 60);
+  // With the shift the whole slice is searched.
+  job.recompShift = true;
+  a = t;
+  r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.FoundMin, 0);
+  EXPECT_EQ(r.FoundMax, 99);
+  // Without it, option 0 keeps the previous width around the new centre.
+  job.recompShift = false;
+  job.recompOption = 0;
+  job.prevScaleMin = 0;
+  job.prevScaleMax = 200;
+  a = t;
+  r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.ScaleMin, 40 - 100);
+  EXPECT_EQ(r.ScaleMax, 40 + 100);
+  // Margins outside the slice fall back to the whole band.
+  job.recompOption = 1;
+  job.rcLeft = 500;
+  a = t;
+  r = Scaleslice(a, job, out.data(), w);
+  EXPECT_EQ(r.FoundMin, 0);
+  EXPECT_EQ(r.FoundMax, 99);
+}
+
 class Slices : public FileioTest {};
 
 TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {
@@ -358,6 +774,30 @@ TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {
   }
   EXPECT_EQ(Info->DensityFunction, 10);
   EXPECT_FALSE(ImportCalibrate);
+}
+
+TEST_F(Slices, ImportAsStackAfterTheOptionsButton) {
+  for (SInt32 s = 0; s < 3; ++s) tiffgen::Save(Path("f" + std::to_string(s) + ".raw"), ramp16(6, 4, 100 * (s + 1), 10, false));
+  // The dialog's "Options..." button shows the options; the dialog comes
+  // back for the custom kind, and "Import as Stack" takes every file shown.
+  AnswerNextFileDialog(dir_, 0, 1);
+  dialogdrive::TypeInItem(14, "6");
+  dialogdrive::TypeInItem(15, "4");
+  dialogdrive::ClickItem(24);  // 16-bit unsigned
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(9);  // "Import as Stack"
+  Fileitem(4);
+  EXPECT_EQ(WhatToImport, kImportCustom);
+  ASSERT_EQ(Npics, 1);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->Title.str(), std::string(Folderof(Spec("f0.raw")).str()).substr(0, MaxTitle));
+  EXPECT_FALSE(Importasstack);
+  for (SInt32 s = 1; s <= 3; ++s) {
+    const UInt8* b = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[s]);
+    EXPECT_EQ(b[0], 254) << s;
+    EXPECT_EQ(b[3 * Info->RowBytes + 5], 1) << s;
+  }
 }
 
 }  // namespace

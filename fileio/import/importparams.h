@@ -44,8 +44,14 @@ struct Importcontext {
   bool FITS32isReal = false;
   bool DoLogLUT = false;
   // The reader's format code (Orvtoopen); 0 for a plain custom import,
-  // whose scaling runs without background compensation.
+  // whose scaling runs without background compensation. 36: two byte
+  // planes, 45: values as text, 74: 24-bit values in 32 bits.
   SInt32 FormatCode = 0;
+  // The file's line ends were translated by a text transfer: 13 and 10
+  // are exchanged back in every byte of plain 16-bit rows.
+  bool FileIsCorrupt = false;
+  // 16-bit rows in the delta compression of SBIG cameras.
+  bool ComprSBIG = false;
 };
 
 // The user's import settings (File > Import, the options dialog, the
@@ -78,6 +84,8 @@ inline double Nanoscopelutscale = 1;
 inline double Jpkscalefactor = 1;
 inline double Orv32scalereal[3] = {1, 1, 1};  // entry 1 is used
 inline double Realimportscale = 1e14;
+// Set when a compressed SBIG row did not decode to its stored length.
+inline bool SBIGdecomprErr = false;
 
 // The context of the import under way, for the header reader of raw 8-bit
 // data (Openfile reads those).

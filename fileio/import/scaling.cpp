@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/parallel.h"
@@ -72,11 +73,82 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   }
 }
 
+std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job) {
+  std::vector<SInt32> samples;
+  const SInt32 w = job.width, h = job.height;
+  const SInt32 end = job.logTable == Logtable::ThirtyTwo ? 8 * (w / 8) : w;
+  samples.reserve(size_t((end + 7) / 8) * size_t(std::max(h, 0)));
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < end; x += 8) samples.push_back(t[size_t(y) * size_t(w) + size_t(x)]);
+  return samples;
+}
+
 namespace {
 
-// The display range from the found one by the range rules, and the table
-// onto 1 .. 254, stored inverted (255 - entry).
-std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt) {
+// The histogram of the samples' offsets above ScaleMin (1 .. 99,999 counted).
+std::vector<SInt32> offsetHistogram(const std::vector<SInt32>& samples, SInt32 scaleMin) {
+  std::vector<SInt32> counts(100001, 0);
+  for (SInt32 v : samples) {
+    const SInt64 o = SInt64(v) - scaleMin;
+    if (o >= 1 && o <= 99999) ++counts[size_t(o)];
+  }
+  return counts;
+}
+
+// The first offset from 1 with the largest count.
+SInt32 modeOf(const std::vector<SInt32>& counts) {
+  SInt32 mode = 1;
+  for (SInt32 i = 2; i <= 100000; ++i)
+    if (counts[size_t(i)] > counts[size_t(mode)]) mode = i;
+  return mode;
+}
+
+// The table entries (before the inversion) of the logarithmic curves.
+void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& samples, std::vector<UInt8>& table) {
+  const double g = job.logGamma;
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // 253 × (1 - ((b - v) / (b - a))^g) between a and b; 1 below a, 253 from b.
+  auto curve = [&](SInt32 a, SInt32 b, bool lowInclusive) {
+    for (SInt64 v = smin; v <= smax; ++v) {
+      SInt32 e;
+      if (v < a || (!lowInclusive && v == a)) e = 1;
+      else if (v >= b || b <= a) e = 253;
+      else e = Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253);
+      table[size_t(v - smin)] = UInt8(e);
+    }
+    r.levels = {a, b};
+  };
+  const std::vector<SInt32> counts = offsetHistogram(samples, smin);
+  switch (job.logTable) {
+    case Logtable::Fits: {
+      const SInt64 threshold = SInt64(job.width / 32) * (job.height / 32);
+      SInt64 sum = 0;
+      SInt32 low = 1, high = 100000;
+      for (; low < 100000; ++low)
+        if ((sum += counts[size_t(low)]) > threshold) break;
+      sum = 0;
+      for (; high > 1; --high)
+        if ((sum += counts[size_t(high)]) > threshold) break;
+      curve(smin + low, smin + high, false);
+      break;
+    }
+    case Logtable::ThirtyTwo: {
+      const SInt32 m = smin + modeOf(counts);
+      const SInt32 u = m + (smax - m) / std::max(job.logDivisor, 1);
+      curve(m, u, true);
+      break;
+    }
+    default: {  // 16-bit and 64-bit data: from 95 % of the mode to ScaleMax
+      const SInt32 m = smin + Roundsat(0.95 * modeOf(counts));
+      curve(m, smax, true);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, const std::vector<SInt32>* samples) {
   r.ScaleMin = job.scaleMin;
   r.ScaleMax = job.scaleMax;
   if (r.ScaleMin == 0 && r.ScaleMax == 0) {
@@ -92,6 +164,12 @@ std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt)
     r.compensationTooWide = true;
     reduce();
   }
+  if (job.recompensating && !job.recompShift && job.recompOption == 0) {
+    // A repeated compensation keeps the width of the range it had.
+    const SInt64 m = (SInt64(r.ScaleMin) + r.ScaleMax) / 2, half = (SInt64(job.prevScaleMax) - job.prevScaleMin) / 2;
+    r.ScaleMax = SInt32(std::clamp<SInt64>(m + half, INT32_MIN / 2, INT32_MAX / 2));
+    r.ScaleMin = SInt32(std::clamp<SInt64>(m - half, INT32_MIN / 2, INT32_MAX / 2));
+  }
   r.PrevScaleMin = r.ScaleMin;
   r.PrevScaleMax = r.ScaleMax;
   if (SInt64(r.ScaleMax) - r.ScaleMin > kMaxScaleRange) {
@@ -106,6 +184,9 @@ std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt)
   std::vector<UInt8> table(size_t(span) + 1);
   if (span == 0) {
     table[0] = 128;
+  } else if (job.logTable != Logtable::None && samples) {
+    logEntries(r, job, *samples, table);
+    for (UInt8& e : table) e = UInt8(255 - e);
   } else {
     const double f = 253.0 / span;
     for (SInt32 k = 0; k <= span; ++k) table[size_t(k)] = UInt8(255 - Roundsat(1 + k * f));
@@ -113,8 +194,6 @@ std::vector<UInt8> rangeAndTable(Scaleresult& r, const Scalejob& job, bool tilt)
 
   return table;
 }
-
-}  // namespace
 
 Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
   Scaleresult r;
@@ -139,13 +218,27 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     r.DataMin = *std::min_element(los.begin(), los.end());
     r.DataMax = *std::max_element(his.begin(), his.end());
   }
+  std::vector<SInt32> samples;
+  if (job.logTable != Logtable::None) samples = Logsamples(t.data(), job);
   if (job.lineFit)
     for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job);
 
   // The band whose edges give the tilt.
   const bool tilt = job.tilt || job.quadratic;
   const SInt32 mx = tilt ? w / job.marginDivisor : 0, my = tilt ? h / job.marginDivisor : 0;
-  const SInt32 left = mx, right = w - 1 - mx, top = my, bottom = h - 1 - my;
+  SInt32 left = mx, right = w - 1 - mx, top = my, bottom = h - 1 - my;
+  if (job.recompensating) {
+    // The margins of a repeated compensation, kept inside the slice; a band
+    // they leave empty falls back to the default one.
+    const SInt32 l = std::clamp(job.rcLeft, 0, w - 1), rr = std::clamp(job.rcRight - 1, 0, w - 1);
+    const SInt32 b = std::clamp(job.rcTop - 1, 0, h - 1), tp = std::clamp(job.rcBottom, 0, h - 1);
+    if (l <= rr && tp <= b) {
+      left = l;
+      right = rr;
+      top = tp;
+      bottom = b;
+    }
+  }
   const SInt32 rows = bottom - top + 1, cols = right - left + 1;
   std::vector<SInt32> C(size_t(w), 0), R(size_t(h), 0);
   if (tilt) {
@@ -183,21 +276,31 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // Range search over the band and the fit region.
   SInt64 lo = 999999999, hi = -999999999;
   const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
-  if (!tilt && !region && !job.lineFit) {
+  const bool whole = job.recompensating && job.recompShift;
+  auto take = [&](SInt64 v) {
+    if (!(job.dicom && v == -32767)) lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  };
+  if (!tilt && !region && !job.lineFit && !job.dicom && (!job.recompensating || whole)) {
     lo = r.DataMin;  // the band is the whole slice as read
     hi = r.DataMax;
+  } else if (whole) {
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt64 v = comp(x, y);
+        take(v);
+      }
   } else {
     for (SInt32 y = top; y <= bottom; ++y)
       for (SInt32 x = left; x <= right; ++x) {
         if (region && !inFitRegion(job, x, y)) continue;
         const SInt64 v = comp(x, y);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        take(v);
       }
   }
   if (lo > hi) {
-    // The region held no pixel: take the whole slice, so the table is
-    // never indexed outside its bounds.
+    // The region held no pixel (or only the DICOM background): take the
+    // whole slice, so the table is never indexed outside its bounds.
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
         const SInt64 v = comp(x, y);
@@ -209,7 +312,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
   r.FoundMin = SInt32(lo);
   r.FoundMax = SInt32(hi);
-  const std::vector<UInt8> table = rangeAndTable(r, job, tilt);
+  const std::vector<UInt8> table = Scaletable(r, job, tilt, &samples);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
@@ -230,37 +333,67 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   return r;
 }
 
+namespace {
+
+// Extremes of the 16-bit values as the file holds them, the byte order and
+// signedness fixed at compile time so the loop vectorises.
+template <bool Swap, bool Unsigned>
+std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt64 n) {
+  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
+  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+    // In 16-bit lanes, unsigned values offset by 0x8000 so that one signed
+    // comparison serves both: eight values at a time without wider units.
+    SInt16 lo = INT16_MAX, hi = INT16_MIN;
+    for (SInt64 i = first; i < last; ++i) {
+      UInt16 u;
+      std::memcpy(&u, bytes + 2 * i, 2);
+      if (Swap) u = __builtin_bswap16(u);
+      const SInt16 v = SInt16(Unsigned ? UInt16(u ^ 0x8000) : u);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    auto back = [](SInt16 v) { return Unsigned ? SInt32(UInt16(v) ^ 0x8000) : SInt32(v); };
+    if (first < last) {
+      los[size_t(k)] = back(lo);
+      his[size_t(k)] = back(hi);
+    }
+  });
+  return {*std::min_element(los.begin(), los.end()), *std::max_element(his.begin(), his.end())};
+}
+
+}  // namespace
+
 Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
                          SInt32 outRowBytes) {
   Scaleresult r;
   const SInt32 w = job.width, h = job.height;
   if (w <= 0 || h <= 0) return r;
-  auto value = [&](SInt64 i) -> SInt32 {
-    const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  const SInt64 n = SInt64(w) * h;
+  auto value = [&](UInt16 word) -> SInt32 {
+    const UInt16 u = swap ? __builtin_bswap16(word) : word;
     return unsignedData ? SInt32(u) : SInt32(SInt16(u));
   };
-  const SInt64 n = SInt64(w) * h;
-  const SInt32 workers = Parallelworkers(n, 1 << 18);
-  std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
-  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
-    SInt32 lo = INT32_MAX, hi = INT32_MIN;
-    for (SInt64 i = first; i < last; ++i) {
-      const SInt32 v = value(i);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-    los[size_t(k)] = lo;
-    his[size_t(k)] = hi;
-  });
-  r.DataMin = r.FoundMin = *std::min_element(los.begin(), los.end());
-  r.DataMax = r.FoundMax = *std::max_element(his.begin(), his.end());
-  const std::vector<UInt8> table = rangeAndTable(r, job, false);
+  const auto [lo, hi] = swap ? (unsignedData ? extremes16<true, true>(bytes, n) : extremes16<true, false>(bytes, n))
+                             : (unsignedData ? extremes16<false, true>(bytes, n) : extremes16<false, false>(bytes, n));
+  r.DataMin = r.FoundMin = lo;
+  r.DataMax = r.FoundMax = hi;
+  const std::vector<UInt8> table = Scaletable(r, job, false);
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // One entry for every word the file can hold: the pass is a look-up per pixel.
+  std::vector<UInt8> lut(65536);
+  for (UInt32 word = 0; word < 65536; ++word)
+    lut[word] = table[size_t(std::clamp(value(UInt16(word)), smin, smax) - smin)];
+  const UInt8* l = lut.data();
   Parallelfor(h, Parallelworkers(n, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
     for (SInt64 y = first; y < last; ++y) {
       UInt8* o = out + y * outRowBytes;
-      const SInt64 base = y * w;
-      for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(value(base + x), smin, smax) - smin)];
+      const UInt8* row = bytes + 2 * y * w;
+      for (SInt32 x = 0; x < w; ++x) {
+        UInt16 word;
+        std::memcpy(&word, row + 2 * x, 2);
+        o[x] = l[word];
+      }
     }
   });
   return r;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/parallel.h"
 #include "display/picinfo.h"
 #include "platform/types.h"
 
@@ -33,6 +34,8 @@ struct Uninitialised : std::allocator<T> {
 using Rawvalues = std::vector<SInt32, Uninitialised<SInt32>>;
 using Rawbytes = std::vector<UInt8, Uninitialised<UInt8>>;
 
+enum class Logtable { None, Sixteen, Fits, ThirtyTwo, SixtyFour };
+
 struct Scalejob {
   // The slice, row after row, in scaled units.
   SInt32 width = 0;
@@ -51,9 +54,32 @@ struct Scalejob {
   // A fixed display range; both 0: the range found in the data.
   SInt32 scaleMin = 0;
   SInt32 scaleMax = 0;
+  // The logarithmic table instead of the straight line, rising from the
+  // modal value (or, for FITS data, from the level below which few pixels
+  // lie) with the curve 1 - ((b - v) / (b - a))^gamma.
+  // A repeated compensation: its margins give the band (left, right - 1,
+  // top margin - 1 as the bottom row, bottom margin as the top row); with
+  // the shift the range search covers the whole slice, without it (and
+  // option 0) the range keeps the previous width, recentred.
+  // A DICOM import: the background value -32,767 is never the minimum.
+  bool dicom = false;
+  bool recompensating = false;
+  bool recompShift = false;
+  SInt16 recompOption = 0;
+  SInt32 rcLeft = 0, rcRight = 0, rcTop = 0, rcBottom = 0;
+  SInt32 prevScaleMin = 0, prevScaleMax = 0;  // of the image compensated before
+  Logtable logTable = Logtable::None;
+  double logGamma = 2;
+  SInt32 logDivisor = 2;  // 32-bit data: the curve ends at M + (ScaleMax - M) / this
+};
+
+// Where the logarithmic table's curve starts and ends, for the message log.
+struct Loglevels {
+  SInt32 low = 0, high = 0;
 };
 
 struct Scaleresult {
+  Loglevels levels;  // of the logarithmic table
   SInt32 FoundMin = 0, FoundMax = 0;
   SInt32 ScaleMin = 0, ScaleMax = 0;
   SInt32 PrevScaleMin = 0, PrevScaleMax = 0;
@@ -67,15 +93,14 @@ constexpr SInt32 kMaxScaleRange = 262144;
 constexpr SInt32 kHeadroomHalf = 32760;
 
 // Rounds half away from zero; a value that is not a finite number gives 0,
-// and one beyond the 32-bit range saturates. Inline and without a library
-// call: the imports round every pixel.
+// and one beyond the 32-bit range saturates. Inline and without branches,
+// so that loops over rows vectorise: the imports round every pixel.
 inline SInt32 Roundsat(double v) {
-  if (!(v > -2147483648.5 && v < 2147483647.5)) return v >= 2147483647.5 ? 2147483647 : v <= -2147483648.5 ? -2147483647 - 1 : 0;
-  SInt64 i = SInt64(v);  // toward zero; v - i is exact in this range
-  const double f = v - double(i);
-  if (f >= 0.5) ++i;
-  else if (f <= -0.5) --i;
-  return SInt32(std::clamp<SInt64>(i, -2147483647 - 1, 2147483647));
+  v = v == v ? v : 0.0;
+  v = std::min(std::max(v, -2147483648.0), 2147483647.0);
+  const SInt32 i = SInt32(v);  // toward zero
+  const double f = v - double(i);  // exact in this range
+  return i + SInt32(f >= 0.5) - SInt32(f <= -0.5);
 }
 
 // Scales the slice t (width × height values; the line fit changes them in
@@ -88,6 +113,50 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
 // straight from the file's bytes (the common case, without a copy).
 Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
                          SInt32 outRowBytes);
+
+// The range rules applied to r's found range (ScaleMin, ScaleMax and the
+// flags are set), and the table onto 1 .. 254 from ScaleMin, stored
+// inverted (255 - entry).
+// With job.logTable, samples are every eighth value of each row of the
+// slice as read (before any compensation), which the table's start needs.
+std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt,
+                              const std::vector<SInt32>* samples = nullptr);
+// The samples the logarithmic table is built from: columns 0, 8, 16, ...
+// of every row (32-bit data: up to 8 × (width / 8 - 1)).
+std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job);
+
+// Scaleslice for a slice without compensation or line fit whose values are
+// made on the way (value(i) gives the value of pixel i) and whose extremes
+// are already known: one pass instead of three.
+// Its first half: the result and the table for the known extremes.
+inline Scaleresult Scalerange(const Scalejob& job, SInt32 dataMin, SInt32 dataMax, std::vector<UInt8>& table) {
+  Scaleresult r;
+  r.DataMin = dataMin;
+  r.DataMax = dataMax;
+  r.FoundMin = std::clamp(dataMin, SInt32(INT32_MIN / 2), SInt32(INT32_MAX / 2));
+  r.FoundMax = std::clamp(dataMax, SInt32(INT32_MIN / 2), SInt32(INT32_MAX / 2));
+  table = Scaletable(r, job, false);
+  return r;
+}
+
+template <typename F>
+Scaleresult Scalemapped(const Scalejob& job, SInt32 dataMin, SInt32 dataMax, UInt8* out, SInt32 outRowBytes,
+                        F value) {
+  const SInt32 w = job.width, h = job.height;
+  if (w <= 0 || h <= 0) return Scaleresult();
+  std::vector<UInt8> table;
+  const Scaleresult r = Scalerange(job, dataMin, dataMax, table);
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  const UInt8* tab = table.data();
+  Parallelfor(h, Parallelworkers(SInt64(w) * h, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 y = first; y < last; ++y) {
+      UInt8* o = out + y * outRowBytes;
+      const SInt64 base = y * w;
+      for (SInt32 x = 0; x < w; ++x) o[x] = tab[std::clamp(value(base + x), smin, smax) - smin];
+    }
+  });
+  return r;
+}
 
 // The least-squares polynomial of one row, subtracted (samples every fourth
 // column inside the fit region; fewer than five samples leave the row alone).

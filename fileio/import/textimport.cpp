@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fspecs.h"
+#include "base/navservices.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -14,6 +15,8 @@
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/pixels.h"
+#include "display/displayglobals.h"
+#include "platform/dialogs/dialogs.h"
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/scaling.h"
@@ -21,6 +24,7 @@
 #include "measure/calibration.h"
 #include "shell/settings.h"
 #include "measure/readouts.h"
+#include "text/logcontext.h"
 
 namespace {
 
@@ -330,4 +334,38 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   p->ValueUnit = " ";
   Updatetitlebar();
   return true;
+}
+
+void Plotxyz() {
+  if (!Info || Info == NoInfo) {
+    Putmessage("There is no image to plot the points into.");
+    return;
+  }
+  FSSpec spec;
+  if (!Navservopentextfile(spec)) return;
+  FileSpec = spec;
+  // The reader closes the file on every return, the early ones too.
+  Textnumberreader r;
+  if (!Inittextinput(r, spec)) {
+    Putmessage(Str255("The file \"") + Str255(Natostr(spec.name)) + Str255("\" could not be opened."));
+    return;
+  }
+  std::vector<double> v;
+  Getlinefromtext(r, v);
+  if (v.size() != 2 && v.size() != 3) {
+    Puterror("File must have two or three columns.");
+    return;
+  }
+  const bool three = v.size() == 3;
+  SInt32 value = ForegroundIndex;
+  const SInt32 h = Info->ImageHeight;
+  while (!v.empty()) {
+    if (three && v.size() >= 3) value = std::clamp(Roundsat(v[2]), 0, 255);
+    // A line of a single number has no y: nothing is drawn for it.
+    if (v.size() >= 2) Putpixel(Roundsat(v[0]), h - Roundsat(v[1] + 1), value);
+    Getlinefromtext(r, v);
+  }
+  Closetextinput(r);
+  InitCursor();
+  Updatepicwindow();
 }

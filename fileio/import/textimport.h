@@ -34,3 +34,7 @@ void Closetextinput(Textnumberreader& r);
 
 bool Importtextfile(const FSSpec& spec, Importcontext& ctx);
 bool Importxyzfile(const FSSpec& spec, Importcontext& ctx);
+// Draws the points of a two- or three-column text file into the current
+// image: x, y from the bottom row up, and with three columns the value
+// (else the foreground).
+void Plotxyz();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/activity.h"
-#include "platform/events/appleevents.h"
 #include "base/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -35,13 +34,17 @@
 #include "fileio/identify/identify.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
+#include "measure/filedump.h"
 #include "measure/units.h"
 #include "platform/sound/sound.h"
 #include "shell/prefs.h"
 #include "text/browse.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
+#include "text/afterload.h"
+#include "text/textfiles.h"
 #include "text/textwindows.h"
+#include "text/timing.h"
 
 namespace {
 
@@ -368,6 +371,7 @@ bool Doopen(FSSpec spec) {
   if (Filespechassuffix(FileSpec, ".NEF") || Filespechassuffix(FileSpec, ".PEF")) type = Iorvost;
   bool result = true;
   bool image = true;
+  bool textFailed = false;
   const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
   const bool pictSuffix = Filespechassuffix(FileSpec, ".PCT") || Filespechassuffix(FileSpec, ".PICT");
   // Kinds whose readers belong to later parts of the program: the user is told what the file is.
@@ -386,6 +390,9 @@ bool Doopen(FSSpec spec) {
     result = Openfile(FileSpec);
   } else if (type == Pictost) {
     result = Openpict(FileSpec, false);
+  } else if (type == Tiffost && Capslockkeydown() && Controlkeydown()) {
+    Dumptotextwindow();
+    return true;
   } else if (type == Tiffost) {
     tiff();
   } else if (type == FOUR_CHAR("ICOL")) {
@@ -409,8 +416,13 @@ bool Doopen(FSSpec spec) {
     image = false;
     ImageIsLoaded = false;
   } else if (type == Textost) {
-    if (Istifffile(FileSpec) && !OptionKeyWasDown) tiff();
-    else notBuilt("text");
+    if (Istifffile(FileSpec) && !OptionKeyWasDown) {
+      tiff();
+    } else {
+      result = Opentextfile(FileSpec);
+      textFailed = !result;
+      image = false;
+    }
   } else if (type == Movost || type == Aviost) {
     notBuilt("movie");
   } else if (type == Iorvost) {
@@ -427,19 +439,24 @@ bool Doopen(FSSpec spec) {
     image = false;
   }
   if (image) ImageIsLoaded = result && ImageIsLoaded;
-  if (!ImageIsLoaded) return true;
+  if (!ImageIsLoaded) return !textFailed;
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
+  // The instrument readers finish each image through their calibration,
+  // which runs the after-load steps; the other kinds get them here.
+  if (image) Doaftereachimageloaded();
   Checkunits();
   if (OpeningRGB) {
     Sessionlog("Load RGB TIFF");
     OpeningRGB = false;
+    Doautoafterload(FileSpec);
     return true;
   }
   Showloadinslog(type);
   Tiffisorv = 0;
   if (Isbrowseimage(Str255(Info->Title))) Loadbrowsedata(FileSpec);
   Doautoupdates(Info, false);
+  Doautoafterload(FileSpec);
   return result;
 }
 
@@ -447,12 +464,18 @@ bool Doopennavserv() {
   SInt32 count = 0;
   if (!Navservopenfiles(count)) return false;
   if (count > 1) {
+    DoingOpenManyFiles = true;
+    if (SortNavServFiles) Sortfspecarray(count);
     if (Openasstack) {
       Doopenasstack();
-      return true;
+    } else {
+      for (SInt32 i = 0; i < count; ++i)
+        if (!Doopen(Fspecarray[i])) {
+          DoingOpenManyFiles = false;
+          return false;
+        }
     }
-    for (SInt32 i = 0; i < count; ++i)
-      if (!Doopen(Fspecarray[i])) return false;
+    DoingOpenManyFiles = false;
     return true;
   }
   FileSpec = Fspecarray[0];
@@ -468,6 +491,9 @@ void Doopenasstack() {
       SuppressLog = false;
     }
   } end;
+  const SInt32 start = SInt32(TickCount());
+  const SInt32 n = Numfilesselected;
+  const bool capsLock = Capslockkeywasdown;
   SuppressLog = true;
   SOK = Doopen(Fspecarray[0]);
   if (!ImageIsLoaded) {
@@ -479,23 +505,30 @@ void Doopenasstack() {
   }
   PicInfo* stack = Info;
   Updatepicwindow();
-  if (Numfilesselected == 1) return;
+  if (n == 1) return;
   const SInt32 w = stack->ImageWidth, h = stack->ImageHeight;
+  const bool large = SInt64(w) * h > 1048576;
   if (!Makestackfromwindow()) return;
   Setslicerec(Info, Info, 1);
   Stacking = true;
-  for (SInt32 k = 1; k < Numfilesselected; ++k) {
+  for (SInt32 k = 1; k < n; ++k) {
     if (!Doopen(Fspecarray[k]) || !ImageIsLoaded) continue;
     PicInfo* added = Info;
     if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) break;
     Info = stack;
+    const Str255 count = Long2str(k + 1) + Str255("/") + Long2str(n);
+    Showmessage(Str255("Open as stack  ") + count + Str255("\r\r") + Str255(Natostr(Fspecarray[k].name)));
     if (!Addslice(false)) return;
     for (SInt32 y = 0; y < h; ++y)
       std::memcpy(Info->PixelBase + SInt64(y) * Info->RowBytes, added->PixelBase + SInt64(y) * added->RowBytes, size_t(w));
     if (Info->StackInfo->CurrentSlice <= MaxSliceRecs) Setslicerec(added, Info, Info->StackInfo->CurrentSlice);
     Getridofwindow(added);
     Info = stack;
-    Updatepicwindow();
+    const Str255 t = Str255(Natostr(Fspecarray[k].name)) + Str255(" (") + count + Str255(")");
+    stack->Title.assign(t.view().substr(0, MaxTitle));
+    Updatetitlebar();
+    // Large images with Caps Lock down are redrawn every tenth slice only.
+    if (!(large && capsLock) || (k + 1) % 10 == 0) Updatepicwindow();
     if (Commandperiod()) break;
   }
   Info = stack;
@@ -504,28 +537,6 @@ void Doopenasstack() {
   stack->Title.assign(folder.view().substr(0, MaxTitle));
   Updatetitlebar();
   stack->Changes = false;
-}
-
-OSErr Handleopendocuments(const AEDesc* event, AEDesc*, SInt32) {
-  AEDescList list;
-  OSErr e = AEGetParamDesc(event, keyDirectObject, typeWildCard, &list);
-  if (e != noErr) return e;
-  SInt32 count = 0;
-  AECountItems(&list, &count);
-  for (SInt32 i = 1; i <= count; ++i) {
-    Size size = 0;
-    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, nullptr, 0, &size) != noErr || size <= 0) continue;
-    std::string path(size_t(size), '\0');
-    if (AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, path.data(), size, &size) != noErr) continue;
-    FSSpec spec;
-    if (FSSpecFromPath(path, &spec) != noErr) {
-      Messagestr = "File not found: ";
-      Messagestr += path.c_str();
-      Putmessage(Messagestr);
-      continue;
-    }
-    Doopen(spec);
-  }
-  AEDisposeDesc(&list);
-  return noErr;
+  Openasstack = Stacking = SuppressLog = false;
+  Showtime(start, Str255("Open/stack ") + Long2str(n) + Str255(" images"), stack->PicRect);
 }

@@ -11,8 +11,3 @@ void Doopenasstack();
 // Reads FileSpec by Whattoopen into a new image window; false (after a
 // message) when it can't, with no window left behind.
 bool Openfile(const FSSpec& spec);
-
-// The open-documents event (also how files named on the command line
-// arrive): each file opens as File > Open would open it.
-struct AEDesc;
-OSErr Handleopendocuments(const AEDesc* event, AEDesc* reply, SInt32 refCon);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "base/fspecs.h"
 #include "base/messages.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
@@ -12,9 +15,14 @@
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "fileio/tiff/tiffwriter.h"
+#include "fileio/import/importparams.h"
+#include "base/byteorder.h"
+#include "measure/filedump.h"
+#include "text/textwindows.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "shell/init.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "display/drawing.h"
@@ -49,6 +57,39 @@ TEST_F(Open, FileOpenReadsEachPlainKind) {
     const UInt8 want = c.samples == 3 ? UInt8(255 - tiffgen::Pattern(5, 4, 0, 2)) : tiffgen::Pattern(5, 4, slices - 1);
     EXPECT_EQ(base[Info->RowBytes * 4 + 5], want) << name;
   }
+}
+
+TEST_F(Open, OpenAsStackJoinsTheFilesOfTheFolder) {
+  tiffgen::Plain p;
+  p.photometric = 0;
+  for (const char* name : {"s1.tif", "s2.tif", "s3.tif"}) tiffgen::Save(Path(name), tiffgen::Make(p));
+  AnswerNextFileDialog(dir_, 0, 2);  // "Open as stack"
+  Fileitem(2);
+  ASSERT_EQ(Npics, 1);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->Title.str(), std::string(Folderof(Spec("s1.tif")).str()).substr(0, MaxTitle));
+  EXPECT_EQ(Info->StackInfo->SliceRecs[2].Title.str(), "s2.tif");
+  EXPECT_FALSE(Openasstack);
+  EXPECT_FALSE(Info->Changes);
+  const UInt8* third = reinterpret_cast<const UInt8*>(*Info->StackInfo->PicBaseH[3]);
+  EXPECT_EQ(third[Info->RowBytes * 4 + 5], tiffgen::Pattern(5, 4));
+  Closeallimagesquietly();
+
+  // A file of another size ends the stack; it stays open, the rest are not opened.
+  p.width = 11;
+  tiffgen::Save(Path("s2.tif"), tiffgen::Make(p));
+  AnswerNextFileDialog(dir_, 0, 2);
+  Fileitem(2);
+  ASSERT_EQ(Npics, 2);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 1);
+  Closeallimagesquietly();
+
+  // "Open All" opens each file in its own window.
+  AnswerNextFileDialog(dir_, 0, 1);
+  Fileitem(2);
+  EXPECT_EQ(Npics, 3);
 }
 
 TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
@@ -223,6 +264,97 @@ TEST(Identify, TableCases) {
   EXPECT_EQ(redirect.str(), "scan.tf1");
   EXPECT_EQ(Identifyformat(none, 2, 500, Str63("scan.cs1"), true, &redirect), kFormatCompanion);
   EXPECT_EQ(redirect.str(), "scan.tf1");
+}
+
+TEST_F(Open, IdentificationCautionsAndCompanionFiles) {
+  struct Case {
+    std::vector<UInt8> bytes;
+    const char* name;
+    const char* caution;  // the start of the caution; empty: none
+  } cases[] = {
+      {{'#', 'R', '6', 0}, "topo", "This TopoMetrix file is v6, which is not recognised"},
+      {{'#', 'R', '4', 0}, "topo", ""},
+      {{'D', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', '9'}, "nano2", "This Digital Instruments NanoScope II image file is type 9, which postdates"},
+      {{'D', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', '7'}, "nano2", ""},
+      {{'V', 'G', 'S', '6'}, "sam", "The version code at the start of this file is not \"VGS7\""},
+      {{'V', 'G', 'S', '7', 0, 0, 0, 0, 2, 0}, "sam", "The file version code at the start of this file is not \"1\""},
+      {{'x', 'x', 0, 0, 0, 0, 0x31, 0x01}, "wa", "Orvane is not familiar with the format of images created using\rWA Technology software revision 3.05."},
+      {{'x', 'x', 0, 0, 0, 0, 0x38, 0x01}, "wa", ""},  // 312
+  };
+  for (const Case& c : cases) {
+    std::vector<Str255> cautions;
+    Str63 redirect;
+    Identifyformat(c.bytes.data(), c.bytes.size(), 5000, Str63(c.name), false, &redirect, &cautions);
+    if (!*c.caution) {
+      EXPECT_TRUE(cautions.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(cautions.size(), 1u) << c.name;
+    EXPECT_EQ(cautions[0].str().rfind(c.caution, 0), 0u) << cautions[0].str();
+  }
+
+  // A ".dat" scan with its header beside it, named up to the first dot.
+  const UInt8 plain[8] = {'x', 'y'};
+  tiffgen::Save(Path("scan.0001.dat"), std::vector<UInt8>(64, 'x'));
+  FSSpec dat = Spec("scan.0001.dat");
+  Str63 redirect;
+  EXPECT_EQ(Identifyformat(plain, 8, 64, dat.name, false, &redirect, nullptr, &dat), 0);
+  tiffgen::Save(Path("scan.hdr"), std::vector<UInt8>(64, 'h'));
+  EXPECT_EQ(Identifyformat(plain, 8, 64, dat.name, false, &redirect, nullptr, &dat), 51);
+  EXPECT_EQ(Paramfspec.name.str(), "scan.hdr");
+
+  // The labels of a scan's files: a parameter file leads to its image file,
+  // or is skipped while many files open.
+  const Str31 kept[4] = {Imageidstr, Paramidstr, Spectraidstr, Frictionidstr};
+  Imageidstr = "_img";
+  Paramidstr = "_par";
+  Spectraidstr = "_spc";
+  Frictionidstr = "_frc";
+  FSSpec par = Spec("tip_par007.txt");
+  EXPECT_EQ(Identifyformat(plain, 8, 64, par.name, false, &redirect, nullptr, &par), 2);
+  EXPECT_TRUE(Hasparamid);
+  EXPECT_EQ(redirect.str(), "tip_img7.txt");
+  EXPECT_EQ(Spectraspec.name.str(), "tip_spc7.txt");
+  EXPECT_EQ(Identifyformat(plain, 8, 64, par.name, true, &redirect, nullptr, &par), kFormatCompanion);
+  FSSpec img = Spec("tip_img3.txt");
+  EXPECT_EQ(Identifyformat(plain, 8, 64, img.name, true, &redirect, nullptr, &img), 2);
+  EXPECT_TRUE(Hasimageid);
+  EXPECT_EQ(Frictionspec.name.str(), "tip_frc3.txt");
+  Imageidstr = kept[0];
+  Paramidstr = kept[1];
+  Spectraidstr = kept[2];
+  Frictionidstr = kept[3];
+}
+
+TEST_F(Open, FileDumpListsTheBytesInATextWindow) {
+  // Ten bytes asked for in groups of four: two lines, the last two bytes in none.
+  tiffgen::Save(Path("ten.bin"), {'A', 'B', 9, 181, 0x00, 0x00, 0xC0, 0x3F, 'x', 'y'});
+  FileSpec = Spec("ten.bin");
+  dialogdrive::TypeInItem(8, "2000");  // more than 1,400: set back with a beep
+  dialogdrive::TypeInItem(8, "100");
+  dialogdrive::ClickItem(1);
+  const SInt32 offset = ImportCustomOffset;
+  ImportCustomOffset = 0;
+  Bend = false;  // as the last file read left it; the dialog's check box sets it
+  Lend = true;
+  Dumptotextwindow();
+  ImportCustomOffset = offset;
+  ASSERT_NE(TextInfo, nullptr);
+  EXPECT_EQ(std::string(TextInfo->Title.str()), "ten.bin dump");
+  const std::string text(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  EXPECT_NE(text.find("Bytes read = 10    Offset = 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("LittleEndian = Intel"), std::string::npos);
+  EXPECT_NE(text.find("  0       0  AB.\xB5   65   66    9  181"), std::string::npos) << text;
+  // 00 00 C0 3F is the little-endian single 1.5.
+  EXPECT_NE(text.find("  1       4  ...?    0    0  192   63      0  16320  1069547520     1.5000"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("  2       8"), std::string::npos);
+  EXPECT_NE(text.find("End of File"), std::string::npos);
+  // Small reals are written with their prefix.
+  std::vector<UInt8> pico(4);
+  const float f = 1.5e-10f;
+  std::memcpy(pico.data(), &f, 4);
+  EXPECT_NE(std::string(Dumpline(pico, 0, 0).str()).find("150.000p"), std::string::npos);
 }
 
 TEST(Formats, NamesSignaturesAndSizes) {

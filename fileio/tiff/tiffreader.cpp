@@ -66,6 +66,7 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
   }
   firstIfd = SInt32(u32(b + 4));
   Jpkimagenum = 0;
+  for (Jpkparamrec& r : Jpkparams) r = Jpkparamrec();  // nothing kept from the last file
   return true;
 }
 
@@ -93,6 +94,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   SInt64 strip1 = -1, strip2 = -1;
   for (SInt32 i = 0; i < n; ++i) {
     const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
+    Storejpkparam(f, e);
     Logtiffentry(f, e, i == 0);
     switch (e.tag) {
       case 255: Tiffisorv = 29; Zeissparamoffset = 0; break;
@@ -225,6 +227,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   if (dir.dataOffset == 0 && strip1 > 0) dir.dataOffset = SInt32(strip1);
   UInt8 nx[4];
   dir.nextIfd = f.readAt(SInt64(offset) + 2 + 12 * n, nx, 4) ? SInt32(u32(nx)) : 0;
+  Showtiffsummary(dir.nextIfd);
   if (dir.width == 0) {
     error("Error opening TIFF directory");
     return false;

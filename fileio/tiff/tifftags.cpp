@@ -8,6 +8,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "display/zoom.h"
 #include "fileio/fileioglobals.h"
 #include "text/textwindows.h"
 
@@ -108,13 +109,84 @@ double Readtiffrational(const Tiffsource& f, UInt32 offset) {
   return den ? double(u32(b)) / den : 0;
 }
 
+double Readtiffdouble(const Tiffsource& f, UInt32 offset) {
+  UInt8 b[8];
+  if (!f.readAt(offset, b, 8)) return 0;
+  UInt64 bits = 0;
+  for (int i = 0; i < 8; ++i) bits = Bend ? (bits << 8) | b[i] : bits | (UInt64(b[i]) << (8 * i));
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+void Storejpkparam(const Tiffsource& f, const Tiffentry& e) {
+  if (Tiffisorv != 48) return;
+  if (e.tag == 32848) ++Jpkimagenum;
+  if (Jpkimagenum < 0 || Jpkimagenum > 20) return;
+  Jpkparamrec& r = Jpkparams[Jpkimagenum];
+  auto text = [&]() { return Readtiffstring(f, e); };
+  auto real = [&]() { return Readtiffdouble(f, e.value); };
+  switch (e.tag) {
+    case 32768: r.t32768.assign(text().view()); return;
+    case 32769: r.t32769.assign(text().view()); return;
+    case 32776: r.t32776.assign(text().view()); return;
+    case 32771: r.t32771.assign(text().view()); return;
+    case 32772: r.t32772.assign(text().view()); return;
+    case 32773: r.t32773.assign(text().view()); return;
+    case 32848: r.t32848.assign(text().view()); return;
+    case 32788: r.t32788 = real(); return;
+    case 32816: r.t32816.assign(text().view()); return;
+    case 32819: r.t32819 = real(); return;
+    case 32841: r.t32841 = real(); return;
+    case 32834: r.t32834 = real(); return;
+    case 32835: r.t32835 = real(); return;
+    case 32836: r.t32836 = real(); return;
+    case 32896: r.t32896 = SInt16(e.value); return;
+    case 32897: r.t32897.assign(text().view()); return;
+    default: break;
+  }
+  if (e.tag < 32912 || e.tag >= 32912 + 4 * 48) return;
+  Jpkparamrec::Channel& c = r.channel[(e.tag - 32912) / 48];
+  switch ((e.tag - 32912) % 48) {
+    case 0: c.name.assign(text().view()); break;
+    case 1: c.unit.assign(text().view()); break;
+    case 18: c.kind.assign(text().view()); break;
+    case 20: c.factor = real(); break;
+    case 21: c.offset = real(); break;
+    default: break;
+  }
+}
+
 void Logtiffline(const Str255& text) {
-  if (Capslockkeywasdown) Sessionlog(text);
+  if (Capslockkeywasdown && !DoingAstroProc) Sessionlog(text);
+}
+
+Str255 Showtiffsummary(SInt32 nextIfd) {
+  if (!Capslockkeywasdown || !ShiftKeyWasDown) return Str255();
+  Str255 s = Tiffsummary;
+  s += "\r";
+  s += "Next IFD = ";
+  s += Long2str(nextIfd);
+  if (s.length() >= 127) return Str255();
+  Showmessage(s);
+  return s;
 }
 
 void Logtiffentry(const Tiffsource& f, const Tiffentry& e, bool first) {
   if (!Capslockkeywasdown) return;
-  if (first) Logtiffline("TIFF   Tag  T  N   Value");
+  // The listing's entry lines are written during astronomical processing too.
+  auto put = [&](const Str255& text) {
+    Sessionlog(text);
+    if (Tiffsummary.length() < 127) {
+      if (!Tiffsummary.empty()) Tiffsummary += "\r";
+      Tiffsummary += text;
+      Tiffsummary = Str255(Tiffsummary.view().substr(0, 127));
+    }
+  };
+  if (first) {
+    Tiffsummary = "";
+    put("TIFF   Tag  T  N   Value");
+  }
   char line[160];
   std::snprintf(line, sizeof line, "%s %u %u %u ", Tiffabbrev(e.tag), unsigned(e.tag), unsigned(e.type),
                 unsigned(e.count));
@@ -127,7 +199,7 @@ void Logtiffentry(const Tiffsource& f, const Tiffentry& e, bool first) {
   } else {
     s += Long2str(SInt32(e.value));
   }
-  Logtiffline(s);
+  put(s);
 }
 
 void Handlemodel(const Tiffsource& f, const Tiffentry& e) {
@@ -223,6 +295,20 @@ void Handlesubifd(const Tiffsource& f, UInt32 at) {
         }
         break;
       case 291: Nefcurveoff = SInt32(e.value); break;
+      case 513: {
+        // The white balance beside the preview image, whose offset counts
+        // from the start of the file as every TIFF offset does.
+        UInt8 w[8];
+        Nefred = Nefblue = 1.0;
+        if (Nikond == 70 && f.readAt(SInt64(e.value) + 20, w, 8)) {
+          if (u16(w + 2)) Nefred = double(u16(w)) / u16(w + 2);
+          if (u16(w + 6)) Nefblue = double(u16(w + 4)) / u16(w + 6);
+        } else if (Nikond == 100 && f.readAt(SInt64(e.value) + 72, w, 4)) {
+          Nefred = u16(w) / 256.0;
+          Nefblue = u16(w + 2) / 256.0;
+        }
+        break;
+      }
       default: break;
     }
   }

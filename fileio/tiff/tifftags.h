@@ -24,6 +24,31 @@ inline SInt32 Nefcurveoff = 0;
 inline double Nefred = 1.0;
 inline double Nefblue = 1.0;
 
+// The acquisition parameters of one image of a JPK file, from its private
+// tags (the channel reader interprets them).
+struct Jpkparamrec {
+  Str31 t32768, t32769, t32776, t32771, t32772, t32773, t32848;
+  double t32788 = 0;
+  Str31 t32816;
+  double t32819 = 0, t32841 = 0, t32834 = 0, t32835 = 0, t32836 = 0;
+  SInt16 t32896 = 0;
+  Str15 t32897;
+  // Four channel groups at 32912 + 48 c: two names, a kind and two factors.
+  struct Channel {
+    Str15 name, unit;
+    PStr<11> kind;
+    double factor = 0, offset = 0;
+  } channel[4];
+};
+inline Jpkparamrec Jpkparams[21];
+
+// The start of a directory's listing, kept for the summary that Caps Lock
+// with Shift shows at the end of every directory.
+inline Str255 Tiffsummary;
+// The summary at the end of a directory: the kept listing and the next
+// directory's offset in the Info window. Returns what was shown.
+Str255 Showtiffsummary(SInt32 nextIfd);
+
 // The number after "NIKON D" (up to a blank), else 0.
 SInt32 Nikonmodelcode(const Str255& model);
 // 1 "*ist D ", 2 "K10D", 3 "K-5" in a text beginning "PENTAX", else 0.
@@ -54,3 +79,7 @@ void Handledate(const Tiffsource& f, const Tiffentry& e);
 void Handleexif(const Tiffsource& f, UInt32 offset);
 void Handlemakernote(const Tiffsource& f, UInt32 offset);
 void Handlesubifd(const Tiffsource& f, UInt32 offset);
+// Stores the entry in the record of the current JPK image (tag 32848
+// starts the next one; images above 20 are not kept).
+void Storejpkparam(const Tiffsource& f, const Tiffentry& e);
+double Readtiffdouble(const Tiffsource& f, UInt32 offset);

@@ -119,4 +119,82 @@ TEST_F(TiffTags, CapsLockListsTheEntriesInTheSessionLog) {
   Closesessionlog();
 }
 
+TEST_F(TiffTags, JpkParametersPerImage) {
+  // A ".jpk" file: parameters of image 0, then 22 images begun by tag 32848,
+  // of which only those up to 20 are kept.
+  Builder w;
+  std::vector<std::array<UInt32, 4>> e = {{{256, 4, 1, 8}}, {{257, 4, 1, 8}}, {{258, 3, 1, 8}}, {{273, 4, 1, 0}},
+                                          {{32768, 2, 4, 0x004B504A}},  // "JPK"
+                                          {{32788, 12, 1, 0}},          // a double
+                                          {{32896, 3, 1, 7}},
+                                          {{32912 + 48, 2, 3, 0x0000786E}},  // channel 1's name "nx"
+                                          {{32912 + 48 + 21, 12, 1, 0}}};
+  for (UInt32 k = 1; k <= 22; ++k) e.push_back({{32848, 2, 2, 0x40 + k}});
+  const UInt32 n = UInt32(e.size()), doubleAt = 8 + 2 + 12 * n + 4;
+  e[3][3] = doubleAt + 16;
+  e[5][3] = doubleAt;
+  e[8][3] = doubleAt + 8;
+  w.dir(e);
+  const double a = 2.5e-9, b = -4.0;
+  w.b.insert(w.b.end(), reinterpret_cast<const UInt8*>(&a), reinterpret_cast<const UInt8*>(&a) + 8);
+  w.b.insert(w.b.end(), reinterpret_cast<const UInt8*>(&b), reinterpret_cast<const UInt8*>(&b) + 8);
+  w.b.resize(w.b.size() + 64, 0);
+  tiffgen::Save(Path("scan.jpk"), w.b);
+  FSSpec s = Spec("scan.jpk");
+  FileSpec = s;
+  SInt16 ref = 0;
+  ASSERT_EQ(FSpOpenDF(&s, fsRdPerm, &ref), noErr);
+  Tiffsource f{ref, 0};
+  GetEOF(ref, &f.length);
+  SInt32 first = 0;
+  Tiffdirinfo d;
+  ASSERT_TRUE(Opentiffheader(f, first));
+  ASSERT_TRUE(Opentiffdirectory(f, first, d, false));
+  FSClose(ref);
+  EXPECT_EQ(Jpkparams[0].t32768.str(), "JPK");
+  EXPECT_DOUBLE_EQ(Jpkparams[0].t32788, 2.5e-9);
+  EXPECT_EQ(Jpkparams[0].t32896, 7);
+  EXPECT_EQ(Jpkparams[0].channel[1].name.str(), "nx");
+  EXPECT_DOUBLE_EQ(Jpkparams[0].channel[1].offset, -4.0);
+  EXPECT_EQ(Jpkparams[1].t32848.str(), "A");
+  EXPECT_EQ(Jpkparams[20].t32848.str(), "T");  // the 20th image; the 21st and 22nd are not kept
+  EXPECT_EQ(Jpkimagenum, 22);
+}
+
+TEST_F(TiffTags, WhiteBalanceBesideThePreviewOfANikonD70) {
+  // A main directory with the model and a sub-directory whose tag 513 points
+  // at the preview; 20 bytes on lie the four white-balance numbers.
+  Builder w;
+  const UInt32 n = 6, modelAt = 8 + 2 + 12 * n + 4, subAt = modelAt + 16, previewAt = subAt + 2 + 12 * 2 + 4;
+  w.dir({{{256, 4, 1, 8}}, {{257, 4, 1, 8}}, {{258, 3, 1, 8}}, {{272, 2, 10, modelAt}}, {{273, 4, 1, previewAt}},
+         {{330, 4, 1, subAt}}});
+  for (const char* c = "NIKON D70"; *c; ++c) w.b.push_back(UInt8(*c));
+  w.b.resize(subAt, 0);
+  w.dir({{{256, 4, 1, 160}}, {{513, 4, 1, previewAt}}});
+  w.b.resize(previewAt + 20, 0);
+  for (UInt32 v : {300u, 200u, 120u, 100u}) w.u16(v);
+  w.b.resize(w.b.size() + 64, 0);
+  Nefred = Nefblue = 0;
+  read(w.b);
+  EXPECT_EQ(Nikond, 70);
+  EXPECT_DOUBLE_EQ(Nefred, 1.5);
+  EXPECT_DOUBLE_EQ(Nefblue, 1.2);
+}
+
+TEST_F(TiffTags, CapsLockAndShiftShowTheStartOfTheListing) {
+  Capslockkeywasdown = true;
+  ShiftKeyWasDown = true;
+  Builder w;
+  w.dir({{{256, 4, 1, 8}}, {{257, 4, 1, 8}}}, 0);
+  w.b.resize(w.b.size() + 64, 0);
+  read(w.b);
+  // Too long a listing shows nothing; the kept start stays within 127 characters.
+  EXPECT_LE(Tiffsummary.length(), 127);
+  Tiffsummary = "TIFF   Tag  T  N   Value";
+  EXPECT_EQ(Showtiffsummary(4242).str(), "TIFF   Tag  T  N   Value\rNext IFD = 4242");
+  ShiftKeyWasDown = false;
+  EXPECT_EQ(Showtiffsummary(4242).str(), "");
+  Capslockkeywasdown = false;
+}
+
 }  // namespace

@@ -836,11 +836,13 @@ void HideDialogItem(DialogPtr d, SInt16 item) {
   if (!it || it->hidden) return;
   it->hidden = true;
   if (it->control) HideControl(it->control);
-  if (d->visible) eraseItem(d, *it);
+  // The focus leaves first: its caret goes with it before the item is
+  // erased, rather than being drawn again over the erased place.
   if (d->editField == item - 1) {
     SInt16 next = nextEditItem(d, false);
     setFocus(d, next);
   }
+  if (d->visible) eraseItem(d, *it);
 }
 
 void ShowDialogItem(DialogPtr d, SInt16 item) {
@@ -849,6 +851,8 @@ void ShowDialogItem(DialogPtr d, SInt16 item) {
   it->hidden = false;
   if (it->control) ShowControl(it->control);
   redrawItem(d, size_t(item - 1));
+  // With no field to type in, the edit item that comes back takes the focus.
+  if (d->editField < 0 && kindOf(*it) == editText && it->te) setFocus(d, SInt16(item - 1));
 }
 
 SInt16 FindDialogItem(DialogPtr d, Point local) {

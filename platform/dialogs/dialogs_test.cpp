@@ -143,6 +143,33 @@ TEST_F(DialogTest, TypedTextReadsBackExactly) {
   EXPECT_EQ(text(kFirst), Str255("12.5"));
 }
 
+TEST_F(DialogTest, HiddenEditItemsLeaveNoCaretAndTheFocusComesBackWithThem) {
+  open();
+  ASSERT_EQ(GetDialogKeyboardFocusItem(d), kFirst);
+  SInt16 type;
+  Handle h;
+  Rect first, second, content;
+  GetDialogItem(d, kFirst, &type, &h, &first);
+  GetDialogItem(d, kSecond, &type, &h, &second);
+  GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content);
+  const UInt32 background = Pixel(SInt16(content.left + 1), SInt16(content.bottom - 2));
+  auto blank = [&](Rect r) {
+    OffsetRect(&r, content.left, content.top);
+    for (SInt16 v = r.top; v < r.bottom; ++v)
+      for (SInt16 x = r.left; x < r.right; ++x)
+        if (Pixel(x, v) != background) return false;
+    return true;
+  };
+  // The focus moves on as each field goes; neither keeps a caret behind.
+  HideDialogItem(d, kFirst);
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), kSecond);
+  HideDialogItem(d, kSecond);
+  EXPECT_TRUE(blank(first));
+  EXPECT_TRUE(blank(second));
+  ShowDialogItem(d, kSecond);
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), kSecond);
+}
+
 TEST_F(DialogTest, ReturnAndEscapeHitTheDefaultAndCancelItems) {
   open();
   struct Case {

@@ -1,6 +1,8 @@
 // The event queue, the live state of mouse and keys, and the clock.
 #include "platform/events/events.h"
 
+#include <csignal>
+
 #include <chrono>
 #include <deque>
 
@@ -133,11 +135,23 @@ bool mouseEventQueued() {
   return false;
 }
 
+volatile std::sig_atomic_t gQuitSignalled = 0;
+
+// A quit asked for by a signal becomes the quit event at the next poll.
+void takeQuitSignal() {
+  if (!gQuitSignalled) return;
+  gQuitSignalled = 0;
+  PostHighLevelEvent(FOUR_CHAR("aevt"), FOUR_CHAR("quit"), 0);
+}
+
 }  // namespace
+
+void NoteQuitSignal() { gQuitSignalled = 1; }
 
 // ---------------------------------------------------------------- getting events
 bool WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, void*) {
   SystemTask();
+  takeQuitSignal();
   UInt32 start = TickCount();
   bool canWait = fe()->pump(PollKind::WaitNextEvent, mask, 0);
   for (;;) {
@@ -152,6 +166,7 @@ bool WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, void*)
 }
 
 bool GetNextEvent(EventMask mask, EventRecord* event) {
+  takeQuitSignal();
   fe()->pump(PollKind::GetNextEvent, mask, 0);
   if (findEvent(mask, event, true)) return true;
   nullEventInto(event);
@@ -159,6 +174,7 @@ bool GetNextEvent(EventMask mask, EventRecord* event) {
 }
 
 bool EventAvail(EventMask mask, EventRecord* event) {
+  takeQuitSignal();
   fe()->pump(PollKind::EventAvail, mask, 0);
   if (findEvent(mask, event, false)) return true;
   nullEventInto(event);

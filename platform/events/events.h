@@ -125,6 +125,8 @@ OSErr PostHighLevelEvent(UInt32 eventClass, UInt32 eventID, UInt32 ref);
 UInt32 LastHighLevelEventRef();
 // Told of payload refs whose events were dropped before anyone read them.
 void SetHighLevelEventDisposer(void (*dispose)(UInt32 ref));
+// Safe in a signal handler: the next poll of the queue posts the quit event.
+void NoteQuitSignal();
 // Forgets the queued events and the live state of mouse and keys.
 void ResetEventManager();
 // The live mouse (global) and button as they are, without asking the front end for input.

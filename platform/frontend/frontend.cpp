@@ -77,6 +77,8 @@ bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& o, st
       filesOnly = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--print") {
+      o.print = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {
@@ -114,7 +116,7 @@ bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& o, st
 }
 
 const char* FrontEndUsage() {
-  return "usage: orvane [--size WxH] [--scale N] [FILE...]\n"
+  return "usage: orvane [--size WxH] [--scale N] [--print] [FILE...]\n"
          "       orvane --headless --script FILE [--size WxH] [FILE...]\n"
          "\n"
          "Starts Orvane in a window, handing it the files named to open.\n"
@@ -127,6 +129,8 @@ const char* FrontEndUsage() {
          "                 event script FILE (see docs/event-script.md); screenshots are PNGs\n"
          "  --headless     runs without a window even when there is a display; the input\n"
          "                 comes from --script\n"
+         "  --print        prints the files named without the print dialog, closing each\n"
+         "                 once printed\n"
          "  --help         prints this text\n"
          "  --             the words after it are file names\n"
          "\n"
@@ -224,6 +228,6 @@ std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& o, std::string& e
   }
   SetFrontEnd(fe.get());
   AEPostEvent(kCoreEventClass, kAEOpenApplication);
-  if (!o.files.empty()) AEPostOpenDocuments(o.files);
+  if (!o.files.empty()) AEPostOpenDocuments(o.files, o.print ? kAEPrintDocuments : kAEOpenDocuments);
   return fe;
 }

@@ -88,6 +88,7 @@ struct FrontEndOptions {
   SInt16 width = 1280;     // --size WxH
   SInt16 height = 1024;
   std::vector<std::string> files;  // documents to open
+  bool print = false;              // --print: the documents are to be printed
 };
 // Parses the front end's switches and the file names; false with a message
 // for a bad or incomplete switch.
@@ -106,7 +107,7 @@ std::string DisplayName();
 bool CheckRunnable(const FrontEndOptions& options, std::string& error);
 // Picks and installs the front end, makes the screen, loads the script, and
 // posts the open-application event and then, when files were named, the
-// open-documents event. Returns the front end (owned by the caller; it stays
+// open-documents event (print-documents with --print). Returns the front end (owned by the caller; it stays
 // current until SetFrontEnd(nullptr)), or null with a message; a window that
 // cannot be opened is such a failure, never a silent run without one.
 std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& options, std::string& error);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/events/appleevents.h"
 #include "platform/frontend/testing/driver.h"
@@ -239,6 +240,53 @@ TEST_F(SdlFrontEndTest, ScreenFollowsTheWindowSize) {
   std::vector<UInt32> px;
   int w, h;
   EXPECT_TRUE(fe.readBack(px, w, h));
+}
+
+std::vector<std::string> gDropped;
+OSErr noteOpenDocuments(const AppleEvent* event, AppleEvent*, SInt32) {
+  AEDescList list;
+  if (AEGetParamDesc(event, keyDirectObject, typeAEList, &list) != noErr) return -1;
+  SInt32 n = 0;
+  AECountItems(&list, &n);
+  for (SInt32 i = 1; i <= n; ++i) {
+    char buf[256];
+    Size size = 0;
+    AEGetNthPtr(&list, i, typeUTF8Text, nullptr, nullptr, buf, sizeof buf, &size);
+    gDropped.emplace_back(buf, size_t(size));
+  }
+  AEDisposeDesc(&list);
+  return noErr;
+}
+
+// Files dropped on the window arrive as one open-documents event per drop.
+TEST_F(SdlFrontEndTest, DroppedFilesBecomeOneOpenDocumentsEvent) {
+  SdlFrontEnd& fe = open(100, 100, 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, noteOpenDocuments, 0, false);
+  gDropped.clear();
+  const Uint32 windowID = SDL_GetWindowID(fe.window());
+  auto drop = [&](Uint32 type, const char* file) {
+    SDL_Event e{};
+    e.type = type;
+    e.drop.windowID = windowID;
+    e.drop.file = file ? SDL_strdup(file) : nullptr;
+    push(e);
+  };
+  drop(SDL_DROPBEGIN, nullptr);
+  drop(SDL_DROPFILE, "/tmp/a b.tif");
+  drop(SDL_DROPFILE, "/tmp/c.txt");
+  drop(SDL_DROPCOMPLETE, nullptr);
+  drop(SDL_DROPFILE, "/tmp/alone.tif");  // a drop without brackets
+  int events = 0;
+  EventRecord ev;
+  for (int i = 0; i < 200 && events < 2; ++i)
+    if (GetNextEvent(highLevelEventMask, &ev)) {
+      ++events;
+      EXPECT_EQ(AEProcessAppleEvent(&ev), noErr);
+    }
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(gDropped, (std::vector<std::string>{"/tmp/a b.tif", "/tmp/c.txt", "/tmp/alone.tif"}));
+  AEResetForTesting();
 }
 
 TEST_F(SdlFrontEndTest, BeepsAreCountedWithOrWithoutADevice) {

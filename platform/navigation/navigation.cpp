@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,7 @@ struct Answer {
   bool cancel = false;
   std::string path;
   SInt16 popup = 0;  // the type pop-up's item to choose first (0: as it is)
+  SInt16 button = 0;  // the strip's button to press (0: none)
   std::vector<std::string> more;  // further files, for a dialog that takes several
 };
 
@@ -45,6 +47,9 @@ const Rect kNameBox = MakeRect(232, 68, 248, 300);
 const Rect kTypeBox = MakeRect(260, 15, 280, 300);
 const Rect kCancelBox = MakeRect(295, 270, 315, 350);
 const Rect kActionBox = MakeRect(295, 365, 315, 445);
+// The caller's strip takes the row of Cancel and the action button, which
+// move down by kStripHeight.
+constexpr SInt16 kStripTop = 295, kStripHeight = 30, kStripLeft = 15, kStripRight = 445, kStripGap = 10;
 constexpr SInt16 kScrollWidth = 16;
 
 enum : SInt16 { kItemAction = 1, kItemCancel = 2, kItemPrompt = 3, kItemFolder = 4, kItemList = 5 };
@@ -81,6 +86,8 @@ struct NavDialog {
 
   DialogPtr d = nullptr;
   SInt16 itemName = 0, itemType = 0;
+  SInt16 firstExtra = 0;  // the strip's first item (0: no strip)
+  SInt16 extraHit = 0;    // the strip's button that ended the dialog
   ControlHandle folderPopup = nullptr, typePopup = nullptr, scroll = nullptr;
   MenuHandle folderMenu = nullptr, typeMenu = nullptr;
 
@@ -386,6 +393,32 @@ void openOrChoose(NavDialog& n) {
   finish(n, specs);
 }
 
+SInt16 extraCount(const NavDialog& n) { return n.firstExtra ? SInt16(n.options->extraButtons.size()) : 0; }
+
+// A button of the caller's strip (1-based): every file shown, or cancelled.
+void pressExtra(NavDialog& n, SInt16 button) {
+  const NavExtraButton& b = n.options->extraButtons[size_t(button - 1)];
+  if (!b.selectAll) {
+    n.extraHit = button;
+    n.cancelled = true;
+    n.done = true;
+    return;
+  }
+  std::vector<FSSpec> specs;
+  for (size_t i = 0; i < n.entries.size(); ++i) {
+    if (n.entries[i].folder) continue;
+    n.selected[i] = true;
+    specs.push_back(n.entries[i].spec);
+  }
+  if (specs.empty()) {
+    SysBeep(1);
+    return;
+  }
+  drawList(n);
+  n.extraHit = button;
+  finish(n, std::move(specs));
+}
+
 // Takes a queued answer of a headless run.
 void takeAnswer(NavDialog& n, const Answer& a) {
   if (a.cancel) {
@@ -394,6 +427,33 @@ void takeAnswer(NavDialog& n, const Answer& a) {
     return;
   }
   if (a.popup > 0 && n.typePopup) SetControlValue(n.typePopup, a.popup);
+  if (a.button > 0) {
+    std::error_code ec;
+    if (a.button > extraCount(n)) {
+      std::fprintf(stderr, "file dialog: it has no button %d; cancelled\n", int(a.button));
+      n.cancelled = true;
+      n.done = true;
+      return;
+    }
+    if (!a.path.empty()) {
+      const std::string folder =
+          std::filesystem::is_directory(a.path, ec) ? a.path : std::filesystem::path(a.path).parent_path().string();
+      if (!std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "file dialog: cannot show %s; cancelled\n", a.path.c_str());
+        n.cancelled = true;
+        n.done = true;
+        return;
+      }
+      showFolder(n, folder);
+    }
+    pressExtra(n, a.button);
+    if (!n.done) {
+      std::fprintf(stderr, "file dialog: no file to choose in %s; cancelled\n", n.folder.c_str());
+      n.cancelled = true;
+      n.done = true;
+    }
+    return;
+  }
   FSSpec spec;
   const OSErr e = FSSpecFromPath(a.path, &spec);
   std::error_code ec;
@@ -573,8 +633,15 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
 
   const char* action = kind == Kind::PutFile ? "Save" : kind == Kind::GetFile ? "Open" : "Choose";
   ItemListWriter items;
-  items.add(ctrlItem + btnCtrl, kActionBox, o.actionButtonLabel.empty() ? action : o.actionButtonLabel.view());
-  items.add(ctrlItem + btnCtrl, kCancelBox, o.cancelButtonLabel.empty() ? "Cancel" : o.cancelButtonLabel.view());
+  const SInt16 strip = kind == Kind::GetFile ? SInt16(std::min<size_t>(o.extraButtons.size(), 8)) : 0;
+  // With a strip, Cancel and the action button go below it.
+  Rect actionBox = kActionBox, cancelBox = kCancelBox;
+  if (strip > 0) {
+    OffsetRect(&actionBox, 0, kStripHeight);
+    OffsetRect(&cancelBox, 0, kStripHeight);
+  }
+  items.add(ctrlItem + btnCtrl, actionBox, o.actionButtonLabel.empty() ? action : o.actionButtonLabel.view());
+  items.add(ctrlItem + btnCtrl, cancelBox, o.cancelButtonLabel.empty() ? "Cancel" : o.cancelButtonLabel.view());
   items.add(statText | itemDisable, kPromptBox, o.message.view());
   items.add(userItem | itemDisable, kFolderBox, "");
   items.add(userItem | itemDisable, kListBox, "");
@@ -588,12 +655,21 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
     items.add(userItem | itemDisable, kTypeBox, "");
     n.itemType = SInt16(items.count);
   }
+  if (strip > 0) {
+    const SInt16 w = SInt16(std::min(140, (kStripRight - kStripLeft - kStripGap * (strip - 1)) / strip));
+    for (SInt16 i = 0; i < strip; ++i) {
+      const SInt16 left = SInt16(kStripLeft + i * (w + kStripGap));
+      items.add(ctrlItem + btnCtrl, MakeRect(kStripTop, left, kStripTop + 20, left + w), o.extraButtons[size_t(i)].label.view());
+      if (i == 0) n.firstExtra = SInt16(items.count);
+    }
+  }
+
   Handle list = items.handle();
   if (!list) return memFullErr;
 
   Str255 title = o.windowTitle;
   if (title.empty()) title = kind == Kind::PutFile ? "Save" : kind == Kind::ChooseFolder ? "Choose a Folder" : "Open";
-  const Rect bounds = Centreddialogrect(kWidth, kHeight, o.location);
+  const Rect bounds = Centreddialogrect(kWidth, SInt16(kHeight + (n.firstExtra ? kStripHeight : 0)), o.location);
   n.d = NewDialog(nullptr, &bounds, title.pascal(), false, movableDBoxProc, reinterpret_cast<WindowPtr>(-1), false, 0,
                   list);
   DisposeHandle(list);
@@ -651,10 +727,13 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
     } else if (hit == kItemAction) {
       if (kind == Kind::PutFile) trySave(n);
       else openOrChoose(n);
+    } else if (n.firstExtra && hit >= n.firstExtra && hit < n.firstExtra + extraCount(n)) {
+      pressExtra(n, SInt16(hit - n.firstExtra + 1));
     }
   }
 
   if (n.typePopup) reply->popupItem = GetControlValue(n.typePopup);
+  reply->extraButton = n.extraHit;
   gLastFolder = n.folder;
   DisposeDialog(n.d);
   DeleteMenu(kFolderMenuID);
@@ -681,21 +760,27 @@ std::string fileVerb(const ScriptVerbCall& call) {
     nav::QueueFileDialogCancel();
     return "";
   }
-  // "file show N PATH" chooses item N of the dialog's Show pop-up first.
-  SInt16 popup = 0;
-  if (what.rfind("show ", 0) == 0) {
-    size_t at = 5;
+  // "file show N PATH" chooses item N of the dialog's Show pop-up first;
+  // "file button N [FOLDER]" presses button N of the dialog's strip.
+  auto number = [&](const char* word, SInt16& value) -> bool {
+    const size_t len = std::strlen(word);
+    if (what.compare(0, len, word) != 0) return true;
+    size_t at = len;
     while (at < what.size() && what[at] == ' ') ++at;
     size_t end = at;
     while (end < what.size() && what[end] >= '0' && what[end] <= '9') ++end;
-    if (end == at || end - at > 3) return "expected: file show N PATH";
-    popup = SInt16(std::stoi(what.substr(at, end - at)));
+    if (end == at || end - at > 3) return false;
+    value = SInt16(std::stoi(what.substr(at, end - at)));
     while (end < what.size() && what[end] == ' ') ++end;
     what = what.substr(end);
-    if (what.empty()) return "expected: file show N PATH";
-  }
-  if (what.front() != '/') return "the path must be absolute: " + what;
-  nav::QueueFileDialogAnswer(what, popup);
+    return value > 0;
+  };
+  SInt16 popup = 0, button = 0;
+  if (!number("show ", popup) || (popup && what.empty())) return "expected: file show N PATH";
+  if (!number("button ", button)) return "expected: file button N [FOLDER]";
+  if (what.empty() && !button) return "expected: file PATH";
+  if (!what.empty() && what.front() != '/') return "the path must be absolute: " + what;
+  nav::QueueFileDialogAnswer(what, popup, button);
   return "";
 }
 
@@ -726,6 +811,7 @@ OSErr NavReplyItem(const NavReplyRecord& reply, SInt32 index, FSSpec* item) {
 }
 
 SInt16 NavReplyPopupItem(const NavReplyRecord& reply) { return reply.popupItem; }
+SInt16 NavReplyExtraButton(const NavReplyRecord& reply) { return reply.extraButton; }
 
 OSErr NavDisposeReply(NavReplyRecord* reply) {
   if (!reply) return paramErr;
@@ -799,8 +885,8 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 }
 
 namespace nav {
-void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem) {
-  answers().push_back(Answer{false, utf8Path, popupItem});
+void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem, SInt16 button) {
+  answers().push_back(Answer{false, utf8Path, popupItem, button});
 }
 void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths) {
   if (utf8Paths.empty()) return;

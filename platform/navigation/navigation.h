@@ -38,6 +38,13 @@ enum : UInt32 {
   kNavDefaultNavDlogOptions = kNavAllowPreviews
 };
 
+// A button of the caller's strip. Pressing it ends the dialog: with every
+// file shown chosen (selectAll), or as cancelled; the reply names it.
+struct NavExtraButton {
+  Str255 label;
+  bool selectAll = true;
+};
+
 struct NavDialogOptions {
   UInt16 version = 0;
   UInt32 dialogOptionFlags = kNavDefaultNavDlogOptions;
@@ -51,6 +58,8 @@ struct NavDialogOptions {
   UInt32 preferenceKey = 0;
   std::vector<Str255> popupExtension;  // the items of the type pop-up; none: no pop-up
   SInt16 popupInitialItem = 1;         // the pop-up's item chosen when the dialog opens (1-based)
+  // A strip of the caller's buttons under the file list, left to right.
+  std::vector<NavExtraButton> extraButtons;
 };
 using NavDialogCreationOptions = NavDialogOptions;
 
@@ -72,12 +81,14 @@ struct NavReplyRecord {
   ScriptCode keyScript = smSystemScript;
   std::vector<FSSpec> selection;
   SInt16 popupItem = 0;  // the type pop-up's chosen item (1-based), 0 without one
+  SInt16 extraButton = 0;  // the strip's button that ended the dialog (1-based), 0 none
 };
 
 SInt32 NavReplyCount(const NavReplyRecord& reply);
 // index is 1-based; paramErr outside.
 OSErr NavReplyItem(const NavReplyRecord& reply, SInt32 index, FSSpec* item);
 SInt16 NavReplyPopupItem(const NavReplyRecord& reply);
+SInt16 NavReplyExtraButton(const NavReplyRecord& reply);
 OSErr NavDisposeReply(NavReplyRecord* reply);
 
 // Called for events the dialog does not use (other windows' updates).
@@ -125,8 +136,10 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 
 // The headless answers (see platform/navigation/testing/nav_driver.h).
 namespace nav {
-// popupItem > 0 chooses that item of the dialog's type pop-up first.
-void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0);
+// popupItem > 0 chooses that item of the dialog's type pop-up first;
+// button > 0 then presses that button of the strip, with utf8Path the
+// folder to show (a file: its folder; empty: the folder shown).
+void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0, SInt16 button = 0);
 // Several files at once, for an Open dialog that takes several.
 void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths);
 void QueueFileDialogCancel();

@@ -92,6 +92,43 @@ TEST_F(NavigationTest, ClicksInTheListOpenFoldersAndFiles) {
   EXPECT_EQ(NavReplyPopupItem(reply), 1);
 }
 
+TEST_F(NavigationTest, TheButtonStripChoosesEveryFileShownOrCancels) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.dialogOptionFlags |= kNavAllowMultipleFiles;
+  options.extraButtons = {{Str255("Options..."), false}, {Str255("All"), true}, {Str255("Stack"), true}};
+  NavReplyRecord reply;
+
+  // Clicking the third button: the files shown, not the folder or the invisible file.
+  dialogdrive::ClickItem(8);
+  ASSERT_EQ(NavGetFile(&folder_, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  ASSERT_EQ(NavReplyCount(reply), 2);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/a.tif");
+  EXPECT_EQ(PathOf(reply, 2), dir_ + "/b.txt");
+  EXPECT_EQ(NavReplyExtraButton(reply), 3);
+
+  // A cancelling button reports itself with an invalid reply.
+  dialogdrive::ClickItem(6);
+  EXPECT_EQ(NavGetFile(&folder_, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr), userCanceledErr);
+  EXPECT_FALSE(reply.validRecord);
+  EXPECT_EQ(NavReplyExtraButton(reply), 1);
+
+  // The script's answer shows the folder it names first.
+  drive::Script("file button 2 " + dir_ + "/sub");
+  ASSERT_EQ(NavGetFile(&folder_, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  ASSERT_EQ(NavReplyCount(reply), 2);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/c.txt");
+  EXPECT_EQ(NavReplyExtraButton(reply), 2);
+
+  // A plain Open reports no button; a button the dialog lacks cancels.
+  AnswerNextFileDialog(dir_ + "/a.tif");
+  ASSERT_EQ(NavGetFile(&folder_, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  EXPECT_EQ(NavReplyExtraButton(reply), 0);
+  AnswerNextFileDialog(dir_, 0, 4);
+  EXPECT_EQ(NavGetFile(&folder_, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr), userCanceledErr);
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+
 TEST_F(NavigationTest, SavingOntoAnExistingNameAsksToReplace) {
   NavDialogOptions options;
   NavGetDefaultDialogOptions(&options);

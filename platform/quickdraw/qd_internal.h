@@ -21,6 +21,9 @@ class RegionBuilder {
   // Adds one row of already normalised spans.
   void addNormalizedRow(SInt32 top, SInt32 bottom, const SInt32* xs, UInt32 count);
   void finish(Region& out);
+  // Builds into r's storage (emptied), so that a region rebuilt again and
+  // again keeps its capacity.
+  void reuse(Region& r);
 
  private:
   Region r_;

@@ -154,6 +154,13 @@ void RegionBuilder::addRow(SInt32 top, SInt32 bottom, std::vector<SInt32>& spans
   addNormalizedRow(top, bottom, norm.data(), UInt32(norm.size()));
 }
 
+void RegionBuilder::reuse(Region& r) {
+  r_.bands.swap(r.bands);
+  r_.xs.swap(r.xs);
+  r_.bands.clear();
+  r_.xs.clear();
+}
+
 void RegionBuilder::finish(Region& out) {
   out.bands.swap(r_.bands);
   out.xs.swap(r_.xs);
@@ -468,10 +475,24 @@ OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm) {
 
 OSErr SpansToRegion(RgnHandle rgn, SInt32 top, SInt32 rowCount, const UInt32* rowStarts, const SInt32* xs) {
   if (!rgn || rowCount < 0 || (rowCount > 0 && (!rowStarts || !xs))) return paramErr;
+  for (SInt32 i = 0; i < rowCount; ++i)
+    if (rowStarts[i + 1] < rowStarts[i]) return paramErr;  // the region is left as it was
   RegionBuilder builder;
+  Region& out = R(rgn);
+  const bool aliased = !out.xs.empty() && xs >= out.xs.data() && xs < out.xs.data() + out.xs.size();
+  if (!aliased) builder.reuse(out);
   std::vector<SInt32> spans;
   for (SInt32 i = 0; i < rowCount; ++i) {
-    if (rowStarts[i + 1] < rowStarts[i]) return paramErr;
+    // Rows that are normalised already (strictly rising edges, an even
+    // count: no empty, touching or overlapping spans) need no sorting.
+    const SInt32* row = xs + rowStarts[i];
+    const UInt32 n = rowStarts[i + 1] - rowStarts[i];
+    bool normalized = n % 2 == 0;
+    for (UInt32 k = 1; normalized && k < n; ++k) normalized = row[k - 1] < row[k];
+    if (normalized) {
+      builder.addNormalizedRow(top + i, top + i + 1, row, n);
+      continue;
+    }
     spans.assign(xs + rowStarts[i], xs + rowStarts[i + 1]);
     if (spans.size() % 2 != 0) spans.pop_back();
     builder.addRow(top + i, top + i + 1, spans);

@@ -132,6 +132,13 @@ bool ensureWidths(TERec& te) {
   return true;
 }
 
+// The advance of character c at x pixels from the line's left: a tab goes
+// on to the next tab stop when the text has them.
+int advance(const TERec& te, UInt8 c, int x) {
+  if (c == '\t' && te.tabWidth > 0) return te.tabWidth - x % te.tabWidth;
+  return te.widths[c];
+}
+
 // Lays out the lines after `start`, a line start already in ls. With old
 // given, stops at the first line start at or past `sync` that the old
 // layout also had (shifted by delta): from there on the text is the same,
@@ -160,12 +167,13 @@ void wrapFrom(TERec& te, int start, std::vector<SInt16>& ls, const std::vector<S
       }
       // Spaces hang past the edge; a word that does not fit moves down,
       // and a word wider than the line breaks between characters.
-      if (wrap && c != ' ' && j > start && w + te.widths[c] > maxW) {
+      const int a = advance(te, c, w);
+      if (wrap && c != ' ' && j > start && w + a > maxW) {
         if (brk > start) j = brk;
         break;
       }
       if (c == ' ') brk = j + 1;
-      w += te.widths[c];
+      w += a;
       ++j;
     }
     ls.push_back(SInt16(j));
@@ -201,10 +209,11 @@ int visibleEnd(const TERec& te, int i) {
   return (e > s && t[e - 1] == kCR) ? e - 1 : e;
 }
 
+// from is a line start (tab stops count from it).
 int widthOf(const TERec& te, int from, int to) {
   const UInt8* t = chars(te);
   int w = 0;
-  for (int k = from; k < to; ++k) w += te.widths[t[k]];
+  for (int k = from; k < to; ++k) w += advance(te, t[k], w);
   return w;
 }
 
@@ -237,9 +246,10 @@ int offsetInLine(const TERec& te, int i, int x) {
   // Past the end of a wrapped line the caret stays on it, before the space
   // the line broke after.
   if (e == te.lineStarts[i + 1] && i + 1 < te.nLines && e > s && t[e - 1] == ' ') --e;
-  int h = lineLeft(te, i);
+  const int left = lineLeft(te, i);
+  int h = left;
   for (int k = s; k < e; ++k) {
-    const int w = te.widths[t[k]];
+    const int w = advance(te, t[k], h - left);
     if (2 * (x - h) < w) return k;
     h += w;
   }
@@ -351,8 +361,25 @@ void paint(TERec& te, RgnHandle area) {
     for (int i = first; i <= last; ++i) {
       const int s = te.lineStarts[i], e = visibleEnd(te, i);
       if (e <= s) continue;
-      MoveTo(clip16(lineLeft(te, i)), clip16(lineTop(te, i) + te.fontAscent));
-      DrawText(t, SInt16(s), SInt16(e - s));
+      const int left = lineLeft(te, i), base = lineTop(te, i) + te.fontAscent;
+      if (te.tabWidth <= 0) {
+        MoveTo(clip16(left), clip16(base));
+        DrawText(t, SInt16(s), SInt16(e - s));
+        continue;
+      }
+      // The runs between tabs, each from its own stop.
+      int x = 0;
+      for (int a = s; a < e;) {
+        int b = a;
+        while (b < e && t[b] != '\t') ++b;
+        if (b > a) {
+          MoveTo(clip16(left + x), clip16(base));
+          DrawText(t, SInt16(a), SInt16(b - a));
+          x += widthOf(te, a, b);  // no tab inside the run
+        }
+        if (b < e) x += advance(te, '\t', x);
+        a = b + 1;
+      }
     }
   }
   // The highlight inside the area only: outside it, the pixels already show it.
@@ -523,8 +550,9 @@ std::pair<int, int> wordAt(const TERec& te, Point pt) {
   const int s = te.lineStarts[i], e = visibleEnd(te, i);
   if (e <= s) return {s, s};
   int k = s;
-  for (int h = lineLeft(te, i); k < e - 1; ++k) {
-    h += te.widths[t[k]];
+  const int left = lineLeft(te, i);
+  for (int h = left; k < e - 1; ++k) {
+    h += advance(te, t[k], h - left);
     if (pt.h < h) break;
   }
   if (!isWordChar(t[k])) return {k, k + 1};

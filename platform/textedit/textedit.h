@@ -45,6 +45,7 @@ struct TERec {
   SInt16 teLength = 0;
   CharsHandle hText = nullptr;
   SInt16 crOnly = 0;  // negative: no word wrap, lines end only at CR
+  SInt16 tabWidth = 0;  // pixels between tab stops from the line's left; 0: a tab is a character like any other
   SInt16 txFont = 0;
   Style txFace = 0;
   SInt16 txMode = srcOr;

@@ -287,6 +287,30 @@ TEST_F(TextEditTest, CrOnlyKeepsLongLinesWholeAndRecalculatesOnChange) {
   EXPECT_EQ(starts(h), (std::vector<int>{0, 13, 23, 25}));
 }
 
+TEST_F(TextEditTest, TabStopsLineColumnsUpInPositionsClicksAndDrawing) {
+  TEHandle h = make(17, "ab\tc\rabcdef\tg");
+  (**h).crOnly = -1;
+  (**h).tabWidth = SInt16(4 * w_);
+  TECalText(h);
+  const int left = (**h).destRect.left;
+  // "c" after the stop at 4 characters; "g" after the stop at 8 (6 characters in).
+  EXPECT_EQ(TEGetPoint(3, h).h, left + 4 * w_);
+  EXPECT_EQ(TEGetPoint(12, h).h, left + 8 * w_);
+  EXPECT_EQ(TEGetOffset(at(h, 0, 4), h), 3);  // on the "c"
+  EXPECT_EQ(TEGetOffset(at(h, 1, 8, 1), h), 13);  // past the middle of the "g"
+  // The drawing matches: "ab\tc" shows "c" where "abcdc" shows its last letter.
+  redrawAll(h);
+  const std::vector<UInt32> tabbed = pixels();
+  TESetText("ab  c\rabcdef  g", 15, h);
+  redrawAll(h);
+  EXPECT_EQ(pixels(), tabbed);
+  // Without stops a tab is an ordinary character.
+  (**h).tabWidth = 0;
+  TESetText("ab\tc", 4, h);
+  TECalText(h);
+  EXPECT_EQ(TEGetPoint(3, h).h, left + 2 * w_ + (**h).widths[UInt8('\t')]);
+}
+
 TEST_F(TextEditTest, TheLengthLimitDropsTheExcess) {
   TEHandle h = make(40);
   std::string big(40000, 'a');

@@ -75,7 +75,7 @@ void Stopprogram() {
                         &Arithmeticmenuh, &Fftmenuh, &Backgroundmenuh, &Propagatemenuh, &Colortablesmenuh,
                         &Dictmenuh, &Acquiremenuh, &Exportmenuh, &Filtermenuh, &Undohistoryh, &Transfermodemenuh,
                         &Linetoolmenuh, &Imagemathopsmenuh, &Imagelistmenu1h, &Imagelistmenu2h, &Unitsmenuh,
-                        &Saveroih, &Restoreroih}) {
+                        &Saveroih, &Restoreroih, &Semmenuh, &Spmmenuh, &Spmfilesh, &Spmparamsh}) {
     DisposeMenu(*m);
     *m = nullptr;
   }
@@ -93,4 +93,19 @@ void Idlepass() {
     if (drive::Headless().pending() == 0 && !EventPending(everyEvent)) drive::Wait(1);
     Mainlooppass();
   }
+}
+
+bool Clickclosebox(WindowPtr w) {
+  if (!w) return false;
+  Rect r;
+  GetWindowBounds(w, kWindowStructureRgn, &r);
+  for (SInt16 v = r.top; v < r.top + 24; ++v)
+    for (SInt16 h = r.left; h < r.left + 40; ++h) {
+      WindowPtr hit = nullptr;
+      if (FindWindow(Point{v, h}, &hit) == inGoAway && hit == w) {
+        drive::Click(h, v);
+        return true;
+      }
+    }
+  return false;
 }

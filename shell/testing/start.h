@@ -1,5 +1,6 @@
 // Test helpers: the program as start-up leaves it, or only its defaults and menus.
 #pragma once
+#include "platform/windows/windows.h"
 
 // Once per test program: a preferences folder of its own holding a file of
 // the built-in settings, so that start-up finds one and asks nothing, and no
@@ -24,3 +25,6 @@ void Stopprogram();
 void Play();
 // Passes of the main loop until one did the idle work.
 void Idlepass();
+// Queues a click on the close box of window w, as a person closes it; false
+// when w shows none.
+bool Clickclosebox(WindowPtr w);

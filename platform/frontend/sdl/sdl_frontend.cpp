@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/events/appleevents.h"
 #include "platform/pstring.h"
 #include "platform/frontend/script.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -420,6 +421,24 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: keyDown(e.key); break;
     case SDL_KEYUP: keyUp(e.key); break;
+    // A drop of several files comes as one begin, a file event each and one
+    // complete; a drop without the brackets is one file.
+    case SDL_DROPBEGIN:
+      inDrop_ = true;
+      dropped_.clear();
+      break;
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        dropped_.emplace_back(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      if (inDrop_) break;
+      [[fallthrough]];
+    case SDL_DROPCOMPLETE:
+      inDrop_ = false;
+      if (!dropped_.empty()) AEPostOpenDocuments(dropped_);
+      dropped_.clear();
+      break;
     case SDL_TEXTINPUT: {
       // Text with no key of its own (an input method, a compose sequence).
       std::string text = Utf8ToMacRoman(e.text.text);

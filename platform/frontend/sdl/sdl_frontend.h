@@ -4,6 +4,7 @@
 #if ORVANE_HAVE_SDL
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/frontend/frontend.h"
@@ -65,5 +66,8 @@ class SdlFrontEnd : public FrontEnd {
   UInt8 heldChar_[SDL_NUM_SCANCODES] = {};
   SDL_Cursor* cursor_ = nullptr;
   UInt8 cursorBytes_[65] = {};  // the shown cursor's data, mask and hot spot, to skip repeats
+  // Files dropped on the window: one open-documents event per drop.
+  std::vector<std::string> dropped_;
+  bool inDrop_ = false;
 };
 #endif

@@ -1,0 +1,216 @@
+#include "importers/headertext/headertext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/byteorder.h"
+#include "base/messages.h"
+#include "base/strings.h"
+#include "fileio/testing/fixture.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "text/logcontext.h"
+
+namespace {
+
+// Header text runs go through the program's own buffers; ".pas" names skip
+// the line-end check, which has tests of its own.
+class Headertext : public FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    FileSpec = Spec("header.pas");
+    Paramfspec = FileSpec;
+    Tagsonnewline = LoadingSPS = false;
+  }
+  void TearDown() override {
+    Tagsonnewline = false;
+    FileioTest::TearDown();
+  }
+  // The text from index 1 of Charbuffer, converted with count = its length.
+  static void convert(const std::string& text, bool plusOne = false) {
+    std::memset(Charbuffer, 0, sizeof Charbuffer);
+    std::memcpy(Charbuffer + 1, text.data(), text.size());
+    Convertcharstostrs(SInt32(text.size()) + (plusOne ? 1 : 0));
+  }
+  static std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    for (SInt16 i = 1; i <= Numstrings; ++i) out.push_back(Strbuffer[size_t(i)].str());
+    return out;
+  }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(Headertext, LinesEndAsTheFilesWriteThem) {
+  struct Case {
+    std::string text;
+    bool plusOne;
+    V want;
+  } cases[] = {
+      {"ab\r\ncd\r\n", false, {"ab", "cd", ""}},
+      {"ab\n\rcd\n", false, {"ab", "cd"}},
+      {"ab\r\rcd\r", false, {"ab", "", "cd"}},
+      {std::string("ab\0cd\n", 6), false, {"ab", "cd"}},
+      {std::string("a\0\0\0\0bc\r", 8), false, {"a"}},
+      {"x\rEND\ry\r", false, {"x", "END"}},
+      {"x\rENDING\ry\r", false, {"x", "ENDING", "y"}},
+      {"a\r[Header end]more\r", true, {"a", "[Header end]"}},
+      {"a\tb~m \xBA\x1A" "c", true, {"a b\xB5m \xA1"}},
+      {"abc\xF0" "def\r", true, {"abc"}},
+  };
+  for (const Case& c : cases) {
+    convert(c.text, c.plusOne);
+    EXPECT_EQ(lines(), c.want) << c.text;
+  }
+}
+
+TEST_F(Headertext, TagsStartLinesAndLongLinesAreCutOnce) {
+  Tagsonnewline = true;
+  convert("1234567<a x=1><b>\r", true);
+  EXPECT_EQ(lines(), (V{"", "a x=1>", "b>", ""}));
+  Tagsonnewline = false;
+
+  dialogdrive::ClickAlertItem(1);
+  convert(std::string(300, 'q') + "\r" + std::string(300, 'r') + "\r", true);
+  ASSERT_EQ(Numstrings, 3);
+  EXPECT_EQ(Strbuffer[1].str(), std::string(255, 'q'));
+  EXPECT_EQ(Strbuffer[2].str(), std::string(255, 'r'));
+  EXPECT_EQ(Messagestr.str(), "The number of characters in a parameter line is larger than 255.\r\rSome parameters may not be read.");
+  EXPECT_EQ(drive::Headless().pending(), 0u) << "the caution came once";
+}
+
+TEST_F(Headertext, LabelsBehindTheTextAndSixteenBitText) {
+  std::string t = "note\r";
+  t += std::string(1, '\0') + std::string(3, '\0');  // four zeros end the text at index 6
+  t.resize(5 + 32, ' ');
+  t += "Height  Retrace ";  // slot 1: 16 bytes
+  t.resize(5 + 64, ' ');
+  t += "Phase";
+  t.resize(5 + 96 + 16, '\0');
+  convert(t, true);
+  EXPECT_EQ(lines(), (V{"note", ""}));
+  EXPECT_EQ(Getasylumlabel(1).str(), "HeightRetrace");
+  EXPECT_EQ(Getasylumlabel(2).str(), "Phase");
+  EXPECT_EQ(Getasylumlabel(3).str(), "");
+
+  std::memcpy(Charbuffer + 1, "A\0B\0", 4);
+  Bend = false;
+  Lend = true;
+  SInt32 count = 4;
+  Convunicodetochars(count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(Charbuffer[1], 'A');
+  EXPECT_EQ(Charbuffer[2], 'B');
+  EXPECT_EQ(Getstrfromcharbuffer(32600).str(), "");
+}
+
+TEST_F(Headertext, KeyLookupsFollowTheirOwnRules) {
+  convert(
+      "\\Scan Size: 500 nm\r"
+      "\\@2:Z scale: V [Sens. Zsens] (0.0050354 V/LSB) 2.910461 V\r"
+      "\\Z scale: 655.36 nm (5.0 V)\r"
+      "Gain = 12.5\r"
+      "Depth: 40 nm;\r"
+      "Sel: 1 5 10 20\r"
+      "Z scale: 1 5 10 20\r"
+      "Words\r"
+      "alpha beta\r"
+      "last = 3\r");
+  EXPECT_EQ(Getstrafter("scan size:", 0).str(), "500 nm");
+  EXPECT_EQ(Getstrafter("Scan Size", 0).str(), " 500 nm");
+  EXPECT_EQ(Getstrafter("Scan Size:", Numstrings).str(), kNotfound);
+  EXPECT_FLOAT_EQ(Getrealafter("Scan size:", 0), 500.0f);
+  EXPECT_FLOAT_EQ(Getrealafter("Missing key", 0), 0.0f);
+
+  double v = 0, hard = 7;
+  Str11 unit;
+  Getvperlsbandunit("@2:Z scale", 0, v, hard, unit);
+  EXPECT_NEAR(v, 0.0050354, 1e-12);
+  EXPECT_NEAR(hard, 2.910461, 1e-12);
+  EXPECT_EQ(unit.str(), "V");
+  hard = 7;
+  Getvperlsbandunit("Scan Size:", 0, v, hard, unit);
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(hard, 7.0) << "unchanged without a parenthesis";
+  EXPECT_EQ(unit.str(), "");
+
+  double first = 0, second = 0;
+  Get2realsandunit("\\Z scale:", 0, first, unit, second);
+  EXPECT_NEAR(first, 655.36, 1e-9);
+  EXPECT_EQ(unit.str(), "nm");
+  EXPECT_NEAR(second, 5.0, 1e-12);
+
+  EXPECT_EQ(Getstrafterequals("Gain").str(), " 12.5");
+  EXPECT_FLOAT_EQ(Getrealafterequals("Gain"), 12.5f);
+  ASSERT_EQ(Strbuffer[size_t(Numstrings)].str(), "last = 3");
+  EXPECT_EQ(Getstrafterequals("last").str(), " 3") << "the last line counts like any other";
+  EXPECT_EQ(Getstraftercolon("Depth", 0).str(), "40 nm");
+  EXPECT_EQ(Getstraftercolon("Words", 0).str(), "s");
+  EXPECT_EQ(Getlinenumofstr("Gain", 0), 4);
+  EXPECT_EQ(Getlinenumofstr("Gain", 4), 0);
+
+  EXPECT_FLOAT_EQ(Getnthnumber(6), 10.0f);
+  EXPECT_EQ(Getnthstr("Words", 2).str(), "beta");
+  EXPECT_EQ(Getnthstr("Words", 3).str(), "");
+  EXPECT_EQ(Getnumstrfromfilename("scan12b7x.001").str(), "scan12b7x.001");
+  EXPECT_EQ(Getnumstrfromfilename("scan12b7x").str(), "scan12b7");
+  EXPECT_EQ(Getnumstrfromfilename("scan").str(), "0");
+
+  convert("Z scale: 5 1 2 3\r", true);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FLOAT_EQ(Getnthnumber(0), 1.0f);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+}
+
+TEST_F(Headertext, SignatureTests) {
+  convert("\\*File list\r\\Version: 1\r", true);
+  EXPECT_FALSE(Fileisnotdignanoiii());
+  EXPECT_TRUE(Fileisnotdignanoii());
+  EXPECT_TRUE(Fileisnotforcefile());
+  convert("\\*Force file list\rSPMLab 5\r", true);
+  EXPECT_FALSE(Fileisnotforcefile());
+  EXPECT_FALSE(Fileisnotspmlab());
+
+  auto put = [](int at, single v) { std::memcpy(Numbuffer + at, &v, 4); };
+  put(96, 500);
+  put(100, 250);
+  put(108, -3);
+  Bend = true;
+  EXPECT_FALSE(Fileisnotjeolspm());
+  EXPECT_TRUE(Lend);
+  put(108, 0.05f);
+  EXPECT_TRUE(Fileisnotjeolspm());
+}
+
+TEST_F(Headertext, DataKindsAndTheirUnits) {
+  struct Case {
+    const char* name;
+    const char* becomes;
+    SInt32 code;
+    const char* unit;
+  } cases[] = {
+      {"S [ZSensor] \"Height Sensor\"", "Height", 5, "nm"},
+      {"Phase and Height", "Height", 5, "nm"},
+      {"Amplitude Error", "Amplitude", 0, "V"},
+      {"Peak Force Error", "Force", 14, ""},
+      {"DMTModulus", "DMT Modulus", 15, ""},
+      {"Resistance", "Resistance", 7, "V"},
+      {"resist", "resist", 9, ""},
+      {"Phase", "Phase", 6, "\xA1"},
+  };
+  for (const Case& c : cases) {
+    Str255 n = c.name;
+    Setdatatypeparams(n);
+    EXPECT_EQ(n.str(), c.becomes) << c.name;
+    EXPECT_EQ(Nanodatatype, c.code) << c.name;
+    EXPECT_EQ(Setzunit(Nanodatatype).str(), c.unit) << c.name;
+  }
+}
+
+}  // namespace

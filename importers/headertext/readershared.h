@@ -1,0 +1,41 @@
+// What the instrument readers share once a header is read: the data kind
+// of a channel from its name and the Z unit that goes with it, the tests
+// that a header is of the reader's kind, and the placing or stacking of the
+// several images one file gives.
+#pragma once
+#include "display/picinfo.h"
+#include "fileio/open/channels.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// The data-type code of the channel being read (2 deflection, 5 height, 9 none of the known kinds).
+inline SInt32 Nanodatatype = 9;
+// AutoStackSPM, the setting that stacks the images of a multi-channel
+// file, belongs to the channel choice (fileio/open/channels.h).
+
+// Replaces a name holding one of the known kinds by that kind's name and sets Nanodatatype.
+void Setdatatypeparams(Str255& name);
+template <int N>
+void Setdatatypeparams(PStr<N>& name) {
+  Str255 s(name);
+  Setdatatypeparams(s);
+  name = PStr<N>(s.view().substr(0, N));
+}
+Str11 Setzunit(SInt32 code);
+
+// True when header line 1 (or 2 for SPMLab) lacks the reader's signature.
+bool Fileisnotdignanoii();
+bool Fileisnotdignanoiii();
+bool Fileisnotforcefile();
+bool Fileisnotspmlab();
+// JEOL SPM TIFF files: the scan sizes (singles at bytes 96 and 100 of
+// Numbuffer) and the value at byte 108 lie in their ranges; sets
+// little-endian byte order.
+bool Fileisnotjeolspm();
+
+// Places the current image as image n of its file: 42 pixels right and
+// down per image from the home position, over as many places as fit.
+void Staggerspmimage(SInt16 n);
+// Makes one stack of the n images of Orvstackinfoptr (mode 0) or
+// Orvscaninfoptr (mode 1) when automatic stacking is on and they are of one size.
+void Stackorvimages(SInt32 mode, SInt16 n);

@@ -1,0 +1,335 @@
+#include "importers/nanoscope3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "base/activity.h"
+#include "base/byteorder.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/colortables.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "display/selection.h"
+#include "plots/histogram.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/units.h"
+#include "platform/resources/resources.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt32 kHeaderBytes = 262144;
+constexpr double kTwo47 = 140737488355328.0;
+
+bool missing(const Str255& s) { return s.view() == kNotfound; }
+
+// A whole number from the header, rounded half away from zero; untrusted,
+// so a value beyond the 32-bit range gives -1 (refused by the checks).
+SInt32 wholeAfter(const Str255& key, SInt16 line) {
+  const Str255 t = Getstrafter(key, line);
+  if (missing(t)) return 0;
+  const double v = Stringtoreal(t);
+  if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
+  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+template <int N>
+PStr<N> cut(const Str255& s) {
+  return PStr<N>(s.view().substr(0, N));
+}
+
+Str31 kindName(SInt16 p) {
+  Str255 k = Getstrafter("Image Data:", p);
+  if (missing(k)) k = Getstrafter("Image data:", p);
+  return cut<31>(k);
+}
+
+struct Channel {
+  SInt32 version = 0;
+  SInt32 headerLength = 0;
+  SInt16 n = 1;
+  SInt16 p = 0;  // the channel's opening line
+  SInt32 width = 0, height = 0;
+  double zmagnify = 0;
+  single zsens = 1;
+  bool unitKnown = false;
+  bool wide = false;  // 32-bit samples
+};
+
+bool unitIn(const Str11& unit, std::string_view list) {
+  return !unit.empty() && list.find(unit.view()) != std::string_view::npos;
+}
+
+// The Z scale of the channel into Info (ZScaleAsRead, ZUnit, ZScaleFactor).
+void zscale(Channel& c) {
+  PicInfo* pi = Info;
+  const SInt16 p = c.p;
+  pi->ZScaleAsRead = 0;
+  const bool newer = c.version >= 900;
+  const bool at2 = !missing(Getstrafter("@2:Z scale", p));
+  Str11 unit;
+  if (!at2) {
+    double first = 0, second = 0;
+    Get2realsandunit("Z scale:", p, first, unit, second);
+    pi->ZScaleAsRead = first / 65536.0;
+    c.zmagnify = Getrealafter("Z magnify image:", p);
+  } else {
+    double v = 0, hard = 0;
+    Getvperlsbandunit("@2:Z scale", p, v, hard, unit);
+    c.zmagnify = Getrealafter("@Z magnify: C [2:Z scale]", p);
+    if (!newer) {
+      pi->ZScaleAsRead = hard / 65536.0;
+      if (pi->HeightLabel.view() == "Height") {
+        pi->ZScaleAsRead *= c.zsens;
+        unit = "nm";
+      }
+    } else {
+      // 32-bit data reach the pixels in the import's scaled units (the
+      // file's counts × Nanoscopelutscale): every per-count scale is
+      // turned into those units, the height's as much as the others'.
+      // 16-bit data are counts as they are.
+      struct Mech {
+        const char* kind;
+        const char* sensKey;
+        const char* unit;
+      };
+      static constexpr Mech kMech[] = {{"Height", "@Sens. Zsens: V", "nm"},
+                                       {"Force", "@Sens. ForceDeflSens: V", "nN"},
+                                       {"DMT Modulus", "@Sens. StiffnessSens: V", "MPa"},
+                                       {"Deformation", "@Sens. DeformationSens: V", "nm"},
+                                       {"Adhesion", "@Sens. ForceSens: V", "nN"},
+                                       {"Dissipation", "@Sens. DissipationSens: V", "eV"}};
+      double perCount = v;
+      for (const Mech& m : kMech)
+        if (pi->HeightLabel.view() == m.kind) {
+          const single sens = Getrealafter(m.sensKey, 0);
+          c.zsens = sens;
+          perCount = v * sens;
+          unit = m.unit;
+          break;
+        }
+      pi->ZScaleAsRead = !c.wide ? perCount : Nanoscopelutscale != 0 ? perCount / Nanoscopelutscale : 0.0;
+    }
+  }
+  pi->ZUnit = unit;
+  Checkunitchars();
+  c.unitKnown = unitIn(pi->ZUnit, newer ? "nA nm \xB5m Hz V \xA1 nN eV" : "nA nm \xB5m Hz V \xA1");
+  pi->ZScaleFactor = single(pi->ZScaleAsRead);
+
+  // The oldest files give their Z factors apart.
+  if (c.version <= 400 && (!c.unitKnown || pi->ZScaleAsRead == 0)) {
+    const double a = Getrealafter("Z atten.:", 0);
+    const double s = Getrealafter("Z sensitivity:", 0);
+    const double m = Getrealafter("Z max:", 0);
+    c.zsens = single(s);
+    if (!c.unitKnown) {
+      pi->ZScaleAsRead = Getrealafter("Z scale:", p);
+      if (pi->ZScaleAsRead == 0 && Nanodatatype == 2) pi->ZScaleAsRead = Getrealafter("Z scale defl:", p);
+      if (pi->ZScaleAsRead == 0 && Nanodatatype == 5) pi->ZScaleAsRead = Getrealafter("Z scale height:", p);
+      pi->ZScaleFactor = single(pi->ZScaleAsRead * a * m * s / kTwo47);
+      pi->ZUnit = Setzunit(Nanodatatype);
+    }
+    if (pi->ZScaleAsRead == 0) {
+      pi->ZScaleAsRead = Getrealafter("Z scale:", p);
+      if (pi->ZScaleAsRead == 0) pi->ZScaleAsRead = Getnthnumber(p);
+      pi->ZScaleFactor = single(pi->ZScaleAsRead * a * m * s / kTwo47);
+      pi->ZUnit = "nm";
+    }
+  }
+}
+
+Str255 dateText(const Str31& d) {
+  Str255 r = Extractstr(d, 21, 23);
+  r += Extractstr(d, 17, 20);
+  r += Extractstr(d, 26, 27);
+  r += "  ";
+  r += Extractstr(d, 1, 5);
+  return cut<31>(r);
+}
+
+// The range the instrument showed: the grey levels that its Z magnify
+// spans, cut from both ends of the histogram, become the display range,
+// and the darkest shown level reads zero.
+void displayRange(const Channel& c) {
+  PicInfo* pi = Info;
+  const double slope = pi->Coefficients[1];
+  if (c.zmagnify <= 0 || slope == 0) return;
+  // The full scale of the samples in the calibrated unit.
+  const double fullScale = (c.wide ? 4294967296.0 * Nanoscopelutscale : 65536.0) * pi->ZScaleAsRead;
+  const double span = std::fabs(fullScale * c.zmagnify / slope) + 1;
+  if (!(span < 254)) return;
+  const SInt32 w = std::max<SInt32>(SInt32(span + 0.5), 16);
+  if (w > 253) return;
+  Selectall(false);
+  Getrecthistogram();
+  SInt32 low = 0, high = 255;
+  SInt64 countedLow = 0, countedHigh = 0;
+  do {
+    do countedLow += Histogram[low++];
+    while (!(high - low <= w || countedLow > countedHigh));
+    do countedHigh += Histogram[high--];
+    while (!(high - low <= w || countedHigh > countedLow));
+  } while (high - low > w);
+  pi->ClipLow = low;
+  pi->ClipHigh = high;
+  if (!Rescaletoeightbits()) return;
+  Setblack = 0;
+  Setwhite = single(-253 * pi->Coefficients[1]);
+  Setunits = pi->ZUnit;
+  const bool log = SuppressLog, option = OptionKeyWasDown;
+  SuppressLog = OptionKeyWasDown = true;
+  Setzscale();
+  SuppressLog = log;
+  OptionKeyWasDown = option;
+}
+
+void fillRecord(Channel& c) {
+  PicInfo* pi = Info;
+  const SInt16 p = c.p;
+  pi->OperatingMode = cut<31>(Getstrafter("Operating mode:", 0));
+  pi->AFMMode = cut<31>(Getstrafter("AFM mode:", 0));
+  pi->DataTypeText = cut<31>(Getstrafter("Data type:", p));
+  pi->ImageClass = 2;
+  const std::string_view dt = pi->DataTypeText.view();
+  if (dt.find("STM") != dt.npos) pi->ImageClass = 2;
+  if (dt.find("AFM") != dt.npos) pi->ImageClass = 4;
+  if (dt.find("MFM") != dt.npos) pi->ImageClass = 5;
+  pi->OrvFormat = 9;
+  pi->VersionNumber = SInt16(std::clamp<SInt32>(c.version, -32768, 32767));
+  char v[32];
+  std::snprintf(v, sizeof v, "%4.2f", c.version / 100.0);
+  pi->VersionText = v;
+  pi->isSPM = true;
+
+  pi->ScanSizeX = Getrealafter("Scan size:", p);
+  pi->ScanPoints = SInt16(c.width);
+  pi->ScanLines = SInt16(c.height);
+  pi->ScanStepX = pi->ScanStepY = pi->ScanSizeX / single(c.width);
+  pi->ScanSizeY = single(c.height) * pi->ScanStepX;
+  pi->RotationAngle = Getrealafter("Rotate Ang.:", 0);
+  if (c.version >= 501) pi->RotationAngle = single(pi->RotationAngle * 180.0 / M_PI);
+  if (pi->ImageClass == 2) {
+    const double b = Getrealafter("Bias max:", 0);
+    pi->Bias = single(Getrealafter("Bias:", 0) * b / 32768.0);
+    pi->Setpoint = single(Getrealafter("Setpoint:", 0) * b / 32768.0);
+  }
+  pi->ScanRate = Getrealafter("Scan rate:", 0);
+  pi->ScanTime = pi->TimePerPoint = 0;
+  pi->Force = 0;
+  pi->DateText = dateText(cut<31>(Getstrafter("Date:", 0)));
+  const Str255 note = Getstrafter("Note:", p);
+  pi->Caption = missing(note) ? Str255(Natostr(FileSpec.name)) : note;
+  pi->NameStem = cut<31>(Getnumstrfromfilename(Natostr(FileSpec.name)));
+
+  // Older software leaves the sensitivity out (version 423 and below); it is
+  // read the same way when it is there.
+  single z = Getrealafter("@Sens. Zscan: V", 0);
+  if (z == 0) z = Getrealafter("@Sens. Zsens: V", 0);
+  c.zsens = z == 0 ? 1.0f : z;
+  Nanodatatype = 5;
+  pi->HeightLabel = kindName(p);
+  Setdatatypeparams(pi->HeightLabel);
+  zscale(c);
+  if (c.n >= 2) {
+    pi->Title = cut<31>(Str255(pi->Title) + Str255(" #") + Long2str(c.n));
+    Updatewindowsmenuitem();
+  }
+  if (c.version >= 424) {
+    const Str255 size = Getstrafter("Scan size:", p);
+    pi->XYUnit = cut<11>(missing(size) ? Str255() : Rightstr(size, 2));
+  } else {
+    pi->XYUnit = "nm";
+  }
+  if (pi->ZUnit.view() == "deg") pi->ZUnit = "\xA1";
+  Doxyzcalib();
+  if (UseDILUT && c.unitKnown) displayRange(c);
+  if (UseDICT && !Browsing && !Batch && !Stacking && !OptionKeyWasDown) {
+    SInt32 t = wholeAfter("Color Table:", 0);
+    if (t == 0) t = wholeAfter("Color table:", 0);
+    const SInt32 id = 1400 + t;
+    if (id >= 1400 && id <= 1425 && GetResource(Cpalost, SInt16(id))) Switchcolortables(SInt16(id), true);
+  }
+}
+
+bool importChannel(Channel& c) {
+  const SInt32 offset = wholeAfter("Data offset:", c.p);
+  if (c.n == 1 && offset != c.headerLength) {
+    Messagestr = "The data offset parameter read from image file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is not what was expected. Proceed with caution.";
+    Putcaution(Messagestr);
+  }
+  // Every channel is read with the raster the file gives first.
+  c.width = wholeAfter("Samps/line:", 0);
+  c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
+  if (Xypixelsoutofrange(c.width, c.height)) return false;
+  // Files of version 9 and later hold 32-bit samples unless the section
+  // says 2 bytes a pixel, as many of them do.
+  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
+  c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
+  Importcontext ctx = Readercontext(offset, c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
+  ctx.ORV32isReal = false;
+  if (!Datainfile(ctx)) return false;
+  if (!Importfile(FileSpec, ctx)) return false;
+  fillRecord(c);
+  return true;
+}
+
+}  // namespace
+
+SInt32 Nanoscopeversion() {
+  const Str31 v = cut<31>(Getstrafter("Version:", 0));
+  if (missing(v) || v.length() <= 8) return 0;
+  SInt32 n = 0;
+  const Str255 digits = Extractstr(v, 3, 6);
+  for (int i = 1; i <= digits.length(); ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return 0;
+    n = n * 10 + (digits[i] - '0');
+  }
+  return n;
+}
+
+bool Opendignano3image() {
+  Beginreader(false);
+  if (Readtextheader(kHeaderBytes, "image") < 0) return false;
+  if (Fileisnotdignanoiii()) return Corruptheader();
+  Channel c;
+  c.version = Nanoscopeversion();
+  c.headerLength = wholeAfter("Data length:", 0);
+  Beginchannels();
+  SInt16 s = 0;
+  for (c.n = 1;; ++c.n) {
+    c.p = Findspecificstrpos(" image list", s);
+    if (c.p == 0) c.p = Findspecificstrpos("Image list", s);
+    Str255 kind = kindName(c.p);
+    Setdatatypeparams(kind);
+    const bool wanted = c.p > 0 && Oktodisplay(c.n, kind);
+    // An unwanted channel is passed over wherever it stands: wanted
+    // channels after it are still read. The scan ends at a channel that
+    // could not be read.
+    bool goOn = true;
+    if (wanted) {
+      goOn = importChannel(c);
+      if (goOn) Channelloaded(c.n, "NanoScope");
+    } else if (c.p > 0) {
+      Channelskipped(c.n, kind);
+    }
+    if (c.p == 0 || !goOn || c.n >= kMaxChannels) break;
+    s = c.p;
+  }
+  return Endchannels();
+}

@@ -1,0 +1,16 @@
+// NanoScope III and later image files (format code 9): a text header of
+// backslash-key lines, then the binary data of each channel (height,
+// deflection, amplitude, phase ...). Every wanted channel, at most ten,
+// becomes a calibrated image window.
+#pragma once
+#include "platform/types.h"
+
+// Take over the NanoScope display range and colour table (settings).
+inline bool UseDILUT = false;
+inline bool UseDICT = false;
+
+bool Opendignano3image();
+
+// The file version the header's "Version:" value gives (0x05310001 gives
+// 531; 0 for a value of 8 characters or fewer).
+SInt32 Nanoscopeversion();

@@ -1,0 +1,360 @@
+#include "importers/nanoscope3.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/messages.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "display/testing/images.h"
+#include "fileio/import/importparams.h"
+#include "fileio/open/channels.h"
+#include "fileio/testing/fixture.h"
+#include "importers/headertext/readershared.h"
+#include "importers/testing/nanoscopegen.h"
+#include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "measure/corruption.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/frontend/script.h"
+#include "platform/windows/windows.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+// Answers the next alerts with OK, keeping the text each showed.
+std::vector<std::string> gAlerts;
+void Notealerts(int n) {
+  RegisterScriptVerb("nsalert", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      gAlerts.push_back(t.str());
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "nsalert";
+    drive::Headless().queue(a);
+  }
+}
+
+class Nanoscope : public FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    MultiImage[0] = 1;
+    MultiFails = 0;
+    AutoStackSPM = UseDILUT = UseDICT = false;
+    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    if (!SessionLogInfo) Makesessionlog();
+    Saveslogtoarray = true;
+    Slogarrayblind = false;
+    Slogindex = 0;
+    gAlerts.clear();
+  }
+  void TearDown() override {
+    Saveslogtoarray = false;
+    Slogindex = 0;
+    MultiImage[0] = 1;
+    FileioTest::TearDown();
+  }
+  // File > Open of a generated file.
+  void open(const std::string& name, const nsgen::File& f) { openBytes(name, nsgen::Make(f)); }
+  void openBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    nsgen::Save(Path(name), bytes);
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);
+  }
+  static std::vector<PicInfo*> images() {
+    std::vector<PicInfo*> out;
+    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
+    return out;
+  }
+  static std::vector<std::string> logLines() {
+    std::vector<std::string> out;
+    for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
+    return out;
+  }
+  static bool logHas(const std::string& text) {
+    for (const std::string& l : logLines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static UInt8 pixel(const PicInfo* p, int x, int y) {
+    return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]);
+  }
+};
+
+// The place of every sample: the file stores the bottom line first, so
+// stored line r is image row height - 1 - r; the highest value is white (1).
+// Rows within margin of the top and bottom are left out of the comparison
+// where a display range clips the highest and lowest samples.
+void expectLayout(const nsgen::File& f, int c, const PicInfo* p, double perCount, const char* what, int margin = 0) {
+  const int w = f.width, h = f.height;
+  ASSERT_EQ(p->ImageWidth, w) << what;
+  ASSERT_EQ(p->ImageHeight, h) << what;
+  auto at = [&](int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); };
+  EXPECT_EQ(at(w - 1, 0), 1) << what << ": the last sample of the file is the top right pixel";
+  EXPECT_EQ(at(0, h - 1), 254) << what << ": the first sample of the file is the bottom left pixel";
+  // Calibrated differences between inner pixels follow the samples.
+  const double step = std::fabs(p->Coefficients[1]);
+  const int xa = w / 2 - 1, xb = w / 2 + 1;
+  for (int r = margin; r < h - margin; ++r) {
+    const double want = (nsgen::Sample(f, c, xb, r) - nsgen::Sample(f, c, xa, h - 1 - r)) * perCount;
+    const double got = Cvalue[at(xb, h - 1 - r)] - Cvalue[at(xa, r)];
+    EXPECT_NEAR(got, want, 2.01 * step) << what << " row " << r;
+  }
+}
+
+TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
+  struct Case {
+    const char* version;
+    int width, height;
+    const char* scanUnit;
+    const char* rotate;
+    bool frameUp;
+    const char* xyUnit;
+    double rotation;
+    const char* imageList;
+    int bytes = 0;
+  } cases[] = {
+      {"0x04300000", 12, 5, "~m", "1.5", true, "\xB5m", 1.5, "\\*Ciao image list"},
+      {"0x05310001", 7, 16, "nm", "1.5708", false, "nm", 90.0, "\\*Ciao image list"},
+      {"0x07200000", 16, 9, "nm", "0", true, "nm", 0.0, "\\*Ciao image list"},
+      {"0x07200000", 9, 16, "nm", "0", false, "nm", 0.0, "\\*Image list"},
+      {"0x09200000", 12, 7, "nm", "0", true, "nm", 0.0, "\\*Ciao image list"},
+      {"0x09200000", 7, 12, "nm", "0", false, "nm", 0.0, "\\*Ciao image list"},
+      // Version 9 files of 16-bit samples say so.
+      {"0x09200000", 10, 6, "nm", "0", true, "nm", 0.0, "\\*Ciao image list", 2},
+      // A short version text is version 0: square, nm, the angle as written.
+      {"4.1", 8, 8, "~m", "1.5", true, "nm", 1.5, "\\*Ciao image list"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    nsgen::File f;
+    f.version = c.version;
+    f.width = c.width;
+    f.height = c.height;
+    f.scanSize = 600;
+    f.scanUnit = c.scanUnit;
+    f.rotate = c.rotate;
+    f.frameUp = c.frameUp;
+    f.imageList = c.imageList;
+    f.bytesPerPixel = c.bytes;
+    const bool wide = nsgen::Bytes(f) == 4;
+    if (wide) {
+      f.valueStep = 1000;
+      f.channels[0].vPerLsb = 1e-5;
+    }
+    nsgen::Channel defl;
+    defl.kind = defl.label = "Deflection";
+    // Large enough to stay in volts when the open normalises the units.
+    defl.hard = 200;
+    defl.vPerLsb = wide ? 1e-4 : 200.0 / 65536;
+    f.channels.push_back(defl);
+    const std::string name = "scan" + std::to_string(k++) + ".001";
+    const std::string what = std::string(c.version) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    open(name, f);
+    const std::vector<PicInfo*> ims = images();
+    ASSERT_EQ(ims.size(), 2u) << what;
+    for (int ch = 0; ch < 2; ++ch) {
+      PicInfo* p = ims[size_t(ch)];
+      Info = p;
+      Generatevalues();
+      EXPECT_EQ(p->Title.str(), ch == 0 ? name : name + " #2") << what;
+      EXPECT_EQ(p->OrvFormat, 9);
+      EXPECT_TRUE(p->isSPM);
+      EXPECT_EQ(p->ImageClass, 4) << what;
+      EXPECT_EQ(p->XYUnit.str(), c.xyUnit) << what;
+      EXPECT_NEAR(p->ScanStepX, 600.0 / c.width, 1e-3) << what;
+      EXPECT_NEAR(p->XScale, c.width / 600.0, 1e-6) << what;
+      EXPECT_NEAR(p->ScanSizeY, 600.0 * c.height / c.width, 1e-2) << what;
+      EXPECT_TRUE(p->SpatiallyCalibrated);
+      EXPECT_NEAR(p->RotationAngle, c.rotation, 1e-3) << what;
+      EXPECT_EQ(p->HeightLabel.str(), ch == 0 ? "Height" : "Deflection");
+      EXPECT_EQ(p->RawDataDepth, wide ? kDepth32 : kDepth16Signed) << what;
+      double perCount;
+      if (ch == 0) {
+        EXPECT_EQ(p->ZUnit.str(), "nm") << what;
+        perCount = wide ? 1e-5 * f.zsens : 327.68 / 65536 * f.zsens;
+      } else {
+        EXPECT_EQ(p->ZUnit.str(), "V") << what;
+        perCount = wide ? 1e-4 : 200.0 / 65536;
+      }
+      expectLayout(f, ch, p, perCount, (what + " channel " + std::to_string(ch + 1)).c_str());
+      EXPECT_NEAR(Cvalue[254], 0.0, 1e-9) << "heights count from the lowest sample";
+    }
+    EXPECT_TRUE(logHas("Load NanoScope"));
+    Closeallimagesquietly();
+  }
+}
+
+TEST_F(Nanoscope, ForceChannelsOf32BitFilesTakeTheirSensitivity) {
+  nsgen::File f;
+  f.version = "0x09200000";
+  f.valueStep = 500;
+  f.channels[0].kind = f.channels[0].label = "Peak Force Error";
+  f.channels[0].vPerLsb = 2e-6;
+  open("force.spm", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->HeightLabel.str(), "Force");
+  EXPECT_EQ(Info->ZUnit.str(), "nN");
+  expectLayout(f, 0, Info, 2e-6 * f.forceSens, "force");
+}
+
+TEST_F(Nanoscope, TheNanoscopeDisplayRangeKeepsTheHeights) {
+  UseDILUT = true;
+  nsgen::File f;
+  f.channels[0].zmagnify = "0.005";  // the instrument showed about 200 of the 254 grey levels
+  open("dilut.001", f);
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = Info;
+  EXPECT_GT(p->ClipLow, 0);
+  EXPECT_LT(p->ClipHigh, 255);
+  EXPECT_LE(p->ClipHigh - p->ClipLow, 202);
+  const SInt32 fullRange = (f.width * f.height - 1) * f.valueStep;
+  EXPECT_LT(p->RawMax - p->RawMin, fullRange) << "the display range is narrower than the data";
+  Generatevalues();
+  EXPECT_NEAR(Cvalue[254], 0.0, 1e-9);
+  expectLayout(f, 0, p, 327.68 / 65536 * f.zsens, "display range", 1);
+  UseDILUT = false;
+}
+
+TEST_F(Nanoscope, TheChannelChoiceSkipsUnwantedChannelsWhereverTheyStand) {
+  auto channel = [](const char* kind) {
+    nsgen::Channel c;
+    c.kind = c.label = kind;
+    return c;
+  };
+  MultiImage[0] = 8;  // height channels
+  nsgen::File f;
+  f.channels = {channel("Height"), channel("Deflection"), channel("Height")};
+  open("hdh.001", f);
+  // The third channel is read although an unwanted one stands between.
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->Title.str(), "hdh.001");
+  EXPECT_EQ(images()[1]->Title.str(), "hdh.001 #3");
+  expectLayout(f, 2, images()[1], 327.68 / 65536 * f.zsens, "third channel");
+  EXPECT_TRUE(logHas("Skip Image#2 Deflection"));
+  Closeallimagesquietly();
+
+  f.channels = {channel("Deflection"), channel("Height")};
+  open("dh.001", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "dh.001 #2");
+  EXPECT_TRUE(logHas("Skip Image#1 Deflection"));
+  Closeallimagesquietly();
+
+  // None wanted: a line per channel and the message; nothing is made.
+  MultiImage[0] = 9;  // phase
+  Slogindex = 0;
+  Notealerts(1);
+  open("none.001", f);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"No images loaded from file \"none.001\"."});
+  EXPECT_TRUE(logHas("Skip Image#1 Deflection"));
+  EXPECT_TRUE(logHas("Skip Image#2 Height"));
+}
+
+TEST_F(Nanoscope, ElevenChannelsGiveTenImagesAndTheCaution) {
+  nsgen::File f;
+  f.width = f.height = 4;
+  f.channels.assign(11, nsgen::Channel{});
+  Notealerts(1);
+  open("many.001", f);
+  EXPECT_EQ(Npics, 10);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{
+                         "The maximum number of images have been loaded from a single file. Some images may be lost."});
+  EXPECT_EQ(Info->Title.str(), "many.001 #10");
+}
+
+TEST_F(Nanoscope, AutomaticStackingMakesOneStackOfTheChannels) {
+  AutoStackSPM = true;
+  nsgen::File f;
+  f.channels.assign(3, nsgen::Channel{});
+  open("stack.001", f);
+  // The first channel's window becomes the stack (the others stay open
+  // until the display closes stacked windows itself).
+  PicInfo* first = images()[0];
+  ASSERT_NE(first->StackInfo, nullptr);
+  EXPECT_EQ(first->StackInfo->nSlices, 3);
+  EXPECT_TRUE(first->SPMstack);
+}
+
+TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  nsgen::File good;
+  good.channels.push_back(nsgen::Channel{});
+  const std::vector<uint8_t> base = nsgen::Make(good);
+  auto edited = [&](auto change) {
+    nsgen::File f = good;
+    change(f);
+    return nsgen::Make(f);
+  };
+  std::vector<uint8_t> notList = base;
+  notList[10] = 'T';  // "\*File lisT"
+  std::vector<uint8_t> cut = base;
+  cut.resize(base.size() / 3);  // inside the first channel's data
+  const std::vector<Case> cases = {
+      {"no file list", notList, "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
+      {"data cut short", cut, "File \"bad.001\" is damaged or not in the expected format."},
+      {"offset beyond the file",
+       edited([](nsgen::File& f) { f.channels[0].offsetShift = 1 << 30; }),
+       "File \"bad.001\" is damaged or not in the expected format."},
+      {"negative offset", edited([](nsgen::File& f) { f.channels[0].offsetShift = -(1 << 20); }),
+       "File \"bad.001\" is damaged or not in the expected format."},
+      {"offset beyond 32 bits", edited([](nsgen::File& f) { f.channels[0].offsetShift = 0; f.imageList += "\r\n\\Data offset: 99999999999"; }),
+       "File \"bad.001\" is damaged or not in the expected format."},
+      {"width too large", edited([](nsgen::File& f) { f.width = 20000; f.height = 2; }),
+       "Error reading image size from file \"bad.001\"."},
+  };
+  for (const Case& c : cases) {
+    // The first channel's offset differs from the header length in some
+    // cases: that caution comes first.
+    gAlerts.clear();
+    Notealerts(3);
+    openBytes("bad.001", c.bytes);
+    EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_NE(std::find(gAlerts.begin(), gAlerts.end(), c.message), gAlerts.end()) << c.what;
+    drive::Headless().clear();
+  }
+}
+
+TEST_F(Nanoscope, ATransferThatSwappedCrAndLfIsUndoneInTheSamples) {
+  nsgen::File f;
+  f.valueStep = 13;  // low bytes of 10 and 13 among the samples
+  const std::vector<uint8_t> good = nsgen::Make(f);
+  std::vector<uint8_t> swapped = good;
+  for (uint8_t& b : swapped) b = b == 10 ? 13 : b == 13 ? 10 : b;
+  openBytes("good.001", good);
+  ASSERT_EQ(Npics, 1);
+  const PicInfo* a = Info;
+  Notealerts(1);
+  openBytes("swapped.001", swapped);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"The file \"swapped.001\" has been corrupted, possibly by FTP "
+                                              "transfer.\rCRs and LFs have been swapped."});
+  const PicInfo* b = Info;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) ASSERT_EQ(pixel(a, x, y), pixel(b, x, y)) << x << "," << y;
+  EXPECT_FALSE(Fileiscorrupt) << "the repair belongs to that file alone";
+}
+
+}  // namespace

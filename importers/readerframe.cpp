@@ -1,0 +1,143 @@
+#include "importers/readerframe.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/activity.h"
+#include "base/byteorder.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "base/windowplacement.h"
+#include "base/windowsizing.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/readershared.h"
+#include "importers/nanoscope3.h"
+#include "measure/corruption.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+struct Readerentry {
+  SInt32 code;
+  Orvreader reader;
+};
+// One row per format with a reader; the identification (fileio/identify)
+// gives the code.
+constexpr Readerentry kReaders[] = {
+    {9, Opendignano3image},
+};
+
+Str255 quoted(const FSSpec& spec) { return Str255("\"") + Natostr(spec.name) + Str255("\""); }
+
+}  // namespace
+
+Orvreader Orvreaderfor(SInt32 code) {
+  for (const Readerentry& e : kReaders)
+    if (e.code == code) return e.reader;
+  return nullptr;
+}
+
+void Beginreader(bool bigEndian) {
+  ImageIsLoaded = false;
+  Bend = bigEndian;
+  Lend = !bigEndian;
+  Native = !bigEndian;
+}
+
+SInt32 Readtextheader(SInt32 n, const Str255& context) {
+  const SInt32 count = Readheaderbytes(FileSpec, n, context);
+  if (count < 0) return -1;
+  Numbytes = count;
+  Paramfspec = FileSpec;
+  // The last byte read is never scanned; a header shorter than the read
+  // ends in the zero bytes Readheaderbytes left behind it.
+  Convertcharstostrs(std::min(count + 1, kCharbufferText));
+  return count;
+}
+
+bool Corruptheader() {
+  Messagestr = "The header of image file ";
+  Messagestr += quoted(FileSpec);
+  Messagestr += " is corrupt. The image will not be loaded.";
+  Putmessage(Messagestr);
+  return false;
+}
+
+Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 depth) {
+  Importcontext ctx;
+  ctx.WhatToImport = kImportCustom;
+  ctx.ImportCustomOffset = offset;
+  ctx.ImportCustomWidth = width;
+  ctx.ImportCustomHeight = height;
+  ctx.ImportCustomDepth = depth;
+  ctx.Importcustomslices = 1;
+  ctx.ImportSwapBytes = Bend;
+  ctx.ImportCalibrate = true;
+  ctx.ImportAutoScale = true;
+  ctx.FormatCode = Orvtoopen;
+  ctx.FileIsCorrupt = Fileiscorrupt;
+  return ctx;
+}
+
+bool Datainfile(const Importcontext& ctx) {
+  const SInt64 need = Rawslicebytes(ctx);
+  SInt32 length = -1;
+  SInt16 ref = 0;
+  if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+    GetEOF(ref, &length);
+    FSClose(ref);
+  }
+  if (ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length)) return true;
+  Messagestr = "File ";
+  Messagestr += quoted(FileSpec);
+  Messagestr += " is damaged or not in the expected format.";
+  Putmessage(Messagestr);
+  return false;
+}
+
+bool Finishoneimage() {
+  if (!Browsing && !Batch && !Stacking) {
+    Resizetolimits();
+    Movebacktohome();
+  }
+  ImageIsLoaded = true;
+  return true;
+}
+
+void Beginchannels() {
+  Numimagesloaded = 0;
+  SOK = false;
+}
+
+void Channelloaded(SInt16 n, const Str255& maker) {
+  ++Numimagesloaded;
+  if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
+  Staggerspmimage(n);
+  if (!Browsing) Sessionlog(Str255("Load ") + maker);
+  SOK = true;
+  if (Numimagesloaded == kMaxChannels)
+    Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
+}
+
+void Channelskipped(SInt16 n, const Str255& kindName) {
+  if (Browsing || Batch || Stacking) return;
+  Str255 line = Str255("Skip Image#") + Long2str(n);
+  if (!kindName.empty()) line += Str255(" ") + kindName;
+  Sessionlog(line);
+}
+
+bool Endchannels() {
+  Alertifnoimagesloaded();
+  Stackorvimages(0, Numimagesloaded);
+  ImageIsLoaded = SOK;
+  return SOK;
+}

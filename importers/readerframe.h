@@ -1,0 +1,43 @@
+// The frame every instrument reader stands in. A reader is a routine
+// without arguments that reads FileSpec and answers whether it made an
+// image; the open dispatch finds it by format code in the one table of
+// readers (Orvreaderfor) and calls it with ORVwindow set, so that the
+// windows it makes stay off screen until it places them. The steps that
+// every reader takes are the routines below, so that a reader says only
+// what is particular to its format (docs/readers.md).
+#pragma once
+#include "fileio/import/importparams.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+using Orvreader = bool (*)();
+// The reader of a format code; nullptr for a format without one yet.
+Orvreader Orvreaderfor(SInt32 code);
+
+// Step 1: no image yet; the byte order of the file.
+void Beginreader(bool bigEndian);
+// Steps 2 and 3 for a text header: up to n bytes of FileSpec into
+// Charbuffer, split into header lines. The count read (Numbytes), or -1
+// when the file could not be opened (Fspopenerr has said so).
+SInt32 Readtextheader(SInt32 n, const Str255& context);
+// Step 4 failed: "The header of image file ... is corrupt." Answers false.
+bool Corruptheader();
+// Step 6: the import context of one image of the file: raw data of that
+// geometry and pixel form, in the reader's byte order, rescaled with the
+// compensation in force, with the header's line-end repair.
+Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 depth);
+// The number of bytes from offset that an image of the context occupies
+// lies inside the file: the check before Importfile, which also reports.
+bool Datainfile(const Importcontext& ctx);
+// Step 8 of a one-image file: the window to its home position.
+bool Finishoneimage();
+
+// The channel loop of a several-channel file.
+constexpr SInt16 kMaxChannels = 10;
+void Beginchannels();
+// Channel n became the image Info: listed, placed, logged "Load <maker>".
+void Channelloaded(SInt16 n, const Str255& maker);
+// Channel n was not wanted: "Skip Image#<n> <kind name>".
+void Channelskipped(SInt16 n, const Str255& kindName);
+// After the loop: the message when nothing was made, the stack when asked.
+bool Endchannels();

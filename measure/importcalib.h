@@ -1,0 +1,35 @@
+// How a reader finishes an image: the pixel size, Z scale and units it put
+// into the record become the image's spatial scale and density
+// calibration; the compensation the import applied goes into the title;
+// Set Z Scale; the tilt and surface normal of three clicked points.
+#pragma once
+
+#include "measure/compensation.h"  // Setcomptype
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+// Inputs of Set Z Scale: the values of black and white and their unit.
+inline single Setblack = 1.0f;
+inline single Setwhite = 254.0f;
+inline Str255 Setunits;
+
+// The clicked points of the three-point compensation: vertical and
+// horizontal coordinate, the raw value there; the first also carries a
+// height factor.
+struct Clickpoint {
+  SInt16 v = 0;
+  SInt16 h = 0;
+  SInt32 value = 0;
+  double heightFactor = 1.0;
+};
+inline Clickpoint Click[4];
+
+void Doxycalib();
+void Doxyzcalib();
+void Donocalib();
+void Dozonlycalib();
+// Set Z Scale: dialog 2900 unless a macro runs or Option was down.
+void Setzscale();
+void Removezcalib();
+void Calctiltfromclicks(double& xtilt, double& ytilt);
+void Surfnormfromclicks(single& x, single& y, single& z);

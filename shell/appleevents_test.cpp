@@ -1,0 +1,142 @@
+// The Apple events from outside: documents to open or print, quit, and
+// preferences, as the front ends post them.
+#include "shell/appleevents.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/messages.h"
+#include "display/picinfo.h"
+#include "fileio/testing/tiffgen.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/frontend.h"
+#include "platform/printing/printing.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/shell.h"
+#include "shell/testing/start.h"
+#include "text/textwindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppleEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Startprogram();
+    char tmpl[] = "/tmp/orvane-aevents-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    Stopprogram();
+    fs::remove_all(dir_);
+  }
+  std::string tiff(const std::string& name) {
+    const std::string path = dir_ + "/" + name;
+    tiffgen::Save(path, tiffgen::Make(tiffgen::Plain{}));
+    return path;
+  }
+  std::string text(const std::string& name, const std::string& body) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << body;
+    return path;
+  }
+  // Posts the event as a front end does and handles it as the event loop
+  // does, answering the handler's result.
+  static OSErr handle(const std::vector<std::string>& paths, AEEventID id) {
+    EXPECT_EQ(AEPostOpenDocuments(paths, id), noErr);
+    EventRecord ev;
+    if (!GetNextEvent(highLevelEventMask, &ev)) return -1;
+    return AEProcessAppleEvent(&ev);
+  }
+  std::string dir_;
+};
+
+TEST_F(AppleEvents, OpenDocumentsGoesOnPastAFileThatFailsAndAnswersTheLast) {
+  const std::string a = tiff("a.tif"), c = text("c.txt", "third\r");
+  dialogdrive::ClickAlertItem(1);  // the missing file is named
+  EXPECT_EQ(handle({a, dir_ + "/missing.tif", c}, kAEOpenDocuments), noErr);
+  EXPECT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "a.tif");
+  ASSERT_EQ(Ntextwindows, 1);
+  EXPECT_EQ(Textinfoof(Textwindow[1])->Title.str(), "c.txt");
+  EXPECT_EQ(Infomessage.str(), "");  // the message line ends cleared
+
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_EQ(handle({a, dir_ + "/missing.tif"}, kAEOpenDocuments), fnfErr);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_EQ(handle({dir_}, kAEOpenDocuments), fnfErr);
+  EXPECT_EQ(Messagestr.str(), "\"" + fs::path(dir_).filename().string() + "\" is a folder; only files can be opened.");
+  EXPECT_EQ(handle({}, kAEOpenDocuments), noErr);
+  EXPECT_EQ(Npics, 2);
+}
+
+TEST_F(AppleEvents, CommandLineFilesArriveAsOpenDocuments) {
+  const std::string a = tiff("first.tif");
+  FrontEndOptions o;
+  const char* argv[] = {"orvane", a.c_str()};
+  std::string error;
+  ASSERT_TRUE(ParseFrontEndArgs(2, argv, o, error));
+  EXPECT_FALSE(o.print);
+  drive::OpenDocuments(o.files);
+  Play();
+  EXPECT_EQ(Npics, 1);
+  const char* printArgv[] = {"orvane", "--print", a.c_str()};
+  FrontEndOptions p;
+  ASSERT_TRUE(ParseFrontEndArgs(3, printArgv, p, error));
+  EXPECT_TRUE(p.print);
+  EXPECT_EQ(p.files, std::vector<std::string>{a});
+}
+
+TEST_F(AppleEvents, PrintDocumentsPrintsEachWithoutTheDialogAndClosesIt) {
+  const std::string a = tiff("p.tif"), t = text("t.txt", "to print\r");
+  const std::string out = dir_ + "/pdf";
+  fs::create_directory(out);
+  PMSetDefaultPDFFolder(out);  // no printer on a test machine: PDF files
+  EXPECT_EQ(handle({a, t}, kAEPrintDocuments), noErr);
+  EXPECT_EQ(Npics, 0);  // each closed once printed
+  EXPECT_EQ(Ntextwindows, 0);
+  EXPECT_TRUE(fs::exists(out + "/p.tif.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/t.txt.pdf"));
+  // A file that cannot be opened prints nothing.
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_EQ(handle({dir_ + "/none.tif"}, kAEPrintDocuments), fnfErr);
+  PMSetDefaultPDFFolder(std::string());
+}
+
+TEST_F(AppleEvents, QuitRunsTheQuitSequenceWhichTheUserMayCancel) {
+  drive::OpenDocuments({text("notes.txt", "x")});
+  Play();
+  ASSERT_EQ(Ntextwindows, 1);
+  Textinfoof(Textwindow[1])->Changed = true;
+  drive::Quit();
+  dialogdrive::ClickItem(2);  // Cancel in the save question
+  for (int i = 0; i < 100 && drive::Headless().pending() > 0; ++i) Mainlooppass();
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  EXPECT_FALSE(Finished);
+  EXPECT_EQ(Ntextwindows, 1);
+  // A quit signal (SIGTERM without a window) becomes the same event.
+  NoteQuitSignal();
+  dialogdrive::ClickItem(3);  // Don't Save
+  for (int i = 0; i < 100 && Mainlooppass();) ++i;
+  EXPECT_TRUE(Finished);
+  EXPECT_EQ(Ntextwindows, 0);
+  Finished = false;
+}
+
+TEST_F(AppleEvents, RequiredParametersAreAllRead) {
+  AppleEvent empty{};
+  EXPECT_EQ(Gotrequiredparams(&empty), errAENotAEDesc);
+  EXPECT_EQ(AEPostOpenDocuments({}, kAEOpenDocuments), noErr);
+  EventRecord ev;
+  ASSERT_TRUE(GetNextEvent(highLevelEventMask, &ev));
+  // The platform reports no missed keyword, so every handler goes ahead.
+  EXPECT_EQ(AEProcessAppleEvent(&ev), noErr);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "text/afterload.h"
+
+#include <cmath>
+
+#include "display/flips.h"
+#include "display/painting.h"
+#include "display/picinfo.h"
+#include "display/selections.h"
+#include "display/stackinfo.h"
+#include "measure/compensation.h"
+#include "measure/importcalib.h"
+#include "shell/settings.h"
+#include "text/comments.h"
+#include "text/logcontext.h"
+
+void Doaftereachimageloaded() {
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  FileSpec = p->SourceFile;
+  if (AutoGetFinderCom) Getfindercomment();
+  else Constructfindercomment();
+  Setcomptype();
+  const auto inSet = [&](const auto& set) { return p->OrvFormat >= 0 && size_t(p->OrvFormat) < set.size() && set[size_t(p->OrvFormat)]; };
+  if (inSet(Needsvertflip)) Flipimagevert();
+  if (inSet(Needshorizflip)) Flipimagehoriz();
+  Changedisplayprecision();
+  p->Changes = false;
+}
+
+SInt16 Leedenergystep(SInt16 startEnergy, SInt16 endEnergy, SInt32 slices) {
+  if (slices < 2) return 0;
+  return SInt16(std::lround(double(endEnergy - startEnergy) / double(slices - 1)));
+}
+
+void Doautoafterload(const FSSpec&) {
+  PicInfo* p = Info;
+  if (AutoSetPenColour) {
+    Setforegroundcolor(SetPenBlack ? 255 : 0);
+    Setbackgroundcolor(SetPenBlack ? 0 : 255);
+  }
+  if (p == NoInfo) return;
+  if (p->OrvFormat == 0) p->ImageClass = 0;
+  if (p->LEEDIVstack && p->StartEnergy > 0 && p->EndEnergy > 0 && p->StackInfo) {
+    const SInt32 slices = p->StackInfo->nSlices;
+    p->FirstFrame = 1;
+    p->LastFrame = SInt16(slices);
+    p->EnergyStep = Leedenergystep(p->StartEnergy, p->EndEnergy, slices);
+  }
+}
+
+void Doautoaftersave() {}

@@ -1,0 +1,15 @@
+// The settings-driven steps after an image is loaded or saved.
+#pragma once
+#include "platform/files/files.h"
+
+// After every image a reader makes: the Finder comment (read or built), the
+// compensation suffix, the flips the source format needs, the display
+// precision; the image ends unchanged.
+void Doaftereachimageloaded();
+// Once after the open command loaded a file (the file is not used): pen
+// colours, the class of unrecognised sources, a LEED I-V stack's energy step.
+void Doautoafterload(const FSSpec& spec);
+void Doautoaftersave();
+// The energy step of a LEED I-V stack of so many slices (0 for one slice,
+// which has no step).
+SInt16 Leedenergystep(SInt16 startEnergy, SInt16 endEnergy, SInt32 slices);
