@@ -80,18 +80,30 @@ bool eightfold(const Kernel& k) {
 ORV_HOT void addproduct(SInt32* __restrict acc, const UInt8* __restrict s, SInt32 w, SInt32 m) {
   for (SInt32 i = 0; i < m; ++i) acc[i] += w * SInt32(s[i]);
 }
-// The same in 16 bits, twice the lanes, for kernels whose sums stay in that range.
-ORV_HOT void addproduct16(SInt16* __restrict acc, const UInt8* __restrict s, SInt16 w, SInt32 m) {
-  for (SInt32 i = 0; i < m; ++i) acc[i] = SInt16(acc[i] + w * SInt16(s[i]));
+// Up to eight weights of one kernel row a pass, so that the sums go to
+// memory once per pass.
+template <int T>
+[[gnu::always_inline]] inline void taps16(SInt16* __restrict acc, const UInt8* __restrict s, const SInt16* w,
+                                          SInt32 m) {
+  SInt16 wt[T];
+  for (int t = 0; t < T; ++t) wt[t] = w[t];
+  for (SInt32 i = 0; i < m; ++i) {
+    SInt16 v = acc[i];
+    for (int t = 0; t < T; ++t) v = SInt16(v + wt[t] * SInt16(s[i + t]));
+    acc[i] = v;
+  }
 }
-// Four weights of one kernel row a pass, so that the sums go to memory once per four.
-ORV_HOT void addproduct16x4(SInt16* __restrict acc, const UInt8* __restrict s, const SInt16* w, SInt32 m) {
-  const SInt16 w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
-  for (SInt32 i = 0; i < m; ++i)
-    acc[i] = SInt16(acc[i] + w0 * SInt16(s[i]) + w1 * SInt16(s[i + 1]) + w2 * SInt16(s[i + 2]) + w3 * SInt16(s[i + 3]));
-}
-ORV_HOT void widen16(SInt32* __restrict out, const SInt16* __restrict in, SInt32 m) {
-  for (SInt32 i = 0; i < m; ++i) out[i] = in[i];
+ORV_HOT void addtaps16(SInt16* __restrict acc, const UInt8* __restrict s, const SInt16* w, SInt32 taps, SInt32 m) {
+  switch (taps) {
+    case 1: taps16<1>(acc, s, w, m); break;
+    case 2: taps16<2>(acc, s, w, m); break;
+    case 3: taps16<3>(acc, s, w, m); break;
+    case 4: taps16<4>(acc, s, w, m); break;
+    case 5: taps16<5>(acc, s, w, m); break;
+    case 6: taps16<6>(acc, s, w, m); break;
+    case 7: taps16<7>(acc, s, w, m); break;
+    default: taps16<8>(acc, s, w, m); break;
+  }
 }
 
 // A symmetric kernel in two steps: each kernel column over the rows already
@@ -99,8 +111,30 @@ ORV_HOT void widen16(SInt32* __restrict out, const SInt16* __restrict in, SInt32
 // Integer sums are the same in any order, so this gives the plain sum exactly.
 // Column sums are 16-bit where no column can leave that range (twice the
 // lanes), four rows a pass so that they go to memory once per four weights.
+template <int R>
+[[gnu::always_inline]] inline void columnsums16of(SInt16* __restrict out, const UInt16* __restrict P, size_t stride,
+                                                  const SInt32* __restrict w, SInt32 span) {
+  SInt16 wt[R];
+  for (int d = 0; d < R; ++d) wt[d] = SInt16(w[d]);
+  for (SInt32 i = 0; i < span; ++i) {
+    SInt16 v = 0;
+    for (int d = 0; d < R; ++d) v = SInt16(v + wt[d] * SInt16(P[size_t(d) * stride + size_t(i)]));
+    out[i] = v;
+  }
+}
 ORV_HOT void columnsums16(SInt16* __restrict out, const UInt16* __restrict P, size_t stride,
                           const SInt32* __restrict w, SInt32 rows, SInt32 span) {
+  // Kernels up to 15 wide in one pass.
+  switch (rows) {
+    case 2: return columnsums16of<2>(out, P, stride, w, span);
+    case 3: return columnsums16of<3>(out, P, stride, w, span);
+    case 4: return columnsums16of<4>(out, P, stride, w, span);
+    case 5: return columnsums16of<5>(out, P, stride, w, span);
+    case 6: return columnsums16of<6>(out, P, stride, w, span);
+    case 7: return columnsums16of<7>(out, P, stride, w, span);
+    case 8: return columnsums16of<8>(out, P, stride, w, span);
+    default: break;
+  }
   SInt32 d = 0;
   {
     const SInt16 w0 = SInt16(w[0]), w1 = SInt16(rows > 1 ? w[1] : 0), w2 = SInt16(rows > 2 ? w[2] : 0),
@@ -172,32 +206,72 @@ ORV_HOT void pairrows(UInt16* __restrict out, const UInt8* __restrict a, const U
   for (SInt32 i = 0; i < m; ++i) out[i] = UInt16(a[i] + b[i]);
 }
 
-// Truncating division, exact: a quotient of 32-bit integers is never within
-// rounding of the next integer in double precision. A positive divisor goes
-// by its reciprocal instead (a multiply, not a divide), the quotient then
-// corrected by one either way, which makes it exact too.
+// Truncating division, exact, by a multiply instead of a divide: trunc(a / d)
+// is the sign times floor(|a| / d), and for |a| <= 2^31 that floor is
+// floor(|a| * M) in double precision when M is 1/|d| raised by 2^-40: enough
+// that an exact quotient is not rounded below its integer, too little to
+// carry any other past one.
 ORV_HOT void dividerow(const SInt32* __restrict acc, SInt32* __restrict out, SInt32 divisor, SInt32 m) {
   if (divisor == 1) {
     for (SInt32 i = 0; i < m; ++i) out[i] = acc[i];
-  } else if (divisor > 1) {
-    const double inv = 1.0 / double(divisor);
-    for (SInt32 i = 0; i < m; ++i) {
-      const SInt32 a = acc[i];
-      const SInt32 q = SInt32(double(a) * inv);
-      // The remainder is small; unsigned arithmetic keeps it exact past any wrap of q * divisor.
-      const SInt32 r = SInt32(UInt32(a) - UInt32(q) * UInt32(divisor));
-      const SInt32 up = a >= 0 ? SInt32(r >= divisor) : SInt32(r > 0);
-      const SInt32 down = a >= 0 ? SInt32(r < 0) : SInt32(r <= -divisor);
-      out[i] = q + up - down;
-    }
-  } else {
-    const double dd = double(divisor);
-    for (SInt32 i = 0; i < m; ++i) out[i] = SInt32(double(acc[i]) / dd);
+    return;
+  }
+  if (divisor == -1) {
+    for (SInt32 i = 0; i < m; ++i) out[i] = SInt32(0u - UInt32(acc[i]));
+    return;
+  }
+  const UInt32 d = divisor < 0 ? 0u - UInt32(divisor) : UInt32(divisor);
+  const UInt32 flip = divisor < 0 ? ~0u : 0u;
+  const double M = 1.0 / double(d) * (1.0 + 0x1p-40);
+  for (SInt32 i = 0; i < m; ++i) {
+    const SInt32 a = acc[i];
+    const UInt32 s = UInt32(a >> 31) ^ flip;
+    const UInt32 mag = a < 0 ? 0u - UInt32(a) : UInt32(a);
+    // Below 2^30 with |d| >= 2; unsigned, so that no sign change can overflow.
+    const UInt32 q = UInt32(SInt32(double(mag) * M));
+    out[i] = SInt32((q ^ s) - s);
   }
 }
 
 ORV_HOT void clamprow(const SInt32* __restrict v, UInt8* __restrict out, SInt32 m) {
   for (SInt32 i = 0; i < m; ++i) out[i] = UInt8(v[i] < 0 ? 0 : (v[i] > 255 ? 255 : v[i]));
+}
+
+// The same division of sums below 2^18 in magnitude: trunc(a / d) is the sign
+// times floor(|a| / d), and that floor is floor(|a| * M) in single precision
+// when M is 1/d raised by 2^-19, for the reason above; twice the lanes.
+template <typename T>
+[[gnu::always_inline]] inline void dividesmall(const T* __restrict acc, SInt32* __restrict out, SInt32 divisor,
+                                               SInt32 m) {
+  const SInt32 d = divisor < 0 ? -divisor : divisor;
+  const SInt32 flip = divisor < 0 ? -1 : 0;
+  const float M = float(1.0 / double(d) * (1.0 + 0x1p-19));
+  for (SInt32 i = 0; i < m; ++i) {
+    const SInt32 a = acc[i];
+    const SInt32 s = (a >> 31) ^ flip;
+    const SInt32 q = SInt32(float(a < 0 ? -a : a) * M);
+    out[i] = (q ^ s) - s;
+  }
+}
+ORV_HOT void dividerow16(const SInt16* __restrict acc, SInt32* __restrict out, SInt32 divisor, SInt32 m) {
+  dividesmall(acc, out, divisor, m);
+}
+ORV_HOT void dividerowsmall(const SInt32* __restrict acc, SInt32* __restrict out, SInt32 divisor, SInt32 m) {
+  dividesmall(acc, out, divisor, m);
+}
+
+// Values held to [lo, hi] and stretched to 1..254: round(k * 253 / span + 1)
+// for k = v - lo, which is floor((506 k + 3 span) / (2 span)) exactly (a
+// half is never within a double's rounding of a quotient with a divisor below
+// 2^21). With numerators below 2^30 that floor is the product with the
+// reciprocal raised by 2^-40, for the reason given above.
+ORV_HOT void stretchrow(const SInt32* __restrict v, UInt8* __restrict out, SInt32 lo, SInt32 hi, SInt32 m) {
+  const SInt32 span = hi - lo, base = 3 * span;
+  const double M = 1.0 / double(2 * span) * (1.0 + 0x1p-40);
+  for (SInt32 i = 0; i < m; ++i) {
+    const SInt32 k = (v[i] < lo ? lo : (v[i] > hi ? hi : v[i])) - lo;
+    out[i] = UInt8(SInt32(double(506 * k + base) * M));
+  }
 }
 
 ORV_HOT void widenrow(UInt16* __restrict out, const UInt8* __restrict a, SInt32 m) {
@@ -213,7 +287,7 @@ struct Scratch {
 
 // One row of values over [x0, x1) of row y.
 void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, SInt32 x0, SInt32 x1, SInt32* out,
-              std::vector<SInt32>& acc, bool symmetric, bool narrow, bool tiny, Scratch& scratch) {
+              std::vector<SInt32>& acc, bool symmetric, bool narrow, bool tiny, bool small, Scratch& scratch) {
   std::vector<UInt16>& pairs = scratch.pairs;
   std::vector<SInt16>& sums16 = scratch.sums16;
   std::vector<SInt32>& sums32 = scratch.sums32;
@@ -224,7 +298,7 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
     const SInt32 m = in1 - in0;
     acc.resize(size_t(m));
     SInt32* a = acc.data();
-    bool sidesdone = false;
+    bool sidesdone = false, divided = false;
     if (symmetric) {
       // Rows d above and below summed once, then the column sums, then the
       // columns c left and right; in stretches of columns that keep the
@@ -287,12 +361,10 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
       for (SInt32 r = 0; r < k.n; ++r) {
         const UInt8* line = src.row(y - half + r) + (in0 - half);
         const SInt16* wr = k.w.data() + size_t(r) * size_t(k.n);
-        SInt32 c = 0;
-        for (; c + 3 < k.n; c += 4) addproduct16x4(a16.data(), line + c, wr + c, m);
-        for (; c < k.n; ++c)
-          if (wr[c] != 0) addproduct16(a16.data(), line + c, wr[c], m);
+        for (SInt32 c = 0; c < k.n; c += 8) addtaps16(a16.data(), line + c, wr + c, std::min<SInt32>(8, k.n - c), m);
       }
-      widen16(a, a16.data(), m);
+      dividerow16(a16.data(), out + (in0 - x0), divisor, m);
+      divided = true;
     } else {
       std::fill(acc.begin(), acc.end(), 0);
       for (SInt32 r = 0; r < k.n; ++r) {
@@ -303,7 +375,12 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
         }
       }
     }
-    dividerow(a, out + (in0 - x0), divisor, m);
+    if (!divided) {
+      if (small)
+        dividerowsmall(a, out + (in0 - x0), divisor, m);
+      else
+        dividerow(a, out + (in0 - x0), divisor, m);
+    }
     if (!sidesdone) {
       for (SInt32 x = x0; x < in0; ++x) out[x - x0] = partialvalue(src, k, x, y);
       for (SInt32 x = std::max(in1, x0); x < x1; ++x) out[x - x0] = partialvalue(src, k, x, y);
@@ -346,13 +423,18 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   SInt64 allweight = 0;
   for (SInt16 v : k.w) allweight += std::abs(SInt32(v));
   const bool tiny = allweight * 255 <= 32767;
+  // And below 2^18, for the quicker division.
+  const bool small = allweight * 255 < (1 << 18);
   Scratch pairs;
   SInt32 lo = 1 << 30, hi = -(1 << 30);
-  if (scale) {
+  // Weights none of which is negative keep every value a weighted mean of
+  // pixels, inside 0..255, so that the sample could stretch nothing.
+  const bool meansonly = std::all_of(k.w.begin(), k.w.end(), [](SInt16 v) { return v >= 0; });
+  if (scale && !meansonly) {
     // Whole sampled rows go faster than their pixels one by one.
     std::vector<SInt32> sample(static_cast<size_t>(r.right - r.left)), acc;
     for (SInt32 y = r.top; y < r.bottom; y += 7) {
-      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, narrow, tiny, pairs);
+      valuerow(src, k, divisor, y, r.left, r.right, sample.data(), acc, symmetric, narrow, tiny, small, pairs);
       for (SInt32 x = 0; x < r.right - r.left; x += 7) {
         lo = std::min(lo, sample[size_t(x)]);
         hi = std::max(hi, sample[size_t(x)]);
@@ -361,20 +443,14 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   }
   const bool stretch = scale && (lo < 0 || hi > 255);
   const SInt32 w = r.right - r.left;
-  // The stretch of each value in [lo, hi] once, when the range is not too wide for a table.
-  std::vector<UInt8> stretched;
-  if (stretch && hi > lo && SInt64(hi) - lo < (1 << 20)) {
-    const double span = double(hi) - lo;
-    stretched.resize(size_t(SInt64(hi) - lo + 1));
-    for (size_t k = 0; k < stretched.size(); ++k) stretched[k] = UInt8(std::lround(double(k) * 253.0 / span + 1.0));
-  }
+  // Ranges not too wide for the 32-bit quotients of the stretch go by whole rows.
+  const bool rowstretch = stretch && hi > lo && SInt64(hi) - lo < (1 << 20);
   auto outputrow = [&](SInt32 y, std::vector<SInt32>& vals, std::vector<SInt32>& acc, Scratch& pairs) {
     vals.resize(size_t(w));
-    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, narrow, tiny, pairs);
+    valuerow(src, k, divisor, y, r.left, r.right, vals.data(), acc, symmetric, narrow, tiny, small, pairs);
     UInt8* out = dst.row(y) + r.left;
-    if (!stretched.empty()) {
-      const UInt8* t = stretched.data();
-      for (SInt32 i = 0; i < w; ++i) out[i] = t[std::clamp(vals[size_t(i)], lo, hi) - lo];
+    if (rowstretch) {
+      stretchrow(vals.data(), out, lo, hi, w);
     } else if (stretch) {
       // A sample of one value spreads nothing: it maps to the bottom of the range.
       const double span = double(hi) - lo;

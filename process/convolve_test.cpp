@@ -104,7 +104,14 @@ TEST(Convolve, FastPathsMatchTheDefinition) {
   for (auto& b : src.px) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
   Kernel lopsided{5, std::vector<SInt16>(25)};
   for (int i = 0; i < 25; ++i) lopsided.w[size_t(i)] = SInt16((i * 7) % 11 - 5);
-  for (const Kernel& k : {Gaussiankernel(9), Unsharpkernel(7), Unsharpkernel(15), lopsided, Gaussiankernel(3)})
+  // Wider than one pass of taps, with small weights; positive and lopsided;
+  // a sum of -1; weights too large for 16-bit or single-precision sums.
+  Kernel wide{11, std::vector<SInt16>(121)}, positive{3, {1, 2, 3, 0, 5, 1, 4, 0, 2}},
+      minusone{3, {0, 1, 0, 1, -4, 0, 0, 1, 0}}, heavy{5, std::vector<SInt16>(25)};
+  for (int i = 0; i < 121; ++i) wide.w[size_t(i)] = SInt16((i * 5) % 3 - 1);
+  for (int i = 0; i < 25; ++i) heavy.w[size_t(i)] = SInt16((i * 7) % 11 * 900 - 4000);
+  for (const Kernel& k : {Gaussiankernel(9), Unsharpkernel(7), Unsharpkernel(15), lopsided, Gaussiankernel(3), wide,
+                          positive, minusone, heavy})
     for (bool scale : {false, true}) {
       Img dst{53, 37, std::vector<UInt8>(53 * 37)};
       ASSERT_TRUE(Convolveplane(src.plane(), dst.plane(), MakeRect(0, 0, 37, 53), k, scale));

@@ -1,5 +1,9 @@
 #include "process/scalerotate.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -84,6 +88,151 @@ SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32768.0, 32767.0)); }
 
 // w scaled by f, rounded; held to a range any later sum can take.
 SInt32 scaledsize(SInt32 w, double f) { return SInt32(std::clamp(std::round(w * f), 0.0, 1e8)); }
+
+// One bilinear pixel from its source position: whole parts x0, y0 (rounded
+// down) and remainders fx, fy in 0..999, in thousandths of a pixel.
+inline UInt8 steppedpixel(const Pixelplane& src, SInt32 x0, SInt32 fx, SInt32 y0, SInt32 fy) {
+  const SInt32 sw = src.width, sh = src.height;
+  // Strictly between -1 and 0 the rule's quotient is 0, toward zero.
+  const SInt32 x = x0 == -1 && fx != 0 ? 0 : x0, y = y0 == -1 && fy != 0 ? 0 : y0;
+  if (UInt32(x) > UInt32(sw - 1) || UInt32(y) > UInt32(sh - 1)) return 0;
+  const UInt8 *r0 = src.base + ptrdiff_t(y) * src.rowBytes, *r1 = r0 + (y < sh - 1 ? src.rowBytes : 0);
+  const SInt32 x1 = x + (x < sw - 1);
+  const SInt32 p00 = r0[x], p10 = r0[x1], p01 = r1[x], p11 = r1[x1];
+  const SInt32 top = 1000 * p00 + fx * (p10 - p00);
+  const SInt32 bottom = 1000 * p01 + fx * (p11 - p01);
+  return UInt8((top + (fy * (bottom - top)) / 1000 + 500) / 1000);
+}
+
+// The stepped position: a whole part and a remainder in 0..999, advanced by
+// a step split the same way. Without branches: the carries follow no
+// pattern a predictor could learn.
+struct Stepped {
+  SInt32 whole, rem;
+  void advance(const Stepped& by) {
+    rem += by.rem;
+    const SInt32 carry = rem >= 1000;
+    rem -= 1000 * carry;
+    whole += by.whole + carry;
+  }
+};
+Stepped splitthousandths(SInt64 v) {
+  SInt64 q = v / 1000, r = v % 1000;
+  if (r < 0) r += 1000, --q;
+  return {SInt32(q), SInt32(r)};
+}
+
+// Pixels j0 .. j1 - 1 of one row from the position of j0, one step a pixel.
+void steppedrow(const Pixelplane& src, UInt8* out, SInt32 j0, SInt32 j1, Stepped x, Stepped y, const Stepped& sx,
+                const Stepped& sy) {
+  for (SInt32 j = j0; j < j1; ++j) {
+    out[j] = steppedpixel(src, x.whole, x.rem, y.whole, y.rem);
+    x.advance(sx);
+    y.advance(sy);
+  }
+}
+
+#if defined(__x86_64__)
+// floor(u / 1000) of unsigned 32-bit lanes, as a compiler divides by a constant.
+__attribute__((target("avx2"))) inline __m256i thousandths(__m256i u) {
+  const __m256i magic = _mm256_set1_epi32(274877907);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(u, magic), 38);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(u, 32), magic), 38);
+  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+// Eight pixels at a time: where all eight read inside the source, away from
+// its last three columns and its last row, each lane loads its pixel and the
+// next as one 16-bit word from each of two rows, and the integer arithmetic is
+// the one above, lane by lane; where all eight lie wholly outside they are 0;
+// others go pixel by pixel.
+__attribute__((target("avx2"))) void steppedrow8(const Pixelplane& src, UInt8* out, SInt32 j0, SInt32 j1, Stepped x,
+                                                 Stepped y, const Stepped& sx, const Stepped& sy) {
+  alignas(32) SInt32 lx[8], lfx[8], ly[8], lfy[8];
+  for (int k = 0; k < 8; ++k) {
+    lx[k] = x.whole, lfx[k] = x.rem, ly[k] = y.whole, lfy[k] = y.rem;
+    x.advance(sx);
+    y.advance(sy);
+  }
+  // Eight steps as one.
+  const Stepped s8x = splitthousandths(8 * (SInt64(sx.whole) * 1000 + sx.rem));
+  const Stepped s8y = splitthousandths(8 * (SInt64(sy.whole) * 1000 + sy.rem));
+  __m256i vx = _mm256_load_si256(reinterpret_cast<const __m256i*>(lx));
+  __m256i vfx = _mm256_load_si256(reinterpret_cast<const __m256i*>(lfx));
+  __m256i vy = _mm256_load_si256(reinterpret_cast<const __m256i*>(ly));
+  __m256i vfy = _mm256_load_si256(reinterpret_cast<const __m256i*>(lfy));
+  const __m256i qx = _mm256_set1_epi32(s8x.whole), rx = _mm256_set1_epi32(s8x.rem);
+  const __m256i qy = _mm256_set1_epi32(s8y.whole), ry = _mm256_set1_epi32(s8y.rem);
+  const __m256i k999 = _mm256_set1_epi32(999), k1000 = _mm256_set1_epi32(1000), k500 = _mm256_set1_epi32(500);
+  const __m256i none = _mm256_set1_epi32(-1), xlimit = _mm256_set1_epi32(src.width - 3),
+                ylimit = _mm256_set1_epi32(src.height - 1), rowbytes = _mm256_set1_epi32(src.rowBytes);
+  const __m256i bytemask = _mm256_set1_epi32(0xFF);
+  const __m256i xlast = _mm256_set1_epi32(src.width - 1), ylast = _mm256_set1_epi32(src.height - 1);
+  const __m256 third = _mm256_set1_ps(float(1.0 / 1000.0 * (1.0 + 0x1p-19)));
+  SInt32 j = j0;
+  for (; j + 8 <= j1; j += 8) {
+    const __m256i inside = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(vx, none), _mm256_cmpgt_epi32(xlimit, vx)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(vy, none), _mm256_cmpgt_epi32(ylimit, vy)));
+    // Lanes wholly outside, beyond -1 or the last column or row, are 0.
+    const __m256i outside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(none, vx), _mm256_cmpgt_epi32(vx, xlast)),
+        _mm256_or_si256(_mm256_cmpgt_epi32(none, vy), _mm256_cmpgt_epi32(vy, ylast)));
+    if (_mm256_movemask_epi8(outside) == -1) {
+      std::memset(out + j, 0, 8);
+    } else if (_mm256_movemask_epi8(inside) == -1) {
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(vy, rowbytes), vx);
+      alignas(32) SInt32 off[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(off), at);
+      auto pair = [&](SInt32 o) {
+        UInt16 v;
+        std::memcpy(&v, src.base + o, 2);
+        return SInt32(v);
+      };
+      const ptrdiff_t rb = src.rowBytes;
+      const __m256i g0 = _mm256_setr_epi32(pair(off[0]), pair(off[1]), pair(off[2]), pair(off[3]), pair(off[4]),
+                                           pair(off[5]), pair(off[6]), pair(off[7]));
+      const __m256i g1 = _mm256_setr_epi32(pair(off[0] + rb), pair(off[1] + rb), pair(off[2] + rb), pair(off[3] + rb),
+                                           pair(off[4] + rb), pair(off[5] + rb), pair(off[6] + rb), pair(off[7] + rb));
+      const __m256i p00 = _mm256_and_si256(g0, bytemask), p10 = _mm256_and_si256(_mm256_srli_epi32(g0, 8), bytemask);
+      const __m256i p01 = _mm256_and_si256(g1, bytemask), p11 = _mm256_and_si256(_mm256_srli_epi32(g1, 8), bytemask);
+      const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(k1000, p00),
+                                           _mm256_mullo_epi32(vfx, _mm256_sub_epi32(p10, p00)));
+      const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(k1000, p01),
+                                              _mm256_mullo_epi32(vfx, _mm256_sub_epi32(p11, p01)));
+      // (fy * (bottom - top)) / 1000, toward zero: the sign times the quotient of the magnitude.
+      const __m256i t = _mm256_mullo_epi32(vfy, _mm256_sub_epi32(bottom, top));
+      const __m256i sign = _mm256_srai_epi32(t, 31);
+      const __m256i q = _mm256_sub_epi32(_mm256_xor_si256(thousandths(_mm256_abs_epi32(t)), sign), sign);
+      // The sum is in 0 .. 256000: its quotient by 1000 is exact in single precision
+      // with the raised reciprocal (see the division rows of the convolution).
+      const __m256i v = _mm256_add_epi32(_mm256_add_epi32(top, q), k500);
+      const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(v), third));
+      const __m128i w16 = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(w16, w16));
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lx), vx);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lfx), vfx);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(ly), vy);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lfy), vfy);
+      for (int k = 0; k < 8; ++k) out[j + k] = steppedpixel(src, lx[k], lfx[k], ly[k], lfy[k]);
+    }
+    vfx = _mm256_add_epi32(vfx, rx);
+    const __m256i cx = _mm256_cmpgt_epi32(vfx, k999);
+    vfx = _mm256_sub_epi32(vfx, _mm256_and_si256(cx, k1000));
+    vx = _mm256_sub_epi32(_mm256_add_epi32(vx, qx), cx);
+    vfy = _mm256_add_epi32(vfy, ry);
+    const __m256i cy = _mm256_cmpgt_epi32(vfy, k999);
+    vfy = _mm256_sub_epi32(vfy, _mm256_and_si256(cy, k1000));
+    vy = _mm256_sub_epi32(_mm256_add_epi32(vy, qy), cy);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lx), vx);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lfx), vfx);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(ly), vy);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lfy), vfy);
+  steppedrow(src, out, j, j1, Stepped{lx[0], lfx[0]}, Stepped{ly[0], lfy[0]}, sx, sy);
+}
+#endif
 
 }  // namespace
 
@@ -211,6 +360,13 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
     const SInt64 q = (fy * (bottom - top)) / 1000;
     return UInt8(std::clamp<SInt64>((top + q + 500) / 1000, 0, 255));
   };
+#if defined(__x86_64__)
+  // The lanes hold byte offsets into the source in 32 bits.
+  const bool wide = __builtin_cpu_supports("avx2") && SInt64(src.rowBytes) * sh < (SInt64(1) << 31);
+#else
+  constexpr bool wide = false;
+  auto steppedrow8 = steppedrow;
+#endif
   // Bands of rows in tiles of columns, so that the source a tile reads
   // (a turned square) stays in the cache.
   constexpr SInt32 kTile = 64;
@@ -229,40 +385,12 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
         // Bilinear without scaling: the source position steps by (S, -C)
         // thousandths a pixel, kept as a whole part (rounded down) and a
         // remainder in 0..999 instead of divided at every pixel.
-        auto split = [](SInt64 v, SInt32& whole, SInt32& rem) {
-          SInt64 q = v / 1000, r = v % 1000;
-          if (r < 0) r += 1000, --q;
-          whole = SInt32(q);
-          rem = SInt32(r);
-        };
-        SInt32 x0, fx, y0, fy, sxq, sxr, syq, syr;
-        split(X + 1000 * cx, x0, fx);
-        split(Y + 1000 * cy, y0, fy);
-        split(S, sxq, sxr);
-        split(-C, syq, syr);
-        for (SInt32 j = t0; j < t1; ++j) {
-          // Strictly between -1 and 0 the rule's quotient is 0, toward zero.
-          const SInt32 x = x0 == -1 && fx != 0 ? 0 : x0, y = y0 == -1 && fy != 0 ? 0 : y0;
-          if (UInt32(x) > UInt32(sw - 1) || UInt32(y) > UInt32(sh - 1)) {
-            out[j] = 0;
-          } else {
-            const UInt8 *r0 = src.base + ptrdiff_t(y) * src.rowBytes, *r1 = r0 + (y < sh - 1 ? src.rowBytes : 0);
-            const SInt32 x1 = x + (x < sw - 1);
-            const SInt32 p00 = r0[x], p10 = r0[x1], p01 = r1[x], p11 = r1[x1];
-            const SInt32 top = 1000 * p00 + fx * (p10 - p00);
-            const SInt32 bottom = 1000 * p01 + fx * (p11 - p01);
-            out[j] = UInt8((top + (fy * (bottom - top)) / 1000 + 500) / 1000);
-          }
-          // Without branches: the carries follow no pattern a predictor could learn.
-          fx += sxr;
-          const SInt32 cxr = fx >= 1000;
-          fx -= 1000 * cxr;
-          x0 += sxq + cxr;
-          fy += syr;
-          const SInt32 cyr = fy >= 1000;
-          fy -= 1000 * cyr;
-          y0 += syq + cyr;
-        }
+        const Stepped x = splitthousandths(X + 1000 * cx), y = splitthousandths(Y + 1000 * cy);
+        const Stepped sx = splitthousandths(S), sy = splitthousandths(-C);
+        if (wide)
+          steppedrow8(src, out, t0, t1, x, y, sx, sy);
+        else
+          steppedrow(src, out, t0, t1, x, y, sx, sy);
       }
     }
   });

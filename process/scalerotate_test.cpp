@@ -76,25 +76,34 @@ UInt8 bilinearrule(const std::vector<UInt8>& s, SInt32 w, SInt32 h, SInt64 xs, S
   return UInt8((top + (fy * (bottom - top)) / 1000 + 500) / 1000);
 }
 
+// Sizes below, at and well above the eight pixels a step and the tiles of
+// 64 columns, so that whole groups, mixed groups and the last columns and
+// rows are all compared with the rule.
 TEST(Resample, SteppedRotationFollowsTheRule) {
-  const SInt32 w = 97, h = 61;
-  std::vector<UInt8> s(size_t(w * h)), d(s.size());
-  UInt32 seed = 3;
-  for (auto& b : s) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
-  for (double angle : {17.0, -33.5, 123.0, 180.0, -179.0}) {
-    Resample rs;
-    rs.angle = angle;
-    Rotateplane(Pixelplane{s.data(), w, w, h}, MakeRect(0, 0, h, w), Pixelplane{d.data(), w, w, h}, MakeRect(0, 0, h, w), rs);
-    const double theta = -(angle + 270) / 360 * 2 * 3.1415926535898;
-    const SInt64 S = std::llround(1000 * std::sin(theta)), C = std::llround(1000 * std::cos(theta));
-    SInt32 wrong = 0;
-    for (SInt32 i = 0; i < h; ++i)
-      for (SInt32 j = 0; j < w; ++j) {
-        const SInt64 m = j - w / 2, l = i - h / 2;
-        const UInt8 want = bilinearrule(s, w, h, S * m + C * l + 1000 * (w / 2), S * l - C * m + 1000 * (h / 2));
-        wrong += d[size_t(i * w + j)] != want;
-      }
-    EXPECT_EQ(wrong, 0) << "angle " << angle;
+  struct Size {
+    SInt32 w, h;
+  };
+  for (const Size z : {Size{97, 61}, Size{1, 1}, Size{3, 2}, Size{4, 9}, Size{200, 131}}) {
+    const SInt32 w = z.w, h = z.h;
+    std::vector<UInt8> s(size_t(w * h)), d(s.size());
+    UInt32 seed = 3;
+    for (auto& b : s) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
+    for (double angle : {17.0, -33.5, 123.0, 180.0, -179.0, 0.4}) {
+      Resample rs;
+      rs.angle = angle;
+      Rotateplane(Pixelplane{s.data(), w, w, h}, MakeRect(0, 0, h, w), Pixelplane{d.data(), w, w, h},
+                  MakeRect(0, 0, h, w), rs);
+      const double theta = -(angle + 270) / 360 * 2 * 3.1415926535898;
+      const SInt64 S = std::llround(1000 * std::sin(theta)), C = std::llround(1000 * std::cos(theta));
+      SInt32 wrong = 0;
+      for (SInt32 i = 0; i < h; ++i)
+        for (SInt32 j = 0; j < w; ++j) {
+          const SInt64 m = j - w / 2, l = i - h / 2;
+          const UInt8 want = bilinearrule(s, w, h, S * m + C * l + 1000 * (w / 2), S * l - C * m + 1000 * (h / 2));
+          wrong += d[size_t(i * w + j)] != want;
+        }
+      EXPECT_EQ(wrong, 0) << w << " x " << h << " angle " << angle;
+    }
   }
 }
 
