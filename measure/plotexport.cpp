@@ -113,6 +113,14 @@ void putUserHistLine(SInt32 i) {
   Putchar(kCr);
 }
 
+// The FFT ('f') or autocorrelation ('h') of a profile, with its header, in the text buffer.
+void convertProfilePlot(char kind) {
+  Textbufsize = 0;
+  Setplotunitsandprec(kind);
+  Doexportheader(false, kind);
+  for (SInt32 i = 0, n = Getplotcount(kind); i < n; ++i) putProfilePlotLine(kind, i);
+}
+
 std::string bufferText() { return Textbufp && Textbufsize > 0 ? std::string(Textbufp, size_t(Textbufsize)) : ""; }
 
 }  // namespace
@@ -223,19 +231,9 @@ void Convertplottotext() {
   for (SInt32 i = 0, n = Getplotcount('Z'); i < n; ++i) putPlotLine(i);
 }
 
-void Convertffttotext() {
-  Textbufsize = 0;
-  Setplotunitsandprec('f');
-  Doexportheader(false, 'f');
-  for (SInt32 i = 0, n = Getplotcount('f'); i < n; ++i) putProfilePlotLine('f', i);
-}
+void Convertffttotext() { convertProfilePlot('f'); }
 
-void Convertactotext() {
-  Textbufsize = 0;
-  Setplotunitsandprec('h');
-  Doexportheader(false, 'h');
-  for (SInt32 i = 0, n = Getplotcount('h'); i < n; ++i) putProfilePlotLine('h', i);
-}
+void Convertactotext() { convertProfilePlot('h'); }
 
 void Convertfrontplottotext() {
   const WindowPtr front = Frontdocument();
