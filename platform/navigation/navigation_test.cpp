@@ -223,6 +223,23 @@ TEST_F(NavigationTest, TheSaveDialogReportsPopupChoicesAndItsStripCancels) {
   EXPECT_EQ(NavCustomControl(&log, kNavCtlGetEditFileName, &none), paramErr) << "no dialog runs";
 }
 
+TEST_F(NavigationTest, AChoiceInThePopupWithTheMouseIsReported) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = "scan";
+  options.popupExtension = {Str255("Raw"), Str255("Text"), Str255("Palette"), Str255("Coordinates")};
+  PopupLog log;
+  // Down on the pop-up, along its menu and up on an item further down; then Save.
+  drive::Drag(H(100), V(270), H(100), V(296));
+  dialogdrive::ClickItem(1);
+  NavReplyRecord reply;
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, proposeByItem, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), &log), noErr);
+  ASSERT_EQ(log.items.size(), 1u);
+  EXPECT_GT(log.items[0], 1);
+  EXPECT_EQ(NavReplyPopupItem(reply), log.items[0]);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + (log.items[0] == 2 ? "/scan.txt" : "/scan.raw"));
+}
+
 TEST_F(NavigationTest, AskSaveChangesAnswers) {
   NavDialogOptions options;
   options.savedFileName = "cells.tif";
