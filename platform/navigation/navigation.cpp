@@ -726,7 +726,9 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
         SetMenuItemText(n.typeMenu, SInt16(i + 1), o.popupExtension[i].pascal());
       }
       InsertMenu(n.typeMenu, hierMenu);
-      n.typePopup = NewControl(n.d, &kTypeBox, Str255("Show:").pascal(), true, 0, kTypeMenuID, 0, popupMenuProc, 0);
+      // Open dialogs filter by it; save dialogs write in its format.
+      const Str255 label(kind == Kind::PutFile ? "Format:" : "Show:");
+      n.typePopup = NewControl(n.d, &kTypeBox, label.pascal(), true, 0, kTypeMenuID, 0, popupMenuProc, 0);
       if (n.typePopup && o.popupInitialItem > 1 && size_t(o.popupInitialItem) <= o.popupExtension.size())
         SetControlValue(n.typePopup, o.popupInitialItem);
     }
