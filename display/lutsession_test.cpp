@@ -59,7 +59,7 @@ TEST(LutSession, ScriptedRunThroughTheLutWindowsAndColourTables) {
       "dialog click 1\n"
       "menu Options > Grayscale\n"
       "screenshot " + dir + "/session-grey.png\n"
-      "menu Options > Color Tables > Dictionary > 11 - Blue-White-Red\n"
+      "menu Options > Color Tables > Dictionary > 11   Blue-White-Red\n"
       "screenshot " + dir + "/session-loaded.png\n";
   drive::Script(script);
   Play();

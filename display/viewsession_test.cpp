@@ -42,7 +42,7 @@ TEST(ViewSession, ZoomScrollZoomWindowFlipRgbAndSlotThree) {
   }
   stack->StackInfo->StackType = 1;
   drive::Script(
-      "menu Stacks > RGB to Indexed Color\n"
+      "menu Stacks > RGB to 8-bit Color\n"
       "screenshot " + dir + "/view-rgb.png\n"
       "menu File > New...\n"
       "dialog click 4\n"

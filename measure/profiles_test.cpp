@@ -186,7 +186,9 @@ TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   ASSERT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &n), noErr);
   std::string clip(size_t(n), '\0');
   GetScrapFlavorData(scrap, kScrapFlavorTypeText, &n, clip.data());
-  EXPECT_NE(clip.find(x0 + "      0."), std::string::npos) << clip;
+  // The value column right-aligned in 12 places, with the start-up's Z precision.
+  const std::string z0 = "0." + std::string(size_t(Precz + 2), '0');
+  EXPECT_NE(clip.find(x0 + std::string(12 - z0.size(), ' ') + z0), std::string::npos) << clip;
   std::remove(path.c_str());
 }
 

@@ -12,3 +12,12 @@ inline SInt16 UserMaskNum = 0;
 
 // True when Info is any of the six windows of its polarisation set.
 bool Isanykestra();
+
+// The reference direction the user last typed for a misorientation image.
+inline SInt32 Specifyazi = 0;
+inline SInt32 Specifyinc = 0;
+
+// True when the current record has no open linked azimuth/inclination stack.
+bool Azincstackinvalid();
+// True for an azimuth above 360 or an inclination outside 0 to 180 (-99 is none).
+bool Azincinvalid(SInt32 azimuth, SInt32 inclination);

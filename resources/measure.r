@@ -18,8 +18,9 @@ resource 'DITL' 10 {
   static   160  20 176 212 "Unit name:" disabled
 }
 # The pop-up's minimum names its menu: item n is the unit of code n - 1.
-resource 'CNTL' 230 { bounds 0 0 20 340  proc 1008  min 230  max 80  title "Unit:" }
-resource 'MENU' 230 {
+resource 'CNTL' 230 { bounds 0 0 20 340  proc 1008  min 236  max 80  title "Unit:" }
+# (Menu 230 is the channel choice of multi-channel files.)
+resource 'MENU' 236 {
   title "Scale Units"
   item "nm"
   item "µm"

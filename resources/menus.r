@@ -161,18 +161,18 @@ resource 'MENU' 134 {
 
 resource 'MENU' 135 {
   title "Specialist"
-  item "Image Correlation…"
-  item "Size Distribution…"
-  item "Strand Lengths"
-  item "Quasi-Symmetry"
-  item "Straighten"
-  item "Karyotype"
+  item "Image Correlation"
+  item "Size Distribution..."
+  item "DNA Strand Lengths..."
+  item "Quasicrystal Symmetry..."
+  item "Straighten Curvilinear Object"
+  item "Display Karyotype..."
   item "Entanglement Coefficient"
   item "Mineral Phase Analysis"
-  item "Polarisation"
-  item "Cells"
+  item "Polarisation" submenu 190
+  item "Cells" submenu 185
   item "Find Matching Shapes"
-  item "Find Displacements"
+  item "Find XY Displacements"
 }
 
 # Text windows are inserted after item 13, image windows appended at the end.
@@ -508,75 +508,4 @@ resource 'MENU' 211 {
   item "Slot 6"
   item "Slot 7"
   item "Slot 8"
-}
-
-# The electron-microscope and scanning-probe menus. Their items are numbered
-# as the dispatch knows them: in the scanning-probe menu items 1, 12 and 13
-# are fixed and the submenus 161 to 168 hang from items 3 to 10; submenus
-# that have no resource yet stay disabled.
-resource 'MENU' 400 {
-  title "SEM"
-  item "Browse Images…"
-  separator
-  item "Calibration Bar…"
-  item "Comments for Results…"
-  separator
-  item "Phase Percentage"
-  item "Black and White"
-  separator
-  item "Mean Particle Size"
-  separator
-  item "SAM Options…"
-  item "SEM Options…"
-}
-
-resource 'MENU' 500 {
-  title "SPM"
-  item "3D Plot…"
-  separator
-  item "Files" submenu 161
-  item "Compensation" submenu 162
-  item "Units" submenu 163
-  item "Image" submenu 164
-  item "Calculations" submenu 165
-  item "Calibration" submenu 166
-  item "Spectroscopy" submenu 167
-  item "Parameters" submenu 168
-  separator
-  item "SPM Options…"
-  item "Orvane Options…"
-}
-
-# The files submenu of the SPM menu: its item numbers are fixed.
-resource 'MENU' 161 {
-  title "Files"
-  item "Rename Files…"
-  item "Change File Types…"
-  separator
-  item "Browse Folder…"
-  item "Browse Omicron Folder…"
-  separator
-  item "Batch Conversion…"
-  item "Split Multi-Image File…"
-  separator
-  item "Get Finder Comment"
-  item "Set Finder Comment…"
-}
-
-resource 'MENU' 168 {
-  title "Parameters"
-  item "Display Parameters"
-  item "Print Parameters"
-  item "Print Parameter Page"
-  separator
-  item "Make Image Caption"
-  item "Add Caption to Image"
-  separator
-  item "Comments for Results…"
-  separator
-  item "Unix to Mac Line Ends"
-  item "Mac to Unix Line Ends"
-  separator
-  item "PC to Mac Line Ends"
-  item "Mac to PC Line Ends"
 }

@@ -51,9 +51,11 @@
 #include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
+#include "shell/modules.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "spm/spmservices.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -220,6 +222,16 @@ SInt32 Actualramfrom(SInt32 bytes) {
   return mb;
 }
 
+void Setupinitialcolortable(SInt16 first, SInt16 last, bool inverted) {
+  PicInfo* p = Info;
+  if (p->LutMode != 0) return;
+  Switchcolortables(Getcolortableitem(SInt16(p->ColorTableID)), false);
+  p->LutStart = std::clamp<SInt32>(first, 0, 255);
+  p->LutEnd = std::clamp<SInt32>(last, p->LutStart, 255);
+  if (inverted) Invertpalette();
+  Updatelut();
+}
+
 void Setorvflags() {
   Orvverletter = 'X';
   Orvverstr = Str255("203-1") + Orvverletter;
@@ -347,6 +359,10 @@ void Init() {
   Sliceend = 150;
   Slicecolor = RGBColor{65535, 0, 0};
   DensitySlicing = false;
+  // The template's colours: the grey scale, or the colour table the
+  // preferences chose; the screen shows them until an image is open.
+  if (NoInfo->LutMode == 3) Resetgraymap();
+  else Setupinitialcolortable(SInt16(NoInfo->LutStart), SInt16(NoInfo->LutEnd), NoInfo->InvertedColorTable);
   Nextpid = -1;
   Isinsertionpoint = false;
   Currentundosize = 0;
@@ -382,6 +398,9 @@ void Init() {
   for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
   for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
   characterConstants();
+  // The per-maker XY calibrations lie beside the preferences file.
+  Setcalibnames();
+  Getcalibinfo();
   Zerorect = Rect{};
   Maketrigtables();
   // What the preferences cannot change.
@@ -414,6 +433,7 @@ void Startup() {
   Allocatearrays();
   if (!MuteSplash) Playsound(kStartupSound);
   Convertfromsystemclipboard();
+  Initorv();
   Showmessage(Splashtext(UndoMax));
   for (WindowPtr w : {Lutwindow, Toolwindow, Mapwindow, Infowindow})
     if (w) Doupdate(w);

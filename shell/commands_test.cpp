@@ -404,7 +404,7 @@ TEST(CommandsScripted, CopyAndPasteInTheSessionLogReachTheSavedLog) {
       "key right\n"
       "key v cmd\n"
       "logpath\n"
-      "menu Options > Session Log\n"
+      "menu Options > Close Session Log\n"
       "quit\n");
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   UnregisterScriptVerb("logpath");

@@ -363,7 +363,7 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(Precision, SInt16(2)) << "Precision";
   EXPECT_EQ(Precx, SInt16(2)) << "Precx";
   EXPECT_EQ(Precy, SInt16(2)) << "Precy";
-  EXPECT_EQ(Precz, SInt16(2)) << "Precz";
+  EXPECT_EQ(Precz, SInt16(3)) << "Precz (the module start-up sets 3)";
   EXPECT_EQ(MinParticleSize, SInt32(1)) << "MinParticleSize";
   EXPECT_EQ(MaxParticleSize, SInt32(999999)) << "MaxParticleSize";
   EXPECT_EQ(LabelParticles, true) << "LabelParticles";

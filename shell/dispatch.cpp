@@ -1,6 +1,7 @@
 #include "shell/dispatch.h"
 
 #include "base/closing.h"
+#include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -50,6 +51,9 @@
 #include "shell/about.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
+#include "shell/menustate.h"
+#include "shell/specialdispatch.h"
+#include "shell/specialmenus.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
@@ -70,6 +74,11 @@ namespace {
 
 // ---------------------------------------------------------------- Apple, File
 void appleAbout(SInt16) { Doaboutbox(); }
+// The Preferences item the menu bar set-up adds to the Apple menu on Mac OS X.
+void applePreferences(SInt16) {
+  if (Macosx) Doorvprefs();
+}
+bool applePreferencesAvailable(SInt16) { return Macosx; }
 void fileNew(SInt16) { Donewwindow(); }
 void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
@@ -327,10 +336,19 @@ void restoreRoi(SInt16 item) {
   Drawroi();
 }
 
+// ---------------------------------------------------------------- specialised menus
+void kestraItem(SInt16 item) { Dokestraevent(kKestraMenuID, item); }
+void cellsItem(SInt16 item) { Docellsevent(kBriscaMenuID, item); }
+void semItem(SInt16 item) { Dosemevent(kSemMenuID, item); }
+void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
+void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
+void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
     {kAppleMenuID, 1, 1, appleAbout},
+    {kAppleMenuID, 3, 3, applePreferences, applePreferencesAvailable},
     {kFileMenuID, 1, 1, fileNew},
     // File: open and save.
     {kFileMenuID, 2, 2, Fileopencommand},
@@ -436,6 +454,16 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 15, 15, stacksRgbToIndexed, hasImage},
     {kSaveRoiMenuID, 1, 8, saveRoi, hasImage},
     {kRestoreRoiMenuID, 1, 8, restoreRoi, hasImage},
+    // The specialised menus, through their dispatchers.
+    {kKestraMenuID, 7, 7, kestraItem},
+    {kKestraMenuID, 14, 14, kestraItem},
+    {kBriscaMenuID, 17, 17, cellsItem},
+    {kSemMenuID, 6, 7, semItem},
+    {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
+    {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
+    {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
+    {kSpmImageMenuID, 10, 10, spmImageItem},
+    {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
     {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},
@@ -462,16 +490,16 @@ bool stopsDigitizing(SInt16 menuID, SInt16 item) {
 }
 
 // Whether an item reaches a routine now; a submenu's title item does when
-// any of its submenu's items does.
-bool itemConnected(MenuHandle m, SInt16 i) {
+// any of its submenu's items does (through submenus of submenus too).
+bool itemConnected(MenuHandle m, SInt16 i, int depth = 0) {
   const MenuItem& it = (**m).items[size_t(i - 1)];
   if (it.submenuID == 0 && it.key != hMenuCmd) return Commandconnected(GetMenuID(m), i);
   const SInt16 sub = it.submenuID != 0 ? it.submenuID : SInt16(it.mark);
   MenuHandle s = GetMenuHandle(sub);
-  if (!s) return false;
+  if (!s || s == m || depth > 4) return false;
   const SInt16 subCount = CountMenuItems(s);
   for (SInt16 j = 1; j <= subCount; ++j)
-    if (Commandconnected(sub, j)) return true;
+    if (!(**s).items[size_t(j - 1)].separator && itemConnected(s, j, depth + 1)) return true;
   return false;
 }
 
@@ -540,7 +568,12 @@ void Updateallmenus() {
                         Sizemenuh,        Stylemenuh,       Binarymenuh,     Arithmeticmenuh,  Fftmenuh,
                         Backgroundmenuh,  Propagatemenuh,   Colortablesmenuh, Dictmenuh,       Acquiremenuh,
                         Exportmenuh,      Filtermenuh,      Undohistoryh,    Saveroih,         Restoreroih,
-                        Semmenuh,         Spmmenuh,         Spmfilesh,       Spmparamsh,       Helpmenuh};
+                        // The specialised menus and their submenus.
+                        Presetpopuph,     Leedmenuh,        Astromenuh,      Astrocoaddh,      Astrospech,
+                        Kestramenuh,      Kestramaskh,      Kestramoih,      Kestragrainh,     Briscamenuh,
+                        Semmenuh,         Spmmenuh,         Spmfilesh,       Spmcomph,         Spmdimsh,
+                        Spmimagesh,       Spmcalch,         Spmcalibh,       Spmspectrah,      Spmparamsh,
+                        Helpmenuh};
   Currentkind = Currentwindow();
   for (MenuHandle m : menus) updateMenu(m, false);
   // The menus' own states: texts, marks and the items that need a window,
@@ -548,11 +581,17 @@ void Updateallmenus() {
   Updatefilemenu();
   Updateeditmenu();
   Updateundohistmenu();
-  Updateanalysismenu();
-  Updateprocessmenus();
+  Updateoptionsmenu();
   Updatetextitems();  // the current font, size and style checked
+  Updateprocessmenu();
+  Updateanalysismenu();
+  Updatespecialmenu();
+  Updatemacrosmenu();
+  Updatestacksmenu();
   Updateroimenus();
   Updatewindowsmenu();
+  // Last: the specialised menus and what follows the modules' state.
+  Updateorvmenus();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }

@@ -90,7 +90,7 @@ TEST_F(Dispatch, ItemsWithoutARoutineAreDisabled) {
   EXPECT_FALSE(enabled(Editmenuh, 14));   // Select All: no image or text window
   EXPECT_FALSE(enabled(Processmenuh, 9)); // Binary: none of its items has a routine
   EXPECT_TRUE(enabled(Optionsmenuh, 7));  // Size: its items have
-  EXPECT_TRUE(enabled(Processmenuh, 13)); // FFT: two of its items have
+  EXPECT_FALSE(enabled(Processmenuh, 13)); // FFT: its items have routines, but no image is open
   EXPECT_TRUE(enabled(Windowsmenuh, 6));  // the Tools window, made at start-up
   EXPECT_TRUE(enabled(Windowsmenuh, 9) == (Infowindow != nullptr));
   for (SInt16 i = 1; i <= 12; ++i) EXPECT_FALSE(Commandconnected(kProcessMenuID, i)) << i;

@@ -1,8 +1,8 @@
 #include "shell/menubar.h"
 
 #include "base/dialogs.h"
-#include "base/messages.h"
-#include "display/newwindow.h"
+#include "measure/presets.h"
+#include "shell/specialmenus.h"
 #include "stacks/stackservices.h"
 
 #include <utility>
@@ -79,35 +79,9 @@ void Setupmenus() {
   }
 }
 
-void Setuporvmenus() {
-  Presetmenuh = submenu(kPresetMenuID);
-  Specialistmenuh = submenu(kSpecialistMenuID);
-  Orvsizesh = submenu(kSizesMenuID);
-  Saveroih = submenu(kSaveRoiMenuID);
-  Restoreroih = submenu(kRestoreRoiMenuID);
-  Undohistoryh = submenu(kUndoHistoryMenuID);
-  // The SEM and SPM menus stand before the Windows menu on a wide screen,
-  // further left (before the Special menu) on a narrow one, at the end
-  // without either.
-  const SInt16 before = Screenwidth > 639 ? kWindowsMenuBarID : (Specialmenuh ? kSpecialMenuID : 0);
-  for (auto [id, h] : {std::pair{kSemMenuID, &Semmenuh}, std::pair{kSpmMenuID, &Spmmenuh}}) {
-    *h = GetMenu(id);
-    if (*h) InsertMenu(*h, before);
+void Initpresetmenuitems() {
+  for (SInt16 n = 1; n <= MaxPresets; ++n) {
+    if (Presetmenuh) SetMenuItemText(Presetmenuh, n, Presetscale[n].PStext.pascal());
+    if (Presetpopuph) SetMenuItemText(Presetpopuph, n, Presetscale[n].PStext.pascal());
   }
-  Spmfilesh = submenu(kSpmFilesMenuID);
-  Spmparamsh = submenu(kSpmParamsMenuID);
-  Helpmenuh = nullptr;
-  MenuHandle help = nullptr;
-  Err = OSErr(HMGetHelpMenu(&help, nullptr));
-  if (Err == noErr && help) {
-    Helpmenuh = help;
-    // The menu lives for the run: a second set-up must not add the items twice.
-    const SInt16 c = CountMenuItems(help);
-    Str255 last;
-    if (c > 0) GetMenuItemText(help, c, last);
-    if (last.view() != "View History")
-      for (const char* item : {"Orvane Help", "Orvane Macros", "List Macros", "(-", "View History"})
-        AppendMenu(help, Str255(item).pascal());
-  }
-  DrawMenuBar();
 }

@@ -66,6 +66,7 @@ inline SInt16 Ctmenumax = 0;
 // Options, Process, Analyze, Special or Video, Macros, Stacks, Windows) and
 // the submenus into the hierarchical list. Does not draw the bar.
 void Setupmenus();
-// The submenus of the Analyze menu and the drawing of the bar. The
-// specialised menus are added here as their modules arrive.
+// The names of the eight preset scales into the Preset Scales menu and its pop-up.
+void Initpresetmenuitems();
+// The specialised menus (shell/specialmenus.h); draws the bar.
 void Setuporvmenus();

@@ -1,5 +1,9 @@
 #include "shell/prefs.h"
 
+#include "measure/presets.h"
+#include "plots/stsservices.h"
+#include "spm/spmservices.h"
+#include "shell/menubar.h"
 #include "fileio/info/getinfo.h"
 
 #include <algorithm>
@@ -643,6 +647,54 @@ void giveExtracolors(const void*, UInt8* dst, const Preffield&) {
   }
 }
 
+// Eight entries of 296 bytes: the scale, the unit, the menu text, the flag.
+// An entry the program did not change goes back byte for byte.
+constexpr int kPresetEntry = 296;
+UInt8 presetBytes[kPresetEntry * MaxPresets];
+Presetrec presetsTaken[MaxPresets + 1];
+bool samePreset(const Presetrec& a, const Presetrec& b) {
+  return std::memcmp(&a.PSvalue, &b.PSvalue, sizeof a.PSvalue) == 0 && a.PSunit == b.PSunit &&
+         a.PStext == b.PStext && a.PSvalid == b.PSvalid;
+}
+template <class S>
+S presetString(const UInt8* at, int capacity) {
+  const SInt32 len = std::clamp<SInt32>(get<SInt32>(at + 4), 0, capacity);
+  return S(std::string_view(reinterpret_cast<const char*>(at + 8), size_t(len)));
+}
+template <class S>
+void putPresetString(UInt8* at, const S& v) {
+  put(at, SInt32(S::capacity));
+  put(at + 4, SInt32(v.length()));
+  std::memset(at + 8, 0, S::capacity + 1);
+  std::memcpy(at + 8, v.data + 1, v.length());
+}
+bool takePresetscale(void*, const UInt8* src, const Preffield&) {
+  std::memcpy(presetBytes, src, sizeof presetBytes);
+  for (int k = 0; k < MaxPresets; ++k) {
+    const UInt8* e = src + kPresetEntry * k;
+    Presetrec r;
+    std::memcpy(&r.PSvalue, e, sizeof r.PSvalue);
+    r.PSunit = presetString<Presetunit>(e + 8, Presetunit::capacity);
+    r.PStext = presetString<Str255>(e + 28, 255);
+    r.PSvalid = e[292] != 0;
+    Presetscale[k + 1] = presetsTaken[k + 1] = r;
+  }
+  return true;
+}
+void givePresetscale(const void*, UInt8* dst, const Preffield&) {
+  std::memcpy(dst, presetBytes, sizeof presetBytes);
+  for (int k = 0; k < MaxPresets; ++k) {
+    const Presetrec& r = Presetscale[k + 1];
+    if (samePreset(r, presetsTaken[k + 1])) continue;
+    UInt8* e = dst + kPresetEntry * k;
+    std::memcpy(e, &r.PSvalue, sizeof r.PSvalue);
+    putPresetString(e + 8, r.PSunit);
+    putPresetString(e + 28, r.PStext);
+    e[292] = r.PSvalid ? 1 : 0;
+    std::memset(e + 293, 0, 3);
+  }
+}
+
 // Taken only when set; the code in use follows it.
 bool takeCreator(void*, const UInt8* src, const Preffield&) {
   if (src[0] == 0) return true;
@@ -982,6 +1034,10 @@ const std::map<std::string_view, Binding>& bindings() {
       {"ShowProxyIcons", G(ShowProxyIcons)},
       {"TextCreator", Binding{nullptr, &takeCreator, &giveCreator}},
       {"Extracolors", Binding{nullptr, &takeExtracolors, &giveExtracolors}},
+      {"Presetscale", Binding{nullptr, &takePresetscale, &givePresetscale}},
+      {"dIdV", G(dIdV)},
+      {"AutoUsePresetScale", G(AutoUsePresetScale)},
+      {"SPMmanufac", G(SPMmanufac)},
   };
   return m;
 }
@@ -1288,6 +1344,7 @@ void Readpreferences(SInt16 refNum, bool askBeforeUpgrade) {
   if (BufferSize <= 65535) BufferSize = 65536;
   if (3.0 * BufferSize > double(Getfreemem())) BufferSize = Getfreemem() / 4;
   Updatefitellipse();
+  Initpresetmenuitems();
   // A file opened as a document only replaces the user's own preferences
   // file when the user says so.
   if (Prefsupdated && askBeforeUpgrade &&

@@ -81,3 +81,5 @@ void Logpendingprefsnote();
 void Dopreferences();
 // The preferences hub: the options dialogs of each area, re-reading and saving the file.
 void Doorvprefs();
+// The options box: loading, saving, start-up, function keys and warnings.
+void Orvoptionsbox();

@@ -427,7 +427,7 @@ TEST_F(Prefs, OpeningAnOlderPrefsFileAsksBeforeReplacingTheUsers) {
 TEST_F(Prefs, ScriptedRunsKeepSettingsFromOneToTheNext) {
   drive::Reset(1280, 1024);
   drive::Script(
-      "menu Options > Preferences\xE2\x80\xA6\n"
+      "menu Options > ORV Preferences...\n"
       "dialog click 11\ndialog click 9\ndialog click 17\ndialog click 1\n"
       "dialog click 23\ndialog click 1\nquit\n");
   EXPECT_EQ(RunApplication(0, nullptr), 0);

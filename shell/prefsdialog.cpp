@@ -9,9 +9,17 @@
 #include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
+#include "display/lutoptions.h"
+#include "base/navservices.h"
+#include "measure/options.h"
+#include "measure/particles.h"
+#include "measure/profiles.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
 #include "display/undo.h"
+#include "display/records.h"
+#include "measure/calibration.h"
+#include "measure/densitycal.h"
 #include "measure/outlines.h"
 #include "platform/sound/sound.h"
 #include "shell/floating.h"
@@ -31,10 +39,27 @@ enum : SInt16 {
   kHorizontalInfoItem = 16, kSaveWindowPosItem = 17, kHistoMagItem = 19, kFloatItem = 28
 };
 
+// Invert Pixel Values switched on gives every uncalibrated image the
+// inverting calibration; switched off, the images that have only that
+// calibration lose it. The active image stays active.
+void recalibrateForInversion(bool invert) {
+  PicInfo* active = Info;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* p = Getinfoforwin(Picwindow[i]);
+    if (!p) continue;
+    Info = p;
+    if (invert && p->DensityFunction == 10) Invertgraylevels();
+    else if (!invert && Isinvertingfunction()) Removedensitycalibration();
+  }
+  Info = active;
+}
+
 }  // namespace
 
 void Dopreferences() {
   Showmessage(" ");
+  if (Info != NoInfo && Isinvertingfunction()) InvertPixelValues = true;
+  const bool invertedOnEntry = InvertPixelValues;
   // Noted for Cancel.
   const SInt32 bufferSize = BufferSize;
   const bool scale = ScaleConvolutions, invertY = InvertYCoordinates, oscillating = OscillatingMovies,
@@ -103,9 +128,14 @@ void Dopreferences() {
     HorizontalInfoWindow = horizontal;
     UseORVdlogs = ownDialogs;
     SuppressDiamonds = diamonds;
-  } else if (HorizontalInfoWindow != horizontal && Infowindow) {
-    if (HorizontalInfoWindow) SizeWindow(Infowindow, SInt16(Infocolumnwidth * 4 - 90), SInt16(Vlocspacing * 4 + 5), true);
-    else SizeWindow(Infowindow, 200, 346, true);
+  } else {
+    if (HorizontalInfoWindow != horizontal && Infowindow) {
+      if (HorizontalInfoWindow)
+        SizeWindow(Infowindow, SInt16(Infocolumnwidth * 4 - 90), SInt16(Vlocspacing * 4 + 5), true);
+      else
+        SizeWindow(Infowindow, 200, 346, true);
+    }
+    if (InvertPixelValues || invertedOnEntry) recalibrateForInversion(InvertPixelValues);
   }
   if (BufferSize != bufferSize) {
     Putcaution("You must quit and restart Orvane before the Undo and Clipboard buffer size change will take effect.");
@@ -121,10 +151,15 @@ void Dopreferences() {
 namespace {
 
 constexpr SInt16 kHubDialog = 7000;
-enum : SInt16 { kHubReread = 6, kHubBatch = 8, kHubPreferences = 11, kHubPrinting = 16, kHubSave = 23,
-                kHubHelpTags = 24 };
+enum : SInt16 {
+  kHubReread = 6, kHubBatch = 8, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14,
+  kHubParticles = 15, kHubPrinting = 16, kHubProfilePlot = 17, kHubLoadingSaving = 22, kHubSave = 23,
+  kHubHelpTags = 24
+};
 // The areas whose options dialogs are part of the program so far.
-constexpr SInt16 kHubConnected[] = {kHubReread, kHubBatch, kHubPreferences, kHubPrinting, kHubSave};
+constexpr SInt16 kHubConnected[] = {kHubReread,    kHubBatch,    kHubPreferences,  kHubImport,
+                                    kHubLut,       kHubMeasurements, kHubParticles, kHubPrinting,
+                                    kHubProfilePlot, kHubLoadingSaving, kHubSave};
 
 bool hubItemConnected(SInt16 item) {
   for (SInt16 i : kHubConnected)
@@ -158,6 +193,15 @@ void Doorvprefs() {
     switch (item) {
       case kHubReread: Getsettings(); break;
       case kHubPreferences: Dopreferences(); break;
+      case kHubImport: Importoptions(); break;
+      case kHubLut:
+        Dolutoptions();
+        SelectWindow(GetDialogWindow(d));
+        break;
+      case kHubMeasurements: Domeasurementoptions(); break;
+      case kHubParticles: SOK = Doapdialog(); break;
+      case kHubProfilePlot: Doprofileplotoptions(); break;
+      case kHubLoadingSaving: Orvoptionsbox(); break;
       case kHubBatch: Batchconvoptionsbox(); break;
       case kHubPrinting: Sethalftone(); break;
       case kHubSave:

@@ -24,6 +24,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/channels.h"
 #include "measure/outlines.h"
+#include "measure/presets.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/histogram.h"
@@ -37,6 +38,8 @@
 #include "text/sessionlog.h"
 
 void Setdefaultsettings() {
+  Resetpresetscales();
+  AutoUsePresetScale = false;
   Needsvertflip.reset();
   for (int code : {2, 5, 6, 7, 8, 9, 11, 15, 20, 24, 28, 30, 36, 43, 46, 48, 54, 58, 60, 62, 64, 69, 74})
     Needsvertflip.set(size_t(code));

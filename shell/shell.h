@@ -61,6 +61,9 @@ SInt16 Splashdialogid(SInt16 screenWidth, bool dovrel);
 // "Orvane " and the version; with two or more undo levels also their count.
 Str255 Splashtext(SInt16 undoMax);
 void Resetsyswindows();
+// The colour table of the current image's colour-table number, with its
+// first and last colour, inverted when asked; only in LUT mode 0.
+void Setupinitialcolortable(SInt16 first, SInt16 last, bool inverted);
 void Movesyswindows();
 void Showfloatingwindows();
 // The question about unsaved results, then closing every image and text

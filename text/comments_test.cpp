@@ -107,6 +107,8 @@ TEST_F(Comments, SetFinderCommentWritesTheFileAndGetReadsItBack) {
   Makesessionlog();
   p = Info = Getinfoforwin(Picwindow[1]);
   p->FileComment = "tip B";
+  // The items need the image in front (the session log opened over it).
+  SelectWindow(Picwindow[1]);
   Updateallmenus();
   EXPECT_TRUE(IsMenuItemEnabled(Spmfilesh, 10));
   EXPECT_TRUE(IsMenuItemEnabled(Spmfilesh, 11));

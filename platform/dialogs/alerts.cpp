@@ -167,6 +167,8 @@ void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, Co
     if (p[i]) gParams[i] = Str255::fromPascal(p[i]);
 }
 
+Str255 GetParamText(SInt16 index) { return index >= 0 && index < 4 ? gParams[index] : Str255(); }
+
 SInt16 Alert(SInt16 alertID, ModalFilterProcPtr filter) { return runAlert(alertID, filter, -1); }
 SInt16 StopAlert(SInt16 alertID, ModalFilterProcPtr filter) { return runAlert(alertID, filter, 0); }
 SInt16 NoteAlert(SInt16 alertID, ModalFilterProcPtr filter) { return runAlert(alertID, filter, 1); }

@@ -187,6 +187,8 @@ void DialogDelete(DialogPtr d);
 // ---------------------------------------------------------------- alerts
 // ^0 to ^3 in static texts of dialogs and alerts are replaced by these.
 void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3);
+// The text ^0 to ^3 stands for now (empty for another index).
+Str255 GetParamText(SInt16 index);
 // Runs an alert from its resource to the end; answers the item hit.
 SInt16 Alert(SInt16 alertID, ModalFilterProcPtr filter);
 SInt16 StopAlert(SInt16 alertID, ModalFilterProcPtr filter);

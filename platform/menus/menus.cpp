@@ -5,6 +5,7 @@
 #include "platform/memory/memory.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cctype>
 #include <map>
 #include <string>
@@ -198,6 +199,21 @@ void menuFace() {
   TextFace(normal);
 }
 
+// Widths of texts in the menu font, by style: the menu update retitles items
+// on every click, and measuring each text anew would dominate it.
+int cachedWidth(const Str255& text, Style style, bool styled, const MenuItem* it) {
+  static std::unordered_map<std::string, int> widths;
+  std::string key{char(styled), char(style)};
+  key.append(text.view());
+  if (auto f = widths.find(key); f != widths.end()) return f->second;
+  if (widths.size() > 20000) widths.clear();
+  if (it) itemFace(styled, *it);
+  const int w = StringWidth(text);
+  if (it) menuFace();
+  widths.emplace(std::move(key), w);
+  return w;
+}
+
 // Needs the menu port.
 void calcSize(MenuInfo& m) {
   Metrics mt = metrics();
@@ -205,14 +221,13 @@ void calcSize(MenuInfo& m) {
   const bool styled = showsStyles(m);
   for (const MenuItem& it : m.items) {
     if (it.separator) continue;
-    itemFace(styled, it);
-    textW = std::max<int>(textW, StringWidth(it.text) + ((it.style & shadow) ? 2 : (it.style & outline) ? 1 : 0));
-    menuFace();
+    textW = std::max<int>(textW, cachedWidth(it.text, it.style, styled, &it) +
+                                     ((it.style & shadow) ? 2 : (it.style & outline) ? 1 : 0));
     if (hasSubmenu(it)) {
       rightW = std::max(rightW, kArrowColumn);
     } else if (hasKey(it)) {
       Str255 label(keyLabel(it));
-      rightW = std::max(rightW, kKeyGap + StringWidth(label));
+      rightW = std::max(rightW, kKeyGap + cachedWidth(label, 0, false, nullptr));
     }
   }
   int w = kMarkColumn + textW + rightW + kRightMargin;
@@ -1152,7 +1167,10 @@ SInt16 CountMenuItems(MenuHandle menu) {
 void SetMenuItemText(MenuHandle menu, SInt16 item, ConstStr255Param text) {
   if (!validItem(menu, item)) return;
   MenuItem& it = itemOf(menu, item);
-  it.text = Str255::fromPascal(text);
+  // The menu update sets most texts to what they already are: no new size then.
+  const Str255 t = Str255::fromPascal(text);
+  if (t == it.text) return;
+  it.text = t;
   it.separator = it.text.length() >= 1 && it.text[1] == '-';
   if (it.separator) it.enabled = false;
   recalc(menu);
@@ -1205,6 +1223,7 @@ void SetItemCmd(MenuHandle menu, SInt16 item, CharParameter key) {
   if (!validItem(menu, item)) return;
   MenuItem& it = itemOf(menu, item);
   UInt8 k = UInt8(key);
+  if (k == it.key) return;
   if (k == hMenuCmd) {
     it.submenuID = it.mark;
   } else if (it.key == hMenuCmd) {

@@ -19,6 +19,7 @@
 #include "shell/floating.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
+#include "shell/specialmenus.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 
@@ -69,16 +70,10 @@ void Stopprogram() {
   }
   // The menus are the loaded resources themselves, with the texts the last
   // update gave them: the next start loads them afresh.
-  for (MenuHandle* m : {&Applemenuh, &Filemenuh, &Editmenuh, &Optionsmenuh, &Processmenuh, &Analyzemenuh,
-                        &Specialmenuh, &Videomenuh, &Macromenuh, &Stacksmenuh, &Windowsmenuh, &Presetmenuh,
-                        &Specialistmenuh, &Orvsizesh, &Fontmenuh, &Sizemenuh, &Stylemenuh, &Binarymenuh,
-                        &Arithmeticmenuh, &Fftmenuh, &Backgroundmenuh, &Propagatemenuh, &Colortablesmenuh,
-                        &Dictmenuh, &Acquiremenuh, &Exportmenuh, &Filtermenuh, &Undohistoryh, &Transfermodemenuh,
-                        &Linetoolmenuh, &Imagemathopsmenuh, &Imagelistmenu1h, &Imagelistmenu2h, &Unitsmenuh,
-                        &Saveroih, &Restoreroih, &Semmenuh, &Spmmenuh, &Spmfilesh, &Spmparamsh}) {
+  Forallmenuhandles([](MenuHandle* m) {
     DisposeMenu(*m);
     *m = nullptr;
-  }
+  });
   ClearMenuBar();
   Finished = false;
 }

@@ -1,0 +1,371 @@
+# The menus of the specialised modules and their submenus. Item numbers are
+# fixed: the module dispatchers and the menu update know each item by number.
+# Separators sit where a number carries no command.
+
+resource 'MENU' 251 {
+  title "Preset Scales"
+  item "Scale 1"
+  item "Scale 2"
+  item "Scale 3"
+  item "Scale 4"
+  item "Scale 5"
+  item "Scale 6"
+  item "Scale 7"
+  item "Scale 8"
+}
+
+resource 'MENU' 300 {
+  title "LEED"
+  item "Open LEED Images…"
+  item "Set Energy and Average…"
+  separator
+  item "Identify Spots…"
+  item "Extract I-V Curves..."
+  separator
+  item "Test Spot Finder"
+}
+
+resource 'MENU' 330 {
+  title "Astro"
+  item "Process Raw Images"
+  separator
+  item "Load Darks..."
+  item "Load Flats..."
+  item "Load Astro Raw Image…"
+  separator
+  item "Pinpricks"
+  item "Transpose RGB Stacks"
+  item "Align and Co-Add" submenu 181
+  item "Bin Pixels"
+  item "Reduce Blue Haloes"
+  separator
+  item "Show Astro History"
+  item "List EXIF Info…"
+  item "Overlap"
+  separator
+  item "Astro Options…"
+  item "Spectroscope Camera" submenu 183
+  item "Spectral Response Graph"
+  separator
+  item "Extract Stellar Spectrum"
+}
+
+resource 'MENU' 181 {
+  title "Align and Co-Add"
+  item "Sum"
+  item "Square Root"
+  item "Average"
+}
+
+resource 'MENU' 183 {
+  title "Spectroscope Camera"
+  item "Pentax K-10D + 200mm lens"
+  separator
+  item "Nikon D7100 + 135mm lens"
+  item "Nikon D7100 + 500mm lens"
+  item "Nikon D7100 + SW Eq 80ED"
+  item "Nikon D7100 + Meade LX-200"
+  separator
+  item "User Defined"
+}
+
+resource 'MENU' 190 {
+  title "Kestra"
+  item "Prepare KVP Stack…"
+  item "Create Azi/Inc Stack..."
+  item "Recreate Azi/Inc Stack"
+  separator
+  item "Masks" submenu 191
+  item "C-Axis Orientation Image"
+  item "Orientation Statistics"
+  separator
+  item "Misorientation Images" submenu 192
+  item "Orientation Gradient Image"
+  separator
+  item "Grains" submenu 193
+}
+
+resource 'MENU' 191 {
+  title "Masks"
+  item "Mask Options…"
+  separator
+  item "Add Mask"
+  item "Load Mask…"
+  item "Save Mask…"
+}
+
+resource 'MENU' 192 {
+  title "Misorientation Images"
+  item "Reference Direction:" disabled
+  separator
+  item "Az=0° Inc=90°"
+  item "Az=90° Inc=90°"
+  item "Az=0° Inc=0°"
+  separator
+  item "Mean Az=-° Inc=-°"
+  item "Mode Az=-° Inc=-°"
+  separator
+  item "Specify Direction…"
+}
+
+resource 'MENU' 193 {
+  title "Grains"
+  item "Make Grain Map"
+  separator
+  item "Flatten Grains"
+}
+
+# Pop-ups of the module's dialogs: the user masks are added behind the first two.
+resource 'MENU' 222 {
+  title "User Masks"
+  item "All User Masks"
+  item "No User Mask"
+}
+resource 'MENU' 224 { title "Index" }
+
+resource 'MENU' 185 {
+  title "Brisca"
+  item "Particulate Matter Analysis..."
+  item "Parasite Counting Analysis..."
+  item "Microcirculation Analysis..."
+  item "Cornea Cell Count"
+  item "Cell Morphology Analysis..."
+  item "Lymphocyte Flow Analysis"
+  item "Lipid Bodies"
+  item "Microfibril Analysis..."
+  item "Microneedle Analysis..."
+  item "Bacterial MicroCompartments..."
+  item "Bacterial Membrane Analysis..."
+  item "Chromosome Analysis..."
+  item "Fibre Texture Analysis"
+  separator
+  item "Blink Comparator"
+}
+
+resource 'MENU' 400 {
+  title "SEM"
+  item "Browse Images..."
+  separator
+  item "Calibration Bar…"
+  item "Comments for Results…"
+  separator
+  item "Phase Percentage"
+  item "Black/White"
+  separator
+  item "Mean Particle Size"
+  separator
+  item "SAM Options…"
+  item "SEM Options…"
+}
+
+resource 'MENU' 500 {
+  title "SPM"
+  item "3D Plot…"
+  separator
+  item "Files" submenu 161
+  item "Compensation" submenu 162
+  item "Units" submenu 163
+  item "Image" submenu 164
+  item "Calculations" submenu 165
+  item "Calibration" submenu 166
+  item "Spectroscopy" submenu 167
+  item "Parameters" submenu 168
+  separator
+  item "SPM Options…"
+  item "Orvane Options…"
+}
+
+resource 'MENU' 161 {
+  title "Files"
+  item "Rename Files…"
+  item "Change File Types…"
+  separator
+  item "Browse Images..."
+  item "Browse Omicron Files…"
+  separator
+  item "Batch Conversion…"
+  item "Split Multi-Image File…"
+  separator
+  item "Get Finder Comment"
+  item "Set Finder Comment..."
+}
+
+resource 'MENU' 162 {
+  title "Compensation"
+  item "Tilt Plane"
+  item "Quadratic Background"
+  item "Three-Point Plane"
+  separator
+  item "Line by Line, Offset"
+  item "Line by Line, Linear"
+  item "Line by Line, Quadratic"
+  separator
+  item "No Compensation"
+}
+
+resource 'MENU' 163 {
+  title "Units"
+  item "XY and Z:" disabled
+  separator
+  item "—> pm"
+  item "—>  Å"
+  item "—> nm"
+  item "—> µm"
+  separator
+  item "XY only:" disabled
+  item "—> pm"
+  item "—>  Å"
+  item "—> nm"
+  item "—> µm"
+  separator
+  item "Z only:" disabled
+  item "—> pm"
+  item "—>  Å"
+  item "—> nm"
+  item "—> µm"
+}
+
+resource 'MENU' 164 {
+  title "Image"
+  item "Recompensate"
+  item "Rotate to Horizontal"
+  item "Match LUTs"
+  item "Tip Locus Effect..."
+  separator
+  item "Overlay Grid"
+  item "Display Unit Cell..."
+  separator
+  item "Trim Image"
+  item "Add Border"
+  item "Display Axes"
+}
+
+resource 'MENU' 165 {
+  title "Calculations"
+  item "Step Height"
+  item "Surface Area"
+  item "Surface Roughness"
+  item "Poisson Z Value"
+  separator
+  item "Facet Calculator…"
+}
+
+resource 'MENU' 166 {
+  title "Calibration"
+  item "Recalibrate XY…"
+  item "Apply XY Calibration"
+  separator
+  item "Recalibrate Z…"
+  item "Apply Z Calibration"
+  separator
+  item "Set Z Scale…"
+  separator
+  item "Calibrate Distortion"
+  item "Apply Distortion Correction"
+  item "Aspect Ratio…"
+  item "Load Calibration File…"
+  item "Save Calibration File..."
+  separator
+  item "Distort to Fit"
+}
+
+resource 'MENU' 167 {
+  title "Spectroscopy"
+  item "Show STS Plot"
+  item "Show SPS Region"
+  item "I/V —> dI/dV"
+  separator
+  item "Save as Reference"
+  item "Subtract Reference"
+  separator
+  item "Make STS Map"
+  item "Make STS Stack"
+  separator
+  item "STS Options…"
+}
+
+resource 'MENU' 168 {
+  title "Parameters"
+  item "Display Parameters"
+  item "Print Parameters"
+  item "Print SPM Parameters"
+  separator
+  item "Create Image Caption…"
+  item "Add Caption to Image"
+  separator
+  item "Comments for Results…"
+  separator
+  item "Unix —> Mac"
+  item "Mac —> Unix"
+  separator
+  item "PC —> Mac"
+  item "Mac —> PC"
+}
+
+# Channel choices of multi-channel files (open, browse, batch); item 16 takes
+# the user's own name for a channel.
+resource 'MENU' 230 {
+  title "Open Channels"
+  item "All"
+  separator
+  item "Amplitude"
+  item "Current"
+  item "Deflection"
+  item "Frequency"
+  item "Friction"
+  item "Height"
+  item "Phase"
+  separator
+  item "Channel 1 Only"
+  item "Channel 2 Only"
+  item "Channel 3 Only"
+  item "Channel 4 Only"
+  separator
+  item "Custom..."
+}
+resource 'MENU' 232 {
+  title "Browse Channels"
+  item "All"
+  separator
+  item "Amplitude"
+  item "Current"
+  item "Deflection"
+  item "Frequency"
+  item "Friction"
+  item "Height"
+  item "Phase"
+  separator
+  item "Channel 1 Only"
+  item "Channel 2 Only"
+  item "Channel 3 Only"
+  item "Channel 4 Only"
+  separator
+  item "Custom..."
+}
+resource 'MENU' 234 {
+  title "Batch Channels"
+  item "All"
+  separator
+  item "Amplitude"
+  item "Current"
+  item "Deflection"
+  item "Frequency"
+  item "Friction"
+  item "Height"
+  item "Phase"
+  separator
+  item "Channel 1 Only"
+  item "Channel 2 Only"
+  item "Channel 3 Only"
+  item "Channel 4 Only"
+  separator
+  item "Custom..."
+}
+
+# The input sequences of a polarisation stack; item 7 is drawn as a dashed line.
+resource 'MENU' 261 { title "Sequence 1" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+resource 'MENU' 262 { title "Sequence 2" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+resource 'MENU' 263 { title "Sequence 3" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+resource 'MENU' 264 { title "Sequence 4" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+resource 'MENU' 265 { title "Sequence 5" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+resource 'MENU' 266 { title "Sequence 6" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }

@@ -1,0 +1,65 @@
+#include "shell/specialdispatch.h"
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "display/paste.h"
+#include "measure/units.h"
+#include "plots/histogram.h"
+#include "shell/prefs.h"
+#include "shell/specialmenus.h"
+
+namespace {
+
+// The SPM units submenu: which unit, and whether it goes to XY, to Z or both.
+bool unitOfItem(SInt16 item, Str255& unit, bool& xy, bool& z) {
+  static const char* const kUnits[] = {"pm", "\x81", "nm", "\xB5m"};  // Mac Roman angstrom and micro
+  const SInt16 groups[3] = {3, 9, 15};
+  for (int g = 0; g < 3; ++g) {
+    if (item >= groups[g] && item < groups[g] + 4) {
+      unit = kUnits[item - groups[g]];
+      xy = g != 2;
+      z = g != 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Doleedevent(SInt16, SInt16) {
+  // No diffraction routine is built yet.
+}
+
+void Doastroevent(SInt16, SInt16) {
+  // No astronomy routine is built yet.
+}
+
+void Dokestraevent(SInt16 menuID, SInt16 item) {
+  if (menuID != kKestraMenuID) return;
+  if (item == 7) Putmessage("Not yet implemented");
+  else if (item == 14) Swapkestramenu();
+}
+
+void Docellsevent(SInt16 menuID, SInt16 item) {
+  if (menuID != kBriscaMenuID) return;
+  if (item == 17) Swapbriscamenu();
+}
+
+void Dosemevent(SInt16 menuID, SInt16 item) {
+  if (menuID != kSemMenuID) return;
+  if (item == 6) Phasepercentage();
+  else if (item == 7) Blackwhite();
+}
+
+void Dospmevent(SInt16 menuID, SInt16 item) {
+  if (menuID == kSpmMenuID) {
+    if (item == 13) Orvoptionsbox();
+  } else if (menuID == kSpmUnitsMenuID) {
+    Str255 unit;
+    bool xy = false, z = false;
+    if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
+  } else if (menuID == kSpmImageMenuID) {
+    if (item == 10) Addborder();
+  }
+}

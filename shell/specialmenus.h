@@ -1,0 +1,95 @@
+// The menus of the specialised modules: the SEM and SPM menus with their
+// submenus, which always exist, and the LEED, Astro, Kestra (polarisation)
+// and Brisca (cells) menus, which a marker file switches on. A marker is an
+// empty file in the program's data folder ($XDG_DATA_HOME/orvane) or beside
+// the executable; holding its key chord at launch creates it.
+#pragma once
+#include "platform/events/events.h"
+#include "platform/menus/menus.h"
+#include "platform/pstring.h"
+#include "shell/menubar.h"  // the SEM, SPM, Files and Parameters menus, the Help menu
+
+enum : SInt16 {
+  kPresetPopupID = 251,
+  kLeedMenuID = 300,
+  kAstroMenuID = 330,
+  kAstroCoaddMenuID = 181,
+  kAstroSpecMenuID = 183,
+  kKestraMenuID = 190,
+  kKestraMaskMenuID = 191,
+  kKestraMoiMenuID = 192,
+  kKestraGrainMenuID = 193,
+  kKestraMaskListMenuID = 222,
+  kKestraProcIndexMenuID = 224,
+  kBriscaMenuID = 185,
+  kSpmCompMenuID = 162,
+  kSpmUnitsMenuID = 163,
+  kSpmImageMenuID = 164,
+  kSpmCalcMenuID = 165,
+  kSpmCalibMenuID = 166,
+  kSpmSpectraMenuID = 167,
+  kMultiImageMenuID = 230,  // 230, 232, 234
+  kKestraSeqMenuID = 261,   // 261 to 266
+};
+
+inline MenuHandle Presetpopuph = nullptr;
+inline MenuHandle Leedmenuh = nullptr;
+inline MenuHandle Astromenuh = nullptr;
+inline MenuHandle Astrospech = nullptr;
+inline MenuHandle Astrocoaddh = nullptr;
+inline MenuHandle Kestramenuh = nullptr;
+inline MenuHandle Kestramaskh = nullptr;
+inline MenuHandle Kestramoih = nullptr;
+inline MenuHandle Kestragrainh = nullptr;
+inline MenuHandle Kestramasklisth = nullptr;
+inline MenuHandle Kestraproctindexh = nullptr;
+inline MenuHandle Briscamenuh = nullptr;
+inline MenuHandle Spmcomph = nullptr;
+inline MenuHandle Spmdimsh = nullptr;
+inline MenuHandle Spmimagesh = nullptr;
+inline MenuHandle Spmcalch = nullptr;
+inline MenuHandle Spmcalibh = nullptr;
+inline MenuHandle Spmspectrah = nullptr;
+inline MenuHandle Multiimagemenuh[3] = {};
+inline MenuHandle Kestraseqmenuh[6] = {};
+
+// Which optional menus are on the bar. Dovrel (shell/shell.h) keeps whether
+// the Kestra marker was there at launch.
+inline bool Leedivmenuon = false;
+inline bool Astromenuon = false;
+inline bool Kestramenuon = false;
+inline bool Briscamenuon = false;
+
+inline const char* const kLeedMarker = "Orvane LEED menu";
+inline const char* const kAstroMarker = "Orvane Astro menu";
+inline const char* const kKestraMarker = "Orvane Dovrel";
+inline const char* const kCellsMarker = "Orvane Cell menu";
+
+// Three keys held together at launch create a missing marker: Control and
+// Option with L (LEED), A (Astro), K or P (Kestra), C (cells).
+struct Menuchord {
+  UInt8 key1, key2, key3;
+};
+inline Menuchord Leedchord = {kVK_Control, kVK_Option, kVK_ANSI_L};
+inline Menuchord Astrochord = {kVK_Control, kVK_Option, kVK_ANSI_A};
+inline Menuchord Kestrachord1 = {kVK_Control, kVK_Option, kVK_ANSI_K};
+inline Menuchord Kestrachord2 = {kVK_Control, kVK_Option, kVK_ANSI_P};
+inline Menuchord Cellschord = {kVK_Control, kVK_Option, kVK_ANSI_C};
+
+// True when the marker exists (data folder or beside the program); when it
+// is missing and the chord is held, creates it in the data folder, says so,
+// and is true even when the file could not be written.
+bool Checkmenumarker(const Str255& name, const Menuchord& chord);
+// Creates the marker in the data folder when it is missing; reports only a failure.
+void Createmenumarker(const Str255& name);
+// Whether the marker is there (data folder or beside the program).
+bool Menumarkerexists(const Str255& name);
+
+// The specialised menus, once at start-up after Setupmenus; draws the bar.
+void Setuporvmenus();
+// Moves the Kestra (Brisca) menu between the bar and the Specialist submenu.
+void Swapkestramenu();
+void Swapbriscamenu();
+// Every menu handle the program loads from its resources, the standard and
+// the specialised ones (the system's Help menu is not among them).
+void Forallmenuhandles(void (*f)(MenuHandle*));
