@@ -430,9 +430,13 @@ void reportPopup(NavDialog& n) {
 }
 
 void choosePopupItem(NavDialog& n, SInt16 item) {
-  if (!n.typePopup || item == GetControlValue(n.typePopup)) return;
+  if (!n.typePopup || item > CountMenuItems(n.typeMenu)) {
+    std::fprintf(stderr, "file dialog: its pop-up has no item %d\n", int(item));
+    return;
+  }
+  if (item == GetControlValue(n.typePopup)) return;
   SetControlValue(n.typePopup, item);
-  if (GetControlValue(n.typePopup) == item) reportPopup(n);
+  reportPopup(n);
 }
 
 // Takes a queued answer of a headless run.
@@ -844,6 +848,7 @@ OSErr NavReplyItem(const NavReplyRecord& reply, SInt32 index, FSSpec* item) {
 }
 
 SInt16 NavReplyPopupItem(const NavReplyRecord& reply) { return reply.popupItem; }
+SInt16 NavReplyExtraButton(const NavReplyRecord& reply) { return reply.extraButton; }
 
 OSErr NavCustomControl(NavContext context, NavCustomControlMessage selector, void* parms) {
   NavDialog* n = gNav;
@@ -858,7 +863,6 @@ OSErr NavCustomControl(NavContext context, NavCustomControlMessage selector, voi
     default: return paramErr;
   }
 }
-SInt16 NavReplyExtraButton(const NavReplyRecord& reply) { return reply.extraButton; }
 
 OSErr NavDisposeReply(NavReplyRecord* reply) {
   if (!reply) return paramErr;
