@@ -19,6 +19,7 @@ run: deps
 	./build/release/orvane build/release/sample/stm-terraces.tif
 
 test: deps
+	rm -rf build/test/testhome
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)

@@ -9,8 +9,10 @@
 #include "base/numbers.h"
 #include "base/pathnames.h"
 #include "display/drawing.h"
+#include "display/picinfo.h"
 #include "base/textservices.h"
 #include "base/dialogs.h"
+#include "fileio/export/export.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/importparams.h"
 #include "measure/plotexport.h"
@@ -178,25 +180,66 @@ SInt32 Exportformatofitem(SInt16 item) {
   return item >= 1 && item <= SInt16(std::size(kExportItems)) ? item - 1 : -1;
 }
 
+namespace {
+
+// A name the program proposed (the image's title, "Untitled", or one that
+// ends as a proposal does), which a new format may replace; a name the user
+// made up stays. Too short a name to end like a proposal is the user's.
+bool Proposedexportname(const Str255& name) {
+  if (name.empty() || name == Info->Title || name.view() == "Untitled") return true;
+  if (name.length() < 5) return false;
+  static constexpr std::string_view kEndings = "(Text)Palette(Meas)(I-V)(Prof FFT)(Prof AC)(PlotVals)(Histogram)(Coords)";
+  return kEndings.find(name.view().substr(name.length() - 5)) != std::string_view::npos;
+}
+
+// The format pop-up of the export dialog: the format follows at once, and
+// so does a name the program proposed.
+void Exportdialogevent(NavEventCallbackMessage message, NavCBRecPtr params, void*) {
+  if (message != kNavCBPopupMenuSelect || !params) return;
+  const SInt32 format = Exportformatofitem(params->popupItem);
+  if (format < 0) return;
+  Exportaswhat = format;
+  Str255 typed;
+  if (NavCustomControl(params->context, kNavCtlGetEditFileName, &typed) != noErr) return;
+  if (!Proposedexportname(typed)) return;
+  Str255 name = Suggestedexportname();
+  NavCustomControl(params->context, kNavCtlSetEditFileName, &name);
+}
+
+}  // namespace
+
 bool Navservexportfile(const Str255& defaultName, OSType fileType, FSSpec& spec) {
   spec = Errorfspec;
-  NavDialogOptions options;
-  NavGetDefaultDialogOptions(&options);
-  options.dialogOptionFlags = kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
-  options.windowTitle = oneShotTitle("Export File");
-  options.savedFileName = defaultName;
-  for (const char* item : kExportItems) options.popupExtension.push_back(Str255(item));
-  options.popupInitialItem = SInt16(std::clamp<SInt32>(Exportaswhat, 0, 7) + 1);
-  NavReplyRecord reply;
-  Err = NavPutFile(nullptr, &reply, &options, nullptr, fileType, Vireziz, nullptr);
-  if (Err != noErr || !reply.validRecord || NavReplyCount(reply) < 1) return false;
-  FSSpec chosen;
-  if (NavReplyItem(reply, 1, &chosen) != noErr) return false;
-  const SInt32 format = Exportformatofitem(NavReplyPopupItem(reply));
-  if (format >= 0) Exportaswhat = format;
-  NavDisposeReply(&reply);
-  spec = chosen;
-  return true;
+  const Str255 title = oneShotTitle("Export File");
+  Str255 name = defaultName;
+  for (;;) {
+    NavDialogOptions options;
+    NavGetDefaultDialogOptions(&options);
+    options.dialogOptionFlags = kNavAllowPreviews | kNavAllowStationery | kNavDontAddTranslateItems;
+    options.windowTitle = title;
+    options.savedFileName = name;
+    for (const char* item : kExportItems) options.popupExtension.push_back(Str255(item));
+    options.popupInitialItem = SInt16(std::clamp<SInt32>(Exportaswhat, 0, 7) + 1);
+    options.extraButtons = {{Str255("Options..."), false}};
+    NavReplyRecord reply;
+    Err = NavPutFile(nullptr, &reply, &options, Exportdialogevent, fileType, Vireziz, nullptr);
+    if (Err == userCanceledErr && NavReplyExtraButton(reply) == 1) {
+      // Options: the export options, then the dialog again as it was left.
+      name = reply.saveFileName;
+      Updatepicwindow();
+      Exportoptions();
+      Updatepicwindow();
+      continue;
+    }
+    if (Err != noErr || !reply.validRecord || NavReplyCount(reply) < 1) return false;
+    FSSpec chosen;
+    if (NavReplyItem(reply, 1, &chosen) != noErr) return false;
+    const SInt32 format = Exportformatofitem(NavReplyPopupItem(reply));
+    if (format >= 0) Exportaswhat = format;
+    NavDisposeReply(&reply);
+    spec = chosen;
+    return true;
+  }
 }
 
 bool Navservchoosefolder(FSSpec& spec) {

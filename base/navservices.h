@@ -21,7 +21,9 @@ bool Navservopentextfile(FSSpec& spec);
 // The "Save Image File" dialog with the format pop-up preset from Saveaswhat.
 bool Navservsavefile(const Str255& defaultName, OSType fileType, FSSpec& spec);
 // The "Export File" dialog with the format pop-up preset from Exportaswhat;
-// the chosen format goes to Exportaswhat.
+// the chosen format goes to Exportaswhat as soon as it is chosen, and a
+// proposed name follows it. Its Options... button shows the Export options
+// and then the dialog again.
 bool Navservexportfile(const Str255& defaultName, OSType fileType, FSSpec& spec);
 // Exportaswhat of the export pop-up's item (1-based); -1 for none.
 SInt32 Exportformatofitem(SInt16 item);

@@ -1,6 +1,8 @@
 # What a user sees first: the program's answers to its command line, run as
 # the user runs it (the leak checker is off where a display library is loaded).
-set(ORVANE_CLI_ENV "HOME=${CMAKE_BINARY_DIR}/testhome;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/config")
+set(ORVANE_CLI_HOME ${CMAKE_BINARY_DIR}/testhome/cli)
+file(MAKE_DIRECTORY ${ORVANE_CLI_HOME}/config ${ORVANE_CLI_HOME}/data)
+set(ORVANE_CLI_ENV "HOME=${ORVANE_CLI_HOME};XDG_DATA_HOME=${ORVANE_CLI_HOME}/data;XDG_CONFIG_HOME=${ORVANE_CLI_HOME}/config")
 set(ORVANE_CLI_UNSET --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=ORVANE_HEADLESS)
 function(orvane_cli_test name regex)
   add_test(NAME cli_${name} COMMAND ${CMAKE_COMMAND} -E env ${ORVANE_CLI_UNSET} ${ARGN})

@@ -12,21 +12,6 @@
 
 namespace {
 
-// Runs draw with the active image's off-screen port current, then puts the
-// previous port and device back.
-template <typename F>
-void inImagePort(F draw) {
-  PicInfo* p = Info;
-  if (p == NoInfo || !p->OffscreenPort) return;
-  Setupoffscreendevices();
-  CGrafPtr savePort;
-  GDHandle saveDevice;
-  GetGWorld(&savePort, &saveDevice);
-  SetGWorld(p->OffscreenPort, Osgdevice);
-  draw();
-  SetGWorld(savePort, saveDevice);
-}
-
 void invalidateSwatch(SInt16 tool) {
   if (Toolwindow) InvalWindowRect(Toolwindow, &Toolrect[tool]);
 }
@@ -45,7 +30,7 @@ void Setforegroundcolor(SInt16 index) {
   if (index < 0 || index > 255) return;
   ForegroundIndex = index;
   invalidateSwatch(kBrushTool);
-  inImagePort([&] { Setforecolour(index); });
+  Drawintoimage(Info, [&] { Setforecolour(index); });
   if (Isinsertionpoint) Displaytext(true);
 }
 
@@ -53,7 +38,7 @@ void Setbackgroundcolor(SInt16 index) {
   if (index < 0 || index > 255) return;
   BackgroundIndex = index;
   invalidateSwatch(kEraserTool);
-  inImagePort([&] { Setbackcolour(index); });
+  Drawintoimage(Info, [&] { Setbackcolour(index); });
   if (Isinsertionpoint) Displaytext(true);
 }
 
@@ -66,7 +51,7 @@ void Displaytext(bool redraw) {
   if (p == NoInfo || !Isinsertionpoint || !p->OffscreenPort) return;
   if (redraw) Restoreundobuf();
   SInt16 h = 0, width = 0;
-  inImagePort([&] {
+  Drawintoimage(Info, [&] {
     Setforecolour(ForegroundIndex);
     Setbackcolour(BackgroundIndex);
     TextFont(CurrentFontID);

@@ -2,6 +2,7 @@
 // text rendered into the active image: the text tool's live line and the
 // strings other commands stamp into images.
 #pragma once
+#include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "platform/pstring.h"
 
@@ -23,3 +24,17 @@ void Getbackgroundcolor(Point where);
 void Displaytext(bool redraw);
 // Stamps one string once with the current font, colours and text mode.
 void Drawtextstring(const Str255& text, Point start, SInt16 just);
+
+// Runs draw with the image's off-screen port current, then puts the previous
+// port and device back; nothing happens for an image without one.
+template <typename F>
+void Drawintoimage(PicInfo* p, F draw) {
+  if (p == nullptr || p == NoInfo || !p->OffscreenPort) return;
+  Setupoffscreendevices();
+  CGrafPtr savePort;
+  GDHandle saveDevice;
+  GetGWorld(&savePort, &saveDevice);
+  SetGWorld(p->OffscreenPort, Osgdevice);
+  draw();
+  SetGWorld(savePort, saveDevice);
+}

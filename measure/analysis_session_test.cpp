@@ -31,7 +31,7 @@
 
 namespace {
 
-std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/"; }
+std::string home() { return std::string(std::getenv("HOME")) + "/"; }
 
 // Twelve round blobs on a light ground: 4 x 3, radius 6 to 17.
 void drawRelief(PicInfo* p) {

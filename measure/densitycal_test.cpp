@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -31,7 +33,7 @@ void choose(SInt16 menu, SInt16 item) {
   Domenucommand((SInt32(menu) << 16) | item);
 }
 
-std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/"; }
+std::string home() { return std::string(std::getenv("HOME")) + "/"; }
 
 class CalibrateTest : public ::testing::Test {
  protected:

@@ -2,6 +2,8 @@
 // and its text, Set Scale and the density table, driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include <cmath>
@@ -599,7 +601,7 @@ TEST_F(MeasureTest, ResultsWindowShowsCopiesAndSavesTheTable) {
   // Save As writes the same text, as a text file for other programs (LF line ends).
   std::string lines = shown;
   std::replace(lines.begin(), lines.end(), '\r', '\n');
-  const std::string path = std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/results-test.txt";
+  const std::string path = std::string(std::getenv("HOME")) + "/results-test.txt";
   std::remove(path.c_str());
   AnswerNextFileDialog(path);
   choose(kFileMenuID, 8);

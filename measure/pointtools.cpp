@@ -30,18 +30,6 @@ namespace {
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
-// Draws with the active image's off-screen port current.
-template <typename F>
-void inImage(PicInfo* p, F draw) {
-  if (!p->OffscreenPort) return;
-  Setupoffscreendevices();
-  CGrafPtr savePort;
-  GDHandle saveDevice;
-  GetGWorld(&savePort, &saveDevice);
-  SetGWorld(p->OffscreenPort, Osgdevice);
-  draw();
-  SetGWorld(savePort, saveDevice);
-}
 
 bool calibrated(const PicInfo* p) { return p->SpatiallyCalibrated && p->XScale != 0 && p->YScale != 0; }
 
@@ -67,13 +55,13 @@ void Dopoints(Point where) {
   const bool option = OptionKeyWasDown, shift = ShiftKeyWasDown, control = Controlkeywasdown;
   bool erased = false;
   if (option) {
-    inImage(p, [&] { Drawtextstring(Long2str(Mcount), Point{clamp16(y + CurrentSize / 3), clamp16(x)}, 1); });
+    Drawintoimage(p, [&] { Drawtextstring(Long2str(Mcount), Point{clamp16(y + CurrentSize / 3), clamp16(x)}, 1); });
     Updatescreen(Rect{clamp16(y - CurrentSize), clamp16(x - 4 * CurrentSize), clamp16(y + CurrentSize),
                       clamp16(x + 4 * CurrentSize)});
   } else {
     const SInt32 r = Linewidth / 2;
     const Rect oval{clamp16(y - r), clamp16(x - r), clamp16(y + r + 1), clamp16(x + r + 1)};
-    inImage(p, [&] {
+    Drawintoimage(p, [&] {
       if (shift) {
         Setforecolour(BackgroundIndex);
         PaintOval(&oval);
@@ -106,7 +94,7 @@ void Dopoints(Point where) {
         text += Long2str(yy);
       }
       text += ")";
-      inImage(p, [&] { Drawtextstring(text, Point{clamp16(y + CurrentSize / 3), clamp16(x + r + 5)}, 0); });
+      Drawintoimage(p, [&] { Drawtextstring(text, Point{clamp16(y + CurrentSize / 3), clamp16(x + r + 5)}, 0); });
       Updatescreen(Rect{clamp16(y - CurrentSize), clamp16(x), clamp16(y + CurrentSize), clamp16(x + 20 * CurrentSize)});
     }
   }

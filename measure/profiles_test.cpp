@@ -44,7 +44,7 @@ void choose(SInt16 menu, SInt16 item) {
   Domenucommand((SInt32(menu) << 16) | item);
 }
 
-std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/"; }
+std::string home() { return std::string(std::getenv("HOME")) + "/"; }
 
 // The clipboard's text in the form a text file has on disk.
 std::string cliptext() {

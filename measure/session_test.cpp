@@ -2,6 +2,8 @@
 // measured twice, the Results window and its text saved, as a user does it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -22,7 +24,7 @@
 
 namespace {
 
-std::string home() { return std::string(ORVANE_SOURCE_DIR) + "/build/test/testhome/"; }
+std::string home() { return std::string(std::getenv("HOME")) + "/"; }
 
 TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   drive::Reset(1280, 1024);

@@ -377,4 +377,60 @@ TEST_F(Export, TheOptionsDialogKeepsOKAndTakesBackCancel) {
   ExFixedPrec = false;
 }
 
+TEST_F(Export, TheProposedNameFollowsTheFormatUnlessTheUserMadeItUp) {
+  Newimage(3, 2, "cells");
+  // Choosing " Text" in the pop-up, then Save with the name proposed.
+  drive::Script("menu File > Export...\nfile show 3 " + dir_ + "\ndialog click 1\n");
+  Play();
+  EXPECT_EQ(Exportaswhat, 2);
+  const auto rows = readTable(fileBytes(Path("cells (Text)")));
+  ASSERT_EQ(rows.size(), 2u) << "written as text under the name proposed";
+  EXPECT_EQ(rows[1].size(), 3u);
+
+  // A proposal of another format (it ends as one) is replaced too; " MCID"
+  // proposes the title alone.
+  struct Case {
+    const char* typed;
+    SInt16 item;
+    const char* saved;
+  } cases[] = {{"cells (Meas)", kText, "cells (Text)"},
+               {"cells (Histogram)", kMcid, "cells"},
+               {"Untitled", kLut, "Palette"},
+               {"my cells", kText, "my cells"},
+               {"ext", kText, "ext"}};  // short names are the user's, though "(Text)" holds "ext"
+  for (const Case& c : cases) {
+    Exportaswhat = 0;
+    std::filesystem::remove(Path(c.saved));
+    drive::Script(std::string("menu File > Export...\ndialog type 7 ") + c.typed + "\nfile show " +
+                  std::to_string(c.item) + " " + dir_ + "\ndialog click 1\n");
+    Play();
+    EXPECT_EQ(Exportaswhat, c.item - 1) << c.typed;
+    EXPECT_TRUE(std::filesystem::exists(Path(c.saved))) << c.typed << " -> " << c.saved;
+  }
+}
+
+TEST_F(Export, TheOptionsButtonShowsTheOptionsAndComesBackAsLeft) {
+  PicInfo* p = Newimage(2, 2, "opt");
+  setRow(p, 0, {1, 2});
+  setRow(p, 1, {3, 4});
+  ExShowHeader = false;
+  // Text chosen, then Options...: the header ticked, OK, and the dialog again
+  // with the format and the name it had; Save takes them.
+  drive::Script("menu File > Export...\nfile show 3 " + dir_ + "\nfile button 1\ndialog click 6\ndialog click 1\ndialog click 1\n");
+  Play();
+  EXPECT_TRUE(ExShowHeader);
+  EXPECT_EQ(Exportaswhat, 2);
+  const std::string text = fileBytes(Path("opt (Text)"));
+  EXPECT_EQ(text, "1\t2\n3\t4\n");
+  ExShowHeader = false;
+
+  // Options, then Cancel in the dialog shown again: nothing is written.
+  std::filesystem::remove(Path("opt (Text)"));
+  drive::Script("menu File > Export...\nfile button 1\ndialog click 1\nfile cancel\n");
+  Play();
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 0u);
+}
+
 }  // namespace

@@ -398,7 +398,7 @@ SInt16 extraCount(const NavDialog& n) { return n.firstExtra ? SInt16(n.options->
 // A button of the caller's strip (1-based): every file shown, or cancelled.
 void pressExtra(NavDialog& n, SInt16 button) {
   const NavExtraButton& b = n.options->extraButtons[size_t(button - 1)];
-  if (!b.selectAll) {
+  if (!b.selectAll || n.kind == Kind::PutFile) {
     n.extraHit = button;
     n.cancelled = true;
     n.done = true;
@@ -419,6 +419,26 @@ void pressExtra(NavDialog& n, SInt16 button) {
   finish(n, std::move(specs));
 }
 
+// Tells the caller of a new choice in the type pop-up.
+void reportPopup(NavDialog& n) {
+  if (!n.eventProc || !n.typePopup) return;
+  NavCBRec cb;
+  cb.context = &n;
+  cb.window = n.d;
+  cb.popupItem = GetControlValue(n.typePopup);
+  n.eventProc(kNavCBPopupMenuSelect, &cb, n.refCon);
+}
+
+void choosePopupItem(NavDialog& n, SInt16 item) {
+  if (!n.typePopup || item > CountMenuItems(n.typeMenu)) {
+    std::fprintf(stderr, "file dialog: its pop-up has no item %d\n", int(item));
+    return;
+  }
+  if (item == GetControlValue(n.typePopup)) return;
+  SetControlValue(n.typePopup, item);
+  reportPopup(n);
+}
+
 // Takes a queued answer of a headless run.
 void takeAnswer(NavDialog& n, const Answer& a) {
   if (a.cancel) {
@@ -426,7 +446,17 @@ void takeAnswer(NavDialog& n, const Answer& a) {
     n.done = true;
     return;
   }
-  if (a.popup > 0 && n.typePopup) SetControlValue(n.typePopup, a.popup);
+  if (a.popup > 0) choosePopupItem(n, a.popup);
+  if (a.popup > 0 && a.button == 0 && a.more.empty() && n.kind != Kind::ChooseFolder) {
+    // A pop-up choice alone, or with the folder to show: the dialog stays
+    // open, as for a person who has not finished.
+    std::error_code ec;
+    if (a.path.empty()) return;
+    if (std::filesystem::is_directory(a.path, ec)) {
+      showFolder(n, a.path);
+      return;
+    }
+  }
   if (a.button > 0) {
     std::error_code ec;
     if (a.button > extraCount(n)) {
@@ -583,10 +613,13 @@ bool navFilter(DialogPtr d, EventRecord* e, SInt16* itemHit) {
                             : (n->typePopup && PtInRect(local, &kTypeBox)) ? n->typePopup : nullptr;
       if (popup) {
         e->what = nullEvent;
+        const SInt16 before = GetControlValue(popup);
         if (TrackControl(popup, local, nullptr) != kControlNoPart && popup == n->folderPopup) {
           const SInt16 v = GetControlValue(popup);
           if (v > 1 && size_t(v) <= n->chain.size()) showFolder(*n, n->chain[size_t(v - 1)]);
           else SetControlValue(popup, 1);
+        } else if (popup == n->typePopup && GetControlValue(popup) != before) {
+          reportPopup(*n);
         }
         return false;
       }
@@ -633,7 +666,8 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
 
   const char* action = kind == Kind::PutFile ? "Save" : kind == Kind::GetFile ? "Open" : "Choose";
   ItemListWriter items;
-  const SInt16 strip = kind == Kind::GetFile ? SInt16(std::min<size_t>(o.extraButtons.size(), 8)) : 0;
+  const SInt16 strip =
+      kind == Kind::GetFile || kind == Kind::PutFile ? SInt16(std::min<size_t>(o.extraButtons.size(), 8)) : 0;
   // With a strip, Cancel and the action button go below it.
   Rect actionBox = kActionBox, cancelBox = kCancelBox;
   if (strip > 0) {
@@ -696,7 +730,9 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
         SetMenuItemText(n.typeMenu, SInt16(i + 1), o.popupExtension[i].pascal());
       }
       InsertMenu(n.typeMenu, hierMenu);
-      n.typePopup = NewControl(n.d, &kTypeBox, Str255("Show:").pascal(), true, 0, kTypeMenuID, 0, popupMenuProc, 0);
+      // Open dialogs filter by it; save dialogs write in its format.
+      const Str255 label(kind == Kind::PutFile ? "Format:" : "Show:");
+      n.typePopup = NewControl(n.d, &kTypeBox, label.pascal(), true, 0, kTypeMenuID, 0, popupMenuProc, 0);
       if (n.typePopup && o.popupInitialItem > 1 && size_t(o.popupInitialItem) <= o.popupExtension.size())
         SetControlValue(n.typePopup, o.popupInitialItem);
     }
@@ -734,6 +770,7 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
 
   if (n.typePopup) reply->popupItem = GetControlValue(n.typePopup);
   reply->extraButton = n.extraHit;
+  if (n.itemName) GetItemText(n.d, n.itemName, reply->saveFileName);
   gLastFolder = n.folder;
   DisposeDialog(n.d);
   DeleteMenu(kFolderMenuID);
@@ -776,9 +813,9 @@ std::string fileVerb(const ScriptVerbCall& call) {
     return value > 0;
   };
   SInt16 popup = 0, button = 0;
-  if (!number("show ", popup) || (popup && what.empty())) return "expected: file show N PATH";
+  if (!number("show ", popup)) return "expected: file show N [PATH]";
   if (!number("button ", button)) return "expected: file button N [FOLDER]";
-  if (what.empty() && !button) return "expected: file PATH";
+  if (what.empty() && !button && !popup) return "expected: file PATH";
   if (!what.empty() && what.front() != '/') return "the path must be absolute: " + what;
   nav::QueueFileDialogAnswer(what, popup, button);
   return "";
@@ -812,6 +849,20 @@ OSErr NavReplyItem(const NavReplyRecord& reply, SInt32 index, FSSpec* item) {
 
 SInt16 NavReplyPopupItem(const NavReplyRecord& reply) { return reply.popupItem; }
 SInt16 NavReplyExtraButton(const NavReplyRecord& reply) { return reply.extraButton; }
+
+OSErr NavCustomControl(NavContext context, NavCustomControlMessage selector, void* parms) {
+  NavDialog* n = gNav;
+  if (!n || context != n || !parms) return paramErr;
+  if (!n->itemName) return paramErr;
+  switch (selector) {
+    case kNavCtlGetEditFileName: GetItemText(n->d, n->itemName, *static_cast<Str255*>(parms)); return noErr;
+    case kNavCtlSetEditFileName:
+      SetItemText(n->d, n->itemName, *static_cast<const Str255*>(parms));
+      SelectDialogItemText(n->d, n->itemName, 0, 32767);
+      return noErr;
+    default: return paramErr;
+  }
+}
 
 OSErr NavDisposeReply(NavReplyRecord* reply) {
   if (!reply) return paramErr;

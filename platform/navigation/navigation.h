@@ -39,7 +39,8 @@ enum : UInt32 {
 };
 
 // A button of the caller's strip. Pressing it ends the dialog: with every
-// file shown chosen (selectAll), or as cancelled; the reply names it.
+// file shown chosen (selectAll, open dialogs), or as cancelled; the reply
+// names it.
 struct NavExtraButton {
   Str255 label;
   bool selectAll = true;
@@ -82,6 +83,7 @@ struct NavReplyRecord {
   std::vector<FSSpec> selection;
   SInt16 popupItem = 0;  // the type pop-up's chosen item (1-based), 0 without one
   SInt16 extraButton = 0;  // the strip's button that ended the dialog (1-based), 0 none
+  Str255 saveFileName;  // a save dialog's name field as it was left, cancelled or not
 };
 
 SInt32 NavReplyCount(const NavReplyRecord& reply);
@@ -91,13 +93,17 @@ SInt16 NavReplyPopupItem(const NavReplyRecord& reply);
 SInt16 NavReplyExtraButton(const NavReplyRecord& reply);
 OSErr NavDisposeReply(NavReplyRecord* reply);
 
-// Called for events the dialog does not use (other windows' updates).
-enum : SInt32 { kNavCBEvent = 0 };
+// The event callback hears of events the dialog does not use (other
+// windows' updates) and of each new choice in the type pop-up.
+enum : SInt32 { kNavCBEvent = 0, kNavCBPopupMenuSelect = 8 };
 using NavEventCallbackMessage = SInt32;
+using NavContext = void*;  // the running dialog, for NavCustomControl
 struct NavCBRec {
   UInt16 version = 0;
+  NavContext context = nullptr;
   WindowPtr window = nullptr;
   EventRecord* event = nullptr;
+  SInt16 popupItem = 0;  // kNavCBPopupMenuSelect: the item now chosen (1-based)
 };
 using NavCBRecPtr = NavCBRec*;
 using NavEventProcPtr = void (*)(NavEventCallbackMessage message, NavCBRecPtr params, void* callBackUD);
@@ -107,6 +113,14 @@ using NavPreviewUPP = NavPreviewProcPtr;
 // Answers whether an item is listed.
 using NavObjectFilterProcPtr = Boolean (*)(const FSSpec* item, Boolean isFolder, void* callBackUD);
 using NavObjectFilterUPP = NavObjectFilterProcPtr;
+
+// Asks the running dialog from its callback: kNavCtlGetEditFileName copies
+// a save dialog's name field into *(Str255*)parms, kNavCtlSetEditFileName
+// puts *(const Str255*)parms there (selected, as a proposal). paramErr for a
+// context that is not the running dialog, or a dialog without a name field.
+using NavCustomControlMessage = SInt32;
+enum : NavCustomControlMessage { kNavCtlGetEditFileName = 23, kNavCtlSetEditFileName = 24 };
+OSErr NavCustomControl(NavContext context, NavCustomControlMessage selector, void* parms);
 
 // defaultLocation: the folder shown first (null: the last folder used, at
 // first the default folder). Cancelling answers userCanceledErr with an
@@ -138,7 +152,9 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 namespace nav {
 // popupItem > 0 chooses that item of the dialog's type pop-up first;
 // button > 0 then presses that button of the strip, with utf8Path the
-// folder to show (a file: its folder; empty: the folder shown).
+// folder to show (a file: its folder; empty: the folder shown). A pop-up
+// choice with no file (utf8Path empty or a folder to show) leaves the
+// dialog open for what follows.
 void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0, SInt16 button = 0);
 // Several files at once, for an Open dialog that takes several.
 void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
@@ -163,6 +164,80 @@ TEST_F(NavigationTest, SavingOntoAnExistingNameAsksToReplace) {
   ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), nullptr), noErr);
   EXPECT_TRUE(reply.replacing);
   EXPECT_EQ(PathOf(reply, 1), dir_ + "/b.txt");
+}
+
+// What the save dialog's callback heard, and the name it proposes for each item.
+struct PopupLog {
+  std::vector<SInt16> items;
+  std::vector<std::string> typed;
+};
+void proposeByItem(NavEventCallbackMessage message, NavCBRecPtr params, void* ud) {
+  if (message != kNavCBPopupMenuSelect) return;
+  auto* log = static_cast<PopupLog*>(ud);
+  log->items.push_back(params->popupItem);
+  Str255 typed;
+  ASSERT_EQ(NavCustomControl(params->context, kNavCtlGetEditFileName, &typed), noErr);
+  log->typed.push_back(typed.str());
+  Str255 name(params->popupItem == 2 ? "scan.txt" : "scan.raw");
+  EXPECT_EQ(NavCustomControl(params->context, kNavCtlSetEditFileName, &name), noErr);
+  EXPECT_EQ(NavCustomControl(nullptr, kNavCtlSetEditFileName, &name), paramErr);
+}
+
+TEST_F(NavigationTest, TheSaveDialogReportsPopupChoicesAndItsStripCancels) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = "scan";
+  options.popupExtension = {Str255("Raw"), Str255("Text")};
+  options.extraButtons = {{Str255("Options..."), false}};
+  NavReplyRecord reply;
+  PopupLog log;
+
+  // The pop-up chosen alone leaves the dialog open; Save takes the name the callback put.
+  AnswerNextFileDialog("", 2);
+  dialogdrive::ClickItem(1);
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, proposeByItem, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), &log), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/scan.txt");
+  EXPECT_EQ(NavReplyPopupItem(reply), 2);
+  EXPECT_EQ(log.items, std::vector<SInt16>{2});
+  EXPECT_EQ(log.typed, std::vector<std::string>{"scan"});
+
+  // The same item again is no new choice; a folder given with it is shown, and a
+  // typed name then goes there.
+  log = {};
+  drive::Script("file show 1 " + dir_ + "/sub\nfile show 1\ndialog type 7 mine\ndialog click 1\n");
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, proposeByItem, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), &log), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/mine");
+  EXPECT_TRUE(log.items.empty());
+
+  // The strip's button of a save dialog cancels it, reporting the name as it was left.
+  log = {};
+  AnswerNextFileDialog("", 2);
+  dialogdrive::ClickItem(9);
+  EXPECT_EQ(NavPutFile(&folder_, &reply, &options, proposeByItem, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), &log),
+            userCanceledErr);
+  EXPECT_FALSE(reply.validRecord);
+  EXPECT_EQ(NavReplyExtraButton(reply), 1);
+  EXPECT_EQ(reply.saveFileName.str(), "scan.txt");
+  EXPECT_EQ(FrontWindow(), nullptr);
+  Str255 none;
+  EXPECT_EQ(NavCustomControl(&log, kNavCtlGetEditFileName, &none), paramErr) << "no dialog runs";
+}
+
+TEST_F(NavigationTest, AChoiceInThePopupWithTheMouseIsReported) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = "scan";
+  options.popupExtension = {Str255("Raw"), Str255("Text"), Str255("Palette"), Str255("Coordinates")};
+  PopupLog log;
+  // Down on the pop-up, along its menu and up on an item further down; then Save.
+  drive::Drag(H(100), V(270), H(100), V(296));
+  dialogdrive::ClickItem(1);
+  NavReplyRecord reply;
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, proposeByItem, FOUR_CHAR("TEXT"), FOUR_CHAR("Orvn"), &log), noErr);
+  ASSERT_EQ(log.items.size(), 1u);
+  EXPECT_GT(log.items[0], 1);
+  EXPECT_EQ(NavReplyPopupItem(reply), log.items[0]);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + (log.items[0] == 2 ? "/scan.txt" : "/scan.raw"));
 }
 
 TEST_F(NavigationTest, AskSaveChangesAnswers) {
