@@ -116,7 +116,7 @@ FSSpec Resolvealiasfspec(const FSSpec& spec) {
 bool Getsortedfspecsinfolder() {
   Navservwintitle = "Select Folder of Images";
   if (!Navservchoosefolder(FolderSpec)) return false;
-  // The layer's folder chooser answers the folder's own specification; the
+  // The layer's folder chooser answers the folder's own FSSpec; the
   // form with an empty name inside the folder is taken too.
   const FSSpec top = FolderSpec.name.empty() ? Getfolderspec(FolderSpec) : FolderSpec;
   Sortdiralphanum(top);

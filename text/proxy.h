@@ -5,7 +5,7 @@
 
 // From the idle work, at most twice a second.
 void Updateproxyicons();
-// A file specification's fields, for diagnosis: in the message alert, and
+// An FSSpec's fields, for diagnosis: in the message alert, and
 // in the Info window.
 void Putmessagefspec(const FSSpec& spec);
 void Showmessagefspec(const FSSpec& spec);

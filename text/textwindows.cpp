@@ -92,7 +92,7 @@ bool Makenewtextwindow(const Str255& title, SInt16 width, SInt16 height) {
 
   Rect frame = MakeRect(t->Top, t->Left, t->Top + t->Height, t->Left + t->Width);
   if (SPMparWindow) frame = MakeRect(t->Top, -10000, t->Top + t->Height, t->Width - 10000);
-  if (title.view().starts_with("Pelmora Calib")) frame = MakeRect(t->Top, t->Left, t->Top + 100, t->Left + 400);
+  if (title.view().starts_with("Orvane Calib")) frame = MakeRect(t->Top, t->Left, t->Top + 100, t->Left + 400);
 
   t->Key = nextKey++;
   t->Wptr = NewCWindow(nullptr, &frame, title, true, documentProc, reinterpret_cast<WindowPtr>(-1), true, t->Key);
