@@ -481,6 +481,32 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   return true;
 }
 
+void Convolverect(const Kernel& k, const Rect& r, bool mca) {
+  PicInfo* p = Info;
+  SInt32 sum = 0;
+  for (SInt16 v : k.w) sum += v;
+  Infomessage = Str255("Convolution\r" + std::to_string(k.n) + " x " + std::to_string(k.n) + " kernel\rSum = " +
+                       std::to_string(sum) + "\r\r");
+  Showwatch();
+  const SInt32 start = SInt32(TickCount());
+  // The source is a copy of the pixels as they were.
+  const Pixelplane img = Planeof(p);
+  std::vector<UInt8> copy(size_t(img.rowBytes) * size_t(img.height));
+  std::memcpy(copy.data(), img.base, copy.size());
+  const Pixelplane src{copy.data(), img.rowBytes, img.width, img.height};
+  Rowrefresh refresh(r, mca);
+  const bool finished = Convolveplane(src, img, r, k, ScaleConvolutions, [&](SInt32 y) { return refresh(y); });
+  if (!finished) {
+    Updatepicwindow();
+    Beep();
+  } else {
+    refresh.finish();
+    Showtime(start, Infomessage, r);
+  }
+  Infomessage = "";
+  Setuproirect();
+}
+
 void Doconvolutiontoedge(const Kernel& k) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase) return;
@@ -498,28 +524,7 @@ void Doconvolutiontoedge(const Kernel& k) {
     Applylookuptable();
     Keepforundo();
   }
-  SInt32 sum = 0;
-  for (SInt16 v : k.w) sum += v;
-  Infomessage = Str255("Convolution\r" + std::to_string(k.n) + " x " + std::to_string(k.n) + " kernel\rSum = " +
-                       std::to_string(sum) + "\r\r");
-  Showwatch();
-  const SInt32 start = SInt32(TickCount());
-  // The source is a copy of the pixels as they were.
-  const Pixelplane img = Planeof(p);
-  std::vector<UInt8> copy(size_t(img.rowBytes) * size_t(img.height));
-  std::memcpy(copy.data(), img.base, copy.size());
-  const Pixelplane src{copy.data(), img.rowBytes, img.width, img.height};
-  Rowrefresh refresh(r, DoingMCA);
-  const bool finished = Convolveplane(src, img, r, k, ScaleConvolutions, [&](SInt32 y) { return refresh(y); });
-  if (!finished) {
-    Updatepicwindow();
-    Beep();
-  } else {
-    refresh.finish();
-    Showtime(start, Infomessage, r);
-  }
-  Infomessage = "";
-  Setuproirect();
+  Convolverect(k, r, DoingMCA);
   if (made) Killroi();
 }
 

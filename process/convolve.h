@@ -27,6 +27,10 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
                    const Rowdone& done = nullptr);
 
 // The engine as a command on the current image's selection (or whole image).
+// Convolves the rectangle r of the current image with k, reading a copy of
+// its pixels as they were, with the timing report; stopped by the user, the
+// window is redrawn with a beep. mca: refresh rows as a multi-channel run does.
+void Convolverect(const Kernel& k, const Rect& r, bool mca);
 void Doconvolutiontoedge(const Kernel& k);
 // A square selection of odd side under 100.
 bool Convolveusingroi();

@@ -172,27 +172,8 @@ void Doconvolution(const Kernel& k) {
     if (made) Killroi();
     return;
   }
-  SInt32 sum = 0;
-  for (SInt16 v : k.w) sum += v;
-  Infomessage = Str255("Convolution\r" + std::to_string(k.n) + " x " + std::to_string(k.n) + " kernel\rSum = " +
-                       std::to_string(sum) + "\r\r");
-  Showwatch();
-  const SInt32 start = SInt32(TickCount());
-  const Pixelplane img = Planeof(p);
-  std::vector<UInt8> copy(size_t(img.rowBytes) * size_t(img.height));
-  std::memcpy(copy.data(), img.base, copy.size());
-  const Pixelplane src{copy.data(), img.rowBytes, img.width, img.height};
-  Rowrefresh refresh(r, false);
   // Inside the shrunk rectangle every window lies wholly in the image, so
   // the edge-aware engine uses the whole kernel there.
-  if (!Convolveplane(src, img, r, k, ScaleConvolutions, [&](SInt32 y) { return refresh(y); })) {
-    Updatepicwindow();
-    Beep();
-  } else {
-    refresh.finish();
-    Showtime(start, Infomessage, r);
-  }
-  Infomessage = "";
-  Setuproirect();
+  Convolverect(k, r, false);
   if (made) Killroi();
 }
