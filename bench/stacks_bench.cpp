@@ -9,6 +9,7 @@
 
 #include "base/closing.h"
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "display/stacks.h"
@@ -119,6 +120,25 @@ void BM_ResliceBytesPass(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(passover(p, 1, 256, 200, 1, 511));
 }
 BENCHMARK(BM_ResliceBytesPass)->Unit(benchmark::kMillisecond);
+
+// What Reslice spends on its new window alone: made, drawn and closed.
+void BM_ResliceWindowOnly(benchmark::State& state) {
+  if (!deepstack()) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  for (auto _ : state) {
+    if (!Newpicwindow("section", 511, 256)) {
+      state.SkipWithError("no window");
+      return;
+    }
+    Updatepicwindow();
+    state.PauseTiming();
+    Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ResliceWindowOnly)->Unit(benchmark::kMillisecond);
 
 PicInfo* longstack() {
   static PicInfo* p = makestack(2048, 64);

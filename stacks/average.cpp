@@ -15,6 +15,7 @@
 #include "display/selection.h"
 #include "display/stacks.h"
 #include "macro/macro.h"
+#include "platform/events/events.h"
 #include "shell/init.h"
 #include "shell/settings.h"
 #include "stacks/stackcommands.h"
@@ -115,38 +116,51 @@ void Averageslices(SInt16 firstArg, SInt16 countArg) {
   std::vector<UInt32> sums(static_cast<size_t>(width));
   std::vector<UInt16> counts(static_cast<size_t>(width));
   const SInt32 last = first + count - 1;
+  // The rows done are drawn, and Command-period looked for, once a tick.
+  UInt32 tick = TickCount();
+  SInt32 undrawn = 0;
+  const double perSlice = 1.0 / count;
   for (SInt32 y = top; y < top + height; ++y) {
     std::fill(sums.begin(), sums.end(), 0u);
-    std::fill(counts.begin(), counts.end(), UInt16(0));
+    if (limits) std::fill(counts.begin(), counts.end(), UInt16(0));
     // The rows are read straight from the slice blocks: the selection lies inside the image.
     for (SInt32 s = first; s <= last; ++s) {
       Handle h = st->PicBaseH[s];
       if (!h || !*h) continue;
       const UInt8* row = reinterpret_cast<const UInt8*>(*h) + ptrdiff_t(y) * stack->RowBytes + left;
+      UInt32* sum = sums.data();
       if (!limits) {
-        for (SInt32 x = 0; x < width; ++x) sums[size_t(x)] += row[x];
+        for (SInt32 x = 0; x < width; ++x) sum[x] += row[x];
       } else {
+        UInt16* n = counts.data();
         for (SInt32 x = 0; x < width; ++x) {
           const UInt8 v = row[x];
-          if (v >= low && v <= high) {
-            sums[size_t(x)] += v;
-            ++counts[size_t(x)];
-          }
+          const bool in = v >= low && v <= high;
+          sum[x] += in ? v : 0;
+          n[x] = UInt16(n[x] + (in ? 1 : 0));
         }
       }
     }
     UInt8* dst = reinterpret_cast<UInt8*>(out->PixelBase) + ptrdiff_t(y - top) * out->RowBytes;
     if (!limits) {
-      const UInt32 c = UInt32(count);
-      for (SInt32 x = 0; x < width; ++x) dst[x] = UInt8((sums[size_t(x)] + c / 2) / c);
+      // (sum + count div 2) div count; the small bias keeps exact quotients
+      // from falling short, and is far below the least remainder.
+      const UInt32 half = UInt32(count) / 2;
+      for (SInt32 x = 0; x < width; ++x) dst[x] = UInt8(double(sums[size_t(x)] + half) * perSlice + 1e-7);
     } else {
       for (SInt32 x = 0; x < width; ++x) {
         const UInt32 c = counts[size_t(x)] == 0 ? 1 : counts[size_t(x)];
         dst[x] = UInt8(std::lround(double(sums[size_t(x)]) / c));
       }
     }
-    Updatescreen(MakeRect(SInt16(y - top), 0, SInt16(y - top + 1), SInt16(width)));
-    if (Commandperiod()) break;
+    const bool lastRow = y == top + height - 1;
+    const UInt32 now = TickCount();
+    if (now != tick || lastRow) {
+      Updatescreen(MakeRect(SInt16(undrawn), 0, SInt16(y - top + 1), SInt16(width)));
+      undrawn = y - top + 1;
+      tick = now;
+      if (!lastRow && Commandperiod()) break;
+    }
   }
   Info = stack;
   Selectslice(st->CurrentSlice);

@@ -19,6 +19,7 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "platform/events/events.h"
 #include "plots/plotwindow.h"
 #include "process/scalerotate.h"
 #include "shell/settings.h"
@@ -160,6 +161,8 @@ void Reslice() {
   Rsmethod = 0;
   std::vector<UInt8> line(size_t(sm.len));
   std::vector<SInt32> sums(size_t(sm.len));
+  UInt32 tick = TickCount();
+  Rect undrawn{};
   for (SInt32 i = 1; i <= n; ++i) {
     Info = stack;
     Selectslice(i);
@@ -176,7 +179,14 @@ void Reslice() {
       if (i == 1 && at + 1 < width) Putcolumn(at + 1, 0, sm.len, line.data());
       strip = MakeRect(0, SInt16(at), SInt16(sm.len), SInt16(at + (i == 1 ? 2 : 1)));
     }
-    Updatescreen(strip);
+    // The strips written are drawn once a tick.
+    if (EmptyRect(&undrawn)) undrawn = strip;
+    else UnionRect(&undrawn, &strip, &undrawn);
+    if (TickCount() != tick || i == n) {
+      Updatescreen(undrawn);
+      undrawn = Rect{};
+      tick = TickCount();
+    }
   }
   Info = out;
   out->RoiType = kRoiRectangle;

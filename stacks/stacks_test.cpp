@@ -3,6 +3,7 @@
 // and its undo.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/undo.h"
+#include "fileio/open/channels.h"
+#include "importers/testing/nanoscopegen.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
@@ -269,6 +272,35 @@ TEST_F(Stacks, StackInfoEditsKindSpacingAndInterval) {
   choose(22);
   EXPECT_FLOAT_EQ(s->StackInfo->SliceSpacing, 2.5f);
   EXPECT_EQ(s->StackInfo->StackType, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The channels of an instrument file stacked as they open: the stack owns
+// their pixels and their windows go.
+TEST_F(Stacks, StackedChannelsOfAFileCloseTheirWindows) {
+  nsgen::File f;
+  f.channels.assign(3, nsgen::Channel{});
+  f.channels[1].label = "Deflection";
+  f.channels[2].label = "Friction";
+  const std::string path = std::string(::testing::TempDir()) + "/channels.001";
+  std::remove(path.c_str());
+  nsgen::Save(path, nsgen::Make(f));
+  AutoStackSPM = true;
+  drive::OpenDocuments({path});
+  Play();
+  AutoStackSPM = false;
+  ASSERT_EQ(Npics, 1);
+  PicInfo* s = Info;
+  ASSERT_NE(s->StackInfo, nullptr);
+  EXPECT_EQ(s->StackInfo->nSlices, 3);
+  for (SInt32 k = 1; k <= 3; ++k) EXPECT_NE(s->StackInfo->PicBaseH[k], nullptr);
+  EXPECT_TRUE(enabled(5));
+  choose(5);
+  choose(5);
+  EXPECT_EQ(s->StackInfo->CurrentSlice, 3);
 }
 
 }  // namespace
