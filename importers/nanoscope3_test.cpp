@@ -183,7 +183,7 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
       EXPECT_NEAR(p->XScale, c.width / 600.0, 1e-6) << what;
       EXPECT_NEAR(p->ScanSizeY, 600.0 * c.height / c.width, 1e-2) << what;
       EXPECT_TRUE(p->SpatiallyCalibrated);
-      EXPECT_NEAR(p->RotationAngle, c.rotation, 1e-3) << what;
+      EXPECT_NEAR(p->Instrument.Rotation, c.rotation, 1e-3) << what;
       EXPECT_EQ(p->HeightLabel.str(), ch == 0 ? "Height" : "Deflection");
       EXPECT_EQ(p->RawDataDepth, wide ? kDepth32 : kDepth16Signed) << what;
       double perCount;

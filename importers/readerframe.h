@@ -1,16 +1,17 @@
 // The frame every instrument reader stands in. A reader is a routine
 // without arguments that reads FileSpec and answers whether it made an
-// image; the open dispatch finds it by format code in the one table of
-// readers (Orvreaderfor) and calls it with ORVwindow set, so that the
-// windows it makes stay off screen until it places them. The steps that
-// every reader takes are the routines below, so that a reader says only
-// what is particular to its format (docs/readers.md).
+// image; its file registers it with ORVANE_READER(code, Routine) beside the
+// format's descriptor (fileio/identify/formattable.h). The open dispatch
+// finds it by format code (Orvreaderfor) and calls it with ORVwindow set,
+// so that the windows it makes stay off screen until it places them. The
+// steps that every reader takes are the routines below, so that a reader
+// says only what is particular to its format (docs/readers.md).
 #pragma once
+#include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
 
-using Orvreader = bool (*)();
 // The reader of a format code; nullptr for a format without one yet.
 Orvreader Orvreaderfor(SInt32 code);
 
@@ -22,6 +23,14 @@ void Beginreader(bool bigEndian);
 SInt32 Readtextheader(SInt32 n, const Str255& context);
 // Step 4 failed: "The header of image file ... is corrupt." Answers false.
 bool Corruptheader();
+// Step 7: the Z scale of the image just imported. perCount is the
+// calibrated value of one raw count of the file, in unit; wide says the
+// samples were 32-bit integers, which reach the pixels in the import's
+// scaled units (counts times the scale it published), so the scale per
+// raw unit the import left is perCount divided by that scale. Sets the
+// record's ZScaleFactor and ZUnit (unit spellings mended as Checkunitchars
+// does) and answers the scale per raw unit at full precision.
+double Setreaderzscale(double perCount, const Str255& unit, bool wide);
 // Step 6: the import context of one image of the file: raw data of that
 // geometry and pixel form, in the reader's byte order, rescaled with the
 // compensation in force, with the header's line-end repair.

@@ -305,7 +305,7 @@ TEST_F(TiffReader, OwnFileComesBackAsItWas) {
   p->DensityFunction = 0;
   p->Coefficients[0] = -3;
   p->Coefficients[1] = 0.25;
-  p->ValueUnit = "pA";
+  p->ZUnit = "pA";
   p->LutStart = 20;
   p->LutEnd = 200;
   p->FileComment = "terraces";
@@ -323,7 +323,7 @@ TEST_F(TiffReader, OwnFileComesBackAsItWas) {
   EXPECT_TRUE(q->SpatiallyCalibrated);
   EXPECT_EQ(q->DensityFunction, 0);
   EXPECT_DOUBLE_EQ(q->Coefficients[1], 0.25);
-  EXPECT_EQ(q->ValueUnit.str(), "pA");
+  EXPECT_EQ(q->ZUnit.str(), "pA");
   EXPECT_EQ(q->LutStart, 20);
   EXPECT_EQ(q->LutEnd, 200);
   EXPECT_EQ(q->FileComment.str(), "terraces");
