@@ -237,9 +237,9 @@ void fillRecord(Channel& c) {
   if (z == 0) z = Getrealafter("@Sens. Zsens: V", 0);
   c.zsens = z == 0 ? 1.0f : z;
   Nanodatatype = 5;
-  in.ImageData = kindName(p);
-  pi->HeightLabel = in.ImageData;
+  pi->HeightLabel = kindName(p);
   Setdatatypeparams(pi->HeightLabel);
+  in.ImageData = pi->HeightLabel;
   zscale(c);
   if (c.n >= 2) {
     pi->Title = cut<31>(Str255(pi->Title) + Str255(" #") + Long2str(c.n));

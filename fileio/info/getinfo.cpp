@@ -197,6 +197,47 @@ Str255 Infolutname(const PicInfo* p) {
   }
 }
 
+std::vector<Infoline> Infoformatlines(const PicInfo* p) {
+  // The instrument record the readers fill.
+  std::vector<Infoline> out;
+  const SInt32 code = p->OrvFormat;
+  const Instrumentinfo& in = p->Instrument;
+  if (code == 9 || code == 48) {
+    out.push_back({true, "  Op Mode: ", in.OperatingMode});
+    out.push_back({false, " AFM Mode: ", in.AFMMode});
+    out.push_back({false, "Data Type: ", in.DataType});
+    out.push_back({false, "    Image: ", in.ImageData});
+  } else if (p->ImageClass == 11) {
+    out.push_back({true, "  Comment: ", Str255(p->FileComment)});
+    out.push_back({false, "  Time/pt: ", fixed(in.TimePerPoint, 3, 0) + " \xB5s"});
+    out.push_back({false, " Feedback: ", fixed(in.Feedback, 3, 0) + " ms"});
+  } else if (code == 14) {
+    out.push_back({true, "Data Type: ", in.DataType});
+    out.push_back({false, "    Image: ", in.ImageData});
+    if (p->ImageClass == 4) out.push_back({false, "    Force: ", fixed(in.Value, 1, 0) + " nN"});
+  } else if (code == 23) {
+    out.push_back({true, "Meas Mode: ", in.OperatingMode});
+  } else if ((code == 11) || (code == 46 && p->ImageClass != 12) || code == 68) {
+    out.push_back({false, "    Image: ", in.ImageData});
+  } else if (code == 56) {
+    out.push_back({false, "Data Type: ", in.ImageData});
+  } else if (code == 64 || code == 74) {
+    out.push_back({true, " AFM Mode: ", in.AFMMode});
+    out.push_back({false, "    Image: ", in.ImageData});
+  }
+  return out;
+}
+
+Str255 Infodepth(const PicInfo* p) {
+  return fixed(std::fabs(Cvalue[254] - Cvalue[1]), Infowidth, Precz) + " " + Str255(p->ZUnit);
+}
+
+Str255 Infozscale(const PicInfo* p) {
+  return p->DensityFunction != 10 && !p->ZUnit.empty()
+             ? fixed(std::fabs(p->Coefficients[1]), 1, Precz + 2) + " " + Str255(p->ZUnit) + "/grey"
+             : Str255("None");
+}
+
 void Getfiledates(const FSSpec& spec, Str255& created, Str255& modified) {
   created = modified = "";
   CInfoPBRec pb{};
@@ -292,31 +333,7 @@ void Getinfo() {
   }
   put(pen, true, " ORV Type: ", Infoclassname(p->ImageClass, p));
   put(pen, false, "   Format: ", Infoformatname(p));
-  // The instrument record the readers fill.
-  const Instrumentinfo& in = p->Instrument;
-  if (code == 9 || code == 48) {
-    put(pen, true, "  Op Mode: ", in.OperatingMode);
-    put(pen, false, " AFM Mode: ", in.AFMMode);
-    put(pen, false, "Data Type: ", in.DataType);
-    put(pen, false, "    Image: ", in.ImageData);
-  } else if (p->ImageClass == 11) {
-    put(pen, true, "  Comment: ", Str255(p->FileComment));
-    put(pen, false, "  Time/pt: ", fixed(in.TimePerPoint, 3, 0) + " \xB5s");
-    put(pen, false, " Feedback: ", fixed(in.Feedback, 3, 0) + " ms");
-  } else if (code == 14) {
-    put(pen, true, "Data Type: ", in.DataType);
-    put(pen, false, "    Image: ", in.ImageData);
-    if (p->ImageClass == 4) put(pen, false, "    Force: ", fixed(in.Value, 1, 0) + " nN");
-  } else if (code == 23) {
-    put(pen, true, "Meas Mode: ", in.OperatingMode);
-  } else if ((code == 11) || (code == 46 && p->ImageClass != 12) || code == 68) {
-    put(pen, false, "    Image: ", in.ImageData);
-  } else if (code == 56) {
-    put(pen, false, "Data Type: ", in.ImageData);
-  } else if (code == 64 || code == 74) {
-    put(pen, true, " AFM Mode: ", in.AFMMode);
-    put(pen, false, "    Image: ", in.ImageData);
-  }
+  for (const Infoline& l : Infoformatlines(p)) put(pen, l.group, l.label, l.value);
 
   pen.group();
   Drawbstring("    Width: ");
@@ -327,7 +344,7 @@ void Getinfo() {
   if (p->DensityFunction != 10) {
     pen.line();
     Drawbstring("    Depth: ");
-    DrawString((fixed(std::fabs(Cvalue[254] - Cvalue[1]), Infowidth, Precz) + " " + Str255(p->ZUnit)).pascal());
+    DrawString(Infodepth(p).pascal());
   }
   if (p->StackInfo) put(pen, false, "   Slices: ", num(p->StackInfo->nSlices));
   const SInt64 buffer = SInt64(p->RowBytes) * p->ImageHeight;
@@ -372,10 +389,7 @@ void Getinfo() {
       p->SpatiallyCalibrated && p->XScale != 0 ? fixed(1 / p->XScale, 1, Precx + 2) + " " + Str255(p->XYUnit) + "/pixel"
                                                : Str255("None"));
   if (std::fabs(p->PixelAspectRatio - 1) > 0.0001) put(pen, false, "Pix Ratio: ", fixed(p->PixelAspectRatio, 1, 4));
-  put(pen, false, "  Z scale: ",
-      p->DensityFunction != 10 && !p->ZUnit.empty()
-          ? fixed(std::fabs(p->Coefficients[1]), 1, Precz + 2) + " " + Str255(p->ZUnit) + "/grey"
-          : Str255("None"));
+  put(pen, false, "  Z scale: ", Infozscale(p));
   if (p->ExposureTime > 0 || p->IsoSpeed > 0) {
     const double t = p->ExposureTime;
     put(pen, true, " EXIF exp: ", fixed(t, 1, t > 30 ? 0 : t > 0.3 ? 2 : 4) + " s");
