@@ -21,9 +21,9 @@ void Beginreader(bool bigEndian);
 // Charbuffer, split into header lines. The count read (Numbytes), or -1
 // when the file could not be opened (Fspopenerr has said so).
 SInt32 Readtextheader(SInt32 n, const Str255& context);
-// Step 4 failed: "The header of image file ... is corrupt." Answers false.
+// Step 3 failed: "The header of image file ... is corrupt." Answers false.
 bool Corruptheader();
-// Step 7: the Z scale of the image just imported. perCount is the
+// Step 6: the Z scale of the image just imported. perCount is the
 // calibrated value of one raw count of the file, in unit; wide says the
 // samples were 32-bit integers, which reach the pixels in the import's
 // scaled units (counts times the scale it published), so the scale per
@@ -31,14 +31,14 @@ bool Corruptheader();
 // record's ZScaleFactor and ZUnit (unit spellings mended as Checkunitchars
 // does) and answers the scale per raw unit at full precision.
 double Setreaderzscale(double perCount, const Str255& unit, bool wide);
-// Step 6: the import context of one image of the file: raw data of that
+// Step 5: the import context of one image of the file: raw data of that
 // geometry and pixel form, in the reader's byte order, rescaled with the
 // compensation in force, with the header's line-end repair.
 Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 depth);
 // The number of bytes from offset that an image of the context occupies
 // lies inside the file: the check before Importfile, which also reports.
 bool Datainfile(const Importcontext& ctx);
-// Step 8 of a one-image file: the window to its home position.
+// Step 7 of a one-image file: the window to its home position.
 bool Finishoneimage();
 
 // The channel loop of a several-channel file.
