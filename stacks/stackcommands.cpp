@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/closing.h"
 #include "base/dialogs.h"
@@ -149,13 +150,13 @@ void Makestack() {
   base->Revertable = false;
   MakingStack = true;
   SInt32 k = 1;
-  PicInfo* gathered[MaxSlices + 1];
+  std::vector<PicInfo*> gathered(size_t(count) + 1, nullptr);
   for (SInt32 i = 1; i <= Npics && k < count; ++i) {
     PicInfo* p = Getinfoforwin(Picwindow[i]);
     if (p == base || !qualifies(p, size)) continue;
     ++k;
     if (k <= MaxOrvStack) Orvstackinfoptr[k] = p;
-    gathered[k] = p;
+    gathered[size_t(k)] = p;
     HUnlock(p->PixelHandle);
     s->PicBaseH[k] = p->PixelHandle;
     s->nSlices = SInt16(k);
@@ -166,9 +167,10 @@ void Makestack() {
   SuppressLog = true;
   for (SInt32 j = 2; j <= k; ++j) {
     // The stack owns the pixels now: the closing window must not free them.
-    gathered[j]->PixelHandle = nullptr;
-    gathered[j]->PixelBase = nullptr;
-    Getridofwindow(gathered[j]);
+    PicInfo* g = gathered[size_t(j)];
+    g->PixelHandle = nullptr;
+    g->PixelBase = nullptr;
+    Getridofwindow(g);
   }
   SuppressLog = keepLog;
   makeCurrent(base);

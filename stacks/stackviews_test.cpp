@@ -252,6 +252,25 @@ TEST_F(Stackviews, IndexedColourBecomesAnRgbStackAndHsv) {
   EXPECT_EQ(Whattoundo, 0);
 }
 
+// The services colour capture and the analyses build on.
+TEST_F(Stackviews, ThreeImagesBecomeOneRgbStack) {
+  PicInfo* r = image(4, 2, std::vector<UInt8>(8, 1), "r");
+  PicInfo* g = image(4, 2, std::vector<UInt8>(8, 2), "g");
+  PicInfo* b = image(4, 2, std::vector<UInt8>(8, 3), "b");
+  ASSERT_TRUE(Imagestorgbstack(r, g, b));
+  EXPECT_EQ(Npics, 1);
+  ASSERT_NE(r->StackInfo, nullptr);
+  EXPECT_EQ(r->StackInfo->StackType, 1);
+  EXPECT_EQ(r->StackInfo->CurrentSlice, 1);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(sliceat(r, k, 3, 1), k);
+  select(1, 0, 3, 2);
+  ASSERT_TRUE(Makergbstack("copy"));
+  EXPECT_EQ(Info->Title.str(), "copy");
+  EXPECT_EQ(Info->ImageWidth, 2);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Info->StackInfo->CurrentSlice, 3);
+}
+
 TEST_F(Stackviews, HsvNeedsThreeSlicesAndAsksBeforeLosingChanges) {
   PicInfo* s = stack(2, 4, 4, [](int k, int, int) { return k; });
   std::string text;
