@@ -40,6 +40,7 @@ struct Movie {
   double lastMeasure = 0;
   UInt32 interval = 10;
   SInt32 lastTitled = 0;
+  Str31 labels[3];  // the Info window's labels before the movie
 };
 Movie movie;
 bool playing = false;
@@ -167,6 +168,9 @@ void Animate() {
   movie.interval = 10;
   movie.nextTick = TickCount();
   movie.lastMeasure = microseconds();
+  movie.labels[0] = Xlabel;
+  movie.labels[1] = Ylabel;
+  movie.labels[2] = Zlabel;
   if (!movie.quiet) Drawlabels("Key:", "FPS:", "");
   playing = true;
 }
@@ -243,5 +247,10 @@ void Stopanimation() {
   Updatetitlebar();
   Getsliceparams();
   Tidyupinfowindow();
+  // The labels the movie borrowed go back (or away, when there were none).
+  if (!movie.quiet) {
+    if (movie.labels[0].empty()) Clearinfowindow();
+    else Drawlabels(movie.labels[0], movie.labels[1], movie.labels[2]);
+  }
   Info = keep;
 }
