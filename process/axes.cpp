@@ -78,7 +78,10 @@ void drawbar(PicInfo* p, const Axesgeometry& g, SInt32 W, SInt32 H, SInt32 s) {
   p->RoiType = 1;
   Makeregion();
   p->RoiShowing = true;
+  // Each colour change of the ramp would redraw a text being typed.
+  Isinsertionpoint = false;
   Drawscale();
+  Isinsertionpoint = true;
   Killroi();
   TextJust = 0;
   const double lo = Cvalue[1], hi = Cvalue[254], r = hi - lo;

@@ -78,8 +78,8 @@ Str255 rowtext(const char* what, SInt32 y, SInt32 h) {
 
 void Combinergb() {
   PicInfo* stack = Info;
-  if (stack == NoInfo || !stack->StackInfo || stack->StackInfo->StackType != 1 || stack->StackInfo->nSlices != 3)
-    return;
+  // Three slices are taken as red, green and blue, as the RGB conversions take them.
+  if (stack == NoInfo || !stack->StackInfo || stack->StackInfo->nSlices != 3) return;
   for (SInt32 c = 1; c <= 3; ++c)
     if (!stack->StackInfo->PicBaseH[c] || !*stack->StackInfo->PicBaseH[c]) return;
   const SInt32 start = SInt32(TickCount());
