@@ -20,29 +20,6 @@
 
 namespace {
 
-// A smooth random texture: noise averaged over 5 x 5 twice.
-std::vector<UInt8> texture(SInt32 w, SInt32 h, UInt32 seed) {
-  std::vector<double> a(size_t(w) * size_t(h)), b(a.size());
-  for (double& v : a) v = double((seed = seed * 1664525u + 1013904223u) >> 24);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) {
-        double s = 0;
-        SInt32 n = 0;
-        for (SInt32 j = -2; j <= 2; ++j)
-          for (SInt32 i = -2; i <= 2; ++i)
-            if (x + i >= 0 && x + i < w && y + j >= 0 && y + j < h) s += a[size_t((y + j) * w + x + i)], ++n;
-        b[size_t(y * w + x)] = s / n;
-      }
-    a.swap(b);
-  }
-  double lo = 1e9, hi = -1e9;
-  for (double v : a) lo = std::min(lo, v), hi = std::max(hi, v);
-  std::vector<UInt8> out(a.size());
-  for (size_t i = 0; i < a.size(); ++i) out[i] = UInt8(10 + (a[i] - lo) / (hi - lo) * 235);
-  return out;
-}
-
 class Mosaic : public ProcessCommand {
  protected:
   static UInt8 at(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
@@ -97,7 +74,7 @@ TEST_F(Mosaic, TilesCutFromOneImageComeBackTogether) {
   const SInt32 ox[2][3] = {{0, 67, 129}, {2, 66, 131}};
   const SInt32 oy[2][3] = {{0, 2, 1}, {65, 63, 66}};
   const SInt32 SW = 240, SH = 170;
-  const std::vector<UInt8> src = texture(SW, SH, 4711);
+  const std::vector<UInt8> src = Texture(SW, SH, 4711);
   PicInfo* st = stack(6, T, T, [&](SInt32 s, SInt32 x, SInt32 y) {
     const SInt32 r = (s - 1) / 3, k = (s - 1) % 3;
     return src[size_t((oy[r][k] + y) * SW + ox[r][k] + x)];
