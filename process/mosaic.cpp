@@ -238,7 +238,11 @@ void pastetile(const Run& r, SInt32 i) {
     std::memcpy(out.row(p.top + y) + p.left + x0, src.row(y) + x0, size_t(x1 - x0));
 }
 
+// The transforms of the squares are too small to gain from more cores.
+SInt32 keptFftcores = 0;
+
 void cleanup(Run& r, bool keepLog) {
+  Fftcores = keptFftcores;
   Closeprogressbox();
   Info = r.stack;
   if (r.stack->RoiShowing) Killroi();
@@ -401,6 +405,8 @@ void Makemosaic() {
   if (!setup(r)) return;
   const bool keepLog = SuppressLog;
   DoingMosaic = SuppressLog = ORVwindow = true;
+  keptFftcores = Fftcores;
+  Fftcores = 1;
   r.S = std::clamp<SInt32>(Mosaicsamples, 1, 15);
   r.progress = Selectionbiggerthan(100 / r.S);
   Openprogressbox("Making Mosaic...", r.progress);
