@@ -212,4 +212,16 @@ TEST_F(Copies, WorkCopiesAndTitles) {
   EXPECT_EQ(m->Title.str(), std::string("A title of forty characters, far too long").substr(0, 31));
 }
 
+TEST_F(Copies, GaussianCopiesComeOnScreenAtHomeWhenDone) {
+  image(20, 20, std::vector<UInt8>(400, 50), "cells.tif");
+  image(20, 20, std::vector<UInt8>(400, 50), "more.tif");
+  select(2, 2, 9, 9);
+  Domenuitem(Processmenuh, 7);
+  EXPECT_EQ(Info->Title.str(), "more G7x7.tif");
+  Rect r;
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+  EXPECT_EQ(r.left, Picbaseleft);
+  EXPECT_EQ(r.top, Picbasetop);
+}
+
 }  // namespace
