@@ -12,11 +12,14 @@
 #include "display/stacks.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
+#include "process/fft.h"
 #include "process/mosaic.h"
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
+#include "text/sessionlog.h"
+#include "platform/events/events.h"
 
 namespace {
 
@@ -144,6 +147,22 @@ TEST_F(Mosaic, OverlapsAreBlendedByEdgeDistance) {
   EXPECT_GT(at(m, 8 + 64 - 2, 30), 160);   // near tile 1's right edge tile 2 does
   EXPECT_EQ(at(m, 20, 30), 40);
   EXPECT_EQ(at(m, 100, 30), 200);
+}
+
+TEST_F(Mosaic, EscapeAbortsAndLeavesNoMosaic) {
+  PicInfo* st = stack(4, 64, 64, [](SInt32 s, SInt32 x, SInt32 y) { return (x * 7 + y * 13 + s) % 200; });
+  const SInt16 before = Npics;
+  Mosaicfftsize = 16;
+  Mosaicautofftsize = false;
+  Domenuitem(Optionsmenuh, 20);  // a session log to write to
+  drive::Key(kVK_Escape, 27);  // held while the mosaic is made
+  OptionKeyWasDown = true;
+  Domenuitem(Stacksmenuh, 26);
+  EXPECT_EQ(Npics, before);
+  EXPECT_EQ(Info, st);
+  EXPECT_NE(Logstr.str().find("Mosaic aborted"), std::string::npos);
+  EXPECT_FALSE(DoingMosaic);
+  EXPECT_FALSE(SuppressLog);
 }
 
 TEST_F(Mosaic, CancelAndTooManySlices) {
