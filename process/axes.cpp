@@ -104,7 +104,7 @@ void drawbar(PicInfo* p, const Axesgeometry& g, SInt32 W, SInt32 H, SInt32 s) {
     }
   }
   if (p->DensityFunction != 10) {
-    Str255 unit = p->ValueUnit;
+    Str255 unit = p->ZUnit;
     if (unit.view() == "\xB5/s") unit = "\xB5m/s";
     label(unit, t + W + 30, u - s / 2, 1);
   }

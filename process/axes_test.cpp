@@ -112,7 +112,7 @@ TEST_F(Axes, TheBarWithOptionIsLabelledWhereverItsValuesLie) {
     src->NCoefficients = 2;
     src->Coefficients[0] = c.c0 - c.c1;  // pixel value 1 at c0
     src->Coefficients[1] = c.c1;
-    src->ValueUnit = "nm";
+    src->ZUnit = "nm";
     Generatevalues();
     Logstr = "";
     OptionKeyWasDown = true;
