@@ -1,7 +1,8 @@
 // One run of the program driven by an event script: a scan is opened and
 // framed with axes and a look-up-table bar (Option held), the framed copy is
 // printed to a PDF file, and a stack of overlapping tiles is opened and
-// assembled into a mosaic through the Make Mosaic dialog.
+// assembled into a mosaic through the Make Mosaic dialog, whose uncovered
+// margins Trim Image cuts away before the copy is turned to the horizontal.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "base/prompts.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/selections.h"
 #include "display/stackinfo.h"
 #include "fileio/testing/tiffgen.h"
 #include "platform/frontend/script.h"
@@ -46,6 +48,8 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
   tiffgen::Save(tiles, tiffgen::Make(t));
 
   std::vector<std::string> problems;
+  std::vector<char> before;
+  PicInfo* mosaic = nullptr;
   int checks = 0;
   RegisterScriptVerb("check", [&](const ScriptVerbCall& c) -> std::string {
     ++checks;
@@ -65,6 +69,7 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
     } else if (what == "mosaic") {
       PicInfo* m = Findpicinfo("tiles.tif Mosaic");
       if (m == NoInfo || m != Info) return fail("no mosaic in front"), "";
+      mosaic = m;
       if (m->ImageWidth != 2 * T || m->ImageHeight != 2 * T) fail("size");
       for (SInt32 k = 0; k < 4; ++k)
         if (Mosaicinfo[k + 1].place.left != 16 + ox[k] || Mosaicinfo[k + 1].place.top != 16 + oy[k])
@@ -77,7 +82,33 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
       for (SInt32 y = 114; y < 140; ++y)
         for (SInt32 x = 116; x < 140; ++x)
           if (UInt8(m->PixelBase[y * m->RowBytes + x]) != t1[(y - 16) * st->RowBytes + x - 16]) return fail("pixels"), "";
+    } else if (what == "trimmed") {
+      // Trim Image (No Border) keeps what the tiles cover: columns 16 to 241, rows 16 to 239.
+      if (Info == NoInfo || Info->Title.str() != "tiles.tif Mosaic" || Info == mosaic)
+        return fail("no trimmed copy in front"), "";
+      if (Info->ImageWidth != 226 || Info->ImageHeight != 224)
+        fail("size " + std::to_string(Info->ImageWidth) + "x" + std::to_string(Info->ImageHeight));
+      before.assign(Info->PixelBase, Info->PixelBase + Info->RowBytes * Info->ImageHeight);
+    } else if (what == "rotated") {
+      if (Info == NoInfo || Info->ImageWidth != 226) return fail("not the trimmed copy"), "";
+      if (std::vector<char>(Info->PixelBase, Info->PixelBase + Info->RowBytes * Info->ImageHeight) == before)
+        fail("not turned");
+      // The corners turned in from outside take the background.
+      if (UInt8(Info->PixelBase[0]) != 0) fail("corner");
     }
+    return "";
+  });
+  // "line": a straight line from (20, 30) to (200, 60), as the line tool leaves it.
+  RegisterScriptVerb("line", [&](const ScriptVerbCall&) -> std::string {
+    PicInfo* p = Info;
+    p->RoiType = 3;
+    p->LineX1 = 20;
+    p->LineY1 = 30;
+    p->LineX2 = 200;
+    p->LineY2 = 60;
+    p->RoiRect = MakeRect(30, 20, 61, 201);
+    Makeregion();
+    p->RoiShowing = true;
     return "";
   });
   RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
@@ -89,7 +120,10 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
   script += "menu option SPM > Image > Display Axes\ncheck axes\nscreenshot /tmp/orvane_copies_axes.png\n";
   script += "menu File > Print Image...\ndialog click 9\ndialog click 1\nfile " + pdf + "\ncheck pdf\n";
   script += "open " + tiles + "\nwait 5\nmenu Stacks > Make Mosaic...\ndialog click 20\ndialog click 1\n";
-  script += "check mosaic\nscreenshot /tmp/orvane_copies_mosaic.png\nsaved\nquit\n";
+  script += "check mosaic\nscreenshot /tmp/orvane_copies_mosaic.png\n";
+  script += "menu option SPM > Image > Trim Image\ncheck trimmed\n";
+  script += "line\nmenu SPM > Image > Rotate to Horizontal\ncheck rotated\nscreenshot /tmp/orvane_copies_rotated.png\n";
+  script += "saved\nquit\n";
   for (int i = 0; i < 12; ++i) script += "wait 1\n";
   drive::Script(script);
   try {
@@ -97,9 +131,9 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what() << " after " << checks << " checks";
   }
-  for (const char* v : {"check", "saved"}) UnregisterScriptVerb(v);
+  for (const char* v : {"check", "saved", "line"}) UnregisterScriptVerb(v);
   for (const std::string& p : problems) ADD_FAILURE() << p;
-  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(checks, 5);
   for (const std::string& f : {scan, tiles, pdf}) std::remove(f.c_str());
 }
 
