@@ -6,6 +6,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "base/ports.h"
 #include "base/prompts.h"
 #include "base/strings.h"
 #include "base/windowsizing.h"
@@ -124,6 +125,10 @@ Axesgeometry Axeslayout(SInt32 w, SInt32 h, SInt32 s, bool withlut) {
 void Displayaxes(bool withlut) {
   if (Info == NoInfo || Isnotimage()) return;
   PicInfo* src = Info;
+  if (Is24bit(src)) {  // the copy is indexed
+    Beep();
+    return;
+  }
   if (src->Title.view().find("+axes") != std::string_view::npos) {
     Putmessage("Axes cannot be added to an image twice.");
     return;

@@ -50,6 +50,7 @@ bool newwindowfor(const Str255& title, SInt32 w, SInt32 h) {
 
 void Copypixelrect(const PicInfo* src, Rect sr, PicInfo* dst, SInt32 left, SInt32 top) {
   if (!src || !dst || src == NoInfo || dst == NoInfo || !src->PixelBase || !dst->PixelBase) return;
+  if (Is24bit(src) || Is24bit(dst)) return;  // byte for byte only between indexed images
   SInt32 x0 = sr.left, y0 = sr.top, x1 = sr.right, y1 = sr.bottom;
   // Clipped to the source, the destination following.
   if (x0 < 0) { left -= x0; x0 = 0; }
@@ -69,7 +70,7 @@ void Copypixelrect(const PicInfo* src, Rect sr, PicInfo* dst, SInt32 left, SInt3
 
 void Copyimagefrominfo(PicInfo* info) {
   SOK = false;
-  if (!info || info == NoInfo || !info->PixelBase) return;
+  if (!info || info == NoInfo || !info->PixelBase || Is24bit(info)) return;
   try {
     transfer.pixels.assign(size_t(info->ImageWidth) * size_t(info->ImageHeight), 0);
   } catch (const std::bad_alloc&) {
@@ -85,7 +86,7 @@ void Copyimagefrominfo(PicInfo* info) {
 }
 
 void Pasteimagetoinfo(PicInfo* info) {
-  if (!info || info == NoInfo || !info->PixelBase || transfer.pixels.empty()) return;
+  if (!info || info == NoInfo || !info->PixelBase || Is24bit(info) || transfer.pixels.empty()) return;
   // Centred as a paste of a different size is.
   const SInt32 left = info->ImageWidth / 2 - transfer.width / 2, top = info->ImageHeight / 2 - transfer.height / 2;
   const Pixelplane s = planeofbuffer(transfer), d = Planeof(info);
@@ -163,7 +164,7 @@ void Rotatedsize(SInt32 w, SInt32 h, single angle, SInt32& nw, SInt32& nh) {
 void Borderforrotation(single angle, const Str255& suffix, bool& ok) {
   ok = false;
   PicInfo* src = Info;
-  if (src == NoInfo || Isnotimage()) return;
+  if (src == NoInfo || Isnotimage() || Is24bit(src)) return;
   Str255 title = Str255(src->Title) + suffix;
   Truncatestring(title, MaxTitle);
   Newtitle = title;
@@ -180,7 +181,7 @@ void Borderforrotation(single angle, const Str255& suffix, bool& ok) {
 void Addrightborder(SInt16 n, bool& ok) {
   ok = false;
   PicInfo* src = Info;
-  if (src == NoInfo || Isnotimage() || n < 0) return;
+  if (src == NoInfo || Isnotimage() || Is24bit(src) || n < 0) return;
   const SInt32 W = src->ImageWidth, H = src->ImageHeight;
   src->Changes = false;
   if (src->RoiShowing) Killroi();
