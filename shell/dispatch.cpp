@@ -45,6 +45,7 @@
 #include "plots/histogramcommand.h"
 #include "process/background.h"
 #include "process/fft.h"
+#include "process/mosaic.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
@@ -271,7 +272,8 @@ void stacksRgbToHsv(SInt16) { Convertrgbtohsv(); }
 void stacksReslice(SInt16) { Reslice(); }
 void stacksInfo(SInt16) { Dostackinfo(); }
 void stacksMerge(SInt16) { Mergergbstacks(); }
-bool isStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
+void stacksMakeMosaic(SInt16) { Makemosaic(); }
+bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
 void undoHistory(SInt16 item) { Doundohistmenu(item); }
@@ -451,18 +453,19 @@ const Menucommand kCommands[] = {
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
     {kStacksMenuID, 1, 1, stacksMakeStack, hasSeveralImages},
-    {kStacksMenuID, 2, 2, stacksToWindows, isStack},
+    {kStacksMenuID, 2, 2, stacksToWindows, hasStack},
     {kStacksMenuID, 3, 3, stacksAddSlice},
     {kStacksMenuID, 4, 4, stacksDeleteSlice},
-    {kStacksMenuID, 5, 6, stacksNextSlice, isStack},
-    {kStacksMenuID, 10, 10, stacksAnimate, isStack},
-    {kStacksMenuID, 11, 11, stacksAverage, isStack},
-    {kStacksMenuID, 12, 12, stacksMontage, isStack},
+    {kStacksMenuID, 5, 6, stacksNextSlice, hasStack},
+    {kStacksMenuID, 10, 10, stacksAnimate, hasStack},
+    {kStacksMenuID, 11, 11, stacksAverage, hasStack},
+    {kStacksMenuID, 12, 12, stacksMontage, hasStack},
     {kStacksMenuID, 16, 16, stacksIndexedToRgb, isSingleImage},
-    {kStacksMenuID, 17, 17, stacksRgbToHsv, isStack},
-    {kStacksMenuID, 21, 21, stacksReslice, isStack},
-    {kStacksMenuID, 22, 22, stacksInfo, isStack},
-    {kStacksMenuID, 27, 27, stacksMerge, isStack},
+    {kStacksMenuID, 17, 17, stacksRgbToHsv, hasStack},
+    {kStacksMenuID, 21, 21, stacksReslice, hasStack},
+    {kStacksMenuID, 22, 22, stacksInfo, hasStack},
+    {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
+    {kStacksMenuID, 27, 27, stacksMerge, hasStack},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},
@@ -494,6 +497,9 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
+    {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
+    {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
+    {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
