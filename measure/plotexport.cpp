@@ -238,7 +238,7 @@ void Convertactotext() { convertProfilePlot('h'); }
 void Convertfrontplottotext() {
   const WindowPtr front = Frontdocument();
   if (front && front == Profilefftwindow && Isprofileplotwindow(front)) Convertffttotext();
-  else if (front && front == Acplotwindow && Isprofileplotwindow(front)) Convertactotext();
+  else if (front && front == Profileacwindow && Isprofileplotwindow(front)) Convertactotext();
   else Convertplottotext();
 }
 

@@ -350,7 +350,7 @@ TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTh
 
   // The autocorrelation, taken with the FFT plot in front, keeps the scale the plots carry.
   choose(kFftMenuID, 10);
-  ASSERT_EQ(ActiveNonFloatingWindow(), Acplotwindow);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Profileacwindow);
   text = exported("ac-mm.txt");
   EXPECT_NE(text.find("\n          mm\t"), std::string::npos) << text;
   rows = Tabfields(text);
@@ -363,8 +363,8 @@ TEST_F(ProfilesTest, TheAutocorrelationOfAProfileExportsShiftsAndLikenessToFileA
   PicInfo* p = wave(40, {200, 110, 20, 110});
   line(p, 0, 2, 7, 2);
   choose(kFftMenuID, 10);
-  ASSERT_TRUE(Acplotwindow);
-  ASSERT_EQ(ActiveNonFloatingWindow(), Acplotwindow);
+  ASSERT_TRUE(Profileacwindow);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Profileacwindow);
   const std::string text = exported("ac-export.txt");
   EXPECT_NE(text.find("\nType: Autocorrelation of Profile\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n      pixels\t       value\n\n"), std::string::npos) << text;

@@ -419,8 +419,8 @@ TEST_F(Profilecommand, AutocorrelationOfALineProfile) {
   EXPECT_EQ(Acplotcount, 4);
   EXPECT_EQ(Acplotdata[0], 1.0f);
   EXPECT_FLOAT_EQ(Acplotdata[2], 0.0f) << "peaks 4 apart: no overlap at a shift of 2";
-  ASSERT_TRUE(Acplotwindow);
-  EXPECT_EQ(Getinfoforwin(Acplotwindow)->Title.str(), "Profile Autocorrelation");
+  ASSERT_TRUE(Profileacwindow);
+  EXPECT_EQ(Getinfoforwin(Profileacwindow)->Title.str(), "Profile Autocorrelation");
   // A flat profile is alike at every shift.
   setpixels(p, std::vector<UInt8>(160, 50));
   line(p, 0, 7, 1);

@@ -43,6 +43,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "plots/radial.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/pointops.h"
@@ -248,7 +249,9 @@ void optionsDensitySlice(SInt16) {
   if (DensitySlicing) Disabledensityslice();
   else Enabledensityslice();
 }
-void analyzeHistogram(SInt16) { Dohistogram(); }
+void analyzeHistogram(SInt16) { Histogramcommand(); }
+void analyzeRadial(SInt16) { Radialdistribution(); }
+void analyzeAzimuthal(SInt16) { Azimuthaldistribution(); }
 
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
@@ -344,6 +347,7 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -394,6 +398,8 @@ const Menucommand kCommands[] = {
     {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
     {kDictMenuID, 1, 26, dictionaryTable, hasImage},
     {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
+    {kAnalyzeMenuID, 21, 21, analyzeRadial, hasImage},
+    {kAnalyzeMenuID, 22, 22, analyzeAzimuthal, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
@@ -465,6 +471,7 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
+    {kSpmCalcMenuID, 1, 1, spmCalcItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},

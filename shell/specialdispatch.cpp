@@ -7,6 +7,7 @@
 #include "display/paste.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
+#include "plots/stepheight.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 
@@ -65,5 +66,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     if (item == 10) Addborder();
   } else if (menuID == kSpmCalibMenuID) {
     if (item == 7) Setzscale();
+  } else if (menuID == kSpmCalcMenuID) {
+    if (item == 1) Calcstepheights(false);
   }
 }
