@@ -109,14 +109,24 @@ void Copyhistogramtoplot() {
   p->SpatiallyCalibrated = true;
   p->DensityFunction = 0;
   Plotisuserdata = true;
+  // Drawn as bars, one a level.
+  PlotAsHistogram = true;
+  Numbinsinhistoplot = 256;
   Setupplot(Zeropos, false);
+  PlotAsHistogram = false;
   Precx = keptPrecx;
   Precz = keptPrecz;
   if (Plotwindow) {
     SetWindowKind(Plotwindow, kHistoPlotWindowKind);
     SetWTitle(Plotwindow, title.pascal());
     Plottitle = title;
-    if (Histowindow) Movewindowtorightof(Plotwindow, Histowindow);
+    if (Histowindow) {
+      Movewindowtorightof(Plotwindow, Histowindow);
+      // Moved, the window is drawn afresh at its new place.
+      Rect all;
+      GetWindowPortBounds(Plotwindow, &all);
+      InvalWindowRect(Plotwindow, &all);
+    }
   }
   Sessionlog("Plot Histogram Data");
   Info = keep;
