@@ -594,6 +594,15 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
     Showfftvalues(x, y, v);
   } else if (p->ImageClass == 23) {
     // A histogram plot (a distribution): its bars have no pixel read-out.
+  } else if (p->ImageClass == 11) {
+    Drawlabels("  V:", "  I:", "");
+    Showlinescanvalues(x, y);
+  } else if ((p->ImageClass >= 12 && p->ImageClass <= 14) || p->ImageClass == 21) {
+    Drawlabels("  X:", "  Z:", "");
+    Showlinescanvalues(x, y);
+  } else if (p->ImageClass == 15) {
+    Drawlabels("  X:", "  Y:", "");
+    Showlinescanvalues(x, y);
   } else if (p->ImageClass == 30) {
     Drawlabels(" WL:", "", "");
     Showastrospecvalues(x);

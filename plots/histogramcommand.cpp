@@ -6,7 +6,13 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
+#include "display/clipboard.h"
 #include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/paste.h"
+#include "display/titles.h"
+#include "plots/plotwindow.h"
+#include "process/pastecontrol.h"
 #include "display/histogram.h"
 #include "display/records.h"
 #include "display/selection.h"
@@ -131,6 +137,29 @@ void Histogramcommand() {
     if (OptionKeyWasDown && Info != NoInfo && !Digitizing) Copyhistogramtoplot();
   }
   Histogramfrommenu = false;
+}
+
+bool Duplicatehistowindow(const Str255& title) {
+  if (!Histowindow) return false;
+  Whattocopy = 7;
+  Docopy();
+  Rect r;
+  GetWindowPortBounds(Histowindow, &r);
+  if (!Newpicwindow(title, SInt16(r.right - r.left), SInt16(r.bottom - r.top))) return false;
+  Pastetransfermode = 0;
+  Dopaste();
+  Killroi();
+  PicInfo* p = Info;
+  p->DensityFunction = 10;
+  p->XScale = 0;
+  p->SpatiallyCalibrated = false;
+  p->isFFT = false;
+  p->PlotPrecision[0] = Plotprecx;
+  p->PlotPrecision[2] = Plotprecz;
+  Generatevalues();
+  Updatetitlebar();
+  Sessionlog("Duplicate Histogram");
+  return true;
 }
 
 void Updateblackwhite() { Findthresholdingmode(); }

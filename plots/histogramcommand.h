@@ -26,6 +26,8 @@ void Showhistogram();
 // The menu command: Shift the smoothed histogram of the selection rectangle;
 // Option the histogram copied into the plot window as bars.
 void Histogramcommand();
+// The histogram window copied into a new image window; false when it cannot be made.
+bool Duplicatehistowindow(const Str255& title);
 // After a threshold change: the thresholding mode of the current image.
 void Updateblackwhite();
 // After a slice change: the shares of the histogram inside, below and above the slice.

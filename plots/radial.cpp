@@ -26,14 +26,11 @@ constexpr double kPi = 3.1415926535898;
 void radius(PicInfo* p, SInt16 cx, SInt16 cy, SInt16 r, double a) {
   Killroi();
   p->RoiType = kRoiStraightLine;
-  const double x2 = cx + std::round(r * std::cos(a)), y2 = cy - std::round(r * std::sin(a));
-  const double left = std::min<double>(cx, x2), top = std::min<double>(cy, y2);
-  p->RoiRect = MakeRect(SInt16(top), SInt16(left), SInt16(std::max<double>(cy, y2) + 1),
-                        SInt16(std::max<double>(cx, x2) + 1));
-  p->LineX1 = cx - left;
-  p->LineY1 = cy - top;
-  p->LineX2 = x2 - left;
-  p->LineY2 = y2 - top;
+  // End points in image coordinates; the region makes them the selection's own.
+  p->LineX1 = cx;
+  p->LineY1 = cy;
+  p->LineX2 = cx + std::round(r * std::cos(a));
+  p->LineY2 = cy - std::round(r * std::sin(a));
   Makeregion();
   p->RoiShowing = true;
 }

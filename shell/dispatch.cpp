@@ -93,6 +93,8 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+bool histogramInFront(SInt16) { return Histowindow && Currentwindow() == kHistogramWindowKind; }
+void fileDuplicateHistogram(SInt16) { Duplicatehistowindow("Copy of Histogram"); }
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -366,6 +368,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 13, 13, fileDuplicateHistogram, histogramInFront},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
