@@ -101,8 +101,10 @@ void BM_PlotWindowRedraw(benchmark::State& state) {
     p->LineY2 = 10;
     Makeregion();
     p->RoiShowing = true;
+    ShowPlot = true;
     Plotlineprofile();
   }
+  if (!Plotwindow) return state.SkipWithError("no plot window");
   for (auto _ : state) {
     Plotdrawnflag = true;
     Updateplotwindow();
