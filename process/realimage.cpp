@@ -147,7 +147,7 @@ void Displayrealimage(const single* data, single min, single max, bool invert) {
   p->Coefficients[1] = invert ? -step : step;
   Nknownvalues = 0;
   p->ZeroClip = false;
-  p->ValueUnit = "";
+  p->ZUnit = "";
   Generatevalues();
   Updatetitlebar();
 }
