@@ -305,6 +305,18 @@ TEST_F(PlotsTest, TheCursorOverAPlotReadsItsValuesOut) {
   EXPECT_EQ(Ylabel.str(), "  Z:");
 }
 
+TEST_F(PlotsTest, AnOpenProfileFollowsALineNudgedWithTheArrowKeys) {
+  PicInfo* p = image("rows", 60, 20, [](SInt32, SInt32 y) { return 10 * y; });
+  line(p, 5, 4, 45, 4);
+  choose(kAnalyzeMenuID, 5);
+  ASSERT_NE(Plotwindow, nullptr);
+  EXPECT_FLOAT_EQ(Plotdata[0], 40.0f);
+  SelectWindow(p->Wptr);
+  script("key down\nkey down\n");
+  EXPECT_FLOAT_EQ(Plotdata[0], 60.0f) << "two rows down";
+  EXPECT_NE(Plotwindow, nullptr);
+}
+
 // ------------------------------------------------------------------ step heights
 
 TEST_F(PlotsTest, AStepHeightOfNoisyTiltedTerracesAgreesWithTheHeightPutIn) {
@@ -434,6 +446,15 @@ TEST_F(PlotsTest, TheHistogramCountsTheImageSmoothsAndPlotsItAsBars) {
   EXPECT_FLOAT_EQ(Plotdata[5], 2048.0f) << "level 250";
   EXPECT_EQ(Plottitle.str(), "Histogram of half");
   EXPECT_EQ(Info, q) << "the current image stays";
+  // Duplicate with the histogram window in front copies it into an image.
+  SelectWindow(Histowindow);
+  const SInt16 images = Npics;
+  Domenuitem(Filemenuh, 13);
+  EXPECT_EQ(Npics, images + 1);
+  EXPECT_EQ(Info->Title.str(), "Copy of Histogram");
+  EXPECT_EQ(Info->DensityFunction, 10);
+  Info = q;
+  SelectWindow(Plotwindow);
   // The cursor over the bars reads out the bin.
   const Point over = inWindow(Plotwindow, SInt16(Plotlm + 10), SInt16(Plottm + 10));
   script("move " + std::to_string(over.h) + " " + std::to_string(over.v) + "\n");
