@@ -20,6 +20,7 @@
 #include "display/titles.h"
 #include "measure/calibration.h"
 #include "measure/distributions.h"
+#include "measure/profiles.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
@@ -225,6 +226,24 @@ TEST_F(PlotsTest, OptionOverlaysASecondProfileOnlyOnAnImageOfTheSameScale) {
   script("key k cmd option\nalert click 1\n");
   EXPECT_EQ(Secondplotpict, nullptr);
   EXPECT_NE(alertText().find("different spatial scale"), std::string::npos) << alertText();
+}
+
+TEST_F(PlotsTest, RgbProfilesDrawSuccessiveCurvesInTheExtraColours) {
+  PicInfo* p = image("ramp", 40, 10, [](SInt32 x, SInt32) { return 5 * x; });
+  const SInt16 keptExtra = nExtraColors, keptFore = ForegroundIndex;
+  UseRGBprofiles = ColourProfilePlots = true;
+  nExtraColors = 0;
+  line(p, 2, 5, 30, 5);
+  choose(kAnalyzeMenuID, 5);
+  EXPECT_EQ(nExtraColors, 3);
+  EXPECT_EQ(Firstprofilecolour, 1) << "red";
+  SelectWindow(p->Wptr);
+  line(p, 2, 7, 30, 7);
+  script("key k cmd option\n");
+  EXPECT_EQ(Secondprofilecolour, 2) << "then green";
+  UseRGBprofiles = ColourProfilePlots = false;
+  nExtraColors = keptExtra;
+  ForegroundIndex = keptFore;
 }
 
 TEST_F(PlotsTest, ThePlotWindowSizesItsFrameAndRoundsItsRanges) {

@@ -10,12 +10,14 @@
 #include "base/windowplacement.h"
 #include "base/prompts.h"  // CurrentSize, CurrentFontID
 #include "display/displayglobals.h"
+#include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "base/strings.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"  // InvertYCoordinates
-#include "measure/distributions.h"  // the distribution tables, Numbinsinhistoplot
+#include "measure/distributions.h"
+#include "measure/profiles.h"  // UseRGBprofiles  // the distribution tables, Numbinsinhistoplot
 #include "measure/readouts.h"       // Drawjreal
 #include "measure/results.h"        // the user columns, Umean, Nstandards
 #include "platform/quickdraw/quickdraw.h"
@@ -363,6 +365,12 @@ void Setupplot(Point start, bool atleft) {
     Histohalfbin = double(h) / size;
   } else {
     Histohalfbin = 0;
+  }
+  // Red, green and blue profiles: the first three extra colours, shown in the LUT window.
+  if (UseRGBprofiles && nExtraColors == 0) {
+    nExtraColors = 3;
+    ForegroundIndex = 1;
+    if (p != NoInfo) Redrawlutwindow();
   }
   // Recording.
   GrafPtr save;
