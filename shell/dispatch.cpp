@@ -29,6 +29,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "importers/gatan/gatan.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -372,6 +373,10 @@ void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 
+// Dump All Parameters of an image read from a Gatan file.
+bool gatanInFront(SInt16) { return Info && Info != NoInfo && Info->OrvFormat == 13; }
+void spmDumpGatan(SInt16) { Dogatanparamdump(); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -518,6 +523,7 @@ const Menucommand kCommands[] = {
     // Finder comments, captions and the results comment.
     {kSpmFilesMenuID, 10, 10, spmGetFinderComment, imageHasFile},
     {kSpmFilesMenuID, 11, 11, spmSetFinderComment, imageHasFile},
+    {kSpmParamsMenuID, 2, 2, spmDumpGatan, gatanInFront},
     {kSpmParamsMenuID, 5, 5, spmCreateCaption, hasImage},
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
