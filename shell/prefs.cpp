@@ -994,6 +994,8 @@ const std::map<std::string_view, Binding>& bindings() {
       {"SoundAttention", G(SoundAttention)},
       {"SetZeroNanonis", G(SetZeroNanonis)},
       {"BrForwOmSCALA", G(BrForwOmSCALA)},
+      {"OmFwdOpensBack", G(OmFwdOpensBack)},
+      {"OmBackOpensFwd", G(OmBackOpensFwd)},
       {"AutoSetDefaultCT", G(AutoSetDefaultCT)},
       {"PresetScaleDefault", G(PresetScaleDefault)},
       {"AstroAlignOnStars", G(AstroAlignOnStars)},

@@ -127,6 +127,9 @@ inline bool SetZeroOmSCALA = {};
 inline bool SetZeroJPK = {};
 inline bool SetZeroNanonis = {};
 inline bool BrForwOmSCALA = {};
+// Opening an Omicron SCALA forward (backward) scan also opens its partner.
+inline bool OmFwdOpensBack = {};
+inline bool OmBackOpensFwd = {};
 
 // Undo and file resolution
 
