@@ -18,6 +18,14 @@
 #include "display/picinfo.h"
 #include "display/stacks.h"
 #include "display/undo.h"
+#include "fileio/import/importparams.h"
+#include "fileio/open/channels.h"
+#include "measure/compensation.h"
+#include "measure/distributions.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -173,9 +181,17 @@ TEST_F(Prefs, EveryFieldSurvivesARoundTrip) {
   EXPECT_EQ(std::memcmp(out.data(), "ORVN", 4), 0);
   EXPECT_EQ(get<SInt16>(out, 4), 203);
   for (const Preffield& f : Preffields()) {
-    if (f.from == kNotread || special(f.offset)) continue;
+    if (f.from == kNotread || special(f.offset) || f.offset == 7910) continue;
     EXPECT_EQ(std::memcmp(out.data() + f.offset, in.data() + f.offset, size_t(f.size)), 0)
         << f.name << " at " << f.offset;
+  }
+  // The distribution-histogram options come back with both automatic flags
+  // of every entry set, the rest byte for byte.
+  for (size_t k = 0; k < 5; ++k) {
+    const size_t at = 7910 + 24 * k;
+    EXPECT_EQ(out[at], 1);
+    EXPECT_EQ(out[at + 1], 1);
+    EXPECT_EQ(std::memcmp(out.data() + at + 2, in.data() + at + 2, 22), 0) << "entry " << k + 1;
   }
   // The display precision goes out as the x precision, never below 0.
   Precx = -1;
@@ -462,6 +478,46 @@ TEST_F(Prefs, RecordPreferencesKeepsSettingsForTheNextStart) {
   Stopprogram();
   Startprogram();
   EXPECT_EQ(nExtraColors, 2);
+}
+
+// Settings the dialogs change come back after Record Preferences and a new
+// start, each of them (they once went back into the file as they came).
+TEST_F(Prefs, EverySettingOfTheRecordComesBackAfterARestart) {
+  Startprogram();
+  auto defaults = [] {
+    ProfilePlotMin = 0;
+    InvertPlots = UseRGBprofiles = OutlineParticles = APstopAtMax = ExFixedPrec = LineByLineFit = false;
+    QuadraticBgndSub = AutoStackSAM = SortNavServFiles = false;
+    for (Dishisoption& o : Dishisoptions) o = Dishisoption{};
+  };
+  defaults();
+  ProfilePlotMin = 12.5;
+  InvertPlots = UseRGBprofiles = OutlineParticles = APstopAtMax = ExFixedPrec = LineByLineFit = true;
+  QuadraticBgndSub = AutoStackSAM = SortNavServFiles = true;
+  Dishisoptions[2].automatic = false;
+  Dishisoptions[2].minimum = 7;
+  Dishisoptions[3].width = 0.25;
+  Dishisoptions[5].choice = 2;
+  Domenuitem(Filemenuh, 11);
+  Stopprogram();
+  defaults();
+  Startprogram();
+  EXPECT_EQ(ProfilePlotMin, 12.5);
+  EXPECT_TRUE(InvertPlots);
+  EXPECT_TRUE(UseRGBprofiles);
+  EXPECT_TRUE(OutlineParticles);
+  EXPECT_TRUE(APstopAtMax);
+  EXPECT_TRUE(ExFixedPrec);
+  EXPECT_TRUE(LineByLineFit);
+  EXPECT_TRUE(QuadraticBgndSub);
+  EXPECT_TRUE(AutoStackSAM);
+  EXPECT_TRUE(SortNavServFiles);
+  EXPECT_TRUE(Dishisoptions[2].automatic);  // taken back as automatic
+  EXPECT_EQ(Dishisoptions[2].minimum, 7);
+  EXPECT_EQ(Dishisoptions[3].width, 0.25);
+  EXPECT_EQ(Dishisoptions[5].choice, 2);
+  EXPECT_EQ(Dishisoptions[1].maximum, 100);
+  defaults();
 }
 
 }  // namespace
