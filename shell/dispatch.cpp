@@ -355,7 +355,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 2, 2, Fileopencommand},
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
-    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveasavailable},
     {kFileMenuID, 6, 6, Fileclosecommand, Filecloseavailable},
     // File: export, revert, get info.
     {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
