@@ -236,7 +236,9 @@ void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
 bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
 void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+// Thresholding and density slicing each switch the other off.
 void optionsThreshold(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
   if (Info->Thresholding) {
     Disablethresholding();
     return;
@@ -245,8 +247,12 @@ void optionsThreshold(SInt16) {
   Autothreshold();
 }
 void optionsDensitySlice(SInt16) {
-  if (DensitySlicing) Disabledensityslice();
-  else Enabledensityslice();
+  if (DensitySlicing) {
+    Disabledensityslice();
+    return;
+  }
+  if (Info->Thresholding) Disablethresholding();
+  Enabledensityslice();
 }
 void analyzeHistogram(SInt16) { Dohistogram(); }
 
