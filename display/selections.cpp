@@ -908,7 +908,11 @@ SInt32 powerOfTwoFor(SInt32 n) {
 void Selectbiggestsquare() {
   if (Isnotimage()) return;
   PicInfo* p = Info;
-  const SInt32 side = powerOfTwoFor(std::min(p->ImageWidth, p->ImageHeight));
+  // The largest power of two that fits: a square any bigger would stick out
+  // of the image, and the transforms refuse it.
+  const SInt32 n = std::min(p->ImageWidth, p->ImageHeight);
+  SInt32 side = n >= 1 ? 1 : 0;
+  while (side > 0 && side <= n / 2) side *= 2;
   if (side < 16) {
     Beep();
     return;

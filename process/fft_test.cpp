@@ -188,6 +188,19 @@ TEST_F(Fftcommand, SelectionsSizesAndRefusals) {
   EXPECT_EQ(text, "Sequence Length must be >= 4.");
 }
 
+// The biggest square that fits: a smaller side of 511 gives 256, never a
+// 512 square that would stick out of the image.
+TEST_F(Fftcommand, TheBiggestSquareFitsInTheImage) {
+  for (const SInt16 item : {1, 10}) {  // FFT, autocorrelation
+    SCOPED_TRACE(item);
+    PicInfo* src = image(520, 511, std::vector<UInt8>(520 * 511, 60), "wide.tif");
+    Domenuitem(Fftmenuh, item);
+    ASSERT_NE(Info, src) << "the transform was made";
+    EXPECT_EQ(Info->ImageWidth, 256);
+    EXPECT_EQ(Info->ImageHeight, 256);
+  }
+}
+
 TEST_F(Fftcommand, SwapQuadrantsTwiceRestoresAndUndoes) {
   std::vector<UInt8> in(64);
   for (int i = 0; i < 64; ++i) in[size_t(i)] = UInt8(i);
