@@ -12,6 +12,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "platform/menus/menus.h"
 #include "display/records.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
@@ -151,6 +152,29 @@ TEST_F(Fftcommand, ALatticeGivesItsPeaksAndMaskingThemRemovesIt) {
   EXPECT_NEAR((hi + lo) / 2, 128, 5);
 }
 
+// The items that need a spectrum are on for a spectrum only: not for a
+// plain image, nor for the spatial result of an inverse.
+TEST_F(Fftcommand, TheResultOfAnInverseOffersNoSpectrumItems) {
+  auto on = [](SInt16 item) {
+    Updateallmenus();
+    return IsMenuItemEnabled(Fftmenuh, item);
+  };
+  image(32, 32, lattice(32, 4));
+  EXPECT_FALSE(on(2));
+  EXPECT_FALSE(on(5));
+  Domenuitem(Fftmenuh, 1);
+  EXPECT_TRUE(on(2));
+  EXPECT_TRUE(on(4));
+  EXPECT_TRUE(on(5));
+  Domenuitem(Fftmenuh, 2);
+  ASSERT_FALSE(Info->isFFT);
+  ASSERT_NE(Info->RealData, nullptr);
+  EXPECT_FALSE(on(2)) << "Inverse FFT";
+  EXPECT_FALSE(on(4)) << "Redisplay Power Spectrum";
+  EXPECT_FALSE(on(5)) << "Swap Quadrants";
+  EXPECT_TRUE(on(1)) << "a new FFT";
+}
+
 TEST_F(Fftcommand, AnUntouchedSpectrumComesBackUnfiltered) {
   const auto in = lattice(32, 4);
   image(32, 32, in);
@@ -202,12 +226,17 @@ TEST_F(Fftcommand, TheBiggestSquareFitsInTheImage) {
 }
 
 TEST_F(Fftcommand, SwapQuadrantsTwiceRestoresAndUndoes) {
-  std::vector<UInt8> in(64);
-  for (int i = 0; i < 64; ++i) in[size_t(i)] = UInt8(i);
-  PicInfo* p = image(8, 8, in);
+  std::vector<UInt8> grain(16 * 16);
+  UInt32 seed = 9;
+  for (auto& b : grain) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
+  image(16, 16, grain);
+  Domenuitem(Fftmenuh, 1);
+  PicInfo* p = Info;
+  const auto in = pixels(p);
   Domenuitem(Fftmenuh, 5);
-  EXPECT_EQ(at(p, 4, 4), 0);
-  EXPECT_EQ(at(p, 0, 0), in[size_t(4 * 8 + 4)]);
+  EXPECT_EQ(at(p, 8, 8), in[0]);
+  EXPECT_EQ(at(p, 0, 0), in[size_t(8 * 16 + 8)]);
+  EXPECT_EQ(at(p, 3, 10), in[size_t(2 * 16 + 11)]);
   undo();
   EXPECT_EQ(pixels(p), in);
   Domenuitem(Fftmenuh, 5);
