@@ -3,6 +3,8 @@
 // through stacks, and a few single keys act on the front image.
 #include "shell/keydown.h"
 
+#include "shell/prefs.h"
+
 #include "base/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -104,6 +106,11 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
       else Invertlut();
     } else if (keyCode == kVK_ANSI_7) {
       Resizeorvwindow(7);
+    } else if (keyCode == kVK_ANSI_O) {
+      // The preferences hub, not File > Open, which the plain letter names.
+      Doorvprefs();
+      Resetmodifierkeys();
+      return;
     }
   }
   if (ch == 'w' && Seqgrabwindow && Activewindow() == Seqgrabwindow) {

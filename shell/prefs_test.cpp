@@ -28,6 +28,7 @@
 #include "plots/plotwindow.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -408,6 +409,31 @@ TEST_F(Prefs, HubSavesWhatItsDialogsChanged) {
                          ->offset)],
             UpdateSliceTitle ? 1 : 0);
   UpdateSliceTitle = before;
+}
+
+// Option-Command-O opens the hub (not File > Open), and the hub's Finder
+// Comments and Export buttons open their dialogs.
+TEST_F(Prefs, OptionCommandOOpensTheHubAndItsButtonsTheirDialogs) {
+  Startprogram();
+  auto itemsOf = [](SInt16 id) {
+    DialogPtr d = GetNewDialog(id, nullptr, reinterpret_cast<WindowPtr>(-1));
+    const SInt16 n = d ? CountDITL(d) : -1;
+    if (d) DisposeDialog(d);
+    return n;
+  };
+  std::vector<SInt16> seen;
+  RegisterScriptVerb("prefs-front", [&](const ScriptVerbCall&) {
+    WindowPtr w = FrontWindow();
+    seen.push_back(w && GetWindowKind(w) == dialogKind ? CountDITL(GetDialogFromWindow(w)) : 0);
+    return std::string();
+  });
+  drive::Script("key o cmd option\nprefs-front\ndialog click 9\nprefs-front\ndialog click 2\n"
+                "dialog click 10\nprefs-front\ndialog click 2\ndialog click 1\n");
+  Play();
+  UnregisterScriptVerb("prefs-front");
+  EXPECT_EQ(seen, (std::vector<SInt16>{itemsOf(7000), itemsOf(2750), itemsOf(105)}));
+  EXPECT_EQ(Prefsdlog, nullptr) << "the hub closed";
+  EXPECT_EQ(drive::Headless().pending(), 0u);
 }
 
 // An older preferences file opened as a document is read; the user's own
