@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "display/picinfo.h"
 #include "fileio/testing/tiffgen.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/frontend.h"
 #include "platform/printing/printing.h"
@@ -74,6 +75,16 @@ TEST_F(AppleEvents, OpenDocumentsGoesOnPastAFileThatFailsAndAnswersTheLast) {
   EXPECT_EQ(Messagestr.str(), "\"" + fs::path(dir_).filename().string() + "\" is a folder; only files can be opened.");
   EXPECT_EQ(handle({}, kAEOpenDocuments), noErr);
   EXPECT_EQ(Npics, 2);
+}
+
+// A run that ends while a document of the event is still asking (the script
+// ran out at its message) lets go of the event's list of documents all the
+// same: the sanitizer's leak check at exit sees nothing left.
+TEST_F(AppleEvents, TheDocumentListGoesWhenARunEndsWhileADocumentAsks) {
+  EXPECT_ANY_THROW(handle({dir_ + "/missing.tif"}, kAEOpenDocuments));
+  drive::Reset();
+  // The message the run ended in goes with it.
+  if (WindowPtr w = FrontWindow(); w && GetWindowKind(w) == dialogKind) DisposeDialog(GetDialogFromWindow(w));
 }
 
 TEST_F(AppleEvents, CommandLineFilesArriveAsOpenDocuments) {
