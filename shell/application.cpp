@@ -422,12 +422,14 @@ void Doquit() {
 }
 
 void Startup() {
+  Holdmessages();
   Init();
   Installappleevents();
   InitMenus();
   Setupmenus();
   Setuporvmenus();
   Installmenuupdate();
+  Showheldmessages();
   showSplash();
   Allocatebuffers();
   Allocatearrays();

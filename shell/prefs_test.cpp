@@ -29,6 +29,10 @@
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/menus/menus.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -466,6 +470,46 @@ TEST_F(Prefs, OpeningAnOlderPrefsFileAsksBeforeReplacingTheUsers) {
 
 // Two whole runs: the first changes settings in the preferences dialogs and
 // saves them from the hub, the second finds them.
+// A first run: the note on the missing preferences shows under the program's
+// menu bar, and a quit asked for from outside (SIGTERM) while it is up ends
+// the run once the note is taken as read.
+TEST_F(Prefs, TheFirstRunNoteStandsUnderTheMenuBarAndAQuitEndsIt) {
+  fs::remove(file);
+  drive::Reset(1280, 1024);
+  std::string title;
+  bool barDrawn = false;
+  RegisterScriptVerb("first-run", [&](const ScriptVerbCall&) -> std::string {
+    WindowPtr w = FrontWindow();
+    if (w && GetWindowKind(w) == dialogKind) {
+      DialogPtr d = GetDialogFromWindow(w);
+      for (SInt16 i = 1; i <= CountDITL(d); ++i) {
+        SInt16 type = 0;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, i, &type, &h, &r);
+        if ((type & 0x7F) == statText) {
+          Str255 t;
+          GetDialogItemText(h, t);
+          title += dlg::Substitute(t).str();
+        }
+      }
+    }
+    // The titles of the menu bar are black on its white.
+    PixMap& pm = **QDScreenPixMap();
+    for (int y = 2; y < GetMBarHeight() - 2 && !barDrawn; ++y)
+      for (int x = 40; x < 200 && !barDrawn; ++x)
+        barDrawn = (reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x] & 0xFFFFFF) == 0;
+    NoteQuitSignal();
+    return "";
+  });
+  drive::Script("first-run\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("first-run");
+  EXPECT_NE(title.find("was not found"), std::string::npos) << title;
+  EXPECT_TRUE(barDrawn) << "the menu bar was drawn";
+  EXPECT_TRUE(fs::exists(file));
+}
+
 TEST_F(Prefs, ScriptedRunsKeepSettingsFromOneToTheNext) {
   drive::Reset(1280, 1024);
   drive::Script(
