@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,36 @@ TEST_F(AppleEvents, CommandLineFilesArriveAsOpenDocuments) {
   ASSERT_TRUE(ParseFrontEndArgs(3, printArgv, p, error));
   EXPECT_TRUE(p.print);
   EXPECT_EQ(p.files, std::vector<std::string>{a});
+}
+
+std::vector<std::string> printedReports;
+
+// orvane --print FILE...: no window and no script are needed; each document
+// becomes a PDF named after it, each is reported, and the run ends.
+TEST_F(AppleEvents, PrintFromTheCommandLineNamesEachPdfSaysWhereAndQuits) {
+  Stopprogram();
+  const std::string a = tiff("scan.tif"), t = text("notes.txt", "to print\r");
+  const std::string out = dir_ + "/desk";
+  fs::create_directory(out);
+  const char* argv[] = {"orvane", "--print", a.c_str(), t.c_str()};
+  FrontEndOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseFrontEndArgs(4, argv, o, error));
+  ASSERT_TRUE(CheckRunnable(o, error)) << error;
+  PMSetDefaultPDFFolder(out);
+  printedReports.clear();
+  PMSetDocumentReport([](const std::string& job, const std::string& where) { printedReports.push_back(job + " " + where); });
+  std::unique_ptr<FrontEnd> fe = StartFrontEnd(o, error);
+  ASSERT_TRUE(fe) << error;
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  SetFrontEnd(nullptr);
+  PMSetDocumentReport(nullptr);
+  PMSetDefaultPDFFolder(std::string());
+  EXPECT_TRUE(fs::exists(out + "/scan.tif.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/notes.txt.pdf"));
+  EXPECT_EQ(printedReports, (std::vector<std::string>{"scan.tif " + out + "/scan.tif.pdf", "notes.txt " + out + "/notes.txt.pdf"}));
+  drive::Reset();
+  Startprogram();
 }
 
 TEST_F(AppleEvents, PrintDocumentsPrintsEachWithoutTheDialogAndClosesIt) {

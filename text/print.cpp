@@ -60,11 +60,15 @@ void Setuppageformat() {
 }
 
 // The job is named after what is printed, so a PDF gets a fitting name.
+// The window printed, not the one in front: documents printed from outside
+// are printed while start-up's splash may still be in front.
 std::string jobname() {
-  WindowPtr w = Activewindow();
   if (Whattoprint == 3) return "Results";
-  if (!w) return "untitled";
-  return MacRomanToUtf8(Getwindowtitle(w).view());
+  Str255 title;
+  if ((Whattoprint == 1 || Whattoprint == 2) && Info != NoInfo) title = Info->Title;
+  else if ((Whattoprint == 6 || Whattoprint == 7) && TextInfo) title = TextInfo->Title;
+  else if (WindowPtr w = Activewindow()) title = Getwindowtitle(w);
+  return title.empty() ? std::string("untitled") : MacRomanToUtf8(title.view());
 }
 
 void Setupprintsettings() {
