@@ -10,6 +10,8 @@
 #include "platform/frontend/testing/driver.h"
 #include "process/scalerotate.h"
 #include "process/testing/processfixture.h"
+#include "platform/menus/menus.h"
+#include "shell/specialmenus.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
@@ -215,6 +217,28 @@ TEST_F(Scalecommand, ScaledCopiesKeepTheirCalibration) {
   EXPECT_DOUBLE_EQ(Info->XScale, 4);
   EXPECT_EQ(UInt8(Info->PixelBase[Info->RowBytes * 3 + 5]), ramp(10, 10)[size_t(1 * 10 + 2)]);
   EXPECT_FLOAT_EQ(Info->ScanSizeX, 5);
+}
+
+// SPM > Image > Rotate to Horizontal turns the image so that a line drawn
+// with the line-selection tool lies level.
+TEST_F(Scalecommand, RotateToHorizontalFromTheSpmMenu) {
+  std::vector<UInt8> in(41 * 41, 0);
+  for (SInt32 k = 5; k <= 35; ++k) in[size_t(k * 41 + k)] = 255;  // a diagonal
+  PicInfo* p = image(41, 41, in);
+  Rect c;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
+  Updateallmenus();
+  EXPECT_FALSE(IsMenuItemEnabled(Spmimagesh, 2)) << "no line yet";
+  drive::Script("tool 9\ndrag " + std::to_string(c.left + 5) + " " + std::to_string(c.top + 5) + " " +
+                std::to_string(c.left + 35) + " " + std::to_string(c.top + 35) +
+                "\nmenu SPM > Image > Rotate to Horizontal\n");
+  Play();
+  EXPECT_EQ(Info, p) << "in place";
+  // The diagonal now runs along the middle row.
+  SInt32 along = 0;
+  for (SInt32 x = 8; x <= 32; ++x) along += UInt8(p->PixelBase[20 * p->RowBytes + x]) > 100;
+  EXPECT_GE(along, 20);
+  EXPECT_LT(UInt8(p->PixelBase[10 * p->RowBytes + 10]), 100) << "off the old diagonal";
 }
 
 TEST_F(Scalecommand, RotateToHorizontal) {

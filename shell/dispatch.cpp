@@ -469,6 +469,7 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
+    {kSpmImageMenuID, 2, 2, spmImageItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},

@@ -1,5 +1,7 @@
 #include "shell/specialdispatch.h"
 
+#include "process/scalerotate.h"
+
 #include "measure/importcalib.h"
 
 #include "base/keys.h"
@@ -62,7 +64,8 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     bool xy = false, z = false;
     if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
   } else if (menuID == kSpmImageMenuID) {
-    if (item == 10) Addborder();
+    if (item == 2) Rotatetohoriz();
+    else if (item == 10) Addborder();
   } else if (menuID == kSpmCalibMenuID) {
     if (item == 7) Setzscale();
   }
