@@ -546,11 +546,19 @@ void convolvedcopy(const Kernel& k, const Str255& suffix, const Str255& name) {
   const SInt32 start = SInt32(TickCount());
   Str255 title = Appendbeforesuffix(Info->Title, suffix);
   Truncatestring(title, 31);
+  // The copy is of the whole image; the source keeps its selection.
+  PicInfo* source = Info;
+  Heldselection held;
   Killroi();
   if (!Duplicate(title, false)) {
+    held.Giveback();
     SuppressLog = savedLog;
     return;
   }
+  PicInfo* copy = Info;
+  Info = source;
+  held.Giveback();
+  Info = copy;
   Doconvolutiontoedge(k);
   if (!DoingMCA && !DoingBRISCA) Applyenhancecontrast();
   SuppressLog = savedLog;

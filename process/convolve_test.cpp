@@ -209,6 +209,10 @@ TEST_F(Convolvecommand, GaussianMakesATitledCopy) {
   ASSERT_NE(Info, src);
   EXPECT_EQ(Info->Title.str(), "cells G7x7.tif");
   EXPECT_EQ(pixels(src), in) << "the source is not changed";
+  EXPECT_TRUE(src->RoiShowing) << "and keeps the selection it was given";
+  EXPECT_EQ(src->RoiRect.left, 2);
+  EXPECT_EQ(src->RoiRect.right, 9);
+  EXPECT_EQ(Info->ImageWidth, 20) << "the copy is of the whole image";
   auto out = pixels(Info);
   EXPECT_LT(out[size_t(10 * 20 + 0)], out[size_t(10 * 20 + 19)]) << "the ramp stays a ramp";
   select(0, 0, 8, 8);
@@ -221,9 +225,14 @@ TEST_F(Convolvecommand, UnsharpMaskSizesFromModifiers) {
   std::vector<UInt8> in(1600, 60);
   for (int i = 0; i < 1600; ++i)
     if ((i % 40) > 20) in[size_t(i)] = 160;
-  image(40, 40, in, "cells.tif");
+  PicInfo* src = image(40, 40, in, "cells.tif");
+  select(5, 6, 30, 20, 2);  // an oval
   Domenuitem(Processmenuh, 23);
   EXPECT_EQ(Info->Title.str(), "cells USM 11x11.tif");
+  EXPECT_EQ(Info->ImageWidth, 40);
+  EXPECT_TRUE(src->RoiShowing) << "the source keeps its selection";
+  EXPECT_EQ(src->RoiType, 2);
+  EXPECT_EQ(src->RoiRect.bottom, 20);
   EXPECT_FALSE(OptionKeyWasDown || ShiftKeyWasDown);
   OptionKeyWasDown = true;
   Updateallmenus();
