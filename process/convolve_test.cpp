@@ -2,6 +2,8 @@
 // unsharp-mask commands that make filtered copies.
 #include <gtest/gtest.h>
 
+#include "base/progress.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -219,6 +221,26 @@ TEST_F(Convolvecommand, GaussianMakesATitledCopy) {
   Updateallmenus();
   GetMenuItemText(Processmenuh, 7, t);
   EXPECT_EQ(t.str(), "Convolve\xC9") << "an even square is no Gaussian: a kernel file then";
+}
+
+// A large convolution shows its progress, row by row to the end; a small
+// one shows none.
+TEST_F(Convolvecommand, ALargeConvolutionShowsItsProgress) {
+  for (const SInt16 width : {20, 300}) {
+    SCOPED_TRACE(width);
+    image(width, 60, std::vector<UInt8>(size_t(width) * 60, 90));
+    select(2, 2, 9, 9);
+    Progressinfo = Trackinfo{};
+    Domenuitem(Processmenuh, 7);  // a 7 x 7 Gaussian: 48 neighbours a pixel
+    EXPECT_EQ(Progdialog, nullptr) << "closed at the end";
+    if (width == 20) {
+      EXPECT_EQ(Progressinfo.value, 0) << "no box";
+      EXPECT_NE(Progressinfo.max, 1000);
+    } else {
+      EXPECT_EQ(Progressinfo.max, 1000);
+      EXPECT_GT(Progressinfo.value, 950) << "it went to the last row";
+    }
+  }
 }
 
 TEST_F(Convolvecommand, UnsharpMaskSizesFromModifiers) {
