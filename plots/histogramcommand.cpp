@@ -1,4 +1,11 @@
 #include "plots/histogramcommand.h"
+#include "text/textwindows.h"
+#include "process/pastecontrol.h"
+#include "plots/plotwindow.h"
+#include "display/titles.h"
+#include "display/paste.h"
+#include "display/newwindow.h"
+#include "display/clipboard.h"
 
 #include <algorithm>
 
@@ -60,4 +67,26 @@ void Updatephasepercentage() {
   Belowslice = single(100.0 * below / Histogrampixels);
   Aboveslice = single(100.0 * above / Histogrampixels);
   Phasepercent = single(100.0 * inside / Histogrampixels);
+}
+
+bool Duplicatehistowindow(const Str255& title) {
+  Whattocopy = 7;
+  Docopy();
+  WindowPtr w = Activewindow();
+  if (!w || Whatsonclip != 2) return false;
+  Rect r;
+  GetWindowPortBounds(w, &r);
+  if (!Newpicwindow(title, SInt16(r.right - r.left), SInt16(r.bottom - r.top))) return false;
+  Pastetransfermode = 0;
+  Dopaste();
+  Killroi();
+  PicInfo* p = Info;
+  p->DensityFunction = 10;
+  p->SpatiallyCalibrated = false;
+  p->isFFT = false;
+  p->PlotPrecision[0] = Plotprecx;
+  p->PlotPrecision[2] = Plotprecz;
+  Updatetitlebar();
+  Sessionlog("Duplicate Histogram");
+  return true;
 }

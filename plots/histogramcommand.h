@@ -19,6 +19,9 @@ inline single Phasepercent = 0;
 void Counthistogram();
 // Analyze > Histogram: fills Histogram and shows it in the histogram window.
 void Dohistogram();
+// File > Duplicate with the histogram window in front: its picture in a new,
+// uncalibrated image window titled title; false when none was made.
+bool Duplicatehistowindow(const Str255& title);
 // After a threshold change: the thresholding mode of the current image.
 void Updateblackwhite();
 // After a slice change: the shares of the histogram inside, below and above the slice.

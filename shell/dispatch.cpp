@@ -43,6 +43,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "display/titles.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/pointops.h"
@@ -84,14 +85,34 @@ void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
 void optionsGeneral(SInt16) { Dopreferences(); }
 void optionsPreferences(SInt16) { Doorvprefs(); }
-// Plot, histogram and video windows duplicate in their own ways, still to come.
-bool duplicatesAsImage(SInt16) {
+// The histogram and plot windows duplicate as pictures; the video preview's
+// frame grab comes with video capture.
+bool duplicateAvailable(SInt16) {
   switch (Currentwindow()) {
-    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 107: case 111: return false;
-    default: return true;
+    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 111: return true;
+    case 107: return false;
+    default: return Info != NoInfo;
   }
 }
-void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+void fileDuplicate(SInt16) {
+  WindowPtr front = Activewindow();
+  const Str255 title = front ? Getwindowtitle(front) : Str255();
+  switch (Currentwindow()) {
+    case 89: Duplicatehistowindow("Copy of Histogram"); break;
+    case 90: Duplicateplotwindow("Copy of Profile"); break;
+    case 99: Duplicateplotwindow("Copy of STS"); break;
+    case 102: Duplicateplotwindow("Copy of Profile FFT"); break;
+    case 104: Duplicateplotwindow("Autocorrelation"); break;
+    case 105: Duplicateplotwindow(title); break;
+    case 103: case 106: case 111:
+      if (Duplicateplotwindow(title)) {
+        Info->XScale = Tempxscale;
+        Info->YScale = Tempyscale;
+      }
+      break;
+    default: Duplicate(Str255(), false); break;
+  }
+}
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -367,7 +388,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
-    {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 13, 13, fileDuplicate, duplicateAvailable},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
