@@ -1,4 +1,5 @@
 #include "text/print.h"
+#include "text/captions.h"
 
 #include <cmath>
 
@@ -282,7 +283,14 @@ void Print(bool showdialog) {
       Isprinting = true;
       switch (Whattoprint) {
         case 1:
-        case 2: Printimage(W, H); break;
+        case 2: {
+          Printimage(W, H);
+          // The caption of the caption window, when there is one, below the image.
+          const Rect page{SInt16(roundpoints(Printpagerect.top)), SInt16(roundpoints(Printpagerect.left)), SInt16(H),
+                          SInt16(W)};
+          Printcaptionbelowimage(page, SInt16(Whattoprint));
+          break;
+        }
         case 3:
           // Unlike the original, printing leaves UnsavedResults alone: a
           // printout is no saved file, and quitting must still warn.
