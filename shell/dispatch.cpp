@@ -136,7 +136,7 @@ void helpBooks(SInt16 item) {
   }
 }
 bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
-void helpViewHistory(SInt16) { Openfileinfolder("ORV History", "History Files"); }
+void helpViewHistory(SInt16) { Viewhistory(); }
 bool helpViewHistoryAvailable(SInt16 item) { return Helpmenuh && helpItem(item) == 4; }
 bool somethingToPrint(SInt16) {
   Findwhattoprint();
