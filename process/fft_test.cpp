@@ -430,7 +430,7 @@ TEST_F(Profilecommand, FftOfALineProfile) {
   // Period 8 of 64 points: frequency 8, the largest past the lowest three.
   EXPECT_FLOAT_EQ(Fftplotdata[8], 1.0f);
   for (SInt32 f = 3; f < 16; ++f)
-    if (f != 8) EXPECT_LT(Fftplotdata[size_t(f)], 0.01f) << f;
+    if (f != 8) { EXPECT_LT(Fftplotdata[size_t(f)], 0.01f) << f; }
   // 258 points are cut to 256; 250 are refused.
   line(p, 0, 257, 1);
   Domenuitem(Fftmenuh, 1);

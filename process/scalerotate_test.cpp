@@ -49,8 +49,9 @@ TEST(Resample, RotationAndItsEdges) {
     rs.angle = 90;
     rs.method = method;
     Rotateplane(src, MakeRect(0, 0, 9, 9), dst, MakeRect(0, 0, 9, 9), rs);
-    if (method != kRsBicubic)
+    if (method != kRsBicubic) {
       for (SInt32 x = 0; x < 9; ++x) EXPECT_EQ(d[size_t(x * 9 + 8)], s[size_t(x)]) << "method " << method << " x " << x;
+    }
   }
   // A constant image barely turned keeps its value out to the last row and
   // column: no rim of 0 there.

@@ -211,7 +211,7 @@ TEST_F(Prefs, WriterRules) {
   EXPECT_EQ(get<SInt16>(r, 22), 10);
   // Every string field carries its capacity word; the reserved one too.
   for (const Preffield& f : Preffields())
-    if (f.kind == Prefkind::String) EXPECT_EQ(get<SInt32>(r, size_t(f.offset)), f.capacity) << f.offset;
+    if (f.kind == Prefkind::String) { EXPECT_EQ(get<SInt32>(r, size_t(f.offset)), f.capacity) << f.offset; }
   EXPECT_EQ(get<SInt32>(r, 3736), 255);
   // A 32-bit setting in a 16-bit field keeps its low 16 bits.
   BufferSize = 70000;
