@@ -136,7 +136,7 @@ const char* FrontEndUsage() {
          "  --             the words after it are file names\n"
          "\n"
          "A window needs a display (DISPLAY or WAYLAND_DISPLAY). Without one, run it under\n"
-         "a virtual display (xvfb-run make run) or without a window, with a script.\n"
+         "a virtual display (xvfb-run -a make run) or without a window, with a script.\n"
          "ORVANE_HEADLESS=1 has the effect of --headless.\n";
 }
 
@@ -190,7 +190,7 @@ bool CheckRunnable(const FrontEndOptions& o, std::string& error) {
 #if ORVANE_HAVE_SDL
   if (!DisplayDrivers().empty()) return true;
   error = "a window needs a display, and none is named (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-          "  To get one: run it under a virtual display (xvfb-run make run), or log in to a desktop.\n"
+          "  To get one: run it under a virtual display (xvfb-run -a make run), or log in to a desktop.\n"
           "  To run without a window: orvane --headless --script FILE (see docs/event-script.md).";
 #else
   error = "this build has no window support (SDL2 was not found when it was built).\n"
