@@ -1,6 +1,7 @@
 // File > Duplicate by the front window: images, the histogram and the plots.
 #include <gtest/gtest.h>
 
+#include "base/closing.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -16,7 +17,12 @@ namespace {
 class Duplicating : public ::testing::Test {
  protected:
   void SetUp() override { Startprogram(); }
-  void TearDown() override { Stopprogram(); }
+  void TearDown() override {
+    // The plot and histogram windows outlive the images: closed as a person closes them.
+    for (WindowPtr w : {Plotwindow, Histowindow})
+      if (w) Closeawindow(w);
+    Stopprogram();
+  }
   static bool enabled() {
     Updateallmenus();
     return IsMenuItemEnabled(Filemenuh, 13);
