@@ -146,6 +146,12 @@ TEST_F(Palette, AClickOnACellChoosesItsToolAndTheCellShowsInverted) {
   EXPECT_EQ(screenPixel(on.h - 9, on.v - 9), 0u);
   const Point off = toolAt(kZoomTool);
   EXPECT_EQ(screenPixel(off.h - 9, off.v - 9), 0xFFFFFFu);
+  // Every cell shows its tool; the straight line selection's is drawn too.
+  const Point line = toolAt(kLineSelectTool);
+  int ink = 0;
+  for (int v = line.v - 6; v <= line.v + 6; ++v)
+    for (int h = line.h - 6; h <= line.h + 6; ++h) ink += screenPixel(h, v) != 0xFFFFFFu;
+  EXPECT_GT(ink, 3);
 }
 
 TEST_F(Palette, OnlyADoubleClickOnTheChosenToolRunsItsShortcut) {
