@@ -902,7 +902,10 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
     return SOK;
   }
   DefaultFSpec = spec;
-  if (!Macro && !OptionKeyWasDown && Istifffile(spec) && Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
+  // A TIFF file is read as TIFF whatever kind is chosen, except as DICOM:
+  // a DICOM file's free preamble may itself start like a TIFF.
+  if (!Macro && !OptionKeyWasDown && ctx.WhatToImport != kImportDicom && Istifffile(spec) && Tiffisorv != 48 &&
+      Tiffisorv != 50 && Tiffisorv != 53)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
   if (tiffPath) {

@@ -13,6 +13,7 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "fileio/import/dicom.h"
+#include "fileio/testing/dicomgen.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/testing/fixture.h"
@@ -327,42 +328,11 @@ TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
 
 // A little-endian DICOM file of explicit elements with the 128-byte preamble.
 std::vector<UInt8> dicomFile(SInt32 w, SInt32 h, bool withPixels) {
-  std::vector<UInt8> b(128, 0);
-  b.insert(b.end(), {'D', 'I', 'C', 'M'});
-  auto le16 = [&](UInt32 v) { b.insert(b.end(), {UInt8(v), UInt8(v >> 8)}); };
-  auto element = [&](UInt16 g, UInt16 e, const char* vr, const std::vector<UInt8>& value) {
-    le16(g);
-    le16(e);
-    b.insert(b.end(), {UInt8(vr[0]), UInt8(vr[1])});
-    if (std::string(vr) == "OW" || std::string(vr) == "OB") {
-      le16(0);
-      le16(UInt32(value.size()));
-      le16(UInt32(value.size()) >> 16);
-    } else {
-      le16(UInt32(value.size()));
-    }
-    b.insert(b.end(), value.begin(), value.end());
-  };
-  auto text = [](const std::string& s) {
-    std::vector<UInt8> v(s.begin(), s.end());
-    if (v.size() & 1) v.push_back(' ');
-    return v;
-  };
-  auto us = [](UInt16 v) { return std::vector<UInt8>{UInt8(v), UInt8(v >> 8)}; };
-  element(0x0010, 0x0010, "PN", text("Doe^Jane"));
-  element(0x0028, 0x0010, "US", us(UInt16(h)));
-  element(0x0028, 0x0011, "US", us(UInt16(w)));
-  element(0x0028, 0x0030, "DS", text("0.5\\0.25"));
-  element(0x0028, 0x0100, "US", us(16));
-  if (withPixels) {
-    std::vector<UInt8> pixels;
-    for (SInt32 i = 0; i < w * h; ++i) {
-      const SInt16 v = i == 0 ? SInt16(-32767) : SInt16(100 + 10 * i);
-      pixels.insert(pixels.end(), {UInt8(v), UInt8(UInt16(v) >> 8)});
-    }
-    element(0x7FE0, 0x0010, "OW", pixels);
-  }
-  return b;
+  dicomgen::File f;
+  f.width = w;
+  f.height = h;
+  f.withPixels = withPixels;
+  return dicomgen::Make(f);
 }
 
 TEST_F(Import, DicomImagesThroughTheImportDialog) {
