@@ -370,6 +370,39 @@ TEST_F(Nanoscope, EverySampleOpensWithThePeersSizesUnitsAndSpans) {
   drive::Headless().clear();
 }
 
+// File > Save As of a scanning-probe image as TIFF keeps the instrument
+// record the reader filled: rotation, note, bias, current, scan rate, date.
+TEST_F(Nanoscope, SavingAsTiffKeepsTheInstrumentRecord) {
+  nsgen::File f;
+  f.channels[0].dataType = "STM";
+  f.channels[0].note = "tip B, second pass";
+  f.rotate = "0.5";  // radians from version 5.01 on
+  f.extraFileKeys = "\\Bias: 16384\r\n\\Bias max: 2\r\n";
+  open("stm.001", f);
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = Info;
+  ASSERT_EQ(p->ImageClass, 2);
+  p->Instrument.Current = 0.25f;  // this reader gives none; the header keeps it all the same
+  const Instrumentinfo was = p->Instrument;
+  EXPECT_NEAR(was.Rotation, 0.5 * 180 / M_PI, 1e-4);
+  EXPECT_FLOAT_EQ(was.Bias, 1.0f);
+  EXPECT_DOUBLE_EQ(was.ScanRate, 1.5);
+  EXPECT_EQ(was.Note.str(), "tip B, second pass");
+  AnswerNextFileDialog(Path("stm.tif"), 2);  // " TIFF"
+  Fileitem(8);                                // Save As…
+  Closeallimagesquietly();
+  AnswerNextFileDialog(Path("stm.tif"));
+  Fileitem(2);
+  ASSERT_EQ(Npics, 1);
+  const Instrumentinfo& in = Info->Instrument;
+  EXPECT_FLOAT_EQ(in.Rotation, was.Rotation);
+  EXPECT_EQ(in.Note.str(), was.Note.str());
+  EXPECT_FLOAT_EQ(in.Bias, was.Bias);
+  EXPECT_FLOAT_EQ(in.Current, 0.25f);
+  EXPECT_DOUBLE_EQ(in.ScanRate, 1.5);
+  EXPECT_EQ(in.Date.str(), was.Date.str());
+}
+
 TEST_F(Nanoscope, TheNanoscopeDisplayRangeKeepsTheHeights) {
   UseDILUT = true;
   nsgen::File f;
