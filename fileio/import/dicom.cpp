@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -76,6 +77,37 @@ std::string hex(SInt32 v, int width) {
   char b[16];
   std::snprintf(b, sizeof b, "%*X", width, unsigned(v));
   return b;
+}
+
+// The extremes of the stored values of the first slices frames (planes)
+// of the pixel data, as the import reads them: 8-bit unsigned, 16-bit and
+// 32-bit signed, in the data set's byte order. Unchanged when unreadable.
+void storedRange(const FSSpec& spec, const Dicomheader& h, SInt32 slices, double& low, double& high) {
+  const SInt32 bytes = h.bitsAllocated == 8 ? 1 : h.bitsAllocated == 32 ? 4 : 2;
+  const SInt64 n = SInt64(h.width) * h.height * slices;
+  if (n <= 0 || n > (SInt64(1) << 28)) return;
+  std::vector<UInt8> b(size_t(n * bytes));
+  SInt16 ref = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return;
+  SInt32 count = SInt32(b.size());
+  const bool read = SetFPos(ref, fsFromStart, h.offset) == noErr && FSRead(ref, &count, b.data()) == noErr &&
+                    count == SInt32(b.size());
+  FSClose(ref);
+  if (!read) return;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (SInt64 i = 0; i < n; ++i) {
+    const UInt8* q = b.data() + i * bytes;
+    UInt32 u = 0;
+    for (SInt32 k = 0; k < bytes; ++k) u |= UInt32(q[h.bigEndian ? bytes - 1 - k : k]) << (8 * k);
+    const double v = bytes == 1 ? double(u) : bytes == 2 ? double(SInt16(u)) : double(SInt32(u));
+    // The 16-bit background outside the field is no value (as in the scaling).
+    if (bytes == 2 && v == -32767) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  if (lo > hi) return;
+  low = lo;
+  high = hi;
 }
 
 }  // namespace
@@ -368,9 +400,13 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
       p->SpatiallyCalibrated = true;
     }
   }
+  // The closing line gives the range of the stored values (the scaled
+  // range of 32-bit data is not one to one).
+  PicInfo* p = Info;
+  double low = p->RescaleLow, high = p->RescaleHigh;
+  storedRange(spec, h, p->StackInfo ? p->StackInfo->nSlices : 1, low, high);
   TextInfo = header;
   char l[160];
-  std::snprintf(l, sizeof l, "file \"%s\", min=%d, max=%d", std::string(Info->Title.view()).c_str(),
-                int(Info->RescaleLow), int(Info->RescaleHigh));
+  std::snprintf(l, sizeof l, "file \"%s\", min=%.0f, max=%.0f", std::string(p->Title.view()).c_str(), low, high);
   Inserttext(Str255(l), true);
 }

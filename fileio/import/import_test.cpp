@@ -537,6 +537,7 @@ TEST_F(Import, TheDicomSamplesImportWithThePeersValues) {
     EXPECT_EQ(lo, ranges[k][0]) << "plane " << k;
     EXPECT_EQ(hi, ranges[k][1]) << "plane " << k;
   }
+  EXPECT_NE(Frontheadertext().find("file \"us.dcm\", min=0, max=255"), std::string::npos) << Frontheadertext();
 
   // Implicit little-endian RT dose: 15 frames of 10 x 10, 32-bit, 10 mm
   // pixels; stored 795000 to 1254000 in frame 1, 796000 to 1251000 in frame 15.
@@ -561,6 +562,9 @@ TEST_F(Import, TheDicomSamplesImportWithThePeersValues) {
     EXPECT_NEAR(*std::min_element(v.begin(), v.end()), f[1], 0.51 * step) << "frame " << f[0];
     EXPECT_NEAR(*std::max_element(v.begin(), v.end()), f[2], 0.51 * step) << "frame " << f[0];
   }
+  // The header window's closing line gives the stored range, not the scaled one.
+  EXPECT_NE(Frontheadertext().find("file \"dose.dcm\", min=795000, max=1254000"), std::string::npos)
+      << Frontheadertext();
 }
 
 TEST(Dicom, DictionaryLinesAndElementForms) {
