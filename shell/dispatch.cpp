@@ -43,6 +43,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "plots/radial.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/mosaic.h"
@@ -94,6 +95,8 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+bool histogramInFront(SInt16) { return Histowindow && Currentwindow() == kHistogramWindowKind; }
+void fileDuplicateHistogram(SInt16) { Duplicatehistowindow("Copy of Histogram"); }
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -250,7 +253,9 @@ void optionsDensitySlice(SInt16) {
   if (DensitySlicing) Disabledensityslice();
   else Enabledensityslice();
 }
-void analyzeHistogram(SInt16) { Dohistogram(); }
+void analyzeHistogram(SInt16) { Histogramcommand(); }
+void analyzeRadial(SInt16) { Radialdistribution(); }
+void analyzeAzimuthal(SInt16) { Azimuthaldistribution(); }
 
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
@@ -365,6 +370,7 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -383,6 +389,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 13, 13, fileDuplicateHistogram, histogramInFront},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
@@ -415,6 +422,8 @@ const Menucommand kCommands[] = {
     {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
     {kDictMenuID, 1, 26, dictionaryTable, hasImage},
     {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
+    {kAnalyzeMenuID, 21, 21, analyzeRadial, hasImage},
+    {kAnalyzeMenuID, 22, 22, analyzeAzimuthal, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
@@ -501,6 +510,7 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
+    {kSpmCalcMenuID, 1, 1, spmCalcItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
