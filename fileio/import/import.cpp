@@ -122,7 +122,14 @@ void releaseScratch() {
 struct Decoded {
   Rawvalues t;
   double unitsPerValue = 1;
+  // The extremes of every slice of a 32-bit integer stack, which its
+  // slices' scales then share (when common).
+  bool common = false;
+  SInt32 commonLo = 0, commonHi = 0;
 };
+
+// Scaled units per integer of 32-bit data spanning diff: the span becomes 4000 units.
+double unitsPer32(SInt64 diff) { return diff > 0 ? 4000.0 / double(diff) : 1.0; }
 
 bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
@@ -318,6 +325,9 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     if (all.nan) take(0);
     if (all.pinf) take(Roundsat(HUGE_VAL));
     if (all.ninf) take(Roundsat(-HUGE_VAL));
+  } else if (d.common) {
+    ilo = d.commonLo;
+    ihi = d.commonHi;
   } else {
     const Plan32& q = p;
     auto [a, c] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
@@ -326,7 +336,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   }
   const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
-  p.s = diff > 0 ? 4000.0 / double(diff) : 1.0;
+  p.s = unitsPer32(diff);
   publish(p.s);
   if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
   p.ilo = ilo;
@@ -642,7 +652,43 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     Abortmacro();
     return false;
   };
+  const bool stack = (kind == Wide::Bits16 || kind == Wide::Bits32) && !variableRows(ctx) && !isTwoPlane(ctx) &&
+                     ctx.Importcustomslices > 1 && sliceBytes > 0;
+  const SInt32 wanted =
+      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), (SInt64(length) - offset) / sliceBytes,
+                                         SInt64(MaxSlices)}))
+            : 1;
   Decoded d;
+  // The slices of a stack of 32-bit integers share one scale, from the
+  // extremes of them all, so that one calibration serves the stack.
+  const bool shared = kind == Wide::Bits32 && wanted >= 2 && !ctx.ORV32isReal && !ctx.FITS32isReal;
+  if (shared) {
+    try {
+      Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
+      Plan32 q;
+      q.swap = ctx.ImportSwapBytes;
+      q.wide24 = ctx.FormatCode == 74;
+      SInt32 lo = INT32_MAX, hi = INT32_MIN;
+      for (SInt32 s = 1; s <= wanted; ++s) {
+        if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), sliceBytes))
+          return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+        q.b = bytes.data();
+        auto [a, c] = extremes<SInt32>(sliceBytes / 4, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
+        lo = std::min(lo, a);
+        hi = std::max(hi, c);
+      }
+      d.common = true;
+      d.commonLo = lo;
+      d.commonHi = hi;
+      if (ctx.ImportAutoScale) {
+        const double u = unitsPer32(SInt64(hi) - lo);
+        fixedMin = Roundsat(double(lo) * u);
+        fixedMax = Roundsat(double(hi) * u);
+      }
+    } catch (const std::bad_alloc&) {
+      return fail(Str255(memText));
+    }
+  }
   try {
     if (!loadSlice(1, reinterpret_cast<UInt8*>(p->PixelBase), d))
       return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
@@ -652,16 +698,19 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const double unitsPerValue = d.unitsPerValue;
   calibrate(p, ctx, unitsPerValue);
 
-  // Further slices of 12- and 16-bit data, each scaled by its own range.
-  if (kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
-    const SInt32 wanted = SInt32(std::min<SInt64>(ctx.Importcustomslices, (SInt64(length) - offset) / sliceBytes));
+  // Further slices: of 12- and 16-bit data each scaled by its own range,
+  // of 32-bit integers by the range they share.
+  if (stack) {
     if (wanted >= 2 && Makestackfromwindow()) {
       Showmessage(Cmdperiodtostop);
       for (SInt32 s = 2; s <= std::min<SInt32>(wanted, MaxSlices); ++s) {
         if (!Addslice(false)) break;
-        setFixed();
+        if (!shared) setFixed();
         try {
           Decoded ds;
+          ds.common = d.common;
+          ds.commonLo = d.commonLo;
+          ds.commonHi = d.commonHi;
           if (!loadSlice(s, reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]), ds)) break;
         } catch (const std::bad_alloc&) {
           Puterror(Str255("Not enough memory to open all ") + Long2str(wanted) + Str255(" slices in the stack."));
@@ -674,7 +723,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
         }
       }
       Resettosliceblind(1);
-      if (ctx.ImportCalibrate && ctx.ImportAutoScale) {
+      if (ctx.ImportCalibrate && ctx.ImportAutoScale && !shared) {
         // Each slice has its own range: one calibration cannot serve them all.
         Removedensitycalibration();
         ctx.ImportCalibrate = false;
@@ -902,7 +951,11 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
     return SOK;
   }
   DefaultFSpec = spec;
-  if (!Macro && !OptionKeyWasDown && Istifffile(spec) && Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
+  // A TIFF file is read as TIFF whatever kind is chosen, except as DICOM
+  // (and by the DICOM import's own reading of the pixels): a DICOM file's
+  // free preamble may itself start like a TIFF.
+  if (!Macro && !OptionKeyWasDown && ctx.WhatToImport != kImportDicom && !ImportingDicom && Istifffile(spec) &&
+      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
   if (tiffPath) {
