@@ -46,14 +46,16 @@
 #include "text/textwindows.h"
 #include "text/timing.h"
 
-namespace {
-
-void damaged(const FSSpec& spec) {
+void Filedamagedmessage(const FSSpec& spec) {
   Messagestr = "File \"";
   Messagestr += Natostr(spec.name);
   Messagestr += "\" is damaged or not in the expected format.";
   Putmessage(Messagestr);
 }
+
+namespace {
+
+void damaged(const FSSpec& spec) { Filedamagedmessage(spec); }
 
 // The pixel data of one directory: where its rows lie.
 struct Slice {
@@ -283,6 +285,7 @@ bool Openfile(const FSSpec& spec) {
     p->StackInfo->FrameInterval = stackFields.FrameInterval;
   }
   const SInt32 rowLen = p->ImageWidth;
+  const bool signedBytes = Whattoopen == 2 && dir.bitsPerSample == 8 && dir.sampleFormat == 2 && dir.colorMapOffset == 0;
   SInt32 at = 0;
   if (rgb) {
     const Tiffsource src = sourceOf(0, at);
@@ -306,6 +309,10 @@ bool Openfile(const FSSpec& spec) {
         damaged(spec);
         return abandon();
       }
+      // Signed bytes: -128 .. 127 become 0 .. 255, in their order.
+      if (signedBytes)
+        for (SInt32 y = 0; y < p->ImageHeight; ++y)
+          for (SInt32 x = 0; x < rowLen; ++x) base[SInt64(y) * p->RowBytes + x] ^= 0x80;
     }
   }
   if (nslices > 1) {

@@ -11,3 +11,5 @@ void Doopenasstack();
 // Reads FileSpec by Whattoopen into a new image window; false (after a
 // message) when it can't, with no window left behind.
 bool Openfile(const FSSpec& spec);
+// "File "name" is damaged or not in the expected format."
+void Filedamagedmessage(const FSSpec& spec);
