@@ -195,10 +195,10 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         // Without BitsPerSample the depth is known only after the entries.
         if (dir.dataOffset != 0 || dir.rowsPerStrip >= dir.height || strip1 < 0 || dir.compression != 1 || !bitsGiven)
           break;
-        SInt64 bpp = dir.samplesPerPixel;
-        if (dir.bitsPerSample == 16) bpp = dir.samplesPerPixel == 2 ? 4 : 2;
-        if (dir.bitsPerSample == 32) bpp = dir.samplesPerPixel == 2 ? 8 : 4;
-        const SInt64 strip = SInt64(dir.width) * dir.rowsPerStrip * bpp;
+        // Rows of every depth and count of samples, in whole bytes (4-bit
+        // rows and wide RGB ones as much as any other).
+        const SInt64 rowBytes = (SInt64(dir.width) * dir.bitsPerSample * dir.samplesPerPixel + 7) / 8;
+        const SInt64 strip = rowBytes * dir.rowsPerStrip;
         if (strip1 == 0) return refuse("Invalid TIFF directory.");
         const SInt64 gap = strip2 - strip1;
         if (gap != strip) {

@@ -400,6 +400,8 @@ void Writewith(const std::string& path, const Written& w) {
     if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 2) {
       const UInt16 one = 0x3C00;  // a half real 1.0
       std::memcpy(at, &one, 2);
+    } else if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 8) {
+      std::memcpy(at, &v, 8);
     } else if (w.format == SAMPLEFORMAT_IEEEFP) {
       const float f = float(v);
       std::memcpy(at, &f, 4);
@@ -549,6 +551,31 @@ TEST_F(ForeignTiff, FilesOnAReadOnlyDiskOpen) {
     SetWriteRefusalForTests(0);
     Closeallimagesquietly();
   }
+}
+
+// Strips are measured in whole rows of the file's own depth: 4-bit rows
+// in strips open, and 64-bit ones are told apart by their kind.
+TEST_F(ForeignTiff, StripsOfEveryDepthAreWholeRows) {
+  tiffgen::Plain p;
+  p.bits = 4;
+  p.width = 5;
+  p.height = 6;
+  p.rowsPerStrip = 2;
+  p.photometric = 0;
+  p.pixels.assign(3 * 6, 0x5A);
+  tiffgen::Save(Path("four.tif"), tiffgen::Make(p));
+  ASSERT_TRUE(openByMenu("four.tif")) << Messagestr.str();
+  EXPECT_EQ(pixel(4, 5), 0x50);
+  EXPECT_EQ(pixel(3, 5), 0xA0);
+
+  Written w;
+  w.bits = 64;
+  w.format = SAMPLEFORMAT_IEEEFP;
+  Writewith(Path("double.tif"), w);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(openByMenu("double.tif"));
+  EXPECT_EQ(Messagestr.str(),
+            "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"double.tif\" is of another kind.");
 }
 
 // What the reader does not read gets its own message and no window.
