@@ -569,6 +569,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       return false;
     }
     if (!ok) {
+      releaseScratch();
       Filedamagedmessage(spec);
       return false;
     }

@@ -208,6 +208,15 @@ bool Openfile(const FSSpec& spec) {
     TIFFis32bit = b32;
     return SOK;
   }
+  auto otherKind = [&]() {
+    Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
+    Messagestr += Natostr(spec.name);
+    Messagestr += "\" is of another kind.";
+    Putmessage(Messagestr);
+    return false;
+  };
+  // Two wide samples a pixel: neither the import nor the reader takes them.
+  if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 2) return otherKind();
   if (!ok) return false;
   const PicInfo& h = *scratch;
   if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;
@@ -216,13 +225,7 @@ bool Openfile(const FSSpec& spec) {
   if (Whattoopen == 2) {
     const bool grey = dir.samplesPerPixel == 1 && (dir.bitsPerSample == 8 || dir.bitsPerSample == 4);
     const bool rgb8 = rgb && dir.bitsPerSample == 8;
-    if (!grey && !rgb8) {
-      Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
-      Messagestr += Natostr(spec.name);
-      Messagestr += "\" is of another kind.";
-      Putmessage(Messagestr);
-      return false;
-    }
+    if (!grey && !rgb8) return otherKind();
   }
   std::vector<Slice> slices{{h.DataOffset}};
   if (Whattoopen == 2 && !rgb && !fourBit) {

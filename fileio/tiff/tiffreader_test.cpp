@@ -370,6 +370,7 @@ struct Written {
   bool bigEndian = false;
   bool tiled = false;
   bool bitsTag = true;  // false: no BitsPerSample tag (TIFF's default of one bit)
+  UInt16 samples = 1;   // each the pixel's value
 };
 constexpr SInt32 kW = 37, kH = 23;
 // The value of the file's pixel (x, y): a pattern of 200 steps, placed
@@ -388,7 +389,7 @@ void Writewith(const std::string& path, const Written& w) {
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
   if (w.bitsTag) TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, w.bits);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, w.samples);
   TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, w.format);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
@@ -427,9 +428,9 @@ void Writewith(const std::string& path, const Written& w) {
       }
   } else {
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
-    std::vector<UInt8> row(size_t(kW * std::max<SInt32>(bytes, 1)));
+    std::vector<UInt8> row(size_t(kW * w.samples * std::max<SInt32>(bytes, 1)));
     for (SInt32 y = 0; y < kH; ++y) {
-      for (SInt32 x = 0; x < kW; ++x) put(&row[size_t(x * bytes)], Valueat(w, x, y));
+      for (SInt32 x = 0; x < kW * w.samples; ++x) put(&row[size_t(x * bytes)], Valueat(w, x / w.samples, y));
       ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
     }
   }
@@ -579,7 +580,7 @@ TEST_F(ForeignTiff, StripsOfEveryDepthAreWholeRows) {
 }
 
 // What the reader does not read gets its own message and no window.
-TEST_F(ForeignTiff, TilesOneBitAndHalfRealsAreRefusedWithTheirMessages) {
+TEST_F(ForeignTiff, TilesOneBitHalfRealsAndTwoWideSamplesAreRefusedWithTheirMessages) {
   struct Case {
     Written w;
     const char* text;
@@ -592,6 +593,8 @@ TEST_F(ForeignTiff, TilesOneBitAndHalfRealsAreRefusedWithTheirMessages) {
       {{1, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, true, false, true}, "Orvane cannot open 1-bit TIFF files."},
       {{16, SAMPLEFORMAT_IEEEFP, COMPRESSION_NONE, PREDICTOR_NONE, false, false, true},
        "Orvane cannot open TIFF files of 16-bit real samples."},
+      {{16, SAMPLEFORMAT_UINT, COMPRESSION_LZW, PREDICTOR_NONE, false, false, true, 2},
+       "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"r5.tif\" is of another kind."},
   };
   int n = 0;
   for (const Case& c : cases) {
