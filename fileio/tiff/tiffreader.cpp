@@ -496,7 +496,7 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
   // own byte order; plain ones are read as they lie in the file.
   const bool wide = dir.bitsPerSample == 16 || dir.bitsPerSample == 32;
   ctx.DecodeTiffStrips = wide && dir.compression != 1;
-  ctx.ImportSwapBytes = wide && !ctx.DecodeTiffStrips && !Native;
+  if (wide) ctx.ImportSwapBytes = !ctx.DecodeTiffStrips && !Native;
   if (dir.bitsPerSample == 32) {
     ctx.ImportCustomDepth = kDepth32;
     ctx.ORV32isReal = dir.sampleFormat == 3;
