@@ -561,6 +561,10 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const bool decode = ctx.DecodeTiffStrips && !variableRows(ctx) && !isTwoPlane(ctx);
   const std::string path = decode ? FSSpecToPath(spec) : std::string();
   if (decode) {
+    // The strips may decode to far more than the file holds: only an image
+    // of a size a window can have is decoded.
+    if (ctx.ImportCustomHeight > MaxPicHeight && Checkimagesize(ctx.ImportCustomWidth, ctx.ImportCustomHeight, spec))
+      return false;
     bool ok = ctx.ImportCustomWidth >= 1 && ctx.ImportCustomHeight >= 1 && sliceBytes > 0;
     try {
       ok = ok && Decodetiffstrips(path, 0, scratchBytes(size_t(sliceBytes)).data(), size_t(sliceBytes));

@@ -158,7 +158,8 @@ bool readFourBit(const Tiffsource& f, SInt32 offset, PicInfo* p) {
   return true;
 }
 
-// The size an image file may have here; false after the message otherwise.
+}  // namespace
+
 bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
   if (width >= 5 && width <= 16381 && height >= 5 && height <= 16381) return false;
   Messagestr = "File format not recognised.\r\rFileName = \"";
@@ -168,7 +169,6 @@ bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
   return true;
 }
 
-}  // namespace
 
 bool Openfile(const FSSpec& spec) {
   SInt16 ref = 0;
