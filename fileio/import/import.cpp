@@ -556,6 +556,11 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
+  // A size or offset below zero (a damaged header) names no data at all.
+  if (ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 || offset < 0) {
+    Filedamagedmessage(spec);
+    return false;
+  }
   // Compressed TIFF strips are decoded before a window is made, so that a
   // damaged one leaves none; the first slice is then in the scratch bytes.
   const bool decode = ctx.DecodeTiffStrips && !variableRows(ctx) && !isTwoPlane(ctx);
@@ -565,7 +570,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     // of a size a window can have is decoded.
     if (ctx.ImportCustomHeight > MaxPicHeight && Checkimagesize(ctx.ImportCustomWidth, ctx.ImportCustomHeight, spec))
       return false;
-    bool ok = ctx.ImportCustomWidth >= 1 && ctx.ImportCustomHeight >= 1 && sliceBytes > 0;
+    bool ok = sliceBytes > 0;
     try {
       ok = ok && Decodetiffstrips(path, 0, scratchBytes(size_t(sliceBytes)).data(), size_t(sliceBytes));
     } catch (const std::bad_alloc&) {

@@ -218,6 +218,19 @@ TEST_F(TiffReader, DamagedFilesGiveAMessageAndNoWindow) {
   EXPECT_EQ(Npics, before);
   EXPECT_EQ(Messagestr.str(), "File \"short.tif\" is damaged or not in the expected format.");
 
+  // 16-bit samples of a height below zero (a damaged header): no window.
+  tiffgen::Plain wide;
+  wide.bits = 16;
+  wide.height = -5;
+  wide.pixels.assign(1, 0);
+  tiffgen::Save(Path("negative.tif"), tiffgen::Make(wide));
+  FileSpec = Spec("negative.tif");
+  Whattoopen = 2;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Openfile(FileSpec));
+  EXPECT_EQ(Npics, before);
+  EXPECT_EQ(Messagestr.str(), "File \"negative.tif\" is damaged or not in the expected format.");
+
   // A width of 0 and one beyond the largest image.
   for (SInt32 w : {0, 20000}) {
     tiffgen::Plain q;
