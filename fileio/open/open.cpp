@@ -196,7 +196,18 @@ bool Openfile(const FSSpec& spec) {
   Useexistinglut = savedLut;
   Info = prev;
   if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 1) {
-    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path.
+    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path,
+    // which comes back here only for 8-bit ones: a file that says otherwise
+    // the second time is damaged.
+    static bool handedOver = false;
+    if (handedOver) {
+      damaged(spec);
+      return false;
+    }
+    struct Handover {
+      Handover() { handedOver = true; }
+      ~Handover() { handedOver = false; }
+    } handover;
     FSClose(ref);
     closer.ref = 0;
     const bool b16 = TIFFis16bit, b32 = TIFFis32bit;

@@ -136,10 +136,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         if (e.count == 1) {
           dir.bitsPerSample = SInt16(e.value);
           if (e.value == 1) return refuse("Orvane cannot open 1-bit TIFF files.");
-          if (!keepWideSamples && e.value == 16) TIFFis16bit = true;
-          if (!keepWideSamples && e.value == 32) TIFFis32bit = true;
         } else if (e.count == 3 && e.value + 2 <= UInt32(f.length)) {
-          // Three samples: the bits lie elsewhere; wide ones are refused below.
+          // Three samples: the bits lie elsewhere.
           UInt8 b[2];
           if (f.readAt(e.value, b, 2) && u16(b) != 8) dir.bitsPerSample = SInt16(u16(b));
         }
@@ -279,6 +277,12 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     return false;
   }
   if (dir.width == 0) return refuse("Error opening TIFF directory");
+  // Wide samples are told by the depth the directory ends with, the one
+  // both ways of reading it see (a repeated tag counts once, as its last).
+  if (!keepWideSamples) {
+    TIFFis16bit = dir.bitsPerSample == 16;
+    TIFFis32bit = dir.bitsPerSample == 32;
+  }
   return !TIFFis16bit && !TIFFis32bit;
 }
 
