@@ -404,7 +404,7 @@ void Writewith(const std::string& path, const Written& w) {
   if (w.bitsTag) TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, w.bits);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, w.samples);
   TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, w.format);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, w.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_COMPRESSION, w.compression);
   if (w.predictor != PREDICTOR_NONE) TIFFSetField(t, TIFFTAG_PREDICTOR, w.predictor);
@@ -608,6 +608,8 @@ TEST_F(ForeignTiff, TilesOneBitHalfRealsAndTwoWideSamplesAreRefusedWithTheirMess
        "Orvane cannot open TIFF files of 16-bit real samples."},
       {{16, SAMPLEFORMAT_UINT, COMPRESSION_LZW, PREDICTOR_NONE, false, false, true, 2},
        "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"r5.tif\" is of another kind."},
+      {{16, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, false, false, true, 3},
+       "Cannot handle 48-bit TIFF images.\r\rOrvane can open 4, 8, 12, 16, 24 or 32-bit TIFF images."},
   };
   int n = 0;
   for (const Case& c : cases) {
