@@ -35,6 +35,7 @@
 #include "shell/shell.h"
 #include "shell/toolpalette.h"
 #include "shell/tracking.h"
+#include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "shell/prefs.h"
 #include "text/proxy.h"
@@ -147,7 +148,7 @@ void Dodialogevent(const EventRecord& event) {
 }
 
 bool Handlenextevent() {
-  const UInt32 sleep = Digitizing ? 0 : 2;
+  const UInt32 sleep = Digitizing || Animating() ? 0 : 2;
   Convertosystemclipboard();
   if (!WaitNextEvent(everyEvent, &Mainevent, sleep, nullptr)) return false;
   Whichpart = FindWindow(Mainevent.where, &Whichwindow);
@@ -159,6 +160,11 @@ bool Handlenextevent() {
   }
   switch (Mainevent.what) {
     case mouseDown:
+      // A click ends a playing animation; only a click in the menu bar goes on to its menu.
+      if (Animating()) {
+        Stopanimation();
+        if (Whichpart != inMenuBar) break;
+      }
       Checkmodifierkeys();
       if (!Tabkeywasdown) Domousedown(Whichwindow, Whichpart, Mainevent.where);
       break;
@@ -175,7 +181,10 @@ bool Handlenextevent() {
       Whichwindow = WindowFromMessage(Mainevent.message);
       Doactivate(Whichwindow, (Mainevent.modifiers & activeFlag) != 0);
       break;
-    case osEvt: suspendOrResume(Mainevent); break;
+    case osEvt:
+      if (Animating()) Stopanimation();
+      suspendOrResume(Mainevent);
+      break;
     case kHighLevelEvent: AEProcessAppleEvent(&Mainevent); break;
     default: break;
   }
@@ -220,6 +229,8 @@ bool Mainlooppass() {
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
       if (ShowProxyIcons) Updateproxyicons();
     }
+    // A playing animation shows its next frame when the frame's time has come.
+    if (Animating()) Animatestep();
     Blinkinsertionpoint();
     Trackmouse();
   }

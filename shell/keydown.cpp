@@ -30,6 +30,7 @@
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
 #include "text/textfiles.h"
@@ -308,6 +309,14 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
     if (Roimode == 2) Info->GridCellsY = n;
     else if (Roimode == 3) Info->GridCellsX = n;
     Roiupdatetime = 0;
+  }
+  if (Animating()) {
+    // Command-period ends a playing animation; its keys set the speed or step.
+    if ((Commandkeyevent || Commandkeywasdown) && ch == '.') {
+      Stopanimation();
+      return;
+    }
+    if (!(Commandkeyevent || Commandkeywasdown) && Animatekey(ch)) return;
   }
   if (Commandkeyevent || Commandkeywasdown) {
     commandKey(ch, keyCode);

@@ -23,6 +23,7 @@
 #include "shell/toolpalette.h"
 #include "text/help.h"
 #include "text/textwindows.h"
+#include "stacks/stackcommands.h"
 
 namespace {
 
@@ -193,6 +194,8 @@ Point localIn(WindowPtr w, Point where) {
 
 void Trackmouse() {
   Updatepastecondlog();
+  // A playing animation keeps the Info window for its speed and rate.
+  if (Animating()) return;
   Point where = Mainevent.where;
   if (Mousestate == 2) {
     GrafPtr savePort;
