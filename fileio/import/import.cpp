@@ -35,6 +35,7 @@
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/open/open.h"
+#include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
@@ -565,8 +566,35 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
+  // A size or offset below zero (a damaged header) names no data at all.
+  if (ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 || offset < 0) {
+    Filedamagedmessage(spec);
+    return false;
+  }
+  // Compressed TIFF strips are decoded before a window is made, so that a
+  // damaged one leaves none; the first slice is then in the scratch bytes.
+  const bool decode = ctx.DecodeTiffStrips && !variableRows(ctx) && !isTwoPlane(ctx);
+  const std::string path = decode ? FSSpecToPath(spec) : std::string();
+  if (decode) {
+    // The strips may decode to far more than the file holds: only an image
+    // of a size a window can have is decoded.
+    if (ctx.ImportCustomHeight > MaxPicHeight && Checkimagesize(ctx.ImportCustomWidth, ctx.ImportCustomHeight, spec))
+      return false;
+    bool ok = sliceBytes > 0;
+    try {
+      ok = ok && Decodetiffstrips(path, 0, scratchBytes(size_t(sliceBytes)).data(), size_t(sliceBytes));
+    } catch (const std::bad_alloc&) {
+      Putmessage(memText);
+      return false;
+    }
+    if (!ok) {
+      releaseScratch();
+      Filedamagedmessage(spec);
+      return false;
+    }
+  }
   // The data must be in the file before a window is made.
-  if (!variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
+  if (!decode && !variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
                              offset + sliceBytes > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
@@ -605,6 +633,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   p->ImportKind = kImportCustom;
   p->RawDataOffset = ctx.ImportCustomOffset;
   p->RawDataDepth = ctx.ImportCustomDepth;
+  p->RawDataDecoded = decode;
   p->SourceFile = spec;
   p->OrvFormat = ctx.FormatCode;
   p->FoundMin = p->FoundMax = p->RescaleLow = p->RescaleHigh = 0;
@@ -639,7 +668,11 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
-    if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
+    if (decode) {
+      if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
+    } else if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) {
+      return false;
+    }
     Updateprogressbar(1, 3);
     scaleBytes(bytes, ctx, kind, p, base, fixedMin, fixedMax, d, prevScaleMin, prevScaleMax);
     return true;
@@ -766,7 +799,7 @@ bool Rescaletoeightbits() {
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
   const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * sliceBytes;
   const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
-  if (at < 0 || n <= 0 || at + n > length) {
+  if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + n > length)) {
     Err = eofErr;
     Checkio(eofErr);
     return false;
@@ -794,7 +827,9 @@ bool Rescaletoeightbits() {
   Decoded d;
   try {
     Rawbytes bytes(static_cast<size_t>(n));
-    if (!readBytes(f.ref, at, bytes.data(), n)) {
+    const bool read = p->RawDataDecoded ? Decodetiffstrips(FSSpecToPath(p->SourceFile), slice - 1, bytes.data(), size_t(n))
+                                        : readBytes(f.ref, at, bytes.data(), n);
+    if (!read) {
       Err = ioErr;
       Checkio(ioErr);
       return false;
@@ -958,6 +993,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
       Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
+  ctx.DecodeTiffStrips = false;  // only the TIFF's own parameters say so
   if (tiffPath) {
     bool hasMap = false;
     if (!Gettiffparameters(spec, ctx, hasMap)) {
@@ -997,6 +1033,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   if (Macro) Generatevalues();
   if (tiffPath) {
     ctx.WhatToImport = kImportTiff;
+    ctx.DecodeTiffStrips = false;
     if (ok) Info->SourceFile = spec;
   }
   return ok;

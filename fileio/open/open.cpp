@@ -46,14 +46,16 @@
 #include "text/textwindows.h"
 #include "text/timing.h"
 
-namespace {
-
-void damaged(const FSSpec& spec) {
+void Filedamagedmessage(const FSSpec& spec) {
   Messagestr = "File \"";
   Messagestr += Natostr(spec.name);
   Messagestr += "\" is damaged or not in the expected format.";
   Putmessage(Messagestr);
 }
+
+namespace {
+
+void damaged(const FSSpec& spec) { Filedamagedmessage(spec); }
 
 // The pixel data of one directory: where its rows lie.
 struct Slice {
@@ -156,7 +158,8 @@ bool readFourBit(const Tiffsource& f, SInt32 offset, PicInfo* p) {
   return true;
 }
 
-// The size an image file may have here; false after the message otherwise.
+}  // namespace
+
 bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
   if (width >= 5 && width <= 16381 && height >= 5 && height <= 16381) return false;
   Messagestr = "File format not recognised.\r\rFileName = \"";
@@ -166,7 +169,6 @@ bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
   return true;
 }
 
-}  // namespace
 
 bool Openfile(const FSSpec& spec) {
   SInt16 ref = 0;
@@ -194,7 +196,18 @@ bool Openfile(const FSSpec& spec) {
   Useexistinglut = savedLut;
   Info = prev;
   if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 1) {
-    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path.
+    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path,
+    // which comes back here only for 8-bit ones: a file that says otherwise
+    // the second time is damaged.
+    static bool handedOver = false;
+    if (handedOver) {
+      damaged(spec);
+      return false;
+    }
+    struct Handover {
+      Handover() { handedOver = true; }
+      ~Handover() { handedOver = false; }
+    } handover;
     FSClose(ref);
     closer.ref = 0;
     const bool b16 = TIFFis16bit, b32 = TIFFis32bit;
@@ -206,6 +219,15 @@ bool Openfile(const FSSpec& spec) {
     TIFFis32bit = b32;
     return SOK;
   }
+  auto otherKind = [&]() {
+    Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
+    Messagestr += Natostr(spec.name);
+    Messagestr += "\" is of another kind.";
+    Putmessage(Messagestr);
+    return false;
+  };
+  // Two wide samples a pixel: neither the import nor the reader takes them.
+  if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 2) return otherKind();
   if (!ok) return false;
   const PicInfo& h = *scratch;
   if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;
@@ -214,13 +236,7 @@ bool Openfile(const FSSpec& spec) {
   if (Whattoopen == 2) {
     const bool grey = dir.samplesPerPixel == 1 && (dir.bitsPerSample == 8 || dir.bitsPerSample == 4);
     const bool rgb8 = rgb && dir.bitsPerSample == 8;
-    if (!grey && !rgb8) {
-      Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
-      Messagestr += Natostr(spec.name);
-      Messagestr += "\" is of another kind.";
-      Putmessage(Messagestr);
-      return false;
-    }
+    if (!grey && !rgb8) return otherKind();
   }
   std::vector<Slice> slices{{h.DataOffset}};
   if (Whattoopen == 2 && !rgb && !fourBit) {
@@ -283,6 +299,7 @@ bool Openfile(const FSSpec& spec) {
     p->StackInfo->FrameInterval = stackFields.FrameInterval;
   }
   const SInt32 rowLen = p->ImageWidth;
+  const bool signedBytes = Whattoopen == 2 && dir.bitsPerSample == 8 && dir.sampleFormat == 2 && dir.colorMapOffset == 0;
   SInt32 at = 0;
   if (rgb) {
     const Tiffsource src = sourceOf(0, at);
@@ -306,6 +323,10 @@ bool Openfile(const FSSpec& spec) {
         damaged(spec);
         return abandon();
       }
+      // Signed bytes: -128 .. 127 become 0 .. 255, in their order.
+      if (signedBytes)
+        for (SInt32 y = 0; y < p->ImageHeight; ++y)
+          for (SInt32 x = 0; x < rowLen; ++x) base[SInt64(y) * p->RowBytes + x] ^= 0x80;
     }
   }
   if (nslices > 1) {

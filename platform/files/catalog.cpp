@@ -379,3 +379,4 @@ OSErr PBXGetVolInfoSync(XVolumeParamPtr pb) {
 }
 
 void SetDiskFreeBytesForTests(SInt64 bytes) { g_testDiskFree = bytes < 0 ? -1 : bytes; }
+void SetWriteRefusalForTests(int err) { g_testWriteRefusal = err; }

@@ -103,6 +103,9 @@ void SetExtendedAttributesAllowed(bool allowed);
 // For tests: act as if the disk had only this many bytes free (-1: as it is);
 // writes beyond them fail with dskFulErr.
 void SetDiskFreeBytesForTests(SInt64 bytes);
+// For tests: act as if every open for writing failed with this errno
+// (EROFS: the disk is mounted read-only; 0: as it is).
+void SetWriteRefusalForTests(int err);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
 

@@ -39,6 +39,9 @@ const Volume& VolumeOfPath(const std::string& path);
 // The free space a test allows (-1: the disk's own); FSWrite takes from it.
 inline SInt64 g_testDiskFree = -1;
 
+// The error every open for writing gets in a test (0: the disk's own).
+inline int g_testWriteRefusal = 0;
+
 // Folder numbers follow a folder that the layer renames or moves.
 void FolderMoved(const std::string& from, const std::string& to);
 

@@ -352,6 +352,33 @@ TEST_F(FilesTest, Locks) {
   FSClose(ref);
 }
 
+// A disk mounted read-only refuses writing with EROFS, an immutable file
+// with EPERM: fsCurPerm still reads them, as it does a locked file.
+TEST_F(FilesTest, ReadOnlyDisksAndImmutableFilesOpenForReading) {
+  FSSpec s = MakeFile("ro", "data");
+  FSSpec missing = Spec("nofork");
+  MakeFile("nofork", "x");
+  struct Case {
+    int err;
+    OSErr strict;
+  } cases[] = {{EROFS, vLckdErr}, {EPERM, permErr}, {EACCES, permErr}};
+  for (const Case& c : cases) {
+    SetWriteRefusalForTests(c.err);
+    SInt16 ref = 0;
+    EXPECT_EQ(FSpOpenDF(&s, fsRdWrPerm, &ref), c.strict) << c.err;
+    ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr) << c.err;
+    char buf[4] = {};
+    SInt32 n = 4;
+    EXPECT_EQ(FSRead(ref, &n, buf), noErr);
+    EXPECT_EQ(std::string(buf, 4), "data");
+    n = 1;
+    EXPECT_EQ(FSWrite(ref, &n, "x"), wrPermErr);
+    FSClose(ref);
+    EXPECT_EQ(FSpOpenRF(&missing, fsCurPerm, &ref), fnfErr);  // no fork to read
+  }
+  SetWriteRefusalForTests(0);
+}
+
 TEST_F(FilesTest, TypeAndCreator) {
   FSSpec s = MakeFile("image", "", FOUR_CHAR("TIFF"));
   FInfo fi;
