@@ -19,6 +19,7 @@
 #include "base/byteorder.h"
 #include "measure/filedump.h"
 #include "text/textwindows.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -219,6 +220,49 @@ TEST_F(Open, UnbuiltFormatsAreNamed) {
   dialogdrive::ClickAlertItem(1);
   EXPECT_TRUE(Doopen(Spec("tiny.xyz")));
   EXPECT_EQ(Messagestr.str(), "The file \"tiny.xyz\" is less than 32 bytes in size.");
+}
+
+// Every file that makes no window says why, once: its reader's message, or
+// the damaged-file message where the reader had none.
+TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
+  auto tiff = [](UInt16 entries, size_t written) {
+    std::vector<UInt8> b = {'I', 'I', 42, 0, 8, 0, 0, 0, UInt8(entries), UInt8(entries >> 8)};
+    for (size_t i = 0; i < written; ++i) b.insert(b.end(), {0, 1, 3, 0, 1, 0, 0, 0, 8, 0, 0, 0});
+    b.insert(b.end(), {0, 0, 0, 0});
+    return b;
+  };
+  auto pad = [](std::vector<UInt8> b, size_t n) {
+    b.resize(n, 0);
+    return b;
+  };
+  const std::string damaged = " is damaged or not in the expected format.";
+  struct Case {
+    const char* name;
+    std::vector<UInt8> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"none.tif", tiff(0, 0), "File \"none.tif\"" + damaged},
+      {"many.tif", tiff(100, 100), "File \"many.tif\"" + damaged},
+      {"past.tif", tiff(50, 2), "File \"past.tif\"" + damaged},
+      {"three.tif", {'I', 'I', 42},
+       "File \"three.tif\" is damaged or not in the expected format: it holds 3 bytes, and a TIFF file holds at least 8."},
+      {"seven.tif", {'M', 'M', 0, 42, 0, 0, 0},
+       "File \"seven.tif\" is damaged or not in the expected format: it holds 7 bytes, and a TIFF file holds at least 8."},
+      {"short.jpk", pad(tiff(3, 0), 40), "File \"short.jpk\"" + damaged},  // its directory cut off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tiffgen::Save(Path(c.name), c.bytes);
+    const SInt32 before = Alertsshown;
+    dialogdrive::ClickAlertItem(1);
+    AnswerNextFileDialog(Path(c.name));
+    Fileitem(2);  // Open…
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(Alertsshown, before + 1);
+    EXPECT_EQ(GetParamText(0).str(), c.message);
+    drive::Headless().clear();
+  }
 }
 
 TEST(Identify, TableCases) {
