@@ -6,6 +6,7 @@
 
 #include "base/fspecs.h"
 #include "base/messages.h"
+#include "display/records.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
 #include "platform/events/appleevents.h"
@@ -104,6 +105,22 @@ TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(Info->Title.str(), "b.tif");
   EXPECT_EQ(Info->ImageWidth, 11);
+}
+
+// Files named in other scripts arrive as the command line and a drop send
+// them, by the open-documents event, and open under a stand-in title.
+TEST_F(Open, FilesOfAnyNameOpenFromTheOpenDocumentsEvent) {
+  tiffgen::Plain p;
+  const std::string names[] = {"\xD0\xA1\xD0\xBA\xD0\xB0\xD0\xBD.tif",  // Cyrillic
+                               "\xE8\xA9\xA6\xE6\x96\x99 \xF0\x9F\x94\xAC.tif"};  // CJK and an emoji
+  for (const std::string& n : names) tiffgen::Save(Path(n), tiffgen::Make(p));
+  drive::OpenDocuments({Path(names[0]), Path(names[1])});
+  while (drive::Headless().pending() > 0) Handlenextevent();
+  while (EventPending(everyEvent)) Handlenextevent();
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(Getinfoforwin(Picwindow[1])->Title.str(), "????.tif");
+  EXPECT_EQ(Info->Title.str(), "?? ?.tif");
+  EXPECT_EQ(FSSpecToPath(Info->SourceFile), Path(names[1]));
 }
 
 TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
