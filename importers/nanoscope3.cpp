@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "base/activity.h"
 #include "base/byteorder.h"
@@ -45,6 +46,22 @@ SInt32 wholeAfter(const Str255& key, SInt16 line) {
   const double v = Stringtoreal(t);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
   return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+// The fields whose numbers calibrate the image: one that is there but holds
+// no number (a "NaN", a word) is a damaged header, never a value.
+bool numbersParse(SInt16 p) {
+  static constexpr std::pair<const char*, bool> kFields[] = {
+      {"Scan size:", true},      {"Z scale:", true},   {"@2:Z scale", true}, {"Z magnify image:", true},
+      {"Rotate Ang.:", false},   {"Scan rate:", false}, {"Bias:", false},    {"Bias max:", false},
+      {"@Sens. Zsens: V", false}, {"@Sens. Zscan: V", false}};
+  for (const auto& [key, inChannel] : kFields) {
+    const Str255 t = Getstrafter(key, inChannel ? p : 0);
+    const std::string_view v = t.view();
+    if (missing(t) || v.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (v.find_first_of("0123456789") == std::string_view::npos) return false;
+  }
+  return true;
 }
 
 template <int N>
@@ -335,6 +352,7 @@ bool importChannel(Channel& c) {
   }
   if (Xypixelsoutofrange(c.width, c.height)) return false;
   if (!Datainfile(ctx)) return false;
+  if (!numbersParse(c.p)) return Corruptheader();
   if (!Importfile(FileSpec, ctx)) return false;
   fillRecord(c);
   return true;

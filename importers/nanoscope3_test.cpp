@@ -512,6 +512,10 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
        "File \"bad.001\" is damaged or not in the expected format."},
       {"width too large", edited([](nsgen::File& f) { f.width = 20000; f.height = 2; }),
        "Error reading image size from file \"bad.001\"."},
+      {"scan size not a number", edited([](nsgen::File& f) { f.scanSize = NAN; }),
+       "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
+      {"rotation a word", edited([](nsgen::File& f) { f.rotate = "none"; }),
+       "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
   };
   for (const Case& c : cases) {
     // The first channel's offset differs from the header length in some
@@ -523,6 +527,29 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
     EXPECT_NE(std::find(gAlerts.begin(), gAlerts.end(), c.message), gAlerts.end()) << c.what;
     drive::Headless().clear();
   }
+}
+
+// With the default MultiFails only a file whose channels the choice passed
+// over opens silently; one cut inside its header says so.
+TEST_F(Nanoscope, AFileWithoutChannelsIsReportedWhateverMultiFails) {
+  MultiFails = 1;
+  nsgen::File good;
+  std::vector<uint8_t> cut = nsgen::Make(good);
+  const std::string text(cut.begin(), cut.end());
+  cut.resize(text.find("Ciao image list") - 4);  // inside the header, before the first channel
+  Notealerts(1);
+  openBytes("cut.001", cut);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"No images loaded from file \"cut.001\"."});
+  drive::Headless().clear();
+  // Channel 2 only, of a file of one: silent, as MultiFails asks.
+  gAlerts.clear();
+  MultiImage[0] = 12;
+  const SInt32 before = Alertsshown;
+  open("one.001", good);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(Alertsshown, before);
+  MultiFails = 0;
 }
 
 TEST_F(Nanoscope, ATransferThatSwappedCrAndLfIsUndoneInTheSamples) {

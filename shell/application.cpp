@@ -1,6 +1,7 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -303,6 +304,10 @@ void characterConstants() {
 }  // namespace
 
 void Init() {
+  // A write past the file-size limit then fails as a full disk does, and the
+  // save says so, in place of the signal ending the program with every
+  // unsaved window.
+  std::signal(SIGXFSZ, SIG_IGN);
   InitCursor();
   systemFacts();
   Setorvflags();

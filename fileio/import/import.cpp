@@ -3,6 +3,7 @@
 #include "display/flips.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -487,7 +488,8 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->PrevScaleMax = r.PrevScaleMax;
   p->DataMin = r.DataMin;
   p->DataMax = r.DataMax;
-  p->DataRange = r.DataMax - r.DataMin;
+  // Values that filled the whole 32-bit range span more than it holds.
+  p->DataRange = SInt32(std::min<SInt64>(SInt64(r.DataMax) - r.DataMin, INT32_MAX));
   // The raw values that became pixel values 254 and 1, and their span: what
   // an instrument reader's Z calibration starts from.
   p->RawMin = r.ScaleMin;

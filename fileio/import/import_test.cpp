@@ -27,6 +27,7 @@
 #include "text/textwindows.h"
 #include "shell/settings.h"
 #include "text/sessionlog.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 
@@ -675,6 +676,44 @@ TEST_F(Import, TextMatrixAndXyzFiles) {
   Fileitem(4);
   ASSERT_EQ(Info->ImageWidth, 2);  // the value -808,080 is a number like any other
   EXPECT_DOUBLE_EQ(Value(1, 1), -808080);
+}
+
+// Text chosen in the Import dialog is read as text whatever the file's name
+// (an instrument's .sdf or .dat), with any line ends; a file without numbers
+// and a look-up table of the wrong size each get a message.
+TEST_F(Import, TextUnderAnyNameAndTablesOfTheWrongSize) {
+  for (const char* name : {"profile.sdf", "scan.dat"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(Path(name), std::ios::binary) << "1 2 3\n4 5 6\r\n7 8 9\n";
+    AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
+    Fileitem(4);
+    ASSERT_EQ(Info->Title.str(), name);
+    ASSERT_EQ(Info->ImageWidth, 3);
+    ASSERT_EQ(Info->ImageHeight, 3);
+    EXPECT_NEAR(Value(2, 2), 9, 8.0 / 253);
+  }
+  std::ofstream(Path("words.dat"), std::ios::binary) << "no digits here\n";
+  const SInt16 before = Npics;
+  dialogdrive::ClickAlertItem(1);
+  AnswerNextFileDialog(Path("words.dat"), 3);
+  Fileitem(4);
+  EXPECT_EQ(Npics, before);
+  EXPECT_EQ(GetParamText(0).str(), "No numbers were found in file \"words.dat\"; nothing was imported.");
+
+  const ColorSpec kept = Info->CTable[10];
+  for (size_t size : {500, 1000}) {
+    Write("table.lut", std::vector<UInt8>(size, 7));
+    dialogdrive::ClickAlertItem(1);
+    AnswerNextFileDialog(Path("table.lut"), 6);  // " Look-Up Tables"
+    Fileitem(4);
+    EXPECT_EQ(GetParamText(0).str(), "File \"table.lut\" is not a look-up table: it holds " + std::to_string(size) +
+                                         " bytes, and a table holds 768 (256 red, 256 green, 256 blue).");
+    EXPECT_EQ(Info->CTable[10].rgb.red, kept.rgb.red);
+  }
+  Write("table.lut", std::vector<UInt8>(768, 7));
+  AnswerNextFileDialog(Path("table.lut"), 6);
+  Fileitem(4);
+  EXPECT_EQ(Info->CTable[10].rgb.red, 7 * 256);
 }
 
 TEST_F(Import, NumberReaderGrammar) {

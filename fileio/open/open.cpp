@@ -32,6 +32,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/identify/identify.h"
+#include "fileio/open/channels.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
 #include "measure/filedump.h"
@@ -160,11 +161,17 @@ bool readFourBit(const Tiffsource& f, SInt32 offset, PicInfo* p) {
 
 }  // namespace
 
+// The size an image file may have here; true after the message otherwise,
+// which names the file, its size and the limits.
 bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
   if (width >= 5 && width <= 16381 && height >= 5 && height <= 16381) return false;
-  Messagestr = "File format not recognised.\r\rFileName = \"";
+  Messagestr = "The image in file \"";
   Messagestr += Natostr(spec.name);
-  Messagestr += "\"";
+  Messagestr += "\" is ";
+  Messagestr += Long2str(width);
+  Messagestr += " x ";
+  Messagestr += Long2str(height);
+  Messagestr += " pixels; images of 5 to 16381 pixels across and down can be opened.";
   Putmessage(Messagestr);
   return true;
 }
@@ -182,6 +189,17 @@ bool Openfile(const FSSpec& spec) {
       if (ref) FSClose(ref);
     }
   } closer{ref};
+  // A TIFF's header alone takes 8 bytes.
+  if (Whattoopen == 2 && f.length < 8) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(spec.name);
+    Messagestr += "\" is damaged or not in the expected format: it holds ";
+    Messagestr += Long2str(f.length);
+    Messagestr += f.length == 1 ? " byte" : " bytes";
+    Messagestr += ", and a TIFF file holds at least 8.";
+    Putmessage(Messagestr);
+    return false;
+  }
 
   // A first look at the header for the size and kind, in a scratch record.
   PicInfo* prev = Info;
@@ -369,6 +387,18 @@ bool Doopen(FSSpec spec) {
   }
   DefaultFSpec = FileSpec;
   ImageIsLoaded = false;
+  // A file that makes no window says why: when its reader said nothing, the
+  // damaged-file message does.
+  Noimagetoload = false;
+  Forgetdeclinedchannels();
+  const SInt32 alertsBefore = Alertsshown;
+  const SInt16 picsBefore = Npics, textsBefore = Ntextwindows;
+  bool makesWindow = true;
+  auto sayIfSilent = [&]() {
+    if (!makesWindow || Browsing || Noimagetoload || Channelsdeclined()) return;
+    if (Alertsshown != alertsBefore || Npics != picsBefore || Ntextwindows != textsBefore) return;
+    damaged(FileSpec);
+  };
   OSType type = Getfiletype(FileSpec);
   if (Err != noErr) {
     if (!Browsing && !Batch && !Stacking) SysBeep(1);
@@ -400,6 +430,7 @@ bool Doopen(FSSpec spec) {
     Identifiednotbuilt(kind);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   };
   auto tiff = [&]() {
     Whattoopen = 2;
@@ -421,14 +452,17 @@ bool Doopen(FSSpec spec) {
     Opencolortable(FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == FOUR_CHAR("PX05") || type == FOUR_CHAR("CLUT") || type == FOUR_CHAR("drwC")) {
     Importpalette(type, FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == Prefsost) {
     Openprefsfile(FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == FOUR_CHAR("PICS")) {
     result = Openpics(FileSpec);
   } else if (type == FOUR_CHAR("Iout")) {
@@ -436,6 +470,7 @@ bool Doopen(FSSpec spec) {
     Openoutline(FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == Textost) {
     if (Istifffile(FileSpec) && !OptionKeyWasDown) {
       tiff();
@@ -460,7 +495,10 @@ bool Doopen(FSSpec spec) {
     image = false;
   }
   if (image) ImageIsLoaded = result && ImageIsLoaded;
-  if (!ImageIsLoaded) return !textFailed;
+  if (!ImageIsLoaded) {
+    sayIfSilent();
+    return !textFailed;
+  }
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
   // The instrument readers finish each image through their calibration,

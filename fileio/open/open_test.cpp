@@ -9,6 +9,7 @@
 
 #include "base/fspecs.h"
 #include "base/messages.h"
+#include "display/records.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
 #include "platform/events/appleevents.h"
@@ -26,6 +27,7 @@
 #include "base/byteorder.h"
 #include "measure/filedump.h"
 #include "text/textwindows.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -110,6 +112,22 @@ TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(Info->Title.str(), "b.tif");
   EXPECT_EQ(Info->ImageWidth, 11);
+}
+
+// Files named in other scripts arrive as the command line and a drop send
+// them, by the open-documents event, and open under a stand-in title.
+TEST_F(Open, FilesOfAnyNameOpenFromTheOpenDocumentsEvent) {
+  tiffgen::Plain p;
+  const std::string names[] = {"\xD0\xA1\xD0\xBA\xD0\xB0\xD0\xBD.tif",  // Cyrillic
+                               "\xE8\xA9\xA6\xE6\x96\x99 \xF0\x9F\x94\xAC.tif"};  // CJK and an emoji
+  for (const std::string& n : names) tiffgen::Save(Path(n), tiffgen::Make(p));
+  drive::OpenDocuments({Path(names[0]), Path(names[1])});
+  while (drive::Headless().pending() > 0) Handlenextevent();
+  while (EventPending(everyEvent)) Handlenextevent();
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(Getinfoforwin(Picwindow[1])->Title.str(), "????.tif");
+  EXPECT_EQ(Info->Title.str(), "?? ?.tif");
+  EXPECT_EQ(FSSpecToPath(Info->SourceFile), Path(names[1]));
 }
 
 TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
@@ -418,6 +436,48 @@ TEST_F(Open, EveryFormatCodeReachesItsOwnRow) {
   std::memcpy(dicom.data() + 128, "DICM", 4);
   EXPECT_EQ(identify(dicom, 5000, "image.dcm"), kFormatDicom);
   EXPECT_EQ(identify(text("MM notes"), 5000, "notes.bin"), 0);
+
+// Every file that makes no window says why, once: its reader's message, or
+// the damaged-file message where the reader had none.
+TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
+  auto tiff = [](UInt16 entries, size_t written) {
+    std::vector<UInt8> b = {'I', 'I', 42, 0, 8, 0, 0, 0, UInt8(entries), UInt8(entries >> 8)};
+    for (size_t i = 0; i < written; ++i) b.insert(b.end(), {0, 1, 3, 0, 1, 0, 0, 0, 8, 0, 0, 0});
+    b.insert(b.end(), {0, 0, 0, 0});
+    return b;
+  };
+  auto pad = [](std::vector<UInt8> b, size_t n) {
+    b.resize(n, 0);
+    return b;
+  };
+  const std::string damaged = " is damaged or not in the expected format.";
+  struct Case {
+    const char* name;
+    std::vector<UInt8> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"none.tif", tiff(0, 0), "File \"none.tif\"" + damaged},
+      {"many.tif", tiff(100, 100), "File \"many.tif\"" + damaged},
+      {"past.tif", tiff(50, 2), "File \"past.tif\"" + damaged},
+      {"three.tif", {'I', 'I', 42},
+       "File \"three.tif\" is damaged or not in the expected format: it holds 3 bytes, and a TIFF file holds at least 8."},
+      {"seven.tif", {'M', 'M', 0, 42, 0, 0, 0},
+       "File \"seven.tif\" is damaged or not in the expected format: it holds 7 bytes, and a TIFF file holds at least 8."},
+      {"short.jpk", pad(tiff(3, 0), 40), "File \"short.jpk\"" + damaged},  // its directory cut off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tiffgen::Save(Path(c.name), c.bytes);
+    const SInt32 before = Alertsshown;
+    dialogdrive::ClickAlertItem(1);
+    AnswerNextFileDialog(Path(c.name));
+    Fileitem(2);  // Open…
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(Alertsshown, before + 1);
+    EXPECT_EQ(GetParamText(0).str(), c.message);
+    drive::Headless().clear();
+  }
 }
 
 TEST(Identify, TableCases) {

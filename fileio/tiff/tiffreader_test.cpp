@@ -254,7 +254,8 @@ TEST_F(TiffReader, SizeLimitsOfImageFiles) {
   p.height = 100;
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(open(p));
-  EXPECT_EQ(Messagestr.str(), "File format not recognised.\r\rFileName = \"plain.tif\"");
+  EXPECT_EQ(Messagestr.str(),
+            "The image in file \"plain.tif\" is 4 x 100 pixels; images of 5 to 16381 pixels across and down can be opened.");
 }
 
 TEST_F(TiffReader, FourBitRowsAndPlanarOrWideRgb) {
