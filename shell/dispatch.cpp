@@ -29,6 +29,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "macro/files.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -345,6 +346,9 @@ void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 
+// ---------------------------------------------------------------- macros
+void macrosLoad(SInt16) { Loadmacros(); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -476,6 +480,8 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSemMenuID, 4, 4, resultsComment},
+    // The Macros menu.
+    {kMacrosMenuID, 1, 1, macrosLoad},
 };
 
 // Commands that stop live video before they run.
