@@ -14,6 +14,7 @@
 
 #include "macro/files.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -78,5 +79,40 @@ void BM_LoadFiveThousandLines(benchmark::State& state) {
   if (Nmacros != 100) state.SkipWithError("the file did not load");
 }
 BENCHMARK(BM_LoadFiveThousandLines)->Unit(benchmark::kMillisecond);
+
+// Runs from the Macros menu's routine: a million passes of a loop with one
+// assignment, and 100,000 calls of a user function with two locals.
+struct Runs {
+  Program& program;
+  std::string path = "/tmp/orvane_macros_bench_runs_" + std::to_string(getpid()) + ".txt";
+  explicit Runs(Program& p) : program(p) {
+    std::ofstream(path, std::ios::binary)
+        << "var x: real;\n"
+           "function f(n: real): real;\nvar a, b: real;\nbegin f := n end;\n"
+           "macro 'Loop';\nvar i: integer;\nbegin for i := 1 to 1000000 do x := x + i end;\n"
+           "macro 'Calls';\nvar i: integer;\nbegin for i := 1 to 100000 do x := f(i) end;\n";
+    FSSpec spec;
+    FSSpecFromPath(path, &spec);
+    Loadmacrosfromfile(spec);
+  }
+  ~Runs() { std::remove(path.c_str()); }
+};
+
+void BM_MillionPassLoop(benchmark::State& state) {
+  static Program program;
+  static Runs runs(program);
+  for (auto _ : state) Runmacro(1);
+  if (Nmacros != 2 || Macrosp->Stack[1].Value <= 0) state.SkipWithError("the loop did not run");
+}
+BENCHMARK(BM_MillionPassLoop)->Unit(benchmark::kMillisecond);
+
+void BM_UserFunctionCalls(benchmark::State& state) {
+  static Program program;
+  static Runs runs(program);
+  for (auto _ : state) Runmacro(2);
+  state.SetItemsProcessed(state.iterations() * 100000);
+  if (Macrosp->Stack[1].Value != 100000) state.SkipWithError("the calls did not run");
+}
+BENCHMARK(BM_UserFunctionCalls)->Unit(benchmark::kMillisecond);
 
 }  // namespace

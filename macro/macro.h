@@ -35,13 +35,15 @@ struct Macrosymbol {
   SInt16 Loc;
   SInt16 Loc2;
 };
+#pragma pack(pop)
+// Not packed: the text handle stays aligned, where the leak checker and the
+// machine expect a pointer.
 struct Macrostackentry {
   SInt16 Symboltableloc;
   double Value;
   SInt32 Extra;  // 0 integer, 1 real, 2 boolean, 3 string
   Handle Str;    // the text of a string value (a Str255), nil when there is none
 };
-#pragma pack(pop)
 
 // The tokenized program, its symbol table (entries 1 .. MaxSymbols) and its
 // variable stack (entries 1 .. MaxMacroStackSize), in one block for the run.

@@ -39,3 +39,15 @@ resource 'STR#' 1500 {
   "macro 'Name [k]';\rvar\r  i: integer;\rbegin\r  \rend;\r"
   "macro 'Name [k]';\rvar\r  i: integer;\rbegin\r  \rend;\r"
 }
+
+# A macro's run-time error: the message, the line in the macro (and in the
+# file), the macro's or routine's name and the line with the failing token
+# marked.
+resource 'ALRT' 900 { bounds 0 0 196 460  items 900  stages 0x4444  position alertPositionMainScreen }
+resource 'DITL' 900 {
+  button 160 374 180 444 "OK"
+  static  14  20  46 444 "^0" disabled
+  static  54  20  70 444 "Line ^1 of ^2" disabled
+  static  78  20 150 444 "^3" disabled
+}
+

@@ -30,6 +30,8 @@
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
 #include "macro/files.h"
+#include "macro/macro.h"
+#include "macro/run.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -348,6 +350,8 @@ void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
+void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
+bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -482,6 +486,7 @@ const Menucommand kCommands[] = {
     {kSemMenuID, 4, 4, resultsComment},
     // The Macros menu.
     {kMacrosMenuID, 1, 1, macrosLoad},
+    {kMacrosMenuID, 3, 2 + MaxMacros, macrosRun, macroItem},
 };
 
 // Commands that stop live video before they run.

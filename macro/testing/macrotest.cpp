@@ -14,6 +14,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
+#include "text/textwindows.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,31 @@ void MacroTest::answeralerts(int n) {
     a.verb = "macroalert";
     drive::Headless().queue(a);
   }
+}
+
+void MacroTest::closetextwindows() {
+  while (Ntextwindows > 0) {
+    if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+    if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
+  }
+}
+
+std::string MacroTest::windowtext() const {
+  if (!TextInfo || !TextInfo->hTE) return {};
+  Handle h = TEGetText(TextInfo->hTE);
+  std::string t(h ? std::string(*h, size_t((**TextInfo->hTE).teLength)) : std::string());
+  for (char& c : t)
+    if (c == '\r') c = '\n';
+  return t;
+}
+
+std::string MacroTest::run(const std::string& program, int alerts) {
+  closetextwindows();
+  loadtext(program);
+  newtextwindow("");
+  answeralerts(alerts);
+  Domenuitem(Macromenuh, 3);
+  return windowtext();
 }
 
 std::string MacroTest::alerttext() const { return alerts_.size() == 1 ? alerts_[0] : std::string(); }

@@ -33,6 +33,15 @@ class MacroTest : public ::testing::Test {
   std::string alerttext() const;
   // Whether every alert answer queued was used.
   bool answersused() const;
+  // Loads program (with no text window open), makes a text window through
+  // File > New, runs the program's first macro from the Macros menu and
+  // answers `alerts` alerts; what the macro wrote into the window (CR line
+  // ends as "\n").
+  std::string run(const std::string& program, int alerts = 0);
+  // Closes every text window without asking.
+  void closetextwindows();
+  // The front text window's text (CR line ends as "\n").
+  std::string windowtext() const;
   // The texts of the Macros menu's macro items, in order.
   std::vector<std::string> macroitems() const;
 
