@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
 #include "fileio/import/importparams.h"
+#include "fileio/info/getinfo.h"
 #include "fileio/open/channels.h"
 #include "fileio/testing/fixture.h"
 #include "importers/headertext/readershared.h"
@@ -183,7 +185,7 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
       EXPECT_NEAR(p->XScale, c.width / 600.0, 1e-6) << what;
       EXPECT_NEAR(p->ScanSizeY, 600.0 * c.height / c.width, 1e-2) << what;
       EXPECT_TRUE(p->SpatiallyCalibrated);
-      EXPECT_NEAR(p->RotationAngle, c.rotation, 1e-3) << what;
+      EXPECT_NEAR(p->Instrument.Rotation, c.rotation, 1e-3) << what;
       EXPECT_EQ(p->HeightLabel.str(), ch == 0 ? "Height" : "Deflection");
       EXPECT_EQ(p->RawDataDepth, wide ? kDepth32 : kDepth16Signed) << what;
       double perCount;
@@ -213,6 +215,75 @@ TEST_F(Nanoscope, ForceChannelsOf32BitFilesTakeTheirSensitivity) {
   EXPECT_EQ(Info->HeightLabel.str(), "Force");
   EXPECT_EQ(Info->ZUnit.str(), "nN");
   expectLayout(f, 0, Info, 2e-6 * f.forceSens, "force");
+}
+
+// Get Info shows the one instrument record the reader filled, and depth
+// and Z scale in the Z unit of each channel, whatever the XY unit.
+TEST_F(Nanoscope, GetInfoShowsTheReadersRecordInTheZUnit) {
+  nsgen::File f;
+  f.scanUnit = "~m";
+  nsgen::Channel phase;
+  phase.kind = phase.label = "Phase";
+  phase.hardUnit = "deg";
+  f.channels.push_back(phase);
+  open("info.001", f);
+  ASSERT_EQ(Npics, 2);
+  struct Want {
+    const char* image;
+    const char* zUnit;
+  } wants[] = {{"Height", "nm"}, {"Phase", "\xA1"}};
+  for (int i = 0; i < 2; ++i) {
+    PicInfo* p = images()[size_t(i)];
+    SelectWindow(p->Wptr);
+    Info = p;
+    Generatevalues();
+    Fileitem(14);
+    ASSERT_EQ(Info, p);
+    EXPECT_EQ(p->XYUnit.str(), "\xB5m");
+    EXPECT_EQ(p->ZUnit.str(), wants[i].zUnit);
+    EXPECT_EQ(Infoformatname(p).str(), "Digital Instruments NanoScope III  v5.31");
+    std::vector<std::string> lines;
+    for (const Infoline& l : Infoformatlines(p)) lines.push_back(std::string(l.label) + l.value.str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"  Op Mode: Image", " AFM Mode: Tapping", "Data Type: AFM",
+                                               std::string("    Image: ") + wants[i].image}));
+    const std::string unit = std::string(" ") + wants[i].zUnit;
+    const std::string depth = Infodepth(p).str(), scale = Infozscale(p).str();
+    EXPECT_TRUE(depth.ends_with(unit)) << depth;
+    EXPECT_TRUE(scale.ends_with(unit + "/grey")) << scale;
+    // 327.68 V full scale of 16 bits: the Z scale per count in the channel's unit.
+    const double perCount = 327.68 / 65536 * (i == 0 ? f.zsens : 1.0);
+    const double slope = double(p->RawMax - p->RawMin) / 253 * perCount;
+    EXPECT_NEAR(std::fabs(p->Coefficients[1]), slope, 1e-6 * slope);
+  }
+}
+
+// A real file with the peer's readings (load-time compensation is off:
+// it would level the data): sizes and units of all three channels, and the
+// span of the phase. The height-sensor and amplitude channels take the
+// sensitivity their Z-scale line names, which this reader does not read yet.
+TEST_F(Nanoscope, TheThreeChannelSampleHasThePeersSizesUnitsAndPhase) {
+  const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/di-4.di";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no samples beside the source tree";
+  std::filesystem::copy_file(path, Path("di-4.di"));
+  AnswerNextFileDialog(Path("di-4.di"));
+  Fileitem(2);
+  ASSERT_EQ(Npics, 3);
+  const char* kinds[] = {"Height", "Amplitude", "Phase"};
+  for (int i = 0; i < 3; ++i) {
+    const PicInfo* p = images()[size_t(i)];
+    EXPECT_EQ(p->ImageWidth, 512);
+    EXPECT_EQ(p->ImageHeight, 512);
+    EXPECT_NEAR(p->ScanSizeX, 10.0, 1e-4);
+    EXPECT_EQ(p->XYUnit.str(), "\xB5m");
+    EXPECT_EQ(p->Instrument.ImageData.str(), kinds[i]);
+  }
+  PicInfo* phase = images()[2];
+  Info = phase;
+  Generatevalues();
+  EXPECT_EQ(phase->ZUnit.str(), "\xA1");
+  // Grey levels 1 and 254 are the lowest and highest samples: -110.03 to -61.77 degrees.
+  EXPECT_NEAR(std::fabs(Cvalue[254] - Cvalue[1]), 110.03 - 61.77, 0.5);
+  EXPECT_TRUE(Infodepth(phase).str().ends_with(" \xA1"));
 }
 
 TEST_F(Nanoscope, TheNanoscopeDisplayRangeKeepsTheHeights) {

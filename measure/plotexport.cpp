@@ -149,9 +149,9 @@ void Doexportheader(bool threecolumns, char kind) {
       Putstring(classText(p->ImageClass));
       Putchar(kCr);
     }
-    if (p->DateText.length() > 0) {
+    if (p->Instrument.Date.length() > 0) {
       Putstring("Date: ");
-      Putstring(Str255(p->DateText));
+      Putstring(Str255(p->Instrument.Date));
       Putchar(kCr);
     }
     Putstring("Comm: ");

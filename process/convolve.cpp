@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/strings.h"
+#include "base/windowplacement.h"
 #include "display/drawing.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
@@ -18,6 +19,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "process/copies.h"
 #include "process/hotloops.h"
 #include "process/pointops.h"
 #include "process/processing.h"
@@ -547,12 +549,16 @@ void convolvedcopy(const Kernel& k, const Str255& suffix, const Str255& name) {
   Str255 title = Appendbeforesuffix(Info->Title, suffix);
   Truncatestring(title, 31);
   Killroi();
-  if (!Duplicate(title, false)) {
+  // Made off screen, so that only the finished copy is seen.
+  if (!Duplicateoffscreen(title)) {
     SuppressLog = savedLog;
     return;
   }
   Doconvolutiontoedge(k);
-  if (!DoingMCA && !DoingBRISCA) Applyenhancecontrast();
+  if (!DoingMCA && !DoingBRISCA) {
+    Applyenhancecontrast();
+    Movebacktohome();
+  }
   SuppressLog = savedLog;
   Showtime(start, name, Info->PicRect);
 }

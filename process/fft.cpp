@@ -314,42 +314,42 @@ void Doautocorrprofile() {
   Showtime(Startticks, "Autocorrelation", MakeRect(0, 0, SInt16(n), 1));
 }
 
+void Fftproduct(const single* a, const single* b, single* out, SInt32 n, SInt32 op) {
+  // In place (out being a or b) every coefficient still needs its mirror's old value.
+  std::vector<single> keep;
+  if (out == a || out == b) keep.assign(out, out + SInt64(n) * n);
+  if (out == a) a = keep.data();
+  if (out == b) b = keep.data();
+  if (op != 2 && op != 3 && op != 9) return;
+  Parallelfor(n, Fftworkers(n), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 r = first; r < last; ++r) {
+      const SInt64 rm = (n - r) % n;
+      for (SInt32 c = 0; c < n; ++c) {
+        const SInt32 cm = (n - c) % n;
+        const single av = a[r * n + c], am = a[rm * n + cm], bv = b[r * n + c], bm = b[rm * n + cm];
+        const single e = (bv + bm) / 2, o = (bv - bm) / 2;
+        single v;
+        if (op == 2) {
+          v = e * av + o * am;
+        } else if (op == 9) {
+          v = e * av - o * am;
+        } else {
+          single d = bv * bv + bm * bm;
+          if (d < 1e-20f) d = 1e-20f;
+          v = ((bv + bm) * av - (bv - bm) * am) / d;
+        }
+        out[r * n + c] = v;
+      }
+    }
+  });
+}
+
 void Dofftmath(PicInfo* A, PicInfo* B, PicInfo* R) {
   if (!A || !B || !R || !A->RealData || !B->RealData || !R->RealData) return;
   const SInt32 n = A->ImageWidth;
   if (B->ImageWidth != n || R->ImageWidth != n || A->ImageHeight != n || B->ImageHeight != n || R->ImageHeight != n)
     return;
-  const single *a = A->RealData, *b = B->RealData;
-  single* out = R->RealData;
-  const SInt32 op = Currentmathop;
-  // In place (R being A or B) every coefficient still needs its mirror's old value.
-  std::vector<single> keep;
-  if (out == a || out == b) keep.assign(out, out + SInt64(n) * n);
-  if (out == a) a = keep.data();
-  if (out == b) b = keep.data();
-  if (op == 2 || op == 3 || op == 9) {
-    Parallelfor(n, Fftworkers(n), [&](SInt64 first, SInt64 last, SInt32) {
-      for (SInt64 r = first; r < last; ++r) {
-        const SInt64 rm = (n - r) % n;
-        for (SInt32 c = 0; c < n; ++c) {
-          const SInt32 cm = (n - c) % n;
-          const single av = a[r * n + c], am = a[rm * n + cm], bv = b[r * n + c], bm = b[rm * n + cm];
-          const single e = (bv + bm) / 2, o = (bv - bm) / 2;
-          single v;
-          if (op == 2) {
-            v = e * av + o * am;
-          } else if (op == 9) {
-            v = e * av - o * am;
-          } else {
-            single d = bv * bv + bm * bm;
-            if (d < 1e-20f) d = 1e-20f;
-            v = ((bv + bm) * av - (bv - bm) * am) / d;
-          }
-          out[r * n + c] = v;
-        }
-      }
-    });
-  }
+  Fftproduct(A->RealData, B->RealData, R->RealData, n, Currentmathop);
   Info = R;
   Displaypowerspectrum(R->RealData);
   Setfftwindowname(false);

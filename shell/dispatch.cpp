@@ -48,6 +48,7 @@
 #include "plots/histogramcommand.h"
 #include "process/background.h"
 #include "process/fft.h"
+#include "process/mosaic.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
@@ -258,6 +259,8 @@ void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
 void stacksAddSlice(SInt16) { Addslice(true); }
 void stacksDeleteSlice(SInt16) { Deleteslice(); }
+void stacksMakeMosaic(SInt16) { Makemosaic(); }
+bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 void undoHistory(SInt16 item) { Doundohistmenu(item); }
 // The Stacks menu beeps for numbers that name no command.
 bool stacksUnassigned(SInt16 item) {
@@ -441,6 +444,7 @@ const Menucommand kCommands[] = {
     {kFftMenuID, 8, 8, fftLongestLine},
     {kStacksMenuID, 3, 3, stacksAddSlice},
     {kStacksMenuID, 4, 4, stacksDeleteSlice},
+    {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},
@@ -472,6 +476,9 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
+    {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
+    {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
+    {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.

@@ -18,6 +18,7 @@
 #include "base/strings.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
 #include "display/displayglobals.h"
@@ -142,20 +143,13 @@ SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string
   }
   if (at(b, 0, "II") || at(b, 0, "MM")) return code == 50 || code == 53 ? code : kFormatTiff;
   if (at(b, 0, "IM")) return size > 1048576 && size <= 1049087 ? 1 : 57;
-  struct Rule {
-    const char* first;
-    const char* then;  // bytes from 2 on; null: none needed
-    SInt32 code;
-  };
-  static constexpr Rule kRules[] = {
-      {"#F", " /", 16}, {"#R", nullptr, 10}, {"0T", nullptr, 6},  {":N", "AN", 60},  {"BM", "6D", 36},
-      {"BM", nullptr, 30}, {"CC", "SD", 39}, {"DS", nullptr, 15}, {"Da", nullptr, 8}, {"LB", "LS", 38},
-      {"ON", "TM", 54},  {"Ox", nullptr, 20}, {"RS", nullptr, 15}, {"SI", nullptr, 28}, {"SP", "IZ", 52},
-      {"SP", "MS", 55},  {"ST", "iM", 18},   {"ST", "L ", 69},    {"UK", nullptr, 24}, {"V3", "RD", 41},
-      {"VG", nullptr, 4}, {"WS", "xM", 43},  {"XL", nullptr, 35}, {"[D", "ataS", 62}, {"[D", "ata ", 64},
-      {"aI", "SO", 45},  {"ff", nullptr, 3}, {"fi", "le", 74}};
-  for (const Rule& r : kRules)
-    if (at(b, 0, r.first) && (!r.then || at(b, 2, r.then))) return r.code;
+  // The signatures of the descriptors; one that names bytes after the
+  // first two is tried before one that does not (both "BM").
+  for (const bool withThen : {true, false})
+    for (const Formatdescriptor& d : Formatdescriptors())
+      for (const Formatsignature& g : d.signatures)
+        if (g.first && bool(g.then) == withThen && at(b, 0, g.first) && (!g.then || at(b, 2, g.then)))
+          return d.code;
   if (at(b, 0, "ST") && b[2] == '-' && b[3] >= 0x34 && b[3] <= 0x3A) return 31;
   if (at(b, 0, "MG") && size == 788576) return 40;
   return code;
@@ -194,20 +188,13 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
     }
   }
   if (code == 0 && s4 == ".afm") code = 66;
-  struct Suffix {
-    int view;
-    const char* text;
-    SInt32 code;
-  };
-  static constexpr Suffix kSuffixes[] = {
-      {4, ".avi", 47}, {4, ".d1d", 33}, {4, ".d2d", 32}, {4, ".sif", 55}, {4, ".sm2", 18}, {4, ".sm3", 59},
-      {4, ".sm4", 68}, {4, ".flt", 64}, {4, ".ibw", 61}, {4, ".img", 71}, {4, ".jpk", 48}, {4, ".mdt", 46},
-      {3, ".pr", 19},  {3, ".rd", 41},  {4, ".stl", 69}, {4, ".xqd", 52}, {4, ".xqf", 52}, {5, ".bcrf", 73},
-      {3, ".mi", 74}};
-  for (const Suffix& s : kSuffixes) {
-    const std::string& view = s.view == 3 ? s3 : s.view == 4 ? s4 : s5;
-    if (view == s.text) code = s.code;
-  }
+  // The suffixes of the descriptors (no name ends in two of them).
+  for (const Formatdescriptor& d : Formatdescriptors())
+    for (const Formatsuffix& x : d.suffixes) {
+      if (!x.text) continue;
+      const std::string& view = x.view == 3 ? s3 : x.view == 4 ? s4 : s5;
+      if (view == x.text) code = d.code;
+    }
   if (s4 == ".dat" && spec) {
     // No other suffix is ".dat": a Unisoku scan has its header beside it,
     // named up to the first "." and "hdr".
@@ -303,8 +290,9 @@ bool Openorvimage() {
     SOK = true;
     return true;
   }
-  static constexpr SInt32 kNoReader[] = {0, 22, 25, 27, 29, 37, 42, 48, 63, 72};
-  if (std::find(std::begin(kNoReader), std::end(kNoReader), code) != std::end(kNoReader)) {
+  const Formatdescriptor& format = Formatdescriptorfor(code);
+  const Orvreader reader = Orvreaderfor(code);
+  if (!reader && format.noReader == Noreader::kNotrecognised) {
     if (BigTextFile) {
       // A long text file that is no instrument's after all: a text window
       // offers its first part.
@@ -324,7 +312,7 @@ bool Openorvimage() {
     SOK = false;
     return false;
   }
-  if (const Orvreader reader = Orvreaderfor(code)) {
+  if (reader) {
     Orvtoopen = code;
     Startticks = SInt32(TickCount());
     ORVwindow = true;

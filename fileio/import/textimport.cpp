@@ -331,7 +331,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   p->PixelAspectRatio = p->YScale != 0 ? p->XScale / p->YScale : 1.0;
   p->SpatiallyCalibrated = p->XScale != 1.0;
   p->XYUnit = " ";
-  p->ValueUnit = " ";
+  p->ZUnit = " ";
   Updatetitlebar();
   return true;
 }

@@ -154,7 +154,7 @@ TEST_F(Open, ASavedSessionComesBackAfterARestart) {
   p->NCoefficients = 2;
   p->Coefficients[0] = 12.5;
   p->Coefficients[1] = -0.25;
-  p->ValueUnit = "pA";
+  p->ZUnit = "pA";
   drive::Script("menu Options > Color Tables > Fire-1\nfile " + Path("session.tif") + "\nmenu File > Save As...\n");
   Play();
   const SInt32 table = p->ColorTableID;
@@ -180,7 +180,7 @@ TEST_F(Open, ASavedSessionComesBackAfterARestart) {
   EXPECT_EQ(Info->DensityFunction, 0);
   EXPECT_DOUBLE_EQ(Info->Coefficients[0], 12.5);
   EXPECT_DOUBLE_EQ(Info->Coefficients[1], -0.25);
-  EXPECT_EQ(Info->ValueUnit.str(), "pA");
+  EXPECT_EQ(Info->ZUnit.str(), "pA");
   EXPECT_EQ(Info->ColorTableID, table);
   EXPECT_EQ(Info->RedLut[200], red);
 }

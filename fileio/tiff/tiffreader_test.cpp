@@ -305,12 +305,16 @@ TEST_F(TiffReader, OwnFileComesBackAsItWas) {
   p->DensityFunction = 0;
   p->Coefficients[0] = -3;
   p->Coefficients[1] = 0.25;
-  p->ValueUnit = "pA";
+  p->ZUnit = "pA";
   p->LutStart = 20;
   p->LutEnd = 200;
   p->FileComment = "terraces";
   p->ImageClass = 2;
   p->ScanSizeX = 50;
+  p->Instrument.Date = "25 Jan 05  02:47";
+  p->Instrument.VersionText = "5.31";
+  p->Instrument.Feedback = 12;
+  p->Instrument.TimePerPoint = 40;
   ASSERT_TRUE(Writetifffile(Spec("own.tif"), 0, 0, false));
   Closeallimagesquietly();
   FileSpec = Spec("own.tif");
@@ -323,12 +327,16 @@ TEST_F(TiffReader, OwnFileComesBackAsItWas) {
   EXPECT_TRUE(q->SpatiallyCalibrated);
   EXPECT_EQ(q->DensityFunction, 0);
   EXPECT_DOUBLE_EQ(q->Coefficients[1], 0.25);
-  EXPECT_EQ(q->ValueUnit.str(), "pA");
+  EXPECT_EQ(q->ZUnit.str(), "pA");
   EXPECT_EQ(q->LutStart, 20);
   EXPECT_EQ(q->LutEnd, 200);
   EXPECT_EQ(q->FileComment.str(), "terraces");
   EXPECT_EQ(q->ImageClass, 2);
   EXPECT_EQ(q->ScanSizeX, 50.0f);
+  EXPECT_EQ(q->Instrument.Date.str(), "25 Jan 05  02:47");
+  EXPECT_EQ(q->Instrument.VersionText.str(), "5.31");
+  EXPECT_EQ(q->Instrument.Feedback, 12);
+  EXPECT_EQ(q->Instrument.TimePerPoint, 40);
   EXPECT_EQ(q->PictureType, 8);
   EXPECT_FALSE(q->InvertedImage);
   for (SInt32 y = 0; y < 21; ++y)

@@ -79,6 +79,7 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
   h += line("@Sens. ForceDeflSens: V " + std::to_string(f.forceSens) + " nm/V");
   h += line("*Ciao scan list");
   h += line("Operating mode: Image");
+  h += line("AFM mode: Tapping");
   h += line("Scan size: " + std::to_string(f.scanSize) + " " + f.scanUnit);
   h += line("Samps/line: " + std::to_string(f.width));
   h += line("Lines: " + std::to_string(f.height));
