@@ -114,9 +114,11 @@ void Docommand() {
   }
   runProcedure();
   OptionKeyWasDown = false;
-  // A routine that reported an error stopped the macro.
-  if (!Macro && Token != DoneT) Token = DoneT;
-  if (Token == DoneT) Killroi();
+  // A routine that reported an error stopped the macro (Abortmacro).
+  if (!Macro) {
+    Token = DoneT;
+    Killroi();
+  }
   // The Command-period poll between procedures, at most every 6 ticks.
   const UInt32 now = TickCount();
   if (SInt32(now - Nextcheckticks) >= 0) {
