@@ -72,4 +72,15 @@ TEST_F(Runs, KeysRunTheFirstMacroBoundToThem) {
   }
 }
 
+TEST_F(Runs, FunctionKeysReachMacrosPastATextWindow) {
+  loadtext("macro 'Five [F5]';\nbegin writeln('five') end;\n");
+  newtextwindow("");
+  drive::Key(96, 16);  // F5
+  Play();
+  EXPECT_EQ(windowtext(), "five\n");
+  drive::Type("q");  // a letter goes into the window
+  Play();
+  EXPECT_EQ(windowtext(), "five\nq");
+}
+
 }  // namespace
