@@ -51,6 +51,7 @@
 #include "shell/dispatch.h"
 #include "shell/floating.h"
 #include "shell/init.h"
+#include "stacks/stackcommands.h"
 #include "shell/menubar.h"
 #include "shell/modules.h"
 #include "shell/prefs.h"
@@ -372,6 +373,7 @@ void Init() {
   Openpalettefile();
   Initroiarray();
   Initzoom();
+  Initstacks();
   // Image windows open beside the floating windows, not under them.
   Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
   Pictop = Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
