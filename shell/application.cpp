@@ -35,6 +35,7 @@
 #include "display/undo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
+#include "macro/files.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
@@ -401,6 +402,7 @@ void Init() {
   if (!Macrosp) Macrosp = reinterpret_cast<Macrorec*>(NewPtr(sizeof(Macrorec)));
   if (!Macrosp) std::exit(EXIT_FAILURE);
   Nmacros = 0;
+  Copymacrotemplatesproc = Copymacrotemplates;
   Textbufsize = 0;
   for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
   for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
@@ -442,6 +444,7 @@ void Startup() {
   Convertfromsystemclipboard();
   Initorv();
   Showmessage(Splashtext(UndoMax));
+  Loadstartupmacros();
   for (WindowPtr w : {Lutwindow, Toolwindow, Mapwindow, Infowindow})
     if (w) Doupdate(w);
   PreLoad = false;
