@@ -36,6 +36,8 @@ void Copywindow();
 bool Duplicateplotwindow(const Str255& title);
 void Copycolor();
 void Copyresults();
+// Puts plain text on the system clipboard; the clipboard then holds no image.
+void Copytexttoclipboard(const char* text, SInt32 length);
 void Dotextcopy();
 void Dotextpaste();
 void Dotextclear();

@@ -219,14 +219,14 @@ void Invertgraylevels() {
     p->Coefficients[0] = 255.0;
   }
   p->ZeroClip = false;
-  p->ValueUnit = "";
+  p->ZUnit = "";
   Nknownvalues = 0;
   if (p != NoInfo) {
     NoInfo->DensityFunction = p->DensityFunction;
     NoInfo->NCoefficients = p->NCoefficients;
     for (int i = 0; i < 6; ++i) NoInfo->Coefficients[i] = p->Coefficients[i];
     NoInfo->ZeroClip = false;
-    NoInfo->ValueUnit = "";
+    NoInfo->ZUnit = "";
   }
   Generatevalues();
   Updatetitlebar();

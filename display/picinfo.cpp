@@ -37,7 +37,7 @@ void Initnoinfoorvdefaults() {
   for (auto& p : t->PlotPrecision) p = 2;
   t->OrvFormat = 75;
   t->isSPM = true;
-  t->ChannelName = "Image";
+  t->Instrument.ImageData = "Image";
   t->HeightLabel = "Height";
   t->ZScaleFactor = 0.01f;
   t->RescaleLow = 0;

@@ -26,6 +26,31 @@ constexpr SInt32 MaxLine = 16382;
 constexpr SInt32 MaxOrvStack = 2048;
 constexpr SInt32 InfoVersionNumber = 203;
 
+// What an instrument reader takes from its file's header, one record for
+// all formats: Get Info shows it, the comment builder quotes it and the own
+// TIFF header stores it.
+struct Instrumentinfo {
+  Str31 OperatingMode;  // "  Op Mode: " (an OPD's "Meas Mode: ")
+  Str31 AFMMode;        // " AFM Mode: "
+  Str31 DataType;       // "Data Type: "
+  Str255 ImageData;     // "    Image: ": the channel as the file names it
+  Str255 ScanNumber;
+  Str255 VersionText;       // the instrument software's version
+  SInt16 VersionNumber = 0;  // the same times 100; 0 when unknown
+  Str31 Date;               // acquisition date and time
+  Str255 Note;              // the file's note
+  single Rotation = -999.0f;  // scan rotation in degrees; -999: none given
+  single Bias = 0.0f;         // V
+  single Setpoint = 0.0f;
+  single Current = 0.0f;  // tunnelling current, nA
+  double ScanRate = 0.0;  // lines per second
+  SInt16 TimePerPoint = 0;  // µs
+  SInt16 Feedback = 0;      // ms
+  // The instrument's acquisition value: a force microscope's force (nN), a
+  // camera frame's exposure.
+  single Value = 0.0f;
+};
+
 struct PicInfo {
   // Identity and geometry
   SInt32 InfoVersion = InfoVersionNumber;
@@ -58,9 +83,10 @@ struct PicInfo {
   double YScale = 1.0;
   double ZScale = 1.0;
   double PixelAspectRatio = 1.0;
+  // The image's units: of its width and height, and of its calibrated
+  // values (the density unit; a reader's Z unit).
   Str11 XYUnit;
-  Str11 ScanUnit;
-  Str11 ZUnit;
+  Str15 ZUnit;
   SInt32 DiffractionValues[5] = {0, 0, 0, 0, 0};  // [0] is cleared by an instrument reset
 
   // Density calibration
@@ -70,7 +96,6 @@ struct PicInfo {
   double Coefficients[6] = {0, 0, 0, 0, 0, 0};
   double UndoCoefficients[6] = {0, 0, 0, 0, 0, 0};
   bool ZeroClip = false;
-  Str15 ValueUnit;
 
   // Line selection and view history
   double LineX1 = -1.0;
@@ -132,6 +157,7 @@ struct PicInfo {
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;
   SInt32 RawDataDepth = 0;
+  bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;
   SInt32 PrevScaleMin = 0;
@@ -171,11 +197,8 @@ struct PicInfo {
   // How many times the stored spectrum samples exceed the raw samples
   // (1 unless a reader or the averaging sets it).
   SInt16 StsDivisor = 1;
-  SInt16 InstrumentRates[2] = {10, 10};
   SInt32 ReaderInt1 = 0;
   SInt32 ZOffsetValue = 0;  // takes part in the height calibration
-  Str31 InstrumentText31;
-  Str7 InstrumentText7;
   Str255 FileComment = "<< none >>";  // the image's comment (Get Info shows it)
   SInt16 ImageClass = 99;
   SInt16 DistHistNumber = 0;  // a distribution histogram's quantity: 1 size, 2 area, 3 height
@@ -184,7 +207,6 @@ struct PicInfo {
   SInt16 UserHistFirst = 0;
   double UserHistWidth = 0.0;
   Str255 UserHistLabel;
-  single InstrumentValue = 0.0f;
   SInt32 OrvFormat = 0;
   bool isSPM = false;
   bool isFFT = false;
@@ -193,7 +215,6 @@ struct PicInfo {
   SInt32 CompType = 0;
   SInt32 UndoCompType = 0;
   FSSpec SourceFile;
-  Str31 ChannelName;
   Str31 HeightLabel;
   double ChannelFactor = 1.0;
   bool SPMstack = false;
@@ -233,7 +254,6 @@ struct PicInfo {
   SInt16 LivInts[5] = {0, 0, 0, 0, 0};
   SInt32 CaptionLength = 0;
   UInt8 CaptionText[256] = {};
-  Str19 AcquisitionDate = "2000:00:00 00:00:00";
   UInt8 CameraBlock[32] = {};
   double ExposureTime = 0.0;
   SInt16 IsoSpeed = 0;
@@ -254,25 +274,8 @@ struct PicInfo {
   // What an instrument reader took from its file's header (the pixel size is
   // ScanStepX and ScanStepY, the Z scale ZScaleFactor, the raw range
   // ZOffsetValue, the channel's kind HeightLabel).
-  double ZScaleAsRead = 1.0;  // the NanoScope readers' working value
+  Instrumentinfo Instrument;
   single ZOffset = 0.0f;      // a level some formats add to their heights
-  single RotationAngle = -999.0f;
-  single Bias = 0.0f;
-  single Setpoint = 0.0f;
-  double ScanRate = 0.0;
-  SInt16 ScanTime = 0;
-  SInt16 TimePerPoint = 0;
-  double Force = 0.0;
-  Str31 OperatingMode;
-  Str31 AFMMode;
-  Str31 DataTypeText;
-  Str255 ScanNumberText;
-  Str255 ImageDataText;
-  single TunnelCurrent = 0.0f;
-  SInt16 VersionNumber = 0;
-  Str255 VersionText;
-  Str31 DateText;
-  Str255 Caption;
   Str31 NameStem;
   // Grey levels a renewed rescaling of the raw data is limited to (0: none).
   SInt32 ClipLow = 0;

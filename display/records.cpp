@@ -49,7 +49,7 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
     dst->NCoefficients = g->NCoefficients;
     for (int i = 0; i < 6; ++i) dst->Coefficients[i] = g->Coefficients[i];
     dst->ZeroClip = g->ZeroClip;
-    dst->ValueUnit = g->ValueUnit;
+    dst->ZUnit = g->ZUnit;
   }
 }
 
@@ -139,7 +139,7 @@ void Resetinfoorvparams() {
   p->ScanStepX = p->ScanStepY = 1.0f;
   for (double& a : p->AstroPosition) a = 0.0;
   p->AstroInt = 2;
-  p->AcquisitionDate = "2000:00:00 00:00:00";
+  p->Instrument.Date = "";
   for (int i = 0; i < 6; ++i) p->KestraLinks[i] = nullptr;
   p->KestraKind = 0;
   p->DiffractionValues[0] = 0;

@@ -20,7 +20,7 @@
 #include "display/undo.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
-#include "process/pastecontrol.h"
+#include "process/copies.h"
 #include "stacks/stackservices.h"
 
 namespace {

@@ -51,7 +51,6 @@ bool Writesampleimage(const FSSpec& spec) {
   p->NCoefficients = 2;
   p->Coefficients[0] = hi;
   p->Coefficients[1] = -perCount;
-  p->ValueUnit = "nm";
   p->ZUnit = "nm";
   p->ScanSizeX = p->ScanSizeY = single(kScanNm);
   p->ImageClass = 2;  // STM

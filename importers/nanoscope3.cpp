@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "base/activity.h"
 #include "base/byteorder.h"
@@ -47,6 +48,22 @@ SInt32 wholeAfter(const Str255& key, SInt16 line) {
   return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
 }
 
+// The fields whose numbers calibrate the image: one that is there but holds
+// no number (a "NaN", a word) is a damaged header, never a value.
+bool numbersParse(SInt16 p) {
+  static constexpr std::pair<const char*, bool> kFields[] = {
+      {"Scan size:", true},      {"Z scale:", true},   {"@2:Z scale", true}, {"Z magnify image:", true},
+      {"Rotate Ang.:", false},   {"Scan rate:", false}, {"Bias:", false},    {"Bias max:", false},
+      {"@Sens. Zsens: V", false}, {"@Sens. Zscan: V", false}};
+  for (const auto& [key, inChannel] : kFields) {
+    const Str255 t = Getstrafter(key, inChannel ? p : 0);
+    const std::string_view v = t.view();
+    if (missing(t) || v.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (v.find_first_of("0123456789") == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 template <int N>
 PStr<N> cut(const Str255& s) {
   return PStr<N>(s.view().substr(0, N));
@@ -66,6 +83,7 @@ struct Channel {
   SInt32 width = 0, height = 0;
   double zmagnify = 0;
   single zsens = 1;
+  double zAsRead = 0;  // the Z scale per raw unit the import left, at full precision
   bool unitKnown = false;
   bool wide = false;  // 32-bit samples
 };
@@ -74,34 +92,66 @@ bool unitIn(const Str11& unit, std::string_view list) {
   return !unit.empty() && list.find(unit.view()) != std::string_view::npos;
 }
 
-// The Z scale of the channel into Info (ZScaleAsRead, ZUnit, ZScaleFactor).
+// The sensitivity that the channel's Z scale line names ("[Sens.
+// ZsensSens]"), when the file gives it per the line's unit ("@Sens.
+// ZsensSens: V 790.3 nm/V"): the factor from the line's unit and the unit
+// it gives. A sensitivity without such a unit ("@Sens. Phase: V 1.000000")
+// converts nothing.
+bool namedSensitivity(SInt16 p, const Str11& lineUnit, double& factor, Str11& unit) {
+  const Str255 line = Getstrafter("@2:Z scale", p);
+  const std::string_view v = line.view();
+  const size_t open = v.find('['), close = v.find(']');
+  if (open == v.npos || close == v.npos || close <= open + 1) return false;
+  double value = 0, second = 0;
+  Str11 given;
+  Get2realsandunit(Str255("@") + Str255(v.substr(open + 1, close - open - 1)) + Str255(": V"), 0, value, given,
+                   second);
+  const std::string_view g = given.view();
+  const size_t slash = g.find('/');
+  if (slash == 0 || slash == g.npos || !std::isfinite(value) || value == 0) return false;
+  const std::string_view per = g.substr(slash + 1);
+  double scale = 0;
+  if (per == lineUnit.view()) scale = 1;
+  else if (per == "V" && lineUnit.view() == "mV") scale = 1e-3;
+  else return false;
+  factor = value * scale;
+  unit = Str11(g.substr(0, slash));
+  return true;
+}
+
+// The Z scale of the channel into Info (ZUnit, ZScaleFactor) and c.zAsRead.
 void zscale(Channel& c) {
   PicInfo* pi = Info;
   const SInt16 p = c.p;
-  pi->ZScaleAsRead = 0;
   const bool newer = c.version >= 900;
   const bool at2 = !missing(Getstrafter("@2:Z scale", p));
   Str11 unit;
+  double perCount = 0;
   if (!at2) {
     double first = 0, second = 0;
     Get2realsandunit("Z scale:", p, first, unit, second);
-    pi->ZScaleAsRead = first / 65536.0;
+    perCount = first / 65536.0;
     c.zmagnify = Getrealafter("Z magnify image:", p);
   } else {
     double v = 0, hard = 0;
     Getvperlsbandunit("@2:Z scale", p, v, hard, unit);
     c.zmagnify = Getrealafter("@Z magnify: C [2:Z scale]", p);
-    if (!newer) {
-      pi->ZScaleAsRead = hard / 65536.0;
+    // The line's scale of one count in its own unit (volts mostly); the
+    // sensitivity the line names turns it into the channel's unit, and
+    // the channel's kind gives it where the line names none the file has.
+    perCount = newer ? v : hard / 65536.0;
+    double sens = 0;
+    Str11 sensUnit;
+    if (namedSensitivity(p, unit, sens, sensUnit)) {
+      c.zsens = single(sens);
+      perCount *= sens;
+      unit = sensUnit;
+    } else if (!newer) {
       if (pi->HeightLabel.view() == "Height") {
-        pi->ZScaleAsRead *= c.zsens;
+        perCount *= c.zsens;
         unit = "nm";
       }
     } else {
-      // 32-bit data reach the pixels in the import's scaled units (the
-      // file's counts × Nanoscopelutscale): every per-count scale is
-      // turned into those units, the height's as much as the others'.
-      // 16-bit data are counts as they are.
       struct Mech {
         const char* kind;
         const char* sensKey;
@@ -113,41 +163,35 @@ void zscale(Channel& c) {
                                        {"Deformation", "@Sens. DeformationSens: V", "nm"},
                                        {"Adhesion", "@Sens. ForceSens: V", "nN"},
                                        {"Dissipation", "@Sens. DissipationSens: V", "eV"}};
-      double perCount = v;
       for (const Mech& m : kMech)
         if (pi->HeightLabel.view() == m.kind) {
-          const single sens = Getrealafter(m.sensKey, 0);
-          c.zsens = sens;
-          perCount = v * sens;
+          const single s = Getrealafter(m.sensKey, 0);
+          c.zsens = s;
+          perCount = v * s;
           unit = m.unit;
           break;
         }
-      pi->ZScaleAsRead = !c.wide ? perCount : Nanoscopelutscale != 0 ? perCount / Nanoscopelutscale : 0.0;
     }
   }
-  pi->ZUnit = unit;
-  Checkunitchars();
+  c.zAsRead = Setreaderzscale(perCount, unit, c.wide);
   c.unitKnown = unitIn(pi->ZUnit, newer ? "nA nm \xB5m Hz V \xA1 nN eV" : "nA nm \xB5m Hz V \xA1");
-  pi->ZScaleFactor = single(pi->ZScaleAsRead);
 
   // The oldest files give their Z factors apart.
-  if (c.version <= 400 && (!c.unitKnown || pi->ZScaleAsRead == 0)) {
+  if (c.version <= 400 && (!c.unitKnown || c.zAsRead == 0)) {
     const double a = Getrealafter("Z atten.:", 0);
     const double s = Getrealafter("Z sensitivity:", 0);
     const double m = Getrealafter("Z max:", 0);
     c.zsens = single(s);
     if (!c.unitKnown) {
-      pi->ZScaleAsRead = Getrealafter("Z scale:", p);
-      if (pi->ZScaleAsRead == 0 && Nanodatatype == 2) pi->ZScaleAsRead = Getrealafter("Z scale defl:", p);
-      if (pi->ZScaleAsRead == 0 && Nanodatatype == 5) pi->ZScaleAsRead = Getrealafter("Z scale height:", p);
-      pi->ZScaleFactor = single(pi->ZScaleAsRead * a * m * s / kTwo47);
-      pi->ZUnit = Setzunit(Nanodatatype);
+      c.zAsRead = Getrealafter("Z scale:", p);
+      if (c.zAsRead == 0 && Nanodatatype == 2) c.zAsRead = Getrealafter("Z scale defl:", p);
+      if (c.zAsRead == 0 && Nanodatatype == 5) c.zAsRead = Getrealafter("Z scale height:", p);
+      Setreaderzscale(c.zAsRead * a * m * s / kTwo47, Setzunit(Nanodatatype), c.wide);
     }
-    if (pi->ZScaleAsRead == 0) {
-      pi->ZScaleAsRead = Getrealafter("Z scale:", p);
-      if (pi->ZScaleAsRead == 0) pi->ZScaleAsRead = Getnthnumber(p);
-      pi->ZScaleFactor = single(pi->ZScaleAsRead * a * m * s / kTwo47);
-      pi->ZUnit = "nm";
+    if (c.zAsRead == 0) {
+      c.zAsRead = Getrealafter("Z scale:", p);
+      if (c.zAsRead == 0) c.zAsRead = Getnthnumber(p);
+      Setreaderzscale(c.zAsRead * a * m * s / kTwo47, "nm", c.wide);
     }
   }
 }
@@ -169,7 +213,7 @@ void displayRange(const Channel& c) {
   const double slope = pi->Coefficients[1];
   if (c.zmagnify <= 0 || slope == 0) return;
   // The full scale of the samples in the calibrated unit.
-  const double fullScale = (c.wide ? 4294967296.0 * Nanoscopelutscale : 65536.0) * pi->ZScaleAsRead;
+  const double fullScale = (c.wide ? 4294967296.0 * Nanoscopelutscale : 65536.0) * c.zAsRead;
   const double span = std::fabs(fullScale * c.zmagnify / slope) + 1;
   if (!(span < 254)) return;
   const SInt32 w = std::max<SInt32>(SInt32(span + 0.5), 16);
@@ -199,20 +243,21 @@ void displayRange(const Channel& c) {
 
 void fillRecord(Channel& c) {
   PicInfo* pi = Info;
+  Instrumentinfo& in = pi->Instrument;
   const SInt16 p = c.p;
-  pi->OperatingMode = cut<31>(Getstrafter("Operating mode:", 0));
-  pi->AFMMode = cut<31>(Getstrafter("AFM mode:", 0));
-  pi->DataTypeText = cut<31>(Getstrafter("Data type:", p));
+  in.OperatingMode = cut<31>(Getstrafter("Operating mode:", 0));
+  in.AFMMode = cut<31>(Getstrafter("AFM mode:", 0));
+  in.DataType = cut<31>(Getstrafter("Data type:", p));
   pi->ImageClass = 2;
-  const std::string_view dt = pi->DataTypeText.view();
+  const std::string_view dt = in.DataType.view();
   if (dt.find("STM") != dt.npos) pi->ImageClass = 2;
   if (dt.find("AFM") != dt.npos) pi->ImageClass = 4;
   if (dt.find("MFM") != dt.npos) pi->ImageClass = 5;
   pi->OrvFormat = 9;
-  pi->VersionNumber = SInt16(std::clamp<SInt32>(c.version, -32768, 32767));
+  in.VersionNumber = SInt16(std::clamp<SInt32>(c.version, -32768, 32767));
   char v[32];
   std::snprintf(v, sizeof v, "%4.2f", c.version / 100.0);
-  pi->VersionText = v;
+  in.VersionText = v;
   pi->isSPM = true;
 
   pi->ScanSizeX = Getrealafter("Scan size:", p);
@@ -220,19 +265,20 @@ void fillRecord(Channel& c) {
   pi->ScanLines = SInt16(c.height);
   pi->ScanStepX = pi->ScanStepY = pi->ScanSizeX / single(c.width);
   pi->ScanSizeY = single(c.height) * pi->ScanStepX;
-  pi->RotationAngle = Getrealafter("Rotate Ang.:", 0);
-  if (c.version >= 501) pi->RotationAngle = single(pi->RotationAngle * 180.0 / M_PI);
+  in.Rotation = Getrealafter("Rotate Ang.:", 0);
+  if (c.version >= 501) in.Rotation = single(in.Rotation * 180.0 / M_PI);
+  in.Bias = in.Setpoint = 0;
   if (pi->ImageClass == 2) {
     const double b = Getrealafter("Bias max:", 0);
-    pi->Bias = single(Getrealafter("Bias:", 0) * b / 32768.0);
-    pi->Setpoint = single(Getrealafter("Setpoint:", 0) * b / 32768.0);
+    in.Bias = single(Getrealafter("Bias:", 0) * b / 32768.0);
+    in.Setpoint = single(Getrealafter("Setpoint:", 0) * b / 32768.0);
   }
-  pi->ScanRate = Getrealafter("Scan rate:", 0);
-  pi->ScanTime = pi->TimePerPoint = 0;
-  pi->Force = 0;
-  pi->DateText = dateText(cut<31>(Getstrafter("Date:", 0)));
+  in.ScanRate = Getrealafter("Scan rate:", 0);
+  in.TimePerPoint = 0;
+  in.Value = 0;
+  in.Date = dateText(cut<31>(Getstrafter("Date:", 0)));
   const Str255 note = Getstrafter("Note:", p);
-  pi->Caption = missing(note) ? Str255(Natostr(FileSpec.name)) : note;
+  in.Note = missing(note) ? Str255(Natostr(FileSpec.name)) : note;
   pi->NameStem = cut<31>(Getnumstrfromfilename(Natostr(FileSpec.name)));
 
   // Older software leaves the sensitivity out (version 423 and below); it is
@@ -243,6 +289,7 @@ void fillRecord(Channel& c) {
   Nanodatatype = 5;
   pi->HeightLabel = kindName(p);
   Setdatatypeparams(pi->HeightLabel);
+  in.ImageData = pi->HeightLabel;
   zscale(c);
   if (c.n >= 2) {
     pi->Title = cut<31>(Str255(pi->Title) + Str255(" #") + Long2str(c.n));
@@ -254,7 +301,6 @@ void fillRecord(Channel& c) {
   } else {
     pi->XYUnit = "nm";
   }
-  if (pi->ZUnit.view() == "deg") pi->ZUnit = "\xA1";
   Doxyzcalib();
   if (UseDILUT && c.unitKnown) displayRange(c);
   if (UseDICT && !Browsing && !Batch && !Stacking && !OptionKeyWasDown) {
@@ -265,25 +311,48 @@ void fillRecord(Channel& c) {
   }
 }
 
+// The raster and pixel form of the channel that opens at line c.p: every
+// channel is read with the raster the file gives first.
+Importcontext channelContext(Channel& c) {
+  c.width = wholeAfter("Samps/line:", 0);
+  c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
+  // Files of version 9 and later hold 32-bit samples unless the section
+  // says 2 bytes a pixel, as many of them do.
+  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
+  c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
+  Importcontext ctx = Readercontext(wholeAfter("Data offset:", c.p), c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
+  ctx.ORV32isReal = false;
+  return ctx;
+}
+
+// A header that places any channel's data outside the file belongs to a
+// file that was cut short or lost bytes, so the offsets of the other
+// channels cannot be trusted either: such a file makes no window.
+bool everyChannelInFile(Channel c) {
+  SInt16 s = 0;
+  for (;;) {
+    c.p = Findspecificstrpos(" image list", s);
+    if (c.p == 0) c.p = Findspecificstrpos("Image list", s);
+    if (c.p == 0) return true;
+    const Importcontext ctx = channelContext(c);
+    // A raster out of range is the channel's own message.
+    const bool sized = c.width > 1 && c.width <= 16381 && c.height > 1 && c.height <= 16381;
+    if (sized && !Dataliesinfile(ctx)) return false;
+    s = c.p;
+  }
+}
+
 bool importChannel(Channel& c) {
-  const SInt32 offset = wholeAfter("Data offset:", c.p);
-  if (c.n == 1 && offset != c.headerLength) {
+  Importcontext ctx = channelContext(c);
+  if (c.n == 1 && ctx.ImportCustomOffset != c.headerLength) {
     Messagestr = "The data offset parameter read from image file \"";
     Messagestr += Natostr(FileSpec.name);
     Messagestr += "\" is not what was expected. Proceed with caution.";
     Putcaution(Messagestr);
   }
-  // Every channel is read with the raster the file gives first.
-  c.width = wholeAfter("Samps/line:", 0);
-  c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
   if (Xypixelsoutofrange(c.width, c.height)) return false;
-  // Files of version 9 and later hold 32-bit samples unless the section
-  // says 2 bytes a pixel, as many of them do.
-  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
-  c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
-  Importcontext ctx = Readercontext(offset, c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
-  ctx.ORV32isReal = false;
   if (!Datainfile(ctx)) return false;
+  if (!numbersParse(c.p)) return Corruptheader();
   if (!Importfile(FileSpec, ctx)) return false;
   fillRecord(c);
   return true;
@@ -310,6 +379,7 @@ bool Opendignano3image() {
   Channel c;
   c.version = Nanoscopeversion();
   c.headerLength = wholeAfter("Data length:", 0);
+  if (!everyChannelInFile(c)) return Damagedfile();
   Beginchannels();
   SInt16 s = 0;
   for (c.n = 1;; ++c.n) {
@@ -333,3 +403,5 @@ bool Opendignano3image() {
   }
   return Endchannels();
 }
+
+ORVANE_READER(9, Opendignano3image);

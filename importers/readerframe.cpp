@@ -18,31 +18,22 @@
 #include "fileio/open/channels.h"
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/readershared.h"
-#include "importers/nanoscope3.h"
 #include "measure/corruption.h"
+#include "measure/units.h"
 #include "shell/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
 namespace {
 
-struct Readerentry {
-  SInt32 code;
-  Orvreader reader;
-};
-// One row per format with a reader; the identification (fileio/identify)
-// gives the code.
-constexpr Readerentry kReaders[] = {
-    {9, Opendignano3image},
-};
-
 Str255 quoted(const FSSpec& spec) { return Str255("\"") + Natostr(spec.name) + Str255("\""); }
 
 }  // namespace
 
 Orvreader Orvreaderfor(SInt32 code) {
-  for (const Readerentry& e : kReaders)
-    if (e.code == code) return e.reader;
+  if (code <= 0) return nullptr;
+  for (const Readerregistration* r = kRegisteredReaders; r->reader; ++r)
+    if (r->code == code) return r->reader;
   return nullptr;
 }
 
@@ -88,7 +79,17 @@ Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 d
   return ctx;
 }
 
-bool Datainfile(const Importcontext& ctx) {
+double Setreaderzscale(double perCount, const Str255& unit, bool wide) {
+  // Every 32-bit import publishes its scale S to all the readers' names for it.
+  const double perRaw = !wide ? perCount : Nanoscopelutscale != 0 ? perCount / Nanoscopelutscale : 0.0;
+  PicInfo* p = Info;
+  p->ZUnit = Str15(unit.view().substr(0, 15));
+  Checkunitchars();
+  p->ZScaleFactor = single(perRaw);
+  return perRaw;
+}
+
+bool Dataliesinfile(const Importcontext& ctx) {
   const SInt64 need = Rawslicebytes(ctx);
   SInt32 length = -1;
   SInt16 ref = 0;
@@ -96,13 +97,18 @@ bool Datainfile(const Importcontext& ctx) {
     GetEOF(ref, &length);
     FSClose(ref);
   }
-  if (ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length)) return true;
+  return ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length);
+}
+
+bool Damagedfile() {
   Messagestr = "File ";
   Messagestr += quoted(FileSpec);
   Messagestr += " is damaged or not in the expected format.";
   Putmessage(Messagestr);
   return false;
 }
+
+bool Datainfile(const Importcontext& ctx) { return Dataliesinfile(ctx) || Damagedfile(); }
 
 bool Finishoneimage() {
   if (!Browsing && !Batch && !Stacking) {

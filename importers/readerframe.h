@@ -1,16 +1,17 @@
 // The frame every instrument reader stands in. A reader is a routine
 // without arguments that reads FileSpec and answers whether it made an
-// image; the open dispatch finds it by format code in the one table of
-// readers (Orvreaderfor) and calls it with ORVwindow set, so that the
-// windows it makes stay off screen until it places them. The steps that
-// every reader takes are the routines below, so that a reader says only
-// what is particular to its format (docs/readers.md).
+// image; its file registers it with ORVANE_READER(code, Routine) beside the
+// format's descriptor (fileio/identify/formattable.h). The open dispatch
+// finds it by format code (Orvreaderfor) and calls it with ORVwindow set,
+// so that the windows it makes stay off screen until it places them. The
+// steps that every reader takes are the routines below, so that a reader
+// says only what is particular to its format (docs/readers.md).
 #pragma once
+#include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
 
-using Orvreader = bool (*)();
 // The reader of a format code; nullptr for a format without one yet.
 Orvreader Orvreaderfor(SInt32 code);
 
@@ -20,16 +21,29 @@ void Beginreader(bool bigEndian);
 // Charbuffer, split into header lines. The count read (Numbytes), or -1
 // when the file could not be opened (Fspopenerr has said so).
 SInt32 Readtextheader(SInt32 n, const Str255& context);
-// Step 4 failed: "The header of image file ... is corrupt." Answers false.
+// Step 3 failed: "The header of image file ... is corrupt." Answers false.
 bool Corruptheader();
-// Step 6: the import context of one image of the file: raw data of that
+// Step 6: the Z scale of the image just imported. perCount is the
+// calibrated value of one raw count of the file, in unit; wide says the
+// samples were 32-bit integers, which reach the pixels in the import's
+// scaled units (counts times the scale it published), so the scale per
+// raw unit the import left is perCount divided by that scale. Sets the
+// record's ZScaleFactor and ZUnit (unit spellings mended as Checkunitchars
+// does) and answers the scale per raw unit at full precision.
+double Setreaderzscale(double perCount, const Str255& unit, bool wide);
+// Step 5: the import context of one image of the file: raw data of that
 // geometry and pixel form, in the reader's byte order, rescaled with the
 // compensation in force, with the header's line-end repair.
 Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 depth);
 // The number of bytes from offset that an image of the context occupies
 // lies inside the file: the check before Importfile, which also reports.
 bool Datainfile(const Importcontext& ctx);
-// Step 8 of a one-image file: the window to its home position.
+// The same check without a message, for a reader that checks all of a
+// file's images before it makes the first.
+bool Dataliesinfile(const Importcontext& ctx);
+// "File "<name>" is damaged or not in the expected format." Answers false.
+bool Damagedfile();
+// Step 7 of a one-image file: the window to its home position.
 bool Finishoneimage();
 
 // The channel loop of a several-channel file.

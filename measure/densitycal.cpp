@@ -344,7 +344,7 @@ bool calibrateDialog(SInt32& kind) {
   PicInfo* p = Info;
   if (kind == 9) kind = 10;
   showStandards(d);
-  if (kind != 10) Setdstring(d, kUnitText, Str255(p->ValueUnit));
+  if (kind != 10) Setdstring(d, kUnitText, Str255(p->ZUnit));
   auto showKind = [&] {
     for (SInt16 k = 0; k <= 11; ++k) Setdlogitem(d, SInt16(kFirstKind + k), k == kind);
   };
@@ -375,7 +375,7 @@ bool calibrateDialog(SInt32& kind) {
       kind = item - kFirstKind;
       showKind();
     } else if (item == kUnitText) {
-      p->ValueUnit = Getdstring(d, kUnitText);
+      p->ZUnit = Getdstring(d, kUnitText);
     } else if (item == kOpenStandards) {
       openStandards(d);
     } else if (item == kSaveStandards && Nstandards > 1) {
@@ -467,14 +467,14 @@ void Calibrate() {
   double keptStandards[21], keptMeans[21];
   std::copy(std::begin(Standardvalues), std::end(Standardvalues), keptStandards);
   std::copy(std::begin(Umean), std::end(Umean), keptMeans);
-  const Str15 keptUnit = p->ValueUnit;
+  const Str15 keptUnit = p->ZUnit;
   const SInt16 keptStandardsCount = Nstandards, keptKnown = Nknownvalues;
   SInt32 kind = p->DensityFunction;
   if (!Macro && !calibrateDialog(kind)) {
     // Cancel leaves everything as it was, the chosen kind included.
     std::copy(keptStandards, keptStandards + 21, Standardvalues);
     std::copy(keptMeans, keptMeans + 21, Umean);
-    p->ValueUnit = keptUnit;
+    p->ZUnit = keptUnit;
     Nstandards = keptStandardsCount;
     Nknownvalues = keptKnown;
     return;
@@ -490,7 +490,7 @@ void Calibrate() {
     p->NCoefficients = 0;
     p->ZeroClip = false;
     Generatevalues();
-    p->ValueUnit = "U. OD";
+    p->ZUnit = "U. OD";
     Nstandards = Nknownvalues = 0;
   } else if (kind != 9) {
     bool entered = Nstandards > 0;
@@ -498,10 +498,7 @@ void Calibrate() {
       if (Standardvalues[i] == kNotEntered) entered = false;
     if (entered) fit();
   }
-  if (p->DensityFunction != 10) {
-    p->ZUnit = Str11(p->ValueUnit);
-    if (!Macro) calibrationPlot();
-  }
+  if (p->DensityFunction != 10 && !Macro) calibrationPlot();
   InvertPixelValues = p->DensityFunction == 0 && p->Coefficients[1] == -1;
   Updatetitlebar();
 }

@@ -28,8 +28,6 @@ constexpr SInt16 kSetZScaleDialog = 2900;
 enum : SInt16 { kZBlack = 9, kZWhite = 10, kZUnit = 11, kZBlackToZero = 12, kZWhiteToZero = 13, kZHelp = 15 };
 
 void spatialPart(PicInfo* p) {
-  p->ValueUnit = Str15(p->XYUnit.view().substr(0, 15));
-  p->ScanUnit = p->XYUnit;
   // Sizes come from files: one that is no finite positive number is none.
   const single px = std::isfinite(p->ScanStepX) ? p->ScanStepX : 0.0f;
   const single py = std::isfinite(p->ScanStepY) && p->ScanStepY > 0 ? p->ScanStepY : px;
@@ -47,8 +45,7 @@ void spatialPart(PicInfo* p) {
 }
 
 void clearScale(PicInfo* p) {
-  p->XYUnit = p->ScanUnit = p->ZUnit = "";
-  p->ValueUnit = "";
+  p->XYUnit = p->ZUnit = "";
   p->XScale = p->YScale = p->PixelAspectRatio = 1.0;
   p->ScanStepX = p->ScanStepY = 1.0f;
   Pixpera = 1.0f;
@@ -194,8 +191,7 @@ void Setzscale() {
   for (int i = 2; i < 6; ++i) p->Coefficients[i] = 0;
   // Left to us: an image of no raw range keeps its Z scale.
   if (p->ZOffsetValue != 0) p->ZScaleFactor = single((double(Setwhite) - Setblack) / p->ZOffsetValue);
-  p->ZUnit = Str11(Setunits.view().substr(0, 11));
-  p->ValueUnit = Str15(p->ZUnit.view());
+  p->ZUnit = Str15(Setunits.view().substr(0, 15));
   p->NCoefficients = 2;
   p->DensityFunction = 0;
   Generatevalues();

@@ -57,6 +57,11 @@ void showPixelsPerUnit(DialogPtr d, double v) {
 
 }  // namespace
 
+SInt32 Unitcode(const Str255& unit) {
+  const Unit* u = findUnit(unit);
+  return u ? u->code : kUnitOther;
+}
+
 double Unitfactor(const Str255& unit) {
   const Unit* u = findUnit(unit);
   return u ? u->perCm : 1.0;
@@ -100,8 +105,6 @@ void Removexyscale() {
   p->SpatiallyCalibrated = false;
   dialogUnit = kUnitPixel;
   p->XYUnit = "";
-  p->ScanUnit = "";
-  p->ValueUnit = "";
   p->XScale = p->YScale = p->PixelAspectRatio = 1;
   p->ScanStepX = p->ScanStepY = 1;
   Pixpera = 1;
@@ -220,7 +223,6 @@ void Setscale() {
   } else {
     p->YScale = p->XScale / p->PixelAspectRatio;
   }
-  p->ScanUnit = p->XYUnit;
   Updatetitlebar();
   if (ok) {
     if (!p->SpatiallyCalibrated) p->XScale = p->YScale = 1;
@@ -234,11 +236,13 @@ void Setscale() {
 
 void Checkunitchars() {
   PicInfo* p = Info;
-  for (Str11* u : {&p->XYUnit, &p->ScanUnit, &p->ZUnit}) {
-    if (u->view() == "~m") *u = "\xB5m";
-    if (u->view() == "deg" || u->view() == "\xBA") *u = "\xA1";
-    if (u->view() == "HZ") *u = "Hz";
-  }
+  auto mend = [](auto& u) {
+    if (u.view() == "~m") u = "\xB5m";
+    if (u.view() == "deg" || u.view() == "\xBA") u = "\xA1";
+    if (u.view() == "HZ") u = "Hz";
+  };
+  mend(p->XYUnit);
+  mend(p->ZUnit);
 }
 
 void Changexyunits(const Str255& unit) {
@@ -247,12 +251,10 @@ void Changexyunits(const Str255& unit) {
   const Str11 old = p->XYUnit;
   const double oldFactor = Unitfactor(old);
   p->XYUnit = unit;
-  p->ScanUnit = unit;
   const double newFactor = Unitfactor(p->XYUnit);
   const double r = oldFactor != 0 ? newFactor / oldFactor : 0;
   if (!(r >= 1e-9 && r <= 1e9)) {
     p->XYUnit = old;
-    p->ScanUnit = old;
     return;
   }
   p->XScale /= r;

@@ -15,6 +15,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/strings.h"
+#include "base/windowplacement.h"
 #include "display/drawing.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
@@ -23,6 +24,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "process/copies.h"
 #include "process/hotloops.h"
 #include "process/pointops.h"
 #include "process/processing.h"
@@ -566,7 +568,8 @@ void convolvedcopy(const Kernel& k, const Str255& suffix, const Str255& name) {
   PicInfo* source = Info;
   Heldselection held;
   Killroi();
-  if (!Duplicate(title, false)) {
+  // Made off screen, so that only the finished copy is seen.
+  if (!Duplicateoffscreen(title)) {
     held.Giveback();
     SuppressLog = savedLog;
     return;
@@ -576,7 +579,10 @@ void convolvedcopy(const Kernel& k, const Str255& suffix, const Str255& name) {
   held.Giveback();
   Info = copy;
   Doconvolutiontoedge(k);
-  if (!DoingMCA && !DoingBRISCA) Applyenhancecontrast();
+  if (!DoingMCA && !DoingBRISCA) {
+    Applyenhancecontrast();
+    Movebacktohome();
+  }
   SuppressLog = savedLog;
   Showtime(start, name, Info->PicRect);
 }

@@ -26,6 +26,7 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "plots/histogram.h"
+#include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 #include "process/filter.h"
@@ -109,6 +110,7 @@ void lightanddark(const PicInfo* p, SInt64& dark, SInt64& light) {
 }
 
 bool plotinfront() { return Plotwindow && Activewindow() == Plotwindow; }
+bool profileplotinfront() { return Isprofileplotwindow(Activewindow()); }
 bool lineshown() { return Info != NoInfo && Info->RoiShowing && Info->RoiType == kRoiStraightLine; }
 
 }  // namespace
@@ -243,7 +245,7 @@ void Doifftofleed() {
 }
 
 void Dofftofprofile() {
-  // The profile plots are image windows: in front, the profile stays as it was taken.
+  // With a plot of the profile in front, the profile stays as it was taken.
   if (!plotinfront() && !Isprofileplotwindow(Activewindow())) {
     if (!lineshown()) return;
     Plotlineprofile();
@@ -279,7 +281,7 @@ void Dofftofprofile() {
     for (SInt32 f = 0; f < n; ++f) Fftplotdata[size_t(f)] /= most;
   Actualfftplotmin = 0;
   Actualfftplotmax = 1;
-  Setupfftplot(n);
+  Setupfftplot();
   Showtime(Startticks, "FFT of Profile", MakeRect(0, 0, SInt16(Fftplotcount), 2));
 }
 
@@ -314,42 +316,42 @@ void Doautocorrprofile() {
   Showtime(Startticks, "Autocorrelation", MakeRect(0, 0, SInt16(n), 1));
 }
 
+void Fftproduct(const single* a, const single* b, single* out, SInt32 n, SInt32 op) {
+  // In place (out being a or b) every coefficient still needs its mirror's old value.
+  std::vector<single> keep;
+  if (out == a || out == b) keep.assign(out, out + SInt64(n) * n);
+  if (out == a) a = keep.data();
+  if (out == b) b = keep.data();
+  if (op != 2 && op != 3 && op != 9) return;
+  Parallelfor(n, Fftworkers(n), [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 r = first; r < last; ++r) {
+      const SInt64 rm = (n - r) % n;
+      for (SInt32 c = 0; c < n; ++c) {
+        const SInt32 cm = (n - c) % n;
+        const single av = a[r * n + c], am = a[rm * n + cm], bv = b[r * n + c], bm = b[rm * n + cm];
+        const single e = (bv + bm) / 2, o = (bv - bm) / 2;
+        single v;
+        if (op == 2) {
+          v = e * av + o * am;
+        } else if (op == 9) {
+          v = e * av - o * am;
+        } else {
+          single d = bv * bv + bm * bm;
+          if (d < 1e-20f) d = 1e-20f;
+          v = ((bv + bm) * av - (bv - bm) * am) / d;
+        }
+        out[r * n + c] = v;
+      }
+    }
+  });
+}
+
 void Dofftmath(PicInfo* A, PicInfo* B, PicInfo* R) {
   if (!A || !B || !R || !A->RealData || !B->RealData || !R->RealData) return;
   const SInt32 n = A->ImageWidth;
   if (B->ImageWidth != n || R->ImageWidth != n || A->ImageHeight != n || B->ImageHeight != n || R->ImageHeight != n)
     return;
-  const single *a = A->RealData, *b = B->RealData;
-  single* out = R->RealData;
-  const SInt32 op = Currentmathop;
-  // In place (R being A or B) every coefficient still needs its mirror's old value.
-  std::vector<single> keep;
-  if (out == a || out == b) keep.assign(out, out + SInt64(n) * n);
-  if (out == a) a = keep.data();
-  if (out == b) b = keep.data();
-  if (op == 2 || op == 3 || op == 9) {
-    Parallelfor(n, Fftworkers(n), [&](SInt64 first, SInt64 last, SInt32) {
-      for (SInt64 r = first; r < last; ++r) {
-        const SInt64 rm = (n - r) % n;
-        for (SInt32 c = 0; c < n; ++c) {
-          const SInt32 cm = (n - c) % n;
-          const single av = a[r * n + c], am = a[rm * n + cm], bv = b[r * n + c], bm = b[rm * n + cm];
-          const single e = (bv + bm) / 2, o = (bv - bm) / 2;
-          single v;
-          if (op == 2) {
-            v = e * av + o * am;
-          } else if (op == 9) {
-            v = e * av - o * am;
-          } else {
-            single d = bv * bv + bm * bm;
-            if (d < 1e-20f) d = 1e-20f;
-            v = ((bv + bm) * av - (bv - bm) * am) / d;
-          }
-          out[r * n + c] = v;
-        }
-      }
-    });
-  }
+  Fftproduct(A->RealData, B->RealData, R->RealData, n, Currentmathop);
   Info = R;
   Displaypowerspectrum(R->RealData);
   Setfftwindowname(false);
@@ -406,7 +408,7 @@ void Doautocorrimage() {
 }
 
 void Doautocorrelation() {
-  if (plotinfront() || (Plotwindow && Activewindow() == Profilefftwindow && Isprofileplotwindow(Profilefftwindow))) {
+  if (plotinfront() || Isprofileplotwindow(Activewindow())) {
     Doautocorrprofile();
     return;
   }
@@ -422,7 +424,7 @@ void Doautocorrelation() {
 void Dofftitem(SInt16 item) {
   switch (item) {
     case 1:
-      if (plotinfront() || lineshown()) Dofftofprofile();
+      if (plotinfront() || profileplotinfront() || lineshown()) Dofftofprofile();
       else Dofft(0);
       break;
     case 2: Dofft(2); break;
@@ -439,7 +441,7 @@ void Dofftitem(SInt16 item) {
 }
 
 bool Fftitemavailable(SInt16 item) {
-  if ((item == 1 || item == 4 || item == 10) && plotinfront()) return true;
+  if ((item == 1 || item == 4 || item == 10) && (plotinfront() || profileplotinfront())) return true;
   if (Info == NoInfo) return false;
   // Only a spectrum can be shown again, swapped or inverted; the spatial
   // result of an inverse keeps real values but is none.

@@ -27,6 +27,8 @@ void Dofftofprofile();
 // 9 conjugate multiply, anything else none); R becomes current
 // and shows its spectrum.
 void Dofftmath(PicInfo* A, PicInfo* B, PicInfo* R);
+// The same product of two n x n Hartley arrays into out (which may be a or b).
+void Fftproduct(const single* a, const single* b, single* out, SInt32 n, SInt32 op);
 void Doautocorrimage();
 void Doautocorrprofile();
 void Doautocorrelation();

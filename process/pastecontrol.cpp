@@ -35,21 +35,3 @@ void Updatepastecondlog() {
   if (OpPending && Currentop == 4) ActivateControl(c);
   else DeactivateControl(c);
 }
-
-void Copyimagefrominfo(PicInfo* info) {
-  PicInfo* prev = Info;
-  Info = info;
-  Selectall(true);
-  SOK = Copyimage();
-  Killroi();
-  Info = prev;
-}
-
-void Pasteimagetoinfo(PicInfo* info) {
-  PicInfo* prev = Info;
-  Info = info;
-  Selectall(true);
-  Pastepicture();
-  Killroi();
-  Info = prev;
-}

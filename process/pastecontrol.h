@@ -12,5 +12,3 @@ inline SInt16 PasteConTop = 0;
 void Closepastecontrol();
 void Showpastecontrol();
 void Updatepastecondlog();
-void Copyimagefrominfo(PicInfo* info);
-void Pasteimagetoinfo(PicInfo* info);

@@ -41,7 +41,7 @@ void copyz(const PicInfo* s, PicInfo* t) {
   t->NCoefficients = s->NCoefficients;
   t->ZeroClip = s->ZeroClip;
   std::memcpy(t->Coefficients, s->Coefficients, sizeof(s->Coefficients));
-  t->ValueUnit = s->ValueUnit;
+  t->ZUnit = s->ZUnit;
 }
 
 }  // namespace

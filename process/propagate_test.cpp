@@ -42,11 +42,11 @@ TEST_F(Propagatecommand, EveryPropertyToEveryImage) {
   a->DensityFunction = 0;
   a->Coefficients[0] = 3;
   a->Coefficients[1] = 0.5;
-  a->ValueUnit = "pA";
+  a->ZUnit = "pA";
   Domenuitem(Propagatemenuh, 3);
   EXPECT_EQ(b->DensityFunction, 0);
   EXPECT_EQ(b->Coefficients[1], 0.5);
-  EXPECT_EQ(b->ValueUnit.str(), "pA");
+  EXPECT_EQ(b->ZUnit.str(), "pA");
   a->LutStart = 40;
   a->LutEnd = 90;
   a->RedLut[7] = 77;

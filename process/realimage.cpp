@@ -147,7 +147,7 @@ void Displayrealimage(const single* data, single min, single max, bool invert) {
   p->Coefficients[1] = invert ? -step : step;
   Nknownvalues = 0;
   p->ZeroClip = false;
-  p->ValueUnit = "";
+  p->ZUnit = "";
   Generatevalues();
   Updatetitlebar();
 }
@@ -155,8 +155,13 @@ void Displayrealimage(const single* data, single min, single max, bool invert) {
 void Scalerealimage(const single* data) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase || !data) return;
-  const SInt32 n = p->ImageWidth, h = p->ImageHeight;
+  Scalerealplane(data, Planeof(p));
+}
+
+void Scalerealplane(const single* data, const Pixelplane& out) {
+  const SInt32 n = out.width, h = out.height;
   const SInt64 count = SInt64(n) * h;
+  if (!data || count <= 0) return;
   single lo = data[0], hi = data[0];
   for (SInt64 i = 1; i < count; ++i) {
     lo = std::min(lo, data[i]);
@@ -166,8 +171,8 @@ void Scalerealimage(const single* data) {
   Parallelfor(h, Fftworkers(h), [&](SInt64 a, SInt64 z, SInt32) {
     for (SInt64 y = a; y < z; ++y) {
       const single* src = data + y * n;
-      UInt8* out = rowof(p, SInt32(y));
-      for (SInt32 x = 0; x < n; ++x) out[x] = UInt8(std::clamp<long>(std::lround(s * (src[x] - lo)) + 1, 1, 254));
+      UInt8* row = out.row(SInt32(y));
+      for (SInt32 x = 0; x < n; ++x) row[x] = UInt8(std::clamp<long>(std::lround(s * (src[x] - lo)) + 1, 1, 254));
     }
   });
 }

@@ -3,6 +3,7 @@
 // of a Hartley array, the quadrant swap, and the titles of transform windows.
 #pragma once
 #include "display/picinfo.h"
+#include "process/neighbourhood.h"  // Pixelplane
 
 // The filter whose inverse transform is under way: 0 none, 1 high-pass,
 // 2 low-pass, 3 band-pass; it names the result (" HP", " LP", " BP").
@@ -24,6 +25,8 @@ void Attachrealdata(PicInfo* p, Handle block);
 void Displayrealimage(const single* data, single min, single max, bool invert);
 // An n x n array scaled onto 1..254, without calibration.
 void Scalerealimage(const single* data);
+// The same mapping of a plane's size of reals into the plane.
+void Scalerealplane(const single* data, const Pixelplane& out);
 // The power spectrum of the current image's n x n Hartley array, its
 // logarithm onto 1..254, zero frequency at the centre.
 void Displaypowerspectrum(const single* data);

@@ -4,6 +4,9 @@
 #include "shell/keydown.h"
 
 #include "shell/prefs.h"
+#include "plots/plotkeys.h"
+#include "plots/plotwindow.h"
+#include "shell/tracking.h"
 
 #include "base/closing.h"
 #include "base/keys.h"
@@ -26,12 +29,14 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
 #include "text/textfiles.h"
@@ -289,6 +294,8 @@ void Nudgeroi(SInt16 ch) {
   Showmessage(m);
   RoiNudged = true;
   Roiupdatetime = 0;
+  // An open profile follows the nudged line (not with Caps Lock down).
+  if (p->RoiType == kRoiStraightLine && Plotwindow && !Capslockkeydown()) Followprofile();
 }
 
 void Dokeydown(UInt8 ch, UInt8 keyCode) {
@@ -316,10 +323,20 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
     else if (Roimode == 3) Info->GridCellsX = n;
     Roiupdatetime = 0;
   }
+  if (Animating()) {
+    // Command-period ends a playing animation; its keys set the speed or step.
+    if ((Commandkeyevent || Commandkeywasdown) && ch == '.') {
+      Stopanimation();
+      return;
+    }
+    if (!(Commandkeyevent || Commandkeywasdown) && Animatekey(ch)) return;
+  }
   if (Commandkeyevent || Commandkeywasdown) {
     commandKey(ch, keyCode);
     return;
   }
+  // The plot window's own keys come first while it is in front.
+  if (Plotwindow && Activewindow() == Plotwindow && Doplotkeydown(char(ch))) return;
   if (Currentwindow() == kTextWindowKind && textWindowKey(ch)) return;
   if (Currenttool == kTextTool && Isinsertionpoint && ch != kFunctionKey) {
     Drawcharacter(char(ch));  // typing into the image
@@ -336,6 +353,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   } else if (Info != NoInfo && Info->Title.view() == "Orvane Macros" && isNavigation(ch)) {
     if (ch == kHome || ch == kEnd) Showfirstorlastmacro(ch);
     else Shownextmacro(isBackKey(ch) ? 6 : 5);
+  } else if (Nmacros > 0) {
+    Runkeymacro(ch, keyCode);
   } else if (Npics == 0 && Ntextwindows == 0) {
     Showmessage(Keycodestext(ch, keyCode));
   }

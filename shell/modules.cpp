@@ -60,21 +60,22 @@ void fillDummy(PicInfo* d) {
   d->XYUnit = "nm";
   d->ZUnit = "nm";
   d->OrvFormat = 75;
-  d->ChannelName = "Image";
-  d->InstrumentText31 = "Tapping";
-  d->InstrumentText7 = "AFM";
+  d->Instrument.ImageData = "Image";
+  d->Instrument.OperatingMode = "Tapping";
+  d->Instrument.AFMMode = "AFM";
+  d->Instrument.DataType = "Height";
   d->HeightLabel = "Height";
-  d->AcquisitionDate = "31/12/99  11:59";
+  d->Instrument.Date = "31/12/99  11:59";
   d->FileComment = "Comment for dummy image";
   // Example acquisition values for the sample comments.
-  d->InstrumentRates[0] = 10;
-  d->InstrumentRates[1] = 10;
+  d->Instrument.TimePerPoint = 10;
+  d->Instrument.Feedback = 10;
   d->ReaderFactors[0] = 1.0f;
   d->ReaderFactors[1] = 1.0f;
   d->ZScaleFactor = 0.01f;
   d->ReaderInt1 = 99;
   d->ReaderParams[0] = 999;
-  d->InstrumentValue = 9.99f;
+  d->Instrument.Value = 9.99f;
   for (SInt16& p : d->PlotPrecision) p = 2;
 }
 

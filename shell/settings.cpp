@@ -27,6 +27,7 @@
 #include "measure/presets.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "fileio/identify/formattable.h"
 #include "plots/histogram.h"
 #include "plots/histogramcommand.h"
 #include "polarisation/kestra.h"
@@ -41,12 +42,13 @@ void Setdefaultsettings() {
   Resetpresetscales();
   AutoUsePresetScale = false;
   Needsvertflip.reset();
-  for (int code : {2, 5, 6, 7, 8, 9, 11, 15, 20, 24, 28, 30, 36, 43, 46, 48, 54, 58, 60, 62, 64, 69, 74})
-    Needsvertflip.set(size_t(code));
   Needshorizflip.reset();
-  Needshorizflip.set(43);
   Needslutinvert.reset();
-  for (int code : {12, 13, 30, 40, 65}) Needslutinvert.set(size_t(code));
+  for (const Formatdescriptor& d : Formatdescriptors()) {
+    Needsvertflip.set(size_t(d.code), d.flipVertically);
+    Needshorizflip.set(size_t(d.code), d.flipHorizontally);
+    Needslutinvert.set(size_t(d.code), d.invertLut);
+  }
   SeqGrabFolderSpec = DesktopFSpec;
   Measurements = 0;
   for (int kind : {0, 1, 2, 3, 5}) Measurements |= Measurementbit(kind);

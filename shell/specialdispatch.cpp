@@ -9,6 +9,10 @@
 #include "display/paste.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
+#include "plots/stepheight.h"
+#include "process/axes.h"
+#include "process/copies.h"
+#include "process/scalerotate.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 
@@ -65,8 +69,12 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
   } else if (menuID == kSpmImageMenuID) {
     if (item == 2) Rotatetohoriz();
+    else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
+    else if (item == 11) Displayaxescommand();
   } else if (menuID == kSpmCalibMenuID) {
     if (item == 7) Setzscale();
+  } else if (menuID == kSpmCalcMenuID) {
+    if (item == 1) Calcstepheights(false);
   }
 }

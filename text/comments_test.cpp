@@ -89,7 +89,7 @@ TEST_F(Comments, StartupLayoutBuildsTheExampleComment) {
   Comsequence[1] = 1;
   Comsequence[2] = 26;
   Comsequence[4] = kPartBias;
-  p->Bias = -1.5f;
+  p->Instrument.Bias = -1.5f;
   Constructfindercomment();
   EXPECT_EQ(p->FinderComment.str(), " / Comment for dummy image / -1.50V");
   // Cut at 255 characters.

@@ -11,6 +11,8 @@
 
 // Analysis runs that place the log beside their own windows.
 inline bool DoingMCA = false;
+// The microcirculation analysis's comment that framed copies of its images carry.
+inline Str255 Mcacomment;
 inline bool Doingmna = false;
 inline bool DoingBMC = false;
 inline bool DoingBMA = false;

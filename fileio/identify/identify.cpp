@@ -18,6 +18,7 @@
 #include "base/strings.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
 #include "display/displayglobals.h"
@@ -111,9 +112,22 @@ SInt32 labelSearch(const FSSpec& spec, bool skipCompanions, Str63* redirect) {
   return code;
 }
 
+// The format the suffixes of the descriptors give the name (no name ends
+// in two of them); 0 for none.
+SInt32 suffixCode(const std::string& s3, const std::string& s4, const std::string& s5) {
+  for (const Formatdescriptor& d : Formatdescriptors())
+    for (const Formatsuffix& x : d.suffixes) {
+      if (!x.text) continue;
+      const std::string& view = x.view == 3 ? s3 : x.view == 4 ? s4 : s5;
+      if (view == x.text) return d.code;
+    }
+  return 0;
+}
+
 // The first-word decision: the code the first two bytes and their
 // companions give, 0 when they give none.
-SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string_view name, SInt32 code) {
+SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string_view name, SInt32 code,
+                 SInt32 bySuffix) {
   const UInt16 w0 = UInt16((b[0] << 8) | b[1]);
   auto pair = [&](size_t i, UInt8 x, UInt8 y) { return b[i] == x && b[i + 1] == y; };
   switch (w0) {
@@ -140,22 +154,17 @@ SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string
       return at(b, 2, "Fo") ? kFormatForceCurve : kFormatNanoscopeOther;
     default: break;
   }
-  if (at(b, 0, "II") || at(b, 0, "MM")) return code == 50 || code == 53 ? code : kFormatTiff;
+  // A TIFF file goes to the TIFF reader unless its name gives it to a
+  // format of TIFF inside: the raw cameras' and the suffix rows'.
+  if (Istiffsignature(b, 4)) return code == 50 || code == 53 ? code : bySuffix ? bySuffix : kFormatTiff;
   if (at(b, 0, "IM")) return size > 1048576 && size <= 1049087 ? 1 : 57;
-  struct Rule {
-    const char* first;
-    const char* then;  // bytes from 2 on; null: none needed
-    SInt32 code;
-  };
-  static constexpr Rule kRules[] = {
-      {"#F", " /", 16}, {"#R", nullptr, 10}, {"0T", nullptr, 6},  {":N", "AN", 60},  {"BM", "6D", 36},
-      {"BM", nullptr, 30}, {"CC", "SD", 39}, {"DS", nullptr, 15}, {"Da", nullptr, 8}, {"LB", "LS", 38},
-      {"ON", "TM", 54},  {"Ox", nullptr, 20}, {"RS", nullptr, 15}, {"SI", nullptr, 28}, {"SP", "IZ", 52},
-      {"SP", "MS", 55},  {"ST", "iM", 18},   {"ST", "L ", 69},    {"UK", nullptr, 24}, {"V3", "RD", 41},
-      {"VG", nullptr, 4}, {"WS", "xM", 43},  {"XL", nullptr, 35}, {"[D", "ataS", 62}, {"[D", "ata ", 64},
-      {"aI", "SO", 45},  {"ff", nullptr, 3}, {"fi", "le", 74}};
-  for (const Rule& r : kRules)
-    if (at(b, 0, r.first) && (!r.then || at(b, 2, r.then))) return r.code;
+  // The signatures of the descriptors; one that names bytes after the
+  // first two is tried before one that does not (both "BM").
+  for (const bool withThen : {true, false})
+    for (const Formatdescriptor& d : Formatdescriptors())
+      for (const Formatsignature& g : d.signatures)
+        if (g.first && bool(g.then) == withThen && at(b, 0, g.first) && (!g.then || at(b, 2, g.then)))
+          return d.code;
   if (at(b, 0, "ST") && b[2] == '-' && b[3] >= 0x34 && b[3] <= 0x3A) return 31;
   if (at(b, 0, "MG") && size == 788576) return 40;
   return code;
@@ -172,9 +181,11 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   SInt32 code = 0;
   if (size == 1048576 && name.starts_with("IPS")) code = 12;
   const std::string s4 = lowerTail(name, 4, 4), s5 = lowerTail(name, 5, 5), s3 = lowerTail(name, 4, 3);
+  // The preamble of a DICOM file is free: it may even be a TIFF header.
+  if (sample && n >= 132 && std::memcmp(sample + 128, "DICM", 4) == 0) return kFormatDicom;
   if (s4 == ".nef") code = 50;
   if (s4 == ".pef") code = 53;
-  code = firstWord(b, size, s4, name, code);
+  code = firstWord(b, size, s4, name, code, suffixCode(s3, s4, s5));
   if (code < 0) return code;
   if (cautions) {
     const Str255 c = versionCaution(b);
@@ -194,20 +205,7 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
     }
   }
   if (code == 0 && s4 == ".afm") code = 66;
-  struct Suffix {
-    int view;
-    const char* text;
-    SInt32 code;
-  };
-  static constexpr Suffix kSuffixes[] = {
-      {4, ".avi", 47}, {4, ".d1d", 33}, {4, ".d2d", 32}, {4, ".sif", 55}, {4, ".sm2", 18}, {4, ".sm3", 59},
-      {4, ".sm4", 68}, {4, ".flt", 64}, {4, ".ibw", 61}, {4, ".img", 71}, {4, ".jpk", 48}, {4, ".mdt", 46},
-      {3, ".pr", 19},  {3, ".rd", 41},  {4, ".stl", 69}, {4, ".xqd", 52}, {4, ".xqf", 52}, {5, ".bcrf", 73},
-      {3, ".mi", 74}};
-  for (const Suffix& s : kSuffixes) {
-    const std::string& view = s.view == 3 ? s3 : s.view == 4 ? s4 : s5;
-    if (view == s.text) code = s.code;
-  }
+  if (const SInt32 bySuffix = suffixCode(s3, s4, s5)) code = bySuffix;
   if (s4 == ".dat" && spec) {
     // No other suffix is ".dat": a Unisoku scan has its header beside it,
     // named up to the first "." and "hdr".
@@ -230,10 +228,25 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   return code;
 }
 
+const char* Indefinitearticle(std::string_view name) {
+  if (name.empty()) return "a";
+  const char c = name[0];
+  if (std::strchr("AEIOaeio", c)) return "an";
+  // A spelled-out initialism (capitals without a vowel: RHK, SDF, NT-MDT)
+  // sounds as its first letter's name.
+  const std::string_view word = name.substr(0, name.find(' '));
+  const bool spelled = std::none_of(word.begin(), word.end(), [](char x) {
+    return std::islower(static_cast<unsigned char>(x)) || std::strchr("AEIOU", x);
+  });
+  return spelled && std::strchr("FHLMNRSX", c) ? "an" : "a";
+}
+
 void Identifiednotbuilt(const Str255& kind) {
   Messagestr = "The file \"";
   Messagestr += Natostr(FileSpec.name);
-  Messagestr += "\" is a ";
+  Messagestr += "\" is ";
+  Messagestr += Indefinitearticle(kind.view());
+  Messagestr += " ";
   Messagestr += kind;
   Messagestr += " file; this version of Orvane cannot open such files yet.";
   Putmessage(Messagestr);
@@ -248,8 +261,9 @@ bool Openorvimage() {
   }
   SInt16 ref = 0;
   if (Fspopenerr(FileSpec, ref, "ORV")) return false;
-  UInt8 sample[64] = {};
-  SInt32 count = 64;
+  // 64 bytes tell the formats; a DICOM file's marker follows its 128-byte preamble.
+  UInt8 sample[132] = {};
+  SInt32 count = 132;
   SInt32 length = 0;
   Err = FSRead(ref, &count, sample);
   GetEOF(ref, &length);
@@ -278,6 +292,15 @@ bool Openorvimage() {
   for (const Str255& c : cautions) Putcaution(c);
   // A companion file stands for its scan's image file, which is opened instead.
   if (!redirect.empty() && code > 0 && code != kFormatCompanion) FileSpec.name = redirect;
+  if (code == kFormatDicom) {
+    // DICOM files come in through the import, which lists their header.
+    Messagestr = "The file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\".";
+    Putmessage(Messagestr);
+    SOK = false;
+    return false;
+  }
   if (code == kFormatTiff) {
     Whattoopen = 2;
     return Openfile(FileSpec);
@@ -303,8 +326,9 @@ bool Openorvimage() {
     SOK = true;
     return true;
   }
-  static constexpr SInt32 kNoReader[] = {0, 22, 25, 27, 29, 37, 42, 48, 63, 72};
-  if (std::find(std::begin(kNoReader), std::end(kNoReader), code) != std::end(kNoReader)) {
+  const Formatdescriptor& format = Formatdescriptorfor(code);
+  const Orvreader reader = Orvreaderfor(code);
+  if (!reader && format.noReader == Noreader::kNotrecognised) {
     if (BigTextFile) {
       // A long text file that is no instrument's after all: a text window
       // offers its first part.
@@ -324,7 +348,7 @@ bool Openorvimage() {
     SOK = false;
     return false;
   }
-  if (const Orvreader reader = Orvreaderfor(code)) {
+  if (reader) {
     Orvtoopen = code;
     Startticks = SInt32(TickCount());
     ORVwindow = true;

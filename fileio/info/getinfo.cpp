@@ -18,6 +18,7 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "display/titles.h"
+#include "fileio/identify/formattable.h"
 #include "fileio/tiff/tifftags.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
@@ -63,44 +64,9 @@ const char* const kClassNames[] = {
     "Spot Profile", "Magellan",   "Histogram",    "",           "STL (STereoLith)", "",         "FTIR",
     "FTIR spectrum", "BMC map",   "Astro spectrum"};
 
-struct Formatname {
-  SInt32 code;
-  const char* text;
-};
-// Names that are the same whatever the version; the others are built below.
-constexpr Formatname kFormats[] = {
-    {0, "Not specified"}, {1, "JEOL SEM"}, {12, "JEOL SEM"}, {2, "Omicron (old)"}, {4, "Vacuum Generators"},
-    {6, "WA Technology TOPSystem 2"}, {8, "Digital Instruments NanoScope II"},
-    {14, "Park Scientific Instruments (HFS-LIF)"}, {16, "Unknown"}, {17, "Unknown"}, {19, "UBM Area Profile"},
-    {20, "Oxford Instruments TOPSystem 3"}, {21, "SM-Camera"}, {22, "JEOL SPM"}, {23, "Wyko OPD"},
-    {25, "LEO SEM"}, {26, "Noran Vantage"}, {27, "Noran Vantage"}, {28, "FITS"}, {29, "Zeiss LSM"},
-    {30, "Bit Map"}, {31, "SBIG CCD"}, {32, "Omicron SPA-LEED"}, {33, "SPA-LEED Profile"}, {35, "Philips SEM"},
-    {36, "Klocke Atomikro"}, {37, "Leica TCS"}, {38, "PDS"}, {39, "PDS"}, {40, "JEOL JSM"},
-    {41, "Philips APD"}, {42, "IPE MCP"}, {43, "Nanotec Electronica WDuZ"}, {44, "BioRad"}, {46, "NT-MDT"},
-    {47, "AVI movie"}, {48, "JPK Instruments"}, {49, "Digital Instruments NanoScope Demo"}, {52, "Seiko"},
-    {56, "Nanonics Imaging Quartz"}, {57, "Hamamatsu Image Sequence"}, {63, "Grabbed from camera"},
-    {66, "THz SNOM"}, {67, "Zeiss AxioVision"}, {69, "STL"}, {70, "FTIR Data Cube"}, {71, "JEOL JSM 35c"},
-    {72, "JEOL 7001F SEM"}, {73, "Hysitron TriboScan"}};
-
-// Formats whose name carries the instrument software's version: code, name, name without a version.
-struct Versionedname {
-  SInt32 code;
-  const char* withVersion;
-  const char* without;  // nullptr: always with the version
-};
-constexpr Versionedname kVersioned[] = {
-    {3, "Burleigh  v", "Burleigh"}, {5, "WA Technology  v", "WA Technology (old)"},
-    {9, "Digital Instruments NanoScope III  v", "Digital Instruments NanoScope III"},
-    {10, "TopoMetrix  v", "TopoMetrix"}, {34, "Quesant Instruments v", "Quesant Instruments"},
-    {65, "LIF v", "LIF"}, {18, "RHK SPM-32 v", nullptr}, {24, "Molecular Imaging v", nullptr},
-    {45, "Surface Data File v", nullptr}, {51, "Unisoku v", nullptr}, {55, "NanoMagnetics Instruments v", nullptr},
-    {58, "SPECS Aarhus v", nullptr}, {59, "RHK Technology XPMPro v", nullptr},
-    {68, "RHK Technology XPMPro v", nullptr}, {60, "Nanonis v", nullptr}, {61, "Asylum Research v", nullptr},
-    {62, "Nanosurf v", nullptr}, {64, "Veeco SPMLab v", nullptr}, {74, "Agilent v", nullptr}};
-
-// The instrument texts the readers keep in the record.
-Str255 versionText(const PicInfo* p) { return Str255(p->InstrumentText7); }
-SInt16 versionNumber(const PicInfo* p) { return p->InstrumentRates[0]; }
+// The instrument software's version as the reader put it into the record.
+Str255 versionText(const PicInfo* p) { return p->Instrument.VersionText; }
+SInt16 versionNumber(const PicInfo* p) { return p->Instrument.VersionNumber; }
 
 SInt16 headerProgramVersion(const PicInfo* p) {
   if (p->HeaderOffset < 0) return 0;
@@ -139,19 +105,23 @@ Str255 Infoformatname(const PicInfo* p) {
   const SInt32 code = p->OrvFormat;
   const Str255 ver = versionText(p);
   const SInt16 vnum = versionNumber(p);
-  for (const Formatname& f : kFormats)
-    if (f.code == code) return f.text;
-  for (const Versionedname& f : kVersioned)
-    if (f.code == code) return f.without && vnum <= 0 ? Str255(f.without) : Str255(f.withVersion) + ver;
+  if (code < 0 || code >= kFormatCodes) return "Unknown";
+  const Formatdescriptor& d = Formatdescriptorfor(code);
+  switch (d.infoRule) {
+    case Infoname::kPlain: return d.infoName;
+    case Infoname::kVersionIfKnown: return vnum > 0 ? Str255(d.infoName) + ver : Str255(d.infoPlain);
+    case Infoname::kWithVersion: return Str255(d.infoName) + ver;
+    case Infoname::kOwnRule: break;
+  }
   switch (code) {
     case 7: return ver.view() == "Not found" ? Str255("Omicron SCALA") : Str255("Omicron SCALA v") + ver;
-    case 11: return Str255("Park Scientific Instruments (HDF v") + Str255(p->InstrumentText31) + ")";
+    case 11: return Str255("Park Scientific Instruments (HDF v") + ver + ")";
     case 13:
       if (p->DigiScan) return "Gatan DigitalMicrograph (DigiScan)";
       if (p->CCD) return "Gatan DigitalMicrograph (CCD)";
       return vnum > 0 ? Str255("Gatan DigitalMicrograph v") + ver : Str255("Gatan DigitalMicrograph");
     case 15: {
-      const std::string_view t = p->HeightLabel.view();
+      const std::string_view t = p->Instrument.DataType.view();
       if (t == "RSCOPE") return "DME Rasterscope 4000";
       if (t == "DSCOPE") return "DME Dualscope";
       return "DME";
@@ -225,6 +195,47 @@ Str255 Infolutname(const PicInfo* p) {
     case 5: return "Custom Grayscale";
     default: return "";
   }
+}
+
+std::vector<Infoline> Infoformatlines(const PicInfo* p) {
+  // The instrument record the readers fill.
+  std::vector<Infoline> out;
+  const SInt32 code = p->OrvFormat;
+  const Instrumentinfo& in = p->Instrument;
+  if (code == 9 || code == 48) {
+    out.push_back({true, "  Op Mode: ", in.OperatingMode});
+    out.push_back({false, " AFM Mode: ", in.AFMMode});
+    out.push_back({false, "Data Type: ", in.DataType});
+    out.push_back({false, "    Image: ", in.ImageData});
+  } else if (p->ImageClass == 11) {
+    out.push_back({true, "  Comment: ", Str255(p->FileComment)});
+    out.push_back({false, "  Time/pt: ", fixed(in.TimePerPoint, 3, 0) + " \xB5s"});
+    out.push_back({false, " Feedback: ", fixed(in.Feedback, 3, 0) + " ms"});
+  } else if (code == 14) {
+    out.push_back({true, "Data Type: ", in.DataType});
+    out.push_back({false, "    Image: ", in.ImageData});
+    if (p->ImageClass == 4) out.push_back({false, "    Force: ", fixed(in.Value, 1, 0) + " nN"});
+  } else if (code == 23) {
+    out.push_back({true, "Meas Mode: ", in.OperatingMode});
+  } else if ((code == 11) || (code == 46 && p->ImageClass != 12) || code == 68) {
+    out.push_back({false, "    Image: ", in.ImageData});
+  } else if (code == 56) {
+    out.push_back({false, "Data Type: ", in.ImageData});
+  } else if (code == 64 || code == 74) {
+    out.push_back({true, " AFM Mode: ", in.AFMMode});
+    out.push_back({false, "    Image: ", in.ImageData});
+  }
+  return out;
+}
+
+Str255 Infodepth(const PicInfo* p) {
+  return fixed(std::fabs(Cvalue[254] - Cvalue[1]), Infowidth, Precz) + " " + Str255(p->ZUnit);
+}
+
+Str255 Infozscale(const PicInfo* p) {
+  return p->DensityFunction != 10 && !p->ZUnit.empty()
+             ? fixed(std::fabs(p->Coefficients[1]), 1, Precz + 2) + " " + Str255(p->ZUnit) + "/grey"
+             : Str255("None");
 }
 
 void Getfiledates(const FSSpec& spec, Str255& created, Str255& modified) {
@@ -322,31 +333,7 @@ void Getinfo() {
   }
   put(pen, true, " ORV Type: ", Infoclassname(p->ImageClass, p));
   put(pen, false, "   Format: ", Infoformatname(p));
-  // The instrument texts the readers keep: mode, data type, channel.
-  const Str255 mode(p->InstrumentText31), channel(p->ChannelName), datatype(p->HeightLabel);
-  if (code == 9 || code == 48) {
-    put(pen, true, "  Op Mode: ", mode);
-    put(pen, false, " AFM Mode: ", mode);
-    put(pen, false, "Data Type: ", datatype);
-    put(pen, false, "    Image: ", channel);
-  } else if (p->ImageClass == 11) {
-    put(pen, true, "  Comment: ", Str255(p->FileComment));
-    put(pen, false, "  Time/pt: ", fixed(p->InstrumentRates[0], 3, 0) + " \xB5s");
-    put(pen, false, " Feedback: ", fixed(p->InstrumentRates[1], 3, 0) + " ms");
-  } else if (code == 14) {
-    put(pen, true, "Data Type: ", datatype);
-    put(pen, false, "    Image: ", channel);
-    if (p->ImageClass == 4) put(pen, false, "    Force: ", fixed(p->InstrumentValue, 1, 0) + " nN");
-  } else if (code == 23) {
-    put(pen, true, "Meas Mode: ", mode);
-  } else if ((code == 11) || (code == 46 && p->ImageClass != 12) || code == 68) {
-    put(pen, false, "    Image: ", channel);
-  } else if (code == 56) {
-    put(pen, false, "Data Type: ", channel);
-  } else if (code == 64 || code == 74) {
-    put(pen, true, " AFM Mode: ", mode);
-    put(pen, false, "    Image: ", channel);
-  }
+  for (const Infoline& l : Infoformatlines(p)) put(pen, l.group, l.label, l.value);
 
   pen.group();
   Drawbstring("    Width: ");
@@ -357,7 +344,7 @@ void Getinfo() {
   if (p->DensityFunction != 10) {
     pen.line();
     Drawbstring("    Depth: ");
-    DrawString((fixed(std::fabs(Cvalue[254] - Cvalue[1]), Infowidth, Precz) + " " + Str255(p->ValueUnit)).pascal());
+    DrawString(Infodepth(p).pascal());
   }
   if (p->StackInfo) put(pen, false, "   Slices: ", num(p->StackInfo->nSlices));
   const SInt64 buffer = SInt64(p->RowBytes) * p->ImageHeight;
@@ -402,10 +389,7 @@ void Getinfo() {
       p->SpatiallyCalibrated && p->XScale != 0 ? fixed(1 / p->XScale, 1, Precx + 2) + " " + Str255(p->XYUnit) + "/pixel"
                                                : Str255("None"));
   if (std::fabs(p->PixelAspectRatio - 1) > 0.0001) put(pen, false, "Pix Ratio: ", fixed(p->PixelAspectRatio, 1, 4));
-  put(pen, false, "  Z scale: ",
-      p->DensityFunction != 10 && !p->ValueUnit.empty()
-          ? fixed(std::fabs(p->Coefficients[1]), 1, Precz + 2) + " " + Str255(p->ValueUnit) + "/grey"
-          : Str255("None"));
+  put(pen, false, "  Z scale: ", Infozscale(p));
   if (p->ExposureTime > 0 || p->IsoSpeed > 0) {
     const double t = p->ExposureTime;
     put(pen, true, " EXIF exp: ", fixed(t, 1, t > 30 ? 0 : t > 0.3 ? 2 : 4) + " s");

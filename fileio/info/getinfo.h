@@ -1,6 +1,8 @@
 // File > Get Info: a labelled list of what is known of the current image,
 // drawn into one reusable image window titled "Info About " + the title.
 #pragma once
+#include <vector>
+
 #include "display/picinfo.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
@@ -20,3 +22,14 @@ Str255 Infomemorysize(SInt64 bytes);
 Str255 Infoversiontext(SInt16 programVersion, SInt16 headerVersion);
 Str255 Infosourcekind(const PicInfo* p);
 Str255 Infolutname(const PicInfo* p);
+// The format's own lines (from the instrument record): a group step before
+// the line or not, the label, the value.
+struct Infoline {
+  bool group;
+  const char* label;
+  Str255 value;
+};
+std::vector<Infoline> Infoformatlines(const PicInfo* p);
+// "    Depth: " (of the current calibration values) and "  Z scale: ", in the Z unit.
+Str255 Infodepth(const PicInfo* p);
+Str255 Infozscale(const PicInfo* p);

@@ -28,10 +28,10 @@ TEST_F(Getinfotest, TheValueTextsOfTheList) {
     EXPECT_EQ(Infoformatname(&r).str(), "Unknown") << code;
   }
   r.OrvFormat = 3;
-  r.InstrumentRates[0] = 0;
+  r.Instrument.VersionNumber = 0;
   EXPECT_EQ(Infoformatname(&r).str(), "Burleigh");
-  r.InstrumentRates[0] = 120;
-  r.InstrumentText7 = "1.2";
+  r.Instrument.VersionNumber = 120;
+  r.Instrument.VersionText = "1.2";
   EXPECT_EQ(Infoformatname(&r).str(), "Burleigh  v1.2");
 
   EXPECT_EQ(Infomemorysize(100000000).str(), "95.4 Mb");

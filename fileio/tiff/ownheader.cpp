@@ -89,6 +89,15 @@ void extracolorsFromBytes(const UInt8* src) {
   }
 }
 
+constexpr std::string_view kNoComment = "<< none >>";
+
+// The header's one caption: the user's comment, or where there is none the
+// note the instrument file gave.
+Str255 caption(const PicInfo& p) {
+  const bool comment = !p.FileComment.empty() && p.FileComment.view() != kNoComment;
+  return comment || p.Instrument.Note.empty() ? p.FileComment : p.Instrument.Note;
+}
+
 }  // namespace
 
 void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
@@ -137,7 +146,7 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   put32(h, 182, p->DensityFunction);
   for (int i = 0; i < 6; ++i) putf64(h, 186 + 8 * i, p->Coefficients[i]);
   h[297] = p->ZeroClip;
-  putstr(h, 234, p->ValueUnit, 15);
+  putstr(h, 234, p->ZUnit, 15);
   h[251] = p->BinaryPic;
   put16(h, 252, Slicestart);
   put16(h, 254, Sliceend);
@@ -149,14 +158,20 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   put16(h, 326, p->ScanPoints);
   put16(h, 328, p->ScanLines);
   putf32(h, 350, p->ZScaleFactor);  // the second triple's z: height per raw count
-  put16(h, 362, p->InstrumentRates[0]);
-  put16(h, 364, p->InstrumentRates[1]);
-  putf32(h, 366, p->InstrumentValue);
-  putstr(h, 374, p->AcquisitionDate, 31);
-  putstr(h, 406, p->FileComment, 63);
-  putstr(h, 470, p->InstrumentText7, 7);
+  const Instrumentinfo& in = p->Instrument;
+  // The scan rate rides in the first calibration triple, which no other
+  // field uses.
+  putf32(h, 330, single(in.ScanRate));
+  putf32(h, 354, in.Bias);
+  putf32(h, 358, in.Current);
+  put16(h, 362, in.Feedback);
+  put16(h, 364, in.TimePerPoint);
+  putf32(h, 366, in.Value);
+  putstr(h, 374, in.Date, 31);
+  putstr(h, 406, caption(*p), 63);
+  putstr(h, 470, in.VersionText, 7);
   put16(h, 478, p->ImageClass);
-  putf32(h, 480, 200.0f);
+  putf32(h, 480, in.Rotation + 200.0f);
 
   if (const StackInfo* s = p->StackInfo) {
     put16(h, 260, s->nSlices);
@@ -289,7 +304,7 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
       for (int i = 0; i < 6; ++i) p->Coefficients[i] = getf64(h, 186 + 8 * i);
       Nknownvalues = 0;
     }
-    getstr(h, 234, p->ValueUnit, 15);
+    getstr(h, 234, p->ZUnit, 15);
     p->ZeroClip = v >= 144 && h[297] != 0;
   }
   p->BinaryPic = h[251] != 0;
@@ -318,12 +333,18 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
     p->ScanPoints = get16(h, 326);
     p->ScanLines = get16(h, 328);
     p->ZScaleFactor = getf32(h, 350);
-    p->InstrumentRates[0] = get16(h, 362);
-    p->InstrumentRates[1] = get16(h, 364);
-    p->InstrumentValue = getf32(h, 366);
-    getstr(h, 374, p->AcquisitionDate, 31);
+    Instrumentinfo& in = p->Instrument;
+    in.ScanRate = getf32(h, 330);
+    in.Bias = getf32(h, 354);
+    in.Current = getf32(h, 358);
+    in.Feedback = get16(h, 362);
+    in.TimePerPoint = get16(h, 364);
+    in.Value = getf32(h, 366);
+    getstr(h, 374, in.Date, 31);
     getstr(h, 406, p->FileComment, 63);
-    getstr(h, 470, p->InstrumentText7, 7);
+    if (p->FileComment.view() != kNoComment) in.Note = p->FileComment;
+    if (v > 154) in.Rotation = getf32(h, 480) - 200.0f;
+    getstr(h, 470, in.VersionText, 7);
     p->ImageClass = get16(h, 478);
     if (p->ImageClass == 26) {
       p->LEEDIVstack = true;
@@ -331,11 +352,16 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
       p->LivInts[1] = get16(h, 509);
     }
   }
-  if (v >= 157) getstr(h, 484, p->ZUnit, 11);
-  else p->ZUnit.assign(p->ValueUnit.view().substr(0, 11));
+  // The Z unit has its own place from version 157 on; the density unit
+  // (read above) stands for it where that place is empty.
+  if (v >= 157) {
+    Str11 z;
+    getstr(h, 484, z, 11);
+    if (!z.empty()) p->ZUnit = z;
+  }
   // "Å " of older files is "Å".
-  for (Str11* u : {&p->XYUnit, &p->ZUnit})
-    if (u->view() == "\x81 ") u->assign("\x81");
+  if (p->XYUnit.view() == "\x81 ") p->XYUnit = "\x81";
+  if (p->ZUnit.view() == "\x81 ") p->ZUnit = "\x81";
   if (prog > 16021) p->OrvFormat = prog > 19300 ? get32(h, 170) : get32low(h, 170);
   p->CommentIsCaption = prog >= 16110 && h[250] != 0;
   if (prog > 16159) p->isGradHistogram = h[500] != 0;

@@ -1,5 +1,7 @@
 #include "process/testing/processfixture.h"
 
+#include <algorithm>
+
 #include "base/closing.h"
 #include "base/keys.h"
 #include "display/newwindow.h"
@@ -87,4 +89,27 @@ void ProcessCommand::answeralert(SInt16 item, std::string& text) {
   a.kind = ScriptAction::Verb;
   a.verb = "processalert";
   drive::Headless().queue(a);
+}
+
+// Noise averaged over 5 x 5 twice, stretched.
+std::vector<UInt8> Texture(SInt32 w, SInt32 h, UInt32 seed) {
+  std::vector<double> a(size_t(w) * size_t(h)), b(a.size());
+  for (double& v : a) v = double((seed = seed * 1664525u + 1013904223u) >> 24);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        double s = 0;
+        SInt32 n = 0;
+        for (SInt32 j = -2; j <= 2; ++j)
+          for (SInt32 i = -2; i <= 2; ++i)
+            if (x + i >= 0 && x + i < w && y + j >= 0 && y + j < h) s += a[size_t((y + j) * w + x + i)], ++n;
+        b[size_t(y * w + x)] = s / n;
+      }
+    a.swap(b);
+  }
+  double lo = 1e9, hi = -1e9;
+  for (double v : a) lo = std::min(lo, v), hi = std::max(hi, v);
+  std::vector<UInt8> out(a.size());
+  for (size_t i = 0; i < a.size(); ++i) out[i] = UInt8(10 + (a[i] - lo) / (hi - lo) * 235);
+  return out;
 }

@@ -23,3 +23,6 @@ class ProcessCommand : public ::testing::Test {
   // Answers the next alert with a click on item and keeps its message in text.
   static void answeralert(SInt16 item, std::string& text);
 };
+
+// A smooth random texture of w x h pixels in 10..245, the same for the same seed.
+std::vector<UInt8> Texture(SInt32 w, SInt32 h, UInt32 seed);
