@@ -436,6 +436,7 @@ TEST_F(Open, EveryFormatCodeReachesItsOwnRow) {
   std::memcpy(dicom.data() + 128, "DICM", 4);
   EXPECT_EQ(identify(dicom, 5000, "image.dcm"), kFormatDicom);
   EXPECT_EQ(identify(text("MM notes"), 5000, "notes.bin"), 0);
+}
 
 // Every file that makes no window says why, once: its reader's message, or
 // the damaged-file message where the reader had none.
@@ -464,7 +465,8 @@ TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
        "File \"three.tif\" is damaged or not in the expected format: it holds 3 bytes, and a TIFF file holds at least 8."},
       {"seven.tif", {'M', 'M', 0, 42, 0, 0, 0},
        "File \"seven.tif\" is damaged or not in the expected format: it holds 7 bytes, and a TIFF file holds at least 8."},
-      {"short.jpk", pad(tiff(3, 0), 40), "File \"short.jpk\"" + damaged},  // its directory cut off
+      {"short.jpk", pad(tiff(3, 0), 40),  // a JPK file is known by its name, whatever it holds
+       "The file \"short.jpk\" is a JPK file; this version of Orvane cannot open such files yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
