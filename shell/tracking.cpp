@@ -262,8 +262,6 @@ void Trackmouse() {
       Forgetreadout();
       break;
     }
-    case kPlotWindowKind:
-    case kCalibPlotWindowKind: Trackplotwindow(where, kind); break;
     case kPlotWindowKind: case kCalibPlotWindowKind: case kFftPlotWindowKind: case kUserPlotWindowKind:
     case kAcPlotWindowKind: case kUserHistoWindowKind: case kFtirPlotWindowKind: Trackplotwindow(where, kind); break;
     case kHistoPlotWindowKind:
