@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "base/activity.h"
 #include "base/fspecs.h"
@@ -21,6 +23,10 @@
 
 namespace {
 
+// Messages given before the menu bar stands, kept to be shown once it does.
+std::vector<std::pair<SInt16, Str255>> gHeld;
+bool gHolding = false;
+
 // Main screen current, arrow cursor, text as ^0, then the alert; the device
 // that was current comes back afterwards.
 SInt16 showAlert(SInt16 id, const Str255& text, bool keepDevice = false) {
@@ -28,6 +34,7 @@ SInt16 showAlert(SInt16 id, const Str255& text, bool keepDevice = false) {
   if (!keepDevice) SetGDevice(GetMainDevice());
   InitCursor();
   ParamText(text.pascal(), Nullstr.pascal(), Nullstr.pascal(), Nullstr.pascal());
+  ++Alertsshown;
   SInt16 item = Alert(id, nullptr);
   if (!keepDevice) SetGDevice(saved);
   return item;
@@ -43,13 +50,26 @@ Str255 sizeText(SInt32 bytes) {
 
 }  // namespace
 
-void Putmessage(const Str255& text) { showAlert(kMessageAlert, text); }
+void Holdmessages() { gHolding = true; }
+
+void Showheldmessages() {
+  gHolding = false;
+  std::vector<std::pair<SInt16, Str255>> held;
+  held.swap(gHeld);
+  for (const auto& [id, text] : held) showAlert(id, text);
+}
+
+void Putmessage(const Str255& text) {
+  if (gHolding) gHeld.emplace_back(kMessageAlert, text);
+  else showAlert(kMessageAlert, text);
+}
 
 void Puterror(const Str255& text) { Putmessage(text); }
 
 void Putcaution(const Str255& text) {
   if (SuppressWarnings && (Macro || Browsing || Batch || Stacking)) return;
-  showAlert(kCautionAlert, text);
+  if (gHolding) gHeld.emplace_back(kCautionAlert, text);
+  else showAlert(kCautionAlert, text);
 }
 
 SInt16 Putmessagewithcancel(const Str255& text) { return showAlert(kCancelAlert, text, true); }
@@ -84,6 +104,7 @@ OSErr Checkio(OSErr code) {
   SetGDevice(GetMainDevice());
   InitCursor();
   ParamText(Tbstr.pascal(), num.pascal(), Nullstr.pascal(), Nullstr.pascal());
+  ++Alertsshown;
   Alert(kFileErrorAlert, nullptr);
   SetGDevice(saved);
   return code;

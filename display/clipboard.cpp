@@ -20,6 +20,9 @@
 #include "platform/pictures/pictures.h"
 #include "platform/scrap/scrap.h"
 #include "platform/textedit/textedit.h"
+#include "plots/plotwindow.h"
+#include "display/titles.h"
+#include "display/displayglobals.h"
 #include "plots/profileplots.h"
 #include "process/pastecontrol.h"
 #include "text/textwindows.h"
@@ -81,6 +84,11 @@ void Findwhattocopy() {
     return;
   }
   if (kind == kImageWindowKind && Measuring && !Macro) kind = 97;
+  // The macro help window, whatever its kind, copies its page's template.
+  if (kind != kTextWindowKind && Getwindowtitle(w).view() == "Orvane Macros") {
+    Whattocopy = 11;
+    return;
+  }
   switch (kind) {
     case kImageWindowKind: {
       const PicInfo* p = Getinfoforwin(w);
@@ -201,6 +209,30 @@ void Copywindow() {
   }
 }
 
+bool Duplicateplotwindow(const Str255& title) {
+  WindowPtr w = Frontdocument();
+  if (!w) return false;
+  Whattocopy = 5;
+  Docopy();
+  if (Whatsonclip != 2) return false;
+  Rect r;
+  GetWindowPortBounds(w, &r);
+  if (!Newpicwindow(title, SInt16(r.right - r.left), SInt16(r.bottom - r.top))) return false;
+  Pastetransfermode = 0;
+  Dopaste();
+  Killroi();
+  PicInfo* p = Info;
+  if (p->isFFT) {
+    p->isFFT = false;
+    p->wasFFT = true;
+  }
+  p->PlotPrecision[0] = Plotprecx;
+  p->PlotPrecision[2] = Plotprecz;
+  Updatetitlebar();
+  if (!ORVwindow) Sessionlog("Duplicate Plot");
+  return true;
+}
+
 void Copycolor() {
   const PicInfo* p = Info;
   SInt16 i = ForegroundIndex;
@@ -229,6 +261,14 @@ void Copyresults() {
   ScrapRef scrap = nullptr;
   if (GetCurrentScrap(&scrap) == noErr)
     PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, Textbufsize, Textbufp);
+  noteOwnScrap();
+  Whatsonclip = 0;
+}
+
+void Copytexttoclipboard(const char* text, SInt32 length) {
+  if (ClearCurrentScrap() != noErr) return;
+  ScrapRef scrap = nullptr;
+  if (GetCurrentScrap(&scrap) == noErr) PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, length, text);
   noteOwnScrap();
   Whatsonclip = 0;
 }

@@ -31,8 +31,13 @@ void Docut();
 void Doclear();
 bool Copyimage();
 void Copywindow();
+// A new image window titled title holding the picture of the front plot
+// window; false when none was made.
+bool Duplicateplotwindow(const Str255& title);
 void Copycolor();
 void Copyresults();
+// Puts plain text on the system clipboard; the clipboard then holds no image.
+void Copytexttoclipboard(const char* text, SInt32 length);
 void Dotextcopy();
 void Dotextpaste();
 void Dotextclear();

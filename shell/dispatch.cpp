@@ -30,6 +30,9 @@
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
 #include "importers/gatan/gatan.h"
+#include "macro/files.h"
+#include "macro/macro.h"
+#include "macro/run.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -44,6 +47,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "display/titles.h"
 #include "plots/radial.h"
 #include "process/background.h"
 #include "process/fft.h"
@@ -88,16 +92,34 @@ void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
 void optionsGeneral(SInt16) { Dopreferences(); }
 void optionsPreferences(SInt16) { Doorvprefs(); }
-// Plot, histogram and video windows duplicate in their own ways, still to come.
-bool duplicatesAsImage(SInt16) {
+// The histogram and plot windows duplicate as pictures; the video preview's
+// frame grab comes with video capture.
+bool duplicateAvailable(SInt16) {
   switch (Currentwindow()) {
-    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 107: case 111: return false;
-    default: return true;
+    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 111: return true;
+    case 107: return false;
+    default: return Info != NoInfo;
   }
 }
-void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
-bool histogramInFront(SInt16) { return Histowindow && Currentwindow() == kHistogramWindowKind; }
-void fileDuplicateHistogram(SInt16) { Duplicatehistowindow("Copy of Histogram"); }
+void fileDuplicate(SInt16) {
+  WindowPtr front = Activewindow();
+  const Str255 title = front ? Getwindowtitle(front) : Str255();
+  switch (Currentwindow()) {
+    case 89: Duplicatehistowindow("Copy of Histogram"); break;
+    case 90: Duplicateplotwindow("Copy of Profile"); break;
+    case 99: Duplicateplotwindow("Copy of STS"); break;
+    case 102: Duplicateplotwindow("Copy of Profile FFT"); break;
+    case 104: Duplicateplotwindow("Autocorrelation"); break;
+    case 105: Duplicateplotwindow(title); break;
+    case 103: case 106: case 111:
+      if (Duplicateplotwindow(title)) {
+        Info->XScale = Tempxscale;
+        Info->YScale = Tempyscale;
+      }
+      break;
+    default: Duplicate(Str255(), false); break;
+  }
+}
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -121,7 +143,7 @@ void helpBooks(SInt16 item) {
   }
 }
 bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
-void helpViewHistory(SInt16) { Openfileinfolder("ORV History", "History Files"); }
+void helpViewHistory(SInt16) { Viewhistory(); }
 bool helpViewHistoryAvailable(SInt16 item) { return Helpmenuh && helpItem(item) == 4; }
 bool somethingToPrint(SInt16) {
   Findwhattoprint();
@@ -242,7 +264,9 @@ void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
 bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
 void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+// Thresholding and density slicing each switch the other off.
 void optionsThreshold(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
   if (Info->Thresholding) {
     Disablethresholding();
     return;
@@ -251,8 +275,12 @@ void optionsThreshold(SInt16) {
   Autothreshold();
 }
 void optionsDensitySlice(SInt16) {
-  if (DensitySlicing) Disabledensityslice();
-  else Enabledensityslice();
+  if (DensitySlicing) {
+    Disabledensityslice();
+    return;
+  }
+  if (Info->Thresholding) Disablethresholding();
+  Enabledensityslice();
 }
 void analyzeHistogram(SInt16) { Histogramcommand(); }
 void analyzeRadial(SInt16) { Radialdistribution(); }
@@ -377,6 +405,11 @@ void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 bool gatanInFront(SInt16) { return Info && Info != NoInfo && Info->OrvFormat == 13; }
 void spmDumpGatan(SInt16) { Dogatanparamdump(); }
 
+// ---------------------------------------------------------------- macros
+void macrosLoad(SInt16) { Loadmacros(); }
+void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
+bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -387,14 +420,13 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 2, 2, Fileopencommand},
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
-    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveasavailable},
     {kFileMenuID, 6, 6, Fileclosecommand, Filecloseavailable},
     // File: export, revert, get info.
     {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
-    {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
-    {kFileMenuID, 13, 13, fileDuplicateHistogram, histogramInFront},
+    {kFileMenuID, 13, 13, fileDuplicate, duplicateAvailable},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
@@ -528,6 +560,9 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSemMenuID, 4, 4, resultsComment},
+    // The Macros menu.
+    {kMacrosMenuID, 1, 1, macrosLoad},
+    {kMacrosMenuID, 3, 2 + MaxMacros, macrosRun, macroItem},
 };
 
 // Commands that stop live video before they run.

@@ -3,6 +3,7 @@
 // through stacks, and a few single keys act on the front image.
 #include "shell/keydown.h"
 
+#include "shell/prefs.h"
 #include "plots/plotkeys.h"
 #include "plots/plotwindow.h"
 #include "shell/tracking.h"
@@ -28,6 +29,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
@@ -109,6 +111,11 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
       else Invertlut();
     } else if (keyCode == kVK_ANSI_7) {
       Resizeorvwindow(7);
+    } else if (keyCode == kVK_ANSI_O) {
+      // The preferences hub, not File > Open, which the plain letter names.
+      Doorvprefs();
+      Resetmodifierkeys();
+      return;
     }
   }
   if (ch == 'w' && Seqgrabwindow && Activewindow() == Seqgrabwindow) {
@@ -346,6 +353,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   } else if (Info != NoInfo && Info->Title.view() == "Orvane Macros" && isNavigation(ch)) {
     if (ch == kHome || ch == kEnd) Showfirstorlastmacro(ch);
     else Shownextmacro(isBackKey(ch) ? 6 : 5);
+  } else if (Nmacros > 0) {
+    Runkeymacro(ch, keyCode);
   } else if (Npics == 0 && Ntextwindows == 0) {
     Showmessage(Keycodestext(ch, keyCode));
   }

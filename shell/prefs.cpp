@@ -4,7 +4,17 @@
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
 #include "shell/menubar.h"
+#include "fileio/import/importparams.h"
+#include "fileio/open/channels.h"
+#include "measure/compensation.h"
+#include "measure/distributions.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "fileio/info/getinfo.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -707,6 +717,18 @@ void giveCreator(const void*, UInt8* dst, const Preffield&) {
   for (int k = 0; k < 4; ++k) dst[k] = UInt8(TextCreator >> (24 - 8 * k));
 }
 
+// Five entries of 24 bytes, kept 1-based; both automatic flags come back set.
+bool takeDishisoptions(void*, const UInt8* src, const Preffield&) {
+  for (int k = 0; k < 5; ++k) {
+    std::memcpy(&Dishisoptions[k + 1], src + sizeof(Dishisoption) * size_t(k), sizeof(Dishisoption));
+    Dishisoptions[k + 1].automatic = Dishisoptions[k + 1].automatic2 = true;
+  }
+  return true;
+}
+void giveDishisoptions(const void*, UInt8* dst, const Preffield&) {
+  for (int k = 0; k < 5; ++k) std::memcpy(dst + sizeof(Dishisoption) * size_t(k), &Dishisoptions[k + 1], sizeof(Dishisoption));
+}
+
 const std::map<std::string_view, Binding>& bindings() {
   static const std::map<std::string_view, Binding> m = {
       {"AutoSessionLog", G(AutoSessionLog)},
@@ -1040,6 +1062,17 @@ const std::map<std::string_view, Binding>& bindings() {
       {"dIdV", G(dIdV)},
       {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
+      {"ProfilePlotMin", G(ProfilePlotMin)},
+      {"InvertPlots", G(InvertPlots)},
+      {"UseRGBprofiles", G(UseRGBprofiles)},
+      {"OutlineParticles", G(OutlineParticles)},
+      {"APstopAtMax", G(APstopAtMax)},
+      {"Dishisoptions", Binding{nullptr, &takeDishisoptions, &giveDishisoptions}},
+      {"ExFixedPrec", G(ExFixedPrec)},
+      {"LineByLineFit", G(LineByLineFit)},
+      {"QuadraticBgndSub", G(QuadraticBgndSub)},
+      {"AutoStackSAM", G(AutoStackSAM)},
+      {"SortNavServFiles", G(SortNavServFiles)},
   };
   return m;
 }
@@ -1278,10 +1311,37 @@ OSErr Makeprefsfspec(bool createFolder) {
   return e == fnfErr ? noErr : e;
 }
 
+namespace {
+
+// Why a preferences file that is there cannot be read; empty when there is
+// no such item (a dangling link counts as there: the user made it).
+std::string unreadablePrefs(OSErr e) {
+  const std::string path = FSSpecToPath(PrefsFSpec);
+  struct stat lst, st;
+  if (path.empty() || lstat(path.c_str(), &lst) != 0) return {};
+  if (stat(path.c_str(), &st) != 0) return "it is a link to a file that is not there";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a file";
+  if (e == permErr) return "there is no permission to read it";
+  return "error " + std::to_string(e);
+}
+
+}  // namespace
+
 void Getsettings() {
   OSErr e = Makeprefsfspec(false);
   SInt16 ref = 0;
   if (e == noErr) e = FSpOpenDF(&PrefsFSpec, fsRdPerm, &ref);
+  if (e != noErr && !PrefsFSpec.name.empty()) {
+    // A file the user has but the program cannot read is theirs to mend:
+    // the program runs on its built-in settings and never overwrites it.
+    const std::string why = unreadablePrefs(e);
+    if (!why.empty()) {
+      Putmessage(Str255("The preferences file \"Orvane iPrefs\" cannot be read (" + why +
+                        "). The built-in settings are used, and the file is left as it is."));
+      return;
+    }
+  }
   if (e != noErr) {
     Putmessage(
         "The 'Orvane iPrefs' file was not found in your user preferences folder\r(files from v192 or earlier are not "
