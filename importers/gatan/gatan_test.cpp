@@ -162,7 +162,11 @@ TEST_F(Gatan, ArraysWithoutDimensionsAreSquaresOfWholeLinesAndSmallOnesArePassed
     }
     openBytes("plain.dm3", Make(o, {Simple(o, "Scale", 7, 2.5), Text(o, "Units", "nm"), Array("Data", 4, c.count, px)}));
     if (c.width == 0) {
+      // A file that makes no image says so.
       EXPECT_EQ(Npics, 0) << c.count;
+      ASSERT_EQ(gAlerts.size(), 1u) << c.count;
+      EXPECT_NE(gAlerts[0].find("is damaged or not in the expected format"), std::string::npos) << gAlerts[0];
+      gAlerts.clear();
       continue;
     }
     ASSERT_EQ(Npics, 1) << c.count;
@@ -194,6 +198,11 @@ TEST_F(Gatan, DamagedFilesGetTheirMessageAndNoWindow) {
   Node kind22 = Simple(o, "odd", 3, 1);
   kind22.kind = 22;
   Node type11 = Array("many", 11, 1000, std::vector<uint8_t>(8000));
+  Node fields;  // a struct of 101 fields
+  fields.label = "wide";
+  fields.info = {15, 0, 101};
+  for (int i = 0; i < 101; ++i) fields.info.insert(fields.info.end(), {0, 3});
+  fields.payload.resize(101 * 4);
   std::vector<uint8_t> wrongDims = good;
   struct Case {
     std::string what;
@@ -206,6 +215,7 @@ TEST_F(Gatan, DamagedFilesGetTheirMessageAndNoWindow) {
       {"groups nested 200 deep", Make(o, {deep}), "nested too deeply"},
       {"an entry of kind 22", Make(o, {kind22}), "(byte = 22)."},
       {"elements of type 11", Make(o, {type11}), "(encoded type 11 not recognised)."},
+      {"a struct of 101 fields", Make(o, {fields}), "(too many fields)."},
       {"little-endian version word", [] {
          std::vector<uint8_t> b = Make(Image{});
          b[0] = 3;
@@ -288,7 +298,10 @@ TEST_F(Gatan, DumpAllParametersListsTheTreeOrTheList) {
   Image im;
   im.width = 320;
   im.height = 200;
-  openBytes("dump.dm3", Make(im));
+  std::vector<Node> tree = Imagetree(im);
+  const Order order;
+  tree.push_back(Simple(order, "Minus", 4, 65535));
+  openBytes("dump.dm3", Make(order, tree));
   ASSERT_EQ(Npics, 1);
   const std::string t = dump();
   EXPECT_EQ(t.find("dump.dm3\r\r"), 0u) << t.substr(0, 80);
@@ -297,6 +310,7 @@ TEST_F(Gatan, DumpAllParametersListsTheTreeOrTheList) {
   EXPECT_NE(t.find("\r        Scale = 0.00\r"), std::string::npos);
   EXPECT_NE(t.find("\r      Data = << image data 320 x 200 x 2 >>\r"), std::string::npos) << t;
   EXPECT_NE(t.find("\r        Acquisition Date = 3/14/99\r"), std::string::npos);
+  EXPECT_NE(t.find("\rMinus = -1\r"), std::string::npos);
   EXPECT_NE(t.find("\rEnd of parameters\r"), std::string::npos);
   EXPECT_EQ(Npics, 1) << "the dump makes no image";
 
