@@ -20,6 +20,7 @@
 #include "display/records.h"
 #include "fileio/open/open.h"
 #include "importers/testing/nanonisgen.h"
+#include "importers/testing/nanosurfgen.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -115,5 +116,16 @@ void BM_OpenNanonis512TwoChannelsBothDirections(benchmark::State& state) {
   BackScanNanonis = false;
 }
 BENCHMARK(BM_OpenNanonis512TwoChannelsBothDirections)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 16-bit samples, two channels in both directions: four images.
+void BM_OpenNanosurf512FourChannels(benchmark::State& state) {
+  nanosurfgen::File f;
+  f.width = f.height = 512;
+  f.bits = 16;
+  const std::vector<uint8_t> bytes = nanosurfgen::Make(f);
+  const std::string path = save("scan.nid", bytes);
+  runOpen(state, path, SInt64(bytes.size()), 4);
+}
+BENCHMARK(BM_OpenNanosurf512FourChannels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -168,16 +168,6 @@ void fillRecord(const Scan& s, SInt16 k, bool backward) {
   Doxyzcalib();
 }
 
-// Image n of the file became Info: listed for stacking, placed, logged.
-// Every row holds two images, so more than ten images lose none.
-void imageMade() {
-  ++Numimagesloaded;
-  if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
-  Staggerspmimage(Numimagesloaded);
-  Sessionlog("Load Nanonis");
-  SOK = true;
-}
-
 void appendToTitle(const char* text) {
   PicInfo* p = Info;
   p->Title = Str31((Str255(p->Title) + Str255(text)).view());
@@ -200,8 +190,12 @@ bool importImage(const Scan& s, SInt64 offset) {
 }
 
 bool readScan(Scan& s) {
-  if (Readtextheader(kHeaderBytes, "ORV image") < 0) return false;
-  if (Strbuffer[1].view().find("NANONIS_VERSION") == std::string_view::npos) return Corruptheader();
+  // The bytes are split into lines only up to the header's end: the
+  // line-end check must not judge the samples behind it.
+  const SInt32 count = Readheaderbytes(FileSpec, kHeaderBytes, "ORV image");
+  if (count < 0) return false;
+  Numbytes = count;
+  Paramfspec = FileSpec;
   // The header ends at the first 0x1A 0x04; the data follow.
   SInt32 mark = 0;
   for (SInt32 i = 1; i < Numbytes; ++i)
@@ -213,6 +207,7 @@ bool readScan(Scan& s) {
   s.dataStart = mark + 1;  // Charbuffer[i] is file byte i - 1
   // Only the header's own lines are searched for keys.
   Convertcharstostrs(mark);
+  if (Strbuffer[1].view().find("NANONIS_VERSION") == std::string_view::npos) return Corruptheader();
   s.version = Stripped(Getnextstrafterthis("NANONIS_VERSION"));
   s.real = Getnthstr("SCANIT_TYPE", 1).view() == "FLOAT";
   s.width = Getnthlong("SCAN_PIXELS", 1);
@@ -252,19 +247,20 @@ bool Opennanonisimage() {
     if (!importImage(s, forward)) return ImageIsLoaded = false;
     fillRecord(s, k, false);
     Checkunits();
-    imageMade();
+    Imageloaded("Nanonis");
     if (!BackScanNanonis) continue;
     appendToTitle(" >>>");
     if (!importImage(s, forward + s.imageBytes)) return ImageIsLoaded = false;
     fillRecord(s, k, true);
     Checkunits();
-    imageMade();
+    Imageloaded("Nanonis");
     appendToTitle(" <<<");
   }
   Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
+  // Nothing made (all unwanted) is no success: the message said so.
   ImageIsLoaded = SOK;
-  return true;
+  return SOK;
 }
 
 ORVANE_READER(60, Opennanonisimage);

@@ -129,6 +129,14 @@ void Channelloaded(SInt16 n, const Str255& maker) {
     Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
 }
 
+void Imageloaded(const Str255& maker) {
+  ++Numimagesloaded;
+  if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
+  Staggerspmimage(Numimagesloaded);
+  Sessionlog(Str255("Load ") + maker);
+  SOK = true;
+}
+
 void Channelskipped(SInt16 n, const Str255& kindName) {
   if (Browsing || Batch || Stacking) return;
   Str255 line = Str255("Skip Image#") + Long2str(n);
