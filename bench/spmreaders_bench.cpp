@@ -21,6 +21,7 @@
 #include "fileio/open/open.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/nanosurfgen.h"
+#include "importers/testing/nanotecgen.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -127,5 +128,16 @@ void BM_OpenNanosurf512FourChannels(benchmark::State& state) {
   runOpen(state, path, SInt64(bytes.size()), 4);
 }
 BENCHMARK(BM_OpenNanosurf512FourChannels)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 16-bit samples, one image.
+void BM_OpenNanotec512(benchmark::State& state) {
+  nanotecgen::File f;
+  f.width = f.height = 512;
+  f.step = 1;
+  const std::vector<uint8_t> bytes = nanotecgen::Make(f);
+  const std::string path = save("scan.top", bytes);
+  runOpen(state, path, SInt64(bytes.size()), 1);
+}
+BENCHMARK(BM_OpenNanotec512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
