@@ -19,6 +19,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/open/open.h"
+#include "importers/testing/agilentgen.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/nanosurfgen.h"
 #include "importers/testing/nanotecgen.h"
@@ -139,5 +140,15 @@ void BM_OpenNanotec512(benchmark::State& state) {
   runOpen(state, path, SInt64(bytes.size()), 1);
 }
 BENCHMARK(BM_OpenNanotec512)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 32-bit samples, two buffers.
+void BM_OpenAgilent512TwoBuffers(benchmark::State& state) {
+  agilentgen::File f;
+  f.width = f.height = 512;
+  const std::vector<uint8_t> bytes = agilentgen::Make(f);
+  const std::string path = save("scan.mi", bytes);
+  runOpen(state, path, SInt64(bytes.size()), 2);
+}
+BENCHMARK(BM_OpenAgilent512TwoBuffers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
