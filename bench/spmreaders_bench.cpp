@@ -20,6 +20,8 @@
 #include "display/records.h"
 #include "fileio/open/open.h"
 #include "importers/testing/agilentgen.h"
+#include "importers/testing/molecgen.h"
+#include "importers/testing/nanoscope2gen.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/nanosurfgen.h"
 #include "importers/testing/nanotecgen.h"
@@ -150,5 +152,25 @@ void BM_OpenAgilent512TwoBuffers(benchmark::State& state) {
   runOpen(state, path, SInt64(bytes.size()), 2);
 }
 BENCHMARK(BM_OpenAgilent512TwoBuffers)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 16-bit samples, two buffers.
+void BM_OpenMolecularImaging512TwoBuffers(benchmark::State& state) {
+  molecgen::File f;
+  f.width = f.height = 512;
+  const std::vector<uint8_t> bytes = molecgen::Make(f);
+  const std::string path = save("scan.stp", bytes);
+  runOpen(state, path, SInt64(bytes.size()), 2);
+}
+BENCHMARK(BM_OpenMolecularImaging512TwoBuffers)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 NanoScope II image.
+void BM_OpenNanoscope2_512(benchmark::State& state) {
+  nanoscope2gen::File f;
+  f.n = 512;
+  const std::vector<uint8_t> bytes = nanoscope2gen::Make(f);
+  const std::string path = save("scan.nsp", bytes);
+  runOpen(state, path, SInt64(bytes.size()), 1);
+}
+BENCHMARK(BM_OpenNanoscope2_512)->Unit(benchmark::kMillisecond);
 
 }  // namespace

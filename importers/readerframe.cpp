@@ -137,6 +137,13 @@ void Imageloaded(const Str255& maker) {
   SOK = true;
 }
 
+bool Oktodisplaychannel(SInt16 n, const Str255& kindName) {
+  if (!kindName.empty()) return Oktodisplay(n, kindName);
+  const SInt16 choice = Browsing ? MultiImage[1] : Batch ? MultiImage[2] : MultiImage[0];
+  const bool byKind = (choice >= 3 && choice <= 9) || choice == 16;
+  return byKind || Oktodisplay(n, kindName);
+}
+
 void Channelskipped(SInt16 n, const Str255& kindName) {
   if (Browsing || Batch || Stacking) return;
   Str255 line = Str255("Skip Image#") + Long2str(n);
