@@ -147,6 +147,7 @@ BENCHMARK(BM_OpenNanotec512)->Unit(benchmark::kMillisecond);
 void BM_OpenAgilent512TwoBuffers(benchmark::State& state) {
   agilentgen::File f;
   f.width = f.height = 512;
+  f.wave = 2e6;
   const std::vector<uint8_t> bytes = agilentgen::Make(f);
   const std::string path = save("scan.mi", bytes);
   runOpen(state, path, SInt64(bytes.size()), 2);
@@ -157,6 +158,7 @@ BENCHMARK(BM_OpenAgilent512TwoBuffers)->Unit(benchmark::kMillisecond);
 void BM_OpenMolecularImaging512TwoBuffers(benchmark::State& state) {
   molecgen::File f;
   f.width = f.height = 512;
+  f.wave = 3000;
   const std::vector<uint8_t> bytes = molecgen::Make(f);
   const std::string path = save("scan.stp", bytes);
   runOpen(state, path, SInt64(bytes.size()), 2);
@@ -167,6 +169,7 @@ BENCHMARK(BM_OpenMolecularImaging512TwoBuffers)->Unit(benchmark::kMillisecond);
 void BM_OpenNanoscope2_512(benchmark::State& state) {
   nanoscope2gen::File f;
   f.n = 512;
+  f.wave = 3000;
   const std::vector<uint8_t> bytes = nanoscope2gen::Make(f);
   const std::string path = save("scan.nsp", bytes);
   runOpen(state, path, SInt64(bytes.size()), 1);

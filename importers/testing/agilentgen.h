@@ -6,6 +6,7 @@
 // or unsigned 16-bit ones). Header only: the tests, the benchmark and the
 // fuzz seeds share it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct File {
   std::vector<Buffer> buffers{Buffer{}, Buffer{"Amplitude", "10", "V"}};
   bool fileType = true;  // the first line's key
   size_t cutData = 0;
+  double wave = 0;  // a surface over the ramp, so that levelling leaves a picture
 };
 
 inline bool Wide(const File& f) { return f.data == "BINARY_32"; }
@@ -66,7 +68,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   for (size_t b = 0; b < f.buffers.size(); ++b)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
-        const uint32_t v = uint32_t(Sample(f, int(b), x, r));
+        const uint32_t v = uint32_t(Sample(f, int(b), x, r) + int32_t(f.wave * std::sin(x * 0.05) * std::cos(r * 0.03)));
         for (int k = 0; k < (Wide(f) ? 4 : 2); ++k) out.push_back(uint8_t(v >> (8 * k)));
       }
   out.resize(out.size() - std::min(f.cutData, out.size()));

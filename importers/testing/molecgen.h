@@ -6,6 +6,7 @@
 // little-endian samples one after another. Header only: the tests, the
 // benchmark and the fuzz seeds share it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct File {
   std::vector<Buffer> buffers{Buffer{}, Buffer{"Phase", "second", 0, 40}};
   bool dataSection = true;
   size_t cutData = 0;
+  double wave = 0;  // a surface over the ramp, so that levelling leaves a picture
 };
 
 inline uint16_t Sample(const File& f, int b, int x, int r) { return uint16_t(1000 + b * 7 + (r * f.width + x) * 23); }
@@ -66,7 +68,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   for (size_t b = 0; b < f.buffers.size(); ++b)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
-        const uint16_t v = Sample(f, int(b), x, r);
+        const uint16_t v = uint16_t(Sample(f, int(b), x, r) + int(f.wave * std::sin(x * 0.05) * std::cos(r * 0.03)));
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
       }

@@ -5,6 +5,7 @@
 // one or two square images of signed 16-bit samples. Header only: the
 // tests, the benchmark and the fuzz seeds share it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct File {
   std::string time = "Tue Jan 25 14:47:32 2005";
   bool signature = true;
   bool writeSize = true;
+  double wave = 0;  // a surface over the ramp, so that levelling leaves a picture
 };
 
 // Sample x of stored line r of image i (of side n): rising along the file.
@@ -43,7 +45,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   out.resize(2048, 0);
   for (int r = 0; r < f.n; ++r)
     for (int x = 0; x < f.n; ++x) {
-      const uint16_t v = uint16_t(Sample(f.n, 0, x, r));
+      const uint16_t v = uint16_t(Sample(f.n, 0, x, r) + int(f.wave * std::sin(x * 0.05) * std::cos(r * 0.03)));
       out.push_back(uint8_t(v));
       out.push_back(uint8_t(v >> 8));
     }
