@@ -38,6 +38,7 @@
 #include "platform/frontend/script.h"
 #include "text/textwindows.h"
 #include "text/help.h"
+#include "stacks/stackcommands.h"
 
 namespace {
 
@@ -596,6 +597,12 @@ void Doimageclick(Point where) {
   if (Selectionmode == 0 && t != kZoomTool && t != kScrollTool) Killroi();
   Setupundoroi();
   if (t != kRectTool) Setupundo("Edit");
+  // Command held over a stack: the drag scrubs through the slices.
+  if (held(kVK_Command) && p->StackInfo && t != kZoomTool) {
+    SetPort(savePort);
+    Dostackscroll();
+    return;
+  }
   switch (t) {
     case kZoomTool:
       if (held(kVK_ANSI_Z)) Zoombox();

@@ -29,6 +29,9 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "macro/files.h"
+#include "macro/macro.h"
+#include "macro/run.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -43,6 +46,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "plots/radial.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/mosaic.h"
@@ -57,6 +61,7 @@
 #include "shell/specialmenus.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
+#include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "base/filespecs.h"
 #include "text/batch.h"
@@ -93,6 +98,8 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+bool histogramInFront(SInt16) { return Histowindow && Currentwindow() == kHistogramWindowKind; }
+void fileDuplicateHistogram(SInt16) { Duplicatehistowindow("Copy of Histogram"); }
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -249,15 +256,34 @@ void optionsDensitySlice(SInt16) {
   if (DensitySlicing) Disabledensityslice();
   else Enabledensityslice();
 }
-void analyzeHistogram(SInt16) { Dohistogram(); }
+void analyzeHistogram(SInt16) { Histogramcommand(); }
+void analyzeRadial(SInt16) { Radialdistribution(); }
+void analyzeAzimuthal(SInt16) { Azimuthaldistribution(); }
 
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
 void stacksAddSlice(SInt16) { Addslice(true); }
 void stacksDeleteSlice(SInt16) { Deleteslice(); }
+void stacksMakeStack(SInt16) { Makestack(); }
+// With Option: a substack of the slices the dialog asks for.
+void stacksToWindows(SInt16) {
+  if (OptionKeyWasDown) Makesubstack(0, 0);
+  else Makewindowsfromstack();
+}
+void stacksNextSlice(SInt16 item) { Shownextslice(item); }
+void stacksAnimate(SInt16) { Animate(); }
+void stacksAverage(SInt16) { Averageslices(0, 0); }
+void stacksMontage(SInt16) { Makemontage(); }
+void stacksIndexedToRgb(SInt16) { Converteightbitcolortorgb(); }
+void stacksRgbToHsv(SInt16) { Convertrgbtohsv(); }
+void stacksReslice(SInt16) { Reslice(); }
+void stacksInfo(SInt16) { Dostackinfo(); }
+void stacksMerge(SInt16) { Mergergbstacks(); }
 void stacksMakeMosaic(SInt16) { Makemosaic(); }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
+bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
+bool hasSeveralImages(SInt16) { return Npics > 1; }
 void undoHistory(SInt16 item) { Doundohistmenu(item); }
 // The Stacks menu beeps for numbers that name no command.
 bool stacksUnassigned(SInt16 item) {
@@ -347,6 +373,12 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
+
+// ---------------------------------------------------------------- macros
+void macrosLoad(SInt16) { Loadmacros(); }
+void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
+bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -365,6 +397,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 13, 13, fileDuplicateHistogram, histogramInFront},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
@@ -397,6 +430,8 @@ const Menucommand kCommands[] = {
     {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
     {kDictMenuID, 1, 26, dictionaryTable, hasImage},
     {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
+    {kAnalyzeMenuID, 21, 21, analyzeRadial, hasImage},
+    {kAnalyzeMenuID, 22, 22, analyzeAzimuthal, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
@@ -434,9 +469,20 @@ const Menucommand kCommands[] = {
     {kFftMenuID, 1, 13, Dofftitem, Fftitemavailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
+    {kStacksMenuID, 1, 1, stacksMakeStack, hasSeveralImages},
+    {kStacksMenuID, 2, 2, stacksToWindows, hasStack},
     {kStacksMenuID, 3, 3, stacksAddSlice},
     {kStacksMenuID, 4, 4, stacksDeleteSlice},
+    {kStacksMenuID, 5, 6, stacksNextSlice, hasStack},
+    {kStacksMenuID, 10, 10, stacksAnimate, hasStack},
+    {kStacksMenuID, 11, 11, stacksAverage, hasStack},
+    {kStacksMenuID, 12, 12, stacksMontage, hasStack},
+    {kStacksMenuID, 16, 16, stacksIndexedToRgb, isSingleImage},
+    {kStacksMenuID, 17, 17, stacksRgbToHsv, hasStack},
+    {kStacksMenuID, 21, 21, stacksReslice, hasStack},
+    {kStacksMenuID, 22, 22, stacksInfo, hasStack},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
+    {kStacksMenuID, 27, 27, stacksMerge, hasStack},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},
@@ -472,6 +518,7 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
+    {kSpmCalcMenuID, 1, 1, spmCalcItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
@@ -483,6 +530,9 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSemMenuID, 4, 4, resultsComment},
+    // The Macros menu.
+    {kMacrosMenuID, 1, 1, macrosLoad},
+    {kMacrosMenuID, 3, 2 + MaxMacros, macrosRun, macroItem},
 };
 
 // Commands that stop live video before they run.
@@ -562,6 +612,8 @@ void Domenuitem(MenuHandle menu, SInt16 item) {
     Finished = true;
   } else if (menuID != 0) {
     if (stopsDigitizing(menuID, item) && Digitizing) Stopdigitizing();
+    // A command of any menu ends a playing animation first.
+    if (Animating()) Stopanimation();
     if (menuID == kFileMenuID) Isinsertionpoint = false;
     if (menuID == kEditMenuID) GetMenuItemText(menu, item, Tbstr);
     if (const Menucommand* c = Findmenucommand(menuID, item)) c->run(item);

@@ -26,6 +26,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
@@ -35,6 +36,7 @@
 #include "shell/shell.h"
 #include "shell/toolpalette.h"
 #include "shell/tracking.h"
+#include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "shell/prefs.h"
 #include "text/proxy.h"
@@ -85,6 +87,10 @@ void Doupdate(WindowPtr w) {
     Updateresultswindow();
   } else if (w == Plotwindow) {
     Updateplotwindow();
+  } else if (w == Profilefftwindow) {
+    Updatefftwindow();
+  } else if (w == Profileacwindow) {
+    Updateacwindow();
   } else if (w == Lutwindow) {
     Drawlut();
   } else if (w == Mapwindow) {
@@ -147,7 +153,7 @@ void Dodialogevent(const EventRecord& event) {
 }
 
 bool Handlenextevent() {
-  const UInt32 sleep = Digitizing ? 0 : 2;
+  const UInt32 sleep = Digitizing || Animating() ? 0 : 2;
   Convertosystemclipboard();
   if (!WaitNextEvent(everyEvent, &Mainevent, sleep, nullptr)) return false;
   Whichpart = FindWindow(Mainevent.where, &Whichwindow);
@@ -159,6 +165,11 @@ bool Handlenextevent() {
   }
   switch (Mainevent.what) {
     case mouseDown:
+      // A click ends a playing animation; only a click in the menu bar goes on to its menu.
+      if (Animating()) {
+        Stopanimation();
+        if (Whichpart != inMenuBar) break;
+      }
       Checkmodifierkeys();
       if (!Tabkeywasdown) Domousedown(Whichwindow, Whichpart, Mainevent.where);
       break;
@@ -175,7 +186,10 @@ bool Handlenextevent() {
       Whichwindow = WindowFromMessage(Mainevent.message);
       Doactivate(Whichwindow, (Mainevent.modifiers & activeFlag) != 0);
       break;
-    case osEvt: suspendOrResume(Mainevent); break;
+    case osEvt:
+      if (Animating()) Stopanimation();
+      suspendOrResume(Mainevent);
+      break;
     case kHighLevelEvent: AEProcessAppleEvent(&Mainevent); break;
     default: break;
   }
@@ -220,6 +234,8 @@ bool Mainlooppass() {
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
       if (ShowProxyIcons) Updateproxyicons();
     }
+    // A playing animation shows its next frame when the frame's time has come.
+    if (Animating()) Animatestep();
     Blinkinsertionpoint();
     Trackmouse();
   }

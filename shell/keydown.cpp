@@ -3,6 +3,10 @@
 // through stacks, and a few single keys act on the front image.
 #include "shell/keydown.h"
 
+#include "plots/plotkeys.h"
+#include "plots/plotwindow.h"
+#include "shell/tracking.h"
+
 #include "base/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -24,12 +28,14 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
 #include "text/textfiles.h"
@@ -282,6 +288,8 @@ void Nudgeroi(SInt16 ch) {
   Showmessage(m);
   RoiNudged = true;
   Roiupdatetime = 0;
+  // An open profile follows the nudged line (not with Caps Lock down).
+  if (p->RoiType == kRoiStraightLine && Plotwindow && !Capslockkeydown()) Followprofile();
 }
 
 void Dokeydown(UInt8 ch, UInt8 keyCode) {
@@ -309,10 +317,20 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
     else if (Roimode == 3) Info->GridCellsX = n;
     Roiupdatetime = 0;
   }
+  if (Animating()) {
+    // Command-period ends a playing animation; its keys set the speed or step.
+    if ((Commandkeyevent || Commandkeywasdown) && ch == '.') {
+      Stopanimation();
+      return;
+    }
+    if (!(Commandkeyevent || Commandkeywasdown) && Animatekey(ch)) return;
+  }
   if (Commandkeyevent || Commandkeywasdown) {
     commandKey(ch, keyCode);
     return;
   }
+  // The plot window's own keys come first while it is in front.
+  if (Plotwindow && Activewindow() == Plotwindow && Doplotkeydown(char(ch))) return;
   if (Currentwindow() == kTextWindowKind && textWindowKey(ch)) return;
   if (Currenttool == kTextTool && Isinsertionpoint && ch != kFunctionKey) {
     Drawcharacter(char(ch));  // typing into the image
@@ -329,6 +347,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   } else if (Info != NoInfo && Info->Title.view() == "Orvane Macros" && isNavigation(ch)) {
     if (ch == kHome || ch == kEnd) Showfirstorlastmacro(ch);
     else Shownextmacro(isBackKey(ch) ? 6 : 5);
+  } else if (Nmacros > 0) {
+    Runkeymacro(ch, keyCode);
   } else if (Npics == 0 && Ntextwindows == 0) {
     Showmessage(Keycodestext(ch, keyCode));
   }

@@ -376,7 +376,7 @@ TEST_F(Menus, EnabledStatesFollowTheFrontImageStackAndSelection) {
   lookIntoMenu(kFileMenuID);
   check("an image", {{&Processmenuh, 1, true}, {&Processmenuh, 15, true}, {&Processmenuh, 13, true},
                      {&Specialmenuh, 5, true}, {&Optionsmenuh, 11, true}, {&Stacksmenuh, 1, false},
-                     {&Stacksmenuh, 16, false}, {&Stacksmenuh, 3, false}, {&Spmimagesh, 10, true},
+                     {&Stacksmenuh, 16, true}, {&Stacksmenuh, 3, false}, {&Spmimagesh, 10, true},
                      {&Propagatemenuh, 4, false}, {&Fftmenuh, 7, true}});
   EXPECT_EQ(keyOf(Filemenuh, 14), 'I');
   EXPECT_EQ(keyOf(Fftmenuh, 2), 0);
@@ -387,17 +387,18 @@ TEST_F(Menus, EnabledStatesFollowTheFrontImageStackAndSelection) {
   EXPECT_TRUE(enabled(Optionsmenuh, 16));  // Save ROI
 
   script("menu Edit > Select None\n");
-  // A stack of two slices (Windows to Stack is still to come).
+  // A stack of two slices.
   ASSERT_TRUE(Makestackfromwindow());
   ASSERT_TRUE(Addslice(true));
   lookIntoMenu(kFileMenuID);
-  check("a stack", {{&Stacksmenuh, 3, true}, {&Stacksmenuh, 4, true}, {&Stacksmenuh, 15, true},
-                    {&Stacksmenuh, 16, false}, {&Stacksmenuh, 1, false}});
+  check("a stack", {{&Stacksmenuh, 3, true}, {&Stacksmenuh, 4, true}, {&Stacksmenuh, 5, true},
+                    {&Stacksmenuh, 6, true}, {&Stacksmenuh, 15, true}, {&Stacksmenuh, 16, false},
+                    {&Stacksmenuh, 1, false}});
 
   ASSERT_NE(newImage("Second"), nullptr);
   lookIntoMenu(kFileMenuID);
-  // Propagate needs a second image; Windows to Stack has no routine yet.
-  check("two images", {{&Stacksmenuh, 1, false}, {&Optionsmenuh, 14, true}});
+  // Propagate and Windows to Stack need a second image.
+  check("two images", {{&Stacksmenuh, 1, true}, {&Optionsmenuh, 14, true}});
 }
 
 // ---------------------------------------------------------------- texts, marks and keys

@@ -1,0 +1,174 @@
+// The Stacks menu on large stacks, each beside one plain pass over the bytes
+// the command reads: the next slice of a 2048 x 2048 stack shown (the routine
+// the period key and Next Slice call), a 256-slice 512 x 512 stack resliced
+// along a line, and 64 slices of 2048 x 2048 averaged.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/closing.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/selections.h"
+#include "display/stacks.h"
+#include "platform/memory/memory.h"
+#include "platform/windows/windows.h"
+#include "stacks/stackcommands.h"
+#include "stacks/stackservices.h"
+
+namespace {
+
+void screen() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  QDInitScreen(1400, 1100);
+  Initnoinfo();
+  Picleft = Picbaseleft = 0;
+  Pictop = Picbasetop = 40;
+  Screenwidth = 1400;
+  Screenheight = 1100;
+}
+
+// A stack of n slices of side x side, slice k filled with a pattern of its own.
+PicInfo* makestack(SInt16 side, SInt16 n) {
+  screen();
+  if (!Newpicwindow("bench stack", side, side)) return nullptr;
+  PicInfo* p = Info;
+  if (!Makestackfromwindow()) return nullptr;
+  for (SInt16 k = 2; k <= n; ++k)
+    if (!Addslice(false)) return nullptr;
+  for (SInt16 k = 1; k <= n; ++k) {
+    char* b = *p->StackInfo->PicBaseH[k];
+    for (SInt32 i = 0; i < p->ImageSize; ++i) b[i] = char((i * 7 + k * 13) & 0xFF);
+  }
+  Resettoslice(1);
+  return p;
+}
+
+PicInfo* bigstack() {
+  static PicInfo* p = makestack(2048, 4);
+  return p;
+}
+
+void BM_Shownextslice(benchmark::State& state) {
+  PicInfo* p = bigstack();
+  if (!p) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  Info = p;
+  SInt16 dir = 5;
+  for (auto _ : state) {
+    if (p->StackInfo->CurrentSlice == p->StackInfo->nSlices) dir = 6;
+    if (p->StackInfo->CurrentSlice == 1) dir = 5;
+    Shownextslice(dir);
+  }
+}
+BENCHMARK(BM_Shownextslice)->Unit(benchmark::kMillisecond);
+
+// Sums every byte the command reads, once.
+UInt64 passover(const PicInfo* p, SInt32 first, SInt32 last, SInt32 top, SInt32 rows, SInt32 width) {
+  UInt64 sum = 0;
+  for (SInt32 s = first; s <= last; ++s) {
+    const UInt8* b = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[s]);
+    for (SInt32 y = top; y < top + rows; ++y) {
+      const UInt8* row = b + ptrdiff_t(y) * p->RowBytes;
+      for (SInt32 x = 0; x < width; ++x) sum += row[x];
+    }
+  }
+  return sum;
+}
+
+PicInfo* deepstack() {
+  static PicInfo* p = makestack(512, 256);
+  return p;
+}
+
+void BM_Reslice(benchmark::State& state) {
+  PicInfo* p = deepstack();
+  if (!p) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  p->StackInfo->SliceSpacing = 1;
+  for (auto _ : state) {
+    Info = p;
+    p->RoiType = kRoiStraightLine;
+    p->LineX1 = 0;
+    p->LineY1 = 200;
+    p->LineX2 = 511;
+    p->LineY2 = 200;
+    Makeregion();
+    p->RoiShowing = true;
+    Reslice();
+    state.PauseTiming();
+    if (Info != p) Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Reslice)->Unit(benchmark::kMillisecond);
+
+void BM_ResliceBytesPass(benchmark::State& state) {
+  PicInfo* p = deepstack();
+  if (!p) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(passover(p, 1, 256, 200, 1, 511));
+}
+BENCHMARK(BM_ResliceBytesPass)->Unit(benchmark::kMillisecond);
+
+// What Reslice spends on its new window alone: made, drawn and closed.
+void BM_ResliceWindowOnly(benchmark::State& state) {
+  if (!deepstack()) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  for (auto _ : state) {
+    if (!Newpicwindow("section", 511, 256)) {
+      state.SkipWithError("no window");
+      return;
+    }
+    Updatepicwindow();
+    state.PauseTiming();
+    Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ResliceWindowOnly)->Unit(benchmark::kMillisecond);
+
+PicInfo* longstack() {
+  static PicInfo* p = makestack(2048, 64);
+  return p;
+}
+
+void BM_Averageslices(benchmark::State& state) {
+  PicInfo* p = longstack();
+  if (!p) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  for (auto _ : state) {
+    Info = p;
+    Averageslices(1, 64);
+    state.PauseTiming();
+    if (Info != p) Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Averageslices)->Unit(benchmark::kMillisecond);
+
+void BM_AverageBytesPass(benchmark::State& state) {
+  PicInfo* p = longstack();
+  if (!p) {
+    state.SkipWithError("no stack");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(passover(p, 1, 64, 0, 2048, 2048));
+}
+BENCHMARK(BM_AverageBytesPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
