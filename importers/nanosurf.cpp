@@ -78,6 +78,20 @@ struct Scan {
   Str31 date;
 };
 
+// The value of a table line that begins with key and "=": "Gr1-Ch1" must
+// not take the line of "Gr1-Ch10".
+Str255 entry(const std::string& key) {
+  const std::string k = key + "=";
+  for (SInt16 i = 1; i <= Numstrings; ++i) {
+    std::string_view v = Strbuffer[size_t(i)].view();
+    if (!v.starts_with(k)) continue;
+    v.remove_prefix(k.size());
+    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.remove_suffix(1);
+    return Str255(v);
+  }
+  return Str255(kNotfound);
+}
+
 // The direction word of a group's name ("Scan forward").
 Str31 direction(SInt32 g) {
   const Str255 name = value((std::string("Gr") + std::to_string(g) + "-Name").c_str(), 0);
@@ -217,7 +231,7 @@ bool Opennanosurfimage() {
     }
     const Str31 dir = direction(g);
     for (SInt32 c = 0; c < n; ++c) {
-      const Str255 t = value((gr + "-Ch" + std::to_string(c)).c_str(), 0);
+      const Str255 t = entry(gr + "-Ch" + std::to_string(c));
       if (missing(t) || t.empty()) continue;
       entries.push_back(Entry{Str31(t.view()), dir});
     }
@@ -228,7 +242,9 @@ bool Opennanosurfimage() {
   SInt16 k = 0;
   for (const Entry& e : entries) {
     ++k;
-    section = Findspecificstrpos(Str255(e.text), section);
+    // The section's own head line, "[DataSet-0:1]"; else any line naming it.
+    const SInt16 head = Findspecificstrpos(Str255("[") + Str255(e.text) + Str255("]"), section);
+    section = head > 0 ? head : Findspecificstrpos(Str255(e.text), section);
     const SInt32 width = whole("Points", section), height = whole("Lines", section);
     // A channel's "SaveBits" gives its sample width; without it a ".nid"
     // file holds 16-bit samples and any other file bytes.

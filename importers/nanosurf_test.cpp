@@ -85,6 +85,18 @@ TEST_F(Nanosurf, PassedOverChannelsKeepTheirPlaceInTheData) {
   EXPECT_NEAR(highestSI(Info) - lowestSI(Info), want, want * 2e-3);
 }
 
+// Entry 1 of a group is not entry 10: sparse entries keep their own sections.
+TEST_F(Nanosurf, EntriesAreTakenByTheirWholeNumber) {
+  nanosurfgen::File f;
+  f.countPerGroup = 16;
+  f.groupCount = 1;
+  f.channels = {{0, 10, "Z-Axis"}, {0, 11, "Amplitude", "V", "10", "-5"}};
+  open("sparse.nid", f);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->Instrument.ImageData.str(), "Z-Axis");
+  EXPECT_EQ(images()[1]->Instrument.ImageData.str(), "Amplitude");
+}
+
 TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   struct Case {
     const char* what;
