@@ -1017,6 +1017,8 @@ const std::map<std::string_view, Binding>& bindings() {
       {"BackScanNanonis", G(BackScanNanonis)},
       {"SetZeroNanonis", G(SetZeroNanonis)},
       {"BrForwOmSCALA", G(BrForwOmSCALA)},
+      {"OmFwdOpensBack", G(OmFwdOpensBack)},
+      {"OmBackOpensFwd", G(OmBackOpensFwd)},
       {"AutoSetDefaultCT", G(AutoSetDefaultCT)},
       {"PresetScaleDefault", G(PresetScaleDefault)},
       {"AstroAlignOnStars", G(AstroAlignOnStars)},

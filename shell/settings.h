@@ -128,6 +128,9 @@ inline bool SetZeroJPK = {};
 inline bool SetZeroNanonis = {};
 inline bool BackScanNanonis = {};  // Nanonis files open with their backward scans
 inline bool BrForwOmSCALA = {};
+// Opening an Omicron SCALA forward (backward) scan also opens its partner.
+inline bool OmFwdOpensBack = {};
+inline bool OmBackOpensFwd = {};
 
 // Undo and file resolution
 
