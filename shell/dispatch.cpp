@@ -374,6 +374,7 @@ void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
+void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
 
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
@@ -514,6 +515,10 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
+    {kSpmCompMenuID, 1, 3, spmCompItem, hasImage},
+    {kSpmCompMenuID, 5, 7, spmCompItem, hasImage},
+    {kSpmCompMenuID, 9, 9, spmCompItem, hasImage},
+    {kSpmImageMenuID, 1, 1, spmImageItem, hasImage},
     {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},

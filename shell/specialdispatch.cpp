@@ -13,6 +13,7 @@
 #include "process/scalerotate.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
+#include "spm/compensate.h"
 
 namespace {
 
@@ -65,8 +66,17 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     Str255 unit;
     bool xy = false, z = false;
     if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
+  } else if (menuID == kSpmCompMenuID) {
+    if (item == 1) Docompensation(1);
+    else if (item == 2) Docompensation(3);
+    else if (item == 3) Docompensation(7);
+    else if (item >= 5 && item <= 7) {
+      LineFitOrder = SInt16(item - 5);
+      Docompensation(5);
+    } else if (item == 9) Docompensation(0);
   } else if (menuID == kSpmImageMenuID) {
-    if (item == 2) Rotatetohoriz();
+    if (item == 1) Recompensate();
+    else if (item == 2) Rotatetohoriz();
     else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();

@@ -1,0 +1,247 @@
+// The scanning-probe analyses, driven from the SPM menu as a user does:
+// background compensation, roughness and surface area, Z recalibration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/selections.h"
+#include "display/undo.h"
+#include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "measure/importcalib.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/dispatch.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+std::string alertText() { return GetParamText(0).str(); }
+
+UInt32 gSeed = 1;
+// Noise of -2 .. 2 levels.
+SInt32 noise() {
+  gSeed = gSeed * 1103515245u + 12345u;
+  return SInt32((gSeed >> 16) % 5) - 2;
+}
+
+class SpmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Startprogram();
+    Resetmodifierkeys();
+    gSeed = 1;
+    if (!SessionLogInfo) Makesessionlog();
+    Saveslogtoarray = true;
+    Slogarrayblind = false;
+    Slogindex = 0;
+  }
+  void TearDown() override {
+    Saveslogtoarray = false;
+    Slogindex = 0;
+    Stopprogram();
+  }
+  template <typename F>
+  static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
+    EXPECT_TRUE(Newpicwindow(title, w, h));
+    PicInfo* p = Info;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
+    Generatevalues();
+    return p;
+  }
+  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
+  static void rect(PicInfo* p, SInt32 kind, Rect r) {
+    Info = p;
+    p->RoiType = kind;
+    p->RoiRect = r;
+    Makeregion();
+    p->RoiShowing = true;
+  }
+  static void calibrate(PicInfo* p, double offset, double slope, const char* unit) {
+    p->DensityFunction = 0;
+    p->NCoefficients = 2;
+    p->Coefficients[0] = offset;
+    p->Coefficients[1] = slope;
+    p->ZUnit = unit;
+    Generatevalues();
+  }
+  // The residual of a least-squares plane a + b x + c y through the pixels
+  // (x0..x1, y0..y1), and the plane's slopes.
+  struct Fit {
+    double rms, bx, cy;
+  };
+  static Fit planeFit(const PicInfo* p, SInt32 x0, SInt32 y0, SInt32 x1, SInt32 y1) {
+    double S[3][3] = {}, T[3] = {};
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = x0; x < x1; ++x) {
+        const double v[3] = {1, double(x), double(y)}, z = px(p, x, y);
+        for (int i = 0; i < 3; ++i) {
+          T[i] += v[i] * z;
+          for (int j = 0; j < 3; ++j) S[i][j] += v[i] * v[j];
+        }
+      }
+    // Gaussian elimination on the 3 x 3 normal equations.
+    double A[3][4];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) A[i][j] = S[i][j];
+      A[i][3] = T[i];
+    }
+    for (int i = 0; i < 3; ++i)
+      for (int k = i + 1; k < 3; ++k) {
+        const double f = A[k][i] / A[i][i];
+        for (int j = i; j < 4; ++j) A[k][j] -= f * A[i][j];
+      }
+    double c[3];
+    for (int i = 2; i >= 0; --i) {
+      double s = A[i][3];
+      for (int j = i + 1; j < 3; ++j) s -= A[i][j] * c[j];
+      c[i] = s / A[i][i];
+    }
+    double e = 0;
+    SInt32 n = 0;
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = x0; x < x1; ++x, ++n) {
+        const double d = px(p, x, y) - (c[0] + c[1] * x + c[2] * y);
+        e += d * d;
+      }
+    return {std::sqrt(e / n), c[1], c[2]};
+  }
+  static std::vector<std::string> logLines() {
+    std::vector<std::string> out;
+    for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
+    return out;
+  }
+  static bool logHas(const std::string& text) {
+    for (const std::string& l : logLines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The global point of image pixel (x, y) of a window at magnification 1.
+  static Point onImage(const PicInfo* p, SInt16 x, SInt16 y) {
+    Rect r;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+    return Point{SInt16(r.top + y), SInt16(r.left + x)};
+  }
+};
+
+// ---------------------------------------------------------------- compensation
+
+TEST_F(SpmTest, TiltQuadraticAndLineFitsLevelAnImageToItsNoise) {
+  // A plane, a bowl and row offsets, each with noise of two levels (rms
+  // 1.41); after its compensation the image is flat within the noise. The
+  // compensation stretches the levels to the range it found, so the test
+  // reads heights through the calibration it leaves (one level = 1 nm before).
+  struct Case {
+    const char* name;
+    SInt16 item;
+    std::function<SInt32(SInt32, SInt32)> f;
+  };
+  const std::vector<Case> cases{
+      {"tilt", 1, [](SInt32 x, SInt32 y) { return 40 + x / 2 + y / 3 + noise(); }},
+      {"bowl", 2,
+       [](SInt32 x, SInt32 y) { return 60 + SInt32(((x - 60) * (x - 60) + (y - 50) * (y - 50)) / 60) + x / 4 + noise(); }},
+      {"offsets", 5, [](SInt32, SInt32 y) { return 100 + (y * 37) % 90 + noise(); }},
+      {"line tilts", 6, [](SInt32 x, SInt32 y) { return 60 + (y * 37) % 60 + x * (y % 5) / 10 + noise(); }},
+      {"line bowls", 7, [](SInt32 x, SInt32 y) { return 60 + (y * 37) % 60 + (x - 50) * (x - 50) * (y % 3) / 100 + noise(); }},
+  };
+  const bool settings[4] = {XYtiltCompensation, QuadraticBgndSub, LineByLineFit, Point3comp};
+  for (const Case& c : cases) {
+    PicInfo* p = image(c.name, 120, 100, c.f);
+    calibrate(p, 0, 1.0, "nm");
+    const Fit before = planeFit(p, 0, 0, 120, 100);
+    Domenuitem(Spmcomph, c.item);
+    const double nm = std::fabs(p->Coefficients[1]);
+    // Each row's own level (and slope) is gone: the rows' means agree.
+    double lo = 1e9, hi = -1e9;
+    for (SInt32 y = 2; y < 98; ++y) {
+      double s = 0;
+      for (SInt32 x = 10; x < 110; ++x) s += px(p, x, y);
+      lo = std::min(lo, s / 100 * nm);
+      hi = std::max(hi, s / 100 * nm);
+    }
+    const Fit after = planeFit(p, 10, 10, 110, 90);
+    EXPECT_LT(after.rms * nm, 1.8) << c.name << ", rms before " << before.rms;
+    // What is left of the background drifts by less than the noise's
+    // peak-to-peak of 4 nm across the area (the edge means estimate it).
+    EXPECT_LT(std::fabs(after.bx) * nm * 100, 4.0) << c.name;
+    EXPECT_LT(std::fabs(after.cy) * nm * 80, 4.0) << c.name;
+    if (c.item >= 5) EXPECT_LT(hi - lo, 1.5) << c.name;
+    EXPECT_EQ(p->PictureType, 0);
+    EXPECT_TRUE(logHas("Compensate SPM")) << c.name;
+  }
+  // The compensation switches are settings: the command leaves them as they were.
+  EXPECT_EQ(XYtiltCompensation, settings[0]);
+  EXPECT_EQ(QuadraticBgndSub, settings[1]);
+  EXPECT_EQ(LineByLineFit, settings[2]);
+  EXPECT_EQ(Point3comp, settings[3]);
+  EXPECT_EQ(LineFitOrder, 2) << "the last line fit chose it";
+  EXPECT_FALSE(ReCompensating);
+}
+
+TEST_F(SpmTest, ACalibratedImageKeepsTheHeightOfGrey128AndUndoBringsItBack) {
+  PicInfo* p = image("plane", 90, 60, [](SInt32 x, SInt32 y) { return 30 + x + y; });
+  calibrate(p, 2.0, -0.01, "nm");
+  const std::vector<char> before(p->PixelBase, p->PixelBase + p->RowBytes * 60);
+  const double at128 = p->Coefficients[0] + 128 * p->Coefficients[1];
+  Domenuitem(Spmcomph, 1);
+  EXPECT_NEAR(p->Coefficients[0] + 128 * p->Coefficients[1], at128, 1e-12);
+  EXPECT_LT(std::fabs(p->Coefficients[1]), 0.01) << "the levels were stretched, so each holds less height";
+  Domenuitem(Editmenuh, 1);  // Undo
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
+}
+
+TEST_F(SpmTest, WrongSelectionsAndCollinearClicksLeaveTheImageAlone) {
+  PicInfo* p = image("plane", 80, 60, [](SInt32 x, SInt32) { return 30 + x; });
+  const std::vector<char> before(p->PixelBase, p->PixelBase + p->RowBytes * 60);
+  rect(p, kRoiOval, Rect{10, 10, 40, 40});
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcomph, 1);
+  EXPECT_EQ(alertText(), "XY tilt compensation requires a rectangular selection.");
+  rect(p, kRoiRectangle, Rect{10, 10, 40, 40});
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcomph, 2);
+  EXPECT_EQ(alertText(), "Quadratic background subtraction operates on the whole image.");
+  Killroi();
+  // Three points along one row.
+  for (SInt16 x : {10, 30, 50}) {
+    const Point g = onImage(p, x, 20);
+    drive::Click(g.h, g.v);
+  }
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcomph, 3);
+  EXPECT_EQ(alertText(), "The three points clicked lie on a line,\rso the tilt compensation cannot be calculated.");
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
+  EXPECT_FALSE(Point3comp);
+}
+
+TEST_F(SpmTest, ThreeClickedPointsRemoveTheirPlane) {
+  PicInfo* p = image("tilted", 100, 80, [](SInt32 x, SInt32 y) { return 40 + x + y / 2; });
+  for (auto [x, y] : std::vector<std::pair<SInt16, SInt16>>{{10, 10}, {90, 15}, {40, 70}}) {
+    const Point g = onImage(p, x, y);
+    drive::Click(g.h, g.v);
+  }
+  Domenuitem(Spmcomph, 3);
+  const Fit after = planeFit(p, 0, 0, 100, 80);
+  EXPECT_LT(std::fabs(after.bx), 0.05) << "of a slope of 1 before";
+  EXPECT_LT(std::fabs(after.cy), 0.05);
+  EXPECT_LT(after.rms, 1.0);
+  EXPECT_EQ(p->RoiRect.left, 10);
+  EXPECT_EQ(p->RoiRect.right, 90);
+  EXPECT_EQ(Click[1].value, 40 + 10 + 5);
+  EXPECT_FALSE(Point3comp);
+}
+
+}  // namespace
