@@ -523,7 +523,8 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
-    {kSpmCalcMenuID, 1, 1, spmCalcItem, hasImage},
+    {kSpmCalcMenuID, 1, 3, spmCalcItem, hasImage},
+    {kSpmImageMenuID, 4, 4, spmImageItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},

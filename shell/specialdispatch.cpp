@@ -14,6 +14,7 @@
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "spm/compensate.h"
+#include "spm/roughness.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
   } else if (menuID == kSpmImageMenuID) {
     if (item == 1) Recompensate();
     else if (item == 2) Rotatetohoriz();
+    else if (item == 4) Tiplocuseffect();
     else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();
@@ -84,5 +86,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     if (item == 7) Setzscale();
   } else if (menuID == kSpmCalcMenuID) {
     if (item == 1) Calcstepheights(false);
+    else if (item == 2) Surfacearea();
+    else if (item == 3) Surfaceroughness();
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
@@ -23,6 +24,8 @@
 #include "shell/dispatch.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
+#include "shell/settings.h"
+#include "spm/roughness.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -242,6 +245,103 @@ TEST_F(SpmTest, ThreeClickedPointsRemoveTheirPlane) {
   EXPECT_EQ(p->RoiRect.right, 90);
   EXPECT_EQ(Click[1].value, 40 + 10 + 5);
   EXPECT_FALSE(Point3comp);
+}
+
+// ---------------------------------------------------------------- roughness and area
+
+TEST_F(SpmTest, RoughnessAgreesWithItsDefinitionOnTheCalibratedHeights) {
+  PicInfo* p = image("rough", 64, 48, [](SInt32 x, SInt32 y) { return 100 + (x * 7 + y * 13) % 41 + noise(); });
+  calibrate(p, 3.0, -0.02, "nm");
+  // The reference: mean, rms and mean absolute deviation of the heights.
+  auto reference = [&](Rect r, bool oval) {
+    std::vector<double> z;
+    for (SInt32 y = r.top; y < r.bottom; ++y)
+      for (SInt32 x = r.left; x < r.right; ++x) {
+        if (oval && !PtInRgn(Point{SInt16(y), SInt16(x)}, p->RoiRgn)) continue;
+        z.push_back(p->Coefficients[0] + p->Coefficients[1] * px(p, x, y));
+      }
+    double m = 0, lo = 1e9, hi = -1e9;
+    for (double v : z) m += v, lo = std::min(lo, v), hi = std::max(hi, v);
+    m /= double(z.size());
+    double s2 = 0, sa = 0;
+    for (double v : z) s2 += (v - m) * (v - m), sa += std::fabs(v - m);
+    return std::vector<double>{std::sqrt(s2 / double(z.size())), sa / double(z.size()), hi - lo};
+  };
+  // No selection: the whole image; then an oval measures only its inside.
+  std::vector<double> ref = reference(p->PicRect, false);
+  Domenuitem(Spmcalch, 3);
+  EXPECT_NEAR(Zrms, ref[0], 1e-9);
+  EXPECT_NEAR(Zra, ref[1], 1e-9);
+  char range[32];
+  std::snprintf(range, sizeof range, "Z range = %*.*f nm", Infowidth, Precz, ref[2]);
+  EXPECT_EQ(Messagestr.str().substr(0, std::string(range).size()), range) << Messagestr.str();
+  EXPECT_TRUE(logHas("Surface Roughness"));
+  EXPECT_TRUE(logHas("Z rms = "));
+  EXPECT_FALSE(p->RoiShowing) << "the whole image stays the unshown selection";
+  rect(p, kRoiOval, Rect{5, 8, 40, 50});
+  ref = reference(p->RoiRect, true);
+  Domenuitem(Spmcalch, 3);
+  EXPECT_NEAR(Zrms, ref[0], 1e-9);
+  EXPECT_NEAR(Zra, ref[1], 1e-9);
+  // Uncalibrated: grey levels, no unit, one decimal.
+  PicInfo* g = image("grey", 20, 20, [](SInt32 x, SInt32) { return x < 10 ? 50 : 60; });
+  g->DensityFunction = 10;
+  g->ZUnit = "";
+  Domenuitem(Spmcalch, 3);
+  EXPECT_DOUBLE_EQ(Zrms, 5.0);
+  EXPECT_DOUBLE_EQ(Zra, 5.0);
+  EXPECT_EQ(Messagestr.str(), "Z range =  10\rZ rms   =   5.0\rZ Ra    =   5.0");
+}
+
+TEST_F(SpmTest, SurfaceAreaOfFlatAndTiltedPlanesAndOfAnEdgeColumn) {
+  PicInfo* p = image("flat", 40, 30, [](SInt32, SInt32) { return 90; });
+  p->XScale = p->YScale = 2.0;  // 0.5 nm pixels
+  p->XYUnit = "nm";
+  p->SpatiallyCalibrated = true;
+  calibrate(p, 0, 0.25, "nm");
+  Domenuitem(Spmcalch, 2);
+  // 39 x 29 pixels are top-left corners: 282.75 sq nm, with the decimal its size allows.
+  EXPECT_EQ(Messagestr.str(), "Selected Area =  282.8 sq nm\r Surface Area =  282.8 sq nm\r\rSurf-Sel Area =    0.0 sq nm"
+                              "\rSurf/Sel Area =  1.000");
+  // A plane rising 2 levels (0.5 nm) a pixel (0.5 nm) along x: each facet is sqrt(2) times its shadow.
+  PicInfo* t = image("tilted", 40, 30, [](SInt32 x, SInt32) { return 10 + 2 * x; });
+  t->XScale = t->YScale = 2.0;
+  t->XYUnit = "nm";
+  calibrate(t, 0, 0.25, "nm");
+  rect(t, kRoiRectangle, Rect{0, 0, 10, 10});
+  Domenuitem(Spmcalch, 2);
+  char want[64];
+  std::snprintf(want, sizeof want, "Surf/Sel Area = %*.3f", Infowidth, std::sqrt(2.0));
+  EXPECT_NE(Messagestr.view().find(want), std::string_view::npos) << Messagestr.str();
+  EXPECT_TRUE(logHas("Surf A = 35.4 sq nm"));
+  // A column at the right edge has no pixel to its right: nothing to measure.
+  rect(t, kRoiRectangle, Rect{0, 39, 10, 40});
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalch, 2);
+  EXPECT_EQ(alertText(), "The selection holds no pixel whose surface area can be measured.");
+}
+
+TEST_F(SpmTest, TheTipLocusOfASpikeIsTheTipsParaboloid) {
+  PicInfo* p = image("spike", 61, 61, [](SInt32 x, SInt32 y) { return x == 30 && y == 30 ? 200 : 0; });
+  p->XScale = p->YScale = 1.0;  // 1 nm pixels
+  p->XYUnit = "nm";
+  calibrate(p, 0, 0.1, "nm");
+  Tipradius = 10;
+  OptionKeyWasDown = true;  // Option: the stored radius, no prompt
+  Domenuitem(Spmimagesh, 4);
+  ASSERT_NE(Info, p);
+  EXPECT_EQ(Info->Title.str(), "spike TLE");
+  // K = 1 * 0.5 / 10 / 0.1 = 0.5 levels at one pixel; n = round(sqrt(510)) -> 16.
+  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 4}, {10, 10}, {16, 16}})
+    EXPECT_EQ(px(Info, 30 + dx, 30 + dy), std::max(0, 200 - int(std::floor(0.5 * (dx * dx + dy * dy) + 0.5))))
+        << dx << "," << dy;
+  EXPECT_EQ(px(Info, 5, 30), 0) << "the border of 16 keeps the source";
+  // Without a z unit it says what it needs.
+  Info = p;
+  p->ZUnit = "";
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmimagesh, 4);
+  EXPECT_EQ(alertText(), "To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
 }
 
 }  // namespace
