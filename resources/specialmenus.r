@@ -369,3 +369,31 @@ resource 'MENU' 263 { title "Sequence 3" item "Image 1" item "Image 2" item "Ima
 resource 'MENU' 264 { title "Sequence 4" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
 resource 'MENU' 265 { title "Sequence 5" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
 resource 'MENU' 266 { title "Sequence 6" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+
+# Recalibrate Z: up to ten measured steps (check boxes 5 to 14) and their
+# mean (15); the known height (16) or ratio (17), chosen by radios 19 and 20.
+resource 'DLOG' 2800 { bounds 0 0 330 380  items 2800  title "Recalibrate Z"  position alertPositionMainScreen }
+resource 'DITL' 2800 {
+  button   294 290 314 360 "OK"
+  button   294 200 314 270 "Cancel"
+  static    12  20  28 360 "Steps measured (most recent first):" disabled
+  static   196  20 212 140 "Mean of steps:" disabled
+  checkbox  36  20  54 180 ""
+  checkbox  58  20  76 180 ""
+  checkbox  80  20  98 180 ""
+  checkbox 102  20 120 180 ""
+  checkbox 124  20 142 180 ""
+  checkbox  36 200  54 360 ""
+  checkbox  58 200  76 360 ""
+  checkbox  80 200  98 360 ""
+  checkbox 102 200 120 360 ""
+  checkbox 124 200 142 360 ""
+  static   196 150 212 250 "" disabled
+  edit     228 200 244 280 ""
+  edit     256 200 272 280 ""
+  static   160  20 176 360 "Recalibrate from:" disabled
+  radio    228  20 246 190 "Known step height"
+  radio    256  20 274 190 "Known ratio"
+  static   196 260 212 360 "" disabled
+  button   294  20 314  44 "?"
+}

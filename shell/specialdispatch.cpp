@@ -15,6 +15,7 @@
 #include "shell/specialmenus.h"
 #include "spm/compensate.h"
 #include "spm/roughness.h"
+#include "spm/zcalib.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();
   } else if (menuID == kSpmCalibMenuID) {
-    if (item == 7) Setzscale();
+    if (item == 4) Recalibratez();
+    else if (item == 5) Applyzcalib();
+    else if (item == 7) Setzscale();
   } else if (menuID == kSpmCalcMenuID) {
     if (item == 1) Calcstepheights(false);
     else if (item == 2) Surfacearea();

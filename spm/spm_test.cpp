@@ -26,6 +26,8 @@
 #include "shell/testing/start.h"
 #include "shell/settings.h"
 #include "spm/roughness.h"
+#include "spm/zcalib.h"
+#include "measure/results.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -342,6 +344,69 @@ TEST_F(SpmTest, TheTipLocusOfASpikeIsTheTipsParaboloid) {
   dialogdrive::ClickAlertItem(1);
   Domenuitem(Spmimagesh, 4);
   EXPECT_EQ(alertText(), "To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
+}
+
+// ---------------------------------------------------------------- Z recalibration
+
+TEST_F(SpmTest, ZRecalibrationAveragesTheRecentStepsAndScalesTheSlope) {
+  PicInfo* p = image("steps", 40, 40, [](SInt32 x, SInt32) { return x; });
+  calibrate(p, 2.55, -0.01, "nm");
+  // Eleven qualifying steps (the oldest is left out), one of error 0, one
+  // not flat, one too low.
+  Resetcounter();
+  auto add = [](single h, single err, const char* comment) {
+    ++Mcount;
+    User3[size_t(Mcount)] = h;
+    User4[size_t(Mcount)] = err;
+    User6[size_t(Mcount)] = comment;
+  };
+  add(9.0f, 0.1f, "");  // the oldest: an eleventh, not offered
+  for (int i = 0; i < 8; ++i) add(0.30f, 0.01f, "");
+  add(0.50f, 0.0f, "");             // no error: not a measurement
+  add(0.005f, 0.01f, "");           // too low
+  add(0.90f, 0.02f, "* NOT FLAT *");  // offered unchecked
+  add(0.40f, 0.01f, "");
+  add(0.40f, 0.01f, "");
+  // The ten offered: 0.40, 0.40, 0.90 (off), seven of 0.30; mean 0.33 of the nine on.
+  UseCalibHeight = true;
+  dialogdrive::TypeInItem(16, "0.31");
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmcalibh, 4);
+  const double mean = (0.4 * 2 + 0.3 * 7) / 9;
+  EXPECT_NEAR(Calstepratio, 0.31 / mean, 1e-5);
+  EXPECT_NEAR(p->Coefficients[1], -0.01 * 0.31 / mean, 1e-7);
+  EXPECT_NEAR(p->Coefficients[0], -255 * p->Coefficients[1], 1e-12);
+  EXPECT_TRUE(logHas("Recalibrate Z  x"));
+  // Checking the uneven step takes it in; Cancel changes nothing.
+  const double slope = p->Coefficients[1];
+  dialogdrive::ClickItem(7);
+  dialogdrive::ClickItem(2);
+  Domenuitem(Spmcalibh, 4);
+  // Opening took the mean as the known height; the wider mean now gives the ratio.
+  EXPECT_NEAR(Calstepheight, mean, 1e-5);
+  EXPECT_NEAR(Calstepratio, mean / ((0.4 * 2 + 0.9 + 0.3 * 7) / 10), 1e-5);
+  EXPECT_EQ(p->Coefficients[1], slope);
+  // Unchecking every step leaves no mean: OK can't be chosen, only Cancel.
+  for (SInt16 item = 5; item <= 14; ++item)
+    if (item != 7) dialogdrive::ClickItem(item);
+  dialogdrive::ClickItem(1);  // disabled: the click goes nowhere
+  dialogdrive::ClickItem(2);
+  Domenuitem(Spmcalibh, 4);
+  EXPECT_EQ(p->Coefficients[1], slope);
+  // Apply Z Calibration: a ratio within 0.001 of 1 does nothing.
+  PicInfo* q = image("other", 20, 20, [](SInt32 x, SInt32) { return x; });
+  calibrate(q, 0, -0.02, "nm");
+  for (auto [ratio, changes] : std::vector<std::pair<single, bool>>{{1.0005f, false}, {1.001f, true}, {0.5f, true}}) {
+    Calstepratio = ratio;
+    const double before = q->Coefficients[1];
+    Domenuitem(Spmcalibh, 5);
+    EXPECT_NEAR(q->Coefficients[1], changes ? before * ratio : before, 1e-9) << ratio;
+  }
+  EXPECT_TRUE(logHas("Apply Z Recal  x0.500"));
+  Resetcounter();
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalibh, 4);
+  EXPECT_EQ(alertText(), "Recalibration of the Z axis requires measurements of step heights.");
 }
 
 }  // namespace
