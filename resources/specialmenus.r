@@ -397,3 +397,153 @@ resource 'DITL' 2800 {
   static   196 260 212 360 "" disabled
   button   294  20 314  44 "?"
 }
+
+# SPM options: compensation on loading (7, 8), title suffix (9), stacking (10),
+# preferred units (13-16 XY, 18-21 Z; 22, 23 fix them), the images shown of
+# multi-image files (pop-ups 29-31), what happens when none qualifies (33, 34),
+# and the options of the instrument maker chosen in pop-up 36 (items 43-107,
+# each maker's group shown below the common part).
+resource 'DLOG' 1700 { bounds 0 0 334 520  items 1700  title "SPM Options"  position alertPositionMainScreen }
+resource 'DITL' 1700 {
+  button   300 430 320 500 "OK"
+  button   300 340 320 410 "Cancel"
+  static    12  20  28 250 "On loading:" disabled
+  static    12 270  28 500 "Preferred units:" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  checkbox  34  20  50 250 "Remove the tilt plane"
+  checkbox  54  20  70 250 "Fit each scan line"
+  checkbox  74  20  90 250 "Compensation suffix in titles"
+  checkbox  94  20 110 250 "Multi-channel files as stacks"
+  static    34 270  50 305 "XY:" disabled
+  static     0   0   0   0 "" disabled
+  radio     34 305 50 350 "pm"
+  radio     34 350 50 395 "Å"
+  radio     34 395 50 440 "nm"
+  radio     34 440 50 485 "µm"
+  static    58 270  74 305 "Z:" disabled
+  radio     58 305 74 350 "pm"
+  radio     58 350 74 395 "Å"
+  radio     58 395 74 440 "nm"
+  radio     58 440 74 485 "µm"
+  checkbox  82 270  98 500 "Same XY unit for every image"
+  checkbox 102 270 118 500 "Same Z unit for every image"
+  static   130  20 146 500 "Images of multi-image files shown when:" disabled
+  static   152  20 168 125 "Loading" disabled
+  static   176  20 192 125 "Browsing" disabled
+  static   200  20 216 125 "Batch converting" disabled
+  static     0   0   0   0 "" disabled
+  control  150 130 170 330 1701
+  control  174 130 194 330 1702
+  control  198 130 218 330 1703
+  static   228  20 244 200 "When no image qualifies:" disabled
+  radio    228 200 244 290 "Alert"
+  radio    228 290 244 420 "Continue"
+  static   262  20 278 125 "Instrument:" disabled
+  control  260 130 280 400 1700
+  button   300  20 320  44 "?"
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "Digital Instruments (NanoScope):" disabled
+  checkbox 367  20 383 250 "Use the LUT range of the file"
+  checkbox 367 260 383 500 "Use the colour table of the file"
+  static   389  20 405 250 "Force plots:" disabled
+  checkbox 411  20 427 250 "Show the extending curve"
+  checkbox 411 260 427 500 "Show the retracting curve"
+  static   433  20 449  90 "Width:" disabled
+  static   433 200 449 260 "Height:" disabled
+  edit     433  95 449 160 ""
+  edit     433 265 449 330 ""
+  static   433 340 449 420 "pixels" disabled
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "Omicron: identifiers in file names" disabled
+  static   367  20 383 120 "Image:" disabled
+  static   389  20 405 120 "Parameters:" disabled
+  static   411  20 427 120 "Spectra:" disabled
+  static   433  20 449 120 "Friction:" disabled
+  edit     367 125 383 250 ""
+  edit     389 125 405 250 ""
+  edit     411 125 427 250 ""
+  edit     433 125 449 250 ""
+  button   367 300 387 420 "Defaults"
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "I-V spectrum window:" disabled
+  static   367  20 383  90 "Width:" disabled
+  static   367 200 383 260 "Height:" disabled
+  edit     367  95 383 160 ""
+  edit     367 265 383 330 ""
+  static   367 340 383 420 "pixels" disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "NT-MDT force curves:" disabled
+  checkbox 367  20 383 250 "Show the extending curve"
+  checkbox 367 260 383 500 "Show the retracting curve"
+  static   389  20 405  90 "Width:" disabled
+  static   389 200 405 260 "Height:" disabled
+  edit     389  95 405 160 ""
+  edit     389 265 405 330 ""
+  static   389 340 405 420 "pixels" disabled
+  checkbox 345  20 361 500 "Skip the thumbnail image"
+  checkbox 367  20 383 500 "Lowest height shown as zero"
+  checkbox 345  20 361 500 "Heights in volts"
+  static     0   0   0   0 "" disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  static   345  20 361 500 "No further options for this instrument." disabled
+  checkbox 345  20 361 500 "Open the backward scan"
+  checkbox 367  20 383 500 "Lowest height shown as zero"
+  static   345  20 361 500 "No further options for this instrument." disabled
+  checkbox 345  20 361 500 "Lowest height shown as zero"
+  checkbox 367  20 383 500 "Browse only topography images"
+  checkbox 389  20 405 500 "Browse only forward scans"
+  checkbox 411  20 427 500 "A forward scan also opens the backward one"
+  checkbox 433  20 449 500 "A backward scan also opens the forward one"
+}
+resource 'CNTL' 1700 { bounds 0 0 20 270  proc 1008  min 1700  max 0  title "" }
+resource 'CNTL' 1701 { bounds 0 0 20 200  proc 1008  min 230  max 0  title "" }
+resource 'CNTL' 1702 { bounds 0 0 20 200  proc 1008  min 232  max 0  title "" }
+resource 'CNTL' 1703 { bounds 0 0 20 200  proc 1008  min 234  max 0  title "" }
+resource 'MENU' 1700 {
+  title "Instrument"
+  item "None"
+  separator
+  item "Asylum Research"
+  item "Burleigh"
+  item "Digital Instruments"
+  item "DME"
+  item "JEOL"
+  item "JPK"
+  item "Klocke"
+  item "Molecular Imaging"
+  item "NanoMagnetics"
+  item "Nanonics"
+  item "Nanonis"
+  item "Nanotec"
+  item "NT-MDT"
+  item "Omicron"
+  item "Omicron SCALA"
+  item "Omicron Matrix"
+  item "Oxford Instruments"
+  item "Park Scientific"
+  item "Quesant"
+  item "RHK"
+  item "Seiko"
+  item "SPECS"
+  item "TopoMetrix"
+  item "Unisoku"
+  item "WA Technology"
+}

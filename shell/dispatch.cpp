@@ -526,7 +526,7 @@ const Menucommand kCommands[] = {
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
     {kSpmCalcMenuID, 1, 3, spmCalcItem, hasImage},
     {kSpmImageMenuID, 4, 4, spmImageItem, hasImage},
-    {kSpmMenuID, 13, 13, spmItem},
+    {kSpmMenuID, 12, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
     {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},

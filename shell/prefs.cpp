@@ -1040,6 +1040,11 @@ const std::map<std::string_view, Binding>& bindings() {
       {"dIdV", G(dIdV)},
       {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
+      {"SIFdisplayAsV", G(SIFdisplayAsV)},
+      {"BackScanNanonis", G(BackScanNanonis)},
+      {"BrTopoOmSCALA", G(BrTopoOmSCALA)},
+      {"OmFwdOpensBack", G(OmFwdOpensBack)},
+      {"OmBackOpensFwd", G(OmBackOpensFwd)},
   };
   return m;
 }

@@ -16,6 +16,7 @@
 #include "spm/compensate.h"
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
+#include "spm/spmservices.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
   if (menuID == kSpmMenuID) {
-    if (item == 13) Orvoptionsbox();
+    if (item == 12) Spmoptionsbox();
+    else if (item == 13) Orvoptionsbox();
   } else if (menuID == kSpmUnitsMenuID) {
     Str255 unit;
     bool xy = false, z = false;

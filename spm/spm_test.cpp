@@ -27,6 +27,12 @@
 #include "shell/settings.h"
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
+#include "spm/spmservices.h"
+#include "fileio/open/channels.h"
+#include "importers/nanoscope3.h"
+#include "measure/units.h"
+#include "shell/init.h"
+#include "shell/menubar.h"
 #include "measure/results.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -407,6 +413,76 @@ TEST_F(SpmTest, ZRecalibrationAveragesTheRecentStepsAndScalesTheSlope) {
   dialogdrive::ClickAlertItem(1);
   Domenuitem(Spmcalibh, 4);
   EXPECT_EQ(alertText(), "Recalibration of the Z axis requires measurements of step heights.");
+}
+
+// ---------------------------------------------------------------- SPM options
+
+TEST_F(SpmTest, SpmOptionsSwitchCompensationsAndCancelPutsEverySettingBack) {
+  XYtiltCompensation = true;
+  LineByLineFit = QuadraticBgndSub = false;
+  PrefUnitsForXY = 0;
+  MultiFails = 1;
+  SPMmanufac = 9;  // Digital Instruments: its force-plot options are shown
+  DispApproachFC = DispRetractFC = true;
+  UseDILUT = false;
+  // Line by line switches tilt off; then units, failure mode and maker options change; Cancel.
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(16);
+  dialogdrive::ClickItem(33);
+  dialogdrive::ClickItem(44);
+  dialogdrive::ClickItem(2);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_TRUE(XYtiltCompensation);
+  EXPECT_FALSE(LineByLineFit);
+  EXPECT_EQ(PrefUnitsForXY, 0);
+  EXPECT_EQ(MultiFails, 1);
+  EXPECT_FALSE(UseDILUT);
+  // The same with OK keeps them; tilt on again switches the line fit off.
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(16);
+  dialogdrive::ClickItem(33);
+  dialogdrive::ClickItem(44);
+  // Both force curves off is refused: the one clicked last comes back.
+  dialogdrive::ClickItem(47);
+  dialogdrive::ClickItem(48);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_FALSE(XYtiltCompensation);
+  EXPECT_TRUE(LineByLineFit);
+  EXPECT_EQ(PrefUnitsForXY, 1);
+  EXPECT_EQ(MultiFails, 0);
+  EXPECT_TRUE(UseDILUT);
+  EXPECT_FALSE(DispApproachFC);
+  EXPECT_TRUE(DispRetractFC);
+  dialogdrive::ClickItem(7);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_TRUE(XYtiltCompensation);
+  EXPECT_FALSE(LineByLineFit);
+}
+
+TEST_F(SpmTest, OmicronIdentifiersMustDifferBeforeOkAndTheHubOpensTheOptions) {
+  SPMmanufac = 2;
+  Imageidstr = "ta";
+  Paramidstr = "tp";
+  Spectraidstr = "ts";
+  Frictionidstr = "tb";
+  // A duplicate identifier keeps the dialog open with the message; Defaults mends it.
+  dialogdrive::TypeInItem(61, "ta");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::ClickItem(64);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_EQ(Paramidstr.str(), "tp");
+  // The preferences hub (Options > Preferences…) opens it from its Scanning Probe button.
+  const bool before = LineByLineFit;
+  dialogdrive::ClickItem(20);
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Optionsmenuh, 19);
+  EXPECT_NE(LineByLineFit, before);
 }
 
 }  // namespace
