@@ -547,3 +547,31 @@ resource 'MENU' 1700 {
   item "Unisoku"
   item "WA Technology"
 }
+
+# Recalibrate XY: the measured vectors (3, 4) and angle (5); the true
+# lengths (6, 7), angle (8) and the unit cells each spans (9, 10); 18 saves
+# the calibration to the maker's file; 21 is the help button.
+resource 'DLOG' 2070 { bounds 0 0 276 400  items 2070  title "Recalibrate XY"  position alertPositionMainScreen }
+resource 'DITL' 2070 {
+  button   240 310 260 380 "OK"
+  button   240 220 260 290 "Cancel"
+  static    34  20  50 190 "" disabled
+  static    58  20  74 190 "" disabled
+  static    82  20  98 190 "" disabled
+  edit      34 230  50 300 ""
+  edit      58 230  74 300 ""
+  edit      82 230  98 300 ""
+  edit     122 230 138 300 ""
+  edit     146 230 162 300 ""
+  static    12  20  28 190 "Measured:" disabled
+  static    12 200  28 380 "True values:" disabled
+  static    34 200  50 225 "a:" disabled
+  static    58 200  74 225 "b:" disabled
+  static    82 190  98 228 "Angle:" disabled
+  static   122  20 138 225 "Unit cells along a:" disabled
+  static   146  20 162 225 "Unit cells along b:" disabled
+  checkbox 186  20 202 380 "Save to the instrument's calibration file"
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button   240  20 260  44 "?"
+}

@@ -3,6 +3,7 @@
 #include "measure/presets.h"
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
+#include "spm/xycalib.h"
 #include "shell/menubar.h"
 #include "fileio/info/getinfo.h"
 
@@ -1041,6 +1042,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
       {"SIFdisplayAsV", G(SIFdisplayAsV)},
+      {"CropAfterCalib", G(CropAfterCalib)},
       {"BackScanNanonis", G(BackScanNanonis)},
       {"BrTopoOmSCALA", G(BrTopoOmSCALA)},
       {"OmFwdOpensBack", G(OmFwdOpensBack)},

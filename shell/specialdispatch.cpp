@@ -16,6 +16,7 @@
 #include "spm/compensate.h"
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
+#include "spm/xycalib.h"
 #include "spm/spmservices.h"
 
 namespace {
@@ -86,7 +87,9 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();
   } else if (menuID == kSpmCalibMenuID) {
-    if (item == 4) Recalibratez();
+    if (item == 1) Recalibratexy();
+    else if (item == 2) Applyxycalib();
+    else if (item == 4) Recalibratez();
     else if (item == 5) Applyzcalib();
     else if (item == 7) Setzscale();
   } else if (menuID == kSpmCalcMenuID) {

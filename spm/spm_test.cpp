@@ -27,6 +27,9 @@
 #include "shell/settings.h"
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
+#include "spm/xycalib.h"
+#include "shell/prefs.h"
+#include "platform/files/files.h"
 #include "spm/spmservices.h"
 #include "fileio/open/channels.h"
 #include "importers/nanoscope3.h"
@@ -483,6 +486,96 @@ TEST_F(SpmTest, OmicronIdentifiersMustDifferBeforeOkAndTheHubOpensTheOptions) {
   dialogdrive::ClickItem(1);
   Domenuitem(Optionsmenuh, 19);
   EXPECT_NE(LineByLineFit, before);
+}
+
+// ---------------------------------------------------------------- XY recalibration
+
+// A segmented line through P0, P1, P2 (image coordinates).
+void segmented(PicInfo* p, SInt16 x0, SInt16 y0, SInt16 x1, SInt16 y1, SInt16 x2, SInt16 y2) {
+  Info = p;
+  const SInt16 l = std::min({x0, x1, x2}), t = std::min({y0, y1, y2});
+  p->RoiType = kRoiSegmentedLine;
+  p->RoiRect = Rect{t, l, SInt16(std::max({y0, y1, y2}) + 1), SInt16(std::max({x0, x1, x2}) + 1)};
+  const SInt16 xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
+  for (int k = 0; k < 3; ++k) {
+    Xcoordinates[k] = SInt16(xs[k] - l);
+    Ycoordinates[k] = SInt16(ys[k] - t);
+  }
+  Ncoordinates = 3;
+  Coordinatesroitype = kRoiSegmentedLine;
+  p->RoiShowing = true;
+}
+
+TEST_F(SpmTest, XYRecalibrationScalesByTheLatticeAndSavesTheMakersFileForTheNextStart) {
+  PicInfo* p = image("lattice", 100, 80, [](SInt32 x, SInt32 y) { return (x / 10 + y / 10) % 2 ? 200 : 40; });
+  p->OrvFormat = 9;  // a NanoScope image: the "Digital" calibration
+  p->isSPM = true;
+  // a along x (40 pixels), b up (30 pixels): measured 90 degrees; the lattice is 20 by 30 nm.
+  segmented(p, 20, 20, 20, 50, 60, 50);
+  dialogdrive::TypeInItem(6, "20");
+  dialogdrive::TypeInItem(7, "30");
+  dialogdrive::ClickItem(18);  // save the file
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmcalibh, 1);
+  // The shear's border replaced the window by a new one.
+  p = Info;
+  EXPECT_TRUE(p->SpatiallyCalibrated) << "an uncalibrated image is taken as 1 pixel per nm";
+  EXPECT_EQ(p->XYUnit.str(), "nm");
+  EXPECT_EQ(p->ImageHeight, 80);
+  EXPECT_NEAR(Calibinfo[0], 0, 1e-6);
+  EXPECT_NEAR(Calibinfo[1], 0.5, 1e-6);
+  EXPECT_NEAR(Calibinfo[2], 1.0, 1e-6);
+  EXPECT_NEAR(Calibinfo[3], 0, 1e-6);
+  EXPECT_TRUE(Calibspmrec[9].Calibrated);
+  EXPECT_TRUE(logHas("Recalibrate XY"));
+  EXPECT_TRUE(logHas("X scaling =  0.500"));
+  // The file: 108 bytes, its four fields what start-up reads back.
+  const FSSpec spec{PrefsFSpec.vRefNum, PrefsFSpec.parID, Str63(Calibfilename(Calibspmrec[9].Shortname).view())};
+  SInt16 ref = 0;
+  ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &ref), noErr);
+  std::vector<UInt8> bytes(200);
+  SInt32 n = 200;
+  FSRead(ref, &n, bytes.data());
+  FSClose(ref);
+  ASSERT_EQ(n, 108);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 34), "Orvane v1.62 Digital Calib File\rSa");
+  EXPECT_EQ(bytes[59], '\r');
+  EXPECT_EQ(std::string(bytes.begin() + 72, bytes.begin() + 84), "    0.500000");
+  Calibspmrec[9].Calibrated = false;
+  Calibspmrec[9].Values[1] = 7;
+  Getcalibinfo();
+  EXPECT_TRUE(Calibspmrec[9].Calibrated);
+  EXPECT_FLOAT_EQ(Calibspmrec[9].Values[1], 0.5f);
+  // Apply XY Calibration to another image of the maker; one of no maker's calibration is refused.
+  PicInfo* q = image("other", 60, 40, [](SInt32 x, SInt32) { return x; });
+  q->OrvFormat = 9;
+  Slogindex = 0;
+  Domenuitem(Spmcalibh, 2);
+  EXPECT_TRUE(logHas("Apply XY Calib"));
+  PicInfo* r = image("none", 60, 40, [](SInt32 x, SInt32) { return x; });
+  r->OrvFormat = 10;
+  Calibspmrec[10].Calibrated = false;
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalibh, 2);
+  EXPECT_EQ(alertText(), "XY calibration cannot be applied to this image as no calibration data can be found.");
+}
+
+TEST_F(SpmTest, XYRecalibrationSwapsVectorsOfANegativeAngleAndNeedsASegmentedLine) {
+  PicInfo* p = image("lattice", 100, 80, [](SInt32 x, SInt32 y) { return (x + y) % 7 * 30; });
+  // b along x, a up: the angle from a to b is negative, so they swap.
+  segmented(p, 60, 50, 20, 50, 20, 20);
+  dialogdrive::ClickAlertItem(1);  // the caution
+  dialogdrive::ClickItem(2);       // Cancel: nothing changes
+  Domenuitem(Spmcalibh, 1);
+  EXPECT_NE(alertText().find("The selected vectors have been swapped"), std::string::npos) << alertText();
+  EXPECT_NEAR(Newavector, 40, 1e-4) << "a is now the one along x";
+  EXPECT_NEAR(Newbvector, 30, 1e-4);
+  EXPECT_NEAR(Newtheta, 90, 1e-4);
+  EXPECT_FALSE(logHas("Recalibrate XY"));
+  Killroi();
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalibh, 1);
+  EXPECT_EQ(alertText(), "Recalibration of the XY axes requires a segmented line selection.");
 }
 
 }  // namespace
