@@ -575,3 +575,26 @@ resource 'DITL' 2070 {
   static     0   0   0   0 "" disabled
   button   240  20 260  44 "?"
 }
+
+# Change LUTs: the range the open images span (11, 12, reset to it by 3)
+# and the low and high value every image is to show (13, 14), in the unit
+# of 15 and 16.
+resource 'DLOG' 2950 { bounds 0 0 180 360  items 2950  title "Change LUTs"  position alertPositionMainScreen }
+resource 'DITL' 2950 {
+  button   144 270 164 340 "OK"
+  button   144 180 164 250 "Cancel"
+  button   144  20 164 110 "Reset"
+  static    12  20  28 340 "Height range shown by every image:" disabled
+  static    40 120  56 210 "Images" disabled
+  static    40 220  56 340 "New" disabled
+  static    64  20  80 110 "Low:" disabled
+  static    92  20 108 110 "High:" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static    64 120  80 210 "" disabled
+  static    92 120 108 210 "" disabled
+  edit      64 220  80 290 ""
+  edit      92 220 108 290 ""
+  static    64 300  80 340 "" disabled
+  static    92 300 108 340 "" disabled
+}

@@ -526,7 +526,7 @@ const Menucommand kCommands[] = {
     {kSpmCalibMenuID, 4, 5, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
     {kSpmCalcMenuID, 1, 3, spmCalcItem, hasImage},
-    {kSpmImageMenuID, 4, 4, spmImageItem, hasImage},
+    {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
     {kSpmMenuID, 12, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},

@@ -17,6 +17,7 @@
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
 #include "spm/xycalib.h"
+#include "spm/luts.h"
 #include "spm/spmservices.h"
 
 namespace {
@@ -82,7 +83,10 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
   } else if (menuID == kSpmImageMenuID) {
     if (item == 1) Recompensate();
     else if (item == 2) Rotatetohoriz();
-    else if (item == 4) Tiplocuseffect();
+    else if (item == 3) {
+      if (OptionKeyWasDown) Changeluts();
+      else Matchluts();
+    } else if (item == 4) Tiplocuseffect();
     else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();

@@ -27,6 +27,7 @@
 #include "shell/settings.h"
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
+#include "spm/luts.h"
 #include "spm/xycalib.h"
 #include "shell/prefs.h"
 #include "platform/files/files.h"
@@ -576,6 +577,51 @@ TEST_F(SpmTest, XYRecalibrationSwapsVectorsOfANegativeAngleAndNeedsASegmentedLin
   dialogdrive::ClickAlertItem(1);
   Domenuitem(Spmcalibh, 1);
   EXPECT_EQ(alertText(), "Recalibration of the XY axes requires a segmented line selection.");
+}
+
+// ---------------------------------------------------------------- LUT matching
+
+TEST_F(SpmTest, MatchLutsGivesEveryHeightImageTheWidestRangeAndChangeLutsTheOneTyped) {
+  auto value = [](const PicInfo* p, int level) { return p->Coefficients[0] + level * p->Coefficients[1]; };
+  PicInfo* wide = image("wide", 64, 32, [](SInt32 x, SInt32) { return 1 + x * 4; });
+  calibrate(wide, 2.54, -0.01, "nm");  // 2.53 nm at level 1, 0 at 254
+  PicInfo* narrow = image("narrow", 64, 32, [](SInt32 x, SInt32) { return 1 + x * 4; });
+  calibrate(narrow, 1.27, -0.005, "nm");
+  const double h10 = value(narrow, 1 + 10 * 4);  // the height of column 10
+  PicInfo* other = image("volts", 64, 32, [](SInt32 x, SInt32) { return 1 + x * 4; });
+  calibrate(other, 1.27, -0.005, "V");
+  Info = narrow;
+  Domenuitem(Spmimagesh, 3);
+  // The narrow image now shows the wide one's range: its column 10 keeps its
+  // height, which lies where the wide image has it.
+  EXPECT_NEAR(value(narrow, 1), 2.53, 0.02);
+  EXPECT_NEAR(value(narrow, 254), 0.0, 0.02);
+  EXPECT_NEAR(value(narrow, px(narrow, 10, 5)), h10, 0.011);
+  EXPECT_EQ(px(wide, 10, 5), 41) << "the reference keeps its table";
+  EXPECT_EQ(px(other, 10, 5), 41) << "another unit is left alone";
+  EXPECT_EQ(Info, narrow) << "the active image stays current";
+  // Change LUTs (Option): equal values can't be confirmed; 0 to 5 nm then is.
+  OptionKeyWasDown = true;
+  dialogdrive::TypeInItem(13, "1");
+  dialogdrive::TypeInItem(14, "1");
+  dialogdrive::ClickItem(1);  // disabled
+  dialogdrive::TypeInItem(13, "0");
+  dialogdrive::TypeInItem(14, "5");
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmimagesh, 3);
+  for (const PicInfo* p : {wide, narrow}) {
+    EXPECT_NEAR(value(p, 1), 5.0, 0.03) << p->Title.str();
+    EXPECT_NEAR(value(p, 254), 0.0, 0.03) << p->Title.str();
+  }
+  // A height image without a height a level is left with a message, not divided by.
+  PicInfo* flat = image("flat", 16, 16, [](SInt32, SInt32) { return 9; });
+  calibrate(flat, 1.0, 0.0, "nm");
+  Info = wide;
+  OptionKeyWasDown = false;
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmimagesh, 3);
+  EXPECT_NE(alertText().find("\"flat\" has no height scale"), std::string::npos) << alertText();
+  EXPECT_EQ(px(flat, 3, 3), 9);
 }
 
 }  // namespace
