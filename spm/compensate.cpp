@@ -75,8 +75,9 @@ bool Pointinfitregion(SInt32 x, SInt32 y) {
 
 void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
   single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
+  const bool region = LineByLineFit && areaSelection(Info);
   for (SInt32 x = 0; x < width - 1; x += 4) {
-    if (!Pointinfitregion(x, row)) continue;
+    if (region && !Pointinfitregion(x, row)) continue;
     const single u = single(x) / 512.0f, z = single(line[x]) / 256.0f;
     n += 1;
     su += u;
@@ -108,9 +109,12 @@ void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
     a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
     a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
   }
+  // The fitted value of each column, rounded half away from zero, without branches so the loop vectorises.
   for (SInt32 x = 0; x < width; ++x) {
     const double u = double(x) / 512.0;
-    const SInt32 f = roundHalfAway(256.0 * (a0 + a1 * u + a2 * u * u));
+    const double v = 256.0 * (a0 + a1 * u + a2 * u * u);
+    const double r = v + std::copysign(0.5, v);
+    const SInt32 f = SInt32(std::clamp(r, -1e6, 1e6));
     line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
   }
 }
@@ -142,39 +146,51 @@ void Compensateeightbit() {
   SInt32 nx = right - left + 1, ny = bottom - top + 1;
   Openprogressbox("Calculating Compensation...", needProgress);
 
-  std::vector<UInt8> aline(static_cast<size_t>(W));
-  auto readRow = [&](SInt32 y) {
-    Getline(0, y, W, aline.data());
-    if (LineByLineFit) Fitandsubtractline(y, aline.data(), W);
+  // The rows as the compensation sees them: the pixels, or with the line fit
+  // a fitted copy made once (each row is fitted one time, not once a pass).
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  const SInt32 rb = p->RowBytes;
+  std::vector<UInt8> fitted;
+  if (LineByLineFit) {
+    fitted.resize(size_t(W) * size_t(H));
+    for (SInt32 y = 0; y < H; ++y) {
+      UInt8* r = &fitted[size_t(y) * size_t(W)];
+      std::copy(base + SInt64(y) * rb, base + SInt64(y) * rb + W, r);
+      Fitandsubtractline(y, r, W);
+    }
+  }
+  auto row = [&](SInt32 y) -> const UInt8* {
+    return LineByLineFit ? &fitted[size_t(y) * size_t(W)] : base + SInt64(y) * rb;
   };
   SInt64 sumLeft = 0, sumRight = 0, sumTop = 0, sumBottom = 0, centre = 0;
   for (SInt32 y = top; y <= bottom; ++y) {
-    if (needProgress) Updateprogressbar(SInt16(std::min<SInt32>(y, 32767)), SInt16(std::min<SInt32>(2 * bottom, 32767)));
-    readRow(y);
+    if (needProgress && y % 64 == 0)
+      Updateprogressbar(SInt16(std::min<SInt32>(y / 2, 32767)), SInt16(std::min<SInt32>(bottom, 32767)));
+    const UInt8* a = row(y);
     if (Point3comp)
       for (int k = 1; k <= 3; ++k)
-        if (Click[k].v == y && Click[k].h >= 0 && Click[k].h < W) Click[k].value = aline[size_t(Click[k].h)];
-    sumLeft += aline[size_t(left)];
-    sumRight += aline[size_t(right)];
+        if (Click[k].v == y && Click[k].h >= 0 && Click[k].h < W) Click[k].value = a[Click[k].h];
+    sumLeft += a[left];
+    sumRight += a[right];
     auto rowSum = [&]() {
-      SInt64 s = 0;
-      for (SInt32 x = left; x <= right; ++x) s += aline[size_t(x)];
-      return s;
+      SInt64 sum = 0;
+      for (SInt32 x = left; x <= right; ++x) sum += a[x];
+      return sum;
     };
     if (y == top) sumTop = rowSum();
     if (y == bottom) sumBottom = rowSum();
     if (y == cy) {
-      SInt64 s = 0;
-      for (SInt32 x = cx - 2; x <= cx + 2; ++x) s += aline[size_t(std::clamp<SInt32>(x, 0, W - 1))];
-      centre = s / 5;
+      SInt64 sum = 0;
+      for (SInt32 x = cx - 2; x <= cx + 2; ++x) sum += a[std::clamp<SInt32>(x, 0, W - 1)];
+      centre = sum / 5;
     }
   }
   SInt64 xtilt = 0, ytilt = 0;
   if (Point3comp) {
-    double a = 0, b = 0;
-    Calctiltfromclicks(a, b);
-    xtilt = roundHalfAway(nx * a);
-    ytilt = roundHalfAway(ny * b);
+    double ta = 0, tb = 0;
+    Calctiltfromclicks(ta, tb);
+    xtilt = roundHalfAway(nx * ta);
+    ytilt = roundHalfAway(ny * tb);
   } else {
     xtilt = (sumRight - sumLeft) / ny;
     ytilt = (sumBottom - sumTop) / nx;
@@ -183,6 +199,7 @@ void Compensateeightbit() {
   const single my = single(double(sumTop + sumBottom) / nx * 0.5 - double(centre));
   const single qx = 1.5f * (3 * mx - my) / (single(nx) * single(nx));
   const single qy = 1.5f * (3 * my - mx) / (single(ny) * single(ny));
+  // Per column and per row; 32 bits hold them, as the bytes less them do.
   std::vector<SInt32> xcomp(size_t(W), 0), ycomp(size_t(H), 0);
   if (planar) {
     for (SInt32 x = 0; x < W; ++x) {
@@ -198,24 +215,38 @@ void Compensateeightbit() {
     marginRect();
     ReCompensating = true;
   }
-  auto value = [&](SInt32 x, SInt32 y) -> SInt64 {
-    return planar ? SInt64(aline[size_t(x)]) - xcomp[size_t(x)] - ycomp[size_t(y)] : SInt64(aline[size_t(x)]);
-  };
+  const SInt32* xc = xcomp.data();
 
   // The range of the compensated values over the sampling rectangle.
   Changeprogresstext("Calculating Min/Max...");
   const bool whole = ReCompensating && Recompshift;
   const SInt32 r0 = whole ? 0 : top, r1 = whole ? H - 1 : bottom;
   const SInt32 c0 = whole ? 0 : left, c1 = whole ? W - 1 : right;
+  const bool region = LineByLineFit && areaSelection(p);
   SInt64 lo = 999999, hi = -999999;
   for (SInt32 y = r0; y <= r1; ++y) {
-    if (needProgress) Updateprogressbar(SInt16(std::min<SInt32>((y + H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
-    readRow(y);
-    for (SInt32 x = c0; x <= c1; ++x) {
-      if (!Pointinfitregion(x, y)) continue;
-      const SInt64 v = value(x, y);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
+    if (needProgress && y % 64 == 0)
+      Updateprogressbar(SInt16(std::min<SInt32>((y + H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
+    const UInt8* a = row(y);
+    const SInt32 yc = ycomp[size_t(y)];
+    SInt32 l = INT32_MAX, h = INT32_MIN;
+    if (region) {
+      for (SInt32 x = c0; x <= c1; ++x) {
+        if (!Pointinfitregion(x, y)) continue;
+        const SInt32 v = SInt32(a[x]) - xc[x] - yc;
+        l = std::min(l, v);
+        h = std::max(h, v);
+      }
+    } else {
+      for (SInt32 x = c0; x <= c1; ++x) {
+        const SInt32 v = SInt32(a[x]) - xc[x] - yc;
+        l = std::min(l, v);
+        h = std::max(h, v);
+      }
+    }
+    if (l <= h) {
+      lo = std::min<SInt64>(lo, l);
+      hi = std::max<SInt64>(hi, h);
     }
   }
   if (lo > hi) {  // the fit region held none of the sampled pixels
@@ -236,15 +267,23 @@ void Compensateeightbit() {
   const double scale = 253.0 / double(hi - lo);
   // One entry for each value of the range found, however wide it is.
   std::vector<UInt8> table(size_t(hi - lo + 1));
-  for (SInt64 v = lo; v <= hi; ++v) table[size_t(v - lo)] = UInt8(std::clamp<SInt32>(roundHalfAway(double(v - lo) * scale + 1), 1, 254));
+  for (SInt64 v = lo; v <= hi; ++v)
+    table[size_t(v - lo)] = UInt8(std::clamp<SInt32>(roundHalfAway(double(v - lo) * scale + 1), 1, 254));
 
   Changeprogresstext("Applying Compensation...");
-  std::vector<UInt8> out(static_cast<size_t>(W));
+  const SInt32 l32 = SInt32(lo), h32 = SInt32(hi);
+  const UInt8* t = table.data();
+  std::vector<SInt32> v(static_cast<size_t>(W));
   for (SInt32 y = 0; y < H; ++y) {
-    if (needProgress) Updateprogressbar(SInt16(std::min<SInt32>((y + 2 * H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
-    readRow(y);
-    for (SInt32 x = 0; x < W; ++x) out[size_t(x)] = table[size_t(std::clamp(value(x, y), lo, hi) - lo)];
-    Putline(0, y, W, out.data());
+    if (needProgress && y % 64 == 0)
+      Updateprogressbar(SInt16(std::min<SInt32>((y + 2 * H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
+    const UInt8* a = row(y);
+    const SInt32 yc = ycomp[size_t(y)] + l32;
+    SInt32* vv = v.data();
+    // Offsets into the table, clamped; then one look-up each, written in place.
+    for (SInt32 x = 0; x < W; ++x) vv[x] = std::clamp(SInt32(a[x]) - xc[x] - yc, 0, h32 - l32);
+    UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * rb;
+    for (SInt32 x = 0; x < W; ++x) out[x] = t[vv[x]];
   }
   const bool shown = p->RoiShowing;
   Killroi();

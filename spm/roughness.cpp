@@ -125,14 +125,35 @@ void Surfaceroughness() {
   const SInt32 rows = std::max(1, bottom - top);
   auto row = [&](SInt32 y) { return reinterpret_cast<const UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes; };
   // Counts of each level: the second pass then costs 256 steps, not a pixel each.
+  // Four tables in turn, so that neighbouring equal pixels do not wait on one counter.
+  std::vector<UInt32> part(4 * 256, 0);
   std::vector<SInt64> count(256, 0);
+  auto flush = [&]() {
+    for (size_t k = 0; k < part.size(); ++k) count[k & 255] += part[k];
+    std::fill(part.begin(), part.end(), 0u);
+  };
+  SInt64 sinceFlush = 0;
   for (SInt32 y = top; y < bottom; ++y) {
     if (show && y % 64 == 0) Updateprogressbar(SInt16(std::min(y - top, 16383)), SInt16(std::min(2 * rows, 32767)));
     const UInt8* a = row(y);
+    UInt32* c = part.data();
     selectedSpans(p, y, left, right, wholeRect, [&](SInt32 x0, SInt32 x1) {
-      for (SInt32 x = x0; x < x1; ++x) ++count[a[x]];
+      SInt32 x = x0;
+      for (; x + 4 <= x1; x += 4) {
+        ++c[a[x]];
+        ++c[256 + a[x + 1]];
+        ++c[512 + a[x + 2]];
+        ++c[768 + a[x + 3]];
+      }
+      for (; x < x1; ++x) ++c[a[x]];
+      sinceFlush += x1 - x0;
     });
+    if (sinceFlush > (SInt64(1) << 30)) {  // before a 32-bit counter could fill
+      flush();
+      sinceFlush = 0;
+    }
   }
+  flush();
   SInt64 n = 0, sum = 0;
   SInt32 lo = 255, hi = 0;
   for (SInt32 v = 0; v < 256; ++v) {
