@@ -1,6 +1,7 @@
 #include "spm/luts.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/dialogs.h"
@@ -98,10 +99,17 @@ void Changeluts() {
     Changehizval = resetHi;
     Displaydialog(kChangeLutsDialog);
     if (!Dlogref) return;
-    Setdialogreal(11, resetLo, 1, Precz);
-    Setdialogreal(12, resetHi, 1, Precz);
-    Setdialogtext(15, Str255(s.unit.view()));
-    Setdialogtext(16, Str255(s.unit.view()));
+    // Static texts have no handle: their text is set and the dialog drawn again.
+    auto real = [](single v) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*f", int(Precz), double(v));
+      return Str255(buf);
+    };
+    SetItemText(Dlogref, 11, real(resetLo));
+    SetItemText(Dlogref, 12, real(resetHi));
+    SetItemText(Dlogref, 15, Str255(s.unit.view()));
+    SetItemText(Dlogref, 16, Str255(s.unit.view()));
+    DrawDialog(Dlogref);
     bool show = true;
     do {
       if (show) {

@@ -239,9 +239,11 @@ void Recalibratexy() {
     if (!Dlogref) return;
     const Str255 unit(p->XYUnit.view());
     const int dec = Newavector <= 10 ? 2 : 1;
-    Setdialogtext(3, Str255("a = ") + fixed(Newavector, 1, dec) + " " + unit);
-    Setdialogtext(4, Str255("b = ") + fixed(Newbvector, 1, dec) + " " + unit);
-    Setdialogtext(5, Str255("      ") + fixed(thetaM, 4, 1) + "\xA1");
+    // Static texts have no handle: their text is set and the dialog drawn again.
+    SetItemText(Dlogref, 3, Str255("a = ") + fixed(Newavector, 1, dec) + " " + unit);
+    SetItemText(Dlogref, 4, Str255("b = ") + fixed(Newbvector, 1, dec) + " " + unit);
+    SetItemText(Dlogref, 5, Str255("      ") + fixed(thetaM, 4, 1) + "\xA1");
+    DrawDialog(Dlogref);
     Setdialogreal(6, Newavector, 4, SInt16(dec));
     Setdialogreal(7, Newbvector, 4, SInt16(dec));
     Setdialogreal(8, Newtheta, 4, 1);

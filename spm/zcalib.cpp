@@ -88,9 +88,13 @@ void Recalibratez() {
     }
   }
   double m = mean();
-  auto showMean = [&]() { Setdialogtext(kMeanItem, fixed(m, 5, 2)); };
+  // Static texts have no handle: their text is set and the dialog drawn again.
+  auto showMean = [&]() {
+    SetItemText(Dlogref, kMeanItem, fixed(m, 5, 2));
+    DrawDialog(Dlogref);
+  };
+  SetItemText(Dlogref, 21, unit);
   showMean();
-  Setdialogtext(21, unit);
   Calstepheight = single(m);
   Setdialogreal(kHeightItem, Calstepheight, 4, 2);
   Setdialogreal(kRatioItem, Calstepratio, 4, 2);
