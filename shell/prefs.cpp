@@ -3,6 +3,7 @@
 #include "measure/presets.h"
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
+#include "spm/xycalib.h"
 #include "shell/menubar.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/channels.h"
@@ -1063,6 +1064,12 @@ const std::map<std::string_view, Binding>& bindings() {
       {"dIdV", G(dIdV)},
       {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
+      {"SIFdisplayAsV", G(SIFdisplayAsV)},
+      {"CropAfterCalib", G(CropAfterCalib)},
+      {"BackScanNanonis", G(BackScanNanonis)},
+      {"BrTopoOmSCALA", G(BrTopoOmSCALA)},
+      {"OmFwdOpensBack", G(OmFwdOpensBack)},
+      {"OmBackOpensFwd", G(OmBackOpensFwd)},
       {"ProfilePlotMin", G(ProfilePlotMin)},
       {"InvertPlots", G(InvertPlots)},
       {"UseRGBprofiles", G(UseRGBprofiles)},

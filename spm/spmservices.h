@@ -18,8 +18,20 @@ struct Calibrec {
 // One entry per instrument format code.
 inline Calibrec Calibspmrec[kMaxCalibFormats + 1];
 
-// The instrument maker chosen in the SPM options (2: Omicron's own file items).
+// The instrument maker chosen in the SPM options (2: Omicron's own file items)
+// and its item in the dialog's pop-up.
 inline SInt32 SPMmanufac = 0;
+inline SInt16 Spmmanitem = 1;
+
+// Maker options of the SPM options that no reader consults yet.
+inline bool SIFdisplayAsV = false;    // NanoMagnetics heights in volts
+inline bool BackScanNanonis = false;  // Nanonis: open the backward scan
+inline bool BrTopoOmSCALA = false;    // Omicron SCALA: browse only topography
+inline bool OmFwdOpensBack = false;   // Omicron SCALA: a forward scan opens its backward one
+inline bool OmBackOpensFwd = false;   // and the other way round
+
+// The SPM options dialog; Cancel puts every setting back.
+void Spmoptionsbox();
 
 // The SPM options dialog's maker table, by format code: the maker's item in
 // the pop-up and the first and last dialog items of its own options.
