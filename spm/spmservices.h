@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/pstring.h"
 #include "platform/types.h"
+#include "shell/settings.h"
 
 constexpr SInt16 kMaxCalibFormats = 100;
 // Start-up names and reads the entries 0 to 75.
@@ -23,12 +24,10 @@ inline Calibrec Calibspmrec[kMaxCalibFormats + 1];
 inline SInt32 SPMmanufac = 0;
 inline SInt16 Spmmanitem = 1;
 
-// Maker options of the SPM options that no reader consults yet.
+// Maker options of the SPM options that no reader consults yet (those the
+// readers consult live with the settings, shell/settings.h).
 inline bool SIFdisplayAsV = false;    // NanoMagnetics heights in volts
-inline bool BackScanNanonis = false;  // Nanonis: open the backward scan
 inline bool BrTopoOmSCALA = false;    // Omicron SCALA: browse only topography
-inline bool OmFwdOpensBack = false;   // Omicron SCALA: a forward scan opens its backward one
-inline bool OmBackOpensFwd = false;   // and the other way round
 
 // The SPM options dialog; Cancel puts every setting back.
 void Spmoptionsbox();
