@@ -95,6 +95,7 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
   }
   firstIfd = SInt32(u32(b + 4));
   Jpkimagenum = 0;
+  Jpktiff = false;
   for (Jpkparamrec& r : Jpkparams) r = Jpkparamrec();  // nothing kept from the last file
   return true;
 }
@@ -102,7 +103,7 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
 bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, bool keepWideSamples) {
   Tiffisorv = 0;
   if (Filespechassuffix(FileSpec, ".lsm")) Tiffisorv = 29;
-  if (Filespechassuffix(FileSpec, ".jpk")) Tiffisorv = 48;
+  if (Filespechassuffix(FileSpec, ".jpk") || Jpktiff) Tiffisorv = 48;
   Tiffisdiscontiguous = false;
   Doinglzw = false;
   Rgbtiff12 = Rgbtiff16 = 0;
@@ -240,7 +241,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           Handlesubifd(f, e.count == 1 ? UInt32(offset + 2 + 12 * i + 8) : e.value + 4 * k);
         break;
       case 34665: Handleexif(f, e.value); break;
-      case 32768: case 32769: case 32770: Tiffisorv = 48; break;
+      case 32768: case 32769: case 32770: Tiffisorv = 48; Jpktiff = true; break;
       case 34118:
         Tiffisorv = 25;
         Leoparamoffset = SInt32(e.value);
