@@ -302,8 +302,9 @@ bool Openorvimage() {
     SOK = false;
     return false;
   }
-  // A JPK instrument's TIFF is told by its first directory's own tags.
+  // A JPK or Zeiss LSM TIFF is told by its first directory's own tags.
   if (code == kFormatTiff && Tiffisjpk(FileSpec)) code = 48;
+  if (code == kFormatTiff && Tiffislsm(FileSpec)) code = 29;
   if (code == kFormatTiff) {
     Whattoopen = 2;
     return Openfile(FileSpec);

@@ -137,6 +137,9 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         if (e.count == 1) {
           dir.bitsPerSample = SInt16(e.value);
           if (e.value == 1) return refuse("Orvane cannot open 1-bit TIFF files.");
+        } else if (e.count == 2) {
+          // Two samples (a two-channel confocal image): their bits stand in the entry.
+          dir.bitsPerSample = SInt16(u16(e.field));
         } else if (e.count == 3 && e.value + 2 <= UInt32(f.length)) {
           // Three samples: the bits lie elsewhere.
           UInt8 b[2];
@@ -253,6 +256,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     }
   }
   if (dir.dataOffset == 0 && strip1 > 0) dir.dataOffset = SInt32(strip1);
+  dir.secondStrip = strip2;
   UInt8 nx[4];
   dir.nextIfd = f.readAt(SInt64(offset) + 2 + 12 * n, nx, 4) ? SInt32(u32(nx)) : 0;
   Showtiffsummary(dir.nextIfd);

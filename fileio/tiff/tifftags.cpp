@@ -319,15 +319,18 @@ void Handlesubifd(const Tiffsource& f, UInt32 at) {
   if (!entries.empty()) Logtiffline("SubIFD end -----------");
 }
 
-bool Tiffisjpk(const FSSpec& spec) {
+namespace {
+
+// Whether the first directory of the TIFF file holds a tag of first..last,
+// read quietly: a plain TIFF says nothing here.
+bool firstDirectoryHolds(const FSSpec& spec, UInt16 first, UInt16 last) {
   SInt16 ref = 0;
   if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return false;
   Tiffsource f{ref, 0};
   GetEOF(ref, &f.length);
-  // The first directory's tags, read quietly: a plain TIFF says nothing here.
   const bool bend = Bend;
   const OSErr err = Err;
-  bool jpk = false;
+  bool found = false;
   UInt8 h[8];
   if (f.readAt(0, h, 8) && ((h[0] == 'M' && h[1] == 'M') || (h[0] == 'I' && h[1] == 'I'))) {
     Bend = h[0] == 'M';
@@ -337,14 +340,19 @@ bool Tiffisjpk(const FSSpec& spec) {
       const SInt32 n = u16(nb);
       std::vector<UInt8> raw(size_t(n) * 12);
       if (n >= 1 && n <= 4096 && f.readAt(SInt64(at) + 2, raw.data(), n * 12))
-        for (SInt32 i = 0; i < n && !jpk; ++i) {
+        for (SInt32 i = 0; i < n && !found; ++i) {
           const UInt16 tag = u16(raw.data() + 12 * i);
-          jpk = tag >= 32768 && tag <= 32770;
+          found = tag >= first && tag <= last;
         }
     }
   }
   Bend = bend;
   Err = err;
   FSClose(ref);
-  return jpk;
+  return found;
 }
+
+}  // namespace
+
+bool Tiffisjpk(const FSSpec& spec) { return firstDirectoryHolds(spec, 32768, 32770); }
+bool Tiffislsm(const FSSpec& spec) { return firstDirectoryHolds(spec, 34412, 34412); }

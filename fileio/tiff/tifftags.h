@@ -49,6 +49,8 @@ inline bool Jpktiff = false;
 // The file is a TIFF whose first directory holds JPK's own tags, whatever
 // its name says (the byte order and the format globals are left as found).
 bool Tiffisjpk(const FSSpec& spec);
+// The same for a Zeiss LSM file (tag 34412 in the first directory).
+bool Tiffislsm(const FSSpec& spec);
 
 // The start of a directory's listing, kept for the summary that Caps Lock
 // with Shift shows at the end of every directory.
