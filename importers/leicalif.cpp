@@ -396,7 +396,10 @@ bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock&
     Resettosliceblind(1);
     p->Changes = false;
   }
+  // The title marks no compensation: none was applied to these counts.
+  Suppresscompensation();
   calibrate(im, l, version, sections);
+  Restorecompensation();
   if (p->StackInfo)
     for (SInt32 i = 1; i <= std::min<SInt32>(p->StackInfo->nSlices, MaxSliceRecs); ++i) Setslicerec(p, p, i);
   return true;

@@ -239,7 +239,10 @@ bool Openzeisslsmimage() {
     Str255 title = base;
     if (channels > 1) title += Str255(" ") + Str255(std::string(1, char('A' + c)));
     if (!loadChannel(f, planes, w, h, wide, title)) break;
+    // The title marks no compensation: none was applied to these counts.
+    Suppresscompensation();
     calibrate(block, SInt32(sections));
+    Restorecompensation();
     if (Info->StackInfo)
       for (SInt32 i = 1; i <= std::min<SInt32>(Info->StackInfo->nSlices, MaxSliceRecs); ++i) Setslicerec(Info, Info, i);
     Channelloaded(SInt16(c + 1), "Zeiss LSM");
