@@ -1038,7 +1038,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   // (and by the DICOM import's own reading of the pixels): a DICOM file's
   // free preamble may itself start like a TIFF.
   if (!Macro && !OptionKeyWasDown && ctx.WhatToImport != kImportDicom && !ImportingDicom && Istifffile(spec) &&
-      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
+      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53 && Tiffisorv != 29)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
   ctx.DecodeTiffStrips = false;  // only the TIFF's own parameters say so
