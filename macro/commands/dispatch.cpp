@@ -25,7 +25,10 @@
 #include "macro/tokens.h"
 #include "platform/events/events.h"
 #include "plots/radial.h"
+#include "fileio/import/textimport.h"
 #include "measure/outlines.h"
+#include "measure/results.h"
+#include "platform/dialogs/dialogs.h"
 #include "process/binary.h"
 #include "process/edm.h"
 #include "process/propagate.h"
@@ -101,9 +104,14 @@ void booleanCall(void (*routine)(bool)) {
   if (Token != DoneT) routine(b);
 }
 
-// The added procedures that run a routine of another subsystem straight away.
-bool addedCommand() {
+// The procedures that run a routine of another subsystem straight away.
+bool directCommand() {
   switch (Macrocommand) {
+    case 60: Plotxyz(); return true;
+    case 107:  // measure
+      Measure();
+      if (!Macroupdatesoff) SetThemeCursor(kThemeArrowCursor);
+      return true;
     case 255: Dopropagate(4); return true;
     case 262: Selectbiggestsquare(); return true;
     case 263: Selectlongestline(); return true;
@@ -138,7 +146,7 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || addedCommand()) return;
+  if (Textcommand() || Selectioncommand() || Windowcommand() || directCommand()) return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 

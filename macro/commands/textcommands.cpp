@@ -99,8 +99,9 @@ void newTextWindow() {
 
 void exitMacro() {
   Gettoken();
+  const bool given = Token == LeftParen;
   Putbacktoken();
-  if (Token == LeftParen) {
+  if (given) {
     const Str255 message = Gettextlist(false);
     if (Token == DoneT) return;
     Beep();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/closing.h"
+#include "base/messages.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "base/strings.h"
@@ -61,11 +62,36 @@ SInt32 frontKind() {
   return w ? GetWindowKind(w) : 0;
 }
 
+// A routine that reports its failure in an alert (a write error, a refused
+// format) leaves the macro running; the run stops there instead, so that a
+// failed save is never taken for a saved file.
+template <typename F>
+void checked(F&& routine) {
+  const SInt32 before = Alertsshown;
+  routine();
+  if (Alertsshown != before || !Macro) Token = DoneT;
+}
+
+// The file a name given to saveas or export names: an existing file or a new
+// one in an existing folder; anything else stops the run, so that nothing is
+// written but the file named.
+bool namedTarget(const Str255& name, FSSpec& spec) {
+  FSSpec named;
+  const OSErr e = Macropath(name, named);
+  if ((e != noErr && e != fnfErr) || named.name.empty()) {
+    Macroerror(Str255("\"") + name + "\" does not name a file in an existing folder");
+    return false;
+  }
+  spec = named;
+  return true;
+}
+
 // A name with its optional text list: "(" list ")" or nothing.
 bool optionalName(Str255& name) {
   Gettoken();
+  const bool given = Token == LeftParen;
   Putbacktoken();
-  if (Token != LeftParen) return true;
+  if (!given) return true;
   name = Gettextlist(false);
   return Token != DoneT;
 }
@@ -182,18 +208,17 @@ void saveAs() {
     spec.name = Str63();
     Export(spec);
   } else if (kind == kTextWindowKind) {
-    if (name.view().find(':') != std::string_view::npos || (!name.empty() && name[1] == '/')) Savetextusingpath(name);
-    else Savetextas();
+    if (name.view().find(':') != std::string_view::npos || (!name.empty() && name[1] == '/'))
+      checked([&] { Savetextusingpath(name); });
+    else
+      checked(Savetextas);
   } else if (Info == NoInfo) {
     Macroerror("No Image open");
     return;
   } else {
-    if (!name.empty() && Macropath(name, spec) != noErr && spec.name.empty()) {
-      Macroerror(Str255("\"") + name + "\" does not name a file in an existing folder");
-      return;
-    }
+    if (!name.empty() && !namedTarget(name, spec)) return;
     if (name.empty()) spec.name = Str63();
-    Saveas(spec);
+    checked([&] { Saveas(spec); });
   }
   ++macroSaves;
 }
@@ -203,12 +228,9 @@ void exportAs() {
   if (!optionalName(name)) return;
   Stopdigitizing();
   FSSpec spec = macroSaves == 0 ? Emptyfspec : DefaultFSpec;
-  if (!name.empty() && Macropath(name, spec) != noErr && spec.name.empty()) {
-    Macroerror(Str255("\"") + name + "\" does not name a file in an existing folder");
-    return;
-  }
+  if (!name.empty() && !namedTarget(name, spec)) return;
   if (name.empty()) spec.name = Str63();
-  Export(spec);
+  checked([&] { Export(spec); });
   ++macroSaves;
 }
 
@@ -467,12 +489,12 @@ bool Windowcommand() {
     case 183: {  // save
       Stopdigitizing();
       const SInt32 kind = frontKind();
-      if (kind == kImageWindowKind || kind == kResultsWindowKind || kind == kTextWindowKind) Savefile();
+      if (kind == kImageWindowKind || kind == kResultsWindowKind || kind == kTextWindowKind) checked(Savefile);
       else Macroerror("Nothing to save");
       break;
     }
     case 185: saveAs(); break;
-    case 184: Saveall(); break;
+    case 184: checked(Saveall); break;
     case 44: exportAs(); break;
     case 233: setSaveAs(); break;
     case 4: setExport(); break;
