@@ -19,11 +19,14 @@
 #include "macro/macro.h"
 #include "macro/testing/macrotest.h"
 #include "measure/results.h"
+#include "platform/events/events.h"
+#include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
 #include "shell/dispatch.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/start.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -119,6 +122,8 @@ TEST_F(Table, TheFrameRefusesImageCommandsWithoutAnImage) {
       {"nop", "", "No image window active"},
       {"addslice", "", "No image window active"},
       {"smooth", "", "No image window active"},
+      {"selectbigsqu", "", "No image window active"},
+      {"updatesoff; updateson; resetgetstr; karyotype; windowstosta; writeln('ok')", "ok\n", ""},
   };
   for (const Case& c : cases) check(noImage(c.body), c);
   check(noImage("close; save"), {"save", "", "Nothing to save"});
@@ -230,6 +235,12 @@ TEST_F(Table, WindowsAndImages) {
       {"makenewwindo('b'); selectwindow('img'); nextwindow; selectwindow('out'); writeln(picnumber:1)", "2\n", ""},
       {"getfileinfo('/no/such/file', s, x); writeln(length(s):1, ' ', x:1)", "0 -1\n", ""},
       {"killroi; copy", "", "Copy failed"},
+      {"makeroi(0, 0, 10, 5); duplicate('part'); getpicsize(w, h); selectwindow('out'); writeln(w:1, ' ', h:1)",
+       "10 5\n", ""},
+      {"makenewstack('st'); n := nslices; selectwindow('out'); writeln(n:1)", "1\n", ""},
+      {"setsaveas('tiff rgb')", "", "Stack required"},
+      {"makenewwindo('b'); disposeall; writeln(npics:1)", "0\n", ""},
+      {"setoption; trimimage; getpicsize(w, h); writeln(w:1)", "64\n", ""},
   };
   for (const Case& c : cases) check(withImage(c.body), c);
 }
@@ -263,6 +274,46 @@ TEST_F(Commands, SetimportAndSetcustomSetTheImportSettings) {
   EXPECT_EQ(ImportCustomOffset, 8);
   EXPECT_EQ(Importcustomslices, 1);
   EXPECT_EQ(WhatToImport, kImportText);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Commands, GetnumberAsksAndCancelStopsTheRunWithTheDefault) {
+  loadtext(noImage("x := getnumber('How many?', 7); writeln(x:1); x := getnumber('Again?', 3); writeln('after')"));
+  drive::Script("dialog key return\ndialog key escape");
+  Domenuitem(Macromenuh, 3);
+  EXPECT_EQ(windowtext(), "7\n");
+  EXPECT_FALSE(Macro);
+  Play();
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+}
+
+TEST_F(Commands, CommandPeriodEndsALongWait) {
+  loadtext(noImage("wait(1000); writeln('no')"));
+  const UInt32 start = TickCount();
+  drive::Script("key . cmd");
+  Domenuitem(Macromenuh, 3);
+  EXPECT_EQ(windowtext(), "");
+  EXPECT_LT(TickCount() - start, 600u);
+  Play();
+}
+
+TEST_F(Commands, APendingFillIsPutDownBeforeTheNextProcedure) {
+  // Edit > Fill leaves the operation pending over the selection; the next
+  // macro procedure finishes it first.
+  loadtext(withImage("selectwindow('img'); makeroi(0, 0, 4, 4)") +
+           "macro 'U';\nvar x: real;\nbegin newtextwindo('o'); setforegroun(255); beep; writeln(getpixel(1, 1):1) end;\n");
+  Domenuitem(Macromenuh, 3);
+  ASSERT_NE(Info, NoInfo);
+  ForegroundIndex = 255;
+  Domenuitem(Editmenuh, 9);
+  ASSERT_TRUE(OpPending);
+  EXPECT_EQ(Mygetpixel(1, 1), 0);
+  Domenuitem(Macromenuh, 4);
+  EXPECT_FALSE(OpPending);
+  EXPECT_EQ(windowtext(), "255\n");
 }
 
 }  // namespace

@@ -25,6 +25,13 @@
 #include "macro/tokens.h"
 #include "platform/events/events.h"
 #include "plots/radial.h"
+#include "plots/stepheight.h"
+#include "process/axes.h"
+#include "process/copies.h"
+#include "process/fft.h"
+#include "process/scalerotate.h"
+#include "text/comments.h"
+#include "text/resultscomment.h"
 #include "fileio/import/textimport.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
@@ -106,6 +113,14 @@ void booleanCall(void (*routine)(bool)) {
 
 // The procedures that run a routine of another subsystem straight away.
 bool directCommand() {
+  // The added procedures check for an image themselves, here.
+  switch (Macrocommand) {
+    case 255: case 262: case 263: case 264: case 265: case 268: case 269: case 291: case 295: case 300:
+    case 302: case 303: case 323: case 324: case 325: case 342: case 343: case 350: case 351: case 352:
+      if (!Needimage()) return true;
+      break;
+    default: break;
+  }
   switch (Macrocommand) {
     case 60: Plotxyz(); return true;
     case 107:  // measure
@@ -114,6 +129,14 @@ bool directCommand() {
       return true;
     case 255: Dopropagate(4); return true;
     case 262: Selectbiggestsquare(); return true;
+    case 264: Makeleedintofft(); return true;
+    case 265: Doifftofleed(); return true;
+    case 291: Setfindercomment(); return true;
+    case 295: Rotatetohoriz(); return true;
+    case 300: Trimimagebord(OptionKeyWasDown ? 0 : 10); return true;
+    case 302: booleanCall(Displayaxes); return true;
+    case 303: booleanCall(Calcstepheights); return true;
+    case 322: Entercommentsforresults(); return true;
     case 263: Selectlongestline(); return true;
     case 268: Radialdistribution(); return true;
     case 269: Azimuthaldistribution(); return true;
