@@ -220,6 +220,7 @@ TEST_F(Commands, SettextAndTextIntoImages) {
 
 TEST_F(Table, WindowsAndImages) {
   const Case cases[] = {
+      {"setnewsize(8, 0); makenewwindo('flat'); writeln('no')", "", "Error in 'NewPicWindow' procedure."},
       {"setnewsize(4, 20); makenewwindo('small'); getpicsize(w, h); selectwindow('out'); writeln(w:1, ' ', h:1)",
        "8 20\n", ""},
       {"makenewwindo('second'); n := picnumber; selectwindow('out'); writeln(npics:1, ' ', n:1); selectpic(1);"
@@ -240,7 +241,15 @@ TEST_F(Table, WindowsAndImages) {
       {"makenewstack('st'); n := nslices; selectwindow('out'); writeln(n:1)", "1\n", ""},
       {"setsaveas('tiff rgb')", "", "Stack required"},
       {"makenewwindo('b'); disposeall; writeln(npics:1)", "0\n", ""},
-      {"setoption; trimimage; getpicsize(w, h); writeln(w:1)", "64\n", ""},
+      {"setforegroun(255); makeroi(30, 10, 6, 6); fill; killroi; setoption; trimimage; getpicsize(w, h);"
+       " selectwindow('out'); writeln(w:1)",
+       "6\n", ""},
+      {"setforegroun(255); makeroi(30, 10, 6, 6); fill; killroi; trimimage; getpicsize(w, h);"
+       " selectwindow('out'); writeln(w:1)",
+       "26\n", ""},  // without setoption: the border of 10
+      {"setforegroun(255); makeroi(30, 10, 6, 6); fill; killroi; setoption; beep; trimimage; getpicsize(w, h);"
+       " selectwindow('out'); writeln(w:1)",
+       "26\n", ""},  // beep used the Option up
   };
   for (const Case& c : cases) check(withImage(c.body), c);
 }

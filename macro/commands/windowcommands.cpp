@@ -267,7 +267,7 @@ void closeFront() {
   WindowPtr w = FrontNonFloatingWindow();
   const SInt32 kind = w ? GetWindowKind(w) : 0;
   if (w && kind != kImageWindowKind && kind != kCorrelationWindowKind) {
-    (void)Closeawindow(w);
+    if (Closeawindow(w) == kCloseCancelled) Token = DoneT;
     return;
   }
   if (Info == NoInfo) {
@@ -277,8 +277,8 @@ void closeFront() {
   Stopdigitizing();
   Saveroi();
   const SInt16 n = Info->PicNumber;
-  if (Closeawindow(Info->Wptr) != 0 && Npics > 0 && Info != NoInfo && Info->PicNumber == n) {
-    Token = DoneT;  // the user cancelled the close
+  if (Closeawindow(Info->Wptr) == kCloseCancelled) {
+    Token = DoneT;  // the user kept the image: the run stops
     return;
   }
   if (Npics > 0) activatePicture(n > 1 ? SInt16(n - 1) : 1);
@@ -289,8 +289,8 @@ void disposeAll() {
   while (Npics > 0) {
     const SInt16 before = Npics;
     Info = Getinfoforwin(Picwindow[Npics]);
-    (void)Closeawindow(Picwindow[Npics]);
-    if (Npics == before) {
+    // A close the user cancels stops the run (the loop would not end).
+    if (Closeawindow(Picwindow[Npics]) == kCloseCancelled || Npics == before) {
       Token = DoneT;
       return;
     }
@@ -304,8 +304,10 @@ void newWindow(bool stack) {
     Macroerror(stack ? "Stack larger than Undo Buffer" : "New window larger than Undo buffer");
     return;
   }
+  const SInt32 alerts = Alertsshown;
   if (!Newpicwindow(title, SInt16(NewPicWidth), SInt16(NewPicHeight))) {
-    if (!stack) Macroerror("Out of memory");
+    // A size the routine refuses has had its own message.
+    if (!stack && Alertsshown == alerts) Macroerror("Out of memory");
     else Token = DoneT;
     return;
   }
