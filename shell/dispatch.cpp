@@ -29,6 +29,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "importers/gatan/gatan.h"
 #include "macro/files.h"
 #include "macro/macro.h"
 #include "macro/run.h"
@@ -400,6 +401,10 @@ void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 
+// Dump All Parameters of an image read from a Gatan file.
+bool gatanInFront(SInt16) { return Info && Info != NoInfo && Info->OrvFormat == 13; }
+void spmDumpGatan(SInt16) { Dogatanparamdump(); }
+
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
 void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
@@ -550,6 +555,7 @@ const Menucommand kCommands[] = {
     // Finder comments, captions and the results comment.
     {kSpmFilesMenuID, 10, 10, spmGetFinderComment, imageHasFile},
     {kSpmFilesMenuID, 11, 11, spmSetFinderComment, imageHasFile},
+    {kSpmParamsMenuID, 2, 2, spmDumpGatan, gatanInFront},
     {kSpmParamsMenuID, 5, 5, spmCreateCaption, hasImage},
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
