@@ -46,6 +46,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/captions.h"
+#include "base/navservices.h"
 #include "text/comments.h"
 #include "text/textwindows.h"
 #include "base/byteorder.h"
@@ -895,6 +896,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"FixedCom1", G(FixedCom1)},
       {"FixedCom2", G(FixedCom2)},
       {"AutoGetFinderCom", G(AutoGetFinderCom)},
+      {"AutoSetFinderCom", G(AutoSetFinderCom)},
       {"AutoUpdateCaption", G(AutoUpdateCaption)},
       {"Show3dGeom", G(Show3dGeom)},
       {"QuasiSym", G(QuasiSym)},
@@ -1078,6 +1080,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"QuadraticBgndSub", G(QuadraticBgndSub)},
       {"AutoStackSAM", G(AutoStackSAM)},
       {"SortNavServFiles", G(SortNavServFiles)},
+      {"NavServAutoTranslate", G(NavServAutoTranslate)},
   };
   return m;
 }
