@@ -206,14 +206,15 @@ TEST_F(Open, ColourTablesGoOntoTheCurrentImage) {
 }
 
 TEST_F(Open, UnbuiltFormatsAreNamed) {
-  std::vector<UInt8> sdf(100, 0);
-  std::memcpy(sdf.data(), "aISO-1.0", 8);
-  tiffgen::Save(Path("surface.sdf"), sdf);
+  std::vector<UInt8> sam(100, 0);
+  std::memcpy(sam.data(), "VGS7", 4);
+  sam[8] = 1;  // file version 1: no caution
+  tiffgen::Save(Path("scan.sam"), sam);
   dialogdrive::ClickAlertItem(1);
-  EXPECT_TRUE(Doopen(Spec("surface.sdf")));
+  EXPECT_TRUE(Doopen(Spec("scan.sam")));
   EXPECT_FALSE(ImageIsLoaded);
   EXPECT_EQ(Npics, 0);
-  EXPECT_EQ(Messagestr.str(), "The file \"surface.sdf\" is a SDF file; this version of Orvane cannot open such files yet.");
+  EXPECT_EQ(Messagestr.str(), "The file \"scan.sam\" is a VG SAM file; this version of Orvane cannot open such files yet.");
 
   tiffgen::Save(Path("tiny.xyz"), std::vector<UInt8>(10, 1));
   dialogdrive::ClickAlertItem(1);
