@@ -19,6 +19,11 @@
 #include "display/records.h"
 #include "fileio/open/open.h"
 #include "importers/testing/asylumgen.h"
+#include "importers/testing/burleighgen.h"
+#include "importers/testing/dmegen.h"
+#include "importers/testing/hysitrongen.h"
+#include "importers/testing/klockegen.h"
+#include "importers/testing/nanonicsgen.h"
 #include "importers/testing/sdfgen.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
@@ -133,5 +138,66 @@ void BM_OpenSdf512Reals(benchmark::State& state) {
   openWhole(state, path, 1);
 }
 BENCHMARK(BM_OpenSdf512Reals)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 of 16 bits in two byte planes.
+void BM_OpenKlocke512(benchmark::State& state) {
+  klogen::File f;
+  f.hill = true;
+  f.width = f.height = 512;
+  f.valueStep = 1;
+  static const std::string path = save("scan.kl", klogen::Make(f));
+  openWhole(state, path, 1);
+}
+BENCHMARK(BM_OpenKlocke512)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 reals behind a 16-bit text header.
+void BM_OpenHysitron512(benchmark::State& state) {
+  hysgen::File f;
+  f.hill = true;
+  f.width = f.height = 512;
+  f.valueStep = 0.01;
+  static const std::string path = save("scan.bcrf", hysgen::Make(f));
+  openWhole(state, path, 1);
+}
+BENCHMARK(BM_OpenHysitron512)->Unit(benchmark::kMillisecond);
+
+// 512 x 512, the newer layout.
+void BM_OpenBurleigh512(benchmark::State& state) {
+  burgen::File f;
+  f.hill = true;
+  f.width = f.height = 512;
+  f.scanY = 1200;
+  f.valueStep = 1;
+  static const std::string path = save("scan.stm", burgen::Make(f));
+  openWhole(state, path, 1);
+}
+BENCHMARK(BM_OpenBurleigh512)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 with its 512 Z codes.
+void BM_OpenDme512(benchmark::State& state) {
+  dmegen::File f;
+  f.hill = true;
+  f.width = f.height = 512;
+  f.valueStep = 1;
+  static const std::string path = save("scan.dme", dmegen::Make(f));
+  openWhole(state, path, 1);
+}
+BENCHMARK(BM_OpenDme512)->Unit(benchmark::kMillisecond);
+
+// Four blocks of 256 x 256: height, current, amplitude, phase.
+void BM_OpenNanonics256FourBlocks(benchmark::State& state) {
+  nangen::File f;
+  f.hill = true;
+  f.width = f.height = 256;
+  f.valueStep = 1;
+  nangen::Block b;
+  f.blocks.assign(4, b);
+  f.blocks[1].code = 0;
+  f.blocks[2].code = 4098;
+  f.blocks[3].code = 4099;
+  static const std::string path = save("scan.nan", nangen::Make(f));
+  openWhole(state, path, 4);
+}
+BENCHMARK(BM_OpenNanonics256FourBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
