@@ -29,6 +29,9 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "macro/files.h"
+#include "macro/macro.h"
+#include "macro/run.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -372,6 +375,11 @@ void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 
+// ---------------------------------------------------------------- macros
+void macrosLoad(SInt16) { Loadmacros(); }
+void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
+bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -522,6 +530,9 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSemMenuID, 4, 4, resultsComment},
+    // The Macros menu.
+    {kMacrosMenuID, 1, 1, macrosLoad},
+    {kMacrosMenuID, 3, 2 + MaxMacros, macrosRun, macroItem},
 };
 
 // Commands that stop live video before they run.

@@ -28,6 +28,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
@@ -346,6 +347,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   } else if (Info != NoInfo && Info->Title.view() == "Orvane Macros" && isNavigation(ch)) {
     if (ch == kHome || ch == kEnd) Showfirstorlastmacro(ch);
     else Shownextmacro(isBackKey(ch) ? 6 : 5);
+  } else if (Nmacros > 0) {
+    Runkeymacro(ch, keyCode);
   } else if (Npics == 0 && Ntextwindows == 0) {
     Showmessage(Keycodestext(ch, keyCode));
   }
