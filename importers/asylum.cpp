@@ -217,6 +217,16 @@ bool Openasylumimage() {
   Convertcharstostrs(std::min(count + 1, kCharbufferText));
   Asylumfilename = Str63(Natostr(FileSpec.name).view().substr(0, 63));
 
+  // Every layer's data must lie in the file before the first window is made.
+  auto contextOf = [&](SInt16 n) {
+    const SInt64 at = kHeaderBytes + (n - 1) * perLayer;
+    Importcontext ctx = Readercontext(at > INT32_MAX ? -1 : SInt32(at), f.width, f.height, kDepth32);
+    ctx.ORV32isReal = true;
+    return ctx;
+  };
+  for (SInt16 n = 1; n <= toLoad; ++n)
+    if (!Dataliesinfile(contextOf(n))) return Damagedfile();
+
   Beginchannels();
   for (SInt16 n = 1; n <= toLoad; ++n) {
     const Str31 kind = Asylumkindname(Getasylumlabel(n));
@@ -225,10 +235,8 @@ bool Openasylumimage() {
       Channelskipped(n, Str255(kind));
       continue;
     }
-    const SInt64 at = kHeaderBytes + (n - 1) * perLayer;
-    Importcontext ctx = Readercontext(at > INT32_MAX ? -1 : SInt32(at), f.width, f.height, kDepth32);
-    ctx.ORV32isReal = true;
-    if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+    Importcontext ctx = contextOf(n);
+    if (!Importfile(FileSpec, ctx)) return false;
     fillRecord(f, kind);
     Checkunits();
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.

@@ -122,6 +122,8 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
   };
   std::vector<uint8_t> cut = asygen::Make(asygen::File{});
   cut.resize(384 + 100);  // inside the first layer
+  std::vector<uint8_t> cutLater = asygen::Make(asygen::File{});
+  cutLater.resize(384 + 12 * 5 * 4 * 2 + 8);  // inside the third layer: no window at all
   std::vector<uint8_t> shortHeader(100, 0);
   shortHeader[0] = 5;
   const std::vector<Case> cases = {
@@ -133,6 +135,7 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
       {"huge size", make([](asygen::File& f) { f.width = 70000; }), "Error reading image size from file \"bad.ibw\"."},
       {"no layers", make([](asygen::File& f) { f.layers = 0; }), "No images loaded from file \"bad.ibw\"."},
       {"layers cut short", cut, "File \"bad.ibw\" is damaged or not in the expected format."},
+      {"third layer cut short", cutLater, "File \"bad.ibw\" is damaged or not in the expected format."},
       {"header cut short", shortHeader, "The header of image file \"bad.ibw\" is corrupt. The image will not be loaded."},
   };
   for (const Case& c : cases) {

@@ -137,8 +137,19 @@ bool Opennanonicsimage() {
   const SInt32 w1 = Int16at(first + 6), h1 = Int16at(first + 8);
   if (Xypixelsoutofrange(w1, h1)) return false;
   const SInt32 blocks = SInt32(std::min<SInt64>(kMaxBlocks, length / (SInt64(w1) * h1 * 2 + kBlockHeader)));
-  Beginchannels();
+  // Every block's data must lie in the file before the first window is
+  // made; a block whose header is refused ends the walk (the loop says why).
   SInt64 at = 0;
+  for (SInt16 n = 1; n <= blocks; ++n) {
+    UInt8 h[16];
+    if (Readfilebytes(FileSpec, at, h, 16, "SNOM image") < 16 || Int16at(h + 4) != kBlockHeader) break;
+    const SInt32 width = Int16at(h + 6), height = Int16at(h + 8);
+    if (width < 2 || height < 2 || width > 16381 || height > 16381) break;
+    at += kBlockHeader + SInt64(width) * height * 2;
+    if (at > length) return Damagedfile();
+  }
+  Beginchannels();
+  at = 0;
   for (SInt16 n = 1; n <= blocks; ++n) {
     UInt8 h[kBlockHeader] = {};
     if (Readfilebytes(FileSpec, at, h, 160, "SNOM image") < 0) break;
