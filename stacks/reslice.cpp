@@ -18,7 +18,6 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/undo.h"
-#include "plots/lineprofiles.h"
 #include "macro/macro.h"
 #include "platform/events/events.h"
 #include "plots/lineprofiles.h"
