@@ -1014,6 +1014,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"ColourIndexPtcl", G(ColourIndexPtcl)},
       {"ColourIndexNorP", G(ColourIndexNorP)},
       {"SoundAttention", G(SoundAttention)},
+      {"BackScanNanonis", G(BackScanNanonis)},
       {"SetZeroNanonis", G(SetZeroNanonis)},
       {"BrForwOmSCALA", G(BrForwOmSCALA)},
       {"AutoSetDefaultCT", G(AutoSetDefaultCT)},

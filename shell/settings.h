@@ -126,6 +126,7 @@ inline bool Mosaicautofftsize = {};
 inline bool SetZeroOmSCALA = {};
 inline bool SetZeroJPK = {};
 inline bool SetZeroNanonis = {};
+inline bool BackScanNanonis = {};  // Nanonis files open with their backward scans
 inline bool BrForwOmSCALA = {};
 
 // Undo and file resolution

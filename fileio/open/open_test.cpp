@@ -288,11 +288,12 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
       {"scan.sam", sam, "The file \"scan.sam\" is a VG SAM file; this version of Orvane cannot open such files yet."},
       {"scan.tf0", std::vector<UInt8>(100, 'x'),
        "The file \"scan.tf0\" is an Omicron SCALA file; this version of Orvane cannot open such files yet."},
+      // The reader takes it and says what it lacks.
       {"pico.bin", agilent,
-       "The file \"pico.bin\" is an Agilent PicoView file; this version of Orvane cannot open such files yet."},
+       "The header of image file \"pico.bin\"\r is not formatted as expected.\rThe image will not be loaded."},
       {"spm.sm2", std::vector<UInt8>(100, 'x'),
        "The file \"spm.sm2\" is an RHK SM2 file; this version of Orvane cannot open such files yet."},
-      // Formats with a reader: the reader says why it refuses the file.
+      // More formats whose reader says why it refuses the file.
       {"surface.sdf", sdf, "The file \"surface.sdf\" has a header that is much larger than expected."},
       {"wave.ibw", std::vector<UInt8>(100, 'x'), "Asylum version 30840 not yet supported."},
       {"old.bin", burleigh, "Error reading image size from file \"old.bin\"."},
