@@ -240,11 +240,7 @@ bool Openasylumimage() {
     fillRecord(f, kind);
     Checkunits();
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.
-    ++Numimagesloaded;
-    if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
-    Staggerspmimage(Numimagesloaded);
-    if (!Browsing) Sessionlog("Load Asylum");
-    SOK = true;
+    Imageloaded("Asylum");
   }
   return Endchannels();
 }
