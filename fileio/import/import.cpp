@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -138,11 +139,32 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
   d.t.resize(size_t(w) * size_t(h));
   if (isTextValued(ctx)) {
-    std::fill(d.t.begin(), d.t.end(), 0);
+    // The numbers are read as reals. Whole numbers whose span fits 16 bits
+    // stay as they are; others are spread over 4,000 units, so that small
+    // and fractional heights keep their steps.
+    std::vector<double> v(d.t.size(), 0.0);
     const char* text = reinterpret_cast<const char*>(bytes.data());
     size_t at = 0;
-    for (SInt32 y = 0; y < h && at < bytes.size(); ++y)
-      at += Readtextvalues(text + at, bytes.size() - at, w, &d.t[size_t(y) * size_t(w)]);
+    SInt64 numbers = 0;
+    for (SInt32 y = 0; y < h && at < bytes.size(); ++y) {
+      SInt32 got = 0;
+      at += Readtextvalues(text + at, bytes.size() - at, w, &v[size_t(y) * size_t(w)], got);
+      numbers += got;
+    }
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    bool whole = true;
+    for (const double x : v) {
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+      whole = whole && x == std::floor(x);
+    }
+    const double span = v.empty() ? 0.0 : hi - lo;
+    const bool kept = whole && lo >= -2147483648.0 && hi <= 2147483647.0 && span <= 65535;
+    const double s = kept || !(span > 0) ? 1.0 : 4000.0 / span;
+    for (size_t i = 0; i < v.size(); ++i) d.t[i] = Roundsat(v[i] * s);
+    Textvaluescale = s;
+    Textvaluecount = numbers;
+    d.unitsPerValue = s;
     return true;
   }
   if (isSbig(ctx)) {
@@ -990,22 +1012,29 @@ SInt64 Expandcompressedline(const UInt8* p, SInt64 avail, SInt32 width, SInt32* 
   return L + 2;
 }
 
-size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row) {
-  // One row is at most width × 12 characters; counts are kept wide.
-  const size_t limit = std::min(n, size_t(width) * 12);
+size_t Readtextvalues(const char* text, size_t n, SInt32 width, double* row, SInt32& numbers) {
+  // A row ends after its width of numbers however long they are written.
+  const size_t limit = n;
   std::string token;
   SInt32 got = 0;
+  numbers = 0;
   size_t i = 0;
   auto flush = [&]() {
     if (token.empty()) return;
-    const long long v = std::strtoll(token.c_str(), nullptr, 10);
-    row[got++] = SInt32(std::clamp<long long>(v / 65536, INT32_MIN, INT32_MAX));
+    char* end = nullptr;
+    const double v = std::strtod(token.c_str(), &end);
+    // A token that is not wholly a finite number reads as 0 and is not counted.
+    const bool number = end && *end == 0 && std::isfinite(v);
+    row[got++] = number ? v : 0.0;
+    numbers += number ? 1 : 0;
     token.clear();
   };
+  // Line feeds and tabs end a number as blanks and returns do: files whose
+  // lines end in a line feed alone would run their numbers together.
   for (; i < limit && got < width; ++i) {
     const char c = text[i];
-    if (c == '\r' || c == ' ') flush();
-    else if (c != '\n' && c != '\t' && token.size() < 255) token += c;
+    if (c == '\r' || c == ' ' || c == '\n' || c == '\t') flush();
+    else if (token.size() < 255) token += c;
   }
   if (got < width && i == n) flush();
   return i;

@@ -46,6 +46,8 @@ void Read12bitline(const UInt8* packed, SInt32 width, SInt32* row);
 // signed byte deltas, -128 escaping a full value. Returns the bytes the row
 // takes (L + 2); sets SBIGdecomprErr when the row does not decode to L.
 SInt64 Expandcompressedline(const UInt8* p, SInt64 avail, SInt32 width, SInt32* row);
-// Decimal numbers as text, each integer divided by 65,536 (toward zero);
-// returns the characters scanned for at most `width` values.
-size_t Readtextvalues(const char* text, size_t n, SInt32 width, SInt32* row);
+// Numbers as text, separated by blanks, tabs, returns or line feeds, read
+// as reals (a token that is not a finite number gives 0); returns the
+// characters scanned for at most `width` values, and in numbers how many
+// of them were numbers.
+size_t Readtextvalues(const char* text, size_t n, SInt32 width, double* row, SInt32& numbers);

@@ -88,6 +88,11 @@ inline double Nanoscopelutscale = 1;
 inline double Jpkscalefactor = 1;
 inline double Orv32scalereal[3] = {1, 1, 1};  // entry 1 is used
 inline double Realimportscale = 1e14;
+// Published by every import of numbers in text (format code 45): the units
+// of the image's raw values per number of the text, and how many numbers
+// it read.
+inline double Textvaluescale = 1;
+inline SInt64 Textvaluecount = 0;
 // Set when a compressed SBIG row did not decode to its stored length.
 inline bool SBIGdecomprErr = false;
 

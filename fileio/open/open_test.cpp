@@ -267,6 +267,9 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
   twoPages.slices = 2;
   std::vector<UInt8> sdf(100, 0), burleigh(100, 0), agilent(100, 0), mm(100, 'x');
   std::memcpy(sdf.data(), "aISO-1.0", 8);
+  std::vector<UInt8> sam(100, 0);
+  std::memcpy(sam.data(), "VGS7", 4);
+  sam[8] = 1;  // file version 1: no caution
   std::memcpy(burleigh.data(), "ff", 2);
   std::memcpy(agilent.data(), "fileType", 8);
   std::memcpy(mm.data(), "MM notes", 8);  // no TIFF header after "MM"
@@ -282,15 +285,16 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
        "The file \"plain.dcm\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\"."},
       {"cells.jpk", tiffgen::Make(twoPages),  // a TIFF named as JPK's, without JPK's tags
        "The header of image file \"cells.jpk\" is corrupt. The image will not be loaded."},
-      {"surface.sdf", sdf, "The file \"surface.sdf\" is an SDF file; this version of Orvane cannot open such files yet."},
+      {"scan.sam", sam, "The file \"scan.sam\" is a VG SAM file; this version of Orvane cannot open such files yet."},
       // The reader takes it and says what it lacks.
       {"pico.bin", agilent,
        "The header of image file \"pico.bin\"\r is not formatted as expected.\rThe image will not be loaded."},
-      {"wave.ibw", std::vector<UInt8>(100, 'x'),
-       "The file \"wave.ibw\" is an Asylum Research file; this version of Orvane cannot open such files yet."},
       {"spm.sm2", std::vector<UInt8>(100, 'x'),
        "The file \"spm.sm2\" is an RHK SM2 file; this version of Orvane cannot open such files yet."},
-      {"old.bin", burleigh, "The file \"old.bin\" is a Burleigh file; this version of Orvane cannot open such files yet."},
+      // More formats whose reader says why it refuses the file.
+      {"surface.sdf", sdf, "The file \"surface.sdf\" has a header that is much larger than expected."},
+      {"wave.ibw", std::vector<UInt8>(100, 'x'), "Asylum version 30840 not yet supported."},
+      {"old.bin", burleigh, "Error reading image size from file \"old.bin\"."},
       {"notes.xyz", mm, "File format of \"notes.xyz\"\rnot recognised."},
   };
   for (const Case& c : cases) {

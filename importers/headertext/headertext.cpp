@@ -100,13 +100,15 @@ void Convertcharstostrs(SInt32 count) {
   SInt32 j = 0, q = end;
   do {
     q += 32;
-    if (q < 0 || q + 16 > kCharbufferSize) break;
+    if (q < 0 || q + 32 > kCharbufferSize) break;
     const UInt8 first = Charbuffer[q];
     if (first < 33 || first > 122) break;
     if (++j >= 16) break;
-    char label[16];
+    // A slot holds up to 31 characters: labels such as NapPotentialRetrace
+    // are longer than 16.
+    char label[31];
     int n = 0;
-    for (SInt32 i = q; i < q + 16; ++i)
+    for (SInt32 i = q; i < q + 31; ++i)
       if (Charbuffer[i] >= 33 && Charbuffer[i] <= 122) label[n++] = char(Charbuffer[i]);
     Asylumlabels[j].assign(std::string_view(label, size_t(n)));
   } while (q < count);

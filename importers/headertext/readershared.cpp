@@ -14,6 +14,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
+#include "fileio/import/importparams.h"
 #include "platform/windows/windows.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
@@ -134,3 +135,46 @@ void Stackorvimages(SInt32 mode, SInt16 n) {
   SuppressLog = keepLog;
   Putmessage("Images cannot be stacked as they are different sizes.");
 }
+
+SInt32 Readfilebytes(const FSSpec& spec, SInt64 offset, void* buf, SInt32 n, const Str255& context, SInt32* length) {
+  n = std::max<SInt32>(n, 0);
+  std::memset(buf, 0, size_t(n));
+  SInt16 ref = 0;
+  if (Fspopenerr(spec, ref, context)) return -1;
+  SInt32 eof = 0;
+  GetEOF(ref, &eof);
+  if (length) *length = eof;
+  SInt32 count = 0;
+  if (offset >= 0 && offset < eof && SetFPos(ref, fsFromStart, SInt32(offset)) == noErr) {
+    count = SInt32(std::min<SInt64>(n, SInt64(eof) - offset));
+    const OSErr e = FSRead(ref, &count, buf);
+    if (e != noErr && e != eofErr) count = 0;
+  }
+  FSClose(ref);
+  return count;
+}
+
+SInt16 Int16at(const UInt8* b) { return SInt16(UInt16(b[0] | b[1] << 8)); }
+SInt32 Int32at(const UInt8* b) { return SInt32(UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24); }
+single Real32at(const UInt8* b) {
+  const UInt32 u = UInt32(Int32at(b));
+  single f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+double Real64at(const UInt8* b) {
+  const UInt64 u = UInt64(UInt32(Int32at(b))) | UInt64(UInt32(Int32at(b + 4))) << 32;
+  double d;
+  std::memcpy(&d, &u, 8);
+  return d;
+}
+single Sixbyterealat(const UInt8* b) {
+  UInt8 eight[8] = {};
+  std::memcpy(eight, b, 6);
+  SInt32 w1, w2;
+  std::memcpy(&w1, eight, 4);
+  std::memcpy(&w2, eight + 4, 4);
+  return Turbopascalreal(w1, w2, true);
+}
+
+double Perrealunit(double perValue) { return Orv32scalereal[1] != 0 ? perValue / Orv32scalereal[1] : 0.0; }

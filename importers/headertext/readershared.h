@@ -4,6 +4,7 @@
 // several images one file gives.
 #pragma once
 #include "display/picinfo.h"
+#include "platform/files/files.h"
 #include "fileio/open/channels.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -32,6 +33,22 @@ bool Fileisnotspmlab();
 // Numbuffer) and the value at byte 108 lie in their ranges; sets
 // little-endian byte order.
 bool Fileisnotjeolspm();
+
+// Up to n bytes of the file from offset into buf, the rest of the n bytes
+// zeroed; the count read, or -1 when the file cannot be opened (Fspopenerr
+// has said so with the context word). length, when given, gets the file's length.
+SInt32 Readfilebytes(const FSSpec& spec, SInt64 offset, void* buf, SInt32 n, const Str255& context,
+                     SInt32* length = nullptr);
+// Little-endian numbers and the 6-byte real of the 48-bit real layout at a
+// byte of a header read into memory.
+SInt16 Int16at(const UInt8* b);
+SInt32 Int32at(const UInt8* b);
+single Real32at(const UInt8* b);
+double Real64at(const UInt8* b);
+single Sixbyterealat(const UInt8* b);
+// The value of one raw unit of a 32-bit real import, for a file value worth
+// perValue: the import multiplied every real by Orv32scalereal[1].
+double Perrealunit(double perValue);
 
 // Places the current image as image n of its file: 42 pixels right and
 // down per image from the home position, over as many places as fit.

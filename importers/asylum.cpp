@@ -1,0 +1,248 @@
+#include "importers/asylum.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/activity.h"
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/units.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt32 kHeaderBytes = 384;
+constexpr SInt32 kNoteBytes = 131072;
+constexpr SInt32 kMaxLayers = 16;
+
+template <int N>
+PStr<N> cut(std::string_view s) {
+  return PStr<N>(s.substr(0, N));
+}
+
+bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+Str255 shortForm(const Str31& kind) {
+  static constexpr std::pair<const char*, const char*> kShort[] = {
+      {"Height", "Height"}, {"Deflection", "Defl"}, {"Amplitude", "Ampl"}, {"ZSensor", "ZSens"},
+      {"Phase", "Phase"},   {"Lateral", "Lat"},     {"Frequency", "Freq"}, {"Current", "Cur"},
+      {"Potential", "Pot"}, {"Capacitance", "Cap"}};
+  for (const auto& [name, form] : kShort)
+    if (kind.view() == name) return form;
+  return Str255(kind);
+}
+
+// The Z unit of a data kind; the last match wins; false when none matches.
+bool zUnitOf(std::string_view kind, Str15& unit) {
+  static constexpr std::pair<const char*, const char*> kUnits[] = {
+      {"Height", "m"},   {"ZSensor", "m"},  {"Deflection", "m"}, {"Amplitude", "m"},
+      {"UserIn", "V"},   {"InputQ", "V"},   {"Lateral", "V"},    {"Potential", "V"},
+      {"Frequency", "Hz"}, {"Current", "A"}, {"Phase", "\xA1"},  {"Count", ""}};
+  bool found = false;
+  for (const auto& [part, u] : kUnits)
+    if (has(kind, part)) {
+      unit = u;
+      found = true;
+    }
+  return found;
+}
+
+// The text after the colon of the first note line that begins with key
+// and a colon, blanks removed; empty when there is none. from is the line
+// after which the search starts; the line found goes into at.
+Str255 noteValue(std::string_view key, SInt16 from, SInt16* at = nullptr) {
+  for (SInt32 i = std::max<SInt32>(from, 0) + 1; i <= std::min<SInt32>(Numstrings, kMaxStrbuffer); ++i) {
+    const std::string_view l = Strbuffer[size_t(i)].view();
+    if (l.size() > key.size() && l.substr(0, key.size()) == key && l[key.size()] == ':') {
+      Str255 v(l.substr(key.size() + 1));
+      Stripspaces(v);
+      if (at) *at = SInt16(i);
+      return v;
+    }
+  }
+  return Str255();
+}
+
+struct File {
+  SInt32 width = 0, height = 0;
+  double stepX = 0, stepY = 0;
+  SInt16 layers = 0;  // in the file
+  SInt16 version = 0;
+};
+
+void fillRecord(const File& f, const Str31& kind) {
+  PicInfo* p = Info;
+  Instrumentinfo& in = p->Instrument;
+  p->ImageClass = 4;
+  p->OrvFormat = 61;
+  in.VersionText = Long2str(f.version);
+  in.VersionNumber = f.version;
+  p->isSPM = true;
+  if (!kind.empty()) p->HeightLabel = kind;
+  in.ImageData = p->HeightLabel;
+  if (f.layers >= 2) {
+    p->Title = cut<31>((Removesuffix(Str255(p->Title)) + Str255(" ") + shortForm(kind)).view());
+    Updatewindowsmenuitem();
+  }
+  p->ScanPoints = SInt16(f.width);
+  p->ScanLines = SInt16(f.height);
+  p->ScanStepX = single(f.stepX * 1e6);
+  p->ScanStepY = single(f.stepY * 1e6);
+  p->ScanSizeX = single(f.width * f.stepX * 1e6);
+  p->ScanSizeY = single(f.height * f.stepY * 1e6);
+  p->XYUnit = "\xB5m";
+  in.Rotation = Getrealaftercolon("ScanAngle", 0);
+  in.Bias = in.Setpoint = 0;
+  in.Value = 0;
+  in.TimePerPoint = 0;
+  SInt16 dateLine = 0;
+  const Str255 date = noteValue("Date", 0, &dateLine);
+  in.Date = Asylumdate(date, dateLine ? noteValue("Time", dateLine) : Str255());
+  p->NameStem = "";
+  p->ZOffset = 0;
+  // One raw unit of the import is 1 / Orv32scalereal of the file's unit.
+  double perValue = 1;
+  Str15 unit = p->ZUnit;
+  zUnitOf(kind.view(), unit);
+  if (unit.view() == "m" || unit.view() == "A") {
+    perValue = 1e9;
+    unit = unit.view() == "m" ? "nm" : "nA";
+  }
+  Setreaderzscale(Perrealunit(perValue), Str255(unit), false);
+  Doxyzcalib();
+}
+
+}  // namespace
+
+Str31 Asylumkindname(const Str31& label) {
+  const std::string_view l = label.view();
+  size_t q = l.find("Trace");
+  if (q == l.npos) q = l.find("Retrace");
+  return q == l.npos ? Str31() : cut<31>(l.substr(0, q));
+}
+
+Str31 Asylumdate(const Str255& date, const Str255& time) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::string_view d = date.view();
+  std::string out;
+  const size_t p = d.find(", 20");
+  auto digits = [&](size_t at, size_t n) {
+    if (at + n > d.size()) return false;
+    for (size_t i = at; i < at + n; ++i)
+      if (d[i] < '0' || d[i] > '9') return false;
+    return true;
+  };
+  if (p != d.npos && p >= 7 && p + 6 <= d.size()) {
+    // "Tue, Jun 12, 2012": day, month, the year's last two digits.
+    out = std::string(d.substr(p - 2, 2)) + std::string(d.substr(p - 7, 5)) + std::string(d.substr(p + 4, 2));
+  } else if (d.size() >= 10 && digits(0, 4) && d[4] == '-' && digits(5, 2) && d[7] == '-' && digits(8, 2)) {
+    // "2019-10-24", as newer software writes it, in the same form.
+    const int m = (d[5] - '0') * 10 + (d[6] - '0');
+    out = std::string(d.substr(8, 2)) + " " + (m >= 1 && m <= 12 ? kMonths[m - 1] : "?") + " " +
+          std::string(d.substr(2, 2));
+  } else {
+    out = std::string(d);
+  }
+  std::string_view t = time.view();
+  const size_t c = t.find(':');
+  if (c != t.npos) t = t.substr(0, std::min(t.size(), c + 3));
+  if (!t.empty()) out += "  " + std::string(t);
+  return cut<31>(out);
+}
+
+bool Openasylumimage() {
+  Beginreader(false);
+  UInt8 h[kHeaderBytes];
+  SInt32 length = 0;
+  const SInt32 got = Readfilebytes(FileSpec, 0, h, kHeaderBytes, "ORV image", &length);
+  if (got < 0) return false;
+  File f;
+  f.version = Int16at(h);
+  if (f.version != 5) {
+    Putmessage(Str255("Asylum version ") + Long2str(f.version) + Str255(" not yet supported."));
+    return false;
+  }
+  if (got < kHeaderBytes) return Corruptheader();
+  if (Int16at(h + 80) != 2) {
+    Putmessage("Asylum Research AFM image data are not 32-bit floating point values.");
+    return false;
+  }
+  f.width = Int32at(h + 132);
+  f.height = Int32at(h + 136);
+  if (Xypixelsoutofrange(f.width, f.height)) return false;
+  const SInt32 layers = Int32at(h + 140);
+  f.layers = SInt16(std::clamp<SInt32>(layers, 0, 32767));
+  SInt16 toLoad = f.layers;
+  if (layers > kMaxLayers) {
+    Putmessage(Str255("Number of images (") + Long2str(layers) + Str255(") exceeds maximum (") + Long2str(kMaxLayers) +
+               Str255("). Some images will not load."));
+    toLoad = kMaxLayers;
+  }
+  f.stepX = Real64at(h + 148);
+  f.stepY = Real64at(h + 156);
+
+  // The note and the layer labels follow the last layer of the file.
+  const SInt64 perLayer = SInt64(f.width) * f.height * 4;
+  const SInt64 noteAt = kHeaderBytes + perLayer * std::max<SInt32>(layers, 0);
+  SInt32 count = 0;
+  if (noteAt < length) {
+    count = Readfilebytes(FileSpec, noteAt, Charbuffer + 1, std::min(kNoteBytes, kCharbufferText), "ORV image");
+    if (count < 0) return false;
+  } else {
+    std::memset(Charbuffer, 0, sizeof Charbuffer);
+  }
+  std::memset(Charbuffer + 1 + count, 0, size_t(kCharbufferSize - 1 - count));
+  Charbuffer[0] = 0;
+  Numbytes = count;
+  Paramfspec = FileSpec;
+  Convertcharstostrs(std::min(count + 1, kCharbufferText));
+  Asylumfilename = Str63(Natostr(FileSpec.name).view().substr(0, 63));
+
+  // Every layer's data must lie in the file before the first window is made.
+  auto contextOf = [&](SInt16 n) {
+    const SInt64 at = kHeaderBytes + (n - 1) * perLayer;
+    Importcontext ctx = Readercontext(at > INT32_MAX ? -1 : SInt32(at), f.width, f.height, kDepth32);
+    ctx.ORV32isReal = true;
+    return ctx;
+  };
+  for (SInt16 n = 1; n <= toLoad; ++n)
+    if (!Dataliesinfile(contextOf(n))) return Damagedfile();
+
+  Beginchannels();
+  for (SInt16 n = 1; n <= toLoad; ++n) {
+    const Str31 kind = Asylumkindname(Getasylumlabel(n));
+    // The choice by kind sees the layer's data kind.
+    if (!Oktodisplay(n, Str255(kind))) {
+      Channelskipped(n, Str255(kind));
+      continue;
+    }
+    Importcontext ctx = contextOf(n);
+    if (!Importfile(FileSpec, ctx)) return false;
+    fillRecord(f, kind);
+    Checkunits();
+    // Sixteen layers may load: the ten-channel caution of other readers is not theirs.
+    Imageloaded("Asylum");
+  }
+  return Endchannels();
+}
+
+ORVANE_READER(61, Openasylumimage);

@@ -1,0 +1,192 @@
+#include "importers/asylum.h"
+
+#include <gtest/gtest.h>
+
+#include "fileio/info/getinfo.h"
+#include "importers/testing/asylumgen.h"
+#include "importers/testing/readertest.h"
+
+namespace {
+
+using readertest::Readertest;
+using readertest::gAlerts;
+
+class Asylum : public Readertest {};
+
+// Layer l's calibrated span and the place of its lowest and highest value:
+// the file's first sample is the top left pixel (the file's rows are shown
+// as stored), its last the bottom right one.
+void expectLayer(Asylum& t, const asygen::File& f, PicInfo* p, int l, double perValue, const char* what) {
+  ASSERT_EQ(p->ImageWidth, f.width) << what;
+  ASSERT_EQ(p->ImageHeight, f.height) << what;
+  EXPECT_EQ(t.pixel(p, 0, 0), 254) << what;
+  EXPECT_EQ(t.pixel(p, f.width - 1, f.height - 1), 1) << what;
+  const double want = (asygen::Sample(f, l, f.width - 1, f.height - 1) - asygen::Sample(f, l, 0, 0)) * perValue;
+  EXPECT_NEAR(t.span(p), want, 1e-3 * want) << what;
+  // A pixel in the middle of the first row against the data.
+  const int x = f.width / 2;
+  const double at = (asygen::Sample(f, l, x, 0) - asygen::Sample(f, l, 0, 0)) * perValue;
+  EXPECT_NEAR(t.value(p, x, 0), at, std::fabs(Info->Coefficients[1]) * 1.01) << what;
+}
+
+TEST_F(Asylum, LayersOpenWithTheirKindsTitlesUnitsAndScales) {
+  asygen::File f;  // 12 x 5: HeightTrace, AmplitudeTrace, PhaseRetrace
+  openBytes("scan.ibw", asygen::Make(f));
+  const std::vector<PicInfo*> ims = images();
+  ASSERT_EQ(ims.size(), 3u);
+  const char* titles[] = {"scan Height", "scan Ampl", "scan Phase"};
+  const char* kinds[] = {"Height", "Amplitude", "Phase"};
+  const char* units[] = {"nm", "nm", "\xA1"};
+  const double per[] = {1e9, 1e9, 1};
+  for (int l = 0; l < 3; ++l) {
+    PicInfo* p = ims[size_t(l)];
+    EXPECT_EQ(p->Title.str(), titles[l]);
+    EXPECT_EQ(p->HeightLabel.str(), kinds[l]);
+    EXPECT_EQ(p->ZUnit.str(), units[l]);
+    EXPECT_EQ(p->OrvFormat, 61);
+    EXPECT_EQ(p->ImageClass, 4);
+    EXPECT_TRUE(p->isSPM);
+    EXPECT_EQ(p->XYUnit.str(), "\xB5m");
+    EXPECT_NEAR(p->ScanStepX, 0.1, 1e-6);
+    EXPECT_NEAR(p->ScanStepY, 0.2, 1e-6);
+    EXPECT_NEAR(p->ScanSizeX, 1.2, 1e-5);
+    EXPECT_NEAR(p->ScanSizeY, 1.0, 1e-5);
+    EXPECT_NEAR(p->Instrument.Rotation, 30, 1e-6);
+    EXPECT_EQ(p->Instrument.Date.str(), "12 Jun 12  10:35");
+    EXPECT_EQ(Infoformatname(p).str(), "Asylum Research v5");
+    expectLayer(*this, f, p, l, per[l], titles[l]);
+  }
+  EXPECT_TRUE(logHas("Load Asylum"));
+  EXPECT_EQ(Asylumfilename.str(), "scan.ibw");
+}
+
+TEST_F(Asylum, OneLayerKeepsItsTitleAndCurrentIsInNanoamperes) {
+  asygen::File f;
+  f.width = 6;
+  f.height = 9;
+  f.labels = {"CurrentRetrace"};
+  f.steps = {1e-12};
+  f.note = "Date:2019-10-24\rTime:12:14:13 PM\r";
+  openBytes("one.ibw", asygen::Make(f));
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "one.ibw");
+  EXPECT_EQ(Info->HeightLabel.str(), "Current");
+  // 1 pA a step: nA by the format, pA once the units are normalised.
+  EXPECT_EQ(Info->Instrument.Date.str(), "24 Oct 19  12:14");
+  const std::string u = Info->ZUnit.str();
+  const double per = u == "nA" ? 1e9 : u == "pA" ? 1e12 : 0;
+  ASSERT_NE(per, 0) << u;
+  expectLayer(*this, f, Info, 0, per, "current");
+}
+
+TEST_F(Asylum, KindsAndDatesFromTheNote) {
+  EXPECT_EQ(Asylumkindname("HeightTrace").str(), "Height");
+  EXPECT_EQ(Asylumkindname("NapPotentialRetrace").str(), "NapPotential");
+  EXPECT_EQ(Asylumkindname("Count").str(), "");
+  EXPECT_EQ(Asylumdate("Tue, Jun 12, 2012", "10:35:12 AM").str(), "12 Jun 12  10:35");
+  EXPECT_EQ(Asylumdate("", "").str(), "");
+}
+
+TEST_F(Asylum, TheChannelChoiceByKindSeesTheLayersKinds) {
+  MultiImage[0] = 8;  // height channels
+  asygen::File f;
+  f.labels = {"HeightTrace", "AmplitudeTrace", "HeightRetrace"};
+  openBytes("hah.ibw", asygen::Make(f));
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[1]->Title.str(), "hah Height");
+  expectLayer(*this, f, images()[1], 2, 1e9, "third layer");
+  EXPECT_TRUE(logHas("Skip Image#2 Amplitude"));
+}
+
+TEST_F(Asylum, TwentyLayersLoadSixteenAfterOneMessage) {
+  asygen::File f;
+  f.width = f.height = 4;
+  f.labels.assign(20, "HeightTrace");
+  openBytes("many.ibw", asygen::Make(f), 2);
+  EXPECT_EQ(Npics, 16);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Number of images (20) exceeds maximum (16). Some images will not load."});
+  // The note after layer 20 is still found.
+  EXPECT_NEAR(Info->Instrument.Rotation, 30, 1e-6);
+}
+
+TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  auto make = [](auto change) {
+    asygen::File f;
+    change(f);
+    return asygen::Make(f);
+  };
+  std::vector<uint8_t> cut = asygen::Make(asygen::File{});
+  cut.resize(384 + 100);  // inside the first layer
+  std::vector<uint8_t> cutLater = asygen::Make(asygen::File{});
+  cutLater.resize(384 + 12 * 5 * 4 * 2 + 8);  // inside the third layer: no window at all
+  std::vector<uint8_t> shortHeader(100, 0);
+  shortHeader[0] = 5;
+  const std::vector<Case> cases = {
+      {"version 2", make([](asygen::File& f) { f.version = 2; }), "Asylum version 2 not yet supported."},
+      {"big-endian", make([](asygen::File& f) { f.bigEndian = true; }), "Asylum version 1280 not yet supported."},
+      {"16-bit integers", make([](asygen::File& f) { f.type = 0x10; }),
+       "Asylum Research AFM image data are not 32-bit floating point values."},
+      {"one column", make([](asygen::File& f) { f.width = 1; }), "Error reading image size from file \"bad.ibw\"."},
+      {"huge size", make([](asygen::File& f) { f.width = 70000; }), "Error reading image size from file \"bad.ibw\"."},
+      {"no layers", make([](asygen::File& f) { f.layers = 0; }), "No images loaded from file \"bad.ibw\"."},
+      {"layers cut short", cut, "File \"bad.ibw\" is damaged or not in the expected format."},
+      {"third layer cut short", cutLater, "File \"bad.ibw\" is damaged or not in the expected format."},
+      {"header cut short", shortHeader, "The header of image file \"bad.ibw\" is corrupt. The image will not be loaded."},
+  };
+  for (const Case& c : cases) {
+    openBytes("bad.ibw", c.bytes, 2);
+    EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
+  }
+}
+
+// The real files, against the peer's readings. The layers are shown as the
+// file stores their rows (the first row at the top).
+TEST_F(Asylum, TheEightLayerSampleHasThePeersSizesUnitsAndSpans) {
+  const std::string path = sample("asylum_spot_1-1000nm.ibw");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  openPath(path);
+  const std::vector<PicInfo*> ims = images();
+  ASSERT_EQ(ims.size(), 8u);
+  struct Want {
+    const char* kind;
+    const char* title;
+    const char* unit;
+    double lo, hi;
+  } wants[] = {{"Height", "Height", "nm", -704.624, -331.233},        {"Height", "Height", "nm", -687.741, -273.769},
+               {"Amplitude", "Ampl", "nm", 35.8757, 75.0346},         {"Amplitude", "Ampl", "nm", 46.8864, 74.9876},
+               {"Phase", "Phase", "\xA1", 83.057, 114.116},           {"Phase", "Phase", "\xA1", 81.5028, 119.59},
+               {"NapPotential", "NapPotential", "mV", 198.848, 359.61}, {"NapPotential", "NapPotential", "mV", 199.753, 355.657}};
+  for (int l = 0; l < 8; ++l) {
+    PicInfo* p = ims[size_t(l)];
+    const Want& w = wants[l];
+    EXPECT_EQ(p->ImageWidth, 256);
+    EXPECT_EQ(p->ImageHeight, 256);
+    EXPECT_NEAR(p->ScanSizeX, 20.0784, 1e-3);
+    EXPECT_NEAR(p->ScanSizeY, 20.0784, 1e-3);
+    EXPECT_EQ(p->XYUnit.str(), "\xB5m");
+    EXPECT_EQ(p->HeightLabel.str(), w.kind) << l;
+    // Titles are cut to 31 characters.
+    EXPECT_EQ(p->Title.str(), (std::string("asylum_spot_1-1000nm ") + w.title).substr(0, 31));
+    EXPECT_EQ(p->ZUnit.str(), w.unit) << l;
+    EXPECT_NEAR(span(p), w.hi - w.lo, 2e-3 * (w.hi - w.lo)) << l;
+    EXPECT_NEAR(p->Instrument.Rotation, 330, 1e-4);
+    EXPECT_EQ(p->Instrument.Date.str(), "24 Oct 19  12:14");
+  }
+}
+
+// A force curve is a two-dimensional wave without layers: no image.
+TEST_F(Asylum, TheForceCurveSampleOpensNoImage) {
+  const std::string path = sample("asylum_forcecurve.ibw");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  openPath(path, 2);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"No images loaded from file \"asylum_forcecurve.ibw\"."});
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Surface Data Format files in their text form (format code 45): a first
+// line "aISO-<version>", key = value lines, a line holding "*", the
+// heights as numbers in text, and more key = value lines at the end. One
+// file gives one height image.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "base/activity.h"
+#include "base/closing.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/units.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+
+bool Opensdfimage();
+
+namespace {
+
+constexpr SInt32 kHeadBytes = 512;
+constexpr SInt32 kTailBytes = 2048;
+
+Str255 quotedName() { return Str255("\"") + Natostr(FileSpec.name) + Str255("\""); }
+
+double realAfter(const char* key) {
+  const Str255 t = Getstrafterequals(key);
+  return t.view() == kNotfound ? 0.0 : Stringtoreal(t);
+}
+
+// A whole number, rounded half away from zero; -1 beyond the 32-bit range.
+SInt32 wholeAfter(const char* key) {
+  const double v = realAfter(key);
+  if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
+  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+// Where the numbers begin: after the end (CR, LF or CR LF) of the first
+// line that holds only "*", the line that ends the header; a "*" within a
+// key's value does not count. -1 when no such line ends among the first
+// 511 bytes.
+SInt32 dataOffset(const UInt8* b, SInt32 n) {
+  n = std::min<SInt32>(n, kHeadBytes - 1);
+  SInt32 start = 0;
+  for (SInt32 i = 0; i < n; ++i) {
+    if (b[i] != 13 && b[i] != 10) continue;
+    std::string_view line(reinterpret_cast<const char*>(b + start), size_t(i - start));
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    SInt32 end = i + 1;
+    if (b[i] == 13 && i + 1 < n && b[i + 1] == 10) end = i + 2;
+    if (line == "*") return end;
+    start = end;
+    i = end - 1;
+  }
+  return -1;
+}
+
+void fillRecord(SInt32 width, SInt32 height, const Str255& version) {
+  PicInfo* p = Info;
+  Instrumentinfo& in = p->Instrument;
+  p->ImageClass = 2;
+  p->OrvFormat = 45;
+  in.VersionText = version;
+  p->isSPM = true;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  p->ScanStepX = single(realAfter("Xscale") * 1e9);
+  p->ScanStepY = single(realAfter("Yscale") * 1e9);
+  p->ScanSizeX = single(width * double(p->ScanStepX));
+  p->ScanSizeY = single(height * double(p->ScanStepY));
+  in.Rotation = single(realAfter("ImageAngleX"));
+  in.Setpoint = single(realAfter("ImageTunnel"));
+  in.Bias = single(realAfter("ImageBias"));
+  in.Value = single(realAfter("ImageForce"));
+  const double speed = realAfter("ImageSpeed") * 1e6;
+  in.TimePerPoint = SInt16(std::clamp(speed >= 0 ? std::floor(speed + 0.5) : -std::floor(-speed + 0.5), -32768.0, 32767.0));
+  Str255 date = Stripped(Getstrafterequals("ImageScanTime"));
+  const std::string_view d = date.view();
+  const size_t colon = d.find(':');
+  in.Date = Str31(d.substr(0, colon == d.npos ? d.npos : std::min(d.size(), colon + 3)).substr(0, 31));
+  const Str255 comment = Stripped(Getstrafterequals("ImageComments"));
+  const std::string_view c = comment.view();
+  in.Note = c.size() < 3 || comment.view() == kNotfound ? Str255() : Str255(c.substr(1, c.size() - 2));
+  p->NameStem = "";
+  // The stored numbers times Zscale are heights in metres; the import's raw
+  // units are Textvaluescale per number.
+  const double perNumber = realAfter("Zscale") * 1e9;
+  Setreaderzscale(Textvaluescale != 0 ? perNumber / Textvaluescale : 0.0, "nm", false);
+  p->XYUnit = "nm";
+  Doxyzcalib();
+}
+
+}  // namespace
+
+bool Opensdfimage() {
+  Beginreader(true);
+  SInt32 length = 0;
+  UInt8 head[kHeadBytes];
+  const SInt32 got = Readfilebytes(FileSpec, 0, head, kHeadBytes, "ORV image", &length);
+  if (got < 0) return false;
+  if (got < 5 || std::memcmp(head, "aISO-", 5) != 0) {
+    Putmessage(Str255("The file ") + quotedName() + Str255(" is not an SDF image file."));
+    return false;
+  }
+  const SInt32 offset = dataOffset(head, got);
+  if (offset < 0) {
+    Putmessage(Str255("The file ") + quotedName() + Str255(" has a header that is much larger than expected."));
+    return false;
+  }
+  // The header's keys, a return, and the key lines among the last bytes of
+  // the file. Lines of numbers are left out: they hold no keys, and long
+  // ones would be reported as overlong parameter lines.
+  std::memcpy(Charbuffer + 1, head, size_t(offset));
+  SInt32 count = offset;
+  Charbuffer[++count] = 13;
+  const SInt32 tailAt = std::max<SInt32>(offset, length - kTailBytes);
+  UInt8 tail[kTailBytes];
+  const SInt32 t = Readfilebytes(FileSpec, tailAt, tail, kTailBytes, "ORV image");
+  if (t < 0) return false;
+  SInt32 i = 0;
+  if (tailAt > offset)  // the first line is a part of one
+    while (i < t && tail[i] != 13 && tail[i] != 10) ++i;
+  while (i < t) {
+    SInt32 e = i;
+    while (e < t && tail[e] != 13 && tail[e] != 10) ++e;
+    SInt32 k = i;
+    while (k < e && (tail[k] == ' ' || tail[k] == '\t')) ++k;
+    const bool number = k < e && std::strchr("0123456789+-.", tail[k]) != nullptr;
+    if (!number && e > i) {
+      std::memcpy(Charbuffer + count + 1, tail + i, size_t(e - i));
+      count += e - i;
+      Charbuffer[++count] = 13;
+    }
+    i = e + 1;
+  }
+  std::memset(Charbuffer + 1 + count, 0, size_t(kCharbufferSize - 1 - count));
+  Charbuffer[0] = 0;
+  Numbytes = count;
+  Paramfspec = FileSpec;
+  Convertcharstostrs(count + 1);
+  const Str255 version(Strbuffer[1].view().substr(std::min<size_t>(5, Strbuffer[1].view().size())));
+  const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
+  if (Xypixelsoutofrange(width, height)) return false;
+  Importcontext ctx = Readercontext(offset, width, height, kDepthText);
+  if (!Importfile(FileSpec, ctx)) return false;
+  if (Textvaluecount < SInt64(width) * height) {
+    // Fewer numbers than the header promises: no image of guessed heights.
+    Getridofwindow(Info);
+    Putmessage(Str255("File ") + quotedName() + Str255(" is damaged or not in the expected format."));
+    return false;
+  }
+  fillRecord(width, height, version);
+  Checkunits();
+  return Finishoneimage();
+}
+
+ORVANE_READER(45, Opensdfimage);
