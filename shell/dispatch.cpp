@@ -50,6 +50,7 @@
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
 #include "shell/about.h"
+#include "spm/paramdump.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
@@ -365,6 +366,9 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+// The parameter dump of the front image's format; with no image, of a chosen file.
+void spmDumpParams(SInt16) { Doprintordumpparams(); }
+bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -511,6 +515,7 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 5, 5, spmCreateCaption, hasImage},
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
+    {kSpmParamsMenuID, 2, 2, spmDumpParams, canDumpParams},
     {kSemMenuID, 4, 4, resultsComment},
 };
 
