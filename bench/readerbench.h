@@ -20,6 +20,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/open/open.h"
+#include "measure/compensation.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -45,6 +46,9 @@ struct Readerbench {
     InitMenus();
     Setupmenus();
     Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
+    // The synthetic samples are planes that the load-time levelling would
+    // flatten (and warn about): the raw open is timed.
+    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     bytes = SInt64(file.size());
   }

@@ -31,7 +31,7 @@ inline std::vector<std::string>& Readeralerts() {
 }
 
 class Readertest : public FileioTest {
- protected:
+ public:
   void SetUp() override {
     FileioTest::SetUp();
     MultiImage[0] = 1;
