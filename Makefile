@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ ?=
 
-.PHONY: run test bench fuzz deps clean
+.PHONY: run test bench fuzz fuzzcheck deps clean
 
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -29,25 +29,42 @@ bench: deps
 	cmake --build build/release -j $(JOBS)
 	for b in build/release/bench_*; do $$b; done
 
+# The clang build of the fuzz targets, and the home they run in.
+FUZZ_BUILD = $(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)" && \
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF && \
+  cmake --build build/fuzz -j $(JOBS)
+FUZZ_ENV = home=$(CURDIR)/build/fuzz/home; mkdir -p $$home/config $$home/data $$home/Desktop; \
+  export ORVANE_HEADLESS=1 HOME=$$home XDG_CONFIG_HOME=$$home/config XDG_DATA_HOME=$$home/data \
+    XDG_DESKTOP_DIR=$$home/Desktop ASAN_OPTIONS=detect_leaks=0
+
 # Every fuzz target (or only FUZZ=name) for FUZZ_SECONDS each; the corpora grow in
 # build/fuzz/corpus, and crashing inputs land in build/fuzz/artifacts.
 fuzz:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
-	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DORVANE_BENCH=OFF
-	cmake --build build/fuzz -j $(JOBS)
-	@home=$(CURDIR)/build/fuzz/home; mkdir -p $$home/config $$home/data $$home/Desktop; \
-	status=0; \
+	@$(FUZZ_BUILD)
+	@$(FUZZ_ENV); status=0; \
 	for t in build/fuzz/fuzz_*; do \
 	  name=$${t##*/fuzz_}; \
 	  if [ -n "$(FUZZ)" ] && [ "$(FUZZ)" != "$$name" ]; then continue; fi; \
 	  mkdir -p build/fuzz/corpus/$$name build/fuzz/artifacts/$$name; \
 	  echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  seeds=; [ -d fuzz/regressions/$$name ] && seeds=fuzz/regressions/$$name; \
-	  ORVANE_HEADLESS=1 HOME=$$home XDG_CONFIG_HOME=$$home/config XDG_DATA_HOME=$$home/data \
-	    XDG_DESKTOP_DIR=$$home/Desktop ASAN_OPTIONS=detect_leaks=0 \
-	    $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	    -artifact_prefix=build/fuzz/artifacts/$$name/ build/fuzz/corpus/$$name $$seeds || status=1; \
+	done; exit $$status
+
+# CI's short fuzz step: the clang build of every target, each run once over the
+# inputs kept in fuzz/regressions (and the empty input), without fuzzing.
+fuzzcheck:
+	@$(FUZZ_BUILD)
+	@$(FUZZ_ENV); status=0; \
+	for t in build/fuzz/fuzz_*; do \
+	  name=$${t##*/fuzz_}; \
+	  kept=; [ -d fuzz/regressions/$$name ] && kept=fuzz/regressions/$$name; \
+	  echo "== replaying $$name"; \
+	  log=build/fuzz/replay-$$name.log; \
+	  if $$t -runs=0 -timeout=60 -rss_limit_mb=4096 $$kept >$$log 2>&1; then tail -n 1 $$log; \
+	  else cat $$log; status=1; fi; \
 	done; exit $$status
 
 deps:

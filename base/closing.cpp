@@ -5,6 +5,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -195,10 +196,13 @@ SInt16 Closeawindow(WindowPtr w) {
       }
       return kCloseGoOn;
     case 90: case 95: case 103: case 105: case 106: case 111:
-      if (w == Plotwindow) {
-        DisposeWindow(w);
-        Plotwindow = nullptr;
-      }
+      if (w == Plotwindow) Closeplotwindow();
+      return kCloseGoOn;
+    case 102:
+      if (w == Profilefftwindow) Closefftwindow();
+      return kCloseGoOn;
+    case 104:
+      if (w == Profileacwindow) Closeacwindow();
       return kCloseGoOn;
     case 96: Closepastecontrol(); return kCloseGoOn;
     case 97:

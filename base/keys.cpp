@@ -97,9 +97,12 @@ void Wait(SInt32 ticks) {
 }
 
 void Waitformouse() {
-  while (Button()) {
+  // The event queue is polled meanwhile: the click that ends the wait is a
+  // mouse-down event, taken here so that it does not act a second time.
+  while (StillDown()) {
   }
-  while (!Button()) {
+  EventRecord e;
+  while (!GetNextEvent(mDownMask, &e)) {
   }
 }
 

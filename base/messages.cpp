@@ -28,6 +28,7 @@ SInt16 showAlert(SInt16 id, const Str255& text, bool keepDevice = false) {
   if (!keepDevice) SetGDevice(GetMainDevice());
   InitCursor();
   ParamText(text.pascal(), Nullstr.pascal(), Nullstr.pascal(), Nullstr.pascal());
+  ++Alertsshown;
   SInt16 item = Alert(id, nullptr);
   if (!keepDevice) SetGDevice(saved);
   return item;
@@ -84,6 +85,7 @@ OSErr Checkio(OSErr code) {
   SetGDevice(GetMainDevice());
   InitCursor();
   ParamText(Tbstr.pascal(), num.pascal(), Nullstr.pascal(), Nullstr.pascal());
+  ++Alertsshown;
   Alert(kFileErrorAlert, nullptr);
   SetGDevice(saved);
   return code;

@@ -9,6 +9,9 @@
 
 // Messages are composed here and cut at 255 characters.
 inline Str255 Messagestr;
+// Alerts shown so far in the run: a caller can tell whether a routine it
+// called has told the user anything.
+inline SInt32 Alertsshown = 0;
 // Result of the last file-system call; Stat of the last status-returning one.
 inline OSErr Err = noErr;
 inline OSStatus Stat = 0;

@@ -1,7 +1,9 @@
 // File > Import of a 4096 x 4096 16-bit raw file with auto-scale and of a
-// 2048 x 2048 32-bit real one, each against one read of the same bytes.
+// 2048 x 2048 32-bit real one, each against one read of the same bytes; and
+// File > Open of the 16-bit values as an LZW TIFF (decoded, then scaled).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,20 +14,25 @@
 #include "base/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
+#include "fileio/fileioglobals.h"
 #include "fileio/import/import.h"
+#include "fileio/open/open.h"
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
+#include "text/logcontext.h"
 
 namespace {
 
 const std::string kPath16 = "/tmp/orvane_import_bench16_" + std::to_string(getpid()) + ".raw";
 const std::string kPath32 = "/tmp/orvane_import_bench32_" + std::to_string(getpid()) + ".raw";
+const std::string kPathLzw = "/tmp/orvane_import_benchlzw_" + std::to_string(getpid()) + ".tif";
 
 // The files go when the run ends (a benchmark function runs several times).
 struct Cleanup {
   ~Cleanup() {
     unlink(kPath16.c_str());
     unlink(kPath32.c_str());
+    unlink(kPathLzw.c_str());
   }
 } gCleanup;
 
@@ -37,11 +44,25 @@ void ready() {
     Screenheight = 1100;
     Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
     std::ofstream a(kPath16, std::ios::binary);
-    for (int y = 0; y < 4096; ++y)
+    TIFF* t = TIFFOpen(kPathLzw.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4096);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4096);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+    std::vector<UInt16> row(4096);
+    for (int y = 0; y < 4096; ++y) {
       for (int x = 0; x < 4096; ++x) {
         const UInt16 v = UInt16(1000 + ((x * 7 + y * 3) & 0x3FFF));
         a.put(char(v & 0xFF)).put(char(v >> 8));
+        row[size_t(x)] = v;
       }
+      TIFFWriteScanline(t, row.data(), UInt32(y), 0);
+    }
+    TIFFClose(t);
     std::ofstream b(kPath32, std::ios::binary);
     for (int y = 0; y < 2048; ++y)
       for (int x = 0; x < 2048; ++x) {
@@ -94,5 +115,19 @@ void BM_Import32bitReal(benchmark::State& state) { importLoop(state, kPath32, 20
 BENCHMARK(BM_Import32bitReal)->Unit(benchmark::kMillisecond);
 void BM_Read32bitBytes(benchmark::State& state) { readLoop(state, kPath32, SInt64(2048) * 2048 * 4); }
 BENCHMARK(BM_Read32bitBytes)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLzw16bitTiff(benchmark::State& state) {
+  ready();
+  const FSSpec s = specOf(kPathLzw);
+  for (auto _ : state) {
+    FileSpec = s;
+    Whattoopen = 2;
+    if (!Openfile(s)) state.SkipWithError("open failed");
+    state.PauseTiming();
+    Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenLzw16bitTiff)->Unit(benchmark::kMillisecond);
 
 }  // namespace

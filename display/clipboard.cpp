@@ -81,6 +81,11 @@ void Findwhattocopy() {
     return;
   }
   if (kind == kImageWindowKind && Measuring && !Macro) kind = 97;
+  // The macro help window, whatever its kind, copies its page's template.
+  if (kind != kTextWindowKind && Getwindowtitle(w).view() == "Orvane Macros") {
+    Whattocopy = 11;
+    return;
+  }
   switch (kind) {
     case kImageWindowKind: {
       const PicInfo* p = Getinfoforwin(w);
@@ -229,6 +234,14 @@ void Copyresults() {
   ScrapRef scrap = nullptr;
   if (GetCurrentScrap(&scrap) == noErr)
     PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, Textbufsize, Textbufp);
+  noteOwnScrap();
+  Whatsonclip = 0;
+}
+
+void Copytexttoclipboard(const char* text, SInt32 length) {
+  if (ClearCurrentScrap() != noErr) return;
+  ScrapRef scrap = nullptr;
+  if (GetCurrentScrap(&scrap) == noErr) PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, length, text);
   noteOwnScrap();
   Whatsonclip = 0;
 }

@@ -33,6 +33,8 @@ bool Copyimage();
 void Copywindow();
 void Copycolor();
 void Copyresults();
+// Puts plain text on the system clipboard; the clipboard then holds no image.
+void Copytexttoclipboard(const char* text, SInt32 length);
 void Dotextcopy();
 void Dotextpaste();
 void Dotextclear();

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
+#include "base/strings.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
@@ -149,8 +151,14 @@ void Doimportlut(const FSSpec& spec) {
   Disabledensityslice();
   std::vector<UInt8> t;
   SInt32 length = 0;
-  if (!readFile(spec, kRawTableSize, t, length) || t.size() < kRawTableSize) {
+  if (!readFile(spec, kRawTableSize, t, length)) {
     Beep();
+    return;
+  }
+  if (length != SInt32(kRawTableSize) || t.size() < kRawTableSize) {
+    Messagestr = Str255("File \"") + Natostr(spec.name) + Str255("\" is not a look-up table: it holds ") +
+                 Long2str(length) + Str255(" bytes, and a table holds 768 (256 red, 256 green, 256 blue).");
+    Puterror(Messagestr);
     return;
   }
   PicInfo* p = Info;

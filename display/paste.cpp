@@ -94,6 +94,8 @@ void Setupoperation(SInt16 op) {
   if (whole) Selectall(true);
   Setupundo("Setup Op");
   Whattoundo = 1;
+  // The change cannot be undone: the user hears why before it is made.
+  if (Info->ImageSize > Undobufsize) Putwarning();
   switch (op) {
     case 9:
       Currentop = kOpFill;

@@ -157,6 +157,7 @@ struct PicInfo {
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;
   SInt32 RawDataDepth = 0;
+  bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;
   SInt32 PrevScaleMin = 0;

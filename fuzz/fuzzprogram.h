@@ -1,6 +1,8 @@
 // The program as a fuzz target needs it: a headless screen, start-up's
-// settings and menus, a scratch file for the input, every message answered
-// with Return, and the windows a run made closed again.
+// settings and menus, made once for all inputs; a scratch file for the
+// input; every alert answered at once with its default (drawing alerts took
+// most of each input's time) and other dialogs with Return; and the windows
+// a run made closed again.
 #pragma once
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "platform/events/events.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -23,6 +26,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "text/textwindows.h"
 
 struct Fuzzprogram {
   std::unique_ptr<HeadlessFrontEnd> screen = std::make_unique<HeadlessFrontEnd>(1280, 1024);
@@ -36,6 +40,7 @@ struct Fuzzprogram {
     Init();
     InitMenus();
     Setupmenus();
+    SetAlertsAnsweredAtOnce(true);
   }
   ~Fuzzprogram() { unlink(path.c_str()); }
   // Writes the bytes to the scratch file; false when it has no FSSpec.
@@ -56,6 +61,12 @@ struct Fuzzprogram {
       if (Npics == before) break;
     }
     Info = NoInfo;
+    while (Ntextwindows > 0) {
+      const SInt16 before = Ntextwindows;
+      if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+      Closetextwindow(Textwindow[Ntextwindows]);
+      if (Ntextwindows == before) break;
+    }
     screen->clear();
     FlushEvents(everyEvent, 0);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "base/activity.h"
 #include "base/byteorder.h"
@@ -47,6 +48,22 @@ SInt32 wholeAfter(const Str255& key, SInt16 line) {
   return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
 }
 
+// The fields whose numbers calibrate the image: one that is there but holds
+// no number (a "NaN", a word) is a damaged header, never a value.
+bool numbersParse(SInt16 p) {
+  static constexpr std::pair<const char*, bool> kFields[] = {
+      {"Scan size:", true},      {"Z scale:", true},   {"@2:Z scale", true}, {"Z magnify image:", true},
+      {"Rotate Ang.:", false},   {"Scan rate:", false}, {"Bias:", false},    {"Bias max:", false},
+      {"@Sens. Zsens: V", false}, {"@Sens. Zscan: V", false}};
+  for (const auto& [key, inChannel] : kFields) {
+    const Str255 t = Getstrafter(key, inChannel ? p : 0);
+    const std::string_view v = t.view();
+    if (missing(t) || v.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (v.find_first_of("0123456789") == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 template <int N>
 PStr<N> cut(const Str255& s) {
   return PStr<N>(s.view().substr(0, N));
@@ -75,6 +92,33 @@ bool unitIn(const Str11& unit, std::string_view list) {
   return !unit.empty() && list.find(unit.view()) != std::string_view::npos;
 }
 
+// The sensitivity that the channel's Z scale line names ("[Sens.
+// ZsensSens]"), when the file gives it per the line's unit ("@Sens.
+// ZsensSens: V 790.3 nm/V"): the factor from the line's unit and the unit
+// it gives. A sensitivity without such a unit ("@Sens. Phase: V 1.000000")
+// converts nothing.
+bool namedSensitivity(SInt16 p, const Str11& lineUnit, double& factor, Str11& unit) {
+  const Str255 line = Getstrafter("@2:Z scale", p);
+  const std::string_view v = line.view();
+  const size_t open = v.find('['), close = v.find(']');
+  if (open == v.npos || close == v.npos || close <= open + 1) return false;
+  double value = 0, second = 0;
+  Str11 given;
+  Get2realsandunit(Str255("@") + Str255(v.substr(open + 1, close - open - 1)) + Str255(": V"), 0, value, given,
+                   second);
+  const std::string_view g = given.view();
+  const size_t slash = g.find('/');
+  if (slash == 0 || slash == g.npos || !std::isfinite(value) || value == 0) return false;
+  const std::string_view per = g.substr(slash + 1);
+  double scale = 0;
+  if (per == lineUnit.view()) scale = 1;
+  else if (per == "V" && lineUnit.view() == "mV") scale = 1e-3;
+  else return false;
+  factor = value * scale;
+  unit = Str11(g.substr(0, slash));
+  return true;
+}
+
 // The Z scale of the channel into Info (ZUnit, ZScaleFactor) and c.zAsRead.
 void zscale(Channel& c) {
   PicInfo* pi = Info;
@@ -92,15 +136,22 @@ void zscale(Channel& c) {
     double v = 0, hard = 0;
     Getvperlsbandunit("@2:Z scale", p, v, hard, unit);
     c.zmagnify = Getrealafter("@Z magnify: C [2:Z scale]", p);
-    if (!newer) {
-      perCount = hard / 65536.0;
+    // The line's scale of one count in its own unit (volts mostly); the
+    // sensitivity the line names turns it into the channel's unit, and
+    // the channel's kind gives it where the line names none the file has.
+    perCount = newer ? v : hard / 65536.0;
+    double sens = 0;
+    Str11 sensUnit;
+    if (namedSensitivity(p, unit, sens, sensUnit)) {
+      c.zsens = single(sens);
+      perCount *= sens;
+      unit = sensUnit;
+    } else if (!newer) {
       if (pi->HeightLabel.view() == "Height") {
         perCount *= c.zsens;
         unit = "nm";
       }
     } else {
-      // Every per-count scale of these files is in volts: the channel's
-      // kind gives the sensitivity that turns it into its own unit.
       struct Mech {
         const char* kind;
         const char* sensKey;
@@ -112,12 +163,11 @@ void zscale(Channel& c) {
                                        {"Deformation", "@Sens. DeformationSens: V", "nm"},
                                        {"Adhesion", "@Sens. ForceSens: V", "nN"},
                                        {"Dissipation", "@Sens. DissipationSens: V", "eV"}};
-      perCount = v;
       for (const Mech& m : kMech)
         if (pi->HeightLabel.view() == m.kind) {
-          const single sens = Getrealafter(m.sensKey, 0);
-          c.zsens = sens;
-          perCount = v * sens;
+          const single s = Getrealafter(m.sensKey, 0);
+          c.zsens = s;
+          perCount = v * s;
           unit = m.unit;
           break;
         }
@@ -261,25 +311,48 @@ void fillRecord(Channel& c) {
   }
 }
 
+// The raster and pixel form of the channel that opens at line c.p: every
+// channel is read with the raster the file gives first.
+Importcontext channelContext(Channel& c) {
+  c.width = wholeAfter("Samps/line:", 0);
+  c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
+  // Files of version 9 and later hold 32-bit samples unless the section
+  // says 2 bytes a pixel, as many of them do.
+  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
+  c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
+  Importcontext ctx = Readercontext(wholeAfter("Data offset:", c.p), c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
+  ctx.ORV32isReal = false;
+  return ctx;
+}
+
+// A header that places any channel's data outside the file belongs to a
+// file that was cut short or lost bytes, so the offsets of the other
+// channels cannot be trusted either: such a file makes no window.
+bool everyChannelInFile(Channel c) {
+  SInt16 s = 0;
+  for (;;) {
+    c.p = Findspecificstrpos(" image list", s);
+    if (c.p == 0) c.p = Findspecificstrpos("Image list", s);
+    if (c.p == 0) return true;
+    const Importcontext ctx = channelContext(c);
+    // A raster out of range is the channel's own message.
+    const bool sized = c.width > 1 && c.width <= 16381 && c.height > 1 && c.height <= 16381;
+    if (sized && !Dataliesinfile(ctx)) return false;
+    s = c.p;
+  }
+}
+
 bool importChannel(Channel& c) {
-  const SInt32 offset = wholeAfter("Data offset:", c.p);
-  if (c.n == 1 && offset != c.headerLength) {
+  Importcontext ctx = channelContext(c);
+  if (c.n == 1 && ctx.ImportCustomOffset != c.headerLength) {
     Messagestr = "The data offset parameter read from image file \"";
     Messagestr += Natostr(FileSpec.name);
     Messagestr += "\" is not what was expected. Proceed with caution.";
     Putcaution(Messagestr);
   }
-  // Every channel is read with the raster the file gives first.
-  c.width = wholeAfter("Samps/line:", 0);
-  c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
   if (Xypixelsoutofrange(c.width, c.height)) return false;
-  // Files of version 9 and later hold 32-bit samples unless the section
-  // says 2 bytes a pixel, as many of them do.
-  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
-  c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
-  Importcontext ctx = Readercontext(offset, c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
-  ctx.ORV32isReal = false;
   if (!Datainfile(ctx)) return false;
+  if (!numbersParse(c.p)) return Corruptheader();
   if (!Importfile(FileSpec, ctx)) return false;
   fillRecord(c);
   return true;
@@ -306,6 +379,7 @@ bool Opendignano3image() {
   Channel c;
   c.version = Nanoscopeversion();
   c.headerLength = wholeAfter("Data length:", 0);
+  if (!everyChannelInFile(c)) return Damagedfile();
   Beginchannels();
   SInt16 s = 0;
   for (c.n = 1;; ++c.n) {

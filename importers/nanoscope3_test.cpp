@@ -217,6 +217,53 @@ TEST_F(Nanoscope, ForceChannelsOf32BitFilesTakeTheirSensitivity) {
   expectLayout(f, 0, Info, 2e-6 * f.forceSens, "force");
 }
 
+// The Z scale line names the sensitivity that turns its counts into the
+// channel's unit ("[Sens. ZsensSens]"); the channel's kind gives it only
+// where the file lacks the named one or gives it without a unit per the
+// line's.
+TEST_F(Nanoscope, TheZScaleLineNamesItsSensitivity) {
+  auto channel = [](const char* kind, const char* label, const char* sens, const char* unit, double vPerLsb) {
+    nsgen::Channel c;
+    c.kind = kind;
+    c.label = label;
+    c.sens = sens;
+    c.hardUnit = unit;
+    c.vPerLsb = vPerLsb;
+    return c;
+  };
+  for (const char* version : {"0x05120000", "0x09200000"}) {
+    nsgen::File f;
+    f.version = version;
+    const bool wide = nsgen::Wide(f);
+    if (wide) f.valueStep = 1000;
+    const double v = wide ? 1e-5 : 0.005;
+    f.extraFileKeys = nsgen::Sensitivity("ZsensSens", 400, "nm/V") + nsgen::Sensitivity("Amplitude Error", 62, "nm/V") +
+                      nsgen::Sensitivity("Phase", 1, "");
+    f.channels = {channel("ZSensor", "Height Sensor", "ZsensSens", "V", v),
+                  channel("AmplitudeError", "Amplitude Error", "Amplitude Error", "mV", v * 1000),
+                  channel("Height", "Height", "Nowhere", "V", v), channel("Phase", "Phase", "Phase", "deg", v)};
+    for (nsgen::Channel& c : f.channels) c.hard = c.vPerLsb * 65536;
+    const std::string name = std::string("named") + (wide ? "9" : "5") + ".001";
+    open(name, f);
+    ASSERT_EQ(Npics, 4) << version;
+    // One count in the channel's unit: the line's own scale (volts, or
+    // millivolts for the amplitude) times the sensitivity it names.
+    const struct {
+      const char* unit;
+      double perCount;
+    } wants[] = {{"nm", v * 400}, {"nm", v * 62}, {"nm", v * f.zsens}, {"\xA1", v}};
+    for (int i = 0; i < 4; ++i) {
+      PicInfo* p = images()[size_t(i)];
+      Info = p;
+      Generatevalues();
+      const std::string what = std::string(version) + " channel " + std::to_string(i + 1);
+      EXPECT_EQ(p->ZUnit.str(), wants[i].unit) << what;
+      expectLayout(f, i, p, wants[i].perCount, what.c_str());
+    }
+    Closeallimagesquietly();
+  }
+}
+
 // Get Info shows the one instrument record the reader filled, and depth
 // and Z scale in the Z unit of each channel, whatever the XY unit.
 TEST_F(Nanoscope, GetInfoShowsTheReadersRecordInTheZUnit) {
@@ -257,33 +304,103 @@ TEST_F(Nanoscope, GetInfoShowsTheReadersRecordInTheZUnit) {
   }
 }
 
-// A real file with the peer's readings (load-time compensation is off:
-// it would level the data): sizes and units of all three channels, and the
-// span of the phase. The height-sensor and amplitude channels take the
-// sensitivity their Z-scale line names, which this reader does not read yet.
-TEST_F(Nanoscope, TheThreeChannelSampleHasThePeersSizesUnitsAndPhase) {
-  const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/di-4.di";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no samples beside the source tree";
-  std::filesystem::copy_file(path, Path("di-4.di"));
-  AnswerNextFileDialog(Path("di-4.di"));
-  Fileitem(2);
-  ASSERT_EQ(Npics, 3);
-  const char* kinds[] = {"Height", "Amplitude", "Phase"};
-  for (int i = 0; i < 3; ++i) {
-    const PicInfo* p = images()[size_t(i)];
-    EXPECT_EQ(p->ImageWidth, 512);
-    EXPECT_EQ(p->ImageHeight, 512);
-    EXPECT_NEAR(p->ScanSizeX, 10.0, 1e-4);
-    EXPECT_EQ(p->XYUnit.str(), "\xB5m");
-    EXPECT_EQ(p->Instrument.ImageData.str(), kinds[i]);
+// The real NanoScope files of the samples folder with the peer's readings
+// (load-time compensation is off: it would level the data). Where the
+// peer's list has no entry for a file (di-1, di-2, di-5) the spans are the
+// header's own arithmetic on the stored extremes: the Z scale line's
+// value per count times the sensitivity that line names.
+TEST_F(Nanoscope, EverySampleOpensWithThePeersSizesUnitsAndSpans) {
+  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  if (!std::filesystem::exists(dir + "di-4.di")) GTEST_SKIP() << "no samples beside the source tree";
+  struct Channel {
+    const char* kind;
+    const char* zUnit;
+    double span;
+  };
+  struct Sample {
+    const char* file;
+    int size;
+    double scan;
+    const char* xyUnit;
+    std::vector<Channel> channels;
+  } samples[] = {
+      {"di-1.di", 512, 500, "nm",
+       {{"Height", "nm", 59.199}, {"Height", "nm", 428.18}, {"Phase", "\xA1", 39.578}, {"Amplitude", "mV", 117.25}}},
+      {"di-2.di", 512, 300, "nm", {{"Height", "nm", 110.90}, {"Height", "nm", 110.24}, {"Deflection", "nm", 4.1082}}},
+      // The peer: ZSensor -208.2 to 272.9 nm, AmplitudeError -6.75 to 3.04 nm, Phase -110.03 to -61.77 degrees.
+      {"di-4.di", 512, 10, "\xB5m",
+       {{"Height", "nm", 272.935 + 208.215}, {"Amplitude", "nm", 3.0443 + 6.7509}, {"Phase", "\xA1", 110.032 - 61.770}}},
+      {"di-5.di", 512, 1, "\xB5m", {{"Height", "nm", 25.676}, {"Force", "nN", 0.023411}}},
+      // The peer: Height 52.30 to 757.09 nm.
+      {"nanoscope_old_bruker.002", 256, 15, "\xB5m", {{"Height", "nm", 757.092 - 52.300}}},
+  };
+  for (const Sample& s : samples) {
+    std::filesystem::copy_file(dir + s.file, Path(s.file));
+    AnswerNextFileDialog(Path(s.file));
+    Fileitem(2);
+    ASSERT_EQ(size_t(Npics), s.channels.size()) << s.file;
+    for (size_t i = 0; i < s.channels.size(); ++i) {
+      PicInfo* p = images()[i];
+      const Channel& c = s.channels[i];
+      const std::string what = std::string(s.file) + " channel " + std::to_string(i + 1);
+      Info = p;
+      Generatevalues();
+      EXPECT_EQ(p->ImageWidth, s.size) << what;
+      EXPECT_EQ(p->ImageHeight, s.size) << what;
+      EXPECT_NEAR(p->ScanSizeX, s.scan, 1e-4 * s.scan) << what;
+      EXPECT_EQ(p->XYUnit.str(), s.xyUnit) << what;
+      EXPECT_EQ(p->Instrument.ImageData.str(), c.kind) << what;
+      EXPECT_EQ(p->ZUnit.str(), c.zUnit) << what;
+      // Grey levels 1 and 254 are the highest and lowest samples.
+      EXPECT_NEAR(std::fabs(Cvalue[1] - Cvalue[254]), c.span, 0.002 * c.span) << what;
+      EXPECT_TRUE(Infodepth(p).str().ends_with(std::string(" ") + c.zUnit)) << what << ": " << Infodepth(p).str();
+    }
+    Closeallimagesquietly();
   }
-  PicInfo* phase = images()[2];
-  Info = phase;
-  Generatevalues();
-  EXPECT_EQ(phase->ZUnit.str(), "\xA1");
-  // Grey levels 1 and 254 are the lowest and highest samples: -110.03 to -61.77 degrees.
-  EXPECT_NEAR(std::fabs(Cvalue[254] - Cvalue[1]), 110.03 - 61.77, 0.5);
-  EXPECT_TRUE(Infodepth(phase).str().ends_with(" \xA1"));
+
+  // A damaged copy: its first channel's section lost its opening lines and
+  // bytes, and the file ends inside the last channel's data. It gets the
+  // message and no window, not windows of misplaced bytes.
+  std::filesystem::copy_file(dir + "di_corrupted.di", Path("di_corrupted.di"));
+  Notealerts(3);
+  AnswerNextFileDialog(Path("di_corrupted.di"));
+  Fileitem(2);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"di_corrupted.di\" is damaged or not in the expected format."});
+  drive::Headless().clear();
+}
+
+// File > Save As of a scanning-probe image as TIFF keeps the instrument
+// record the reader filled: rotation, note, bias, current, scan rate, date.
+TEST_F(Nanoscope, SavingAsTiffKeepsTheInstrumentRecord) {
+  nsgen::File f;
+  f.channels[0].dataType = "STM";
+  f.channels[0].note = "tip B, second pass";
+  f.rotate = "0.5";  // radians from version 5.01 on
+  f.extraFileKeys = "\\Bias: 16384\r\n\\Bias max: 2\r\n";
+  open("stm.001", f);
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = Info;
+  ASSERT_EQ(p->ImageClass, 2);
+  p->Instrument.Current = 0.25f;  // this reader gives none; the header keeps it all the same
+  const Instrumentinfo was = p->Instrument;
+  EXPECT_NEAR(was.Rotation, 0.5 * 180 / M_PI, 1e-4);
+  EXPECT_FLOAT_EQ(was.Bias, 1.0f);
+  EXPECT_DOUBLE_EQ(was.ScanRate, 1.5);
+  EXPECT_EQ(was.Note.str(), "tip B, second pass");
+  AnswerNextFileDialog(Path("stm.tif"), 2);  // " TIFF"
+  Fileitem(8);                                // Save As…
+  Closeallimagesquietly();
+  AnswerNextFileDialog(Path("stm.tif"));
+  Fileitem(2);
+  ASSERT_EQ(Npics, 1);
+  const Instrumentinfo& in = Info->Instrument;
+  EXPECT_FLOAT_EQ(in.Rotation, was.Rotation);
+  EXPECT_EQ(in.Note.str(), was.Note.str());
+  EXPECT_FLOAT_EQ(in.Bias, was.Bias);
+  EXPECT_FLOAT_EQ(in.Current, 0.25f);
+  EXPECT_DOUBLE_EQ(in.ScanRate, 1.5);
+  EXPECT_EQ(in.Date.str(), was.Date.str());
 }
 
 TEST_F(Nanoscope, TheNanoscopeDisplayRangeKeepsTheHeights) {
@@ -395,6 +512,10 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
        "File \"bad.001\" is damaged or not in the expected format."},
       {"width too large", edited([](nsgen::File& f) { f.width = 20000; f.height = 2; }),
        "Error reading image size from file \"bad.001\"."},
+      {"scan size not a number", edited([](nsgen::File& f) { f.scanSize = NAN; }),
+       "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
+      {"rotation a word", edited([](nsgen::File& f) { f.rotate = "none"; }),
+       "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
   };
   for (const Case& c : cases) {
     // The first channel's offset differs from the header length in some
@@ -406,6 +527,29 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
     EXPECT_NE(std::find(gAlerts.begin(), gAlerts.end(), c.message), gAlerts.end()) << c.what;
     drive::Headless().clear();
   }
+}
+
+// With the default MultiFails only a file whose channels the choice passed
+// over opens silently; one cut inside its header says so.
+TEST_F(Nanoscope, AFileWithoutChannelsIsReportedWhateverMultiFails) {
+  MultiFails = 1;
+  nsgen::File good;
+  std::vector<uint8_t> cut = nsgen::Make(good);
+  const std::string text(cut.begin(), cut.end());
+  cut.resize(text.find("Ciao image list") - 4);  // inside the header, before the first channel
+  Notealerts(1);
+  openBytes("cut.001", cut);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"No images loaded from file \"cut.001\"."});
+  drive::Headless().clear();
+  // Channel 2 only, of a file of one: silent, as MultiFails asks.
+  gAlerts.clear();
+  MultiImage[0] = 12;
+  const SInt32 before = Alertsshown;
+  open("one.001", good);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(Alertsshown, before);
+  MultiFails = 0;
 }
 
 TEST_F(Nanoscope, ATransferThatSwappedCrAndLfIsUndoneInTheSamples) {

@@ -89,7 +89,7 @@ double Setreaderzscale(double perCount, const Str255& unit, bool wide) {
   return perRaw;
 }
 
-bool Datainfile(const Importcontext& ctx) {
+bool Dataliesinfile(const Importcontext& ctx) {
   const SInt64 need = Rawslicebytes(ctx);
   SInt32 length = -1;
   SInt16 ref = 0;
@@ -97,13 +97,18 @@ bool Datainfile(const Importcontext& ctx) {
     GetEOF(ref, &length);
     FSClose(ref);
   }
-  if (ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length)) return true;
+  return ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length);
+}
+
+bool Damagedfile() {
   Messagestr = "File ";
   Messagestr += quoted(FileSpec);
   Messagestr += " is damaged or not in the expected format.";
   Putmessage(Messagestr);
   return false;
 }
+
+bool Datainfile(const Importcontext& ctx) { return Dataliesinfile(ctx) || Damagedfile(); }
 
 bool Finishoneimage() {
   if (!Browsing && !Batch && !Stacking) {

@@ -38,6 +38,11 @@ Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 d
 // The number of bytes from offset that an image of the context occupies
 // lies inside the file: the check before Importfile, which also reports.
 bool Datainfile(const Importcontext& ctx);
+// The same check without a message, for a reader that checks all of a
+// file's images before it makes the first.
+bool Dataliesinfile(const Importcontext& ctx);
+// "File "<name>" is damaged or not in the expected format." Answers false.
+bool Damagedfile();
 // Step 7 of a one-image file: the window to its home position.
 bool Finishoneimage();
 

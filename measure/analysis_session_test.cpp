@@ -134,9 +134,10 @@ TEST(AnalysisSession, ThresholdAnalyzeDistributeProfileAndExport) {
   // The export: a header, titles, and one line per profile point.
   const std::string text = Filetext(exported);
   const auto rows = Numberrows(text);
-  ASSERT_EQ(rows.size(), 281u) << text.substr(0, 300);
+  // One sample a pixel of length: 280 from the line's start.
+  ASSERT_EQ(rows.size(), 280u) << text.substr(0, 300);
   EXPECT_DOUBLE_EQ(rows[0].first, 0);
-  EXPECT_DOUBLE_EQ(rows[280].first, 280);
+  EXPECT_DOUBLE_EQ(rows[279].first, 279);
   // The line crosses the last row of blobs at y = 160: the analysis left
   // them at the erase level, one below the threshold (x = 245 is beside
   // the label of the blob at 255).

@@ -27,8 +27,13 @@ constexpr char kEnDash = char(0xD0);  // Mac Roman
 
 SInt16 columnWidth() { return SInt16(Infowidth + 6); }
 
+// A user-data histogram of the plot window (not an image's own bins).
+bool plotWindowHistogram(char kind) { return kind == 'j' && Info->UserHistCounts.size() <= 1; }
+
 // The kinds whose lines come from Plotdata.
-bool profileLike(char kind) { return kind == 'X' || kind == 'Z' || kind == 'g' || kind == 'i' || kind == 'o'; }
+bool profileLike(char kind) {
+  return kind == 'X' || kind == 'Z' || kind == 'g' || kind == 'i' || kind == 'o' || plotWindowHistogram(kind);
+}
 
 bool isPlotKind(char kind) {
   switch (kind) {
@@ -139,7 +144,7 @@ void Doexportheader(bool threecolumns, char kind) {
       Putstring("Type: ");
       Putstring(p->UserHistLabel);
       Putchar(kCr);
-    } else if (isPlotKind(kind) && kind != 'j') {
+    } else if (isPlotKind(kind) && (kind != 'j' || plotWindowHistogram(kind))) {
       Putstring("Type: ");
       Putstring(typeText(kind));
       if (p->isFFT) Putstring(" (FFT)");
@@ -182,7 +187,7 @@ void Doexportheader(bool threecolumns, char kind) {
 
 void Setplotunitsandprec(char kind) {
   Export3columns = false;
-  if (kind == 'j') {
+  if (kind == 'j' && !plotWindowHistogram(kind)) {
     // The columns of a histogram plot: its quantity and the counts.
     Plotxunits = Str11(Info->UserHistLabel.view().substr(0, Info->UserHistLabel.view().find(' ')));
     Plotyunits = "count";
@@ -217,18 +222,38 @@ SInt16 Getplotcount(char kind) {
   switch (kind) {
     case 'X': case 'Z': case 'g': case 'i': case 'o': return SInt16(std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints));
     case '_': return 256;
-    case 'j': return SInt16(Info->UserHistCounts.size() > 1 ? Info->UserHistCounts.size() : 0);
+    case 'j':
+      if (plotWindowHistogram(kind)) return SInt16(std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints));
+      return SInt16(Info->UserHistCounts.size());
     case 'f': return SInt16(std::clamp<SInt32>(Fftplotcount, 0, std::min<SInt32>(SInt32(Fftplotdata.size()), 32767)));
     case 'h': return SInt16(std::clamp<SInt32>(Acplotcount, 0, std::min<SInt32>(SInt32(Acplotdata.size()), 32767)));
     default: return 0;  // data of windows the program does not make
   }
 }
 
+char Plotkindchar(WindowPtr w) {
+  if (!w) return 0;
+  if (w == Profilefftwindow) return 'f';
+  if (w == Profileacwindow) return 'h';
+  if (w != Plotwindow) return 0;
+  switch (GetWindowKind(w)) {
+    case 90: return 'Z';
+    case 95: return '_';
+    case 103: return 'g';
+    case 105: return 'i';
+    case 106: return 'j';
+    case 111: return 'o';
+    default: return 'Z';
+  }
+}
+
 void Convertplottotext() {
+  char kind = Plotkindchar(Plotwindow);
+  if (!profileLike(kind)) kind = 'Z';
   Textbufsize = 0;
-  Setplotunitsandprec('Z');
-  Doexportheader(false, 'Z');
-  for (SInt32 i = 0, n = Getplotcount('Z'); i < n; ++i) putPlotLine(i);
+  Setplotunitsandprec(kind);
+  Doexportheader(false, kind);
+  for (SInt32 i = 0, n = Getplotcount(kind); i < n; ++i) putPlotLine(i);
 }
 
 void Convertffttotext() { convertProfilePlot('f'); }
@@ -238,7 +263,7 @@ void Convertactotext() { convertProfilePlot('h'); }
 void Convertfrontplottotext() {
   const WindowPtr front = Frontdocument();
   if (front && front == Profilefftwindow && Isprofileplotwindow(front)) Convertffttotext();
-  else if (front && front == Acplotwindow && Isprofileplotwindow(front)) Convertactotext();
+  else if (front && front == Profileacwindow && Isprofileplotwindow(front)) Convertactotext();
   else Convertplottotext();
 }
 
@@ -288,7 +313,7 @@ void Exportplottotext(const FSSpec& file, char kind) {
     if (kind == '_') {
       putCalibLine(i);
       if (i < 255) Putchar(kCr);
-    } else if (kind == 'j') {
+    } else if (kind == 'j' && !plotWindowHistogram(kind)) {
       putUserHistLine(i);
     } else if (kind == 'f' || kind == 'h') {
       putProfilePlotLine(kind, i);

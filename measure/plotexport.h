@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
+#include "platform/windows/windows.h"
 
 // Export settings, kept in the preferences.
 inline bool ExFixedPrec = false;
@@ -19,7 +20,10 @@ inline bool Export3columns = false;
 void Putextab();
 // The header and the column titles of an export of plot kind kind.
 void Doexportheader(bool threecolumns, char kind);
-// The lines of the profile plot, with its header, in the text buffer.
+// The export kind of a plot window: the character of its window kind
+// ('Z', '_', 'f', 'g', 'h', 'i', 'j', 'o'); 0 for any other window.
+char Plotkindchar(WindowPtr w);
+// The lines of the plot window's plot, with its header, in the text buffer.
 void Convertplottotext();
 // The lines of the FFT and of the autocorrelation of a profile, with their header.
 void Convertffttotext();

@@ -153,8 +153,8 @@ TEST_F(PointTools, ProfileToolPlotsTheDrawnLineAndThePlotReadsOut) {
   drive::Drag(gx(10), gy(20), gx(60), gy(20), 5);
   Play();
   ASSERT_NE(Plotwindow, nullptr);
-  ASSERT_EQ(Plotcount, 51);
-  for (SInt32 i = 0; i < 51; ++i) EXPECT_NEAR(Plotdata[size_t(i)], 30.0 + i, 1e-3) << i;
+  ASSERT_EQ(Plotcount, 50);
+  for (SInt32 i = 0; i < 50; ++i) EXPECT_NEAR(Plotdata[size_t(i)], 30.0 + i, 1e-3) << i;
   EXPECT_EQ(img->RoiType, kRoiStraightLine);
 
   // Over the plot, the point under the cursor is read out.

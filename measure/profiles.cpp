@@ -13,6 +13,7 @@
 #include "display/selections.h"
 #include "measure/calibration.h"
 #include "measure/selection_services.h"
+#include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "shell/init.h"
 #include "text/textwindows.h"

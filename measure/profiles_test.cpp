@@ -161,15 +161,15 @@ TEST_F(ProfilesTest, LineProfilesFollowTheLineAndItsWidth) {
   PicInfo* p = ramp();
   line(p, 2, 5, 12, 5);
   choose(kAnalyzeMenuID, 5);
-  ASSERT_EQ(Plotcount, 11);
-  for (SInt32 i = 0; i <= 10; ++i) EXPECT_NEAR(Plotdata[size_t(i)], 10.0 * (2 + i), 1e-4);
-  // A vertical line in column 4 (value 40) three pixels wide averages
-  // columns 3, 4 and 5: still 40.
+  ASSERT_EQ(Plotcount, 10) << "one sample a pixel of length";
+  for (SInt32 i = 0; i < 10; ++i) EXPECT_NEAR(Plotdata[size_t(i)], 10.0 * (2 + i), 1e-4);
+  // A vertical line in column 4 three pixels wide averages columns 4, 5
+  // and 6 (the width lies towards growing x): 50.
   Linewidth = 3;
   line(p, 4, 1, 4, 8);
   choose(kAnalyzeMenuID, 5);
-  ASSERT_EQ(Plotcount, 8);
-  for (SInt32 i = 0; i < 8; ++i) EXPECT_NEAR(Plotdata[size_t(i)], 40.0, 1e-4);
+  ASSERT_EQ(Plotcount, 7);
+  for (SInt32 i = 0; i < 7; ++i) EXPECT_NEAR(Plotdata[size_t(i)], 50.0, 1e-4);
   // A density calibration shows calibrated values.
   p->DensityFunction = 0;
   p->NCoefficients = 2;
@@ -179,9 +179,9 @@ TEST_F(ProfilesTest, LineProfilesFollowTheLineAndItsWidth) {
   Linewidth = 1;
   line(p, 2, 5, 4, 5);
   choose(kAnalyzeMenuID, 5);
-  ASSERT_EQ(Plotcount, 3);
+  ASSERT_EQ(Plotcount, 2);
   EXPECT_NEAR(Plotdata[0], 1 + 0.5 * 20, 1e-4);
-  EXPECT_NEAR(Plotdata[2], 1 + 0.5 * 40, 1e-4);
+  EXPECT_NEAR(Plotdata[1], 1 + 0.5 * 30, 1e-4);
 }
 
 TEST_F(ProfilesTest, RefusalsLeaveThePlotAlone) {
@@ -201,7 +201,7 @@ TEST_F(ProfilesTest, RefusalsLeaveThePlotAlone) {
 TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   PicInfo* p = ramp();
   p->FileComment = "Not found";
-  line(p, 0, 2, 3, 2);
+  line(p, 0, 2, 4, 2);
   choose(kAnalyzeMenuID, 5);
   ASSERT_EQ(Plotcount, 4);
   ASSERT_EQ(FrontNonFloatingWindow(), Plotwindow);
@@ -215,7 +215,7 @@ TEST_F(ProfilesTest, PlotValuesExportAsColumnsToFileAndClipboard) {
   EXPECT_EQ(text.substr(0, 6), "File: ");
   EXPECT_NE(text.find("\nType: Profile Plot\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nComm: \xE2\x80\x93\n\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("      pixels\t       value\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("         pix\t            \n\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n" + x0 + "\t"), std::string::npos) << text;
   // Four data lines of two numbers.
   const auto rows = Numberrows(text);
@@ -313,7 +313,7 @@ TEST_F(ProfilesTest, TheFftOfAProfileExportsFrequenciesAndPowersToFileAndClipboa
   choose(kEditMenuID, 5);
   Play();
   EXPECT_EQ(cliptext(), text);
-  EXPECT_EQ(Plotxunits.str(), "pixels");
+  EXPECT_EQ(Plotxunits.str(), "pix");
 }
 
 TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTheDecimals) {
@@ -350,7 +350,7 @@ TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTh
 
   // The autocorrelation, taken with the FFT plot in front, keeps the scale the plots carry.
   choose(kFftMenuID, 10);
-  ASSERT_EQ(ActiveNonFloatingWindow(), Acplotwindow);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Profileacwindow);
   text = exported("ac-mm.txt");
   EXPECT_NE(text.find("\n          mm\t"), std::string::npos) << text;
   rows = Tabfields(text);
@@ -361,13 +361,13 @@ TEST_F(ProfilesTest, ACalibratedFftExportsInItsUnitsAndFixedPrecisionOverridesTh
 TEST_F(ProfilesTest, TheAutocorrelationOfAProfileExportsShiftsAndLikenessToFileAndClipboard) {
   // A triangle of period 4: normalised 1, .5, 0, .5; alike 1, 2/3, 1/3, 2/3 at shifts 0 to 3.
   PicInfo* p = wave(40, {200, 110, 20, 110});
-  line(p, 0, 2, 7, 2);
+  line(p, 0, 2, 8, 2);
   choose(kFftMenuID, 10);
-  ASSERT_TRUE(Acplotwindow);
-  ASSERT_EQ(ActiveNonFloatingWindow(), Acplotwindow);
+  ASSERT_TRUE(Profileacwindow);
+  ASSERT_EQ(ActiveNonFloatingWindow(), Profileacwindow);
   const std::string text = exported("ac-export.txt");
   EXPECT_NE(text.find("\nType: Autocorrelation of Profile\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n      pixels\t       value\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n         pix\t            \n\n"), std::string::npos) << text;
   const auto rows = Tabfields(text);
   ASSERT_EQ(rows.size(), 4u) << text;
   const double alike[] = {1, 2.0 / 3, 1.0 / 3, 2.0 / 3};
@@ -392,14 +392,15 @@ TEST_F(ProfilesTest, AProfileAcrossAnFftExportsFrequenciesFromTheCentreWithLogAn
   ASSERT_TRUE(f->isFFT);
   line(f, 0, 32, 63, 32);
   choose(kAnalyzeMenuID, 5);
-  ASSERT_EQ(Plotcount, 64);
+  ASSERT_EQ(Plotcount, 63) << "a line across the 64 pixels is 63 long";
   const std::string text = exported("fft-profile.txt");
   EXPECT_NE(text.find("\nType: Profile Plot (FFT)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\t       log10\t       value\n"), std::string::npos) << text;
   const auto rows = Tabfields(text);
-  ASSERT_EQ(rows.size(), 64u) << text;
-  EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), -31.5);
-  EXPECT_DOUBLE_EQ(std::stod(rows[63][0]), 31.5);
+  ASSERT_EQ(rows.size(), 63u) << text;
+  // Frequencies in cycles a pixel, from the centre.
+  EXPECT_NEAR(std::stod(rows[0][0]), -31.0 / 64, 1e-4);
+  EXPECT_NEAR(std::stod(rows[62][0]), 31.0 / 64, 1e-4);
   for (const auto& r : rows) {
     ASSERT_EQ(r.size(), 4u);
     const double y = std::stod(r[1]), l = std::stod(r[2]);

@@ -20,6 +20,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/histogram.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 
 namespace {
 
@@ -457,6 +458,90 @@ void Show2plotvalues(double x, double y) {
   Drawgpcstr("  ");
 }
 
+void Show2fftplotvalues(double x, double y) {
+  Infoport port;
+  if (!port) return;
+  const PicInfo* p = Info;
+  const bool calibrated = p != NoInfo && p->SpatiallyCalibrated;
+  const double f = x / (Fftplotxscale != 0 ? Fftplotxscale : 1.0);
+  MoveTo(Xvalueloc, lineBase(1));
+  Drawreal(f, Infowidth, Fftplotprecx);
+  if (calibrated) Drawunitandvalue(Fftplotxunits, x);
+  else Drawgpcstr("  ");
+  MoveTo(Yvalueloc, lineBase(2));
+  if (f != 0) Drawreal(1.0 / f, Infowidth, calibrated ? SInt16(std::max(4 - Fftplotprecx, 0)) : Fftplotprecx);
+  else Drawgpcstr("      ");
+  Drawgpcstr("  ");
+  if (calibrated && Fftplotxunits.length() > 1) Drawgpcstr(Str255(std::string(Fftplotxunits.view().substr(1))) + "  ");
+  MoveTo(Zvalueloc, lineBase(3));
+  Drawreal(y, Infowidth, Fftplotprecz);
+  Drawgpcstr(" ");
+  if (p != NoInfo && p->DensityFunction != 10) Drawgpcstr(Str255(Fftplotyunits) + "  ");
+  Drawgpcstr("  ");
+}
+
+void Show2acplotvalues(double x, double y) {
+  Infoport port;
+  if (!port) return;
+  const PicInfo* p = Info;
+  MoveTo(Xvalueloc, lineBase(1));
+  Drawreal(x / (Acplotxscale != 0 ? Acplotxscale : 1.0), Infowidth, Acplotprecx);
+  if (p != NoInfo && p->SpatiallyCalibrated) Drawunitandvalue(Plotxunits, x);
+  else Drawgpcstr("      ");
+  MoveTo(Yvalueloc, lineBase(2));
+  Drawreal(y, Infowidth, Acplotprecz);
+  Drawgpcstr("  ");
+}
+
+void Showhistoplotvalues(SInt16 h) {
+  const SInt32 span = Plotwidth - Plotrm - Plotlm;
+  if (span <= 0) return;
+  SInt32 bin = std::clamp<SInt32>(SInt32(std::round((h - Plotlm) * 256.0 / span)), 0, 255);
+  if (Histoinvert) bin = 255 - bin;
+  Infoport port;
+  if (!port) return;
+  MoveTo(Xvalueloc, lineBase(1));
+  if (Histofit == 10) {
+    Drawreal(bin, Infowidth, 0);
+  } else {
+    Drawreal(Histovalue[bin], Infowidth, Histoprecz);
+    Drawgpcstr(" ");
+    if (Info->ZUnit.length() < 3) Drawgpcstr(Histozunit);
+    Drawgpcstr(" (");
+    Drawreal(bin, 3, 0);
+    Drawgpcstr(")");
+  }
+  Drawgpcstr(" ");
+  MoveTo(Yvalueloc, lineBase(2));
+  Drawreal(Histogram[bin], Infowidth, 0);
+  Drawgpcstr(" ");
+}
+
+void Showlinescanvalues(SInt32 h, SInt32 v) {
+  const PicInfo* p = Info;
+  if (p == NoInfo) return;
+  const single x = single((h - p->PlotAxisValues[0]) / (p->XScale != 0 ? p->XScale : 1.0));
+  const single y = single((p->PlotAxisValues[1] - v) / (p->YScale != 0 ? p->YScale : 1.0));
+  const SInt16 kind = p->ImageClass;
+  Infoport port;
+  if (!port) return;
+  if (kind == 11) {
+    MoveTo(Xvalueloc, lineBase(1));
+    Drawreal(x, Infowidth, 2);
+    Drawgpcstr(" V   ");
+    MoveTo(Xvalueloc, lineBase(2));
+    Drawreal(y, Infowidth, Setprecision(1.0 / (p->YScale != 0 ? p->YScale : 1.0)));
+    Drawgpcstr(" nA   ");
+  } else if ((kind >= 12 && kind <= 15) || kind == 21) {
+    MoveTo(Xvalueloc, lineBase(1));
+    Drawreal(x, Infowidth, Precx);
+    Drawgpcstr(Str255(" ") + p->XYUnit + "   ");
+    MoveTo(Xvalueloc, lineBase(2));
+    Drawreal(y, Infowidth, Precz);
+    Drawgpcstr(Str255(" ") + p->ZUnit + "   ");
+  }
+}
+
 void Forgetreadout() { lastShown = Shown{}; }
 
 void Trackinforeadout(Point where) {
@@ -509,6 +594,15 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
     Showfftvalues(x, y, v);
   } else if (p->ImageClass == 23) {
     // A histogram plot (a distribution): its bars have no pixel read-out.
+  } else if (p->ImageClass == 11) {
+    Drawlabels("  V:", "  I:", "");
+    Showlinescanvalues(x, y);
+  } else if ((p->ImageClass >= 12 && p->ImageClass <= 14) || p->ImageClass == 21) {
+    Drawlabels("  X:", "  Z:", "");
+    Showlinescanvalues(x, y);
+  } else if (p->ImageClass == 15) {
+    Drawlabels("  X:", "  Y:", "");
+    Showlinescanvalues(x, y);
   } else if (p->ImageClass == 30) {
     Drawlabels(" WL:", "", "");
     Showastrospecvalues(x);

@@ -38,6 +38,13 @@ void Drawrgb(SInt16 index);
 // Point i of the profile plot with its value y; with Caps Lock (or
 // Rezeroplotvalues) relative to the point where it went down.
 void Show2plotvalues(double x, double y);
+// Point i of the FFT and of the autocorrelation of a profile, with its value.
+void Show2fftplotvalues(double x, double y);
+void Show2acplotvalues(double x, double y);
+// The bin under h (plot-window coordinates) of a histogram plot: its value and count.
+void Showhistoplotvalues(SInt16 h);
+// Pixel (h, v) of an image that holds plot data, in the plot's units.
+void Showlinescanvalues(SInt32 h, SInt32 v);
 // The level (0-255) under the cursor in the histogram window: its value and count.
 void Showhistogramvalues(SInt32 level);
 // The wavelength at column x of an astronomical spectrum.

@@ -1,5 +1,8 @@
 #include "measure/results.h"
 
+#include "plots/plotwindow.h"  // StepHeightProfile
+#include "plots/stepheight.h"  // SHwarningFlag
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -386,6 +389,7 @@ void Computeresults() {
   Getunitskind(code, factor);
   User5[r] = single(code - 1000000);
   User6[r] = p->Title;
+  if (StepHeightProfile && SHwarningFlag) User6[r] = "* NOT FLAT *";
   if (!Macro && !Histogramfrommenu && OptionKeyWasDown) {
     if (askComment()) User6[r] = Comuser6;
   }

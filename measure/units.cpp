@@ -57,6 +57,11 @@ void showPixelsPerUnit(DialogPtr d, double v) {
 
 }  // namespace
 
+SInt32 Unitcode(const Str255& unit) {
+  const Unit* u = findUnit(unit);
+  return u ? u->code : kUnitOther;
+}
+
 double Unitfactor(const Str255& unit) {
   const Unit* u = findUnit(unit);
   return u ? u->perCm : 1.0;

@@ -29,6 +29,8 @@ constexpr SInt32 kUnitOther = 10;
 void Getunitskind(SInt32& code, double& factor);
 // The units per centimetre of a unit text (what Getunitskind would say of it).
 double Unitfactor(const Str255& unit);
+// The code of a unit text (kUnitOther for one that is not a known length).
+SInt32 Unitcode(const Str255& unit);
 void Getxunits(SInt32 code);
 // The short form of a unit code in the results and the Info window ("?" for
 // codes of no known unit, nothing for pixels).

@@ -7,6 +7,9 @@
 #include "base/parallel.h"
 
 #include "base/infowindow.h"
+#include "base/messages.h"
+#include "display/records.h"
+#include "display/selection.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
@@ -108,6 +111,10 @@ void countRect(const PicInfo* p, const Rect& r, bool sums) {
 
 }  // namespace
 
+void Dohistogramofline(const UInt8* line, SInt32* counts, SInt32 n) {
+  for (SInt32 i = 0; i < n; ++i) ++counts[line[i]];
+}
+
 void Getrecthistogram() {
   PicInfo* p = Info;
   std::fill(std::begin(Histogram), std::end(Histogram), 0);
@@ -119,9 +126,17 @@ void Gethistogram() {
   PicInfo* p = Info;
   std::fill(std::begin(Histogram), std::end(Histogram), 0);
   if (p == NoInfo || !p->PixelBase) return;
+  Redirectinfo = nullptr;
+  if (RedirectSampling) {
+    Checkredirectsampling();
+    if (!Redirectinfo) return;
+  }
+  // The pixels come from the second image, the shape from this one's selection.
+  const PicInfo* src = Redirectinfo ? Redirectinfo : p;
   const bool sums = FitEllipse;
   if (!p->RoiShowing || p->RoiType == kRoiRectangle || !p->RoiRgn || !*p->RoiRgn) {
-    countRect(p, p->RoiShowing ? p->RoiRect : p->PicRect, sums);
+    countRect(src, p->RoiShowing ? p->RoiRect : p->PicRect, sums);
+    Redirectinfo = nullptr;
     return;
   }
   const Rect roi = p->RoiRect;
@@ -134,7 +149,7 @@ void Gethistogram() {
       const Region::Band& b = rgn.bands[size_t(k)];
       const SInt32 top = std::max<SInt32>(b.top, 0), bottom = std::min<SInt32>(b.bottom, p->ImageHeight);
       for (SInt32 y = top; y < bottom; ++y) {
-        const UInt8* row = rowOf(p, y);
+        const UInt8* row = rowOf(src, y);
         for (UInt32 j = 0; j + 1 < b.count; j += 2) {
           const size_t i = size_t(b.first) + j;
           if (i + 1 >= rgn.xs.size()) break;
@@ -146,6 +161,97 @@ void Gethistogram() {
       }
     }
   });
+  Redirectinfo = nullptr;
+}
+
+void Checkredirectsampling() {
+  Redirectinfo = nullptr;
+  auto refuse = [](const char* why) {
+    Putmessage(why);
+    Analyzingparticles = false;
+  };
+  if (Npics != 2) return refuse("There must be exactly two image windows open to do redirected sampling.");
+  PicInfo* a = Getinfoptr(1);
+  PicInfo* b = Getinfoptr(2);
+  if (!a || !b) return refuse("There must be exactly two image windows open to do redirected sampling.");
+  PicInfo* other = a == Info ? b : a;
+  if (other->ImageWidth != Info->ImageWidth || other->ImageHeight != Info->ImageHeight || !other->PixelBase)
+    return refuse("The image windows must be exactly the same size to do redirected sampling.");
+  bool same = other->DensityFunction == Info->DensityFunction;
+  if (same && Info->DensityFunction != 10) {
+    same = other->NCoefficients == Info->NCoefficients;
+    for (SInt32 k = 0; same && k < std::clamp<SInt32>(Info->NCoefficients, 0, 6); ++k)
+      same = other->Coefficients[k] == Info->Coefficients[k];
+  }
+  if (!same) return refuse("Both image must be calibrated the same way to do redirected sampling.");
+  Redirectinfo = other;
+}
+
+namespace {
+
+void smoothOnce(const SInt32* c, SInt32* s) {
+  s[0] = (2 * c[0] + c[1]) / 3;
+  for (int i = 1; i < 255; ++i) s[i] = (c[i - 1] + 2 * c[i] + c[i + 1]) / 4;
+  s[255] = (c[254] + 2 * c[255]) / 3;
+}
+
+SInt16 lastWellPopulated() {
+  for (int i = 255; i >= 8; --i)
+    if (Histogram[i] > 32) return SInt16(i);
+  return 0;
+}
+
+SInt16 firstLargest(int from, int to) {
+  int best = from;
+  for (int i = from; i <= to; ++i)
+    if (Histogram[i] > Histogram[best]) best = i;
+  return Histogram[best] > 0 ? SInt16(best) : 0;
+}
+
+}  // namespace
+
+void Smoothhistogram() {
+  SInt32 sm[256];
+  for (int round = 0; round < 2; ++round) {
+    smoothOnce(Histogram, sm);
+    smoothOnce(sm, Histogram);
+  }
+}
+
+void Getsmoothhistogram() {
+  Selectall(false);
+  Getrecthistogram();
+  Smoothhistogram();
+}
+
+void Getsmoothhistoroi() {
+  Getrecthistogram();
+  Smoothhistogram();
+}
+
+SInt16 Maxbininhistogram() {
+  Getsmoothhistogram();
+  Histomaxbin = firstLargest(4, 252);
+  Histolastbin = lastWellPopulated();
+  if (Histomaxbin >= 4)
+    for (int i = Histomaxbin; i >= 4; --i)
+      if (Histogram[i] > 32) Histofirstbin = SInt16(i);
+  return Histomaxbin;
+}
+
+SInt16 Maxbininhistoroi() {
+  Getsmoothhistoroi();
+  Histomaxbin = firstLargest(4, 255);
+  Histolastbin = lastWellPopulated();
+  return Histomaxbin;
+}
+
+void Getlightanddark(SInt32& dark, SInt32& light) {
+  Selectall(false);
+  Getrecthistogram();
+  dark = light = 0;
+  for (int i = 0; i < 128; ++i) dark += Histogram[i];
+  for (int i = 128; i < 256; ++i) light += Histogram[i];
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 // The image whose histogram Histogram holds and the window shows.
 inline PicInfo* Histogrambelongsto = nullptr;
+inline Str255 Histogramtitle;
 // The range marked in the histogram window while thresholding or slicing.
 inline SInt16 Histogramslicestart = 0;
 inline SInt16 Histogramsliceend = 255;
@@ -17,8 +18,16 @@ inline single Phasepercent = 0;
 
 // Fills Histogram for the current image and its selection, with its mode and count.
 void Counthistogram();
-// Analyze > Histogram: fills Histogram and shows it in the histogram window.
+// Counts the current image (or selection), measures it for the Info window and
+// shows the histogram window; while digitising it switches the live histogram.
 void Dohistogram();
+// Opens or brings forward the histogram window and has it redrawn.
+void Showhistogram();
+// The menu command: Shift the smoothed histogram of the selection rectangle;
+// Option the histogram copied into the plot window as bars.
+void Histogramcommand();
+// The histogram window copied into a new image window; false when it cannot be made.
+bool Duplicatehistowindow(const Str255& title);
 // After a threshold change: the thresholding mode of the current image.
 void Updateblackwhite();
 // After a slice change: the shares of the histogram inside, below and above the slice.

@@ -3,72 +3,231 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/infowindow.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"
+#include "base/windowplacement.h"
+#include "base/prompts.h"  // CurrentSize, CurrentFontID
 #include "display/displayglobals.h"
+#include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
+#include "base/strings.h"
 #include "measure/calibration.h"
-#include "shell/init.h"  // Standardvalues
-#include "measure/results.h"  // Umean, Nstandards
+#include "measure/outlines.h"  // InvertYCoordinates
+#include "measure/distributions.h"
+#include "measure/profiles.h"  // UseRGBprofiles  // the distribution tables, Numbinsinhistoplot
+#include "measure/readouts.h"       // Drawjreal
+#include "measure/results.h"        // the user columns, Umean, Nstandards
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
+#include "plots/plotframe.h"
+#include "plots/profileplots.h"
+#include "shell/init.h"  // Standardvalues
+#include "text/textwindows.h"
 
 namespace {
 
-// Value v of the current image as the plot shows it: calibrated unless the
-// image has no density function or is a transform.
-bool plotsCalibrated(const PicInfo* p) { return p->DensityFunction != 10 && !p->isFFT; }
+SInt32 roundAway(double v) { return SInt32(std::round(v)); }
+SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32000.0, 32000.0)); }
+SInt16 pictX(SInt32 i) { return clamp16(std::round(i * Plothscale)); }
+SInt16 pictY(double v) { return clamp16(std::round((Plotmax - v) * Plotvscale)); }
 
-double valueAt(const PicInfo* p, SInt32 x, SInt32 y, bool calibrated) {
-  if (x < 0 || y < 0 || x >= p->ImageWidth - 1 || y >= p->ImageHeight - 1) {
-    // The edge: the default value, as every corner of the cell takes it.
-    const SInt32 v = std::clamp<SInt32>(Profiledefaultvalue, 0, 255);
-    return calibrated ? Cvalue[v] : double(v);
+// The record a user-data plot describes its axes with. It belongs to the
+// plot, not to a window: the program's current image stays what it was.
+PicInfo Userplotinfo;
+
+void disposePict(PicHandle& pic) {
+  if (pic) KillPicture(pic);
+  pic = nullptr;
+}
+
+Rect frameRect() {
+  return MakeRect(Plottm, Plotlm, SInt16(Plotheight - Plotbm), SInt16(Plotwidth - Plotrm));
+}
+
+// The frame's size, from the window there is or from the settings.
+void frameSize(SInt16& fw, SInt16& fh) {
+  if (Plotwindow) {
+    Rect r;
+    GetWindowPortBounds(Plotwindow, &r);
+    fw = SInt16(r.right - r.left - Plotlm - Plotrm);
+    fh = SInt16(r.bottom - r.top - Plottm - Plotbm);
+  } else if (FixedSizePlot) {
+    fw = ProfilePlotWidth;
+    fh = ProfilePlotHeight;
+  } else {
+    SInt32 w = std::max<SInt32>(150, SInt32(std::trunc(Info->Magnification + 0.5)) * Plotcount);
+    if (w + Plotlm + Plotrm + Picbaseleft > Screenwidth) w = Screenwidth - Plotlm - Plotrm - Picbaseleft - 10;
+    SInt32 h = w / 2;
+    if (w > 400) h = w / 4;
+    else if (w > 300) h = w / 3;
+    fw = SInt16(w);
+    fh = SInt16(h);
   }
-  const UInt8 v = UInt8(p->PixelBase[ptrdiff_t(y) * p->RowBytes + x]);
-  return calibrated ? Cvalue[v] : double(v);
+  // A frame too small to hold a curve, or larger than a window can be.
+  fw = SInt16(std::clamp<SInt32>(fw, 20, 4000));
+  fh = SInt16(std::clamp<SInt32>(fh, 20, 4000));
 }
 
-double interpolate(const PicInfo* p, double x, double y, bool calibrated) {
-  if (x < 0 || y < 0 || x >= p->ImageWidth - 1 || y >= p->ImageHeight - 1) return valueAt(p, -1, -1, calibrated);
-  const SInt32 xb = SInt32(x), yb = SInt32(y);
-  const double fx = x - xb, fy = y - yb;
-  auto at = [&](SInt32 xx, SInt32 yy) {
-    const UInt8 v = UInt8(p->PixelBase[ptrdiff_t(yy) * p->RowBytes + xx]);
-    return calibrated ? Cvalue[v] : double(v);
-  };
-  const double ul = at(xb, yb), ur = at(xb + 1, yb), ll = at(xb, yb + 1), lr = at(xb + 1, yb + 1);
-  const double top = ul + fx * (ur - ul), bottom = ll + fx * (lr - ll);
-  return top + fy * (bottom - top);
-}
-
-// The plot's units and decimals from the current image.
-void takeImageUnits(const PicInfo* p) {
-  const bool spatial = p->SpatiallyCalibrated && p->XScale > 0;
-  Plotxscale = spatial ? p->XScale : 1.0;
-  Plotxunits = spatial ? Str11(p->XYUnit) : Str11("pixels");
-  Plotyunits = plotsCalibrated(p) && p->ZUnit.length() > 0 ? Str11(p->ZUnit) : Str11("value");
-  Plotprecx = spatial ? std::max<SInt16>(Precx, 2) : 0;
-  Plotprecz = plotsCalibrated(p) ? std::max<SInt16>(Precz, 2) : 0;
-  Plottitle = p->Title;
-  ProfileOfFFT = p->isFFT;
-}
-
-// Averages the profile over Linewidth samples across the direction (ux, uy).
-double sampleAcross(const PicInfo* p, double x, double y, double ux, double uy, bool calibrated) {
-  const SInt32 w = std::max<SInt32>(Linewidth, 1);
-  if (w == 1) return interpolate(p, x, y, calibrated);
-  double sum = 0;
-  for (SInt32 k = 0; k < w; ++k) {
-    const double o = k - (w - 1) * 0.5;
-    sum += interpolate(p, x - uy * o, y + ux * o, calibrated);
+void placeWindow(Point start, bool atleft) {
+  const PicInfo* p = Info;
+  Point pt = start;
+  if (p != NoInfo && p->Wptr) {
+    Offscreentoscreen(pt);
+    pt.v = SInt16(pt.v + 40);
+    GrafPtr save;
+    GetPort(&save);
+    SetPort(GetWindowPort(p->Wptr));
+    LocalToGlobal(&pt);
+    SetPort(save);
   }
-  return sum / w;
+  SInt32 left = atleft ? Picbaseleft : pt.h - Plotlm;
+  SInt32 top = pt.v;
+  left = std::max<SInt32>(left, Picbaseleft);
+  if (left > Screenwidth - Plotwidth) left = Screenwidth - Plotwidth - 10;
+  top = std::max<SInt32>(top, Picbasetop);
+  if (top > Screenheight - Plotheight) top = Screenheight - Plotheight - 10;
+  Plotleft = SInt16(left);
+  Plottop = SInt16(top);
 }
 
-Str255 number(double v, SInt16 decimals) { return Realtostring(v, 1, decimals); }
+// The x scale and units of step 6 and 7 (the plot's x axis from the image).
+void takeXScale(const PicInfo* p) {
+  const bool calibrated = p->SpatiallyCalibrated && p->XScale > 0;
+  if (!p->isFFT) {
+    ProfileOfFFT = false;
+    if (calibrated) {
+      Plotscale = 1.0 / p->XScale;
+      if (p->HeightLabel.view() == "dC/dV" && p->ImageClass == 12 && Plotcount > 0)
+        Plotscale = p->ScanSizeX / Plotcount;
+      Plotprecx = Precx;
+      Plotprecz = Precz;
+      Plotxunits = Plotunitname(p);
+    } else {
+      Plotscale = 1;
+      Plotprecx = 3;
+      Plotprecz = Precz;
+      Plotxunits = "pix";
+    }
+  } else {
+    ProfileOfFFT = !Plotisuserdata;
+    if (calibrated) {
+      Plotscale = ProfileOfFFT ? p->XScale / std::max<SInt32>(p->ImageWidth, 1) : 1.0 / p->XScale;
+      Plotprecx = Precx;
+      Plotxunits = Plotunitname(p);
+    } else {
+      Plotscale = ProfileOfFFT ? 1.0 / std::max<SInt32>(p->ImageWidth, 1) : 1.0;
+      Plotprecx = 3;
+      Plotxunits = "pix";
+    }
+    Plotprecz = Precz;
+    if (ProfileOfFFT) Plotxunits = Str11(Str255("/") + Str255(Plotxunits));
+  }
+  Plotxscale = double(single(1.0 / Plotscale));
+}
+
+// The curve of steps 15 and 16, recorded into Plotpict.
+void recordCurve() {
+  const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
+  Setplotcolour();
+  Firstprofilecolour = ForegroundIndex;
+  if (PlotAsHistogram) {
+    Info->PlotAxisValues[1] = SInt16(roundAway(Plotvscale * Plotmax));
+    const SInt16 zero = pictY(0);
+    for (SInt32 i = Userdataplotstart; i < n; ++i) {
+      const SInt32 c = i + Userdataplotstart;
+      Rect bar = MakeRect(pictY(Plotdata[size_t(i)]), clamp16(std::round((c - 0.45) * Plothscale)), zero,
+                          clamp16(std::round((c + 0.45) * Plothscale)));
+      if (bar.top > bar.bottom) std::swap(bar.top, bar.bottom);
+      RGBColor grey{0x8000, 0x8000, 0x8000};
+      RGBForeColor(&grey);
+      PaintRect(&bar);
+      ForeColor(blackColor);
+      FrameRect(&bar);
+    }
+  } else if (!LinePlot) {
+    for (SInt32 i = Userdataplotstart; i < n; ++i) {
+      const SInt16 x = pictX(i), y = pictY(Plotdata[size_t(i)]);
+      MoveTo(x, y);
+      LineTo(x, y);
+    }
+  } else if (n > Userdataplotstart) {
+    MoveTo(pictX(Userdataplotstart), pictY(Plotdata[size_t(Userdataplotstart)]));
+    for (SInt32 i = Userdataplotstart + 1; i < n; ++i) LineTo(pictX(i), pictY(Plotdata[size_t(i)]));
+  }
+  ForeColor(blackColor);
+  if (StepHeightProfile) {
+    // Dotted lines at the thirds of the profile.
+    for (SInt32 third : {n / 3, 2 * (n / 3)}) {
+      const SInt16 x = pictX(third);
+      for (SInt32 k = 0; k < 10; ++k) {
+        const SInt16 y = SInt16(roundAway(Info->PlotAxisValues[2] * (k + 0.5)) / 10);
+        MoveTo(x, y);
+        LineTo(x, y);
+      }
+    }
+  }
+}
+
+// The formula of a density function, as the calibration plot names it.
+const char* formula(SInt32 f) {
+  switch (f) {
+    case 0: return "y=a+bx";
+    case 1: return "y=a+bx+cx^2";
+    case 2: return "y=a+bx+cx^2+dx^3";
+    case 3: return "y=a+bx+cx^2+dx^3+ex^4";
+    case 4: return "y=a+bx+cx^2+dx^3+ex^4+fx^5";
+    case 5: return "y=aexp(bx)";
+    case 6: return "y=ax^b";
+    case 7: return "y=aln(bx)";
+    case 8: return "y=c*((a-x)/(x-d))^(1/b)";
+    case 11: return "y=log10(255/(255-x))";
+    default: return nullptr;
+  }
+}
+
+void drawCalibrationNotes(const Rect& frame) {
+  const PicInfo* p = Info;
+  FrameRect(&frame);
+  TextSize(9);
+  Drawjreal(Plotlm, SInt16(Plottm + 4), Maxcvalue, 2);
+  Drawjreal(Plotlm, SInt16(Plotheight - Plotbm), Mincvalue, 2);
+  MoveTo(SInt16(Plotlm - 3), SInt16(Plotheight - Plotbm + 10));
+  DrawString(Str255("0"));
+  MoveTo(SInt16(Plotwidth - Plotrm - 14), SInt16(Plotheight - Plotbm + 10));
+  DrawString(Str255("255"));
+  // The standards on the fitted curve's axes.
+  const double range = Maxcvalue != Mincvalue ? Maxcvalue - Mincvalue : 1.0;
+  for (SInt32 i = 1; i <= std::min<SInt32>(Nstandards, 20); ++i) {
+    const SInt16 x = SInt16(frame.left + std::lround(Umean[i] * (frame.right - frame.left) / 255.0));
+    const SInt16 y = SInt16(frame.bottom - std::lround((Standardvalues[i] - Mincvalue) / range * (frame.bottom - frame.top)));
+    const Rect dot = MakeRect(SInt16(y - 3), SInt16(x - 3), SInt16(y + 4), SInt16(x + 4));
+    FrameOval(&dot);
+  }
+  const char* f = formula(p->DensityFunction);
+  if (!f) return;
+  TextSize(12);
+  MoveTo(SInt16(Plotlm + 15), SInt16(Plottm + 15));
+  DrawString(Str255(f));
+  SInt16 y = SInt16(Plottm + 25);
+  const SInt16 x = SInt16(Plotwidth - Plotrm + 5);
+  for (SInt32 k = 0; k < std::clamp<SInt32>(p->NCoefficients, 0, 6); ++k, y = SInt16(y + 15)) {
+    TextSize(12);
+    MoveTo(x, y);
+    DrawString(Str255(std::string(1, "abcdef"[k]) + "="));
+    TextSize(9);
+    DrawString(Realtostring(p->Coefficients[k], 1, 8));
+  }
+  if (p->DensityFunction != 11) {
+    TextSize(9);
+    MoveTo(x, SInt16(y + 25));
+    DrawString(Str255("S.D.=") + Realtostring(Fitsd, 1, 4));
+    MoveTo(x, SInt16(y + 40));
+    DrawString(Str255("R^2=") + Realtostring(Fitgoodness, 1, 4));
+  }
+}
 
 void drawRight(const Str255& s, SInt16 right, SInt16 baseline) {
   MoveTo(SInt16(right - StringWidth(s)), baseline);
@@ -77,91 +236,188 @@ void drawRight(const Str255& s, SInt16 right, SInt16 baseline) {
 
 }  // namespace
 
-double Getinterpolatedpixel(double x, double y) {
-  const PicInfo* p = Info;
-  if (p == NoInfo || !p->PixelBase) return Profiledefaultvalue;
-  return interpolate(p, x, y, false);
+Str11 Plotunitname(const PicInfo* p) {
+  const std::string_view u = p->XYUnit.view();
+  if (u == "inch") return "Inches";
+  if (u == "meter") return "meters";
+  if (u == "mile") return "miles";
+  if (u == "pixel" || u.empty()) return "pix";
+  return p->XYUnit;
 }
 
 void Computeplotminandmax() {
   const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
-  if (InvertPlots) std::reverse(Plotdata.begin(), Plotdata.begin() + n);
-  double lo = 1e300, hi = -1e300;
+  if (InvertPlots)
+    for (SInt32 i = 0; i < n; ++i) Plotdata[size_t(i)] = single(Maxcvalue - (Plotdata[size_t(i)] - Mincvalue));
+  double lo = 1e13, hi = -1e13;
   for (SInt32 i = 0; i < n; ++i) {
     lo = std::min(lo, double(Plotdata[size_t(i)]));
     hi = std::max(hi, double(Plotdata[size_t(i)]));
   }
-  if (n == 0) lo = hi = 0;
   Actualplotmin = lo;
   Actualplotmax = hi;
 }
 
-void Plottoolongmsg() {
-  Puterror(Str255("Profile plots are limited to ") + Long2str(kMaxPlotPoints - 1) + " pixels.");
-}
-
 void Makeplotwindow(SInt16 left, SInt16 top, SInt16 width, SInt16 height) {
+  if (width < 2 || height < 2) {
+    Putmessage("Error in 'MakePlotWindow' procedure.");
+    return;
+  }
+  const PicInfo* p = Info;
+  Plottitle = Str255("Profile of ") + p->Title;
+  bool offscreen = false;
+  if (Imageisplot()) {
+    Plottitle = p->Title;
+    offscreen = p->ImageClass != 15;
+  }
+  if (DoingHough) Plottitle = Str255(p->Title) + " Size Dist";
+  Truncatestring(Plottitle, 31);
+  if (Plotwindow) {
+    SetWTitle(Plotwindow, Plottitle.pascal());
+    return;
+  }
+  if (offscreen) left = 5000;
   const Rect r = MakeRect(top, left, SInt16(top + height), SInt16(left + width));
-  Plotwindow = NewCWindow(nullptr, &r, Plottitle, true, noGrowDocProc, reinterpret_cast<WindowPtr>(-1), true, 0);
+  Plotwindow = NewCWindow(nullptr, &r, Plottitle, true, documentProc, nullptr, true, 0);
   if (Plotwindow) SetWindowKind(Plotwindow, kPlotWindowKind);
 }
 
-void Drawplot(const Rect& r) {
-  EraseRect(&r);
-  Rect frame = MakeRect(SInt16(r.top + Plottm), SInt16(r.left + Plotlm), SInt16(r.bottom - Plotbm),
-                        SInt16(r.right - Plotrm));
-  if (frame.right - frame.left < 4 || frame.bottom - frame.top < 4) return;
-  PenNormal();
-  ForeColor(blackColor);
-  FrameRect(&frame);
-  const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
-  double lo = AutoscalePlots ? Actualplotmin : ProfilePlotMin;
-  double hi = AutoscalePlots ? Actualplotmax : ProfilePlotMax;
-  if (!(hi > lo)) hi = lo + 1;
-  const double fw = frame.right - frame.left - 1, fh = frame.bottom - frame.top - 1;
-  const double xrange = std::max<SInt32>(n - 1, 1) / (Plotxscale > 0 ? Plotxscale : 1.0);
-  Tempxscale = fw / xrange;
-  Tempyscale = fh / (hi - lo);
-  auto px = [&](SInt32 i) { return SInt16(frame.left + std::lround(double(i) * fw / std::max<SInt32>(n - 1, 1))); };
-  auto py = [&](double v) {
-    const double c = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
-    return SInt16(frame.bottom - 1 - std::lround(c * fh));
-  };
-  RgnHandle saved = NewRgn();
-  GetClip(saved);
-  ClipRect(&frame);
-  for (SInt32 i = 0; i < n; ++i) {
-    const SInt16 x = px(i), y = py(Plotdata[size_t(i)]);
-    if (i == 0 || !LinePlot) MoveTo(x, y);
-    LineTo(x, y);
+void Setplotcolour() {
+  if (!ColourProfilePlots) {
+    ForeColor(blackColor);
+    return;
   }
-  const bool calibration = Plotwindow && GetWindowKind(Plotwindow) == kCalibPlotWindowKind;
-  if (calibration) {
-    // The standards as circles on the fitted curve's axes.
-    for (SInt32 i = 1; i <= std::min<SInt32>(Nstandards, 20); ++i) {
-      const SInt16 x = SInt16(frame.left + std::lround(Umean[i] * fw / 255.0)), y = py(Standardvalues[i]);
-      const Rect dot = MakeRect(SInt16(y - 3), SInt16(x - 3), SInt16(y + 4), SInt16(x + 4));
-      FrameOval(&dot);
+  if (ForegroundIndex >= 1 && ForegroundIndex <= nExtraColors) {
+    RGBForeColor(&Extracolors[ForegroundIndex]);
+    return;
+  }
+  if (ForegroundIndex < 32) ForegroundIndex = 255;
+  const PicInfo* p = Info;
+  RGBForeColor(&p->CTable[std::clamp<SInt32>(ForegroundIndex, 0, 255)].rgb);
+}
+
+void Setupplot(Point start, bool atleft) {
+  PicInfo* p = Info;
+  if (Plotcount < 2) return;
+  Plotsourcescale = p->XScale;
+  disposePict(Secondplotpict);
+  const SInt16 s = CurrentSize;
+  Plotlm = SInt16(4 * s + 10);
+  Plottm = SInt16(2 * s + 10);
+  Plotbm = SInt16(2 * s + 10);
+  Plotrm = SInt16((p->isFFT || p->XYUnit.length() > 2) ? 4 * s + 10 : 3 * s + 10);
+  SInt16 fw, fh;
+  frameSize(fw, fh);
+  Plotwidth = SInt16(fw + Plotlm + Plotrm);
+  Plotheight = SInt16(fh + Plottm + Plotbm);
+  placeWindow(start, atleft);
+  if (ORVwindow) {
+    Makeplotwindow(SInt16(Plotleft + 5000), Plottop, Plotwidth, Plotheight);
+  } else if (Plotwindow) {
+    Makeplotwindow(Plotleft, Plottop, Plotwidth, Plotheight);
+  } else {
+    Makeplotwindow(SInt16(Plotleft + 5000), Plottop, Plotwidth, Plotheight);
+    if (Plotwindow) {
+      if (Infowindow) Movewindowtorightof(Plotwindow, Infowindow);
+      else MoveWindow(Plotwindow, Plotleft, Plottop, false);
     }
   }
-  SetClip(saved);
-  DisposeRgn(saved);
-  if (!DrawPlotLabels) return;
-  TextFont(geneva);
-  TextSize(9);
-  drawRight(number(hi, Plotprecz), SInt16(frame.left - 4), SInt16(frame.top + 8));
-  drawRight(number(lo, Plotprecz), SInt16(frame.left - 4), SInt16(frame.bottom));
-  drawRight(Str255(Plotyunits), SInt16(frame.left - 4), SInt16((frame.top + frame.bottom) / 2 + 4));
-  MoveTo(frame.left, SInt16(frame.bottom + 12));
-  DrawString(Str255("0"));
-  drawRight(number(xrange, Plotprecx), frame.right, SInt16(frame.bottom + 12));
-  const Str255 xlabel = Str255(Plotxunits);
-  MoveTo(SInt16((frame.left + frame.right - StringWidth(xlabel)) / 2), SInt16(frame.bottom + 24));
-  DrawString(xlabel);
-  if (calibration && Info->DensityFunction != 10) {
-    MoveTo(SInt16(frame.left + 6), SInt16(frame.top + 12));
-    DrawString(Str255("r^2 = ") + number(Fitgoodness, 4) + "  sd = " + number(Fitsd, 4));
+  if (!Plotwindow) return;
+  SetWindowKind(Plotwindow, kPlotWindowKind);
+  takeXScale(p);
+  // Y units.
+  if (p->DensityFunction != 10 && !p->isFFT) Plotyunits = p->ZUnit;
+  else Plotyunits = Doingkestra ? Str11("\xA1") : Str11("");
+  // Y range, rounded to its ticks.
+  Plotmin = AutoscalePlots ? Actualplotmin : ProfilePlotMin;
+  Plotmax = AutoscalePlots ? Actualplotmax : ProfilePlotMax;
+  Calcroundedminmax(Plotmin, Plotmax, Plotyinc);
+  if (PlotAsHistogram && Plotmin < 0) Plotmin = 0;
+  // X range: only its step is kept.
+  Span = std::fabs((Plotcount - 1) * Plotscale);
+  double x0 = 0, x1 = Span;
+  Calcroundedminmax(x0, x1, Plotxinc);
+  Userdataplotstart = 0;
+  const std::string_view xu = Plotxunits.view();
+  if (Plotisuserdata && Plotscale == 1 && (xu == "Mon" || xu == "mon" || xu == "Months" || xu == "months")) {
+    Userdataplotstart = 1;
+    const double r = x1 - x0;
+    if (r > 36.1) Plotxinc = 12;
+    else if (r > 24.1) Plotxinc = 6;
+    else if (r > 16) Plotxinc = 4;
+    if (Plotcount < kMaxPlotPoints) ++Plotcount;
   }
+  // Picture scales: about 2,560 units across, one a point for long plots.
+  const SInt32 n = Plotcount - 1;
+  if (Plotmax == Plotmin) {
+    Plotmin -= 1;
+    Plotmax += 1;
+    Plotyinc = 1;
+  }
+  Plothscale = std::max(1.0, 2560.0 / Plotcount);
+  p->PlotAxisValues[2] = SInt16(std::clamp<SInt32>(roundAway(n * Plothscale), 1, 32000));
+  const SInt16 size = p->PlotAxisValues[2];
+  Plotvscale = n * Plothscale / (Plotmax - Plotmin);
+  Plotframe = MakeRect(0, 0, size, size);
+  if (PlotAsHistogram && Numbinsinhistoplot > 0) {
+    const SInt16 h = SInt16((size / Numbinsinhistoplot) / 2);
+    Plotframe = MakeRect(0, SInt16(-h), size, SInt16(size - h));
+    Histohalfbin = double(h) / size;
+  } else {
+    Histohalfbin = 0;
+  }
+  // Red, green and blue profiles: the first three extra colours, shown in the LUT window.
+  if (UseRGBprofiles && nExtraColors == 0) {
+    nExtraColors = 3;
+    ForegroundIndex = 1;
+    if (p != NoInfo) Redrawlutwindow();
+  }
+  // Recording.
+  GrafPtr save;
+  GetPort(&save);
+  SetPort(GetWindowPort(Plotwindow));
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&Plotframe);
+  disposePict(Plotpict);
+  Plotpict = OpenPicture(&Plotframe);
+  PenNormal();
+  recordCurve();
+  ClosePicture();
+  SetClip(clip);
+  DisposeRgn(clip);
+  Rect all;
+  GetWindowPortBounds(Plotwindow, &all);
+  InvalWindowRect(Plotwindow, &all);
+  SetPort(save);
+  // A plot that follows a line being dragged stays behind the image.
+  if (Mousestate != 2) SelectWindow(Plotwindow);
+  Plotdrawnflag = true;
+}
+
+void Drawplot(bool full) {
+  const Rect frame = frameRect();
+  PenNormal();
+  const SInt16 kind = Plotwindow ? GetWindowKind(Plotwindow) : kPlotWindowKind;
+  const PicInfo* p = Info;
+  if (!full && !GridLines) {
+    EraseRect(&frame);
+  } else {
+    const Rect all = MakeRect(0, 0, Plotheight, Plotwidth);
+    if (GreyBorder && (p->LutMode == 3 || p->LutMode == 5)) RGBBackColor(&p->CTable[16].rgb);
+    EraseRect(&all);
+    BackColor(whiteColor);
+    TextFont(CurrentFontID);
+    TextSize(CurrentSize);
+    if (DrawPlotLabels) {
+      if (kind == kFtirPlotWindowKind) Drawplotframe(3);
+      else if (kind != kCalibPlotWindowKind) Drawplotframe(0);
+    }
+  }
+  if (kind == kCalibPlotWindowKind) drawCalibrationNotes(frame);
+  if (Plotpict) DrawPicture(Plotpict, &frame);
+  if (Secondplotpict) DrawPicture(Secondplotpict, &frame);
+  Plotdrawnflag = true;
 }
 
 void Updateplotwindow() {
@@ -171,115 +427,98 @@ void Updateplotwindow() {
   SetPort(GetWindowPort(Plotwindow));
   Rect r;
   GetWindowPortBounds(Plotwindow, &r);
-  Drawplot(r);
+  Plotwidth = SInt16(r.right - r.left);
+  Plotheight = SInt16(r.bottom - r.top);
+  Drawplot(Plotdrawnflag);
   SetPort(savePort);
 }
 
 void Closeplotwindow() {
+  disposePict(Plotpict);
+  disposePict(Secondplotpict);
   if (!Plotwindow) return;
   DisposeWindow(Plotwindow);
   Plotwindow = nullptr;
 }
 
-void Setupplot(Point start, bool) {
-  Plotstart = start;
-  SInt16 width = FixedSizePlot ? ProfilePlotWidth : SInt16(std::clamp<SInt32>(Plotcount, 200, 500));
-  SInt16 height = FixedSizePlot ? ProfilePlotHeight : 150;
-  width = SInt16(std::clamp<SInt32>(width, 20, 1023) + Plotlm + Plotrm);
-  height = SInt16(std::clamp<SInt32>(height, 20, 1023) + Plottm + Plotbm);
-  if (Plotwindow) {
-    Rect r;
-    GetWindowPortBounds(Plotwindow, &r);
-    if (r.right - r.left != width || r.bottom - r.top != height) SizeWindow(Plotwindow, width, height, true);
-    SetWTitle(Plotwindow, Plottitle.pascal());
+void Plotuserarray(const Str255& title, SInt16 array, SInt32 count, double xscale, const Str11& xunits,
+                   const Str11& yunits) {
+  if (array < 1 || array > 9) {
+    Putmessage("User array number must be in range 1-9");
+    return;
+  }
+  const SInt32 limit = std::min<SInt32>(100000, kMaxPlotPoints - 1);
+  if (count < 2 || count > limit) {
+    Putmessage(Str255("Number of points to plot must be in range 2-") + Long2str(limit));
+    return;
+  }
+  if (!(xscale > 0) || !std::isfinite(xscale)) {
+    Putmessage("The x scale of a plot must be greater than zero.");
+    return;
+  }
+  // The source holds what it holds: a count beyond it stops at its end.
+  if (array == 6) {
+    const std::string_view t = title.view();
+    if (t.find("Distribution") == std::string_view::npos) return;
+    const Disthistogram* h = nullptr;
+    if (t.find("Size") != std::string_view::npos) h = &Sizedisthistogram;
+    else if (t.find("Area") != std::string_view::npos) h = &Areadisthistogram;
+    else if (t.find("Height") != std::string_view::npos) h = &Heightdisthistogram;
+    else if (t.find("NN Dist") != std::string_view::npos) h = &Sizedisthistogram;
+    if (!h) return;
+    count = std::min<SInt32>(count, 256);
+    for (SInt32 i = 0; i < count; ++i) Plotdata[size_t(i)] = single(h->counts[i]);
+    Numbinsinhistoplot = SInt16(count);
   } else {
-    Makeplotwindow(Plotleft, Plottop, width, height);
-    if (!Plotwindow) return;
-  }
-  Plotwidth = width;
-  Plotheight = height;
-  // A plot that follows a line being dragged stays where it is, behind the image.
-  if (Mousestate != 2) SelectWindow(Plotwindow);
-  Updateplotwindow();
-  Rect all;
-  GetWindowPortBounds(Plotwindow, &all);
-  GrafPtr savePort;
-  GetPort(&savePort);
-  SetPort(GetWindowPort(Plotwindow));
-  ValidRect(&all);  // drawn just now
-  SetPort(savePort);
-}
-
-void Plotlineprofile() {
-  const PicInfo* p = Info;
-  if (p == NoInfo || !p->PixelBase) return;
-  const double x1 = p->LineX1 + p->RoiRect.left, y1 = p->LineY1 + p->RoiRect.top;
-  const double x2 = p->LineX2 + p->RoiRect.left, y2 = p->LineY2 + p->RoiRect.top;
-  const double dx = x2 - x1, dy = y2 - y1, length = std::sqrt(dx * dx + dy * dy);
-  if (length < 0.5) {
-    Puterror("Line length is zero.");
-    return;
-  }
-  const SInt32 steps = SInt32(std::lround(length));
-  if (steps + 1 >= kMaxPlotPoints) {
-    Plottoolongmsg();
-    return;
-  }
-  const bool calibrated = plotsCalibrated(p);
-  const double ux = dx / length, uy = dy / length;
-  for (SInt32 i = 0; i <= steps; ++i) {
-    const double t = double(i) / steps;
-    Plotdata[size_t(i)] = single(sampleAcross(p, x1 + t * dx, y1 + t * dy, ux, uy, calibrated));
-  }
-  Plotcount = steps + 1;
-  Plotavg = std::max<SInt16>(Linewidth, 1);
-  Plotangle = SInt16(std::lround(p->LineAngle));
-  takeImageUnits(p);
-  Computeplotminandmax();
-  if (ShowPlot) Setupplot(MakePoint(SInt16(y1), SInt16(x1)), false);
-}
-
-void Plotarbitraryline() {
-  const PicInfo* p = Info;
-  if (p == NoInfo || !p->PixelBase) return;
-  const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
-  if (n < 2 || !Coordinatesavailable()) {
-    Puterror("XY coordinates are not available.");
-    return;
-  }
-  const bool closed = p->RoiType == kRoiPolygon || p->RoiType == kRoiFreehand || p->RoiType == kRoiTraced;
-  const bool calibrated = plotsCalibrated(p);
-  const double ox = p->RoiRect.left, oy = p->RoiRect.top;
-  SInt32 count = 0;
-  double carry = 0;  // distance already walked past the last sample
-  const SInt32 segments = closed ? n : n - 1;
-  for (SInt32 s = 0; s < segments; ++s) {
-    const SInt32 a = s, b = (s + 1) % n;
-    const double xa = Xcoordinates[a] + ox, ya = Ycoordinates[a] + oy;
-    const double dx = Xcoordinates[b] - Xcoordinates[a], dy = Ycoordinates[b] - Ycoordinates[a];
-    const double len = std::sqrt(dx * dx + dy * dy);
-    if (len == 0) continue;
-    const double ux = dx / len, uy = dy / len;
-    for (double t = carry; t < len; t += 1.0) {
-      if (count + 1 >= kMaxPlotPoints) {
-        Plottoolongmsg();
-        return;
-      }
-      Plotdata[size_t(count++)] = single(sampleAcross(p, xa + t * ux, ya + t * uy, ux, uy, calibrated));
+    static std::vector<single>* const columns[] = {&User1, &User2, &User3, &User4, &User5,
+                                                    nullptr, &User7, &User8, &User9};
+    const std::vector<single>& c = *columns[array - 1];
+    count = std::min<SInt32>(count, SInt32(c.size()));
+    if (count < 2) {
+      Putmessage("Error creating plot of user data.");
+      return;
     }
-    carry = std::fmod(carry - len, 1.0);
-    if (carry < 0) carry += 1.0;
-  }
-  if (!closed) {
-    const double xe = Xcoordinates[n - 1] + ox, ye = Ycoordinates[n - 1] + oy;
-    Plotdata[size_t(count++)] = single(interpolate(p, xe, ye, calibrated));
+    for (SInt32 i = 0; i < count; ++i) Plotdata[size_t(i)] = c[size_t(i)];
   }
   Plotcount = count;
-  Plotavg = std::max<SInt16>(Linewidth, 1);
-  Plotangle = 0;
-  takeImageUnits(p);
+  PicInfo* keep = Info;
+  Cloneinfo(Info, &Userplotinfo);
+  PicInfo* p = &Userplotinfo;
+  p->Wptr = Info->Wptr;
+  p->ImageClass = 15;
+  p->Title = Str31(title);
+  p->XScale = 1.0 / xscale;
+  p->XYUnit = xunits;
+  p->ZUnit = yunits;
+  p->SpatiallyCalibrated = true;
+  p->isFFT = false;
+  p->DensityFunction = 0;
+  OrigInfo = keep;
+  Info = p;
+  Plotxscale = 1.0 / xscale;
+  Plotxunits = xunits;
+  Plotyunits = yunits;
   Computeplotminandmax();
-  if (ShowPlot) Setupplot(MakePoint(SInt16(Ycoordinates[0] + oy), SInt16(Xcoordinates[0] + ox)), false);
+  const SInt16 keptPrecx = Precx, keptPrecz = Precz;
+  Precx = Setprecfromrange(Plotcount / Plotxscale);
+  Precz = Setprecfromrange(Actualplotmax - Actualplotmin);
+  p->PlotPrecision[0] = Precx;
+  p->PlotPrecision[2] = Precz;
+  Plotisuserdata = true;
+  PlotAsHistogram = array == 6;
+  Setupplot(Zeropos, false);
+  Precx = keptPrecx;
+  Precz = keptPrecz;
+  if (Plotwindow) {
+    Plotyunits = yunits;
+    SetWindowKind(Plotwindow, PlotAsHistogram ? kUserHistoWindowKind : Plotisftir ? kFtirPlotWindowKind
+                                                                                   : kUserPlotWindowKind);
+    SetWTitle(Plotwindow, Str255(title).pascal());
+    Plottitle = title;
+  }
+  PlotAsHistogram = false;
+  Sessionlog("Plot User Data");
+  Info = keep;
 }
 
 bool Plotuserfixed(const Str255& title, const SInt32* counts, SInt32 bins, double binWidth, double firstValue,
@@ -287,7 +526,8 @@ bool Plotuserfixed(const Str255& title, const SInt32* counts, SInt32 bins, doubl
   if (bins < 1 || !counts) return false;
   const SInt16 barWidth = SInt16(std::clamp<SInt32>(400 / bins, 1, 20));
   const SInt16 frameW = SInt16(barWidth * bins), frameH = 150;
-  const SInt16 w = SInt16(frameW + Plotlm + Plotrm), h = SInt16(frameH + Plottm + Plotbm);
+  const SInt16 lm = 56, tm = 14, bm = 34, rm = 16;
+  const SInt16 w = SInt16(frameW + lm + rm), h = SInt16(frameH + tm + bm);
   if (!Newpicwindow(title, w, h)) return false;
   PicInfo* p = Info;
   p->ImageClass = 23;
@@ -298,7 +538,7 @@ bool Plotuserfixed(const Str255& title, const SInt32* counts, SInt32 bins, doubl
   PmBackColor(0);
   EraseRect(&p->PicRect);
   PmForeColor(255);
-  const Rect frame = MakeRect(Plottm, Plotlm, SInt16(Plottm + frameH), SInt16(Plotlm + frameW));
+  const Rect frame = MakeRect(tm, lm, SInt16(tm + frameH), SInt16(lm + frameW));
   SInt32 most = 1;
   for (SInt32 i = 0; i < bins; ++i) most = std::max(most, counts[i]);
   for (SInt32 i = 0; i < bins; ++i) {
@@ -317,8 +557,8 @@ bool Plotuserfixed(const Str255& title, const SInt32* counts, SInt32 bins, doubl
             SInt16((frame.top + frame.bottom) / 2 + 4));
   const SInt16 decimals = binWidth == std::floor(binWidth) && firstValue == std::floor(firstValue) ? 0 : 2;
   MoveTo(frame.left, SInt16(frame.bottom + 12));
-  DrawString(number(firstValue, decimals));
-  drawRight(number(firstValue + binWidth * (bins - 1), decimals), frame.right, SInt16(frame.bottom + 12));
+  DrawString(Realtostring(firstValue, 1, decimals));
+  drawRight(Realtostring(firstValue + binWidth * (bins - 1), 1, decimals), frame.right, SInt16(frame.bottom + 12));
   const Str255 xlabel = Str255(xunit);
   MoveTo(SInt16((frame.left + frame.right - StringWidth(xlabel)) / 2), SInt16(frame.bottom + 24));
   DrawString(xlabel);
@@ -326,4 +566,60 @@ bool Plotuserfixed(const Str255& title, const SInt32* counts, SInt32 bins, doubl
   p->Changes = false;
   Updatepicwindow();
   return true;
+}
+
+namespace {
+double gXscale = 1, gYscale = 1;
+SInt16 gX0 = 0, gY0 = 0;
+}  // namespace
+
+bool Getplotscales(double& xscale, double& yscale, SInt16& x0, SInt16& y0) {
+  const WindowPtr w = Activewindow();
+  const SInt16 kind = w ? GetWindowKind(w) : 0;
+  const PicInfo* p = Info;
+  auto frameScales = [&](SInt32 count, SInt16 width, SInt16 height, SInt16 lm, SInt16 rm, SInt16 tm, SInt16 bm,
+                         double pxscale, double lo, double hi, double divisor) {
+    const SInt32 fw = std::max<SInt32>(width - rm - lm, 1), fh = std::max<SInt32>(height - tm - bm, 1);
+    xscale = (double(count) / fw) / (pxscale != 0 ? pxscale : 1.0) / divisor;
+    yscale = (hi - lo) / fh;
+    if (yscale == 0) yscale = 1;
+    x0 = lm;
+    y0 = SInt16(std::round(lo / yscale + height - bm));
+  };
+  if (kind == kImageWindowKind && p != NoInfo && Imageisplot()) {
+    xscale = double(single(1.0 / (p->XScale != 0 ? p->XScale : 1.0)));
+    yscale = double(single(1.0 / (p->YScale != 0 ? p->YScale : 1.0)));
+    x0 = p->PlotAxisValues[0];
+    y0 = p->PlotAxisValues[1];
+  } else if (kind == kPlotWindowKind) {
+    frameScales(Plotcount, Plotwidth, Plotheight, Plotlm, Plotrm, Plottm, Plotbm, Plotxscale, Plotmin, Plotmax, 1.004);
+  } else if (kind == kFftPlotWindowKind) {
+    frameScales(Fftplotcount, Fftplotw, Fftploth, Fftplotlm, Fftplotrm, Fftplottm, Fftplotbm, Fftplotxscale, Fftplotmin,
+                Fftplotmax, 1.016);
+  } else if (kind == kAcPlotWindowKind) {
+    frameScales(Acplotcount, Acplotw, Acploth, Plotlm, Plotrm, Plottm, Plotbm, Acplotxscale, Acplotmin, Acplotmax,
+                1.008);
+  } else if (kind == kImageWindowKind && p != NoInfo) {
+    xscale = p->ScanStepX;
+    yscale = InvertYCoordinates ? p->ScanStepY : -p->ScanStepY;
+    x0 = 0;
+    y0 = SInt16(InvertYCoordinates ? p->ImageHeight : 0);
+  } else {
+    return false;
+  }
+  gXscale = xscale != 0 ? xscale : 1;
+  gYscale = yscale != 0 ? yscale : 1;
+  gX0 = x0;
+  gY0 = y0;
+  return true;
+}
+
+void Getxyfrompix(Point pt, double& x, double& y) {
+  x = (pt.h - gX0) * gXscale;
+  y = (gY0 - pt.v) * gYscale;
+}
+
+void Getpixfromxy(double x, double y, Point& pt) {
+  pt.h = clamp16(std::round(x / gXscale) + gX0);
+  pt.v = clamp16(gY0 - std::round(y / gYscale));
 }

@@ -26,6 +26,7 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "plots/histogram.h"
+#include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 #include "process/filter.h"
@@ -109,6 +110,7 @@ void lightanddark(const PicInfo* p, SInt64& dark, SInt64& light) {
 }
 
 bool plotinfront() { return Plotwindow && Activewindow() == Plotwindow; }
+bool profileplotinfront() { return Isprofileplotwindow(Activewindow()); }
 bool lineshown() { return Info != NoInfo && Info->RoiShowing && Info->RoiType == kRoiStraightLine; }
 
 }  // namespace
@@ -243,7 +245,7 @@ void Doifftofleed() {
 }
 
 void Dofftofprofile() {
-  // The profile plots are image windows: in front, the profile stays as it was taken.
+  // With a plot of the profile in front, the profile stays as it was taken.
   if (!plotinfront() && !Isprofileplotwindow(Activewindow())) {
     if (!lineshown()) return;
     Plotlineprofile();
@@ -279,7 +281,7 @@ void Dofftofprofile() {
     for (SInt32 f = 0; f < n; ++f) Fftplotdata[size_t(f)] /= most;
   Actualfftplotmin = 0;
   Actualfftplotmax = 1;
-  Setupfftplot(n);
+  Setupfftplot();
   Showtime(Startticks, "FFT of Profile", MakeRect(0, 0, SInt16(Fftplotcount), 2));
 }
 
@@ -406,7 +408,7 @@ void Doautocorrimage() {
 }
 
 void Doautocorrelation() {
-  if (plotinfront() || (Plotwindow && Activewindow() == Profilefftwindow && Isprofileplotwindow(Profilefftwindow))) {
+  if (plotinfront() || Isprofileplotwindow(Activewindow())) {
     Doautocorrprofile();
     return;
   }
@@ -422,7 +424,7 @@ void Doautocorrelation() {
 void Dofftitem(SInt16 item) {
   switch (item) {
     case 1:
-      if (plotinfront() || lineshown()) Dofftofprofile();
+      if (plotinfront() || profileplotinfront() || lineshown()) Dofftofprofile();
       else Dofft(0);
       break;
     case 2: Dofft(2); break;
@@ -439,7 +441,7 @@ void Dofftitem(SInt16 item) {
 }
 
 bool Fftitemavailable(SInt16 item) {
-  if ((item == 1 || item == 4 || item == 10) && plotinfront()) return true;
+  if ((item == 1 || item == 4 || item == 10) && (plotinfront() || profileplotinfront())) return true;
   if (Info == NoInfo) return false;
   switch (item) {
     case 1: case 4: case 5: case 10: case 12: case 13: return true;

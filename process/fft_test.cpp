@@ -378,31 +378,31 @@ TEST_F(Profilecommand, FftOfALineProfile) {
   for (SInt32 y = 0; y < 4; ++y)
     for (SInt32 x = 0; x < 300; ++x) in[size_t(y * 300 + x)] = UInt8(std::lround(128 + 100 * std::cos(kTwoPi * x / 8)));
   PicInfo* p = image(300, 4, in);
-  line(p, 0, 63, 1);
+  line(p, 0, 64, 1);
   Domenuitem(Fftmenuh, 1);
   EXPECT_EQ(Fftplotcount, 16);
   ASSERT_TRUE(Profilefftwindow);
-  PicInfo* plot = Getinfoforwin(Profilefftwindow);
-  ASSERT_TRUE(plot);
-  EXPECT_EQ(plot->Title.str(), "FFT of Profile");
+  Str255 title;
+  GetWTitle(Profilefftwindow, title);
+  EXPECT_EQ(title.str(), "FFT of Profile");
   // Period 8 of 64 points: frequency 8, the largest past the lowest three.
   EXPECT_FLOAT_EQ(Fftplotdata[8], 1.0f);
   for (SInt32 f = 3; f < 16; ++f)
     if (f != 8) EXPECT_LT(Fftplotdata[size_t(f)], 0.01f) << f;
   // 258 points are cut to 256; 250 are refused.
-  line(p, 0, 257, 1);
+  line(p, 0, 258, 1);
   Domenuitem(Fftmenuh, 1);
   EXPECT_EQ(Plotcount, 256);
   EXPECT_EQ(Fftplotcount, 64);
-  EXPECT_EQ(Npics, 2) << "the plot replaced";
+  EXPECT_EQ(Npics, 1) << "the plot is a window of its own, not an image";
   // 254 points are lengthened to 256 with the last value, not what followed.
-  line(p, 0, 253, 1);
+  line(p, 0, 254, 1);
   Plotdata[254] = Plotdata[255] = 9999;
   Domenuitem(Fftmenuh, 1);
   EXPECT_EQ(Plotcount, 256);
   EXPECT_EQ(Plotdata[254], Plotdata[253]);
   EXPECT_EQ(Plotdata[255], Plotdata[253]);
-  line(p, 0, 249, 1);
+  line(p, 0, 250, 1);
   std::string text;
   answeralert(1, text);
   Domenuitem(Fftmenuh, 1);
@@ -414,16 +414,18 @@ TEST_F(Profilecommand, AutocorrelationOfALineProfile) {
   for (SInt32 y = 0; y < 4; ++y)
     for (SInt32 x = 0; x < 40; ++x) in[size_t(y * 40 + x)] = UInt8(x % 4 == 0 ? 200 : 20);
   PicInfo* p = image(40, 4, in);
-  line(p, 0, 7, 1);
+  line(p, 0, 8, 1);
   Domenuitem(Fftmenuh, 10);
   EXPECT_EQ(Acplotcount, 4);
   EXPECT_EQ(Acplotdata[0], 1.0f);
   EXPECT_FLOAT_EQ(Acplotdata[2], 0.0f) << "peaks 4 apart: no overlap at a shift of 2";
-  ASSERT_TRUE(Acplotwindow);
-  EXPECT_EQ(Getinfoforwin(Acplotwindow)->Title.str(), "Profile Autocorrelation");
+  ASSERT_TRUE(Profileacwindow);
+  Str255 title;
+  GetWTitle(Profileacwindow, title);
+  EXPECT_EQ(title.str(), "Autocorrelation");
   // A flat profile is alike at every shift.
   setpixels(p, std::vector<UInt8>(160, 50));
-  line(p, 0, 7, 1);
+  line(p, 0, 8, 1);
   Domenuitem(Fftmenuh, 10);
   for (SInt32 r = 0; r < 4; ++r) EXPECT_FLOAT_EQ(Acplotdata[size_t(r)], 1.0f) << r;
 }

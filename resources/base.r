@@ -14,10 +14,14 @@ resource 'DITL' 305 {
   static  16  20 104 404 "^0" disabled
 }
 
-resource 'ALRT' 330 { bounds 0 0 150 420  items 330  stages 0x4444  position alertPositionMainScreen }
+# The message (^0, the last item) ends "... produced by:", and the makers
+# whose files the program identifies follow it.
+resource 'ALRT' 330 { bounds 0 0 320 460  items 330  stages 0x4444  position alertPositionMainScreen }
 resource 'DITL' 330 {
-  button 116 334 136 404 "OK"
-  static  16  20 104 404 "This file is not in a format Orvane recognises.\r\r^0" disabled
+  button 286 374 306 444 "OK"
+  static 108  20 176 444 "Agilent, Asylum Research, Bio-Rad, Burleigh, Digital Instruments, DME, Gatan, Hamamatsu, Hysitron, JEOL, JPK, Klocke, LEO, Leica, Molecular Imaging," disabled
+  static 180  20 276 444 "NanoMagnetics, Nanonics, Nanonis, Nanosurf, Nanotec, Noran, NT-MDT, Omicron, Oxford Instruments, Park Scientific, Philips, Quesant, RHK, Seiko, SPECS, TopoMetrix, UBM, Unisoku, Vacuum Generators, WA Technology, Wyko, Zeiss." disabled
+  static  16  20 104 444 "This file is not in a format Orvane recognises.\r\r^0" disabled
 }
 
 resource 'ALRT' 400 { bounds 0 0 130 380  items 400  stages 0x4444  position alertPositionMainScreen }

@@ -1,6 +1,7 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "display/undo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
+#include "macro/files.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
@@ -303,6 +305,10 @@ void characterConstants() {
 }  // namespace
 
 void Init() {
+  // A write past the file-size limit then fails as a full disk does, and the
+  // save says so, in place of the signal ending the program with every
+  // unsaved window.
+  std::signal(SIGXFSZ, SIG_IGN);
   InitCursor();
   systemFacts();
   Setorvflags();
@@ -396,6 +402,7 @@ void Init() {
   if (!Macrosp) Macrosp = reinterpret_cast<Macrorec*>(NewPtr(sizeof(Macrorec)));
   if (!Macrosp) std::exit(EXIT_FAILURE);
   Nmacros = 0;
+  Copymacrotemplatesproc = Copymacrotemplates;
   Textbufsize = 0;
   for (SInt32 i = 1; i <= 20; ++i) Standardvalues[i] = 808080.0;
   for (SInt32 i = 0; i < 256; ++i) Cvalue[i] = i;
@@ -437,6 +444,7 @@ void Startup() {
   Convertfromsystemclipboard();
   Initorv();
   Showmessage(Splashtext(UndoMax));
+  Loadstartupmacros();
   for (WindowPtr w : {Lutwindow, Toolwindow, Mapwindow, Infowindow})
     if (w) Doupdate(w);
   PreLoad = false;

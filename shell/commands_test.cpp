@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/ports.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
@@ -20,6 +21,7 @@
 #include "display/testing/images.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/script.h"
@@ -149,6 +151,25 @@ TEST_F(Commands, EditOperationsFromTheMenuBar) {
   Play();
   EXPECT_EQ(p->RoiType, kRoiFreehand);
   EXPECT_TRUE(EmptyRgn(p->RoiRgn));
+}
+
+// An image larger than the undo buffer is inverted without undo, after the
+// caution that says so.
+TEST_F(Commands, InvertOfAnImageLargerThanTheUndoBufferWarns) {
+  const SInt16 w = 4200, h = SInt16(Undobufsize / 4200 + 1);
+  ASSERT_TRUE(Newpicwindow("big", w, h));
+  PicInfo* p = Info;
+  ASSERT_GT(p->ImageSize, Undobufsize);
+  std::memset(p->PixelBase, 40, size_t(p->ImageSize));
+  const SInt32 before = Alertsshown;
+  ASSERT_TRUE(ChooseMenuItem("Edit > Invert"));
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(Alertsshown, before + 1);
+  EXPECT_NE(GetParamText(0).str().find("Undo buffer"), std::string::npos) << GetParamText(0).str();
+  EXPECT_EQ(UInt8(p->PixelBase[SInt64(h / 2) * p->RowBytes + w / 2]), UInt8(~40));
+  Updateallmenus();
+  EXPECT_FALSE(enabled(Editmenuh, 1));  // Undo
 }
 
 TEST_F(Commands, SelectionsLutAndWindowsFromTheMenuBar) {

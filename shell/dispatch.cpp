@@ -29,6 +29,9 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "macro/files.h"
+#include "macro/macro.h"
+#include "macro/run.h"
 #include "measure/densitycal.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
@@ -43,6 +46,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "plots/radial.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/mosaic.h"
@@ -95,6 +99,8 @@ bool duplicatesAsImage(SInt16) {
   }
 }
 void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
+bool histogramInFront(SInt16) { return Histowindow && Currentwindow() == kHistogramWindowKind; }
+void fileDuplicateHistogram(SInt16) { Duplicatehistowindow("Copy of Histogram"); }
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -251,7 +257,9 @@ void optionsDensitySlice(SInt16) {
   if (DensitySlicing) Disabledensityslice();
   else Enabledensityslice();
 }
-void analyzeHistogram(SInt16) { Dohistogram(); }
+void analyzeHistogram(SInt16) { Histogramcommand(); }
+void analyzeRadial(SInt16) { Radialdistribution(); }
+void analyzeAzimuthal(SInt16) { Azimuthaldistribution(); }
 
 // ---------------------------------------------------------------- FFT, Stacks
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
@@ -369,6 +377,12 @@ void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 // The parameter dump of the front image's format; with no image, of a chosen file.
 void spmDumpParams(SInt16) { Doprintordumpparams(); }
 bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
+void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
+
+// ---------------------------------------------------------------- macros
+void macrosLoad(SInt16) { Loadmacros(); }
+void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
+bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -387,6 +401,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
     {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
+    {kFileMenuID, 13, 13, fileDuplicateHistogram, histogramInFront},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},
@@ -419,6 +434,8 @@ const Menucommand kCommands[] = {
     {kColorTablesMenuID, 1, 34, colorTable, colorTableAvailable},
     {kDictMenuID, 1, 26, dictionaryTable, hasImage},
     {kAnalyzeMenuID, 4, 4, analyzeHistogram, hasImage},
+    {kAnalyzeMenuID, 21, 21, analyzeRadial, hasImage},
+    {kAnalyzeMenuID, 22, 22, analyzeAzimuthal, hasImage},
     {kProcessMenuID, 15, 15, processApplyLut},
     // The Process menu's filters and its submenus.
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
@@ -505,6 +522,7 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
+    {kSpmCalcMenuID, 1, 1, spmCalcItem, hasImage},
     {kSpmMenuID, 13, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
@@ -517,6 +535,9 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSpmParamsMenuID, 2, 2, spmDumpParams, canDumpParams},
     {kSemMenuID, 4, 4, resultsComment},
+    // The Macros menu.
+    {kMacrosMenuID, 1, 1, macrosLoad},
+    {kMacrosMenuID, 3, 2 + MaxMacros, macrosRun, macroItem},
 };
 
 // Commands that stop live video before they run.

@@ -26,6 +26,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
 #include "process/pastecontrol.h"
 #include "platform/events/appleevents.h"
 #include "shell/animate.h"
@@ -86,6 +87,10 @@ void Doupdate(WindowPtr w) {
     Updateresultswindow();
   } else if (w == Plotwindow) {
     Updateplotwindow();
+  } else if (w == Profilefftwindow) {
+    Updatefftwindow();
+  } else if (w == Profileacwindow) {
+    Updateacwindow();
   } else if (w == Lutwindow) {
     Drawlut();
   } else if (w == Mapwindow) {

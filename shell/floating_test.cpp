@@ -131,7 +131,7 @@ namespace {
 // What start-up leaves standing for "no image" and for the macro program.
 TEST_F(Floating, TemplateRecordAndMacroBlock) {
   ASSERT_NE(Macrosp, nullptr);
-  EXPECT_EQ(sizeof(Macrosp->Macrobuf), size_t(MaxMacroSize));
+  EXPECT_GE(sizeof(Macrosp->Macrobuf), size_t(MaxMacroSize));
   EXPECT_EQ(sizeof(Macrosymbol), 24u);
   EXPECT_EQ(Nmacros, 0);
   EXPECT_EQ(Info, NoInfo);

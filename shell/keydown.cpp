@@ -3,6 +3,10 @@
 // through stacks, and a few single keys act on the front image.
 #include "shell/keydown.h"
 
+#include "plots/plotkeys.h"
+#include "plots/plotwindow.h"
+#include "shell/tracking.h"
+
 #include "base/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -24,6 +28,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
@@ -283,6 +288,8 @@ void Nudgeroi(SInt16 ch) {
   Showmessage(m);
   RoiNudged = true;
   Roiupdatetime = 0;
+  // An open profile follows the nudged line (not with Caps Lock down).
+  if (p->RoiType == kRoiStraightLine && Plotwindow && !Capslockkeydown()) Followprofile();
 }
 
 void Dokeydown(UInt8 ch, UInt8 keyCode) {
@@ -322,6 +329,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
     commandKey(ch, keyCode);
     return;
   }
+  // The plot window's own keys come first while it is in front.
+  if (Plotwindow && Activewindow() == Plotwindow && Doplotkeydown(char(ch))) return;
   if (Currentwindow() == kTextWindowKind && textWindowKey(ch)) return;
   if (Currenttool == kTextTool && Isinsertionpoint && ch != kFunctionKey) {
     Drawcharacter(char(ch));  // typing into the image
@@ -338,6 +347,8 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   } else if (Info != NoInfo && Info->Title.view() == "Orvane Macros" && isNavigation(ch)) {
     if (ch == kHome || ch == kEnd) Showfirstorlastmacro(ch);
     else Shownextmacro(isBackKey(ch) ? 6 : 5);
+  } else if (Nmacros > 0) {
+    Runkeymacro(ch, keyCode);
   } else if (Npics == 0 && Ntextwindows == 0) {
     Showmessage(Keycodestext(ch, keyCode));
   }

@@ -312,7 +312,9 @@ void imageInFront(SInt16 windowsItem) {
 
 // ---------------------------------------------------------------- step 4
 void byWindow(SInt16 front) {
-  if (front == kPlotWindowKind) enableAll(Fftmenuh, {1, 4});
+  // The profile's plots take its FFT and autocorrelation again.
+  if (front == kPlotWindowKind || front == kFftPlotWindowKind || front == kAcPlotWindowKind)
+    enableAll(Fftmenuh, {1, 4, 10});
   if (front == kTextWindowKind) {
     enableRange(Spmparamsh, 10, 14);
     key(Editmenuh, 9, 'F');

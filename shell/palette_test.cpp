@@ -395,7 +395,7 @@ TEST_F(Palette, AnOpenProfilePlotFollowsALineDraggedByItsEnd) {
   drive::Script("key k cmd\n");
   Play();
   ASSERT_NE(Plotwindow, nullptr);
-  ASSERT_EQ(Plotcount, 51);
+  ASSERT_EQ(Plotcount, 50) << "one sample a pixel of length";
   SelectWindow(p->Wptr);
   Play();
   // The plot window stays open behind while the second end goes to (60, 50).
@@ -407,9 +407,12 @@ TEST_F(Palette, AnOpenProfilePlotFollowsALineDraggedByItsEnd) {
   ASSERT_NE(Plotwindow, nullptr);
   EXPECT_EQ(FrontNonFloatingWindow(), p->Wptr);
   // The plot followed the line to its new end, of value x + 2y.
-  EXPECT_EQ(Plotcount, SInt32(std::lround(std::hypot(50.0, 30.0))) + 1);
+  const double length = std::hypot(50.0, 30.0);
+  EXPECT_EQ(Plotcount, SInt32(std::lround(length)));
   EXPECT_NEAR(Plotdata[0], 10 + 2 * 20, 1e-3);
-  EXPECT_NEAR(Plotdata[size_t(Plotcount - 1)], 60 + 2 * 50, 1e-3);
+  // The last sample lies a pixel less than Plotcount along the line.
+  const double t = (Plotcount - 1) / length;
+  EXPECT_NEAR(Plotdata[size_t(Plotcount - 1)], (10 + 50 * t) + 2 * (20 + 30 * t), 1e-3);
   Closeplotwindow();
 }
 

@@ -6,6 +6,8 @@
 #include "shell/menubar.h"
 #include "fileio/info/getinfo.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1276,10 +1278,37 @@ OSErr Makeprefsfspec(bool createFolder) {
   return e == fnfErr ? noErr : e;
 }
 
+namespace {
+
+// Why a preferences file that is there cannot be read; empty when there is
+// no such item (a dangling link counts as there: the user made it).
+std::string unreadablePrefs(OSErr e) {
+  const std::string path = FSSpecToPath(PrefsFSpec);
+  struct stat lst, st;
+  if (path.empty() || lstat(path.c_str(), &lst) != 0) return {};
+  if (stat(path.c_str(), &st) != 0) return "it is a link to a file that is not there";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a file";
+  if (e == permErr) return "there is no permission to read it";
+  return "error " + std::to_string(e);
+}
+
+}  // namespace
+
 void Getsettings() {
   OSErr e = Makeprefsfspec(false);
   SInt16 ref = 0;
   if (e == noErr) e = FSpOpenDF(&PrefsFSpec, fsRdPerm, &ref);
+  if (e != noErr && !PrefsFSpec.name.empty()) {
+    // A file the user has but the program cannot read is theirs to mend:
+    // the program runs on its built-in settings and never overwrites it.
+    const std::string why = unreadablePrefs(e);
+    if (!why.empty()) {
+      Putmessage(Str255("The preferences file \"Orvane iPrefs\" cannot be read (" + why +
+                        "). The built-in settings are used, and the file is left as it is."));
+      return;
+    }
+  }
   if (e != noErr) {
     Putmessage(
         "The 'Orvane iPrefs' file was not found in your user preferences folder\r(files from v192 or earlier are not "

@@ -1,12 +1,15 @@
 // The preferences file: a round trip of every field, damaged and older files
 // at start-up, and Record Preferences.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +23,7 @@
 #include "display/undo.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -321,6 +325,44 @@ TEST_F(Prefs, MissingFileIsCreatedAfterTheMessage) {
   fs::remove(file);
   startAnsweringMessage();
   EXPECT_EQ(fs::file_size(file), size_t(kPrefsRecordSize));
+}
+
+// A preferences file that is there but cannot be read is no missing file:
+// start-up says so, runs on the built-in settings and leaves the item alone.
+TEST_F(Prefs, UnreadableFileIsReportedAndLeftAlone) {
+  struct Case {
+    const char* why;
+    std::function<void()> make;
+    std::function<bool()> untouched;
+  };
+  const std::vector<UInt8> mine = syntheticRecord();
+  const Case cases[] = {
+      {"there is no permission to read it",
+       [&] {
+         writeFile(mine);
+         fs::permissions(file, fs::perms::none);
+       },
+       [&] {
+         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+         return readFile() == mine;
+       }},
+      {"it is a folder", [&] { fs::create_directory(file); }, [&] { return fs::is_directory(file); }},
+      {"it is not a file", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { return fs::is_fifo(file); }},
+      {"it is a link to a file that is not there", [&] { fs::create_symlink(dir / "gone", file); },
+       [&] { return fs::is_symlink(file) && !fs::exists(dir / "gone"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (geteuid() == 0 && &c == &cases[0]) continue;  // no permission stops root from reading
+    fs::remove(file);
+    c.make();
+    startAnsweringMessage();
+    EXPECT_EQ(GetParamText(0).str(), std::string("The preferences file \"Orvane iPrefs\" cannot be read (") + c.why +
+                                        "). The built-in settings are used, and the file is left as it is.");
+    Stopprogram();
+    EXPECT_TRUE(c.untouched());
+    fs::remove(file);
+  }
 }
 
 // With the positions kept, a window moved stands at its new place after the

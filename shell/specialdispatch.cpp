@@ -7,6 +7,7 @@
 #include "display/paste.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
+#include "plots/stepheight.h"
 #include "process/axes.h"
 #include "process/copies.h"
 #include "process/scalerotate.h"
@@ -71,5 +72,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     else if (item == 11) Displayaxescommand();
   } else if (menuID == kSpmCalibMenuID) {
     if (item == 7) Setzscale();
+  } else if (menuID == kSpmCalcMenuID) {
+    if (item == 1) Calcstepheights(false);
   }
 }

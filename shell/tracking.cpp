@@ -14,7 +14,10 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
+#include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
+#include "plots/profileplots.h"
+#include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "platform/resources/resources.h"
 #include "shell/animate.h"
@@ -119,7 +122,7 @@ void followProfile(Point q) {
   const PicInfo* p = Info;
   if (Plotwindow && GetWindowKind(Plotwindow) == kPlotWindowKind && p->RoiType == kRoiStraightLine &&
       !readKeys()(kVK_CapsLock) && (q.h != Oldosloc.h || q.v != Oldosloc.v)) {
-    Plotlineprofile();
+    Followprofile();
     Animateroi();
     Oldosloc = q;
   }
@@ -251,8 +254,14 @@ void Trackmouse() {
         useCursor(Pickercursor);
       }
       break;
-    case kPlotWindowKind:
-    case kCalibPlotWindowKind: Trackplotwindow(where, kind); break;
+    case kPlotWindowKind: case kCalibPlotWindowKind: case kFftPlotWindowKind: case kUserPlotWindowKind:
+    case kAcPlotWindowKind: case kUserHistoWindowKind: case kFtirPlotWindowKind: Trackplotwindow(where, kind); break;
+    case kHistoPlotWindowKind:
+      useCursor(Toolcursor[kRectTool]);
+      Drawlabels("Level:", "Count:", "");
+      Showhistoplotvalues(local.h);
+      Forgetreadout();
+      break;
     case kMapKind: useCursor((Mainevent.modifiers & optionKey) ? Toolcursor[kRectTool] : Gmcursor); break;
     case kTextKind: {
       Rect r;
@@ -437,13 +446,21 @@ void Dragloiend(Point loc) {
   showPoint(loc.h, loc.v);
 }
 
+void Followprofile() {
+  Plotlineprofile();
+  // The FFT and autocorrelation of the profile follow it too.
+  if (Profilefftwindow) Dofftofprofile();
+  if (Profileacwindow) Doautocorrprofile();
+}
+
 void Trackplotwindow(Point where, SInt16 kind) {
   WindowPtr w = nullptr;
   FindWindow(where, &w);
   if (!w) return;
   const Keys k = eventKeys();
   const bool caps = (Mainevent.modifiers & alphaLock) != 0;
-  if (ProfileOfFFT) Drawlabels("Frq:", "Per:", "Val:");
+  const bool fft = kind == kFftPlotWindowKind, ac = kind == kAcPlotWindowKind;
+  if (ProfileOfFFT || fft) Drawlabels("Frq:", "Per:", "Val:");
   else if (caps || Rezeroplotvalues) Drawlabels(" dX:", " dZ:", "");
   else Drawlabels("  X:", "  Z:", "");
   KeyMap map;
@@ -451,11 +468,18 @@ void Trackplotwindow(Point where, SInt16 kind) {
   const bool zKey = ((map.bytes[kVK_ANSI_Z >> 3] >> (kVK_ANSI_Z & 7)) & 1) != 0;
   useCursor(zKey && !k(kVK_Command) ? Zoomcursor1 : Toolcursor[kRectTool]);
   const Point local = localIn(w, where);
-  const SInt32 span = SInt32(Plotwidth) - Plotrm - Plotlm;
-  if (span <= 0 || Plotcount <= 0) return;
-  const SInt32 i = SInt32(std::trunc(double(Plotcount) / span * (local.h - Plotlm)));
-  if (local.h < Plotlm || i < 0 || i >= Plotcount) return;
-  Show2plotvalues(i, Plotdata[size_t(i)]);
+  const SInt32 count = fft ? Fftplotcount : ac ? Acplotcount : Plotcount;
+  const SInt32 width = fft ? Fftplotw : ac ? Acplotw : Plotwidth;
+  const SInt32 lm = fft ? Fftplotlm : Plotlm, rm = fft ? Fftplotrm : Plotrm;
+  const SInt32 span = width - rm - lm;
+  if (span <= 0 || count <= 0) return;
+  const SInt32 i = SInt32(std::trunc(double(count) / span * (local.h - lm)));
+  if (i < 0 || i >= count) return;
+  if (fft) Show2fftplotvalues(i, Fftplotdata[size_t(i)]);
+  else if (ac) Show2acplotvalues(i, Acplotdata[size_t(i)]);
+  else Show2plotvalues(i, Plotdata[size_t(i)]);
+  if (fft) return;
+
   // While the button is held, the point of the line the read-out is about
   // flashes in the image.
   PicInfo* p = Info;

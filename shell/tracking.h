@@ -24,4 +24,7 @@ void Dragstep(Point q);
 void Dragroi(Point loc);
 // The read-out over a plot window of this kind (where: global).
 void Trackplotwindow(Point where, SInt16 kind);
+// The profile of the straight line taken again, with its FFT and
+// autocorrelation when their windows are open (a line dragged or nudged).
+void Followprofile();
 void Dragloiend(Point loc);

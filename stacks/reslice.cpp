@@ -20,6 +20,7 @@
 #include "display/undo.h"
 #include "macro/macro.h"
 #include "platform/events/events.h"
+#include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "process/scalerotate.h"
 #include "shell/settings.h"

@@ -112,7 +112,8 @@ void Printcaptionbelowimage(Rect page, SInt16 whatToPrint) {
   if (p == NoInfo || p->ImageHasCaption || Ntextwindows == 0) return;
   WindowPtr w = Findcaptionwindow();
   if (!w) return;
-  const Rect box = whatToPrint == 2 ? p->RoiRect : Rect{0, 0, p->ImageHeight, p->ImageWidth};
+  // Image sizes are at most 16382, so they fit a rectangle's coordinates.
+  const Rect box = whatToPrint == 2 ? p->RoiRect : Rect{0, 0, SInt16(p->ImageHeight), SInt16(p->ImageWidth)};
   const SInt32 pw = page.right - page.left, ph = page.bottom - page.top;
   const SInt32 bw = box.right - box.left, bh = box.bottom - box.top;
   const SInt32 left = (pw - bw) / 2, right = (pw + bw) / 2;

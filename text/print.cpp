@@ -286,12 +286,7 @@ void Print(bool showdialog) {
           Printtextpages(H);
           break;
         case 4:
-          if (Plotwindow) {
-            Rect pr;
-            GetWindowPortBounds(Plotwindow, &pr);
-            OffsetRect(&pr, SInt16(-pr.left), SInt16(-pr.top));
-            Drawplot(pr);
-          }
+          if (Plotwindow) Drawplot(true);
           break;
         case 5: Drawhistogram(); break;
         case 6:

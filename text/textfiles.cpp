@@ -148,8 +148,12 @@ SInt32 Findintext(std::string_view text, std::string_view what, SInt32 from) {
 SInt32 Lineoffset(std::string_view text, SInt32 n) {
   if (n < 1) return -1;
   SInt32 line = 1;
-  for (SInt32 i = 0; i < SInt32(text.size()) && line < n; ++i)
-    if (text[size_t(i)] == cr && ++line == n) return i + 1;
+  // CR, LF and CR LF each end a line, as the window shows them.
+  for (SInt32 i = 0; i < SInt32(text.size()) && line < n; ++i) {
+    const char c = text[size_t(i)];
+    if (c == '\r' && i + 1 < SInt32(text.size()) && text[size_t(i) + 1] == '\n') ++i;
+    if ((c == '\r' || c == '\n') && ++line == n) return i + 1;
+  }
   return line == n ? 0 : -1;
 }
 

@@ -117,6 +117,18 @@ TEST_F(TextFiles, MixedLineEndsOpenAsTheyAreAndConvertOnRequest) {
   EXPECT_EQ(read(path), "one CR\ntwo LF\nthree CRLF\nfour\n");
 }
 
+// A file from another system shows one line per line end, whichever it has.
+TEST_F(TextFiles, LfAndCrLfFilesOpenLineByLine) {
+  for (const char* bytes : {"one\ntwo\nthree\n", "one\r\ntwo\r\nthree\r\n", "one\rtwo\rthree\r"}) {
+    SCOPED_TRACE(bytes);
+    Textinforec* t = open(write("lines.txt", bytes));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(textOf(t), bytes);  // the bytes as they came
+    EXPECT_EQ((**t->hTE).nLines, 4);  // three lines and the empty one after the last line end
+    Closetextwindow(t->Wptr);
+  }
+}
+
 TEST_F(TextFiles, ConversionsWithoutTheirLineEndsOnlyMarkTheTextChanged) {
   Textinforec* t = open(write("plain.txt", "no line ends at all"));
   ASSERT_NE(t, nullptr);
@@ -205,6 +217,7 @@ TEST(TextSearch, CasesAndLines) {
   EXPECT_EQ(Lineoffset("a\rb\rc", 1), 0);
   EXPECT_EQ(Lineoffset("a\rb\rc", 3), 4);
   EXPECT_EQ(Lineoffset("a\rb\rc", 4), -1);
+  EXPECT_EQ(Lineoffset("a\nb\r\nc", 3), 5);  // LF and CR LF end lines too
   EXPECT_EQ(Lineoffset("a\rb\r", 3), 4);  // an empty last line still counts
   EXPECT_EQ(Lineoffset("abc", 0), -1);
 }

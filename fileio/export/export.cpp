@@ -131,7 +131,8 @@ void Export(FSSpec spec) {
         Exportplottotext(spec, 'j');
         if (Err == noErr) Sessionlog("Export Plot Values");
       } else if (Plotwindow && Plotcount > 0) {
-        Exportplottotext(spec, exportFrontKind == 95 ? '_' : 'Z');
+        const char kind = Plotkindchar(Plotwindow);
+        Exportplottotext(spec, kind ? kind : 'Z');
         if (Err == noErr) Sessionlog("Export Plot Values");
       } else {
         Beep();

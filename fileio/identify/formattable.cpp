@@ -223,7 +223,6 @@ constexpr Formatdescriptor kDescriptors[kFormatCodes] = {
      .name = "JPK",
      .infoName = "JPK Instruments",
      .suffixes = {{4, ".jpk"}},
-     .noReader = Noreader::kNotrecognised,
      .flipVertically = true},
     {.code = 49,
      .name = "NanoScope Demo",

@@ -112,9 +112,22 @@ SInt32 labelSearch(const FSSpec& spec, bool skipCompanions, Str63* redirect) {
   return code;
 }
 
+// The format the suffixes of the descriptors give the name (no name ends
+// in two of them); 0 for none.
+SInt32 suffixCode(const std::string& s3, const std::string& s4, const std::string& s5) {
+  for (const Formatdescriptor& d : Formatdescriptors())
+    for (const Formatsuffix& x : d.suffixes) {
+      if (!x.text) continue;
+      const std::string& view = x.view == 3 ? s3 : x.view == 4 ? s4 : s5;
+      if (view == x.text) return d.code;
+    }
+  return 0;
+}
+
 // The first-word decision: the code the first two bytes and their
 // companions give, 0 when they give none.
-SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string_view name, SInt32 code) {
+SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string_view name, SInt32 code,
+                 SInt32 bySuffix) {
   const UInt16 w0 = UInt16((b[0] << 8) | b[1]);
   auto pair = [&](size_t i, UInt8 x, UInt8 y) { return b[i] == x && b[i + 1] == y; };
   switch (w0) {
@@ -141,7 +154,9 @@ SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string
       return at(b, 2, "Fo") ? kFormatForceCurve : kFormatNanoscopeOther;
     default: break;
   }
-  if (at(b, 0, "II") || at(b, 0, "MM")) return code == 50 || code == 53 ? code : kFormatTiff;
+  // A TIFF file goes to the TIFF reader unless its name gives it to a
+  // format of TIFF inside: the raw cameras' and the suffix rows'.
+  if (Istiffsignature(b, 4)) return code == 50 || code == 53 ? code : bySuffix ? bySuffix : kFormatTiff;
   if (at(b, 0, "IM")) return size > 1048576 && size <= 1049087 ? 1 : 57;
   // The signatures of the descriptors; one that names bytes after the
   // first two is tried before one that does not (both "BM").
@@ -166,9 +181,11 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   SInt32 code = 0;
   if (size == 1048576 && name.starts_with("IPS")) code = 12;
   const std::string s4 = lowerTail(name, 4, 4), s5 = lowerTail(name, 5, 5), s3 = lowerTail(name, 4, 3);
+  // The preamble of a DICOM file is free: it may even be a TIFF header.
+  if (sample && n >= 132 && std::memcmp(sample + 128, "DICM", 4) == 0) return kFormatDicom;
   if (s4 == ".nef") code = 50;
   if (s4 == ".pef") code = 53;
-  code = firstWord(b, size, s4, name, code);
+  code = firstWord(b, size, s4, name, code, suffixCode(s3, s4, s5));
   if (code < 0) return code;
   if (cautions) {
     const Str255 c = versionCaution(b);
@@ -188,13 +205,7 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
     }
   }
   if (code == 0 && s4 == ".afm") code = 66;
-  // The suffixes of the descriptors (no name ends in two of them).
-  for (const Formatdescriptor& d : Formatdescriptors())
-    for (const Formatsuffix& x : d.suffixes) {
-      if (!x.text) continue;
-      const std::string& view = x.view == 3 ? s3 : x.view == 4 ? s4 : s5;
-      if (view == x.text) code = d.code;
-    }
+  if (const SInt32 bySuffix = suffixCode(s3, s4, s5)) code = bySuffix;
   if (s4 == ".dat" && spec) {
     // No other suffix is ".dat": a Unisoku scan has its header beside it,
     // named up to the first "." and "hdr".
@@ -217,10 +228,25 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   return code;
 }
 
+const char* Indefinitearticle(std::string_view name) {
+  if (name.empty()) return "a";
+  const char c = name[0];
+  if (std::strchr("AEIOaeio", c)) return "an";
+  // A spelled-out initialism (capitals without a vowel: RHK, SDF, NT-MDT)
+  // sounds as its first letter's name.
+  const std::string_view word = name.substr(0, name.find(' '));
+  const bool spelled = std::none_of(word.begin(), word.end(), [](char x) {
+    return std::islower(static_cast<unsigned char>(x)) || std::strchr("AEIOU", x);
+  });
+  return spelled && std::strchr("FHLMNRSX", c) ? "an" : "a";
+}
+
 void Identifiednotbuilt(const Str255& kind) {
   Messagestr = "The file \"";
   Messagestr += Natostr(FileSpec.name);
-  Messagestr += "\" is a ";
+  Messagestr += "\" is ";
+  Messagestr += Indefinitearticle(kind.view());
+  Messagestr += " ";
   Messagestr += kind;
   Messagestr += " file; this version of Orvane cannot open such files yet.";
   Putmessage(Messagestr);
@@ -235,8 +261,9 @@ bool Openorvimage() {
   }
   SInt16 ref = 0;
   if (Fspopenerr(FileSpec, ref, "ORV")) return false;
-  UInt8 sample[64] = {};
-  SInt32 count = 64;
+  // 64 bytes tell the formats; a DICOM file's marker follows its 128-byte preamble.
+  UInt8 sample[132] = {};
+  SInt32 count = 132;
   SInt32 length = 0;
   Err = FSRead(ref, &count, sample);
   GetEOF(ref, &length);
@@ -265,6 +292,15 @@ bool Openorvimage() {
   for (const Str255& c : cautions) Putcaution(c);
   // A companion file stands for its scan's image file, which is opened instead.
   if (!redirect.empty() && code > 0 && code != kFormatCompanion) FileSpec.name = redirect;
+  if (code == kFormatDicom) {
+    // DICOM files come in through the import, which lists their header.
+    Messagestr = "The file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\".";
+    Putmessage(Messagestr);
+    SOK = false;
+    return false;
+  }
   if (code == kFormatTiff) {
     Whattoopen = 2;
     return Openfile(FileSpec);

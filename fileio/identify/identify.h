@@ -1,6 +1,7 @@
 // Identifying a foreign file by its size, name and first 64 bytes, and
 // handing it to its format's reader.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -10,10 +11,12 @@
 constexpr SInt32 kFormatTiff = -1;        // begins "II" or "MM": the TIFF reader's
 constexpr SInt32 kFormatForceCurve = -2;  // a NanoScope force-curve file
 constexpr SInt32 kFormatNanoscopeOther = -3;  // a NanoScope file of neither kind
+constexpr SInt32 kFormatDicom = -4;  // "DICM" after the 128-byte preamble: File > Import reads it
 constexpr SInt32 kFormatCompanion = 75;
 
 // The format code of a file: sample holds its first bytes (n of them, the
-// rest counting as 0), size its length, name its name. One of the negative
+// rest counting as 0; 132 let a DICOM file be told), size its length,
+// name its name. One of the negative
 // codes above when the first word ends the identification. *redirect gets
 // the name of the image file a companion file stands for (else empty).
 // cautions (when given) collects the warnings of formats whose version
@@ -28,3 +31,5 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
 bool Openorvimage();
 // A file the dispatch knows but has no reader for: says so, naming the kind.
 void Identifiednotbuilt(const Str255& kind);
+// "a" or "an" before a name, by its first sound ("an Omicron", "an RHK SM2").
+const char* Indefinitearticle(std::string_view name);

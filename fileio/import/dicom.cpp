@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "base/strings.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "display/stackinfo.h"
 #include "fileio/import/importparams.h"
 #include "platform/files/files.h"
 #include "shell/init.h"
@@ -77,6 +79,37 @@ std::string hex(SInt32 v, int width) {
   return b;
 }
 
+// The extremes of the stored values of the first slices frames (planes)
+// of the pixel data, as the import reads them: 8-bit unsigned, 16-bit and
+// 32-bit signed, in the data set's byte order. Unchanged when unreadable.
+void storedRange(const FSSpec& spec, const Dicomheader& h, SInt32 slices, double& low, double& high) {
+  const SInt32 bytes = h.bitsAllocated == 8 ? 1 : h.bitsAllocated == 32 ? 4 : 2;
+  const SInt64 n = SInt64(h.width) * h.height * slices;
+  if (n <= 0 || n > (SInt64(1) << 28)) return;
+  std::vector<UInt8> b(size_t(n * bytes));
+  SInt16 ref = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return;
+  SInt32 count = SInt32(b.size());
+  const bool read = SetFPos(ref, fsFromStart, h.offset) == noErr && FSRead(ref, &count, b.data()) == noErr &&
+                    count == SInt32(b.size());
+  FSClose(ref);
+  if (!read) return;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (SInt64 i = 0; i < n; ++i) {
+    const UInt8* q = b.data() + i * bytes;
+    UInt32 u = 0;
+    for (SInt32 k = 0; k < bytes; ++k) u |= UInt32(q[h.bigEndian ? bytes - 1 - k : k]) << (8 * k);
+    const double v = bytes == 1 ? double(u) : bytes == 2 ? double(SInt16(u)) : double(SInt32(u));
+    // The 16-bit background outside the field is no value (as in the scaling).
+    if (bytes == 2 && v == -32767) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  if (lo > hi) return;
+  low = lo;
+  high = hi;
+}
+
 }  // namespace
 
 std::vector<Dicomentry> Parsedicomdictionary(const std::vector<UInt8>& text) {
@@ -123,8 +156,12 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
                               void (*line)(const Str255& text, void* ctx), void* ctx) {
   Dicomheader h;
   const SInt64 n = SInt64(b.size());
-  auto u16 = [&](SInt64 i) { return UInt16(b[size_t(i)] | b[size_t(i) + 1] << 8); };
-  auto u32 = [&](SInt64 i) { return UInt32(u16(i)) | UInt32(u16(i + 2)) << 16; };
+  bool be = false;  // the element being read is big-endian
+  auto le16 = [&](SInt64 i) { return UInt16(b[size_t(i)] | b[size_t(i) + 1] << 8); };
+  auto u16 = [&](SInt64 i) { return be ? UInt16(b[size_t(i)] << 8 | b[size_t(i) + 1]) : le16(i); };
+  auto u32 = [&](SInt64 i) {
+    return be ? UInt32(u16(i)) << 16 | UInt32(u16(i + 2)) : UInt32(u16(i)) | UInt32(u16(i + 2)) << 16;
+  };
   SInt64 pos = 0;
   if (n >= 132 && std::equal(b.begin() + 128, b.begin() + 132, "DICM")) pos = 132;
   else if (n >= 4 && std::equal(b.begin(), b.begin() + 4, "DICM")) pos = 4;
@@ -133,6 +170,8 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
   const bool control = Controlkeydown();
   for (;;) {
     if (pos < 0 || pos + 8 > n) break;
+    // The meta group (2) is always little-endian; a big-endian data set follows it.
+    be = h.bigEndian && le16(pos) != 0x0002;
     const UInt16 group = u16(pos), element = u16(pos + 2);
     SInt64 length, value;
     const char vr[2] = {char(b[size_t(pos) + 4]), char(b[size_t(pos) + 5])};
@@ -166,8 +205,22 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
       return Str255(s);
     };
     auto short16 = [&]() { return value + 2 <= n ? SInt16(u16(value)) : SInt16(0); };
+    if (group == 0x0002 && element == 0x0010) {
+      std::string uid(text().view());
+      while (!uid.empty() && (uid.back() == '\0' || uid.back() == ' ')) uid.pop_back();
+      h.transferSyntax = Str255(uid);
+      h.bigEndian = uid == "1.2.840.10008.1.2.2";
+      h.compressed = !(uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || h.bigEndian);
+    }
     if (group == 0x0028) {
       switch (element) {
+        case 0x0002: h.samples = short16(); break;
+        case 0x0006: h.planar = short16(); break;
+        case 0x0008: {
+          const double frames = Stringtoreal(text());
+          h.frames = frames >= 1 && frames <= 1e6 ? SInt32(frames) : 1;
+          break;
+        }
         case 0x0010: h.height = short16(); haveH = true; break;
         case 0x0011: h.width = short16(); haveW = true; break;
         case 0x0100: h.bitsAllocated = short16(); break;
@@ -277,21 +330,47 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   Inserttext(Str255(), true);
   const Dicomheader h = Readdicomelements(
       bytes, gDictionary, full, [](const Str255& text, void*) { Inserttext(text, true); }, nullptr);
-  if (!h.ok) {
+  auto refuse = [](const Str255& why) {
     Inserttext(Str255(), true);
-    Inserttext("Unable to decode DICOM header.", true);
-    return;
-  }
+    Inserttext(why, true);
+  };
+  if (!h.ok) return refuse("Unable to decode DICOM header.");
+  // Pixels that are not raw samples would show as noise.
+  if (h.compressed)
+    return refuse(Str255("The pixel data are compressed (transfer syntax ") + h.transferSyntax +
+                  Str255("); Orvane reads uncompressed DICOM images only."));
+  const bool rgb = h.samples == 3;
+  if (!(h.samples == 1 || (rgb && h.planar == 1 && h.bitsAllocated == 8)))
+    return refuse("Orvane reads DICOM images of one sample per pixel, and colour images of 8 bits stored plane "
+                  "after plane.");
   WhatToImport = kImportCustom;
-  Bend = false;
-  Lend = Native = true;
-  ImportSwapBytes = false;
+  Bend = h.bigEndian;
+  Lend = Native = !h.bigEndian;
+  ImportSwapBytes = h.bigEndian;
   ImportCustomWidth = h.width;
   ImportCustomHeight = h.height;
   ImportCustomOffset = h.offset;
+  // The frames become slices (a colour image's three planes, of its first
+  // frame), for this import only: the user's own settings come back after.
+  struct Keep {
+    SInt32 slices = Importcustomslices;
+    bool invert = ImportInvert, real = ORV32isReal;
+    ~Keep() {
+      Importcustomslices = slices;
+      ImportInvert = invert;
+      ORV32isReal = real;
+    }
+  } keep;
+  Importcustomslices = rgb ? 3 : h.frames;
   const bool eightBit = h.bitsAllocated == 8;
   if (eightBit) {
     ImportCustomDepth = kDepth8;
+    // An RGB stack holds 0 for full intensity.
+    if (rgb) ImportInvert = true;
+  } else if (h.bitsAllocated == 32) {
+    ImportCustomDepth = kDepth32;
+    ORV32isReal = false;
+    ImportAutoScale = true;
   } else {
     ImportCustomDepth = kDepth16Signed;
     ImportAutoScale = h.smallest == 0 && h.largest == 0;
@@ -305,6 +384,7 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   const bool made = importproc(spec) && Info && Info != NoInfo && Info != before;
   WhatToImport = kImportDicom;
   if (!made) return;
+  if (rgb && Info->StackInfo && Info->StackInfo->nSlices == 3) Info->StackInfo->StackType = 1;
   if (!eightBit) {
     // The spacing (vertical, then horizontal, in mm) as pixels per millimetre.
     PicInfo* p = Info;
@@ -320,9 +400,13 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
       p->SpatiallyCalibrated = true;
     }
   }
+  // The closing line gives the range of the stored values (the scaled
+  // range of 32-bit data is not one to one).
+  PicInfo* p = Info;
+  double low = p->RescaleLow, high = p->RescaleHigh;
+  storedRange(spec, h, p->StackInfo ? p->StackInfo->nSlices : 1, low, high);
   TextInfo = header;
   char l[160];
-  std::snprintf(l, sizeof l, "file \"%s\", min=%d, max=%d", std::string(Info->Title.view()).c_str(),
-                int(Info->RescaleLow), int(Info->RescaleHigh));
+  std::snprintf(l, sizeof l, "file \"%s\", min=%.0f, max=%.0f", std::string(p->Title.view()).c_str(), low, high);
   Inserttext(Str255(l), true);
 }

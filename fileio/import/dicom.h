@@ -33,9 +33,15 @@ struct Dicomheader {
   SInt16 smallest = 0, largest = 0;
   Str255 pixelSpacing = "0.0";
   double aspect = 1.0, sliceSpacing = 1.0;
+  SInt32 samples = 1, planar = 0, frames = 1;
+  // The transfer syntax of the meta group (empty when the file has none);
+  // the data set is big-endian after it, or compressed (not readable).
+  Str255 transferSyntax;
+  bool bigEndian = false, compressed = false;
 };
 // Walks the data elements of the header bytes (the first 20,001 of the
-// file). Each element the dictionary lists (or every one it names, with
+// file): the meta group little-endian, the data set in the byte order its
+// transfer syntax names. Each element the dictionary lists (or every one it names, with
 // full) is passed to line.
 Dicomheader Readdicomelements(const std::vector<UInt8>& bytes, const std::vector<Dicomentry>& dictionary, bool full,
                               void (*line)(const Str255& text, void* ctx), void* ctx);

@@ -3,6 +3,7 @@
 #include "display/flips.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -35,6 +36,7 @@
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/open/open.h"
+#include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
@@ -122,7 +124,14 @@ void releaseScratch() {
 struct Decoded {
   Rawvalues t;
   double unitsPerValue = 1;
+  // The extremes of every slice of a 32-bit integer stack, which its
+  // slices' scales then share (when common).
+  bool common = false;
+  SInt32 commonLo = 0, commonHi = 0;
 };
+
+// Scaled units per integer of 32-bit data spanning diff: the span becomes 4000 units.
+double unitsPer32(SInt64 diff) { return diff > 0 ? 4000.0 / double(diff) : 1.0; }
 
 bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
@@ -318,6 +327,9 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     if (all.nan) take(0);
     if (all.pinf) take(Roundsat(HUGE_VAL));
     if (all.ninf) take(Roundsat(-HUGE_VAL));
+  } else if (d.common) {
+    ilo = d.commonLo;
+    ihi = d.commonHi;
   } else {
     const Plan32& q = p;
     auto [a, c] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
@@ -326,7 +338,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   }
   const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
-  p.s = diff > 0 ? 4000.0 / double(diff) : 1.0;
+  p.s = unitsPer32(diff);
   publish(p.s);
   if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
   p.ilo = ilo;
@@ -476,7 +488,8 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->PrevScaleMax = r.PrevScaleMax;
   p->DataMin = r.DataMin;
   p->DataMax = r.DataMax;
-  p->DataRange = r.DataMax - r.DataMin;
+  // Values that filled the whole 32-bit range span more than it holds.
+  p->DataRange = SInt32(std::min<SInt64>(SInt64(r.DataMax) - r.DataMin, INT32_MAX));
   // The raw values that became pixel values 254 and 1, and their span: what
   // an instrument reader's Z calibration starts from.
   p->RawMin = r.ScaleMin;
@@ -555,8 +568,35 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
+  // A size or offset below zero (a damaged header) names no data at all.
+  if (ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 || offset < 0) {
+    Filedamagedmessage(spec);
+    return false;
+  }
+  // Compressed TIFF strips are decoded before a window is made, so that a
+  // damaged one leaves none; the first slice is then in the scratch bytes.
+  const bool decode = ctx.DecodeTiffStrips && !variableRows(ctx) && !isTwoPlane(ctx);
+  const std::string path = decode ? FSSpecToPath(spec) : std::string();
+  if (decode) {
+    // The strips may decode to far more than the file holds: only an image
+    // of a size a window can have is decoded.
+    if (ctx.ImportCustomHeight > MaxPicHeight && Checkimagesize(ctx.ImportCustomWidth, ctx.ImportCustomHeight, spec))
+      return false;
+    bool ok = sliceBytes > 0;
+    try {
+      ok = ok && Decodetiffstrips(path, 0, scratchBytes(size_t(sliceBytes)).data(), size_t(sliceBytes));
+    } catch (const std::bad_alloc&) {
+      Putmessage(memText);
+      return false;
+    }
+    if (!ok) {
+      releaseScratch();
+      Filedamagedmessage(spec);
+      return false;
+    }
+  }
   // The data must be in the file before a window is made.
-  if (!variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
+  if (!decode && !variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
                              offset + sliceBytes > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
@@ -595,6 +635,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   p->ImportKind = kImportCustom;
   p->RawDataOffset = ctx.ImportCustomOffset;
   p->RawDataDepth = ctx.ImportCustomDepth;
+  p->RawDataDecoded = decode;
   p->SourceFile = spec;
   p->OrvFormat = ctx.FormatCode;
   p->FoundMin = p->FoundMax = p->RescaleLow = p->RescaleHigh = 0;
@@ -629,7 +670,11 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
-    if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) return false;
+    if (decode) {
+      if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
+    } else if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) {
+      return false;
+    }
     Updateprogressbar(1, 3);
     scaleBytes(bytes, ctx, kind, p, base, fixedMin, fixedMax, d, prevScaleMin, prevScaleMax);
     return true;
@@ -642,7 +687,43 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     Abortmacro();
     return false;
   };
+  const bool stack = (kind == Wide::Bits16 || kind == Wide::Bits32) && !variableRows(ctx) && !isTwoPlane(ctx) &&
+                     ctx.Importcustomslices > 1 && sliceBytes > 0;
+  const SInt32 wanted =
+      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), (SInt64(length) - offset) / sliceBytes,
+                                         SInt64(MaxSlices)}))
+            : 1;
   Decoded d;
+  // The slices of a stack of 32-bit integers share one scale, from the
+  // extremes of them all, so that one calibration serves the stack.
+  const bool shared = kind == Wide::Bits32 && wanted >= 2 && !ctx.ORV32isReal && !ctx.FITS32isReal;
+  if (shared) {
+    try {
+      Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
+      Plan32 q;
+      q.swap = ctx.ImportSwapBytes;
+      q.wide24 = ctx.FormatCode == 74;
+      SInt32 lo = INT32_MAX, hi = INT32_MIN;
+      for (SInt32 s = 1; s <= wanted; ++s) {
+        if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), sliceBytes))
+          return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+        q.b = bytes.data();
+        auto [a, c] = extremes<SInt32>(sliceBytes / 4, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
+        lo = std::min(lo, a);
+        hi = std::max(hi, c);
+      }
+      d.common = true;
+      d.commonLo = lo;
+      d.commonHi = hi;
+      if (ctx.ImportAutoScale) {
+        const double u = unitsPer32(SInt64(hi) - lo);
+        fixedMin = Roundsat(double(lo) * u);
+        fixedMax = Roundsat(double(hi) * u);
+      }
+    } catch (const std::bad_alloc&) {
+      return fail(Str255(memText));
+    }
+  }
   try {
     if (!loadSlice(1, reinterpret_cast<UInt8*>(p->PixelBase), d))
       return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
@@ -652,16 +733,19 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const double unitsPerValue = d.unitsPerValue;
   calibrate(p, ctx, unitsPerValue);
 
-  // Further slices of 12- and 16-bit data, each scaled by its own range.
-  if (kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.Importcustomslices > 1 && sliceBytes > 0) {
-    const SInt32 wanted = SInt32(std::min<SInt64>(ctx.Importcustomslices, (SInt64(length) - offset) / sliceBytes));
+  // Further slices: of 12- and 16-bit data each scaled by its own range,
+  // of 32-bit integers by the range they share.
+  if (stack) {
     if (wanted >= 2 && Makestackfromwindow()) {
       Showmessage(Cmdperiodtostop);
       for (SInt32 s = 2; s <= std::min<SInt32>(wanted, MaxSlices); ++s) {
         if (!Addslice(false)) break;
-        setFixed();
+        if (!shared) setFixed();
         try {
           Decoded ds;
+          ds.common = d.common;
+          ds.commonLo = d.commonLo;
+          ds.commonHi = d.commonHi;
           if (!loadSlice(s, reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]), ds)) break;
         } catch (const std::bad_alloc&) {
           Puterror(Str255("Not enough memory to open all ") + Long2str(wanted) + Str255(" slices in the stack."));
@@ -674,7 +758,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
         }
       }
       Resettosliceblind(1);
-      if (ctx.ImportCalibrate && ctx.ImportAutoScale) {
+      if (ctx.ImportCalibrate && ctx.ImportAutoScale && !shared) {
         // Each slice has its own range: one calibration cannot serve them all.
         Removedensitycalibration();
         ctx.ImportCalibrate = false;
@@ -717,7 +801,7 @@ bool Rescaletoeightbits() {
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
   const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * sliceBytes;
   const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
-  if (at < 0 || n <= 0 || at + n > length) {
+  if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + n > length)) {
     Err = eofErr;
     Checkio(eofErr);
     return false;
@@ -745,7 +829,9 @@ bool Rescaletoeightbits() {
   Decoded d;
   try {
     Rawbytes bytes(static_cast<size_t>(n));
-    if (!readBytes(f.ref, at, bytes.data(), n)) {
+    const bool read = p->RawDataDecoded ? Decodetiffstrips(FSSpecToPath(p->SourceFile), slice - 1, bytes.data(), size_t(n))
+                                        : readBytes(f.ref, at, bytes.data(), n);
+    if (!read) {
       Err = ioErr;
       Checkio(ioErr);
       return false;
@@ -902,9 +988,14 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
     return SOK;
   }
   DefaultFSpec = spec;
-  if (!Macro && !OptionKeyWasDown && Istifffile(spec) && Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
+  // A TIFF file is read as TIFF whatever kind is chosen, except as DICOM
+  // (and by the DICOM import's own reading of the pixels): a DICOM file's
+  // free preamble may itself start like a TIFF.
+  if (!Macro && !OptionKeyWasDown && ctx.WhatToImport != kImportDicom && !ImportingDicom && Istifffile(spec) &&
+      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
+  ctx.DecodeTiffStrips = false;  // only the TIFF's own parameters say so
   if (tiffPath) {
     bool hasMap = false;
     if (!Gettiffparameters(spec, ctx, hasMap)) {
@@ -944,6 +1035,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   if (Macro) Generatevalues();
   if (tiffPath) {
     ctx.WhatToImport = kImportTiff;
+    ctx.DecodeTiffStrips = false;
     if (ok) Info->SourceFile = spec;
   }
   return ok;

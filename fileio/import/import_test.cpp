@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "fileio/import/dicom.h"
+#include "fileio/testing/dicomgen.h"
 #include "fileio/import/scaling.h"
 #include "fileio/import/textimport.h"
 #include "fileio/testing/fixture.h"
@@ -24,6 +27,7 @@
 #include "text/textwindows.h"
 #include "shell/settings.h"
 #include "text/sessionlog.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 
@@ -327,58 +331,34 @@ TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
 
 // A little-endian DICOM file of explicit elements with the 128-byte preamble.
 std::vector<UInt8> dicomFile(SInt32 w, SInt32 h, bool withPixels) {
-  std::vector<UInt8> b(128, 0);
-  b.insert(b.end(), {'D', 'I', 'C', 'M'});
-  auto le16 = [&](UInt32 v) { b.insert(b.end(), {UInt8(v), UInt8(v >> 8)}); };
-  auto element = [&](UInt16 g, UInt16 e, const char* vr, const std::vector<UInt8>& value) {
-    le16(g);
-    le16(e);
-    b.insert(b.end(), {UInt8(vr[0]), UInt8(vr[1])});
-    if (std::string(vr) == "OW" || std::string(vr) == "OB") {
-      le16(0);
-      le16(UInt32(value.size()));
-      le16(UInt32(value.size()) >> 16);
-    } else {
-      le16(UInt32(value.size()));
+  dicomgen::File f;
+  f.width = w;
+  f.height = h;
+  f.withPixels = withPixels;
+  return dicomgen::Make(f);
+}
+
+// The import leaves its settings (the kind stays DICOM) and header windows:
+// both go when a test ends.
+struct Dicomrestore {
+  Importcontext kept = Importsettings;
+  ~Dicomrestore() {
+    Importsettings = kept;
+    while (Ntextwindows > 0) {
+      const SInt16 before = Ntextwindows;
+      if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+      Closetextwindow(Textwindow[Ntextwindows]);
+      if (Ntextwindows == before) break;
     }
-    b.insert(b.end(), value.begin(), value.end());
-  };
-  auto text = [](const std::string& s) {
-    std::vector<UInt8> v(s.begin(), s.end());
-    if (v.size() & 1) v.push_back(' ');
-    return v;
-  };
-  auto us = [](UInt16 v) { return std::vector<UInt8>{UInt8(v), UInt8(v >> 8)}; };
-  element(0x0010, 0x0010, "PN", text("Doe^Jane"));
-  element(0x0028, 0x0010, "US", us(UInt16(h)));
-  element(0x0028, 0x0011, "US", us(UInt16(w)));
-  element(0x0028, 0x0030, "DS", text("0.5\\0.25"));
-  element(0x0028, 0x0100, "US", us(16));
-  if (withPixels) {
-    std::vector<UInt8> pixels;
-    for (SInt32 i = 0; i < w * h; ++i) {
-      const SInt16 v = i == 0 ? SInt16(-32767) : SInt16(100 + 10 * i);
-      pixels.insert(pixels.end(), {UInt8(v), UInt8(UInt16(v) >> 8)});
-    }
-    element(0x7FE0, 0x0010, "OW", pixels);
   }
-  return b;
+};
+
+std::string Frontheadertext() {
+  return TextInfo ? std::string(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength)) : std::string();
 }
 
 TEST_F(Import, DicomImagesThroughTheImportDialog) {
-  // The import leaves its settings (the kind stays DICOM) and header windows.
-  struct Restore {
-    Importcontext kept = Importsettings;
-    ~Restore() {
-      Importsettings = kept;
-      while (Ntextwindows > 0) {
-        const SInt16 before = Ntextwindows;
-        if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
-        Closetextwindow(Textwindow[Ntextwindows]);
-        if (Ntextwindows == before) break;
-      }
-    }
-  } restore;
+  Dicomrestore restore;
   // The dictionary beside the application names the fields to list.
   const std::string dictionary = FSSpecToPath(Makefspecinfolder("DICOM dictionary", LaunchFSpec));
   std::ofstream(dictionary) << "# names\r{0x0010, 0x0010, 'PN', \"Patient's Name\"},\r"
@@ -414,6 +394,178 @@ TEST_F(Import, DicomImagesThroughTheImportDialog) {
   EXPECT_EQ(Npics, before);
   const std::string t2(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
   EXPECT_NE(t2.find("Unable to decode DICOM header."), std::string::npos) << t2;
+}
+
+// The pixels of slice k (1 the first) of the current image as the values
+// the calibration gives them, row by row.
+std::vector<double> Slicevalues(const PicInfo* p, SInt32 k) {
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->StackInfo ? *p->StackInfo->PicBaseH[k] : p->PixelBase);
+  std::vector<double> out;
+  for (SInt32 y = 0; y < p->ImageHeight; ++y)
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) out.push_back(Cvalue[base[y * p->RowBytes + x]]);
+  return out;
+}
+
+// File > Import's DICOM kind reads every uncompressed form whatever the
+// preamble holds: both byte orders, implicit elements, 32-bit frames as
+// one calibrated stack, colour planes as an RGB stack; what it cannot read
+// it says in the header window and makes no image.
+TEST_F(Import, DicomFilesOfEveryForm) {
+  Dicomrestore restore;
+  struct Case {
+    const char* name;
+    dicomgen::File f;
+  };
+  auto file = [](auto change) {
+    dicomgen::File f;
+    change(f);
+    return f;
+  };
+  const Case cases[] = {
+      {"tiffpre.dcm", file([](dicomgen::File& f) {
+         f.tiffPreamble = true;
+         f.transferSyntax = dicomgen::kExplicitLittle;
+       })},
+      {"big.dcm", file([](dicomgen::File& f) { f.transferSyntax = dicomgen::kExplicitBig; })},
+      {"dose.dcm", file([](dicomgen::File& f) {
+         f.transferSyntax = dicomgen::kImplicitLittle;
+         f.bits = 32;
+         f.frames = 3;
+         f.spacing = "10\\10";
+       })},
+      {"colour.dcm", file([](dicomgen::File& f) {
+         f.transferSyntax = dicomgen::kExplicitBig;
+         f.tiffPreamble = true;
+         f.bits = 8;
+         f.samples = 3;
+         f.planar = 1;
+         f.spacing = "";
+       })},
+  };
+  for (const Case& c : cases) {
+    Write(c.name, dicomgen::Make(c.f));
+    const SInt16 before = Npics;
+    AnswerNextFileDialog(Path(c.name), 4);  // " DICOM Images"
+    Fileitem(4);
+    ASSERT_EQ(Npics, before + 1) << c.name << ": " << Frontheadertext();
+    PicInfo* p = Info;
+    Generatevalues();
+    EXPECT_EQ(p->Title.str(), c.name);
+    EXPECT_EQ(p->ImageWidth, c.f.width) << c.name;
+    EXPECT_EQ(p->ImageHeight, c.f.height) << c.name;
+    const SInt32 slices = c.f.samples == 3 ? 3 : c.f.frames;
+    ASSERT_EQ(p->StackInfo ? p->StackInfo->nSlices : 1, slices) << c.name;
+    const SInt32 n = c.f.width * c.f.height;
+    if (c.f.samples == 3) {
+      EXPECT_EQ(p->StackInfo->StackType, 1) << "an RGB stack";
+      for (SInt32 k = 0; k < 3; ++k) {
+        const UInt8* base = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k + 1]);
+        for (SInt32 i = 0; i < n; ++i)
+          ASSERT_EQ(255 - base[(i / c.f.width) * p->RowBytes + i % c.f.width], dicomgen::Value(c.f, 0, k, i))
+              << c.name << " plane " << k << " sample " << i;
+      }
+      continue;
+    }
+    // The calibration gives the stored values, within a grey level.
+    const double step = std::fabs(p->Coefficients[1]);
+    for (SInt32 k = 0; k < slices; ++k) {
+      const std::vector<double> v = Slicevalues(p, k + 1);
+      for (SInt32 i = 0; i < n; ++i) {
+        if (c.f.bits == 16 && i == 0) continue;  // the background outside the field
+        ASSERT_NEAR(v[size_t(i)], double(dicomgen::Value(c.f, k, 0, i)), 1.01 * step + 1e-9)
+            << c.name << " slice " << k + 1 << " sample " << i;
+      }
+    }
+    EXPECT_TRUE(p->SpatiallyCalibrated) << c.name;
+    EXPECT_EQ(p->XYUnit.str(), "mm");
+    EXPECT_DOUBLE_EQ(p->XScale, c.f.bits == 32 ? 0.1 : 4) << c.name;
+  }
+  // The user's own import settings are not the file's.
+  EXPECT_EQ(Importcustomslices, restore.kept.Importcustomslices);
+  EXPECT_EQ(ImportInvert, restore.kept.ImportInvert);
+
+  const struct Refused {
+    const char* name;
+    dicomgen::File f;
+    const char* line;
+  } refused[] = {
+      {"jpeg.dcm", file([](dicomgen::File& f) { f.transferSyntax = dicomgen::kJpegBaseline; }),
+       "The pixel data are compressed (transfer syntax 1.2.840.10008.1.2.4.50); Orvane reads uncompressed DICOM "
+       "images only."},
+      {"mixed.dcm", file([](dicomgen::File& f) {
+         f.bits = 8;
+         f.samples = 3;
+         f.planar = 0;
+       }),
+       "Orvane reads DICOM images of one sample per pixel, and colour images of 8 bits stored plane after plane."},
+  };
+  for (const Refused& r : refused) {
+    Write(r.name, dicomgen::Make(r.f));
+    const SInt16 before = Npics;
+    AnswerNextFileDialog(Path(r.name), 4);
+    Fileitem(4);
+    EXPECT_EQ(Npics, before) << r.name;
+    EXPECT_NE(Frontheadertext().find(r.line), std::string::npos) << Frontheadertext();
+  }
+}
+
+// The DICOM samples with the peer's readings.
+TEST_F(Import, TheDicomSamplesImportWithThePeersValues) {
+  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  if (!std::filesystem::exists(dir + "dicom_rtdose.dcm")) GTEST_SKIP() << "no samples beside the source tree";
+  Dicomrestore restore;
+  // Explicit big-endian ultrasound, 80 x 60 RGB planes: R and G 123 to 255, B 0 to 255.
+  std::filesystem::copy_file(dir + "dicom_ExplVR_BigEnd.dcm", Path("us.dcm"));
+  AnswerNextFileDialog(Path("us.dcm"), 4);
+  Fileitem(4);
+  ASSERT_EQ(Info->Title.str(), "us.dcm");
+  PicInfo* p = Info;
+  EXPECT_EQ(p->ImageWidth, 80);
+  EXPECT_EQ(p->ImageHeight, 60);
+  ASSERT_NE(p->StackInfo, nullptr);
+  EXPECT_EQ(p->StackInfo->nSlices, 3);
+  EXPECT_EQ(p->StackInfo->StackType, 1);
+  const int ranges[3][2] = {{123, 255}, {123, 255}, {0, 255}};
+  for (int k = 0; k < 3; ++k) {
+    const UInt8* base = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k + 1]);
+    int lo = 255, hi = 0;
+    for (SInt32 y = 0; y < 60; ++y)
+      for (SInt32 x = 0; x < 80; ++x) {
+        const int v = 255 - base[y * p->RowBytes + x];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    EXPECT_EQ(lo, ranges[k][0]) << "plane " << k;
+    EXPECT_EQ(hi, ranges[k][1]) << "plane " << k;
+  }
+  EXPECT_NE(Frontheadertext().find("file \"us.dcm\", min=0, max=255"), std::string::npos) << Frontheadertext();
+
+  // Implicit little-endian RT dose: 15 frames of 10 x 10, 32-bit, 10 mm
+  // pixels; stored 795000 to 1254000 in frame 1, 796000 to 1251000 in frame 15.
+  std::filesystem::copy_file(dir + "dicom_rtdose.dcm", Path("dose.dcm"));
+  AnswerNextFileDialog(Path("dose.dcm"), 4);
+  Fileitem(4);
+  ASSERT_EQ(Info->Title.str(), "dose.dcm");
+  p = Info;
+  Generatevalues();
+  EXPECT_EQ(p->ImageWidth, 10);
+  EXPECT_EQ(p->ImageHeight, 10);
+  ASSERT_NE(p->StackInfo, nullptr);
+  ASSERT_EQ(p->StackInfo->nSlices, 15);
+  EXPECT_TRUE(p->SpatiallyCalibrated);
+  EXPECT_EQ(p->XYUnit.str(), "mm");
+  EXPECT_DOUBLE_EQ(p->XScale, 0.1);
+  EXPECT_DOUBLE_EQ(p->YScale, 0.1);
+  const double step = std::fabs(p->Coefficients[1]);
+  const double frames[2][3] = {{1, 795000, 1254000}, {15, 796000, 1251000}};
+  for (const auto& f : frames) {
+    const std::vector<double> v = Slicevalues(p, SInt32(f[0]));
+    EXPECT_NEAR(*std::min_element(v.begin(), v.end()), f[1], 0.51 * step) << "frame " << f[0];
+    EXPECT_NEAR(*std::max_element(v.begin(), v.end()), f[2], 0.51 * step) << "frame " << f[0];
+  }
+  // The header window's closing line gives the stored range, not the scaled one.
+  EXPECT_NE(Frontheadertext().find("file \"dose.dcm\", min=795000, max=1254000"), std::string::npos)
+      << Frontheadertext();
 }
 
 TEST(Dicom, DictionaryLinesAndElementForms) {
@@ -524,6 +676,44 @@ TEST_F(Import, TextMatrixAndXyzFiles) {
   Fileitem(4);
   ASSERT_EQ(Info->ImageWidth, 2);  // the value -808,080 is a number like any other
   EXPECT_DOUBLE_EQ(Value(1, 1), -808080);
+}
+
+// Text chosen in the Import dialog is read as text whatever the file's name
+// (an instrument's .sdf or .dat), with any line ends; a file without numbers
+// and a look-up table of the wrong size each get a message.
+TEST_F(Import, TextUnderAnyNameAndTablesOfTheWrongSize) {
+  for (const char* name : {"profile.sdf", "scan.dat"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(Path(name), std::ios::binary) << "1 2 3\n4 5 6\r\n7 8 9\n";
+    AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
+    Fileitem(4);
+    ASSERT_EQ(Info->Title.str(), name);
+    ASSERT_EQ(Info->ImageWidth, 3);
+    ASSERT_EQ(Info->ImageHeight, 3);
+    EXPECT_NEAR(Value(2, 2), 9, 8.0 / 253);
+  }
+  std::ofstream(Path("words.dat"), std::ios::binary) << "no digits here\n";
+  const SInt16 before = Npics;
+  dialogdrive::ClickAlertItem(1);
+  AnswerNextFileDialog(Path("words.dat"), 3);
+  Fileitem(4);
+  EXPECT_EQ(Npics, before);
+  EXPECT_EQ(GetParamText(0).str(), "No numbers were found in file \"words.dat\"; nothing was imported.");
+
+  const ColorSpec kept = Info->CTable[10];
+  for (size_t size : {500, 1000}) {
+    Write("table.lut", std::vector<UInt8>(size, 7));
+    dialogdrive::ClickAlertItem(1);
+    AnswerNextFileDialog(Path("table.lut"), 6);  // " Look-Up Tables"
+    Fileitem(4);
+    EXPECT_EQ(GetParamText(0).str(), "File \"table.lut\" is not a look-up table: it holds " + std::to_string(size) +
+                                         " bytes, and a table holds 768 (256 red, 256 green, 256 blue).");
+    EXPECT_EQ(Info->CTable[10].rgb.red, kept.rgb.red);
+  }
+  Write("table.lut", std::vector<UInt8>(768, 7));
+  AnswerNextFileDialog(Path("table.lut"), 6);
+  Fileitem(4);
+  EXPECT_EQ(Info->CTable[10].rgb.red, 7 * 256);
 }
 
 TEST_F(Import, NumberReaderGrammar) {

@@ -52,6 +52,10 @@ struct Importcontext {
   bool FileIsCorrupt = false;
   // 16-bit rows in the delta compression of SBIG cameras.
   bool ComprSBIG = false;
+  // The pixels are the compressed strips of a TIFF (slice s its directory
+  // s - 1), decoded into the machine's byte order instead of being read at
+  // ImportCustomOffset. Set by the TIFF parameters for one import only.
+  bool DecodeTiffStrips = false;
 };
 
 // The user's import settings (File > Import, the options dialog, the

@@ -215,10 +215,8 @@ void Getlinefromtext(Textnumberreader& r, std::vector<double>& values) {
 bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   const std::string_view name = spec.name.view();
   if ((name.find(".xyz") != name.npos || name.find(".XYZ") != name.npos) && Importxyzfile(spec, ctx)) return true;
-  if (Getfiletype(spec) != Textost) {
-    Puterror("File is not of type 'TEXT'.");
-    return false;
-  }
+  // The user chose to read the file as text: its name or kind does not
+  // decide (instruments write numbers as text under names of their own).
   Textnumberreader r;
   if (!Inittextinput(r, spec)) {
     Putfileerrmessage("text import", spec);
@@ -244,6 +242,10 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
     }
   }
   showSize(rows, cols, lo, hi);
+  if (rows == 0) {
+    Puterror(Str255("No numbers were found in file \"") + Natostr(spec.name) + Str255("\"; nothing was imported."));
+    return false;
+  }
   if (!newWindow(spec, cols, rows)) return false;
   PicInfo* p = Info;
   const Valuescale s = scaleFor(ctx, lo, hi);

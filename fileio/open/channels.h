@@ -16,6 +16,11 @@ inline SInt16 MultiFails = 1;
 
 bool Oktodisplay(SInt16 n, const Str255& name);
 void Alertifnoimagesloaded();
+// Whether the channel choice passed over a channel of the file in FileSpec
+// since Forgetdeclinedchannels (each open starts with it): a file that gave
+// no image only by that choice is silent as MultiFails says; any other says why.
+bool Channelsdeclined();
+void Forgetdeclinedchannels();
 // The channels of one scanning-probe (SPM) or acoustic-microscope (SAM) file
 // load as one stack window.
 inline bool AutoStackSPM = false;

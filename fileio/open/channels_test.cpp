@@ -57,16 +57,38 @@ TEST_F(Channels, BrowsingBatchAndStacking) {
   EXPECT_FALSE(Oktodisplay(2, "Phase"));
 }
 
+// MultiFails silences only a file whose channels the choice passed over; a
+// file that had none to offer is always reported.
 TEST_F(Channels, NoImageIsReportedOnlyWhenAsked) {
   FileSpec = Spec("scan.sxm");
   Numimagesloaded = 0;
   Messagestr = "";
-  Alertifnoimagesloaded();
+  dialogdrive::ClickAlertItem(1);
+  Alertifnoimagesloaded();  // no channel at all
+  EXPECT_EQ(Messagestr.str(), "No images loaded from file \"scan.sxm\".");
+  Messagestr = "";
+  MultiImage[0] = 12;
+  EXPECT_FALSE(Oktodisplay(1, "Height"));
+  Alertifnoimagesloaded();  // passed over by the choice
   EXPECT_EQ(Messagestr.str(), "");
   MultiFails = 0;
+  EXPECT_FALSE(Oktodisplay(1, "Height"));
   dialogdrive::ClickAlertItem(1);
   Alertifnoimagesloaded();
   EXPECT_EQ(Messagestr.str(), "No images loaded from file \"scan.sxm\".");
+  // A choice made for another file, or before the open began, does not count.
+  MultiFails = 1;
+  Messagestr = "";
+  EXPECT_FALSE(Oktodisplay(1, "Height"));
+  Forgetdeclinedchannels();
+  dialogdrive::ClickAlertItem(1);
+  Alertifnoimagesloaded();
+  EXPECT_EQ(Messagestr.str(), "No images loaded from file \"scan.sxm\".");
+  EXPECT_FALSE(Oktodisplay(1, "Height"));
+  FileSpec = Spec("other.sxm");
+  dialogdrive::ClickAlertItem(1);
+  Alertifnoimagesloaded();
+  EXPECT_EQ(Messagestr.str(), "No images loaded from file \"other.sxm\".");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/identify/identify.h"
+#include "fileio/open/channels.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
 #include "measure/filedump.h"
@@ -46,14 +47,16 @@
 #include "text/textwindows.h"
 #include "text/timing.h"
 
-namespace {
-
-void damaged(const FSSpec& spec) {
+void Filedamagedmessage(const FSSpec& spec) {
   Messagestr = "File \"";
   Messagestr += Natostr(spec.name);
   Messagestr += "\" is damaged or not in the expected format.";
   Putmessage(Messagestr);
 }
+
+namespace {
+
+void damaged(const FSSpec& spec) { Filedamagedmessage(spec); }
 
 // The pixel data of one directory: where its rows lie.
 struct Slice {
@@ -156,17 +159,23 @@ bool readFourBit(const Tiffsource& f, SInt32 offset, PicInfo* p) {
   return true;
 }
 
-// The size an image file may have here; false after the message otherwise.
+}  // namespace
+
+// The size an image file may have here; true after the message otherwise,
+// which names the file, its size and the limits.
 bool Checkimagesize(SInt32 width, SInt32 height, const FSSpec& spec) {
   if (width >= 5 && width <= 16381 && height >= 5 && height <= 16381) return false;
-  Messagestr = "File format not recognised.\r\rFileName = \"";
+  Messagestr = "The image in file \"";
   Messagestr += Natostr(spec.name);
-  Messagestr += "\"";
+  Messagestr += "\" is ";
+  Messagestr += Long2str(width);
+  Messagestr += " x ";
+  Messagestr += Long2str(height);
+  Messagestr += " pixels; images of 5 to 16381 pixels across and down can be opened.";
   Putmessage(Messagestr);
   return true;
 }
 
-}  // namespace
 
 bool Openfile(const FSSpec& spec) {
   SInt16 ref = 0;
@@ -180,6 +189,17 @@ bool Openfile(const FSSpec& spec) {
       if (ref) FSClose(ref);
     }
   } closer{ref};
+  // A TIFF's header alone takes 8 bytes.
+  if (Whattoopen == 2 && f.length < 8) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(spec.name);
+    Messagestr += "\" is damaged or not in the expected format: it holds ";
+    Messagestr += Long2str(f.length);
+    Messagestr += f.length == 1 ? " byte" : " bytes";
+    Messagestr += ", and a TIFF file holds at least 8.";
+    Putmessage(Messagestr);
+    return false;
+  }
 
   // A first look at the header for the size and kind, in a scratch record.
   PicInfo* prev = Info;
@@ -194,7 +214,18 @@ bool Openfile(const FSSpec& spec) {
   Useexistinglut = savedLut;
   Info = prev;
   if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 1) {
-    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path.
+    // 16- and 32-bit grey samples are rescaled to 8 bits by the import path,
+    // which comes back here only for 8-bit ones: a file that says otherwise
+    // the second time is damaged.
+    static bool handedOver = false;
+    if (handedOver) {
+      damaged(spec);
+      return false;
+    }
+    struct Handover {
+      Handover() { handedOver = true; }
+      ~Handover() { handedOver = false; }
+    } handover;
     FSClose(ref);
     closer.ref = 0;
     const bool b16 = TIFFis16bit, b32 = TIFFis32bit;
@@ -206,6 +237,15 @@ bool Openfile(const FSSpec& spec) {
     TIFFis32bit = b32;
     return SOK;
   }
+  auto otherKind = [&]() {
+    Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
+    Messagestr += Natostr(spec.name);
+    Messagestr += "\" is of another kind.";
+    Putmessage(Messagestr);
+    return false;
+  };
+  // Two wide samples a pixel: neither the import nor the reader takes them.
+  if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 2) return otherKind();
   if (!ok) return false;
   const PicInfo& h = *scratch;
   if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;
@@ -214,13 +254,7 @@ bool Openfile(const FSSpec& spec) {
   if (Whattoopen == 2) {
     const bool grey = dir.samplesPerPixel == 1 && (dir.bitsPerSample == 8 || dir.bitsPerSample == 4);
     const bool rgb8 = rgb && dir.bitsPerSample == 8;
-    if (!grey && !rgb8) {
-      Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
-      Messagestr += Natostr(spec.name);
-      Messagestr += "\" is of another kind.";
-      Putmessage(Messagestr);
-      return false;
-    }
+    if (!grey && !rgb8) return otherKind();
   }
   std::vector<Slice> slices{{h.DataOffset}};
   if (Whattoopen == 2 && !rgb && !fourBit) {
@@ -283,6 +317,7 @@ bool Openfile(const FSSpec& spec) {
     p->StackInfo->FrameInterval = stackFields.FrameInterval;
   }
   const SInt32 rowLen = p->ImageWidth;
+  const bool signedBytes = Whattoopen == 2 && dir.bitsPerSample == 8 && dir.sampleFormat == 2 && dir.colorMapOffset == 0;
   SInt32 at = 0;
   if (rgb) {
     const Tiffsource src = sourceOf(0, at);
@@ -306,6 +341,10 @@ bool Openfile(const FSSpec& spec) {
         damaged(spec);
         return abandon();
       }
+      // Signed bytes: -128 .. 127 become 0 .. 255, in their order.
+      if (signedBytes)
+        for (SInt32 y = 0; y < p->ImageHeight; ++y)
+          for (SInt32 x = 0; x < rowLen; ++x) base[SInt64(y) * p->RowBytes + x] ^= 0x80;
     }
   }
   if (nslices > 1) {
@@ -348,6 +387,18 @@ bool Doopen(FSSpec spec) {
   }
   DefaultFSpec = FileSpec;
   ImageIsLoaded = false;
+  // A file that makes no window says why: when its reader said nothing, the
+  // damaged-file message does.
+  Noimagetoload = false;
+  Forgetdeclinedchannels();
+  const SInt32 alertsBefore = Alertsshown;
+  const SInt16 picsBefore = Npics, textsBefore = Ntextwindows;
+  bool makesWindow = true;
+  auto sayIfSilent = [&]() {
+    if (!makesWindow || Browsing || Noimagetoload || Channelsdeclined()) return;
+    if (Alertsshown != alertsBefore || Npics != picsBefore || Ntextwindows != textsBefore) return;
+    damaged(FileSpec);
+  };
   OSType type = Getfiletype(FileSpec);
   if (Err != noErr) {
     if (!Browsing && !Batch && !Stacking) SysBeep(1);
@@ -379,6 +430,7 @@ bool Doopen(FSSpec spec) {
     Identifiednotbuilt(kind);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   };
   auto tiff = [&]() {
     Whattoopen = 2;
@@ -400,14 +452,17 @@ bool Doopen(FSSpec spec) {
     Opencolortable(FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == FOUR_CHAR("PX05") || type == FOUR_CHAR("CLUT") || type == FOUR_CHAR("drwC")) {
     Importpalette(type, FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == Prefsost) {
     Openprefsfile(FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == FOUR_CHAR("PICS")) {
     result = Openpics(FileSpec);
   } else if (type == FOUR_CHAR("Iout")) {
@@ -415,6 +470,7 @@ bool Doopen(FSSpec spec) {
     Openoutline(FileSpec);
     image = false;
     ImageIsLoaded = false;
+    makesWindow = false;
   } else if (type == Textost) {
     if (Istifffile(FileSpec) && !OptionKeyWasDown) {
       tiff();
@@ -439,7 +495,10 @@ bool Doopen(FSSpec spec) {
     image = false;
   }
   if (image) ImageIsLoaded = result && ImageIsLoaded;
-  if (!ImageIsLoaded) return !textFailed;
+  if (!ImageIsLoaded) {
+    sayIfSilent();
+    return !textFailed;
+  }
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
   // The instrument readers finish each image through their calibration,

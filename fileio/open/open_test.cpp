@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "base/fspecs.h"
 #include "base/messages.h"
+#include "display/records.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
 #include "platform/events/appleevents.h"
@@ -13,12 +17,17 @@
 #include "fileio/identify/formats.h"
 #include "fileio/identify/identify.h"
 #include "fileio/testing/fixture.h"
+#include "fileio/testing/dicomgen.h"
 #include "fileio/testing/tiffgen.h"
+#include "fileio/identify/formattable.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/frontend/script.h"
 #include "fileio/tiff/tiffwriter.h"
 #include "fileio/import/importparams.h"
 #include "base/byteorder.h"
 #include "measure/filedump.h"
 #include "text/textwindows.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -103,6 +112,22 @@ TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(Info->Title.str(), "b.tif");
   EXPECT_EQ(Info->ImageWidth, 11);
+}
+
+// Files named in other scripts arrive as the command line and a drop send
+// them, by the open-documents event, and open under a stand-in title.
+TEST_F(Open, FilesOfAnyNameOpenFromTheOpenDocumentsEvent) {
+  tiffgen::Plain p;
+  const std::string names[] = {"\xD0\xA1\xD0\xBA\xD0\xB0\xD0\xBD.tif",  // Cyrillic
+                               "\xE8\xA9\xA6\xE6\x96\x99 \xF0\x9F\x94\xAC.tif"};  // CJK and an emoji
+  for (const std::string& n : names) tiffgen::Save(Path(n), tiffgen::Make(p));
+  drive::OpenDocuments({Path(names[0]), Path(names[1])});
+  while (drive::Headless().pending() > 0) Handlenextevent();
+  while (EventPending(everyEvent)) Handlenextevent();
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(Getinfoforwin(Picwindow[1])->Title.str(), "????.tif");
+  EXPECT_EQ(Info->Title.str(), "?? ?.tif");
+  EXPECT_EQ(FSSpecToPath(Info->SourceFile), Path(names[1]));
 }
 
 TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
@@ -205,20 +230,256 @@ TEST_F(Open, ColourTablesGoOntoTheCurrentImage) {
   EXPECT_EQ(p->CTable[10].rgb.green, 245 * 256);
 }
 
-TEST_F(Open, UnbuiltFormatsAreNamed) {
-  std::vector<UInt8> sdf(100, 0);
+// Answers the next alerts with OK, keeping the texts of each one's static
+// items (the message is the last).
+std::vector<std::vector<std::string>> gAlerts;
+void Notealerts(int n) {
+  RegisterScriptVerb("openalert", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      std::vector<std::string> items;
+      for (SInt16 i = 2; i <= CountDITL(d); ++i) {
+        Str255 t;
+        GetDrawnItemText(d, i, t);
+        items.push_back(t.str());
+      }
+      gAlerts.push_back(items);
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "openalert";
+    drive::Headless().queue(a);
+  }
+}
+
+// File > Open of files that identification knows without a reader, or
+// that it does not know: each is told what the file is (with the right
+// article), never a file-system error or another format's message.
+TEST_F(Open, FilesAreToldWhatTheyAre) {
+  dicomgen::File dicom;
+  dicom.tiffPreamble = true;
+  dicom.transferSyntax = dicomgen::kExplicitLittle;
+  dicomgen::File plainDicom;
+  tiffgen::Plain twoPages;  // a TIFF inside, as such files are
+  twoPages.slices = 2;
+  std::vector<UInt8> sdf(100, 0), burleigh(100, 0), agilent(100, 0), mm(100, 'x');
   std::memcpy(sdf.data(), "aISO-1.0", 8);
-  tiffgen::Save(Path("surface.sdf"), sdf);
-  dialogdrive::ClickAlertItem(1);
-  EXPECT_TRUE(Doopen(Spec("surface.sdf")));
-  EXPECT_FALSE(ImageIsLoaded);
-  EXPECT_EQ(Npics, 0);
-  EXPECT_EQ(Messagestr.str(), "The file \"surface.sdf\" is a SDF file; this version of Orvane cannot open such files yet.");
+  std::memcpy(burleigh.data(), "ff", 2);
+  std::memcpy(agilent.data(), "fileType", 8);
+  std::memcpy(mm.data(), "MM notes", 8);  // no TIFF header after "MM"
+  const std::string spectrum = "Experiment\tbias spectroscopy\r\nDate\t03.11.2014 12:50:49\r\n" + std::string(200, 'x');
+  const struct Case {
+    const char* name;
+    std::vector<UInt8> bytes;
+    const char* message;
+  } cases[] = {
+      {"scan.dcm", dicomgen::Make(dicom),
+       "The file \"scan.dcm\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\"."},
+      {"plain.dcm", dicomgen::Make(plainDicom),
+       "The file \"plain.dcm\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\"."},
+      {"cells.jpk", tiffgen::Make(twoPages),
+       "The file \"cells.jpk\" is a JPK file; this version of Orvane cannot open such files yet."},
+      {"surface.sdf", sdf, "The file \"surface.sdf\" is an SDF file; this version of Orvane cannot open such files yet."},
+      {"scan.tf0", std::vector<UInt8>(100, 'x'),
+       "The file \"scan.tf0\" is an Omicron SCALA file; this version of Orvane cannot open such files yet."},
+      {"pico.bin", agilent,
+       "The file \"pico.bin\" is an Agilent PicoView file; this version of Orvane cannot open such files yet."},
+      {"wave.ibw", std::vector<UInt8>(100, 'x'),
+       "The file \"wave.ibw\" is an Asylum Research file; this version of Orvane cannot open such files yet."},
+      {"spm.sm2", std::vector<UInt8>(100, 'x'),
+       "The file \"spm.sm2\" is an RHK SM2 file; this version of Orvane cannot open such files yet."},
+      {"old.bin", burleigh, "The file \"old.bin\" is a Burleigh file; this version of Orvane cannot open such files yet."},
+      {"notes.xyz", mm, "File format of \"notes.xyz\"\rnot recognised."},
+  };
+  for (const Case& c : cases) {
+    tiffgen::Save(Path(c.name), c.bytes);
+    gAlerts.clear();
+    Notealerts(2);
+    AnswerNextFileDialog(Path(c.name));
+    Fileitem(2);  // Open…
+    EXPECT_EQ(Npics, 0) << c.name;
+    ASSERT_EQ(gAlerts.size(), 1u) << c.name;
+    EXPECT_EQ(gAlerts[0].back(), c.message) << c.name;
+    drive::Headless().clear();
+  }
+
+  // A file named as an instrument's but of no known format: the message
+  // names the makers whose files are known.
+  tiffgen::Save(Path("spectrum.dat"), std::vector<UInt8>(spectrum.begin(), spectrum.end()));
+  gAlerts.clear();
+  Notealerts(1);
+  AnswerNextFileDialog(Path("spectrum.dat"));
+  Fileitem(2);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  const std::vector<std::string>& items = gAlerts[0];
+  EXPECT_EQ(items.back(), "This file is not in a format Orvane recognises.\r\rThe file \"spectrum.dat\" appears to be an "
+                          "ORV image file, but was not identified as an image produced by:");
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0].rfind("Agilent, Asylum Research, ", 0), 0u) << items[0];
+  EXPECT_NE(items[1].find("Nanonis"), std::string::npos) << items[1];
 
   tiffgen::Save(Path("tiny.xyz"), std::vector<UInt8>(10, 1));
   dialogdrive::ClickAlertItem(1);
-  EXPECT_TRUE(Doopen(Spec("tiny.xyz")));
+  AnswerNextFileDialog(Path("tiny.xyz"));
+  Fileitem(2);
   EXPECT_EQ(Messagestr.str(), "The file \"tiny.xyz\" is less than 32 bytes in size.");
+}
+
+// Every identification row can be reached: a minimal file of each format
+// (its signature, its suffix, or the rule that is code) is identified as
+// that format and as no other. The descriptors' own rows are tried as they
+// stand, so a row added to a descriptor is tried too; a suffix row wins
+// over content, a TIFF inside included.
+TEST_F(Open, EveryFormatCodeReachesItsOwnRow) {
+  auto sample = [](std::initializer_list<UInt8> first) {
+    std::vector<UInt8> b(64, 'x');
+    std::copy(first.begin(), first.end(), b.begin());
+    return b;
+  };
+  auto text = [](const char* a, const char* then = nullptr) {
+    std::vector<UInt8> b(64, 'x');
+    std::memcpy(b.data(), a, std::strlen(a));
+    if (then) std::memcpy(b.data() + 2, then, std::strlen(then));
+    return b;
+  };
+  const std::vector<UInt8> tiff = sample({'I', 'I', 42, 0, 8, 0, 0, 0});
+  auto identify = [](const std::vector<UInt8>& b, SInt32 size, const std::string& name, const FSSpec* spec = nullptr) {
+    Str63 redirect;
+    return Identifyformat(b.data(), b.size(), size, Str63(name), false, &redirect, nullptr, spec);
+  };
+  std::set<SInt32> reached;
+  for (const Formatdescriptor& d : Formatdescriptors()) {
+    for (const Formatsignature& g : d.signatures) {
+      if (!g.first) continue;
+      EXPECT_EQ(identify(text(g.first, g.then), 5000, "file.bin"), d.code) << g.first << (g.then ? g.then : "");
+      reached.insert(d.code);
+    }
+    for (const Formatsuffix& x : d.suffixes) {
+      if (!x.text) continue;
+      const std::string name = std::string("scan") + x.text + (x.view == 3 ? "1" : "");
+      EXPECT_EQ(identify(std::vector<UInt8>(64, 'x'), 5000, name), d.code) << name;
+      EXPECT_EQ(identify(tiff, 5000, name), d.code) << name << " holding a TIFF";
+      reached.insert(d.code);
+    }
+  }
+  // The rules written as code: sizes, words beyond the first, names.
+  const Str31 label = Imageidstr;
+  Imageidstr = "_img";
+  tiffgen::Save(Path("tip_img3.bin"), std::vector<UInt8>(64, 'x'));
+  tiffgen::Save(Path("scan.0001.dat"), std::vector<UInt8>(64, 'x'));
+  tiffgen::Save(Path("scan.hdr"), std::vector<UInt8>(64, 'h'));
+  const FSSpec omicron = Spec("tip_img3.bin"), unisoku = Spec("scan.0001.dat");
+  const struct Rule {
+    SInt32 code;
+    std::vector<UInt8> bytes;
+    SInt32 size;
+    std::string name;
+    const FSSpec* spec = nullptr;
+  } rules[] = {
+      {1, text("IM"), 1048600, "file.bin"},
+      {2, std::vector<UInt8>(64, 'x'), 5000, "tip_img3.bin", &omicron},
+      {5, sample({'x', 'x', 0, 0, 0, 0, 0x38, 0x01}), 5000, "file.bin"},
+      {7, std::vector<UInt8>(64, 'x'), 5000, "scan.tf0"},
+      {9, text("\\*File list"), 5000, "file.bin"},
+      {11, sample({0x0E, 0x03}), 5000, "file.bin"},
+      {12, std::vector<UInt8>(64, 'x'), 1048576, "IPSscan"},
+      {13, sample({0x00, 0x3D}), 5000, "file.bin"},
+      {13, sample({0, 0, 0, 3}), 5000, "file.bin"},
+      {14, sample({0x80, 0x00}), 5000, "file.bin"},
+      {17, sample({0, 0, 2, 0}), 5000, "PIC.TGA"},
+      {21, sample({0, 0, 0, 0, 2, 0}), 5000, "file.bin"},
+      {23, sample({1, 0, 'D', 'i'}), 5000, "file.bin"},
+      {26, sample({0, 0, 0, 0, 0, 0}), 5000, "file.bin"},
+      {31, text("ST-7"), 5000, "file.bin"},
+      {34, sample({1, 0, 2, 0}), 5000, "file.bin"},
+      {34, sample({2, 0, 0, 0}), 5000, "file.bin"},
+      {40, text("MG"), 788576, "file.bin"},
+      {43, text("WSxM"), 5000, "file.bin"},
+      {44, [] {
+         std::vector<UInt8> b(64, 'x');
+         b[52] = 7, b[53] = 0, b[54] = 0x39, b[55] = 0x30;
+         return b;
+       }(), 5000, "cells.pic"},
+      {49, sample({0x5C, 0x26}), 5000, "file.bin"},
+      {50, tiff, 5000, "photo.nef"},
+      {51, std::vector<UInt8>(64, 'x'), 5000, "scan.0001.dat", &unisoku},
+      {53, tiff, 5000, "photo.pef"},
+      {56, sample({'x', 'x', 'x', 'x', 0x08, 0x01}), 5000, "file.bin"},
+      {57, text("IM"), 5000, "file.bin"},
+      {58, sample({1, 0, 3, 0}), 5000, "file.bin"},
+      {59, sample({0xAA, 0, 0x53, 0}), 5000, "file.bin"},
+      {61, sample({5, 0}), 5000, "file.bin"},
+      {65, sample({0x70, 0}), 5000, "file.bin"},
+      {66, sample({'x', 'x', 'x', 'x', 0xF4, 0x48}), 5000, "file.bin"},
+      {66, std::vector<UInt8>(64, 'x'), 5000, "scan.afm"},
+      {67, sample({0xD0, 0xCF}), 5000, "file.bin"},
+      {68, sample({0x38, 0, 0x53, 0}), 5000, "file.bin"},
+      {70, sample({0, 0x72, 0x47, 0}), 5000, "file.bin"},
+  };
+  for (const Rule& r : rules) {
+    EXPECT_EQ(identify(r.bytes, r.size, r.name, r.spec), r.code) << r.name << " for code " << r.code;
+    reached.insert(r.code);
+  }
+  Imageidstr = label;
+  // The companion code (75) and the codes no file carries (formats that
+  // other open paths read) aside, every code is reached.
+  const std::set<SInt32> unset = {0, 22, 25, 27, 29, 37, 42, 63, 72, 75};
+  for (SInt32 code = 0; code < kFormatCodes; ++code)
+    EXPECT_EQ(reached.count(code) == 1, unset.count(code) == 0) << "code " << code;
+  // A plain TIFF, a DICOM file whatever its preamble, and nothing known.
+  EXPECT_EQ(identify(tiff, 5000, "image.bin"), kFormatTiff);
+  std::vector<UInt8> dicom(132, 0);
+  std::copy(tiff.begin(), tiff.begin() + 8, dicom.begin());
+  std::memcpy(dicom.data() + 128, "DICM", 4);
+  EXPECT_EQ(identify(dicom, 5000, "image.dcm"), kFormatDicom);
+  EXPECT_EQ(identify(text("MM notes"), 5000, "notes.bin"), 0);
+}
+
+// Every file that makes no window says why, once: its reader's message, or
+// the damaged-file message where the reader had none.
+TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
+  auto tiff = [](UInt16 entries, size_t written) {
+    std::vector<UInt8> b = {'I', 'I', 42, 0, 8, 0, 0, 0, UInt8(entries), UInt8(entries >> 8)};
+    for (size_t i = 0; i < written; ++i) b.insert(b.end(), {0, 1, 3, 0, 1, 0, 0, 0, 8, 0, 0, 0});
+    b.insert(b.end(), {0, 0, 0, 0});
+    return b;
+  };
+  auto pad = [](std::vector<UInt8> b, size_t n) {
+    b.resize(n, 0);
+    return b;
+  };
+  const std::string damaged = " is damaged or not in the expected format.";
+  struct Case {
+    const char* name;
+    std::vector<UInt8> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"none.tif", tiff(0, 0), "File \"none.tif\"" + damaged},
+      {"many.tif", tiff(100, 100), "File \"many.tif\"" + damaged},
+      {"past.tif", tiff(50, 2), "File \"past.tif\"" + damaged},
+      {"three.tif", {'I', 'I', 42},
+       "File \"three.tif\" is damaged or not in the expected format: it holds 3 bytes, and a TIFF file holds at least 8."},
+      {"seven.tif", {'M', 'M', 0, 42, 0, 0, 0},
+       "File \"seven.tif\" is damaged or not in the expected format: it holds 7 bytes, and a TIFF file holds at least 8."},
+      {"short.jpk", pad(tiff(3, 0), 40),  // a JPK file is known by its name, whatever it holds
+       "The file \"short.jpk\" is a JPK file; this version of Orvane cannot open such files yet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tiffgen::Save(Path(c.name), c.bytes);
+    const SInt32 before = Alertsshown;
+    dialogdrive::ClickAlertItem(1);
+    AnswerNextFileDialog(Path(c.name));
+    Fileitem(2);  // Open…
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(Alertsshown, before + 1);
+    EXPECT_EQ(GetParamText(0).str(), c.message);
+    drive::Headless().clear();
+  }
 }
 
 TEST(Identify, TableCases) {

@@ -1,6 +1,7 @@
 #include "fileio/save/save.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -106,6 +107,88 @@ TEST_F(Save, ReadOnlyFolderLeavesTheOldFileAndSaysWhy) {
   EXPECT_EQ(Tbstr.str(), "Write permission error");
   EXPECT_EQ(tiffgen::Load(Path("ro.tif")), before);
   EXPECT_TRUE(Info->Changes);
+}
+
+// A save past the process's file-size limit fails as a full disk does; the
+// program runs on with the old file and no temporary file.
+TEST_F(Save, FileSizeLimitLeavesTheOldFileAndSaysWhy) {
+  Newimage(100, 100, "big");
+  AnswerNextFileDialog(Path("big.tif"));
+  Fileitem(8);
+  const auto before = tiffgen::Load(Path("big.tif"));
+  ASSERT_EQ(before.size(), size_t(768 + 10000));
+  setPixel(0, 0, 1);
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  dialogdrive::ClickAlertItem(1);
+  Fileitem(7);  // Save
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(Tbstr.str(), "Disk full");
+  EXPECT_EQ(tiffgen::Load(Path("big.tif")), before);
+  EXPECT_TRUE(others({"big.tif"}).empty());
+  EXPECT_TRUE(Info->Changes);
+}
+
+// A write-protected file is locked: Save and Save As -> Replace say so and
+// leave it; through a symbolic link the linked file is saved and the link stays.
+TEST_F(Save, LockedFilesStayAndLinksKeepTheirTarget) {
+  Newimage(10, 10, "ro");
+  AnswerNextFileDialog(Path("ro.tif"));
+  Fileitem(8);
+  const auto before = tiffgen::Load(Path("ro.tif"));
+  ASSERT_EQ(chmod(Path("ro.tif").c_str(), 0444), 0);
+  setPixel(1, 1, 9);
+  dialogdrive::ClickAlertItem(1);
+  Fileitem(7);  // Save
+  EXPECT_EQ(Tbstr.str(), "File is locked");
+  EXPECT_EQ(tiffgen::Load(Path("ro.tif")), before);
+  EXPECT_TRUE(Info->Changes);
+  Tbstr = "";
+  AnswerNextFileDialog(Path("ro.tif"));
+  dialogdrive::ClickAlertItem(1);  // Replace
+  dialogdrive::ClickAlertItem(1);  // the message
+  Fileitem(8);  // Save As…
+  EXPECT_EQ(Tbstr.str(), "File is locked");
+  EXPECT_EQ(tiffgen::Load(Path("ro.tif")), before);
+  EXPECT_TRUE(others({"ro.tif"}).empty());
+
+  fs::create_directory(Path("kept"));
+  fs::copy_file(Path("ro.tif"), Path("kept/real.tif"));
+  chmod(Path("kept/real.tif").c_str(), 0644);
+  fs::create_symlink("kept/real.tif", Path("link.tif"));
+  AnswerNextFileDialog(Path("link.tif"));
+  dialogdrive::ClickAlertItem(1);  // Replace
+  Fileitem(8);
+  EXPECT_TRUE(fs::is_symlink(Path("link.tif")));
+  const auto saved = tiffgen::Load(Path("kept/real.tif"));
+  ASSERT_EQ(saved.size(), before.size());
+  EXPECT_EQ(saved[768 + 11], 9);
+  EXPECT_TRUE(others({"ro.tif", "kept", "link.tif"}).empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("kept")), fs::directory_iterator()), 1);
+}
+
+// A file whose name has no Mac Roman form opens and saves under its own name.
+TEST_F(Save, ForeignNamesOpenAndSaveInPlace) {
+  const std::string name = "\xE6\xB8\xAC\xE5\xAE\x9A.tif";  // two CJK letters
+  Newimage(12, 8, "scan");
+  AnswerNextFileDialog(Path(name));
+  Fileitem(8);
+  ASSERT_TRUE(fs::exists(Path(name)));
+  EXPECT_EQ(Info->Title.str(), "??.tif");
+  Fileitem(6);  // Close
+  AnswerNextFileDialog(Path(name));
+  Fileitem(2);  // Open…
+  ASSERT_NE(Info, NoInfo);
+  EXPECT_EQ(Info->Title.str(), "??.tif");
+  setPixel(2, 3, 77);
+  Fileitem(7);  // Save
+  const auto f = tiffgen::Load(Path(name));
+  ASSERT_EQ(f.size(), size_t(768 + 96));
+  EXPECT_EQ(f[768 + 3 * 12 + 2], 77);
+  EXPECT_TRUE(others({name.c_str()}).empty());
 }
 
 TEST_F(Save, SaveAllAsksOnceAndNamesEachFileByItsTitle) {

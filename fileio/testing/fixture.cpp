@@ -21,7 +21,6 @@ void FileioTest::SetUp() {
   Resetmodifierkeys();
   nav::ClearFileDialogAnswers();
   Saveaswhat = 0;
-  SetFileRes = 0;
   Saveallstate = 0;
   char tmpl[] = "/tmp/orvane_fileio_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -31,6 +30,7 @@ void FileioTest::SetUp() {
 void FileioTest::TearDown() {
   Stopprogram();
   SetDiskFreeBytesForTests(-1);
+  SetWriteRefusalForTests(0);
   chmod(dir_.c_str(), 0755);
   std::filesystem::remove_all(dir_);
   drive::Headless().clear();

@@ -89,6 +89,15 @@ void extracolorsFromBytes(const UInt8* src) {
   }
 }
 
+constexpr std::string_view kNoComment = "<< none >>";
+
+// The header's one caption: the user's comment, or where there is none the
+// note the instrument file gave.
+Str255 caption(const PicInfo& p) {
+  const bool comment = !p.FileComment.empty() && p.FileComment.view() != kNoComment;
+  return comment || p.Instrument.Note.empty() ? p.FileComment : p.Instrument.Note;
+}
+
 }  // namespace
 
 void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
@@ -150,14 +159,19 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   put16(h, 328, p->ScanLines);
   putf32(h, 350, p->ZScaleFactor);  // the second triple's z: height per raw count
   const Instrumentinfo& in = p->Instrument;
+  // The scan rate rides in the first calibration triple, which no other
+  // field uses.
+  putf32(h, 330, single(in.ScanRate));
+  putf32(h, 354, in.Bias);
+  putf32(h, 358, in.Current);
   put16(h, 362, in.Feedback);
   put16(h, 364, in.TimePerPoint);
   putf32(h, 366, in.Value);
   putstr(h, 374, in.Date, 31);
-  putstr(h, 406, p->FileComment, 63);
+  putstr(h, 406, caption(*p), 63);
   putstr(h, 470, in.VersionText, 7);
   put16(h, 478, p->ImageClass);
-  putf32(h, 480, 200.0f);
+  putf32(h, 480, in.Rotation + 200.0f);
 
   if (const StackInfo* s = p->StackInfo) {
     put16(h, 260, s->nSlices);
@@ -320,11 +334,16 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
     p->ScanLines = get16(h, 328);
     p->ZScaleFactor = getf32(h, 350);
     Instrumentinfo& in = p->Instrument;
+    in.ScanRate = getf32(h, 330);
+    in.Bias = getf32(h, 354);
+    in.Current = getf32(h, 358);
     in.Feedback = get16(h, 362);
     in.TimePerPoint = get16(h, 364);
     in.Value = getf32(h, 366);
     getstr(h, 374, in.Date, 31);
     getstr(h, 406, p->FileComment, 63);
+    if (p->FileComment.view() != kNoComment) in.Note = p->FileComment;
+    if (v > 154) in.Rotation = getf32(h, 480) - 200.0f;
     getstr(h, 470, in.VersionText, 7);
     p->ImageClass = get16(h, 478);
     if (p->ImageClass == 26) {

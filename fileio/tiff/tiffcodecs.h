@@ -7,6 +7,8 @@
 
 bool Tiffcompressionsupported(SInt32 compression);
 // The pixel bytes of directory `index` (0 the first) of the file at path,
-// strip after strip: exactly `bytes` of them, or false when the strips do
-// not decode to that many.
+// strip after strip, into out: exactly `bytes` of them, or false when the
+// strips do not decode to that many. Samples wider than a byte come out in
+// the machine's own byte order, with any predictor undone.
+bool Decodetiffstrips(const std::string& path, SInt32 index, UInt8* out, size_t bytes);
 bool Decodetiffstrips(const std::string& path, SInt32 index, size_t bytes, std::vector<UInt8>& out);

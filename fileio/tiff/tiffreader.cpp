@@ -31,6 +31,35 @@ void error(const char* text) {
   Puterror(Messagestr);
 }
 
+// A directory that is refused is not handed on for its wide samples.
+bool refuse(const char* text) {
+  TIFFis16bit = TIFFis32bit = false;
+  error(text);
+  return false;
+}
+
+// The first SHORT of an entry: in the entry itself for up to two, else at
+// its offset; `fallback` when it can't be read.
+UInt16 firstShort(const Tiffsource& f, const Tiffentry& e, UInt16 fallback) {
+  if (e.type != 3) return fallback;
+  if (e.count == 1) return UInt16(e.value);
+  if (e.count == 2) return u16(e.field);
+  UInt8 b[2];
+  return f.readAt(e.value, b, 2) ? u16(b) : fallback;
+}
+
+// The bytes of all strips as StripByteCounts gives them; -1 when unknown.
+SInt64 stripBytes(const Tiffsource& f, const Tiffentry& e) {
+  if (e.count == 1) return e.value;
+  const SInt32 size = e.type == 3 ? 2 : e.type == 4 ? 4 : 0;
+  if (size == 0 || e.count > 65536 || SInt64(e.value) + SInt64(e.count) * size > f.length) return -1;
+  std::vector<UInt8> b(size_t(e.count) * size_t(size));
+  if (!f.readAt(e.value, b.data(), SInt32(b.size()))) return -1;
+  SInt64 sum = 0;
+  for (UInt32 k = 0; k < e.count; ++k) sum += size == 2 ? u16(b.data() + 2 * k) : u32(b.data() + 4 * k);
+  return sum;
+}
+
 
 }  // namespace
 
@@ -92,6 +121,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   dir = Tiffdirinfo();
   double xres = 0;
   SInt64 strip1 = -1, strip2 = -1;
+  bool bitsGiven = false, tiled = false;
+  SInt64 stripTotal = -1;
   for (SInt32 i = 0; i < n; ++i) {
     const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
     Storejpkparam(f, e);
@@ -101,16 +132,12 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
       case 256: dir.width = Pefwidth = SInt32(e.value); break;
       case 257: dir.height = Pefheight = SInt32(e.value); break;
       case 258:
+        bitsGiven = true;
         if (e.count == 1) {
           dir.bitsPerSample = SInt16(e.value);
-          if (e.value == 1) {
-            error("Orvane cannot open 1-bit TIFF files.");
-            return false;
-          }
-          if (!keepWideSamples && e.value == 16) TIFFis16bit = true;
-          if (!keepWideSamples && e.value == 32) TIFFis32bit = true;
+          if (e.value == 1) return refuse("Orvane cannot open 1-bit TIFF files.");
         } else if (e.count == 3 && e.value + 2 <= UInt32(f.length)) {
-          // Three samples: the bits lie elsewhere; wide ones are refused below.
+          // Three samples: the bits lie elsewhere.
           UInt8 b[2];
           if (f.readAt(e.value, b, 2) && u16(b) != 8) dir.bitsPerSample = SInt16(u16(b));
         }
@@ -120,10 +147,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         Doinglzw = e.value == 5;
         // LZW, Deflate and PackBits strips are decoded; others are refused
         // rather than shown as garbage.
-        if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value))) {
-          error("Orvane cannot open compressed TIFF files.");
-          return false;
-        }
+        if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value)))
+          return refuse("Orvane cannot open compressed TIFF files.");
         break;
       case 262: dir.zeroIsBlack = e.value == 1; break;
       case 266: case 274: case 316:
@@ -156,6 +181,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           Messagestr += "\r\r(Samples per pixel = ";
           Messagestr += Long2str(SInt32(e.value));
           Messagestr += ")";
+          TIFFis16bit = TIFFis32bit = false;
           Puterror(Messagestr);
           return false;
         }
@@ -164,15 +190,14 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
       case 278: {
         dir.rowsPerStrip = SInt32(e.value);
         // Compressed strips have sizes of their own; the decoder finds them.
-        if (dir.dataOffset != 0 || dir.rowsPerStrip >= dir.height || strip1 < 0 || dir.compression != 1) break;
-        SInt64 bpp = dir.samplesPerPixel;
-        if (dir.bitsPerSample == 16) bpp = dir.samplesPerPixel == 2 ? 4 : 2;
-        if (dir.bitsPerSample == 32) bpp = dir.samplesPerPixel == 2 ? 8 : 4;
-        const SInt64 strip = SInt64(dir.width) * dir.rowsPerStrip * bpp;
-        if (strip1 == 0) {
-          error("Invalid TIFF directory.");
-          return false;
-        }
+        // Without BitsPerSample the depth is known only after the entries.
+        if (dir.dataOffset != 0 || dir.rowsPerStrip >= dir.height || strip1 < 0 || dir.compression != 1 || !bitsGiven)
+          break;
+        // Rows of every depth and count of samples, in whole bytes (4-bit
+        // rows and wide RGB ones as much as any other).
+        const SInt64 rowBytes = (SInt64(dir.width) * dir.bitsPerSample * dir.samplesPerPixel + 7) / 8;
+        const SInt64 strip = rowBytes * dir.rowsPerStrip;
+        if (strip1 == 0) return refuse("Invalid TIFF directory.");
         const SInt64 gap = strip2 - strip1;
         if (gap != strip) {
           if (dir.samplesPerPixel == 3 && dir.bitsPerSample == 8 && 2 * gap == 3 * strip) {
@@ -181,8 +206,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
             Rgbtiff16 = dir.width * 6;
           } else {
             Tiffisdiscontiguous = true;
-            error("Orvane cannot open TIFF files with discontiguous strips.");
-            return false;
+            return refuse("Orvane cannot open TIFF files with discontiguous strips.");
           }
         }
         dir.dataOffset = SInt32(strip1);
@@ -197,7 +221,10 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         }
         break;
       }
+      case 279: stripTotal = stripBytes(f, e); break;
       case 284: dir.planarConfig = SInt16(e.value); break;
+      case 322: case 323: case 324: case 325: tiled = true; break;
+      case 339: dir.sampleFormat = SInt16(firstShort(f, e, 1)); break;
       case 296:
         if (e.value == 1) dir.resUnit = 2;
         if (e.value == 3) dir.resUnit = 0;
@@ -228,9 +255,33 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   UInt8 nx[4];
   dir.nextIfd = f.readAt(SInt64(offset) + 2 + 12 * n, nx, 4) ? SInt32(u32(nx)) : 0;
   Showtiffsummary(dir.nextIfd);
-  if (dir.width == 0) {
-    error("Error opening TIFF directory");
+  // Tiles are rectangles laid anywhere in the file, not rows of strips.
+  if (tiled) {
+    Tiffisdiscontiguous = true;
+    return refuse("Orvane cannot open TIFF files with discontiguous strips.");
+  }
+  // Without BitsPerSample a TIFF has one bit per sample, unless its plain
+  // strips hold a byte for every sample.
+  if (!bitsGiven && (dir.compression != 1 ||
+                     (stripTotal >= 0 && stripTotal < SInt64(dir.width) * dir.height * dir.samplesPerPixel))) {
+    dir.bitsPerSample = 1;
+    return refuse("Orvane cannot open 1-bit TIFF files.");
+  }
+  // Half-precision and complex samples have no import of their own.
+  if ((dir.sampleFormat == 3 && dir.bitsPerSample == 16) || dir.sampleFormat == 5 || dir.sampleFormat == 6) {
+    Messagestr = "Orvane cannot open TIFF files of ";
+    Messagestr += Long2str(dir.bitsPerSample);
+    Messagestr += dir.sampleFormat == 3 ? "-bit real samples." : "-bit complex samples.";
+    TIFFis16bit = TIFFis32bit = false;
+    Puterror(Messagestr);
     return false;
+  }
+  if (dir.width == 0) return refuse("Error opening TIFF directory");
+  // Wide samples are told by the depth the directory ends with, the one
+  // both ways of reading it see (a repeated tag counts once, as its last).
+  if (!keepWideSamples) {
+    TIFFis16bit = dir.bitsPerSample == 16;
+    TIFFis32bit = dir.bitsPerSample == 32;
   }
   return !TIFFis16bit && !TIFFis32bit;
 }
@@ -445,13 +496,16 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
   ctx.ImportCustomOffset = dir.dataOffset;
   ctx.ImportAutoScale = true;
   ctx.Importcustomslices = 1;
+  // Compressed wide samples are decoded by the import, into the machine's
+  // own byte order; plain ones are read as they lie in the file.
+  const bool wide = dir.bitsPerSample == 16 || dir.bitsPerSample == 32;
+  ctx.DecodeTiffStrips = wide && dir.compression != 1;
+  if (wide) ctx.ImportSwapBytes = !ctx.DecodeTiffStrips && !Native;
   if (dir.bitsPerSample == 32) {
     ctx.ImportCustomDepth = kDepth32;
-    ctx.ImportSwapBytes = !Native;
-    ctx.ORV32isReal = true;
+    ctx.ORV32isReal = dir.sampleFormat == 3;
   } else if (dir.bitsPerSample == 16) {
-    ctx.ImportCustomDepth = kDepth16Unsigned;
-    ctx.ImportSwapBytes = !Native;
+    ctx.ImportCustomDepth = dir.sampleFormat == 2 ? kDepth16Signed : kDepth16Unsigned;
   } else {
     ctx.ImportCustomDepth = kDepth8;
     ctx.ImportInvert = dir.zeroIsBlack;

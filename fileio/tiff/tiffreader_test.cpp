@@ -4,6 +4,7 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "base/byteorder.h"
@@ -18,6 +19,7 @@
 #include "fileio/tiff/ownheader.h"
 #include "fileio/tiff/tiffwriter.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "text/logcontext.h"
 
 namespace {
@@ -216,6 +218,19 @@ TEST_F(TiffReader, DamagedFilesGiveAMessageAndNoWindow) {
   EXPECT_EQ(Npics, before);
   EXPECT_EQ(Messagestr.str(), "File \"short.tif\" is damaged or not in the expected format.");
 
+  // 16-bit samples of a height below zero (a damaged header): no window.
+  tiffgen::Plain wide;
+  wide.bits = 16;
+  wide.height = -5;
+  wide.pixels.assign(1, 0);
+  tiffgen::Save(Path("negative.tif"), tiffgen::Make(wide));
+  FileSpec = Spec("negative.tif");
+  Whattoopen = 2;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Openfile(FileSpec));
+  EXPECT_EQ(Npics, before);
+  EXPECT_EQ(Messagestr.str(), "File \"negative.tif\" is damaged or not in the expected format.");
+
   // A width of 0 and one beyond the largest image.
   for (SInt32 w : {0, 20000}) {
     tiffgen::Plain q;
@@ -239,7 +254,8 @@ TEST_F(TiffReader, SizeLimitsOfImageFiles) {
   p.height = 100;
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(open(p));
-  EXPECT_EQ(Messagestr.str(), "File format not recognised.\r\rFileName = \"plain.tif\"");
+  EXPECT_EQ(Messagestr.str(),
+            "The image in file \"plain.tif\" is 4 x 100 pixels; images of 5 to 16381 pixels across and down can be opened.");
 }
 
 TEST_F(TiffReader, FourBitRowsAndPlanarOrWideRgb) {
@@ -366,6 +382,255 @@ TEST_F(TiffReader, OwnStackKeepsItsLabelsAndColourMap) {
 }
 
 // Headers of earlier versions and out-of-range values, built byte by byte.
+// Files of another TIFF writer (libtiff): every depth, sign and compression,
+// both byte orders, in strips of 5 rows; opened through File > Open.
+struct Written {
+  UInt16 bits = 16;
+  UInt16 format = SAMPLEFORMAT_UINT;
+  UInt16 compression = COMPRESSION_NONE;
+  UInt16 predictor = PREDICTOR_NONE;
+  bool bigEndian = false;
+  bool tiled = false;
+  bool bitsTag = true;  // false: no BitsPerSample tag (TIFF's default of one bit)
+  UInt16 samples = 1;   // each the pixel's value
+};
+constexpr SInt32 kW = 37, kH = 23;
+// The value of the file's pixel (x, y): a pattern of 200 steps, placed
+// where the kind's sign and width show.
+double Valueat(const Written& w, SInt32 x, SInt32 y) {
+  const double k = (x * 97 + y * 13) % 200;
+  if (w.format == SAMPLEFORMAT_IEEEFP) return -100.5 + 1.25 * k;
+  if (w.bits == 8) return w.format == SAMPLEFORMAT_INT ? k - 100 : k;
+  if (w.bits == 16) return w.format == SAMPLEFORMAT_INT ? -10000 + 100 * k : 30000 + 100 * k;
+  return w.format == SAMPLEFORMAT_INT ? -1000000 + 1000 * k : 3000000 + 1000 * k;
+}
+
+void Writewith(const std::string& path, const Written& w) {
+  TIFF* t = TIFFOpen(path.c_str(), w.bigEndian ? "wb" : "wl");
+  ASSERT_NE(t, nullptr);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
+  if (w.bitsTag) TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, w.bits);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, w.samples);
+  TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, w.format);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, w.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, w.compression);
+  if (w.predictor != PREDICTOR_NONE) TIFFSetField(t, TIFFTAG_PREDICTOR, w.predictor);
+  const SInt32 bytes = w.bits / 8;
+  auto put = [&](UInt8* at, double v) {
+    if (w.bits == 1) return;
+    if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 2) {
+      const UInt16 one = 0x3C00;  // a half real 1.0
+      std::memcpy(at, &one, 2);
+    } else if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 8) {
+      std::memcpy(at, &v, 8);
+    } else if (w.format == SAMPLEFORMAT_IEEEFP) {
+      const float f = float(v);
+      std::memcpy(at, &f, 4);
+    } else if (bytes == 1) {
+      *at = UInt8(SInt32(v));
+    } else if (bytes == 2) {
+      const UInt16 u = UInt16(SInt32(v));
+      std::memcpy(at, &u, 2);
+    } else {
+      const UInt32 u = UInt32(SInt64(v));
+      std::memcpy(at, &u, 4);
+    }
+  };
+  if (w.tiled) {
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+    std::vector<UInt8> tile(size_t(16 * 16 * std::max<SInt32>(bytes, 1)));
+    for (SInt32 ty = 0; ty < kH; ty += 16)
+      for (SInt32 tx = 0; tx < kW; tx += 16) {
+        for (SInt32 y = 0; y < 16; ++y)
+          for (SInt32 x = 0; x < 16; ++x) put(&tile[size_t((y * 16 + x) * bytes)], Valueat(w, std::min(tx + x, kW - 1), std::min(ty + y, kH - 1)));
+        ASSERT_GT(TIFFWriteTile(t, tile.data(), UInt32(tx), UInt32(ty), 0, 0), 0);
+      }
+  } else {
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
+    std::vector<UInt8> row(size_t(kW * w.samples * std::max<SInt32>(bytes, 1)));
+    for (SInt32 y = 0; y < kH; ++y) {
+      for (SInt32 x = 0; x < kW * w.samples; ++x) put(&row[size_t(x * bytes)], Valueat(w, x / w.samples, y));
+      ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
+    }
+  }
+  TIFFClose(t);
+}
+
+class ForeignTiff : public TiffReader {
+ protected:
+  // File > Open of the file; true when it gave a window.
+  bool openByMenu(const std::string& name) {
+    const SInt16 before = Npics;
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);
+    EXPECT_LE(Npics, before + 1);
+    return Npics == before + 1;
+  }
+  // The calibrated value of the pixel at (x, y).
+  static double value(SInt32 x, SInt32 y) { return Info->Coefficients[0] + Info->Coefficients[1] * pixel(x, y); }
+};
+
+TEST_F(ForeignTiff, WideSamplesOfEveryKindOrderAndCompression) {
+  struct Kind {
+    UInt16 bits, format;
+  } kinds[] = {{16, SAMPLEFORMAT_UINT}, {16, SAMPLEFORMAT_INT}, {32, SAMPLEFORMAT_UINT},
+               {32, SAMPLEFORMAT_INT},  {32, SAMPLEFORMAT_IEEEFP}};
+  struct Packing {
+    UInt16 compression, predictor;
+  } packings[] = {{COMPRESSION_NONE, PREDICTOR_NONE},
+                  {COMPRESSION_LZW, PREDICTOR_NONE},
+                  {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE},
+                  {COMPRESSION_PACKBITS, PREDICTOR_NONE},
+                  {COMPRESSION_LZW, PREDICTOR_HORIZONTAL},
+                  {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_FLOATINGPOINT}};
+  int n = 0;
+  for (const Kind& k : kinds)
+    for (const Packing& c : packings)
+      for (bool be : {false, true}) {
+        if (c.predictor == PREDICTOR_FLOATINGPOINT && k.format != SAMPLEFORMAT_IEEEFP) continue;
+        // The library does not read back its own big-endian files of that
+        // predictor (its copy tool neither): no fixture to be had.
+        if (c.predictor == PREDICTOR_FLOATINGPOINT && be) continue;
+        Written w;
+        w.bits = k.bits;
+        w.format = k.format;
+        w.compression = c.compression;
+        w.predictor = c.predictor;
+        w.bigEndian = be;
+        const std::string name = "w" + std::to_string(n++) + ".tif";
+        const std::string what = name + ": " + std::to_string(k.bits) + " bits, format " + std::to_string(k.format) +
+                                 ", compression " + std::to_string(c.compression) + "/" + std::to_string(c.predictor) +
+                                 (be ? ", MM" : ", II");
+        Writewith(Path(name), w);
+        dialogdrive::ClickAlertItem(1);  // a message, should one come
+        ASSERT_TRUE(openByMenu(name)) << what << ": " << Messagestr.str();
+        ASSERT_EQ(Info->ImageWidth, kW) << what;
+        double lo = 1e300, hi = -1e300;
+        for (SInt32 y = 0; y < kH; ++y)
+          for (SInt32 x = 0; x < kW; ++x) {
+            lo = std::min(lo, Valueat(w, x, y));
+            hi = std::max(hi, Valueat(w, x, y));
+          }
+        const double step = (hi - lo) / 253;
+        int wrong = 0;
+        for (SInt32 y = 0; y < kH; ++y)
+          for (SInt32 x = 0; x < kW; ++x) wrong += std::abs(value(x, y) - Valueat(w, x, y)) > step;
+        EXPECT_EQ(wrong, 0) << what << ": (0, 0) is " << value(0, 0) << " for " << Valueat(w, 0, 0);
+        Closeallimagesquietly();
+      }
+}
+
+// Rescale (File > Revert of an image from wide samples) decodes the strips again.
+TEST_F(ForeignTiff, RescaleOfCompressedWideSamples) {
+  Written w;
+  w.compression = COMPRESSION_LZW;
+  w.predictor = PREDICTOR_HORIZONTAL;
+  w.bigEndian = true;
+  Writewith(Path("lzw16.tif"), w);
+  ASSERT_TRUE(openByMenu("lzw16.tif"));
+  std::vector<UInt8> before;
+  for (SInt32 y = 0; y < kH; ++y)
+    for (SInt32 x = 0; x < kW; ++x) before.push_back(pixel(x, y));
+  for (SInt32 y = 0; y < kH; ++y) std::memset(Info->PixelBase + SInt64(y) * Info->RowBytes, 0, kW);
+  Fileitem(12);  // Rescale
+  size_t i = 0;
+  for (SInt32 y = 0; y < kH; ++y)
+    for (SInt32 x = 0; x < kW; ++x) ASSERT_EQ(pixel(x, y), before[i++]) << x << "," << y;
+}
+
+// Bytes: signed ones keep their order; both kinds in any compression.
+TEST_F(ForeignTiff, EightBitSamplesOfEitherSign) {
+  int n = 0;
+  for (UInt16 format : {SAMPLEFORMAT_UINT, SAMPLEFORMAT_INT})
+    for (UInt16 compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
+      Written w;
+      w.bits = 8;
+      w.format = format;
+      w.compression = compression;
+      const std::string name = "b" + std::to_string(n++) + ".tif";
+      Writewith(Path(name), w);
+      ASSERT_TRUE(openByMenu(name)) << name;
+      for (SInt32 y = 0; y < kH; ++y)
+        for (SInt32 x = 0; x < kW; ++x) {
+          const SInt32 v = SInt32(Valueat(w, x, y)) + (format == SAMPLEFORMAT_INT ? 128 : 0);
+          ASSERT_EQ(pixel(x, y), 255 - v) << name << " " << x << "," << y;  // black is zero: turned round
+        }
+      Closeallimagesquietly();
+    }
+}
+
+// A disk mounted read-only (or a file that may not be changed) still opens.
+TEST_F(ForeignTiff, FilesOnAReadOnlyDiskOpen) {
+  for (int refusal : {EROFS, EPERM}) {
+    Written w;
+    w.bits = 8;
+    Writewith(Path("ro.tif"), w);
+    SetWriteRefusalForTests(refusal);
+    Messagestr = "";
+    EXPECT_TRUE(openByMenu("ro.tif")) << refusal << ": " << Messagestr.str();
+    SetWriteRefusalForTests(0);
+    Closeallimagesquietly();
+  }
+}
+
+// Strips are measured in whole rows of the file's own depth: 4-bit rows
+// in strips open, and 64-bit ones are told apart by their kind.
+TEST_F(ForeignTiff, StripsOfEveryDepthAreWholeRows) {
+  tiffgen::Plain p;
+  p.bits = 4;
+  p.width = 5;
+  p.height = 6;
+  p.rowsPerStrip = 2;
+  p.photometric = 0;
+  p.pixels.assign(3 * 6, 0x5A);
+  tiffgen::Save(Path("four.tif"), tiffgen::Make(p));
+  ASSERT_TRUE(openByMenu("four.tif")) << Messagestr.str();
+  EXPECT_EQ(pixel(4, 5), 0x50);
+  EXPECT_EQ(pixel(3, 5), 0xA0);
+
+  Written w;
+  w.bits = 64;
+  w.format = SAMPLEFORMAT_IEEEFP;
+  Writewith(Path("double.tif"), w);
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(openByMenu("double.tif"));
+  EXPECT_EQ(Messagestr.str(),
+            "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"double.tif\" is of another kind.");
+}
+
+// What the reader does not read gets its own message and no window.
+TEST_F(ForeignTiff, TilesOneBitHalfRealsAndTwoWideSamplesAreRefusedWithTheirMessages) {
+  struct Case {
+    Written w;
+    const char* text;
+  } cases[] = {
+      {{8, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, false, true, true},
+       "Orvane cannot open TIFF files with discontiguous strips."},
+      {{16, SAMPLEFORMAT_INT, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, true, true, true},
+       "Orvane cannot open TIFF files with discontiguous strips."},
+      {{1, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, false, false, false}, "Orvane cannot open 1-bit TIFF files."},
+      {{1, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, true, false, true}, "Orvane cannot open 1-bit TIFF files."},
+      {{16, SAMPLEFORMAT_IEEEFP, COMPRESSION_NONE, PREDICTOR_NONE, false, false, true},
+       "Orvane cannot open TIFF files of 16-bit real samples."},
+      {{16, SAMPLEFORMAT_UINT, COMPRESSION_LZW, PREDICTOR_NONE, false, false, true, 2},
+       "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"r5.tif\" is of another kind."},
+      {{16, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, false, false, true, 3},
+       "Cannot handle 48-bit TIFF images.\r\rOrvane can open 4, 8, 12, 16, 24 or 32-bit TIFF images."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "r" + std::to_string(n++) + ".tif";
+    Writewith(Path(name), c.w);
+    Messagestr = "";
+    dialogdrive::ClickAlertItem(1);
+    EXPECT_FALSE(openByMenu(name)) << name;
+    EXPECT_EQ(Messagestr.str(), c.text) << name;
+  }
+}
+
 class OwnHeader : public FileioTest {
  protected:
   UInt8 h[512] = {};

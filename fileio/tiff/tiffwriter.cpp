@@ -121,27 +121,48 @@ OSErr writePixels(SInt16 ref, const PicInfo* p, const Tifflayout& l, bool select
   return noErr;
 }
 
-// Pixels per centimetre (or the fixed dots per inch of SetFileRes), the
-// numerators of both resolutions and the unit code.
-void resolution(const PicInfo* p, SInt32& xres, SInt32& yres, SInt32& unit) {
-  const double perCm = Unitfactor(Str255(p->XYUnit));
-  auto scaled = [&](double s) {
-    double v = s * perCm;
-    if (v >= 2e9) v /= 1e6;
-    v = std::round(v);  // halves away from zero
-    return SInt32(std::clamp(v, -2147483648.0, 2147483647.0));
-  };
-  xres = scaled(p->XScale);
-  yres = scaled(p->YScale);
-  unit = 3;
+struct Rational {
+  UInt32 num = 0, den = 1;
+};
+
+// v as a TIFF rational: a whole number over 1, else over the power of ten
+// that keeps seven digits; false when v is beyond a 31-bit numerator.
+bool toRational(double v, Rational& r) {
+  if (!(v > 0) || v >= 2147483647.5) return false;
+  UInt32 den = 1;
+  if (std::abs(v - std::round(v)) > 1e-7 * v)
+    while (v * den < 1e6 && v * den * 10 < 2147483647.0 && den < 1000000000u) den *= 10;
+  r.num = UInt32(std::lround(v * den));  // halves away from zero
+  r.den = den;
+  return r.num > 0;
+}
+
+// The resolution tags. Other programs learn the spatial scale only from
+// them, so an image calibrated in a length unit gives its own pixels per
+// centimetre (per inch when its unit is the inch); the dots per inch of
+// SetFileRes are for images without such a scale.
+void resolution(const PicInfo* p, Rational& x, Rational& y, SInt32& unit) {
+  x = y = Rational{0, 1};
   if (p->ImageClass == 26) {
-    xres = yres = 0;
     unit = 1;
     return;
   }
+  const SInt32 code = Unitcode(Str255(p->XYUnit));
+  if (p->SpatiallyCalibrated && code != kUnitPixel && code != kUnitOther) {
+    const bool inch = code == 6;
+    const double per = inch ? 1.0 : Unitfactor(Str255(p->XYUnit));
+    Rational rx, ry;
+    if (toRational(p->XScale * per, rx) && toRational(p->YScale * per, ry)) {
+      x = rx;
+      y = ry;
+      unit = inch ? 2 : 3;
+      return;
+    }
+  }
   static constexpr SInt32 kDpi[] = {72, 150, 300, 600, 1200};
+  unit = 3;
   if (SetFileRes >= 3 && SetFileRes <= 7) {
-    xres = yres = kDpi[SetFileRes - 3];
+    x = y = Rational{UInt32(kDpi[SetFileRes - 3]), 1};
     unit = 2;
   }
 }
@@ -178,7 +199,8 @@ void Buildtiffdir(UInt8* h, const Tifflayout& l) {
   put32(h, 4, 8);
   put16(h, 8, map ? 16 : 15);
   const SInt32 photometric = l.rgb ? 2 : map ? 3 : 0;
-  SInt32 xres, yres, unit;
+  Rational xres, yres;
+  SInt32 unit = 3;
   resolution(p, xres, yres, unit);
   SInt32 at = 10;
   auto add = [&](UInt16 tag, UInt16 type, UInt32 count, UInt32 value) {
@@ -206,10 +228,10 @@ void Buildtiffdir(UInt8* h, const Tifflayout& l) {
   at += 4;
   for (int i = 0; i < 3; ++i) put16(h, at + 2 * i, l.rgb ? 8 : 0);
   at += 6;
-  put32(h, at, xres);
-  put32(h, at + 4, 1);
-  put32(h, at + 8, yres);
-  put32(h, at + 12, 1);
+  put32(h, at, xres.num);
+  put32(h, at + 4, xres.den);
+  put32(h, at + 8, yres.num);
+  put32(h, at + 12, yres.den);
 }
 
 void Buildextraifd(UInt8* h, SInt32 i, SInt32 w, SInt32 hgt, SInt32 at, bool last) {

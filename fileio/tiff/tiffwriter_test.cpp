@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tiffio.h>
+
 #include <cstring>
 
 #include "display/lut.h"
@@ -10,6 +12,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
+#include "platform/navigation/testing/nav_driver.h"
 
 namespace {
 
@@ -149,29 +152,79 @@ TEST_F(TiffWriter, RgbStackIsOneInterleavedImage) {
   EXPECT_EQ(U32(f, f.size() - 36044 + 40), 3u);
 }
 
+// The resolution tags carry the scale of an image calibrated in a length
+// unit whatever the dots-per-inch setting; the setting serves the others.
 TEST_F(TiffWriter, ResolutionFollowsScaleUnitAndSetting) {
   struct Case {
     SInt32 setting;
     const char* unit;
-    double scale;
+    double xscale, yscale;
+    bool calibrated;
     SInt16 imageClass;
-    UInt32 numerator;
-    UInt32 resUnit;
-  } cases[] = {{5, "nm", 2, 99, 300, 2},       {0, "nm", 2, 99, 20000000, 3}, {0, "nm", 500, 99, 5000, 3},
-               {0, "pixel", 1, 99, 0, 3},      {5, "nm", 2, 26, 0, 1},        {0, "cm", 2.5, 99, 3, 3}};
+    UInt32 xnum, xden, ynum, yden, resUnit;
+  } cases[] = {
+      {5, "nm", 2, 2, true, 99, 20000000, 1, 20000000, 1, 3},      // 300 dpi does not hide the scale
+      {3, "nm", 2, 1, true, 99, 20000000, 1, 10000000, 1, 3},      // non-square pixels
+      {3, "\xB5m", 0.5, 0.5, true, 99, 5000, 1, 5000, 1, 3},
+      {3, "cm", 2.5, 2.5, true, 99, 2500000, 1000000, 2500000, 1000000, 3},
+      {3, "inch", 300, 300, true, 99, 300, 1, 300, 1, 2},
+      {3, "nm", 500, 500, true, 99, 72, 1, 72, 1, 2},              // 5e9 per cm fits no tag
+      {0, "nm", 500, 500, true, 99, 0, 1, 0, 1, 3},
+      {3, "deg", 4, 4, true, 99, 72, 1, 72, 1, 2},                 // not a length
+      {5, "pixel", 1, 1, false, 99, 300, 1, 300, 1, 2},
+      {0, "pixel", 1, 1, false, 99, 0, 1, 0, 1, 3},
+      {5, "nm", 2, 2, true, 26, 0, 1, 0, 1, 1},
+  };
   for (const Case& c : cases) {
     PicInfo* p = Newimage(4, 4);
     SetFileRes = c.setting;
     p->XYUnit = c.unit;
-    p->XScale = p->YScale = c.scale;
+    p->XScale = c.xscale;
+    p->YScale = c.yscale;
+    p->SpatiallyCalibrated = c.calibrated;
     p->ImageClass = c.imageClass;
     const auto f = save("res.tif");
     const auto d = Read(f, 8);
-    EXPECT_EQ(U32(f, 200), c.numerator) << c.unit << " " << c.scale;
-    EXPECT_EQ(U32(f, 204), 1u);
-    EXPECT_EQ(U32(f, 208), c.numerator);
-    EXPECT_EQ(d.entries.at(296).value, c.resUnit);
+    const std::string what = std::string(c.unit) + " " + std::to_string(c.xscale) + " set " + std::to_string(c.setting);
+    EXPECT_EQ(U32(f, 200), c.xnum) << what;
+    EXPECT_EQ(U32(f, 204), c.xden) << what;
+    EXPECT_EQ(U32(f, 208), c.ynum) << what;
+    EXPECT_EQ(U32(f, 212), c.yden) << what;
+    EXPECT_EQ(d.entries.at(296).value, c.resUnit) << what;
+    double kept = 0;
+    std::memcpy(&kept, f.data() + 256 + 160, 8);
+    EXPECT_EQ(kept, c.xscale) << what;  // the private header keeps the scale as it is
   }
+}
+
+// Saved through File > Save As with the start-up settings (72 dpi for
+// uncalibrated images), another TIFF reader sees the image's scale.
+TEST_F(TiffWriter, OtherReadersSeeTheScaleOfASavedImage) {
+  ASSERT_EQ(SetFileRes, 3);
+  PicInfo* p = Newimage(16, 8, "scan");
+  p->XYUnit = "nm";
+  p->XScale = p->YScale = 512.0 / 2000.0;  // 2 micrometres over 512 pixels
+  p->SpatiallyCalibrated = true;
+  AnswerNextFileDialog(Path("scan.tif"));
+  Fileitem(8);  // Save As…
+  TIFFSetWarningHandler(nullptr);
+  TIFF* t = TIFFOpen(Path("scan.tif").c_str(), "r");
+  ASSERT_NE(t, nullptr);
+  float xres = 0, yres = 0;
+  UInt16 unit = 0;
+  ASSERT_EQ(TIFFGetField(t, TIFFTAG_XRESOLUTION, &xres), 1);
+  ASSERT_EQ(TIFFGetField(t, TIFFTAG_YRESOLUTION, &yres), 1);
+  ASSERT_EQ(TIFFGetField(t, TIFFTAG_RESOLUTIONUNIT, &unit), 1);
+  TIFFClose(t);
+  EXPECT_EQ(unit, RESUNIT_CENTIMETER);
+  EXPECT_NEAR(xres, 0.256 * 1e7, 1);
+  EXPECT_NEAR(yres, 0.256 * 1e7, 1);
+
+  // The program reads its own file back with the scale of its header.
+  AnswerNextFileDialog(Path("scan.tif"));
+  Fileitem(2);
+  EXPECT_EQ(Info->XYUnit.str(), "nm");
+  EXPECT_DOUBLE_EQ(Info->XScale, 0.256);
 }
 
 TEST_F(TiffWriter, SelectionWritesOnlyItsRectangle) {

@@ -24,6 +24,11 @@ struct Channel {
   double hard = 327.68;
   std::string hardUnit = "V";
   std::string oldScale = "655.36 nm (5.0 V)";
+  // The sensitivity the Z scale line names ("[Sens. <sens>]"); empty: by
+  // the kind, as instruments write them ("Zsens" for heights,
+  // "ForceDeflSens" for forces, else the label, which the file need not
+  // define: Sensitivity() adds such lines).
+  std::string sens;
   std::string note = "synthetic";
   // Image Data key written in small letters ("Image data:"), as some files do.
   bool smallImageData = false;
@@ -39,7 +44,7 @@ struct File {
   std::string scanUnit = "nm";
   bool frameUp = true;       // "Frame direction:"; the stored order is the same
   double zsens = 20;         // "@Sens. Zsens: V", nm per volt
-  double forceSens = 2;      // "@Sens. ForceDeflSens: V"
+  double forceSens = 2;      // "@Sens. ForceDeflSens: V", without a unit
   std::string rotate = "0";  // "Rotate Ang.:"
   std::string imageList = "\\*Ciao image list";
   std::vector<Channel> channels{Channel{}};
@@ -49,6 +54,20 @@ struct File {
   int headerPad = 4096;       // the header length is a multiple of it
   int bytesPerPixel = 0;      // "Bytes/pixel:"; 0: by the version
 };
+
+// A file-level sensitivity line for File::extraFileKeys: "@Sens. <name>: V <value> <unit>".
+inline std::string Sensitivity(const std::string& name, double value, const std::string& unit) {
+  char v[32];
+  std::snprintf(v, sizeof v, "%.7g", value);
+  return "\\@Sens. " + name + ": V " + v + " " + unit + "\r\n";
+}
+
+inline std::string Sensname(const Channel& ch) {
+  if (!ch.sens.empty()) return ch.sens;
+  if (ch.kind.find("Height") != std::string::npos) return "Zsens";
+  if (ch.kind.find("Force") != std::string::npos) return "ForceDeflSens";
+  return ch.label;
+}
 
 inline bool Wide(const File& f) {
   // Characters 3 to 6 of the version are its number (0x09200000: 920).
@@ -76,7 +95,8 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
   h += line("Data length: " + std::to_string(headerLength));
   h += line("*Scanner list");
   h += line("@Sens. Zsens: V " + std::to_string(f.zsens) + " nm/V");
-  h += line("@Sens. ForceDeflSens: V " + std::to_string(f.forceSens) + " nm/V");
+  // Without a unit, as instruments write it: the channel's kind gives nN.
+  h += line("@Sens. ForceDeflSens: V " + std::to_string(f.forceSens) + " ");
   h += line("*Ciao scan list");
   h += line("Operating mode: Image");
   h += line("AFM mode: Tapping");
@@ -106,8 +126,8 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
     h += line("@Z magnify: C [2:Z scale] " + ch.zmagnify);
     if (ch.at2) {
       char buf[160];
-      std::snprintf(buf, sizeof buf, "@2:Z scale: V [Sens. Zsens] (%.10g V/LSB) %.10g %s", ch.vPerLsb, ch.hard,
-                    ch.hardUnit.c_str());
+      std::snprintf(buf, sizeof buf, "@2:Z scale: V [Sens. %s] (%.10g %s/LSB) %.10g %s", Sensname(ch).c_str(),
+                    ch.vPerLsb, ch.hardUnit.c_str(), ch.hard, ch.hardUnit.c_str());
       h += line(buf);
     } else {
       h += line("Z scale: " + ch.oldScale);

@@ -16,6 +16,7 @@ Str255 gParams[4];
 // The stage of an alert shown again and again in a row.
 SInt16 gLastAlert = 0;
 int gStage = 0;
+bool gAtOnce = false;
 
 void polygon(std::initializer_list<Point> pts, const RGBColor& fill, const RGBColor& edge) {
   PolyHandle p = OpenPoly();
@@ -51,6 +52,7 @@ SInt16 runAlert(SInt16 alertID, ModalFilterProcPtr filter, SInt16 icon) {
   const AlertStage& stage = t.stage[gStage];
   for (SInt16 i = 0; i < stage.sound; ++i) SysBeep(30);
   if (!stage.drawn) return -1;
+  if (gAtOnce) return stage.defaultItem == 2 ? 2 : 1;
 
   // Made off screen, then placed: the item list is the dialog's own.
   Rect b = t.bounds;
@@ -168,6 +170,8 @@ void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, Co
 }
 
 Str255 GetParamText(SInt16 index) { return index >= 0 && index < 4 ? gParams[index] : Str255(); }
+
+void SetAlertsAnsweredAtOnce(bool atOnce) { gAtOnce = atOnce; }
 
 SInt16 Alert(SInt16 alertID, ModalFilterProcPtr filter) { return runAlert(alertID, filter, -1); }
 SInt16 StopAlert(SInt16 alertID, ModalFilterProcPtr filter) { return runAlert(alertID, filter, 0); }

@@ -190,6 +190,9 @@ void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, Co
 // The text ^0 to ^3 stands for now (empty for another index).
 Str255 GetParamText(SInt16 index);
 // Runs an alert from its resource to the end; answers the item hit.
+// For programs that run a reader over many inputs (the fuzz targets): every
+// alert gives its default item at once, sounded but not drawn. Off unless set.
+void SetAlertsAnsweredAtOnce(bool atOnce);
 SInt16 Alert(SInt16 alertID, ModalFilterProcPtr filter);
 SInt16 StopAlert(SInt16 alertID, ModalFilterProcPtr filter);
 SInt16 NoteAlert(SInt16 alertID, ModalFilterProcPtr filter);

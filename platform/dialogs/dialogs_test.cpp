@@ -297,6 +297,17 @@ TEST_F(DialogTest, AlertKeysFollowTheStageDefault) {
   }
 }
 
+// Answered at once, an alert gives its stage's default and shows nothing.
+TEST_F(DialogTest, AlertsAnsweredAtOnceGiveTheirDefault) {
+  SetAlertsAnsweredAtOnce(true);
+  EXPECT_EQ(NoteAlert(kFileAlert, nullptr), 1);
+  EXPECT_EQ(NoteAlert(kSecondDefaultAlert, nullptr), 2);
+  EXPECT_EQ(NoteAlert(kSecondDefaultAlert, nullptr), 1);  // the next stage's default
+  SetAlertsAnsweredAtOnce(false);
+  EXPECT_EQ(FrontWindow(), nullptr);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+}
+
 TEST_F(DialogTest, ScriptVerbsReportWhatIsWrong) {
   open();
   drive::Script("dialog click 99\n");

@@ -69,8 +69,8 @@ bool LessByName(const Item& a, const Item& b) {
 }
 
 // The items of a folder as the program sees them: sorted by name, without
-// the side files that hold other items' resource forks, and without names
-// that have no Mac Roman form (they could not be opened again by name).
+// the side files that hold other items' resource forks; names that have no
+// Mac Roman form are shown by their stand-ins.
 std::vector<Item> ListFolder(const std::string& dir) {
   std::vector<Item> items;
   DIR* d = opendir(dir.c_str());
@@ -86,7 +86,8 @@ std::vector<Item> ListFolder(const std::string& dir) {
     if (IsForkName(n) && std::binary_search(names.begin(), names.end(), n.substr(2))) continue;
     Item it;
     it.disk = n;
-    if (DiskNameToMac(n, &it.mac)) items.push_back(it);
+    MacNameOf(dir, n, &it.mac);
+    items.push_back(it);
   }
   std::stable_sort(items.begin(), items.end(), LessByName);
   return items;
@@ -379,3 +380,4 @@ OSErr PBXGetVolInfoSync(XVolumeParamPtr pb) {
 }
 
 void SetDiskFreeBytesForTests(SInt64 bytes) { g_testDiskFree = bytes < 0 ? -1 : bytes; }
+void SetWriteRefusalForTests(int err) { g_testWriteRefusal = err; }

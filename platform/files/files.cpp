@@ -122,9 +122,79 @@ std::vector<std::string> SplitColons(std::string_view s) {
   return parts;
 }
 
+// Stand-in names of the disk names that have no Mac Roman form, per folder.
+struct Standins {
+  std::map<std::pair<std::string, std::string>, std::string> disk;  // (folder, stand-in) -> disk name
+  std::map<std::pair<std::string, std::string>, std::string> mac;   // (folder, disk name) -> stand-in
+};
+
+Standins& Stand() {
+  static Standins s;
+  return s;
+}
+
 }  // namespace
 
 namespace files_internal {
+
+void MacNameOf(const std::string& folder, const std::string& disk, Str63* mac) {
+  if (DiskNameToMac(disk, mac)) return;
+  Standins& st = Stand();
+  std::string dir = CanonicalDir(folder);
+  if (dir.empty()) dir = folder;
+  auto known = st.mac.find({dir, disk});
+  if (known != st.mac.end()) {
+    *mac = known->second;
+    return;
+  }
+  std::string s = Utf8ToMacRoman(disk);
+  for (char& c : s)
+    if (c == ':') c = '/';
+  // The suffix stays whole so that the file keeps its kind.
+  std::string stem = s, suffix;
+  const size_t dot = s.find_last_of('.');
+  if (dot != std::string::npos && dot > 0 && s.size() - dot <= 16) {
+    stem = s.substr(0, dot);
+    suffix = s.substr(dot);
+  }
+  for (int n = 1;; ++n) {
+    const std::string tag = n == 1 ? std::string() : " " + std::to_string(n);
+    std::string body = stem;
+    const size_t room = 63 - suffix.size() - tag.size();
+    if (body.size() > room) body = body.substr(0, room - 1) + '\xC9';  // an ellipsis
+    const std::string cand = body + tag + suffix;
+    if (cand.empty() || cand == "." || cand == "..") continue;
+    if (st.disk.count({dir, cand}) || Exists(JoinPath(dir, MacNameToDisk(cand)))) continue;
+    st.disk[{dir, cand}] = disk;
+    st.mac[{dir, disk}] = cand;
+    *mac = cand;
+    return;
+  }
+}
+
+std::string DiskNameOf(const std::string& dir, std::string_view mac) {
+  Standins& st = Stand();
+  if (!st.disk.empty()) {
+    std::string canonical = CanonicalDir(dir);
+    auto it = st.disk.find({canonical.empty() ? dir : canonical, std::string(mac)});
+    if (it != st.disk.end()) return it->second;
+  }
+  return MacNameToDisk(mac);
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    char buf[PATH_MAX];
+    const ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return p;
+    const std::string target(buf, size_t(n));
+    p = target[0] == '/' ? target : JoinPath(ParentPath(p), target);
+  }
+  return path;  // a loop of links: the link itself
+}
 
 std::string MacNameToDisk(std::string_view mac) {
   std::string s(mac);
@@ -372,7 +442,7 @@ OSErr FSSpecFromPath(const std::string& utf8Path, FSSpec* spec) {
   std::string dir = CanonicalDir(ParentPath(path));
   if (dir.empty()) return dirNFErr;
   Str63 name;
-  if (!DiskNameToMac(base, &name)) return bdNamErr;
+  MacNameOf(dir, base, &name);
   spec->vRefNum = VolumeOfPath(dir).vRefNum;
   spec->parID = RegisterFolder(dir);
   spec->name = name;
@@ -389,7 +459,7 @@ std::string FSSpecToPath(const FSSpec& spec) {
   if (spec.name.empty()) return dir;
   // "." and ".." would name other folders on disk.
   if (CheckMacName(spec.name.view()) != noErr) return {};
-  return JoinPath(dir, MacNameToDisk(spec.name.view()));
+  return JoinPath(dir, DiskNameOf(dir, spec.name.view()));
 }
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec) {
@@ -432,7 +502,7 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spe
       continue;
     }
     if (CheckMacName(p) != noErr) return bdNamErr;
-    std::string next = JoinPath(dir, MacNameToDisk(p));
+    std::string next = JoinPath(dir, DiskNameOf(dir, p));
     if (last) {
       std::string canonical = CanonicalDir(dir);
       if (canonical.empty()) return dirNFErr;

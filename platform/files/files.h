@@ -1,6 +1,8 @@
 // Files and folders. An FSSpec names an item by its folder (a directory
 // number, kept in a registry that maps numbers to folders for the whole run)
-// and a name of at most 63 Mac Roman characters. On disk names are UTF-8,
+// and a name of at most 63 Mac Roman characters (a disk name without such a
+// form is known by a stand-in for the run, and keeps its name on disk; see
+// files_internal.h). On disk names are UTF-8,
 // and a '/' inside a name is a ':' on disk and back, since each side uses
 // the other character as its separator. Type and creator live in extended
 // attributes where the file system allows, else they come from the suffix;
@@ -88,8 +90,7 @@ constexpr SInt8 kioFlAttribFileOpenMask = SInt8(0x80);
 // The layer's own bridge between FSSpecs and absolute UTF-8 paths. The path
 // of an FSSpec is its folder's path and its name on disk; the item need not
 // exist. FSSpecFromPath answers dirNFErr when the folder doesn't exist,
-// fnfErr (spec filled) when only the item is missing, bdNamErr for a name
-// that has no 63-character Mac Roman form.
+// fnfErr (spec filled) when only the item is missing.
 OSErr FSSpecFromPath(const std::string& utf8Path, FSSpec* spec);
 std::string FSSpecToPath(const FSSpec& spec);
 // The directory number of a folder; 0 when it isn't one.
@@ -103,12 +104,17 @@ void SetExtendedAttributesAllowed(bool allowed);
 // For tests: act as if the disk had only this many bytes free (-1: as it is);
 // writes beyond them fail with dskFulErr.
 void SetDiskFreeBytesForTests(SInt64 bytes);
+// For tests: act as if every open for writing failed with this errno
+// (EROFS: the disk is mounted read-only; 0: as it is).
+void SetWriteRefusalForTests(int err);
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, const Str255& name, FSSpec* spec);
 
 // Saving: the new contents go to a file beside the target, which takes the
 // target's name only once it is complete and on the disk, so a failure leaves
-// the old file whole. The new file keeps the old one's permissions and the
+// the old file whole. A target that is a symbolic link stands for the file it
+// links to: that file is replaced, the link stays. A locked target (no write
+// permission) is left as it is: fLckdErr. The new file keeps the old one's permissions and the
 // extended attributes it has not set itself (a Finder comment and the like).
 // ReplaceFile: write fills the new file (its descriptor); on failure no
 // temporary file is left.

@@ -13,6 +13,17 @@ namespace files_internal {
 // when the disk name has no faithful Mac Roman form of 63 characters.
 std::string MacNameToDisk(std::string_view mac);
 bool DiskNameToMac(std::string_view disk, Str63* mac);
+// The name the program knows a disk item by, and back, in a folder given by
+// its canonical path. A disk name without a faithful 63-character Mac Roman
+// form gets a stand-in (its Mac Roman letters, '?' for the others, shortened
+// before its suffix, numbered where another item has it), recorded for the
+// run, so that such files open and save under their own name on disk.
+void MacNameOf(const std::string& dir, const std::string& disk, Str63* mac);
+std::string DiskNameOf(const std::string& dir, std::string_view mac);
+// The file a path names once its symbolic links are followed (the last
+// part's; the folders are canonical already): saving replaces the linked
+// file, not the link. The path itself when it is no link.
+std::string FollowLinks(const std::string& path);
 // noErr for a name an item may have: 1 to 63 characters, no ':', no NUL,
 // not "." or "..".
 OSErr CheckMacName(std::string_view mac);
@@ -38,6 +49,9 @@ const Volume& VolumeOfPath(const std::string& path);
 
 // The free space a test allows (-1: the disk's own); FSWrite takes from it.
 inline SInt64 g_testDiskFree = -1;
+
+// The error every open for writing gets in a test (0: the disk's own).
+inline int g_testWriteRefusal = 0;
 
 // Folder numbers follow a folder that the layer renames or moves.
 void FolderMoved(const std::string& from, const std::string& to);

@@ -155,9 +155,6 @@ TEST_F(FilesTest, NamesOnDisk) {
   FSSpec t;
   ASSERT_EQ(FSSpecFromPath(P("x:y"), &t), noErr);
   EXPECT_EQ(t.name, "x/y");
-  // A disk name without a faithful Mac Roman form, or too long, is refused.
-  EXPECT_EQ(FSSpecFromPath(P("\xE4\xB8\xAD"), &t), bdNamErr);
-  EXPECT_EQ(FSSpecFromPath(P(std::string(64, 'n')), &t), bdNamErr);
   EXPECT_EQ(FSSpecFromPath(P("nofolder/x"), &t), dirNFErr);
   // The same folder always has the same number, however it is reached.
   EXPECT_EQ(DirIDFromPath(dir_ + "/."), dirID_);
@@ -352,6 +349,33 @@ TEST_F(FilesTest, Locks) {
   FSClose(ref);
 }
 
+// A disk mounted read-only refuses writing with EROFS, an immutable file
+// with EPERM: fsCurPerm still reads them, as it does a locked file.
+TEST_F(FilesTest, ReadOnlyDisksAndImmutableFilesOpenForReading) {
+  FSSpec s = MakeFile("ro", "data");
+  FSSpec missing = Spec("nofork");
+  MakeFile("nofork", "x");
+  struct Case {
+    int err;
+    OSErr strict;
+  } cases[] = {{EROFS, vLckdErr}, {EPERM, permErr}, {EACCES, permErr}};
+  for (const Case& c : cases) {
+    SetWriteRefusalForTests(c.err);
+    SInt16 ref = 0;
+    EXPECT_EQ(FSpOpenDF(&s, fsRdWrPerm, &ref), c.strict) << c.err;
+    ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr) << c.err;
+    char buf[4] = {};
+    SInt32 n = 4;
+    EXPECT_EQ(FSRead(ref, &n, buf), noErr);
+    EXPECT_EQ(std::string(buf, 4), "data");
+    n = 1;
+    EXPECT_EQ(FSWrite(ref, &n, "x"), wrPermErr);
+    FSClose(ref);
+    EXPECT_EQ(FSpOpenRF(&missing, fsCurPerm, &ref), fnfErr);  // no fork to read
+  }
+  SetWriteRefusalForTests(0);
+}
+
 TEST_F(FilesTest, TypeAndCreator) {
   FSSpec s = MakeFile("image", "", FOUR_CHAR("TIFF"));
   FInfo fi;
@@ -411,7 +435,6 @@ TEST_F(FilesTest, EnumerationOrderAndFlags) {
   SInt32 n = 7;
   ASSERT_EQ(FSWrite(ref, &n, "RSRCDAT"), noErr);
   FSClose(ref);
-  WriteText(P("\xE4\xB8\xAD"), "");  // no Mac Roman name: not listed
 
   struct Expect {
     const char* name;
@@ -792,6 +815,101 @@ TEST_F(FilesTest, ResourceFilesReadAndWriteTheirFork) {
   res = FSpOpenResFile(&flat, fsRdPerm);
   EXPECT_GT(res, 0) << ResError();
   CloseResFile(res);
+}
+
+// Names that have no 63-character Mac Roman form (other scripts, emoji,
+// long names) are known by stand-ins: the file opens, lists and saves under
+// its own name on disk.
+TEST_F(FilesTest, ForeignNamesOpenAndSaveUnderTheirOwnName) {
+  struct Case {
+    std::string disk, standin;
+  };
+  const std::string longName = std::string(70, 'n') + ".tif";
+  const Case cases[] = {
+      {"\xE6\x97\xA5\xE6\x9C\xAC.tif", "??.tif"},                  // CJK
+      {"\xE4\xB8\xAD\xE5\x9B\xBD.tif", "?? 2.tif"},                // the same stand-in, numbered
+      {"\xD0\x9C\xD0\xB8\xD1\x80.txt", "???.txt"},                 // Cyrillic
+      {"scan \xF0\x9F\x94\xAC", "scan ?"},                           // an emoji
+      {longName, std::string(58, 'n') + "\xC9.tif"},                    // shortened before the suffix
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.standin);
+    WriteText(P(c.disk), "old " + c.disk);
+    FSSpec s;
+    ASSERT_EQ(FSSpecFromPath(P(c.disk), &s), noErr);
+    EXPECT_EQ(s.name.str(), c.standin);
+    EXPECT_EQ(FSSpecToPath(s), P(c.disk));
+    SInt16 ref;
+    ASSERT_EQ(FSpOpenDF(&s, fsRdPerm, &ref), noErr);
+    SInt32 eof = 0;
+    GetEOF(ref, &eof);
+    EXPECT_EQ(eof, SInt32(4 + c.disk.size()));
+    FSClose(ref);
+    // By name in its folder, as a dialog or a typed name reaches it.
+    FSSpec byName;
+    ASSERT_EQ(FSMakeFSSpec(0, dirID_, Str255(s.name), &byName), noErr);
+    EXPECT_EQ(FSSpecToPath(byName), P(c.disk));
+    ASSERT_EQ(FSpReplaceFile(s, "new", 3, FOUR_CHAR("ORVN"), FOUR_CHAR("TEXT")), noErr);
+    EXPECT_EQ(ReadText(P(c.disk)), "new");
+  }
+  // The folder lists each file once, by its stand-in; nothing else was made.
+  std::vector<std::string> listed;
+  for (SInt16 i = 1;; ++i) {
+    Str63 name;
+    CInfoPBRec pb;
+    pb.hFileInfo.ioNamePtr = name.pascal();
+    pb.hFileInfo.ioDirID = dirID_;
+    pb.hFileInfo.ioFDirIndex = i;
+    if (PBGetCatInfoSync(&pb) != noErr) break;
+    listed.push_back(name.str());
+  }
+  EXPECT_EQ(listed.size(), std::size(cases));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), SInt32(std::size(cases)));
+  // A stand-in is never taken by a real file of that name.
+  WriteText(P("?.txt"), "real");
+  WriteText(P("\xE2\x98\x83.txt"), "snowman");
+  FSSpec real, snow;
+  ASSERT_EQ(FSSpecFromPath(P("?.txt"), &real), noErr);
+  ASSERT_EQ(FSSpecFromPath(P("\xE2\x98\x83.txt"), &snow), noErr);
+  EXPECT_EQ(snow.name.str(), "? 2.txt");
+  EXPECT_EQ(FSSpecToPath(real), P("?.txt"));
+}
+
+// Saving through a symbolic link replaces the file it links to; the link stays.
+TEST_F(FilesTest, SavingThroughALinkReplacesTheLinkedFile) {
+  fs::create_directory(P("data"));
+  WriteText(P("data/real.txt"), "old");
+  fs::create_symlink("data/real.txt", P("link.txt"));
+  FSSpec s = Spec("link.txt");
+  ASSERT_EQ(FSpReplaceFile(s, "new", 3, FOUR_CHAR("ORVN"), FOUR_CHAR("TEXT")), noErr);
+  EXPECT_TRUE(fs::is_symlink(P("link.txt")));
+  EXPECT_EQ(ReadText(P("data/real.txt")), "new");
+  // A writer through a file reference: its temporary file goes beside the target.
+  FSSpec temp;
+  ASSERT_EQ(FSpCreateReplacement(s, FOUR_CHAR("ORVN"), FOUR_CHAR("TEXT"), &temp), noErr);
+  EXPECT_EQ(fs::path(FSSpecToPath(temp)).parent_path(), fs::path(P("data")));
+  SInt16 ref;
+  ASSERT_EQ(FSpOpenDF(&temp, fsWrPerm, &ref), noErr);
+  SInt32 n = 5;
+  ASSERT_EQ(FSWrite(ref, &n, "newer"), noErr);
+  FSClose(ref);
+  ASSERT_EQ(FSpCommitReplacement(temp, s), noErr);
+  EXPECT_TRUE(fs::is_symlink(P("link.txt")));
+  EXPECT_EQ(ReadText(P("data/real.txt")), "newer");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(P("data")), fs::directory_iterator()), 1);
+}
+
+// A write-protected file is locked to every writer, as to the rest of the layer.
+TEST_F(FilesTest, ALockedFileIsNotReplaced) {
+  FSSpec s = MakeFile("kept", "old");
+  ASSERT_EQ(chmod(P("kept").c_str(), 0444), 0);
+  EXPECT_EQ(FSpReplaceFile(s, "new", 3, FOUR_CHAR("ORVN"), FOUR_CHAR("TEXT")), fLckdErr);
+  EXPECT_EQ(ReplaceFileContents(P("kept"), "new", 3), fLckdErr);
+  FSSpec temp;
+  EXPECT_EQ(FSpCreateReplacement(s, FOUR_CHAR("ORVN"), FOUR_CHAR("TEXT"), &temp), fLckdErr);
+  EXPECT_EQ(ReadText(P("kept")), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 // Every writer saves through one routine: the old file survives a failure,

@@ -204,8 +204,16 @@ OSErr CreateSideFile(const std::string& path, mode_t mode) {
   return noErr;
 }
 
+// Errors of an open for writing that still let the file be read: no right
+// to write it, an immutable file, a disk mounted read-only.
+bool writeRefused(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 // Opens a regular file without blocking on a pipe or device.
 int OpenRegular(const std::string& path, bool write, int* err) {
+  if (write && g_testWriteRefusal != 0) {
+    *err = g_testWriteRefusal;
+    return -1;
+  }
   int fd = open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     *err = errno;
@@ -288,7 +296,7 @@ OSErr OpenFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool rsrc) 
   int err = 0;
   if (!rsrc) {
     f.fd = OpenRegular(path, write, &err);
-    if (f.fd < 0 && any && write && err == EACCES) {
+    if (f.fd < 0 && any && write && writeRefused(err)) {
       write = false;
       f.fd = OpenRegular(path, false, &err);
     }
@@ -304,7 +312,7 @@ OSErr OpenFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool rsrc) 
       if (e) return e;
     }
     f.fd = OpenRegular(side, write, &err);
-    if (f.fd < 0 && any && write && err == EACCES) {
+    if (f.fd < 0 && any && write && writeRefused(err)) {
       write = false;
       f.fd = OpenRegular(side, false, &err);
     }

@@ -44,9 +44,17 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A file the user protected (no write permission) is not replaced, as the
+// rest of the layer treats it as locked.
+bool IsLocked(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
 // The one last step of every save: the complete new file takes over the old
 // one's permissions and attributes, goes to the disk, and takes its name.
 OSErr Commit(const std::string& temp, const std::string& target) {
+  if (IsLocked(target)) return fLckdErr;
   int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return OSErrFromErrno(errno);
   struct stat st;
@@ -70,8 +78,10 @@ OSErr SpecPath(const FSSpec& spec, std::string* path) {
 
 }  // namespace
 
-OSErr ReplaceFile(const std::string& path, const std::function<OSErr(int fd)>& write) {
-  if (path.empty() || path.back() == '/') return bdNamErr;
+OSErr ReplaceFile(const std::string& named, const std::function<OSErr(int fd)>& write) {
+  if (named.empty() || named.back() == '/') return bdNamErr;
+  const std::string path = FollowLinks(named);
+  if (IsLocked(path)) return fLckdErr;
   // Hidden, and named after the target so that a left-over says whose it was.
   const std::string base = BaseName(path);
   std::string tmp = JoinPath(ParentPath(path), ".~" + base.substr(0, 200) + ".XXXXXX");
@@ -89,9 +99,16 @@ OSErr ReplaceFile(const std::string& path, const std::function<OSErr(int fd)>& w
 }
 
 OSErr FSpCreateReplacement(const FSSpec& target, OSType creator, OSType fileType, FSSpec* temp) {
+  std::string to;
+  if (OSErr e = SpecPath(target, &to)) return e;
+  to = FollowLinks(to);
+  if (IsLocked(to)) return fLckdErr;
+  // Beside the file that will be replaced, so that the rename stays on its disk.
   FSSpec t = target;
   Str63 name(".~");
   name.append(target.name.view().substr(0, 61));
+  const OSErr fe = FSSpecFromPath(JoinPath(ParentPath(to), MacNameToDisk(name.view())), &t);
+  if (fe != noErr && fe != fnfErr) return fe;
   t.name = name;
   FSpDelete(&t);  // one left over by a save that was cut short
   const OSErr e = FSpCreate(&t, creator, fileType, smSystemScript);
@@ -103,7 +120,7 @@ OSErr FSpCommitReplacement(const FSSpec& temp, const FSSpec& target) {
   std::string from, to;
   if (OSErr e = SpecPath(temp, &from)) return e;
   if (OSErr e = SpecPath(target, &to)) return e;
-  return Commit(from, to);
+  return Commit(from, FollowLinks(to));
 }
 
 OSErr ReplaceFileContents(const std::string& path, const void* bytes, size_t size) {

@@ -54,12 +54,6 @@ constexpr SInt16 kScrollWidth = 16;
 
 enum : SInt16 { kItemAction = 1, kItemCancel = 2, kItemPrompt = 3, kItemFolder = 4, kItemList = 5 };
 
-std::string macToUtf8(std::string_view s) {
-  std::string u = MacRomanToUtf8(s);
-  // Names hold ':' where the disk has '/'.
-  std::replace(u.begin(), u.end(), '/', ':');
-  return u;
-}
 
 Str255 folderTitle(const std::filesystem::path& p) {
   if (p == p.root_path()) return Str255("/");
@@ -293,9 +287,7 @@ void scrollAction(ControlHandle, ControlPartCode part) {
   }
 }
 
-std::string entryPath(const NavDialog& n, const Entry& e) {
-  return (std::filesystem::path(n.folder) / macToUtf8(e.name.view())).string();
-}
+std::string entryPath(const NavDialog&, const Entry& e) { return FSSpecToPath(e.spec); }
 
 // ---------------------------------------------------------------- outcomes
 void finish(NavDialog& n, std::vector<FSSpec> specs) {
@@ -303,45 +295,61 @@ void finish(NavDialog& n, std::vector<FSSpec> specs) {
   n.done = true;
 }
 
-// Asks whether an existing file may be replaced; true when it may.
-bool confirmReplace(const Str63& name) {
+// A caution over the file dialog with one button per label (the last one
+// the default and cancel button); the number of the button clicked.
+SInt16 askOver(const std::string& text, const std::vector<const char*>& buttons) {
   ItemListWriter items;
-  items.add(ctrlItem + btnCtrl, MakeRect(90, 200, 110, 280), "Replace");
-  items.add(ctrlItem + btnCtrl, MakeRect(90, 290, 110, 370), "Cancel");
-  // Built by appending: "\xD2" + string draws a false -Wrestrict from g++ 12.
-  std::string text(1, '\xD2');
-  text += name.str();
-  text += "\xD3 already exists. Do you want to replace it?";
+  SInt16 right = 370;
+  std::vector<Rect> places;
+  for (size_t i = buttons.size(); i-- > 0;) {
+    places.insert(places.begin(), MakeRect(90, SInt16(right - 80), 110, right));
+    right = SInt16(right - 90);
+  }
+  for (size_t i = 0; i < buttons.size(); ++i) items.add(ctrlItem + btnCtrl, places[i], buttons[i]);
   items.add(statText | itemDisable, MakeRect(12, 70, 80, 370), text);
   Handle list = items.handle();
-  if (!list) return false;
+  if (!list) return 0;
   const Rect bounds = Centreddialogrect(385, 122, Point{-1, -1});
   DialogPtr d = NewDialog(nullptr, &bounds, Str255("").pascal(), false, movableDBoxProc, reinterpret_cast<WindowPtr>(-1),
                           false, 0, list);
   DisposeHandle(list);
-  if (!d) return false;
+  if (!d) return 0;
   d->isAlert = true;
   d->alertIcon = 2;  // caution
-  SetDialogDefaultItem(d, 2);
-  SetDialogCancelItem(d, 2);
+  const SInt16 last = SInt16(buttons.size());
+  SetDialogDefaultItem(d, last);
+  SetDialogCancelItem(d, last);
   ShowWindow(d);
   SelectWindow(d);
   DrawDialog(d);
   SInt16 hit = 0;
-  while (hit != 1 && hit != 2) {
+  while (hit < 1 || hit > last) {
     ModalDialog(nullptr, &hit);
     if (!GetDialogFromWindow(FrontWindow())) break;
   }
   DisposeDialog(d);
-  return hit == 1;
+  return hit;
+}
+
+// Asks whether an existing file may be replaced; true when it may.
+bool confirmReplace(const Str63& name) {
+  // Built by appending: "\xD2" + string draws a false -Wrestrict from g++ 12.
+  std::string text(1, '\xD2');
+  text += name.str();
+  text += "\xD3 already exists. Do you want to replace it?";
+  return askOver(text, {"Replace", "Cancel"}) == 1;
 }
 
 // The Save button: the name typed into the folder shown.
 void trySave(NavDialog& n) {
   Str255 typed;
   GetItemText(n.d, n.itemName, typed);
-  if (typed.empty() || typed.length() > 63) {
+  if (typed.empty()) {
     SysBeep(1);
+    return;
+  }
+  if (typed.length() > 63) {
+    askOver("The name is too long: a file name may have at most 63 characters. Please choose a shorter one.", {"OK"});
     return;
   }
   FSSpec spec;

@@ -166,6 +166,39 @@ TEST_F(NavigationTest, SavingOntoAnExistingNameAsksToReplace) {
   EXPECT_EQ(PathOf(reply, 1), dir_ + "/b.txt");
 }
 
+// A name of 64 or more characters is refused with a word, and the dialog
+// stays for a shorter one.
+TEST_F(NavigationTest, SavingUnderANameTooLongSaysSo) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = "untitled.tif";
+  dialogdrive::TypeInItem(7, std::string(60, 'n') + ".tif");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);  // OK to the message
+  dialogdrive::TypeInItem(7, "short.tif");
+  dialogdrive::ClickItem(1);
+  NavReplyRecord reply;
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/short.tif");
+  EXPECT_FALSE(fs::exists(dir_ + "/" + std::string(60, 'n') + ".tif"));
+}
+
+// A file whose name has no Mac Roman form is listed by its stand-in and
+// chosen by its own name.
+TEST_F(NavigationTest, ForeignNamesAreListedAndChosen) {
+  const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC.txt";
+  std::ofstream(dir_ + "/" + name) << "data";
+  NavTypeList text;
+  text.osType = {FOUR_CHAR("TEXT")};
+  // Listed: ??.txt, b.txt, sub.
+  drive::Click(H(100), Row(0));
+  dialogdrive::ClickItem(1);  // Open
+  NavReplyRecord reply;
+  ASSERT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, &text, nullptr), noErr);
+  ASSERT_EQ(NavReplyCount(reply), 1);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/" + name);
+}
+
 // What the save dialog's callback heard, and the name it proposes for each item.
 struct PopupLog {
   std::vector<SInt16> items;

@@ -249,11 +249,42 @@ void thinLine(const PixMap& pm, Point a, Point b, const Rect& clip, const Ink& i
   plotWalk(pm, Walk(a, b, lo), hi - lo, ink);
 }
 
+// The drawable area of port when it is a rectangle (port, visible and clip
+// regions all rectangular): found without building a region, as a curve of
+// thousands of lines asks for it once a line.
+bool rectangularClip(GrafPort* port, const PixMap& pm, Rect& out) {
+  if (!SectRect(&port->portRect, &pm.bounds, &out)) return false;
+  for (RgnHandle h : {port->visRgn, port->clipRgn}) {
+    if (!h) continue;
+    const Region& r = R(h);
+    if (r.bands.empty()) {
+      out = Rect{0, 0, 0, 0};
+      return true;
+    }
+    if (!isRect(r)) return false;
+    if (!SectRect(&out, &r.rgnBBox, &out)) {
+      out = Rect{0, 0, 0, 0};
+      return true;
+    }
+  }
+  return true;
+}
+
 void drawLine(GrafPort* port, Point a, Point b) {
   const Point pen = port->pnSize;
   if (pen.h <= 0 || pen.v <= 0) return;
   PixMap* pm = drawableMap(port);
   if (!pm) return;
+  if (pen.h == 1 && pen.v == 1) {
+    Rect r;
+    if (rectangularClip(port, *pm, r)) {
+      if (r.right > r.left && r.bottom > r.top) {
+        thinLine(*pm, a, b, r, makeInk(port, Verb::Pen, nullptr));
+        NoteDrawnOn(pm);
+      }
+      return;
+    }
+  }
   Region clip;
   PortDrawableRegion(port, clip);
   if (clip.bands.empty()) return;

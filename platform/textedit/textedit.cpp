@@ -22,6 +22,9 @@
 namespace {
 
 constexpr UInt8 kCR = 13;
+// Text from other systems ends its lines with LF or CR LF: either is a line
+// end here as CR is, and the bytes stay as they came.
+constexpr UInt8 kLF = 10;
 constexpr UInt8 kTab = 9;
 constexpr UInt8 kBackspace = 8;
 constexpr UInt8 kForwardDelete = 0x7F;
@@ -126,6 +129,7 @@ bool ensureWidths(TERec& te) {
   PortScope scope(te, false);
   for (int c = 0; c < 256; ++c) te.widths[c] = std::max<SInt16>(0, CharWidth(CharParameter(c)));
   te.widths[kCR] = 0;
+  te.widths[kLF] = 0;
   te.widthFont = te.txFont;
   te.widthSize = te.txSize;
   te.widthFace = te.txFace;
@@ -161,8 +165,9 @@ void wrapFrom(TERec& te, int start, std::vector<SInt16>& ls, const std::vector<S
     int j = start, w = 0, brk = -1;
     while (j < n) {
       const UInt8 c = t[j];
-      if (c == kCR) {
+      if (c == kCR || c == kLF) {
         ++j;
+        if (c == kCR && j < n && t[j] == kLF) ++j;
         break;
       }
       // Spaces hang past the edge; a word that does not fit moves down,
@@ -179,7 +184,7 @@ void wrapFrom(TERec& te, int start, std::vector<SInt16>& ls, const std::vector<S
     ls.push_back(SInt16(j));
     start = j;
   }
-  if (n == 0 || t[n - 1] == kCR) ls.push_back(SInt16(n));
+  if (n == 0 || t[n - 1] == kCR || t[n - 1] == kLF) ls.push_back(SInt16(n));
 }
 
 void finishLayout(TERec& te) {
@@ -202,11 +207,14 @@ int lineOf(const TERec& te, int offset) {
   return std::max<int>(0, int(it - first) - 1);
 }
 
-// The end of line i without its CR.
+// The end of line i without its line end.
 int visibleEnd(const TERec& te, int i) {
-  const int s = te.lineStarts[i], e = te.lineStarts[i + 1];
+  const int s = te.lineStarts[i];
+  int e = te.lineStarts[i + 1];
   const UInt8* t = chars(te);
-  return (e > s && t[e - 1] == kCR) ? e - 1 : e;
+  if (e > s && t[e - 1] == kLF) --e;
+  if (e > s && t[e - 1] == kCR) --e;
+  return e;
 }
 
 // from is a line start (tab stops count from it).

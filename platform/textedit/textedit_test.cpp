@@ -263,6 +263,7 @@ TEST_F(TextEditTest, LinesBreakAtCarriageReturnsAndWrapAtTheWidth) {
       {"ab aaaaaaaaaa", 5, {0, 3, 8, 13}},     // the long word moves down first
       {"aaaa bb\rcc dd", 5, {0, 5, 8, 13}},
       {"aaaaa", 5, {0, 5}},                    // exactly the width fits
+      {"ab\ncd\r\nef\n", 40, {0, 3, 7, 10, 10}},  // LF and CR LF end lines as CR does
   };
   for (const Case& c : cases) {
     TEHandle h = make(c.columns, c.text);
