@@ -68,6 +68,7 @@ TEST_F(Ntmdt, ImageFramesOpenCalibratedWithTheirKindsAndTitles) {
     EXPECT_NEAR(p->ScanStepY, 4.0, 1e-6);
     EXPECT_NEAR(p->ScanSizeX, 2.5 * f.frames[size_t(i)].width, 1e-4);
     expectFrame(f.frames[size_t(i)], p, kinds[i]);
+    EXPECT_TRUE(Onscreen(p)) << kinds[i];
   }
   EXPECT_EQ(ims[0]->Instrument.Date.str(), "3/11/08  9:05");
   EXPECT_EQ(ims[2]->Instrument.Date.str(), "3/11/12  9:05");

@@ -147,6 +147,10 @@ bool Loadmdtcurveframe(const Mdtframe& f) {
     result = Err == 1;
     fillCurve(p, f, s);
     p->Title = title;
+    // Where the plot's zero lies in the picture, for the read-outs.
+    for (int i = 0; i < 3; ++i) p->PlotAxisValues[i] = temp->PlotAxisValues[i];
+    p->Instrument.Bias = temp->PlotAxisValues[0];
+    p->Instrument.Current = temp->PlotAxisValues[1];
     p->XScale = Tempxscale;
     p->YScale = Tempyscale;
     p->PlotPrecision[0] = Plotprecx;
