@@ -10,6 +10,7 @@
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
+#include "platform/printing/printing.h"
 #include "shell/shell.h"
 
 namespace {
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
     return 2;
   }
+  // Printing from the command line says where each document went.
+  if (options.print)
+    PMSetDocumentReport([](const std::string& job, const std::string& where) {
+      std::printf("orvane: printed %s to %s\n", job.c_str(), where.c_str());
+      std::fflush(stdout);
+    });
   int status = 0;
   try {
     std::unique_ptr<FrontEnd> frontEnd = StartFrontEnd(options, error);

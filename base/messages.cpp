@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "base/activity.h"
 #include "base/fspecs.h"
@@ -20,6 +22,10 @@
 #include "text/textwindows.h"
 
 namespace {
+
+// Messages given before the menu bar stands, kept to be shown once it does.
+std::vector<std::pair<SInt16, Str255>> gHeld;
+bool gHolding = false;
 
 // Main screen current, arrow cursor, text as ^0, then the alert; the device
 // that was current comes back afterwards.
@@ -44,13 +50,26 @@ Str255 sizeText(SInt32 bytes) {
 
 }  // namespace
 
-void Putmessage(const Str255& text) { showAlert(kMessageAlert, text); }
+void Holdmessages() { gHolding = true; }
+
+void Showheldmessages() {
+  gHolding = false;
+  std::vector<std::pair<SInt16, Str255>> held;
+  held.swap(gHeld);
+  for (const auto& [id, text] : held) showAlert(id, text);
+}
+
+void Putmessage(const Str255& text) {
+  if (gHolding) gHeld.emplace_back(kMessageAlert, text);
+  else showAlert(kMessageAlert, text);
+}
 
 void Puterror(const Str255& text) { Putmessage(text); }
 
 void Putcaution(const Str255& text) {
   if (SuppressWarnings && (Macro || Browsing || Batch || Stacking)) return;
-  showAlert(kCautionAlert, text);
+  if (gHolding) gHeld.emplace_back(kCautionAlert, text);
+  else showAlert(kCautionAlert, text);
 }
 
 SInt16 Putmessagewithcancel(const Str255& text) { return showAlert(kCancelAlert, text, true); }

@@ -34,6 +34,10 @@ constexpr SInt16 kNotRecognisedAlert = 330;
 constexpr SInt16 kFileErrorAlert = 400;
 constexpr SInt16 kCancelAlert = 800;
 
+// Start-up holds the messages given before its menu bar is drawn (a first
+// run's note on the preferences) and shows them, in order, once it is.
+void Holdmessages();
+void Showheldmessages();
 void Putmessage(const Str255& text);
 void Puterror(const Str255& text);
 // Skipped while a macro, browse, batch or stack run goes on with SuppressWarnings set.

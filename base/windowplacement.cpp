@@ -1,4 +1,6 @@
 #include "base/windowplacement.h"
+#include "shell/settings.h"
+#include "display/colortables.h"
 
 #include <algorithm>
 
@@ -105,6 +107,11 @@ bool Windowexists(const Str255& name) {
 void Movebackonscreen(SInt16 left, SInt16 top) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->Wptr) return;
+  // A loaded image gets the default look-up table when asked to.
+  if (AutoSetDefaultCT && p->ColorTableID != Defaultcolortable) {
+    if (Defaultctitem != 0) Switchcolortables(Defaultctitem, true);
+    else Resetgraymap();
+  }
   MoveWindow(p->Wptr, left, top, true);
   Checkunits();
   p->InitialLeft = left;

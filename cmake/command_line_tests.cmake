@@ -12,7 +12,7 @@ endfunction()
 
 orvane_cli_test(help "--scale N +shows each screen pixel" $<TARGET_FILE:orvane> --help)
 orvane_cli_test(no_display "a window needs a display, and none is named" $<TARGET_FILE:orvane>)
-orvane_cli_test(no_display_hint "xvfb-run make run" $<TARGET_FILE:orvane>)
+orvane_cli_test(no_display_hint "xvfb-run -a make run" $<TARGET_FILE:orvane>)
 orvane_cli_test(dead_display "cannot open a window: .*:9876" DISPLAY=:9876 ASAN_OPTIONS=detect_leaks=0
                 $<TARGET_FILE:orvane>)
 orvane_cli_test(headless_without_script "add --script FILE" $<TARGET_FILE:orvane> --headless)
@@ -20,3 +20,8 @@ orvane_cli_test(scale_without_window "--scale sets the size of a window's pixels
                 --script ${CMAKE_BINARY_DIR} --scale 2)
 orvane_cli_test(script_folder "is a folder, not a file" $<TARGET_FILE:orvane> --script ${CMAKE_BINARY_DIR})
 orvane_cli_test(print_without_files "--print needs the files to print" $<TARGET_FILE:orvane> --print)
+# Printing needs no display: each document goes to a PDF named after it on the
+# desktop, and the run says where and ends.
+file(WRITE ${ORVANE_CLI_HOME}/notes.txt "to print\n")
+orvane_cli_test(print_without_display "printed notes.txt to .*/Desktop/notes.txt( [0-9]+)?.pdf" XDG_DESKTOP_DIR=${ORVANE_CLI_HOME}/Desktop
+                $<TARGET_FILE:orvane> --print ${ORVANE_CLI_HOME}/notes.txt)

@@ -20,6 +20,9 @@
 #include "platform/pictures/pictures.h"
 #include "platform/scrap/scrap.h"
 #include "platform/textedit/textedit.h"
+#include "plots/plotwindow.h"
+#include "display/titles.h"
+#include "display/displayglobals.h"
 #include "plots/profileplots.h"
 #include "process/pastecontrol.h"
 #include "text/textwindows.h"
@@ -204,6 +207,30 @@ void Copywindow() {
     Copyhistotextproc();
     ClipTextInBuffer = true;
   }
+}
+
+bool Duplicateplotwindow(const Str255& title) {
+  WindowPtr w = Frontdocument();
+  if (!w) return false;
+  Whattocopy = 5;
+  Docopy();
+  if (Whatsonclip != 2) return false;
+  Rect r;
+  GetWindowPortBounds(w, &r);
+  if (!Newpicwindow(title, SInt16(r.right - r.left), SInt16(r.bottom - r.top))) return false;
+  Pastetransfermode = 0;
+  Dopaste();
+  Killroi();
+  PicInfo* p = Info;
+  if (p->isFFT) {
+    p->isFFT = false;
+    p->wasFFT = true;
+  }
+  p->PlotPrecision[0] = Plotprecx;
+  p->PlotPrecision[2] = Plotprecz;
+  Updatetitlebar();
+  if (!ORVwindow) Sessionlog("Duplicate Plot");
+  return true;
 }
 
 void Copycolor() {

@@ -31,6 +31,9 @@ void Docut();
 void Doclear();
 bool Copyimage();
 void Copywindow();
+// A new image window titled title holding the picture of the front plot
+// window; false when none was made.
+bool Duplicateplotwindow(const Str255& title);
 void Copycolor();
 void Copyresults();
 // Puts plain text on the system clipboard; the clipboard then holds no image.

@@ -16,6 +16,12 @@ inline Str255 Ctresname = "Color Table Name";
 // open); it is searched before the application's palettes.
 inline SInt16 Palettefile = -1;
 
+// The colour table loaded images are given while "Use the default LUT" is
+// on (AutoSetDefaultCT): the one the preferences saved, and its menu item
+// (0: the grey scale).
+inline SInt32 Defaultcolortable = 0;
+inline SInt16 Defaultctitem = 0;
+
 // Opens (making it when missing) the user's palette file in the preferences folder.
 void Openpalettefile();
 

@@ -158,11 +158,8 @@ void editExtraColor(SInt16 entry) {
 
 SInt16 getLutIndex(bool doubleClick) {
   const Point pt = mouseIn(Lutwindow);
-  if (pt.v <= 255) return SInt16(std::max<SInt16>(pt.v, 0));
-  SInt16 entry = 0;
-  for (int k = 1; k <= std::clamp<int>(nExtraColors, 0, 6) + 2; ++k)
-    if (PtInRect(pt, &Extracolorsrect[k])) entry = Extracolorsentry[k];
-  if (doubleClick) editExtraColor(entry);
+  const SInt16 entry = Lutlevelat(pt);
+  if (pt.v > 255 && doubleClick) editExtraColor(entry);
   return entry;
 }
 
@@ -577,6 +574,14 @@ void Showlutvalues(SInt32 lower, SInt32 upper) {
     show(lower, lower >= 1 ? p->RescaleHigh - roundHalfAway(lower / 255.0 * range) : p->RescaleHigh);
   }
   Flushportbuffer();
+}
+
+SInt16 Lutlevelat(Point pt) {
+  if (pt.v <= 255) return SInt16(std::max<SInt16>(pt.v, 0));
+  SInt16 entry = 0;
+  for (int k = 1; k <= std::clamp<int>(nExtraColors, 0, 6) + 2; ++k)
+    if (PtInRect(pt, &Extracolorsrect[k])) entry = Extracolorsentry[k];
+  return entry;
 }
 
 void Showrgbvalues(SInt16 level) {

@@ -52,6 +52,9 @@ SInt32 Getvlocin(WindowPtr w);
 bool Getnewcolor(RGBColor& colour);
 void Setnewcolor();
 void Showlutvalues(SInt32 lower, SInt32 upper);
+// The level under a point of the LUT window: its row over the 256 colour
+// rows, below them the entry of the extra-colour patch there (0 when none).
+SInt16 Lutlevelat(Point pt);
 void Showrgbvalues(SInt16 level);
 void Findpoints(SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2);
 void Drawmap();

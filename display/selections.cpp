@@ -696,6 +696,36 @@ void Saveroi() {
   Savencoords = n;
 }
 
+Heldselection::Heldselection() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->RoiShowing || p->RoiType == kRoiNone) return;
+  from_ = p;
+  kept_ = new PicInfo;
+  copySelectionFields(*p, *kept_);
+  const SInt32 n = pointCount();
+  x_.assign(Xcoordinates, Xcoordinates + n);
+  y_.assign(Ycoordinates, Ycoordinates + n);
+}
+
+Heldselection::~Heldselection() {
+  if (!kept_) return;
+  if (kept_->RoiRgn) DisposeRgn(kept_->RoiRgn);
+  delete kept_;
+}
+
+void Heldselection::Giveback() {
+  PicInfo* p = Info;
+  if (!kept_ || p != from_ || p == NoInfo) return;
+  copySelectionFields(*kept_, *p);
+  const SInt32 n = std::min<SInt32>(SInt32(x_.size()), Maxcoordinates);
+  std::copy(x_.begin(), x_.begin() + n, Xcoordinates);
+  std::copy(y_.begin(), y_.begin() + n, Ycoordinates);
+  Ncoordinates = n;
+  p->RoiShowing = true;
+  Setupundoroi();
+  Roiupdatetime = 0;
+}
+
 void Killroi() {
   PicInfo* p = Info;
   // The template holds the kept selection: there is nothing to remove there.
@@ -908,7 +938,11 @@ SInt32 powerOfTwoFor(SInt32 n) {
 void Selectbiggestsquare() {
   if (Isnotimage()) return;
   PicInfo* p = Info;
-  const SInt32 side = powerOfTwoFor(std::min(p->ImageWidth, p->ImageHeight));
+  // The largest power of two that fits: a square any bigger would stick out
+  // of the image, and the transforms refuse it.
+  const SInt32 n = std::min(p->ImageWidth, p->ImageHeight);
+  SInt32 side = n >= 1 ? 1 : 0;
+  while (side > 0 && side <= n / 2) side *= 2;
   if (side < 16) {
     Beep();
     return;

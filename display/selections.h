@@ -3,6 +3,7 @@
 // for Restore, the ready-made selections, the small geometric helpers the
 // tools share and the decimals the read-outs show.
 #pragma once
+#include <vector>
 #include "display/picinfo.h"
 #include "display/selection.h"  // Undobuf, Undoroibuf, Undoroibufsize, Killroi, Selectall, Dooperation
 #include "platform/quickdraw/quickdraw.h"
@@ -102,6 +103,23 @@ void Offsetgridroi(SInt16 dx, SInt16 dy);
 void Showroi();
 void Saveroi();
 void Restoreroi();
+
+// The current image's selection set aside while a command works on the
+// whole image (which removes it), and given back, shown, afterwards.
+class Heldselection {
+ public:
+  Heldselection();
+  ~Heldselection();
+  Heldselection(const Heldselection&) = delete;
+  Heldselection& operator=(const Heldselection&) = delete;
+  // Back on the image it came from, when that is the current image.
+  void Giveback();
+
+ private:
+  PicInfo* from_ = nullptr;
+  PicInfo* kept_ = nullptr;
+  std::vector<SInt32> x_, y_;
+};
 void Invertroi();
 void Drawroi();
 // The outline pen for a scaled-to-fit image at magnification m (0 < m < 1).

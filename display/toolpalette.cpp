@@ -15,15 +15,19 @@ void line(SInt16 h1, SInt16 v1, SInt16 h2, SInt16 v2) {
 }
 
 // The line-selection cell shows the kind of line it makes.
+// The line-selection cell shows its kind: straight, freehand or segmented,
+// drawn grey as the other selection tools' outlines are.
 void drawLineKind(const Rect& cell) {
-  if (Loitype != 1 && Loitype != 2) return;
   Rect inner = cell;
   InsetRect(&inner, 2, 2);
   EraseRect(&inner);
   const SInt16 l = SInt16(cell.left + 5), t = SInt16(cell.top + 5), r = SInt16(cell.right - 5),
                b = SInt16(cell.bottom - 5);
   PenPat(&qd.gray);
-  if (Loitype == 1) {
+  if (Loitype != 1 && Loitype != 2) {
+    MoveTo(l, b);
+    LineTo(r, t);
+  } else if (Loitype == 1) {
     MoveTo(l, b);
     LineTo(SInt16(l + 3), t);
     LineTo(SInt16(l + 7), SInt16(b - 3));

@@ -334,7 +334,7 @@ PicInfo* rgbStack(const char* name, SInt16 w, SInt16 h, int slices = 3) {
   PicInfo* p = Info;
   EXPECT_TRUE(Makestackfromwindow());
   for (int s = 1; s <= slices; ++s) {
-    if (s > 1) EXPECT_TRUE(Addslice(false));
+    if (s > 1) { EXPECT_TRUE(Addslice(false)); }
     p = Info;
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x)

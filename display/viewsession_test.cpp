@@ -35,7 +35,7 @@ TEST(ViewSession, ZoomScrollZoomWindowFlipRgbAndSlotThree) {
   PicInfo* stack = Info;
   ASSERT_TRUE(Makestackfromwindow());
   for (int s = 1; s <= 3; ++s) {
-    if (s > 1) ASSERT_TRUE(Addslice(false));
+    if (s > 1) { ASSERT_TRUE(Addslice(false)); }
     for (SInt32 y = 0; y < 120; ++y)
       for (SInt32 x = 0; x < 160; ++x)
         stack->PixelBase[y * stack->RowBytes + x] = char(s == 1 ? x * 255 / 159 : s == 2 ? y * 2 : (x + y) & 0xFF);

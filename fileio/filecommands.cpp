@@ -6,6 +6,7 @@
 #include "base/byteorder.h"
 #include "base/closing.h"
 #include "base/strings.h"
+#include "base/textservices.h"
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -130,10 +131,25 @@ void Filesavecommand(SInt16) {
   Doautoaftersave();
 }
 
+// The results table and the spectroscopy, profile-FFT and autocorrelation
+// plots are written as text; a text window is saved as itself.
+bool savesAsExport(SInt16 kind) { return kind == kResultsWindowKind || kind == 99 || kind == 102 || kind == 104; }
+
 void Filesaveascommand(SInt16) {
-  const bool text = Currentwindow() == kTextWindowKind;
-  Saveas(Emptyfspec);
-  if (!text) Doautoaftersave();
+  const SInt16 front = Currentwindow();
+  if (savesAsExport(front)) {
+    Export(Emptyfspec);
+  } else if (front == kTextWindowKind) {
+    Savetextas();
+  } else {
+    Saveas(Emptyfspec);
+    Doautoaftersave();
+  }
+}
+
+bool Filesaveasavailable(SInt16) {
+  const SInt16 front = Currentwindow();
+  return Info != NoInfo || front == kTextWindowKind || savesAsExport(front);
 }
 
 bool Filesaveavailable(SInt16) {
@@ -230,10 +246,8 @@ void Updatefilemenu() {
   setItem(8, rect && single && Saveaswhat != 4 && front != kResultsWindowKind && !text ? "Save Selection As\xC9" : "Save As\xC9");
   if (option) setItem(9, "Export Options...");
   else setItem(9, rect && single && Exportaswhat >= 0 && Exportaswhat <= 2 ? "Export Selection As\xC9" : "Export\xC9");
-  if (!(imageOpen() || text)) {
-    enable(7, false);
-    enable(8, false);
-  }
+  if (!(imageOpen() || text)) enable(7, false);
+  if (!Filesaveasavailable(8)) enable(8, false);
   if (!Fileexportavailable(9)) enable(9, false);
   setItem(13, rect ? "Duplicate Selection" : "Duplicate");
   if (!imageOpen() || text) enable(14, false);

@@ -11,6 +11,7 @@ void Filesaveascommand(SInt16 item);
 // Save and Save As are there for an image, or a text window in front (the
 // results window in front has its own).
 bool Filesaveavailable(SInt16 item);
+bool Filesaveasavailable(SInt16 item);
 // File > Export; with Option, the Export options.
 void Fileexportcommand(SInt16 item);
 bool Fileexportavailable(SInt16 item);

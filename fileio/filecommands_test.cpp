@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "display/drawing.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "fileio/fileioglobals.h"
@@ -17,6 +18,12 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
+#include "platform/frontend/testing/driver.h"
+#include "text/textwindows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -35,6 +42,35 @@ class Filemenu : public FileioTest {
     p->RoiShowing = true;
   }
 };
+
+// Save As with a text window in front saves the text under the new name,
+// with an image open behind it or none at all; the image stays as it was.
+TEST_F(Filemenu, SaveAsWithATextWindowInFrontSavesTheText) {
+  for (const bool withImage : {false, true}) {
+    SCOPED_TRACE(withImage ? "an image behind" : "no image");
+    if (withImage) Newimage(16, 8, "behind");
+    const std::string src = Path(withImage ? "notes.txt" : "alone.txt");
+    std::ofstream(src, std::ios::binary) << "line one\rline two\r";
+    drive::OpenDocuments({src});
+    Play();
+    ASSERT_EQ(Currentwindow(), kTextWindowKind);
+    Updateallmenus();
+    ASSERT_TRUE(enabled(8));
+    const std::string to = Path(withImage ? "copy.txt" : "copy2.txt");
+    AnswerNextFileDialog(to);
+    Fileitem(8);
+    std::ifstream in(to, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "line one\nline two\n");
+    EXPECT_EQ(TextInfo->Title.str(), withImage ? "copy.txt" : "copy2.txt");
+    if (withImage) {
+      EXPECT_EQ(Info->Title.str(), "behind");
+      EXPECT_EQ(Info->PictureType, 0) << "the image was not saved";
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 4) << "only the texts were written";
+}
 
 TEST_F(Filemenu, ItemsAreNamedForTheFrontWindowAndTheModifiers) {
   PicInfo* p = Newimage(40, 30, "menu");

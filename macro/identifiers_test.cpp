@@ -42,8 +42,8 @@ TEST_F(Identifiers, TableAfterALoad) {
     ++counts[s.Tokentype];
     EXPECT_TRUE(names.insert(std::string(Symboltext(i))).second) << Symboltext(i);
     if (s.Tokentype == ArrayT) arrayCodes.insert(s.Code);
-    else if (Ispredefinedkind(s.Tokentype)) EXPECT_TRUE(routineCodes.insert(s.Code).second) << Symboltext(i);
-    if (i > 310) EXPECT_GT(s.Code, 253);
+    else if (Ispredefinedkind(s.Tokentype)) { EXPECT_TRUE(routineCodes.insert(s.Code).second) << Symboltext(i); }
+    if (i > 310) { EXPECT_GT(s.Code, 253); }
   }
   EXPECT_EQ(counts[CommandT], 210);
   EXPECT_EQ(counts[FunctionT], 37);

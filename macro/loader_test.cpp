@@ -111,7 +111,7 @@ TEST_F(Loader, DeclarationErrorsNameTheirLine) {
     // The stream is closed right after what the load wrote.
     EXPECT_EQ(Macrosp->Macrobuf[Endmacros], DoneT);
     // The macros whose headers were read stay.
-    if (c.text.rfind("macro 'A'", 0) == 0) EXPECT_EQ(macroitems(), std::vector<std::string>{"A"});
+    if (c.text.rfind("macro 'A'", 0) == 0) { EXPECT_EQ(macroitems(), std::vector<std::string>{"A"}); }
   }
 }
 

@@ -183,7 +183,7 @@ TEST_F(CalibrateTest, StandardsFilesLoadOrAreRefused) {
     if (!loaded) continue;
     EXPECT_EQ(Nstandards, c.standards);
     for (size_t i = 0; i < c.known.size(); ++i) EXPECT_DOUBLE_EQ(Standardvalues[i + 1], c.known[i]);
-    if (c.measured == 0) EXPECT_EQ(Mcount, c.standards);
+    if (c.measured == 0) { EXPECT_EQ(Mcount, c.standards); }
   }
   // The last of 25 lines overwrote the twentieth standard.
   EXPECT_GE(Mcount, 0);

@@ -64,7 +64,7 @@ TEST_F(Importcalib, TheZCalibrationCountsFromTheLowestRawValue) {
     EXPECT_NEAR(p->Coefficients[1], -0.01, 1e-8);
     EXPECT_NEAR(Cvalue[254], c.at254, 1e-6) << c.format;
     EXPECT_NEAR(Cvalue[1], c.at1, 1e-6) << c.format;
-    if (c.click) EXPECT_NEAR(Cvalue[127], 0.0, 1e-6);
+    if (c.click) { EXPECT_NEAR(Cvalue[127], 0.0, 1e-6); }
     EXPECT_EQ(Clicklutvalue, 0);
     EXPECT_EQ(p->ZOffsetValue, 253);
     EXPECT_NEAR(p->XScale, 0.5, 1e-12);

@@ -1,4 +1,5 @@
 #include "measure/readouts.h"
+#include "display/histogram.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -557,7 +558,7 @@ void Trackinforeadout(Point where) {
     GlobalToLocal(&local);
     SetPort(savedPort);
     Drawlabels("Level:", "Count:", "");
-    Showhistogramvalues(local.h);
+    Showhistogramvalues(local.h / std::clamp<SInt16>(HistoMag, 1, 2));
     lastShown = Shown{};
     return;
   }

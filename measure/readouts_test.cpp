@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/infowindow.h"
+#include "display/histogram.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "display/pixels.h"
@@ -86,6 +87,8 @@ TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
 }
 
 TEST_F(ReadoutTest, TheHistogramWindowShowsLevelAndCount) {
+  const SInt16 mag = HistoMag;
+  HistoMag = 1;  // a window 256 wide, one pixel a level
   const Rect r = MakeRect(100, 400, 228, 656);
   WindowPtr w = NewCWindow(nullptr, &r, Str255("Histogram"), true, documentProc, reinterpret_cast<WindowPtr>(-1), true, 0);
   SetWindowKind(w, kHistogramWindowKind);
@@ -98,6 +101,7 @@ TEST_F(ReadoutTest, TheHistogramWindowShowsLevelAndCount) {
   EXPECT_NE(infoPixels(), at30);
   DisposeWindow(w);
   Histogram[30] = 0;
+  HistoMag = mag;
 }
 
 TEST_F(ReadoutTest, AGradientStackShowsTheDirectionFromItsSecondSlice) {

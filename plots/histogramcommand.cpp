@@ -1,4 +1,11 @@
 #include "plots/histogramcommand.h"
+#include "text/textwindows.h"
+#include "process/pastecontrol.h"
+#include "plots/plotwindow.h"
+#include "display/titles.h"
+#include "display/paste.h"
+#include "display/newwindow.h"
+#include "display/clipboard.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/undo.h"
-#include "measure/densitychecks.h"
+#include "measure/densitycal.h"
 #include "process/processing.h"
 #include "stacks/stackservices.h"
 
@@ -252,6 +252,8 @@ namespace {
 void subtractbackground(SInt16 item) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase) return;
+  // Undo brings back the calibration that the check below drops.
+  const SInt32 keptFunction = p->DensityFunction;
   if (!Checkcalibration()) return;
   if (Notinbounds() || Notrectangular()) return;
   Stopdigitizing();
@@ -261,6 +263,7 @@ void subtractbackground(SInt16 item) {
     made = true;
   }
   Setuporvundo("Set Up Gel");
+  p->UndoDensityFunction = keptFunction;
   if ((p->LutMode == 3 || p->LutMode == 5) && !p->IdentityFunction) {
     Applylookuptable();
     Keepforundo();

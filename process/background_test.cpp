@@ -96,6 +96,34 @@ TEST_F(Backgroundcommand, BallFromTheMenuOnASelectionThenUndo) {
   EXPECT_LT(pixels(p)[size_t(30 * 64 + 30)], 15);
 }
 
+// Undo brings back the height calibration the command had to drop, with the
+// pixels, after each of the four subtractions.
+TEST_F(Backgroundcommand, UndoBringsBackTheCalibrationTheCommandDropped) {
+  std::vector<UInt8> in(48 * 48);
+  for (SInt32 y = 0; y < 48; ++y)
+    for (SInt32 x = 0; x < 48; ++x) in[size_t(y * 48 + x)] = UInt8(30 + x + (y % 5) * 9);
+  PicInfo* p = image(48, 48, in);
+  for (SInt16 item = 1; item <= 4; ++item) {
+    SCOPED_TRACE(item);
+    // A linear height calibration of 0.5 per level from -20.
+    p->DensityFunction = 0;
+    p->NCoefficients = 2;
+    p->Coefficients[0] = -20;
+    p->Coefficients[1] = 0.5;
+    std::string warned;
+    answeralert(1, warned);
+    Domenuitem(Backgroundmenuh, item);
+    EXPECT_EQ(warned, "This operation will result in loss of density calibration.");
+    EXPECT_EQ(p->DensityFunction, 10);
+    EXPECT_NE(pixels(p), in);
+    undo();
+    EXPECT_EQ(pixels(p), in);
+    EXPECT_EQ(p->DensityFunction, 0) << "the calibration comes back";
+    EXPECT_EQ(p->Coefficients[0], -20);
+    EXPECT_EQ(p->Coefficients[1], 0.5);
+  }
+}
+
 TEST_F(Backgroundcommand, RadiusAndFasterItems) {
   image(8, 8, std::vector<UInt8>(64, 0));
   dialogdrive::TypeInItem(3, "320");

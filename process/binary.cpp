@@ -124,7 +124,8 @@ void Pruneskeleton() {
   const SInt32 start = SInt32(TickCount());
   for (SInt32 round = 1;; ++round) {
     Pruneremovals = 0;
-    if (!Filter(kPruneSkeleton, 0)) break;
+    // One undo step for the whole command: only the first round records it.
+    if (!Filter(kPruneSkeleton, round == 1 ? 0 : 1)) break;
     if (round % 8 == 0) Updatepicwindow();
     Showmessage(Str255("NumPixelsPruned = ") + Str255(std::to_string(Pruneremovals)));
     if (Pruneremovals == 0 || Commandperiod()) break;

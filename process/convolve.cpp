@@ -1,4 +1,9 @@
 #include "process/convolve.h"
+#include "morphology/mfarun.h"
+#include "measure/distributions.h"
+#include "display/thresholding.h"
+#include "display/lutwindow.h"
+#include "base/progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -497,8 +502,19 @@ void Convolverect(const Kernel& k, const Rect& r, bool mca) {
   std::memcpy(copy.data(), img.base, copy.size());
   const Pixelplane src{copy.data(), img.rowBytes, img.width, img.height};
   Rowrefresh refresh(r, mca);
-  const bool finished = Convolveplane(src, img, r, k, ScaleConvolutions, [&](SInt32 y) { return refresh(y); });
+  // A progress box for large work, not during the analyses that keep quiet.
+  const bool quiet = DoingMineral || DoingLFA || Doingmfa || DoingBMC || DoingBMA;
+  NeedProgress = !quiet && SInt64(r.right - r.left) * (SInt64(k.n) * k.n - 1) > 10000 && (!mca || k.n > 30);
+  Openprogressbox("Processing Convolution...", NeedProgress);
+  const SInt32 rows = std::max<SInt32>(1, r.bottom - r.top);
+  const bool finished = Convolveplane(src, img, r, k, ScaleConvolutions, [&](SInt32 y) {
+    if (NeedProgress) Updateprogressbar(SInt16(SInt64(y - r.top) * 1000 / rows), 1000);
+    return refresh(y);
+  });
+  // The analyses keep their box open between their convolutions.
+  if (NeedProgress && !mca) Closeprogressbox();
   if (!finished) {
+    if (NeedProgress && mca) Closeprogressbox();
     Updatepicwindow();
     Beep();
   } else {
@@ -548,12 +564,20 @@ void convolvedcopy(const Kernel& k, const Str255& suffix, const Str255& name) {
   const SInt32 start = SInt32(TickCount());
   Str255 title = Appendbeforesuffix(Info->Title, suffix);
   Truncatestring(title, 31);
+  // The copy is of the whole image; the source keeps its selection.
+  PicInfo* source = Info;
+  Heldselection held;
   Killroi();
   // Made off screen, so that only the finished copy is seen.
   if (!Duplicateoffscreen(title)) {
+    held.Giveback();
     SuppressLog = savedLog;
     return;
   }
+  PicInfo* copy = Info;
+  Info = source;
+  held.Giveback();
+  Info = copy;
   Doconvolutiontoedge(k);
   if (!DoingMCA && !DoingBRISCA) {
     Applyenhancecontrast();

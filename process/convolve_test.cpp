@@ -2,6 +2,8 @@
 // unsharp-mask commands that make filtered copies.
 #include <gtest/gtest.h>
 
+#include "base/progress.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -209,6 +211,10 @@ TEST_F(Convolvecommand, GaussianMakesATitledCopy) {
   ASSERT_NE(Info, src);
   EXPECT_EQ(Info->Title.str(), "cells G7x7.tif");
   EXPECT_EQ(pixels(src), in) << "the source is not changed";
+  EXPECT_TRUE(src->RoiShowing) << "and keeps the selection it was given";
+  EXPECT_EQ(src->RoiRect.left, 2);
+  EXPECT_EQ(src->RoiRect.right, 9);
+  EXPECT_EQ(Info->ImageWidth, 20) << "the copy is of the whole image";
   auto out = pixels(Info);
   EXPECT_LT(out[size_t(10 * 20 + 0)], out[size_t(10 * 20 + 19)]) << "the ramp stays a ramp";
   select(0, 0, 8, 8);
@@ -217,13 +223,38 @@ TEST_F(Convolvecommand, GaussianMakesATitledCopy) {
   EXPECT_EQ(t.str(), "Convolve\xC9") << "an even square is no Gaussian: a kernel file then";
 }
 
+// A large convolution shows its progress, row by row to the end; a small
+// one shows none.
+TEST_F(Convolvecommand, ALargeConvolutionShowsItsProgress) {
+  for (const SInt16 width : {20, 300}) {
+    SCOPED_TRACE(width);
+    image(width, 60, std::vector<UInt8>(size_t(width) * 60, 90));
+    select(2, 2, 9, 9);
+    Progressinfo = Trackinfo{};
+    Domenuitem(Processmenuh, 7);  // a 7 x 7 Gaussian: 48 neighbours a pixel
+    EXPECT_EQ(Progdialog, nullptr) << "closed at the end";
+    if (width == 20) {
+      EXPECT_EQ(Progressinfo.value, 0) << "no box";
+      EXPECT_NE(Progressinfo.max, 1000);
+    } else {
+      EXPECT_EQ(Progressinfo.max, 1000);
+      EXPECT_GT(Progressinfo.value, 950) << "it went to the last row";
+    }
+  }
+}
+
 TEST_F(Convolvecommand, UnsharpMaskSizesFromModifiers) {
   std::vector<UInt8> in(1600, 60);
   for (int i = 0; i < 1600; ++i)
     if ((i % 40) > 20) in[size_t(i)] = 160;
-  image(40, 40, in, "cells.tif");
+  PicInfo* src = image(40, 40, in, "cells.tif");
+  select(5, 6, 30, 20, 2);  // an oval
   Domenuitem(Processmenuh, 23);
   EXPECT_EQ(Info->Title.str(), "cells USM 11x11.tif");
+  EXPECT_EQ(Info->ImageWidth, 40);
+  EXPECT_TRUE(src->RoiShowing) << "the source keeps its selection";
+  EXPECT_EQ(src->RoiType, 2);
+  EXPECT_EQ(src->RoiRect.bottom, 20);
   EXPECT_FALSE(OptionKeyWasDown || ShiftKeyWasDown);
   OptionKeyWasDown = true;
   Updateallmenus();

@@ -443,9 +443,12 @@ void Dofftitem(SInt16 item) {
 bool Fftitemavailable(SInt16 item) {
   if ((item == 1 || item == 4 || item == 10) && (plotinfront() || profileplotinfront())) return true;
   if (Info == NoInfo) return false;
+  // Only a spectrum can be shown again, swapped or inverted; the spatial
+  // result of an inverse keeps real values but is none.
+  const bool spectrum = Info->isFFT && Info->RealData;
   switch (item) {
-    case 1: case 4: case 5: case 10: case 12: case 13: return true;
-    case 2: return Info->RealData != nullptr;
+    case 1: case 10: case 12: case 13: return true;
+    case 2: case 4: case 5: return spectrum;
     default: return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "platform/events/events.h"
+#include "platform/menus/menus.h"
 #include "display/records.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
@@ -151,6 +152,29 @@ TEST_F(Fftcommand, ALatticeGivesItsPeaksAndMaskingThemRemovesIt) {
   EXPECT_NEAR((hi + lo) / 2, 128, 5);
 }
 
+// The items that need a spectrum are on for a spectrum only: not for a
+// plain image, nor for the spatial result of an inverse.
+TEST_F(Fftcommand, TheResultOfAnInverseOffersNoSpectrumItems) {
+  auto on = [](SInt16 item) {
+    Updateallmenus();
+    return IsMenuItemEnabled(Fftmenuh, item);
+  };
+  image(32, 32, lattice(32, 4));
+  EXPECT_FALSE(on(2));
+  EXPECT_FALSE(on(5));
+  Domenuitem(Fftmenuh, 1);
+  EXPECT_TRUE(on(2));
+  EXPECT_TRUE(on(4));
+  EXPECT_TRUE(on(5));
+  Domenuitem(Fftmenuh, 2);
+  ASSERT_FALSE(Info->isFFT);
+  ASSERT_NE(Info->RealData, nullptr);
+  EXPECT_FALSE(on(2)) << "Inverse FFT";
+  EXPECT_FALSE(on(4)) << "Redisplay Power Spectrum";
+  EXPECT_FALSE(on(5)) << "Swap Quadrants";
+  EXPECT_TRUE(on(1)) << "a new FFT";
+}
+
 TEST_F(Fftcommand, AnUntouchedSpectrumComesBackUnfiltered) {
   const auto in = lattice(32, 4);
   image(32, 32, in);
@@ -188,13 +212,31 @@ TEST_F(Fftcommand, SelectionsSizesAndRefusals) {
   EXPECT_EQ(text, "Sequence Length must be >= 4.");
 }
 
+// The biggest square that fits: a smaller side of 511 gives 256, never a
+// 512 square that would stick out of the image.
+TEST_F(Fftcommand, TheBiggestSquareFitsInTheImage) {
+  for (const SInt16 item : {1, 10}) {  // FFT, autocorrelation
+    SCOPED_TRACE(item);
+    PicInfo* src = image(520, 511, std::vector<UInt8>(520 * 511, 60), "wide.tif");
+    Domenuitem(Fftmenuh, item);
+    ASSERT_NE(Info, src) << "the transform was made";
+    EXPECT_EQ(Info->ImageWidth, 256);
+    EXPECT_EQ(Info->ImageHeight, 256);
+  }
+}
+
 TEST_F(Fftcommand, SwapQuadrantsTwiceRestoresAndUndoes) {
-  std::vector<UInt8> in(64);
-  for (int i = 0; i < 64; ++i) in[size_t(i)] = UInt8(i);
-  PicInfo* p = image(8, 8, in);
+  std::vector<UInt8> grain(16 * 16);
+  UInt32 seed = 9;
+  for (auto& b : grain) b = UInt8((seed = seed * 1103515245u + 12345u) >> 24);
+  image(16, 16, grain);
+  Domenuitem(Fftmenuh, 1);
+  PicInfo* p = Info;
+  const auto in = pixels(p);
   Domenuitem(Fftmenuh, 5);
-  EXPECT_EQ(at(p, 4, 4), 0);
-  EXPECT_EQ(at(p, 0, 0), in[size_t(4 * 8 + 4)]);
+  EXPECT_EQ(at(p, 8, 8), in[0]);
+  EXPECT_EQ(at(p, 0, 0), in[size_t(8 * 16 + 8)]);
+  EXPECT_EQ(at(p, 3, 10), in[size_t(2 * 16 + 11)]);
   undo();
   EXPECT_EQ(pixels(p), in);
   Domenuitem(Fftmenuh, 5);
@@ -388,7 +430,7 @@ TEST_F(Profilecommand, FftOfALineProfile) {
   // Period 8 of 64 points: frequency 8, the largest past the lowest three.
   EXPECT_FLOAT_EQ(Fftplotdata[8], 1.0f);
   for (SInt32 f = 3; f < 16; ++f)
-    if (f != 8) EXPECT_LT(Fftplotdata[size_t(f)], 0.01f) << f;
+    if (f != 8) { EXPECT_LT(Fftplotdata[size_t(f)], 0.01f) << f; }
   // 258 points are cut to 256; 250 are refused.
   line(p, 0, 258, 1);
   Domenuitem(Fftmenuh, 1);

@@ -141,6 +141,8 @@ TEST_F(Filtercommand, SkeletonAndPrune) {
   EXPECT_EQ(pixels(p), thin) << "a skeleton is already thin";
   Domenuitem(Binarymenuh, 12);  // prune takes the line away end by end
   EXPECT_EQ(pixels(p), std::vector<UInt8>(77, 0));
+  undo();  // the whole pruning at once, not its last, empty round
+  EXPECT_EQ(pixels(p), thin);
 }
 
 TEST_F(Filtercommand, RankFiltersDialogRunsItsPasses) {

@@ -37,7 +37,7 @@ TEST(Kernelfile, TheReadingRule) {
     const Kernelcounts counts = Readkerneltext(c.lines, k);
     EXPECT_EQ(k.n, c.n) << c.lines.size() << " lines";
     EXPECT_EQ(k.w.size(), size_t(c.n * c.n));
-    if (c.n == 0 && !c.lines.empty()) EXPECT_FALSE(counts.square);
+    if (c.n == 0 && !c.lines.empty()) { EXPECT_FALSE(counts.square); }
   }
   Kernel k;
   Readkerneltext({{0.5, -0.5, 0.4}, {1e9, -1e9, NAN}, {2.5, -2.5, 0}}, k);
@@ -129,7 +129,7 @@ TEST_F(Kernelcommand, TheInteriorEngineLeavesAFrame) {
   for (SInt32 y = 0; y < 100; ++y)
     for (SInt32 x = 0; x < 100; ++x) {
       const bool frame = x < 2 || y < 2 || x >= 98 || y >= 98;
-      if (frame) ASSERT_EQ(out[size_t(y * 100 + x)], in[size_t(y * 100 + x)]) << x << "," << y;
+      if (frame) { ASSERT_EQ(out[size_t(y * 100 + x)], in[size_t(y * 100 + x)]) << x << "," << y; }
     }
   EXPECT_NE(out[50 * 100 + 50], in[50 * 100 + 50]);
   std::string text;

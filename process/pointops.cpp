@@ -19,7 +19,7 @@
 #include "display/undo.h"
 #include "macro/macro.h"
 #include "measure/calibration.h"
-#include "measure/densitychecks.h"
+#include "measure/densitycal.h"
 #include "measure/readouts.h"
 #include "plots/histogram.h"
 #include "stacks/stackservices.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/keys.h"
 #include "display/displayglobals.h"
@@ -152,6 +154,34 @@ TEST_F(Pointcommand, ThresholdThenMakeBinary) {
   EXPECT_TRUE(p->BinaryPic);
   undo();
   EXPECT_EQ(pixels(p), in);
+}
+
+// Threshold and Density Slice in the Options menu switch each other off:
+// only one of them is ever checked.
+TEST_F(Pointcommand, ThresholdAndDensitySliceSwitchEachOtherOff) {
+  std::vector<UInt8> in(100, 50);
+  for (int i = 50; i < 100; ++i) in[size_t(i)] = 200;
+  PicInfo* p = image(10, 10, in);
+  auto marks = [] {
+    Updateallmenus();
+    CharParameter t = 0, d = 0;
+    GetItemMark(Optionsmenuh, 12, &t);
+    GetItemMark(Optionsmenuh, 13, &d);
+    return std::pair<bool, bool>(t != 0, d != 0);
+  };
+  Domenuitem(Optionsmenuh, 12);
+  EXPECT_TRUE(p->Thresholding);
+  Domenuitem(Optionsmenuh, 13);
+  EXPECT_TRUE(DensitySlicing);
+  EXPECT_FALSE(p->Thresholding);
+  EXPECT_EQ(marks(), std::make_pair(false, true));
+  Domenuitem(Optionsmenuh, 12);
+  EXPECT_FALSE(DensitySlicing);
+  EXPECT_TRUE(p->Thresholding);
+  EXPECT_EQ(marks(), std::make_pair(true, false));
+  Domenuitem(Optionsmenuh, 12);
+  EXPECT_FALSE(p->Thresholding);
+  EXPECT_EQ(marks(), std::make_pair(false, false));
 }
 
 TEST_F(Pointcommand, EnhanceAndEqualizeChangeOnlyTheTable) {

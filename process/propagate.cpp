@@ -7,6 +7,8 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
 
 namespace {
 
@@ -74,5 +76,7 @@ void Dopropagate(SInt16 kind) {
   Info = source;
   if (source->Wptr) SelectWindow(source->Wptr);
   static const char* const kNames[4] = {"Propagate LUT", "Propag XY Calib", "Propag Z Calib", "Propagate ROI"};
-  Setupundo(kNames[kind - 1]);
+  Logstr = kNames[kind - 1];
+  Setupundo(Logstr);
+  Sessionlog(Logstr);
 }

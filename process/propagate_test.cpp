@@ -1,7 +1,12 @@
 // Propagate from the Options menu: table, calibrations and selection.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/frontend/testing/driver.h"
 #include "process/testing/processfixture.h"
+#include "shell/testing/start.h"
+#include "text/textwindows.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 
@@ -13,6 +18,11 @@ TEST_F(Propagatecommand, EveryPropertyToEveryImage) {
   PicInfo* b = image(8, 8, {}, "b.tif");
   PicInfo* info = image(8, 8, {}, "Info About b.tif");
   PicInfo* a = image(8, 8, {}, "a.tif");
+  drive::Script("menu Options > Session Log\n");
+  Play();
+  ASSERT_NE(SessionLogInfo, nullptr);
+  SelectWindow(a->Wptr);
+  Play();
   Updateallmenus();
   EXPECT_FALSE(Commandconnected(kPropagateMenuID, 4)) << "Selection needs a selection";
   select(1, 2, 5, 6);
@@ -45,6 +55,14 @@ TEST_F(Propagatecommand, EveryPropertyToEveryImage) {
   EXPECT_EQ(info->LutEnd, 90);
   EXPECT_EQ(b->RedLut[7], 77);
   EXPECT_EQ(Info, a);
+  // Each propagation wrote its line in the session log.
+  CharsHandle h = TEGetText(SessionLogInfo->hTE);
+  const std::string log(*h, size_t((**SessionLogInfo->hTE).teLength));
+  size_t at = 0;
+  for (const char* line : {"Propagate ROI", "Propag XY Calib", "Propag Z Calib", "Propagate LUT"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << " in " << log;
+  }
 }
 
 }  // namespace

@@ -322,7 +322,15 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
   const SInt64 cx = sr.left + w / 2, cy = sr.top + h / 2;
   const SInt32 dx = dr.left + W / 2, dy = dr.top + H / 2;
   const double theta = -(rs.angle + 270) / 360 * 2 * 3.1415926535898;
-  const SInt64 S = std::llround(1000 * std::sin(theta)), C = std::llround(1000 * std::cos(theta));
+  // Positions come from the sine and cosine at full precision; the steps
+  // from one pixel to the next, in thousandths, only over short runs.
+  const double sine = std::sin(theta), cosine = std::cos(theta);
+  const SInt64 S = std::llround(1000 * sine), C = std::llround(1000 * cosine);
+  auto at = [&](SInt64 m, SInt64 l, SInt64& X, SInt64& Y) {
+    X = std::llround(1000 * (sine * double(m) + cosine * double(l)));
+    Y = std::llround(1000 * (sine * double(l) - cosine * double(m)));
+  };
+  constexpr SInt32 kRun = 16;
   const bool scaling = rs.hscale != 1 || rs.vscale != 1;
   const double hs = std::max(rs.hscale, kLeastFactor), vs = std::max(rs.vscale, kLeastFactor);
   const SInt32 sw = src.width, sh = src.height;
@@ -376,21 +384,28 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
       for (SInt32 i = r0; i < r1; ++i) {
         const SInt64 l = i - dy;
         UInt8* out = dst.row(i);
-        SInt64 m = t0 - dx;
-        SInt64 X = S * m + C * l, Y = S * l - C * m;
+        SInt64 X, Y;
         if (rs.method != kRsBilinear || scaling) {
-          for (SInt32 j = t0; j < t1; ++j, X += S, Y -= C) out[j] = pixel(X, Y);
+          for (SInt32 j = t0; j < t1; ++j) {
+            at(j - dx, l, X, Y);
+            out[j] = pixel(X, Y);
+          }
           continue;
         }
         // Bilinear without scaling: the source position steps by (S, -C)
         // thousandths a pixel, kept as a whole part (rounded down) and a
-        // remainder in 0..999 instead of divided at every pixel.
-        const Stepped x = splitthousandths(X + 1000 * cx), y = splitthousandths(Y + 1000 * cy);
+        // remainder in 0..999 instead of divided at every pixel; each run
+        // starts again from the exact position.
         const Stepped sx = splitthousandths(S), sy = splitthousandths(-C);
-        if (wide)
-          steppedrow8(src, out, t0, t1, x, y, sx, sy);
-        else
-          steppedrow(src, out, t0, t1, x, y, sx, sy);
+        for (SInt32 j0 = t0; j0 < t1; j0 += kRun) {
+          const SInt32 j1 = std::min(t1, j0 + kRun);
+          at(j0 - dx, l, X, Y);
+          const Stepped x = splitthousandths(X + 1000 * cx), y = splitthousandths(Y + 1000 * cy);
+          if (wide)
+            steppedrow8(src, out, j0, j1, x, y, sx, sy);
+          else
+            steppedrow(src, out, j0, j1, x, y, sx, sy);
+        }
       }
     }
   });

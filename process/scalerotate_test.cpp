@@ -10,6 +10,8 @@
 #include "platform/frontend/testing/driver.h"
 #include "process/scalerotate.h"
 #include "process/testing/processfixture.h"
+#include "platform/menus/menus.h"
+#include "shell/specialmenus.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
@@ -47,8 +49,9 @@ TEST(Resample, RotationAndItsEdges) {
     rs.angle = 90;
     rs.method = method;
     Rotateplane(src, MakeRect(0, 0, 9, 9), dst, MakeRect(0, 0, 9, 9), rs);
-    if (method != kRsBicubic)
+    if (method != kRsBicubic) {
       for (SInt32 x = 0; x < 9; ++x) EXPECT_EQ(d[size_t(x * 9 + 8)], s[size_t(x)]) << "method " << method << " x " << x;
+    }
   }
   // A constant image barely turned keeps its value out to the last row and
   // column: no rim of 0 there.
@@ -83,7 +86,9 @@ TEST(Resample, SteppedRotationFollowsTheRule) {
   struct Size {
     SInt32 w, h;
   };
-  for (const Size z : {Size{97, 61}, Size{1, 1}, Size{3, 2}, Size{4, 9}, Size{200, 131}}) {
+  // The last size puts pixels 1,200 away from the centre, where a sine and
+  // cosine rounded to thousandths would misplace them by over half a pixel.
+  for (const Size z : {Size{97, 61}, Size{1, 1}, Size{3, 2}, Size{4, 9}, Size{200, 131}, Size{2400, 48}}) {
     const SInt32 w = z.w, h = z.h;
     std::vector<UInt8> s(size_t(w * h)), d(s.size());
     UInt32 seed = 3;
@@ -94,13 +99,23 @@ TEST(Resample, SteppedRotationFollowsTheRule) {
       Rotateplane(Pixelplane{s.data(), w, w, h}, MakeRect(0, 0, h, w), Pixelplane{d.data(), w, w, h},
                   MakeRect(0, 0, h, w), rs);
       const double theta = -(angle + 270) / 360 * 2 * 3.1415926535898;
-      const SInt64 S = std::llround(1000 * std::sin(theta)), C = std::llround(1000 * std::cos(theta));
+      const double sn = std::sin(theta), cs = std::cos(theta);
+      // Runs of pixels step by thousandths from an exact start: a pixel may
+      // lie 8 thousandths off each way, which moves its value by at most 5
+      // levels, and
+      // takes a pixel of its own only next to the source's edge.
+      auto nearEdge = [](SInt64 v, SInt32 n) {
+        const SInt64 k = SInt64(std::llround(double(v) / 1000));
+        return std::abs(v - 1000 * k) <= 10 && (k <= 0 || k >= n - 1);
+      };
       SInt32 wrong = 0;
       for (SInt32 i = 0; i < h; ++i)
         for (SInt32 j = 0; j < w; ++j) {
           const SInt64 m = j - w / 2, l = i - h / 2;
-          const UInt8 want = bilinearrule(s, w, h, S * m + C * l + 1000 * (w / 2), S * l - C * m + 1000 * (h / 2));
-          wrong += d[size_t(i * w + j)] != want;
+          const SInt64 xs = std::llround(1000 * (sn * double(m) + cs * double(l))) + 1000 * (w / 2);
+          const SInt64 ys = std::llround(1000 * (sn * double(l) - cs * double(m))) + 1000 * (h / 2);
+          if (nearEdge(xs, w) || nearEdge(ys, h)) continue;
+          wrong += std::abs(int(d[size_t(i * w + j)]) - int(bilinearrule(s, w, h, xs, ys))) > 5;
         }
       EXPECT_EQ(wrong, 0) << w << " x " << h << " angle " << angle;
     }
@@ -203,6 +218,28 @@ TEST_F(Scalecommand, ScaledCopiesKeepTheirCalibration) {
   EXPECT_DOUBLE_EQ(Info->XScale, 4);
   EXPECT_EQ(UInt8(Info->PixelBase[Info->RowBytes * 3 + 5]), ramp(10, 10)[size_t(1 * 10 + 2)]);
   EXPECT_FLOAT_EQ(Info->ScanSizeX, 5);
+}
+
+// SPM > Image > Rotate to Horizontal turns the image so that a line drawn
+// with the line-selection tool lies level.
+TEST_F(Scalecommand, RotateToHorizontalFromTheSpmMenu) {
+  std::vector<UInt8> in(41 * 41, 0);
+  for (SInt32 k = 5; k <= 35; ++k) in[size_t(k * 41 + k)] = 255;  // a diagonal
+  PicInfo* p = image(41, 41, in);
+  Rect c;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
+  Updateallmenus();
+  EXPECT_FALSE(IsMenuItemEnabled(Spmimagesh, 2)) << "no line yet";
+  drive::Script("tool 9\ndrag " + std::to_string(c.left + 5) + " " + std::to_string(c.top + 5) + " " +
+                std::to_string(c.left + 35) + " " + std::to_string(c.top + 35) +
+                "\nmenu SPM > Image > Rotate to Horizontal\n");
+  Play();
+  EXPECT_EQ(Info, p) << "in place";
+  // The diagonal now runs along the middle row.
+  SInt32 along = 0;
+  for (SInt32 x = 8; x <= 32; ++x) along += UInt8(p->PixelBase[20 * p->RowBytes + x]) > 100;
+  EXPECT_GE(along, 20);
+  EXPECT_LT(UInt8(p->PixelBase[10 * p->RowBytes + 10]), 100) << "off the old diagonal";
 }
 
 TEST_F(Scalecommand, RotateToHorizontal) {

@@ -1,21 +1,21 @@
 # Dialogs of calibration and measurement.
 
 # Set Scale. Items 3-8 are the fields the command reads; labels follow them.
-resource 'DLOG' 10 { bounds 0 0 232 380  items 10  title "Set Scale"  position alertPositionMainScreen }
+resource 'DLOG' 10 { bounds 0 0 232 420  items 10  title "Set Scale"  position alertPositionMainScreen }
 resource 'DITL' 10 {
-  button   196 290 216 360 "OK"
-  button   196 200 216 270 "Cancel"
-  edit      16 220  32 360 ""
-  edit      44 220  60 360 ""
-  edit      72 220  88 360 ""
-  control  100  20 120 360 230
-  edit     132 220 148 360 ""
-  edit     160 220 176 360 ""
-  static    16  20  32 212 "Measured distance (pixels):" disabled
-  static    44  20  60 212 "Known distance:" disabled
-  static    72  20  88 212 "Aspect ratio:" disabled
-  static   132  20 148 212 "Pixels per unit:" disabled
-  static   160  20 176 212 "Unit name:" disabled
+  button   196 330 216 400 "OK"
+  button   196 240 216 310 "Cancel"
+  edit      16 260  32 400 ""
+  edit      44 260  60 400 ""
+  edit      72 260  88 400 ""
+  control  100  20 120 400 230
+  edit     132 260 148 400 ""
+  edit     160 260 176 400 ""
+  static    16  20  32 252 "Measured distance (pixels):" disabled
+  static    44  20  60 252 "Known distance:" disabled
+  static    72  20  88 252 "Aspect ratio:" disabled
+  static   132  20 148 252 "Pixels per unit:" disabled
+  static   160  20 176 252 "Unit name:" disabled
 }
 # The pop-up's minimum names its menu: item n is the unit of code n - 1.
 resource 'CNTL' 230 { bounds 0 0 20 340  proc 1008  min 236  max 80  title "Unit:" }

@@ -35,3 +35,17 @@ resource 'DITL' 256 {
 resource 'snd ' 9640 "About" { tone 880 60 50  tone 1320 90 40 }
 
 resource 'STR#' 1002 { "26 December 2026" }
+
+# Help > View History: the program's history, written to "History Files" in
+# the data folder when that folder holds none yet.
+resource 'STR#' 1003 {
+  "Orvane history"
+  ""
+  "26 December 2026"
+  "- Images of scanning-probe, electron, optical and polarisation microscopes, diffraction and astronomy: opened, imported, saved, exported and printed."
+  "- Selections, measurements, calibrations, profiles, histograms and the Results window."
+  "- Filters, convolution, background subtraction, binary morphology, distance maps, frequency-domain commands, scale and rotate."
+  "- Stacks, look-up tables and colour tables, the session log and the text windows."
+  "- The preferences file, the preferences hub and the options dialogs."
+  "- The program runs in a window or headless from an event script, and prints from the command line."
+}

@@ -9,20 +9,20 @@ resource 'DITL' 120 {
   static    44  20  76 320 "Checked when the turned selection would not fit the image." disabled
 }
 
-resource 'DLOG' 210 { bounds 0 0 200 320  items 210  title "LUT Options"  position alertPositionMainScreen }
+resource 'DLOG' 210 { bounds 0 0 200 340  items 210  title "LUT Options"  position alertPositionMainScreen }
 resource 'DITL' 210 {
-  button   166 230 186 300 "OK"
-  button   166 140 186 210 "Cancel"
-  static    20  20  36 200 "Number of colours (1-256):" disabled
-  static    50  20  66 200 "Extra colours shown (0-6):" disabled
+  button   166 250 186 320 "OK"
+  button   166 160 186 230 "Cancel"
+  static    20  20  36 222 "Number of colours (1-256):" disabled
+  static    50  20  66 222 "Extra colours shown (0-6):" disabled
   static   140  20 140  20 "" disabled
   static   140  20 140  20 "" disabled
-  edit      20 210  36 290 ""
-  edit      50 210  66 290 ""
-  checkbox  80  20  96 300 "Invert the palette"
+  edit      20 230  36 310 ""
+  edit      50 230  66 310 ""
+  checkbox  80  20  96 320 "Invert the palette"
   static   140  20 140  20 "" disabled
   static   140  20 140  20 "" disabled
-  checkbox 110  20 126 300 "Random LUT"
+  checkbox 110  20 126 320 "Random LUT"
 }
 
 resource 'DLOG' 8800 { bounds 0 0 190 340  items 8800  title "RGB Conversion"  position alertPositionMainScreen }

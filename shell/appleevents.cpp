@@ -20,6 +20,13 @@ namespace {
 
 void clearMessageLine() { Showmessage(" "); }
 
+// The list of documents, let go however the handler ends: a run may end
+// while one of its documents still asks something.
+struct Ownedlist {
+  AEDescList d{};
+  ~Ownedlist() { AEDisposeDesc(&d); }
+};
+
 }  // namespace
 
 void Installappleevents() {
@@ -61,7 +68,8 @@ OSErr Gotrequiredparams(const AppleEvent* event) {
 }
 
 OSErr Opendocumentlist(const AppleEvent* event, AppleEvent*, SInt32, bool print) {
-  AEDescList list;
+  Ownedlist owned;
+  AEDescList& list = owned.d;
   OSErr e = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
   if (e != noErr) {
     clearMessageLine();
@@ -71,7 +79,6 @@ OSErr Opendocumentlist(const AppleEvent* event, AppleEvent*, SInt32, bool print)
   SInt32 count = 0;
   if (e == noErr) e = AECountItems(&list, &count);
   if (e != noErr || count == 0) {
-    AEDisposeDesc(&list);
     clearMessageLine();
     return e;
   }
@@ -102,7 +109,6 @@ OSErr Opendocumentlist(const AppleEvent* event, AppleEvent*, SInt32, bool print)
     Showmessage(Str255("Opening ") + cr + spec.name);
     result = Openonedocument(spec, print);
   }
-  AEDisposeDesc(&list);
   clearMessageLine();
   return result;
 }

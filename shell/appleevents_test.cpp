@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/messages.h"
 #include "display/picinfo.h"
 #include "fileio/testing/tiffgen.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/frontend.h"
 #include "platform/printing/printing.h"
@@ -76,6 +78,16 @@ TEST_F(AppleEvents, OpenDocumentsGoesOnPastAFileThatFailsAndAnswersTheLast) {
   EXPECT_EQ(Npics, 2);
 }
 
+// A run that ends while a document of the event is still asking (the script
+// ran out at its message) lets go of the event's list of documents all the
+// same: the sanitizer's leak check at exit sees nothing left.
+TEST_F(AppleEvents, TheDocumentListGoesWhenARunEndsWhileADocumentAsks) {
+  EXPECT_ANY_THROW(handle({dir_ + "/missing.tif"}, kAEOpenDocuments));
+  drive::Reset();
+  // The message the run ended in goes with it.
+  if (WindowPtr w = FrontWindow(); w && GetWindowKind(w) == dialogKind) DisposeDialog(GetDialogFromWindow(w));
+}
+
 TEST_F(AppleEvents, CommandLineFilesArriveAsOpenDocuments) {
   const std::string a = tiff("first.tif");
   FrontEndOptions o;
@@ -91,6 +103,36 @@ TEST_F(AppleEvents, CommandLineFilesArriveAsOpenDocuments) {
   ASSERT_TRUE(ParseFrontEndArgs(3, printArgv, p, error));
   EXPECT_TRUE(p.print);
   EXPECT_EQ(p.files, std::vector<std::string>{a});
+}
+
+std::vector<std::string> printedReports;
+
+// orvane --print FILE...: no window and no script are needed; each document
+// becomes a PDF named after it, each is reported, and the run ends.
+TEST_F(AppleEvents, PrintFromTheCommandLineNamesEachPdfSaysWhereAndQuits) {
+  Stopprogram();
+  const std::string a = tiff("scan.tif"), t = text("notes.txt", "to print\r");
+  const std::string out = dir_ + "/desk";
+  fs::create_directory(out);
+  const char* argv[] = {"orvane", "--print", a.c_str(), t.c_str()};
+  FrontEndOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseFrontEndArgs(4, argv, o, error));
+  ASSERT_TRUE(CheckRunnable(o, error)) << error;
+  PMSetDefaultPDFFolder(out);
+  printedReports.clear();
+  PMSetDocumentReport([](const std::string& job, const std::string& where) { printedReports.push_back(job + " " + where); });
+  std::unique_ptr<FrontEnd> fe = StartFrontEnd(o, error);
+  ASSERT_TRUE(fe) << error;
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  SetFrontEnd(nullptr);
+  PMSetDocumentReport(nullptr);
+  PMSetDefaultPDFFolder(std::string());
+  EXPECT_TRUE(fs::exists(out + "/scan.tif.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/notes.txt.pdf"));
+  EXPECT_EQ(printedReports, (std::vector<std::string>{"scan.tif " + out + "/scan.tif.pdf", "notes.txt " + out + "/notes.txt.pdf"}));
+  drive::Reset();
+  Startprogram();
 }
 
 TEST_F(AppleEvents, PrintDocumentsPrintsEachWithoutTheDialogAndClosesIt) {

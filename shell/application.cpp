@@ -351,6 +351,10 @@ void Init() {
   Toolwindow = Lutwindow = Mapwindow = Infowindow = nullptr;
   if (Getsettingsproc) Getsettingsproc();
   else Getsettings();
+  // The default colour table is the one the preferences gave the template
+  // (a table is kept only in LUT mode 0), else the grey scale.
+  Defaultcolortable = NoInfo->LutMode == 0 ? NoInfo->ColorTableID : 0;
+  Defaultctitem = Getcolortableitem(SInt16(Defaultcolortable));
   Repairwindowpositions(sw, sh);
   Finished = false;
   Menubarheight = GetMBarHeight();
@@ -431,12 +435,14 @@ void Doquit() {
 }
 
 void Startup() {
+  Holdmessages();
   Init();
   Installappleevents();
   InitMenus();
   Setupmenus();
   Setuporvmenus();
   Installmenuupdate();
+  Showheldmessages();
   showSplash();
   Allocatebuffers();
   Allocatearrays();

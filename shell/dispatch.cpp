@@ -46,6 +46,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "plots/histogramcommand.h"
+#include "display/titles.h"
 #include "plots/radial.h"
 #include "process/background.h"
 #include "process/fft.h"
@@ -91,16 +92,34 @@ void fileQuit(SInt16) { Finished = true; }
 void fileRecordPreferences(SInt16) { Savesettings(); }
 void optionsGeneral(SInt16) { Dopreferences(); }
 void optionsPreferences(SInt16) { Doorvprefs(); }
-// Plot, histogram and video windows duplicate in their own ways, still to come.
-bool duplicatesAsImage(SInt16) {
+// The histogram and plot windows duplicate as pictures; the video preview's
+// frame grab comes with video capture.
+bool duplicateAvailable(SInt16) {
   switch (Currentwindow()) {
-    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 107: case 111: return false;
-    default: return true;
+    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 111: return true;
+    case 107: return false;
+    default: return Info != NoInfo;
   }
 }
-void fileDuplicate(SInt16) { Duplicate(Str255(), false); }
-bool histogramInFront(SInt16) { return Histowindow && Currentwindow() == kHistogramWindowKind; }
-void fileDuplicateHistogram(SInt16) { Duplicatehistowindow("Copy of Histogram"); }
+void fileDuplicate(SInt16) {
+  WindowPtr front = Activewindow();
+  const Str255 title = front ? Getwindowtitle(front) : Str255();
+  switch (Currentwindow()) {
+    case 89: Duplicatehistowindow("Copy of Histogram"); break;
+    case 90: Duplicateplotwindow("Copy of Profile"); break;
+    case 99: Duplicateplotwindow("Copy of STS"); break;
+    case 102: Duplicateplotwindow("Copy of Profile FFT"); break;
+    case 104: Duplicateplotwindow("Autocorrelation"); break;
+    case 105: Duplicateplotwindow(title); break;
+    case 103: case 106: case 111:
+      if (Duplicateplotwindow(title)) {
+        Info->XScale = Tempxscale;
+        Info->YScale = Tempyscale;
+      }
+      break;
+    default: Duplicate(Str255(), false); break;
+  }
+}
 // Option and Shift as held when the item is chosen.
 void filePageSetup(SInt16) {
   if (Optionkeydown()) Sethalftone();
@@ -124,7 +143,7 @@ void helpBooks(SInt16 item) {
   }
 }
 bool helpBooksAvailable(SInt16 item) { return helpItem(item) >= 0 && helpItem(item) <= 2; }
-void helpViewHistory(SInt16) { Openfileinfolder("ORV History", "History Files"); }
+void helpViewHistory(SInt16) { Viewhistory(); }
 bool helpViewHistoryAvailable(SInt16 item) { return Helpmenuh && helpItem(item) == 4; }
 bool somethingToPrint(SInt16) {
   Findwhattoprint();
@@ -245,7 +264,9 @@ void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
 bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
 void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+// Thresholding and density slicing each switch the other off.
 void optionsThreshold(SInt16) {
+  if (DensitySlicing) Disabledensityslice();
   if (Info->Thresholding) {
     Disablethresholding();
     return;
@@ -254,8 +275,12 @@ void optionsThreshold(SInt16) {
   Autothreshold();
 }
 void optionsDensitySlice(SInt16) {
-  if (DensitySlicing) Disabledensityslice();
-  else Enabledensityslice();
+  if (DensitySlicing) {
+    Disabledensityslice();
+    return;
+  }
+  if (Info->Thresholding) Disablethresholding();
+  Enabledensityslice();
 }
 void analyzeHistogram(SInt16) { Histogramcommand(); }
 void analyzeRadial(SInt16) { Radialdistribution(); }
@@ -394,14 +419,13 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 2, 2, Fileopencommand},
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
-    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveavailable},
+    {kFileMenuID, 8, 8, Filesaveascommand, Filesaveasavailable},
     {kFileMenuID, 6, 6, Fileclosecommand, Filecloseavailable},
     // File: export, revert, get info.
     {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
-    {kFileMenuID, 13, 13, fileDuplicate, duplicatesAsImage},
-    {kFileMenuID, 13, 13, fileDuplicateHistogram, histogramInFront},
+    {kFileMenuID, 13, 13, fileDuplicate, duplicateAvailable},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
     {kFileMenuID, 19, 19, filePageSetup},

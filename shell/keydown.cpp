@@ -3,6 +3,7 @@
 // through stacks, and a few single keys act on the front image.
 #include "shell/keydown.h"
 
+#include "shell/prefs.h"
 #include "plots/plotkeys.h"
 #include "plots/plotwindow.h"
 #include "shell/tracking.h"
@@ -110,6 +111,11 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
       else Invertlut();
     } else if (keyCode == kVK_ANSI_7) {
       Resizeorvwindow(7);
+    } else if (keyCode == kVK_ANSI_O) {
+      // The preferences hub, not File > Open, which the plain letter names.
+      Doorvprefs();
+      Resetmodifierkeys();
+      return;
     }
   }
   if (ch == 'w' && Seqgrabwindow && Activewindow() == Seqgrabwindow) {

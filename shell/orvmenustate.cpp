@@ -224,7 +224,7 @@ void imageInFront(SInt16 windowsItem) {
   enableAll(Processmenuh, {20, 21, 22, 23, 24, 27});
   enable(Processmenuh, 25, name.find("Hough r=") == std::string::npos && noneOrRect);
   enableAll(Fftmenuh, {1, 7, 8, 10, 12, 13, 15});
-  enableAll(Fftmenuh, {2, 4, 5}, p->RealData != nullptr);
+  enableAll(Fftmenuh, {2, 4, 5}, p->isFFT && p->RealData);  // a spectrum, not the result of an inverse
   enable(Analyzemenuh, 10);
   enableRange(Analyzemenuh, 18, 22);
   enable(Specialistmenuh, 1, stack);

@@ -19,7 +19,13 @@
 #include "display/selections.h"
 #include "display/testing/images.h"
 #include "display/tools.h"
+#include "measure/densitycal.h"
+#include "measure/options.h"
+#include "measure/profiles.h"
 #include "measure/readouts.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "plots/drawobject.h"
@@ -140,6 +146,12 @@ TEST_F(Palette, AClickOnACellChoosesItsToolAndTheCellShowsInverted) {
   EXPECT_EQ(screenPixel(on.h - 9, on.v - 9), 0u);
   const Point off = toolAt(kZoomTool);
   EXPECT_EQ(screenPixel(off.h - 9, off.v - 9), 0xFFFFFFu);
+  // Every cell shows its tool; the straight line selection's is drawn too.
+  const Point line = toolAt(kLineSelectTool);
+  int ink = 0;
+  for (int v = line.v - 6; v <= line.v + 6; ++v)
+    for (int h = line.h - 6; h <= line.h + 6; ++h) ink += screenPixel(h, v) != 0xFFFFFFu;
+  EXPECT_GT(ink, 3);
 }
 
 TEST_F(Palette, OnlyADoubleClickOnTheChosenToolRunsItsShortcut) {
@@ -169,6 +181,58 @@ TEST_F(Palette, OnlyADoubleClickOnTheChosenToolRunsItsShortcut) {
   // The fill tool takes a selection of the whole image away.
   clickTool(kFillTool);
   EXPECT_FALSE(p->RoiShowing);
+}
+
+// The double clicks that open a dialog: polygon the measurement options,
+// freehand the density calibration, profile the plot options.
+TEST_F(Palette, DoubleClicksOpenTheToolsDialogs) {
+  image("dialogs", 40, 30);
+  struct Case {
+    SInt16 tool, dialog;
+  };
+  for (const Case c : {Case{kPolygonTool, kMeasurementOptionsDialog}, Case{kFreehandTool, kCalibrateDialog},
+                       Case{kProfileTool, kProfilePlotDialog}}) {
+    SCOPED_TRACE(c.tool);
+    clickTool(c.tool);
+    DialogPtr model = GetNewDialog(c.dialog, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(model, nullptr);
+    const SInt16 items = CountDITL(model);
+    DisposeDialog(model);
+    SInt16 shown = -1;
+    RegisterScriptVerb("palette-front", [&](const ScriptVerbCall&) {
+      WindowPtr w = FrontWindow();
+      shown = w && GetWindowKind(w) == dialogKind ? CountDITL(GetDialogFromWindow(w)) : 0;
+      return std::string();
+    });
+    const Point at = toolAt(c.tool);
+    drive::Wait(GetDblTime() + 1);
+    drive::DoubleClick(at.h, at.v);
+    ScriptAction look;
+    look.kind = ScriptAction::Verb;
+    look.verb = "palette-front";
+    drive::Headless().queue(look);
+    dialogdrive::PressKey("escape");
+    Play();
+    UnregisterScriptVerb("palette-front");
+    EXPECT_EQ(shown, items) << "the tool's dialog was in front";
+  }
+}
+
+// A double click on the chosen LUT tool or wand switches density slicing
+// on, and the next one off again.
+TEST_F(Palette, DoubleClickingTheLutToolOrTheWandSlicesDensities) {
+  image("slice", 40, 30);
+  for (const SInt16 tool : {kLutTool, kWandTool}) {
+    SCOPED_TRACE(tool);
+    clickTool(tool);
+    const Point at = toolAt(tool);
+    for (const bool on : {true, false}) {
+      drive::Wait(GetDblTime() + 1);
+      drive::DoubleClick(at.h, at.v);
+      Play();
+      EXPECT_EQ(DensitySlicing, on);
+    }
+  }
 }
 
 TEST_F(Palette, LineWidthSamplesSetTheWidthAndStraightLinesGoBackToOne) {

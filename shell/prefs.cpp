@@ -4,6 +4,14 @@
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
 #include "shell/menubar.h"
+#include "fileio/import/importparams.h"
+#include "fileio/open/channels.h"
+#include "measure/compensation.h"
+#include "measure/distributions.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "fileio/info/getinfo.h"
 
 #include <sys/stat.h>
@@ -709,6 +717,18 @@ void giveCreator(const void*, UInt8* dst, const Preffield&) {
   for (int k = 0; k < 4; ++k) dst[k] = UInt8(TextCreator >> (24 - 8 * k));
 }
 
+// Five entries of 24 bytes, kept 1-based; both automatic flags come back set.
+bool takeDishisoptions(void*, const UInt8* src, const Preffield&) {
+  for (int k = 0; k < 5; ++k) {
+    std::memcpy(&Dishisoptions[k + 1], src + sizeof(Dishisoption) * size_t(k), sizeof(Dishisoption));
+    Dishisoptions[k + 1].automatic = Dishisoptions[k + 1].automatic2 = true;
+  }
+  return true;
+}
+void giveDishisoptions(const void*, UInt8* dst, const Preffield&) {
+  for (int k = 0; k < 5; ++k) std::memcpy(dst + sizeof(Dishisoption) * size_t(k), &Dishisoptions[k + 1], sizeof(Dishisoption));
+}
+
 const std::map<std::string_view, Binding>& bindings() {
   static const std::map<std::string_view, Binding> m = {
       {"AutoSessionLog", G(AutoSessionLog)},
@@ -1040,6 +1060,17 @@ const std::map<std::string_view, Binding>& bindings() {
       {"dIdV", G(dIdV)},
       {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
+      {"ProfilePlotMin", G(ProfilePlotMin)},
+      {"InvertPlots", G(InvertPlots)},
+      {"UseRGBprofiles", G(UseRGBprofiles)},
+      {"OutlineParticles", G(OutlineParticles)},
+      {"APstopAtMax", G(APstopAtMax)},
+      {"Dishisoptions", Binding{nullptr, &takeDishisoptions, &giveDishisoptions}},
+      {"ExFixedPrec", G(ExFixedPrec)},
+      {"LineByLineFit", G(LineByLineFit)},
+      {"QuadraticBgndSub", G(QuadraticBgndSub)},
+      {"AutoStackSAM", G(AutoStackSAM)},
+      {"SortNavServFiles", G(SortNavServFiles)},
   };
   return m;
 }

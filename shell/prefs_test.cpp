@@ -21,9 +21,21 @@
 #include "display/picinfo.h"
 #include "display/stacks.h"
 #include "display/undo.h"
+#include "fileio/import/importparams.h"
+#include "fileio/open/channels.h"
+#include "measure/compensation.h"
+#include "measure/distributions.h"
+#include "measure/particles.h"
+#include "measure/plotexport.h"
+#include "measure/profiles.h"
+#include "plots/plotwindow.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/menus/menus.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -177,9 +189,17 @@ TEST_F(Prefs, EveryFieldSurvivesARoundTrip) {
   EXPECT_EQ(std::memcmp(out.data(), "ORVN", 4), 0);
   EXPECT_EQ(get<SInt16>(out, 4), 203);
   for (const Preffield& f : Preffields()) {
-    if (f.from == kNotread || special(f.offset)) continue;
+    if (f.from == kNotread || special(f.offset) || f.offset == 7910) continue;
     EXPECT_EQ(std::memcmp(out.data() + f.offset, in.data() + f.offset, size_t(f.size)), 0)
         << f.name << " at " << f.offset;
+  }
+  // The distribution-histogram options come back with both automatic flags
+  // of every entry set, the rest byte for byte.
+  for (size_t k = 0; k < 5; ++k) {
+    const size_t at = 7910 + 24 * k;
+    EXPECT_EQ(out[at], 1);
+    EXPECT_EQ(out[at + 1], 1);
+    EXPECT_EQ(std::memcmp(out.data() + at + 2, in.data() + at + 2, 22), 0) << "entry " << k + 1;
   }
   // The display precision goes out as the x precision, never below 0.
   Precx = -1;
@@ -194,7 +214,7 @@ TEST_F(Prefs, WriterRules) {
   EXPECT_EQ(get<SInt16>(r, 22), 10);
   // Every string field carries its capacity word; the reserved one too.
   for (const Preffield& f : Preffields())
-    if (f.kind == Prefkind::String) EXPECT_EQ(get<SInt32>(r, size_t(f.offset)), f.capacity) << f.offset;
+    if (f.kind == Prefkind::String) { EXPECT_EQ(get<SInt32>(r, size_t(f.offset)), f.capacity) << f.offset; }
   EXPECT_EQ(get<SInt32>(r, 3736), 255);
   // A 32-bit setting in a 16-bit field keeps its low 16 bits.
   BufferSize = 70000;
@@ -436,6 +456,31 @@ TEST_F(Prefs, HubSavesWhatItsDialogsChanged) {
   UpdateSliceTitle = before;
 }
 
+// Option-Command-O opens the hub (not File > Open), and the hub's Finder
+// Comments and Export buttons open their dialogs.
+TEST_F(Prefs, OptionCommandOOpensTheHubAndItsButtonsTheirDialogs) {
+  Startprogram();
+  auto itemsOf = [](SInt16 id) {
+    DialogPtr d = GetNewDialog(id, nullptr, reinterpret_cast<WindowPtr>(-1));
+    const SInt16 n = d ? CountDITL(d) : -1;
+    if (d) DisposeDialog(d);
+    return n;
+  };
+  std::vector<SInt16> seen;
+  RegisterScriptVerb("prefs-front", [&](const ScriptVerbCall&) {
+    WindowPtr w = FrontWindow();
+    seen.push_back(w && GetWindowKind(w) == dialogKind ? CountDITL(GetDialogFromWindow(w)) : 0);
+    return std::string();
+  });
+  drive::Script("key o cmd option\nprefs-front\ndialog click 9\nprefs-front\ndialog click 2\n"
+                "dialog click 10\nprefs-front\ndialog click 2\ndialog click 1\n");
+  Play();
+  UnregisterScriptVerb("prefs-front");
+  EXPECT_EQ(seen, (std::vector<SInt16>{itemsOf(7000), itemsOf(2750), itemsOf(105)}));
+  EXPECT_EQ(Prefsdlog, nullptr) << "the hub closed";
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+}
+
 // An older preferences file opened as a document is read; the user's own
 // file is rewritten from it only when the user agrees.
 TEST_F(Prefs, OpeningAnOlderPrefsFileAsksBeforeReplacingTheUsers) {
@@ -466,6 +511,46 @@ TEST_F(Prefs, OpeningAnOlderPrefsFileAsksBeforeReplacingTheUsers) {
 
 // Two whole runs: the first changes settings in the preferences dialogs and
 // saves them from the hub, the second finds them.
+// A first run: the note on the missing preferences shows under the program's
+// menu bar, and a quit asked for from outside (SIGTERM) while it is up ends
+// the run once the note is taken as read.
+TEST_F(Prefs, TheFirstRunNoteStandsUnderTheMenuBarAndAQuitEndsIt) {
+  fs::remove(file);
+  drive::Reset(1280, 1024);
+  std::string title;
+  bool barDrawn = false;
+  RegisterScriptVerb("first-run", [&](const ScriptVerbCall&) -> std::string {
+    WindowPtr w = FrontWindow();
+    if (w && GetWindowKind(w) == dialogKind) {
+      DialogPtr d = GetDialogFromWindow(w);
+      for (SInt16 i = 1; i <= CountDITL(d); ++i) {
+        SInt16 type = 0;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, i, &type, &h, &r);
+        if ((type & 0x7F) == statText) {
+          Str255 t;
+          GetDialogItemText(h, t);
+          title += dlg::Substitute(t).str();
+        }
+      }
+    }
+    // The titles of the menu bar are black on its white.
+    PixMap& pm = **QDScreenPixMap();
+    for (int y = 2; y < GetMBarHeight() - 2 && !barDrawn; ++y)
+      for (int x = 40; x < 200 && !barDrawn; ++x)
+        barDrawn = (reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x] & 0xFFFFFF) == 0;
+    NoteQuitSignal();
+    return "";
+  });
+  drive::Script("first-run\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("first-run");
+  EXPECT_NE(title.find("was not found"), std::string::npos) << title;
+  EXPECT_TRUE(barDrawn) << "the menu bar was drawn";
+  EXPECT_TRUE(fs::exists(file));
+}
+
 TEST_F(Prefs, ScriptedRunsKeepSettingsFromOneToTheNext) {
   drive::Reset(1280, 1024);
   drive::Script(
@@ -504,6 +589,46 @@ TEST_F(Prefs, RecordPreferencesKeepsSettingsForTheNextStart) {
   Stopprogram();
   Startprogram();
   EXPECT_EQ(nExtraColors, 2);
+}
+
+// Settings the dialogs change come back after Record Preferences and a new
+// start, each of them (they once went back into the file as they came).
+TEST_F(Prefs, EverySettingOfTheRecordComesBackAfterARestart) {
+  Startprogram();
+  auto defaults = [] {
+    ProfilePlotMin = 0;
+    InvertPlots = UseRGBprofiles = OutlineParticles = APstopAtMax = ExFixedPrec = LineByLineFit = false;
+    QuadraticBgndSub = AutoStackSAM = SortNavServFiles = false;
+    for (Dishisoption& o : Dishisoptions) o = Dishisoption{};
+  };
+  defaults();
+  ProfilePlotMin = 12.5;
+  InvertPlots = UseRGBprofiles = OutlineParticles = APstopAtMax = ExFixedPrec = LineByLineFit = true;
+  QuadraticBgndSub = AutoStackSAM = SortNavServFiles = true;
+  Dishisoptions[2].automatic = false;
+  Dishisoptions[2].minimum = 7;
+  Dishisoptions[3].width = 0.25;
+  Dishisoptions[5].choice = 2;
+  Domenuitem(Filemenuh, 11);
+  Stopprogram();
+  defaults();
+  Startprogram();
+  EXPECT_EQ(ProfilePlotMin, 12.5);
+  EXPECT_TRUE(InvertPlots);
+  EXPECT_TRUE(UseRGBprofiles);
+  EXPECT_TRUE(OutlineParticles);
+  EXPECT_TRUE(APstopAtMax);
+  EXPECT_TRUE(ExFixedPrec);
+  EXPECT_TRUE(LineByLineFit);
+  EXPECT_TRUE(QuadraticBgndSub);
+  EXPECT_TRUE(AutoStackSAM);
+  EXPECT_TRUE(SortNavServFiles);
+  EXPECT_TRUE(Dishisoptions[2].automatic);  // taken back as automatic
+  EXPECT_EQ(Dishisoptions[2].minimum, 7);
+  EXPECT_EQ(Dishisoptions[3].width, 0.25);
+  EXPECT_EQ(Dishisoptions[5].choice, 2);
+  EXPECT_EQ(Dishisoptions[1].maximum, 100);
+  defaults();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "text/batch.h"
+#include "text/comments.h"
 #include "text/print.h"
 #include "text/textwindows.h"
 
@@ -152,12 +153,12 @@ namespace {
 
 constexpr SInt16 kHubDialog = 7000;
 enum : SInt16 {
-  kHubReread = 6, kHubBatch = 8, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14,
+  kHubReread = 6, kHubBatch = 8, kHubComments = 9, kHubExport = 10, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14,
   kHubParticles = 15, kHubPrinting = 16, kHubProfilePlot = 17, kHubLoadingSaving = 22, kHubSave = 23,
   kHubHelpTags = 24
 };
 // The areas whose options dialogs are part of the program so far.
-constexpr SInt16 kHubConnected[] = {kHubReread,    kHubBatch,    kHubPreferences,  kHubImport,
+constexpr SInt16 kHubConnected[] = {kHubReread,    kHubBatch,    kHubComments, kHubExport, kHubPreferences,  kHubImport,
                                     kHubLut,       kHubMeasurements, kHubParticles, kHubPrinting,
                                     kHubProfilePlot, kHubLoadingSaving, kHubSave};
 
@@ -192,6 +193,18 @@ void Doorvprefs() {
     item = Itemhit;
     switch (item) {
       case kHubReread: Getsettings(); break;
+      case kHubComments: {
+        // The layout is shown on the spare record, for no file.
+        PicInfo* kept = Info;
+        const FSSpec keptSpec = ComFSpec;
+        if (DummyInfo) Info = DummyInfo;
+        ComFSpec = FSSpec{};
+        Setfindercomdlog();
+        ComFSpec = keptSpec;
+        Info = kept;
+        break;
+      }
+      case kHubExport: Exportoptions(); break;
       case kHubPreferences: Dopreferences(); break;
       case kHubImport: Importoptions(); break;
       case kHubLut:

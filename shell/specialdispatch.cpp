@@ -1,5 +1,7 @@
 #include "shell/specialdispatch.h"
 
+#include "process/scalerotate.h"
+
 #include "measure/importcalib.h"
 
 #include "base/keys.h"

@@ -15,7 +15,12 @@
 #include "shell/floating.h"
 #include "display/tools.h"
 #include "display/undo.h"
+#include "display/histogram.h"
+#include "display/thresholding.h"
+#include "measure/densitycal.h"
+#include "measure/options.h"
 #include "measure/profiles.h"
+#include "plots/histogramcommand.h"
 #include "measure/results.h"
 #include "measure/units.h"
 #include "shell/menubar.h"
@@ -81,6 +86,27 @@ void doubleClickTool(SInt16 tool) {
       break;
     case kLineDrawTool: Setlinewidth(); break;
     case kSprayTool: Setspraycansize(); break;
+    case kPolygonTool: Domeasurementoptions(); break;
+    case kFreehandTool:
+      if (Info != NoInfo) Calibrate();
+      break;
+    case kProfileTool: Doprofileplotoptions(); break;
+    case kLutTool:
+    case kWandTool:
+      // Density slicing on and off, from the histogram's current state.
+      if (Info == NoInfo) break;
+      if (DensitySlicing) {
+        Disabledensityslice();
+        break;
+      }
+      if (Info->Thresholding) Resetgraymap();
+      if (Optionkeydown()) SetSliceForLUT = true;
+      if (Histowindow) {
+        Dohistogram();
+        Drawhistogram();
+      }
+      Enabledensityslice();
+      break;
     case kPickerTool:
       if (Info == NoInfo) break;
       if (Info->LutMode == 0) {

@@ -7,6 +7,8 @@
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/histogram.h"
+#include "display/lutwindow.h"
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/selections.h"
@@ -243,17 +245,23 @@ void Trackmouse() {
     case kHistogramKind:
       useCursor(DensitySlicing ? Histcursor : Toolcursor[kRectTool]);
       Drawlabels("Level:", "Count:", "");
-      Showhistogramvalues(local.h);
+      // A magnified histogram shows each level HistoMag pixels wide.
+      Showhistogramvalues(local.h / std::clamp<SInt16>(HistoMag, 1, 2));
       Forgetreadout();
       break;
-    case kLutKind:
+    case kLutKind: {
       if (Currenttool == kLutTool || Currenttool == kWandTool) {
         if (local.v <= 255) useCursor(Lutcursor);
         else InitCursor();
       } else {
         useCursor(Pickercursor);
       }
+      if (Info->DensityFunction != 10) Drawlabels("Index:", "Value:", "  RGB:");
+      else Drawlabels("Index:", "  RGB:", "");
+      Showrgbvalues(Lutlevelat(local));
+      Forgetreadout();
       break;
+    }
     case kPlotWindowKind: case kCalibPlotWindowKind: case kFftPlotWindowKind: case kUserPlotWindowKind:
     case kAcPlotWindowKind: case kUserHistoWindowKind: case kFtirPlotWindowKind: Trackplotwindow(where, kind); break;
     case kHistoPlotWindowKind:

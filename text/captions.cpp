@@ -1,5 +1,7 @@
 #include "text/captions.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "base/keys.h"

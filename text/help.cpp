@@ -18,6 +18,20 @@
 #include "platform/resources/resources.h"
 #include "platform/textedit/textedit.h"
 #include "text/textwindows.h"
+#include "text/textfiles.h"
+#include "base/fspecs.h"
+#include "base/filespecs.h"
+#include "shell/init.h"
+#include "platform/memory/memory.h"
+#include "base/filetypes.h"
+#include "base/textservices.h"
+#include "platform/files/files.h"
+
+#include <string>
+
+namespace {
+constexpr SInt16 kHistoryStrings = 1003;
+}  // namespace
 
 namespace {
 
@@ -187,4 +201,27 @@ void Listmacrosinwindow() {
   }
   CurrentFontID = font;
   CurrentSize = size;
+}
+
+void Viewhistory() {
+  const Str255 file = "ORV History", folder = "History Files";
+  if (LaunchFSpec.vRefNum != 0 || LaunchFSpec.parID != 0) {
+    FSSpec dir = Makefspecinfolder(folder, LaunchFSpec);
+    SInt32 created = 0;
+    if (!Fileexists(dir)) FSpDirCreate(&dir, 0, &created);
+    const FSSpec f = Makefspecinfolder(file, dir);
+    if (!Fileexists(f)) {
+      std::string text;
+      Handle h = GetResource(FOUR_CHAR("STR#"), kHistoryStrings);
+      const SInt16 n = h && *h && GetHandleSize(h) >= 2 ? SInt16(UInt8((*h)[0]) << 8 | UInt8((*h)[1])) : 0;
+      for (SInt16 i = 1; i <= n; ++i) {
+        Str255 line;
+        GetIndString(line, kHistoryStrings, i);
+        text += line.str();
+        text += '\r';
+      }
+      Writereplacing(f, TextToDisk(text), Textcreatorost, Textost);
+    }
+  }
+  Openfileinfolder(file, folder);
 }

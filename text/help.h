@@ -30,3 +30,8 @@ void Showfirstorlastmacro(SInt16 key);
 void Clickmacropage(Point pt);
 // The built-in macro templates listed in a text window.
 void Listmacrosinwindow();
+
+// Help > View History: the history text window, from "History Files" in the
+// data folder; the program writes its own history there first when the
+// folder has none.
+void Viewhistory();

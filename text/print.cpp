@@ -1,4 +1,5 @@
 #include "text/print.h"
+#include "text/captions.h"
 
 #include <cmath>
 
@@ -60,11 +61,15 @@ void Setuppageformat() {
 }
 
 // The job is named after what is printed, so a PDF gets a fitting name.
+// The window printed, not the one in front: documents printed from outside
+// are printed while start-up's splash may still be in front.
 std::string jobname() {
-  WindowPtr w = Activewindow();
   if (Whattoprint == 3) return "Results";
-  if (!w) return "untitled";
-  return MacRomanToUtf8(Getwindowtitle(w).view());
+  Str255 title;
+  if ((Whattoprint == 1 || Whattoprint == 2) && Info != NoInfo) title = Info->Title;
+  else if ((Whattoprint == 6 || Whattoprint == 7) && TextInfo) title = TextInfo->Title;
+  else if (WindowPtr w = Activewindow()) title = Getwindowtitle(w);
+  return title.empty() ? std::string("untitled") : MacRomanToUtf8(title.view());
 }
 
 void Setupprintsettings() {
@@ -278,7 +283,14 @@ void Print(bool showdialog) {
       Isprinting = true;
       switch (Whattoprint) {
         case 1:
-        case 2: Printimage(W, H); break;
+        case 2: {
+          Printimage(W, H);
+          // The caption of the caption window, when there is one, below the image.
+          const Rect page{SInt16(roundpoints(Printpagerect.top)), SInt16(roundpoints(Printpagerect.left)), SInt16(H),
+                          SInt16(W)};
+          Printcaptionbelowimage(page, SInt16(Whattoprint));
+          break;
+        }
         case 3:
           // Unlike the original, printing leaves UnsavedResults alone: a
           // printout is no saved file, and quitting must still warn.

@@ -24,6 +24,7 @@
 #include "platform/printing/printing.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
+#include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
 
@@ -137,6 +138,27 @@ TEST_F(Printing, AnImagePrintsThroughItsTableOnePixelPerPointCentredWithAFrameOn
   EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
   EXPECT_EQ(Whattoundo, undoKind);
   EXPECT_FALSE(p->RoiShowing);  // the whole-image selection is gone again
+}
+
+// With a caption window open, the caption is printed below the image.
+TEST_F(Printing, TheCaptionPrintsBelowTheImage) {
+  for (const bool caption : {false, true}) {
+    SCOPED_TRACE(caption);
+    greyimage(40, 30, 128, caption ? "with.tif" : "without.tif");
+    if (caption) Domenuitem(GetMenuHandle(kSpmParamsMenuID), 5);  // SPM > Parameters > Create Image Caption
+    SelectWindow(Info->Wptr);
+    const std::string pdf = Path(caption ? "with.pdf" : "without.pdf");
+    printto(pdf);
+    const Raster r = rasterise(pdf);
+    ASSERT_EQ(r.width, 595);
+    // Ink below the image's frame, within the lines a caption takes.
+    const int H = 842 - 36, below = 18 + (H - 30) / 2 + 30 + 4;
+    int ink = 0;
+    for (int y = below; y < below + 60; ++y)
+      for (int x = 0; x < r.width; ++x) ink += r.at(x, y) < 128;
+    if (caption) EXPECT_GT(ink, 20);
+    else EXPECT_EQ(ink, 0);
+  }
 }
 
 TEST_F(Printing, ImagesLargerThanThePageAreScaledDownByTheSmallerRatioAndCentred) {

@@ -340,6 +340,15 @@ TEST_F(TextFiles, FileInFolderIsLookedForBesideTheProgramThenInItsFolders) {
   EXPECT_EQ(FolderSpec.name.str(), "History Files");
   fs::remove_all(app + "/History Files");
 
+  // A data folder without the history: the program writes its own there.
+  Domenuitem(Helpmenuh, last);
+  EXPECT_TRUE(SOK);
+  ASSERT_NE(TextInfo, nullptr);
+  EXPECT_EQ(TextInfo->Title.str(), "ORV History");
+  EXPECT_EQ(textOf(TextInfo).substr(0, 15), "Orvane history\n");  // desktop line ends, as it is on disk
+  EXPECT_TRUE(fs::exists(app + "/History Files/ORV History"));
+  fs::remove_all(app + "/History Files");
+
   dialogdrive::ClickAlertItem(1);
   Openfileinfolder("Nothing Here", "History Files");
   EXPECT_FALSE(SOK);

@@ -186,7 +186,7 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
     EXPECT_EQ(pixels[0], pixels[1]) << name;
     EXPECT_EQ(coefficients[0][0], coefficients[1][0]) << name;
     EXPECT_EQ(coefficients[0][1], coefficients[1][1]) << name;
-    if (name[0] != 'i') EXPECT_NE(pixels[0][0], pixels[0][5]) << name;
+    if (name[0] != 'i') { EXPECT_NE(pixels[0][0], pixels[0][5]) << name; }
   }
 }
 

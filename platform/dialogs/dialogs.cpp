@@ -661,6 +661,12 @@ void ModalDialog(ModalFilterProcPtr filter, SInt16* itemHit) {
     EventRecord e;
     // Quit and open-documents requests wait for the program's own loop.
     WaitNextEvent(EventMask(everyEvent & ~highLevelEventMask), &e, 6, nullptr);
+    // An alert with one button only tells; asked to quit, the program takes
+    // it as read and goes on to the quit. Questions still wait for a person.
+    if (d->isAlert && d->cancelItem == 0 && QuitRequested()) {
+      *itemHit = d->aDefItem;
+      return;
+    }
     if (e.what != nullEvent) HelpTagHide();
     SInt16 item = 0;
     SetPort(d);

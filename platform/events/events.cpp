@@ -148,6 +148,16 @@ void takeQuitSignal() {
 
 void NoteQuitSignal() { gQuitSignalled = 1; }
 
+bool QuitRequested() {
+  if (gQuitSignalled) return true;
+  const UInt32 quitID = FOUR_CHAR("quit");
+  for (const Queued& q : gQueue)
+    if (q.event.what == kHighLevelEvent && q.event.message == FOUR_CHAR("aevt") &&
+        ((UInt32(UInt16(q.event.where.v)) << 16) | UInt16(q.event.where.h)) == quitID)
+      return true;
+  return false;
+}
+
 // ---------------------------------------------------------------- getting events
 bool WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, void*) {
   SystemTask();

@@ -127,6 +127,8 @@ UInt32 LastHighLevelEventRef();
 void SetHighLevelEventDisposer(void (*dispose)(UInt32 ref));
 // Safe in a signal handler: the next poll of the queue posts the quit event.
 void NoteQuitSignal();
+// A quit is asked for: a signal noted, or the quit event waiting in the queue.
+bool QuitRequested();
 // Forgets the queued events and the live state of mouse and keys.
 void ResetEventManager();
 // The live mouse (global) and button as they are, without asking the front end for input.

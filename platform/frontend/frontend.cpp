@@ -129,20 +129,22 @@ const char* FrontEndUsage() {
          "                 event script FILE (see docs/event-script.md); screenshots are PNGs\n"
          "  --headless     runs without a window even when there is a display; the input\n"
          "                 comes from --script\n"
-         "  --print        prints the files named without the print dialog, closing each\n"
-         "                 once printed\n"
+         "  --print        prints the files named without the print dialog and without a\n"
+         "                 window, each as a PDF file named after it on the desktop, says\n"
+         "                 where each went, and quits\n"
          "  --help         prints this text\n"
          "  --             the words after it are file names\n"
          "\n"
          "A window needs a display (DISPLAY or WAYLAND_DISPLAY). Without one, run it under\n"
-         "a virtual display (xvfb-run make run) or without a window, with a script.\n"
+         "a virtual display (xvfb-run -a make run) or without a window, with a script.\n"
          "ORVANE_HEADLESS=1 has the effect of --headless.\n";
 }
 
 namespace {
 
 bool headlessForced(const FrontEndOptions& o) {
-  if (o.headless || !o.scriptPath.empty()) return true;
+  // Printing from the command line needs no window.
+  if (o.headless || o.print || !o.scriptPath.empty()) return true;
   const char* forced = std::getenv("ORVANE_HEADLESS");
   return forced && *forced && std::strcmp(forced, "0") != 0;
 }
@@ -178,7 +180,7 @@ bool CheckRunnable(const FrontEndOptions& o, std::string& error) {
               "always one pixel per screen pixel)";
       return false;
     }
-    if (o.scriptPath.empty()) {
+    if (o.scriptPath.empty() && !o.print) {
       error = "a run without a window takes its input from an event script: add --script FILE (see "
               "docs/event-script.md)";
       return false;
@@ -188,7 +190,7 @@ bool CheckRunnable(const FrontEndOptions& o, std::string& error) {
 #if ORVANE_HAVE_SDL
   if (!DisplayDrivers().empty()) return true;
   error = "a window needs a display, and none is named (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-          "  To get one: run it under a virtual display (xvfb-run make run), or log in to a desktop.\n"
+          "  To get one: run it under a virtual display (xvfb-run -a make run), or log in to a desktop.\n"
           "  To run without a window: orvane --headless --script FILE (see docs/event-script.md).";
 #else
   error = "this build has no window support (SDL2 was not found when it was built).\n"
@@ -229,5 +231,7 @@ std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& o, std::string& e
   SetFrontEnd(fe.get());
   AEPostEvent(kCoreEventClass, kAEOpenApplication);
   if (!o.files.empty()) AEPostOpenDocuments(o.files, o.print ? kAEPrintDocuments : kAEOpenDocuments);
+  // Printed, the program is done (a script, when given, goes on instead).
+  if (o.print && o.scriptPath.empty()) AEPostEvent(kCoreEventClass, kAEQuitApplication);
   return fe;
 }

@@ -848,13 +848,16 @@ SInt16 ItemHeight() {
 bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::string& error, bool refuseDisabled) {
   std::vector<std::string> names;
   {
-    std::string mac = Utf8ToMacRoman(path);
-    size_t i = 0;
+    // A ">" with a blank on each side parts the names; one inside a name
+    // ("Unix —> Mac") belongs to it.
+    const std::string mac = " " + Utf8ToMacRoman(path) + " ";
+    size_t i = 0, from = 0;
     for (;;) {
-      size_t j = mac.find('>', i);
+      size_t j = mac.find('>', from);
+      while (j != std::string::npos && (mac[j - 1] != ' ' || mac[j + 1] != ' ')) j = mac.find('>', j + 1);
       names.push_back(normalised(mac.substr(i, j == std::string::npos ? std::string::npos : j - i)));
       if (j == std::string::npos) break;
-      i = j + 1;
+      i = from = j + 1;
     }
   }
   if (names.size() < 2 || std::any_of(names.begin(), names.end(), [](const std::string& s) { return s.empty(); })) {

@@ -125,6 +125,18 @@ TEST_F(MenusTest, ScriptedClickAnswersMenuAndItemAndKeepsTheTitleLit) {
   EXPECT_EQ(choose("edit > copy"), answer(kEdit, 4));  // case is forgiven
 }
 
+// A ">" inside an item's text is part of its name; an item spelt with three
+// dots is named with them or with the ellipsis, as one with the ellipsis is.
+TEST_F(MenusTest, ScriptedNamesMayHoldArrowsAndDots) {
+  AppendMenu(convert_, Str255("a;b").pascal());
+  SetMenuItemText(convert_, 4, Str255("Unix \xD1> Mac").pascal());
+  SetMenuItemText(convert_, 5, Str255("Options...").pascal());
+  EXPECT_EQ(choose("Edit > Convert > Unix \xE2\x80\x94> Mac"), answer(kConvert, 4));
+  EXPECT_EQ(choose("Edit > Convert > Options..."), answer(kConvert, 5));
+  EXPECT_EQ(choose("Edit > Convert > Options\xE2\x80\xA6"), answer(kConvert, 5));
+  EXPECT_EQ(choose("File > Open\xE2\x80\xA6"), answer(kFile, 1));
+}
+
 TEST_F(MenusTest, BarRedrawTouchesOnlyTheBar) {
   Rect r = MakeRect(5, 30, 60, 200);  // across the bar's lower edge
   RGBColor red{0xFFFF, 0, 0};

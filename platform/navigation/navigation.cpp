@@ -945,15 +945,15 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 
 namespace nav {
 void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem, SInt16 button) {
-  answers().push_back(Answer{false, utf8Path, popupItem, button});
+  answers().push_back(Answer{false, utf8Path, popupItem, button, {}});
 }
 void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths) {
   if (utf8Paths.empty()) return;
-  Answer a{false, utf8Paths.front()};
+  Answer a{false, utf8Paths.front(), 0, 0, {}};
   a.more.assign(utf8Paths.begin() + 1, utf8Paths.end());
   answers().push_back(a);
 }
-void QueueFileDialogCancel() { answers().push_back(Answer{true, ""}); }
+void QueueFileDialogCancel() { answers().push_back(Answer{true, "", 0, 0, {}}); }
 void ClearFileDialogAnswers() { answers().clear(); }
 size_t PendingFileDialogAnswers() {
   (void)gVerbRegistered;

@@ -42,6 +42,8 @@ bool validFormat(PMPageFormat f) { return f && f->paper >= 0 && size_t(f->paper)
 // The flattened form: a tag and the two fields.
 constexpr UInt8 kFlatTag[4] = {'O', 'p', 'f', '1'};
 
+void (*documentReport)(const std::string&, const std::string&) = nullptr;
+
 std::string desktopFolder() {
   if (!defaultPDFFolder.empty()) return defaultPDFFolder;
   SInt16 vRef = 0;
@@ -479,7 +481,13 @@ OSStatus PMEndDocument(PMPrintContext c) {
         e = kPMGeneralError;
       if (fd >= 0) unlink(path);
     }
+    if (e == kPMNoError && documentReport)
+      documentReport(c->settings.jobName, c->settings.printer.empty() ? c->settings.pdfPath : c->settings.printer);
   }
   delete c;
   return result(e);
+}
+
+void PMSetDocumentReport(void (*report)(const std::string& job, const std::string& destination)) {
+  documentReport = report;
 }

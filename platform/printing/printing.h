@@ -88,6 +88,9 @@ OSStatus PMGetLastPage(PMPrintSettings settings, UInt32* last);
 OSStatus PMSetJobName(PMPrintSettings settings, const std::string& name);
 // Where PDF files go when printing without the dialog finds no printer.
 void PMSetDefaultPDFFolder(const std::string& utf8Path);
+// Told of every document printed: its job name and where it went (the PDF
+// file's path, or the printer's name).
+void PMSetDocumentReport(void (*report)(const std::string& job, const std::string& destination));
 
 // The dialogs; accepted is false when the user cancels (nothing changes then).
 OSStatus PMPageSetupDialog(PMPageFormat format, Boolean* accepted);

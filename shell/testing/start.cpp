@@ -68,6 +68,7 @@ void Stopprogram() {
     if (*w) DisposeWindow(*w);
     *w = nullptr;
   }
+  GrayMapReady = false;  // its window is gone, as before the first start
   // The menus are the loaded resources themselves, with the texts the last
   // update gave them: the next start loads them afresh.
   Forallmenuhandles([](MenuHandle* m) {
