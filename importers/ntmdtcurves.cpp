@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
+#include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -136,7 +137,8 @@ bool Loadmdtcurveframe(const Mdtframe& f) {
     const Str31 title = curveTitle(f, k, curves);
     temp->Title = title;
     Setuplinescanplot(Plotwidth, Plotheight);
-    if (!Duplicateplotwindow(Str255(title))) {
+    if (Plotwindow) SelectWindow(Plotwindow);
+    if (!Plotwindow || !Duplicateplotwindow(Str255(title))) {
       if (Plotwindow) Closeawindow(Plotwindow);
       Info = kept;
       result = false;

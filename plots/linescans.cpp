@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/clipboard.h"
 #include "display/displayglobals.h"
-#include "display/newwindow.h"
-#include "display/paste.h"
-#include "display/selection.h"
+#include "display/selections.h"
 #include "display/stacks.h"
-#include "display/titles.h"
 #include "measure/calibration.h"
 #include "plots/plotwindow.h"
-#include "process/pastecontrol.h"
 #include "shell/settings.h"
 #include "text/textwindows.h"
 
@@ -53,28 +48,6 @@ void Setuplinescanplot(SInt16 width, SInt16 height) {
   Plotprecz = precisionFor(Actualplotmax - Actualplotmin);
   Precx = Plotprecx;
   Precz = Plotprecz;
-}
-
-bool Duplicateplotwindow(const Str255& title) {
-  if (!Plotwindow) return false;
-  SelectWindow(Plotwindow);
-  Whattocopy = 5;
-  Docopy();
-  Rect r;
-  GetWindowPortBounds(Plotwindow, &r);
-  const bool wasFFT = ProfileOfFFT;
-  if (!Newpicwindow(title, SInt16(r.right - r.left), SInt16(r.bottom - r.top))) return false;
-  Pastetransfermode = 0;
-  Dopaste();
-  Killroi();
-  PicInfo* p = Info;
-  if (p->isFFT || wasFFT) p->wasFFT = true;
-  p->isFFT = false;
-  p->PlotPrecision[0] = Plotprecx;
-  p->PlotPrecision[2] = Plotprecz;
-  Updatetitlebar();
-  if (!ORVwindow) Sessionlog("Duplicate Plot");
-  return true;
 }
 
 void Savelinescandata(bool twoCurves) {

@@ -1,6 +1,6 @@
 // The line scans and curves that the instrument readers show: a curve in
-// Plotdata drawn in the plot window at a given size, the plot copied into
-// an image window of its own, and the ring of the last ten line-scan
+// Plotdata drawn in the plot window at a given size (Duplicateplotwindow,
+// display/clipboard.h, copies it into an image window), and the ring of the last ten line-scan
 // records that the line-scan plots read back.
 #pragma once
 #include <vector>
@@ -29,10 +29,6 @@ inline SInt16 Linescandatanum = -1;
 // the current image. Leaves the plot's scales in Tempxscale and Tempyscale
 // and its precisions in Plotprecx and Plotprecz.
 void Setuplinescanplot(SInt16 width, SInt16 height);
-// A new image window titled title holding a picture of the plot window,
-// which becomes Info; false when it cannot be made. Logs "Duplicate Plot"
-// unless ORVwindow is set.
-bool Duplicateplotwindow(const Str255& title);
 // Keeps the current plot in the next slot of the ring: Info's title and
 // record, up to 1,024 points, x = index / Plotxscale, y = Plotdata and,
 // with two curves, Tempplotdata.

@@ -1,6 +1,6 @@
 // What the tests of the instrument readers share: the program as start-up
 // leaves it with load-time compensation off (it levels the data, and the
-// peer's readings are of the raw values), File > Open of bytes written to
+// peer's readings are of the raw values) from the built-in settings, File > Open of bytes written to
 // the test's folder, the alerts answered with OK and kept, the session log
 // kept in its array, and looks at the images and text windows made.
 #pragma once
@@ -22,6 +22,9 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/windows/windows.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
+#include "shell/testing/start.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -34,6 +37,16 @@ class Readertest : public FileioTest {
  public:
   void SetUp() override {
     FileioTest::SetUp();
+    // The program as it starts with the built-in settings: an earlier test
+    // of this program may have recorded preferences (a default colour
+    // table, a display map) that change the pixels a reader leaves.
+    // The preferences keep the template's table too.
+    Initnoinfo();
+    Initnoinfoorvdefaults();
+    Setdefaultsettings();
+    Savesettings();
+    Stopprogram();
+    Startprogram();
     MultiImage[0] = 1;
     MultiFails = 0;
     AutoStackSPM = false;
