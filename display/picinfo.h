@@ -2,6 +2,7 @@
 // One PicInfo exists for each open image window; NoInfo is the template that
 // stands for "no image" and carries the calibration new images inherit.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -189,6 +190,7 @@ struct PicInfo {
   UInt8 StsBlockRest[28] = {};
   bool hasSTS = false;
   bool STSloaded = false;
+  std::shared_ptr<struct Stsrecord> Sts;  // the grid spectra (plots/spectra.h)
   bool isSTSmap = false;
   bool hasSPS = false;
   bool SPSloaded = false;

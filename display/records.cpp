@@ -130,6 +130,7 @@ void Resetinfoorvparams() {
   p->OrvFormat = 0;
   p->CompType = 0;
   p->hasSTS = p->STSloaded = p->hasSPS = p->SPSloaded = false;
+  p->Sts.reset();
   p->isSPM = p->isFFT = p->wasFFT = false;
   p->SPMstack = p->LEEDIVstack = p->LIVplotStack = p->ROIstack = false;
   p->DigiScan = p->CCD = p->isGradHistogram = p->CommentIsCaption = p->isGradient = false;

@@ -134,6 +134,21 @@ void Channelloaded(SInt16 n, const Str255& maker) {
     Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
 }
 
+void Imageloaded(const Str255& maker) {
+  ++Numimagesloaded;
+  if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
+  Staggerspmimage(Numimagesloaded);
+  Sessionlog(Str255("Load ") + maker);
+  SOK = true;
+}
+
+bool Oktodisplaychannel(SInt16 n, const Str255& kindName) {
+  if (!kindName.empty()) return Oktodisplay(n, kindName);
+  const SInt16 choice = Browsing ? MultiImage[1] : Batch ? MultiImage[2] : MultiImage[0];
+  const bool byKind = (choice >= 3 && choice <= 9) || choice == 16;
+  return byKind || Oktodisplay(n, kindName);
+}
+
 void Channelskipped(SInt16 n, const Str255& kindName) {
   if (Browsing || Batch || Stacking) return;
   Str255 line = Str255("Skip Image#") + Long2str(n);

@@ -51,6 +51,14 @@ constexpr SInt16 kMaxChannels = 10;
 void Beginchannels();
 // Channel n became the image Info: listed, placed, logged "Load <maker>".
 void Channelloaded(SInt16 n, const Str255& maker);
+// The same for the formats whose files hold more than ten images by
+// design (two scan directions of many channels): placed by its count,
+// logged also while browsing, and no caution at ten.
+void Imageloaded(const Str255& maker);
+// Whether channel n is wanted (Oktodisplay). A channel whose file gives
+// it no kind name can't be judged by a choice of kind: it is taken, so that
+// such a choice does not lose every channel of the file.
+bool Oktodisplaychannel(SInt16 n, const Str255& kindName);
 // Channel n was not wanted: "Skip Image#<n> <kind name>".
 void Channelskipped(SInt16 n, const Str255& kindName);
 // After the loop: the message when nothing was made, the stack when asked.

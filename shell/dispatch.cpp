@@ -29,6 +29,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "importers/gatan/gatan.h"
 #include "macro/files.h"
 #include "macro/macro.h"
 #include "macro/run.h"

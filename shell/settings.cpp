@@ -170,6 +170,7 @@ void Setdefaultsettings() {
   SetZeroOmSCALA = true;
   SetZeroJPK = true;
   SetZeroNanonis = true;
+  BackScanNanonis = false;
   BrForwOmSCALA = true;
   PasteConLeft = SInt16(Screenwidth - 300);
   PasteConTop = SInt16(50);

@@ -126,7 +126,11 @@ inline bool Mosaicautofftsize = {};
 inline bool SetZeroOmSCALA = {};
 inline bool SetZeroJPK = {};
 inline bool SetZeroNanonis = {};
+inline bool BackScanNanonis = {};  // Nanonis files open with their backward scans
 inline bool BrForwOmSCALA = {};
+// Opening an Omicron SCALA forward (backward) scan also opens its partner.
+inline bool OmFwdOpensBack = {};
+inline bool OmBackOpensFwd = {};
 
 // Undo and file resolution
 

@@ -4,9 +4,10 @@
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "text/logcontext.h"
+#include "importers/gatan/gatan.h"
 #include "importers/rhksm4.h"
 
-bool Hasparamdump(SInt32 format) { return format == 68; }
+bool Hasparamdump(SInt32 format) { return format == 13 || format == 68; }
 
 void Doprintordumpparams() {
   if (Info == NoInfo) {
@@ -25,6 +26,7 @@ void Doprintordumpparams() {
       FileSpec = Info->SourceFile;
       Dorhksm4paramdump();
       break;
+    case 13: Dogatanparamdump(); break;
     default: break;
   }
 }

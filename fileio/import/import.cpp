@@ -312,6 +312,15 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
         if (!(c > 1e9 || a < -1e9 || c - a > kMaxScaleRange)) break;
         scale /= 100;
       }
+      // Values far below the starting scale's unit (currents of 1e-13 A)
+      // would keep only a few integers: the scale grows while their span
+      // stays within the range.
+      for (int k = 0; k < 12 && all.lo <= all.hi; ++k) {
+        const double up = scale * 100;
+        const double a = std::round(lo * up), c = std::round(hi * up);
+        if (c > 1e9 || a < -1e9 || c - a > kMaxScaleRange) break;
+        scale = up;
+      }
       Realimportscale = scale;
     }
     p.scale = scale;

@@ -283,10 +283,9 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
       {"cells.jpk", tiffgen::Make(twoPages),
        "The file \"cells.jpk\" is a JPK file; this version of Orvane cannot open such files yet."},
       {"surface.sdf", sdf, "The file \"surface.sdf\" is an SDF file; this version of Orvane cannot open such files yet."},
-      {"scan.tf0", std::vector<UInt8>(100, 'x'),
-       "The file \"scan.tf0\" is an Omicron SCALA file; this version of Orvane cannot open such files yet."},
+      // The reader takes it and says what it lacks.
       {"pico.bin", agilent,
-       "The file \"pico.bin\" is an Agilent PicoView file; this version of Orvane cannot open such files yet."},
+       "The header of image file \"pico.bin\"\r is not formatted as expected.\rThe image will not be loaded."},
       {"wave.ibw", std::vector<UInt8>(100, 'x'),
        "The file \"wave.ibw\" is an Asylum Research file; this version of Orvane cannot open such files yet."},
       {"spm.sm2", std::vector<UInt8>(100, 'x'),

@@ -1,0 +1,18 @@
+// Molecular Imaging files as File > Open reads them, on any bytes: the
+// header lines, the buffer sections, the data mark and each buffer's import.
+#include "fuzz/fuzzprogram.h"
+#include "fileio/identify/identify.h"
+#include "text/logcontext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".stp");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  FileSpec = spec;
+  try {
+    Openorvimage();
+  } catch (const ScriptExhausted&) {
+  }
+  program.reset();
+  return 0;
+}

@@ -1,0 +1,18 @@
+// Nanonis scan files as File > Open reads them, on any bytes: the header's
+// key lines and channel table, the end mark and each image's import.
+#include "fuzz/fuzzprogram.h"
+#include "fileio/identify/identify.h"
+#include "text/logcontext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".sxm");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  FileSpec = spec;
+  try {
+    Openorvimage();
+  } catch (const ScriptExhausted&) {
+  }
+  program.reset();
+  return 0;
+}

@@ -1,0 +1,18 @@
+// Nanotec WDuZ files as File > Open reads them, on any bytes: the header's
+// key lines, the header size and the image's import.
+#include "fuzz/fuzzprogram.h"
+#include "fileio/identify/identify.h"
+#include "text/logcontext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".top");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  FileSpec = spec;
+  try {
+    Openorvimage();
+  } catch (const ScriptExhausted&) {
+  }
+  program.reset();
+  return 0;
+}

@@ -1,0 +1,178 @@
+#include "importers/agilent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/activity.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt32 kHeaderBytes = 10240;
+
+bool missing(const Str255& s) { return s.view() == kNotfound; }
+
+Str255 textAfter(const char* key, SInt16 line) {
+  const Str255 t = Getstrafter(key, line);
+  return missing(t) ? Str255() : t;
+}
+
+double numberAfter(const char* key, SInt16 line) {
+  const Str255 t = Getstrafter(key, line);
+  if (missing(t)) return 0;
+  const double v = Stringtoreal(t);
+  return std::isfinite(v) ? v : 0;
+}
+
+SInt32 wholeAfter(const char* key) {
+  const double v = numberAfter(key, 0);
+  if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
+  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }
+
+struct Scan {
+  Str31 version;
+  SInt32 dataStart = 0;
+  bool wide = true;  // "BINARY_32"
+  bool numbered = false;
+};
+
+// "Www Mmm dd hh:mm:ss yyyy" gives "dd Mmm yyyy"; other forms stay as read.
+Str31 dateText() {
+  const Str31 d(Stripped(textAfter("dateModified", 0)).view());
+  if (d.length() != 24) return d;
+  Str255 r = Extractstr(Str255(d), 9, 11);
+  r += Extractstr(Str255(d), 5, 8);
+  r += Rightstr(Str255(d), 4);
+  return Str31(r.view());
+}
+
+void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, SInt32 width, SInt32 height) {
+  PicInfo* p = Info;
+  Instrumentinfo& in = p->Instrument;
+  p->ImageClass = 2;
+  p->OrvFormat = 74;
+  const Str31 mode(Stripped(textAfter("mode", 0)).view());
+  in.DataType = mode;
+  if (mode.view().find("AFM") != std::string_view::npos) {
+    p->ImageClass = 4;
+    in.AFMMode = mode;
+    in.DataType = "AFM";
+  }
+  p->HeightLabel = Str31(label.view());
+  in.ImageData = label;
+  in.VersionText = Str255(s.version);
+  p->isSPM = true;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  p->ScanSizeX = single0(numberAfter("xLength", 0) * 1e9);
+  p->ScanSizeY = single0(numberAfter("yLength", 0) * 1e9);
+  p->ScanStepX = p->ScanSizeX / single(width);
+  p->ScanStepY = p->ScanSizeY / single(height);
+  in.Rotation = single0(numberAfter("scanAngle", 0));
+  in.Bias = in.Setpoint = in.Value = 0;
+  const double speed = numberAfter("scanSpeed", 0);
+  const double tpp = speed > 0 ? 1e6 / speed / width : 0;
+  in.TimePerPoint = SInt16(std::clamp(std::lround(tpp), 0L, 32767L));
+  in.Date = dateText();
+  in.Note = textAfter("comment", 0);
+  p->NameStem = "";
+  p->XYUnit = "nm";
+  Str255 unit = Stripped(textAfter("bufferUnit", labelLine));
+  unit = Str255(Str11(unit.view()).view());
+  if (unit.view() == "um") unit = "\xB5m";
+  // 32-bit samples are 24-bit values over the buffer's range; 16-bit ones
+  // span it with their own width.
+  const double range = numberAfter("bufferRange", labelLine);
+  Setreaderzscale(s.wide ? range * std::ldexp(1.0, -23) : range / 65536.0, unit, s.wide);
+  if (s.numbered) {
+    p->Title = Str31((Str255(p->Title) + Str255(" #") + Long2str(k)).view());
+    Updatetitlebar();
+    Updatewindowsmenuitem();
+  }
+  Doxyzcalib();
+}
+
+bool importBuffer(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label) {
+  const SInt32 width = wholeAfter("xPixels"), height = wholeAfter("yPixels");
+  if (Xypixelsoutofrange(width, height)) return false;
+  // Buffers follow each other at their own sample width.
+  const SInt64 at = SInt64(s.dataStart) + SInt64(k - 1) * width * height * (s.wide ? 4 : 2);
+  if (at > 0x7FFFFFFF) return false;
+  Importcontext ctx = Readercontext(SInt32(at), width, height, s.wide ? kDepth32 : kDepth16Unsigned);
+  ctx.ORV32isReal = false;
+  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  fillRecord(s, k, labelLine, label, width, height);
+  return true;
+}
+
+}  // namespace
+
+bool Openagilent() {
+  Beginreader(false);
+  if (Readtextheader(kHeaderBytes, "SPM image") < 0) return false;
+  if (Strbuffer[1].view().find("fileType") == std::string_view::npos) return Corruptheader();
+  Scan s;
+  Str255 v = Stripped(textAfter("version", 0));
+  const size_t sp = v.view().find(' ');
+  if (sp != std::string_view::npos) v = Str255(v.view().substr(sp + 1));
+  s.version = Str31(v.view());
+  // The data begin two bytes past the first "BINARY_32" (its line end).
+  static constexpr char kKey[] = "BINARY_32";
+  const UInt8* b = Charbuffer + 1;
+  const UInt8* e = b + Numbytes;
+  const UInt8* at = std::search(b, e, kKey, kKey + 9);
+  if (at == e) {
+    Messagestr = "The header of image file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\"";
+    Messagestr += char(13);
+    Messagestr += " is not formatted as expected.";
+    Messagestr += char(13);
+    Messagestr += "The image will not be loaded.";
+    Putmessage(Messagestr);
+    return false;
+  }
+  s.dataStart = SInt32(at - b) + 11;
+  s.wide = Stripped(textAfter("data", 0)).view() == "BINARY_32";
+  Beginchannels();
+  SInt16 line = 0;
+  for (SInt16 k = 1; k <= kMaxChannels; ++k) {
+    line = Findspecificstrpos("bufferLabel", line);
+    if (line == 0) break;
+    if (k == 1) s.numbered = Findspecificstrpos("bufferLabel", line) != 0;
+    const Str255 label = Stripped(textAfter("bufferLabel", SInt16(line - 1)));
+    bool ok = true;
+    if (Oktodisplay(k, label)) {
+      ok = importBuffer(s, k, line, label);
+      if (ok) Channelloaded(k, "Agilent PicoView");
+    } else {
+      Channelskipped(k, Str255());
+    }
+    // Browsing shows the first buffer only.
+    if (Browsing || !ok) break;
+  }
+  return Endchannels();
+}
+
+ORVANE_READER(74, Openagilent);

@@ -1,0 +1,102 @@
+#include "importers/agilent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "importers/testing/agilentgen.h"
+#include "importers/testing/spmopenfixture.h"
+
+namespace {
+
+class Agilent : public SpmOpenTest {
+ protected:
+  void open(const std::string& name, const agilentgen::File& f) { openBytes(name, agilentgen::Make(f)); }
+  // The span of buffer b in SI units: 24-bit counts of its range.
+  static double span(const agilentgen::File& f, int b, double rangeSI) {
+    const double n = double(agilentgen::Sample(f, b, f.width - 1, f.height - 1)) - agilentgen::Sample(f, b, 0, 0);
+    return n * rangeSI / 8388608.0;
+  }
+};
+
+TEST_F(Agilent, EveryBufferOpensCalibratedAndNumbered) {
+  agilentgen::File f;
+  open("scan.mi", f);
+  ASSERT_EQ(Npics, 2);
+  const char* titles[] = {"scan.mi #1", "scan.mi #2"};
+  const char* units[] = {"m", "V"};
+  const double ranges[] = {2.5e-6, 10};
+  for (int k = 0; k < 2; ++k) {
+    PicInfo* p = images()[size_t(k)];
+    EXPECT_EQ(p->Title.str(), titles[k]);
+    EXPECT_EQ(p->ImageWidth, 9);
+    EXPECT_EQ(p->ImageHeight, 4);
+    EXPECT_NEAR(p->ScanSizeX * siFactor(p->XYUnit.str()), 5e-6, 1e-11);
+    EXPECT_NEAR(p->ScanSizeY * siFactor(p->XYUnit.str()), 2.2222e-6, 1e-11);
+    EXPECT_EQ(p->ImageClass, 4);
+    EXPECT_EQ(p->Instrument.DataType.str(), "AFM");
+    EXPECT_EQ(p->Instrument.AFMMode.str(), "AC AFM");
+    EXPECT_EQ(p->Instrument.Date.str(), "04 Mar 2008");
+    EXPECT_EQ(p->Instrument.TimePerPoint, 556);
+    EXPECT_EQ(p->Instrument.VersionText.str(), "1.4");
+    EXPECT_NEAR(p->Instrument.Rotation, 30, 1e-6);
+    EXPECT_EQ(siUnit(p->ZUnit.str()), units[k]);
+    EXPECT_EQ(pixel(p, 0, 3), 254) << "the first sample is the bottom left pixel";
+    EXPECT_EQ(pixel(p, 8, 0), 1);
+    const double want = span(f, k, ranges[k]);
+    EXPECT_NEAR(highestSI(p) - lowestSI(p), want, want * 2e-3);
+  }
+  Closeallimagesquietly();
+
+  f.buffers.resize(1);
+  open("one.mi", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "one.mi") << "a single buffer is not numbered";
+}
+
+TEST_F(Agilent, TheChannelChoiceAndTheTenBufferLimitKeepThePlaces) {
+  agilentgen::File f;
+  f.buffers = {{"Topography"}, {"Topography"}, {"Amplitude", "10", "V"}};
+  MultiImage[0] = 3;  // amplitude buffers
+  open("third.mi", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "third.mi #3");
+  EXPECT_TRUE(logHas("Skip Image#1"));
+  EXPECT_TRUE(logHas("Skip Image#2"));
+  const double want = span(f, 2, 10);
+  EXPECT_NEAR(highestSI(Info) - lowestSI(Info), want, want * 2e-3);
+  Closeallimagesquietly();
+
+  MultiImage[0] = 1;
+  f.buffers.assign(12, agilentgen::Buffer{});
+  Notealerts(1);
+  open("twelve.mi", f);
+  EXPECT_EQ(Npics, 10);
+  EXPECT_TRUE(alerted("The maximum number of images have been loaded from a single file."));
+}
+
+TEST_F(Agilent, DamagedFilesGetAMessageAndNoWindow) {
+  struct Case {
+    const char* what;
+    agilentgen::File f;
+    const char* message;
+  };
+  std::vector<Case> cases(3);
+  cases[0] = {"no fileType", {}, "is corrupt. The image will not be loaded."};
+  cases[0].f.fileType = false;
+  cases[1] = {"no data keyword", {}, "is not formatted as expected."};
+  cases[1].f.data = "BINARY";
+  cases[2] = {"short data", {}, "is damaged or not in the expected format"};
+  cases[2].f.buffers.resize(1);
+  cases[2].f.cutData = 1;
+  for (const Case& c : cases) {
+    alerts().clear();
+    Notealerts(2);
+    open("bad.mi", c.f);
+    EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
+    Closeallimagesquietly();
+  }
+}
+
+}  // namespace

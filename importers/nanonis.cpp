@@ -1,0 +1,266 @@
+#include "importers/nanonis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/activity.h"
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/flips.h"
+#include "display/picinfo.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/units.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+// Headers of real files reach 8 KB with a long comment: more is read, and
+// the header ends at its mark wherever that lies in what was read.
+constexpr SInt32 kHeaderBytes = 65536;
+constexpr SInt16 kMaxRows = 10;
+
+struct Row {
+  Str31 name, unit;
+  double calibration = 0, offset = 0;
+};
+
+struct Scan {
+  Str255 version;
+  bool real = false;
+  SInt32 dataStart = 0;
+  SInt32 width = 0, height = 0;
+  SInt64 imageBytes = 0;
+  single sizeX = 0, sizeY = 0, angle = 0, bias = 0;
+  Str31 date;
+  bool down = false;
+  Row rows[kMaxRows];
+  SInt16 nrows = 0;
+  bool moreRows = false;
+};
+
+// The words of a table row: blanks (tabs read as blanks) separate them.
+SInt16 splitWords(Str255 t, Str255* words, SInt16 most) {
+  SInt16 n = 0;
+  while (n < most) {
+    Stripspaces(t);
+    if (t.empty()) break;
+    const std::string_view v = t.view();
+    const size_t sp = v.find(' ');
+    words[n++] = Str255(v.substr(0, sp));
+    t = sp == v.npos ? Str255() : Str255(v.substr(sp + 1));
+  }
+  return n;
+}
+
+void readTable(Scan& s) {
+  SInt16 last = 0;
+  for (SInt16 i = 1; i <= Numstrings; ++i)
+    if (Strbuffer[size_t(i)].view().find("DATA_INFO") != std::string_view::npos) last = i;
+  s.nrows = 0;
+  if (last == 0) return;
+  // The line after the key holds the column titles.
+  for (SInt32 r = 1; last + 1 + r <= Numstrings; ++r) {
+    const Str255& line = Strbuffer[size_t(last + 1 + r)];
+    if (line.length() < 16) break;
+    if (r > kMaxRows) {
+      s.moreRows = true;
+      break;
+    }
+    Str255 w[6];
+    const SInt16 n = splitWords(line, w, 6);
+    if (n < 6) break;
+    Row& row = s.rows[r - 1];
+    row.name = Str31(w[1].view());
+    row.unit = Str31(w[2].view());
+    row.calibration = Stringtoreal(w[4]);
+    row.offset = Stringtoreal(w[5]);
+    if (!std::isfinite(row.calibration)) row.calibration = 0;
+    if (!std::isfinite(row.offset)) row.offset = 0;
+    s.nrows = SInt16(r);
+  }
+}
+
+// DD.MM.YYYY and HH:MM:SS give DD/MM/YY  HH:MM.
+Str31 dateText() {
+  const Str255 d = Stripped(Getnextstrafterthis("REC_DATE"));
+  const Str255 t = Stripped(Getnextstrafterthis("REC_TIME"));
+  Str255 r = Leftstr(d, 6);
+  r += Extractstr(d, 9, 10);
+  r += "  ";
+  r += Leftstr(t, 5);
+  Str31 out(r.view());
+  std::string s(out.view());
+  if (s.size() >= 3) s[2] = '/';
+  if (s.size() >= 6) s[5] = '/';
+  return Str31(s);
+}
+
+single finiteOr0(double v) { return std::isfinite(v) && std::fabs(v) < 3e38 ? single(v) : 0.0f; }
+
+void fillRecord(const Scan& s, SInt16 k, bool backward) {
+  PicInfo* p = Info;
+  Instrumentinfo& in = p->Instrument;
+  const Row& row = s.rows[k - 1];
+  p->OrvFormat = 60;
+  p->ImageClass = 2;
+  p->isSPM = true;
+  in.VersionText = s.version;
+  p->HeightLabel = row.name;
+  in.ImageData = row.name;
+  if (s.nrows >= 2) {
+    Str255 t = Removesuffix(Str255(p->Title)) + Str255(" #") + Long2str(k) + Str255(" ") + Str255(row.name);
+    p->Title = Str31(t.view());
+    Updatewindowsmenuitem();
+  }
+  p->ScanPoints = SInt16(s.width);
+  p->ScanLines = SInt16(s.height);
+  p->ScanSizeX = s.sizeX;
+  p->ScanSizeY = s.sizeY;
+  p->XYUnit = "nm";
+  p->ScanStepX = s.sizeX / single(s.width);
+  p->ScanStepY = s.sizeY / single(s.height);
+  in.Rotation = s.angle;
+  in.Bias = s.bias;
+  in.Setpoint = 0;
+  in.Value = 0;
+  in.TimePerPoint = 0;
+  in.Date = s.date;
+  p->NameStem = "";
+  // Rows are stored from the scan's start: an upward scan begins at the
+  // bottom (the format's flip turns it), a downward one at the top.
+  if (s.down) Flipimagevert();
+  if (backward) Flipimagehoriz();
+
+  // Integer samples are counts of the row's calibration over 16 bits; real
+  // samples are the physical values themselves, which the import multiplied
+  // by its own scale (the frame's Z routine divides that out again).
+  double perCount = s.real ? 1.0 / Realimportscale : row.calibration / 65536.0;
+  double offset = s.real ? 0.0 : row.offset;
+  Str255 unit(row.unit.view());
+  double factor = 1;
+  if (unit.view() == "m") {
+    factor = 1e9;
+    unit = "nm";
+  } else if (unit.view() == "A") {
+    factor = 1e9;
+    unit = "nA";
+  }
+  perCount *= factor;
+  const double perRaw = Setreaderzscale(perCount, unit, s.real);
+  // The level of the lowest sample, so that the heights keep the file's
+  // zero when the zero level is not set on opening.
+  p->ZOffset = finiteOr0(double(p->RawMin) * perRaw + offset * factor);
+  Doxyzcalib();
+}
+
+void appendToTitle(const char* text) {
+  PicInfo* p = Info;
+  p->Title = Str31((Str255(p->Title) + Str255(text)).view());
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+}
+
+bool importImage(const Scan& s, SInt64 offset) {
+  if (offset > 0x7FFFFFFF) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is damaged or not in the expected format.";
+    Putmessage(Messagestr);
+    return false;
+  }
+  Importcontext ctx = Readercontext(SInt32(offset), s.width, s.height, s.real ? kDepth32 : kDepth16Signed);
+  ctx.ORV32isReal = s.real;
+  if (!Datainfile(ctx)) return false;
+  return Importfile(FileSpec, ctx);
+}
+
+bool readScan(Scan& s) {
+  // The bytes are split into lines only up to the header's end: the
+  // line-end check must not judge the samples behind it.
+  const SInt32 count = Readheaderbytes(FileSpec, kHeaderBytes, "ORV image");
+  if (count < 0) return false;
+  Numbytes = count;
+  Paramfspec = FileSpec;
+  // The header ends at the first 0x1A 0x04; the data follow.
+  SInt32 mark = 0;
+  for (SInt32 i = 1; i < Numbytes; ++i)
+    if (Charbuffer[i] == 0x1A && Charbuffer[i + 1] == 0x04) {
+      mark = i;
+      break;
+    }
+  if (mark == 0) return Corruptheader();
+  s.dataStart = mark + 1;  // Charbuffer[i] is file byte i - 1
+  // Only the header's own lines are searched for keys.
+  Convertcharstostrs(mark);
+  if (Strbuffer[1].view().find("NANONIS_VERSION") == std::string_view::npos) return Corruptheader();
+  s.version = Stripped(Getnextstrafterthis("NANONIS_VERSION"));
+  s.real = Getnthstr("SCANIT_TYPE", 1).view() == "FLOAT";
+  s.width = Getnthlong("SCAN_PIXELS", 1);
+  s.height = Getnthlong("SCAN_PIXELS", 2);
+  if (Xypixelsoutofrange(s.width, s.height)) return false;
+  s.imageBytes = SInt64(s.width) * s.height * (s.real ? 4 : 2);
+  s.sizeX = finiteOr0(Getnthreal("SCAN_RANGE", 1) * 1e9);
+  s.sizeY = finiteOr0(Getnthreal("SCAN_RANGE", 2) * 1e9);
+  s.angle = finiteOr0(Getnthreal("SCAN_ANGLE", 1));
+  s.bias = finiteOr0(Getnthreal("BIAS", 1));
+  s.date = dateText();
+  s.down = Getnextstrafterthis("SCAN_DIR").view() == "down";
+  readTable(s);
+  if (s.nrows == 0) return Corruptheader();
+  return true;
+}
+
+}  // namespace
+
+bool Opennanonisimage() {
+  Beginreader(true);
+  Scan s;
+  const bool ok = readScan(s);
+  if (!ok) return false;
+  if (s.moreRows)
+    Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
+  Beginchannels();
+  for (SInt16 k = 1; k <= s.nrows; ++k) {
+    const Row& row = s.rows[k - 1];
+    if (!Oktodisplay(k, Str255(row.name))) {
+      Channelskipped(k, Str255());
+      continue;
+    }
+    // A channel that is not wanted still holds its two images' places.
+    const SInt64 forward = SInt64(s.dataStart) + SInt64(2 * k - 2) * s.imageBytes;
+    // A failed import ends the file; the images made stay open.
+    if (!importImage(s, forward)) return ImageIsLoaded = false;
+    fillRecord(s, k, false);
+    Checkunits();
+    Imageloaded("Nanonis");
+    if (!BackScanNanonis) continue;
+    appendToTitle(" >>>");
+    if (!importImage(s, forward + s.imageBytes)) return ImageIsLoaded = false;
+    fillRecord(s, k, true);
+    Checkunits();
+    Imageloaded("Nanonis");
+    appendToTitle(" <<<");
+  }
+  Alertifnoimagesloaded();
+  Stackorvimages(0, Numimagesloaded);
+  // Nothing made (all unwanted) is no success: the message said so.
+  ImageIsLoaded = SOK;
+  return SOK;
+}
+
+ORVANE_READER(60, Opennanonisimage);

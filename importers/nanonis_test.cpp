@@ -1,0 +1,223 @@
+#include "importers/nanonis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "importers/testing/nanonisgen.h"
+#include "importers/testing/spmopenfixture.h"
+#include "shell/settings.h"
+
+namespace {
+
+class Nanonis : public SpmOpenTest {
+ protected:
+  void SetUp() override {
+    SpmOpenTest::SetUp();
+    BackScanNanonis = false;
+    SetZeroNanonis = true;
+  }
+  void TearDown() override {
+    BackScanNanonis = false;
+    SetZeroNanonis = true;
+    SpmOpenTest::TearDown();
+  }
+  void open(const std::string& name, const nanonisgen::File& f) { openBytes(name, nanonisgen::Make(f)); }
+};
+
+// The grey level of the sample of image i at (x, r) of the file relative to
+// the lowest and highest of that image: 254 for the first, 1 for the last.
+TEST_F(Nanonis, EveryChannelOpensCalibratedWithItsNameAndPlace) {
+  struct Case {
+    const char* what;
+    bool real;
+    const char* dir;
+    bool firstAtTop;  // the file's first line is the image's top line
+  };
+  const Case cases[] = {{"reals, upward scan", true, "up", false},
+                        {"reals, downward scan", true, "down", true},
+                        {"integers, upward scan", false, "up", false}};
+  for (const Case& c : cases) {
+    nanonisgen::File f;
+    f.real = c.real;
+    f.dir = c.dir;
+    f.rows[0].calibration = "-3.484E-9";
+    f.rows[1].calibration = "1.000E-9";
+    open("scan001.sxm", f);
+    ASSERT_EQ(Npics, 2) << c.what;
+    const char* titles[] = {"scan001 #1 Z", "scan001 #2 Current"};
+    const char* units[] = {"m", "A"};
+    for (int k = 0; k < 2; ++k) {
+      PicInfo* p = images()[size_t(k)];
+      EXPECT_EQ(p->Title.str(), titles[k]) << c.what;
+      EXPECT_EQ(p->ImageWidth, 7) << c.what;
+      EXPECT_EQ(p->ImageHeight, 5) << c.what;
+      EXPECT_NEAR(p->ScanSizeX, 2.0, 1e-6) << c.what;
+      EXPECT_NEAR(p->ScanSizeY, 1.5, 1e-6) << c.what;
+      EXPECT_NEAR(p->ScanStepY, 0.3, 1e-6) << c.what;
+      EXPECT_EQ(p->XYUnit.str(), "nm") << c.what;
+      EXPECT_EQ(siUnit(p->ZUnit.str()), units[k]) << c.what;
+      EXPECT_EQ(p->Instrument.ImageData.str(), k == 0 ? "Z" : "Current") << c.what;
+      EXPECT_EQ(p->Instrument.Date.str(), "16/12/15  11:39") << c.what;
+      EXPECT_NEAR(p->Instrument.Bias, -0.05, 1e-7) << c.what;
+      EXPECT_NEAR(p->Instrument.Rotation, 135.1, 1e-4) << c.what;
+      // The first sample of the image is its lowest, the last its highest.
+      const int top = c.firstAtTop ? 0 : 4, bottom = 4 - top;
+      EXPECT_EQ(pixel(p, 0, top), 254) << c.what << ": first sample";
+      EXPECT_EQ(pixel(p, 6, bottom), 1) << c.what << ": last sample";
+      // The span of the image: 34 steps of a sample.
+      const double steps = 34;
+      const double span = c.real ? steps * f.step : steps * std::fabs(k == 0 ? -3.484e-9 : 1e-9) / 65536;
+      EXPECT_NEAR(std::fabs(highestSI(p) - lowestSI(p)), span, span * 1e-4) << c.what;
+      EXPECT_NEAR(lowest(p), 0.0, 1e-12) << c.what << ": the zero level is set on opening";
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// Backward scans: a second image per channel, mirrored, read from the
+// slot after its forward image; the titles say which is which.
+TEST_F(Nanonis, BackwardScansOpenMirroredBesideTheirForwardImages) {
+  BackScanNanonis = true;
+  nanonisgen::File f;
+  f.rows.resize(1);
+  f.dir = "down";
+  open("one.sxm", f);
+  ASSERT_EQ(Npics, 2);
+  PicInfo* fwd = images()[0];
+  PicInfo* bwd = images()[1];
+  EXPECT_EQ(fwd->Title.str(), "one.sxm >>>");
+  EXPECT_EQ(bwd->Title.str(), "one.sxm <<<");
+  // A downward scan starts at the top; the backward one from the right.
+  EXPECT_EQ(pixel(fwd, 0, 0), 254);
+  EXPECT_EQ(pixel(bwd, 6, 0), 254);
+  EXPECT_EQ(pixel(bwd, 0, 4), 1);
+  // The backward image holds the samples of the second slot, not the first.
+  SetZeroNanonis = false;
+  Closeallimagesquietly();
+  open("one.sxm", f);
+  ASSERT_EQ(Npics, 2);
+  const double first = nanonisgen::Number(f, 1, 0, 0) * f.step;
+  const double quantum = 34 * f.step / 2000;  // the import's resolution: 4,000 steps over the span
+  EXPECT_NEAR(lowestSI(images()[1]), first, quantum);
+  const double forward = nanonisgen::Number(f, 0, 0, 0) * f.step;
+  EXPECT_NEAR(lowestSI(images()[0]), forward, quantum);
+}
+
+// The channel choice: an unwanted channel is logged and still holds its
+// two slots, so the next wanted one reads its own samples.
+TEST_F(Nanonis, AnUnwantedChannelKeepsItsPlaceInTheData) {
+  MultiImage[0] = 4;  // current channels
+  SetZeroNanonis = false;
+  nanonisgen::File f;
+  open("choice.sxm", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Instrument.ImageData.str(), "Current");
+  EXPECT_TRUE(logHas("Skip Image#1"));
+  const double first = nanonisgen::Number(f, 2, 0, 0) * f.step;
+  EXPECT_NEAR(lowestSI(Info), first, 34 * f.step / 2000);
+}
+
+TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
+  struct Case {
+    const char* what;
+    nanonisgen::File f;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"no end mark", {}, "is corrupt"};
+    c.f.mark = false;
+    cases.push_back(c);
+  }
+  {
+    Case c{"short data", {}, "is damaged or not in the expected format"};
+    c.f.cutData = 7 * 5 * 4 + 9;  // into the forward image
+    c.f.rows.resize(1);
+    cases.push_back(c);
+  }
+  {
+    Case c{"no size", {}, "Error reading image size"};
+    c.f.width = 0;
+    cases.push_back(c);
+  }
+  {
+    Case c{"no table", {}, "is corrupt"};
+    c.f.rows.clear();
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    alerts().clear();
+    Notealerts(2);
+    open("bad.sxm", c.f);
+    EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
+    Closeallimagesquietly();
+  }
+}
+
+// The real files: the peer's sizes, units and values. Reals are the
+// physical values themselves (the table's calibration is already in them).
+TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
+  SetZeroNanonis = false;
+  BackScanNanonis = true;
+  Notealerts(2);  // the constant Z images: "differ by less than 32"
+  if (!openSample("nanonis_stm_Au_mica_195.sxm")) GTEST_SKIP() << "no samples beside the source tree";
+  EXPECT_EQ(alerts().size(), 2u);
+  ASSERT_EQ(Npics, 4);
+  for (PicInfo* p : images()) {
+    EXPECT_EQ(p->ImageWidth, 256);
+    EXPECT_EQ(p->ImageHeight, 256);
+    EXPECT_NEAR(p->ScanSizeX, 4.0, 1e-5);
+    EXPECT_NEAR(p->ScanSizeY, 4.0, 1e-5);
+  }
+  EXPECT_EQ(images()[0]->Title.str(), "nanonis_stm_Au_mica_195 #1 Z >>");
+  EXPECT_EQ(siUnit(images()[0]->ZUnit.str()), "m");
+  EXPECT_NEAR(lowestSI(images()[0]), 1.72439e-11, 1e-16);  // constant
+  EXPECT_EQ(siUnit(images()[2]->ZUnit.str()), "A");
+  // Within the import's resolution, 4,000 steps over the span.
+  EXPECT_NEAR(lowestSI(images()[2]), -9.67848e-9, 5e-12);
+  EXPECT_NEAR(highestSI(images()[2]), -1.5139e-11, 5e-12);
+  EXPECT_NEAR(lowestSI(images()[3]), -9.0053e-9, 5e-12);
+  EXPECT_NEAR(highestSI(images()[3]), -1.44356e-11, 5e-12);
+  Closeallimagesquietly();
+
+  BackScanNanonis = false;
+  Notealerts(1);
+  ASSERT_TRUE(openSample("nanonis_afm_A151216.sxm"));
+  EXPECT_EQ(alerts().size(), 3u);
+  ASSERT_EQ(Npics, 9);
+  struct Want {
+    const char* unit;
+    double low, high;
+  };
+  // Forward images: Z, Input_4, Current, Phase, Amplitude, Frequency_Shift, Excitation, LIX, LIY.
+  const Want want[] = {{"m", -2.18616e-08, -2.18616e-08},   {"V", -0.00117343, 0.00150481},
+                       {"A", -2.59439e-14, 3.41183e-13},    {"\xA1", -1.47668, 2.0335},
+                       {"m", 9.91674e-11, 1.00694e-10},     {"Hz", -4.84073, -1.46653},
+                       {"V", -0.00205578, 0.0173972},       {"A", -8.73883e-15, 7.78189e-15},
+                       {"A", -8.0363e-15, 7.15348e-15}};
+  for (int i = 0; i < 9; ++i) {
+    PicInfo* p = images()[size_t(i)];
+    EXPECT_EQ(p->ImageWidth, 128) << i;
+    EXPECT_NEAR(p->ScanSizeX, 2.0, 1e-5) << i;
+    EXPECT_EQ(siUnit(p->ZUnit.str()), want[i].unit) << i;
+    const double tol = std::max(std::fabs(want[i].high - want[i].low) / 2000, 1e-5 * std::fabs(want[i].low));
+    EXPECT_NEAR(lowestSI(p), want[i].low, tol) << i;
+    EXPECT_NEAR(highestSI(p), want[i].high, tol) << i;
+  }
+}
+
+// Spectra are not scans: the files get a message and no window.
+TEST_F(Nanonis, SpectrumFilesOpenNoImage) {
+  for (const char* name : {"nanonis_bias_spectroscopy.dat", "nanonis_grid_lockin.3ds"}) {
+    alerts().clear();
+    Notealerts(2);
+    if (!openSample(name)) GTEST_SKIP() << "no samples beside the source tree";
+    EXPECT_EQ(Npics, 0) << name;
+    EXPECT_TRUE(alerted("not recognised") || alerted("not in a format Orvane recognises")) << name;
+    Closeallimagesquietly();
+  }
+}
+
+}  // namespace

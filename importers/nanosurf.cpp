@@ -1,0 +1,285 @@
+#include "importers/nanosurf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/units.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+// Real files carry headers of 16 to 30 KB: the whole buffer is read and
+// the header ends at its first "#".
+constexpr SInt32 kHeaderBytes = kCharbufferText;
+constexpr SInt32 kMaxGroups = 16, kMaxEntries = 16;
+
+bool missing(const Str255& s) { return s.view() == kNotfound; }
+
+// The value of key on the first line from line on (that line included).
+Str255 value(const char* key, SInt16 line) { return Getstrafterequals(key, SInt16(std::max(line - 1, 0))); }
+
+SInt32 whole(const char* key, SInt16 line) {
+  const Str255 v = value(key, line);
+  if (missing(v)) return 0;
+  const double d = Stringtoreal(v);
+  if (!(d > -2147483648.0 && d < 2147483647.0)) return -1;
+  return SInt32(std::lround(d));
+}
+
+double real(const Str255& v) {
+  if (missing(v)) return 0;
+  const double d = Stringtoreal(v);
+  return std::isfinite(d) ? d : 0;
+}
+
+single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }
+
+// A number before a unit at the end of the value ("12.5 mV" with "mV").
+bool endsIn(const Str255& v, std::string_view unit, double& number) {
+  std::string_view t = v.view();
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (missing(v) || !t.ends_with(unit)) return false;
+  number = real(Str255(t.substr(0, t.size() - unit.size())));
+  return true;
+}
+
+struct Entry {
+  Str31 text;
+  Str31 direction;  // "forward" or "backward" when the group says so
+};
+
+struct Scan {
+  SInt32 version = 0;
+  bool nid = false;
+  SInt64 offset = 0;  // of the next channel's data
+  Str31 mode;
+  single rotation = 0, bias = 0, setpoint = 0, force = 0;
+  double timePerLine = 0;  // s
+  Str31 date;
+};
+
+// The value of a table line that begins with key and "=": "Gr1-Ch1" must
+// not take the line of "Gr1-Ch10".
+Str255 entry(const std::string& key) {
+  const std::string k = key + "=";
+  for (SInt16 i = 1; i <= Numstrings; ++i) {
+    std::string_view v = Strbuffer[size_t(i)].view();
+    if (!v.starts_with(k)) continue;
+    v.remove_prefix(k.size());
+    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.remove_suffix(1);
+    return Str255(v);
+  }
+  return Str255(kNotfound);
+}
+
+// The direction word of a group's name ("Scan forward").
+Str31 direction(SInt32 g) {
+  const Str255 name = value((std::string("Gr") + std::to_string(g) + "-Name").c_str(), 0);
+  const std::string_view v = name.view();
+  for (const char* d : {"forward", "backward"})
+    if (!missing(name) && v.find(d) != v.npos) return Str31(d);
+  return Str31();
+}
+
+void readTop(Scan& s) {
+  s.mode = Str31(value("Op. mode", 0).view());
+  if (missing(Str255(s.mode))) s.mode = "";
+  const Str255 rot = value("Rotation", 0);
+  const size_t blank = rot.view().find(' ');
+  s.rotation = !missing(rot) && blank != std::string_view::npos ? single0(real(Str255(rot.view().substr(0, blank)))) : 0;
+  double n = 0;
+  s.bias = endsIn(value("Tip voltage=", 0), "mV", n) ? single0(n / 1000) : 0;
+  const Str255 sp = value("Set point", 0);
+  s.setpoint = endsIn(sp, "nA", n) ? single0(n) : 0;
+  s.force = endsIn(sp, "nN", n) ? single0(n) : 0;
+  s.timePerLine = endsIn(value("Time/Line", 0), " s", n) ? n : 0;
+  const Str255 d = value("Date=", 0), t = value("Time=", 0);
+  Str255 r = missing(d) ? Str255() : Leftstr(d, 6) + Rightstr(d, 2);
+  r += "  ";
+  if (!missing(t)) r += Leftstr(t, 5);
+  s.date = Str31(r.view());
+}
+
+void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt32 width, SInt32 height) {
+  PicInfo* p = Info;
+  Instrumentinfo& in = p->Instrument;
+  p->ImageClass = 2;
+  in.OperatingMode = s.mode;
+  const std::string_view mode = s.mode.view();
+  if (mode.find("AFM") != mode.npos) p->ImageClass = 4;
+  if (mode.find("STM") != mode.npos) p->ImageClass = 2;
+  p->OrvFormat = 62;
+  in.VersionNumber = SInt16(std::clamp<SInt32>(s.version, 0, 327));
+  in.VersionText = Long2str(s.version);
+  p->isSPM = true;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  double sx = real(value("Dim0Range", section)), sy = real(value("Dim1Range", section));
+  Str255 xyUnit = value("Dim0Unit", section);
+  if (missing(xyUnit)) xyUnit = "";
+  if (xyUnit.view() == "m") {
+    sx *= 1e6;
+    sy *= 1e6;
+    xyUnit = "\xB5m";
+  }
+  p->ScanSizeX = single0(sx);
+  p->ScanSizeY = single0(sy);
+  p->XYUnit = Str11(xyUnit.view());
+  p->ScanStepX = p->ScanSizeX / single(width);
+  p->ScanStepY = p->ScanSizeY / single(height);
+  in.Rotation = s.rotation;
+  in.Bias = s.bias;
+  in.Setpoint = s.setpoint;
+  in.Value = s.force;
+  const double tpp = s.timePerLine * 1e6 / width;
+  in.TimePerPoint = SInt16(std::clamp(std::lround(tpp), 0L, 32767L));
+  in.Date = s.date;
+  p->NameStem = "";
+  Str255 kind = value("Dim2Name", section);
+  if (missing(kind)) kind = "";
+  p->HeightLabel = Str31(kind.view());
+  in.ImageData = kind;
+  // The stem, the channel and its scan direction, which tells the two
+  // images of one channel apart.
+  Str255 title = Removesuffix(Str255(p->Title)) + Str255(" ") + kind;
+  if (!e.direction.empty()) title += Str255(" ") + Str255(e.direction);
+  p->Title = Str31(title.view());
+  Updatewindowsmenuitem();
+
+  // The samples span the channel's range over their whole width: signed
+  // samples from its middle, unsigned bytes from its minimum.
+  double range = real(value("Dim2Range", section)), min = real(value("Dim2Min", section));
+  Str255 unit = value("Dim2Unit", section);
+  if (missing(unit)) unit = "";
+  if (unit.view() == "m" || unit.view() == "A") {
+    range *= 1e9;
+    min *= 1e9;
+    unit = unit.view() == "m" ? "nm" : "nA";
+  }
+  const double perCount = range / std::ldexp(1.0, bits);
+  const double perRaw = Setreaderzscale(perCount, unit, bits == 32);
+  const double zero = bits == 8 ? min : min + range / 2;
+  p->ZOffset = single0(zero + double(p->RawMin) * perRaw);
+  Doxyzcalib();
+}
+
+}  // namespace
+
+bool Opennanosurfimage() {
+  Beginreader(false);
+  Numimagesloaded = 0;
+  // The bytes are split into lines only up to the header's end: the
+  // line-end check must not judge the samples behind it.
+  const SInt32 count = Readheaderbytes(FileSpec, kHeaderBytes, "SPM image");
+  if (count < 0) return false;
+  Numbytes = count;
+  Paramfspec = FileSpec;
+  SInt32 hash = 0;
+  for (SInt32 i = 1; i <= Numbytes; ++i)
+    if (Charbuffer[i] == '#') {
+      hash = i;
+      break;
+    }
+  if (hash == 0) {
+    Putmessage("Error reading Nanosurf header.");
+    return false;
+  }
+  Scan s;
+  s.offset = SInt64(hash - 1) + 2;
+  // Only the header's lines are searched for keys.
+  Convertcharstostrs(hash);
+  s.version = whole("Version", 0);
+  if (s.version > 2) {
+    Putmessage(Str255("Nanosurf version ") + Long2str(s.version) + Str255(" not yet supported."));
+    return false;
+  }
+  s.nid = Filespechassuffix(FileSpec, ".nid");
+  const SInt32 groups = whole("GroupCount", 0);
+  if (groups > kMaxGroups || groups < 0) {
+    Putmessage(Str255("Nanosurf Group Count = ") + Long2str(groups) + Str255(" (max 16)."));
+    return false;
+  }
+  // The channel entries of each group: files number them within the
+  // group's count and leave out the channels not recorded.
+  std::vector<Entry> entries;
+  for (SInt32 g = 0; g < groups; ++g) {
+    const std::string gr = "Gr" + std::to_string(g);
+    const SInt32 n = whole((gr + "-Count").c_str(), 0);
+    if (n <= 0 || n > kMaxEntries) {
+      Putmessage(Str255("Error reading Nanosurf Group ") + Long2str(g) + Str255(" Count."));
+      break;
+    }
+    const Str31 dir = direction(g);
+    for (SInt32 c = 0; c < n; ++c) {
+      const Str255 t = entry(gr + "-Ch" + std::to_string(c));
+      if (missing(t) || t.empty()) continue;
+      entries.push_back(Entry{Str31(t.view()), dir});
+    }
+  }
+  readTop(s);
+  Beginchannels();
+  SInt16 section = Findspecificstrpos("DataSet-Info", 0);
+  SInt16 k = 0;
+  for (const Entry& e : entries) {
+    ++k;
+    // The section's own head line, "[DataSet-0:1]"; else any line naming it.
+    const SInt16 head = Findspecificstrpos(Str255("[") + Str255(e.text) + Str255("]"), section);
+    section = head > 0 ? head : Findspecificstrpos(Str255(e.text), section);
+    const SInt32 width = whole("Points", section), height = whole("Lines", section);
+    // A channel's "SaveBits" gives its sample width; without it a ".nid"
+    // file holds 16-bit samples and any other file bytes.
+    SInt32 bits = s.nid ? 16 : 8;
+    const SInt32 saved = whole("SaveBits", section);
+    if (s.nid && (saved == 16 || saved == 32)) bits = saved;
+    Str255 kind = value("Dim2Name", section);
+    if (missing(kind)) kind = "";
+    const SInt64 size = SInt64(std::max(width, 0)) * std::max(height, 0) * (bits / 8);
+    const SInt64 at = s.offset;
+    s.offset += size;
+    if (height == 1) continue;  // a line scan
+    if (!Oktodisplay(k, kind)) {
+      Channelskipped(k, kind);
+      continue;
+    }
+    if (Xypixelsoutofrange(width, height) || at > 0x7FFFFFFF) continue;
+    Importcontext ctx = Readercontext(SInt32(at), width, height,
+                                      bits == 32 ? kDepth32 : bits == 16 ? kDepth16Signed : kDepth8);
+    // Bytes are pixels as they stand; inverted, the highest is darkest as
+    // with every other import, and grey levels 254 and 1 are bytes 1 and 254.
+    ctx.ImportInvert = bits == 8;
+    if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) continue;
+    if (bits == 8) {
+      Info->RawMin = 1;
+      Info->RawMax = 254;
+    }
+    fillRecord(s, section, bits, e, width, height);
+    Checkunits();
+    Imageloaded("Nanosurf");
+  }
+  Alertifnoimagesloaded();
+  Stackorvimages(0, Numimagesloaded);
+  ImageIsLoaded = Numimagesloaded > 0;
+  return ImageIsLoaded;
+}
+
+ORVANE_READER(62, Opennanosurfimage);

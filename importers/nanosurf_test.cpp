@@ -1,0 +1,178 @@
+#include "importers/nanosurf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "importers/testing/nanosurfgen.h"
+#include "importers/testing/spmopenfixture.h"
+
+namespace {
+
+class Nanosurf : public SpmOpenTest {
+ protected:
+  void open(const std::string& name, const nanosurfgen::File& f) { openBytes(name, nanosurfgen::Make(f)); }
+  // The span of channel c's samples in SI units: the channel's range over
+  // the whole width of the samples.
+  static double span(const nanosurfgen::File& f, int c, double range) {
+    const double first = double(nanosurfgen::Sample(f, c, 0, 0));
+    const double last = double(nanosurfgen::Sample(f, c, f.width - 1, f.height - 1));
+    return (last - first) * range / std::ldexp(1.0, f.bits);
+  }
+};
+
+TEST_F(Nanosurf, EveryChannelOpensWithItsDirectionScaleAndPlace) {
+  struct Case {
+    const char* name;
+    int bits;
+  };
+  for (const Case c : {Case{"scan.nid", 16}, Case{"scan.nid", 32}, Case{"scan.ezd", 8}}) {
+    nanosurfgen::File f;
+    f.bits = c.bits;
+    f.writeSaveBits = c.bits != 8;
+    open(c.name, f);
+    ASSERT_EQ(Npics, 4) << c.bits;
+    const char* titles[] = {"scan Z-Axis forward", "scan Amplitude forward", "scan Z-Axis backward",
+                            "scan Amplitude backward"};
+    for (int k = 0; k < 4; ++k) {
+      PicInfo* p = images()[size_t(k)];
+      EXPECT_EQ(p->Title.str(), titles[k]) << c.bits;
+      EXPECT_EQ(p->ImageWidth, 9) << c.bits;
+      EXPECT_EQ(p->ImageHeight, 6) << c.bits;
+      EXPECT_EQ(p->XYUnit.str(), "\xB5m") << c.bits;
+      EXPECT_NEAR(p->ScanSizeX, 7.0, 1e-5) << c.bits;
+      EXPECT_NEAR(p->ScanSizeY, 4.666667, 1e-5) << c.bits;
+      EXPECT_NEAR(p->Instrument.Rotation, 12.5, 1e-6) << c.bits;
+      EXPECT_NEAR(p->Instrument.Value, 20, 1e-6) << c.bits << ": a set point in nN is the force";
+      EXPECT_EQ(p->Instrument.Date.str(), "03-06-22  14:03") << c.bits;
+      EXPECT_EQ(p->Instrument.TimePerPoint, 556) << c.bits;
+      const bool z = k % 2 == 0;
+      EXPECT_EQ(siUnit(p->ZUnit.str()), z ? "m" : "V") << c.bits;
+      // Stored bottom line first: the first sample is the lowest, at the
+      // bottom left (bytes are not spread over the grey levels).
+      const int first = pixel(p, 0, 5), last = pixel(p, 8, 0);
+      if (c.bits != 8) {
+        EXPECT_EQ(first, 254) << c.bits;
+        EXPECT_EQ(last, 1) << c.bits;
+      } else {
+        EXPECT_EQ(first, 255 - nanosurfgen::Sample(f, k, 0, 0));
+        EXPECT_EQ(last, 255 - nanosurfgen::Sample(f, k, 8, 5));
+      }
+      Info = p;
+      Generatevalues();
+      const double want = span(f, k, z ? 1.872e-6 : 10);
+      const double got = (Cvalue[last] - Cvalue[first]) * siFactor(p->ZUnit.str());
+      EXPECT_NEAR(got, want, want * 2e-3) << c.bits << " channel " << k;
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// Line scans and unwanted channels are passed over, and still move the
+// data on by their size.
+TEST_F(Nanosurf, PassedOverChannelsKeepTheirPlaceInTheData) {
+  nanosurfgen::File f;
+  f.channels[1].lines = 1;
+  MultiImage[0] = 3;  // amplitude channels
+  open("skip.nid", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "skip Amplitude backward");
+  EXPECT_TRUE(logHas("Skip Image#1 Z-Axis"));
+  EXPECT_TRUE(logHas("Skip Image#3 Z-Axis"));
+  EXPECT_FALSE(logHas("Skip Image#2")) << "a line scan is not a channel the choice refused";
+  // Channel 4 is read from its own samples: past channel 2's single line.
+  const double want = span(f, 3, 10);
+  EXPECT_NEAR(highestSI(Info) - lowestSI(Info), want, want * 2e-3);
+}
+
+// Entry 1 of a group is not entry 10: sparse entries keep their own sections.
+TEST_F(Nanosurf, EntriesAreTakenByTheirWholeNumber) {
+  nanosurfgen::File f;
+  f.countPerGroup = 16;
+  f.groupCount = 1;
+  f.channels = {{0, 10, "Z-Axis"}, {0, 11, "Amplitude", "V", "10", "-5"}};
+  open("sparse.nid", f);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->Instrument.ImageData.str(), "Z-Axis");
+  EXPECT_EQ(images()[1]->Instrument.ImageData.str(), "Amplitude");
+}
+
+TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
+  struct Case {
+    const char* what;
+    nanosurfgen::File f;
+    std::string message;
+    int images;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"version 3", {}, "Nanosurf version 3 not yet supported.", 0});
+  cases.back().f.version = 3;
+  cases.push_back({"17 groups", {}, "Nanosurf Group Count = 17 (max 16).", 0});
+  cases.back().f.groupCount = 17;
+  cases.push_back({"group count 0", {}, "Error reading Nanosurf Group 1 Count.", 2});
+  cases.back().f.countOfGroup1 = 0;
+  cases.push_back({"short data", {}, "is damaged or not in the expected format", 3});
+  cases.back().f.cutData = 5;
+  for (const Case& c : cases) {
+    alerts().clear();
+    Notealerts(2);
+    open("bad.nid", c.f);
+    EXPECT_EQ(Npics, c.images) << c.what;
+    EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
+    Closeallimagesquietly();
+  }
+  // No "#" at all.
+  alerts().clear();
+  Notealerts(1);
+  const std::string h = nanosurfgen::Header(nanosurfgen::File{});
+  openBytes("nohash.nid", std::vector<uint8_t>(h.begin(), h.end()));
+  EXPECT_EQ(Npics, 0);
+  EXPECT_TRUE(alerted("Error reading Nanosurf header."));
+}
+
+// The real files: the peer's sizes, units and spans (heights count from
+// the lowest sample on opening).
+TEST_F(Nanosurf, TheSamplesOpenWithThePeersValues) {
+  if (!openSample("nanosurf_proespm.nid")) GTEST_SKIP() << "no samples beside the source tree";
+  ASSERT_EQ(Npics, 4);
+  struct Want {
+    const char* title;
+    const char* unit;
+    double low, high;
+  };
+  const Want want[] = {{"nanosurf_proespm Z-Axis forward", "m", -4.33666e-07, 1.14258e-08},
+                       {"nanosurf_proespm Amplitude forw", "V", 0.172729, 0.331421},
+                       {"nanosurf_proespm Z-Axis backwar", "m", -4.30609e-07, -4.11328e-09},
+                       {"nanosurf_proespm Amplitude back", "V", 0.195923, 0.36972}};
+  for (int i = 0; i < 4; ++i) {
+    PicInfo* p = images()[size_t(i)];
+    EXPECT_EQ(p->Title.str(), want[i].title);
+    EXPECT_EQ(p->ImageWidth, 256);
+    EXPECT_EQ(p->ImageHeight, 256);
+    EXPECT_NEAR(p->ScanSizeX, 7.0, 1e-5);
+    EXPECT_NEAR(p->ScanSizeY, 7.0, 1e-5);
+    EXPECT_EQ(siUnit(p->ZUnit.str()), want[i].unit);
+    const double s = want[i].high - want[i].low;
+    EXPECT_NEAR(highestSI(p) - lowestSI(p), s, s * 2e-3) << want[i].title;
+  }
+  Closeallimagesquietly();
+
+  // 32-bit samples, four channels in each direction.
+  Notealerts(1);
+  ASSERT_TRUE(openSample("nid-1.nid"));
+  EXPECT_TRUE(alerted("larger than 255")) << "one header line is longer than a line can hold";
+  ASSERT_EQ(Npics, 8);
+  const char* kinds[] = {"Deflection", "Z-Axis", "Friction force", "Z-AxisSensor"};
+  for (int i = 0; i < 8; ++i) {
+    PicInfo* p = images()[size_t(i)];
+    EXPECT_EQ(p->ImageWidth, 256);
+    EXPECT_NEAR(p->ScanSizeX, 20.0, 1e-4);
+    EXPECT_EQ(p->Instrument.ImageData.str(), kinds[i % 4]);
+    EXPECT_GT(highestSI(p) - lowestSI(p), 0.0);
+  }
+  // Z-Axis forward: samples -838761752 to -391501924 of 2^32 over 10.152 µm.
+  const double z = (-391501924.0 + 838761752.0) * 1.0152e-5 / 4294967296.0;
+  EXPECT_NEAR(highestSI(images()[1]) - lowestSI(images()[1]), z, z * 2e-3);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "importers/nanotec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/units.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+
+namespace {
+
+constexpr SInt32 kFirstRead = 2560;
+
+bool missing(const Str255& s) { return s.view() == kNotfound; }
+
+Str255 text(const char* key) {
+  const Str255 t = Getstraftercolon(key, 0);
+  return missing(t) ? Str255() : t;
+}
+
+double number(const char* key) {
+  const Str255 t = Getstraftercolon(key, 0);
+  if (missing(t)) return 0;
+  const double v = Stringtoreal(t);
+  return std::isfinite(v) ? v : 0;
+}
+
+SInt32 whole(const char* key) {
+  const double v = number(key);
+  if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
+  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }
+
+// The unit of a "number unit" value: what follows its first space.
+Str11 unitOf(const Str255& v) {
+  const size_t sp = v.view().find(' ');
+  return Str11(sp == std::string_view::npos ? v.view() : v.view().substr(sp + 1));
+}
+
+bool notWduz() {
+  const Str255 rest = Getstrafter("SxM Image", 0);
+  return missing(rest) || rest.view().find("file") == std::string_view::npos;
+}
+
+// "18/06/2021, 14:12:26.398" gives "18/06/21  14:12".
+Str31 dateText() {
+  Str255 t = Stripped(text("Acquisition time"));
+  std::string s(Str31(t.view()).view());
+  if (s.size() > 6) s.erase(6, std::min<size_t>(2, s.size() - 6));
+  if (s.size() >= 9) s[8] = ' ';
+  return Str31(std::string_view(s).substr(0, 15));
+}
+
+}  // namespace
+
+bool Opennanotecimage() {
+  Beginreader(false);
+  if (Readtextheader(kFirstRead, "ORV image") < 0) return false;
+  if (notWduz()) {
+    Messagestr = "The file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is not an ORV image file.";
+    Putmessage(Messagestr);
+    return false;
+  }
+  // Headers reach 4.6 KB: the whole header is read when it is longer than
+  // the first read, and it is split into lines up to its end only.
+  const SInt32 headerSize = whole("Image header size");
+  if (headerSize > Numbytes && Numbytes == kFirstRead) {
+    const SInt32 n = std::min(headerSize, kCharbufferText - 1);
+    const SInt32 count = Readheaderbytes(FileSpec, n, "ORV image");
+    if (count < 0) return false;
+    Numbytes = count;
+    Convertcharstostrs(std::min(count + 1, kCharbufferText));
+  }
+  const bool real = text("Image Data Type").view() == "double";
+  const Str255 version = Stripped(Getstrafter("Acquired with version", 0));
+  const SInt32 width = whole("Number of columns"), height = whole("Number of rows");
+  if (Xypixelsoutofrange(width, height)) return false;
+  Importcontext ctx = Readercontext(headerSize, width, height, real ? kDepth64Real : kDepth16Signed);
+  if (!Datainfile(ctx)) return false;
+  if (!Importfile(FileSpec, ctx)) return false;
+
+  PicInfo* p = Info;
+  Instrumentinfo& in = p->Instrument;
+  p->ImageClass = 2;
+  p->OrvFormat = 43;
+  in.DataType = Str31(text("Head type").view());
+  if (in.DataType.view().find("AFM") != std::string_view::npos) p->ImageClass = 4;
+  p->HeightLabel = Str31(text("Acquisition channel").view());
+  in.ImageData = p->HeightLabel;
+  in.VersionText = missing(version) ? Str255() : version;
+  p->isSPM = true;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  p->ScanSizeX = single0(number("X Amplitude"));
+  p->ScanSizeY = single0(number("Y Amplitude"));
+  p->ScanStepX = p->ScanSizeX / single(width);
+  p->ScanStepY = p->ScanSizeY / single(height);
+  in.Rotation = single0(number("Angle"));
+  in.Bias = single0(number("Set Point"));
+  in.Setpoint = 0;
+  in.Value = single0(number("Force constant"));
+  in.TimePerPoint = 0;
+  in.Date = dateText();
+  in.Note = text("Comments");
+  p->NameStem = "";
+  p->XYUnit = unitOf(text("X Amplitude"));
+  Str11 zunit = unitOf(text("Z Amplitude"));
+  if (zunit.view() == "\xC5") zunit = "\x81";  // Å of Windows to Å of the program's character set
+  // The Z amplitude is the span of the data. Constant data have none: every
+  // height is then the same.
+  const SInt64 span = SInt64(p->RawMax) - p->RawMin;
+  const double zscale = span > 0 ? number("Z Amplitude") / double(span) : 0.0;
+  Setreaderzscale(zscale, Str255(zunit), false);
+  Doxyzcalib();
+  Checkunits();
+  return Finishoneimage();
+}
+
+ORVANE_READER(43, Opennanotecimage);

@@ -1,0 +1,108 @@
+#include "importers/nanotec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "importers/testing/nanotecgen.h"
+#include "importers/testing/spmopenfixture.h"
+
+namespace {
+
+class Nanotec : public SpmOpenTest {
+ protected:
+  void open(const std::string& name, const nanotecgen::File& f) { openBytes(name, nanotecgen::Make(f)); }
+};
+
+// The Z amplitude is the span of the data; rows and columns are stored
+// from the bottom right.
+TEST_F(Nanotec, ShortAndDoubleImagesOpenCalibratedTheRightWayRound) {
+  for (bool real : {false, true}) {
+    nanotecgen::File f;
+    f.real = real;
+    open("image.top", f);
+    ASSERT_EQ(Npics, 1) << real;
+    PicInfo* p = Info;
+    EXPECT_EQ(p->Title.str(), "image.top");
+    EXPECT_EQ(p->ImageWidth, 8);
+    EXPECT_EQ(p->ImageHeight, 5);
+    EXPECT_EQ(p->XYUnit.str(), "nm");
+    EXPECT_NEAR(p->ScanSizeX, 600, 1e-3);
+    EXPECT_NEAR(p->ScanSizeY, 375, 1e-3);
+    EXPECT_NEAR(p->ScanStepY, 75, 1e-4);
+    EXPECT_EQ(p->ImageClass, 4);
+    EXPECT_EQ(p->Instrument.ImageData.str(), "Topography");
+    EXPECT_EQ(p->Instrument.VersionText.str(), "5.0 Develop 3.3");
+    EXPECT_EQ(p->Instrument.Date.str(), "03/11/11  20:23");
+    EXPECT_EQ(p->Instrument.Note.str(), "GO-P4-75  0.5h");
+    EXPECT_NEAR(p->Instrument.Rotation, 12, 1e-6);
+    EXPECT_NEAR(p->Instrument.Value, 0.02869, 1e-6);
+    EXPECT_EQ(pixel(p, 7, 4), 254) << "the first sample is the bottom right pixel";
+    EXPECT_EQ(pixel(p, 0, 0), 1) << "the last sample is the top left pixel";
+    EXPECT_NEAR((highestSI(p) - lowestSI(p)) * 1e9, 18.8851, 1e-4);
+    Closeallimagesquietly();
+  }
+}
+
+TEST_F(Nanotec, UnitsAndKindsFollowTheHeader) {
+  nanotecgen::File f;
+  f.headType = "STM";
+  f.xAmplitude = "6";
+  f.zAmplitude = "18.5 \xC5";
+  open("angstrom.top", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->ImageClass, 2);
+  EXPECT_EQ(Info->XYUnit.str(), "6") << "a value without a space is its own unit";
+  EXPECT_EQ(Info->ZUnit.str(), "\x81");
+  EXPECT_NEAR(highest(Info) - lowest(Info), 18.5, 1e-4);
+}
+
+TEST_F(Nanotec, DamagedFilesGetAMessageAndNoWindow) {
+  struct Case {
+    const char* what;
+    nanotecgen::File f;
+    const char* message;
+  };
+  std::vector<Case> cases(3);
+  cases[0] = {"no signature", {}, "\" is not an ORV image file."};
+  cases[0].f.signature = "SxM Image";
+  cases[1] = {"no size", {}, "Error reading image size"};
+  cases[1].f.width = 1;
+  cases[2] = {"short data", {}, "is damaged or not in the expected format"};
+  cases[2].f.cutData = 3;
+  for (const Case& c : cases) {
+    alerts().clear();
+    Notealerts(1);
+    open("bad.top", c.f);
+    EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
+    Closeallimagesquietly();
+  }
+}
+
+TEST_F(Nanotec, TheSamplesOpenWithThePeersSizesAndSpans) {
+  struct Want {
+    const char* name;
+    int size;
+    double width;  // nm
+    double low, high;  // nm
+  };
+  const Want want[] = {{"wsxm_top-1.top", 256, 600, 115.038, 133.923},
+                       {"wsxm_stp-1.stp", 256, 600, -0.862931, 12.8379},
+                       {"wsxm_sample_0.top", 512, 500, -80.7998, -21.0549}};
+  for (const Want& w : want) {
+    if (!openSample(w.name)) GTEST_SKIP() << "no samples beside the source tree";
+    ASSERT_EQ(Npics, 1) << w.name;
+    PicInfo* p = Info;
+    EXPECT_EQ(p->ImageWidth, w.size) << w.name;
+    EXPECT_EQ(p->ImageHeight, w.size) << w.name;
+    EXPECT_NEAR(p->ScanSizeX * siFactor(p->XYUnit.str()) * 1e9, w.width, 1e-3) << w.name;
+    EXPECT_EQ(siUnit(p->ZUnit.str()), "m") << w.name;
+    EXPECT_EQ(p->Instrument.ImageData.str(), "Topography") << w.name;
+    const double s = w.high - w.low;
+    EXPECT_NEAR((highestSI(p) - lowestSI(p)) * 1e9, s, s * 1e-4) << w.name;
+    Closeallimagesquietly();
+  }
+}
+
+}  // namespace

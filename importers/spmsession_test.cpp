@@ -1,0 +1,94 @@
+// A session as a user has it: one file of each of these scanning-probe
+// formats opened with File > Open, a rectangle dragged on each image and
+// measured, the results shown; from the program's normal start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "importers/testing/agilentgen.h"
+#include "importers/testing/molecgen.h"
+#include "importers/testing/nanonisgen.h"
+#include "importers/testing/nanoscope2gen.h"
+#include "importers/testing/nanosurfgen.h"
+#include "importers/testing/nanotecgen.h"
+#include "measure/results.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
+#include "shell/shell.h"
+#include "shell/testing/start.h"
+
+namespace {
+
+std::string home() { return std::string(std::getenv("HOME")) + "/"; }
+
+void save(const std::string& path, const std::vector<uint8_t>& b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+TEST(SpmSession, OneFileOfEachFormatOpensAndIsMeasured) {
+  drive::Reset(1280, 1024);
+  Usetestprefs();
+  std::vector<std::string> files;
+  auto add = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    files.push_back(home() + name);
+    save(files.back(), bytes);
+  };
+  nanonisgen::File nanonis;
+  nanonis.width = nanonis.height = 128;
+  nanonis.wave = 300;
+  add("session.sxm", nanonisgen::Make(nanonis));
+  nanosurfgen::File nanosurf;
+  nanosurf.width = nanosurf.height = 96;
+  add("session.nid", nanosurfgen::Make(nanosurf));
+  nanotecgen::File nanotec;
+  nanotec.width = nanotec.height = 100;
+  nanotec.step = 1;
+  add("session.top", nanotecgen::Make(nanotec));
+  agilentgen::File agilent;
+  agilent.width = 200;
+  agilent.height = 160;
+  add("session.mi", agilentgen::Make(agilent));
+  molecgen::File molec;
+  molec.width = molec.height = 180;
+  add("session.stp", molecgen::Make(molec));
+  nanoscope2gen::File ns2;
+  ns2.n = 200;
+  add("session.nsp", nanoscope2gen::Make(ns2));
+  add("session.demo", nanoscope2gen::Demo(128, 1));
+
+  // "imgdrag L T R B": a drag in the front image, in its pixels.
+  RegisterScriptVerb("imgdrag", [](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() != 4 || Info == NoInfo || !Info->Wptr) return "expected: imgdrag L T R B";
+    Rect r;
+    GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+    drive::Drag(SInt16(r.left + std::stoi(c.args[0])), SInt16(r.top + std::stoi(c.args[1])),
+                SInt16(r.left + std::stoi(c.args[2])), SInt16(r.top + std::stoi(c.args[3])), 8);
+    return "";
+  });
+  std::vector<std::string> titles;
+  RegisterScriptVerb("note", [&titles](const ScriptVerbCall&) -> std::string {
+    titles.push_back(Info == NoInfo ? "" : Info->Title.str() + " " + Info->ZUnit.str());
+    return "";
+  });
+  std::string script;
+  for (const std::string& f : files)
+    script += "menu File > Open...\nfile " + f + "\nnote\nimgdrag 10 10 60 50\nmenu Analyze > Measure\n";
+  script += "menu Analyze > Show Results\nscreenshot " + home() + "spm-session.png\nquit\nalert click 1\n";  // quit without saving the results
+  Mcount = 0;
+  drive::Script(script);
+  RunApplication(0, nullptr);
+  for (const char* v : {"imgdrag", "note"}) UnregisterScriptVerb(v);
+
+  ASSERT_EQ(titles.size(), files.size());
+  EXPECT_EQ(Mcount, SInt32(files.size())) << "every image was measured";
+  for (SInt32 i = 1; i <= Mcount; ++i) EXPECT_GT(Marea[i], 0) << i;
+  for (const std::string& t : titles) EXPECT_NE(t, "") << "each open made an image";
+  Mcount = 0;
+}
+
+}  // namespace

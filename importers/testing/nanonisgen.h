@@ -1,0 +1,95 @@
+// Small synthetic Nanonis scan files, written from the format's
+// description: ":KEY:" lines each followed by its value line (LF), the
+// channel table after ":DATA_INFO:", ":SCANIT_END:", the bytes 0x1A 0x04,
+// then per table row a forward and a backward image of big-endian samples
+// (32-bit reals for "FLOAT", else signed 16-bit), row after row in scan
+// order. Header only: the tests, the benchmark and the fuzz seeds share it.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace nanonisgen {
+
+struct Row {
+  std::string name = "Z";
+  std::string unit = "m";
+  std::string calibration = "1.000E+0";
+  std::string offset = "0.000E+0";
+};
+
+struct File {
+  bool real = true;  // "FLOAT", else "INT"
+  int width = 7;
+  int height = 5;
+  std::string range = "2.000000E-9           1.500000E-9";
+  std::string dir = "up";
+  std::string date = "16.12.2015";
+  std::string time = "11:39:44";
+  std::vector<Row> rows{Row{}, Row{"Current", "A", "1.000E+0", "0.000E+0"}};
+  // Real samples: step × the sample's number; the unit of the row.
+  double step = 1e-11;
+  bool mark = true;          // the 0x1A 0x04 that ends the header
+  size_t cutData = 0;        // bytes cut from the end
+  std::string extraHeader;   // more lines before the table
+  double wave = 0;           // a surface over the ramp, so that levelling leaves a picture
+};
+
+// The number of the sample at column x of stored line r of image i (the
+// forward image of row k is 2k - 2, its backward one 2k - 1): rising along
+// the file, unique, so every pixel's place can be told.
+inline int32_t Number(const File& f, int i, int x, int r) { return 100 + i * 1000 + r * f.width + x; }
+
+inline std::string Header(const File& f) {
+  std::string h;
+  auto key = [&](const std::string& k, const std::string& v) { h += ":" + k + ":\n" + v + "\n"; };
+  key("NANONIS_VERSION", "2");
+  key("SCANIT_TYPE", std::string("              ") + (f.real ? "FLOAT" : "INT") + "            MSBFIRST");
+  key("REC_DATE", " " + f.date);
+  key("REC_TIME", f.time);
+  key("ACQ_TIME", "        92.0");
+  key("SCAN_PIXELS", "       " + std::to_string(f.width) + "       " + std::to_string(f.height));
+  key("SCAN_RANGE", "           " + f.range);
+  key("SCAN_ANGLE", "            1.351E+2");
+  key("SCAN_DIR", f.dir);
+  key("BIAS", "            -5.000E-2");
+  h += f.extraHeader;
+  h += ":DATA_INFO:\n\tChannel\tName\tUnit\tDirection\tCalibration\tOffset\n";
+  int n = 14;
+  for (const Row& r : f.rows)
+    h += "\t" + std::to_string(n++) + "\t" + r.name + "\t" + r.unit + "\tboth\t" + r.calibration + "\t" + r.offset + "\n";
+  h += "\n:SCANIT_END:\n\n\n";
+  return h;
+}
+
+inline std::vector<uint8_t> Make(const File& f) {
+  const std::string h = Header(f);
+  std::vector<uint8_t> out(h.begin(), h.end());
+  if (f.mark) {
+    out.push_back(0x1A);
+    out.push_back(0x04);
+  }
+  const int images = int(f.rows.size()) * 2;
+  for (int i = 0; i < images; ++i)
+    for (int r = 0; r < f.height; ++r)
+      for (int x = 0; x < f.width; ++x) {
+        const int32_t n = Number(f, i, x, r);
+        if (f.real) {
+          const double w = f.wave * std::sin(x * 0.05) * std::cos(r * 0.03);
+          const float v = float((double(n) + w) * f.step);
+          uint32_t u;
+          std::memcpy(&u, &v, 4);
+          for (int b = 3; b >= 0; --b) out.push_back(uint8_t(u >> (8 * b)));
+        } else {
+          const uint16_t u = uint16_t(int16_t(n - 3000));
+          out.push_back(uint8_t(u >> 8));
+          out.push_back(uint8_t(u));
+        }
+      }
+  out.resize(out.size() - std::min(f.cutData, out.size()));
+  return out;
+}
+
+}  // namespace nanonisgen

@@ -1,0 +1,43 @@
+#include "plots/spectra.h"
+
+#include <algorithm>
+
+#include "base/keys.h"
+#include "display/picinfo.h"
+
+void Findminmaxsts(PicInfo* p) {
+  if (!p || !p->Sts || p->OrvFormat != 7) return;
+  Stsrecord& s = *p->Sts;
+  SInt32 lo = 32000, hi = -32000;
+  const size_t plane = size_t(s.gridx) * size_t(s.gridy);
+  if (s.points < 1 || s.data.size() < plane * size_t(s.points)) return;
+  for (size_t i = 0; i < plane; ++i) {
+    SInt32 first = s.data[i], last = s.data[plane * size_t(s.points - 1) + i];
+    if (!(s.endv > s.startv)) std::swap(first, last);
+    lo = std::min({lo, first, last});
+    hi = std::max({hi, first, last});
+  }
+  s.lowest = SInt16(lo);
+  s.highest = SInt16(hi);
+}
+
+bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16) {
+  if (Capslockkeydown()) return false;
+  if (!p || !p->Sts || !p->hasSTS || !p->STSloaded) return false;
+  if (v < 0 || h < 0 || v >= p->ImageHeight || h >= p->ImageWidth) return false;
+  const Stsrecord& s = *p->Sts;
+  if (s.gridx < 1 || s.gridy < 1 || s.points < 1 || s.points > kMaxStsPoints) return false;
+  // Grid points cover blocks of pixels; grid lines count from the bottom.
+  const SInt32 bx = std::max<SInt32>(1, p->ScanPoints / s.gridx);
+  const SInt32 by = std::max<SInt32>(1, p->ScanLines / s.gridy);
+  const SInt32 gx = std::min<SInt32>(h / bx, s.gridx - 1);
+  const SInt32 gy = std::min<SInt32>((p->ImageHeight - 1 - v) / by, s.gridy - 1);
+  const size_t plane = size_t(s.gridx) * size_t(s.gridy);
+  if (s.data.size() < plane * size_t(s.points)) return false;
+  const bool reversed = !(s.endv > s.startv);
+  for (SInt32 k = 0; k < s.points; ++k) {
+    const SInt16 sample = s.data[plane * size_t(k) + size_t(gy) * size_t(s.gridx) + size_t(gx)];
+    Stsspec.s[reversed ? s.points - 1 - k : k] = sample;
+  }
+  return true;
+}
