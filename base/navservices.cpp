@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/filetypes.h"
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -35,7 +36,7 @@ Str255 oneShotTitle(const char* own) {
   return title;
 }
 
-bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button);
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button, NavObjectFilterUPP filter);
 
 }  // namespace
 
@@ -66,6 +67,16 @@ SInt32 Saveformatofname(const Str255& name, SInt32 format) {
   }
 }
 
+namespace {
+
+// The open dialog's list with automatic translation: folders, and the files
+// the program knows what to do with.
+Boolean recognisedonly(const FSSpec* item, Boolean isFolder, void*) {
+  return isFolder || Filetyperecognised(Getfiletype(*item));
+}
+
+}  // namespace
+
 bool Navservopenfiles(SInt32& count) {
   count = 0;
   Numfilesselected = 0;
@@ -76,7 +87,7 @@ bool Navservopenfiles(SInt32& count) {
   options.windowTitle = oneShotTitle("Open Image Files");
   options.extraButtons = {{Str255("Open All"), true}, {Str255("Open as stack"), true}};
   SInt16 button = 0;
-  const bool chosen = chooseinto(options, count, &button);
+  const bool chosen = chooseinto(options, count, &button, NavServAutoTranslate ? &recognisedonly : nullptr);
   Capslockkeywasdown = Capslockkeydown();
   Openasstack = button == 2;
   return chosen && count > 0;
@@ -89,16 +100,16 @@ bool Navservchoosefiles(SInt32& count) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags = kNavAllowMultipleFiles | kNavDontAddTranslateItems;
   options.windowTitle = oneShotTitle("Choose Files");
-  return chooseinto(options, count, nullptr) && count > 0;
+  return chooseinto(options, count, nullptr, nullptr) && count > 0;
 }
 
 namespace {
 
 // The files chosen in a multi-file dialog, into Fspecarray; button gets
 // the button of the dialog's strip that chose them (0: none).
-bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button) {
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button, NavObjectFilterUPP filter) {
   NavReplyRecord reply;
-  Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, filter, nullptr, nullptr);
   if (Err != noErr || !reply.validRecord) return false;
   if (button) *button = NavReplyExtraButton(reply);
   const SInt32 chosen = NavReplyCount(reply);

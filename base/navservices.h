@@ -9,6 +9,9 @@
 // The "Open Image Files" dialog: true with the files in Fspecarray[0 ..
 // count - 1]. More than 1,024 files: the first 1,024 are taken and the user
 // is told; items that can't be read are left out.
+// With NavServAutoTranslate it lists only the files the program recognises
+// as images or texts (Getfiletype); otherwise every file.
+inline bool NavServAutoTranslate = false;
 bool Navservopenfiles(SInt32& count);
 // Puts Fspecarray[0 .. count - 1] in natural name order ("scan2" before
 // "scan10"); files that count as equal keep their order.

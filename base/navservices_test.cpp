@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "base/fspecs.h"
 #include "fileio/fileioglobals.h"
@@ -63,6 +66,24 @@ TEST_F(Navservices, OpenFillsTheListFromTheFirstSlot) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(Numfilesselected, 1);
   EXPECT_EQ(Fspecarray[0].name.str(), "one.tif");
+}
+
+// With automatic translation the open dialog lists only the files the
+// program knows (Open All takes what is listed); otherwise every file.
+TEST_F(Navservices, TranslationListsOnlyTheFilesTheProgramKnows) {
+  for (const char* n : {"one.tif", "notes.txt", "data.qqq"}) std::ofstream(dir_ + "/" + n) << "x";
+  for (bool translate : {false, true}) {
+    NavServAutoTranslate = translate;
+    drive::Script("file button 1 " + dir_);
+    SInt32 count = 0;
+    ASSERT_TRUE(Navservopenfiles(count));
+    std::vector<std::string> names;
+    for (SInt32 i = 0; i < count; ++i) names.push_back(Fspecarray[i].name.str());
+    std::sort(names.begin(), names.end());
+    if (translate) EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "one.tif"}));
+    else EXPECT_EQ(names, (std::vector<std::string>{"data.qqq", "notes.txt", "one.tif"}));
+  }
+  NavServAutoTranslate = false;
 }
 
 TEST_F(Navservices, OneShotTitleIsUsedOnce) {

@@ -88,6 +88,19 @@ double Getreal(const Str255& prompt, double defaultValue, SInt16 decimals, bool&
   return result;
 }
 
+Str255 Getstr(const Str255& prompt, const Str255& defaultValue) {
+  InitCursor();
+  DialogPtr d = Opennumberdialog(prompt);
+  if (!d) return defaultValue;
+  Setdstring(d, kNumberDialogField, defaultValue);
+  SelectDialogItemText(d, kNumberDialogField, 0, 32767);
+  Outlinebutton(d, 1, 16);
+  Str255 result = defaultValue;
+  if (Runnumberdialog() == 1) result = Getdstring(d, kNumberDialogField);
+  DisposeDialog(d);
+  return result;
+}
+
 void Outlinebutton(DialogPtr d, SInt16 item, SInt16 corner) {
   if (!d) return;
   GrafPtr old = nullptr;

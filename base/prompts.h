@@ -35,6 +35,8 @@ constexpr SInt16 kNumberDialogMessage = 5;
 SInt16 Getint(const Str255& prompt, SInt16 defaultValue, bool& cancelled);
 // An entry without a digit gives 808080, which callers test for.
 double Getreal(const Str255& prompt, double defaultValue, SInt16 decimals, bool& cancelled);
+// A line of text; Cancel gives the default back.
+Str255 Getstr(const Str255& prompt, const Str255& defaultValue);
 
 void Outlinebutton(DialogPtr d, SInt16 item, SInt16 corner);
 void Drawsitem(SInt16 item, SInt16 font, SInt16 size, DialogPtr d, const Str255& text);

@@ -191,13 +191,15 @@ TEST_F(Layout, WindowSizesByFactorCode) {
 }
 
 TEST_F(Layout, VeryWideImagesEndAtAQuarterAfterLoading) {
-  PicInfo* p = image("huge", 4000, 100);
+  // A quarter of it still fits beside the floating windows.
+  PicInfo* p = image("huge", 3600, 100);
+  ASSERT_LT(900, Screenwidth - Picbaseleft);
   Autoresizeafterload = true;
   Autoresizehighlimit = 3500;
   Autoreductionfactor = 2;
   Resizetolimits();
   EXPECT_EQ(p->Magnification, 0.25);
-  EXPECT_EQ(p->wRect.right, 1000);
+  EXPECT_EQ(p->wRect.right, 900);
   Autoresizeafterload = false;
 }
 

@@ -4,6 +4,7 @@
 #include "fuzz/fuzzprogram.h"
 #include "fileio/import/import.h"
 #include "measure/compensation.h"
+#include "measure/importcalib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fuzzprogram program(".raw");
@@ -33,10 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuadraticBgndSub = data[7] & 64;
   LineByLineFit = data[7] & 128;
   LineFitOrder = SInt16(data[4] % 4);
+  // The three-point plane, its points and margins anywhere (inside the slice or not).
+  Point3comp = (data[5] & 1) && size >= 16;
+  if (Point3comp) {
+    for (int k = 1; k <= 3; ++k) {
+      Click[k].h = SInt16(SInt8(data[8 + 2 * k]));
+      Click[k].v = SInt16(SInt8(data[9 + 2 * k]));
+    }
+    Rcleftmargin = SInt8(data[8]);
+    Rcrightmargin = SInt8(data[9]);
+    Rcbotmargin = SInt8(data[14]);
+    Rctopmargin = SInt8(data[15]);
+  }
   try {
     Importfile(spec, ctx);
   } catch (const ScriptExhausted&) {
   }
+  Point3comp = false;
   program.reset();
   return 0;
 }

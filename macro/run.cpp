@@ -7,6 +7,7 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "fileio/fileioglobals.h"
+#include "macro/commands/commands.h"
 #include "macro/interpreter.h"
 #include "macro/loader.h"
 #include "macro/tokens.h"
@@ -43,6 +44,7 @@ void Runmacro(SInt16 n) {
   Nestdepth = Calldepth = 0;
   Macrosteps = 0;
   DefaultFSpec = Emptyfspec;
+  Resetmacrosaves();
   Runningmacroname = macroName(n);
   Macro = true;
   PicInfo* const before = Info;

@@ -69,7 +69,7 @@ TEST_F(Statements, Errors) {
       {":= 1", "Statement cannot begin with \":=\""},
       {"if false then nothing := 1", "Statement cannot begin with \"nothing\""},
       {"if false then x := begin", "end of statement expected"},
-      {"rmean[1] := 2", "\"rmean\" is not available in macros yet"},
+      {"rmean[0] := 2", "Array index out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -80,7 +80,7 @@ TEST_F(Statements, Errors) {
 }
 
 TEST_F(Statements, CommandPeriodStopsALoop) {
-  for (const char* loop : {"while true do x := x + 1", "repeat until false", "for n := 1 to 2000000000 do nop",
+  for (const char* loop : {"while true do x := x + 1", "repeat until false", "for n := 1 to 2000000000 do putserial",
                            "while true do begin end"}) {
     SCOPED_TRACE(loop);
     closetextwindows();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "platform/frontend/script.h"
@@ -87,9 +88,11 @@ TEST(FftSession, LatticeMaskedCorrelatedAndRotated) {
       if (at(128, 128) != 254) fail("no zero frequency at the centre");
       if (at(112, 128) < 200 || at(144, 128) < 200) fail("no peaks 16 pixels across");
       if (at(128, 120) < 200 || at(128, 136) < 200) fail("no peaks 8 pixels down");
+      // One step down and right of the first image, which opens right of the floating windows.
       Rect r;
       GetWindowBounds(f->Wptr, kWindowContentRgn, &r);
-      if (r.left != 113 || r.top != 63) fail("the window's content is at " + std::to_string(r.left) + "," + std::to_string(r.top));
+      if (r.left != Picbaseleft + Hpicoffset || r.top != Picbasetop + Vpicoffset)
+        fail("the window's content is at " + std::to_string(r.left) + "," + std::to_string(r.top));
     } else if (what == "inverse") {
       PicInfo* g = findimage("Inverse FFT 2");
       if (!g || g->isFFT) return fail("no inverse"), "";
@@ -110,6 +113,25 @@ TEST(FftSession, LatticeMaskedCorrelatedAndRotated) {
     }
     return "";
   });
+  // "mask X Y": a rectangle dragged over the spectrum's pixels X-6 .. X+7, Y-6 .. Y+7,
+  // wherever its window is; "bringback TITLE": a click in the middle of that image's title bar.
+  RegisterScriptVerb("mask", [&](const ScriptVerbCall& c) -> std::string {
+    PicInfo* f = findimage("FFT 2");
+    if (!f) return "no spectrum";
+    Rect r;
+    GetWindowBounds(f->Wptr, kWindowContentRgn, &r);
+    const SInt16 x = SInt16(r.left + std::stoi(c.args.at(0))), y = SInt16(r.top + std::stoi(c.args.at(1)));
+    drive::Drag(SInt16(x - 6), SInt16(y - 6), SInt16(x + 7), SInt16(y + 7));
+    return "";
+  });
+  RegisterScriptVerb("bringback", [&](const ScriptVerbCall& c) -> std::string {
+    PicInfo* p = findimage(c.args.at(0).c_str());
+    if (!p) return "no " + c.args.at(0);
+    Rect r;
+    GetWindowBounds(p->Wptr, kWindowStructureRgn, &r);
+    drive::Click(SInt16((r.left + r.right) / 2), SInt16(r.top + 8));  // clear of the close box and the windows below
+    return "";
+  });
   RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
     for (SInt16 i = 1; i <= Npics; ++i)
       if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
@@ -117,11 +139,11 @@ TEST(FftSession, LatticeMaskedCorrelatedAndRotated) {
   });
   std::string s = "wait 1\nwait 70\nopen " + path + "\nwait 5\n";
   s += "menu Process > FFT > FFT\ncheck spectrum\nscreenshot /tmp/orvane_fft_spectrum.png\n";
-  // The peaks at (112, 128) and (144, 128) of the spectrum, whose content starts at (113, 63).
-  s += "tool 1\ndrag 219 185 232 198\nmenu Edit > Clear\ndrag 251 185 264 198\nmenu Edit > Clear\nmenu Edit > Select None\n";
+  // The peaks at (112, 128) and (144, 128) of the spectrum.
+  s += "tool 1\nmask 112 128\nmenu Edit > Clear\nmask 144 128\nmenu Edit > Clear\nmenu Edit > Select None\n";
   s += "screenshot /tmp/orvane_fft_masked.png\nmenu Process > FFT > Inverse FFT\ncheck inverse\n";
   s += "screenshot /tmp/orvane_fft_inverse.png\n";
-  s += "click 220 32\nwait 5\nmenu Process > FFT > Autocorrelation\ncheck autocorrelation\n";
+  s += "bringback lattice.tif\nwait 5\nmenu Process > FFT > Autocorrelation\ncheck autocorrelation\n";
   s += "screenshot /tmp/orvane_fft_autocorrelation.png\n";
   s += "menu Edit > Scale and Rotate...\ndialog type 9 45\ndialog click 11\ndialog click 1\ncheck rotated\n";
   s += "screenshot /tmp/orvane_fft_rotated.png\nsaved\nquit\n";
@@ -139,8 +161,9 @@ TEST(FftSession, LatticeMaskedCorrelatedAndRotated) {
     EXPECT_EQ(RunApplication(0, nullptr), 0);
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what() << " after " << checks << " checks";
+    Stopprogram();  // what the stopped run left open goes, for the tests after this one
   }
-  for (const char* v : {"check", "saved"}) UnregisterScriptVerb(v);
+  for (const char* v : {"check", "mask", "bringback", "saved"}) UnregisterScriptVerb(v);
   for (const std::string& p : problems) ADD_FAILURE() << p;
   EXPECT_EQ(checks, 4);
   std::remove(path.c_str());

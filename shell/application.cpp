@@ -383,8 +383,9 @@ void Init() {
   Initroiarray();
   Initzoom();
   Initstacks();
-  // Image windows open beside the floating windows, not under them.
-  Picleft = Picbaseleft = SInt16(std::max<int>(Cleft + Cwidth, Gmleft + Gmwidth) + 4);
+  // Image windows open beside the floating windows, not under them: right
+  // of the LUT window, the map and the Info window below them.
+  Picleft = Picbaseleft = SInt16(std::max({Cleft + Cwidth, Gmleft + Gmwidth, Rleft + Rwidth}) + 4);
   Pictop = Picbasetop = SInt16(Menubarheight + (Leopard ? 22 : 23));
   PreLoad = true;
   Patindex = 0;

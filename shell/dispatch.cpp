@@ -404,6 +404,7 @@ void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 void spmDumpParams(SInt16) { Doprintordumpparams(); }
 bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
+void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
 
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
@@ -543,12 +544,19 @@ const Menucommand kCommands[] = {
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
     {kSpmImageMenuID, 10, 10, spmImageItem},
+    {kSpmCompMenuID, 1, 3, spmCompItem, hasImage},
+    {kSpmCompMenuID, 5, 7, spmCompItem, hasImage},
+    {kSpmCompMenuID, 9, 9, spmCompItem, hasImage},
+    {kSpmImageMenuID, 1, 1, spmImageItem, hasImage},
     {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
+    {kSpmCalibMenuID, 1, 2, spmCalibItem, hasImage},
+    {kSpmCalibMenuID, 4, 5, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
-    {kSpmCalcMenuID, 1, 1, spmCalcItem, hasImage},
-    {kSpmMenuID, 13, 13, spmItem},
+    {kSpmCalcMenuID, 1, 3, spmCalcItem, hasImage},
+    {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
+    {kSpmMenuID, 12, 13, spmItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
     {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},

@@ -12,6 +12,7 @@
 #include "display/newwindow.h"
 #include "display/selections.h"
 #include "macro/macro.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "shell/dispatch.h"
@@ -63,6 +64,25 @@ TEST_F(Floating, TheFourWindowsStandWhereTheirPositionsSay) {
   EXPECT_TRUE(FrontWindow()->floating);
   // The first image opens clear of the LUT and Tools windows.
   EXPECT_GE(contentOf(Info->Wptr).left, contentOf(Toolwindow).right);
+}
+
+// A tall first image, made with File > New, covers none of the floating
+// windows (the Info window below the map once covered its lower left).
+TEST_F(Floating, TheFirstImageOpensClearOfEveryFloatingWindow) {
+  drive::Script("key n cmd\n");
+  dialogdrive::TypeInItem(6, "300");
+  dialogdrive::TypeInItem(7, "600");
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Npics, 1);
+  Rect image;
+  GetWindowBounds(Info->Wptr, kWindowStructureRgn, &image);
+  ASSERT_GT(image.bottom, Rtop) << "tall enough to reach the Info window's height";
+  for (WindowPtr w : {Toolwindow, Lutwindow, Mapwindow, Infowindow}) {
+    Rect r, common;
+    GetWindowBounds(w, kWindowStructureRgn, &r);
+    EXPECT_FALSE(SectRect(&image, &r, &common)) << GetWindowKind(w);
+  }
 }
 
 TEST_F(Floating, PaletteLayoutAndItsPicture) {

@@ -106,11 +106,12 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
       // the filters of a spectrum; the key still names its menu item below
     } else if (const UInt8 plain = optionPlainLetter(keyCode)) {
       ch = plain;
-    } else if (keyCode == kVK_ANSI_I && Info != NoInfo) {
-      if (Capslockkeywasdown) Invertlut254();
-      else Invertlut();
-    } else if (keyCode == kVK_ANSI_7) {
-      Resizeorvwindow(7);
+    } else if (keyCode == kVK_ANSI_I || keyCode == kVK_ANSI_7) {
+      // Commands of their own: the plain letter would be Get Info.
+      if (keyCode == kVK_ANSI_7) Resizeorvwindow(7);
+      else if (Info != NoInfo) Capslockkeywasdown ? Invertlut254() : Invertlut();
+      Resetmodifierkeys();
+      return;
     } else if (keyCode == kVK_ANSI_O) {
       // The preferences hub, not File > Open, which the plain letter names.
       Doorvprefs();

@@ -16,6 +16,7 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
+#include "display/testing/images.h"
 #include "macro/macro.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
@@ -291,20 +292,36 @@ TEST_F(Keys, KeysWithNoWindowReadOutInTheInfoWindow) {
   Resetmodifierkeys();
 }
 
-TEST_F(Keys, OptionCommandIInvertsTheLut) {
+// Option-Command-I and Option-Command-7 run their own commands and nothing
+// else: the plain letter's menu key (Get Info for I, an image window of its
+// own) does not follow.
+TEST_F(Keys, OptionCommandIInvertsTheLutAndOpensNoGetInfo) {
   PicInfo* p = image(40, 30);
   const UInt8 v = UInt8(p->PixelBase[3 * p->RowBytes + 5]);
   drive::Script("key i cmd option\n");
   Play();
   EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 5]), 255 - v);  // the inverted LUT applied to the pixels
+  EXPECT_EQ(Npics, 1) << "no Get Info window";
+  EXPECT_FALSE(OptionKeyWasDown);
+  // Plain Command-I still gets the information.
+  drive::Script("key i cmd\n");
+  Play();
+  EXPECT_EQ(Npics, 2);
 }
 
-TEST_F(Keys, OptionCommand7ScalesTheWindowDown) {
+TEST_F(Keys, OptionCommand7ScalesTheWindowDownAndNothingMore) {
   PicInfo* p = image(400, 300);
   ASSERT_EQ(p->Magnification, 1.0);
   drive::Script("key 7 cmd option\n");
   Play();
   EXPECT_LT(p->Magnification, 1.0);
+  EXPECT_EQ(Npics, 1);
+  EXPECT_FALSE(OptionKeyWasDown);
+  // With no image it does nothing.
+  Closeallimagesquietly();
+  drive::Script("key 7 cmd option\nkey i cmd option\n");
+  Play();
+  EXPECT_EQ(Npics, 0);
 }
 
 TEST_F(Keys, CBringsAWindowOffTheScreenBackToTheCentre) {

@@ -5,10 +5,9 @@
 #pragma once
 #include "display/picinfo.h"
 #include "platform/pstring.h"
-
-// A record that belongs to no window: example acquisition parameters for the
-// sample texts of the preferences hub, a spare record for the browser.
-inline PicInfo* DummyInfo = nullptr;
+// DummyInfo, the record that belongs to no window (example acquisition
+// parameters for the hub's sample texts, a spare record for the browser).
+#include "text/comments.h"
 
 // Page numbers of the contents pages of the help and macro help windows, by
 // column (0..5) and line (0..40); 0 leads nowhere.

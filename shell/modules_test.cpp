@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "base/navservices.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -20,11 +22,14 @@
 #include "fileio/info/getinfo.h"
 #include "macro/macro.h"
 #include "measure/presets.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
 #include "shell/modules.h"
 #include "shell/settings.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
+#include "text/comments.h"
 #include "spm/spmservices.h"
 
 namespace fs = std::filesystem;
@@ -261,6 +266,44 @@ TEST_F(Optionsbox, PenColoursArePairedRadios) {
   EXPECT_FALSE(SetPenBlack);
   run({19}, 1);
   EXPECT_TRUE(SetPenBlack);
+}
+
+// Setting the comment on saving (13) and the open dialogs' translation (28):
+// 28 only when Caps Lock and Option were held as the command was chosen; each
+// gives its caution; Cancel puts both back; Record Preferences keeps them.
+TEST_F(Optionsbox, FinderCommentOnSavingAndTranslationAreSettingsOfTheirOwn) {
+  auto play = [](const std::string& s) {
+    drive::Script(s);
+    Play();
+    EXPECT_EQ(drive::Headless().pending(), 0u) << s;
+  };
+  auto noted = [] { return std::vector<bool>{AutoGetFinderCom, AutoSetFinderCom, NavServAutoTranslate}; };
+  using V = std::vector<bool>;
+  ASSERT_EQ(noted(), (V{false, false, false}));
+  play("menu SPM > Orvane Options...\ndialog click 13\ndialog click 28\ndialog click 1\n");
+  EXPECT_EQ(noted(), (V{false, true, false})) << "28 is disabled without Caps Lock and Option";
+  const unsigned char empty[1] = {0};
+  ParamText(empty, empty, empty, empty);
+  play("menu SPM > Orvane Options...\ndialog click 23\nalert click 1\ndialog click 1\n");
+  EXPECT_EQ(noted(), (V{true, true, false}));
+  EXPECT_NE(GetParamText(0).str().find("\rAND set it on saving?\r"), std::string::npos) << GetParamText(0).str();
+  play("menu option capslock SPM > Orvane Options...\ndialog click 28\nalert click 1\ndialog click 13\n"
+       "dialog click 2\n");
+  EXPECT_EQ(noted(), (V{true, true, false})) << "Cancel puts back what was there";
+  EXPECT_NE(GetParamText(0).str().find("compression (such as jpegs)"), std::string::npos);
+  play("menu option capslock SPM > Orvane Options...\ndialog click 28\nalert click 1\ndialog click 23\n"
+       "dialog click 1\n");
+  EXPECT_EQ(noted(), (V{false, true, true}));
+
+  Domenuitem(Filemenuh, 11);  // Record Preferences
+  Stopprogram();
+  AutoGetFinderCom = true;
+  AutoSetFinderCom = NavServAutoTranslate = false;
+  Startprogram();
+  EXPECT_EQ(noted(), (V{false, true, true})) << "after a restart";
+  // Back to the defaults for the tests that follow.
+  AutoSetFinderCom = NavServAutoTranslate = false;
+  Domenuitem(Filemenuh, 11);
 }
 
 TEST_F(Optionsbox, ThePresetScaleNeedsAPresetInUse) {

@@ -1,12 +1,13 @@
 // The options box: loading, saving, start-up, function keys and warnings.
-// Settings whose subsystems are not part of the program yet (setting the
-// Finder comment on saving, multi-sample stacks, the open dialogs'
-// translation) have no global here: their boxes stay off and disabled, and
-// their fields travel through the preferences file untouched.
+// Multi-sample stacks come with their subsystem: until then their box stays
+// off and disabled, and its field travels through the preferences file
+// untouched.
 #include <utility>
 #include <vector>
 
 #include "base/dialogs.h"
+#include "base/navservices.h"
+#include "base/strings.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "fileio/fileioglobals.h"
@@ -23,11 +24,11 @@ namespace {
 
 constexpr SInt16 kOptionsBox = 1780;
 enum : SInt16 {
-  kResolutionPopup = 15, kPenColours = 17, kPenBlack = 18, kPenWhite = 19, kUsePreset = 21, kPresetPopup = 22,
-  kTranslate = 28, kHelpTags = 33
+  kSetComment = 13, kResolutionPopup = 15, kPenColours = 17, kPenBlack = 18, kPenWhite = 19, kUsePreset = 21, kPresetPopup = 22,
+  kGetComment = 23, kTranslate = 28, kHelpTags = 33
 };
 // Items of settings still to come with their subsystems.
-constexpr SInt16 kNotYet[] = {13, 24, 28};
+constexpr SInt16 kNotYet[] = {24};
 
 bool presetInUse(SInt16 n) { return n >= 1 && n <= MaxPresets && Presetscale[n].PSvalid; }
 
@@ -44,7 +45,8 @@ void Orvoptionsbox() {
   struct Noted {
     bool mute = MuteSplash, log = AutoSessionLog, pen = AutoSetPenColour, black = SetPenBlack,
          ct = AutoSetDefaultCT, preset = AutoUsePresetScale, f1f4 = F1F4macros, warnings = SuppressWarnings,
-         info = AutoGetInfo, caption = AutoUpdateCaption, comment = AutoGetFinderCom;
+         info = AutoGetInfo, caption = AutoUpdateCaption, comment = AutoGetFinderCom,
+         setComment = AutoSetFinderCom, translate = NavServAutoTranslate;
     SInt16 presetDefault = PresetScaleDefault;
   } const noted;
 
@@ -54,13 +56,17 @@ void Orvoptionsbox() {
   const std::vector<std::pair<SInt16, bool*>> boxes = {
       {7, &MuteSplash},        {8, &AutoSessionLog},   {kPenColours, &AutoSetPenColour},
       {20, &AutoSetDefaultCT}, {26, &F1F4macros},      {27, &SuppressWarnings},
-      {10, &AutoGetInfo},      {11, &AutoUpdateCaption}, {23, &AutoGetFinderCom}};
+      {10, &AutoGetInfo},      {11, &AutoUpdateCaption}, {kGetComment, &AutoGetFinderCom},
+      {kSetComment, &AutoSetFinderCom}, {kTranslate, &NavServAutoTranslate}};
   for (SInt16 item : kNotYet) {
     Setdlogitem(d, item, 0);
     Disabledialogcontrol(item);
   }
   Setpopupmenuitem(d, kResolutionPopup, SInt16(SetFileRes));
   Setpopupmenuitem(d, kPresetPopup, PresetScaleDefault);
+  // Automatic translation is a hidden choice: Caps Lock and Option held as
+  // the command was chosen.
+  if (Macosx && !(Capslockkeywasdown && OptionKeyWasDown)) Disabledialogcontrol(kTranslate);
   SInt16 item = 0;
   do {
     Dlogref = d;
@@ -89,6 +95,11 @@ void Orvoptionsbox() {
       Disabledialogcontrol(kUsePreset);
       HideDialogItem(d, kPresetPopup);
     }
+    if ((item == kSetComment || item == kGetComment) && AutoGetFinderCom && AutoSetFinderCom) {
+      Putcaution(Str255("Are you sure that you want to get the Finder comment on loading an image") + cr +
+                 "AND set it on saving?" + cr + "This could give odd behaviour.");
+      DrawDialog(d);
+    }
     ModalDialog(Filterproc, &Itemhit);
     item = Itemhit;
     for (const auto& [box, setting] : boxes)
@@ -97,6 +108,13 @@ void Orvoptionsbox() {
       case kPenBlack:
       case kPenWhite: SetPenBlack = !SetPenBlack; break;
       case kUsePreset: AutoUsePresetScale = !AutoUsePresetScale; break;
+      case kTranslate:
+        if (NavServAutoTranslate) {
+          Putcaution("Note that images loaded from files that use compression (such as jpegs) contain artefacts "
+                     "that may invalidate the results of image analysis.");
+          DrawDialog(d);
+        }
+        break;
       case kResolutionPopup:
         if (const SInt16 chosen = Getpopupmenuitem(d, item); chosen > 0) SetFileRes = chosen;
         break;
@@ -117,6 +135,8 @@ void Orvoptionsbox() {
         AutoGetInfo = noted.info;
         AutoUpdateCaption = noted.caption;
         AutoGetFinderCom = noted.comment;
+        AutoSetFinderCom = noted.setComment;
+        NavServAutoTranslate = noted.translate;
         break;
       default: break;
     }

@@ -3,6 +3,7 @@
 #include "measure/presets.h"
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
+#include "spm/xycalib.h"
 #include "shell/menubar.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/channels.h"
@@ -45,6 +46,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "text/captions.h"
+#include "base/navservices.h"
 #include "text/comments.h"
 #include "text/textwindows.h"
 #include "base/byteorder.h"
@@ -894,6 +896,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"FixedCom1", G(FixedCom1)},
       {"FixedCom2", G(FixedCom2)},
       {"AutoGetFinderCom", G(AutoGetFinderCom)},
+      {"AutoSetFinderCom", G(AutoSetFinderCom)},
       {"AutoUpdateCaption", G(AutoUpdateCaption)},
       {"Show3dGeom", G(Show3dGeom)},
       {"QuasiSym", G(QuasiSym)},
@@ -1063,6 +1066,9 @@ const std::map<std::string_view, Binding>& bindings() {
       {"dIdV", G(dIdV)},
       {"AutoUsePresetScale", G(AutoUsePresetScale)},
       {"SPMmanufac", G(SPMmanufac)},
+      {"SIFdisplayAsV", G(SIFdisplayAsV)},
+      {"CropAfterCalib", G(CropAfterCalib)},
+      {"BrTopoOmSCALA", G(BrTopoOmSCALA)},
       {"ProfilePlotMin", G(ProfilePlotMin)},
       {"InvertPlots", G(InvertPlots)},
       {"UseRGBprofiles", G(UseRGBprofiles)},
@@ -1074,6 +1080,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"QuadraticBgndSub", G(QuadraticBgndSub)},
       {"AutoStackSAM", G(AutoStackSAM)},
       {"SortNavServFiles", G(SortNavServFiles)},
+      {"NavServAutoTranslate", G(NavServAutoTranslate)},
   };
   return m;
 }

@@ -10,6 +10,7 @@
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/lutoptions.h"
+#include "spm/spmservices.h"
 #include "base/navservices.h"
 #include "measure/options.h"
 #include "measure/particles.h"
@@ -154,13 +155,13 @@ namespace {
 constexpr SInt16 kHubDialog = 7000;
 enum : SInt16 {
   kHubReread = 6, kHubBatch = 8, kHubComments = 9, kHubExport = 10, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14,
-  kHubParticles = 15, kHubPrinting = 16, kHubProfilePlot = 17, kHubLoadingSaving = 22, kHubSave = 23,
+  kHubParticles = 15, kHubPrinting = 16, kHubProfilePlot = 17, kHubScanningProbe = 20, kHubLoadingSaving = 22, kHubSave = 23,
   kHubHelpTags = 24
 };
 // The areas whose options dialogs are part of the program so far.
 constexpr SInt16 kHubConnected[] = {kHubReread,    kHubBatch,    kHubComments, kHubExport, kHubPreferences,  kHubImport,
                                     kHubLut,       kHubMeasurements, kHubParticles, kHubPrinting,
-                                    kHubProfilePlot, kHubLoadingSaving, kHubSave};
+                                    kHubProfilePlot, kHubScanningProbe, kHubLoadingSaving, kHubSave};
 
 bool hubItemConnected(SInt16 item) {
   for (SInt16 i : kHubConnected)
@@ -215,6 +216,7 @@ void Doorvprefs() {
       case kHubParticles: SOK = Doapdialog(); break;
       case kHubProfilePlot: Doprofileplotoptions(); break;
       case kHubLoadingSaving: Orvoptionsbox(); break;
+      case kHubScanningProbe: Spmoptionsbox(); break;
       case kHubBatch: Batchconvoptionsbox(); break;
       case kHubPrinting: Sethalftone(); break;
       case kHubSave:

@@ -15,6 +15,12 @@
 #include "process/scalerotate.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
+#include "spm/compensate.h"
+#include "spm/roughness.h"
+#include "spm/zcalib.h"
+#include "spm/xycalib.h"
+#include "spm/luts.h"
+#include "spm/spmservices.h"
 
 namespace {
 
@@ -62,19 +68,39 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
   if (menuID == kSpmMenuID) {
-    if (item == 13) Orvoptionsbox();
+    if (item == 12) Spmoptionsbox();
+    else if (item == 13) Orvoptionsbox();
   } else if (menuID == kSpmUnitsMenuID) {
     Str255 unit;
     bool xy = false, z = false;
     if (unitOfItem(item, unit, xy, z)) Changeunitsforimages(unit, xy, z);
+  } else if (menuID == kSpmCompMenuID) {
+    if (item == 1) Docompensation(1);
+    else if (item == 2) Docompensation(3);
+    else if (item == 3) Docompensation(7);
+    else if (item >= 5 && item <= 7) {
+      LineFitOrder = SInt16(item - 5);
+      Docompensation(5);
+    } else if (item == 9) Docompensation(0);
   } else if (menuID == kSpmImageMenuID) {
-    if (item == 2) Rotatetohoriz();
+    if (item == 1) Recompensate();
+    else if (item == 2) Rotatetohoriz();
+    else if (item == 3) {
+      if (OptionKeyWasDown) Changeluts();
+      else Matchluts();
+    } else if (item == 4) Tiplocuseffect();
     else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();
   } else if (menuID == kSpmCalibMenuID) {
-    if (item == 7) Setzscale();
+    if (item == 1) Recalibratexy();
+    else if (item == 2) Applyxycalib();
+    else if (item == 4) Recalibratez();
+    else if (item == 5) Applyzcalib();
+    else if (item == 7) Setzscale();
   } else if (menuID == kSpmCalcMenuID) {
     if (item == 1) Calcstepheights(false);
+    else if (item == 2) Surfacearea();
+    else if (item == 3) Surfaceroughness();
   }
 }

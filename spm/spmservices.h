@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/pstring.h"
 #include "platform/types.h"
+#include "shell/settings.h"
 
 constexpr SInt16 kMaxCalibFormats = 100;
 // Start-up names and reads the entries 0 to 75.
@@ -18,8 +19,18 @@ struct Calibrec {
 // One entry per instrument format code.
 inline Calibrec Calibspmrec[kMaxCalibFormats + 1];
 
-// The instrument maker chosen in the SPM options (2: Omicron's own file items).
+// The instrument maker chosen in the SPM options (2: Omicron's own file items)
+// and its item in the dialog's pop-up.
 inline SInt32 SPMmanufac = 0;
+inline SInt16 Spmmanitem = 1;
+
+// Maker options of the SPM options that no reader consults yet (those the
+// readers consult live with the settings, shell/settings.h).
+inline bool SIFdisplayAsV = false;    // NanoMagnetics heights in volts
+inline bool BrTopoOmSCALA = false;    // Omicron SCALA: browse only topography
+
+// The SPM options dialog; Cancel puts every setting back.
+void Spmoptionsbox();
 
 // The SPM options dialog's maker table, by format code: the maker's item in
 // the pop-up and the first and last dialog items of its own options.

@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "display/flips.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/painting.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "measure/compensation.h"
+#include "macro/macro.h"
 #include "measure/importcalib.h"
 #include "shell/settings.h"
 #include "text/comments.h"
@@ -48,4 +51,13 @@ void Doautoafterload(const FSSpec&) {
   }
 }
 
-void Doautoaftersave() {}
+void Doautoaftersave() {
+  // The comment goes into the file just written: an image in front whose
+  // save went through (it is unchanged now), built from the chosen parts
+  // without asking, as for a folder of files.
+  if (!AutoSetFinderCom || Info == NoInfo || Currentwindow() != kImageWindowKind || Info->Changes) return;
+  const bool keepMacro = Macro;
+  Macro = true;
+  Setfindercomment();
+  Macro = keepMacro;
+}

@@ -9,6 +9,8 @@ void Doaftereachimageloaded();
 // Once after the open command loaded a file (the file is not used): pen
 // colours, the class of unrecognised sources, a LEED I-V stack's energy step.
 void Doautoafterload(const FSSpec& spec);
+// After a save command: with AutoSetFinderCom the saved image's file gets
+// its Finder comment.
 void Doautoaftersave();
 // The energy step of a LEED I-V stack of so many slices (0 for one slice,
 // which has no step).

@@ -13,6 +13,8 @@ inline Str31 FixedCom1;
 inline Str31 FixedCom2;
 // Read the Finder comment into every image as it is loaded.
 inline bool AutoGetFinderCom = false;
+// Write the comment into the file each time an image is saved.
+inline bool AutoSetFinderCom = false;
 
 // The file whose comment is read or written, and the part just built.
 inline FSSpec ComFSpec;

@@ -131,6 +131,27 @@ TEST_F(Comments, SetFinderCommentWritesTheFileAndGetReadsItBack) {
   SessionLogInfo->Changed = false;
 }
 
+// "Set the Finder comment on saving" (the Options box) writes the comment
+// into the file each save makes, without asking; off, nothing is written.
+TEST_F(Comments, SavingSetsTheCommentWhenTheOptionsBoxAsks) {
+  PicInfo* p = open(tiff("scan.tif"));
+  ASSERT_NE(p, NoInfo);
+  drive::Script("menu File > Save As...\nfile " + dir_ + "/plain.tif\n");
+  Play();
+  ASSERT_TRUE(fs::exists(dir_ + "/plain.tif"));
+  EXPECT_EQ(xattrOf(dir_ + "/plain.tif"), "<none>");
+  drive::Script("menu SPM > Orvane Options...\ndialog click 13\ndialog click 1\n"
+                "menu File > Save As...\nfile " + dir_ + "/marked.tif\n");
+  Play();
+  ASSERT_TRUE(AutoSetFinderCom);
+  ASSERT_TRUE(fs::exists(dir_ + "/marked.tif"));
+  const std::string comment = xattrOf(dir_ + "/marked.tif");
+  EXPECT_NE(comment.find("X="), std::string::npos) << comment;
+  EXPECT_EQ(comment, p->FinderComment.str());
+  EXPECT_EQ(drive::Headless().pending(), 0u) << "no layout dialog was asked";
+  AutoSetFinderCom = false;
+}
+
 TEST_F(Comments, CancelInTheLayoutDialogKeepsEverySetting) {
   const std::string path = tiff("keep.tif");
   open(path);

@@ -75,7 +75,8 @@ TEST(ExportSession, OpenInfoExportEachKindAndReadBack) {
       "menu File > Open...\n"
       "file " + d + "/Palette\n"
       "tool 1\n"
-      "drag 150 100 200 140\n"
+      // Inside the image, which opens right of the floating windows.
+      "drag 250 100 300 140\n"
       "file show 6 " + d + "/box.out\n"
       "menu File > Save Selection As...\n"
       "menu Edit > Select None\n"
@@ -95,7 +96,15 @@ TEST(ExportSession, OpenInfoExportEachKindAndReadBack) {
       "file " + d + "/stack.stk\n"
       "note pics\n"
       "quit\n");
-  const int rc = RunApplication(0, nullptr);
+  int rc = -1;
+  try {
+    rc = RunApplication(0, nullptr);
+  } catch (const std::exception& e) {
+    // A run stopped half-way leaves its windows open: closed here, so that
+    // the tests after this one start from a fresh program.
+    ADD_FAILURE() << e.what();
+    Stopprogram();
+  }
   UnregisterScriptVerb("note");
   EXPECT_EQ(rc, 0);
 

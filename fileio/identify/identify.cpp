@@ -21,6 +21,7 @@
 #include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
+#include "fileio/tiff/tifftags.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "importers/readerframe.h"
@@ -287,7 +288,7 @@ bool Openorvimage() {
   Str63 redirect;
   std::vector<Str255> cautions;
   const FSSpec opened = FileSpec;
-  const SInt32 code = Identifyformat(sample, size_t(std::max<SInt32>(count, 0)), Filesize, FileSpec.name,
+  SInt32 code = Identifyformat(sample, size_t(std::max<SInt32>(count, 0)), Filesize, FileSpec.name,
                                      Browsing || Batch || DoingOpenManyFiles, &redirect, &cautions, &opened);
   for (const Str255& c : cautions) Putcaution(c);
   // A companion file stands for its scan's image file, which is opened instead.
@@ -301,6 +302,9 @@ bool Openorvimage() {
     SOK = false;
     return false;
   }
+  // A JPK or Zeiss LSM TIFF is told by its first directory's own tags.
+  if (code == kFormatTiff && Tiffisjpk(FileSpec)) code = 48;
+  if (code == kFormatTiff && Tiffislsm(FileSpec)) code = 29;
   if (code == kFormatTiff) {
     Whattoopen = 2;
     return Openfile(FileSpec);

@@ -42,6 +42,7 @@
 #include "measure/calibration.h"
 #include "shell/settings.h"
 #include "measure/compensation.h"
+#include "measure/importcalib.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -437,6 +438,11 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   job.quadratic = QuadraticBgndSub;
   job.lineFit = LineByLineFit;
   job.lineFitOrder = LineFitOrder;
+  job.point3 = Point3comp;
+  for (int k = 0; k < 3; ++k) {
+    job.clickH[k] = Click[k + 1].h;
+    job.clickV[k] = Click[k + 1].v;
+  }
   job.fitRegion = LineByLineInfo && LineByLineInfo != NoInfo && LineByLineInfo != p ? LineByLineInfo : nullptr;
   job.dicom = ImportingDicom;
   job.recompensating = ReCompensating;
@@ -481,6 +487,36 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
   }
 }
 
+// The unit normal of the three points' plane, and its angles to the z axis
+// and to the plane of the three-point import before.
+single Prevsurfnorm[3] = {0, 0, 1};
+single Surfacenormal[3] = {0, 0, 1};
+
+double angleBetween(const single a[3], const single b[3]) {
+  const double d = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+  return std::acos(std::clamp(d, -1.0, 1.0)) * 180.0 / 3.14159265358979;
+}
+
+void logSurfacenormal(const Scaleresult& r) {
+  for (int k = 0; k < 3; ++k) Click[k + 1].value = r.clickValues[k];
+  const SInt64 span = SInt64(r.ScaleMax) - r.ScaleMin;
+  if (span != 0) Click[1].heightFactor *= 253.0 / double(span);
+  for (int k = 0; k < 3; ++k) Prevsurfnorm[k] = Surfacenormal[k];
+  Surfnormfromclicks(Surfacenormal[0], Surfacenormal[1], Surfacenormal[2]);
+  const single z[3] = {0, 0, 1};
+  char buf[96];
+  Sessionlog("+");
+  Sessionlog("+                    x      y      z");
+  std::snprintf(buf, sizeof buf, "+Surface Normal = %6.3f%7.3f%7.3f", Surfacenormal[0], Surfacenormal[1], Surfacenormal[2]);
+  Sessionlog(Str255(buf));
+  Sessionlog("+");
+  std::snprintf(buf, sizeof buf, "+Angle wrt Z    = %4.1f\xA1", angleBetween(Surfacenormal, z));
+  Sessionlog(Str255(buf));
+  std::snprintf(buf, sizeof buf, "+Angle wrt prev = %4.1f\xA1", angleBetween(Surfacenormal, Prevsurfnorm));
+  Sessionlog(Str255(buf));
+  Sessionlog("+");
+}
+
 // The range the scaling found goes into the image's record (and the levels
 // of a FITS table into the session log).
 void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
@@ -505,6 +541,7 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->RawMax = r.ScaleMax;
   p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
   rangeMessages(r, "");
+  if (job.point3) logSurfacenormal(r);
 }
 
 // Scales one decoded slice into the pixel block base.
@@ -537,7 +574,7 @@ void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p
   Scalejob job = jobFor(ctx, kind, p);
   job.prevScaleMin = prevScaleMin;
   job.prevScaleMax = prevScaleMax;
-  const bool plain = !job.tilt && !job.quadratic && !job.lineFit && job.logTable == Logtable::None &&
+  const bool plain = !job.tilt && !job.quadratic && !job.lineFit && !job.point3 && job.logTable == Logtable::None &&
                      !job.recompensating && !job.dicom;
   if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
       ctx.ImportCustomDepth != kDepth12Packed)
@@ -1001,7 +1038,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   // (and by the DICOM import's own reading of the pixels): a DICOM file's
   // free preamble may itself start like a TIFF.
   if (!Macro && !OptionKeyWasDown && ctx.WhatToImport != kImportDicom && !ImportingDicom && Istifffile(spec) &&
-      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53)
+      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53 && Tiffisorv != 29)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
   ctx.DecodeTiffStrips = false;  // only the TIFF's own parameters say so

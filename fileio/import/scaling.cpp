@@ -241,6 +241,37 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   }
   const SInt32 rows = bottom - top + 1, cols = right - left + 1;
   std::vector<SInt32> C(size_t(w), 0), R(size_t(h), 0);
+  Scalejob j3 = job;
+  if (job.point3) {
+    // The plane through the three points, as slopes per column and per row.
+    double X[3], Y[3], Z[3];
+    for (int k = 0; k < 3; ++k) {
+      const SInt32 cx = std::clamp(job.clickH[k], 0, w - 1), cy = std::clamp(job.clickV[k], 0, h - 1);
+      X[k] = cx;
+      Y[k] = cy;
+      // The mean of the point and its two neighbours along the row.
+      Z[k] = double((SInt64(at(std::max(cx - 1, 0), cy)) + at(cx, cy) + at(std::min(cx + 1, w - 1), cy)) / 3);
+      r.clickValues[k] = SInt32(Z[k]);
+    }
+    const double d = X[0] * (Y[1] - Y[2]) + X[1] * (Y[2] - Y[0]) + X[2] * (Y[0] - Y[1]);
+    double a = 0, b = 0;
+    if (d != 0) {
+      a = (Z[0] * (Y[1] - Y[2]) + Z[1] * (Y[2] - Y[0]) + Z[2] * (Y[0] - Y[1])) / d;
+      b = (Z[0] * (X[2] - X[1]) + Z[1] * (X[0] - X[2]) + Z[2] * (X[1] - X[0])) / d;
+    }
+    const SInt64 xslope = Roundsat(cols * a), yslope = Roundsat(rows * b);
+    for (SInt32 x = 0; x < w; ++x) C[size_t(x)] = Roundsat(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
+    for (SInt32 y = 0; y < h; ++y) R[size_t(y)] = Roundsat(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
+    // The range comes from the points' bounding box, as a repeated compensation's does.
+    const SInt32 l = std::clamp(job.rcLeft, 0, w - 1), rr = std::clamp(job.rcRight - 1, l, w - 1);
+    const SInt32 tp = std::clamp(job.rcBottom, 0, h - 1), bt = std::clamp(job.rcTop - 1, tp, h - 1);
+    left = l;
+    right = rr;
+    top = tp;
+    bottom = bt;
+    j3.recompensating = true;
+  }
+  const Scalejob& jr = j3;
   if (tilt) {
     SInt64 sl = 0, sr = 0, st = 0, sb = 0, centre = 0;
     for (SInt32 y = top; y <= bottom; ++y) {
@@ -269,19 +300,20 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
       if (job.quadratic) R[size_t(y)] += Roundsat(qy * double(y - h / 2) * double(y - h / 2));
     }
   }
+  const bool planar = tilt || job.point3;
   auto comp = [&](SInt32 x, SInt32 y) -> SInt64 {
-    return tilt ? SInt64(at(x, y)) - C[size_t(x)] - R[size_t(y)] : SInt64(at(x, y));
+    return planar ? SInt64(at(x, y)) - C[size_t(x)] - R[size_t(y)] : SInt64(at(x, y));
   };
 
   // Range search over the band and the fit region.
   SInt64 lo = 999999999, hi = -999999999;
   const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
-  const bool whole = job.recompensating && job.recompShift;
+  const bool whole = jr.recompensating && job.recompShift;
   auto take = [&](SInt64 v) {
     if (!(job.dicom && v == -32767)) lo = std::min(lo, v);
     hi = std::max(hi, v);
   };
-  if (!tilt && !region && !job.lineFit && !job.dicom && (!job.recompensating || whole)) {
+  if (!planar && !region && !job.lineFit && !job.dicom && (!jr.recompensating || whole)) {
     lo = r.DataMin;  // the band is the whole slice as read
     hi = r.DataMax;
   } else if (whole) {
@@ -312,14 +344,14 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
   r.FoundMin = SInt32(lo);
   r.FoundMax = SInt32(hi);
-  const std::vector<UInt8> table = Scaletable(r, job, tilt, &samples);
+  const std::vector<UInt8> table = Scaletable(r, jr, planar, &samples);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
     for (SInt64 y = first; y < last; ++y) {
       const SInt32* row = &t[size_t(y) * size_t(w)];
       UInt8* o = out + y * outRowBytes;
-      if (tilt) {
+      if (planar) {
         const SInt64 ry = R[size_t(y)];
         for (SInt32 x = 0; x < w; ++x) {
           const SInt64 v = std::clamp<SInt64>(SInt64(row[x]) - C[size_t(x)] - ry, smin, smax);

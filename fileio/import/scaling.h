@@ -48,6 +48,10 @@ struct Scalejob {
   bool tilt = false;          // XYtiltCompensation
   bool quadratic = false;     // QuadraticBgndSub
   bool lineFit = false;       // LineByLineFit
+  // Point3comp: the plane through three points (columns h, rows v, in the
+  // slice as stored) is taken out; the range then comes from the margins.
+  bool point3 = false;
+  SInt32 clickH[3] = {0, 0, 0}, clickV[3] = {0, 0, 0};
   SInt16 lineFitOrder = 1;
   // The selection that limits the line fit and the range search (none: nullptr).
   const PicInfo* fitRegion = nullptr;
@@ -87,6 +91,7 @@ struct Scaleresult {
   bool compensationTooWide = false;  // the compensated range exceeded 262,144
   bool headroomReduced = false;      // the display range exceeded 262,144
   bool narrowRange = false;          // the display range is below 32
+  SInt32 clickValues[3] = {0, 0, 0};  // of the three-point plane's points
 };
 
 constexpr SInt32 kMaxScaleRange = 262144;

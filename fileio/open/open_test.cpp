@@ -280,8 +280,8 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
        "The file \"scan.dcm\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\"."},
       {"plain.dcm", dicomgen::Make(plainDicom),
        "The file \"plain.dcm\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\"."},
-      {"cells.jpk", tiffgen::Make(twoPages),
-       "The file \"cells.jpk\" is a JPK file; this version of Orvane cannot open such files yet."},
+      {"cells.jpk", tiffgen::Make(twoPages),  // a TIFF named as JPK's, without JPK's tags
+       "The header of image file \"cells.jpk\" is corrupt. The image will not be loaded."},
       {"surface.sdf", sdf, "The file \"surface.sdf\" is an SDF file; this version of Orvane cannot open such files yet."},
       // The reader takes it and says what it lacks.
       {"pico.bin", agilent,
@@ -465,7 +465,7 @@ TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
       {"seven.tif", {'M', 'M', 0, 42, 0, 0, 0},
        "File \"seven.tif\" is damaged or not in the expected format: it holds 7 bytes, and a TIFF file holds at least 8."},
       {"short.jpk", pad(tiff(3, 0), 40),  // a JPK file is known by its name, whatever it holds
-       "The file \"short.jpk\" is a JPK file; this version of Orvane cannot open such files yet."},
+       "The header of image file \"short.jpk\" is corrupt. The image will not be loaded."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

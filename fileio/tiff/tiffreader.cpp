@@ -95,6 +95,7 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
   }
   firstIfd = SInt32(u32(b + 4));
   Jpkimagenum = 0;
+  Jpktiff = false;
   for (Jpkparamrec& r : Jpkparams) r = Jpkparamrec();  // nothing kept from the last file
   return true;
 }
@@ -102,7 +103,7 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
 bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, bool keepWideSamples) {
   Tiffisorv = 0;
   if (Filespechassuffix(FileSpec, ".lsm")) Tiffisorv = 29;
-  if (Filespechassuffix(FileSpec, ".jpk")) Tiffisorv = 48;
+  if (Filespechassuffix(FileSpec, ".jpk") || Jpktiff) Tiffisorv = 48;
   Tiffisdiscontiguous = false;
   Doinglzw = false;
   Rgbtiff12 = Rgbtiff16 = 0;
@@ -136,6 +137,9 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         if (e.count == 1) {
           dir.bitsPerSample = SInt16(e.value);
           if (e.value == 1) return refuse("Orvane cannot open 1-bit TIFF files.");
+        } else if (e.count == 2) {
+          // Two samples (a two-channel confocal image): their bits stand in the entry.
+          dir.bitsPerSample = SInt16(u16(e.field));
         } else if (e.count == 3 && e.value + 2 <= UInt32(f.length)) {
           // Three samples: the bits lie elsewhere.
           UInt8 b[2];
@@ -240,7 +244,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           Handlesubifd(f, e.count == 1 ? UInt32(offset + 2 + 12 * i + 8) : e.value + 4 * k);
         break;
       case 34665: Handleexif(f, e.value); break;
-      case 32768: case 32769: case 32770: Tiffisorv = 48; break;
+      case 32768: case 32769: case 32770: Tiffisorv = 48; Jpktiff = true; break;
       case 34118:
         Tiffisorv = 25;
         Leoparamoffset = SInt32(e.value);
@@ -252,6 +256,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     }
   }
   if (dir.dataOffset == 0 && strip1 > 0) dir.dataOffset = SInt32(strip1);
+  dir.secondStrip = strip2;
   UInt8 nx[4];
   dir.nextIfd = f.readAt(SInt64(offset) + 2 + 12 * n, nx, 4) ? SInt32(u32(nx)) : 0;
   Showtiffsummary(dir.nextIfd);

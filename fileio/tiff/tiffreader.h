@@ -27,6 +27,7 @@ struct Tiffdirinfo {
   SInt32 compression = 1;
   SInt32 rowsPerStrip = 0;
   SInt32 stripCount = 0;  // strips of the directory
+  SInt64 secondStrip = -1;  // the second strip's offset, when there are several
   SInt16 sampleFormat = 1;  // 1 unsigned integers, 2 signed, 3 reals
 };
 

@@ -1,6 +1,7 @@
 #include "fileio/tiff/tifftags.h"
 
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -120,12 +121,15 @@ double Readtiffdouble(const Tiffsource& f, UInt32 offset) {
 }
 
 void Storejpkparam(const Tiffsource& f, const Tiffentry& e) {
-  if (Tiffisorv != 48) return;
+  // The tags that make a file a JPK file are kept themselves.
+  if (Tiffisorv != 48 && !(e.tag >= 32768 && e.tag <= 32770)) return;
   if (e.tag == 32848) ++Jpkimagenum;
   if (Jpkimagenum < 0 || Jpkimagenum > 20) return;
   Jpkparamrec& r = Jpkparams[Jpkimagenum];
-  auto text = [&]() { return Readtiffstring(f, e); };
-  auto real = [&]() { return Readtiffdouble(f, e.value); };
+  // A tag of another type than the one it is read as (a version written as
+  // a number) gives no value.
+  auto text = [&]() { return e.type == 2 ? Readtiffstring(f, e) : Str255(); };
+  auto real = [&]() { return e.type == 12 && e.count >= 1 ? Readtiffdouble(f, e.value) : 0.0; };
   switch (e.tag) {
     case 32768: r.t32768.assign(text().view()); return;
     case 32769: r.t32769.assign(text().view()); return;
@@ -145,12 +149,12 @@ void Storejpkparam(const Tiffsource& f, const Tiffentry& e) {
     case 32897: r.t32897.assign(text().view()); return;
     default: break;
   }
-  if (e.tag < 32912 || e.tag >= 32912 + 4 * 48) return;
+  if (e.tag < 32912 || e.tag >= 32912 + SInt32(std::size(r.channel)) * 48) return;
   Jpkparamrec::Channel& c = r.channel[(e.tag - 32912) / 48];
   switch ((e.tag - 32912) % 48) {
     case 0: c.name.assign(text().view()); break;
-    case 1: c.unit.assign(text().view()); break;
-    case 18: c.kind.assign(text().view()); break;
+    case 1: c.calibration.assign(text().view()); break;
+    case 18: c.unit.assign(text().view()); break;
     case 20: c.factor = real(); break;
     case 21: c.offset = real(); break;
     default: break;
@@ -314,3 +318,41 @@ void Handlesubifd(const Tiffsource& f, UInt32 at) {
   }
   if (!entries.empty()) Logtiffline("SubIFD end -----------");
 }
+
+namespace {
+
+// Whether the first directory of the TIFF file holds a tag of first..last,
+// read quietly: a plain TIFF says nothing here.
+bool firstDirectoryHolds(const FSSpec& spec, UInt16 first, UInt16 last) {
+  SInt16 ref = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return false;
+  Tiffsource f{ref, 0};
+  GetEOF(ref, &f.length);
+  const bool bend = Bend;
+  const OSErr err = Err;
+  bool found = false;
+  UInt8 h[8];
+  if (f.readAt(0, h, 8) && ((h[0] == 'M' && h[1] == 'M') || (h[0] == 'I' && h[1] == 'I'))) {
+    Bend = h[0] == 'M';
+    const UInt32 at = u32(h + 4);
+    UInt8 nb[2];
+    if (at >= 8 && f.readAt(at, nb, 2)) {
+      const SInt32 n = u16(nb);
+      std::vector<UInt8> raw(size_t(n) * 12);
+      if (n >= 1 && n <= 4096 && f.readAt(SInt64(at) + 2, raw.data(), n * 12))
+        for (SInt32 i = 0; i < n && !found; ++i) {
+          const UInt16 tag = u16(raw.data() + 12 * i);
+          found = tag >= first && tag <= last;
+        }
+    }
+  }
+  Bend = bend;
+  Err = err;
+  FSClose(ref);
+  return found;
+}
+
+}  // namespace
+
+bool Tiffisjpk(const FSSpec& spec) { return firstDirectoryHolds(spec, 32768, 32770); }
+bool Tiffislsm(const FSSpec& spec) { return firstDirectoryHolds(spec, 34412, 34412); }

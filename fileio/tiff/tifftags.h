@@ -33,14 +33,24 @@ struct Jpkparamrec {
   double t32819 = 0, t32841 = 0, t32834 = 0, t32835 = 0, t32836 = 0;
   SInt16 t32896 = 0;
   Str15 t32897;
-  // Four channel groups at 32912 + 48 c: two names, a kind and two factors.
+  // Calibration slots at 32912 + 48 s: the slot's name, its kind of
+  // calibration, the unit of its values and the two factors that turn a
+  // raw sample into them.
   struct Channel {
-    Str15 name, unit;
-    PStr<11> kind;
+    Str15 name, calibration;
+    PStr<11> unit;
     double factor = 0, offset = 0;
-  } channel[4];
+  } channel[8];
 };
 inline Jpkparamrec Jpkparams[21];
+// The file whose directories are walked is a JPK file (its first directory
+// holds JPK's own tags): the later directories' tags are kept too.
+inline bool Jpktiff = false;
+// The file is a TIFF whose first directory holds JPK's own tags, whatever
+// its name says (the byte order and the format globals are left as found).
+bool Tiffisjpk(const FSSpec& spec);
+// The same for a Zeiss LSM file (tag 34412 in the first directory).
+bool Tiffislsm(const FSSpec& spec);
 
 // The start of a directory's listing, kept for the summary that Caps Lock
 // with Shift shows at the end of every directory.

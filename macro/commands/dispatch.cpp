@@ -1,23 +1,45 @@
-// The predefined vocabulary as far as it is built: the run-control and text
-// procedures the interpreter's own runs need (write, writeln, showmessage,
-// putmessage, newtextwindo, beep, nop, exit, setoption). Every other
-// predefined procedure, numeric function and array is reported to the macro
-// as not available, so that a macro never seems to have done what it did not.
+// The frame every predefined procedure runs in: the no-image rule, Option
+// pending, a pending operation finished first, the procedure itself (one of
+// the command files, or the added procedures run straight from here), and the
+// Command-period poll between procedures. Procedures whose routine is not
+// built are reported to the macro as not available, so that a macro never
+// seems to have done what it did not.
 #include "macro/commands/dispatch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 
 #include "base/keys.h"
-#include "base/messages.h"
-#include "base/ports.h"
+#include "base/strings.h"
+#include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/picinfo.h"
 #include "display/selection.h"
+#include "display/selections.h"
+#include "macro/commands/commands.h"
 #include "macro/identifiers.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "platform/events/events.h"
-#include "text/textwindows.h"
+#include "plots/radial.h"
+#include "plots/stepheight.h"
+#include "process/axes.h"
+#include "process/copies.h"
+#include "process/fft.h"
+#include "process/scalerotate.h"
+#include "text/comments.h"
+#include "text/resultscomment.h"
+#include "fileio/import/textimport.h"
+#include "measure/outlines.h"
+#include "measure/results.h"
+#include "platform/dialogs/dialogs.h"
+#include "process/binary.h"
+#include "process/edm.h"
+#include "process/propagate.h"
+#include "text/captions.h"
 
 namespace {
 
@@ -25,94 +47,183 @@ namespace {
 std::string nameOf(SInt32 kind, SInt32 code) {
   for (SInt16 i = 1; i <= kPredefinedSymbols && i <= Nsymbols; ++i) {
     const Macrosymbol& s = Macrosp->Symtab[i];
-    if (s.Tokentype == kind && s.Code == code) return std::string(Symboltext(i));
+    if (s.Tokentype == kind && s.Code == code) {
+      std::string n(Symboltext(i));
+      while (!n.empty() && n.back() == ' ') n.pop_back();
+      return n;
+    }
   }
   return std::string();
 }
 
-void notAvailable(SInt32 kind) {
-  Macroerror(Str255("\"") + nameOf(kind, Macrocommand).c_str() + "\" is not available in macros yet");
+std::string procedureName() { return nameOf(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT, Macrocommand); }
+
+// The inherited procedures that may run while no image is open.
+const std::set<std::string>& noImageCommands() {
+  static const std::set<std::string> names = {
+      "usercode",     "movewindow",   "setexport",    "setuser1labe", "setuser2labe", "requiresvers", "setoptions",
+      "showmessage",  "updatelut",    "setcounter",   "savestate",    "restorestate", "gettime",      "waitfortrigg",
+      "averageframe", "makenewstack", "export",       "write",        "writeln",      "setprecision", "showresults",
+      "setoption",    "setchannel",   "wait",         "setforegroun", "setbackgroun", "beep",         "moveto",
+      "drawtext",     "setfont",      "setfontsize",  "settext",      "getpicsize",   "putmessage",   "exit",
+      "getroi",       "startcapturi", "capture",      "makenewwindo", "setpalette",   "open",         "import",
+      "setimport",    "setimportmin", "setcustom",    "setnewsize",   "save",         "saveas",       "close",
+      "dispose",      "disposeall",   "openserial",   "putserial",    "setcursor",    "setvideo",     "acquire",
+      "callfilter",   "photomode",    "selectwindow", "newtextwindo", "scaleconvolu", "delete",       "getfileinfo",
+      "selecttool",   "setuser3labe", "setuser4labe", "setuser5labe", "setuser6labe", "setuser7labe", "setuser8labe",
+      "setuser9labe"};
+  return names;
 }
 
-// write, writeln: into the front text window.
-void writeText(bool newline) {
-  const Str255 text = Gettextlist(false, newline);
-  if (Token == DoneT) return;
-  if (Currentwindow() != kTextWindowKind || !TextInfo) {
-    Macroerror("No text window in front");  // drawing text into images is not there yet
+// The procedures that work with a pending operation instead of finishing it.
+const std::set<std::string>& pendingKeepers() {
+  static const std::set<std::string> names = {"requiresvers", "docopy",   "doand",    "door",     "doxor",
+                                              "doblend",      "doreplace", "add",     "subtract", "multiply",
+                                              "divide",       "setoption", "undo",    "getroi",   "pastelive"};
+  return names;
+}
+
+const std::set<std::string>& stackCommands() {
+  static const std::set<std::string> names = {"reslice", "addslice", "deleteslice", "selectslice", "chooseslice"};
+  return names;
+}
+
+// usercode(name or number, x, y, z): read and ignored.
+void userCode() {
+  Getlparen();
+  Gettoken();
+  const bool text = Token == StringLiteral || Token == StringVariable || Token == StringFunctionT ||
+                    Token == ORVstrFunctionT;
+  Putbacktoken();
+  if (text) (void)Getstringexpr();
+  else (void)Getexpression();
+  for (int k = 0; k < 3; ++k) {
+    Getcomma();
+    (void)Getexpression();
+  }
+  Getrparen();
+}
+
+void booleanCall(void (*routine)(bool)) {
+  Getlparen();
+  const bool b = Getboolean();
+  Getrparen();
+  if (Token != DoneT) routine(b);
+}
+
+// The procedures that run a routine of another subsystem straight away.
+bool directCommand() {
+  // The added procedures check for an image themselves, here.
+  switch (Macrocommand) {
+    case 255: case 262: case 263: case 264: case 265: case 268: case 269: case 291: case 295: case 300:
+    case 302: case 303: case 323: case 324: case 325: case 342: case 343: case 350: case 351: case 352:
+      if (!Needimage()) return true;
+      break;
+    default: break;
+  }
+  switch (Macrocommand) {
+    case 60: Plotxyz(); return true;
+    case 107:  // measure
+      Measure();
+      if (!Macroupdatesoff) SetThemeCursor(kThemeArrowCursor);
+      return true;
+    case 255: Dopropagate(4); return true;
+    case 262: Selectbiggestsquare(); return true;
+    case 264: Makeleedintofft(); return true;
+    case 265: Doifftofleed(); return true;
+    case 291: Setfindercomment(); return true;
+    case 295: Rotatetohoriz(); return true;
+    case 300: Trimimagebord(OptionKeyWasDown ? 0 : 10); return true;
+    case 302: booleanCall(Displayaxes); return true;
+    case 303: booleanCall(Calcstepheights); return true;
+    case 322: Entercommentsforresults(); return true;
+    case 263: Selectlongestline(); return true;
+    case 268: Radialdistribution(); return true;
+    case 269: Azimuthaldistribution(); return true;
+    case 323: Createimagecaption(); return true;
+    case 324: Addcaptiontoimage(); return true;
+    case 325: Savecaptionascomment(); return true;
+    case 330: Resetgetstr(); return true;
+    case 342: Pruneskeleton(); return true;
+    case 343: Skeletontoroi(); return true;
+    case 344:
+      Macroupdatesoff = false;
+      if (Info != NoInfo) Updatepicwindow();
+      return true;
+    case 345: Macroupdatesoff = true; return true;
+    case 350: Makeedm(15); return true;
+    case 351: Makeedm(16); return true;
+    case 352: Makeedm(17); return true;
+    default: return false;
+  }
+}
+
+void runProcedure(const std::string& name) {
+  if (name == "nop" || name == "openserial" || name == "putserial" || name == "karyotype" || name == "windowstosta")
+    return;
+  if (name == "usercode") {
+    userCode();
     return;
   }
-  Inserttext(text, newline);
-  if (!Macro) Macroerror("32K text limit exceeded");
-}
-
-void newTextWindow() {
-  Getlparen();
-  const Str255 title = Getstringexpr();
-  SInt32 width = 500, height = 400;
-  Gettoken();
-  if (Token == comma) {
-    width = Getinteger();
-    Getcomma();
-    height = Getinteger();
-    Getrparen();
-  } else if (Token != RightParen) {
-    Macroerror("\")\" expected");
+  if (stackCommands().count(name) && (Info == NoInfo || !Info->StackInfo)) {
+    Macroerror("No stack");
+    return;
   }
-  if (Token == DoneT) return;
-  Makenewtextwindow(title, SInt16(std::clamp<SInt32>(width, 8, 32767)), SInt16(std::clamp<SInt32>(height, 8, 32767)));
-}
-
-void exitMacro() {
-  Gettoken();
-  if (Token == LeftParen) {
-    Putbacktoken();
-    const Str255 message = Gettextlist(false);
-    if (Token == DoneT) return;
-    Beep();
-    Putmessage(message);
-  } else {
-    Putbacktoken();
-  }
-  Token = DoneT;
-}
-
-// The procedures a run can use now, by code.
-void runProcedure() {
-  switch (Macrocommand) {
-    case 50: writeText(false); break;
-    case 51: writeText(true); break;
-    case 17: {  // showmessage
-      Str255 t = Gettextlist(false);
-      if (Token == DoneT) break;
-      for (int i = 1; i <= t.length(); ++i)
-        if (t[i] == '\\') t[i] = '\r';
-      Showmessage(t);
-      break;
-    }
-    case 149: {  // putmessage
-      const Str255 t = Gettextlist(false);
-      if (Token != DoneT) Putmessage(t);
-      break;
-    }
-    case 213: newTextWindow(); break;
-    case 135: Beep(); break;
-    case 136: break;  // nop
-    case 150: exitMacro(); break;
-    case 81: Optionpending = true; break;
-    default: notAvailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT); break;
-  }
+  if (Textcommand() || Selectioncommand() || Windowcommand() || directCommand()) return;
+  Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 
 }  // namespace
 
+void Notavailable(SInt32 kind) {
+  Macroerror(Str255("\"") + nameOf(kind, Macrocommand).c_str() + "\" is not available in macros yet");
+}
+
+bool Needimage() {
+  if (Info != NoInfo) return true;
+  Macroerror("No image window active");
+  return false;
+}
+
+SInt32 Getbyteargument() {
+  const SInt32 n = Getinteger();
+  if (Token != DoneT && (n < 0 || n > 255)) {
+    Macroerror("Argument is less than 0 or greater than 255");
+    return 0;
+  }
+  return Token == DoneT ? 0 : n;
+}
+
+void Storevariable(SInt16 entry, double v) {
+  if (entry > 0 && Token != DoneT) Macrosp->Stack[entry].Value = v;
+}
+
+std::string Getoptionstring() {
+  Getlparen();
+  const Str255 s = Getstringexpr();
+  Getrparen();
+  return Token == DoneT ? std::string() : Lowercase(s).str();
+}
+
 void Docommand() {
-  const bool consumesOption = Macrocommand != 81;
-  if (Optionpending && consumesOption) {
+  const std::string name = procedureName();
+  // 1. The no-image rule; the added procedures check for an image themselves.
+  if (Info == NoInfo && Macrocommand <= Lasthldmacroc && !noImageCommands().count(name)) {
+    Macroerror("No image window active");
+    Token = DoneT;
+    return;
+  }
+  // 2. Option pending: the procedure runs as if Option had been held.
+  if (Optionpending && Macrocommand != 81) {
     Optionpending = false;
     OptionKeyWasDown = true;
   }
-  runProcedure();
+  // 3. A pending operation (a paste floating over the image) is put down first.
+  if (OpPending && !pendingKeepers().count(name)) {
+    Killroi();
+    Restoreroi();
+  }
+  runProcedure(name);
   OptionKeyWasDown = false;
   // A routine that reported an error stopped the macro (Abortmacro).
   if (!Macro) {
@@ -134,22 +245,10 @@ void Docommand() {
   }
 }
 
-double Numericfunction() {
-  notAvailable(Macrocommand > Lasthldmacroc ? ORVfunctionT : FunctionT);
-  return 0;
-}
-
-double Arrayvalue() {
-  notAvailable(ArrayT);
-  return 0;
-}
-
-void Arrayassign() { notAvailable(ArrayT); }
-
 SInt16 Getvarref() {
   Gettoken();
   if (Token != NumericVariable) {
-    Macroerror("Variable expected");
+    if (Token != DoneT) Macroerror("Variable expected");
     return 0;
   }
   return Tokenstackloc;

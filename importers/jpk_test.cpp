@@ -1,0 +1,196 @@
+#include "importers/jpk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/testing/images.h"
+#include "fileio/open/channels.h"
+#include "fileio/testing/fixture.h"
+#include "importers/testing/jpkgen.h"
+#include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "shell/settings.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "platform/windows/windows.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+std::vector<std::string> gAlerts;
+void Notealerts(int n) {
+  RegisterScriptVerb("jpkalert", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      gAlerts.push_back(t.str());
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "jpkalert";
+    drive::Headless().queue(a);
+  }
+}
+
+class Jpk : public FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    MultiImage[0] = 1;
+    MultiFails = 0;
+    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    SetZeroJPK = false;  // the slots' own levels, as the peer reads them
+    gAlerts.clear();
+  }
+  void open(const std::string& name, const std::vector<uint8_t>& bytes) {
+    jpkgen::Save(Path(name), bytes);
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);
+  }
+  static std::vector<PicInfo*> images() {
+    std::vector<PicInfo*> out;
+    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
+    return out;
+  }
+  // A calibrated value in SI units, whichever prefix the units check chose.
+  static double si(const PicInfo* p, double v) {
+    const std::string u = p->ZUnit.str();
+    const std::string prefix = u.size() > 1 && u != "N/m" ? u.substr(0, u.find('/') == std::string::npos ? 1 : u.find('/') - 1) : "";
+    if (prefix == "\xB5") return v * 1e-6;
+    if (prefix == "n") return v * 1e-9;
+    if (prefix == "p") return v * 1e-12;
+    if (prefix == "m") return v * 1e-3;
+    return v;
+  }
+  static std::string base(const PicInfo* p) {
+    const std::string u = p->ZUnit.str();
+    return u.size() > 1 && u != "N/m" && u[0] != 'N' ? u.substr(1) : u;
+  }
+  static UInt8 at(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
+};
+
+// Channels open with their default slot's scale, offset and unit, the
+// file's parameters and titles, whatever the file's name, the right way up.
+TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
+  jpkgen::File f;
+  f.lineRate = 1000;
+  jpkgen::Channel force;
+  force.name = "vDeflection";
+  force.defaultSlot = "force";
+  force.slots = {{"raw", "", 1, 0}, {"volts", "V", 1e-6, 0}, {"force", "N", 1e-15, -1e-9}};
+  f.channels.push_back(force);
+  for (const char* name : {"scan.jpk", "scan.jpk-qi-image"}) {
+    open(name, jpkgen::Make(f));
+    ASSERT_EQ(Npics, 2) << name;
+    const auto p = images();
+    const std::string stem = std::string(name) == "scan.jpk" ? "scan" : "scan.jpk-qi-image";
+    EXPECT_EQ(p[0]->Title.str(), stem + " #1 height");
+    EXPECT_EQ(p[1]->Title.str(), (stem + " #2 vDeflection").substr(0, 31));
+    // Lowest sample -200,000 and highest -200,000 + 53,000 (+7 in channel 2).
+    struct Want {
+      const char* unit;
+      double lowest, highest;
+    } want[] = {{"m", 2e-6 - 2e-7, 2e-6 - 2e-7 + 5.3e-8}, {"N", -1e-9 - 2e-10 + 7e-15, -1e-9 - 2e-10 + 5.3007e-11}};
+    for (int c = 0; c < 2; ++c) {
+      PicInfo* q = p[size_t(c)];
+      Info = q;
+      Generatevalues();
+      EXPECT_EQ(q->OrvFormat, 48);
+      EXPECT_EQ(q->ImageClass, 4);
+      EXPECT_EQ(q->ImageWidth, 9);
+      EXPECT_EQ(q->ImageHeight, 6);
+      EXPECT_NEAR(q->ScanSizeX, 4.0, 1e-5);
+      EXPECT_NEAR(q->ScanSizeY, 3.0, 1e-5);
+      EXPECT_EQ(q->XYUnit.str(), "\xB5m");
+      EXPECT_EQ(base(q), want[c].unit) << c << " " << q->ZUnit.str();
+      const double span = want[c].highest - want[c].lowest;
+      EXPECT_NEAR(si(q, Cvalue[254]), want[c].lowest, 0.01 * span) << c;
+      EXPECT_NEAR(si(q, Cvalue[1]), want[c].highest, 0.01 * span) << c;
+      // The first stored row is the bottom one.
+      EXPECT_EQ(at(q, 0, 5), 254) << c;
+      EXPECT_EQ(at(q, 8, 0), 1) << c;
+      EXPECT_EQ(q->Instrument.Date.str(), "23/04/09  10:15");
+      EXPECT_EQ(q->Instrument.Note.str(), "synthetic");
+      EXPECT_EQ(q->Instrument.VersionText.str(), "8.0.194");
+      EXPECT_NEAR(q->Instrument.Bias, 0.25, 1e-6);
+      EXPECT_EQ(q->Instrument.TimePerPoint, 111);  // 10^6 / 9 points / 1000 lines a second
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// A channel without its default slot is read by its first slot and says
+// so; a file cut short makes no window.
+TEST_F(Jpk, MissingDefaultSlotAndDamagedFiles) {
+  jpkgen::File f;
+  jpkgen::Channel odd;
+  odd.name = "slope";
+  odd.defaultSlot = "calibrated";
+  f.channels.push_back(odd);
+  Notealerts(1);
+  open("slots.jpk", jpkgen::Make(f));
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Unable to identify the default slot for image #2 in JPK file \"slots.jpk\"."});
+  EXPECT_EQ(images()[1]->ZUnit.str(), "");
+  Closeallimagesquietly();
+
+  gAlerts.clear();
+  const std::vector<uint8_t> whole = jpkgen::Make(f);
+  jpkgen::File cut = f;
+  cut.cutAt = int64_t(whole.size()) - 20;
+  Notealerts(1);
+  open("cut.jpk", jpkgen::Make(cut));
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"cut.jpk\" is damaged or not in the expected format."});
+}
+
+// The real QI file of the samples folder with the peer's readings: six
+// channels of 100 x 100 over 0.5 um, each in its default slot's unit and
+// with the slot's own level.
+TEST_F(Jpk, TheSampleOpensWithThePeersSizesUnitsAndRanges) {
+  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  if (!std::filesystem::exists(dir + "jpk_sample_0.jpk-qi-image")) GTEST_SKIP() << "no samples beside the source tree";
+  std::filesystem::copy_file(dir + "jpk_sample_0.jpk-qi-image", Path("qi.jpk-qi-image"));
+  AnswerNextFileDialog(Path("qi.jpk-qi-image"));
+  Fileitem(2);
+  struct Want {
+    const char* name;
+    const char* unit;
+    double lowest, highest;
+  } want[] = {{"measuredHeight", "m", 3.14285e-6, 3.64259e-6}, {"vDeflection", "N", -1.532e-9, -1.300e-9},
+              {"measuredHeight", "m", 3.14532e-6, 3.64343e-6}, {"adhesion", "N", 74.3201e-12, 789.269e-12},
+              {"height", "m", 3.07876e-6, 3.61559e-6},         {"slope", "N/m", 0.00616, 0.1138}};
+  ASSERT_EQ(Npics, 6);
+  for (size_t i = 0; i < 6; ++i) {
+    PicInfo* p = images()[i];
+    Info = p;
+    Generatevalues();
+    EXPECT_EQ(p->ImageWidth, 100) << i;
+    EXPECT_EQ(p->ImageHeight, 100) << i;
+    EXPECT_NEAR(p->XYUnit.str() == "nm" ? p->ScanSizeX / 1000 : p->ScanSizeX, 0.5, 1e-5) << i;
+    EXPECT_EQ(p->Instrument.ImageData.str(), want[i].name) << i;
+    EXPECT_EQ(base(p), want[i].unit) << i << " " << p->ZUnit.str();
+    const double span = want[i].highest - want[i].lowest;
+    // A slot of negative multiplier ("height") has its highest values at grey level 254.
+    const double a = si(p, Cvalue[254]), b = si(p, Cvalue[1]);
+    EXPECT_NEAR(std::min(a, b), want[i].lowest, 0.01 * span) << i;
+    EXPECT_NEAR(std::max(a, b), want[i].highest, 0.01 * span) << i;
+  }
+}
+
+}  // namespace

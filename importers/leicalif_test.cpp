@@ -1,0 +1,213 @@
+#include "importers/leicalif.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/testing/images.h"
+#include "fileio/testing/fixture.h"
+#include "importers/testing/lifgen.h"
+#include "measure/compensation.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "platform/windows/windows.h"
+
+namespace {
+
+std::vector<std::string> gAlerts;
+void Notealerts(int n) {
+  RegisterScriptVerb("lifalert", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      gAlerts.push_back(t.str());
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "lifalert";
+    drive::Headless().queue(a);
+  }
+}
+
+class Lif : public FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    gAlerts.clear();
+  }
+  void open(const std::string& name, const lifgen::File& f) {
+    lifgen::Save(Path(name), lifgen::Make(f));
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);
+  }
+  static std::vector<PicInfo*> images() {
+    std::vector<PicInfo*> out;
+    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
+    return out;
+  }
+  static SInt32 slices(const PicInfo* p) { return p->StackInfo ? p->StackInfo->nSlices : 1; }
+  static UInt8 at(PicInfo* p, SInt32 slice, int x, int y) {
+    const UInt8* b = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[slice])
+                                  : reinterpret_cast<const UInt8*>(p->PixelBase);
+    return b[SInt64(y) * p->RowBytes + x];
+  }
+};
+
+// Every channel of every section lands in its own stack at its own place,
+// with the image's extents as its scale; both versions of block headers.
+TEST_F(Lif, ChannelsBecomeCalibratedStacksWithEverySampleInPlace) {
+  for (int version : {1, 2}) {
+    lifgen::File f;
+    f.version = version;
+    open("cells.lif", f);
+    const lifgen::Image& im = f.images[0];
+    ASSERT_EQ(Npics, 2) << version;
+    const char* titles[] = {"cells-R", "cells-G"};
+    for (int c = 0; c < 2; ++c) {
+      PicInfo* p = images()[size_t(c)];
+      EXPECT_EQ(p->Title.str(), titles[c]);
+      EXPECT_EQ(p->ImageWidth, 7);
+      EXPECT_EQ(p->ImageHeight, 5);
+      ASSERT_EQ(slices(p), 3);
+      for (int s = 0; s < 3; ++s)
+        for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 4}, {6, 4}, {3, 2}})
+          EXPECT_EQ(at(p, s + 1, x, y), lifgen::Sample(im, c, s, x, y)) << "slice " << s + 1 << " at " << x << "," << y;
+      EXPECT_EQ(p->OrvFormat, 65);
+      EXPECT_EQ(p->ImageClass, 7);
+      EXPECT_NEAR(p->ScanSizeX, 7.0, 1e-5);
+      EXPECT_NEAR(p->ScanSizeY, 5.0, 1e-5);
+      EXPECT_NEAR(p->ScanStepX, 1.0, 1e-6);
+      EXPECT_EQ(p->XYUnit.str(), "\xB5m");
+      // 4 um over three sections: 2 um a section, two pixels of x.
+      EXPECT_NEAR(p->StackInfo->SliceSpacing, 2.0, 1e-5);
+      EXPECT_EQ(p->Instrument.VersionNumber, version);
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// A time series keeps its frame interval; a 16-bit channel opens through the
+// import's own stack; two images of one file are told apart in their titles.
+TEST_F(Lif, TimeSeriesSixteenBitAndSeveralImages) {
+  lifgen::File f;
+  f.images[0].name = "xzt";
+  f.images[0].zUnit = "s";
+  f.images[0].zDimId = 4;
+  f.images[0].zLength = 10;
+  f.images[0].sections = 6;
+  lifgen::Image wide;
+  wide.name = "deep";
+  wide.bits = 12;
+  wide.channels = 1;
+  wide.width = 9;
+  wide.height = 4;
+  f.images.push_back(wide);
+  open("run.lif", f);
+  ASSERT_EQ(Npics, 3);
+  const auto p = images();
+  EXPECT_EQ(p[0]->Title.str(), "run_xzt-R");
+  EXPECT_EQ(p[1]->Title.str(), "run_xzt-G");
+  EXPECT_EQ(slices(p[0]), 6);
+  EXPECT_NEAR(p[0]->StackInfo->FrameInterval, 2.0, 1e-5);
+  EXPECT_EQ(p[2]->Title.str(), "run_deep-R");
+  EXPECT_EQ(p[2]->ImageWidth, 9);
+  EXPECT_EQ(p[2]->ImageHeight, 4);
+  EXPECT_EQ(slices(p[2]), 3);
+  // The samples rise along the file; the highest is grey level 1, as in
+  // every rescaled import.
+  EXPECT_GT(at(p[2], 1, 0, 0), at(p[2], 3, 8, 3));
+}
+
+// Damaged and unreadable files: a message each, and no window.
+TEST_F(Lif, DamagedFilesGetAMessageAndNoWindow) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+    int alerts = 1;
+  };
+  lifgen::File cut;
+  cut.images[0].shortBy = 10;
+  lifgen::File inter;
+  inter.images[0].interleaved = true;
+  std::vector<uint8_t> noXml = lifgen::Make(lifgen::File{});
+  noXml[8] = 0;  // the field mark before the description's length
+  std::vector<uint8_t> huge = lifgen::Make(lifgen::File{});
+  huge[12] = 0x7F;  // a description longer than the file
+  const Case cases[] = {
+      {"cut short", lifgen::Make(cut), "File \"bad.lif\" is damaged or not in the expected format."},
+      {"interleaved", lifgen::Make(inter),
+       "The image \"series\" of this LIF file is stored in a layout that this version of Orvane cannot read.", 2},
+      {"no mark", noXml, "The header of image file \"bad.lif\" is corrupt. The image will not be loaded."},
+      {"long text", huge, "The header of image file \"bad.lif\" is corrupt. The image will not be loaded."},
+  };
+  for (const Case& c : cases) {
+    gAlerts.clear();
+    lifgen::Save(Path("bad.lif"), c.bytes);
+    Notealerts(c.alerts);
+    AnswerNextFileDialog(Path("bad.lif"));
+    Fileitem(2);
+    EXPECT_EQ(Npics, 0) << c.what;
+    ASSERT_FALSE(gAlerts.empty()) << c.what;
+    EXPECT_EQ(gAlerts[0], c.message) << c.what;
+    EXPECT_EQ(gAlerts.size(), size_t(c.alerts)) << c.what;
+    Closeallimagesquietly();
+  }
+}
+
+// The real file of the samples folder with the peer's readings: two 512 x
+// 512 channels of 52.4783 um, two of 128 x 128 x 20 time points and two of
+// 128 x 128 x 23 sections over 5.03935 um, with their highest samples.
+TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
+  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  if (!std::filesystem::exists(dir + "leica_xz-example.lif")) GTEST_SKIP() << "no samples beside the source tree";
+  std::filesystem::copy_file(dir + "leica_xz-example.lif", Path("xz.lif"));
+  AnswerNextFileDialog(Path("xz.lif"));
+  Fileitem(2);
+  struct Want {
+    int size, slices;
+    double scan;
+    int highest;
+  } want[] = {{128, 20, 17.8155, 217}, {128, 20, 17.8155, 255}, {128, 23, 17.8155, 196},
+              {128, 23, 17.8155, 246}, {512, 1, 52.4783, 248}, {512, 1, 52.4783, 255}};
+  ASSERT_EQ(Npics, 6);
+  for (size_t i = 0; i < 6; ++i) {
+    PicInfo* p = images()[i];
+    const Want& w = want[i];
+    EXPECT_EQ(p->ImageWidth, w.size) << i;
+    EXPECT_EQ(p->ImageHeight, w.size) << i;
+    ASSERT_EQ(slices(p), w.slices) << i;
+    EXPECT_NEAR(p->ScanSizeX, w.scan, 1e-4) << i;
+    EXPECT_EQ(p->XYUnit.str(), "\xB5m") << i;
+    int lo = 255, hi = 0;
+    for (SInt32 s = 1; s <= w.slices; ++s)
+      for (int y = 0; y < w.size; ++y)
+        for (int x = 0; x < w.size; ++x) {
+          lo = std::min<int>(lo, at(p, s, x, y));
+          hi = std::max<int>(hi, at(p, s, x, y));
+        }
+    EXPECT_EQ(lo, 0) << i;
+    EXPECT_EQ(hi, w.highest) << i;
+  }
+  // 5.03935 um over 23 sections in pixels of 17.8155 / 128 um.
+  EXPECT_NEAR(images()[2]->StackInfo->SliceSpacing, 5.03935 / 22 / (17.8155 / 128), 1e-3);
+  EXPECT_NEAR(images()[0]->StackInfo->FrameInterval, 10.07 / 19, 1e-4);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "importers/zeisslsm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/byteorder.h"
+#include "base/closing.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/tiff/tiffreader.h"
+#include "fileio/tiff/tifftags.h"
+#include "importers/readerframe.h"
+#include "measure/compensation.h"
+#include "measure/importcalib.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt32 kMaxDirectories = 2 * MaxSlices + 2;
+
+struct Openfile {
+  Tiffsource f;
+  ~Openfile() {
+    if (f.ref) FSClose(f.ref);
+  }
+};
+
+// What the parameter block gives: pixel sizes in micrometres, the section
+// step, and for the older block a linear Z scale.
+struct Block {
+  bool old = false, known = false;
+  double x = 0, y = 0, z = 0;
+  SInt32 zfactor = 0;
+};
+
+UInt32 word32(const UInt8* b) {
+  return Bend ? UInt32(b[0]) << 24 | UInt32(b[1]) << 16 | UInt32(b[2]) << 8 | b[3]
+              : UInt32(b[3]) << 24 | UInt32(b[2]) << 16 | UInt32(b[1]) << 8 | b[0];
+}
+double real64(const UInt8* b) {
+  UInt64 v = 0;
+  for (int i = 0; i < 8; ++i) v = Bend ? (v << 8) | b[i] : v | UInt64(b[i]) << (8 * i);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return std::isfinite(d) ? d : 0;
+}
+single real32(const UInt8* b) {
+  const UInt32 v = word32(b);
+  single s;
+  std::memcpy(&s, &v, 4);
+  return std::isfinite(s) ? s : 0;
+}
+
+Block readBlock(const Tiffsource& f) {
+  Block k;
+  UInt8 b[128] = {};
+  if (Zeissparamoffset <= 0 || !f.readAt(Zeissparamoffset, b, 128)) return k;
+  const UInt32 magic = word32(b);
+  const UInt16 first = UInt16(Bend ? (b[0] << 8) | b[1] : (b[1] << 8) | b[0]);
+  if (magic == 0x0300494C || magic == 0x0400494C) {
+    // The block of current files: voxel sizes in metres as doubles.
+    k.known = true;
+    k.x = real64(b + 40) * 1e6;
+    k.y = real64(b + 48) * 1e6;
+    k.z = real64(b + 56) * 1e6;
+  } else if (first == 0x4C49) {
+    // The older block: pixel sizes in micrometres and a Z factor.
+    k.known = k.old = true;
+    k.zfactor = SInt32(word32(b + 92));
+    k.x = real32(b + 120);
+    k.y = real32(b + 124);
+  }
+  return k;
+}
+
+struct Plane {
+  SInt32 offset;
+};
+
+void calibrate(const Block& k, SInt32 sections) {
+  PicInfo* pi = Info;
+  pi->ImageClass = 18;
+  pi->OrvFormat = 29;
+  pi->isSPM = false;
+  pi->ScanPoints = SInt16(pi->ImageWidth);
+  pi->ScanLines = SInt16(pi->ImageHeight);
+  Instrumentinfo& in = pi->Instrument;
+  in.Bias = in.Current = in.TimePerPoint = in.Rotation = in.Value = in.Setpoint = 0;
+  pi->HeightLabel = Str31();
+  if (!k.known || !(k.x > 0) || !(k.y > 0)) {
+    Messagestr = "There was a problem reading the parameters from the Zeiss LSM file\r\"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\".";
+    Putmessage(Messagestr);
+    Donocalib();
+    return;
+  }
+  pi->ScanStepX = single(k.x);
+  pi->ScanStepY = single(k.y);
+  pi->ScanSizeX = single(k.x * pi->ImageWidth);
+  pi->ScanSizeY = single(k.y * pi->ImageHeight);
+  pi->XYUnit = "\xB5m";
+  if (pi->StackInfo && sections > 1 && k.z > 0) pi->StackInfo->SliceSpacing = single(k.z / k.x);
+  if (k.old) {
+    pi->RawMin = 0;
+    pi->RawMax = 255;
+    Setreaderzscale(-(k.zfactor / 20.0) / 256.0, "\xB5m", false);
+    Doxyzcalib();
+  } else {
+    Doxycalib();
+  }
+}
+
+// Channel c of every section, as one stack (or one image).
+bool loadChannel(const Tiffsource& f, const std::vector<Plane>& planes, SInt32 w, SInt32 h, bool wide,
+                 const Str255& title) {
+  const SInt64 plane = SInt64(w) * h * (wide ? 2 : 1);
+  if (wide && planes.size() > 1) {
+    Putmessage("This version of Orvane opens 16-bit Zeiss LSM files of one section only.");
+    return false;
+  }
+  Importcontext ctx = Readercontext(planes[0].offset, w, h, wide ? kDepth16Unsigned : kDepth8);
+  if (!Datainfile(ctx)) return false;
+  Suppresscompensation();
+  const bool ok = Importfile(FileSpec, ctx);
+  Restorecompensation();
+  if (!ok) return false;
+  PicInfo* p = Info;
+  p->Title = Str31(title.view().substr(0, 31));
+  if (planes.size() > 1) {
+    if (!Makestackfromwindow()) {
+      Getridofwindow(p);
+      return false;
+    }
+    std::vector<UInt8> buf(static_cast<size_t>(plane));
+    const bool log = SuppressLog;
+    SuppressLog = MakingStack = true;
+    bool good = true;
+    for (size_t s = 1; s < planes.size() && good; ++s) {
+      good = f.readAt(planes[s].offset, buf.data(), SInt32(plane)) && Addslice(false);
+      if (good)
+        for (SInt32 y = 0; y < h; ++y)
+          std::memcpy(p->PixelBase + SInt64(y) * p->RowBytes, buf.data() + SInt64(y) * w, size_t(w));
+    }
+    SuppressLog = log;
+    MakingStack = false;
+    if (!good) {
+      p->Changes = false;
+      Getridofwindow(p);
+      return Damagedfile();
+    }
+    for (SInt32 i = 1; i <= std::min<SInt32>(p->StackInfo->nSlices, MaxSliceRecs); ++i) {
+      p->StackInfo->SliceRecs[i].Title = p->Title;
+      p->StackInfo->SliceRecs[i].Valid = true;
+    }
+    Resettosliceblind(1);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Openzeisslsmimage() {
+  Beginreader(false);
+  Openfile file;
+  Tiffsource& f = file.f;
+  if (Fspopenerr(FileSpec, f.ref, "LSM image")) {
+    f.ref = 0;
+    return false;
+  }
+  GetEOF(f.ref, &f.length);
+  SInt32 at = 0;
+  if (!Opentiffheader(f, at)) return Corruptheader();
+  // The full images: directories of the first one's size and kind (the
+  // thumbnails between them are smaller).
+  std::vector<Tiffdirinfo> dirs;
+  std::vector<SInt32> seen;
+  SInt32 paramOffset = 0;
+  for (SInt32 k = 0; at > 0 && k < kMaxDirectories; ++k) {
+    if (std::find(seen.begin(), seen.end(), at) != seen.end()) break;
+    seen.push_back(at);
+    Tiffdirinfo d;
+    // A later directory that cannot be read ends the walk (after its read
+    // error); the check of the planes below says what that did to the file.
+    if (!Opentiffdirectory(f, at, d, true)) {
+      if (dirs.empty()) return false;  // the directory's own message was shown
+      break;
+    }
+    if (k == 0) paramOffset = Tiffisorv == 29 ? Zeissparamoffset : 0;
+    if (dirs.empty() || (d.width == dirs[0].width && d.height == dirs[0].height &&
+                         d.bitsPerSample == dirs[0].bitsPerSample && d.samplesPerPixel == dirs[0].samplesPerPixel))
+      dirs.push_back(d);
+    at = d.nextIfd;
+  }
+  if (dirs.empty() || paramOffset <= 0) return Corruptheader();
+  Zeissparamoffset = paramOffset;
+  // The planes are raw data of the file, not a TIFF for the import to read.
+  Tiffisorv = 29;
+  const Tiffdirinfo& d0 = dirs[0];
+  const SInt32 w = d0.width, h = d0.height, channels = d0.samplesPerPixel;
+  const bool wide = d0.bitsPerSample == 16;
+  if (Xypixelsoutofrange(w, h)) return false;
+  if (d0.compression != 1 || (d0.bitsPerSample != 8 && !wide) || (channels > 1 && d0.planarConfig != 2)) {
+    Messagestr = "The Zeiss LSM file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is stored in a form that this version of Orvane cannot read.";
+    Putmessage(Messagestr);
+    return false;
+  }
+  const SInt64 plane = SInt64(w) * h * (wide ? 2 : 1);
+  SInt64 sections = SInt64(dirs.size());
+  if (sections > MaxSlices) sections = MaxSlices;
+  // The channels of a section follow one another, and every plane of every
+  // section lies in the file, before any window is made.
+  for (SInt64 s = 0; s < sections; ++s) {
+    const Tiffdirinfo& d = dirs[size_t(s)];
+    if (channels > 1 && d.secondStrip != d.dataOffset + plane) return Damagedfile();
+    if (d.dataOffset <= 0 || d.dataOffset + plane * channels > f.length) return Damagedfile();
+  }
+  const Block block = readBlock(f);
+  const Str255 base = Natostr(FileSpec.name);
+  Beginchannels();
+  for (SInt32 c = 0; c < channels && c < kMaxChannels; ++c) {
+    std::vector<Plane> planes;
+    for (SInt64 s = 0; s < sections; ++s) planes.push_back({SInt32(dirs[size_t(s)].dataOffset + c * plane)});
+    Str255 title = base;
+    if (channels > 1) title += Str255(" ") + Str255(std::string(1, char('A' + c)));
+    if (!loadChannel(f, planes, w, h, wide, title)) break;
+    // The title marks no compensation: none was applied to these counts.
+    Suppresscompensation();
+    calibrate(block, SInt32(sections));
+    Restorecompensation();
+    if (Info->StackInfo)
+      for (SInt32 i = 1; i <= std::min<SInt32>(Info->StackInfo->nSlices, MaxSliceRecs); ++i) Setslicerec(Info, Info, i);
+    Channelloaded(SInt16(c + 1), "Zeiss LSM");
+  }
+  return Endchannels();
+}
+
+ORVANE_READER(29, Openzeisslsmimage);

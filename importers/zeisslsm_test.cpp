@@ -1,0 +1,130 @@
+#include "importers/zeisslsm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "display/testing/images.h"
+#include "fileio/testing/fixture.h"
+#include "importers/testing/lsmgen.h"
+#include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "platform/windows/windows.h"
+
+namespace {
+
+std::vector<std::string> gAlerts;
+void Notealerts(int n) {
+  RegisterScriptVerb("lsmalert", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      gAlerts.push_back(t.str());
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "lsmalert";
+    drive::Headless().queue(a);
+  }
+}
+
+class Lsm : public FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    gAlerts.clear();
+  }
+  void open(const std::string& name, const lsmgen::File& f) {
+    lsmgen::Save(Path(name), lsmgen::Make(f));
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);
+  }
+  static std::vector<PicInfo*> images() {
+    std::vector<PicInfo*> out;
+    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
+    return out;
+  }
+  static UInt8 at(const PicInfo* p, SInt32 slice, int x, int y) {
+    const UInt8* b = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[slice])
+                                  : reinterpret_cast<const UInt8*>(p->PixelBase);
+    return b[SInt64(y) * p->RowBytes + x];
+  }
+};
+
+// Each channel becomes a stack of the sections (the thumbnails between them
+// left out), calibrated from either kind of parameter block.
+TEST_F(Lsm, ChannelsBecomeCalibratedStacksOfTheirSections) {
+  for (bool old : {false, true}) {
+    lsmgen::File f;
+    f.oldBlock = old;
+    open("cells.lsm", f);
+    ASSERT_EQ(Npics, 2) << old;
+    const auto p = images();
+    EXPECT_EQ(p[0]->Title.str(), "cells.lsm A");
+    EXPECT_EQ(p[1]->Title.str(), "cells.lsm B");
+    for (int c = 0; c < 2; ++c) {
+      PicInfo* q = p[size_t(c)];
+      ASSERT_NE(q->StackInfo, nullptr);
+      ASSERT_EQ(q->StackInfo->nSlices, 3);
+      EXPECT_EQ(q->ImageWidth, 7);
+      EXPECT_EQ(q->ImageHeight, 5);
+      for (int s = 0; s < 3; ++s)
+        for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 4}, {6, 4}})
+          EXPECT_EQ(at(q, s + 1, x, y), lsmgen::Sample(f, c, s, x, y)) << old << " " << c << " " << s;
+      EXPECT_EQ(q->OrvFormat, 29);
+      EXPECT_EQ(q->ImageClass, 18);
+      EXPECT_NEAR(q->ScanStepX, 0.2, 1e-6);
+      EXPECT_NEAR(q->ScanSizeX, 1.4, 1e-5);
+      EXPECT_EQ(q->XYUnit.str(), "\xB5m");
+      if (!old) EXPECT_NEAR(q->StackInfo->SliceSpacing, 2.5, 1e-5);  // 0.5 um sections of 0.2 um pixels
+    }
+    if (old) {
+      // A Z factor of 5120: -1 um per raw level.
+      Info = p[0];
+      EXPECT_NEAR(p[0]->ZScaleFactor, -1.0, 1e-6);
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// A wrong parameter block leaves the stacks uncalibrated with a message; a
+// file cut short makes no window.
+TEST_F(Lsm, BadBlockAndDamagedFile) {
+  lsmgen::File f;
+  f.channels = 1;
+  f.badMagic = true;
+  Notealerts(1);
+  open("odd.lsm", f);
+  ASSERT_EQ(Npics, 1);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0].find("There was a problem reading the parameters from the Zeiss LSM file"), 0u) << gAlerts[0];
+  EXPECT_NE(gAlerts[0].find("\"odd.lsm\"."), std::string::npos) << gAlerts[0];
+  EXPECT_EQ(images()[0]->StackInfo->nSlices, 3);
+  Closeallimagesquietly();
+
+  gAlerts.clear();
+  lsmgen::File cut;
+  const size_t whole = lsmgen::Make(cut).size();
+  cut.cutAt = int64_t(whole) - 600;  // into the last section's planes
+  Notealerts(2);  // the read error of the cut directory, then the verdict
+  open("cut.lsm", cut);
+  EXPECT_EQ(Npics, 0);
+  ASSERT_EQ(gAlerts.size(), 2u);
+  EXPECT_EQ(gAlerts[1], "File \"cut.lsm\" is damaged or not in the expected format.");
+}
+
+}  // namespace

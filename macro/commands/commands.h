@@ -1,0 +1,28 @@
+// The parts of the predefined vocabulary, one file each, and the argument
+// readers they share. Each `...command` routine runs the procedure whose code
+// is in Macrocommand and answers false when the code is none of its own.
+#pragma once
+#include <string>
+
+#include "macro/macro.h"
+#include "platform/types.h"
+
+bool Selectioncommand();  // selections, drawing, the line buffer, tools
+bool Textcommand();       // text, messages, run control
+bool Windowcommand();     // windows, images, files, clipboard
+
+// Readers in the conventions every procedure shares.
+SInt32 Getbyteargument();                   // an integer that must lie in 0..255
+void Storevariable(SInt16 entry, double v);  // into the entry Getvarref gave (0: nothing)
+// "(" string ")", lowered: the option strings of settext, selecttool ...
+std::string Getoptionstring();
+// The current image, or the no-image stop: "No image window active".
+bool Needimage();
+// "\"name\" is not available in macros yet": the predefined name of this
+// kind whose routine is not built; stops the run.
+void Notavailable(SInt32 kind);
+// A file named in a macro (see docs/macros.md, "Paths").
+#include "platform/files/files.h"
+OSErr Macropath(const Str255& name, FSSpec& spec);
+// A run starts with no saves done (saveas, export).
+void Resetmacrosaves();

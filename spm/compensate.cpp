@@ -1,0 +1,412 @@
+#include "spm/compensate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/progress.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "display/titles.h"
+#include "display/undo.h"
+#include "display/pixels.h"
+#include "fileio/open/open.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "measure/importcalib.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "process/realimage.h"
+#include "shell/settings.h"
+#include "text/logcontext.h"
+#include "text/timing.h"
+
+namespace {
+
+SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+bool flipsRows(const PicInfo* p) {
+  return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < 76 &&
+         Needsvertflip[size_t(p->OrvFormat)];
+}
+bool flipsColumns(const PicInfo* p) {
+  return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < 76 &&
+         Needshorizflip[size_t(p->OrvFormat)];
+}
+
+bool areaSelection(const PicInfo* p) {
+  const SInt32 t = p->RoiType;
+  return p->RoiShowing && (t == kRoiRectangle || t == kRoiOval || t == kRoiPolygon || t == kRoiFreehand);
+}
+
+}  // namespace
+
+void Setrecompmargins() {
+  PicInfo* p = Info;
+  ReCompensating = true;
+  const Rect r = p->RoiRect;
+  Rcleftmargin = r.left;
+  Rcrightmargin = r.right;
+  Rctopmargin = r.bottom;
+  Rcbotmargin = r.top;
+  if (flipsRows(p)) {
+    Rctopmargin = p->ImageHeight - r.top;
+    Rcbotmargin = p->ImageHeight - r.bottom;
+  }
+  if (flipsColumns(p)) {
+    Rcleftmargin = p->ImageWidth - r.right;
+    Rcrightmargin = p->ImageWidth - r.left;
+  }
+}
+
+bool Pointinfitregion(SInt32 x, SInt32 y) {
+  const PicInfo* p = Info;
+  if (!LineByLineFit || !areaSelection(p)) return true;
+  const Point pt{SInt16(y), SInt16(x)};
+  if (p->RoiType == kRoiRectangle) return PtInRect(pt, &p->RoiRect);
+  return p->RoiRgn && PtInRgn(pt, p->RoiRgn);
+}
+
+void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
+  single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
+  const bool region = LineByLineFit && areaSelection(Info);
+  for (SInt32 x = 0; x < width - 1; x += 4) {
+    if (region && !Pointinfitregion(x, row)) continue;
+    const single u = single(x) / 512.0f, z = single(line[x]) / 256.0f;
+    n += 1;
+    su += u;
+    su2 += u * u;
+    su3 += u * u * u;
+    su4 += u * u * u * u;
+    sz += z;
+    suz += u * z;
+    su2z += u * u * z;
+  }
+  if (n < 5) return;
+  double a0 = 0, a1 = 0, a2 = 0;
+  const SInt16 order = std::clamp<SInt16>(LineFitOrder, 0, 2);
+  if (order == 0) {
+    a0 = sz / n;
+  } else if (order == 1) {
+    const double d = double(n) * su2 - double(su) * su;
+    if (d == 0) return;  // every sample in one column: nothing to fit
+    a0 = (double(su2) * sz - double(su) * suz) / d;
+    a1 = (double(n) * suz - double(su) * sz) / d;
+  } else {
+    // The normal equations | n su su2 | | su su2 su3 | | su2 su3 su4 | by cofactors.
+    const double m00 = n, m01 = su, m02 = su2, m11 = su2, m12 = su3, m22 = su4;
+    const double c00 = m11 * m22 - m12 * m12, c01 = m02 * m12 - m01 * m22, c02 = m01 * m12 - m02 * m11;
+    const double c11 = m00 * m22 - m02 * m02, c12 = m01 * m02 - m00 * m12, c22 = m00 * m11 - m01 * m01;
+    const double det = m00 * c00 + m01 * c01 + m02 * c02;
+    if (det == 0) return;
+    a0 = (c00 * sz + c01 * suz + c02 * su2z) / det;
+    a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
+    a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
+  }
+  // The fitted value of each column, rounded half away from zero, without branches so the loop vectorises.
+  for (SInt32 x = 0; x < width; ++x) {
+    const double u = double(x) / 512.0;
+    const double v = 256.0 * (a0 + a1 * u + a2 * u * u);
+    const double r = v + std::copysign(0.5, v);
+    const SInt32 f = SInt32(std::clamp(r, -1e6, 1e6));
+    line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+  }
+}
+
+void Compensateeightbit() {
+  PicInfo* p = Info;
+  const SInt32 W = p->ImageWidth, H = p->ImageHeight;
+  if (W <= 0 || H <= 0 || !p->PixelBase) return;
+  Startticks = SInt32(TickCount());
+  const bool needProgress = Selectionbiggerthan(250);
+  Setupundo("Compensate");
+  Whattoundo = 15;
+  p->UndoTitle = p->Title;
+  p->UndoCompType = p->CompType;
+
+  const bool tilt = XYtiltCompensation || QuadraticBgndSub;
+  const bool planar = tilt || Point3comp;
+  const SInt32 cx = W / 2, cy = H / 2;
+  SInt32 left = tilt ? W / 6 : 0, top = tilt ? H / 6 : 0;
+  SInt32 right = W - left - 1, bottom = H - top - 1;
+  auto marginRect = [&]() {
+    // Kept inside the image: a selection may reach past its edge.
+    left = std::clamp<SInt32>(Rcleftmargin, 0, W - 1);
+    right = std::clamp<SInt32>(Rcrightmargin - 1, left, W - 1);
+    top = std::clamp<SInt32>(Rcbotmargin, 0, H - 1);
+    bottom = std::clamp<SInt32>(Rctopmargin - 1, top, H - 1);
+  };
+  if (ReCompensating) marginRect();
+  SInt32 nx = right - left + 1, ny = bottom - top + 1;
+  Openprogressbox("Calculating Compensation...", needProgress);
+
+  // The rows as the compensation sees them: the pixels, or with the line fit
+  // a fitted copy made once (each row is fitted one time, not once a pass).
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  const SInt32 rb = p->RowBytes;
+  std::vector<UInt8> fitted;
+  if (LineByLineFit) {
+    fitted.resize(size_t(W) * size_t(H));
+    for (SInt32 y = 0; y < H; ++y) {
+      UInt8* r = &fitted[size_t(y) * size_t(W)];
+      std::copy(base + SInt64(y) * rb, base + SInt64(y) * rb + W, r);
+      Fitandsubtractline(y, r, W);
+    }
+  }
+  auto row = [&](SInt32 y) -> const UInt8* {
+    return LineByLineFit ? &fitted[size_t(y) * size_t(W)] : base + SInt64(y) * rb;
+  };
+  SInt64 sumLeft = 0, sumRight = 0, sumTop = 0, sumBottom = 0, centre = 0;
+  for (SInt32 y = top; y <= bottom; ++y) {
+    if (needProgress && y % 64 == 0)
+      Updateprogressbar(SInt16(std::min<SInt32>(y / 2, 32767)), SInt16(std::min<SInt32>(bottom, 32767)));
+    const UInt8* a = row(y);
+    if (Point3comp)
+      for (int k = 1; k <= 3; ++k)
+        if (Click[k].v == y && Click[k].h >= 0 && Click[k].h < W) Click[k].value = a[Click[k].h];
+    sumLeft += a[left];
+    sumRight += a[right];
+    auto rowSum = [&]() {
+      SInt64 sum = 0;
+      for (SInt32 x = left; x <= right; ++x) sum += a[x];
+      return sum;
+    };
+    if (y == top) sumTop = rowSum();
+    if (y == bottom) sumBottom = rowSum();
+    if (y == cy) {
+      SInt64 sum = 0;
+      for (SInt32 x = cx - 2; x <= cx + 2; ++x) sum += a[std::clamp<SInt32>(x, 0, W - 1)];
+      centre = sum / 5;
+    }
+  }
+  SInt64 xtilt = 0, ytilt = 0;
+  if (Point3comp) {
+    double ta = 0, tb = 0;
+    Calctiltfromclicks(ta, tb);
+    xtilt = roundHalfAway(nx * ta);
+    ytilt = roundHalfAway(ny * tb);
+  } else {
+    xtilt = (sumRight - sumLeft) / ny;
+    ytilt = (sumBottom - sumTop) / nx;
+  }
+  const single mx = single(double(sumLeft + sumRight) / ny * 0.5 - double(centre));
+  const single my = single(double(sumTop + sumBottom) / nx * 0.5 - double(centre));
+  const single qx = 1.5f * (3 * mx - my) / (single(nx) * single(nx));
+  const single qy = 1.5f * (3 * my - mx) / (single(ny) * single(ny));
+  // Per column and per row; 32 bits hold them, as the bytes less them do.
+  std::vector<SInt32> xcomp(size_t(W), 0), ycomp(size_t(H), 0);
+  if (planar) {
+    for (SInt32 x = 0; x < W; ++x) {
+      xcomp[size_t(x)] = roundHalfAway(double(SInt64(x) * xtilt) / nx) - SInt32(xtilt / 2);
+      if (QuadraticBgndSub) xcomp[size_t(x)] += roundHalfAway(double(x - cx) * (x - cx) * qx);
+    }
+    for (SInt32 y = 0; y < H; ++y) {
+      ycomp[size_t(y)] = roundHalfAway(double(SInt64(y) * ytilt) / ny) - SInt32(ytilt / 2);
+      if (QuadraticBgndSub) ycomp[size_t(y)] += roundHalfAway(double(y - cy) * (y - cy) * qy);
+    }
+  }
+  if (Point3comp) {
+    marginRect();
+    ReCompensating = true;
+  }
+  const SInt32* xc = xcomp.data();
+
+  // The range of the compensated values over the sampling rectangle.
+  Changeprogresstext("Calculating Min/Max...");
+  const bool whole = ReCompensating && Recompshift;
+  const SInt32 r0 = whole ? 0 : top, r1 = whole ? H - 1 : bottom;
+  const SInt32 c0 = whole ? 0 : left, c1 = whole ? W - 1 : right;
+  const bool region = LineByLineFit && areaSelection(p);
+  SInt64 lo = 999999, hi = -999999;
+  for (SInt32 y = r0; y <= r1; ++y) {
+    if (needProgress && y % 64 == 0)
+      Updateprogressbar(SInt16(std::min<SInt32>((y + H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
+    const UInt8* a = row(y);
+    const SInt32 yc = ycomp[size_t(y)];
+    SInt32 l = INT32_MAX, h = INT32_MIN;
+    if (region) {
+      for (SInt32 x = c0; x <= c1; ++x) {
+        if (!Pointinfitregion(x, y)) continue;
+        const SInt32 v = SInt32(a[x]) - xc[x] - yc;
+        l = std::min(l, v);
+        h = std::max(h, v);
+      }
+    } else {
+      for (SInt32 x = c0; x <= c1; ++x) {
+        const SInt32 v = SInt32(a[x]) - xc[x] - yc;
+        l = std::min(l, v);
+        h = std::max(h, v);
+      }
+    }
+    if (l <= h) {
+      lo = std::min<SInt64>(lo, l);
+      hi = std::max<SInt64>(hi, h);
+    }
+  }
+  if (lo > hi) {  // the fit region held none of the sampled pixels
+    lo = 0;
+    hi = 255;
+  }
+  if (ReCompensating && !Recompshift && Recompoption == 0) {
+    const SInt64 mid = (lo + hi) / 2;
+    lo = mid - 64;
+    hi = mid + 64;
+  }
+  if (hi == lo) {
+    // A flat range has no scale: the levels keep their step around it.
+    Showmessage("The compensated values are all equal; their grey step is kept.");
+    lo -= 126;
+    hi += 127;
+  }
+  const double scale = 253.0 / double(hi - lo);
+  // One entry for each value of the range found, however wide it is.
+  std::vector<UInt8> table(size_t(hi - lo + 1));
+  for (SInt64 v = lo; v <= hi; ++v)
+    table[size_t(v - lo)] = UInt8(std::clamp<SInt32>(roundHalfAway(double(v - lo) * scale + 1), 1, 254));
+
+  Changeprogresstext("Applying Compensation...");
+  const SInt32 l32 = SInt32(lo), h32 = SInt32(hi);
+  const UInt8* t = table.data();
+  std::vector<SInt32> v(static_cast<size_t>(W));
+  for (SInt32 y = 0; y < H; ++y) {
+    if (needProgress && y % 64 == 0)
+      Updateprogressbar(SInt16(std::min<SInt32>((y + 2 * H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
+    const UInt8* a = row(y);
+    const SInt32 yc = ycomp[size_t(y)] + l32;
+    SInt32* vv = v.data();
+    // Offsets into the table, clamped; then one look-up each, written in place.
+    for (SInt32 x = 0; x < W; ++x) vv[x] = std::clamp(SInt32(a[x]) - xc[x] - yc, 0, h32 - l32);
+    UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * rb;
+    for (SInt32 x = 0; x < W; ++x) out[x] = t[vv[x]];
+  }
+  const bool shown = p->RoiShowing;
+  Killroi();
+  Updatepicwindow();
+  if (shown) Restoreroi();
+  if (p->DensityFunction == 0) {
+    p->NCoefficients = 2;
+    const double slope = p->Coefficients[1], slope2 = slope / scale;
+    p->Coefficients[1] = slope2;
+    p->Coefficients[0] += 128.0 * (slope - slope2);
+    Nknownvalues = 0;
+    p->ZeroClip = false;
+    Updatetitlebar();
+    Generatevalues();
+  }
+  p->PictureType = 0;
+  Attachrealdata(p, nullptr);
+  if (needProgress) Closeprogressbox();
+  Showtime(Startticks, "Compensate SPM", p->PicRect);
+}
+
+bool Getthreeclicks() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr) return false;
+  GrafPtr savePort;
+  GetPort(&savePort);
+  SetPort(GetWindowPort(p->Wptr));
+  const Str255 title = Str255("3-point Tilt Compensation") + "\r\r";
+  SInt16 minV = 32767, maxV = -32768, minH = 32767, maxH = -32768;
+  for (int n = 1; n <= 3; ++n) {
+    Showmessage(title + "Waiting for click " + char('0' + n) + "...");
+    Point pt{0, 0};
+    Waitformouse();
+    GetMouse(&pt);
+    if (!PtInRect(pt, &p->wRect)) {
+      FlushEvents(everyEvent, 0);
+      Showmessage(title + "Aborted");
+      SetPort(savePort);
+      return false;
+    }
+    MoveTo(SInt16(pt.h - 5), pt.v);
+    LineTo(SInt16(pt.h + 5), pt.v);
+    MoveTo(pt.h, SInt16(pt.v - 5));
+    LineTo(pt.h, SInt16(pt.v + 5));
+    Screentooffscreen(pt);
+    Click[n].v = std::clamp<SInt16>(pt.v, 0, SInt16(std::max<SInt32>(p->ImageHeight - 1, 0)));
+    Click[n].h = std::clamp<SInt16>(pt.h, 0, SInt16(std::max<SInt32>(p->ImageWidth - 1, 0)));
+    minV = std::min(minV, Click[n].v);
+    maxV = std::max(maxV, Click[n].v);
+    minH = std::min(minH, Click[n].h);
+    maxH = std::max(maxH, Click[n].h);
+  }
+  SetPort(savePort);
+  FlushEvents(everyEvent, 0);
+  p->RoiRect = Rect{minV, minH, maxV, maxH};
+  const double slope = p->DensityFunction == 10 ? 1.0 : p->Coefficients[1];
+  for (int n = 1; n <= 3; ++n) {
+    if (flipsRows(p)) Click[n].v = SInt16(p->ImageHeight - 1 - Click[n].v);
+    if (flipsColumns(p)) Click[n].h = SInt16(p->ImageWidth - 1 - Click[n].h);
+    Click[n].heightFactor = slope;
+  }
+  const SInt32 r1 = Click[1].v, r2 = Click[2].v, r3 = Click[3].v;
+  const SInt32 c1 = Click[1].h, c2 = Click[2].h, c3 = Click[3].h;
+  if ((r2 - r3) * c1 + (r3 - r1) * c2 + (r1 - r2) * c3 == 0) {
+    Putmessage("The three points clicked lie on a line,\rso the tilt compensation cannot be calculated.");
+    return false;
+  }
+  return true;
+}
+
+void Docompensation(SInt32 kind) {
+  if (Isnotimage()) return;
+  PicInfo* p = Info;
+  if (p->RoiShowing) {
+    if (kind == 1 && p->RoiType != kRoiRectangle) {
+      Putmessage("XY tilt compensation requires a rectangular selection.");
+      return;
+    }
+    if (kind == 3) {
+      Putmessage("Quadratic background subtraction operates on the whole image.");
+      return;
+    }
+  }
+  FileSpec = p->SourceFile;
+  const bool saved[4] = {XYtiltCompensation, QuadraticBgndSub, LineByLineFit, Point3comp};
+  LineByLineInfo = p;
+  Recompoption = OptionKeyWasDown ? 1 : 0;
+  Recompshift = ShiftKeyWasDown;
+  OptionKeyWasDown = ShiftKeyWasDown = false;
+  ReCompensating = false;
+  XYtiltCompensation = kind == 1;
+  QuadraticBgndSub = kind == 3;
+  LineByLineFit = kind == 5;
+  Point3comp = kind == 7;
+  bool go = true;
+  if (Point3comp) go = Getthreeclicks();
+  if (go) {
+    if (p->RoiShowing) Setrecompmargins();
+    if (Point3comp) {
+      Setrecompmargins();
+      ReCompensating = false;
+    }
+    if (p->PictureType == 4) {
+      SOK = Doopen(FileSpec);
+    } else {
+      Compensateeightbit();
+      Setcomptype();
+    }
+  }
+  Recompoption = 0;
+  Recompshift = false;
+  XYtiltCompensation = saved[0];
+  QuadraticBgndSub = saved[1];
+  LineByLineFit = saved[2];
+  Point3comp = saved[3];
+  ReCompensating = false;
+  LineByLineInfo = nullptr;
+}
+
+void Recompensate() {
+  if (Isnotimage()) return;  // the selection of a window that is not an image means nothing here
+  FileSpec = Info->SourceFile;
+  Setrecompmargins();
+  SOK = Doopen(FileSpec);
+  ReCompensating = false;
+}

@@ -1,0 +1,627 @@
+// The scanning-probe analyses, driven from the SPM menu as a user does:
+// background compensation, roughness and surface area, Z recalibration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/selections.h"
+#include "display/undo.h"
+#include "measure/calibration.h"
+#include "measure/compensation.h"
+#include "measure/importcalib.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/dispatch.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "shell/settings.h"
+#include "spm/roughness.h"
+#include "spm/zcalib.h"
+#include "spm/luts.h"
+#include "spm/xycalib.h"
+#include "shell/prefs.h"
+#include "platform/files/files.h"
+#include "spm/spmservices.h"
+#include "fileio/open/channels.h"
+#include "importers/nanoscope3.h"
+#include "measure/units.h"
+#include "shell/init.h"
+#include "shell/menubar.h"
+#include "measure/results.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+std::string alertText() { return GetParamText(0).str(); }
+
+UInt32 gSeed = 1;
+// Noise of -2 .. 2 levels.
+SInt32 noise() {
+  gSeed = gSeed * 1103515245u + 12345u;
+  return SInt32((gSeed >> 16) % 5) - 2;
+}
+
+class SpmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Startprogram();
+    Resetmodifierkeys();
+    gSeed = 1;
+    if (!SessionLogInfo) Makesessionlog();
+    Saveslogtoarray = true;
+    Slogarrayblind = false;
+    Slogindex = 0;
+  }
+  void TearDown() override {
+    Saveslogtoarray = false;
+    Slogindex = 0;
+    Stopprogram();
+  }
+  template <typename F>
+  static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
+    EXPECT_TRUE(Newpicwindow(title, w, h));
+    PicInfo* p = Info;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
+    Generatevalues();
+    return p;
+  }
+  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
+  static void rect(PicInfo* p, SInt32 kind, Rect r) {
+    Info = p;
+    p->RoiType = kind;
+    p->RoiRect = r;
+    Makeregion();
+    p->RoiShowing = true;
+  }
+  static void calibrate(PicInfo* p, double offset, double slope, const char* unit) {
+    p->DensityFunction = 0;
+    p->NCoefficients = 2;
+    p->Coefficients[0] = offset;
+    p->Coefficients[1] = slope;
+    p->ZUnit = unit;
+    Generatevalues();
+  }
+  // The residual of a least-squares plane a + b x + c y through the pixels
+  // (x0..x1, y0..y1), and the plane's slopes.
+  struct Fit {
+    double rms, bx, cy;
+  };
+  static Fit planeFit(const PicInfo* p, SInt32 x0, SInt32 y0, SInt32 x1, SInt32 y1) {
+    double S[3][3] = {}, T[3] = {};
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = x0; x < x1; ++x) {
+        const double v[3] = {1, double(x), double(y)}, z = px(p, x, y);
+        for (int i = 0; i < 3; ++i) {
+          T[i] += v[i] * z;
+          for (int j = 0; j < 3; ++j) S[i][j] += v[i] * v[j];
+        }
+      }
+    // Gaussian elimination on the 3 x 3 normal equations.
+    double A[3][4];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) A[i][j] = S[i][j];
+      A[i][3] = T[i];
+    }
+    for (int i = 0; i < 3; ++i)
+      for (int k = i + 1; k < 3; ++k) {
+        const double f = A[k][i] / A[i][i];
+        for (int j = i; j < 4; ++j) A[k][j] -= f * A[i][j];
+      }
+    double c[3];
+    for (int i = 2; i >= 0; --i) {
+      double s = A[i][3];
+      for (int j = i + 1; j < 3; ++j) s -= A[i][j] * c[j];
+      c[i] = s / A[i][i];
+    }
+    double e = 0;
+    SInt32 n = 0;
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = x0; x < x1; ++x, ++n) {
+        const double d = px(p, x, y) - (c[0] + c[1] * x + c[2] * y);
+        e += d * d;
+      }
+    return {std::sqrt(e / n), c[1], c[2]};
+  }
+  static std::vector<std::string> logLines() {
+    std::vector<std::string> out;
+    for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
+    return out;
+  }
+  static bool logHas(const std::string& text) {
+    for (const std::string& l : logLines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The global point of image pixel (x, y) of a window at magnification 1.
+  static Point onImage(const PicInfo* p, SInt16 x, SInt16 y) {
+    Rect r;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+    return Point{SInt16(r.top + y), SInt16(r.left + x)};
+  }
+};
+
+// ---------------------------------------------------------------- compensation
+
+TEST_F(SpmTest, TiltQuadraticAndLineFitsLevelAnImageToItsNoise) {
+  // A plane, a bowl and row offsets, each with noise of two levels (rms
+  // 1.41); after its compensation the image is flat within the noise. The
+  // compensation stretches the levels to the range it found, so the test
+  // reads heights through the calibration it leaves (one level = 1 nm before).
+  struct Case {
+    const char* name;
+    SInt16 item;
+    std::function<SInt32(SInt32, SInt32)> f;
+  };
+  const std::vector<Case> cases{
+      {"tilt", 1, [](SInt32 x, SInt32 y) { return 40 + x / 2 + y / 3 + noise(); }},
+      {"bowl", 2,
+       [](SInt32 x, SInt32 y) { return 60 + SInt32(((x - 60) * (x - 60) + (y - 50) * (y - 50)) / 60) + x / 4 + noise(); }},
+      {"offsets", 5, [](SInt32, SInt32 y) { return 100 + (y * 37) % 90 + noise(); }},
+      {"line tilts", 6, [](SInt32 x, SInt32 y) { return 60 + (y * 37) % 60 + x * (y % 5) / 10 + noise(); }},
+      {"line bowls", 7, [](SInt32 x, SInt32 y) { return 60 + (y * 37) % 60 + (x - 50) * (x - 50) * (y % 3) / 100 + noise(); }},
+  };
+  const bool settings[4] = {XYtiltCompensation, QuadraticBgndSub, LineByLineFit, Point3comp};
+  for (const Case& c : cases) {
+    PicInfo* p = image(c.name, 120, 100, c.f);
+    calibrate(p, 0, 1.0, "nm");
+    const Fit before = planeFit(p, 0, 0, 120, 100);
+    Domenuitem(Spmcomph, c.item);
+    const double nm = std::fabs(p->Coefficients[1]);
+    // Each row's own level (and slope) is gone: the rows' means agree.
+    double lo = 1e9, hi = -1e9;
+    for (SInt32 y = 2; y < 98; ++y) {
+      double s = 0;
+      for (SInt32 x = 10; x < 110; ++x) s += px(p, x, y);
+      lo = std::min(lo, s / 100 * nm);
+      hi = std::max(hi, s / 100 * nm);
+    }
+    const Fit after = planeFit(p, 10, 10, 110, 90);
+    EXPECT_LT(after.rms * nm, 1.8) << c.name << ", rms before " << before.rms;
+    // What is left of the background drifts by less than the noise's
+    // peak-to-peak of 4 nm across the area (the edge means estimate it).
+    EXPECT_LT(std::fabs(after.bx) * nm * 100, 4.0) << c.name;
+    EXPECT_LT(std::fabs(after.cy) * nm * 80, 4.0) << c.name;
+    if (c.item >= 5) EXPECT_LT(hi - lo, 1.5) << c.name;
+    EXPECT_EQ(p->PictureType, 0);
+    EXPECT_TRUE(logHas("Compensate SPM")) << c.name;
+  }
+  // The compensation switches are settings: the command leaves them as they were.
+  EXPECT_EQ(XYtiltCompensation, settings[0]);
+  EXPECT_EQ(QuadraticBgndSub, settings[1]);
+  EXPECT_EQ(LineByLineFit, settings[2]);
+  EXPECT_EQ(Point3comp, settings[3]);
+  EXPECT_EQ(LineFitOrder, 2) << "the last line fit chose it";
+  EXPECT_FALSE(ReCompensating);
+}
+
+TEST_F(SpmTest, ACalibratedImageKeepsTheHeightOfGrey128AndUndoBringsItBack) {
+  PicInfo* p = image("plane", 90, 60, [](SInt32 x, SInt32 y) { return 30 + x + y; });
+  calibrate(p, 2.0, -0.01, "nm");
+  const std::vector<char> before(p->PixelBase, p->PixelBase + p->RowBytes * 60);
+  const double at128 = p->Coefficients[0] + 128 * p->Coefficients[1];
+  Domenuitem(Spmcomph, 1);
+  EXPECT_NEAR(p->Coefficients[0] + 128 * p->Coefficients[1], at128, 1e-12);
+  EXPECT_LT(std::fabs(p->Coefficients[1]), 0.01) << "the levels were stretched, so each holds less height";
+  Domenuitem(Editmenuh, 1);  // Undo
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
+}
+
+TEST_F(SpmTest, WrongSelectionsAndCollinearClicksLeaveTheImageAlone) {
+  PicInfo* p = image("plane", 80, 60, [](SInt32 x, SInt32) { return 30 + x; });
+  const std::vector<char> before(p->PixelBase, p->PixelBase + p->RowBytes * 60);
+  rect(p, kRoiOval, Rect{10, 10, 40, 40});
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcomph, 1);
+  EXPECT_EQ(alertText(), "XY tilt compensation requires a rectangular selection.");
+  rect(p, kRoiRectangle, Rect{10, 10, 40, 40});
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcomph, 2);
+  EXPECT_EQ(alertText(), "Quadratic background subtraction operates on the whole image.");
+  Killroi();
+  // Three points along one row.
+  for (SInt16 x : {10, 30, 50}) {
+    const Point g = onImage(p, x, 20);
+    drive::Click(g.h, g.v);
+  }
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcomph, 3);
+  EXPECT_EQ(alertText(), "The three points clicked lie on a line,\rso the tilt compensation cannot be calculated.");
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
+  EXPECT_FALSE(Point3comp);
+}
+
+TEST_F(SpmTest, ThreeClickedPointsRemoveTheirPlane) {
+  PicInfo* p = image("tilted", 100, 80, [](SInt32 x, SInt32 y) { return 40 + x + y / 2; });
+  for (auto [x, y] : std::vector<std::pair<SInt16, SInt16>>{{10, 10}, {90, 15}, {40, 70}}) {
+    const Point g = onImage(p, x, y);
+    drive::Click(g.h, g.v);
+  }
+  Domenuitem(Spmcomph, 3);
+  const Fit after = planeFit(p, 0, 0, 100, 80);
+  EXPECT_LT(std::fabs(after.bx), 0.05) << "of a slope of 1 before";
+  EXPECT_LT(std::fabs(after.cy), 0.05);
+  EXPECT_LT(after.rms, 1.0);
+  EXPECT_EQ(p->RoiRect.left, 10);
+  EXPECT_EQ(p->RoiRect.right, 90);
+  EXPECT_EQ(Click[1].value, 40 + 10 + 5);
+  EXPECT_FALSE(Point3comp);
+}
+
+// ---------------------------------------------------------------- roughness and area
+
+TEST_F(SpmTest, RoughnessAgreesWithItsDefinitionOnTheCalibratedHeights) {
+  PicInfo* p = image("rough", 64, 48, [](SInt32 x, SInt32 y) { return 100 + (x * 7 + y * 13) % 41 + noise(); });
+  calibrate(p, 3.0, -0.02, "nm");
+  // The reference: mean, rms and mean absolute deviation of the heights.
+  auto reference = [&](Rect r, bool oval) {
+    std::vector<double> z;
+    for (SInt32 y = r.top; y < r.bottom; ++y)
+      for (SInt32 x = r.left; x < r.right; ++x) {
+        if (oval && !PtInRgn(Point{SInt16(y), SInt16(x)}, p->RoiRgn)) continue;
+        z.push_back(p->Coefficients[0] + p->Coefficients[1] * px(p, x, y));
+      }
+    double m = 0, lo = 1e9, hi = -1e9;
+    for (double v : z) m += v, lo = std::min(lo, v), hi = std::max(hi, v);
+    m /= double(z.size());
+    double s2 = 0, sa = 0;
+    for (double v : z) s2 += (v - m) * (v - m), sa += std::fabs(v - m);
+    return std::vector<double>{std::sqrt(s2 / double(z.size())), sa / double(z.size()), hi - lo};
+  };
+  // No selection: the whole image; then an oval measures only its inside.
+  std::vector<double> ref = reference(p->PicRect, false);
+  Domenuitem(Spmcalch, 3);
+  EXPECT_NEAR(Zrms, ref[0], 1e-9);
+  EXPECT_NEAR(Zra, ref[1], 1e-9);
+  char range[32];
+  std::snprintf(range, sizeof range, "Z range = %*.*f nm", Infowidth, Precz, ref[2]);
+  EXPECT_EQ(Messagestr.str().substr(0, std::string(range).size()), range) << Messagestr.str();
+  EXPECT_TRUE(logHas("Surface Roughness"));
+  EXPECT_TRUE(logHas("Z rms = "));
+  EXPECT_FALSE(p->RoiShowing) << "the whole image stays the unshown selection";
+  rect(p, kRoiOval, Rect{5, 8, 40, 50});
+  ref = reference(p->RoiRect, true);
+  Domenuitem(Spmcalch, 3);
+  EXPECT_NEAR(Zrms, ref[0], 1e-9);
+  EXPECT_NEAR(Zra, ref[1], 1e-9);
+  // Uncalibrated: grey levels, no unit, one decimal.
+  PicInfo* g = image("grey", 20, 20, [](SInt32 x, SInt32) { return x < 10 ? 50 : 60; });
+  g->DensityFunction = 10;
+  g->ZUnit = "";
+  Domenuitem(Spmcalch, 3);
+  EXPECT_DOUBLE_EQ(Zrms, 5.0);
+  EXPECT_DOUBLE_EQ(Zra, 5.0);
+  EXPECT_EQ(Messagestr.str(), "Z range =  10\rZ rms   =   5.0\rZ Ra    =   5.0");
+}
+
+TEST_F(SpmTest, SurfaceAreaOfFlatAndTiltedPlanesAndOfAnEdgeColumn) {
+  PicInfo* p = image("flat", 40, 30, [](SInt32, SInt32) { return 90; });
+  p->XScale = p->YScale = 2.0;  // 0.5 nm pixels
+  p->XYUnit = "nm";
+  p->SpatiallyCalibrated = true;
+  calibrate(p, 0, 0.25, "nm");
+  Domenuitem(Spmcalch, 2);
+  // 39 x 29 pixels are top-left corners: 282.75 sq nm, with the decimal its size allows.
+  EXPECT_EQ(Messagestr.str(), "Selected Area =  282.8 sq nm\r Surface Area =  282.8 sq nm\r\rSurf-Sel Area =    0.0 sq nm"
+                              "\rSurf/Sel Area =  1.000");
+  // A plane rising 2 levels (0.5 nm) a pixel (0.5 nm) along x: each facet is sqrt(2) times its shadow.
+  PicInfo* t = image("tilted", 40, 30, [](SInt32 x, SInt32) { return 10 + 2 * x; });
+  t->XScale = t->YScale = 2.0;
+  t->XYUnit = "nm";
+  calibrate(t, 0, 0.25, "nm");
+  rect(t, kRoiRectangle, Rect{0, 0, 10, 10});
+  Domenuitem(Spmcalch, 2);
+  char want[64];
+  std::snprintf(want, sizeof want, "Surf/Sel Area = %*.3f", Infowidth, std::sqrt(2.0));
+  EXPECT_NE(Messagestr.view().find(want), std::string_view::npos) << Messagestr.str();
+  EXPECT_TRUE(logHas("Surf A = 35.4 sq nm"));
+  // A column at the right edge has no pixel to its right: nothing to measure.
+  rect(t, kRoiRectangle, Rect{0, 39, 10, 40});
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalch, 2);
+  EXPECT_EQ(alertText(), "The selection holds no pixel whose surface area can be measured.");
+}
+
+TEST_F(SpmTest, TheTipLocusOfASpikeIsTheTipsParaboloid) {
+  PicInfo* p = image("spike", 61, 61, [](SInt32 x, SInt32 y) { return x == 30 && y == 30 ? 200 : 0; });
+  p->XScale = p->YScale = 1.0;  // 1 nm pixels
+  p->XYUnit = "nm";
+  calibrate(p, 0, 0.1, "nm");
+  Tipradius = 10;
+  OptionKeyWasDown = true;  // Option: the stored radius, no prompt
+  Domenuitem(Spmimagesh, 4);
+  ASSERT_NE(Info, p);
+  EXPECT_EQ(Info->Title.str(), "spike TLE");
+  // K = 1 * 0.5 / 10 / 0.1 = 0.5 levels at one pixel; n = round(sqrt(510)) -> 16.
+  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 4}, {10, 10}, {16, 16}})
+    EXPECT_EQ(px(Info, 30 + dx, 30 + dy), std::max(0, 200 - int(std::floor(0.5 * (dx * dx + dy * dy) + 0.5))))
+        << dx << "," << dy;
+  EXPECT_EQ(px(Info, 5, 30), 0) << "the border of 16 keeps the source";
+  // Without a z unit it says what it needs.
+  Info = p;
+  p->ZUnit = "";
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmimagesh, 4);
+  EXPECT_EQ(alertText(), "To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
+}
+
+// ---------------------------------------------------------------- Z recalibration
+
+TEST_F(SpmTest, ZRecalibrationAveragesTheRecentStepsAndScalesTheSlope) {
+  PicInfo* p = image("steps", 40, 40, [](SInt32 x, SInt32) { return x; });
+  calibrate(p, 2.55, -0.01, "nm");
+  // Eleven qualifying steps (the oldest is left out), one of error 0, one
+  // not flat, one too low.
+  Resetcounter();
+  auto add = [](single h, single err, const char* comment) {
+    ++Mcount;
+    User3[size_t(Mcount)] = h;
+    User4[size_t(Mcount)] = err;
+    User6[size_t(Mcount)] = comment;
+  };
+  add(9.0f, 0.1f, "");  // the oldest: an eleventh, not offered
+  for (int i = 0; i < 8; ++i) add(0.30f, 0.01f, "");
+  add(0.50f, 0.0f, "");             // no error: not a measurement
+  add(0.005f, 0.01f, "");           // too low
+  add(0.90f, 0.02f, "* NOT FLAT *");  // offered unchecked
+  add(0.40f, 0.01f, "");
+  add(0.40f, 0.01f, "");
+  // The ten offered: 0.40, 0.40, 0.90 (off), seven of 0.30; mean 0.33 of the nine on.
+  UseCalibHeight = true;
+  dialogdrive::TypeInItem(16, "0.31");
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmcalibh, 4);
+  const double mean = (0.4 * 2 + 0.3 * 7) / 9;
+  EXPECT_NEAR(Calstepratio, 0.31 / mean, 1e-5);
+  EXPECT_NEAR(p->Coefficients[1], -0.01 * 0.31 / mean, 1e-7);
+  EXPECT_NEAR(p->Coefficients[0], -255 * p->Coefficients[1], 1e-12);
+  EXPECT_TRUE(logHas("Recalibrate Z  x"));
+  // Checking the uneven step takes it in; Cancel changes nothing.
+  const double slope = p->Coefficients[1];
+  dialogdrive::ClickItem(7);
+  dialogdrive::ClickItem(2);
+  Domenuitem(Spmcalibh, 4);
+  // Opening took the mean as the known height; the wider mean now gives the ratio.
+  EXPECT_NEAR(Calstepheight, mean, 1e-5);
+  EXPECT_NEAR(Calstepratio, mean / ((0.4 * 2 + 0.9 + 0.3 * 7) / 10), 1e-5);
+  EXPECT_EQ(p->Coefficients[1], slope);
+  // Unchecking every step leaves no mean: OK can't be chosen, only Cancel.
+  for (SInt16 item = 5; item <= 14; ++item)
+    if (item != 7) dialogdrive::ClickItem(item);
+  dialogdrive::ClickItem(1);  // disabled: the click goes nowhere
+  dialogdrive::ClickItem(2);
+  Domenuitem(Spmcalibh, 4);
+  EXPECT_EQ(p->Coefficients[1], slope);
+  // Apply Z Calibration: a ratio within 0.001 of 1 does nothing.
+  PicInfo* q = image("other", 20, 20, [](SInt32 x, SInt32) { return x; });
+  calibrate(q, 0, -0.02, "nm");
+  for (auto [ratio, changes] : std::vector<std::pair<single, bool>>{{1.0005f, false}, {1.001f, true}, {0.5f, true}}) {
+    Calstepratio = ratio;
+    const double before = q->Coefficients[1];
+    Domenuitem(Spmcalibh, 5);
+    EXPECT_NEAR(q->Coefficients[1], changes ? before * ratio : before, 1e-9) << ratio;
+  }
+  EXPECT_TRUE(logHas("Apply Z Recal  x0.500"));
+  Resetcounter();
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalibh, 4);
+  EXPECT_EQ(alertText(), "Recalibration of the Z axis requires measurements of step heights.");
+}
+
+// ---------------------------------------------------------------- SPM options
+
+TEST_F(SpmTest, SpmOptionsSwitchCompensationsAndCancelPutsEverySettingBack) {
+  XYtiltCompensation = true;
+  LineByLineFit = QuadraticBgndSub = false;
+  PrefUnitsForXY = 0;
+  MultiFails = 1;
+  SPMmanufac = 9;  // Digital Instruments: its force-plot options are shown
+  DispApproachFC = DispRetractFC = true;
+  UseDILUT = false;
+  // Line by line switches tilt off; then units, failure mode and maker options change; Cancel.
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(16);
+  dialogdrive::ClickItem(33);
+  dialogdrive::ClickItem(44);
+  dialogdrive::ClickItem(2);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_TRUE(XYtiltCompensation);
+  EXPECT_FALSE(LineByLineFit);
+  EXPECT_EQ(PrefUnitsForXY, 0);
+  EXPECT_EQ(MultiFails, 1);
+  EXPECT_FALSE(UseDILUT);
+  // The same with OK keeps them; tilt on again switches the line fit off.
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(16);
+  dialogdrive::ClickItem(33);
+  dialogdrive::ClickItem(44);
+  // Both force curves off is refused: the one clicked last comes back.
+  dialogdrive::ClickItem(47);
+  dialogdrive::ClickItem(48);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_FALSE(XYtiltCompensation);
+  EXPECT_TRUE(LineByLineFit);
+  EXPECT_EQ(PrefUnitsForXY, 1);
+  EXPECT_EQ(MultiFails, 0);
+  EXPECT_TRUE(UseDILUT);
+  EXPECT_FALSE(DispApproachFC);
+  EXPECT_TRUE(DispRetractFC);
+  dialogdrive::ClickItem(7);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_TRUE(XYtiltCompensation);
+  EXPECT_FALSE(LineByLineFit);
+}
+
+TEST_F(SpmTest, OmicronIdentifiersMustDifferBeforeOkAndTheHubOpensTheOptions) {
+  SPMmanufac = 2;
+  Imageidstr = "ta";
+  Paramidstr = "tp";
+  Spectraidstr = "ts";
+  Frictionidstr = "tb";
+  // A duplicate identifier keeps the dialog open with the message; Defaults mends it.
+  dialogdrive::TypeInItem(61, "ta");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::ClickItem(64);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmmenuh, 12);
+  EXPECT_EQ(Paramidstr.str(), "tp");
+  // The preferences hub (Options > Preferences…) opens it from its Scanning Probe button.
+  const bool before = LineByLineFit;
+  dialogdrive::ClickItem(20);
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Optionsmenuh, 19);
+  EXPECT_NE(LineByLineFit, before);
+}
+
+// ---------------------------------------------------------------- XY recalibration
+
+// A segmented line through P0, P1, P2 (image coordinates).
+void segmented(PicInfo* p, SInt16 x0, SInt16 y0, SInt16 x1, SInt16 y1, SInt16 x2, SInt16 y2) {
+  Info = p;
+  const SInt16 l = std::min({x0, x1, x2}), t = std::min({y0, y1, y2});
+  p->RoiType = kRoiSegmentedLine;
+  p->RoiRect = Rect{t, l, SInt16(std::max({y0, y1, y2}) + 1), SInt16(std::max({x0, x1, x2}) + 1)};
+  const SInt16 xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
+  for (int k = 0; k < 3; ++k) {
+    Xcoordinates[k] = SInt16(xs[k] - l);
+    Ycoordinates[k] = SInt16(ys[k] - t);
+  }
+  Ncoordinates = 3;
+  Coordinatesroitype = kRoiSegmentedLine;
+  p->RoiShowing = true;
+}
+
+TEST_F(SpmTest, XYRecalibrationScalesByTheLatticeAndSavesTheMakersFileForTheNextStart) {
+  PicInfo* p = image("lattice", 100, 80, [](SInt32 x, SInt32 y) { return (x / 10 + y / 10) % 2 ? 200 : 40; });
+  p->OrvFormat = 9;  // a NanoScope image: the "Digital" calibration
+  p->isSPM = true;
+  // a along x (40 pixels), b up (30 pixels): measured 90 degrees; the lattice is 20 by 30 nm.
+  segmented(p, 20, 20, 20, 50, 60, 50);
+  dialogdrive::TypeInItem(6, "20");
+  dialogdrive::TypeInItem(7, "30");
+  dialogdrive::ClickItem(18);  // save the file
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmcalibh, 1);
+  // The shear's border replaced the window by a new one.
+  p = Info;
+  EXPECT_TRUE(p->SpatiallyCalibrated) << "an uncalibrated image is taken as 1 pixel per nm";
+  EXPECT_EQ(p->XYUnit.str(), "nm");
+  EXPECT_EQ(p->ImageHeight, 80);
+  EXPECT_NEAR(Calibinfo[0], 0, 1e-6);
+  EXPECT_NEAR(Calibinfo[1], 0.5, 1e-6);
+  EXPECT_NEAR(Calibinfo[2], 1.0, 1e-6);
+  EXPECT_NEAR(Calibinfo[3], 0, 1e-6);
+  EXPECT_TRUE(Calibspmrec[9].Calibrated);
+  EXPECT_TRUE(logHas("Recalibrate XY"));
+  EXPECT_TRUE(logHas("X scaling =  0.500"));
+  // The file: 108 bytes, its four fields what start-up reads back.
+  const FSSpec spec{PrefsFSpec.vRefNum, PrefsFSpec.parID, Str63(Calibfilename(Calibspmrec[9].Shortname).view())};
+  SInt16 ref = 0;
+  ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &ref), noErr);
+  std::vector<UInt8> bytes(200);
+  SInt32 n = 200;
+  FSRead(ref, &n, bytes.data());
+  FSClose(ref);
+  ASSERT_EQ(n, 108);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 34), "Orvane v1.62 Digital Calib File\rSa");
+  EXPECT_EQ(bytes[59], '\r');
+  EXPECT_EQ(std::string(bytes.begin() + 72, bytes.begin() + 84), "    0.500000");
+  Calibspmrec[9].Calibrated = false;
+  Calibspmrec[9].Values[1] = 7;
+  Getcalibinfo();
+  EXPECT_TRUE(Calibspmrec[9].Calibrated);
+  EXPECT_FLOAT_EQ(Calibspmrec[9].Values[1], 0.5f);
+  // Apply XY Calibration to another image of the maker; one of no maker's calibration is refused.
+  PicInfo* q = image("other", 60, 40, [](SInt32 x, SInt32) { return x; });
+  q->OrvFormat = 9;
+  Slogindex = 0;
+  Domenuitem(Spmcalibh, 2);
+  EXPECT_TRUE(logHas("Apply XY Calib"));
+  PicInfo* r = image("none", 60, 40, [](SInt32 x, SInt32) { return x; });
+  r->OrvFormat = 10;
+  Calibspmrec[10].Calibrated = false;
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalibh, 2);
+  EXPECT_EQ(alertText(), "XY calibration cannot be applied to this image as no calibration data can be found.");
+}
+
+TEST_F(SpmTest, XYRecalibrationSwapsVectorsOfANegativeAngleAndNeedsASegmentedLine) {
+  PicInfo* p = image("lattice", 100, 80, [](SInt32 x, SInt32 y) { return (x + y) % 7 * 30; });
+  // b along x, a up: the angle from a to b is negative, so they swap.
+  segmented(p, 60, 50, 20, 50, 20, 20);
+  dialogdrive::ClickAlertItem(1);  // the caution
+  dialogdrive::ClickItem(2);       // Cancel: nothing changes
+  Domenuitem(Spmcalibh, 1);
+  EXPECT_NE(alertText().find("The selected vectors have been swapped"), std::string::npos) << alertText();
+  EXPECT_NEAR(Newavector, 40, 1e-4) << "a is now the one along x";
+  EXPECT_NEAR(Newbvector, 30, 1e-4);
+  EXPECT_NEAR(Newtheta, 90, 1e-4);
+  EXPECT_FALSE(logHas("Recalibrate XY"));
+  Killroi();
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmcalibh, 1);
+  EXPECT_EQ(alertText(), "Recalibration of the XY axes requires a segmented line selection.");
+}
+
+// ---------------------------------------------------------------- LUT matching
+
+TEST_F(SpmTest, MatchLutsGivesEveryHeightImageTheWidestRangeAndChangeLutsTheOneTyped) {
+  auto value = [](const PicInfo* p, int level) { return p->Coefficients[0] + level * p->Coefficients[1]; };
+  PicInfo* wide = image("wide", 64, 32, [](SInt32 x, SInt32) { return 1 + x * 4; });
+  calibrate(wide, 2.54, -0.01, "nm");  // 2.53 nm at level 1, 0 at 254
+  PicInfo* narrow = image("narrow", 64, 32, [](SInt32 x, SInt32) { return 1 + x * 4; });
+  calibrate(narrow, 1.27, -0.005, "nm");
+  const double h10 = value(narrow, 1 + 10 * 4);  // the height of column 10
+  PicInfo* other = image("volts", 64, 32, [](SInt32 x, SInt32) { return 1 + x * 4; });
+  calibrate(other, 1.27, -0.005, "V");
+  Info = narrow;
+  Domenuitem(Spmimagesh, 3);
+  // The narrow image now shows the wide one's range: its column 10 keeps its
+  // height, which lies where the wide image has it.
+  EXPECT_NEAR(value(narrow, 1), 2.53, 0.02);
+  EXPECT_NEAR(value(narrow, 254), 0.0, 0.02);
+  EXPECT_NEAR(value(narrow, px(narrow, 10, 5)), h10, 0.011);
+  EXPECT_EQ(px(wide, 10, 5), 41) << "the reference keeps its table";
+  EXPECT_EQ(px(other, 10, 5), 41) << "another unit is left alone";
+  EXPECT_EQ(Info, narrow) << "the active image stays current";
+  // Change LUTs (Option): equal values can't be confirmed; 0 to 5 nm then is.
+  OptionKeyWasDown = true;
+  dialogdrive::TypeInItem(13, "1");
+  dialogdrive::TypeInItem(14, "1");
+  dialogdrive::ClickItem(1);  // disabled
+  dialogdrive::TypeInItem(13, "0");
+  dialogdrive::TypeInItem(14, "5");
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmimagesh, 3);
+  for (const PicInfo* p : {wide, narrow}) {
+    EXPECT_NEAR(value(p, 1), 5.0, 0.03) << p->Title.str();
+    EXPECT_NEAR(value(p, 254), 0.0, 0.03) << p->Title.str();
+  }
+  // A height image without a height a level is left with a message, not divided by.
+  PicInfo* flat = image("flat", 16, 16, [](SInt32, SInt32) { return 9; });
+  calibrate(flat, 1.0, 0.0, "nm");
+  Info = wide;
+  OptionKeyWasDown = false;
+  dialogdrive::ClickAlertItem(1);
+  Domenuitem(Spmimagesh, 3);
+  EXPECT_NE(alertText().find("\"flat\" has no height scale"), std::string::npos) << alertText();
+  EXPECT_EQ(px(flat, 3, 3), 9);
+}
+
+}  // namespace
