@@ -56,6 +56,7 @@
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
 #include "shell/about.h"
+#include "spm/paramdump.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
@@ -399,12 +400,11 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+// The parameter dump of the front image's format; with no image, of a chosen file.
+void spmDumpParams(SInt16) { Doprintordumpparams(); }
+bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
-
-// Dump All Parameters of an image read from a Gatan file.
-bool gatanInFront(SInt16) { return Info && Info != NoInfo && Info->OrvFormat == 13; }
-void spmDumpGatan(SInt16) { Dogatanparamdump(); }
 
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
@@ -563,10 +563,10 @@ const Menucommand kCommands[] = {
     // Finder comments, captions and the results comment.
     {kSpmFilesMenuID, 10, 10, spmGetFinderComment, imageHasFile},
     {kSpmFilesMenuID, 11, 11, spmSetFinderComment, imageHasFile},
-    {kSpmParamsMenuID, 2, 2, spmDumpGatan, gatanInFront},
     {kSpmParamsMenuID, 5, 5, spmCreateCaption, hasImage},
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
+    {kSpmParamsMenuID, 2, 2, spmDumpParams, canDumpParams},
     {kSemMenuID, 4, 4, resultsComment},
     // The Macros menu.
     {kMacrosMenuID, 1, 1, macrosLoad},

@@ -179,7 +179,8 @@ void reset(SInt16 windowsItem) {
   enableRange(Spmcalibh, 1, 10, false);
   enableAll(Spmcalibh, {13, 15}, false);
   enableRange(Spmspectrah, 1, 9, false);
-  enableAll(Spmparamsh, {1, 2, 5, 6}, false);
+  // Item 2 stays: with no image the dump lists a chosen file.
+  enableAll(Spmparamsh, {1, 5, 6}, false);
   enableRange(Spmparamsh, 10, 14, false);
   enable(Windowsmenuh, windowsItem, false);
 }

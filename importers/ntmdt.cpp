@@ -1,0 +1,223 @@
+#include "importers/ntmdt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "base/activity.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/picinfo.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "fileio/open/channels.h"
+#include "importers/ntmdtcurves.h"
+#include "importers/pagelist.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt32 kFileHeaderBytes = 1024;
+
+SInt32 le32(const UInt8* b) { return SInt32(UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24); }
+
+Str255 quotedName() { return Str255("\"") + Str255(Natostr(FileSpec.name)) + Str255("\""); }
+
+// The text from offset 73: printable bytes up to the first that is not.
+Str255 headerText(const UInt8* h) {
+  std::string s;
+  for (SInt32 i = 73; i < 73 + 48; ++i) {
+    const UInt8 c = h[i];
+    if (c < 32 || c > 177 || c == 10 || c == 13) break;
+    s += char(c);
+  }
+  return Str255(s);
+}
+
+bool badHeader() {
+  Putmessage(Str255("Error reading header from NT-MDT image file ") + quotedName());
+  return false;
+}
+
+// Reads the frame header at f.start (what lies past the end reads as zero):
+// valid when the file held the fields of the header proper.
+bool readFrame(SInt16 ref, Mdtframe& f) {
+  std::memset(f.header, 0, sizeof f.header);
+  f.headerBytes = 0;
+  if (f.start < 0 || SetFPos(ref, fsFromStart, f.start) != noErr) return false;
+  SInt32 n = kMdtFrameHeaderBytes;
+  const OSErr e = FSRead(ref, &n, f.header);
+  if (e != noErr && e != eofErr) return false;
+  f.headerBytes = n;
+  return n >= 54;  // through the frame kind at 52
+}
+
+const char* kindName(UInt8 kind) { return kind == 2 ? "Force" : kind == 11 ? "Phase" : "Height"; }
+const char* zunitOf(UInt8 kind) { return kind == 2 ? "nA" : kind == 11 ? "\xA1" : "nm"; }
+
+bool loadImageFrame(const Mdtframe& f, bool several) {
+  SInt32 a = 0;
+  SInt16 width = 0, height = 0;
+  if (!Mdtblockheader(f, "image", a, width, height)) return false;
+  if (Xypixelsoutofrange(width, height)) return false;
+  Importcontext ctx = Readercontext(f.start + a + 30, width, height, kDepth16Signed);
+  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  SuppressLog = true;
+  Invertlut();
+  SuppressLog = false;
+  PicInfo* p = Info;
+  const UInt8 kind = f.header[52];
+  p->ImageClass = 4;
+  p->OrvFormat = 46;
+  p->isSPM = true;
+  p->HeightLabel = kindName(kind);
+  p->Instrument.ImageData = kindName(kind);
+  p->ScanPoints = width;
+  p->ScanLines = height;
+  p->ScanStepX = Mdtreal(f, 26);
+  p->ScanStepY = Mdtreal(f, 36);
+  p->ScanSizeX = single(width * double(p->ScanStepX));
+  p->ScanSizeY = single(height * double(p->ScanStepY));
+  p->XYUnit = "\x81";  // Å
+  p->Instrument.Bias = p->Instrument.Current = 0;
+  p->Instrument.Rotation = 0;
+  p->Instrument.ScanRate = 0;
+  p->Instrument.TimePerPoint = 0;
+  p->Instrument.Date = Mdtdate(f);
+  p->FileComment = Mdtheadertext;
+  const double s = Mdtreal(f, 46);
+  // The inverted table shows the highest count darkest: per grey step the
+  // height falls by s, and the darkest level is the highest count, so
+  // that every pixel reads s times its count.
+  const double perRaw = Setreaderzscale(-s, zunitOf(kind), false);
+  p->ZOffset = single(-perRaw * p->RawMax);
+  if (several) {
+    p->Title = Str255(Natostr(FileSpec.name)) + Str255(" #") + Long2str(f.number);
+    Updatewindowsmenuitem();
+  }
+  Doxyzcalib();
+  Pageloaded(f.number, "NT-MDT");
+  return true;
+}
+
+}  // namespace
+
+SInt16 Mdtint16(const Mdtframe& f, SInt32 at) {
+  if (at < 0 || at + 2 > kMdtFrameHeaderBytes) return 0;
+  return SInt16(f.header[at] | f.header[at + 1] << 8);
+}
+
+single Mdtreal(const Mdtframe& f, SInt32 at) {
+  if (at < 0 || at + 4 > kMdtFrameHeaderBytes) return 0;
+  const UInt32 u = UInt32(le32(f.header + at));
+  single v;
+  std::memcpy(&v, &u, 4);
+  return std::isfinite(v) ? v : 0.0f;
+}
+
+Str31 Mdtdate(const Mdtframe& f) {
+  const UInt16 year = UInt16(Mdtint16(f, 8));
+  char b[64];
+  // Two digits of the year whatever the century (1999 is "99").
+  std::snprintf(b, sizeof b, "%d/%d/%02d  %d:%02d", int(Mdtint16(f, 12)), int(Mdtint16(f, 10)), int(year % 100),
+                int(Mdtint16(f, 14)), int(Mdtint16(f, 16)));
+  return Str31(b);
+}
+
+bool Mdtblockheader(const Mdtframe& f, const char* kind, SInt32& a, SInt16& first, SInt16& second) {
+  a = Mdtint16(f, 20);
+  if (a < 0 || SInt64(Filesize) < SInt64(f.start) + a + 30) {
+    Messagestr = Str255("Error reading block header from NT-MDT ") + Str255(kind) + Str255(" file ") + quotedName();
+    Putmessage(Messagestr);
+    return false;
+  }
+  // The two numbers may lie past the 512 bytes read: take them from the file.
+  UInt8 b[4] = {};
+  if (a + 28 <= f.headerBytes) {
+    std::memcpy(b, f.header + a + 24, 4);
+  } else {
+    SInt16 ref = 0;
+    if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+      SInt32 n = 4;
+      if (SetFPos(ref, fsFromStart, f.start + a + 24) == noErr) FSRead(ref, &n, b);
+      FSClose(ref);
+    }
+  }
+  first = SInt16(b[0] | b[1] << 8);
+  second = SInt16(b[2] | b[3] << 8);
+  return true;
+}
+
+bool Openntmdtimage() {
+  Beginreader(false);
+  SInt16 ref = 0;
+  if (Fspopenerr(FileSpec, ref, "ORV image")) return false;
+  UInt8 head[kFileHeaderBytes] = {};
+  SInt32 count = kFileHeaderBytes;
+  FSRead(ref, &count, head);
+  GetEOF(ref, &Filesize);
+  Mdtheadertext = headerText(head);
+  SInt64 p = SInt64(Filesize) - le32(head + 4);
+  if (p < 16 || p > 256) {
+    FSClose(ref);
+    return badHeader();
+  }
+  Mdtheadertext = "";
+  const SInt32 L = le32(head + p);
+  if (L <= 1023) {
+    p += L;
+    Mdtheadertext = headerText(head);
+  }
+  if (p < 16 || p > Filesize) {
+    FSClose(ref);
+    return badHeader();
+  }
+
+  Beginpages();
+  SOK = false;
+  Mdtframe f;
+  bool several = false;
+  for (f.number = 1;; ++f.number) {
+    f.start = SInt32(p);
+    bool ok = true;
+    const bool valid = readFrame(ref, f);
+    const bool chosen = valid && Oktodisplay(f.number, "");
+    const SInt64 next = p + le32(f.header);
+    if (f.number == 1) several = next < Filesize;
+    if (chosen) {
+      if (f.header[52] == 4) {
+        Orvstackinfoptr[Numimagesloaded + 1] = NoInfo;
+        ok = Loadmdtcurveframe(f);
+      } else {
+        ok = loadImageFrame(f, several);
+      }
+      if (ok) SOK = true;
+    } else {
+      Pageskipped(f.number);
+    }
+    if (Numimagesloaded >= kMaxMdtFrames)
+      Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
+    // A frame that does not move the walk forward ends it: its length is damaged.
+    if (next <= p || next >= Filesize || Browsing || !ok || f.number >= kMaxMdtFrames) break;
+    p = next;
+  }
+  FSClose(ref);
+  // Curve frames of several curves make windows that are not counted as
+  // the file's images: a file that gave them has given something.
+  if (!SOK) Alertifnoimagesloaded();
+  Endpages();
+  ImageIsLoaded = Numimagesloaded > 0 || SOK;
+  return true;
+}
+
+ORVANE_READER(46, Openntmdtimage);

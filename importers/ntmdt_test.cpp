@@ -1,0 +1,216 @@
+#include "importers/ntmdt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "display/testing/images.h"
+#include "fileio/open/channels.h"
+#include "importers/testing/mdtgen.h"
+#include "importers/testing/readerfixture.h"
+#include "measure/calibration.h"
+#include "plots/linescans.h"
+#include "plots/plotwindow.h"
+
+namespace {
+
+class Ntmdt : public Readertest {
+ protected:
+  void open(const std::string& name, const mdtgen::File& f) { openBytes(name, mdtgen::Make(f)); }
+};
+
+// The file stores the first line first and the descriptor turns the rows
+// bottom-up; the inverted table shows the highest count darkest (254).
+// Every pixel reads s times its count.
+void expectFrame(const mdtgen::Frame& f, PicInfo* p, const char* what) {
+  ASSERT_EQ(p->ImageWidth, f.width) << what;
+  ASSERT_EQ(p->ImageHeight, f.height) << what;
+  const int last = f.width * f.height - 1;
+  EXPECT_EQ(Readertest::Pixel(p, 0, f.height - 1), 1) << what << ": the first sample, bottom left";
+  EXPECT_EQ(Readertest::Pixel(p, f.width - 1, 0), 254) << what << ": the last sample, top right";
+  Info = p;
+  Generatevalues();
+  const double step = std::fabs(p->Coefficients[1]);
+  EXPECT_NEAR(Cvalue[1], f.zscale * mdtgen::Sample(f, 0), step) << what;
+  EXPECT_NEAR(Cvalue[254], f.zscale * mdtgen::Sample(f, last), step) << what;
+}
+
+TEST_F(Ntmdt, ImageFramesOpenCalibratedWithTheirKindsAndTitles) {
+  mdtgen::File f;
+  mdtgen::Frame phase;
+  phase.kind = 11;
+  phase.width = 7;
+  phase.height = 16;
+  phase.zscale = 0.25f;
+  mdtgen::Frame force;
+  force.kind = 2;
+  force.year = 2012;
+  f.frames = {mdtgen::Frame{}, phase, force};
+  open("scan.mdt", f);
+  const std::vector<PicInfo*> ims = Images();
+  ASSERT_EQ(ims.size(), 3u);
+  const char* kinds[] = {"Height", "Phase", "Force"};
+  const char* units[] = {"nm", "\xA1", "nA"};
+  for (int i = 0; i < 3; ++i) {
+    PicInfo* p = ims[size_t(i)];
+    EXPECT_EQ(p->Title.str(), "scan.mdt #" + std::to_string(i + 1));
+    EXPECT_EQ(p->HeightLabel.str(), kinds[i]);
+    EXPECT_EQ(p->ZUnit.str(), units[i]);
+    EXPECT_EQ(p->XYUnit.str(), "\x81");
+    EXPECT_EQ(p->OrvFormat, 46);
+    EXPECT_EQ(p->ImageClass, 4);
+    EXPECT_NEAR(p->ScanStepX, 2.5, 1e-6);
+    EXPECT_NEAR(p->ScanStepY, 4.0, 1e-6);
+    EXPECT_NEAR(p->ScanSizeX, 2.5 * f.frames[size_t(i)].width, 1e-4);
+    expectFrame(f.frames[size_t(i)], p, kinds[i]);
+    EXPECT_TRUE(Onscreen(p)) << kinds[i];
+  }
+  EXPECT_EQ(ims[0]->Instrument.Date.str(), "3/11/08  9:05");
+  EXPECT_EQ(ims[2]->Instrument.Date.str(), "3/11/12  9:05");
+  EXPECT_GE(LogCount("Load NT-MDT"), 3) << "a line for every image";
+  EXPECT_FALSE(SuppressLog);
+}
+
+TEST_F(Ntmdt, OneFrameKeepsTheNameAloneAndTheOldLayoutItsText) {
+  mdtgen::File f;
+  f.legacy = true;
+  f.frames[0].year = 1999;
+  open("one.mdt", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "one.mdt");
+  EXPECT_EQ(Info->FileComment.str(), "Synthetic scan");
+  EXPECT_EQ(Info->Instrument.Date.str(), "3/11/99  9:05") << "two digits of every year";
+  expectFrame(f.frames[0], Info, "legacy");
+  EXPECT_TRUE(Onscreen(Info));
+}
+
+TEST_F(Ntmdt, TheChannelChoiceCountsFramesAndStackingTakesEveryImage) {
+  mdtgen::File f;
+  f.frames.assign(3, mdtgen::Frame{});
+  MultiImage[0] = 8;  // height channels: frames are offered without a name
+  Notealerts(1);
+  open("kw.mdt", f);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"No images loaded from file \"kw.mdt\"."});
+  EXPECT_TRUE(LogHas("Skip Image#1"));
+  EXPECT_TRUE(LogHas("Skip Image#3"));
+
+  MultiImage[0] = 1;
+  AutoStackSPM = true;
+  Slogindex = 0;
+  f.frames[0].kind = 4;  // a curve frame first: its windows are not the file's images
+  f.frames[0].width = 20;
+  f.frames[0].height = 3;
+  open("st.mdt", f);
+  PicInfo* stack = nullptr;
+  for (PicInfo* p : Images())
+    if (p->StackInfo && p->ImageClass == 4) stack = p;
+  ASSERT_NE(stack, nullptr) << "the two image frames make one stack";
+  EXPECT_EQ(stack->StackInfo->nSlices, 2);
+  EXPECT_TRUE(Onscreen(stack));
+}
+
+TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> alerts;
+    int images;
+  };
+  auto edited = [](auto change) {
+    mdtgen::File f;
+    f.frames.assign(2, mdtgen::Frame{});
+    change(f);
+    return mdtgen::Make(f);
+  };
+  std::vector<uint8_t> far = edited([](mdtgen::File&) {});
+  far[4] = 1;  // the first frame a byte before the end
+  far[5] = far[6] = far[7] = 0;
+  std::vector<uint8_t> cut = edited([](mdtgen::File& f) { f.frames[1].width = f.frames[1].height = 100; });
+  cut.resize(cut.size() - 5000);
+  const int32_t rest = int32_t(cut.size()) - 33;  // the first frame where it was
+  std::memcpy(cut.data() + 4, &rest, 4);
+  std::vector<uint8_t> negative = edited([](mdtgen::File&) {});
+  negative[33 + 20] = 0xFC;  // a = -4
+  negative[33 + 21] = 0xFF;
+  const std::vector<Case> cases = {
+      {"first frame not near the start", far, {"Error reading header from NT-MDT image file \"bad.mdt\""}, 0},
+      {"negative block length", negative,
+       {"Error reading block header from NT-MDT image file \"bad.mdt\"", "No images loaded from file \"bad.mdt\"."}, 0},
+      {"size out of range", edited([](mdtgen::File& f) { f.frames[1].width = 1; }),
+       {"Error reading image size from file \"bad.mdt\"."}, 1},
+      {"samples cut short", cut, {"File \"bad.mdt\" is damaged or not in the expected format."}, 1},
+      // A frame of no length would be read again and again: the walk ends.
+      {"zero frame length", edited([](mdtgen::File& f) { f.frames[0].lengthOverride = 0; }), {}, 1},
+  };
+  for (const Case& c : cases) {
+    Clearalerts();
+    Notealerts(int(c.alerts.size()));
+    openBytes("bad.mdt", c.bytes);
+    EXPECT_EQ(Npics, c.images) << c.what;
+    EXPECT_EQ(Alerts(), c.alerts) << c.what;
+    Closeallimagesquietly();
+    Clearqueue();
+  }
+}
+
+// Force curves: each a plot copied into a window of its own, its values in
+// the line-scan records; one curve counts as an image of the file.
+TEST_F(Ntmdt, ForceCurveFramesBecomePlotWindowsAndLineScans) {
+  mdtgen::File f;
+  f.frames[0].kind = 4;
+  f.frames[0].width = 40;  // points
+  f.frames[0].height = 1;  // curves
+  f.frames[0].zscale = 0.01f;
+  open("fc.mdt", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "fc.mdt #1") << "one curve: no curve number";
+  EXPECT_EQ(Info->ImageClass, 12);
+  EXPECT_EQ(Info->ZUnit.str(), "nA");
+  EXPECT_EQ(Info->ImageWidth, ForceCurveWidth + Plotlm + Plotrm);
+  EXPECT_EQ(Plotwindow, nullptr) << "the plot window is closed again";
+  EXPECT_TRUE(LogHas("1 force curve"));
+  const Linescanrec& r = Linescandata[Linescandatanum];
+  ASSERT_EQ(r.Count, 40);
+  EXPECT_NEAR(r.Y[0], 0.01 * mdtgen::Curvesample(f.frames[0], 0, 0), 1e-5);
+  EXPECT_NEAR(r.Y[39], 0.01 * mdtgen::Curvesample(f.frames[0], 0, 39), 1e-5);
+  Closeallimagesquietly();
+
+  // Eleven curves of 2,000 points: cut to 1,024 each, each from its own
+  // place, stacked with automatic stacking on for the read alone.
+  f.frames[0].width = 2000;
+  f.frames[0].height = 11;
+  f.frames[0].step = 1;
+  Clearalerts();
+  Notealerts(1);
+  open("fc11.mdt", f);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"The number of points in the scan line data of file \"fc11.mdt\" "
+                                               "exceeds the maximum of 1024. The data will be truncated."});
+  EXPECT_FALSE(AutoStackSPM);
+  EXPECT_TRUE(LogHas("11 force curves"));
+  const Linescanrec& last = Linescandata[Linescandatanum];
+  ASSERT_EQ(last.Count, 1024);
+  EXPECT_NEAR(last.Y[0], 0.01 * mdtgen::Curvesample(f.frames[0], 10, 0), 1e-4);
+  bool stacked = false;
+  for (PicInfo* p : Images())
+    if (p->StackInfo && p->StackInfo->nSlices == 11) stacked = true;
+  EXPECT_TRUE(stacked);
+  Closeallimagesquietly();
+
+  f.frames[0].width = 5000;
+  f.frames[0].height = 2;
+  Clearalerts();
+  Notealerts(2);
+  open("big.mdt", f);
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{"The force curve data read from file \"big.mdt\" exceeds the limit "
+                                                "of 8192 bytes. The data will not be loaded.",
+                                                "No images loaded from file \"big.mdt\"."}));
+  EXPECT_EQ(Npics, 0);
+}
+
+}  // namespace

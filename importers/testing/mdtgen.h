@@ -1,0 +1,116 @@
+// Small synthetic NT-MDT ".mdt" files, written from the format's
+// description: a file header whose word at 4 places the first frame (the
+// file's length less it), then a chain of frames, each a frame header
+// (length, date and time, the variable part's length a, pixel sizes, the z
+// scale and the frame kind) and a data block at a + 20: an image's width,
+// height and signed 16-bit samples, or a curve set's points, curves, one
+// 4-byte entry per curve and the curves' unsigned 16-bit samples. Header
+// only: the tests, the benchmark and the fuzz seeds share it.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace mdtgen {
+
+struct Frame {
+  uint8_t kind = 0;  // 0 height, 2 force, 11 phase, 4 force curves
+  int width = 12, height = 5;  // of an image; points and curves of a curve frame
+  float xstep = 2.5f, ystep = 4.0f;  // Å a pixel
+  float zscale = 0.5f;
+  int year = 2008, month = 11, day = 3, hour = 9, minute = 5;
+  int16_t a = 200;  // the variable part's length
+  int32_t step = 3;  // sample step along the frame
+  int32_t base = -300;
+  int32_t lengthOverride = -1;  // the frame length written, when not its own
+};
+
+struct File {
+  std::vector<Frame> frames{Frame{}};
+  bool legacy = false;  // the first word at the header points on (L <= 1023), with a header text
+  std::string text = "Synthetic scan";
+  int32_t firstAt = 33;
+};
+
+// Sample i (counted along the frame's samples from 0).
+inline int32_t Sample(const Frame& f, int i) { return f.base + i * f.step; }
+inline int32_t Curvesample(const Frame& f, int curve, int i) { return 100 + curve * 1000 + i * f.step; }
+
+namespace detail {
+inline void put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+  if (b.size() < at + 4) b.resize(at + 4);
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+}
+inline void put16(std::vector<uint8_t>& b, size_t at, int v) {
+  if (b.size() < at + 2) b.resize(at + 2);
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(unsigned(v) >> 8);
+}
+inline void putf(std::vector<uint8_t>& b, size_t at, float f) {
+  int32_t v;
+  std::memcpy(&v, &f, 4);
+  put32(b, at, v);
+}
+}  // namespace detail
+
+inline size_t Framebytes(const Frame& f) {
+  const size_t block = size_t(f.a) + 20 + 10;
+  if (f.kind == 4) return block + 4 * size_t(f.height) + 2 * size_t(f.width) * size_t(f.height);
+  return block + 2 * size_t(f.width) * size_t(f.height);
+}
+
+inline std::vector<uint8_t> Make(const File& file) {
+  using namespace detail;
+  size_t p = size_t(file.firstAt);
+  std::vector<uint8_t> b(p, 0);
+  b[0] = 0x01;
+  b[1] = 0xB0;
+  b[2] = 0x04;
+  b[3] = 0x00;
+  if (file.legacy) {
+    // A word at p that leads on to the first frame, and the header text.
+    const int32_t L = 400;
+    b.resize(p + size_t(L), 0);
+    put32(b, p, L);
+    for (size_t i = 0; i < file.text.size(); ++i) b[73 + i] = uint8_t(file.text[i]);
+    b[73 + file.text.size()] = 0;
+    p += size_t(L);
+  }
+  for (const Frame& f : file.frames) {
+    const size_t start = b.size();
+    const size_t len = Framebytes(f);
+    b.resize(start + std::max<size_t>(len, 1100), 0);
+    put32(b, start, f.lengthOverride >= 0 ? f.lengthOverride : int32_t(std::max<size_t>(len, 1100)));
+    put16(b, start + 8, f.year);
+    put16(b, start + 10, f.month);
+    put16(b, start + 12, f.day);
+    put16(b, start + 14, f.hour);
+    put16(b, start + 16, f.minute);
+    put16(b, start + 20, f.a);
+    putf(b, start + 26, f.xstep);
+    putf(b, start + 36, f.ystep);
+    putf(b, start + 46, f.zscale);
+    b[start + 52] = f.kind;
+    const size_t block = start + size_t(f.a) + 20;
+    put16(b, block + 4, f.width);
+    put16(b, block + 6, f.height);
+    if (f.kind == 4) {
+      const size_t curves = block + 10 + 4 * size_t(f.height);
+      for (int c = 0; c < f.height; ++c)
+        for (int i = 0; i < f.width; ++i) put16(b, curves + 2 * size_t(c * f.width + i), Curvesample(f, c, i) & 0xFFFF);
+    } else {
+      for (int i = 0; i < f.width * f.height; ++i) put16(b, block + 10 + 2 * size_t(i), Sample(f, i));
+    }
+  }
+  // The first frame lies the word at 4 before the end.
+  put32(b, 4, int32_t(b.size() - size_t(file.firstAt)));
+  return b;
+}
+
+inline void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace mdtgen

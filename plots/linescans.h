@@ -1,0 +1,35 @@
+// The line scans and curves that the instrument readers show: a curve in
+// Plotdata drawn in the plot window at a given size (Duplicateplotwindow,
+// display/clipboard.h, copies it into an image window), and the ring of the last ten line-scan
+// records that the line-scan plots read back.
+#pragma once
+#include <vector>
+
+#include "display/picinfo.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+constexpr SInt16 kLinescanSlots = 10;
+constexpr SInt32 kLinescanPoints = 1024;
+
+struct Linescanrec {
+  Str31 Title;
+  PicInfo* Owner = nullptr;
+  SInt32 Count = 0;
+  Str11 Xunit, Yunit;
+  bool Twocurves = false;
+  std::vector<single> X, Y, Y2;
+};
+inline Linescanrec Linescandata[kLinescanSlots];
+// The slot last written; -1 before the first.
+inline SInt16 Linescandatanum = -1;
+
+// Shows the Plotcount values of Plotdata in the plot window, its plot area
+// width x height pixels; the x axis runs over Plotcount / XScale units of
+// the current image. Leaves the plot's scales in Tempxscale and Tempyscale
+// and its precisions in Plotprecx and Plotprecz.
+void Setuplinescanplot(SInt16 width, SInt16 height);
+// Keeps the current plot in the next slot of the ring: Info's title and
+// record, up to 1,024 points, x = index / Plotxscale, y = Plotdata and,
+// with two curves, Tempplotdata.
+void Savelinescandata(bool twoCurves);
