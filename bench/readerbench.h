@@ -34,7 +34,9 @@ struct Readerbench {
   std::unique_ptr<HeadlessFrontEnd> screen = std::make_unique<HeadlessFrontEnd>(1400, 1100);
   std::string dir, path;
   SInt64 bytes = 0;
-  Readerbench(const std::string& name, const std::vector<uint8_t>& file)
+  // keepLevelling: time the open with start-up's load-time compensation in
+  // force, as a user's first open has it, instead of the raw open.
+  Readerbench(const std::string& name, const std::vector<uint8_t>& file, bool keepLevelling = false)
       : dir("/tmp/orvane_reader_bench_" + std::to_string(getpid())), path(dir + "/" + name) {
     mkdir(dir.c_str(), 0755);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
@@ -48,7 +50,7 @@ struct Readerbench {
     Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
     // The synthetic samples are planes that the load-time levelling would
     // flatten (and warn about): the raw open is timed.
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     bytes = SInt64(file.size());
   }
@@ -70,6 +72,11 @@ struct Readerbench {
       if (Npics == before) break;
     }
     Info = NoInfo;
+  }
+  // One read of the file's bytes, the measure the open is set against.
+  void read(benchmark::State& state) const {
+    for (auto _ : state) benchmark::DoNotOptimize(readOnce());
+    state.SetBytesProcessed(state.iterations() * bytes);
   }
   // File > Open of the file whole, timed against one read of its bytes
   // (the counter read_ratio); windows: the images the open must leave.
