@@ -17,6 +17,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/stacks.h"
+#include "display/titles.h"
 #include "display/tools.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -178,7 +179,6 @@ void Pincushiondistortion() {
     PicInfo* copy = Info;
     if (copy == source || !copy->StackInfo || copy->StackInfo->nSlices != slices) return;
     copy->ImageClass = source->ImageClass;
-    Setthiswindowtitle(title);
     Moveinfowintorightof(copy, source);
     const Str255 what = pincushion ? "Pincushion Distortion Correction" : "Barrel Distortion Correction";
     const bool shown = slices > 5;
@@ -200,6 +200,9 @@ void Pincushiondistortion() {
     Resettosliceblind(keptSlice);
     Info = copy;
     Resettoslice(copy->StackInfo->CurrentSlice);
+    // After the slices, which bring their own titles.
+    copy->Title = Str31(title.view().substr(0, 31));
+    Updatetitlebar();
   } else {
     if (!Duplicate(title, false)) return;
     PicInfo* copy = Info;
