@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/keys.h"
@@ -106,9 +107,12 @@ Pixelplane sliceplane(const PicInfo* p, SInt32 slice) {
 
 UInt8 backgroundvalue() { return UInt8(std::clamp<SInt32>(BackgroundIndex, 0, 255)); }
 
-// Rows done: the progress bar and Command-period.
+// Rows done: the progress bar and Command-period, looked at every 6 ticks.
 Rowdone progressrows(SInt32 height, bool shown) {
-  return [height, shown](SInt32 y) {
+  auto last = std::make_shared<UInt32>(TickCount());
+  return [height, shown, last](SInt32 y) {
+    if (TickCount() - *last < 6) return true;
+    *last = TickCount();
     if (shown) Updateprogressbar(SInt16(std::min<SInt32>(y, 32767)), SInt16(std::min<SInt32>(height, 32767)));
     return !Commandperiod();
   };
@@ -152,16 +156,20 @@ bool writecalibfile(const FSSpec& spec) {
   return true;
 }
 
-}  // namespace
-
-Dpoint Intersectlines(Dpoint a, Dpoint b, Dpoint c, Dpoint d) {
+// The crossing of line a-b with line c-d by their slopes (vertical: 1e9);
+// lines of one slope meet at the far point. Every pixel of a correction
+// asks for one, so the common divisor is taken once.
+inline Dpoint crossing(Dpoint a, Dpoint b, Dpoint c, Dpoint d) {
   const double m1 = b.x != a.x ? (b.y - a.y) / (b.x - a.x) : kVerticalslope;
   const double m2 = d.x != c.x ? (d.y - c.y) / (d.x - c.x) : kVerticalslope;
   if (m1 == m2) return {kFarpoint, m1 * kFarpoint};
-  const double x = (c.y - a.y + a.x * m1 - c.x * m2) / (m1 - m2);
-  const double y = (c.y * m1 + m2 * (a.x - c.x) * m1 - a.y * m2) / (m1 - m2);
-  return {x, y};
+  const double r = 1 / (m1 - m2);
+  return {(c.y - a.y + a.x * m1 - c.x * m2) * r, (c.y * m1 + m2 * (a.x - c.x) * m1 - a.y * m2) * r};
 }
+
+}  // namespace
+
+Dpoint Intersectlines(Dpoint a, Dpoint b, Dpoint c, Dpoint d) { return crossing(a, b, c, d); }
 
 const Dpoint* Distortionpoints() { return Points; }
 
@@ -381,11 +389,11 @@ bool Get4clicks(Clickpoint clicks[5]) {
 
 Dpoint Distortionmap::at(double x, double y) const {
   const double dx = x - cx, d = cy - y;
-  const double u = (dx * cosine + d * sine) / s1 + 0.5;
-  const double v = (d * cosine - dx * sine) / s2 + 0.5;
-  const Dpoint a = p[1] + u * (p[2] - p[1]);
-  const Dpoint b = p[1] + v * (p[4] - p[1]);
-  return Intersectlines(a, v2, b, v1);
+  const double u = (dx * cosine + d * sine) * inv1 + 0.5;
+  const double v = (d * cosine - dx * sine) * inv2 + 0.5;
+  const Dpoint a = p[1] + u * e12;
+  const Dpoint b = p[1] + v * e14;
+  return crossing(a, v2, b, v1);
 }
 
 Distortionmap Makedistortionmap(const Dpoint p[5], double aspect, bool keep) {
@@ -425,6 +433,10 @@ Distortionmap Makedistortionmap(const Dpoint p[5], double aspect, bool keep) {
     m.s1 = side * r;
     m.s2 = side / r;
   }
+  m.inv1 = 1 / m.s1;
+  m.inv2 = 1 / m.s2;
+  m.e12 = p[2] - p[1];
+  m.e14 = p[4] - p[1];
   return m;
 }
 
@@ -516,12 +528,12 @@ double Sideposition(Dpoint e, Dpoint a, Dpoint b) {
 
 Dpoint Fitmap::at(double x, double y) const {
   const Dpoint X{x, y};
-  const Dpoint e1 = Intersectlines(X, vb2, q[1], q[2]);
-  const Dpoint e2 = Intersectlines(X, vb1, q[1], q[4]);
+  const Dpoint e1 = crossing(X, vb2, q[1], q[2]);
+  const Dpoint e2 = crossing(X, vb1, q[1], q[4]);
   const double u = Sideposition(e1, q[1], q[2]), v = Sideposition(e2, q[1], q[4]);
   const Dpoint a = p[1] + u * (p[2] - p[1]);
   const Dpoint b = p[1] + v * (p[4] - p[1]);
-  return Intersectlines(a, va2, b, va1);
+  return crossing(a, va2, b, va1);
 }
 
 Fitmap Makefitmap(const Dpoint p[5], const Dpoint q[5]) {

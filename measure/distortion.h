@@ -80,6 +80,8 @@ struct Distortionmap {
   Dpoint v1, v2;  // vanishing points of the sides P1-P2/P4-P3 and P1-P4/P2-P3
   double s1 = 1, s2 = 1, sine = 0, cosine = 1;
   double cx = 0, cy = 0;
+  double inv1 = 1, inv2 = 1;  // 1 / s1, 1 / s2
+  Dpoint e12, e14;            // the sides P1-P2 and P1-P4
   Dpoint at(double x, double y) const;
 };
 // The map the correction uses for the calibration points, the aspect ratio,

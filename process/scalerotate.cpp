@@ -431,33 +431,57 @@ void Warpplane(const Pixelplane& src, const Pixelplane& dst, Rect dr, const Warp
   static constexpr double kBend = 0.002;
   static constexpr SInt32 kRun = 16;
   const bool wide = widerows(src);
+  // Pixels j0 .. j1 - 1 of row y, whose ends map to (x0, y0) and (x1, y1):
+  // by even steps where the map runs straight, else in halves, and pixel by
+  // pixel below four.
+  std::function<void(UInt8*, double, SInt32, SInt32, double, double, double, double)> segment =
+      [&](UInt8* out, double y, SInt32 j0, SInt32 j1, double x0, double y0, double x1, double y1) {
+        const SInt32 n = j1 - j0;
+        if (n >= 4) {
+          const SInt32 jm = j0 + n / 2;
+          double xm, ym;
+          map(jm, y, xm, ym);
+          xm = held(xm), ym = held(ym);
+          const double t = double(jm - j0) / n;
+          const bool straight = std::abs(xm - (x0 + t * (x1 - x0))) <= kBend &&
+                                std::abs(ym - (y0 + t * (y1 - y0))) <= kBend && std::abs(x0) < kFar &&
+                                std::abs(x1) < kFar && std::abs(y0) < kFar && std::abs(y1) < kFar;
+          if (straight) {
+            const Stepped x = splitthousandths(std::llround(1000 * x0)), yy = splitthousandths(std::llround(1000 * y0));
+            const Stepped sx = splitthousandths(std::llround(1000 * (x1 - x0) / n));
+            const Stepped sy = splitthousandths(std::llround(1000 * (y1 - y0) / n));
+            if (wide) steppedrow8(src, out, j0, j1, x, yy, sx, sy, background);
+            else steppedrow(src, out, j0, j1, x, yy, sx, sy, background);
+            return;
+          }
+          if (n >= 8) {
+            segment(out, y, j0, jm, x0, y0, xm, ym);
+            segment(out, y, jm, j1, xm, ym, x1, y1);
+            return;
+          }
+        }
+        for (SInt32 j = j0; j < j1; ++j) {
+          double sx, sy;
+          map(j, y, sx, sy);
+          const Stepped x = splitthousandths(std::llround(1000 * held(sx)));
+          const Stepped yy = splitthousandths(std::llround(1000 * held(sy)));
+          out[j] = steppedpixel(src, x.whole, x.rem, yy.whole, yy.rem, background);
+        }
+      };
   bandedrows(c.top, c.bottom, done, false, [&](SInt32 i) {
     UInt8* out = dst.row(i);
     const double y = i;
+    double x0, y0;
+    map(c.left, y, x0, y0);
+    x0 = held(x0), y0 = held(y0);
     for (SInt32 j0 = c.left; j0 < c.right; j0 += kRun) {
-      const SInt32 j1 = std::min<SInt32>(c.right, j0 + kRun), n = j1 - j0;
-      double x0, y0, x1, y1, xm, ym;
-      map(j0, y, x0, y0);
+      // The end of one run is the start of the next.
+      const SInt32 j1 = std::min<SInt32>(c.right, j0 + kRun);
+      double x1, y1;
       map(j1, y, x1, y1);
-      map(j0 + n / 2.0, y, xm, ym);
-      x0 = held(x0), y0 = held(y0), x1 = held(x1), y1 = held(y1), xm = held(xm), ym = held(ym);
-      const bool straight = std::abs(xm - (x0 + x1) / 2) <= kBend && std::abs(ym - (y0 + y1) / 2) <= kBend &&
-                            std::abs(x0) < kFar && std::abs(x1) < kFar && std::abs(y0) < kFar && std::abs(y1) < kFar;
-      if (straight) {
-        const Stepped x = splitthousandths(std::llround(1000 * x0)), yy = splitthousandths(std::llround(1000 * y0));
-        const Stepped sx = splitthousandths(std::llround(1000 * (x1 - x0) / n));
-        const Stepped sy = splitthousandths(std::llround(1000 * (y1 - y0) / n));
-        if (wide) steppedrow8(src, out, j0, j1, x, yy, sx, sy, background);
-        else steppedrow(src, out, j0, j1, x, yy, sx, sy, background);
-        continue;
-      }
-      for (SInt32 j = j0; j < j1; ++j) {
-        double sx, sy;
-        map(j, y, sx, sy);
-        const Stepped x = splitthousandths(std::llround(1000 * held(sx)));
-        const Stepped yy = splitthousandths(std::llround(1000 * held(sy)));
-        out[j] = steppedpixel(src, x.whole, x.rem, yy.whole, yy.rem, background);
-      }
+      x1 = held(x1), y1 = held(y1);
+      segment(out, y, j0, j1, x0, y0, x1, y1);
+      x0 = x1, y0 = y1;
     }
   });
 }
