@@ -56,7 +56,9 @@ Dpoint operator-(Dpoint a, Dpoint b) { return {a.x - b.x, a.y - b.y}; }
 Dpoint operator*(double t, Dpoint a) { return {t * a.x, t * a.y}; }
 double length(Dpoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
-SInt32 roundaway(double v) { return SInt32(std::clamp<double>(std::lround(v), -2147483647.0, 2147483647.0)); }
+// Rounded half away from zero; values a damaged file may hold are held to a
+// range whose sums cannot overflow.
+SInt64 roundaway(double v) { return std::isfinite(v) ? std::llround(std::clamp(v, -1e15, 1e15)) : 0; }
 
 // x right-aligned in exactly w places: with fewer decimals where d would not
 // fit, so that the fields keep their columns.
@@ -399,16 +401,16 @@ Dpoint Distortionmap::at(double x, double y) const {
 Distortionmap Makedistortionmap(const Dpoint p[5], double aspect, bool keep) {
   Distortionmap m;
   for (int i = 1; i <= 4; ++i) m.p[i] = p[i];
-  SInt32 sx = 0, sy = 0;
+  SInt64 sx = 0, sy = 0;
   for (int i = 1; i <= 4; ++i) {
     sx += roundaway(p[i].x);
     sy += roundaway(p[i].y);
   }
-  m.cx = sx / 4;
-  m.cy = sy / 4;
-  const SInt32 d12 = roundaway(length(p[2] - p[1])), d23 = roundaway(length(p[3] - p[2]));
-  const SInt32 d34 = roundaway(length(p[4] - p[3])), d41 = roundaway(length(p[1] - p[4]));
-  const SInt32 side = (d12 + d23 + d34 + d41) / 4;
+  m.cx = double(sx / 4);
+  m.cy = double(sy / 4);
+  const SInt64 d12 = roundaway(length(p[2] - p[1])), d23 = roundaway(length(p[3] - p[2]));
+  const SInt64 d34 = roundaway(length(p[4] - p[3])), d41 = roundaway(length(p[1] - p[4]));
+  const SInt64 side = (d12 + d23 + d34 + d41) / 4;
   // The feature's anticlockwise turn, from its four sides' directions.
   auto direction = [](Dpoint a, Dpoint b) {
     double g = Getangle(b.x - a.x, -(b.y - a.y));
@@ -426,12 +428,12 @@ Distortionmap Makedistortionmap(const Dpoint p[5], double aspect, bool keep) {
   m.v1 = Intersectlines(p[1], p[2], p[3], p[4]);
   m.v2 = Intersectlines(p[1], p[4], p[2], p[3]);
   if (keep) {
-    m.s1 = (d12 + d34) / 2;
-    m.s2 = (d23 + d41) / 2;
+    m.s1 = double((d12 + d34) / 2);
+    m.s2 = double((d23 + d41) / 2);
   } else {
     const double r = std::sqrt(std::clamp(aspect, kMinaspectratio, kMaxaspectratio));
-    m.s1 = side * r;
-    m.s2 = side / r;
+    m.s1 = double(side) * r;
+    m.s2 = double(side) / r;
   }
   m.inv1 = 1 / m.s1;
   m.inv2 = 1 / m.s2;
