@@ -569,6 +569,7 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
+    {kSpmImageMenuID, 6, 6, spmImageItem, hasImage},
     {kSpmCalibMenuID, 1, 2, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 4, 5, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},

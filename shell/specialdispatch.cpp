@@ -4,6 +4,7 @@
 
 #include "measure/importcalib.h"
 
+#include "diffraction/gridoverlay.h"
 #include "display/drawing.h"
 #include "measure/calibbar.h"
 #include "measure/distortion.h"
@@ -96,6 +97,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
       if (OptionKeyWasDown) Changeluts();
       else Matchluts();
     } else if (item == 4) Tiplocuseffect();
+    else if (item == 6) Overlaygrid();
     else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();
