@@ -435,6 +435,33 @@ TEST_F(Distortion, AGridCalibratedFromFourClicksComesOutStraightSavedAndReloaded
     for (SInt32 x = 0; x < 380; x += 5) ASSERT_EQ(At(Info, x, y), At(out, x, y)) << x << "," << y;
 }
 
+TEST_F(Distortion, WithOptionTheCalibrationKeepsTheFeaturesMeasuredProportions) {
+  const Dpoint corners[4] = {{30, 200}, {260, 210}, {240, 50}, {60, 40}};
+  PicInfo* src = image("keep", 300, 240, Perspectivegrid(300, 240, corners, 4, 3));
+  Distortionaspectratio = 3;  // not used with Option
+  // The item reads "Calib Distortion (Keep Aspect)" while Option is held.
+  drive::Script(clicks(src, corners, 4));
+  OptionKeyWasDown = true;
+  Domenuitem(Spmcalibh, 9);
+  OptionKeyWasDown = false;
+  Play();
+  PicInfo* out = Info;
+  ASSERT_NE(out, src);
+  Dpoint p[5];
+  for (int i = 0; i < 4; ++i) p[i + 1] = corners[i];
+  std::vector<UInt8> kept(300 * 240), asked(300 * 240);
+  Correctdistortionplane(Planeof(src), Pixelplane{kept.data(), 300, 300, 240}, Makedistortionmap(p, 3, true), 0);
+  Correctdistortionplane(Planeof(src), Pixelplane{asked.data(), 300, 300, 240}, Makedistortionmap(p, 3, false), 0);
+  SInt32 samekept = 0, sameasked = 0;
+  for (SInt32 y = 0; y < 240; ++y)
+    for (SInt32 x = 0; x < 300; ++x) {
+      samekept += At(out, x, y) == kept[size_t(y) * 300 + x];
+      sameasked += At(out, x, y) == asked[size_t(y) * 300 + x];
+    }
+  EXPECT_EQ(samekept, 300 * 240);
+  EXPECT_LT(sameasked, 300 * 240 * 9 / 10);
+}
+
 TEST_F(Distortion, TheDefaultFileIsSavedWithOptionAndLoadedAtStartUp) {
   Newpicwindow("any", 400, 400);
   const std::string file = Calibfile(kSquare, "1.25");
