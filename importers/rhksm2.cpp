@@ -15,6 +15,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
@@ -166,6 +167,15 @@ bool importImage(const Sm2header& h) {
   const SInt32 depth = h.dataType == 1 ? kDepth16Signed : kDepth8;
   Importcontext ctx = Readercontext(h.dataStart, h.width, h.height, depth);
   if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (h.dataType == 3) {
+    // Bytes reach the pixels as they are: turned so that, as in every
+    // other import, the highest value is the lowest pixel, and raw values
+    // 1 to 254 take the place of the import's rescaled range.
+    Invertpic();
+    Info->RawMin = 1;
+    Info->RawMax = 254;
+    Info->Changes = false;
+  }
   Rhkimagepage pg;
   pg.format = 18;
   pg.version = h.version;

@@ -18,6 +18,7 @@
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/stacks.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/channels.h"
 #include "importers/headertext/readershared.h"
