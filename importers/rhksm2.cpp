@@ -142,6 +142,8 @@ bool readPages(std::vector<Sm2header>& pages) {
     SInt32 length = 0;
     if (Readfilebytes(FileSpec, start, h.bytes.data(), kSm2headerbytes, "image", &length) < 0) return false;
     Filesize = length;
+    // Every page header begins with the format's signature.
+    if (std::string(reinterpret_cast<const char*>(h.bytes.data()), 7) != "STiMage") return Corruptheader();
     Readsm2header(h);
     if (h.version <= 299 && !versionShown) {
       char v[32];
@@ -218,6 +220,7 @@ bool Openrhksm2image() {
   const SInt16 firstKind = pages.empty() ? 0 : pages.front().kind;
   bool sameKind = true;
   std::vector<SInt16> directions;
+  SInt32 plots = 0;
   for (const Sm2header& h : pages) {
     if (h.kind != firstKind && h.kind != 3) sameKind = false;
     switch (h.kind) {
@@ -243,7 +246,7 @@ bool Openrhksm2image() {
           refuseData("image", h.dataType == 2 ? "32-bit integers" : "8-bit integers");
           return stopped();
         }
-        Loadsm2linepage(h);
+        plots += Loadsm2linepage(h);
         break;
       case 3:
         if (h.pageType != 16) {
@@ -259,7 +262,8 @@ bool Openrhksm2image() {
     if (!SOK) break;
   }
   Rhkfinaltitles(directions);
-  Alertifnoimagesloaded();
+  // A file of line scans alone has given what it holds.
+  if (plots == 0) Alertifnoimagesloaded();
   if (sameKind) Endpages();
   else Rhkplaceunstacked();
   ImageIsLoaded = true;

@@ -35,5 +35,6 @@ struct Sm2header {
 // The fields of the header in bytes.
 void Readsm2header(Sm2header& h);
 bool Openrhksm2image();
-// A page of line scans or curves (data type 0 or 1): one plot window a line.
-void Loadsm2linepage(const Sm2header& h);
+// A page of line scans or curves (data type 0 or 1): one plot window a
+// line; the count of windows made.
+SInt32 Loadsm2linepage(const Sm2header& h);

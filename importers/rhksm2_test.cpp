@@ -245,6 +245,10 @@ TEST_F(Rhksm2, LinePagesBecomePlotWindows) {
   EXPECT_EQ(Info->Title.str(), "iv.sm2 #1");
   EXPECT_EQ(Info->ImageClass, 11);
   EXPECT_EQ(Info->ZUnit.str(), "nA");
+  int drawn = 0;
+  for (int y = 0; y < Info->ImageHeight; ++y)
+    for (int x = 0; x < Info->ImageWidth; ++x) drawn += pixel(Info, x, y) != 0;
+  EXPECT_GT(drawn, Info->ImageWidth) << "the window shows the plot: its frame and curve";
   EXPECT_NEAR(Linescandata[Linescandatanum].Y[5], sm2gen::Sample(l, 5, 0) * 1e-3, 1e-6);
 }
 

@@ -93,16 +93,16 @@ double zFactor(const Sm2header& h, Str15& unit) {
 
 }  // namespace
 
-void Loadsm2linepage(const Sm2header& h) {
-  if (h.dataType != 0 && h.dataType != 1) return;
+SInt32 Loadsm2linepage(const Sm2header& h) {
+  if (h.dataType != 0 && h.dataType != 1) return 0;
   const SInt32 bytesPerValue = h.dataType == 0 ? 4 : 2;
   const SInt32 points = std::max<SInt32>(h.width, 0);
   const SInt64 bytesPerLine = SInt64(points) * bytesPerValue;
-  if (points < 1 || h.height < 1) return;
+  if (points < 1 || h.height < 1) return 0;
   if (bytesPerLine > kSm2linebytes) {
     Putmessage(Str255("The scan line data read from file ") + quotedName() + Str255(" exceeds the limit of ") +
                Long2str(kSm2linebytes) + Str255(" bytes. The data will not be loaded."));
-    return;
+    return 0;
   }
   SInt32 shown = points;
   if (shown > kSm2linepoints) {
@@ -122,7 +122,7 @@ void Loadsm2linepage(const Sm2header& h) {
   PicInfo* temp = new (std::nothrow) PicInfo;
   if (!temp) {
     Putmessage("Not enough memory to store scan parameters.");
-    return;
+    return 0;
   }
   Cloneinfo(NoInfo, temp);
   fillCurve(temp, h, xscale, xunit, zunit);
@@ -158,6 +158,9 @@ void Loadsm2linepage(const Sm2header& h) {
     }
     Info = temp;
     temp->ZUnit = zunit;
+    // The copy takes the plot's pixels from the screen: the plot is drawn
+    // on it, its copy made off screen.
+    ORVwindow = false;
     if (temp->ImageClass == 11) {
       Applyivoptions(xoffset, xscale);
       Setupivplot();
@@ -169,6 +172,7 @@ void Loadsm2linepage(const Sm2header& h) {
     Str255 title = Str255(Natostr(FileSpec.name)) + Str255(" #") + Long2str(h.page);
     if (h.height > 1) title += Str255(" ") + Long2str(k);
     const Str31 cut(title.view().substr(0, 31));
+    ORVwindow = true;
     if (Plotwindow) SelectWindow(Plotwindow);
     if (!Plotwindow || !Duplicateplotwindow(Str255(cut))) {
       SOK = false;
@@ -202,4 +206,5 @@ void Loadsm2linepage(const Sm2header& h) {
   delete temp;
   if (Info == temp) Info = kept;
   if (ok && SOK) Stackorvimages(1, SInt16(made));
+  return made;
 }

@@ -125,6 +125,10 @@ bool readPages(std::vector<Page>& pages) {
     SInt32 length = 0;
     if (Readfilebytes(FileSpec, start, buf.data(), SInt32(buf.size()), "image", &length) < 0) return false;
     Filesize = length;
+    // Every page begins with the format's signature in 16-bit characters.
+    std::string sig;
+    for (SInt32 i = 0; i < 7; ++i) sig.push_back(char(buf[size_t(2 + 2 * i)]));
+    if (sig != "STiMage") return Corruptheader();
     readBlock(pg, buf.data());
     if (pg.blockSize != 170)
       Putcaution(Str255("The header of RHK image file ") + quotedName() +

@@ -1,8 +1,9 @@
 // Small synthetic RHK SM2 files, written from the format's description: a
-// chain of pages, each a 512-byte text header (blank-padded, every field
-// ended by a space at its position) and its little-endian data: 16-bit or
-// 8-bit images, lines of 32-bit reals or 16-bit integers. Header only: the
-// tests, the benchmark and the fuzz seeds share it.
+// chain of pages, each a 512-byte text header (the signature "STiMage",
+// blank-padded, every field ended by a space at its position) and its
+// little-endian data: 16-bit or 8-bit images, lines of 32-bit reals or
+// 16-bit integers. Header only: the tests, the benchmark and the fuzz
+// seeds share it.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +51,7 @@ inline bingen::Bytes Make(const File& f) {
     };
     const long data = long(p.width) * p.height * Bytesper(p);
     const long size = p.dataSizeOverride >= 0 ? p.dataSizeOverride : data;
+    at(0, "STiMage ");
     at(8, p.version + " ");
     at(12, p.date);
     at(21, p.time);

@@ -1,0 +1,19 @@
+// Omicron MATRIX data files as File > Open reads them, on any bytes: the frame
+// sizes, the double-width import and the forward and backward images cut
+// from it.
+#include "fuzz/fuzzprogram.h"
+#include "fileio/identify/identify.h"
+#include "text/logcontext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".Z_mtrx");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  FileSpec = spec;
+  try {
+    Openorvimage();
+  } catch (const ScriptExhausted&) {
+  }
+  program.reset();
+  return 0;
+}
