@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "text/logcontext.h"
 #include "base/keys.h"
@@ -24,6 +25,7 @@
 #include "fileio/import/import.h"
 #include "fileio/open/channels.h"
 #include "importers/headertext/readershared.h"
+#include "importers/matrixparams.h"
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "text/textwindows.h"
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr SInt32 kHeaderBytes = 128;
+constexpr SInt32 kMaxParamBytes = 256 << 20;
 
 // The text of the 16-bit characters at b.
 std::string wide(const UInt8* b, SInt32 n) {
@@ -48,6 +51,52 @@ void fill(PicInfo* p, const Matrixframe& f, SInt16 direction) {
   p->ScanPoints = SInt16(f.points);
   p->ScanLines = SInt16(f.lines);
   p->Instrument.ImageData = direction == 0 ? "forward" : "backward";
+}
+
+// The height and spatial scale of the data file's frame from the
+// session's parameter file beside it; false when there is none or it does
+// not name the file.
+bool readScale(SInt32 channel, Matrixscale& scale) {
+  FSSpec param;
+  if (!Findmatrixparamfile(FileSpec, param)) return false;
+  SInt32 length = 0;
+  UInt8 none[1];
+  if (Readfilebytes(param, 0, none, 0, "MATRIX parameter", &length) < 0 || length > kMaxParamBytes) return false;
+  std::vector<UInt8> bytes(size_t(std::max<SInt32>(length, 0)));
+  if (Readfilebytes(param, 0, bytes.data(), length, "MATRIX parameter") != length) return false;
+  return Readmatrixscale(bytes, Str255(FileSpec.name.view()), channel, scale);
+}
+
+// Calibrates the image Info from the scale, or leaves it uncalibrated.
+void calibrate(const Matrixframe& f, const Matrixscale* scale) {
+  PicInfo* p = Info;
+  if (!scale) {
+    Donocalib();
+    return;
+  }
+  if (scale->width > 0 && scale->height > 0) {
+    p->XYUnit = "nm";
+    p->ScanStepX = single(scale->width * 1e9 / f.points);
+    p->ScanStepY = single(scale->height * 1e9 / f.points);  // a whole frame has as many lines as points
+    p->ScanSizeX = single(p->ScanStepX * f.points);
+    p->ScanSizeY = single(p->ScanStepY * f.lines);
+  } else {
+    p->ScanStepX = p->ScanStepY = 0;
+  }
+  if (!scale->linear) {
+    if (p->ScanStepX > 0) Doxycalib();
+    else Donocalib();
+    return;
+  }
+  double factor = 1;
+  Str255 unit(scale->unit.view());
+  if (unit.view() == "m") {
+    factor = 1e9;
+    unit = "nm";
+  }
+  const double perRaw = Setreaderzscale(factor / scale->factor, unit, true);
+  p->ZOffset = single(-scale->offset / scale->factor * factor + perRaw * p->RawMin);
+  Doxyzcalib();
 }
 
 // One half of the double-width image (Info) as an image of its own.
@@ -85,6 +134,7 @@ bool Readmatrixframe(const UInt8* b, Matrixframe& f) {
   // integers).
   f.offset = std::memcmp(b + 96, "ATAD", 4) == 0 ? 104 : 96;
   f.integers = wide(b + 72, 4) == "SI32";
+  f.channel = f.offset == 104 ? Int32at(b + 44) : -1;
   return true;
 }
 
@@ -110,10 +160,12 @@ bool Openommatriximage() {
   ctx.ORV32isReal = !f.integers;
   if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return fail();
   PicInfo* frame = Info;
+  Matrixscale scale;
+  const bool scaled = f.channel >= 0 && readScale(f.channel, scale);
   PicInfo* fwd = half(frame, f, 0, both ? base + Str255(" >>>") : base);
   if (fwd) {
     fill(fwd, f, 0);
-    Donocalib();
+    calibrate(f, scaled ? &scale : nullptr);
   }
   PicInfo* bwd = nullptr;
   if (fwd && both) {
@@ -121,7 +173,7 @@ bool Openommatriximage() {
     if (bwd) {
       Flipimagehoriz();
       fill(bwd, f, 1);
-      Donocalib();
+      calibrate(f, scaled ? &scale : nullptr);
     }
   }
   Getridofwindow(frame);

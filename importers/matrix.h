@@ -8,6 +8,7 @@ struct Matrixframe {
   SInt32 lines = 0;   // lines present
   SInt32 offset = 96;
   bool integers = false;
+  SInt32 channel = -1;  // the channel's number in the session, -1 when the file gives none
 };
 
 // The sizes and the data's place from the first 128 bytes of the file;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "display/stackinfo.h"
 #include "importers/testing/matrixgen.h"
 #include "importers/testing/readertest.h"
+#include "measure/calibration.h"
 
 namespace {
 
@@ -51,6 +54,37 @@ TEST_F(Matrix, AFrameBecomesAForwardAndAMirroredBackwardImage) {
   }
 }
 
+// The session's parameter file beside the frame: the scan size as the last
+// change before the file left it, and the heights of the channel's own
+// transfer function.
+TEST_F(Matrix, TheParameterFileScalesTheFrame) {
+  mtrxgen::Session s;
+  const bingen::Bytes params = mtrxgen::Params(s);
+  std::ofstream(Path("scan_0001.mtrx"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(params.data()), std::streamsize(params.size()));
+  mtrxgen::File f;
+  f.step = 100000;  // 10 nm over the frame
+  open("scan--1_1.Z_mtrx", f);
+  ASSERT_EQ(Npics, 2);
+  for (PicInfo* p : images()) {
+    EXPECT_EQ(p->XYUnit.str(), "nm") << p->Title.str();
+    EXPECT_NEAR(p->ScanSizeX, 50, 1e-3) << "the width changed during the session";
+    EXPECT_NEAR(p->ScanStepY, 40.0 / 16, 1e-4);
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+  }
+  // Value = (raw - offset) / factor metres: the lowest forward value, and the span.
+  PicInfo* fwd = images()[0];
+  const double nm = 1e9 / s.factor;
+  EXPECT_EQ(fwd->ZUnit.str(), "nm");
+  EXPECT_NEAR(value(fwd, 0, 15), (f.base - s.offset) * nm, 0.05);
+  EXPECT_NEAR(value(fwd, 15, 0), (mtrxgen::Forward(f, 15, 15) - s.offset) * nm, 0.05);
+
+  // Another data file of the session, not named in it: uncalibrated.
+  open("scan--2_1.Z_mtrx", f);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_FALSE(images()[0]->SpatiallyCalibrated);
+}
+
 TEST_F(Matrix, AStoppedFrameHasTheLinesItHolds) {
   mtrxgen::File f;
   f.lines = 7;
@@ -85,8 +119,10 @@ TEST_F(Matrix, FramesWithoutUsableSizesMakeNoWindow) {
   EXPECT_FALSE(gAlerts.empty());
 }
 
-// The sample frame: 400 x 400 points a direction, both directions whole.
-TEST_F(Matrix, TheSampleOpensAsItsPairOfImages) {
+// The sample frame: 400 x 400 points a direction, both directions whole,
+// scaled from the session's parameter file beside it: 100 x 100 nm, and
+// the peer's height ranges of the forward and the backward scan.
+TEST_F(Matrix, TheSampleOpensWithItsParameterFilesScales) {
   const std::string path = sample("20201111--4_1.Z_mtrx");
   if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
   sample("20201111_0001.mtrx");
@@ -94,9 +130,26 @@ TEST_F(Matrix, TheSampleOpensAsItsPairOfImages) {
   openPath(path, 4);
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(images()[0]->Title.str(), "20201111--4_1.Z_mtrx >>>");
-  for (PicInfo* p : images()) {
+  const double peer[2][2] = {{-514.077, -511.353}, {-514.031, -511.353}};
+  for (int i = 0; i < 2; ++i) {
+    PicInfo* p = images()[size_t(i)];
     EXPECT_EQ(p->ImageWidth, 400);
     EXPECT_EQ(p->ImageHeight, 400);
+    EXPECT_EQ(p->XYUnit.str(), "nm");
+    EXPECT_NEAR(p->ScanSizeX, 100, 1e-3);
+    EXPECT_NEAR(p->ScanSizeY, 100, 1e-3);
+    EXPECT_EQ(p->ZUnit.str(), "nm");
+    // The image's extremes, within a grey level (2.7 nm over 253 levels).
+    UInt8 lo = 255, hi = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        lo = std::min(lo, pixel(p, x, y));
+        hi = std::max(hi, pixel(p, x, y));
+      }
+    Info = p;
+    Generatevalues();
+    EXPECT_NEAR(Cvalue[hi], peer[i][0], 0.012) << p->Title.str();
+    EXPECT_NEAR(Cvalue[lo], peer[i][1], 0.012) << p->Title.str();
   }
 }
 
