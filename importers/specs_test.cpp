@@ -12,6 +12,7 @@
 #include "importers/testing/specsgen.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
+#include "measure/units.h"
 
 namespace {
 
@@ -137,6 +138,41 @@ TEST_F(Specs, DamagedFilesGetAMessageAndNoWindow) {
     openBytes("bad.mul", c.bytes, 1);
     EXPECT_EQ(Npics, 0) << c.what;
     EXPECT_EQ(gAlerts, std::vector<std::string>{c.alert}) << c.what;
+  }
+}
+
+// The real file: four 512 x 512 images of 1,000 x 1,000 \x81 (100 nm), as
+// the peer reads them. Its heights are the raw values negated (the peer's
+// too: its highest point is where the raw value is least), the first line
+// stored is the bottom one. The header gives 20 \x81 for the data range of
+// each image, which the reading spreads over the image's raw extent; the
+// peer instead scales every image by one factor per count (its spans are
+// 5.2, 4.2, 4.3 and 4.9 nm): see the issue's note.
+TEST_F(Specs, TheSampleFileOpensAsFourImages) {
+  const std::string path = sample("aarhus_stm-mul-a.mul");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  openPath(path);
+  ASSERT_EQ(Npics, 4);
+  const bingen::Bytes raw = bytesOf(path);
+  const std::vector<PicInfo*> ims = images();
+  for (int k = 0; k < 4; ++k) {
+    PicInfo* p = ims[size_t(k)];
+    const std::string what = "image " + std::to_string(k + 1);
+    EXPECT_EQ(p->Title.str(), "aarhus_stm-mul-a.mul #" + std::to_string(k + 1));
+    ASSERT_EQ(p->ImageWidth, 512);
+    ASSERT_EQ(p->ImageHeight, 512);
+    EXPECT_NEAR(p->ScanSizeX * 1e7 / Unitfactor(Str255(p->XYUnit)), 100, 1e-3) << what;  // nm
+    EXPECT_NEAR(p->ScanSizeY * 1e7 / Unitfactor(Str255(p->XYUnit)), 100, 1e-3) << what;
+    const double toAngstrom = 1e8 / Unitfactor(Str255(p->ZUnit));
+    EXPECT_NEAR(span(p) * toAngstrom, 20, 0.01) << what;
+    // Where the raw value is least the surface is highest.
+    const size_t data = size_t(raw[6 * size_t(k) + 2] | raw[6 * size_t(k) + 3] << 8) * 128 + 128;
+    int least = 40000, at = 0;
+    for (int i = 0; i < 512 * 512; ++i) {
+      const int v = int16_t(raw[data + 2 * size_t(i)] | raw[data + 2 * size_t(i) + 1] << 8);
+      if (v < least) least = v, at = i;
+    }
+    EXPECT_EQ(pixel(p, at % 512, 511 - at / 512), 1) << what;
   }
 }
 
