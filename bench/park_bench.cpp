@@ -42,7 +42,8 @@ void BM_OpenParkHdf512(benchmark::State& state) {
     parkgen::Hdf f;
     f.width = f.height = 512;
     f.step = 1;
-    f.base = -30000;
+    f.per = 8;
+    f.base = -16000;
     f.hill = true;
     return parkgen::Make(f);
   }());

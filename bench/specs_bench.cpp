@@ -15,7 +15,8 @@ Readerbench& program() {
     for (specsgen::Image& im : f.images) {
       im.width = im.height = 512;
       im.step = 1;
-      im.base = -30000;
+      im.per = 8;
+      im.base = -16000;
       im.hill = true;
     }
     return specsgen::Make(f);

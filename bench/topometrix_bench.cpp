@@ -22,6 +22,7 @@ bingen::Bytes file(bool v5) {
   f.v5 = v5;
   f.width = f.height = 512;
   f.step = 1;
+  f.per = 8;
   f.hill = true;
   return topogen::Make(f);
 }

@@ -22,7 +22,8 @@ bingen::Bytes file(bool tops3) {
   f.tops3 = tops3;
   f.width = f.height = 512;
   f.step = 1;
-  f.base = -30000;
+  f.per = 8;
+  f.base = -16000;
   f.hill = true;
   return topsgen::Make(f);
 }

@@ -104,12 +104,13 @@ struct Hdf {
   std::string xy = "um", other = "um", z = "nm";
   bool units = true;
   int base = -400, step = 9;
+  int per = 1;  // pixels per step of the samples (a large image stays in 16 bits)
   bool hill = false;
 };
 
 inline int Sample(const Hdf& f, int x, int r) {
   const int hill = f.hill ? int(bingen::Hill(x, r, f.width, f.height)) : 0;
-  return f.base + (r * f.width + x) * f.step + hill;
+  return f.base + (r * f.width + x) * f.step / f.per + hill;
 }
 
 // The anchor of the parameter and text blocks, as the layout places them.

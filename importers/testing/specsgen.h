@@ -21,6 +21,7 @@ struct Image {
   std::string text1 = "Au(111)", text2;
   int version = 3;
   int base = -200, step = 7;
+  int per = 1;  // pixels per step of the samples (a large image stays in 16 bits)
   bool hill = false;  // a hill on the ramp (bingen::Hill), for the benchmark
 };
 
@@ -30,7 +31,7 @@ struct File {
 
 inline int Sample(const Image& im, int x, int r) {
   const int hill = im.hill ? int(bingen::Hill(x, r, im.width, im.height) / 4) : 0;
-  return im.base + (r * im.width + x) * im.step + hill;
+  return im.base + (r * im.width + x) * im.step / im.per + hill;
 }
 
 // The byte size of image k's block (1-based), padded to whole blocks.

@@ -31,12 +31,13 @@ struct File {
   std::string date;  // empty: the layout's example
   std::string comment = "gold terraces\r";
   int base = 1000, step = 13;
+  int per = 1;  // pixels per step of the samples (a large image stays in 16 bits)
   bool hill = false;
 };
 
 inline int Sample(const File& f, int x, int r) {
   const int hill = f.hill ? int(bingen::Hill(x, r, f.width, f.height)) : 0;
-  return f.base + (r * f.width + x) * f.step + hill;
+  return f.base + (r * f.width + x) * f.step / f.per + hill;
 }
 
 inline void Put64(bingen::Bytes& b, size_t at, double v) {

@@ -28,6 +28,7 @@ struct File {
   std::string comment = "step edges";
   int lengthByte = -1;  // TOPSystem 2: -1 for the comment's own length
   int base = -300, step = 11;
+  int per = 1;  // pixels per step of the samples (a large image stays in 16 bits)
   bool extremes = false;  // the first sample -32,768 and the last 32,767
   bool hill = false;
 };
@@ -36,7 +37,7 @@ inline int Sample(const File& f, int x, int r) {
   if (f.extremes && x == 0 && r == 0) return -32768;
   if (f.extremes && x == f.width - 1 && r == f.height - 1) return 32767;
   const int hill = f.hill ? int(bingen::Hill(x, r, f.width, f.height)) : 0;
-  return f.base + (r * f.width + x) * f.step + hill;
+  return f.base + (r * f.width + x) * f.step / f.per + hill;
 }
 
 inline size_t Dataoffset(const File& f) { return f.tops3 ? 2060 : 4864; }
