@@ -199,10 +199,12 @@ PicInfo* Correlateimages(PicInfo* X, PicInfo* Y) {
   copy->Title = title;
   Updatetitlebar();
   Updatewindowsmenuitem();
+  // Showtime builds its report in Messagestr: the name goes in as a copy.
   Messagestr = Str255("Corr Coeff = ") + fixed(cc, 5, 2);
+  const Str255 name = Messagestr;
   const bool keepLog = SuppressLog;
   SuppressLog = false;
-  Showtime(Startticks, Messagestr, X->PicRect);
+  Showtime(Startticks, name, X->PicRect);
   SuppressLog = keepLog;
   Info = copy;
   return copy;
@@ -236,7 +238,8 @@ void Imagecorrelation() {
   Updatewindowsmenuitem();
   Movebacktohome();
   Messagestr = Str255("Corr Coeff = ") + fixed(cc, 4, 2);
-  Showtime(Startticks, Messagestr, stack->PicRect);
+  const Str255 name = Messagestr;
+  Showtime(Startticks, name, stack->PicRect);
   Info = copy;
 }
 
@@ -337,10 +340,12 @@ void Imagecorrstackn() {
   }
   Diagnosticlog("+");
   SuppressLog = true;
+  PicInfo* plots = nullptr;
   if (last && Infoexists(last)) {
     Info = last;
     if (last->Wptr) SelectWindow(last->Wptr);
     Makestack();
+    plots = Info;
     Movebacktohome();
   }
   SuppressLog = keepLog;
@@ -357,6 +362,10 @@ void Imagecorrstackn() {
       Staggerimage(SInt16(k));
       Info = keep;
     }
+  }
+  if (plots && Infoexists(plots)) {
+    Info = plots;
+    if (plots->Wptr) SelectWindow(plots->Wptr);
   }
 }
 
@@ -423,7 +432,8 @@ void markSource(PicInfo* s, bool agreement, Q&& colourOf) {
       const SInt32 c = colourOf(i, j);
       if (c < 0) continue;
       if (c != current) {
-        Setforecolour(c);
+        // The source's own table: it need not be the one loaded now.
+        RGBForeColor(&s->CTable[c].rgb);
         current = c;
       }
       Point pt{SInt16(i), SInt16(j)};
@@ -432,8 +442,13 @@ void markSource(PicInfo* s, bool agreement, Q&& colourOf) {
       PaintRect(&r);
     }
   }
-  Setforecolour(255);
+  RGBForeColor(&s->CTable[255].rgb);
   PenNormal();
+  // The window was drawn afresh above: an update left pending by the table
+  // changes would only wipe the marks.
+  Rect all;
+  GetWindowPortBounds(s->Wptr, &all);
+  ValidWindowRect(s->Wptr, &all);
   QDFlushPortBuffer(GetWindowPort(s->Wptr), nullptr);
   SetPort(savePort);
 }

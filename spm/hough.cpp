@@ -351,7 +351,10 @@ Rect circleSquare(const PicInfo* R, SInt32 i) {
   const bool cal = R->SpatiallyCalibrated;
   const SInt32 x = (cal ? roundHalfAway(Xcenter[size_t(i)] * R->XScale) : roundHalfAway(Xcenter[size_t(i)])) - c;
   const SInt32 yc = cal ? roundHalfAway(Ycenter[size_t(i)] * R->YScale) : roundHalfAway(Ycenter[size_t(i)]);
-  const SInt32 y = InvertYCoordinates ? R->ImageHeight - yc - c - 1 : yc - c - 1;
+  // The peak lies one row below the circle's centre; an inverted y counts
+  // rows from the bottom row (height - 1), so the row is found first.
+  const SInt32 row = InvertYCoordinates ? R->ImageHeight - 1 - yc : yc;
+  const SInt32 y = row - c - 1;
   return MakeRect(SInt16(Limit(y, -32000, 32000)), SInt16(Limit(x, -32000, 32000)),
                   SInt16(Limit(y + HoughSize, -32000, 32000)), SInt16(Limit(x + HoughSize, -32000, 32000)));
 }
