@@ -20,6 +20,7 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "macro/macro.h"
+#include "macro/testing/macrotest.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
@@ -696,6 +697,48 @@ TEST_F(AnalysesTest, TheLowFrequencyFilterRefusesANonSquareImage) {
   choose(Fftmenuh, 15);
   EXPECT_FALSE(alertText().empty());
   EXPECT_EQ(Npics, 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- macros
+
+namespace {
+
+class AnalysesMacroTest : public MacroTest {
+ protected:
+  void TearDown() override {
+    Mcount = Mcount2 = 0;
+    UnsavedResults = false;
+    Measurements = kMeasurements;
+    MacroTest::TearDown();
+  }
+  static inline const UInt32 kMeasurements = Measurements;
+};
+
+TEST_F(AnalysesMacroTest, TheMacroProceduresRunTheCommandsWithTheirArguments) {
+  ASSERT_TRUE(Newpicwindow("rings", 120, 100));
+  PicInfo* p = Info;
+  for (SInt32 y = 0; y < 100; ++y)
+    for (SInt32 x = 0; x < 120; ++x)
+      p->PixelBase[y * p->RowBytes + x] =
+          char(std::fabs(std::hypot(x - 40, y - 50) - 12) <= 0.75 || std::fabs(std::hypot(x - 85, y - 50) - 16) <= 0.75
+                   ? 15
+                   : 245);
+  HoughRadius = 0;
+  run("macro 'go';\nbegin\n  houghtransfo(12);\n  selectwindow('rings');\n"
+      "  setsizedisto('circle bright listresults');\n  sizedistribu(12, 16, 4, 1, 128);\nend;\n");
+  EXPECT_EQ(HoughRadius, 16) << "the last radius of the distribution";
+  EXPECT_FALSE(ListHoughXY) << "a switch not named is off";
+  EXPECT_FALSE(MakeHoughStack);
+  ASSERT_EQ(NHoughRadii, 2);
+  EXPECT_EQ(HoughCounts[1], 1);
+  EXPECT_EQ(HoughCounts[2], 1);
+  EXPECT_EQ(Mcount, 2) << "one row per radius";
+  bool transform = false;
+  for (SInt32 i = 1; i <= Npics; ++i)
+    if (PicInfo* q = Getinfoforwin(Picwindow[i]); q && q->Title.str() == "rings H12") transform = true;
+  EXPECT_TRUE(transform) << "houghtransfo(12) made the radius-12 transform";
 }
 
 }  // namespace
