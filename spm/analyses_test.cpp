@@ -310,6 +310,13 @@ TEST_F(AnalysesTest, InvertedHoughOfAUniformBlankIsFullInsideAndLowerWherePoints
   EXPECT_EQ(dst[15 * 40 + 20], 255);
   EXPECT_LT(dst[0 * 40 + 20], 200) << "the top rows lose the points above the buffer";
   EXPECT_LT(dst[29 * 40 + 20], 255) << "and the bottom rows those below it";
+  // A perimeter longer than the table is said once.
+  HoughSize = 2001;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_EQ(Makehoughtemplate(), kHoughMaxPoints);
+  EXPECT_NE(alertText().find("exceeds maximum of 6000"), std::string::npos);
+  HoughSize = 11;
+  Makehoughtemplate();
   // Without inversion a blank stays blank.
   Houghrows(src.data(), SInt32(src.size()), 40, 30, 40, dst.data(), 40, 5, false, 0, 29);
   EXPECT_EQ(*std::max_element(dst.begin(), dst.end()), 0);
@@ -388,9 +395,9 @@ TEST_F(AnalysesTest, TheSizeDistributionDialogBoundsItsStepsAndCancelRestores) {
   HoughInc = 2;
   HoughLineWidth = 1;
   const SInt32 before = Npics;
-  // 2 to 3000 in steps of 1 is more than the tables hold: OK says so and stays.
+  // 2 to 2000 in steps of 1 is more than the tables hold: OK says so and stays.
   dialogdrive::TypeInItem(21, "1");
-  dialogdrive::TypeInItem(20, "3000");
+  dialogdrive::TypeInItem(20, "2000");
   dialogdrive::TypeInItem(19, "2");
   dialogdrive::ClickItem(1);
   dialogdrive::ClickAlertItem(1);
@@ -403,16 +410,21 @@ TEST_F(AnalysesTest, TheSizeDistributionDialogBoundsItsStepsAndCancelRestores) {
   EXPECT_EQ(HoughMax, 20);
   EXPECT_EQ(HoughInc, 2);
   EXPECT_EQ(HoughLineWidth, 3) << "but keeps the line width";
-  // A macro's options are held to the same bound.
-  HoughMin = 2;
-  HoughMax = 3000;
-  HoughInc = 1;
-  Macro = true;
-  dialogdrive::ClickAlertItem(1);
-  Sizedistribution();
-  Play();
-  Macro = false;
-  EXPECT_EQ(Npics, before);
+  // A macro's options are held to the same bounds, and to the radius a
+  // 16-bit diameter can take.
+  for (SInt16 max : {2000, 3000}) {
+    HoughMin = 2;
+    HoughMax = max;
+    HoughInc = max == 2000 ? 1 : 1000;
+    Macro = true;
+    dialogdrive::ClickAlertItem(1);
+    Sizedistribution();
+    Play();
+    Macro = false;
+    EXPECT_NE(alertText().find(max == 2000 ? "at most 1000 radius steps" : "at most 2047 pixels"), std::string::npos)
+        << alertText();
+    EXPECT_EQ(Npics, before);
+  }
 }
 
 TEST_F(AnalysesTest, OneRadiusMakesNeitherPlotNorStack) {

@@ -153,8 +153,9 @@ SInt16 Makehoughtemplate() {
     SetGWorld(savePort, saveDevice);
   }
   DisposeGWorld(world);
+  // A perimeter beyond the table is said once, not once for every row left.
   bool full = false;
-  for (SInt32 y = 0; y < side; ++y) {
+  for (SInt32 y = 0; y < side && !full; ++y)
     for (SInt32 x = 0; x < side; ++x) {
       if (pixels[size_t(y) * size_t(rowBytes) + size_t(x)] <= 128) continue;
       if (HoughPoints >= kHoughMaxPoints) {
@@ -165,11 +166,7 @@ SInt16 Makehoughtemplate() {
       HoughTemplateY[size_t(HoughPoints)] = y;
       ++HoughPoints;
     }
-    if (full) {
-      Putmessage("Length of perimeter exceeds maximum of 6000. The Hough transform will be incomplete.");
-      full = false;
-    }
-  }
+  if (full) Putmessage("Length of perimeter exceeds maximum of 6000. The Hough transform will be incomplete.");
   return HoughPoints;
 }
 
@@ -568,7 +565,10 @@ bool Sizedistdialog() {
       case kSdHelp: Dohelpbutton(); break;
       case 1:
         // The radius tables bound the steps; more is refused here, with why.
-        if (valid && stepCount() > kHoughMaxSteps) {
+        if (valid && HoughMax > kHoughMaxRadius) {
+          Putmessage("The largest radius can be at most 2047 pixels.");
+          Itemhit = 0;
+        } else if (valid && stepCount() > kHoughMaxSteps) {
           Putmessage("The size distribution can take at most 1000 radius steps: make the range smaller or the "
                      "increment larger.");
           Itemhit = 0;
@@ -620,6 +620,13 @@ void Sizedistribution() {
   if (stepCount() > kHoughMaxSteps) {
     Putmessage("The size distribution can take at most 1000 radius steps: make the range smaller or the increment "
                "larger.");
+    Abortmacro();
+    return;
+  }
+  // The diameter 2r + 1 is a 16-bit number and the template is drawn in a
+  // square of that side.
+  if (HoughMax > kHoughMaxRadius) {
+    Putmessage("The largest radius can be at most 2047 pixels.");
     Abortmacro();
     return;
   }

@@ -9,6 +9,7 @@
 
 constexpr SInt16 kHoughMaxSteps = 1000;  // the radius tables' length
 constexpr SInt16 kHoughMaxPoints = 6000;  // the circle template's length
+constexpr SInt16 kHoughMaxRadius = 2047;  // the size distribution's largest radius
 constexpr SInt16 kSizeDistDialog = 1200;
 constexpr SInt16 kRecalcSizeDistDialog = 1210;
 
