@@ -13,6 +13,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"
+#include "base/prompts.h"
 #include "base/strings.h"
 #include "base/windowplacement.h"
 #include "display/displayglobals.h"
@@ -94,6 +95,11 @@ PicInfo* withAxes(PicInfo* plot) {
   if (copy) {
     copy->SpatiallyCalibrated = false;
     copy->DensityFunction = 10;
+    // Where level (0, 0) lies in the copy, for the read-out: the axes' margins
+    // follow the text size in force.
+    const Axesgeometry g = Axeslayout(kPlotSide, kPlotSide, CurrentSize, true);
+    copy->PlotAxisValues[0] = SInt16(g.t);
+    copy->PlotAxisValues[1] = SInt16(g.u + kPlotSide);
   }
   plot->Changes = false;
   Getridofwindow(plot);
@@ -463,8 +469,10 @@ void Corrplotlevels(PicInfo* plot, Point where, SInt16& x, SInt16& y) {
   Point pt = where;
   Screentooffscreen(pt);
   Info = keep;
-  x = SInt16(Limit((pt.h - 60) / 2, 0, 255));
-  y = SInt16(Limit((552 - pt.v) / 2, 0, 255));
+  const SInt32 left = plot->PlotAxisValues[0] > 0 ? plot->PlotAxisValues[0] : 60;
+  const SInt32 bottom = plot->PlotAxisValues[1] > 0 ? plot->PlotAxisValues[1] : 552;
+  x = SInt16(Limit((pt.h - left) / 2, 0, 255));
+  y = SInt16(Limit((bottom - pt.v) / 2, 0, 255));
 }
 
 void Marknearpixels(PicInfo* s) {
