@@ -27,6 +27,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/menus/menus.h"
 #include "platform/windows/windows.h"
 #include "plots/histogram.h"
 #include "plots/plotwindow.h"
@@ -616,6 +617,12 @@ TEST_F(AnalysesTest, RandomPointsTestRandomAndALatticeRegular) {
   for (SInt32 y = 15; y < 300; y += 30)
     for (SInt32 x = 15; x < 300; x += 30) lattice.push_back({x, y});
   particles("random", 300, 300, random);
+  // The item wants a thresholded image, as the particle analysis does.
+  Updateallmenus();
+  EXPECT_FALSE(IsMenuItemEnabled(Spmcalch, 4));
+  choose(Optionsmenuh, 12);
+  Updateallmenus();
+  ASSERT_TRUE(IsMenuItemEnabled(Spmcalch, 4));
   choose(Spmcalch, 4);
   const std::string r = logLine("All   nnd");
   ASSERT_NE(r, "") << "the edge-corrected test is logged";
@@ -623,11 +630,15 @@ TEST_F(AnalysesTest, RandomPointsTestRandomAndALatticeRegular) {
   EXPECT_EQ(Mcount, 150);
   EXPECT_NE(logLine("Total =  150"), "");
   EXPECT_NE(logLine("L-S "), "");
+  // All particles have the same area: none is large, so no test looks for one.
+  EXPECT_NE(logLine("S-L   too few particles for a test"), "");
+  EXPECT_NE(logLine("S-S   nnd"), "");
   ASSERT_NE(Info, nullptr);
   EXPECT_EQ(Info->Title.str(), "random") << "the image is active again";
 
   Slogindex = 0;
   particles("lattice", 300, 300, lattice);
+  choose(Optionsmenuh, 12);
   choose(Spmcalch, 4);
   const std::string l = logLine("All   nnd");
   EXPECT_GT(pzOf(l), 4.0) << l;

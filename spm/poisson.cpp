@@ -176,8 +176,9 @@ void Calcpoissonzvalue() {
   const char* labels[2][2] = {{"L-L ", "L-S "}, {"S-L ", "S-S "}};
   for (int t = 0; t < 2; ++t)
     for (int u = 0; u < 2; ++u) {
-      const SInt32 nt = t == 0 ? nL : nS;
-      logTest(labels[t][u], nt > 0 ? sums[t][u] / nt : 0, nt, A, f);
+      const SInt32 nt = t == 0 ? nL : nS, nu = u == 0 ? nL : nS;
+      // With no particle of the type sought there is no distance to test.
+      logTest(labels[t][u], nt > 0 ? sums[t][u] / nt : 0, nu > 0 ? nt : 0, A, f);
     }
   Sessionlog("+");
 }
