@@ -714,6 +714,16 @@ TEST_F(AnalysesTest, TheLowFrequencyFilterKeepsTheLatticeAndLeavesTheSourceAlone
   EXPECT_EQ(Npics, 2) << "the intermediate windows are closed";
 }
 
+TEST_F(AnalysesTest, SpectraSmallerThanTheCropAreFilteredToo) {
+  for (SInt16 side : {4, 16, 64}) {
+    PicInfo* src = image("small", side, side, [](SInt32 x, SInt32 y) { return 100 + 40 * ((x / 2 + y / 2) % 2); });
+    choose(Fftmenuh, 15);
+    EXPECT_EQ(Info->Title.str(), "small RLF") << side;
+    EXPECT_EQ(Info->ImageWidth, side);
+    EXPECT_NE(Info, src);
+  }
+}
+
 TEST_F(AnalysesTest, TheLowFrequencyFilterRefusesANonSquareImage) {
   image("wide", 100, 60, [](SInt32, SInt32) { return 50; });
   dialogdrive::ClickAlertItem(1);
