@@ -354,7 +354,7 @@ TEST_F(AnalysesTest, TheSizeDistributionPeaksAtTheRadiiPutInAndFindsEachCentre) 
     for (SInt32 i = 1; i <= Mcount; ++i)
       if (std::fabs(Xcenter[size_t(i)] - r.x) <= 1 &&
           std::fabs((InvertYCoordinates ? 180 - 1 - Ycenter[size_t(i)] : Ycenter[size_t(i)]) - 1 - r.y) <= 1)
-        found = User3[size_t(i)] == 2 * r.r + 1;
+        found = found || User3[size_t(i)] == 2 * r.r + 1;
     EXPECT_TRUE(found) << r.x << "," << r.y;
   }
   // The plot of counts by radius, the shapes image and the Hough stack.
@@ -363,7 +363,14 @@ TEST_F(AnalysesTest, TheSizeDistributionPeaksAtTheRadiiPutInAndFindsEachCentre) 
   EXPECT_EQ(Plotcount, 10 / 2 + 6);
   EXPECT_EQ(Plotdata[6], 3);
   EXPECT_EQ(Plotdata[9], 2);
-  ASSERT_NE(findImage("discs HT"), nullptr);
+  PicInfo* ht = findImage("discs HT");
+  ASSERT_NE(ht, nullptr);
+  // The circles found are drawn (in 0 on the modal grey) where the rings are:
+  // the top and bottom of the ring at (40, 40) of radius 12.
+  EXPECT_EQ(px(ht, 40, 28), 0);
+  EXPECT_EQ(px(ht, 40, 52), 0);
+  EXPECT_EQ(px(ht, 28, 40), 0);
+  EXPECT_EQ(px(ht, 40, 40), 245);
   PicInfo* stack = HoughInfo;
   ASSERT_TRUE(stack && stack->StackInfo);
   EXPECT_EQ(stack->StackInfo->nSlices, 6);
@@ -387,6 +394,39 @@ TEST_F(AnalysesTest, TheSizeDistributionPeaksAtTheRadiiPutInAndFindsEachCentre) 
     EXPECT_LE(HoughCounts[k], want[size_t(k - 1)]);
   }
   EXPECT_EQ(HoughThreshLevel, 250);
+}
+
+TEST_F(AnalysesTest, FilledDiscsFoundThroughTheirEdges) {
+  // Discs of radii 10 and 16; Find Edges leaves their outlines in high values,
+  // which the size distribution looks for as dark features.
+  const std::vector<Ring> ds = {{40, 40, 10}, {110, 40, 10}, {60, 110, 16}, {150, 120, 16}};
+  image("discs", 200, 160, [&](SInt32 x, SInt32 y) {
+    for (const Ring& d : ds)
+      if (std::hypot(x - d.x, y - d.y) <= d.r) return 200;
+    return 20;
+  });
+  choose(Processmenuh, 4);  // Find Edges
+  HoughMin = 8;
+  HoughMax = 18;
+  HoughInc = 2;
+  HoughLineWidth = 1;
+  HoughThreshLevel = 128;
+  InvertHough = false;
+  MakeHoughProfile = MakeHoughStack = ShowShapesFound = ListHoughResults = false;
+  ListHoughXY = true;
+  OptionKeyWasDown = true;
+  choose(Specialistmenuh, 2);
+  ASSERT_EQ(NHoughRadii, 6);
+  const SInt16 want[] = {0, 2, 0, 0, 2, 0};  // radii 8 .. 18
+  for (SInt32 k = 1; k <= 6; ++k) EXPECT_EQ(HoughCounts[k], want[k - 1]) << "radius " << HoughRadii[k];
+  ASSERT_EQ(Mcount, 4);
+  for (const Ring& d : ds) {
+    bool found = false;
+    for (SInt32 i = 1; i <= Mcount; ++i)
+      found = found || (std::fabs(Xcenter[size_t(i)] - d.x) <= 1 &&
+                        std::fabs((InvertYCoordinates ? 160 - 1 - Ycenter[size_t(i)] : Ycenter[size_t(i)]) - 1 - d.y) <= 1);
+    EXPECT_TRUE(found) << d.x << "," << d.y;
+  }
 }
 
 TEST_F(AnalysesTest, TheSizeDistributionDialogBoundsItsStepsAndCancelRestores) {
