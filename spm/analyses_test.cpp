@@ -234,6 +234,14 @@ TEST_F(AnalysesTest, WithTheHistogramInFrontTheDifferentialIsPlottedMirroredForA
   EXPECT_EQ(Plottitle.str(), "Differential of Histogram");
   EXPECT_EQ(Plotcount, 255);
   EXPECT_EQ(px(p, 3, 3), 46) << "the image itself is left alone";
+  // Without a density slope the points are levels: still a plot, not a refusal.
+  Closeplotwindow();
+  PicInfo* q = image("plain", 32, 32, [](SInt32 x, SInt32) { return 30 + x; });
+  (void)q;
+  choose(Analyzemenuh, 4);
+  choose(Processmenuh, 20);
+  EXPECT_NE(Plotwindow, nullptr);
+  EXPECT_EQ(Plottitle.str(), "Differential of Histogram");
 }
 
 // ---------------------------------------------------------------- Hough transform

@@ -109,7 +109,12 @@ void Histodifferential() {
   // A negative slope (the usual height scale) runs the other way round, so
   // the plot goes from the lowest to the highest calibrated value.
   for (int i = 0; i < 256; ++i) User5[size_t(i)] = c1 > 0 ? User4[size_t(i)] : -User4[size_t(255 - i)];
-  if (!DoingBRISCA) Plotuserarray("Differential of Histogram", 5, 255, std::fabs(c1), Info->ZUnit, "");
+  // Without a density slope the points are levels, one a point, rather than a
+  // plot of zero width.
+  const bool sloped = std::fabs(c1) > 0 && std::isfinite(c1);
+  if (!DoingBRISCA)
+    Plotuserarray("Differential of Histogram", 5, 255, sloped ? std::fabs(c1) : 1.0, sloped ? Str11(Info->ZUnit) : Str11(""),
+                  "");
 }
 
 void Histoseconddiff() {
