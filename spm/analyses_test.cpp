@@ -211,6 +211,19 @@ TEST_F(AnalysesTest, TheHistogramOperatorKeepsItsEndsOutOfTheDifferences) {
   EXPECT_FLOAT_EQ(d[253], 3.0f);
 }
 
+TEST_F(AnalysesTest, TheSecondDifferentialOfAParabolaIsFlat) {
+  for (int i = 0; i < 256; ++i) Histogram[i] = i * i;
+  Histoseconddiff();
+  // The first derivative of i^2 is 2i in the middle, the second 2.
+  // The wide difference of the middle bins sums five differences over 10,
+  // three times the slope (the narrow ones near the ends give the slope): 6i
+  // for the first derivative, 18 for the second.
+  EXPECT_FLOAT_EQ(User4[100], 600.0f);
+  for (int i = 11; i <= 244; ++i) ASSERT_EQ(Histogram[i], 18) << i;
+  EXPECT_EQ(Histogram[0], 0);
+  EXPECT_EQ(Histogram[255], 0);
+}
+
 TEST_F(AnalysesTest, WithTheHistogramInFrontTheDifferentialIsPlottedMirroredForAnInvertedScale) {
   PicInfo* p = image("levels", 64, 64, [](SInt32 x, SInt32 y) { return 40 + (x + y) % 100; });
   p->DensityFunction = 0;
@@ -474,6 +487,36 @@ TEST_F(AnalysesTest, TheSizeDistributionDialogBoundsItsStepsAndCancelRestores) {
         << alertText();
     EXPECT_EQ(Npics, before);
   }
+}
+
+TEST_F(AnalysesTest, MaskingPaintsTheCirclesFoundOutOfTheSource) {
+  PicInfo* src = rings("masked", 80, 80, {{40, 40, 10}});
+  HoughMin = HoughMax = 10;
+  HoughInc = 1;
+  HoughLineWidth = 1;
+  HoughThreshLevel = 128;
+  InvertHough = true;
+  MaskShapesFound = true;
+  MakeHoughProfile = MakeHoughStack = ShowShapesFound = ListHoughResults = false;
+  OptionKeyWasDown = true;
+  choose(Specialistmenuh, 2);
+  MaskShapesFound = false;
+  EXPECT_EQ(HoughCounts[1], 1);
+  // The ring's pixels (15) are painted over in 255 by an oval two pixels
+  // wide on the circle found: all but a fifth or so, on the diagonals, and those
+  // symmetric about the centre, so the circle sits on the ring.
+  SInt32 ring = 0, left = 0, asymmetric = 0;
+  for (SInt32 y = 0; y < 80; ++y)
+    for (SInt32 x = 0; x < 80; ++x) {
+      ring += std::fabs(std::hypot(x - 40, y - 40) - 10) <= 0.75;
+      if (px(src, x, y) != 15) continue;
+      ++left;
+      asymmetric += px(src, x, 80 - y) != 15 || px(src, 80 - x, y) != 15;
+    }
+  EXPECT_LT(left * 4, ring);
+  EXPECT_EQ(asymmetric, 0);
+  for (auto [x, y] : {std::pair{40, 30}, {40, 50}, {30, 40}, {50, 40}}) EXPECT_EQ(px(src, x, y), 255) << x << "," << y;
+  EXPECT_TRUE(src->Changes);
 }
 
 TEST_F(AnalysesTest, OneRadiusMakesNeitherPlotNorStack) {
