@@ -13,6 +13,8 @@
 #include "process/axes.h"
 #include "process/copies.h"
 #include "process/scalerotate.h"
+#include "importers/sam.h"
+#include "importers/semtools.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "spm/compensate.h"
@@ -64,6 +66,8 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
   if (menuID != kSemMenuID) return;
   if (item == 6) Phasepercentage();
   else if (item == 7) Blackwhite();
+  else if (item == 12) Samoptionsbox();
+  else if (item == 13) Semoptionsbox();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
