@@ -132,15 +132,16 @@ void Jeoljsmtexts(const std::string& text, std::string& magnification, std::stri
   magnification.clear();
   voltage.clear();
   // Each number runs back from its unit to the space before it, or to the
-  // start of the text, over at most five (four) characters.
+  // start of the text (the voltage over at most four characters).
   auto back = [&](size_t unit, size_t most) {
+    if (most == 0) most = unit;
     size_t start = unit;
     while (start > 0 && unit - start < most && text[start - 1] != ' ') --start;
     return start;
   };
   const size_t p = text.find("x ");
   if (p != std::string::npos && p > 0) {
-    const size_t start = back(p, 5);
+    const size_t start = back(p, 0);  // the whole number: 250000x is not 50000x
     magnification = text.substr(start, p - start);
   }
   const size_t q = text.find("kV");
