@@ -245,10 +245,18 @@ bool difference(PicInfo* peak, PicInfo* bgnd, const FSSpec& spec) {
 bool companions(const Samheader& g) {
   const FSSpec chosen = FileSpec;
   const FSSpec peakSpec = Replacename(chosen, "PEAK.DTI"), bgndSpec = Replacename(chosen, "BGND.DTI");
-  if (!opensamfile(peakSpec, g, false, 0, 0, nullptr)) return false;
+  if (!opensamfile(peakSpec, g, false, 0, 0, nullptr)) {
+    FileSpec = chosen;
+    return false;
+  }
   PicInfo* peak = Info;
   Checkunits();
-  if (!opensamfile(bgndSpec, g, false, SInt16(peak->ImageWidth + 2), 0, peak)) return false;
+  // Without its background the peak image is no part of a result: it goes too.
+  if (!opensamfile(bgndSpec, g, false, SInt16(peak->ImageWidth + 2), 0, peak)) {
+    Getridofwindow(peak);
+    FileSpec = chosen;
+    return false;
+  }
   PicInfo* bgnd = Info;
   Checkunits();
   const bool made = difference(peak, bgnd, chosen);

@@ -38,7 +38,7 @@ struct File {
   std::vector<Entry> before = {Text("Date", "03/14/2003"), Text("Time", "10:22:41"), Real("Wavelength", 632.8f),
                                Int("Mult", 100), Real("Pixel_size", 0.002f), Real("Aspect", 1.0f),
                                Text("Title", "Step"), Text("Note", "polished")};
-  // Element (column c, row r) of the array as stored.
+  // Element c of stored line r.
   int16_t Value16(int c, int r) const { return int16_t(10 * r + 300 * c - 500); }
   float Value32(int c, int r) const { return 0.01f * float(r + 7 * c); }
 };
@@ -49,9 +49,10 @@ inline Bytes Make(const File& f) {
   bingen::Put16(a, 0, f.rows);
   bingen::Put16(a, 2, f.cols);
   bingen::Put16(a, 4, f.bytesPer);
-  // Stored column by column: element i of the file is column i / rows.
-  for (int c = 0; c < f.cols; ++c)
-    for (int r = 0; r < f.rows; ++r) {
+  // "rows" stored lines of "columns" elements; each stored line is a
+  // column of the picture, which the reader turns upright.
+  for (int r = 0; r < f.rows; ++r)
+    for (int c = 0; c < f.cols; ++c) {
       if (f.bytesPer == 4) bingen::Putf(a, a.size(), f.Value32(c, r));
       else bingen::Put16(a, a.size(), f.Value16(c, r));
     }
