@@ -79,7 +79,7 @@ void semcalibrate(SInt32 m, double aspect) {
   }
   p->ScanSizeX = p->ScanPoints * p->ScanStepX;
   p->ScanSizeY = p->ScanLines * p->ScanStepY;
-  Doxycalib();
+  Calibrateuncompensated(Doxycalib);
   if (Pixpermicron > 10) {
     Showmessage(Str255("SEM scale = ") + Long2str(SInt32(std::lround(Pixpermicron))) + Str255(" pixels/\xB5m"));
   }
@@ -157,7 +157,7 @@ bool Openjeolsemimage() {
   semrecord(12);
   Info->Instrument.Note = "IPS2000";
   settitlecomment(std::string(Commentstr.view()));
-  Donocalib();
+  Calibrateuncompensated(Donocalib);
   Updatetitlebar();
   return resized(Str255(Natostr(FileSpec.name)) + Str255(" SEM"), 1.0f, 0.75f, true);
 }
@@ -240,7 +240,7 @@ bool Openjsm35csemimage() {
   semrecord(71);
   Info->Title = Str31(Removesuffix(Natostr(FileSpec.name)).view().substr(0, 31));
   settitlecomment(std::string(Commentstr.view()));
-  Donocalib();
+  Calibrateuncompensated(Donocalib);
   Updatetitlebar();
   const bool quiet = SuppressLog;
   SuppressLog = true;

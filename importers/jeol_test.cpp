@@ -84,12 +84,14 @@ TEST_F(Sem, MagnificationTextsAreReadAsThePartsSay) {
 }
 
 TEST_F(Sem, JeolJsmAndTheOtherFrameStoresOpen) {
+  XYtiltCompensation = true;  // 8-bit frames are never levelled: no suffix in the title
   openBytes("chip.jsm", semgen::Jsm("SEI 20kV 1500x "));
   ASSERT_EQ(Npics, 1);
   PicInfo* p = Info;
   EXPECT_EQ(p->ImageWidth, 1024);
   EXPECT_EQ(p->ImageHeight, 768);
   EXPECT_EQ(p->OrvFormat, 40);
+  EXPECT_EQ(p->Title.str(), "chip.jsm");
   EXPECT_EQ(p->Instrument.Note.str(), "1500x 20kV");
   EXPECT_NEAR(p->XScale, 1500.0 * 1024 / 123 / 1000, 1e-3);
   EXPECT_EQ(pixel(p, 5, 9), semgen::Pixel(5, 9));

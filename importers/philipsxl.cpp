@@ -104,7 +104,7 @@ bool Openphilipsimage() {
   }
   pic->ScanSizeX = width * pic->ScanStepX;
   pic->ScanSizeY = lines * pic->ScanStepY;
-  Doxycalib();
+  Calibrateuncompensated(Doxycalib);
   const SInt32 code = Orvtoopen;
   Orvtoopen = 0;
   SOK = Resize(Natostr(FileSpec.name), 1.0f, single(kAspect));

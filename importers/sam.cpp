@@ -162,7 +162,7 @@ void samrecord(const Samheader& h, const FSSpec& spec) {
   }
   p->ScanSizeX = h.width * p->ScanStepX;
   p->ScanSizeY = h.height * p->ScanStepY;
-  Doxycalib();
+  Calibrateuncompensated(Doxycalib);
   Resize(title, 1.0f, kSqueeze);
 }
 

@@ -16,6 +16,7 @@
 #include "display/toolpalette.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
+#include "measure/compensation.h"
 #include "process/processing.h"
 #include "process/scalerotate.h"
 #include "shell/init.h"
@@ -31,6 +32,12 @@ SInt32 roundedsize(SInt32 n, double f) {
 }
 
 }  // namespace
+
+void Calibrateuncompensated(void (*calibration)()) {
+  Suppresscompensation();
+  calibration();
+  Restorecompensation();
+}
 
 double Pixelspermicron(double magnification, SInt32 width) { return magnification * width / 123.0 / 1000.0; }
 

@@ -19,5 +19,10 @@ double Pixelspermicron(double magnification, SInt32 width);
 // or the copy could not be made.
 bool Resize(const Str255& title, single h, single v);
 
+// Runs one of the calibrations (Doxycalib, Doxyzcalib, Donocalib) for an
+// image whose pixels no load-time compensation touched: its title gets no
+// compensation suffix.
+void Calibrateuncompensated(void (*calibration)());
+
 // Dialog 1600: the JEOL frame-store standard and the window size after load.
 void Semoptionsbox();

@@ -16,6 +16,7 @@
 #include "fileio/fileioglobals.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
+#include "importers/semtools.h"
 #include "measure/importcalib.h"
 #include "text/logcontext.h"
 
@@ -198,7 +199,7 @@ bool Openstlimage() {
   p->Instrument.Date = Str31(Getfiledate().view().substr(0, 31));
   p->Instrument.Note = Natostr(FileSpec.name);
   p->SourceFile = FileSpec;
-  Doxyzcalib();
+  Calibrateuncompensated(Doxyzcalib);
   return Finishoneimage();
 }
 

@@ -40,7 +40,9 @@ class Stl : public Readertest {
 
 TEST_F(Stl, AMeshAwayFromTheOriginFillsItsBoundsAndReadsItsHeights) {
   // 10..20 mm by 5..9 mm, rising from 2 to 3 mm along x: bounds 10..21 and
-  // 5..10 mm (whole millimetres outwards), heights 2..4 mm.
+  // 5..10 mm (whole millimetres outwards), heights 2..4 mm. The load-time
+  // levelling is on: the mesh is drawn, not imported, so it levels nothing.
+  XYtiltCompensation = true;
   openBytes("ramp.stl", stlgen::Make(stlgen::Ramp(10, 5, 10, 4, 0.5f, 2, 0.1f)));
   ASSERT_EQ(Npics, 1);
   PicInfo* p = Info;

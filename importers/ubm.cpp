@@ -13,6 +13,7 @@
 #include "fileio/import/importparams.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
+#include "importers/semtools.h"
 #include "importers/sam.h"
 #include "base/closing.h"
 #include "measure/calibration.h"
@@ -72,7 +73,7 @@ bool Openubmimage() {
   p->XYUnit = "mm";
   p->ZUnit = "";
   p->Instrument = Instrumentinfo{};
-  Doxycalib();
+  Calibrateuncompensated(Doxycalib);
   Movebacktohome();
   ImageIsLoaded = true;
   return true;

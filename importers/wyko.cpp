@@ -22,6 +22,7 @@
 #include "fileio/import/import.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
+#include "importers/semtools.h"
 #include "measure/calibration.h"
 #include "measure/importcalib.h"
 #include "text/logcontext.h"
@@ -288,10 +289,13 @@ bool Openwykoimage() {
   if (!reals && mult == 0) {
     Putmessage("The Z calibration parameters are corrupt. The image will not be calibrated.");
     p->ZUnit = "";
-    Doxycalib();
+    if (reals) Calibrateuncompensated(Doxycalib);
+    else Doxycalib();
   } else {
     Setreaderzscale(reals ? lambda / kRealDivisor / 1000.0 : lambda / mult / 1000.0, "\xB5m", false);
-    Doxyzcalib();
+    // The import levels 16-bit heights; the real ones are scaled here, unlevelled.
+    if (reals) Calibrateuncompensated(Doxyzcalib);
+    else Doxyzcalib();
   }
   return Finishoneimage();
 }
