@@ -203,19 +203,22 @@ TEST_F(Sem, ResizeKeepsTheScaleAndTheSemOptionsDialogKeepsOrCancels) {
   EXPECT_EQ(gAlerts, std::vector<std::string>{"You must have an SEM image open to use this command."});
 
   // SEM > SEM Options…: 912 lines and auto-resize off kept with OK; cancel restores.
+  Str255 title;
+  GetMenuItemText(Semmenuh, 12, title);
+  ASSERT_EQ(title.str(), "SEM Options\xC9");  // the ellipsis in Mac Roman
   VideoStandard = 0;
   Autoresizeafterload = true;
   Autoreductionfactor = 2;
   dialogdrive::ClickItem(8);
   dialogdrive::ClickItem(12);
   dialogdrive::ClickItem(1);
-  Domenuitem(Semmenuh, 13);
+  Domenuitem(Semmenuh, 12);
   EXPECT_EQ(VideoStandard, 1);
   EXPECT_EQ(Autoreductionfactor, 5);
   dialogdrive::ClickItem(7);
   dialogdrive::ClickItem(10);
   dialogdrive::ClickItem(2);
-  Domenuitem(Semmenuh, 13);
+  Domenuitem(Semmenuh, 12);
   EXPECT_EQ(VideoStandard, 1);
   EXPECT_TRUE(Autoresizeafterload);
   EXPECT_EQ(Autoreductionfactor, 5);

@@ -102,10 +102,13 @@ TEST_F(Sam, PeakBackgroundAndTheirDifferenceThroughTheSamOptions) {
   bingen::Save(Path("PEAK.DTI"), samgen::Make(peak));
   bingen::Save(Path("BGND.DTI"), samgen::Make(bgnd));
   // SEM > SAM Options…: all three images, stacked.
+  Str255 title;
+  GetMenuItemText(Semmenuh, 11, title);
+  ASSERT_EQ(title.str(), "SAM Options\xC9");
   dialogdrive::ClickItem(7);
   dialogdrive::ClickItem(11);
   dialogdrive::ClickItem(1);
-  Domenuitem(Semmenuh, 12);
+  Domenuitem(Semmenuh, 11);
   EXPECT_EQ(SAMdisplay, 1);
   EXPECT_TRUE(AutoStackSAM);
   openBytes("chosen.sam", samgen::Make(samgen::File{}));
@@ -136,7 +139,7 @@ TEST_F(Sam, PeakBackgroundAndTheirDifferenceThroughTheSamOptions) {
   dialogdrive::ClickItem(6);
   dialogdrive::ClickItem(9);
   dialogdrive::ClickItem(2);
-  Domenuitem(Semmenuh, 12);
+  Domenuitem(Semmenuh, 11);
   EXPECT_EQ(SAMdisplay, 2);
   EXPECT_FALSE(EnhanceSAMcontrast);
 }

@@ -66,8 +66,8 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
   if (menuID != kSemMenuID) return;
   if (item == 6) Phasepercentage();
   else if (item == 7) Blackwhite();
-  else if (item == 12) Samoptionsbox();
-  else if (item == 13) Semoptionsbox();
+  else if (item == 11) Samoptionsbox();
+  else if (item == 12) Semoptionsbox();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
