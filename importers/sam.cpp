@@ -233,7 +233,8 @@ bool difference(PicInfo* peak, PicInfo* bgnd, const FSSpec& spec) {
       const SInt64 divisor = SInt64(L) + 255 - SInt64(std::llround(bv * F));
       // Where the divisor vanishes the two signals are taken as equal.
       const SInt64 q = divisor == 0 ? 0 : ((pv - bv) * L) / divisor;
-      dl[size_t(x)] = UInt8((q + 128) & 0xFF);
+      // Beyond the 8-bit range the difference is held at its ends, not wrapped round.
+      dl[size_t(x)] = UInt8(std::clamp<SInt64>(q + 128, 0, 255));
     }
     Info = diff;
     Putline(0, y, w, dl.data());
