@@ -134,24 +134,34 @@ bool Openstlimage() {
       for (int k = 0; k < 3; ++k)
         if (std::abs(SInt64(t.v[k][a]) - t.v[(k + 1) % 3][a]) > 9999) small = false;
     if (!small) continue;
-    // At least 16 steps a side, and enough that samples lie a pixel apart.
+    // Enough steps a side that the samples lie under a pixel apart.
     double edge = 0;
     for (int k = 0; k < 3; ++k)
       edge = std::max(edge, std::hypot(double(t.v[k][0]) - t.v[(k + 1) % 3][0], double(t.v[k][1]) - t.v[(k + 1) % 3][1]));
-    const SInt64 steps = std::clamp<SInt64>(SInt64(std::ceil(edge * s)) + 1, 16, std::min<SInt64>(budgetSteps, 1024));
-    for (SInt64 i = 0; i <= steps; ++i)
+    const SInt64 steps = std::clamp<SInt64>(SInt64(std::ceil(1.5 * edge * s)) + 1, 2, std::min<SInt64>(budgetSteps, 1024));
+    // The vertices in pixels and grey steps from the low bounds (all at or above 0).
+    double X[3], Y[3], Z[3];
+    for (int k = 0; k < 3; ++k) {
+      X[k] = (double(t.v[k][0]) - xlow) * s;
+      Y[k] = (double(t.v[k][1]) - ylow) * s;
+      Z[k] = (double(t.v[k][2]) - zlow) * zs;
+    }
+    const double inv = 1.0 / double(steps);
+    for (SInt64 i = 0; i <= steps; ++i) {
+      const double a = double(i) * inv;
       for (SInt64 j = 0; j <= steps - i; ++j) {
-        const SInt64 c = steps - i - j;
-        SInt64 p[3];
-        for (int a = 0; a < 3; ++a)
-          p[a] = rounded(double(i * t.v[0][a] + j * t.v[1][a] + c * t.v[2][a]) / double(steps));
-        const SInt64 col = rounded((p[0] - xlow) * s), line = rounded((p[1] - ylow) * s);
-        if (col < 0 || line < 0 || col > kSide || line > kSide) continue;
-        const size_t at = size_t(std::min<SInt64>(line, kSide - 1) * kSide + std::min<SInt64>(col, kSide - 1));
-        const UInt8 v = UInt8(std::clamp<SInt64>(254 - rounded((p[2] - zlow) * zs), 1, 254));
+        const double b = double(j) * inv;
+        const double x = X[2] + a * (X[0] - X[2]) + b * (X[1] - X[2]);
+        const double y = Y[2] + a * (Y[0] - Y[2]) + b * (Y[1] - Y[2]);
+        const double z = Z[2] + a * (Z[0] - Z[2]) + b * (Z[1] - Z[2]);
+        const SInt32 col = std::min(SInt32(x + 0.5), kSide - 1), line = std::min(SInt32(y + 0.5), kSide - 1);
+        if (col < 0 || line < 0) continue;
+        const size_t at = size_t(line) * kSide + size_t(col);
+        const UInt8 v = UInt8(std::clamp<SInt32>(254 - SInt32(z + 0.5), 1, 254));
         // Seen from above, the highest point of the mesh shows.
         if (top[at] == 0 || v < top[at]) top[at] = v;
       }
+    }
   }
 
   if (!Newpicwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
