@@ -204,9 +204,11 @@ bool opensamfile(const FSSpec& spec, const Samheader& g, bool enhanced, SInt16 d
   own.width = g.width;
   own.height = g.height;
   samrecord(own, spec);
+  // Placed first: a window coming on screen may take the default table,
+  // which the acoustic-microscope options then override.
+  if (SAMdisplay != 2 && !busy()) placeat(dx, dy);
   if (enhanced) enhance();
   if (SAMcustomLUT && !busy()) Switchcolortables(22, false);
-  if (SAMdisplay != 2 && !busy()) placeat(dx, dy);
   Info->Changes = false;
   ImageIsLoaded = true;
   return true;
@@ -263,8 +265,6 @@ bool companions(const Samheader& g) {
   const bool made = difference(peak, bgnd, chosen);
   if (made) {
     PicInfo* diff = Info;
-    if (EnhanceSAMcontrast) enhance();
-    if (SAMcustomLUT) Switchcolortables(22, true);
     if (SAMdisplay == 2) {
       Getridofwindow(peak);
       Getridofwindow(bgnd);
@@ -273,6 +273,8 @@ bool companions(const Samheader& g) {
     } else if (!busy()) {
       placeat(0, SInt16(peak->ImageHeight + 20));
     }
+    if (EnhanceSAMcontrast) enhance();
+    if (SAMcustomLUT) Switchcolortables(22, true);
     Info->Changes = false;
     if (!busy() && SAMdisplay == 1 && AutoStackSAM) {
       Orvstackinfoptr[1] = peak;

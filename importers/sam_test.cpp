@@ -61,6 +61,23 @@ TEST_F(Sam, AnImageIsScaledSqueezedToSquarePixelsAndCalibrated) {
   EXPECT_EQ(pixel(p, 0, 0), expected(0, 0));
   EXPECT_EQ(pixel(p, 99, 59), expected(99, 78));  // line 59 shows line floor(59 / 0.75) = 78
   EXPECT_TRUE(logHas("Load VG SAM"));
+  Getridofwindow(p);
+
+  // The options' colour table and contrast: the table is no grey ramp, and
+  // the stretched pixels reach both ends.
+  SAMcustomLUT = EnhanceSAMcontrast = true;
+  openBytes("scan.sam", samgen::Make(f));
+  ASSERT_EQ(Npics, 1);
+  p = Info;
+  bool grey = true;
+  for (int i = 0; i < 256; ++i) grey = grey && p->RedLut[i] == p->GreenLut[i] && p->GreenLut[i] == p->BlueLut[i];
+  EXPECT_FALSE(grey);
+  EXPECT_EQ(p->ColorTableID, 17);  // "Red-Mag-Blue", the table of command 22
+  int lo = 255, hi = 0;
+  for (int y = 0; y < p->ImageHeight; ++y)
+    for (int x = 0; x < p->ImageWidth; ++x) lo = std::min<int>(lo, pixel(p, x, y)), hi = std::max<int>(hi, pixel(p, x, y));
+  EXPECT_LE(lo, 1);
+  EXPECT_GE(hi, 254);
 }
 
 TEST_F(Sam, NegativeSamplesStayNegativeAndBadFilesAreRefused) {
