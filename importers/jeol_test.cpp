@@ -175,11 +175,20 @@ TEST_F(Sem, PhilipsXlRebuildsItsQuarterBlocksCalibratesAndLogs) {
   openBytes("cut30", cut, 1);
   EXPECT_EQ(Npics, 0);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"cut30\" is damaged or not in the expected format."});
-  // No magnification: uncalibrated, with the message.
+  // No magnification: uncalibrated, with the message. A caller's SuppressLog
+  // does not hide the load's lines, and is given back.
   f.magnification = 0;
+  Slogindex = 0;
+  SuppressLog = true;
   openBytes("nomag30", semgen::Makephilips(f), 1);
+  EXPECT_TRUE(SuppressLog);
+  SuppressLog = false;
   ASSERT_EQ(Npics, 1);
   EXPECT_FALSE(Info->SpatiallyCalibrated);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Error reading SEM magnification from file \"nomag30\".\r\r"
+                                              "Image scale cannot be determined."});
+  EXPECT_TRUE(logHas("Load Philips SEM"));
+  EXPECT_TRUE(logHas("Magn =    0x"));
 }
 
 TEST_F(Sem, ResizeKeepsTheScaleAndTheSemOptionsDialogKeepsOrCancels) {

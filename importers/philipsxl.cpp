@@ -115,12 +115,15 @@ bool Openphilipsimage() {
   }
   Info->Changes = false;
   ImageIsLoaded = true;
-  SuppressLog = quiet;
+  // The load and the microscope's settings are logged even under a caller's
+  // SuppressLog, which is given back afterwards.
+  SuppressLog = false;
   Showtime(Startticks, "Load Philips SEM", Info->PicRect);
   Sessionlog(Str255("+AccV = ") + Realtostring(volts / 1000.0, 4, 2) + Str255(" kV"));
   Sessionlog(Str255("+Spot = ") + Realtostring(spot, 3, 1));
   Sessionlog(Str255("+Magn = ") + Realtostring(magnification, 4, 0) + Str255("x"));
   Sessionlog(Str255("+WD   = ") + Realtostring(distance, 2, 1));
+  SuppressLog = quiet;
   return true;
 }
 
