@@ -17,6 +17,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -159,6 +160,19 @@ TEST_F(Sam, PeakBackgroundAndTheirDifferenceThroughTheSamOptions) {
   Domenuitem(Semmenuh, 11);
   EXPECT_EQ(SAMdisplay, 2);
   EXPECT_FALSE(EnhanceSAMcontrast);
+}
+
+TEST_F(Sam, ThePreferencesHubOpensTheAcousticAndElectronMicroscopeOptions) {
+  VideoStandard = 0;
+  SAMdisplay = 0;
+  // Option-Command-O, "Acoustic Microscope…" (18): the difference only;
+  // "Electron Microscope…" (19): 912 lines; the hub's OK.
+  drive::Script("key o cmd option\ndialog click 18\ndialog click 8\ndialog click 1\n"
+                "dialog click 19\ndialog click 8\ndialog click 1\ndialog click 1\n");
+  Play();
+  EXPECT_EQ(SAMdisplay, 2);
+  EXPECT_EQ(VideoStandard, 1);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
 }
 
 TEST_F(Sam, UbmHeightMapsInMillimetres) {
