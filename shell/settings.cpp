@@ -123,6 +123,9 @@ void Setdefaultsettings() {
   MakeHoughStack = true;
   ShowShapesFound = true;
   ListHoughXY = true;
+  MakeHoughProfile = false;
+  ListHoughResults = false;
+  MaskShapesFound = false;
   SaveWhenFull = true;
   StrandBkThresh = SInt16(25);
   StrandAnThresh = SInt16(25);
