@@ -2,12 +2,9 @@
 // magnification, Resize (a stretched copy that gives the pixels their true
 // shape) and the SEM options dialog.
 #pragma once
+#include "measure/calibbar.h"  // Pixpermicron: the readers' scale is the bar's too
 #include "platform/pstring.h"
 #include "platform/types.h"
-
-// Pixels per micrometre of the last electron-microscope image whose scale
-// a reader took from its magnification.
-inline single Pixpermicron = 0.0f;
 
 // The microscope's display is 123 mm wide: pixels per micrometre of an
 // image width pixels wide taken at magnification m.
