@@ -540,6 +540,7 @@ const Menucommand kCommands[] = {
     {kKestraMenuID, 14, 14, kestraItem},
     {kBriscaMenuID, 17, 17, cellsItem},
     {kSemMenuID, 6, 7, semItem},
+    {kSemMenuID, 9, 9, semItem, hasImage},
     {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},

@@ -7,6 +7,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/paste.h"
+#include "importers/meanparticle.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
 #include "plots/stepheight.h"
@@ -64,6 +65,7 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
   if (menuID != kSemMenuID) return;
   if (item == 6) Phasepercentage();
   else if (item == 7) Blackwhite();
+  else if (item == 9) Calcmeanparticlesize();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
