@@ -138,13 +138,22 @@ bool Openhisimage() {
   ctx.Importcustomslices = SInt32(frames);
   ctx.Sliceheader = SInt32(frameHead);
   if (!Datainfile(ctx)) return false;
+  // Camera counts are never levelled; the calibration too runs with the
+  // compensation off, so that the title marks none.
   Suppresscompensation();
   SOK = Importfile(FileSpec, ctx);
-  Restorecompensation();
-  if (!SOK) return false;
+  if (!SOK) {
+    Restorecompensation();
+    return false;
+  }
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before: nothing of
+  // that image's instrument stays.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
   p->ImageClass = 99;
   p->OrvFormat = 57;
   p->isSPM = false;
@@ -165,6 +174,7 @@ bool Openhisimage() {
   in.Rotation = 0;
   in.Bias = in.Current = in.Value = 0;
   Donocalib();
+  Restorecompensation();
   return Finishoneimage();
 }
 

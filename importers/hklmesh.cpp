@@ -23,6 +23,8 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "importers/readerframe.h"
+#include "measure/compensation.h"
+#include "measure/importcalib.h"
 #include "platform/files/files.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
@@ -231,16 +233,34 @@ bool Openspechkl() {
       row[i] = UInt8(std::clamp<SInt64>(g, 0, 255));
     }
   }
-  if (xscale > 0 && yscale > 0) {
-    p->SpatiallyCalibrated = true;
-    p->XScale = xscale;
-    p->YScale = yscale;
-    p->PixelAspectRatio = xscale / yscale;
-    p->XYUnit = "rlu";
-  }
+  // The new record began as a copy of the image open before: it keeps
+  // nothing of that image's kind, format, instrument or calibration.
+  p->ImageClass = 99;
+  p->OrvFormat = 16;
+  p->isSPM = false;
+  p->Instrument = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
+  p->ZUnit = "";
+  p->ZScaleFactor = 0;
+  p->CompType = 0;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  // Pixels per reciprocal-lattice unit; a mesh without a range has no scale.
+  p->ScanStepX = xscale > 0 && yscale > 0 ? single(1 / xscale) : 0.0f;
+  p->ScanStepY = xscale > 0 && yscale > 0 ? single(1 / yscale) : 0.0f;
+  p->ScanSizeX = single(width) * p->ScanStepX;
+  p->ScanSizeY = single(height) * p->ScanStepY;
+  p->XYUnit = "rlu";
   const std::string note = "Scan #" + std::to_string(scan) + "    " + w[4] + " = " + w[5] + " to " + w[6] + ", " +
                            w[8] + " = " + w[9] + " to " + w[10];
   p->Instrument.Note = Str255(std::string_view(note).substr(0, 255));
+  // The spatial scale only: the grey levels are the normalised counts,
+  // which no load-time compensation touched (the title says none).
+  Suppresscompensation();
+  Doxycalib();
+  Restorecompensation();
+  if (!p->SpatiallyCalibrated) p->XYUnit = "";
   p->Changes = false;
   Updatepicwindow();
   BigTextFile = false;

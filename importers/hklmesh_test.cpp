@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/closing.h"
 #include "base/prompts.h"
 #include "importers/hklmesh.h"
 #include "importers/testing/hklmeshgen.h"
@@ -28,15 +29,26 @@ TEST_F(Hklmesh, AMeshScanBecomesAnImageInReciprocalLatticeUnits) {
   b.number = 12;
   // Scan 7 is the file's last: its data end with the file.
   const std::string text = hklgen::File({a, b, c});
+  // An instrument image open before: the scan takes nothing of it.
+  PicInfo* before = Newimage(20, 20);
+  before->OrvFormat = 9;
+  before->isSPM = true;
+  before->Instrument.VersionText = "5.12";
   openScan(text, "7");
-  ASSERT_EQ(Npics, 1) << first();
+  ASSERT_EQ(Npics, 2) << first();
+  EXPECT_EQ(Info->Instrument.VersionText.str(), "");
+  EXPECT_FALSE(Info->isSPM);
+  Getridofwindow(before);
+  ASSERT_EQ(Npics, 1);
   PicInfo* p = Info;
   EXPECT_EQ(p->Title.str(), "Scan #7");
   ASSERT_EQ(p->ImageWidth, 21);
   ASSERT_EQ(p->ImageHeight, 11);
   EXPECT_TRUE(p->SpatiallyCalibrated);
-  EXPECT_NEAR(p->XScale, 100, 1e-9);
-  EXPECT_NEAR(p->YScale, 50, 1e-9);
+  EXPECT_NEAR(p->XScale, 100, 1e-3);
+  EXPECT_NEAR(p->YScale, 50, 1e-3);
+  EXPECT_EQ(p->OrvFormat, 16);
+  EXPECT_EQ(p->DensityFunction, 10);
   EXPECT_EQ(p->XYUnit.str(), "rlu");
   EXPECT_EQ(p->Instrument.Note.str(), "Scan #7    H = 1.9 to 2.1, K = 0.9 to 1.1");
   // Point i has the value (10 + i) x 100; the greatest is 255, and the

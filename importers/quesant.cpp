@@ -107,6 +107,11 @@ bool Openquesantimage() {
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before: nothing of
+  // that image's instrument stays.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
   p->ImageClass = 99;
   p->OrvFormat = 34;
   p->isSPM = true;

@@ -35,6 +35,11 @@ bool Openseikoimage() {
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before: nothing of
+  // that image's instrument stays.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
   p->ImageClass = 4;
   p->OrvFormat = 52;
   p->isSPM = true;

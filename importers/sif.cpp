@@ -85,6 +85,11 @@ bool Opensifimage() {
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before: nothing of
+  // that image's instrument stays.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
   p->OrvFormat = 55;
   p->ImageClass = 2;
   p->isSPM = true;

@@ -83,6 +83,11 @@ bool Openspmlabimage() {
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before: nothing of
+  // that image's instrument stays.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
   in.VersionText = textof("Version=", 255);
   in.VersionNumber = SInt16(rounded(std::fabs(version) < 300 ? version * 100 : 0));
   p->ImageClass = 4;

@@ -45,6 +45,9 @@ bool load() {
   if (!SOK) return false;
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
   p->ImageClass = 6;
   p->OrvFormat = 66;
   p->isSPM = true;

@@ -139,6 +139,11 @@ bool Openunisokuimage() {
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
+  // The new record began as a copy of the image open before: nothing of
+  // that image's instrument stays.
+  in = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0;
   p->ImageClass = 2;
   p->OrvFormat = 51;
   p->isSPM = true;
