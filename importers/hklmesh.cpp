@@ -5,6 +5,7 @@
 #include "importers/hklmesh.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,16 +50,20 @@ class Linereader {
     bool any = false;
     for (;;) {
       if (at_ == buf_.size() && !fill()) return any;
-      const UInt8 c = buf_[at_++];
       any = true;
-      if (c == 13 || c == 10) {
-        if (c == 13) {
-          if (at_ == buf_.size()) fill();
-          if (at_ < buf_.size() && buf_[at_] == 10) ++at_;
-        }
-        return true;
+      const UInt8* from = buf_.data() + at_;
+      const UInt8* end = buf_.data() + buf_.size();
+      const UInt8* stop = std::find_if(from, end, [](UInt8 c) { return c == 13 || c == 10; });
+      if (line.size() < kMaxLine)
+        line.append(reinterpret_cast<const char*>(from), std::min<size_t>(size_t(stop - from), kMaxLine - line.size()));
+      at_ = size_t(stop - buf_.data());
+      if (stop == end) continue;
+      const UInt8 c = buf_[at_++];
+      if (c == 13) {
+        if (at_ == buf_.size()) fill();
+        if (at_ < buf_.size() && buf_[at_] == 10) ++at_;
       }
-      if (line.size() < kMaxLine) line += char(c);
+      return true;
     }
   }
 
@@ -111,16 +116,21 @@ std::vector<std::string> words(const std::string& line) {
 
 double number(const std::string& s) { return Stringtoreal(Str255(s.substr(0, 255))); }
 
-// The first twelve numbers of a data line (missing ones 0).
+// The first eleven numbers of a data line (missing ones 0): the words up
+// to the first that is no number.
 std::vector<double> numbers(const std::string& line) {
   std::vector<double> v(12, 0.0);
-  const char* p = line.c_str();
-  for (int i = 0; i < 12; ++i) {
-    char* end = nullptr;
-    const double x = std::strtod(p, &end);
-    if (end == p) break;
+  const char* p = line.data();
+  const char* end = p + line.size();
+  for (int i = 0; i < 11; ++i) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* word = p;
+    while (p < end && *p != ' ' && *p != '\t') ++p;
+    if (word < p && *word == '+') ++word;
+    double x = 0;
+    const auto r = std::from_chars(word, p, x);
+    if (word == p || r.ec != std::errc() || r.ptr != p) break;
     v[size_t(i)] = std::isfinite(x) ? x : 0.0;
-    p = end;
   }
   return v;
 }
