@@ -46,13 +46,11 @@ bool readclick(PicInfo* p, Click& c) {
   c = Click();
   if (p->Wptr) SetPort(GetWindowPort(p->Wptr));
   SetCursor(&Toolcursor[1]);
-  bool space = false, option = false;
-  Point local{};
-  while (!Button()) {
-    space = Spacebardown();
-    option = Optionkeydown();
-    GetMouse(&local);
-    Point at = local;
+  EventRecord e;
+  // The press is taken as its event, so that one press is never read twice.
+  while (!GetNextEvent(mDownMask, &e)) {
+    Point at;
+    GetMouse(&at);
     Screentooffscreen(at);
     if (at.h >= 0 && at.v >= 0 && at.h < p->ImageWidth && at.v < p->ImageHeight)
       Show3values(at.h, at.v, UInt8(p->PixelBase[SInt64(at.v) * p->RowBytes + at.h]));
@@ -61,24 +59,29 @@ bool readclick(PicInfo* p, Click& c) {
       return false;
     }
   }
-  GetMouse(&local);
+  const bool space = Spacebardown();
+  const bool option = (e.modifiers & optionKey) != 0;
+  Point local = e.where;
+  GlobalToLocal(&local);
   while (StillDown()) {
   }
-  // A second press at the same place within the double-click time.
+  // A second press at the same place within the double-click time makes a
+  // double click; a press elsewhere stays queued for the next point.
   const UInt32 released = TickCount();
+  EventRecord next;
   while (TickCount() - released < GetDblTime()) {
-    if (Button()) {
-      Point again;
-      GetMouse(&again);
-      c.twice = again.h == local.h && again.v == local.v;
+    if (EventAvail(mDownMask, &next)) {
+      if (next.where.h == e.where.h && next.where.v == e.where.v) {
+        GetNextEvent(mDownMask, &next);
+        c.twice = true;
+        while (StillDown()) {
+        }
+      }
       break;
     }
   }
-  while (StillDown()) {
-  }
-  // The clicks were this command's: their events act no second time.
-  EventRecord e;
-  while (GetNextEvent(mDownMask | mUpMask, &e)) {
+  // The releases were this command's: they act no second time.
+  while (GetNextEvent(mUpMask, &next)) {
   }
   if (space) return true;
   if (option) {
