@@ -432,7 +432,10 @@ void Doquit() {
     }
   }
   Closeallwindows();
-  if (Finished) Convertosystemclipboard();
+  if (Finished) {
+    Closepastecontrol();
+    Convertosystemclipboard();
+  }
 }
 
 void Startup() {
