@@ -92,16 +92,20 @@ ORV_HOT void plainrow(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n) {
   }
 }
 
-// (v x G) div 10000 + O in 32 bits, for gains whose products stay in range.
+// (v x G) div 10000 + O in 32 bits, v first kept to [lo, hi]: beyond them
+// the result saturates, so the products stay in range for any gain the
+// caller checked.
 template <typename Op>
-ORV_HOT void scaledrow32(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, SInt32 G, SInt32 O) {
+ORV_HOT void scaledrow32(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, SInt32 G, SInt32 O, SInt32 lo, SInt32 hi) {
   for (SInt32 x = 0; x < n; ++x) {
-    const SInt32 v = Op::f(a[x], b[x]) * G / 10000 + O;
+    SInt32 v = Op::f(a[x], b[x]);
+    v = v < lo ? lo : v > hi ? hi : v;
+    v = v * G / 10000 + O;
     out[x] = UInt8(v < 0 ? 0 : v > 255 ? 255 : v);
   }
 }
 
-// The same in 64 bits: a product times a large gain no longer fits 32.
+// The same in 64 bits, for gains so large that even the kept products do not fit 32.
 template <typename Op>
 void scaledrow64(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, SInt64 G, SInt64 O) {
   for (SInt32 x = 0; x < n; ++x) out[x] = clampbyte(SInt64(Op::f(a[x], b[x])) * G / 10000 + O);
@@ -113,9 +117,8 @@ void scaledrow(const Mathscale& s, bool always, const UInt8* a, const UInt8* b, 
     plainrow<Op>(a, b, out, n);
     return;
   }
-  const SInt64 limit = SInt64(std::numeric_limits<SInt32>::max());
-  if (Op::kMax * (s.G < 0 ? -s.G : s.G) < limit && s.O > -(SInt64(1) << 30) && s.O < (SInt64(1) << 30))
-    scaledrow32<Op>(a, b, out, n, SInt32(s.G), SInt32(s.O));
+  if (s.fits32)
+    scaledrow32<Op>(a, b, out, n, SInt32(s.G), SInt32(s.O), s.lo, s.hi);
   else
     scaledrow64<Op>(a, b, out, n, s.G, s.O);
 }
@@ -168,12 +171,14 @@ bool invertedcalibration(const PicInfo* p) { return p->DensityFunction == 0 && p
 // most every 6 ticks and Command-period polled. False when stopped.
 template <typename Row>
 bool mathbands(PicInfo* dst, SInt32 h, SInt32 ticks, Row row) {
-  const SInt32 band = std::max<SInt32>(1, std::min<SInt32>(h, 256));
+  // Bands of about sixteen million pixels: few enough that starting the
+  // workers costs little beside the rows, many enough for the refresh.
+  const SInt32 band = std::max<SInt32>(1, std::min<SInt32>(h, (1 << 24) / std::max<SInt32>(dst->ImageWidth, 1)));
   UInt32 last = TickCount();
   SInt32 shown = 0;
   for (SInt32 y0 = 0; y0 < h; y0 += band) {
     const SInt32 y1 = std::min(h, y0 + band);
-    const SInt32 workers = Parallelworkers(SInt64(y1 - y0) * std::max<SInt32>(dst->ImageWidth, 1), 1 << 16);
+    const SInt32 workers = Parallelworkers(SInt64(y1 - y0) * std::max<SInt32>(dst->ImageWidth, 1), 1 << 19);
     Parallelfor(y1 - y0, workers, [&](SInt64 a, SInt64 z, SInt32 worker) {
       for (SInt64 y = a; y < z; ++y) row(y0 + SInt32(y), worker);
     });
@@ -377,6 +382,36 @@ Mathscale Makemathscale(double gain, double offset) {
   s.G = std::clamp<SInt64>(s.G, -(SInt64(1) << 44), SInt64(1) << 44);
   s.O = std::clamp<SInt64>(s.O, -(SInt64(1) << 44), SInt64(1) << 44);
   s.S = gain != 1.0 || offset != 0.0;
+  // The result is monotone in the raw value v (|v| <= 65025): below the last
+  // v of the lowest result and above the first of the highest it no longer
+  // changes, so v may be kept between them.
+  auto result = [&](SInt64 v) { return std::clamp<SInt64>(v * s.G / 10000 + s.O, 0, 255); };
+  constexpr SInt64 D = 65536;
+  const SInt64 low = result(-D), high = result(D);
+  SInt64 lo = -D, hi = D;
+  if (low == high) {
+    lo = hi = 0;
+  } else {
+    // The last v giving low, and the first giving high.
+    SInt64 l = -D, r = D;
+    while (r - l > 1) {
+      const SInt64 m = l + (r - l) / 2;
+      (result(m) == low ? l : r) = m;
+    }
+    lo = l;
+    l = -D;
+    r = D;
+    while (r - l > 1) {
+      const SInt64 m = l + (r - l) / 2;
+      (result(m) == high ? r : l) = m;
+    }
+    hi = r;
+  }
+  s.lo = SInt32(lo);
+  s.hi = SInt32(hi);
+  const SInt64 span = std::max(std::abs(lo), std::abs(hi));
+  const SInt64 G = s.G < 0 ? -s.G : s.G;
+  s.fits32 = span * G < (SInt64(1) << 31) - (SInt64(1) << 30) && s.O > -(SInt64(1) << 29) && s.O < (SInt64(1) << 29);
   return s;
 }
 

@@ -20,6 +20,10 @@ struct Mathscale {
   SInt64 G = 10000, O = 0;
   bool S = false;
   double gain = 1;
+  // The raw values beyond which the result no longer changes, and whether
+  // the products kept to them fit 32 bits.
+  SInt32 lo = -65536, hi = 65536;
+  bool fits32 = false;
 };
 Mathscale Makemathscale(double gain, double offset);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ long double expected8(SInt32 op, int a, int b, double gain, double offset) {
     case kMathSubtract: return scale(a - b);
     case kMathMultiply:
     case kMathConjugate: return scale((long double)a * b);
-    case kMathDivide: return (b == 0 ? 0 : std::round((long double)gain * a / b)) + O;
+    // The quotient is a double, as the gain is: in long double a product such as
+    // 3.3 x 235 / 11 lands on the other side of a half.
+    case kMathDivide: return (b == 0 ? 0 : std::round(gain * a / b)) + O;
     case kMathAnd: return scaled ? scale(a & b) : (a & b);
     case kMathOr: return scaled ? scale(a | b) : (a | b);
     case kMathXor: return scaled ? scale(a ^ b) : (a ^ b);
@@ -75,7 +78,7 @@ TEST(Imagemathrow, EveryOperationMatchesTheReference) {
   // Gains of the dialog's proposals, unity, negative, and large enough that
   // a x b x G no longer fits 32 bits.
   const double gains[][2] = {{1, 0}, {0.5, 0}, {0.5, 128}, {0.00392156862745098, 0}, {255, 0}, {-1.25, 200}, {5, 0},
-                             {1e6, -3}, {0.0001, 0}};
+                             {1e6, -3}, {0.0001, 0}, {3.3, -40}, {-0.5, 300}, {1e9, 0}, {-1e9, 100}, {0, 77}};
   std::vector<UInt8> out(a.size());
   for (SInt32 op = 0; op <= kMathCopy; ++op)
     for (const auto& g : gains) {
@@ -86,6 +89,31 @@ TEST(Imagemathrow, EveryOperationMatchesTheReference) {
                                     << " b " << int(b[i]);
       }
     }
+}
+
+// Results worked out with numpy (process/testing/make_imagemath_reference.py).
+TEST(Imagemathrow, MatchesTheNumpyReference) {
+  std::ifstream f(std::string(ORVANE_SOURCE_DIR) + "/process/testing/imagemath_reference.txt");
+  ASSERT_TRUE(f) << "the reference data";
+  std::string kind;
+  SInt32 op = 0, lines = 0;
+  double gain = 0, offset = 0;
+  while (f >> kind >> op >> gain >> offset) {
+    ++lines;
+    if (kind == "8") {
+      int a = 0, b = 0, want = 0;
+      f >> a >> b >> want;
+      const UInt8 ua = UInt8(a), ub = UInt8(b);
+      UInt8 out = 0;
+      Mathrow8(op, Makemathscale(gain, offset), &ua, &ub, &out, 1);
+      ASSERT_EQ(int(out), want) << "op " << op << " gain " << gain << " offset " << offset << " a " << a << " b " << b;
+    } else {
+      double a = 0, b = 0, want = 0;
+      f >> a >> b >> want;
+      ASSERT_NEAR(Mathreal(op, a, b, gain, offset), want, 1e-9 * std::max(1.0, std::abs(want))) << "op " << op;
+    }
+  }
+  EXPECT_EQ(lines, 5376);
 }
 
 TEST(Imagemathrow, CasesWorkedByHand) {

@@ -137,6 +137,7 @@ void Showpastecontrol() {
   Pastecondlog = d;
   Pasteconwin = GetDialogWindow(d);
   SetWindowKind(Pasteconwin, kPasteControlKind);
+  Bringpastecontofront();
   if (Pastedefaultiscopy) Pastetransfermode = 0;
   showcheck(3, Pastedefaultiscopy);
   showcheck(4, ScaleArithmetic);
