@@ -29,6 +29,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "fileio/open/splitmulti.h"
 #include "importers/gatan/gatan.h"
 #include "macro/files.h"
 #include "macro/macro.h"
@@ -136,6 +137,7 @@ void filePrint(SInt16) {
 void spmRenameFiles(SInt16) { Renamefiles(); }
 void spmChangeFileTypes(SInt16) { Changefiletypes(); }
 void spmBatchConversion(SInt16) { Batchconversion(); }
+void spmSplitFile(SInt16) { Splitmultiimagefile(); }
 // The program's items stand at the end of the system's Help menu.
 SInt16 helpItem(SInt16 item) { return Helpmenuh ? SInt16(item - (CountMenuItems(Helpmenuh) - 4)) : 0; }
 void helpBooks(SInt16 item) {
@@ -452,6 +454,7 @@ const Menucommand kCommands[] = {
     {kSpmFilesMenuID, 1, 1, spmRenameFiles},
     {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
     {kSpmFilesMenuID, 7, 7, spmBatchConversion},
+    {kSpmFilesMenuID, 8, 8, spmSplitFile},
     {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
