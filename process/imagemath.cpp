@@ -123,29 +123,31 @@ void scaledrow(const Mathscale& s, bool always, const UInt8* a, const UInt8* b, 
     scaledrow64<Op>(a, b, out, n, s.G, s.O);
 }
 
-// The 8-bit quotients: (gain x a / b, rounded) + offset for every pair,
-// which a row then only looks up.
+// The 8-bit quotients: (gain x a / b, rounded half away from zero) +
+// offset for every pair, a quotient by 0 counting as 0, which a row then
+// only looks up.
 struct Dividetable {
   double gain = std::numeric_limits<double>::quiet_NaN();
   SInt64 O = 0;
   std::vector<UInt8> t;
-  void make(const Mathscale& s) {
-    if (!t.empty() && s.gain == gain && s.O == O) return;
-    gain = s.gain;
-    O = s.O;
+  void make(double g, SInt64 offset) {
+    if (!t.empty() && g == gain && offset == O) return;
+    gain = g;
+    O = offset;
     t.resize(65536);
     for (SInt32 a = 0; a < 256; ++a)
       for (SInt32 b = 0; b < 256; ++b) {
-        const double g = std::isnan(s.gain) ? 0 : s.gain;
-        const SInt64 q = b == 0 ? 0 : roundhalfaway(g * a / b);
-        t[size_t(a << 8 | b)] = clampbyte(std::clamp<SInt64>(q, -(SInt64(1) << 40), SInt64(1) << 40) + s.O);
+        const double q = b == 0 ? 0.0 : std::round(g * a / b);
+        // Not a number (an infinite gain times 0) counts as 0.
+        const double v = std::isnan(q) ? double(O) : std::clamp(q, -1e15, 1e15) + double(O);
+        t[size_t(a << 8 | b)] = UInt8(std::clamp(v, 0.0, 255.0));
       }
   }
 };
 
-void dividerow(const Mathscale& s, const UInt8* a, const UInt8* b, UInt8* out, SInt32 n) {
+void dividerow(double g, SInt64 O, const UInt8* a, const UInt8* b, UInt8* out, SInt32 n) {
   static Dividetable table;
-  table.make(s);
+  table.make(g, O);
   const UInt8* t = table.t.data();
   for (SInt32 x = 0; x < n; ++x) out[x] = t[a[x] << 8 | b[x]];
 }
@@ -206,6 +208,8 @@ void eightbitmath(PicInfo* s1, PicInfo* s2, PicInfo* dst, Rect rect) {
   const SInt32 op = Currentmathop;
   const Mathscale scale = Makemathscale(Mathgain, Mathoffset);
   const Pixelplane a = Planeof(s1), b = Planeof(s2), d = Planeof(dst);
+  // An empty row first: Divide makes its table here, before the workers share it.
+  Mathrow8(op, scale, nullptr, nullptr, nullptr, 0);
   const bool done = mathbands(dst, h, 6, [&](SInt32 y, SInt32) {
     Mathrow8(op, scale, a.row(rect.top + y) + rect.left, b.row(rect.top + y) + rect.left, d.row(y), w);
   });
@@ -421,7 +425,7 @@ void Mathrow8(SInt32 op, const Mathscale& s, const UInt8* a, const UInt8* b, UIn
     case kMathSubtract: scaledrow<Subop>(s, true, a, b, out, n); break;
     case kMathMultiply:
     case kMathConjugate: scaledrow<Mulop>(s, true, a, b, out, n); break;
-    case kMathDivide: dividerow(s, a, b, out, n); break;
+    case kMathDivide: dividerow(std::isnan(s.gain) ? 0.0 : s.gain, s.O, a, b, out, n); break;
     case kMathAnd: scaledrow<Andop>(s, false, a, b, out, n); break;
     case kMathOr: scaledrow<Orop>(s, false, a, b, out, n); break;
     case kMathXor: scaledrow<Xorop>(s, false, a, b, out, n); break;

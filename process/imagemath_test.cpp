@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ TEST(Imagemathrow, CasesWorkedByHand) {
   EXPECT_EQ(one(kMathDivide, 9, 0, 255, 17), 17);      // a quotient by 0 is the offset
   EXPECT_EQ(one(kMathDivide, 200, 3, 255, 0), 255);    // clamped
   EXPECT_EQ(one(kMathDivide, 1, 2, 1, 0), 1);          // 0.5 rounds away from zero
+  EXPECT_EQ(one(kMathDivide, 1, 2, -1, 10), 9);        // and -0.5 to -1
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(one(kMathDivide, 3, 5, inf, 0), 255);
+  EXPECT_EQ(one(kMathDivide, 0, 5, inf, 10), 10) << "0 x an infinite gain is no number: a quotient of 0";
   EXPECT_EQ(one(kMathMultiply, 200, 200, 5, 0), 255);  // 200000 x 50000 would wrap in 32 bits
   EXPECT_EQ(one(kMathMultiply, 10, 10, 5, 0), 255);
   EXPECT_EQ(one(kMathMultiply, 3, 4, 5, 0), 60);
