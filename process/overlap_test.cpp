@@ -97,6 +97,29 @@ TEST_F(Overlap, ClickedFeaturesJoinTwoViews) {
     for (SInt32 x = 40; x < 110; x += 13) EXPECT_NEAR(at(r, x, y), at(first, x, y - 12), 1) << x << "," << y;
 }
 
+TEST_F(Overlap, TwentyFeaturesThenTheClickThatChoosesTheSecondView) {
+  const std::vector<UInt8> big = Texture(200, 150, 8);
+  PicInfo* first = image(120, 90, cut(big, 200, 20, 30, 120, 90), "first.tif");
+  PicInfo* second = image(120, 90, cut(big, 200, 10, 30, 120, 90), "second.tif");
+  Info = first;
+  SelectWindow(first->Wptr);
+  // All twenty clicks fall inside the first view; only the next one ends the list.
+  for (SInt32 i = 0; i < 20; ++i) {
+    const Point s = screenof(first, 20 + 4 * i, 10 + 2 * i);
+    drive::Click(s.h, s.v);
+  }
+  const Point done = screenof(second, 115, 85);
+  drive::Click(done.h, done.v);
+  for (SInt32 i = 0; i < 20; ++i) {
+    const Point s = screenof(second, 20 + 4 * i + 10, 10 + 2 * i);
+    drive::Click(s.h, s.v);
+  }
+  Domenuitem(Astromenuh, 15);
+  ASSERT_EQ(Info->Title.str(), "Overlap");
+  EXPECT_EQ(Info->ImageWidth, 130) << "the second view lies 10 left of the first";
+  EXPECT_EQ(Info->ImageHeight, 90);
+}
+
 TEST_F(Overlap, NoFeatureAborts) {
   PicInfo* first = image(60, 40, std::vector<UInt8>(2400, 9), "a.tif");
   PicInfo* second = image(60, 40, std::vector<UInt8>(2400, 9), "b.tif");

@@ -12,6 +12,7 @@
 #include "display/selection.h"
 #include "display/titles.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/events/events.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
@@ -125,6 +126,30 @@ TEST_F(Pastecontrol, TheSubtractButtonCombinesThePendingPaste) {
   // Without a pending paste the buttons do nothing.
   clickitem(6);
   EXPECT_EQ(UInt8(p->PixelBase[0 * p->RowBytes + 6]), 50);
+}
+
+TEST_F(Pastecontrol, APasteHalfOutsideCombinesOnlyThePartInside) {
+  // Columns 0..3 of 10, 20, 30, 40, pasted over columns 4..7 of 1, then
+  // nudged six pixels left: it floats over columns -2..1.
+  std::vector<UInt8> v(64);
+  for (SInt32 i = 0; i < 64; ++i) v[size_t(i)] = (i % 8) < 4 ? UInt8(10 * (i % 8 + 1)) : 1;
+  PicInfo* p = image(8, 8, v);
+  select(0, 0, 4, 8);
+  Updateallmenus();
+  Domenuitem(Editmenuh, 5);
+  select(4, 0, 8, 8);
+  Updateallmenus();
+  Domenuitem(Editmenuh, 6);
+  for (int i = 0; i < 6; ++i) drive::Key(kVK_LeftArrow, 0x1C);
+  Play();
+  ASSERT_EQ(p->RoiRect.left, -2);
+  Domenuitem(Windowsmenuh, 4);
+  clickitem(6);
+  // Column 0 took the clipboard's column 2 (30), column 1 its column 3 (40).
+  EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 0]), 10 + 30);
+  EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 1]), 20 + 40);
+  EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 2]), 30);
+  EXPECT_EQ(UInt8(p->PixelBase[3 * p->RowBytes + 5]), 1);
 }
 
 TEST_F(Pastecontrol, TheScaleBoxAndAddMakeTheSpreadResult) {
