@@ -836,6 +836,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"Imax", G(Imax)},
       {"EnhanceSAMcontrast", G(EnhanceSAMcontrast)},
       {"SAMcustomLUT", G(SAMcustomLUT)},
+      {"SAMdisplay", G(SAMdisplay)},
       {"ThetaView", G(ThetaView)},
       {"PhiView", G(PhiView)},
       {"ThetaLight", G(ThetaLight)},

@@ -81,6 +81,7 @@ void Setdefaultsettings() {
   IVplotHeight = SInt16(200);
   EnhanceSAMcontrast = true;
   SAMcustomLUT = true;
+  SAMdisplay = 0;
   Autoresizeafterload = true;
   Autoreductionfactor = SInt16(2);
   Autoresizelowlimit = SInt16(250);

@@ -21,6 +21,8 @@
 #include "process/axes.h"
 #include "process/copies.h"
 #include "process/scalerotate.h"
+#include "importers/sam.h"
+#include "importers/semtools.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "spm/compensate.h"
@@ -74,6 +76,8 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
   if (item == 3) Displaycalibbar();
   else if (item == 6) Phasepercentage();
   else if (item == 7) Blackwhite();
+  else if (item == 11) Samoptionsbox();
+  else if (item == 12) Semoptionsbox();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
