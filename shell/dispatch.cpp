@@ -69,6 +69,9 @@
 #include "shell/menubar.h"
 #include "shell/menustate.h"
 #include "shell/specialdispatch.h"
+#include "process/imagemath.h"
+#include "process/pastecontrol.h"
+#include "process/registration.h"
 #include "shell/specialmenus.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
@@ -317,6 +320,18 @@ void stacksReslice(SInt16) { Reslice(); }
 void stacksInfo(SInt16) { Dostackinfo(); }
 void stacksMerge(SInt16) { Mergergbstacks(); }
 void stacksMakeMosaic(SInt16) { Makemosaic(); }
+// With Option: one click per slice instead of fiducial points.
+void stacksRegister(SInt16) {
+  if (OptionKeyWasDown) Manualregister();
+  else Doregister();
+}
+void stacksAutoRegister(SInt16) { Autoregister(); }
+void processImageMath(SInt16) { Doimagemath(); }
+void windowsPasteControl(SInt16) {
+  if (Pastecondlog) Closepastecontrol();
+  else Showpastecontrol();
+}
+void astroItem(SInt16 item) { Doastroevent(kAstroMenuID, item); }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
@@ -502,6 +517,7 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
     {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
     {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 12, 12, processImageMath, hasImage},
     {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
     {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
@@ -551,6 +567,8 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 21, 21, stacksReslice, hasStack},
     {kStacksMenuID, 22, 22, stacksInfo, hasStack},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
+    {kStacksMenuID, 19, 19, stacksRegister, hasStack},
+    {kStacksMenuID, 24, 24, stacksAutoRegister, hasStack},
     {kStacksMenuID, 27, 27, stacksMerge, hasStack},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
@@ -561,6 +579,7 @@ const Menucommand kCommands[] = {
     {kWindowsMenuBarID, 1, 1, windowsShowNext, hasImages},
     {kWindowsMenuBarID, 2, 2, windowsCascade, hasImages},
     {kWindowsMenuBarID, 3, 3, windowsTile, hasImages},
+    {kWindowsMenuBarID, 4, 4, windowsPasteControl},
     {kWindowsMenuBarID, 15, 999, windowsOptions, isWindowOptionsItem},
     {kSizesMenuID, 1, 7, windowSize, hasImage},
     {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
@@ -579,6 +598,7 @@ const Menucommand kCommands[] = {
     {kKestraMenuID, 14, 14, kestraItem},
     {kBriscaMenuID, 17, 17, cellsItem},
     {kSemMenuID, 6, 7, semItem},
+    {kAstroMenuID, 15, 15, astroItem},
     {kSemMenuID, 3, 3, semItem, hasImage},
     {kPresetMenuID, 1, MaxPresets, presetItem},
     {kProcessMenuID, 27, 27, processPincushion},

@@ -21,6 +21,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
+#include "process/pastecontrol.h"
 #include "measure/distributions.h"
 #include "shell/shell.h"
 #include "plots/plotwindow.h"
@@ -66,6 +67,10 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     return;
   }
   if (w == Captureconwin) return;
+  if (Pasteconwin && w == Pasteconwin) {
+    Domousedowninpastecontrol(where);
+    return;
+  }
   if (w == Infowindow) {
     SelectWindow(w);
     return;

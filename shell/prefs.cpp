@@ -785,6 +785,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"Rleft", G(Rleft)},
       {"Rright", G(Rright)},
       {"Rtop", G(Rtop)},
+      {"ScaleArithmetic", G(ScaleArithmetic)},
       {"ShowHeadings", G(ShowHeadings)},
       {"SuppressDiamonds", G(SuppressDiamonds)},
       {"SuppressUndoWarning", G(SuppressUndoWarning)},
