@@ -346,6 +346,25 @@ bool Is3dplotwindow(const PicInfo* p) {
          p->Plot3dSourceID != 0;
 }
 
+bool Isowned3dshade(const PicInfo* shade) {
+  if (!shade || shade == NoInfo) return false;
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    const PicInfo* q = Getinfoforwin(Picwindow[i]);
+    if (q && q != shade && Is3dplotwindow(q) && q->ImageClass == kPlot3dShadedKind && q->Plot3dSourceID2 == shade->PicID)
+      return true;
+  }
+  return false;
+}
+
+void Release3dshade(SInt32 shadeId) {
+  PicInfo* shade = Getinfoptr(shadeId);
+  if (!shade || shade == NoInfo || Isowned3dshade(shade)) return;
+  PicInfo* save = Info;
+  Getridofwindow(shade);
+  if (save != shade && Infoexists(save)) Info = save;
+  if (Plot3dshade == shade) Plot3dshade = NoInfo;
+}
+
 void Setupprojection(bool newwindow) {
   if (alive(Plot3dsource)) setSourceSize(Plot3dsource);
   const float th = float(ThetaView * M_PI / 180.0), ph = float(PhiView * M_PI / 180.0);

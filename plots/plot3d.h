@@ -46,6 +46,13 @@ void Change3dplot(SInt16 keyCode);
 void Do3dplotaxes();
 void Domousedownin3dplot();
 
+// Closes the shading image with that id once no open plot window uses it
+// (the closing of a plot window calls it).
+void Release3dshade(SInt32 shadeId);
+// Whether an image is the hidden shading image of an open plot window; such
+// an image is not the user's to sweep away with other off-screen work images.
+bool Isowned3dshade(const PicInfo* p);
+
 // The renderer, shared by the plot, the preview and the interaction.
 void Setupprojection(bool newwindow);
 void Rendersurface();

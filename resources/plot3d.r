@@ -62,3 +62,21 @@ resource 'DITL' 360 {
   static   276 330 292 550 "Control + arrows: move the light" disabled
   static   294 330 310 550 "Shift + up, down: z scale" disabled
 }
+
+# Analyze > Surface Plot: 5 width, 6 height, 8 title, 11 wire frames,
+# 12 grey-scale sections.
+resource 'DLOG' 190 { bounds 0 0 200 320  items 190  title "Surface Plot"  position alertPositionMainScreen }
+resource 'DITL' 190 {
+  button   164 230 184 300 "OK"
+  button   164 140 184 210 "Cancel"
+  static    14  20  30 120 "Width:" disabled
+  static    40  20  56 120 "Height:" disabled
+  edit      14 130  30 190 ""
+  edit      40 130  56 190 ""
+  static    66  20  82 120 "Title:" disabled
+  edit      66 130  82 300 ""
+  static    14 196  30 240 "pixels" disabled
+  static    40 196  56 240 "pixels" disabled
+  checkbox  96  20 112 250 "Wire frames"
+  checkbox 116  20 132 250 "Grey-scale sections"
+}

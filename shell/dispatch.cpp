@@ -59,6 +59,7 @@
 #include "process/pointops.h"
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
+#include "process/surfaceplot.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
 #include "shell/filenew.h"
@@ -406,6 +407,7 @@ void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
 void spmPlot3d(SInt16) { Doplot3d(); }
+void analyzeSurfacePlot(SInt16) { Plotsurface(); }
 void stacksProject(SInt16) { Project(); }
 // The plug-in menus list what the Plug-Ins folder holds; their placeholder
 // "No Plug-ins" stays disabled.
@@ -581,6 +583,7 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
     {kSpmMenuID, 12, 13, spmItem},
     {kSpmMenuID, 1, 1, spmPlot3d, hasImage},
+    {kAnalyzeMenuID, 6, 6, analyzeSurfacePlot, hasImage},
     {kStacksMenuID, 20, 20, stacksProject, hasStack},
     {kAcquireMenuID, 1, 999, acquirePlugin, acquireItem},
     {kFilterMenuID, 1, 999, filterPlugin, filterItem},
