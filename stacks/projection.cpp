@@ -104,6 +104,7 @@ bool Projectonce(const Projectionjob& j, SInt32 angle, UInt8* proj, bool progres
   const bool opac = Opacity > 0 && !nearest;
   const bool zb = nearest || Opacity > 0;
   UInt8* target = opac ? Work.opacity.data() : proj;
+  const bool fastBright = bright && Depthcueint >= 100 && !opac && !zb;
   auto cue = [&](SInt32 D, SInt32 p, SInt32 zp) {
     return UInt8((255 - (D * (255 - p) / 100 + ((100 - D) * (255 - p) * (zmax - zp)) / (zrange * 100))) & 255);
   };
@@ -138,6 +139,30 @@ bool Projectonce(const Projectionjob& j, SInt32 angle, UInt8* proj, bool progres
           zp = z;
           offBase = SInt64(rowbase + (ycentre - top)) * pw + colbase + (xcentre - left);
           break;
+      }
+      // A maximum projection whose row lands on one run of the projection
+      // (always about x; at 0 degrees about y and z) keeps the smaller value
+      // pixel by pixel, in a loop the compiler can vectorise.
+      if (fastBright) {
+        SInt64 o0 = -1;
+        if (Axisofrotation == 0) o0 = offBase;
+        else if (S == 0 && C == 8192)
+          o0 = Axisofrotation == 1 ? offBase + numx / 8192 : offBase + SInt64(numy / 8192) * pw + numx / 8192;
+        if (o0 >= 0 && o0 + w <= projsize) {
+          UInt8* q = proj + o0;
+          const UInt8 lo = UInt8(std::clamp<SInt32>(lower, 0, 255)), hi = UInt8(std::clamp<SInt32>(upper, 0, 255));
+          const bool all = lower <= 0 && upper >= 255;
+          if (all) {
+            for (SInt32 i = 0; i < w; ++i) q[i] = std::min(q[i], row[i]);
+          } else {
+            for (SInt32 i = 0; i < w; ++i) {
+              const UInt8 v = row[i];
+              const UInt8 t = (v >= lo && v <= hi) ? v : UInt8(255);
+              q[i] = std::min(q[i], t);
+            }
+          }
+          continue;
+        }
       }
       for (SInt32 i = 0; i < w; ++i) {
         const SInt32 p = row[i];
