@@ -158,6 +158,7 @@ struct PicInfo {
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;
   SInt32 RawDataDepth = 0;
+  SInt32 RawSliceHeader = 0;  // bytes of a frame header between two slices' data
   bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;
@@ -223,6 +224,9 @@ struct PicInfo {
   bool LEEDIVstack = false;
   bool LIVplotStack = false;
   bool ROIstack = false;
+  // A correlation plot's two source images (x axis, y axis); nil when none.
+  PicInfo* CorrSourceX = nullptr;
+  PicInfo* CorrSourceY = nullptr;
   SInt16 PlotAxisValues[3] = {0, 0, 0};
   SInt16 ModuleInt16a = 0;
   SInt32 ModuleInt32a = 0;

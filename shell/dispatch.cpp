@@ -35,6 +35,8 @@
 #include "macro/macro.h"
 #include "macro/run.h"
 #include "measure/densitycal.h"
+#include "measure/pincushion.h"
+#include "measure/presets.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
 #include "measure/options.h"
@@ -62,6 +64,11 @@
 #include "process/surfaceplot.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
+#include "spm/correlation.h"
+#include "spm/differential.h"
+#include "spm/hough.h"
+#include "spm/lowfreq.h"
+#include "plots/histogram.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
@@ -429,11 +436,35 @@ void spmDumpParams(SInt16) { Doprintordumpparams(); }
 bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
+// Preset n: with Option the current scale is kept as preset n, with Shift the preset is emptied.
+void presetItem(SInt16 item) {
+  if (OptionKeyWasDown) Savepresetscale(item);
+  else if (ShiftKeyWasDown) Clearpresetscale(item);
+  else Setpresetscale(item);
+}
+void processPincushion(SInt16) {
+  if (OptionKeyWasDown) Setpincushionoptions();
+  else Pincushiondistortion();
+}
 
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
 void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
 bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
+
+// ---------------------------------------------------------------- image analyses
+void processDifferential(SInt16) { Differentialcommand(); }
+bool differentialAvailable(SInt16) {
+  WindowPtr w = Activewindow();
+  return w && Info != NoInfo && (GetWindowKind(w) == kImageWindowKind || GetWindowKind(w) == kHistogramWindowKind);
+}
+void processHough(SInt16) { Dohoughtransform(); }
+void specialistCorrelation(SInt16) { Imagecorrstack(); }
+void specialistSizeDistribution(SInt16) {
+  if (Ishoughstack()) Recalcsizedist();
+  else Sizedistribution();
+}
+void fftLowFrequencies(SInt16) { Filterusingfftcommand(); }
 
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
@@ -524,6 +555,11 @@ const Menucommand kCommands[] = {
     {kFftMenuID, 1, 13, Dofftitem, Fftitemavailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
+    {kFftMenuID, 15, 15, fftLowFrequencies, hasImage},
+    {kProcessMenuID, 20, 20, processDifferential, differentialAvailable},
+    {kProcessMenuID, 25, 25, processHough, hasImage},
+    {kSpecialistMenuID, 1, 1, specialistCorrelation, hasStack},
+    {kSpecialistMenuID, 2, 2, specialistSizeDistribution, hasImage},
     {kStacksMenuID, 1, 1, stacksMakeStack, hasSeveralImages},
     {kStacksMenuID, 2, 2, stacksToWindows, hasStack},
     {kStacksMenuID, 3, 3, stacksAddSlice},
@@ -565,6 +601,14 @@ const Menucommand kCommands[] = {
     {kKestraMenuID, 14, 14, kestraItem},
     {kBriscaMenuID, 17, 17, cellsItem},
     {kSemMenuID, 6, 7, semItem},
+    {kSemMenuID, 3, 3, semItem, hasImage},
+    {kPresetMenuID, 1, MaxPresets, presetItem},
+    {kProcessMenuID, 27, 27, processPincushion},
+    {kSpmCalibMenuID, 9, 10, spmCalibItem, hasImage},
+    {kSpmCalibMenuID, 11, 13, spmCalibItem},
+    {kSpmCalibMenuID, 15, 15, spmCalibItem, hasSeveralImages},
+    {kSemMenuID, 11, 12, semItem},
+    {kSemMenuID, 9, 9, semItem, hasImage},
     {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
@@ -576,10 +620,11 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
+    {kSpmImageMenuID, 6, 6, spmImageItem, hasImage},
     {kSpmCalibMenuID, 1, 2, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 4, 5, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
-    {kSpmCalcMenuID, 1, 3, spmCalcItem, hasImage},
+    {kSpmCalcMenuID, 1, 4, spmCalcItem, hasImage},
     {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
     {kSpmMenuID, 12, 13, spmItem},
     {kSpmMenuID, 1, 1, spmPlot3d, hasImage},

@@ -42,6 +42,8 @@ inline SInt16 IVplotWidth = {};
 inline SInt16 IVplotHeight = {};
 inline bool EnhanceSAMcontrast = {};
 inline bool SAMcustomLUT = {};
+// Acoustic-microscope files: 0 the chosen file, 1 its PEAK, BGND and difference images, 2 the difference only.
+inline SInt32 SAMdisplay = {};
 
 // Plots, 3-D surface plots, masks and display
 inline SInt16 ThetaView = {};
@@ -84,6 +86,9 @@ inline SInt16 HoughThreshLevel = {};
 inline bool MakeHoughStack = {};
 inline bool ShowShapesFound = {};
 inline bool ListHoughXY = {};
+inline bool MakeHoughProfile = {};
+inline bool ListHoughResults = {};
+inline bool MaskShapesFound = {};
 
 // Strand-length and quasicrystal analyses
 inline SInt16 StrandBkThresh = {};
