@@ -225,6 +225,26 @@ TEST_F(Plots3d, FourDTintFromAClosedSliceImageFallsBackTo3d) {
   EXPECT_TRUE(Info->Title.view().ends_with(" 3d"));
 }
 
+TEST_F(Plots3d, HighQualityLeavesOneOrdinaryImage) {
+  PicInfo* src = dome("fine", 60, 50);
+  ASSERT_NE(src, nullptr);
+  const SInt16 before = Npics;
+  DoShadowCalc = true;
+  Better = true;
+  plotWithoutDialog();
+  EXPECT_FALSE(Better) << "cleared after every plot";
+  EXPECT_EQ(Npics, before + 1) << "no work windows left";
+  ASSERT_NE(Info, src);
+  EXPECT_TRUE(Info->Title.view().ends_with(" 3dH"));
+  EXPECT_FALSE(Is3dplotwindow(Info)) << "nothing is left to turn it with";
+  EXPECT_GT(countNot(Info, 0), 1000);
+  // Keys do nothing in it.
+  const SInt16 phi = PhiView;
+  drive::Script("key right option\n");
+  Play();
+  EXPECT_EQ(PhiView, phi);
+}
+
 TEST_F(Plots3d, SurfacePlotDrawsWireFrames) {
   ASSERT_NE(dome("hill", 120, 90), nullptr);
   OptionKeyWasDown = true;
