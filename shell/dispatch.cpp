@@ -52,12 +52,16 @@
 #include "plots/histogramcommand.h"
 #include "display/titles.h"
 #include "plots/radial.h"
+#include "plots/plot3d.h"
+#include "plots/pluginhooks.h"
+#include "stacks/projection.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/mosaic.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
+#include "process/surfaceplot.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
 #include "spm/correlation.h"
@@ -424,6 +428,24 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+void spmPlot3d(SInt16) { Doplot3d(); }
+void analyzeSurfacePlot(SInt16) { Plotsurface(); }
+void stacksProject(SInt16) { Project(); }
+// The plug-in menus list what the Plug-Ins folder holds; their placeholder
+// "No Plug-ins" stays disabled.
+bool isPlugin(SInt16 menuID, SInt16 item) {
+  MenuHandle m = GetMenuHandle(menuID);
+  if (!m || item < 1 || item > CountMenuItems(m)) return false;
+  Str255 text;
+  GetMenuItemText(m, item, text);
+  return text.view() != "No Plug-ins";
+}
+bool acquireItem(SInt16 item) { return isPlugin(kAcquireMenuID, item); }
+bool filterItem(SInt16 item) { return isPlugin(kFilterMenuID, item); }
+bool exportItem(SInt16 item) { return isPlugin(kExportMenuID, item); }
+void acquirePlugin(SInt16 item) { Runacqplugin(item); }
+void filterPlugin(SInt16 item) { Runfilterplugin(item); }
+void exportPlugin(SInt16 item) { Runexportplugin(item); }
 // The parameter dump of the front image's format; with no image, of a chosen file.
 void spmDumpParams(SInt16) { Doprintordumpparams(); }
 bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
@@ -625,6 +647,12 @@ const Menucommand kCommands[] = {
     {kSpmCalcMenuID, 1, 4, spmCalcItem, hasImage},
     {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
     {kSpmMenuID, 12, 13, spmItem},
+    {kSpmMenuID, 1, 1, spmPlot3d, hasImage},
+    {kAnalyzeMenuID, 6, 6, analyzeSurfacePlot, hasImage},
+    {kStacksMenuID, 20, 20, stacksProject, hasStack},
+    {kAcquireMenuID, 1, 999, acquirePlugin, acquireItem},
+    {kFilterMenuID, 1, 999, filterPlugin, filterItem},
+    {kExportMenuID, 1, 999, exportPlugin, exportItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
     {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/closing.h"
+#include "plots/plot3d.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/windowsizing.h"
@@ -109,6 +110,11 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
       return;
     }
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    // A 3-D plot turns by its sketch's handles, or by a drag with the space bar.
+    if (Is3dplotwindow(Info) && (title.view().ends_with(" 3d") || title.view().find(" 3d ") != std::string_view::npos)) {
+      Domousedownin3dplot();
+      return;
+    }
     Doimageclick(where);
   }
 }

@@ -29,6 +29,7 @@
 #include <type_traits>
 
 #include "base/infowindow.h"
+#include "plots/plot3d.h"
 #include "base/messages.h"
 #include "display/selections.h"
 #include "base/ports.h"
@@ -849,6 +850,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"AutoUnMask", G(AutoUnMask)},
       {"DoMixed3dPlot", G(DoMixed3dPlot)},
       {"LUTpc", G(LUTpc)},
+      {"Do4dPlot", G(Do4dPlot)},
       {"ColourProfilePlots", G(ColourProfilePlots)},
       {"GreyBorder", G(GreyBorder)},
       {"fgScale", G(fgScale)},
