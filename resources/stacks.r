@@ -77,3 +77,19 @@ resource 'DITL' 2090 {
   static   172  20 188 300 "" disabled
   button   194  20 214  44 "?"
 }
+
+# Movie compression, shown when a stack is saved as a movie: 3 lossless,
+# 4 uncompressed, 5 MPEG-4; 7 frames per second, 9 quality of MPEG-4 (1 to 100).
+resource 'DLOG' 5113 { bounds 0 0 210 330  items 5113  title "Movie Compression"  position alertPositionMainScreen }
+resource 'DITL' 5113 {
+  button   174 240 194 310 "OK"
+  button   174 150 194 220 "Cancel"
+  radio     30  30  46 310 "Lossless (FFV1)"
+  radio     50  30  66 310 "Uncompressed"
+  radio     70  30  86 310 "MPEG-4 (lossy)"
+  static   104  20 120 200 "Frames per second:" disabled
+  edit     104 210 120 310 ""
+  static   134  20 150 200 "MPEG-4 quality (1-100):" disabled
+  edit     134 210 150 310 ""
+  static     8  20  24 310 "Compression:" disabled
+}
