@@ -1,3 +1,4 @@
+#include "stacks/video/capture.h"
 #include "shell/dispatch.h"
 
 #include "base/closing.h"
@@ -315,6 +316,12 @@ void stacksReslice(SInt16) { Reslice(); }
 void stacksInfo(SInt16) { Dostackinfo(); }
 void stacksMerge(SInt16) { Mergergbstacks(); }
 void stacksMakeMosaic(SInt16) { Makemosaic(); }
+void stacksMakeMovie(SInt16) { Makemovie(true); }
+void stacksCaptureFrames(SInt16) { Captureframes(); }
+void stacksCaptureColor(SInt16) { Capturecolor(); }
+void specialCapture(SInt16) { Startdigitizing(); }
+void specialAverageFrames(SInt16) { Averageframes(); }
+void specialVideo(SInt16) { Showvideodialog(); }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
@@ -540,6 +547,12 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 22, 22, stacksInfo, hasStack},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
     {kStacksMenuID, 27, 27, stacksMerge, hasStack},
+    {kStacksMenuID, 8, 8, stacksMakeMovie, cameraImage},
+    {kStacksMenuID, 9, 9, stacksCaptureFrames, cameraImage},
+    {kStacksMenuID, 14, 14, stacksCaptureColor, cameraImage},
+    {kSpecialMenuID, 1, 1, specialCapture},
+    {kSpecialMenuID, 2, 2, specialAverageFrames, cameraImage},
+    {kSpecialMenuID, 4, 4, specialVideo},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},

@@ -10,7 +10,8 @@
 bool Selectioncommand();  // selections, drawing, the line buffer, tools
 bool Textcommand();       // text, messages, run control
 bool Windowcommand();     // windows, images, files, clipboard
-bool Analysiscommand();   // the image analyses: differential, Hough, size distribution, correlation
+bool Analysiscommand();
+bool Videocommand();     // live video: capture, averaging, movies   // the image analyses: differential, Hough, size distribution, correlation
 
 // Readers in the conventions every procedure shares.
 SInt32 Getbyteargument();                   // an integer that must lie in 0..255
