@@ -84,7 +84,7 @@ resource 'DLOG' 5113 { bounds 0 0 210 330  items 5113  title "Movie Compression"
 resource 'DITL' 5113 {
   button   174 240 194 310 "OK"
   button   174 150 194 220 "Cancel"
-  radio     30  30  46 310 "Lossless (FFV1)"
+  radio     30  30  46 310 "Lossless (FFV1, or PNG in QuickTime and MP4)"
   radio     50  30  66 310 "Uncompressed"
   radio     70  30  86 310 "MPEG-4 (lossy)"
   static   104  20 120 200 "Frames per second:" disabled

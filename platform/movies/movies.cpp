@@ -373,9 +373,12 @@ bool Writer::Begin(int fd, const std::string& container, int width, int height, 
     message = "this kind of movie file cannot be written here";
     return false;
   }
-  const AVCodecID id = o.codec == Codec::Lossless       ? AV_CODEC_ID_FFV1
-                       : o.codec == Codec::Uncompressed ? AV_CODEC_ID_RAWVIDEO
-                                                        : AV_CODEC_ID_MPEG4;
+  AVCodecID id = o.codec == Codec::Lossless       ? AV_CODEC_ID_FFV1
+                 : o.codec == Codec::Uncompressed ? AV_CODEC_ID_RAWVIDEO
+                                                  : AV_CODEC_ID_MPEG4;
+  // QuickTime and MPEG-4 files do not hold FFV1: their lossless frames are PNG.
+  if (id == AV_CODEC_ID_FFV1 && avformat_query_codec(s.format->oformat, id, FF_COMPLIANCE_NORMAL) != 1)
+    id = AV_CODEC_ID_PNG;
   if (avformat_query_codec(s.format->oformat, id, FF_COMPLIANCE_NORMAL) != 1) {
     message = "this kind of movie file cannot hold frames of the chosen codec";
     return false;
