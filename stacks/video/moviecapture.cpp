@@ -308,14 +308,9 @@ void Captureframes() {
   ExternalTrigger = false;
   Updatevideocontrol();
   Showmessage("Type cmd-'.' to stop");
+  // Each click arrives as its mouse-down event, taken between frames: one
+  // held across several frames still keeps one slice.
   bool pending = false;
-  auto checkmouse = [&] {
-    if (Button() && !pending) {
-      pending = true;
-      Playsound(100);
-      SetWTitle(stack->Wptr, Str255(Str255("Frames ") + Long2str(stack->StackInfo->CurrentSlice + 1)).pascal());
-    }
-  };
   for (;;) {
     Info = stack;
     if (pending) {
@@ -324,18 +319,16 @@ void Captureframes() {
       Updatetitlebar();
     }
     Getframe();
-    checkmouse();
     Info = stack;
     Copyoffscreen(sel, stack->PicRect);
-    checkmouse();
     Updatepicwindow();
-    checkmouse();
     EventRecord e;
     if (WaitNextEvent(everyEvent, &e, 0, nullptr)) {
       if (e.what == keyDown) break;
       if (e.what == mouseDown && !pending) {
         pending = true;
         Playsound(100);
+        SetWTitle(stack->Wptr, Str255(Str255("Frames ") + Long2str(stack->StackInfo->CurrentSlice + 1)).pascal());
       }
     }
   }
