@@ -361,7 +361,9 @@ bool Openorvimage() {
     ORVwindow = false;
     // The line-end repair belongs to this file's imports alone.
     Fileiscorrupt = false;
-    if (ImageIsLoaded && !Browsing && !Batch) Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
+    // The Philips reader logs its load with the microscope's settings itself.
+    if (ImageIsLoaded && !Browsing && !Batch && code != 35)
+      Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
     Orvtoopen = 0;
     return SOK;
   }
