@@ -58,6 +58,7 @@
 #include "shell/modules.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
+#include "platform/dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "spm/spmservices.h"
 #include "text/logcontext.h"
@@ -446,6 +447,8 @@ void Startup() {
   Setupmenus();
   Setuporvmenus();
   Installmenuupdate();
+  // Windows uncovered while a modal dialog is up are redrawn then, not left blank.
+  SetModalUpdateHook(Doupdate);
   Showheldmessages();
   showSplash();
   Allocatebuffers();
