@@ -599,6 +599,7 @@ const Menucommand kCommands[] = {
     {kSpmCalibMenuID, 11, 13, spmCalibItem},
     {kSpmCalibMenuID, 15, 15, spmCalibItem, hasSeveralImages},
     {kSemMenuID, 11, 12, semItem},
+    {kSemMenuID, 9, 9, semItem, hasImage},
     {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},

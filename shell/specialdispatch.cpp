@@ -14,6 +14,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/paste.h"
+#include "importers/meanparticle.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
 #include "plots/stepheight.h"
@@ -77,6 +78,7 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
   else if (item == 7) Blackwhite();
   else if (item == 11) Samoptionsbox();
   else if (item == 12) Semoptionsbox();
+  else if (item == 9) Calcmeanparticlesize();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
