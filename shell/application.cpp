@@ -447,8 +447,15 @@ void Startup() {
   Setupmenus();
   Setuporvmenus();
   Installmenuupdate();
-  // Windows uncovered while a modal dialog is up are redrawn then, not left blank.
-  SetModalUpdateHook(Doupdate);
+  // Windows uncovered while a modal dialog is up are redrawn then, not left
+  // blank; the current image and text window stay what the command made them.
+  SetModalUpdateHook([](WindowPtr w) {
+    PicInfo* image = Info;
+    Textinforec* text = TextInfo;
+    Doupdate(w);
+    Info = image;
+    TextInfo = text;
+  });
   Showheldmessages();
   showSplash();
   Allocatebuffers();
