@@ -1,5 +1,6 @@
 // The event loop: one event per pass, the idle work when none was waiting,
 // and the work of every pass.
+#include "stacks/video/capture.h"
 #include <cstring>
 
 #include "base/closing.h"
@@ -238,6 +239,8 @@ bool Mainlooppass() {
     }
     // A playing animation shows its next frame when the frame's time has come.
     if (Animating()) Animatestep();
+    // Live video shows a new frame on every pass.
+    if (Digitizing) Captureanddisplayframe();
     Blinkinsertionpoint();
     Trackmouse();
   }

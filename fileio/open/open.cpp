@@ -1,3 +1,4 @@
+#include "fileio/movies/quicktime.h"
 #include "fileio/open/open.h"
 
 #include "fileio/filecommands.h"
@@ -481,7 +482,7 @@ bool Doopen(FSSpec spec) {
       image = false;
     }
   } else if (type == Movost || type == Aviost) {
-    notBuilt("movie");
+    result = Openquicktime(FileSpec);
   } else if (type == Iorvost) {
     result = Openorvimage();
     image = false;  // the readers behind the identification settle it themselves
