@@ -479,8 +479,12 @@ bool Doopen(FSSpec spec) {
       textFailed = !result;
       image = false;
     }
-  } else if (type == Movost || type == Aviost) {
+  } else if (type == Movost) {
     notBuilt("movie");
+  } else if (type == Aviost) {
+    // AVI movies are read by their format's reader.
+    result = Openorvimage();
+    image = false;
   } else if (type == Iorvost) {
     result = Openorvimage();
     image = false;  // the readers behind the identification settle it themselves
