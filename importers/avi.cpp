@@ -16,6 +16,7 @@
 #include "diffraction/leed.h"
 #include "display/displayglobals.h"
 #include "display/flips.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
 #include "display/titles.h"
@@ -154,8 +155,7 @@ bool Openavimovie() {
       Resettosliceblind(n);
     }
     if (bottomUp) Flipimagevert();
-    if (!Capslockkeywasdown)
-      for (SInt32 i = 0; i < p->ImageSize; ++i) p->PixelBase[i] = char(255 - UInt8(p->PixelBase[i]));
+    if (!Capslockkeywasdown) Invertpic();
     std::string t = step > 0 ? base + " " + std::to_string(e0 + (n - 1) * step) + "eV" : base;
     p->Title = Str31(t.substr(0, 31));
     Setslicerec(p, p, n);

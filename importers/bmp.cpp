@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "display/flips.h"
 #include "display/lut.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
@@ -62,15 +63,16 @@ bool Openbitmapimage() {
   p->ImageClass = 99;
   p->OrvFormat = 30;
   p->isSPM = false;
-  p->ScanPoints = SInt16(w);
-  p->ScanLines = SInt16(height);
   p->Changes = false;
-  // Bitmaps are light where their values are high, the table the other way.
-  if (!Capslockkeywasdown && Needslutinvert[30]) Invertlut();
+  // Bitmaps are light where their values are high, the grey table the
+  // other way; the import turns 16-bit values round by itself.
+  if (!Capslockkeywasdown && Needslutinvert[30] && bits == 8) Invertpic();
   Donocalib();
   // The calibration's after-load steps turn the bottom-first rows of the
   // format the right way up; a top-first bitmap was the right way already.
   if (topDown && Needsvertflip[30]) Flipimagevert();
+  p->ScanPoints = SInt16(w);
+  p->ScanLines = SInt16(height);
   p->SourceFile = FileSpec;
   p->Changes = false;
   return Finishoneimage();

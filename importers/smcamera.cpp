@@ -3,6 +3,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/lut.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
@@ -45,7 +46,7 @@ bool Opensmcamerapic() {
   p->ImageClass = 99;
   p->OrvFormat = 21;
   p->isSPM = false;
-  if (!Capslockkeywasdown) Invertlut();
+  if (!Capslockkeywasdown) Invertpic();
   p->Changes = false;
   Donocalib();
   SuppressLog = keepLog;

@@ -16,6 +16,7 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/fileioglobals.h"
@@ -77,7 +78,7 @@ bool Openspaleed() {
   p->ImageClass = 8;
   p->OrvFormat = 32;
   p->isSPM = false;
-  if (!Capslockkeywasdown) Invertlut();
+  if (!Capslockkeywasdown) Invertpic();
   p->FileComment = Spaleedcomment(comment);
   p->Changes = false;
   Donocalib();
