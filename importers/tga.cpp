@@ -29,6 +29,7 @@
 namespace {
 
 constexpr const char* kDamaged = "damaged";
+constexpr const char* kSize = "size";
 
 }  // namespace
 
@@ -44,7 +45,9 @@ const char* Decodetarga(const UInt8* b, size_t n, Targapicture& out) {
   if (grey ? bits != 8 : bits != 24 && bits != 32)
     return grey ? "Orvane reads 8-bit grey Targa pictures only."
                 : "Orvane reads 24- and 32-bit true-colour Targa pictures only.";
-  if (w < 1 || h < 1) return kDamaged;
+  out.width = w;
+  out.height = h;
+  if (w < 2 || h < 2 || w > 16381 || h > 16381) return kSize;
   const size_t bpp = size_t(bits / 8);
   size_t at = 18 + size_t(idLength) + (mapType == 1 ? size_t(mapLength) * size_t((mapBits + 7) / 8) : 0);
   const size_t count = size_t(w) * size_t(h);
@@ -53,6 +56,9 @@ const char* Decodetarga(const UInt8* b, size_t n, Targapicture& out) {
     if (at > n || (n - at) / bpp < count) return kDamaged;
     raw.assign(b + at, b + at + count * bpp);
   } else {
+    // A packet of 1 + bpp bytes gives at most 128 pixels: a picture larger
+    // than that can't come from the bytes there are.
+    if ((count + 127) / 128 > (n - std::min(at, n)) / (1 + bpp) + 1) return kDamaged;
     raw.reserve(count * bpp);
     while (raw.size() < count * bpp) {
       if (at >= n) return kDamaged;
@@ -114,6 +120,10 @@ bool Opentgaimage() {
   Targapicture t;
   const char* why = Decodetarga(bytes.data(), bytes.size(), t);
   if (std::strcmp(why, kDamaged) == 0) return Damagedfile();
+  if (std::strcmp(why, kSize) == 0) {
+    Xypixelsoutofrange(t.width, t.height);
+    return false;
+  }
   if (*why) {
     Putmessage(why);
     return false;
