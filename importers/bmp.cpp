@@ -67,7 +67,10 @@ bool Openbitmapimage() {
   // Bitmaps are light where their values are high, the grey table the
   // other way; the import turns 16-bit values round by itself.
   if (!Capslockkeywasdown && Needslutinvert[30] && bits == 8) Invertpic();
+  // The import was not compensated: the title says so.
+  Suppresscompensation();
   Donocalib();
+  Restorecompensation();
   // The calibration's after-load steps turn the bottom-first rows of the
   // format the right way up; a top-first bitmap was the right way already.
   if (topDown && Needsvertflip[30]) Flipimagevert();

@@ -1,6 +1,7 @@
 #include "importers/ftir.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -175,7 +176,10 @@ bool Openftirimage() {
   p->ScanStepX = p->ScanStepY = kPixelSize;
   p->XYUnit = "\xB5m";
   p->Changes = false;
+  // The import was not compensated: the title says so.
+  Suppresscompensation();
   Doxycalib();
+  Restorecompensation();
   for (SInt32 k = 1; k <= std::min<SInt32>(slices, MaxSliceRecs); ++k) Setslicerec(p, p, k);
   SuppressLog = keepLog;
   if (!quick) {
@@ -234,8 +238,9 @@ void Docrosshairinftir() {
   Plotisftir = true;
   Ftirx = x;
   Ftiry = y;
-  // A cube without its range still plots, one unit a slice.
-  Plotuserarray("FTIR spectrum", 7, count, s.step > 0 ? s.step : 1.0, "nu", "arb");
+  // Ranges run down as often as up: the spacing is the step's size. A cube
+  // without its range still plots, one unit a slice.
+  Plotuserarray("FTIR spectrum", 7, count, s.step != 0 ? std::fabs(s.step) : 1.0, "nu", "arb");
   Plotisftir = false;
   Info = OrigInfo;
   gLastplotted = Point{y, x};

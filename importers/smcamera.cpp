@@ -48,7 +48,10 @@ bool Opensmcamerapic() {
   p->isSPM = false;
   if (!Capslockkeywasdown) Invertpic();
   p->Changes = false;
+  // The import was not compensated: the title says so.
+  Suppresscompensation();
   Donocalib();
+  Restorecompensation();
   SuppressLog = keepLog;
   return Finishoneimage();
 }

@@ -81,7 +81,10 @@ bool Openspaleed() {
   if (!Capslockkeywasdown) Invertpic();
   p->FileComment = Spaleedcomment(comment);
   p->Changes = false;
+  // The import was not compensated: the title says so.
+  Suppresscompensation();
   Donocalib();
+  Restorecompensation();
   SuppressLog = keepLog;
   return Finishoneimage();
 }
@@ -151,7 +154,10 @@ bool Openspaleedprofile() {
     p->isSPM = false;
     p->SourceFile = FileSpec;
     p->FileComment = temp->FileComment;
+    // The import was not compensated: the title says so.
+    Suppresscompensation();
     Donocalib();
+    Restorecompensation();
     p->XScale = Tempxscale;
     p->YScale = Tempyscale;
     p->ScanSizeX = single(n);

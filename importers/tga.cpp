@@ -21,8 +21,10 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "importers/readerframe.h"
+#include "measure/compensation.h"
 #include "measure/importcalib.h"
 #include "platform/files/files.h"
+#include "shell/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
@@ -156,7 +158,10 @@ bool Opentgaimage() {
     p->StackInfo->StackType = 1;
     Resettoslice(1);
   }
+  // The import was not compensated: the title says so.
+  Suppresscompensation();
   Donocalib();
+  Restorecompensation();
   p->Changes = false;
   Updatetitlebar();
   if (!Browsing && !Batch && !Stacking) {
@@ -172,7 +177,11 @@ bool Opentgaimage() {
         Info->SourceFile = FileSpec;
         Info->Changes = false;
         Resizetolimits();
+        // The default table would turn the colour image grey again.
+        const bool defaultTable = AutoSetDefaultCT;
+        AutoSetDefaultCT = false;
         Movebacktohome();
+        AutoSetDefaultCT = defaultTable;
       }
     }
   }
