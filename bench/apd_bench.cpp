@@ -3,12 +3,19 @@
 // read of the file's bytes (8 kB: the plot's drawing outweighs any read);
 // the counter read_ratio is the open's time over the read's.
 #include "bench/readerbench.h"
+#include "display/undo.h"
 #include "importers/testing/picturegen.h"
 
 namespace {
 
 Readerbench& program() {
   static Readerbench p("scan.rd", picturegen::Apd(4096));
+  // The plot reaches its image window through the clipboard buffer.
+  static const bool buffers = [] {
+    Allocatebuffers();
+    return true;
+  }();
+  (void)buffers;
   return p;
 }
 

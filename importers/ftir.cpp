@@ -106,12 +106,16 @@ std::shared_ptr<Ftirspectra> readspectra(const Fileref& f, SInt32 w, SInt32 h, S
     Putmessage("FTIR spectra too large to store in FTIR array.");
     return nullptr;
   }
+  // Planes are read a block at a time, so that each pixel's spectrum is
+  // written in runs rather than one value a plane.
+  constexpr SInt32 kBlock = 32;
+  const size_t pixels = size_t(w) * size_t(h);
   std::shared_ptr<Ftirspectra> s;
-  std::vector<UInt8> plane;
+  std::vector<UInt8> block;
   try {
     s = std::make_shared<Ftirspectra>();
-    s->values.assign(size_t(w) * size_t(h) * size_t(planes), 0.0f);
-    plane.assign(size_t(w) * size_t(h) * 4, 0);
+    s->values.assign(pixels * size_t(planes), 0.0f);
+    block.assign(pixels * 4 * size_t(std::min(planes, kBlock)), 0);
   } catch (const std::bad_alloc&) {
     Putmessage("Error creating array to store FTIR spectra.");
     return nullptr;
@@ -119,15 +123,16 @@ std::shared_ptr<Ftirspectra> readspectra(const Fileref& f, SInt32 w, SInt32 h, S
   s->width = w;
   s->height = h;
   s->planes = planes;
-  const SInt64 bytes = SInt64(plane.size());
-  for (SInt32 k = 0; k < planes; ++k) {
-    if (!f.readAt(kPlanesAt + bytes * k, plane.data(), bytes)) return nullptr;
-    for (SInt32 i = 0; i < w * h; ++i) {
-      const UInt8* q = plane.data() + size_t(4 * i);
-      const UInt32 bits = UInt32(q[0]) | UInt32(q[1]) << 8 | UInt32(q[2]) << 16 | UInt32(q[3]) << 24;
-      single v;
-      std::memcpy(&v, &bits, 4);
-      s->values[size_t(i) * size_t(planes) + size_t(k)] = v;
+  for (SInt32 k0 = 0; k0 < planes; k0 += kBlock) {
+    const SInt32 n = std::min(kBlock, planes - k0);
+    if (!f.readAt(kPlanesAt + SInt64(pixels) * 4 * k0, block.data(), SInt64(pixels) * 4 * n)) return nullptr;
+    for (size_t i = 0; i < pixels; ++i) {
+      single* out = s->values.data() + i * size_t(planes) + size_t(k0);
+      for (SInt32 k = 0; k < n; ++k) {
+        const UInt8* q = block.data() + (size_t(k) * pixels + i) * 4;
+        const UInt32 bits = UInt32(q[0]) | UInt32(q[1]) << 8 | UInt32(q[2]) << 16 | UInt32(q[3]) << 24;
+        std::memcpy(out + k, &bits, 4);
+      }
     }
   }
   return s;
