@@ -11,6 +11,7 @@
 #include "display/stacks.h"
 #include "importers/testing/avigen.h"
 #include "importers/testing/readertest.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -88,6 +89,23 @@ TEST_F(Avi, EnergiesFromTheName) {
     EXPECT_EQ(sliceTitle(p, c.frames).str(), c.last);
     EXPECT_EQ(p->Title.str(), c.first);
     Getridofwindow(p);
+  }
+}
+
+// With Caps Lock held at File > Open the frames keep the values stored in
+// the file (turned the right way up, not inverted).
+TEST_F(Avi, CapsLockKeepsTheStoredValues) {
+  avigen::Movie m;
+  bingen::Save(Path("caps.avi"), avigen::Make(m));
+  AnswerNextFileDialog(Path("caps.avi"));
+  drive::Script("menu capslock File > Open...\n");
+  Play();
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = images()[0];
+  for (int k = 1; k <= 3; ++k) {
+    const UInt8* s = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k]);
+    EXPECT_EQ(s[0], avigen::Sample(k, 0, 0)) << k;
+    EXPECT_EQ(s[4 * p->RowBytes + 5], avigen::Sample(k, 5, 4)) << k;
   }
 }
 

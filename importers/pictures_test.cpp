@@ -198,6 +198,8 @@ TEST_F(Pictures, Samples) {
   EXPECT_EQ(p->ImageHeight, 32);
   EXPECT_EQ(pixel(p, 0, 0), 255 - 0);   // the peer's top-left 0
   EXPECT_EQ(pixel(p, 0, 31), 255 - 2);  // and bottom-left 2
+  EXPECT_EQ(pixel(p, 199, 0), 255 - 4);
+  EXPECT_EQ(pixel(p, 100, 16), 255 - 227);
   closeAll();
   openPath(colour);
   ASSERT_EQ(Npics, 2);
@@ -218,6 +220,10 @@ TEST_F(Pictures, Samples) {
   p = images()[0];
   EXPECT_EQ(p->ImageWidth, 128);  // 127 and the pad column
   EXPECT_EQ(p->ImageHeight, 64);
+  // The indexes Pillow reads: 5 top left, 0 bottom left, 195 top right.
+  EXPECT_EQ(pixel(p, 0, 0), 255 - 5);
+  EXPECT_EQ(pixel(p, 0, 63), 255 - 0);
+  EXPECT_EQ(pixel(p, 126, 0), 255 - 195);
   closeAll();
   openPath(rgb, 1);
   EXPECT_EQ(Npics, 0);
