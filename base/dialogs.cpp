@@ -1,5 +1,6 @@
 #include "base/dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/messages.h"
@@ -70,11 +71,16 @@ void Fitlabels(DialogPtr d) {
       GetControlTitle(c, text);
     }
     if (text == "Orvane :" || text == "All processes :") continue;
+    // An empty label is a place the caller fills after opening (a measured
+    // value, a unit): it keeps the width the dialog gives it.
+    if (label && text.length() == 0) continue;
     Tempstr = text;
     SInt16 w = StringWidth(text);
     Rect r = Itemrect;
+    // A label narrower than its own text would lose its last characters to
+    // the line break, so it is fitted, never cut.
     if (label)
-      r.right = SInt16(r.left + std::round(w * 1.01 - 1));
+      r.right = SInt16(r.left + std::max<long>(w, std::lround(w * 1.01 - 1)));
     else
       r.right = SInt16(r.left + w + 15);
     SetDialogItem(d, i, Itemtype, Itemhandle, &r);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr SInt16 kToolkit = 28400;
 constexpr SInt16 kGreyCase = 28401;
-enum : SInt16 { kOK = 1, kCancel, kScale, kCount, kPixels, kMicrons, kGrid, kScaleLabel, kCountLabel, kAll, kHelp };
+enum : SInt16 { kOK = 1, kCancel, kScale, kCount, kPixels, kMicrons, kGrid, kScaleLabel, kCountLabel, kAll, kHelp, kUser, kPlaceholder };
 
 class DialogsTest : public ::testing::Test {
  protected:
@@ -120,7 +121,11 @@ TEST_F(DialogsTest, OpeningFitsLabelsAndHidesHelpButtons) {
   TextSize(Sysfontsize);
   TextFace(normal);
   const Rect& label = ItemOf(d, kScaleLabel).box;
-  EXPECT_EQ(label.right, label.left + std::lround(StringWidth(Str255("Scale:")) * 1.01 - 1));
+  // Fitted to the text, never narrower than it (the last character would wrap out of sight).
+  const SInt16 w = StringWidth(Str255("Scale:"));
+  EXPECT_EQ(label.right, label.left + std::max<long>(w, std::lround(w * 1.01 - 1)));
+  // An empty label is filled in after opening (a measured value): it keeps its width.
+  EXPECT_EQ(ItemOf(d, kPlaceholder).box.right, 300);
   const Rect& check = ItemOf(d, kGrid).box;
   EXPECT_EQ(check.right, check.left + StringWidth(Str255("Show grid")) + 15);
   EXPECT_EQ(ItemOf(d, kCountLabel).box.right, 100);  // 21 pixels high: left alone

@@ -567,7 +567,7 @@ resource 'DITL' 2070 {
   static    12 200  28 380 "True values:" disabled
   static    34 200  50 225 "a:" disabled
   static    58 200  74 225 "b:" disabled
-  static    82 190  98 228 "Angle:" disabled
+  static    82 178  98 226 "Angle:" disabled
   static   122  20 138 225 "Unit cells along a:" disabled
   static   146  20 162 225 "Unit cells along b:" disabled
   checkbox 186  20 202 380 "Save to the instrument's calibration file"

@@ -200,7 +200,22 @@ void Recalibratexy() {
     Putmessage("Recalibration of the XY axes requires a segmented line selection.");
     return;
   }
-  if (Ncoordinates < 3) return;
+  // The three corners are the first three distinct vertices: a line drawn
+  // with the mouse holds its start twice (the press and the release of the
+  // first click), and a double click may repeat a corner.
+  double vx[3], vy[3];
+  int corners = 0;
+  for (SInt32 k = 0; k < Ncoordinates && corners < 3; ++k) {
+    const double x = Xcoordinates[k], y = Ycoordinates[k];
+    if (corners > 0 && x == vx[corners - 1] && y == vy[corners - 1]) continue;
+    vx[corners] = x;
+    vy[corners] = y;
+    ++corners;
+  }
+  if (corners < 3) {
+    Putmessage("Recalibration of the XY axes requires a segmented line selection.");
+    return;
+  }
   const SInt32 w0 = p->ImageWidth, h0 = p->ImageHeight;
   if (!p->SpatiallyCalibrated) {
     p->XScale = p->YScale = 1;
@@ -210,9 +225,9 @@ void Recalibratexy() {
   }
   Pixpera = single(p->XScale);
   const double ox = p->RoiRect.left, oy = p->RoiRect.top;
-  const double x0 = ox + Xcoordinates[0], y0 = oy + Ycoordinates[0];
-  const double x1 = ox + Xcoordinates[1], y1 = oy + Ycoordinates[1];
-  const double x2 = ox + Xcoordinates[2], y2 = oy + Ycoordinates[2];
+  const double x0 = ox + vx[0], y0 = oy + vy[0];
+  const double x1 = ox + vx[1], y1 = oy + vy[1];
+  const double x2 = ox + vx[2], y2 = oy + vy[2];
   double La = std::hypot(x2 - x1, y1 - y2), Lb = std::hypot(x0 - x1, y1 - y0);
   double aa = pm180(Getangle(x2 - x1, y1 - y2)), ab = pm180(Getangle(x0 - x1, y1 - y0));
   if (La == 0 || Lb == 0) {

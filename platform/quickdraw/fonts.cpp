@@ -23,6 +23,18 @@
 namespace qdi {
 namespace {
 
+// The character a byte draws: Mac Roman, with the symbols the system font
+// keeps below the blank (the command key, the check mark and the diamond that
+// marks a spatially calibrated image in its title).
+char32_t glyphCode(UInt8 ch) {
+  switch (ch) {
+    case 0x11: return 0x2318;
+    case 0x12: return 0x2713;
+    case 0x13: return 0x25C6;
+    default: return MacRomanToUnicode(ch);
+  }
+}
+
 constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
 constexpr SInt16 kMaxSize = 512;     // keeps a glyph image and the cache bounded
 constexpr size_t kMaxStrikes = 64;   // strikes kept before the cache is trimmed
@@ -189,7 +201,7 @@ struct StrikeImpl final : Strike {
   bool load(UInt8 ch, SInt32* advance) {
     if (!activate()) return false;
     FT_Face f = rec->face;
-    FT_UInt index = FT_Get_Char_Index(f, FT_ULong(MacRomanToUnicode(ch)));  // 0: the font's .notdef
+    FT_UInt index = FT_Get_Char_Index(f, FT_ULong(glyphCode(ch)));  // 0: the font's .notdef
     const FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
     if (FT_Load_Glyph(f, index, flags) != 0 && (index == 0 || FT_Load_Glyph(f, 0, flags) != 0)) return false;
     FT_GlyphSlot s = f->glyph;

@@ -374,7 +374,8 @@ TEST_F(TextTest, MacRomanCharactersAboveAsciiDraw) {
   // 0xF0 has no glyph in the fonts and draws the missing-glyph box.
   const std::vector<UInt8> missing = image(0xF0);
   EXPECT_GT(count8(kInk), 0);
-  for (UInt8 c : {UInt8(0x8A), UInt8(0xB5), UInt8(0xA5), UInt8(0xA7)}) {
+  // Above ASCII, and the system font's symbols below the blank (command key, check mark, diamond).
+  for (UInt8 c : {UInt8(0x8A), UInt8(0xB5), UInt8(0xA5), UInt8(0xA7), UInt8(0x11), UInt8(0x12), UInt8(0x13)}) {
     SCOPED_TRACE(int(c));
     const std::vector<UInt8> img = image(c);
     EXPECT_GT(count8(kInk), 5);

@@ -19,6 +19,7 @@ resource 'DITL' 28400 {
   static   150  20 166 300 "All processes :" disabled
   button   184  20 204  40 "?"
   user      80 200 120 340
+  static   170 200 186 300 "" disabled
 }
 
 # Item 1 is no button; item 3 lies centred on item 2 and item 4 on item 1.
