@@ -239,7 +239,11 @@ void Docrosshairinftir() {
       const single* v = s.values.data() + (size_t(y + dy) * size_t(s.width) + size_t(x + dx)) * size_t(s.planes);
       for (SInt32 k = 0; k < count; ++k) User7[size_t(k)] += v[k];
     }
-  for (SInt32 k = 0; k < count; ++k) User7[size_t(k)] = single(User7[size_t(k)] / 9.0);
+  // A value of the file that is no number leaves its slice at 0 in the plot.
+  for (SInt32 k = 0; k < count; ++k) {
+    const single m = single(User7[size_t(k)] / 9.0);
+    User7[size_t(k)] = std::isfinite(m) ? m : 0.0f;
+  }
   Plotisftir = true;
   Ftirx = x;
   Ftiry = y;

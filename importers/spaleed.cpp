@@ -1,5 +1,6 @@
 #include "importers/spaleed.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -119,6 +120,8 @@ bool Openspaleedprofile() {
     UInt64 bits = 0;
     for (int b = 7; b >= 0; --b) bits = bits << 8 | values[size_t(8 * i + b)];
     std::memcpy(&v, &bits, 8);
+    // A value that is no number (or none a plot can hold) is no profile's.
+    if (!std::isfinite(single(v))) return Damagedfile();
     Plotdata[size_t(i)] = single(v);
   }
   Plotcount = n;

@@ -53,48 +53,56 @@ const char* Decodetarga(const UInt8* b, size_t n, Targapicture& out) {
   const size_t bpp = size_t(bits / 8);
   size_t at = 18 + size_t(idLength) + (mapType == 1 ? size_t(mapLength) * size_t((mapBits + 7) / 8) : 0);
   const size_t count = size_t(w) * size_t(h);
-  std::vector<UInt8> raw;
+  std::vector<UInt8> owned;
+  const UInt8* raw = b + at;
   if (!rle) {
     if (at > n || (n - at) / bpp < count) return kDamaged;
-    raw.assign(b + at, b + at + count * bpp);
   } else {
     // A packet of 1 + bpp bytes gives at most 128 pixels: a picture larger
     // than that can't come from the bytes there are.
     if ((count + 127) / 128 > (n - std::min(at, n)) / (1 + bpp) + 1) return kDamaged;
-    raw.reserve(count * bpp);
-    while (raw.size() < count * bpp) {
+    owned.resize(count * bpp);
+    UInt8* o = owned.data();
+    size_t done = 0;
+    while (done < count) {
       if (at >= n) return kDamaged;
       const UInt8 packet = b[at++];
       const size_t run = size_t(packet & 0x7F) + 1;
       // A packet may not reach past the picture: no row of another.
-      if (raw.size() / bpp + run > count) return kDamaged;
+      if (done + run > count) return kDamaged;
       if (packet & 0x80) {
         if (n - at < bpp) return kDamaged;
-        for (size_t k = 0; k < run; ++k) raw.insert(raw.end(), b + at, b + at + bpp);
+        for (size_t k = 0; k < run; ++k) std::memcpy(o + (done + k) * bpp, b + at, bpp);
         at += bpp;
       } else {
         if ((n - at) / bpp < run) return kDamaged;
-        raw.insert(raw.end(), b + at, b + at + run * bpp);
+        std::memcpy(o + done * bpp, b + at, run * bpp);
         at += run * bpp;
       }
+      done += run;
     }
+    raw = owned.data();
   }
-  out.width = w;
-  out.height = h;
   out.channels = grey ? 1 : 3;
-  out.pixels.assign(count * size_t(out.channels), 0);
+  out.pixels.resize(count * size_t(out.channels));
   const bool topFirst = desc & 0x20, rightFirst = desc & 0x10;
+  const size_t ch = size_t(out.channels);
   for (SInt32 y = 0; y < h; ++y) {
     const SInt32 fy = topFirst ? y : h - 1 - y;
-    for (SInt32 x = 0; x < w; ++x) {
-      const SInt32 fx = rightFirst ? w - 1 - x : x;
-      const UInt8* q = raw.data() + (size_t(fy) * size_t(w) + size_t(fx)) * bpp;
-      UInt8* o = out.pixels.data() + (size_t(y) * size_t(w) + size_t(x)) * size_t(out.channels);
-      if (grey) o[0] = q[0];
-      else {
-        o[0] = q[2];  // stored blue, green, red
-        o[1] = q[1];
-        o[2] = q[0];
+    const UInt8* q = raw + size_t(fy) * size_t(w) * bpp;
+    UInt8* o = out.pixels.data() + size_t(y) * size_t(w) * ch;
+    if (grey && !rightFirst) {
+      std::memcpy(o, q, size_t(w));
+      continue;
+    }
+    for (SInt32 x = 0; x < w; ++x, o += ch) {
+      const UInt8* v = q + size_t(rightFirst ? w - 1 - x : x) * bpp;
+      if (grey) {
+        o[0] = v[0];
+      } else {
+        o[0] = v[2];  // stored blue, green, red
+        o[1] = v[1];
+        o[2] = v[0];
       }
     }
   }
@@ -141,14 +149,14 @@ bool Opentgaimage() {
   }
   // The grey tables run from white at 0 to black at 255: values are stored
   // the other way round, so that a bright pixel shows bright.
-  std::vector<UInt8> row(size_t(t.width));
-  for (SInt32 c = 0; c < t.channels; ++c) {
-    if (colour) Resettosliceblind(c + 1);
-    for (SInt32 y = 0; y < t.height; ++y) {
-      const UInt8* q = t.pixels.data() + size_t(y) * size_t(t.width) * size_t(t.channels) + size_t(c);
-      for (SInt32 x = 0; x < t.width; ++x) row[size_t(x)] = UInt8(255 - q[size_t(x) * size_t(t.channels)]);
-      std::memcpy(p->PixelBase + SInt64(y) * p->RowBytes, row.data(), row.size());
-    }
+  UInt8* planes[3] = {};
+  for (SInt32 c = 0; c < t.channels; ++c)
+    planes[c] = colour ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]) : reinterpret_cast<UInt8*>(p->PixelBase);
+  for (SInt32 y = 0; y < t.height; ++y) {
+    const UInt8* q = t.pixels.data() + size_t(y) * size_t(t.width) * size_t(t.channels);
+    const SInt64 at = SInt64(y) * p->RowBytes;
+    for (SInt32 x = 0; x < t.width; ++x)
+      for (SInt32 c = 0; c < t.channels; ++c) planes[c][at + x] = UInt8(255 - *q++);
   }
   p->ImageClass = 99;
   p->OrvFormat = 17;
