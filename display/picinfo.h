@@ -223,6 +223,9 @@ struct PicInfo {
   bool LEEDIVstack = false;
   bool LIVplotStack = false;
   bool ROIstack = false;
+  // A correlation plot's two source images (x axis, y axis); nil when none.
+  PicInfo* CorrSourceX = nullptr;
+  PicInfo* CorrSourceY = nullptr;
   SInt16 PlotAxisValues[3] = {0, 0, 0};
   SInt16 ModuleInt16a = 0;
   SInt32 ModuleInt32a = 0;

@@ -21,6 +21,7 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   dst->RoiRgn = nullptr;
   dst->SpsRgn = nullptr;
   dst->StackInfo = nullptr;
+  dst->CorrSourceX = dst->CorrSourceY = nullptr;
   dst->ZoomBoxState = 0;
   dst->CloneClearedValue = 0;
   dst->PictureType = 0;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "display/displayglobals.h"
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "measure/calibration.h"
 #include "plots/plotwindow.h"
+#include "plots/stsservices.h"
 #include "shell/settings.h"
 #include "text/textwindows.h"
 
@@ -69,4 +71,46 @@ void Savelinescandata(bool twoCurves) {
     r.Y[size_t(i)] = Plotdata[size_t(i)];
     if (twoCurves && size_t(i) < Tempplotdata.size()) r.Y2[size_t(i)] = Tempplotdata[size_t(i)];
   }
+}
+
+void Applyivoptions(double xoffset, double xstep) {
+  const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
+  std::vector<single>& d = Plotdata;
+  if (SmoothSTS && n > 2) {
+    single before = d[0];
+    for (SInt32 i = 1; i + 1 < n; ++i) {
+      const single here = d[size_t(i)];
+      d[size_t(i)] = (before + here + d[size_t(i + 1)]) / 3;
+      before = here;
+    }
+  }
+  if (SetIatVzero && xstep != 0 && std::isfinite(xoffset / xstep)) {
+    const double at = -xoffset / xstep;
+    const SInt32 i = at >= 0 ? SInt32(std::floor(at + 0.5)) : -1;
+    if (i >= 0 && i < n) {
+      const single zero = d[size_t(i)];
+      for (SInt32 k = 0; k < n; ++k) d[size_t(k)] -= zero;
+    }
+  }
+  if (dIdV && n > 1 && xstep != 0) {
+    std::vector<single> g(static_cast<size_t>(n));
+    for (SInt32 i = 0; i < n; ++i) {
+      const SInt32 a = std::max<SInt32>(i - 1, 0), b = std::min<SInt32>(i + 1, n - 1);
+      g[size_t(i)] = single((double(d[size_t(b)]) - d[size_t(a)]) / (double(b - a) * xstep));
+    }
+    std::copy(g.begin(), g.end(), d.begin());
+    if (Info && Info != NoInfo) Info->ZUnit = Str15((Info->ZUnit.str() + "/V").substr(0, 11));
+  }
+}
+
+void Setupivplot() {
+  const bool autoscale = AutoscalePlots;
+  const double lo = ProfilePlotMin, hi = ProfilePlotMax;
+  AutoscalePlots = AutoScaleSTS;
+  ProfilePlotMin = Imin;
+  ProfilePlotMax = Imax;
+  Setuplinescanplot(IVplotWidth, IVplotHeight);
+  AutoscalePlots = autoscale;
+  ProfilePlotMin = lo;
+  ProfilePlotMax = hi;
 }

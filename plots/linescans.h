@@ -33,3 +33,16 @@ void Setuplinescanplot(SInt16 width, SInt16 height);
 // record, up to 1,024 points, x = index / Plotxscale, y = Plotdata and,
 // with two curves, Tempplotdata.
 void Savelinescandata(bool twoCurves);
+
+// The spectroscopy options of current-voltage curves: the plot's vertical
+// range from the data (else Imin to Imax), a three-point running mean, the
+// current at 0 V taken off, and (plots/stsservices.h) dI/dV.
+inline bool AutoScaleSTS = true;
+inline bool SmoothSTS = false;
+inline bool SetIatVzero = false;
+// Applies those options to the curve in Plotdata, whose first point lies
+// at xoffset and whose points lie xstep apart (in V); with dI/dV the
+// current record's ZUnit gets "/V".
+void Applyivoptions(double xoffset, double xstep);
+// Shows Plotdata as a current-voltage plot, IVplotWidth x IVplotHeight.
+void Setupivplot();

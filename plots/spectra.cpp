@@ -1,12 +1,14 @@
 #include "plots/spectra.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/keys.h"
+#include "base/messages.h"
 #include "display/picinfo.h"
 
 void Findminmaxsts(PicInfo* p) {
-  if (!p || !p->Sts || p->OrvFormat != 7) return;
+  if (!p || !p->Sts || (p->OrvFormat != 7 && p->OrvFormat != 2)) return;
   Stsrecord& s = *p->Sts;
   SInt32 lo = 32000, hi = -32000;
   const size_t plane = size_t(s.gridx) * size_t(s.gridy);
@@ -40,4 +42,10 @@ bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16) {
     Stsspec.s[reversed ? s.points - 1 - k : k] = sample;
   }
   return true;
+}
+
+void Notenoughmemforsts(const char* text, double bytes) {
+  char t[200];
+  std::snprintf(t, sizeof t, "%s\r\rMemory needed = %.1f MB", text, bytes / 1048576.0);
+  Putmessage(t);
 }

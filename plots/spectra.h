@@ -46,3 +46,6 @@ void Findminmaxsts(PicInfo* p);
 // points - 1, reversed for a falling sweep); false when the image has none
 // there. Nothing while Caps Lock is down.
 bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16 flag);
+// The message of spectra that could not be loaded for want of memory: the
+// text and the megabytes they needed.
+void Notenoughmemforsts(const char* text, double bytes);

@@ -9,3 +9,5 @@ inline bool dIdV = false;
 // The reference spectrum is subtracted; a reference spectrum is kept.
 inline bool SubtractRefSTS = false;
 inline bool SavedRefSTS = false;
+// The second image of a two-image file with spectra is read as well.
+inline bool LoadSecondImage = false;

@@ -29,6 +29,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "fileio/open/splitmulti.h"
 #include "importers/gatan/gatan.h"
 #include "macro/files.h"
 #include "macro/macro.h"
@@ -57,6 +58,11 @@
 #include "process/scalerotate.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
+#include "spm/correlation.h"
+#include "spm/differential.h"
+#include "spm/hough.h"
+#include "spm/lowfreq.h"
+#include "plots/histogram.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
@@ -133,6 +139,7 @@ void filePrint(SInt16) {
 void spmRenameFiles(SInt16) { Renamefiles(); }
 void spmChangeFileTypes(SInt16) { Changefiletypes(); }
 void spmBatchConversion(SInt16) { Batchconversion(); }
+void spmSplitFile(SInt16) { Splitmultiimagefile(); }
 // The program's items stand at the end of the system's Help menu.
 SInt16 helpItem(SInt16 item) { return Helpmenuh ? SInt16(item - (CountMenuItems(Helpmenuh) - 4)) : 0; }
 void helpBooks(SInt16 item) {
@@ -411,6 +418,20 @@ void macrosLoad(SInt16) { Loadmacros(); }
 void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
 bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
 
+// ---------------------------------------------------------------- image analyses
+void processDifferential(SInt16) { Differentialcommand(); }
+bool differentialAvailable(SInt16) {
+  WindowPtr w = Activewindow();
+  return w && Info != NoInfo && (GetWindowKind(w) == kImageWindowKind || GetWindowKind(w) == kHistogramWindowKind);
+}
+void processHough(SInt16) { Dohoughtransform(); }
+void specialistCorrelation(SInt16) { Imagecorrstack(); }
+void specialistSizeDistribution(SInt16) {
+  if (Ishoughstack()) Recalcsizedist();
+  else Sizedistribution();
+}
+void fftLowFrequencies(SInt16) { Filterusingfftcommand(); }
+
 // The one table of connected commands. A command whose routine is still to
 // be written has no row here, and its item stays disabled.
 const Menucommand kCommands[] = {
@@ -437,6 +458,7 @@ const Menucommand kCommands[] = {
     {kSpmFilesMenuID, 1, 1, spmRenameFiles},
     {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
     {kSpmFilesMenuID, 7, 7, spmBatchConversion},
+    {kSpmFilesMenuID, 8, 8, spmSplitFile},
     {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},
@@ -499,6 +521,11 @@ const Menucommand kCommands[] = {
     {kFftMenuID, 1, 13, Dofftitem, Fftitemavailable},
     {kFftMenuID, 7, 7, fftBiggestSquare},
     {kFftMenuID, 8, 8, fftLongestLine},
+    {kFftMenuID, 15, 15, fftLowFrequencies, hasImage},
+    {kProcessMenuID, 20, 20, processDifferential, differentialAvailable},
+    {kProcessMenuID, 25, 25, processHough, hasImage},
+    {kSpecialistMenuID, 1, 1, specialistCorrelation, hasStack},
+    {kSpecialistMenuID, 2, 2, specialistSizeDistribution, hasImage},
     {kStacksMenuID, 1, 1, stacksMakeStack, hasSeveralImages},
     {kStacksMenuID, 2, 2, stacksToWindows, hasStack},
     {kStacksMenuID, 3, 3, stacksAddSlice},
@@ -554,7 +581,7 @@ const Menucommand kCommands[] = {
     {kSpmCalibMenuID, 1, 2, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 4, 5, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},
-    {kSpmCalcMenuID, 1, 3, spmCalcItem, hasImage},
+    {kSpmCalcMenuID, 1, 4, spmCalcItem, hasImage},
     {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
     {kSpmMenuID, 12, 13, spmItem},
     // Text files and the text-window commands.

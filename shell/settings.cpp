@@ -122,6 +122,9 @@ void Setdefaultsettings() {
   MakeHoughStack = true;
   ShowShapesFound = true;
   ListHoughXY = true;
+  MakeHoughProfile = false;
+  ListHoughResults = false;
+  MaskShapesFound = false;
   SaveWhenFull = true;
   StrandBkThresh = SInt16(25);
   StrandAnThresh = SInt16(25);

@@ -84,6 +84,9 @@ inline SInt16 HoughThreshLevel = {};
 inline bool MakeHoughStack = {};
 inline bool ShowShapesFound = {};
 inline bool ListHoughXY = {};
+inline bool MakeHoughProfile = {};
+inline bool ListHoughResults = {};
+inline bool MaskShapesFound = {};
 
 // Strand-length and quasicrystal analyses
 inline SInt16 StrandBkThresh = {};

@@ -20,6 +20,7 @@
 #include "spm/zcalib.h"
 #include "spm/xycalib.h"
 #include "spm/luts.h"
+#include "spm/poisson.h"
 #include "spm/spmservices.h"
 
 namespace {
@@ -102,5 +103,6 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     if (item == 1) Calcstepheights(false);
     else if (item == 2) Surfacearea();
     else if (item == 3) Surfaceroughness();
+    else if (item == 4) Calcpoissonzvalue();
   }
 }

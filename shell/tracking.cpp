@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "spm/correlation.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
@@ -242,6 +243,9 @@ void Trackmouse() {
   const Point local = localIn(w, where);
   switch (kind) {
     case kImageWindowKind: trackImage(where, part == inGrow); break;
+    case kCorrelationPlotKind:
+      if (PicInfo* plot = Getinfoforwin(w)) Domouseincorrplot(plot, local);
+      break;
     case kHistogramKind:
       useCursor(DensitySlicing ? Histcursor : Toolcursor[kRectTool]);
       Drawlabels("Level:", "Count:", "");

@@ -195,7 +195,8 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   if (b[4] == 0xF4 && b[5] == 0x48) code = 66;
   else if (b[4] == 0x08 && b[5] == 0x01) code = 56;
   if (s4 == ".pic" && b[52] == 0x07 && b[53] == 0 && b[54] == 0x39 && b[55] == 0x30) code = 44;
-  if (s3 == ".tf" || s3 == ".tb") code = 7;
+  // TopoMetrix names its scans ".tfr", ".tbr" and the like: its preamble keeps them.
+  if ((s3 == ".tf" || s3 == ".tb") && code != 10) code = 7;
   if (s3 == ".sf" || s3 == ".sb" || s3 == ".cs") {
     code = skipCompanions ? kFormatCompanion : 7;
     if (redirect && name.size() >= 3) {

@@ -289,8 +289,7 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
       // The reader takes it and says what it lacks.
       {"pico.bin", agilent,
        "The header of image file \"pico.bin\"\r is not formatted as expected.\rThe image will not be loaded."},
-      {"spm.sm2", std::vector<UInt8>(100, 'x'),
-       "The file \"spm.sm2\" is an RHK SM2 file; this version of Orvane cannot open such files yet."},
+      {"spm.sm2", std::vector<UInt8>(100, 'x'), "The header of image file \"spm.sm2\" is corrupt. The image will not be loaded."},
       // More formats whose reader says why it refuses the file.
       {"surface.sdf", sdf, "The file \"surface.sdf\" has a header that is much larger than expected."},
       {"wave.ibw", std::vector<UInt8>(100, 'x'), "Asylum version 30840 not yet supported."},

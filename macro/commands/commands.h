@@ -10,6 +10,7 @@
 bool Selectioncommand();  // selections, drawing, the line buffer, tools
 bool Textcommand();       // text, messages, run control
 bool Windowcommand();     // windows, images, files, clipboard
+bool Analysiscommand();   // the image analyses: differential, Hough, size distribution, correlation
 
 // Readers in the conventions every procedure shares.
 SInt32 Getbyteargument();                   // an integer that must lie in 0..255

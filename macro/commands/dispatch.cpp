@@ -169,7 +169,7 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || directCommand()) return;
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Analysiscommand() || directCommand()) return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 

@@ -1,0 +1,43 @@
+// File > Open of 512 x 512 TOPSystem 2 and 3 images, whole: identification,
+// the comment and parameter block, the 16-bit import, the calibration, the
+// row order turned and the window. Against one read of the file's bytes.
+#include "bench/readerbench.h"
+#include "importers/testing/topsystemgen.h"
+
+namespace {
+
+// One program for the run; each file is written into its folder in turn.
+Readerbench& programWith(const std::string& name, const bingen::Bytes& bytes) {
+  static Readerbench p(name, bytes);
+  if (p.path != p.dir + "/" + name) {
+    p.path = p.dir + "/" + name;
+    bingen::Save(p.path, bytes);
+    p.bytes = SInt64(bytes.size());
+  }
+  return p;
+}
+
+bingen::Bytes file(bool tops3) {
+  topsgen::File f;
+  f.tops3 = tops3;
+  f.width = f.height = 512;
+  f.step = 1;
+  f.per = 8;
+  f.base = -16000;
+  f.hill = true;
+  return topsgen::Make(f);
+}
+
+void BM_OpenTopsystem2_512(benchmark::State& state) {
+  Readerbench& p = programWith("scan.tp2", file(false));
+  p.run(state, 1);
+}
+BENCHMARK(BM_OpenTopsystem2_512)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTopsystem3_512(benchmark::State& state) {
+  Readerbench& p = programWith("scan.tp3", file(true));
+  p.run(state, 1);
+}
+BENCHMARK(BM_OpenTopsystem3_512)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Park Scientific HFS-LIF files as File > Open reads them, on any bytes: the
+// walk over the header's doubles and text fields, the size code and the pair
+// of images.
+#include <filesystem>
+
+#include "fuzz/fuzzprogram.h"
+#include "fileio/identify/identify.h"
+#include "fileio/open/channels.h"
+#include "text/logcontext.h"
+
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".lif");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  // Odd-sized inputs stack the images of a file, even ones stagger them.
+  AutoStackSPM = size % 2 == 1;
+  FileSpec = spec;
+  try {
+    Openorvimage();
+  } catch (const ScriptExhausted&) {
+  }
+  program.reset();
+  AutoStackSPM = false;
+  return 0;
+}

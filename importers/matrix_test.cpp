@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/stackinfo.h"
+#include "importers/testing/matrixgen.h"
+#include "importers/testing/readertest.h"
+#include "measure/calibration.h"
+
+namespace {
+
+using readertest::gAlerts;
+using readertest::Readertest;
+
+class Matrix : public Readertest {
+ protected:
+  void open(const std::string& name, const mtrxgen::File& f, int alerts = 4) {
+    Closeallimagesquietly();
+    openBytes(name, mtrxgen::Make(f), alerts);
+  }
+};
+
+// A frame of 16 points a direction: the forward image and the backward
+// image mirrored, so that both show the surface the same way round, the
+// first line stored at the bottom.
+TEST_F(Matrix, AFrameBecomesAForwardAndAMirroredBackwardImage) {
+  for (bool tagged : {true, false}) {
+    mtrxgen::File f;
+    f.tagged = tagged;
+    open("scan-0042_topo.Z_mtrx", f);
+    const std::vector<PicInfo*> ims = images();
+    ASSERT_EQ(ims.size(), 2u) << tagged;
+    PicInfo* fwd = ims[0];
+    PicInfo* bwd = ims[1];
+    EXPECT_EQ(fwd->Title.str(), "scan-0042_topo.Z_mtrx >>>");
+    EXPECT_EQ(bwd->Title.str(), "scan-0042_topo.Z_mtrx <<<");
+    EXPECT_EQ(Info, bwd);
+    EXPECT_EQ(pixel(fwd, 0, 15), 254);
+    EXPECT_EQ(pixel(bwd, 15, 0), 1);
+    for (PicInfo* p : ims) {
+      EXPECT_EQ(p->OrvFormat, 54);
+      EXPECT_EQ(p->ImageClass, 2);
+      EXPECT_EQ(p->ImageWidth, 16);
+      EXPECT_EQ(p->ImageHeight, 16);
+      EXPECT_FALSE(p->SpatiallyCalibrated);
+      // One scaling for both halves: the backward values lie half a step above.
+      EXPECT_GE(pixel(p, 0, 15), 253) << p->Title.str() << ": the lowest value, first stored, at the bottom left";
+      EXPECT_LE(pixel(p, 15, 0), 2) << p->Title.str();
+      EXPECT_LT(pixel(p, 8, 15), pixel(p, 0, 15) - 4) << p->Title.str() << ": rising to the right";
+    }
+  }
+}
+
+// The session's parameter file beside the frame: the scan size as the last
+// change before the file left it, and the heights of the channel's own
+// transfer function.
+TEST_F(Matrix, TheParameterFileScalesTheFrame) {
+  mtrxgen::Session s;
+  const bingen::Bytes params = mtrxgen::Params(s);
+  std::ofstream(Path("scan_0001.mtrx"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(params.data()), std::streamsize(params.size()));
+  mtrxgen::File f;
+  f.step = 100000;  // 10 nm over the frame
+  open("scan--1_1.Z_mtrx", f);
+  ASSERT_EQ(Npics, 2);
+  for (PicInfo* p : images()) {
+    EXPECT_EQ(p->XYUnit.str(), "nm") << p->Title.str();
+    EXPECT_NEAR(p->ScanSizeX, 50, 1e-3) << "the width changed during the session";
+    EXPECT_NEAR(p->ScanStepY, 40.0 / 16, 1e-4);
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+  }
+  // Value = (raw - offset) / factor metres: the lowest forward value, and the span.
+  PicInfo* fwd = images()[0];
+  const double nm = 1e9 / s.factor;
+  EXPECT_EQ(fwd->ZUnit.str(), "nm");
+  EXPECT_NEAR(value(fwd, 0, 15), (f.base - s.offset) * nm, 0.05);
+  EXPECT_NEAR(value(fwd, 15, 0), (mtrxgen::Forward(f, 15, 15) - s.offset) * nm, 0.05);
+
+  // Another data file of the session, not named in it: uncalibrated.
+  open("scan--2_1.Z_mtrx", f);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_FALSE(images()[0]->SpatiallyCalibrated);
+}
+
+TEST_F(Matrix, AStoppedFrameHasTheLinesItHolds) {
+  mtrxgen::File f;
+  f.lines = 7;
+  AutoStackSPM = true;
+  open("stopped.Z_mtrx", f);
+  ASSERT_EQ(Npics, 1) << "the pair is one stack";
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 2);
+  EXPECT_EQ(Info->ImageWidth, 16);
+  EXPECT_EQ(Info->ImageHeight, 7);
+}
+
+TEST_F(Matrix, LongNamesAreShortened) {
+  open("session12-0042_forward.Z_mtrx", mtrxgen::File{});
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->Title.str(), "0042.Z >>>");
+}
+
+TEST_F(Matrix, FramesWithoutUsableSizesMakeNoWindow) {
+  for (int32_t g : {0, -5, 2}) {
+    mtrxgen::File f;
+    f.full = g;
+    open("bad.Z_mtrx", f);
+    EXPECT_EQ(Npics, 0) << g;
+    EXPECT_FALSE(gAlerts.empty()) << g;
+  }
+  bingen::Bytes cut = mtrxgen::Make(mtrxgen::File{});
+  cut.resize(cut.size() - 100);
+  Closeallimagesquietly();
+  openBytes("cut.Z_mtrx", cut, 4);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_FALSE(gAlerts.empty());
+}
+
+// The sample frame: 400 x 400 points a direction, both directions whole,
+// scaled from the session's parameter file beside it: 100 x 100 nm, and
+// the peer's height ranges of the forward and the backward scan.
+TEST_F(Matrix, TheSampleOpensWithItsParameterFilesScales) {
+  const std::string path = sample("20201111--4_1.Z_mtrx");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  sample("20201111_0001.mtrx");
+  Closeallimagesquietly();
+  openPath(path, 4);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->Title.str(), "20201111--4_1.Z_mtrx >>>");
+  const double peer[2][2] = {{-514.077, -511.353}, {-514.031, -511.353}};
+  for (int i = 0; i < 2; ++i) {
+    PicInfo* p = images()[size_t(i)];
+    EXPECT_EQ(p->ImageWidth, 400);
+    EXPECT_EQ(p->ImageHeight, 400);
+    EXPECT_EQ(p->XYUnit.str(), "nm");
+    EXPECT_NEAR(p->ScanSizeX, 100, 1e-3);
+    EXPECT_NEAR(p->ScanSizeY, 100, 1e-3);
+    EXPECT_EQ(p->ZUnit.str(), "nm");
+    // The image's extremes, within a grey level (2.7 nm over 253 levels).
+    UInt8 lo = 255, hi = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        lo = std::min(lo, pixel(p, x, y));
+        hi = std::max(hi, pixel(p, x, y));
+      }
+    Info = p;
+    Generatevalues();
+    EXPECT_NEAR(Cvalue[hi], peer[i][0], 0.012) << p->Title.str();
+    EXPECT_NEAR(Cvalue[lo], peer[i][1], 0.012) << p->Title.str();
+  }
+}
+
+}  // namespace

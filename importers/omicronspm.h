@@ -1,0 +1,4 @@
+// The older Omicron scanning-probe files (format 2).
+#pragma once
+
+bool Openomicronimage();

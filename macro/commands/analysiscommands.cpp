@@ -1,0 +1,97 @@
+// The macro procedures of the image analyses: each reads its arguments, sets
+// what the menu command reads and runs the same routine.
+#include <sstream>
+#include <string>
+
+#include "macro/commands/commands.h"
+#include "macro/interpreter.h"
+#include "macro/tokens.h"
+#include "shell/settings.h"
+#include "spm/correlation.h"
+#include "spm/differential.h"
+#include "spm/hough.h"
+
+namespace {
+
+// "(" n1, n2, ... ")": false when reading failed.
+bool integers(SInt32* out, int n) {
+  Getlparen();
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) Getcomma();
+    out[k] = Getinteger();
+  }
+  Getrparen();
+  return Token != DoneT;
+}
+
+SInt16 clamp16(SInt32 v) { return SInt16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// setsizedisto("circle bright showplot ..."): every switch named is on, the others off.
+void setSizeDistOptions() {
+  const std::string text = Getoptionstring();
+  if (Token == DoneT) return;
+  std::istringstream words(text);
+  bool mask = false, plot = false, stack = false, found = false, list = false, xy = false;
+  bool invert = InvertHough;
+  for (std::string w; words >> w;) {
+    if (w == "circle") Houghshape = 1;
+    else if (w == "bright") invert = true;
+    else if (w == "dark") invert = false;
+    else if (w == "maskfound") mask = true;
+    else if (w == "showplot") plot = true;
+    else if (w == "makestack") stack = true;
+    else if (w == "showfound") found = true;
+    else if (w == "listresults") list = true;
+    else if (w == "listxy") xy = true;
+  }
+  InvertHough = invert;
+  MaskShapesFound = mask;
+  MakeHoughProfile = plot;
+  MakeHoughStack = stack;
+  ShowShapesFound = found;
+  ListHoughResults = list;
+  ListHoughXY = xy;
+}
+
+}  // namespace
+
+bool Analysiscommand() {
+  switch (Macrocommand) {
+    case 258:  // differential
+      if (Needimage()) Differential();
+      return true;
+    case 261: {  // houghtransfo(radius)
+      SInt32 r = 0;
+      if (integers(&r, 1) && Needimage()) {
+        HoughSize = clamp16(r);
+        Dohoughtransform();
+      }
+      return true;
+    }
+    case 270:  // imagecorrela
+      if (Needimage()) Imagecorrstack();
+      return true;
+    case 271: setSizeDistOptions(); return true;
+    case 272: {  // sizedistribu(min, max, increment, line width, threshold)
+      SInt32 v[5] = {};
+      if (integers(v, 5) && Needimage()) {
+        HoughMin = clamp16(v[0]);
+        HoughMax = clamp16(v[1]);
+        HoughInc = clamp16(v[2]);
+        HoughLineWidth = clamp16(v[3]);
+        HoughThreshLevel = clamp16(v[4]);
+        Sizedistribution();
+      }
+      return true;
+    }
+    case 273: {  // recalcsizedi(threshold)
+      SInt32 level = 0;
+      if (integers(&level, 1) && Needimage()) {
+        HoughThreshLevel = clamp16(level);
+        Recalcsizedist();
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
