@@ -46,7 +46,8 @@ bool Openbitmapimage() {
     Putmessage(Str255("Orvane expects bitmaps to be 8-bit. This bitmap is ") + Long2str(bits) + Str255("-bit."));
     return false;
   }
-  if (compression != 0) {
+  // Masks (code 3) change nothing of a 16-bit row's layout.
+  if (compression != 0 && !(compression == 3 && bits == 16)) {
     Putmessage("Orvane expects bitmaps to be uncompressed. This bitmap is compressed.");
     return false;
   }

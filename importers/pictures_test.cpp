@@ -65,17 +65,19 @@ TEST_F(Pictures, BitmapsOfPillow) {
   EXPECT_TRUE(alerted("Orvane expects bitmaps to be 8-bit. This bitmap is 24-bit."));
 }
 
-// Generated bitmaps: widths whose rows need pads, 16 bits, both row orders;
-// other depths and compressed bitmaps are refused with the reason.
+// Generated bitmaps: widths whose rows need pads, 16 bits (with and without
+// colour masks), both row orders; other depths and compressed bitmaps are
+// refused with the reason.
 TEST_F(Pictures, BitmapGeometryAndRefusals) {
   struct Case {
     int width, bits;
     bool topDown;
     int importedWidth;
-  } cases[] = {{101, 8, false, 104}, {102, 8, true, 104}, {101, 16, false, 102}, {101, 16, true, 102}};
+    int compression;
+  } cases[] = {{101, 8, false, 104, 0}, {102, 8, true, 104, 0}, {101, 16, false, 102, 0}, {101, 16, true, 102, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.bits) + (c.topDown ? " top first" : ""));
-    openBytes("gen.bmp", picturegen::Bitmap(c.width, 9, c.bits, c.topDown));
+    openBytes("gen.bmp", picturegen::Bitmap(c.width, 9, c.bits, c.topDown, c.compression));
     ASSERT_EQ(Npics, 1);
     PicInfo* p = images()[0];
     EXPECT_EQ(p->ImageWidth, c.importedWidth);
