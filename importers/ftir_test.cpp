@@ -135,9 +135,10 @@ TEST_F(Ftir, LimitsAndMetadata) {
   EXPECT_EQ(p->StackInfo->Ftir, nullptr);
   EXPECT_TRUE(alerted("Image size too large to store all FTIR spectra."));
   Getridofwindow(p);
-  p = open("deep.dat", 10, 10, 3000, "4000", "1000", 1);
+  // One plane more than the spectra are kept for.
+  p = open("deep.dat", 5, 5, kFtirMaxPlanes + 1, "4000", "1000", 1);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->StackInfo->nSlices, 3000);
+  EXPECT_EQ(p->StackInfo->nSlices, kFtirMaxPlanes + 1);
   EXPECT_EQ(p->StackInfo->Ftir, nullptr);
   EXPECT_TRUE(alerted("FTIR spectra too large to store in FTIR array."));
   Getridofwindow(p);
