@@ -21,6 +21,7 @@
 #include "display/titles.h"
 #include "display/tools.h"
 #include "display/zoom.h"
+#include "importers/ftir.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"
@@ -237,6 +238,7 @@ bool Mainlooppass() {
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
       if (ShowProxyIcons) Updateproxyicons();
     }
+    if (Currenttool == kPointTool) Docrosshairinftir();
     // A playing animation shows its next frame when the frame's time has come.
     if (Animating()) Animatestep();
     // Live video shows a new frame on every pass.
