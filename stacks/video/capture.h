@@ -75,4 +75,4 @@ void Showvideodialog();
 void Dovideocontrol(SInt16 item);
 void Setoffset(SInt16& offset, SInt16& gain);
 void Setgain(SInt16& gain);
-void Updatevideocontrol();
+// Updatevideocontrol: stacks/stackservices.h.

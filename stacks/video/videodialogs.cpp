@@ -98,9 +98,6 @@ void Setgain(SInt16& gain) {
   DacHigh = UInt16(DacLow - gain + 255);
 }
 
-// The Video Control dialog is not shown by this program yet (its modeless
-// dialog needs the dialog-event routing of the shell), so there is nothing to update.
-void Updatevideocontrol() {}
 
 void Dovideocontrol(SInt16 item) {
   switch (item) {
