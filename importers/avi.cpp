@@ -90,8 +90,10 @@ bool Avitakesfile(const FSSpec& spec) {
   SInt32 length = 0;
   GetEOF(f.ref, &length);
   Avilayout m;
-  return Walkavi(length, [&](SInt64 at, void* to, SInt64 n) { return f.readAt(at, to, n); }, m) && m.hasVideo &&
-         uncompressed8(m);
+  // A damaged file stays here, where it is told what is wrong with it.
+  if (!Walkavi(length, [&](SInt64 at, void* to, SInt64 n) { return f.readAt(at, to, n); }, m) || !m.hasVideo)
+    return true;
+  return uncompressed8(m);
 }
 
 bool Openavimovie() {

@@ -121,9 +121,9 @@ TEST_F(Avi, SixtyFramesLoadWhole) {
   EXPECT_EQ(last[2 * p->RowBytes + 1], 255 - avigen::Sample(60, 1, 2));
 }
 
-// A frame that does not fit its chunk or the file, a movie cut short, a
-// header that promises more frames than there are, and movies of other
-// kinds make no window and say why.
+// A frame that does not fit its chunk or the file, a movie cut short and a
+// header that promises more frames than there are make no window and say
+// why. (Well-formed movies of other kinds go to the movie route.)
 TEST_F(Avi, DamagedAndOtherMoviesAreRefused) {
   const std::string damaged = "is damaged or not in the expected format.";
   struct Case {
@@ -135,8 +135,6 @@ TEST_F(Avi, DamagedAndOtherMoviesAreRefused) {
       {"short frame", {.shortFrame = 2}, 0, damaged},
       {"cut short", {}, 30, damaged},
       {"header counts more", {.declared = 9}, 0, damaged},
-      {"24-bit", {.bits = 24}, 0, "This movie is 24-bit."},
-      {"compressed", {.compression = 0x44495658}, 0, "This movie is compressed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,8 +151,9 @@ TEST_F(Avi, DamagedAndOtherMoviesAreRefused) {
   EXPECT_EQ(gAlerts.size(), 1u);
 }
 
-// The real movie of the samples is uncompressed 24-bit: it is refused with
-// the reason, and its chunks are walked as the peer counts them.
+// The real movie of the samples is uncompressed 24-bit: its chunks are
+// walked as the peer counts them, and File > Open gives it to the movie
+// route, which opens its 48 frames as a stack.
 TEST_F(Avi, SampleMovie) {
   const std::string path = sample("avi_vidsrc_test.avi");
   if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
@@ -172,9 +171,15 @@ TEST_F(Avi, SampleMovie) {
   EXPECT_EQ(m.width, 64);
   EXPECT_EQ(m.height, 64);
   EXPECT_EQ(m.bits, 24);
-  openPath(path, 1);
-  EXPECT_EQ(Npics, 0);
-  EXPECT_TRUE(alerted("Orvane reads uncompressed 8-bit AVI movies only. This movie is 24-bit."));
+  FSSpec spec;
+  ASSERT_EQ(FSSpecFromPath(path, &spec), noErr);
+  EXPECT_FALSE(Avitakesfile(spec));
+  openPath(path, 0);
+  ASSERT_EQ(Npics, 1);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 48);
+  EXPECT_EQ(Info->ImageWidth, 64);
+  EXPECT_EQ(Info->ImageHeight, 64);
 }
 
 }  // namespace
