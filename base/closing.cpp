@@ -4,6 +4,7 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/spectroscopy.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 
@@ -205,6 +206,9 @@ SInt16 Closeawindow(WindowPtr w) {
       if (w == Profileacwindow) Closeacwindow();
       return kCloseGoOn;
     case 96: Closepastecontrol(); return kCloseGoOn;
+    case 99:
+      if (w == Stsplotwindow) Closestswindow();
+      return kCloseGoOn;
     case 97:
       if (w == Resultswindow) {
         DisposeWindow(w);
