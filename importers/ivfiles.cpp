@@ -250,6 +250,11 @@ bool Opendmespectrum(const FSSpec& file) {
     count = k + 1;
   }
   Plotcount = count;
+  // A plot needs two points.
+  if (Plotcount < 2) {
+    Putmessage(Str255("File ") + quoted(file) + Str255(" does not contain an IV spectrum."));
+    return false;
+  }
   const double dx = Plotcount < 2 ? 1 : (xlast - x0) / (Plotcount - 1);
   PicInfo* const kept = Info;
   std::unique_ptr<PicInfo> temp = temporaryrecord();

@@ -102,21 +102,25 @@ TEST_F(Ivfiles, DamagedSpectraAreRefusedWithTheirReason) {
   }
 }
 
-TEST_F(Ivfiles, EmptyWaSpectrumStillOpens) {
+// The points start at byte 837: a 400-byte header alone holds none.
+TEST_F(Ivfiles, HeaderWithoutItsPointsIsRefused) {
   ivgen::Iv f;
   f.count = 0;
   std::vector<uint8_t> b = ivgen::Make(f);
   ASSERT_EQ(b.size(), 400u);
   openBytes("empty.IV", b, 1);
-  EXPECT_EQ(Plotcount, 0);
-  for (auto& a : gAlerts) ADD_FAILURE() << a;
+  EXPECT_EQ(Npics, 0);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "The size of the IV spectrum file \"empty.IV\" is not consistent with the parameters in the "
+                        "file header. The data will not be loaded.");
 }
 
 TEST_F(Ivfiles, DmeSpectrumReadsUnitsAndDataAfterTheComments) {
   for (const char* eol : {"\r", "\n", "\r\n"}) {
     ivgen::Cur f;
     f.eol = eol;
-    openBytes("curve.CUR", ivgen::Make(f));
+    openBytes("curve.CUR", ivgen::Make(f), 2);
+    for (auto& a : gAlerts) ADD_FAILURE() << a;
     ASSERT_EQ(Npics, 1);
     PicInfo* p = Info;
     EXPECT_EQ(p->ImageClass, 11);
@@ -129,15 +133,15 @@ TEST_F(Ivfiles, DmeSpectrumReadsUnitsAndDataAfterTheComments) {
   }
   ivgen::Cur f;
   dIdV = true;
-  openBytes("deriv.CUR", ivgen::Make(f));
+  openBytes("deriv.CUR", ivgen::Make(f), 2);
   EXPECT_EQ(Info->ZUnit.str(), "nA/V");
   EXPECT_NEAR(Plotdata[2], 2.0, 1e-5);
   for (auto& a : gAlerts) ADD_FAILURE() << a;
   dIdV = false;
   f.points = {{0.25, 3}};
-  openBytes("one.CUR", ivgen::Make(f));
-  ASSERT_EQ(Plotcount, 1);
-  EXPECT_FLOAT_EQ(Plotdata[0], 3.0f);
+  openBytes("one.CUR", ivgen::Make(f), 1);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "File \"one.CUR\" does not contain an IV spectrum.");
 }
 
 TEST_F(Ivfiles, TextThatIsNoDmeSpectrumIsRefused) {
