@@ -26,9 +26,11 @@ namespace {
 
 constexpr SInt16 kSemOptionsDialog = 1600;
 
-SInt32 roundedsize(SInt32 n, double f) {
-  const double v = std::round(n * f);  // half away from zero
-  return v > 32767 ? 32767 : v < 0 ? 0 : SInt32(v);
+// A side stretched by f, rounded half away from zero; 0 for what no window
+// can take (not a number, below one pixel or wider than a picture).
+SInt32 roundedsize(SInt32 n, double f, SInt32 most) {
+  const double v = std::round(n * f);
+  return std::isfinite(v) && v >= 1 && v <= most ? SInt32(v) : 0;
 }
 
 }  // namespace
@@ -53,10 +55,10 @@ bool Resize(const Str255& title, single h, single v) {
   Rsvscale = v;
   Showwatch();
   const SInt32 W = old->ImageWidth, H = old->ImageHeight;
-  const SInt32 nw = roundedsize(W, h), nh = roundedsize(H, v);
+  const SInt32 nw = roundedsize(W, h, MaxPicWidth), nh = roundedsize(H, v, MaxPicHeight);
   const bool wasOff = ORVwindow;
   ORVwindow = true;
-  const bool made = Newpicwindow(title, SInt16(nw), SInt16(nh));
+  const bool made = nw > 0 && nh > 0 && Newpicwindow(title, SInt16(nw), SInt16(nh));
   ORVwindow = wasOff;
   if (!made) {
     Info = old;

@@ -1,4 +1,5 @@
 #include "shell/specialdispatch.h"
+#include "process/overlap.h"
 
 #include "process/scalerotate.h"
 
@@ -14,6 +15,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/paste.h"
+#include "importers/meanparticle.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
 #include "plots/stepheight.h"
@@ -55,8 +57,8 @@ void Doleedevent(SInt16, SInt16) {
   // No diffraction routine is built yet.
 }
 
-void Doastroevent(SInt16, SInt16) {
-  // No astronomy routine is built yet.
+void Doastroevent(SInt16 menuID, SInt16 item) {
+  if (menuID == kAstroMenuID && item == 15) Dooverlap();
 }
 
 void Dokestraevent(SInt16 menuID, SInt16 item) {
@@ -77,6 +79,7 @@ void Dosemevent(SInt16 menuID, SInt16 item) {
   else if (item == 7) Blackwhite();
   else if (item == 11) Samoptionsbox();
   else if (item == 12) Semoptionsbox();
+  else if (item == 9) Calcmeanparticlesize();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
