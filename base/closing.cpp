@@ -5,6 +5,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/plot3d.h"
+#include "plots/spectroscopy.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 
@@ -211,6 +212,9 @@ SInt16 Closeawindow(WindowPtr w) {
       if (w == Profileacwindow) Closeacwindow();
       return kCloseGoOn;
     case 96: Closepastecontrol(); return kCloseGoOn;
+    case 99:
+      if (w == Stsplotwindow) Closestswindow();
+      return kCloseGoOn;
     case 97:
       if (w == Resultswindow) {
         DisposeWindow(w);

@@ -629,3 +629,14 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
   }
   Info = saved;
 }
+
+void Show2stsvalues(double bias, double current) {
+  Infoport port;
+  if (!port) return;
+  MoveTo(Xvalueloc, lineBase(1));
+  Drawreal(bias, Infowidth, 2);
+  Drawgpcstr(" V ");
+  MoveTo(Yvalueloc, lineBase(2));
+  Drawreal(current, Infowidth, 2);
+  Drawgpcstr(" nA ");
+}

@@ -45,6 +45,8 @@ void Show2acplotvalues(double x, double y);
 void Showhistoplotvalues(SInt16 h);
 // Pixel (h, v) of an image that holds plot data, in the plot's units.
 void Showlinescanvalues(SInt32 h, SInt32 v);
+// Bias (V) and current (nA) of the point under the cursor in the STS window.
+void Show2stsvalues(double bias, double current);
 // The level (0-255) under the cursor in the histogram window: its value and count.
 void Showhistogramvalues(SInt32 level);
 // The wavelength at column x of an astronomical spectrum.

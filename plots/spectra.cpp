@@ -6,6 +6,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/picinfo.h"
+#include "plots/spectroscopy.h"
 
 void Findminmaxsts(PicInfo* p) {
   if (!p || !p->Sts || (p->OrvFormat != 7 && p->OrvFormat != 2)) return;
@@ -23,24 +24,34 @@ void Findminmaxsts(PicInfo* p) {
   s.highest = SInt16(hi);
 }
 
-bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16) {
-  if (Capslockkeydown()) return false;
-  if (!p || !p->Sts || !p->hasSTS || !p->STSloaded) return false;
-  if (v < 0 || h < 0 || v >= p->ImageHeight || h >= p->ImageWidth) return false;
+SInt64 Stsgridpoint(const PicInfo* p, SInt32 v, SInt32 h) {
+  if (!p || !p->Sts || !p->hasSTS || !p->STSloaded) return -1;
+  if (v < 0 || h < 0 || v >= p->ImageHeight || h >= p->ImageWidth) return -1;
   const Stsrecord& s = *p->Sts;
-  if (s.gridx < 1 || s.gridy < 1 || s.points < 1 || s.points > kMaxStsPoints) return false;
+  if (s.gridx < 1 || s.gridy < 1 || s.points < 1 || s.points > kMaxStsPoints) return -1;
+  const size_t plane = size_t(s.gridx) * size_t(s.gridy);
+  if (s.data.size() < plane * size_t(s.points)) return -1;
   // Grid points cover blocks of pixels; grid lines count from the bottom.
   const SInt32 bx = std::max<SInt32>(1, p->ScanPoints / s.gridx);
   const SInt32 by = std::max<SInt32>(1, p->ScanLines / s.gridy);
   const SInt32 gx = std::min<SInt32>(h / bx, s.gridx - 1);
   const SInt32 gy = std::min<SInt32>((p->ImageHeight - 1 - v) / by, s.gridy - 1);
+  return SInt64(gy) * s.gridx + gx;
+}
+
+bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16 show) {
+  if (Capslockkeydown()) return false;
+  Stspixel = Point{v, h};
+  const SInt64 at = Stsgridpoint(p, v, h);
+  if (at < 0) return false;
+  Stsrecord& s = *p->Sts;
   const size_t plane = size_t(s.gridx) * size_t(s.gridy);
-  if (s.data.size() < plane * size_t(s.points)) return false;
   const bool reversed = !(s.endv > s.startv);
-  for (SInt32 k = 0; k < s.points; ++k) {
-    const SInt16 sample = s.data[plane * size_t(k) + size_t(gy) * size_t(s.gridx) + size_t(gx)];
-    Stsspec.s[reversed ? s.points - 1 - k : k] = sample;
-  }
+  for (SInt32 k = 0; k < s.points; ++k)
+    Stsspec.s[reversed ? s.points - 1 - k : k] = s.data[plane * size_t(k) + size_t(at)];
+  s.averaged = 1;
+  Processsts(p, Stsspec, s.points);
+  if (show) Showfetchedsts(p, SInt32(at % s.gridx), SInt32(at / s.gridx));
   return true;
 }
 

@@ -45,7 +45,12 @@ void Findminmaxsts(PicInfo* p);
 // The spectrum under pixel (v, h) of the image into Stsspec (samples 0 to
 // points - 1, reversed for a falling sweep); false when the image has none
 // there. Nothing while Caps Lock is down.
-bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16 flag);
+// With show, the position is reported, Option keeps a running average and
+// the STS window shows the spectrum; the display options apply either way.
+bool Getpixelsts(PicInfo* p, SInt16 v, SInt16 h, SInt16 show);
+// The grid point of pixel (v, h) within a plane of the image's spectra, or
+// -1 when it has none there.
+SInt64 Stsgridpoint(const PicInfo* p, SInt32 v, SInt32 h);
 // The message of spectra that could not be loaded for want of memory: the
 // text and the megabytes they needed.
 void Notenoughmemforsts(const char* text, double bytes);

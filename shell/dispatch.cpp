@@ -45,6 +45,7 @@
 #include "measure/particles.h"
 #include "measure/plotexport.h"
 #include "measure/profiles.h"
+#include "plots/spectroscopy.h"
 #include "plots/plotwindow.h"
 #include "measure/results.h"
 #include "measure/readouts.h"
@@ -649,6 +650,11 @@ const Menucommand kCommands[] = {
     {kSpmCompMenuID, 1, 3, spmCompItem, hasImage},
     {kSpmCompMenuID, 5, 7, spmCompItem, hasImage},
     {kSpmCompMenuID, 9, 9, spmCompItem, hasImage},
+    {kSpmSpectraMenuID, 1, 1, Dospectramenu},
+    {kSpmSpectraMenuID, 3, 3, Dospectramenu},
+    {kSpmSpectraMenuID, 5, 6, Dospectramenu},
+    {kSpmSpectraMenuID, 8, 9, Dospectramenu},
+    {kSpmSpectraMenuID, 11, 11, Dospectramenu},
     {kSpmImageMenuID, 1, 1, spmImageItem, hasImage},
     {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},

@@ -27,6 +27,7 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/spectroscopy.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 #include "process/pastecontrol.h"
@@ -89,6 +90,8 @@ void Doupdate(WindowPtr w) {
     Updateresultswindow();
   } else if (w == Plotwindow) {
     Updateplotwindow();
+  } else if (Stsplotwindow && w == Stsplotwindow) {
+    Updatestswindow();
   } else if (w == Profilefftwindow) {
     Updatefftwindow();
   } else if (w == Profileacwindow) {

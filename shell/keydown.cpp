@@ -4,6 +4,7 @@
 #include "shell/keydown.h"
 #include "plots/plot3d.h"
 
+#include "plots/spectroscopy.h"
 #include "shell/prefs.h"
 #include "plots/plotkeys.h"
 #include "plots/plotwindow.h"
@@ -92,9 +93,13 @@ constexpr SInt16 kSizesItemForSectionKey = 4;
 
 void commandKey(UInt8 ch, UInt8 keyCode) {
   Updateallmenus();
-  // Next and previous files, folders and maps come with the browser and the
-  // spectroscopy maps; until then Command-arrow does nothing.
-  if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) return;
+  // In a spectroscopy map Command-arrow steps to the neighbouring bias;
+  // next and previous files and folders come with the browser.
+  if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) {
+    if (Info != NoInfo && Info->isSTSmap && !Info->SPMstack)
+      Nextstsmap(ch == kRightArrow || ch == kUpArrow ? 1 : -1);
+    return;
+  }
   if (keyCode == kVK_ANSI_G && Currentwindow() == kTextWindowKind) {
     OptionKeyWasDown = true;  // Find Again
     Dofind();

@@ -17,6 +17,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "measure/readouts.h"
+#include "plots/spectroscopy.h"
 #include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
@@ -163,6 +164,7 @@ void trackImage(Point where, bool inGrowBox) {
   if (!over && Mousestate != 2) {
     Mousestate = 0;
     imageCursor(k, inGrowBox);
+    Trackspectra(p, q);
     Showimagereadout(p, q.h, q.v);
     return;
   }
@@ -268,6 +270,7 @@ void Trackmouse() {
     }
     case kPlotWindowKind: case kCalibPlotWindowKind: case kFftPlotWindowKind: case kUserPlotWindowKind:
     case kAcPlotWindowKind: case kUserHistoWindowKind: case kFtirPlotWindowKind: Trackplotwindow(where, kind); break;
+    case kStsWindowKind: Showstscursor(where); break;
     case kHistoPlotWindowKind:
       useCursor(Toolcursor[kRectTool]);
       Drawlabels("Level:", "Count:", "");

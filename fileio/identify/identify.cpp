@@ -24,6 +24,7 @@
 #include "fileio/tiff/tifftags.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "importers/nanoscopeforce.h"
 #include "importers/readerframe.h"
 #include "measure/corruption.h"
 #include "platform/events/events.h"
@@ -311,8 +312,9 @@ bool Openorvimage() {
     return Openfile(FileSpec);
   }
   if (code == kFormatForceCurve) {
-    Identifiednotbuilt("NanoScope force-curve");
-    return true;
+    SOK = Opennanolinescan(0);
+    ImageIsLoaded = SOK;
+    return SOK;
   }
   if (code == kFormatNanoscopeOther) {
     Messagestr = "The file \"";

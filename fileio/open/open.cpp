@@ -1,4 +1,5 @@
 #include "fileio/open/open.h"
+#include "importers/ivfiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -406,6 +407,16 @@ bool Doopen(FSSpec spec) {
     return false;
   }
   if (FileSpec.name.view() == ".DS_Store") return false;
+  if (Isivspectrumfile(FileSpec)) {
+    // A single current-voltage spectrum opens as its plot's image; the
+    // reader's answer is the open's.
+    const bool opened = Openivspectrumfile(FileSpec);
+    if (opened) {
+      MostRecFSpec = FileSpec;
+      Doautoafterload(FileSpec);
+    }
+    return opened;
+  }
   Actualfiletype = type;
   {
     SInt16 ref = 0;

@@ -1,0 +1,276 @@
+#include "importers/nanoscopeforce.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/activity.h"
+#include "base/closing.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/clipboard.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stacks.h"
+#include "fileio/fileioglobals.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/lookups.h"
+#include "importers/headertext/readershared.h"
+#include "measure/units.h"
+#include "plots/lineprofiles.h"
+#include "plots/linescans.h"
+#include "plots/plotwindow.h"
+#include "shell/settings.h"
+#include "base/strings.h"
+#include "text/textwindows.h"
+
+namespace {
+
+constexpr SInt32 kMaxCurveBytes = 8192;
+constexpr SInt16 kMaxCurves = 10;
+
+Str255 quoted() { return Str255("\"") + Str255(Natostr(FileSpec.name)) + Str255("\""); }
+
+SInt32 rounded(double v) {
+  if (!(std::fabs(v) < 2e9)) return 0;
+  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+bool missing(const Str255& s) { return s.view() == kNotfound; }
+template <int N>
+PStr<N> cut(const Str255& s) { return PStr<N>(s.view().substr(0, N)); }
+
+SInt32 version() {
+  const Str255 v = Getstrafter("Version:", 0);
+  if (missing(v) || v.view().size() < 9) return 0;
+  SInt32 n = 0;
+  Gpcstrtonum(Extractstr(v, 3, 6), n);
+  return n;
+}
+
+Str255 dateText(const Str255& d) {
+  Str255 r = Extractstr(d, 21, 23);
+  r += Extractstr(d, 17, 20);
+  r += Extractstr(d, 26, 27);
+  r += "  ";
+  r += Extractstr(d, 1, 5);
+  return Str255(r.view().substr(0, 31));
+}
+
+struct Curve {
+  std::vector<SInt16> samples;  // 2 N: retract, then approach
+  SInt32 n = 0;
+  double scale = 1;
+};
+
+void half(const Curve& c, bool retract) {
+  const SInt32 first = retract ? 0 : c.n;
+  Plotcount = c.n;
+  for (SInt32 i = 0; i < c.n; ++i) {
+    const double v = c.samples[size_t(first + i)] * c.scale;
+    Plotdata[size_t(i)] = std::isfinite(v) ? single(v) : 0.0f;
+  }
+}
+
+// One curve of the section at line p; false when it failed.
+bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
+  const Str255 type = Getstrafter("Data type:", p);
+  if (type.view().find("FORCE") == std::string_view::npos && type.view().find("SCPAFM") == std::string_view::npos)
+    Putcaution(Str255("The data type parameter read from line scan file ") + quoted() +
+               Str255(" is not what was expected. Proceed with caution."));
+  const SInt32 offset = rounded(Getrealafter("Data offset:", p));
+  if (index == 1 && offset != headerLength)
+    Putcaution(Str255("The data offset parameter read from scan file ") + quoted() +
+               Str255(" is not what was expected. Proceed with caution."));
+  SInt32 length = rounded(Getrealafter("Data length:", p));
+  Curve c;
+  c.n = std::clamp<SInt32>(rounded(Getrealafter("Samps/line:", p)), 0, 32767);
+  if (4 * c.n != length) {
+    Putcaution(Str255("The parameters read from file ") + quoted() +
+               Str255(" are not consistent. Only some of the data will be loaded."));
+    length = 4 * c.n;
+  }
+  if (length > kMaxCurveBytes) {
+    Putmessage(Str255("The force curve data read from file ") + quoted() + Str255(" exceeds the limit of ") +
+               Long2str(kMaxCurveBytes) + Str255(" bytes. The data will not be loaded."));
+    return false;
+  }
+  if (c.n < 1) return false;
+  // A curve that cannot be read whole is refused rather than plotted from
+  // whatever the buffer held before.
+  std::vector<UInt8> bytes(static_cast<size_t>(length));
+  SInt32 fileLength = 0;
+  const SInt32 got = offset >= 0 ? Readfilebytes(FileSpec, offset, bytes.data(), length, "force curve", &fileLength) : -1;
+  if (got < 0) return false;
+  if (got != length) {
+    Putmessage(Str255("Error reading force curve data from file ") + quoted() + Str255("."));
+    return false;
+  }
+  c.samples.resize(size_t(2 * c.n));
+  for (size_t i = 0; i < c.samples.size(); ++i) c.samples[i] = Int16at(bytes.data() + 2 * i);
+
+  PicInfo* const kept = Info;
+  std::unique_ptr<PicInfo> temp(new (std::nothrow) PicInfo);
+  if (!temp) {
+    Putmessage("Not enough memory to store scan parameters.");
+    return false;
+  }
+  Cloneinfo(NoInfo, temp.get());
+  PicInfo* t = temp.get();
+  Info = t;
+  t->Title = cut<31>(Str255(Natostr(FileSpec.name)));
+  t->OrvFormat = 9;
+  t->ImageClass = 12;
+  t->Instrument.VersionNumber = SInt16(std::clamp<SInt32>(ver, -32768, 32767));
+  t->Instrument.VersionText = Realtostring(ver / 100.0, 4, 2);
+  t->isSPM = false;
+  t->Instrument.OperatingMode = cut<31>(Getstrafter("Operating mode:", 0));
+  t->Instrument.AFMMode = cut<31>(Getstrafter("AFM mode:", 0));
+  t->Instrument.DataType = cut<31>(type);
+  t->Instrument.ScanRate = Getrealafter("Scan rate:", 0);
+  t->Instrument.Note = Getstrafter("Note:", 0);
+  t->Instrument.Date = cut<31>(dateText(Getstrafter("Date:", 0)));
+  Str255 kindName = Getstrafter("Image Data:", p);
+  double xscale = 1;
+  Str11 xunit = "nm";
+  Str11 zunit;
+  if (ver <= 423) {
+    const double za = Getrealafter("Z atten.:", 0), ds = Getrealafter("Detect sens.:", 0);
+    const double zs = Getrealafter("Z sensitivity:", 0), is = Getrealafter("In sensitivity:", 0);
+    const double zm = Getrealafter("Z max:", 0), im = Getrealafter("In1 max:", 0);
+    const double size = Getrealafter("Scan Size:", p);
+    const double span = za * size * std::ldexp(1.0, -16) * zm * std::ldexp(1.0, -15) * zs;
+    xscale = span != 0 ? c.n / span : 1;
+    c.scale = ds != 0 ? std::ldexp(1.0, -15) * im * is / ds : 0;
+    Setdatatypeparams(kindName);
+    zunit = Setzunit(Nanodatatype);
+    if (Nanodatatype == 0) zunit = "nm";
+  } else {
+    double zsens = Getrealafter("@Sens. Zscan: V", 0);
+    if (zsens == 0) zsens = Getrealafter("@Sens. Zsens: V", 0);
+    if (zsens == 0) zsens = 1;
+    double vper = 0, ramp = 0;
+    Getvperlsbandunit("@Z scan size: V", p, vper, ramp, zunit);
+    xscale = zsens * ramp != 0 ? c.n / (zsens * ramp) : 1;
+    const Str255 size = Getstrafter("Scan size:", 0);
+    xunit = Str11(size.view().size() >= 2 ? size.view().substr(size.view().size() - 2) : size.view());
+    Setdatatypeparams(kindName);
+    double hard = 0;
+    Getvperlsbandunit("Z scale: V", p, vper, hard, zunit);
+    c.scale = vper;
+    if (Nanodatatype == 5) {
+      c.scale = zsens * vper;
+      zunit = "nm";
+    }
+  }
+  if (!std::isfinite(xscale) || xscale == 0) xscale = 1;
+  t->XYUnit = xunit;
+  t->ZUnit = Str15(zunit.view());
+  t->XScale = t->YScale = xscale;
+  t->ScanSizeX = single(c.n / xscale);
+  // The unit check may rename the unit; the samples are scaled in the
+  // unit the file gives, so that one stays.
+  const Str15 readUnit = t->ZUnit;
+  Checkunits();
+  t->ZUnit = readUnit;
+  if (std::fabs(c.scale) < 0.00001 && t->ZUnit.view() == "V") {
+    c.scale *= 1000;
+    t->ZUnit = "mV";
+  }
+  t->SourceFile = FileSpec;
+  t->SpatiallyCalibrated = true;
+  t->DensityFunction = 0;
+
+  const bool both = DispApproachFC && DispRetractFC;
+  half(c, DispRetractFC);
+  Setuplinescanplot(ForceCurveWidth, ForceCurveHeight);
+  const SInt32 kept1025 = std::min<SInt32>(c.n, 1025);
+  std::copy(Plotdata.begin(), Plotdata.begin() + kept1025, Tempplotdata.begin());
+  if (both) {
+    half(c, false);
+    Plotsecondprofile();
+  }
+  const bool wasOrv = ORVwindow;
+  ORVwindow = true;
+  const Str255 title = Str255(Natostr(FileSpec.name)) + Str255(" ") + kindName;
+  if (Plotwindow) SelectWindow(Plotwindow);
+  if (!Plotwindow || !Duplicateplotwindow(title)) {
+    if (Plotwindow) Closeawindow(Plotwindow);
+    Putmessage("Not enough memory to display force curve.");
+    Info = kept;
+    ORVwindow = wasOrv;
+    return false;
+  }
+  Closeawindow(Plotwindow);
+  PicInfo* img = Info;
+  const single actualRange = single(Actualplotmax - Actualplotmin);
+  img->OrvFormat = t->OrvFormat;
+  img->ImageClass = t->ImageClass;
+  img->Instrument = t->Instrument;
+  img->isSPM = false;
+  img->XYUnit = t->XYUnit;
+  img->ZUnit = t->ZUnit;
+  img->ScanSizeX = t->ScanSizeX;
+  img->SourceFile = t->SourceFile;
+  img->SpatiallyCalibrated = true;
+  img->DensityFunction = 0;
+  img->Title = cut<31>(title);
+  img->XScale = Tempxscale;
+  img->YScale = Tempyscale;
+  img->Instrument.Bias = t->PlotAxisValues[0];
+  img->Instrument.Setpoint = t->PlotAxisValues[1];
+  img->ScanSizeY = actualRange;
+  img->PlotPrecision[0] = Plotprecx;
+  img->PlotPrecision[1] = Plotprecz;
+  img->PlotPrecision[2] = Plotprecz;
+  img->Changes = false;
+  Orvscaninfoptr[index] = img;
+  Staggerspmimage(index);
+  // The main curve again for the ring, the other half as its second curve.
+  if (both) {
+    std::copy(Plotdata.begin(), Plotdata.begin() + kept1025, Tempplotdata.begin());
+    half(c, true);
+  }
+  Savelinescandata(both);
+  ORVwindow = wasOrv;
+  if (!Browsing) Sessionlog("Load NanoScope");
+  return true;
+}
+
+}  // namespace
+
+bool Opennanolinescan(int) {
+  ImageIsLoaded = false;
+  const SInt32 count = Readheaderbytes(FileSpec, 262144, "force curve");
+  if (count < 0) return false;
+  Numbytes = count;
+  Paramfspec = FileSpec;
+  Convertcharstostrs(std::min(count + 1, kCharbufferText));
+  if (Fileisnotforcefile()) {
+    Putmessage(Str255("The header of file ") + quoted() + Str255(" is corrupt. The force curve will not be loaded."));
+    return false;
+  }
+  const SInt32 ver = version();
+  SInt32 headerLength = 0;
+  Gpcstrtonum(Getstrafter("Data length:", 0), headerLength);
+  const Str255 key = ver <= 423 ? "Force image list" : "force image list";
+  SInt16 last = 0, start = 0;
+  for (SInt16 i = 1; i <= kMaxCurves; ++i) {
+    const SInt16 p = Findspecificstrpos(key, start);
+    if (p == 0) break;
+    Orvscaninfoptr[i] = NoInfo;
+    if (!loadCurve(i, p, ver, headerLength)) break;
+    last = i;
+    if (Browsing) break;
+    start = p;
+  }
+  Stackorvimages(1, last);
+  ImageIsLoaded = last > 0;
+  return ImageIsLoaded;
+}

@@ -1,0 +1,173 @@
+// A run as a user makes it with a scan that carries a tunnelling spectrum
+// for every pixel: the spectrum under the cursor in the STS window, a
+// current map at a chosen bias, the map of the next bias point, a stack of
+// maps, and a current-voltage text spectrum opened as a plot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "plots/plotwindow.h"
+#include "importers/testing/ivgen.h"
+#include "importers/testing/omicronspmgen.h"
+#include "measure/readouts.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "plots/spectroscopy.h"
+#include "shell/shell.h"
+#include "shell/testing/start.h"
+
+namespace {
+
+std::string home() { return std::string(std::getenv("HOME")) + "/"; }
+
+constexpr int kW = 64, kH = 32, kPoints = 17;  // -1 V to 1 V in 0.125 V steps
+// The current (raw counts) of the pixel at column x, line r from the
+// bottom, at bias point k: a straight line through zero at 0 V whose slope
+// grows across the image, offset a little by the line.
+int current(int x, int r, int k) { return (x + 1) * (k - 8) * 10 + r; }
+
+void save(const std::string& name, const std::vector<uint8_t>& b) {
+  std::ofstream(home() + name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+std::string at(SInt32 x, SInt32 y) {
+  Rect r;
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+  const double m = Info->Magnification > 0 ? Info->Magnification : 1;
+  return std::to_string(r.left + SInt32(x * m + m / 2)) + " " + std::to_string(r.top + SInt32(y * m + m / 2));
+}
+
+struct Seen {
+  bool window = false;
+  std::vector<SInt16> spectrum;
+  std::string title;
+  Str31 xlabel;
+  std::string mapTitle, nextTitle, stackTitle;
+  std::vector<double> mapError;  // calibrated map value less the curve's current, nA
+  double step = 0;
+  SInt32 slices = 0;
+  SInt16 ivClass = 0;
+  SInt32 ivPoints = 0;
+};
+
+TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  omspmgen::Scan s;
+  s.width = kW;
+  s.height = kH;
+  s.scanx = s.incx * kW;
+  s.scany = s.incy * kH;
+  s.stspoints = kPoints;
+  save("grid_tp12.dat", omspmgen::Param(s));
+  save("grid_ta12.dat", omspmgen::Data(s));
+  bingen::Bytes spectra(size_t(kW) * kH * kPoints * 2, 0);
+  for (int r = 0; r < kH; ++r)
+    for (int x = 0; x < kW; ++x)
+      for (int k = 0; k < kPoints; ++k)
+        bingen::Put16(spectra, (size_t(r * kW + x) * kPoints + size_t(k)) * 2, 32768 + current(x, r, k));
+  save("grid_ts12.dat", spectra);
+  ivgen::Cur cur;
+  std::ofstream(home() + "tip.CUR", std::ios::binary) << ivgen::Make(cur);
+
+  Seen seen;
+  RegisterScriptVerb("overpixel", [](const ScriptVerbCall& c) -> std::string {
+    drive::Script("move " + at(std::stoi(c.args[0]), std::stoi(c.args[1])) + "\nwait 1\n");
+    return "";
+  });
+  RegisterScriptVerb("notespectrum", [&](const ScriptVerbCall&) -> std::string {
+    seen.window = Stsplotwindow != nullptr;
+    seen.spectrum.assign(Stsspec.s, Stsspec.s + kPoints);
+    seen.title = Info->Title.str();
+    return "";
+  });
+  RegisterScriptVerb("oversts", [](const ScriptVerbCall&) -> std::string {
+    if (!Stsplotwindow) return "no STS window";
+    Rect r;
+    GetWindowBounds(Stsplotwindow, kWindowContentRgn, &r);
+    drive::Script("move " + std::to_string(r.left + 60) + " " + std::to_string(r.top + 60) + "\nwait 1\n");
+    return "";
+  });
+  RegisterScriptVerb("notelabel", [&](const ScriptVerbCall&) -> std::string {
+    seen.xlabel = Xlabel;
+    return "";
+  });
+  RegisterScriptVerb("notemap", [&](const ScriptVerbCall&) -> std::string {
+    PicInfo* m = Info;
+    seen.mapTitle = m->Title.str();
+    seen.step = -m->Coefficients[1];
+    const int k = 12;  // 0.5 V
+    for (int y = 0; y < kH; y += 5)
+      for (int x = 0; x < kW; x += 7) {
+        const UInt8 grey = UInt8(m->PixelBase[ptrdiff_t(y) * m->RowBytes + x]);
+        const double value = m->Coefficients[0] + m->Coefficients[1] * grey;
+        seen.mapError.push_back(value - current(x, kH - 1 - y, k) * 0.0016667);
+      }
+    return "";
+  });
+  RegisterScriptVerb("notenext", [&](const ScriptVerbCall&) -> std::string {
+    seen.nextTitle = Info->Title.str();
+    return "";
+  });
+  RegisterScriptVerb("notestack", [&](const ScriptVerbCall&) -> std::string {
+    seen.stackTitle = Info->Title.str();
+    seen.slices = Info->StackInfo ? Info->StackInfo->nSlices : 0;
+    return "";
+  });
+  RegisterScriptVerb("noteiv", [&](const ScriptVerbCall&) -> std::string {
+    seen.ivClass = Info->ImageClass;
+    seen.ivPoints = Plotcount;
+    return "";
+  });
+  const std::string out = home() + "sts-";
+  drive::Script(
+      "open " + home() + "grid_ta12.dat\n"
+      "tool 19\n"
+      "overpixel 40 10\n"
+      "notespectrum\n"
+      "oversts\n"
+      "notelabel\n"
+      "screenshot " + out + "spectrum.png\n"
+      "menu SPM > Spectroscopy > Make STS Map\n"
+      "dialog type 3 0.5\n"
+      "dialog click 1\n"
+      "notemap\n"
+      "key right cmd\n"
+      "notenext\n"
+      "screenshot " + out + "map.png\n"
+      "open " + home() + "grid_ta12.dat\n"
+      "menu SPM > Spectroscopy > Make STS Stack\n"
+      "notestack\n"
+      "open " + home() + "tip.CUR\n"
+      "noteiv\n"
+      "screenshot " + out + "iv.png\n"
+      "quit\n");
+  for (int i = 0; i < 8; ++i) dialogdrive::ClickItem(3);  // quit without saving
+  const int rc = RunApplication(0, nullptr);
+  for (const char* v : {"overpixel", "notespectrum", "oversts", "notelabel", "notemap", "notenext", "notestack", "noteiv"})
+    UnregisterScriptVerb(v);
+  EXPECT_EQ(rc, 0);
+
+  EXPECT_TRUE(seen.window) << "the STS window opens with the spectrum under the cursor";
+  ASSERT_EQ(seen.spectrum.size(), size_t(kPoints));
+  for (int k = 0; k < kPoints; ++k) EXPECT_EQ(seen.spectrum[size_t(k)], current(40, kH - 1 - 10, k)) << k;
+  EXPECT_EQ(seen.xlabel.str(), "  V:");
+  EXPECT_EQ(seen.mapTitle, seen.title + " V=0.50");
+  ASSERT_FALSE(seen.mapError.empty());
+  for (double e : seen.mapError) EXPECT_LE(std::fabs(e), seen.step + 1e-6);
+  EXPECT_EQ(seen.nextTitle, seen.title + " V=0.62");
+  EXPECT_EQ(seen.slices, kPoints);
+  EXPECT_EQ(seen.stackTitle, seen.title + " V=1.00");
+  EXPECT_EQ(seen.ivClass, 11);
+  EXPECT_EQ(seen.ivPoints, 5);
+}
+
+}  // namespace
