@@ -129,18 +129,10 @@ TEST_F(Tiffinfo, Jeol7001fScaleBar) {
       {2, 5, true, 1536, 1104, 0, nullptr},  // not the data bar's image
   };
   for (const Case& c : cases) {
-    File f = J7001f(Barprofile(10, 410, c.zeros, c.digit, c.um), c.width, c.height);
-    // The bar's greys are the image's pixel values as shown.
+    const File f = J7001f(Barprofile(10, 410, c.zeros, c.digit, c.um), c.width, c.height);
     open("sem7001.tif", f);
     PicInfo* p = only();
     ASSERT_NE(p, nullptr);
-    if (pixel(p, 0, 0) != 200) {
-      closeAll();
-      f.photometric = 0;
-      open("sem7001.tif", f);
-      p = only();
-      ASSERT_NE(p, nullptr);
-    }
     ASSERT_EQ(pixel(p, 0, 0), 200);
     EXPECT_EQ(p->OrvFormat, 72);
     EXPECT_EQ(p->ImageClass, 1);

@@ -199,6 +199,7 @@ inline File J7001f(const std::vector<uint8_t>& profile, int width = 1536, int he
   File f;
   f.width = width;
   f.height = height;
+  f.photometric = 0;  // zero is white: the greys stored are the pixel values shown
   f.pixels.assign(size_t(width) * size_t(height), 200);
   // A value of 144 is the digit 2's grey, 144.5: rows of 144 and 145 in turn.
   for (int y = 1030; y < 1060 && y < height; ++y)
