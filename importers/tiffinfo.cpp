@@ -21,6 +21,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/lookups.h"
 #include "importers/readerframe.h"
+#include "measure/compensation.h"
 #include "measure/importcalib.h"
 #include "text/logcontext.h"
 #include "measure/profiles.h"
@@ -295,27 +296,24 @@ void Setj7001finfo() {
   Sessionlog(Str255(std::to_string(pixels) + " pix = " + std::to_string(bar) + " " + std::string(p->XYUnit.view())));
 }
 
-bool Openleicatcsimage() {
-  if (!Openinstrumenttiff()) return false;
-  Setleicainfo();
-  return Finishoneimage();
-}
-bool Openleosemimage() {
-  if (!Openinstrumenttiff()) return false;
-  Setleoinfo();
-  return Finishoneimage();
-}
-bool Opennorantiffimage() {
-  if (!Openinstrumenttiff()) return false;
-  Setnorantiffinfo();
-  return Finishoneimage();
-}
-bool Openj7001fimage() {
-  if (!Openinstrumenttiff()) return false;
-  Setj7001finfo();
-  return Finishoneimage();
+namespace {
+
+// The pixels, then the setter. Micrographs are no height data: the
+// load-time levelling of scans is kept off them.
+bool openThen(void (*setter)()) {
+  Suppresscompensation();
+  const bool ok = Openinstrumenttiff();
+  if (ok) setter();
+  Restorecompensation();
+  return ok && Finishoneimage();
 }
 
+}  // namespace
+
+bool Openleicatcsimage() { return openThen(Setleicainfo); }
+bool Openleosemimage() { return openThen(Setleoinfo); }
+bool Opennorantiffimage() { return openThen(Setnorantiffinfo); }
+bool Openj7001fimage() { return openThen(Setj7001finfo); }
 
 ORVANE_READER(37, Openleicatcsimage);
 ORVANE_READER(25, Openleosemimage);

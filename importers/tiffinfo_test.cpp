@@ -97,6 +97,18 @@ TEST_F(Tiffinfo, LeoSemCommentAndPixelSize) {
   }
 }
 
+// Micrographs are not levelled as scans are, whatever the load-time
+// compensation says.
+TEST_F(Tiffinfo, MicrographsAreNotLevelled) {
+  XYtiltCompensation = true;
+  open("cells.tif", Leica("ScanSizeX=6\r\nScanSizeY=3.5\r\n"));
+  PicInfo* p = only();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Title.str(), "cells.tif");
+  const File f = Leica("ScanSizeX=6\r\nScanSizeY=3.5\r\n");
+  EXPECT_EQ(pixel(p, 5, 3), pixel(p, 0, 0) + (Sample(f, 5, 3) - Sample(f, 0, 0)) * (pixel(p, 1, 0) > pixel(p, 0, 0) ? 1 : -1));
+}
+
 // Noran Vantage: the text at byte 8 becomes the comment; no scale.
 TEST_F(Tiffinfo, NoranVantageIsUncalibratedWithItsComment) {
   open("vantage.tif", Noran("Vantage 4.2 image\r"));
