@@ -1,6 +1,9 @@
 #include "base/companion.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -10,6 +13,31 @@
 #include "shell/init.h"
 
 bool Isdigitchar(char c) { return c >= '0' && c <= '9'; }
+
+FSSpec Findcompanion(const FSSpec& spec, const Str255& name) {
+  const FSSpec exact = Replacename(spec, name);
+  if (Fileexists(exact)) return exact;
+  const std::string folder = DirIDToPath(spec.vRefNum, spec.parID);
+  if (folder.empty()) return exact;
+  auto folded = [](std::string_view s) {
+    std::string t(s);
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return t;
+  };
+  const std::string want = folded(exact.name.view());
+  std::vector<FSSpec> hits;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    FSSpec s;
+    if (FSSpecFromPath(it->path().string(), &s) != noErr) continue;
+    if (folded(s.name.view()) == want) hits.push_back(s);
+  }
+  if (hits.empty()) return exact;
+  return *std::min_element(hits.begin(), hits.end(),
+                           [](const FSSpec& a, const FSSpec& b) { return a.name.view() < b.name.view(); });
+}
 
 bool Findfilenum(const Str255& label, const Str255& newlabel, const FSSpec& spec, FSSpec& out) {
   const std::string name(spec.name.view());

@@ -9,6 +9,11 @@ bool Isdigitchar(char c);
 // True when spec's name holds label followed by digits; out is then spec
 // with newlabel in place of label and the number without leading zeros.
 bool Findfilenum(const Str255& label, const Str255& newlabel, const FSSpec& spec, FSSpec& out);
+// The file of that name in spec's folder, its letters A to Z matched in
+// either case (instruments write their companions' names in either): the
+// exact name when it exists, else the first such name in sorted order,
+// else the exact name (which then does not exist).
+FSSpec Findcompanion(const FSSpec& spec, const Str255& name);
 bool Fileisparamfile(const FSSpec& spec);
 bool Fileisspectrafile(const FSSpec& spec);
 bool Fileisimage(const FSSpec& spec, OSType type);

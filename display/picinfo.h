@@ -158,6 +158,7 @@ struct PicInfo {
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;
   SInt32 RawDataDepth = 0;
+  SInt32 RawSliceHeader = 0;  // bytes of a frame header between two slices' data
   bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;

@@ -13,16 +13,17 @@ inline single Setblack = 1.0f;
 inline single Setwhite = 254.0f;
 inline Str255 Setunits;
 
-// The clicked points of the three-point compensation: vertical and
-// horizontal coordinate, the raw value there; the first also carries a
-// height factor.
+// Clicked points, 1-based: vertical and horizontal coordinate; for the
+// three-point compensation the raw value there and, on the first, a height
+// factor; for the four-click commands the angle about the clicks' centre.
 struct Clickpoint {
   SInt16 v = 0;
   SInt16 h = 0;
   SInt32 value = 0;
   double heightFactor = 1.0;
+  double angle = 0;
 };
-inline Clickpoint Click[4];
+inline Clickpoint Click[5];
 
 void Doxycalib();
 void Doxyzcalib();

@@ -22,18 +22,25 @@ SInt16 to16(double v) { return SInt16(std::clamp(std::lround(v), -32767L, 32767L
 
 void Drawgridlines() {
   const PicInfo* p = Info;
-  if (p->RoiType != kRoiGrid || p->GridCellsX < 1 || p->GridCellsY < 1) return;
+  if (p->RoiType != kRoiGrid) return;
   // Corners: top left, top right, bottom right, bottom left.
   auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+  // Inner lines stop just short of the outline: the ends rounded, then the
+  // part between 0.5 % and 99.5 % of the line drawn.
+  auto line = [](double x1, double y1, double x2, double y2) {
+    const double ax = std::lround(x1), ay = std::lround(y1), bx = std::lround(x2), by = std::lround(y2);
+    MoveTo(to16(ax + 0.005 * (bx - ax)), to16(ay + 0.005 * (by - ay)));
+    LineTo(to16(ax + 0.995 * (bx - ax)), to16(ay + 0.995 * (by - ay)));
+  };
   for (SInt32 i = 1; i < p->GridCellsX; ++i) {
     const double t = double(i) / p->GridCellsX;
-    MoveTo(to16(lerp(p->GridX[0], p->GridX[1], t)), to16(lerp(p->GridY[0], p->GridY[1], t)));
-    LineTo(to16(lerp(p->GridX[3], p->GridX[2], t)), to16(lerp(p->GridY[3], p->GridY[2], t)));
+    line(lerp(p->GridX[0], p->GridX[1], t), lerp(p->GridY[0], p->GridY[1], t), lerp(p->GridX[3], p->GridX[2], t),
+         lerp(p->GridY[3], p->GridY[2], t));
   }
   for (SInt32 j = 1; j < p->GridCellsY; ++j) {
     const double t = double(j) / p->GridCellsY;
-    MoveTo(to16(lerp(p->GridX[0], p->GridX[3], t)), to16(lerp(p->GridY[0], p->GridY[3], t)));
-    LineTo(to16(lerp(p->GridX[1], p->GridX[2], t)), to16(lerp(p->GridY[1], p->GridY[2], t)));
+    line(lerp(p->GridX[0], p->GridX[3], t), lerp(p->GridY[0], p->GridY[3], t), lerp(p->GridX[1], p->GridX[2], t),
+         lerp(p->GridY[1], p->GridY[2], t));
   }
 }
 

@@ -91,11 +91,11 @@ SInt32 scaledsize(SInt32 w, double f) { return SInt32(std::clamp(std::round(w * 
 
 // One bilinear pixel from its source position: whole parts x0, y0 (rounded
 // down) and remainders fx, fy in 0..999, in thousandths of a pixel.
-inline UInt8 steppedpixel(const Pixelplane& src, SInt32 x0, SInt32 fx, SInt32 y0, SInt32 fy) {
+inline UInt8 steppedpixel(const Pixelplane& src, SInt32 x0, SInt32 fx, SInt32 y0, SInt32 fy, UInt8 bg) {
   const SInt32 sw = src.width, sh = src.height;
   // Strictly between -1 and 0 the rule's quotient is 0, toward zero.
   const SInt32 x = x0 == -1 && fx != 0 ? 0 : x0, y = y0 == -1 && fy != 0 ? 0 : y0;
-  if (UInt32(x) > UInt32(sw - 1) || UInt32(y) > UInt32(sh - 1)) return 0;
+  if (UInt32(x) > UInt32(sw - 1) || UInt32(y) > UInt32(sh - 1)) return bg;
   const UInt8 *r0 = src.base + ptrdiff_t(y) * src.rowBytes, *r1 = r0 + (y < sh - 1 ? src.rowBytes : 0);
   const SInt32 x1 = x + (x < sw - 1);
   const SInt32 p00 = r0[x], p10 = r0[x1], p01 = r1[x], p11 = r1[x1];
@@ -124,9 +124,9 @@ Stepped splitthousandths(SInt64 v) {
 
 // Pixels j0 .. j1 - 1 of one row from the position of j0, one step a pixel.
 void steppedrow(const Pixelplane& src, UInt8* out, SInt32 j0, SInt32 j1, Stepped x, Stepped y, const Stepped& sx,
-                const Stepped& sy) {
+                const Stepped& sy, UInt8 bg) {
   for (SInt32 j = j0; j < j1; ++j) {
-    out[j] = steppedpixel(src, x.whole, x.rem, y.whole, y.rem);
+    out[j] = steppedpixel(src, x.whole, x.rem, y.whole, y.rem, bg);
     x.advance(sx);
     y.advance(sy);
   }
@@ -145,9 +145,9 @@ __attribute__((target("avx2"))) inline __m256i thousandths(__m256i u) {
 // its last three columns and its last row, each lane loads its pixel and the
 // next as one 16-bit word from each of two rows, and the integer arithmetic is
 // the one above, lane by lane; where all eight lie wholly outside they are 0;
-// others go pixel by pixel.
+// others go pixel by pixel. Lanes wholly outside take bg.
 __attribute__((target("avx2"))) void steppedrow8(const Pixelplane& src, UInt8* out, SInt32 j0, SInt32 j1, Stepped x,
-                                                 Stepped y, const Stepped& sx, const Stepped& sy) {
+                                                 Stepped y, const Stepped& sx, const Stepped& sy, UInt8 bg) {
   alignas(32) SInt32 lx[8], lfx[8], ly[8], lfy[8];
   for (int k = 0; k < 8; ++k) {
     lx[k] = x.whole, lfx[k] = x.rem, ly[k] = y.whole, lfy[k] = y.rem;
@@ -174,12 +174,12 @@ __attribute__((target("avx2"))) void steppedrow8(const Pixelplane& src, UInt8* o
     const __m256i inside = _mm256_and_si256(
         _mm256_and_si256(_mm256_cmpgt_epi32(vx, none), _mm256_cmpgt_epi32(xlimit, vx)),
         _mm256_and_si256(_mm256_cmpgt_epi32(vy, none), _mm256_cmpgt_epi32(ylimit, vy)));
-    // Lanes wholly outside, beyond -1 or the last column or row, are 0.
+    // Lanes wholly outside, beyond -1 or the last column or row, are bg.
     const __m256i outside = _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpgt_epi32(none, vx), _mm256_cmpgt_epi32(vx, xlast)),
         _mm256_or_si256(_mm256_cmpgt_epi32(none, vy), _mm256_cmpgt_epi32(vy, ylast)));
     if (_mm256_movemask_epi8(outside) == -1) {
-      std::memset(out + j, 0, 8);
+      std::memset(out + j, bg, 8);
     } else if (_mm256_movemask_epi8(inside) == -1) {
       const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(vy, rowbytes), vx);
       alignas(32) SInt32 off[8];
@@ -215,7 +215,7 @@ __attribute__((target("avx2"))) void steppedrow8(const Pixelplane& src, UInt8* o
       _mm256_store_si256(reinterpret_cast<__m256i*>(lfx), vfx);
       _mm256_store_si256(reinterpret_cast<__m256i*>(ly), vy);
       _mm256_store_si256(reinterpret_cast<__m256i*>(lfy), vfy);
-      for (int k = 0; k < 8; ++k) out[j + k] = steppedpixel(src, lx[k], lfx[k], ly[k], lfy[k]);
+      for (int k = 0; k < 8; ++k) out[j + k] = steppedpixel(src, lx[k], lfx[k], ly[k], lfy[k], bg);
     }
     vfx = _mm256_add_epi32(vfx, rx);
     const __m256i cx = _mm256_cmpgt_epi32(vfx, k999);
@@ -230,7 +230,20 @@ __attribute__((target("avx2"))) void steppedrow8(const Pixelplane& src, UInt8* o
   _mm256_store_si256(reinterpret_cast<__m256i*>(lfx), vfx);
   _mm256_store_si256(reinterpret_cast<__m256i*>(ly), vy);
   _mm256_store_si256(reinterpret_cast<__m256i*>(lfy), vfy);
-  steppedrow(src, out, j, j1, Stepped{lx[0], lfx[0]}, Stepped{ly[0], lfy[0]}, sx, sy);
+  steppedrow(src, out, j, j1, Stepped{lx[0], lfx[0]}, Stepped{ly[0], lfy[0]}, sx, sy, bg);
+}
+#endif
+
+#if defined(__x86_64__)
+bool widerows(const Pixelplane& src) {
+  // The lanes hold byte offsets into the source in 32 bits.
+  return __builtin_cpu_supports("avx2") && SInt64(src.rowBytes) * src.height < (SInt64(1) << 31);
+}
+#else
+bool widerows(const Pixelplane&) { return false; }
+void steppedrow8(const Pixelplane& src, UInt8* out, SInt32 j0, SInt32 j1, Stepped x, Stepped y, const Stepped& sx,
+                 const Stepped& sy, UInt8 bg) {
+  steppedrow(src, out, j0, j1, x, y, sx, sy, bg);
 }
 #endif
 
@@ -368,13 +381,7 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
     const SInt64 q = (fy * (bottom - top)) / 1000;
     return UInt8(std::clamp<SInt64>((top + q + 500) / 1000, 0, 255));
   };
-#if defined(__x86_64__)
-  // The lanes hold byte offsets into the source in 32 bits.
-  const bool wide = __builtin_cpu_supports("avx2") && SInt64(src.rowBytes) * sh < (SInt64(1) << 31);
-#else
-  constexpr bool wide = false;
-  auto steppedrow8 = steppedrow;
-#endif
+  const bool wide = widerows(src);
   // Bands of rows in tiles of columns, so that the source a tile reads
   // (a turned square) stays in the cache.
   constexpr SInt32 kTile = 64;
@@ -402,11 +409,79 @@ void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr,
           at(j0 - dx, l, X, Y);
           const Stepped x = splitthousandths(X + 1000 * cx), y = splitthousandths(Y + 1000 * cy);
           if (wide)
-            steppedrow8(src, out, j0, j1, x, y, sx, sy);
+            steppedrow8(src, out, j0, j1, x, y, sx, sy, 0);
           else
-            steppedrow(src, out, j0, j1, x, y, sx, sy);
+            steppedrow(src, out, j0, j1, x, y, sx, sy, 0);
         }
       }
+    }
+  });
+}
+
+void Warpplane(const Pixelplane& src, const Pixelplane& dst, Rect dr, const Warpmap& map, UInt8 background,
+               const Rowdone& done) {
+  if (src.width <= 0 || src.height <= 0 || !map) return;
+  const Rect c = clipped(dr, dst);
+  // Positions farther out than this are outside any source and held there,
+  // so that the thousandths stay in 32 bits.
+  static constexpr double kFar = 1e6;
+  auto held = [](double v) { return std::isfinite(v) ? std::clamp(v, -kFar, kFar) : kFar; };
+  // A run follows the map by even steps when its middle lies within this
+  // (in pixels) of the straight path between its ends; else pixel by pixel.
+  static constexpr double kBend = 0.002;
+  static constexpr SInt32 kRun = 16;
+  const bool wide = widerows(src);
+  // Pixels j0 .. j1 - 1 of row y, whose ends map to (x0, y0) and (x1, y1):
+  // by even steps where the map runs straight, else in halves, and pixel by
+  // pixel below four.
+  std::function<void(UInt8*, double, SInt32, SInt32, double, double, double, double)> segment =
+      [&](UInt8* out, double y, SInt32 j0, SInt32 j1, double x0, double y0, double x1, double y1) {
+        const SInt32 n = j1 - j0;
+        if (n >= 4) {
+          const SInt32 jm = j0 + n / 2;
+          double xm, ym;
+          map(jm, y, xm, ym);
+          xm = held(xm), ym = held(ym);
+          const double t = double(jm - j0) / n;
+          const bool straight = std::abs(xm - (x0 + t * (x1 - x0))) <= kBend &&
+                                std::abs(ym - (y0 + t * (y1 - y0))) <= kBend && std::abs(x0) < kFar &&
+                                std::abs(x1) < kFar && std::abs(y0) < kFar && std::abs(y1) < kFar;
+          if (straight) {
+            const Stepped x = splitthousandths(std::llround(1000 * x0)), yy = splitthousandths(std::llround(1000 * y0));
+            const Stepped sx = splitthousandths(std::llround(1000 * (x1 - x0) / n));
+            const Stepped sy = splitthousandths(std::llround(1000 * (y1 - y0) / n));
+            if (wide) steppedrow8(src, out, j0, j1, x, yy, sx, sy, background);
+            else steppedrow(src, out, j0, j1, x, yy, sx, sy, background);
+            return;
+          }
+          if (n >= 8) {
+            segment(out, y, j0, jm, x0, y0, xm, ym);
+            segment(out, y, jm, j1, xm, ym, x1, y1);
+            return;
+          }
+        }
+        for (SInt32 j = j0; j < j1; ++j) {
+          double sx, sy;
+          map(j, y, sx, sy);
+          const Stepped x = splitthousandths(std::llround(1000 * held(sx)));
+          const Stepped yy = splitthousandths(std::llround(1000 * held(sy)));
+          out[j] = steppedpixel(src, x.whole, x.rem, yy.whole, yy.rem, background);
+        }
+      };
+  bandedrows(c.top, c.bottom, done, false, [&](SInt32 i) {
+    UInt8* out = dst.row(i);
+    const double y = i;
+    double x0, y0;
+    map(c.left, y, x0, y0);
+    x0 = held(x0), y0 = held(y0);
+    for (SInt32 j0 = c.left; j0 < c.right; j0 += kRun) {
+      // The end of one run is the start of the next.
+      const SInt32 j1 = std::min<SInt32>(c.right, j0 + kRun);
+      double x1, y1;
+      map(j1, y, x1, y1);
+      x1 = held(x1), y1 = held(y1);
+      segment(out, y, j0, j1, x0, y0, x1, y1);
+      x0 = x1, y0 = y1;
     }
   });
 }

@@ -4,6 +4,8 @@
 // place or into a new window. Rshscale, Rsvscale, Rsmethod and
 // rsCreateNewWindow are settings (shell/settings.h).
 #pragma once
+#include <functional>
+
 #include "display/picinfo.h"
 #include "process/neighbourhood.h"
 
@@ -35,6 +37,17 @@ void Scalelinesplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect
                      const Rowdone& done = nullptr);
 void Rotateplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr, const Resample& rs,
                  const Rowdone& done = nullptr);
+
+// Where a destination pixel (x, y) takes its value from: the point (sx, sy)
+// of the source. Called from several cores at once, so it keeps no state.
+using Warpmap = std::function<void(double x, double y, double& sx, double& sy)>;
+// Every pixel of rectangle dr of dst (clipped to dst) from the source at the
+// point the map gives, by the bilinear rule of Rotateplane; points outside the
+// source take background. The map is asked at the ends and middle of short
+// runs of a row, and at every pixel of a run that bends. done(y) after each
+// row; false stops the rows not yet begun.
+void Warpplane(const Pixelplane& src, const Pixelplane& dst, Rect dr, const Warpmap& map, UInt8 background,
+               const Rowdone& done = nullptr);
 
 void Scaleandrotate();
 // The dialog; true unless Cancel was pressed.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "measure/distortion.h"
 #include "base/byteorder.h"
 #include "base/closing.h"
 #include "base/dialogs.h"
@@ -421,6 +422,8 @@ void Init() {
   Setlatesettings();
   Undoprefs = UndoMax;
   Randomseed = 0;
+  // The distortion calibration saved last, when there is one.
+  Getdefaultdistcalib();
 }
 
 void Doquit() {

@@ -35,6 +35,8 @@
 #include "macro/macro.h"
 #include "macro/run.h"
 #include "measure/densitycal.h"
+#include "measure/pincushion.h"
+#include "measure/presets.h"
 #include "measure/distributions.h"
 #include "measure/pointtools.h"
 #include "measure/options.h"
@@ -412,6 +414,16 @@ void spmDumpParams(SInt16) { Doprintordumpparams(); }
 bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
+// Preset n: with Option the current scale is kept as preset n, with Shift the preset is emptied.
+void presetItem(SInt16 item) {
+  if (OptionKeyWasDown) Savepresetscale(item);
+  else if (ShiftKeyWasDown) Clearpresetscale(item);
+  else Setpresetscale(item);
+}
+void processPincushion(SInt16) {
+  if (OptionKeyWasDown) Setpincushionoptions();
+  else Pincushiondistortion();
+}
 
 // ---------------------------------------------------------------- macros
 void macrosLoad(SInt16) { Loadmacros(); }
@@ -567,6 +579,14 @@ const Menucommand kCommands[] = {
     {kKestraMenuID, 14, 14, kestraItem},
     {kBriscaMenuID, 17, 17, cellsItem},
     {kSemMenuID, 6, 7, semItem},
+    {kSemMenuID, 3, 3, semItem, hasImage},
+    {kPresetMenuID, 1, MaxPresets, presetItem},
+    {kProcessMenuID, 27, 27, processPincushion},
+    {kSpmCalibMenuID, 9, 10, spmCalibItem, hasImage},
+    {kSpmCalibMenuID, 11, 13, spmCalibItem},
+    {kSpmCalibMenuID, 15, 15, spmCalibItem, hasSeveralImages},
+    {kSemMenuID, 11, 12, semItem},
+    {kSemMenuID, 9, 9, semItem, hasImage},
     {kSpmUnitsMenuID, 3, 6, spmUnitsItem},
     {kSpmUnitsMenuID, 9, 12, spmUnitsItem},
     {kSpmUnitsMenuID, 15, 18, spmUnitsItem},
@@ -578,6 +598,7 @@ const Menucommand kCommands[] = {
     {kSpmImageMenuID, 2, 2, spmImageItem, hasImage},
     {kSpmImageMenuID, 9, 9, spmImageItem, hasImage},
     {kSpmImageMenuID, 11, 11, spmImageItem, hasImage},
+    {kSpmImageMenuID, 6, 6, spmImageItem, hasImage},
     {kSpmCalibMenuID, 1, 2, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 4, 5, spmCalibItem, hasImage},
     {kSpmCalibMenuID, 7, 7, spmCalibItem, hasImage},

@@ -7,6 +7,7 @@
 #include "shell/menubar.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/channels.h"
+#include "measure/calibbar.h"
 #include "measure/compensation.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
@@ -834,6 +835,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"Imax", G(Imax)},
       {"EnhanceSAMcontrast", G(EnhanceSAMcontrast)},
       {"SAMcustomLUT", G(SAMcustomLUT)},
+      {"SAMdisplay", G(SAMdisplay)},
       {"ThetaView", G(ThetaView)},
       {"PhiView", G(PhiView)},
       {"ThetaLight", G(ThetaLight)},
@@ -983,6 +985,8 @@ const std::map<std::string_view, Binding>& bindings() {
       {"CalibBarCorn", G(CalibBarCorn)},
       {"CalibBarScale", G(CalibBarScale)},
       {"CalibBarLabel", G(CalibBarLabel)},
+      {"SupprBarLabel", G(SupprBarLabel)},
+      {"AutoDCBafterPS", G(AutoDCBafterPS)},
       {"ConvertRGBmode", G(ConvertRGBmode)},
       {"AstroSubDark", G(AstroSubDark)},
       {"AstroSkyGlow", G(AstroSkyGlow)},

@@ -23,6 +23,7 @@
 #include "display/undo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/channels.h"
+#include "measure/calibbar.h"
 #include "measure/outlines.h"
 #include "measure/presets.h"
 #include "measure/results.h"
@@ -80,6 +81,7 @@ void Setdefaultsettings() {
   IVplotHeight = SInt16(200);
   EnhanceSAMcontrast = true;
   SAMcustomLUT = true;
+  SAMdisplay = 0;
   Autoresizeafterload = true;
   Autoreductionfactor = SInt16(2);
   Autoresizelowlimit = SInt16(250);
@@ -318,6 +320,8 @@ void Setdefaultsettings() {
   CalibBarCorn = SInt16(2);
   CalibBarScale = SInt16(1);
   CalibBarLabel = SInt16(1);
+  SupprBarLabel = false;
+  AutoDCBafterPS = false;
   FloatLUToolsMap = true;
   ConvertRGBmode = SInt16(8);
   NumPincushionV = SInt16(4);

@@ -42,6 +42,8 @@ inline SInt16 IVplotWidth = {};
 inline SInt16 IVplotHeight = {};
 inline bool EnhanceSAMcontrast = {};
 inline bool SAMcustomLUT = {};
+// Acoustic-microscope files: 0 the chosen file, 1 its PEAK, BGND and difference images, 2 the difference only.
+inline SInt32 SAMdisplay = {};
 
 // Plots, 3-D surface plots, masks and display
 inline SInt16 ThetaView = {};

@@ -4,15 +4,25 @@
 
 #include "measure/importcalib.h"
 
+#include "diffraction/gridoverlay.h"
+#include "display/drawing.h"
+#include "measure/calibbar.h"
+#include "measure/distortion.h"
+#include "measure/presets.h"
+#include "text/textwindows.h"
+
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/paste.h"
+#include "importers/meanparticle.h"
 #include "measure/units.h"
 #include "plots/histogram.h"
 #include "plots/stepheight.h"
 #include "process/axes.h"
 #include "process/copies.h"
 #include "process/scalerotate.h"
+#include "importers/sam.h"
+#include "importers/semtools.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "spm/compensate.h"
@@ -63,8 +73,12 @@ void Docellsevent(SInt16 menuID, SInt16 item) {
 
 void Dosemevent(SInt16 menuID, SInt16 item) {
   if (menuID != kSemMenuID) return;
-  if (item == 6) Phasepercentage();
+  if (item == 3) Displaycalibbar();
+  else if (item == 6) Phasepercentage();
   else if (item == 7) Blackwhite();
+  else if (item == 11) Samoptionsbox();
+  else if (item == 12) Semoptionsbox();
+  else if (item == 9) Calcmeanparticlesize();
 }
 
 void Dospmevent(SInt16 menuID, SInt16 item) {
@@ -90,6 +104,7 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
       if (OptionKeyWasDown) Changeluts();
       else Matchluts();
     } else if (item == 4) Tiplocuseffect();
+    else if (item == 6) Overlaygrid();
     else if (item == 9) Trimimagecommand();
     else if (item == 10) Addborder();
     else if (item == 11) Displayaxescommand();
@@ -99,6 +114,17 @@ void Dospmevent(SInt16 menuID, SInt16 item) {
     else if (item == 4) Recalibratez();
     else if (item == 5) Applyzcalib();
     else if (item == 7) Setzscale();
+    else if (item == 9) Calibdistortion();
+    else if (item == 10) Applycorrection();
+    else if (item == 11) Getaspectratio();
+    else if (item == 12) {
+      // From the front text window when there is one, else from a file.
+      if (Currentwindow() == kTextWindowKind) Getdistcalibfromwindow();
+      else Getdistcalibfromfile();
+    } else if (item == 13) {
+      if (OptionKeyWasDown) Savedefaultdistcalib();
+      else Savedistcalibtofile();
+    } else if (item == 15) Distorttofit();
   } else if (menuID == kSpmCalcMenuID) {
     if (item == 1) Calcstepheights(false);
     else if (item == 2) Surfacearea();

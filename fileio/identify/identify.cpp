@@ -213,9 +213,9 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   if (const SInt32 bySuffix = suffixCode(s3, s4, s5)) code = bySuffix;
   if (s4 == ".dat" && spec) {
     // No other suffix is ".dat": a Unisoku scan has its header beside it,
-    // named up to the first "." and "hdr".
+    // named up to the first "." and "HDR" in either case.
     const size_t dot = name.find('.');
-    Paramfspec = Replacename(*spec, Str255(std::string(name.substr(0, dot + 1)) + "hdr"));
+    Paramfspec = Findcompanion(*spec, Str255(std::string(name.substr(0, dot + 1)) + "HDR"));
     if (Fileexists(Paramfspec)) code = 51;
   }
   if (code == 0 && spec) code = labelSearch(*spec, skipCompanions, redirect);
@@ -375,7 +375,9 @@ bool Openorvimage() {
     ORVwindow = false;
     // The line-end repair belongs to this file's imports alone.
     Fileiscorrupt = false;
-    if (ImageIsLoaded && !Browsing && !Batch) Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
+    // The Philips reader logs its load with the microscope's settings itself.
+    if (ImageIsLoaded && !Browsing && !Batch && code != 35)
+      Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
     Orvtoopen = 0;
     return SOK;
   }

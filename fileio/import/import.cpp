@@ -728,6 +728,10 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   };
   setFixed();
 
+  // Where slice s + 1 starts after slice s: past a frame header of its own.
+  const SInt64 sliceGap = std::max<SInt32>(0, ctx.Sliceheader);
+  const SInt64 sliceStride = sliceBytes + sliceGap;
+  p->RawSliceHeader = SInt32(sliceGap);
   const bool big = sliceBytes > (8 << 20);
   Openprogressbox("Loading Image...", big);
   struct Progressend {
@@ -740,7 +744,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (decode) {
       if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
-    } else if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), n)) {
+    } else if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)) {
       return false;
     }
     Updateprogressbar(1, 3);
@@ -758,7 +762,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const bool stack = (kind == Wide::Bits16 || kind == Wide::Bits32) && !variableRows(ctx) && !isTwoPlane(ctx) &&
                      ctx.Importcustomslices > 1 && sliceBytes > 0;
   const SInt32 wanted =
-      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), (SInt64(length) - offset) / sliceBytes,
+      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), (SInt64(length) - offset + sliceGap) / sliceStride,
                                          SInt64(MaxSlices)}))
             : 1;
   Decoded d;
@@ -773,7 +777,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       q.wide24 = ctx.FormatCode == 74;
       SInt32 lo = INT32_MAX, hi = INT32_MIN;
       for (SInt32 s = 1; s <= wanted; ++s) {
-        if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceBytes, bytes.data(), sliceBytes))
+        if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), sliceBytes))
           return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
         q.b = bytes.data();
         auto [a, c] = extremes<SInt32>(sliceBytes / 4, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
@@ -862,12 +866,13 @@ bool Rescaletoeightbits() {
   ctx.ImportSwapBytes = p->FileNotNative;
   ctx.FormatCode = p->OrvFormat;
   ctx.Importcustomslices = 1;
+  ctx.Sliceheader = 0;
   const Wide kind = p->RawDataDepth == kDepth32 ? Wide::Bits32 : p->RawDataDepth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
   SInt32 length = 0;
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
-  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * sliceBytes;
+  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (sliceBytes + p->RawSliceHeader);
   const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
   if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + n > length)) {
     Err = eofErr;

@@ -34,6 +34,9 @@ struct Importcontext {
   SInt32 ImportCustomOffset = 0;
   SInt32 ImportCustomDepth = kDepth16Signed;
   SInt32 Importcustomslices = 1;
+  // Bytes of a frame header before each slice after the first, passed
+  // over: the frames of an image sequence each carry their own header.
+  SInt32 Sliceheader = 0;
   bool ImportSwapBytes = false;
   bool ImportCalibrate = true;
   bool ImportAutoScale = true;

@@ -266,8 +266,9 @@ bool Openfile(const FSSpec& spec) {
     }
   }
   if (Whattoopen != 2 && TempStackInfo.nSlices > 1) {
-    const SInt64 area = SInt64(h.ImageWidth) * h.ImageHeight;
-    for (SInt32 i = 1; i < TempStackInfo.nSlices; ++i) slices.push_back({SInt32(h.DataOffset + area * i)});
+    // Raw slices follow one another, each after its frame header (if any).
+    const SInt64 stride = SInt64(h.ImageWidth) * h.ImageHeight + std::max<SInt32>(0, Currentimport->Sliceheader);
+    for (SInt32 i = 1; i < TempStackInfo.nSlices; ++i) slices.push_back({SInt32(h.DataOffset + stride * i)});
   }
   const TempStack stackFields = TempStackInfo;
   // Every slice must lie in the file before a window is made.

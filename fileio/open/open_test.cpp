@@ -285,7 +285,7 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
        "The file \"plain.dcm\" is a DICOM file. To read it, choose File > Import and the kind \"DICOM Images\"."},
       {"cells.jpk", tiffgen::Make(twoPages),  // a TIFF named as JPK's, without JPK's tags
        "The header of image file \"cells.jpk\" is corrupt. The image will not be loaded."},
-      {"scan.sam", sam, "The file \"scan.sam\" is a VG SAM file; this version of Orvane cannot open such files yet."},
+      {"scan.sam", sam, "Error reading parameters from file \"scan.sam\"."},  // its header's blocks lie outside
       // The reader takes it and says what it lacks.
       {"pico.bin", agilent,
        "The header of image file \"pico.bin\"\r is not formatted as expected.\rThe image will not be loaded."},

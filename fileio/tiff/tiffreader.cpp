@@ -470,7 +470,8 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
       TempStackInfo = TempStack();
       const SInt64 area = SInt64(c.ImportCustomWidth) * c.ImportCustomHeight;
       if (c.Importcustomslices > 1 && area > 0) {
-        const SInt64 fit = (SInt64(f.length) - c.ImportCustomOffset) / area;
+        const SInt64 gap = std::max<SInt32>(0, c.Sliceheader);
+        const SInt64 fit = (SInt64(f.length) - c.ImportCustomOffset + gap) / (area + gap);
         const SInt64 n = std::min<SInt64>({SInt64(c.Importcustomslices), fit, SInt64(MaxSlices)});
         if (n > 1) TempStackInfo.nSlices = SInt16(n);
       }

@@ -1,0 +1,26 @@
+// Philips XL files: the header's sizes and offset and the quarter blocks, on any bytes. The reader is called as the open dispatch calls it.
+#include "importers/philipsxl.h"
+#include "base/activity.h"
+#include "display/displayglobals.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
+#include "fuzz/fuzzprogram.h"
+#include "text/logcontext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".philipsxl");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  FileSpec = spec;
+  Filesize = SInt32(size);
+  ORVwindow = true;
+  Orvtoopen = 35;
+  try {
+    Openphilipsimage();
+  } catch (const ScriptExhausted&) {
+  }
+  ORVwindow = false;
+  Orvtoopen = 0;
+  program.reset();
+  return 0;
+}

@@ -1,0 +1,26 @@
+// Acoustic-microscope files (the chosen file alone): the linked header blocks, their offsets and the 32-bit samples, on any bytes. The reader is called as the open dispatch calls it.
+#include "importers/sam.h"
+#include "base/activity.h"
+#include "display/displayglobals.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
+#include "fuzz/fuzzprogram.h"
+#include "text/logcontext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fuzzprogram program(".sam");
+  FSSpec spec;
+  if (!program.write(data, size, spec)) return 0;
+  FileSpec = spec;
+  Filesize = SInt32(size);
+  ORVwindow = true;
+  Orvtoopen = 4;
+  try {
+    Opensamimage();
+  } catch (const ScriptExhausted&) {
+  }
+  ORVwindow = false;
+  Orvtoopen = 0;
+  program.reset();
+  return 0;
+}

@@ -1,0 +1,116 @@
+#include "importers/wyko.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/closing.h"
+#include "base/strings.h"
+#include "display/picinfo.h"
+#include "importers/testing/readertest.h"
+#include "importers/testing/wykogen.h"
+
+namespace {
+
+using readertest::Readertest;
+using readertest::gAlerts;
+
+class Wyko : public Readertest {
+ protected:
+  // Micrometres of a height in the unit the open chose.
+  static double um(double v, const PicInfo* p) { return p->ZUnit.str() == "nm" ? v / 1000 : v; }
+};
+
+TEST_F(Wyko, SixteenBitHeightsAreTurnedAndCalibratedInMicrometres) {
+  wykogen::File f;
+  openBytes("step.opd", wykogen::Make(f));
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = Info;
+  // 10 columns x 6 rows stored column by column: shown 6 wide and 10 high.
+  EXPECT_EQ(p->ImageWidth, 6);
+  EXPECT_EQ(p->ImageHeight, 10);
+  EXPECT_EQ(p->Title.str(), "step.opd");
+  EXPECT_EQ(p->OrvFormat, 23);
+  EXPECT_EQ(p->ImageClass, 16);
+  EXPECT_EQ(p->Instrument.OperatingMode.str(), "PSI");
+  EXPECT_EQ(p->Instrument.Note.str(), "Step / polished");
+  EXPECT_EQ(p->Instrument.Date.str(), "03/14/03  10:22");
+  EXPECT_TRUE(p->SpatiallyCalibrated);
+  EXPECT_NEAR(1 / p->XScale, 2.0, 1e-4);  // 0.002 mm pixels, in micrometres
+  // Turned left: pixel (x, y) is row x of column (cols - 1 - y) as stored.
+  const double perCount = 632.8 / 100 / 1000;  // um per count
+  const double step = 3000 * perCount / 253;   // one grey level of the span
+  const int c0 = f.cols - 1, r0 = 0;           // the pixel (0, 0)
+  for (int y : {0, 3, 9})
+    for (int x : {0, 2, 5}) {
+      const int c = f.cols - 1 - y, r = x;
+      EXPECT_NEAR(um(value(p, x, y) - value(p, 0, 0), p), (f.Value16(c, r) - f.Value16(c0, r0)) * perCount, step)
+          << x << "," << y;
+    }
+  EXPECT_TRUE(logHas("Load Wyko OPD"));
+  // One parameter line per entry.
+  EXPECT_EQ(Strbuffer[3].str(), " 3  Wavelength        real    632.799988");
+}
+
+TEST_F(Wyko, RealHeightsInWavesAndTheirMissingPoints) {
+  wykogen::File f;
+  f.bytesPer = 4;
+  f.before.push_back(wykogen::Text("MeasMode", "VSI"));
+  std::vector<uint8_t> b = wykogen::Make(f);
+  // Element 0 of stored line 0 missing: the picture's pixel (0, cols - 1).
+  const size_t first = b.size() - size_t(4 * f.rows * f.cols);
+  bingen::Put32(b, first, 0x7F);
+  openBytes("waves.opd", b, 1);  // fewer than 128 levels: a caution
+  ASSERT_EQ(Npics, 1);
+  PicInfo* p = Info;
+  EXPECT_EQ(p->Instrument.OperatingMode.str(), "VSI");
+  EXPECT_EQ(pixel(p, 0, f.cols - 1), 0);  // the missing point
+  const double perWave = 632.8 / 1000;     // um
+  // Column c, row r is 0.01 (r + 7 c) waves: (5, 0) is column 9, row 5; (1, 9) column 0, row 1.
+  EXPECT_NEAR(um(value(p, 5, 0) - value(p, 1, 9), p), 0.01 * (5 + 63 - 1) * perWave, 0.02 * perWave);
+  EXPECT_EQ(gAlerts.size(), 1u);
+}
+
+TEST_F(Wyko, DamagedDirectoriesAreRefused) {
+  auto made = [](auto change) {
+    wykogen::File f;
+    change(f);
+    return wykogen::Make(f);
+  };
+  std::vector<uint8_t> past = made([](wykogen::File&) {});
+  past.resize(past.size() - 20);
+  std::vector<uint8_t> bigEntry = made([](wykogen::File& f) { f.before.push_back(wykogen::Text("Huge", "x")); });
+  // The entry before the array claims more than the file holds.
+  bingen::Put32(bigEntry, 2 + 24 * 9 + 18, 1 << 30);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string alert;
+  };
+  const std::string name = "\"bad.opd\"";
+  const std::vector<Case> cases = {
+      {"few entries", made([](wykogen::File& f) { f.directory = 5; }),
+       "The Wyko OPD file " + name + " is corrupt. The image will not be loaded."},
+      {"no array", made([](wykogen::File& f) { f.arrayName = "Heights"; }),
+       "The Wyko OPD file " + name + " is corrupt (data offset = 0). The image will not be loaded."},
+      {"offsets past the end", bigEntry,
+       "The Wyko OPD file " + name + " is corrupt (block offsets exceed file size). The image will not be loaded."},
+      {"bytes per element", made([](wykogen::File& f) { f.bytesPer = 1; }),
+       "The Wyko OPD file " + name + " contains data that Orvane cannot handle (1 bytes per pixel). Sorry."},
+      {"array cut short", past,
+       "The Wyko OPD file " + name + " is corrupt (block offsets exceed file size). The image will not be loaded."},
+  };
+  for (const Case& c : cases) {
+    openBytes("bad.opd", c.bytes, 1);
+    EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{c.alert}) << c.what;
+  }
+  // Mult 0: loaded, without a height calibration.
+  openBytes("flat.opd", made([](wykogen::File& f) { f.before[3] = wykogen::Int("Mult", 0); }), 1);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->DensityFunction, 10);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"The Z calibration parameters are corrupt. The image will not be calibrated."});
+}
+
+}  // namespace
