@@ -4,6 +4,7 @@
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/plot3d.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 
@@ -48,6 +49,8 @@ SInt16 closeImage(WindowPtr w) {
   }
   Info = p;
   if (Savechanges() == kCloseCancelled) return kCloseCancelled;
+  // A 3-D plot owns the hidden shading image it was drawn with.
+  const SInt32 ownedShade = Is3dplotwindow(p) && p->ImageClass == kPlot3dShadedKind ? p->Plot3dSourceID2 : 0;
 
   if (Windowsmenuh) DeleteMenuItem(Windowsmenuh, SInt16(p->PicNumber + Ntextwindows + 17));
   for (SInt16 i = p->PicNumber; i < Npics; ++i) {
@@ -94,6 +97,7 @@ SInt16 closeImage(WindowPtr w) {
     if (s == p) s = NoInfo;
   delete p;
   Info = NoInfo;
+  if (ownedShade != 0) Release3dshade(ownedShade);
 
   if (Npics == 0 && !Finished) {
     Loadlut(NoInfo->CTable);

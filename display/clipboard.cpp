@@ -181,7 +181,9 @@ void Copywindow() {
     Whatsonclip = 0;
     return;
   }
-  bool palette = Whattocopy == 2 || Whattocopy == 3 || Whattocopy == 4 || Whattocopy == 7;
+  // The Paste Control window is out of the way while a floating window is
+  // copied, and back afterwards only when it was open.
+  const bool palette = (Whattocopy == 2 || Whattocopy == 3 || Whattocopy == 4 || Whattocopy == 7) && Pastecondlog;
   if (palette) Closepastecontrol();
   ClipboardConverted = false;
   setupClipRecord(r.right, r.bottom);

@@ -16,6 +16,7 @@
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
+#include "display/regionrows.h"
 #include "display/selections.h"
 #include "display/undo.h"
 #include "macro/macro.h"
@@ -30,6 +31,40 @@ constexpr SInt16 kAddBorderDialog = 2050;
 constexpr SInt32 kMaxPasteText = 5000;
 
 const BitMap* portBits(CGrafPtr port) { return GetPortBitMapForCopyBits(port); }
+
+// Transparent and blend between indexed pixels work on the pixel values:
+// through colours and back the table would change them. False when the
+// paste is not such a one.
+bool pasteindexed(CGrafPtr src, PicInfo* p) {
+  if (Pastetransfermode != transparent && Pastetransfermode != blend) return false;
+  PixMapHandle sm = GetPortPixMap(src), dm = GetPortPixMap(p->OffscreenPort);
+  if (!sm || !*sm || !dm || !*dm || (*sm)->pixelSize != 8 || (*dm)->pixelSize != 8) return false;
+  const Rect& sr = ClipBufInfo->RoiRect;
+  const Rect& dr = p->RoiRect;
+  if (sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top) return false;
+  const PixMap& s = **sm;
+  const PixMap& d = **dm;
+  const SInt32 sw = s.bounds.right - s.bounds.left, sh = s.bounds.bottom - s.bounds.top;
+  const SInt32 dw = d.bounds.right - d.bounds.left, dh = d.bounds.bottom - d.bounds.top;
+  const SInt32 rowS = s.rowBytes, rowD = d.rowBytes;
+  // The transfer runs black on white: the background is index 0.
+  const UInt8 background = 0;
+  for (SInt32 y = std::max<SInt32>(dr.top, 0); y < std::min<SInt32>(dr.bottom, dh); ++y) {
+    const SInt32 sy = y - dr.top + sr.top;
+    if (sy < 0 || sy >= sh) continue;
+    auto span = [&](SInt32 x0, SInt32 x1) {
+      x0 = std::max<SInt32>({x0, 0, dr.left - sr.left});
+      x1 = std::min<SInt32>({x1, dw, sw + dr.left - sr.left});
+      if (x1 <= x0) return;
+      const UInt8* from = reinterpret_cast<const UInt8*>(s.baseAddr) + ptrdiff_t(sy) * rowS + (x0 - dr.left + sr.left);
+      UInt8* to = reinterpret_cast<UInt8*>(d.baseAddr) + ptrdiff_t(y) * rowD + x0;
+      Pasteindexedrow(Pastetransfermode, from, to, x1 - x0, background);
+    };
+    if (p->RoiRgn) Forregionrow(p->RoiRgn, y, dr.left, dr.right, span);
+    else span(dr.left, dr.right);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -133,8 +168,9 @@ void Paste() {
   // Black on white for the transfer, so that copy mode moves the indexes unchanged.
   PmForeColor(255);
   PmBackColor(0);
-  CopyBits(portBits(src), portBits(p->OffscreenPort), &ClipBufInfo->RoiRect, &p->RoiRect, Pastetransfermode,
-           p->RoiRgn);
+  if (!pasteindexed(src, p))
+    CopyBits(portBits(src), portBits(p->OffscreenPort), &ClipBufInfo->RoiRect, &p->RoiRect, Pastetransfermode,
+             p->RoiRgn);
   SetGWorld(savePort, saveDevice);
   p->Changes = true;
 }

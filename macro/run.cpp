@@ -45,6 +45,7 @@ void Runmacro(SInt16 n) {
   Macrosteps = 0;
   DefaultFSpec = Emptyfspec;
   Resetmacrosaves();
+  Resetplotcommands();
   Runningmacroname = macroName(n);
   Macro = true;
   PicInfo* const before = Info;

@@ -1,6 +1,7 @@
 #include "plots/drawobject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "display/displayglobals.h"
@@ -8,9 +9,55 @@
 #include "display/pixels.h"
 #include "shell/floating.h"
 
+void Paintbrushdot(SInt16 h, SInt16 v) {
+  const Rect dot{v, h, SInt16(std::min<SInt32>(v + Linewidth, 32767)), SInt16(std::min<SInt32>(h + Linewidth, 32767))};
+  PaintOval(&dot);
+}
+
+void Drawbrushline(Point p1, Point p2) {
+  const SInt32 dx = p2.h - p1.h, dy = p2.v - p1.v;
+  const SInt32 sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const SInt32 ax = std::abs(dx), ay = std::abs(dy);
+  SInt32 h = p1.h, v = p1.v;
+  if (ax == 0 && ay == 0) {
+    Paintbrushdot(SInt16(h), SInt16(v));
+    return;
+  }
+  // The start point was painted by the segment before; each step paints one dot.
+  if (ax > ay) {
+    SInt32 err = ax / 2;
+    for (SInt32 i = 0; i < ax; ++i) {
+      err += ay;
+      if (err >= ax) err -= ax, v += sy;
+      h += sx;
+      Paintbrushdot(SInt16(h), SInt16(v));
+    }
+  } else {
+    SInt32 err = ay / 2;
+    for (SInt32 i = 0; i < ay; ++i) {
+      err += ax;
+      if (err >= ay) err -= ay, h += sx;
+      v += sy;
+      Paintbrushdot(SInt16(h), SInt16(v));
+    }
+  }
+}
+
 void Drawobject(SInt16 kind, Point start, Point end) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->OffscreenPort) return;
+  p->Changes = true;
+  // The window area to refresh, in image coordinates for Updatescreen.
+  const double mag = p->Magnification > 0 ? p->Magnification : 1.0;
+  const SInt32 m = std::max<SInt32>(SInt32(std::trunc(mag + 0.5)) * std::max<SInt16>(Linewidth, 1), 32);
+  Rect area;
+  Pt2Rect(start, end, &area);
+  SInt32 l = area.left, t = area.top, r = area.right + m, b = area.bottom + m;
+  if (mag > 1) l -= m, t -= m;
+  Point tl{SInt16(std::clamp<SInt32>(t, -32767, 32767)), SInt16(std::clamp<SInt32>(l, -32767, 32767))};
+  Point br{SInt16(std::clamp<SInt32>(b, -32767, 32767)), SInt16(std::clamp<SInt32>(r, -32767, 32767))};
+  Screentooffscreen(tl);
+  Screentooffscreen(br);
   Screentooffscreen(start);
   Screentooffscreen(end);
   const SInt16 w = std::max<SInt16>(Linewidth, 1);
@@ -31,26 +78,12 @@ void Drawobject(SInt16 kind, Point start, Point end) {
       break;
     case kDrawOval: FrameOval(&box); break;
     case kDrawRect: FrameRect(&box); break;
-    case kDrawBrush: {
-      // Round dabs one image pixel apart along the segment.
-      const SInt32 dx = end.h - start.h, dy = end.v - start.v;
-      const SInt32 n = std::max(std::abs(dx), std::abs(dy));
-      for (SInt32 i = 0; i <= n; ++i) {
-        const SInt32 x = n ? start.h + (dx * i + (dx >= 0 ? n / 2 : -n / 2)) / n : start.h;
-        const SInt32 y = n ? start.v + (dy * i + (dy >= 0 ? n / 2 : -n / 2)) / n : start.v;
-        const Rect dab{SInt16(y), SInt16(x), SInt16(y + w), SInt16(x + w)};
-        PaintOval(&dab);
-      }
-      break;
-    }
+    case kDrawBrush: Drawbrushline(start, end); break;
     default: break;
   }
   PenNormal();
   SetGWorld(savePort, saveDevice);
-  p->Changes = true;
-  box.right = SInt16(std::min<SInt32>(box.right + w, 32767));
-  box.bottom = SInt16(std::min<SInt32>(box.bottom + w, 32767));
-  Updatescreen(box);
+  Updatescreen(Rect{tl.v, tl.h, br.v, br.h});
 }
 
 void Showlinewidth() {

@@ -169,17 +169,3 @@ bool Duplicatehistowindow(const Str255& title) {
   return true;
 }
 
-void Updateblackwhite() { Findthresholdingmode(); }
-
-void Updatephasepercentage() {
-  if (Histogrambelongsto != Info || Histogrampixels <= 0) return;
-  SInt64 below = 0, inside = 0, above = 0;
-  for (int v = 0; v < 256; ++v) {
-    if (v < Slicestart) below += Histogram[v];
-    else if (v > Sliceend) above += Histogram[v];
-    else inside += Histogram[v];
-  }
-  Belowslice = single(100.0 * below / Histogrampixels);
-  Aboveslice = single(100.0 * above / Histogrampixels);
-  Phasepercent = single(100.0 * inside / Histogrampixels);
-}

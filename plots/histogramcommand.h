@@ -15,6 +15,10 @@ inline SInt16 Histogrammode = 0;
 inline SInt32 Histogrampixels = 0;
 // The share in percent of the pixels inside the density slice.
 inline single Phasepercent = 0;
+// A phase percentage or black/white fraction has been measured: slice and
+// threshold drags then update the last row of results.
+inline bool PhaseCalculated = false;
+inline bool BWcalculated = false;
 
 // Fills Histogram for the current image and its selection, with its mode and count.
 void Counthistogram();

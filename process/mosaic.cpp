@@ -26,6 +26,7 @@
 #include "process/hartley.h"
 #include "process/processing.h"
 #include "process/realimage.h"
+#include "process/registration.h"
 #include "shell/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
@@ -77,25 +78,9 @@ void correlate(Run& r, SInt32& dx, SInt32& dy, SInt32& weight) {
   const SInt32 c = r.c, half = c / 2;
   Fht2d(r.a.data(), false, c);
   Fht2d(r.b.data(), false, c);
-  Fftproduct(r.a.data(), r.b.data(), r.a.data(), c, 9);
-  Fht2d(r.a.data(), true, c);
-  r.bytes.resize(size_t(c) * size_t(c));
-  Scalerealplane(r.a.data(), Pixelplane{r.bytes.data(), c, c, c});
-  SInt32 peak = 0, px = half, py = half;
+  SInt32 px = half, py = half;
   SInt64 total = 0;
-  for (SInt32 y = 0; y < c; ++y) {
-    // Row y of the image with its quadrants swapped.
-    const UInt8* row = r.bytes.data() + size_t((y + half) % c) * size_t(c);
-    for (SInt32 x = 0; x < c; ++x) {
-      const SInt32 v = row[(x + half) % c];
-      total += v;
-      if (v > peak) {
-        peak = v;
-        px = x;
-        py = y;
-      }
-    }
-  }
+  Correlationpeak(r.a.data(), r.b.data(), r.a.data(), c, r.bytes, px, py, total);
   const double mean = double(total) / (double(c) * c);
   weight = mean > 64 ? SInt32(std::lround(1000.0 / (mean - 64))) : 0;
   dx = px - half;

@@ -22,6 +22,14 @@
 #include "measure/densitycal.h"
 #include "measure/readouts.h"
 #include "plots/histogram.h"
+#include "process/imagemath.h"
+#include "process/realimage.h"
+#include "shell/settings.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/lutwindow.h"
+#include <string>
+#include <algorithm>
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 
@@ -98,6 +106,34 @@ void Arithmetictable(SInt32 code, double c, Lookuptable& table) {
   }
 }
 
+Str255 Realarithmetictitle(const Str255& title, SInt32 code, double c) {
+  static const char kSign[] = {'+', '-', '*', '/'};
+  const SInt16 d = c == std::trunc(c) ? 0 : c < 1 ? 3 : c < 10 ? 2 : 1;
+  Str255 t = title;
+  t += Str255(std::string(1, kSign[std::clamp<SInt32>(code, 1, 4) - 1]));
+  Str255 num = Realtostring(c, 1, d);
+  Stripspaces(num);
+  t += num;
+  return t;
+}
+
+void Realarithmetic(SInt32 code, double c) {
+  PicInfo* src = Info;
+  if (src == NoInfo || code < 1 || code > 4) return;
+  switch (code) {
+    case 1: Mathgain = 1; Mathoffset = c; break;
+    case 2: Mathgain = 1; Mathoffset = -c; break;
+    case 3: Mathgain = c; Mathoffset = 0; break;
+    default: Mathgain = 1 / c; Mathoffset = 0; break;
+  }
+  const SInt32 pid = src->PicID;
+  if (!Newrealwindow(Realarithmetictitle(src->Title, code, c), src->ImageWidth, src->ImageHeight)) return;
+  PicInfo* dst = Info;
+  Currentmathop = kMathCopy;
+  RealImageMath = true;
+  Domath(pid, pid, dst, dst->PicRect);
+}
+
 void Doarithmetic(SInt32 code, double constant) {
   if (Info == NoInfo || code < 1 || code > 8) return;
   if (Info->DensityFunction != 10) RealArithmetic = true;
@@ -124,6 +160,10 @@ void Doarithmetic(SInt32 code, double constant) {
     }
   } else if (code == 4 && c == 0) {
     Puterror("Constant must be nonzero and positive.");
+    return;
+  }
+  if (RealArithmetic && code <= 4 && !Macro && !AstroBatchProc) {
+    Realarithmetic(code, c);
     return;
   }
   Lookuptable table;

@@ -4,6 +4,7 @@
 #pragma once
 #include "display/lut.h"
 #include "platform/types.h"
+#include "platform/pstring.h"
 
 // Arithmetic with a constant: the real-result choice of dialog 290, and the
 // operation codes 1 add, 2 subtract, 3 multiply, 4 divide, 5 AND, 6 OR, 7 XOR, 8 log.
@@ -12,8 +13,14 @@ constexpr SInt16 kArithmeticDialog = 290;
 
 // The 256-entry table of an operation with constant c.
 void Arithmetictable(SInt32 code, double c, Lookuptable& table);
-// Asks for the constant unless a macro runs, then applies the table to the selection.
+// Asks for the constant unless a macro runs, then applies the table to the
+// selection, or with RealArithmetic (codes 1 to 4) makes a real-valued image
+// of the calibrated values.
 void Doarithmetic(SInt32 code, double constant);
+// That real-valued image: gain x value + offset, titled by Realarithmetictitle.
+void Realarithmetic(SInt32 code, double c);
+// The source's title with the operation and c ("+2.50", "-0.125", "*25").
+Str255 Realarithmetictitle(const Str255& title, SInt32 code, double c);
 
 // The limits Enhance Contrast stretches between: the first levels from each
 // end whose counts exceed max(4, total / 5000); false when a >= b.

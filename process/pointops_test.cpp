@@ -92,12 +92,13 @@ TEST_F(Pointcommand, AddToASelectionThenUndo) {
   Info->Coefficients[1] = 1;
   select(1, 0, 3, 2);
   dialogdrive::TypeInItem(3, "12.5");
+  dialogdrive::ClickItem(5);  // the calibrated image ticked the real result; unticked, the table applies
   dialogdrive::ClickItem(1);
   Domenuitem(Arithmeticmenuh, 1);
   const std::vector<UInt8> want = {0, 113, 253, 250, 23, 33, 30, 40, 50};
   EXPECT_EQ(pixels(p), want);
   EXPECT_EQ(p->DensityFunction, 10);
-  EXPECT_TRUE(RealArithmetic) << "set by the calibrated image";
+  EXPECT_FALSE(RealArithmetic) << "unticked in the dialog";
   undo();
   EXPECT_EQ(pixels(p), in);
   RealArithmetic = false;

@@ -437,13 +437,8 @@ resource 'MENU' 200 {
   item "And"
   item "Or"
   item "Xor"
-  item "Replace"
-  item "Blend"
   item "Transparent"
-  item "Add"
-  item "Subtract"
-  item "Min"
-  item "Max"
+  item "Blend"
 }
 
 resource 'MENU' 201 {
@@ -462,16 +457,24 @@ resource 'MENU' 202 {
   item "AND"
   item "OR"
   item "XOR"
-  item "Min"
   item "Max"
-  item "Average"
-  item "Difference"
+  item "Min"
+  item "Conjugate Multiply"
   item "Copy"
 }
 
-# The two image lists are filled with the open images when the dialog opens.
-resource 'MENU' 203 { title "Image 1" }
-resource 'MENU' 204 { title "Image 2" }
+# The two image lists: a heading and a line, then the open images, filled
+# when the dialog opens.
+resource 'MENU' 203 {
+  title "Image 1"
+  item "Images" disabled
+  separator
+}
+resource 'MENU' 204 {
+  title "Image 2"
+  item "Images" disabled
+  separator
+}
 
 resource 'MENU' 208 {
   title "Units"

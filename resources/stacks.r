@@ -77,3 +77,40 @@ resource 'DITL' 2090 {
   static   172  20 188 300 "" disabled
   button   194  20 214  44 "?"
 }
+
+# Project: 3 slice spacing, 4-6 initial, total and increment angles,
+# 7/8 transparency bounds, 9 opacity, 10/11 surface and interior depth cueing,
+# 12-14 axis, 15 save, 16 minimise, 28-30 method.
+resource 'DLOG' 128 { bounds 0 0 330 440  items 128  title "Projection"  position alertPositionMainScreen }
+resource 'DITL' 128 {
+  button   294 350 314 420 "OK"
+  button   294 260 314 330 "Cancel"
+  edit      12 190  28 250 ""
+  edit      38 190  54 250 ""
+  edit      64 190  80 250 ""
+  edit      90 190 106 250 ""
+  edit     116 190 132 250 ""
+  edit     142 190 158 250 ""
+  edit     168 190 184 250 ""
+  edit     194 190 210 250 ""
+  edit     220 190 236 250 ""
+  radio     12 290  28 420 "X-Axis"
+  radio     30 290  46 420 "Y-Axis"
+  radio     48 290  64 420 "Z-Axis"
+  checkbox 250  20 266 250 "Save Projections to Disk"
+  checkbox 270  20 286 250 "Minimize Size"
+  static    12  20  28 180 "Slice Spacing (pixels):" disabled
+  static    38  20  54 180 "Initial Angle (0-360):" disabled
+  static    64  20  80 180 "Total Rotation (0-360):" disabled
+  static    90  20 106 180 "Angle Increment (0-360):" disabled
+  static   116  20 132 180 "Lower Transparency Bound:" disabled
+  static   142  20 158 180 "Upper Transparency Bound:" disabled
+  static   168  20 184 180 "Opacity (0-100%):" disabled
+  static   194  20 210 180 "Surface Depth-Cueing (0-100%):" disabled
+  static   220  20 236 180 "Interior Depth-Cueing (0-100%):" disabled
+  static    74 290  90 420 "Projection Method:" disabled
+  static     0   0   1   1 "" disabled
+  radio     92 290 108 420 "Nearest Point"
+  radio    110 290 126 420 "Brightest Point"
+  radio    128 290 144 420 "Mean Value"
+}

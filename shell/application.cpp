@@ -435,7 +435,10 @@ void Doquit() {
     }
   }
   Closeallwindows();
-  if (Finished) Convertosystemclipboard();
+  if (Finished) {
+    Closepastecontrol();
+    Convertosystemclipboard();
+  }
 }
 
 void Startup() {

@@ -52,12 +52,16 @@
 #include "plots/histogramcommand.h"
 #include "display/titles.h"
 #include "plots/radial.h"
+#include "plots/plot3d.h"
+#include "plots/pluginhooks.h"
+#include "stacks/projection.h"
 #include "process/background.h"
 #include "process/fft.h"
 #include "process/mosaic.h"
 #include "process/pointops.h"
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
+#include "process/surfaceplot.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
 #include "spm/correlation.h"
@@ -69,6 +73,9 @@
 #include "shell/menubar.h"
 #include "shell/menustate.h"
 #include "shell/specialdispatch.h"
+#include "process/imagemath.h"
+#include "process/pastecontrol.h"
+#include "process/registration.h"
 #include "shell/specialmenus.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
@@ -317,6 +324,18 @@ void stacksReslice(SInt16) { Reslice(); }
 void stacksInfo(SInt16) { Dostackinfo(); }
 void stacksMerge(SInt16) { Mergergbstacks(); }
 void stacksMakeMosaic(SInt16) { Makemosaic(); }
+// With Option: one click per slice instead of fiducial points.
+void stacksRegister(SInt16) {
+  if (OptionKeyWasDown) Manualregister();
+  else Doregister();
+}
+void stacksAutoRegister(SInt16) { Autoregister(); }
+void processImageMath(SInt16) { Doimagemath(); }
+void windowsPasteControl(SInt16) {
+  if (Pastecondlog) Closepastecontrol();
+  else Showpastecontrol();
+}
+void astroItem(SInt16 item) { Doastroevent(kAstroMenuID, item); }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
@@ -409,6 +428,24 @@ void spmUnitsItem(SInt16 item) { Dospmevent(kSpmUnitsMenuID, item); }
 void spmImageItem(SInt16 item) { Dospmevent(kSpmImageMenuID, item); }
 void spmCalibItem(SInt16 item) { Dospmevent(kSpmCalibMenuID, item); }
 void spmItem(SInt16 item) { Dospmevent(kSpmMenuID, item); }
+void spmPlot3d(SInt16) { Doplot3d(); }
+void analyzeSurfacePlot(SInt16) { Plotsurface(); }
+void stacksProject(SInt16) { Project(); }
+// The plug-in menus list what the Plug-Ins folder holds; their placeholder
+// "No Plug-ins" stays disabled.
+bool isPlugin(SInt16 menuID, SInt16 item) {
+  MenuHandle m = GetMenuHandle(menuID);
+  if (!m || item < 1 || item > CountMenuItems(m)) return false;
+  Str255 text;
+  GetMenuItemText(m, item, text);
+  return text.view() != "No Plug-ins";
+}
+bool acquireItem(SInt16 item) { return isPlugin(kAcquireMenuID, item); }
+bool filterItem(SInt16 item) { return isPlugin(kFilterMenuID, item); }
+bool exportItem(SInt16 item) { return isPlugin(kExportMenuID, item); }
+void acquirePlugin(SInt16 item) { Runacqplugin(item); }
+void filterPlugin(SInt16 item) { Runfilterplugin(item); }
+void exportPlugin(SInt16 item) { Runexportplugin(item); }
 // The parameter dump of the front image's format; with no image, of a chosen file.
 void spmDumpParams(SInt16) { Doprintordumpparams(); }
 bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
@@ -502,6 +539,7 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
     {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
     {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 12, 12, processImageMath, hasImage},
     {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
     {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
     {kBinaryMenuID, 3, 8, Dobinaryitem, Processimageopen},
@@ -551,6 +589,8 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 21, 21, stacksReslice, hasStack},
     {kStacksMenuID, 22, 22, stacksInfo, hasStack},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
+    {kStacksMenuID, 19, 19, stacksRegister, hasStack},
+    {kStacksMenuID, 24, 24, stacksAutoRegister, hasStack},
     {kStacksMenuID, 27, 27, stacksMerge, hasStack},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
@@ -561,6 +601,7 @@ const Menucommand kCommands[] = {
     {kWindowsMenuBarID, 1, 1, windowsShowNext, hasImages},
     {kWindowsMenuBarID, 2, 2, windowsCascade, hasImages},
     {kWindowsMenuBarID, 3, 3, windowsTile, hasImages},
+    {kWindowsMenuBarID, 4, 4, windowsPasteControl},
     {kWindowsMenuBarID, 15, 999, windowsOptions, isWindowOptionsItem},
     {kSizesMenuID, 1, 7, windowSize, hasImage},
     {kOptionsMenuID, 11, 11, optionsScaleToFit, hasImage},
@@ -579,6 +620,7 @@ const Menucommand kCommands[] = {
     {kKestraMenuID, 14, 14, kestraItem},
     {kBriscaMenuID, 17, 17, cellsItem},
     {kSemMenuID, 6, 7, semItem},
+    {kAstroMenuID, 15, 15, astroItem},
     {kSemMenuID, 3, 3, semItem, hasImage},
     {kPresetMenuID, 1, MaxPresets, presetItem},
     {kProcessMenuID, 27, 27, processPincushion},
@@ -605,6 +647,12 @@ const Menucommand kCommands[] = {
     {kSpmCalcMenuID, 1, 4, spmCalcItem, hasImage},
     {kSpmImageMenuID, 3, 4, spmImageItem, hasImage},
     {kSpmMenuID, 12, 13, spmItem},
+    {kSpmMenuID, 1, 1, spmPlot3d, hasImage},
+    {kAnalyzeMenuID, 6, 6, analyzeSurfacePlot, hasImage},
+    {kStacksMenuID, 20, 20, stacksProject, hasStack},
+    {kAcquireMenuID, 1, 999, acquirePlugin, acquireItem},
+    {kFilterMenuID, 1, 999, filterPlugin, filterItem},
+    {kExportMenuID, 1, 999, exportPlugin, exportItem},
     // Text files and the text-window commands.
     {kSpmParamsMenuID, 10, 11, spmLineEnds, textInFront},
     {kSpmParamsMenuID, 13, 14, spmLineEnds, textInFront},

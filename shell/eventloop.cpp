@@ -159,7 +159,9 @@ bool Handlenextevent() {
   Whichpart = FindWindow(Mainevent.where, &Whichwindow);
   Commandkeyevent = (Mainevent.modifiers & cmdKey) != 0;
   // Apple events belong to no window, whatever dialog is in front.
-  if (Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
+  // Clicks in the Paste Control window go by their window part, as a palette's do.
+  const bool pastecontrol = Mainevent.what == mouseDown && Pasteconwin && Whichwindow == Pasteconwin;
+  if (!pastecontrol && Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
     Dodialogevent(Mainevent);
     return true;
   }

@@ -2,6 +2,7 @@
 // commands, typing goes to text windows, arrows nudge the selection or page
 // through stacks, and a few single keys act on the front image.
 #include "shell/keydown.h"
+#include "plots/plot3d.h"
 
 #include "shell/prefs.h"
 #include "plots/plotkeys.h"
@@ -101,6 +102,12 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
     return;
   }
   if (keyCode == kVK_ISO_Section && Orvsizesh) Domenuitem(Orvsizesh, kSizesItemForSectionKey);
+  // Command-Option-A in a 3-D plot window switches its axes.
+  if (OptionKeyWasDown && keyCode == kVK_ANSI_A && Currentwindow() == kImageWindowKind && Is3dplotwindow(Info)) {
+    Do3dplotaxes();
+    Resetmodifierkeys();
+    return;
+  }
   if (OptionKeyWasDown) {
     if (Dofftkey(keyCode)) {
       // the filters of a spectrum; the key still names its menu item below
@@ -334,6 +341,12 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   }
   if (Commandkeyevent || Commandkeywasdown) {
     commandKey(ch, keyCode);
+    return;
+  }
+  // A 3-D plot window turns with modifier + arrow keys, before their usual work.
+  if (frontIsImage() && Is3dplotwindow(Info) && keyCode >= 123 && keyCode <= 126 &&
+      (Optionkeydown() || Controlkeydown() || Shiftkeydown())) {
+    Change3dplot(keyCode);
     return;
   }
   // The plot window's own keys come first while it is in front.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/closing.h"
+#include "plots/plot3d.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/windowsizing.h"
@@ -21,6 +22,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "shell/dispatch.h"
+#include "process/pastecontrol.h"
 #include "measure/distributions.h"
 #include "shell/shell.h"
 #include "plots/plotwindow.h"
@@ -66,6 +68,10 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     return;
   }
   if (w == Captureconwin) return;
+  if (Pasteconwin && w == Pasteconwin) {
+    Domousedowninpastecontrol(where);
+    return;
+  }
   if (w == Infowindow) {
     SelectWindow(w);
     return;
@@ -104,6 +110,11 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
       return;
     }
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    // A 3-D plot turns by its sketch's handles, or by a drag with the space bar.
+    if (Is3dplotwindow(Info) && (title.view().ends_with(" 3d") || title.view().find(" 3d ") != std::string_view::npos)) {
+      Domousedownin3dplot();
+      return;
+    }
     Doimageclick(where);
   }
 }

@@ -29,6 +29,7 @@
 #include <type_traits>
 
 #include "base/infowindow.h"
+#include "plots/plot3d.h"
 #include "base/messages.h"
 #include "display/selections.h"
 #include "base/ports.h"
@@ -785,6 +786,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"Rleft", G(Rleft)},
       {"Rright", G(Rright)},
       {"Rtop", G(Rtop)},
+      {"ScaleArithmetic", G(ScaleArithmetic)},
       {"ShowHeadings", G(ShowHeadings)},
       {"SuppressDiamonds", G(SuppressDiamonds)},
       {"SuppressUndoWarning", G(SuppressUndoWarning)},
@@ -848,6 +850,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"AutoUnMask", G(AutoUnMask)},
       {"DoMixed3dPlot", G(DoMixed3dPlot)},
       {"LUTpc", G(LUTpc)},
+      {"Do4dPlot", G(Do4dPlot)},
       {"ColourProfilePlots", G(ColourProfilePlots)},
       {"GreyBorder", G(GreyBorder)},
       {"fgScale", G(fgScale)},

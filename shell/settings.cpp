@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include "plots/plot3d.h"
+
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/ports.h"
@@ -92,6 +94,8 @@ void Setdefaultsettings() {
   PhiLight = SInt16(300);
   Zscale3d = SInt16(5);
   Do3dPlot = true;
+  Do4dPlot = false;
+  Better = false;
   DoShadowCalc = true;
   DoMixed3dPlot = true;
   Preview3d = true;

@@ -1,4 +1,5 @@
 #include "shell/specialdispatch.h"
+#include "process/overlap.h"
 
 #include "process/scalerotate.h"
 
@@ -56,8 +57,8 @@ void Doleedevent(SInt16, SInt16) {
   // No diffraction routine is built yet.
 }
 
-void Doastroevent(SInt16, SInt16) {
-  // No astronomy routine is built yet.
+void Doastroevent(SInt16 menuID, SInt16 item) {
+  if (menuID == kAstroMenuID && item == 15) Dooverlap();
 }
 
 void Dokestraevent(SInt16 menuID, SInt16 item) {

@@ -1,6 +1,7 @@
 // Building and taking apart stacks, substacks, dragging through the slices
 // and the Stack Info dialog.
 #include "stacks/stackcommands.h"
+#include "plots/plot3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,9 @@
 namespace {
 
 bool qualifies(const PicInfo* p, const Rect& size) {
-  return p && p != NoInfo && !p->StackInfo && !Is24bit(p) && p->PixelHandle && EqualRect(&p->PicRect, &size);
+  // A 3-D plot's hidden shading image is the plot's, not a slice.
+  return p && p != NoInfo && !p->StackInfo && !Is24bit(p) && p->PixelHandle && EqualRect(&p->PicRect, &size) &&
+         !Isowned3dshade(p);
 }
 
 void makeCurrent(PicInfo* p) {

@@ -9,6 +9,7 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/titles.h"
+#include "base/dialogs.h"
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
@@ -98,4 +99,8 @@ void Showfirstorlastslice(UInt8 key) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->StackInfo) return;
   showslice(key == 4 ? p->StackInfo->nSlices : 1, false);
+}
+
+void Updatevideocontrol() {
+  if (Videocontrol) Setnmdlogcontrol(Videocontrol, 3, ExternalTrigger ? 1 : 0);
 }

@@ -43,3 +43,5 @@ void Shownextslice(SInt16 n);
 void Showfirstorlastslice(UInt8 key);
 // Ends live capture, keeping the last frame.
 void Stopdigitizing();
+// The Video Control window's external-trigger box (item 3) shows ExternalTrigger.
+void Updatevideocontrol();

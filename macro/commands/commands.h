@@ -10,6 +10,8 @@
 bool Selectioncommand();  // selections, drawing, the line buffer, tools
 bool Textcommand();       // text, messages, run control
 bool Windowcommand();     // windows, images, files, clipboard
+bool Plotcommand();       // 3-D plots, projection, surface plot, plug-in hooks
+void Resetplotcommands();  // a run starts with no projection settings given
 bool Analysiscommand();   // the image analyses: differential, Hough, size distribution, correlation
 
 // Readers in the conventions every procedure shares.

@@ -169,7 +169,8 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || Analysiscommand() || directCommand()) return;
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || directCommand())
+    return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 

@@ -525,10 +525,13 @@ namespace dlg {
 bool IsLiveDialog(DialogPtr d) { return d && liveDialogs().count(d) > 0; }
 
 DialogPtr FrontDialog() {
-  for (WindowPtr w = GetWindowList(); w; w = w->nextWindow) {
-    if (!w->visible) continue;
-    if (DialogPtr d = GetDialogFromWindow(w)) return d;
-  }
+  // A floating dialog (a palette such as the Paste Control) lies above the
+  // dialog or alert the program waits on: that one is answered first.
+  for (bool floating : {false, true})
+    for (WindowPtr w = GetWindowList(); w; w = w->nextWindow) {
+      if (!w->visible || w->floating != floating) continue;
+      if (DialogPtr d = GetDialogFromWindow(w)) return d;
+    }
   return nullptr;
 }
 

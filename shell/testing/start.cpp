@@ -1,4 +1,5 @@
 #include "shell/testing/start.h"
+#include "process/pastecontrol.h"
 
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ void Startprogram() {
 
 void Stopprogram() {
   Closeallimagesquietly();
+  Closepastecontrol();
   while (Ntextwindows > 0) {
     if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
     if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
