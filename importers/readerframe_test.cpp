@@ -24,7 +24,7 @@ TEST(Readerframe, TheTablesComeFromTheDescriptors) {
     EXPECT_TRUE(registered.insert(r->code).second) << r->code;
     EXPECT_EQ(Orvreaderfor(r->code), r->reader);
   }
-  for (SInt32 code : {-3, 0, 27, 75, 76}) EXPECT_EQ(Orvreaderfor(code), nullptr) << code;
+  for (SInt32 code : {-3, 0, 75, 76}) EXPECT_EQ(Orvreaderfor(code), nullptr) << code;
   for (const Formatdescriptor& d : Formatdescriptors()) {
     EXPECT_EQ(Orvformatstr(d.code).str(), d.name) << d.code;
     EXPECT_EQ(Needsvertflip[size_t(d.code)], d.flipVertically) << d.code;

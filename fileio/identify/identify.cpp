@@ -21,11 +21,14 @@
 #include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
+#include "fileio/tiff/tiffreader.h"
 #include "fileio/tiff/tifftags.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "importers/jeolspm.h"
 #include "importers/nanoscopeforce.h"
 #include "importers/readerframe.h"
+#include "importers/tiffinfo.h"
 #include "measure/corruption.h"
 #include "platform/events/events.h"
 #include "text/timing.h"
@@ -255,6 +258,19 @@ void Identifiednotbuilt(const Str255& kind) {
   Putmessage(Messagestr);
 }
 
+SInt32 Tiffreadercode(const FSSpec& spec) {
+  // A JPK or Zeiss LSM TIFF is told by its first directory's own tags.
+  if (Tiffisjpk(spec)) return 48;
+  if (Tiffislsm(spec)) return 29;
+  // The instruments the directory walk notes. The tags that note a JEOL SPM
+  // file or a Leica one are common in any TIFF: its parameter block must be
+  // there as well.
+  const SInt16 code = Tiffinstrumentcode(spec);
+  if (code == 22 && !Isjeolspmtiff(spec)) return kFormatTiff;
+  if (code == 37 && !Isleicatcstiff(spec)) return kFormatTiff;
+  return code != 0 && Orvreaderfor(code) ? code : kFormatTiff;
+}
+
 bool Openorvimage() {
   ImageIsLoaded = false;
   Noimagetoload = false;
@@ -304,9 +320,7 @@ bool Openorvimage() {
     SOK = false;
     return false;
   }
-  // A JPK or Zeiss LSM TIFF is told by its first directory's own tags.
-  if (code == kFormatTiff && Tiffisjpk(FileSpec)) code = 48;
-  if (code == kFormatTiff && Tiffislsm(FileSpec)) code = 29;
+  if (code == kFormatTiff) code = Tiffreadercode(FileSpec);
   if (code == kFormatTiff) {
     Whattoopen = 2;
     return Openfile(FileSpec);

@@ -27,6 +27,10 @@ constexpr SInt32 kFormatCompanion = 75;
 SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& name, bool skipCompanions,
                       Str63* redirect, std::vector<Str255>* cautions = nullptr, const FSSpec* spec = nullptr);
 
+// The reader a TIFF file goes to: the JPK, Zeiss LSM or instrument format
+// its first directory names (with the parameters that format needs), else
+// kFormatTiff.
+SInt32 Tiffreadercode(const FSSpec& spec);
 // Opens FileSpec as a foreign file (the open dispatch's fallback).
 bool Openorvimage();
 // A file the dispatch knows but has no reader for: says so, naming the kind.

@@ -445,6 +445,13 @@ bool Doopen(FSSpec spec) {
     makesWindow = false;
   };
   auto tiff = [&]() {
+    // An instrument's TIFF goes to its own reader whatever its name.
+    if (Tiffreadercode(FileSpec) != kFormatTiff) {
+      result = Openorvimage();
+      image = false;
+      type = Iorvost;
+      return;
+    }
     Whattoopen = 2;
     result = Openfile(FileSpec);
     type = Tiffost;

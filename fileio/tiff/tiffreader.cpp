@@ -7,6 +7,7 @@
 
 #include "base/byteorder.h"
 #include "base/filetypes.h"
+#include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "display/lut.h"
@@ -26,9 +27,13 @@ UInt32 u32(const UInt8* b) {
               : (UInt32(b[3]) << 24) | (UInt32(b[2]) << 16) | (UInt32(b[1]) << 8) | b[0];
 }
 
+// Set while the instrument of a file is looked up: the open itself says
+// what is wrong with the file.
+bool gQuietWalk = false;
+
 void error(const char* text) {
   Messagestr = text;
-  Puterror(Messagestr);
+  if (!gQuietWalk) Puterror(Messagestr);
 }
 
 // A directory that is refused is not handed on for its wide samples.
@@ -83,7 +88,7 @@ bool Tiffsource::readAt(SInt64 offset, void* buf, SInt32 n) const {
 bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
   UInt8 b[8] = {};
   if (!f.readAt(0, b, 8)) {
-    Checkio(Err == eofErr ? eofErr : Err);
+    if (!gQuietWalk) Checkio(Err == eofErr ? eofErr : Err);
     return false;
   }
   const bool mm = b[0] == 'M' && b[1] == 'M', ii = b[0] == 'I' && b[1] == 'I';
@@ -109,7 +114,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   Rgbtiff12 = Rgbtiff16 = 0;
   UInt8 nb[2];
   if (!f.readAt(offset, nb, 2)) {
-    Checkio(Err);
+    if (!gQuietWalk) Checkio(Err);
     return false;
   }
   const SInt32 n = u16(nb);
@@ -186,7 +191,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           Messagestr += Long2str(SInt32(e.value));
           Messagestr += ")";
           TIFFis16bit = TIFFis32bit = false;
-          Puterror(Messagestr);
+          if (!gQuietWalk) Puterror(Messagestr);
           return false;
         }
         dir.samplesPerPixel = SInt16(e.value);
@@ -278,7 +283,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     Messagestr += Long2str(dir.bitsPerSample);
     Messagestr += dir.sampleFormat == 3 ? "-bit real samples." : "-bit complex samples.";
     TIFFis16bit = TIFFis32bit = false;
-    Puterror(Messagestr);
+    if (!gQuietWalk) Puterror(Messagestr);
     return false;
   }
   if (dir.width == 0) return refuse("Error opening TIFF directory");
@@ -520,4 +525,42 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
   ctx.WhatToImport = ctx.ImportCustomDepth != kDepth8 ? kImportCustom : kImportTiff;
   Whattoopen = ctx.ImportCustomDepth != kDepth8 ? 6 : 2;
   return true;
+}
+
+SInt16 Tiffinstrumentcode(const FSSpec& spec) {
+  SInt16 ref = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return 0;
+  Tiffsource f{ref, 0};
+  GetEOF(ref, &f.length);
+  // The walk of the open itself, with its messages and its log kept quiet and
+  // the globals it sets restored: the open walks the file again.
+  const bool bend = Bend, lend = Lend, native = Native, intel = IntelByteOrder;
+  const bool caps = Capslockkeywasdown, b16 = TIFFis16bit, b32 = TIFFis32bit;
+  const OSErr err = Err;
+  const SInt16 orv = Tiffisorv;
+  // The parameter offsets found stay for the instrument's setter.
+  Leicaparamoffset = 0;
+  gQuietWalk = true;
+  Capslockkeywasdown = false;
+  SInt16 code = 0;
+  SInt32 first = 0;
+  Tiffdirinfo dir;
+  // A directory of wide samples is read whole as well (the import takes it).
+  TIFFis16bit = TIFFis32bit = false;
+  if (Opentiffheader(f, first) && first >= 8 &&
+      (Opentiffdirectory(f, first, dir, false) || TIFFis16bit || TIFFis32bit))
+    code = Tiffisorv;
+  if (code != 22 && code != 25 && code != 27 && code != 37 && code != 72) code = 0;
+  FSClose(ref);
+  Bend = bend;
+  Lend = lend;
+  Native = native;
+  IntelByteOrder = intel;
+  gQuietWalk = false;
+  Capslockkeywasdown = caps;
+  TIFFis16bit = b16;
+  TIFFis32bit = b32;
+  Err = err;
+  Tiffisorv = orv;
+  return code;
 }

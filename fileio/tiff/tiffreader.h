@@ -54,3 +54,7 @@ void Opentifffooter(const Tiffsource& f, SInt32 slicesEnd);
 // The import parameters of a TIFF's first directory (16- and 32-bit samples
 // kept as they are); false when the file is not a readable TIFF.
 bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap);
+// The instrument the first directory of a TIFF file names by its private
+// tags (Tiffisorv of the directory walk: 22, 25, 27, 37 or 72), read
+// quietly; 0 for any other TIFF or a file that is none.
+SInt16 Tiffinstrumentcode(const FSSpec& spec);
