@@ -538,7 +538,7 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
     {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
     {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
-    {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 23, 24, Doprocessitem, Processimageopen},
     {kProcessMenuID, 12, 12, processImageMath, hasImage},
     {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
     {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
