@@ -1,4 +1,5 @@
 #include "shell/dispatch.h"
+#include "stacks/depthoffocus.h"
 
 #include "base/closing.h"
 #include "base/dialogs.h"
@@ -307,6 +308,7 @@ void analyzeAzimuthal(SInt16) { Azimuthaldistribution(); }
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
 void stacksAddSlice(SInt16) { Addslice(true); }
+void stacksDepthOfFocus(SInt16) { Depthoffocus(); }
 void stacksDeleteSlice(SInt16) { Deleteslice(); }
 void stacksMakeStack(SInt16) { Makestack(); }
 // With Option: a substack of the slices the dialog asks for.
@@ -588,6 +590,7 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 17, 17, stacksRgbToHsv, hasStack},
     {kStacksMenuID, 21, 21, stacksReslice, hasStack},
     {kStacksMenuID, 22, 22, stacksInfo, hasStack},
+    {kStacksMenuID, 25, 25, stacksDepthOfFocus, hasStack},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
     {kStacksMenuID, 19, 19, stacksRegister, hasStack},
     {kStacksMenuID, 24, 24, stacksAutoRegister, hasStack},
