@@ -26,7 +26,11 @@ TEST_F(Depthoffocustest, EachRegionComesFromItsSharpSlice) {
   // Three bands across the frame; slice k is detailed in band k and a flat
   // grey elsewhere.
   const SInt16 w = 90, h = 40, band = 30;
-  auto value = [&](SInt32 x, SInt32 y, SInt32 k) { return x / band == k - 1 ? noise(x, y, k) : UInt8(128); };
+  // The detail steps by 3 and 9 (mod 11) along the near and far samplings,
+  // so no sharp neighbourhood is ever even.
+  auto value = [&](SInt32 x, SInt32 y, SInt32 k) {
+    return x / band == k - 1 ? UInt8(20 + ((x * 7 + y * 13 + k) % 11) * 20) : UInt8(128);
+  };
   for (SInt32 k = 1; k <= 3; ++k) {
     std::vector<UInt8> px(size_t(w * h));
     for (SInt32 y = 0; y < h; ++y)
