@@ -113,6 +113,8 @@ resource 'DITL' 128 {
   radio     92 290 108 420 "Nearest Point"
   radio    110 290 126 420 "Brightest Point"
   radio    128 290 144 420 "Mean Value"
+}
+
 # Movie compression, shown when a stack is saved as a movie: 3 lossless,
 # 4 uncompressed, 5 MPEG-4; 7 frames per second, 9 quality of MPEG-4 (1 to 100).
 resource 'DLOG' 5113 { bounds 0 0 210 400  items 5113  title "Movie Compression"  position alertPositionMainScreen }
