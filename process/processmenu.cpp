@@ -1,4 +1,5 @@
 #include "process/processmenu.h"
+#include "process/rotatingmask.h"
 
 #include <string>
 
@@ -47,6 +48,7 @@ void Doprocessitem(SInt16 item) {
     case 16: Enhancecontrast(); break;
     case 17: Equalizehistogram(); break;
     case 23: Unsharpmask(); break;
+    case 24: Rotatingmaskfrommenu(); break;
     default: break;
   }
 }

@@ -1,5 +1,6 @@
 #include "stacks/video/capture.h"
 #include "shell/dispatch.h"
+#include "stacks/depthoffocus.h"
 
 #include "base/closing.h"
 #include "base/dialogs.h"
@@ -309,6 +310,7 @@ void analyzeAzimuthal(SInt16) { Azimuthaldistribution(); }
 void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
 void stacksAddSlice(SInt16) { Addslice(true); }
+void stacksDepthOfFocus(SInt16) { Depthoffocus(); }
 void stacksDeleteSlice(SInt16) { Deleteslice(); }
 void stacksMakeStack(SInt16) { Makestack(); }
 // With Option: a substack of the slices the dialog asks for.
@@ -546,7 +548,7 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 1, 6, Doprocessitem, Processimageopen},
     {kProcessMenuID, 7, 7, Doprocessitem, Gaussianavailable},
     {kProcessMenuID, 16, 17, Doprocessitem, Processimageopen},
-    {kProcessMenuID, 23, 23, Doprocessitem, Processimageopen},
+    {kProcessMenuID, 23, 24, Doprocessitem, Processimageopen},
     {kProcessMenuID, 12, 12, processImageMath, hasImage},
     {kArithmeticMenuID, 1, 8, Doarithmeticitem, Processimageopen},
     {kBinaryMenuID, 1, 1, Dobinaryitem, Processimageopen},
@@ -596,6 +598,7 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 17, 17, stacksRgbToHsv, hasStack},
     {kStacksMenuID, 21, 21, stacksReslice, hasStack},
     {kStacksMenuID, 22, 22, stacksInfo, hasStack},
+    {kStacksMenuID, 25, 25, stacksDepthOfFocus, hasStack},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
     {kStacksMenuID, 19, 19, stacksRegister, hasStack},
     {kStacksMenuID, 24, 24, stacksAutoRegister, hasStack},

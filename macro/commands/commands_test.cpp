@@ -325,4 +325,16 @@ TEST_F(Commands, APendingFillIsPutDownBeforeTheNextProcedure) {
   EXPECT_EQ(windowtext(), "255\n");
 }
 
+TEST_F(Table, RotatingmaskAndEpsilonMakeFilteredCopies) {
+  // Even sizes are rounded (the mask up, the epsilon window down); each copy
+  // is titled after the image.
+  check(withImage("rotatingmask(4);"), {"", "", ""});
+  ASSERT_NE(Info, NoInfo);
+  EXPECT_EQ(Info->Title.str(), "img RM5");
+  check(withImage("epsilon(4);"), {"", "", ""});
+  ASSERT_NE(Info, NoInfo);
+  EXPECT_EQ(Info->Title.str(), "img EPS3");
+  check(withImage("rotatingmask(32);"), {"", "", "NxN Rotating Mask requires 2 < N < 32."});
+}
+
 }  // namespace

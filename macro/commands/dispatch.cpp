@@ -39,6 +39,8 @@
 #include "process/binary.h"
 #include "process/edm.h"
 #include "process/propagate.h"
+#include "process/rotatingmask.h"
+#include "process/edgesmooth.h"
 #include "text/captions.h"
 
 namespace {
@@ -117,6 +119,7 @@ bool directCommand() {
   switch (Macrocommand) {
     case 255: case 262: case 263: case 264: case 265: case 268: case 269: case 291: case 295: case 300:
     case 302: case 303: case 323: case 324: case 325: case 342: case 343: case 350: case 351: case 352:
+    case 346: case 349:
       if (!Needimage()) return true;
       break;
     default: break;
@@ -151,6 +154,16 @@ bool directCommand() {
       if (Info != NoInfo) Updatepicwindow();
       return true;
     case 345: Macroupdatesoff = true; return true;
+    case 346:  // rotatingmask(n)
+    case 349: {  // epsilon(n)
+      Getlparen();
+      const SInt32 n = Getinteger();
+      Getrparen();
+      if (Token == DoneT) return true;
+      if (Macrocommand == 346) Rotatingmaskdornel(SInt16(std::clamp<SInt32>(n, -32768, 32767)));
+      else Epsilon(SInt16(std::clamp<SInt32>(n, -32768, 32767)));
+      return true;
+    }
     case 350: Makeedm(15); return true;
     case 351: Makeedm(16); return true;
     case 352: Makeedm(17); return true;

@@ -1,0 +1,246 @@
+#include "process/rotatingmask.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/progress.h"
+#include "base/windowplacement.h"
+#include "display/displayglobals.h"
+#include "display/flips.h"
+#include "display/records.h"
+#include "measure/distributions.h"
+#include "platform/events/events.h"
+#include "process/copies.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+#include "text/timing.h"
+
+std::vector<Rotmask> Nxnmasks(SInt32 n) {
+  const SInt32 r = (n - 1) / 2;
+  std::vector<Maskoffset> pairs;
+  auto add = [&](SInt32 a, SInt32 b) {
+    if (pairs.empty() || pairs.back().dy != a || pairs.back().dx != b) pairs.push_back({SInt16(a), SInt16(b)});
+  };
+  for (SInt32 a = -r; a <= r; ++a) add(a, -r);
+  for (SInt32 b = -r; b <= r; ++b) add(r, b);
+  for (SInt32 a = r; a >= -r; --a) add(a, r);
+  for (SInt32 b = r; b >= -r; --b) add(-r, b);
+  if (pairs.size() > 1 && pairs.back().dy == pairs.front().dy && pairs.back().dx == pairs.front().dx) pairs.pop_back();
+  std::vector<Rotmask> masks;
+  for (const Maskoffset& ab : pairs) {
+    Rotmask m;
+    for (SInt32 dy = -r; dy <= r; ++dy)
+      for (SInt32 dx = -r; dx <= r; ++dx) {
+        const long double s = (ab.dy + 0.5L) * dy - (ab.dx + 0.01L) * dx;
+        if (s < 0) continue;
+        const bool corner = std::abs(dy) == r && std::abs(dx) == r;
+        const bool nextto = (std::abs(dy) == r && std::abs(dx) == r - 1) || (std::abs(dy) == r - 1 && std::abs(dx) == r);
+        if (n >= 5 && corner) continue;
+        if (n >= 9 && nextto) continue;
+        m.push_back({SInt16(dy), SInt16(dx)});
+      }
+    masks.push_back(m);
+  }
+  Diagnosticlog(Str255("+Num masks = " + std::to_string(masks.size())));
+  return masks;
+}
+
+namespace {
+
+enum : int { NW, N_, NE, W_, C_, E_, SW, S_, SE };
+constexpr Maskoffset kCompass[9] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+
+// What each of the eight 3 x 3 masks leaves out, for masks of 5, 6, 7 and 8 pixels.
+const std::vector<std::vector<int>> kLeftout[4] = {
+    {{W_, SW, S_, SE}, {NW, W_, SW, S_}, {NW, N_, W_, SW}, {NW, N_, NE, W_},
+     {NW, N_, NE, E_}, {N_, NE, E_, SE}, {NE, E_, S_, SE}, {E_, SW, S_, SE}},
+    {{W_, SW, S_}, {NW, W_, SW}, {NW, N_, W_}, {NW, N_, NE}, {N_, NE, E_}, {NE, E_, SE}, {E_, S_, SE}, {SW, S_, SE}},
+    {{W_, SW}, {NW, W_}, {NW, N_}, {N_, NE}, {NE, E_}, {E_, SE}, {S_, SE}, {SW, S_}},
+    {{W_}, {NW}, {N_}, {NE}, {E_}, {SE}, {S_}, {SW}},
+};
+
+}  // namespace
+
+std::vector<Rotmask> Threemasks(SInt32 size) {
+  std::vector<Rotmask> masks;
+  for (const auto& out : kLeftout[std::clamp<SInt32>(size, 5, 8) - 5]) {
+    Rotmask m;
+    for (int c = 0; c < 9; ++c)
+      if (std::find(out.begin(), out.end(), c) == out.end()) m.push_back(kCompass[c]);
+    masks.push_back(m);
+  }
+  return masks;
+}
+
+std::vector<Rotmask> Fivemasks() {
+  auto block = [](SInt16 y0, SInt16 y1, SInt16 x0, SInt16 x1) {
+    Rotmask m;
+    for (SInt16 y = y0; y <= y1; ++y)
+      for (SInt16 x = x0; x <= x1; ++x) m.push_back({y, x});
+    return m;
+  };
+  return {block(-2, -1, -1, 1),
+          {{-2, 0}, {-1, 0}, {-1, 1}, {0, 1}, {0, 2}},
+          block(-1, 1, 1, 2),
+          {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}},
+          block(1, 2, -1, 1),
+          {{0, -2}, {0, -1}, {1, -1}, {1, 0}, {2, 0}},
+          block(-1, 1, -2, -1),
+          {{-2, 0}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}}};
+}
+
+bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt32 r, Rmscatter kind, bool minmax,
+                       double mean, bool (*stop)(SInt32 row)) {
+  const SInt32 x0 = r, x1 = p.w - r;  // columns x0 .. x1-1
+  if (x1 <= x0 || p.h - r <= r || masks.empty()) return true;
+  const SInt32 cols = x1 - x0;
+  // Sums of the current mask and the best so far, one entry per column, so
+  // that the inner loops run along a row and vectorise.
+  std::vector<SInt32> sum(cols), sq(cols), bestsum(cols), bestk(cols);
+  std::vector<double> best(cols), scat(cols);
+  for (SInt32 y = r; y < p.h - r; ++y) {
+    std::fill(best.begin(), best.end(), 1e20);
+    for (size_t k = 0; k < masks.size(); ++k) {
+      const Rotmask& m = masks[k];
+      std::fill(sum.begin(), sum.end(), 0);
+      std::fill(sq.begin(), sq.end(), 0);
+      for (const Maskoffset& o : m) {
+        const UInt8* row = p.src + (y + o.dy) * p.sb + x0 + o.dx;
+        SInt32* s = sum.data();
+        SInt32* q = sq.data();
+        for (SInt32 i = 0; i < cols; ++i) {
+          const SInt32 v = row[i];
+          s[i] += v;
+          q[i] += v * v;
+        }
+      }
+      const double n = double(m.size());
+      const SInt64 ni = SInt64(m.size());
+      for (SInt32 i = 0; i < cols; ++i) {
+        // Integer form: exact, and orders masks of one size as the real form does.
+        scat[i] = kind == Rmscatter::Integer ? double(ni * sq[i] - SInt64(sum[i]) * sum[i])
+                                             : sq[i] - double(sum[i]) * sum[i] / n;
+      }
+      for (SInt32 i = 0; i < cols; ++i)
+        if (scat[i] < best[i]) {
+          best[i] = scat[i];
+          bestsum[i] = sum[i];
+          bestk[i] = SInt32(k);
+        }
+    }
+    UInt8* out = p.dst + y * p.db + x0;
+    for (SInt32 i = 0; i < cols; ++i) {
+      const Rotmask& m = masks[size_t(bestk[i])];
+      const SInt32 n = SInt32(m.size());
+      SInt32 v = (2 * bestsum[i] + n) / (2 * n);  // mean rounded half up
+      if (minmax) {
+        const double mm = double(bestsum[i]) / n;
+        if (mm != mean) {
+          SInt32 lo = 999, hi = 0;
+          for (const Maskoffset& o : m) {
+            const SInt32 pv = p.src[(y + o.dy) * p.sb + x0 + i + o.dx];
+            lo = std::min(lo, pv);
+            hi = std::max(hi, pv);
+          }
+          v = mm < mean ? lo : hi;
+        }
+      }
+      out[i] = UInt8(v);
+    }
+    if (stop && stop(y)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The source pixels that the copy's pixel (0, 0) corresponds to.
+const UInt8* sourceorigin(const PicInfo* src) {
+  SInt32 top = 0, left = 0;
+  if (src->RoiShowing && src->RoiType == 1) {
+    top = src->RoiRect.top;
+    left = src->RoiRect.left;
+  }
+  return reinterpret_cast<const UInt8*>(src->PixelBase) + top * src->RowBytes + left;
+}
+
+SInt32 progressheight = 1;
+bool stopat(SInt32 y) {
+  Updateprogressbar(SInt16(std::min<SInt32>(y, 32767)), SInt16(std::min<SInt32>(progressheight, 32767)));
+  return Commandperiod();
+}
+
+// The copy of the current image titled with suffix after its name, filtered
+// with masks; the copy is current afterwards.
+void runfilter(const std::vector<Rotmask>& masks, SInt32 r, Rmscatter kind, const std::string& suffix,
+               const std::string& label, bool nxn, bool minmax) {
+  if (!Info || Info == NoInfo) return;
+  const SInt32 start = SInt32(TickCount());
+  PicInfo* source = Info;
+  OrigInfo = source;
+  const double mean = minmax ? Imagemeanpixval(source) : 0;
+  const UInt8* origin = sourceorigin(source);
+  if (nxn) SuppressLog = true;
+  ORVwindow = true;
+  Str255 title = Removesuffix(source->Title);
+  title = Str255(std::string(title.str()) + suffix);
+  if (!Duplicateoffscreen(title)) {
+    ORVwindow = false;
+    SuppressLog = false;
+    return;
+  }
+  PicInfo* copy = Info;
+  const Rmplane plane{origin, source->RowBytes, reinterpret_cast<UInt8*>(copy->PixelBase), copy->RowBytes,
+                      copy->ImageWidth, copy->ImageHeight};
+  if (nxn) {
+    NeedProgress = Biggerthanmpix(0);
+    Openprogressbox(Str255(label + "..."), NeedProgress);
+    progressheight = copy->ImageHeight;
+    (void)Rotatingmaskplane(plane, masks, r, kind, minmax, mean, stopat);
+    copy->Changes = true;
+    Closeprogressbox();
+  } else {
+    (void)Rotatingmaskplane(plane, masks, r, kind);
+  }
+  ORVwindow = false;
+  SuppressLog = false;
+  Movebacktohome();
+  Showtime(start, Str255(label), copy->PicRect);
+}
+
+void nxnrun(SInt16 n, bool dornel) {
+  if (n < 3 || n > 31) {
+    Putmessage("NxN Rotating Mask requires 2 < N < 32.");
+    return;
+  }
+  if (n % 2 == 0) ++n;
+  const SInt32 r = (n - 1) / 2;
+  const std::string nn = std::to_string(n);
+  const std::string label = "Rotating Mask " + nn + "x" + nn;
+  const bool minmax = dornel && Capslockkeywasdown;
+  runfilter(Nxnmasks(n), r, Rmscatter::Integer, " RM" + nn + (minmax ? "mm" : ""), label, true, minmax);
+}
+
+}  // namespace
+
+void Rotatingmasknxn(SInt16 n) { nxnrun(n, false); }
+void Rotatingmaskdornel(SInt16 n) { nxnrun(n, true); }
+
+void Rotatingmaskfrommenu() {
+  SInt16 n = 11;
+  if (OptionKeyWasDown && ShiftKeyWasDown) n = 31;
+  else if (OptionKeyWasDown) n = 7;
+  else if (ShiftKeyWasDown) n = 15;
+  OptionKeyWasDown = ShiftKeyWasDown = false;
+  Rotatingmasknxn(n);
+}
+
+void Rotatingmask5x5() { runfilter(Fivemasks(), 2, Rmscatter::Real, " RM", "Rotating mask 5x5", false, false); }
+void Rotatingmask5() { runfilter(Threemasks(5), 1, Rmscatter::Integer, " RM5", "Rotating mask 3x3", false, false); }
+void Rotatingmask6() { runfilter(Threemasks(6), 1, Rmscatter::Integer, " RM6", "Rotating mask 3x3", false, false); }
+void Rotatingmask7() { runfilter(Threemasks(7), 1, Rmscatter::Integer, " RM7", "Rotating mask 3x3", false, false); }
+void Rotatingmask8() { runfilter(Threemasks(8), 1, Rmscatter::Integer, " RM8", "Rotating mask 3x3", false, false); }
