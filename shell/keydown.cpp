@@ -37,6 +37,7 @@
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "fileio/open/stepping.h"
 #include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
@@ -92,9 +93,15 @@ constexpr SInt16 kSizesItemForSectionKey = 4;
 
 void commandKey(UInt8 ch, UInt8 keyCode) {
   Updateallmenus();
-  // Next and previous files, folders and maps come with the browser and the
-  // spectroscopy maps; until then Command-arrow does nothing.
-  if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) return;
+  // Command-arrows open the next or previous file of the image's folder
+  // (five entries on with Shift). Browse windows and spectroscopy maps step
+  // their own folder or map, which come with those windows.
+  if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) {
+    if (Currentwindow() == kImageWindowKind && Isbrowseimage(Info->Title)) return;
+    const SInt16 step = SInt16((ShiftKeyWasDown ? 5 : 1) * (isBackKey(ch) ? -1 : 1));
+    Opennextfile(step, "All");
+    return;
+  }
   if (keyCode == kVK_ANSI_G && Currentwindow() == kTextWindowKind) {
     OptionKeyWasDown = true;  // Find Again
     Dofind();
