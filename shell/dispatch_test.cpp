@@ -84,7 +84,7 @@ TEST_F(Dispatch, ItemsWithoutARoutineAreDisabled) {
   Updateallmenus();
   EXPECT_TRUE(enabled(Filemenuh, 22));    // Quit
   EXPECT_TRUE(enabled(Filemenuh, 2));     // Open
-  EXPECT_FALSE(enabled(Filemenuh, 3));    // Browse Folder: the browser is not here yet
+  EXPECT_TRUE(enabled(Filemenuh, 3));     // Browse Folder
   EXPECT_FALSE(enabled(Filemenuh, 7));    // Save: no image or text window
   EXPECT_FALSE(enabled(Filemenuh, 6));    // Close without Option: no plain close yet
   EXPECT_FALSE(enabled(Editmenuh, 14));   // Select All: no image or text window

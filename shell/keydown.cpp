@@ -37,6 +37,7 @@
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "fileio/browse/browsecommands.h"
 #include "fileio/open/stepping.h"
 #include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
@@ -94,10 +95,12 @@ constexpr SInt16 kSizesItemForSectionKey = 4;
 void commandKey(UInt8 ch, UInt8 keyCode) {
   Updateallmenus();
   // Command-arrows open the next or previous file of the image's folder
-  // (five entries on with Shift). Browse windows and spectroscopy maps step
-  // their own folder or map, which come with those windows.
+  // (five entries on with Shift); a browse window steps to the sibling folder.
   if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) {
-    if (Currentwindow() == kImageWindowKind && Isbrowseimage(Info->Title)) return;
+    if (Currentwindow() == kImageWindowKind && Isbrowseimage(Info->Title)) {
+      Browsenextfolder(isBackKey(ch) ? -1 : 1);
+      return;
+    }
     const SInt16 step = SInt16((ShiftKeyWasDown ? 5 : 1) * (isBackKey(ch) ? -1 : 1));
     Opennextfile(step, "All");
     return;
