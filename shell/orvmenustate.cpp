@@ -115,7 +115,6 @@ const Optiontext kOptiontexts[] = {
     {&Stacksmenuh, 25, "Depth Of Focus...", nullptr, "Depth Of Focus", nullptr},
     {&Stacksmenuh, 26, "Make Mosaic...", nullptr, "Make Mosaic", nullptr},
     {&Leedmenuh, 5, "Extract I-V Curves...", nullptr, "Extract One I-V Curve...", nullptr},
-    {&Filemenuh, 3, "Browse Folder\xC9", "Open Browsed Images", "Browse Selected Images\xC9", nullptr},
     {&Semmenuh, 1, "Browse Images...", "Open Browsed Images", "Browse Selected Images...", nullptr},
     {&Spmfilesh, 4, "Browse Images...", "Open Browsed Images", "Browse Selected Images...", nullptr},
     {&Spmfilesh, 11, "Set Finder Comment...", nullptr, "Set Finder Comment", nullptr},
