@@ -9,6 +9,7 @@
 #include "plots/profileplots.h"
 
 #include "base/infowindow.h"
+#include "diffraction/leed.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -93,6 +94,7 @@ SInt16 closeImage(WindowPtr w) {
   for (PicInfo** ref : {&OrigInfo, &ZoomToInfo, &TempInfo})
     if (*ref == p) *ref = NoInfo;
   if (BlankFieldInfo == p) BlankFieldInfo = nullptr;
+  if (Leedivinfo == p) Leedivinfo = nullptr;
   for (PicInfo*& s : Orvstackinfoptr)
     if (s == p) s = NoInfo;
   delete p;

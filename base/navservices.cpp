@@ -58,7 +58,8 @@ SInt32 Saveformatofname(const Str255& name, SInt32 format) {
   if (n.find(".pic") != n.npos || n.find(".pct") != n.npos) code = 1;
   if (n.find(".tif") != n.npos) code = 2;
   if (n.find(".txt") != n.npos || n.find(".tex") != n.npos) code = 4;
-  if (n.find(".mov") != n.npos) code = 8;
+  if (n.find(".mov") != n.npos || n.find(".mp4") != n.npos || n.find(".mkv") != n.npos || n.find(".avi") != n.npos)
+    code = 8;
   switch (code) {
     case 1: return 1;
     case 2: return 0;

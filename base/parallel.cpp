@@ -1,12 +1,25 @@
 #include "base/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
 
+SInt32 Usablecores() {
+  // The cores this process may run on: a program pinned to one core (taskset,
+  // a container's cpuset) gains nothing from more threads than that.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  SInt32 n = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = SInt32(CPU_COUNT(&set));
+  if (n <= 0) n = SInt32(std::thread::hardware_concurrency());
+  return std::clamp<SInt32>(n, 1, 8);
+}
+
 SInt32 Parallelworkers(SInt64 n, SInt64 grain) {
-  // Asked once: the answer costs a look into /sys, and small loops ask often.
-  static const SInt64 cores = std::clamp<SInt64>(std::thread::hardware_concurrency(), 1, 8);
+  // Asked once: the answer costs a system call, and small loops ask often.
+  static const SInt64 cores = Usablecores();
   return SInt32(std::clamp<SInt64>(grain > 0 ? n / grain : 1, 1, cores));
 }
 

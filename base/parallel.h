@@ -7,6 +7,9 @@
 
 #include "platform/types.h"
 
+// The cores the process may run on (its affinity mask), at most eight: the
+// most workers any loop uses.
+SInt32 Usablecores();
 // The number of workers Parallelfor uses for n items of `grain` items each at least.
 SInt32 Parallelworkers(SInt64 n, SInt64 grain);
 // Runs body(first, last, worker) for the parts of [0, n); returns when all are done.

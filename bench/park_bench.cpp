@@ -7,17 +7,6 @@
 
 namespace {
 
-// One program for the run; each file is written into its folder in turn.
-Readerbench& programWith(const std::string& name, const bingen::Bytes& bytes) {
-  static Readerbench p(name, bytes);
-  if (p.path != p.dir + "/" + name) {
-    p.path = p.dir + "/" + name;
-    bingen::Save(p.path, bytes);
-    p.bytes = SInt64(bytes.size());
-  }
-  return p;
-}
-
 bingen::Bytes lif(int code) {
   parkgen::Lif f;
   f.sizeCode = code;
@@ -26,19 +15,19 @@ bingen::Bytes lif(int code) {
 }
 
 void BM_OpenParkLif512(benchmark::State& state) {
-  Readerbench& p = programWith("scan.lif", lif(3));
+  Readerbench& p = Readerbench::programWith("scan.lif", lif(3));
   p.run(state, 1);
 }
 BENCHMARK(BM_OpenParkLif512)->Unit(benchmark::kMillisecond);
 
 void BM_OpenParkLifPair128(benchmark::State& state) {
-  Readerbench& p = programWith("pair.lif", lif(4));
+  Readerbench& p = Readerbench::programWith("pair.lif", lif(4));
   p.run(state, 2);
 }
 BENCHMARK(BM_OpenParkLifPair128)->Unit(benchmark::kMillisecond);
 
 void BM_OpenParkHdf512(benchmark::State& state) {
-  Readerbench& p = programWith("scan.hdf", [] {
+  Readerbench& p = Readerbench::programWith("scan.hdf", [] {
     parkgen::Hdf f;
     f.width = f.height = 512;
     f.step = 1;

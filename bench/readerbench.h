@@ -55,6 +55,17 @@ struct Readerbench {
     bytes = SInt64(file.size());
   }
   ~Readerbench() { std::system(("rm -rf " + dir).c_str()); }
+  // One program for a whole run of several files: the first call starts it,
+  // each later file is written into its folder in turn.
+  static Readerbench& programWith(const std::string& name, const std::vector<uint8_t>& file) {
+    static Readerbench p(name, file);
+    if (p.path != p.dir + "/" + name) {
+      p.path = p.dir + "/" + name;
+      std::ofstream(p.path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+      p.bytes = SInt64(file.size());
+    }
+    return p;
+  }
 
   double readOnce() const {
     std::vector<char> buf(static_cast<size_t>(bytes));

@@ -24,12 +24,15 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kScript =
-    "wait 1\n"   // the event drain before the splash
-    "wait 70\n"  // the splash's second
-    "wait 1\n"   // the drain after it
-    "wait 1\n"   // the main loop's first pass: idle
-    "quit\n";
+// The splash watches the button, and each of its looks takes one `wait`, so
+// the script cannot say how many waits start-up eats: it gives more than the
+// splash's second needs, and the main loop's passes take the rest as idle
+// passes before the quit.
+std::string startupScript() {
+  std::string s;
+  for (int i = 0; i < 200; ++i) s += "wait 1\n";
+  return s + "quit\n";
+}
 
 // The runs read a preferences file of their own, as a program that has run
 // before does (a first run would stop at the message about the missing file).
@@ -49,19 +52,30 @@ void usePrivatePrefs() {
 }
 
 // In the process: every run after the first finds the resources compiled.
+// Timed from the start to the first idle pass; the quit after it is not.
 void BM_StartupInProcess(benchmark::State& state) {
   HeadlessFrontEnd frontEnd(1280, 1024);
   SetFrontEnd(&frontEnd);
   usePrivatePrefs();
+  const std::string script = startupScript();
   for (auto _ : state) {
-    frontEnd.setScript(ParseScript(kScript));
+    frontEnd.setScript(ParseScript(script));
     const UInt32 idleBefore = Idlepasses;
-    benchmark::DoNotOptimize(RunApplication(0, nullptr));
-    if (Idlepasses == idleBefore) state.SkipWithError("the run ended before its first idle pass");
+    const auto t0 = std::chrono::steady_clock::now();
+    Startup();
+    bool running = true;
+    while (running && Idlepasses == idleBefore) running = Mainlooppass();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (Idlepasses == idleBefore) {
+      state.SkipWithError("the run ended before its first idle pass");
+      break;
+    }
+    while (Mainlooppass()) {
+    }
   }
   SetFrontEnd(nullptr);
 }
-BENCHMARK(BM_StartupInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupInProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A fresh process of the program itself, as a person starts it.
 void BM_StartupProcess(benchmark::State& state) {
@@ -73,7 +87,7 @@ void BM_StartupProcess(benchmark::State& state) {
   }
   usePrivatePrefs();
   const fs::path script = fs::temp_directory_path() / ("orvane_startup_" + std::to_string(getpid()) + ".txt");
-  std::ofstream(script) << kScript;
+  std::ofstream(script) << startupScript();
   const std::string exeText = exe.string(), scriptText = script.string();
   for (auto _ : state) {
     char* argv[] = {const_cast<char*>(exeText.c_str()), const_cast<char*>("--headless"),

@@ -6,17 +6,6 @@
 
 namespace {
 
-// One program for the run; each file is written into its folder in turn.
-Readerbench& programWith(const std::string& name, const bingen::Bytes& bytes) {
-  static Readerbench p(name, bytes);
-  if (p.path != p.dir + "/" + name) {
-    p.path = p.dir + "/" + name;
-    bingen::Save(p.path, bytes);
-    p.bytes = SInt64(bytes.size());
-  }
-  return p;
-}
-
 bingen::Bytes file(bool v5) {
   topogen::File f;
   f.v5 = v5;
@@ -28,13 +17,13 @@ bingen::Bytes file(bool v5) {
 }
 
 void BM_OpenTopometrixOlder512(benchmark::State& state) {
-  Readerbench& p = programWith("older.tfr", file(false));
+  Readerbench& p = Readerbench::programWith("older.tfr", file(false));
   p.run(state, 1);
 }
 BENCHMARK(BM_OpenTopometrixOlder512)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTopometrixV5_512(benchmark::State& state) {
-  Readerbench& p = programWith("v5.tfr", file(true));
+  Readerbench& p = Readerbench::programWith("v5.tfr", file(true));
   p.run(state, 1);
 }
 BENCHMARK(BM_OpenTopometrixV5_512)->Unit(benchmark::kMillisecond);

@@ -6,17 +6,6 @@
 
 namespace {
 
-// One program for the run; each file is written into its folder in turn.
-Readerbench& programWith(const std::string& name, const bingen::Bytes& bytes) {
-  static Readerbench p(name, bytes);
-  if (p.path != p.dir + "/" + name) {
-    p.path = p.dir + "/" + name;
-    bingen::Save(p.path, bytes);
-    p.bytes = SInt64(bytes.size());
-  }
-  return p;
-}
-
 bingen::Bytes file(bool tops3) {
   topsgen::File f;
   f.tops3 = tops3;
@@ -29,13 +18,13 @@ bingen::Bytes file(bool tops3) {
 }
 
 void BM_OpenTopsystem2_512(benchmark::State& state) {
-  Readerbench& p = programWith("scan.tp2", file(false));
+  Readerbench& p = Readerbench::programWith("scan.tp2", file(false));
   p.run(state, 1);
 }
 BENCHMARK(BM_OpenTopsystem2_512)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTopsystem3_512(benchmark::State& state) {
-  Readerbench& p = programWith("scan.tp3", file(true));
+  Readerbench& p = Readerbench::programWith("scan.tp3", file(true));
   p.run(state, 1);
 }
 BENCHMARK(BM_OpenTopsystem3_512)->Unit(benchmark::kMillisecond);

@@ -260,7 +260,10 @@ bool Notinbounds() {
 
 bool Noundo() {
   if (Info->ImageSize > Clipbufsize || Info->ImageSize > Undobufsize) {
-    Putmessage("This operation requires that the Undo and Clipboard buffers be at least as large as the image.");
+    // Names the setting to raise: the user cannot tell otherwise which buffer or where.
+    Putmessage(
+        "This operation requires that the Undo and Clipboard buffers be at least as large as the image. "
+        "Raise the Buffer size in Undo Options (Option-Undo), then restart.");
     return true;
   }
   return false;

@@ -1,5 +1,7 @@
 // The stack record of a stack image and its per-slice records.
 #pragma once
+#include <memory>
+
 #include "display/picinfo.h"
 
 struct Slicerec {
@@ -29,4 +31,6 @@ struct StackInfo {
   single DirectionFactor = 0.0f;
   single DirectionOffset = 0.0f;
   Slicerec SliceRecs[MaxSliceRecs + 1];  // 1-based
+  // An FTIR cube's spectra (importers/ftir.h), freed with the stack.
+  std::shared_ptr<struct Ftirspectra> Ftir;
 };

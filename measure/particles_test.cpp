@@ -18,6 +18,7 @@
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
@@ -228,6 +229,25 @@ TEST_F(ParticlesTest, SkeletonBecomesAFreeLine) {
   choose(kBinaryMenuID, 13);
   EXPECT_NE(q->RoiType, kRoiFreeLine);
   EXPECT_EQ(UInt8(q->PixelBase[1 * q->RowBytes + 1]), 255);
+}
+
+}  // namespace
+
+namespace {
+
+// An image over the undo buffer is refused, and the message says which
+// setting would let it through.
+TEST_F(ParticlesTest, ImageOverTheUndoBufferNamesTheSettingToRaise) {
+  const SInt32 side = 4200;  // 4200 x 4200 bytes is over the 16 MiB default
+  ASSERT_GT(SInt64(side) * side, SInt64(Undobufsize));
+  ASSERT_TRUE(Newpicwindow("large", SInt16(side), SInt16(side)));
+  Info->PixelBase[0] = char(255);
+  dialogdrive::ClickAlertItem(1);
+  choose(kAnalyzeMenuID, 2);
+  EXPECT_EQ(Mcount, 0);
+  const std::string text = GetParamText(0).str();
+  EXPECT_NE(text.find("at least as large as the image"), std::string::npos) << text;
+  EXPECT_NE(text.find("Buffer size in Undo Options"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -17,8 +17,9 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(std::round(v)); }
-SInt16 c16(double v) { return SInt16(std::clamp(v, -32000.0, 32000.0)); }
+// Both saturate: a plot of a file's values may reach any magnitude.
+SInt32 roundAway(double v) { return std::isnan(v) ? 0 : SInt32(std::clamp(std::round(v), -2147483647.0, 2147483647.0)); }
+SInt16 c16(double v) { return std::isnan(v) ? 0 : SInt16(std::clamp(v, -32000.0, 32000.0)); }
 
 // The grid colour and the zero-line (and shadow) colour from the image's table.
 void gridColour() {
@@ -132,13 +133,17 @@ bool yAxis(const Axes& a, SInt32 L, SInt32 R, SInt32 B, SInt32 T, bool everyFftT
     Beep();
     return false;
   }
+  p->PlotAxisValues[1] = c16(std::round((a.H - a.bm) + a.min / Spany * fh));
+  Tempyscale = fh / Spany;
+  // The rounded steps end at 20,000: values of a file spanning far more
+  // (counts in the billions and beyond) get the frame without ticks.
+  const double ticks = 1.005 * Spany / a.yinc;
+  if (!(ticks < 100000) || !(std::fabs(a.min / a.yinc) < 1e9)) return true;
   const SInt16 d = Tickdecimals(Spany);
-  const SInt32 n = SInt32(std::trunc(1.005 * Spany / a.yinc));
+  const SInt32 n = SInt32(std::trunc(ticks));
   const SInt32 tp = std::max<SInt32>(roundAway(fh * a.yinc / Spany), 1);
   const SInt32 k = everyFftTick ? 1 : (2 * s) / tp + 1;
   const SInt32 j0 = everyFftTick ? 0 : roundAway(-a.min / a.yinc);
-  p->PlotAxisValues[1] = c16(std::round((a.H - a.bm) + a.min / Spany * fh));
-  Tempyscale = fh / Spany;
   for (SInt32 i = 0; i <= n + 1; ++i) {
     const double v = everyFftTick ? i * a.yinc : i * a.yinc + a.min;
     const SInt32 y = roundAway((a.H - a.bm) - (v - a.min) / Spany * fh);

@@ -113,4 +113,18 @@ resource 'DITL' 128 {
   radio     92 290 108 420 "Nearest Point"
   radio    110 290 126 420 "Brightest Point"
   radio    128 290 144 420 "Mean Value"
+# Movie compression, shown when a stack is saved as a movie: 3 lossless,
+# 4 uncompressed, 5 MPEG-4; 7 frames per second, 9 quality of MPEG-4 (1 to 100).
+resource 'DLOG' 5113 { bounds 0 0 210 400  items 5113  title "Movie Compression"  position alertPositionMainScreen }
+resource 'DITL' 5113 {
+  button   174 310 194 380 "OK"
+  button   174 220 194 290 "Cancel"
+  radio     30  30  46 380 "Lossless (FFV1; PNG in QuickTime and MP4)"
+  radio     50  30  66 380 "Uncompressed"
+  radio     70  30  86 380 "MPEG-4 (lossy)"
+  static   104  20 120 260 "Frames per second:" disabled
+  edit     104 270 120 380 ""
+  static   134  20 150 260 "MPEG-4 quality (1-100):" disabled
+  edit     134 270 150 380 ""
+  static     8  20  24 380 "Compression:" disabled
 }

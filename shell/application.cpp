@@ -58,6 +58,7 @@
 #include "shell/modules.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
+#include "platform/dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "spm/spmservices.h"
 #include "text/logcontext.h"
@@ -449,6 +450,15 @@ void Startup() {
   Setupmenus();
   Setuporvmenus();
   Installmenuupdate();
+  // Windows uncovered while a modal dialog is up are redrawn then, not left
+  // blank; the current image and text window stay what the command made them.
+  SetModalUpdateHook([](WindowPtr w) {
+    PicInfo* image = Info;
+    Textinforec* text = TextInfo;
+    Doupdate(w);
+    Info = image;
+    TextInfo = text;
+  });
   Showheldmessages();
   showSplash();
   Allocatebuffers();

@@ -1,3 +1,4 @@
+#include "stacks/video/capture.h"
 #include "shell/dispatch.h"
 
 #include "base/closing.h"
@@ -346,6 +347,12 @@ void windowsPasteControl(SInt16) {
   else Showpastecontrol();
 }
 void astroItem(SInt16 item) { Doastroevent(kAstroMenuID, item); }
+void stacksMakeMovie(SInt16) { Makemovie(true); }
+void stacksCaptureFrames(SInt16) { Captureframes(); }
+void stacksCaptureColor(SInt16) { Capturecolor(); }
+void specialCapture(SInt16) { Startdigitizing(); }
+void specialAverageFrames(SInt16) { Averageframes(); }
+void specialVideo(SInt16) { Showvideodialog(); }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
@@ -607,6 +614,12 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 19, 19, stacksRegister, hasStack},
     {kStacksMenuID, 24, 24, stacksAutoRegister, hasStack},
     {kStacksMenuID, 27, 27, stacksMerge, hasStack},
+    {kStacksMenuID, 8, 8, stacksMakeMovie, cameraImage},
+    {kStacksMenuID, 9, 9, stacksCaptureFrames, cameraImage},
+    {kStacksMenuID, 14, 14, stacksCaptureColor, cameraImage},
+    {kSpecialMenuID, 1, 1, specialCapture},
+    {kSpecialMenuID, 2, 2, specialAverageFrames, cameraImage},
+    {kSpecialMenuID, 4, 4, specialVideo},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},

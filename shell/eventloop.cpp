@@ -1,5 +1,6 @@
 // The event loop: one event per pass, the idle work when none was waiting,
 // and the work of every pass.
+#include "stacks/video/capture.h"
 #include <cstring>
 
 #include "base/closing.h"
@@ -20,6 +21,7 @@
 #include "display/titles.h"
 #include "display/tools.h"
 #include "display/zoom.h"
+#include "importers/ftir.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"
@@ -236,8 +238,11 @@ bool Mainlooppass() {
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
       if (ShowProxyIcons) Updateproxyicons();
     }
+    if (Currenttool == kPointTool) Docrosshairinftir();
     // A playing animation shows its next frame when the frame's time has come.
     if (Animating()) Animatestep();
+    // Live video shows a new frame on every pass.
+    if (Digitizing) Captureanddisplayframe();
     Blinkinsertionpoint();
     Trackmouse();
   }

@@ -109,6 +109,13 @@ void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
     a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
     a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
   }
+  if (order == 0) {
+    // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
+    const double v = 256.0 * a0;
+    const SInt32 f = SInt32(std::clamp(v + std::copysign(0.5, v), -1e6, 1e6));
+    for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+    return;
+  }
   // The fitted value of each column, rounded half away from zero, without branches so the loop vectorises.
   for (SInt32 x = 0; x < width; ++x) {
     const double u = double(x) / 512.0;
@@ -216,6 +223,16 @@ void Compensateeightbit() {
     ReCompensating = true;
   }
   const SInt32* xc = xcomp.data();
+  // When every byte less its offsets fits 16 bits (always, for tilts of 8-bit
+  // data), the passes run in 16-bit lanes: twice the values per instruction,
+  // and minimum and maximum in single instructions.
+  SInt64 xmax = 0, ymax = 0;
+  for (const SInt32 c : xcomp) xmax = std::max<SInt64>(xmax, std::abs(SInt64(c)));
+  for (const SInt32 c : ycomp) ymax = std::max<SInt64>(ymax, std::abs(SInt64(c)));
+  const bool narrow = xmax + ymax + 255 < 16000;
+  std::vector<SInt16> xcomp16;
+  if (narrow) xcomp16.assign(xcomp.begin(), xcomp.end());
+  const SInt16* xc16 = xcomp16.data();
 
   // The range of the compensated values over the sampling rectangle.
   Changeprogresstext("Calculating Min/Max...");
@@ -236,6 +253,18 @@ void Compensateeightbit() {
         const SInt32 v = SInt32(a[x]) - xc[x] - yc;
         l = std::min(l, v);
         h = std::max(h, v);
+      }
+    } else if (narrow) {
+      SInt16 l16 = INT16_MAX, h16 = INT16_MIN;
+      const SInt16 yc16 = SInt16(yc);
+      for (SInt32 x = c0; x <= c1; ++x) {
+        const SInt16 v = SInt16(SInt16(a[x]) - xc16[x] - yc16);
+        l16 = std::min(l16, v);
+        h16 = std::max(h16, v);
+      }
+      if (c0 <= c1) {
+        l = l16;
+        h = h16;
       }
     } else {
       for (SInt32 x = c0; x <= c1; ++x) {
@@ -273,17 +302,28 @@ void Compensateeightbit() {
   Changeprogresstext("Applying Compensation...");
   const SInt32 l32 = SInt32(lo), h32 = SInt32(hi);
   const UInt8* t = table.data();
-  std::vector<SInt32> v(static_cast<size_t>(W));
+  // The table's offsets fit 16 bits when the values do and the range is no wider.
+  const bool narrowApply = narrow && l32 > -16000 && h32 < 16000;
+  std::vector<SInt32> v(static_cast<size_t>(narrowApply ? 0 : W));
+  std::vector<UInt16> v16(static_cast<size_t>(narrowApply ? W : 0));
   for (SInt32 y = 0; y < H; ++y) {
     if (needProgress && y % 64 == 0)
       Updateprogressbar(SInt16(std::min<SInt32>((y + 2 * H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
     const UInt8* a = row(y);
     const SInt32 yc = ycomp[size_t(y)] + l32;
-    SInt32* vv = v.data();
-    // Offsets into the table, clamped; then one look-up each, written in place.
-    for (SInt32 x = 0; x < W; ++x) vv[x] = std::clamp(SInt32(a[x]) - xc[x] - yc, 0, h32 - l32);
     UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * rb;
-    for (SInt32 x = 0; x < W; ++x) out[x] = t[vv[x]];
+    // Offsets into the table, clamped; then one look-up each, written in place.
+    if (narrowApply) {
+      UInt16* vv = v16.data();
+      const SInt16 yc16 = SInt16(yc), top16 = SInt16(h32 - l32);
+      for (SInt32 x = 0; x < W; ++x)
+        vv[x] = UInt16(std::clamp<SInt16>(SInt16(SInt16(a[x]) - xc16[x] - yc16), 0, top16));
+      for (SInt32 x = 0; x < W; ++x) out[x] = t[vv[x]];
+    } else {
+      SInt32* vv = v.data();
+      for (SInt32 x = 0; x < W; ++x) vv[x] = std::clamp(SInt32(a[x]) - xc[x] - yc, 0, h32 - l32);
+      for (SInt32 x = 0; x < W; ++x) out[x] = t[vv[x]];
+    }
   }
   const bool shown = p->RoiShowing;
   Killroi();

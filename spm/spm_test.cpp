@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
+#include "display/testing/images.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
@@ -25,6 +27,7 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "shell/settings.h"
+#include "spm/compensate.h"
 #include "spm/roughness.h"
 #include "spm/zcalib.h"
 #include "spm/luts.h"
@@ -622,6 +625,139 @@ TEST_F(SpmTest, MatchLutsGivesEveryHeightImageTheWidestRangeAndChangeLutsTheOneT
   Domenuitem(Spmimagesh, 3);
   EXPECT_NE(alertText().find("\"flat\" has no height scale"), std::string::npos) << alertText();
   EXPECT_EQ(px(flat, 3, 3), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The row fit as it was before the constant fit lost its per-column
+// polynomial: the reference every row must still match byte for byte.
+void referenceFit(UInt8* line, SInt32 width, SInt16 order) {
+  single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
+  for (SInt32 x = 0; x < width - 1; x += 4) {
+    const single u = single(x) / 512.0f, z = single(line[x]) / 256.0f;
+    n += 1;
+    su += u;
+    su2 += u * u;
+    su3 += u * u * u;
+    su4 += u * u * u * u;
+    sz += z;
+    suz += u * z;
+    su2z += u * u * z;
+  }
+  if (n < 5) return;
+  double a0 = 0, a1 = 0, a2 = 0;
+  if (order == 0) {
+    a0 = sz / n;
+  } else if (order == 1) {
+    const double d = double(n) * su2 - double(su) * su;
+    if (d == 0) return;
+    a0 = (double(su2) * sz - double(su) * suz) / d;
+    a1 = (double(n) * suz - double(su) * sz) / d;
+  } else {
+    const double m00 = n, m01 = su, m02 = su2, m11 = su2, m12 = su3, m22 = su4;
+    const double c00 = m11 * m22 - m12 * m12, c01 = m02 * m12 - m01 * m22, c02 = m01 * m12 - m02 * m11;
+    const double c11 = m00 * m22 - m02 * m02, c12 = m01 * m02 - m00 * m12, c22 = m00 * m11 - m01 * m01;
+    const double det = m00 * c00 + m01 * c01 + m02 * c02;
+    if (det == 0) return;
+    a0 = (c00 * sz + c01 * suz + c02 * su2z) / det;
+    a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
+    a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
+  }
+  for (SInt32 x = 0; x < width; ++x) {
+    const double u = double(x) / 512.0;
+    const double v = 256.0 * (a0 + a1 * u + a2 * u * u);
+    const double r = v + std::copysign(0.5, v);
+    const SInt32 f = SInt32(std::clamp(r, -1e6, 1e6));
+    line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+  }
+}
+
+TEST(LineFit, EveryOrderMatchesTheReferenceOnRowsOfEveryKind) {
+  Startprogram();
+  LineByLineFit = false;
+  UInt32 seed = 12345;
+  auto rnd = [&]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const std::vector<std::function<UInt8(SInt32)>> kinds = {
+      [](SInt32) { return UInt8(0); },
+      [](SInt32) { return UInt8(255); },
+      [](SInt32) { return UInt8(128); },
+      [](SInt32 x) { return UInt8(x & 0xFF); },
+      [](SInt32 x) { return UInt8(255 - ((x * 3) & 0xFF)); },
+      [](SInt32 x) { return UInt8(x % 2 ? 255 : 0); },  // the sampled columns all even: dark
+      [&](SInt32) { return UInt8(rnd() & 0xFF); },
+      [&](SInt32 x) { return UInt8(std::clamp<SInt32>(SInt32(x / 16) + SInt32(rnd() % 5), 0, 255)); },
+  };
+  const SInt16 keptOrder = LineFitOrder;
+  for (SInt16 order = 0; order <= 2; ++order)
+    for (SInt32 width : {1, 5, 19, 20, 21, 64, 513, 4096})
+      for (size_t k = 0; k < kinds.size(); ++k) {
+        std::vector<UInt8> row(static_cast<size_t>(width));
+        for (SInt32 x = 0; x < width; ++x) row[size_t(x)] = kinds[k](x);
+        std::vector<UInt8> want = row;
+        referenceFit(want.data(), width, order);
+        LineFitOrder = order;
+        Fitandsubtractline(3, row.data(), width);
+        ASSERT_EQ(row, want) << "order " << order << " width " << width << " kind " << k;
+      }
+  LineFitOrder = keptOrder;
+  Stopprogram();
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a of the pixels: the compensations' output as it was when their
+// loops were last rewritten, pinned so that a faster loop keeps every byte.
+UInt64 pixelHash(const PicInfo* p) {
+  UInt64 h = 1469598103934665603ull;
+  for (SInt32 y = 0; y < p->ImageHeight; ++y)
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) {
+      h ^= UInt8(p->PixelBase[ptrdiff_t(y) * p->RowBytes + x]);
+      h *= 1099511628211ull;
+    }
+  return h;
+}
+
+TEST_F(SpmTest, CompensationOutputIsPinnedOnImagesAndSelectionsAtEachBorder) {
+  struct Size {
+    SInt16 w, h;
+  };
+  const Size sizes[] = {{6, 5}, {37, 23}, {120, 100}};
+  // No selection, then rectangles touching the left and top, the right and
+  // bottom, and a strip along the whole top.
+  auto rects = [](Size s) {
+    return std::vector<Rect>{MakeRect(0, 0, 0, 0), MakeRect(0, 0, s.h / 2, s.w / 2),
+                             MakeRect(s.h / 3, s.w / 3, s.h, s.w), MakeRect(0, 0, std::max(s.h / 4, 2), s.w)};
+  };
+  const SInt16 items[] = {1, 2, 5, 6, 7};
+  std::string got;
+  for (const Size s : sizes)
+    for (const Rect& r : rects(s))
+      for (SInt16 item : items) {
+        gSeed = 7;
+        PicInfo* p = image("pin", s.w, s.h, [](SInt32 x, SInt32 y) {
+          return 30 + x * 2 + y + ((x - 15) * (x - 15)) / 40 + (y * 37) % 50 + 3 * noise();
+        });
+        if (r.right > r.left) {
+          p->RoiType = kRoiRectangle;
+          p->RoiRect = r;
+          Makeregion();
+          p->RoiShowing = true;
+        }
+        if (item == 2 && r.right > r.left) dialogdrive::ClickAlertItem(1);  // it asks for the whole image
+        Domenuitem(Spmcomph, item);
+        char line[64];
+        std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(pixelHash(p)));
+        got += line;
+        Closeallimagesquietly();
+      }
+  const std::string want =
+#include "spm/testing/compensation_pins.inc"
+      ;
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -55,8 +55,6 @@ void Deleteslice() {
   if (hadRoi) Restoreroi();
 }
 
-void Stopdigitizing() { Digitizing = false; }
-
 namespace {
 
 // Shows slice n of the current stack with its calibration and title.

@@ -1,11 +1,5 @@
 #include "fileio/open/open.h"
 
-#include "fileio/filecommands.h"
-#include "fileio/lutfiles.h"
-#include "fileio/pict/pict.h"
-
-#include "fileio/import/import.h"
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -29,12 +23,18 @@
 #include "display/selection.h"
 #include "display/stacks.h"
 #include "display/titles.h"
+#include "fileio/filecommands.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/identify/identify.h"
+#include "fileio/import/import.h"
+#include "fileio/lutfiles.h"
+#include "fileio/movies/quicktime.h"
 #include "fileio/open/channels.h"
+#include "fileio/pict/pict.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
+#include "importers/avi.h"
 #include "measure/filedump.h"
 #include "measure/units.h"
 #include "platform/sound/sound.h"
@@ -480,8 +480,13 @@ bool Doopen(FSSpec spec) {
       textFailed = !result;
       image = false;
     }
+  } else if (type == Aviost && Avitakesfile(FileSpec)) {
+    // Uncompressed 8-bit movies (diffraction movies with their energies)
+    // are read by their format's reader; other AVI files are movies.
+    result = Openorvimage();
+    image = false;
   } else if (type == Movost || type == Aviost) {
-    notBuilt("movie");
+    result = Openquicktime(FileSpec);
   } else if (type == Iorvost) {
     result = Openorvimage();
     image = false;  // the readers behind the identification settle it themselves

@@ -428,7 +428,7 @@ TEST_F(Open, EveryFormatCodeReachesItsOwnRow) {
   Imageidstr = label;
   // The companion code (75) and the codes no file carries (formats that
   // other open paths read) aside, every code is reached.
-  const std::set<SInt32> unset = {0, 22, 25, 27, 29, 37, 42, 63, 72, 75};
+  const std::set<SInt32> unset = {0, 22, 25, 27, 29, 37, 63, 72, 75};
   for (SInt32 code = 0; code < kFormatCodes; ++code)
     EXPECT_EQ(reached.count(code) == 1, unset.count(code) == 0) << "code " << code;
   // A plain TIFF, a DICOM file whatever its preamble, and nothing known.

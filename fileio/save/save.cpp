@@ -1,3 +1,4 @@
+#include "fileio/movies/quicktime.h"
 #include "fileio/save/save.h"
 
 #include "base/fspecs.h"
@@ -133,6 +134,7 @@ void Saveas(FSSpec spec) {
     case 3: Writepicsfile(spec); break;
     case 4: Savecolortable(spec); break;
     case 5: Saveoutline(spec); break;
+    case 2: Saveasquicktime(spec); break;
     case 7: break;  // the MCID layout is written by Export
     default: notWritable(); return;
   }

@@ -13,6 +13,7 @@ bool Windowcommand();     // windows, images, files, clipboard
 bool Plotcommand();       // 3-D plots, projection, surface plot, plug-in hooks
 void Resetplotcommands();  // a run starts with no projection settings given
 bool Analysiscommand();   // the image analyses: differential, Hough, size distribution, correlation
+bool Videocommand();     // live video: capture, averaging, movies
 
 // Readers in the conventions every procedure shares.
 SInt32 Getbyteargument();                   // an integer that must lie in 0..255

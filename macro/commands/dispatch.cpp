@@ -169,7 +169,8 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || directCommand())
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
+      directCommand())
     return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }

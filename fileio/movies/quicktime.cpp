@@ -1,0 +1,245 @@
+// Movies as stacks: each decoded frame becomes a slice; a stack is written as
+// one video track. Movie files are untrusted: every size and count the
+// decoder reports is checked before pixels are placed.
+#include "fileio/movies/quicktime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/dialogs.h"
+#include "base/fspecs.h"
+#include "base/strings.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/ports.h"
+#include "base/textservices.h"
+#include "base/windowplacement.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "fileio/fileioglobals.h"
+#include "macro/macro.h"
+#include "platform/events/events.h"
+#include "platform/movies/movies.h"
+#include "text/timing.h"
+
+namespace {
+
+// More pixels than this in all stop a movie open (the frames so far stay).
+constexpr double kMostMegapixels = 1024.0;
+
+Str31 movietitle(const Str255& name) {
+  std::string t(name.view());
+  if (t.size() >= 30) t = t.substr(0, 20);
+  if (t.size() > 31) t = t.substr(0, 31);
+  return Str31(Str255(t));
+}
+
+// Frames are grey with 0 black; images store 255 for black.
+void intoslice(const std::vector<uint8_t>& gray, PicInfo* p, int w, int h) {
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = gray.data() + size_t(y) * size_t(w);
+    UInt8* dst = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (int x = 0; x < w; ++x) dst[x] = UInt8(255 - src[x]);
+  }
+}
+
+// The compression dialog: 3..5 codec, 7 frames per second, 9 quality.
+bool compressiondialog() {
+  const SInt32 keepCodec = Moviecodec, keepQuality = Moviequality;
+  const double keepRate = Movierate;
+  DialogPtr d = Getgreydialog(kMovieCompressionDialog);
+  if (!d) return false;
+  auto show = [&] {
+    for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(3 + i), Moviecodec == i ? 1 : 0);
+  };
+  show();
+  Setdreal(d, 7, Movierate, Movierate == std::floor(Movierate) ? 0 : 3);
+  Setdnum(d, 9, Moviequality);
+  SelectDialogItemText(d, 7, 0, 32767);
+  bool ok = false;
+  for (;;) {
+    ModalDialog(Filterproc, &Itemhit);
+    if (Itemhit >= 3 && Itemhit <= 5) {
+      Moviecodec = Itemhit - 3;
+      show();
+    } else if (Itemhit == 7) {
+      Movierate = Getdreal(d, 7);
+    } else if (Itemhit == 9) {
+      Moviequality = SInt32(Limit(Getdnum(d, 9), 1, 100));
+    } else if (Itemhit == 1) {
+      Movierate = Getdreal(d, 7);
+      Moviequality = SInt32(Limit(Getdnum(d, 9), 1, 100));
+      if (!(Movierate > 0) || Movierate > 1000) {
+        Puterror("The frame rate must lie above 0 and at most 1000 frames per second.");
+        continue;
+      }
+      ok = true;
+      break;
+    } else if (Itemhit == 2) {
+      break;
+    }
+  }
+  DisposeDialog(d);
+  if (!ok) {
+    Moviecodec = keepCodec;
+    Movierate = keepRate;
+    Moviequality = keepQuality;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool Openquicktime(const FSSpec& spec) {
+  Startticks = SInt32(TickCount());
+  Showwatch();
+  movies::Reader reader;
+  std::string why;
+  if (!reader.Openfile(FSSpecToPath(spec), why)) {
+    if (reader.Novideo()) Puterror("No Movie Pictures found.");
+    else Puterror(Str255("This movie cannot be opened: ") + Str255(why));
+    return false;
+  }
+  const int w = reader.Width(), h = reader.Height();
+  if (w > 32767 || h > 32767) {
+    Puterror("This movie cannot be opened: its frames are too large.");
+    return false;
+  }
+  std::vector<uint8_t> gray(size_t(w) * size_t(h));
+  // The first frame is read before a window is made, so a file that yields
+  // no frame at all leaves no empty window behind.
+  const int first = reader.Nextframe(gray.data(), size_t(w), why);
+  if (first <= 0) {
+    Puterror(first == 0 ? Str255("No Movie Pictures found.") : Str255("This movie cannot be opened: ") + Str255(why));
+    return false;
+  }
+  const Str31 title = movietitle(Str255(spec.name));
+  if (!Newpicwindow(Str255(title), SInt16(w), SInt16(h))) return false;
+  PicInfo* p = Info;
+  p->Revertable = false;
+  if (!Makestackfromwindow()) {
+    Putmemoryalert();
+    return false;
+  }
+  StackInfo* st = p->StackInfo;
+  if (reader.Rate() > 0) st->FrameInterval = single(1.0 / reader.Rate());
+  intoslice(gray, p, w, h);
+  Updatepicwindow();
+  bool memoryFailed = false, stopped = false, damaged = false;
+  const double area = double(w) * double(h);
+  for (SInt32 n = 2;; ++n) {
+    const int got = reader.Nextframe(gray.data(), size_t(w), why);
+    if (got == 0) break;
+    if (got < 0) {
+      damaged = true;
+      break;
+    }
+    if (st->nSlices >= MaxSlices) {
+      Putmessage(Str255("Loading movie stopped after ") + Long2str(st->nSlices) +
+                 " frames: a stack holds at most 16384 slices.");
+      break;
+    }
+    Handle block = Getbighandle(p->ImageSize);
+    if (!block) {
+      memoryFailed = true;
+      break;
+    }
+    st->PicBaseH[n] = block;
+    st->nSlices = SInt16(n);
+    st->CurrentSlice = SInt16(n);
+    Selectslice(n);
+    intoslice(gray, p, w, h);
+    Updatepicwindow();
+    Updatetitlebar();
+    if (Commandperiod()) {
+      Beep();
+      Delay(60, nullptr);
+      stopped = true;
+      break;
+    }
+    Showmessage(Str255("Loading ") + Str255(title) + "...\r\rFrame " + Realtostring(n, 3, 0));
+    if (double(n) * area / 1048576.0 > kMostMegapixels) {
+      Putmessage(Str255("Loading QT movie aborted after ") + Long2str(n) + " frames.");
+      break;
+    }
+  }
+  if (memoryFailed) Puterror("Not enough memory to open all images in MooV file.");
+  if (damaged) Putmessage(Str255("The movie is damaged after frame ") + Long2str(st->nSlices) + ": " + Str255(why));
+  st->CurrentSlice = 1;
+  Selectslice(1);
+  p->Revertable = false;
+  p->PictureType = 10;
+  Updatepicwindow();
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+  Showtime(Startticks, "Load QuickTime Movie", p->PicRect);
+  return !memoryFailed && !stopped;
+}
+
+void Saveasquicktime(const FSSpec& spec) {
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  FInfo info;
+  if (FSpGetFInfo(&spec, &info) == noErr) {
+    const OSType t = info.fdType;
+    if (t != Tiffost && t != Pictost && t != FOUR_CHAR("PICS") && t != Movost && t != Aviost) {
+      Typemismatch(Str255(Natostr(spec.name)));
+      return;
+    }
+  }
+  // A stack's own frame interval proposes the rate.
+  if (p->StackInfo && p->StackInfo->FrameInterval > 0) Movierate = 1.0 / p->StackInfo->FrameInterval;
+  if (!Macro && !compressiondialog()) return;
+  Showwatch();
+  const SInt32 n = p->StackInfo ? p->StackInfo->nSlices : 1;
+  const SInt32 keep = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
+  const int w = p->ImageWidth, h = p->ImageHeight;
+  movies::Writeoptions o;
+  o.codec = Moviecodec == 1 ? movies::Codec::Uncompressed : Moviecodec == 2 ? movies::Codec::Mpeg4 : movies::Codec::Lossless;
+  o.rate = Movierate;
+  o.quality = Moviequality;
+  std::string why;
+  std::vector<uint8_t> gray(size_t(w) * size_t(h));
+  const std::string container = movies::Containerforname(std::string(spec.name.view()));
+  // Written beside the old file, which the new one replaces only once it is whole.
+  const OSErr err = ReplaceFile(FSSpecToPath(spec), [&](int fd) -> OSErr {
+    movies::Writer writer;
+    if (!writer.Begin(fd, container, w, h, o, why)) return ioErr;
+    for (SInt32 i = 1; i <= n; ++i) {
+      const UInt8* src = reinterpret_cast<const UInt8*>(p->StackInfo ? *p->StackInfo->PicBaseH[i] : p->PixelBase);
+      for (int y = 0; y < h; ++y) {
+        const UInt8* row = src + ptrdiff_t(y) * p->RowBytes;
+        uint8_t* g = gray.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) g[x] = uint8_t(255 - row[x]);
+      }
+      if (!writer.Addframe(gray.data(), size_t(w), why)) return ioErr;
+    }
+    return writer.Finish(why) ? noErr : ioErr;
+  });
+  if (p->StackInfo) {
+    p->StackInfo->CurrentSlice = SInt16(keep);
+    Selectslice(keep);
+  }
+  if (err != noErr) {
+    Str255 text = "Error saving QuickTime file.";
+    if (!why.empty()) text += Str255(" (") + Str255(why) + ")";
+    Puterror(text);
+    return;
+  }
+  FInfo written;
+  if (FSpGetFInfo(&spec, &written) == noErr) {
+    written.fdType = container == "avi" ? Aviost : Movost;
+    FSpSetFInfo(&spec, &written);
+  }
+  p->Title = Str31(Str255(std::string(spec.name.view()).substr(0, 31)));
+  p->PictureType = 10;
+  p->Changes = false;
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+}

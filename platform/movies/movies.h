@@ -1,0 +1,80 @@
+// Movie files, read frame by frame and written from 8-bit frames, through
+// FFmpeg's libraries. Frames cross this layer as 8-bit grey rows (0 black,
+// 255 white, the video's own sense); the image layer turns them into pixel
+// values.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace movies {
+
+// Frames larger than this either way are refused as damaged.
+constexpr int kLargestSide = 16384;
+
+class Reader {
+ public:
+  Reader();
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Opens a file (by path) or a copy of the bytes given. False with a
+  // message; "no video" is set when the file holds no video stream.
+  bool Openfile(const std::string& path, std::string& message);
+  bool Openbytes(const void* bytes, size_t size, std::string& message);
+  bool Novideo() const { return novideo_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Frames per second the file states (0 when it does not).
+  double Rate() const { return rate_; }
+  // The next frame into dst (Width() bytes a row, rowBytes apart, Height()
+  // rows). 1: a frame; 0: the end; -1: a damaged stream (message set).
+  int Nextframe(uint8_t* dst, size_t rowBytes, std::string& message);
+
+ private:
+  struct State;
+  bool finishopen(std::string& message);
+  std::unique_ptr<State> s_;
+  int width_ = 0;
+  int height_ = 0;
+  double rate_ = 0;
+  bool novideo_ = false;
+};
+
+enum class Codec { Lossless, Uncompressed, Mpeg4 };
+
+struct Writeoptions {
+  Codec codec = Codec::Lossless;
+  // Frames per second; any positive rate, also below 1.
+  double rate = 15;
+  // Quality of the lossy codec, 1 (least) to 100 (best).
+  int quality = 75;
+};
+
+// The container the file name's suffix asks for (".avi", ".mkv", ".mp4",
+// ".mov"; anything else is a QuickTime movie).
+std::string Containerforname(const std::string& name);
+
+// Writes the frames as one video track into fd (a new, empty file the caller
+// owns). False with a message. frame(i, dst, rowBytes) fills frame i
+// (0-based) as 8-bit grey rows.
+class Writer {
+ public:
+  Writer();
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  bool Begin(int fd, const std::string& container, int width, int height, const Writeoptions& o,
+             std::string& message);
+  bool Addframe(const uint8_t* gray, size_t rowBytes, std::string& message);
+  bool Finish(std::string& message);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace movies

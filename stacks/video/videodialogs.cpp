@@ -1,0 +1,125 @@
+// The digitiser options (frame source, colour mode, size, standard, input)
+// and the Video Control settings with their refusals.
+#include <algorithm>
+
+#include "base/closing.h"
+#include "base/dialogs.h"
+#include "base/messages.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/records.h"
+#include "display/titles.h"
+#include "platform/video/framesource.h"
+#include "shell/settings.h"
+#include "stacks/stackservices.h"
+#include "stacks/video/capture.h"
+
+namespace {
+
+// Dialog 320: 6..8 colour mode, 10..12 size divisor, 14..16 standard,
+// 17 built-in digitiser, 18 second input, 20..22 the frame source.
+void showoptions(DialogPtr d, SInt32 source) {
+  for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(6 + i), Digitizermode == i);
+  const SInt16 scale = fgScale == 2 ? 1 : fgScale == 4 ? 2 : 0;
+  for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(10 + i), scale == i);
+  for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(14 + i), std::max<SInt32>(Digitizerstandard, 1) == i + 1);
+  Setdlogitem(d, 17, UseBuiltinDigitizer);
+  for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(20 + i), source == i);
+}
+
+bool scionrequired() {
+  if (Framegrabber >= 1 && Framegrabber <= 3) return false;
+  Puterror("Programmable offset and gain are only supported on Scion frame grabbers.");
+  return true;
+}
+
+}  // namespace
+
+void Showvideodialog() {
+  const SInt16 keepScale = fgScale;
+  const bool keepBuiltin = UseBuiltinDigitizer;
+  const SInt32 keepMode = Digitizermode, keepStandard = Digitizerstandard;
+  SInt32 source = SInt32(video::Chosensource);
+  bool second = Vdchannel == 1;
+  DialogPtr d = Getgreydialog(kDigitizerOptionsDialog);
+  if (!d) return;
+  showoptions(d, source);
+  Setdlogitem(d, 18, second);
+  do {
+    ModalDialog(Filterproc, &Itemhit);
+    if (Itemhit >= 6 && Itemhit <= 8) Digitizermode = Itemhit - 6;
+    else if (Itemhit >= 10 && Itemhit <= 12) fgScale = SInt16(1 << (Itemhit - 10));
+    else if (Itemhit >= 14 && Itemhit <= 16) Digitizerstandard = Itemhit - 13;
+    else if (Itemhit == 17) UseBuiltinDigitizer = !UseBuiltinDigitizer;
+    else if (Itemhit == 18) second = !second;
+    else if (Itemhit >= 20 && Itemhit <= 22) source = Itemhit - 20;
+    showoptions(d, source);
+    Setdlogitem(d, 18, second);
+  } while (Itemhit != 1 && Itemhit != 2);
+  DisposeDialog(d);
+  if (Itemhit == 2) {
+    fgScale = keepScale;
+    UseBuiltinDigitizer = keepBuiltin;
+    Digitizermode = keepMode;
+    Digitizerstandard = keepStandard;
+    return;
+  }
+  Vdchannel = second ? 1 : 0;
+  const bool wasDigitizing = Digitizing;
+  Stopdigitizing();
+  Closevdig();
+  const bool sourceChanged = source != SInt32(video::Chosensource) || video::Cameradevice != Vdchannel;
+  video::Chosensource = video::Sourcekind(source);
+  video::Cameradevice = Vdchannel;
+  bool closed = false;
+  if (fgScale != keepScale || UseBuiltinDigitizer != keepBuiltin || Digitizerstandard != keepStandard ||
+      sourceChanged) {
+    Selectcamerawindow();
+    if (Iscamerawindow(Info) && Info->Wptr) {
+      Info->Changes = false;
+      Closeawindow(Info->Wptr);
+      closed = true;
+    }
+  }
+  Openvdig();
+  if (Vdig && (wasDigitizing || closed)) Startdigitizing();
+}
+
+void Setoffset(SInt16& offset, SInt16& gain) {
+  offset = SInt16(std::clamp<SInt32>(offset, 0, 255));
+  if (offset > gain) offset = gain;
+  DacLow = offset;
+  DacHigh = UInt16(offset - gain + 255);
+}
+
+void Setgain(SInt16& gain) {
+  gain = SInt16(std::clamp<SInt32>(gain, 0, 255));
+  if (gain < DacLow) gain = DacLow;
+  DacHigh = UInt16(DacLow - gain + 255);
+}
+
+
+void Dovideocontrol(SInt16 item) {
+  switch (item) {
+    case 1: InvertVideo = !InvertVideo; break;
+    case 2:
+      HighlightSaturatedPixels = !HighlightSaturatedPixels;
+      break;
+    case 3:
+      // The trigger belongs to register cards; with a frame source it stays off.
+      if (Framegrabber >= 0 && Framegrabber <= 3) {
+        ExternalTrigger = !ExternalTrigger;
+        const bool was = Digitizing;
+        Stopdigitizing();
+        if (ExternalTrigger && was) Startdigitizing();
+      } else {
+        ExternalTrigger = false;
+      }
+      break;
+    case 4: SyncMode = SyncMode == 1 ? 0 : 1; break;
+    case 6: case 7: case 8: case 9: Vdchannel = SInt16(item - 6); break;
+    case 14: case 15: case 16: case 17: case 18: scionrequired(); break;
+    default: break;
+  }
+  if (FramesToAverage < 2) FramesToAverage = 2;
+}
