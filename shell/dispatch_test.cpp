@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/navigation/testing/nav_driver.h"
+
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -109,6 +111,7 @@ TEST_F(Dispatch, QuitFromTheMenuOrThePlatformsQuitCommand) {
 }
 
 TEST_F(Dispatch, EveryChoiceResetsTheOutlineTimeAndUnknownOnesDoNothing) {
+  CancelNextFileDialog();  // Browse Folder's folder chooser
   for (SInt32 result : {(SInt32(kFileMenuID) << 16) | 3, (SInt32(999) << 16) | 1, (SInt32(kEditMenuID) << 16) | 16}) {
     Roiupdatetime = 77;
     Domenucommand(result);

@@ -142,7 +142,7 @@ TEST_F(Browser, ClicksOpenMarkAndOpenTheUnmarkedThumbnailsAsAStack) {
   drive::Wait(GetDblTime() + 1);
   Info = browse;
   SelectWindow(browse->Wptr);
-  drive::Script("menu shift File > Browse Folder...\n");
+  drive::Script("menu shift File > Browse...\n");
   Play();
   ASSERT_EQ(Npics, 2);
   ASSERT_NE(Info->StackInfo, nullptr);
