@@ -3,6 +3,8 @@
 #include "stacks/depthoffocus.h"
 
 #include "base/closing.h"
+#include "fileio/browse/browsecommands.h"
+#include "fileio/browse/browser.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -198,11 +200,19 @@ void editSelectAll(SInt16) {
     Selectall(true);
   }
 }
-// Browse windows have their own forms of these, still to come; so have text
-// windows of Select None.
+// Browse windows unmark or mark every thumbnail of the page shown instead;
+// text windows have no Select None.
 bool notBrowse(SInt16) { return !Isbrowseimage(Info->Title); }
 bool notTextNorBrowse(SInt16) { return Currentwindow() != kTextWindowKind && !Isbrowseimage(Info->Title); }
+bool browseInFront(SInt16) { return Currentwindow() == kImageWindowKind && Isbrowseimage(Info->Title); }
 void editSelectNone(SInt16) { Killroi(); }
+void editSelectAllBrowse(SInt16) { Selectallbrowseimages(); }
+void editSelectNoneBrowse(SInt16) { Deselectbrowseimages(); }
+// Shift opens the unmarked thumbnails of the browse window in front.
+void fileBrowse(SInt16) {
+  if (Shiftkeydown()) Openbrowsedimages();
+  else Browseorv();
+}
 void editInvertSelection(SInt16) { Invertroi(); }
 void editShowClipboard(SInt16) { Showclipboard(); }
 void editScaleRotate(SInt16) { Scaleandrotate(); }
@@ -499,6 +509,9 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 1, 1, fileNew},
     // File: open and save.
     {kFileMenuID, 2, 2, Fileopencommand},
+    {kFileMenuID, 3, 3, fileBrowse},
+    {kSemMenuID, 1, 1, fileBrowse},
+    {kSpmFilesMenuID, 4, 4, fileBrowse},
     {kFileMenuID, 4, 4, Fileimportcommand},
     {kFileMenuID, 7, 7, Filesavecommand, Filesaveavailable},
     {kFileMenuID, 8, 8, Filesaveascommand, Filesaveasavailable},
@@ -529,6 +542,8 @@ const Menucommand kCommands[] = {
     {kEditMenuID, 10, 11, editOperation},
     {kEditMenuID, 14, 14, editSelectAll, notBrowse},
     {kEditMenuID, 15, 15, editSelectNone, notTextNorBrowse},
+    {kEditMenuID, 14, 14, editSelectAllBrowse, browseInFront},
+    {kEditMenuID, 15, 15, editSelectNoneBrowse, browseInFront},
     {kEditMenuID, 16, 16, editInvertSelection},
     {kEditMenuID, 17, 17, editScaleRotate, hasImage},
     {kEditMenuID, 25, 25, editShowClipboard},

@@ -38,6 +38,8 @@
 #include "shell/init.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "fileio/browse/browsecommands.h"
+#include "fileio/open/stepping.h"
 #include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
@@ -93,11 +95,20 @@ constexpr SInt16 kSizesItemForSectionKey = 4;
 
 void commandKey(UInt8 ch, UInt8 keyCode) {
   Updateallmenus();
-  // In a spectroscopy map Command-arrow steps to the neighbouring bias;
-  // next and previous files and folders come with the browser.
+  // Command-arrows: in a spectroscopy map, the neighbouring bias; in a
+  // browse window, the sibling folder; otherwise the next or previous file
+  // of the image's folder (five entries on with Shift).
   if (ch == kRightArrow || ch == kUpArrow || ch == kLeftArrow || ch == kDownArrow) {
-    if (Info != NoInfo && Info->isSTSmap && !Info->SPMstack)
-      Nextstsmap(ch == kRightArrow || ch == kUpArrow ? 1 : -1);
+    if (Info != NoInfo && Info->isSTSmap && !Info->SPMstack) {
+      Nextstsmap(isBackKey(ch) ? -1 : 1);
+      return;
+    }
+    if (Currentwindow() == kImageWindowKind && Isbrowseimage(Info->Title)) {
+      Browsenextfolder(isBackKey(ch) ? -1 : 1);
+      return;
+    }
+    const SInt16 step = SInt16((ShiftKeyWasDown ? 5 : 1) * (isBackKey(ch) ? -1 : 1));
+    Opennextfile(step, "All");
     return;
   }
   if (keyCode == kVK_ANSI_G && Currentwindow() == kTextWindowKind) {

@@ -2,6 +2,7 @@
 // boxes, and the contents of each kind of window.
 #include <algorithm>
 
+#include "fileio/browse/browsecommands.h"
 #include "base/closing.h"
 #include "plots/plot3d.h"
 #include "base/infowindow.h"
@@ -110,6 +111,11 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
       return;
     }
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    if (Isbrowseimage(title)) {
+      if (Optionkeydown()) Dooptionclickinbrowse(where);
+      else if (twice) Dodoubleclickinbrowse(where);
+      return;
+    }
     // A 3-D plot turns by its sketch's handles, or by a drag with the space bar.
     if (Is3dplotwindow(Info) && (title.view().ends_with(" 3d") || title.view().find(" 3d ") != std::string_view::npos)) {
       Domousedownin3dplot();

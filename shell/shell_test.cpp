@@ -185,7 +185,7 @@ TEST_F(Shell, MenuBarClickReachesTheDispatch) {
   Finished = false;
   std::string error;
   // A disabled item can be pointed at but not chosen.
-  ASSERT_TRUE(ChooseMenuItem("File > Browse...", error)) << error;
+  ASSERT_TRUE(ChooseMenuItem("File > Save", error)) << error;
   play();
   EXPECT_FALSE(Finished);
 }

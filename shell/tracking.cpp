@@ -1,6 +1,8 @@
 #include "shell/tracking.h"
 
 #include <algorithm>
+
+#include "fileio/browse/browsecommands.h"
 #include <cmath>
 
 #include "spm/correlation.h"
@@ -244,7 +246,16 @@ void Trackmouse() {
   }
   const Point local = localIn(w, where);
   switch (kind) {
-    case kImageWindowKind: trackImage(where, part == inGrow); break;
+    case kImageWindowKind:
+      // A browse window names the file of the thumbnail under the cursor.
+      if (w == Activewindow() && Isbrowseimage(title) && Mousestate != 2) {
+        Drawlabels("", "", "");
+        Showbrowseimageinfo(local.h, local.v);
+        imageCursor(eventKeys(), part == inGrow);
+        break;
+      }
+      trackImage(where, part == inGrow);
+      break;
     case kCorrelationPlotKind:
       if (PicInfo* plot = Getinfoforwin(w)) Domouseincorrplot(plot, local);
       break;

@@ -1,0 +1,204 @@
+#include "fileio/browse/browser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/closing.h"
+#include "base/keys.h"
+#include "display/newwindow.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "fileio/browse/browsecommands.h"
+#include "fileio/browserecords.h"
+#include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
+#include "platform/events/events.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
+#include "shell/testing/start.h"
+#include "text/logcontext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Browser : public FileioTest {
+ protected:
+  // n TIFF images of w x h in the sub-folder name, and a text file among them.
+  std::string MakeFolder(const std::string& name, int n, SInt32 w = 512, SInt32 h = 512) {
+    fs::create_directory(Path(name));
+    tiffgen::Plain p;
+    p.photometric = 0;
+    p.width = w;
+    p.height = h;
+    for (int i = 1; i <= n; ++i) tiffgen::Save(Path(name + "/img" + std::to_string(i) + ".tif"), tiffgen::Make(p));
+    std::ofstream(Path(name + "/notes.txt")) << "notes\n";
+    return Path(name);
+  }
+  void Browse(const std::string& folder) {
+    AnswerNextFileDialog(folder);
+    Fileitem(3);
+  }
+  // The global point of an image pixel of the active window.
+  static Point Global(SInt16 x, SInt16 y) {
+    Point p{y, x};
+    Offscreentoscreen(p);
+    GrafPtr save;
+    GetPort(&save);
+    SetPort(GetWindowPort(Info->Wptr));
+    LocalToGlobal(&p);
+    SetPort(save);
+    return p;
+  }
+  static UInt8 Pixel(SInt16 x, SInt16 y) { return reinterpret_cast<UInt8*>(Info->PixelBase)[y * Info->RowBytes + x]; }
+};
+
+TEST_F(Browser, AFolderBecomesAPageOfFramedThumbnailsWithARecordEach) {
+  const std::string folder = MakeFolder("Scans", 13);
+  Numbrrecords = 0;
+  Browse(folder);
+  ASSERT_EQ(Npics, 1);  // the opened images and the scratch image are gone
+  EXPECT_TRUE(Isbrowseimage(Info->Title));
+  EXPECT_EQ(Info->Title.str(), "Browse in \"Scans\"");
+  EXPECT_FALSE(Info->Changes);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 1);
+  // The automatic size: cells of 132, as many as the screen takes.
+  const SInt16 across = SInt16((Screenwidth - Picbaseleft) / 132), down = SInt16((Screenheight - Picbasetop) / 132);
+  EXPECT_EQ(Info->ImageWidth, across * 132 + 4);
+  EXPECT_EQ(Info->ImageHeight, down * 132 + 4);
+  ASSERT_EQ(Numbrrecords, 13);  // the text file gives none
+  const Browserec& first = Browseorvh[0];
+  EXPECT_EQ(first.Fspec.name.str(), "img1.tif");
+  EXPECT_EQ(first.Slice, 1);
+  EXPECT_EQ(SInt32(first.Windowid), Info->PicID);
+  EXPECT_EQ(first.R.left, 2);
+  EXPECT_EQ(first.R.top, 2);
+  EXPECT_EQ(first.R.right, 4 + 128 + 2);
+  EXPECT_EQ(Browseorvh[1].R.left, 136 - 2);
+  EXPECT_EQ(Browseorvh[12].Fspec.name.str(), "img13.tif");
+  EXPECT_EQ(Numtoskip, 14);
+}
+
+TEST_F(Browser, ThumbnailsThatDoNotFitStartTheNextPageAndASkipCountPastTheEndReadsNothing) {
+  const std::string folder = MakeFolder("Many", 3, 512, 512);
+  Numbrrecords = 0;
+  BrowseWinAutoSize = false;
+  BrowseWinWidth = 136;   // one thumbnail a page
+  BrowseWinHeight = 150;
+  Browse(folder);
+  ASSERT_EQ(Numbrrecords, 3);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(Browseorvh[2].Slice, 3);
+  // The skip count at the listing's end: an empty page and no record.
+  SkipFirst = true;
+  Numtoskip = 400;
+  Browse(folder);
+  EXPECT_EQ(Numbrrecords, 3);
+  EXPECT_EQ(Npics, 2);
+  SkipFirst = false;
+  BrowseWinAutoSize = true;
+}
+
+TEST_F(Browser, ACancelledChooserKeepsTheFolderAndMakesNoWindow) {
+  const std::string folder = MakeFolder("Kept", 1);
+  Browse(folder);
+  const FSSpec before = BrFolderSpec;
+  const SInt16 pics = Npics;
+  CancelNextFileDialog();
+  Fileitem(3);
+  EXPECT_EQ(Npics, pics);
+  EXPECT_EQ(BrFolderSpec.vRefNum, before.vRefNum);
+  EXPECT_EQ(BrFolderSpec.name.str(), before.name.str());
+}
+
+TEST_F(Browser, ClicksOpenMarkAndOpenTheUnmarkedThumbnailsAsAStack) {
+  const std::string folder = MakeFolder("Clicks", 3, 64, 48);
+  Numbrrecords = 0;
+  Browse(folder);
+  PicInfo* browse = Info;
+  ASSERT_EQ(Numbrrecords, 3);
+  // A double-click opens the thumbnail's file; the edge of a frame is outside.
+  const Rect r0 = Browseorvh[0].R;
+  Point p = Global(SInt16(r0.left + 5), SInt16(r0.top + 5));
+  drive::DoubleClick(p.h, p.v);
+  Play();
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(Info->Title.str(), "img1.tif");
+  Getridofwindow(Info);
+  Info = browse;
+  SelectWindow(browse->Wptr);
+  // Shift-Browse opens the unmarked ones (all three) as one stack.
+  drive::Wait(GetDblTime() + 1);
+  Info = browse;
+  SelectWindow(browse->Wptr);
+  drive::Script("menu shift File > Browse...\n");
+  Play();
+  ASSERT_EQ(Npics, 2);
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  Getridofwindow(Info);
+  Info = browse;
+  SelectWindow(browse->Wptr);
+  // An Option-click marks the second thumbnail: shaded and Ignore set.
+  const Rect r1 = Browseorvh[1].R;
+  const SInt16 x1 = SInt16(r1.left + 4), y1 = SInt16(r1.top + 10);
+  const UInt8 before = Pixel(x1, y1);
+  p = Global(x1, y1);
+  drive::Wait(GetDblTime() + 1);
+  Info = browse;
+  SelectWindow(browse->Wptr);
+  drive::Click(p.h, p.v, optionKey);
+  Play();
+  EXPECT_TRUE(Browseorvh[1].Ignore);
+  EXPECT_EQ(Pixel(x1, y1), before / 4);
+  // Select None and Select All of the Edit menu mark and unmark the whole page.
+  Info = browse;
+  SelectWindow(browse->Wptr);
+  Domenuitem(Editmenuh, 15);
+  EXPECT_TRUE(Browseorvh[0].Ignore && Browseorvh[1].Ignore && Browseorvh[2].Ignore);
+  Domenuitem(Editmenuh, 14);
+  EXPECT_FALSE(Browseorvh[0].Ignore || Browseorvh[1].Ignore || Browseorvh[2].Ignore);
+}
+
+TEST_F(Browser, ArrowKeysBrowseTheSiblingFolderAndBeepPastTheLast) {
+  MakeFolder("A1", 1, 64, 48);
+  MakeFolder("A2", 2, 64, 48);
+  Numbrrecords = 0;
+  Browse(Path("A1"));
+  ASSERT_EQ(Numbrrecords, 1);
+  drive::Key(kVK_RightArrow, 29, cmdKey);
+  Play();
+  EXPECT_EQ(Info->Title.str(), "Browse in \"A2\"");
+  EXPECT_EQ(Numbrrecords, 3);
+  const UInt32 beeps = drive::Headless().beepCount();
+  drive::Key(kVK_RightArrow, 29, cmdKey);
+  Play();
+  EXPECT_EQ(drive::Headless().beepCount(), beeps + 1);
+}
+
+TEST_F(Browser, WindowIdsBelowTheSixteenBitRangeMatchNoRecord) {
+  const std::string folder = MakeFolder("Ids", 1, 64, 48);
+  Numbrrecords = 0;
+  Browse(folder);
+  ASSERT_EQ(Numbrrecords, 1);
+  const SInt32 id = Info->PicID;
+  Info->PicID = id - 65536;  // the same low 16 bits
+  Deselectbrowseimages();
+  EXPECT_FALSE(Browseorvh[0].Ignore);
+  Info->PicID = id;
+  Deselectbrowseimages();
+  EXPECT_TRUE(Browseorvh[0].Ignore);
+}
+
+}  // namespace
