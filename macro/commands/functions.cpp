@@ -241,6 +241,7 @@ double Numericfunction() {
     }
     case 236: return keysDown();
     case 241: return getQuery();
+    case 341: return Lineshiftfunction();
     default: break;
   }
   Notavailable(Macrocommand > Lasthldmacroc ? ORVfunctionT : FunctionT);
