@@ -276,10 +276,14 @@ void getHistogram() {
   if (Token == DoneT) return;
   const SInt32 w = std::max<SInt32>(v[2], 1), h = std::max<SInt32>(v[3], 1);
   auto clamp16 = [](SInt32 x) { return SInt16(std::clamp<SInt32>(x, -32768, 32767)); };
+  // The rectangle stands in for the selection while the histogram is taken.
   const Rect kept = Info->RoiRect;
+  const bool shown = Info->RoiShowing;
   Info->RoiRect = Rect{clamp16(v[1]), clamp16(v[0]), clamp16(v[1] + h), clamp16(v[0] + w)};
+  Info->RoiShowing = true;
   Getrecthistogram();
   Info->RoiRect = kept;
+  Info->RoiShowing = shown;
 }
 
 void precision() {

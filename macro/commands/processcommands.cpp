@@ -454,6 +454,7 @@ void sortPalette() {
     std::swap(from[place], from[best]);
   }
   for (int i = 0; i < 256; ++i) table[i].value = SInt16(i);
+  std::copy(std::begin(table), std::end(table), std::begin(Info->CTable));
   Loadlut(table);
   Lookuptable remap;
   for (int v = 0; v < 256; ++v) remap[v] = UInt8(v);

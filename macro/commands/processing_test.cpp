@@ -17,6 +17,9 @@
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/filter.h"
+#include "plots/plotwindow.h"
+#include "shell/settings.h"
+#include "display/records.h"
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
@@ -131,4 +134,183 @@ TEST_F(Compared, ProcessingCommandsGiveTheMenusPixels) {
   for (const Row& r : rows) compare(r);
 }
 
+// A macro with a 64 x 32 image "img" and a text window "out" (in front) runs body.
+std::string withImage(const std::string& body) {
+  return "macro 'T';\nvar x, y, w, h, v: real; n: integer; s: string;\nbegin\n"
+         "setnewsize(64, 32); makenewwindo('img'); newtextwindo('out');\n" +
+         body + "\nend;\n";
+}
+
+struct Case {
+  const char* body;
+  const char* out;    // what the macro wrote into its text window
+  const char* error;  // the message of the alert that stopped it ("" none)
+};
+
+class Cases : public MacroTest {
+ protected:
+  void check(const Case& c) {
+    closetextwindows();
+    Closeallimagesquietly();
+    // Analyze > Reset: each case starts with no measurements.
+    UnsavedResults = false;
+    Domenuitem(Analyzemenuh, 14);
+    loadtext(withImage(c.body));
+    answeralerts(*c.error ? 1 : 0);
+    Domenuitem(Macromenuh, 3);
+    const std::string shown = alerts().empty() ? std::string() : alerts()[0];
+    EXPECT_EQ(shown.substr(0, shown.find('|')), c.error) << c.body;
+    EXPECT_EQ(windowtext(), c.out) << c.body;
+    EXPECT_TRUE(answersused()) << c.body;
+  }
+};
+
+TEST_F(Cases, ProcessingArgumentsAndRefusals) {
+  const Case cases[] = {
+      {"filter('blur')", "", "Undefined filter"},
+      {"shadow('up')", "", "Invalid direction"},
+      {"binary('thin')", "", "Undefined binary operation"},
+      {"fft('sideways')", "", "Unrecognized argument"},
+      {"doand", "", "Not pasting"},
+      {"add", "", "Not pasting"},
+      {"setbinarycou(9)", "", "Argument out of range"},
+      {"changevalues(0, 10, 256)", "", "Argument is less than 0 or greater than 255"},
+      {"setthreshold(100); getthreshold(x, y); writeln(x:1, ' ', y:1)", "100 255\n", ""},
+      {"setthreshold(100); setthreshold(-1); getthreshold(x, y); writeln(x:1, ' ', y:1)", "0 0\n", ""},
+      {"setthreshold(256)", "", "Argument is less than 0 or greater than 255"},
+      {"setdensitysl(60, 200); getthreshold(x, y); writeln(x:1, ' ', y:1)", "60 200\n", ""},
+      {"setdensitysl(0, 255); getthreshold(x, y); writeln(x:1, ' ', y:1)", "1 254\n", ""},
+      {"setdensitysl(50, 40); getthreshold(x, y); writeln(x:1, ' ', y:1)", "0 0\n", ""},
+      {"setdensitysl(0, 0); getthreshold(x, y); writeln(x:1, ' ', y:1)", "0 0\n", ""},
+      {"setdensitysl(70, 90); setdensitysl(0, 0); setdensitysl(255, 255); getthreshold(x, y);"
+       " writeln(x:1, ' ', y:1)", "70 90\n", ""},
+      {"setdensitysl(10, 300)", "", "Argument is less than 0 or greater than 255"},
+      {"n := pidnumber; imagemath('real add', n, n, 1, 0, n)", "", "Real output image required"},
+      {"n := 12345; imagemath('add', 1, 1, 1, 0, n)", "", "Bad pid number"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST_F(Cases, ImageMathPasteAndPalettes) {
+  // xor of the image with itself into a new window titled r: all 0.
+  check({"putpixel(3, 3, 77); imagemath('xor', 1, 1, 1, 0, 'r'); x := getpixel(3, 3); s := windowtitle;"
+         " selectwindow('out'); writeln(x:1, ' ', s)",
+         "0 r\n", ""});
+  EXPECT_EQ(Currentmathop, 6);
+  // A copy pasted in blend mode, then in add mode.
+  check({"selectwindow('img'); setforegroun(200); makeroi(0, 0, 8, 8); fill; copy; paste; doblend;"
+         " x := getpixel(1, 1); selectwindow('out'); writeln(x:1)",
+         "200\n", ""});
+  EXPECT_FALSE(OpPending);
+  check({"selectwindow('img'); setforegroun(100); makeroi(0, 0, 8, 8); fill; copy; paste; add;"
+         " x := getpixel(1, 1); selectwindow('out'); writeln(x:1)",
+         "200\n", ""});
+  check({"setpalette('spectrum', 9)", "", ""});
+  EXPECT_EQ(nExtraColors, 6);
+  nExtraColors = 0;
+  check({"setpalette('rainbow')", "", ""});
+  const UInt16 red = Info->CTable[100].rgb.red, blue = Info->CTable[100].rgb.blue;
+  check({"setpalette('rainbow'); setpalette('ct26')", "", ""});
+  EXPECT_EQ(Info->CTable[100].rgb.red, red) << "no table 1426: nothing changes";
+  EXPECT_EQ(Info->CTable[100].rgb.blue, blue);
+}
+
+TEST_F(Cases, SortpaletteKeepsTheLook) {
+  loadtext(withImage("selectwindow('img'); setpalette('bgr'); for n := 0 to 63 do putpixel(n, 0, n * 4)") +
+           "macro 'U';\nbegin sortpalette end;\n");
+  Domenuitem(Macromenuh, 3);
+  ASSERT_NE(Info, NoInfo);
+  std::vector<RGBColor> before, after;
+  std::vector<UInt8> values;
+  for (SInt32 x = 0; x < 64; ++x) {
+    const UInt8 v = UInt8(Info->PixelBase[x]);
+    values.push_back(v);
+    before.push_back(Info->CTable[v].rgb);
+  }
+  Domenuitem(Macromenuh, 4);
+  bool changed = false;
+  for (SInt32 x = 0; x < 64; ++x) {
+    const UInt8 v = UInt8(Info->PixelBase[x]);
+    changed = changed || v != values[size_t(x)];
+    EXPECT_EQ(Info->CTable[v].rgb.red, before[size_t(x)].red) << x;
+    EXPECT_EQ(Info->CTable[v].rgb.green, before[size_t(x)].green) << x;
+    EXPECT_EQ(Info->CTable[v].rgb.blue, before[size_t(x)].blue) << x;
+  }
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(Cases, MeasurementCalibrationAndResults) {
+  const Case cases[] = {
+      {"getresults(n, x, y, w, h)", "", "No results"},
+      {"copyresults", "", "Copy Results failed"},
+      {"measure; getresults(n, x, y, w, h); writeln(n:1, ' ', x:1, ' ', y:1)", "2048 0 0\n", ""},
+      {"measure; measure; setcounter(5); writeln(rcount:1, ' ', rarea[5]:1)", "5 0\n", ""},
+      {"measure; setcounter(0); writeln(rcount:1)", "0\n", ""},
+      {"setcounter(99999)", "", "Argument out of range"},
+      {"calibrate('poly2', 'nm', 10, 1)", "", "More arguments expected"},
+      {"calibrate('fancy', 'nm', 10, 1, 20, 2)", "", "Unknown fit"},
+      {"calibrate('straight', 'nm', 10, 1, 20, 2); writeln(calibrated:1, ' ', cvalue(30):1)", "1 3\n", ""},
+      {"calibrate('straight', 'nm', 10, 1, 20, 2); calibrate('uncalibrated'); writeln(calibrated:1)", "0\n", ""},
+      {"setscale(-1, 'um')", "", "Scale<0"},
+      {"setscale(10, 'Pixels'); getscale(x, s); writeln(x:1, ' ', s)", "1 pixel\n", ""},
+      {"setscale(10, 'UM', 2); getscale(x, s, v); writeln(x:1, ' ', s, ' ', v:1)", "10 um 2\n", ""},
+      {"setscale(10, 'um', 2); getxyscale(x, s); writeln(x:1, ' ', s)", "10 um\n", ""},
+      {"putpixel(0, 0, 9); gethistogram(0, 0, 0, 0); writeln(histogram[9]:1, ' ', histogram[0]:1)", "1 0\n", ""},
+      {"gethistogram(0, 0, 10, 2); writeln(histogram[0]:1)", "20\n", ""},
+      {"setprecision(3, 12); setprecision(20, 40); measure; writeln(rcount:1)", "1\n", ""},
+  };
+  for (const Case& c : cases) check(c);
+  check({"setoptions('area mean')", "", ""});
+  EXPECT_EQ(Measurements, Measurementbit(0) | Measurementbit(1));
+  check({"setoptions('')", "", ""});
+  EXPECT_EQ(Measurements, 0u);
+  check({"setoptions('area'); setuser1labe('Thickness of it'); setmajorlabe('Long')", "", ""});
+  EXPECT_EQ(User1label.str(), "Thickness");
+  EXPECT_EQ(Majorlabel.str(), "Long");
+  EXPECT_EQ(Measurements, Measurementbit(0) | Measurementbit(12) | Measurementbit(6));
+}
+
+TEST_F(Cases, StacksAndPlots) {
+  const Case cases[] = {
+      {"makenewstack('s'); addslice; chooseslice(3)", "", "Illegal slice number"},
+      {"makenewstack('s'); addslice; chooseslice(1); x := slicenumber; y := nslices; selectwindow('out');"
+       " writeln(x:1, ' ', y:1)", "1 2\n", ""},
+      {"makenewstack('s'); addslice; addslice; selectslice(2); deleteslice; x := nslices; selectwindow('out'); writeln(x:1)", "2\n", ""},
+      {"setslicespac(0)", "", "Argument out of range"},
+      {"setslicespac(2)", "", "No stack"},
+      {"makenewstack('s'); setslicespac(2.5); x := getslicespac; selectwindow('out'); writeln(x:3:1)", "2.5\n", ""},
+      {"project", "", "Stack required"},
+      {"setchannel(5)", "", "Bad channel number"},
+      {"pastelive", "", "No selection"},
+      {"setplotscale(0, 300)", "", "Argument is less than 0 or greater than 255"},
+      {"makeroi(0, 0, 20, 4); getplotdata(n, v, x, y); writeln(n:1, ' ', v:1, ' ', x:1, ' ', y:1)", "20 4 0 0\n",
+       ""},
+  };
+  for (const Case& c : cases) check(c);
+  check({"setplotsize(300, 0); setplotscale(0, 0); setplotlabel(false)", "", ""});
+  EXPECT_TRUE(FixedSizePlot);
+  EXPECT_EQ(ProfilePlotWidth, 300);
+  EXPECT_TRUE(AutoscalePlots);
+  EXPECT_FALSE(DrawPlotLabels);
+}
+
+TEST_F(Compared, ParticlesAndAreasAsTheMenusFindThem) {
+  // The same blobs analysed from the menus and by a macro.
+  Closeallimagesquietly();
+  makeimage(true);
+  Domenuitem(Optionsmenuh, 12);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Analyzemenuh, 2);
+  const SInt32 count = Mcount;
+  ASSERT_GT(count, 3);
+  std::vector<single> areas(Marea.begin() + 1, Marea.begin() + 1 + count);
+  Closeallimagesquietly();
+  loadtext("macro 'T';\nvar i: integer;\nbegin\nautothreshol; analyzeparti;\nnewtextwindo('out');\n"
+           "writeln(rcount:1);\nfor i := 1 to rcount do writeln(rarea[i]:1:0)\nend;\n");
+  makeimage(true);
+  Domenuitem(Macromenuh, 3);
+  std::string want = std::to_string(count) + "\n";
+  for (single a : areas) want += std::to_string(int(a)) + "\n";
+  EXPECT_EQ(windowtext(), want);
+}
 }  // namespace
