@@ -17,6 +17,7 @@
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/filter.h"
+#include "process/mosaic.h"
 #include "plots/plotwindow.h"
 #include "shell/settings.h"
 #include "display/records.h"
@@ -292,6 +293,23 @@ TEST_F(Cases, StacksAndPlots) {
   EXPECT_EQ(ProfilePlotWidth, 300);
   EXPECT_TRUE(AutoscalePlots);
   EXPECT_FALSE(DrawPlotLabels);
+}
+
+TEST_F(Cases, AddedProcessingProcedures) {
+  // Row 1 is row 0 moved 3 to the right; a T of skeleton lines goes, a straight line stays;
+  // a mosaic of four slices with automatic FFT size (48 is no FFT size).
+  check({"selectwindow('img'); for n := 0 to 63 do begin putpixel(n, 0, (n * 37) mod 251);"
+         " putpixel((n + 3) mod 64, 1, (n * 37) mod 251) end; x := calclineshif(0, 1);"
+         " setforegroun(255); setlinewidth(1); moveto(5, 10); lineto(25, 10); moveto(15, 11); lineto(15, 25);"
+         " moveto(5, 29); lineto(25, 29); cleanskeleto;"
+         " y := getpixel(15, 10); w := getpixel(15, 20); h := getpixel(10, 29);"
+         " makenewstack('s'); addslice; addslice; addslice; makemosaic('landscape', 'down', 20, 48);"
+         " s := windowtitle; selectwindow('out'); writeln(x:1, ' ', y:1, ' ', w:1, ' ', h:1, ' ', s)",
+         "3 0 0 255 s Mosaic\n", ""});
+  EXPECT_EQ(Mosaicorient, 0);
+  EXPECT_EQ(Mosaicorder, 1);
+  EXPECT_TRUE(Mosaicautofftsize);
+  check({"x := calclineshif(0, 1); writeln(x:1)", "0\n", ""});
 }
 
 TEST_F(Compared, ParticlesAndAreasAsTheMenusFindThem) {
