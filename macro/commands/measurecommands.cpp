@@ -127,9 +127,7 @@ void analyzeParticles() {
     Analyzeparticles();
     return;
   }
-  Getlparen();
   const std::string o = Lowercase(Gettextlist(false)).str();
-  Getrparen();
   if (Token == DoneT) return;
   if (has(o, "dialog")) {
     if (Doapdialog()) Analyzeparticles();
