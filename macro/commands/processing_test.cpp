@@ -12,6 +12,10 @@
 #include "display/testing/images.h"
 #include "display/stackinfo.h"
 #include "display/titles.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "plots/histogram.h"
+#include <algorithm>
 #include "macro/macro.h"
 #include "macro/testing/macrotest.h"
 #include "measure/results.h"
@@ -75,6 +79,15 @@ struct Row {
   std::vector<Menustep> steps;
   bool binary = false;
 };
+
+// A shown selection, as a drag with the rectangle (1) or oval (2) tool leaves it.
+void ProcessCommandSelect(SInt16 left, SInt16 top, SInt16 right, SInt16 bottom, SInt32 kind) {
+  Killroi();
+  Info->RoiRect = MakeRect(top, left, bottom, right);
+  Info->RoiType = kind;
+  Makeregion();
+  Info->RoiShowing = true;
+}
 
 class Compared : public MacroTest {
  protected:
@@ -310,6 +323,91 @@ TEST_F(Cases, AddedProcessingProcedures) {
   EXPECT_EQ(Mosaicorder, 1);
   EXPECT_TRUE(Mosaicautofftsize);
   check({"x := calclineshif(0, 1); writeln(x:1)", "0\n", ""});
+}
+
+// What a measuring, plotting or stack command leaves besides the image.
+struct Readings {
+  SInt32 rows = 0;
+  std::vector<single> means, areas, sds;
+  std::vector<single> plot;
+  std::vector<SInt32> histogram;
+  SInt32 slices = 0;
+  Outcome front;
+  bool operator==(const Readings&) const = default;
+};
+
+Readings readings() {
+  Readings r;
+  r.rows = Mcount;
+  for (SInt32 i = 1; i <= Mcount; ++i) {
+    r.means.push_back(Mean[size_t(i)]);
+    r.areas.push_back(Marea[size_t(i)]);
+    r.sds.push_back(Sd[size_t(i)]);
+  }
+  r.plot.assign(Plotdata.begin(), Plotdata.begin() + std::max<SInt32>(Plotcount, 0));
+  r.histogram.assign(std::begin(Histogram), std::end(Histogram));
+  r.slices = Info != NoInfo && Info->StackInfo ? Info->StackInfo->nSlices : 0;
+  r.front = outcome();
+  return r;
+}
+
+TEST_F(Compared, MeasuringPlottingAndStackCommandsGiveTheMenusResults) {
+  struct Step {
+    MenuHandle* menu;
+    SInt16 item;
+  };
+  struct Line {
+    const char* macro;
+    std::vector<Step> steps;
+    bool stack;  // the image made a stack of three slices first
+  };
+  const Line lines[] = {
+      {"measure", {{&Analyzemenuh, 1}}, false},
+      {"makeroi(4, 4, 20, 10); measure; makeovalroi(10, 10, 30, 30); measure",
+       {}, false},  // selections drawn by the fixture below
+      {"selectall; plotprofile", {{&Editmenuh, 14}, {&Analyzemenuh, 5}}, false},
+      {"showhistogra", {{&Analyzemenuh, 4}}, false},
+      {"addslice", {{&Stacksmenuh, 3}}, true},
+      {"deleteslice", {{&Stacksmenuh, 4}}, true},
+      {"averageslice", {{&Stacksmenuh, 11}}, true},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.macro);
+    const bool twoSelections = l.steps.empty();
+    auto setup = [&] {
+      Closeallimagesquietly();
+      UnsavedResults = false;
+      Domenuitem(Analyzemenuh, 14);
+      Plotcount = 0;
+      makeimage(false);
+      if (l.stack) {
+        // Stacks > Windows to Stack of three images.
+        makeimage(true, "b");
+        makeimage(false, "c");
+        for (SInt32 y = 0; y < 64; ++y)
+          for (SInt32 x = 0; x < 64; ++x) Info->PixelBase[y * Info->RowBytes + x] = char((x * y) & 0xFF);
+        Domenuitem(Stacksmenuh, 1);
+        ASSERT_TRUE(Info->StackInfo);
+      }
+    };
+    setup();
+    if (twoSelections) {
+      ProcessCommandSelect(4, 4, 24, 14, 1);
+      Domenuitem(Analyzemenuh, 1);
+      ProcessCommandSelect(10, 10, 40, 40, 2);
+      Domenuitem(Analyzemenuh, 1);
+    }
+    for (const Step& s : l.steps) Domenuitem(*s.menu, s.item);
+    const Readings bymenu = readings();
+    setup();
+    loadtext(std::string("macro 'T';\nbegin\n") + l.macro + ";\nend;\n");
+    Domenuitem(Macromenuh, 3);
+    EXPECT_TRUE(alerts().empty());
+    const Readings bymacro = readings();
+    EXPECT_TRUE(bymenu == bymacro);
+    EXPECT_TRUE(bymacro.rows > 0 || !bymacro.plot.empty() || bymacro.slices > 0 ||
+                std::count(bymacro.histogram.begin(), bymacro.histogram.end(), 0) < 256);
+  }
 }
 
 TEST_F(Compared, ParticlesAndAreasAsTheMenusFindThem) {
