@@ -93,6 +93,8 @@ void BM_CommandsThemselves(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // Analyze > Reset without the question about unsaved results.
+    UnsavedResults = false;
     Resetcounter();
     for (SInt16 n = 1; n <= kImages; ++n) {
       Stopdigitizing();
