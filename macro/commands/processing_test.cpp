@@ -91,6 +91,12 @@ void ProcessCommandSelect(SInt16 left, SInt16 top, SInt16 right, SInt16 bottom, 
 
 class Compared : public MacroTest {
  protected:
+  // Later tests start without this one's measurements.
+  void TearDown() override {
+    UnsavedResults = false;
+    Resetcounter();
+    MacroTest::TearDown();
+  }
   void compare(const Row& r) {
     SCOPED_TRACE(r.macro);
     Closeallimagesquietly();
@@ -163,6 +169,11 @@ struct Case {
 
 class Cases : public MacroTest {
  protected:
+  void TearDown() override {
+    UnsavedResults = false;
+    Resetcounter();
+    MacroTest::TearDown();
+  }
   void check(const Case& c) {
     closetextwindows();
     Closeallimagesquietly();

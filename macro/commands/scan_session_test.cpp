@@ -81,7 +81,15 @@ void openfile(const fs::path& p) {
   Domenuitem(Filemenuh, 2);
 }
 
-using ScanSession = MacroTest;
+class ScanSession : public MacroTest {
+ protected:
+  // The next test program's runs start without this one's measurements.
+  void TearDown() override {
+    UnsavedResults = false;
+    Resetcounter();
+    MacroTest::TearDown();
+  }
+};
 
 TEST_F(ScanSession, AMacroAnalysesASampleAsTheMenusDo) {
   const fs::path scan = fs::path(ORVANE_SOURCE_DIR) / "../shared/samples/nanoscope_old_bruker.002";
