@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/activity.h"
@@ -30,6 +31,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "importers/omicronscala/scala.h"
+#include "platform/events/events.h"
 #include "platform/windows/windows.h"
 #include "stacks/stackservices.h"
 #include "text/comments.h"
@@ -46,6 +48,33 @@ SInt16 cellWidth() { return SInt16(FixedSize + 4); }
 SInt16 cellHeight() { return SInt16(FixedSize + (BrowseLabelBelowImage ? 14 : 4)); }
 
 SInt16 roundAway(double v) { return SInt16(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+// The thumbnail's outline, lineWidth pixels wide inside r, straight into the
+// page's pixels (as a framed rectangle selection is drawn; no selection, undo
+// or screen update for each of the thousands of frames of a folder).
+void frameRect(PicInfo* p, const Rect& r, SInt16 lineWidth, UInt8 colour) {
+  if (!p || !p->PixelBase) return;
+  const SInt32 top = std::max<SInt32>(r.top, 0), bottom = std::min<SInt32>(r.bottom, p->ImageHeight);
+  const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
+  if (top >= bottom || left >= right) return;
+  const SInt32 w = std::max<SInt16>(lineWidth, 1);
+  for (SInt32 y = top; y < bottom; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
+    if (y < r.top + w || y >= r.bottom - w) {
+      std::memset(row + left, colour, size_t(right - left));
+    } else {
+      for (SInt32 x = left; x < std::min<SInt32>(right, r.left + w); ++x) row[x] = colour;
+      for (SInt32 x = std::max<SInt32>(left, r.right - w); x < right; ++x) row[x] = colour;
+    }
+  }
+  p->Changes = true;
+}
+
+// The record drawn into and cloned from; the windows keep their order until
+// the page is done.
+void current(PicInfo* p) {
+  if (p && p != NoInfo) Info = p;
+}
 
 void activate(PicInfo* p) {
   if (!p || p == NoInfo) return;
@@ -330,6 +359,7 @@ void Browseorv() {
   Numbrslices = 0;
   Openprogressbox("Making thumbnails", true);
 
+  UInt32 shownAt = TickCount() - 6;
   bool done = false;
   while (!done) {
     ++Numbrslices;
@@ -340,7 +370,7 @@ void Browseorv() {
         return;
       }
     }
-    activate(DummyInfo);
+    current(DummyInfo);
     r.x = 4;
     r.y = 4;
     SInt16 rowHeight = 0;
@@ -352,7 +382,11 @@ void Browseorv() {
       if (candidate(d)) {
         FileSpec = d.Fspec;
         Messagestr = Str255("Browsing image") + cr + "\"" + d.Fspec.name + "\"";
-        Showmessage(Messagestr);
+        // The name is shown about ten times a second: more is more than anyone reads.
+        if (TickCount() - shownAt >= 6) {
+          Showmessage(Messagestr);
+          shownAt = TickCount();
+        }
         const SInt16 before = Npics;
         ImageIsLoaded = false;
         ORVwindow = true;
@@ -383,7 +417,7 @@ void Browseorv() {
           const Str255 label = BrowseLabelComment ? img->FileComment : Str255(d.Fspec.name);
           Textstr = Str255(std::string(label.view().substr(0, size_t(std::max<SInt16>(0, n)))));
           Getridofwindow(img);
-          activate(r.browse);
+          current(r.browse);
           if (!full) {
             if (selected) {
               if (BrowseLabelBelowImage) {
@@ -403,7 +437,7 @@ void Browseorv() {
             rec.Fspec = d.Fspec;
             if (selected) {
               rec.Ignore = false;
-              Drawframerect(Point{thumb.top, thumb.left}, Point{thumb.bottom, thumb.right}, frameColour);
+              frameRect(r.browse, thumb, Linewidth, UInt8(frameColour));
               rec.R = thumb;
               InsetRect(&rec.R, -2, -2);
               r.x = SInt16(r.x + w + 4);
@@ -422,7 +456,7 @@ void Browseorv() {
               return;
             }
           }
-          activate(DummyInfo);
+          current(DummyInfo);
         }
       }
       if (Commandperiod()) {
