@@ -19,12 +19,12 @@ resource 'DITL' 2300 {
   radio    140  20 156 200 "Of the size given"             # 14
   edit     168  80 184 140 ""                              # 15 width
   edit     192  80 208 140 ""                              # 16 height
-  edit     168 280 184 340 ""                              # 17 across
-  edit     192 280 208 340 ""                              # 18 down
+  edit     168 310 184 370 ""                              # 17 across
+  edit     192 310 208 370 ""                              # 18 down
   static   168  20 184  75 "Width:" disabled               # 19
   static   192  20 208  75 "Height:" disabled              # 20
-  static   168 160 184 275 "Thumbnails across:" disabled   # 21
-  static   192 160 208 275 "Thumbnails down:" disabled     # 22
+  static   168 160 184 300 "Thumbnails across:" disabled   # 21
+  static   192 160 208 300 "Thumbnails down:" disabled     # 22
   static   224  20 240 120 "Label:" disabled               # 23
   radio    224 120 240 240 "File name"                     # 24
   radio    224 240 240 360 "Comment"                       # 25

@@ -33,6 +33,8 @@ namespace {
 Rect Roi;
 SInt32 Rowlength = 0;
 SInt32 Pixeloffset = 0;
+// Zero-is-black files are held inverted, as the active image was read.
+bool Invertbytes = false;
 
 bool skipped(const Dirrec& d) { return d.Isfolder || d.Isinvisible || d.Isalias; }
 
@@ -64,6 +66,10 @@ bool readCutout(const FSSpec& spec, Target target) {
     SInt32 count = width;
     if (err == noErr) err = FSRead(ref, &count, base + SInt64(r - Roi.top) * rowBytes);
     if (err == noErr && count != width) err = eofErr;
+    if (err == noErr && Invertbytes) {
+      UInt8* row = base + SInt64(r - Roi.top) * rowBytes;
+      for (SInt32 x = 0; x < width; ++x) row[x] = UInt8(255 - row[x]);
+    }
   }
   FSClose(ref);
   if (err != noErr) {
@@ -84,6 +90,7 @@ bool openFirst(const FSSpec& spec) {
   });
   if (!ok) return false;
   made->SourceFile = spec;
+  made->InvertedImage = Invertbytes;
   made->Revertable = false;
   made->Changes = true;
   return true;
@@ -115,6 +122,7 @@ void Importroistack() {
   Rowlength = src->ImageWidth;
   Pixeloffset = kind == 4 && src->RawDataOffset > 0 ? src->RawDataOffset : src->DataOffset;
   if (Pixeloffset < 0) return;
+  Invertbytes = src->InvertedImage;
   const FSSpec folder = Getfolderspec(src->SourceFile);
   const double area = double(Roi.right - Roi.left) * double(Roi.bottom - Roi.top);
   if (Numfilesinsortdir == 0 || !Samefolder(folder, SortDirFSpec)) Sortdiralphanum(folder);

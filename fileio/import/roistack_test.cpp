@@ -25,11 +25,11 @@ class Roistack : public FileioTest {
   static constexpr SInt32 kW = 41, kH = 30;  // an odd width: rows padded in memory
   static UInt8 Value(int file, SInt32 x, SInt32 y) { return UInt8(file * 40 + x * 3 + y * 5); }
   // n own TIFF files of kW x kH in the sub-folder, file i's pixels Value(i, x, y).
-  std::string MakeFolder(const std::string& name, int n) {
+  std::string MakeFolder(const std::string& name, int n, SInt32 photometric = 0) {
     fs::create_directory(Path(name));
     for (int i = 1; i <= n; ++i) {
       tiffgen::Plain p;
-      p.photometric = 0;
+      p.photometric = photometric;
       p.width = kW;
       p.height = kH;
       for (SInt32 y = 0; y < kH; ++y)
@@ -85,6 +85,17 @@ TEST_F(Roistack, TheSameRectangleOfEveryFileBecomesOneSliceEachTitledByItsFile) 
           ASSERT_EQ(At(s, slice, x, y), Value(slice, x + c.r.left, y + c.r.top)) << slice << " " << x << " " << y;
     Closeallimagesquietly();
   }
+}
+
+TEST_F(Roistack, ZeroIsBlackFilesGiveSlicesAsTheirImagesShowThem) {
+  MakeFolder("Dark", 2, 1);
+  OpenWithRect("Dark/frame1.tif", Rect{2, 3, 12, 20});
+  const UInt8 shown = reinterpret_cast<const UInt8*>(Info->PixelBase)[4 * Info->RowBytes + 5];
+  OptionImport();
+  ASSERT_NE(Info->StackInfo, nullptr);
+  ASSERT_EQ(Info->StackInfo->nSlices, 2);
+  EXPECT_EQ(At(Info, 1, 2, 2), shown);
+  EXPECT_EQ(At(Info, 2, 2, 2), UInt8(255 - Value(2, 5, 4)));
 }
 
 TEST_F(Roistack, AFolderOfOneFileOrAShortFileIsReportedAndNoSelectionDoesNothing) {
