@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/closing.h"
 #include "base/keys.h"
@@ -22,6 +23,7 @@
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/printing/printing.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/testing/start.h"
@@ -108,6 +110,27 @@ TEST_F(Browser, ThumbnailsThatDoNotFitStartTheNextPageAndASkipCountPastTheEndRea
   EXPECT_TRUE(SkipFirst);
   EXPECT_EQ(Numbrrecords, 3);
   EXPECT_EQ(Npics, 2);
+}
+
+std::vector<std::string> printed;
+
+TEST_F(Browser, PrintEveryPagePrintsEachFullPageAndTheLastWithoutAsking) {
+  const std::string folder = MakeFolder("Pages", 3, 512, 512);
+  fs::create_directory(Path("pdf"));
+  PMSetDefaultPDFFolder(Path("pdf"));
+  printed.clear();
+  PMSetDocumentReport([](const std::string& job, const std::string&) { printed.push_back(job); });
+  // One thumbnail a page; Print every page asks for the page setup once.
+  Browse(folder, "dialog click 14\ndialog type 15 136\ndialog type 16 150\ndialog click 31\ndialog click 1\n");
+  PMSetDocumentReport(nullptr);
+  PMSetDefaultPDFFolder(std::string());
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(printed.size(), 3u);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  // The next run starts with printing off again.
+  Browse(folder);
+  EXPECT_FALSE(PrintAllImages);
 }
 
 TEST_F(Browser, ACancelledChooserKeepsTheFolderAndMakesNoWindow) {
