@@ -223,9 +223,10 @@ SInt16 browseOptionsBox() {
       (item == 17 ? BrowseWnumZavo : BrowseHnumZavo) = SInt16(v);
       Sizebrowsewindow();
     } else if (item == 24 || item == 25) {
-      BrowseLabelComment = !BrowseLabelComment;
+      // Each radio button sets its own choice (a second click on it changes nothing).
+      BrowseLabelComment = item == 25;
     } else if (item == 26 || item == 27) {
-      BrowseLabelBelowImage = !BrowseLabelBelowImage;
+      BrowseLabelBelowImage = item == 27;
       resize();
     } else if (item == 29) {
       SkipFirst = !SkipFirst;

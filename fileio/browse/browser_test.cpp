@@ -112,6 +112,18 @@ TEST_F(Browser, ThumbnailsThatDoNotFitStartTheNextPageAndASkipCountPastTheEndRea
   EXPECT_EQ(Npics, 2);
 }
 
+TEST_F(Browser, LabelsBelowTheImagesMakeTallerCellsAndEachRadioButtonSetsItsChoice) {
+  const std::string folder = MakeFolder("Labels", 2, 64, 48);
+  Browse(folder, "dialog click 27\ndialog click 27\ndialog click 25\n");
+  EXPECT_TRUE(BrowseLabelBelowImage);
+  EXPECT_TRUE(BrowseLabelComment);
+  const SInt16 down = SInt16((Screenheight - Picbasetop) / 142);
+  EXPECT_EQ(Info->ImageHeight, down * 142 + 4);
+  Browse(folder, "dialog click 26\ndialog click 24\n");
+  EXPECT_FALSE(BrowseLabelBelowImage);
+  EXPECT_FALSE(BrowseLabelComment);
+}
+
 std::vector<std::string> printed;
 
 TEST_F(Browser, PrintEveryPagePrintsEachFullPageAndTheLastWithoutAsking) {
