@@ -22,6 +22,8 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/filter.h"
 #include "process/mosaic.h"
+#include "process/background.h"
+#include "base/keys.h"
 #include "plots/plotwindow.h"
 #include "shell/settings.h"
 #include "display/records.h"
@@ -124,6 +126,7 @@ TEST_F(Compared, ProcessingCommandsGiveTheMenusPixels) {
   const Row rows[] = {
       {"smooth", {{&Processmenuh, 1, nullptr}}},
       {"sharpen", {{&Processmenuh, 2, nullptr}}},
+      {"setoption; smooth", {{&Processmenuh, 1, [] { OptionKeyWasDown = true; }}}},
       {"dither", {{&Processmenuh, 6, nullptr}}},
       {"filter('sobel edges')", {{&Processmenuh, 4, nullptr}}},
       {"filter('median')", {{&Processmenuh, 5, [] { click(5); click(1); }}}},
@@ -230,6 +233,11 @@ TEST_F(Cases, ImageMathPasteAndPalettes) {
   check({"selectwindow('img'); setforegroun(100); makeroi(0, 0, 8, 8); fill; copy; paste; add;"
          " x := getpixel(1, 1); selectwindow('out'); writeln(x:1)",
          "200\n", ""});
+  check({"subtractback('rolling', 500)", "", ""});
+  EXPECT_EQ(BallRadius, 319);
+  check({"subtractback('rolling', 0)", "", ""});
+  EXPECT_EQ(BallRadius, 1);
+  BallRadius = 50;
   check({"setpalette('spectrum', 9)", "", ""});
   EXPECT_EQ(nExtraColors, 6);
   nExtraColors = 0;
@@ -360,6 +368,19 @@ Readings readings() {
   r.slices = Info != NoInfo && Info->StackInfo ? Info->StackInfo->nSlices : 0;
   r.front = outcome();
   return r;
+}
+
+TEST_F(Compared, SetoptionMakesTheNextProcedureRunAsWithOption) {
+  std::vector<Outcome> seen;
+  for (const char* body : {"smooth", "setoption; smooth", "setoption; beep; smooth"}) {
+    Closeallimagesquietly();
+    loadtext(std::string("macro 'T';\nbegin\n") + body + ";\nend;\n");
+    makeimage(false);
+    Domenuitem(Macromenuh, 3);
+    seen.push_back(outcome());
+  }
+  EXPECT_FALSE(seen[0] == seen[1]) << "smooth more";
+  EXPECT_TRUE(seen[0] == seen[2]) << "the beep took the Option";
 }
 
 TEST_F(Compared, MeasuringPlottingAndStackCommandsGiveTheMenusResults) {
