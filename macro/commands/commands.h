@@ -14,6 +14,8 @@ bool Plotcommand();       // 3-D plots, projection, surface plot, plug-in hooks
 void Resetplotcommands();  // a run starts with no projection settings given
 bool Analysiscommand();   // the image analyses: differential, Hough, size distribution, correlation
 bool Videocommand();     // live video: capture, averaging, movies
+bool Filtercommand();    // gradient values and histogram, depth of focus
+double Mineralphasefunction();  // the mineralphase function
 
 // Readers in the conventions every procedure shares.
 SInt32 Getbyteargument();                   // an integer that must lie in 0..255

@@ -241,6 +241,7 @@ double Numericfunction() {
     }
     case 236: return keysDown();
     case 241: return getQuery();
+    case 279: return Mineralphasefunction();
     default: break;
   }
   Notavailable(Macrocommand > Lasthldmacroc ? ORVfunctionT : FunctionT);
