@@ -358,7 +358,9 @@ void Gradientvalues() {
   finish(g);
   Info = st;
   if (st->Wptr) SelectWindow(st->Wptr);
-  Applyenhancecontrast();
+  // The stretch goes into the look-up table only: written into the pixels it
+  // would break the degrees the slices are calibrated in.
+  Enhancecontrast();
   Movebacktohome();
   st->Changes = false;
   Showtime(Startticks, "Gradient Calculation", r);
