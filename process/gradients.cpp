@@ -309,7 +309,8 @@ void finish(const Gradarea& g) {
 
 void Gradientvalues() {
   if (!Macro && !OptionKeyWasDown && !valuesdialog()) return;
-  Startticks = SInt32(TickCount());
+  const SInt32 start = SInt32(TickCount());
+  Startticks = start;
   Gradarea g;
   if (!prepare(g, "Gradient calculation requires a rectangular selection.")) return;
   PicInfo* src = g.src;
@@ -363,12 +364,13 @@ void Gradientvalues() {
   Enhancecontrast();
   Movebacktohome();
   st->Changes = false;
-  Showtime(Startticks, "Gradient Calculation", r);
+  Showtime(start, "Gradient Calculation", r);
 }
 
 void Gradhistogram() {
   if (!Macro && !OptionKeyWasDown && !histdialog()) return;
-  Startticks = SInt32(TickCount());
+  const SInt32 start = SInt32(TickCount());
+  Startticks = start;
   Gradarea g;
   if (!prepare(g, "Calculation of a gradient histogram requires a rectangular selection.")) return;
   PicInfo* src = g.src;
@@ -432,5 +434,5 @@ void Gradhistogram() {
     Updatepicwindow();
   }
   gh->Changes = false;
-  Showtime(Startticks, "Gradient Histogram", r);
+  Showtime(start, "Gradient Histogram", r);
 }

@@ -124,7 +124,10 @@ Grainstats Graincountstats(const SInt32* counts) {
 
 double Mineralphaseanalysis() {
   if (Info == NoInfo || !Info->PixelBase) return 0;
-  Startticks = SInt32(TickCount());
+  // The filters and the particle analysis set Startticks for their own
+  // reports: the analysis keeps its start.
+  const SInt32 start = SInt32(TickCount());
+  Startticks = start;
   PicInfo* src = Info;
   OrigInfo = src;
   const SInt32 kpix = SInt32((SInt64(src->ImageWidth) * src->ImageHeight) / 1024);
@@ -215,6 +218,6 @@ double Mineralphaseanalysis() {
   Sessionlog(Str255(l1));
   Sessionlog(Str255(l2));
   Sessionlog(Str255(l3));
-  Showtime(Startticks, Str255(l1 + "\r" + l2 + "\r" + l3), src->PicRect);
+  Showtime(start, Str255(l1 + "\r" + l2 + "\r" + l3), src->PicRect);
   return r.share;
 }

@@ -9,7 +9,7 @@ resource 'DITL' 3200 {
   static    40  20  56 220 "Near spacing (pixels):" disabled
   static    66  20  82 220 "Far spacing (pixels):" disabled
   static    40 300  56 380 "(1 to 50)" disabled
-  static    66 300  82 380 "(near to 50)" disabled
+  static    66 300  82 380 "(to 50)" disabled
   static     0   0   1   1 "" disabled
   edit      40 230  56 290 ""
   edit      66 230  82 290 ""
