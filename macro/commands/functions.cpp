@@ -18,6 +18,7 @@
 #include "display/stackinfo.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
+#include "macro/commands/foldercommands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "measure/calibration.h"
@@ -244,6 +245,7 @@ double Numericfunction() {
     case 279: return Mineralphasefunction();
     default: break;
   }
+  if (double v = 0; Folderfunction(v)) return v;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVfunctionT : FunctionT);
   return 0;
 }
