@@ -115,11 +115,21 @@ void Gradhistplane(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, do
   Rowsums s(w);
   const SInt32 c = P / 2;
   const double toBin = 180 / kPi / res;
+  auto binof = [&](SInt32 d) { return roundaway(std::atan(k * d) * toBin) + c; };
+  // A difference of N-pixel sums lies within ±255·N: the bin of each is
+  // worked out once, by the same arithmetic, while the table stays small.
+  const SInt32 span = 255 * N;
+  std::vector<SInt32> bins;
+  if (span <= 65536) {
+    bins.resize(size_t(2 * span + 1));
+    for (SInt32 d = -span; d <= span; ++d) bins[size_t(d + span)] = binof(d);
+  }
   for (SInt32 y = 0; y < h; ++y) {
     s.make(src + ptrdiff_t(y) * sb, sb, w, N, false);
     for (SInt32 x = 0; x < w; ++x) {
-      const SInt32 col = roundaway(std::atan(k * (s.right[x] - s.left[x])) * toBin) + c;
-      const SInt32 rw = roundaway(std::atan(k * (s.down[x] - s.up[x])) * toBin) + c;
+      const SInt32 dx = s.right[x] - s.left[x], dy = s.down[x] - s.up[x];
+      const SInt32 col = bins.empty() ? binof(dx) : bins[size_t(dx + span)];
+      const SInt32 rw = bins.empty() ? binof(dy) : bins[size_t(dy + span)];
       if (col < 0 || col >= P || rw < 0 || rw >= P) continue;
       UInt8& bin = out[ptrdiff_t(rw) * ob + col];
       if (bin < 255) ++bin;
