@@ -80,12 +80,88 @@ struct Rowsums {
 
 }  // namespace
 
+namespace {
+
+// The slope and direction pixels are monotone functions of one number each
+// (the steepness S; the ratio r of the uphill vector's parts within its
+// quadrant). Tables of buckets of those numbers give the pixel where a
+// whole bucket yields one value, computed at the bucket's (slightly widened)
+// edges by the very formulas the rest takes; pixels in a bucket that holds
+// a step are computed directly. The results are the formulas' own.
+constexpr SInt32 kBuckets = 8192;
+constexpr UInt8 kMixed = 255;  // a bucket with a step in it
+
+struct Slopetables {
+  UInt8 mag[kBuckets];
+  UInt8 dir[3][kBuckets];  // Getangle's three branches: dx > 0 and dy >= 0; dx < 0; dx > 0 and dy < 0
+};
+
+double tomag() { return 360 / kPi; }
+SInt32 magpixel(double S) { return roundaway(std::atan(S) * tomag()); }
+// The direction pixel of branch q for the ratio r = dy / dx.
+SInt32 dirpixel(SInt32 q, double r) {
+  const double a = q == 1 ? Getangle(-1.0, -r) : Getangle(1.0, r);
+  return roundaway(a * 0.5);
+}
+
+const Slopetables& slopetables() {
+  static const Slopetables t = [] {
+    Slopetables tb{};
+    constexpr double kWiden = 1e-9;
+    for (SInt32 b = 0; b < kBuckets; ++b) {
+      // u = S / (1 + S) in [b, b + 1) / kBuckets.
+      const double u0 = double(b) / kBuckets, u1 = double(b + 1) / kBuckets;
+      if (b == kBuckets - 1) {
+        tb.mag[b] = kMixed;
+      } else {
+        const double s0 = u0 / (1 - u0) * (1 - kWiden), s1 = u1 / (1 - u1) * (1 + kWiden);
+        const SInt32 m0 = magpixel(s0), m1 = magpixel(s1);
+        tb.mag[b] = m0 == m1 ? UInt8(m0) : kMixed;
+      }
+      // w = r / (1 + |r|) in [2b / kBuckets - 1, 2(b + 1) / kBuckets - 1).
+      const double w0 = 2.0 * b / kBuckets - 1, w1 = 2.0 * (b + 1) / kBuckets - 1;
+      for (SInt32 q = 0; q < 3; ++q) {
+        if (b == 0 || b == kBuckets - 1) {
+          tb.dir[q][b] = kMixed;
+          continue;
+        }
+        double r0 = w0 / (1 - std::fabs(w0)), r1 = w1 / (1 - std::fabs(w1));
+        r0 -= kWiden * (1 + std::fabs(r0));
+        r1 += kWiden * (1 + std::fabs(r1));
+        const SInt32 d0 = dirpixel(q, r0), d1 = dirpixel(q, r1);
+        tb.dir[q][b] = d0 == d1 ? UInt8(d0) : kMixed;
+      }
+    }
+    return tb;
+  }();
+  return t;
+}
+
+inline UInt8 magnitude(const Slopetables& t, double S) {
+  const SInt32 b = std::min<SInt32>(SInt32(S / (1 + S) * kBuckets), kBuckets - 1);
+  const UInt8 v = t.mag[b];
+  return v != kMixed ? v : UInt8(magpixel(S));
+}
+
+// Getangle(dx, dy) halved and rounded.
+inline UInt8 direction(const Slopetables& t, double dx, double dy) {
+  if (dx == 0.0) return UInt8(roundaway(Getangle(dx, dy) * 0.5));
+  const SInt32 q = dx > 0.0 && dy >= 0.0 ? 0 : dx < 0.0 ? 1 : 2;
+  const double r = dy / dx;
+  const double w = r / (1 + std::fabs(r));
+  const SInt32 b = std::clamp<SInt32>(SInt32((w + 1) * 0.5 * kBuckets), 0, kBuckets - 1);
+  const UInt8 v = t.dir[q][b];
+  return v != kMixed ? v : UInt8(roundaway(Getangle(dx, dy) * 0.5));
+}
+
+}  // namespace
+
 void Gradientplanes(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, double k, SInt32 dir, bool invert,
                     UInt8* mag, UInt8* dirout, SInt32 ob, bool (*row)(SInt32 y)) {
   if (w < 1 || h < 1 || N < 1) return;
   Rowsums s(w);
+  const Slopetables& t = slopetables();
   const double kd = k / 1.4142;
-  const double toMag = 360 / kPi;
   for (SInt32 y = 0; y < h; ++y) {
     s.make(src + ptrdiff_t(y) * sb, sb, w, N, true);
     UInt8* mo = mag + ptrdiff_t(y) * ob;
@@ -94,16 +170,14 @@ void Gradientplanes(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, d
       const double gy = k * (s.down[x] - s.up[x]), gx = k * (s.right[x] - s.left[x]);
       const double g1 = kd * (s.dr[x] - s.ul[x]), g2 = kd * (s.ur[x] - s.dl[x]);
       const double S = std::sqrt((gx * gx + gy * gy + g1 * g1 + g2 * g2) / 2);
-      const SInt32 m = roundaway(std::atan(S) * toMag);
+      const UInt8 m = magnitude(t, S);
       mo[x] = UInt8(invert ? 255 - m : m);
-      double a;
       switch (dir) {
-        case 1: a = Getangle(gx, gy); break;
-        case 2: a = Getangle(gy, -gx); break;
-        case 3: a = Getangle(-gx, -gy); break;
-        default: a = Getangle(-gy, gx); break;
+        case 1: dout[x] = direction(t, gx, gy); break;
+        case 2: dout[x] = direction(t, gy, -gx); break;
+        case 3: dout[x] = direction(t, -gx, -gy); break;
+        default: dout[x] = direction(t, -gy, gx); break;
       }
-      dout[x] = UInt8(roundaway(a * 0.5));
     }
     if (row && !row(y)) return;
   }

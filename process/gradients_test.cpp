@@ -9,6 +9,7 @@
 
 #include "base/closing.h"
 #include "base/keys.h"
+#include "display/selections.h"
 #include "display/stacks.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/gradients.h"
@@ -216,6 +217,57 @@ TEST_F(Gradients, SlopesFollowTheSpatialAndDensityCalibration) {
   Domenuitem(Analyzemenuh, 18);
   ASSERT_NE(Info->StackInfo, nullptr);
   EXPECT_EQ(at(Info, 1, 10, 10), 152);
+}
+
+}  // namespace
+
+namespace {
+
+// The slopes by the formulas themselves, pixel by pixel.
+void slopesbyformula(const std::vector<UInt8>& src, SInt32 W, SInt32 x, SInt32 y, SInt32 N, double k, SInt32 dir,
+                     bool invert, UInt8& mag, UInt8& dirpx) {
+  auto p = [&](SInt32 xx, SInt32 yy) { return SInt32(src[size_t(yy * W + xx)]); };
+  SInt32 D = 0, U = 0, R = 0, L = 0, DR = 0, UL = 0, UR = 0, DL = 0;
+  for (SInt32 m = 1; m <= N; ++m) {
+    D += p(x, y + m), U += p(x, y - m), R += p(x + m, y), L += p(x - m, y);
+    DR += p(x + m, y + m), UL += p(x - m, y - m), UR += p(x + m, y - m), DL += p(x - m, y + m);
+  }
+  const double gy = k * (D - U), gx = k * (R - L), g1 = k / 1.4142 * (DR - UL), g2 = k / 1.4142 * (UR - DL);
+  const double S = std::sqrt((gx * gx + gy * gy + g1 * g1 + g2 * g2) / 2);
+  const SInt32 m = SInt32(std::atan(S) * 360 / 3.14159265358979323846 + 0.5);
+  mag = UInt8(invert ? 255 - m : m);
+  const double a = dir == 1 ? Getangle(gx, gy) : dir == 2 ? Getangle(gy, -gx) : dir == 3 ? Getangle(-gx, -gy)
+                                                                                        : Getangle(-gy, gx);
+  dirpx = UInt8(SInt32(a * 0.5 + 0.5));
+}
+
+TEST(Gradientplanes, AgreeWithTheSlopeFormulasOnRandomRelief) {
+  const SInt32 W = 90, H = 70;
+  std::vector<UInt8> src(size_t(W * H));
+  UInt32 seed = 2024;
+  for (auto& b : src) {
+    seed = seed * 1664525u + 1013904223u;
+    b = UInt8(seed >> 24);
+  }
+  // Some gentle relief too, so that small slopes and every direction appear.
+  for (SInt32 y = 0; y < H / 2; ++y)
+    for (SInt32 x = 0; x < W; ++x) src[size_t(y * W + x)] = UInt8(100 + (x * 3 + y * 7) % 9 - (x / 11));
+  for (SInt32 N : {1, 2, 5})
+    for (double k : {1.0 / (N * (N + 1)), 0.0137, 3.1})
+      for (SInt32 dir = 0; dir < 4; ++dir) {
+        const bool invert = dir == 2;
+        const SInt32 w = W - 2 * N, h = H - 2 * N;
+        std::vector<UInt8> mag(size_t(w * h)), dp(size_t(w * h));
+        Gradientplanes(src.data() + N * W + N, W, w, h, N, k, dir, invert, mag.data(), dp.data(), w);
+        SInt32 wrong = 0;
+        for (SInt32 y = 0; y < h; ++y)
+          for (SInt32 x = 0; x < w; ++x) {
+            UInt8 m, d;
+            slopesbyformula(src, W, x + N, y + N, N, k, dir, invert, m, d);
+            wrong += m != mag[size_t(y * w + x)] || d != dp[size_t(y * w + x)];
+          }
+        EXPECT_EQ(wrong, 0) << "N " << N << " k " << k << " dir " << dir;
+      }
 }
 
 }  // namespace
