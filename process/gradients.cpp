@@ -76,6 +76,71 @@ struct Rowsums {
       }
     }
   }
+  // The sums of the next row (c its first centre) from those of the row
+  // above: each moves by one pixel in and one out, so the work no longer
+  // grows with N. The integers are the ones make() would add up.
+  void slide(const UInt8* c, SInt32 sb, SInt32 w, SInt32 N, bool diagonals) {
+    const ptrdiff_t r = sb;
+    const UInt8* above = c - r;  // row y - 1
+    {
+      SInt32 *D = down.data(), *U = up.data();
+      const UInt8 *in = c + N * r, *upin = above, *upout = above - N * r;
+      for (SInt32 x = 0; x < w; ++x) {
+        D[x] += in[x] - c[x];
+        U[x] += upin[x] - upout[x];
+      }
+    }
+    // Along the row: sums of N neighbours from a running prefix.
+    prefix.resize(size_t(w + 2 * N + 1));
+    SInt32 acc = 0;
+    prefix[0] = 0;
+    for (SInt32 i = 0; i < w + 2 * N; ++i) prefix[size_t(i + 1)] = acc += c[i - N];
+    // prefix[i] = sum of c[-N .. i-N-1].
+    for (SInt32 x = 0; x < w; ++x) {
+      right[size_t(x)] = prefix[size_t(x + 2 * N + 1)] - prefix[size_t(x + N + 1)];
+      left[size_t(x)] = prefix[size_t(x + N)] - prefix[size_t(x)];
+    }
+    if (!diagonals) return;
+    shifted.resize(size_t(w));
+    // DR(x, y) = DR(x-1, y-1) - p(x, y) + p(x+N, y+N); UL(x, y) = UL(x-1, y-1)
+    // + p(x-1, y-1) - p(x-1-N, y-1-N); column 0 is summed afresh.
+    auto fresh = [&](SInt32 x, SInt32 dx, SInt32 dy) {
+      SInt32 t = 0;
+      for (SInt32 m = 1; m <= N; ++m) t += c[ptrdiff_t(m) * dy * r + x + m * dx];
+      return t;
+    };
+    {
+      SInt32* t = shifted.data();
+      const UInt8* far = c + N * r + N;
+      t[0] = fresh(0, 1, 1);
+      for (SInt32 x = 1; x < w; ++x) t[x] = dr[size_t(x - 1)] - c[x] + far[x];
+      dr.swap(shifted);
+    }
+    {
+      SInt32* t = shifted.data();
+      const UInt8* far = above - N * r - 1 - N;
+      t[0] = fresh(0, -1, -1);
+      for (SInt32 x = 1; x < w; ++x) t[x] = ul[size_t(x - 1)] + above[x - 1] - far[x];
+      ul.swap(shifted);
+    }
+    // UR(x, y) = UR(x+1, y-1) + p(x+1, y-1) - p(x+1+N, y-1-N); DL(x, y) =
+    // DL(x+1, y-1) - p(x, y) + p(x-N, y+N); the last column is summed afresh.
+    {
+      SInt32* t = shifted.data();
+      const UInt8* far = above - N * r + 1 + N;
+      for (SInt32 x = 0; x < w - 1; ++x) t[x] = ur[size_t(x + 1)] + above[x + 1] - far[x];
+      t[w - 1] = fresh(w - 1, 1, -1);
+      ur.swap(shifted);
+    }
+    {
+      SInt32* t = shifted.data();
+      const UInt8* far = c + N * r - N;
+      for (SInt32 x = 0; x < w - 1; ++x) t[x] = dl[size_t(x + 1)] - c[x] + far[x];
+      t[w - 1] = fresh(w - 1, -1, 1);
+      dl.swap(shifted);
+    }
+  }
+  std::vector<SInt32> prefix, shifted;
 };
 
 }  // namespace
@@ -163,7 +228,8 @@ void Gradientplanes(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, d
   const Slopetables& t = slopetables();
   const double kd = k / 1.4142;
   for (SInt32 y = 0; y < h; ++y) {
-    s.make(src + ptrdiff_t(y) * sb, sb, w, N, true);
+    if (y == 0) s.make(src, sb, w, N, true);
+    else s.slide(src + ptrdiff_t(y) * sb, sb, w, N, true);
     UInt8* mo = mag + ptrdiff_t(y) * ob;
     UInt8* dout = dirout + ptrdiff_t(y) * ob;
     for (SInt32 x = 0; x < w; ++x) {
@@ -199,7 +265,8 @@ void Gradhistplane(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, do
     for (SInt32 d = -span; d <= span; ++d) bins[size_t(d + span)] = binof(d);
   }
   for (SInt32 y = 0; y < h; ++y) {
-    s.make(src + ptrdiff_t(y) * sb, sb, w, N, false);
+    if (y == 0) s.make(src, sb, w, N, false);
+    else s.slide(src + ptrdiff_t(y) * sb, sb, w, N, false);
     for (SInt32 x = 0; x < w; ++x) {
       const SInt32 dx = s.right[x] - s.left[x], dy = s.down[x] - s.up[x];
       const SInt32 col = bins.empty() ? binof(dx) : bins[size_t(dx + span)];
