@@ -326,7 +326,8 @@ void Sequencegrabberidle() {
 void Updatevideomenu() {
   if (!Videomenuh) return;
   const bool working = Seqgrabber && !NoVideoSignal;
-  const bool cosmic = Capslockkeydown() && Optionkeydown();
+  // The modifiers of the event that brought the menu up, not a fresh poll.
+  const bool cosmic = Capslockkeywasdown && OptionKeyWasDown;
   SetMenuItemText(Videomenuh, 1,
                   Str255(cosmic ? "Cosmic Ray Counter" : working ? "Preview To Front" : "Preview Window").pascal());
   if (working) {

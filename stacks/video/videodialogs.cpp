@@ -78,7 +78,7 @@ void Setvideocontrolitem(SInt16 item, SInt16 value) {
 void Showvideodialog() {
   // The Video Control window with Option; else the source and digitiser
   // options, which a frame source always answers as a video digitiser.
-  if (Optionkeydown()) {
+  if (OptionKeyWasDown) {
     Showvideocontrol();
     return;
   }
