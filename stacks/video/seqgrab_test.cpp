@@ -144,7 +144,9 @@ TEST(Sequencegrabber, WithoutASourceThePreviewSaysNoVideoSignal) {
 TEST(Sequencegrabber, ThePreviewIsLiveCentredAndClosesWithW) {
   uint32_t seen = 0;
   run(std::string(kTestpattern) + "menu Video > Preview Window\nwait 3\ncheck live\nwait 6\ncheck later\n"
-      "menu Video > Preview To Front\ncheck same\nkey w\ncheck closed\n",
+      "menu Video > Preview To Front\ncheck same\n"
+      "menu Video > Video Settings...\nwait 1\ndialog click 20\ndialog click 1\ncheck nosource\n"
+      "menu Video > Preview Window\nwait 1\nkey w\ncheck closed\n",
       {{"live",
         [&] {
           CHECK_THAT(Seqgrabwindow && !NoVideoSignal, "the preview did not start");
@@ -168,6 +170,15 @@ TEST(Sequencegrabber, ThePreviewIsLiveCentredAndClosesWithW) {
         }},
        {"same", [] {
           CHECK_THAT(Seqgrabwindow && FrontNonFloatingWindow() == Seqgrabwindow, "the preview is not in front");
+          return std::string();
+        }},
+       {"nosource", [] {
+          // The settings dialog chose no source: the preview says so and
+          // the Video menu's items that need a signal go off.
+          CHECK_THAT(Seqgrabwindow && NoVideoSignal && title(Seqgrabwindow) == "No Video Signal",
+                     "the preview did not lose its signal: " + title(Seqgrabwindow));
+          Updateallmenus();
+          CHECK_THAT(!IsMenuItemEnabled(Videomenuh, 4), "Video Settings stayed enabled without a signal");
           return std::string();
         }},
        {"closed", [] {
