@@ -33,6 +33,11 @@ bool Grabframe(uint8_t* dst, size_t rowBytes, int width, int height);
 // The same in colour, 0x00RRGGBB words rowPixels apart; a grey camera gives
 // equal channels.
 bool Grabcolorframe(uint32_t* dst, size_t rowPixels, int width, int height);
+// The grey value of a colour word (BT.601 weights): what grey users of a
+// colour frame see.
+inline uint8_t Luminance(uint32_t rgb) {
+  return uint8_t((77 * ((rgb >> 16) & 0xFF) + 150 * ((rgb >> 8) & 0xFF) + 29 * (rgb & 0xFF) + 128) >> 8);
+}
 // Frames grabbed since the source was opened.
 uint32_t Framesgrabbed();
 

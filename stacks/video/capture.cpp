@@ -157,8 +157,7 @@ void Getframe() {
     Fgframergb.resize(Fgframe.size());
     if (video::Grabcolorframe(Fgframergb.data(), size_t(Fgwidth), Fgwidth, Fgheight)) {
       for (size_t i = 0; i < Fgframergb.size(); ++i) {
-        const UInt32 c = Fgframergb[i];
-        const UInt32 y = (77 * ((c >> 16) & 0xFF) + 150 * ((c >> 8) & 0xFF) + 29 * (c & 0xFF) + 128) >> 8;
+        const UInt8 y = video::Luminance(Fgframergb[i]);
         Fgframe[i] = UInt8(InvertVideo ? y : 255 - y);
       }
     }

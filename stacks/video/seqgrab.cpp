@@ -524,11 +524,8 @@ void Grabvideo() {
       const auto* base = reinterpret_cast<const uint32_t*>(GetPixBaseAddr(pm));
       const size_t rowPixels = size_t(GetPixRowBytes(pm)) / 4;
       for (SInt16 y = 0; y < h; ++y)
-        for (SInt16 x = 0; x < w; ++x) {
-          const uint32_t c = base[size_t(y) * rowPixels + size_t(x)];
-          grey[size_t(y) * size_t(w) + size_t(x)] =
-              uint8_t((77 * ((c >> 16) & 0xFF) + 150 * ((c >> 8) & 0xFF) + 29 * (c & 0xFF) + 128) >> 8);
-        }
+        for (SInt16 x = 0; x < w; ++x)
+          grey[size_t(y) * size_t(w) + size_t(x)] = video::Luminance(base[size_t(y) * rowPixels + size_t(x)]);
       // The movie keeps the time: a frame for every 30th of a second passed,
       // the last one again for those the source was too slow to give.
       const UInt32 now = TickCount();

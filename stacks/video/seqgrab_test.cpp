@@ -60,10 +60,7 @@ std::vector<UInt8> lumaframe(uint32_t n, int w, int h) {
   std::vector<uint32_t> c(size_t(w) * size_t(h));
   video::Testpatterncolorframe(n, c.data(), size_t(w), w, h);
   std::vector<UInt8> out(c.size());
-  for (size_t i = 0; i < c.size(); ++i) {
-    const uint32_t v = c[i];
-    out[i] = UInt8(255 - ((77 * ((v >> 16) & 0xFF) + 150 * ((v >> 8) & 0xFF) + 29 * (v & 0xFF) + 128) >> 8));
-  }
+  for (size_t i = 0; i < c.size(); ++i) out[i] = UInt8(255 - video::Luminance(c[i]));
   return out;
 }
 
