@@ -275,6 +275,53 @@ TEST(Sequencegrabber, FramesGrabbedToFilesTheClipboardAndWindows) {
         }}});
 }
 
+// The Capture window's title bar and close box take the common window
+// handling; a click in an inactive one only brings it forward.
+TEST(Sequencegrabber, TheCaptureWindowDragsClosesAndComesForward) {
+  Rect before{}, moved{};
+  run(std::string(kTestpattern) +
+          "menu Video > Preview Window\nwait 2\nmenu Video > Capture Control...\nwait 1\ncheck parts\n"
+          "drag 840 351 900 401\nwait 1\ncheck dragged\nclick 600 500\nwait 1\ncheck preview\n"
+          "click 900 448\nwait 1\ncheck forward\nclick 833 401\nwait 1\ncheck closed\n",
+      {{"parts",
+        [&] {
+          CHECK_THAT(Captureconwin, "no Capture window");
+          GetWindowBounds(Captureconwin, kWindowContentRgn, &before);
+          WindowPtr w = nullptr;
+          CHECK_THAT(FindWindow(Point{351, 840}, &w) == inDrag && w == Captureconwin,
+                     "(840, 351) is not the Capture window's title bar; it is at " + std::to_string(before.left) +
+                         ", " + std::to_string(before.top));
+          // The close box, which the drag moves to (833, 401).
+          CHECK_THAT(FindWindow(Point{351, 773}, &w) == inGoAway && w == Captureconwin,
+                     "(773, 351) is not the close box");
+          return std::string();
+        }},
+       {"dragged",
+        [&] {
+          GetWindowBounds(Captureconwin, kWindowContentRgn, &moved);
+          CHECK_THAT(moved.left == before.left + 60 && moved.top == before.top + 50, "the drag did not move the window");
+          return std::string();
+        }},
+       {"preview",
+        [] {
+          CHECK_THAT(FrontNonFloatingWindow() == Seqgrabwindow, "a click in the preview did not bring it forward");
+          return std::string();
+        }},
+       {"forward",
+        [] {
+          CHECK_THAT(Captureconwin && FrontNonFloatingWindow() == Captureconwin && !SeqGrabRecording,
+                     "a click on the inactive window's Record button did more than bring it forward");
+          return std::string();
+        }},
+       {"closed", [&] {
+          CHECK_THAT(!Captureconwin && !Capturecondlog, "the close box did not close the Capture window");
+          CHECK_THAT(CaptureConLeft == moved.left && CaptureConTop == moved.top,
+                     "the window's place was not kept: " + std::to_string(CaptureConLeft) + ", " +
+                         std::to_string(CaptureConTop));
+          return std::string();
+        }}});
+}
+
 TEST(Sequencegrabber, CaptureOptionsLimitTheTimeAndCancelRestores) {
   run("menu Video > Capture Options...\ndialog type 18 0\ndialog click 1\ncheck low\n"
       "menu Video > Capture Options...\ndialog type 18 1500\ndialog click 1\ncheck high\n"
