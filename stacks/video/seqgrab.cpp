@@ -611,7 +611,10 @@ void Grabframe(SInt32 kind) {
       bool ok = true;
       if (!stack->StackInfo) {
         ok = Makestackfromwindow();
-        if (ok) stack->Title = "KVP Grab";
+        if (ok) {
+          stack->Title = "KVP Grab";
+          Updatetitlebar();
+        }
       }
       if (!ok) return;
       const bool keep = SuppressLog;

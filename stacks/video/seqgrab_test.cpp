@@ -322,6 +322,36 @@ TEST(Sequencegrabber, TheCaptureWindowDragsClosesAndComesForward) {
         }}});
 }
 
+// With the polarisation module on, grabbed frames of one size also become
+// the slices of a grab stack.
+TEST(Sequencegrabber, WithThePolarisationModuleFramesGoIntoAGrabStack) {
+  run(std::string(kTestpattern) + "check on\n"
+          "menu Video > Preview Window\nwait 2\nkey d cmd\nwait 1\nmenu Video > Preview To Front\nwait 1\n"
+          "key d cmd\nwait 1\nmenu Video > Preview To Front\nwait 1\nkey d cmd\nwait 1\ncheck stack\n",
+      {{"on", [] {
+          Dovrel = true;
+          return std::string();
+        }},
+       {"stack", [] {
+          Dovrel = false;
+          PicInfo* s = windowtitled("KVP Grab");
+          CHECK_THAT(s && s->StackInfo && s->StackInfo->nSlices == 3, "no three-slice grab stack");
+          // Each slice holds a frame of the source, later slices later frames.
+          uint32_t from = 0;
+          for (SInt32 k = 1; k <= 3; ++k) {
+            const UInt8* px = reinterpret_cast<const UInt8*>(*s->StackInfo->PicBaseH[k]);
+            bool found = false;
+            for (uint32_t f = from; f < video::Framesgrabbed() && !found; ++f)
+              if (holds(s, px, greyframe(f, 320, 240))) {
+                found = true;
+                from = f + 1;
+              }
+            CHECK_THAT(found, "slice " + std::to_string(k) + " is not a later frame");
+          }
+          return std::string();
+        }}});
+}
+
 TEST(Sequencegrabber, CaptureOptionsLimitTheTimeAndCancelRestores) {
   run("menu Video > Capture Options...\ndialog type 18 0\ndialog click 1\ncheck low\n"
       "menu Video > Capture Options...\ndialog type 18 1500\ndialog click 1\ncheck high\n"
