@@ -556,18 +556,27 @@ void Grabvideo() {
         }
         showfreespace();
       }
-      if (Commandperiod()) stop = true;
-      else if (SeqGrabMouseClicks) stop = Button();
+      // A quit or documents to open waiting end the recording too, so that
+      // they are not kept waiting behind it.
+      EventRecord ev;
+      if (Commandperiod() || EventAvail(highLevelEventMask, &ev)) stop = true;
+      else if (SeqGrabMouseClicks) stop = Button() || EventAvail(mDownMask, &ev);
       else stop = TickCount() >= end;
     }
     SeqGrabRecording = false;
     if (failed) return ioErr;
+    // The movie lasts until the stop: the frames due since the last one
+    // grabbed repeat it (a fixed time no longer than asked).
+    SInt32 due = SInt32(double(TickCount() - start) * kRate / 60.0) + 1;
+    if (!SeqGrabMouseClicks) due = std::min<SInt32>(due, SInt32(kRate) * SInt32(end - start) / 60 + 1);
+    for (; written < due; ++written)
+      if (!writer.Addframe(last.data(), size_t(w), message)) return ioErr;
     return writer.Finish(message) ? OSErr(noErr) : OSErr(ioErr);
   });
   SeqGrabRecording = false;
   eraseprogress();
   settitle("Video Preview");
-  FlushEvents(everyEvent, 0);
+  FlushEvents(EventMask(everyEvent & ~highLevelEventMask), 0);
   Updatecapturecondlog();
   if (e != noErr) {
     if (message.empty()) message = "The movie file could not be written.";

@@ -227,6 +227,24 @@ TEST(Sequencegrabber, RecordingWritesAMovieOfTheFramesAndOpensIt) {
         }}});
 }
 
+// In click mode a click anywhere stops the recording; the movie lasts until it.
+TEST(Sequencegrabber, AClickStopsARecordingInClickMode) {
+  run(std::string(kTestpattern) + "check prefix\nmenu Video > Preview Window\nwait 2\n"
+          "menu Video > Capture Options...\ndialog click 16\ndialog click 1\n"
+          "menu Video > Capture Control...\nwait 1\ndialog click 2\nwait 30\nclick 100 900\ncheck movie\n",
+      {{"prefix", prefix},
+       {"movie", [] {
+          CHECK_THAT(SeqGrabMouseClicks, "click mode was not set");
+          SeqGrabMouseClicks = false;
+          CHECK_THAT(!SeqGrabRecording && fs::exists(fs::path(folder()) / "Still.001"), "no movie after the click");
+          PicInfo* m = windowtitled("Still.001");
+          CHECK_THAT(m && m->StackInfo, "the movie was not opened");
+          // Half a second at 30 frames a second, and the first frame.
+          CHECK_THAT(m->StackInfo->nSlices >= 16, "frames: " + std::to_string(m->StackInfo->nSlices));
+          return std::string();
+        }}});
+}
+
 TEST(Sequencegrabber, FramesGrabbedToFilesTheClipboardAndWindows) {
   run(std::string(kTestpattern) + "check prefix\n"
           "menu Video > Preview Window\nwait 2\nmenu Video > Capture Control...\nwait 1\n"
