@@ -84,7 +84,6 @@ void Showvideodialog();
 // hits go to Dovideocontrol.
 void Showvideocontrol();
 void Showchannel();
-void Showoffsetandgain(SInt16 offset, SInt16 gain);
 void Setvideocontrolitem(SInt16 item, SInt16 value);
 // Pixel values 1 and 254 shown in Highlight1 and Highlight254.
 void Highlightpixels();

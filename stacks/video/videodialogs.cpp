@@ -67,15 +67,6 @@ void Showchannel() {
   for (SInt16 i = 0; i < 4; ++i) Setdlogitem(Videocontrol, SInt16(6 + i), Vdchannel == i);
 }
 
-void Showoffsetandgain(SInt16 offset, SInt16 gain) {
-  if (!Videocontrol) return;
-  char b[8];
-  std::snprintf(b, sizeof b, "%03d", int(offset));
-  Setdstring(Videocontrol, 12, Str255(b));
-  std::snprintf(b, sizeof b, "%03d", int(gain));
-  Setdstring(Videocontrol, 13, Str255(b));
-}
-
 void Setvideocontrolitem(SInt16 item, SInt16 value) {
   if (Videocontrol) Setdlogitem(Videocontrol, item, value);
 }
