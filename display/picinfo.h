@@ -150,6 +150,7 @@ struct PicInfo {
   bool Revertable = false;
   bool Thresholding = false;
   SInt32 ImportKind = 0;
+  SInt32 DataKind = 0;  // 63: a frame grabbed from the video preview
   SInt32 RawMin = 0;
   SInt32 RawMax = 0;
   SInt32 RescaleLow = 0;

@@ -101,6 +101,7 @@
 #include "text/sessionlog.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"
+#include "stacks/video/seqgrab.h"
 
 namespace {
 
@@ -364,6 +365,13 @@ void stacksCaptureColor(SInt16) { Capturecolor(); }
 void specialCapture(SInt16) { Startdigitizing(); }
 void specialAverageFrames(SInt16) { Averageframes(); }
 void specialVideo(SInt16) { Showvideodialog(); }
+void videoPreview(SInt16) { Initializesequencegrabber(); }
+void videoCaptureControl(SInt16) { Showcapturecontrol(); }
+void videoSettings(SInt16) { Dovideosettings(); }
+void videoCaptureOptions(SInt16) { Captureoptions(); }
+void videoDuplicateFrame(SInt16) { Grabframe(2); }
+bool videoWorking(SInt16) { return Seqgrabber && !NoVideoSignal; }
+bool previewInFront(SInt16) { return Seqgrabwindow && Seqgrabwindow == FrontNonFloatingWindow() && !NoVideoSignal; }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
@@ -528,6 +536,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
+    {kFileMenuID, 13, 13, videoDuplicateFrame, previewInFront},
     {kFileMenuID, 13, 13, fileDuplicate, duplicateAvailable},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
@@ -636,6 +645,10 @@ const Menucommand kCommands[] = {
     {kSpecialMenuID, 1, 1, specialCapture},
     {kSpecialMenuID, 2, 2, specialAverageFrames, cameraImage},
     {kSpecialMenuID, 4, 4, specialVideo},
+    {kVideoMenuID, 1, 1, videoPreview},
+    {kVideoMenuID, 2, 2, videoCaptureControl, videoWorking},
+    {kVideoMenuID, 4, 4, videoSettings, videoWorking},
+    {kVideoMenuID, 5, 5, videoCaptureOptions},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},
@@ -830,6 +843,7 @@ void Updateallmenus() {
   Updateprocessmenu();
   Updateanalysismenu();
   Updatespecialmenu();
+  Updatevideomenu();
   Updatemacrosmenu();
   Updatestacksmenu();
   Updateroimenus();

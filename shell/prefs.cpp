@@ -965,6 +965,8 @@ const std::map<std::string_view, Binding>& bindings() {
       {"SeqGrabFixedTime", G(SeqGrabFixedTime)},
       {"SeqGrabFilePrefix", G(SeqGrabFilePrefix)},
       {"SeqGrabSuffixNum", G(SeqGrabSuffixNum)},
+      {"SeqGrabAutoOpen", G(SeqGrabAutoOpen)},
+      {"SeqGrabMouseClicks", G(SeqGrabMouseClicks)},
       {"SeqGrabFolderSpec", G(SeqGrabFolderSpec)},
       {"KestraTIFFin", G(KestraTIFFin)},
       {"KestraStackIn", G(KestraStackIn)},

@@ -187,6 +187,8 @@ inline OSType SeqGrabFileType = {};
 inline SInt16 SeqGrabFixedTime = {};
 inline Str255 SeqGrabFilePrefix = {};
 inline bool SeqGrabSuffixNum = {};
+inline bool SeqGrabAutoOpen = {};
+inline bool SeqGrabMouseClicks = {};
 
 // Astronomical imaging
 inline bool AstroSubDark = {};
