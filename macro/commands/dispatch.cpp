@@ -182,7 +182,7 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Researchcommand() || Videocommand() ||
       directCommand())
     return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
