@@ -62,7 +62,8 @@ double Facetangle(const Millerindex& u, const Millerindex& v) {
   if (lu == 0 || lv == 0) return 2;
   const double g = dot(u, v) / (lu * lv);
   if (g == 0) return M_PI / 2;
-  if (std::fabs(g - 1) < 1e-6) return 0;
+  // Opposite normals are the same plane.
+  if (std::fabs(std::fabs(g) - 1) < 1e-6) return 0;
   return std::fabs(std::atan(std::sqrt(std::max(0.0, 1 - g * g)) / g));
 }
 

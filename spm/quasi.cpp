@@ -242,8 +242,7 @@ void Showquasisymmetry() {
 }
 
 void Quasisymmetry() {
-  WindowPtr front = FrontWindow();
-  if (!front || GetWindowKind(front) != kImageWindowKind || Info == NoInfo || !Info->PixelBase) return;
+  if (Info == NoInfo || !Info->PixelBase || Isnotimage()) return;
   PicInfo* p = Info;
   const std::string title = p->Title.str();
   if (title.size() >= 3 && title.compare(title.size() - 3, 3, " QC") == 0) {

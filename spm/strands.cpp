@@ -137,7 +137,11 @@ bool Curvature() {
     ORVwindow = false;
     if (!made) return fail();
     conv[k - 1] = Info;
+    // The positive part of each response: clipped at 0, never stretched.
+    const bool keepScale = ScaleConvolutions;
+    ScaleConvolutions = false;
     Doconvolution(Curvaturekernel(k));
+    ScaleConvolutions = keepScale;
   }
   Info = src;
   if (src->Wptr) SelectWindow(src->Wptr);
@@ -152,7 +156,11 @@ bool Curvature() {
     UInt8* out = reinterpret_cast<UInt8*>(res->PixelBase) + SInt64(y) * res->RowBytes;
     const UInt8* row[4];
     for (int k = 0; k < 4; ++k) row[k] = reinterpret_cast<const UInt8*>(conv[k]->PixelBase) + SInt64(y) * conv[k]->RowBytes;
-    for (SInt32 x = 0; x < W; ++x) out[x] = Curvaturesum(row[0][x], row[1][x], row[2][x], row[3][x]);
+    // The convolution leaves a border of two pixels as it was: no response there.
+    const bool edgeRow = y < 2 || y >= H - 2;
+    for (SInt32 x = 0; x < W; ++x)
+      out[x] = edgeRow || x < 2 || x >= W - 2 ? Curvaturesum(0, 0, 0, 0)
+                                              : Curvaturesum(row[0][x], row[1][x], row[2][x], row[3][x]);
     if (y % 5 == 0) {
       if (progress) Updateprogressbar(SInt16(std::min<SInt32>(y, 32767)), SInt16(std::min<SInt32>(H, 32767)));
       Info = res;
