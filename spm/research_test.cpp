@@ -782,11 +782,12 @@ TEST_F(ResearchMacroTest, TheStrandAndEntanglementProceduresSetTheirOptionsAndRe
       f->PixelBase[y * f->RowBytes + x] = char(std::lround(128 + 80 * std::sin(2 * M_PI * (x * 0.8 + y * 0.6) / 12)));
   const std::string out = run(
       "macro 'go';\nvar c, d: real;\nbegin\n"
-      "  strandlenopt(150, 20, 4, false, true, true, false);\n"
+      "  strandlenopt(25, 20, 4, false, true, true, false);\n"
       "  selectwindow('dna');\n  strandlength;\n"
-      "  selectwindow('fibres');\n  nonlinearity(c, d);\n  writeln(c:1:4, ' ', d:1:4);\nend;\n");
+      "  selectwindow('fibres');\n  nonlinearity(c, d);\n  rUser1[1] := c;\n  rUser2[1] := d;\n"
+      "  strandlenopt(150, 0, 4, false, true, true, false);\nend;\n");
   EXPECT_EQ(StrandBkThresh, 99) << "held to the dialog's range";
-  EXPECT_EQ(StrandAnThresh, 20);
+  EXPECT_EQ(StrandAnThresh, 1);
   EXPECT_EQ(StrandMinAspRatio, 4);
   EXPECT_TRUE(APReset);
   EXPECT_TRUE(StrandShowUnits);
@@ -796,10 +797,11 @@ TEST_F(ResearchMacroTest, TheStrandAndEntanglementProceduresSetTheirOptionsAndRe
   for (SInt32 i = 1; i <= Npics; ++i)
     if (PicInfo* q = Getinfoforwin(Picwindow[i]); q && q->Title.str() == "dna Strands") strands = true;
   EXPECT_TRUE(strands) << "strandlength ran without a dialog";
-  char want[64];
-  std::snprintf(want, sizeof want, "%.4f %.4f\n", Tanglecoeff, Tanglediff);
-  EXPECT_EQ(out, want) << "the variables hold the results";
+  ASSERT_GE(Mcount, 1);
   EXPECT_GT(Tanglecoeff, 0);
+  EXPECT_FLOAT_EQ(User1[1], single(Tanglecoeff)) << "the variables hold the results";
+  EXPECT_FLOAT_EQ(User2[1], single(Tanglediff));
+  (void)out;
 }
 
 }  // namespace
