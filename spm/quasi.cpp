@@ -187,12 +187,14 @@ void Showquasisymmetry() {
   Rect wr = {};
   if (src->Wptr) Getwindowrect(src->Wptr, wr);
   HoughWindowRect = wr;
+  // The copy holds the selected part: the sites are drawn relative to its origin.
+  const SInt32 ox = src->RoiShowing ? src->RoiRect.left : 0, oy = src->RoiShowing ? src->RoiRect.top : 0;
   ORVwindow = SuppressLog = true;
   const bool made = Duplicate(src->Title + " QC", false);
   ORVwindow = SuppressLog = false;
   if (!made) return;
   PicInfo* q = Info;
-  const UInt8 fore = QuasiInvert ? 0 : 255, back = QuasiInvert ? 255 : 0;
+  const UInt8 back = QuasiInvert ? 255 : 0;
   Placebesidehoughsource();
   const double xs = calibrated(src) ? src->XScale : 1, ys = calibrated(src) ? src->YScale : 1;
   QuasiMaxContrast = 0;
@@ -205,13 +207,12 @@ void Showquasisymmetry() {
   GetGWorld(&savePort, &saveDevice);
   SetGWorld(q->OffscreenPort, Osgdevice);
   PenNormal();
-  (void)fore;
   for (SInt32 i = 1; i + QuasiSym <= Mcount; i += step) {
     SInt32 g = QuasiMaxContrast > 0 ? roundHalfAway(User5[size_t(i)] / QuasiMaxContrast * 255) : 255;
     g = std::clamp<SInt32>(QuasiInvert ? 255 - g : g, 0, 255);
     PmForeColor(SInt16(g));
     const SInt32 f = roundHalfAway(xs * User3[size_t(i)]);
-    const SInt32 X = roundHalfAway(xs * Xcenter[size_t(i)]), Y = roundHalfAway(ys * Ycenter[size_t(i)]);
+    const SInt32 X = roundHalfAway(xs * Xcenter[size_t(i)]) - ox, Y = roundHalfAway(ys * Ycenter[size_t(i)]) - oy;
     if (ShowQuasiRings) {
       Rect r = MakeRect(SInt16(Limit(Y - f, -32000, 32000)), SInt16(Limit(X - f, -32000, 32000)),
                         SInt16(Limit(Y - f + 2 * f + 1, -32000, 32000)), SInt16(Limit(X - f + 2 * f + 1, -32000, 32000)));
@@ -225,8 +226,8 @@ void Showquasisymmetry() {
           left = roundHalfAway(X - w + f * std::cos(t));
           top = roundHalfAway(Y - w + f * std::sin(t));
         } else {
-          left = roundHalfAway(xs * Xcenter[size_t(i + k)]) - w;
-          top = roundHalfAway(ys * Ycenter[size_t(i + k)]) - w;
+          left = roundHalfAway(xs * Xcenter[size_t(i + k)]) - w - ox;
+          top = roundHalfAway(ys * Ycenter[size_t(i + k)]) - w - oy;
         }
         Rect r = MakeRect(SInt16(Limit(top, -32000, 32000)), SInt16(Limit(left, -32000, 32000)),
                           SInt16(Limit(top + 2 * w + 1, -32000, 32000)), SInt16(Limit(left + 2 * w + 1, -32000, 32000)));
@@ -283,6 +284,7 @@ void Quasisymmetry() {
   s.right = SInt16(std::min<SInt32>(s.right, p->ImageWidth - QuasiMax - 1));
   s.bottom = SInt16(std::min<SInt32>(s.bottom, p->ImageHeight - QuasiMax - 1));
   p->RoiRect = s;
+  Makeregion();
   Mcount = 0;
   UnsavedResults = false;
   Measurements = Measurementbit(3) | Measurementbit(14) | Measurementbit(15) | Measurementbit(16);

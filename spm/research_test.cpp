@@ -309,9 +309,31 @@ TEST_F(ResearchTest, QuasicrystalSymmetryFindsEachFivefoldRingOnceSortedByContra
   PicInfo* qc = findImage("qc QC");
   ASSERT_NE(qc, nullptr) << "the sites are drawn";
   EXPECT_EQ(Info, p) << "the analysed image is active again";
+  // Without a selection shown the drawing is of the whole image.
+  EXPECT_EQ(qc->ImageWidth, 160);
   EXPECT_LT(px(qc, 69, 66), 128) << "an atom disc is drawn where the atom is";
+  EXPECT_EQ(px(qc, 50, 60), 255) << "nothing at the site's centre";
   EXPECT_EQ(px(qc, 5, 5), 255) << "the background of the drawing";
   EXPECT_EQ(logDetail("5-fold sites"), "5-fold sites = 2");
+}
+
+TEST_F(ResearchTest, QuasicrystalSymmetryOfASelectionDrawsTheScannedPart) {
+  PicInfo* p = ringsImage("qc", 160, 128, {{50, 60, 20, 0.3, 5}, {112, 64, 20, 1.0, 5}});
+  p->RoiType = kRoiRectangle;
+  p->RoiRect = MakeRect(10, 10, 118, 150);
+  Makeregion();
+  p->RoiShowing = true;
+  OptionKeyWasDown = true;
+  choose(Specialistmenuh, 4);
+  ASSERT_EQ(Mcount, 12);
+  // The scan keeps QuasiMax (20) pixels from every edge: 20..139 by 20..107.
+  EXPECT_EQ(p->RoiRect.left, 20);
+  EXPECT_EQ(p->RoiRect.bottom, 107);
+  PicInfo* qc = findImage("qc QC");
+  ASSERT_NE(qc, nullptr);
+  EXPECT_EQ(qc->ImageWidth, 119);
+  EXPECT_EQ(qc->ImageHeight, 87);
+  EXPECT_LT(px(qc, 69 - 20, 66 - 20), 128) << "drawn relative to the copy's origin";
 }
 
 TEST_F(ResearchTest, QuasicrystalSymmetryFindsATenfoldRing) {
