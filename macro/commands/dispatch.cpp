@@ -182,8 +182,8 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Researchcommand() || Videocommand() ||
-      directCommand())
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
+      Filtercommand() || Researchcommand() || directCommand())
     return;
   if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand()) return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
