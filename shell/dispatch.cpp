@@ -76,6 +76,7 @@
 #include "spm/differential.h"
 #include "spm/hough.h"
 #include "spm/lowfreq.h"
+#include "spm/researchcommands.h"
 #include "plots/histogram.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
@@ -619,6 +620,14 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 25, 25, processHough, hasImage},
     {kSpecialistMenuID, 1, 1, specialistCorrelation, hasStack},
     {kSpecialistMenuID, 2, 2, specialistSizeDistribution, hasImage},
+    // Research analyses: curvature, strands, quasicrystals, facets, entanglement, shapes, displacements.
+    {kProcessMenuID, 21, 21, Researchcurvature, hasImage},
+    {kSpecialistMenuID, 3, 3, Researchstrandlengths, hasImage},
+    {kSpecialistMenuID, 4, 4, Researchquasisymmetry, hasImage},
+    {kSpecialistMenuID, 7, 7, Researchentanglement, hasImage},
+    {kSpecialistMenuID, 11, 11, Researchmatchingshapes, hasImage},
+    {kSpecialistMenuID, 12, 12, Researchdisplacements, hasImage},
+    {kSpmCalcMenuID, 6, 6, Researchfacets},
     {kStacksMenuID, 1, 1, stacksMakeStack, hasSeveralImages},
     {kStacksMenuID, 2, 2, stacksToWindows, hasStack},
     {kStacksMenuID, 3, 3, stacksAddSlice},

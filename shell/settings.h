@@ -103,6 +103,11 @@ inline SInt16 QuasiMin = {};
 inline SInt16 QuasiMax = {};
 inline SInt16 QuasiConThresh = {};
 inline bool QuasiInvert = {};
+inline bool StrandShowResults = {};
+inline bool StrandShowUnits = {};
+inline bool StrandShowTitle = {};
+inline SInt16 QuasiPixAvg = {};
+inline bool ShowQuasiIdeal = {};
 
 // Export of results and depth of field
 inline bool ExShowHeader = {};
