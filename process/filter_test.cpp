@@ -2,8 +2,14 @@
 // Binary submenu, on an image with a selection, and undone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #include "base/keys.h"
 #include "display/displayglobals.h"
+#include "display/selections.h"
+#include "display/testing/images.h"
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -11,6 +17,7 @@
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -193,3 +200,103 @@ TEST_F(Filtercommand, FindEdgesWithOptionIsTheFiveByFive) {
 }
 
 }  // namespace
+
+namespace {
+
+UInt64 fnv(const std::vector<UInt8>& v) {
+  UInt64 h = 1469598103934665603ull;
+  for (UInt8 b : v) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+struct Pinnedrun {
+  const char* name;
+  void (*run)();
+  bool shaped;  // runs on an oval selection (flips refuse one)
+};
+
+}  // namespace
+
+// The commands around their routines (undo copies, the selection's clean copy,
+// redraws) on images and selections touching each border: the pixels after
+// the command and the outline passes that follow it, after Undo, and after
+// an erase pending on a new selection was drawn, pinned from the code before
+// the commands were made faster.
+TEST_F(Filtercommand, CommandResultsAndUndoArePinnedOnSelectionsAtEachBorder) {
+  static const Pinnedrun kRuns[] = {
+      {"smooth", [] { Domenuitem(Processmenuh, 1); }, true},
+      {"median", [] {
+         dialogdrive::ClickItem(5);
+         dialogdrive::TypeInItem(11, "1");
+         dialogdrive::ClickItem(1);
+         Domenuitem(Processmenuh, 5);
+       },
+       true},
+      {"flipv", [] { Domenuitem(Editmenuh, 21); }, false},
+      {"fliph", [] { Domenuitem(Editmenuh, 22); }, false},
+      {"binary", [] {
+         Domenuitem(Optionsmenuh, 12);
+         Domenuitem(Binarymenuh, 1);
+       },
+       true},
+  };
+  struct Shape {
+    SInt16 w, h;
+  };
+  static const Shape kShapes[] = {{6, 5}, {37, 23}, {120, 100}};
+  // 0: none; 1: touching left and top; 2: right and bottom; 3: the whole top; 4: an oval at the right.
+  auto selection = [](SInt32 k, SInt16 w, SInt16 h) {
+    switch (k) {
+      case 1: select(0, 0, SInt16(w / 2 + 1), SInt16(h / 2 + 1)); break;
+      case 2: select(SInt16(w / 3), SInt16(h / 3), w, h); break;
+      case 3: select(0, 0, w, SInt16(h / 2)); break;
+      case 4: select(SInt16(w / 4), 1, w, SInt16(h - 1), 2); break;
+      default: break;
+    }
+  };
+#include "process/testing/command_pins.inc"
+  const bool record = std::getenv("ORVANE_RECORD_PINS") != nullptr;
+  size_t pin = 0;
+  for (const Pinnedrun& r : kRuns)
+    for (const Shape& s : kShapes)
+      for (SInt32 k = 0; k < (r.shaped ? 5 : 4); ++k) {
+        const std::vector<UInt8> in = Texture(s.w, s.h, UInt32(s.w * 7 + k));
+        PicInfo* p = image(s.w, s.h, in);
+        selection(k, s.w, s.h);
+        r.run();
+        for (int i = 0; i < 3; ++i) Idlepass();
+        const UInt64 after = fnv(pixels(p));
+        undo();
+        for (int i = 0; i < 3; ++i) Idlepass();
+        EXPECT_EQ(pixels(p), in) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": undo";
+        // Done again, then an erase pending on a new selection is drawn: its
+        // rows come back from the clean copy, the erase is not yet made.
+        if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
+        selection(k, s.w, s.h);
+        r.run();
+        select(1, 1, SInt16(s.w - 1), SInt16(s.h - 1));
+        Domenuitem(Editmenuh, 7);  // Clear
+        for (int i = 0; i < 3; ++i) Idlepass();
+        const UInt64 pending = fnv(pixels(p));
+        Killroi();
+        const UInt64 cleared = fnv(pixels(p));
+        undo();
+        const UInt64 undone = fnv(pixels(p));
+        if (record) {
+          std::printf("      {0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull},  // %s %dx%d %d\n",
+                      (unsigned long long)after, (unsigned long long)pending, (unsigned long long)cleared,
+                      (unsigned long long)undone, r.name, s.w, s.h, k);
+        } else if (pin < std::size(kPins)) {
+          const auto& want = kPins[pin];
+          EXPECT_EQ(after, want[0]) << r.name << " " << s.w << "x" << s.h << " selection " << k;
+          EXPECT_EQ(pending, want[1]) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": pending erase";
+          EXPECT_EQ(cleared, want[2]) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": erase";
+          EXPECT_EQ(undone, want[3]) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": its undo";
+        }
+        ++pin;
+        if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
+        Killroi();
+        Closeallimagesquietly();
+      }
+  if (!record) EXPECT_EQ(pin, std::size(kPins));
+}
