@@ -277,8 +277,11 @@ void Applytable(const Lookuptable& table) {
       }
     }
   }
-  Setuproirect();
-  if (selectedAll) Killroi();
+  if (selectedAll) {
+    Endmadeselection(Rect{});
+  } else {
+    Setuproirect();
+  }
 }
 
 bool Setupmask() {

@@ -164,6 +164,7 @@ SInt32 Currentsliceforundo() {
 }
 
 void Releasebuffers() {
+  Forgetundoroicopy();
   freeRecord(UndoInfo);
   freeRecord(ClipBufInfo);
   if (oneBlock) {
@@ -238,10 +239,7 @@ void Setupundo(const Str255& name) {
   Currentundosize = p->ImageSize;
   if (Undoringslots > 1) Setupmultiundo(name);
   std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
-  if (Undoroibuf && Undoroibufsize >= p->ImageSize) {
-    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
-    Noteundoroicopy();
-  }
+  if (Undoroibuf && Undoroibufsize >= p->ImageSize) Noteundoroifromundobuf();
   savedBytes = p->ImageSize;
   Undopicid = p->PicID;
   Undoslice = Currentsliceforundo();
@@ -310,6 +308,7 @@ void Undo() {
       return;
     std::memcpy(p->PixelBase, Clipbuf, size_t(p->ImageSize));
     if (RestoreUndoBuf && Undobuf && p->ImageSize <= Undobufsize) {
+      Settleundoroicopy();
       std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
       savedBytes = p->ImageSize;
     }
