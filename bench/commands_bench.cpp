@@ -152,10 +152,19 @@ void BM_MedianCommand(benchmark::State& state) {
   }
 }
 
-void BM_ThresholdRoutine(benchmark::State& state) {
+// The one-pass references: a threshold by comparison, and by a table look-up.
+void BM_ThresholdPass(benchmark::State& state) {
+  std::vector<UInt8> d(relief().size());
+  for (auto _ : state) {
+    const UInt8* s = relief().data();
+    for (size_t i = 0; i < d.size(); ++i) d[i] = s[i] >= 128 ? 255 : 0;
+    benchmark::DoNotOptimize(d.data());
+  }
+}
+void BM_LookupPass(benchmark::State& state) {
   std::vector<UInt8> d(relief().size());
   UInt8 table[256];
-  for (int i = 0; i < 256; ++i) table[i] = i >= 128 ? 255 : 0;
+  for (int i = 0; i < 256; ++i) table[i] = UInt8(255 - i);
   for (auto _ : state) {
     const UInt8* s = relief().data();
     for (size_t i = 0; i < d.size(); ++i) d[i] = table[s[i]];
@@ -190,6 +199,7 @@ BENCHMARK(BM_SmoothRoutine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MedianRoutine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MedianCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThresholdRoutine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThresholdPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThresholdCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeBinaryCommand)->Unit(benchmark::kMillisecond);

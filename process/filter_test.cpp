@@ -2,12 +2,14 @@
 // Binary submenu, on an image with a selection, and undone.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 #include "base/keys.h"
 #include "display/displayglobals.h"
+#include "display/lut.h"
 #include "display/selections.h"
 #include "display/testing/images.h"
 #include "display/undo.h"
@@ -299,4 +301,47 @@ TEST_F(Filtercommand, CommandResultsAndUndoArePinnedOnSelectionsAtEachBorder) {
         Closeallimagesquietly();
       }
   if (!record) EXPECT_EQ(pin, std::size(kPins));
+}
+
+// Tables of two values split at one level are applied by comparison, others
+// by look-up: both give what the table says, on every value, inside a
+// rectangle, an oval and with no selection.
+TEST_F(Filtercommand, AppliedTablesGiveTheirEntriesWhateverTheirShape) {
+  std::vector<std::array<UInt8, 256>> tables;
+  for (SInt32 level : {1, 2, 128, 255}) {
+    std::array<UInt8, 256> t{};
+    for (int v = 0; v < 256; ++v) t[size_t(v)] = v >= level ? 255 : 0;
+    tables.push_back(t);
+    for (int v = 0; v < 256; ++v) t[size_t(v)] = v >= level ? 7 : 200;  // the upper value the smaller
+    tables.push_back(t);
+  }
+  std::array<UInt8, 256> t{};
+  t.fill(9);
+  tables.push_back(t);  // one value
+  for (int v = 0; v < 256; ++v) t[size_t(v)] = UInt8(255 - v);
+  tables.push_back(t);
+  t.fill(0);
+  t[200] = 255;  // not a step: 0 again above
+  tables.push_back(t);
+  std::vector<UInt8> in(32 * 16);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = UInt8(i * 7 + i / 32);
+  for (const auto& table : tables)
+    for (SInt32 k = 0; k < 3; ++k) {
+      PicInfo* p = image(32, 16, in);
+      if (k == 1) select(0, 3, 20, 16);
+      if (k == 2) select(5, 0, 32, 12, 2);
+      const std::vector<UInt8> before = pixels(p);
+      Lookuptable lut;
+      std::copy(table.begin(), table.end(), lut);
+      Applytable(lut);
+      std::vector<UInt8> want = before;
+      for (SInt32 y = 0; y < 16; ++y)
+        for (SInt32 x = 0; x < 32; ++x) {
+          const bool inside = k == 0 || (k == 1 && x < 20 && y >= 3) || (k == 2 && PtInRgn(Point{SInt16(y), SInt16(x)}, p->RoiRgn));
+          if (inside) want[size_t(y * 32 + x)] = table[before[size_t(y * 32 + x)]];
+        }
+      EXPECT_EQ(pixels(p), want) << "selection " << k << ", table at 1: " << int(table[1]);
+      Killroi();
+      Closeallimagesquietly();
+    }
 }
