@@ -25,7 +25,9 @@
 #include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
+#include "base/closing.h"
 #include "process/filter.h"
+#include "process/hartley.h"
 #include "process/neighbourhood.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
@@ -190,6 +192,46 @@ void BM_MakeBinaryCommand(benchmark::State& state) {
   }
 }
 
+// FFT on one core: the forward transform alone, and the command, which makes
+// the window of the power spectrum (closed again untimed).
+void BM_FftTransform(benchmark::State& state) {
+  const SInt32 saved = Fftcores;
+  Fftcores = 1;
+  std::vector<single> data(relief().begin(), relief().end());
+  Maketrigtables(kSide);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(relief().begin(), relief().end(), data.begin());
+    state.ResumeTiming();
+    Fht2d(data.data(), false, kSide);
+    benchmark::ClobberMemory();
+  }
+  Releasetrigtables();
+  Fftcores = saved;
+}
+void BM_FftCommand(benchmark::State& state) {
+  PicInfo* p = shownImage();
+  if (!p) {
+    state.SkipWithError("no image");
+    return;
+  }
+  const SInt32 saved = Fftcores;
+  Fftcores = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset(p);
+    drain();
+    state.ResumeTiming();
+    Domenuitem(Fftmenuh, 1);
+    drain();
+    state.PauseTiming();
+    if (Info != p) Getridofwindow(Info);
+    Info = p;
+    state.ResumeTiming();
+  }
+  Fftcores = saved;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
@@ -203,3 +245,5 @@ BENCHMARK(BM_ThresholdPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThresholdCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeBinaryCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftCommand)->Unit(benchmark::kMillisecond);
