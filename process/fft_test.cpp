@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -530,4 +531,36 @@ TEST_F(Fftcommand, SpectrumAndInverseDisplaysArePinned) {
     Closeallimagesquietly();
   }
   if (!record) EXPECT_EQ(i, std::size(kPins));
+}
+
+// The display level written out against lround, on the values around every
+// level's rounding edge, a sweep of the range and the values out of it.
+TEST(Powerspectrum, LevelsAreLroundPlusOneClamped) {
+  auto reference = [](single v) { return UInt8(std::clamp<long>(std::lround(v) + 1, 1, 254)); };
+  std::vector<single> values = {0.0f, -0.0f, 0.5f, -0.5f, 1e-30f, -1e-30f, 252.5f, 253.5f, 1e9f, -1e9f, 0x1p62f,
+                                0x1p63f, -0x1p63f, 0x1p64f, 3e38f, -3e38f, std::numeric_limits<single>::infinity(),
+                                -std::numeric_limits<single>::infinity(), std::numeric_limits<single>::quiet_NaN()};
+  for (int k = -3; k <= 260; ++k)
+    for (single base : {single(k), single(k) + 0.5f}) {
+      single v = base;
+      for (int i = 0; i < 40; ++i) v = std::nextafter(v, -1e9f);
+      for (int i = 0; i < 80; ++i, v = std::nextafter(v, 1e9f)) values.push_back(v);
+    }
+  for (single v = -2.0f; v < 258.0f; v += 0.0013f) values.push_back(v);
+  for (single v : values) ASSERT_EQ(Powerlevel(v), reference(v)) << v;
+}
+
+// The quadrant swap in place against its rule, on odd and even sides.
+TEST_F(Fftcommand, QuadrantSwapMovesEveryRowAndColumnByHalf) {
+  for (auto [w, h] : {std::pair{4, 3}, {3, 4}, {5, 7}, {8, 6}, {9, 9}, {16, 12}, {6, 9}, {2, 5}}) {
+    std::vector<UInt8> in(size_t(w * h));
+    for (size_t i = 0; i < in.size(); ++i) in[i] = UInt8(i * 13 + 5);
+    PicInfo* p = image(SInt16(w), SInt16(h), in);
+    Swapimagequadrants();
+    const auto out = pixels(p);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(out[size_t(y * w + x)], in[size_t(((y + h / 2) % h) * w + (x + w / 2) % w)]) << w << "x" << h;
+    Closeallimagesquietly();
+  }
 }
