@@ -230,6 +230,9 @@ void Setupundo(const Str255& name) {
   if (p == NoInfo || p->Title.view() == "Undo History" || p->ImageSize <= 0 || p->ImageSize > Undobufsize ||
       !Undobuf || !p->PixelBase) {
     Currentundosize = 0;
+    // The change about to be made cannot be undone: said once for each image
+    // rather than before every command on it.
+    if (p != NoInfo && p->PixelBase && p->ImageSize > Undobufsize) Putwarningonceperimage();
     return;
   }
   if (OpPending) {

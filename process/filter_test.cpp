@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "base/keys.h"
+#include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/selections.h"
@@ -344,4 +346,32 @@ TEST_F(Filtercommand, AppliedTablesGiveTheirEntriesWhateverTheirShape) {
       Killroi();
       Closeallimagesquietly();
     }
+}
+
+// A filter on an image over the undo buffer runs without undo: the caution
+// says so before the first such command on each image, not before every one.
+TEST_F(Filtercommand, FilteringWithoutUndoIsCautionedOncePerImage) {
+  Releasebuffers();
+  BufferSize = 1 << 16;
+  Allocatebuffers();
+  const std::vector<UInt8> in = Texture(300, 300, 5);  // 90000 bytes
+  PicInfo* p = image(300, 300, in);
+  std::string warned;
+  answeralert(1, warned);
+  Domenuitem(Processmenuh, 1);  // Smooth
+  EXPECT_EQ(warned.substr(0, 16), "This 88 Kb image") << warned;
+  EXPECT_NE(warned.find("Undo buffer. Many operations may fail or be Undoable."), std::string::npos) << warned;
+  const std::vector<UInt8> once = pixels(p);
+  EXPECT_NE(once, in) << "the filter ran";
+  Domenuitem(Processmenuh, 1);  // no caution now: none is answered
+  EXPECT_NE(pixels(p), once);
+  undo();
+  EXPECT_NE(pixels(p), in) << "nothing to undo";
+  image(300, 300, in, "second.tif");
+  answeralert(1, warned);
+  Domenuitem(Processmenuh, 1);
+  EXPECT_NE(warned.find("Undo buffer."), std::string::npos) << "another image is cautioned again";
+  Releasebuffers();
+  BufferSize = 16777216;
+  Allocatebuffers();
 }
