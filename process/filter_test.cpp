@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "display/testing/images.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "display/drawing.h"
+#include "platform/frontend/testing/driver.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/filter.h"
 #include "process/testing/processfixture.h"
@@ -374,4 +377,39 @@ TEST_F(Filtercommand, FilteringWithoutUndoIsCautionedOncePerImage) {
   Releasebuffers();
   BufferSize = 16777216;
   Allocatebuffers();
+}
+
+// A command that made its own selection redraws what it changed once: the
+// screen it leaves is the one a full redraw of the window gives.
+TEST_F(Filtercommand, CommandsOnTheWholeImageLeaveTheScreenAFullRedrawGives) {
+  static const Pinnedrun kRuns[] = {
+      {"smooth", [] { Domenuitem(Processmenuh, 1); }, true},
+      {"flipv", [] { Domenuitem(Editmenuh, 21); }, false},
+      {"binary", [] {
+         Domenuitem(Optionsmenuh, 12);
+         Domenuitem(Binarymenuh, 1);
+       },
+       true},
+  };
+  const std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  auto slurp = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  for (const Pinnedrun& r : kRuns) {
+    PicInfo* p = image(300, 200, Texture(300, 200, 3));
+    Play();
+    r.run();
+    Play();
+    const std::string after = dir + "/after.png", full = dir + "/full.png";
+    ASSERT_TRUE(drive::Screenshot(after));
+    Updatepicwindow();
+    Play();
+    ASSERT_TRUE(drive::Screenshot(full));
+    // Threshold shows a selection of the whole image, which Make Binary keeps.
+    if (std::string(r.name) != "binary") EXPECT_FALSE(p->RoiShowing) << r.name;
+    EXPECT_EQ(slurp(after), slurp(full)) << r.name;
+    if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
+    Closeallimagesquietly();
+  }
 }
