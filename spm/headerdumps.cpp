@@ -2,6 +2,7 @@
 // NanoScope and Nanotec WDuZ files, line by line, and the time stamps of
 // the frames of a HIS sequence.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/import/import.h"
 #include "importers/headertext/headertext.h"
+#include "importers/his.h"
 #include "importers/readerframe.h"
 #include "measure/plotexport.h"
 #include "platform/files/files.h"
@@ -65,11 +67,18 @@ Str255 takeLine(const UInt8* b, SInt32 n, SInt32& pos, Translate translate) {
   return Str255(line);
 }
 
-// The lines gathered between insertions, one text of at most 255 characters.
+// The lines gathered between insertions, one text of at most 255
+// characters: a line that would not fit begins the next block, so that long
+// lines lose nothing.
 struct Block {
   Str255 text;
   int lines = 0;
   void add(const Str255& line, int per) {
+    if (lines && text.length() + line.length() + 1 > 255) flush();
+    if (line.length() >= 255) {
+      Inserttext(line, true);
+      return;
+    }
     text += line;
     text += Str255("\r");
     if (++lines == per) flush();
@@ -165,13 +174,15 @@ void Donanotecparamdump() {
 
 namespace {
 
-// The file offset of the header of frame k (from 1) of a HIS stack, by the
-// layout its own import recorded: frames follow each other at one stride.
-SInt64 hisFrameAt(const PicInfo* p, SInt32 k) {
-  if (k <= 1) return 0;
-  const Importcontext ctx = Readercontext(p->RawDataOffset, p->ImageWidth, p->ImageHeight, p->RawDataDepth);
-  const SInt64 first = SInt64(p->RawDataOffset) - p->RawSliceHeader;
-  return first + SInt64(k - 1) * (Rawslicebytes(ctx) + p->RawSliceHeader);
+// The distance from one frame's header to the next in a HIS file, found
+// from its first frame's header as the reader finds it; 0 when the header
+// cannot be read.
+SInt64 hisStride(SInt16 ref, SInt32 length) {
+  Hisframeheader h;
+  if (!Readhisframeheader(ref, 0, h) || h.commentLength < 0) return 0;
+  const SInt64 frameHead = kHisFrameHeader + h.commentLength;
+  const Importcontext ctx = Readercontext(SInt32(frameHead), h.width, h.height, Hisdepth(Hisbits(h, length)));
+  return frameHead + Rawslicebytes(ctx);
 }
 
 // The number after "vTStamp=" up to the next ";" of a frame's comment, 0
@@ -213,11 +224,13 @@ void Dohistimestampdump() {
     SInt32 length = 0;
     GetEOF(f.ref, &length);
     UInt8 buf[kHisStampBytes];
+    const SInt64 stride = hisStride(f.ref, length);
     for (SInt32 i = 1; i <= frames; ++i) {
       // A frame whose comment lies past the end reads as no stamp; one that
       // the file's end cuts short gives what was read.
-      const SInt64 at = hisFrameAt(p, i) + kHisFrameHeader;
-      if (at < 0 || at >= length) continue;
+      if (i > 1 && stride <= 0) break;
+      const SInt64 at = (i - 1) * stride + kHisFrameHeader;
+      if (at >= length) break;
       SInt32 count = kHisStampBytes;
       if (SetFPos(f.ref, fsFromStart, SInt32(at)) != noErr) continue;
       const OSErr e = FSRead(f.ref, &count, buf);
