@@ -3,6 +3,8 @@
 # and 47 to 50, 59, 61 and 62 are labels and units set by the image's kind
 # and format; 7 is the comment, which the dialog edits. A click on the
 # signature (73) plays sound 1901; item 72, its older twin, stays hidden.
+# The labels and units the code rewrites are 21 pixels tall, so that the
+# fitting of labels to their text leaves them their width.
 resource 'DLOG' 1900 { bounds 0 0 400 580  items 1900  title "SPM Parameters"  position alertPositionMainScreen }
 resource 'DITL' 1900 {
   button   364 490 384 560 "OK"
@@ -14,27 +16,27 @@ resource 'DITL' 1900 {
   edit      64  74  80 560 ""
   static    38  20  54  70 "Date:" disabled
   static    64  20  80  70 "Note:" disabled
-  static   100  20 116  80 "" disabled
-  static   124  20 140  80 "X" disabled
-  static   148  20 164  80 "Y" disabled
-  static   172  20 188  80 "Z" disabled
-  static   124  84 140 164 "" disabled
-  static   148  84 164 164 "" disabled
-  static   172  84 188 164 "" disabled
-  static   124 170 140 250 "" disabled
-  static   148 170 164 250 "" disabled
-  static   172 170 188 250 "" disabled
-  static   124 256 140 316 "" disabled
-  static   148 256 164 316 "" disabled
-  static   172 256 188 316 "" disabled
-  static   124 320 140 370 "" disabled
-  static   148 320 164 370 "" disabled
-  static   100  84 116 164 "Scan size" disabled
-  static   100 170 116 250 "Pixel size" disabled
-  static   100 256 116 316 "Pixels" disabled
+  static   100  20 116 110 "" disabled
+  static   124  20 145 110 "X" disabled
+  static   148  20 169 110 "Y" disabled
+  static   172  20 193 110 "Z" disabled
+  static   124 114 140 184 "" disabled
+  static   148 114 164 184 "" disabled
+  static   172 114 188 184 "" disabled
+  static   124 188 140 258 "" disabled
+  static   148 188 164 258 "" disabled
+  static   172 188 188 258 "" disabled
+  static   124 262 140 322 "" disabled
+  static   148 262 164 322 "" disabled
+  static   172 262 188 322 "" disabled
+  static   124 326 145 386 "" disabled
+  static   148 326 169 386 "" disabled
+  static   100 114 116 184 "Scan size" disabled
+  static   100 188 116 258 "Pixel size" disabled
+  static   100 262 116 322 "Pixels" disabled
   static   100 390 116 560 "Instrument (x 100)" disabled
-  static   196  84 212 164 "range" disabled
-  static   196 170 212 250 "per count" disabled
+  static   196 114 212 184 "range" disabled
+  static   196 188 212 258 "per count" disabled
   static   124 480 140 560 "" disabled
   static   148 480 164 560 "" disabled
   static   172 480 188 560 "" disabled
@@ -47,14 +49,14 @@ resource 'DITL' 1900 {
   static   196 390 212 476 "Value 4" disabled
   static   220 390 236 476 "Value 5" disabled
   static   244 390 260 476 "Z scale" disabled
-  static   196 256 212 316 "raw" disabled
+  static   196 262 212 322 "raw" disabled
   static   284 390 300 470 "" disabled
   static   308 390 324 470 "" disabled
   static   332 390 348 470 "" disabled
-  static   236  20 252 100 "Bias" disabled
-  static   260  20 276 100 "Current" disabled
-  static   284  20 300 100 "Time/point" disabled
-  static   308  20 324 100 "Scan time" disabled
+  static   236  20 257 100 "Bias" disabled
+  static   260  20 281 100 "Current" disabled
+  static   284  20 305 100 "Time/point" disabled
+  static   308  20 329 100 "Scan time" disabled
   static   332  20 348 100 "Rotation" disabled
   static   356  20 372 100 "Aux value" disabled
   static   236 104 252 184 "" disabled
@@ -63,12 +65,12 @@ resource 'DITL' 1900 {
   static   308 104 324 184 "" disabled
   static   332 104 348 184 "" disabled
   static   356 104 372 184 "" disabled
-  static   236 188 252 240 "V" disabled
-  static   260 188 276 240 "nA" disabled
-  static   284 188 300 240 "µs" disabled
-  static   308 188 324 240 "s" disabled
-  static   332 188 348 240 "°" disabled
-  static   356 188 372 240 "" disabled
+  static   236 188 257 240 "V" disabled
+  static   260 188 281 240 "nA" disabled
+  static   284 188 305 240 "µs" disabled
+  static   308 188 329 240 "s" disabled
+  static   332 188 353 240 "°" disabled
+  static   356 188 377 240 "" disabled
   static   268 390 284 560 "Spectra" disabled
   static   284 330 300 386 "Start" disabled
   static   308 330 324 386 "End" disabled

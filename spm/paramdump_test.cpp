@@ -342,24 +342,35 @@ TEST_F(Paramdump, AnEarlierHisSequenceIsReadAtItsOwnFrameOffsets) {
 TEST_F(Paramdump, TheDialogShowsTheImageAndKeepsTheEditedComment) {
   nsgen::File f;
   f.channels[0].note = "terraces of gold, a long note that goes past the forty-eight characters of a row";
+  f.scanSize = 5;
+  f.scanUnit = "~m";  // micrometres across, nanometres of height
   openBytes("gold.001", nsgen::Make(f));
   ASSERT_EQ(Npics, 1);
   PicInfo* p = Info;
   // The parameters dialog, by its key: the image's values, and the note edited.
   std::vector<std::string> items(74);
+  std::vector<Rect> boxes(74);
   RegisterScriptVerb("look1900", [&](const ScriptVerbCall&) {
     if (DialogPtr d = GetDialogFromWindow(FrontWindow()))
       for (SInt16 i = 1; i <= 73 && i <= CountDITL(d); ++i) {
         Str255 t;
         GetDrawnItemText(d, i, t);
         items[size_t(i)] = t.str();
+        SInt16 type;
+        Handle h;
+        GetDialogItem(d, i, &type, &h, &boxes[size_t(i)]);
       }
     return std::string();
   });
   drive::Script("key d cmd option\nlook1900\ndialog type 7 Gold after annealing\ndialog click 1\n");
   Play();
   const Spmparamtexts want = Spmparamsdialogtexts(p);
-  for (int i : {5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 31, 44, 53, 54, 55, 56, 57}) EXPECT_EQ(items[size_t(i)], want.item[size_t(i)]) << i;
+  for (int i : {5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 31, 44, 53, 54, 55, 56, 57}) EXPECT_EQ(items[size_t(i)], want.item[size_t(i)]) << i;
+  EXPECT_EQ(items[11], "X / \xB5m");
+  EXPECT_EQ(items[13], "Z / nm");
+  // Room for the label as set, not the dialog's own one-letter text.
+  EXPECT_GE(boxes[11].right - boxes[11].left, 60);
+  EXPECT_EQ(items[23], "");
   EXPECT_EQ(items[20], "12");
   EXPECT_EQ(items[21], "5");
   EXPECT_EQ(items[6], p->Instrument.Date.str());

@@ -1,6 +1,7 @@
 #include "spm/spmparams.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <set>
 #include <string>
