@@ -27,8 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const ScriptExhausted&) {
   }
+  // The listings go again without the save question (the session log, if open, stays).
   for (SInt16 i = Ntextwindows; i >= 1; --i)
-    if (Textwindow[i] && !(SessionLogInfo && Textwindow[i] == SessionLogInfo->Wptr)) Closetextwindow(Textwindow[i]);
+    if (Textwindow[i] && !(SessionLogInfo && Textwindow[i] == SessionLogInfo->Wptr)) {
+      if (Textinforec* t = Textinfoof(Textwindow[i])) t->Changed = false;
+      Closetextwindow(Textwindow[i]);
+    }
   program.reset();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,92 @@ TEST_F(Paramdump, PrintSpmParametersListsChosenFilesAndClosesOnlyItsOwnWindows) 
   EXPECT_EQ(Npics, before);
   EXPECT_EQ(Getinfoptr(1), work);
   EXPECT_TRUE(work->Changes);
+}
+
+TEST_F(Paramdump, RealNanoscopeAndWsxmHeadersEndWhereTheirFilesSay) {
+  struct Case {
+    const char* name;
+    const char* end;  // the mark the header ends with
+    size_t past;      // bytes of it counted
+  } cases[] = {{"nanoscope_old_bruker.002", "\x1a", 0}, {"di-2.di", "\x1a", 0}, {"wsxm_top-1.top", "[Header end]\r\n", 14}};
+  for (const Case& c : cases) {
+    const std::string path = Samplepath(c.name);
+    if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AnswerNextFileDialog(path);
+    Fileitem(2);
+    ASSERT_GE(Npics, 1) << c.name;
+    const auto lines = dump();
+    ASSERT_GE(lines.size(), 4u) << c.name;
+    EXPECT_EQ(lines[0], c.name);
+    const size_t end = bytes.find(c.end);
+    ASSERT_NE(end, std::string::npos);
+    const size_t counted = std::min<size_t>(end + c.past, c.past ? 2560 : 262144);
+    EXPECT_EQ(lines[lines.size() - 2], "End of parameters : " + std::to_string(counted) + " bytes") << c.name;
+    for (const auto& l : lines) EXPECT_EQ(l.find('\\'), std::string::npos) << c.name << ": " << l;
+    Stopprogram();
+    Startprogram();
+  }
+}
+
+TEST_F(Paramdump, AHeaderStrippedToSingleReturnsIsReportedAndStillEnds) {
+  nsgen::File f;
+  auto bytes = nsgen::Make(f);
+  // The header's line ends cut to a single CR, the file keeping its length.
+  const size_t ctrlz = std::string(bytes.begin(), bytes.end()).find('\x1a');
+  std::vector<uint8_t> header;
+  for (size_t i = 0; i < ctrlz; ++i)
+    if (!(bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r')) header.push_back(bytes[i]);
+  header.push_back(0x1a);
+  header.resize(ctrlz + 1, 0);
+  std::copy(header.begin(), header.end(), bytes.begin());
+  Notealerts(4);
+  openBytes("stripped.001", bytes);
+  ASSERT_EQ(Npics, 1);
+  Clearalerts();
+  const auto lines = dump();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Aborted"), lines.end());
+  EXPECT_EQ(lines[lines.size() - 2].rfind("End of parameters : ", 0), 0u);
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].find("End-of-line characters have been stripped from the header of the file \"stripped.001\"."),
+            std::string::npos)
+      << Alerts()[0];
+}
+
+TEST_F(Paramdump, TheMacroCommandDumpsOrBeepsWithoutAWindow) {
+  nsgen::File f;
+  openBytes("scan.001", nsgen::Make(f));
+  const std::string macros = Path("dump.txt");
+  std::ofstream(macros) << "macro 'Dump';\nbegin\n  paramdump;\nend;\n";
+  drive::Script("file \"" + macros + "\"");
+  Domenuitem(Macromenuh, 1);
+  Domenuitem(Macromenuh, 3);
+  EXPECT_EQ(title(), "scan.001 parameters");
+  topogen::File t;
+  openBytes("terraces.tfr", topogen::Make(t));
+  const SInt16 texts = Ntextwindows;
+  Domenuitem(Macromenuh, 3);
+  EXPECT_EQ(Ntextwindows, texts);
+}
+
+TEST_F(Paramdump, AtTheTextWindowLimitNothingIsWrittenAnywhere) {
+  while (Ntextwindows < kMaxTextWindows) ASSERT_TRUE(Makenewtextwindow("filler", 200, 100));
+  watechgen::File f;
+  openBytes("gold.wa", watechgen::Make(f));
+  ASSERT_EQ(Npics, 1);
+  ASSERT_EQ(FrontNonFloatingWindow(), Info->Wptr);
+  std::vector<SInt32> lengths;
+  for (SInt16 i = 1; i <= Ntextwindows; ++i) lengths.push_back((**Textinfoof(Textwindow[i])->hTE).teLength);
+  const SInt16 font = CurrentFontID, size = CurrentSize;
+  Notealerts(1);
+  Domenuitem(Spmparamsh, 2);
+  Play();
+  EXPECT_EQ(Ntextwindows, kMaxTextWindows);
+  for (SInt16 i = 1; i <= Ntextwindows; ++i) EXPECT_EQ((**Textinfoof(Textwindow[i])->hTE).teLength, lengths[size_t(i - 1)]);
+  EXPECT_EQ(CurrentFontID, font);
+  EXPECT_EQ(CurrentSize, size);
 }
 
 }  // namespace
