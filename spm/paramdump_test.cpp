@@ -5,7 +5,6 @@
 // lines are held against what the generator wrote.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +23,7 @@
 #include "importers/testing/nanoscopegen.h"
 #include "importers/testing/nanotecgen.h"
 #include "importers/testing/topometrixgen.h"
-#include "importers/testing/readerfixture.h"
+#include "importers/testing/readertest.h"
 #include "importers/testing/watechgen.h"
 #include "importers/testing/wykogen.h"
 #include "measure/plotexport.h"
@@ -43,10 +42,10 @@ std::string Padded(std::string s, size_t n) {
   return s;
 }
 
-class Paramdump : public Readertest {
+class Paramdump : public readertest::Readerdefaultstest {
  protected:
   void SetUp() override {
-    Readertest::SetUp();
+    Readerdefaultstest::SetUp();
     ExShowHeader = ExShowColTitles = ExBlankLine = ExTabColumns = true;
     ExFixedPrec = false;
     ExPrec = 4;
@@ -56,7 +55,7 @@ class Paramdump : public Readertest {
     Textinforec* before = TextInfo;
     Domenuitem(Spmparamsh, 2);
     if (TextInfo == before) return {};
-    return Textlines(TextInfo);
+    return textlines(TextInfo);
   }
   static std::string itemText() {
     Updateallmenus();
@@ -390,7 +389,7 @@ TEST_F(Paramdump, AFormatWithoutADumpPrintsTheTableRow) {
   Domenuitem(Spmparamsh, 2);
   Play();
   EXPECT_EQ(title(), "SPM Parameters");
-  const auto lines = Textlines(TextInfo);
+  const auto lines = textlines(TextInfo);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "FileName            X    pix   Z      V     I  STS   Date    Time   Comment");
   EXPECT_EQ(lines[1], std::string(87, '\xD1'));
@@ -436,7 +435,7 @@ TEST_F(Paramdump, PrintSpmParametersListsChosenFilesAndClosesOnlyItsOwnWindows) 
   Domenuitem(Spmparamsh, 3);
   Play();
   EXPECT_EQ(title(), "SPM Parameters");
-  const auto lines = Textlines(TextInfo);
+  const auto lines = textlines(TextInfo);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[2].substr(0, 16), "one.001         ");
   EXPECT_EQ(lines[3].substr(0, 16), "two.002         ");
@@ -453,7 +452,7 @@ TEST_F(Paramdump, RealNanoscopeAndWsxmHeadersEndWhereTheirFilesSay) {
     size_t past;      // bytes of it counted
   } cases[] = {{"nanoscope_old_bruker.002", "\x1a", 0}, {"di-2.di", "\x1a", 0}, {"wsxm_top-1.top", "[Header end]\r\n", 14}};
   for (const Case& c : cases) {
-    const std::string path = Samplepath(c.name);
+    const std::string path = sample(c.name);
     if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -484,18 +483,18 @@ TEST_F(Paramdump, AHeaderStrippedToSingleReturnsIsReportedAndStillEnds) {
   header.push_back(0x1a);
   header.resize(ctrlz + 1, 0);
   std::copy(header.begin(), header.end(), bytes.begin());
-  Notealerts(4);
-  openBytes("stripped.001", bytes);
+  openBytes("stripped.001", bytes, 4);
   ASSERT_EQ(Npics, 1);
-  Clearalerts();
+  alerts().clear();
+  Notealerts(1);
   const auto lines = dump();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Aborted"), lines.end());
   EXPECT_EQ(lines[lines.size() - 2].rfind("End of parameters : ", 0), 0u);
-  ASSERT_EQ(Alerts().size(), 1u);
-  EXPECT_NE(Alerts()[0].find("End-of-line characters have been stripped from the header of the file \"stripped.001\"."),
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_NE(alerts()[0].find("End-of-line characters have been stripped from the header of the file \"stripped.001\"."),
             std::string::npos)
-      << Alerts()[0];
+      << alerts()[0];
 }
 
 TEST_F(Paramdump, TheMacroCommandDumpsOrBeepsWithoutAWindow) {
