@@ -193,6 +193,8 @@ struct PicInfo {
   bool hasSTS = false;
   bool STSloaded = false;
   std::shared_ptr<struct Stsrecord> Sts;  // the grid spectra (plots/spectra.h)
+  // What a reader kept of its file for the parameter dump (spm/paramdump.h).
+  std::shared_ptr<const struct Savedparams> Keptparams;
   bool isSTSmap = false;
   bool hasSPS = false;
   bool SPSloaded = false;
