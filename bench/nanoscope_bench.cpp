@@ -65,10 +65,10 @@ Program& program() {
   return p;
 }
 
-double readOnce(SInt64 bytes) {
+double readOnce(SInt64 bytes, const std::string& path = kPath) {
   std::vector<char> buf(static_cast<size_t>(bytes));
   const auto t0 = std::chrono::steady_clock::now();
-  const int fd = ::open(kPath.c_str(), O_RDONLY);
+  const int fd = ::open(path.c_str(), O_RDONLY);
   const bool ok = fd >= 0 && ::read(fd, buf.data(), buf.size()) == ssize_t(bytes);
   if (fd >= 0) ::close(fd);
   benchmark::DoNotOptimize(buf.data());
@@ -113,5 +113,42 @@ void BM_ReadNanoscopeBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * p.bytes);
 }
 BENCHMARK(BM_ReadNanoscopeBytes)->Unit(benchmark::kMillisecond);
+
+// The real image files of the format beside the source tree (when present),
+// each opened as a user's first open has it (start-up's settings, levelling
+// included), against one read of its bytes. (The force-curve sample stops at
+// an alert, which a timed loop cannot answer.)
+const char* const kSamples[] = {"di-1.di", "di-2.di", "di-4.di", "di-5.di", "nanoscope_old_bruker.002"};
+
+void BM_OpenNanoscopeSample(benchmark::State& state) {
+  program();
+  const char* name = kSamples[state.range(0)];
+  const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/" + name;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    state.SkipWithError("no samples beside the source tree");
+    return;
+  }
+  state.SetLabel(name);
+  FSSpec spec;
+  FSSpecFromPath(path, &spec);
+  double readTotal = 0;
+  for (int i = 0; i < 20; ++i) readTotal += readOnce(st.st_size, path);
+  const double readSeconds = readTotal / 20;
+  double openTotal = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Doopen(spec);
+    openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    if (Npics < 1) state.SkipWithError("the file did not open");
+    closeAll();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(st.st_size));
+  if (state.iterations() > 0 && readSeconds > 0)
+    state.counters["read_ratio"] = openTotal / double(state.iterations()) / readSeconds;
+}
+BENCHMARK(BM_OpenNanoscopeSample)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,8 +23,8 @@ struct Fnv {
 };
 
 // Values of one kind: 0 random 16-bit, 1 a tilted plane with a bowl and
-// noise, 2 rows with their own offsets, 3 values near the ends of the 32-bit
-// range, 4 a constant.
+// noise, 2 rows with their own offsets, 3 values of ±2^30 (whose tilt
+// offsets leave no room in 32 bits), 4 a constant.
 Rawvalues slice(SInt32 w, SInt32 h, int kind) {
   Rawvalues t(size_t(w) * h);
   UInt32 seed = UInt32(w * 7919 + h * 31 + kind);
@@ -36,7 +36,7 @@ Rawvalues slice(SInt32 w, SInt32 h, int kind) {
         case 0: v = SInt32(rnd() & 0xFFFF) - 32768; break;
         case 1: v = 900 * x - 400 * y + (x - w / 2) * (x - w / 2) * 30 + SInt32(rnd() % 5000); break;
         case 2: v = 20000 * (y % 5) + 13 * x + SInt32(rnd() % 300); break;
-        case 3: v = (rnd() & 1 ? INT32_MAX - SInt32(rnd() % 1000) : INT32_MIN + SInt32(rnd() % 1000)); break;
+        case 3: v = (rnd() & 1 ? (1 << 30) - SInt32(rnd() % 1000) : -(1 << 30) + SInt32(rnd() % 1000)); break;
         default: v = 777; break;
       }
       t[size_t(y) * w + x] = v;
