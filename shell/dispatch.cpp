@@ -65,6 +65,8 @@
 #include "process/fft.h"
 #include "process/mosaic.h"
 #include "process/pointops.h"
+#include "process/gradients.h"
+#include "process/mineralphase.h"
 #include "process/processmenu.h"
 #include "process/scalerotate.h"
 #include "process/surfaceplot.h"
@@ -323,6 +325,10 @@ void fftBiggestSquare(SInt16) { Selectbiggestsquare(); }
 void fftLongestLine(SInt16) { Selectlongestline(); }
 void stacksAddSlice(SInt16) { Addslice(true); }
 void stacksDepthOfFocus(SInt16) { Depthoffocus(); }
+void analyzeGradientValues(SInt16) { Gradientvalues(); }
+void analyzeGradientHistogram(SInt16) { Gradhistogram(); }
+// The menu discards the share; the macro function returns it.
+void specialistMineralPhase(SInt16) { Mineralphaseanalysis(); }
 void stacksDeleteSlice(SInt16) { Deleteslice(); }
 void stacksMakeStack(SInt16) { Makestack(); }
 // With Option: a substack of the slices the dialog asks for.
@@ -617,6 +623,9 @@ const Menucommand kCommands[] = {
     {kStacksMenuID, 21, 21, stacksReslice, hasStack},
     {kStacksMenuID, 22, 22, stacksInfo, hasStack},
     {kStacksMenuID, 25, 25, stacksDepthOfFocus, hasStack},
+    {kAnalyzeMenuID, 18, 18, analyzeGradientValues, hasImage},
+    {kAnalyzeMenuID, 19, 19, analyzeGradientHistogram, hasImage},
+    {kSpecialistMenuID, 8, 8, specialistMineralPhase, hasImage},
     {kStacksMenuID, 26, 26, stacksMakeMosaic, hasStack},
     {kStacksMenuID, 19, 19, stacksRegister, hasStack},
     {kStacksMenuID, 24, 24, stacksAutoRegister, hasStack},

@@ -117,6 +117,8 @@ void Setdefaultsettings() {
   GradHistPixels = SInt16(80);
   GradHistAxes = true;
   GradAvgPixels = SInt16(5);
+  GradDir = SInt32(0);
+  InvertGradDisplay = false;
   Houghshape = SInt32(1);
   InvertHough = true;
   HoughSize = SInt16(10);
@@ -150,6 +152,7 @@ void Setdefaultsettings() {
   NearLimit = SInt16(2);
   FarLimit = SInt16(6);
   DOFweightedAvg = true;
+  DOFremoveNoise = false;
   Comsequence[1] = 5;
   Comsequence[2] = 7;
   Comsequence[3] = 3;

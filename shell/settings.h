@@ -75,6 +75,8 @@ inline single GradHistRes = {};
 inline SInt16 GradHistPixels = {};
 inline bool GradHistAxes = {};
 inline SInt16 GradAvgPixels = {};
+inline SInt32 GradDir = {};
+inline bool InvertGradDisplay = {};
 inline SInt32 Houghshape = {};
 inline bool InvertHough = {};
 inline SInt16 HoughSize = {};
@@ -111,6 +113,7 @@ inline SInt16 ExPrec = {};
 inline SInt16 NearLimit = {};
 inline SInt16 FarLimit = {};
 inline bool DOFweightedAvg = {};
+inline bool DOFremoveNoise = {};
 
 // Pen colour, colour tables, preset scales and comments
 inline SInt16 Comsequence[12] = {};

@@ -183,8 +183,9 @@ void runProcedure(const std::string& name) {
     return;
   }
   if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
-      directCommand())
+      Filtercommand() || directCommand())
     return;
+  if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand()) return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 
