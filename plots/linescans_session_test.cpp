@@ -22,6 +22,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "plots/linescans.h"
+#include "platform/dialogs/dialogs.h"
 #include "plots/plotwindow.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
@@ -124,6 +125,20 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
     seen.back().xlabel = Xlabel;
     return "";
   });
+  // A double click on the I-V plot opens the spectroscopy options.
+  bool options = false;
+  RegisterScriptVerb("dblclickiv", [](const ScriptVerbCall&) -> std::string {
+    Rect r;
+    GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+    drive::Script("wait 60\ndoubleclick " + std::to_string(r.left + 100) + " " + std::to_string(r.top + 60) +
+                  "\nnoteoptions\ndialog click 2\nwait 1\n");
+    return "";
+  });
+  RegisterScriptVerb("noteoptions", [&](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    options = d && GetDialogWindow(d) != Info->Wptr;
+    return "";
+  });
   drive::Script("open " + home() + "tip.001\n"
                 "note\n"
                 "open " + home() + "cap.002\n"
@@ -133,6 +148,7 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
                 "note\n"
                 "overorigin\n"
                 "notelabel\n"
+                "dblclickiv\n"
                 "screenshot " + home() + "iv.png\n"
                 "file show 6 " + home() + "iv.txt\n"
                 "menu File > Export...\n"
@@ -149,7 +165,7 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
     ADD_FAILURE() << e.what();
     Stopprogram();
   }
-  for (const char* v : {"note", "overorigin", "clickforce", "notelabel"}) UnregisterScriptVerb(v);
+  for (const char* v : {"note", "overorigin", "clickforce", "notelabel", "dblclickiv", "noteoptions"}) UnregisterScriptVerb(v);
   EXPECT_EQ(rc, 0);
 
   ASSERT_EQ(seen.size(), 3u);
@@ -173,6 +189,7 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
   EXPECT_EQ(iv.kind, 11);
   EXPECT_DOUBLE_EQ(iv.offset, -1.5) << "the bias axis starts at the first bias";
   EXPECT_EQ(iv.xlabel.str(), "  V:") << "the I-V read-out under the cursor";
+  EXPECT_TRUE(options) << "a double click on an I-V plot opens the spectroscopy options";
 
   // The I-V plot while the plot shows it: the bias from -1.5 V.
   const std::vector<std::string> ivText = lines(home() + "iv.txt");
