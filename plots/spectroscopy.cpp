@@ -387,6 +387,46 @@ void Showstscursor(Point pt) {
   const SInt32 i = roundAway((pt.h - Stsplotlm) / (W / (n - 1)));
   if (i < 0 || i >= n) return;
   Show2stsvalues(Stsbias(p, i), Valtoi(p, Stsspec.s[i]));
+  if (Button() && p->Wptr) Markstspixels();
+}
+
+void Markstspixels() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr) return;
+  GrafPtr save;
+  GetPort(&save);
+  SetPort(GetWindowPort(p->Wptr));
+  Point at = Stspixel, ref = Refstspixel;
+  Offscreentoscreen(at);
+  Offscreentoscreen(ref);
+  // Inverting, so that drawing the marks again takes them off.
+  auto marks = [&] {
+    PenNormal();
+    PenSize(3, 3);
+    PenMode(patXor);
+    MoveTo(SInt16(at.h - 12), at.v);
+    LineTo(SInt16(at.h + 12), at.v);
+    MoveTo(at.h, SInt16(at.v - 12));
+    LineTo(at.h, SInt16(at.v + 12));
+    PenNormal();
+    if (SavedRefSTS) {
+      TextFont(geneva);
+      TextSize(24);
+      TextFace(bold);
+      TextMode(srcXor);
+      MoveTo(SInt16(ref.h - 6), SInt16(ref.v + 10));
+      DrawString(Str255("R"));
+    }
+  };
+  marks();
+  while (StillDown()) {
+  }
+  marks();
+  TextFont(systemFont);
+  TextSize(12);
+  TextFace(normal);
+  TextMode(srcOr);
+  SetPort(save);
 }
 
 void Zoomstswindow() {

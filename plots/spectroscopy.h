@@ -47,6 +47,9 @@ void Plotsts();
 void Updatestswindow();
 void Showstscursor(Point pt);
 void Zoomstswindow();
+// While the button is held over the STS window: a cross on the image at the
+// spectrum's pixel and "R" at the reference's, until it is released.
+void Markstspixels();
 void Closestswindow();
 // The spectroscopy options (dialog 1750).
 void Stsoptionsbox();

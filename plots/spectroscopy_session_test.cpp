@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/picinfo.h"
+#include "display/drawing.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
 #include "plots/plotwindow.h"
@@ -115,6 +116,25 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
     seen.forceTitle = Info->Title.str();
     return "";
   });
+  // The image window as shown around the spectrum's pixel, while the button
+  // is held over the STS window and after.
+  auto shownAround = [] {
+    PixMapHandle pm = GetPortPixMap(GetWindowPort(Info->Wptr));
+    const PixMap& m = **pm;
+    const UInt32* base = reinterpret_cast<const UInt32*>(m.baseAddr);
+    Point c = Stspixel;
+    Offscreentoscreen(c);
+    std::vector<UInt32> out;
+    for (int v = c.v - 14; v <= c.v + 14; ++v)
+      for (int h = c.h - 14; h <= c.h + 14; ++h)
+        out.push_back(base[(v - m.bounds.top) * (m.rowBytes / 4) + h - m.bounds.left] & 0xFFFFFF);
+    return out;
+  };
+  std::vector<std::vector<UInt32>> marks;
+  RegisterScriptVerb("notemarks", [&](const ScriptVerbCall&) -> std::string {
+    marks.push_back(shownAround());
+    return "";
+  });
   RegisterScriptVerb("notelabel", [&](const ScriptVerbCall&) -> std::string {
     seen.xlabel = Xlabel;
     return "";
@@ -154,6 +174,16 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
       "notespectrum\n"
       "oversts\n"
       "notelabel\n"
+      "menu SPM > Spectroscopy > Save as Reference\n"
+      "oversts\n"
+      "notemarks\n"
+      "down\n"
+      "wait 2\n"
+      "notemarks\n"
+      "screenshot " + out + "marks.png\n"
+      "up\n"
+      "wait 2\n"
+      "notemarks\n"
       "screenshot " + out + "spectrum.png\n"
       "clicksts\n"
       "file show 6 " + home() + "sts.txt\n"
@@ -176,7 +206,7 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
       "quit\n");
   for (int i = 0; i < 8; ++i) dialogdrive::ClickItem(3);  // quit without saving
   const int rc = RunApplication(0, nullptr);
-  for (const char* v : {"overpixel", "notespectrum", "oversts", "clicksts", "notelabel", "notemap", "notenext", "notestack", "noteiv",
+  for (const char* v : {"overpixel", "notespectrum", "oversts", "clicksts", "notemarks", "notelabel", "notemap", "notenext", "notestack", "noteiv",
                         "noteforce"})
     UnregisterScriptVerb(v);
   EXPECT_EQ(rc, 0);
@@ -185,6 +215,9 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   ASSERT_EQ(seen.spectrum.size(), size_t(kPoints));
   for (int k = 0; k < kPoints; ++k) EXPECT_EQ(seen.spectrum[size_t(k)], current(40, kH - 1 - 10, k)) << k;
   EXPECT_EQ(seen.xlabel.str(), "  V:");
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_NE(marks[1], marks[0]) << "holding the button over the STS window marks the pixel";
+  EXPECT_EQ(marks[2], marks[0]) << "releasing it takes the mark off";
   EXPECT_EQ(seen.mapTitle, seen.title + " V=0.50");
   ASSERT_FALSE(seen.mapError.empty());
   for (double e : seen.mapError) EXPECT_LE(std::fabs(e), seen.step + 1e-6);
