@@ -5,6 +5,7 @@
 // kept for the image.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,9 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
   cur.points = {{-1.5, -3}, {-1, -2}, {-0.5, -1}, {0, 0}, {0.5, 1}, {1, 2}};
   std::ofstream(home() + "tip.CUR", std::ios::binary) << ivgen::Make(cur);
 
+  // Exports of an earlier run would ask to be replaced.
+  std::remove((home() + "iv.txt").c_str());
+  std::remove((home() + "force.txt").c_str());
   std::vector<Image> seen;
   RegisterScriptVerb("note", [&](const ScriptVerbCall&) -> std::string {
     seen.push_back(note());

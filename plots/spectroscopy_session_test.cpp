@@ -86,6 +86,7 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   std::ofstream(home() + "tip.CUR", std::ios::binary) << ivgen::Make(cur);
   save("tip.001", forcegen::Make(forcegen::File{}));
 
+  std::remove((home() + "sts.txt").c_str());  // an earlier run's export would ask to be replaced
   Seen seen;
   RegisterScriptVerb("overpixel", [](const ScriptVerbCall& c) -> std::string {
     drive::Script("move " + at(std::stoi(c.args[0]), std::stoi(c.args[1])) + "\nwait 1\n");
