@@ -24,6 +24,7 @@
 #include "fileio/export/export.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/import.h"
+#include "fileio/import/roistack.h"
 #include "fileio/info/getinfo.h"
 #include "fileio/open/open.h"
 #include "fileio/pict/pict.h"
@@ -116,7 +117,8 @@ bool rereadpixels(PicInfo* p) {
 void Fileopencommand(SInt16) { Doopennavserv(); }
 
 void Fileimportcommand(SInt16) {
-  if (OptionKeyWasDown) Importoptions();
+  if (OptionKeyWasDown && rectangleSelected()) Importroistack();
+  else if (OptionKeyWasDown) Importoptions();
   else SOK = Importnavserv();
 }
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "importers/testing/agilentgen.h"
-#include "importers/testing/spmopenfixture.h"
+#include "importers/testing/readertest.h"
 
 namespace {
 
-class Agilent : public SpmOpenTest {
+class Agilent : public readertest::Readertest {
  protected:
   void open(const std::string& name, const agilentgen::File& f) { openBytes(name, agilentgen::Make(f)); }
   // The span of buffer b in SI units: 24-bit counts of its range.

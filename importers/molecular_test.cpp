@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "importers/testing/molecgen.h"
-#include "importers/testing/spmopenfixture.h"
+#include "importers/testing/readertest.h"
 
 namespace {
 
-class Molecular : public SpmOpenTest {
+class Molecular : public readertest::Readertest {
  protected:
   void open(const std::string& name, const molecgen::File& f) { openBytes(name, molecgen::Make(f)); }
   static double span(const molecgen::File& f, int b) {

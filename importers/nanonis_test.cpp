@@ -5,22 +5,22 @@
 #include <cmath>
 
 #include "importers/testing/nanonisgen.h"
-#include "importers/testing/spmopenfixture.h"
+#include "importers/testing/readertest.h"
 #include "shell/settings.h"
 
 namespace {
 
-class Nanonis : public SpmOpenTest {
+class Nanonis : public readertest::Readertest {
  protected:
   void SetUp() override {
-    SpmOpenTest::SetUp();
+    readertest::Readertest::SetUp();
     BackScanNanonis = false;
     SetZeroNanonis = true;
   }
   void TearDown() override {
     BackScanNanonis = false;
     SetZeroNanonis = true;
-    SpmOpenTest::TearDown();
+    readertest::Readertest::TearDown();
   }
   void open(const std::string& name, const nanonisgen::File& f) { openBytes(name, nanonisgen::Make(f)); }
 };
@@ -185,7 +185,7 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
   BackScanNanonis = false;
   Notealerts(1);
   ASSERT_TRUE(openSample("nanonis_afm_A151216.sxm"));
-  EXPECT_EQ(alerts().size(), 3u);
+  EXPECT_EQ(alerts().size(), 1u);  // the alerts of this open only
   ASSERT_EQ(Npics, 9);
   struct Want {
     const char* unit;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "importers/testing/nanoscope2gen.h"
-#include "importers/testing/spmopenfixture.h"
+#include "importers/testing/readertest.h"
 
 namespace {
 
-class Nanoscope2 : public SpmOpenTest {};
+class Nanoscope2 : public readertest::Readertest {};
 
 TEST_F(Nanoscope2, TheImageOpensCalibratedBottomLineFirst) {
   nanoscope2gen::File f;

@@ -388,6 +388,10 @@ TEST_F(Nanoscope, SavingAsTiffKeepsTheInstrumentRecord) {
   EXPECT_FLOAT_EQ(was.Bias, 1.0f);
   EXPECT_DOUBLE_EQ(was.ScanRate, 1.5);
   EXPECT_EQ(was.Note.str(), "tip B, second pass");
+  // The rows as shown: the reader turned the file's bottom-up rows over once, and a reopened TIFF keeps them.
+  std::vector<UInt8> shown;
+  for (int y = 0; y < p->ImageHeight; ++y)
+    for (int x = 0; x < p->ImageWidth; ++x) shown.push_back(pixel(p, x, y));
   AnswerNextFileDialog(Path("stm.tif"), 2);  // " TIFF"
   Fileitem(8);                                // Save As…
   Closeallimagesquietly();
@@ -401,6 +405,10 @@ TEST_F(Nanoscope, SavingAsTiffKeepsTheInstrumentRecord) {
   EXPECT_FLOAT_EQ(in.Current, 0.25f);
   EXPECT_DOUBLE_EQ(in.ScanRate, 1.5);
   EXPECT_EQ(in.Date.str(), was.Date.str());
+  std::vector<UInt8> reopened;
+  for (int y = 0; y < Info->ImageHeight; ++y)
+    for (int x = 0; x < Info->ImageWidth; ++x) reopened.push_back(pixel(Info, x, y));
+  EXPECT_EQ(reopened, shown);
 }
 
 TEST_F(Nanoscope, TheNanoscopeDisplayRangeKeepsTheHeights) {

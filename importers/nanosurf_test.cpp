@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "importers/testing/nanosurfgen.h"
-#include "importers/testing/spmopenfixture.h"
+#include "importers/testing/readertest.h"
 
 namespace {
 
-class Nanosurf : public SpmOpenTest {
+class Nanosurf : public readertest::Readertest {
  protected:
   void open(const std::string& name, const nanosurfgen::File& f) { openBytes(name, nanosurfgen::Make(f)); }
   // The span of channel c's samples in SI units: the channel's range over

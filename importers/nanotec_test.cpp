@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "importers/testing/nanotecgen.h"
-#include "importers/testing/spmopenfixture.h"
+#include "importers/testing/readertest.h"
 
 namespace {
 
-class Nanotec : public SpmOpenTest {
+class Nanotec : public readertest::Readertest {
  protected:
   void open(const std::string& name, const nanotecgen::File& f) { openBytes(name, nanotecgen::Make(f)); }
 };

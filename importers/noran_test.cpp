@@ -8,11 +8,11 @@
 #include "display/picinfo.h"
 #include "display/testing/images.h"
 #include "importers/testing/norangen.h"
-#include "importers/testing/readerfixture.h"
+#include "importers/testing/readertest.h"
 
 namespace {
 
-class Noran : public Readertest {
+class Noran : public readertest::Readerdefaultstest {
  protected:
   void open(const std::string& name, const norangen::File& f) { openBytes(name, norangen::Make(f)); }
 };
@@ -36,10 +36,10 @@ TEST_F(Noran, AVantageFileOpensInvertedAndCalibratedInMicrometres) {
   EXPECT_NEAR(p->ScanSizeX, 6.0, 1e-5);
   EXPECT_NEAR(p->ScanSizeY, 5 * 0.75, 1e-5);
   for (int y = 0; y < f.height; ++y)
-    for (int x = 0; x < f.width; ++x) ASSERT_EQ(Pixel(p, x, y), 255 - norangen::Byte(f, x, y)) << x << "," << y;
-  EXPECT_TRUE(Onscreen(p));
-  EXPECT_TRUE(LogHas("Apply LUT"));
-  EXPECT_TRUE(LogHas("Load Noran Vantage"));
+    for (int x = 0; x < f.width; ++x) ASSERT_EQ(pixel(p, x, y), 255 - norangen::Byte(f, x, y)) << x << "," << y;
+  EXPECT_TRUE(onscreen(p));
+  EXPECT_TRUE(logHas("Apply LUT"));
+  EXPECT_TRUE(logHas("Load Noran Vantage"));
 }
 
 TEST_F(Noran, KeysAreFoundWhereTheRulesSay) {
@@ -98,12 +98,12 @@ TEST_F(Noran, DamagedFilesGetAMessageAndNoWindow) {
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = c.bytes;
     if (std::string(c.what) == "data past the end") bytes.resize(5000);
-    Clearalerts();
+    alerts().clear();
     Notealerts(1);
     openBytes("bad.van", bytes);
     EXPECT_EQ(Npics, 0) << c.what;
-    EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert}) << c.what;
-    Clearqueue();
+    EXPECT_EQ(alerts(), std::vector<std::string>{c.alert}) << c.what;
+    clearQueue();
   }
 }
 

@@ -12,14 +12,14 @@
 #include "display/testing/images.h"
 #include "fileio/open/channels.h"
 #include "importers/testing/mdtgen.h"
-#include "importers/testing/readerfixture.h"
+#include "importers/testing/readertest.h"
 #include "measure/calibration.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
 
 namespace {
 
-class Ntmdt : public Readertest {
+class Ntmdt : public readertest::Readerdefaultstest {
  protected:
   void open(const std::string& name, const mdtgen::File& f) { openBytes(name, mdtgen::Make(f)); }
 };
@@ -31,8 +31,8 @@ void expectFrame(const mdtgen::Frame& f, PicInfo* p, const char* what) {
   ASSERT_EQ(p->ImageWidth, f.width) << what;
   ASSERT_EQ(p->ImageHeight, f.height) << what;
   const int last = f.width * f.height - 1;
-  EXPECT_EQ(Readertest::Pixel(p, 0, f.height - 1), 1) << what << ": the first sample, bottom left";
-  EXPECT_EQ(Readertest::Pixel(p, f.width - 1, 0), 254) << what << ": the last sample, top right";
+  EXPECT_EQ(readertest::Readertest::pixel(p, 0, f.height - 1), 1) << what << ": the first sample, bottom left";
+  EXPECT_EQ(readertest::Readertest::pixel(p, f.width - 1, 0), 254) << what << ": the last sample, top right";
   Info = p;
   Generatevalues();
   const double step = std::fabs(p->Coefficients[1]);
@@ -52,7 +52,7 @@ TEST_F(Ntmdt, ImageFramesOpenCalibratedWithTheirKindsAndTitles) {
   force.year = 2012;
   f.frames = {mdtgen::Frame{}, phase, force};
   open("scan.mdt", f);
-  const std::vector<PicInfo*> ims = Images();
+  const std::vector<PicInfo*> ims = images();
   ASSERT_EQ(ims.size(), 3u);
   const char* kinds[] = {"Height", "Phase", "Force"};
   const char* units[] = {"nm", "\xA1", "nA"};
@@ -68,11 +68,11 @@ TEST_F(Ntmdt, ImageFramesOpenCalibratedWithTheirKindsAndTitles) {
     EXPECT_NEAR(p->ScanStepY, 4.0, 1e-6);
     EXPECT_NEAR(p->ScanSizeX, 2.5 * f.frames[size_t(i)].width, 1e-4);
     expectFrame(f.frames[size_t(i)], p, kinds[i]);
-    EXPECT_TRUE(Onscreen(p)) << kinds[i];
+    EXPECT_TRUE(onscreen(p)) << kinds[i];
   }
   EXPECT_EQ(ims[0]->Instrument.Date.str(), "3/11/08  9:05");
   EXPECT_EQ(ims[2]->Instrument.Date.str(), "3/11/12  9:05");
-  EXPECT_GE(LogCount("Load NT-MDT"), 3) << "a line for every image";
+  EXPECT_GE(logCount("Load NT-MDT"), 3) << "a line for every image";
   EXPECT_FALSE(SuppressLog);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Ntmdt, OneFrameKeepsTheNameAloneAndTheOldLayoutItsText) {
   EXPECT_EQ(Info->FileComment.str(), "Synthetic scan");
   EXPECT_EQ(Info->Instrument.Date.str(), "3/11/99  9:05") << "two digits of every year";
   expectFrame(f.frames[0], Info, "legacy");
-  EXPECT_TRUE(Onscreen(Info));
+  EXPECT_TRUE(onscreen(Info));
 }
 
 TEST_F(Ntmdt, TheChannelChoiceCountsFramesAndStackingTakesEveryImage) {
@@ -96,9 +96,9 @@ TEST_F(Ntmdt, TheChannelChoiceCountsFramesAndStackingTakesEveryImage) {
   Notealerts(1);
   open("kw.mdt", f);
   EXPECT_EQ(Npics, 0);
-  EXPECT_EQ(Alerts(), std::vector<std::string>{"No images loaded from file \"kw.mdt\"."});
-  EXPECT_TRUE(LogHas("Skip Image#1"));
-  EXPECT_TRUE(LogHas("Skip Image#3"));
+  EXPECT_EQ(alerts(), std::vector<std::string>{"No images loaded from file \"kw.mdt\"."});
+  EXPECT_TRUE(logHas("Skip Image#1"));
+  EXPECT_TRUE(logHas("Skip Image#3"));
 
   MultiImage[0] = 1;
   AutoStackSPM = true;
@@ -108,11 +108,11 @@ TEST_F(Ntmdt, TheChannelChoiceCountsFramesAndStackingTakesEveryImage) {
   f.frames[0].height = 3;
   open("st.mdt", f);
   PicInfo* stack = nullptr;
-  for (PicInfo* p : Images())
+  for (PicInfo* p : images())
     if (p->StackInfo && p->ImageClass == 4) stack = p;
   ASSERT_NE(stack, nullptr) << "the two image frames make one stack";
   EXPECT_EQ(stack->StackInfo->nSlices, 2);
-  EXPECT_TRUE(Onscreen(stack));
+  EXPECT_TRUE(onscreen(stack));
 }
 
 TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
@@ -149,13 +149,13 @@ TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
       {"zero frame length", edited([](mdtgen::File& f) { f.frames[0].lengthOverride = 0; }), {}, 1},
   };
   for (const Case& c : cases) {
-    Clearalerts();
+    alerts().clear();
     Notealerts(int(c.alerts.size()));
     openBytes("bad.mdt", c.bytes);
     EXPECT_EQ(Npics, c.images) << c.what;
-    EXPECT_EQ(Alerts(), c.alerts) << c.what;
+    EXPECT_EQ(alerts(), c.alerts) << c.what;
     Closeallimagesquietly();
-    Clearqueue();
+    clearQueue();
   }
 }
 
@@ -174,7 +174,7 @@ TEST_F(Ntmdt, ForceCurveFramesBecomePlotWindowsAndLineScans) {
   EXPECT_EQ(Info->ZUnit.str(), "nA");
   EXPECT_EQ(Info->ImageWidth, ForceCurveWidth + Plotlm + Plotrm);
   EXPECT_EQ(Plotwindow, nullptr) << "the plot window is closed again";
-  EXPECT_TRUE(LogHas("1 force curve"));
+  EXPECT_TRUE(logHas("1 force curve"));
   const Linescanrec& r = Linescandata[Linescandatanum];
   ASSERT_EQ(r.Count, 40);
   EXPECT_NEAR(r.Y[0], 0.01 * mdtgen::Curvesample(f.frames[0], 0, 0), 1e-5);
@@ -186,28 +186,28 @@ TEST_F(Ntmdt, ForceCurveFramesBecomePlotWindowsAndLineScans) {
   f.frames[0].width = 2000;
   f.frames[0].height = 11;
   f.frames[0].step = 1;
-  Clearalerts();
+  alerts().clear();
   Notealerts(1);
   open("fc11.mdt", f);
-  EXPECT_EQ(Alerts(), std::vector<std::string>{"The number of points in the scan line data of file \"fc11.mdt\" "
+  EXPECT_EQ(alerts(), std::vector<std::string>{"The number of points in the scan line data of file \"fc11.mdt\" "
                                                "exceeds the maximum of 1024. The data will be truncated."});
   EXPECT_FALSE(AutoStackSPM);
-  EXPECT_TRUE(LogHas("11 force curves"));
+  EXPECT_TRUE(logHas("11 force curves"));
   const Linescanrec& last = Linescandata[Linescandatanum];
   ASSERT_EQ(last.Count, 1024);
   EXPECT_NEAR(last.Y[0], 0.01 * mdtgen::Curvesample(f.frames[0], 10, 0), 1e-4);
   bool stacked = false;
-  for (PicInfo* p : Images())
+  for (PicInfo* p : images())
     if (p->StackInfo && p->StackInfo->nSlices == 11) stacked = true;
   EXPECT_TRUE(stacked);
   Closeallimagesquietly();
 
   f.frames[0].width = 5000;
   f.frames[0].height = 2;
-  Clearalerts();
+  alerts().clear();
   Notealerts(2);
   open("big.mdt", f);
-  EXPECT_EQ(Alerts(), (std::vector<std::string>{"The force curve data read from file \"big.mdt\" exceeds the limit "
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"The force curve data read from file \"big.mdt\" exceeds the limit "
                                                 "of 8192 bytes. The data will not be loaded.",
                                                 "No images loaded from file \"big.mdt\"."}));
   EXPECT_EQ(Npics, 0);

@@ -15,7 +15,7 @@
 #include "fileio/info/getinfo.h"
 #include "fileio/open/channels.h"
 #include "fileio/testing/fixture.h"
-#include "importers/testing/readerfixture.h"
+#include "importers/testing/readertest.h"
 #include "importers/testing/rhksm4gen.h"
 #include "measure/calibration.h"
 #include "shell/menubar.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-class Rhksm4 : public Readertest {
+class Rhksm4 : public readertest::Readerdefaultstest {
  protected:
   void open(const std::string& name, const sm4gen::File& f) { openBytes(name, sm4gen::Make(f)); }
   // Parameters > Dump All Parameters, and the lines of the window it made.
@@ -33,7 +33,7 @@ class Rhksm4 : public Readertest {
     Updateallmenus();
     Domenuitem(Spmparamsh, 2);
     if (!TextInfo || TextInfo == before) return {};
-    return Textlines(TextInfo);
+    return textlines(TextInfo);
   }
 };
 
@@ -66,7 +66,7 @@ TEST_F(Rhksm4, ImagePagesOpenCalibratedAndTurnedAsTheirScalesSay) {
   b.period = 1.4e-6f;
   f.pages = {a, b};
   open("scan.sm4", f);
-  const std::vector<PicInfo*> ims = Images();
+  const std::vector<PicInfo*> ims = images();
   ASSERT_EQ(ims.size(), 2u);
 
   PicInfo* p = ims[0];
@@ -86,8 +86,8 @@ TEST_F(Rhksm4, ImagePagesOpenCalibratedAndTurnedAsTheirScalesSay) {
   EXPECT_EQ(p->Instrument.TimePerPoint, 4);
   EXPECT_NEAR(p->Instrument.Bias, 0.5, 1e-6);
   EXPECT_NEAR(p->Instrument.Rotation, 30, 1e-6);
-  EXPECT_EQ(Pixel(p, 11, 0), 254) << "the first sample, mirrored to the right";
-  EXPECT_EQ(Pixel(p, 0, 4), 1) << "the last sample, mirrored to the left";
+  EXPECT_EQ(pixel(p, 11, 0), 254) << "the first sample, mirrored to the right";
+  EXPECT_EQ(pixel(p, 0, 4), 1) << "the last sample, mirrored to the left";
   Info = p;
   Generatevalues();
   // Heights are counts times the Z scale plus the Z offset: 0.1 nm a count.
@@ -103,13 +103,13 @@ TEST_F(Rhksm4, ImagePagesOpenCalibratedAndTurnedAsTheirScalesSay) {
   EXPECT_EQ(p->ZUnit.str(), "A");
   EXPECT_EQ(p->Instrument.TimePerPoint, 1);
   // Upside down, not mirrored; the inverted table shows the first sample as 1.
-  EXPECT_EQ(Pixel(p, 0, 8), 1);
-  EXPECT_EQ(Pixel(p, 5, 0), 254);
+  EXPECT_EQ(pixel(p, 0, 8), 1);
+  EXPECT_EQ(pixel(p, 5, 0), 254);
   Info = p;
   Generatevalues();
   EXPECT_NEAR(std::fabs(Cvalue[254] - Cvalue[1]), (sm4gen::Sample(b, 5, 8) - b.base) * 2e-12,
               std::fabs(p->Coefficients[1]));
-  EXPECT_TRUE(LogHas("Load RHK XPMPro"));
+  EXPECT_TRUE(logHas("Load RHK XPMPro"));
   EXPECT_EQ(Infoformatname(p).str(), "RHK Technology XPMPro v5.00");
 }
 
@@ -127,7 +127,7 @@ TEST_F(Rhksm4, SpectraAndDeclinedPagesLeaveNoGapInTheImages) {
   ASSERT_EQ(Npics, 1);
   EXPECT_EQ(Info->Title.str(), "mixed.sm4");
   EXPECT_EQ(Info->ImageWidth, 7);
-  EXPECT_EQ(Pixel(Info, 6, 0), 254);
+  EXPECT_EQ(pixel(Info, 6, 0), 254);
   Closeallimagesquietly();
 
   MultiImage[0] = 12;  // the second channel only
@@ -136,21 +136,21 @@ TEST_F(Rhksm4, SpectraAndDeclinedPagesLeaveNoGapInTheImages) {
   other.base = 500;
   f.pages = {spectrum(), img, spectrum(), other, img};
   open("three.sm4", f);
-  EXPECT_TRUE(LogHas("Skip Image#1"));
-  EXPECT_TRUE(LogHas("Skip Image#3"));
+  EXPECT_TRUE(logHas("Skip Image#1"));
+  EXPECT_TRUE(logHas("Skip Image#3"));
   ASSERT_EQ(Npics, 1);
   EXPECT_EQ(Info->Title.str(), "three.sm4");
-  EXPECT_TRUE(Onscreen(Info)) << "the one image of the file comes home";
+  EXPECT_TRUE(onscreen(Info)) << "the one image of the file comes home";
   Closeallimagesquietly();
 
   MultiImage[0] = 1;
   f.pages = {spectrum(), img, other};
   open("stack.sm4", f);
   ASSERT_GE(Npics, 1);
-  PicInfo* first = Images()[0];
+  PicInfo* first = images()[0];
   ASSERT_NE(first->StackInfo, nullptr) << "two image pages after a spectra page make a stack";
   EXPECT_EQ(first->StackInfo->nSlices, 2);
-  EXPECT_TRUE(Onscreen(first));
+  EXPECT_TRUE(onscreen(first));
 }
 
 TEST_F(Rhksm4, VersionsAndPageHeaderLengthsGiveTheirMessages) {
@@ -174,10 +174,10 @@ TEST_F(Rhksm4, VersionsAndPageHeaderLengthsGiveTheirMessages) {
     sm4gen::File f;
     f.signature = c.signature;
     f.pages[0].headerLength = c.headerLength;
-    Clearalerts();
+    alerts().clear();
     Notealerts(int(c.alerts.size()));
     open("v.sm4", f);
-    EXPECT_EQ(Alerts(), c.alerts) << c.signature << " " << c.headerLength;
+    EXPECT_EQ(alerts(), c.alerts) << c.signature << " " << c.headerLength;
     EXPECT_EQ(Npics, 1) << "the page is still read";
     Closeallimagesquietly();
   }
@@ -231,22 +231,22 @@ TEST_F(Rhksm4, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
        -1},
   };
   for (const Case& c : cases) {
-    Clearalerts();
+    alerts().clear();
     Notealerts(int(c.alerts.size()) + 30);
     openBytes("bad.sm4", c.bytes);
     if (c.images >= 0) {
       EXPECT_EQ(Npics, c.images) << c.what;
-      EXPECT_EQ(Alerts(), c.alerts) << c.what;
+      EXPECT_EQ(alerts(), c.alerts) << c.what;
     } else {
       // The entries past the two pages hold no sound records: each is
       // reported and left out, and the two pages still open.
       EXPECT_EQ(Npics, 2) << c.what;
-      ASSERT_GE(Alerts().size(), 2u) << c.what;
-      EXPECT_EQ(Alerts().front(), c.alerts.front()) << c.what;
-      EXPECT_EQ(Alerts().back(), c.alerts.back()) << c.what;
+      ASSERT_GE(alerts().size(), 2u) << c.what;
+      EXPECT_EQ(alerts().front(), c.alerts.front()) << c.what;
+      EXPECT_EQ(alerts().back(), c.alerts.back()) << c.what;
     }
     Closeallimagesquietly();
-    Clearqueue();
+    clearQueue();
   }
 }
 
@@ -333,15 +333,15 @@ TEST_F(Rhksm4, TheSpectraSamplesAreReportedAndDumped) {
       {"rhk_test_iv.SM4", 5, 299, 5, {"DC Current ", std::string("Conductance\0" "2", 13), "THz Current ", "Pump Induced ", "Current "}},
   };
   for (const Sample& s : samples) {
-    const std::string path = Samplepath(s.file);
+    const std::string path = sample(s.file);
     if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
     MultiFails = 0;
-    Clearalerts();
+    alerts().clear();
     Notealerts(1);
     AnswerNextFileDialog(path);
     Fileitem(2);
     EXPECT_EQ(Npics, 0) << s.file;
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No images loaded from file \"" + std::string(s.file) + "\"."});
+    EXPECT_EQ(alerts(), std::vector<std::string>{"No images loaded from file \"" + std::string(s.file) + "\"."});
     EXPECT_EQ(Rhkpagecount, s.pages);
     for (int k = 1; k <= s.pages; ++k) {
       EXPECT_EQ(Rhkpages[k].Datatype, 1) << s.file << " page " << k;

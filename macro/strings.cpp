@@ -11,6 +11,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/records.h"
+#include "macro/commands/foldercommands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "platform/dialogs/dialogs.h"
@@ -131,6 +132,7 @@ Str255 Stringfunction() {
       Getfindercomment();
       return Info->FinderComment;
     case 329: return Getstrfromwindow();
+    case 337: return Getfolderinfomacro();
     default:
       Macroerror("\"GetMacroString\", \"GetSerial\" or \"chr\" expected");
       return Str255();

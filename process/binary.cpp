@@ -10,6 +10,14 @@
 #include "platform/events/events.h"
 #include "process/filter.h"
 #include "text/timing.h"
+#include "text/textwindows.h"
+#include "display/clipboard.h"
+#include "display/pixels.h"
+#include "measure/outlines.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -133,4 +141,42 @@ void Pruneskeleton() {
   Updatepicwindow();
   Killroi();
   Showtime(start, "Prune", Info->PicRect);
+}
+
+void Cleanskeleton() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase) return;
+  Startticks = SInt32(TickCount());
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  // Branch points: more than two steps from white (0) to black (255) round the eight neighbours.
+  constexpr size_t kMaxBranchPoints = 1024;
+  std::vector<Point> branches;
+  std::vector<UInt8> l1(size_t(std::max<SInt32>(w, 1))), l2(l1.size()), l3(l1.size());
+  for (SInt32 y = 1; y < h - 1 && branches.size() < kMaxBranchPoints; ++y) {
+    Getline(0, y - 1, w, l1.data());
+    Getline(0, y, w, l2.data());
+    Getline(0, y + 1, w, l3.data());
+    for (SInt32 x = 1; x < w - 1 && branches.size() < kMaxBranchPoints; ++x) {
+      if (l2[size_t(x)] <= 128) continue;
+      const UInt8 ring[9] = {l1[size_t(x - 1)], l1[size_t(x)], l1[size_t(x + 1)], l2[size_t(x + 1)], l3[size_t(x + 1)],
+                             l3[size_t(x)],     l3[size_t(x - 1)], l2[size_t(x - 1)], l1[size_t(x - 1)]};
+      int steps = 0;
+      for (int k = 0; k < 8; ++k)
+        if (ring[k] == 0 && ring[k + 1] == 255) ++steps;
+      if (steps > 2) branches.push_back(Point{SInt16(y), SInt16(x)});
+    }
+  }
+  SInt32 removed = 0;
+  for (const Point& b : branches) {
+    if (Mygetpixel(b.h, b.v) <= 128) continue;
+    Autooutline(b);
+    if (Info->RoiShowing) {
+      Doclear();
+      Killroi();
+      ++removed;
+    }
+  }
+  Killroi();
+  Showtime(Startticks, "Clean Skeleton", p->PicRect);
+  Sessionlog(Str255(std::to_string(removed) + " objects removed"));
 }

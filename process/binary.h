@@ -20,5 +20,7 @@ void Setbinarycount();
 void Setiterations();
 void Makeskeleton();
 void Pruneskeleton();
+// Removes every skeleton object that has a branch point; logs how many.
+void Cleanskeleton();
 // The thinning table indexed by the neighbour code (entry 255 is 0).
 const SInt16* Skeletontable();

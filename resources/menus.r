@@ -12,7 +12,7 @@ resource 'MENU' 129 {
   title "File"
   item "New…" key "N"
   item "Open…" key "O"
-  item "Browse Folder…"
+  item "Browse..."
   item "Import…"
   separator
   item "Close" key "W"

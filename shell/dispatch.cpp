@@ -5,6 +5,7 @@
 #include "base/closing.h"
 #include "fileio/browse/browsecommands.h"
 #include "fileio/browse/browser.h"
+#include "fileio/browse/numbered.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -154,6 +155,7 @@ void spmRenameFiles(SInt16) { Renamefiles(); }
 void spmChangeFileTypes(SInt16) { Changefiletypes(); }
 void spmBatchConversion(SInt16) { Batchconversion(); }
 void spmSplitFile(SInt16) { Splitmultiimagefile(); }
+void spmBrowseNumbered(SInt16) { Browseomicron(); }
 // The program's items stand at the end of the system's Help menu.
 SInt16 helpItem(SInt16 item) { return Helpmenuh ? SInt16(item - (CountMenuItems(Helpmenuh) - 4)) : 0; }
 void helpBooks(SInt16 item) {
@@ -531,6 +533,7 @@ const Menucommand kCommands[] = {
     {kSpmFilesMenuID, 2, 2, spmChangeFileTypes},
     {kSpmFilesMenuID, 7, 7, spmBatchConversion},
     {kSpmFilesMenuID, 8, 8, spmSplitFile},
+    {kSpmFilesMenuID, 5, 5, spmBrowseNumbered},
     {kFileMenuID, 20, 20, filePrint, somethingToPrint},
     {kEditMenuID, 1, 1, editUndo},
     {kEditMenuID, 4, 4, editCut},

@@ -86,7 +86,7 @@ TEST_F(Dispatch, ItemsWithoutARoutineAreDisabled) {
   Updateallmenus();
   EXPECT_TRUE(enabled(Filemenuh, 22));    // Quit
   EXPECT_TRUE(enabled(Filemenuh, 2));     // Open
-  EXPECT_TRUE(enabled(Filemenuh, 3));     // Browse Folder
+  EXPECT_TRUE(enabled(Filemenuh, 3));     // Browse
   EXPECT_FALSE(enabled(Filemenuh, 7));    // Save: no image or text window
   EXPECT_FALSE(enabled(Filemenuh, 6));    // Close without Option: no plain close yet
   EXPECT_FALSE(enabled(Editmenuh, 14));   // Select All: no image or text window
@@ -111,7 +111,7 @@ TEST_F(Dispatch, QuitFromTheMenuOrThePlatformsQuitCommand) {
 }
 
 TEST_F(Dispatch, EveryChoiceResetsTheOutlineTimeAndUnknownOnesDoNothing) {
-  CancelNextFileDialog();  // Browse Folder's folder chooser
+  drive::Script("dialog click 2\n");  // Cancel in Browse's options
   for (SInt32 result : {(SInt32(kFileMenuID) << 16) | 3, (SInt32(999) << 16) | 1, (SInt32(kEditMenuID) << 16) | 16}) {
     Roiupdatetime = 77;
     Domenucommand(result);

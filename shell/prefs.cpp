@@ -6,6 +6,7 @@
 #include "spm/xycalib.h"
 #include "shell/menubar.h"
 #include "fileio/import/importparams.h"
+#include "fileio/browse/browser.h"
 #include "fileio/open/channels.h"
 #include "measure/calibbar.h"
 #include "measure/compensation.h"
@@ -948,6 +949,9 @@ const std::map<std::string_view, Binding>& bindings() {
       {"BrowseHnumZavo", G(BrowseHnumZavo)},
       {"BrowseWinWidth", G(BrowseWinWidth)},
       {"BrowseWinHeight", G(BrowseWinHeight)},
+      {"BrowseFixedSize", G(BrowseFixedSize)},
+      {"BrowseLabelBelowImage", G(BrowseLabelBelowImage)},
+      {"BrowseLabelComment", G(BrowseLabelComment)},
       {"IgnoreThumbnail", G(IgnoreThumbnail)},
       {"SetZeroJPK", G(SetZeroJPK)},
       {"LineFitOrder", G(LineFitOrder)},

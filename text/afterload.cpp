@@ -16,7 +16,7 @@
 #include "text/comments.h"
 #include "text/logcontext.h"
 
-void Doaftereachimageloaded() {
+void Doaftereachimageloaded(bool sourceFlips) {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   FileSpec = p->SourceFile;
@@ -24,8 +24,8 @@ void Doaftereachimageloaded() {
   else Constructfindercomment();
   Setcomptype();
   const auto inSet = [&](const auto& set) { return p->OrvFormat >= 0 && size_t(p->OrvFormat) < set.size() && set[size_t(p->OrvFormat)]; };
-  if (inSet(Needsvertflip)) Flipimagevert();
-  if (inSet(Needshorizflip)) Flipimagehoriz();
+  if (sourceFlips && inSet(Needsvertflip)) Flipimagevert();
+  if (sourceFlips && inSet(Needshorizflip)) Flipimagehoriz();
   Changedisplayprecision();
   p->Changes = false;
 }

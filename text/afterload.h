@@ -4,8 +4,9 @@
 
 // After every image a reader makes: the Finder comment (read or built), the
 // compensation suffix, the flips the source format needs, the display
-// precision; the image ends unchanged.
-void Doaftereachimageloaded();
+// precision; the image ends unchanged. The program's own files hold their
+// rows as they were shown, so they open without the source format's flips.
+void Doaftereachimageloaded(bool sourceFlips = true);
 // Once after the open command loaded a file (the file is not used): pen
 // colours, the class of unrecognised sources, a LEED I-V stack's energy step.
 void Doautoafterload(const FSSpec& spec);

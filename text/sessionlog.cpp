@@ -183,10 +183,14 @@ void Setslogfilename() {
   if (SLogFSpec.vRefNum == 0 && SLogFSpec.parID == 0 && SLogFSpec.name.empty()) return;
   FSSpec spec = Makefspecinfolder(name, SLogFSpec);
   if (spec.name == kErrorName) return;  // no folder for logs: saved when the user names a file
+  // The folder is looked up once: a folder of many earlier logs is probed
+  // name by name.
+  const SInt16 vol = spec.vRefNum;
+  const SInt32 dir = spec.parID;
   for (int guard = 0; Fileexists(spec) && guard < 10000; ++guard) {
     name = Nextslogname(name);
-    spec = Makefspecinfolder(name, SLogFSpec);
-    if (spec.name == kErrorName) return;
+    if (name.view().find(':') != std::string_view::npos) return;
+    if (OSErr e = FSMakeFSSpec(vol, dir, Str255(name), &spec); e != noErr && e != fnfErr) return;
   }
   t->Title = name;
   if (t->Wptr) SetWTitle(t->Wptr, t->Title);

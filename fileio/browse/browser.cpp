@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/activity.h"
 #include "base/closing.h"
+#include "base/dialogs.h"
+#include "base/pathnames.h"
 #include "base/numbers.h"
 #include "base/companion.h"
 #include "base/filespecs.h"
@@ -28,19 +31,50 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "importers/omicronscala/scala.h"
+#include "platform/events/events.h"
 #include "platform/windows/windows.h"
 #include "stacks/stackservices.h"
 #include "text/comments.h"
 #include "text/folders.h"
 #include "text/logcontext.h"
+#include "text/print.h"
 #include "text/textwindows.h"
 
 namespace {
+
+void printPage();
 
 SInt16 cellWidth() { return SInt16(FixedSize + 4); }
 SInt16 cellHeight() { return SInt16(FixedSize + (BrowseLabelBelowImage ? 14 : 4)); }
 
 SInt16 roundAway(double v) { return SInt16(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+// The thumbnail's outline, lineWidth pixels wide inside r, straight into the
+// page's pixels (as a framed rectangle selection is drawn; no selection, undo
+// or screen update for each of the thousands of frames of a folder).
+void frameRect(PicInfo* p, const Rect& r, SInt16 lineWidth, UInt8 colour) {
+  if (!p || !p->PixelBase) return;
+  const SInt32 top = std::max<SInt32>(r.top, 0), bottom = std::min<SInt32>(r.bottom, p->ImageHeight);
+  const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
+  if (top >= bottom || left >= right) return;
+  const SInt32 w = std::max<SInt16>(lineWidth, 1);
+  for (SInt32 y = top; y < bottom; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
+    if (y < r.top + w || y >= r.bottom - w) {
+      std::memset(row + left, colour, size_t(right - left));
+    } else {
+      for (SInt32 x = left; x < std::min<SInt32>(right, r.left + w); ++x) row[x] = colour;
+      for (SInt32 x = std::max<SInt32>(left, r.right - w); x < right; ++x) row[x] = colour;
+    }
+  }
+  p->Changes = true;
+}
+
+// The record drawn into and cloned from; the windows keep their order until
+// the page is done.
+void current(PicInfo* p) {
+  if (p && p != NoInfo) Info = p;
+}
 
 void activate(PicInfo* p) {
   if (!p || p == NoInfo) return;
@@ -97,11 +131,156 @@ void finish(Run& r, bool completed, SInt16 savedFont, SInt16 savedSize) {
     r.browse->Changes = false;
     Killroi();
     if (completed && r.x == 4 && r.y == 4) Deleteslice();
+    else if (completed && PrintAllImages) printPage();
     Info->Changes = false;
   }
   Browsing = false;
   Showmessage(Str255("Browse ") + Long2str(Numbrrecords - r.startRecords) + " images in" + cr + cr + r.folderName);
   Sessionlog("Browse");
+}
+
+
+// Dialog 2300, the browser's options.
+constexpr SInt16 kBrowseDialog = 2300;
+const SInt16 kThumbSizes[4] = {64, 128, 256, 512};
+
+void showBrowseFolder(DialogPtr d) {
+  const bool chosen = BrFolderSpec.vRefNum != 0;
+  Setnmdlogtext(d, 33, chosen ? Abbrevpathname(BrFolderSpec, true, 56) : Str255("<< No Folder Selected >>"));
+  Setnmdlogcontitle(d, 3, chosen ? "Change Folder" : "Select Folder");
+  if (chosen) Enablenmdlogcon(d, 1);
+  else Disablenmdlogcon(d, 1);
+}
+
+// The window size and the counts with automatic sizing.
+void calcBrowseCells() {
+  BrowseWnumZavo = SInt16((Screenwidth - Picbaseleft) / cellWidth());
+  BrowseHnumZavo = SInt16((Screenheight - Picbasetop) / cellHeight());
+  BrowseWinWidth = SInt16(BrowseWnumZavo * cellWidth() + 4);
+  BrowseWinHeight = SInt16(BrowseHnumZavo * cellHeight() + 4);
+}
+
+void setBrowseControls(DialogPtr d) {
+  for (SInt16 i = 0; i < 4; ++i) Setnmdlogcontrol(d, SInt16(8 + i), FixedSize == kThumbSizes[i]);
+  Setnmdlogcontrol(d, 13, BrowseWinAutoSize);
+  Setnmdlogcontrol(d, 14, !BrowseWinAutoSize);
+  // The sizes are only shown while the screen decides them.
+  for (SInt16 i = 15; i <= 18; ++i)
+    Changenmdlogitemtype(d, i, BrowseWinAutoSize ? kStaticTextDialogItem : kEditTextDialogItem);
+  Setnmdlognum(d, 15, BrowseWinWidth);
+  Setnmdlognum(d, 16, BrowseWinHeight);
+  Setnmdlognum(d, 17, BrowseWnumZavo);
+  Setnmdlognum(d, 18, BrowseHnumZavo);
+  Setnmdlogcontrol(d, 24, !BrowseLabelComment);
+  Setnmdlogcontrol(d, 25, BrowseLabelComment);
+  Setnmdlogcontrol(d, 26, !BrowseLabelBelowImage);
+  Setnmdlogcontrol(d, 27, BrowseLabelBelowImage);
+  Setnmdlogcontrol(d, 29, SkipFirst);
+  Setnmdlogcontrol(d, 31, PrintAllImages);
+}
+
+void resize() {
+  if (BrowseWinAutoSize) calcBrowseCells();
+  else Sizebrowsewindow();
+}
+void recount() {
+  if (BrowseWinAutoSize) calcBrowseCells();
+  else Countbrowsecells();
+}
+
+// One showing of the dialog; the item that closed it (1, 2 or 3).
+SInt16 browseOptionsBox() {
+  Displaydialog(kBrowseDialog);
+  DialogPtr d = Dlogref;
+  if (!d) return 2;
+  BrowseFixedSize = true;
+  const SInt16 across = BrowseWnumZavo, down = BrowseHnumZavo;
+  showBrowseFolder(d);
+  HideDialogItem(d, 30);
+  if (SkipFirst) {
+    ShowDialogItem(d, 30);
+    Setnmdlognum(d, 30, Numtoskip);
+  }
+  resize();
+  recount();
+  SInt16 item = 0;
+  for (;;) {
+    setBrowseControls(d);
+    ModalDialog(Filterproc, &Itemhit);
+    item = Itemhit;
+    if (item >= 8 && item <= 11) {
+      FixedSize = kThumbSizes[item - 8];
+      recount();
+    } else if (item == 13 || item == 14) {
+      BrowseWinAutoSize = item == 13;
+      resize();
+    } else if ((item == 15 || item == 16) && !BrowseWinAutoSize) {
+      const SInt32 v = Limit(Getdnum(d, item), 0, 16382);
+      (item == 15 ? BrowseWinWidth : BrowseWinHeight) = SInt16(v);
+      Countbrowsecells();
+    } else if ((item == 17 || item == 18) && !BrowseWinAutoSize) {
+      const SInt32 v = Limit(Getdnum(d, item), 0, 128);
+      (item == 17 ? BrowseWnumZavo : BrowseHnumZavo) = SInt16(v);
+      Sizebrowsewindow();
+    } else if (item == 24 || item == 25) {
+      // Each radio button sets its own choice (a second click on it changes nothing).
+      BrowseLabelComment = item == 25;
+    } else if (item == 26 || item == 27) {
+      BrowseLabelBelowImage = item == 27;
+      resize();
+    } else if (item == 29) {
+      SkipFirst = !SkipFirst;
+      if (SkipFirst) {
+        ShowDialogItem(d, 30);
+        Setnmdlognum(d, 30, Numtoskip);
+        SelectDialogItemText(d, 30, 0, 32767);
+      } else {
+        HideDialogItem(d, 30);
+      }
+    } else if (item == 30) {
+      Numtoskip = SInt16(Limit(Getdnum(d, 30), 0, 32767));
+    } else if (item == 31) {
+      PrintAllImages = !PrintAllImages;
+      if (PrintAllImages) Dopagesetup();
+    } else if (item == 33) {
+      item = 3;
+    } else if (item == 39) {
+      Dohelpbutton();
+    }
+    if (item == 1 || item == 2 || item == 3) break;
+  }
+  if (item == 1 && SkipFirst) Numtoskip = SInt16(Limit(Getdnum(d, 30), 0, 32767));
+  if (item == 2) {
+    BrowseWnumZavo = across;
+    BrowseHnumZavo = down;
+    BrowseWinWidth = BrowseWinHeight = 0;
+  }
+  if (item == 3 || (item == 1 && BrFolderSpec.vRefNum == 0)) SkipFirst = false;
+  Dismissdialog();
+  return item;
+}
+
+// The options until the user browses (1) or cancels (2). A cancelled folder
+// chooser keeps the folder chosen before.
+SInt16 getBrowseOptions() {
+  for (;;) {
+    SInt16 result = browseOptionsBox();
+    const bool choose = result == 3 || (result == 1 && BrFolderSpec.vRefNum == 0);
+    if (choose) {
+      Navservwintitle = "Select Browse Folder";
+      FSSpec chosen;
+      const bool ok = Navservchoosefolder(chosen);
+      Navservwintitle = "";
+      if (ok) BrFolderSpec = chosen;
+      else if (result == 1) result = 2;
+    }
+    if (result == 1 || result == 2) return result;
+  }
+}
+
+void printPage() {
+  Whattoprint = 1;
+  Print(false);
 }
 
 }  // namespace
@@ -131,22 +310,9 @@ void Browseorv() {
     }
     BrFolderSpec = Getfolderspec(Browseorvh[size_t(oldPos)].Fspec);
   }
-  if (!NoBrowseDlog && !reselect) {
-    // A cancelled chooser ends the run and keeps the folder that was chosen before.
-    Navservwintitle = "Select Browse Folder";
-    FSSpec chosen;
-    const bool ok = Navservchoosefolder(chosen);
-    Navservwintitle = "";
-    if (!ok) return;
-    BrFolderSpec = chosen;
-  }
+  if (!NoBrowseDlog && getBrowseOptions() != 1) return;
   if (BrFolderSpec.vRefNum == 0) return;
-  if (BrowseWinAutoSize) {
-    BrowseWnumZavo = SInt16((Screenwidth - Picbaseleft) / cellWidth());
-    BrowseHnumZavo = SInt16((Screenheight - Picbasetop) / cellHeight());
-    BrowseWinWidth = SInt16(BrowseWnumZavo * cellWidth() + 4);
-    BrowseWinHeight = SInt16(BrowseHnumZavo * cellHeight() + 4);
-  }
+  if (BrowseWinAutoSize) calcBrowseCells();
   if (BrowseWinWidth < 128 || BrowseWinHeight < 128) Sizebrowsewindow();
 
   Run r;
@@ -194,6 +360,7 @@ void Browseorv() {
   Numbrslices = 0;
   Openprogressbox("Making thumbnails", true);
 
+  UInt32 shownAt = TickCount() - 6;
   bool done = false;
   while (!done) {
     ++Numbrslices;
@@ -204,7 +371,7 @@ void Browseorv() {
         return;
       }
     }
-    activate(DummyInfo);
+    current(DummyInfo);
     r.x = 4;
     r.y = 4;
     SInt16 rowHeight = 0;
@@ -216,7 +383,11 @@ void Browseorv() {
       if (candidate(d)) {
         FileSpec = d.Fspec;
         Messagestr = Str255("Browsing image") + cr + "\"" + d.Fspec.name + "\"";
-        Showmessage(Messagestr);
+        // The name is shown about ten times a second: more is more than anyone reads.
+        if (TickCount() - shownAt >= 6) {
+          Showmessage(Messagestr);
+          shownAt = TickCount();
+        }
         const SInt16 before = Npics;
         ImageIsLoaded = false;
         ORVwindow = true;
@@ -247,7 +418,7 @@ void Browseorv() {
           const Str255 label = BrowseLabelComment ? img->FileComment : Str255(d.Fspec.name);
           Textstr = Str255(std::string(label.view().substr(0, size_t(std::max<SInt16>(0, n)))));
           Getridofwindow(img);
-          activate(r.browse);
+          current(r.browse);
           if (!full) {
             if (selected) {
               if (BrowseLabelBelowImage) {
@@ -267,7 +438,7 @@ void Browseorv() {
             rec.Fspec = d.Fspec;
             if (selected) {
               rec.Ignore = false;
-              Drawframerect(Point{thumb.top, thumb.left}, Point{thumb.bottom, thumb.right}, frameColour);
+              frameRect(r.browse, thumb, Linewidth, UInt8(frameColour));
               rec.R = thumb;
               InsetRect(&rec.R, -2, -2);
               r.x = SInt16(r.x + w + 4);
@@ -286,7 +457,7 @@ void Browseorv() {
               return;
             }
           }
-          activate(DummyInfo);
+          current(DummyInfo);
         }
       }
       if (Commandperiod()) {
@@ -299,6 +470,7 @@ void Browseorv() {
     activate(r.browse);
     Updatepicwindow();
     if (r.entry >= count) done = true;
+    else if (PrintAllImages) printPage();
   }
   finish(r, true, savedFont, savedSize);
 }

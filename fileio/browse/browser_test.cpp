@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/closing.h"
 #include "base/keys.h"
@@ -22,6 +23,7 @@
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/printing/printing.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/testing/start.h"
@@ -44,8 +46,11 @@ class Browser : public FileioTest {
     std::ofstream(Path(name + "/notes.txt")) << "notes\n";
     return Path(name);
   }
-  void Browse(const std::string& folder) {
+  // File > Browse: the options dialog, its Select Folder with the folder,
+  // the options given (script lines), then Browse.
+  void Browse(const std::string& folder, const std::string& options = "") {
     AnswerNextFileDialog(folder);
+    drive::Script("dialog click 3\n" + options + "dialog click 1\n");
     Fileitem(3);
   }
   // The global point of an image pixel of the active window.
@@ -92,22 +97,52 @@ TEST_F(Browser, AFolderBecomesAPageOfFramedThumbnailsWithARecordEach) {
 TEST_F(Browser, ThumbnailsThatDoNotFitStartTheNextPageAndASkipCountPastTheEndReadsNothing) {
   const std::string folder = MakeFolder("Many", 3, 512, 512);
   Numbrrecords = 0;
-  BrowseWinAutoSize = false;
-  BrowseWinWidth = 136;   // one thumbnail a page
-  BrowseWinHeight = 150;
-  Browse(folder);
+  // One thumbnail a page: a window of the size given, 136 x 150.
+  Browse(folder, "dialog click 14\ndialog type 15 136\ndialog type 16 150\n");
+  EXPECT_EQ(Info->ImageWidth, 136);
+  EXPECT_EQ(Info->ImageHeight, 150);
   ASSERT_EQ(Numbrrecords, 3);
   ASSERT_NE(Info->StackInfo, nullptr);
   EXPECT_EQ(Info->StackInfo->nSlices, 3);
   EXPECT_EQ(Browseorvh[2].Slice, 3);
   // The skip count at the listing's end: an empty page and no record.
-  SkipFirst = true;
-  Numtoskip = 400;
-  Browse(folder);
+  Browse(folder, "dialog click 29\ndialog type 30 400\n");
+  EXPECT_TRUE(SkipFirst);
   EXPECT_EQ(Numbrrecords, 3);
   EXPECT_EQ(Npics, 2);
-  SkipFirst = false;
-  BrowseWinAutoSize = true;
+}
+
+TEST_F(Browser, LabelsBelowTheImagesMakeTallerCellsAndEachRadioButtonSetsItsChoice) {
+  const std::string folder = MakeFolder("Labels", 2, 64, 48);
+  Browse(folder, "dialog click 27\ndialog click 27\ndialog click 25\n");
+  EXPECT_TRUE(BrowseLabelBelowImage);
+  EXPECT_TRUE(BrowseLabelComment);
+  const SInt16 down = SInt16((Screenheight - Picbasetop) / 142);
+  EXPECT_EQ(Info->ImageHeight, down * 142 + 4);
+  Browse(folder, "dialog click 26\ndialog click 24\n");
+  EXPECT_FALSE(BrowseLabelBelowImage);
+  EXPECT_FALSE(BrowseLabelComment);
+}
+
+std::vector<std::string> printed;
+
+TEST_F(Browser, PrintEveryPagePrintsEachFullPageAndTheLastWithoutAsking) {
+  const std::string folder = MakeFolder("Pages", 3, 512, 512);
+  fs::create_directory(Path("pdf"));
+  PMSetDefaultPDFFolder(Path("pdf"));
+  printed.clear();
+  PMSetDocumentReport([](const std::string& job, const std::string&) { printed.push_back(job); });
+  // One thumbnail a page; Print every page asks for the page setup once.
+  Browse(folder, "dialog click 14\ndialog type 15 136\ndialog type 16 150\ndialog click 31\ndialog click 1\n");
+  PMSetDocumentReport(nullptr);
+  PMSetDefaultPDFFolder(std::string());
+  ASSERT_NE(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->StackInfo->nSlices, 3);
+  EXPECT_EQ(printed.size(), 3u);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  // The next run starts with printing off again.
+  Browse(folder);
+  EXPECT_FALSE(PrintAllImages);
 }
 
 TEST_F(Browser, ACancelledChooserKeepsTheFolderAndMakesNoWindow) {
@@ -116,6 +151,7 @@ TEST_F(Browser, ACancelledChooserKeepsTheFolderAndMakesNoWindow) {
   const FSSpec before = BrFolderSpec;
   const SInt16 pics = Npics;
   CancelNextFileDialog();
+  drive::Script("dialog click 3\ndialog click 2\n");
   Fileitem(3);
   EXPECT_EQ(Npics, pics);
   EXPECT_EQ(BrFolderSpec.vRefNum, before.vRefNum);

@@ -526,8 +526,10 @@ bool Doopen(FSSpec spec) {
   MostRecFSpec = FileSpec;
   Info->SourceFile = FileSpec;
   // The instrument readers finish each image through their calibration,
-  // which runs the after-load steps; the other kinds get them here.
-  if (image) Doaftereachimageloaded();
+  // which runs the after-load steps; the other kinds get them here. Their
+  // rows were saved as shown: flipping them again for the instrument format
+  // they came from would turn a reopened scan upside down.
+  if (image) Doaftereachimageloaded(false);
   Checkunits();
   if (OpeningRGB) {
     Sessionlog("Load RGB TIFF");

@@ -87,7 +87,10 @@ Str255 Getfolderinfo(SInt16& count, const Str255& types) {
     FileSpec = Sortdirrec[size_t(i)].Fspec;
     if (typeInList(Getfiletype(FileSpec), list)) ++count;
   }
-  return Fullpathname(Getfolderspec(CurrentFSpec), false);
+  // The folder as a macro names files: its path with a closing slash.
+  const std::string folder = DirIDToPath(CurrentFSpec.vRefNum, CurrentFSpec.parID);
+  if (folder.empty()) return Str255(kNoFolder);
+  return Str255(Utf8ToMacRoman(folder == "/" ? folder : folder + "/"));
 }
 
 bool Openfirstfile(const Str255& types) {

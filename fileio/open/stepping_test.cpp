@@ -77,7 +77,7 @@ TEST_F(Stepping, MacroFormsCountUpperCaseTypesStopOnAZeroStepAndCancelCleanly) {
   SInt16 count = 0;
   const Str255 path = Getfolderinfo(count, "TIFF");
   EXPECT_EQ(count, 3);
-  EXPECT_NE(path.str(), "<< No folder selected >>");
+  EXPECT_EQ(path.str(), std::string(dir_) + "/");
   Getfolderinfo(count, "all");
   EXPECT_EQ(count, 3);
   EXPECT_FALSE(Opennextfile(0, "All"));  // a zero step opens nothing and returns

@@ -1,10 +1,13 @@
-// The state the reader tests start from and what they look at: start-up's
-// program with load-time compensation off (it levels the data), the
+// The one fixture of the instrument-reader tests: the state they start from
+// and what they look at. Start-up's program with load-time compensation off
+// (it levels the data, and the peer's readings are of the raw values), the
 // channel choice "all", the session log kept in memory, the text of every
-// alert answered, File > Open of a file of bytes, and the samples folder.
+// alert answered, File > Open of a file of bytes or of a sample, and the
+// samples folder. Readerdefaultstest starts from the built-in settings.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +29,9 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/windows/windows.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
+#include "shell/testing/start.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
@@ -56,6 +62,10 @@ class Readertest : public FileioTest {
  protected:
   void SetUp() override {
     FileioTest::SetUp();
+    resetState();
+  }
+  // What every reader test starts from, past the fixture's own set-up.
+  void resetState() {
     MultiImage[0] = 1;
     MultiFails = 0;
     AutoStackSPM = false;
@@ -70,6 +80,7 @@ class Readertest : public FileioTest {
     Saveslogtoarray = false;
     Slogindex = 0;
     MultiImage[0] = 1;
+    AutoStackSPM = false;
     drive::Headless().clear();
     FileioTest::TearDown();
   }
@@ -87,6 +98,13 @@ class Readertest : public FileioTest {
     Fileitem(2);
     drive::Headless().clear();
   }
+  // File > Open of a sample of ../shared/samples; false when it is absent.
+  bool openSample(const std::string& name, int alerts = 0) {
+    const std::string path = sample(name);
+    if (path.empty()) return false;
+    openPath(path, alerts);
+    return true;
+  }
   // A sample of the shared folder copied into the test's folder; empty when
   // there are no samples beside the source tree.
   std::string sample(const std::string& name) {
@@ -97,6 +115,9 @@ class Readertest : public FileioTest {
   }
 
  public:
+  static void Notealerts(int n) { readertest::Notealerts(n); }
+  static std::vector<std::string>& alerts() { return gAlerts; }
+  static void clearQueue() { drive::Headless().clear(); }
   static std::vector<PicInfo*> images() {
     std::vector<PicInfo*> out;
     for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
@@ -107,10 +128,38 @@ class Readertest : public FileioTest {
       if (Slogarray[size_t(i)].str().find(text) != std::string::npos) return true;
     return false;
   }
+  static int logCount(const std::string& text) {
+    int n = 0;
+    for (SInt16 i = 1; i <= Slogindex; ++i)
+      if (Slogarray[size_t(i)].str().find(text) != std::string::npos) ++n;
+    return n;
+  }
+  // An alert answered since the last open showed a text holding this one.
   static bool alerted(const std::string& text) {
     for (const std::string& a : gAlerts)
-      if (a == text) return true;
+      if (a.find(text) != std::string::npos) return true;
     return false;
+  }
+  // The window lies on the screen (readers make theirs off screen first).
+  static bool onscreen(const PicInfo* p) {
+    Rect r;
+    if (!p->Wptr || GetWindowBounds(p->Wptr, kWindowContentRgn, &r) != noErr) return false;
+    return r.left > -1000 && r.top > -1000;
+  }
+  // The lines of a text window, split at its returns.
+  static std::vector<std::string> textlines(const Textinforec* t) {
+    std::vector<std::string> out;
+    if (!t || !t->hTE) return out;
+    const TERec& te = **t->hTE;
+    const std::string text(*te.hText, size_t(te.teLength));
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\r') {
+        out.push_back(text.substr(start, i - start));
+        start = i + 1;
+      }
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
   }
   static UInt8 pixel(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
   // The calibrated span from the lowest grey level (254) to the highest (1).
@@ -124,6 +173,53 @@ class Readertest : public FileioTest {
     Info = p;
     Generatevalues();
     return Cvalue[pixel(p, x, y)];
+  }
+  // The calibrated values of the darkest and lightest grey levels of p: the
+  // highest and lowest sample.
+  static double highest(PicInfo* p) {
+    Info = p;
+    Generatevalues();
+    return Cvalue[1];
+  }
+  static double lowest(PicInfo* p) {
+    Info = p;
+    Generatevalues();
+    return Cvalue[254];
+  }
+  // The open chooses a convenient unit (pm for small heights, mV for small
+  // voltages): values in SI units, and the SI unit of a unit.
+  static double siFactor(const std::string& u) {
+    static const std::pair<const char*, double> k[] = {
+        {"pm", 1e-12}, {"nm", 1e-9}, {"\xB5m", 1e-6}, {"mm", 1e-3}, {"\x81", 1e-10}, {"m", 1},
+        {"mV", 1e-3},  {"V", 1},     {"pA", 1e-12},   {"nA", 1e-9}, {"\xB5" "A", 1e-6}, {"A", 1}};
+    for (const auto& [name, f] : k)
+      if (u == name) return f;
+    return 1;
+  }
+  static std::string siUnit(const std::string& u) {
+    if (siFactor(u) == 1) return u;
+    if (u == "\x81") return "m";
+    return std::string(1, u.back());
+  }
+  static double lowestSI(PicInfo* p) { return lowest(p) * siFactor(p->ZUnit.str()); }
+  static double highestSI(PicInfo* p) { return highest(p) * siFactor(p->ZUnit.str()); }
+};
+
+// The same from the built-in settings: an earlier test of the program may
+// have recorded preferences (a default colour table, a display map) that
+// change the pixels a reader leaves; the preferences keep the template's
+// table too.
+class Readerdefaultstest : public Readertest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    Initnoinfo();
+    Initnoinfoorvdefaults();
+    Setdefaultsettings();
+    Savesettings();
+    Stopprogram();
+    Startprogram();
+    Readertest::resetState();
   }
 };
 

@@ -14,6 +14,11 @@ bool Plotcommand();       // 3-D plots, projection, surface plot, plug-in hooks
 void Resetplotcommands();  // a run starts with no projection settings given
 bool Analysiscommand();   // the image analyses: differential, Hough, size distribution, correlation
 bool Videocommand();     // live video: capture, averaging, movies
+bool Processcommand();   // filters, transforms, image math, paste modes, thresholds, colour tables
+bool Measurecommand();   // results, measurement options, particles, calibration, histograms
+bool Stackcommand();     // slices, averaging, profile plots and their settings, video settings, live paste
+bool Addedcommand();     // added procedures of processing, calibration and scanning-probe commands
+double Lineshiftfunction();  // calclineshif(row1, row2)
 
 // Readers in the conventions every procedure shares.
 SInt32 Getbyteargument();                   // an integer that must lie in 0..255

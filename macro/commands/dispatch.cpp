@@ -185,6 +185,7 @@ void runProcedure(const std::string& name) {
   if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
       directCommand())
     return;
+  if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand()) return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 

@@ -18,6 +18,7 @@
 #include "display/stackinfo.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
+#include "macro/commands/foldercommands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "measure/calibration.h"
@@ -241,8 +242,10 @@ double Numericfunction() {
     }
     case 236: return keysDown();
     case 241: return getQuery();
+    case 341: return Lineshiftfunction();
     default: break;
   }
+  if (double v = 0; Folderfunction(v)) return v;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVfunctionT : FunctionT);
   return 0;
 }

@@ -93,6 +93,25 @@ std::vector<Item> ListFolder(const std::string& dir) {
   return items;
 }
 
+// How many items ListFolder would give, without naming each: a folder's
+// count is asked for every time a file is named in it, and naming the items
+// of a large folder each time made that quadratic.
+size_t CountFolderItems(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(std::move(n));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  size_t n = 0;
+  for (const std::string& name : names)
+    if (!(IsForkName(name) && std::binary_search(names.begin(), names.end(), name.substr(2)))) ++n;
+  return n;
+}
+
 // One folder's listing is kept while the program walks it by index.
 struct ListCache {
   std::string dir;
@@ -139,7 +158,7 @@ OSErr FillCatInfo(CatInfoFields& pb, const std::string& path, const Str63& name,
     pb.ioFlFndrInfo = FInfo();
     if (!disk.empty() && disk[0] == '.') pb.ioFlFndrInfo.fdFlags |= kIsInvisible;
     pb.ioDrDirID = DirIDFromPath(path);
-    size_t n = ListFolder(path).size();
+    size_t n = CountFolderItems(path);
     pb.ioDrNmFls = UInt16(n > 65535 ? 65535 : n);
     pb.ioFlLgLen = 0;
     pb.ioFlRLgLen = 0;

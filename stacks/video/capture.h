@@ -76,3 +76,7 @@ void Dovideocontrol(SInt16 item);
 void Setoffset(SInt16& offset, SInt16& gain);
 void Setgain(SInt16& gain);
 // Updatevideocontrol: stacks/stackservices.h.
+// The offset and gain fields (items 12 and 13) of an open Video Control dialog, three digits each.
+void Showoffsetandgain(SInt16 offset, SInt16 gain);
+// Stops capture and waits for the trigger: a click (Command-period stops a macro instead).
+void Waitfortrigger();

@@ -1,6 +1,11 @@
 // The digitiser options (frame source, colour mode, size, standard, input)
 // and the Video Control settings with their refusals.
 #include <algorithm>
+#include <cstdio>
+
+#include "base/keys.h"
+#include "base/ports.h"
+#include "platform/events/events.h"
 
 #include "base/closing.h"
 #include "base/dialogs.h"
@@ -122,4 +127,29 @@ void Dovideocontrol(SInt16 item) {
     default: break;
   }
   if (FramesToAverage < 2) FramesToAverage = 2;
+}
+
+void Showoffsetandgain(SInt16 offset, SInt16 gain) {
+  if (!Videocontrol) return;
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", int(std::clamp<SInt16>(offset, 0, 999)));
+  Setdstring(Videocontrol, 12, text);
+  std::snprintf(text, sizeof text, "%03d", int(std::clamp<SInt16>(gain, 0, 999)));
+  Setdstring(Videocontrol, 13, text);
+}
+
+void Waitfortrigger() {
+  Stopdigitizing();
+  Showwatch();
+  // The trigger is a click (taken here, so it acts no further); Command-period gives up waiting.
+  while (StillDown()) {
+  }
+  EventRecord e;
+  while (!GetNextEvent(mDownMask, &e)) {
+    if (Commandperiod()) {
+      Abortmacro();
+      break;
+    }
+  }
+  InitCursor();
 }

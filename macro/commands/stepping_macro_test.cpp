@@ -1,0 +1,74 @@
+// The folder-stepping functions of macros, run from a loaded macro as a
+// person would: the folder's path and count, the next, previous and first
+// image file of the folder of the image in front.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fileio/testing/tiffgen.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/shell.h"
+#include "shell/testing/start.h"
+#include "text/textwindows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(MacroStepping, ListsTheFolderAndOpensItsFilesInTurn) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::temp_directory_path() / ("orvane-stepping-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  tiffgen::Plain p;
+  p.width = 16;
+  p.height = 12;
+  const std::vector<UInt8> file = tiffgen::Make(p);
+  for (int k = 1; k <= 3; ++k)
+    std::ofstream(dir / ("scan" + std::to_string(k) + ".tif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  std::ofstream(dir / "notes.txt") << "not a scan\n";
+  const fs::path macros = dir / "step.txt";
+  std::ofstream(macros, std::ios::binary)
+      << "macro 'Step Folder [s]';\n"
+         "var n, k, first, prev: integer; path, t: string;\n"
+         "begin\n"
+         "  open('" + (dir / "scan1.tif").string() + "');\n"
+         "  path := getfolderinf('tiff', n);\n"
+         "  k := 1;\n"
+         "  while opennextfile('tiff') do k := k + 1;\n"
+         "  t := windowtitle;\n"
+         "  first := openfirstfil('all');\n"
+         "  prev := openprevfile('tiff');\n"
+         "  newtextwindo('Summary', 300, 200);\n"
+         "  writeln(n:1, ' files, ', k:1, ' opened, last ', t, ', first ', first:1, ', before it ', prev:1);\n"
+         "  writeln(path)\n"
+         "end;\n";
+  std::string summary;
+  RegisterScriptVerb("look", [&](const ScriptVerbCall&) -> std::string {
+    if (TextInfo && TextInfo->hTE) {
+      summary.assign(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+      for (char& ch : summary)
+        if (ch == '\r') ch = '\n';
+    }
+    return "";
+  });
+  drive::Script("menu Macros > Load Macros...\n"
+                "file \"" + macros.string() + "\"\n"
+                "menu Macros > Step Folder [s]\n"
+                "look\n"
+                "quit\n"
+                "dialog click 3\n");
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("look");
+  EXPECT_EQ(summary, "3 files, 3 opened, last scan3.tif, first 1, before it 0\n" + dir.string() + "/\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
