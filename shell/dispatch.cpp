@@ -707,6 +707,7 @@ const Menucommand kCommands[] = {
     {kSpmCompMenuID, 5, 7, spmCompItem, hasImage},
     {kSpmCompMenuID, 9, 9, spmCompItem, hasImage},
     {kSpmSpectraMenuID, 1, 1, Dospectramenu},
+    {kSpmSpectraMenuID, 2, 2, Dospectramenu},
     {kSpmSpectraMenuID, 3, 3, Dospectramenu},
     {kSpmSpectraMenuID, 5, 6, Dospectramenu},
     {kSpmSpectraMenuID, 8, 9, Dospectramenu},

@@ -212,6 +212,10 @@ bool singleKey(UInt8 keyCode) {
         Setnewcolor();
         return false;
       }
+      if (frontIsImage() && Info->hasSPS && Info->SPSloaded) {
+        Showspsrgn();
+        return false;
+      }
       return true;
     case kVK_Tab:
       if (frontIsImage()) Tabthroughcts();
