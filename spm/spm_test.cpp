@@ -764,7 +764,7 @@ TEST_F(SpmTest, CompensationOutputIsPinnedOnImagesAndSelectionsAtEachBorder) {
 
 namespace {
 
-// Larger images of five kinds, widths that are no multiple of any vector
+// Larger images of seven kinds, widths that are no multiple of any vector
 // width, and the selections and keys that change which pixels set the range:
 // none, a rectangle at the right and bottom (alone, with Option, with Shift),
 // and for the line fits an oval and a straight line.
@@ -780,6 +780,9 @@ TEST_F(SpmTest, CompensationOutputIsPinnedOnLargerImagesOfEveryKind) {
       [](SInt32, SInt32) { return 77; },
       [](SInt32 x, SInt32) { return x % 2 ? 255 : 0; },
       [&](SInt32 x, SInt32 y) { return (y % 7) * 30 + x / 16 + SInt32(hashed(x, y) % 5); },
+      // Ranges of 110 and 198 levels, whose tables break their ties both ways.
+      [](SInt32 x, SInt32) { return x % 111; },
+      [](SInt32 x, SInt32 y) { return 20 + (x + y) % 199; },
   };
   enum Sel { kNone, kRect, kRectOption, kRectShift, kOval, kLine };
   std::string got;
