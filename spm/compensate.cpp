@@ -410,6 +410,10 @@ void Compensateeightbit() {
     if (needProgress && y % 64 == 0)
       Updateprogressbar(SInt16(std::min<SInt32>(y / 2, 32767)), SInt16(std::min<SInt32>(bottom, 32767)));
     const UInt8* a = row(y);
+    if (y + 16 <= bottom) {  // two pixels a row, each row on its own page: ask ahead
+      __builtin_prefetch(row(y + 16) + left);
+      __builtin_prefetch(row(y + 16) + right);
+    }
     if (Point3comp)
       for (int k = 1; k <= 3; ++k)
         if (Click[k].v == y && Click[k].h >= 0 && Click[k].h < W) Click[k].value = a[Click[k].h];
