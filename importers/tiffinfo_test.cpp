@@ -235,8 +235,12 @@ TEST_F(Tiffinfo, JeolSpmBlock) {
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->ZUnit.str(), m.unit) << int(m.mode);
     EXPECT_EQ(q->ImageClass, m.imageClass) << int(m.mode);
-    if (m.bias > 10) EXPECT_EQ(q->Instrument.Bias, 0);
-    if (m.message) EXPECT_TRUE(alerted("Error reading SPM imaging mode from file \"mode.tif\".")) << gAlerts.size();
+    if (m.bias > 10) {
+      EXPECT_EQ(q->Instrument.Bias, 0);
+    }
+    if (m.message) {
+      EXPECT_TRUE(alerted("Error reading SPM imaging mode from file \"mode.tif\".")) << gAlerts.size();
+    }
     closeAll();
   }
 }

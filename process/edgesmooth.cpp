@@ -12,6 +12,7 @@
 #include "measure/distributions.h"
 #include "platform/events/events.h"
 #include "process/copies.h"
+#include "process/hotloops.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 
@@ -20,13 +21,79 @@ SInt32 Epsilonsize(SInt32 n) {
   return std::clamp<SInt32>(n, 3, 63);
 }
 
+namespace {
+
+// The pixels of one window row above each pixel's threshold, counted and
+// summed for a whole row of pixels at once, so that the loop vectorises;
+// windows up to 15 x 15 keep their sums in 16 bits (225 x 255 < 65536).
+template <class Sum>
+inline void addaboveof(const UInt8* row, const UInt8* t, UInt16* upn, Sum* ups, SInt32 n) {
+  for (SInt32 i = 0; i < n; ++i) {
+    const Sum v = row[i];
+    const bool above = row[i] > t[i];
+    upn[i] = UInt16(upn[i] + above);
+    ups[i] = Sum(ups[i] + (above ? v : Sum(0)));
+  }
+}
+ORV_HOT void addabove(const UInt8* row, const UInt8* t, UInt16* upn, UInt16* ups, SInt32 n) {
+  addaboveof(row, t, upn, ups, n);
+}
+ORV_HOT void addabove(const UInt8* row, const UInt8* t, UInt16* upn, UInt32* ups, SInt32 n) {
+  addaboveof(row, t, upn, ups, n);
+}
+
+template <class Sum>
+inline void classmeansof(const SInt32* sum, const UInt16* upn, const Sum* ups, UInt8* out, SInt32 n, SInt32 area) {
+  for (SInt32 i = 0; i < n; ++i) {
+    const SInt32 un = upn[i], us = SInt32(ups[i]);
+    const SInt32 ln = area - un, ls = sum[i] - us;
+    const bool up = un > ln;
+    const SInt32 c = up ? un : ln, s2 = up ? us : ls;
+    // floor((2s + c) / 2c), the class mean rounded half up; the quotient is
+    // at least 1 / 2c from the next integer, far more than float rounding.
+    out[i] = UInt8(SInt32(float(2 * s2 + c) / float(2 * c)));
+  }
+}
+ORV_HOT void classmeans(const SInt32* sum, const UInt16* upn, const UInt16* ups, UInt8* out, SInt32 n, SInt32 area) {
+  classmeansof(sum, upn, ups, out, n, area);
+}
+ORV_HOT void classmeans(const SInt32* sum, const UInt16* upn, const UInt32* ups, UInt8* out, SInt32 n, SInt32 area) {
+  classmeansof(sum, upn, ups, out, n, area);
+}
+
+// A pixel lies above the window mean exactly when it exceeds the floor of
+// sum / n², the integers of the real comparison. The float quotient floors
+// to it: sums stay below 2^24 and a fraction is at least 1 / n² from the
+// next integer.
+ORV_HOT void thresholds(const SInt32* sum, UInt8* thr, SInt32 n, SInt32 area) {
+  const float a = float(area);
+  for (SInt32 i = 0; i < n; ++i) thr[i] = UInt8(SInt32(float(sum[i]) / a));
+}
+
+// One row's classes: every window row's pixels against the thresholds.
+template <class Sum>
+void classrow(const UInt8* src, SInt32 sb, SInt32 y, SInt32 r, SInt32 n, const std::vector<SInt32>& sum,
+              const std::vector<UInt8>& thr, std::vector<UInt16>& upn, std::vector<Sum>& ups, UInt8* out,
+              SInt32 cols) {
+  std::fill(upn.begin(), upn.end(), 0);
+  std::fill(ups.begin(), ups.end(), 0);
+  for (SInt32 j = -r; j <= r; ++j)
+    for (SInt32 k = 0; k < n; ++k) addabove(src + (y + j) * sb + k, thr.data(), upn.data(), ups.data(), cols);
+  classmeans(sum.data(), upn.data(), ups.data(), out, cols, n * n);
+}
+
+}  // namespace
+
 void Epsilonplane(const UInt8* src, SInt32 sb, UInt8* dst, SInt32 db, SInt32 w, SInt32 h, SInt32 n) {
   const SInt32 r = (n - 1) / 2;
   if (w - r <= r || h - r <= r) return;
-  const float area = float(n * n);
+  const SInt32 area = n * n, cols = w - 2 * r;
   // Column sums over the window's rows, moved down one row at a time, give
   // each window sum without re-adding all n² pixels.
-  std::vector<SInt32> col(static_cast<size_t>(w), 0);
+  std::vector<SInt32> col(static_cast<size_t>(w), 0), sum(static_cast<size_t>(cols));
+  std::vector<UInt8> thr(static_cast<size_t>(cols));
+  std::vector<UInt16> upn(static_cast<size_t>(cols)), ups16(n <= 15 ? static_cast<size_t>(cols) : 0);
+  std::vector<UInt32> ups32(n <= 15 ? 0 : static_cast<size_t>(cols));
   for (SInt32 y = r; y < h - r; ++y) {
     if (y == r) {
       for (SInt32 j = 0; j < n; ++j)
@@ -36,25 +103,15 @@ void Epsilonplane(const UInt8* src, SInt32 sb, UInt8* dst, SInt32 db, SInt32 w, 
       const UInt8* sub = src + (y - r - 1) * sb;
       for (SInt32 x = 0; x < w; ++x) col[x] += add[x] - sub[x];
     }
-    SInt32 sum = 0;
-    for (SInt32 x = 0; x < n; ++x) sum += col[x];
-    for (SInt32 x = r; x < w - r; ++x) {
-      if (x > r) sum += col[x + r] - col[x - r - 1];
-      const float mean = float(sum) / area;
-      SInt32 upn = 0, ups = 0;
-      for (SInt32 j = -r; j <= r; ++j) {
-        const UInt8* row = src + (y + j) * sb + x - r;
-        for (SInt32 i = 0; i < n; ++i)
-          if (float(row[i]) > mean) {
-            ++upn;
-            ups += row[i];
-          }
-      }
-      const SInt32 lown = n * n - upn, lows = sum - ups;
-      // Class means rounded half up; the lower class is never empty.
-      const SInt32 v = upn > lown ? (2 * ups + upn) / (2 * upn) : (2 * lows + lown) / (2 * lown);
-      dst[y * db + x] = UInt8(v);
+    SInt32 run = 0;
+    for (SInt32 x = 0; x < n; ++x) run += col[x];
+    for (SInt32 i = 0; i < cols; ++i) {
+      if (i > 0) run += col[i + 2 * r] - col[i - 1];
+      sum[size_t(i)] = run;
     }
+    thresholds(sum.data(), thr.data(), cols, area);
+    if (n <= 15) classrow(src, sb, y, r, n, sum, thr, upn, ups16, dst + y * db + r, cols);
+    else classrow(src, sb, y, r, n, sum, thr, upn, ups32, dst + y * db + r, cols);
     Updateprogressbar(SInt16(std::min<SInt32>(y, 32767)), SInt16(std::min<SInt32>(h, 32767)));
   }
 }

@@ -15,6 +15,7 @@
 #include "measure/distributions.h"
 #include "platform/events/events.h"
 #include "process/copies.h"
+#include "process/hotloops.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
@@ -93,6 +94,67 @@ std::vector<Rotmask> Fivemasks() {
           {{-2, 0}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}}};
 }
 
+namespace {
+
+// What turns the sums of mask k - 1 into those of mask k: the pixels to add
+// and to take away (mask 0 adds all of its own; so does any mask that
+// shares less with its predecessor than it would cost to start afresh).
+struct Maskstep {
+  bool fresh = true;
+  Rotmask add, sub;
+};
+
+std::vector<Maskstep> masksteps(const std::vector<Rotmask>& masks) {
+  auto has = [](const Rotmask& m, const Maskoffset& o) {
+    for (const Maskoffset& p : m)
+      if (p.dy == o.dy && p.dx == o.dx) return true;
+    return false;
+  };
+  std::vector<Maskstep> steps(masks.size());
+  for (size_t k = 0; k < masks.size(); ++k) {
+    Maskstep& st = steps[k];
+    st.add = masks[k];
+    if (k == 0) continue;
+    Rotmask add, sub;
+    for (const Maskoffset& o : masks[k])
+      if (!has(masks[k - 1], o)) add.push_back(o);
+    for (const Maskoffset& o : masks[k - 1])
+      if (!has(masks[k], o)) sub.push_back(o);
+    if (add.size() + sub.size() < masks[k].size()) {
+      st.fresh = false;
+      st.add = add;
+      st.sub = sub;
+    }
+  }
+  return steps;
+}
+
+ORV_HOT void addrow(SInt32* s, SInt32* q, const UInt8* v, const UInt16* v2, SInt32 n) {
+  for (SInt32 i = 0; i < n; ++i) {
+    s[i] += v[i];
+    q[i] += v2[i];
+  }
+}
+ORV_HOT void subrow(SInt32* s, SInt32* q, const UInt8* v, const UInt16* v2, SInt32 n) {
+  for (SInt32 i = 0; i < n; ++i) {
+    s[i] -= v[i];
+    q[i] -= v2[i];
+  }
+}
+// The integer scatter n·Σv² − (Σv)², exact in 32 bits while n²·255² fits.
+ORV_HOT void keepleast(const SInt32* s, const SInt32* q, SInt32 n, SInt32 k, SInt32* best, SInt32* bestsum,
+                       SInt32* bestk, SInt32 cols) {
+  for (SInt32 i = 0; i < cols; ++i) {
+    const SInt32 sc = n * q[i] - s[i] * s[i];
+    const bool less = sc < best[i];
+    best[i] = less ? sc : best[i];
+    bestsum[i] = less ? s[i] : bestsum[i];
+    bestk[i] = less ? k : bestk[i];
+  }
+}
+
+}  // namespace
+
 bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt32 r, Rmscatter kind, bool minmax,
                        double mean, bool (*stop)(SInt32 row)) {
   const SInt32 x0 = r, x1 = p.w - r;  // columns x0 .. x1-1
@@ -100,26 +162,43 @@ bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt
   const SInt32 cols = x1 - x0;
   // Sums of the current mask and the best so far, one entry per column, so
   // that the inner loops run along a row and vectorise.
-  std::vector<SInt32> sum(cols), sq(cols), bestsum(cols), bestk(cols);
+  std::vector<SInt32> sum(cols), sq(cols), bestsum(cols), bestk(cols), best32(cols);
   std::vector<double> best(cols), scat(cols);
+  // The squares of the rows round the current one, each row made once.
+  const SInt32 span = 2 * r + 1;
+  std::vector<UInt16> squares(size_t(span) * size_t(p.w));
+  auto squarerow = [&](SInt32 y) { return squares.data() + size_t(((y % span) + span) % span) * size_t(p.w); };
+  auto makesquares = [&](SInt32 y) {
+    const UInt8* v = p.src + y * p.sb;
+    UInt16* o = squarerow(y);
+    for (SInt32 i = 0; i < p.w; ++i) o[i] = UInt16(v[i] * v[i]);
+  };
+  for (SInt32 y = 0; y < 2 * r; ++y) makesquares(y);
+  const std::vector<Maskstep> steps = masksteps(masks);
+  bool equalsize = true;
+  for (const Rotmask& m : masks) equalsize = equalsize && m.size() == masks[0].size();
+  const SInt64 n0 = SInt64(masks[0].size());
+  const bool int32 = kind == Rmscatter::Integer && equalsize && n0 * n0 * 65025 < (SInt64(1) << 31);
   for (SInt32 y = r; y < p.h - r; ++y) {
+    makesquares(y + r);
     std::fill(best.begin(), best.end(), 1e20);
+    std::fill(best32.begin(), best32.end(), 0x7FFFFFFF);
     for (size_t k = 0; k < masks.size(); ++k) {
-      const Rotmask& m = masks[k];
-      std::fill(sum.begin(), sum.end(), 0);
-      std::fill(sq.begin(), sq.end(), 0);
-      for (const Maskoffset& o : m) {
-        const UInt8* row = p.src + (y + o.dy) * p.sb + x0 + o.dx;
-        SInt32* s = sum.data();
-        SInt32* q = sq.data();
-        for (SInt32 i = 0; i < cols; ++i) {
-          const SInt32 v = row[i];
-          s[i] += v;
-          q[i] += v * v;
-        }
+      const Maskstep& st = steps[k];
+      if (st.fresh) {
+        std::fill(sum.begin(), sum.end(), 0);
+        std::fill(sq.begin(), sq.end(), 0);
       }
-      const double n = double(m.size());
-      const SInt64 ni = SInt64(m.size());
+      for (const Maskoffset& o : st.add)
+        addrow(sum.data(), sq.data(), p.src + (y + o.dy) * p.sb + x0 + o.dx, squarerow(y + o.dy) + x0 + o.dx, cols);
+      for (const Maskoffset& o : st.sub)
+        subrow(sum.data(), sq.data(), p.src + (y + o.dy) * p.sb + x0 + o.dx, squarerow(y + o.dy) + x0 + o.dx, cols);
+      if (int32) {
+        keepleast(sum.data(), sq.data(), SInt32(n0), SInt32(k), best32.data(), bestsum.data(), bestk.data(), cols);
+        continue;
+      }
+      const double n = double(masks[k].size());
+      const SInt64 ni = SInt64(masks[k].size());
       for (SInt32 i = 0; i < cols; ++i) {
         // Integer form: exact, and orders masks of one size as the real form does.
         scat[i] = kind == Rmscatter::Integer ? double(ni * sq[i] - SInt64(sum[i]) * sum[i])
@@ -133,23 +212,28 @@ bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt
         }
     }
     UInt8* out = p.dst + y * p.db + x0;
-    for (SInt32 i = 0; i < cols; ++i) {
-      const Rotmask& m = masks[size_t(bestk[i])];
-      const SInt32 n = SInt32(m.size());
-      SInt32 v = (2 * bestsum[i] + n) / (2 * n);  // mean rounded half up
-      if (minmax) {
-        const double mm = double(bestsum[i]) / n;
-        if (mm != mean) {
-          SInt32 lo = 999, hi = 0;
-          for (const Maskoffset& o : m) {
-            const SInt32 pv = p.src[(y + o.dy) * p.sb + x0 + i + o.dx];
-            lo = std::min(lo, pv);
-            hi = std::max(hi, pv);
+    if (int32 && !minmax) {
+      const SInt32 n = SInt32(n0);
+      for (SInt32 i = 0; i < cols; ++i) out[i] = UInt8((2 * bestsum[i] + n) / (2 * n));  // mean rounded half up
+    } else {
+      for (SInt32 i = 0; i < cols; ++i) {
+        const Rotmask& m = masks[size_t(bestk[i])];
+        const SInt32 n = SInt32(m.size());
+        SInt32 v = (2 * bestsum[i] + n) / (2 * n);  // mean rounded half up
+        if (minmax) {
+          const double mm = double(bestsum[i]) / n;
+          if (mm != mean) {
+            SInt32 lo = 999, hi = 0;
+            for (const Maskoffset& o : m) {
+              const SInt32 pv = p.src[(y + o.dy) * p.sb + x0 + i + o.dx];
+              lo = std::min(lo, pv);
+              hi = std::max(hi, pv);
+            }
+            v = mm < mean ? lo : hi;
           }
-          v = mm < mean ? lo : hi;
         }
+        out[i] = UInt8(v);
       }
-      out[i] = UInt8(v);
     }
     if (stop && stop(y)) return false;
   }

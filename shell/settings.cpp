@@ -117,6 +117,8 @@ void Setdefaultsettings() {
   GradHistPixels = SInt16(80);
   GradHistAxes = true;
   GradAvgPixels = SInt16(5);
+  GradDir = SInt32(0);
+  InvertGradDisplay = false;
   Houghshape = SInt32(1);
   InvertHough = true;
   HoughSize = SInt16(10);
@@ -142,6 +144,11 @@ void Setdefaultsettings() {
   QuasiMax = SInt16(20);
   QuasiConThresh = SInt16(40);
   QuasiInvert = true;
+  StrandShowResults = false;
+  StrandShowUnits = false;
+  StrandShowTitle = false;
+  QuasiPixAvg = 0;
+  ShowQuasiIdeal = false;
   ExShowHeader = true;
   ExShowColTitles = true;
   ExBlankLine = true;
@@ -150,6 +157,7 @@ void Setdefaultsettings() {
   NearLimit = SInt16(2);
   FarLimit = SInt16(6);
   DOFweightedAvg = true;
+  DOFremoveNoise = false;
   Comsequence[1] = 5;
   Comsequence[2] = 7;
   Comsequence[3] = 3;

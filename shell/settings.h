@@ -75,6 +75,8 @@ inline single GradHistRes = {};
 inline SInt16 GradHistPixels = {};
 inline bool GradHistAxes = {};
 inline SInt16 GradAvgPixels = {};
+inline SInt32 GradDir = {};
+inline bool InvertGradDisplay = {};
 inline SInt32 Houghshape = {};
 inline bool InvertHough = {};
 inline SInt16 HoughSize = {};
@@ -101,6 +103,11 @@ inline SInt16 QuasiMin = {};
 inline SInt16 QuasiMax = {};
 inline SInt16 QuasiConThresh = {};
 inline bool QuasiInvert = {};
+inline bool StrandShowResults = {};
+inline bool StrandShowUnits = {};
+inline bool StrandShowTitle = {};
+inline SInt16 QuasiPixAvg = {};
+inline bool ShowQuasiIdeal = {};
 
 // Export of results and depth of field
 inline bool ExShowHeader = {};
@@ -111,6 +118,7 @@ inline SInt16 ExPrec = {};
 inline SInt16 NearLimit = {};
 inline SInt16 FarLimit = {};
 inline bool DOFweightedAvg = {};
+inline bool DOFremoveNoise = {};
 
 // Pen colour, colour tables, preset scales and comments
 inline SInt16 Comsequence[12] = {};
@@ -184,6 +192,8 @@ inline OSType SeqGrabFileType = {};
 inline SInt16 SeqGrabFixedTime = {};
 inline Str255 SeqGrabFilePrefix = {};
 inline bool SeqGrabSuffixNum = {};
+inline bool SeqGrabAutoOpen = {};
+inline bool SeqGrabMouseClicks = {};
 
 // Astronomical imaging
 inline bool AstroSubDark = {};

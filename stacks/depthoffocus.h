@@ -12,5 +12,8 @@
 // Stops after a row when stop() is true.
 void Depthoffocusplanes(const std::vector<const UInt8*>& slices, SInt32 sb, UInt8* out, SInt32 ob, SInt32 w,
                         SInt32 h, SInt32 n, SInt32 f, bool weighted, bool (*stop)(SInt32 row) = nullptr);
-// Stacks menu "Depth of Focus": the composite of the current stack.
+constexpr SInt16 kDepthOfFocusDialog = 3200;
+
+// Stacks menu "Depth Of Focus...": the composite of the current stack, after
+// dialog 3200 unless a macro runs or Option is held.
 void Depthoffocus();

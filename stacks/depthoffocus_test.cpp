@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/stacks.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
@@ -51,6 +52,7 @@ TEST_F(Depthoffocustest, EachRegionComesFromItsSharpSlice) {
   for (bool weighted : {false, true}) {
     DOFweightedAvg = weighted;
     Info = stack;
+    dialogdrive::ClickItem(1);  // the dialog as it opens
     Domenuitem(Stacksmenuh, 25);
     ASSERT_NE(Info, stack);
     EXPECT_EQ(Info->Title.str(), "focus Composite");
@@ -95,6 +97,46 @@ TEST_F(Depthoffocustest, ManyContrastySlicesDoNotOverflowAndFlatOnesTakeSliceOne
   Depthoffocusplanes({a.data(), b.data()}, w, out.data(), w, w, h, 3, 3, false);
   EXPECT_EQ(out[size_t(15 * w + 15)], 40);
   EXPECT_EQ(out[size_t(15 * w + 0)], 90);  // the border columns take the last slice
+}
+
+TEST_F(Depthoffocustest, TheDialogSetsTheSpacingsAndNoiseIsRemovedFromCopiesOnly) {
+  // Two identical slices, each with one dark speck in a flat field.
+  const SInt16 w = 40, h = 40;
+  std::vector<UInt8> px(size_t(w * h), 100);
+  px[size_t(20 * w + 20)] = 250;
+  image(w, h, px, "speck");
+  image(w, h, px, "speck 2");
+  Domenuitem(Stacksmenuh, 1);
+  PicInfo* stack = Info;
+  ASSERT_NE(stack->StackInfo, nullptr);
+  // Cancel: nothing made, nothing set.
+  dialogdrive::TypeInItem(9, "3");
+  dialogdrive::ClickItem(15);
+  dialogdrive::ClickItem(2);
+  Domenuitem(Stacksmenuh, 25);
+  EXPECT_EQ(Info, stack);
+  EXPECT_EQ(NearLimit, 2);
+  EXPECT_FALSE(DOFremoveNoise);
+  // Without noise removal the speck survives (the slices agree).
+  dialogdrive::ClickItem(1);
+  Domenuitem(Stacksmenuh, 25);
+  ASSERT_NE(Info, stack);
+  EXPECT_EQ(pixels(Info)[size_t(20 * w + 20)], 250);
+  // A near spacing above the far one raises it.
+  Info = stack;
+  dialogdrive::TypeInItem(10, "4");
+  dialogdrive::TypeInItem(9, "8");
+  dialogdrive::ClickItem(15);
+  dialogdrive::ClickItem(1);
+  Domenuitem(Stacksmenuh, 25);
+  EXPECT_EQ(NearLimit, 8);
+  EXPECT_EQ(FarLimit, 8);
+  EXPECT_TRUE(DOFremoveNoise);
+  ASSERT_NE(Info, stack);
+  EXPECT_EQ(pixels(Info)[size_t(20 * w + 20)], 100) << "the median took the speck out";
+  // The user's slices keep it.
+  for (SInt32 k = 1; k <= 2; ++k)
+    EXPECT_EQ(UInt8((*stack->StackInfo->PicBaseH[k])[20 * stack->RowBytes + 20]), 250) << k;
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ void Makestack() {
   }
   SuppressLog = keepLog;
   makeCurrent(base);
+  // The title bar was last drawn with one slice; it shows the count made.
+  Updatetitlebar();
   Updatewindowsmenuitem();
   if (helpPage > 0) {
     Displayhelp(helpPage);

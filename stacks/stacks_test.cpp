@@ -72,6 +72,9 @@ TEST_F(Stacks, WindowsToStackGathersTheWindowsOfTheActiveSize) {
   EXPECT_EQ(Npics, 2) << "the gathered windows close, the odd one stays";
   EXPECT_NE(Findpicinfo("odd"), NoInfo);
   EXPECT_EQ(s->StackInfo->SliceRecs[2].Title.str(), "b");
+  Str255 shown;
+  GetWTitle(s->Wptr, shown);
+  EXPECT_EQ(shown.str(), "a (1/3)") << "the title bar counts the slices gathered";
   // A two-slice stack steps by the menu as by the keys.
   for (SInt16 item : {2, 3, 4, 5, 6, 10, 11, 12, 17, 21, 22, 27}) EXPECT_TRUE(enabled(item)) << item;
   EXPECT_FALSE(enabled(1));

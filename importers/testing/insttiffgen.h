@@ -68,12 +68,10 @@ inline std::vector<uint8_t> Text(const std::string& s) {
   return v;
 }
 inline Entry Ascii(uint16_t tag, const std::string& s) {
-  Entry e{tag, 2, uint32_t(s.size() + 1)};
-  e.data = Text(s);
-  return e;
+  return Entry{tag, 2, uint32_t(s.size() + 1), 0, Text(s)};
 }
-inline Entry Short(uint16_t tag, uint32_t v) { return Entry{tag, 3, 1, v}; }
-inline Entry Long(uint16_t tag, uint32_t v) { return Entry{tag, 4, 1, v}; }
+inline Entry Short(uint16_t tag, uint32_t v) { return Entry{tag, 3, 1, v, {}}; }
+inline Entry Long(uint16_t tag, uint32_t v) { return Entry{tag, 4, 1, v, {}}; }
 
 inline std::vector<uint8_t> Make(const File& f) {
   W w;
@@ -176,8 +174,7 @@ inline File Leo(const std::string& comment, const std::vector<std::string>& line
   for (const std::string& l : lines) block += l + "\r";
   std::vector<uint8_t> b(block.begin(), block.end());
   b.resize(256, 0);
-  Entry e{34118, 1, 256};
-  e.data = b;
+  Entry e{34118, 1, 256, 0, b};
   f.entries.push_back(e);
   return f;
 }
@@ -269,7 +266,7 @@ struct Axio {
   bool decoy = false;  // implausible pairs (511 x 2049, 2049 x width) before it
   int64_t cutAt = 0;
 };
-inline int16_t Axiosample(const Axio& a, int x, int y) { return int16_t(-3000 + 5 * ((x + 13 * y) % 1000)); }
+inline int16_t Axiosample(const Axio&, int x, int y) { return int16_t(-3000 + 5 * ((x + 13 * y) % 1000)); }
 inline std::vector<uint8_t> Makeaxio(const Axio& a) {
   W w;
   w.b.assign(32768, 0);

@@ -242,6 +242,7 @@ double Numericfunction() {
     }
     case 236: return keysDown();
     case 241: return getQuery();
+    case 279: return Mineralphasefunction();
     case 341: return Lineshiftfunction();
     default: break;
   }
