@@ -80,7 +80,8 @@ ORV_HOT void byterange(const UInt8* __restrict a, SInt32 n, UInt8& lo, UInt8& hi
   hi = h;
 }
 
-// The same with the table itself: a look-up a pixel.
+// The levels by the look-up table, a pixel at a time: where no whole-number
+// form below gives every entry. The output may be the input row (in place).
 void applytable(const UInt8* a, const SInt16* xc, SInt32 k, SInt32 top, const UInt8* t, UInt8* out, SInt32 n,
                 UInt16* v) {
   for (SInt32 x = 0; x < n; ++x) v[x] = UInt16(std::clamp(SInt32(a[x]) - SInt32(xc[x]) - k, 0, top));
@@ -115,7 +116,7 @@ __m128i fixedlanes(__m128i a16, __m128i xc, __m128i k, __m128i top, __m128i q, _
 
 SInt16 carryabove(const Fixedlevels& f) { return SInt16(UInt16((65535 - f.bl) ^ 0x8000)); }
 
-// Sixteen pixels an instruction; the caller does the last n % 16.
+// Sixteen pixels a step; the caller does the last n % 16.
 SInt32 applyfixedsse2(const UInt8* a, const SInt16* xc, SInt16 k16, SInt16 top16, const Fixedlevels& f, UInt8* out,
                       SInt32 n) {
   const __m128i k = _mm_set1_epi16(k16), top = _mm_set1_epi16(top16), q = _mm_set1_epi16(SInt16(f.q)),
