@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/progress.h"
@@ -111,7 +112,10 @@ bool Twogaussfit(const SInt32* h, Twogauss& p, double w, SInt32* iterations) {
   // Each peak's trial depends on three of the five steps only (the width
   // is shared), so the 27 trial shapes of each are made once per iteration
   // and the 243 trials combine them.
-  static thread_local std::array<std::array<double, kBins>, 27> first, second;
+  // On the heap: as static thread-local storage they would add 93 KB to every
+  // thread's minimum stack, and threads started with small stacks (the sound
+  // device's) could no longer be made.
+  std::vector<std::array<double, kBins>> first(27), second(27);
   double best = Twogaussmisfit(h, p, w), previous = 1e9, c = 0.1024;
   SInt32 iteration = 0;
   bool converged = false;
