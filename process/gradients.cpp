@@ -161,14 +161,14 @@ namespace {
 // buckets are widened by kMargin on each side, far more than the rounding of
 // the single-precision bucket numbers (below 4e-7), so a pixel whose number
 // lands in a bucket of one value has that value by the formulas too.
-constexpr SInt32 kBuckets = 8192;
+constexpr SInt32 kBuckets = 32768;
 constexpr double kMargin = 1e-6;
 constexpr UInt8 kMixed = 255;  // a bucket with a step in it
 
 struct Slopetables {
   UInt8 mag[kBuckets];
   // Getangle's three branches: dx > 0 and dy >= 0; dx < 0; dx > 0 and dy < 0;
-  // the fourth row (dx = 0) is all steps, so the formula answers.
+  // the fourth row is dx = 0, by the sign of dy: Getangle's 90° or 270°.
   UInt8 dir[4][kBuckets];
 };
 
@@ -184,7 +184,7 @@ const Slopetables& slopetables() {
   static const Slopetables t = [] {
     Slopetables tb{};
     for (SInt32 b = 0; b < kBuckets; ++b) {
-      tb.dir[3][b] = kMixed;
+      tb.dir[3][b] = UInt8(roundaway(Getangle(0.0, b == 1 ? -1.0 : 1.0) * 0.5));
       // u = S / (1 + S) in [b, b + 1) / kBuckets.
       const double u0 = std::max(double(b) / kBuckets - kMargin, 0.0), u1 = double(b + 1) / kBuckets + kMargin;
       if (u1 >= 1) {
@@ -231,7 +231,7 @@ inline UInt8 direction(const Slopetables& t, double dx, double dy) {
 #if defined(__SSE2__)
 // The bucket numbers of a row, four pixels at a time in single precision:
 // the steepness bucket into mb, the direction's branch and bucket into db
-// (3 · kBuckets where dx = 0). kf is |k| / √2; the reference direction and
+// (3 · kBuckets, or one more where dy < 0, where dx = 0). kf is |k| / √2; the reference direction and
 // the sign of k only swap and negate the integer differences.
 ORV_HOT void bucketrow(const SInt32* down, const SInt32* up, const SInt32* right, const SInt32* left,
                        const SInt32* dr, const SInt32* ul, const SInt32* ur, const SInt32* dl, SInt32 w, float kf,
@@ -265,7 +265,8 @@ ORV_HOT void bucketrow(const SInt32* down, const SInt32* up, const SInt32* right
     const __m128i an = _mm_cmplt_epi32(A, zero), bn = _mm_andnot_si128(an, _mm_cmplt_epi32(B, zero));
     const __m128i az = _mm_cmpeq_epi32(A, zero);
     __m128i idx = _mm_add_epi32(_mm_cvttps_epi32(bf), _mm_add_epi32(_mm_and_si128(an, q1), _mm_and_si128(bn, q2)));
-    idx = _mm_or_si128(_mm_andnot_si128(az, idx), _mm_and_si128(az, q3));
+    const __m128i zerorow = _mm_sub_epi32(q3, _mm_cmplt_epi32(B, zero));
+    idx = _mm_or_si128(_mm_andnot_si128(az, idx), _mm_and_si128(az, zerorow));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(db + x), idx);
   }
 }
