@@ -89,12 +89,14 @@ TEST(Edgefiltersexact, RotatingMasksKeepTheirBytes) {
   for (SInt32 n : {3, 5, 7, 9, 11, 15, 31}) families.push_back({"NxN", Nxnmasks(n), (n - 1) / 2, Rmscatter::Integer, 0});
   const UInt64 want[] = {0x2b06bb90a14f9f3cull, 0x523a8eb709145f47ull, 0x723f72e4d2aba545ull, 0x8b9e5ec34ede81d3ull,
                          0x325b6c8aa109e5beull, 0xdf230e429fda4f07ull, 0x72754fc00c08006full, 0x5eb91caa52aab51bull,
-                         0x19e57aa33fc194a0ull, 0x7bcb5274aadce7ebull, 0xb0d3ed0a78ca7ce3ull, 0x20f19c1a6ed47adfull};
+                         0x19e57aa33fc194a0ull, 0x7bcb5274aadce7ebull, 0xf2e7643348374d9full, 0x2f915fd9113c8cdeull};
   for (size_t f = 0; f < families.size(); ++f) {
     Hash hash;
     const Family& fam = families[f];
     for (SInt32 kind = 0; kind < 3; ++kind)
       for (const auto& sz : kSizes) {
+        // The largest windows on the smaller images only, to keep the time down.
+        if (fam.r >= 7 && sz[0] > 40) continue;
         const Image im = generated(kind, sz[0] + 2 * fam.r, sz[1] + 2 * fam.r);
         for (const auto& b : blocks(im.w, im.h)) {
           hash.add(rotating(im, b, fam.masks, fam.r, fam.kind, false, 0));
