@@ -162,11 +162,7 @@ bool closeCaptureWindow(WindowPtr w) {
     return true;
   }
   if (Seqgrabwindow && w == Seqgrabwindow) {
-    Seqgrabber = nullptr;  // the grabber component closes with its window
-    Sgerr = noErr;
-    disposeDialogWindow(Seqgrabdialog);
-    DisposeWindow(Seqgrabwindow);
-    Seqgrabwindow = nullptr;
+    Closeseqgrabbersession();  // the connection ends with its window
     return true;
   }
   auto closeControl = [w](WindowPtr& win, DialogPtr& dlog, SInt16& left, SInt16& top) {

@@ -153,6 +153,14 @@ void Putmemoryalert() {
   Abortmacro();
 }
 
+namespace {
+// The images the undo warning was given for (their PicIDs).
+std::vector<SInt32>& warnedImages() {
+  static std::vector<SInt32> ids;
+  return ids;
+}
+}  // namespace
+
 void Putwarning() {
   if (SuppressUndoWarning && Undowarninggiven) return;
   if (Browsing || Batch || Stacking || Orvtoopen == 35) return;
@@ -163,6 +171,14 @@ void Putwarning() {
   Messagestr += "Many operations may fail or be Undoable.";
   Putcaution(Messagestr);
   Undowarninggiven = true;
+  warnedImages().push_back(Info->PicID);
+}
+
+void Putwarningonceperimage() {
+  if (Info == NoInfo) return;
+  const std::vector<SInt32>& w = warnedImages();
+  if (std::find(w.begin(), w.end(), Info->PicID) != w.end()) return;
+  Putwarning();
 }
 
 void Putfileerrmessage(const Str255& context, const FSSpec& file) {

@@ -57,6 +57,9 @@ void Putstrplus2reals(const Str255& text, single r1, single r2);
 void Putmemoryalert();
 // The caution that the active image is larger than the undo buffer.
 void Putwarning();
+// The current image, larger than the undo buffer, is about to change without
+// undo: Putwarning, once for each image (the warning at its opening counts).
+void Putwarningonceperimage();
 // Explains Err for a file the caller tried to open; nothing when Err is 0.
 void Putfileerrmessage(const Str255& context, const FSSpec& file);
 // Opens the data fork and reports a failure itself; true when it failed.

@@ -57,8 +57,10 @@ struct Readerbench {
   ~Readerbench() { std::system(("rm -rf " + dir).c_str()); }
   // One program for a whole run of several files: the first call starts it,
   // each later file is written into its folder in turn.
-  static Readerbench& programWith(const std::string& name, const std::vector<uint8_t>& file) {
-    static Readerbench p(name, file);
+  // keepLevelling as for the constructor, taken from the first call.
+  static Readerbench& programWith(const std::string& name, const std::vector<uint8_t>& file,
+                                  bool keepLevelling = false) {
+    static Readerbench p(name, file, keepLevelling);
     if (p.path != p.dir + "/" + name) {
       p.path = p.dir + "/" + name;
       std::ofstream(p.path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));

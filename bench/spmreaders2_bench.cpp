@@ -2,22 +2,7 @@
 // whole: identification, header, imports with their rescaling, the
 // calibration and the windows. Against one read of the file's bytes; the
 // counter read_ratio is the open's time over the read's.
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "base/closing.h"
-#include "display/displayglobals.h"
-#include "display/picinfo.h"
-#include "display/records.h"
-#include "fileio/open/open.h"
+#include "bench/readerbench.h"
 #include "importers/testing/asylumgen.h"
 #include "importers/testing/burleighgen.h"
 #include "importers/testing/dmegen.h"
@@ -25,93 +10,14 @@
 #include "importers/testing/klockegen.h"
 #include "importers/testing/nanonicsgen.h"
 #include "importers/testing/sdfgen.h"
-#include "platform/files/files.h"
-#include "platform/frontend/frontend.h"
-#include "platform/frontend/headless.h"
-#include "platform/menus/menus.h"
-#include "shell/menubar.h"
-#include "shell/prefs.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 
 namespace {
 
-const std::string kDir = "/tmp/orvane_spmreaders2_bench_" + std::to_string(getpid());
-
-struct Program {
-  std::unique_ptr<HeadlessFrontEnd> screen = std::make_unique<HeadlessFrontEnd>(1400, 1100);
-  Program() {
-    mkdir(kDir.c_str(), 0755);
-    setenv("XDG_CONFIG_HOME", kDir.c_str(), 1);
-    setenv("XDG_DATA_HOME", kDir.c_str(), 1);
-    SetFrontEnd(screen.get());
-    Setdefaultsettings();
-    Savesettings();
-    Init();
-    InitMenus();
-    Setupmenus();
-    Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
-  }
-  ~Program() { std::system(("rm -rf " + kDir).c_str()); }
-};
-
-Program& program() {
-  static Program p;
-  return p;
-}
-
+// The same one program for the run as the other reader benchmarks, with
+// start-up's load-time levelling left as it is.
 template <typename Bytes>
-std::string save(const std::string& name, const Bytes& bytes) {
-  program();
-  const std::string path = kDir + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  return path;
-}
-
-double readOnce(const std::string& path, std::vector<char>& buf) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  const bool ok = fd >= 0 && ::read(fd, buf.data(), buf.size()) == ssize_t(buf.size());
-  if (fd >= 0) ::close(fd);
-  benchmark::DoNotOptimize(buf.data());
-  return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : 0;
-}
-
-void closeAll() {
-  while (Npics > 0) {
-    const SInt16 before = Npics;
-    Getridofwindow(Getinfoforwin(Picwindow[Npics]));
-    if (Npics == before) break;
-  }
-  Info = NoInfo;
-}
-
-void openWhole(benchmark::State& state, const std::string& path, SInt16 images) {
-  FSSpec spec;
-  FSSpecFromPath(path, &spec);
-  struct stat st {};
-  stat(path.c_str(), &st);
-  std::vector<char> buf(static_cast<size_t>(st.st_size));
-  double readTotal = 0;
-  for (int i = 0; i < 20; ++i) readTotal += readOnce(path, buf);
-  const double readSeconds = readTotal / 20;
-  double openTotal = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    Doopen(spec);
-    openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.PauseTiming();
-    if (Npics != images) state.SkipWithError("the file did not open as expected");
-    closeAll();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * SInt64(st.st_size));
-  if (state.iterations() > 0 && readSeconds > 0)
-    state.counters["read_ratio"] = openTotal / double(state.iterations()) / readSeconds;
+void openWhole(benchmark::State& state, const std::string& name, const Bytes& bytes, SInt16 images) {
+  Readerbench::programWith(name, std::vector<uint8_t>(bytes.begin(), bytes.end()), true).run(state, images);
 }
 
 // 512 x 512, four layers (height and amplitude, trace and retrace).
@@ -120,8 +26,8 @@ void BM_OpenAsylum512FourLayers(benchmark::State& state) {
   f.width = f.height = 512;
   f.labels = {"HeightTrace", "HeightRetrace", "AmplitudeTrace", "AmplitudeRetrace"};
   f.hill = true;
-  static const std::string path = save("scan.ibw", asygen::Make(f));
-  openWhole(state, path, 4);
+  static const auto bytes = asygen::Make(f);
+  openWhole(state, "scan.ibw", bytes, 4);
 }
 BENCHMARK(BM_OpenAsylum512FourLayers)->Unit(benchmark::kMillisecond);
 
@@ -134,8 +40,8 @@ void BM_OpenSdf512Reals(benchmark::State& state) {
   f.first = 0.5;
   f.eol = "\n";
   f.hill = true;
-  static const std::string path = save("surface.sdf", sdfgen::Make(f));
-  openWhole(state, path, 1);
+  static const auto bytes = sdfgen::Make(f);
+  openWhole(state, "surface.sdf", bytes, 1);
 }
 BENCHMARK(BM_OpenSdf512Reals)->Unit(benchmark::kMillisecond);
 
@@ -145,8 +51,8 @@ void BM_OpenKlocke512(benchmark::State& state) {
   f.hill = true;
   f.width = f.height = 512;
   f.valueStep = 1;
-  static const std::string path = save("scan.kl", klogen::Make(f));
-  openWhole(state, path, 1);
+  static const auto bytes = klogen::Make(f);
+  openWhole(state, "scan.kl", bytes, 1);
 }
 BENCHMARK(BM_OpenKlocke512)->Unit(benchmark::kMillisecond);
 
@@ -156,8 +62,8 @@ void BM_OpenHysitron512(benchmark::State& state) {
   f.hill = true;
   f.width = f.height = 512;
   f.valueStep = 0.01;
-  static const std::string path = save("scan.bcrf", hysgen::Make(f));
-  openWhole(state, path, 1);
+  static const auto bytes = hysgen::Make(f);
+  openWhole(state, "scan.bcrf", bytes, 1);
 }
 BENCHMARK(BM_OpenHysitron512)->Unit(benchmark::kMillisecond);
 
@@ -168,8 +74,8 @@ void BM_OpenBurleigh512(benchmark::State& state) {
   f.width = f.height = 512;
   f.scanY = 1200;
   f.valueStep = 1;
-  static const std::string path = save("scan.stm", burgen::Make(f));
-  openWhole(state, path, 1);
+  static const auto bytes = burgen::Make(f);
+  openWhole(state, "scan.stm", bytes, 1);
 }
 BENCHMARK(BM_OpenBurleigh512)->Unit(benchmark::kMillisecond);
 
@@ -179,8 +85,8 @@ void BM_OpenDme512(benchmark::State& state) {
   f.hill = true;
   f.width = f.height = 512;
   f.valueStep = 1;
-  static const std::string path = save("scan.dme", dmegen::Make(f));
-  openWhole(state, path, 1);
+  static const auto bytes = dmegen::Make(f);
+  openWhole(state, "scan.dme", bytes, 1);
 }
 BENCHMARK(BM_OpenDme512)->Unit(benchmark::kMillisecond);
 
@@ -195,8 +101,8 @@ void BM_OpenNanonics256FourBlocks(benchmark::State& state) {
   f.blocks[1].code = 0;
   f.blocks[2].code = 4098;
   f.blocks[3].code = 4099;
-  static const std::string path = save("scan.nan", nangen::Make(f));
-  openWhole(state, path, 4);
+  static const auto bytes = nangen::Make(f);
+  openWhole(state, "scan.nan", bytes, 4);
 }
 BENCHMARK(BM_OpenNanonics256FourBlocks)->Unit(benchmark::kMillisecond);
 

@@ -254,8 +254,11 @@ void Fliporrotate(SInt16 kind) {
   }
   Updatescreen(redraw);
   p->Changes = true;
-  Setuproirect();
-  if (made) Killroi();
+  if (made) {
+    Endmadeselection(redraw);
+  } else {
+    Setuproirect();
+  }
   Sessionlog(operationName(kind));
 }
 

@@ -240,7 +240,44 @@ void Redrawlutwindow() {
 }
 
 
-void Applytable(const Lookuptable& table) {
+namespace {
+
+// A table of two values split at one level, as thresholds make: applied as a
+// comparison, which runs in vector lanes where a look-up cannot.
+struct Tablestep {
+  bool step = false;
+  SInt32 level = 0;  // first entry of the upper value (0..256)
+  UInt8 below = 0, above = 0;
+};
+
+Tablestep stepOf(const Lookuptable& t) {
+  Tablestep s;
+  SInt32 level = 1;
+  while (level < 256 && t[level] == t[0]) ++level;
+  for (SInt32 v = level; v < 256; ++v)
+    if (t[v] != t[level]) return s;
+  s.step = true;
+  s.level = level;
+  s.below = t[0];
+  s.above = level < 256 ? t[level] : t[0];
+  return s;
+}
+
+void mapRow(UInt8* row, SInt32 n, const Lookuptable& t, const Tablestep& s) {
+  if (s.step) {
+    // The level is at least 1: every value below it maps to below.
+    const UInt8 last = UInt8(s.level - 1), lo = s.below, hi = s.above;
+    for (SInt32 i = 0; i < n; ++i) row[i] = row[i] > last ? hi : lo;
+    return;
+  }
+  for (SInt32 i = 0; i < n; ++i) row[i] = t[row[i]];
+}
+
+}  // namespace
+
+void Applytable(const Lookuptable& table) { Applytable(table, false); }
+
+void Applytable(const Lookuptable& table, bool wholewindowredrawnafter) {
   if (Notinbounds()) return;
   bool selectedAll = false;
   if (!Info->RoiShowing) {
@@ -260,25 +297,29 @@ void Applytable(const Lookuptable& table) {
   const Rect r = p->RoiRect;
   SInt32 width = SInt32(r.right) - r.left, height = SInt32(r.bottom) - r.top;
   if (width > 0 && height > 0 && p->PixelBase) {
+    const Tablestep step = stepOf(table);
     for (SInt32 y = r.top; y < r.bottom; ++y) {
       if (useMask) {
         Getline(r.left, y, width, Templine);
-        for (SInt32 i = 0; i < width; ++i) Templine[i] = table[Templine[i]];
+        mapRow(Templine, width, table, step);
         Putlineusingmask(r.left, y, width, Templine);
       } else if (shaped) {
         // Without the mask buffer the region itself says which pixels belong.
         UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
         Forregionrow(p->RoiRgn, y, r.left, r.right, [&](SInt32 x0, SInt32 x1) {
-          for (SInt32 x = x0; x < x1; ++x) row[x] = table[row[x]];
+          mapRow(row + x0, x1 - x0, table, step);
         });
       } else {
         UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes + r.left;
-        for (SInt32 i = 0; i < width; ++i) row[i] = table[row[i]];
+        mapRow(row, width, table, step);
       }
     }
   }
-  Setuproirect();
-  if (selectedAll) Killroi();
+  if (selectedAll) {
+    Endmadeselection(wholewindowredrawnafter ? p->PicRect : Rect{});
+  } else {
+    Setuproirect();
+  }
 }
 
 bool Setupmask() {

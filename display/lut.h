@@ -25,6 +25,9 @@ void Invertpalette();
 void Invertgraylevels();
 void Redrawlutwindow();
 void Applytable(const Lookuptable& table);
+// The same, for a caller that redraws the whole window next: a selection
+// made for the run goes without redrawing what that redraw covers.
+void Applytable(const Lookuptable& table, bool wholewindowredrawnafter);
 void Applylookuptable();
 void Changevalues(SInt16 low, SInt16 high, SInt16 newValue);
 void Invertlut();

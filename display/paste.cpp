@@ -127,10 +127,10 @@ void Setupoperation(SInt16 op) {
   Stopdigitizing();
   bool whole = !Info->RoiShowing;
   if (whole) Selectall(true);
+  // Over the undo buffer the change cannot be undone: Setupundo says why
+  // before it is made (once for each image).
   Setupundo("Setup Op");
   Whattoundo = 1;
-  // The change cannot be undone: the user hears why before it is made.
-  if (Info->ImageSize > Undobufsize) Putwarning();
   switch (op) {
     case 9:
       Currentop = kOpFill;

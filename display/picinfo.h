@@ -150,6 +150,7 @@ struct PicInfo {
   bool Revertable = false;
   bool Thresholding = false;
   SInt32 ImportKind = 0;
+  SInt32 DataKind = 0;  // 63: a frame grabbed from the video preview
   SInt32 RawMin = 0;
   SInt32 RawMax = 0;
   SInt32 RescaleLow = 0;
@@ -192,6 +193,8 @@ struct PicInfo {
   bool hasSTS = false;
   bool STSloaded = false;
   std::shared_ptr<struct Stsrecord> Sts;  // the grid spectra (plots/spectra.h)
+  // What a reader kept of its file for the parameter dump (spm/paramdump.h).
+  std::shared_ptr<const struct Savedparams> Keptparams;
   bool isSTSmap = false;
   bool hasSPS = false;
   bool SPSloaded = false;

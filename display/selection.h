@@ -11,6 +11,16 @@ inline SInt32 Undoroibufsize = 0;
 // from it. Noteundoroicopy records the copy just made.
 void Noteundoroicopy();
 bool Undoroiholdsimage();
+// Setupundo has just put the same pixels into Undobuf: the ROI copy is taken
+// from there when first read, sparing a second full copy for every command
+// whose result replaces it anyway. Only Setupundo and Undo write Undobuf, and
+// both replace the ROI copy too.
+void Noteundoroifromundobuf();
+// Makes an owed ROI copy real (Undoroibuf's readers call it first).
+void Settleundoroicopy();
+// Undoroibuf holds no known copy any more (its buffers go, or the copy is
+// not needed: the next outline makes its own).
+void Forgetundoroicopy();
 
 // Selects the whole image as a rectangle (shown when show is set).
 void Selectall(bool show);

@@ -96,6 +96,7 @@ struct LengthSum {
 // the image), so that the outline drawn into the image leaves no trace.
 void restoreRegionPixels(PicInfo* p, RgnHandle touched) {
   if (!touched || !*touched || !p->PixelBase || !Undoroibuf) return;
+  Settleundoroicopy();
   const Region& r = **touched;
   for (const Region::Band& b : r.bands) {
     const SInt32 top = std::max<SInt32>(b.top, 0), bottom = std::min<SInt32>(b.bottom, p->ImageHeight);
@@ -118,6 +119,7 @@ void restoreRows(PicInfo* p, SInt32 top, SInt32 bottom) {
   top = std::max<SInt32>(top, 0);
   bottom = std::min<SInt32>(bottom, p->ImageHeight);
   if (top >= bottom || !p->PixelBase || !Undoroibuf) return;
+  Settleundoroicopy();
   const ptrdiff_t at = ptrdiff_t(top) * p->RowBytes;
   std::memcpy(p->PixelBase + at, Undoroibuf + at, size_t(bottom - top) * size_t(p->RowBytes));
 }
@@ -645,6 +647,9 @@ namespace {
 SInt32 roiCopyPicID = 0;
 SInt32 roiCopySlice = 0;
 SInt32 roiCopyBytes = 0;
+// Set while the ROI copy is still to be taken from Undobuf.
+Ptr owedFrom = nullptr;
+Ptr owedInto = nullptr;
 }  // namespace
 
 void Noteundoroicopy() {
@@ -652,6 +657,31 @@ void Noteundoroicopy() {
   roiCopyPicID = p == NoInfo ? 0 : p->PicID;
   roiCopySlice = Currentsliceforundo();
   roiCopyBytes = p == NoInfo ? 0 : p->ImageSize;
+  owedFrom = owedInto = nullptr;
+}
+
+void Noteundoroifromundobuf() {
+  Noteundoroicopy();
+  if (Undobuf && Undoroibuf && roiCopyBytes > 0 && roiCopyBytes <= Undoroibufsize) {
+    owedFrom = Undobuf;
+    owedInto = Undoroibuf;
+  }
+}
+
+void Settleundoroicopy() {
+  // The copy stays where it was saved while the undo ring moves on; the
+  // buffers themselves may have been replaced since.
+  const bool inRing = owedFrom == Undobuf ||
+                      (Multiundobuf && Undobufsize > 0 && owedFrom >= Multiundobuf &&
+                       owedFrom + roiCopyBytes <= Multiundobuf + SInt64(Undoringslots) * Undobufsize);
+  if (owedFrom && inRing && owedInto == Undoroibuf && roiCopyBytes <= Undoroibufsize)
+    std::memcpy(Undoroibuf, owedFrom, size_t(roiCopyBytes));
+  owedFrom = owedInto = nullptr;
+}
+
+void Forgetundoroicopy() {
+  roiCopyPicID = roiCopySlice = roiCopyBytes = 0;
+  owedFrom = owedInto = nullptr;
 }
 
 bool Undoroiholdsimage() {
@@ -739,6 +769,33 @@ void Killroi() {
     p->RoiShowing = false;
     Updatescreen(grown(p->RoiRect, p->RoiType == kRoiStraightLine ? 7 : 0));
   }
+  p->RoiType = kRoiNone;
+  Roiupdatetime = 0;
+}
+
+void Endmadeselection(const Rect& redrawn) {
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  // What Setuproirect leaves, less its copy.
+  if (p->PixelBase && Undoroibuf && p->ImageSize > 0 && p->ImageSize <= Undoroibufsize) {
+    if (OpPending) {
+      Dooperation(Currentop);
+      OpPending = false;
+    }
+    Forgetundoroicopy();
+    Currentundosize = p->ImageSize;
+    Redoselection = false;
+  } else {
+    Currentundosize = 0;
+  }
+  UndoFromClip = false;
+  // What Killroi does to a shown selection, less the redraw already made.
+  Saveroi();
+  p->RoiShowing = false;
+  const Rect g = grown(p->RoiRect, p->RoiType == kRoiStraightLine ? 7 : 0);
+  const bool covered = g.left >= redrawn.left && g.top >= redrawn.top && g.right <= redrawn.right &&
+                       g.bottom <= redrawn.bottom;
+  if (!covered) Updatescreen(g);
   p->RoiType = kRoiNone;
   Roiupdatetime = 0;
 }

@@ -125,6 +125,11 @@ void Drawroi();
 // The outline pen for a scaled-to-fit image at magnification m (0 < m < 1).
 SInt16 Outlinepensize(double magnification);
 void Setupundoroi();
+// Ends a command that made a selection of its own for the run and has just
+// redrawn `redrawn`: the state Setuproirect then Killroi leave, without the
+// clean copy for an outline that is never drawn (the next outline makes its
+// own) nor a second redraw of what was just redrawn.
+void Endmadeselection(const Rect& redrawn);
 void Selectsquare(SInt16 side);
 void Selectbiggestsquare();
 void Selectlongestline();

@@ -8,6 +8,8 @@ inline RGBColor Slicecolor{65535, 0, 0};
 inline PicInfo* LastDenSliceInfo = nullptr;
 // An analysis that thresholds for itself and wants no LUT redraws (the karyotype's flag is in base/infowindow.h).
 inline bool DoingMineral = false;
+// The strand-length analysis: its convolutions show no progress box of their own.
+inline bool DoingStrLen = false;
 
 void Enablethresholding(SInt16 level);
 void Disablethresholding();

@@ -164,6 +164,7 @@ SInt32 Currentsliceforundo() {
 }
 
 void Releasebuffers() {
+  Forgetundoroicopy();
   freeRecord(UndoInfo);
   freeRecord(ClipBufInfo);
   if (oneBlock) {
@@ -229,6 +230,9 @@ void Setupundo(const Str255& name) {
   if (p == NoInfo || p->Title.view() == "Undo History" || p->ImageSize <= 0 || p->ImageSize > Undobufsize ||
       !Undobuf || !p->PixelBase) {
     Currentundosize = 0;
+    // The change about to be made cannot be undone: said once for each image
+    // rather than before every command on it.
+    if (p != NoInfo && p->PixelBase && p->ImageSize > Undobufsize) Putwarningonceperimage();
     return;
   }
   if (OpPending) {
@@ -238,10 +242,7 @@ void Setupundo(const Str255& name) {
   Currentundosize = p->ImageSize;
   if (Undoringslots > 1) Setupmultiundo(name);
   std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
-  if (Undoroibuf && Undoroibufsize >= p->ImageSize) {
-    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
-    Noteundoroicopy();
-  }
+  if (Undoroibuf && Undoroibufsize >= p->ImageSize) Noteundoroifromundobuf();
   savedBytes = p->ImageSize;
   Undopicid = p->PicID;
   Undoslice = Currentsliceforundo();
@@ -310,6 +311,7 @@ void Undo() {
       return;
     std::memcpy(p->PixelBase, Clipbuf, size_t(p->ImageSize));
     if (RestoreUndoBuf && Undobuf && p->ImageSize <= Undobufsize) {
+      Settleundoroicopy();
       std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
       savedBytes = p->ImageSize;
     }

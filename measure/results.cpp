@@ -486,6 +486,16 @@ void Redomeasurement() {
   }
 }
 
+void Removeresultrow(SInt32 i) {
+  if (i < 1 || i > Mcount || !arraysReady()) return;
+  forEachColumn([&](std::vector<single>& c) {
+    std::copy(c.begin() + i + 1, c.begin() + Mcount + 1, c.begin() + i);
+  });
+  std::copy(Pixelcount.begin() + i + 1, Pixelcount.begin() + Mcount + 1, Pixelcount.begin() + i);
+  std::copy(User6.begin() + i + 1, User6.begin() + Mcount + 1, User6.begin() + i);
+  --Mcount;
+}
+
 void Deletemeasurement() {
   bool cancelled = false;
   const SInt16 i = Getint("Measurement to delete:", SInt16(std::min<SInt32>(Mcount, 32767)), cancelled);
@@ -494,12 +504,7 @@ void Deletemeasurement() {
     Beep();
     return;
   }
-  forEachColumn([&](std::vector<single>& c) {
-    std::copy(c.begin() + i + 1, c.begin() + Mcount + 1, c.begin() + i);
-  });
-  std::copy(Pixelcount.begin() + i + 1, Pixelcount.begin() + Mcount + 1, Pixelcount.begin() + i);
-  std::copy(User6.begin() + i + 1, User6.begin() + Mcount + 1, User6.begin() + i);
-  --Mcount;
+  Removeresultrow(i);
   if (Mcount == 0) {
     UnsavedResults = false;
     Beep();

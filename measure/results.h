@@ -107,6 +107,8 @@ void Getellipseparam(double& major, double& minor, double& angle, double& xcente
 void Drawellipse();
 void Resetcounter();
 void Redomeasurement();
+// Removes row i: the later rows of every column move up one, Mcount goes down one.
+void Removeresultrow(SInt32 i);
 void Deletemeasurement();
 void Undolastmeasurement(bool update);
 void Deletelines(SInt32 first, SInt32 last);

@@ -503,7 +503,7 @@ void Convolverect(const Kernel& k, const Rect& r, bool mca) {
   const Pixelplane src{copy.data(), img.rowBytes, img.width, img.height};
   Rowrefresh refresh(r, mca);
   // A progress box for large work, not during the analyses that keep quiet.
-  const bool quiet = DoingMineral || DoingLFA || Doingmfa || DoingBMC || DoingBMA;
+  const bool quiet = DoingMineral || DoingStrLen || DoingLFA || Doingmfa || DoingBMC || DoingBMA;
   NeedProgress = !quiet && SInt64(r.right - r.left) * (SInt64(k.n) * k.n - 1) > 10000 && (!mca || k.n > 30);
   Openprogressbox("Processing Convolution...", NeedProgress);
   const SInt32 rows = std::max<SInt32>(1, r.bottom - r.top);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "display/records.h"
+#include "display/testing/images.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 #include "process/fft.h"
@@ -473,3 +478,89 @@ TEST_F(Profilecommand, AutocorrelationOfALineProfile) {
 }
 
 }  // namespace
+
+namespace {
+UInt64 fnvbytes(const std::vector<UInt8>& v) {
+  UInt64 h = 1469598103934665603ull;
+  for (UInt8 b : v) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+}  // namespace
+
+// FFT and Inverse FFT through the menu on textures and a lattice, whole
+// images and a square at the right and bottom border: the spectrum's display
+// and the inverse's, pinned from the code before the spectrum's drawing was
+// made faster.
+TEST_F(Fftcommand, SpectrumAndInverseDisplaysArePinned) {
+  struct Case {
+    SInt16 w, h;
+    bool lattice;
+    SInt16 left, top, side;  // side 0: no selection
+  };
+  static const Case kCases[] = {{4, 4, false, 0, 0, 0},    {8, 8, true, 0, 0, 0},      {64, 64, false, 0, 0, 0},
+                                {256, 256, false, 0, 0, 0}, {128, 128, true, 0, 0, 0}, {100, 80, false, 36, 16, 64},
+                                {300, 200, false, 0, 0, 0}};
+  static const UInt64 kPins[][2] = {
+      {0x72561c8a14421b2eull, 0xcfb7809a45ddccdbull},  // 4x4
+      {0x211a97f03a1aacecull, 0xbc414260dd5d9883ull},  // 8x8
+      {0xade0ef31fa2e5f0full, 0x2f4fc1a4fb2ab978ull},  // 64x64
+      {0x9d41962d51d24e4dull, 0x92238af888387ef4ull},  // 256x256
+      {0x4cf20340f1f16abcull, 0x9da3f6a589b20383ull},  // 128x128
+      {0x0d9c4e5a9e1af140ull, 0x102412c825a38908ull},  // 100x80
+      {0xa18c01ac36ebca76ull, 0x442e50985268374cull},  // 300x200
+  };
+  const bool record = std::getenv("ORVANE_RECORD_PINS") != nullptr;
+  size_t i = 0;
+  for (const Case& c : kCases) {
+    const std::vector<UInt8> in = c.lattice ? lattice(c.w, 8) : Texture(c.w, c.h, UInt32(c.w + c.h));
+    image(c.w, c.h, in);
+    if (c.side > 0) select(c.left, c.top, SInt16(c.left + c.side), SInt16(c.top + c.side));
+    Domenuitem(Fftmenuh, 1);
+    PicInfo* f = Info;
+    const UInt64 spectrum = fnvbytes(pixels(f));
+    Domenuitem(Fftmenuh, 2);
+    const UInt64 inverse = fnvbytes(pixels(f));
+    if (record) {
+      std::printf("      {0x%016llxull, 0x%016llxull},  // %dx%d\n", (unsigned long long)spectrum,
+                  (unsigned long long)inverse, c.w, c.h);
+    } else if (i < std::size(kPins)) {
+      EXPECT_EQ(spectrum, kPins[i][0]) << c.w << "x" << c.h;
+      EXPECT_EQ(inverse, kPins[i][1]) << c.w << "x" << c.h;
+    }
+    ++i;
+    Closeallimagesquietly();
+  }
+  if (!record) EXPECT_EQ(i, std::size(kPins));
+}
+
+// The display level written out against lround, on the values around every
+// level's rounding edge, a sweep of the range and the values out of it.
+TEST(Powerspectrum, LevelsAreLroundPlusOneClamped) {
+  auto reference = [](single v) { return UInt8(std::clamp<long>(std::lround(v) + 1, 1, 254)); };
+  std::vector<single> values = {0.0f, -0.0f, 0.5f, -0.5f, 1e-30f, -1e-30f, 252.5f, 253.5f, 1e9f, -1e9f, 0x1p62f,
+                                0x1p63f, -0x1p63f, 0x1p64f, 3e38f, -3e38f, std::numeric_limits<single>::infinity(),
+                                -std::numeric_limits<single>::infinity(), std::numeric_limits<single>::quiet_NaN()};
+  for (int k = -3; k <= 260; ++k)
+    for (single base : {single(k), single(k) + 0.5f}) {
+      single v = base;
+      for (int i = 0; i < 40; ++i) v = std::nextafter(v, -1e9f);
+      for (int i = 0; i < 80; ++i, v = std::nextafter(v, 1e9f)) values.push_back(v);
+    }
+  for (single v = -2.0f; v < 258.0f; v += 0.0013f) values.push_back(v);
+  for (single v : values) ASSERT_EQ(Powerlevel(v), reference(v)) << v;
+}
+
+// The quadrant swap in place against its rule, on odd and even sides.
+TEST_F(Fftcommand, QuadrantSwapMovesEveryRowAndColumnByHalf) {
+  for (auto [w, h] : {std::pair{4, 3}, {3, 4}, {5, 7}, {8, 6}, {9, 9}, {16, 12}, {6, 9}, {2, 5}}) {
+    std::vector<UInt8> in(size_t(w * h));
+    for (size_t i = 0; i < in.size(); ++i) in[i] = UInt8(i * 13 + 5);
+    PicInfo* p = image(SInt16(w), SInt16(h), in);
+    Swapimagequadrants();
+    const auto out = pixels(p);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(out[size_t(y * w + x)], in[size_t(((y + h / 2) % h) * w + (x + w / 2) % w)]) << w << "x" << h;
+    Closeallimagesquietly();
+  }
+}

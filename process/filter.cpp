@@ -102,9 +102,12 @@ class Filterrun {
                         Info->Title.view().substr(0, 7) != "Inverse";
     if (report) Showtime(Startticks, Filtername(kind_), shown);
     if (!quiet_) {
-      refresh_.finish();
-      Setuproirect();
-      if (made_) Killroi();
+      const bool redrawn = refresh_.finish();
+      if (made_) {
+        Endmadeselection(redrawn ? r_ : Rect{});
+      } else {
+        Setuproirect();
+      }
     } else {
       // The selection stays hidden, but its copy must hold the new pixels
       // for when the outline is drawn again.

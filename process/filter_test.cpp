@@ -2,15 +2,29 @@
 // Binary submenu, on an image with a selection, and undone.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "base/keys.h"
+#include "base/messages.h"
 #include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/selections.h"
+#include "display/testing/images.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "display/drawing.h"
+#include "platform/frontend/testing/driver.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/filter.h"
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -193,3 +207,209 @@ TEST_F(Filtercommand, FindEdgesWithOptionIsTheFiveByFive) {
 }
 
 }  // namespace
+
+namespace {
+
+UInt64 fnv(const std::vector<UInt8>& v) {
+  UInt64 h = 1469598103934665603ull;
+  for (UInt8 b : v) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+struct Pinnedrun {
+  const char* name;
+  void (*run)();
+  bool shaped;  // runs on an oval selection (flips refuse one)
+};
+
+}  // namespace
+
+// The commands around their routines (undo copies, the selection's clean copy,
+// redraws) on images and selections touching each border: the pixels after
+// the command and the outline passes that follow it, after Undo, and after
+// an erase pending on a new selection was drawn, pinned from the code before
+// the commands were made faster.
+TEST_F(Filtercommand, CommandResultsAndUndoArePinnedOnSelectionsAtEachBorder) {
+  static const Pinnedrun kRuns[] = {
+      {"smooth", [] { Domenuitem(Processmenuh, 1); }, true},
+      {"median", [] {
+         dialogdrive::ClickItem(5);
+         dialogdrive::TypeInItem(11, "1");
+         dialogdrive::ClickItem(1);
+         Domenuitem(Processmenuh, 5);
+       },
+       true},
+      {"flipv", [] { Domenuitem(Editmenuh, 21); }, false},
+      {"fliph", [] { Domenuitem(Editmenuh, 22); }, false},
+      {"binary", [] {
+         Domenuitem(Optionsmenuh, 12);
+         Domenuitem(Binarymenuh, 1);
+       },
+       true},
+  };
+  struct Shape {
+    SInt16 w, h;
+  };
+  static const Shape kShapes[] = {{6, 5}, {37, 23}, {120, 100}};
+  // 0: none; 1: touching left and top; 2: right and bottom; 3: the whole top; 4: an oval at the right.
+  auto selection = [](SInt32 k, SInt16 w, SInt16 h) {
+    switch (k) {
+      case 1: select(0, 0, SInt16(w / 2 + 1), SInt16(h / 2 + 1)); break;
+      case 2: select(SInt16(w / 3), SInt16(h / 3), w, h); break;
+      case 3: select(0, 0, w, SInt16(h / 2)); break;
+      case 4: select(SInt16(w / 4), 1, w, SInt16(h - 1), 2); break;
+      default: break;
+    }
+  };
+#include "process/testing/command_pins.inc"
+  const bool record = std::getenv("ORVANE_RECORD_PINS") != nullptr;
+  size_t pin = 0;
+  for (const Pinnedrun& r : kRuns)
+    for (const Shape& s : kShapes)
+      for (SInt32 k = 0; k < (r.shaped ? 5 : 4); ++k) {
+        const std::vector<UInt8> in = Texture(s.w, s.h, UInt32(s.w * 7 + k));
+        PicInfo* p = image(s.w, s.h, in);
+        selection(k, s.w, s.h);
+        r.run();
+        for (int i = 0; i < 3; ++i) Idlepass();
+        const UInt64 after = fnv(pixels(p));
+        undo();
+        for (int i = 0; i < 3; ++i) Idlepass();
+        EXPECT_EQ(pixels(p), in) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": undo";
+        // Done again, then an erase pending on a new selection is drawn: its
+        // rows come back from the clean copy, the erase is not yet made.
+        if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
+        selection(k, s.w, s.h);
+        r.run();
+        select(1, 1, SInt16(s.w - 1), SInt16(s.h - 1));
+        Domenuitem(Editmenuh, 7);  // Clear
+        for (int i = 0; i < 3; ++i) Idlepass();
+        const UInt64 pending = fnv(pixels(p));
+        Killroi();
+        const UInt64 cleared = fnv(pixels(p));
+        undo();
+        const UInt64 undone = fnv(pixels(p));
+        if (record) {
+          std::printf("      {0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull},  // %s %dx%d %d\n",
+                      (unsigned long long)after, (unsigned long long)pending, (unsigned long long)cleared,
+                      (unsigned long long)undone, r.name, s.w, s.h, k);
+        } else if (pin < std::size(kPins)) {
+          const auto& want = kPins[pin];
+          EXPECT_EQ(after, want[0]) << r.name << " " << s.w << "x" << s.h << " selection " << k;
+          EXPECT_EQ(pending, want[1]) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": pending erase";
+          EXPECT_EQ(cleared, want[2]) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": erase";
+          EXPECT_EQ(undone, want[3]) << r.name << " " << s.w << "x" << s.h << " selection " << k << ": its undo";
+        }
+        ++pin;
+        if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
+        Killroi();
+        Closeallimagesquietly();
+      }
+  if (!record) EXPECT_EQ(pin, std::size(kPins));
+}
+
+// Tables of two values split at one level are applied by comparison, others
+// by look-up: both give what the table says, on every value, inside a
+// rectangle, an oval and with no selection.
+TEST_F(Filtercommand, AppliedTablesGiveTheirEntriesWhateverTheirShape) {
+  std::vector<std::array<UInt8, 256>> tables;
+  for (SInt32 level : {1, 2, 128, 255}) {
+    std::array<UInt8, 256> t{};
+    for (int v = 0; v < 256; ++v) t[size_t(v)] = v >= level ? 255 : 0;
+    tables.push_back(t);
+    for (int v = 0; v < 256; ++v) t[size_t(v)] = v >= level ? 7 : 200;  // the upper value the smaller
+    tables.push_back(t);
+  }
+  std::array<UInt8, 256> t{};
+  t.fill(9);
+  tables.push_back(t);  // one value
+  for (int v = 0; v < 256; ++v) t[size_t(v)] = UInt8(255 - v);
+  tables.push_back(t);
+  t.fill(0);
+  t[200] = 255;  // not a step: 0 again above
+  tables.push_back(t);
+  std::vector<UInt8> in(32 * 16);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = UInt8(i * 7 + i / 32);
+  for (const auto& table : tables)
+    for (SInt32 k = 0; k < 3; ++k) {
+      PicInfo* p = image(32, 16, in);
+      if (k == 1) select(0, 3, 20, 16);
+      if (k == 2) select(5, 0, 32, 12, 2);
+      const std::vector<UInt8> before = pixels(p);
+      Lookuptable lut;
+      std::copy(table.begin(), table.end(), lut);
+      Applytable(lut);
+      std::vector<UInt8> want = before;
+      for (SInt32 y = 0; y < 16; ++y)
+        for (SInt32 x = 0; x < 32; ++x) {
+          const bool inside = k == 0 || (k == 1 && x < 20 && y >= 3) || (k == 2 && PtInRgn(Point{SInt16(y), SInt16(x)}, p->RoiRgn));
+          if (inside) want[size_t(y * 32 + x)] = table[before[size_t(y * 32 + x)]];
+        }
+      EXPECT_EQ(pixels(p), want) << "selection " << k << ", table at 1: " << int(table[1]);
+      Killroi();
+      Closeallimagesquietly();
+    }
+}
+
+// A filter on an image over the undo buffer runs without undo: the caution
+// says so before the first such command on each image, not before every one.
+TEST_F(Filtercommand, FilteringWithoutUndoIsCautionedOncePerImage) {
+  Releasebuffers();
+  BufferSize = 1 << 16;
+  Allocatebuffers();
+  const std::vector<UInt8> in = Texture(300, 300, 5);  // 90000 bytes
+  PicInfo* p = image(300, 300, in);
+  std::string warned;
+  answeralert(1, warned);
+  Domenuitem(Processmenuh, 1);  // Smooth
+  EXPECT_EQ(warned.substr(0, 16), "This 88 Kb image") << warned;
+  EXPECT_NE(warned.find("Undo buffer. Many operations may fail or be Undoable."), std::string::npos) << warned;
+  const std::vector<UInt8> once = pixels(p);
+  EXPECT_NE(once, in) << "the filter ran";
+  Domenuitem(Processmenuh, 1);  // no caution now: none is answered
+  EXPECT_NE(pixels(p), once);
+  undo();
+  EXPECT_NE(pixels(p), in) << "nothing to undo";
+  image(300, 300, in, "second.tif");
+  answeralert(1, warned);
+  Domenuitem(Processmenuh, 1);
+  EXPECT_NE(warned.find("Undo buffer."), std::string::npos) << "another image is cautioned again";
+  Releasebuffers();
+  BufferSize = 16777216;
+  Allocatebuffers();
+}
+
+// A command that made its own selection redraws what it changed once: the
+// screen it leaves is the one a full redraw of the window gives.
+TEST_F(Filtercommand, CommandsOnTheWholeImageLeaveTheScreenAFullRedrawGives) {
+  static const Pinnedrun kRuns[] = {
+      {"smooth", [] { Domenuitem(Processmenuh, 1); }, true},
+      {"flipv", [] { Domenuitem(Editmenuh, 21); }, false},
+      {"binary", [] {
+         Domenuitem(Optionsmenuh, 12);
+         Domenuitem(Binarymenuh, 1);
+       },
+       true},
+  };
+  const std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  auto slurp = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  for (const Pinnedrun& r : kRuns) {
+    PicInfo* p = image(300, 200, Texture(300, 200, 3));
+    Play();
+    r.run();
+    Play();
+    const std::string after = dir + "/after.png", full = dir + "/full.png";
+    ASSERT_TRUE(drive::Screenshot(after));
+    Updatepicwindow();
+    Play();
+    ASSERT_TRUE(drive::Screenshot(full));
+    // Threshold shows a selection of the whole image, which Make Binary keeps.
+    if (std::string(r.name) != "binary") EXPECT_FALSE(p->RoiShowing) << r.name;
+    EXPECT_EQ(slurp(after), slurp(full)) << r.name;
+    if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
+    Closeallimagesquietly();
+  }
+}

@@ -22,6 +22,9 @@ namespace {
 // n rows of n/2 + 1 complex values.
 Handle gWork = nullptr;
 SInt32 gSize = 0;
+// The block of the last transforms, kept for the next of that size.
+Handle gSpare = nullptr;
+SInt32 gSpareSize = 0;
 
 fftwf_complex* work() { return reinterpret_cast<fftwf_complex*>(*gWork); }
 
@@ -57,8 +60,18 @@ bool Ispowerof2(SInt32 n) {
 bool Maketrigtables(SInt32 n) {
   Releasetrigtables();
   if (n < 4) return false;
-  const SInt64 bytes = SInt64(n) * (n / 2 + 1) * SInt64(sizeof(fftwf_complex));
-  if (bytes <= 0x7FFFFFFF) gWork = Getbighandle(SInt32(bytes));
+  // The last block is taken again for the same size: a fresh one of a large
+  // transform costs the system more than the row transforms that fill it.
+  if (gSpare && gSpareSize == n) {
+    gWork = gSpare;
+    gSpare = nullptr;
+  } else {
+    if (gSpare) DisposeHandle(gSpare);
+    gSpare = nullptr;
+    const SInt64 bytes = SInt64(n) * (n / 2 + 1) * SInt64(sizeof(fftwf_complex));
+    if (bytes <= 0x7FFFFFFF) gWork = Getbighandle(SInt32(bytes));
+  }
+  gSpareSize = 0;
   if (!gWork) {
     Puterror("Out of Memory");
     return false;
@@ -69,7 +82,11 @@ bool Maketrigtables(SInt32 n) {
 }
 
 void Releasetrigtables() {
-  if (gWork) DisposeHandle(gWork);
+  if (gWork) {
+    if (gSpare) DisposeHandle(gSpare);
+    gSpare = gWork;
+    gSpareSize = gSize;
+  }
   gWork = nullptr;
   gSize = 0;
 }
@@ -172,8 +189,11 @@ void Fht2d(single* data, bool inverse, SInt32 n) {
 void Powerrow(const single* data, SInt32 n, SInt32 r, single* out) {
   const single* a = data + SInt64(r) * n;
   const single* b = data + SInt64((n - r) % n) * n;
-  for (SInt32 c = 0; c < n; ++c) {
-    const single x = a[c], y = b[(n - c) % n];
+  if (n < 1) return;
+  // Column 0 pairs with column 0, column c with n - c.
+  out[0] = (a[0] * a[0] + b[0] * b[0]) / 2;
+  for (SInt32 c = 1; c < n; ++c) {
+    const single x = a[c], y = b[n - c];
     out[c] = (x * x + y * y) / 2;
   }
 }

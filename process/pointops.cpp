@@ -184,7 +184,7 @@ void Makebinary() {
     ForegroundIndex = 255;
     Getlookuptable(table);
     Resetgraymap();
-    Applytable(table);
+    Applytable(table, true);
     BackgroundIndex = bg;
     ForegroundIndex = fg;
   } else if (!p->Thresholding) {
@@ -194,7 +194,8 @@ void Makebinary() {
     const SInt32 level = p->LutStart;
     for (int i = 0; i < 256; ++i) table[i] = i >= level ? 255 : 0;
     Resetgraymap();
-    Applytable(table);
+    // showtable below redraws the whole window.
+    Applytable(table, true);
   }
   p->BinaryPic = true;
   showtable();

@@ -60,10 +60,12 @@ bool Rowrefresh::operator()(SInt32 y) {
   return !Commandperiod();
 }
 
-void Rowrefresh::finish() {
-  if (quiet_ || next_ >= r_.bottom) return;
+bool Rowrefresh::finish() {
+  if (quiet_ || next_ >= r_.bottom) return false;
+  const bool whole = next_ <= r_.top;
   Rect rows = r_;
   rows.top = SInt16(next_);
   Updatescreen(rows);
   next_ = r_.bottom;
+  return whole;
 }

@@ -25,8 +25,9 @@ class Rowrefresh {
   Rowrefresh(Rect r, bool quiet);
   // After image row y is written; false when the user asked to stop.
   bool operator()(SInt32 y);
-  // Redraws the rows not yet redrawn.
-  void finish();
+  // Redraws the rows not yet redrawn; true when that was the whole rectangle
+  // at once, after every row was written.
+  bool finish();
 
  private:
   Rect r_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -172,9 +173,17 @@ void Scalerealplane(const single* data, const Pixelplane& out) {
     for (SInt64 y = a; y < z; ++y) {
       const single* src = data + y * n;
       UInt8* row = out.row(SInt32(y));
-      for (SInt32 x = 0; x < n; ++x) row[x] = UInt8(std::clamp<long>(std::lround(s * (src[x] - lo)) + 1, 1, 254));
+      for (SInt32 x = 0; x < n; ++x) row[x] = Powerlevel(s * (src[x] - lo));
     }
   });
+}
+
+UInt8 Powerlevel(single v) {
+  // Written out so that it runs inline: lround is a library call per pixel.
+  if (!(v > -0.5f)) return 1;  // NaN, and every v that rounds to -1 or less
+  if (v >= 252.5f) return v < 0x1p63f ? 254 : 1;
+  const SInt32 t = SInt32(v);  // toward zero; v - t is exact below 2^23
+  return UInt8(t + (v - single(t) >= 0.5f ? 1 : 0) + 1);
 }
 
 void Displaypowerspectrum(const single* data) {
@@ -183,16 +192,18 @@ void Displaypowerspectrum(const single* data) {
   const SInt32 n = p->ImageWidth;
   if (n < 1 || p->ImageHeight != n) return;
   Fftshowmeter = Selectionbiggerthan(500);
-  // The powers are kept for the second pass when the memory is there;
-  // otherwise each row is computed again.
-  Handle keep = realblock(SInt64(n) * n);
-  single* P = keep ? reinterpret_cast<single*>(*keep) : nullptr;
+  // Each pass computes its rows of powers again: two reads of a row of the
+  // array cost less than a fresh array of all the powers.
   std::vector<single> lows(size_t(n), std::numeric_limits<single>::max()), highs(size_t(n), -std::numeric_limits<single>::max());
-  const SInt32 first = P ? 80 : 35;
+  auto powers = [n, data](SInt32 r) {
+    thread_local std::vector<single> line;
+    line.resize(size_t(n));
+    Powerrow(data, n, r, line.data());
+    return line.data();
+  };
+  constexpr SInt32 first = 35;
   bool done = bandedrows(n, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
-    std::vector<single> line;
-    single* row = P ? P + SInt64(r) * n : (line.resize(size_t(n)), line.data());
-    Powerrow(data, n, r, row);
+    const single* row = powers(r);
     single lo = row[0], hi = row[0];
     for (SInt32 c = 1; c < n; ++c) {
       lo = std::min(lo, row[c]);
@@ -207,18 +218,14 @@ void Displaypowerspectrum(const single* data) {
     const single s = lmax != lmin ? single(253.0f / (lmax - lmin)) : 0.0f;
     p->PowerLogMin = lmin;
     p->PowerLogMax = lmax;
+    const UInt8 belowone = Powerlevel(s * (0 - lmin));
     done = bandedrows(n, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
-      std::vector<single> line;
-      const single* row = P ? P + SInt64(r) * n : (line.resize(size_t(n)), Powerrow(data, n, r, line.data()), line.data());
+      const single* row = powers(r);
       UInt8* out = rowof(p, r);
-      for (SInt32 c = 0; c < n; ++c) {
-        const single v = row[c] >= 1 ? s * (std::log(row[c]) - lmin) : s * (0 - lmin);
-        out[c] = UInt8(std::clamp<long>(std::lround(v) + 1, 1, 254));
-      }
+      for (SInt32 c = 0; c < n; ++c) out[c] = row[c] >= 1 ? Powerlevel(s * (std::log(row[c]) - lmin)) : belowone;
     });
     if (done) Swapimagequadrants();
   }
-  if (keep) DisposeHandle(keep);
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
 }
 
@@ -226,13 +233,31 @@ void Swapimagequadrants() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase) return;
   const SInt32 w = p->ImageWidth, h = p->ImageHeight, hw = w / 2, hh = h / 2;
-  std::vector<UInt8> copy(size_t(w) * size_t(h));
-  for (SInt32 y = 0; y < h; ++y) std::memcpy(copy.data() + size_t(y) * size_t(w), rowof(p, y), size_t(w));
-  for (SInt32 y = 0; y < h; ++y) {
-    const UInt8* src = copy.data() + size_t((y + hh) % h) * size_t(w);
-    UInt8* out = rowof(p, y);
+  // Row y takes row (y + hh) mod h turned by hw: in place, the rows go round
+  // their cycles of that step with one row held aside.
+  std::vector<UInt8> held(static_cast<size_t>(w)), turned(static_cast<size_t>(w));
+  auto turn = [&](const UInt8* src, UInt8* out) {
     std::memcpy(out, src + hw, size_t(w - hw));
     std::memcpy(out + (w - hw), src, size_t(hw));
+  };
+  if (hh == 0) {
+    for (SInt32 y = 0; y < h; ++y) {
+      turn(rowof(p, y), turned.data());
+      std::memcpy(rowof(p, y), turned.data(), size_t(w));
+    }
+    return;
+  }
+  const SInt32 cycles = std::gcd(h, hh);
+  for (SInt32 start = 0; start < cycles; ++start) {
+    std::memcpy(held.data(), rowof(p, start), size_t(w));
+    SInt32 y = start;
+    for (;;) {
+      const SInt32 from = (y + hh) % h;
+      if (from == start) break;
+      turn(rowof(p, from), rowof(p, y));
+      y = from;
+    }
+    turn(held.data(), rowof(p, y));
   }
 }
 

@@ -30,6 +30,10 @@ void Scalerealplane(const single* data, const Pixelplane& out);
 // The power spectrum of the current image's n x n Hartley array, its
 // logarithm onto 1..254, zero frequency at the centre.
 void Displaypowerspectrum(const single* data);
+// The display level 1..254 of v: v rounded half away from zero, plus one,
+// clamped; what lround gives out of its range (NaN, infinities, beyond a
+// long) shows as 1.
+UInt8 Powerlevel(single v);
 // Exchanges the diagonal quadrants of the current square image.
 void Swapimagequadrants();
 

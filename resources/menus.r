@@ -208,7 +208,7 @@ resource 'MENU' 140 {
 
 resource 'MENU' 142 {
   title "Video"
-  item "Live Video" key "G"
+  item "Preview Window"
   item "Capture Control…"
   separator
   item "Video Settings…"

@@ -71,3 +71,99 @@ resource 'DITL' 320 {
   radio    244  30 260 380 "Test pattern"
   radio    264  30 280 380 "Camera (Video4Linux2)"
 }
+
+# Video Control (modeless): 1 invert, 2 highlight saturated pixels,
+# 3 external trigger, 4 sync; 6..9 input 1..4; 12, 13 offset and gain;
+# 14, 15 offset up and down, 16, 17 gain up and down, 18 reset.
+resource 'DLOG' 130 { bounds 60 60 290 330  proc 4  invisible  closebox  items 130  title "Video Control" }
+resource 'DITL' 130 {
+  checkbox  10  10  26 260 "Invert video"
+  checkbox  30  10  46 260 "Highlight saturated pixels"
+  checkbox  50  10  66 260 "External trigger"
+  checkbox  70  10  86 260 "Sync on green"
+  static    96  10 112  80 "Input:" disabled
+  radio     96  80 112 130 "1"
+  radio     96 130 112 180 "2"
+  radio     96 180 112 230 "3"
+  radio    116  80 132 130 "4"
+  static   146  10 162  80 "Offset:" disabled
+  static   172  10 188  80 "Gain:" disabled
+  static   146  90 162 130 "000" disabled
+  static   172  90 188 130 "000" disabled
+  button   144 140 164 170 "+"
+  button   144 176 164 206 "-"
+  button   170 140 190 170 "+"
+  button   170 176 190 206 "-"
+  button   200 140 220 260 "Reset"
+}
+
+# The video preview at full, half and quarter size: the window is sized to
+# the source's frame by the program; its one item is the picture area.
+resource 'DLOG' 8300 { bounds 60 60 540 700  proc 4  invisible  closebox  items 8300  title "Video Preview" }
+resource 'DITL' 8300 {
+  user       0   0   1   1
+}
+resource 'DLOG' 8301 { bounds 60 60 300 380  proc 4  invisible  closebox  items 8300  title "Video Preview" }
+resource 'DLOG' 8302 { bounds 60 60 180 220  proc 4  invisible  closebox  items 8300  title "Video Preview" }
+
+# The Capture window (modeless): 2 record a movie, 3 the progress bar,
+# 4 stop, 5 grab a frame to a file, 6 copy a frame to the clipboard,
+# 7 the capture options.
+resource 'DLOG' 8400 { bounds 50 900 250 1080  proc 4  invisible  closebox  items 8400  title "Capture" }
+resource 'DITL' 8400 {
+  static     8  10  24 170 "Movie:" disabled
+  button    28  10  48 170 "Record Movie"
+  user      56  10  68 170
+  button    76  10  96 170 "Stop"
+  button   110  10 130 170 "Grab to File"
+  button   136  10 156 170 "Copy to Clipboard"
+  button   168  10 188 170 "Options..."
+}
+
+# Capture Options: 3 the folder button, 8..10 preview size, 12..14 file type
+# of single frames, 16, 17 stop at a click or after 18 seconds (19 its
+# label), 21 open the preview at start-up, 22 no shutter sound, 23 open the
+# result, 26 the name prefix, 28, 29 number or time suffix, 31 the folder,
+# 32 the free space, 39 help.
+resource 'DLOG' 8200 { bounds 0 0 420 460  items 8200  title "Capture Options"  position alertPositionMainScreen }
+resource 'DITL' 8200 {
+  button   384 370 404 440 "OK"
+  button   384 280 404 350 "Cancel"
+  button    12 330  32 440 "Select Folder"
+  static    12  20  28 120 "Folder:" disabled
+  static    60  20  76 200 "Frame size:" disabled
+  static    60 240  76 440 "Single frames as:" disabled
+  static     0   0   0   0 "" disabled
+  radio     80  30  96 200 "Full size"
+  radio    100  30 116 200 "Half size"
+  radio    120  30 136 200 "Quarter size"
+  static     0   0   0   0 "" disabled
+  radio     80 250  96 440 "PICT"
+  radio    100 250 116 440 "TIFF"
+  radio    120 250 136 440 "JPEG"
+  static   150  20 166 200 "Recording stops:" disabled
+  radio    170  30 186 220 "At a mouse click"
+  radio    190  30 206 220 "After a fixed time"
+  edit     190 230 206 280 ""
+  static   190 290 206 360 "seconds" disabled
+  static     0   0   0   0 "" disabled
+  checkbox 224  20 240 440 "Open the preview at start-up"
+  checkbox 244  20 260 440 "No shutter sound"
+  checkbox 264  20 280 440 "Open what was captured"
+  static     0   0   0   0 "" disabled
+  static   296  20 312 130 "File name prefix:" disabled
+  edit     296 140 312 300 ""
+  static   320  20 336 130 "Name suffix:" disabled
+  radio    320 140 336 260 "Number"
+  radio    320 270 336 420 "Time of day"
+  static     0   0   0   0 "" disabled
+  static    36  20  52 440 "" 
+  static   344  20 360 440 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button   384  20 404  44 "?"
+}

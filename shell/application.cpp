@@ -1,4 +1,7 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
+#include "stacks/video/capture.h"
+#include "stacks/video/seqgrab.h"
+#include "stacks/stackservices.h"
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -421,6 +424,9 @@ void Init() {
   Maketrigtables();
   // What the preferences cannot change.
   Setlatesettings();
+  // The video source: none, or the digitiser a camera present stands for.
+  Framegrabber = 5;
+  if (Vdigexists()) Framegrabber = 4;
   Undoprefs = UndoMax;
   Randomseed = 0;
   // The distortion calibration saved last, when there is one.
@@ -466,6 +472,7 @@ void Startup() {
   if (!MuteSplash) Playsound(kStartupSound);
   Convertfromsystemclipboard();
   Initorv();
+  if (Framegrabber == 4 && SeqGrabAutoOpen) Initializesequencegrabber();
   Showmessage(Splashtext(UndoMax));
   Loadstartupmacros();
   for (WindowPtr w : {Lutwindow, Toolwindow, Mapwindow, Infowindow})

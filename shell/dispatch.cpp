@@ -72,10 +72,12 @@
 #include "process/surfaceplot.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
+#include "spm/spmparams.h"
 #include "spm/correlation.h"
 #include "spm/differential.h"
 #include "spm/hough.h"
 #include "spm/lowfreq.h"
+#include "spm/researchcommands.h"
 #include "plots/histogram.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
@@ -101,6 +103,7 @@
 #include "text/sessionlog.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"
+#include "stacks/video/seqgrab.h"
 
 namespace {
 
@@ -364,6 +367,13 @@ void stacksCaptureColor(SInt16) { Capturecolor(); }
 void specialCapture(SInt16) { Startdigitizing(); }
 void specialAverageFrames(SInt16) { Averageframes(); }
 void specialVideo(SInt16) { Showvideodialog(); }
+void videoPreview(SInt16) { Initializesequencegrabber(); }
+void videoCaptureControl(SInt16) { Showcapturecontrol(); }
+void videoSettings(SInt16) { Dovideosettings(); }
+void videoCaptureOptions(SInt16) { Captureoptions(); }
+void videoDuplicateFrame(SInt16) { Grabframe(2); }
+bool videoWorking(SInt16) { return Seqgrabber && !NoVideoSignal; }
+bool previewInFront(SInt16) { return Seqgrabwindow && Seqgrabwindow == FrontNonFloatingWindow() && !NoVideoSignal; }
 bool hasStack(SInt16) { return Info != NoInfo && Info->StackInfo != nullptr; }
 bool isSingleImage(SInt16) { return Info != NoInfo && Info->StackInfo == nullptr; }
 bool hasSeveralImages(SInt16) { return Npics > 1; }
@@ -476,7 +486,10 @@ void filterPlugin(SInt16 item) { Runfilterplugin(item); }
 void exportPlugin(SInt16 item) { Runexportplugin(item); }
 // The parameter dump of the front image's format; with no image, of a chosen file.
 void spmDumpParams(SInt16) { Doprintordumpparams(); }
-bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
+bool canDumpParams(SInt16) { return Info == NoInfo || Currentwindow() == kImageWindowKind; }
+void spmDisplayParams(SInt16) { Displayspmparams(); }
+bool canDisplayParams(SInt16) { return Info != NoInfo && Info->ImageClass <= 6; }
+void spmPrintParams(SInt16) { Printspmparams(false); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
 // Preset n: with Option the current scale is kept as preset n, with Shift the preset is emptied.
@@ -528,6 +541,7 @@ const Menucommand kCommands[] = {
     {kFileMenuID, 9, 9, Fileexportcommand, Fileexportavailable},
     {kFileMenuID, 12, 12, Filerevertcommand, Filerevertavailable},
     {kFileMenuID, 14, 14, Filegetinfocommand, Filegetinfoavailable},
+    {kFileMenuID, 13, 13, videoDuplicateFrame, previewInFront},
     {kFileMenuID, 13, 13, fileDuplicate, duplicateAvailable},
     {kFileMenuID, 11, 11, fileRecordPreferences},
     {kFileMenuID, 22, 22, fileQuit},
@@ -610,6 +624,14 @@ const Menucommand kCommands[] = {
     {kProcessMenuID, 25, 25, processHough, hasImage},
     {kSpecialistMenuID, 1, 1, specialistCorrelation, hasStack},
     {kSpecialistMenuID, 2, 2, specialistSizeDistribution, hasImage},
+    // Research analyses: curvature, strands, quasicrystals, facets, entanglement, shapes, displacements.
+    {kProcessMenuID, 21, 21, Researchcurvature, hasImage},
+    {kSpecialistMenuID, 3, 3, Researchstrandlengths, hasImage},
+    {kSpecialistMenuID, 4, 4, Researchquasisymmetry, hasImage},
+    {kSpecialistMenuID, 7, 7, Researchentanglement, hasImage},
+    {kSpecialistMenuID, 11, 11, Researchmatchingshapes, hasImage},
+    {kSpecialistMenuID, 12, 12, Researchdisplacements, hasImage},
+    {kSpmCalcMenuID, 6, 6, Researchfacets},
     {kStacksMenuID, 1, 1, stacksMakeStack, hasSeveralImages},
     {kStacksMenuID, 2, 2, stacksToWindows, hasStack},
     {kStacksMenuID, 3, 3, stacksAddSlice},
@@ -636,6 +658,10 @@ const Menucommand kCommands[] = {
     {kSpecialMenuID, 1, 1, specialCapture},
     {kSpecialMenuID, 2, 2, specialAverageFrames, cameraImage},
     {kSpecialMenuID, 4, 4, specialVideo},
+    {kVideoMenuID, 1, 1, videoPreview},
+    {kVideoMenuID, 2, 2, videoCaptureControl, videoWorking},
+    {kVideoMenuID, 4, 4, videoSettings, videoWorking},
+    {kVideoMenuID, 5, 5, videoCaptureOptions},
     {kStacksMenuID, -32768, 32767, stacksBeep, stacksBeepAvailable},
     {kUndoHistoryMenuID, 1, 999, undoHistory},
     {kFontMenuID, 1, 999, fontChoose},
@@ -712,6 +738,8 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSpmParamsMenuID, 2, 2, spmDumpParams, canDumpParams},
+    {kSpmParamsMenuID, 1, 1, spmDisplayParams, canDisplayParams},
+    {kSpmParamsMenuID, 3, 3, spmPrintParams},
     {kSemMenuID, 4, 4, resultsComment},
     // The Macros menu.
     {kMacrosMenuID, 1, 1, macrosLoad},
@@ -830,6 +858,7 @@ void Updateallmenus() {
   Updateprocessmenu();
   Updateanalysismenu();
   Updatespecialmenu();
+  Updatevideomenu();
   Updatemacrosmenu();
   Updatestacksmenu();
   Updateroimenus();

@@ -75,7 +75,7 @@ TEST_F(Dispatch, FrameGrabberKindPicksSpecialOrVideo) {
     Setupmenus();
     const bool video = kind == 4 || kind == 5;
     EXPECT_EQ(Videomenuh != nullptr, video) << kind;
-    EXPECT_EQ(Specialmenuh != nullptr, !video) << kind;
+    EXPECT_NE(Specialmenuh, nullptr) << kind;  // the frame source's commands
     EXPECT_EQ(GetMenuHandle(kVideoMenuID) != nullptr, video) << kind;
   }
   Framegrabber = saved;

@@ -41,6 +41,7 @@
 #include "shell/tracking.h"
 #include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
+#include "stacks/video/seqgrab.h"
 #include "shell/prefs.h"
 #include "text/proxy.h"
 #include "text/textwindows.h"
@@ -62,6 +63,58 @@ void suspendOrResume(const EventRecord& e) {
     Killoperation();
     Convertosystemclipboard();
   }
+}
+
+// The modeless video windows (the preview, the Capture window, Video
+// Control), by their window.
+DialogPtr videoDialogOf(WindowPtr w) {
+  if (!w) return nullptr;
+  for (DialogPtr d : {Seqgrabdialog, Capturecondlog, Videocontrol})
+    if (d && GetDialogWindow(d) == w) return d;
+  return nullptr;
+}
+
+// Whether the event belongs to a modeless video window: a click in one, an
+// update or activation of one, a key while one is in front.
+bool isVideoDialogEvent(const EventRecord& e) {
+  switch (e.what) {
+    case mouseDown: return videoDialogOf(Whichwindow) != nullptr;
+    case updateEvt:
+    case activateEvt: return videoDialogOf(WindowFromMessage(e.message)) != nullptr;
+    case keyDown:
+    case autoKey: return videoDialogOf(FrontNonFloatingWindow()) != nullptr;
+    default: return false;
+  }
+}
+
+// A click in the contents goes to the window's item handler (an inactive
+// window only comes forward); updates redraw the items, then what the window
+// shows. False for what the common handling takes: the title bar, the close
+// box and keys, which are the program's (these windows hold no text).
+bool doVideoDialogEvent(const EventRecord& e) {
+  if (e.what == keyDown || e.what == autoKey) return false;
+  if (e.what == mouseDown) {
+    if (Whichpart != inContent) return false;
+    DialogPtr d = videoDialogOf(Whichwindow);
+    if (Whichwindow != FrontNonFloatingWindow()) {
+      SelectWindow(Whichwindow);
+      return true;
+    }
+    if (Digitizing && d != Videocontrol) Stopdigitizing();
+    DialogPtr hit = nullptr;
+    SInt16 item = 0;
+    if (!DialogSelect(&e, &hit, &item) || !hit) return true;
+    if (hit == Videocontrol) Dovideocontrol(item);
+    else if (hit == Capturecondlog) Docapturecontrol(item);
+    return true;
+  }
+  DialogSelect(&e, nullptr, nullptr);
+  if (e.what == updateEvt) {
+    WindowPtr w = WindowFromMessage(e.message);
+    if (w == Seqgrabwindow) Updatevideopreview();
+    else if (w == Captureconwin) Updatecapturecondlog();
+  }
+  return true;
 }
 
 }  // namespace
@@ -158,7 +211,8 @@ void Dodialogevent(const EventRecord& event) {
 }
 
 bool Handlenextevent() {
-  const UInt32 sleep = Digitizing || Animating() ? 0 : 2;
+  // The live preview wants a frame every other tick.
+  const UInt32 sleep = Digitizing || Animating() ? 0 : Seqgrabwindow ? 1 : 2;
   Convertosystemclipboard();
   if (!WaitNextEvent(everyEvent, &Mainevent, sleep, nullptr)) return false;
   Whichpart = FindWindow(Mainevent.where, &Whichwindow);
@@ -166,7 +220,9 @@ bool Handlenextevent() {
   // Apple events belong to no window, whatever dialog is in front.
   // Clicks in the Paste Control window go by their window part, as a palette's do.
   const bool pastecontrol = Mainevent.what == mouseDown && Pasteconwin && Whichwindow == Pasteconwin;
-  if (!pastecontrol && Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
+  const bool videowindow = isVideoDialogEvent(Mainevent);
+  if (videowindow && doVideoDialogEvent(Mainevent)) return true;
+  if (!pastecontrol && !videowindow && Mainevent.what != kHighLevelEvent && IsDialogEvent(&Mainevent)) {
     Dodialogevent(Mainevent);
     return true;
   }
@@ -240,6 +296,8 @@ bool Mainlooppass() {
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
       if (ShowProxyIcons) Updateproxyicons();
+      // The sequence grabber's idle time: the preview's next frame.
+      if (Seqgrabwindow) Sequencegrabberidle();
     }
     if (Currenttool == kPointTool) Docrosshairinftir();
     // A playing animation shows its next frame when the frame's time has come.

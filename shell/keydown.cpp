@@ -1,6 +1,8 @@
 // The key-down dispatch: Command keys become menu commands, F1 to F4 the Edit
 // commands, typing goes to text windows, arrows nudge the selection or page
 // through stacks, and a few single keys act on the front image.
+#include "stacks/video/seqgrab.h"
+#include "base/dialogs.h"
 #include "shell/keydown.h"
 #include "plots/plot3d.h"
 
@@ -124,6 +126,13 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
     Resetmodifierkeys();
     return;
   }
+  // Command-Option-D shows the parameters of a microscope's image.
+  if (OptionKeyWasDown && keyCode == kVK_ANSI_D && Currentwindow() == kImageWindowKind && Info != NoInfo &&
+      Info->ImageClass <= 6) {
+    Domenuitem(Spmparamsh, 1);
+    Resetmodifierkeys();
+    return;
+  }
   if (OptionKeyWasDown) {
     if (Dofftkey(keyCode)) {
       // the filters of a spectrum; the key still names its menu item below
@@ -141,10 +150,6 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
       Resetmodifierkeys();
       return;
     }
-  }
-  if (ch == 'w' && Seqgrabwindow && Activewindow() == Seqgrabwindow) {
-    Closeawindow(Seqgrabwindow);
-    return;
   }
   if (SInt32 r = MenuKey(char(ch))) Domenucommand(r);
   Resetmodifierkeys();
@@ -358,6 +363,18 @@ void Dokeydown(UInt8 ch, UInt8 keyCode) {
   if (Commandkeyevent || Commandkeywasdown) {
     commandKey(ch, keyCode);
     return;
+  }
+  // The preview's keys: g grabs a frame to a file, w closes the preview.
+  if (!OptionKeyWasDown && Currentwindow() != kTextWindowKind && Seqgrabwindow) {
+    if (ch == 'g' && !NoVideoSignal) {
+      Grabframe(0);
+      if (SeqGrabShutterClick) Playsound(100);
+      return;
+    }
+    if (ch == 'w' && Activewindow() == Seqgrabwindow) {
+      Closeawindow(Seqgrabwindow);
+      return;
+    }
   }
   // A 3-D plot window turns with modifier + arrow keys, before their usual work.
   if (frontIsImage() && Is3dplotwindow(Info) && keyCode >= 123 && keyCode <= 126 &&

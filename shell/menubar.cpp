@@ -39,11 +39,13 @@ void Setupmenus() {
   Optionsmenuh = onBar(kOptionsMenuID);
   Processmenuh = onBar(kProcessMenuID);
   Analyzemenuh = onBar(kAnalyzeMenuID);
-  // A video digitizer (4) or a second kind of one (5) gets the Video menu;
-  // every other configuration the frame grabber's Special menu.
+  // A video digitiser (4) or none (5) gets the Video menu, the sequence
+  // grabber's. The frame source stands for the digitiser as well, so the
+  // frame grabber's Special menu stays beside it: its commands have no other
+  // menu here. Register-card kinds get the Special menu alone.
   if (Framegrabber == 4 || Framegrabber == 5) {
-    Specialmenuh = nullptr;
     Videomenuh = onBar(kVideoMenuID);
+    Specialmenuh = onBar(kSpecialMenuID);
   } else {
     Specialmenuh = onBar(kSpecialMenuID);
     Videomenuh = nullptr;

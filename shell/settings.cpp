@@ -144,6 +144,11 @@ void Setdefaultsettings() {
   QuasiMax = SInt16(20);
   QuasiConThresh = SInt16(40);
   QuasiInvert = true;
+  StrandShowResults = false;
+  StrandShowUnits = false;
+  StrandShowTitle = false;
+  QuasiPixAvg = 0;
+  ShowQuasiIdeal = false;
   ExShowHeader = true;
   ExShowColTitles = true;
   ExBlankLine = true;

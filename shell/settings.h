@@ -103,6 +103,11 @@ inline SInt16 QuasiMin = {};
 inline SInt16 QuasiMax = {};
 inline SInt16 QuasiConThresh = {};
 inline bool QuasiInvert = {};
+inline bool StrandShowResults = {};
+inline bool StrandShowUnits = {};
+inline bool StrandShowTitle = {};
+inline SInt16 QuasiPixAvg = {};
+inline bool ShowQuasiIdeal = {};
 
 // Export of results and depth of field
 inline bool ExShowHeader = {};
@@ -187,6 +192,8 @@ inline OSType SeqGrabFileType = {};
 inline SInt16 SeqGrabFixedTime = {};
 inline Str255 SeqGrabFilePrefix = {};
 inline bool SeqGrabSuffixNum = {};
+inline bool SeqGrabAutoOpen = {};
+inline bool SeqGrabMouseClicks = {};
 
 // Astronomical imaging
 inline bool AstroSubDark = {};

@@ -64,14 +64,13 @@ Rect windowRect(const PicInfo* p) {
   return r;
 }
 
-// New windows go to the right of the source window when there is room, else home.
-void placeBesideSource() {
+}  // namespace
+
+void Placebesidehoughsource() {
   const Rect& w = HoughWindowRect;
   if (w.right - w.left < Screenwidth - w.right) Movebackonscreen(SInt16(w.right + Hgrout), w.top);
   else Movebacktohome();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- the transform
 
@@ -193,7 +192,7 @@ bool Inithoughtransform() {
   const bool made = Duplicate("Hough", false);
   ORVwindow = false;
   if (!made) return false;
-  if (!DoingBRISCA) placeBesideSource();
+  if (!DoingBRISCA) Placebesidehoughsource();
   HoughInfo = Info;
   HoughInfo->DensityFunction = 10;
   Updatetitlebar();
@@ -411,7 +410,7 @@ void shapesImage(bool retitle) {
     Updatetitlebar();
     Updatewindowsmenuitem();
   }
-  placeBesideSource();
+  Placebesidehoughsource();
   // Cleared to the modal grey, the circles in the feature colour.
   const SInt16 keepFore = ForegroundIndex, keepBack = BackgroundIndex;
   BackgroundIndex = Modalgrey;

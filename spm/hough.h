@@ -18,6 +18,8 @@ inline SInt16 HoughRadius = 0;  // 0 until first asked; taken as 10
 inline PicInfo* HoughSourceInfo = nullptr;
 inline PicInfo* HoughInfo = nullptr;
 inline Rect HoughWindowRect = {};
+// The current (new) window goes to the right of HoughWindowRect when there is room, else home.
+void Placebesidehoughsource();
 inline SInt16 NHoughRadii = 0;
 inline SInt16 HoughRadii[kHoughMaxSteps + 1] = {};  // 1-based
 inline SInt16 HoughCounts[kHoughMaxSteps + 1] = {};

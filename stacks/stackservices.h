@@ -4,10 +4,11 @@
 #include "platform/windows/windows.h"
 #include "platform/dialogs/dialogs.h"
 
-// Frame-grabber state: 0..3 register cards, 4 the video digitiser.
+// Frame-grabber state: 0..3 register cards, 4 the video digitiser (a frame
+// source open or a camera found at start-up), 5 none.
 // True while frames are grabbed straight into the camera window.
 inline bool GrabbingToScreen = false;
-inline SInt32 Framegrabber = -1;
+inline SInt32 Framegrabber = 5;
 inline volatile UInt8* Controlreg = nullptr;
 inline void* Vdig = nullptr;
 inline CGrafPtr Fgport = nullptr;
@@ -45,3 +46,5 @@ void Showfirstorlastslice(UInt8 key);
 void Stopdigitizing();
 // The Video Control window's external-trigger box (item 3) shows ExternalTrigger.
 void Updatevideocontrol();
+// Ends the sequence grabber's connection with its preview window.
+void Closeseqgrabbersession();

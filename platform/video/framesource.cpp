@@ -42,10 +42,13 @@ struct Camera {
   std::vector<std::pair<void*, size_t>> buffers;
   std::vector<uint8_t> readBuffer;
   std::vector<uint8_t> grey;  // the last frame, width x height
+  std::vector<uint32_t> rgb;  // the same in colour
 };
 
 struct State {
   Sourcekind open = Sourcekind::None;
+  int32_t device = 0;
+  int users = 0;
   Camera camera;
   uint32_t frames = 0;
 };
@@ -100,6 +103,7 @@ bool opencamera(Camera& c, std::string& message) {
   c.format = fmt.fmt.pix.pixelformat;
   c.bytesPerLine = fmt.fmt.pix.bytesperline;
   c.grey.assign(size_t(c.width) * size_t(c.height), 0);
+  c.rgb.assign(size_t(c.width) * size_t(c.height), 0);
   const size_t frameBytes = size_t(c.bytesPerLine) * size_t(c.height);
   if (cap.capabilities & V4L2_CAP_STREAMING) {
     v4l2_requestbuffers req{};
@@ -149,17 +153,31 @@ bool waitframe(int fd) {
   return r > 0;
 }
 
-// The camera's bytes of one frame into c.grey.
+uint8_t clampbyte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// The camera's bytes of one frame into c.grey and c.rgb.
 void takeframe(Camera& c, const uint8_t* bytes, size_t size) {
   for (int y = 0; y < c.height; ++y) {
     const size_t at = size_t(y) * c.bytesPerLine;
     uint8_t* out = c.grey.data() + size_t(y) * size_t(c.width);
+    uint32_t* col = c.rgb.data() + size_t(y) * size_t(c.width);
     if (c.format == V4L2_PIX_FMT_GREY) {
       if (at + size_t(c.width) > size) return;
       std::memcpy(out, bytes + at, size_t(c.width));
+      for (int x = 0; x < c.width; ++x) col[x] = uint32_t(out[x]) * 0x010101u;
     } else {
       if (at + size_t(c.width) * 2 > size) return;
-      for (int x = 0; x < c.width; ++x) out[x] = bytes[at + size_t(x) * 2];
+      // YUYV: Y0 U Y1 V for each pair of pixels; BT.601 studio range.
+      for (int x = 0; x < c.width; ++x) {
+        const uint8_t* pair = bytes + at + size_t(x & ~1) * 2;
+        const int yy = bytes[at + size_t(x) * 2];
+        out[x] = uint8_t(yy);
+        const int cy = 298 * (yy - 16), u = pair[1] - 128, v = pair[3] - 128;
+        const uint8_t r = clampbyte((cy + 409 * v + 128) >> 8);
+        const uint8_t g = clampbyte((cy - 100 * u - 208 * v + 128) >> 8);
+        const uint8_t b = clampbyte((cy + 516 * u + 128) >> 8);
+        col[x] = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+      }
     }
   }
 }
@@ -212,29 +230,81 @@ void Testpatternframe(uint32_t n, uint8_t* dst, size_t rowBytes, int width, int 
   }
 }
 
-bool Opensource(int& width, int& height, std::string& message) {
-  Closesource();
-  switch (Chosensource) {
-    case Sourcekind::None: message = "No video source is chosen."; return false;
-    case Sourcekind::Testpattern:
-      width = kTestpatternWidth;
-      height = kTestpatternHeight;
-      state.open = Sourcekind::Testpattern;
-      return true;
-    case Sourcekind::Camera:
-      if (!opencamera(state.camera, message)) return false;
-      width = state.camera.width;
-      height = state.camera.height;
-      state.open = Sourcekind::Camera;
-      return true;
+void Testpatterncolorframe(uint32_t n, uint32_t* dst, size_t rowPixels, int width, int height) {
+  const int shift = int((n * 4u) % 64u);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = dst + size_t(y) * rowPixels;
+    const int ramp = height > 1 ? y * 128 / (height - 1) : 0;
+    for (int x = 0; x < width; ++x) {
+      const bool bar = ((x + y + shift) & 63) < 24;
+      const uint32_t r = bar ? uint32_t(127 + ramp) : uint32_t(16 + ramp / 4);
+      const uint32_t g = bar ? uint32_t(64 + ramp / 2) : uint32_t(32 + ramp / 4);
+      const uint32_t b = bar ? uint32_t(16) : uint32_t(96 + ramp);
+      row[x] = (r << 16) | (g << 8) | b;
+    }
   }
-  message = "No video source is chosen.";
-  return false;
+  // The counter as in the grey frame: drawn there, copied where it is white.
+  constexpr int kBox = 8 + 10 * 6 * 3;
+  const int bw = std::min(width, kBox), bh = std::min(height, 8 + 7 * 3);
+  if (bw <= 0 || bh <= 0) return;
+  std::vector<uint8_t> grey(size_t(bw) * size_t(bh));
+  Testpatternframe(n, grey.data(), size_t(bw), bw, bh);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x)
+      if (grey[size_t(y) * size_t(bw) + size_t(x)] == 255) dst[size_t(y) * rowPixels + size_t(x)] = 0xFFFFFFu;
+}
+
+bool Cameraexists(int32_t device) {
+  const std::string path = "/dev/video" + std::to_string(device);
+  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  v4l2_capability cap{};
+  const bool ok = xioctl(fd, VIDIOC_QUERYCAP, &cap) == 0 && (cap.capabilities & V4L2_CAP_VIDEO_CAPTURE);
+  ::close(fd);
+  return ok;
+}
+
+bool Opensource(int& width, int& height, std::string& message) {
+  const bool same = state.open != Sourcekind::None && state.open == Chosensource &&
+                    (state.open != Sourcekind::Camera || state.device == Cameradevice);
+  if (!same) {
+    closecamera(state.camera);
+    state.open = Sourcekind::None;
+    state.frames = 0;
+    switch (Chosensource) {
+      case Sourcekind::None: break;
+      case Sourcekind::Testpattern: state.open = Sourcekind::Testpattern; break;
+      case Sourcekind::Camera:
+        if (!opencamera(state.camera, message)) {
+          state.users = 0;
+          return false;
+        }
+        state.open = Sourcekind::Camera;
+        state.device = Cameradevice;
+        break;
+    }
+    if (state.open == Sourcekind::None) {
+      message = "No video source is chosen.";
+      state.users = 0;
+      return false;
+    }
+  }
+  if (state.open == Sourcekind::Camera) {
+    width = state.camera.width;
+    height = state.camera.height;
+  } else {
+    width = kTestpatternWidth;
+    height = kTestpatternHeight;
+  }
+  ++state.users;
+  return true;
 }
 
 bool Sourceopen() { return state.open != Sourcekind::None; }
 
 void Closesource() {
+  if (state.users > 0) --state.users;
+  if (state.users > 0) return;
   closecamera(state.camera);
   state.open = Sourcekind::None;
   state.frames = 0;
@@ -254,6 +324,24 @@ bool Grabframe(uint8_t* dst, size_t rowBytes, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = c.grey.data() + size_t(int64_t(y) * c.height / height) * size_t(c.width);
     uint8_t* out = dst + size_t(y) * rowBytes;
+    for (int x = 0; x < width; ++x) out[x] = src[int64_t(x) * c.width / width];
+  }
+  return true;
+}
+
+bool Grabcolorframe(uint32_t* dst, size_t rowPixels, int width, int height) {
+  if (width <= 0 || height <= 0 || rowPixels < size_t(width)) return false;
+  if (state.open == Sourcekind::Testpattern) {
+    Testpatterncolorframe(state.frames++, dst, rowPixels, width, height);
+    return true;
+  }
+  if (state.open != Sourcekind::Camera) return false;
+  Camera& c = state.camera;
+  if (!grabcamera(c)) return false;
+  ++state.frames;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = c.rgb.data() + size_t(int64_t(y) * c.height / height) * size_t(c.width);
+    uint32_t* out = dst + size_t(y) * rowPixels;
     for (int x = 0; x < width; ++x) out[x] = src[int64_t(x) * c.width / width];
   }
   return true;

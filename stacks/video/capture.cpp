@@ -42,7 +42,17 @@ Str255 withdecimals(double v, SInt16 d) { return Realtostring(v, 1, d); }
 
 bool Iscamerawindow(const PicInfo* p) { return p && p != NoInfo && p->PictureType == kCameraKind; }
 
+bool Vdigexists() {
+  // A camera present at start-up is the digitiser found, and the source
+  // unless the user chose another.
+  if (!video::Cameraexists(video::Cameradevice)) return false;
+  if (video::Chosensource == video::Sourcekind::None) video::Chosensource = video::Sourcekind::Camera;
+  Framegrabber = 4;
+  return true;
+}
+
 bool Openvdig() {
+  if (Vdig) Closevdig();
   std::string why;
   int w = 0, h = 0;
   if (!video::Opensource(w, h, why)) {
@@ -56,9 +66,11 @@ bool Openvdig() {
   Fgwidth = SInt16(std::max(1, w / scale));
   Fgheight = SInt16(std::max(1, h / scale));
   Fgframe.assign(size_t(Fgwidth) * size_t(Fgheight), 0);
+  Fgframergb.clear();
   // Vdig marks an open source; what it points at is the layer's own.
   static int opened = 0;
   Vdig = &opened;
+  Framegrabber = 4;
   HighlightSaturatedPixels = false;
   Showmessage(video::Chosensource == video::Sourcekind::Testpattern ? "Test-pattern video source"
                                                                     : "Camera video source");
@@ -66,10 +78,22 @@ bool Openvdig() {
 }
 
 void Closevdig() {
-  video::Closesource();
+  if (Vdig) video::Closesource();
   Vdig = nullptr;
+  Framegrabber = 5;
   Fgframe.clear();
+  Fgframergb.clear();
   GrabbingToScreen = false;
+}
+
+void Highlightpixels() {
+  PicInfo* p = Info;
+  if (p == NoInfo) return;
+  ColorSpecTable table;
+  std::memcpy(table, p->CTable, sizeof table);
+  table[1].rgb = RGBColor{65535, 0, 0};
+  table[254].rgb = RGBColor{65535, 65535, 0};
+  Loadlut(table);
 }
 
 void Showtriggermessage() {
@@ -111,6 +135,7 @@ void Startdigitizing() {
   Digitizing = true;
   p->Changes = true;
   Updatetitlebar();
+  if (HighlightSaturatedPixels) Highlightpixels();
   Fgframecount = 0;
   Fgstartticks = SInt32(TickCount());
   ContinuousHistogram = false;
@@ -127,7 +152,17 @@ void Getframe() {
     }
     ExternalTrigger = false;
   }
-  if (Vdig && !Fgframe.empty()) {
+  if (Vdig && !Fgframe.empty() && Digitizermode != 0) {
+    // A colour frame; the Camera image shows its luminance.
+    Fgframergb.resize(Fgframe.size());
+    if (video::Grabcolorframe(Fgframergb.data(), size_t(Fgwidth), Fgwidth, Fgheight)) {
+      for (size_t i = 0; i < Fgframergb.size(); ++i) {
+        const UInt8 y = video::Luminance(Fgframergb[i]);
+        Fgframe[i] = UInt8(InvertVideo ? y : 255 - y);
+      }
+    }
+  } else if (Vdig && !Fgframe.empty()) {
+    Fgframergb.clear();
     grey.resize(Fgframe.size());
     if (video::Grabframe(grey.data(), size_t(Fgwidth), Fgwidth, Fgheight)) {
       for (size_t i = 0; i < grey.size(); ++i) Fgframe[i] = UInt8(InvertVideo ? grey[i] : 255 - grey[i]);
@@ -209,6 +244,7 @@ void Stopdigitizing() {
   if (Iscamerawindow(p)) {
     p->Title = "Camera";
     Updatetitlebar();
+    if (HighlightSaturatedPixels) Loadlut(p->CTable);
   }
   if (BlankFieldInfo && !Optionkeydown()) Flatfieldcorrect();
 }

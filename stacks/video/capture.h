@@ -15,6 +15,8 @@ constexpr SInt32 kCameraKind = 5;
 // in pixel values (255 black).
 inline SInt16 Fgheight = 480;
 inline std::vector<UInt8> Fgframe;
+// The last frame in colour (0x00RRGGBB), grabbed only in the colour modes.
+inline std::vector<UInt32> Fgframergb;
 inline SInt32 Fgframecount = 0;
 inline SInt32 Fgstartticks = 0;
 inline bool HighlightSaturatedPixels = false;
@@ -46,7 +48,12 @@ constexpr SInt16 kAverageOptionsDialog = 140;
 constexpr SInt16 kMakeMovieDialog = 230;
 constexpr SInt16 kDigitizerOptionsDialog = 320;
 
-// Opens the chosen frame source as the digitiser; true when it failed.
+// Start-up's test for a digitiser: a camera at /dev/video<Cameradevice>.
+// True (and Framegrabber 4, the camera the source unless another was chosen)
+// when there is one.
+bool Vdigexists();
+// Opens the chosen frame source as the digitiser (Framegrabber 4); true
+// when it failed. Closevdig leaves Framegrabber 5.
 bool Openvdig();
 void Closevdig();
 // Start Capturing; stops capture when it runs.
@@ -71,7 +78,16 @@ bool Doaveragingoptions();
 void Makemovie(bool ask);
 void Captureframes();
 void Capturecolor();
+// Special > Video...: dialog 320, or with Option the Video Control window.
 void Showvideodialog();
+// The modeless Video Control window (dialog 130); its item
+// hits go to Dovideocontrol.
+void Showvideocontrol();
+void Showchannel();
+void Setvideocontrolitem(SInt16 item, SInt16 value);
+// Pixel values 1 and 254 shown in Highlight1 and Highlight254.
+void Highlightpixels();
+
 void Dovideocontrol(SInt16 item);
 void Setoffset(SInt16& offset, SInt16& gain);
 void Setgain(SInt16& gain);

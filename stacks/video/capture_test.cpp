@@ -70,6 +70,7 @@ void run(const std::string& s, const std::map<std::string, std::function<std::st
   if (!(cond)) return std::string(what)
 
 TEST(Capture, WithoutASourceNothingStarts) {
+  if (access("/dev/video0", F_OK) == 0) GTEST_SKIP() << "a camera is attached (start-up makes it the source)";
   run("menu Special > Start Digitizing\nalert click 1\ncheck none\n",
       {{"none", [] {
           CHECK_THAT(!Digitizing, "capturing without a source");

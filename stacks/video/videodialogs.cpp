@@ -18,6 +18,9 @@
 #include "shell/settings.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
+#include "base/keys.h"
+#include "platform/windows/windows.h"
+#include <cstdio>
 
 namespace {
 
@@ -40,7 +43,41 @@ bool scionrequired() {
 
 }  // namespace
 
+void Showvideocontrol() {
+  if (Videocontrol) {
+    SelectWindow(GetDialogWindow(Videocontrol));
+    return;
+  }
+  DialogPtr d = GetNewDialog(kVideoControlDialog, nullptr, reinterpret_cast<WindowPtr>(-1));
+  if (!d) return;
+  Videocontrol = d;
+  Showchannel();
+  Setdlogitem(d, 1, InvertVideo);
+  Setdlogitem(d, 2, HighlightSaturatedPixels);
+  Setdlogitem(d, 3, ExternalTrigger);
+  Setdlogitem(d, 4, SyncMode == 1);
+  Showoffsetandgain(DacLow, SInt16(DacLow - DacHigh + 255));
+  ShowWindow(GetDialogWindow(d));
+  SelectWindow(GetDialogWindow(d));
+  DrawDialog(d);
+}
+
+void Showchannel() {
+  if (!Videocontrol) return;
+  for (SInt16 i = 0; i < 4; ++i) Setdlogitem(Videocontrol, SInt16(6 + i), Vdchannel == i);
+}
+
+void Setvideocontrolitem(SInt16 item, SInt16 value) {
+  if (Videocontrol) Setdlogitem(Videocontrol, item, value);
+}
+
 void Showvideodialog() {
+  // The Video Control window with Option; else the source and digitiser
+  // options, which a frame source always answers as a video digitiser.
+  if (OptionKeyWasDown) {
+    Showvideocontrol();
+    return;
+  }
   const SInt16 keepScale = fgScale;
   const bool keepBuiltin = UseBuiltinDigitizer;
   const SInt32 keepMode = Digitizermode, keepStandard = Digitizerstandard;
@@ -106,9 +143,17 @@ void Setgain(SInt16& gain) {
 
 void Dovideocontrol(SInt16 item) {
   switch (item) {
-    case 1: InvertVideo = !InvertVideo; break;
+    case 1:
+      InvertVideo = !InvertVideo;
+      Setvideocontrolitem(1, InvertVideo);
+      break;
     case 2:
       HighlightSaturatedPixels = !HighlightSaturatedPixels;
+      Setvideocontrolitem(2, HighlightSaturatedPixels);
+      if (Digitizing && Info != NoInfo) {
+        if (HighlightSaturatedPixels) Highlightpixels();
+        else Loadlut(Info->CTable);
+      }
       break;
     case 3:
       // The trigger belongs to register cards; with a frame source it stays off.
@@ -120,9 +165,16 @@ void Dovideocontrol(SInt16 item) {
       } else {
         ExternalTrigger = false;
       }
+      Setvideocontrolitem(3, ExternalTrigger);
       break;
-    case 4: SyncMode = SyncMode == 1 ? 0 : 1; break;
-    case 6: case 7: case 8: case 9: Vdchannel = SInt16(item - 6); break;
+    case 4:
+      SyncMode = SyncMode == 1 ? 0 : 1;
+      Setvideocontrolitem(4, SyncMode == 1);
+      break;
+    case 6: case 7: case 8: case 9:
+      Vdchannel = SInt16(item - 6);
+      Showchannel();
+      break;
     case 14: case 15: case 16: case 17: case 18: scionrequired(); break;
     default: break;
   }

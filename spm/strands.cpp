@@ -1,0 +1,287 @@
+#include "spm/strands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "base/closing.h"
+#include "base/dialogs.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/progress.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/thresholding.h"
+#include "display/drawing.h"
+#include "macro/macro.h"
+#include "measure/calibration.h"
+#include "measure/particles.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/windows.h"
+#include "process/filter.h"
+#include "process/kernels.h"
+#include "process/pointops.h"
+#include "shell/settings.h"
+#include "text/textwindows.h"
+#include "text/timing.h"
+
+namespace {
+
+constexpr SInt16 kStrandDialog = 3100;
+enum : SInt16 {
+  kBkThresh = 9, kAnThresh = 10, kMinRatio = 11, kShowUnits = 14, kShowTitle = 15, kReset = 16, kShowResults = 17,
+  kHelp = 18
+};
+
+// f(d) = floor(3 (2 - |d|) / 2) - 1: 2, 0, -1 at distances 0, 1, 2.
+SInt16 f(SInt32 d) { return SInt16((3 * (2 - std::abs(d))) / 2 - 1); }
+
+bool endsWith(const std::string& s, const std::string& e) {
+  return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+void closeQuietly(PicInfo* p) {
+  if (p && p != NoInfo && Infoexists(p)) {
+    p->Changes = false;
+    Getridofwindow(p);
+  }
+}
+
+Str255 field3(SInt32 v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3d", int(v));
+  return Str255(buf);
+}
+
+}  // namespace
+
+Kernel Curvaturekernel(SInt32 k) {
+  Kernel K;
+  K.n = 5;
+  K.w.assign(25, 0);
+  for (SInt32 r = -2; r <= 2; ++r)
+    for (SInt32 c = -2; c <= 2; ++c) {
+      SInt16 v = 0;
+      switch (k) {
+        case 1: v = f(r); break;
+        case 2: v = std::max<SInt16>(f(r + c), -1); break;
+        case 3: v = f(c); break;
+        default: v = std::max<SInt16>(f(r - c), -1); break;
+      }
+      K.w[size_t(5 * (r + 2) + c + 2)] = v;
+    }
+  if (k == 2) K.w[size_t(5 * 1 + 3)] = K.w[size_t(5 * 3 + 1)] = 3;
+  if (k == 4) K.w[size_t(5 * 1 + 1)] = K.w[size_t(5 * 3 + 3)] = 3;
+  return K;
+}
+
+Kernel Rejoinkernel() {
+  Kernel K;
+  K.n = 5;
+  K.w.assign(25, 0);
+  for (SInt32 r = -2; r <= 2; ++r)
+    for (SInt32 c = -2; c <= 2; ++c)
+      K.w[size_t(5 * (r + 2) + c + 2)] = SInt16(std::lround(7 * std::exp(-r * r / 2.0) * std::exp(-c * c / 2.0)));
+  return K;
+}
+
+UInt8 Curvaturesum(UInt8 p1, UInt8 p2, UInt8 p3, UInt8 p4) {
+  // Up to 4 x 127 + 1 = 509: where several directions respond strongly the
+  // pixel saturates rather than wrapping round to a low value.
+  const SInt32 s = std::min<SInt32>(p1, 127) + std::min<SInt32>(p2, 127) + std::min<SInt32>(p3, 127) +
+                   std::min<SInt32>(p4, 127) + 1;
+  return UInt8(std::min<SInt32>(s, 255));
+}
+
+void Strandstadium(double P, double A, double& L, double& ratio) {
+  L = 0;
+  ratio = 0;
+  const double q = P * P / 4 - M_PI * A;
+  if (q < 0) return;
+  L = std::sqrt(q);
+  if (L < P / 2) {
+    const double W = (P - 2 * L) / M_PI;
+    ratio = W > 0 ? L / W : 0;
+  }
+}
+
+bool Curvature() {
+  if (Info == NoInfo || !Info->PixelBase || Isnotimage()) return false;
+  Startticks = SInt32(TickCount());
+  SuppressLog = true;
+  PicInfo* src = Info;
+  DoingStrLen = true;
+  const bool progress = Selectionbiggerthan(100);
+  Openprogressbox("", progress);
+  PicInfo* conv[4] = {};
+  auto fail = [&] {
+    DoingStrLen = false;
+    SuppressLog = false;
+    Closeprogressbox();
+    SOK = false;
+    return false;
+  };
+  for (SInt32 k = 1; k <= 4; ++k) {
+    Changeprogresstext(Str255("Processing Convolution ") + Long2str(k) + "...");
+    Info = src;
+    ORVwindow = true;
+    const bool made = Duplicate(Str255("Conv") + Long2str(k), false);
+    ORVwindow = false;
+    if (!made) return fail();
+    conv[k - 1] = Info;
+    // The positive part of each response: clipped at 0, never stretched.
+    const bool keepScale = ScaleConvolutions;
+    ScaleConvolutions = false;
+    Doconvolution(Curvaturekernel(k));
+    ScaleConvolutions = keepScale;
+  }
+  Info = src;
+  if (src->Wptr) SelectWindow(src->Wptr);
+  if (!Duplicate(src->Title + " Curv", false)) {
+    for (PicInfo* c : conv) closeQuietly(c);
+    return fail();
+  }
+  PicInfo* res = Info;
+  Changeprogresstext("Adding Convolved Images...");
+  const SInt32 W = res->ImageWidth, H = res->ImageHeight;
+  for (SInt32 y = 0; y < H; ++y) {
+    UInt8* out = reinterpret_cast<UInt8*>(res->PixelBase) + SInt64(y) * res->RowBytes;
+    const UInt8* row[4];
+    for (int k = 0; k < 4; ++k) row[k] = reinterpret_cast<const UInt8*>(conv[k]->PixelBase) + SInt64(y) * conv[k]->RowBytes;
+    // The convolution leaves a border of two pixels as it was: no response there.
+    const bool edgeRow = y < 2 || y >= H - 2;
+    for (SInt32 x = 0; x < W; ++x)
+      out[x] = edgeRow || x < 2 || x >= W - 2 ? Curvaturesum(0, 0, 0, 0)
+                                              : Curvaturesum(row[0][x], row[1][x], row[2][x], row[3][x]);
+    if (y % 5 == 0) {
+      if (progress) Updateprogressbar(SInt16(std::min<SInt32>(y, 32767)), SInt16(std::min<SInt32>(H, 32767)));
+      Info = res;
+      Updatepicwindow();
+    }
+    if (Commandperiod()) break;
+  }
+  for (PicInfo* c : conv) closeQuietly(c);
+  Closeprogressbox();
+  DoingStrLen = false;
+  Info = res;
+  if (res->Wptr) SelectWindow(res->Wptr);
+  res->Changes = true;
+  Removedensitycalibration();
+  Applyenhancecontrast();
+  Updatepicwindow();
+  SuppressLog = false;
+  Showtime(Startticks, "Curvature Convolution", res->PicRect);
+  return true;
+}
+
+bool Strandlengthsdialog() {
+  DialogPtr d = Getgreydialog(kStrandDialog);
+  if (!d) return false;
+  Setdnum(d, kBkThresh, StrandBkThresh);
+  Setdnum(d, kAnThresh, StrandAnThresh);
+  Setdnum(d, kMinRatio, StrandMinAspRatio);
+  SelectDialogItemText(d, kBkThresh, 0, 32767);
+  do {
+    Setdlogitem(d, kShowUnits, StrandShowUnits);
+    Setdlogitem(d, kShowTitle, StrandShowTitle);
+    Setdlogitem(d, kReset, APReset);
+    Setdlogitem(d, kShowResults, StrandShowResults);
+    ModalDialog(Filterproc, &Itemhit);
+    switch (Itemhit) {
+      case kBkThresh: StrandBkThresh = SInt16(Limit(Getdnum(d, kBkThresh), 1, 99)); break;
+      case kAnThresh: StrandAnThresh = SInt16(Limit(Getdnum(d, kAnThresh), 1, 99)); break;
+      case kMinRatio: StrandMinAspRatio = SInt16(Limit(Getdnum(d, kMinRatio), 1, 99)); break;
+      case kShowUnits: StrandShowUnits = !StrandShowUnits; break;
+      case kShowTitle: StrandShowTitle = !StrandShowTitle; break;
+      case kReset: APReset = !APReset; break;
+      case kShowResults: StrandShowResults = !StrandShowResults; break;
+      case kHelp: Dohelpbutton(); break;
+      default: break;
+    }
+    StrandBkThresh = SInt16(Limit(StrandBkThresh, 1, 99));
+    StrandAnThresh = SInt16(Limit(StrandAnThresh, 1, 99));
+    StrandMinAspRatio = SInt16(Limit(StrandMinAspRatio, 1, 99));
+  } while (Itemhit != 1 && Itemhit != 2);
+  const bool ok = Itemhit == 1;
+  DisposeDialog(d);
+  return ok;
+}
+
+void Strandlengths() {
+  if (Info == NoInfo || !Info->PixelBase || Isnotimage()) return;
+  if (!Macro && !OptionKeyWasDown && !Strandlengthsdialog()) return;
+  OptionKeyWasDown = false;
+  const SInt32 start = SInt32(TickCount());
+  Updatepicwindow();
+  PicInfo* src = Info;
+  DoingStrLen = true;
+  const bool progress = Selectionbiggerthan(100);
+  Openprogressbox("", progress);
+  const std::string title = src->Title.str();
+  Str255 strandsTitle;
+  if (!endsWith(title, " Curv")) {
+    if (!Curvature()) {
+      DoingStrLen = false;
+      Closeprogressbox();
+      return;
+    }
+    DoingStrLen = true;
+    strandsTitle = src->Title + " Strands";
+  } else {
+    strandsTitle = Str255(title.substr(0, title.size() - 5)) + " Strands";
+  }
+  if (!Duplicate(strandsTitle, false)) {
+    DoingStrLen = false;
+    Closeprogressbox();
+    return;
+  }
+  PicInfo* strands = Info;
+  Invertlut();
+  Smooth();
+  Enablethresholding(SInt16(StrandBkThresh * 255 / 100));
+  Applylookuptable();
+  Changeprogresstext("Rejoining Strand Fragments...");
+  Doconvolution(Rejoinkernel());
+  Closeprogressbox();
+  Measurements |= Measurementbit(5) | Measurementbit(14);
+  if (StrandShowUnits) Measurements |= Measurementbit(16);
+  if (StrandShowTitle) Measurements |= Measurementbit(17);
+  const SInt32 first = APReset ? 1 : Mcount + 1;
+  DoingHough = true;
+  Info = strands;
+  Enablethresholding(SInt16(StrandAnThresh * 255 / 100));
+  Analyzeparticles();
+  DoingHough = false;
+  DoingStrLen = false;
+  for (SInt32 i = first; i <= Mcount; ++i) User4[size_t(i)] = single(i);
+  for (SInt32 i = first; i <= Mcount;) {
+    double L = 0, ratio = 0;
+    Strandstadium(Perimlen[size_t(i)], Marea[size_t(i)], L, ratio);
+    if (ratio < StrandMinAspRatio) {
+      Removeresultrow(i);
+    } else {
+      User3[size_t(i)] = single(L);
+      ++i;
+    }
+  }
+  User3label = "StrL";
+  User4label = "Label#";
+  UnsavedResults = Mcount > 0;
+  if (StrandShowResults) {
+    if (Resultswindow) Err = OSErr(Closeawindow(Resultswindow));
+    Showresults();
+  } else {
+    Updateresultswindow();
+  }
+  Info = strands;
+  Showtime(start, "Strand Lengths", strands->PicRect);
+  Sessionlog(Str255("+Thresholds =") + field3(StrandBkThresh) + field3(StrandAnThresh) + field3(StrandMinAspRatio));
+}
