@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/filetypes.h"
 #include "base/progress.h"
 #include "base/windowplacement.h"
@@ -70,15 +74,57 @@ ORV_HOT void thresholds(const SInt32* sum, UInt8* thr, SInt32 n, SInt32 area) {
   for (SInt32 i = 0; i < n; ++i) thr[i] = UInt8(SInt32(float(sum[i]) / a));
 }
 
+#if defined(__SSE2__)
+// Windows up to 15 x 15, sixteen pixels at a time with every window pixel
+// kept in registers: max(v - t, 0) is non-zero exactly for the pixels above
+// the threshold t, and their sum is that of those differences plus t for
+// each of them. Counts stay below 256 and the sums below 65536.
+ORV_HOT SInt32 classesbysixteen(const UInt8* src, SInt32 sb, SInt32 n, const UInt8* thr, UInt16* upn, UInt16* ups,
+                                SInt32 cols) {
+  const __m128i zero = _mm_setzero_si128();
+  SInt32 i = 0;
+  for (; i + 16 <= cols; i += 16) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thr + i));
+    __m128i below = zero, lo = zero, hi = zero;
+    for (SInt32 j = 0; j < n; ++j) {
+      const UInt8* row = src + ptrdiff_t(j) * sb + i;
+      for (SInt32 k = 0; k < n; ++k) {
+        const __m128i d = _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)), t);
+        below = _mm_sub_epi8(below, _mm_cmpeq_epi8(d, zero));
+        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(d, zero));
+        hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(d, zero));
+      }
+    }
+    const __m128i area = _mm_set1_epi16(SInt16(n * n));
+    const __m128i nlo = _mm_sub_epi16(area, _mm_unpacklo_epi8(below, zero));
+    const __m128i nhi = _mm_sub_epi16(area, _mm_unpackhi_epi8(below, zero));
+    lo = _mm_add_epi16(lo, _mm_mullo_epi16(nlo, _mm_unpacklo_epi8(t, zero)));
+    hi = _mm_add_epi16(hi, _mm_mullo_epi16(nhi, _mm_unpackhi_epi8(t, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(upn + i), nlo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(upn + i + 8), nhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ups + i), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ups + i + 8), hi);
+  }
+  return i;
+}
+#endif
+
 // One row's classes: every window row's pixels against the thresholds.
 template <class Sum>
 void classrow(const UInt8* src, SInt32 sb, SInt32 y, SInt32 r, SInt32 n, const std::vector<SInt32>& sum,
               const std::vector<UInt8>& thr, std::vector<UInt16>& upn, std::vector<Sum>& ups, UInt8* out,
               SInt32 cols) {
-  std::fill(upn.begin(), upn.end(), 0);
-  std::fill(ups.begin(), ups.end(), 0);
-  for (SInt32 j = -r; j <= r; ++j)
-    for (SInt32 k = 0; k < n; ++k) addabove(src + (y + j) * sb + k, thr.data(), upn.data(), ups.data(), cols);
+  SInt32 done = 0;
+#if defined(__SSE2__)
+  if constexpr (sizeof(Sum) == 2) done = classesbysixteen(src + (y - r) * sb, sb, n, thr.data(), upn.data(), ups.data(), cols);
+#endif
+  if (done < cols) {
+    std::fill(upn.begin() + done, upn.end(), 0);
+    std::fill(ups.begin() + done, ups.end(), 0);
+    for (SInt32 j = -r; j <= r; ++j)
+      for (SInt32 k = 0; k < n; ++k)
+        addabove(src + (y + j) * sb + k + done, thr.data() + done, upn.data() + done, ups.data() + done, cols - done);
+  }
   classmeans(sum.data(), upn.data(), ups.data(), out, cols, n * n);
 }
 

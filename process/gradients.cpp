@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -26,6 +30,7 @@
 #include "measure/units.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
+#include "process/hotloops.h"
 #include "process/pointops.h"
 #include "shell/settings.h"
 #include "stacks/stackservices.h"
@@ -152,13 +157,19 @@ namespace {
 // quadrant). Tables of buckets of those numbers give the pixel where a
 // whole bucket yields one value, computed at the bucket's (slightly widened)
 // edges by the very formulas the rest takes; pixels in a bucket that holds
-// a step are computed directly. The results are the formulas' own.
-constexpr SInt32 kBuckets = 8192;
+// a step are computed directly. The results are the formulas' own. The
+// buckets are widened by kMargin on each side, far more than the rounding of
+// the single-precision bucket numbers (below 4e-7), so a pixel whose number
+// lands in a bucket of one value has that value by the formulas too.
+constexpr SInt32 kBuckets = 32768;
+constexpr double kMargin = 1e-6;
 constexpr UInt8 kMixed = 255;  // a bucket with a step in it
 
 struct Slopetables {
   UInt8 mag[kBuckets];
-  UInt8 dir[3][kBuckets];  // Getangle's three branches: dx > 0 and dy >= 0; dx < 0; dx > 0 and dy < 0
+  // Getangle's three branches: dx > 0 and dy >= 0; dx < 0; dx > 0 and dy < 0;
+  // the fourth row is dx = 0, by the sign of dy: Getangle's 90° or 270°.
+  UInt8 dir[4][kBuckets];
 };
 
 double tomag() { return 360 / kPi; }
@@ -172,27 +183,25 @@ SInt32 dirpixel(SInt32 q, double r) {
 const Slopetables& slopetables() {
   static const Slopetables t = [] {
     Slopetables tb{};
-    constexpr double kWiden = 1e-9;
     for (SInt32 b = 0; b < kBuckets; ++b) {
+      tb.dir[3][b] = UInt8(roundaway(Getangle(0.0, b == 1 ? -1.0 : 1.0) * 0.5));
       // u = S / (1 + S) in [b, b + 1) / kBuckets.
-      const double u0 = double(b) / kBuckets, u1 = double(b + 1) / kBuckets;
-      if (b == kBuckets - 1) {
+      const double u0 = std::max(double(b) / kBuckets - kMargin, 0.0), u1 = double(b + 1) / kBuckets + kMargin;
+      if (u1 >= 1) {
         tb.mag[b] = kMixed;
       } else {
-        const double s0 = u0 / (1 - u0) * (1 - kWiden), s1 = u1 / (1 - u1) * (1 + kWiden);
+        const double s0 = u0 / (1 - u0), s1 = u1 / (1 - u1);
         const SInt32 m0 = magpixel(s0), m1 = magpixel(s1);
         tb.mag[b] = m0 == m1 ? UInt8(m0) : kMixed;
       }
       // w = r / (1 + |r|) in [2b / kBuckets - 1, 2(b + 1) / kBuckets - 1).
-      const double w0 = 2.0 * b / kBuckets - 1, w1 = 2.0 * (b + 1) / kBuckets - 1;
+      const double w0 = 2.0 * b / kBuckets - 1 - kMargin, w1 = 2.0 * (b + 1) / kBuckets - 1 + kMargin;
       for (SInt32 q = 0; q < 3; ++q) {
-        if (b == 0 || b == kBuckets - 1) {
+        if (w0 <= -1 || w1 >= 1) {
           tb.dir[q][b] = kMixed;
           continue;
         }
-        double r0 = w0 / (1 - std::fabs(w0)), r1 = w1 / (1 - std::fabs(w1));
-        r0 -= kWiden * (1 + std::fabs(r0));
-        r1 += kWiden * (1 + std::fabs(r1));
+        const double r0 = w0 / (1 - std::fabs(w0)), r1 = w1 / (1 - std::fabs(w1));
         const SInt32 d0 = dirpixel(q, r0), d1 = dirpixel(q, r1);
         tb.dir[q][b] = d0 == d1 ? UInt8(d0) : kMixed;
       }
@@ -219,6 +228,50 @@ inline UInt8 direction(const Slopetables& t, double dx, double dy) {
   return v != kMixed ? v : UInt8(roundaway(Getangle(dx, dy) * 0.5));
 }
 
+#if defined(__SSE2__)
+// The bucket numbers of a row, four pixels at a time in single precision:
+// the steepness bucket into mb, the direction's branch and bucket into db
+// (3 · kBuckets, or one more where dy < 0, where dx = 0). kf is |k| / √2; the reference direction and
+// the sign of k only swap and negate the integer differences.
+ORV_HOT void bucketrow(const SInt32* down, const SInt32* up, const SInt32* right, const SInt32* left,
+                       const SInt32* dr, const SInt32* ul, const SInt32* ur, const SInt32* dl, SInt32 w, float kf,
+                       bool swap, bool nega, bool negb, SInt32* mb, SInt32* db) {
+  auto ld = [](const SInt32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  const __m128i zero = _mm_setzero_si128(), ma = _mm_set1_epi32(nega ? -1 : 0), mb2 = _mm_set1_epi32(negb ? -1 : 0);
+  const __m128 c = _mm_set1_ps(float(1 / (1.4142 * 1.4142))), kv = _mm_set1_ps(kf), one = _mm_set1_ps(1.0f);
+  const __m128 nb = _mm_set1_ps(float(kBuckets)), last = _mm_set1_ps(float(kBuckets - 1)), half = _mm_set1_ps(0.5f);
+  const __m128 absmask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128i q1 = _mm_set1_epi32(kBuckets), q2 = _mm_set1_epi32(2 * kBuckets), q3 = _mm_set1_epi32(3 * kBuckets);
+  for (SInt32 x = 0; x + 4 <= w; x += 4) {
+    const __m128i DX = _mm_sub_epi32(ld(right + x), ld(left + x)), DY = _mm_sub_epi32(ld(down + x), ld(up + x));
+    const __m128 fx = _mm_cvtepi32_ps(DX), fy = _mm_cvtepi32_ps(DY);
+    const __m128 f1 = _mm_cvtepi32_ps(_mm_sub_epi32(ld(dr + x), ld(ul + x)));
+    const __m128 f2 = _mm_cvtepi32_ps(_mm_sub_epi32(ld(ur + x), ld(dl + x)));
+    const __m128 ss = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy)),
+                                 _mm_mul_ps(_mm_add_ps(_mm_mul_ps(f1, f1), _mm_mul_ps(f2, f2)), c));
+    const __m128 S = _mm_mul_ps(kv, _mm_sqrt_ps(ss));
+    const __m128 u = _mm_div_ps(S, _mm_add_ps(one, S));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(mb + x), _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(u, nb), last)));
+    __m128i A = swap ? DY : DX, B = swap ? DX : DY;
+    A = _mm_sub_epi32(_mm_xor_si128(A, ma), ma);
+    B = _mm_sub_epi32(_mm_xor_si128(B, mb2), mb2);
+    const __m128 fa = _mm_cvtepi32_ps(A), fb = _mm_cvtepi32_ps(B);
+    const __m128 aa = _mm_and_ps(fa, absmask), ab = _mm_and_ps(fb, absmask);
+    // w = r / (1 + |r|) with r = B / A, that is B · sign(A) / (|A| + |B|).
+    const __m128 signa = _mm_andnot_ps(absmask, fa);
+    const __m128 wv = _mm_div_ps(_mm_xor_ps(fb, signa), _mm_max_ps(_mm_add_ps(aa, ab), one));
+    const __m128 bf = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(wv, one), half), nb), last),
+                                 _mm_setzero_ps());
+    const __m128i an = _mm_cmplt_epi32(A, zero), bn = _mm_andnot_si128(an, _mm_cmplt_epi32(B, zero));
+    const __m128i az = _mm_cmpeq_epi32(A, zero);
+    __m128i idx = _mm_add_epi32(_mm_cvttps_epi32(bf), _mm_add_epi32(_mm_and_si128(an, q1), _mm_and_si128(bn, q2)));
+    const __m128i zerorow = _mm_sub_epi32(q3, _mm_cmplt_epi32(B, zero));
+    idx = _mm_or_si128(_mm_andnot_si128(az, idx), _mm_and_si128(az, zerorow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(db + x), idx);
+  }
+}
+#endif
+
 }  // namespace
 
 void Gradientplanes(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, double k, SInt32 dir, bool invert,
@@ -227,12 +280,57 @@ void Gradientplanes(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, d
   Rowsums s(w);
   const Slopetables& t = slopetables();
   const double kd = k / 1.4142;
+  // The single-precision bucket numbers need k and the slopes well inside
+  // float's range; other factors take the double path throughout.
+  SInt32 quick = 0;
+  std::vector<SInt32> mb, db;
+#if defined(__SSE2__)
+  const bool usequick = std::fabs(k) >= 1e-15 && std::fabs(k) <= 1e15 && N <= 8192;
+  if (usequick) {
+    mb.resize(size_t(w));
+    db.resize(size_t(w));
+  }
+  const float kf = float(std::fabs(k) / std::sqrt(2.0));
+  // (dx, dy) handed to Getangle: (-gy, gx), (gx, gy), (gy, -gx), (-gx, -gy)
+  // for N, E, S, W; a negative k negates both.
+  const bool swap = dir != 1 && dir != 3, nega = (dir == 0 || dir == 3) != (k < 0),
+             negb = (dir == 2 || dir == 3) != (k < 0);
+#endif
+  const UInt8* dflat = &t.dir[0][0];
   for (SInt32 y = 0; y < h; ++y) {
     if (y == 0) s.make(src, sb, w, N, true);
     else s.slide(src + ptrdiff_t(y) * sb, sb, w, N, true);
     UInt8* mo = mag + ptrdiff_t(y) * ob;
     UInt8* dout = dirout + ptrdiff_t(y) * ob;
-    for (SInt32 x = 0; x < w; ++x) {
+#if defined(__SSE2__)
+    if (usequick) {
+      bucketrow(s.down.data(), s.up.data(), s.right.data(), s.left.data(), s.dr.data(), s.ul.data(), s.ur.data(),
+                s.dl.data(), w, kf, swap, nega, negb, mb.data(), db.data());
+      quick = w & ~3;
+      for (SInt32 x = 0; x < quick; ++x) {
+        UInt8 m = t.mag[mb[size_t(x)]];
+        UInt8 d = dflat[db[size_t(x)]];
+        if (m == kMixed || d == kMixed) {
+          const double gy = k * (s.down[x] - s.up[x]), gx = k * (s.right[x] - s.left[x]);
+          if (m == kMixed) {
+            const double g1 = kd * (s.dr[x] - s.ul[x]), g2 = kd * (s.ur[x] - s.dl[x]);
+            m = UInt8(magpixel(std::sqrt((gx * gx + gy * gy + g1 * g1 + g2 * g2) / 2)));
+          }
+          if (d == kMixed) {
+            switch (dir) {
+              case 1: d = direction(t, gx, gy); break;
+              case 2: d = direction(t, gy, -gx); break;
+              case 3: d = direction(t, -gx, -gy); break;
+              default: d = direction(t, -gy, gx); break;
+            }
+          }
+        }
+        mo[x] = UInt8(invert ? 255 - m : m);
+        dout[x] = d;
+      }
+    }
+#endif
+    for (SInt32 x = quick; x < w; ++x) {
       const double gy = k * (s.down[x] - s.up[x]), gx = k * (s.right[x] - s.left[x]);
       const double g1 = kd * (s.dr[x] - s.ul[x]), g2 = kd * (s.ur[x] - s.dl[x]);
       const double S = std::sqrt((gx * gx + gy * gy + g1 * g1 + g2 * g2) / 2);

@@ -253,7 +253,7 @@ TEST(Gradientplanes, AgreeWithTheSlopeFormulasOnRandomRelief) {
   for (SInt32 y = 0; y < H / 2; ++y)
     for (SInt32 x = 0; x < W; ++x) src[size_t(y * W + x)] = UInt8(100 + (x * 3 + y * 7) % 9 - (x / 11));
   for (SInt32 N : {1, 2, 5})
-    for (double k : {1.0 / (N * (N + 1)), 0.0137, 3.1})
+    for (double k : {1.0 / (N * (N + 1)), 0.0137, 3.1, -0.21})
       for (SInt32 dir = 0; dir < 4; ++dir) {
         const bool invert = dir == 2;
         const SInt32 w = W - 2 * N, h = H - 2 * N;

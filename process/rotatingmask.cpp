@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/filetypes.h"
 #include "base/keys.h"
@@ -153,6 +159,61 @@ ORV_HOT void keepleast(const SInt32* s, const SInt32* q, SInt32 n, SInt32 k, SIn
   }
 }
 
+#if defined(__SSE2__)
+// Small masks of one size, eight pixels at a time with every mask's sums in
+// registers. The rows hold v and n·v² as floats; while every sum stays below
+// 2^24 (checked by the caller) all of it is exact integer arithmetic, so the
+// chosen mask and its mean are those of the integer form. Step k adds the
+// pixels at the next na[k] offsets and takes away those at the ns[k] after
+// them (from v + offset, q + offset); fresh steps start from zero. Returns
+// the columns done (a multiple of eight).
+struct Flatsteps {
+  std::vector<SInt32> offs;
+  std::vector<UInt8> na, ns, fresh;
+};
+
+ORV_HOT SInt32 leastbyeight(const float* v, const float* q, const Flatsteps& f, SInt32 n, SInt32 cols, UInt8* out) {
+  const __m128 huge = _mm_set1_ps(std::numeric_limits<float>::max());
+  const __m128 twon = _mm_set1_ps(float(2 * n)), nn = _mm_set1_ps(float(n));
+  const size_t steps = f.na.size();
+  SInt32 i = 0;
+  for (; i + 8 <= cols; i += 8) {
+    __m128 best0 = huge, best1 = huge, bsum0 = _mm_setzero_ps(), bsum1 = bsum0;
+    __m128 s0 = bsum0, s1 = bsum0, q0 = bsum0, q1 = bsum0;
+    const SInt32* o = f.offs.data();
+    const float *vi = v + i, *qi = q + i;
+    for (size_t k = 0; k < steps; ++k) {
+      if (f.fresh[k]) s0 = s1 = q0 = q1 = _mm_setzero_ps();
+      for (const SInt32* e = o + f.na[k]; o < e; ++o) {
+        s0 = _mm_add_ps(s0, _mm_loadu_ps(vi + *o));
+        s1 = _mm_add_ps(s1, _mm_loadu_ps(vi + *o + 4));
+        q0 = _mm_add_ps(q0, _mm_loadu_ps(qi + *o));
+        q1 = _mm_add_ps(q1, _mm_loadu_ps(qi + *o + 4));
+      }
+      for (const SInt32* e = o + f.ns[k]; o < e; ++o) {
+        s0 = _mm_sub_ps(s0, _mm_loadu_ps(vi + *o));
+        s1 = _mm_sub_ps(s1, _mm_loadu_ps(vi + *o + 4));
+        q0 = _mm_sub_ps(q0, _mm_loadu_ps(qi + *o));
+        q1 = _mm_sub_ps(q1, _mm_loadu_ps(qi + *o + 4));
+      }
+      const __m128 sc0 = _mm_sub_ps(q0, _mm_mul_ps(s0, s0)), sc1 = _mm_sub_ps(q1, _mm_mul_ps(s1, s1));
+      const __m128 less0 = _mm_cmplt_ps(sc0, best0), less1 = _mm_cmplt_ps(sc1, best1);
+      best0 = _mm_min_ps(sc0, best0);
+      best1 = _mm_min_ps(sc1, best1);
+      bsum0 = _mm_or_ps(_mm_and_ps(less0, s0), _mm_andnot_ps(less0, bsum0));
+      bsum1 = _mm_or_ps(_mm_and_ps(less1, s1), _mm_andnot_ps(less1, bsum1));
+    }
+    // The mean rounded half up, floor((2s + n) / 2n): the quotient is an
+    // integer or at least 1 / 2n from one, far beyond float rounding.
+    const __m128i m0 = _mm_cvttps_epi32(_mm_div_ps(_mm_add_ps(_mm_add_ps(bsum0, bsum0), nn), twon));
+    const __m128i m1 = _mm_cvttps_epi32(_mm_div_ps(_mm_add_ps(_mm_add_ps(bsum1, bsum1), nn), twon));
+    const __m128i b = _mm_packus_epi16(_mm_packs_epi32(m0, m1), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), b);
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt32 r, Rmscatter kind, bool minmax,
@@ -179,32 +240,82 @@ bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt
   for (const Rotmask& m : masks) equalsize = equalsize && m.size() == masks[0].size();
   const SInt64 n0 = SInt64(masks[0].size());
   const bool int32 = kind == Rmscatter::Integer && equalsize && n0 * n0 * 65025 < (SInt64(1) << 31);
+  // Float sums are exact while the largest partial sum of n·v² (a mask and
+  // the pixels added before those taken away) stays below 2^24.
+  SInt64 most = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const SInt64 before = steps[k].fresh ? 0 : SInt64(masks[k - 1].size());
+    most = std::max(most, before + SInt64(steps[k].add.size()));
+  }
+  const bool quick = int32 && !minmax && most * n0 * 65025 < (SInt64(1) << 24) && n0 * n0 * 65025 < (SInt64(1) << 24);
+  std::vector<float> fvrows(quick ? size_t(span) * size_t(p.w) : 0), fqrows(fvrows.size());
+  auto makefloats = [&](SInt32 y) {
+    const size_t at = size_t(((y % span) + span) % span) * size_t(p.w);
+    const UInt8* v = p.src + y * p.sb;
+    for (SInt32 i = 0; i < p.w; ++i) {
+      fvrows[at + size_t(i)] = float(v[i]);
+      fqrows[at + size_t(i)] = float(n0 * v[i] * v[i]);
+    }
+  };
+  if (quick)
+    for (SInt32 y = 0; y < 2 * r; ++y) makefloats(y);
+#if defined(__SSE2__)
+  Flatsteps flat;
+  if (quick)
+    for (const Maskstep& st : steps) {
+      flat.na.push_back(UInt8(st.add.size()));
+      flat.ns.push_back(UInt8(st.sub.size()));
+      flat.fresh.push_back(st.fresh);
+      flat.offs.resize(flat.offs.size() + st.add.size() + st.sub.size());
+    }
+#endif
   for (SInt32 y = r; y < p.h - r; ++y) {
     makesquares(y + r);
+    SInt32 done = 0;
+#if defined(__SSE2__)
+    if (quick) {
+      makefloats(y + r);
+      // The offsets of this row's pixels in the ring of float rows.
+      SInt32* o = flat.offs.data();
+      auto at = [&](const Maskoffset& m) { return (((y + m.dy) % span + span) % span) * p.w + x0 + m.dx; };
+      for (const Maskstep& st : steps) {
+        for (const Maskoffset& m : st.add) *o++ = at(m);
+        for (const Maskoffset& m : st.sub) *o++ = at(m);
+      }
+      done = leastbyeight(fvrows.data(), fqrows.data(), flat, SInt32(n0), cols, p.dst + y * p.db + x0);
+      if (done == cols) {
+        if (stop && stop(y)) return false;
+        continue;
+      }
+    }
+#endif
     std::fill(best.begin(), best.end(), 1e20);
     std::fill(best32.begin(), best32.end(), 0x7FFFFFFF);
     for (size_t k = 0; k < masks.size(); ++k) {
       const Maskstep& st = steps[k];
+      // Only the columns the quick kernel left.
+      const SInt32 c0 = done, cn = cols - done, xa = x0 + done;
+      SInt32 *su = sum.data() + c0, *qu = sq.data() + c0;
       if (st.fresh) {
-        std::fill(sum.begin(), sum.end(), 0);
-        std::fill(sq.begin(), sq.end(), 0);
+        std::fill(su, su + cn, 0);
+        std::fill(qu, qu + cn, 0);
       }
       for (const Maskoffset& o : st.add)
-        addrow(sum.data(), sq.data(), p.src + (y + o.dy) * p.sb + x0 + o.dx, squarerow(y + o.dy) + x0 + o.dx, cols);
+        addrow(su, qu, p.src + (y + o.dy) * p.sb + xa + o.dx, squarerow(y + o.dy) + xa + o.dx, cn);
       for (const Maskoffset& o : st.sub)
-        subrow(sum.data(), sq.data(), p.src + (y + o.dy) * p.sb + x0 + o.dx, squarerow(y + o.dy) + x0 + o.dx, cols);
+        subrow(su, qu, p.src + (y + o.dy) * p.sb + xa + o.dx, squarerow(y + o.dy) + xa + o.dx, cn);
       if (int32) {
-        keepleast(sum.data(), sq.data(), SInt32(n0), SInt32(k), best32.data(), bestsum.data(), bestk.data(), cols);
+        keepleast(su, qu, SInt32(n0), SInt32(k), best32.data() + c0, bestsum.data() + c0, bestk.data() + c0, cn);
         continue;
       }
       const double n = double(masks[k].size());
       const SInt64 ni = SInt64(masks[k].size());
-      for (SInt32 i = 0; i < cols; ++i) {
+      for (SInt32 i = c0; i < cols; ++i) {
         // Integer form: exact, and orders masks of one size as the real form does.
         scat[i] = kind == Rmscatter::Integer ? double(ni * sq[i] - SInt64(sum[i]) * sum[i])
                                              : sq[i] - double(sum[i]) * sum[i] / n;
       }
-      for (SInt32 i = 0; i < cols; ++i)
+      for (SInt32 i = done; i < cols; ++i)
         if (scat[i] < best[i]) {
           best[i] = scat[i];
           bestsum[i] = sum[i];
@@ -214,9 +325,9 @@ bool Rotatingmaskplane(const Rmplane& p, const std::vector<Rotmask>& masks, SInt
     UInt8* out = p.dst + y * p.db + x0;
     if (int32 && !minmax) {
       const SInt32 n = SInt32(n0);
-      for (SInt32 i = 0; i < cols; ++i) out[i] = UInt8((2 * bestsum[i] + n) / (2 * n));  // mean rounded half up
+      for (SInt32 i = done; i < cols; ++i) out[i] = UInt8((2 * bestsum[i] + n) / (2 * n));  // mean rounded half up
     } else {
-      for (SInt32 i = 0; i < cols; ++i) {
+      for (SInt32 i = done; i < cols; ++i) {
         const Rotmask& m = masks[size_t(bestk[i])];
         const SInt32 n = SInt32(m.size());
         SInt32 v = (2 * bestsum[i] + n) / (2 * n);  // mean rounded half up
