@@ -164,6 +164,41 @@ ORV_HOT void columnsums16(SInt16* __restrict out, const UInt16* __restrict P, si
     for (SInt32 i = 0; i < span; ++i) out[i] = SInt16(out[i] + wd * SInt16(p[i]));
   }
 }
+// The pairs of rows and the column sums of a symmetric kernel of up to
+// nine in one pass: rows d above and below added in registers, every
+// column's sum of them stored once. The same 16-bit integers as the two steps.
+template <int R>
+[[gnu::always_inline]] inline void pairedsums16of(SInt16* __restrict out, size_t stride, const UInt8* const* up,
+                                                  const UInt8* const* down, const SInt32* __restrict w,
+                                                  SInt32 span) {
+  // w[c * R + d]: the weight of column c, rows d above and below.
+  SInt16 wt[R][R];
+  for (int c = 0; c < R; ++c)
+    for (int d = 0; d < R; ++d) wt[c][d] = SInt16(w[c * R + d]);
+  const UInt8* __restrict u[R];
+  const UInt8* __restrict v[R];
+  for (int d = 0; d < R; ++d) u[d] = up[d], v[d] = down[d];
+  for (SInt32 i = 0; i < span; ++i) {
+    SInt16 P[R];
+    P[0] = SInt16(u[0][i]);
+    for (int d = 1; d < R; ++d) P[d] = SInt16(u[d][i] + v[d][i]);
+    for (int c = 0; c < R; ++c) {
+      SInt16 t = 0;
+      for (int d = 0; d < R; ++d) t = SInt16(t + wt[c][d] * P[d]);
+      out[size_t(c) * stride + size_t(i)] = t;
+    }
+  }
+}
+// Kernels of 3 to 9 (2 to 5 rows of pairs).
+ORV_HOT void pairedsums16(SInt16* __restrict out, size_t stride, const UInt8* const* up, const UInt8* const* down,
+                          const SInt32* __restrict w, SInt32 rows, SInt32 span) {
+  switch (rows) {
+    case 2: return pairedsums16of<2>(out, stride, up, down, w, span);
+    case 3: return pairedsums16of<3>(out, stride, up, down, w, span);
+    case 4: return pairedsums16of<4>(out, stride, up, down, w, span);
+    default: return pairedsums16of<5>(out, stride, up, down, w, span);
+  }
+}
 ORV_HOT void columnsums32(SInt32* __restrict out, const UInt16* __restrict P, size_t stride,
                           const SInt32* __restrict w, SInt32 rows, SInt32 span) {
   for (SInt32 i = 0; i < span; ++i) out[i] = w[0] * SInt32(P[i]);
@@ -322,9 +357,21 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
         colweight[c] = 0;
         for (SInt32 r = 0; r < k.n; ++r) colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
       }
+      SInt32 allweights[64];
+      const bool fused = narrow && half >= 1 && half <= 4;
+      if (fused)
+        for (SInt32 c = 0; c <= half; ++c)
+          for (SInt32 d = 0; d <= half; ++d)
+            allweights[c * (half + 1) + d] = k.w[size_t(half + d) * size_t(k.n) + size_t(half + c)];
       for (SInt32 s0 = 0; s0 < m; s0 += kStretch) {
         const SInt32 sm = std::min(kStretch, m - s0), span = sm + 2 * half, left = in0 + s0 - half;
-        for (SInt32 d = 0; d <= half; ++d) {
+        if (fused) {
+          const UInt8* up[8];
+          const UInt8* down[8];
+          for (SInt32 d = 0; d <= half; ++d) up[d] = src.row(y - d) + left, down[d] = src.row(y + d) + left;
+          pairedsums16(sums16.data(), size_t(span), up, down, allweights, half + 1, span);
+        }
+        for (SInt32 d = 0; !fused && d <= half; ++d) {
           UInt16* P = pairs.data() + size_t(d) * size_t(span);
           const UInt8* up = src.row(y - d) + left;
           if (d == 0) {
@@ -333,7 +380,7 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
             pairrows(P, up, src.row(y + d) + left, span);
           }
         }
-        for (SInt32 c = 0; c <= half; ++c) {
+        for (SInt32 c = 0; !fused && c <= half; ++c) {
           for (SInt32 d = 0; d <= half; ++d) col[d] = k.w[size_t(half + d) * size_t(k.n) + size_t(half + c)];
           if (narrow) {
             columnsums16(sums16.data() + size_t(c) * size_t(span), pairs.data(), size_t(span), col, half + 1, span);
