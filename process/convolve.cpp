@@ -214,6 +214,18 @@ ORV_HOT void columnsums32(SInt32* __restrict out, const UInt16* __restrict P, si
     for (SInt32 i = 0; i < span; ++i) out[i] += wd * SInt32(p[i]);
   }
 }
+// Five columns' sums (a kernel of 9) in two unsigned 16-bit groups, columns 0
+// and 1 and columns 2 to 4, when no weight is negative and neither group can
+// pass 65535: fewer lanes widened to 32 bits, the same integers.
+ORV_HOT void addmirrored16of5(SInt32* __restrict acc, const SInt16* __restrict V, size_t stride, SInt32 m) {
+  const UInt16* v = reinterpret_cast<const UInt16*>(V);
+  const UInt16 *a = v + stride, *b = a + stride, *c = b + stride, *d = c + stride;
+  for (SInt32 i = 0; i < m; ++i) {
+    const UInt16 near = UInt16(v[i] + a[i - 1] + a[i + 1]);
+    const UInt16 far = UInt16(b[i - 2] + b[i + 2] + c[i - 3] + c[i + 3] + d[i - 4] + d[i + 4]);
+    acc[i] = SInt32(near) + SInt32(far);
+  }
+}
 // Column c's sums (row c of V, which points at the output's first column)
 // added at x - c and x + c; two columns a pass.
 ORV_HOT void addmirrored16(SInt32* __restrict acc, const SInt16* __restrict V, size_t stride, SInt32 cols,
@@ -352,11 +364,17 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
         sums16.resize(size_t(most) * size_t(half + 1));
       else
         sums32.resize(size_t(most));
-      SInt32 col[64], colweight[64];
+      SInt32 col[64], colweight[64], colabs[64];
       for (SInt32 c = 0; c <= half; ++c) {
-        colweight[c] = 0;
-        for (SInt32 r = 0; r < k.n; ++r) colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
+        colweight[c] = colabs[c] = 0;
+        for (SInt32 r = 0; r < k.n; ++r) {
+          colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
+          colabs[c] += std::abs(SInt32(k.w[size_t(r) * size_t(k.n) + size_t(half + c)]));
+        }
       }
+      bool groups16 = narrow && half == 4 && (colabs[0] + 2 * colabs[1]) * 255 <= 65535 &&
+                      2 * (colabs[2] + colabs[3] + colabs[4]) * 255 <= 65535;
+      for (SInt32 c = 0; groups16 && c <= half; ++c) groups16 = colabs[c] == colweight[c];
       SInt32 allweights[64];
       const bool fused = narrow && half >= 1 && half <= 4;
       if (fused)
@@ -390,7 +408,10 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
           }
         }
         if (!narrow) continue;
-        addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
+        if (groups16)
+          addmirrored16of5(a + s0, sums16.data() + half, size_t(span), sm);
+        else
+          addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
         // Columns within half of the image's sides from the same column sums,
         // those outside the image left out with their weights.
         auto partial = [&](SInt32 x) {
