@@ -61,12 +61,14 @@ struct Readerbench {
   static Readerbench& programWith(const std::string& name, const std::vector<uint8_t>& file,
                                   bool keepLevelling = false) {
     static Readerbench p(name, file, keepLevelling);
-    if (p.path != p.dir + "/" + name) {
-      p.path = p.dir + "/" + name;
-      std::ofstream(p.path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-      p.bytes = SInt64(file.size());
-    }
+    if (p.path != p.dir + "/" + name) p.use(name, file);
     return p;
+  }
+  // The file the next open and read take: written into the folder as name.
+  void use(const std::string& name, const std::vector<uint8_t>& file) {
+    path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    bytes = SInt64(file.size());
   }
 
   double readOnce() const {
@@ -92,7 +94,8 @@ struct Readerbench {
     state.SetBytesProcessed(state.iterations() * bytes);
   }
   // File > Open of the file whole, timed against one read of its bytes
-  // (the counter read_ratio); windows: the images the open must leave.
+  // (the counter read_ratio); windows: the images the open must leave (-1:
+  // at least one).
   void run(benchmark::State& state, SInt16 windows) {
     FSSpec spec;
     FSSpecFromPath(path, &spec);
@@ -105,7 +108,7 @@ struct Readerbench {
       Doopen(spec);
       openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       state.PauseTiming();
-      if (Npics != windows) state.SkipWithError("the file did not open as expected");
+      if (windows >= 0 ? Npics != windows : Npics < 1) state.SkipWithError("the file did not open as expected");
       closeAll();
       state.ResumeTiming();
     }

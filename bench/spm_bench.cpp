@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/messages.h"
 #include "display/displayglobals.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "display/newwindow.h"
@@ -29,6 +30,11 @@ PicInfo* bigImage() {
     Setdefaultsettings();
     Initmeasure();
     Allocateresultarrays();
+    // No undo buffer here, so each command would first caution that it cannot
+    // be undone: as after a user has seen that once with Undo Options set to
+    // warn only once.
+    SuppressUndoWarning = true;
+    Undowarninggiven = true;
     Picleft = Picbaseleft = 0;
     Pictop = Picbasetop = 40;
     if (!Newpicwindow("bench", kSide, kSide)) return static_cast<PicInfo*>(nullptr);

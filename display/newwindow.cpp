@@ -139,7 +139,9 @@ void splitSuffix(const Str255& title, Str255& stem, Str255& suffix) {
 bool Makenewwindow(const Str255& name) { return buildWindow(name, false); }
 bool Makenewwindow24(const Str255& name) { return buildWindow(name, true); }
 
-bool Newpicwindow(const Str255& name, SInt16 width, SInt16 height) {
+namespace {
+
+bool newPicWindow(const Str255& name, SInt16 width, SInt16 height, bool filled) {
   if (width < 2 || height < 2) {
     Putmessage("Error in 'NewPicWindow' procedure.");
     return false;
@@ -187,8 +189,15 @@ bool Newpicwindow(const Str255& name, SInt16 width, SInt16 height) {
     return false;
   }
   if (!Newwindow24) {
-    // A new image starts as the background colour throughout.
-    std::memset(p->PixelBase, UInt8(BackgroundIndex), size_t(p->ImageSize));
+    // A new image starts as the background colour throughout; one its
+    // caller fills costs no pass of its own over the pixels.
+    if (!filled) {
+      std::memset(p->PixelBase, UInt8(BackgroundIndex), size_t(p->ImageSize));
+    } else if (p->RowBytes > p->ImageWidth) {
+      for (SInt32 y = 0; y < p->ImageHeight; ++y)
+        std::memset(p->PixelBase + SInt64(y) * p->RowBytes + p->ImageWidth, UInt8(BackgroundIndex),
+                    size_t(p->RowBytes - p->ImageWidth));
+    }
   }
   p->KestraKind = 0;
   p->Changes = p->BinaryPic = p->hasSTS = p->hasSPS = p->LatLongValid = false;
@@ -199,6 +208,13 @@ bool Newpicwindow(const Str255& name, SInt16 width, SInt16 height) {
   p->isFFT = p->wasFFT = p->CommentIsCaption = false;
   Updatetitlebar();
   return true;
+}
+
+}  // namespace
+
+bool Newpicwindow(const Str255& name, SInt16 width, SInt16 height) { return newPicWindow(name, width, height, false); }
+bool Newpicwindowtofill(const Str255& name, SInt16 width, SInt16 height) {
+  return newPicWindow(name, width, height, true);
 }
 
 bool Duplicate(const Str255& rawName, bool blank) {

@@ -14,6 +14,10 @@ inline SInt16 Screenwidth = 1200;
 inline SInt16 Screenheight = 964;
 
 bool Newpicwindow(const Str255& name, SInt16 width, SInt16 height);
+// The same for a caller that writes every pixel of every row before the
+// window is drawn (or clears them before anything can draw it): only the
+// bytes past each row's end start as the background colour.
+bool Newpicwindowtofill(const Str255& name, SInt16 width, SInt16 height);
 bool Makenewwindow(const Str255& name);
 bool Makenewwindow24(const Str255& name);
 bool Duplicate(const Str255& name, bool blank);

@@ -23,6 +23,7 @@
 #include "measure/calibration.h"
 #include "process/pastecontrol.h"
 #include "stacks/stackservices.h"
+#include "stacks/video/capture.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -176,8 +177,8 @@ void Paste() {
 }
 
 bool Grabliveframe() {
-  // Live paste needs a frame grabber; the capture code sets one up.
-  if (Framegrabber < 0 || !Fgport) {
+  // Live paste copies a fresh frame of the video source.
+  if (!Grablivepasteframe()) {
     Putmessage("No frame grabber is available for live pasting.");
     LivePasteMode = false;
     return false;

@@ -193,6 +193,8 @@ struct PicInfo {
   bool hasSTS = false;
   bool STSloaded = false;
   std::shared_ptr<struct Stsrecord> Sts;  // the grid spectra (plots/spectra.h)
+  // What a reader kept of its file for the parameter dump (spm/paramdump.h).
+  std::shared_ptr<const struct Savedparams> Keptparams;
   bool isSTSmap = false;
   bool hasSPS = false;
   bool SPSloaded = false;
@@ -229,6 +231,10 @@ struct PicInfo {
   PicInfo* CorrSourceX = nullptr;
   PicInfo* CorrSourceY = nullptr;
   SInt16 PlotAxisValues[3] = {0, 0, 0};
+  // A plot whose x axis does not start at 0 (Plothasxoffset): the x value
+  // of its first point; and the x extent of ramp data (dC/dV curves).
+  double PlotXOffset = 0;
+  double RampSize = 0;
   SInt16 ModuleInt16a = 0;
   SInt32 ModuleInt32a = 0;
   UInt8 ReaderBlock1[64] = {};

@@ -32,6 +32,7 @@
 #include "measure/results.h"
 #include "base/numbers.h"
 #include "plots/drawobject.h"
+#include "plots/spectroscopy.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "platform/frontend/headless.h"
@@ -610,8 +611,15 @@ void Doimageclick(Point where) {
       break;
     case kScrollTool: Scroll(where); break;
     case kRectTool:
-      if (held(kVK_ANSI_Z)) Zoombox();
-      else Doobject(kBandRect, where);
+      if (held(kVK_ANSI_Z)) {
+        Zoombox();
+      } else {
+        Doobject(kBandRect, where);
+        // The spectrum of the clicked pixel, once the selection is drawn.
+        Point q = where;
+        Screentooffscreen(q);
+        Clickspectra(Info, q);
+      }
       break;
     case kOvalTool: Doobject(kBandOval, where); break;
     case kPencilTool:

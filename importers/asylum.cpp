@@ -25,6 +25,7 @@
 #include "measure/units.h"
 #include "shell/settings.h"
 #include "text/logcontext.h"
+#include "spm/paramdump.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -227,6 +228,8 @@ bool Openasylumimage() {
   for (SInt16 n = 1; n <= toLoad; ++n)
     if (!Dataliesinfile(contextOf(n))) return Damagedfile();
 
+  // The note's lines, kept with every layer for the parameter dump.
+  const auto noteLines = Keepparamlines(61, 1, Numstrings);
   Beginchannels();
   for (SInt16 n = 1; n <= toLoad; ++n) {
     const Str31 kind = Asylumkindname(Getasylumlabel(n));
@@ -237,6 +240,7 @@ bool Openasylumimage() {
     }
     Importcontext ctx = contextOf(n);
     if (!Importfile(FileSpec, ctx)) return false;
+    Info->Keptparams = noteLines;
     fillRecord(f, kind);
     Checkunits();
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.

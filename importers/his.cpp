@@ -60,6 +60,17 @@ std::string chars(const std::string& s, size_t from, size_t to) {
 
 }  // namespace
 
+SInt32 Hisbits(const Hisframeheader& h, SInt32 length) {
+  SInt32 bits = bitsOf(h.dataType);
+  const SInt64 area = SInt64(h.width) * h.height;
+  const SInt64 frameHead = kHeaderBytes + h.commentLength;
+  // 12-bit frames stored in 16 bits: packed ones would fill far less of the file.
+  if (bits == 12 && h.frames > 0 && double(h.frames) * double(area * 12 / 8 + frameHead) < 0.8 * length) bits = 16;
+  return bits;
+}
+
+SInt32 Hisdepth(SInt32 bits) { return bits == 8 ? kDepth8 : bits == 12 ? kDepth12Packed : kDepth16Unsigned; }
+
 bool Readhisframeheader(SInt16 ref, SInt64 at, Hisframeheader& h) {
   SInt32 length = 0;
   if (GetEOF(ref, &length) != noErr || at < 0 || at + 32 > length) return false;
@@ -107,8 +118,7 @@ bool Openhisimage() {
   const SInt64 area = SInt64(h.width) * h.height;
   const SInt64 frameHead = kHeaderBytes + h.commentLength;
   SInt64 n = h.frames;
-  // 12-bit frames stored in 16 bits: packed ones would fill far less of the file.
-  if (bits == 12 && n > 0 && double(n) * double(area * 12 / 8 + frameHead) < 0.8 * length) bits = 16;
+  bits = Hisbits(h, length);
   if (n == -1) {
     n = SInt64(length) / (area * bits / 8 + frameHead);
     if (n < 1 || n > kMaxFrames) return Damagedfile();
@@ -117,7 +127,7 @@ bool Openhisimage() {
   if (n < 1) n = 1;
   // 16-bit camera counts are unsigned: read as signed, the brightest
   // pixels (above 32,767) would turn darkest.
-  const SInt32 depth = bits == 8 ? kDepth8 : bits == 12 ? kDepth12Packed : kDepth16Unsigned;
+  const SInt32 depth = Hisdepth(bits);
   Importcontext ctx = Readercontext(SInt32(frameHead), h.width, h.height, depth);
   const SInt64 frameBytes = Rawslicebytes(ctx);
   // Every frame after the first is found past its own header and comment,

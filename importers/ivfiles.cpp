@@ -69,6 +69,8 @@ void describe(PicInfo* p, const FSSpec& file, SInt32 format, double pointsPerUni
 // window, and the plot into an image window titled with the file name.
 bool showspectrum(PicInfo* temp, PicInfo* kept, const FSSpec& file, double xoffset, double xstep) {
   Info = temp;
+  // The bias axis starts at the first point's bias.
+  temp->PlotXOffset = xoffset;
   const bool wasOrv = ORVwindow;
   // The copy takes the plot's pixels from the screen: the plot is drawn on
   // it, its copy made off screen.
@@ -90,6 +92,7 @@ bool showspectrum(PicInfo* temp, PicInfo* kept, const FSSpec& file, double xoffs
   const double pointsPerUnit = temp->XScale;
   describe(p, file, temp->OrvFormat, pointsPerUnit, temp->XYUnit, Str11(temp->ZUnit.view().substr(0, 11)));
   p->Title = Str31(title.view());
+  p->PlotXOffset = temp->PlotXOffset;
   p->Instrument = temp->Instrument;
   p->FileComment = temp->FileComment;
   p->XScale = Tempxscale;

@@ -167,6 +167,17 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
     if (Nanodatatype == 5) {
       c.scale = zsens * vper;
       zunit = "nm";
+    } else if (Nanodatatype == 8) {
+      // A capacitance curve runs over its bias ramp, in the ramp's unit.
+      double begin = 0, end = 0, lsb = 0;
+      Str11 unit;
+      Getvperlsbandunit(":Ramp Begin:", p, lsb, begin, unit);
+      Getvperlsbandunit(":Ramp End:", p, lsb, end, unit);
+      if (unit.length() > 0) xunit = unit;
+      if (std::isfinite(begin) && std::isfinite(end)) {
+        t->PlotXOffset = begin;
+        t->RampSize = end - begin;
+      }
     }
   }
   if (!std::isfinite(xscale) || xscale == 0) xscale = 1;
@@ -187,9 +198,11 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
   t->SpatiallyCalibrated = true;
   t->DensityFunction = 0;
 
+  t->HeightLabel = cut<31>(kindName);
   const bool both = DispApproachFC && DispRetractFC;
   half(c, DispRetractFC);
-  Setuplinescanplot(ForceCurveWidth, ForceCurveHeight);
+  if (ver > 423 && Nanodatatype == 8) Setuprampplot(ForceCurveWidth, ForceCurveHeight);
+  else Setuplinescanplot(ForceCurveWidth, ForceCurveHeight);
   const SInt32 kept1025 = std::min<SInt32>(c.n, 1025);
   std::copy(Plotdata.begin(), Plotdata.begin() + kept1025, Tempplotdata.begin());
   if (both) {
@@ -217,6 +230,9 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
   img->XYUnit = t->XYUnit;
   img->ZUnit = t->ZUnit;
   img->ScanSizeX = t->ScanSizeX;
+  img->HeightLabel = t->HeightLabel;
+  img->PlotXOffset = t->PlotXOffset;
+  img->RampSize = t->RampSize;
   img->SourceFile = t->SourceFile;
   img->SpatiallyCalibrated = true;
   img->DensityFunction = 0;

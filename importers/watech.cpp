@@ -4,6 +4,7 @@
 // out from the instrument values; pixels that are not square are stretched.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "base/keys.h"
@@ -18,6 +19,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/resultstext.h"
+#include "spm/paramdump.h"
 #include "text/logcontext.h"
 
 bool Openwatechimage();
@@ -65,6 +67,14 @@ bool Openwatechimage() {
   const double heightGain = Real64at(h + 16), adcGain = Real64at(h + 180), fsdhvz = Real64at(h + 284);
   const double fsdhva = Real64at(h + 75), fsddac = Real64at(h + 83), headAmp = Real64at(h + 91);
   const double piezoX = Real64at(h + 99), piezoZ = Real64at(h + 107);
+  {
+    // The constants the parameter dump lists, kept with this image.
+    auto kept = std::make_shared<Savedparams>();
+    kept->format = 5;
+    kept->source = FileSpec;
+    kept->values = {fsdhva, fsddac, headAmp, piezoX, piezoZ, adcGain, fsdhvz};
+    p->Keptparams = kept;
+  }
   p->ScanSizeX = single((Real64at(h + 147) - Real64at(h + 131)) / 2048 * fsdhva * piezoX);
   p->ScanSizeY = single((Real64at(h + 155) - Real64at(h + 139)) / 2048 * fsdhva * piezoX);
   p->RawMax = Int16at(h + 52);

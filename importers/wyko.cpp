@@ -26,6 +26,7 @@
 #include "measure/calibration.h"
 #include "measure/importcalib.h"
 #include "text/logcontext.h"
+#include "spm/paramdump.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -260,6 +261,8 @@ bool Openwykoimage() {
   Rotateimage();
 
   PicInfo* p = Info;
+  // The directory lines, for the parameter dump of this image.
+  p->Keptparams = Keepparamlines(23, 1, Numstrings);
   p->ImageClass = 16;
   p->OrvFormat = 23;
   p->isSPM = true;

@@ -11,13 +11,16 @@
 #include "base/textservices.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
+#include "display/records.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
 #include "measure/resultstext.h"
 #include "platform/navigation/navigation.h"
 #include "plots/histogram.h"
 #include "plots/plotwindow.h"
+#include "plots/linescans.h"
 #include "plots/profileplots.h"
+#include "plots/spectroscopy.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -26,6 +29,43 @@ constexpr char kCr = '\r';
 constexpr char kEnDash = char(0xD0);  // Mac Roman
 
 SInt16 columnWidth() { return SInt16(Infowidth + 6); }
+
+// The line-scan record an export of a plot image reads (kinds 'X' and 'm'),
+// nil when the lines come from Plotdata.
+const Linescanrec* exportRecord = nullptr;
+
+bool plotImageClass(SInt16 c) { return (c >= 11 && c <= 15) || c == 21 || c == 23; }
+
+// The spectrum points of the image with the STS window, 0 without spectra.
+SInt32 stsCount() {
+  const PicInfo* p = Info;
+  if (p == NoInfo || !p->Sts || !((p->hasSTS && p->STSloaded) || (p->hasSPS && p->SPSloaded))) return 0;
+  return std::clamp<SInt32>(p->Sts->points, 0, kMaxStsPoints);
+}
+
+// Line i of the tunnelling spectrum: the bias as the file stored it, and
+// the current of that point.
+void putStsLine(SInt32 i, double bias) {
+  const PicInfo* p = Info;
+  const SInt32 n = stsCount();
+  const SInt32 j = p->Sts->endv > p->Sts->startv ? i : n - 1 - i;
+  Putreal(bias, columnWidth(), Exprecx);
+  Putextab();
+  Putreal(Valtoi(p, Stsspec.s[j]), columnWidth(), Exprecz);
+  Putchar(kCr);
+}
+
+// Line i of a line-scan record: x, the curve and the second curve.
+void putRecordLine(const Linescanrec& r, SInt32 i) {
+  Putreal(r.X[size_t(i)], columnWidth(), Exprecx);
+  Putextab();
+  Putreal(r.Y[size_t(i)], columnWidth(), Exprecz);
+  if (r.Twocurves && size_t(i) < r.Y2.size()) {
+    Putextab();
+    Putreal(r.Y2[size_t(i)], columnWidth(), Exprecz);
+  }
+  Putchar(kCr);
+}
 
 // A user-data histogram of the plot window (not an image's own bins).
 bool plotWindowHistogram(char kind) { return kind == 'j' && Info->UserHistCounts.size() <= 1; }
@@ -82,6 +122,7 @@ void putPlotLine(SInt32 i) {
   const double xs = Plotxscale > 0 ? Plotxscale : 1.0;
   double x = double(i) / xs;
   if (p->isFFT && !Plotisuserdata) x -= std::fabs(double(std::max<SInt32>(Plotcount - 1, 0)) / xs) * 0.5;
+  if (Plothasxoffset()) x += p->PlotXOffset;
   const double y = Plotdata[size_t(i)];
   Putreal(x, columnWidth(), Exprecx);
   Putextab();
@@ -153,6 +194,12 @@ void Doexportheader(bool threecolumns, char kind) {
       Putstring("Type: ");
       Putstring(classText(p->ImageClass));
       Putchar(kCr);
+      // Force curves and scope traces say which signal they hold.
+      if (p->ImageClass == 12 || p->ImageClass == 13) {
+        Putstring("Data: ");
+        Putstring(Str255(p->Instrument.DataType));
+        Putchar(kCr);
+      }
     }
     if (p->Instrument.Date.length() > 0) {
       Putstring("Date: ");
@@ -168,12 +215,15 @@ void Doexportheader(bool threecolumns, char kind) {
   if (ExShowColTitles) {
     // The FFT plot keeps units of its own; the profile plot's stay as they are.
     const bool fft = kind == 'f';
-    putRightAligned(Str255(fft ? Fftplotxunits : Plotxunits));
+    const Linescanrec* r = kind == 'X' || kind == 'm' ? exportRecord : nullptr;
+    const Str255 xu = kind == 'c' ? Str255("V") : r ? Str255(r->Xunit) : Str255(fft ? Fftplotxunits : Plotxunits);
+    const Str255 yu = kind == 'c' ? Str255("I") : r ? Str255(r->Yunit) : Str255(fft ? Fftplotyunits : Plotyunits);
+    putRightAligned(xu);
     Putextab();
-    putRightAligned(Str255(fft ? Fftplotyunits : Plotyunits));
+    putRightAligned(yu);
     if (threecolumns) {
       Putextab();
-      putRightAligned(Str255(Plotyunits));
+      putRightAligned(yu);
     } else if (p->isFFT && profileLike(kind)) {
       Putextab();
       putRightAligned("log10");
@@ -187,6 +237,13 @@ void Doexportheader(bool threecolumns, char kind) {
 
 void Setplotunitsandprec(char kind) {
   Export3columns = false;
+  exportRecord = nullptr;
+  // A plot image that the plot window no longer shows reads its values
+  // back from the line-scan ring.
+  if ((kind == 'X' && plotImageClass(Info->ImageClass) && Info->Title.view() != Plottitle.view()) || kind == 'm') {
+    exportRecord = Findlinescandata();
+    Export3columns = exportRecord && exportRecord->Twocurves;
+  }
   if (kind == 'j' && !plotWindowHistogram(kind)) {
     // The columns of a histogram plot: its quantity and the counts.
     Plotxunits = Str11(Info->UserHistLabel.view().substr(0, Info->UserHistLabel.view().find(' ')));
@@ -203,6 +260,9 @@ void Setplotunitsandprec(char kind) {
                                          p->ImageClass == 23);
   const bool ownPlot = plotImage && p->Title.view() == Plottitle.view();
   switch (kind) {
+    case 'c':
+      Exprecx = Exprecz = 3;
+      break;
     case 'f':
       Exprecx = SInt16(Fftplotprecx + 2);
       Exprecz = SInt16(Fftplotprecz + 2);
@@ -219,7 +279,10 @@ void Setplotunitsandprec(char kind) {
 }
 
 SInt16 Getplotcount(char kind) {
+  if ((kind == 'X' || kind == 'm') && exportRecord) return SInt16(std::clamp<SInt32>(exportRecord->Count, 0, kLinescanPoints));
   switch (kind) {
+    case 'c': return SInt16(stsCount());
+    case 'm': return 0;
     case 'X': case 'Z': case 'g': case 'i': case 'o': return SInt16(std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints));
     case '_': return 256;
     case 'j':
@@ -256,13 +319,28 @@ void Convertplottotext() {
   for (SInt32 i = 0, n = Getplotcount(kind); i < n; ++i) putPlotLine(i);
 }
 
+void Convertststotext() {
+  Textbufsize = 0;
+  Setplotunitsandprec('c');
+  Doexportheader(false, 'c');
+  const SInt32 n = stsCount();
+  if (n == 0) return;
+  // The bias grows by the step from line to line, in single precision.
+  single bias = Info->Sts->startv;
+  for (SInt32 i = 0; i < n; ++i) {
+    putStsLine(i, bias);
+    bias += Info->Sts->xstep;
+  }
+}
+
 void Convertffttotext() { convertProfilePlot('f'); }
 
 void Convertactotext() { convertProfilePlot('h'); }
 
 void Convertfrontplottotext() {
   const WindowPtr front = Frontdocument();
-  if (front && front == Profilefftwindow && Isprofileplotwindow(front)) Convertffttotext();
+  if (front && Stsplotwindow && front == Stsplotwindow) Convertststotext();
+  else if (front && front == Profilefftwindow && Isprofileplotwindow(front)) Convertffttotext();
   else if (front && front == Profileacwindow && Isprofileplotwindow(front)) Convertactotext();
   else Convertplottotext();
 }
@@ -317,6 +395,10 @@ void Exportplottotext(const FSSpec& file, char kind) {
       putUserHistLine(i);
     } else if (kind == 'f' || kind == 'h') {
       putProfilePlotLine(kind, i);
+    } else if (kind == 'c') {
+      putStsLine(i, double(Info->Sts->startv) + double(i) * Info->Sts->xstep);
+    } else if (exportRecord && (kind == 'X' || kind == 'm')) {
+      putRecordLine(*exportRecord, i);
     } else {
       putPlotLine(i);
     }

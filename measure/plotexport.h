@@ -27,6 +27,8 @@ char Plotkindchar(WindowPtr w);
 void Convertplottotext();
 // The lines of the FFT and of the autocorrelation of a profile, with their header.
 void Convertffttotext();
+// The tunnelling spectrum of the STS window: bias and current a line.
+void Convertststotext();
 void Convertactotext();
 // The text of the plot window in front: the FFT or autocorrelation of a
 // profile, else the profile plot.
@@ -41,7 +43,9 @@ void Setplotunitsandprec(char kind);
 SInt16 Getplotcount(char kind);
 // Writes the text of plot kind kind ('Z' the profile plot, '_' the
 // calibration curve, 'f' and 'h' the FFT and autocorrelation of a profile,
-// 'j' a distribution plot's bins) to file, replacing it only when complete.
+// 'j' a distribution plot's bins, 'c' the tunnelling spectrum, 'X' a plot
+// image, from the line-scan ring when the plot window shows another plot,
+// 'm' its line-scan record) to file, replacing it only when complete.
 void Exportplottotext(const FSSpec& file, char kind);
 // File > Export with a plot window in front: asks for the file, then
 // writes the plot's values.

@@ -317,7 +317,10 @@ void Checkunits() {
       if (better) Changexyunits(better);
     }
   }
-  if (p->DensityFunction != 10) {
+  // A plot image's values are the plot's, kept in its unit (the line-scan
+  // ring and the read-out use them); its pixels only draw the plot.
+  const bool plotImage = (p->ImageClass >= 11 && p->ImageClass <= 15) || p->ImageClass == 21 || p->ImageClass == 23;
+  if (p->DensityFunction != 10 && !plotImage) {
     switch (PrefUnitsForZ) {
       case 0: Changezunits("nm"); break;
       case 1: Changezunits("\xB5m"); break;

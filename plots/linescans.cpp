@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/messages.h"
 #include "display/displayglobals.h"
+#include "display/records.h"
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "measure/calibration.h"
@@ -24,12 +26,18 @@ SInt16 precisionFor(double range) {
 
 }  // namespace
 
-void Setuplinescanplot(SInt16 width, SInt16 height) {
+namespace {
+
+// The line-scan and ramp plots: a ramp's x axis spans its ramp size and
+// stays in its own unit.
+void setupcurveplot(SInt16 width, SInt16 height, bool ramp) {
   const PicInfo* p = Info;
   Plotxscale = p->XScale > 0 ? p->XScale : 1.0;
+  if (ramp && p->RampSize != 0 && std::isfinite(p->RampSize) && Plotcount > 0)
+    Plotxscale = std::fabs(Plotcount / p->RampSize);
   Plotxunits = p->XYUnit;
   Plotyunits = Str11(p->ZUnit.view().substr(0, 11));
-  if (Usemicrons && Plotxunits.view() == "nm" && Plotcount / Plotxscale > 1000) {
+  if (!ramp && Usemicrons && Plotxunits.view() == "nm" && Plotcount / Plotxscale > 1000) {
     Plotxscale *= 1000;
     Plotxunits = "\xB5m";
   }
@@ -46,11 +54,17 @@ void Setuplinescanplot(SInt16 width, SInt16 height) {
   ProfilePlotWidth = w;
   ProfilePlotHeight = h;
   if (Plotwindow) Updateplotwindow();  // leaves the frame's scales
-  Plotprecx = precisionFor(Plotcount / Plotxscale);
+  Plotprecx = precisionFor(ramp ? std::fabs(p->RampSize) : Plotcount / Plotxscale);
   Plotprecz = precisionFor(Actualplotmax - Actualplotmin);
   Precx = Plotprecx;
   Precz = Plotprecz;
 }
+
+}  // namespace
+
+void Setuplinescanplot(SInt16 width, SInt16 height) { setupcurveplot(width, height, false); }
+
+void Setuprampplot(SInt16 width, SInt16 height) { setupcurveplot(width, height, true); }
 
 void Savelinescandata(bool twoCurves) {
   Linescandatanum = SInt16((Linescandatanum + 1) % kLinescanSlots);
@@ -58,6 +72,7 @@ void Savelinescandata(bool twoCurves) {
   const PicInfo* p = Info;
   r.Title = p->Title;
   r.Owner = Info;
+  r.OwnerID = Info->PicID;
   r.Count = std::clamp<SInt32>(Plotcount, 0, kLinescanPoints);
   r.Xunit = p->XYUnit;
   r.Yunit = Str11(p->ZUnit.view().substr(0, 11));
@@ -66,8 +81,9 @@ void Savelinescandata(bool twoCurves) {
   r.Y.assign(size_t(r.Count), 0.0f);
   r.Y2.assign(twoCurves ? size_t(r.Count) : 0, 0.0f);
   const double scale = Plotxscale != 0 ? Plotxscale : 1.0;
+  const double offset = Plothasxoffset() ? p->PlotXOffset : 0.0;
   for (SInt32 i = 0; i < r.Count; ++i) {
-    r.X[size_t(i)] = single(i / scale);
+    r.X[size_t(i)] = single(i / scale + offset);
     r.Y[size_t(i)] = Plotdata[size_t(i)];
     if (twoCurves && size_t(i) < Tempplotdata.size()) r.Y2[size_t(i)] = Tempplotdata[size_t(i)];
   }
@@ -113,4 +129,28 @@ void Setupivplot() {
   AutoscalePlots = autoscale;
   ProfilePlotMin = lo;
   ProfilePlotMax = hi;
+}
+
+const Linescanrec* Findlinescandata() {
+  const PicInfo* p = Info;
+  Linescandatanum = -1;
+  if (!p || p == NoInfo) return nullptr;
+  for (SInt16 i = 0; i < kLinescanSlots; ++i)
+    if (Linescandata[i].Owner == p && Linescandata[i].OwnerID == p->PicID && Linescandata[i].Count > 0)
+      Linescandatanum = i;
+  return Linescandatanum >= 0 ? &Linescandata[Linescandatanum] : nullptr;
+}
+
+void Linescandatalost() {
+  const char* kind = "";
+  switch (Info->ImageClass) {
+    case 11: kind = "IV spectrum "; break;
+    case 12: kind = "force curve "; break;
+    case 13: kind = "scope plot "; break;
+    case 14: kind = "line scan "; break;
+    case 21: kind = "spot profile "; break;
+    default: break;
+  }
+  Putmessage(Str255("The data associated with this ") + Str255(kind) + Str255("have been overwritten and so the ") +
+             Str255("plot values cannot be found."));
 }

@@ -15,6 +15,9 @@ constexpr SInt32 kLinescanPoints = 1024;
 struct Linescanrec {
   Str31 Title;
   PicInfo* Owner = nullptr;
+  // The owner's identity number: a record freed and reused for another
+  // image never matches the old image's data.
+  SInt32 OwnerID = 0;
   SInt32 Count = 0;
   Str11 Xunit, Yunit;
   bool Twocurves = false;
@@ -29,10 +32,18 @@ inline SInt16 Linescandatanum = -1;
 // the current image. Leaves the plot's scales in Tempxscale and Tempyscale
 // and its precisions in Plotprecx and Plotprecz.
 void Setuplinescanplot(SInt16 width, SInt16 height);
+// The same for a ramp (a dC/dV curve): the x axis spans Info's RampSize in
+// its own unit, never switched to micrometres.
+void Setuprampplot(SInt16 width, SInt16 height);
 // Keeps the current plot in the next slot of the ring: Info's title and
 // record, up to 1,024 points, x = index / Plotxscale, y = Plotdata and,
 // with two curves, Tempplotdata.
 void Savelinescandata(bool twoCurves);
+// The last record of Info in the ring, or nil; Linescandatanum becomes its
+// slot (-1 when there is none, so the next save goes into slot 0).
+const Linescanrec* Findlinescandata();
+// "The data associated with this <kind> have been overwritten ...".
+void Linescandatalost();
 
 // The spectroscopy options of current-voltage curves: the plot's vertical
 // range from the data (else Imin to Imax), a three-point running mean, the

@@ -69,7 +69,7 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
   double o = 0;
   const bool shifted = !fft && (Plothasxoffset() || (ProfileOfFFT && variant == 0));
   if (!fft) {
-    if (Plothasxoffset()) o = 0;  // no plot of this kind keeps an offset of its own yet
+    if (Plothasxoffset()) o = p->PlotXOffset;
     else if (ProfileOfFFT && variant == 0) o = -Spanx / 2;
     if (Plotwindow && GetWindowKind(Plotwindow) == kUserHistoWindowKind && variant == 0) o -= Spanx * Histohalfbin;
   }

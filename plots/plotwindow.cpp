@@ -101,7 +101,7 @@ void takeXScale(const PicInfo* p) {
     if (calibrated) {
       Plotscale = 1.0 / p->XScale;
       if (p->HeightLabel.view() == "dC/dV" && p->ImageClass == 12 && Plotcount > 0)
-        Plotscale = p->ScanSizeX / Plotcount;
+        Plotscale = p->RampSize / Plotcount;
       Plotprecx = Precx;
       Plotprecz = Precz;
       Plotxunits = Plotunitname(p);

@@ -16,7 +16,9 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
+#include "display/painting.h"
 #include "display/picinfo.h"
+#include "display/roislots.h"
 #include "display/records.h"
 #include "shell/floating.h"
 #include "display/pixels.h"
@@ -53,12 +55,16 @@ SInt32 roundAway(double v) {
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32768, 32767)); }
 
-bool hasSpectra(const PicInfo* p) {
-  return p && p != NoInfo && p->Sts && p->hasSTS && p->STSloaded && p->Sts->points > 0 &&
-         p->Sts->points <= kMaxStsPoints;
+bool spectraRecord(const PicInfo* p) {
+  return p && p != NoInfo && p->Sts && p->Sts->points > 0 && p->Sts->points <= kMaxStsPoints;
 }
 
-SInt32 points(const PicInfo* p) { return hasSpectra(p) ? p->Sts->points : 0; }
+bool hasSpectra(const PicInfo* p) { return spectraRecord(p) && p->hasSTS && p->STSloaded; }
+
+// Point spectra share the record's points and bias sweep.
+bool hasPointSpectra(const PicInfo* p) { return spectraRecord(p) && p->hasSPS && p->SPSloaded; }
+
+SInt32 points(const PicInfo* p) { return hasSpectra(p) || hasPointSpectra(p) ? p->Sts->points : 0; }
 
 double biasRange(const PicInfo* p) { return p && p->Sts ? std::fabs(double(p->Sts->endv) - p->Sts->startv) : 0; }
 double lowBias(const PicInfo* p) { return p && p->Sts ? std::min(p->Sts->startv, p->Sts->endv) : 0; }
@@ -120,10 +126,14 @@ void Processsts(const PicInfo* p, Stsspectrum& st, SInt32 n) {
 }
 
 void Showfetchedsts(PicInfo* p, SInt32 gx, SInt32 gy) {
-  const SInt32 n = points(p);
   char t[80];
   std::snprintf(t, sizeof t, "STS  x = %2d  y = %2d", int(gx), int(gy));
   Messagestr = t;
+  Showfetchedspectrum(p);
+}
+
+void Showfetchedspectrum(PicInfo* p) {
+  const SInt32 n = points(p);
   if (Optionkeydown()) {
     const SInt16 before = Numstspix;
     Numstspix = SInt16(std::min<SInt32>(Numstspix + 1, 32767));
@@ -153,7 +163,13 @@ void Saveasref() {
   SavedRefSTS = true;
 }
 
-void Replotpixelsts() { Getpixelsts(Info, Stspixel.v, Stspixel.h, 1); }
+void Replotpixelsts() {
+  // A point spectrum is fetched again from its point; the window is redrawn
+  // at its size whichever way the spectrum came.
+  PicInfo* p = Info;
+  if (hasSpectra(p) ? Getpixelsts(p, Stspixel.v, Stspixel.h, 1) : Showsps(p, Stspixel)) return;
+  if (Stsplotwindow) Plotsts();
+}
 
 void Changestsmode() {
   dIdV = !dIdV;
@@ -371,6 +387,46 @@ void Showstscursor(Point pt) {
   const SInt32 i = roundAway((pt.h - Stsplotlm) / (W / (n - 1)));
   if (i < 0 || i >= n) return;
   Show2stsvalues(Stsbias(p, i), Valtoi(p, Stsspec.s[i]));
+  if (Button() && p->Wptr) Markstspixels();
+}
+
+void Markstspixels() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->Wptr) return;
+  GrafPtr save;
+  GetPort(&save);
+  SetPort(GetWindowPort(p->Wptr));
+  Point at = Stspixel, ref = Refstspixel;
+  Offscreentoscreen(at);
+  Offscreentoscreen(ref);
+  // Inverting, so that drawing the marks again takes them off.
+  auto marks = [&] {
+    PenNormal();
+    PenSize(3, 3);
+    PenMode(patXor);
+    MoveTo(SInt16(at.h - 12), at.v);
+    LineTo(SInt16(at.h + 12), at.v);
+    MoveTo(at.h, SInt16(at.v - 12));
+    LineTo(at.h, SInt16(at.v + 12));
+    PenNormal();
+    if (SavedRefSTS) {
+      TextFont(geneva);
+      TextSize(24);
+      TextFace(bold);
+      TextMode(srcXor);
+      MoveTo(SInt16(ref.h - 6), SInt16(ref.v + 10));
+      DrawString(Str255("R"));
+    }
+  };
+  marks();
+  while (StillDown()) {
+  }
+  marks();
+  TextFont(systemFont);
+  TextSize(12);
+  TextFace(normal);
+  TextMode(srcOr);
+  SetPort(save);
 }
 
 void Zoomstswindow() {
@@ -390,15 +446,72 @@ void Closestswindow() {
   Stsplotpict = nullptr;
 }
 
+namespace {
+
+bool inPointMarkers(const PicInfo* p, Point q) {
+  return hasPointSpectra(p) && p->SpsRgn && PtInRgn(q, p->SpsRgn);
+}
+
+}  // namespace
+
 void Trackspectra(PicInfo* p, Point q) {
-  if (!hasSpectra(p) || Currenttool != kPointTool || !(AutoOpenSTS || Stsplotwindow)) return;
-  if (q.h == Stspixel.h && q.v == Stspixel.v && Stsplotwindow) return;
-  Getpixelsts(p, q.v, q.h, 1);
+  if (Currenttool != kPointTool || !(AutoOpenSTS || Stsplotwindow)) return;
+  if (hasSpectra(p)) {
+    if (q.h == Stspixel.h && q.v == Stspixel.v && Stsplotwindow) return;
+    Getpixelsts(p, q.v, q.h, 1);
+  } else if (inPointMarkers(p, q) &&
+             (std::abs(q.h - Stspixel.h) > 8 || std::abs(q.v - Stspixel.v) > 8 || !Stsplotwindow)) {
+    Showsps(p, q);
+  }
 }
 
 void Clickspectra(PicInfo* p, Point q) {
-  if (!hasSpectra(p) || !(AutoOpenSTS || Stsplotwindow)) return;
-  Getpixelsts(p, q.v, q.h, 1);
+  if (!(AutoOpenSTS || Stsplotwindow)) return;
+  if (hasSpectra(p)) Getpixelsts(p, q.v, q.h, 1);
+  else if (inPointMarkers(p, q)) Showsps(p, q);
+}
+
+// ------------------------------------------------------------ point spectra
+
+bool Showsps(PicInfo* p, Point pt) {
+  if (Capslockkeydown() || !hasPointSpectra(p)) return false;
+  SInt16 k = 0;
+  const SInt16 count = SInt16(std::clamp<SInt32>(Numspsspectra, 0, kMaxSpsSpectra));
+  for (SInt16 i = 1; i <= count; ++i)
+    if (std::abs(Spscoords[i].h - pt.h) <= 8 && std::abs(Spscoords[i].v - pt.v) <= 8) k = i;
+  if (k == 0) return false;
+  Stspixel = Spscoords[k];
+  const Stsrecord& r = *p->Sts;
+  const SInt32 n = r.points;
+  // The point spectra hold their samples from element 1.
+  const bool reversed = !(r.endv > r.startv);
+  for (SInt32 i = 0; i < n; ++i) Stsspec.s[i] = Spsspec[size_t(k)].s[reversed ? n - i : i + 1];
+  // The first sample of a point spectrum is often a spike.
+  if (n > 1 && std::abs(SInt32(Stsspec.s[0])) > 2 * std::abs(SInt32(Stsspec.s[1]))) Stsspec.s[0] = Stsspec.s[1];
+  p->Sts->averaged = 1;
+  Processsts(p, Stsspec, n);
+  char t[80];
+  std::snprintf(t, sizeof t, "SPS %d  x = %2d  y = %2d", int(k), int(Stspixel.h), int(Stspixel.v));
+  Messagestr = t;
+  Showfetchedspectrum(p);
+  return true;
+}
+
+void Showspsrgn() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !hasPointSpectra(p) || !Roiarray[8].used) return;
+  Restorefromroiarray(8);
+  // Inverted, so that showing the boxes again takes them off.
+  if (p->RoiRgn)
+    Drawintoimage(p, [&] {
+      PenNormal();
+      PenMode(patXor);
+      FrameRgn(p->RoiRgn);
+      PenNormal();
+    });
+  p->RoiShowing = false;
+  p->RoiType = kRoiNone;
+  Updatepicwindow();
 }
 
 // ------------------------------------------------------------ maps
@@ -475,7 +588,8 @@ void makeMap(PicInfo* s, SInt32 k) {
 
 void Makestsmap(double bias) {
   PicInfo* s = Info;
-  const SInt32 n = points(s);
+  // Maps come from grid spectra; point spectra have no pixel of their own.
+  const SInt32 n = hasSpectra(s) ? points(s) : 0;
   if (n < 1) return;
   if (!Macro && !OptionKeyWasDown) {
     bool cancelled = false;
@@ -503,7 +617,7 @@ void Nextstsmap(SInt16 step) {
 
 void Makestsstack() {
   PicInfo* s = Info;
-  const SInt32 n = points(s);
+  const SInt32 n = hasSpectra(s) ? points(s) : 0;
   if (n < 1) return;
   const double needed = double(s->ImageSize) * n;
   if (needed > double(Getfreemem()) - 262000) {
@@ -546,6 +660,7 @@ void Dospectramenu(SInt16 item) {
       if (Stsplotwindow) Closeawindow(Stsplotwindow);
       else Plotsts();
       break;
+    case 2: Showspsrgn(); break;
     case 3: Changestsmode(); break;
     case 5: Saveasref(); break;
     case 6:

@@ -37,6 +37,8 @@ void Processsts(const PicInfo* p, Stsspectrum& s, SInt32 n);
 // After a fetch with show: the position message, the Option-key running
 // average and the STS window redrawn.
 void Showfetchedsts(PicInfo* p, SInt32 gx, SInt32 gy);
+// The same after a fetch that has set Messagestr itself.
+void Showfetchedspectrum(PicInfo* p);
 
 // The STS window: Plotsts draws Stsspec of the current image (nothing when
 // it has no spectra), Updatestswindow redraws it, Showstscursor is its
@@ -45,6 +47,9 @@ void Plotsts();
 void Updatestswindow();
 void Showstscursor(Point pt);
 void Zoomstswindow();
+// While the button is held over the STS window: a cross on the image at the
+// spectrum's pixel and "R" at the reference's, until it is released.
+void Markstspixels();
 void Closestswindow();
 // The spectroscopy options (dialog 1750).
 void Stsoptionsbox();
@@ -53,6 +58,12 @@ void Stsoptionsbox();
 void Trackspectra(PicInfo* p, Point q);
 // A click with the rectangle tool at pixel q of an image with spectra.
 void Clickspectra(PicInfo* p, Point q);
+// The point spectrum of image p nearest to pixel pt (the last of those
+// within 8 pixels) into Stsspec, shown; false when none is that near.
+bool Showsps(PicInfo* p, Point pt);
+// Frames the boxes of the point spectra on the current image, inverting, so
+// that a second use takes them off again.
+void Showspsrgn();
 
 void Saveasref();
 void Subtractrefspectrum();

@@ -1,19 +1,24 @@
 // A run as a user makes it with a scan that carries a tunnelling spectrum
 // for every pixel: the spectrum under the cursor in the STS window, a
 // current map at a chosen bias, the map of the next bias point, a stack of
-// maps, and a current-voltage text spectrum opened as a plot.
+// maps, the spectrum exported as text, a current-voltage text spectrum and
+// a force-curve file opened as plots.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "display/picinfo.h"
+#include "display/drawing.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
 #include "plots/plotwindow.h"
+#include "importers/testing/forcegen.h"
 #include "importers/testing/ivgen.h"
 #include "importers/testing/omicronspmgen.h"
 #include "measure/readouts.h"
@@ -56,6 +61,8 @@ struct Seen {
   SInt32 slices = 0;
   SInt16 ivClass = 0;
   SInt32 ivPoints = 0;
+  SInt16 forceClass = 0;
+  std::string forceTitle;
 };
 
 TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
@@ -77,7 +84,9 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   save("grid_ts12.dat", spectra);
   ivgen::Cur cur;
   std::ofstream(home() + "tip.CUR", std::ios::binary) << ivgen::Make(cur);
+  save("tip.001", forcegen::Make(forcegen::File{}));
 
+  std::remove((home() + "sts.txt").c_str());  // an earlier run's export would ask to be replaced
   Seen seen;
   RegisterScriptVerb("overpixel", [](const ScriptVerbCall& c) -> std::string {
     drive::Script("move " + at(std::stoi(c.args[0]), std::stoi(c.args[1])) + "\nwait 1\n");
@@ -94,6 +103,37 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
     Rect r;
     GetWindowBounds(Stsplotwindow, kWindowContentRgn, &r);
     drive::Script("move " + std::to_string(r.left + 60) + " " + std::to_string(r.top + 60) + "\nwait 1\n");
+    return "";
+  });
+  RegisterScriptVerb("clicksts", [](const ScriptVerbCall&) -> std::string {
+    if (!Stsplotwindow) return "no STS window";
+    Rect r;
+    GetWindowBounds(Stsplotwindow, kWindowContentRgn, &r);
+    drive::Script("click " + std::to_string(r.left + 60) + " " + std::to_string(r.top + 60) + "\nwait 1\n");
+    return "";
+  });
+  RegisterScriptVerb("noteforce", [&](const ScriptVerbCall&) -> std::string {
+    seen.forceClass = Info->ImageClass;
+    seen.forceTitle = Info->Title.str();
+    return "";
+  });
+  // The image window as shown around the spectrum's pixel, while the button
+  // is held over the STS window and after.
+  auto shownAround = [] {
+    PixMapHandle pm = GetPortPixMap(GetWindowPort(Info->Wptr));
+    const PixMap& m = **pm;
+    const UInt32* base = reinterpret_cast<const UInt32*>(m.baseAddr);
+    Point c = Stspixel;
+    Offscreentoscreen(c);
+    std::vector<UInt32> out;
+    for (int v = c.v - 14; v <= c.v + 14; ++v)
+      for (int h = c.h - 14; h <= c.h + 14; ++h)
+        out.push_back(base[(v - m.bounds.top) * (m.rowBytes / 4) + h - m.bounds.left] & 0xFFFFFF);
+    return out;
+  };
+  std::vector<std::vector<UInt32>> marks;
+  RegisterScriptVerb("notemarks", [&](const ScriptVerbCall&) -> std::string {
+    marks.push_back(shownAround());
     return "";
   });
   RegisterScriptVerb("notelabel", [&](const ScriptVerbCall&) -> std::string {
@@ -135,7 +175,20 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
       "notespectrum\n"
       "oversts\n"
       "notelabel\n"
+      "menu SPM > Spectroscopy > Save as Reference\n"
+      "oversts\n"
+      "notemarks\n"
+      "down\n"
+      "wait 2\n"
+      "notemarks\n"
+      "screenshot " + out + "marks.png\n"
+      "up\n"
+      "wait 2\n"
+      "notemarks\n"
       "screenshot " + out + "spectrum.png\n"
+      "clicksts\n"
+      "file show 6 " + home() + "sts.txt\n"
+      "menu File > Export...\n"
       "menu SPM > Spectroscopy > Make STS Map\n"
       "dialog type 3 0.5\n"
       "dialog click 1\n"
@@ -149,10 +202,13 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
       "open " + home() + "tip.CUR\n"
       "noteiv\n"
       "screenshot " + out + "iv.png\n"
+      "open " + home() + "tip.001\n"
+      "noteforce\n"
       "quit\n");
   for (int i = 0; i < 8; ++i) dialogdrive::ClickItem(3);  // quit without saving
   const int rc = RunApplication(0, nullptr);
-  for (const char* v : {"overpixel", "notespectrum", "oversts", "notelabel", "notemap", "notenext", "notestack", "noteiv"})
+  for (const char* v : {"overpixel", "notespectrum", "oversts", "clicksts", "notemarks", "notelabel", "notemap", "notenext", "notestack", "noteiv",
+                        "noteforce"})
     UnregisterScriptVerb(v);
   EXPECT_EQ(rc, 0);
 
@@ -160,6 +216,9 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   ASSERT_EQ(seen.spectrum.size(), size_t(kPoints));
   for (int k = 0; k < kPoints; ++k) EXPECT_EQ(seen.spectrum[size_t(k)], current(40, kH - 1 - 10, k)) << k;
   EXPECT_EQ(seen.xlabel.str(), "  V:");
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_NE(marks[1], marks[0]) << "holding the button over the STS window marks the pixel";
+  EXPECT_EQ(marks[2], marks[0]) << "releasing it takes the mark off";
   EXPECT_EQ(seen.mapTitle, seen.title + " V=0.50");
   ASSERT_FALSE(seen.mapError.empty());
   for (double e : seen.mapError) EXPECT_LE(std::fabs(e), seen.step + 1e-6);
@@ -168,6 +227,31 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   EXPECT_EQ(seen.stackTitle, seen.title + " V=1.00");
   EXPECT_EQ(seen.ivClass, 11);
   EXPECT_EQ(seen.ivPoints, 5);
+  EXPECT_EQ(seen.forceClass, 12);
+  EXPECT_EQ(seen.forceTitle, "tip.001 Deflection");
+
+  // The spectrum of the STS window as text: the bias of each point and its
+  // current in nA.
+  std::ifstream in(home() + "sts.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Type: STS Data"), std::string::npos) << text;
+  std::vector<std::pair<double, double>> rows;
+  std::string line;
+  for (char c : text + "\n") {
+    if (c != '\n' && c != '\r') {
+      line += c;
+      continue;
+    }
+    double v, i;
+    char extra;
+    if (std::sscanf(line.c_str(), " %lf %lf %c", &v, &i, &extra) == 2) rows.emplace_back(v, i);
+    line.clear();
+  }
+  ASSERT_EQ(rows.size(), size_t(kPoints));
+  for (int k = 0; k < kPoints; ++k) {
+    EXPECT_NEAR(rows[size_t(k)].first, -1 + 0.125 * k, 1e-6) << k;
+    EXPECT_NEAR(rows[size_t(k)].second, current(40, kH - 1 - 10, k) * 0.0016667, 0.0006) << k;
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ void showcheck(SInt16 item, bool on) {
 // clipboard or a frame grabber, or into the camera's own window, it goes off.
 void checklivepaste() {
   if (!LivePasteMode) return;
-  const bool grabber = Framegrabber >= 0 && Framegrabber < 5 && Fgport;
+  // A digitiser: open, or found at start-up (live paste opens it).
+  const bool grabber = Vdig != nullptr || Framegrabber == 4;
   if (!(Whatsonclip == 5 || Whatsonclip == 7) || !grabber) {
     Puterror("\"Live Paste\" requires that a rectangular selection be first copied from the Camera window to the Clipboard.");
     LivePasteMode = false;

@@ -72,6 +72,7 @@
 #include "process/surfaceplot.h"
 #include "shell/about.h"
 #include "spm/paramdump.h"
+#include "spm/spmparams.h"
 #include "spm/correlation.h"
 #include "spm/differential.h"
 #include "spm/hough.h"
@@ -485,7 +486,10 @@ void filterPlugin(SInt16 item) { Runfilterplugin(item); }
 void exportPlugin(SInt16 item) { Runexportplugin(item); }
 // The parameter dump of the front image's format; with no image, of a chosen file.
 void spmDumpParams(SInt16) { Doprintordumpparams(); }
-bool canDumpParams(SInt16) { return Info == NoInfo || Hasparamdump(Info->OrvFormat); }
+bool canDumpParams(SInt16) { return Info == NoInfo || Currentwindow() == kImageWindowKind; }
+void spmDisplayParams(SInt16) { Displayspmparams(); }
+bool canDisplayParams(SInt16) { return Info != NoInfo && Info->ImageClass <= 6; }
+void spmPrintParams(SInt16) { Printspmparams(false); }
 void spmCalcItem(SInt16 item) { Dospmevent(kSpmCalcMenuID, item); }
 void spmCompItem(SInt16 item) { Dospmevent(kSpmCompMenuID, item); }
 // Preset n: with Option the current scale is kept as preset n, with Shift the preset is emptied.
@@ -703,6 +707,7 @@ const Menucommand kCommands[] = {
     {kSpmCompMenuID, 5, 7, spmCompItem, hasImage},
     {kSpmCompMenuID, 9, 9, spmCompItem, hasImage},
     {kSpmSpectraMenuID, 1, 1, Dospectramenu},
+    {kSpmSpectraMenuID, 2, 2, Dospectramenu},
     {kSpmSpectraMenuID, 3, 3, Dospectramenu},
     {kSpmSpectraMenuID, 5, 6, Dospectramenu},
     {kSpmSpectraMenuID, 8, 9, Dospectramenu},
@@ -734,6 +739,8 @@ const Menucommand kCommands[] = {
     {kSpmParamsMenuID, 6, 6, spmAddCaption, hasImage},
     {kSpmParamsMenuID, 8, 8, resultsComment},
     {kSpmParamsMenuID, 2, 2, spmDumpParams, canDumpParams},
+    {kSpmParamsMenuID, 1, 1, spmDisplayParams, canDisplayParams},
+    {kSpmParamsMenuID, 3, 3, spmPrintParams},
     {kSemMenuID, 4, 4, resultsComment},
     // The Macros menu.
     {kMacrosMenuID, 1, 1, macrosLoad},

@@ -126,6 +126,13 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
     Resetmodifierkeys();
     return;
   }
+  // Command-Option-D shows the parameters of a microscope's image.
+  if (OptionKeyWasDown && keyCode == kVK_ANSI_D && Currentwindow() == kImageWindowKind && Info != NoInfo &&
+      Info->ImageClass <= 6) {
+    Domenuitem(Spmparamsh, 1);
+    Resetmodifierkeys();
+    return;
+  }
   if (OptionKeyWasDown) {
     if (Dofftkey(keyCode)) {
       // the filters of a spectrum; the key still names its menu item below
@@ -203,6 +210,10 @@ bool singleKey(UInt8 keyCode) {
       if (recentreOffscreenWindow() || Pastecondlog) return true;
       if (frontIsImage() && Currenttool == kLutTool) {
         Setnewcolor();
+        return false;
+      }
+      if (frontIsImage() && Info->hasSPS && Info->SPSloaded) {
+        Showspsrgn();
         return false;
       }
       return true;

@@ -27,6 +27,7 @@
 #include "measure/distributions.h"
 #include "shell/shell.h"
 #include "plots/plotwindow.h"
+#include "plots/spectroscopy.h"
 #include "shell/toolpalette.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
@@ -100,8 +101,18 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
     Domousedowninresults(where);
     return;
   }
+  if (Stsplotwindow && w == Stsplotwindow) {
+    if (checkDoubleClick() || Optionkeydown()) Stsoptionsbox();
+    return;
+  }
   if (isImageKind(kind)) {
     const bool twice = checkDoubleClick();
+    // An I-V spectrum opens the spectroscopy options the same way.
+    if (PicInfo* iv = Getinfoforwin(w); iv && iv->ImageClass == 11 && (twice || Optionkeydown())) {
+      Info = iv;
+      Stsoptionsbox();
+      return;
+    }
     // A distribution histogram opens its options on a double click or with
     // Option, and is plotted afresh after OK.
     PicInfo* clicked = Getinfoforwin(w);
@@ -214,6 +225,7 @@ void Dogrow(WindowPtr w, Point where) {
     Growimagewindow(p, width, height);
   } else {
     SizeWindow(w, width, height, true);
+    if (Stsplotwindow && w == Stsplotwindow) Replotpixelsts();
     if (w == Resultswindow) Resizeresultswindow();
     if (w == Plotwindow) {
       Plotwidth = width;
@@ -258,6 +270,8 @@ void Domousedown(WindowPtr w, SInt16 part, Point where) {
       if (isImageKind(kind)) {
         if (PicInfo* p = Getinfoforwin(w)) Info = p;
         zoomImage();
+      } else if (Stsplotwindow && w == Stsplotwindow) {
+        Zoomstswindow();
       } else {
         // Other windows zoom between their own user and standard states.
         ZoomWindow(w, part, false);

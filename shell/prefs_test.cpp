@@ -457,7 +457,7 @@ TEST_F(Prefs, HubSavesWhatItsDialogsChanged) {
 }
 
 // Option-Command-O opens the hub (not File > Open), and the hub's Finder
-// Comments and Export buttons open their dialogs.
+// Comments, Export and Spectroscopy buttons open their dialogs.
 TEST_F(Prefs, OptionCommandOOpensTheHubAndItsButtonsTheirDialogs) {
   Startprogram();
   auto itemsOf = [](SInt16 id) {
@@ -473,10 +473,11 @@ TEST_F(Prefs, OptionCommandOOpensTheHubAndItsButtonsTheirDialogs) {
     return std::string();
   });
   drive::Script("key o cmd option\nprefs-front\ndialog click 9\nprefs-front\ndialog click 2\n"
-                "dialog click 10\nprefs-front\ndialog click 2\ndialog click 1\n");
+                "dialog click 10\nprefs-front\ndialog click 2\n"
+                "dialog click 21\nprefs-front\ndialog click 2\ndialog click 1\n");
   Play();
   UnregisterScriptVerb("prefs-front");
-  EXPECT_EQ(seen, (std::vector<SInt16>{itemsOf(7000), itemsOf(2750), itemsOf(105)}));
+  EXPECT_EQ(seen, (std::vector<SInt16>{itemsOf(7000), itemsOf(2750), itemsOf(105), itemsOf(1750)}));
   EXPECT_EQ(Prefsdlog, nullptr) << "the hub closed";
   EXPECT_EQ(drive::Headless().pending(), 0u);
 }

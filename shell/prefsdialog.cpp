@@ -23,6 +23,7 @@
 #include "measure/densitycal.h"
 #include "measure/outlines.h"
 #include "platform/sound/sound.h"
+#include "plots/spectroscopy.h"
 #include "shell/floating.h"
 #include "shell/init.h"
 #include "importers/sam.h"
@@ -158,12 +159,13 @@ constexpr SInt16 kHubDialog = 7000;
 enum : SInt16 {
   kHubReread = 6, kHubBatch = 8, kHubComments = 9, kHubExport = 10, kHubPreferences = 11, kHubImport = 12, kHubLut = 13, kHubMeasurements = 14,
   kHubParticles = 15, kHubPrinting = 16, kHubProfilePlot = 17, kHubAcoustic = 18, kHubElectron = 19, kHubScanningProbe = 20, kHubLoadingSaving = 22, kHubSave = 23,
-  kHubHelpTags = 24
+  kHubHelpTags = 24, kHubSpectroscopy = 21
 };
 // The areas whose options dialogs are part of the program so far.
 constexpr SInt16 kHubConnected[] = {kHubReread,    kHubBatch,    kHubComments, kHubExport, kHubPreferences,  kHubImport,
                                     kHubLut,       kHubMeasurements, kHubParticles, kHubPrinting,
-                                    kHubProfilePlot, kHubAcoustic, kHubElectron, kHubScanningProbe, kHubLoadingSaving, kHubSave};
+                                    kHubProfilePlot, kHubAcoustic, kHubElectron, kHubScanningProbe, kHubLoadingSaving, kHubSave,
+                                    kHubSpectroscopy};
 
 bool hubItemConnected(SInt16 item) {
   for (SInt16 i : kHubConnected)
@@ -219,6 +221,7 @@ void Doorvprefs() {
       case kHubProfilePlot: Doprofileplotoptions(); break;
       case kHubLoadingSaving: Orvoptionsbox(); break;
       case kHubScanningProbe: Spmoptionsbox(); break;
+      case kHubSpectroscopy: Stsoptionsbox(); break;
       case kHubAcoustic: Samoptionsbox(); break;
       case kHubElectron: Semoptionsbox(); break;
       case kHubBatch: Batchconvoptionsbox(); break;

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/keys.h"
 #include "base/messages.h"
@@ -22,6 +27,7 @@
 #include "measure/importcalib.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "process/hotloops.h"
 #include "process/realimage.h"
 #include "shell/settings.h"
 #include "text/logcontext.h"
@@ -43,6 +49,208 @@ bool flipsColumns(const PicInfo* p) {
 bool areaSelection(const PicInfo* p) {
   const SInt32 t = p->RoiType;
   return p->RoiShowing && (t == kRoiRectangle || t == kRoiOval || t == kRoiPolygon || t == kRoiFreehand);
+}
+
+// Rows of an image start on pages of their own, where the processor does not
+// fetch ahead by itself: the passes ask for the next row while on this one.
+void prefetchrow(const UInt8* r, SInt32 n) {
+  for (SInt32 x = 0; x < n; x += 64) __builtin_prefetch(r + x);
+}
+
+// The smallest and largest of a[x] - xc[x] over n columns (n > 0); 16 bits
+// hold them for 8-bit data less offsets that fit.
+ORV_HOT void rowrange16(const UInt8* __restrict a, const SInt16* __restrict xc, SInt32 n, SInt16& lo, SInt16& hi) {
+  SInt16 l = INT16_MAX, h = INT16_MIN;
+  for (SInt32 x = 0; x < n; ++x) {
+    const SInt16 v = SInt16(SInt16(a[x]) - xc[x]);
+    l = std::min(l, v);
+    h = std::max(h, v);
+  }
+  lo = l;
+  hi = h;
+}
+
+ORV_HOT void byterange(const UInt8* __restrict a, SInt32 n, UInt8& lo, UInt8& hi) {
+  UInt8 l = 255, h = 0;
+  for (SInt32 x = 0; x < n; ++x) {
+    l = std::min(l, a[x]);
+    h = std::max(h, a[x]);
+  }
+  lo = l;
+  hi = h;
+}
+
+// The levels by the look-up table, a pixel at a time: where no whole-number
+// form below gives every entry. The output may be the input row (in place).
+void applytable(const UInt8* a, const SInt16* xc, SInt32 k, SInt32 top, const UInt8* t, UInt8* out, SInt32 n,
+                UInt16* v) {
+  for (SInt32 x = 0; x < n; ++x) v[x] = UInt16(std::clamp(SInt32(a[x]) - SInt32(xc[x]) - k, 0, top));
+  for (SInt32 x = 0; x < n; ++x) out[x] = t[v[x]];
+}
+
+// The levels as whole numbers in 16-bit lanes: level(v) = base + q v +
+// ((v m + b) >> (16 + s)), for v the value less its offsets clamped to
+// 0 .. top and b = bh 65536 + bl; the high half of v m + b is the high half
+// of the unsigned 16-bit product, bh and the carry out of the low half. Taken
+// only where it gives every entry of the table (`fixedtable`).
+struct Fixedlevels {
+  UInt16 base = 0, q = 0, m = 0, bh = 0, bl = 0;
+  SInt32 s = 0;
+};
+
+UInt8 fixedlevel(SInt32 v, const Fixedlevels& f) {
+  const UInt32 h = (UInt32(v) * f.m + (UInt32(f.bh) << 16) + f.bl) >> (16 + f.s);
+  return UInt8(f.base + f.q * v + SInt32(h));
+}
+
+#if defined(__x86_64__)
+// The carry of lo + b is lo > 65535 - b, compared signed with the sign bit flipped.
+__m128i fixedlanes(__m128i a16, __m128i xc, __m128i k, __m128i top, __m128i q, __m128i m, __m128i carryabove,
+                   __m128i bh, __m128i s, __m128i base) {
+  __m128i v = _mm_sub_epi16(_mm_sub_epi16(a16, xc), k);
+  v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), top);
+  const __m128i lo = _mm_xor_si128(_mm_mullo_epi16(v, m), _mm_set1_epi16(SInt16(0x8000)));
+  const __m128i hi = _mm_sub_epi16(_mm_add_epi16(_mm_mulhi_epu16(v, m), bh), _mm_cmpgt_epi16(lo, carryabove));
+  return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, q), _mm_srl_epi16(hi, s)), base);
+}
+
+SInt16 carryabove(const Fixedlevels& f) { return SInt16(UInt16((65535 - f.bl) ^ 0x8000)); }
+
+// Sixteen pixels a step; the caller does the last n % 16.
+SInt32 applyfixedsse2(const UInt8* a, const SInt16* xc, SInt16 k16, SInt16 top16, const Fixedlevels& f, UInt8* out,
+                      SInt32 n) {
+  const __m128i k = _mm_set1_epi16(k16), top = _mm_set1_epi16(top16), q = _mm_set1_epi16(SInt16(f.q)),
+                m = _mm_set1_epi16(SInt16(f.m)), c = _mm_set1_epi16(carryabove(f)),
+                bh = _mm_set1_epi16(SInt16(f.bh)), s = _mm_cvtsi32_si128(f.s),
+                base = _mm_set1_epi16(SInt16(f.base)), zero = _mm_setzero_si128();
+  SInt32 x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xc + x));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xc + x + 8));
+    const __m128i r0 = fixedlanes(_mm_unpacklo_epi8(b, zero), x0, k, top, q, m, c, bh, s, base);
+    const __m128i r1 = fixedlanes(_mm_unpackhi_epi8(b, zero), x1, k, top, q, m, c, bh, s, base);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(r0, r1));
+  }
+  return x;
+}
+
+__attribute__((target("avx2"))) inline __m256i fixedlanesavx2(__m256i a16, __m256i xc, __m256i k, __m256i top,
+                                                              __m256i q, __m256i m, __m256i carryabove,
+                                                              __m256i bh, __m128i s, __m256i base) {
+  __m256i v = _mm256_sub_epi16(_mm256_sub_epi16(a16, xc), k);
+  v = _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), top);
+  const __m256i lo = _mm256_xor_si256(_mm256_mullo_epi16(v, m), _mm256_set1_epi16(SInt16(0x8000)));
+  const __m256i hi =
+      _mm256_sub_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(v, m), bh), _mm256_cmpgt_epi16(lo, carryabove));
+  return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, q), _mm256_srl_epi16(hi, s)), base);
+}
+
+__attribute__((target("avx2"))) SInt32 applyfixedavx2(const UInt8* a, const SInt16* xc, SInt16 k16, SInt16 top16,
+                                                      const Fixedlevels& f, UInt8* out, SInt32 n) {
+  const __m256i k = _mm256_set1_epi16(k16), top = _mm256_set1_epi16(top16), q = _mm256_set1_epi16(SInt16(f.q)),
+                m = _mm256_set1_epi16(SInt16(f.m)), c = _mm256_set1_epi16(carryabove(f)),
+                bh = _mm256_set1_epi16(SInt16(f.bh)), base = _mm256_set1_epi16(SInt16(f.base));
+  const __m128i s = _mm_cvtsi32_si128(f.s);
+  SInt32 x = 0;
+  for (; x + 32 <= n; x += 32) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x + 16));
+    const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xc + x));
+    const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xc + x + 16));
+    const __m256i r0 = fixedlanesavx2(_mm256_cvtepu8_epi16(b0), x0, k, top, q, m, c, bh, s, base);
+    const __m256i r1 = fixedlanesavx2(_mm256_cvtepu8_epi16(b1), x1, k, top, q, m, c, bh, s, base);
+    // The pack works within 128-bit halves: put the quarters back in order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(r0, r1), 0xD8));
+  }
+  return x;
+}
+#endif
+
+void applyfixed(const UInt8* a, const SInt16* xc, SInt32 k, SInt32 top, const Fixedlevels& f, UInt8* out, SInt32 n) {
+  SInt32 x = 0;
+#if defined(__x86_64__)
+  // 32 pixels at a time where the processor can, then 16, then one by one.
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) x = applyfixedavx2(a, xc, SInt16(k), SInt16(top), f, out, n);
+  x += applyfixedsse2(a + x, xc + x, SInt16(k), SInt16(top), f, out + x, n - x);
+#endif
+  for (; x < n; ++x) out[x] = fixedlevel(std::clamp(SInt32(a[x]) - SInt32(xc[x]) - k, 0, top), f);
+}
+
+// Levels in whole numbers equal to the table: the step q is the table's
+// smallest; the multiplier m is the rest of the scale a level in units of
+// 2^-(16 + s), s as large as m allows, tried at a few values around it; for
+// each, the bias b that keeps every level v lies where the ranges
+// [g u - v m, (g + 1) u - v m) of the levels' rests g meet (u = 2^(16 + s)).
+// Checked through `applyfixed` itself. Ties the table broke one way here and
+// the other way there fit no line and keep the look-up.
+bool fixedtable(const std::vector<UInt8>& table, double scale, Fixedlevels& out) {
+  const SInt32 top = SInt32(table.size()) - 1;
+  if (top < 1 || top > 4000) return false;
+  SInt32 q = 255;
+  for (SInt32 v = 0; v < top; ++v) q = std::min<SInt32>(q, SInt32(table[size_t(v) + 1]) - table[size_t(v)]);
+  const double frac = scale - q;
+  if (q < 0 || !(frac >= 0 && frac < 1)) return false;
+  SInt32 s = 0;
+  while (s < 15 && frac * std::ldexp(1.0, 17 + s) < 65536) ++s;
+  const SInt64 unit = SInt64(1) << (16 + s);
+  const SInt32 m0 = SInt32(std::lround(frac * double(unit)));
+  std::vector<UInt8> zero(table.size(), 0), got(table.size());
+  std::vector<SInt16> level(table.size());
+  for (SInt32 v = 0; v <= top; ++v) level[size_t(v)] = SInt16(-v);
+  for (SInt32 dm = 0; dm <= 16; ++dm) {
+    const SInt32 m = m0 + (dm % 2 ? -(dm + 1) / 2 : dm / 2);  // m0, m0 - 1, m0 + 1, ...
+    if (m < 0 || m > 65535) continue;
+    SInt64 blo = 0, bhi = unit - 1;
+    for (SInt32 v = 0; v <= top && blo <= bhi; ++v) {
+      const SInt64 g = SInt64(table[size_t(v)]) - table[0] - SInt64(q) * v;
+      blo = std::max<SInt64>(blo, g * unit - SInt64(v) * m);
+      bhi = std::min<SInt64>(bhi, (g + 1) * unit - SInt64(v) * m - 1);
+    }
+    if (blo > bhi) continue;
+    const SInt64 b = (blo + bhi) / 2;
+    if (((SInt64(top) * m + b) >> 16) > 65535) continue;  // the high half must fit its lane
+    Fixedlevels f;
+    f.base = table[0];
+    f.q = UInt16(q);
+    f.m = UInt16(m);
+    f.bh = UInt16(b >> 16);
+    f.bl = UInt16(b & 0xFFFF);
+    f.s = s;
+    applyfixed(zero.data(), level.data(), 0, top, f, got.data(), top + 1);
+    if (got != table) continue;
+    out = f;
+    return true;
+  }
+  return false;
+}
+
+// The offset that order 0 of the line fit takes out of a row (the mean of
+// every fourth pixel, scaled to the fit's units), or false where the row has
+// fewer than five samples and stays as it is. The samples are whole
+// multiples of 1/256 whose sum single precision holds exactly, so one
+// integer sum gives the float sum of the fit.
+ORV_HOT UInt32 sumeveryfourth(const UInt8* __restrict line, SInt32 words) {
+  UInt32 s = 0;
+  for (SInt32 i = 0; i < words; ++i) {
+    UInt32 w;
+    std::memcpy(&w, line + 4 * size_t(i), 4);
+    s += w & 0xFF;
+  }
+  return s;
+}
+
+bool rowoffset(const UInt8* line, SInt32 width, SInt32& f) {
+  const SInt32 n = width >= 2 ? (width + 2) / 4 : 0;  // the columns 0, 4, 8, ... below width - 1
+  if (n < 5) return false;
+  const UInt32 sum = sumeveryfourth(line, n - 1) + line[4 * size_t(n - 1)];
+  const single sz = single(sum) / 256.0f;
+  const double a0 = sz / single(n);
+  const double v = 256.0 * a0;
+  f = SInt32(std::clamp(v + std::copysign(0.5, v), -1e6, 1e6));
+  return true;
 }
 
 }  // namespace
@@ -74,8 +282,16 @@ bool Pointinfitregion(SInt32 x, SInt32 y) {
 }
 
 void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
-  single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
+  const SInt16 order = std::clamp<SInt16>(LineFitOrder, 0, 2);
   const bool region = LineByLineFit && areaSelection(Info);
+  if (order == 0 && !region) {
+    // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
+    SInt32 f = 0;
+    if (!rowoffset(line, width, f)) return;
+    for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+    return;
+  }
+  single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
   for (SInt32 x = 0; x < width - 1; x += 4) {
     if (region && !Pointinfitregion(x, row)) continue;
     const single u = single(x) / 512.0f, z = single(line[x]) / 256.0f;
@@ -90,7 +306,6 @@ void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
   }
   if (n < 5) return;
   double a0 = 0, a1 = 0, a2 = 0;
-  const SInt16 order = std::clamp<SInt16>(LineFitOrder, 0, 2);
   if (order == 0) {
     a0 = sz / n;
   } else if (order == 1) {
@@ -155,10 +370,31 @@ void Compensateeightbit() {
 
   // The rows as the compensation sees them: the pixels, or with the line fit
   // a fitted copy made once (each row is fitted one time, not once a pass).
+  // A fit of order 0 over every column takes one offset out of each row, so
+  // its rows are the pixels and their offsets (`rowshift`), and the range
+  // and the scaled levels come from them without a copy: the fitted level
+  // clamp(s + shift, 0, 255) rises with s.
   const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
   const SInt32 rb = p->RowBytes;
+  const bool region = LineByLineFit && areaSelection(p);
+  const bool rowOffsets = LineByLineFit && !planar && !region && std::clamp<SInt16>(LineFitOrder, 0, 2) == 0;
   std::vector<UInt8> fitted;
-  if (LineByLineFit) {
+  std::vector<SInt16> rowshift;
+  std::vector<UInt8> rowlo, rowhi;  // each row's range over the columns of the range pass below
+  if (rowOffsets) {
+    rowshift.assign(size_t(H), 0);
+    rowlo.assign(size_t(H), 0);
+    rowhi.assign(size_t(H), 0);
+    const bool whole = ReCompensating && Recompshift;
+    const SInt32 c0 = whole ? 0 : left, c1 = whole ? W - 1 : right;
+    for (SInt32 y = 0; y < H; ++y) {
+      const UInt8* a = base + SInt64(y) * rb;
+      if (y + 1 < H) prefetchrow(a + rb, W);
+      SInt32 f = 0;
+      if (rowoffset(a, W, f)) rowshift[size_t(y)] = SInt16(std::clamp<SInt32>(128 - f, -512, 512));
+      if (c0 <= c1) byterange(a + c0, c1 - c0 + 1, rowlo[size_t(y)], rowhi[size_t(y)]);
+    }
+  } else if (LineByLineFit) {
     fitted.resize(size_t(W) * size_t(H));
     for (SInt32 y = 0; y < H; ++y) {
       UInt8* r = &fitted[size_t(y) * size_t(W)];
@@ -170,10 +406,15 @@ void Compensateeightbit() {
     return LineByLineFit ? &fitted[size_t(y) * size_t(W)] : base + SInt64(y) * rb;
   };
   SInt64 sumLeft = 0, sumRight = 0, sumTop = 0, sumBottom = 0, centre = 0;
-  for (SInt32 y = top; y <= bottom; ++y) {
+  // The edges set only the planes; the rows of `rowOffsets` are no plane.
+  for (SInt32 y = top; y <= bottom && !rowOffsets; ++y) {
     if (needProgress && y % 64 == 0)
       Updateprogressbar(SInt16(std::min<SInt32>(y / 2, 32767)), SInt16(std::min<SInt32>(bottom, 32767)));
     const UInt8* a = row(y);
+    if (y + 16 <= bottom) {  // two pixels a row, each row on its own page: ask ahead
+      __builtin_prefetch(row(y + 16) + left);
+      __builtin_prefetch(row(y + 16) + right);
+    }
     if (Point3comp)
       for (int k = 1; k <= 3; ++k)
         if (Click[k].v == y && Click[k].h >= 0 && Click[k].h < W) Click[k].value = a[Click[k].h];
@@ -239,15 +480,20 @@ void Compensateeightbit() {
   const bool whole = ReCompensating && Recompshift;
   const SInt32 r0 = whole ? 0 : top, r1 = whole ? H - 1 : bottom;
   const SInt32 c0 = whole ? 0 : left, c1 = whole ? W - 1 : right;
-  const bool region = LineByLineFit && areaSelection(p);
   SInt64 lo = 999999, hi = -999999;
   for (SInt32 y = r0; y <= r1; ++y) {
     if (needProgress && y % 64 == 0)
       Updateprogressbar(SInt16(std::min<SInt32>((y + H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
-    const UInt8* a = row(y);
     const SInt32 yc = ycomp[size_t(y)];
     SInt32 l = INT32_MAX, h = INT32_MIN;
-    if (region) {
+    if (rowOffsets) {
+      if (c0 <= c1) {
+        const SInt32 shift = rowshift[size_t(y)];
+        l = std::clamp<SInt32>(rowlo[size_t(y)] + shift, 0, 255);
+        h = std::clamp<SInt32>(rowhi[size_t(y)] + shift, 0, 255);
+      }
+    } else if (region) {
+      const UInt8* a = row(y);
       for (SInt32 x = c0; x <= c1; ++x) {
         if (!Pointinfitregion(x, y)) continue;
         const SInt32 v = SInt32(a[x]) - xc[x] - yc;
@@ -255,18 +501,16 @@ void Compensateeightbit() {
         h = std::max(h, v);
       }
     } else if (narrow) {
-      SInt16 l16 = INT16_MAX, h16 = INT16_MIN;
-      const SInt16 yc16 = SInt16(yc);
-      for (SInt32 x = c0; x <= c1; ++x) {
-        const SInt16 v = SInt16(SInt16(a[x]) - xc16[x] - yc16);
-        l16 = std::min(l16, v);
-        h16 = std::max(h16, v);
-      }
+      // min (a - xc) - yc: the row's offset comes out of the loop.
       if (c0 <= c1) {
-        l = l16;
-        h = h16;
+        SInt16 l16 = 0, h16 = 0;
+        if (y < r1) prefetchrow(row(y + 1) + c0, c1 - c0 + 1);
+        rowrange16(row(y) + c0, xc16 + c0, c1 - c0 + 1, l16, h16);
+        l = l16 - yc;
+        h = h16 - yc;
       }
     } else {
+      const UInt8* a = row(y);
       for (SInt32 x = c0; x <= c1; ++x) {
         const SInt32 v = SInt32(a[x]) - xc[x] - yc;
         l = std::min(l, v);
@@ -304,21 +548,35 @@ void Compensateeightbit() {
   const UInt8* t = table.data();
   // The table's offsets fit 16 bits when the values do and the range is no wider.
   const bool narrowApply = narrow && l32 > -16000 && h32 < 16000;
+  // Where whole-number arithmetic gives every entry of the table, the levels
+  // are computed in vector lanes instead of looked up one by one.
+  Fixedlevels fixed;
+  const bool whole16 = narrowApply && fixedtable(table, scale, fixed);
   std::vector<SInt32> v(static_cast<size_t>(narrowApply ? 0 : W));
   std::vector<UInt16> v16(static_cast<size_t>(narrowApply ? W : 0));
+  std::vector<UInt8> shifted(static_cast<size_t>(rowOffsets ? W : 0));
   for (SInt32 y = 0; y < H; ++y) {
     if (needProgress && y % 64 == 0)
       Updateprogressbar(SInt16(std::min<SInt32>((y + 2 * H) / 3, 32767)), SInt16(std::min<SInt32>(H, 32767)));
-    const UInt8* a = row(y);
-    const SInt32 yc = ycomp[size_t(y)] + l32;
+    const UInt8* a = rowOffsets ? base + SInt64(y) * rb : row(y);
+    if (y + 1 < H) prefetchrow(rowOffsets ? a + rb : row(y + 1), W);
+    SInt32 yc = ycomp[size_t(y)] + l32;
     UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * rb;
-    // Offsets into the table, clamped; then one look-up each, written in place.
+    if (rowOffsets) {
+      // clamp(clamp(s + shift, 0, 255) - lo, 0, top) is clamp(s + shift - lo, 0, top) while 0 <= lo <= hi <= 255;
+      // a range moved past those ends takes the fitted row itself.
+      const SInt32 shift = rowshift[size_t(y)];
+      if (l32 >= 0 && h32 <= 255) {
+        yc -= shift;
+      } else {
+        for (SInt32 x = 0; x < W; ++x) shifted[size_t(x)] = UInt8(std::clamp<SInt32>(a[x] + shift, 0, 255));
+        a = shifted.data();
+      }
+    }
+    // Offsets into the table, clamped; then the level of each, written in place.
     if (narrowApply) {
-      UInt16* vv = v16.data();
-      const SInt16 yc16 = SInt16(yc), top16 = SInt16(h32 - l32);
-      for (SInt32 x = 0; x < W; ++x)
-        vv[x] = UInt16(std::clamp<SInt16>(SInt16(SInt16(a[x]) - xc16[x] - yc16), 0, top16));
-      for (SInt32 x = 0; x < W; ++x) out[x] = t[vv[x]];
+      if (whole16) applyfixed(a, xc16, yc, h32 - l32, fixed, out, W);
+      else applytable(a, xc16, yc, h32 - l32, t, out, W, v16.data());
     } else {
       SInt32* vv = v.data();
       for (SInt32 x = 0; x < W; ++x) vv[x] = std::clamp(SInt32(a[x]) - xc[x] - yc, 0, h32 - l32);

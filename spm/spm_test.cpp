@@ -761,3 +761,64 @@ TEST_F(SpmTest, CompensationOutputIsPinnedOnImagesAndSelectionsAtEachBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Larger images of seven kinds, widths that are no multiple of any vector
+// width, and the selections and keys that change which pixels set the range:
+// none, a rectangle at the right and bottom (alone, with Option, with Shift),
+// and for the line fits an oval and a straight line.
+TEST_F(SpmTest, CompensationOutputIsPinnedOnLargerImagesOfEveryKind) {
+  struct Size {
+    SInt16 w, h;
+  };
+  const Size sizes[] = {{1031, 29}, {70, 300}, {513, 130}};
+  auto hashed = [](SInt32 x, SInt32 y) { return SInt32(((UInt32(x) * 2654435761u) ^ (UInt32(y) * 40503u)) >> 13); };
+  const std::vector<std::function<SInt32(SInt32, SInt32)>> kinds = {
+      [](SInt32 x, SInt32 y) { return 40 + x / 8 + y / 5 + (y * 37) % 20 + (x * 7 + y) % 3; },
+      [&](SInt32 x, SInt32 y) { return (hashed(x, y) & 255) / 2 + x / 9 - y / 3; },
+      [](SInt32, SInt32) { return 77; },
+      [](SInt32 x, SInt32) { return x % 2 ? 255 : 0; },
+      [&](SInt32 x, SInt32 y) { return (y % 7) * 30 + x / 16 + SInt32(hashed(x, y) % 5); },
+      // Ranges of 110 and 198 levels, whose tables break their ties both ways.
+      [](SInt32 x, SInt32) { return x % 111; },
+      [](SInt32 x, SInt32 y) { return 20 + (x + y) % 199; },
+  };
+  enum Sel { kNone, kRect, kRectOption, kRectShift, kOval, kLine };
+  std::string got;
+  for (const Size s : sizes)
+    for (size_t k = 0; k < kinds.size(); ++k)
+      for (Sel sel : {kNone, kRect, kRectOption, kRectShift, kOval, kLine})
+        for (SInt16 item : {1, 2, 5, 6, 7}) {
+          const bool lineOnly = sel == kOval || sel == kLine;
+          if (lineOnly && item < 5) continue;
+          PicInfo* p = image("pin", s.w, s.h, kinds[k]);
+          const Rect r = MakeRect(s.h / 3, s.w / 4, s.h, s.w);
+          if (sel == kRect || sel == kRectOption || sel == kRectShift) rect(p, kRoiRectangle, r);
+          if (sel == kOval) rect(p, kRoiOval, MakeRect(2, 3, s.h - 4, s.w - 2));
+          if (sel == kLine) {
+            p->RoiType = kRoiStraightLine;
+            p->RoiRect = r;
+            p->LineX1 = r.left;
+            p->LineY1 = r.top;
+            p->LineX2 = r.right - 1;
+            p->LineY2 = r.bottom - 1;
+            p->RoiShowing = true;
+          }
+          if (item == 2 && p->RoiShowing) dialogdrive::ClickAlertItem(1);  // it asks for the whole image
+          OptionKeyWasDown = sel == kRectOption;
+          ShiftKeyWasDown = sel == kRectShift;
+          Domenuitem(Spmcomph, item);
+          char line[64];
+          std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(pixelHash(p)));
+          got += line;
+          Closeallimagesquietly();
+        }
+  const std::string want =
+#include "spm/testing/compensation_pins_large.inc"
+      ;
+  EXPECT_EQ(got, want);
+  if (got != want) std::fputs(got.c_str(), stdout);  // the hashes as this build makes them
+}
+
+}  // namespace

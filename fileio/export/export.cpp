@@ -23,6 +23,7 @@
 #include "measure/plotexport.h"
 #include "measure/results.h"
 #include "plots/plotwindow.h"
+#include "plots/linescans.h"
 #include "plots/profileplots.h"
 #include "text/textwindows.h"
 
@@ -126,6 +127,20 @@ void Export(FSSpec spec) {
       if (exportProfilePlot) {
         Exportplottotext(spec, exportProfilePlot);
         if (Err == noErr) Sessionlog("Export Plot Values");
+      } else if (exportFrontKind == 99) {
+        // The STS window: the spectrum it shows.
+        Exportplottotext(spec, 'c');
+        if (Err == noErr) Sessionlog("Export Plot Values");
+      } else if (exportFrontKind == kImageWindowKind && p != NoInfo && plotClass(p->ImageClass) &&
+                 p->UserHistCounts.size() <= 1) {
+        // A plot image: the plot's values while the plot window shows it,
+        // else those kept in the line-scan ring.
+        if (p->Title.view() != Plottitle.view() && Findlinescandata() == nullptr) {
+          Linescandatalost();
+        } else {
+          Exportplottotext(spec, 'X');
+          if (Err == noErr) Sessionlog("Export Plot Values");
+        }
       } else if (exportFrontKind == kImageWindowKind && p != NoInfo && p->UserHistCounts.size() > 1) {
         // An image window showing a histogram plot: its own bins.
         Exportplottotext(spec, 'j');

@@ -264,6 +264,33 @@ struct Plan32 {
   SInt32 value(SInt64 i) const { return Roundsat(double(integer(i)) * s); }
 };
 
+// Plan32::integer for one kind of value fixed at compile time (the same
+// arithmetic), so that loops over the values vectorise instead of choosing
+// the kind for every value.
+template <bool Real, bool Swap, bool Wide24>
+struct Integer32 {
+  const UInt8* b;
+  double scale;
+  SInt32 operator()(SInt64 i) const {
+    if constexpr (Real) {
+      return Roundsat(double(loadValue<float>(b + 4 * i, Swap)) * scale);
+    } else {
+      const SInt32 x = loadValue<SInt32>(b + 4 * i, Swap);
+      return Wide24 && x > 8388608 ? x - 16777216 : x;
+    }
+  }
+};
+
+// Calls body with the plan's Integer32.
+template <typename F>
+void withInteger(const Plan32& p, F body) {
+  const UInt8* b = p.b;
+  const double s = p.scale;
+  if (p.real) p.swap ? body(Integer32<true, true, false>{b, s}) : body(Integer32<true, false, false>{b, s});
+  else if (p.wide24) p.swap ? body(Integer32<false, true, true>{b, s}) : body(Integer32<false, false, true>{b, s});
+  else p.swap ? body(Integer32<false, true, false>{b, s}) : body(Integer32<false, false, false>{b, s});
+}
+
 Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
   Plan32 p;
@@ -363,10 +390,11 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     ilo = d.commonLo;
     ihi = d.commonHi;
   } else {
-    const Plan32& q = p;
-    auto [a, c] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
-    ilo = a;
-    ihi = c;
+    withInteger(p, [&](auto integer) {
+      const auto [a, c] = extremes<SInt32>(n, INT32_MAX, INT32_MIN, integer);
+      ilo = a;
+      ihi = c;
+    });
   }
   const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
@@ -422,7 +450,8 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const Plan32 p = plan32(bytes, ctx, d);
   d.t.resize(size_t(n));
   SInt32* t = d.t.data();
-  eachValue(n, [&](SInt64 i) { t[i] = p.value(i); });
+  const double s = p.s;
+  withInteger(p, [&](auto integer) { eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(integer(i)) * s); }); });
   return true;
 }
 

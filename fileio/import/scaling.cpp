@@ -188,8 +188,20 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, co
     logEntries(r, job, *samples, table);
     for (UInt8& e : table) e = UInt8(255 - e);
   } else {
+    // Entry k is 255 - Roundsat(1 + k f), which never falls as k grows: the
+    // table is at most 254 runs, each found from where its level must end
+    // and filled whole, instead of one rounding per entry.
     const double f = 253.0 / span;
-    for (SInt32 k = 0; k <= span; ++k) table[size_t(k)] = UInt8(255 - Roundsat(1 + k * f));
+    auto level = [f](SInt64 k) { return Roundsat(1 + double(k) * f); };
+    for (SInt64 k = 0; k <= span;) {
+      const SInt32 v = level(k);
+      // The first entry of the next level lies near where 1 + j f reaches v + 0.5.
+      SInt64 j = std::clamp<SInt64>(SInt64(std::ceil((double(v) - 0.5) / f)), k + 1, SInt64(span) + 1);
+      while (j > k + 1 && level(j - 1) > v) --j;
+      while (j <= span && level(j) == v) ++j;
+      std::memset(table.data() + k, 255 - v, size_t(j - k));
+      k = j;
+    }
   }
 
   return table;
@@ -305,6 +317,29 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     return planar ? SInt64(at(x, y)) - C[size_t(x)] - R[size_t(y)] : SInt64(at(x, y));
   };
 
+  // Where the values less the column offsets stay in 32 bits, the passes
+  // below work in 32-bit lanes (the row offset is taken off a row's extremes
+  // in 64 bits): the same values, four at a time.
+  bool lanes32 = false;
+  SInt32 cmin = 0, cmax = 0, rmin = 0, rmax = 0;
+  SInt64 tmin = r.DataMin, tmax = r.DataMax;
+  {
+    bool known = true;
+    if (job.lineFit) {
+      // A fitted row lies within 16 bits (recentred when unsigned); a row
+      // too short to fit keeps its values.
+      known = job.limitLineFit;
+      tmin = std::min<SInt64>(tmin, -32767);
+      tmax = std::max<SInt64>(tmax, job.unsignedData ? 32766 + 32768 : 32766);
+    }
+    if (planar) {
+      const auto [c0, c1] = std::minmax_element(C.begin(), C.end());
+      const auto [r0, r1] = std::minmax_element(R.begin(), R.end());
+      cmin = *c0, cmax = *c1, rmin = *r0, rmax = *r1;
+    }
+    lanes32 = known && tmin - cmax >= INT32_MIN && tmax - cmin <= INT32_MAX;
+  }
+
   // Range search over the band and the fit region.
   SInt64 lo = 999999999, hi = -999999999;
   const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
@@ -316,6 +351,27 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   if (!planar && !region && !job.lineFit && !job.dicom && (!jr.recompensating || whole)) {
     lo = r.DataMin;  // the band is the whole slice as read
     hi = r.DataMax;
+  } else if (!whole && !region && !job.dicom && lanes32 && left <= right) {
+    for (SInt32 y = top; y <= bottom; ++y) {
+      const SInt32* row = &at(0, y);
+      SInt32 a = INT32_MAX, b = INT32_MIN;
+      if (planar) {
+        const SInt32* c = C.data();
+        for (SInt32 x = left; x <= right; ++x) {
+          const SInt32 v = row[x] - c[x];
+          a = std::min(a, v);
+          b = std::max(b, v);
+        }
+      } else {
+        for (SInt32 x = left; x <= right; ++x) {
+          a = std::min(a, row[x]);
+          b = std::max(b, row[x]);
+        }
+      }
+      const SInt64 ry = planar ? R[size_t(y)] : 0;
+      lo = std::min(lo, SInt64(a) - ry);
+      hi = std::max(hi, SInt64(b) - ry);
+    }
   } else if (whole) {
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
@@ -347,11 +403,23 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   const std::vector<UInt8> table = Scaletable(r, jr, planar, &samples);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // The whole offset in 32 bits too: each row's indices in one pass that
+  // vectorises, then the look-ups.
+  const bool index32 = planar && lanes32 && tmin - cmax - rmax >= INT32_MIN && tmax - cmin - rmin <= INT32_MAX;
   Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    std::vector<UInt32> index(index32 ? size_t(w) : 0);
     for (SInt64 y = first; y < last; ++y) {
       const SInt32* row = &t[size_t(y) * size_t(w)];
       UInt8* o = out + y * outRowBytes;
-      if (planar) {
+      if (index32) {
+        // Locals, so that the stores cannot be taken to change them.
+        const SInt32 n = w, lo32 = smin, hi32 = smax, ry = R[size_t(y)];
+        const SInt32* c = C.data();
+        UInt32* k = index.data();
+        for (SInt32 x = 0; x < n; ++x) k[x] = UInt32(std::clamp(row[x] - c[x] - ry, lo32, hi32) - lo32);
+        const UInt8* tb = table.data();
+        for (SInt32 x = 0; x < n; ++x) o[x] = tb[k[x]];
+      } else if (planar) {
         const SInt64 ry = R[size_t(y)];
         for (SInt32 x = 0; x < w; ++x) {
           const SInt64 v = std::clamp<SInt64>(SInt64(row[x]) - C[size_t(x)] - ry, smin, smax);

@@ -295,7 +295,11 @@ bool Openfile(const FSSpec& spec) {
   };
 
   Str255 title(Natostr(spec.name));
-  if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(h.ImageWidth), SInt16(h.ImageHeight)))
+  // One plane of grey or indexed rows is read over every pixel of the window.
+  const bool oneImage = !rgb && !fourBit && slices.size() == 1;
+  const Str255 name(title.view().substr(0, MaxTitle));
+  if (!(oneImage ? Newpicwindowtofill(name, SInt16(h.ImageWidth), SInt16(h.ImageHeight))
+                 : Newpicwindow(name, SInt16(h.ImageWidth), SInt16(h.ImageHeight))))
     return false;
   PicInfo* p = Info;
   Whattoopen = whatToOpen;
@@ -304,7 +308,10 @@ bool Openfile(const FSSpec& spec) {
     Getridofwindow(p);
     return false;
   };
-  if (!ok) return abandon();
+  if (!ok) {
+    if (oneImage) std::memset(p->PixelBase, UInt8(BackgroundIndex), size_t(p->ImageSize));
+    return abandon();
+  }
   p->SourceFile = spec;
   const SInt32 kind = p->PictureType;
   const SInt32 nslices = rgb ? 3 : SInt32(slices.size());
@@ -340,6 +347,8 @@ bool Openfile(const FSSpec& spec) {
       UInt8* base = nslices > 1 ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]) : reinterpret_cast<UInt8*>(p->PixelBase);
       const Tiffsource src = sourceOf(size_t(i - 1), at);
       if (!readRows(src, at, base, p->RowBytes, rowLen, p->ImageHeight)) {
+        // Nothing unread shows behind the message.
+        if (oneImage) std::memset(p->PixelBase, UInt8(BackgroundIndex), size_t(p->ImageSize));
         damaged(spec);
         return abandon();
       }

@@ -68,6 +68,24 @@ TEST_F(TiffReader, PlainGreyOpensInEitherByteOrder) {
   }
 }
 
+TEST_F(TiffReader, RowEndsPastAnOddWidthAreTheBackgroundColour) {
+  // The rows are read over the new window's pixels; the byte after each
+  // odd-width row is no pixel of the file and keeps the background colour.
+  const UInt8 saved = UInt8(BackgroundIndex);
+  BackgroundIndex = 17;
+  tiffgen::Plain p;
+  p.width = 7;
+  p.height = 5;
+  p.photometric = 0;
+  ASSERT_TRUE(open(p));
+  ASSERT_EQ(Info->RowBytes, 8);
+  for (SInt32 y = 0; y < 5; ++y) {
+    for (SInt32 x = 0; x < 7; ++x) ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y));
+    EXPECT_EQ(pixel(7, y), 17) << y;
+  }
+  BackgroundIndex = saved;
+}
+
 TEST_F(TiffReader, BlackIsZeroImagesAreTurnedRound) {
   tiffgen::Plain p;
   p.photometric = 1;

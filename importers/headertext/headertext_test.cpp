@@ -213,4 +213,37 @@ TEST_F(Headertext, DataKindsAndTheirUnits) {
   }
 }
 
+// The key search without letter case, against the search it replaced: the
+// line and the key folded to lower case as copies, then found.
+TEST_F(Headertext, KeysWithoutLetterCaseAreFoundAsTheFoldedCopiesFindThem) {
+  auto fold = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+  };
+  const std::vector<std::string> text = {
+      "\\Scan Size: 500 nm", "\\@2:Z SCALE: V [Sens. Zsens] (0.0050354 V/LSB) 2.9 V", "\xc9" "cart \xe9" "cart: 3",
+      "aaAab: 1",  "[]^_`{|}~ @Z: 2", "Samps/line: 512", "x", "",  "Key", "kEy at the end KEY"};
+  for (size_t i = 0; i < text.size(); ++i) Strbuffer[i + 1] = Str255(text[i]);
+  Numstrings = SInt16(text.size());
+  const std::vector<std::string> keys = {"scan size", "SCAN SIZE:", "\\@2:z scale", "aab", "AAB:", "\xc9" "cart",
+                                         "\xe9" "CART", "@z", "`{", "[]^_", "samps/LINE", "x", "X", "key", "KEY",
+                                         "key at the end key", "key at the end key and more", "nothing", ""};
+  for (const std::string& k : keys)
+    for (SInt16 from : {SInt16(0), SInt16(1), SInt16(3), SInt16(8), SInt16(text.size())}) {
+      std::string want = kNotfound;
+      const std::string fk = fold(k);
+      for (SInt16 i = SInt16(from + 1); i <= Numstrings; ++i) {
+        const std::string v = Strbuffer[size_t(i)].str();
+        const size_t p = fold(v).find(fk);
+        if (p == std::string::npos) continue;
+        const size_t at = p + fk.size() + 1;
+        want = at < v.size() ? v.substr(at) : std::string();
+        if (!want.empty() && want.back() == '\n') want.pop_back();
+        break;
+      }
+      EXPECT_EQ(Getstrafter(Str255(k), from).str(), want) << "key \"" << k << "\" after line " << from;
+    }
+}
+
 }  // namespace

@@ -20,6 +20,26 @@ std::string foldAZ(std::string_view s) {
   return r;
 }
 
+char lowerAZ(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Where the folded key k first stands in v with the letter case of A to Z
+// ignored, as find on a folded copy of v gives it, without the copy (every
+// lookup walks every line of a header).
+size_t findFolded(std::string_view v, std::string_view k) {
+  if (k.empty()) return 0;
+  if (k.size() > v.size()) return std::string_view::npos;
+  const char first = k[0];
+  const char upper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
+  const size_t last = v.size() - k.size();
+  for (size_t p = 0; p <= last; ++p) {
+    if (v[p] != first && v[p] != upper) continue;
+    size_t j = 1;
+    while (j < k.size() && lowerAZ(v[p + j]) == k[j]) ++j;
+    if (j == k.size()) return p;
+  }
+  return std::string_view::npos;
+}
+
 Str255 withoutFinalLf(std::string_view s) {
   if (!s.empty() && s.back() == '\n') s.remove_suffix(1);
   return Str255(s);
@@ -54,7 +74,7 @@ Str255 Getstrafter(const Str255& key, SInt16 line) {
   const std::string k = foldAZ(key.view());
   for (SInt32 i = std::max<SInt32>(line, 0) + 1; i <= lastLine(); ++i) {
     const std::string_view v = lineAt(i);
-    const size_t p = foldAZ(v).find(k);
+    const size_t p = findFolded(v, k);
     if (p == std::string::npos) continue;
     const size_t from = p + k.size() + 1;  // one character after the key is skipped
     Tempstr = withoutFinalLf(from < v.size() ? v.substr(from) : std::string_view());

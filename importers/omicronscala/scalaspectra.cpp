@@ -304,5 +304,7 @@ void Markspspoints() {
   LoadingSPS = Loadingsps = false;
   if (!Spsmarkers) Spsmarkers = NewRgn();
   CopyRgn(all, Spsmarkers);
+  // The image's own copy: the cursor fetches its point spectra inside it.
+  if (p->SpsRgn) CopyRgn(all, p->SpsRgn);
   DisposeRgn(all);
 }

@@ -16,6 +16,10 @@ struct File {
   int lengthShift = 0;
   std::string dataType = "FORCE";
   bool truncate = false;  // the last curve's samples cut short
+  // The channel; a dC/dV curve also gets its ramp ("V" from rampBegin to
+  // rampEnd).
+  std::string channel = "Deflection";
+  double rampBegin = -2.0, rampEnd = 3.0;
   // Sample i of curve c (0 .. 2N-1: retract then approach).
   int (*value)(int c, int i) = [](int c, int i) { return (c + 1) * 100 + i; };
 };
@@ -40,7 +44,14 @@ inline std::vector<uint8_t> Make(const File& f) {
     h += "\\Data type: " + f.dataType + "\r\n";
     h += "\\Samps/line: " + std::to_string(f.samples) + "\r\n";
     h += "\\Scan Size: 1000\r\n\\Z scale defl: 1\r\n";
-    h += "\\@4:Image Data: S [Deflection] \"Deflection\"\r\n";
+    h += "\\@4:Image Data: S [" + f.channel + "] \"" + f.channel + "\"\r\n";
+    if (f.channel == "dC/dV") {
+      char r[160];
+      std::snprintf(r, sizeof r, "\\@4:Ramp Begin: V [Sens. Zsens] (0.0005 V/LSB) %g V\r\n", f.rampBegin);
+      h += r;
+      std::snprintf(r, sizeof r, "\\@4:Ramp End: V [Sens. Zsens] (0.0005 V/LSB) %g V\r\n", f.rampEnd);
+      h += r;
+    }
     h += "\\@4:Z scale: V [Sens. Defl] (0.0005 V/LSB) 2.5 V\r\n";
     h += "\\@Z scan size: V [Sens. Zsens] (0.006 V/LSB) 10.0 V\r\n";
   }

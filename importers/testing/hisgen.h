@@ -5,6 +5,7 @@
 // bits, or 16 bits. Header only.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "importers/testing/binarygen.h"
 
@@ -18,6 +19,9 @@ struct File {
   int32_t recorded = 3;  // the count the header states (-1: none)
   int commentLength = -1;  // -1: the comment's own length
   std::string comment = "~vDate=2008/05/23~vTime=14:07:55~exposure 5 ms";
+  // The comment of frame k where given (cut or padded to the first
+  // frame's length, as the frames of one sequence are).
+  std::vector<std::string> frameComments;
 };
 
 inline int Bytesper(const File& f) { return f.dataType == 1 ? 1 : 2; }
@@ -42,7 +46,7 @@ inline void Putframe(bingen::Bytes& b, const File& f, int k) {
   Put16(b, h + 12, f.dataType);
   Put32(b, h + 14, f.recorded);
   b.resize(h + 64, 0);
-  std::string text = f.comment;
+  std::string text = size_t(k) < f.frameComments.size() ? f.frameComments[size_t(k)] : f.comment;
   text.resize(size_t(c), ' ');
   Puttext(b, h + 64, text);
   const size_t d = h + 64 + size_t(c);

@@ -27,6 +27,7 @@ struct File {
   int padTo = 2600;  // the header size; the keys reach beyond the first 2,560 bytes
   int32_t step = 11;
   size_t cutData = 0;
+  int notes = 30;  // filler lines of the [Notes] section
 };
 
 // The sample at column x of stored line r: rising along the file.
@@ -52,7 +53,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   line("");
   line("[Notes]");
   // Filler that pushes the image keys past the first read.
-  for (int i = 0; i < 30; ++i) line("    Note " + std::to_string(i) + ": ..................................................");
+  for (int i = 0; i < f.notes; ++i) line("    Note " + std::to_string(i) + ": ..................................................");
   line("[General Info]");
   line("");
   line("    Acquisition channel: " + f.channel);

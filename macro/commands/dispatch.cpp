@@ -30,6 +30,7 @@
 #include "process/copies.h"
 #include "process/fft.h"
 #include "process/scalerotate.h"
+#include "spm/paramdump.h"
 #include "text/comments.h"
 #include "text/resultscomment.h"
 #include "fileio/import/textimport.h"
@@ -119,7 +120,7 @@ bool directCommand() {
   switch (Macrocommand) {
     case 255: case 262: case 263: case 264: case 265: case 268: case 269: case 291: case 295: case 300:
     case 302: case 303: case 323: case 324: case 325: case 342: case 343: case 350: case 351: case 352:
-    case 346: case 349:
+    case 346: case 349: case 321:
       if (!Needimage()) return true;
       break;
     default: break;
@@ -139,6 +140,7 @@ bool directCommand() {
     case 300: Trimimagebord(OptionKeyWasDown ? 0 : 10); return true;
     case 302: booleanCall(Displayaxes); return true;
     case 303: booleanCall(Calcstepheights); return true;
+    case 321: Paramdumpmacro(); return true;
     case 322: Entercommentsforresults(); return true;
     case 263: Selectlongestline(); return true;
     case 268: Radialdistribution(); return true;

@@ -1,5 +1,5 @@
 // The macro procedures of the 3-D plot, the stack projection, the surface
-// plot and the plug-in hooks.
+// plot, the plug-in hooks and the spectroscopy maps.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "macro/tokens.h"
 #include "plots/plot3d.h"
 #include "plots/pluginhooks.h"
+#include "plots/spectroscopy.h"
 #include "process/surfaceplot.h"
 #include "stacks/projection.h"
 
@@ -160,6 +161,18 @@ bool Plotcommand() {
       if (Token != DoneT) Loadexportplugin(s);
       return true;
     }
+    case 318: {  // makestsmap(bias): no prompt while the macro runs
+      Getlparen();
+      const double bias = Getexpression();
+      Getrparen();
+      if (Token == DoneT || !Needimage()) return true;
+      Makestsmap(bias);
+      return true;
+    }
+    case 319:  // makestsstack
+      if (!Needimage()) return true;
+      Makestsstack();
+      return true;
     default: return false;
   }
 }

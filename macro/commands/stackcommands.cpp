@@ -197,7 +197,8 @@ void pasteLive() {
     Macroerror("Can't paste into Camera window");
     return;
   }
-  if (Framegrabber < 0 || Framegrabber == 5 || !Fgport) {
+  if (!Vdig) Openvdig();
+  if (!Vdig) {
     Macroerror("No frame grabber");
     return;
   }

@@ -68,6 +68,42 @@ bool mapOf(const PixMap* pm, Map& m) {
 
 UInt8 nearestIn(const Map& m, const RGBColor& c) { return m.table ? qdi::NearestIn(*m.table, c) : 0; }
 
+// The first entry of each colour of a table: the nearest index of a colour
+// the table holds is that entry, so converting one table's pixels into
+// another's searches only for the colours the destination lacks.
+class Firstentries {
+ public:
+  explicit Firstentries(const Map& m) {
+    std::fill(std::begin(keys_), std::end(keys_), kEmpty);
+    const int n = m.table ? m.entries() : 0;
+    for (int i = 0; i < n; ++i) {
+      const UInt64 k = keyOf(m.table->ctTable[i].rgb);
+      UInt32 s = slot(k);
+      while (keys_[s] != kEmpty && keys_[s] != k) s = (s + 1) & kMask;
+      if (keys_[s] == kEmpty) {
+        keys_[s] = k;
+        index_[s] = UInt8(i);
+      }
+    }
+  }
+  // The entry, or -1 when the table lacks the colour.
+  int find(const RGBColor& c) const {
+    const UInt64 k = keyOf(c);
+    for (UInt32 s = slot(k);; s = (s + 1) & kMask) {
+      if (keys_[s] == k) return index_[s];
+      if (keys_[s] == kEmpty) return -1;
+    }
+  }
+
+ private:
+  static constexpr UInt32 kSlots = 512, kMask = kSlots - 1;
+  static constexpr UInt64 kEmpty = ~UInt64(0);
+  static UInt64 keyOf(const RGBColor& c) { return UInt64(c.red) << 32 | UInt64(c.green) << 16 | c.blue; }
+  static UInt32 slot(UInt64 k) { return UInt32((k * 0x9E3779B97F4A7C15ull) >> 55); }
+  UInt64 keys_[kSlots];
+  UInt8 index_[kSlots] = {};
+};
+
 // Dark colours set a bit, light ones clear it.
 inline UInt8 bitOf(const RGBColor& c) { return (UInt32(c.red) + c.green + c.blue) / 3 < 0x8000 ? 1 : 0; }
 inline UInt8 bitOf32(UInt32 p) { return bitOf(qdi::Pixel32ToRGB(p)); }
@@ -379,11 +415,15 @@ void Copier::prepareTables(GrafPort* port) {
              !(port->rgbFgColor == black && port->rgbBkColor == white);
   if (src.depth == 8) {
     identity8 = !colorize && dst.depth == 8 && src.table && dst.table && src.table->ctSeed == dst.table->ctSeed;
+    std::unique_ptr<Firstentries> first;
+    if (!identity8 && dst.depth == 8 && dst.table) first = std::make_unique<Firstentries>(dst);
     for (int i = 0; i < 256; ++i) {
       RGBColor c = src.colour(i);
       rgb[i] = qdi::RGBToPixel32(c);
       keepLut[i] = rgb[i] != back32;
-      conv[i] = identity8 ? UInt32(i) : colorize ? painted(dstForm(c, -1)) : dstForm(c, -1);
+      const int exact = first ? first->find(c) : -1;
+      const UInt32 form = exact >= 0 ? UInt32(exact) : identity8 ? 0 : dstForm(c, -1);
+      conv[i] = identity8 ? UInt32(i) : colorize ? painted(form) : form;
     }
   } else if (src.depth == 1) {
     // A bit map is drawn in the port's colours: 1 in the foreground, 0 in the background.

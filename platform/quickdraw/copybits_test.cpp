@@ -323,6 +323,41 @@ TEST(CopyBits, IndexedToIndexedKeepsIndicesWhenSeedsAreEqual) {
   DisposeCTable(u);
 }
 
+TEST(CopyBits, IndexedToAnotherTableIsThePerPixelNearestIndex) {
+  // Tables of 256 and of 40 entries with repeated colours, colours the other
+  // lacks and greys in both, scaled and unscaled: every pixel is the search's.
+  auto made = [](int n, UInt32 seed) {
+    CTabHandle t = NewColorTable(SInt16(n));
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const UInt16 g = UInt16((i * 0x0101 * 256 / n) & 0xFFFF);
+      RGBColor c{g, g, g};
+      if (i % 7 == 3) c = RGBColor{UInt16(seed >> 8), UInt16(seed >> 4), UInt16(seed)};
+      if (i % 11 == 5) c = (**t).ctTable[i / 2].rgb;
+      (**t).ctTable[i].rgb = c;
+    }
+    CTabChanged(t);
+    return t;
+  };
+  for (int n : {256, 40}) {
+    CTabHandle a = made(256, 7), b = made(n, 99);
+    World s(8, MakeRect(0, 0, 16, 16), a), d(8, MakeRect(0, 0, 32, 16), b);
+    for (int v = 0; v < 16; ++v)
+      for (int h = 0; h < 16; ++h) s.set(h, v, UInt32(v * 16 + h));
+    Rect sr = MakeRect(0, 0, 16, 16), dr = MakeRect(0, 0, 16, 16), big = MakeRect(16, 0, 32, 8);
+    CopyBits(s.pm(), d.pm(), &sr, &dr, srcCopy, nullptr);
+    CopyBits(s.pm(), d.pm(), &sr, &big, srcCopy, nullptr);
+    for (int v = 0; v < 16; ++v)
+      for (int h = 0; h < 16; ++h)
+        ASSERT_EQ(d.get(h, v), UInt32(NearestIndex(b, (**a).ctTable[v * 16 + h].rgb))) << n << ": " << h << "," << v;
+    for (int v = 16; v < 32; ++v)
+      for (int h = 0; h < 8; ++h)
+        ASSERT_EQ(d.get(h, v), UInt32(NearestIndex(b, (**a).ctTable[(v - 16) * 16 + 2 * h].rgb))) << n << ": " << h << "," << v;
+    DisposeCTable(a);
+    DisposeCTable(b);
+  }
+}
+
 TEST(CopyBits, OneBitSourcesDrawInThePortColours) {
   PortState keep;
   World s(1, MakeRect(0, 0, 1, 4)), d(32, MakeRect(0, 0, 1, 4));

@@ -249,6 +249,39 @@ void Stopdigitizing() {
   if (BlankFieldInfo && !Optionkeydown()) Flatfieldcorrect();
 }
 
+bool Grablivepasteframe() {
+  static GWorldPtr world = nullptr;
+  if (!Vdig) Openvdig();
+  if (!Vdig) return false;
+  const Rect r{0, 0, Fgheight, Fgwidth};
+  if (world) {
+    Rect b;
+    GetPortBounds(world, &b);
+    if (b.right != Fgwidth || b.bottom != Fgheight) {
+      if (Fgport == world) Fgport = nullptr;
+      DisposeGWorld(world);
+      world = nullptr;
+    }
+  }
+  if (!world) {
+    // The images' own grey table, so that a copy moves the indexes unchanged.
+    Setupoffscreendevices();
+    CTabHandle table = nullptr;
+    if (Osgdevice && (*Osgdevice)->gdPMap) table = (*(*Osgdevice)->gdPMap)->pmTable;
+    if (NewGWorld(&world, 8, &r, table, nullptr, 0) != noErr) {
+      world = nullptr;
+      return false;
+    }
+  }
+  PixMapHandle pm = GetGWorldPixMap(world);
+  if (!pm || !LockPixels(pm)) return false;
+  const bool ok = Grabonevideoframe(reinterpret_cast<UInt8*>(GetPixBaseAddr(pm)), SInt32(GetPixRowBytes(pm)), Fgwidth,
+                                    Fgheight);
+  UnlockPixels(pm);
+  Fgport = ok ? world : nullptr;
+  return ok;
+}
+
 bool Grabonevideoframe(UInt8* dst, SInt32 rowBytes, SInt16 width, SInt16 height) {
   if (!dst || width <= 0 || height <= 0 || rowBytes < width) return false;
   if (!Vdig) Openvdig();

@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "base/dialogs.h"
 #include "display/displayglobals.h"
+#include "display/paste.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "display/titles.h"
+#include "display/undo.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/windows.h"
+#include "process/pastecontrol.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/video/framesource.h"
@@ -192,6 +198,51 @@ TEST(Capture, MakeMovieAndCaptureFramesFillStacks) {
           CHECK_THAT(f->StackInfo->nSlices == 3, "two clicks give three slices, not " + std::to_string(f->StackInfo->nSlices));
           return std::string();
         }}});
+}
+
+// Paste Control's Live Paste: a selection copied from the Camera window, then
+// each paste takes a fresh frame of the source rather than the copied one.
+TEST(Capture, LivePastePastesAFreshFrameOfTheSource) {
+  RegisterScriptVerb("livepaste", [](const ScriptVerbCall&) -> std::string {
+    if (!Pastecondlog) return "no Paste Control";
+    Rect r;
+    Getditemrect(Pastecondlog, 5, r);
+    GrafPtr save;
+    GetPort(&save);
+    SetPort(GetDialogPort(Pastecondlog));
+    Point c{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+    LocalToGlobal(&c);
+    SetPort(save);
+    drive::Click(c.h, c.v);
+    return "";
+  });
+  uint32_t copied = 0;
+  run("menu Special > Video...\ndialog click 21\ndialog click 1\n"
+      "menu Special > Start Digitizing\nwait 3\nmenu Special > Start Digitizing\nwait 1\n"
+      "menu Edit > Select All\nmenu Edit > Copy Selection\ncheck copied\n"
+      "menu File > New...\ndialog type 6 640\ndialog type 7 480\ndialog type 8 target\ndialog click 1\n"
+      "menu Edit > Select All\nmenu Edit > Paste\nmenu Windows > Show Paste Control\nwait 1\nlivepaste\nwait 2\n"
+      "menu Edit > Select None\nwait 1\ncheck pasted\nmenu Windows > Hide Paste Control\n",
+      {{"copied",
+        [&] {
+          CHECK_THAT(Whatsonclip == 5, "the Camera window's selection is not on the clipboard");
+          copied = video::Framesgrabbed();
+          return std::string();
+        }},
+       {"pasted", [&] {
+          PicInfo* p = windowtitled("target");
+          CHECK_THAT(p && p->ImageWidth == 640 && p->ImageHeight == 480, "no 640 x 480 target image");
+          CHECK_THAT(LivePasteMode, "Live Paste was switched off");
+          const uint32_t last = video::Framesgrabbed();
+          CHECK_THAT(last > copied, "the paste grabbed no frame");
+          const auto want = patternframe(last - 1);
+          for (SInt32 y = 0; y < 480; y += 3)
+            for (SInt32 x = 0; x < 640; x += 7)
+              CHECK_THAT(at(p, x, y) == want[size_t(y) * 640 + size_t(x)], "the pasted pixels are not the last frame");
+          return std::string();
+        }}});
+  UnregisterScriptVerb("livepaste");
+  LivePasteMode = false;
 }
 
 }  // namespace

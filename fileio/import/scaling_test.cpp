@@ -1,0 +1,131 @@
+// The scaling of a slice to 8 bits, pinned: every job kind on slices of
+// several sizes and value ranges gives the pixels and ranges it gave when the
+// hashes below were recorded. Faster passes must keep every byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "fileio/import/scaling.h"
+
+namespace {
+
+struct Fnv {
+  UInt64 h = 1469598103934665603ull;
+  void add(const void* p, size_t n) {
+    const UInt8* b = static_cast<const UInt8*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void add(SInt32 v) { add(&v, sizeof v); }
+};
+
+// Values of one kind: 0 random 16-bit, 1 a tilted plane with a bowl and
+// noise, 2 rows with their own offsets, 3 values of ±2^30 (whose tilt
+// offsets leave no room in 32 bits), 4 a constant.
+Rawvalues slice(SInt32 w, SInt32 h, int kind) {
+  Rawvalues t(size_t(w) * h);
+  UInt32 seed = UInt32(w * 7919 + h * 31 + kind);
+  auto rnd = [&]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      SInt32 v = 0;
+      switch (kind) {
+        case 0: v = SInt32(rnd() & 0xFFFF) - 32768; break;
+        case 1: v = 900 * x - 400 * y + (x - w / 2) * (x - w / 2) * 30 + SInt32(rnd() % 5000); break;
+        case 2: v = 20000 * (y % 5) + 13 * x + SInt32(rnd() % 300); break;
+        case 3: v = (rnd() & 1 ? (1 << 30) - SInt32(rnd() % 1000) : -(1 << 30) + SInt32(rnd() % 1000)); break;
+        default: v = 777; break;
+      }
+      t[size_t(y) * w + x] = v;
+    }
+  return t;
+}
+
+// The job kinds: what each compensation, rule and table asks of the pass.
+Scalejob jobOf(int k, SInt32 w, SInt32 h, const PicInfo* roi) {
+  Scalejob j;
+  j.width = w;
+  j.height = h;
+  switch (k) {
+    case 0: break;
+    case 1: j.tilt = true; break;
+    case 2: j.quadratic = true; break;
+    case 3: j.tilt = j.quadratic = true; j.marginDivisor = 6; break;
+    case 4: j.lineFit = true; j.lineFitOrder = 0; break;
+    case 5: j.lineFit = true; j.lineFitOrder = 1; j.unsignedData = true; break;
+    case 6: j.lineFit = true; j.lineFitOrder = 2; j.limitLineFit = false; break;
+    case 7:
+      j.point3 = true;
+      j.clickH[0] = 1, j.clickH[1] = w - 2, j.clickH[2] = w / 2;
+      j.clickV[0] = 1, j.clickV[1] = h / 3, j.clickV[2] = h - 1;
+      j.rcLeft = 1, j.rcRight = w - 1, j.rcTop = h, j.rcBottom = 1;
+      break;
+    case 8: j.dicom = true; j.tilt = true; break;
+    case 9: j.recompensating = true; j.recompOption = 0; j.prevScaleMin = -500, j.prevScaleMax = 4000;
+      j.rcLeft = 1, j.rcRight = w - 1, j.rcTop = h - 1, j.rcBottom = 1; j.tilt = true; break;
+    case 10: j.recompensating = j.recompShift = true; j.tilt = true; break;
+    case 11: j.scaleMin = -20000; j.scaleMax = 30000; j.tilt = true; break;
+    case 12: j.logTable = Logtable::Sixteen; break;
+    case 13: j.lineFit = true; j.fitRegion = roi; break;
+    default: j.tilt = true; j.lineFit = true; break;
+  }
+  return j;
+}
+
+UInt64 pinOf(SInt32 w, SInt32 h, int kind, int k) {
+  PicInfo roi;
+  roi.RoiShowing = true;
+  roi.RoiType = 1;
+  roi.RoiRect = MakeRect(SInt16(h / 4), SInt16(w / 3), SInt16(h - 1), SInt16(w));
+  Rawvalues t = slice(w, h, kind);
+  const Scalejob job = jobOf(k, w, h, &roi);
+  const SInt32 rowBytes = w + 3;
+  std::vector<UInt8> out(size_t(rowBytes) * h, 0x5A);
+  const Scaleresult r = Scaleslice(t, job, out.data(), rowBytes);
+  Fnv f;
+  f.add(out.data(), out.size());
+  for (SInt32 v : {r.FoundMin, r.FoundMax, r.ScaleMin, r.ScaleMax, r.PrevScaleMin, r.PrevScaleMax, r.DataMin, r.DataMax,
+                   r.levels.low, r.levels.high, r.clickValues[0], r.clickValues[1], r.clickValues[2],
+                   SInt32(r.compensationTooWide), SInt32(r.headroomReduced), SInt32(r.narrowRange)})
+    f.add(v);
+  return f.h;
+}
+
+constexpr SInt32 kSizes[][2] = {{6, 5}, {37, 23}, {130, 97}};
+constexpr int kKinds = 5, kJobs = 15;
+
+#include "fileio/import/testing/scaling_pins.inc"
+
+TEST(ScalingPins, EveryJobOnEveryKindOfSliceGivesThePinnedBytes) {
+  const bool record = std::getenv("ORVANE_RECORD_PINS") != nullptr;
+  size_t i = 0;
+  for (const auto& s : kSizes)
+    for (int kind = 0; kind < kKinds; ++kind)
+      for (int k = 0; k < kJobs; ++k, ++i) {
+        const UInt64 got = pinOf(s[0], s[1], kind, k);
+        if (record) std::printf("0x%016llxull,\n", static_cast<unsigned long long>(got));
+        else if (i < std::size(kPins)) EXPECT_EQ(got, kPins[i]) << s[0] << "x" << s[1] << " kind " << kind << " job " << k;
+      }
+  if (!record) EXPECT_EQ(i, std::size(kPins));
+}
+
+// The linear table, against the loop that made it entry by entry.
+TEST(ScalingPins, TheLinearTableIsTheEntryByEntryOne) {
+  for (SInt32 span : {1, 2, 3, 31, 32, 252, 253, 254, 255, 256, 1000, 4097, 65535, 65536, 65537, 99991, 262144}) {
+    Scaleresult r;
+    r.FoundMin = -span / 3;
+    r.FoundMax = r.FoundMin + span;
+    Scalejob job;
+    const std::vector<UInt8> table = Scaletable(r, job, false);
+    ASSERT_EQ(table.size(), size_t(span) + 1);
+    const double f = 253.0 / span;
+    size_t wrong = 0;
+    for (SInt32 k = 0; k <= span; ++k) wrong += table[size_t(k)] != UInt8(255 - Roundsat(1 + k * f));
+    EXPECT_EQ(wrong, 0u) << span;
+  }
+}
+
+}  // namespace
