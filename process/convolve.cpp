@@ -164,6 +164,41 @@ ORV_HOT void columnsums16(SInt16* __restrict out, const UInt16* __restrict P, si
     for (SInt32 i = 0; i < span; ++i) out[i] = SInt16(out[i] + wd * SInt16(p[i]));
   }
 }
+// The pairs of rows and the column sums of a symmetric kernel of up to
+// nine in one pass: rows d above and below added in registers, every
+// column's sum of them stored once. The same 16-bit integers as the two steps.
+template <int R>
+[[gnu::always_inline]] inline void pairedsums16of(SInt16* __restrict out, size_t stride, const UInt8* const* up,
+                                                  const UInt8* const* down, const SInt32* __restrict w,
+                                                  SInt32 span) {
+  // w[c * R + d]: the weight of column c, rows d above and below.
+  SInt16 wt[R][R];
+  for (int c = 0; c < R; ++c)
+    for (int d = 0; d < R; ++d) wt[c][d] = SInt16(w[c * R + d]);
+  const UInt8* __restrict u[R];
+  const UInt8* __restrict v[R];
+  for (int d = 0; d < R; ++d) u[d] = up[d], v[d] = down[d];
+  for (SInt32 i = 0; i < span; ++i) {
+    SInt16 P[R];
+    P[0] = SInt16(u[0][i]);
+    for (int d = 1; d < R; ++d) P[d] = SInt16(u[d][i] + v[d][i]);
+    for (int c = 0; c < R; ++c) {
+      SInt16 t = 0;
+      for (int d = 0; d < R; ++d) t = SInt16(t + wt[c][d] * P[d]);
+      out[size_t(c) * stride + size_t(i)] = t;
+    }
+  }
+}
+// Kernels of 3 to 9 (2 to 5 rows of pairs).
+ORV_HOT void pairedsums16(SInt16* __restrict out, size_t stride, const UInt8* const* up, const UInt8* const* down,
+                          const SInt32* __restrict w, SInt32 rows, SInt32 span) {
+  switch (rows) {
+    case 2: return pairedsums16of<2>(out, stride, up, down, w, span);
+    case 3: return pairedsums16of<3>(out, stride, up, down, w, span);
+    case 4: return pairedsums16of<4>(out, stride, up, down, w, span);
+    default: return pairedsums16of<5>(out, stride, up, down, w, span);
+  }
+}
 ORV_HOT void columnsums32(SInt32* __restrict out, const UInt16* __restrict P, size_t stride,
                           const SInt32* __restrict w, SInt32 rows, SInt32 span) {
   for (SInt32 i = 0; i < span; ++i) out[i] = w[0] * SInt32(P[i]);
@@ -177,6 +212,18 @@ ORV_HOT void columnsums32(SInt32* __restrict out, const UInt16* __restrict P, si
     const SInt32 wd = w[d];
     const UInt16* __restrict p = P + size_t(d) * stride;
     for (SInt32 i = 0; i < span; ++i) out[i] += wd * SInt32(p[i]);
+  }
+}
+// Five columns' sums (a kernel of 9) in two unsigned 16-bit groups, columns 0
+// and 1 and columns 2 to 4, when no weight is negative and neither group can
+// pass 65535: fewer lanes widened to 32 bits, the same integers.
+ORV_HOT void addmirrored16of5(SInt32* __restrict acc, const SInt16* __restrict V, size_t stride, SInt32 m) {
+  const UInt16* v = reinterpret_cast<const UInt16*>(V);
+  const UInt16 *a = v + stride, *b = a + stride, *c = b + stride, *d = c + stride;
+  for (SInt32 i = 0; i < m; ++i) {
+    const UInt16 near = UInt16(v[i] + a[i - 1] + a[i + 1]);
+    const UInt16 far = UInt16(b[i - 2] + b[i + 2] + c[i - 3] + c[i + 3] + d[i - 4] + d[i + 4]);
+    acc[i] = SInt32(near) + SInt32(far);
   }
 }
 // Column c's sums (row c of V, which points at the output's first column)
@@ -317,14 +364,32 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
         sums16.resize(size_t(most) * size_t(half + 1));
       else
         sums32.resize(size_t(most));
-      SInt32 col[64], colweight[64];
+      SInt32 col[64], colweight[64], colabs[64];
       for (SInt32 c = 0; c <= half; ++c) {
-        colweight[c] = 0;
-        for (SInt32 r = 0; r < k.n; ++r) colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
+        colweight[c] = colabs[c] = 0;
+        for (SInt32 r = 0; r < k.n; ++r) {
+          colweight[c] += k.w[size_t(r) * size_t(k.n) + size_t(half + c)];
+          colabs[c] += std::abs(SInt32(k.w[size_t(r) * size_t(k.n) + size_t(half + c)]));
+        }
       }
+      bool groups16 = narrow && half == 4 && (colabs[0] + 2 * colabs[1]) * 255 <= 65535 &&
+                      2 * (colabs[2] + colabs[3] + colabs[4]) * 255 <= 65535;
+      for (SInt32 c = 0; groups16 && c <= half; ++c) groups16 = colabs[c] == colweight[c];
+      SInt32 allweights[64];
+      const bool fused = narrow && half >= 1 && half <= 4;
+      if (fused)
+        for (SInt32 c = 0; c <= half; ++c)
+          for (SInt32 d = 0; d <= half; ++d)
+            allweights[c * (half + 1) + d] = k.w[size_t(half + d) * size_t(k.n) + size_t(half + c)];
       for (SInt32 s0 = 0; s0 < m; s0 += kStretch) {
         const SInt32 sm = std::min(kStretch, m - s0), span = sm + 2 * half, left = in0 + s0 - half;
-        for (SInt32 d = 0; d <= half; ++d) {
+        if (fused) {
+          const UInt8* up[8];
+          const UInt8* down[8];
+          for (SInt32 d = 0; d <= half; ++d) up[d] = src.row(y - d) + left, down[d] = src.row(y + d) + left;
+          pairedsums16(sums16.data(), size_t(span), up, down, allweights, half + 1, span);
+        }
+        for (SInt32 d = 0; !fused && d <= half; ++d) {
           UInt16* P = pairs.data() + size_t(d) * size_t(span);
           const UInt8* up = src.row(y - d) + left;
           if (d == 0) {
@@ -333,7 +398,7 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
             pairrows(P, up, src.row(y + d) + left, span);
           }
         }
-        for (SInt32 c = 0; c <= half; ++c) {
+        for (SInt32 c = 0; !fused && c <= half; ++c) {
           for (SInt32 d = 0; d <= half; ++d) col[d] = k.w[size_t(half + d) * size_t(k.n) + size_t(half + c)];
           if (narrow) {
             columnsums16(sums16.data() + size_t(c) * size_t(span), pairs.data(), size_t(span), col, half + 1, span);
@@ -343,7 +408,10 @@ void valuerow(const Pixelplane& src, const Kernel& k, SInt32 divisor, SInt32 y, 
           }
         }
         if (!narrow) continue;
-        addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
+        if (groups16)
+          addmirrored16of5(a + s0, sums16.data() + half, size_t(span), sm);
+        else
+          addmirrored16(a + s0, sums16.data() + half, size_t(span), half + 1, sm);
         // Columns within half of the image's sides from the same column sums,
         // those outside the image left out with their weights.
         auto partial = [&](SInt32 x) {

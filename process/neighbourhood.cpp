@@ -284,6 +284,31 @@ bool cliprect(const Pixelplane& img, Rect& r) {
   return img.base && r.right > r.left && r.bottom > r.top;
 }
 
+// The median without a mask reads the row below straight from the image and
+// writes its results straight into it: only the row above (overwritten) and
+// this row's own pixels are kept as they were. The rectangle's border pixels
+// never change, so no pad is read.
+SInt32 medianplane(const Pixelplane& img, const Rect& r, SInt32 first, SInt32 last, const Rowdone& done,
+                   bool* stopped) {
+  const SInt32 w = r.right - r.left;
+  if (w < 3) return 0;
+  std::vector<UInt8> store(static_cast<size_t>(w) * 2);
+  UInt8* above = store.data();
+  UInt8* next = above + w;
+  std::memcpy(above, img.row(first - 1) + r.left, size_t(w));
+  for (SInt32 y = first; y <= last; ++y) {
+    UInt8* row = img.row(y) + r.left;
+    std::memcpy(next, row, size_t(w));
+    medianrow(above, next, img.row(y + 1) + r.left, row, 1, w - 1);
+    std::swap(above, next);
+    if (done && !done(y)) {
+      if (stopped) *stopped = true;
+      break;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 SInt32 Filterplane(const Pixelplane& img, Rect r, const Filterparams& p, const Pixelplane* mask, const Rowdone& done,
@@ -294,6 +319,7 @@ SInt32 Filterplane(const Pixelplane& img, Rect r, const Filterparams& p, const P
   const SInt32 w = r.right - r.left;
   const SInt32 first = full ? r.top : r.top + 1, last = full ? r.bottom - 1 : r.bottom - 2;
   if (first > last) return 0;
+  if (p.kind == kReduceNoise && !mask) return medianplane(img, r, first, last, done, stopped);
   std::vector<UInt8> store(static_cast<size_t>(w + 2) * 3), out(static_cast<size_t>(w));
   UInt8* L1 = store.data() + 1;
   UInt8* L2 = L1 + w + 2;

@@ -1,6 +1,7 @@
 // The 3x3 and 5x5 engines on small images with answers worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "process/neighbourhood.h"
@@ -216,3 +217,68 @@ TEST(Neighbourhood, FiveByFiveKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The median of the nine original pixels around each inner pixel of the
+// rectangle, written where the mask allows; the rectangle's own border rows and
+// columns and everything outside it unchanged.
+std::vector<UInt8> medianReference(const std::vector<UInt8>& px, SInt32 w, Rect r, const std::vector<UInt8>* mask) {
+  std::vector<UInt8> out = px;
+  for (SInt32 y = r.top + 1; y < r.bottom - 1; ++y)
+    for (SInt32 x = r.left + 1; x < r.right - 1; ++x) {
+      if (mask && (*mask)[size_t((y - r.top) * (r.right - r.left) + (x - r.left))] != 255) continue;
+      UInt8 v[9];
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) v[n++] = px[size_t((y + dy) * w + x + dx)];
+      std::sort(v, v + 9);
+      out[size_t(y * w + x)] = v[4];
+    }
+  return out;
+}
+
+}  // namespace
+
+TEST(Neighbourhood, MedianMatchesTheSortedNineEverywhere) {
+  struct Image {
+    const char* name;
+    UInt8 (*at)(SInt32 x, SInt32 y, UInt32 noise);
+  };
+  const Image images[] = {
+      {"noise", [](SInt32, SInt32, UInt32 n) { return UInt8(n >> 24); }},
+      {"ramp", [](SInt32 x, SInt32 y, UInt32) { return UInt8(x * 7 + y * 3); }},
+      {"salt", [](SInt32 x, SInt32, UInt32 n) { return UInt8((n >> 28) == 0 ? 255 : ((n >> 28) == 1 ? 0 : 100 + x % 3)); }},
+      {"ties", [](SInt32, SInt32, UInt32 n) { return UInt8((n >> 30) * 85); }},
+  };
+  constexpr SInt32 W = 77, H = 41;  // a width that is no multiple of any vector
+  const Rect rects[] = {MakeRect(0, 0, H, W),       MakeRect(0, 0, 9, 20),      MakeRect(30, 60, H, W),
+                        MakeRect(5, 0, 30, 40),     MakeRect(0, 33, 12, W),     MakeRect(3, 4, 4, 50),
+                        MakeRect(10, 10, 13, 13),   MakeRect(2, 2, 30, 3),      MakeRect(-5, -5, H + 5, W + 5)};
+  for (const Image& im : images)
+    for (const Rect& rr : rects)
+      for (bool masked : {false, true}) {
+        UInt32 seed = 99;
+        std::vector<UInt8> px(size_t(W) * H);
+        for (SInt32 y = 0; y < H; ++y)
+          for (SInt32 x = 0; x < W; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            px[size_t(y * W + x)] = im.at(x, y, seed);
+          }
+        Rect r = rr;
+        r.top = SInt16(std::max<SInt32>(r.top, 0));
+        r.left = SInt16(std::max<SInt32>(r.left, 0));
+        r.bottom = SInt16(std::min<SInt32>(r.bottom, H));
+        r.right = SInt16(std::min<SInt32>(r.right, W));
+        std::vector<UInt8> m(size_t(r.right - r.left) * size_t(r.bottom - r.top));
+        for (size_t i = 0; i < m.size(); ++i) m[i] = (i * 7 % 5) < 3 ? 255 : 0;
+        const std::vector<UInt8> want = medianReference(px, W, r, masked ? &m : nullptr);
+        Small s{W, H, px};
+        Pixelplane mp{m.data(), r.right - r.left, r.right - r.left, r.bottom - r.top};
+        Filterparams p;
+        p.kind = kReduceNoise;
+        Filterplane(s.plane(), rr, p, masked ? &mp : nullptr, nullptr);
+        EXPECT_EQ(s.px, want) << im.name << " rect " << rr.top << "," << rr.left << "," << rr.bottom << ","
+                              << rr.right << (masked ? " masked" : "");
+      }
+}
