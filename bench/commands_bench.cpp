@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchimages.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/flips.h"
@@ -37,24 +38,9 @@
 
 namespace {
 
-constexpr SInt32 kSide = 4096;
+constexpr SInt32 kSide = kBenchSide;
 
-const std::vector<UInt8>& relief() {
-  static std::vector<UInt8> img = [] {
-    std::vector<UInt8> v(size_t(kSide) * kSide);
-    UInt32 seed = 12345;
-    for (auto& b : v) {
-      seed = seed * 1664525u + 1013904223u;
-      b = UInt8(seed >> 24);
-    }
-    Pixelplane p{v.data(), kSide, kSide, kSide};
-    Filterparams f;
-    f.kind = kSmoothMore;
-    for (int i = 0; i < 2; ++i) Filterplane(p, MakeRect(0, 0, kSide, kSide), f, nullptr, nullptr);
-    return v;
-  }();
-  return img;
-}
+const std::vector<UInt8>& relief() { return Benchrelief(2); }
 
 // The events the command posted (updates), as the main loop takes them
 // before it waits for input again.

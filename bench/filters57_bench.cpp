@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/benchimages.h"
 #include "process/edgesmooth.h"
 #include "process/gradients.h"
 #include "process/neighbourhood.h"
@@ -13,24 +14,9 @@
 
 namespace {
 
-constexpr SInt32 kSide = 4096;
+constexpr SInt32 kSide = kBenchSide;
 
-const std::vector<UInt8>& relief() {
-  static std::vector<UInt8> img = [] {
-    std::vector<UInt8> v(size_t(kSide) * kSide);
-    UInt32 seed = 12345;
-    for (auto& b : v) {
-      seed = seed * 1664525u + 1013904223u;
-      b = UInt8(seed >> 24);
-    }
-    Pixelplane p{v.data(), kSide, kSide, kSide};
-    Filterparams f;
-    f.kind = kSmoothMore;
-    for (int i = 0; i < 4; ++i) Filterplane(p, MakeRect(0, 0, kSide, kSide), f, nullptr, nullptr);
-    return v;
-  }();
-  return img;
-}
+const std::vector<UInt8>& relief() { return Benchrelief(4); }
 
 void BM_PlainPass(benchmark::State& state) {
   const std::vector<UInt8>& px = relief();
