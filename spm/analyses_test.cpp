@@ -42,20 +42,14 @@
 #include "spm/hough.h"
 #include "spm/lowfreq.h"
 #include "spm/poisson.h"
+#include "spm/testing/analysisfixture.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
 namespace {
 
-std::string alertText() { return GetParamText(0).str(); }
-
-// The command as chosen with the modifier flags a click would have latched;
-// they are let go afterwards, as the next event would.
-void choose(MenuHandle menu, SInt16 item) {
-  Domenuitem(menu, item);
-  Play();
-  Resetmodifierkeys();
-}
+using analysistest::alertText;
+using analysistest::choose;
 
 void script(const std::string& lines) {
   drive::Script(lines);
@@ -68,55 +62,12 @@ double uniform() {
   return double((gSeed >> 8) & 0xFFFF) / 65536.0;
 }
 
-class AnalysesTest : public ::testing::Test {
+class AnalysesTest : public analysistest::Analysisfixture {
  protected:
   void SetUp() override {
-    Startprogram();
-    Resetmodifierkeys();
+    Analysisfixture::SetUp();
     gSeed = 7;
-    if (!SessionLogInfo) Makesessionlog();
-    Saveslogtoarray = true;
-    Slogarrayblind = false;
-    Slogindex = 0;
     HoughRadius = 0;
-  }
-  void TearDown() override {
-    Saveslogtoarray = false;
-    Slogindex = 0;
-    // The analyses fill the results table and choose its columns; the next
-    // program starts with neither.
-    Mcount = Mcount2 = 0;
-    UnsavedResults = false;
-    Measurements = kMeasurements;
-    Stopprogram();
-  }
-  static inline const UInt32 kMeasurements = Measurements;
-  template <typename F>
-  static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
-    EXPECT_TRUE(Newpicwindow(title, w, h));
-    PicInfo* p = Info;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
-    Generatevalues();
-    return p;
-  }
-  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
-  static std::vector<std::string> logLines() {
-    std::vector<std::string> out;
-    for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
-    return out;
-  }
-  static std::string logLine(const std::string& text) {
-    for (const std::string& l : logLines())
-      if (l.find(text) != std::string::npos) return l;
-    return "";
-  }
-  static PicInfo* findImage(const std::string& title) {
-    for (SInt32 i = 1; i <= Npics; ++i) {
-      PicInfo* p = Getinfoforwin(Picwindow[i]);
-      if (p && p->Title.str() == title) return p;
-    }
-    return nullptr;
   }
   // Rings of one pixel's width (value v on 0) at the given centres and radii.
   struct Ring {

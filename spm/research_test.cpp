@@ -39,71 +39,23 @@
 #include "spm/shapes.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
+#include "spm/testing/analysisfixture.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 
 namespace {
 
-std::string alertText() { return GetParamText(0).str(); }
+using analysistest::alertText;
+using analysistest::choose;
 
-void choose(MenuHandle menu, SInt16 item) {
-  Domenuitem(menu, item);
-  Play();
-  Resetmodifierkeys();
-}
-
-class ResearchTest : public ::testing::Test {
+class ResearchTest : public analysistest::Analysisfixture {
  protected:
-  void SetUp() override {
-    Startprogram();
-    Resetmodifierkeys();
-    if (!SessionLogInfo) Makesessionlog();
-    Saveslogtoarray = true;
-    Slogarrayblind = false;
-    Slogindex = 0;
-  }
-  void TearDown() override {
-    Saveslogtoarray = false;
-    Slogindex = 0;
-    Mcount = Mcount2 = 0;
-    UnsavedResults = false;
-    Measurements = kMeasurements;
-    Stopprogram();
-  }
-  static inline const UInt32 kMeasurements = Measurements;
-  template <typename F>
-  static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
-    EXPECT_TRUE(Newpicwindow(title, w, h));
-    PicInfo* p = Info;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
-    Generatevalues();
-    return p;
-  }
-  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
-  static std::vector<std::string> logLines() {
-    std::vector<std::string> out;
-    for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
-    return out;
-  }
-  static std::string logLine(const std::string& text) {
-    for (const std::string& l : logLines())
-      if (l.find(text) != std::string::npos) return l;
-    return "";
-  }
   // A continuation line of the log as written ("+" and the indent gone).
   static std::string logDetail(const std::string& text) {
     std::string l = logLine(text);
     l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
     while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
     return l;
-  }
-  static PicInfo* findImage(const std::string& title) {
-    for (SInt32 i = 1; i <= Npics; ++i) {
-      PicInfo* p = Getinfoforwin(Picwindow[i]);
-      if (p && p->Title.str() == title) return p;
-    }
-    return nullptr;
   }
 };
 

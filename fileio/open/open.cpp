@@ -446,13 +446,6 @@ bool Doopen(FSSpec spec) {
   bool textFailed = false;
   const bool tiffSuffix = Filespechassuffix(FileSpec, ".TIF") || Filespechassuffix(FileSpec, ".TIFF");
   const bool pictSuffix = Filespechassuffix(FileSpec, ".PCT") || Filespechassuffix(FileSpec, ".PICT");
-  // Kinds whose readers belong to later parts of the program: the user is told what the file is.
-  auto notBuilt = [&](const char* kind) {
-    Identifiednotbuilt(kind);
-    image = false;
-    ImageIsLoaded = false;
-    makesWindow = false;
-  };
   auto tiff = [&]() {
     // An instrument's TIFF goes to its own reader whatever its name.
     if (Tiffreadercode(FileSpec) != kFormatTiff) {
