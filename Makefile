@@ -15,7 +15,7 @@ FUZZ ?=
 .PHONY: run test bench fuzz fuzzcheck deps clean
 
 run: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target orvane sample
 	./build/release/orvane build/release/sample/stm-terraces.tif
 
@@ -26,7 +26,7 @@ test: deps
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 	for b in build/release/bench_*; do $$b; done
 
