@@ -10,7 +10,7 @@
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "display/titles.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 bool Isdigitchar(char c) { return c >= '0' && c <= '9'; }
 

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/testing/start.h"
 
 namespace {

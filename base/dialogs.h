@@ -8,7 +8,7 @@
 #include "platform/pstring.h"
 #include "platform/types.h"
 // Filterproc and Behind, which start-up sets, live there.
-#include "shell/init.h"
+#include "state/init.h"
 
 // The current dialog. It stays set after Dismissdialog: don't use it then.
 inline DialogPtr Dlogref = nullptr;

@@ -285,6 +285,9 @@ TEST_F(DialogsTest, TextToolMenus) {
   AppendMenu(size, Str255("9;10;12;14;18;24;36;48;56;72;(-;Other").pascal());
   MenuHandle style = NewMenu(28412, Str255("Style").pascal());
   AppendMenu(style, Str255("Plain;Bold;Italic;Underline;Outline;Shadow;(-;Left;Centre;Right;(-;None;Back").pascal());
+  // The shell's own menus, if a test before this one set them up, come back after.
+  MenuHandle const shellFont = Fontmenuh, shellSize = Sizemenuh, shellStyle = Stylemenuh;
+  const SInt16 shellFontItems = Numfontitems;
   Fontmenuh = font;
   Numfontitems = 2;
   Sizemenuh = size;
@@ -319,8 +322,10 @@ TEST_F(DialogsTest, TextToolMenus) {
   Checkonoffitem(size, 20, 1, 12);  // outside the range: every mark goes
   for (SInt16 i = 1; i <= 12; ++i) EXPECT_FALSE(Checked(size, i)) << i;
 
-  Fontmenuh = Sizemenuh = Stylemenuh = nullptr;
-  Numfontitems = 0;
+  Fontmenuh = shellFont;
+  Sizemenuh = shellSize;
+  Stylemenuh = shellStyle;
+  Numfontitems = shellFontItems;
   DisposeMenu(font);
   DisposeMenu(size);
   DisposeMenu(style);

@@ -2,7 +2,7 @@
 
 #include "base/messages.h"
 #include "base/strings.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "base/strings.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/frontend/testing/driver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/fspecs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -14,11 +14,11 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/selection.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/memory/memory.h"
 #include "platform/textutils.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

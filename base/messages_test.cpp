@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -7,7 +7,7 @@
 #include "platform/memory/memory.h"
 #include "platform/scrap/scrap.h"
 #include "platform/sound/sound.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 void Invaldialogrect(DialogPtr d, const Rect& r) {
   if (d) InvalWindowRect(GetDialogWindow(d), &r);

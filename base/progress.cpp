@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/dialogs.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -12,7 +12,7 @@
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

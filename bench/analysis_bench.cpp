@@ -17,7 +17,7 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "fileio/fileioglobals.h"

@@ -19,7 +19,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "macro/files.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/run.h"
 #include "measure/results.h"
 #include "platform/files/files.h"

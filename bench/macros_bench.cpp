@@ -13,7 +13,7 @@
 #include <string>
 
 #include "macro/files.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/run.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"

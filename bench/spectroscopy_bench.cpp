@@ -13,7 +13,7 @@
 #include "display/selections.h"
 #include "display/tools.h"
 #include "importers/testing/omicronspmgen.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/frontend/script.h"
 #include "plots/spectroscopy.h"
 #include "shell/tracking.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/windowsizing.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/records.h"

@@ -16,7 +16,7 @@
 #include "measure/readouts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

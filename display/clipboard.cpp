@@ -14,7 +14,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/undoring.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/results.h"
 #include "platform/memory/memory.h"
 #include "platform/pictures/pictures.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"

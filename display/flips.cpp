@@ -24,9 +24,9 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "plots/histogram.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

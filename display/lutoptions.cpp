@@ -15,8 +15,8 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/undo.h"
-#include "macro/macro.h"
-#include "shell/init.h"
+#include "state/macro.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

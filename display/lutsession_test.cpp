@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/infowindow.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"

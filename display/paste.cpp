@@ -19,7 +19,7 @@
 #include "display/regionrows.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "process/pastecontrol.h"
 #include "stacks/stackservices.h"

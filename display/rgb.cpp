@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

@@ -4,8 +4,8 @@
 #include "display/picinfo.h"
 
 // ConvertRGBmode (0 no automatic conversion, 8 to 8-bit indexed, 24 to
-// 24-bit) is a preference of shell/settings.h.
-#include "shell/settings.h"
+// 24-bit) is a preference of state/settings.h.
+#include "state/settings.h"
 // The RGB stack is closed once its 24-bit image is made.
 inline bool Openonly24 = false;
 

@@ -12,7 +12,7 @@
 #include "display/drawing.h"
 #include "display/pixels.h"
 #include "display/records.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/selection_services.h"
 #include "platform/events/events.h"
 

@@ -13,7 +13,7 @@
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/testing/images.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/selection_services.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"

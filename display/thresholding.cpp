@@ -13,7 +13,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/outlines.h"
 #include "measure/readouts.h"
 #include "plots/histogramcommand.h"

@@ -5,8 +5,8 @@
 #include "display/picinfo.h"
 
 // Zoomfrominfo, the image the zoom window magnifies (ZoomToInfo is the
-// window "Zoom"), is a setting of shell/settings.h.
-#include "shell/settings.h"
+// window "Zoom"), is a setting of state/settings.h.
+#include "state/settings.h"
 // True while an astronomy procedure runs: the zoom window shows a reticle.
 inline bool DoingAstroProc = false;
 

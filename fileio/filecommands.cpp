@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/byteorder.h"
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/strings.h"
 #include "base/textservices.h"
 #include "base/fspecs.h"
@@ -31,7 +31,7 @@
 #include "fileio/save/save.h"
 #include "fileio/tiff/ownheader.h"
 #include "display/selections.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "display/displayglobals.h"
@@ -43,7 +43,7 @@
 #include "text/captions.h"
 #include "text/print.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "text/logcontext.h"

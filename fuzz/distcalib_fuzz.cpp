@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzzprogram.h"
 #include "measure/distortion.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fuzzprogram program(".txt");

@@ -1,6 +1,6 @@
 // The four JEOL readers, the last byte choosing one: headers, comment lengths and the frames' places, on any bytes. The reader is called as the open dispatch calls it.
 #include "importers/jeol.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "display/displayglobals.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formattable.h"

@@ -7,7 +7,7 @@
 #include "fuzz/fuzzprogram.h"
 #include "macro/files.h"
 #include "macro/loader.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/tokens.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"

@@ -8,7 +8,7 @@
 #include "fuzz/fuzzprogram.h"
 #include "macro/files.h"
 #include "macro/interpreter.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/run.h"
 #include "macro/tokens.h"
 #include "text/textwindows.h"

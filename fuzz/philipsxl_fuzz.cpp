@@ -1,6 +1,6 @@
 // Philips XL files: the header's sizes and offset and the quarter blocks, on any bytes. The reader is called as the open dispatch calls it.
 #include "importers/philipsxl.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "display/displayglobals.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formattable.h"

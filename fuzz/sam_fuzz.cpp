@@ -1,6 +1,6 @@
 // Acoustic-microscope files (the chosen file alone): the linked header blocks, their offsets and the 32-bit samples, on any bytes. The reader is called as the open dispatch calls it.
 #include "importers/sam.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "display/displayglobals.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formattable.h"

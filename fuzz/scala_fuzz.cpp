@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzzprogram.h"
 #include "fileio/identify/identify.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 namespace {

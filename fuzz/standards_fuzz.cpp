@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "measure/calibration.h"
-#include "shell/init.h"  // Standardvalues
+#include "state/init.h"  // Standardvalues
 #include "measure/densitycal.h"
 #include "measure/results.h"
 

@@ -1,6 +1,6 @@
 // Wyko OPD files: the directory entries, their sizes and kinds, and the array, on any bytes. The reader is called as the open dispatch calls it.
 #include "importers/wyko.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "display/displayglobals.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formattable.h"

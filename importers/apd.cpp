@@ -3,11 +3,11 @@
 #include <new>
 #include <vector>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
@@ -18,7 +18,7 @@
 #include "platform/files/files.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

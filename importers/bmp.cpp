@@ -16,7 +16,7 @@
 #include "measure/importcalib.h"
 #include "platform/files/files.h"
 #include "text/logcontext.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

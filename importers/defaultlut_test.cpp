@@ -14,7 +14,7 @@
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "display/drawing.h"
 #include "display/stackinfo.h"
 #include "display/tools.h"

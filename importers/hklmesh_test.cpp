@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/prompts.h"
 #include "importers/hklmesh.h"
 #include "importers/testing/hklmeshgen.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -19,7 +19,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 bool Openhysitronimage();

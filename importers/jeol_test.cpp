@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/picinfo.h"
 #include "importers/philipsxl.h"
 #include "importers/semtools.h"
@@ -16,9 +16,9 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/sessionlog.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/resultstext.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 namespace {

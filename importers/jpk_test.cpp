@@ -16,7 +16,7 @@
 #include "importers/testing/jpkgen.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -4,7 +4,7 @@
 // format). One file gives one image.
 #include <algorithm>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <string_view>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/filetypes.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -11,8 +11,8 @@
 
 #include "text/logcontext.h"
 #include "base/keys.h"
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/flips.h"

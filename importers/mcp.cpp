@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/newwindow.h"

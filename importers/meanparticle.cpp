@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -16,7 +16,7 @@
 #include "platform/windows/windows.h"
 #include "plots/plotwindow.h"
 #include "process/fft.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 #include "text/timing.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -20,7 +20,7 @@
 #include "importers/headertext/lookups.h"
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -23,7 +23,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

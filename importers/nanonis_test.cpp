@@ -6,7 +6,7 @@
 
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/readertest.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

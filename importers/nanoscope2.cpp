@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/byteorder.h"
 #include "base/keys.h"
 #include "base/messages.h"

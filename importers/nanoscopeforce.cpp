@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
@@ -26,7 +26,7 @@
 #include "plots/lineprofiles.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "base/strings.h"
 #include "text/textwindows.h"
 

@@ -4,7 +4,7 @@
 #include "importers/testing/readertest.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

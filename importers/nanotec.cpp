@@ -17,7 +17,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 namespace {

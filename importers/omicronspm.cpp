@@ -16,7 +16,7 @@
 #include "text/logcontext.h"
 #include "measure/resultstext.h"
 #include "base/keys.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/companion.h"
 #include "base/filespecs.h"
 #include "base/messages.h"
@@ -35,8 +35,8 @@
 #include "measure/importcalib.h"
 #include "plots/spectra.h"
 #include "plots/stsservices.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "importers/testing/readertest.h"
 #include "plots/spectra.h"
 #include "plots/stsservices.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"

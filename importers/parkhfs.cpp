@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "base/textservices.h"

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "base/textservices.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

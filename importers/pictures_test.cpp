@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/stackinfo.h"
 #include "importers/mcp.h"
 #include "importers/tga.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "importers/spaleed.h"
 #include "importers/testing/picturegen.h"
 #include "importers/testing/readertest.h"

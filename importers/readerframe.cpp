@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/byteorder.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
@@ -20,7 +20,7 @@
 #include "importers/headertext/readershared.h"
 #include "measure/corruption.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

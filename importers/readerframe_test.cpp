@@ -9,7 +9,7 @@
 #include "fileio/identify/formattable.h"
 #include "fileio/identify/identify.h"
 #include "importers/nanoscope3.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "text/logcontext.h"
 #include "base/keys.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"

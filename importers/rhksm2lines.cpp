@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/keys.h"
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
@@ -25,7 +25,7 @@
 #include "importers/rhksm2.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

@@ -10,7 +10,7 @@
 
 #include "text/logcontext.h"
 #include "base/keys.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"

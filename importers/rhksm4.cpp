@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

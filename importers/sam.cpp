@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
@@ -15,7 +15,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
@@ -34,8 +34,8 @@
 #include "measure/units.h"
 #include "platform/dialogs/dialogs.h"
 #include "process/pointops.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

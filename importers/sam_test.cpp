@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
@@ -16,7 +16,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -24,7 +24,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 bool Opensdfimage();

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/messages.h"
 #include "base/ports.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -19,8 +19,8 @@
 #include "measure/compensation.h"
 #include "process/processing.h"
 #include "process/scalerotate.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <new>
 #include <vector>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/byteorder.h"
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"

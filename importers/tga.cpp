@@ -4,13 +4,13 @@
 #include <cstring>
 #include <new>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -24,7 +24,7 @@
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
 #include "platform/files/files.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

@@ -4,14 +4,14 @@
 // smoothed, contrast-stretched, enlarged square copy.
 #include <string>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/strings.h"
 #include "base/textservices.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"

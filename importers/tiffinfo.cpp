@@ -27,7 +27,7 @@
 #include "measure/profiles.h"
 #include "measure/resultstext.h"
 #include "plots/plotwindow.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/afterload.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

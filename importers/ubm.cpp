@@ -4,7 +4,7 @@
 
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -15,7 +15,7 @@
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
 #include "importers/sam.h"
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "measure/calibration.h"
 #include "measure/importcalib.h"
 #include "text/logcontext.h"

@@ -15,7 +15,7 @@
 #include "base/keys.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "fileio/import/import.h"
 #include "importers/headertext/headertext.h"

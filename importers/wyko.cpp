@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "importers/testing/readertest.h"

@@ -17,7 +17,7 @@
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "platform/textedit/textedit.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/help.h"
 #include "text/textwindows.h"
 

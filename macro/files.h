@@ -1,7 +1,7 @@
 // Macro texts: from a file, from the front text window or from the start-up
 // file; every load runs one sequence and reports it in the statistics line.
 #pragma once
-#include "macro/macro.h"
+#include "state/macro.h"
 
 // The Macros menu's first item: the front text window's text, else a file
 // chosen in the open dialog.

@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "macro/macro.h"
+#include "state/macro.h"
 
 constexpr SInt16 kInheritedSymbols = 310;
 constexpr SInt16 kPredefinedSymbols = 412;

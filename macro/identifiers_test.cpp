@@ -6,7 +6,7 @@
 
 #include "macro/files.h"
 #include "macro/identifiers.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/testing/macrotest.h"
 #include "macro/tokens.h"
 

@@ -5,7 +5,7 @@
 // Token is DoneT, the stop value.
 #pragma once
 #include "display/displayglobals.h"  // Macroupdatesoff
-#include "macro/macro.h"
+#include "state/macro.h"
 
 // ---------------------------------------------------------------- reader state
 inline SInt16 Tokenstackloc = 0;  // variable-stack entry of the current variable

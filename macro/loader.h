@@ -2,7 +2,7 @@
 // buffer, declaring macros (with their menu items and keys), procedures,
 // functions and global variables on the way.
 #pragma once
-#include "macro/macro.h"
+#include "state/macro.h"
 
 // The position at which the next token byte is written.
 inline SInt32 Tokenindex = 0;

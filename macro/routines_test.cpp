@@ -4,7 +4,7 @@
 #include <string>
 
 #include "macro/interpreter.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/testing/macrocases.h"
 #include "macro/testing/macrotest.h"
 #include "shell/dispatch.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"

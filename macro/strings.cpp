@@ -17,7 +17,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/prefs.h"
 #include "text/comments.h"
 #include "text/textwindows.h"

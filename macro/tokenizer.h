@@ -1,7 +1,7 @@
 // The pre-scan that checks and normalises a macro text in place, and the
 // tokenizer that reads it one token at a time for the loader.
 #pragma once
-#include "macro/macro.h"
+#include "state/macro.h"
 
 // Lower-cases the text of Macrotext (0 .. Endmacros) outside quotes, blanks
 // its comments and checks its quotes and comments; false after a fault was

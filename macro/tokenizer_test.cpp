@@ -5,7 +5,7 @@
 #include <string>
 
 #include "macro/files.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/testing/macrotest.h"
 #include "macro/tokens.h"
 

@@ -17,10 +17,10 @@
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/selections.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
 #include "platform/textedit/textedit.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
 #include "display/titles.h"
 #include "text/textwindows.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 struct Saved {

@@ -1,6 +1,6 @@
 #include "measure/corruption.h"
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "importers/headertext/headertext.h"

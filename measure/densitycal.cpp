@@ -14,13 +14,13 @@
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "platform/navigation/navigation.h"
 #include "plots/plotwindow.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "display/selections.h"
 #include "display/testing/images.h"
 #include "measure/calibration.h"
-#include "shell/init.h"  // Standardvalues
+#include "state/init.h"  // Standardvalues
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"

@@ -36,7 +36,7 @@
 #include "process/processing.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "stacks/stackcommands.h"

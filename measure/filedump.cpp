@@ -19,7 +19,7 @@
 #include "fileio/import/importparams.h"
 #include "platform/files/files.h"
 #include "platform/sound/sound.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/numbers.h"
@@ -13,12 +13,12 @@
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
 #include "measure/readouts.h"
 #include "measure/units.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/afterload.h"
 #include "text/textwindows.h"
 

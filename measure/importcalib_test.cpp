@@ -12,7 +12,7 @@
 #include "measure/calibration.h"
 #include "measure/compensation.h"
 #include "measure/corruption.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

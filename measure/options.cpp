@@ -9,7 +9,7 @@
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 namespace {
 

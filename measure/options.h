@@ -2,7 +2,7 @@
 // how the wand and the particle analysis measure, the layout of the results
 // text and the number of rows of the result arrays.
 #pragma once
-#include "shell/settings.h"  // the settings kept in the preferences
+#include "state/settings.h"  // the settings kept in the preferences
 #include "platform/types.h"
 
 // Companion of MaxMeasLong for 16-bit callers: the same, or 2,048 above 31,999.

@@ -18,7 +18,7 @@
 #include "display/pixels.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/selection_services.h"
 #include "platform/events/events.h"
 #include "text/timing.h"

@@ -10,7 +10,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/testing/images.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/selection_services.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/memory/memory.h"

@@ -21,13 +21,13 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/histogram.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // image traced, measured, kept or rejected by size, edge contact and
 // selection, and marked in the image; the particle label.
 #pragma once
-#include "shell/settings.h"  // the settings kept in the preferences
+#include "state/settings.h"  // the settings kept in the preferences
 #include <vector>
 
 #include "base/infowindow.h"  // DoingKaryotype

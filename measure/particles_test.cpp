@@ -14,7 +14,7 @@
 #include "display/selections.h"
 #include "display/testing/images.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/results.h"

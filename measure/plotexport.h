@@ -2,7 +2,7 @@
 // header, optional column titles, one line a point. The same text goes to
 // the clipboard (through the text buffer) or to a file.
 #pragma once
-#include "shell/settings.h"  // the settings kept in the preferences
+#include "state/settings.h"  // the settings kept in the preferences
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"

@@ -17,7 +17,7 @@
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
 #include "shell/specialmenus.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

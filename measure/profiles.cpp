@@ -15,7 +15,7 @@
 #include "measure/selection_services.h"
 #include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

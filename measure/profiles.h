@@ -2,7 +2,7 @@
 // the profile-plot options and the rebuilding of a line selection at a new
 // line width.
 #pragma once
-#include "shell/settings.h"  // the settings kept in the preferences
+#include "state/settings.h"  // the settings kept in the preferences
 #include "platform/types.h"
 
 inline bool UseRGBprofiles = false;

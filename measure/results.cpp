@@ -20,7 +20,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "measure/plotexport.h"

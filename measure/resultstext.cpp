@@ -24,7 +24,7 @@
 #include "measure/units.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 

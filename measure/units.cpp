@@ -10,9 +10,9 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 namespace {
 

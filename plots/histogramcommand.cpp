@@ -31,7 +31,7 @@
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "plots/plotkeys.h"
-#include "shell/settings.h"  // Selecthistogram
+#include "state/settings.h"  // Selecthistogram
 #include "text/textwindows.h"
 
 void Counthistogram() {

@@ -12,7 +12,7 @@
 #include "measure/calibration.h"
 #include "plots/plotwindow.h"
 #include "plots/stsservices.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/events/events.h"
 #include "plots/histogram.h"
 #include "plots/histogramcommand.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -22,12 +22,12 @@
 #include "display/selections.h"
 #include "display/thresholding.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "process/copies.h"
 #include "process/filter.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -15,7 +15,7 @@ constexpr SInt16 kPlot3dKind = 100;        // a 3-D plot window without shading
 constexpr SInt16 kPlot3dShadedKind = 101;  // with its own shading image
 constexpr SInt16 kPlot3dDialog = 360;
 
-// Settings not kept in shell/settings.h.
+// Settings not kept in state/settings.h.
 inline bool Do4dPlot = false;
 inline bool Better = false;  // high quality; cleared after every plot
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "display/thresholding.h"
@@ -27,7 +27,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/numbers.h"
@@ -19,7 +19,7 @@
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "process/copies.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // [1]) and their pixels per unit (Tempxscale, Tempyscale).
 #pragma once
 #include "platform/types.h"
-#include "shell/settings.h"  // DispApproachFC, DispRetractFC
+#include "state/settings.h"  // DispApproachFC, DispRetractFC
 
 // The FTIR cross-hair position.
 inline SInt16 Ftirx = 0;

@@ -7,7 +7,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "base/prompts.h"  // CurrentSize, CurrentFontID
 #include "display/displayglobals.h"
 #include "display/lut.h"
@@ -24,7 +24,7 @@
 #include "platform/windows/windows.h"
 #include "plots/plotframe.h"
 #include "plots/profileplots.h"
-#include "shell/init.h"  // Standardvalues
+#include "state/init.h"  // Standardvalues
 #include "text/textwindows.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // window at a time (Plotwindow); a new plot replaces its content and keeps
 // its size. See docs/plots.md for how a command makes a plot.
 #pragma once
-#include "shell/settings.h"  // the settings kept in the preferences
+#include "state/settings.h"  // the settings kept in the preferences
 #include <vector>
 
 #include "display/drawing.h"  // Plotwindow

@@ -16,7 +16,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "plots/spectroscopy.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 

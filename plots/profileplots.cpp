@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/prompts.h"  // CurrentSize, CurrentFontID
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -13,7 +13,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/plotframe.h"
 #include "plots/plotwindow.h"
-#include "shell/init.h"  // Hgrout
+#include "state/init.h"  // Hgrout
 
 namespace {
 

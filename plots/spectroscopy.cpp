@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -26,12 +26,12 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "display/tools.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/readouts.h"
 #include "plots/linescans.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "spm/spmservices.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"

@@ -9,7 +9,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "base/windowsizing.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lutoptions.h"
@@ -21,7 +21,7 @@
 #include "display/selections.h"
 #include "measure/calibration.h"
 #include "process/copies.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -20,11 +20,11 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "process/processing.h"
 #include "process/scalerotate.h"
 #include "shell/filenew.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

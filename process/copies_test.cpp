@@ -20,7 +20,7 @@
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/specialmenus.h"
 #include "text/sessionlog.h"
 

@@ -10,7 +10,7 @@
 
 #include "base/filetypes.h"
 #include "base/progress.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "measure/distributions.h"

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "base/ports.h"
 #include "base/progress.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -34,7 +34,7 @@
 #include "process/processing.h"
 #include "process/realimage.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "display/selections.h"
 #include "display/stacks.h"
@@ -16,7 +16,7 @@
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

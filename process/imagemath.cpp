@@ -18,7 +18,7 @@
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/selection.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
@@ -28,7 +28,7 @@
 #include "process/processing.h"
 #include "process/realimage.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "display/picinfo.h"
 
-// Operation codes of Currentmathop (shell/settings.h holds it).
+// Operation codes of Currentmathop (state/settings.h holds it).
 enum : SInt32 {
   kMathAdd = 0, kMathSubtract = 1, kMathMultiply = 2, kMathDivide = 3, kMathAnd = 4, kMathOr = 5, kMathXor = 6,
   kMathMax = 7, kMathMin = 8, kMathConjugate = 9, kMathCopy = 10

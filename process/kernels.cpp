@@ -23,7 +23,7 @@
 #include "platform/events/events.h"
 #include "platform/textedit/textedit.h"
 #include "process/processing.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "stacks/stackservices.h"
 #include "text/textwindows.h"
 #include "text/timing.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"
@@ -23,7 +23,7 @@
 #include "process/binary.h"
 #include "process/filter.h"
 #include "process/gaussfit.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

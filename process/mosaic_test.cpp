@@ -17,7 +17,7 @@
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/sessionlog.h"
 #include "platform/events/events.h"
 

@@ -16,7 +16,7 @@
 #include "display/selection.h"
 #include "display/titles.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "process/processing.h"

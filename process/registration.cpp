@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -13,7 +13,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/progress.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "base/prompts.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -24,7 +24,7 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/distributions.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -34,7 +34,7 @@
 #include "process/realimage.h"
 #include "process/scalerotate.h"
 #include "shell/floating.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

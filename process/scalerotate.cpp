@@ -26,11 +26,11 @@
 #include "display/selections.h"
 #include "display/toolpalette.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "process/processing.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -2,7 +2,7 @@
 // horizontal and a vertical factor and turned about its centre, with
 // nearest-neighbour, bilinear or bicubic (cubic B-spline) resampling, in
 // place or into a new window. Rshscale, Rsvscale, Rsmethod and
-// rsCreateNewWindow are settings (shell/settings.h).
+// rsCreateNewWindow are settings (state/settings.h).
 #pragma once
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/ports.h"
@@ -17,12 +17,12 @@
 #include "display/pixels.h"
 #include "display/records.h"
 #include "display/selection.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/filenew.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackservices.h"
 #include "text/timing.h"
 

@@ -18,7 +18,7 @@ constexpr SInt16 kToolPalettePictID = 230;
 constexpr SInt16 kToolPaletteWidth = 44;
 constexpr SInt16 kToolPaletteHeight = 276;
 
-// FloatLUToolsMap (shell/settings.h) chooses whether the palettes float;
+// FloatLUToolsMap (state/settings.h) chooses whether the palettes float;
 // Rright (shell/init.h) and Rbottom (text/logcontext.h) close the Info window.
 inline Rect Trect, Crect, Gmrect;
 

@@ -11,7 +11,7 @@
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"

@@ -17,7 +17,7 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"

@@ -20,7 +20,7 @@
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
 #include "fileio/info/getinfo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/presets.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"

@@ -12,7 +12,7 @@
 #include "base/messages.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/info/getinfo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/presets.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"

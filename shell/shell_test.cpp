@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

@@ -21,7 +21,7 @@
 #include "display/undo.h"
 #include "display/pixels.h"
 #include "fileio/open/open.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
@@ -29,7 +29,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "process/hotloops.h"
 #include "process/realimage.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/timing.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
@@ -15,7 +15,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/flips.h"
@@ -36,7 +36,7 @@
 #include "process/axes.h"
 #include "process/pointops.h"
 #include "shell/floating.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

@@ -8,7 +8,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "platform/dialogs/dialogs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "importers/readerframe.h"
 #include "measure/plotexport.h"
 #include "platform/files/files.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/dumpwindow.h"
 #include "text/logcontext.h"
 #include "spm/paramdump.h"

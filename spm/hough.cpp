@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -15,7 +15,7 @@
 #include "base/progress.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -30,7 +30,7 @@
 #include "display/titles.h"
 #include "display/undo.h"
 #include "display/lutwindow.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
@@ -39,8 +39,8 @@
 #include "plots/plotwindow.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 #include "text/timing.h"

@@ -11,7 +11,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace {

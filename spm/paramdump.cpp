@@ -19,7 +19,7 @@
 #include "platform/sound/sound.h"
 #include "spm/dumpwindow.h"
 #include "spm/spmparams.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

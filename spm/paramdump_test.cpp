@@ -30,7 +30,7 @@
 #include "platform/menus/menus.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/paramdump.h"
 #include "spm/dumpwindow.h"
 #include "spm/spmparams.h"

@@ -12,7 +12,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/selections.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
 #include "measure/results.h"

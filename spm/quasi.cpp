@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -20,14 +20,14 @@
 #include "display/selections.h"
 #include "base/ports.h"
 #include "display/drawing.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "spm/hough.h"
 #include "text/textwindows.h"
 #include "text/timing.h"

@@ -17,10 +17,10 @@
 #include "display/regionrows.h"
 #include "display/selection.h"
 #include "display/selections.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/units.h"
 #include "platform/events/events.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

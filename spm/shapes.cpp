@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/companion.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -39,7 +39,7 @@
 #include "plots/histogram.h"
 #include "process/filter.h"
 #include "process/realimage.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/lowfreq.h"
 #include "text/textwindows.h"
 

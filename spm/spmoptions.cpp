@@ -15,8 +15,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/menus/menus.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "shell/specialmenus.h"
 #include "spm/spmservices.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
 #include "base/filetypes.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/prompts.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/pstring.h"
 #include "platform/types.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 constexpr SInt16 kMaxCalibFormats = 100;
 // Start-up names and reads the entries 0 to 75.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -19,7 +19,7 @@
 #include "display/selection.h"
 #include "display/thresholding.h"
 #include "display/drawing.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
 #include "measure/particles.h"
 #include "measure/results.h"
@@ -29,7 +29,7 @@
 #include "process/filter.h"
 #include "process/kernels.h"
 #include "process/pointops.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "display/displayglobals.h"
@@ -15,8 +15,8 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
-#include "base/windowplacement.h"
-#include "macro/macro.h"
+#include "shell/windowplacement.h"
+#include "state/macro.h"
 #include "platform/windows/windows.h"
 #include "plots/plotwindow.h"
 #include "plots/radial.h"

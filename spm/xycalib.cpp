@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/fspecs.h"
 #include "base/keys.h"
@@ -21,7 +21,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/units.h"
 #include "measure/calibration.h"
 #include "platform/dialogs/dialogs.h"
@@ -29,7 +29,7 @@
 #include "process/copies.h"
 #include "process/scalerotate.h"
 #include "shell/prefs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/spmservices.h"
 #include "text/textwindows.h"
 

@@ -11,7 +11,7 @@
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/drawing.h"
 #include "display/records.h"
 #include "display/selection.h"
@@ -22,7 +22,7 @@
 #include "platform/system/system.h"
 #include "platform/windows/windows.h"
 #include "shell/prefs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 
 namespace {

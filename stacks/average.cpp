@@ -14,10 +14,10 @@
 #include "display/newwindow.h"
 #include "display/selection.h"
 #include "display/stacks.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 #include "text/textwindows.h"
 

@@ -17,10 +17,10 @@
 #include "display/records.h"
 #include "display/stackinfo.h"
 #include "measure/distributions.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
 #include "process/neighbourhood.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -14,10 +14,10 @@
 #include "display/painting.h"
 #include "display/pixels.h"
 #include "display/stacks.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "process/scalerotate.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 
 namespace {

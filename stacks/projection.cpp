@@ -13,7 +13,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/progress.h"
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -22,7 +22,7 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "fileio/save/save.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
 #include "stacks/stackservices.h"
 

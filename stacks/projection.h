@@ -6,7 +6,7 @@
 #include "platform/types.h"
 // Totalangle, Angleinc, Depthcueint, Transparencyupper and MinProjSize are set
 // at start-up with the other settings.
-#include "shell/settings.h"
+#include "state/settings.h"
 
 // Settings (start-up values each run; not kept in the preferences).
 inline SInt32 Axisofrotation = 0;  // 0 x, 1 y, 2 z

@@ -18,12 +18,12 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/events/events.h"
 #include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "process/scalerotate.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 
 namespace {

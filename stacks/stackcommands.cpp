@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -18,8 +18,8 @@
 #include "base/progress.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -34,7 +34,7 @@
 #include "platform/events/events.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "stacks/stackservices.h"
 #include "text/help.h"
 #include "text/textwindows.h"

@@ -15,7 +15,7 @@
 #include "fileio/filecommands.h"
 #include "platform/memory/memory.h"
 #include "plots/histogramcommand.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 void Deleteslice() {

@@ -20,7 +20,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/prefs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 #include "stacks/stackcommands.h"
 

@@ -10,9 +10,9 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "measure/compensation.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/importcalib.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/comments.h"
 #include "text/logcontext.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
@@ -19,8 +19,8 @@
 #include "fileio/open/channels.h"
 #include "fileio/open/open.h"
 #include "fileio/save/save.h"
-#include "macro/macro.h"
-#include "shell/settings.h"
+#include "state/macro.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

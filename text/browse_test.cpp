@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "fileio/browserecords.h"
 #include "fileio/testing/fixture.h"
 #include "platform/dialogs/testing/dialog_driver.h"

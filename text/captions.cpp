@@ -12,7 +12,7 @@
 #include "display/painting.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/comments.h"
 #include "text/textwindows.h"
 

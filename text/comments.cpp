@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
@@ -13,15 +13,15 @@
 #include "base/numbers.h"
 #include "base/pathnames.h"
 #include "base/strings.h"
-#include "base/activity.h"
+#include "state/activity.h"
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "display/selections.h"
 #include "fileio/open/open.h"
-#include "macro/macro.h"
-#include "shell/init.h"
+#include "state/macro.h"
+#include "state/init.h"
 #include "shell/prefs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/folders.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

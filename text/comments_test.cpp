@@ -26,7 +26,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 #include "text/afterload.h"
 #include "text/captions.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/prompts.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -21,7 +21,7 @@
 #include "text/textfiles.h"
 #include "base/fspecs.h"
 #include "base/filespecs.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "platform/memory/memory.h"
 #include "base/filetypes.h"
 #include "base/textservices.h"

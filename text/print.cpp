@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"
@@ -24,7 +24,7 @@
 #include "plots/plotwindow.h"
 #include "platform/dialogs/dialogs.h"
 #include <cstring>
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/textwindows.h"
 
 namespace {

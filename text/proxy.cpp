@@ -7,7 +7,7 @@
 #include "base/textservices.h"
 #include "display/picinfo.h"
 #include "display/records.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 #include "text/textwindows.h"

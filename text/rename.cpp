@@ -10,8 +10,8 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "fileio/fileioglobals.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 namespace {

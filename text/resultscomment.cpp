@@ -6,7 +6,7 @@
 #include "display/picinfo.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 Str255 Resultscomment(Str255 first, Str255 second) {
   if (first.length() + second.length() > 200) {

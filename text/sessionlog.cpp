@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/infowindow.h"
@@ -19,7 +19,7 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "display/undoring.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/shell.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/textservices.h"
@@ -21,7 +21,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "base/infowindow.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/shell.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "text/testing/textfixture.h"

@@ -17,7 +17,7 @@
 #include "fileio/import/textimport.h"
 #include "platform/events/events.h"
 #include "platform/sound/sound.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/logcontext.h"
 #include "text/rename.h"
 #include "text/textwindows.h"

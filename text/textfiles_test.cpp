@@ -18,7 +18,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/dispatch.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
 #include "text/logcontext.h"

@@ -1,6 +1,6 @@
 #include "text/textwindows.h"
 
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "shell/shell.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"

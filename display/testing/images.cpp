@@ -1,6 +1,6 @@
 #include "display/testing/images.h"
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -8,7 +8,7 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/undo.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 
 void Resetimagestate() {
   Initnoinfo();

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
 #include "base/strings.h"
 #include "base/messages.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
@@ -21,7 +21,7 @@
 #include "fileio/browserecords.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/sound/sound.h"
 #include "platform/windows/windows.h"

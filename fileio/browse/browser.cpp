@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/pathnames.h"
 #include "base/numbers.h"

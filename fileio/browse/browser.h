@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/types.h"
 // The sizes, counts and kinds kept with the other settings.
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/spmservices.h"
 
 // The browser's own settings (P: in the preferences record).

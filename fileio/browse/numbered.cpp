@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/prompts.h"
 #include "base/strings.h"
 #include "text/comments.h"
@@ -17,7 +17,7 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
-#include "base/windowsizing.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -34,9 +34,9 @@
 #include "platform/windows/windows.h"
 #include "process/filter.h"
 #include "shell/filenew.h"
-#include "shell/init.h"
-#include "shell/settings.h"
-#include "base/windowplacement.h"
+#include "state/init.h"
+#include "state/settings.h"
+#include "shell/windowplacement.h"
 #include "text/logcontext.h"
 #include "text/print.h"
 

@@ -17,7 +17,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 

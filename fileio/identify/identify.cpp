@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/fspecs.h"
 #include "base/companion.h"
 #include "base/filespecs.h"
 #include "base/numbers.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "fileio/fileioglobals.h"

@@ -18,7 +18,7 @@
 #include "display/stackinfo.h"
 #include "fileio/import/importparams.h"
 #include "platform/files/files.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <type_traits>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -39,9 +39,9 @@
 #include "fileio/open/open.h"
 #include "fileio/tiff/tiffcodecs.h"
 #include "fileio/tiff/tiffreader.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
 #include "text/logcontext.h"

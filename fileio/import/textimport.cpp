@@ -20,9 +20,9 @@
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/scaling.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/calibration.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "measure/readouts.h"
 #include "text/logcontext.h"
 

@@ -24,7 +24,7 @@
 #include "measure/compensation.h"
 #include "measure/outlines.h"
 #include "measure/readouts.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackservices.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "display/selections.h"
 #include "fileio/filecommands.h"
 #include "fileio/testing/fixture.h"
 #include "platform/navigation/testing/nav_driver.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "fileio/open/channels.h"
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"

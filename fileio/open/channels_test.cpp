@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
 #include "fileio/testing/fixture.h"

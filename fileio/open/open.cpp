@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "base/activity.h"
-#include "base/closing.h"
+#include "state/activity.h"
+#include "shell/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/fspecs.h"

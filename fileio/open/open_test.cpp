@@ -31,7 +31,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "display/drawing.h"

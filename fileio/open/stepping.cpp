@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/fspecs.h"
@@ -15,7 +15,7 @@
 #include "display/records.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/sound/sound.h"
 #include "text/folders.h"
 #include "text/logcontext.h"

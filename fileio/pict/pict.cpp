@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -26,7 +26,7 @@
 #include "fileio/identify/formats.h"
 #include "fileio/tiff/ownheader.h"
 #include "fileio/tiff/tiffreader.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "platform/pictures/pictures.h"
 #include "platform/resources/resource_formats.h"
 #include "platform/resources/resources.h"

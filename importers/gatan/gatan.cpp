@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"

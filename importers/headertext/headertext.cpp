@@ -8,7 +8,7 @@
 #include "base/messages.h"
 #include "base/strings.h"
 #include "measure/corruption.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 namespace {

@@ -18,7 +18,7 @@ inline UInt8 Charbuffer[kCharbufferSize] = {};
 
 inline bool Tagsonnewline = false;  // every "<" starts a line (tagged text)
 inline bool LoadingSPS = false;     // the conversion starts at Spsstartchar
-// Spsstartchar, where the conversion starts then, is a setting (shell/settings.h).
+// Spsstartchar, where the conversion starts then, is a setting (state/settings.h).
 inline Str31 Asylumlabels[17];      // 1-based
 // Paramfspec, the parameter file of the image being read (a text header's is
 // the image file itself), is the identification's (fileio/fileioglobals.h).

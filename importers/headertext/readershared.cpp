@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/byteorder.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
@@ -20,7 +20,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/lookups.h"
 #include "importers/readerframe.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

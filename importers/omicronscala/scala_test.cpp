@@ -26,7 +26,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "plots/spectra.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/activity.h"
+#include "state/activity.h"
 #include "base/filespecs.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -22,7 +22,7 @@
 #include "importers/omicronscala/scala.h"
 #include "measure/units.h"
 #include "plots/spectra.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

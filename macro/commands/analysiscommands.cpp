@@ -6,7 +6,7 @@
 #include "macro/commands/commands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/correlation.h"
 #include "spm/differential.h"
 #include "spm/hough.h"

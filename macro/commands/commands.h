@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/types.h"
 
 bool Selectioncommand();  // selections, drawing, the line buffer, tools

@@ -16,7 +16,7 @@
 #include "base/prompts.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/importparams.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/testing/macrotest.h"
 #include "measure/results.h"
 #include "platform/events/events.h"

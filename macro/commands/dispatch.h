@@ -4,7 +4,7 @@
 // interpreter's readers (Getinteger, Getreal, Getstringexpr, Gettextlist,
 // Getlparen ...) and reports failures through Macroerror.
 #pragma once
-#include "macro/macro.h"
+#include "state/macro.h"
 
 // The statement names the predefined procedure whose code is in Macrocommand;
 // the stream stands right after the name.

@@ -9,7 +9,7 @@
 #include "macro/tokens.h"
 #include "process/gradients.h"
 #include "process/mineralphase.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/depthoffocus.h"
 
 namespace {

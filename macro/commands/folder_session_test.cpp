@@ -15,7 +15,7 @@
 #include "display/picinfo.h"
 #include "display/pixels.h"
 #include "fileio/testing/tiffgen.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"

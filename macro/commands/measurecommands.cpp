@@ -27,8 +27,8 @@
 #include "display/histogram.h"
 #include "plots/histogram.h"
 #include "plots/histogramcommand.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 
 namespace {
 

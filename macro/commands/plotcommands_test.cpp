@@ -13,7 +13,7 @@
 #include "plots/plot3d.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/projection.h"
 
 namespace {

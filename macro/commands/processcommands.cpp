@@ -46,8 +46,8 @@
 #include "process/propagate.h"
 #include "process/realimage.h"
 #include "process/scalerotate.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 #include "text/textwindows.h"
 

@@ -16,7 +16,7 @@
 #include "display/selections.h"
 #include "plots/histogram.h"
 #include <algorithm>
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "macro/testing/macrotest.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -25,7 +25,7 @@
 #include "process/background.h"
 #include "base/keys.h"
 #include "plots/plotwindow.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "display/records.h"
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"

@@ -4,7 +4,7 @@
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
 

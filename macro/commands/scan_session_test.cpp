@@ -23,7 +23,7 @@
 #include "display/titles.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/testing/start.h"
 #include <unistd.h>
 

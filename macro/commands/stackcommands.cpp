@@ -24,7 +24,7 @@
 #include "plots/plotwindow.h"
 #include "display/records.h"
 #include "shell/prefs.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"

@@ -8,7 +8,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/painting.h"
@@ -26,7 +26,7 @@
 #include "process/convolve.h"
 #include "process/scalerotate.h"
 #include "shell/filenew.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
 

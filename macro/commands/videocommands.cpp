@@ -10,7 +10,7 @@
 #include "macro/commands/commands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
 

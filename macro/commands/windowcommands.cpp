@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/messages.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "base/strings.h"
-#include "base/windowsizing.h"
+#include "shell/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

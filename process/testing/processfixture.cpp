@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/selection.h"
@@ -10,7 +10,7 @@
 #include "display/undo.h"
 #include "display/undoring.h"
 #include "display/testing/images.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -46,6 +46,11 @@ void Startshell() {
   drive::Reset();
   Usetestprefs();
   Init();
+  // A test that starts the shell again gets fresh menus; the earlier ones go.
+  Forallmenuhandles([](MenuHandle* m) {
+    DisposeMenu(*m);
+    *m = nullptr;
+  });
   InitMenus();
   Setupmenus();
   Setuporvmenus();

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -19,14 +19,14 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/titles.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/pointtools.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
 #include "platform/events/events.h"
 #include "platform/video/framesource.h"
 #include "platform/windows/windows.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackservices.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/video/framesource.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
@@ -20,7 +20,7 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -38,8 +38,8 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/video/framesource.h"
 #include "platform/windows/windows.h"
-#include "shell/init.h"
-#include "shell/settings.h"
+#include "state/init.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"

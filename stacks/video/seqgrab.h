@@ -6,7 +6,7 @@
 #pragma once
 #include "platform/files/files.h"
 #include "platform/types.h"
-#include "shell/settings.h"  // NoVideoSignal and the capture settings
+#include "state/settings.h"  // NoVideoSignal and the capture settings
 
 constexpr SInt16 kPreviewWindowKind = 107;
 constexpr SInt16 kCaptureWindowKind = 108;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/filespecs.h"
 #include "base/messages.h"
 #include "display/clipboard.h"
@@ -30,7 +30,7 @@
 #include "platform/video/framesource.h"
 #include "platform/windows/windows.h"
 #include "shell/menubar.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"

@@ -7,7 +7,7 @@
 #include "base/ports.h"
 #include "platform/events/events.h"
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/dialogs.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
@@ -15,7 +15,7 @@
 #include "display/records.h"
 #include "display/titles.h"
 #include "platform/video/framesource.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
 #include "base/keys.h"

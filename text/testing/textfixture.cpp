@@ -24,7 +24,9 @@ void TextFixture::SetUp() {
   CurrentSize = 9;
   Info = NoInfo;
   Whattoundo = 0;
-  // A Windows menu with its thirteen fixed items.
+  // A Windows menu with its thirteen fixed items, in place of any a test
+  // before this one left.
+  if (Windowsmenuh) DisposeMenu(Windowsmenuh);
   Windowsmenuh = NewMenu(kWindowsMenuID, Str255("Windows").pascal());
   for (int i = 1; i <= 13; ++i) AppendMenu(Windowsmenuh, Str255("Fixed " + std::to_string(i)).pascal());
 }

@@ -1,6 +1,6 @@
 // Closing changed images: the question, its answers and the keys and macro
 // commands that skip it, through File > Close and the close box's routine.
-#include "base/closing.h"
+#include "shell/closing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/records.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "display/drawing.h"
 #include "measure/results.h"
 #include "stacks/stackservices.h"

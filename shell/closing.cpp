@@ -1,4 +1,4 @@
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "shell/settings.h"
 
 #include "measure/readouts.h"
@@ -25,7 +25,7 @@
 #include "display/titles.h"
 #include "display/undo.h"
 #include "fileio/save/save.h"
-#include "macro/macro.h"
+#include "state/macro.h"
 #include "measure/results.h"
 #include "process/pastecontrol.h"
 #include "stacks/stackservices.h"

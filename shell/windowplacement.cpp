@@ -1,4 +1,4 @@
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "shell/settings.h"
 #include "display/colortables.h"
 

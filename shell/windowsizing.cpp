@@ -1,4 +1,4 @@
-#include "base/windowsizing.h"
+#include "shell/windowsizing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "base/ports.h"
 #include "cells/cellrun.h"
 #include "morphology/mfarun.h"
-#include "base/windowplacement.h"
+#include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"

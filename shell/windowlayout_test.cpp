@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "base/closing.h"
+#include "shell/closing.h"
 #include "base/keys.h"
-#include "base/windowplacement.h"
-#include "base/windowsizing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/records.h"
