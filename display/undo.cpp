@@ -28,6 +28,8 @@ constexpr SInt16 kUndoOptionsDialog = 6100;
 
 bool oneBlock = false;  // the buffers came as one block starting at Multiundobuf
 SInt32 savedBytes = 0;  // bytes the last save put into Undobuf
+Undocalibration savedCalibration;  // the calibration of the image the last save into Undobuf came from
+Undocalibration clipCalibration;   // the same for the save into Clipbuf
 
 // A record describing a buffer, with its own regions and an 8-bit port on the buffer.
 PicInfo* bufferRecord(Ptr buffer) {
@@ -128,6 +130,14 @@ void undoByKind(bool fromHistory) {
         Updatetitlebar();
         Updatewindowsmenuitem();
       }
+      if (UndoFromClip) {
+        OpPending = false;
+        Undo();
+      } else if (!OpPending) {
+        Undo();
+      }
+      // After the pixels: a command that dropped the calibration before its
+      // save names the one to bring back.
       if (Whattoundo == 4) {
         p->Title = p->UndoTitle;
         p->DensityFunction = p->UndoDensityFunction;
@@ -136,12 +146,6 @@ void undoByKind(bool fromHistory) {
         Generatevalues();
         Updatetitlebar();
         Updatewindowsmenuitem();
-      }
-      if (UndoFromClip) {
-        OpPending = false;
-        Undo();
-      } else if (!OpPending) {
-        Undo();
       }
       Whattoundo = 0;
       Updatepicwindow();
@@ -157,6 +161,33 @@ void undoByKind(bool fromHistory) {
 }
 
 }  // namespace
+
+Undocalibration Keepcalibration(const PicInfo* p) {
+  Undocalibration c;
+  if (!p || p == NoInfo) return c;
+  c.Kept = true;
+  c.DensityFunction = p->DensityFunction;
+  c.NCoefficients = p->NCoefficients;
+  std::memcpy(c.Coefficients, p->Coefficients, sizeof c.Coefficients);
+  c.ZeroClip = p->ZeroClip;
+  return c;
+}
+
+void Putbackcalibration(PicInfo* p, const Undocalibration& c) {
+  if (!c.Kept || !p || p == NoInfo) return;
+  const bool same = p->DensityFunction == c.DensityFunction && p->NCoefficients == c.NCoefficients &&
+                    std::memcmp(p->Coefficients, c.Coefficients, sizeof c.Coefficients) == 0 &&
+                    p->ZeroClip == c.ZeroClip;
+  if (same) return;
+  p->DensityFunction = c.DensityFunction;
+  p->NCoefficients = c.NCoefficients;
+  std::memcpy(p->Coefficients, c.Coefficients, sizeof c.Coefficients);
+  p->ZeroClip = c.ZeroClip;
+  if (p == Info) {
+    Generatevalues();
+    Changedisplayprecision();
+  }
+}
 
 SInt32 Currentsliceforundo() {
   const PicInfo* p = Info;
@@ -244,6 +275,7 @@ void Setupundo(const Str255& name) {
   std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
   if (Undoroibuf && Undoroibufsize >= p->ImageSize) Noteundoroifromundobuf();
   savedBytes = p->ImageSize;
+  savedCalibration = Keepcalibration(p);
   Undopicid = p->PicID;
   Undoslice = Currentsliceforundo();
   UndoFromClip = false;
@@ -292,6 +324,7 @@ void Setupundofromclip() {
     OpPending = false;
   }
   std::memcpy(Clipbuf, p->PixelBase, size_t(p->ImageSize));
+  clipCalibration = Keepcalibration(p);
   Currentundosize = p->ImageSize;
   Undopicid = p->PicID;
   Undoslice = Currentsliceforundo();
@@ -310,14 +343,17 @@ void Undo() {
         Undoslice != cur)
       return;
     std::memcpy(p->PixelBase, Clipbuf, size_t(p->ImageSize));
+    Putbackcalibration(p, clipCalibration);
     if (RestoreUndoBuf && Undobuf && p->ImageSize <= Undobufsize) {
       Settleundoroicopy();
       std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
       savedBytes = p->ImageSize;
+      savedCalibration = clipCalibration;
     }
   } else if (Undoringslots <= 1) {
     if (p->ImageSize != Currentundosize || !lastSaveMatches()) return;
     copyFromUndobuf();
+    Putbackcalibration(p, savedCalibration);
   } else {
     // A step of another image or slice is refused before the ring moves, so
     // the slot Redo would use is never filled with this image.
@@ -325,6 +361,7 @@ void Undo() {
     Domultiundo();
     if (!Undobuf || p->ImageSize > Undobufsize) return;
     copyFromUndobuf();
+    Putbackcalibration(p, Undoslotcalibration(Undoindex));
   }
   p->Changes = true;
   // The animated outline puts the selection's rows back from the selection

@@ -35,6 +35,10 @@ void Resetundoring(SInt16 n) {
   Undoindex = Undocount = Undototal = 0;
 }
 
+Undocalibration Undoslotcalibration(SInt16 index) {
+  return slotValid(index) ? slotOwners[size_t(index)].Calibration : Undocalibration{};
+}
+
 SInt16 Nextundoindex() { return SInt16((Undoindex + 1) % slots()); }
 SInt16 Prevundoindex() { return SInt16((Undoindex - 1 + slots()) % slots()); }
 
@@ -58,6 +62,7 @@ void Setupmultiundo(const Str255& name) {
   rec.Size = Currentundosize;
   rec.ImageID = Info->PicID;
   rec.Slice = Currentsliceforundo();
+  rec.Calibration = Keepcalibration(Info);
   if (!Doingundo) {
     if (Undoindex <= 99 && Undorecptr) Undorecptr[Undoindex] = rec;
     slotOwners[size_t(Undoindex)] = rec;
@@ -67,6 +72,7 @@ void Setupmultiundo(const Str255& name) {
     o.Size = rec.Size;
     o.ImageID = rec.ImageID;
     o.Slice = rec.Slice;
+    o.Calibration = rec.Calibration;
   }
   Selectundoslot();
   Undoindex = Nextundoindex();
@@ -110,6 +116,7 @@ void Doredo() {
   if (p->ImageSize <= Undobufsize && p->PixelBase && Undobuf) {
     std::memcpy(p->PixelBase, Undobuf, size_t(p->ImageSize));
     p->Changes = true;
+    Putbackcalibration(p, Undoslotcalibration(Undoindex));
   }
   Updatepicwindow();
   Sessionlog("Redo");

@@ -586,7 +586,12 @@ void Compensateeightbit() {
   const bool shown = p->RoiShowing;
   Killroi();
   Updatepicwindow();
-  if (shown) Restoreroi();
+  if (shown) {
+    // Showing the selection again is no new change: Undo still takes back the compensation.
+    const SInt32 keptUndo = Whattoundo;
+    Restoreroi();
+    Whattoundo = keptUndo;
+  }
   if (p->DensityFunction == 0) {
     p->NCoefficients = 2;
     const double slope = p->Coefficients[1], slope2 = slope / scale;

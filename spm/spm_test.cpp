@@ -219,6 +219,62 @@ TEST_F(SpmTest, ACalibratedImageKeepsTheHeightOfGrey128AndUndoBringsItBack) {
   EXPECT_LT(std::fabs(p->Coefficients[1]), 0.01) << "the levels were stretched, so each holds less height";
   Domenuitem(Editmenuh, 1);  // Undo
   EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
+  EXPECT_EQ(p->Coefficients[0], 2.0) << "the height scale comes back with the pixels";
+  EXPECT_EQ(p->Coefficients[1], -0.01);
+  EXPECT_DOUBLE_EQ(Cvalue[200], 2.0 - 0.01 * 200);
+}
+
+// A compensation of a selection shows the selection again afterwards; Undo
+// must still be offered for the compensation.
+TEST_F(SpmTest, UndoIsOfferedAfterCompensatingASelection) {
+  PicInfo* p = image("plane", 90, 60, [](SInt32 x, SInt32 y) { return 30 + x + y; });
+  const std::vector<char> before(p->PixelBase, p->PixelBase + p->RowBytes * 60);
+  Domenuitem(Editmenuh, 14);  // Select All
+  Domenuitem(Spmcomph, 1);
+  ASSERT_TRUE(p->RoiShowing);
+  Updateallmenus();
+  EXPECT_TRUE(IsMenuItemEnabled(Editmenuh, 1));
+  Domenuitem(Editmenuh, 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), p->PixelBase));
+}
+
+// With several levels each Undo steps back to the pixels and the height scale
+// of one compensation before, and Redo (Shift-Undo) forward again.
+TEST_F(SpmTest, UndoAndRedoThroughSeveralCompensationsKeepPixelsAndScaleTogether) {
+  Releasebuffers();
+  UndoMax = 4;
+  Allocatebuffers();
+  PicInfo* p = image("bowl", 90, 60, [](SInt32 x, SInt32 y) { return 30 + x + (x - 45) * (x - 45) / 40 + y; });
+  calibrate(p, 2.0, 0.5, "nm");
+  struct State {
+    std::vector<char> pixels;
+    double c0, c1;
+  };
+  auto state = [&]() { return State{std::vector<char>(p->PixelBase, p->PixelBase + p->RowBytes * 60), p->Coefficients[0], p->Coefficients[1]}; };
+  auto same = [&](const State& a, const char* when) {
+    const State b = state();
+    EXPECT_EQ(b.pixels, a.pixels) << when;
+    EXPECT_EQ(b.c0, a.c0) << when;
+    EXPECT_EQ(b.c1, a.c1) << when;
+    EXPECT_DOUBLE_EQ(Cvalue[100], a.c0 + 100 * a.c1) << when;
+  };
+  const State original = state();
+  Domenuitem(Spmcomph, 1);  // tilt
+  const State tilted = state();
+  Domenuitem(Spmcomph, 2);  // the bowl
+  const State flat = state();
+  ASSERT_NE(tilted.c1, original.c1);
+  ASSERT_NE(flat.c1, tilted.c1);
+  Domenuitem(Editmenuh, 1);
+  same(tilted, "one undo");
+  Domenuitem(Editmenuh, 1);
+  same(original, "two undos");
+  drive::Script("key z cmd shift");
+  Play();
+  same(tilted, "redo");
+  Releasebuffers();
+  UndoMax = 1;
+  Allocatebuffers();
 }
 
 TEST_F(SpmTest, WrongSelectionsAndCollinearClicksLeaveTheImageAlone) {

@@ -434,3 +434,30 @@ TEST_F(Export, TheOptionsButtonShowsTheOptionsAndComesBackAsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writing a copy out changes nothing in the image: Undo still takes back the
+// last change after an export of each kind.
+TEST_F(Export, UndoStaysAvailableAfterAnExport) {
+  const struct {
+    const char* name;
+    SInt16 item;
+  } kinds[] = {{"u.raw", kRaw}, {"u.mcid", kMcid}, {"u.txt", kText}, {"u.lut", kLut}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    PicInfo* p = Newimage(16, 8, k.name);
+    for (SInt32 y = 0; y < 8; ++y) setRow(p, y, {10, 20, 30, 40, 50});
+    const std::vector<char> before(p->PixelBase, p->PixelBase + p->ImageSize);
+    Domenuitem(Editmenuh, 10);  // Invert
+    ASSERT_NE(std::vector<char>(p->PixelBase, p->PixelBase + p->ImageSize), before);
+    AnswerNextFileDialog(Path(k.name), k.item);
+    Domenuitem(Filemenuh, 9);  // Export...
+    Updateallmenus();
+    EXPECT_TRUE(IsMenuItemEnabled(Editmenuh, 1));
+    Domenuitem(Editmenuh, 1);  // Undo
+    EXPECT_EQ(std::vector<char>(p->PixelBase, p->PixelBase + p->ImageSize), before);
+  }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/textservices.h"
+#include "display/displayglobals.h"
 #include "display/pixels.h"
 #include "display/selection.h"
 #include "display/selections.h"
@@ -122,16 +123,22 @@ void Exportastext(const FSSpec& target) {
   if (!Checktexttarget(target)) return;
   Showwatch();
   bool madeSelection = false;
+  // The selection made for the export is no change of the image: Undo still
+  // takes back what it took back before.
+  const SInt32 keptUndo = Whattoundo;
   if (!p->RoiShowing) {
     Selectall(true);
     madeSelection = true;
   }
   struct Unselect {
     bool on;
+    SInt32 undo;
     ~Unselect() {
-      if (on) Killroi();
+      if (!on) return;
+      Killroi();
+      Whattoundo = undo;
     }
-  } unselect{madeSelection};
+  } unselect{madeSelection, keptUndo};
   if (Toowide()) return;
   Rect r = p->RoiRect;
   // A selection dragged partly off the image exports what lies on it.

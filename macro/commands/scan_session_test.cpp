@@ -20,7 +20,10 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "plots/plotwindow.h"
+#include "display/records.h"
 #include "display/titles.h"
+#include "shell/menustate.h"
+#include "platform/menus/menus.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "state/settings.h"
@@ -156,6 +159,46 @@ TEST_F(ScanSession, AMacroAnalysesASampleAsTheMenusDo) {
   EXPECT_EQ(pixelsOf(Info, *Info->StackInfo->PicBaseH[2]), binary);
   Closeallimagesquietly();
   fs::remove_all(dir);
+}
+
+// Each image of a file has its own height scale; a macro that selects them
+// in turn must measure each through its own, as the Windows menu and
+// Analyze > Measure do.
+TEST_F(ScanSession, AMacroMeasuresEachSelectedImageThroughItsOwnCalibration) {
+  const fs::path scan = fs::path(ORVANE_SOURCE_DIR) / "../shared/samples/di-4.di";
+  if (!fs::exists(scan)) GTEST_SKIP() << "no samples beside the source tree";
+  openfile(scan);
+  ASSERT_EQ(Npics, 3);
+  std::string want;
+  for (SInt16 k = 1; k <= 3; ++k) {
+    const Str255 title = Getinfoforwin(Picwindow[k])->Title;
+    // The images' items follow the text windows' and the options'.
+    const SInt16 item = SInt16(Ntextwindows + 17 + k);
+    Updateallmenus();
+    Str255 text;
+    GetMenuItemText(Windowsmenuh, item, text);
+    ASSERT_NE(text.str().find(title.str()), std::string::npos) << text.str();
+    Domenuitem(Windowsmenuh, item);
+    Play();
+    Domenuitem(Analyzemenuh, 1);  // Measure
+    want += fixed(Mean[size_t(Mcount)], 4) + "\n";
+  }
+  // The three scales differ, so a measurement through the wrong one shows.
+  EXPECT_NE(Getinfoforwin(Picwindow[1])->Coefficients[1], Getinfoforwin(Picwindow[2])->Coefficients[1]);
+  // selectpic brings each forward; choosepic works on it behind the front one.
+  for (const char* command : {"selectpic", "choosepic"}) {
+    Domenuitem(Windowsmenuh, SInt16(Ntextwindows + 18));  // the first image in front again
+    Play();
+    loadtext(std::string("macro 'Means';\nvar i: integer;\nbegin\n  for i := 1 to 3 do begin ") + command +
+             "(i); measure; end;\nend;\n");
+    Domenuitem(Macromenuh, 3);
+    EXPECT_TRUE(alerts().empty());
+    std::string got;
+    for (SInt32 i = Mcount - 2; i <= Mcount; ++i) got += fixed(Mean[size_t(i)], 4) + "\n";
+    EXPECT_EQ(got, want) << command;
+  }
+  Closeallimagesquietly();
+  closetextwindows();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // with the macro's names in place of the file dialogs where a name is given.
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "shell/closing.h"
@@ -15,9 +16,11 @@
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/paste.h"
 #include "display/picinfo.h"
+#include "measure/calibration.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
@@ -110,6 +113,13 @@ void activatePicture(SInt16 n) {
   SelectWindow(Picwindow[n]);
   if (PicInfo* p = Getinfoforwin(Picwindow[n])) {
     Info = p;
+    // The activate event comes only after the macro: what follows measures
+    // through this image's calibration and shows its table now.
+    Generatevalues();
+    Changedisplayprecision();
+    ColorSpecTable table;
+    std::memcpy(table, p->CTable, sizeof table);
+    Loadlut(table);
     Doautoupdates(p, false);
   }
 }
@@ -357,7 +367,11 @@ void choosePicture(bool bringForward) {
   } else {
     Stopdigitizing();
     Disabledensityslice();
-    Info = Getinfoforwin(Picwindow[n]);
+    if (PicInfo* p = Getinfoforwin(Picwindow[n])) {
+      Info = p;
+      Generatevalues();
+      Changedisplayprecision();
+    }
   }
 }
 
