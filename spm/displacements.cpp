@@ -112,6 +112,33 @@ bool tooMany(SInt32 n, const char* what) {
   return true;
 }
 
+// The area of one lattice cell in image pixels, from the thresholded spectrum:
+// the period of its kept component nearest the zero frequency, squared; 0
+// when nothing was kept.
+double latticeCellArea(const PicInfo* mask) {
+  const SInt32 n = mask->ImageWidth, c = n / 2;
+  double nearest = 0;
+  for (SInt32 y = 0; y < mask->ImageHeight; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(mask->PixelBase) + SInt64(y) * mask->RowBytes;
+    for (SInt32 x = 0; x < n; ++x) {
+      if (row[x] != 255) continue;
+      const double d = std::hypot(x - c, y - c);
+      if (d > 0 && (nearest == 0 || d < nearest)) nearest = d;
+    }
+  }
+  if (nearest == 0) return 0;
+  const double period = n / nearest;
+  return period * period;
+}
+
+// The smallest particle that counts as a lattice point or a feature. The
+// fixed sizes suit lattices of 30 px and more; a finer lattice's points are
+// smaller than those, and would all be dropped: the size follows the cell.
+SInt32 smallestOf(double cellArea, double divisor, SInt32 most) {
+  if (cellArea <= 0) return most;
+  return Limit(roundHalfAway(cellArea / divisor), 2, most);
+}
+
 }  // namespace
 
 template <typename F>
@@ -229,13 +256,14 @@ void Findxydisplacements() {
   Smooth();
   Enablethresholding(brightLevel(64, 128));
   Applylookuptable();
+  const double cell = latticeCellArea(F);
   Dofft(2);
   Info = F;
   PicInfo* grid = F;
   Newwintitle(title + " Grid");
   Invertlut();
   SInt32 m = 0;
-  Doparticleanalysisxy(200, 25, 500, m);
+  Doparticleanalysisxy(200, smallestOf(cell, 40, 25), 500, m);
   if (tooMany(m, "lattice points")) return finish();
   const std::vector<Latticepoint> gp = particlePoints(m, grid);
 
@@ -273,7 +301,7 @@ void Findxydisplacements() {
   SuppressLog = true;
   Invertlut();
   SInt32 n = 0;
-  Dopartanalysisellipse(featureThreshold(), 50, 500, n);
+  Dopartanalysisellipse(featureThreshold(), smallestOf(cell, 20, 50), 500, n);
   filtered->Changes = false;
   Getridofwindow(filtered);
   Info = src;

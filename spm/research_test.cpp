@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/testing/images.h"
 #include "display/selections.h"
 #include "state/macro.h"
 #include "macro/testing/macrotest.h"
@@ -604,6 +607,57 @@ TEST_F(ResearchTest, FindXYDisplacementsWantsAPowerOfTwoSquareAndColoursByZWithO
   PicInfo* map = findImage("Displacement (Colour=Z)");
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->DensityFunction, 0);
+}
+
+// Clear lattices are indexed, not refused: a generated hexagonal lattice of
+// 12 px spacing, and the atomic lattice of a real NanoScope scan.
+TEST_F(ResearchTest, FindXYDisplacementsIndexesFineAndRealLattices) {
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+    SInt32 features;  // at least
+  };
+  const std::vector<Case> cases{
+      {"hexagonal, 12 px",
+       [] {
+         if (!Newpicwindow("hex", 256, 256)) return false;
+         PicInfo* p = Info;
+         const double k = 4 * M_PI / (12 * std::sqrt(3.0));
+         for (int y = 0; y < 256; ++y)
+           for (int x = 0; x < 256; ++x) {
+             double v = 0;
+             for (int n = 0; n < 3; ++n) {
+               const double a = M_PI / 6 + n * M_PI / 3;
+               v += std::cos(k * (x * std::cos(a) + y * std::sin(a)));
+             }
+             p->PixelBase[y * p->RowBytes + x] = char(std::lround(128 + 40 * v));
+           }
+         Generatevalues();
+         return true;
+       },
+       300},
+      {"nanoscope_old_bruker.002",
+       [] {
+         const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/nanoscope_old_bruker.002";
+         if (!std::ifstream(path)) return false;
+         drive::Script("file \"" + path + "\"");
+         Domenuitem(Filemenuh, 2);
+         return Npics == 1;
+       },
+       20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Closeallimagesquietly();
+    if (!c.make()) continue;  // the sample is not beside the source tree
+    // A refusal would wait for its alert to be answered, and the run stops there.
+    choose(Specialistmenuh, 12);
+    EXPECT_NE(findImage("Displacement"), nullptr);
+    SInt32 indexed = 0;
+    for (SInt32 i = 1; i <= Mcount; ++i) indexed += User7[size_t(i)] != kNoIndex;
+    EXPECT_GT(Mcount, c.features);
+    EXPECT_GT(indexed, Mcount * 9 / 10);
+  }
 }
 
 // ---------------------------------------------------------------- matching shapes
