@@ -144,6 +144,29 @@ TEST_F(Ivfiles, DmeSpectrumReadsUnitsAndDataAfterTheComments) {
   EXPECT_EQ(gAlerts[0], "File \"one.CUR\" does not contain an IV spectrum.");
 }
 
+// Spans far beyond the rounded steps (two points at 0 and 1e12 or 1e15 V)
+// and values no number can stand for still draw a framed plot at once.
+TEST_F(Ivfiles, ExtremeSpectraPlotInAFrame) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> points;
+  } cases[] = {
+      {"x to 1e12", {{0, 0}, {1e12, 1}}},
+      {"x to 1e15", {{0, 0}, {1e15, 1}}},
+      {"x to 1e300", {{0, 0}, {1e300, 1}}},
+      {"y to 1e12", {{0, 0}, {1, 1e12}}},
+      {"y to 1e300", {{0, -1e300}, {1, 1e300}}},
+  };
+  for (const Case& c : cases) {
+    ivgen::Cur f;
+    f.points = c.points;
+    openBytes("wide.CUR", ivgen::Make(f), 2);
+    for (auto& a : gAlerts) ADD_FAILURE() << c.what << ": " << a;
+    EXPECT_EQ(Npics, 1) << c.what;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Ivfiles, TextThatIsNoDmeSpectrumIsRefused) {
   ivgen::Cur f;
   f.first = ";X/Y table";

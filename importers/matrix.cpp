@@ -62,7 +62,8 @@ bool readScale(SInt32 channel, Matrixscale& scale) {
   SInt32 length = 0;
   UInt8 none[1];
   if (Readfilebytes(param, 0, none, 0, "MATRIX parameter", &length) < 0 || length > kMaxParamBytes) return false;
-  std::vector<UInt8> bytes(size_t(std::max<SInt32>(length, 0)));
+  if (length <= 0) return false;  // an empty parameter file names no frame
+  std::vector<UInt8> bytes(static_cast<size_t>(length));
   if (Readfilebytes(param, 0, bytes.data(), length, "MATRIX parameter") != length) return false;
   return Readmatrixscale(bytes, Str255(FileSpec.name.view()), channel, scale);
 }

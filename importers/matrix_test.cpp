@@ -85,6 +85,15 @@ TEST_F(Matrix, TheParameterFileScalesTheFrame) {
   EXPECT_FALSE(images()[0]->SpatiallyCalibrated);
 }
 
+// An empty parameter file beside the frame (a session cut before it wrote
+// one) leaves the frame uncalibrated.
+TEST_F(Matrix, AnEmptyParameterFileLeavesTheFrameUncalibrated) {
+  std::ofstream(Path("scan_0001.mtrx"), std::ios::binary).flush();
+  open("scan--1_1.Z_mtrx", mtrxgen::File());
+  ASSERT_EQ(Npics, 2);
+  EXPECT_FALSE(images()[0]->SpatiallyCalibrated);
+}
+
 TEST_F(Matrix, AStoppedFrameHasTheLinesItHolds) {
   mtrxgen::File f;
   f.lines = 7;

@@ -206,7 +206,7 @@ bool readScan(Scan& s) {
   if (mark == 0) return Corruptheader();
   s.dataStart = mark + 1;  // Charbuffer[i] is file byte i - 1
   // Only the header's own lines are searched for keys.
-  Convertcharstostrs(mark);
+  Convertcharstostrs(mark, true);
   if (Strbuffer[1].view().find("NANONIS_VERSION") == std::string_view::npos) return Corruptheader();
   s.version = Stripped(Getnextstrafterthis("NANONIS_VERSION"));
   s.real = Getnthstr("SCANIT_TYPE", 1).view() == "FLOAT";

@@ -118,6 +118,16 @@ TEST_F(Nanonis, AnUnwantedChannelKeepsItsPlaceInTheData) {
   EXPECT_NEAR(lowestSI(Info), first, 34 * f.step / 2000);
 }
 
+// The recorded path is text in the instrument's encoding: a Windows-1252
+// "\xFC" in it is part of the header, which ends at its own mark.
+TEST_F(Nanonis, AHeaderWithWindowsLettersOpens) {
+  nanonisgen::File f;
+  f.extraHeader = ":REC_PATH:\nC:\\Users\\M\xFCller\\Data\\scan001.sxm\n";
+  open("path.sxm", f);
+  EXPECT_EQ(Npics, 2);
+  EXPECT_TRUE(alerts().empty()) << alerts()[0];
+}
+
 TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
   struct Case {
     const char* what;

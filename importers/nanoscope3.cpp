@@ -86,7 +86,30 @@ struct Channel {
   double zAsRead = 0;  // the Z scale per raw unit the import left, at full precision
   bool unitKnown = false;
   bool wide = false;  // 32-bit samples
+  bool zNoNumber = false;  // the Z scale's value holds no digit ("NaN")
+  bool zCautioned = false;  // said once for the file
 };
+
+bool hasDigit(std::string_view v) { return v.find_first_of("0123456789") != std::string_view::npos; }
+
+// The word of the channel's Z scale line that its scale is read from: the
+// first value of the older line; of the newer line the volts per count
+// between the parentheses (version 900 on) or the hard value after them.
+bool zValueHasDigits(SInt16 p, bool at2, bool newer) {
+  const Str255 t = Stripped(Getstrafter(at2 ? "@2:Z scale" : "Z scale:", p));
+  std::string_view v = t.view();
+  if (at2) {
+    const size_t open = v.find('(');
+    if (open == v.npos) return true;  // no scale given: nothing misread
+    v = v.substr(open + 1);
+    if (!newer) {
+      const size_t close = v.find(')');
+      v = close == v.npos ? std::string_view() : v.substr(close + 1);
+      v = v.substr(std::min(v.size(), v.find_first_not_of(' ')));
+    }
+  }
+  return hasDigit(v.substr(0, v.find(' ')));
+}
 
 bool unitIn(const Str11& unit, std::string_view list) {
   return !unit.empty() && list.find(unit.view()) != std::string_view::npos;
@@ -173,11 +196,17 @@ void zscale(Channel& c) {
         }
     }
   }
+  // A value that is no number has no scale: the image gets none in Z.
+  c.zNoNumber = !zValueHasDigits(p, at2, newer);
+  if (c.zNoNumber) {
+    perCount = 0;
+    unit = "";
+  }
   c.zAsRead = Setreaderzscale(perCount, unit, c.wide);
   c.unitKnown = unitIn(pi->ZUnit, newer ? "nA nm \xB5m Hz V \xA1 nN eV" : "nA nm \xB5m Hz V \xA1");
 
   // The oldest files give their Z factors apart.
-  if (c.version <= 400 && (!c.unitKnown || c.zAsRead == 0)) {
+  if (c.version <= 400 && !c.zNoNumber && (!c.unitKnown || c.zAsRead == 0)) {
     const double a = Getrealafter("Z atten.:", 0);
     const double s = Getrealafter("Z sensitivity:", 0);
     const double m = Getrealafter("Z max:", 0);
@@ -301,7 +330,17 @@ void fillRecord(Channel& c) {
   } else {
     pi->XYUnit = "nm";
   }
-  Doxyzcalib();
+  if (c.zNoNumber) {
+    Doxycalib();
+  }
+  if (c.zNoNumber && !c.zCautioned) {
+    c.zCautioned = true;
+    Messagestr = "The Z scale in the header of image file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is not a number. The image is not calibrated in Z.";
+    Putcaution(Messagestr);
+  }
+  if (!c.zNoNumber) Doxyzcalib();
   if (UseDILUT && c.unitKnown) displayRange(c);
   if (UseDICT && !Browsing && !Batch && !Stacking && !OptionKeyWasDown) {
     SInt32 t = wholeAfter("Color Table:", 0);

@@ -537,6 +537,47 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
+// A Z scale value without digits ("NaN") gives no Z scale: the image opens
+// calibrated in XY only, with one caution for the file.
+TEST_F(Nanoscope, AZScaleThatIsNoNumberLeavesZUncalibrated) {
+  struct Case {
+    const char* what;
+    std::string version;
+    bool at2;
+    double vPerLsb, hard;
+    std::string oldScale;
+  } cases[] = {
+      {"hard value, older software", "0x05310001", true, 0.005, NAN, ""},
+      {"volts per count, version 9", "0x09200000", true, NAN, 327.68, ""},
+      {"older line", "0x04220000", false, 0, 0, "NaN nm (5.0 V)"},
+  };
+  for (const Case& c : cases) {
+    nsgen::File f;
+    f.version = c.version;
+    f.channels.push_back(nsgen::Channel{});
+    for (nsgen::Channel& ch : f.channels) {
+      ch.at2 = c.at2;
+      ch.vPerLsb = c.vPerLsb;
+      ch.hard = c.hard;
+      ch.oldScale = c.oldScale;
+    }
+    gAlerts.clear();
+    Notealerts(2);
+    openBytes("nan.001", nsgen::Make(f));
+    ASSERT_EQ(Npics, 2) << c.what;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"The Z scale in the header of image file \"nan.001\" is not a "
+                                                "number. The image is not calibrated in Z."})
+        << c.what;
+    for (PicInfo* p : images()) {
+      EXPECT_EQ(p->ZUnit.str(), "") << c.what;
+      EXPECT_EQ(p->ZScaleFactor, 0.0f) << c.what;
+      EXPECT_TRUE(p->SpatiallyCalibrated) << c.what;
+    }
+    Closeallimagesquietly();
+    drive::Headless().clear();
+  }
+}
+
 // With the default MultiFails only a file whose channels the choice passed
 // over opens silently; one cut inside its header says so.
 TEST_F(Nanoscope, AFileWithoutChannelsIsReportedWhateverMultiFails) {

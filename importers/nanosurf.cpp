@@ -207,7 +207,7 @@ bool Opennanosurfimage() {
   Scan s;
   s.offset = SInt64(hash - 1) + 2;
   // Only the header's lines are searched for keys.
-  Convertcharstostrs(hash);
+  Convertcharstostrs(hash, true);
   s.version = whole("Version", 0);
   if (s.version > 2) {
     Putmessage(Str255("Nanosurf version ") + Long2str(s.version) + Str255(" not yet supported."));

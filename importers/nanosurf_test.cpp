@@ -97,6 +97,27 @@ TEST_F(Nanosurf, EntriesAreTakenByTheirWholeNumber) {
   EXPECT_EQ(images()[1]->Instrument.ImageData.str(), "Amplitude");
 }
 
+// Header values are text in the instrument's encoding: a UTF-8 comment
+// (CJK) and a Latin-1 letter above 230 in a parameter name are read as
+// text, and the channels behind them keep their sections.
+TEST_F(Nanosurf, HeaderTextInOtherEncodingsKeepsEveryChannel) {
+  nanosurfgen::File plain;
+  open("plain.nid", plain);
+  ASSERT_EQ(Npics, 4);
+  const single size = Info->ScanSizeX;
+  const int first = pixel(images()[0], 0, 5);
+  Closeallimagesquietly();
+  for (const char* extra : {"Comment=\xE6\xB8\xAC\xE5\xAE\x9A\r\n", "Temp\xE9rature=21.5\r\n"}) {
+    nanosurfgen::File f;
+    f.extraTop = extra;
+    open("encoded.nid", f);
+    ASSERT_EQ(Npics, 4) << extra;
+    EXPECT_EQ(Info->ScanSizeX, size) << extra;
+    EXPECT_EQ(pixel(images()[0], 0, 5), first) << extra;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   struct Case {
     const char* what;

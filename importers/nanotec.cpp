@@ -66,6 +66,19 @@ Str31 dateText() {
   return Str31(std::string_view(s).substr(0, 15));
 }
 
+// The file offset just past the header's end marker and its line end, or
+// -1 when the bytes read hold no marker.
+SInt32 markerEnd() {
+  static constexpr std::string_view kMarker = "[Header end]";
+  const std::string_view bytes(reinterpret_cast<const char*>(Charbuffer + 1), size_t(std::max<SInt32>(Numbytes, 0)));
+  const size_t at = bytes.find(kMarker);
+  if (at == bytes.npos) return -1;
+  size_t end = at + kMarker.size();
+  if (end < bytes.size() && bytes[end] == '\r') ++end;
+  if (end < bytes.size() && bytes[end] == '\n') ++end;
+  return SInt32(end);
+}
+
 }  // namespace
 
 bool Opennanotecimage() {
@@ -80,13 +93,24 @@ bool Opennanotecimage() {
   }
   // Headers reach 4.6 KB: the whole header is read when it is longer than
   // the first read, and it is split into lines up to its end only.
-  const SInt32 headerSize = whole("Image header size");
-  if (headerSize > Numbytes && Numbytes == kFirstRead) {
-    const SInt32 n = std::min(headerSize, kCharbufferText - 1);
+  SInt32 headerSize = whole("Image header size");
+  if ((headerSize > Numbytes || markerEnd() < 0) && Numbytes == kFirstRead) {
+    // The size may fall short of the marker: read past it.
+    const SInt32 n = std::min(std::max(headerSize, kFirstRead) + 256, kCharbufferText - 1);
     const SInt32 count = Readheaderbytes(FileSpec, n, "ORV image");
     if (count < 0) return false;
     Numbytes = count;
     Convertcharstostrs(std::min(count + 1, kCharbufferText));
+  }
+  // Blanks may follow the marker up to the header size; a size that ends
+  // before the marker is wrong, and the samples start after the marker.
+  const SInt32 end = markerEnd();
+  if (end > headerSize && headerSize >= 0) {
+    Messagestr = "The image header size read from file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" ends before the header does. The image is read from the end of the header.";
+    Putcaution(Messagestr);
+    headerSize = end;
   }
   const bool real = text("Image Data Type").view() == "double";
   const Str255 version = Stripped(Getstrafter("Acquired with version", 0));

@@ -57,6 +57,30 @@ TEST_F(Nanotec, UnitsAndKindsFollowTheHeader) {
   EXPECT_NEAR(highest(Info) - lowest(Info), 18.5, 1e-4);
 }
 
+// A header that runs past its "Image header size" (here by one and by 40
+// bytes) is read from its end marker, with a caution: the samples are not
+// read off by the difference.
+TEST_F(Nanotec, AHeaderLongerThanItsSizeIsReadFromItsEndMarker) {
+  nanotecgen::File f;
+  f.padTo = 0;
+  const std::vector<uint8_t> bare = nanotecgen::Make(f);
+  const std::string text(bare.begin(), bare.end());
+  const int length = int(text.find("[Header end]\r\n") + 14);
+  for (int shortBy : {1, 40}) {
+    f.padTo = length - shortBy;
+    alerts().clear();
+    Notealerts(1);
+    open("long.top", f);
+    ASSERT_EQ(Npics, 1) << shortBy;
+    EXPECT_EQ(alerts(), std::vector<std::string>{"The image header size read from file \"long.top\" ends before the "
+                                                 "header does. The image is read from the end of the header."});
+    EXPECT_EQ(pixel(Info, 7, 4), 254) << shortBy;
+    EXPECT_EQ(pixel(Info, 0, 0), 1) << shortBy;
+    EXPECT_NEAR((highestSI(Info) - lowestSI(Info)) * 1e9, 18.8851, 1e-4) << shortBy;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Nanotec, DamagedFilesGetAMessageAndNoWindow) {
   struct Case {
     const char* what;

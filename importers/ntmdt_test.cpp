@@ -159,6 +159,21 @@ TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
   }
 }
 
+// A curve frame whose scale is no number plots its curve as gaps: the
+// plot window is drawn without the values reaching the screen's integers.
+TEST_F(Ntmdt, AForceCurveOfNoNumbersStillOpens) {
+  for (float scale : {NAN, INFINITY}) {
+    mdtgen::File f;
+    f.frames[0].kind = 4;
+    f.frames[0].width = 40;
+    f.frames[0].height = 1;
+    f.frames[0].zscale = scale;
+    open("nan.mdt", f);
+    EXPECT_EQ(Npics, 1) << scale;
+    Closeallimagesquietly();
+  }
+}
+
 // Force curves: each a plot copied into a window of its own, its values in
 // the line-scan records; one curve counts as an image of the file.
 TEST_F(Ntmdt, ForceCurveFramesBecomePlotWindowsAndLineScans) {

@@ -110,6 +110,19 @@ bool Damagedfile() {
 
 bool Datainfile(const Importcontext& ctx) { return Dataliesinfile(ctx) || Damagedfile(); }
 
+void Fileendsearly(SInt32 read) {
+  Messagestr = "File ";
+  Messagestr += quoted(FileSpec);
+  if (read == 1) {
+    Messagestr += " ends early: only its first image could be read.";
+  } else {
+    Messagestr += " ends early: ";
+    Messagestr += Long2str(read);
+    Messagestr += " of its images could be read.";
+  }
+  Putcaution(Messagestr);
+}
+
 bool Finishoneimage() {
   if (!Browsing && !Batch && !Stacking) {
     Resizetolimits();

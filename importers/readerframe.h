@@ -43,6 +43,9 @@ bool Datainfile(const Importcontext& ctx);
 bool Dataliesinfile(const Importcontext& ctx);
 // "File "<name>" is damaged or not in the expected format." Answers false.
 bool Damagedfile();
+// A several-image file cut part-way: "File "<name>" ends early: <n> of its
+// images could be read." (one image: "only its first image could be read").
+void Fileendsearly(SInt32 read);
 // Step 7 of a one-image file: the window to its home position.
 bool Finishoneimage();
 

@@ -46,7 +46,7 @@ single lereal(const UInt8* b) {
 
 Str255 fileName() { return Str255(Natostr(FileSpec.name)); }
 
-void wrongObject(SInt32 expected, SInt32 found) {
+void wrongObject(SInt32 expected, SInt32 found, bool say = true) {
   static const char* const kNames[][2] = {{"FileHeaderObj", "PageIndexHdrID"}, {"PageIndexArray", "PageIndexArrID"},
                                           {"PageHeaderObj", "PageHeaderID"},  {"PageDataObj", "PageDataID"},
                                           {"TextStrObj", "StrDataID"}};
@@ -54,22 +54,27 @@ void wrongObject(SInt32 expected, SInt32 found) {
   Str255 s = Str255(kNames[i][0]) + Str255("\r") + Str255("Expect = ") + Long2str(expected) + Str255(" = ") +
              Str255(kNames[i][1]) + Str255("\r") + Str255("Found  = ") + Long2str(found);
   Showmessage(s);
-  Putmessage("Error reading page from RHK SM4 file header.");
+  if (say) Putmessage("Error reading page from RHK SM4 file header.");
 }
+
+// The file's page headers stop before its page index does: the pages
+// after the cut are left out, and the file is reported once.
+bool Rhkendsearly = false;
 
 // A position F of a window whose first byte is file byte base: where the
 // reading goes on (F moved down to a whole word, with the messages when it
 // was not on one). False when no 12-byte record there lies inside the window.
-bool place(SInt32 F, SInt32 base, SInt32 windowBytes, SInt16 page, SInt32 need, SInt32& at) {
+bool place(SInt32 F, SInt32 base, SInt32 windowBytes, SInt16 page, SInt32 need, SInt32& at, bool say = true) {
   const SInt64 rel = SInt64(F) - base;
   const SInt64 aligned = rel / 4 * 4;  // truncating towards zero
   if (rel % 4 != 0) {
     const Str255 head = Str255("Error reading Page ") + Long2str(page) + Str255(" from RHK SM4 file header.");
     Showmessage(head + Str255("\r\rFile offset = ") + Long2str(F) + Str255("\r") + Long2str(SInt32(aligned)) +
                 Str255("\r") + Long2str(SInt32(rel)));
-    Putmessage(head);
+    if (say) Putmessage(head);
   }
   if (aligned < 0 || aligned + need > windowBytes) {
+    if (!say) return false;
     Messagestr = "A record of page ";
     Messagestr += Long2str(page);
     Messagestr += " of RHK SM4 file \"";
@@ -216,28 +221,44 @@ bool readStructure() {
 
   // Every page header and its strings, in a second pass over the file.
   if (Fspopenerr(FileSpec, ref, "image")) return false;
+  SInt32 length = 0;
+  GetEOF(ref, &length);
+  Rhkendsearly = false;
+  bool told = false;  // a damaged file's page errors are said once
+  SInt16 inside = 0;
   UInt8 head[kPageHeaderBytes];
   static UInt8 block[kStringBlockBytes];
   for (SInt16 j = 1; j <= N; ++j) {
     Rhkpagerec& r = Rhkpages[j];
     if (!r.Valid) continue;
+    // A page header that does not fit in the file: the file was cut there.
+    if (Rhkendsearly || r.Header.Offset < 0 || SInt64(r.Header.Offset) + 100 > length) {
+      Rhkendsearly = true;
+      r.Valid = false;
+      continue;
+    }
+    ++inside;
     readAt(ref, r.Header.Offset, kPageHeaderBytes, head);
     const SInt32 h = le16(head);
     if (h < 100 || h > 256) {
       Showmessage(Str255("Error reading page from RHK SM4 file header.\r\rPage ") + Long2str(j) + Str255(" size = ") +
                   Long2str(h));
-      Putmessage("Error reading page from RHK SM4 file header. Some parameters may not be read correctly.");
+      if (!told) Putmessage("Error reading page from RHK SM4 file header. Some parameters may not be read correctly.");
+      told = true;
     }
     pageHeader(r, head);
     // The text record at h, looked up in the header as the index is.
     Rhkobject text;
-    if (!place(h + 2, 2, kPageHeaderBytes, j, 12, at)) {
+    const bool placed = place(h + 2, 2, kPageHeaderBytes, j, 12, at, !told);
+    if (h % 4 != 0 || !placed) told = true;
+    if (!placed) {
       r.Valid = false;
       continue;
     }
     text = objectAt(head, at);
     if (text.Id != 10) {
-      wrongObject(10, text.Id);
+      wrongObject(10, text.Id, !told);
+      told = true;
       r.Valid = false;
       continue;
     }
@@ -246,6 +267,10 @@ bool readStructure() {
     readStrings(r, block, size);
   }
   FSClose(ref);
+  if (Rhkendsearly && inside == 0) {
+    Rhkendsearly = false;
+    return Damagedfile();
+  }
   return true;
 }
 
@@ -435,6 +460,7 @@ bool Openrhksm4image() {
     }
   }
   ImageIsLoaded = Numimagesloaded > 0;
+  if (Rhkendsearly && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);
   if (Numimagesloaded == 1) {
     Info = Orvstackinfoptr[1];
     Info->Title = Str31(fileName().view().substr(0, 31));

@@ -250,6 +250,36 @@ TEST_F(Rhksm4, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
   }
 }
 
+// A file cut inside its page headers is one message: none of its pages
+// read, or the caution that it ends early beside the images before the cut.
+TEST_F(Rhksm4, AFileCutInItsPagesIsReportedOnce) {
+  sm4gen::File f;
+  for (int i = 0; i < 5; ++i) f.pages.push_back(sm4gen::Page{});
+  const std::vector<uint8_t> whole = sm4gen::Make(f);
+  std::vector<uint8_t> tiny = whole;
+  tiny.resize(1024);
+  alerts().clear();
+  Notealerts(3);
+  openBytes("cut.sm4", tiny);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(alerts(), std::vector<std::string>{"File \"cut.sm4\" is damaged or not in the expected format."});
+  clearQueue();
+  // Cut just after the second page's samples: two images and one caution.
+  Notealerts(1);
+  openBytes("all.sm4", whole);
+  ASSERT_EQ(Npics, 6);
+  Closeallimagesquietly();
+  std::vector<uint8_t> two = whole;
+  two.resize(size_t(Rhkpages[3].Header.Offset) + 50);
+  alerts().clear();
+  Notealerts(3);
+  openBytes("two.sm4", two);
+  EXPECT_EQ(Npics, 2);
+  EXPECT_EQ(alerts(), std::vector<std::string>{"File \"two.sm4\" ends early: 2 of its images could be read."});
+  Closeallimagesquietly();
+  clearQueue();
+}
+
 // Dump All Parameters lists the front image's own file, even when another
 // file was opened after it.
 TEST_F(Rhksm4, TheDumpListsThePagesOfTheFrontImagesFile) {

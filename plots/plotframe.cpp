@@ -21,6 +21,16 @@ namespace {
 SInt32 roundAway(double v) { return std::isnan(v) ? 0 : SInt32(std::clamp(std::round(v), -2147483647.0, 2147483647.0)); }
 SInt16 c16(double v) { return std::isnan(v) ? 0 : SInt16(std::clamp(v, -32000.0, 32000.0)); }
 
+// A frame of a few hundred pixels shows no more ticks than this; a wider
+// span (a spectrum from 0 to 1e12 against steps that end at 20,000) takes a
+// step ten times coarser as often as it needs, so the axis stays one pass
+// per tick that can be seen.
+constexpr double kMostTicks = 500;
+double boundedStep(double span, double step) {
+  while (std::isfinite(step) && span / step > kMostTicks) step *= 10;
+  return step;
+}
+
 // The grid colour and the zero-line (and shadow) colour from the image's table.
 void gridColour() {
   const PicInfo* p = Info;
@@ -60,11 +70,13 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
   const SInt16 s = CurrentSize;
   PicInfo* p = Info;
   const SInt32 fw = a.W - a.lm - a.rm;
-  if (!(Spanx > 0) || !(a.xinc > 0)) return;
+  if (!(Spanx > 0) || !std::isfinite(Spanx) || !(a.xinc > 0)) return;
+  const double xinc = boundedStep(Spanx, a.xinc);
+  if (!std::isfinite(xinc)) return;
   const SInt16 d = Tickdecimals(Spanx);
-  const SInt32 n = SInt32(std::trunc(1.005 * Spanx / a.xinc));
-  const SInt32 tp = std::max<SInt32>(roundAway(a.xinc / Spanx * fw), 1);
-  const SInt32 w = StringWidth(Realtostring(n * a.xinc, 1, d));
+  const SInt32 n = SInt32(std::trunc(1.005 * Spanx / xinc));
+  const SInt32 tp = std::max<SInt32>(roundAway(xinc / Spanx * fw), 1);
+  const SInt32 w = StringWidth(Realtostring(n * xinc, 1, d));
   const SInt32 k = ((w * 5) / 3) / tp + 1;
   double o = 0;
   const bool shifted = !fft && (Plothasxoffset() || (ProfileOfFFT && variant == 0));
@@ -73,17 +85,17 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
     else if (ProfileOfFFT && variant == 0) o = -Spanx / 2;
     if (Plotwindow && GetWindowKind(Plotwindow) == kUserHistoWindowKind && variant == 0) o -= Spanx * Histohalfbin;
   }
-  const SInt32 j0 = roundAway(-o / a.xinc);
+  const SInt32 j0 = roundAway(-o / xinc);
   p->PlotAxisValues[0] = fft ? a.lm : c16(std::round(a.lm - o / Spanx * fw));
   Tempxscale = fw / Spanx;
   SInt32 lastEnd = X;
   bool labelled = false;
   for (SInt32 i = 0; i <= n + 1; ++i) {
-    double v = i * a.xinc;
+    double v = i * xinc;
     SInt32 x = roundAway(v / Spanx * fw + a.lm);
-    auto grid = [&](double step) { return std::round((step + o) / a.xinc + 0.000001) * a.xinc; };
+    auto grid = [&](double step) { return std::round((step + o) / xinc + 0.000001) * xinc; };
     if (shifted) {
-      v = grid(i * a.xinc);
+      v = grid(i * xinc);
       x = roundAway((v - o) / Spanx * fw + a.lm);
     }
     if (x > L + 2 && x < X - 2) {
@@ -98,7 +110,7 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
       ForeColor(blackColor);
       line(x, T, x, T + 4);
       line(x, B, x, B - 4);
-      if (((i - j0) % k + k) % k == 0) {
+      if (((SInt64(i) - j0) % k + k) % k == 0) {
         const Str255 label = Realtostring(v, 1, d);
         drawCentred(label, x, B + s + s / 3);
         lastEnd = x + StringWidth(label) / 2;
@@ -106,10 +118,10 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
       }
     }
     if (GridLines) {
-      double h = (i + 0.5) * a.xinc;
+      double h = (i + 0.5) * xinc;
       SInt32 xh = roundAway(h / Spanx * fw + a.lm);
       if (shifted) {
-        h = grid((i + 0.5) * a.xinc);
+        h = grid((i + 0.5) * xinc);
         xh = roundAway((h - o) / Spanx * fw + a.lm);
       }
       if (xh > L + 2 && xh < X - 2) {
@@ -136,16 +148,17 @@ bool yAxis(const Axes& a, SInt32 L, SInt32 R, SInt32 B, SInt32 T, bool everyFftT
   p->PlotAxisValues[1] = c16(std::round((a.H - a.bm) + a.min / Spany * fh));
   Tempyscale = fh / Spany;
   // The rounded steps end at 20,000: values of a file spanning far more
-  // (counts in the billions and beyond) get the frame without ticks.
-  const double ticks = 1.005 * Spany / a.yinc;
-  if (!(ticks < 100000) || !(std::fabs(a.min / a.yinc) < 1e9)) return true;
+  // take a coarser step; spans no step can reach get the frame without ticks.
+  const double yinc = boundedStep(std::fabs(Spany), a.yinc);
+  const double ticks = 1.005 * Spany / yinc;
+  if (!(ticks <= kMostTicks + 10) || !(std::fabs(a.min / yinc) < 1e9)) return true;
   const SInt16 d = Tickdecimals(Spany);
   const SInt32 n = SInt32(std::trunc(ticks));
-  const SInt32 tp = std::max<SInt32>(roundAway(fh * a.yinc / Spany), 1);
+  const SInt32 tp = std::max<SInt32>(roundAway(fh * yinc / Spany), 1);
   const SInt32 k = everyFftTick ? 1 : (2 * s) / tp + 1;
-  const SInt32 j0 = everyFftTick ? 0 : roundAway(-a.min / a.yinc);
+  const SInt32 j0 = everyFftTick ? 0 : roundAway(-a.min / yinc);
   for (SInt32 i = 0; i <= n + 1; ++i) {
-    const double v = everyFftTick ? i * a.yinc : i * a.yinc + a.min;
+    const double v = everyFftTick ? i * yinc : i * yinc + a.min;
     const SInt32 y = roundAway((a.H - a.bm) - (v - a.min) / Spany * fh);
     if (!(y > T + 2 && y < B - 2)) continue;
     if (GridLines) {
@@ -159,7 +172,7 @@ bool yAxis(const Axes& a, SInt32 L, SInt32 R, SInt32 B, SInt32 T, bool everyFftT
     ForeColor(blackColor);
     line(L, y, L + 4, y);
     line(R, y, R - 4, y);
-    if (((i - j0) % k + k) % k == 0) drawRight(Realtostring(v, 1, d), L - 4, y - 1 + s / 2);
+    if (((SInt64(i) - j0) % k + k) % k == 0) drawRight(Realtostring(v, 1, d), L - 4, y - 1 + s / 2);
   }
   return true;
 }

@@ -30,7 +30,7 @@
 namespace {
 
 SInt32 roundAway(double v) { return SInt32(std::round(v)); }
-SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32000.0, 32000.0)); }
+SInt16 clamp16(double v) { return std::isnan(v) ? 0 : SInt16(std::clamp(v, -32000.0, 32000.0)); }
 SInt16 pictX(SInt32 i) { return clamp16(std::round(i * Plothscale)); }
 SInt16 pictY(double v) { return clamp16(std::round((Plotmax - v) * Plotvscale)); }
 
@@ -137,6 +137,8 @@ void recordCurve() {
     Info->PlotAxisValues[1] = SInt16(roundAway(Plotvscale * Plotmax));
     const SInt16 zero = pictY(0);
     for (SInt32 i = Userdataplotstart; i < n; ++i) {
+      // A curve reader's missing value (NaN) has no bar.
+      if (!std::isfinite(Plotdata[size_t(i)])) continue;
       const SInt32 c = i + Userdataplotstart;
       Rect bar = MakeRect(pictY(Plotdata[size_t(i)]), clamp16(std::round((c - 0.45) * Plothscale)), zero,
                           clamp16(std::round((c + 0.45) * Plothscale)));
@@ -149,13 +151,24 @@ void recordCurve() {
     }
   } else if (!LinePlot) {
     for (SInt32 i = Userdataplotstart; i < n; ++i) {
+      if (!std::isfinite(Plotdata[size_t(i)])) continue;
       const SInt16 x = pictX(i), y = pictY(Plotdata[size_t(i)]);
       MoveTo(x, y);
       LineTo(x, y);
     }
   } else if (n > Userdataplotstart) {
-    MoveTo(pictX(Userdataplotstart), pictY(Plotdata[size_t(Userdataplotstart)]));
-    for (SInt32 i = Userdataplotstart + 1; i < n; ++i) LineTo(pictX(i), pictY(Plotdata[size_t(i)]));
+    // The line breaks at a non-finite value and starts again after it.
+    bool drawing = false;
+    for (SInt32 i = Userdataplotstart; i < n; ++i) {
+      const double v = Plotdata[size_t(i)];
+      if (!std::isfinite(v)) {
+        drawing = false;
+        continue;
+      }
+      if (drawing) LineTo(pictX(i), pictY(v));
+      else MoveTo(pictX(i), pictY(v));
+      drawing = true;
+    }
   }
   ForeColor(blackColor);
   if (StepHeightProfile) {
@@ -251,8 +264,10 @@ void Computeplotminandmax() {
     for (SInt32 i = 0; i < n; ++i) Plotdata[size_t(i)] = single(Maxcvalue - (Plotdata[size_t(i)] - Mincvalue));
   double lo = 1e13, hi = -1e13;
   for (SInt32 i = 0; i < n; ++i) {
-    lo = std::min(lo, double(Plotdata[size_t(i)]));
-    hi = std::max(hi, double(Plotdata[size_t(i)]));
+    const double v = Plotdata[size_t(i)];
+    if (!std::isfinite(v)) continue;  // drawn as a gap
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
   }
   Actualplotmin = lo;
   Actualplotmax = hi;

@@ -28,7 +28,7 @@ UInt8 mapped(UInt8 c) {
 
 }  // namespace
 
-void Convertcharstostrs(SInt32 count) {
+void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd) {
   if (!Filespechassuffix(FileSpec, ".pas")) Checkforcorruption();
   // The scan stays below count and the look-ahead inside the buffer's zero tail.
   count = std::clamp<SInt32>(count, 0, kCharbufferText + 1);
@@ -45,7 +45,12 @@ void Convertcharstostrs(SInt32 count) {
   while (p < count) {
     const UInt8 raw = Charbuffer[p];
     const UInt8 c = mapped(raw);
-    if (c == kCtrlz || (raw == 0 && Charbuffer[p + 1] == 0 && Charbuffer[p + 2] == 0 && Charbuffer[p + 3] == 0)) {
+    // A reader that read a fixed block finds where its text stops by the
+    // bytes that cannot be text; one that found its header's end passes
+    // it, and then every byte before it is text in the instrument's
+    // encoding (UTF-8, Latin-1, Windows-1252 all reach above 230).
+    if (!countIsHeaderEnd &&
+        (c == kCtrlz || (raw == 0 && Charbuffer[p + 1] == 0 && Charbuffer[p + 2] == 0 && Charbuffer[p + 3] == 0))) {
       end = p;
       break;
     }
@@ -69,7 +74,7 @@ void Convertcharstostrs(SInt32 count) {
       }
       ++k;
       len = 0;
-    } else if (c > 230) {
+    } else if (c > 230 && !countIsHeaderEnd) {
       end = count + 1;
       break;
     } else if (c >= 32) {

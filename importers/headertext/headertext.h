@@ -25,8 +25,11 @@ inline Str31 Asylumlabels[17];      // 1-based
 
 // Splits the first count bytes of Charbuffer (indexes 1 to count - 1) into
 // Strbuffer[1 .. Numstrings], after the corruption check, and collects the
-// channel labels behind the text.
-void Convertcharstostrs(SInt32 count);
+// channel labels behind the text. A fixed block's text ends early at a
+// Ctrl-Z, four zero bytes or a byte above 230; with countIsHeaderEnd the
+// reader found its header's own end at count and every byte before it is
+// text.
+void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd = false);
 // 16-bit text from index 1 to 8-bit text in place (the low byte of each
 // unit, by Bend and Lend); count is halved.
 void Convunicodetochars(SInt32& count);

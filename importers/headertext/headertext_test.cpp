@@ -70,6 +70,23 @@ TEST_F(Headertext, LinesEndAsTheFilesWriteThem) {
   }
 }
 
+// A header whose end the reader found holds text in any encoding: UTF-8
+// (a CJK comment), Latin-1 or Windows-1252 letters above 230, and zeros,
+// none of which end it.
+TEST_F(Headertext, AHeaderWithItsOwnEndKeepsEveryByteAsText) {
+  const std::string text = std::string("Comment=\xE6\xB8\xAC\xE5\xAE\x9A\r") + "Gr\xFC\xDF" "e=3\r" +
+                           std::string("a\0\0\0\0b\r", 7) + "Dir=C:\\M\xFCller\\x\r" + "last=1";
+  std::memset(Charbuffer, 0, sizeof Charbuffer);
+  std::memcpy(Charbuffer + 1, text.data(), text.size());
+  Convertcharstostrs(SInt32(text.size()) + 1, true);
+  EXPECT_EQ(lines(), (V{"Comment=\xE6\xB8\xAC\xE5\xAE\x9A", "Gr\xFC\xDF" "e=3", "a", "b", "Dir=C:\\M\xFCller\\x",
+                        "last=1"}));
+  EXPECT_EQ(Getstrafterequals("last").str(), "1");
+  // The same bytes as a fixed block still stop at the first byte above 230.
+  convert(text, true);
+  EXPECT_EQ(lines(), (V{"Comment=\xE6\xB8\xAC\xE5\xAE\x9A", "Gr"}));
+}
+
 TEST_F(Headertext, TagsStartLinesAndLongLinesAreCutOnce) {
   Tagsonnewline = true;
   convert("1234567<a x=1><b>\r", true);
