@@ -27,6 +27,9 @@ inline bool Macosx = true;
 inline SInt16 Sysfont = systemFont;
 inline SInt16 Sysfontsize = 12;
 inline RGBColor Shadowgreyrgb{0x8000, 0x8000, 0x8000};
+// The bars of the system-configuration dialog: the used part and the ground.
+inline RGBColor Membarcol{0x3333, 0x6666, 0xCCCC};
+inline RGBColor Membarbkgrnd{0xDDDD, 0xDDDD, 0xDDDD};
 inline OSType Sndost = FOUR_CHAR("snd ");
 
 // Item kinds the toolkit tests.

@@ -155,8 +155,8 @@ void Domembox() {
     SetWTitle(GetDialogWindow(Memdialog), title);
     lastMemTitle = title;
   }
-  Membarinfo.max = Totalorvmem;
-  Membarinfo.value = SInt32(std::clamp<SInt64>(used, 0, Totalorvmem));
+  Membarinfo.max = SInt32(std::min<SInt64>(Totalorvmem, 0x7FFFFFFF));
+  Membarinfo.value = SInt32(std::clamp<SInt64>(used, 0, Membarinfo.max));
   inPort(Memdialog, [] { Drawtrack(Membarinfo); });
   if (Browsing || Batch || Stacking) return;
   const UInt32 now = TickCount();

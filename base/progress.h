@@ -29,7 +29,9 @@ inline Trackinfo Membarinfo;
 inline Rect Membarrect;
 inline SInt16 Memboxleft = 0;
 inline SInt16 Memboxtop = 0;
-inline SInt32 Totalorvmem = 0;
+// The program's memory total in bytes: 64 bits, since the free memory alone
+// can pass 2 GB.
+inline SInt64 Totalorvmem = 0;
 inline SInt16 Orvmemmb = 0;
 inline UInt32 Lastwarning = 0;
 inline WindowPtr Meterwindow = nullptr;

@@ -23,6 +23,7 @@
 #include "base/textservices.h"
 #include "shell/windowplacement.h"
 #include "shell/windowsizing.h"
+#include "diagnostics/sysconfig.h"
 #include "display/clipboard.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
@@ -470,6 +471,7 @@ void Startup() {
   Allocatebuffers();
   Allocatearrays();
   if (!MuteSplash) Playsound(kStartupSound);
+  Getsysconfig(true);
   Convertfromsystemclipboard();
   Initorv();
   if (Framegrabber == 4 && SeqGrabAutoOpen) Initializesequencegrabber();

@@ -201,6 +201,8 @@ void Doactivate(WindowPtr w, bool becomingActive) {
 
 void Dodialogevent(const EventRecord& event) {
   if (event.what == keyDown && (event.modifiers & cmdKey)) {
+    Checkmodifierkeys();
+    if (Diagnosticschord(UInt8((event.message & keyCodeMask) >> 8))) return;
     Updateallmenus();
     if (SInt32 r = MenuKey(char(event.message & charCodeMask))) Domenucommand(r);
     return;

@@ -1,6 +1,8 @@
 // The key-down dispatch: Command keys become menu commands, F1 to F4 the Edit
 // commands, typing goes to text windows, arrows nudge the selection or page
 // through stacks, and a few single keys act on the front image.
+#include "diagnostics/dump.h"
+#include "diagnostics/scrapstatus.h"
 #include "stacks/video/seqgrab.h"
 #include "base/dialogs.h"
 #include "shell/keydown.h"
@@ -119,6 +121,7 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
     OptionKeyWasDown = false;
     return;
   }
+  if (Diagnosticschord(keyCode)) return;
   if (keyCode == kVK_ISO_Section && Orvsizesh) Domenuitem(Orvsizesh, kSizesItemForSectionKey);
   // Command-Option-A in a 3-D plot window switches its axes.
   if (OptionKeyWasDown && keyCode == kVK_ANSI_A && Currentwindow() == kImageWindowKind && Is3dplotwindow(Info)) {
@@ -329,6 +332,16 @@ void Nudgeroi(SInt16 ch) {
   Roiupdatetime = 0;
   // An open profile follows the nudged line (not with Caps Lock down).
   if (p->RoiType == kRoiStraightLine && Plotwindow && !Capslockkeydown()) Followprofile();
+}
+
+// The diagnostics chord, Command-Control-Shift: the dump (the preferences
+// first with Option), or with V the clipboard's status.
+bool Diagnosticschord(UInt8 keyCode) {
+  if (!(Commandkeywasdown || Commandkeyevent) || !Controlkeywasdown || !ShiftKeyWasDown) return false;
+  if (keyCode == kVK_ANSI_V) Showscrapstatus();
+  else Dodiagnostics();
+  Resetmodifierkeys();
+  return true;
 }
 
 void Dokeydown(UInt8 ch, UInt8 keyCode) {

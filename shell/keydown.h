@@ -22,3 +22,7 @@ void Nudgeroi(SInt16 ch);
 Str255 Keycodestext(UInt8 ch, UInt8 keyCode);
 // Draws the centre marks of the current image in XOR; a second call erases them.
 void Togglecentremarks();
+
+// Runs the diagnostics of the Command-Control-Shift chord when those keys
+// are down; false otherwise.
+bool Diagnosticschord(UInt8 keyCode);

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -587,7 +588,37 @@ struct Binding {
   void* p;
   bool (*take)(void*, const UInt8*, const Preffield&);
   void (*give)(const void*, UInt8*, const Preffield&);
+  void (*peek)(const void*, Prefvalue&) = nullptr;
 };
+
+template <class T>
+void peekValue(const void* from, Prefvalue& out) {
+  const T& v = *static_cast<const T*>(from);
+  if constexpr (std::is_same_v<T, FSSpec>) {
+    out.kind = Prefvalue::String;
+    out.s = std::string(v.name.view());
+  } else if constexpr (isPStr<T>::value) {
+    out.kind = Prefvalue::String;
+    out.s = std::string(v.view());
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out.kind = Prefvalue::Bool;
+    out.b = v;
+  } else if constexpr (std::is_enum_v<T>) {
+    out.kind = Prefvalue::Int;
+    out.i = SInt64(std::underlying_type_t<T>(v));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    out.kind = Prefvalue::Real;
+    out.r = double(v);
+  } else if constexpr (std::is_integral_v<T>) {
+    out.kind = Prefvalue::Int;
+    out.i = SInt64(v);
+  } else if constexpr (std::is_array_v<T> && std::is_integral_v<std::remove_all_extents_t<T>>) {
+    using E = std::remove_all_extents_t<T>;
+    const E* e = reinterpret_cast<const E*>(&v);
+    out.kind = Prefvalue::Ints;
+    out.list.assign(e, e + sizeof(T) / sizeof(E));
+  }
+}
 
 template <class T>
 bool takeValue(void* dst, const UInt8* src, const Preffield& f) {
@@ -645,7 +676,7 @@ void giveValue(const void* from, UInt8* dst, const Preffield& f) {
 
 template <class T>
 Binding G(T& v) {
-  return Binding{&v, &takeValue<T>, &giveValue<T>};
+  return Binding{&v, &takeValue<T>, &giveValue<T>, &peekValue<T>};
 }
 
 // The extra colours are kept 1-based in memory.
@@ -1160,6 +1191,22 @@ SInt32 neededLength(SInt16 version) {
 }
 
 }  // namespace
+
+bool Prefsettingvalue(std::string_view name, Prefvalue& out) {
+  out = Prefvalue{};
+  const auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+    return true;
+  };
+  for (const auto& [key, b] : bindings()) {
+    if (!same(key, name) || !b.p || !b.peek) continue;
+    b.peek(b.p, out);
+    return out.kind != Prefvalue::None;
+  }
+  return false;
+}
 
 const std::vector<Preffield>& Preffields() {
   static const std::vector<Preffield> v(std::begin(kFields), std::end(kFields));

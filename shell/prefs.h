@@ -2,6 +2,9 @@
 // settings, read at start-up over the defaults and written when asked.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
+#include <string>
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
@@ -45,6 +48,18 @@ struct Preffield {
 };
 // Every field of the record but the signature, the version and the reserved stretches.
 const std::vector<Preffield>& Preffields();
+
+// The value a setting of the record holds in memory, for listings.
+struct Prefvalue {
+  enum Kind { None, Bool, Int, Real, String, Ints } kind = None;
+  bool b = false;
+  SInt64 i = 0;
+  double r = 0;
+  std::string s;              // a string; a file specification's name
+  std::vector<SInt64> list;   // the elements of an array of integers
+};
+// False when the program holds no setting of that name (letter case aside).
+bool Prefsettingvalue(std::string_view name, Prefvalue& out);
 
 enum class Prefsstatus { Taken, Badsignature, Truncated, Empty };
 struct Prefsoutcome {

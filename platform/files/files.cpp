@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -578,4 +582,48 @@ std::string TextFromDisk(std::string_view bytes) {
     out += text[i] == '\n' ? '\r' : text[i];
   }
   return out;
+}
+
+namespace {
+
+// "\040" in a mount point of the mount table stands for a blank.
+std::string unescapeMountPath(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' &&
+        s[i + 2] <= '7' && s[i + 3] >= '0' && s[i + 3] <= '7') {
+      out += char((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+bool isDiskFileSystem(const std::string& type) {
+  static const std::set<std::string> notDisks = {
+      "proc",     "sysfs",      "devpts",  "cgroup",   "cgroup2",   "mqueue",    "tmpfs",   "devtmpfs",
+      "securityfs", "debugfs",  "tracefs", "pstore",   "bpf",       "autofs",    "hugetlbfs", "fusectl",
+      "configfs", "binfmt_misc", "nsfs",   "efivarfs", "rpc_pipefs", "ramfs",    "squashfs", "selinuxfs",
+      "fuse.gvfsd-fuse", "fuse.portal", "overlay_internal"};
+  return !notDisks.count(type);
+}
+
+}  // namespace
+
+int Registermountedvolumes() {
+  std::ifstream in("/proc/self/mounts");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string device, mount, type;
+    if (!(fields >> device >> mount >> type)) continue;
+    if (!isDiskFileSystem(type)) continue;
+    mount = unescapeMountPath(mount);
+    struct stat st;
+    if (mount.empty() || mount[0] != '/' || stat(mount.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    VolumeOfPath(mount);
+  }
+  return int(Reg().volumes.size());
 }

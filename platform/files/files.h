@@ -238,6 +238,11 @@ struct XVolumeParam {
 };
 using XVolumeParamPtr = XVolumeParam*;
 OSErr PBXGetVolInfoSync(XVolumeParamPtr pb);
+// Enters the mounted disks of the mount table (not the kernel's own file
+// systems, nor those kept in memory) in the volume list, so that volume
+// queries by index reach them; each keeps its reference number for the
+// run. Returns the number of volumes the list holds.
+int Registermountedvolumes();
 
 // An open file: ioFCBIndx >0 the n-th open file, else the file of ioRefNum.
 struct FCBPBRec {

@@ -1,5 +1,6 @@
 #include "platform/system/system.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -195,4 +196,48 @@ void Microseconds(UnsignedWide* micros) {
   UInt64 us = UInt64(ts.tv_sec) * 1000000u + UInt64(ts.tv_nsec) / 1000u;
   micros->hi = UInt32(us >> 32);
   micros->lo = UInt32(us);
+}
+
+Machinefacts Readmachinefacts() {
+  Machinefacts f;
+  {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    bool haveModel = false, haveClock = false;
+    while (std::getline(in, line) && !(haveModel && haveClock)) {
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string key = line.substr(0, colon);
+      while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+      std::string value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+      if (!haveModel && key == "model name") {
+        f.cpumodel = value;
+        haveModel = true;
+      } else if (!haveClock && key == "cpu MHz") {
+        const double mhz = std::strtod(value.c_str(), nullptr);
+        if (mhz > 0) f.clockhz = mhz * 1e6;
+        haveClock = true;
+      }
+    }
+  }
+  {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long long kb = 0;
+    std::string unit;
+    while (in >> key >> kb) {
+      std::getline(in, unit);
+      if (key == "MemTotal:") f.memorybytes = SInt64(kb) * 1024;
+      else if (key == "SwapTotal:") f.swapbytes = SInt64(kb) * 1024;
+    }
+  }
+  if (f.memorybytes <= 0) f.memorybytes = PhysicalMemory();
+  struct utsname u;
+  if (uname(&u) == 0) {
+    f.sysname = u.sysname;
+    f.release = u.release;
+    f.machine = u.machine;
+  }
+  return f;
 }

@@ -2,6 +2,7 @@
 // 1904-01-01 00:00 local time, unsigned 32-bit.
 #pragma once
 #include <ctime>
+#include <string>
 
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -75,3 +76,16 @@ void Microseconds(UnsignedWide* micros);
 // Local time conversions, clamped to what 32 bits hold.
 UInt32 UnixToMacSeconds(time_t t);
 time_t MacSecondsToUnix(UInt32 secs);
+
+// What Linux tells of the machine, in full widths; empty or 0 where it
+// doesn't say.
+struct Machinefacts {
+  std::string cpumodel;      // "model name" of /proc/cpuinfo
+  double clockhz = 0;        // "cpu MHz" of the first processor, in hertz
+  SInt64 memorybytes = 0;    // MemTotal of /proc/meminfo
+  SInt64 swapbytes = 0;      // SwapTotal of /proc/meminfo
+  std::string sysname;       // uname: "Linux"
+  std::string release;       // uname: the kernel's release
+  std::string machine;       // uname: "x86_64", "aarch64" ...
+};
+Machinefacts Readmachinefacts();

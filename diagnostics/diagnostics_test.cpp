@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/keys.h"
+#include "base/ports.h"
+#include "base/prompts.h"
+#include "display/clipboard.h"
+#include "display/undo.h"
+#include "state/settings.h"
+#include "display/displayglobals.h"
+#include "display/tools.h"
+#include "measure/profiles.h"
+#include "diagnostics/dump.h"
+#include "diagnostics/prefsdump.h"
+#include "diagnostics/scrapstatus.h"
+#include "diagnostics/sysconfig.h"
+#include "diagnostics/volumes.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/textedit/textedit.h"
+#include "shell/keydown.h"
+#include "shell/testing/start.h"
+#include "text/textwindows.h"
+
+namespace {
+
+std::string frontText() {
+  if (!TextInfo || !TextInfo->hTE) return {};
+  CharsHandle h = TEGetText(TextInfo->hTE);
+  return std::string(*h, size_t((**TextInfo->hTE).teLength));
+}
+
+std::vector<std::string> lines(const std::string& t) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : t) {
+    if (c == '\r') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+class Diagnostics : public ::testing::Test {
+ protected:
+  void SetUp() override { Startprogram(); }
+  void TearDown() override { Stopprogram(); }
+  void chord(const char* extra = "") {
+    drive::Script(std::string("key d cmd control shift ") + extra + "\n");
+    Play();
+  }
+};
+
+TEST(Formats, VersionsClocksAndCells) {
+  EXPECT_EQ(Formatversion(0).str(), "n/a");
+  EXPECT_EQ(Formatversion(0x1049).str(), "10.4.9");
+  EXPECT_EQ(Formatversion(0x0922).str(), "9.2.2");
+  EXPECT_EQ(Formatversion(0x1040).str(), "10.4");
+  EXPECT_EQ(Formatclock(0).str(), "? MHz");
+  EXPECT_EQ(Formatclock(450e6).str(), "450 MHz");
+  EXPECT_EQ(Formatclock(2.666e9).str(), "2.67 GHz");
+  EXPECT_EQ(Writerealcell(9999), "     . ");
+  EXPECT_EQ(Writerealcell(-999), "     . ");
+  EXPECT_EQ(Writerealcell(0), "    0.0");
+  EXPECT_EQ(Writerealcell(0.5), "  0.500");
+  EXPECT_EQ(Kindofdatacode(4), "AFM");
+  EXPECT_EQ(Kindofdatacode(10), " - ");
+  EXPECT_EQ(Bytestomb(949ull << 20), 900);
+  EXPECT_EQ(Bytestomb(951ull << 20), 1000);
+  // Beyond 32 bits of megabytes' worth of bytes: no wrap.
+  EXPECT_EQ(Bytestomb(5000ull << 30), 5120000);
+  EXPECT_EQ(Diskstepfor(3000), 500);
+  EXPECT_EQ(Diskstepfor(3001), 1000);
+  EXPECT_EQ(Diskstepfor(0), 100);
+  EXPECT_EQ(Prefrowint(-2147483648LL, "x").size(), 33u);
+  EXPECT_EQ(Prefrowbool(true, "IgnoreParticlesTouchingEdge"), "IgnoreParticlesTouchin         T");
+  EXPECT_EQ(Prefrowreal(128, "r"), std::string("r") + std::string(21, ' ') + "    128.00");
+  EXPECT_EQ(Prefrowstr("abcdefghijkl", "s").substr(22), "abcdefghij");
+}
+
+// Start-up's facts agree with what Linux reports by other routes.
+TEST_F(Diagnostics, FactsMatchTheMachine) {
+  std::ifstream mi("/proc/meminfo");
+  std::string key;
+  long long kb = 0, mem = 0, swap = 0;
+  std::string rest;
+  while (mi >> key >> kb) {
+    std::getline(mi, rest);
+    if (key == "MemTotal:") mem = kb;
+    if (key == "SwapTotal:") swap = kb;
+  }
+  EXPECT_EQ(Ramstr.str(), std::to_string(mem * 1024 / 1048576) + " Mb");
+  EXPECT_EQ(Virtualramstr.str(), std::to_string((mem + swap) * 1024 / 1048576) + " Mb");
+  if (FILE* p = popen("lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1", "r")) {
+    char buf[256] = {};
+    std::string model = fgets(buf, sizeof buf, p) ? buf : "";
+    pclose(p);
+    while (!model.empty() && (model.back() == '\n' || model.back() == ' ')) model.pop_back();
+    if (!model.empty()) EXPECT_EQ(Cpustr.str(), model);
+  }
+  ASSERT_GT(Nvols, 0);
+  // Every entered volume's sizes are those statvfs gives its mount point.
+  EXPECT_EQ(Freediskspace(Voltable[1].vrefnum), Voltable[1].free);
+  EXPECT_EQ(Freediskspace(12345), 0);
+  struct statvfs s {};
+  ASSERT_EQ(statvfs("/", &s), 0);
+  const unsigned long long unit = s.f_frsize ? s.f_frsize : s.f_bsize;
+  EXPECT_EQ(Voltable[1].total, Bytestomb(UInt64(s.f_blocks) * unit));
+  EXPECT_NEAR(Voltable[1].free, Bytestomb(UInt64(s.f_bavail) * unit), 100);
+  EXPECT_LE(Nshownvols, 5);
+}
+
+TEST_F(Diagnostics, ChordWritesTheDumpInOrder) {
+  const SInt16 font = CurrentFontID;
+  chord();
+  ASSERT_NE(TextInfo, nullptr);
+  EXPECT_TRUE(Diagnosticson);
+  EXPECT_NE(SessionLogInfo, nullptr);
+  EXPECT_EQ(CurrentFontID, font);
+  // The session log opened after the dump; go back to the dump's text.
+  Textinforec* dump = nullptr;
+  for (int k = 1; k <= Ntextwindows; ++k)
+    if (Textinforec* t = Textinfoof(Textwindow[k]); t && t->Title.str() == "ORV Diagnostics") dump = t;
+  ASSERT_NE(dump, nullptr);
+  EXPECT_FALSE(dump->Changed);
+  TextInfo = dump;
+  const std::string t = frontText();
+  const char* order[] = {"Orvane Diagnostics     ", "Halden global flags", "Orvane global flags", "PicInfo flags",
+                         "Global constants  (Max...)", "Disk Usage", "FSSpec records", "SPM Stack Info Array",
+                         "Orvane Buffers", "ORV Manufacturers (chronological order)", "SPM calibration files",
+                         "Front Window Rect Sizes", "Global Info pointers", "Kestra Info pointers", "\rEnd\r"};
+  size_t at = 0;
+  for (const char* h : order) {
+    const size_t next = t.find(h, at);
+    ASSERT_NE(next, std::string::npos) << h;
+    at = next;
+  }
+  // No image open: no image table, no browse records, no undo steps.
+  EXPECT_EQ(t.find("Pic Pid"), std::string::npos);
+  EXPECT_EQ(t.find("Browse Records"), std::string::npos);
+  const auto ls = lines(t);
+  // Long labels are cut to 16 in their cells; the limits row of 4 cells.
+  EXPECT_NE(t.find("FasterBackground"), std::string::npos);
+  EXPECT_EQ(t.find("FasterBackgroundS"), std::string::npos);
+  EXPECT_NE(t.find("PseudoColorsL    31   "), std::string::npos);
+  EXPECT_NE(t.find("DigNanoDemo  49"), std::string::npos);
+  EXPECT_NE(t.find(" 8 Digital Inst"), std::string::npos);
+  // The alphabetical list begins as the rule says.
+  const size_t alpha = t.find("ORV Manufacturers (alphabetical order)");
+  EXPECT_EQ(t.substr(t.find("Agilent", alpha), 15), "Agilent      74");
+  EXPECT_LT(t.find("Asylum", alpha), t.find("AVI ", alpha));
+  EXPECT_LT(t.find("J7001F", alpha), t.find("JEOLJSM", alpha));
+  EXPECT_LE(t.size(), size_t(kMaxTextLength));
+}
+
+TEST_F(Diagnostics, OptionPutsThePreferencesDumpFirst) {
+  ForegroundIndex = 17;
+  LinePlot = true;
+  BufferSize = 1234567;
+  chord("option");
+  EXPECT_FALSE(OptionKeyWasDown);
+  Textinforec* prefs = nullptr;
+  int prefsIndex = 0, dumpIndex = 0;
+  for (int k = 1; k <= Ntextwindows; ++k) {
+    Textinforec* t = Textinfoof(Textwindow[k]);
+    if (t && t->Title.str() == "ORV Preferences Dump") prefs = t, prefsIndex = k;
+    if (t && t->Title.str() == "ORV Diagnostics") dumpIndex = k;
+  }
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_LT(prefsIndex, dumpIndex);
+  TextInfo = prefs;
+  const auto ls = lines(frontText());
+  ASSERT_GT(ls.size(), 10u);
+  EXPECT_EQ(ls[0], "");
+  EXPECT_EQ(ls[1].rfind("Orvane Preferences     ", 0), 0u);
+  EXPECT_EQ(ls[2], "=====================");
+  EXPECT_EQ(ls[6], std::string(32, char(0xD1)));
+  EXPECT_EQ(ls[7], Prefrowint(203, "Version"));
+  const std::string t = frontText();
+  EXPECT_NE(t.find(Prefrowint(17, "ForegroundIndex") + "\r"), std::string::npos);
+  EXPECT_NE(t.find(Prefrowbool(true, "LinePlot") + "\r"), std::string::npos);
+  EXPECT_NE(t.find(Prefrowint(1234567, "BufferSize") + "\r"), std::string::npos);
+  EXPECT_NE(t.find("\r\rv1.42\r"), std::string::npos);
+  EXPECT_EQ(t.substr(t.size() - 6), "\r\rEnd\r");
+  EXPECT_FALSE(prefs->Changed);
+}
+
+TEST_F(Diagnostics, ClipboardStatus) {
+  Oldscrapcount = 3;
+  Whattocopy = 8;
+  const auto ls = lines(Scrapstatustext().str());
+  ASSERT_EQ(ls.size(), 7u);
+  EXPECT_EQ(ls[0], "System scrap size (bytes)");
+  // The old count as it stood, not the one the new count just cleared.
+  EXPECT_EQ(ls[3], "OldScrapCount = 3");
+  EXPECT_EQ(Oldscrapcount, 0);
+  EXPECT_EQ(ls[5], "WhatToCopy =  8");
+  chord();  // reachable: the chord with V shows it
+  drive::Script("key v cmd control shift\n");
+  Play();
+}
+
+}  // namespace
