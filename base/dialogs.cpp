@@ -98,9 +98,10 @@ void Hidehelpbuttons(DialogPtr d) {
   }
 }
 
+// Tags show in dialogs on this system unless the user has hidden them.
 void Showtagsasonosx() {
-  HelpTagsAreOn = Macosx;
-  Stat = HMSetHelpTagsDisplayed(Macosx);
+  HelpTagsAreOn = Macosx && !HelpTagsHidden;
+  Stat = HMSetHelpTagsDisplayed(HelpTagsAreOn);
 }
 
 // Renumbers every resource of the type between its two ranges, n <-> 20000 - n.
@@ -192,8 +193,8 @@ DialogPtr Getgreydialog(SInt16 id) {
 void Dismissdialog() {
   if (Dlogref) DisposeDialog(Dlogref);
   Restoreimagecolours();
-  HelpTagsAreOn = true;
-  Stat = HMSetHelpTagsDisplayed(true);
+  HelpTagsAreOn = !HelpTagsHidden;
+  Stat = HMSetHelpTagsDisplayed(HelpTagsAreOn);
 }
 
 void Adjustdlogsizeforosx(DialogPtr d) {
@@ -424,6 +425,8 @@ void Setpopupmenuitem(DialogPtr d, SInt16 item, SInt16 menuItem) {
 
 void Dohelpbutton() {
   HelpTagsAreOn = !HelpTagsAreOn;
+  // The choice holds for every dialog and the menus until the user changes it.
+  HelpTagsHidden = !HelpTagsAreOn;
   Stat = HMSetHelpTagsDisplayed(HelpTagsAreOn);
   if (!HelpTagsAreOn && Dlogref) {
     Dodlogshadows(Dlogref);

@@ -1,4 +1,5 @@
 #include "base/dialogs.h"
+#include "helptags/helptags.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ class DialogsTest : public ::testing::Test {
     Initbase();
     Info = NoInfo;
     Macosx = true;
+    HelpTagsHidden = false;
   }
   void TearDown() override {
     drive::Headless().clear();
@@ -196,7 +198,18 @@ TEST_F(DialogsTest, AccessorsOnMissingItemsAndDialogs) {
   EXPECT_FALSE(HelpTagsAreOn);
   EXPECT_FALSE(HMAreHelpTagsDisplayed());
   Dismissdialog();
+  // The choice outlives the dialog: the next one opens with tags hidden too,
+  // until its help button shows them again.
+  EXPECT_FALSE(HMAreHelpTagsDisplayed());
+  EXPECT_TRUE(HelpTagsHidden);
+  Displaydialog(kToolkit);
+  EXPECT_FALSE(HelpTagsAreOn);
+  EXPECT_FALSE(HMAreHelpTagsDisplayed());
+  Dohelpbutton();
   EXPECT_TRUE(HMAreHelpTagsDisplayed());
+  Dismissdialog();
+  EXPECT_TRUE(HMAreHelpTagsDisplayed());
+  EXPECT_FALSE(HelpTagsHidden);
 }
 
 TEST_F(DialogsTest, GivenDialogFamily) {

@@ -1,4 +1,5 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
+#include "helptags/helptags.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/seqgrab.h"
 #include "stacks/stackservices.h"
@@ -477,6 +478,7 @@ void Startup() {
   if (Framegrabber == 4 && SeqGrabAutoOpen) Initializesequencegrabber();
   Showmessage(Splashtext(UndoMax));
   Loadstartupmacros();
+  Setupmenuhelptags();
   for (WindowPtr w : {Lutwindow, Toolwindow, Mapwindow, Infowindow})
     if (w) Doupdate(w);
   PreLoad = false;

@@ -1,5 +1,6 @@
 #include "shell/prefs.h"
 
+#include "helptags/helptags.h"
 #include "measure/presets.h"
 #include "plots/stsservices.h"
 #include "spm/spmservices.h"
@@ -182,6 +183,8 @@ const Preffield kFields[] = {
     {349, 4, Prefkind::I32, 0, 157, "VideoStandard"},
     {353, 1, Prefkind::Bool, 0, 157, "AutoResizeAfterLoad"},
     {354, 2, Prefkind::I16, 0, 157, "AutoReductionFactor"},
+    // Once a spare byte: files of other programs hold 0 there, tags shown.
+    {356, 1, Prefkind::Bool, 0, 203, "HelpTagsHidden"},
     {357, 1, Prefkind::Bool, 0, 157, "XYtiltCompensation"},
     {359, 1, Prefkind::Bool, 0, 157, "CropAfterCalib"},
     {360, 1, Prefkind::Bool, 0, 157, "Useangstroms"},
@@ -823,6 +826,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"SuppressDiamonds", G(SuppressDiamonds)},
       {"SuppressUndoWarning", G(SuppressUndoWarning)},
       {"SuppressWarnings", G(SuppressWarnings)},
+      {"HelpTagsHidden", G(HelpTagsHidden)},
       {"TextBack", G(TextBack)},
       {"TextJust", G(TextJust)},
       {"ThresholdToForeground", G(ThresholdToForeground)},

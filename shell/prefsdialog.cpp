@@ -187,7 +187,6 @@ void Doorvprefs() {
   Displaydialog(kHubDialog);
   DialogPtr d = Dlogref;
   if (!d) return;
-  HelpTagsAreOn = Macosx;
   if (Macosx) HideDialogItem(d, kHubHelpTags);
   for (SInt16 item = 7; item <= 22; ++item) enableItem(d, item, hubItemConnected(item));
   Prefsdlog = d;
@@ -234,7 +233,7 @@ void Doorvprefs() {
         Savesettings();
         Sessionlog("Save Prefs");
         break;
-      case kHubHelpTags: HelpTagsAreOn = !HelpTagsAreOn; break;
+      case kHubHelpTags: Dohelpbutton(); break;
       default: break;
     }
     if (item != 1 && item != 2) {
@@ -245,5 +244,4 @@ void Doorvprefs() {
   } while (item != 1 && item != 2);
   Dismissdialog();
   Prefsdlog = nullptr;
-  HelpTagsAreOn = true;
 }

@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include "helptags/helptags.h"
 #include "plots/plot3d.h"
 
 #include "base/dialogs.h"
@@ -399,6 +400,7 @@ void Setdefaultsettings() {
   BrowseHnumZavo = SInt16(5);
   BrowseWinWidth = SInt16(796);
   BrowseWinHeight = SInt16(664);
+  HelpTagsHidden = false;  // the preferences may hold the user's choice
 }
 
 void Setlatesettings() {

@@ -215,13 +215,44 @@ bool IsCursorVisible();
 // ---------------------------------------------------------------- help tags
 OSStatus HMSetHelpTagsDisplayed(bool displayed);
 bool HMAreHelpTagsDisplayed();
+// How long the pointer rests on an item before its tag shows, in milliseconds.
+OSStatus HMSetTagDelay(SInt32 milliseconds);
+SInt32 HMGetTagDelay();
+
+// A tag's contents: a short (minimum) form and a longer (maximum) form.
+constexpr UInt32 kHMNoContent = FOUR_CHAR("none"), kHMPascalStrContent = FOUR_CHAR("pstr");
+enum : SInt16 { kHMMinimumContentIndex = 0, kHMMaximumContentIndex = 1 };
+enum : UInt16 { kHMDefaultSide = 0, kHMOutsideRightBottomAligned = 12 };
+constexpr SInt32 kMacHelpVersion = 3;
+constexpr OSStatus errInvalidMenuRef = -5623;
+struct HMHelpContent {
+  UInt32 contentType = kHMNoContent;
+  Str255 tagString;
+};
+struct HMHelpContentRec {
+  SInt32 version = kMacHelpVersion;
+  Rect absHotRect;
+  UInt16 tagSide = kHMDefaultSide;
+  HMHelpContent content[2];
+};
+// The menu keeps its own copy. A nil menu gives errInvalidMenuRef, an item
+// the menu does not have paramErr.
+OSStatus HMSetMenuItemHelpContent(MenuHandle menu, UInt16 item, const HMHelpContentRec* content);
+// What the item's tag shows: its two texts (the longer one the short one
+// again where none was given); false when the item has no tag.
+bool HMGetMenuItemHelpContent(MenuHandle menu, SInt16 item, Str255& minimum, Str255& maximum);
+// The tag of the dialog item that the control draws; paramErr for a control
+// of no live dialog.
+OSStatus HMSetControlHelpContent(ControlHandle control, const HMHelpContentRec* content);
 // Attaches a help text to a dialog item or menu item; shown as a tool tip
 // after the pointer rests over it.
 OSStatus HMSetDialogItemHelpText(DialogPtr d, SInt16 item, ConstStr255Param text);
 OSStatus HMSetMenuItemHelpText(MenuHandle menu, SInt16 item, ConstStr255Param text);
 // Shows a tag with the text beside a global point, keeping the screen under
-// it; HMHideTag puts the screen back.
+// it; HMHideTag puts the screen back. A second text, when given and not the
+// same, follows the first after a blank line. A carriage return breaks a line.
 void HMShowTagAt(const Str255& text, Point at);
+void HMShowTagAt(const Str255& text, const Str255& second, Point at);
 void HMHideTag();
 // For the menu manager: the help text of a menu item; false when it has none.
 bool HMGetMenuItemHelpText(MenuHandle menu, SInt16 item, Str255& text);

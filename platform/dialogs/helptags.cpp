@@ -2,7 +2,6 @@
 // tool tip beside the pointer once it rests on a dialog item; the screen
 // under the tip is kept and put back when the pointer moves on.
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,12 @@ using namespace dlg;
 
 namespace {
 
-constexpr UInt32 kRestTicks = 45;
 constexpr SInt16 kMaxTextWidth = 240;
 
 bool gDisplayed = false;
-std::map<std::pair<MenuHandle, SInt16>, Str255> gMenuTexts;
+SInt32 gDelayMs = 750;
+
+UInt32 restTicks() { return UInt32((SInt64(gDelayMs) * 60 + 999) / 1000); }
 
 // The pointer's rest.
 Point gLastMouse{-32768, -32768};
@@ -41,7 +41,7 @@ GrafPtr screenPort() {
   return port;
 }
 
-std::vector<std::string> wrap(std::string_view text, SInt16 width) {
+std::vector<std::string> wrapLine(std::string_view text, SInt16 width) {
   std::vector<std::string> lines;
   std::string line;
   size_t i = 0;
@@ -62,7 +62,21 @@ std::vector<std::string> wrap(std::string_view text, SInt16 width) {
   return lines;
 }
 
-void show(DialogPtr d, const Str255& text, Point at) {
+// Lines of every paragraph; a carriage return (or a line feed) ends one.
+std::vector<std::string> wrap(std::string_view text, SInt16 width) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (true) {
+    size_t j = text.find_first_of("\r\n", i);
+    std::string_view para = text.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
+    for (std::string& l : wrapLine(para, width)) lines.push_back(std::move(l));
+    if (j == std::string_view::npos) break;
+    i = j + 1;
+  }
+  return lines;
+}
+
+void show(DialogPtr d, std::string_view text, Point at) {
   PixMap& screen = **QDScreenPixMap();
   if (screen.pixelSize != 32) return;
   GrafPtr port = screenPort();
@@ -76,7 +90,7 @@ void show(DialogPtr d, const Str255& text, Point at) {
   FontInfo fi;
   GetFontInfo(&fi);
   SInt16 lineH = SInt16(fi.ascent + fi.descent + fi.leading);
-  std::vector<std::string> lines = wrap(text.view(), kMaxTextWidth);
+  std::vector<std::string> lines = wrap(text, kMaxTextWidth);
   SInt16 w = 0;
   for (const std::string& l : lines) w = std::max<SInt16>(w, TextWidth(l.data(), 0, SInt16(l.size())));
   SInt32 boxW = w + 10, boxH = SInt32(lines.size()) * lineH + 6;
@@ -144,21 +158,31 @@ void HelpTagIdle(DialogPtr d) {
     HelpTagHide();
     return;
   }
-  if (!gDisplayed || gTip.on || now - gRestStart < kRestTicks || !IsLiveDialog(d)) return;
+  if (!gDisplayed || gTip.on || now - gRestStart < restTicks() || !IsLiveDialog(d)) return;
   WindowPtr under = nullptr;
   if (FindWindow(m, &under) != inContent || under != d) return;
   Rect c = wm::ContentRect(d);
   Point local = MakePoint(m.v - c.top + d->portRect.top, m.h - c.left + d->portRect.left);
   SInt16 i = FindDialogItem(d, local);
   if (i < 0 || d->items[size_t(i)].helpText.empty()) return;
-  show(d, d->items[size_t(i)].helpText, m);
+  show(d, d->items[size_t(i)].helpText.view(), m);
 }
 
 }  // namespace dlg
 
 void HMShowTagAt(const Str255& text, Point at) {
   dlg::HelpTagHide();
-  show(nullptr, text, at);
+  show(nullptr, text.view(), at);
+}
+
+void HMShowTagAt(const Str255& text, const Str255& second, Point at) {
+  std::string all(text.view());
+  if (!second.empty() && !(second == text)) {
+    if (!all.empty()) all += "\r\r";
+    all += second.view();
+  }
+  dlg::HelpTagHide();
+  if (!all.empty()) show(nullptr, all, at);
 }
 
 void HMHideTag() { dlg::HelpTagHide(); }
@@ -171,23 +195,75 @@ OSStatus HMSetHelpTagsDisplayed(bool displayed) {
 
 bool HMAreHelpTagsDisplayed() { return gDisplayed; }
 
+OSStatus HMSetTagDelay(SInt32 milliseconds) {
+  if (milliseconds < 0) return paramErr;
+  gDelayMs = milliseconds;
+  return noErr;
+}
+
+SInt32 HMGetTagDelay() { return gDelayMs; }
+
 OSStatus HMSetDialogItemHelpText(DialogPtr d, SInt16 item, ConstStr255Param text) {
   if (!IsLiveDialog(d) || item < 1 || size_t(item) > d->items.size()) return paramErr;
   d->items[size_t(item - 1)].helpText = Str255::fromPascal(text);
   return noErr;
 }
 
+namespace {
+
+MenuItem* menuItemOf(MenuHandle menu, SInt16 item) {
+  if (!menu || !*menu || item < 1 || size_t(item) > (**menu).items.size()) return nullptr;
+  return &(**menu).items[size_t(item - 1)];
+}
+
+Str255 textOf(const HMHelpContent& c) { return c.contentType == kHMPascalStrContent ? c.tagString : Str255(); }
+
+}  // namespace
+
 OSStatus HMSetMenuItemHelpText(MenuHandle menu, SInt16 item, ConstStr255Param text) {
-  if (!menu || item < 1) return paramErr;
+  MenuItem* it = menuItemOf(menu, item);
+  if (!it) return paramErr;
   Str255 s = Str255::fromPascal(text);
-  if (s.empty()) gMenuTexts.erase({menu, item});
-  else gMenuTexts[{menu, item}] = s;
+  it->hasHelp = !s.empty();
+  it->helpMinimum = it->helpMaximum = s.str();
   return noErr;
 }
 
 bool HMGetMenuItemHelpText(MenuHandle menu, SInt16 item, Str255& text) {
-  auto it = gMenuTexts.find({menu, item});
-  if (it == gMenuTexts.end()) return false;
-  text = it->second;
+  const MenuItem* it = menuItemOf(menu, item);
+  if (!it || !it->hasHelp) return false;
+  text = it->helpMinimum;
   return true;
+}
+
+OSStatus HMSetMenuItemHelpContent(MenuHandle menu, UInt16 item, const HMHelpContentRec* content) {
+  if (!menu || !*menu) return errInvalidMenuRef;
+  MenuItem* it = item <= 0x7FFF ? menuItemOf(menu, SInt16(item)) : nullptr;
+  if (!it || !content) return paramErr;
+  const Str255 minimum = textOf(content->content[kHMMinimumContentIndex]);
+  const HMHelpContent& longer = content->content[kHMMaximumContentIndex];
+  it->hasHelp = true;
+  it->helpMinimum = minimum.str();
+  it->helpMaximum = longer.contentType == kHMNoContent ? minimum.str() : textOf(longer).str();
+  return noErr;
+}
+
+bool HMGetMenuItemHelpContent(MenuHandle menu, SInt16 item, Str255& minimum, Str255& maximum) {
+  const MenuItem* it = menuItemOf(menu, item);
+  if (!it || !it->hasHelp) return false;
+  minimum = it->helpMinimum;
+  maximum = it->helpMaximum;
+  return true;
+}
+
+OSStatus HMSetControlHelpContent(ControlHandle control, const HMHelpContentRec* content) {
+  if (!control || !*control || !content) return paramErr;
+  DialogPtr d = GetDialogFromWindow((**control).contrlOwner);
+  if (!d) return paramErr;
+  for (DialogItem& it : d->items)
+    if (it.control == control) {
+      it.helpText = textOf(content->content[kHMMinimumContentIndex]);
+      return noErr;
+    }
+  return paramErr;
 }

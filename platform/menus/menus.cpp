@@ -471,10 +471,17 @@ class Tracker {
   }
 
   void step(Point p) {
+    pointedMenu_ = nullptr;
+    pointedItem_ = 0;
     for (size_t k = levels_.size(); k-- > 0;) {
       Level& L = levels_[k];
       if (!PtInRect(p, &L.box.frame)) continue;
       SInt16 item = itemAt(L.box, p, itemHeight_);
+      // A disabled item has its help tag too; a divider has none.
+      if (validItem(L.menu, item) && !itemOf(L.menu, item).separator) {
+        pointedMenu_ = L.menu;
+        pointedItem_ = item;
+      }
       if (item && k + 1 < levels_.size() && levels_[k + 1].parentItem == item) {
         // Back on the item whose submenu is open: the submenu stays, unlit.
         closeFrom(k + 2);
@@ -518,6 +525,12 @@ class Tracker {
   }
 
   // The item lit in the innermost open menu (0 for none).
+  // The item under the pointer, lit or not (0 for none).
+  SInt16 pointedItem(MenuHandle* menu) const {
+    *menu = pointedMenu_;
+    return valid(pointedMenu_) ? pointedItem_ : 0;
+  }
+
   SInt16 litItem(MenuHandle* menu) const {
     if (levels_.empty()) return 0;
     *menu = levels_.back().menu;
@@ -619,11 +632,14 @@ class Tracker {
   std::vector<Level> levels_;
   std::vector<SInt16> hooked_;
   SInt16 title_ = 0;
+  MenuHandle pointedMenu_ = nullptr;
+  SInt16 pointedItem_ = 0;
 };
 
 // Runs the loop: polls the button and the mouse until the release.
-// A help tag shows beside an item the pointer has rested on this long.
-constexpr UInt32 kTagRestTicks = 45;
+// A help tag shows beside an item the pointer has rested on for the help
+// manager's delay.
+UInt32 tagRestTicks() { return UInt32((SInt64(HMGetTagDelay()) * 60 + 999) / 1000); }
 
 SInt32 track(Tracker& t, Point start) {
   Point p = start;
@@ -638,12 +654,12 @@ SInt32 track(Tracker& t, Point start) {
       tagShown = false;
       restSince = TickCount();
       t.step(p);
-    } else if (!tagShown && HMAreHelpTagsDisplayed() && TickCount() - restSince >= kTagRestTicks) {
+    } else if (!tagShown && HMAreHelpTagsDisplayed() && TickCount() - restSince >= tagRestTicks()) {
       MenuHandle m = nullptr;
-      SInt16 item = t.litItem(&m);
-      Str255 text;
-      if (item && HMGetMenuItemHelpText(m, item, text) && !text.empty()) {
-        HMShowTagAt(text, p);
+      SInt16 item = t.pointedItem(&m);
+      Str255 text, longer;
+      if (item && HMGetMenuItemHelpContent(m, item, text, longer) && !(text.empty() && longer.empty())) {
+        HMShowTagAt(text, longer, p);
         tagShown = true;
       }
     }

@@ -18,6 +18,10 @@ struct MenuItem {
   SInt32 refCon = 0;
   SInt16 submenuID = 0;    // hierarchical menu id, 0 for none
   UInt8 modifiers = 0;     // kMenuShiftModifier etc. for the key equivalent
+  // The item's help tag (set through the help manager): shown after the
+  // pointer rests on the item; it moves with the item and goes with the menu.
+  bool hasHelp = false;
+  std::string helpMinimum, helpMaximum;  // Mac Roman, at most 255 characters each
 };
 
 struct MenuInfo {
