@@ -93,7 +93,6 @@ void fillRecord(const File& f, const Str31& kind) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 4;
-  p->OrvFormat = 61;
   in.VersionText = Long2str(f.version);
   in.VersionNumber = f.version;
   p->isSPM = true;
@@ -239,7 +238,7 @@ bool Openasylumimage() {
       continue;
     }
     Importcontext ctx = contextOf(n);
-    if (!Importfile(FileSpec, ctx)) return false;
+    if (!Importreaderimage(ctx)) return false;
     Info->Keptparams = noteLines;
     fillRecord(f, kind);
     Checkunits();

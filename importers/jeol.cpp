@@ -41,7 +41,7 @@ Str255 cut(const std::string& s, size_t n) { return Str255(std::string_view(s).s
 // The common start: the 8-bit frame of the format into a new window.
 bool importframe(SInt32 offset, SInt32 width, SInt32 height) {
   Importcontext ctx = Readercontext(offset, width, height, kDepth8);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   ImageIsLoaded = true;
   return true;
 }
@@ -51,7 +51,6 @@ void semrecord(SInt32 code) {
   p->ImageClass = 1;
   p->OrvFormat = code;
   p->isSPM = false;
-  p->Instrument = Instrumentinfo{};
   p->Instrument.Date = Str31(Getfiledate().view().substr(0, 31));
   p->SourceFile = FileSpec;
 }

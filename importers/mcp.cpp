@@ -66,7 +66,7 @@ bool Openipeimage() {
   FSClose(ref);
   // The last row's line end may be missing.
   if ((err != noErr && err != eofErr) || n < SInt32(rows.size()) - 1) return Damagedfile();
-  if (!Newpicwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
+  if (!Newreaderwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
   PicInfo* p = Info;
   for (SInt32 y = 0; y < kSide; ++y) {
     UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;

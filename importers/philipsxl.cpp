@@ -51,7 +51,7 @@ bool Openphilipsimage() {
   if (Xypixelsoutofrange(width, lines)) return false;
   // The whole raw block is checked before any window is made.
   Importcontext ctx = Readercontext(offset, half, 2 * lines, kDepth8);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   PicInfo* raw = Info;
   if (!Newpicwindow(Natostr(FileSpec.name), SInt16(width), SInt16(lines))) {
     Getridofwindow(raw);
@@ -83,7 +83,6 @@ bool Openphilipsimage() {
   pic->isSPM = false;
   pic->ScanPoints = SInt16(width);
   pic->ScanLines = SInt16(lines);
-  pic->Instrument = Instrumentinfo{};
   pic->Instrument.Note = Realtostring(volts / 1000.0, 4, 2) + Str255(" kV / ") + Realtostring(spot, 3, 1) +
                          Str255(" / ") + Realtostring(magnification, 4, 0) + Str255("x / ") +
                          Realtostring(distance, 2, 1);

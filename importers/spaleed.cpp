@@ -70,7 +70,7 @@ bool Openspaleed() {
   Importcontext ctx = Readercontext(kScanPixelsAt, width, height, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   Restorecompensation();
   if (!SOK) return false;
   const bool keepLog = SuppressLog;

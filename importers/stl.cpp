@@ -164,7 +164,7 @@ bool Openstlimage() {
     }
   }
 
-  if (!Newpicwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
+  if (!Newreaderwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
   // Gaps between the samples take the mean of their drawn neighbours; a
   // pixel with none is the lowest level.
   std::vector<UInt8> line(kSide);
@@ -204,7 +204,6 @@ bool Openstlimage() {
   p->ZOffset = single(zlow * 0.0001);
   p->XYUnit = "mm";
   Setreaderzscale((SInt64(zhigh) - zlow) * 0.0001 / 253.0, "mm", false);
-  p->Instrument = Instrumentinfo{};
   p->Instrument.Rotation = -999.0f;
   p->Instrument.Date = Str31(Getfiledate().view().substr(0, 31));
   p->Instrument.Note = Natostr(FileSpec.name);

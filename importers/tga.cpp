@@ -140,7 +140,7 @@ bool Opentgaimage() {
   }
   if (Xypixelsoutofrange(t.width, t.height)) return false;
   const Str255 title = Natostr(FileSpec.name);
-  if (!Newpicwindow(title, SInt16(t.width), SInt16(t.height))) return false;
+  if (!Newreaderwindow(title, SInt16(t.width), SInt16(t.height))) return false;
   PicInfo* p = Info;
   const bool colour = t.channels == 3;
   if (colour && !(Makestackfromwindow() && Addslice(false) && Addslice(false))) {

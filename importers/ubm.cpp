@@ -45,7 +45,7 @@ bool Openubmimage() {
   std::vector<UInt8> data(size_t(stride) * size_t(height) * 4);
   if (Readfilebytes(FileSpec, kHeader, data.data(), SInt32(data.size()), "UBM image") != SInt32(data.size()))
     return Damagedfile();
-  if (!Newpicwindow(Natostr(FileSpec.name), SInt16(width), SInt16(height))) return false;
+  if (!Newreaderwindow(Natostr(FileSpec.name), SInt16(width), SInt16(height))) return false;
   PicInfo* p = Info;
   p->RawDataOffset = kHeader;
   p->RawDataDepth = kDepth32;
@@ -72,7 +72,6 @@ bool Openubmimage() {
   p->ScanSizeY = single(Int32at(h + 12) / 100.0);
   p->XYUnit = "mm";
   p->ZUnit = "";
-  p->Instrument = Instrumentinfo{};
   Calibrateuncompensated(Doxycalib);
   Movebacktohome();
   ImageIsLoaded = true;

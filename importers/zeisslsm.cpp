@@ -93,7 +93,6 @@ struct Plane {
 void calibrate(const Block& k, SInt32 sections) {
   PicInfo* pi = Info;
   pi->ImageClass = 18;
-  pi->OrvFormat = 29;
   pi->isSPM = false;
   pi->ScanPoints = SInt16(pi->ImageWidth);
   pi->ScanLines = SInt16(pi->ImageHeight);
@@ -135,7 +134,7 @@ bool loadChannel(const Tiffsource& f, const std::vector<Plane>& planes, SInt32 w
   Importcontext ctx = Readercontext(planes[0].offset, w, h, wide ? kDepth16Unsigned : kDepth8);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  const bool ok = Importfile(FileSpec, ctx);
+  const bool ok = Importreaderimage(ctx);
   Restorecompensation();
   if (!ok) return false;
   PicInfo* p = Info;
