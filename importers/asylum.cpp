@@ -228,7 +228,7 @@ bool Openasylumimage() {
     if (!Dataliesinfile(contextOf(n))) return Damagedfile();
 
   // The note's lines, kept with every layer for the parameter dump.
-  const auto noteLines = Keepparamlines(61, 1, Numstrings);
+  const auto noteLines = Keepparamlines(kFormatAsylum, 1, Numstrings);
   Beginchannels();
   for (SInt16 n = 1; n <= toLoad; ++n) {
     const Str31 kind = Asylumkindname(Getasylumlabel(n));

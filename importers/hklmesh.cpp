@@ -23,6 +23,7 @@
 #include "display/records.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/identify/formattable.h"
 #include "importers/readerframe.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
@@ -246,7 +247,7 @@ bool Openspechkl() {
   // The record keeps nothing of the image open before: its kind, format
   // and calibration are this file's.
   p->ImageClass = 99;
-  p->OrvFormat = 16;
+  p->OrvFormat = kFormatSpechkl;
   p->isSPM = false;
   p->ZUnit = "";
   p->ZScaleFactor = 0;

@@ -153,7 +153,7 @@ void Jeoljsmtexts(const std::string& text, std::string& magnification, std::stri
 bool Openjeolsemimage() {
   Beginreader(false);
   if (!importframe(0, 1024, 1024)) return false;
-  semrecord(12);
+  semrecord(kFormatJeolsem);
   Info->Instrument.Note = "IPS2000";
   settitlecomment(std::string(Commentstr.view()));
   Calibrateuncompensated(Donocalib);
@@ -192,7 +192,7 @@ bool Openjeolwinsemimage() {
     magnification = Jeolparmagnification(bytes, n);
     if (magnification == 0) Putmessage(scaleerror("parameter file", par));
   }
-  semrecord(1);
+  semrecord(kFormatJeolwinsem);
   Info->Instrument.Note = cut(comment, 255);
   settitlecomment(comment);
   semcalibrate(magnification, 0.75);
@@ -224,7 +224,7 @@ bool Openjeoljsmimage() {
     Putmessage(scaleerror("JSM file", FileSpec));
     m = 0;
   }
-  semrecord(40);
+  semrecord(kFormatJeoljsm);
   Info->Instrument.Note = cut(magtext + "x " + volttext, 255);
   settitlecomment(std::string(Info->Instrument.Note.view()));
   semcalibrate(m, 1.0);
@@ -236,7 +236,7 @@ bool Openjeoljsmimage() {
 bool Openjsm35csemimage() {
   Beginreader(false);
   if (!importframe(1536, 400, 512)) return false;
-  semrecord(71);
+  semrecord(kFormatJsm35c);
   Info->Title = Str31(Removesuffix(Natostr(FileSpec.name)).view().substr(0, 31));
   settitlecomment(std::string(Commentstr.view()));
   Calibrateuncompensated(Donocalib);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
@@ -75,7 +76,7 @@ bool Openipeimage() {
   }
   p->SourceFile = FileSpec;
   p->ScanPoints = p->ScanLines = kSide;
-  p->OrvFormat = 42;
+  p->OrvFormat = kFormatIpemcp;
   p->ImageClass = 99;
   p->isSPM = false;
   p->HeaderOffset = SInt32(start);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/keys.h"
@@ -79,7 +80,7 @@ bool Openphilipsimage() {
   Getridofwindow(raw);
   Info = pic;
   pic->ImageClass = 1;
-  pic->OrvFormat = 35;
+  pic->OrvFormat = kFormatPhilipssem;
   pic->isSPM = false;
   pic->ScanPoints = SInt16(width);
   pic->ScanLines = SInt16(lines);
@@ -105,7 +106,7 @@ bool Openphilipsimage() {
   pic->ScanSizeY = lines * pic->ScanStepY;
   Calibrateuncompensated(Doxycalib);
   const SInt32 code = Orvtoopen;
-  Orvtoopen = 0;
+  Orvtoopen = kFormatNone;
   SOK = Resize(Natostr(FileSpec.name), 1.0f, single(kAspect));
   Orvtoopen = code;
   if (!Browsing && !Batch && !Stacking) {

@@ -179,7 +179,7 @@ bool importImage(const Sm2header& h) {
     Info->Changes = false;
   }
   Rhkimagepage pg;
-  pg.format = 18;
+  pg.format = kFormatRhksm2;
   pg.version = h.version;
   pg.page = h.page;
   pg.width = h.width;

@@ -168,7 +168,7 @@ bool importImage(const Page& pg) {
   ctx.ORV32isReal = false;
   if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   Rhkimagepage r;
-  r.format = 59;
+  r.format = kFormatRhksm3;
   r.version = pg.version;
   r.page = pg.page;
   r.width = pg.width;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/dialogs.h"
@@ -129,7 +130,7 @@ void enhance() {
 // The header's values on the new image, its pixels made square.
 void samrecord(const Samheader& h, const FSSpec& spec) {
   PicInfo* p = Info;
-  p->OrvFormat = 4;
+  p->OrvFormat = kFormatVgsam;
   p->ImageClass = 3;
   p->isSPM = false;
   p->ScanPoints = SInt16(h.width);

@@ -14,6 +14,7 @@
 #include "display/picinfo.h"
 #include "display/pixels.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
@@ -193,7 +194,7 @@ bool Openstlimage() {
 
   PicInfo* p = Info;
   p->ImageClass = 25;
-  p->OrvFormat = 69;
+  p->OrvFormat = kFormatStl;
   p->isSPM = false;
   p->wasFFT = true;
   p->ScanStepX = p->ScanStepY = single(0.0001 / s);

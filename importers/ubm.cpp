@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "base/strings.h"
+#include "fileio/identify/formattable.h"
 #include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -60,7 +61,7 @@ bool Openubmimage() {
   if (p->ImageSize > Undobufsize) Putwarning();
   p->Revertable = false;
   p->ImageClass = 99;
-  p->OrvFormat = 19;
+  p->OrvFormat = kFormatUbm;
   p->isSPM = false;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);

@@ -64,7 +64,7 @@ bool Openwatechimage() {
   {
     // The constants the parameter dump lists, kept with this image.
     auto kept = std::make_shared<Savedparams>();
-    kept->format = 5;
+    kept->format = kFormatWatech;
     kept->source = FileSpec;
     kept->values = {fsdhva, fsddac, headAmp, piezoX, piezoZ, adcGain, fsdhvz};
     p->Keptparams = kept;

@@ -262,7 +262,7 @@ bool Openwykoimage() {
 
   PicInfo* p = Info;
   // The directory lines, for the parameter dump of this image.
-  p->Keptparams = Keepparamlines(23, 1, Numstrings);
+  p->Keptparams = Keepparamlines(kFormatWyko, 1, Numstrings);
   p->ImageClass = 16;
   p->isSPM = true;
   p->ScanPoints = SInt16(cols);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/byteorder.h"
+#include "fileio/identify/formattable.h"
 #include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -198,7 +199,7 @@ bool Openzeisslsmimage() {
       if (dirs.empty()) return false;  // the directory's own message was shown
       break;
     }
-    if (k == 0) paramOffset = Tiffisorv == 29 ? Zeissparamoffset : 0;
+    if (k == 0) paramOffset = Tiffisorv == kFormatZeisslsm ? Zeissparamoffset : 0;
     if (dirs.empty() || (d.width == dirs[0].width && d.height == dirs[0].height &&
                          d.bitsPerSample == dirs[0].bitsPerSample && d.samplesPerPixel == dirs[0].samplesPerPixel))
       dirs.push_back(d);
@@ -207,7 +208,7 @@ bool Openzeisslsmimage() {
   if (dirs.empty() || paramOffset <= 0) return Corruptheader();
   Zeissparamoffset = paramOffset;
   // The planes are raw data of the file, not a TIFF for the import to read.
-  Tiffisorv = 29;
+  Tiffisorv = kFormatZeisslsm;
   const Tiffdirinfo& d0 = dirs[0];
   const SInt32 w = d0.width, h = d0.height, channels = d0.samplesPerPixel;
   const bool wide = d0.bitsPerSample == 16;
