@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/fspecs.h"
 #include "base/infowindow.h"
@@ -163,7 +164,7 @@ std::vector<SInt32>& warnedImages() {
 
 void Putwarning() {
   if (SuppressUndoWarning && Undowarninggiven) return;
-  if (Browsing || Batch || Stacking || Orvtoopen == 35) return;
+  if (Browsing || Batch || Stacking || Orvtoopen == kFormatPhilipssem) return;
   Messagestr = "This " + sizeText(Info->ImageSize) + " image ";
   Messagestr += "is larger than the ";
   Messagestr += cr;
@@ -220,7 +221,7 @@ Ptr Getimagememory(PicInfo* prev) {
     rowBytes = 4 * SInt64(p->ImageWidth);
   } else {
     rowBytes = p->ImageWidth + (p->ImageWidth & 1);
-    if (Orvtoopen == 19) rowBytes = ((rowBytes - 1) / 32) * 32 + 32;
+    if (Orvtoopen == kFormatUbm) rowBytes = ((rowBytes - 1) / 32) * 32 + 32;
   }
   SInt64 size = rowBytes * SInt64(p->ImageHeight);
   Handle h = nullptr;

@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
+#include "fileio/identify/formattable.h"
 
 SInt32 Limit(SInt32 v, SInt32 lo, SInt32 hi) {
   if (v < lo) v = lo;
@@ -111,34 +112,37 @@ static SInt16 Stsdivisor(const PicInfo& info) { return info.StsDivisor; }
 single Valtoi(SInt32 i) {
   const PicInfo& info = *Info;
   double v;
-  switch (info.OrvFormat) {
-    case 2: v = i * 0.0016667; break;
-    case 7: {
+  const Formatdescriptor& d = Formatdescriptorfor(info.OrvFormat);
+  switch (d.stsScale) {
+    case Stsscale::kFixed: v = i * d.stsFactor; break;
+    case Stsscale::kCurrentScalePerDivisor: {
       SInt16 div = Stsdivisor(info);
       if (div == 0) return 0;
       v = double(i) * Stscurrentscale(info) / div;
       break;
     }
-    case 18: v = double(i) * Stscurrentscale(info); break;
-    default: return 0;
+    case Stsscale::kCurrentScale: v = double(i) * Stscurrentscale(info); break;
+    case Stsscale::kNone: return 0;
   }
   return single(std::round(v * 1000000.0) / 1000000.0);
 }
 
 SInt32 Valfromi(single x) {
   const PicInfo& info = *Info;
-  switch (info.OrvFormat) {
-    case 2: return Roundlong(x / 0.0016667);
-    case 7: {
+  const Formatdescriptor& d = Formatdescriptorfor(info.OrvFormat);
+  switch (d.stsScale) {
+    case Stsscale::kFixed: return d.stsFactor == 0 ? 0 : Roundlong(x / d.stsFactor);
+    case Stsscale::kCurrentScalePerDivisor: {
       single scale = Stscurrentscale(info);
       return scale == 0 ? 0 : Roundlong(double(x) / scale * Stsdivisor(info));
     }
-    case 18: {
+    case Stsscale::kCurrentScale: {
       single scale = Stscurrentscale(info);
       return scale == 0 ? 0 : Roundlong(double(x) / scale);
     }
-    default: return 0;
+    case Stsscale::kNone: break;
   }
+  return 0;
 }
 
 Str255 Exptstr(double t) {

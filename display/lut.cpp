@@ -21,6 +21,7 @@
 #include "display/thresholding.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "fileio/identify/formattable.h"
 #include "measure/calibration.h"
 
 namespace {
@@ -439,7 +440,7 @@ void Applylookuptable() {
     p->Coefficients[1] = (double(high) - low) / 255.0;
     p->ZeroClip = false;
     Generatevalues();
-    if (p->isSPM && p->OrvFormat != 5 && p->ZScaleFactor != 0.0f)
+    if (p->isSPM && p->OrvFormat != kFormatWatech && p->ZScaleFactor != 0.0f)
       p->ZOffsetValue = SInt32(std::round(p->Coefficients[0] / p->ZScaleFactor));
     if (p->StackInfo && p->SPMstack) Setslicerec(p, p, p->StackInfo->CurrentSlice);
   }

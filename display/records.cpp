@@ -8,6 +8,7 @@
 #include "display/neighbours.h"
 #include "display/pixels.h"
 #include "display/stackinfo.h"
+#include "fileio/identify/formattable.h"
 
 void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   if (!src || !dst || src == dst) return;
@@ -128,7 +129,7 @@ Textinforec* Findtextinfo(const Str255& text) {
 void Resetinfoorvparams() {
   PicInfo* p = Info;
   p->ImageClass = 99;
-  p->OrvFormat = 0;
+  p->OrvFormat = kFormatNone;
   p->CompType = 0;
   p->hasSTS = p->STSloaded = p->hasSPS = p->SPSloaded = false;
   p->Sts.reset();
@@ -290,10 +291,10 @@ bool Isplotkind(char c) {
 
 bool Plothasxoffset() {
   const PicInfo* p = Info;
-  SInt32 f = p->OrvFormat;
-  if (p->ImageClass == 11 && (f == 5 || f == 15 || f == 18)) return true;
-  if (p->ImageClass == 12 && f == 9 && p->HeightLabel.view() == "dC/dV") return true;
-  if (p->ImageClass == 27 && f == 70 && p->FtirPoints > 0) return true;
+  const SInt16 c = Formatdescriptorfor(p->OrvFormat).plotXOffsetClass;
+  // Of class 12 only the dC/dV curves, of class 27 only the spectra with points.
+  if (c != 0 && p->ImageClass == c && (c != 12 || p->HeightLabel.view() == "dC/dV") && (c != 27 || p->FtirPoints > 0))
+    return true;
   return Doingapdistrib || p->ImageClass == 30;
 }
 

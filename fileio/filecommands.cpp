@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/byteorder.h"
+#include "fileio/identify/formattable.h"
 #include "shell/closing.h"
 #include "base/strings.h"
 #include "base/textservices.h"
@@ -194,7 +195,7 @@ void Filerevertcommand(SInt16) {
 }
 
 bool Filerevertavailable(SInt16) {
-  return imageOpen() && (Info->Revertable || Info->RawDataDepth != 0) && Info->OrvFormat != 5 &&
+  return imageOpen() && (Info->Revertable || Info->RawDataDepth != 0) && Info->OrvFormat != kFormatWatech &&
          Currentwindow() != kTextWindowKind;
 }
 

@@ -71,7 +71,6 @@ void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 74;
   const Str31 mode(Stripped(textAfter("mode", 0)).view());
   in.DataType = mode;
   if (mode.view().find("AFM") != std::string_view::npos) {
@@ -121,7 +120,7 @@ bool importBuffer(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label
   if (at > 0x7FFFFFFF) return false;
   Importcontext ctx = Readercontext(SInt32(at), width, height, s.wide ? kDepth32 : kDepth16Unsigned);
   ctx.ORV32isReal = false;
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   fillRecord(s, k, labelLine, label, width, height);
   return true;
 }

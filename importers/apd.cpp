@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/messages.h"
@@ -59,7 +60,7 @@ bool Openphilipsapd() {
   Info = temp;
   Resetinfoorvparams();
   temp->Title = title;
-  temp->OrvFormat = 41;
+  temp->OrvFormat = kFormatPhilipsapd;
   temp->ImageClass = 14;
   temp->isSPM = false;
   temp->SourceFile = FileSpec;
@@ -80,7 +81,7 @@ bool Openphilipsapd() {
     Closeawindow(Plotwindow);
     Info = p;
     p->Title = title;
-    p->OrvFormat = 41;
+    p->OrvFormat = kFormatPhilipsapd;
     p->ImageClass = 14;
     p->isSPM = false;
     p->SourceFile = FileSpec;

@@ -93,7 +93,6 @@ void fillRecord(const File& f, const Str31& kind) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 4;
-  p->OrvFormat = 61;
   in.VersionText = Long2str(f.version);
   in.VersionNumber = f.version;
   p->isSPM = true;
@@ -229,7 +228,7 @@ bool Openasylumimage() {
     if (!Dataliesinfile(contextOf(n))) return Damagedfile();
 
   // The note's lines, kept with every layer for the parameter dump.
-  const auto noteLines = Keepparamlines(61, 1, Numstrings);
+  const auto noteLines = Keepparamlines(kFormatAsylum, 1, Numstrings);
   Beginchannels();
   for (SInt16 n = 1; n <= toLoad; ++n) {
     const Str31 kind = Asylumkindname(Getasylumlabel(n));
@@ -239,7 +238,7 @@ bool Openasylumimage() {
       continue;
     }
     Importcontext ctx = contextOf(n);
-    if (!Importfile(FileSpec, ctx)) return false;
+    if (!Importreaderimage(ctx)) return false;
     Info->Keptparams = noteLines;
     fillRecord(f, kind);
     Checkunits();

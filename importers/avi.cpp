@@ -141,7 +141,7 @@ bool Openavimovie() {
   Importcontext ctx = Readercontext(SInt32(m.frameAt[0]), rowLen, height, kDepth8);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   Restorecompensation();
   if (!SOK) return false;
   PicInfo* p = Info;
@@ -194,7 +194,6 @@ bool Openavimovie() {
   Donocalib();
   p->ImageClass = 8;
   p->isSPM = false;
-  p->OrvFormat = 47;
   s->StackType = 2;
   p->Changes = false;
   Leedivinfo = p;

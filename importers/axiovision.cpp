@@ -48,11 +48,10 @@ bool Openzeissaxioimage() {
   }
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kSearchAt + 4 * k + 24, width, height, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 1;
-  p->OrvFormat = 67;
   p->isSPM = true;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);

@@ -69,7 +69,7 @@ bool Openbioradimage() {
     }
     Importcontext ctx = Readercontext(SInt32(kHeader + bytes * (i - 1)), nx, ny, depth);
     Suppresscompensation();
-    SOK = Importfile(FileSpec, ctx);
+    SOK = Importreaderimage(ctx);
     Restorecompensation();
     if (!SOK) {
       SuppressLog = log;
@@ -78,7 +78,6 @@ bool Openbioradimage() {
     SuppressLog = true;
     PicInfo* p = Info;
     p->ImageClass = 99;
-    p->OrvFormat = 44;
     p->isSPM = false;
     if (!Capslockkeywasdown) Invertlut();
     if (i > 1) {

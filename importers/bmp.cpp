@@ -57,12 +57,11 @@ bool Openbitmapimage() {
   Importcontext ctx = Readercontext(offset, rowLen, height, bits == 8 ? kDepth8 : kDepth16Signed);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   Restorecompensation();
   if (!SOK) return false;
   PicInfo* p = Info;
   p->ImageClass = 99;
-  p->OrvFormat = 30;
   p->isSPM = false;
   p->Changes = false;
   // Bitmaps are light where their values are high, the grey table the

@@ -54,12 +54,11 @@ bool Openburleighimage() {
                Str255("The image may not load correctly."));
   }
   Importcontext ctx = Readercontext(newer ? 260 : 8, width, height, kDepth16Unsigned);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 3;
   p->isSPM = true;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);

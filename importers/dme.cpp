@@ -79,11 +79,10 @@ bool Opendmeimage() {
                Str255(", but I was expecting it to be ") + Long2str(expected) +
                Str255(". The image may not load correctly."));
   Importcontext ctx = Readercontext(headerSize, width, height, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  p->OrvFormat = 15;
   p->isSPM = true;
   in.DataType = Str31(sig);
   p->ScanPoints = SInt16(width);

@@ -166,7 +166,7 @@ bool Openftirimage() {
   ctx.ORV32isReal = true;
   ctx.Importcustomslices = quick ? 1 : planes;
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   Restorecompensation();
   if (!SOK) return false;
   PicInfo* p = Info;
@@ -175,7 +175,6 @@ bool Openftirimage() {
   const SInt32 slices = p->StackInfo->nSlices;
   const bool keepLog = SuppressLog;
   SuppressLog = true;
-  p->OrvFormat = 70;
   p->ImageClass = 27;
   p->isSPM = false;
   p->ScanStepX = p->ScanStepY = kPixelSize;

@@ -151,7 +151,7 @@ bool Openhisimage() {
   // Camera counts are never levelled; the calibration too runs with the
   // compensation off, so that the title marks none.
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) {
     Restorecompensation();
     return false;
@@ -159,13 +159,7 @@ bool Openhisimage() {
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   p->ImageClass = 99;
-  p->OrvFormat = 57;
   p->isSPM = false;
   in.VersionNumber = 0;
   in.VersionText = "";

@@ -23,6 +23,7 @@
 #include "display/records.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/identify/formattable.h"
 #include "importers/readerframe.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
@@ -227,7 +228,7 @@ bool Openspechkl() {
   // An interrupted mesh shows its complete lines.
   if (SInt64(points.size()) != SInt64(width) * height) height = SInt32(points.size()) / width;
   if (height < 1) return dataerror(scan);
-  if (!Newpicwindow(Str255("Scan #") + Long2str(scan), SInt16(width), SInt16(height))) return false;
+  if (!Newreaderwindow(Str255("Scan #") + Long2str(scan), SInt16(width), SInt16(height))) return false;
   PicInfo* p = Info;
   const SInt32 used = width * height;
   const SInt32 m = std::max<SInt32>(0, *std::max_element(points.begin(), points.begin() + used));
@@ -243,14 +244,11 @@ bool Openspechkl() {
       row[i] = UInt8(std::clamp<SInt64>(g, 0, 255));
     }
   }
-  // The new record began as a copy of the image open before: it keeps
-  // nothing of that image's kind, format, instrument or calibration.
+  // The record keeps nothing of the image open before: its kind, format
+  // and calibration are this file's.
   p->ImageClass = 99;
-  p->OrvFormat = 16;
+  p->OrvFormat = kFormatSpechkl;
   p->isSPM = false;
-  p->Instrument = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   p->ZUnit = "";
   p->ZScaleFactor = 0;
   p->CompType = 0;

@@ -63,12 +63,11 @@ bool Openhysitronimage() {
   const SInt32 offset = 2 * whole("headersize");
   Importcontext ctx = Readercontext(offset, width, height, kDepth32);
   ctx.ORV32isReal = true;
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 4;
-  p->OrvFormat = 73;
   const Str255 version = Getstrafter("TriboScan Version ", 0);
   in.VersionText = version.view() == kNotfound ? Str255() : Stripped(version);
   p->isSPM = true;

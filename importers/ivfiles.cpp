@@ -11,6 +11,7 @@
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/filetypes.h"
+#include "fileio/identify/formattable.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -163,7 +164,7 @@ bool Openwatechivspec(const FSSpec& file) {
   SInt32 f = 1;
   if ((OptionKeyWasDown || Optionkeydown()) && count > 100) f = count / 100;
   const bool stepped = dx != 0 && std::isfinite(dx);
-  describe(temp.get(), file, 5, stepped ? (1000 / dx) / f : 1.0, "V", "nA");
+  describe(temp.get(), file, kFormatWatech, stepped ? (1000 / dx) / f : 1.0, "V", "nA");
   temp->Instrument.TimePerPoint = SInt16(rounded(t1));
   temp->FileComment = !b.empty() ? b : a;
   temp->Instrument.Note = temp->FileComment;
@@ -263,7 +264,7 @@ bool Opendmespectrum(const FSSpec& file) {
   std::unique_ptr<PicInfo> temp = temporaryrecord();
   if (!temp) return false;
   const bool stepped = dx != 0 && std::isfinite(dx);
-  describe(temp.get(), file, 15, stepped ? 1 / dx : 1.0, xunit, yunit);
+  describe(temp.get(), file, kFormatDme, stepped ? 1 / dx : 1.0, xunit, yunit);
   temp->FileComment = "";
   temp->Instrument.Date = "";
   const bool ok = showspectrum(temp.get(), kept, file, finiteValue(x0), stepped ? dx : 0);

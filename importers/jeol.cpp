@@ -41,7 +41,7 @@ Str255 cut(const std::string& s, size_t n) { return Str255(std::string_view(s).s
 // The common start: the 8-bit frame of the format into a new window.
 bool importframe(SInt32 offset, SInt32 width, SInt32 height) {
   Importcontext ctx = Readercontext(offset, width, height, kDepth8);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   ImageIsLoaded = true;
   return true;
 }
@@ -51,7 +51,6 @@ void semrecord(SInt32 code) {
   p->ImageClass = 1;
   p->OrvFormat = code;
   p->isSPM = false;
-  p->Instrument = Instrumentinfo{};
   p->Instrument.Date = Str31(Getfiledate().view().substr(0, 31));
   p->SourceFile = FileSpec;
 }
@@ -154,7 +153,7 @@ void Jeoljsmtexts(const std::string& text, std::string& magnification, std::stri
 bool Openjeolsemimage() {
   Beginreader(false);
   if (!importframe(0, 1024, 1024)) return false;
-  semrecord(12);
+  semrecord(kFormatJeolsem);
   Info->Instrument.Note = "IPS2000";
   settitlecomment(std::string(Commentstr.view()));
   Calibrateuncompensated(Donocalib);
@@ -193,7 +192,7 @@ bool Openjeolwinsemimage() {
     magnification = Jeolparmagnification(bytes, n);
     if (magnification == 0) Putmessage(scaleerror("parameter file", par));
   }
-  semrecord(1);
+  semrecord(kFormatJeolwinsem);
   Info->Instrument.Note = cut(comment, 255);
   settitlecomment(comment);
   semcalibrate(magnification, 0.75);
@@ -225,7 +224,7 @@ bool Openjeoljsmimage() {
     Putmessage(scaleerror("JSM file", FileSpec));
     m = 0;
   }
-  semrecord(40);
+  semrecord(kFormatJeoljsm);
   Info->Instrument.Note = cut(magtext + "x " + volttext, 255);
   settitlecomment(std::string(Info->Instrument.Note.view()));
   semcalibrate(m, 1.0);
@@ -237,7 +236,7 @@ bool Openjeoljsmimage() {
 bool Openjsm35csemimage() {
   Beginreader(false);
   if (!importframe(1536, 400, 512)) return false;
-  semrecord(71);
+  semrecord(kFormatJsm35c);
   Info->Title = Str31(Removesuffix(Natostr(FileSpec.name)).view().substr(0, 31));
   settitlecomment(std::string(Commentstr.view()));
   Calibrateuncompensated(Donocalib);

@@ -64,7 +64,7 @@ void Setjeolspminfo() {
   if (!readBlock(FileSpec, "SPM image")) return;
   if (Fileisnotjeolspm()) return;
   const SInt32 rawRange = p->RawMax - p->RawMin;
-  Setinstrumentbase(p, 2, 22, true);
+  Setinstrumentbase(p, 2, kFormatJeolspm, true);
   const SInt32 w = Numbuffer[92] | (Numbuffer[93] << 8), h = Numbuffer[94] | (Numbuffer[95] << 8);
   // The block's pixel counts where they are the image's; else the image's own.
   p->ScanPoints = SInt16(w > 0 && w <= 16381 ? w : p->ImageWidth);

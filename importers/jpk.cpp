@@ -89,7 +89,6 @@ void calibrate(SInt16 n, const Directory& d, bool wide) {
   const Jpkparamrec& file = Jpkparams[0];
   const Jpkparamrec& image = Jpkparams[n];
   Instrumentinfo& in = pi->Instrument;
-  pi->OrvFormat = 48;
   pi->ImageClass = 4;
   pi->isSPM = true;
   in.VersionText = cut<31>((file.t32769.empty() ? file.t32768 : file.t32769).view());
@@ -180,7 +179,7 @@ bool importImage(SInt16 n, const Directory& d, bool& wide) {
   Importcontext ctx = Readercontext(t.dataOffset, t.width, t.height, depth);
   ctx.ORV32isReal = wide && t.sampleFormat == 3;
   if (!Datainfile(ctx)) return false;
-  return Importfile(FileSpec, ctx);
+  return Importreaderimage(ctx);
 }
 
 }  // namespace

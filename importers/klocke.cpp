@@ -49,14 +49,13 @@ bool Openklockeimage() {
   const SInt32 width = Int16at(size + 20), height = Int16at(size + 24);
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kDataAt, width, height, sixteen ? kDepth16Unsigned : kDepth8);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   const single xf = Sixbyterealat(rec + 46), yf = Sixbyterealat(rec + 52), zf = Sixbyterealat(rec + 58);
   const single xs = Sixbyterealat(rec + 76), ys = Sixbyterealat(rec + 82), zs = Sixbyterealat(rec + 88);
   p->ImageClass = 2;
-  p->OrvFormat = 36;
   p->isSPM = sixteen;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);

@@ -298,7 +298,6 @@ void lengthIn(const Lifdimension& d, double& value, Str11& unit) {
 
 void calibrate(const Lifimage& im, const Layout& l, SInt32 version, SInt64 sections) {
   PicInfo* pi = Info;
-  pi->OrvFormat = 65;
   pi->ImageClass = 7;
   pi->isSPM = false;
   Instrumentinfo& in = pi->Instrument;
@@ -361,7 +360,7 @@ bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock&
   if (importStack) ctx.Importcustomslices = SInt32(sections);
   if (first > 0x7FFFFFFF || !Datainfile(ctx)) return false;
   Suppresscompensation();
-  const bool ok = Importfile(FileSpec, ctx);
+  const bool ok = Importreaderimage(ctx);
   Restorecompensation();
   if (!ok) return false;
   PicInfo* p = Info;

@@ -45,7 +45,6 @@ std::string wide(const UInt8* b, SInt32 n) {
 // What the reader leaves in each image.
 void fill(PicInfo* p, const Matrixframe& f, SInt16 direction) {
   p->ImageClass = 2;
-  p->OrvFormat = 54;
   p->isSPM = true;
   p->SourceFile = FileSpec;
   p->ScanPoints = SInt16(f.points);
@@ -159,7 +158,7 @@ bool Openommatriximage() {
   if (Xypixelsoutofrange(2 * f.points, f.lines) || Xypixelsoutofrange(f.points, f.lines)) return fail();
   Importcontext ctx = Readercontext(f.offset, 2 * f.points, f.lines, kDepth32);
   ctx.ORV32isReal = !f.integers;
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return fail();
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return fail();
   PicInfo* frame = Info;
   Matrixscale scale;
   const bool scaled = f.channel >= 0 && readScale(f.channel, scale);

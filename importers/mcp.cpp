@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
@@ -66,7 +67,7 @@ bool Openipeimage() {
   FSClose(ref);
   // The last row's line end may be missing.
   if ((err != noErr && err != eofErr) || n < SInt32(rows.size()) - 1) return Damagedfile();
-  if (!Newpicwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
+  if (!Newreaderwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
   PicInfo* p = Info;
   for (SInt32 y = 0; y < kSide; ++y) {
     UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
@@ -75,7 +76,7 @@ bool Openipeimage() {
   }
   p->SourceFile = FileSpec;
   p->ScanPoints = p->ScanLines = kSide;
-  p->OrvFormat = 42;
+  p->OrvFormat = kFormatIpemcp;
   p->ImageClass = 99;
   p->isSPM = false;
   p->HeaderOffset = SInt32(start);

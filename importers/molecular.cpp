@@ -94,7 +94,6 @@ Str255 comment(SInt32 sectionByte, SInt16 section) {
 void fillRecord(const Scan& s, SInt16 n, SInt16 section, SInt32 sectionByte, const Str255& kind) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  p->OrvFormat = 24;
   in.DataType = Str31(textAfter("op_mode", 0).view());
   p->ImageClass = in.DataType.view().find("AFM") != std::string_view::npos ? 4 : 2;
   p->isSPM = true;
@@ -174,7 +173,7 @@ bool Openmolecimage() {
       if (goOn) {
         Importcontext ctx = Readercontext(SInt32(s.next), s.width, s.height, kDepth16Unsigned);
         s.next += size;
-        goOn = Datainfile(ctx) && Importfile(FileSpec, ctx);
+        goOn = Datainfile(ctx) && Importreaderimage(ctx);
       }
       if (goOn) {
         fillRecord(s, n, p, sectionByte, kind);

@@ -69,7 +69,6 @@ void fillRecord(const UInt8* h, SInt16 n, SInt32 blocks, SInt32 width, SInt32 he
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = Int16at(h + 36) == 0 ? 6 : 2;
-  p->OrvFormat = 56;
   p->isSPM = true;
   in.VersionNumber = 0;
   in.VersionText = "";
@@ -167,7 +166,7 @@ bool Opennanonicsimage() {
     const Channel c = channelOf(Int16at(h + 34));
     if (Oktodisplay(n, c.choice)) {
       Importcontext ctx = Readercontext(data > INT32_MAX ? -1 : SInt32(data), width, height, kDepth16Unsigned);
-      if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) break;
+      if (!Datainfile(ctx) || !Importreaderimage(ctx)) break;
       fillRecord(h, n, blocks, width, height);
       Checkunits();
       Channelloaded(n, "Nanonics Imaging");

@@ -116,7 +116,6 @@ void fillRecord(const Scan& s, SInt16 k, bool backward) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   const Row& row = s.rows[k - 1];
-  p->OrvFormat = 60;
   p->ImageClass = 2;
   p->isSPM = true;
   in.VersionText = s.version;
@@ -186,7 +185,7 @@ bool importImage(const Scan& s, SInt64 offset) {
   Importcontext ctx = Readercontext(SInt32(offset), s.width, s.height, s.real ? kDepth32 : kDepth16Signed);
   ctx.ORV32isReal = s.real;
   if (!Datainfile(ctx)) return false;
-  return Importfile(FileSpec, ctx);
+  return Importreaderimage(ctx);
 }
 
 bool readScan(Scan& s) {

@@ -58,7 +58,6 @@ Str31 dateText() {
 
 void demoRecord() {
   PicInfo* p = Info;
-  p->OrvFormat = 49;
   p->ImageClass = 4;
   p->isSPM = true;
   p->Instrument.DataType = "AFM";
@@ -87,11 +86,10 @@ bool Opendignano2image() {
   const SInt32 n = rounded(number("num_samp"));
   if (Xypixelsoutofrange(n, n)) return false;
   Importcontext ctx = Readercontext(kImageOffset, n, n, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  p->OrvFormat = 8;
   Str255 type = Getstrafterequals("h_id", 0);
   in.DataType = missing(type) ? Str31() : Str31(type.view());
   const std::string_view dt = in.DataType.view();
@@ -130,7 +128,7 @@ bool Opendignanodemoimage() {
   const SInt32 w = demoSide(m);
   if (Xypixelsoutofrange(w, w)) return false;
   Importcontext ctx = Readercontext(kDemoBlock, w, w, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   demoRecord();
   // The second image carries no kind name: any choice of kind takes it.
   if (m > 4 * w / 3 && Oktodisplaychannel(2, Str255())) {
@@ -138,7 +136,7 @@ bool Opendignanodemoimage() {
     Orvstackinfoptr[1] = Info;
     Staggerspmimage(1);
     Importcontext second = Readercontext(kDemoBlock + 2 * w * w, w, w, kDepth16Signed);
-    if (!Datainfile(second) || !Importfile(FileSpec, second)) return ImageIsLoaded = false;
+    if (!Datainfile(second) || !Importreaderimage(second)) return ImageIsLoaded = false;
     Info->Title = Str31((Str255(Info->Title) + Str255(" #2")).view());
     Updatetitlebar();
     Updatewindowsmenuitem();

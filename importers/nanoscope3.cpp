@@ -282,7 +282,6 @@ void fillRecord(Channel& c) {
   if (dt.find("STM") != dt.npos) pi->ImageClass = 2;
   if (dt.find("AFM") != dt.npos) pi->ImageClass = 4;
   if (dt.find("MFM") != dt.npos) pi->ImageClass = 5;
-  pi->OrvFormat = 9;
   in.VersionNumber = SInt16(std::clamp<SInt32>(c.version, -32768, 32767));
   char v[32];
   std::snprintf(v, sizeof v, "%4.2f", c.version / 100.0);
@@ -392,7 +391,7 @@ bool importChannel(Channel& c) {
   if (Xypixelsoutofrange(c.width, c.height)) return false;
   if (!Datainfile(ctx)) return false;
   if (!numbersParse(c.p)) return Corruptheader();
-  if (!Importfile(FileSpec, ctx)) return false;
+  if (!Importreaderimage(ctx)) return false;
   fillRecord(c);
   return true;
 }

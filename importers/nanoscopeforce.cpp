@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/messages.h"
@@ -125,7 +126,7 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
   PicInfo* t = temp.get();
   Info = t;
   t->Title = cut<31>(Str255(Natostr(FileSpec.name)));
-  t->OrvFormat = 9;
+  t->OrvFormat = kFormatNanoscope3;
   t->ImageClass = 12;
   t->Instrument.VersionNumber = SInt16(std::clamp<SInt32>(ver, -32768, 32767));
   t->Instrument.VersionText = Realtostring(ver / 100.0, 4, 2);

@@ -128,7 +128,6 @@ void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt
   const std::string_view mode = s.mode.view();
   if (mode.find("AFM") != mode.npos) p->ImageClass = 4;
   if (mode.find("STM") != mode.npos) p->ImageClass = 2;
-  p->OrvFormat = 62;
   in.VersionNumber = SInt16(std::clamp<SInt32>(s.version, 0, 327));
   in.VersionText = Long2str(s.version);
   p->isSPM = true;
@@ -267,7 +266,7 @@ bool Opennanosurfimage() {
     // Bytes are pixels as they stand; inverted, the highest is darkest as
     // with every other import, and grey levels 254 and 1 are bytes 1 and 254.
     ctx.ImportInvert = bits == 8;
-    if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) continue;
+    if (!Datainfile(ctx) || !Importreaderimage(ctx)) continue;
     if (bits == 8) {
       Info->RawMin = 1;
       Info->RawMax = 254;

@@ -118,12 +118,11 @@ bool Opennanotecimage() {
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(headerSize, width, height, real ? kDepth64Real : kDepth16Signed);
   if (!Datainfile(ctx)) return false;
-  if (!Importfile(FileSpec, ctx)) return false;
+  if (!Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 43;
   in.DataType = Str31(text("Head type").view());
   if (in.DataType.view().find("AFM") != std::string_view::npos) p->ImageClass = 4;
   p->HeightLabel = Str31(text("Acquisition channel").view());

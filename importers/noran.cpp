@@ -76,11 +76,10 @@ bool Opennoranimage() {
   // A negative offset (the field is signed) lies outside the file: refused.
   const SInt32 offset = SInt16(h[16] | h[17] << 8);
   Importcontext ctx = Readercontext(offset, width, height, kDepth8);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   ImageIsLoaded = true;
   PicInfo* p = Info;
   p->ImageClass = 1;
-  p->OrvFormat = 26;
   p->isSPM = false;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);

@@ -71,14 +71,13 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   if (!Mdtblockheader(f, "image", a, width, height)) return false;
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(f.start + a + 30, width, height, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   SuppressLog = true;
   Invertlut();
   SuppressLog = false;
   PicInfo* p = Info;
   const UInt8 kind = f.header[52];
   p->ImageClass = 4;
-  p->OrvFormat = 46;
   p->isSPM = true;
   p->HeightLabel = kindName(kind);
   p->Instrument.ImageData = kindName(kind);

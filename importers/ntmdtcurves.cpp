@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -38,7 +39,7 @@ Str31 curveTitle(const Mdtframe& f, SInt32 k, SInt32 curves) {
 // The record a curve window takes (the temporary one and each window).
 void fillCurve(PicInfo* p, const Mdtframe& f, double s) {
   p->ImageClass = 12;
-  p->OrvFormat = 46;
+  p->OrvFormat = kFormatNtmdt;
   p->isSPM = true;
   p->SourceFile = FileSpec;
   p->ScanStepX = p->ScanStepY = 1.0f;

@@ -91,7 +91,6 @@ void setInfo(Scan& s, SInt16 k) {
   PicInfo* r = Info;
   const UInt8* p = s.p;
   r->ImageClass = Hasfrictionid ? 4 : 2;
-  r->OrvFormat = 2;
   r->isSPM = true;
   r->SourceFile = FileSpec;
   r->ScanSizeX = single(realAt(p + 12));
@@ -258,14 +257,14 @@ bool Openomicronimage() {
   if (!Dataliesinfile(first) || (!single && !Dataliesinfile(second))) return Damagedfile();
   SInt16 lastChannel = 0;
   if (single) {
-    if (!Importfile(FileSpec, first)) return false;
+    if (!Importreaderimage(first)) return false;
     setInfo(s, 0);
     Pageloaded(1, "Omicron");
   } else {
     Showmessage(Long2str(SInt32(Filesize / n / 2)) + Str255(" images to load"));
     for (SInt16 k = 1; k <= 2; ++k) {
       if (!Oktodisplay(k, Str255())) continue;
-      if (!Importfile(FileSpec, k == 1 ? first : second)) {
+      if (!Importreaderimage(k == 1 ? first : second)) {
         Endpages();
         ImageIsLoaded = Numimagesloaded > 0;
         return false;

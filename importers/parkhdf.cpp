@@ -95,12 +95,11 @@ bool Openparkhdfimage() {
   const SInt32 width = Int16at(param + 36), height = Int16at(param + 38);
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kDataAt, width, height, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 11;
   p->isSPM = true;
   in.VersionText = Str255(version);
   in.ImageData = Str255(label.substr(0, 31));

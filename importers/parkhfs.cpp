@@ -121,7 +121,6 @@ void fillRecord(const Header& h, SInt16 n) {
   Instrumentinfo& in = p->Instrument;
   in.DataType = Str31(cut(h.datatype, 31));
   p->ImageClass = h.datatype.find("SFM") != std::string::npos ? 4 : 2;
-  p->OrvFormat = 14;
   p->isSPM = true;
   // Kept as the instrument kept it: its low 16 bits.
   const double t = std::isfinite(h.n0) ? std::clamp(std::round(100 * h.n0), -1e15, 1e15) : 0;
@@ -166,7 +165,7 @@ bool Openparklifimage() {
   const SInt32 second = h.dataAt + 2 * h.size * h.size;
   if (!h.pair || Browsing) {
     Importcontext ctx = Readercontext(h.dataAt, h.size, h.size, kDepth16Signed);
-    if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+    if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
     fillRecord(h, 0);
     Numimagesloaded = 1;
     return Finishoneimage();
@@ -181,7 +180,7 @@ bool Openparklifimage() {
       continue;
     }
     Importcontext ctx = Readercontext(n == 1 ? h.dataAt : second, h.size, h.size, kDepth16Signed);
-    if (!Importfile(FileSpec, ctx)) {
+    if (!Importreaderimage(ctx)) {
       Endpages();
       return false;
     }

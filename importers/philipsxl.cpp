@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/keys.h"
@@ -51,7 +52,7 @@ bool Openphilipsimage() {
   if (Xypixelsoutofrange(width, lines)) return false;
   // The whole raw block is checked before any window is made.
   Importcontext ctx = Readercontext(offset, half, 2 * lines, kDepth8);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   PicInfo* raw = Info;
   if (!Newpicwindow(Natostr(FileSpec.name), SInt16(width), SInt16(lines))) {
     Getridofwindow(raw);
@@ -79,11 +80,10 @@ bool Openphilipsimage() {
   Getridofwindow(raw);
   Info = pic;
   pic->ImageClass = 1;
-  pic->OrvFormat = 35;
+  pic->OrvFormat = kFormatPhilipssem;
   pic->isSPM = false;
   pic->ScanPoints = SInt16(width);
   pic->ScanLines = SInt16(lines);
-  pic->Instrument = Instrumentinfo{};
   pic->Instrument.Note = Realtostring(volts / 1000.0, 4, 2) + Str255(" kV / ") + Realtostring(spot, 3, 1) +
                          Str255(" / ") + Realtostring(magnification, 4, 0) + Str255("x / ") +
                          Realtostring(distance, 2, 1);
@@ -106,7 +106,7 @@ bool Openphilipsimage() {
   pic->ScanSizeY = lines * pic->ScanStepY;
   Calibrateuncompensated(Doxycalib);
   const SInt32 code = Orvtoopen;
-  Orvtoopen = 0;
+  Orvtoopen = kFormatNone;
   SOK = Resize(Natostr(FileSpec.name), 1.0f, single(kAspect));
   Orvtoopen = code;
   if (!Browsing && !Batch && !Stacking) {

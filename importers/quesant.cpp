@@ -102,18 +102,12 @@ bool Openquesantimage() {
   if (Xypixelsoutofrange(n, n)) return false;
   Importcontext ctx = Readercontext(s.image + 2, n, n, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   p->ImageClass = 99;
-  p->OrvFormat = 34;
   p->isSPM = true;
   in.VersionNumber = SInt16(10 * Int16at(h) + Int16at(h + 2));
   char text[32];

@@ -12,6 +12,7 @@
 #include "shell/windowplacement.h"
 #include "shell/windowsizing.h"
 #include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/import.h"
@@ -77,6 +78,27 @@ Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 d
   ctx.FormatCode = Orvtoopen;
   ctx.FileIsCorrupt = Fileiscorrupt;
   return ctx;
+}
+
+void Startreaderrecord(PicInfo* p) {
+  if (!p || p == NoInfo) return;
+  p->Instrument = Instrumentinfo{};
+  p->HeightLabel = "";
+  p->ZOffset = 0.0f;
+}
+
+bool Newreaderwindow(const Str255& title, SInt16 width, SInt16 height) {
+  if (!Newpicwindow(title, width, height)) return false;
+  Startreaderrecord();
+  return true;
+}
+
+bool Importreaderimage(Importcontext& ctx) {
+  if (!Importfile(FileSpec, ctx)) return false;
+  // The 8-bit path of the import does not name the format.
+  Info->OrvFormat = ctx.FormatCode;
+  Startreaderrecord();
+  return true;
 }
 
 double Setreaderzscale(double perCount, const Str255& unit, bool wide) {

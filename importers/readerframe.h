@@ -11,6 +11,7 @@
 #include "fileio/import/importparams.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
+#include "display/picinfo.h"
 
 // The reader of a format code; nullptr for a format without one yet.
 Orvreader Orvreaderfor(SInt32 code);
@@ -35,6 +36,20 @@ double Setreaderzscale(double perCount, const Str255& unit, bool wide);
 // geometry and pixel form, in the reader's byte order, rescaled with the
 // compensation in force, with the header's line-end repair.
 Importcontext Readercontext(SInt32 offset, SInt32 width, SInt32 height, SInt32 depth);
+// Step 5's import: the image ctx describes, read from FileSpec into a new
+// window (Importfile), which becomes Info with the context's format code and
+// its record started as a reader's (Startreaderrecord). False when no image
+// was made.
+bool Importreaderimage(Importcontext& ctx);
+// A new image's record starts as a copy of the image open before it: a
+// reader's image starts its instrument record, channel kind (HeightLabel)
+// and Z offset from the defaults instead, so that nothing of another file
+// shows as this one's. Importreaderimage does it; a reader that makes its
+// window otherwise (Newpicwindow, the TIFF open) calls it.
+void Startreaderrecord(PicInfo* p = Info);
+// A window of the reader's own making (Newpicwindow) with its record started
+// as a reader's; false when none was made.
+bool Newreaderwindow(const Str255& title, SInt16 width, SInt16 height);
 // The number of bytes from offset that an image of the context occupies
 // lies inside the file: the check before Importfile, which also reports.
 bool Datainfile(const Importcontext& ctx);

@@ -8,6 +8,11 @@
 #include "fileio/identify/formats.h"
 #include "fileio/identify/formattable.h"
 #include "fileio/identify/identify.h"
+#include "fileio/info/getinfo.h"
+#include "importers/testing/agilentgen.h"
+#include "importers/testing/nanonisgen.h"
+#include "importers/testing/readertest.h"
+#include "importers/testing/stlgen.h"
 #include "importers/nanoscope3.h"
 #include "state/settings.h"
 #include "shell/testing/start.h"
@@ -41,6 +46,48 @@ TEST(Readerframe, TheTablesComeFromTheDescriptors) {
       Str63 redirect;
       EXPECT_EQ(Identifyformat(plain, 8, 5000, Str63(name), false, &redirect), d.code) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A new image's record starts as a copy of the image open before it: a
+// reader's image must show none of that image's instrument values.
+class Freshrecord : public readertest::Readertest {};
+
+TEST_F(Freshrecord, AFileOpenedAfterAnAfmFileShowsNoneOfItsInstrument) {
+  agilentgen::File afm;
+  afm.buffers.resize(1);
+  agilentgen::File stm = afm;
+  stm.mode = "STM";
+  stm.date = "Wed Mar 05 10:11:12 2008";
+  nanonisgen::File nanonis;
+  nanonis.rows.resize(1);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"stm.mi", agilentgen::Make(stm)},
+      {"stm.sxm", nanonisgen::Make(nanonis)},
+      {"mesh.stl", stlgen::Make(stlgen::Ramp(0, 0, 2, 2, 1, 0, 0.5f))},
+  };
+  for (const Case& c : cases) {
+    openBytes("afm.mi", agilentgen::Make(afm));
+    ASSERT_EQ(Npics, 1) << c.name;
+    ASSERT_EQ(Info->Instrument.AFMMode.str(), "AC AFM");
+    Info->HeightLabel = "Amplitude";
+    Info->ZOffset = 5;
+    openBytes(c.name, c.bytes);
+    ASSERT_EQ(Npics, 2) << c.name;
+    const PicInfo* p = Info;
+    EXPECT_EQ(p->Instrument.AFMMode.str(), "") << c.name;
+    EXPECT_NE(p->Instrument.Date.str(), "04 Mar 2008") << c.name;
+    EXPECT_NE(p->HeightLabel.str(), "Amplitude") << c.name;
+    for (const Infoline& l : Infoformatlines(p))
+      EXPECT_EQ(l.value.str().find("AFM"), std::string::npos) << c.name << ": " << l.label << l.value.str();
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

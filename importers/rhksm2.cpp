@@ -168,7 +168,7 @@ bool readPages(std::vector<Sm2header>& pages) {
 bool importImage(const Sm2header& h) {
   const SInt32 depth = h.dataType == 1 ? kDepth16Signed : kDepth8;
   Importcontext ctx = Readercontext(h.dataStart, h.width, h.height, depth);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   if (h.dataType == 3) {
     // Bytes reach the pixels as they are: turned so that, as in every
     // other import, the highest value is the lowest pixel, and raw values
@@ -179,7 +179,7 @@ bool importImage(const Sm2header& h) {
     Info->Changes = false;
   }
   Rhkimagepage pg;
-  pg.format = 18;
+  pg.format = kFormatRhksm2;
   pg.version = h.version;
   pg.page = h.page;
   pg.width = h.width;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/messages.h"
@@ -43,7 +44,7 @@ void fillCurve(PicInfo* p, const Sm2header& h, double xscale, const Str11& xunit
   const bool iv = h.lineType == 7 || (xunit.view().find('V') != std::string_view::npos &&
                                       zunit.view().find('A') != std::string_view::npos);
   p->ImageClass = iv ? 11 : 14;
-  p->OrvFormat = 18;
+  p->OrvFormat = kFormatRhksm2;
   p->isSPM = true;
   p->Title = Str31(Str255(Natostr(FileSpec.name)).view().substr(0, 31));
   p->SourceFile = FileSpec;

@@ -166,9 +166,9 @@ bool readPages(std::vector<Page>& pages) {
 bool importImage(const Page& pg) {
   Importcontext ctx = Readercontext(pg.dataStart, pg.width, pg.height, kDepth32);
   ctx.ORV32isReal = false;
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   Rhkimagepage r;
-  r.format = 59;
+  r.format = kFormatRhksm3;
   r.version = pg.version;
   r.page = pg.page;
   r.width = pg.width;

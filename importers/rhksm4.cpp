@@ -293,7 +293,6 @@ SInt32 rounded(double v) {
 void fillImage(const Rhkpagerec& r, SInt16 k) {
   PicInfo* p = Info;
   p->ImageClass = r.Pagetype == 25 ? 6 : r.Pagetype == 27 ? 4 : 2;
-  p->OrvFormat = 68;
   p->isSPM = true;
   p->HeightLabel = Str31(r.Label.view());
   p->Instrument.ImageData = Str255(r.Label.view());
@@ -335,7 +334,7 @@ bool loadImagePage(SInt16 k, SInt16 n, bool& made) {
   if (Xypixelsoutofrange(w, h)) return false;
   Importcontext ctx = Readercontext(r.Data.Offset, w, h, kDepth32);
   ctx.ORV32isReal = false;
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return true;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return true;
   if (r.Zscale < 0) Invertlut();
   fillImage(r, k);
   Doxyzcalib();

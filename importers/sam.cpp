@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/dialogs.h"
@@ -129,12 +130,11 @@ void enhance() {
 // The header's values on the new image, its pixels made square.
 void samrecord(const Samheader& h, const FSSpec& spec) {
   PicInfo* p = Info;
-  p->OrvFormat = 4;
+  p->OrvFormat = kFormatVgsam;
   p->ImageClass = 3;
   p->isSPM = false;
   p->ScanPoints = SInt16(h.width);
   p->ScanLines = SInt16(h.height);
-  p->Instrument = Instrumentinfo{};
   p->Instrument.Date = Str31(std::string_view(std::string((Long2str(h.day2) + Str255("/") + Long2str(h.day1) +
                                                            Str255("/") + Long2str(h.year) + Str255("  ") +
                                                            Long2str(h.hour) + Str255(":") + Long2str(h.minute))
@@ -177,7 +177,7 @@ bool opensamfile(const FSSpec& spec, const Samheader& g, bool enhanced, SInt16 d
   if (Readfilebytes(spec, g.offset, data.data(), SInt32(data.size()), "SAM image") != SInt32(data.size()))
     return Damagedfile();
   Showwatch();
-  if (!Newpicwindow(Natostr(spec.name), SInt16(g.width), SInt16(g.height))) return false;
+  if (!Newreaderwindow(Natostr(spec.name), SInt16(g.width), SInt16(g.height))) return false;
   PicInfo* p = Info;
   p->RawDataOffset = g.offset;
   p->RawDataDepth = kDepth32;

@@ -72,7 +72,6 @@ void fillRecord(SInt32 width, SInt32 height, const Str255& version) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 45;
   in.VersionText = version;
   p->isSPM = true;
   p->ScanPoints = SInt16(width);
@@ -155,7 +154,7 @@ bool Opensdfimage() {
   const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(offset, width, height, kDepthText);
-  if (!Importfile(FileSpec, ctx)) return false;
+  if (!Importreaderimage(ctx)) return false;
   if (Textvaluecount < SInt64(width) * height) {
     // Fewer numbers than the header promises: no image of guessed heights.
     Getridofwindow(Info);

@@ -30,18 +30,12 @@ bool Openseikoimage() {
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kHeader, width, height, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   p->ImageClass = 4;
-  p->OrvFormat = 52;
   p->isSPM = true;
   in.VersionNumber = 0;
   in.VersionText = "";

@@ -80,17 +80,11 @@ bool Opensifimage() {
   if (Readfilebytes(FileSpec, trailer, t, kTrailer, "SPM image") < 0) return false;
   Importcontext ctx = Readercontext(kData, width, height, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
-  p->OrvFormat = 55;
   p->ImageClass = 2;
   p->isSPM = true;
   in.VersionNumber = SInt16(h[6] >= '0' && h[6] <= '9' ? (h[6] - '0') * 100 : 0);

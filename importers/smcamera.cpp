@@ -37,14 +37,13 @@ bool Opensmcamerapic() {
   Importcontext ctx = Readercontext(kPixelsAt, width, height, kDepth8);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   Restorecompensation();
   if (!SOK) return false;
   const bool keepLog = SuppressLog;
   SuppressLog = true;
   PicInfo* p = Info;
   p->ImageClass = 99;
-  p->OrvFormat = 21;
   p->isSPM = false;
   if (!Capslockkeywasdown) Invertpic();
   p->Changes = false;

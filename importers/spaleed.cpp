@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/byteorder.h"
 #include "shell/closing.h"
@@ -70,14 +71,14 @@ bool Openspaleed() {
   Importcontext ctx = Readercontext(kScanPixelsAt, width, height, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   Restorecompensation();
   if (!SOK) return false;
   const bool keepLog = SuppressLog;
   SuppressLog = true;
   PicInfo* p = Info;
   p->ImageClass = 8;
-  p->OrvFormat = 32;
+  p->OrvFormat = kFormatSpaleed;
   p->isSPM = false;
   if (!Capslockkeywasdown) Invertpic();
   p->FileComment = Spaleedcomment(comment);
@@ -135,7 +136,7 @@ bool Openspaleedprofile() {
   Cloneinfo(NoInfo, temp);
   Info = temp;
   temp->Title = title;
-  temp->OrvFormat = 33;
+  temp->OrvFormat = kFormatSpaleedprofile;
   temp->ImageClass = 21;
   temp->SourceFile = FileSpec;
   temp->FileComment = Spaleedcomment(comment);
@@ -152,7 +153,7 @@ bool Openspaleedprofile() {
     PicInfo* p = Info;
     Closeawindow(Plotwindow);
     Info = p;
-    p->OrvFormat = 33;
+    p->OrvFormat = kFormatSpaleedprofile;
     p->ImageClass = 21;
     p->isSPM = false;
     p->SourceFile = FileSpec;

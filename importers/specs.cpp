@@ -51,7 +51,6 @@ void fillRecord(SInt16 k, const UInt8* h) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 58;
   p->isSPM = true;
   const UInt16 version = u16(h + 94);
   in.VersionNumber = SInt16(version);
@@ -149,7 +148,7 @@ bool Openspecsimage() {
     const UInt8* h = header(k);
     if (Xypixelsoutofrange(u16(h + 4), u16(h + 6))) continue;
     Importcontext ctx = context(k);
-    if (!Importfile(FileSpec, ctx)) continue;
+    if (!Importreaderimage(ctx)) continue;
     // The file's heights grow downwards: inverted they show the surface.
     Invertpic();
     Info->Changes = false;

@@ -78,20 +78,14 @@ bool Openspmlabimage() {
   Importcontext ctx = Readercontext(rounded(numberof("DataOffset")), width, height, kDepth32);
   ctx.ORV32isReal = true;
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   in.VersionText = textof("Version=", 255);
   in.VersionNumber = SInt16(rounded(std::fabs(version) < 300 ? version * 100 : 0));
   p->ImageClass = 4;
-  p->OrvFormat = 64;
   p->isSPM = true;
   in.OperatingMode = Str31(textof("Mode", 31));
   Str255 channel = textof("DataName", 31);

@@ -14,6 +14,7 @@
 #include "display/picinfo.h"
 #include "display/pixels.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
@@ -164,7 +165,7 @@ bool Openstlimage() {
     }
   }
 
-  if (!Newpicwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
+  if (!Newreaderwindow(Natostr(FileSpec.name), kSide, kSide)) return false;
   // Gaps between the samples take the mean of their drawn neighbours; a
   // pixel with none is the lowest level.
   std::vector<UInt8> line(kSide);
@@ -193,7 +194,7 @@ bool Openstlimage() {
 
   PicInfo* p = Info;
   p->ImageClass = 25;
-  p->OrvFormat = 69;
+  p->OrvFormat = kFormatStl;
   p->isSPM = false;
   p->wasFFT = true;
   p->ScanStepX = p->ScanStepY = single(0.0001 / s);
@@ -204,7 +205,6 @@ bool Openstlimage() {
   p->ZOffset = single(zlow * 0.0001);
   p->XYUnit = "mm";
   Setreaderzscale((SInt64(zhigh) - zlow) * 0.0001 / 253.0, "mm", false);
-  p->Instrument = Instrumentinfo{};
   p->Instrument.Rotation = -999.0f;
   p->Instrument.Date = Str31(Getfiledate().view().substr(0, 31));
   p->Instrument.Note = Natostr(FileSpec.name);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/keys.h"
@@ -140,7 +141,7 @@ bool Opentgaimage() {
   }
   if (Xypixelsoutofrange(t.width, t.height)) return false;
   const Str255 title = Natostr(FileSpec.name);
-  if (!Newpicwindow(title, SInt16(t.width), SInt16(t.height))) return false;
+  if (!Newreaderwindow(title, SInt16(t.width), SInt16(t.height))) return false;
   PicInfo* p = Info;
   const bool colour = t.channels == 3;
   if (colour && !(Makestackfromwindow() && Addslice(false) && Addslice(false))) {
@@ -159,7 +160,7 @@ bool Opentgaimage() {
       for (SInt32 c = 0; c < t.channels; ++c) planes[c][at + x] = UInt8(255 - *q++);
   }
   p->ImageClass = 99;
-  p->OrvFormat = 17;
+  p->OrvFormat = kFormatTga;
   p->isSPM = false;
   p->SourceFile = FileSpec;
   if (colour) {
@@ -181,7 +182,7 @@ bool Opentgaimage() {
       ORVwindow = false;
       if (Info != p) {
         Info->ImageClass = 99;
-        Info->OrvFormat = 17;
+        Info->OrvFormat = kFormatTga;
         Info->SourceFile = FileSpec;
         Info->Changes = false;
         Resizetolimits();

@@ -41,15 +41,11 @@ bool load() {
   if (Xypixelsoutofrange(n, n)) return false;
   Importcontext ctx = Readercontext(6, n, n, kDepth16Signed);
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
   p->ImageClass = 6;
-  p->OrvFormat = 66;
   p->isSPM = true;
   p->ScanPoints = p->ScanLines = SInt16(n);
   in.Bias = in.Current = in.Value = 0;

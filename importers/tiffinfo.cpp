@@ -72,13 +72,9 @@ void Setinstrumentbase(PicInfo* p, SInt16 imageClass, SInt16 formatCode, bool he
   p->isSPM = heightData;
   p->ScanPoints = SInt16(p->ImageWidth);
   p->ScanLines = SInt16(p->ImageHeight);
+  Startreaderrecord(p);
   Instrumentinfo& in = p->Instrument;
-  in.Bias = in.Current = in.Setpoint = in.Value = 0;
-  in.ScanRate = 0;
-  in.TimePerPoint = 0;
   in.Rotation = 0;
-  in.ImageData = Str255();
-  p->HeightLabel = Str31();
   const FSSpec saved = FileSpec;
   FileSpec = p->SourceFile.name.empty() ? FileSpec : p->SourceFile;
   in.Date = Str31(Getfiledate().view().substr(0, 31));
@@ -139,7 +135,7 @@ void Setleicainfo() {
     Doaftereachimageloaded();
     return;
   }
-  Setinstrumentbase(p, 7, 37, false);
+  Setinstrumentbase(p, 7, kFormatLeicatcs, false);
   const double sx = Getrealafterequals("ScanSizeX"), sy = Getrealafterequals("ScanSizeY");
   const double sz = Getrealafterequals("ScanSizeZ");
   p->ScanSizeX = single(sx);
@@ -169,7 +165,7 @@ void Setleoinfo() {
     Doaftereachimageloaded();
     return;
   }
-  Setinstrumentbase(p, 1, 25, false);
+  Setinstrumentbase(p, 1, kFormatLeosem, false);
   const double px = lineValue(4) * 1e6;
   p->ScanStepX = p->ScanStepY = single(px);
   p->ScanSizeX = single(p->ImageWidth * px);
@@ -200,9 +196,9 @@ void Setnorantiffinfo() {
   FileSpec = p->SourceFile.name.empty() ? FileSpec : p->SourceFile;
   std::vector<UInt8> bytes;
   if (!Readinstrumentbytes(FileSpec, 8, kCommentBytes, "image", bytes)) return;
+  Setinstrumentbase(p, 1, kFormatNorantiff, false);
   p->Instrument.Note = Str255(Firsttextline(bytes));
   Commentstr = p->Instrument.Note;
-  Setinstrumentbase(p, 1, 27, false);
   p->ScanStepX = p->ScanStepY = 1;
   p->ScanSizeX = single(p->ImageWidth);
   p->ScanSizeY = single(p->ImageHeight);
@@ -258,7 +254,7 @@ void Setj7001finfo() {
   FileSpec = p->SourceFile.name.empty() ? FileSpec : p->SourceFile;
   std::vector<UInt8> none;
   if (!Readinstrumentbytes(FileSpec, 0, 0, "image", none)) return;
-  Setinstrumentbase(p, 1, 72, false);
+  Setinstrumentbase(p, 1, kFormatJeol7001f, false);
   p->ScanStepX = p->ScanStepY = 1;
   p->ScanSizeX = single(p->ImageWidth);
   p->ScanSizeY = single(p->ImageHeight);

@@ -71,12 +71,11 @@ bool Opentopometriximage() {
   const SInt32 width = Int16at(block + 152), height = Int16at(block + 156);
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(offset, width, height, kDepth16Unsigned);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 4;
-  p->OrvFormat = 10;
   p->isSPM = true;
   const std::string version = chars(pre, 2, 5);
   in.VersionText = Str255(version);

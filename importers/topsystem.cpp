@@ -51,7 +51,7 @@ bool openTopsystem(const Layout& L) {
   const SInt32 width = SInt16(i32(L.widthAt)), height = SInt16(i32(L.heightAt));
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(L.dataAt, width, height, kDepth16Signed);
-  if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;

@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "base/strings.h"
+#include "fileio/identify/formattable.h"
 #include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -45,7 +46,7 @@ bool Openubmimage() {
   std::vector<UInt8> data(size_t(stride) * size_t(height) * 4);
   if (Readfilebytes(FileSpec, kHeader, data.data(), SInt32(data.size()), "UBM image") != SInt32(data.size()))
     return Damagedfile();
-  if (!Newpicwindow(Natostr(FileSpec.name), SInt16(width), SInt16(height))) return false;
+  if (!Newreaderwindow(Natostr(FileSpec.name), SInt16(width), SInt16(height))) return false;
   PicInfo* p = Info;
   p->RawDataOffset = kHeader;
   p->RawDataDepth = kDepth32;
@@ -60,7 +61,7 @@ bool Openubmimage() {
   if (p->ImageSize > Undobufsize) Putwarning();
   p->Revertable = false;
   p->ImageClass = 99;
-  p->OrvFormat = 19;
+  p->OrvFormat = kFormatUbm;
   p->isSPM = false;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);
@@ -72,7 +73,6 @@ bool Openubmimage() {
   p->ScanSizeY = single(Int32at(h + 12) / 100.0);
   p->XYUnit = "mm";
   p->ZUnit = "";
-  p->Instrument = Instrumentinfo{};
   Calibrateuncompensated(Doxycalib);
   Movebacktohome();
   ImageIsLoaded = true;

@@ -134,18 +134,12 @@ bool Openunisokuimage() {
   Importcontext ctx = Readercontext(0, width, height, kDepth16Unsigned);
   ctx.FileIsCorrupt = false;  // the line ends checked were the parameter file's
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   p->ImageClass = 2;
-  p->OrvFormat = 51;
   p->isSPM = true;
   in.VersionNumber = whole(item(valueline("format version", 1), 1));
   char text[32];

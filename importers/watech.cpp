@@ -40,18 +40,12 @@ bool Openwatechimage() {
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kHeader, width, height, kDepth8);
   if (!Datainfile(ctx)) return false;
-  SOK = Importfile(FileSpec, ctx);
+  SOK = Importreaderimage(ctx);
   if (!SOK) return false;
 
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  // The new record began as a copy of the image open before: nothing of
-  // that image's instrument stays.
-  in = Instrumentinfo{};
-  p->HeightLabel = "";
-  p->ZOffset = 0;
   p->ImageClass = 2;
-  p->OrvFormat = 5;
   p->isSPM = true;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);
@@ -70,7 +64,7 @@ bool Openwatechimage() {
   {
     // The constants the parameter dump lists, kept with this image.
     auto kept = std::make_shared<Savedparams>();
-    kept->format = 5;
+    kept->format = kFormatWatech;
     kept->source = FileSpec;
     kept->values = {fsdhva, fsddac, headAmp, piezoX, piezoZ, adcGain, fsdhvz};
     p->Keptparams = kept;

@@ -234,7 +234,7 @@ bool Openwykoimage() {
   const SInt16 mult = intof(entries, "Mult");
   if (bpe == 2) {
     Importcontext ctx = Readercontext(offset, cols, rows, kDepth16Signed);
-    if (!Datainfile(ctx) || !Importfile(FileSpec, ctx)) return false;
+    if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   } else if (bpe == 4) {
     Importcontext ctx = Readercontext(offset, cols, rows, kDepth32);
     if (!Datainfile(ctx)) return false;
@@ -262,15 +262,13 @@ bool Openwykoimage() {
 
   PicInfo* p = Info;
   // The directory lines, for the parameter dump of this image.
-  p->Keptparams = Keepparamlines(23, 1, Numstrings);
+  p->Keptparams = Keepparamlines(kFormatWyko, 1, Numstrings);
   p->ImageClass = 16;
-  p->OrvFormat = 23;
   p->isSPM = true;
   p->ScanPoints = SInt16(cols);
   p->ScanLines = SInt16(rows);
   std::string date = textof(entries, "Date");
   if (date.size() == 10) date = date.substr(0, 6) + date.substr(8, 2);
-  p->Instrument = Instrumentinfo{};
   p->Instrument.Date = cut(date + "  " + textof(entries, "Time").substr(0, 5), 31);
   // A file without an aspect has square pixels.
   double aspect = realof(entries, "Aspect");

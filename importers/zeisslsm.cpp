@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/byteorder.h"
+#include "fileio/identify/formattable.h"
 #include "shell/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -93,7 +94,6 @@ struct Plane {
 void calibrate(const Block& k, SInt32 sections) {
   PicInfo* pi = Info;
   pi->ImageClass = 18;
-  pi->OrvFormat = 29;
   pi->isSPM = false;
   pi->ScanPoints = SInt16(pi->ImageWidth);
   pi->ScanLines = SInt16(pi->ImageHeight);
@@ -135,7 +135,7 @@ bool loadChannel(const Tiffsource& f, const std::vector<Plane>& planes, SInt32 w
   Importcontext ctx = Readercontext(planes[0].offset, w, h, wide ? kDepth16Unsigned : kDepth8);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
-  const bool ok = Importfile(FileSpec, ctx);
+  const bool ok = Importreaderimage(ctx);
   Restorecompensation();
   if (!ok) return false;
   PicInfo* p = Info;
@@ -199,7 +199,7 @@ bool Openzeisslsmimage() {
       if (dirs.empty()) return false;  // the directory's own message was shown
       break;
     }
-    if (k == 0) paramOffset = Tiffisorv == 29 ? Zeissparamoffset : 0;
+    if (k == 0) paramOffset = Tiffisorv == kFormatZeisslsm ? Zeissparamoffset : 0;
     if (dirs.empty() || (d.width == dirs[0].width && d.height == dirs[0].height &&
                          d.bitsPerSample == dirs[0].bitsPerSample && d.samplesPerPixel == dirs[0].samplesPerPixel))
       dirs.push_back(d);
@@ -208,7 +208,7 @@ bool Openzeisslsmimage() {
   if (dirs.empty() || paramOffset <= 0) return Corruptheader();
   Zeissparamoffset = paramOffset;
   // The planes are raw data of the file, not a TIFF for the import to read.
-  Tiffisorv = 29;
+  Tiffisorv = kFormatZeisslsm;
   const Tiffdirinfo& d0 = dirs[0];
   const SInt32 w = d0.width, h = d0.height, channels = d0.samplesPerPixel;
   const bool wide = d0.bitsPerSample == 16;

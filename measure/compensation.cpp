@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -55,8 +56,7 @@ void Setcomptype() {
   if (Point3comp) type = 7;
   if (LineByLineFit) type = ReCompensating ? 6 : 5;
   // 8-bit raw data and the ordinary and electron-microscope formats are never compensated.
-  const bool never = (p->PictureType == 4 && p->RawDataDepth == 0) || p->OrvFormat == 0 || p->OrvFormat == 1 ||
-                     p->OrvFormat == 12 || p->OrvFormat == 35;
+  const bool never = (p->PictureType == 4 && p->RawDataDepth == 0) || Formatdescriptorfor(p->OrvFormat).neverCompensated;
   if (never) type = 0;
   p->CompType = type;
   if (Browsing || Batch || Stacking || !ShowCompSuffix) return;

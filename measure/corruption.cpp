@@ -1,5 +1,6 @@
 #include "measure/corruption.h"
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/messages.h"
 #include "base/strings.h"
@@ -29,7 +30,7 @@ void Checkforcorruption() {
   static const char* const kWhat[] = {"", "CRs and LFs have been swapped.", "CRs have been changed to LFs.",
                                       "LFs have been changed to CRs.",
                                       "LF characters have been stripped from the file."};
-  const SInt16 fault = Linendfault(Charbuffer + 1, 33, Orvtoopen == 9);
+  const SInt16 fault = Linendfault(Charbuffer + 1, 33, Orvtoopen == kFormatNanoscope3);
   if (fault == 0) return;
   if (fault == 1) Fileiscorrupt = true;
   Messagestr = "The file \"";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -55,13 +56,14 @@ void clearScale(PicInfo* p) {
 
 // Formats whose files give an absolute level: their Z offset is added.
 bool addsZoffset(SInt32 f) {
-  switch (f) {
-    case 5: case 10: case 18: case 31: case 46: case 54: case 66: case 68: case 69: return true;
-    case 7: return !SetZeroOmSCALA;
-    case 48: return !SetZeroJPK;
-    case 60: return !SetZeroNanonis;
-    default: return false;
+  switch (Formatdescriptorfor(f).zOffset) {
+    case Zoffset::kAdded: return true;
+    case Zoffset::kAddedUnlessZeroScala: return !SetZeroOmSCALA;
+    case Zoffset::kAddedUnlessZeroJpk: return !SetZeroJPK;
+    case Zoffset::kAddedUnlessZeroNanonis: return !SetZeroNanonis;
+    case Zoffset::kNotAdded: break;
   }
+  return false;
 }
 
 Str255 realText(double v, SInt16 decimals) {
@@ -103,7 +105,7 @@ void Doxyzcalib() {
   p->ZeroClip = false;
   Updatetitlebar();
   Generatevalues();
-  if (p->OrvFormat == 5) Invertlut();
+  if (p->OrvFormat == kFormatWatech) Invertlut();
   Doaftereachimageloaded();
 }
 
@@ -112,7 +114,7 @@ void Donocalib() {
   clearScale(p);
   p->ZOffsetValue = p->RawMax - p->RawMin;
   p->ZScaleFactor = 0.0f;
-  if (p->OrvFormat == 5) Invertlut();
+  if (p->OrvFormat == kFormatWatech) Invertlut();
   p->DensityFunction = 10;
   Generatevalues();
   Doaftereachimageloaded();

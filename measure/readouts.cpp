@@ -16,6 +16,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
+#include "fileio/identify/formattable.h"
 #include "measure/calibration.h"
 #include "measure/outlines.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -272,7 +273,7 @@ void Showfftvalues(SInt32 x, SInt32 y, SInt32 v) {
     Drawreal(v, 4, 0);
     if (InvertYCoordinates && v >= 0) y = p->ImageHeight - y - 1;
     fy = std::abs(y) - p->ImageHeight / 2 + 1;
-    if (p->ImportKind == 4 && p->OrvFormat == 18) --fy;
+    if (p->ImportKind == 4 && p->OrvFormat == kFormatRhksm2) --fy;
     MoveTo(Xvalueloc, lineBase(2));
     Drawreal(fy, Infowidth, 0);
     MoveTo(SInt16(Xvalueloc + 55), lineBase(2));

@@ -6,10 +6,11 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/picinfo.h"
+#include "fileio/identify/formattable.h"
 #include "plots/spectroscopy.h"
 
 void Findminmaxsts(PicInfo* p) {
-  if (!p || !p->Sts || (p->OrvFormat != 7 && p->OrvFormat != 2)) return;
+  if (!p || !p->Sts || (p->OrvFormat != kFormatOmicronscala && p->OrvFormat != kFormatOmicron)) return;
   Stsrecord& s = *p->Sts;
   SInt32 lo = 32000, hi = -32000;
   const size_t plane = size_t(s.gridx) * size_t(s.gridy);

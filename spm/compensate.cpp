@@ -12,6 +12,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"
+#include "fileio/identify/formattable.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/records.h"
@@ -38,11 +39,11 @@ namespace {
 SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 bool flipsRows(const PicInfo* p) {
-  return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < 76 &&
+  return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < kFormatCodes &&
          Needsvertflip[size_t(p->OrvFormat)];
 }
 bool flipsColumns(const PicInfo* p) {
-  return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < 76 &&
+  return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < kFormatCodes &&
          Needshorizflip[size_t(p->OrvFormat)];
 }
 

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
 #include "importers/gatan/gatan.h"
 #include "importers/headertext/headertext.h"
 #include "importers/rhksm4.h"
@@ -44,9 +45,9 @@ void rhksm4() {
 
 // One routine per format with a dump of its own.
 constexpr Dumprow kDumps[] = {
-    {5, Dowatechdump},       {8, Dodiparamdump},      {9, Dodiparamdump},         {13, Dogatanparamdump},
-    {23, Dowykoparamdump},   {37, Doleicaparamdump},  {43, Donanotecparamdump},   {57, Dohistimestampdump},
-    {61, Doasylumparamdump}, {68, rhksm4},
+    {kFormatWatech, Dowatechdump},       {kFormatNanoscope2, Dodiparamdump},      {kFormatNanoscope3, Dodiparamdump},         {kFormatGatan, Dogatanparamdump},
+    {kFormatWyko, Dowykoparamdump},   {kFormatLeicatcs, Doleicaparamdump},  {kFormatNanotec, Donanotecparamdump},   {kFormatHamamatsu, Dohistimestampdump},
+    {kFormatAsylum, Doasylumparamdump}, {kFormatRhksm4, rhksm4},
 };
 
 Dumproutine dumpOf(SInt32 format) {
@@ -105,7 +106,7 @@ void Dowatechdump() {
   // The constants the reader kept: FSD HVA, FSD DAC, head amplifier,
   // piezo X, piezo Z, ADC gain, FSD HVZ (zero where none were kept).
   double wa[7] = {0, 0, 0, 0, 0, 0, 0};
-  if (const Savedparams* s = Savedparamsof(p, 5))
+  if (const Savedparams* s = Savedparamsof(p, kFormatWatech))
     for (size_t i = 0; i < 7 && i < s->values.size(); ++i) wa[i] = s->values[i];
   auto line = [](const Str255& s) { Inserttext(s, true); };
   auto real = [](double v, SInt16 w, SInt16 d) { return Realtostring(v, w, d); };
@@ -151,7 +152,7 @@ const char* const kOverwritten =
 void Dowykoparamdump() {
   PicInfo* p = Info;
   if (!p || p == NoInfo) return;
-  const Savedparams* s = Savedparamsof(p, 23);
+  const Savedparams* s = Savedparamsof(p, kFormatWyko);
   if (!s) {
     Putmessage(kOverwritten);
     return;
@@ -167,7 +168,7 @@ void Dowykoparamdump() {
 void Doasylumparamdump() {
   PicInfo* p = Info;
   if (!p || p == NoInfo) return;
-  const Savedparams* s = Savedparamsof(p, 61);
+  const Savedparams* s = Savedparamsof(p, kFormatAsylum);
   if (!s) {
     Putmessage(kOverwritten);
     return;

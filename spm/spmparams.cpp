@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/identify/formattable.h"
 #include "shell/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
@@ -75,7 +76,7 @@ Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
 
   it[3] = name == comment ? "" : name;
   it[5] = kEnDash;
-  if (listed(f, {2, 9, 11, 13, 18, 24, 48}) && !in.ScanNumber.empty()) it[5] = in.ScanNumber.str();
+  if (listed(f, {kFormatOmicron, kFormatNanoscope3, kFormatParkhdf, kFormatGatan, kFormatRhksm2, kFormatMolecular, kFormatJpk}) && !in.ScanNumber.empty()) it[5] = in.ScanNumber.str();
   it[6] = in.Date.str();
   it[7] = comment;
   it[23] = it[24] = xy;
@@ -111,7 +112,7 @@ Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
   // The records keep none of the five further Omicron values: only the
   // height scale can be shown.
   for (int i = 31; i <= 36; ++i) it[i] = kEmDash;
-  if (f == 2) {
+  if (f == kFormatOmicron) {
     double scale = double(p->ZScaleFactor) * 100;
     if (z == "nm") scale = double(p->ZScaleFactor) * 1000;
     else if (z == "\xB5m") scale = double(p->ZScaleFactor) * 1000000;
@@ -131,15 +132,15 @@ Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
   it[58] = kind == 4 || kind == 6 ? decimal(in.Value, 2) : kSpacedDash;
 
   // The first timing row: a scan rate for three formats, else the time per point.
-  if (f == 14) {
+  if (f == kFormatParkhfs) {
     it[49] = "Scan Rate";
     it[55] = decimal(in.TimePerPoint / 100.0, 2);
     it[61] = "Hz";
-  } else if (f == 10) {
+  } else if (f == kFormatTopometrix) {
     it[49] = "Scan Rate";
     it[55] = decimal(in.TimePerPoint / 10.0, 1);
     it[61] = "";  // the record keeps no rate unit for these files
-  } else if (f == 55) {
+  } else if (f == kFormatSif) {
     it[49] = "Scan Rate";
     it[55] = decimal(in.TimePerPoint / 10.0, 1);
     it[61] = "\x81/s";
@@ -148,23 +149,23 @@ Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
     it[55] = in.TimePerPoint > 0 ? std::to_string(in.TimePerPoint) : kSpacedDash;
     it[61] = kind == 3 ? "ms" : "\xB5s";
   }
-  if (f == 31) it[61] = "sec";
-  if (f == 7) {
+  if (f == kFormatSbig) it[61] = "sec";
+  if (f == kFormatOmicronscala) {
     it[50] = "Scan Rate";
     it[62] = "nm/s";
-  } else if (f == 48) {
+  } else if (f == kFormatJpk) {
     it[50] = "Scan Rate";
     it[62] = "Hz";
   }
   const double scanTime = in.ScanRate;
-  if (listed(f, {2, 7, 8, 9, 10, 11, 18, 20, 22, 31, 34, 43, 51, 55, 56, 58, 60, 62})) {
+  if (listed(f, {kFormatOmicron, kFormatOmicronscala, kFormatNanoscope2, kFormatNanoscope3, kFormatTopometrix, kFormatParkhdf, kFormatRhksm2, kFormatTopsystem3, kFormatJeolspm, kFormatSbig, kFormatQuesant, kFormatNanotec, kFormatUnisoku, kFormatSif, kFormatNanonics, kFormatSpecs, kFormatNanonis, kFormatNanosurf})) {
     it[56] = scanTime > 0 ? std::to_string(roundAway(scanTime)) : kSpacedDash;
     it[57] = in.Rotation > -99.9 && in.Rotation < 99.9 ? std::to_string(roundAway(in.Rotation)) : kSpacedDash;
-  } else if (f == 48) {
+  } else if (f == kFormatJpk) {
     // The record keeps a JPK image's line rate itself.
     it[56] = scanTime > 0 ? decimal(scanTime, 2) : kSpacedDash;
     it[57] = std::to_string(roundAway(in.Rotation));
-  } else if (f == 74) {
+  } else if (f == kFormatAgilent) {
     it[55] = std::to_string(in.TimePerPoint);
     it[56] = kSpacedDash;
     it[57] = std::to_string(roundAway(in.Rotation));

@@ -9,6 +9,7 @@
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
+#include "fileio/identify/formattable.h"
 #include "measure/compensation.h"
 #include "state/macro.h"
 #include "measure/importcalib.h"
@@ -42,7 +43,7 @@ void Doautoafterload(const FSSpec&) {
     Setbackgroundcolor(SetPenBlack ? 0 : 255);
   }
   if (p == NoInfo) return;
-  if (p->OrvFormat == 0) p->ImageClass = 0;
+  if (p->OrvFormat == kFormatNone) p->ImageClass = 0;
   if (p->LEEDIVstack && p->StartEnergy > 0 && p->EndEnergy > 0 && p->StackInfo) {
     const SInt32 slices = p->StackInfo->nSlices;
     p->FirstFrame = 1;

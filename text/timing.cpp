@@ -8,6 +8,7 @@
 #include "display/lutwindow.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "fileio/identify/formattable.h"
 #include "platform/events/events.h"
 #include "text/textwindows.h"
 
@@ -34,9 +35,7 @@ void Showtime(SInt32 startTicks, const Str255& name, Rect area) {
   Messagestr = Timingreport(kpix, seconds, name, DoingBRISCA);
   Showmessage(Messagestr);
   const std::string_view n = name.view();
-  static constexpr SInt32 kQuietLoads[] = {2, 9, 18, 24, 46, 56, 59, 60, 61};
   bool quiet = n.find("Mineral") != std::string_view::npos;
-  if (n.substr(0, 4) == "Load")
-    for (SInt32 f : kQuietLoads) quiet = quiet || Info->OrvFormat == f;
+  if (n.substr(0, 4) == "Load") quiet = quiet || Formatdescriptorfor(Info->OrvFormat).quietLoad;
   if (!quiet) Sessionlog(name);
 }

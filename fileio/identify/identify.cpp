@@ -380,7 +380,7 @@ bool Openorvimage() {
     // The Philips reader logs its load with the microscope's settings itself.
     if (ImageIsLoaded && !Browsing && !Batch && code != 35)
       Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
-    Orvtoopen = 0;
+    Orvtoopen = kFormatNone;
     return SOK;
   }
   // The instrument readers come with their own subsystems; until then the

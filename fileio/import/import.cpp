@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "fileio/identify/formattable.h"
 #include "state/activity.h"
 #include "shell/closing.h"
 #include "base/fspecs.h"
@@ -67,12 +68,12 @@ bool sixteenBit(const Importcontext& ctx) {
   const SInt32 d = ctx.ImportCustomDepth;
   return d == kDepth12Packed || d == kDepth16Unsigned || d == kDepth16Signed || d == kDepthText;
 }
-bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45 && sixteenBit(ctx); }
+bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == kFormatSdf && sixteenBit(ctx); }
 bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx) && sixteenBit(ctx); }
 // Rows whose length is not fixed: the slice is whatever the file holds.
 bool variableRows(const Importcontext& ctx) { return isTextValued(ctx) || isSbig(ctx); }
 bool isTwoPlane(const Importcontext& ctx) {
-  return ctx.FormatCode == 36 && sixteenBit(ctx) && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
+  return ctx.FormatCode == kFormatKlocke && sixteenBit(ctx) && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
 }
 // Exchanges 13 and 10 back where a text transfer translated line ends.
 void repairLineEnds(UInt8* b, size_t n) {
@@ -297,7 +298,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   p.b = bytes.data();
   p.swap = ctx.ImportSwapBytes;
   p.real = ctx.FITS32isReal || ctx.ORV32isReal;
-  p.wide24 = ctx.FormatCode == 74;
+  p.wide24 = ctx.FormatCode == kFormatAgilent;
   Realimportscale = 1e14;
   double perValue = 1;
   SInt32 ilo = INT32_MAX, ihi = INT32_MIN;
@@ -508,7 +509,7 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
     const bool caps = kind != Wide::Bits64 && Capslockkeydown();
     job.logTable = kind == Wide::Bits64   ? Logtable::SixtyFour
                    : kind == Wide::Bits32 ? Logtable::ThirtyTwo
-                   : ctx.FormatCode == 28 ? Logtable::Fits
+                   : ctx.FormatCode == kFormatFits ? Logtable::Fits
                                           : Logtable::Sixteen;
     job.logGamma = Loglutgamma = caps ? 8.0 * AstroGamma : double(AstroGamma);
     job.logDivisor = caps ? std::max<SInt32>(AstroGamma, 1) : 2;
@@ -607,7 +608,7 @@ void scaleInto(Decoded& d, Scalejob job, PicInfo* p, UInt8* base, SInt32 fixedMi
 // values; an instrument reader gets scaled units and applies its own factor.
 void calibrate(PicInfo* p, const Importcontext& ctx, double unitsPerValue) {
   if (p->DensityFunction != 0) return;
-  const double per = ctx.FormatCode == 0 && unitsPerValue > 0 ? unitsPerValue : 1.0;
+  const double per = ctx.FormatCode == kFormatNone && unitsPerValue > 0 ? unitsPerValue : 1.0;
   p->NCoefficients = 2;
   p->Coefficients[1] = (double(p->RescaleLow) - p->RescaleHigh) / 253.0 / per;
   p->Coefficients[0] = double(p->RescaleHigh) / per - p->Coefficients[1];
@@ -727,7 +728,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     ~Compensationscope() {
       if (on) Restorecompensation();
     }
-  } compensation(ctx.FormatCode == 0 && Tiffisorv == 0);
+  } compensation(ctx.FormatCode == kFormatNone && Tiffisorv == kFormatNone);
   p->PictureType = 4;
   p->ImportKind = kImportCustom;
   p->RawDataOffset = ctx.ImportCustomOffset;
@@ -803,7 +804,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
       Plan32 q;
       q.swap = ctx.ImportSwapBytes;
-      q.wide24 = ctx.FormatCode == 74;
+      q.wide24 = ctx.FormatCode == kFormatAgilent;
       SInt32 lo = INT32_MAX, hi = INT32_MIN;
       for (SInt32 s = 1; s <= wanted; ++s) {
         if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), sliceBytes))
@@ -925,7 +926,7 @@ bool Rescaletoeightbits() {
   }
   // A straight-line calibration in raw values is carried over to the new
   // range, so the pixels keep their calibrated values.
-  const bool carried = p->DensityFunction == 0 && oldMax != oldMin && p->RawDataDepth != 0 && ctx.FormatCode != 0;
+  const bool carried = p->DensityFunction == 0 && oldMax != oldMin && p->RawDataDepth != 0 && ctx.FormatCode != kFormatNone;
   const double c1 = carried ? p->Coefficients[1] * 253.0 / (oldMin - oldMax) : 0;
   const double c0 = carried ? p->Coefficients[0] + p->Coefficients[1] - c1 * oldMax : 0;
   Decoded d;
@@ -949,7 +950,7 @@ bool Rescaletoeightbits() {
         Doingrescale = false;
         if (plain) Restorecompensation();
       }
-    } scope(ctx.FormatCode == 0);
+    } scope(ctx.FormatCode == kFormatNone);
     scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d, p->PrevScaleMin,
                p->PrevScaleMax);
   } catch (const std::bad_alloc&) {
@@ -1101,7 +1102,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   // (and by the DICOM import's own reading of the pixels): a DICOM file's
   // free preamble may itself start like a TIFF.
   if (!Macro && !OptionKeyWasDown && ctx.WhatToImport != kImportDicom && !ImportingDicom && Istifffile(spec) &&
-      Tiffisorv != 48 && Tiffisorv != 50 && Tiffisorv != 53 && Tiffisorv != 29)
+      Tiffisorv != kFormatJpk && Tiffisorv != kFormatNikonnef && Tiffisorv != kFormatPentaxpef && Tiffisorv != kFormatZeisslsm)
     ctx.WhatToImport = kImportTiff;
   const bool tiffPath = ctx.WhatToImport == kImportTiff || ctx.WhatToImport > kImportDicom;
   ctx.DecodeTiffStrips = false;  // only the TIFF's own parameters say so

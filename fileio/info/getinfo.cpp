@@ -114,21 +114,21 @@ Str255 Infoformatname(const PicInfo* p) {
     case Infoname::kOwnRule: break;
   }
   switch (code) {
-    case 7: return ver.view() == "Not found" ? Str255("Omicron SCALA") : Str255("Omicron SCALA v") + ver;
-    case 11: return Str255("Park Scientific Instruments (HDF v") + ver + ")";
-    case 13:
+    case kFormatOmicronscala: return ver.view() == "Not found" ? Str255("Omicron SCALA") : Str255("Omicron SCALA v") + ver;
+    case kFormatParkhdf: return Str255("Park Scientific Instruments (HDF v") + ver + ")";
+    case kFormatGatan:
       if (p->DigiScan) return "Gatan DigitalMicrograph (DigiScan)";
       if (p->CCD) return "Gatan DigitalMicrograph (CCD)";
       return vnum > 0 ? Str255("Gatan DigitalMicrograph v") + ver : Str255("Gatan DigitalMicrograph");
-    case 15: {
+    case kFormatDme: {
       const std::string_view t = p->Instrument.DataType.view();
       if (t == "RSCOPE") return "DME Rasterscope 4000";
       if (t == "DSCOPE") return "DME Dualscope";
       return "DME";
     }
-    case 50: return Str255("Nikon NEF (") + ver + ")";
-    case 53: return Str255("Pentax PEF (") + ver + ")";
-    case 54: return ver.empty() ? Str255("Omicron Matrix") : Str255("Omicron Matrix v") + ver;
+    case kFormatNikonnef: return Str255("Nikon NEF (") + ver + ")";
+    case kFormatPentaxpef: return Str255("Pentax PEF (") + ver + ")";
+    case kFormatMatrix: return ver.empty() ? Str255("Omicron Matrix") : Str255("Omicron Matrix v") + ver;
     default: return "Unknown";
   }
 }
@@ -200,9 +200,9 @@ Str255 Infolutname(const PicInfo* p) {
 std::vector<Infoline> Infoformatlines(const PicInfo* p) {
   // The instrument record the readers fill.
   std::vector<Infoline> out;
-  const SInt32 code = p->OrvFormat;
+  const Infolines kind = Formatdescriptorfor(p->OrvFormat).infoLines;
   const Instrumentinfo& in = p->Instrument;
-  if (code == 9 || code == 48) {
+  if (kind == Infolines::kModes) {
     out.push_back({true, "  Op Mode: ", in.OperatingMode});
     out.push_back({false, " AFM Mode: ", in.AFMMode});
     out.push_back({false, "Data Type: ", in.DataType});
@@ -211,17 +211,17 @@ std::vector<Infoline> Infoformatlines(const PicInfo* p) {
     out.push_back({true, "  Comment: ", Str255(p->FileComment)});
     out.push_back({false, "  Time/pt: ", fixed(in.TimePerPoint, 3, 0) + " \xB5s"});
     out.push_back({false, " Feedback: ", fixed(in.Feedback, 3, 0) + " ms"});
-  } else if (code == 14) {
+  } else if (kind == Infolines::kTypeAndImage) {
     out.push_back({true, "Data Type: ", in.DataType});
     out.push_back({false, "    Image: ", in.ImageData});
     if (p->ImageClass == 4) out.push_back({false, "    Force: ", fixed(in.Value, 1, 0) + " nN"});
-  } else if (code == 23) {
+  } else if (kind == Infolines::kMeasMode) {
     out.push_back({true, "Meas Mode: ", in.OperatingMode});
-  } else if ((code == 11) || (code == 46 && p->ImageClass != 12) || code == 68) {
+  } else if (kind == Infolines::kImage || (kind == Infolines::kImageOfImage && p->ImageClass != 12)) {
     out.push_back({false, "    Image: ", in.ImageData});
-  } else if (code == 56) {
+  } else if (kind == Infolines::kImageAsType) {
     out.push_back({false, "Data Type: ", in.ImageData});
-  } else if (code == 64 || code == 74) {
+  } else if (kind == Infolines::kAfmAndImage) {
     out.push_back({true, " AFM Mode: ", in.AFMMode});
     out.push_back({false, "    Image: ", in.ImageData});
   }
@@ -269,17 +269,11 @@ void Getinfo() {
   if (std::fabs(p->PixelAspectRatio - 1) > 0.0001) height += 13;
   if (p->DensityFunction != 10) height += 13;
   if (p->CommentIsCaption) height += 13;
-  if (code == 9) height += 57;
+  const Formatdescriptor& format = Formatdescriptorfor(code);
   if (p->ImageClass == 11) height += 44;
-  switch (code) {
-    case 14: height += p->ImageClass == 4 ? 44 : 31; break;
-    case 11: height += 13; break;
-    case 23: height += 31; break;
-    case 48: height += 57; break;
-    case 56: case 68: height += 13; break;
-    case 64: height += 44; break;
-    default: break;
-  }
+  height += format.infoHeight;
+  // The force line of a force image.
+  if (format.infoLines == Infolines::kTypeAndImage && p->ImageClass == 4) height += 13;
   if (p->ExposureTime > 0 || p->IsoSpeed > 0) height += 44;
   if (Tabkeydown()) height += 83;
   height = std::min<SInt32>(height, 500);

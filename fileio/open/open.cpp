@@ -1,4 +1,5 @@
 #include "fileio/open/open.h"
+#include "fileio/identify/formattable.h"
 #include "importers/ivfiles.h"
 
 #include <algorithm>
@@ -388,8 +389,8 @@ bool Doopen(FSSpec spec) {
   Killoperation();
   Disabledensityslice();
   Useexistinglut = Browsing || Batch || Stacking || Capslockkeydown();
-  Orvtoopen = 0;
-  Tiffisorv = 0;
+  Orvtoopen = kFormatNone;
+  Tiffisorv = kFormatNone;
   Leicaparamoffset = 0;
   FileSpec = spec;
   if (spec.name.empty() || spec.vRefNum == 0 || spec.parID == 0) {
@@ -540,7 +541,7 @@ bool Doopen(FSSpec spec) {
     return true;
   }
   Showloadinslog(type);
-  Tiffisorv = 0;
+  Tiffisorv = kFormatNone;
   if (Isbrowseimage(Str255(Info->Title))) Loadbrowsedata(FileSpec);
   Doautoupdates(Info, false);
   Doautoafterload(FileSpec);

@@ -1,5 +1,6 @@
 #include "fileio/tiff/tiffreader.h"
 
+#include "fileio/identify/formattable.h"
 #include "fileio/import/importparams.h"
 
 #include <algorithm>
@@ -106,9 +107,9 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
 }
 
 bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, bool keepWideSamples) {
-  Tiffisorv = 0;
-  if (Filespechassuffix(FileSpec, ".lsm")) Tiffisorv = 29;
-  if (Filespechassuffix(FileSpec, ".jpk") || Jpktiff) Tiffisorv = 48;
+  Tiffisorv = kFormatNone;
+  if (Filespechassuffix(FileSpec, ".lsm")) Tiffisorv = kFormatZeisslsm;
+  if (Filespechassuffix(FileSpec, ".jpk") || Jpktiff) Tiffisorv = kFormatJpk;
   Tiffisdiscontiguous = false;
   Doinglzw = false;
   Rgbtiff12 = Rgbtiff16 = 0;
@@ -134,7 +135,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     Storejpkparam(f, e);
     Logtiffentry(f, e, i == 0);
     switch (e.tag) {
-      case 255: Tiffisorv = 29; Zeissparamoffset = 0; break;
+      case 255: Tiffisorv = kFormatZeisslsm; Zeissparamoffset = 0; break;
       case 256: dir.width = Pefwidth = SInt32(e.value); break;
       case 257: dir.height = Pefheight = SInt32(e.value); break;
       case 258:
@@ -161,14 +162,14 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         break;
       case 262: dir.zeroIsBlack = e.value == 1; break;
       case 266: case 274: case 316:
-        if (Tiffisorv != 37) Tiffisorv = 22;
+        if (Tiffisorv != kFormatLeicatcs) Tiffisorv = kFormatJeolspm;
         break;
       case 269:
         if (e.value > 1023) {
-          Tiffisorv = 37;
+          Tiffisorv = kFormatLeicatcs;
           if (Leicaparamoffset == 0) Leicaparamoffset = SInt32(e.value);
         } else {
-          Tiffisorv = 27;
+          Tiffisorv = kFormatNorantiff;
         }
         break;
       case 273:
@@ -249,13 +250,13 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           Handlesubifd(f, e.count == 1 ? UInt32(offset + 2 + 12 * i + 8) : e.value + 4 * k);
         break;
       case 34665: Handleexif(f, e.value); break;
-      case 32768: case 32769: case 32770: Tiffisorv = 48; Jpktiff = true; break;
+      case 32768: case 32769: case 32770: Tiffisorv = kFormatJpk; Jpktiff = true; break;
       case 34118:
-        Tiffisorv = 25;
+        Tiffisorv = kFormatLeosem;
         Leoparamoffset = SInt32(e.value);
         Leocommentpos = offset + 2 + 12 * (i + 1) + 4;
         break;
-      case 34412: Tiffisorv = 29; Zeissparamoffset = SInt32(e.value); break;
+      case 34412: Tiffisorv = kFormatZeisslsm; Zeissparamoffset = SInt32(e.value); break;
       case 43314: dir.headerOffset = SInt32(e.value); break;
       default: break;
     }

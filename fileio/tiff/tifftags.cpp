@@ -11,6 +11,7 @@
 #include "base/numbers.h"
 #include "display/zoom.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -122,7 +123,7 @@ double Readtiffdouble(const Tiffsource& f, UInt32 offset) {
 
 void Storejpkparam(const Tiffsource& f, const Tiffentry& e) {
   // The tags that make a file a JPK file are kept themselves.
-  if (Tiffisorv != 48 && !(e.tag >= 32768 && e.tag <= 32770)) return;
+  if (Tiffisorv != kFormatJpk && !(e.tag >= 32768 && e.tag <= 32770)) return;
   if (e.tag == 32848) ++Jpkimagenum;
   if (Jpkimagenum < 0 || Jpkimagenum > 20) return;
   Jpkparamrec& r = Jpkparams[Jpkimagenum];
@@ -239,7 +240,7 @@ void Handleexif(const Tiffsource& f, UInt32 offset) {
       case 34855: Exifiso = SInt32(e.value); break;
       case 36867: Exifdatestamp.assign(Readtiffstring(f, e).view()); break;
       case 37500: Handlemakernote(f, e.value); break;
-      case 42016: Tiffisorv = 72; break;
+      case 42016: Tiffisorv = kFormatJeol7001f; break;
       default: break;
     }
   }

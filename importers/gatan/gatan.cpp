@@ -74,10 +74,9 @@ bool importArray(const Dm3image& im, SInt32 version, bool little) {
   Importcontext ctx = Readercontext(SInt32(im.offset), SInt32(w), SInt32(h), depth);
   ctx.ORV32isReal = real;
   if (!Datainfile(ctx)) return false;
-  if (!Importfile(FileSpec, ctx)) return false;
+  if (!Importreaderimage(ctx)) return false;
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
-  p->OrvFormat = 13;
   p->ImageClass = 1;
   p->isSPM = p->DigiScan = p->CCD = false;
   in.VersionNumber = SInt16(version * 100);

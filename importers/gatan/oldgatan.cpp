@@ -245,14 +245,13 @@ bool Readoldgatanimage() {
   if (Xypixelsoutofrange(h.width, h.height)) return false;
   Importcontext ctx = Readercontext(24, h.width, h.height, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
-  if (!Importfile(FileSpec, ctx)) return false;
+  if (!Importreaderimage(ctx)) return false;
 
   Kept k;
   readTags(h, k);
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 1;
-  p->OrvFormat = 13;
   p->isSPM = false;
   p->DigiScan = k.digiScan;
   p->CCD = k.ccd;

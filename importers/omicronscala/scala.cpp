@@ -107,7 +107,7 @@ bool Openomscalafile() {
   }
   Importcontext ctx = Readercontext(0, width, height, kDepth16Signed);
   if (!Datainfile(ctx)) return false;
-  if (!Importfile(FileSpec, ctx)) return false;
+  if (!Importreaderimage(ctx)) return false;
   Readomscalaparams();
   if (!Browsing && !Batch && !Stacking && !Openingbothomscala) {
     Resizetolimits();

@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/identify/formattable.h"
 #include "importers/headertext/lookups.h"
 #include "importers/omicronscala/scala.h"
 #include "importers/readerframe.h"
@@ -92,7 +93,7 @@ void Readomscalaparams() {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
-  p->OrvFormat = 7;
+  p->OrvFormat = kFormatOmicronscala;
   p->isSPM = true;
   Str255 version = keyText("Version");
   if (!version.empty() && (version[1] == 'V' || version[1] == 'v')) version = Str255(version.view().substr(1));
