@@ -1,0 +1,20 @@
+// The Macros menu: loading a macro file and running its macros, which the
+// menu lists after its own items.
+#include "shell/commands.h"
+
+#include "macro/files.h"
+#include "macro/run.h"
+#include "state/macro.h"
+
+namespace {
+
+void macrosLoad() { Loadmacros(); }
+void macrosRun(SInt16 item) { Runmacro(SInt16(item - 2)); }
+bool macroItem(SInt16 item) { return item - 2 >= 1 && item - 2 <= Nmacros; }
+
+}  // namespace
+
+static_assert(2 + MaxMacros == 102, "one item for each macro after Load Macros and the separator");
+
+ORVANE_COMMAND(Menu::Macros, Item::LoadMacros, macrosLoad);
+ORVANE_COMMANDS(Menu::Macros, 3, 102, macrosRun, macroItem);
