@@ -41,7 +41,8 @@ endfunction()
 
 registry(ok "first.cpp" "")
 file(READ ${WORK}/ok.cpp table)
-foreach(want "Registeredcommand<Menu::Tools::kId, Menu::Tools::Count>" "Registeredcommand<Menu::One::kId, 5>" "nullptr};")
+foreach(want "Registeredcommand<Menu::Tools::kId, Menu::Tools::Count>" "Registeredcommand<Menu::One::kId, 5>" "nullptr};"
+             "void Updatetools();" "    Updatetools,\n")
   string(FIND "${table}" "${want}" at)
   if(at EQUAL -1)
     string(APPEND failures "the table lacks '${want}'\n")
@@ -51,6 +52,7 @@ registry(duplicate "first.cpp;duplicate.cpp" "duplicate.cpp: Menu::Tools item Co
 registry(overlap "first.cpp;overlap.cpp" "overlap.cpp: Menu::Tools items 2 to 9 already has a command \\(item Count")
 registry(unknown "unknown.cpp" "unknown.cpp: menu Tools has no item named Counts")
 registry(malformed "malformed.cpp" "malformed.cpp: a registration is one line")
+registry(update "first.cpp;update.cpp" "update.cpp: the menu update Updatetools is registered twice")
 
 if(failures)
   message(FATAL_ERROR "${failures}")

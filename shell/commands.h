@@ -15,6 +15,12 @@
 //
 //   ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);
 //
+// A folder that sets its items' texts, marks or enabled state by the program's
+// state registers the routine that does it, run by every menu update after
+// the shell's own (shell/dispatch.h, Updateallmenus):
+//
+//   ORVANE_MENU_UPDATE(Updatemacrosmenu);
+//
 // cmake/command_registry.cmake collects the lines of every folder into the
 // table; two registrations for one item of a menu stop the build.
 #pragma once
@@ -85,6 +91,12 @@ constexpr Menucommand Make(SInt16 menu, SInt16 first, SInt16 last) {
 }
 
 }  // namespace commandframe
+
+using Menuupdate = void (*)();
+// The folders' menu updates (generated file), ending in nullptr.
+extern const Menuupdate kRegisteredmenuupdates[];
+#define ORVANE_MENU_UPDATE(routine) \
+  static_assert(std::is_same_v<decltype(&routine), Menuupdate>, "a menu update takes nothing and gives nothing")
 
 #define ORVANE_COMMAND(menu, item, ...)                                    \
   template <>                                                              \

@@ -156,12 +156,13 @@ void Updateallmenus() {
   Updateanalysismenu();
   Updatespecialmenu();
   Updatevideomenu();
-  Updatemacrosmenu();
   Updatestacksmenu();
   Updateroimenus();
   Updatewindowsmenu();
-  // Last: the specialised menus and what follows the modules' state.
+  // Last: the specialised menus and what follows the modules' state, then
+  // the updates the folders registered for their own items.
   Updateorvmenus();
+  for (const Menuupdate* u = kRegisteredmenuupdates; *u; ++u) (*u)();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);
 }
