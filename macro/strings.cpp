@@ -11,6 +11,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/records.h"
+#include "macro/codes.h"
 #include "macro/commands/foldercommands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
@@ -118,21 +119,21 @@ Str255 Stringfunction() {
     OptionKeyWasDown = true;
   }
   switch (Macrocommand) {
-    case 195: return askString();
-    case 197: return Str255();  // serial ports are not supported
-    case 199: return chrFunction();
-    case 203: return Gettextlist(false);
-    case 222: return windowTitle();
-    case 243: return getPath();
-    case 290:
+    case Macrostrfunc::Getstring: return askString();
+    case Macrostrfunc::Getserial: return Str255();  // serial ports are not supported
+    case Macrostrfunc::Chr: return chrFunction();
+    case Macrostrfunc::Concat: return Gettextlist(false);
+    case Macrostrfunc::Windowtitle: return windowTitle();
+    case Macrostrfunc::Getpath: return getPath();
+    case Macrostrfunc::Getfindercom:
       if (Info == NoInfo) {
         Macroerror("No image window active");
         return Str255();
       }
       Getfindercomment();
       return Info->FinderComment;
-    case 329: return Getstrfromwindow();
-    case 337: return Getfolderinfomacro();
+    case Macrostrfunc::Getstrfromwi: return Getstrfromwindow();
+    case Macrostrfunc::Getfolderinf: return Getfolderinfomacro();
     default:
       Macroerror("\"GetMacroString\", \"GetSerial\" or \"chr\" expected");
       return Str255();

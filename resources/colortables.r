@@ -339,7 +339,7 @@ resource 'CPAL' 1530 "B-G-R 255" { data {
 } }
 
 resource 'MENU' 60 {
-  title "Color Table Dictionary"
+  title "Color Table Dictionary" name Dictionary
   item "0  -  Gray"
   item "1  -  Inverse Gray"
   item "2  -  Heat"

@@ -1,374 +1,375 @@
 # The menus of the specialised modules and their submenus. Item numbers are
-# fixed: the module dispatchers and the menu update know each item by number.
+# fixed: the module dispatchers and the menu update know each item by number,
+# the modules' commands by the names given here (the item enum).
 # Separators sit where a number carries no command.
 
 resource 'MENU' 251 {
-  title "Preset Scales"
-  item "Scale 1"
-  item "Scale 2"
-  item "Scale 3"
-  item "Scale 4"
-  item "Scale 5"
-  item "Scale 6"
-  item "Scale 7"
-  item "Scale 8"
+  title "Preset Scales" name PresetPopup
+  item "Scale 1" name Scale1
+  item "Scale 2" name Scale2
+  item "Scale 3" name Scale3
+  item "Scale 4" name Scale4
+  item "Scale 5" name Scale5
+  item "Scale 6" name Scale6
+  item "Scale 7" name Scale7
+  item "Scale 8" name Scale8
 }
 
 resource 'MENU' 300 {
-  title "LEED"
-  item "Open LEED Images…"
-  item "Set Energy and Average…"
+  title "LEED" name Leed
+  item "Open LEED Images…" name OpenLEEDImages
+  item "Set Energy and Average…" name SetEnergyAndAverage
   separator
-  item "Identify Spots…"
-  item "Extract I-V Curves..."
+  item "Identify Spots…" name IdentifySpots
+  item "Extract I-V Curves..." name ExtractIVCurves
   separator
-  item "Test Spot Finder"
+  item "Test Spot Finder" name TestSpotFinder
 }
 
 resource 'MENU' 330 {
-  title "Astro"
-  item "Process Raw Images"
+  title "Astro" name Astro
+  item "Process Raw Images" name ProcessRawImages
   separator
-  item "Load Darks..."
-  item "Load Flats..."
-  item "Load Astro Raw Image…"
+  item "Load Darks..." name LoadDarks
+  item "Load Flats..." name LoadFlats
+  item "Load Astro Raw Image…" name LoadAstroRawImage
   separator
-  item "Pinpricks"
-  item "Transpose RGB Stacks"
-  item "Align and Co-Add" submenu 181
-  item "Bin Pixels"
-  item "Reduce Blue Haloes"
+  item "Pinpricks" name Pinpricks
+  item "Transpose RGB Stacks" name TransposeRGBStacks
+  item "Align and Co-Add" name AlignAndCoAdd submenu 181
+  item "Bin Pixels" name BinPixels
+  item "Reduce Blue Haloes" name ReduceBlueHaloes
   separator
-  item "Show Astro History"
-  item "List EXIF Info…"
-  item "Overlap"
+  item "Show Astro History" name ShowAstroHistory
+  item "List EXIF Info…" name ListEXIFInfo
+  item "Overlap" name Overlap
   separator
-  item "Astro Options…"
-  item "Spectroscope Camera" submenu 183
-  item "Spectral Response Graph"
+  item "Astro Options…" name AstroOptions
+  item "Spectroscope Camera" name SpectroscopeCamera submenu 183
+  item "Spectral Response Graph" name SpectralResponseGraph
   separator
-  item "Extract Stellar Spectrum"
+  item "Extract Stellar Spectrum" name ExtractStellarSpectrum
 }
 
 resource 'MENU' 181 {
-  title "Align and Co-Add"
-  item "Sum"
-  item "Square Root"
-  item "Average"
+  title "Align and Co-Add" name AstroCoadd
+  item "Sum" name Sum
+  item "Square Root" name SquareRoot
+  item "Average" name Average
 }
 
 resource 'MENU' 183 {
-  title "Spectroscope Camera"
-  item "Pentax K-10D + 200mm lens"
+  title "Spectroscope Camera" name AstroSpec
+  item "Pentax K-10D + 200mm lens" name PentaxK10D200mmLens
   separator
-  item "Nikon D7100 + 135mm lens"
-  item "Nikon D7100 + 500mm lens"
-  item "Nikon D7100 + SW Eq 80ED"
-  item "Nikon D7100 + Meade LX-200"
+  item "Nikon D7100 + 135mm lens" name NikonD7100135mmLens
+  item "Nikon D7100 + 500mm lens" name NikonD7100500mmLens
+  item "Nikon D7100 + SW Eq 80ED" name NikonD7100SWEq80ED
+  item "Nikon D7100 + Meade LX-200" name NikonD7100MeadeLX200
   separator
-  item "User Defined"
+  item "User Defined" name UserDefined
 }
 
 resource 'MENU' 190 {
-  title "Kestra"
-  item "Prepare KVP Stack…"
-  item "Create Azi/Inc Stack..."
-  item "Recreate Azi/Inc Stack"
+  title "Kestra" name Kestra
+  item "Prepare KVP Stack…" name PrepareKVPStack
+  item "Create Azi/Inc Stack..." name CreateAziIncStack
+  item "Recreate Azi/Inc Stack" name RecreateAziIncStack
   separator
-  item "Masks" submenu 191
-  item "C-Axis Orientation Image"
-  item "Orientation Statistics"
+  item "Masks" name Masks submenu 191
+  item "C-Axis Orientation Image" name CAxisOrientationImage
+  item "Orientation Statistics" name OrientationStatistics
   separator
-  item "Misorientation Images" submenu 192
-  item "Orientation Gradient Image"
+  item "Misorientation Images" name MisorientationImages submenu 192
+  item "Orientation Gradient Image" name OrientationGradientImage
   separator
-  item "Grains" submenu 193
+  item "Grains" name Grains submenu 193
 }
 
 resource 'MENU' 191 {
-  title "Masks"
-  item "Mask Options…"
+  title "Masks" name KestraMask
+  item "Mask Options…" name MaskOptions
   separator
-  item "Add Mask"
-  item "Load Mask…"
-  item "Save Mask…"
+  item "Add Mask" name AddMask
+  item "Load Mask…" name LoadMask
+  item "Save Mask…" name SaveMask
 }
 
 resource 'MENU' 192 {
-  title "Misorientation Images"
-  item "Reference Direction:" disabled
+  title "Misorientation Images" name KestraMoi
+  item "Reference Direction:" name ReferenceDirection disabled
   separator
-  item "Az=0° Inc=90°"
-  item "Az=90° Inc=90°"
-  item "Az=0° Inc=0°"
+  item "Az=0° Inc=90°" name Az0Inc90
+  item "Az=90° Inc=90°" name Az90Inc90
+  item "Az=0° Inc=0°" name Az0Inc0
   separator
-  item "Mean Az=-° Inc=-°"
-  item "Mode Az=-° Inc=-°"
+  item "Mean Az=-° Inc=-°" name MeanAzInc
+  item "Mode Az=-° Inc=-°" name ModeAzInc
   separator
-  item "Specify Direction…"
+  item "Specify Direction…" name SpecifyDirection
 }
 
 resource 'MENU' 193 {
-  title "Grains"
-  item "Make Grain Map"
+  title "Grains" name KestraGrain
+  item "Make Grain Map" name MakeGrainMap
   separator
-  item "Flatten Grains"
+  item "Flatten Grains" name FlattenGrains
 }
 
 # Pop-ups of the module's dialogs: the user masks are added behind the first two.
 resource 'MENU' 222 {
-  title "User Masks"
-  item "All User Masks"
-  item "No User Mask"
+  title "User Masks" name KestraMaskList
+  item "All User Masks" name AllUserMasks
+  item "No User Mask" name NoUserMask
 }
-resource 'MENU' 224 { title "Index" }
+resource 'MENU' 224 { title "Index" name KestraProcIndex }
 
 resource 'MENU' 185 {
-  title "Brisca"
-  item "Particulate Matter Analysis..."
-  item "Parasite Counting Analysis..."
-  item "Microcirculation Analysis..."
-  item "Cornea Cell Count"
-  item "Cell Morphology Analysis..."
-  item "Lymphocyte Flow Analysis"
-  item "Lipid Bodies"
-  item "Microfibril Analysis..."
-  item "Microneedle Analysis..."
-  item "Bacterial MicroCompartments..."
-  item "Bacterial Membrane Analysis..."
-  item "Chromosome Analysis..."
-  item "Fibre Texture Analysis"
+  title "Brisca" name Brisca
+  item "Particulate Matter Analysis..." name ParticulateMatterAnalysis
+  item "Parasite Counting Analysis..." name ParasiteCountingAnalysis
+  item "Microcirculation Analysis..." name MicrocirculationAnalysis
+  item "Cornea Cell Count" name CorneaCellCount
+  item "Cell Morphology Analysis..." name CellMorphologyAnalysis
+  item "Lymphocyte Flow Analysis" name LymphocyteFlowAnalysis
+  item "Lipid Bodies" name LipidBodies
+  item "Microfibril Analysis..." name MicrofibrilAnalysis
+  item "Microneedle Analysis..." name MicroneedleAnalysis
+  item "Bacterial MicroCompartments..." name BacterialMicroCompartments
+  item "Bacterial Membrane Analysis..." name BacterialMembraneAnalysis
+  item "Chromosome Analysis..." name ChromosomeAnalysis
+  item "Fibre Texture Analysis" name FibreTextureAnalysis
   separator
-  item "Blink Comparator"
+  item "Blink Comparator" name BlinkComparator
 }
 
 resource 'MENU' 400 {
-  title "SEM"
-  item "Browse Images..."
+  title "SEM" name Sem
+  item "Browse Images..." name BrowseImages
   separator
-  item "Calibration Bar…"
-  item "Comments for Results…"
+  item "Calibration Bar…" name CalibrationBar
+  item "Comments for Results…" name CommentsForResults
   separator
-  item "Phase Percentage"
-  item "Black/White"
+  item "Phase Percentage" name PhasePercentage
+  item "Black/White" name BlackWhite
   separator
-  item "Mean Particle Size"
+  item "Mean Particle Size" name MeanParticleSize
   separator
-  item "SAM Options…"
-  item "SEM Options…"
+  item "SAM Options…" name SAMOptions
+  item "SEM Options…" name SEMOptions
 }
 
 resource 'MENU' 500 {
-  title "SPM"
-  item "3D Plot…"
+  title "SPM" name Spm
+  item "3D Plot…" name Plot3D
   separator
-  item "Files" submenu 161
-  item "Compensation" submenu 162
-  item "Units" submenu 163
-  item "Image" submenu 164
-  item "Calculations" submenu 165
-  item "Calibration" submenu 166
-  item "Spectroscopy" submenu 167
-  item "Parameters" submenu 168
+  item "Files" name Files submenu 161
+  item "Compensation" name Compensation submenu 162
+  item "Units" name Units submenu 163
+  item "Image" name Image submenu 164
+  item "Calculations" name Calculations submenu 165
+  item "Calibration" name Calibration submenu 166
+  item "Spectroscopy" name Spectroscopy submenu 167
+  item "Parameters" name Parameters submenu 168
   separator
-  item "SPM Options…"
-  item "Orvane Options…"
+  item "SPM Options…" name SPMOptions
+  item "Orvane Options…" name OrvaneOptions
 }
 
 resource 'MENU' 161 {
-  title "Files"
-  item "Rename Files…"
-  item "Change File Types…"
+  title "Files" name SpmFiles
+  item "Rename Files…" name RenameFiles
+  item "Change File Types…" name ChangeFileTypes
   separator
-  item "Browse Images..."
-  item "Browse Omicron Files…"
+  item "Browse Images..." name BrowseImages
+  item "Browse Omicron Files…" name BrowseOmicronFiles
   separator
-  item "Batch Conversion…"
-  item "Split Multi-Image File…"
+  item "Batch Conversion…" name BatchConversion
+  item "Split Multi-Image File…" name SplitMultiImageFile
   separator
-  item "Get Finder Comment"
-  item "Set Finder Comment..."
+  item "Get Finder Comment" name GetFinderComment
+  item "Set Finder Comment..." name SetFinderComment
 }
 
 resource 'MENU' 162 {
-  title "Compensation"
-  item "Tilt Plane"
-  item "Quadratic Background"
-  item "Three-Point Plane"
+  title "Compensation" name SpmComp
+  item "Tilt Plane" name TiltPlane
+  item "Quadratic Background" name QuadraticBackground
+  item "Three-Point Plane" name ThreePointPlane
   separator
-  item "Line by Line, Offset"
-  item "Line by Line, Linear"
-  item "Line by Line, Quadratic"
+  item "Line by Line, Offset" name LineByLineOffset
+  item "Line by Line, Linear" name LineByLineLinear
+  item "Line by Line, Quadratic" name LineByLineQuadratic
   separator
-  item "No Compensation"
+  item "No Compensation" name NoCompensation
 }
 
 resource 'MENU' 163 {
-  title "Units"
-  item "XY and Z:" disabled
+  title "Units" name SpmUnits
+  item "XY and Z:" name XyzHeading disabled
   separator
-  item "—> pm"
-  item "—>  Å"
-  item "—> nm"
-  item "—> µm"
+  item "—> pm" name XyzPm
+  item "—>  Å" name XyzAngstrom
+  item "—> nm" name XyzNm
+  item "—> µm" name XyzMicron
   separator
-  item "XY only:" disabled
-  item "—> pm"
-  item "—>  Å"
-  item "—> nm"
-  item "—> µm"
+  item "XY only:" name XyHeading disabled
+  item "—> pm" name XyPm
+  item "—>  Å" name XyAngstrom
+  item "—> nm" name XyNm
+  item "—> µm" name XyMicron
   separator
-  item "Z only:" disabled
-  item "—> pm"
-  item "—>  Å"
-  item "—> nm"
-  item "—> µm"
+  item "Z only:" name ZHeading disabled
+  item "—> pm" name ZPm
+  item "—>  Å" name ZAngstrom
+  item "—> nm" name ZNm
+  item "—> µm" name ZMicron
 }
 
 resource 'MENU' 164 {
-  title "Image"
-  item "Recompensate"
-  item "Rotate to Horizontal"
-  item "Match LUTs"
-  item "Tip Locus Effect..."
+  title "Image" name SpmImage
+  item "Recompensate" name Recompensate
+  item "Rotate to Horizontal" name RotateToHorizontal
+  item "Match LUTs" name MatchLUTs
+  item "Tip Locus Effect..." name TipLocusEffect
   separator
-  item "Overlay Grid"
-  item "Display Unit Cell..."
+  item "Overlay Grid" name OverlayGrid
+  item "Display Unit Cell..." name DisplayUnitCell
   separator
-  item "Trim Image"
-  item "Add Border"
-  item "Display Axes"
+  item "Trim Image" name TrimImage
+  item "Add Border" name AddBorder
+  item "Display Axes" name DisplayAxes
 }
 
 resource 'MENU' 165 {
-  title "Calculations"
-  item "Step Height"
-  item "Surface Area"
-  item "Surface Roughness"
-  item "Poisson Z Value"
+  title "Calculations" name SpmCalc
+  item "Step Height" name StepHeight
+  item "Surface Area" name SurfaceArea
+  item "Surface Roughness" name SurfaceRoughness
+  item "Poisson Z Value" name PoissonZValue
   separator
-  item "Facet Calculator…"
+  item "Facet Calculator…" name FacetCalculator
 }
 
 resource 'MENU' 166 {
-  title "Calibration"
-  item "Recalibrate XY…"
-  item "Apply XY Calibration"
+  title "Calibration" name SpmCalib
+  item "Recalibrate XY…" name RecalibrateXY
+  item "Apply XY Calibration" name ApplyXYCalibration
   separator
-  item "Recalibrate Z…"
-  item "Apply Z Calibration"
+  item "Recalibrate Z…" name RecalibrateZ
+  item "Apply Z Calibration" name ApplyZCalibration
   separator
-  item "Set Z Scale…"
+  item "Set Z Scale…" name SetZScale
   separator
-  item "Calibrate Distortion"
-  item "Apply Distortion Correction"
-  item "Aspect Ratio…"
-  item "Load Calibration File…"
-  item "Save Calibration File..."
+  item "Calibrate Distortion" name CalibrateDistortion
+  item "Apply Distortion Correction" name ApplyDistortionCorrection
+  item "Aspect Ratio…" name AspectRatio
+  item "Load Calibration File…" name LoadCalibrationFile
+  item "Save Calibration File..." name SaveCalibrationFile
   separator
-  item "Distort to Fit"
+  item "Distort to Fit" name DistortToFit
 }
 
 resource 'MENU' 167 {
-  title "Spectroscopy"
-  item "Show STS Plot"
-  item "Show SPS Region"
-  item "I/V —> dI/dV"
+  title "Spectroscopy" name SpmSpectra
+  item "Show STS Plot" name ShowSTSPlot
+  item "Show SPS Region" name ShowSPSRegion
+  item "I/V —> dI/dV" name IVToDIDV
   separator
-  item "Save as Reference"
-  item "Subtract Reference"
+  item "Save as Reference" name SaveAsReference
+  item "Subtract Reference" name SubtractReference
   separator
-  item "Make STS Map"
-  item "Make STS Stack"
+  item "Make STS Map" name MakeSTSMap
+  item "Make STS Stack" name MakeSTSStack
   separator
-  item "STS Options…"
+  item "STS Options…" name STSOptions
 }
 
 resource 'MENU' 168 {
-  title "Parameters"
-  item "Display Parameters"
-  item "Print Parameters"
-  item "Print SPM Parameters"
+  title "Parameters" name SpmParams
+  item "Display Parameters" name DisplayParameters
+  item "Print Parameters" name PrintParameters
+  item "Print SPM Parameters" name PrintSPMParameters
   separator
-  item "Create Image Caption…"
-  item "Add Caption to Image"
+  item "Create Image Caption…" name CreateImageCaption
+  item "Add Caption to Image" name AddCaptionToImage
   separator
-  item "Comments for Results…"
+  item "Comments for Results…" name CommentsForResults
   separator
-  item "Unix —> Mac"
-  item "Mac —> Unix"
+  item "Unix —> Mac" name UnixToMac
+  item "Mac —> Unix" name MacToUnix
   separator
-  item "PC —> Mac"
-  item "Mac —> PC"
+  item "PC —> Mac" name PCToMac
+  item "Mac —> PC" name MacToPC
 }
 
 # Channel choices of multi-channel files (open, browse, batch); item 16 takes
 # the user's own name for a channel.
 resource 'MENU' 230 {
-  title "Open Channels"
-  item "All"
+  title "Open Channels" name OpenChannels
+  item "All" name All
   separator
-  item "Amplitude"
-  item "Current"
-  item "Deflection"
-  item "Frequency"
-  item "Friction"
-  item "Height"
-  item "Phase"
+  item "Amplitude" name Amplitude
+  item "Current" name Current
+  item "Deflection" name Deflection
+  item "Frequency" name Frequency
+  item "Friction" name Friction
+  item "Height" name Height
+  item "Phase" name Phase
   separator
-  item "Channel 1 Only"
-  item "Channel 2 Only"
-  item "Channel 3 Only"
-  item "Channel 4 Only"
+  item "Channel 1 Only" name Channel1Only
+  item "Channel 2 Only" name Channel2Only
+  item "Channel 3 Only" name Channel3Only
+  item "Channel 4 Only" name Channel4Only
   separator
-  item "Custom..."
+  item "Custom..." name Custom
 }
 resource 'MENU' 232 {
-  title "Browse Channels"
-  item "All"
+  title "Browse Channels" name BrowseChannels
+  item "All" name All
   separator
-  item "Amplitude"
-  item "Current"
-  item "Deflection"
-  item "Frequency"
-  item "Friction"
-  item "Height"
-  item "Phase"
+  item "Amplitude" name Amplitude
+  item "Current" name Current
+  item "Deflection" name Deflection
+  item "Frequency" name Frequency
+  item "Friction" name Friction
+  item "Height" name Height
+  item "Phase" name Phase
   separator
-  item "Channel 1 Only"
-  item "Channel 2 Only"
-  item "Channel 3 Only"
-  item "Channel 4 Only"
+  item "Channel 1 Only" name Channel1Only
+  item "Channel 2 Only" name Channel2Only
+  item "Channel 3 Only" name Channel3Only
+  item "Channel 4 Only" name Channel4Only
   separator
-  item "Custom..."
+  item "Custom..." name Custom
 }
 resource 'MENU' 234 {
-  title "Batch Channels"
-  item "All"
+  title "Batch Channels" name BatchChannels
+  item "All" name All
   separator
-  item "Amplitude"
-  item "Current"
-  item "Deflection"
-  item "Frequency"
-  item "Friction"
-  item "Height"
-  item "Phase"
+  item "Amplitude" name Amplitude
+  item "Current" name Current
+  item "Deflection" name Deflection
+  item "Frequency" name Frequency
+  item "Friction" name Friction
+  item "Height" name Height
+  item "Phase" name Phase
   separator
-  item "Channel 1 Only"
-  item "Channel 2 Only"
-  item "Channel 3 Only"
-  item "Channel 4 Only"
+  item "Channel 1 Only" name Channel1Only
+  item "Channel 2 Only" name Channel2Only
+  item "Channel 3 Only" name Channel3Only
+  item "Channel 4 Only" name Channel4Only
   separator
-  item "Custom..."
+  item "Custom..." name Custom
 }
 
 # The input sequences of a polarisation stack; item 7 is drawn as a dashed line.
-resource 'MENU' 261 { title "Sequence 1" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
-resource 'MENU' 262 { title "Sequence 2" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
-resource 'MENU' 263 { title "Sequence 3" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
-resource 'MENU' 264 { title "Sequence 4" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
-resource 'MENU' 265 { title "Sequence 5" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
-resource 'MENU' 266 { title "Sequence 6" item "Image 1" item "Image 2" item "Image 3" item "Image 4" item "Image 5" item "Image 6" item " " disabled }
+resource 'MENU' 261 { title "Sequence 1" name KestraSeq1 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
+resource 'MENU' 262 { title "Sequence 2" name KestraSeq2 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
+resource 'MENU' 263 { title "Sequence 3" name KestraSeq3 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
+resource 'MENU' 264 { title "Sequence 4" name KestraSeq4 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
+resource 'MENU' 265 { title "Sequence 5" name KestraSeq5 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
+resource 'MENU' 266 { title "Sequence 6" name KestraSeq6 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
 
 # Recalibrate Z: up to ten measured steps (check boxes 5 to 14) and their
 # mean (15); the known height (16) or ratio (17), chosen by radios 19 and 20.
@@ -518,34 +519,34 @@ resource 'CNTL' 1701 { bounds 0 0 20 200  proc 1008  min 230  max 0  title "" }
 resource 'CNTL' 1702 { bounds 0 0 20 200  proc 1008  min 232  max 0  title "" }
 resource 'CNTL' 1703 { bounds 0 0 20 200  proc 1008  min 234  max 0  title "" }
 resource 'MENU' 1700 {
-  title "Instrument"
-  item "None"
+  title "Instrument" name Instrument
+  item "None" name None
   separator
-  item "Asylum Research"
-  item "Burleigh"
-  item "Digital Instruments"
-  item "DME"
-  item "JEOL"
-  item "JPK"
-  item "Klocke"
-  item "Molecular Imaging"
-  item "NanoMagnetics"
-  item "Nanonics"
-  item "Nanonis"
-  item "Nanotec"
-  item "NT-MDT"
-  item "Omicron"
-  item "Omicron SCALA"
-  item "Omicron Matrix"
-  item "Oxford Instruments"
-  item "Park Scientific"
-  item "Quesant"
-  item "RHK"
-  item "Seiko"
-  item "SPECS"
-  item "TopoMetrix"
-  item "Unisoku"
-  item "WA Technology"
+  item "Asylum Research" name AsylumResearch
+  item "Burleigh" name Burleigh
+  item "Digital Instruments" name DigitalInstruments
+  item "DME" name DME
+  item "JEOL" name JEOL
+  item "JPK" name JPK
+  item "Klocke" name Klocke
+  item "Molecular Imaging" name MolecularImaging
+  item "NanoMagnetics" name NanoMagnetics
+  item "Nanonics" name Nanonics
+  item "Nanonis" name Nanonis
+  item "Nanotec" name Nanotec
+  item "NT-MDT" name NTMDT
+  item "Omicron" name Omicron
+  item "Omicron SCALA" name OmicronSCALA
+  item "Omicron Matrix" name OmicronMatrix
+  item "Oxford Instruments" name OxfordInstruments
+  item "Park Scientific" name ParkScientific
+  item "Quesant" name Quesant
+  item "RHK" name RHK
+  item "Seiko" name Seiko
+  item "SPECS" name SPECS
+  item "TopoMetrix" name TopoMetrix
+  item "Unisoku" name Unisoku
+  item "WA Technology" name WATechnology
 }
 
 # Recalibrate XY: the measured vectors (3, 4) and angle (5); the true

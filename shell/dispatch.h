@@ -1,23 +1,18 @@
 // Menu command dispatch: one table maps each (menu id, item) to the routine
-// of the subsystem that owns the command. An item without an entry has no
-// routine yet; it is disabled before any menu is shown and does nothing.
+// of the subsystem that owns the command; the folders register the rows
+// (shell/commands.h). An item without an entry has no routine yet; it is
+// disabled before any menu is shown and does nothing.
 #pragma once
+#include <span>
+
 #include "platform/menus/menus.h"
+#include "shell/commands.h"
 
-using Menucommandproc = void (*)(SInt16 item);
-
-struct Menucommand {
-  SInt16 menu;
-  SInt16 first;  // items first..last share the routine, which gets the item
-  SInt16 last;
-  Menucommandproc run;
-  // Nil: always there; otherwise whether this item has its routine now (the
-  // Windows menu's items follow the open windows, some commands lack a
-  // variant for some windows).
-  bool (*available)(SInt16 item) = nullptr;
-};
-
-// The entry of (menu, item), nil when the command has no routine.
+// Every registered row.
+std::span<const Menucommand> Menucommands();
+// The row registered for (menu, item) whatever its rule says, nil when none is.
+const Menucommand* Registeredmenucommand(SInt16 menuID, SInt16 item);
+// The entry of (menu, item), nil when the command has no routine now.
 const Menucommand* Findmenucommand(SInt16 menuID, SInt16 item);
 // Whether choosing (menu, item) now reaches a routine.
 bool Commandconnected(SInt16 menuID, SInt16 item);

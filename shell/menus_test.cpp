@@ -23,6 +23,7 @@
 #include "display/stacks.h"
 #include "display/thresholding.h"
 #include "measure/calibration.h"
+#include "measure/compensation.h"
 #include "measure/importcalib.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -38,6 +39,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/specialdispatch.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
@@ -535,6 +537,54 @@ TEST_F(Menus, CommandFIsFindInATextWindowAndFftElsewhere) {
 }
 
 // ---------------------------------------------------------------- dispatchers
+
+// The names the resources give items stand for the numbers the menus have.
+TEST_F(Menus, ItemNamesNumberTheItemsOfTheMenus) {
+  start({kKestraMarker});
+  const struct {
+    MenuHandle* m;
+    SInt16 id, item;
+    const char* text;
+  } rows[] = {
+      {&Filemenuh, Menu::File::kId, Menu::File::Quit, "Quit"},
+      {&Editmenuh, Menu::Edit::kId, Menu::Edit::SelectAll, "Select All"},
+      {&Stacksmenuh, Menu::Stacks::kId, Menu::Stacks::MergeRGBStacks, "Merge RGB Stacks\xC9"},
+      {&Windowsmenuh, Menu::Windows::kId, Menu::Windows::Results, "Results"},
+      {&Spmcalibh, Menu::SpmCalib::kId, Menu::SpmCalib::SetZScale, "Set Z Scale\xC9"},
+      {&Spmdimsh, Menu::SpmUnits::kId, Menu::SpmUnits::ZMicron, "\xD1> \xB5m"},
+      {&Kestramoih, Menu::KestraMoi::kId, Menu::KestraMoi::Az0Inc0, "Az=0\xA1 Inc=0\xA1"},
+      {&Kestraseqmenuh[2], Menu::KestraSeq3::kId, Menu::KestraSeq3::Image6, "Image 6"},  // a menu on one line
+      {&Dictmenuh, Menu::Dictionary::kId, 1, nullptr},
+  };
+  for (const auto& r : rows) {
+    ASSERT_NE(*r.m, nullptr) << r.id;
+    EXPECT_EQ(GetMenuID(*r.m), r.id);
+    if (r.text) EXPECT_EQ(itemText(*r.m, r.item), r.text) << r.id;
+  }
+}
+
+// The specialised menus reach the rows their modules' folders registered, and
+// each dispatcher routes its own menus only.
+TEST_F(Menus, SpecialisedMenusReachTheRowsTheirFoldersRegistered) {
+  start();
+  ASSERT_NE(newImage("Scan", 40, 40), nullptr);
+  LineFitOrder = 0;
+  script("menu SPM > Compensation > Line by Line, Quadratic\n");
+  EXPECT_EQ(LineFitOrder, 2);
+  EXPECT_EQ(Specialdispatcherfor(kSpmCompMenuID), &Dospmevent);
+  EXPECT_EQ(Specialdispatcherfor(kSemMenuID), &Dosemevent);
+  EXPECT_EQ(Specialdispatcherfor(kFileMenuID), nullptr);
+  Dosemevent(kSpmCompMenuID, Menu::SpmComp::LineByLineLinear);  // not the SEM menu's
+  Dospmevent(kSpmCompMenuID, 4);                                // a separator
+  EXPECT_EQ(LineFitOrder, 2);
+  Dospmevent(kSpmCompMenuID, Menu::SpmComp::LineByLineLinear);
+  EXPECT_EQ(LineFitOrder, 1);
+  const Menucommand* c = Registeredmenucommand(Menu::SpmCalib::kId, Menu::SpmCalib::SetZScale);
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c->available, nullptr);  // needs an image
+  EXPECT_EQ(Registeredmenucommand(Menu::SpmCalib::kId, 3), nullptr);
+}
+
 
 TEST_F(Menus, SpmUnitsAndBorderThroughTheirMenus) {
   start();

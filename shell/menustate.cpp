@@ -67,10 +67,6 @@ void Updatespecialmenu() {
   Setmenuitem(Specialmenuh, 5, imageOpen());
 }
 
-void Updatemacrosmenu() {
-  text(Macromenuh, 1, Currentkind == kTextWindowKind ? "Load Macros from Window" : "Load Macros\xC9");
-}
-
 void Updatestacksmenu() {
   MenuHandle m = Stacksmenuh;
   if (!m) return;

@@ -1,7 +1,8 @@
 // The menu state before a menu is shown: enabling, check marks and texts
 // from the front window, the current image, the settings and the modifier
 // keys held at the click or key. Updateallmenus (shell/dispatch.h) runs these
-// in order; an item without a command stays disabled whatever they decide.
+// in order, then the updates the folders registered (ORVANE_MENU_UPDATE); an
+// item without a command stays disabled whatever they decide.
 #pragma once
 #include "platform/menus/menus.h"
 
@@ -9,7 +10,6 @@
 void Updateoptionsmenu();
 void Updateprocessmenu();
 void Updatespecialmenu();
-void Updatemacrosmenu();
 void Updatestacksmenu();
 // Last: the specialised menus and the standard items that follow the
 // modules' state; may override what the earlier updates chose.

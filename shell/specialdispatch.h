@@ -1,7 +1,8 @@
 // The dispatchers of the specialised menus: each takes (menu id, item) of its
-// menus and calls the module's routine, choosing variants by the modifier
-// keys latched for the command. The command table (shell/dispatch.cpp) has a
-// row for each item whose routine is built; the others stay disabled.
+// menus and runs the routine the module registered for the item
+// (ORVANE_COMMAND, shell/commands.h), which chooses variants by the modifier
+// keys latched for the command. A menu id that is not the dispatcher's, and an
+// item without a routine, do nothing.
 #pragma once
 #include "platform/types.h"
 
@@ -11,3 +12,7 @@ void Dokestraevent(SInt16 menuID, SInt16 item);
 void Docellsevent(SInt16 menuID, SInt16 item);
 void Dosemevent(SInt16 menuID, SInt16 item);
 void Dospmevent(SInt16 menuID, SInt16 item);
+
+using Specialmenudispatcher = void (*)(SInt16 menuID, SInt16 item);
+// The dispatcher of a specialised menu or submenu; nil for the other menus.
+Specialmenudispatcher Specialdispatcherfor(SInt16 menuID);

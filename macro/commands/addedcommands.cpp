@@ -4,6 +4,7 @@
 #include <string>
 
 #include "macro/commands/commands.h"
+#include "macro/codes.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "measure/distortion.h"
@@ -42,18 +43,18 @@ void run(void (*routine)()) {
 
 bool Addedcommand() {
   switch (Macrocommand) {
-    case 282: run(Autoregister); return true;
-    case 284: makeMosaic(); return true;
-    case 294: run(Recompensate); return true;
-    case 296: run(Matchluts); return true;
-    case 298: run(Tiplocuseffect); return true;
-    case 307: run(Applyxycalib); return true;
-    case 309: run(Applyzcalib); return true;
-    case 313: run(Calibdistortion); return true;
-    case 314: run(Applycorrection); return true;
-    case 316: Savedefaultdistcalib(); return true;
-    case 317: Savedistcalibtofile(); return true;
-    case 347: run(Cleanskeleton); return true;
+    case Macroproc::Autoregister: run(Autoregister); return true;
+    case Macroproc::Makemosaic: makeMosaic(); return true;
+    case Macroproc::Recompensate: run(Recompensate); return true;
+    case Macroproc::Matchluts: run(Matchluts); return true;
+    case Macroproc::Tiplocuseffe: run(Tiplocuseffect); return true;
+    case Macroproc::Applyxycalib: run(Applyxycalib); return true;
+    case Macroproc::Applyzcalib: run(Applyzcalib); return true;
+    case Macroproc::Calibdistort: run(Calibdistortion); return true;
+    case Macroproc::Applycorrect: run(Applycorrection); return true;
+    case Macroproc::Savedefdist: Savedefaultdistcalib(); return true;
+    case Macroproc::Savedistcali: Savedistcalibtofile(); return true;
+    case Macroproc::Cleanskeleto: run(Cleanskeleton); return true;
     default: return false;
   }
 }

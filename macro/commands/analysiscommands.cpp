@@ -4,6 +4,7 @@
 #include <string>
 
 #include "macro/commands/commands.h"
+#include "macro/codes.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "state/settings.h"
@@ -57,10 +58,10 @@ void setSizeDistOptions() {
 
 bool Analysiscommand() {
   switch (Macrocommand) {
-    case 258:  // differential
+    case Macroproc::Differential:  // differential
       if (Needimage()) Differential();
       return true;
-    case 261: {  // houghtransfo(radius)
+    case Macroproc::Houghtransfo: {  // houghtransfo(radius)
       SInt32 r = 0;
       if (integers(&r, 1) && Needimage()) {
         HoughSize = clamp16(r);
@@ -68,11 +69,11 @@ bool Analysiscommand() {
       }
       return true;
     }
-    case 270:  // imagecorrela
+    case Macroproc::Imagecorrela:  // imagecorrela
       if (Needimage()) Imagecorrstack();
       return true;
-    case 271: setSizeDistOptions(); return true;
-    case 272: {  // sizedistribu(min, max, increment, line width, threshold)
+    case Macroproc::Setsizedisto: setSizeDistOptions(); return true;
+    case Macroproc::Sizedistribu: {  // sizedistribu(min, max, increment, line width, threshold)
       SInt32 v[5] = {};
       if (integers(v, 5) && Needimage()) {
         HoughMin = clamp16(v[0]);
@@ -84,7 +85,7 @@ bool Analysiscommand() {
       }
       return true;
     }
-    case 273: {  // recalcsizedi(threshold)
+    case Macroproc::Recalcsizedi: {  // recalcsizedi(threshold)
       SInt32 level = 0;
       if (integers(&level, 1) && Needimage()) {
         HoughThreshLevel = clamp16(level);

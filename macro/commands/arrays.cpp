@@ -5,6 +5,7 @@
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -20,28 +21,28 @@ namespace {
 // The result column of an array code, or null.
 std::vector<single>* column(SInt32 code) {
   switch (code) {
-    case 1: return &Marea;
-    case 2: return &Mean;
-    case 3: return &Mode;
-    case 4: return &Xcenter;
-    case 5: return &Ycenter;
-    case 6: return &Xinside;
-    case 7: return &Yinside;
-    case 8: return &Perimlen;
-    case 9: return &Majoraxis;
-    case 10: return &Minoraxis;
-    case 11: return &Orientation;
-    case 12: return &Mmin;
-    case 13: return &Mmax;
-    case 14: return &User1;
-    case 15: return &User2;
-    case 16: return &User3;
-    case 17: return &User4;
-    case 18: return &User5;
-    case 19: return &User7;
-    case 20: return &User8;
-    case 21: return &User9;
-    case 25: return &Sd;
+    case Macroarray::Rarea: return &Marea;
+    case Macroarray::Rmean: return &Mean;
+    case Macroarray::Rmode: return &Mode;
+    case Macroarray::Rx: return &Xcenter;
+    case Macroarray::Ry: return &Ycenter;
+    case Macroarray::Xi: return &Xinside;
+    case Macroarray::Yi: return &Yinside;
+    case Macroarray::Rlength: return &Perimlen;
+    case Macroarray::Rmajor: return &Majoraxis;
+    case Macroarray::Rminor: return &Minoraxis;
+    case Macroarray::Rangle: return &Orientation;
+    case Macroarray::Rmin: return &Mmin;
+    case Macroarray::Rmax: return &Mmax;
+    case Macroarray::Ruser1: return &User1;
+    case Macroarray::Ruser2: return &User2;
+    case Macroarray::Ruser3: return &User3;
+    case Macroarray::Ruser4: return &User4;
+    case Macroarray::Ruser5: return &User5;
+    case Macroarray::Ruser7: return &User7;
+    case Macroarray::Ruser8: return &User8;
+    case Macroarray::Ruser9: return &User9;
+    case Macroarray::Rstddev: return &Sd;
     default: return nullptr;
   }
 }
@@ -91,33 +92,33 @@ double Arrayvalue() {
     return checkIndex(i, low, MaxMeasLong) ? element(*v, i) : 0;
   }
   switch (code) {
-    case 0: return Histogram[i];
-    case 22:
-    case 23:
-    case 24: {
+    case Macroarray::Histogram: return Histogram[i];
+    case Macroarray::Redlut:
+    case Macroarray::Greenlut:
+    case Macroarray::Bluelut: {
       // The table images are drawn with (the screen is direct colour, so the
       // screen's own table is the same one).
       PixMapHandle pm = Osgdevice && *Osgdevice ? (*Osgdevice)->gdPMap : nullptr;
       if (!pm || !*pm || !(*pm)->pmTable || !*(*pm)->pmTable) return 0;
       return lutComponent((**(*pm)->pmTable).ctTable[i].rgb, code) >> 8;
     }
-    case 26: return checkIndex(i, 0, kLinebufferBytes - 3) ? Macrosp->Linebuffer[i] : 0;
-    case 27:
+    case Macroarray::Linebuffer: return checkIndex(i, 0, kLinebufferBytes - 3) ? Macrosp->Linebuffer[i] : 0;
+    case Macroarray::Plotdata:
       return checkIndex(i, 0, 16381) && size_t(i) < Plotdata.size() ? Plotdata[size_t(i)] : 0;
-    case 28: {
+    case Macroarray::Xcoordinates: {
       if (!checkIndex(i, 1, Maxcoordinates)) return 0;
       double x = Xcoordinates[i - 1];
       if (Info != NoInfo && Info->SpatiallyCalibrated && Info->XScale != 0) x /= Info->XScale;
       return x;
     }
-    case 29: {
+    case Macroarray::Ycoordinates: {
       if (!checkIndex(i, 1, Maxcoordinates)) return 0;
       double y = Ycoordinates[i - 1];
       if (InvertYCoordinates && Info != NoInfo) y = Info->ImageHeight - y - 1;
       if (Info != NoInfo && Info->SpatiallyCalibrated && Info->YScale != 0) y /= Info->YScale;
       return y;
     }
-    case 30: Macroerror("No Scion LG-3"); return 0;
+    case Macroarray::Scion: Macroerror("No Scion LG-3"); return 0;
     default: return 0;
   }
 }
@@ -148,19 +149,19 @@ void Arrayassign() {
     return;
   }
   switch (code) {
-    case 22:
-    case 23:
-    case 24:
+    case Macroarray::Redlut:
+    case Macroarray::Greenlut:
+    case Macroarray::Bluelut:
       if (Info != NoInfo) {
         RGBColor& c = Info->CTable[i].rgb;
         UInt16& part = code == 22 ? c.red : code == 23 ? c.green : c.blue;
         part = UInt16(SInt32(value) * 256);
       }
       break;
-    case 26:
+    case Macroarray::Linebuffer:
       if (checkIndex(i, 0, kLinebufferBytes - 3)) Macrosp->Linebuffer[i] = UInt8(value);
       break;
-    case 27:
+    case Macroarray::Plotdata:
       if (checkIndex(i, 0, 16381) && size_t(i) < Plotdata.size()) Plotdata[size_t(i)] = single(value);
       break;
     default: break;

@@ -19,6 +19,7 @@
 #include "display/picinfo.h"
 #include "display/selection.h"
 #include "display/selections.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/identifiers.h"
 #include "macro/interpreter.h"
@@ -118,57 +119,63 @@ void booleanCall(void (*routine)(bool)) {
 bool directCommand() {
   // The added procedures check for an image themselves, here.
   switch (Macrocommand) {
-    case 255: case 262: case 263: case 264: case 265: case 268: case 269: case 291: case 295: case 300:
-    case 302: case 303: case 323: case 324: case 325: case 342: case 343: case 350: case 351: case 352:
-    case 346: case 349: case 321:
+    case Macroproc::Propagateroi: case Macroproc::Selectbigsqu: case Macroproc::Selectlongli:
+    case Macroproc::Makeleedinto: case Macroproc::Ifftofleed: case Macroproc::Plotradialdi:
+    case Macroproc::Plotazimdist: case Macroproc::Setfindercom: case Macroproc::Rotatetohori:
+    case Macroproc::Trimimage:
+    case Macroproc::Displayaxes: case Macroproc::Calcstepheig: case Macroproc::Createcaptio:
+    case Macroproc::Addcaptionto: case Macroproc::Savecaption: case Macroproc::Pruneskeleto:
+    case Macroproc::Skeletontoro: case Macroproc::Distancemap: case Macroproc::Ultimatepoin:
+    case Macroproc::Watershed:
+    case Macroproc::Rotatingmask: case Macroproc::Epsilon: case Macroproc::Paramdump:
       if (!Needimage()) return true;
       break;
     default: break;
   }
   switch (Macrocommand) {
-    case 60: Plotxyz(); return true;
-    case 107:  // measure
+    case Macroproc::Plotxyz: Plotxyz(); return true;
+    case Macroproc::Measure:  // measure
       Measure();
       if (!Macroupdatesoff) SetThemeCursor(kThemeArrowCursor);
       return true;
-    case 255: Dopropagate(4); return true;
-    case 262: Selectbiggestsquare(); return true;
-    case 264: Makeleedintofft(); return true;
-    case 265: Doifftofleed(); return true;
-    case 291: Setfindercomment(); return true;
-    case 295: Rotatetohoriz(); return true;
-    case 300: Trimimagebord(OptionKeyWasDown ? 0 : 10); return true;
-    case 302: booleanCall(Displayaxes); return true;
-    case 303: booleanCall(Calcstepheights); return true;
-    case 321: Paramdumpmacro(); return true;
-    case 322: Entercommentsforresults(); return true;
-    case 263: Selectlongestline(); return true;
-    case 268: Radialdistribution(); return true;
-    case 269: Azimuthaldistribution(); return true;
-    case 323: Createimagecaption(); return true;
-    case 324: Addcaptiontoimage(); return true;
-    case 325: Savecaptionascomment(); return true;
-    case 330: Resetgetstr(); return true;
-    case 342: Pruneskeleton(); return true;
-    case 343: Skeletontoroi(); return true;
-    case 344:
+    case Macroproc::Propagateroi: Dopropagate(4); return true;
+    case Macroproc::Selectbigsqu: Selectbiggestsquare(); return true;
+    case Macroproc::Makeleedinto: Makeleedintofft(); return true;
+    case Macroproc::Ifftofleed: Doifftofleed(); return true;
+    case Macroproc::Setfindercom: Setfindercomment(); return true;
+    case Macroproc::Rotatetohori: Rotatetohoriz(); return true;
+    case Macroproc::Trimimage: Trimimagebord(OptionKeyWasDown ? 0 : 10); return true;
+    case Macroproc::Displayaxes: booleanCall(Displayaxes); return true;
+    case Macroproc::Calcstepheig: booleanCall(Calcstepheights); return true;
+    case Macroproc::Paramdump: Paramdumpmacro(); return true;
+    case Macroproc::Entercomment: Entercommentsforresults(); return true;
+    case Macroproc::Selectlongli: Selectlongestline(); return true;
+    case Macroproc::Plotradialdi: Radialdistribution(); return true;
+    case Macroproc::Plotazimdist: Azimuthaldistribution(); return true;
+    case Macroproc::Createcaptio: Createimagecaption(); return true;
+    case Macroproc::Addcaptionto: Addcaptiontoimage(); return true;
+    case Macroproc::Savecaption: Savecaptionascomment(); return true;
+    case Macroproc::Resetgetstr: Resetgetstr(); return true;
+    case Macroproc::Pruneskeleto: Pruneskeleton(); return true;
+    case Macroproc::Skeletontoro: Skeletontoroi(); return true;
+    case Macroproc::Updateson:
       Macroupdatesoff = false;
       if (Info != NoInfo) Updatepicwindow();
       return true;
-    case 345: Macroupdatesoff = true; return true;
-    case 346:  // rotatingmask(n)
-    case 349: {  // epsilon(n)
+    case Macroproc::Updatesoff: Macroupdatesoff = true; return true;
+    case Macroproc::Rotatingmask:  // rotatingmask(n)
+    case Macroproc::Epsilon: {  // epsilon(n)
       Getlparen();
       const SInt32 n = Getinteger();
       Getrparen();
       if (Token == DoneT) return true;
-      if (Macrocommand == 346) Rotatingmaskdornel(SInt16(std::clamp<SInt32>(n, -32768, 32767)));
+      if (Macrocommand == Macroproc::Rotatingmask) Rotatingmaskdornel(SInt16(std::clamp<SInt32>(n, -32768, 32767)));
       else Epsilon(SInt16(std::clamp<SInt32>(n, -32768, 32767)));
       return true;
     }
-    case 350: Makeedm(15); return true;
-    case 351: Makeedm(16); return true;
-    case 352: Makeedm(17); return true;
+    case Macroproc::Distancemap: Makeedm(15); return true;
+    case Macroproc::Ultimatepoin: Makeedm(16); return true;
+    case Macroproc::Watershed: Makeedm(17); return true;
     default: return false;
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "macro/commands/commands.h"
+#include "macro/codes.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "process/gradients.h"
@@ -81,9 +82,9 @@ void depthOfFocus() {
 
 bool Filtercommand() {
   switch (Macrocommand) {
-    case 266: gradientValues(); return true;
-    case 267: gradientHistogram(); return true;
-    case 283: depthOfFocus(); return true;
+    case Macroproc::Gradientvalu: gradientValues(); return true;
+    case Macroproc::Gradienthist: gradientHistogram(); return true;
+    case Macroproc::Depthoffocus: depthOfFocus(); return true;
     default: return false;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "fileio/open/stepping.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -29,7 +30,9 @@ bool Folderfunction(double& value) {
   value = 0;
   if (Token == DoneT) return true;
   const Str255 list(types);
-  const bool opened = Macrocommand == 338 ? Openfirstfile(list) : Opennextfile(Macrocommand == 339 ? 1 : -1, list);
+  const bool opened = Macrocommand == Macrofunc::Openfirstfil
+                          ? Openfirstfile(list)
+                          : Opennextfile(Macrocommand == Macrofunc::Opennextfile ? 1 : -1, list);
   value = opened ? 1 : 0;
   return true;
 }

@@ -16,6 +16,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/commands/foldercommands.h"
@@ -126,32 +127,32 @@ double position(const Str255& sub, const Str255& s) {
 
 double Numericfunction() {
   switch (Macrocommand) {
-    case 11:
+    case Macrofunc::Getslicespac:
       if (!hasStack()) {
         Macroerror("No stack");
         return 0;
       }
       return Info->StackInfo->StackType == 2 ? Info->StackInfo->FrameInterval : Info->StackInfo->SliceSpacing;
-    case 33: return hasStack() ? Info->StackInfo->CurrentSlice : 0;
-    case 34: return hasStack() ? Info->StackInfo->nSlices : 0;
-    case 42: return Mcount;
-    case 45: return Info == NoInfo ? 0 : Info->PicNumber;
-    case 61: return Info != NoInfo && Info->DensityFunction != 10 ? 1 : 0;
-    case 62: {
+    case Macrofunc::Slicenumber: return hasStack() ? Info->StackInfo->CurrentSlice : 0;
+    case Macrofunc::Nslices: return hasStack() ? Info->StackInfo->nSlices : 0;
+    case Macrofunc::Rcount: return Mcount;
+    case Macrofunc::Picnumber: return Info == NoInfo ? 0 : Info->PicNumber;
+    case Macrofunc::Calibrated: return Info != NoInfo && Info->DensityFunction != 10 ? 1 : 0;
+    case Macrofunc::Cvalue: {
       Getlparen();
       const SInt32 level = Getbyteargument();
       Getrparen();
       return Token == DoneT ? 0 : Cvalue[level];
     }
-    case 63: return Allsamesize() ? 1 : 0;
-    case 152: return std::trunc(oneArgument());
-    case 153: return std::round(oneArgument());  // halves away from zero
-    case 154: return getNumber();
-    case 158: {
+    case Macrofunc::Allsamesize: return Allsamesize() ? 1 : 0;
+    case Macrofunc::Trunc: return std::trunc(oneArgument());
+    case Macrofunc::Round: return std::round(oneArgument());  // halves away from zero
+    case Macrofunc::Getnumber: return getNumber();
+    case Macrofunc::Random: {
       const SInt32 r = std::rand() % 65535 - 32767;  // -32,767..32,767
       return (r + 32767) / 65534.0;
     }
-    case 162: {
+    case Macrofunc::Getpixel: {
       Getlparen();
       const SInt32 x = Getinteger();
       Getcomma();
@@ -160,14 +161,14 @@ double Numericfunction() {
       if (Token == DoneT || Info == NoInfo) return 0;
       return Mygetpixel(x, y);
     }
-    case 163: {
+    case Macrofunc::Button: {
       const bool down = Button();
       FlushEvents(everyEvent, 0);
       return down ? 1 : 0;
     }
-    case 164: return std::llabs(whole(oneArgument())) % 2 == 1 ? 1 : 0;
-    case 165: return std::fabs(oneArgument());
-    case 166: {
+    case Macrofunc::Odd: return std::llabs(whole(oneArgument())) % 2 == 1 ? 1 : 0;
+    case Macrofunc::Abs: return std::fabs(oneArgument());
+    case Macrofunc::Sqrt: {
       const double x = oneArgument();
       if (x < 0) {
         Macroerror("Sqrt Error");
@@ -175,10 +176,10 @@ double Numericfunction() {
       }
       return std::sqrt(x);
     }
-    case 167: return std::sin(oneArgument());
-    case 168: return std::cos(oneArgument());
-    case 169: return std::exp(oneArgument());
-    case 170: {
+    case Macrofunc::Sin: return std::sin(oneArgument());
+    case Macrofunc::Cos: return std::cos(oneArgument());
+    case Macrofunc::Exp: return std::exp(oneArgument());
+    case Macrofunc::Ln: {
       Getlparen();
       const double x = Getexpression();
       Getrparen();
@@ -189,37 +190,37 @@ double Numericfunction() {
       }
       return std::log(x);
     }
-    case 171: return std::atan(oneArgument());
-    case 172: {
+    case Macrofunc::Arctan: return std::atan(oneArgument());
+    case Macrofunc::Sqr: {
       const double x = oneArgument();
       return x * x;
     }
-    case 178: return Npics;
-    case 194: return Ncoordinates;
-    case 200: {
+    case Macrofunc::Npics: return Npics;
+    case Macrofunc::Ncoordinates: return Ncoordinates;
+    case Macrofunc::Ord: {
       const Str255 s = stringArgument();
       return Token == DoneT || s.empty() ? -1 : double(UInt8(s[1]));
     }
-    case 202: return double(TickCount());
-    case 205: {
+    case Macrofunc::Tickcount: return double(TickCount());
+    case Macrofunc::Stringtonum: {
       const Str255 s = stringArgument();
       if (Token == DoneT) return 0;
       const double v = Stringtoreal(s);
       return v == kNoNumber ? 0 : v;
     }
-    case 207: return Undobufsize;
-    case 217:
-    case 218: {
+    case Macrofunc::Undobuffersi: return Undobufsize;
+    case Macrofunc::Bitand:
+    case Macrofunc::Bitor: {
       Getlparen();
       const SInt64 a = Getinteger();
       Getcomma();
       const SInt64 b = Getinteger();
       Getrparen();
       if (Token == DoneT) return 0;
-      return double(Macrocommand == 217 ? (a & b) : (a | b));
+      return double(Macrocommand == Macrofunc::Bitand ? (a & b) : (a | b));
     }
-    case 219: return Info == NoInfo ? 0 : Info->PicID;
-    case 226: {
+    case Macrofunc::Pidnumber: return Info == NoInfo ? 0 : Info->PicID;
+    case Macrofunc::Pidexists: {
       Getlparen();
       const SInt32 id = Getinteger();
       Getrparen();
@@ -228,7 +229,7 @@ double Numericfunction() {
         if (PicInfo* p = Getinfoforwin(Picwindow[i]); p && p->PicID == id) return 1;
       return 0;
     }
-    case 227: {
+    case Macrofunc::Pos: {
       Getlparen();
       const Str255 sub = Getstringexpr();
       Getcomma();
@@ -236,14 +237,14 @@ double Numericfunction() {
       Getrparen();
       return Token == DoneT ? 0 : position(sub, s);
     }
-    case 229: {
+    case Macrofunc::Length: {
       const Str255 s = stringArgument();
       return Token == DoneT ? 0 : s.length();
     }
-    case 236: return keysDown();
-    case 241: return getQuery();
-    case 279: return Mineralphasefunction();
-    case 341: return Lineshiftfunction();
+    case Macrofunc::Keydown: return keysDown();
+    case Macrofunc::Get: return getQuery();
+    case Macrofunc::Mineralphase: return Mineralphasefunction();
+    case Macrofunc::Calclineshif: return Lineshiftfunction();
     default: break;
   }
   if (double v = 0; Folderfunction(v)) return v;

@@ -12,6 +12,7 @@
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/titles.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -326,51 +327,51 @@ bool imageNeeded() { return Needimage(); }
 
 bool Measurecommand() {
   switch (Macrocommand) {
-    case 82: getResults(); return true;
-    case 19: setCounter(); return true;
-    case 120: Resetcounter(); return true;
-    case 41: updateResult(); return true;
-    case 68:
+    case Macroproc::Getresults: getResults(); return true;
+    case Macroproc::Setcounter: setCounter(); return true;
+    case Macroproc::Resetcounter: Resetcounter(); return true;
+    case Macroproc::Updateresult: updateResult(); return true;
+    case Macroproc::Showresults:
       Showresults();
       Updatelist();
       return true;
-    case 186:
+    case Macroproc::Copyresults:
       if (Mcount < 1) Macroerror("Copy Results failed");
       else Copyresults();
       return true;
-    case 10: setOptions(); return true;
-    case 6: setLabel(User1label, 12); return true;
-    case 7: setLabel(User2label, 13); return true;
-    case 247: setLabel(User3label, 14); return true;
-    case 248: setLabel(User4label, 15); return true;
-    case 249: setLabel(User5label, 16); return true;
-    case 250: setLabel(User6label, 17); return true;
-    case 251: setLabel(User7label, 18); return true;
-    case 252: setLabel(User8label, 19); return true;
-    case 253: setLabel(User9label, 20); return true;
-    case 38: setLabel(Majorlabel, 6); return true;
-    case 39: setLabel(Minorlabel, 7); return true;
-    case 53: setParticles(); return true;
-    case 103: analyzeParticles(); return true;
-    case 54: booleanSetting(WandAdjustAreas); return true;
-    case 55: booleanSetting(IgnoreParticlesTouchingEdge); return true;
-    case 56: booleanSetting(OutlineParticles); return true;
-    case 57: booleanSetting(LabelParticles); return true;
-    case 58: booleanSetting(IncludeHoles); return true;
-    case 59: booleanSetting(WandAutoMeasure); return true;
-    case 118: booleanSetting(RedirectSampling); return true;
-    case 52: precision(); return true;
-    case 234: calibrate(); return true;
-    case 23: setScale(); return true;
-    case 230: getScale(); return true;
-    case 312:  // getxyscale: the added name of getscale
+    case Macroproc::Setoptions: setOptions(); return true;
+    case Macroproc::Setuser1labe: setLabel(User1label, 12); return true;
+    case Macroproc::Setuser2labe: setLabel(User2label, 13); return true;
+    case Macroproc::Setuser3labe: setLabel(User3label, 14); return true;
+    case Macroproc::Setuser4labe: setLabel(User4label, 15); return true;
+    case Macroproc::Setuser5labe: setLabel(User5label, 16); return true;
+    case Macroproc::Setuser6labe: setLabel(User6label, 17); return true;
+    case Macroproc::Setuser7labe: setLabel(User7label, 18); return true;
+    case Macroproc::Setuser8labe: setLabel(User8label, 19); return true;
+    case Macroproc::Setuser9labe: setLabel(User9label, 20); return true;
+    case Macroproc::Setmajorlabe: setLabel(Majorlabel, 6); return true;
+    case Macroproc::Setminorlabe: setLabel(Minorlabel, 7); return true;
+    case Macroproc::Setparticles: setParticles(); return true;
+    case Macroproc::Analyzeparti: analyzeParticles(); return true;
+    case Macroproc::Adjustareas: booleanSetting(WandAdjustAreas); return true;
+    case Macroproc::Ignorepartic: booleanSetting(IgnoreParticlesTouchingEdge); return true;
+    case Macroproc::Outlineparti: booleanSetting(OutlineParticles); return true;
+    case Macroproc::Labelparticl: booleanSetting(LabelParticles); return true;
+    case Macroproc::Includeinter: booleanSetting(IncludeHoles); return true;
+    case Macroproc::Wandautomeas: booleanSetting(WandAutoMeasure); return true;
+    case Macroproc::Redirect: booleanSetting(RedirectSampling); return true;
+    case Macroproc::Setprecision: precision(); return true;
+    case Macroproc::Calibrate: calibrate(); return true;
+    case Macroproc::Setscale: setScale(); return true;
+    case Macroproc::Getscale: getScale(); return true;
+    case Macroproc::Getxyscale:  // getxyscale: the added name of getscale
       if (imageNeeded()) getScale();
       return true;
-    case 125:
+    case Macroproc::Showhistogra:
       Dohistogram();
       Drawhistogram();
       return true;
-    case 240: getHistogram(); return true;
+    case Macroproc::Gethistogram: getHistogram(); return true;
     default: return false;
   }
 }

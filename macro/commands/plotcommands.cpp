@@ -10,6 +10,7 @@
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
@@ -134,34 +135,34 @@ void Resetplotcommands() { Projectsettingsgiven = false; }
 
 bool Plotcommand() {
   switch (Macrocommand) {
-    case 288:  // plot3d
+    case Macroproc::Plot3d:  // plot3d
       if (!Needimage()) return true;
       Doplot3d();
       return true;
-    case 287: setplot3dgeo(); return true;
-    case 286: setplot3dopt(); return true;
-    case 221: project(); return true;
-    case 239: setprojectio(); return true;
-    case 211:  // surfaceplot
+    case Macroproc::Setplot3dgeo: setplot3dgeo(); return true;
+    case Macroproc::Setplot3dopt: setplot3dopt(); return true;
+    case Macroproc::Project: project(); return true;
+    case Macroproc::Setprojectio: setprojectio(); return true;
+    case Macroproc::Surfaceplot:  // surfaceplot
       if (!Needimage()) return true;
       Plotsurface();
       return true;
-    case 206: {
+    case Macroproc::Acquire: {
       const Str255 s = stringArgument();
       if (Token != DoneT) Loadacqplugin(s);
       return true;
     }
-    case 208: {
+    case Macroproc::Callfilter: {
       const Str255 s = stringArgument();
       if (Token != DoneT) Loadfilterplugin(s);
       return true;
     }
-    case 235: {
+    case Macroproc::Callexport: {
       const Str255 s = stringArgument();
       if (Token != DoneT) Loadexportplugin(s);
       return true;
     }
-    case 318: {  // makestsmap(bias): no prompt while the macro runs
+    case Macroproc::Makestsmap: {  // makestsmap(bias): no prompt while the macro runs
       Getlparen();
       const double bias = Getexpression();
       Getrparen();
@@ -169,7 +170,7 @@ bool Plotcommand() {
       Makestsmap(bias);
       return true;
     }
-    case 319:  // makestsstack
+    case Macroproc::Makestsstack:  // makestsstack
       if (!Needimage()) return true;
       Makestsstack();
       return true;

@@ -27,6 +27,7 @@
 #include "display/selections.h"
 #include "display/thresholding.h"
 #include "display/undo.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -504,80 +505,80 @@ void arithmetic(SInt32 code) {
 
 bool Processcommand() {
   switch (Macrocommand) {
-    case 112:  // smooth
+    case Macroproc::Smooth:  // smooth
       filterKind(OptionKeyWasDown ? kSmoothMore : ShiftKeyWasDown ? kSmoothLess : kSmooth);
       return true;
-    case 113: filterKind(kSharpen); return true;
-    case 111: filterKind(kDither); return true;
-    case 115: filterKind(kEdgeDetect); return true;
-    case 116: filterKind(kReduceNoise); return true;
-    case 130: filterKind(kOutline); return true;
-    case 114: shadowFilter(); return true;
-    case 128:
+    case Macroproc::Sharpen: filterKind(kSharpen); return true;
+    case Macroproc::Dither: filterKind(kDither); return true;
+    case Macroproc::Traceedges: filterKind(kEdgeDetect); return true;
+    case Macroproc::Reducenoise: filterKind(kReduceNoise); return true;
+    case Macroproc::Outline: filterKind(kOutline); return true;
+    case Macroproc::Shadow: shadowFilter(); return true;
+    case Macroproc::Erode:
       BinaryIterations = 1;
       Doerosion();
       return true;
-    case 129:
+    case Macroproc::Dilate:
       BinaryIterations = 1;
       Dodilation();
       return true;
-    case 131: Makeskeleton(); return true;
-    case 110: Makebinary(); return true;
-    case 246: binaryOperation(); return true;
-    case 232: filterByName(); return true;
-    case 104: convolve(); return true;
-    case 223: booleanSetting(ScaleConvolutions); return true;
-    case 242: fft(); return true;
-    case 224: imageMath(); return true;
-    case 132: arithmetic(1); return true;
-    case 133: arithmetic(3); return true;
-    case 43: changeValues(); return true;
-    case 70: booleanSetting(ScaleArithmetic); return true;
-    case 71: booleanSetting(InvertYCoordinates); return true;
-    case 27: pasteMode(1); return true;
-    case 72: pasteMode(2); return true;
-    case 73: pasteMode(3); return true;
-    case 74: pasteMode(4); return true;
-    case 75: pasteMode(6); return true;
-    case 76: pasteMode(5); return true;
-    case 77: pasteArithmetic(kPasteAdd); return true;
-    case 78: pasteArithmetic(kPasteSubtract); return true;
-    case 79: pasteArithmetic(kPasteMultiply); return true;
-    case 80: pasteArithmetic(kPasteDivide); return true;
-    case 88:
+    case Macroproc::Skeletonize: Makeskeleton(); return true;
+    case Macroproc::Makebinary: Makebinary(); return true;
+    case Macroproc::Binary: binaryOperation(); return true;
+    case Macroproc::Filter: filterByName(); return true;
+    case Macroproc::Convolve: convolve(); return true;
+    case Macroproc::Scaleconvolu: booleanSetting(ScaleConvolutions); return true;
+    case Macroproc::Fft: fft(); return true;
+    case Macroproc::Imagemath: imageMath(); return true;
+    case Macroproc::Addconstant: arithmetic(1); return true;
+    case Macroproc::Multiplybyco: arithmetic(3); return true;
+    case Macroproc::Changevalues: changeValues(); return true;
+    case Macroproc::Scalemath: booleanSetting(ScaleArithmetic); return true;
+    case Macroproc::Inverty: booleanSetting(InvertYCoordinates); return true;
+    case Macroproc::Docopy: pasteMode(1); return true;
+    case Macroproc::Doand: pasteMode(2); return true;
+    case Macroproc::Door: pasteMode(3); return true;
+    case Macroproc::Doxor: pasteMode(4); return true;
+    case Macroproc::Doblend: pasteMode(6); return true;
+    case Macroproc::Doreplace: pasteMode(5); return true;
+    case Macroproc::Add: pasteArithmetic(kPasteAdd); return true;
+    case Macroproc::Subtract: pasteArithmetic(kPasteSubtract); return true;
+    case Macroproc::Multiply: pasteArithmetic(kPasteMultiply); return true;
+    case Macroproc::Divide: pasteArithmetic(kPasteDivide); return true;
+    case Macroproc::Showpastecon:
       if (Pastecondlog) Bringpastecontofront();
       else Showpastecontrol();
       return true;
-    case 90: rotate(true); return true;
-    case 91: rotate(false); return true;
-    case 92: Fliporrotate(kFlipVertical); return true;
-    case 93: Fliporrotate(kFlipHorizontal); return true;
-    case 46: scaleSelection(); return true;
-    case 124: scaleAndRotate(); return true;
-    case 47: setScaling(); return true;
-    case 5: subtractBackground(); return true;
-    case 108: setThreshold(); return true;
-    case 215: getThreshold(); return true;
-    case 117: setDensitySlice(); return true;
-    case 3: Autothreshold(); return true;
-    case 16: setBinaryCount(); return true;
-    case 0:
+    case Macroproc::Rotateright: rotate(true); return true;
+    case Macroproc::Rotateleft: rotate(false); return true;
+    case Macroproc::Flipvertical: Fliporrotate(kFlipVertical); return true;
+    case Macroproc::Fliphorizont: Fliporrotate(kFlipHorizontal); return true;
+    case Macroproc::Scaleselecti: scaleSelection(); return true;
+    case Macroproc::Scaleandrota: scaleAndRotate(); return true;
+    case Macroproc::Setscaling: setScaling(); return true;
+    case Macroproc::Subtractback: subtractBackground(); return true;
+    case Macroproc::Setthreshold: setThreshold(); return true;
+    case Macroproc::Getthreshold: getThreshold(); return true;
+    case Macroproc::Setdensitysl: setDensitySlice(); return true;
+    case Macroproc::Autothreshol: Autothreshold(); return true;
+    case Macroproc::Setbinarycou: setBinaryCount(); return true;
+    case Macroproc::Invertlut:
       Invertpalette();
       Updatelut();
       return true;
-    case 109: Resetgraymap(); return true;
-    case 18: updateLut(); return true;
-    case 181: Applylookuptable(); return true;
-    case 161: setPalette(); return true;
-    case 220: sortPalette(); return true;
-    case 126: Enhancecontrast(); return true;
-    case 127: Equalizehistogram(); return true;
-    case 210: rgbToIndexed(); return true;
-    case 237: Converteightbitcolortorgb(); return true;
-    case 13: Dopropagate(1); return true;
-    case 14: Dopropagate(3); return true;
-    case 15: Dopropagate(2); return true;
-    case 121: Doundo(); return true;
+    case Macroproc::Resetgraymap: Resetgraymap(); return true;
+    case Macroproc::Updatelut: updateLut(); return true;
+    case Macroproc::Applylut: Applylookuptable(); return true;
+    case Macroproc::Setpalette: setPalette(); return true;
+    case Macroproc::Sortpalette: sortPalette(); return true;
+    case Macroproc::Enhancecontr: Enhancecontrast(); return true;
+    case Macroproc::Equalizehist: Equalizehistogram(); return true;
+    case Macroproc::Rgbtoindexed: rgbToIndexed(); return true;
+    case Macroproc::Indexedtorgb: Converteightbitcolortorgb(); return true;
+    case Macroproc::Propagatelut: Dopropagate(1); return true;
+    case Macroproc::Propagateden: Dopropagate(3); return true;
+    case Macroproc::Propagatespa: Dopropagate(2); return true;
+    case Macroproc::Undo: Doundo(); return true;
     default: return false;
   }
 }

@@ -1,6 +1,7 @@
 // The macro procedures of the research analyses: each reads its arguments,
 // sets what the menu command reads and runs the same routine.
 #include "macro/commands/commands.h"
+#include "macro/codes.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
@@ -54,14 +55,14 @@ void nonlinearity() {
 
 bool Researchcommand() {
   switch (Macrocommand) {
-    case 259:  // curvature
+    case Macroproc::Curvature:  // curvature
       if (Needimage()) Curvature();
       return true;
-    case 274: strandOptions(); return true;
-    case 275:  // strandlength
+    case Macroproc::Strandlenopt: strandOptions(); return true;
+    case Macroproc::Strandlength:  // strandlength
       if (Needimage()) Strandlengths();
       return true;
-    case 278: nonlinearity(); return true;
+    case Macroproc::Nonlinearity: nonlinearity(); return true;
     default: return false;
   }
 }

@@ -15,6 +15,7 @@
 #include "display/selections.h"
 #include "display/tools.h"
 #include "display/toolpalette.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -297,7 +298,7 @@ void setCursor() {
 
 bool Selectioncommand() {
   switch (Macrocommand) {
-    case 95:  // selectall
+    case Macroproc::Selectall:  // selectall
       if (Currentwindow() == kTextWindowKind) {
         Selectalltext();
       } else if (Info != NoInfo) {
@@ -305,24 +306,24 @@ bool Selectioncommand() {
         Selectall(true);
       }
       break;
-    case 101: Killroi(); break;
-    case 102:
+    case Macroproc::Killroi: Killroi(); break;
+    case Macroproc::Restoreroi:
       if (NoInfo->RoiType != kRoiNone) Restoreroi();
       break;
-    case 137: makeShape(kRoiRectangle); break;
-    case 138: makeShape(kRoiOval); break;
-    case 24: makeLine(); break;
-    case 139: changeRegion(true); break;
-    case 140: changeRegion(false); break;
-    case 151: getRoi(); break;
-    case 193: getLine(); break;
-    case 37: getMouse(); break;
-    case 106: Markselection(Mcount); break;
-    case 96: areaOperation(kOpErase); break;
-    case 97: areaOperation(kOpFill); break;
-    case 98: areaOperation(kOpInvert); break;
-    case 99: areaOperation(kOpDraw); break;
-    case 141: {
+    case Macroproc::Makeroi: makeShape(kRoiRectangle); break;
+    case Macroproc::Makeovalroi: makeShape(kRoiOval); break;
+    case Macroproc::Makelineroi: makeLine(); break;
+    case Macroproc::Moveroi: changeRegion(true); break;
+    case Macroproc::Insetroi: changeRegion(false); break;
+    case Macroproc::Getroi: getRoi(); break;
+    case Macroproc::Getline: getLine(); break;
+    case Macroproc::Getmouse: getMouse(); break;
+    case Macroproc::Markselectio: Markselection(Mcount); break;
+    case Macroproc::Clear: areaOperation(kOpErase); break;
+    case Macroproc::Fill: areaOperation(kOpFill); break;
+    case Macroproc::Invert: areaOperation(kOpInvert); break;
+    case Macroproc::Drawboundary: areaOperation(kOpDraw); break;
+    case Macroproc::Moveto: {
       SInt32 a[2];
       if (!integers(a)) break;
       Currentx = clamp16(a[0]);
@@ -331,29 +332,29 @@ bool Selectioncommand() {
       Insertionpoint.v = clamp16(a[1] + 4);
       break;
     }
-    case 142: lineTo(); break;
-    case 48: putPixel(); break;
-    case 66: rowOrColumn(true, false); break;
-    case 67: rowOrColumn(true, true); break;
-    case 64: rowOrColumn(false, false); break;
-    case 65: rowOrColumn(false, true); break;
-    case 122: setColour(true); break;
-    case 123: setColour(false); break;
-    case 69: {
+    case Macroproc::Lineto: lineTo(); break;
+    case Macroproc::Putpixel: putPixel(); break;
+    case Macroproc::Getrow: rowOrColumn(true, false); break;
+    case Macroproc::Putrow: rowOrColumn(true, true); break;
+    case Macroproc::Getcolumn: rowOrColumn(false, false); break;
+    case Macroproc::Putcolumn: rowOrColumn(false, true); break;
+    case Macroproc::Setforegroun: setColour(true); break;
+    case Macroproc::Setbackgroun: setColour(false); break;
+    case Macroproc::Setlinewidth: {
       SInt32 a[1];
       if (!integers(a) || a[0] <= 0) break;
       Linewidth = clamp16(a[0]);
       Showlinewidth();
       break;
     }
-    case 245: selectTool(); break;
-    case 201: setCursor(); break;
-    case 231: {
+    case Macroproc::Selecttool: selectTool(); break;
+    case Macroproc::Setcursor: setCursor(); break;
+    case Macroproc::Autooutline: {
       SInt32 a[2];
       if (integers(a)) Autooutline(Point{clamp16(a[1]), clamp16(a[0])});
       break;
     }
-    case 160:  // drawscale
+    case Macroproc::Drawscale:  // drawscale
       if (!needSelection()) break;
       Drawscale();
       Updatepicwindow();

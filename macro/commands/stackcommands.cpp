@@ -16,6 +16,7 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "display/undo.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -220,25 +221,25 @@ void pasteLive() {
 
 bool Stackcommand() {
   switch (Macrocommand) {
-    case 26: Reslice(); return true;
-    case 30: Addslice(true); return true;
-    case 31: Deleteslice(); return true;
-    case 35: chooseSlice(true); return true;
-    case 36: chooseSlice(false); return true;
-    case 12: setSliceSpacing(); return true;
-    case 216: averageSlices(); return true;
-    case 25:  // plotprofile
-    case 86:  // columnaverag
+    case Macroproc::Reslice: Reslice(); return true;
+    case Macroproc::Addslice: Addslice(true); return true;
+    case Macroproc::Deleteslice: Deleteslice(); return true;
+    case Macroproc::Selectslice: chooseSlice(true); return true;
+    case Macroproc::Chooseslice: chooseSlice(false); return true;
+    case Macroproc::Setslicespac: setSliceSpacing(); return true;
+    case Macroproc::Averageslice: averageSlices(); return true;
+    case Macroproc::Plotprofile:  // plotprofile
+    case Macroproc::Columnaverag:  // columnaverag
       plotProfile();
       return true;
-    case 84: setPlotScale(); return true;
-    case 85: setPlotSize(); return true;
-    case 83: setPlotLabels(); return true;
-    case 8: getPlotData(); return true;
-    case 28: Waitfortrigger(); return true;
-    case 87: setChannel(); return true;
-    case 204: setVideo(); return true;
-    case 225: pasteLive(); return true;
+    case Macroproc::Setplotscale: setPlotScale(); return true;
+    case Macroproc::Setplotsize: setPlotSize(); return true;
+    case Macroproc::Setplotlabel: setPlotLabels(); return true;
+    case Macroproc::Getplotdata: getPlotData(); return true;
+    case Macroproc::Waitfortrigg: Waitfortrigger(); return true;
+    case Macroproc::Setchannel: setChannel(); return true;
+    case Macroproc::Setvideo: setVideo(); return true;
+    case Macroproc::Pastelive: pasteLive(); return true;
     default: return false;
   }
 }

@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
+#include "macro/codes.h"
 #include "shell/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -251,12 +252,12 @@ void photoMode() {
 
 bool Textcommand() {
   switch (Macrocommand) {
-    case 50: writeText(false); break;
-    case 51: writeText(true); break;
-    case 143: writeText(true); break;
-    case 144: drawNumber(); break;
-    case 145: setFont(); break;
-    case 146: {
+    case Macroproc::Write: writeText(false); break;
+    case Macroproc::Writeln: writeText(true); break;
+    case Macroproc::Drawtext: writeText(true); break;
+    case Macroproc::Drawnumber: drawNumber(); break;
+    case Macroproc::Setfont: setFont(); break;
+    case Macroproc::Setfontsize: {
       Getlparen();
       const SInt32 n = Getinteger();
       Getrparen();
@@ -265,8 +266,8 @@ bool Textcommand() {
       else CurrentSize = SInt16(n);
       break;
     }
-    case 147: setText(); break;
-    case 17: {  // showmessage
+    case Macroproc::Settext: setText(); break;
+    case Macroproc::Showmessage: {  // showmessage
       Str255 t = Gettextlist(false);
       if (Token == DoneT) break;
       for (int i = 1; i <= t.length(); ++i)
@@ -274,22 +275,22 @@ bool Textcommand() {
       Showmessage(t);
       break;
     }
-    case 149: {  // putmessage
+    case Macroproc::Putmessage: {  // putmessage
       const Str255 t = Gettextlist(false);
       if (Token != DoneT) Putmessage(t);
       break;
     }
-    case 135: Beep(); break;
-    case 150: exitMacro(); break;
-    case 119: waitSeconds(); break;
-    case 9: requiresVersion(); break;
-    case 81: Optionpending = true; break;
-    case 20: saveState(); break;
-    case 21: restoreState(); break;
-    case 22: getTime(); break;
-    case 213: newTextWindow(); break;
-    case 228: deleteCharacters(); break;
-    case 209: photoMode(); break;
+    case Macroproc::Beep: Beep(); break;
+    case Macroproc::Exit: exitMacro(); break;
+    case Macroproc::Wait: waitSeconds(); break;
+    case Macroproc::Requiresvers: requiresVersion(); break;
+    case Macroproc::Setoption: Optionpending = true; break;
+    case Macroproc::Savestate: saveState(); break;
+    case Macroproc::Restorestate: restoreState(); break;
+    case Macroproc::Gettime: getTime(); break;
+    case Macroproc::Newtextwindo: newTextWindow(); break;
+    case Macroproc::Delete: deleteCharacters(); break;
+    case Macroproc::Photomode: photoMode(); break;
     default: return false;
   }
   return true;

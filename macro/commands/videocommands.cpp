@@ -7,6 +7,7 @@
 #include "display/titles.h"
 
 #include "base/messages.h"
+#include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
@@ -86,11 +87,11 @@ void averageframes() {
 
 bool Videocommand() {
   switch (Macrocommand) {
-    case 155:
+    case Macroproc::Startcapturi:
       if (!Digitizing) Startdigitizing();
       return true;
-    case 156: Stopdigitizing(); return true;
-    case 157:
+    case Macroproc::Stopcapturin: Stopdigitizing(); return true;
+    case Macroproc::Capture:
       if (!Vdig) Openvdig();
       if (!Vdig) {
         Macroerror("Frame grabber not installed");
@@ -100,9 +101,9 @@ bool Videocommand() {
       Captureanddisplayframe();
       Stopdigitizing();
       return true;
-    case 29: averageframes(); return true;
-    case 238: makemovie(); return true;
-    case 214: Capturecolor(); return true;
+    case Macroproc::Averageframe: averageframes(); return true;
+    case Macroproc::Makemovie: makemovie(); return true;
+    case Macroproc::Capturecolor: Capturecolor(); return true;
     default: return false;
   }
 }

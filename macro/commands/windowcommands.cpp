@@ -12,6 +12,7 @@
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "base/strings.h"
+#include "macro/codes.h"
 #include "shell/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
@@ -486,10 +487,10 @@ OSErr Macropath(const Str255& name, FSSpec& spec) {
 
 bool Windowcommand() {
   switch (Macrocommand) {
-    case 173: openOrImport(false); break;
-    case 174: openOrImport(true); break;
-    case 175: setImport(); break;
-    case 176: {
+    case Macroproc::Open: openOrImport(false); break;
+    case Macroproc::Import: openOrImport(true); break;
+    case Macroproc::Setimport: setImport(); break;
+    case Macroproc::Setimportmin: {
       Getlparen();
       const double lo = Getexpression();
       Getcomma();
@@ -501,44 +502,44 @@ bool Windowcommand() {
       ImportMax = hi;
       break;
     }
-    case 177: setCustom(); break;
-    case 183: {  // save
+    case Macroproc::Setcustom: setCustom(); break;
+    case Macroproc::Save: {  // save
       Stopdigitizing();
       const SInt32 kind = frontKind();
       if (kind == kImageWindowKind || kind == kResultsWindowKind || kind == kTextWindowKind) checked(Savefile);
       else Macroerror("Nothing to save");
       break;
     }
-    case 185: saveAs(); break;
-    case 184: checked(Saveall); break;
-    case 44: exportAs(); break;
-    case 233: setSaveAs(); break;
-    case 4: setExport(); break;
-    case 187:
-    case 188: closeFront(); break;
-    case 189: disposeAll(); break;
-    case 159: newWindow(false); break;
-    case 32: newWindow(true); break;
-    case 182: setNewSize(); break;
-    case 190: {
+    case Macroproc::Saveas: saveAs(); break;
+    case Macroproc::Saveall: checked(Saveall); break;
+    case Macroproc::Export: exportAs(); break;
+    case Macroproc::Setsaveas: setSaveAs(); break;
+    case Macroproc::Setexport: setExport(); break;
+    case Macroproc::Close:
+    case Macroproc::Dispose: closeFront(); break;
+    case Macroproc::Disposeall: disposeAll(); break;
+    case Macroproc::Makenewwindo: newWindow(false); break;
+    case Macroproc::Makenewstack: newWindow(true); break;
+    case Macroproc::Setnewsize: setNewSize(); break;
+    case Macroproc::Duplicate: {
       const Str255 title = Gettextlist(true);
       if (Token == DoneT) break;
       if (Duplicate(title, false)) Updatepicwindow();
       else Token = DoneT;
       break;
     }
-    case 180: setPicName(); break;
-    case 49: choosePicture(false); break;
-    case 179: choosePicture(true); break;
-    case 212: selectWindowByTitle(); break;
-    case 105:
+    case Macroproc::Setpicname: setPicName(); break;
+    case Macroproc::Choosepic: choosePicture(false); break;
+    case Macroproc::Selectpic: choosePicture(true); break;
+    case Macroproc::Selectwindow: selectWindowByTitle(); break;
+    case Macroproc::Nextwindow:
       if (Info != NoInfo) activatePicture(Info->PicNumber >= Npics ? 1 : SInt16(Info->PicNumber + 1));
       break;
-    case 2: moveWindow(); break;
-    case 40: Tileimages(); break;
-    case 148: getPicSize(); break;
-    case 244: getFileInfo(); break;
-    case 134:
+    case Macroproc::Movewindow: moveWindow(); break;
+    case Macroproc::Tilewindows: Tileimages(); break;
+    case Macroproc::Getpicsize: getPicSize(); break;
+    case Macroproc::Getfileinfo: getFileInfo(); break;
+    case Macroproc::Reverttosave:
       if (Info->Revertable) {
         Reverttosaved();
         Updatepicwindow();
@@ -546,18 +547,18 @@ bool Windowcommand() {
         Macroerror("Unable to revert");
       }
       break;
-    case 192:
+    case Macroproc::Print:
       Findwhattoprint();
       if (Whattoprint != 0) Print(false);
       else Macroerror("NothingToPrint");
       break;
-    case 191: Getinfo(); break;
-    case 94:
+    case Macroproc::Getinfo: Getinfo(); break;
+    case Macroproc::Copy:
       Findwhattocopy();
       if (Whattocopy == 0) Macroerror("Copy failed");
       else Docopy();
       break;
-    case 100: Dopaste(); break;
+    case Macroproc::Paste: Dopaste(); break;
     default: return false;
   }
   return true;

@@ -1,5 +1,6 @@
 // The resource text compiler: turns the readable form described in
 // resources/README.md into the binary layout of each resource type.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -344,6 +345,16 @@ const NamedValue kStyles[] = {{"plain", 0},    {"bold", 1},    {"italic", 2},   
                               {"outline", 8},  {"shadow", 16}, {"condense", 32}, {"extend", 64},
                               {nullptr, 0}};
 
+// The names the build gives menus and items (the command table's enum): a
+// letter, then letters and digits.
+void menuName(Parser& p, const char* what) {
+  const Token& tk = p.peek();
+  const std::string n = p.word(what);
+  bool ok = std::isalpha(static_cast<unsigned char>(n[0])) != 0;
+  for (char c : n) ok = ok && std::isalnum(static_cast<unsigned char>(c)) != 0;
+  if (!ok) p.failAt(tk, std::string("a ") + what + " is a letter followed by letters and digits, not '" + n + "'");
+}
+
 void compileMenu(Parser& p, SInt16 resId, Out& o) {
   struct Item {
     std::string text;
@@ -365,6 +376,8 @@ void compileMenu(Parser& p, SInt16 resId, Out& o) {
       menuId = p.number("menu id", -32768, 32767);
     } else if (w == "proc") {
       proc = p.number("menu definition id", -32768, 32767);
+    } else if (w == "name") {
+      menuName(p, "menu name");  // the build's name for the menu; not stored
     } else if (w == "separator") {
       items.push_back({"-", 0, 0, 0, 0, false});
     } else if (w == "item") {
@@ -402,6 +415,8 @@ void compileMenu(Parser& p, SInt16 resId, Out& o) {
           if (!any) p.fail("expected a style (plain bold italic underline outline shadow condense extend)");
         } else if (p.acceptWord("disabled")) {
           it.enabled = false;
+        } else if (p.acceptWord("name")) {
+          menuName(p, "item name");  // the build's name for the item; not stored
         } else {
           break;
         }

@@ -38,6 +38,9 @@ TEST(ResourceText, CompilesTheClassicLayouts) {
   } cases[] = {
       {"resource 'MENU' 5 { title \"A\" item \"B\" key \"K\" disabled item \"S\" submenu 9 }",
        "0005 0000 0000 0000 0000 00000005 0141 0142004B0000 015300 1B 09 00 00"},
+      // Names are the build's and leave the bytes as they are.
+      {"resource 'MENU' 5 { title \"A\" name Tools item \"B\" key \"K\" disabled name Bee item \"S\" name S2 submenu 9 }",
+       "0005 0000 0000 0000 0000 00000005 0141 0142004B0000 015300 1B 09 00 00"},
       {"resource 'MENU' 6 { id 300 title \"M\" disabled separator }", "012C 0000 0000 0000 0000 00000000 014D 012D00000000 00"},
       // The title "ab" ends on an odd offset: a pad byte comes before the position.
       {"resource 'DLOG' 7 { bounds 1 2 3 4 title \"ab\" position centerMainScreen }",
@@ -126,6 +129,7 @@ TEST(ResourceText, ErrorsNameTheLineAndSkipOnlyTheirResource) {
       {"resource 'DITL' 1 { button 1 2 3 \"OK\" }", 1, "expected right"},
       {"resource 'MENU' 1 { title \"F\" item \"x\" submenu 4 key \"K\" }", 1, "submenu item has no key"},
       {"resource 'snd ' 1 { tone 440 20001 }", 1, "duration in ms"},
+      {"resource 'MENU' 1 {\n title \"F\"\n item \"x\" name 2nd\n}", 3, "letter followed by letters and digits"},
       {"junk here\n", 1, "expected 'resource'"},
       {"resource 'STR ' 2 { \"first\" }\nresource 'STR ' 2 { \"again\" }", 2, "defined twice"},
   };

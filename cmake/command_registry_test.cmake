@@ -1,0 +1,60 @@
+cmake_minimum_required(VERSION 3.25)
+# The build's checks of the command table, run on the small menus and
+# registrations of cmake/testdata/commands: the item numbers the names get,
+# and the registrations that stop the build. -DWORK=a scratch folder.
+set(data ${CMAKE_CURRENT_LIST_DIR}/testdata/commands)
+file(MAKE_DIRECTORY ${WORK})
+set(failures "")
+
+execute_process(COMMAND ${CMAKE_COMMAND} -DMENUS=${data}/menus.r -DROOT=${data} -DOUT=${WORK}/menuitems.h
+                        -P ${CMAKE_CURRENT_LIST_DIR}/menu_items.cmake RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ ${WORK}/menuitems.h header)
+foreach(want "namespace Tools {" "kId = 300;" "Measure = 1," "Count = 3\n" "kId = 301;" "A = 1," "C = 2\n")
+  string(FIND "${header}" "${want}" at)
+  if(NOT rc EQUAL 0 OR at EQUAL -1)
+    string(APPEND failures "the item enum lacks '${want}' (${err})\n")
+  endif()
+endforeach()
+if(header MATCHES "Bogus|Unnamed")
+  string(APPEND failures "the item enum took a name from a comment or an unnamed item\n")
+endif()
+
+# name: the registering files; the message the build stops with, or "" for none
+function(registry name files expect)
+  set(list "")
+  foreach(f IN LISTS files)
+    string(APPEND list "${data}/${f}\n")
+  endforeach()
+  file(WRITE ${WORK}/${name}.txt "${list}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DMENUS=${data}/menus.r -DROOT=${data} -DSOURCES=${WORK}/${name}.txt
+                          -DOUT=${WORK}/${name}.cpp -P ${CMAKE_CURRENT_LIST_DIR}/command_registry.cmake
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " err "${err}")  # CMake wraps its messages
+  if(expect STREQUAL "")
+    if(NOT rc EQUAL 0)
+      set(failures "${failures}${name}: the build stopped: ${err}\n" PARENT_SCOPE)
+    endif()
+  elseif(rc EQUAL 0 OR NOT err MATCHES "${expect}")
+    set(failures "${failures}${name}: expected the build to stop with '${expect}', got ${rc}: ${err}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+registry(ok "first.cpp" "")
+file(READ ${WORK}/ok.cpp table)
+foreach(want "Registeredcommand<Menu::Tools::kId, Menu::Tools::Count>" "Registeredcommand<Menu::One::kId, 5>" "nullptr};"
+             "void Updatetools();" "    Updatetools,\n")
+  string(FIND "${table}" "${want}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "the table lacks '${want}'\n")
+  endif()
+endforeach()
+registry(duplicate "first.cpp;duplicate.cpp" "duplicate.cpp: Menu::Tools item Count \\(3\\) already has a command \\(item Count \\(3\\), in first.cpp\\)")
+registry(overlap "first.cpp;overlap.cpp" "overlap.cpp: Menu::Tools items 2 to 9 already has a command \\(item Count")
+registry(unknown "unknown.cpp" "unknown.cpp: menu Tools has no item named Counts")
+registry(malformed "malformed.cpp" "malformed.cpp: a registration is one line")
+registry(update "first.cpp;update.cpp" "update.cpp: the menu update Updatetools is registered twice")
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "command table checks passed")

@@ -1,0 +1,1 @@
+ORVANE_COMMANDS(Menu::Tools, 2, 9, rangeRoutine);

@@ -1,0 +1,1 @@
+ORVANE_COMMAND(Menu::Tools, Item::Counts, countRoutine);

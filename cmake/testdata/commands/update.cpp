@@ -1,0 +1,1 @@
+ORVANE_MENU_UPDATE(Updatetools);

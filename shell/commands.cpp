@@ -1,0 +1,162 @@
+// The shell's commands: the Apple menu, the File menu's new, duplicate,
+// preferences and quit, the preferences dialogs, and the Windows menu with
+// window placement and sizing. The rules other folders' commands share.
+#include "shell/commands.h"
+
+#include "base/dialogs.h"
+#include "base/infowindow.h"
+#include "display/clipboard.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/selections.h"
+#include "fileio/filecommands.h"
+#include "measure/results.h"
+#include "plots/histogramcommand.h"
+#include "plots/plotwindow.h"
+#include "shell/about.h"
+#include "shell/filenew.h"
+#include "shell/menubar.h"
+#include "shell/prefs.h"
+#include "shell/shell.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
+#include "stacks/stackservices.h"
+#include "stacks/video/seqgrab.h"
+#include "state/settings.h"
+#include "text/textwindows.h"
+
+static_assert(Menu::Help::kId == kHelpMenuID);
+
+bool hasImage() { return Info != NoInfo; }
+bool hasImages() { return Npics > 0; }
+bool hasSeveralImages() { return Npics > 1; }
+bool hasStack() { return Info != NoInfo && Info->StackInfo != nullptr; }
+bool isSingleImage() { return Info != NoInfo && Info->StackInfo == nullptr; }
+bool cameraImage() { return Info != NoInfo && Info->PictureType == 5; }
+bool textInFront() { return Currentwindow() == kTextWindowKind; }
+
+namespace {
+
+// ---------------------------------------------------------------- Apple, File
+void appleAbout() { Doaboutbox(); }
+// The Preferences item the menu bar set-up adds to the Apple menu on Mac OS X.
+void applePreferences() {
+  if (Macosx) Doorvprefs();
+}
+bool applePreferencesAvailable() { return Macosx; }
+void fileNew() { Donewwindow(); }
+void fileQuit() { Finished = true; }
+void fileRecordPreferences() { Savesettings(); }
+void optionsGeneral() { Dopreferences(); }
+void optionsPreferences() { Doorvprefs(); }
+
+// The video preview duplicates its frame; the histogram and plot windows
+// duplicate as pictures.
+bool previewInFront() { return Seqgrabwindow && Seqgrabwindow == FrontNonFloatingWindow() && !NoVideoSignal; }
+bool duplicateAvailable() {
+  switch (Currentwindow()) {
+    case 89: case 90: case 99: case 102: case 103: case 104: case 105: case 106: case 111: return true;
+    case 107: return false;
+    default: return Info != NoInfo;
+  }
+}
+bool fileDuplicateAvailable() { return previewInFront() || duplicateAvailable(); }
+void fileDuplicate() {
+  if (previewInFront()) {
+    Grabframe(2);
+    return;
+  }
+  WindowPtr front = Activewindow();
+  const Str255 title = front ? Getwindowtitle(front) : Str255();
+  switch (Currentwindow()) {
+    case 89: Duplicatehistowindow("Copy of Histogram"); break;
+    case 90: Duplicateplotwindow("Copy of Profile"); break;
+    case 99: Duplicateplotwindow("Copy of STS"); break;
+    case 102: Duplicateplotwindow("Copy of Profile FFT"); break;
+    case 104: Duplicateplotwindow("Autocorrelation"); break;
+    case 105: Duplicateplotwindow(title); break;
+    case 103: case 106: case 111:
+      if (Duplicateplotwindow(title)) {
+        Info->XScale = Tempxscale;
+        Info->YScale = Tempyscale;
+      }
+      break;
+    default: Duplicate(Str255(), false); break;
+  }
+}
+
+// ---------------------------------------------------------------- Windows
+WindowPtr fixedWindow(SInt16 item) {
+  switch (item) {
+    case 6: return Toolwindow;
+    case 7: return Mapwindow;
+    case 8: return Lutwindow;
+    case 9: return Infowindow;
+    case 10: return Histowindow;
+    case 11: return Plotwindow;
+    case 12: return Resultswindow;
+    default: return nullptr;
+  }
+}
+// The window a Windows-menu item brings forward: fixed windows, then one item
+// per text window after item 13, then one per image after the options.
+WindowPtr windowOfItem(SInt16 item) {
+  if (item >= 6 && item <= 12) return fixedWindow(item);
+  SInt16 k = SInt16(item - 13);
+  if (k >= 1 && k <= Ntextwindows) return Textwindow[k];
+  k = SInt16(item - Ntextwindows - 17);
+  if (k >= 1 && k <= Npics) return Picwindow[k];
+  return nullptr;
+}
+// The options item follows the text windows.
+bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
+bool windowsItemAvailable(SInt16 item) { return windowOfItem(item) != nullptr || isWindowOptionsItem(item); }
+void windowsItem(SInt16 item) {
+  WindowPtr w = windowOfItem(item);
+  if (!w) {
+    if (isWindowOptionsItem(item)) Dowindowoptions();
+    return;
+  }
+  SelectWindow(w);
+  if (GetWindowKind(w) == kImageWindowKind) {
+    if (PicInfo* p = Getinfoforwin(w)) {
+      Info = p;
+      Doautoupdates(p, true);
+    }
+  }
+}
+void windowsShowNext() { Shownextimage(); }
+void windowsCascade() { Cascadeimages(); }
+void windowsTile() { Tileimages(); }
+void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
+void optionsScaleToFit() { Scaletofit(); }
+void editUnzoom() { Unzoom(); }
+
+}  // namespace
+
+ORVANE_COMMAND(Menu::Apple, Item::AboutOrvane, appleAbout);
+ORVANE_COMMANDS(Menu::Apple, 3, 3, applePreferences, applePreferencesAvailable);
+ORVANE_COMMAND(Menu::File, Item::New, fileNew);
+ORVANE_COMMAND(Menu::File, Item::Duplicate, fileDuplicate, fileDuplicateAvailable);
+ORVANE_COMMAND(Menu::File, Item::RecordPreferences, fileRecordPreferences);
+ORVANE_COMMAND(Menu::File, Item::Quit, fileQuit);
+ORVANE_COMMAND(Menu::Options, Item::Options, optionsGeneral);
+ORVANE_COMMAND(Menu::Options, Item::Preferences, optionsPreferences);
+// Window placement and sizing.
+ORVANE_COMMAND(Menu::Windows, Item::ShowNextImage, windowsShowNext, hasImages);
+ORVANE_COMMAND(Menu::Windows, Item::Cascade, windowsCascade, hasImages);
+ORVANE_COMMAND(Menu::Windows, Item::Tile, windowsTile, hasImages);
+// The fixed windows, the text windows, the options and the images.
+ORVANE_COMMANDS(Menu::Windows, 6, 999, windowsItem, windowsItemAvailable);
+ORVANE_COMMAND(Menu::Sizes, Item::Fifth, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Sizes, Item::Quarter, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Sizes, Item::Third, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Sizes, Item::Half, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Sizes, Item::Actual, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Sizes, Item::Double, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Sizes, Item::Quadruple, windowSize, hasImage);
+ORVANE_COMMAND(Menu::Options, Item::ScaleToFit, optionsScaleToFit, hasImage);
+ORVANE_COMMAND(Menu::Edit, Item::Unzoom, editUnzoom, hasImage);

@@ -1,0 +1,164 @@
+// The SPM menu and its submenus (compensation, units, image, calculations,
+// calibration, parameters), and the scanning-probe analyses of the Process,
+// FFT and Specialist menus.
+#include "shell/commands.h"
+
+#include "base/keys.h"
+#include "diffraction/gridoverlay.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/paste.h"
+#include "display/records.h"
+#include "measure/compensation.h"
+#include "measure/distortion.h"
+#include "measure/importcalib.h"
+#include "measure/presets.h"
+#include "measure/units.h"
+#include "platform/windows/windows.h"
+#include "plots/stepheight.h"
+#include "process/axes.h"
+#include "process/copies.h"
+#include "process/scalerotate.h"
+#include "shell/prefs.h"
+#include "spm/compensate.h"
+#include "spm/correlation.h"
+#include "spm/differential.h"
+#include "spm/hough.h"
+#include "spm/lowfreq.h"
+#include "spm/luts.h"
+#include "spm/paramdump.h"
+#include "spm/poisson.h"
+#include "spm/researchcommands.h"
+#include "spm/roughness.h"
+#include "spm/spmparams.h"
+#include "spm/spmservices.h"
+#include "spm/xycalib.h"
+#include "spm/zcalib.h"
+#include "text/textwindows.h"
+
+namespace {
+
+void spmOptions() { Spmoptionsbox(); }
+void spmProgramOptions() { Orvoptionsbox(); }
+
+// ---------------------------------------------------------------- units
+// Which unit, and whether it goes to XY, to Z or both.
+void spmUnits(SInt16 item) {
+  static const char* const kUnits[] = {"pm", "\x81", "nm", "\xB5m"};  // Mac Roman angstrom and micro
+  const SInt16 groups[3] = {Menu::SpmUnits::XyzPm, Menu::SpmUnits::XyPm, Menu::SpmUnits::ZPm};
+  for (int g = 0; g < 3; ++g)
+    if (item >= groups[g] && item < groups[g] + 4) Changeunitsforimages(kUnits[item - groups[g]], g != 2, g != 1);
+}
+
+// ---------------------------------------------------------------- compensation
+void compTiltPlane() { Docompensation(1); }
+void compQuadratic() { Docompensation(3); }
+void compThreePoints() { Docompensation(7); }
+// Offset, linear or quadratic rows.
+void compLineByLine(SInt16 item) {
+  LineFitOrder = SInt16(item - Menu::SpmComp::LineByLineOffset);
+  Docompensation(5);
+}
+void compNone() { Docompensation(0); }
+
+// ---------------------------------------------------------------- image
+void imageMatchLuts() {
+  if (OptionKeyWasDown) Changeluts();
+  else Matchluts();
+}
+
+// ---------------------------------------------------------------- calibration
+// From the front text window when there is one, else from a file.
+void calibLoad() {
+  if (Currentwindow() == kTextWindowKind) Getdistcalibfromwindow();
+  else Getdistcalibfromfile();
+}
+void calibSave() {
+  if (OptionKeyWasDown) Savedefaultdistcalib();
+  else Savedistcalibtofile();
+}
+
+// ---------------------------------------------------------------- calculations, parameters
+void calcStepHeight() { Calcstepheights(false); }
+void calcSurfaceArea() { Surfacearea(); }
+// The parameter dump of the front image's format; with no image, of a chosen file.
+bool canDumpParams() { return Info == NoInfo || Currentwindow() == kImageWindowKind; }
+bool canDisplayParams() { return Info != NoInfo && Info->ImageClass <= 6; }
+void paramsPrint() { Printspmparams(false); }
+
+// ---------------------------------------------------------------- image analyses
+void processDifferential() { Differentialcommand(); }
+bool differentialAvailable() {
+  WindowPtr w = Activewindow();
+  return w && Info != NoInfo && (GetWindowKind(w) == kImageWindowKind || GetWindowKind(w) == kHistogramWindowKind);
+}
+void processHough() { Dohoughtransform(); }
+void specialistCorrelation() { Imagecorrstack(); }
+void specialistSizeDistribution() {
+  if (Ishoughstack()) Recalcsizedist();
+  else Sizedistribution();
+}
+void fftLowFrequencies() { Filterusingfftcommand(); }
+
+}  // namespace
+
+ORVANE_COMMAND(Menu::Spm, Item::SPMOptions, spmOptions);
+ORVANE_COMMAND(Menu::Spm, Item::OrvaneOptions, spmProgramOptions);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyzPm, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyzAngstrom, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyzNm, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyzMicron, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyPm, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyAngstrom, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyNm, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::XyMicron, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::ZPm, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::ZAngstrom, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::ZNm, spmUnits);
+ORVANE_COMMAND(Menu::SpmUnits, Item::ZMicron, spmUnits);
+ORVANE_COMMAND(Menu::SpmComp, Item::TiltPlane, compTiltPlane, hasImage);
+ORVANE_COMMAND(Menu::SpmComp, Item::QuadraticBackground, compQuadratic, hasImage);
+ORVANE_COMMAND(Menu::SpmComp, Item::ThreePointPlane, compThreePoints, hasImage);
+ORVANE_COMMAND(Menu::SpmComp, Item::LineByLineOffset, compLineByLine, hasImage);
+ORVANE_COMMAND(Menu::SpmComp, Item::LineByLineLinear, compLineByLine, hasImage);
+ORVANE_COMMAND(Menu::SpmComp, Item::LineByLineQuadratic, compLineByLine, hasImage);
+ORVANE_COMMAND(Menu::SpmComp, Item::NoCompensation, compNone, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::Recompensate, Recompensate, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::RotateToHorizontal, Rotatetohoriz, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::MatchLUTs, imageMatchLuts, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::TipLocusEffect, Tiplocuseffect, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::OverlayGrid, Overlaygrid, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::TrimImage, Trimimagecommand, hasImage);
+ORVANE_COMMAND(Menu::SpmImage, Item::AddBorder, Addborder);
+ORVANE_COMMAND(Menu::SpmImage, Item::DisplayAxes, Displayaxescommand, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::StepHeight, calcStepHeight, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceArea, calcSurfaceArea, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceRoughness, Surfaceroughness, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::PoissonZValue, Calcpoissonzvalue, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::FacetCalculator, Researchfacets);
+ORVANE_COMMAND(Menu::SpmCalib, Item::RecalibrateXY, Recalibratexy, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::ApplyXYCalibration, Applyxycalib, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::RecalibrateZ, Recalibratez, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::ApplyZCalibration, Applyzcalib, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::SetZScale, Setzscale, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::CalibrateDistortion, Calibdistortion, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::ApplyDistortionCorrection, Applycorrection, hasImage);
+ORVANE_COMMAND(Menu::SpmCalib, Item::AspectRatio, Getaspectratio);
+ORVANE_COMMAND(Menu::SpmCalib, Item::LoadCalibrationFile, calibLoad);
+ORVANE_COMMAND(Menu::SpmCalib, Item::SaveCalibrationFile, calibSave);
+ORVANE_COMMAND(Menu::SpmCalib, Item::DistortToFit, Distorttofit, hasSeveralImages);
+ORVANE_COMMAND(Menu::SpmParams, Item::DisplayParameters, Displayspmparams, canDisplayParams);
+ORVANE_COMMAND(Menu::SpmParams, Item::PrintParameters, Doprintordumpparams, canDumpParams);
+ORVANE_COMMAND(Menu::SpmParams, Item::PrintSPMParameters, paramsPrint);
+// Scanning-probe analyses in the standard menus.
+ORVANE_COMMAND(Menu::Process, Item::Differential, processDifferential, differentialAvailable);
+ORVANE_COMMAND(Menu::Process, Item::Curvature, Researchcurvature, hasImage);
+ORVANE_COMMAND(Menu::Process, Item::HoughTransform, processHough, hasImage);
+ORVANE_COMMAND(Menu::Fft, Item::FFTFilter, fftLowFrequencies, hasImage);
+ORVANE_COMMAND(Menu::Specialist, Item::ImageCorrelation, specialistCorrelation, hasStack);
+ORVANE_COMMAND(Menu::Specialist, Item::SizeDistribution, specialistSizeDistribution, hasImage);
+ORVANE_COMMAND(Menu::Specialist, Item::DNAStrandLengths, Researchstrandlengths, hasImage);
+ORVANE_COMMAND(Menu::Specialist, Item::QuasicrystalSymmetry, Researchquasisymmetry, hasImage);
+ORVANE_COMMAND(Menu::Specialist, Item::EntanglementCoefficient, Researchentanglement, hasImage);
+ORVANE_COMMAND(Menu::Specialist, Item::FindMatchingShapes, Researchmatchingshapes, hasImage);
+ORVANE_COMMAND(Menu::Specialist, Item::FindXYDisplacements, Researchdisplacements, hasImage);
