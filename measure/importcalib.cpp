@@ -56,7 +56,7 @@ void clearScale(PicInfo* p) {
 // Formats whose files give an absolute level: their Z offset is added.
 bool addsZoffset(SInt32 f) {
   switch (f) {
-    case 5: case 10: case 18: case 31: case 46: case 54: case 66: case 68: case 69: return true;
+    case 5: case 10: case 18: case 28: case 31: case 46: case 54: case 66: case 68: case 69: return true;
     case 7: return !SetZeroOmSCALA;
     case 48: return !SetZeroJPK;
     case 60: return !SetZeroNanonis;

@@ -1,5 +1,7 @@
 #include "spm/paramdump.h"
 
+#include "astro/headerdump.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -47,6 +49,8 @@ constexpr Dumprow kDumps[] = {
     {5, Dowatechdump},       {8, Dodiparamdump},      {9, Dodiparamdump},         {13, Dogatanparamdump},
     {23, Dowykoparamdump},   {37, Doleicaparamdump},  {43, Donanotecparamdump},   {57, Dohistimestampdump},
     {61, Doasylumparamdump}, {68, rhksm4},
+    // The astronomical and planetary headers.
+    {28, Dofitsparamdump},   {31, Dosbigparamdump},   {38, Dopdsparamdump},       {39, Dopdsparamdump},
 };
 
 Dumproutine dumpOf(SInt32 format) {
