@@ -347,12 +347,13 @@ bool Openonefits(bool setMember) {
   const bool logLut = !(OptionKeyWasDown || Optionkeydown());
   ctx.DoLogLUT = logLut;
   if (!Datainfile(ctx)) return false;
+  // Sky frames are never levelled; the calibration's title follows what was done.
   Suppresscompensation();
   SOK = Importfile(FileSpec, ctx);
+  if (SOK) setFitsParams(logLut, bitpix);
   Restorecompensation();
   if (!SOK) return false;
   ImageIsLoaded = true;
-  setFitsParams(logLut, bitpix);
   if (!Browsing && !Batch && !Stacking && !setMember) {
     Resizetolimits();
     Movebacktohome();

@@ -107,9 +107,12 @@ bool Opensbigimage() {
   // the bytes the file holds as they are decoded.
   if (!Sbigcompressed && !Datainfile(ctx)) return false;
   SBIGdecomprErr = false;
+  // Sky frames are never levelled; the calibration's title follows what was done.
   Suppresscompensation();
+  struct Restore {
+    ~Restore() { Restorecompensation(); }
+  } restore;
   SOK = Importfile(FileSpec, ctx);
-  Restorecompensation();
   const bool compressed = Sbigcompressed;
   Sbigcompressed = false;
   if (!SOK) return false;
