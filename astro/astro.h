@@ -10,6 +10,9 @@ inline SInt32 Numdarksloaded = 0;
 inline SInt32 Numflatsloaded = 0;
 inline double Avgdarkexpt = 0;  // seconds
 inline double Avgflatexpt = 0;
+// One set of display levels is being measured for a batch of frames: the
+// frame loads log nothing.
+inline bool CalcLevelsForBatch = false;
 // A spectrum has been extracted (the calibration check needs one).
 inline bool Astrospecdone = false;
 

@@ -52,6 +52,15 @@ struct Instrumentinfo {
   single Value = 0.0f;
 };
 
+// Where a planetary image lies on its body (PDS map projections).
+struct Maprecord {
+  SInt32 Projection = 2;     // 0 sinusoidal, 1 Mercator, 2 none
+  double Resolution = 0;     // pixels per degree
+  double MinLatitude = 0;    // degrees
+  double WestLongitude = 0;  // degrees
+  bool Georeferenced = false;
+};
+
 struct PicInfo {
   // Identity and geometry
   SInt32 InfoVersion = InfoVersionNumber;
@@ -288,6 +297,7 @@ struct PicInfo {
   // ScanStepX and ScanStepY, the Z scale ZScaleFactor, the raw range
   // ZOffsetValue, the channel's kind HeightLabel).
   Instrumentinfo Instrument;
+  Maprecord Map;
   single ZOffset = 0.0f;      // a level some formats add to their heights
   Str31 NameStem;
   // Grey levels a renewed rescaling of the raw data is limited to (0: none).

@@ -27,6 +27,7 @@ SInt16 Linendfault(const UInt8* t, SInt32 n, bool crlfRequired) {
 
 void Checkforcorruption() {
   Fileiscorrupt = false;
+  if (SuppressCorruptMessage) return;
   static const char* const kWhat[] = {"", "CRs and LFs have been swapped.", "CRs have been changed to LFs.",
                                       "LFs have been changed to CRs.",
                                       "LF characters have been stripped from the file."};

@@ -10,6 +10,10 @@
 // the reader is done, so no later import sees it.
 inline bool Fileiscorrupt = false;
 
+// Headers whose line ends are their own (camera files that end lines in
+// LF CR) are not judged: set around such a reader's header split.
+inline bool SuppressCorruptMessage = false;
+
 // Looks at the line ends among bytes 1 to 33 of Charbuffer; the message
 // names FileSpec. Orvtoopen 9 (NanoScope III) also requires CR LF.
 void Checkforcorruption();

@@ -255,6 +255,11 @@ void Setdefaultsettings() {
   AstroSaveSpecify = true;
   AstroSpecConfig = SInt16(1);
   Astrospecpixpernano = 3.195;
+  AstroFixHotPix = AstroDivFlat = AstroGreyFlat = Astrogradient = AstroBatchLevels = false;
+  AstroOpenHalfSize = AstroAlignUsingCC = AstroSelectFirst = AstroDeTrail = AstroCoAdd = false;
+  AstroSaveFolder = FSSpec{};
+  AstroProcSuffix = "";
+  Astrored = Astroblue = 0.0;
   Azi = SInt32(-99);
   Inc = SInt32(-99);
   Meanazi = SInt32(-99);

@@ -1,5 +1,7 @@
 #include "spm/paramdump.h"
 
+#include "astro/headerdump.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -48,6 +50,8 @@ constexpr Dumprow kDumps[] = {
     {kFormatWatech, Dowatechdump},       {kFormatNanoscope2, Dodiparamdump},      {kFormatNanoscope3, Dodiparamdump},         {kFormatGatan, Dogatanparamdump},
     {kFormatWyko, Dowykoparamdump},   {kFormatLeicatcs, Doleicaparamdump},  {kFormatNanotec, Donanotecparamdump},   {kFormatHamamatsu, Dohistimestampdump},
     {kFormatAsylum, Doasylumparamdump}, {kFormatRhksm4, rhksm4},
+    // The astronomical and planetary headers.
+    {kFormatFits, Dofitsparamdump},   {kFormatSbig, Dosbigparamdump},   {kFormatPds, Dopdsparamdump},       {kFormatPdslabel, Dopdsparamdump},
 };
 
 Dumproutine dumpOf(SInt32 format) {

@@ -208,6 +208,21 @@ inline bool AstroSaveTIFF = {};
 inline bool AstroSaveSpecify = {};
 inline SInt16 AstroSpecConfig = {};
 inline double Astrospecpixpernano = {};
+inline bool AstroFixHotPix = {};
+inline bool AstroDivFlat = {};
+inline bool AstroGreyFlat = {};
+inline bool Astrogradient = {};
+inline bool AstroBatchLevels = {};
+inline bool AstroOpenHalfSize = {};
+inline bool AstroAlignUsingCC = {};
+inline bool AstroSelectFirst = {};
+inline bool AstroDeTrail = {};
+inline bool AstroCoAdd = {};
+inline FSSpec AstroSaveFolder = {};
+inline Str255 AstroProcSuffix = {};
+inline double Astrored = {};
+inline double Astroblue = {};
+inline SInt16 AstroBins = {};  // no start-up default: kept from the preferences alone
 
 // Polarisation-microscopy module
 inline SInt32 Azi = {};

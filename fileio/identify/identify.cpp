@@ -212,6 +212,11 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   }
   if (code == 0 && s4 == ".afm") code = 66;
   if (const SInt32 bySuffix = suffixCode(s3, s4, s5)) code = bySuffix;
+  // Astronomical and planetary files name themselves in their first bytes,
+  // whatever their suffix (planetary images are often ".IMG").
+  if (at(b, 0, "SIMPLE  =")) code = 28;
+  else if (at(b, 0, "LBLSIZE=")) code = 38;
+  else if (at(b, 0, "PDS_VERSION_ID") || at(b, 0, "CCSD")) code = 39;
   if (s4 == ".dat" && spec) {
     // No other suffix is ".dat": a Unisoku scan has its header beside it,
     // named up to the first "." and "HDR" in either case.
@@ -377,8 +382,9 @@ bool Openorvimage() {
     ORVwindow = false;
     // The line-end repair belongs to this file's imports alone.
     Fileiscorrupt = false;
-    // The Philips reader logs its load with the microscope's settings itself.
-    if (ImageIsLoaded && !Browsing && !Batch && code != 35)
+    // The Philips reader logs its load with the microscope's settings
+    // itself, the FITS and SBIG readers with their look-up table.
+    if (ImageIsLoaded && !Browsing && !Batch && code != 35 && code != 28 && code != 31)
       Showtime(Startticks, Str255("Load ") + Orvformatstr(code), Info->PicRect);
     Orvtoopen = kFormatNone;
     return SOK;

@@ -400,6 +400,10 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
   p.s = unitsPer32(diff);
+  // Integers near the ends of the 32-bit range (unsigned data stored with
+  // an offset of 2^31) would leave the scaled units: the scale shrinks.
+  const double big = std::max(std::fabs(double(ilo)), std::fabs(double(ihi)));
+  if (big * p.s > 1e9) p.s = 1e9 / big;
   publish(p.s);
   if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
   p.ilo = ilo;
@@ -476,6 +480,7 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   eachValue(n, [&](SInt64 i) { t[i] = Roundsat(value(i) * s); });
   d.unitsPerValue = s;
+  publish(s);  // the readers of 64-bit reals turn scaled units back as those of 32-bit data
   return true;
 }
 

@@ -396,6 +396,11 @@ TEST_F(Open, EveryFormatCodeReachesItsOwnRow) {
       {23, sample({1, 0, 'D', 'i'}), 5000, "file.bin"},
       {26, sample({0, 0, 0, 0, 0, 0}), 5000, "file.bin"},
       {31, text("ST-7"), 5000, "file.bin"},
+      // Labels that name the format win over a suffix row (".img" is JEOL's).
+      {28, text("SIMPLE  =                    T"), 5000, "frame.img"},
+      {38, text("LBLSIZE=1024"), 5000, "frame.IMG"},
+      {39, text("PDS_VERSION_ID = PDS3"), 5000, "frame.img"},
+      {39, text("CCSD3ZF0000100000001"), 5000, "frame.img"},
       {34, sample({1, 0, 2, 0}), 5000, "file.bin"},
       {34, sample({2, 0, 0, 0}), 5000, "file.bin"},
       {40, text("MG"), 788576, "file.bin"},

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "astro/astro.h"
+#include "astro/astrooptions.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace {
+
+class Astrooptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Startprogram();
+    Setdefaultsettings();
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Setdefaultsettings();
+    Savesettings();
+    Stopprogram();
+  }
+};
+
+TEST_F(Astrooptions, TheSuffixSpellsTheSettings) {
+  Makeastroprocsuffix();
+  EXPECT_EQ(AstroProcSuffix.str(), "-DSg2Aa") << "the defaults";
+  AstroFixHotPix = AstroDivFlat = AstroGreyFlat = AstroOpenHalfSize = AstroDeTrail = Astrogradient = true;
+  AstroSelectFirst = true;
+  AstroCoAdd = true;
+  AstroCoAddMode = 2;
+  AstroGamma = 1;
+  Makeastroprocsuffix();
+  EXPECT_EQ(AstroProcSuffix.str(), "-DHFgS50LTAamCqG");
+  AstroAlignOnStars = false;
+  AstroAlignUsingCC = true;
+  AstroGamma = 40;  // out of range: nothing
+  AstroCoAddMode = 9;
+  Makeastroprocsuffix();
+  EXPECT_EQ(AstroProcSuffix.str(), "-DHFgS50TAcG") << "de-trail stays, the star picking goes";
+}
+
+// Each setting set through its dialog, kept in the preferences and found
+// again after a restart.
+TEST_F(Astrooptions, SettingsChangedInTheDialogSurviveARestart) {
+  // De-trail first: it is enabled only while frames align on stars.
+  for (const SInt16 item : {8, 10, 26, 12, 17, 19, 20, 27, 28, 13, 9, 34}) dialogdrive::ClickItem(item);
+  dialogdrive::TypeInItem(51, "1");
+  dialogdrive::TypeInItem(52, "0.5");
+  dialogdrive::ClickItem(1);
+  EXPECT_EQ(Astrooptionsdialog(0), 1);
+  EXPECT_TRUE(AstroDivFlat && AstroGreyFlat && AstroAlignUsingCC && AstroBatchLevels && AstroOpenHalfSize);
+  EXPECT_FALSE(AstroAlignOnStars) << "cross-correlation switches star alignment off";
+  EXPECT_TRUE(AstroDeTrail && AstroCoAdd && Astrogradient);
+  EXPECT_FALSE(AstroSkyGlow);
+  EXPECT_EQ(AstroGamma, 4);
+  EXPECT_EQ(AstroCoAddMode, 1);
+  EXPECT_DOUBLE_EQ(Astrored, 1.0);
+  EXPECT_DOUBLE_EQ(Astroblue, 0.5);
+  EXPECT_EQ(AstroProcSuffix.str(), "-DFg50g4TAcCsG");
+  EXPECT_FALSE(AstroSaveSpecify);
+  Savesettings();
+  Stopprogram();
+  Setdefaultsettings();
+  Startprogram();
+  EXPECT_TRUE(AstroDivFlat && AstroGreyFlat && AstroAlignUsingCC && AstroBatchLevels && AstroOpenHalfSize);
+  EXPECT_FALSE(AstroAlignOnStars);
+  EXPECT_TRUE(AstroDeTrail && AstroCoAdd && Astrogradient);
+  EXPECT_FALSE(AstroSkyGlow);
+  EXPECT_EQ(AstroGamma, 4);
+  EXPECT_EQ(AstroCoAddMode, 1);
+  EXPECT_DOUBLE_EQ(Astrored, 1.0);
+  EXPECT_DOUBLE_EQ(Astroblue, 0.5);
+  EXPECT_EQ(AstroProcSuffix.str(), "-DFg50g4TAcCsG");
+  EXPECT_FALSE(AstroSaveSpecify);
+}
+
+TEST_F(Astrooptions, CancelGivesBackTheSettingsOfEntry) {
+  for (const SInt16 item : {6, 9, 14, 27, 33}) dialogdrive::ClickItem(item);
+  dialogdrive::TypeInItem(51, "3");
+  dialogdrive::ClickItem(2);
+  EXPECT_EQ(Astrooptionsdialog(0), 2);
+  EXPECT_TRUE(AstroSubDark && AstroSkyGlow && AstroScale && AstroSaveTIFF);
+  EXPECT_FALSE(AstroCoAdd);
+  EXPECT_EQ(Astrored, 0.0);
+}
+
+// Before a run of raw frames, darks and flats that are not loaded cannot
+// be subtracted or divided; from the menu they can be chosen at any time.
+TEST_F(Astrooptions, WithoutFramesLoadedARunCannotUseThem) {
+  AstroDivFlat = AstroGreyFlat = AstroFixHotPix = true;
+  for (const SInt16 item : {6, 7, 8, 10}) dialogdrive::ClickItem(item);  // disabled: no effect
+  dialogdrive::ClickItem(34);
+  dialogdrive::ClickItem(1);
+  EXPECT_EQ(Astrooptionsdialog(1), 1);
+  EXPECT_FALSE(AstroSubDark || AstroFixHotPix || AstroDivFlat || AstroGreyFlat);
+  dialogdrive::ClickItem(6);
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(1);
+  EXPECT_EQ(Astrooptionsdialog(0), 1);
+  EXPECT_TRUE(AstroSubDark && AstroDivFlat);
+}
+
+// Saving into a chosen folder needs a folder: OK waits for one.
+TEST_F(Astrooptions, OkWaitsForASaveFolder) {
+  dialogdrive::ClickItem(1);  // disabled while no folder is chosen
+  dialogdrive::ClickItem(34);
+  dialogdrive::ClickItem(1);
+  EXPECT_EQ(Astrooptionsdialog(0), 1);
+  EXPECT_FALSE(AstroSaveSpecify);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "display/stackinfo.h"
+#include "importers/fits.h"
+#include "importers/testing/fitsgen.h"
+#include "importers/testing/readertest.h"
+#include "measure/resultstext.h"
+#include "state/settings.h"
+
+namespace {
+
+using readertest::gAlerts;
+using readertest::Readertest;
+
+class Fits : public Readertest {
+ protected:
+  static std::string first() { return gAlerts.empty() ? "" : gAlerts[0]; }
+  // File > Open with Option held: the values scaled in a straight line and
+  // calibrated in the file's units.
+  // (Option at the menu would open the file as text: it is held as the file opens.)
+  void openLinear(const std::string& path, int alerts = 0) {
+    ScriptAction hold, release;
+    hold.kind = ScriptAction::Move;  // the mouse stays; Option goes down
+    hold.where = Point{600, 600};
+    hold.modifiers = optionKey;
+    release.kind = ScriptAction::Release;
+    drive::Headless().queue(hold);
+    Idlepass();
+    openPath(path, alerts);
+    drive::Headless().queue(release);
+    Idlepass();
+    clearQueue();
+  }
+  void save(const std::string& name, const fitsgen::Bytes& b) {
+    std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+};
+
+// Every sample type, with its values calibrated back to the stored ones by
+// BSCALE and BZERO, and the file's first row shown at the bottom (as sky
+// viewers show it).
+TEST_F(Fits, EveryBitpixOpensCalibratedAndBottomUp) {
+  for (const int bitpix : {8, 16, 32, -32, -64}) {
+    fitsgen::File f;
+    f.bitpix = bitpix;
+    f.width = 8;
+    f.height = 6;
+    f.writeScale = true;
+    f.bzero = bitpix == 16 ? 32768 : 10;
+    f.bscale = 0.5;
+    save("frame.fits", fitsgen::Make(f));
+    openLinear(Path("frame.fits"), 2);
+    EXPECT_TRUE(gAlerts.empty()) << bitpix << " " << first();
+    ASSERT_EQ(Npics, 1) << bitpix << " " << first();
+    PicInfo* p = Info;
+    EXPECT_EQ(p->OrvFormat, 28);
+    EXPECT_EQ(p->ImageClass, 17);
+    ASSERT_EQ(p->ImageWidth, f.width);
+    ASSERT_EQ(p->ImageHeight, f.height);
+    const double lo = f.bscale * fitsgen::Stored(f, 0, 0) + f.bzero;
+    const double hi = f.bscale * fitsgen::Stored(f, f.width - 1, f.height - 1) + f.bzero;
+    if (bitpix != 8) {  // bytes use every level, not 1 to 254 only
+      EXPECT_NEAR(lowest(p), lo, 1e-3 * std::fabs(hi - lo)) << bitpix;
+      EXPECT_NEAR(highest(p), hi, 1e-3 * std::fabs(hi - lo)) << bitpix;
+    }
+    // The file's first pixel lies bottom left, its last top right.
+    EXPECT_NEAR(value(p, 0, f.height - 1), lo, 0.02 * (hi - lo)) << bitpix;
+    EXPECT_NEAR(value(p, f.width - 1, 0), hi, 0.02 * (hi - lo)) << bitpix;
+    EXPECT_TRUE(logHas("Load FITS")) << bitpix;
+    Closeallimagesquietly();
+  }
+}
+
+// Unsigned 16-bit data are stored shifted by BZERO 32768: values above
+// 32767 must not wrap to the bottom of the range.
+TEST_F(Fits, UnsignedSixteenBitValuesKeepTheirOrder) {
+  fitsgen::File f;
+  f.writeScale = true;
+  f.bzero = 32768;
+  f.width = 8;
+  f.height = 2;
+  save("u16.fits", fitsgen::Make(f));
+  openLinear(Path("u16.fits"));
+  ASSERT_EQ(Npics, 1) << first();
+  // Stored values run from -300 up through 0: as unsigned numbers 32468 up to 32843.
+  EXPECT_NEAR(lowest(Info), 32468, 1);
+  EXPECT_NEAR(highest(Info), 32768 - 300 + 15 * 25, 1);
+  EXPECT_GT(pixel(Info, 0, 1), pixel(Info, 7, 0));
+}
+
+// The default open: the astro gamma's logarithmic table, named in the title
+// and in the log.
+TEST_F(Fits, TheLogTableNamesItsGamma) {
+  fitsgen::File f;
+  f.width = 40;
+  f.height = 40;
+  openBytes("m13.fits", fitsgen::Make(f));
+  ASSERT_EQ(Npics, 1) << first();
+  EXPECT_EQ(Info->Title.str(), "m13-g2");
+  EXPECT_TRUE(logHas("Load FITS g2"));
+  EXPECT_EQ(logCount("Load FITS"), 1) << "the open logs the load once";
+  EXPECT_EQ(Info->DensityFunction, 10) << "a logarithmic table is not calibrated as a straight line";
+}
+
+TEST_F(Fits, HeaderKeysGiveScaleDateAndComment) {
+  using fitsgen::Card;
+  using fitsgen::Strcard;
+  const struct Case {
+    std::vector<std::string> cards;
+    double scale;
+    std::string unit, date, comment;
+  } cases[] = {
+      {{Card("PLTSCALE", "10"), Card("XPIXELSZ", "9"), Card("YPIXELSZ", "9"), Strcard("DATE", "1999-12-31"),
+        Strcard("TELESCOP", "SAAO 1.0m")},
+       0.09, "\"", "1999-12-31", "SAAO 1.0m"},
+      {{Card("CCDSCALE", "1.5"), Strcard("DATE-OBS", "2010-01-02"), Strcard("UT", "03:04:05"),
+        "COMMENT   no apostrophe here", Strcard("TELESCOP", "scope")},
+       1.5, "\"", "2010-01-02  03:04:05", "scope"},
+      {{Strcard("DATE", "2001-01-01"), Strcard("DATE-OBS", "2001-02-03"), "COMMENT   'dark frame'"},
+       1, "", "2001-02-03", "dark frame"},
+  };
+  for (const Case& c : cases) {
+    fitsgen::File f;
+    f.cards = c.cards;
+    save("keys.fits", fitsgen::Make(f));
+    openLinear(Path("keys.fits"));
+    ASSERT_EQ(Npics, 1) << first();
+    PicInfo* p = Info;
+    EXPECT_NEAR(p->ScanStepX, c.scale, 1e-6);
+    EXPECT_NEAR(p->ScanStepY, c.scale, 1e-6);
+    EXPECT_EQ(p->XYUnit.str(), c.unit);
+    EXPECT_EQ(p->SpatiallyCalibrated, !c.unit.empty());
+    EXPECT_EQ(p->Instrument.Date.str(), c.date);
+    EXPECT_EQ(p->Instrument.Note.str(), c.comment);
+    EXPECT_EQ(Commentstr.str(), c.comment);
+    Closeallimagesquietly();
+  }
+}
+
+// Space-telescope files keep their images in extensions behind an empty
+// primary unit and, here, a table; the primary unit's keys still count.
+TEST_F(Fits, AnEmptyPrimaryUnitOpensTheFirstImageExtension) {
+  fitsgen::File f;
+  f.inExtension = true;
+  f.writeScale = true;
+  f.bzero = 32768;
+  f.cards = {fitsgen::Strcard("DATE-OBS", "1997-05-01")};
+  save("hst.fits", fitsgen::Make(f));
+  openLinear(Path("hst.fits"));
+  ASSERT_EQ(Npics, 1) << first();
+  EXPECT_EQ(Info->ImageWidth, f.width);
+  EXPECT_EQ(Info->Instrument.Date.str(), "1997-05-01");
+  EXPECT_NEAR(lowest(Info), 32768 - 300, 1);
+  EXPECT_EQ(Fitsheadersize, 4 * 2880) << "primary, table header, table data, image header";
+}
+
+TEST_F(Fits, DataOffsetFollowsTheBlockHoldingEnd) {
+  for (const auto& [pad, blocks] : std::vector<std::pair<int, int>>{{0, 1}, {30, 1}, {31, 2}, {100, 3}}) {
+    fitsgen::File f;
+    f.padCards = pad;  // 5 cards and END fill a block with 30 more
+    save("blocks.fits", fitsgen::Make(f));
+    openLinear(Path("blocks.fits"));
+    ASSERT_EQ(Npics, 1) << pad << " " << first();
+    EXPECT_EQ(Fitsheadersize, 2880 * blocks) << pad;
+    EXPECT_EQ(Fitsheaderlines, 5 + pad + 1) << pad;
+    EXPECT_NEAR(lowest(Info), fitsgen::Stored(f, 0, 0), 1) << "the data start after the block with END";
+    Closeallimagesquietly();
+  }
+}
+
+TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
+  fitsgen::File notT, cube, bitpix, noEnd, cut;
+  notT.simple = 'F';
+  cube.naxis = 3;
+  bitpix.bitpix = 64;
+  noEnd.writeEnd = false;
+  noEnd.padCards = 30 * 36;  // 20 blocks of cards and no END
+  fitsgen::Bytes shortData = fitsgen::Make(cut);
+  shortData.resize(2880 + 10);
+  const struct Case {
+    fitsgen::Bytes bytes;
+    std::string message;
+  } cases[] = {
+      {fitsgen::Make(notT), "The file \"bad.fits\" does not conform to the FITS standard. The image will not be loaded."},
+      {fitsgen::Make(cube), "Orvane does not yet support FITS files containing spectra or 3d data."},
+      {fitsgen::Make(bitpix), "Orvane cannot read FITS files with BITPIX 64."},
+      {fitsgen::Make(noEnd), "Error reading parameters from file \"bad.fits\"."},
+      {fitsgen::Bytes(shortData.begin(), shortData.begin() + 1000), "Error reading parameters from file \"bad.fits\"."},
+      {shortData, "File \"bad.fits\" is damaged or not in the expected format."},
+  };
+  for (const Case& c : cases) {
+    openBytes("bad.fits", c.bytes, 2);
+    EXPECT_EQ(Npics, 0) << c.message;
+    EXPECT_TRUE(alerted(c.message)) << first();
+    Closeallimagesquietly();
+  }
+}
+
+// Three single-colour files that differ in one marker letter open as one
+// RGB stack, whichever of them is chosen.
+TEST_F(Fits, ThreeColourFilesMakeOneRgbStack) {
+  for (const char c : {'R', 'G', 'B'}) {
+    fitsgen::File f;
+    f.width = 40;
+    f.height = 40;
+    save(std::string("m42") + c + ".fts", fitsgen::Make(f));
+  }
+  for (const auto& [gamma, title] : std::vector<std::pair<SInt16, std::string>>{{1, "m42-SL"}, {3, "m42-Sg3"}}) {
+    AstroGamma = gamma;
+    openPath(Path("m42G.fts"));
+    ASSERT_EQ(Npics, 1) << first();
+    ASSERT_NE(Info->StackInfo, nullptr);
+    EXPECT_EQ(Info->StackInfo->nSlices, 3);
+    EXPECT_EQ(Info->StackInfo->StackType, 1);
+    EXPECT_EQ(Info->Title.str(), title);
+    EXPECT_TRUE(logHas("Stack FITS as RGB"));
+    Closeallimagesquietly();
+  }
+  AstroScale = false;
+  openPath(Path("m42B.fts"));
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->Title.str(), "m42.fts");
+  Closeallimagesquietly();
+  // A missing member: the file opens alone.
+  std::remove(Path("m42B.fts").c_str());
+  openPath(Path("m42R.fts"));
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->StackInfo, nullptr);
+  EXPECT_EQ(Info->Title.str(), "m42R-g3");
+  Closeallimagesquietly();
+  // Marker letters in the first two places do not count.
+  save("RG.fts", fitsgen::Make(fitsgen::File{}));
+  save("GG.fts", fitsgen::Make(fitsgen::File{}));
+  save("BG.fts", fitsgen::Make(fitsgen::File{}));
+  openPath(Path("RG.fts"));
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(Info->StackInfo, nullptr);
+}
+
+// The real files, against astropy's readings (min and max of the values).
+TEST_F(Fits, SamplesMatchTheirPeerReadings) {
+  const struct Case {
+    const char* name;
+    int width, height;
+    double min, max;
+  } cases[] = {
+      {"fits_m13.fits", 300, 300, 109, 3618},
+      {"fits_hopper_bitpix8.fits", 128, 128, 1, 255},
+      {"fits_a8280271.fits", 536, 520, 187, 1715},
+      {"fits_scale.fits", 20, 21, 491.882, 2726.62},
+      {"fits_hsi_image_20101016_191218.fits", 64, 64, -0.199742, 1.928},
+      {"fits_eit_efz20040301.000010_s.fits", 128, 128, 0, 1991},
+      {"fits_aia_171_level1.fits", 128, 128, -1.75, 4212.75},
+      {"fits_galsim_testUI.fits", 7, 5, 11, 75},
+      {"fits_o4sp040b0_raw.fits", 62, 44, 1487, 1515},
+  };
+  for (const Case& c : cases) {
+    const std::string path = sample(c.name);
+    if (path.empty()) GTEST_SKIP() << "no samples";
+    openLinear(path, 2);
+    ASSERT_EQ(Npics, 1) << c.name << " " << first();
+    EXPECT_EQ(Info->ImageWidth, c.width) << c.name;
+    EXPECT_EQ(Info->ImageHeight, c.height) << c.name;
+    // Bytes are read on levels 1 to 254 here, 32-bit integers near 2^31 in steps of about a count.
+    const double tol = std::max(2e-3 * (c.max - c.min), 1.0);
+    EXPECT_NEAR(lowest(Info), c.min, tol) << c.name;
+    EXPECT_NEAR(highest(Info), c.max, tol) << c.name;
+    Closeallimagesquietly();
+  }
+}
+
+}  // namespace

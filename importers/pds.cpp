@@ -1,0 +1,207 @@
+// Planetary images with PDS labels (format code 39): "KEY = value" lines up
+// to END, the image located by ^IMAGE in records (or bytes), its geometry
+// and sample type in the label's IMAGE object, and the map projection.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/byteorder.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/strings.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/readershared.h"
+#include "importers/planetary.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/resultstext.h"
+#include "text/logcontext.h"
+
+bool Openpdsfimage();
+
+namespace {
+
+constexpr SInt32 kPdslabel = 65536;  // the most label bytes read
+
+Str255 quotedName() { return Str255("\"") + Natostr(FileSpec.name) + Str255("\""); }
+
+std::string trimmed(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// Lines first .. last of the IMAGE object; the whole label when it has none.
+void imageObject(SInt16& first, SInt16& last) {
+  first = 1;
+  last = Numstrings;
+  for (SInt16 i = 1; i <= Numstrings; ++i) {
+    const std::string line = Strbuffer[size_t(i)].str();
+    const size_t eq = line.find('=');
+    if (eq == line.npos) continue;
+    if (trimmed(line.substr(0, eq)) == "OBJECT" && trimmed(line.substr(eq + 1)) == "IMAGE") {
+      first = i;
+      for (SInt16 k = i + 1; k <= Numstrings; ++k) {
+        const std::string l = Strbuffer[size_t(k)].str();
+        const size_t e = l.find('=');
+        if (e != l.npos && trimmed(l.substr(0, e)) == "END_OBJECT") {
+          last = k;
+          return;
+        }
+      }
+      return;
+    }
+  }
+}
+
+std::string rawValue(std::string_view key, bool inImage) {
+  SInt16 first = 1, last = Numstrings;
+  if (inImage) imageObject(first, last);
+  for (SInt16 i = first; i <= last; ++i) {
+    const std::string line = Strbuffer[size_t(i)].str();
+    const size_t eq = line.find('=');
+    if (eq != line.npos && trimmed(line.substr(0, eq)) == key) return trimmed(line.substr(eq + 1));
+  }
+  return "";
+}
+
+// The unit text between two marks of a value ("<KM/PIXEL>": "KM" between < and /).
+std::string between(const std::string& v, char a, char b) {
+  const size_t i = v.find(a);
+  if (i == v.npos) return "";
+  const size_t j = v.find(b, i + 1);
+  return j == v.npos ? "" : v.substr(i + 1, j - i - 1);
+}
+
+void readMapProjection(PicInfo* p) {
+  Maprecord& m = p->Map;
+  m = Maprecord{};
+  const std::string type = Getpdsstring("MAP_PROJECTION_TYPE").str();
+  if (type == "SINUSOIDAL") m.Projection = 0;
+  else if (type == "MERCATOR") m.Projection = 1;
+  else return;
+  const std::string res = rawValue("MAP_RESOLUTION", false);
+  if (between(res, '/', '>') == "DEGREE") m.Resolution = Getpdsreal("MAP_RESOLUTION");
+  if (single(m.Resolution) == 0) return;
+  const double minLat = Getpdsreal("MINIMUM_LATITUDE"), maxLat = Getpdsreal("MAXIMUM_LATITUDE");
+  m.MinLatitude = minLat;
+  m.WestLongitude = Getpdsreal("WESTERNMOST_LONGITUDE");
+  const double perLine = p->ImageHeight > 0 ? (maxLat - minLat) / p->ImageHeight : 0;
+  if (std::fabs(perLine * m.Resolution - 1) < 0.001) {
+    m.Georeferenced = true;
+  } else {
+    Putmessage(Str255("Georeferencing parameters in file \"") + Natostr(FileSpec.name) +
+               Str255("\" are not self-consistent."));
+  }
+}
+
+}  // namespace
+
+void Readpdslabel() {
+  Pdsdataoffset = 0;
+  Err = noErr;
+  const SInt32 n = Readtextheader(kPdslabel, "image");
+  if (n < 0) {
+    Err = fnfErr;
+    Numstrings = 0;
+    return;
+  }
+  // ^IMAGE = 22 (records of RECORD_BYTES, from 1), or ^IMAGE = 12345 <BYTES> (from 1).
+  const std::string ptr = rawValue("^IMAGE", false);
+  if (ptr.empty() || ptr[0] == '(' || ptr[0] == '"') return;  // a detached file: not here
+  const double at = std::strtod(ptr.c_str(), nullptr);
+  const double offset = ptr.find("<BYTES>") != ptr.npos ? at - 1 : double(Getpdsinteger("RECORD_BYTES")) * (at - 1);
+  if (offset >= 1 && offset < 2147483647.0) Pdsdataoffset = SInt32(offset);
+}
+
+Str255 Getpdsstring(const Str255& key, bool inImage) {
+  std::string v = rawValue(key.view(), inImage);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  return Str255(v);
+}
+double Getpdsreal(const Str255& key, bool inImage) {
+  const std::string v = rawValue(key.view(), inImage);
+  const double d = std::strtod(v.c_str(), nullptr);  // "16.0 <KM>" reads 16.0
+  return std::isfinite(d) ? d : 0;
+}
+SInt32 Getpdsinteger(const Str255& key, bool inImage) {
+  const double d = Getpdsreal(key, inImage);
+  return d >= -2147483648.0 && d <= 2147483647.0 ? SInt32(d) : 0;
+}
+
+bool Openpdsfimage() {
+  Beginreader(false);
+  Readpdslabel();
+  if (Err != noErr || Pdsdataoffset == 0) {
+    Putmessage(Str255("Error reading parameters from file ") + quotedName() + Str255("."));
+    return false;
+  }
+  const SInt32 width = Getpdsinteger("LINE_SAMPLES", true), height = Getpdsinteger("LINES", true);
+  if (Xypixelsoutofrange(width, height)) return false;
+  if (!Getpdsstring("ENCODING_TYPE", true).empty())
+    Putmessage("The image data has been encoded. The data will be loaded, but the image will (probably) not display correctly.");
+  const SInt32 bits = Getpdsinteger("SAMPLE_BITS", true);
+  const std::string type = Getpdsstring("SAMPLE_TYPE", true).str();
+  if (bits != 8 && bits != 16) {
+    char b[96];
+    std::snprintf(b, sizeof b, "PDS files with %d bits per sample are not supported.", int(bits));
+    Putmessage(b);
+    return false;
+  }
+  if (Getpdsinteger("LINE_PREFIX_BYTES", true) != 0 || Getpdsinteger("LINE_SUFFIX_BYTES", true) != 0) {
+    Putmessage(Str255("The lines of ") + quotedName() + Str255(" carry prefixes or suffixes, which are not supported."));
+    return false;
+  }
+  // The byte order and sign the label names; without SAMPLE_TYPE, unsigned little-endian.
+  const bool big = type.find("MSB") != type.npos || type.find("SUN") != type.npos || type.find("MAC") != type.npos;
+  const bool signedData = !type.empty() && type.find("UNSIGNED") == type.npos;
+  Bend = big;
+  Importcontext ctx =
+      Readercontext(Pdsdataoffset, width, height, bits == 8 ? kDepth8 : signedData ? kDepth16Signed : kDepth16Unsigned);
+  ctx.ImportInvert = bits == 8;
+  if (!Datainfile(ctx)) return false;
+  SOK = Importreaderimage(ctx);
+  if (!SOK) return false;
+  ImageIsLoaded = true;
+
+  PicInfo* p = Info;
+  p->ImageClass = Getpdsstring("SPACECRAFT_NAME") == Str255("MAGELLAN") ? 22 : 99;
+  p->OrvFormat = kFormatPdslabel;
+  p->isSPM = false;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  const double scale = Getpdsreal("MAP_SCALE");
+  if (single(scale) != 0) {
+    std::string unit = between(rawValue("MAP_SCALE", false), '<', '/').substr(0, 11);
+    if (unit == "M") unit = "m";
+    else if (unit == "KM") unit = "km";
+    p->ScanStepX = p->ScanStepY = single(scale);
+    p->XYUnit = Str11(Str255(unit));
+  } else {
+    p->ScanStepX = p->ScanStepY = 1.0f;
+    p->XYUnit = "";
+  }
+  p->ScanSizeX = single(width) * p->ScanStepX;
+  p->ScanSizeY = single(height) * p->ScanStepY;
+  readMapProjection(p);
+  // "1993-08-01T12:30:00" gives "01/08/93  12:30".
+  const std::string t = Str31(Getpdsstring("PRODUCT_CREATION_TIME")).str();
+  std::string date;
+  if (t.size() >= 16) date = t.substr(8, 2) + "/" + t.substr(5, 2) + "/" + t.substr(2, 2) + "  " + t.substr(11, 5);
+  p->Instrument.Date = Str31(Str255(date));
+  p->Instrument.Note = Getpdsstring("DATA_SET_ID") + Str255("  ") + Str255(date);
+  Commentstr = p->Instrument.Note;
+  p->ZUnit = "";
+  if (single(scale) != 0) Doxycalib();
+  else Donocalib();
+  p->SourceFile = FileSpec;
+  return Finishoneimage();
+}
+
+ORVANE_READER(39, Openpdsfimage);

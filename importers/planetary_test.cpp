@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "importers/planetary.h"
+#include "importers/testing/planetarygen.h"
+#include "importers/testing/readertest.h"
+
+namespace {
+
+using readertest::gAlerts;
+using readertest::Readertest;
+
+class Planetary : public Readertest {
+ protected:
+  static std::string first() { return gAlerts.empty() ? "" : gAlerts[0]; }
+};
+
+TEST_F(Planetary, VicarLabelsGiveGeometryFormatAndScale) {
+  const struct Case {
+    std::string format, intfmt;
+    int nlb;
+  } cases[] = {{"HALF", "LOW", 0}, {"HALF", "HIGH", 2}, {"BYTE", "LOW", 1}};
+  for (const Case& c : cases) {
+    planetarygen::Vicar v;
+    v.format = c.format;
+    v.intfmt = c.intfmt;
+    v.nlb = c.nlb;
+    openBytes("frame.IMG", planetarygen::Make(v));  // a suffix that is JEOL's too
+    ASSERT_EQ(Npics, 1) << c.format << " " << first();
+    PicInfo* p = Info;
+    EXPECT_EQ(p->OrvFormat, 38);
+    EXPECT_EQ(p->ImageClass, 99);
+    ASSERT_EQ(p->ImageWidth, v.width);
+    ASSERT_EQ(p->ImageHeight, v.height);
+    // Rows from the top, bright values white.
+    EXPECT_GT(pixel(p, 0, 0), pixel(p, v.width - 1, v.height - 1)) << c.format;
+    EXPECT_NEAR(p->ScanStepX, 2.5, 1e-6);
+    EXPECT_EQ(p->XYUnit.str(), "km");
+    EXPECT_EQ(p->Instrument.Date.str(), "01 Aug 93  12:30");
+    Closeallimagesquietly();
+  }
+}
+
+TEST_F(Planetary, VicarItemsKeepQuotedBlanks) {
+  planetarygen::Vicar v;
+  openBytes("frame.vic", planetarygen::Make(v));
+  ASSERT_EQ(Npics, 1) << first();
+  EXPECT_EQ(Getvicarstring("TASK").str(), "MY TASK");
+  EXPECT_EQ(Getvicarinteger("LBLSIZE"), 1024);
+  EXPECT_EQ(Getvicarstring("FORMAT").str(), "HALF");
+  Closeallimagesquietly();
+  // PIXSIZ of 750 m stays in metres; other units are taken as they are.
+  v.extra = "PIXSIZ=750 DN_UNITS='METERS'";
+  openBytes("frame.vic", planetarygen::Make(v));
+  ASSERT_EQ(Npics, 1) << first();
+  // (The open may show it in the unit that suits it.)
+  EXPECT_NEAR(Info->ScanStepX * (Info->XYUnit.str() == "km" ? 1000 : 1), 750, 1e-3);
+  EXPECT_EQ(Info->Instrument.Date.str(), "") << "no DAT_TIM";
+  Closeallimagesquietly();
+  v.extra = "PIXSIZ=3 DN_UNITS='FEET' DAT_TIM='Sun Aug 01 12:30:00 199'";
+  openBytes("frame.vic", planetarygen::Make(v));
+  ASSERT_EQ(Npics, 1) << first();
+  EXPECT_EQ(Info->XYUnit.str(), "FEET");
+  EXPECT_EQ(Info->Instrument.Date.str(), "") << "23 characters";
+}
+
+TEST_F(Planetary, PdsLabelsGiveTheImageObjectAndMap) {
+  planetarygen::Pds d;
+  openBytes("venus.img", planetarygen::Make(d));
+  ASSERT_EQ(Npics, 1) << first();
+  PicInfo* p = Info;
+  EXPECT_EQ(p->OrvFormat, 39);
+  EXPECT_EQ(p->ImageClass, 22) << "Magellan";
+  ASSERT_EQ(p->ImageWidth, d.width) << "the IMAGE object's, not the thumbnail's";
+  ASSERT_EQ(p->ImageHeight, d.height);
+  EXPECT_EQ(Pdsdataoffset, 2048);
+  EXPECT_GT(pixel(p, 0, 0), pixel(p, d.width - 1, d.height - 1));
+  EXPECT_NEAR(p->ScanStepX, 0.075, 1e-7);
+  EXPECT_EQ(p->XYUnit.str(), "km");
+  EXPECT_EQ(p->Instrument.Date.str(), "01/08/93  12:30");
+  EXPECT_EQ(p->Instrument.Note.str(), "MGN-V-RDRS-5-MIDR-FULL-RES-V1.0  01/08/93  12:30");
+  Closeallimagesquietly();
+
+  // The map: 16 pixels a degree over 16 degrees is consistent with 256 lines only.
+  for (const int lines : {256, 255}) {
+    planetarygen::Pds m;
+    m.height = lines;
+    m.width = 4;
+    m.lines = {"MAP_PROJECTION_TYPE = SINUSOIDAL", "MAP_RESOLUTION = 16 <PIXEL/DEGREE>", "MINIMUM_LATITUDE = -10",
+               "MAXIMUM_LATITUDE = 6", "WESTERNMOST_LONGITUDE = 30"};
+    openBytes("map.img", planetarygen::Make(m), lines == 255 ? 1 : 0);
+    ASSERT_EQ(Npics, 1) << first();
+    EXPECT_EQ(Info->Map.Projection, 0);
+    EXPECT_EQ(Info->Map.Resolution, 16);
+    EXPECT_EQ(Info->Map.MinLatitude, -10);
+    EXPECT_EQ(Info->Map.WestLongitude, 30);
+    EXPECT_EQ(Info->Map.Georeferenced, lines == 256);
+    EXPECT_EQ(alerted("Georeferencing parameters in file \"map.img\" are not self-consistent."), lines == 255);
+    Closeallimagesquietly();
+  }
+}
+
+TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
+  planetarygen::Pds first1, bits32;
+  first1.imageRecord = 1;
+  bits32.bits = 32;
+  planetarygen::Vicar big;
+  big.lblsize = 100000;
+  planetarygen::Bytes bigLabel = planetarygen::Make(big);
+  bigLabel.resize(3000);  // a label longer than the file
+  planetarygen::Vicar cut;
+  planetarygen::Bytes cutBytes = planetarygen::Make(cut);
+  cutBytes.resize(1030);
+  const struct Case {
+    std::string name;
+    planetarygen::Bytes bytes;
+    std::string message;
+  } cases[] = {
+      {"a.img", planetarygen::Make(first1), "Error reading parameters from file \"a.img\"."},
+      {"b.img", planetarygen::Make(bits32), "PDS files with 32 bits per sample are not supported."},
+      {"c.vic", bigLabel, "Error reading parameters from file \"c.vic\"."},
+      {"d.vic", cutBytes, "File \"d.vic\" is damaged or not in the expected format."},
+  };
+  for (const Case& c : cases) {
+    openBytes(c.name, c.bytes, 2);
+    EXPECT_EQ(Npics, 0) << c.name;
+    EXPECT_TRUE(alerted(c.message)) << c.name << ": " << first();
+    Closeallimagesquietly();
+  }
+}
+
+// The real files, against GDAL's readings (size, min and max through the
+// straight-line scaling: the pixels of the lowest and highest values).
+TEST_F(Planetary, SamplesOpenWithTheirPeersSizes) {
+  const struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {
+      {"vicar_V1NA_0947106_RAW.vic", 800, 800},
+      {"vicar_445.rad.vic", 200, 200},
+      {"pds_1N491020376ILFCNY9P0706L0M1.IMG", 1024, 1024},
+  };
+  for (const Case& c : cases) {
+    if (!openSample(c.name, 2)) GTEST_SKIP() << "no samples";
+    ASSERT_EQ(Npics, 1) << c.name << " " << first();
+    EXPECT_EQ(Info->ImageWidth, c.width) << c.name;
+    EXPECT_EQ(Info->ImageHeight, c.height) << c.name;
+    Closeallimagesquietly();
+  }
+  // Lines with binary prefixes are refused rather than shown with them.
+  if (!openSample("vicar_N1488210398_2.IMG", 2)) return;
+  EXPECT_EQ(Npics, 0);
+  EXPECT_TRUE(alerted("carry binary prefixes")) << first();
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Planetary images with VICAR labels (format code 38): KEY=VALUE items from
+// the file's start, the label's length in LBLSIZE. The samples are read as
+// the label says: FORMAT (bytes, 16- or 32-bit integers, reals), INTFMT
+// (byte order), and after NLB binary header records.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/byteorder.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/strings.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/identify/formats.h"
+#include "fileio/import/import.h"
+#include "importers/headertext/headertext.h"
+#include "importers/headertext/readershared.h"
+#include "importers/planetary.h"
+#include "importers/readerframe.h"
+#include "measure/importcalib.h"
+#include "measure/resultstext.h"
+#include "text/logcontext.h"
+
+bool Openpdssimage();
+
+namespace {
+
+constexpr SInt32 kVicarfirst = 2048;  // read first, to find LBLSIZE
+
+Str255 quotedName() { return Str255("\"") + Natostr(FileSpec.name) + Str255("\""); }
+
+// The item that begins with key and its equals sign; 0 for none.
+SInt16 findItem(std::string_view key) {
+  for (SInt16 i = 1; i <= Numstrings; ++i) {
+    const std::string_view it = Strbuffer[size_t(i)].view();
+    if (it.size() > key.size() && it.starts_with(key) && it[key.size()] == '=') return i;
+  }
+  return 0;
+}
+std::string rawValue(std::string_view key) {
+  const SInt16 i = findItem(key);
+  return i ? std::string(Strbuffer[size_t(i)].view().substr(key.size() + 1)) : std::string();
+}
+
+}  // namespace
+
+void Splitlabelitems(SInt32 n) {
+  Numstrings = 0;
+  std::string item;
+  bool quoted = false, begun = false;
+  auto flush = [&]() {
+    if (!begun) return;
+    Strbuffer[size_t(Numstrings)] = Str255(item);
+    item.clear();
+    begun = false;
+  };
+  auto begin = [&]() -> bool {
+    if (begun) return true;
+    if (Numstrings + 1 >= kMaxStrbuffer) return false;
+    ++Numstrings;
+    begun = true;
+    return true;
+  };
+  for (SInt32 k = 1; k < n && k < kCharbufferText; ++k) {
+    const UInt8 c = Charbuffer[k];
+    if (c == 0) break;
+    if (c == ' ' && !quoted) {
+      flush();
+      continue;
+    }
+    if (!begin()) break;
+    if (c == '\'') {
+      item += '\'';
+      quoted = !quoted;
+      if (!quoted) {
+        flush();
+        ++k;  // the character after a closing quote
+      }
+      continue;
+    }
+    if (c >= 32 && item.size() < 254) item += char(c);
+  }
+  flush();
+}
+
+void Readvicarlabel() {
+  Vicarlabelsize = 0;
+  Numstrings = 0;
+  Err = noErr;
+  SInt32 n = Readheaderbytes(FileSpec, kVicarfirst, "image");
+  if (n < 0) {
+    Err = fnfErr;
+    return;
+  }
+  Paramfspec = FileSpec;
+  Splitlabelitems(n + 1);
+  const SInt32 size = Getvicarinteger("LBLSIZE");
+  // A longer label is read whole, as far as the buffer holds it.
+  if (size > kVicarfirst) {
+    n = Readheaderbytes(FileSpec, std::min(size, kCharbufferText - 1), "image");
+    if (n < 0) return;
+    Splitlabelitems(n + 1);
+  }
+  Vicarlabelsize = size;
+}
+
+Str255 Getvicarstring(const Str255& key) {
+  std::string v = rawValue(key.view());
+  if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') v = v.substr(1, v.size() - 2);
+  else if (!v.empty() && v.front() == '\'') v = v.substr(1);
+  return Str255(v);
+}
+double Getvicarreal(const Str255& key) {
+  const std::string v = rawValue(key.view());
+  const double d = std::strtod(v.c_str(), nullptr);
+  return std::isfinite(d) ? d : 0;
+}
+SInt32 Getvicarinteger(const Str255& key) {
+  const double d = Getvicarreal(key);
+  return d >= -2147483648.0 && d <= 2147483647.0 ? SInt32(d) : 0;
+}
+
+bool Openpdssimage() {
+  Beginreader(false);
+  Readvicarlabel();
+  SInt32 length = 0;
+  UInt8 probe[1];
+  Readfilebytes(FileSpec, 0, probe, 1, "image", &length);
+  if (Err != noErr || Vicarlabelsize < 1 || Vicarlabelsize >= length) {
+    Putmessage(Str255("Error reading parameters from file ") + quotedName() + Str255("."));
+    return false;
+  }
+  SInt32 width = Getvicarinteger("N1"), height = Getvicarinteger("N2");
+  if (width == 0 && height == 0) {
+    width = Getvicarinteger("NS");
+    height = Getvicarinteger("NL");
+  }
+  if (Xypixelsoutofrange(width, height)) return false;
+  if (!Getvicarstring("ENCODING_TYPE").empty())
+    Putmessage("The image data has been encoded. The data will be loaded, but the image will (probably) not display correctly.");
+  const std::string format = Getvicarstring("FORMAT").str();
+  SInt32 depth = kDepth16Signed;
+  bool real = false;
+  if (format == "BYTE") depth = kDepth8;
+  else if (format == "HALF" || format == "WORD" || format.empty()) depth = kDepth16Signed;
+  else if (format == "FULL" || format == "LONG") depth = kDepth32;
+  else if (format == "REAL") depth = kDepth32, real = true;
+  else if (format == "DOUB") depth = kDepth64Real;
+  else {
+    Putmessage(Str255("VICAR files of the format ") + Str255(format) + Str255(" are not supported."));
+    return false;
+  }
+  if (Getvicarinteger("NBB") != 0) {
+    Putmessage(Str255("The lines of ") + quotedName() + Str255(" carry binary prefixes, which are not supported."));
+    return false;
+  }
+  Bend = Getvicarstring("INTFMT") == Str255("HIGH");
+  const SInt64 offset = SInt64(Vicarlabelsize) + SInt64(Getvicarinteger("NLB")) * std::max(0, Getvicarinteger("RECSIZE"));
+  if (offset < 0 || offset >= length) return Damagedfile();
+  Importcontext ctx = Readercontext(SInt32(offset), width, height, depth);
+  ctx.ORV32isReal = real;
+  ctx.ImportInvert = depth == kDepth8;  // bright is white, as the 16-bit scaling shows it
+  if (!Datainfile(ctx)) return false;
+  SOK = Importreaderimage(ctx);
+  if (!SOK) return false;
+  ImageIsLoaded = true;
+
+  PicInfo* p = Info;
+  p->Map = Maprecord{};
+  p->ImageClass = 99;
+  p->OrvFormat = kFormatPds;
+  p->isSPM = false;
+  p->ScanPoints = SInt16(width);
+  p->ScanLines = SInt16(height);
+  double size = Getvicarreal("PIXSIZ");
+  Str255 unit = Str11(Getvicarstring("DN_UNITS"));
+  if (size != 0) {
+    if (unit == Str255("METERS")) {
+      unit = "m";
+      if (size > 1000) {
+        size /= 1000;
+        unit = "km";
+      }
+    }
+    p->ScanStepX = p->ScanStepY = single(size);
+    p->XYUnit = Str11(unit);
+  } else {
+    p->ScanStepX = p->ScanStepY = 1.0f;
+    p->XYUnit = "";
+  }
+  p->ScanSizeX = single(width) * p->ScanStepX;
+  p->ScanSizeY = single(height) * p->ScanStepY;
+  // "Sun Aug 01 12:30:00 1993" gives "01 Aug 93  12:30".
+  const std::string dt = Str31(Getvicarstring("DAT_TIM")).str();
+  std::string date;
+  if (dt.size() == 24) date = dt.substr(8, 3) + dt.substr(4, 4) + dt.substr(22, 2) + "  " + dt.substr(11, 5);
+  p->Instrument.Date = Str31(Str255(date));
+  p->Instrument.Note = Str255(date);
+  Commentstr = p->Instrument.Note;
+  p->ZUnit = "";
+  if (size != 0) Doxycalib();
+  else Donocalib();
+  p->SourceFile = FileSpec;
+  return Finishoneimage();
+}
+
+ORVANE_READER(38, Openpdssimage);
