@@ -227,6 +227,11 @@ void Setdefaultsettings() {
   SpotRadiusFixed = true;
   SpotRadiusFixSize = SInt16(15);
   Oneleedivspot = "LEED I-V spot (0,0)";
+  IntegerOrderOnly = false;
+  ExtractAllVisible = false;
+  DisplayAllSpots = false;
+  SpotsInSepFiles = false;
+  OutputIVonly = false;
   IgnoreThumbnail = true;
   UseGreyScaleHist = true;
   Avoidright = SInt16(80);

@@ -179,6 +179,11 @@ inline SInt16 LEEDexpCreator = {};
 inline bool SpotRadiusFixed = {};
 inline SInt16 SpotRadiusFixSize = {};
 inline Str255 Oneleedivspot = {};
+inline bool IntegerOrderOnly = {};
+inline bool ExtractAllVisible = {};
+inline bool DisplayAllSpots = {};
+inline bool SpotsInSepFiles = {};
+inline bool OutputIVonly = {};
 
 // Warnings, thumbnails and screen margins
 inline bool IgnoreThumbnail = {};

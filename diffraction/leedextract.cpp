@@ -1,0 +1,215 @@
+#include "diffraction/leedextract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "base/messages.h"
+#include "diffraction/spotfinder.h"
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "state/settings.h"
+#include "text/textwindows.h"
+
+namespace {
+
+Leedspotrec& bulkat(int e, int h, int k) { return Bulkspot(e, h, k); }
+Leedspotrec& surfat(int e, int h, int k) { return Surfspot(e, h, k); }
+
+SInt32 round32(double v) { return SInt32(std::lround(std::clamp(v, -2e9, 2e9))); }
+
+int lastenergy() { return std::min<int>(LEEDIVmax, kLeedMaxEnergy); }
+int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
+
+bool fractional(double v) { return std::fabs(v - std::round(v)) >= 0.01; }
+
+bool onscreen(Point p) {
+  const double dx = p.h - Plvat(2, 0).x, dy = p.v - Plvat(2, 0).y;
+  return dx * dx + dy * dy < double(Leedscreenr2);
+}
+
+template <class F>
+void eachspot(F f) {
+  for (int h = -Extrbulk; h <= Extrbulk; ++h)
+    for (int k = -Extrbulk; k <= Extrbulk; ++k)
+      if (h || k) f(bulkat, h, k);
+  for (int h = -Extrsurf; h <= Extrsurf; ++h)
+    for (int k = -Extrsurf; k <= Extrsurf; ++k)
+      if (h || k) f(surfat, h, k);
+}
+
+}  // namespace
+
+bool Selectenergy(SInt16 e) {
+  Requiredenergy = e;
+  if (e == Currentenergy) return true;
+  Setstacktoenergy(e);
+  if (Info->StackInfo) Currentenergy = Frametoenergy(Info->StackInfo->CurrentSlice);
+  const PicInfo* p = Leedivinfo ? Leedivinfo : Info;
+  if (std::abs(Currentenergy - e) > p->EnergyStep / 2) {
+    char t[96];
+    std::snprintf(t, sizeof t, "Error selecting image from stack\rcorresponding to E = %d eV.", int(e));
+    Putmessage(Str255(t));
+    return false;
+  }
+  return true;
+}
+
+void Setextractionranges() {
+  if (ExtractAllVisible) {
+    Extrbulk = kBulkRange;
+    Extrsurf = kSurfRange;
+    return;
+  }
+  Extrbulk = SInt16(std::clamp<int>(MaxIntegerOrder, 0, kBulkRange));
+  if (IntegerOrderOnly) {
+    Extrsurf = 0;
+    return;
+  }
+  Maxfracordersurf = SInt16(std::clamp<long>(std::lround(std::sqrt(double(Detm)) * MaxFracOrder), -32768, 32767));
+  Extrsurf = SInt16(std::clamp<int>(Maxfracordersurf, 0, kSurfRange));
+}
+
+void Fillgaps(Leedspotrec& (*at)(int, int, int), int h, int k, int e0, int e1) {
+  for (int e = e0 + 1; e <= e1 - 1; ++e) {
+    Leedspotrec& r = at(e, h, k);
+    const Leedspotrec &lo = at(e - 1, h, k), &hi = at(e + 1, h, k);
+    if (r.ok || !lo.ok || !hi.ok) continue;
+    // Found spots have positive intensities; the product is taken in reals.
+    r.intensity = round32(std::sqrt(double(lo.intensity) * double(hi.intensity)));
+    r.interpolated = 1;
+  }
+}
+
+void Smoothcurve(Leedspotrec& (*at)(int, int, int), int h, int k, int e0, int e1) {
+  if (e1 < e0) return;
+  auto I = [&](int e) -> SInt64 { return at(e, h, k).intensity; };
+  struct Weights { int from; int w[5]; };
+  std::vector<SInt32> s(size_t(e1 - e0 + 1));
+  for (int e = e0; e <= e1; ++e) {
+    // The ends keep their values, the next ones use one-sided weights; a
+    // point whose weights would reach outside the range stays as measured.
+    Weights wt{};
+    if (e == e0 || e == e1)
+      wt = {e, {16, 0, 0, 0, 0}};
+    else if (e == e0 + 1)
+      wt = {e0, {2, 10, 6, -2, 0}};
+    else if (e == e1 - 1)
+      wt = {e1 - 3, {-2, 6, 10, 2, 0}};
+    else
+      wt = {e - 2, {-1, 4, 10, 4, -1}};
+    int span = 0;
+    for (int i = 0; i < 5; ++i)
+      if (wt.w[i]) span = i;
+    SInt64 sum = 0;
+    bool inside = wt.from >= e0 && wt.from + span <= e1;
+    if (inside)
+      for (int i = 0; i <= span; ++i) sum += wt.w[i] * I(wt.from + i);
+    s[size_t(e - e0)] = inside ? round32(double(sum) / 16.0) : SInt32(I(e));
+  }
+  for (int e = e0; e <= e1; ++e) at(e, h, k).smoothed = s[size_t(e - e0)];
+}
+
+void Smoothivcurves() {
+  if (!Leedspots) return;
+  const int e0 = firstenergy(), e1 = lastenergy();
+  eachspot([&](auto at, int h, int k) { Smoothcurve(at, h, k, e0, e1); });
+  Sessionlog("Smooth LEED I-V data");
+}
+
+void Smoothoneivcurve() {
+  if (!Leedspots) return;
+  const int e0 = firstenergy(), e1 = lastenergy();
+  if (Info->EnergyStep == 1 && e1 - e0 > 8) {
+    Smoothcurve(bulkat, 0, 0, e0, e1);
+    return;
+  }
+  for (int e = e0; e <= e1; ++e) Bulkspot(e, 0, 0).smoothed = Bulkspot(e, 0, 0).intensity;
+}
+
+bool Extractspots() {
+  if (!Leedspots || Calibenergy[2] < 1 || Calibenergy[3] < 1 || !Info->StackInfo) return false;
+  PicInfo* p = Info;
+  Leedivinfo = p;
+  LEEDIVmin = SInt16(std::clamp<int>(LEEDIVmin, p->StartEnergy, p->EndEnergy));
+  LEEDIVmax = SInt16(std::clamp<int>(LEEDIVmax, p->StartEnergy, p->EndEnergy));
+  Setextractionranges();
+  Doingextractiv = true;
+  Currentenergy = Frametoenergy(p->StackInfo->CurrentSlice);
+  for (int e = LEEDIVmin; e <= LEEDIVmax && e <= kLeedMaxEnergy; ++e) {
+    if (e < 1) continue;
+    if (!Selectenergy(SInt16(e))) {
+      eachspot([&](auto at, int h, int k) { Clearspotrec(at(e, h, k)); });
+      continue;
+    }
+    for (int h = -Extrbulk; h <= Extrbulk; ++h)
+      for (int k = -Extrbulk; k <= Extrbulk; ++k) {
+        if (!h && !k) continue;
+        Leedspotrec& r = Bulkspot(e, h, k);
+        r.predicted = Lvtonearestpixel(h, k, SInt16(e));
+        if (onscreen(r.predicted))
+          Findspot(r);
+        else
+          Clearspotrec(r);
+      }
+    for (int hs = -Extrsurf; hs <= Extrsurf; ++hs)
+      for (int ks = -Extrsurf; ks <= Extrsurf; ++ks) {
+        if (!hs && !ks) continue;
+        Leedspotrec& r = Surfspot(e, hs, ks);
+        const Leedpoint b = Surftobulkindexvec(hs, ks);
+        r.predicted = Lvtonearestpixel(b.x, b.y, SInt16(e));
+        if ((fractional(b.x) || fractional(b.y)) && onscreen(r.predicted))
+          Findspot(r);
+        else
+          Clearspotrec(r);
+      }
+  }
+  const int e0 = firstenergy(), e1 = lastenergy();
+  eachspot([&](auto at, int h, int k) { Fillgaps(at, h, k, e0, e1); });
+  Sessionlog("Extract LEED I-V data");
+  Smoothivcurves();
+  Doingextractiv = false;
+  return true;
+}
+
+std::string Leedbasename(const std::string& t) {
+  if (t.size() >= 4) {
+    std::string tail = t.substr(t.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (tail == ".mov") return t.substr(0, t.size() - 4);
+  }
+  if (t.size() >= 2 && t.compare(t.size() - 2, 2, "eV") == 0) {
+    const size_t blank = t.rfind(' ');
+    return blank == std::string::npos ? std::string() : t.substr(0, blank);
+  }
+  return t;
+}
+
+bool Setleedenergies(PicInfo* p, SInt16 first, SInt16 last) {
+  StackInfo* s = p->StackInfo;
+  if (!s || s->nSlices < 2) return false;
+  const int n = s->nSlices;
+  p->StartEnergy = first;
+  p->EndEnergy = last;
+  p->EnergyStep = SInt16(std::lround(double(last - first) / (n - 1)));
+  p->FirstFrame = 1;
+  p->LastFrame = SInt16(n);
+  const std::string base = Leedbasename(p->Title.str());
+  Leedivqtmovie = Str255(base);
+  for (int i = 1; i <= n && i <= MaxSliceRecs - 1; ++i) {
+    const double e = first + double(last - first) * (i - p->FirstFrame) / double(p->LastFrame - p->FirstFrame);
+    char t[16];
+    std::snprintf(t, sizeof t, "%3ld", std::lround(e));
+    s->SliceRecs[i].Title = Str31((base + " " + t + "eV").substr(0, 31));
+    s->SliceRecs[i].Valid = true;
+  }
+  Getslicerec(p, p, s->CurrentSlice);
+  if (p == Info) Updatetitlebar();
+  Showmessage("  ");
+  p->LEEDIVstack = true;
+  return true;
+}

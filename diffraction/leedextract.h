@@ -1,0 +1,31 @@
+// The LEED I-V extraction: every bulk and surface spot predicted and
+// measured through the energies, single missing points filled, the curves
+// smoothed over energy; and the energy scale given to a loaded stack.
+#pragma once
+#include <string>
+
+#include "diffraction/leed.h"
+
+// Shows the frame of energy e; false (after a message) when the stack has
+// no frame within half an energy step of it.
+bool Selectenergy(SInt16 e);
+
+// The index ranges of the next extraction from the settings.
+void Setextractionranges();
+// Steps the stack Info through LEEDIVmin..LEEDIVmax, predicting and
+// measuring every spot of the ranges, then fills single gaps and smooths.
+// Needs the spot arrays and a calibration; false when either is missing.
+bool Extractspots();
+// Intensity of energies missing between two found ones: the geometric mean.
+void Fillgaps(Leedspotrec& (*at)(int e, int h, int k), int h, int k, int e0, int e1);
+void Smoothcurve(Leedspotrec& (*at)(int e, int h, int k), int h, int k, int e0, int e1);
+void Smoothivcurves();
+void Smoothoneivcurve();
+
+// The stack's base name from its title: without ".mov", or without its
+// energy label ("Cu100 120eV").
+std::string Leedbasename(const std::string& title);
+// Energies of the first and last frame spread over the stack p: its energy
+// fields, the slice labels and the LEED I-V mark. False for a stack of one
+// slice, which has no step.
+bool Setleedenergies(PicInfo* p, SInt16 first, SInt16 last);
