@@ -2,6 +2,13 @@
 
 #include "astro/astro.h"
 #include "astro/astrooptions.h"
+#include "base/dialogs.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "shell/specialmenus.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/prefs.h"
@@ -111,6 +118,43 @@ TEST_F(Astrooptions, OkWaitsForASaveFolder) {
   dialogdrive::ClickItem(1);
   EXPECT_EQ(Astrooptionsdialog(0), 1);
   EXPECT_FALSE(AstroSaveSpecify);
+}
+
+}  // namespace
+
+namespace {
+
+// With the Astro menu on the bar (its marker in the data folder), its
+// Astro Options… item opens the dialog and leaves the item that closed it.
+class Astromenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
+    marker = std::filesystem::path(data) / "orvane" / kAstroMarker;
+    std::filesystem::create_directories(marker.parent_path());
+    std::ofstream(marker).flush();
+    Startprogram();
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Stopprogram();
+    std::error_code ec;
+    std::filesystem::remove(marker, ec);
+  }
+  std::filesystem::path marker;
+};
+
+TEST_F(Astromenu, AstroOptionsItemRunsTheDialog) {
+  ASSERT_NE(Astromenuh, nullptr);
+  const bool before = AstroDivFlat;
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Astro Options…", error)) << error;
+  dialogdrive::ClickItem(8);  // the flat-field division, given back by Cancel
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_EQ(Itemhit, 2);
+  EXPECT_EQ(AstroDivFlat, before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "fileio/identify/formattable.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/picinfo.h"

@@ -20,7 +20,12 @@
 #include "diagnostics/scrapstatus.h"
 #include "diagnostics/sysconfig.h"
 #include "diagnostics/volumes.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/windows.h"
 #include "platform/textedit/textedit.h"
 #include "shell/keydown.h"
 #include "shell/testing/start.h"
@@ -209,3 +214,38 @@ TEST_F(Diagnostics, ClipboardStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second item of the dialog in front when the program waits for input.
+std::string frontDialogHeading() {
+  DialogPtr d = GetDialogFromWindow(FrontWindow());
+  if (!d || CountDITL(d) < 2) return {};
+  SInt16 type = 0;
+  Handle h = nullptr;
+  Rect box;
+  GetDialogItem(d, 2, &type, &h, &box);
+  Str255 text;
+  if (h) GetDialogItemText(h, text);
+  return text.str();
+}
+
+}  // namespace
+
+// Options > Preferences with Option shows the system configuration; without
+// it the preferences hub.
+TEST_F(Diagnostics, PreferencesWithOptionShowsTheSystemConfiguration) {
+  std::string seen;
+  RegisterScriptVerb("heading", [&](const ScriptVerbCall&) -> std::string {
+    seen = frontDialogHeading();
+    return "";
+  });
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Options > ORV Preferences…", error, optionKey)) << error;
+  drive::Script("heading\n");
+  dialogdrive::ClickItem(1);
+  Play();
+  UnregisterScriptVerb("heading");
+  EXPECT_EQ(seen, "About This Mac");
+  EXPECT_FALSE(Ramstr.str().empty());
+}

@@ -1,9 +1,11 @@
 // The shell's commands: the Apple menu, the File menu's new, duplicate,
 // preferences and quit, the preferences dialogs, and the Windows menu with
 // window placement and sizing. The rules other folders' commands share.
+#include "diagnostics/sysconfig.h"
 #include "shell/commands.h"
 
 #include "base/dialogs.h"
+#include "base/keys.h"
 #include "base/infowindow.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
@@ -51,7 +53,11 @@ void fileNew() { Donewwindow(); }
 void fileQuit() { Finished = true; }
 void fileRecordPreferences() { Savesettings(); }
 void optionsGeneral() { Dopreferences(); }
-void optionsPreferences() { Doorvprefs(); }
+// With Option the item shows the system configuration instead of the hub.
+void optionsPreferences() {
+  if (OptionKeyWasDown) Getsysconfig(false);
+  else Doorvprefs();
+}
 
 // The video preview duplicates its frame; the histogram and plot windows
 // duplicate as pictures.
