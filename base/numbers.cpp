@@ -1,9 +1,11 @@
 #include "base/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/strings.h"
@@ -92,6 +94,22 @@ Str255 Realtostring(double x, SInt16 w, SInt16 d) {
   std::string r(buf);
   if (int(r.size()) < w) r.insert(0, size_t(w) - r.size(), ' ');
   return Str255(r);
+}
+
+std::string Fixedhalfaway(double x, int w, int d) {
+  d = std::clamp(d, 0, 340);
+  w = std::clamp(w, 0, 400);
+  if (std::isfinite(x)) {
+    // A halfway value has d + 1 decimals ending in 5; printed with more it shows them and zeros after.
+    std::vector<char> longer(size_t(d) + 400);
+    std::snprintf(longer.data(), longer.size(), "%.*f", d + 20, x);
+    const std::string l(longer.data());
+    const size_t tail = l.size() - 20;
+    if (l.compare(tail, 20, "50000000000000000000") == 0) x = std::nextafter(x, std::copysign(HUGE_VAL, x));
+  }
+  std::vector<char> buf(size_t(d) + size_t(w) + 400);
+  std::snprintf(buf.data(), buf.size(), "%*.*f", w, d, x);
+  return buf.data();
 }
 
 Str255 Long2str(SInt32 v) { return Numtogpcstr(v); }

@@ -3,6 +3,8 @@
 // spectroscopy sample conversion, scale-bar step snapping and the check of
 // the companion-file identifier labels.
 #pragma once
+#include <string>
+
 #include "platform/pstring.h"
 #include "platform/types.h"
 
@@ -19,6 +21,10 @@ double Stringtoreal(const Str255& s);
 // x rounded to d decimals (0 to 8, else 0), right-aligned in at least w places.
 Str255 Realtostring(double x, SInt16 w, SInt16 d);
 Str255 Long2str(SInt32 v);
+// x with d decimals (0 to 400), right-aligned in at least w places; a value
+// halfway between two of those decimals goes away from zero (2.5 gives 3),
+// where printf's own rounding would go to the even one.
+std::string Fixedhalfaway(double x, int w, int d);
 
 // Spectroscopy samples and their physical values, by the active image's format.
 single Valtoi(SInt32 i);

@@ -126,7 +126,9 @@ bool Openavimovie() {
     return false;
   }
   const SInt32 width = m.width, height = m.height < 0 ? -m.height : m.height;
-  const bool bottomUp = m.height > 0;
+  // Only a plain DIB with a positive height stores its bottom row first; the
+  // raw grey codes are written top row first, whatever the sign.
+  const bool bottomUp = m.height > 0 && m.compression == 0;
   if (Xypixelsoutofrange(width, height)) return false;
   // Rows fill whole 4-byte words; the pad columns stay at the right.
   const SInt32 rowLen = (width + 3) / 4 * 4;

@@ -31,14 +31,22 @@ class Avi : public Readertest {
 // so that bright stays bright; the audio chunks between them, the junk and
 // the pad bytes of rows are no frame's.
 TEST_F(Avi, FramesBecomeSlicesTheRightWayUp) {
-  for (const bool topDown : {false, true}) {
-    SCOPED_TRACE(topDown ? "top row first" : "bottom row first");
+  // A plain DIB with either sign of height, and raw grey (Y800, as movie
+  // writers store 8-bit grey) with a positive height and its top row first.
+  const struct {
+    const char* name;
+    bool topDown;
+    uint32_t compression;
+  } kinds[] = {{"up.avi", false, 0}, {"down.avi", true, 0}, {"grey.avi", false, 0x30303859}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
     avigen::Movie m;
     m.width = 6;  // rows of 8 bytes in the file
     m.height = 5;
     m.frames = 4;
-    m.topDown = topDown;
-    PicInfo* p = open(topDown ? "down.avi" : "up.avi", m);
+    m.topDown = kind.topDown;
+    m.compression = kind.compression;
+    PicInfo* p = open(kind.name, m);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->StackInfo, nullptr);
     EXPECT_EQ(p->StackInfo->nSlices, 4);

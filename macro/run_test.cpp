@@ -1,6 +1,12 @@
 // Running macros from the Macros menu and from their keys, what a run keeps
 // (globals) and resets (the stack, the run state), and what it tidies.
+#include <csignal>
+#include <chrono>
 #include <string>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "macro/interpreter.h"
 #include "state/macro.h"
@@ -81,6 +87,31 @@ TEST_F(Runs, FunctionKeysReachMacrosPastATextWindow) {
   drive::Type("q");  // a letter goes into the window
   Play();
   EXPECT_EQ(windowtext(), "five\nq");
+}
+
+
+// A quit signal (SIGTERM) ends a macro caught in an endless loop, as
+// Command-period does, and leaves the quit for the main loop.
+TEST_F(Runs, AQuitSignalEndsAMacroInAnEndlessLoop) {
+  loadtext("var i: integer;\nmacro 'Forever';\nbegin repeat i := i + 1 until false end;\n");
+  const auto previous = std::signal(SIGTERM, [](int) { NoteQuitSignal(); });
+  const SInt64 keptLimit = Macrosteplimit;
+  Macrosteplimit = 200000000;  // an end for the loop should the signal be missed
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(getpid(), SIGTERM);
+  });
+  Domenuitem(Macromenuh, 3);
+  sender.join();
+  EXPECT_LT(Macrosteps, Macrosteplimit) << "the loop ran to the step limit";
+  EXPECT_TRUE(QuitRequested());
+  Macrosteplimit = keptLimit;
+  std::signal(SIGTERM, previous);
+  // The quit event, taken here so that it ends no later test.
+  EventRecord e;
+  GetNextEvent(highLevelEventMask, &e);
+  FlushEvents(highLevelEventMask, 0);
+  EXPECT_FALSE(QuitRequested());
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ void Stoppoll() {
   const UInt32 now = TickCount();
   if (now == Lastpollticks) return;
   Lastpollticks = now;
-  if (Commandperiod()) Token = DoneT;
+  // A quit asked for from outside (SIGTERM) ends the macro as Command-period
+  // does; the main loop then quits.
+  if (Commandperiod() || QuitRequested()) Token = DoneT;
 }
 
 void Docompound() {

@@ -149,9 +149,7 @@ bool beginsNumber(SInt32 t) {
 
 // x right-aligned in at least width characters with that many decimals.
 std::string numberText(double x, SInt32 width, SInt32 decimals) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%*.*f", int(width), int(decimals), x);
-  return buf;
+  return Fixedhalfaway(x, int(std::clamp<SInt32>(width, 0, 300)), int(std::clamp<SInt32>(decimals, 0, 300)));
 }
 
 }  // namespace

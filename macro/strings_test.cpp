@@ -32,6 +32,9 @@ TEST_F(Textlists, WidthsAndDecimals) {
       {"writeln; writeln('x')", "\nx\n"},
       {"s := concat('x', 1 + 2 = 3); writeln(s)", "x   1\n"},
       {"writeln(true, false)", "   1   0\n"},
+      // Halves go away from zero, as every other number the program shows.
+      {"writeln(2.5:1:0, ' ', 3.5:1:0, ' ', -2.5:1:0, ' ', 0.125:1:2, ' ', 0.375:1:2)", "3 4 -3 0.13 0.38\n"},
+      {"writeln(2.4999:1:0, ' ', 1.005:1:2, ' ', 0.5:1:0)", "2 1.00 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

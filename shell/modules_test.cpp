@@ -22,6 +22,7 @@
 #include "fileio/info/getinfo.h"
 #include "state/macro.h"
 #include "measure/presets.h"
+#include "importers/testing/bioradgen.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/modules.h"
@@ -321,6 +322,31 @@ TEST_F(Optionsbox, ThePresetScaleNeedsAPresetInUse) {
   run({21}, 1);
   EXPECT_FALSE(AutoUsePresetScale);
   Presetscale[3].PSvalid = Presetscale[5].PSvalid = false;
+}
+
+// With "Use a preset scale" ticked, an image opened from a file gets the
+// default preset's scale and unit.
+TEST_F(Optionsbox, AnOpenedImageGetsTheDefaultPresetScale) {
+  for (SInt16 n = 1; n <= MaxPresets; ++n) Presetscale[n].PSvalid = false;
+  Presetscale[2] = Presetrec{0.25, Presetunit("nm"), Str255("0.25 nm/pix"), true};
+  AutoUsePresetScale = false;
+  PresetScaleDefault = 2;
+  run({21}, 1);
+  ASSERT_TRUE(AutoUsePresetScale);
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "preset.pic";
+  const std::vector<uint8_t> bytes = bioradgen::Make(bioradgen::File{});
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const SInt16 before = Npics;
+  drive::Script("file \"" + path.string() + "\"");
+  Domenuitem(Filemenuh, 2);
+  Play();
+  ASSERT_GT(Npics, before);
+  EXPECT_TRUE(Info->SpatiallyCalibrated);
+  EXPECT_EQ(Info->XYUnit.str(), "nm");
+  EXPECT_DOUBLE_EQ(Info->XScale, 4.0);
+  AutoUsePresetScale = false;
+  Presetscale[2].PSvalid = false;
+  std::filesystem::remove(path);
 }
 
 // Invert Pixel Values in the Preferences dialog recalibrates the open images.

@@ -3,6 +3,8 @@
 #include "helptags/helptags.h"
 #include "measure/presets.h"
 #include "plots/stsservices.h"
+#include "plots/linescans.h"
+#include "stacks/video/capture.h"
 #include "spm/spmservices.h"
 #include "spm/xycalib.h"
 #include "shell/menubar.h"
@@ -682,6 +684,14 @@ Binding G(T& v) {
   return Binding{&v, &takeValue<T>, &giveValue<T>, &peekValue<T>};
 }
 
+// A 16-bit field of an unsigned setting: its bits, whatever their sign.
+bool takeLow16(void* dst, const UInt8* src, const Preffield& f) {
+  double d;
+  if (!readNumber(src, f, d)) return false;
+  *static_cast<UInt16*>(dst) = UInt16(SInt64(d) & 0xFFFF);
+  return true;
+}
+
 // The extra colours are kept 1-based in memory.
 bool takeExtracolors(void*, const UInt8* src, const Preffield&) {
   for (int k = 0; k < 6; ++k)
@@ -849,6 +859,21 @@ const std::map<std::string_view, Binding>& bindings() {
       {"NewPicWidth", G(NewPicWidth)},
       {"NewPicHeight", G(NewPicHeight)},
       {"ImportCustomWidth", G(ImportCustomWidth)},
+      {"WhatToImport", G(WhatToImport)},
+      {"ImportCustomOffset", G(ImportCustomOffset)},
+      {"ImportMin", G(ImportMin)},
+      {"ImportInvert", G(ImportInvert)},
+      {"InvertVideo", G(InvertVideo)},
+      {"HighlightSaturatedPixels", G(HighlightSaturatedPixels)},
+      {"VideoRateAveraging", G(VideoRateAveraging)},
+      {"Digitizermode", G(Digitizermode)},
+      {"Digitizerstandard", G(Digitizerstandard)},
+      {"DacLow", G(DacLow)},
+      {"SyncMode", G(SyncMode)},
+      {"DacHigh", Binding{&DacHigh, &takeLow16, &giveValue<UInt16>}},
+      {"LoadSecondImage", G(LoadSecondImage)},
+      {"AutoScaleSTS", G(AutoScaleSTS)},
+      {"Useangstroms", G(Useangstroms)},
       {"ImportCustomHeight", G(ImportCustomHeight)},
       {"MinParticleSize", G(MinParticleSize)},
       {"MaxParticleSize", G(MaxParticleSize)},
@@ -1232,6 +1257,8 @@ bool Prefsettingvalue(std::string_view name, Prefvalue& out) {
   return false;
 }
 
+bool Prefsfieldbound(std::string_view name) { return bindings().count(name) != 0; }
+
 const std::vector<Preffield>& Preffields() {
   static const std::vector<Preffield> v(std::begin(kFields), std::end(kFields));
   return v;
@@ -1316,8 +1343,10 @@ Prefsoutcome Applyprefsrecord(const UInt8* bytes, size_t size) {
   return out;
 }
 
-std::vector<UInt8> Makeprefsrecord() {
-  std::vector<UInt8> rec(kPrefsRecordSize, 0);
+std::vector<UInt8> Makeprefsrecord() { return Makeprefsrecord(true); }
+
+std::vector<UInt8> Makeprefsrecord(bool keptBytes) {
+  std::vector<UInt8> rec(kPrefsRecordSize, keptBytes ? 0 : kNotheldbyte);
   UInt8* r = rec.data();
   const auto& kept = keptRecord();
   const auto& bound = bindings();
@@ -1329,7 +1358,7 @@ std::vector<UInt8> Makeprefsrecord() {
     if (isActiveImageField(f.offset) || (isWindowPosition(f.offset) && !SaveWindowPos)) continue;
     const auto it = *f.name ? bound.find(f.name) : bound.end();
     if (it != bound.end()) it->second.give(it->second.p, dst, f);
-    else if (*f.name && std::memcmp(kept.data(), "ORVN", 4) == 0)
+    else if (keptBytes && *f.name && std::memcmp(kept.data(), "ORVN", 4) == 0)
       std::memcpy(dst, kept.data() + f.offset, size_t(f.size));
     if (f.kind == Prefkind::String) put(dst, SInt32(f.capacity));
   }

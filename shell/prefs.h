@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <string>
-#include <vector>
 
 #include "platform/dialogs/dialogs.h"
 #include "base/textservices.h"
@@ -48,6 +46,9 @@ struct Preffield {
 };
 // Every field of the record but the signature, the version and the reserved stretches.
 const std::vector<Preffield>& Preffields();
+// Whether the field of that name is taken into a setting of the program (a
+// field that is not goes back into the file as it came).
+bool Prefsfieldbound(std::string_view name);
 
 // The value a setting of the record holds in memory, for listings.
 struct Prefvalue {
@@ -75,6 +76,10 @@ struct Prefsoutcome {
 Prefsoutcome Applyprefsrecord(const UInt8* bytes, size_t size);
 // The record of the current settings, as the file holds it.
 std::vector<UInt8> Makeprefsrecord();
+// The same with keptBytes false: the fields of settings the program does not
+// hold are kNotheldbyte throughout, not the bytes the last file gave them.
+constexpr UInt8 kNotheldbyte = 0xA5;
+std::vector<UInt8> Makeprefsrecord(bool keptBytes);
 
 // Makes PrefsFSpec for the file in the user's preferences folder.
 OSErr Makeprefsfspec(bool createFolder);

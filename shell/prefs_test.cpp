@@ -632,4 +632,45 @@ TEST_F(Prefs, EverySettingOfTheRecordComesBackAfterARestart) {
   defaults();
 }
 
+// Every setting the record carries is held by the program: a file with a
+// distinct value in every field is read at start-up, recorded through File >
+// Record Preferences, and after a restart the program itself (not the bytes
+// it keeps of fields it does not hold) gives every value back.
+TEST_F(Prefs, EveryFieldIsASettingThatComesBackAfterARestart) {
+  // Fields of modules whose settings the program does not hold yet: they go
+  // back into the file as they came.
+  const std::vector<std::string_view> notHeld = {
+      "BigFFT", "BrowseSizeSmall", "StackMultiSampleImages", "IntegerOrderOnly", "ExtractAllVisible",
+      "DisplayAllSpots", "SpotsInSepFiles", "OutputIVonly", "NorthUp", "WestUp", "OpticalActivity", "TiltInterp",
+      "AstroDivFlat", "AstroGreyFlat", "AstroBatchLevels", "AstroDeTrail", "AstroCoAdd", "AstroSelectFirst",
+      "AstroBins", "AstroSaveFolder", "AstroProcSuffix", "AstroFileName", "Astrogradient", "AstroFixHotPix",
+      "Useradjthrcell", "Useradjthrnucl", "Useradjthrptcl", "CellsSaveTIFF", "CellsGreyscale", "CellsPreProc",
+      "DoBlinkComparator", "CellsLoadFolder", "CellsSaveFolder", "KestraCamCalib", "Kestramtstage",
+      "KestraSinSqr", "KestraColour", "KestraUseCLUT", "AstroAlignUsingCC", "KestraLoadFSpec", "KestraSaveFSpec",
+      "Kestrainputseq", "AddComToStack", "SetMeanOfTilt", "SmoothImagesForTilt", "ProcessTindex",
+      "AstroOpenHalfSize", "BMCpixPerMicron", "Astrored", "Astroblue"};
+  auto isNotHeld = [&](std::string_view n) { return std::find(notHeld.begin(), notHeld.end(), n) != notHeld.end(); };
+  const std::vector<UInt8> in = syntheticRecord();
+  writeFile(in);
+  Startprogram();
+  Domenuitem(Filemenuh, 11);  // Record Preferences
+  Stopprogram();
+  Applyprefsrecord(saved.data(), saved.size());  // the built-in values in memory again
+  Startprogram();
+  const std::vector<UInt8> held = Makeprefsrecord(false);
+  const std::vector<UInt8> file = Makeprefsrecord(true);
+  for (const Preffield& f : Preffields()) {
+    if (f.from == kNotread || !*f.name || special(f.offset) || f.offset == 7910) continue;
+    const size_t at = size_t(f.offset);
+    // A text counts up to its length; what lies after it is no part of the setting.
+    const size_t n = f.kind == Prefkind::String ? 8 + size_t(get<SInt32>(in, at + 4)) : size_t(f.size);
+    if (isNotHeld(f.name)) {
+      EXPECT_FALSE(Prefsfieldbound(f.name)) << f.name << " is held now: take it off the list";
+      EXPECT_EQ(std::memcmp(file.data() + at, in.data() + at, n), 0) << f.name << " goes back as it came";
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(held.data() + at, in.data() + at, n), 0) << f.name << " at " << f.offset;
+  }
+}
+
 }  // namespace

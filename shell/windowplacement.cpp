@@ -1,4 +1,7 @@
 #include "shell/windowplacement.h"
+
+#include "measure/presets.h"
+#include "state/settings.h"
 #include "shell/settings.h"
 #include "display/colortables.h"
 
@@ -112,6 +115,9 @@ void Movebackonscreen(SInt16 left, SInt16 top) {
     if (Defaultctitem != 0) Switchcolortables(Defaultctitem, true);
     else Resetgraymap();
   }
+  // And the default preset scale, when the Options box asks for it.
+  if (AutoUsePresetScale && PresetScaleDefault >= 1 && PresetScaleDefault <= MaxPresets)
+    Setpresetscale(PresetScaleDefault);
   MoveWindow(p->Wptr, left, top, true);
   Checkunits();
   p->InitialLeft = left;

@@ -32,6 +32,16 @@ Str255 fixed(double v, int width, int decimals) {
   return Str255(buf);
 }
 
+// The decimals that show v with at least four significant digits, and never
+// fewer than the z precision asks for: heights of hundreds of nm keep their
+// tenths, heights of tenths of a nm their thousandths.
+int significant(double v) {
+  const double a = std::fabs(v);
+  int d = Precz;
+  if (a > 0 && std::isfinite(a)) d = std::max(d, 3 - int(std::floor(std::log10(a))));
+  return std::clamp(d, 0, 9);
+}
+
 // The selection rule of both measurements: an area selection is measured as
 // it is, anything else gives way to the whole image (left unshown).
 void areaOrWholeImage() {
@@ -182,12 +192,13 @@ void Surfaceroughness() {
     Zrms = std::fabs(std::sqrt(sd2 / double(n)) * c1);
     Zra = std::fabs(sad / double(n) * c1);
     const double range = std::fabs((hi - lo) * c1);
-    Messagestr = Str255("Z range = ") + fixed(range, Infowidth, Precz) + " " + unit + "\rZ rms   = " +
-                 fixed(Zrms, Infowidth, Precz) + " " + unit + "\rZ Ra    = " + fixed(Zra, Infowidth, Precz) + " " + unit;
+    Messagestr = Str255("Z range = ") + fixed(range, Infowidth, significant(range)) + " " + unit + "\rZ rms   = " +
+                 fixed(Zrms, Infowidth, significant(Zrms)) + " " + unit + "\rZ Ra    = " +
+                 fixed(Zra, Infowidth, significant(Zra)) + " " + unit;
     Showmessage(Messagestr);
     Sessionlog("Surface Roughness");
-    Sessionlog(Str255("+Z rms = ") + fixed(Zrms, Infowidth, Precz) + " " + unit);
-    Sessionlog(Str255("+Z Ra  = ") + fixed(Zra, Infowidth, Precz) + " " + unit);
+    Sessionlog(Str255("+Z rms = ") + fixed(Zrms, Infowidth, significant(Zrms)) + " " + unit);
+    Sessionlog(Str255("+Z Ra  = ") + fixed(Zra, Infowidth, significant(Zra)) + " " + unit);
   } else {
     Zrms = std::sqrt(sd2 / double(n));
     Zra = std::fabs(sad / double(n));

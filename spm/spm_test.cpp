@@ -344,7 +344,7 @@ TEST_F(SpmTest, RoughnessAgreesWithItsDefinitionOnTheCalibratedHeights) {
   EXPECT_NEAR(Zrms, ref[0], 1e-9);
   EXPECT_NEAR(Zra, ref[1], 1e-9);
   char range[32];
-  std::snprintf(range, sizeof range, "Z range = %*.*f nm", Infowidth, Precz, ref[2]);
+  std::snprintf(range, sizeof range, "Z range = %*.*f nm", Infowidth, std::max<int>(Precz, 3 - int(std::floor(std::log10(ref[2])))), ref[2]);
   EXPECT_EQ(Messagestr.str().substr(0, std::string(range).size()), range) << Messagestr.str();
   EXPECT_TRUE(logHas("Surface Roughness"));
   EXPECT_TRUE(logHas("Z rms = "));
@@ -354,6 +354,19 @@ TEST_F(SpmTest, RoughnessAgreesWithItsDefinitionOnTheCalibratedHeights) {
   Domenuitem(Spmcalch, 3);
   EXPECT_NEAR(Zrms, ref[0], 1e-9);
   EXPECT_NEAR(Zra, ref[1], 1e-9);
+  // Heights of hundreds and of tenths of a nm keep four significant digits
+  // whatever the z precision is set to.
+  const SInt16 keptPrecz = Precz;
+  Precz = 0;
+  PicInfo* tall = image("tall", 20, 20, [](SInt32 x, SInt32) { return x < 10 ? 10 : 255; });
+  calibrate(tall, 0, 1.1064, "nm");  // 135.53 nm rms
+  Domenuitem(Spmcalch, 3);
+  EXPECT_NE(Messagestr.str().find("Z rms   =  135.5 nm"), std::string::npos) << Messagestr.str();
+  EXPECT_TRUE(logHas("Z rms =  135.5 nm"));
+  calibrate(tall, 0, 0.001, "nm");
+  Domenuitem(Spmcalch, 3);
+  EXPECT_NE(Messagestr.str().find("Z rms   = 0.1225 nm"), std::string::npos) << Messagestr.str();
+  Precz = keptPrecz;
   // Uncalibrated: grey levels, no unit, one decimal.
   PicInfo* g = image("grey", 20, 20, [](SInt32 x, SInt32) { return x < 10 ? 50 : 60; });
   g->DensityFunction = 10;

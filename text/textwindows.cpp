@@ -167,6 +167,8 @@ void Setfontsize() {
   te->txSize = CurrentSize;
   te->lineHeight = SInt16(fi.ascent + fi.descent + fi.leading);
   te->fontAscent = fi.ascent;
+  // Tab stops every eight spaces, so that tabbed columns line up as text editors show them.
+  te->tabWidth = SInt16(8 * CharWidth(' '));
   TECalText(t->hTE);
 }
 

@@ -15,6 +15,8 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/testing/start.h"
 #include "text/testing/textfixture.h"
 
 namespace {
@@ -357,6 +359,28 @@ TEST_F(TextWindows, SavingOnCloseNeverLosesTheText) {
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, "kept");
   std::filesystem::remove_all(dir);
+}
+
+
+// A tab in a text window moves on to the next stop, eight spaces apart: the
+// columns of a tabbed table line up.
+TEST(TextWindowTabs, TabsGoToTheNextStopInEveryTextWindow) {
+  Startprogram();
+  drive::Script("menu File > New...\ndialog click 5\ndialog click 1\n");  // a text window
+  Play();
+  ASSERT_NE(TextInfo, nullptr);
+  drive::Script("type \"ab\"\nkey tab\ntype \"c\\nabcde\"\nkey tab\ntype \"f\"\n");
+  Play();
+  TEHandle te = TextInfo->hTE;
+  ASSERT_NE(te, nullptr);
+  SetPort(GetWindowPort(TextInfo->Wptr));
+  TextFont((**te).txFont);
+  TextSize((**te).txSize);
+  const SInt16 space = CharWidth(' ');
+  const Point start = TEGetPoint(0, te), c = TEGetPoint(3, te), f = TEGetPoint(11, te);
+  EXPECT_EQ(c.h - start.h, 8 * space) << "c stands at the first stop";
+  EXPECT_EQ(f.h, c.h) << "f lines up under c";
+  Stopprogram();
 }
 
 }  // namespace

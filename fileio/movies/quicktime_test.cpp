@@ -94,6 +94,37 @@ TEST_F(Movie, AnMpeg4MovieComesBackWithinTheCodecsError) {
   EXPECT_LT(total / (48.0 * 32 * 4), 8.0);
 }
 
+// The program's own uncompressed movie, opened back through File > Open as
+// a user opens it, comes back the right way up with the same frames.
+TEST_F(Movie, AnUncompressedMovieOpensBackUprightThroughFileOpen) {
+  PicInfo* stack = makestack(40, 24, 3);
+  saveas("raw.avi", "dialog click 4\ndialog click 1\n");
+  ASSERT_TRUE(std::filesystem::exists(Path("raw.avi")));
+  PicInfo* before = Info;
+  AnswerNextFileDialog(Path("raw.avi"));
+  Fileitem(2);
+  ASSERT_NE(Info, before);
+  PicInfo* back = Info;
+  ASSERT_TRUE(back->StackInfo);
+  ASSERT_EQ(back->StackInfo->nSlices, 3);
+  int differ = 0;
+  for (SInt32 k = 1; k <= 3; ++k)
+    for (SInt32 y = 0; y < 24; ++y)
+      for (SInt32 x = 0; x < 40; ++x) differ += pixel(back, k, x, y) != pixel(stack, k, x, y);
+  EXPECT_EQ(differ, 0);
+}
+
+// The quality typed into the compression dialog reaches the MPEG-4 coder: a
+// low quality gives a smaller file than a high one.
+TEST_F(Movie, TheMpeg4QualityChangesTheFile) {
+  makestack(64, 48, 6);
+  saveas("high.mp4", "dialog click 5\ndialog type 9 90\ndialog click 1\n");
+  saveas("low.mp4", "dialog click 5\ndialog type 9 20\ndialog click 1\n");
+  const size_t high = bytes(Path("high.mp4")).size(), low = bytes(Path("low.mp4")).size();
+  ASSERT_GT(low, 0u);
+  EXPECT_LT(low, high);
+}
+
 TEST_F(Movie, CancelAndRefusalsLeaveTheOldFile) {
   makestack(16, 16, 3);
   // An existing movie survives a cancelled compression dialog (it was once

@@ -90,7 +90,8 @@ inline bingen::Bytes Make(const Movie& m) {
     for (int k = 1; k <= m.frames; ++k) {
       Bytes f(size_t(bytes), 0);
       for (int y = 0; y < m.height; ++y) {
-        const int fy = m.topDown ? y : m.height - 1 - y;
+        // The raw grey codes (Y800, GREY, Y8) store the top row first whatever the sign of the height.
+        const int fy = m.topDown || m.compression != 0 ? y : m.height - 1 - y;
         for (int x = 0; x < m.width; ++x)
           for (int c = 0; c < m.bits / 8; ++c) f[size_t(fy * row + x * (m.bits / 8) + c)] = uint8_t(Sample(k, x, y));
       }

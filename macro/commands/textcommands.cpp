@@ -15,6 +15,7 @@
 #include "display/painting.h"
 #include "display/picinfo.h"
 #include "display/selection.h"
+#include "base/numbers.h"
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
@@ -75,10 +76,8 @@ void drawNumber() {
   const double x = Getexpression();
   Getrparen();
   if (Token == DoneT) return;
-  char buf[64];
-  if (x == std::trunc(x)) std::snprintf(buf, sizeof buf, "%.0f", x);
-  else std::snprintf(buf, sizeof buf, "%.*f", int(std::clamp<SInt16>(Precision, 0, 9)), x);
-  drawMacroText(Str255(buf), true);
+  const std::string text = Fixedhalfaway(x, 0, x == std::trunc(x) ? 0 : int(std::clamp<SInt16>(Precision, 0, 9)));
+  drawMacroText(Str255(text), true);
 }
 
 void newTextWindow() {

@@ -477,6 +477,8 @@ bool Writer::Addframe(const uint8_t* gray, size_t rowBytes, std::string& message
                   size_t(s.width));
   }
   s.frame->pts = s.next++;
+  // With a fixed quantiser the coder takes each frame's own quality, not the context's.
+  if (s.encoder->flags & AV_CODEC_FLAG_QSCALE) s.frame->quality = s.encoder->global_quality;
   const int r = avcodec_send_frame(s.encoder, s.frame);
   if (r < 0) {
     message = "the frames cannot be compressed (" + averror(r) + ")";

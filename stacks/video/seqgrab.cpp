@@ -688,7 +688,8 @@ void Captureoptions() {
   auto choose = [] {
     Navservwintitle = "Select Video Folder";
     FSSpec folder;
-    if (Navservchoosefolder(folder)) SeqGrabFolderSpec = Getfolderspec(folder);
+    // The folder chosen itself, where the recordings then go (not the one that holds it).
+    if (Navservchoosefolder(folder)) SeqGrabFolderSpec = folder;
     else SeqGrabFolderSpec = FSSpec{};
   };
   auto resize = [] {

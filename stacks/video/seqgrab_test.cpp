@@ -390,6 +390,18 @@ TEST(Sequencegrabber, CaptureOptionsLimitTheTimeAndCancelRestores) {
         }}});
 }
 
+// The folder chosen in Capture Options is the one the recordings go to.
+TEST(Sequencegrabber, TheChosenFolderIsKeptItself) {
+  const fs::path dir = fs::temp_directory_path() / ("seqgrab-folder-" + std::to_string(getpid())) / "movies";
+  fs::create_directories(dir);
+  run("menu Video > Capture Options...\nfile " + dir.string() + "\ndialog click 3\ndialog click 1\ncheck folder\n",
+      {{"folder", [&] {
+          CHECK_THAT(fs::equivalent(folder(), dir), "the folder became " + folder());
+          return std::string();
+        }}});
+  fs::remove_all(dir.parent_path());
+}
+
 TEST(Sequencegrabber, NamesErrorsAndDiskSpace) {
   Usetestprefs();
   const fs::path dir = fs::temp_directory_path() / ("seqgrab-names-" + std::to_string(getpid()));
