@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -175,7 +177,7 @@ TEST_F(Lif, DamagedFilesGetAMessageAndNoWindow) {
 // 512 channels of 52.4783 um, two of 128 x 128 x 20 time points and two of
 // 128 x 128 x 23 sections over 5.03935 um, with their highest samples.
 TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = readertest::Samplesdir();
   if (!std::filesystem::exists(dir + "leica_xz-example.lif")) GTEST_SKIP() << "no samples beside the source tree";
   std::filesystem::copy_file(dir + "leica_xz-example.lif", Path("xz.lif"));
   AnswerNextFileDialog(Path("xz.lif"));

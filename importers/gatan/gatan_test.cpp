@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -325,7 +327,7 @@ TEST_F(Gatan, DumpAllParametersListsTheTreeOrTheList) {
 }
 
 TEST_F(Gatan, TheSamplesOpenWithThePeersSizesAndScales) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = readertest::Samplesdir();
   if (!std::filesystem::exists(dir + "gatan_test_STEM_image.dm3")) GTEST_SKIP() << "no samples beside the source tree";
   struct Case {
     const char* file;
