@@ -42,6 +42,9 @@ struct Formatdescriptor {
   bool flipVertically = false;    // rows stored bottom-up
   bool flipHorizontally = false;  // columns stored right to left
   bool invertLut = false;         // the LUT is inverted after loading
+  // A scanning-probe format: load-time levelling (tilt, background, line
+  // fits) is a correction of such scans and is applied to them only.
+  bool scanningProbe = false;
 };
 
 constexpr SInt32 kFormatCodes = 76;  // 0 .. 75

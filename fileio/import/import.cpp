@@ -23,6 +23,7 @@
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
+#include "fileio/identify/formattable.h"
 #include "display/drawing.h"
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
@@ -67,6 +68,10 @@ bool sixteenBit(const Importcontext& ctx) {
   const SInt32 d = ctx.ImportCustomDepth;
   return d == kDepth12Packed || d == kDepth16Unsigned || d == kDepth16Signed || d == kDepthText;
 }
+// Load-time levelling applies to scanning-probe formats; a plain import
+// (code 0) follows its own rule.
+bool Levelsonload(SInt32 code) { return code == 0 || Formatdescriptorfor(code).scanningProbe; }
+
 bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == 45 && sixteenBit(ctx); }
 bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx) && sixteenBit(ctx); }
 // Rows whose length is not fixed: the slice is whatever the file holds.
@@ -718,7 +723,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     return false;
   PicInfo* p = Info;
   Showwatch();
-  // A plain custom import is scaled without background compensation.
+  // A plain custom import is scaled without background compensation, and
+  // so is an image of a format that is no scanning-probe one (an electron
+  // micrograph, a diffraction pattern): levelling is a correction of scans.
   struct Compensationscope {
     bool on;
     explicit Compensationscope(bool o) : on(o) {
@@ -727,7 +734,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     ~Compensationscope() {
       if (on) Restorecompensation();
     }
-  } compensation(ctx.FormatCode == 0 && Tiffisorv == 0);
+  } compensation((ctx.FormatCode == 0 && Tiffisorv == 0) || !Levelsonload(ctx.FormatCode));
   p->PictureType = 4;
   p->ImportKind = kImportCustom;
   p->RawDataOffset = ctx.ImportCustomOffset;
@@ -949,7 +956,7 @@ bool Rescaletoeightbits() {
         Doingrescale = false;
         if (plain) Restorecompensation();
       }
-    } scope(ctx.FormatCode == 0);
+    } scope(ctx.FormatCode == 0 || (!Levelsonload(ctx.FormatCode) && !ReCompensating));
     scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d, p->PrevScaleMin,
                p->PrevScaleMax);
   } catch (const std::bad_alloc&) {

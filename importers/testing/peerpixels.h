@@ -140,14 +140,27 @@ struct Finding {
   int orientation = -1;  // 0 is the identity
   double r = 0;          // correlation of the fit
   double s = 0, c = 0;   // peer = s x value + c, the value in SI units where calibrated
+  double se = 0;         // the standard error of s
+  // The program shows 254 grey levels: one of them in the peer's units, the
+  // root mean square of the fit's residuals and the span of the points fitted.
+  double level = 0, rms = 0, spread = 0;
+  // How closely s can be known: 0.5 %, or what the grey levels and the
+  // scatter of the fit allow where a channel's values crowd into a few levels
+  // (a flat channel with a few far outliers).
+  double sTolerance() const {
+    const double a = std::fabs(s) > 0 ? std::fabs(s) : 1;
+    return std::max({0.005, 3 * se / a, spread > 0 ? level / spread : 0.0});
+  }
+  // The values agree up to the grey levels.
+  bool fits() const { return std::fabs(r) > 0.99 || (level > 0 && rms <= level); }
   bool calibrated = false;
   std::string programUnit, peerUnit;
   bool sameKind = true;
   double sizeRatio = 1;  // program's physical width over the peer's (1 when either has none)
   std::string text() const {
     char b[256];
-    std::snprintf(b, sizeof b, "orientation %d, r %.5f, s %.6g, c %.4g, units '%s' / '%s', size ratio %.4f",
-                  orientation, r, s, c, programUnit.c_str(), peerUnit.c_str(), sizeRatio);
+    std::snprintf(b, sizeof b, "orientation %d, r %.5f, s %.6g (within %.2g), c %.4g, units '%s' / '%s', size ratio %.4f",
+                  orientation, r, s, sTolerance(), c, programUnit.c_str(), peerUnit.c_str(), sizeRatio);
     return b;
   }
 };
@@ -182,14 +195,15 @@ inline Finding Compare(const Image& img, const Channel& peer, bool peerRowsUp = 
   Unitfactor(peer.unit, &qb);
   f.sameKind = !f.calibrated || peer.unit == "-" || pb == qb;
   auto value = [&](int x, int y) { return Cvalue[img.at(x, y)] * zf; };
+  const double levelHere = std::fabs(Cvalue[1] - Cvalue[254]) / 253 * zf;
   const int w = peer.w, h = peer.h;
   auto peerY = [&](int y) { return peerRowsUp ? h - 1 - y : y; };
   struct Fit {
-    double r, s, c;
+    double r, s, c, se, rms = 0, spread = 0;
   };
   auto fit = [&](int o) -> Fit {
     const int tw = (o & 4) ? h : w, th = (o & 4) ? w : h;
-    if (tw != W || th != H) return {-2, 0, 0};
+    if (tw != W || th != H) return {-2, 0, 0, 0};
     std::vector<double> a, b;
     for (const auto& pt : peer.pixels) {
       int x, y;
@@ -222,13 +236,22 @@ inline Finding Compare(const Image& img, const Channel& peer, bool peerRowsUp = 
       sbb += (b[i] - mb) * (b[i] - mb);
       sab += (a[i] - ma) * (b[i] - mb);
     }
-    // A constant image against a constant peer agrees when the values do.
-    if (saa == 0 || sbb == 0) {
-      const bool same = saa == 0 && sbb == 0;
-      return {same ? 1.0 : 0.0, 1.0, mb - ma};
+    // A constant image against a constant peer agrees (block means of one
+    // value may differ in their last bits).
+    const bool flatA = saa <= 1e-20 * ma * ma * n, flatB = sbb <= 1e-20 * mb * mb * n;
+    if (flatA || flatB || saa == 0 || sbb == 0) {
+      const bool same = (flatA || saa == 0) && (flatB || sbb == 0);
+      return {same ? 1.0 : 0.0, 1.0, mb - ma, 0.0};
     }
-    const double s = sab / saa;
-    return {sab / std::sqrt(saa * sbb), s, mb - s * ma};
+    const double s = sab / saa, c = mb - s * ma;
+    // The standard error of the slope: the program's values are grey
+    // levels, and a channel whose few outliers stretch the levels apart
+    // fits no better than they allow.
+    double res = 0;
+    for (size_t i = 0; i < a.size(); ++i) res += (b[i] - s * a[i] - c) * (b[i] - s * a[i] - c);
+    const double se = n > 2 ? std::sqrt(res / (n - 2) / saa) : 0.0;
+    const auto [lo, hi] = std::minmax_element(b.begin(), b.end());
+    return {sab / std::sqrt(saa * sbb), s, c, se, std::sqrt(res / n), *hi - *lo};
   };
   double best = -3;
   for (int o = 0; o < 8; ++o) {
@@ -243,8 +266,12 @@ inline Finding Compare(const Image& img, const Channel& peer, bool peerRowsUp = 
       f.r = t.r;
       f.s = t.s;
       f.c = t.c;
+      f.se = t.se;
+      f.rms = t.rms;
+      f.spread = t.spread;
     }
   }
+  f.level = levelHere * std::fabs(f.s);
   if (peer.xyunit != "-" && p->ScanSizeX > 0) {
     const double mine = p->ScanSizeX * Unitfactor(p->XYUnit.str());
     const double theirs = (W == peer.w ? peer.xreal : peer.yreal);
