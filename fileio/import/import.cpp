@@ -537,6 +537,7 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by more than 262144. The 'headroom' has been reduced.");
   }
+  if (r.rangeWidened) Sessionlog("+The display range was widened to hold the image's edges.");
   if (r.narrowRange) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by less than 32. The image may contain artefacts.");
