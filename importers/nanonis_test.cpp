@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "fileio/info/getinfo.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/readertest.h"
 #include "state/settings.h"
@@ -102,6 +103,20 @@ TEST_F(Nanonis, AConstantChannelKeepsItsValue) {
       Closeallimagesquietly();
     }
   }
+}
+
+// Small currents read in a unit of their own scale (fA here), not as
+// 0.0000 nA: Get Info's depth shows their span.
+TEST_F(Nanonis, SmallCurrentsReadInAUnitOfTheirScale) {
+  nanonisgen::File f;
+  f.step = 1e-15;  // 34 steps: 34 fA over the image
+  open("small.sxm", f);
+  ASSERT_EQ(Npics, 2);
+  PicInfo* p = images()[1];
+  EXPECT_EQ(p->ZUnit.str(), "fA");
+  const double span = 34 * f.step;
+  EXPECT_NEAR(std::fabs(highestSI(p) - lowestSI(p)), span, 1e-3 * span);
+  EXPECT_TRUE(Infodepth(p).str().ends_with(" fA")) << Infodepth(p).str();
 }
 
 // Backward scans: a second image per channel, mirrored, read from the

@@ -221,9 +221,11 @@ TEST_F(Nanoscope, ForceChannelsOf32BitFilesTakeTheirSensitivity) {
     ASSERT_EQ(Npics, 1);
     EXPECT_EQ(Info->HeightLabel.str(), "Force");
     const bool converts = *unit != 0;
-    // The open may show small volts as mV.
-    EXPECT_EQ(converts ? Info->ZUnit.str() : readertest::Readertest::siUnit(Info->ZUnit.str()), converts ? "nN" : "V") << unit;
-    expectLayout(f, 0, Info, converts ? 2e-6 * f.forceSens : 2e-6 / readertest::Readertest::siFactor(Info->ZUnit.str()), unit);
+    // The open shows small volts as mV and small forces as pN.
+    const std::string shown = Info->ZUnit.str();
+    EXPECT_EQ(readertest::Readertest::siUnit(shown), converts ? "N" : "V") << unit;
+    const double si = readertest::Readertest::siFactor(shown);
+    expectLayout(f, 0, Info, converts ? 2e-6 * f.forceSens * 1e-9 / si : 2e-6 / si, unit);
     Closeallimagesquietly();
   }
 }

@@ -211,6 +211,37 @@ TEST_F(Realfiles, Pictures) {
   });
 }
 
+// Park Systems TIFFs: the program opens a picture of each that is not the
+// data the peer reads.
+TEST_F(Realfiles, Park) {
+  checkAll({
+      {"park_example_ps.tiff", 1, {}, {{0, "a 256 x 256 picture opens, not the 512 x 512 Z data"}}},
+      {"park_ForceCurve_009.tiff", 1, {}, {{0, "the 8-bit palette preview opens, not the topography"}}},
+  });
+}
+
+// Electron micrographs in TIFF files: the pixels open, the instrument's
+// metadata (and so the physical size) is not read.
+TEST_F(Realfiles, ElectronMicroscopeTiffs) {
+  checkAll({
+      {"fei_Helios_Ebeam_16bits.tif", 1, {}, {{0, "opens as a plain TIFF without the FEI text's pixel size"}}},
+  });
+}
+
+// Formats whose files open otherwise or not at all, each with its reason.
+TEST_F(Realfiles, RefusedOrOpenedOtherwise) {
+  checkAll({
+      {"bmp_pal8.bmp", 1, {}, {{0, "the odd width opens one column wider"}, {1, "the colour table is not read"},
+                              {2, "the colour table is not read"}, {3, "the colour table is not read"}}},
+      {"bmp_rgb24.bmp", 0, {}, {{0, "24-bit bitmaps are refused"}, {1, "24-bit bitmaps are refused"},
+                               {2, "24-bit bitmaps are refused"}}},
+      {"gatan_rsciio_test-6_uint8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
+      {"gatan_rsciio_test-9_int8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
+      {"dicom_ExplVR_BigEnd.dcm", 0, {}, {{0, "DICOM opens through File > Import"}, {1, "DICOM opens through File > Import"},
+                                         {2, "DICOM opens through File > Import"}}},
+  });
+}
+
 TEST_F(Realfiles, Movies) {
   checkAll({
       {"avi_vidsrc_test.avi",

@@ -206,7 +206,8 @@ class Readertest : public FileioTest {
   static double siFactor(const std::string& u) {
     static const std::pair<const char*, double> k[] = {
         {"pm", 1e-12}, {"nm", 1e-9}, {"\xB5m", 1e-6}, {"mm", 1e-3}, {"\x81", 1e-10}, {"m", 1},
-        {"mV", 1e-3},  {"V", 1},     {"pA", 1e-12},   {"nA", 1e-9}, {"\xB5" "A", 1e-6}, {"A", 1}};
+        {"mV", 1e-3},  {"V", 1},     {"fA", 1e-15},   {"pA", 1e-12}, {"nA", 1e-9}, {"\xB5" "A", 1e-6}, {"mA", 1e-3},
+        {"A", 1},      {"fN", 1e-15}, {"pN", 1e-12},  {"nN", 1e-9},  {"\xB5" "N", 1e-6}, {"mN", 1e-3}, {"N", 1}};
     for (const auto& [name, f] : k)
       if (u == name) return f;
     return 1;
