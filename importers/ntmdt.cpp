@@ -122,7 +122,7 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   PicInfo* p = Info;
   const UInt8 kind = f.header[52];
   // The values' unit is the frame's own (a height in Å or nm, a current, a
-  // capacitance signal of no unit); the Part's kinds keep their names where
+  // capacitance signal of no unit); the older kinds keep their names where
   // the unit agrees with them.
   const Axisunit z = unitOfCode(Mdtint16(f, 50));
   const char* label = z.length ? kindName(kind) : z.kind;
