@@ -136,7 +136,8 @@ bool Openagilent() {
   const size_t sp = v.view().find(' ');
   if (sp != std::string_view::npos) v = Str255(v.view().substr(sp + 1));
   s.version = Str31(v.view());
-  // The data begin two bytes past the first "BINARY_32" (its line end).
+  // The data begin past the line end of the first "BINARY_32": CR LF, or a
+  // lone LF or CR where the file was written with those.
   static constexpr char kKey[] = "BINARY_32";
   const UInt8* b = Charbuffer + 1;
   const UInt8* e = b + Numbytes;
@@ -152,7 +153,10 @@ bool Openagilent() {
     Putmessage(Messagestr);
     return false;
   }
-  s.dataStart = SInt32(at - b) + 11;
+  const UInt8* after = at + 9;
+  if (after < e && *after == '\r') ++after;
+  if (after < e && *after == '\n') ++after;
+  s.dataStart = SInt32(after - b);
   s.wide = Stripped(textAfter("data", 0)).view() == "BINARY_32";
   Beginchannels();
   SInt16 line = 0;

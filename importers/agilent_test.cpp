@@ -54,6 +54,25 @@ TEST_F(Agilent, EveryBufferOpensCalibratedAndNumbered) {
   EXPECT_EQ(Info->Title.str(), "one.mi") << "a single buffer is not numbered";
 }
 
+// Files written with lone LFs (or CRs): the samples begin right after the
+// line end of "data BINARY_32", and the last buffer ends with the file.
+TEST_F(Agilent, TheDataStartFollowsTheFilesOwnLineEnds) {
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    agilentgen::File f;
+    f.lineEnd = end;
+    f.buffers = {{"Topography"}, {"Amplitude", "10", "V"}, {"Phase", "90", "deg"}, {"Topography"}};
+    open("lines.mi", f);
+    ASSERT_EQ(Npics, 4) << int(end[0]) << " " << (alerts().empty() ? "" : alerts()[0]);
+    for (PicInfo* p : images()) {
+      EXPECT_EQ(pixel(p, 0, 3), 254) << p->Title.str();
+      EXPECT_EQ(pixel(p, 8, 0), 1) << p->Title.str();
+    }
+    const double want = span(f, 3, 2.5e-6);
+    EXPECT_NEAR(highestSI(images()[3]) - lowestSI(images()[3]), want, want * 2e-3);
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Agilent, TheChannelChoiceAndTheTenBufferLimitKeepThePlaces) {
   agilentgen::File f;
   f.buffers = {{"Topography"}, {"Topography"}, {"Amplitude", "10", "V"}};

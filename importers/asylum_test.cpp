@@ -14,19 +14,19 @@ using readertest::gAlerts;
 class Asylum : public Readertest {};
 
 // Layer l's calibrated span and the place of its lowest and highest value:
-// the file's first sample is the top left pixel (the file's rows are shown
-// as stored), its last the bottom right one.
+// the file's first row is the bottom one, as the instrument shows it: its
+// first sample is the bottom left pixel, the last sample the top right one.
 void expectLayer(Asylum& t, const asygen::File& f, PicInfo* p, int l, double perValue, const char* what) {
   ASSERT_EQ(p->ImageWidth, f.width) << what;
   ASSERT_EQ(p->ImageHeight, f.height) << what;
-  EXPECT_EQ(t.pixel(p, 0, 0), 254) << what;
-  EXPECT_EQ(t.pixel(p, f.width - 1, f.height - 1), 1) << what;
+  EXPECT_EQ(t.pixel(p, 0, f.height - 1), 254) << what;
+  EXPECT_EQ(t.pixel(p, f.width - 1, 0), 1) << what;
   const double want = (asygen::Sample(f, l, f.width - 1, f.height - 1) - asygen::Sample(f, l, 0, 0)) * perValue;
   EXPECT_NEAR(t.span(p), want, 1e-3 * want) << what;
-  // A pixel in the middle of the first row against the data.
+  // A pixel in the middle of the first stored row against the data.
   const int x = f.width / 2;
   const double at = (asygen::Sample(f, l, x, 0) - asygen::Sample(f, l, 0, 0)) * perValue;
-  EXPECT_NEAR(t.value(p, x, 0), at, std::fabs(Info->Coefficients[1]) * 1.01) << what;
+  EXPECT_NEAR(t.value(p, x, f.height - 1), at, std::fabs(Info->Coefficients[1]) * 1.01) << what;
 }
 
 TEST_F(Asylum, LayersOpenWithTheirKindsTitlesUnitsAndScales) {
@@ -145,8 +145,8 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
   }
 }
 
-// The real files, against the peer's readings. The layers are shown as the
-// file stores their rows (the first row at the top).
+// The real files, against the peer's readings. The file's first row is
+// shown at the bottom.
 TEST_F(Asylum, TheEightLayerSampleHasThePeersSizesUnitsAndSpans) {
   const std::string path = sample("asylum_spot_1-1000nm.ibw");
   if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";

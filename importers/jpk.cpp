@@ -52,7 +52,10 @@ bool walk(const Tiffsource& f, std::vector<Directory>& dirs) {
     if (std::any_of(dirs.begin(), dirs.end(), [&](const Directory& d) { return d.offset == at; })) break;
     Directory d;
     d.offset = at;
-    if (!Opentiffdirectory(f, at, d.info, true)) return !dirs.empty();
+    Jpkdirectory = k;
+    const bool read = Opentiffdirectory(f, at, d.info, true);
+    Jpkdirectory = -1;
+    if (!read) return !dirs.empty();
     d.discontiguous = Tiffisdiscontiguous;
     dirs.push_back(d);
     at = d.info.nextIfd;

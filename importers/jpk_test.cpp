@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -85,8 +87,10 @@ class Jpk : public FileioTest {
 };
 
 // Channels open with their default slot's scale, offset and unit, the
-// file's parameters and titles, whatever the file's name, the right way up.
+// file's parameters and titles, whatever the file's name, the right way up,
+// also where the preview directory carries a channel tag of its own.
 TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
+ for (bool previewTag : {false, true}) {
   jpkgen::File f;
   f.lineRate = 1000;
   jpkgen::Channel force;
@@ -94,9 +98,10 @@ TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
   force.defaultSlot = "force";
   force.slots = {{"raw", "", 1, 0}, {"volts", "V", 1e-6, 0}, {"force", "N", 1e-15, -1e-9}};
   f.channels.push_back(force);
+  f.previewChannelTag = previewTag;
   for (const char* name : {"scan.jpk", "scan.jpk-qi-image"}) {
     open(name, jpkgen::Make(f));
-    ASSERT_EQ(Npics, 2) << name;
+    ASSERT_EQ(Npics, 2) << name << " " << previewTag;
     const auto p = images();
     const std::string stem = std::string(name) == "scan.jpk" ? "scan" : "scan.jpk-qi-image";
     EXPECT_EQ(p[0]->Title.str(), stem + " #1 height");
@@ -132,6 +137,7 @@ TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
     }
     Closeallimagesquietly();
   }
+ }
 }
 
 // A channel without its default slot is read by its first slot and says
@@ -163,7 +169,7 @@ TEST_F(Jpk, MissingDefaultSlotAndDamagedFiles) {
 // channels of 100 x 100 over 0.5 um, each in its default slot's unit and
 // with the slot's own level.
 TEST_F(Jpk, TheSampleOpensWithThePeersSizesUnitsAndRanges) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = readertest::Samplesdir();
   if (!std::filesystem::exists(dir + "jpk_sample_0.jpk-qi-image")) GTEST_SKIP() << "no samples beside the source tree";
   std::filesystem::copy_file(dir + "jpk_sample_0.jpk-qi-image", Path("qi.jpk-qi-image"));
   AnswerNextFileDialog(Path("qi.jpk-qi-image"));

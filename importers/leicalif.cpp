@@ -332,12 +332,16 @@ void calibrate(const Lifimage& im, const Layout& l, SInt32 version, SInt64 secti
   Doxycalib();
 }
 
+// A channel is named by the colour its look-up table shows ("Green" for
+// the first channel of many two-colour scans), else by its place.
 Str255 channelTitle(const Str255& base, const Lifimage& im, size_t images, size_t c) {
   static constexpr char kLetters[] = "RGB";
   std::string t(base.view());
   if (images > 1) t += "_" + im.name;
   t += "-";
-  if (c < 3) t += kLetters[c];
+  const std::string lut = c < im.channels.size() ? im.channels[c].lut : "";
+  if (lut == "Red" || lut == "Green" || lut == "Blue") t += lut[0];
+  else if (c < 3) t += kLetters[c];
   else t += std::to_string(c + 1);
   return Str255(std::string_view(t).substr(0, 31));
 }

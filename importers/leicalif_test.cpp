@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -68,6 +70,30 @@ class Lif : public FileioTest {
     return b[SInt64(y) * p->RowBytes + x];
   }
 };
+
+// A channel is named by the colour of its look-up table, whatever its
+// place; channels of other tables by their place.
+TEST_F(Lif, ChannelsAreNamedByTheirLookUpTables) {
+  struct Case {
+    std::vector<std::string> luts;
+    std::vector<std::string> titles;
+  } cases[] = {{{"Green", "Red"}, {"cells-G", "cells-R"}},
+               {{"Blue", "Green", "Red"}, {"cells-B", "cells-G", "cells-R"}},
+               {{"Gray", "Cyan", "Gray", "Gray"}, {"cells-R", "cells-G", "cells-B", "cells-4"}}};
+  for (const Case& c : cases) {
+    lifgen::File f;
+    f.images[0].channels = int(c.luts.size());
+    f.images[0].luts = c.luts;
+    open("cells.lif", f);
+    ASSERT_EQ(Npics, int(c.luts.size()));
+    for (size_t i = 0; i < c.luts.size(); ++i) {
+      EXPECT_EQ(images()[i]->Title.str(), c.titles[i]);
+      // The pixels stay those of the channel's place.
+      EXPECT_EQ(at(images()[i], 1, 3, 2), lifgen::Sample(f.images[0], int(i), 0, 3, 2));
+    }
+    Closeallimagesquietly();
+  }
+}
 
 // Every channel of every section lands in its own stack at its own place,
 // with the image's extents as its scale; both versions of block headers.
@@ -171,11 +197,12 @@ TEST_F(Lif, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
-// The real file of the samples folder with the peer's readings: two 512 x
+// The real file of the samples folder with the peer's readings (its first
+// channel shows green, the second red): two 512 x
 // 512 channels of 52.4783 um, two of 128 x 128 x 20 time points and two of
 // 128 x 128 x 23 sections over 5.03935 um, with their highest samples.
 TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = readertest::Samplesdir();
   if (!std::filesystem::exists(dir + "leica_xz-example.lif")) GTEST_SKIP() << "no samples beside the source tree";
   std::filesystem::copy_file(dir + "leica_xz-example.lif", Path("xz.lif"));
   AnswerNextFileDialog(Path("xz.lif"));
@@ -195,6 +222,7 @@ TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
     ASSERT_EQ(slices(p), w.slices) << i;
     EXPECT_NEAR(p->ScanSizeX, w.scan, 1e-4) << i;
     EXPECT_EQ(p->XYUnit.str(), "\xB5m") << i;
+    EXPECT_EQ(p->Title.str().back(), i % 2 == 0 ? 'G' : 'R') << p->Title.str();
     int lo = 255, hi = 0;
     for (SInt32 s = 1; s <= w.slices; ++s)
       for (int y = 0; y < w.size; ++y)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "fileio/info/getinfo.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/readertest.h"
 #include "state/settings.h"
@@ -22,7 +23,9 @@ class Nanonis : public readertest::Readertest {
     SetZeroNanonis = true;
     readertest::Readertest::TearDown();
   }
-  void open(const std::string& name, const nanonisgen::File& f) { openBytes(name, nanonisgen::Make(f)); }
+  void open(const std::string& name, const nanonisgen::File& f, int alerts = 0) {
+    openBytes(name, nanonisgen::Make(f), alerts);
+  }
 };
 
 // The grey level of the sample of image i at (x, r) of the file relative to
@@ -73,6 +76,47 @@ TEST_F(Nanonis, EveryChannelOpensCalibratedWithItsNameAndPlace) {
     }
     Closeallimagesquietly();
   }
+}
+
+// A channel that holds one value throughout (a Z channel at constant
+// height) stays calibrated in its unit: its value is the file's level, or
+// zero where the zero level is set on opening.
+TEST_F(Nanonis, AConstantChannelKeepsItsValue) {
+  for (bool zero : {true, false}) {
+    SetZeroNanonis = zero;
+    for (bool real : {true, false}) {
+      nanonisgen::File f;
+      f.real = real;
+      f.constant = 0;
+      f.rows[0].calibration = "1.000E-9";
+      open("flat.sxm", f, 1);
+      ASSERT_EQ(Npics, 2);
+      PicInfo* p = images()[0];
+      Info = p;
+      Generatevalues();
+      EXPECT_NE(p->DensityFunction, 10) << "zero " << zero << " real " << real;
+      EXPECT_EQ(siUnit(p->ZUnit.str()), "m");
+      const double level = real ? nanonisgen::Number(f, 0, 0, 0) * f.step : (nanonisgen::Number(f, 0, 0, 0) - 3000) * 1e-9 / 65536;
+      const double want = zero ? 0.0 : level;
+      const double got = value(p, 3, 2) * siFactor(p->ZUnit.str());
+      EXPECT_NEAR(got, want, 1e-6 * std::fabs(level)) << "zero " << zero << " real " << real;
+      Closeallimagesquietly();
+    }
+  }
+}
+
+// Small currents read in a unit of their own scale (fA here), not as
+// 0.0000 nA: Get Info's depth shows their span.
+TEST_F(Nanonis, SmallCurrentsReadInAUnitOfTheirScale) {
+  nanonisgen::File f;
+  f.step = 1e-15;  // 34 steps: 34 fA over the image
+  open("small.sxm", f);
+  ASSERT_EQ(Npics, 2);
+  PicInfo* p = images()[1];
+  EXPECT_EQ(p->ZUnit.str(), "fA");
+  const double span = 34 * f.step;
+  EXPECT_NEAR(std::fabs(highestSI(p) - lowestSI(p)), span, 1e-3 * span);
+  EXPECT_TRUE(Infodepth(p).str().ends_with(" fA")) << Infodepth(p).str();
 }
 
 // Backward scans: a second image per channel, mirrored, read from the
@@ -183,7 +227,8 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
   }
   EXPECT_EQ(images()[0]->Title.str(), "nanonis_stm_Au_mica_195 #1 Z >>");
   EXPECT_EQ(siUnit(images()[0]->ZUnit.str()), "m");
-  EXPECT_NEAR(lowestSI(images()[0]), 1.72439e-11, 1e-16);  // constant
+  // Constant: every pixel holds the file's value, in its unit.
+  EXPECT_NEAR(value(images()[0], 10, 20) * siFactor(images()[0]->ZUnit.str()), 1.72439e-11, 1e-16);
   EXPECT_EQ(siUnit(images()[2]->ZUnit.str()), "A");
   // Within the import's resolution, 4,000 steps over the span.
   EXPECT_NEAR(lowestSI(images()[2]), -9.67848e-9, 5e-12);
@@ -213,6 +258,10 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
     EXPECT_NEAR(p->ScanSizeX, 2.0, 1e-5) << i;
     EXPECT_EQ(siUnit(p->ZUnit.str()), want[i].unit) << i;
     const double tol = std::max(std::fabs(want[i].high - want[i].low) / 2000, 1e-5 * std::fabs(want[i].low));
+    if (want[i].low == want[i].high) {  // constant: the middle grey holds the value
+      EXPECT_NEAR(value(p, 5, 5) * siFactor(p->ZUnit.str()), want[i].low, tol) << i;
+      continue;
+    }
     EXPECT_NEAR(lowestSI(p), want[i].low, tol) << i;
     EXPECT_NEAR(highestSI(p), want[i].high, tol) << i;
   }

@@ -118,28 +118,32 @@ bool unitIn(const Str11& unit, std::string_view list) {
 // The sensitivity that the channel's Z scale line names ("[Sens.
 // ZsensSens]"), when the file gives it per the line's unit ("@Sens.
 // ZsensSens: V 790.3 nm/V"): the factor from the line's unit and the unit
-// it gives. A sensitivity without such a unit ("@Sens. Phase: V 1.000000")
-// converts nothing.
-bool namedSensitivity(SInt16 p, const Str11& lineUnit, double& factor, Str11& unit) {
+// it gives. A sensitivity the file gives without such a unit ("@Sens.
+// ForceDeflSens: V 1.000000") converts nothing: the channel keeps the
+// line's unit (a peak force error in volts), and no table by kind applies.
+enum class Named { kNone, kConverts, kKeepsUnit };
+Named namedSensitivity(SInt16 p, const Str11& lineUnit, double& factor, Str11& unit) {
   const Str255 line = Getstrafter("@2:Z scale", p);
   const std::string_view v = line.view();
   const size_t open = v.find('['), close = v.find(']');
-  if (open == v.npos || close == v.npos || close <= open + 1) return false;
+  if (open == v.npos || close == v.npos || close <= open + 1) return Named::kNone;
+  const Str255 key = Str255("@") + Str255(v.substr(open + 1, close - open - 1)) + Str255(": V");
+  if (missing(Getstrafter(key, 0))) return Named::kNone;
   double value = 0, second = 0;
   Str11 given;
-  Get2realsandunit(Str255("@") + Str255(v.substr(open + 1, close - open - 1)) + Str255(": V"), 0, value, given,
-                   second);
+  Get2realsandunit(key, 0, value, given, second);
   const std::string_view g = given.view();
   const size_t slash = g.find('/');
-  if (slash == 0 || slash == g.npos || !std::isfinite(value) || value == 0) return false;
+  if (g.empty()) return Named::kKeepsUnit;
+  if (slash == 0 || slash == g.npos || !std::isfinite(value) || value == 0) return Named::kNone;
   const std::string_view per = g.substr(slash + 1);
   double scale = 0;
   if (per == lineUnit.view()) scale = 1;
   else if (per == "V" && lineUnit.view() == "mV") scale = 1e-3;
-  else return false;
+  else return Named::kNone;
   factor = value * scale;
   unit = Str11(g.substr(0, slash));
-  return true;
+  return Named::kConverts;
 }
 
 // The Z scale of the channel into Info (ZUnit, ZScaleFactor) and c.zAsRead.
@@ -165,10 +169,12 @@ void zscale(Channel& c) {
     perCount = newer ? v : hard / 65536.0;
     double sens = 0;
     Str11 sensUnit;
-    if (namedSensitivity(p, unit, sens, sensUnit)) {
+    const Named named = namedSensitivity(p, unit, sens, sensUnit);
+    if (named == Named::kConverts) {
       c.zsens = single(sens);
       perCount *= sens;
       unit = sensUnit;
+    } else if (named == Named::kKeepsUnit) {
     } else if (!newer) {
       if (pi->HeightLabel.view() == "Height") {
         perCount *= c.zsens;

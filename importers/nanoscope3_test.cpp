@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -204,17 +206,28 @@ TEST_F(Nanoscope, VersionsOpenWithTheirSizesScalesUnitsAndPixelPlaces) {
   }
 }
 
+// A force channel of a 32-bit file takes the sensitivity its Z scale line
+// names where the file gives it per volt; given without a unit it converts
+// nothing, and the channel stays in the line's volts.
 TEST_F(Nanoscope, ForceChannelsOf32BitFilesTakeTheirSensitivity) {
-  nsgen::File f;
-  f.version = "0x09200000";
-  f.valueStep = 500;
-  f.channels[0].kind = f.channels[0].label = "Peak Force Error";
-  f.channels[0].vPerLsb = 2e-6;
-  open("force.spm", f);
-  ASSERT_EQ(Npics, 1);
-  EXPECT_EQ(Info->HeightLabel.str(), "Force");
-  EXPECT_EQ(Info->ZUnit.str(), "nN");
-  expectLayout(f, 0, Info, 2e-6 * f.forceSens, "force");
+  for (const char* unit : {"nN/V", ""}) {
+    nsgen::File f;
+    f.version = "0x09200000";
+    f.valueStep = 500;
+    f.forceSensUnit = unit;
+    f.channels[0].kind = f.channels[0].label = "Peak Force Error";
+    f.channels[0].vPerLsb = 2e-6;
+    open("force.spm", f);
+    ASSERT_EQ(Npics, 1);
+    EXPECT_EQ(Info->HeightLabel.str(), "Force");
+    const bool converts = *unit != 0;
+    // The open shows small volts as mV and small forces as pN.
+    const std::string shown = Info->ZUnit.str();
+    EXPECT_EQ(readertest::Readertest::siUnit(shown), converts ? "N" : "V") << unit;
+    const double si = readertest::Readertest::siFactor(shown);
+    expectLayout(f, 0, Info, converts ? 2e-6 * f.forceSens * 1e-9 / si : 2e-6 / si, unit);
+    Closeallimagesquietly();
+  }
 }
 
 // The Z scale line names the sensitivity that turns its counts into the
@@ -310,7 +323,7 @@ TEST_F(Nanoscope, GetInfoShowsTheReadersRecordInTheZUnit) {
 // header's own arithmetic on the stored extremes: the Z scale line's
 // value per count times the sensitivity that line names.
 TEST_F(Nanoscope, EverySampleOpensWithThePeersSizesUnitsAndSpans) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = readertest::Samplesdir();
   if (!std::filesystem::exists(dir + "di-4.di")) GTEST_SKIP() << "no samples beside the source tree";
   struct Channel {
     const char* kind;
@@ -330,7 +343,8 @@ TEST_F(Nanoscope, EverySampleOpensWithThePeersSizesUnitsAndSpans) {
       // The peer: ZSensor -208.2 to 272.9 nm, AmplitudeError -6.75 to 3.04 nm, Phase -110.03 to -61.77 degrees.
       {"di-4.di", 512, 10, "\xB5m",
        {{"Height", "nm", 272.935 + 208.215}, {"Amplitude", "nm", 3.0443 + 6.7509}, {"Phase", "\xA1", 110.032 - 61.770}}},
-      {"di-5.di", 512, 1, "\xB5m", {{"Height", "nm", 25.676}, {"Force", "nN", 0.023411}}},
+            // The peak force error's sensitivity has no unit: volts, as the peer reads it.
+      {"di-5.di", 512, 1, "\xB5m", {{"Height", "nm", 25.676}, {"Force", "mV", 23.411}}},
       // The peer: Height 52.30 to 757.09 nm.
       {"nanoscope_old_bruker.002", 256, 15, "\xB5m", {{"Height", "nm", 757.092 - 52.300}}},
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <new>
 #include <string>
 #include <vector>
@@ -79,10 +80,47 @@ void half(const Curve& c, bool retract) {
   }
 }
 
+// The length unit of a sensitivity given per volt ("@Sens. Zsens: V 35.88
+// nm/V" gives "nm"); empty when the file gives it otherwise or not at all.
+Str11 sensitivityUnit(const char* key) {
+  if (Getstrafter(key, 0).view() == kNotfound) return Str11();
+  double v = 0, second = 0;
+  Str11 unit;
+  Get2realsandunit(key, 0, v, unit, second);
+  const std::string_view u = unit.view();
+  if (!u.ends_with("/V") || u.size() < 3) return Str11();
+  return Str11(u.substr(0, u.size() - 2));
+}
+
+// The sensitivity that the Z scale line of the section at line p names:
+// 1 with its factor and unit when the file gives it per volt, 2 when the
+// file gives it without a unit, 0 when the line names none the file has.
+int namedSensitivity(SInt16 p, double& factor, Str11& unit) {
+  const Str255 line = Getstrafter("Z scale: V", p);
+  const std::string_view v = line.view();
+  const size_t open = v.find('['), close = v.find(']');
+  if (open == v.npos || close == v.npos || close <= open + 1) return 0;
+  const Str255 key = Str255("@") + Str255(v.substr(open + 1, close - open - 1)) + Str255(": V");
+  if (Getstrafter(key, 0).view() == kNotfound) return 0;
+  double value = 0, second = 0;
+  Str11 given;
+  Get2realsandunit(key, 0, value, given, second);
+  const std::string_view g = given.view();
+  if (g.empty()) return 2;
+  if (!g.ends_with("/V") || g.size() < 3 || !std::isfinite(value) || value == 0) return 0;
+  factor = value;
+  unit = Str11(g.substr(0, g.size() - 2));
+  return 1;
+}
+
 // One curve of the section at line p; false when it failed.
 bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
   const Str255 type = Getstrafter("Data type:", p);
-  if (type.view().find("FORCE") == std::string_view::npos && type.view().find("SCPAFM") == std::string_view::npos)
+  // Said once for the file, not once for every curve of it.
+  static bool cautioned = false;
+  if (index == 1) cautioned = false;
+  if (type.view().find("FORCE") == std::string_view::npos && type.view().find("SCPAFM") == std::string_view::npos &&
+      !std::exchange(cautioned, true))
     Putcaution(Str255("The data type parameter read from line scan file ") + quoted() +
                Str255(" is not what was expected. Proceed with caution."));
   const SInt32 offset = rounded(Getrealafter("Data offset:", p));
@@ -157,15 +195,36 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
     if (zsens == 0) zsens = Getrealafter("@Sens. Zsens: V", 0);
     if (zsens == 0) zsens = 1;
     double vper = 0, ramp = 0;
-    Getvperlsbandunit("@Z scan size: V", p, vper, ramp, zunit);
+    // The ramp the curve ran over: the ramp channel's own size where the
+    // file gives it (newer files), else the Z scan size.
+    Str11 rampUnit;
+    Getvperlsbandunit("Ramp size Zsweep: V", 0, vper, ramp, rampUnit);
+    if (ramp == 0) Getvperlsbandunit("@Z scan size: V", p, vper, ramp, zunit);
     xscale = zsens * ramp != 0 ? c.n / (zsens * ramp) : 1;
-    const Str255 size = Getstrafter("Scan size:", 0);
-    xunit = Str11(size.view().size() >= 2 ? size.view().substr(size.view().size() - 2) : size.view());
+    // The ramp's length unit is the Z sensitivity's ("nm/V").
+    const Str11 perVolt = sensitivityUnit("@Sens. Zscan: V").empty() ? sensitivityUnit("@Sens. Zsens: V")
+                                                                      : sensitivityUnit("@Sens. Zscan: V");
+    if (!perVolt.empty()) {
+      xunit = perVolt;
+    } else {
+      const Str255 size = Getstrafter("Scan size:", 0);
+      xunit = Str11(size.view().size() >= 2 ? size.view().substr(size.view().size() - 2) : size.view());
+    }
     Setdatatypeparams(kindName);
     double hard = 0;
     Getvperlsbandunit("Z scale: V", p, vper, hard, zunit);
     c.scale = vper;
-    if (Nanodatatype == 5) {
+    // The sensitivity the curve's Z scale line names ("[Sens. ZsensSens]"
+    // of a height sensor): given per volt it converts the volts; given
+    // without a unit it converts nothing.
+    double named = 0;
+    Str11 namedUnit;
+    const int rule = namedSensitivity(p, named, namedUnit);
+    if (rule == 1) {
+      c.scale = vper * named;
+      zunit = namedUnit;
+    } else if (rule == 2) {
+    } else if (Nanodatatype == 5) {
       c.scale = zsens * vper;
       zunit = "nm";
     } else if (Nanodatatype == 8) {

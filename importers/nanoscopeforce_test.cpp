@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "importers/testing/forcegen.h"
 #include "importers/testing/readertest.h"
 #include "plots/linescans.h"
@@ -50,6 +52,35 @@ TEST_F(Nanoforce, CurvesOfBothFormsOpenAsCalibratedPlots) {
   }
 }
 
+// Newer files: the ramp channel's own size gives the x axis, in the unit
+// of the Z sensitivity; a height sensor's curve takes the sensitivity its
+// Z scale line names; a data type other than expected is cautioned once.
+TEST_F(Nanoforce, NewerFilesTakeTheirRampAndTheNamedSensitivity) {
+  forcegen::File f;
+  f.version = 815;
+  f.curves = 2;
+  f.channel = "ZSensor";
+  f.dataType = "AFM";
+  f.zscaleSens = "ZsensSens";
+  f.extraFileKeys = "\\@Sens. ZsensSens: V 960.0 nm/V\r\n";
+  f.rampSize = 4.0;
+  DispRetractFC = true;
+  DispApproachFC = false;
+  openBytes("sensor.001", forcegen::Make(f), 4);
+  EXPECT_EQ(gAlerts.size(), 1u) << "the data type's caution, once";
+  ASSERT_EQ(Npics, 2);
+  PicInfo* p = Info;
+  EXPECT_EQ(p->XYUnit.str(), "nm");
+  const Linescanrec& r = Linescandata[Linescandatanum];
+  ASSERT_EQ(r.X.size(), 64u);
+  EXPECT_EQ(r.Xunit.str(), "nm");
+  // 20 nm/V over the 4 V ramp, not over the 10 V scan size.
+  EXPECT_NEAR(r.X.back() - r.X.front(), 80.0 * 63 / 64, 0.02 * 80) << r.X.front() << " " << r.X.back();
+  EXPECT_EQ(p->ZUnit.str(), "nm");
+  for (int i : {0, 63}) EXPECT_NEAR(Plotdata[size_t(i)], (200 + i) * 0.0005 * 960, 1e-3 * (200 + i)) << i;
+  Closeallimagesquietly();
+}
+
 TEST_F(Nanoforce, BothHalvesGoToTheRingApproachAlone) {
   forcegen::File f;
   openBytes("both.001", forcegen::Make(f), 4);
@@ -93,6 +124,23 @@ TEST_F(Nanoforce, SampleFileOpensBothCurves) {
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(Info->ImageClass, 12);
   EXPECT_EQ(Plotcount, 512);
+  // "Data type: AFM" in both sections: one caution.
+  EXPECT_EQ(gAlerts.size(), 1u);
+  // The x axis: 35.88 nm/V over the 16.72 V ramp of the Z sweep, 600 nm.
+  const Linescanrec& r = Linescandata[Linescandatanum];
+  ASSERT_EQ(r.X.size(), 512u);
+  EXPECT_EQ(r.Xunit.str(), "nm");
+  EXPECT_NEAR(r.X.back() - r.X.front(), 600.0 * 511 / 512, 6.0);
+  // The height sensor's curves in nm by its own sensitivity (960 nm/V): the
+  // peer's F-Z curves run over 592 nm and 562 nm of it (the peer names the
+  // file's first half the approach, this reader the retract).
+  EXPECT_EQ(Info->ZUnit.str(), "nm");
+  ASSERT_TRUE(r.Twocurves);
+  const auto span = [](const std::vector<single>& v) {
+    return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+  };
+  EXPECT_NEAR(span(r.Y), 592.3, 0.005 * 592.3);
+  EXPECT_NEAR(span(r.Y2), 561.7, 0.005 * 561.7);
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ namespace {
 // Real files carry headers of 16 to 30 KB: the whole buffer is read and
 // the header ends at its first "#".
 constexpr SInt32 kHeaderBytes = kCharbufferText;
-constexpr SInt32 kMaxGroups = 16, kMaxEntries = 16;
+// Instruments write more groups and entries than the first versions did (a
+// group of 21 channels); the bounds only keep a damaged count from running
+// through the header.
+constexpr SInt32 kMaxGroups = 256, kMaxEntries = 256;
 
 bool missing(const Str255& s) { return s.view() == kNotfound; }
 
@@ -215,7 +218,7 @@ bool Opennanosurfimage() {
   s.nid = Filespechassuffix(FileSpec, ".nid");
   const SInt32 groups = whole("GroupCount", 0);
   if (groups > kMaxGroups || groups < 0) {
-    Putmessage(Str255("Nanosurf Group Count = ") + Long2str(groups) + Str255(" (max 16)."));
+    Putmessage(Str255("Nanosurf Group Count = ") + Long2str(groups) + Str255(" (max 256)."));
     return false;
   }
   // The channel entries of each group: files number them within the

@@ -70,6 +70,19 @@ TEST_F(Nanosurf, EveryChannelOpensWithItsDirectionScaleAndPlace) {
 
 // Line scans and unwanted channels are passed over, and still move the
 // data on by their size.
+// A group of more channel entries than 16 (instruments write 21) opens the
+// entries the file has.
+TEST_F(Nanosurf, GroupsOfManyEntriesOpen) {
+  nanosurfgen::File f;
+  f.groupCount = 2;
+  f.countPerGroup = 21;
+  f.channels = {{0, 1, "Z-Axis"}, {0, 20, "Amplitude", "V", "10", "-5"}, {1, 17, "Z-Axis"}};
+  openBytes("many.nid", nanosurfgen::Make(f));
+  ASSERT_EQ(Npics, 3) << (alerts().empty() ? "" : alerts()[0]);
+  EXPECT_EQ(images()[1]->Instrument.ImageData.str(), "Amplitude");
+  EXPECT_EQ(siUnit(images()[1]->ZUnit.str()), "V");
+}
+
 TEST_F(Nanosurf, PassedOverChannelsKeepTheirPlaceInTheData) {
   nanosurfgen::File f;
   f.channels[1].lines = 1;
@@ -128,8 +141,8 @@ TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   std::vector<Case> cases;
   cases.push_back({"version 3", {}, "Nanosurf version 3 not yet supported.", 0});
   cases.back().f.version = 3;
-  cases.push_back({"17 groups", {}, "Nanosurf Group Count = 17 (max 16).", 0});
-  cases.back().f.groupCount = 17;
+  cases.push_back({"257 groups", {}, "Nanosurf Group Count = 257 (max 256).", 0});
+  cases.back().f.groupCount = 257;
   cases.push_back({"group count 0", {}, "Error reading Nanosurf Group 1 Count.", 2});
   cases.back().f.countOfGroup1 = 0;
   cases.push_back({"short data", {}, "is damaged or not in the expected format", 3});

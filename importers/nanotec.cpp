@@ -146,9 +146,10 @@ bool Opennanotecimage() {
   p->XYUnit = unitOf(text("X Amplitude"));
   Str11 zunit = unitOf(text("Z Amplitude"));
   if (zunit.view() == "\xC5") zunit = "\x81";  // Å of Windows to Å of the program's character set
-  // The Z amplitude is the span of the data. Constant data have none: every
-  // height is then the same.
-  const SInt64 span = SInt64(p->RawMax) - p->RawMin;
+  // The Z amplitude is the span of the file's data, before any levelling
+  // of the load narrowed the range of the pixels. Constant data have none:
+  // every height is then the same.
+  const SInt64 span = SInt64(p->DataMax) - p->DataMin;
   const double zscale = span > 0 ? number("Z Amplitude") / double(span) : 0.0;
   Setreaderzscale(zscale, Str255(zunit), false);
   Doxyzcalib();

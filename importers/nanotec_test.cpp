@@ -44,6 +44,29 @@ TEST_F(Nanotec, ShortAndDoubleImagesOpenCalibratedTheRightWayRound) {
   }
 }
 
+// Load-time levelling changes the pixels' range, not what a count of the
+// file is worth: the Z amplitude spans the file's own data. A bump on a
+// tilted plane keeps its height against its neighbours.
+TEST_F(Nanotec, LevelledImagesKeepTheFilesZScale) {
+  for (bool real : {false, true}) {
+    nanotecgen::File f;
+    f.real = real;
+    f.bump = 200;
+    XYtiltCompensation = true;
+    open("tilted.top", f);
+    XYtiltCompensation = false;
+    ASSERT_EQ(Npics, 1) << real;
+    PicInfo* p = Info;
+    // Stored line 2, columns 2 to 4, from the bottom right.
+    const int y = f.height - 1 - 2, x = f.width - 1 - 3;
+    const double si = siFactor(p->ZUnit.str());
+    const double bump = (value(p, x, y) - (value(p, x - 1, y) + value(p, x + 1, y)) / 2) * si;
+    const double perCount = 18.8851e-9 / nanotecgen::Span(nanotecgen::File{});
+    EXPECT_NEAR(bump, 200 * perCount, 0.02 * 200 * perCount) << real;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Nanotec, UnitsAndKindsFollowTheHeader) {
   nanotecgen::File f;
   f.headType = "STM";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "state/activity.h"
 #include "base/keys.h"
@@ -63,7 +64,50 @@ bool readFrame(SInt16 ref, Mdtframe& f) {
 }
 
 const char* kindName(UInt8 kind) { return kind == 2 ? "Force" : kind == 11 ? "Phase" : "Height"; }
-const char* zunitOf(UInt8 kind) { return kind == 2 ? "nA" : kind == 11 ? "\xA1" : "nm"; }
+
+// A frame's axis unit from its code (offsets 30, 40 and 50 of the frame):
+// the unit the program shows, the factor from the file's unit to it, and
+// the kind of values it measures. Codes of no unit, and codes not known,
+// give plain numbers.
+struct Axisunit {
+  const char* unit;
+  double factor;
+  const char* kind;
+  bool length;
+};
+Axisunit unitOfCode(SInt16 code) {
+  switch (code) {
+    case -5: return {"nm", 1e9, "Height", true};
+    case -4: return {"nm", 1e7, "Height", true};
+    case -3: return {"nm", 1e6, "Height", true};
+    case -2: return {"nm", 1e3, "Height", true};
+    case -1: return {"nm", 1, "Height", true};
+    case 0: return {"nm", 0.1, "Height", true};  // Å
+    case 1: case 23: return {"nA", 1, "Current", false};
+    case 20: return {"nA", 1e9, "Current", false};
+    case 21: return {"nA", 1e6, "Current", false};
+    case 22: return {"nA", 1e3, "Current", false};
+    case 24: return {"nA", 1e-3, "Current", false};
+    case 2: case 8: case 25: return {"V", 1, "Voltage", false};
+    case 26: return {"V", 1e-3, "Voltage", false};
+    case 27: return {"V", 1e-6, "Voltage", false};
+    case 28: return {"V", 1e-9, "Voltage", false};
+    case 29: return {"V", 1e-12, "Voltage", false};
+    case 4: return {"Hz", 1e3, "Frequency", false};
+    case 5: return {"\xA1", 1, "Phase", false};
+    case 6: return {"%", 1, "", false};
+    case 9: return {"s", 1, "Time", false};
+    case 10: return {"s", 1e-3, "Time", false};
+    case 11: return {"s", 1e-6, "Time", false};
+    case 12: return {"s", 1e-9, "Time", false};
+    case 30: return {"nN", 1e9, "Force", false};
+    case 31: return {"nN", 1e6, "Force", false};
+    case 32: return {"nN", 1e3, "Force", false};
+    case 33: return {"nN", 1, "Force", false};
+    case 34: return {"nN", 1e-3, "Force", false};
+    default: return {"", 1, "", false};
+  }
+}
 
 bool loadImageFrame(const Mdtframe& f, bool several) {
   SInt32 a = 0;
@@ -77,14 +121,23 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   SuppressLog = false;
   PicInfo* p = Info;
   const UInt8 kind = f.header[52];
+  // The values' unit is the frame's own (a height in Å or nm, a current, a
+  // capacitance signal of no unit); the older kinds keep their names where
+  // the unit agrees with them.
+  const Axisunit z = unitOfCode(Mdtint16(f, 50));
+  const char* label = z.length ? kindName(kind) : z.kind;
+  if ((kind == 2 && std::string_view(z.kind) == "Current") || (kind == 11 && std::string_view(z.kind) == "Phase"))
+    label = kindName(kind);
   p->ImageClass = 4;
   p->isSPM = true;
-  p->HeightLabel = kindName(kind);
-  p->Instrument.ImageData = kindName(kind);
+  p->HeightLabel = label;
+  p->Instrument.ImageData = label;
   p->ScanPoints = width;
   p->ScanLines = height;
-  p->ScanStepX = Mdtreal(f, 26);
-  p->ScanStepY = Mdtreal(f, 36);
+  // Steps in Å, the unit the frame's length codes mostly give.
+  const Axisunit ux = unitOfCode(Mdtint16(f, 30)), uy = unitOfCode(Mdtint16(f, 40));
+  p->ScanStepX = single(Mdtreal(f, 26) * (ux.length ? ux.factor * 10 : 1));
+  p->ScanStepY = single(Mdtreal(f, 36) * (uy.length ? uy.factor * 10 : 1));
   p->ScanSizeX = single(width * double(p->ScanStepX));
   p->ScanSizeY = single(height * double(p->ScanStepY));
   p->XYUnit = "\x81";  // Å
@@ -98,7 +151,7 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   // The inverted table shows the highest count darkest: per grey step the
   // height falls by s, and the darkest level is the highest count, so
   // that every pixel reads s times its count.
-  const double perRaw = Setreaderzscale(-s, zunitOf(kind), false);
+  const double perRaw = Setreaderzscale(-s * z.factor, z.unit, false);
   p->ZOffset = single(-perRaw * p->RawMax);
   if (several) {
     p->Title = Str255(Natostr(FileSpec.name)) + Str255(" #") + Long2str(f.number);
@@ -193,7 +246,13 @@ bool Openntmdtimage() {
     const bool chosen = valid && Oktodisplay(f.number, "");
     const SInt64 next = p + le32(f.header);
     if (f.number == 1) several = next < Filesize;
-    if (chosen) {
+    // Frames of the newer types (text 3, the MDA frames 105 and 106, curves
+    // 190, palettes 201) are no scans of this layout: passed over, the walk
+    // goes on to the frames that are.
+    const SInt16 type = Mdtint16(f, 4);
+    if (valid && type != 0 && type != 1) {
+      Pageskipped(f.number);
+    } else if (chosen) {
       if (f.header[52] == 4) {
         Orvstackinfoptr[Numimagesloaded + 1] = NoInfo;
         ok = Loadmdtcurveframe(f);

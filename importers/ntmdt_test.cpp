@@ -21,7 +21,7 @@ namespace {
 
 class Ntmdt : public readertest::Readerdefaultstest {
  protected:
-  void open(const std::string& name, const mdtgen::File& f) { openBytes(name, mdtgen::Make(f)); }
+  void open(const std::string& name, const mdtgen::File& f) { openBytes(name, mdtgen::Make(f), 2); }
 };
 
 // The file stores the first line first and the descriptor turns the rows
@@ -74,6 +74,56 @@ TEST_F(Ntmdt, ImageFramesOpenCalibratedWithTheirKindsAndTitles) {
   EXPECT_EQ(ims[2]->Instrument.Date.str(), "3/11/12  9:05");
   EXPECT_GE(logCount("Load NT-MDT"), 3) << "a line for every image";
   EXPECT_FALSE(SuppressLog);
+}
+
+// The values take the unit the frame's z unit code gives, and their kind
+// follows it: Å heights a tenth of nm ones, a signal of no unit no length.
+TEST_F(Ntmdt, FramesTakeTheUnitOfTheirUnitCodes) {
+  struct Case {
+    int16_t code;
+    const char* unit;
+    double perFile;  // one file unit in the program's unit
+    const char* kind;
+  } cases[] = {{0, "nm", 0.1, "Height"},  {-1, "nm", 1, "Height"},   {-2, "nm", 1000, "Height"},
+               {3, "", 1, ""},            {36, "", 1, ""},           {26, "V", 1e-3, "Voltage"},
+               {24, "nA", 1e-3, "Current"}, {5, "\xA1", 1, "Phase"}};
+  for (const Case& c : cases) {
+    mdtgen::File f;
+    f.frames[0].zUnit = c.code;
+    f.frames[0].xyUnit = -1;  // nm steps: 2.5 nm is 25 Å
+    open("units.mdt", f);
+    ASSERT_EQ(Npics, 1) << c.code;
+    PicInfo* p = images()[0];
+    EXPECT_EQ(p->HeightLabel.str(), c.kind) << c.code;
+    EXPECT_NEAR(p->ScanStepX, 25, 1e-4) << c.code;
+    Info = p;
+    Generatevalues();
+    EXPECT_EQ(readertest::Readertest::siUnit(p->ZUnit.str()), readertest::Readertest::siUnit(c.unit)) << c.code;
+    const double si = readertest::Readertest::siFactor(p->ZUnit.str()) / readertest::Readertest::siFactor(c.unit);
+    const mdtgen::Frame& fr = f.frames[0];
+    const double want = fr.zscale * c.perFile * (mdtgen::Sample(fr, 0) - mdtgen::Sample(fr, fr.width * fr.height - 1));
+    EXPECT_NEAR((Cvalue[1] - Cvalue[254]) * si, want, 1e-3 * std::fabs(want)) << c.code;
+    Closeallimagesquietly();
+  }
+}
+
+// Frames of the newer types between scans are passed over: the scans open.
+TEST_F(Ntmdt, FramesOfNewerTypesArePassedOver) {
+  for (int16_t type : {3, 106, 190}) {
+    mdtgen::File f;
+    mdtgen::Frame other;
+    other.type = type;
+    other.width = 0;  // no image of this layout
+    f.frames = {mdtgen::Frame{}, other, mdtgen::Frame{}};
+    open("newer.mdt", f);
+    EXPECT_EQ(Npics, 2) << type << (alerts().empty() ? "" : ": " + alerts()[0]);
+    EXPECT_TRUE(alerts().empty()) << type << ": " << alerts()[0];
+    Closeallimagesquietly();
+  }
+  mdtgen::File only;
+  only.frames[0].type = 106;
+  open("mda.mdt", only);
+  EXPECT_EQ(Npics, 0);
 }
 
 TEST_F(Ntmdt, OneFrameKeepsTheNameAloneAndTheOldLayoutItsText) {

@@ -100,15 +100,16 @@ TEST_F(Rhksm4, ImagePagesOpenCalibratedAndTurnedAsTheirScalesSay) {
   EXPECT_EQ(p->Title.str(), "scan.sm4 #2");
   EXPECT_EQ(p->ImageWidth, 6);
   EXPECT_EQ(p->ImageHeight, 9);
-  EXPECT_EQ(p->ZUnit.str(), "A");
+  // Currents of 1e-10 A read in pA.
+  EXPECT_EQ(p->ZUnit.str(), "pA");
   EXPECT_EQ(p->Instrument.TimePerPoint, 1);
   // Upside down, not mirrored; the inverted table shows the first sample as 1.
   EXPECT_EQ(pixel(p, 0, 8), 1);
   EXPECT_EQ(pixel(p, 5, 0), 254);
   Info = p;
   Generatevalues();
-  EXPECT_NEAR(std::fabs(Cvalue[254] - Cvalue[1]), (sm4gen::Sample(b, 5, 8) - b.base) * 2e-12,
-              std::fabs(p->Coefficients[1]));
+  EXPECT_NEAR(std::fabs(Cvalue[254] - Cvalue[1]) * 1e-12, (sm4gen::Sample(b, 5, 8) - b.base) * 2e-12,
+              std::fabs(p->Coefficients[1]) * 1e-12);
   EXPECT_TRUE(logHas("Load RHK XPMPro"));
   EXPECT_EQ(Infoformatname(p).str(), "RHK Technology XPMPro v5.00");
 }

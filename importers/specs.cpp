@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr double kSpecsCountsPerZ = 2720.0;
+
 UInt16 u16(const UInt8* b) { return UInt16(b[0] | b[1] << 8); }
 UInt32 u32(const UInt8* b) { return UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24; }
 
@@ -82,10 +84,11 @@ void fillRecord(SInt16 k, const UInt8* h) {
   in.Current = single(u16(h + 38) / 100.0);
   in.TimePerPoint = 0;
   p->ZOffset = 0;
-  // The header gives the height of the whole data range; a flat image has
-  // no range to spread it over and stands at 0.
+  // Header bytes 30-31 hold the Z value of the scan: one count of the data
+  // is a 2720th of it in Å, whatever the image's raw extent (real files'
+  // spans differ image by image under one Z value).
   const double zscale = u16(h + 30);
-  Setreaderzscale(p->DataRange > 0 ? zscale / p->DataRange : 0.0, "\x81", false);
+  Setreaderzscale(zscale / kSpecsCountsPerZ, "\x81", false);
   p->SourceFile = FileSpec;
   Doxyzcalib();
 }

@@ -41,9 +41,13 @@ void expectPlaces(Specs& t, const specsgen::Image& im, PicInfo* p, const char* w
   ASSERT_EQ(p->ImageHeight, im.height) << what;
   EXPECT_EQ(t.pixel(p, 0, im.height - 1), 1) << what;
   EXPECT_EQ(t.pixel(p, im.width - 1, 0), 254) << what;
-  EXPECT_NEAR(t.value(p, 0, im.height - 1), im.zscale, 1e-3 * im.zscale) << what;
-  EXPECT_NEAR(t.value(p, im.width - 1, 0), 0, 1e-3 * im.zscale) << what;
-  EXPECT_NEAR(t.span(p), im.zscale, 1e-3 * im.zscale) << what;
+  // A count is a 2720th of the Z value, whatever the image's raw extent.
+  const double span = double(specsgen::Sample(im, im.width - 1, im.height - 1) - specsgen::Sample(im, 0, 0)) *
+                      im.zscale / specsgen::kCountsPerZ;
+  const double toA = t.siFactor(p->ZUnit.str()) / 1e-10;  // the open may show small heights in pm
+  EXPECT_NEAR(t.value(p, 0, im.height - 1) * toA, span, 1e-3 * span) << what;
+  EXPECT_NEAR(t.value(p, im.width - 1, 0) * toA, 0, 1e-3 * span) << what;
+  EXPECT_NEAR(t.span(p) * toA, span, 1e-3 * span) << what;
 }
 
 TEST_F(Specs, EveryImageOpensCalibratedInAngstrom) {
@@ -69,7 +73,7 @@ TEST_F(Specs, EveryImageOpensCalibratedInAngstrom) {
     EXPECT_EQ(p->ImageClass, 2);
     EXPECT_TRUE(p->isSPM);
     EXPECT_EQ(p->XYUnit.str(), "\x81");
-    EXPECT_EQ(p->ZUnit.str(), "\x81");
+    EXPECT_EQ(siUnit(p->ZUnit.str()), "m");
     EXPECT_NEAR(p->Instrument.Bias, bias[k], 1e-4) << k;
     EXPECT_EQ(p->Instrument.Note.str(), notes[k]);
     EXPECT_NEAR(p->Instrument.ScanRate, 12, 1e-9);
@@ -144,10 +148,8 @@ TEST_F(Specs, DamagedFilesGetAMessageAndNoWindow) {
 // The real file: four 512 x 512 images of 1,000 x 1,000 \x81 (100 nm), as
 // the peer reads them. Its heights are the raw values negated (the peer's
 // too: its highest point is where the raw value is least), the first line
-// stored is the bottom one. The header gives 20 \x81 for the data range of
-// each image, which the reading spreads over the image's raw extent; the
-// peer instead scales every image by one factor per count (its spans are
-// 5.2, 4.2, 4.3 and 4.9 nm): see the note.
+// stored is the bottom one. The header's Z value is 20 for every image:
+// a count is 20/2720 \x81, and the spans are 5.2, 4.2, 4.3 and 4.9 nm.
 TEST_F(Specs, TheSampleFileOpensAsFourImages) {
   const std::string path = sample("aarhus_stm-mul-a.mul");
   if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
@@ -164,7 +166,8 @@ TEST_F(Specs, TheSampleFileOpensAsFourImages) {
     EXPECT_NEAR(p->ScanSizeX * 1e7 / Unitfactor(Str255(p->XYUnit)), 100, 1e-3) << what;  // nm
     EXPECT_NEAR(p->ScanSizeY * 1e7 / Unitfactor(Str255(p->XYUnit)), 100, 1e-3) << what;
     const double toAngstrom = 1e8 / Unitfactor(Str255(p->ZUnit));
-    EXPECT_NEAR(span(p) * toAngstrom, 20, 0.01) << what;
+    const double spans[] = {52.177, 42.419, 43.287, 48.859};  // the peer's, in \x81
+    EXPECT_NEAR(span(p) * toAngstrom, spans[k], 0.002 * spans[k]) << what;
     // Where the raw value is least the surface is highest.
     const size_t data = size_t(raw[6 * size_t(k) + 2] | raw[6 * size_t(k) + 3] << 8) * 128 + 128;
     int least = 40000, at = 0;

@@ -96,6 +96,13 @@ void Doxyzcalib() {
   const double k = p->ZScaleFactor;
   double b = (double(range) / -253.0) * k;
   double a = double(range) * k * (254.0 / 253.0);
+  // Constant data are shown as the middle grey: the line keeps its unit
+  // (one raw unit a grey level) and gives that grey the data's level, so
+  // the channel stays calibrated instead of losing its value.
+  if (range == 0) {
+    b = -k;
+    a = 128.0 * k;
+  }
   if (addsZoffset(p->OrvFormat)) a += p->ZOffset;
   if (Clicklutvalue != 0) a += Clicklutvalue * b;
   Clicklutvalue = 0;

@@ -1,6 +1,8 @@
 #include "measure/units.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -282,6 +284,19 @@ void Changezunits(const Str255& unit) {
   Changedisplayprecision();
 }
 
+namespace {
+// The prefixes of forces (N) and currents (A), smallest first.
+const char* const kForcePrefixes[] = {"f", "p", "n", "\xB5", "m", ""};
+// The place of the unit's prefix in kForcePrefixes, or -1 for another unit.
+int forceOrCurrentPrefix(std::string_view u) {
+  if (u.empty() || (u.back() != 'N' && u.back() != 'A') || u.size() > 2) return -1;
+  const std::string_view prefix = u.substr(0, u.size() - 1);
+  for (int i = 0; i < 6; ++i)
+    if (prefix == kForcePrefixes[i]) return i;
+  return -1;
+}
+}  // namespace
+
 void Checkunits() {
   PicInfo* p = Info;
   Checkunitchars();
@@ -337,6 +352,21 @@ void Checkunits() {
           p->Coefficients[1] *= 1000;
           p->ZScaleFactor = single(p->ZScaleFactor * 1000);
           p->ZUnit = "mV";
+          Generatevalues();
+        }
+      } else if (const int k = forceOrCurrentPrefix(u); k >= 0) {
+        // Forces and currents as lengths are: a grey level of 0.004 to 4 of
+        // the unit, so that small values read as pN or fA, not 0.0000 nN.
+        int at = k;
+        double step = b;
+        while (step < 0.004 && at > 0) step *= 1000, --at;
+        while (step > 4 && at < 5) step /= 1000, ++at;
+        if (at != k) {
+          const double f = std::pow(1000.0, k - at);
+          p->Coefficients[0] *= f;
+          p->Coefficients[1] *= f;
+          p->ZScaleFactor = single(p->ZScaleFactor * f);
+          p->ZUnit = Str15(std::string(kForcePrefixes[at]) + std::string(1, u.back()));
           Generatevalues();
         }
       } else {

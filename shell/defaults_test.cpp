@@ -65,8 +65,8 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_NE(CurrentFontID, 0);
   EXPECT_EQ(SeqGrabFolderSpec.name.str(), DesktopFSpec.name.str());
   EXPECT_EQ(SeqGrabFolderSpec.parID, DesktopFSpec.parID);
-  EXPECT_EQ(Needsvertflip.count(), 23u);
-  EXPECT_TRUE(Needsvertflip[2] && Needsvertflip[74] && !Needsvertflip[0] && !Needsvertflip[75]);
+  EXPECT_EQ(Needsvertflip.count(), 24u);
+  EXPECT_TRUE(Needsvertflip[2] && Needsvertflip[61] && Needsvertflip[74] && !Needsvertflip[0] && !Needsvertflip[75]);
   EXPECT_EQ(Needshorizflip.count(), 1u);
   EXPECT_TRUE(Needshorizflip[43]);
   EXPECT_EQ(Needslutinvert.count(), 5u);

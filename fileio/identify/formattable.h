@@ -72,6 +72,9 @@ struct Formatdescriptor {
   SInt16 plotXOffsetClass = 0;
   Infolines infoLines = Infolines::kNone;
   SInt16 infoHeight = 0;  // pixels Get Info's window grows by for those lines
+  // A scanning-probe format: load-time levelling (tilt, background, line
+  // fits) is a correction of such scans and is applied to them only.
+  bool scanningProbe = false;
 };
 
 // The format codes by name: code i is described by descriptor i, and code

@@ -24,6 +24,7 @@
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
+#include "fileio/identify/formattable.h"
 #include "display/drawing.h"
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
@@ -68,6 +69,10 @@ bool sixteenBit(const Importcontext& ctx) {
   const SInt32 d = ctx.ImportCustomDepth;
   return d == kDepth12Packed || d == kDepth16Unsigned || d == kDepth16Signed || d == kDepthText;
 }
+// Load-time levelling applies to scanning-probe formats; a plain import
+// (code 0) follows its own rule.
+bool Levelsonload(SInt32 code) { return code == kFormatNone || Formatdescriptorfor(code).scanningProbe; }
+
 bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == kFormatSdf && sixteenBit(ctx); }
 bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx) && sixteenBit(ctx); }
 // Rows whose length is not fixed: the slice is whatever the file holds.
@@ -538,6 +543,7 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by more than 262144. The 'headroom' has been reduced.");
   }
+  if (r.rangeWidened) Sessionlog("+The display range was widened to hold the image's edges.");
   if (r.narrowRange) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by less than 32. The image may contain artefacts.");
@@ -724,7 +730,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     return false;
   PicInfo* p = Info;
   Showwatch();
-  // A plain custom import is scaled without background compensation.
+  // A plain custom import is scaled without background compensation, and
+  // so is an image of a format that is no scanning-probe one (an electron
+  // micrograph, a diffraction pattern): levelling is a correction of scans.
   struct Compensationscope {
     bool on;
     explicit Compensationscope(bool o) : on(o) {
@@ -733,7 +741,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     ~Compensationscope() {
       if (on) Restorecompensation();
     }
-  } compensation(ctx.FormatCode == kFormatNone && Tiffisorv == kFormatNone);
+  } compensation((ctx.FormatCode == kFormatNone && Tiffisorv == kFormatNone) || !Levelsonload(ctx.FormatCode));
   p->PictureType = 4;
   p->ImportKind = kImportCustom;
   p->RawDataOffset = ctx.ImportCustomOffset;
@@ -955,7 +963,7 @@ bool Rescaletoeightbits() {
         Doingrescale = false;
         if (plain) Restorecompensation();
       }
-    } scope(ctx.FormatCode == kFormatNone);
+    } scope(ctx.FormatCode == kFormatNone || (!Levelsonload(ctx.FormatCode) && !ReCompensating));
     scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d, p->PrevScaleMin,
                p->PrevScaleMax);
   } catch (const std::bad_alloc&) {

@@ -386,6 +386,25 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
         take(v);
       }
   }
+  // The band leaves the edges out of the search, but they are shown too:
+  // where more than 0.5 % of the slice would clip at the band's range, the
+  // range widens to hold every pixel instead of losing them without a word.
+  if (lo <= hi && !region && !job.dicom && !jr.recompensating && (left > 0 || top > 0) &&
+      (job.tilt || job.quadratic || job.lineFit || job.point3)) {
+    SInt64 outside = 0, a = lo, b = hi;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt64 v = comp(x, y);
+        if (v < lo || v > hi) ++outside;
+        a = std::min(a, v);
+        b = std::max(b, v);
+      }
+    if (outside * 200 > SInt64(w) * h) {
+      lo = a;
+      hi = b;
+      r.rangeWidened = true;
+    }
+  }
   if (lo > hi) {
     // The region held no pixel (or only the DICOM background): take the
     // whole slice, so the table is never indexed outside its bounds.

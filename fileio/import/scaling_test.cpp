@@ -112,6 +112,37 @@ TEST(ScalingPins, EveryJobOnEveryKindOfSliceGivesThePinnedBytes) {
   if (!record) EXPECT_EQ(i, std::size(kPins));
 }
 
+// A tilted plane whose edge columns stand high: the tilt's band leaves
+// them out of the range search. Where more than 0.5 % of the pixels would
+// clip the range widens to hold them; a lone high pixel still clips.
+TEST(Scaling, EdgesBeyondTheBandWidenTheRangeWhereManyWouldClip) {
+  const SInt32 w = 64, h = 40;
+  for (SInt32 raised : {4 * h, 1}) {
+    Rawvalues t(size_t(w) * h);
+    SInt32 n = 0;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const bool high = x < 4 && n < raised;
+        n += high;
+        t[size_t(y) * w + x] = 50 * x + 30 * y + (x * 7 + y * 3) % 11 * 40 + (high ? 5000 : 0);
+      }
+    Scalejob j;
+    j.width = w;
+    j.height = h;
+    j.tilt = true;
+    std::vector<UInt8> out(size_t(w) * h);
+    const Scaleresult r = Scaleslice(t, j, out.data(), w);
+    SInt32 clipped = 0;
+    for (UInt8 v : out) clipped += v == 1;
+    if (raised > 1) {
+      EXPECT_TRUE(r.rangeWidened);
+      EXPECT_LT(clipped, w * h / 200) << "the raised edge keeps its levels";
+    } else {
+      EXPECT_FALSE(r.rangeWidened);
+    }
+  }
+}
+
 // The linear table, against the loop that made it entry by entry.
 TEST(ScalingPins, TheLinearTableIsTheEntryByEntryOne) {
   for (SInt32 span : {1, 2, 3, 31, 32, 252, 253, 254, 255, 256, 1000, 4097, 65535, 65536, 65537, 99991, 262144}) {

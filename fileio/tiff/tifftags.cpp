@@ -125,8 +125,9 @@ void Storejpkparam(const Tiffsource& f, const Tiffentry& e) {
   // The tags that make a file a JPK file are kept themselves.
   if (Tiffisorv != kFormatJpk && !(e.tag >= 32768 && e.tag <= 32770)) return;
   if (e.tag == 32848) ++Jpkimagenum;
-  if (Jpkimagenum < 0 || Jpkimagenum > 20) return;
-  Jpkparamrec& r = Jpkparams[Jpkimagenum];
+  const SInt32 n = Jpkdirectory >= 0 ? Jpkdirectory : Jpkimagenum;
+  if (n < 0 || n > 20) return;
+  Jpkparamrec& r = Jpkparams[n];
   // A tag of another type than the one it is read as (a version written as
   // a number) gives no value.
   auto text = [&]() { return e.type == 2 ? Readtiffstring(f, e) : Str255(); };

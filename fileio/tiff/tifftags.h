@@ -90,6 +90,10 @@ void Handleexif(const Tiffsource& f, UInt32 offset);
 void Handlemakernote(const Tiffsource& f, UInt32 offset);
 void Handlesubifd(const Tiffsource& f, UInt32 offset);
 // Stores the entry in the record of the current JPK image (tag 32848
-// starts the next one; images above 20 are not kept).
+// starts the next one; images above 20 are not kept). A reader that walks
+// the directories itself names the record of each in Jpkdirectory: a
+// preview directory may carry the channel tag too, and then counting the
+// tag would give every image the record of the directory before it.
+inline SInt32 Jpkdirectory = -1;
 void Storejpkparam(const Tiffsource& f, const Tiffentry& e);
 double Readtiffdouble(const Tiffsource& f, UInt32 offset);

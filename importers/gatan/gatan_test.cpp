@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -144,6 +146,30 @@ TEST_F(Gatan, DigitalMicrographImagesOpenWithTheirSizesScalesAndPixelPlaces) {
     Closeallimagesquietly();
   }
   for (auto& a : gAlerts) ADD_FAILURE() << a;
+  drive::Headless().clear();
+}
+
+// Load-time levelling is a correction of scanning-probe scans: a
+// micrograph opens with its own pixels whatever those settings say, and
+// they stay in the settings for the scans.
+TEST_F(Gatan, LoadTimeLevellingLeavesMicrographsAlone) {
+  Image im;
+  im.step = 0.45;
+  auto pixels = [&] {
+    openBytes("ramp.dm3", Make(im));
+    std::vector<UInt8> out;
+    if (Npics != 1) return out;
+    for (int y = 0; y < Info->ImageHeight; ++y)
+      for (int x = 0; x < Info->ImageWidth; ++x) out.push_back(pixel(Info, x, y));
+    Closeallimagesquietly();
+    return out;
+  };
+  const std::vector<UInt8> plain = pixels();
+  ASSERT_FALSE(plain.empty());
+  XYtiltCompensation = LineByLineFit = true;
+  EXPECT_EQ(pixels(), plain);
+  EXPECT_TRUE(XYtiltCompensation && LineByLineFit);
+  XYtiltCompensation = LineByLineFit = false;
   drive::Headless().clear();
 }
 
@@ -325,7 +351,7 @@ TEST_F(Gatan, DumpAllParametersListsTheTreeOrTheList) {
 }
 
 TEST_F(Gatan, TheSamplesOpenWithThePeersSizesAndScales) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = readertest::Samplesdir();
   if (!std::filesystem::exists(dir + "gatan_test_STEM_image.dm3")) GTEST_SKIP() << "no samples beside the source tree";
   struct Case {
     const char* file;

@@ -31,6 +31,7 @@ struct File {
   bool fileType = true;  // the first line's key
   size_t cutData = 0;
   double wave = 0;  // a surface over the ramp, so that levelling leaves a picture
+  std::string lineEnd = "\r\n";  // instruments also write lone LFs
 };
 
 inline bool Wide(const File& f) { return f.data == "BINARY_32"; }
@@ -43,7 +44,7 @@ inline int32_t Sample(const File& f, int b, int x, int r) {
 inline std::vector<uint8_t> Make(const File& f) {
   std::string h;
   auto line = [&](const std::string& k, const std::string& v) {
-    h += k + std::string(k.size() < 14 ? 14 - k.size() : 1, ' ') + v + "\r\n";
+    h += k + std::string(k.size() < 14 ? 14 - k.size() : 1, ' ') + v + f.lineEnd;
   };
   // Without "fileType" the file still begins with "file", as the
   // identification wants.

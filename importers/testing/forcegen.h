@@ -20,6 +20,12 @@ struct File {
   // rampEnd).
   std::string channel = "Deflection";
   double rampBegin = -2.0, rampEnd = 3.0;
+  // Newer files: the sensitivity the Z scale line names ("Defl": none the
+  // file gives), lines added to the file's header (the named sensitivity),
+  // and the ramp channel's own size in volts (0: none, the Z scan size).
+  std::string zscaleSens = "Defl";
+  std::string extraFileKeys;
+  double rampSize = 0;
   // Sample i of curve c (0 .. 2N-1: retract then approach).
   int (*value)(int c, int i) = [](int c, int i) { return (c + 1) * 100 + i; };
 };
@@ -34,6 +40,12 @@ inline std::vector<uint8_t> Make(const File& f) {
   h += "\\Date: 02:15:33 PM Fri Jun 12 2009\r\n\\Note: tip 7\r\n";
   h += "\\Operating mode: Force\r\n\\Scan rate: 1.5\r\n\\Scan size: 500 nm\r\n";
   h += "\\@Sens. Zsens: V 20.0 nm/V\r\n";
+  h += f.extraFileKeys;
+  if (f.rampSize != 0) {
+    char r[128];
+    std::snprintf(r, sizeof r, "\\@4:Ramp size Zsweep: V [Sens. Zsens] (0.004 V/LSB) %g V\r\n", f.rampSize);
+    h += r;
+  }
   h += "\\Z atten.: 512\r\n\\Detect sens.: 50\r\n\\Z sensitivity: 10\r\n\\In sensitivity: 100\r\n";
   h += "\\Z max: 440\r\n\\In1 max: 10\r\n";
   const char* section = f.version <= 423 ? "\\*Force image list\r\n" : "\\*Ciao force image list\r\n";
@@ -52,7 +64,7 @@ inline std::vector<uint8_t> Make(const File& f) {
       std::snprintf(r, sizeof r, "\\@4:Ramp End: V [Sens. Zsens] (0.0005 V/LSB) %g V\r\n", f.rampEnd);
       h += r;
     }
-    h += "\\@4:Z scale: V [Sens. Defl] (0.0005 V/LSB) 2.5 V\r\n";
+    h += "\\@4:Z scale: V [Sens. " + f.zscaleSens + "] (0.0005 V/LSB) 2.5 V\r\n";
     h += "\\@Z scan size: V [Sens. Zsens] (0.006 V/LSB) 10.0 V\r\n";
   }
   h += "\\*File list end\r\n";

@@ -34,6 +34,7 @@ struct File {
   std::vector<Channel> channels{Channel{}};
   int64_t cutAt = 0;  // damage: the file ends here
   int32_t ripple = 0;
+  bool previewChannelTag = false;  // the preview directory names a channel too
 };
 
 // Rising along the file, with File::ripple a pattern over it that
@@ -134,6 +135,7 @@ inline std::vector<uint8_t> Make(const File& f) {
                               Double(32835, f.scanY),
                               Double(32836, 0),
                               Double(32841, f.lineRate)};
+  if (f.previewChannelTag) first.push_back(Text(32848, "preview"));
   size_t next = Directory(w, first, preview);
   for (size_t c = 0; c < f.channels.size(); ++c) {
     const Channel& ch = f.channels[c];

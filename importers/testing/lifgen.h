@@ -29,6 +29,8 @@ struct Image {
   int64_t shortBy = 0;
   // A layout the reader does not take: the pixels of the channels interleaved.
   bool interleaved = false;
+  // The channels' look-up tables; channels past the list get "Gray".
+  std::vector<std::string> luts{"Red", "Green", "Blue"};
 };
 
 struct File {
@@ -59,7 +61,8 @@ inline std::string Xml(const File& f) {
     x += "<Element Name=\"" + im.name + "\"><Data><Image><ImageDescription><Channels>";
     for (int c = 0; c < im.channels; ++c)
       x += "<ChannelDescription DataType=\"0\" Resolution=\"" + std::to_string(im.bits) + "\" BytesInc=\"" +
-           std::to_string(im.interleaved ? c * b : c * plane) + "\" LUTName=\"Green\"></ChannelDescription>";
+           std::to_string(im.interleaved ? c * b : c * plane) + "\" LUTName=\"" +
+           (size_t(c) < im.luts.size() ? im.luts[size_t(c)] : std::string("Gray")) + "\"></ChannelDescription>";
     x += "</Channels><Dimensions>";
     auto dim = [&](int id, int n, double len, const std::string& unit, int64_t inc) {
       x += "<DimensionDescription DimID=\"" + std::to_string(id) + "\" NumberOfElements=\"" + std::to_string(n) +

@@ -25,7 +25,18 @@ struct Frame {
   int32_t step = 3;  // sample step along the frame
   int32_t base = -300;
   int32_t lengthOverride = -1;  // the frame length written, when not its own
+  int16_t type = 0;  // the frame type at offset 4: 0 a scan; 3 text, 106 and 190 newer kinds
+  // The unit codes of the x, y and z axes (offsets 30, 40, 50): 0 Å, -1 nm,
+  // 1 nA, 3 none, 5 degrees ... ; 99: the z unit of the frame's kind.
+  int16_t xyUnit = 0;
+  int16_t zUnit = 99;
 };
+
+// The z unit code that instruments write for a frame of this kind.
+inline int16_t Zunitcode(const Frame& f) {
+  if (f.zUnit != 99) return f.zUnit;
+  return f.kind == 2 ? 1 : f.kind == 11 ? 5 : -1;
+}
 
 struct File {
   std::vector<Frame> frames{Frame{}};
@@ -92,6 +103,10 @@ inline std::vector<uint8_t> Make(const File& file) {
     putf(b, start + 26, f.xstep);
     putf(b, start + 36, f.ystep);
     putf(b, start + 46, f.zscale);
+    put16(b, start + 4, f.type);
+    put16(b, start + 30, f.xyUnit);
+    put16(b, start + 40, f.xyUnit);
+    put16(b, start + 50, Zunitcode(f));
     b[start + 52] = f.kind;
     const size_t block = start + size_t(f.a) + 20;
     put16(b, block + 4, f.width);

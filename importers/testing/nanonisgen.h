@@ -35,6 +35,7 @@ struct File {
   size_t cutData = 0;        // bytes cut from the end
   std::string extraHeader;   // more lines before the table
   double wave = 0;           // a surface over the ramp, so that levelling leaves a picture
+  int constant = -1;         // an image whose samples all hold its first sample's value
 };
 
 // The number of the sample at column x of stored line r of image i (the
@@ -75,7 +76,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   for (int i = 0; i < images; ++i)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
-        const int32_t n = Number(f, i, x, r);
+        const int32_t n = i == f.constant ? Number(f, i, 0, 0) : Number(f, i, x, r);
         if (f.real) {
           const double w = f.wave * std::sin(x * 0.05) * std::cos(r * 0.03);
           const float v = float((double(n) + w) * f.step);

@@ -44,7 +44,8 @@ struct File {
   std::string scanUnit = "nm";
   bool frameUp = true;       // "Frame direction:"; the stored order is the same
   double zsens = 20;         // "@Sens. Zsens: V", nm per volt
-  double forceSens = 2;      // "@Sens. ForceDeflSens: V", without a unit
+  double forceSens = 2;      // "@Sens. ForceDeflSens: V", in forceSensUnit
+  std::string forceSensUnit;  // empty, as instruments often write it: converts nothing
   std::string rotate = "0";  // "Rotate Ang.:"
   std::string imageList = "\\*Ciao image list";
   std::vector<Channel> channels{Channel{}};
@@ -95,8 +96,8 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
   h += line("Data length: " + std::to_string(headerLength));
   h += line("*Scanner list");
   h += line("@Sens. Zsens: V " + std::to_string(f.zsens) + " nm/V");
-  // Without a unit, as instruments write it: the channel's kind gives nN.
-  h += line("@Sens. ForceDeflSens: V " + std::to_string(f.forceSens) + " ");
+  // Without a unit, as instruments often write it, it converts nothing.
+  h += line("@Sens. ForceDeflSens: V " + std::to_string(f.forceSens) + " " + f.forceSensUnit);
   h += line("*Ciao scan list");
   h += line("Operating mode: Image");
   h += line("AFM mode: Tapping");

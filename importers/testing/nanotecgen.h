@@ -28,11 +28,12 @@ struct File {
   int32_t step = 11;
   size_t cutData = 0;
   int notes = 30;  // filler lines of the [Notes] section
+  int32_t bump = 0;  // added to the sample at column 3 of stored line 2
 };
 
 // The sample at column x of stored line r: rising along the file.
 inline double Sample(const File& f, int x, int r) {
-  const double n = 5927 + double(r * f.width + x) * f.step;
+  const double n = 5927 + double(r * f.width + x) * f.step + (x == 3 && r == 2 ? f.bump : 0);
   return f.real ? n / 1000.0 : n;
 }
 inline double Span(const File& f) { return Sample(f, f.width - 1, f.height - 1) - Sample(f, 0, 0); }

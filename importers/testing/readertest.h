@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +37,18 @@
 #include "text/textwindows.h"
 
 namespace readertest {
+
+// The folder of real sample files, with a closing slash: the one beside the
+// source tree's checkout (found however deep the checkout lies, so that a
+// worktree finds it too), or ORVANE_SAMPLES; empty when there is none.
+inline std::string Samplesdir() {
+  if (const char* env = std::getenv("ORVANE_SAMPLES"); env && *env && std::filesystem::is_directory(env))
+    return std::string(env) + "/";
+  std::filesystem::path at = std::filesystem::absolute(ORVANE_SOURCE_DIR);
+  for (int up = 0; up < 4 && at.has_parent_path(); ++up, at = at.parent_path())
+    if (std::filesystem::is_directory(at / "../shared/samples")) return (at / "../shared/samples/").string();
+  return "";
+}
 
 inline std::vector<std::string> gAlerts;
 
@@ -108,7 +121,9 @@ class Readertest : public FileioTest {
   // A sample of the shared folder copied into the test's folder; empty when
   // there are no samples beside the source tree.
   std::string sample(const std::string& name) {
-    const std::string from = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/" + name;
+    const std::string dir = Samplesdir();
+    if (dir.empty()) return "";
+    const std::string from = dir + name;
     if (!std::filesystem::exists(from)) return "";
     std::filesystem::copy_file(from, Path(name), std::filesystem::copy_options::overwrite_existing);
     return Path(name);
@@ -191,7 +206,8 @@ class Readertest : public FileioTest {
   static double siFactor(const std::string& u) {
     static const std::pair<const char*, double> k[] = {
         {"pm", 1e-12}, {"nm", 1e-9}, {"\xB5m", 1e-6}, {"mm", 1e-3}, {"\x81", 1e-10}, {"m", 1},
-        {"mV", 1e-3},  {"V", 1},     {"pA", 1e-12},   {"nA", 1e-9}, {"\xB5" "A", 1e-6}, {"A", 1}};
+        {"mV", 1e-3},  {"V", 1},     {"fA", 1e-15},   {"pA", 1e-12}, {"nA", 1e-9}, {"\xB5" "A", 1e-6}, {"mA", 1e-3},
+        {"A", 1},      {"fN", 1e-15}, {"pN", 1e-12},  {"nN", 1e-9},  {"\xB5" "N", 1e-6}, {"mN", 1e-3}, {"N", 1}};
     for (const auto& [name, f] : k)
       if (u == name) return f;
     return 1;

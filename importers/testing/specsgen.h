@@ -15,7 +15,7 @@ namespace specsgen {
 struct Image {
   int width = 12, height = 5;
   int scanX = 600, scanY = 250;  // Å
-  int zscale = 40;               // Å over the whole data range
+  int zscale = 40;               // the Z value: a count is zscale / 2720 Å
   int angle = 30, speed = 1234, bias = 3277, current = 150;
   int year = 2005, second = 7, first = 3, hour = 9, minute = 5;
   std::string text1 = "Au(111)", text2;
@@ -29,6 +29,7 @@ struct File {
   std::vector<Image> images{Image{}, Image{}, Image{}};
 };
 
+inline constexpr double kCountsPerZ = 2720.0;
 inline int Sample(const Image& im, int x, int r) {
   const int hill = im.hill ? int(bingen::Hill(x, r, im.width, im.height) / 4) : 0;
   return im.base + (r * im.width + x) * im.step / im.per + hill;

@@ -1,0 +1,257 @@
+// Every real sample of a format the program opens, opened through File >
+// Open as a user does (load-time compensation off), held against the peer
+// program's reading of it: size, orientation, the straight-line fit of the
+// values, their unit and the physical size. A peer channel the program does
+// not open, or opens otherwise, is listed with the reason.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/stackinfo.h"
+#include "display/testing/images.h"
+#include "importers/testing/peerpixels.h"
+#include "importers/testing/readertest.h"
+#include "state/settings.h"
+
+namespace {
+
+// Peer channel `peer` is image `image` (its window's place, from 1), or
+// slice `slice` of that stack window. s: the slope the peer's values have
+// against the program's in SI units (1 unless the peer is wrong: `why`).
+struct Pair {
+  int peer;
+  int image;
+  int slice = 0;
+  double s = 1;
+  const char* why = nullptr;
+};
+// A peer channel the program does not open, or not as the peer does.
+struct Left {
+  int peer;
+  const char* why;
+};
+struct Sample {
+  const char* file;
+  int windows;
+  std::vector<Pair> pairs;
+  std::vector<Left> left = {};
+  std::function<void()> settings = nullptr;  // what the open is made with
+  std::vector<const char*> beside = {};      // files the reader finds beside it
+};
+
+// Pairs peer channel k with image k + 1, for k in [from, to].
+std::vector<Pair> inOrder(int to, int from = 0) {
+  std::vector<Pair> out;
+  for (int k = from; k <= to; ++k) out.push_back({k, k - from + 1});
+  return out;
+}
+
+class Realfiles : public readertest::Readertest {
+ protected:
+  void TearDown() override {
+    BackScanNanonis = false;
+    readertest::Readertest::TearDown();
+  }
+  void check(const Sample& s) {
+    const std::string dir = readertest::Samplesdir();
+    if (dir.empty()) GTEST_SKIP() << "no samples beside the source tree";
+    const std::vector<peerpixels::Channel> peer = peerpixels::Read(dir + "peer-pixels/" + s.file + ".txt");
+    ASSERT_FALSE(peer.empty()) << s.file << ": the peer reads no image";
+    // Every channel of the peer is either held against an image or listed.
+    for (size_t k = 0; k < peer.size(); ++k) {
+      int n = 0;
+      for (const Pair& p : s.pairs) n += p.peer == int(k);
+      for (const Left& l : s.left) n += l.peer == int(k);
+      EXPECT_EQ(n, 1) << s.file << ": peer channel " << k << " '" << peer[k].title << "' is listed " << n << " times";
+    }
+    if (s.settings) s.settings();
+    for (const char* b : s.beside) ASSERT_FALSE(sample(b).empty()) << b;
+    ASSERT_TRUE(openSample(s.file, 4));
+    ASSERT_EQ(Npics, s.windows) << s.file << (alerts().empty() ? "" : ": " + alerts()[0]);
+    const std::vector<PicInfo*> ims = images();
+    for (const Pair& p : s.pairs) {
+      ASSERT_LT(size_t(p.peer), peer.size()) << s.file;
+      ASSERT_LE(p.image, int(ims.size())) << s.file;
+      const peerpixels::Channel& c = peer[size_t(p.peer)];
+      const peerpixels::Image img{ims[size_t(p.image - 1)], p.slice};
+      const peerpixels::Finding f = peerpixels::Compare(img, c);
+      const std::string what = std::string(s.file) + " peer channel " + std::to_string(p.peer) + " '" + c.title +
+                               "' against image " + std::to_string(p.image) +
+                               (p.slice ? " slice " + std::to_string(p.slice) : "") + ": " + f.text();
+      ASSERT_TRUE(f.sized) << what << " (" << img.pic->ImageWidth << " x " << img.pic->ImageHeight << ")";
+      EXPECT_EQ(f.orientation, 0) << what;
+      if (c.unit != "-") {
+        EXPECT_TRUE(f.calibrated) << what;
+        EXPECT_TRUE(f.sameKind) << what;
+      }
+      EXPECT_TRUE(f.fits()) << what;
+      if (f.calibrated && c.unit != "-") {
+        EXPECT_GT(f.r, 0) << what;
+        EXPECT_NEAR(f.s / p.s, 1.0, f.sTolerance()) << what;
+      }
+      if (c.xyunit != "-") EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what;
+    }
+    Closeallimagesquietly();
+  }
+  void checkAll(const std::vector<Sample>& samples) {
+    for (const Sample& s : samples) {
+      SCOPED_TRACE(s.file);
+      check(s);
+      if (HasFatalFailure() || IsSkipped()) return;
+    }
+  }
+};
+
+TEST_F(Realfiles, Nanoscope) {
+  checkAll({
+      {"di-1.di", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 4, 0, 1000, "the peer reads the file's mV per count as V"}}},
+      {"di-2.di", 3, inOrder(2)},
+      {"di-4.di", 3, inOrder(2)},
+      {"di-5.di", 2, inOrder(1)},
+      {"nanoscope_old_bruker.002", 1, inOrder(0)},
+  });
+}
+
+TEST_F(Realfiles, AsylumResearch) {
+  checkAll({
+      {"asylum_spot_1-1000nm.ibw", 8, inOrder(7)},
+      {"asylum_ImageStack_BTFO_DSO.ibw", 4, inOrder(3)},
+  });
+}
+
+TEST_F(Realfiles, Nanosurf) {
+  checkAll({
+      {"nanosurf_proespm.nid", 4, inOrder(3)},
+      {"nid-1.nid", 8, inOrder(7)},
+  });
+}
+
+// Backward scans open with the setting only; the peer reads both.
+TEST_F(Realfiles, Nanonis) {
+  auto forwardOnly = [](int channels) {
+    std::vector<Pair> pairs;
+    std::vector<Left> left;
+    for (int k = 0; k < channels; ++k) {
+      pairs.push_back({2 * k, k + 1});
+      left.push_back({2 * k + 1, "a backward scan: opened with the backward-scan setting"});
+    }
+    return std::make_pair(pairs, left);
+  };
+  const auto [au, auLeft] = forwardOnly(2);
+  const auto [afm, afmLeft] = forwardOnly(9);
+  const auto [gen, genLeft] = forwardOnly(2);
+  auto both = [] { BackScanNanonis = true; };
+  checkAll({
+      {"nanonis_stm_Au_mica_195.sxm", 2, au, auLeft},
+      {"nanonis_afm_A151216.sxm", 9, afm, afmLeft},
+      {"nanonis_stm_generic_4_5.sxm", 2, gen, genLeft},
+      {"nanonis_stm_Au_mica_195.sxm", 4, inOrder(3), {}, both},
+      {"nanonis_stm_generic_4_5.sxm", 4, inOrder(3), {}, both},
+  });
+}
+
+// The data file finds its scan's parameter file beside it.
+TEST_F(Realfiles, OmicronMatrix) {
+  checkAll({{"20201111--4_1.Z_mtrx", 2, inOrder(1), {}, nullptr, {"20201111_0001.mtrx"}}});
+}
+
+TEST_F(Realfiles, Wsxm) {
+  checkAll({
+      {"wsxm_sample_0.top", 1, inOrder(0)},
+      {"wsxm_top-1.top", 1, inOrder(0)},
+      {"wsxm_stp-1.stp", 1, inOrder(0)},
+  });
+}
+
+// The ferrite-garnet frames hold a signal of no unit (code 36).
+TEST_F(Realfiles, Ntmdt) {
+  checkAll({
+      {"ntmdt_plasmid_dna-aa.mdt", 1, inOrder(0)},
+      {"ntmdt_ferrite-garnet_film.mdt", 4, inOrder(3)},
+  });
+}
+
+TEST_F(Realfiles, AarhusMul) { checkAll({{"aarhus_stm-mul-a.mul", 4, inOrder(3)}}); }
+
+TEST_F(Realfiles, Sdf) { checkAll({{"sdf-1.sdf", 1, inOrder(0)}}); }
+
+TEST_F(Realfiles, Jpk) { checkAll({{"jpk_sample_0.jpk-qi-image", 6, inOrder(5)}}); }
+
+TEST_F(Realfiles, Gatan) {
+  checkAll({
+      {"gatan_test_STEM_image.dm3", 1, inOrder(0)},
+      {"gatan_test_diffraction_pattern.dm3", 1, inOrder(0)},
+      {"gatan_dm_image_um_unit.dm3", 1, inOrder(0)},
+      {"gatan_MonarcCL_mono-image.dm4", 1, inOrder(0)},
+      {"gatan_rsciio_test-1_int16.dm4", 1, inOrder(0)},
+      {"gatan_rsciio_test-2_float32.dm3", 1, inOrder(0)},
+      {"gatan_rsciio_test-10_uint16.dm3", 1, inOrder(0)},
+      {"gatan_rsciio_test-12_float64.dm3", 1, inOrder(0)},
+  });
+}
+
+TEST_F(Realfiles, Leicalif) {
+  checkAll({
+      {"leica_xz-example.lif",
+       6,
+       {{0, 5}, {1, 6}, {2, 1, 1}, {3, 1, 20}, {4, 2, 1}, {5, 2, 20}, {6, 3, 1}, {7, 3, 23}, {8, 4, 1}, {9, 4, 23}}},
+  });
+}
+
+TEST_F(Realfiles, Pictures) {
+  checkAll({
+      {"tga_200x32_l_tl_raw.tga", 1, inOrder(0)},
+      {"tga_200x32_rgb_bl_rle.tga", 2, {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}}},
+      // Shown as a negative of its palette indices, index 0 as white and the
+      // overlay colours of the palette as their greys; the peer reads indices.
+      {"zeiss_SEM_512pix.tif", 1, {}, {{0, "a palette of overlay colours: the indices are not kept"}}},
+  });
+}
+
+// Park Systems TIFFs: the program opens a picture of each that is not the
+// data the peer reads.
+TEST_F(Realfiles, Park) {
+  checkAll({
+      {"park_example_ps.tiff", 1, {}, {{0, "a 256 x 256 picture opens, not the 512 x 512 Z data"}}},
+      {"park_ForceCurve_009.tiff", 1, {}, {{0, "the 8-bit palette preview opens, not the topography"}}},
+  });
+}
+
+// Electron micrographs in TIFF files: the pixels open, the instrument's
+// metadata (and so the physical size) is not read.
+TEST_F(Realfiles, ElectronMicroscopeTiffs) {
+  checkAll({
+      {"fei_Helios_Ebeam_16bits.tif", 1, {}, {{0, "opens as a plain TIFF without the FEI text's pixel size"}}},
+  });
+}
+
+// Formats whose files open otherwise or not at all, each with its reason.
+TEST_F(Realfiles, RefusedOrOpenedOtherwise) {
+  checkAll({
+      {"bmp_pal8.bmp", 1, {}, {{0, "the odd width opens one column wider"}, {1, "the colour table is not read"},
+                              {2, "the colour table is not read"}, {3, "the colour table is not read"}}},
+      {"bmp_rgb24.bmp", 0, {}, {{0, "24-bit bitmaps are refused"}, {1, "24-bit bitmaps are refused"},
+                               {2, "24-bit bitmaps are refused"}}},
+      {"gatan_rsciio_test-6_uint8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
+      {"gatan_rsciio_test-9_int8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
+      {"dicom_ExplVR_BigEnd.dcm", 0, {}, {{0, "DICOM opens through File > Import"}, {1, "DICOM opens through File > Import"},
+                                         {2, "DICOM opens through File > Import"}}},
+  });
+}
+
+TEST_F(Realfiles, Movies) {
+  checkAll({
+      {"avi_vidsrc_test.avi",
+       1,
+       {{0, 1, 1}, {3, 1, 48}},
+       {{1, "a frame opens as one grey picture (its red channel's values)"},
+        {2, "a frame opens as one grey picture"},
+        {4, "a frame opens as one grey picture"},
+        {5, "a frame opens as one grey picture"}}},
+  });
+}
+
+}  // namespace
