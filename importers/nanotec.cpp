@@ -122,11 +122,12 @@ bool Opennanotecimage() {
   p->XYUnit = unitOf(text("X Amplitude"));
   Str11 zunit = unitOf(text("Z Amplitude"));
   if (zunit.view() == "\xC5") zunit = "\x81";  // Å of Windows to Å of the program's character set
-  // The Z amplitude is the span of the data. Constant data have none: every
-  // height is then the same.
+  // The Z amplitude is the span of the data, whose values span span raw
+  // units over the import's units per value. Constant data have none:
+  // every height is then the same.
   const SInt64 span = SInt64(p->RawMax) - p->RawMin;
-  const double zscale = span > 0 ? number("Z Amplitude") / double(span) : 0.0;
-  Setreaderzscale(zscale, Str255(zunit), false);
+  const double zscale = span > 0 ? number("Z Amplitude") * ctx.UnitsPerValue / double(span) : 0.0;
+  Setreaderzscale(zscale, Str255(zunit), ctx);
   Doxyzcalib();
   Checkunits();
   return Finishoneimage();

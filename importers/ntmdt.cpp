@@ -98,7 +98,7 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   // The inverted table shows the highest count darkest: per grey step the
   // height falls by s, and the darkest level is the highest count, so
   // that every pixel reads s times its count.
-  const double perRaw = Setreaderzscale(-s, zunitOf(kind), false);
+  const double perRaw = Setreaderzscale(-s, zunitOf(kind), ctx);
   p->ZOffset = single(-perRaw * p->RawMax);
   if (several) {
     p->Title = Str255(Natostr(FileSpec.name)) + Str255(" #") + Long2str(f.number);

@@ -47,7 +47,7 @@ Str255 twoDigits(SInt32 v) {
 }
 
 // The record of image k from its header h.
-void fillRecord(SInt16 k, const UInt8* h) {
+void fillRecord(SInt16 k, const UInt8* h, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
@@ -85,7 +85,7 @@ void fillRecord(SInt16 k, const UInt8* h) {
   // The header gives the height of the whole data range; a flat image has
   // no range to spread it over and stands at 0.
   const double zscale = u16(h + 30);
-  Setreaderzscale(p->DataRange > 0 ? zscale / p->DataRange : 0.0, "\x81", false);
+  Setreaderzscale(p->DataRange > 0 ? zscale / p->DataRange : 0.0, "\x81", ctx);
   p->SourceFile = FileSpec;
   Doxyzcalib();
 }
@@ -152,7 +152,7 @@ bool Openspecsimage() {
     // The file's heights grow downwards: inverted they show the surface.
     Invertpic();
     Info->Changes = false;
-    fillRecord(k, h);
+    fillRecord(k, h, ctx);
     Pageloaded(k, "SPECS");
   }
   if (Numimagesloaded == 1) {

@@ -163,7 +163,6 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     const bool kept = whole && lo >= -2147483648.0 && hi <= 2147483647.0 && span <= 65535;
     const double s = kept || !(span > 0) ? 1.0 : 4000.0 / span;
     for (size_t i = 0; i < v.size(); ++i) d.t[i] = Roundsat(v[i] * s);
-    Textvaluescale = s;
     Textvaluecount = numbers;
     d.unitsPerValue = s;
     return true;
@@ -218,8 +217,6 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   });
   return true;
 }
-
-void publish(double s) { Agilentlutscale = Nanoscopelutscale = Jpkscalefactor = s; }
 
 // Parallel passes over n items with per-worker extremes, combined in order.
 template <typename T, typename F>
@@ -299,7 +296,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   p.swap = ctx.ImportSwapBytes;
   p.real = ctx.FITS32isReal || ctx.ORV32isReal;
   p.wide24 = ctx.FormatCode == kFormatAgilent;
-  Realimportscale = 1e14;
   double perValue = 1;
   SInt32 ilo = INT32_MAX, ihi = INT32_MIN;
   if (p.real) {
@@ -372,7 +368,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
         if (c > 1e9 || a < -1e9 || c - a > kMaxScaleRange) break;
         scale = up;
       }
-      Realimportscale = scale;
     }
     p.scale = scale;
     perValue = scale;
@@ -400,8 +395,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 diff = n ? SInt64(ihi) - ilo : 0;
   // Constant data have no span to spread over the scaled units.
   p.s = unitsPer32(diff);
-  publish(p.s);
-  if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
   p.ilo = ilo;
   p.ihi = ihi;
   p.lo = Roundsat(double(ilo) * p.s);
@@ -832,8 +825,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   } catch (const std::bad_alloc&) {
     return fail(Str255(memText));
   }
-  const double unitsPerValue = d.unitsPerValue;
-  calibrate(p, ctx, unitsPerValue);
+  ctx.UnitsPerValue = d.unitsPerValue;
+  calibrate(p, ctx, d.unitsPerValue);
 
   // Further slices: of 12- and 16-bit data each scaled by its own range,
   // of 32-bit integers by the range they share.
@@ -1134,6 +1127,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
       return true;
     default: break;
   }
+  ctx.UnitsPerValue = 1;
   bool ok;
   const Importcontext* before = Currentimport;
   Currentimport = &ctx;
@@ -1142,6 +1136,9 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   else if (Whattoopen == 6 && ctx.ImportCustomDepth != kDepth8) ok = Import16bitfile(spec, ctx);
   else ok = Openfile(spec);
   Currentimport = before;
+  // The 8-bit path makes its window as the open does: it names the format here.
+  if (ok && Whattoopen == 6 && ctx.ImportCustomDepth == kDepth8 && Info && Info != NoInfo)
+    Info->OrvFormat = ctx.FormatCode;
   if (Macro) Generatevalues();
   if (tiffPath) {
     ctx.WhatToImport = kImportTiff;
