@@ -67,7 +67,8 @@ Str31 dateText() {
   return Str31(r.view());
 }
 
-void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, SInt32 width, SInt32 height) {
+void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, SInt32 width, SInt32 height,
+                const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
@@ -103,7 +104,7 @@ void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, 
   // 32-bit samples are 24-bit values over the buffer's range; 16-bit ones
   // span it with their own width.
   const double range = numberAfter("bufferRange", labelLine);
-  Setreaderzscale(s.wide ? range * std::ldexp(1.0, -23) : range / 65536.0, unit, s.wide);
+  Setreaderzscale(s.wide ? range * std::ldexp(1.0, -23) : range / 65536.0, unit, ctx);
   if (s.numbered) {
     p->Title = Str31((Str255(p->Title) + Str255(" #") + Long2str(k)).view());
     Updatetitlebar();
@@ -121,7 +122,7 @@ bool importBuffer(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label
   Importcontext ctx = Readercontext(SInt32(at), width, height, s.wide ? kDepth32 : kDepth16Unsigned);
   ctx.ORV32isReal = false;
   if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
-  fillRecord(s, k, labelLine, label, width, height);
+  fillRecord(s, k, labelLine, label, width, height, ctx);
   return true;
 }
 

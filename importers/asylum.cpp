@@ -89,7 +89,7 @@ struct File {
   SInt16 version = 0;
 };
 
-void fillRecord(const File& f, const Str31& kind) {
+void fillRecord(const File& f, const Str31& kind, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 4;
@@ -118,7 +118,7 @@ void fillRecord(const File& f, const Str31& kind) {
   in.Date = Asylumdate(date, dateLine ? noteValue("Time", dateLine) : Str255());
   p->NameStem = "";
   p->ZOffset = 0;
-  // One raw unit of the import is 1 / Orv32scalereal of the file's unit.
+  // One value of the file is one of its unit.
   double perValue = 1;
   Str15 unit = p->ZUnit;
   zUnitOf(kind.view(), unit);
@@ -126,7 +126,7 @@ void fillRecord(const File& f, const Str31& kind) {
     perValue = 1e9;
     unit = unit.view() == "m" ? "nm" : "nA";
   }
-  Setreaderzscale(Perrealunit(perValue), Str255(unit), false);
+  Setreaderzscale(perValue, Str255(unit), ctx);
   Doxyzcalib();
 }
 
@@ -240,7 +240,7 @@ bool Openasylumimage() {
     Importcontext ctx = contextOf(n);
     if (!Importreaderimage(ctx)) return false;
     Info->Keptparams = noteLines;
-    fillRecord(f, kind);
+    fillRecord(f, kind, ctx);
     Checkunits();
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.
     Imageloaded("Asylum");

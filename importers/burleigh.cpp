@@ -122,7 +122,7 @@ bool Openburleighimage() {
     Donocalib();
     return Finishoneimage();
   }
-  Setreaderzscale(z, unit, false);
+  Setreaderzscale(z, unit, ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

@@ -122,7 +122,7 @@ bool Opendmeimage() {
       }
   }
   p->XYUnit = "\x81";
-  Setreaderzscale(z, "\x81", false);
+  Setreaderzscale(z, "\x81", ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

@@ -174,7 +174,7 @@ Str255 gammaText() {
 }
 
 // The per-image values of the image just imported.
-void setFitsParams(bool logLut, SInt32 bitpix) {
+void setFitsParams(bool logLut, SInt32 bitpix, const Importcontext& ctx) {
   PicInfo* p = Info;
   p->ImageClass = 17;
   p->OrvFormat = kFormatFits;
@@ -235,10 +235,9 @@ void setFitsParams(bool logLut, SInt32 bitpix) {
     Generatevalues();
     return;
   }
-  // The import's raw units: counts (16-bit), counts times its published
-  // scale (32-bit and 64-bit), or reals times its adaptive scale.
-  const double perRaw = bitpix == -32 ? Setreaderzscale(Perrealunit(bscale), unit, false)
-                                      : Setreaderzscale(bscale, unit, bitpix != 16);
+  // The import's raw units per value of the file: 1 for 16-bit counts, its
+  // scale for 32-bit and 64-bit integers and for reals.
+  const double perRaw = Setreaderzscale(bscale, unit, ctx);
   p->ZOffset = single(bzero + perRaw * double(p->RawMin));
   if (!spatial) p->ScanStepX = p->ScanStepY = 0;  // values calibrated, sizes not
   Doxyzcalib();
@@ -348,7 +347,7 @@ bool Openonefits(bool setMember) {
   // Sky frames are never levelled; the calibration's title follows what was done.
   Suppresscompensation();
   SOK = Importreaderimage(ctx);
-  if (SOK) setFitsParams(logLut, bitpix);
+  if (SOK) setFitsParams(logLut, bitpix, ctx);
   Restorecompensation();
   if (!SOK) return false;
   ImageIsLoaded = true;

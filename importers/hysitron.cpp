@@ -84,7 +84,7 @@ bool Openhysitronimage() {
   p->NameStem = "";
   in.Date = "";
   // Each real times bit2nm is a height; the import multiplied the reals by its own scale.
-  Setreaderzscale(Perrealunit(number("bit2nm")), Str255(unitOf("zunit")), false);
+  Setreaderzscale(number("bit2nm"), Str255(unitOf("zunit")), ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

@@ -115,7 +115,7 @@ void Setjeolspminfo() {
   }
   // The block's height range spread over the raw values the import found.
   const double perCount = (high - low) / std::max<SInt32>(rawRange, 1);
-  Setreaderzscale(perCount, Str255(unit.view()), false);
+  Setreaderzscale(perCount, Str255(unit.view()), kOwnimagecontext);
   p->ZOffset = single(low);
   Doxyzcalib();
 }

@@ -87,7 +87,7 @@ Str31 dateText(const Str31& d) {
 
 // Image n's own record: its parameters, its title and the Z scale of its
 // default slot.
-void calibrate(SInt16 n, const Directory& d, bool wide) {
+void calibrate(SInt16 n, const Directory& d, const Importcontext& ctx) {
   PicInfo* pi = Info;
   const Jpkparamrec& file = Jpkparams[0];
   const Jpkparamrec& image = Jpkparams[n];
@@ -157,7 +157,7 @@ void calibrate(SInt16 n, const Directory& d, bool wide) {
     offset *= 1e6;
     unit = "\xB5m";
   }
-  const double perRaw = Setreaderzscale(factor, unit, wide);
+  const double perRaw = Setreaderzscale(factor, unit, ctx);
   // The calibration reads zero at the lowest sample; the slot's offset and
   // the lowest sample give the level it stands for.
   pi->ZOffset = single(offset + double(pi->RawMin) * perRaw);
@@ -166,7 +166,7 @@ void calibrate(SInt16 n, const Directory& d, bool wide) {
 }
 
 // The import of image n, or false with the reason given.
-bool importImage(SInt16 n, const Directory& d, bool& wide) {
+bool importImage(SInt16 n, const Directory& d, Importcontext& ctx) {
   const Tiffdirinfo& t = d.info;
   if (t.compression != 1 || d.discontiguous || t.samplesPerPixel != 1 ||
       !(t.bitsPerSample == 16 || t.bitsPerSample == 32)) {
@@ -177,9 +177,9 @@ bool importImage(SInt16 n, const Directory& d, bool& wide) {
     return false;
   }
   if (Xypixelsoutofrange(t.width, t.height)) return false;
-  wide = t.bitsPerSample == 32;
+  const bool wide = t.bitsPerSample == 32;
   const SInt32 depth = wide ? kDepth32 : t.sampleFormat == 2 ? kDepth16Signed : kDepth16Unsigned;
-  Importcontext ctx = Readercontext(t.dataOffset, t.width, t.height, depth);
+  ctx = Readercontext(t.dataOffset, t.width, t.height, depth);
   ctx.ORV32isReal = wide && t.sampleFormat == 3;
   if (!Datainfile(ctx)) return false;
   return Importreaderimage(ctx);
@@ -218,9 +218,9 @@ bool Openjpkimage() {
       Channelskipped(n, kind);
       continue;
     }
-    bool wide = false;
-    if (!importImage(n, dirs[size_t(n)], wide)) break;
-    calibrate(n, dirs[size_t(n)], wide);
+    Importcontext ctx;
+    if (!importImage(n, dirs[size_t(n)], ctx)) break;
+    calibrate(n, dirs[size_t(n)], ctx);
     Channelloaded(n, "JPK SPM");
     if (Numimagesloaded >= kMaxChannels) break;
   }

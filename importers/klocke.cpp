@@ -76,10 +76,10 @@ bool Openklockeimage() {
   const double z = zf > 0 ? double(zf) * zs : double(zs);
   const Str255 unit = zf > 0 ? "nm" : "V";
   if (sixteen) {
-    Setreaderzscale(z, unit, false);
+    Setreaderzscale(z, unit, ctx);
     Doxyzcalib();
   } else {
-    Setreaderzscale(z, unit, false);
+    Setreaderzscale(z, unit, ctx);
     Doxycalib();
     // 8-bit data: raw 0 to 65,535 over the grey levels, shown inverted.
     p->RawMin = 0;

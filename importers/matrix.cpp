@@ -68,7 +68,7 @@ bool readScale(SInt32 channel, Matrixscale& scale) {
 }
 
 // Calibrates the image Info from the scale, or leaves it uncalibrated.
-void calibrate(const Matrixframe& f, const Matrixscale* scale) {
+void calibrate(const Matrixframe& f, const Matrixscale* scale, const Importcontext& ctx) {
   PicInfo* p = Info;
   if (!scale) {
     Donocalib();
@@ -94,7 +94,7 @@ void calibrate(const Matrixframe& f, const Matrixscale* scale) {
     factor = 1e9;
     unit = "nm";
   }
-  const double perRaw = Setreaderzscale(factor / scale->factor, unit, true);
+  const double perRaw = Setreaderzscale(factor / scale->factor, unit, ctx);
   p->ZOffset = single(-scale->offset / scale->factor * factor + perRaw * p->RawMin);
   Doxyzcalib();
 }
@@ -165,7 +165,7 @@ bool Openommatriximage() {
   PicInfo* fwd = half(frame, f, 0, both ? base + Str255(" >>>") : base);
   if (fwd) {
     fill(fwd, f, 0);
-    calibrate(f, scaled ? &scale : nullptr);
+    calibrate(f, scaled ? &scale : nullptr, ctx);
   }
   PicInfo* bwd = nullptr;
   if (fwd && both) {
@@ -173,7 +173,7 @@ bool Openommatriximage() {
     if (bwd) {
       Flipimagehoriz();
       fill(bwd, f, 1);
-      calibrate(f, scaled ? &scale : nullptr);
+      calibrate(f, scaled ? &scale : nullptr, ctx);
     }
   }
   Getridofwindow(frame);

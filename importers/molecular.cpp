@@ -91,7 +91,7 @@ Str255 comment(SInt32 sectionByte, SInt16 section) {
   return Str255(std::string_view(reinterpret_cast<const char*>(Charbuffer + 1 + from), size_t(count)));
 }
 
-void fillRecord(const Scan& s, SInt16 n, SInt16 section, SInt32 sectionByte, const Str255& kind) {
+void fillRecord(const Scan& s, SInt16 n, SInt16 section, SInt32 sectionByte, const Str255& kind, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   in.DataType = Str31(textAfter("op_mode", 0).view());
@@ -120,7 +120,7 @@ void fillRecord(const Scan& s, SInt16 n, SInt16 section, SInt32 sectionByte, con
   // The colour window spans the raw values' range.
   const double window = numberAfter("co_window_hi", section) - numberAfter("co_window_lo", section);
   const SInt64 span = SInt64(p->RawMax) - p->RawMin;
-  Setreaderzscale(span > 0 ? window / double(span) : 0.0, "\x81", false);
+  Setreaderzscale(span > 0 ? window / double(span) : 0.0, "\x81", ctx);
   if (s.numbered) {
     p->Title = Str31((Str255(p->Title) + Str255(" #") + Long2str(n)).view());
     Updatetitlebar();
@@ -168,15 +168,16 @@ bool Openmolecimage() {
     if (n == 1) s.numbered = following > 0;
     const SInt64 size = 2 * SInt64(std::max(s.width, 0)) * std::max(s.height, 0);
     bool goOn = true;
+    Importcontext ctx;
     if (Oktodisplaychannel(n, kind)) {
       goOn = !Xypixelsoutofrange(s.width, s.height) && s.next <= 0x7FFFFFFF;
       if (goOn) {
-        Importcontext ctx = Readercontext(SInt32(s.next), s.width, s.height, kDepth16Unsigned);
+        ctx = Readercontext(SInt32(s.next), s.width, s.height, kDepth16Unsigned);
         s.next += size;
         goOn = Datainfile(ctx) && Importreaderimage(ctx);
       }
       if (goOn) {
-        fillRecord(s, n, p, sectionByte, kind);
+        fillRecord(s, n, p, sectionByte, kind, ctx);
         Channelloaded(n, "Molecular Imaging");
       }
     } else {

@@ -65,7 +65,7 @@ bool headerSizeOk(const UInt8* h) {
   return false;
 }
 
-void fillRecord(const UInt8* h, SInt16 n, SInt32 blocks, SInt32 width, SInt32 height) {
+void fillRecord(const UInt8* h, SInt16 n, SInt32 blocks, SInt32 width, SInt32 height, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = Int16at(h + 36) == 0 ? 6 : 2;
@@ -106,7 +106,7 @@ void fillRecord(const UInt8* h, SInt16 n, SInt32 blocks, SInt32 width, SInt32 he
     if (h[134] >= 33) unit += char(h[134]);
   }
   const double raw = double(p->RawMax) - p->RawMin;
-  Setreaderzscale(raw > 0 && std::isfinite(zvalue) ? zvalue / raw : 0.0, Str255(unit.view().substr(0, 11)), false);
+  Setreaderzscale(raw > 0 && std::isfinite(zvalue) ? zvalue / raw : 0.0, Str255(unit.view().substr(0, 11)), ctx);
   Doxyzcalib();
   if (UInt32(Int32at(h + 68)) != 0xA205B064u)
     Putcaution("This file was saved with an old version  of Quartz. Some parameters may not be read correctly.");
@@ -167,7 +167,7 @@ bool Opennanonicsimage() {
     if (Oktodisplay(n, c.choice)) {
       Importcontext ctx = Readercontext(data > INT32_MAX ? -1 : SInt32(data), width, height, kDepth16Unsigned);
       if (!Datainfile(ctx) || !Importreaderimage(ctx)) break;
-      fillRecord(h, n, blocks, width, height);
+      fillRecord(h, n, blocks, width, height, ctx);
       Checkunits();
       Channelloaded(n, "Nanonics Imaging");
       Updatepicwindow();

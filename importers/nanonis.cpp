@@ -112,7 +112,7 @@ Str31 dateText() {
 
 single finiteOr0(double v) { return std::isfinite(v) && std::fabs(v) < 3e38 ? single(v) : 0.0f; }
 
-void fillRecord(const Scan& s, SInt16 k, bool backward) {
+void fillRecord(const Scan& s, SInt16 k, bool backward, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   const Row& row = s.rows[k - 1];
@@ -146,9 +146,8 @@ void fillRecord(const Scan& s, SInt16 k, bool backward) {
   if (backward) Flipimagehoriz();
 
   // Integer samples are counts of the row's calibration over 16 bits; real
-  // samples are the physical values themselves, which the import multiplied
-  // by its own scale (the frame's Z routine divides that out again).
-  double perCount = s.real ? 1.0 / Realimportscale : row.calibration / 65536.0;
+  // samples are the physical values themselves.
+  double perCount = s.real ? 1.0 : row.calibration / 65536.0;
   double offset = s.real ? 0.0 : row.offset;
   Str255 unit(row.unit.view());
   double factor = 1;
@@ -160,7 +159,7 @@ void fillRecord(const Scan& s, SInt16 k, bool backward) {
     unit = "nA";
   }
   perCount *= factor;
-  const double perRaw = Setreaderzscale(perCount, unit, s.real);
+  const double perRaw = Setreaderzscale(perCount, unit, ctx);
   // The level of the lowest sample, so that the heights keep the file's
   // zero when the zero level is not set on opening.
   p->ZOffset = finiteOr0(double(p->RawMin) * perRaw + offset * factor);
@@ -174,7 +173,7 @@ void appendToTitle(const char* text) {
   Updatewindowsmenuitem();
 }
 
-bool importImage(const Scan& s, SInt64 offset) {
+bool importImage(const Scan& s, SInt64 offset, Importcontext& ctx) {
   if (offset > 0x7FFFFFFF) {
     Messagestr = "File \"";
     Messagestr += Natostr(FileSpec.name);
@@ -182,7 +181,7 @@ bool importImage(const Scan& s, SInt64 offset) {
     Putmessage(Messagestr);
     return false;
   }
-  Importcontext ctx = Readercontext(SInt32(offset), s.width, s.height, s.real ? kDepth32 : kDepth16Signed);
+  ctx = Readercontext(SInt32(offset), s.width, s.height, s.real ? kDepth32 : kDepth16Signed);
   ctx.ORV32isReal = s.real;
   if (!Datainfile(ctx)) return false;
   return Importreaderimage(ctx);
@@ -243,14 +242,15 @@ bool Opennanonisimage() {
     // A channel that is not wanted still holds its two images' places.
     const SInt64 forward = SInt64(s.dataStart) + SInt64(2 * k - 2) * s.imageBytes;
     // A failed import ends the file; the images made stay open.
-    if (!importImage(s, forward)) return ImageIsLoaded = false;
-    fillRecord(s, k, false);
+    Importcontext ctx;
+    if (!importImage(s, forward, ctx)) return ImageIsLoaded = false;
+    fillRecord(s, k, false, ctx);
     Checkunits();
     Imageloaded("Nanonis");
     if (!BackScanNanonis) continue;
     appendToTitle(" >>>");
-    if (!importImage(s, forward + s.imageBytes)) return ImageIsLoaded = false;
-    fillRecord(s, k, true);
+    if (!importImage(s, forward + s.imageBytes, ctx)) return ImageIsLoaded = false;
+    fillRecord(s, k, true, ctx);
     Checkunits();
     Imageloaded("Nanonis");
     appendToTitle(" <<<");

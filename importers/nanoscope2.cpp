@@ -111,7 +111,7 @@ bool Opendignano2image() {
   in.Note = Natostr(FileSpec.name);
   p->NameStem = "";
   p->XYUnit = "nm";
-  Setreaderzscale(number("z_scale") / 16384.0, "nm", false);
+  Setreaderzscale(number("z_scale") / 16384.0, "nm", ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

@@ -147,7 +147,7 @@ Named namedSensitivity(SInt16 p, const Str11& lineUnit, double& factor, Str11& u
 }
 
 // The Z scale of the channel into Info (ZUnit, ZScaleFactor) and c.zAsRead.
-void zscale(Channel& c) {
+void zscale(Channel& c, const Importcontext& ctx) {
   PicInfo* pi = Info;
   const SInt16 p = c.p;
   const bool newer = c.version >= 900;
@@ -208,7 +208,7 @@ void zscale(Channel& c) {
     perCount = 0;
     unit = "";
   }
-  c.zAsRead = Setreaderzscale(perCount, unit, c.wide);
+  c.zAsRead = Setreaderzscale(perCount, unit, ctx);
   c.unitKnown = unitIn(pi->ZUnit, newer ? "nA nm \xB5m Hz V \xA1 nN eV" : "nA nm \xB5m Hz V \xA1");
 
   // The oldest files give their Z factors apart.
@@ -221,12 +221,12 @@ void zscale(Channel& c) {
       c.zAsRead = Getrealafter("Z scale:", p);
       if (c.zAsRead == 0 && Nanodatatype == 2) c.zAsRead = Getrealafter("Z scale defl:", p);
       if (c.zAsRead == 0 && Nanodatatype == 5) c.zAsRead = Getrealafter("Z scale height:", p);
-      Setreaderzscale(c.zAsRead * a * m * s / kTwo47, Setzunit(Nanodatatype), c.wide);
+      Setreaderzscale(c.zAsRead * a * m * s / kTwo47, Setzunit(Nanodatatype), ctx);
     }
     if (c.zAsRead == 0) {
       c.zAsRead = Getrealafter("Z scale:", p);
       if (c.zAsRead == 0) c.zAsRead = Getnthnumber(p);
-      Setreaderzscale(c.zAsRead * a * m * s / kTwo47, "nm", c.wide);
+      Setreaderzscale(c.zAsRead * a * m * s / kTwo47, "nm", ctx);
     }
   }
 }
@@ -243,12 +243,12 @@ Str255 dateText(const Str31& d) {
 // The range the instrument showed: the grey levels that its Z magnify
 // spans, cut from both ends of the histogram, become the display range,
 // and the darkest shown level reads zero.
-void displayRange(const Channel& c) {
+void displayRange(const Channel& c, const Importcontext& ctx) {
   PicInfo* pi = Info;
   const double slope = pi->Coefficients[1];
   if (c.zmagnify <= 0 || slope == 0) return;
   // The full scale of the samples in the calibrated unit.
-  const double fullScale = (c.wide ? 4294967296.0 * Nanoscopelutscale : 65536.0) * c.zAsRead;
+  const double fullScale = (c.wide ? 4294967296.0 : 65536.0) * ctx.UnitsPerValue * c.zAsRead;
   const double span = std::fabs(fullScale * c.zmagnify / slope) + 1;
   if (!(span < 254)) return;
   const SInt32 w = std::max<SInt32>(SInt32(span + 0.5), 16);
@@ -276,7 +276,7 @@ void displayRange(const Channel& c) {
   OptionKeyWasDown = option;
 }
 
-void fillRecord(Channel& c) {
+void fillRecord(Channel& c, const Importcontext& ctx) {
   PicInfo* pi = Info;
   Instrumentinfo& in = pi->Instrument;
   const SInt16 p = c.p;
@@ -324,7 +324,7 @@ void fillRecord(Channel& c) {
   pi->HeightLabel = kindName(p);
   Setdatatypeparams(pi->HeightLabel);
   in.ImageData = pi->HeightLabel;
-  zscale(c);
+  zscale(c, ctx);
   if (c.n >= 2) {
     pi->Title = cut<31>(Str255(pi->Title) + Str255(" #") + Long2str(c.n));
     Updatewindowsmenuitem();
@@ -346,7 +346,7 @@ void fillRecord(Channel& c) {
     Putcaution(Messagestr);
   }
   if (!c.zNoNumber) Doxyzcalib();
-  if (UseDILUT && c.unitKnown) displayRange(c);
+  if (UseDILUT && c.unitKnown) displayRange(c, ctx);
   if (UseDICT && !Browsing && !Batch && !Stacking && !OptionKeyWasDown) {
     SInt32 t = wholeAfter("Color Table:", 0);
     if (t == 0) t = wholeAfter("Color table:", 0);
@@ -398,7 +398,7 @@ bool importChannel(Channel& c) {
   if (!Datainfile(ctx)) return false;
   if (!numbersParse(c.p)) return Corruptheader();
   if (!Importreaderimage(ctx)) return false;
-  fillRecord(c);
+  fillRecord(c, ctx);
   return true;
 }
 

@@ -123,7 +123,8 @@ void readTop(Scan& s) {
   s.date = Str31(r.view());
 }
 
-void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt32 width, SInt32 height) {
+void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt32 width, SInt32 height,
+                const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
@@ -179,7 +180,7 @@ void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt
     unit = unit.view() == "m" ? "nm" : "nA";
   }
   const double perCount = range / std::ldexp(1.0, bits);
-  const double perRaw = Setreaderzscale(perCount, unit, bits == 32);
+  const double perRaw = Setreaderzscale(perCount, unit, ctx);
   const double zero = bits == 8 ? min : min + range / 2;
   p->ZOffset = single0(zero + double(p->RawMin) * perRaw);
   Doxyzcalib();
@@ -274,7 +275,7 @@ bool Opennanosurfimage() {
       Info->RawMin = 1;
       Info->RawMax = 254;
     }
-    fillRecord(s, section, bits, e, width, height);
+    fillRecord(s, section, bits, e, width, height, ctx);
     Checkunits();
     Imageloaded("Nanosurf");
   }

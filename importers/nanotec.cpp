@@ -151,7 +151,7 @@ bool Opennanotecimage() {
   // every height is then the same.
   const SInt64 span = SInt64(p->DataMax) - p->DataMin;
   const double zscale = span > 0 ? number("Z Amplitude") / double(span) : 0.0;
-  Setreaderzscale(zscale, Str255(zunit), false);
+  Setreaderzscale(zscale, Str255(zunit), ctx);
   Doxyzcalib();
   Checkunits();
   return Finishoneimage();

@@ -151,7 +151,7 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   // The inverted table shows the highest count darkest: per grey step the
   // height falls by s, and the darkest level is the highest count, so
   // that every pixel reads s times its count.
-  const double perRaw = Setreaderzscale(-s * z.factor, z.unit, false);
+  const double perRaw = Setreaderzscale(-s * z.factor, z.unit, ctx);
   p->ZOffset = single(-perRaw * p->RawMax);
   if (several) {
     p->Title = Str255(Natostr(FileSpec.name)) + Str255(" #") + Long2str(f.number);

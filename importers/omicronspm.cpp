@@ -87,7 +87,7 @@ struct Scan {
 
 // The record of the image just imported, as channel k (0 for a file of
 // one image, 1 and 2 for the two of a pair).
-void setInfo(Scan& s, SInt16 k) {
+void setInfo(Scan& s, SInt16 k, const Importcontext& ctx) {
   PicInfo* r = Info;
   const UInt8* p = s.p;
   r->ImageClass = Hasfrictionid ? 4 : 2;
@@ -153,7 +153,7 @@ void setInfo(Scan& s, SInt16 k) {
     perCount = a != 0 && b != 0 ? 0.01 / a / b : 0.0;
     unit = "V";
   }
-  Setreaderzscale(perCount, unit, false);
+  Setreaderzscale(perCount, unit, ctx);
   Doxyzcalib();
 }
 
@@ -258,7 +258,7 @@ bool Openomicronimage() {
   SInt16 lastChannel = 0;
   if (single) {
     if (!Importreaderimage(first)) return false;
-    setInfo(s, 0);
+    setInfo(s, 0, first);
     Pageloaded(1, "Omicron");
   } else {
     Showmessage(Long2str(SInt32(Filesize / n / 2)) + Str255(" images to load"));
@@ -269,7 +269,7 @@ bool Openomicronimage() {
         ImageIsLoaded = Numimagesloaded > 0;
         return false;
       }
-      setInfo(s, k);
+      setInfo(s, k, k == 1 ? first : second);
       Pageloaded(Numimagesloaded + 1, "Omicron");
       lastChannel = k;
     }

@@ -146,7 +146,7 @@ bool Openparkhdfimage() {
     Putcaution(Str255("Units for xyz axes not found in header of image file ") + quotedName() + Str255("."));
   }
   p->XYUnit = xy;
-  Setreaderzscale(Real32at(param + 100), z, false);
+  Setreaderzscale(Real32at(param + 100), z, ctx);
   p->SourceFile = FileSpec;
   Doxyzcalib();
   return Finishoneimage();

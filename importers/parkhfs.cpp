@@ -116,7 +116,7 @@ bool readHeader(Header& h) {
 std::string cut(const std::string& s, size_t n) { return s.substr(0, std::min(n, s.size())); }
 
 // The record of image n of the file (0 for a lone image), then its calibration.
-void fillRecord(const Header& h, SInt16 n) {
+void fillRecord(const Header& h, SInt16 n, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   in.DataType = Str31(cut(h.datatype, 31));
@@ -150,7 +150,7 @@ void fillRecord(const Header& h, SInt16 n) {
   const char* unit = ch.rfind("Z", 0) == 0 || ch.rfind("A-B", 0) == 0 ? "\x81" : ch.rfind("I", 0) == 0 ? "nA" : "?";
   // A file without its height factor (W1 = 0) keeps its heights unscaled.
   const double perCount = h.w1 != 0 ? h.w2 / h.w1 / 200 : 0.0;
-  Setreaderzscale(std::isfinite(perCount) ? perCount : 0.0, unit, false);
+  Setreaderzscale(std::isfinite(perCount) ? perCount : 0.0, unit, ctx);
   p->SourceFile = FileSpec;
   Doxyzcalib();
 }
@@ -166,7 +166,7 @@ bool Openparklifimage() {
   if (!h.pair || Browsing) {
     Importcontext ctx = Readercontext(h.dataAt, h.size, h.size, kDepth16Signed);
     if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
-    fillRecord(h, 0);
+    fillRecord(h, 0, ctx);
     Numimagesloaded = 1;
     return Finishoneimage();
   }
@@ -184,7 +184,7 @@ bool Openparklifimage() {
       Endpages();
       return false;
     }
-    fillRecord(h, n);
+    fillRecord(h, n, ctx);
     Pageloaded(n, "Park Sci HFS-LIF");
   }
   Alertifnoimagesloaded();

@@ -159,7 +159,7 @@ bool Openquesantimage() {
   if (tunnelling == 10) p->ImageClass = 2;
   else if (force == 6 || force == 10 || force == 11) p->ImageClass = 4;
   if (p->ImageClass == 2 || p->ImageClass == 4) {
-    Setreaderzscale(Real32at(params + 8), "\xB5m", false);
+    Setreaderzscale(Real32at(params + 8), "\xB5m", ctx);
     Doxyzcalib();
   } else {
     Donocalib();

@@ -95,15 +95,12 @@ bool Newreaderwindow(const Str255& title, SInt16 width, SInt16 height) {
 
 bool Importreaderimage(Importcontext& ctx) {
   if (!Importfile(FileSpec, ctx)) return false;
-  // The 8-bit path of the import does not name the format.
-  Info->OrvFormat = ctx.FormatCode;
   Startreaderrecord();
   return true;
 }
 
-double Setreaderzscale(double perCount, const Str255& unit, bool wide) {
-  // Every 32-bit import publishes its scale S to all the readers' names for it.
-  const double perRaw = !wide ? perCount : Nanoscopelutscale != 0 ? perCount / Nanoscopelutscale : 0.0;
+double Setreaderzscale(double perValue, const Str255& unit, const Importcontext& ctx) {
+  const double perRaw = ctx.UnitsPerValue > 0 ? perValue / ctx.UnitsPerValue : 0.0;
   PicInfo* p = Info;
   p->ZUnit = Str15(unit.view().substr(0, 15));
   Checkunitchars();

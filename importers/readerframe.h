@@ -24,14 +24,17 @@ void Beginreader(bool bigEndian);
 SInt32 Readtextheader(SInt32 n, const Str255& context);
 // Step 3 failed: "The header of image file ... is corrupt." Answers false.
 bool Corruptheader();
-// Step 6: the Z scale of the image just imported. perCount is the
-// calibrated value of one raw count of the file, in unit; wide says the
-// samples were 32-bit integers, which reach the pixels in the import's
-// scaled units (counts times the scale it published), so the scale per
-// raw unit the import left is perCount divided by that scale. Sets the
-// record's ZScaleFactor and ZUnit (unit spellings mended as Checkunitchars
-// does) and answers the scale per raw unit at full precision.
-double Setreaderzscale(double perCount, const Str255& unit, bool wide);
+// Step 6: the Z scale of the image just imported through ctx. perValue is
+// the calibrated value, in unit, of one value of the file (a count of its
+// integers, 1 of its reals or of its numbers in text); the import left
+// ctx.UnitsPerValue raw units per value, so the scale per raw unit is
+// perValue divided by that. Sets the record's ZScaleFactor and ZUnit (unit
+// spellings mended as Checkunitchars does) and answers the scale per raw
+// unit at full precision.
+double Setreaderzscale(double perValue, const Str255& unit, const Importcontext& ctx);
+// The context of an image a reader made itself (its own window, the TIFF
+// open): one raw unit per value.
+inline const Importcontext kOwnimagecontext{};
 // Step 5: the import context of one image of the file: raw data of that
 // geometry and pixel form, in the reader's byte order, rescaled with the
 // compensation in force, with the header's line-end repair.

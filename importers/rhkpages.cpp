@@ -62,7 +62,7 @@ double Rhkzfactor(const Str11& unit, Str11& outUnit) {
   return 1.0;
 }
 
-void Rhkfinishimage(const Rhkimagepage& pg, bool wide, const Str255& maker) {
+void Rhkfinishimage(const Rhkimagepage& pg, const Importcontext& ctx, const Str255& maker) {
   PicInfo* p = Info;
   p->ImageClass = 2;
   p->OrvFormat = pg.format;
@@ -95,7 +95,7 @@ void Rhkfinishimage(const Rhkimagepage& pg, bool wide, const Str255& maker) {
   p->FileComment = pg.comment;
   Str11 zunit;
   const double zf = Rhkzfactor(pg.zunit, zunit);
-  const double perRaw = Setreaderzscale(std::fabs(pg.zscale) * zf, Str255(zunit.view()), wide);
+  const double perRaw = Setreaderzscale(std::fabs(pg.zscale) * zf, Str255(zunit.view()), ctx);
   // The height of the lowest raw value: the file's offset is the height of
   // raw value 0.
   p->ZOffset = single(pg.zoffset * zf + perRaw * p->RawMin);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/picinfo.h"  // Str11
+#include "fileio/import/importparams.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
 
@@ -32,7 +33,7 @@ double Rhkzfactor(const Str11& unit, Str11& outUnit);
 // Info is the image just imported from the page (wide: 32-bit samples):
 // its record, the height calibration and the turning its scales ask for,
 // then listed as the next image of the file and logged "Load <maker>".
-void Rhkfinishimage(const Rhkimagepage& pg, bool wide, const Str255& maker);
+void Rhkfinishimage(const Rhkimagepage& pg, const Importcontext& ctx, const Str255& maker);
 
 // After the walk: the title of a file's only image is the file's name;
 // when the directions of the image pages differ, every image's title gets

@@ -197,7 +197,7 @@ bool importImage(const Sm2header& h) {
   pg.direction = h.direction;
   pg.date = h.date;
   pg.comment = h.comment;
-  Rhkfinishimage(pg, false, "RHK SM2");
+  Rhkfinishimage(pg, ctx, "RHK SM2");
   return true;
 }
 

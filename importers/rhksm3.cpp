@@ -186,7 +186,7 @@ bool importImage(const Page& pg) {
   r.direction = pg.direction;
   r.date = Str31((pg.strings[6] + "  " + pg.strings[7].substr(0, 5)).substr(0, 31));
   r.comment = Str255(pg.strings[2].substr(0, 31));
-  Rhkfinishimage(r, true, "RHK XPMPro");
+  Rhkfinishimage(r, ctx, "RHK XPMPro");
   return true;
 }
 

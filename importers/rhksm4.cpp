@@ -290,7 +290,7 @@ SInt32 rounded(double v) {
 }
 
 // Fills the record of the image just imported from page k.
-void fillImage(const Rhkpagerec& r, SInt16 k) {
+void fillImage(const Rhkpagerec& r, SInt16 k, const Importcontext& ctx) {
   PicInfo* p = Info;
   p->ImageClass = r.Pagetype == 25 ? 6 : r.Pagetype == 27 ? 4 : 2;
   p->isSPM = true;
@@ -322,7 +322,7 @@ void fillImage(const Rhkpagerec& r, SInt16 k) {
   p->Instrument.TimePerPoint = SInt16(std::clamp<SInt32>(rounded(double(r.Period) * 1e6), -32768, 32767));
   const Str11 zunit = unitOf(r.Zunit, zf);
   // Each count of the file is Z scale units; the level of count 0 is the Z offset.
-  const double perRaw = Setreaderzscale(std::fabs(double(r.Zscale)) * zf, Str255(zunit.view()), true);
+  const double perRaw = Setreaderzscale(std::fabs(double(r.Zscale)) * zf, Str255(zunit.view()), ctx);
   p->ZOffset = single(double(r.Zoffset) * zf + perRaw * p->RawMin);
 }
 
@@ -336,7 +336,7 @@ bool loadImagePage(SInt16 k, SInt16 n, bool& made) {
   ctx.ORV32isReal = false;
   if (!Datainfile(ctx) || !Importreaderimage(ctx)) return true;
   if (r.Zscale < 0) Invertlut();
-  fillImage(r, k);
+  fillImage(r, k, ctx);
   Doxyzcalib();
   if (r.Xscale < 0) Flipimagehoriz();
   if (r.Yscale > 0) Flipimagevert();

@@ -161,7 +161,7 @@ bool Opensbigimage() {
     Doxycalib();
   } else {
     // Counts become electrons; the level of the lowest count is kept.
-    Setreaderzscale(2.3, "e", false);
+    Setreaderzscale(2.3, "e", ctx);
     p->ZOffset = single(2.3 * double(p->RawMin));
     Doxyzcalib();
   }

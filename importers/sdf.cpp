@@ -68,7 +68,7 @@ SInt32 dataOffset(const UInt8* b, SInt32 n) {
   return -1;
 }
 
-void fillRecord(SInt32 width, SInt32 height, const Str255& version) {
+void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
@@ -94,10 +94,9 @@ void fillRecord(SInt32 width, SInt32 height, const Str255& version) {
   const std::string_view c = comment.view();
   in.Note = c.size() < 3 || comment.view() == kNotfound ? Str255() : Str255(c.substr(1, c.size() - 2));
   p->NameStem = "";
-  // The stored numbers times Zscale are heights in metres; the import's raw
-  // units are Textvaluescale per number.
+  // The stored numbers times Zscale are heights in metres.
   const double perNumber = realAfter("Zscale") * 1e9;
-  Setreaderzscale(Textvaluescale != 0 ? perNumber / Textvaluescale : 0.0, "nm", false);
+  Setreaderzscale(perNumber, "nm", ctx);
   p->XYUnit = "nm";
   Doxyzcalib();
 }
@@ -161,7 +160,7 @@ bool Opensdfimage() {
     Putmessage(Str255("File ") + quotedName() + Str255(" is damaged or not in the expected format."));
     return false;
   }
-  fillRecord(width, height, version);
+  fillRecord(width, height, version, ctx);
   Checkunits();
   return Finishoneimage();
 }

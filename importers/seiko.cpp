@@ -55,7 +55,7 @@ bool Openseikoimage() {
   in.Rotation = 0;
   in.Bias = in.Current = in.Value = 0;
   in.TimePerPoint = 0;
-  Setreaderzscale(Real64at(h + 168), "nm", false);
+  Setreaderzscale(Real64at(h + 168), "nm", ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

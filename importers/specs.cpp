@@ -49,7 +49,7 @@ Str255 twoDigits(SInt32 v) {
 }
 
 // The record of image k from its header h.
-void fillRecord(SInt16 k, const UInt8* h) {
+void fillRecord(SInt16 k, const UInt8* h, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
@@ -88,7 +88,7 @@ void fillRecord(SInt16 k, const UInt8* h) {
   // is a 2720th of it in Å, whatever the image's raw extent (real files'
   // spans differ image by image under one Z value).
   const double zscale = u16(h + 30);
-  Setreaderzscale(zscale / kSpecsCountsPerZ, "\x81", false);
+  Setreaderzscale(zscale / kSpecsCountsPerZ, "\x81", ctx);
   p->SourceFile = FileSpec;
   Doxyzcalib();
 }
@@ -155,7 +155,7 @@ bool Openspecsimage() {
     // The file's heights grow downwards: inverted they show the surface.
     Invertpic();
     Info->Changes = false;
-    fillRecord(k, h);
+    fillRecord(k, h, ctx);
     Pageloaded(k, "SPECS");
   }
   if (Numimagesloaded == 1) {

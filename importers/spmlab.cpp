@@ -111,7 +111,7 @@ bool Openspmlabimage() {
   p->XYUnit = "\xB5m";
   std::string unit(Setzunit(Nanodatatype).view());
   if (unit == "nm") unit = "\xB5m";
-  Setreaderzscale(Perrealunit(numberof("ZTransferCoefficient")), Str255(unit), false);
+  Setreaderzscale(numberof("ZTransferCoefficient"), Str255(unit), ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

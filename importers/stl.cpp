@@ -204,7 +204,7 @@ bool Openstlimage() {
   p->RawMax = 253;
   p->ZOffset = single(zlow * 0.0001);
   p->XYUnit = "mm";
-  Setreaderzscale((SInt64(zhigh) - zlow) * 0.0001 / 253.0, "mm", false);
+  Setreaderzscale((SInt64(zhigh) - zlow) * 0.0001 / 253.0, "mm", kOwnimagecontext);
   p->Instrument.Rotation = -999.0f;
   p->Instrument.Date = Str31(Getfiledate().view().substr(0, 31));
   p->Instrument.Note = Natostr(FileSpec.name);

@@ -61,7 +61,7 @@ bool load() {
   // Heights in the file's raw units: one unit a step, from the lowest raw
   // value at grey level 254 to the highest at 1.
   p->ZOffset = single(p->RawMin);
-  Setreaderzscale(1.0, "", false);
+  Setreaderzscale(1.0, "", ctx);
   Doxyzcalib();
   return true;
 }

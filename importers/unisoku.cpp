@@ -171,7 +171,7 @@ bool Openunisokuimage() {
   // Equal raw bounds give no height step: the image stays without one.
   const double perStep = rawHigh != rawLow ? (low - high) / (rawLow - rawHigh) : 0.0;
   p->ZOffset = single(high);
-  Setreaderzscale(perStep, Str255(zunit), false);
+  Setreaderzscale(perStep, Str255(zunit), ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

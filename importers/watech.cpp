@@ -102,7 +102,7 @@ bool Openwatechimage() {
   for (SInt32 i = 487; i < 487 + 100 && h[i] != 0 && h[i] != 10 && h[i] != 13; ++i) comment += char(h[i]);
   in.Note = Str255(comment);
   Commentstr = Str255(std::string(p->Title.view()) + "\r" + comment);
-  Setreaderzscale(perStep, unit, false);
+  Setreaderzscale(perStep, unit, ctx);
   if (!isreal(p->ScanSizeX) || !isreal(p->ScanSizeY) || p->ScanSizeX == 0 || p->ScanSizeY == 0) {
     Putmessage(Str255("Error reading STM parameters from file \"") + Natostr(FileSpec.name) +
                Str255("\".\r\rImage scale cannot be determined."));

@@ -232,11 +232,12 @@ bool Openwykoimage() {
   const SInt32 offset = SInt32(imagePos + 6);
   const double lambda = realof(entries, "Wavelength");
   const SInt16 mult = intof(entries, "Mult");
+  // The reals are scaled here into a window of this reader's making: the
+  // context then imported nothing and keeps one raw unit per value.
+  Importcontext ctx = Readercontext(offset, cols, rows, bpe == 4 ? kDepth32 : kDepth16Signed);
   if (bpe == 2) {
-    Importcontext ctx = Readercontext(offset, cols, rows, kDepth16Signed);
     if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   } else if (bpe == 4) {
-    Importcontext ctx = Readercontext(offset, cols, rows, kDepth32);
     if (!Datainfile(ctx)) return false;
     std::vector<UInt8> data(size_t(cols) * size_t(rows) * 4);
     if (Readfilebytes(FileSpec, offset, data.data(), SInt32(data.size()), "image") != SInt32(data.size()))
@@ -293,7 +294,7 @@ bool Openwykoimage() {
     if (reals) Calibrateuncompensated(Doxycalib);
     else Doxycalib();
   } else {
-    Setreaderzscale(reals ? lambda / kRealDivisor / 1000.0 : lambda / mult / 1000.0, "\xB5m", false);
+    Setreaderzscale(reals ? lambda / kRealDivisor / 1000.0 : lambda / mult / 1000.0, "\xB5m", ctx);
     // The import levels 16-bit heights; the real ones are scaled here, unlevelled.
     if (reals) Calibrateuncompensated(Doxyzcalib);
     else Doxyzcalib();

@@ -91,7 +91,7 @@ struct Plane {
   SInt32 offset;
 };
 
-void calibrate(const Block& k, SInt32 sections) {
+void calibrate(const Block& k, SInt32 sections, const Importcontext& ctx) {
   PicInfo* pi = Info;
   pi->ImageClass = 18;
   pi->isSPM = false;
@@ -117,7 +117,7 @@ void calibrate(const Block& k, SInt32 sections) {
   if (k.old) {
     pi->RawMin = 0;
     pi->RawMax = 255;
-    Setreaderzscale(-(k.zfactor / 20.0) / 256.0, "\xB5m", false);
+    Setreaderzscale(-(k.zfactor / 20.0) / 256.0, "\xB5m", ctx);
     Doxyzcalib();
   } else {
     Doxycalib();
@@ -126,13 +126,13 @@ void calibrate(const Block& k, SInt32 sections) {
 
 // Channel c of every section, as one stack (or one image).
 bool loadChannel(const Tiffsource& f, const std::vector<Plane>& planes, SInt32 w, SInt32 h, bool wide,
-                 const Str255& title) {
+                 const Str255& title, Importcontext& ctx) {
   const SInt64 plane = SInt64(w) * h * (wide ? 2 : 1);
   if (wide && planes.size() > 1) {
     Putmessage("This version of Orvane opens 16-bit Zeiss LSM files of one section only.");
     return false;
   }
-  Importcontext ctx = Readercontext(planes[0].offset, w, h, wide ? kDepth16Unsigned : kDepth8);
+  ctx = Readercontext(planes[0].offset, w, h, wide ? kDepth16Unsigned : kDepth8);
   if (!Datainfile(ctx)) return false;
   Suppresscompensation();
   const bool ok = Importreaderimage(ctx);
@@ -238,10 +238,11 @@ bool Openzeisslsmimage() {
     for (SInt64 s = 0; s < sections; ++s) planes.push_back({SInt32(dirs[size_t(s)].dataOffset + c * plane)});
     Str255 title = base;
     if (channels > 1) title += Str255(" ") + Str255(std::string(1, char('A' + c)));
-    if (!loadChannel(f, planes, w, h, wide, title)) break;
+    Importcontext ctx;
+    if (!loadChannel(f, planes, w, h, wide, title, ctx)) break;
     // The title marks no compensation: none was applied to these counts.
     Suppresscompensation();
-    calibrate(block, SInt32(sections));
+    calibrate(block, SInt32(sections), ctx);
     Restorecompensation();
     if (Info->StackInfo)
       for (SInt32 i = 1; i <= std::min<SInt32>(Info->StackInfo->nSlices, MaxSliceRecs); ++i) Setslicerec(Info, Info, i);

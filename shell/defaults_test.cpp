@@ -501,7 +501,6 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(User5isunit, true) << "User5isunit";
   EXPECT_EQ(Spsstartchar, SInt32(1)) << "Spsstartchar";
   EXPECT_EQ(Histofit, SInt32(10)) << "Histofit";
-  EXPECT_EQ(Jpkscalefactor, 1.0) << "Jpkscalefactor";
   EXPECT_EQ(Nefgamma, SInt16(4)) << "Nefgamma";
   EXPECT_EQ(Pefgamma, SInt16(2)) << "Pefgamma";
   EXPECT_EQ(Avgfirstslice, SInt16(1)) << "Avgfirstslice";
@@ -511,7 +510,6 @@ TEST_F(Defaults, EverySettingHasItsStartValue) {
   EXPECT_EQ(Avqualitythresh, SInt32(50)) << "Avqualitythresh";
   EXPECT_EQ(Avgamma, SInt32(1)) << "Avgamma";
   EXPECT_EQ(Selecthistogram, true) << "Selecthistogram";
-  EXPECT_EQ(Orv32scalereal[1], double(1.0)) << "Orv32scalereal[1]";
   EXPECT_EQ(Imagecorrstr.str(), std::string("8.05 vs Topo"));
 }
 

@@ -517,7 +517,6 @@ void Setlatesettings() {
   User5isunit = true;
   Spsstartchar = SInt32(1);
   Histofit = SInt32(10);
-  Jpkscalefactor = 1.0;
   Nefgamma = SInt16(4);
   Pefgamma = SInt16(2);
   Avgfirstslice = SInt16(1);
@@ -527,7 +526,6 @@ void Setlatesettings() {
   Avqualitythresh = SInt32(50);
   Avgamma = SInt32(1);
   Selecthistogram = true;
-  Orv32scalereal[1] = 1.0;
   Imagecorrstr = "8.05 vs Topo";
   Htop = Rtop;
 }

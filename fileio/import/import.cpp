@@ -168,7 +168,6 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     const bool kept = whole && lo >= -2147483648.0 && hi <= 2147483647.0 && span <= 65535;
     const double s = kept || !(span > 0) ? 1.0 : 4000.0 / span;
     for (size_t i = 0; i < v.size(); ++i) d.t[i] = Roundsat(v[i] * s);
-    Textvaluescale = s;
     Textvaluecount = numbers;
     d.unitsPerValue = s;
     return true;
@@ -223,8 +222,6 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   });
   return true;
 }
-
-void publish(double s) { Agilentlutscale = Nanoscopelutscale = Jpkscalefactor = s; }
 
 // Parallel passes over n items with per-worker extremes, combined in order.
 template <typename T, typename F>
@@ -304,7 +301,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   p.swap = ctx.ImportSwapBytes;
   p.real = ctx.FITS32isReal || ctx.ORV32isReal;
   p.wide24 = ctx.FormatCode == kFormatAgilent;
-  Realimportscale = 1e14;
   double perValue = 1;
   SInt32 ilo = INT32_MAX, ihi = INT32_MIN;
   if (p.real) {
@@ -377,7 +373,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
         if (c > 1e9 || a < -1e9 || c - a > kMaxScaleRange) break;
         scale = up;
       }
-      Realimportscale = scale;
     }
     p.scale = scale;
     perValue = scale;
@@ -409,8 +404,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   // an offset of 2^31) would leave the scaled units: the scale shrinks.
   const double big = std::max(std::fabs(double(ilo)), std::fabs(double(ihi)));
   if (big * p.s > 1e9) p.s = 1e9 / big;
-  publish(p.s);
-  if (ctx.ORV32isReal) Orv32scalereal[1] = p.s * Realimportscale;
   p.ilo = ilo;
   p.ihi = ihi;
   p.lo = Roundsat(double(ilo) * p.s);
@@ -485,7 +478,6 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   eachValue(n, [&](SInt64 i) { t[i] = Roundsat(value(i) * s); });
   d.unitsPerValue = s;
-  publish(s);  // the readers of 64-bit reals turn scaled units back as those of 32-bit data
   return true;
 }
 
@@ -845,8 +837,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   } catch (const std::bad_alloc&) {
     return fail(Str255(memText));
   }
-  const double unitsPerValue = d.unitsPerValue;
-  calibrate(p, ctx, unitsPerValue);
+  ctx.UnitsPerValue = d.unitsPerValue;
+  calibrate(p, ctx, d.unitsPerValue);
 
   // Further slices: of 12- and 16-bit data each scaled by its own range,
   // of 32-bit integers by the range they share.
@@ -1147,6 +1139,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
       return true;
     default: break;
   }
+  ctx.UnitsPerValue = 1;
   bool ok;
   const Importcontext* before = Currentimport;
   Currentimport = &ctx;
@@ -1155,6 +1148,9 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   else if (Whattoopen == 6 && ctx.ImportCustomDepth != kDepth8) ok = Import16bitfile(spec, ctx);
   else ok = Openfile(spec);
   Currentimport = before;
+  // The 8-bit path makes its window as the open does: it names the format here.
+  if (ok && Whattoopen == 6 && ctx.ImportCustomDepth == kDepth8 && Info && Info != NoInfo)
+    Info->OrvFormat = ctx.FormatCode;
   if (Macro) Generatevalues();
   if (tiffPath) {
     ctx.WhatToImport = kImportTiff;

@@ -59,6 +59,11 @@ struct Importcontext {
   // s - 1), decoded into the machine's byte order instead of being read at
   // ImportCustomOffset. Set by the TIFF parameters for one import only.
   bool DecodeTiffStrips = false;
+  // Set by Importfile: the image's raw units per value of the file. 32-bit
+  // data and numbers in text reach the pixels in scaled units (integers
+  // spread over 4,000 units, reals also multiplied to integers first); 1
+  // for 8- and 16-bit integers.
+  double UnitsPerValue = 1;
 };
 
 // The user's import settings (File > Import, the options dialog, the
@@ -84,17 +89,8 @@ inline bool DoingOpenManyFiles = false;
 inline bool ImportMany = false;
 inline bool Doingrescale = false;
 
-// Published by every 32-bit import: the import scale S, for the readers
-// that turn scaled units into their own.
-inline double Agilentlutscale = 1;
-inline double Nanoscopelutscale = 1;
-inline double Jpkscalefactor = 1;
-inline double Orv32scalereal[3] = {1, 1, 1};  // entry 1 is used
-inline double Realimportscale = 1e14;
-// Published by every import of numbers in text (format code 45): the units
-// of the image's raw values per number of the text, and how many numbers
-// it read.
-inline double Textvaluescale = 1;
+// Published by every import of numbers in text (format code 45): how many
+// numbers it read.
 inline SInt64 Textvaluecount = 0;
 // Set when a compressed SBIG row did not decode to its stored length.
 inline bool SBIGdecomprErr = false;

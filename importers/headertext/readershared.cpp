@@ -177,4 +177,3 @@ single Sixbyterealat(const UInt8* b) {
   return Turbopascalreal(w1, w2, true);
 }
 
-double Perrealunit(double perValue) { return Orv32scalereal[1] != 0 ? perValue / Orv32scalereal[1] : 0.0; }

@@ -46,9 +46,6 @@ SInt32 Int32at(const UInt8* b);
 single Real32at(const UInt8* b);
 double Real64at(const UInt8* b);
 single Sixbyterealat(const UInt8* b);
-// The value of one raw unit of a 32-bit real import, for a file value worth
-// perValue: the import multiplied every real by Orv32scalereal[1].
-double Perrealunit(double perValue);
 
 // Places the current image as image n of its file: 42 pixels right and
 // down per image from the home position, over as many places as fit.

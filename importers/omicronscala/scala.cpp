@@ -108,7 +108,7 @@ bool Openomscalafile() {
   Importcontext ctx = Readercontext(0, width, height, kDepth16Signed);
   if (!Datainfile(ctx)) return false;
   if (!Importreaderimage(ctx)) return false;
-  Readomscalaparams();
+  Readomscalaparams(ctx);
   if (!Browsing && !Batch && !Stacking && !Openingbothomscala) {
     Resizetolimits();
     Movebacktohome();

@@ -2,6 +2,7 @@
 // and direction (".tf0", ".tb1" ...), a text parameter file (".par") that
 // describes all of them, and grid (".sf0") or point (".cs0") spectra.
 #pragma once
+#include "fileio/import/importparams.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -19,7 +20,7 @@ SInt16 Findomscalafileline(const Str255& name);
 Str255 Getomscalablockvalue(SInt16 line);
 // Fills the image just imported (Info) from the parameter text, with its
 // height calibration, and ends with the spectroscopy step.
-void Readomscalaparams();
+void Readomscalaparams(const Importcontext& ctx);
 
 // What the spectroscopy step found for the data file being read.
 struct Omscalaspectra {

@@ -89,7 +89,7 @@ Str255 Getomscalablockvalue(SInt16 line) {
   return Str255(trimmed(v));
 }
 
-void Readomscalaparams() {
+void Readomscalaparams(const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 2;
@@ -120,7 +120,7 @@ void Readomscalaparams() {
   p->XYUnit = "nm";
   if (l != 0) {
     const double perCount = number(SInt16(l - 2));
-    Setreaderzscale(perCount, Getomscalablockvalue(SInt16(l - 1)), false);
+    Setreaderzscale(perCount, Getomscalablockvalue(SInt16(l - 1)), ctx);
     const double rmin = number(SInt16(l - 6)), rmax = number(SInt16(l - 5));
     const double pmin = number(SInt16(l - 4)), pmax = number(SInt16(l - 3));
     // The physical height of the lowest raw value of the image; a block
