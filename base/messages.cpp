@@ -169,7 +169,7 @@ void Putwarning() {
   Messagestr += "is larger than the ";
   Messagestr += cr;
   Messagestr += sizeText(Undobufsize) + " Undo buffer. ";
-  Messagestr += "Many operations may fail or be Undoable.";
+  Messagestr += "Many operations may fail or not be undoable.";
   Putcaution(Messagestr);
   Undowarninggiven = true;
   warnedImages().push_back(Info->PicID);

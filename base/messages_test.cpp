@@ -157,7 +157,7 @@ TEST_F(MessagesTest, PutwarningNamesKbUpTo3000000BytesAndMbAbove) {
     Shown seen;
     AnswerAlert(1, seen);
     Putwarning();
-    EXPECT_EQ(seen.text, std::string(c.head) + "is larger than the \r4 Mb Undo buffer. Many operations may fail or be Undoable.");
+    EXPECT_EQ(seen.text, std::string(c.head) + "is larger than the \r4 Mb Undo buffer. Many operations may fail or not be undoable.");
   }
   Info = NoInfo;
 }

@@ -45,11 +45,30 @@ struct Directory {
 // Every directory of the file, with the JPK tags of each stored in its
 // parameter record; false when the file is no TIFF or its first directory
 // cannot be read.
-bool walk(const Tiffsource& f, std::vector<Directory>& dirs) {
+// A directory at `at` whose entries lie in the file.
+bool inFile(const Tiffsource& f, SInt32 at) {
+  UInt8 b[2];
+  if (!f.readAt(at, b, 2)) return false;
+  const SInt64 n = Bend ? (b[0] << 8) | b[1] : (b[1] << 8) | b[0];
+  return SInt64(at) + 2 + 12 * n + 4 <= f.length;
+}
+
+// endsEarly: a directory lies past the end of the file (a file cut
+// part-way); the images before it are read.
+bool walk(const Tiffsource& f, std::vector<Directory>& dirs, bool& endsEarly) {
+  endsEarly = false;
   SInt32 at = 0;
   if (!Opentiffheader(f, at)) return false;
   for (int k = 0; k < kMaxDirectories && at > 0; ++k) {
     if (std::any_of(dirs.begin(), dirs.end(), [&](const Directory& d) { return d.offset == at; })) break;
+    // A first directory whose entries run short is a damaged header
+    // (below); one whose count is past the end, or any later one that
+    // does not fit, means the file was cut.
+    UInt8 count[2];
+    if (!inFile(f, at) && (!dirs.empty() || !f.readAt(at, count, 2))) {
+      endsEarly = true;
+      break;
+    }
     Directory d;
     d.offset = at;
     Jpkdirectory = k;
@@ -197,7 +216,10 @@ bool Openjpkimage() {
   GetEOF(file.f.ref, &file.f.length);
   std::vector<Directory> dirs;
   // A file named as JPK's without JPK's own tags is no JPK file.
-  if (!walk(file.f, dirs) || !Jpktiff) return Corruptheader();
+  bool endsEarly = false;
+  const bool walked = walk(file.f, dirs, endsEarly);
+  if (endsEarly && dirs.size() < 2) return Damagedfile();  // cut before its first image
+  if (!walked || !Jpktiff) return Corruptheader();
   const bool bend = Bend;
   // Image n is directory n; the first holds the file's parameters.
   const SInt16 images = SInt16(std::min<size_t>(dirs.size() - 1, 20));
@@ -224,6 +246,7 @@ bool Openjpkimage() {
     Channelloaded(n, "JPK SPM");
     if (Numimagesloaded >= kMaxChannels) break;
   }
+  if (endsEarly && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);
   return Endchannels();
 }
 

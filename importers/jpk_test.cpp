@@ -165,6 +165,45 @@ TEST_F(Jpk, MissingDefaultSlotAndDamagedFiles) {
   EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"cut.jpk\" is damaged or not in the expected format."});
 }
 
+// A file cut between its images' directories opens the images before the
+// cut with one caution; cut before the first image it is damaged, by name.
+TEST_F(Jpk, AFileCutBetweenItsImagesSaysItEndsEarly) {
+  jpkgen::File f;
+  f.channels.push_back(jpkgen::Channel{});
+  f.channels.push_back(jpkgen::Channel{});
+  const std::vector<uint8_t> whole = jpkgen::Make(f);
+  struct Case {
+    size_t keep;  // bytes of the file kept
+    int images;
+    std::string alert;
+  };
+  // The directories' places: each image's directory precedes its samples,
+  // so a cut a few bytes into directory k + 1 leaves k images.
+  std::vector<size_t> dirs;
+  auto u16 = [&](size_t at) { return size_t(whole[at]) << 8 | whole[at + 1]; };
+  for (size_t at = 8; at != 0 && dirs.size() < 8;) {
+    dirs.push_back(at);
+    const size_t n = u16(at), next = at + 2 + 12 * n;
+    at = u16(next) << 16 | u16(next + 2);
+  }
+  ASSERT_EQ(dirs.size(), 4u);
+  const std::vector<Case> cases = {
+      {dirs[1] + 4, 0, "File \"cut.jpk\" is damaged or not in the expected format."},
+      {dirs[2] + 4, 1, "File \"cut.jpk\" ends early: only its first image could be read."},
+      {dirs[3] + 1, 2, "File \"cut.jpk\" ends early: 2 of its images could be read."},
+  };
+  for (const Case& c : cases) {
+    jpkgen::File cut = f;
+    cut.cutAt = int64_t(c.keep);
+    gAlerts.clear();
+    Notealerts(2);
+    open("cut.jpk", jpkgen::Make(cut));
+    EXPECT_EQ(Npics, c.images) << c.keep;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{c.alert}) << c.keep;
+    Closeallimagesquietly();
+  }
+}
+
 // The real QI file of the samples folder with the peer's readings: six
 // channels of 100 x 100 over 0.5 um, each in its default slot's unit and
 // with the slot's own level.

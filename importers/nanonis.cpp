@@ -173,6 +173,11 @@ void appendToTitle(const char* text) {
   Updatewindowsmenuitem();
 }
 
+bool imageInFile(const Scan& s, SInt64 offset) {
+  if (offset > 0x7FFFFFFF) return false;
+  return Dataliesinfile(Readercontext(SInt32(offset), s.width, s.height, s.real ? kDepth32 : kDepth16Signed));
+}
+
 bool importImage(const Scan& s, SInt64 offset, Importcontext& ctx) {
   if (offset > 0x7FFFFFFF) {
     Messagestr = "File \"";
@@ -241,6 +246,11 @@ bool Opennanonisimage() {
     }
     // A channel that is not wanted still holds its two images' places.
     const SInt64 forward = SInt64(s.dataStart) + SInt64(2 * k - 2) * s.imageBytes;
+    // A file cut after some images: those stay, and the caution says so.
+    if (Numimagesloaded > 0 && !imageInFile(s, forward)) {
+      Fileendsearly(Numimagesloaded);
+      break;
+    }
     // A failed import ends the file; the images made stay open.
     Importcontext ctx;
     if (!importImage(s, forward, ctx)) return ImageIsLoaded = false;
@@ -249,6 +259,10 @@ bool Opennanonisimage() {
     Imageloaded("Nanonis");
     if (!BackScanNanonis) continue;
     appendToTitle(" >>>");
+    if (!imageInFile(s, forward + s.imageBytes)) {
+      Fileendsearly(Numimagesloaded);
+      break;
+    }
     if (!importImage(s, forward + s.imageBytes, ctx)) return ImageIsLoaded = false;
     fillRecord(s, k, true, ctx);
     Checkunits();

@@ -172,6 +172,18 @@ TEST_F(Nanonis, AHeaderWithWindowsLettersOpens) {
   EXPECT_TRUE(alerts().empty()) << alerts()[0];
 }
 
+// A file cut inside a later channel's samples keeps the images before it,
+// with one caution.
+TEST_F(Nanonis, AFileCutInALaterChannelSaysItEndsEarly) {
+  nanonisgen::File f;
+  f.cutData = 7 * 5 * 4 * 2 + 9;  // into the second channel's forward image
+  alerts().clear();
+  Notealerts(2);
+  open("cut.sxm", f);
+  EXPECT_EQ(Npics, 1);
+  EXPECT_EQ(alerts(), std::vector<std::string>{"File \"cut.sxm\" ends early: only its first image could be read."});
+}
+
 TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
   struct Case {
     const char* what;
@@ -274,7 +286,8 @@ TEST_F(Nanonis, SpectrumFilesOpenNoImage) {
     Notealerts(2);
     if (!openSample(name)) GTEST_SKIP() << "no samples beside the source tree";
     EXPECT_EQ(Npics, 0) << name;
-    EXPECT_TRUE(alerted("not recognised") || alerted("not in a format Orvane recognises")) << name;
+    EXPECT_EQ(alerts(), std::vector<std::string>{"The file \"" + std::string(name) +
+                                                 "\" is a Nanonis spectroscopy file: it holds spectra, not an image."});
     Closeallimagesquietly();
   }
 }

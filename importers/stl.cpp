@@ -43,10 +43,13 @@ struct Triangle {
 
 Str255 quotedname() { return Str255("\"") + Natostr(FileSpec.name) + Str255("\""); }
 
-// A file that starts as the text form does and whose length does not fit
-// the binary layout.
-bool textform(const UInt8* head, SInt32 length, SInt64 n) {
-  if (std::memcmp(head, "solid", 5) != 0) return false;
+// A file that starts as the text form does, whose first bytes are text
+// (a binary file's header may begin "solid" too, but its triangle count
+// is binary), and whose length does not fit the binary layout.
+bool textform(const UInt8* head, SInt32 got, SInt32 length, SInt64 n) {
+  if (got < 5 || std::memcmp(head, "solid", 5) != 0) return false;
+  for (SInt32 i = 0; i < got; ++i)
+    if (!(head[i] == 9 || head[i] == 10 || head[i] == 13 || (head[i] >= 32 && head[i] < 127))) return false;
   return n <= 0 || kFirstRecord + kRecord * n > length;
 }
 
@@ -81,7 +84,7 @@ bool Openstlimage() {
   const SInt32 got = Readfilebytes(FileSpec, 0, head, kFirstRecord, "STL image", &length);
   if (got < 0) return false;
   const SInt64 n = got == kFirstRecord ? SInt64(SInt32(Int32at(head + 80))) : 0;
-  if (textform(head, length, n)) {
+  if (textform(head, got, length, n)) {
     Messagestr = "The STL file ";
     Messagestr += quotedname();
     Messagestr += " is in the text (ASCII) form. Only binary STL files can be opened.";

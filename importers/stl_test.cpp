@@ -98,6 +98,9 @@ TEST_F(Stl, TheHighestSurfaceShowsAndLargeOrDownwardTrianglesAreLeftOut) {
 TEST_F(Stl, FilesThatAreNoBinaryMeshGetAMessageAndNoWindow) {
   std::vector<uint8_t> cut = stlgen::Make(stlgen::Ramp(0, 0, 2, 2, 0.5f, 1, 0));
   cut.resize(84 + 50 * 10);
+  // A binary file whose header begins "solid", as some programs write it.
+  std::vector<uint8_t> cutSolid = stlgen::Make(stlgen::Ramp(0, 0, 2, 2, 0.5f, 1, 0), "solid made by a mesher");
+  cutSolid.resize(84 + 50 * 10);
   std::vector<uint8_t> none = stlgen::Make({});
   std::vector<uint8_t> many = stlgen::Make({});
   bingen::Put32(many, 80, 80000);
@@ -112,6 +115,7 @@ TEST_F(Stl, FilesThatAreNoBinaryMeshGetAMessageAndNoWindow) {
   };
   const std::vector<Case> cases = {
       {"cut short", cut, "File \"bad.stl\" is damaged or not in the expected format."},
+      {"cut short, header \"solid\"", cutSolid, "File \"bad.stl\" is damaged or not in the expected format."},
       {"no triangles", none, "Number of triangles in STL file = 0"},
       {"too many", many, "Number of triangles in STL file = 80000"},
       {"text form", ascii,

@@ -363,7 +363,7 @@ TEST_F(Filtercommand, FilteringWithoutUndoIsCautionedOncePerImage) {
   answeralert(1, warned);
   Domenuitem(Processmenuh, 1);  // Smooth
   EXPECT_EQ(warned.substr(0, 16), "This 88 Kb image") << warned;
-  EXPECT_NE(warned.find("Undo buffer. Many operations may fail or be Undoable."), std::string::npos) << warned;
+  EXPECT_NE(warned.find("Undo buffer. Many operations may fail or not be undoable."), std::string::npos) << warned;
   const std::vector<UInt8> once = pixels(p);
   EXPECT_NE(once, in) << "the filter ran";
   Domenuitem(Processmenuh, 1);  // no caution now: none is answered

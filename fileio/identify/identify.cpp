@@ -360,6 +360,12 @@ bool Openorvimage() {
       // offers its first part.
       SOK = Opentextfile(FileSpec);
       return SOK;
+    } else if (std::memcmp(sample, "Experiment\t", 11) == 0 || std::memcmp(sample, "Grid dim=", 9) == 0) {
+      // Nanonis spectra and grids are text of the same instruments' images.
+      Messagestr = "The file \"";
+      Messagestr += Natostr(FileSpec.name);
+      Messagestr += "\" is a Nanonis spectroscopy file: it holds spectra, not an image.";
+      Putmessage(Messagestr);
     } else if (Actualfiletype == Iorvost) {
       Messagestr = "The file \"";
       Messagestr += Natostr(FileSpec.name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dialogs.h"
+#include "base/filetypes.h"
 #include "base/fspecs.h"
 #include "base/strings.h"
 #include "base/keys.h"
@@ -131,7 +132,7 @@ bool Openquicktime(const FSSpec& spec) {
   if (reader.Rate() > 0) st->FrameInterval = single(1.0 / reader.Rate());
   intoslice(gray, p, w, h);
   Updatepicwindow();
-  bool memoryFailed = false, stopped = false, damaged = false;
+  bool memoryFailed = false, stopped = false, damaged = false, limited = false;
   const double area = double(w) * double(h);
   for (SInt32 n = 2;; ++n) {
     const int got = reader.Nextframe(gray.data(), size_t(w), why);
@@ -143,6 +144,7 @@ bool Openquicktime(const FSSpec& spec) {
     if (st->nSlices >= MaxSlices) {
       Putmessage(Str255("Loading movie stopped after ") + Long2str(st->nSlices) +
                  " frames: a stack holds at most 16384 slices.");
+      limited = true;
       break;
     }
     Handle block = Getbighandle(p->ImageSize);
@@ -165,12 +167,18 @@ bool Openquicktime(const FSSpec& spec) {
     }
     Showmessage(Str255("Loading ") + Str255(title) + "...\r\rFrame " + Realtostring(n, 3, 0));
     if (double(n) * area / 1048576.0 > kMostMegapixels) {
-      Putmessage(Str255("Loading QT movie aborted after ") + Long2str(n) + " frames.");
+      Putmessage(Str255("Loading QT movie aborted after ") + Long2str(n) +
+                 " frames: the frames read fill " + Long2str(SInt32(kMostMegapixels)) +
+                 " megapixels, the most one movie may take.");
+      limited = true;
       break;
     }
   }
   if (memoryFailed) Puterror("Not enough memory to open all images in MooV file.");
   if (damaged) Putmessage(Str255("The movie is damaged after frame ") + Long2str(st->nSlices) + ": " + Str255(why));
+  if (!damaged && !memoryFailed && !stopped && !limited && reader.Endedearly())
+    Putcaution(Str255("File \"") + Str255(spec.name.view()) + "\" ends early: " + Long2str(st->nSlices) +
+               (st->nSlices == 1 ? " frame could be read." : " frames could be read."));
   st->CurrentSlice = 1;
   Selectslice(1);
   p->Revertable = false;
@@ -182,13 +190,24 @@ bool Openquicktime(const FSSpec& spec) {
   return !memoryFailed && !stopped;
 }
 
+// A movie another program wrote carries no stored type: File > Open takes
+// it for a movie by its name, and the movie reader opens it.
+static bool otherprogramsmovie(const FSSpec& spec) {
+  const OSType kind = Getfiletype(spec);
+  if (kind != Movost && kind != Aviost) return false;
+  movies::Reader reader;
+  std::string why;
+  return reader.Openfile(FSSpecToPath(spec), why) || reader.Novideo();
+}
+
 void Saveasquicktime(const FSSpec& spec) {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   FInfo info;
   if (FSpGetFInfo(&spec, &info) == noErr) {
     const OSType t = info.fdType;
-    if (t != Tiffost && t != Pictost && t != FOUR_CHAR("PICS") && t != Movost && t != Aviost) {
+    if (t != Tiffost && t != Pictost && t != FOUR_CHAR("PICS") && t != Movost && t != Aviost &&
+        !otherprogramsmovie(spec)) {
       Typemismatch(Str255(Natostr(spec.name)));
       return;
     }
@@ -228,7 +247,11 @@ void Saveasquicktime(const FSSpec& spec) {
   }
   if (err != noErr) {
     Str255 text = "Error saving QuickTime file.";
-    if (!why.empty()) text += Str255(" (") + Str255(why) + ")";
+    // The writer's reason, or the file system's (a locked file, a folder
+    // that cannot be written).
+    if (why.empty()) why = std::string(Checkiotext(err).view());
+    if (why.empty()) why = "file system error " + std::to_string(err);
+    text += Str255(" (") + Str255(why) + ")";
     Puterror(text);
     return;
   }

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "display/stacks.h"
 #include "fileio/open/open.h"
 #include "fileio/testing/fixture.h"
+#include "importers/testing/readertest.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/movies/movies.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -142,6 +144,42 @@ TEST_F(Movie, CancelAndRefusalsLeaveTheOldFile) {
   saveas("notes.mov", "dialog click 1\nalert click 1\n");
   EXPECT_EQ(bytes(Path("notes.mov")), std::vector<char>({'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
   EXPECT_EQ(drive::Headless().pending(), 0u);
+}
+
+// A movie cut part-way opens the frames before the cut and says the file
+// ends early.
+TEST_F(Movie, ACutMovieSaysItEndsEarly) {
+  makestack(32, 16, 40);
+  saveas("whole.mkv", "dialog click 1\n");
+  const auto whole = bytes(Path("whole.mkv"));
+  ASSERT_GT(whole.size(), 400u);
+  PicInfo* back = openback("whole.mkv");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->StackInfo->nSlices, 40);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  { std::ofstream(Path("cut.mkv"), std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2)); }
+  readertest::gAlerts.clear();
+  readertest::Notealerts(1);
+  back = openback("cut.mkv");
+  ASSERT_NE(back, nullptr);
+  const SInt32 n = back->StackInfo->nSlices;
+  EXPECT_GT(n, 1);
+  EXPECT_LT(n, 40);
+  EXPECT_EQ(readertest::gAlerts,
+            std::vector<std::string>{"File \"cut.mkv\" ends early: " + std::to_string(n) + " frames could be read."});
+}
+
+// A movie another program wrote (no stored type, a movie's name) is
+// replaced like one of ours.
+TEST_F(Movie, AnotherProgramsMovieIsReplaced) {
+  makestack(16, 16, 3);
+  saveas("ours.mkv", "dialog click 1\n");
+  const auto ours = bytes(Path("ours.mkv"));
+  makestack(16, 16, 5);
+  { std::ofstream(Path("theirs.mkv"), std::ios::binary).write(ours.data(), std::streamsize(ours.size())); }
+  saveas("theirs.mkv", "dialog click 1\ndialog click 1\n");  // Replace, then OK
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  EXPECT_NE(bytes(Path("theirs.mkv")), ours);
 }
 
 TEST_F(Movie, DamagedOrEmptyMoviesOpenNoWindow) {

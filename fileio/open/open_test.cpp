@@ -308,16 +308,26 @@ TEST_F(Open, FilesAreToldWhatTheyAre) {
     drive::Headless().clear();
   }
 
-  // A file named as an instrument's but of no known format: the message
-  // names the makers whose files are known.
+  // A Nanonis spectrum is named as an image file is: it is told what it is.
   tiffgen::Save(Path("spectrum.dat"), std::vector<UInt8>(spectrum.begin(), spectrum.end()));
   gAlerts.clear();
   Notealerts(1);
   AnswerNextFileDialog(Path("spectrum.dat"));
   Fileitem(2);
   ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0].back(), "The file \"spectrum.dat\" is a Nanonis spectroscopy file: it holds spectra, not an image.");
+
+  // A file named as an instrument's but of no known format: the message
+  // names the makers whose files are known.
+  const std::string table = "Measurement\tlog\r\nDate\t03.11.2014 12:50:49\r\n" + std::string(200, 'x');
+  tiffgen::Save(Path("table.dat"), std::vector<UInt8>(table.begin(), table.end()));
+  gAlerts.clear();
+  Notealerts(1);
+  AnswerNextFileDialog(Path("table.dat"));
+  Fileitem(2);
+  ASSERT_EQ(gAlerts.size(), 1u);
   const std::vector<std::string>& items = gAlerts[0];
-  EXPECT_EQ(items.back(), "This file is not in a format Orvane recognises.\r\rThe file \"spectrum.dat\" appears to be an "
+  EXPECT_EQ(items.back(), "This file is not in a format Orvane recognises.\r\rThe file \"table.dat\" appears to be an "
                           "ORV image file, but was not identified as an image produced by:");
   ASSERT_GE(items.size(), 3u);
   EXPECT_EQ(items[0].rfind("Agilent, Asylum Research, ", 0), 0u) << items[0];
@@ -466,7 +476,9 @@ TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
   };
   const Case cases[] = {
       {"none.tif", tiff(0, 0), "File \"none.tif\"" + damaged},
-      {"many.tif", tiff(100, 100), "File \"many.tif\"" + damaged},
+      // A directory of any count is read: here its entries give no height.
+      {"many.tif", tiff(100, 100),
+       "The image in file \"many.tif\" is 8 x 0 pixels; images of 5 to 16381 pixels across and down can be opened."},
       {"past.tif", tiff(50, 2), "File \"past.tif\"" + damaged},
       {"three.tif", {'I', 'I', 42},
        "File \"three.tif\" is damaged or not in the expected format: it holds 3 bytes, and a TIFF file holds at least 8."},

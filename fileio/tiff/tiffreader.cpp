@@ -120,7 +120,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   }
   const SInt32 n = u16(nb);
   Logtiffline(Str255("OpenTiffDir nEnt =") + Long2str(n));
-  if (n < 1 || n > 99) return false;
+  if (n < 1) return false;  // any count the file holds: the read below checks that it does
   std::vector<UInt8> raw(size_t(n) * 12 + 4);
   if (!f.readAt(SInt64(offset) + 2, raw.data(), n * 12)) return false;
   Exifexpt = 0;

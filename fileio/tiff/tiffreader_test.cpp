@@ -212,6 +212,40 @@ TEST_F(TiffReader, RgbOpensAsAnRgbStack) {
   }
 }
 
+// A directory of 119 entries (the private tags a common imaging library
+// writes beside the standard ones) opens like any other.
+TEST_F(TiffReader, ADirectoryOfManyEntriesOpens) {
+  tiffgen::Plain p;
+  p.width = 9;
+  p.height = 5;
+  p.photometric = 0;
+  std::vector<UInt8> bytes = tiffgen::Make(p);
+  const UInt32 dirAt = tiffgen::U32(bytes, 4);
+  const UInt16 n = tiffgen::U16(bytes, dirAt);
+  const std::vector<UInt8> entries(bytes.begin() + dirAt + 2, bytes.begin() + dirAt + 2 + 12 * n);
+  // The new directory at the end: the old entries, then private SHORTs.
+  const UInt16 total = 119;
+  const UInt32 newAt = UInt32(bytes.size() + bytes.size() % 2);
+  bytes.resize(newAt);
+  bytes.push_back(UInt8(total));
+  bytes.push_back(UInt8(total >> 8));
+  bytes.insert(bytes.end(), entries.begin(), entries.end());
+  for (UInt16 k = 0; k < total - n; ++k) {
+    const UInt16 tag = UInt16(50000 + k);
+    const UInt8 e[12] = {UInt8(tag), UInt8(tag >> 8), 3, 0, 1, 0, 0, 0, UInt8(k), 0, 0, 0};
+    bytes.insert(bytes.end(), e, e + 12);
+  }
+  bytes.insert(bytes.end(), 4, 0);
+  for (int k = 0; k < 4; ++k) bytes[4 + size_t(k)] = UInt8(newAt >> (8 * k));
+  tiffgen::Save(Path("many.tif"), bytes);
+  FileSpec = Spec("many.tif");
+  Whattoopen = 2;
+  ASSERT_TRUE(Openfile(FileSpec));
+  EXPECT_EQ(Info->ImageWidth, 9);
+  for (SInt32 y = 0; y < 5; ++y)
+    for (SInt32 x = 0; x < 9; ++x) ASSERT_EQ(pixel(x, y), tiffgen::Pattern(x, y));
+}
+
 TEST_F(TiffReader, DamagedFilesGiveAMessageAndNoWindow) {
   tiffgen::Plain p;
   p.width = 40;

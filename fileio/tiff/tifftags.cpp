@@ -23,7 +23,7 @@ UInt32 u32(const UInt8* b) {
 }
 
 // The entries of a directory at offset; empty (after the log line `bad`)
-// when its count is outside 1 .. 99 or it is not all in the file.
+// when it has no entries or they are not all in the file.
 std::vector<Tiffentry> entriesAt(const Tiffsource& f, UInt32 offset, const char* countText, const char* bad) {
   UInt8 nb[2];
   if (!f.readAt(offset, nb, 2)) {
@@ -32,7 +32,7 @@ std::vector<Tiffentry> entriesAt(const Tiffsource& f, UInt32 offset, const char*
   }
   const UInt16 n = u16(nb);
   Logtiffline(Str255(countText) + Long2str(n));
-  if (n < 1 || n > 99) {
+  if (n < 1) {
     Logtiffline(bad);
     return {};
   }

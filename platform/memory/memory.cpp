@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,8 +42,15 @@ SInt64 budget() {
   return gBudget;
 }
 
+// Blocks from this size on are also weighed against what the system can
+// still give: other programs may hold much of the budget's half (a macro
+// adding 2000 x 2000 slices once grew far past the free memory before its
+// message).
+constexpr SInt64 kLargeBlock = SInt64(1) << 20;
+
 bool reserve(SInt64 bytes) {
   if (bytes < 0 || gInUse + bytes > budget()) return false;
+  if (bytes >= kLargeBlock && !Fitsinavailablememory(bytes, AvailableMemory(), PhysicalMemory())) return false;
   gInUse += bytes;
   return true;
 }
@@ -279,7 +287,16 @@ OSErr MemError() { return gMemErr; }
 
 static Size clampSize(SInt64 v) { return Size(std::clamp<SInt64>(v, 0, INT32_MAX)); }
 
-Size FreeMem() { return clampSize(budget() - gInUse); }
+Size FreeMem() {
+  SInt64 free = budget() - gInUse;
+  // What the system can give bounds it too, as it bounds large blocks.
+  const SInt64 available = AvailableMemory();
+  if (available >= 0) {
+    const SInt64 kept = std::max<SInt64>(PhysicalMemory() / 16, SInt64(64) << 20);
+    free = std::min(free, std::max<SInt64>(available - kept, kLargeBlock - 1));
+  }
+  return clampSize(free);
+}
 Size MaxBlock() { return FreeMem(); }
 Size MaxMem(Size* grow) {
   if (grow) *grow = 0;
@@ -298,6 +315,30 @@ SInt64 PhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? SInt64(pages) * pageSize : 0;
+}
+
+SInt64 AvailableMemory() {
+  // MemAvailable counts the caches the system gives back; free pages alone
+  // where it is not to be had.
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[128];
+    long long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
+    std::fclose(f);
+    if (kb >= 0) return SInt64(kb) * 1024;
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && pageSize > 0 ? SInt64(pages) * pageSize : -1;
+}
+
+bool Fitsinavailablememory(SInt64 bytes, SInt64 available, SInt64 physical) {
+  if (available < 0) return true;  // the system does not say: the budget alone
+  // The system and the windows keep a part: a sixteenth of the machine, at
+  // least 64 MB.
+  const SInt64 kept = std::max<SInt64>(physical / 16, SInt64(64) << 20);
+  return bytes <= available - kept;
 }
 
 void SetMemoryBudget(SInt64 bytes) { gBudget = bytes; }

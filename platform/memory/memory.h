@@ -1,5 +1,6 @@
 // Handles and pointers. Every block is counted against a memory budget (a
-// setting; by default half of physical memory) so that free-memory checks
+// setting; by default half of physical memory), and a large one also against
+// the memory the system can still give, so that free-memory checks
 // and "not enough memory" paths behave as they would on a machine that runs
 // out; an allocation the budget or the system refuses answers nil and sets
 // MemError, it never aborts.
@@ -53,6 +54,11 @@ Size TempMaxMem(Size* grow);
 
 // The machine's physical memory in bytes; 0 when the system doesn't say.
 SInt64 PhysicalMemory();
+// The memory the system can still give, in bytes; -1 when it doesn't say.
+SInt64 AvailableMemory();
+// Whether a block of `bytes` may be taken when `available` bytes are left on
+// a machine of `physical` bytes: a part stays for the system.
+bool Fitsinavailablememory(SInt64 bytes, SInt64 available, SInt64 physical);
 // The budget in bytes; 0 restores the default.
 void SetMemoryBudget(SInt64 bytes);
 SInt64 MemoryBudget();

@@ -84,3 +84,27 @@ TEST(Memory, PointersAndCopies) {
   EXPECT_EQ(GetHandleSize(nullptr), 0);
   EXPECT_EQ(MemError(), nilHandleErr);
 }
+
+// Large blocks are also weighed against what the system can still give,
+// less a part kept for it; small ones and systems that do not say pass.
+TEST(Memory, LargeBlocksFitInTheAvailableMemory) {
+  const SInt64 mb = SInt64(1) << 20, gb = SInt64(1) << 30;
+  struct Case {
+    SInt64 bytes, available, physical;
+    bool fits;
+  } cases[] = {
+      {100 * mb, 8 * gb, 16 * gb, true},
+      {7 * gb, 8 * gb, 16 * gb, true},       // 1 GB kept of 16
+      {7 * gb + mb, 8 * gb, 16 * gb, false},
+      {100 * mb, 150 * mb, 512 * mb, false},  // at least 64 MB kept
+      {80 * mb, 150 * mb, 512 * mb, true},
+      {4 * gb, -1, 16 * gb, true},  // the system does not say
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Fitsinavailablememory(c.bytes, c.available, c.physical), c.fits) << c.bytes << " of " << c.available;
+  const SInt64 available = AvailableMemory();
+  EXPECT_GT(available, 0);
+  EXPECT_LE(available, PhysicalMemory());
+  // FreeMem never promises more than the system has.
+  EXPECT_LE(SInt64(FreeMem()), std::max<SInt64>(available, mb));
+}

@@ -95,6 +95,8 @@ struct Reader::State {
   int stream = -1;
   bool draining = false;
   bool ended = false;
+  bool readFailed = false;  // the container ended in an error, not at its end
+  int64_t reached = AV_NOPTS_VALUE;  // the end of the last video packet, in the stream's time base
   ~State() {
     sws_freeContext(scaler);
     av_frame_free(&frame);
@@ -242,6 +244,7 @@ int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
     for (;;) {
       const int r = av_read_frame(s.format, s.packet);
       if (r < 0) {
+        if (r != AVERROR_EOF) s.readFailed = true;
         s.draining = true;
         avcodec_send_packet(s.decoder, nullptr);
         break;
@@ -249,6 +252,11 @@ int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
       if (s.packet->stream_index != s.stream) {
         av_packet_unref(s.packet);
         continue;
+      }
+      const int64_t t = s.packet->pts != AV_NOPTS_VALUE ? s.packet->pts : s.packet->dts;
+      if (t != AV_NOPTS_VALUE) {
+        const int64_t end = t + std::max<int64_t>(s.packet->duration, 0);
+        if (s.reached == AV_NOPTS_VALUE || end > s.reached) s.reached = end;
       }
       const int sent = avcodec_send_packet(s.decoder, s.packet);
       av_packet_unref(s.packet);
@@ -260,6 +268,25 @@ int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
       break;
     }
   }
+}
+
+bool Reader::Endedearly() const {
+  if (!s_ || !s_->format || s_->stream < 0) return false;
+  const State& s = *s_;
+  if (s.readFailed) return true;
+  const AVStream* st = s.format->streams[s.stream];
+  const double base = av_q2d(st->time_base);
+  double stated = 0;
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) stated = double(st->duration) * base;
+  else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
+    stated = double(s.format->duration) / AV_TIME_BASE;
+  if (!(stated > 0)) return false;
+  const double start = st->start_time != AV_NOPTS_VALUE ? double(st->start_time) * base : 0;
+  const double reached = s.reached == AV_NOPTS_VALUE ? start : double(s.reached) * base;
+  // Two frames' slack (or a tenth of a second) for containers that round
+  // their duration.
+  const double frame = rate_ > 0 ? 1.0 / rate_ : 0.04;
+  return reached - start < stated - std::max(2 * frame, 0.1);
 }
 
 std::string Containerforname(const std::string& name) {

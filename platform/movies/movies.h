@@ -33,6 +33,9 @@ class Reader {
   // The next frame into dst (Width() bytes a row, rowBytes apart, Height()
   // rows). 1: a frame; 0: the end; -1: a damaged stream (message set).
   int Nextframe(uint8_t* dst, size_t rowBytes, std::string& message);
+  // After the end: the stream stopped short of the duration the file
+  // states, or its reading failed (a file cut part-way).
+  bool Endedearly() const;
 
  private:
   struct State;
