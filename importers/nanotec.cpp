@@ -150,7 +150,9 @@ bool Opennanotecimage() {
   // of the load narrowed the range of the pixels. Constant data have none:
   // every height is then the same.
   const SInt64 span = SInt64(p->DataMax) - p->DataMin;
-  const double zscale = span > 0 ? number("Z Amplitude") / double(span) : 0.0;
+  // The span is in the import's raw units: the value per file value is the
+  // amplitude per raw unit times the raw units of one file value.
+  const double zscale = span > 0 ? number("Z Amplitude") * ctx.UnitsPerValue / double(span) : 0.0;
   Setreaderzscale(zscale, Str255(zunit), ctx);
   Doxyzcalib();
   Checkunits();
