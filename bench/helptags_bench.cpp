@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/benchstart.h"
 #include "helptags/helptags.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
@@ -21,30 +22,9 @@
 
 namespace {
 
-bool startedWithEveryMenu() {
-  // Another benchmark of this program may have run start-up already.
-  if (Filemenuh) return Leedmenuh != nullptr;
-  static HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
-  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_tagbench_" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  std::filesystem::create_directories(dir / "data" / "orvane");
-  for (const char* m : {kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker})
-    std::ofstream(dir / "data" / "orvane" / m).flush();
-  PrefsFSpec = FSSpec{};
-  Setdefaultsettings();
-  Savesettings();
-  Startup();
-  return Leedmenuh != nullptr && Leedivmenuon;
-}
 
 void BM_SetupMenuHelpTags(benchmark::State& state) {
-  if (!startedWithEveryMenu()) {
+  if (!Startbenchprogram()) {
     state.SkipWithError("start-up did not give every menu");
     return;
   }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/benchstart.h"
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -28,22 +29,7 @@ namespace {
 bool startWithEveryMenu() {
   static bool started = false;
   if (started) return true;
-  static HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
-  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_menubench_" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  std::filesystem::create_directories(dir / "data" / "orvane");
-  for (const char* m : {kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker})
-    std::ofstream(dir / "data" / "orvane" / m).flush();
-  PrefsFSpec = FSSpec{};
-  Setdefaultsettings();
-  Savesettings();
-  Startup();
+  if (!Startbenchprogram()) return false;
   if (!Leedmenuh || !Astromenuh || !Kestramenuon || !Briscamenuon) return false;
   if (!Newpicwindow("bench", 512, 512)) return false;
   Info->RoiRect = MakeRect(10, 10, 200, 120);

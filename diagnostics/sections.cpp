@@ -1,5 +1,5 @@
 // The sections of the dump after the flags: limits, disks, file
-// specifications, browse records, arrays, buffers, undo, macro keys, the
+// records (FSSpec), browse records, arrays, buffers, undo, macro keys, the
 // sorted folder lists, the instrument formats, rectangles and pointers.
 #include <algorithm>
 #include <array>

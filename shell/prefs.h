@@ -56,7 +56,7 @@ struct Prefvalue {
   bool b = false;
   SInt64 i = 0;
   double r = 0;
-  std::string s;              // a string; a file specification's name
+  std::string s;              // a string; the name a file record (FSSpec) holds
   std::vector<SInt64> list;   // the elements of an array of integers
 };
 // False when the program holds no setting of that name (letter case aside).
