@@ -30,6 +30,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "importers/testing/samplesdir.h"
 
 namespace {
 
@@ -511,7 +512,7 @@ TEST_F(Import, DicomFilesOfEveryForm) {
 
 // The DICOM samples with the peer's readings.
 TEST_F(Import, TheDicomSamplesImportWithThePeersValues) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = Samplesdir();
   if (!std::filesystem::exists(dir + "dicom_rtdose.dcm")) GTEST_SKIP() << "no samples beside the source tree";
   Dicomrestore restore;
   // Explicit big-endian ultrasound, 80 x 60 RGB planes: R and G 123 to 255, B 0 to 255.
