@@ -78,6 +78,27 @@ void Loadlut(const ColorSpecTable& table) {
   if (Info != NoInfo && Info->Wptr) QDFlushPortBuffer(GetWindowPort(Info->Wptr), nullptr);
 }
 
+void Loadimagepalette(const RGBColor (&colours)[256]) {
+  PicInfo* p = Info;
+  for (int i = 0; i < 256; ++i) {
+    p->CTable[i].value = SInt16(i);
+    p->CTable[i].rgb = colours[i];
+  }
+  Loadlut(p->CTable);
+  p->LutMode = 4;
+  // The base palette follows the table, so a later LUT change starts from it.
+  for (int i = 0; i < 256; ++i) {
+    p->RedLut[i] = UInt8(colours[i].red >> 8);
+    p->GreenLut[i] = UInt8(colours[i].green >> 8);
+    p->BlueLut[i] = UInt8(colours[i].blue >> 8);
+  }
+  p->LutStart = 0;
+  p->LutEnd = 255;
+  p->NColors = 256;
+  p->IdentityFunction = false;
+  if (Isgrayscalelut()) p->LutMode = 5;
+}
+
 void Updatelut() {
   PicInfo* p = Info;
   SInt32 start = p->LutStart, end = p->LutEnd;

@@ -14,6 +14,9 @@ inline SInt16 Cheight = 276;
 inline bool GrayMapReady = false;
 
 void Loadlut(const ColorSpecTable& table);
+// A file's own colour table (256 entries, 16 bits a component) becomes the
+// current image's palette and its base colours.
+void Loadimagepalette(const RGBColor (&colours)[256]);
 void Updatelut();
 void Resetgraymap();
 void Getlookuptable(Lookuptable& table);

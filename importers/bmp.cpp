@@ -10,6 +10,7 @@
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
+#include "fileio/identify/formattable.h"
 #include "fileio/import/import.h"
 #include "importers/readerframe.h"
 #include "measure/compensation.h"
@@ -18,11 +19,56 @@
 #include "text/logcontext.h"
 #include "state/settings.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 constexpr SInt32 kHeader = 54;
 
 SInt32 le32(const UInt8* b) { return SInt32(UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24); }
+
+// An 8-bit bitmap read whole: the colour table and the rows without their
+// pad bytes, in the file's order.
+struct Bitmap8 {
+  std::vector<UInt8> pixels;
+  RGBColor colours[256] = {};
+  bool grey = true;  // every entry i is the grey i, or there is no table
+};
+
+bool readbitmap8(SInt16 ref, const UInt8* h, SInt32 w, SInt32 height, Bitmap8& out) {
+  SInt32 length = 0;
+  if (GetEOF(ref, &length) != noErr) return false;
+  const SInt64 offset = le32(h + 10), rowLen = (SInt64(w) + 3) / 4 * 4;
+  if (offset < 0 || offset + rowLen * height > length) return false;
+  // The table follows the info header and ends where the pixels start.
+  const SInt64 infoSize = le32(h + 14);
+  SInt64 entries = le32(h + 46);
+  if (entries <= 0 || entries > 256) entries = 256;
+  const SInt64 tableAt = 14 + infoSize;
+  if (infoSize >= 12 && tableAt < offset) entries = std::min<SInt64>(entries, (offset - tableAt) / 4);
+  else entries = 0;
+  std::vector<UInt8> table(size_t(entries) * 4);
+  SInt32 count = SInt32(table.size());
+  if (count > 0 && (SetFPos(ref, fsFromStart, SInt32(tableAt)) != noErr || FSRead(ref, &count, table.data()) != noErr ||
+                    count != SInt32(table.size())))
+    return false;
+  for (SInt64 i = 0; i < entries; ++i) {
+    const UInt8* e = table.data() + 4 * i;  // blue, green, red, unused
+    out.colours[i] = RGBColor{UInt16(e[2] * 257), UInt16(e[1] * 257), UInt16(e[0] * 257)};
+    if (e[0] != i || e[1] != i || e[2] != i) out.grey = false;
+  }
+  out.pixels.assign(size_t(w) * size_t(height), 0);
+  std::vector<UInt8> row(static_cast<size_t>(rowLen));
+  if (SetFPos(ref, fsFromStart, SInt32(offset)) != noErr) return false;
+  for (SInt32 y = 0; y < height; ++y) {
+    count = SInt32(rowLen);
+    if (FSRead(ref, &count, row.data()) != noErr || count != SInt32(rowLen)) return false;
+    std::memcpy(out.pixels.data() + size_t(y) * size_t(w), row.data(), size_t(w));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -30,12 +76,15 @@ bool Openbitmapimage() {
   Beginreader(false);
   SInt16 ref = 0;
   if (Fspopenerr(FileSpec, ref, "bit map image")) return false;
+  struct Closer {
+    SInt16 ref;
+    ~Closer() { FSClose(ref); }
+  } closer{ref};
   UInt8 h[kHeader] = {};
   SInt32 count = kHeader;
   const OSErr err = FSRead(ref, &count, h);
-  FSClose(ref);
   if (err != noErr || count < 30) return Corruptheader();
-  const SInt32 offset = le32(h + 10), w = le32(h + 18), hh = le32(h + 22);
+  const SInt32 w = le32(h + 18), hh = le32(h + 22);
   const SInt32 bits = h[28] | h[29] << 8;
   const SInt32 compression = count >= 34 ? le32(h + 30) : 0;
   // A negative height is a bitmap stored top row first.
@@ -51,23 +100,39 @@ bool Openbitmapimage() {
     Putmessage("Orvane expects bitmaps to be uncompressed. This bitmap is compressed.");
     return false;
   }
-  // Each row fills whole 4-byte words: the import reads the rows at their
-  // length in the file, and the pad columns stay at the right.
-  const SInt32 rowLen = bits == 8 ? (w + 3) / 4 * 4 : (w + 1) / 2 * 2;
-  Importcontext ctx = Readercontext(offset, rowLen, height, bits == 8 ? kDepth8 : kDepth16Signed);
-  if (!Datainfile(ctx)) return false;
-  Suppresscompensation();
-  SOK = Importreaderimage(ctx);
-  Restorecompensation();
-  if (!SOK) return false;
-  PicInfo* p = Info;
-  p->ImageClass = 99;
-  p->isSPM = false;
+  PicInfo* p = nullptr;
+  if (bits == 8) {
+    // The rows' pad bytes are left out, and a colour table is the image's
+    // palette: its values stay the file's indexes.
+    Bitmap8 b;
+    if (count < kHeader || !readbitmap8(ref, h, w, height, b)) return Damagedfile();
+    if (!Newreaderwindow(Natostr(FileSpec.name), SInt16(w), SInt16(height))) return false;
+    p = Info;
+    for (SInt32 y = 0; y < height; ++y)
+      std::memcpy(p->PixelBase + ptrdiff_t(y) * p->RowBytes, b.pixels.data() + size_t(y) * size_t(w), size_t(w));
+    p->OrvFormat = kFormatBmp;
+    p->ImageClass = 99;
+    p->isSPM = false;
+    // Grey bitmaps are light where their values are high, the grey table
+    // the other way round.
+    if (!b.grey) Loadimagepalette(b.colours);
+    else if (!Capslockkeywasdown && Needslutinvert[30]) Invertpic();
+  } else {
+    // Each 16-bit row fills whole 4-byte words: the import reads the rows at
+    // their length in the file, and a pad column stays at the right.
+    const SInt32 rowLen = (w + 1) / 2 * 2;
+    Importcontext ctx = Readercontext(le32(h + 10), rowLen, height, kDepth16Signed);
+    if (!Datainfile(ctx)) return false;
+    Suppresscompensation();
+    SOK = Importreaderimage(ctx);
+    Restorecompensation();
+    if (!SOK) return false;
+    p = Info;
+    p->ImageClass = 99;
+    p->isSPM = false;
+  }
   p->Changes = false;
-  // Bitmaps are light where their values are high, the grey table the
-  // other way; the import turns 16-bit values round by itself.
-  if (!Capslockkeywasdown && Needslutinvert[30] && bits == 8) Invertpic();
-  // The import was not compensated: the title says so.
+  // The image is not calibrated: the title says so.
   Suppresscompensation();
   Donocalib();
   Restorecompensation();

@@ -44,20 +44,30 @@ class Pictures : public Readertest {
   }
 };
 
-// 8-bit bitmaps of a grey and of a colour palette keep their indexes,
-// shown so that high is bright, the right way up, with rows of 4-byte words.
+// An 8-bit grey bitmap is shown so that high is bright; one with a colour
+// table keeps its indexes and shows them through that table. Both the right
+// way up, without the pad bytes of their rows.
 TEST_F(Pictures, BitmapsOfPillow) {
   for (const char* name : {"pil_l.bmp", "pil_p.bmp"}) {
     SCOPED_TRACE(name);
+    const bool colour = std::string(name) == "pil_p.bmp";
     openPath(fixture(name));
     ASSERT_EQ(Npics, 1);
     PicInfo* p = images()[0];
-    EXPECT_EQ(p->ImageWidth, 16);  // 13 pixels and the row's pad
+    EXPECT_EQ(p->ImageWidth, 13);
     EXPECT_EQ(p->ImageHeight, 6);
     EXPECT_EQ(p->OrvFormat, 30);
     EXPECT_EQ(p->ImageClass, 99);
     for (auto [x, y] : {std::pair{0, 0}, {12, 0}, {0, 5}, {12, 5}, {6, 3}})
-      EXPECT_EQ(pixel(p, x, y), 255 - Grey(x, y)) << x << "," << y;
+      EXPECT_EQ(pixel(p, x, y), colour ? Grey(x, y) : 255 - Grey(x, y)) << x << "," << y;
+    if (colour) {
+      // The table make.py wrote: (255 - i, 3i mod 256, 128).
+      for (int i : {0, 7, 100, 255}) {
+        EXPECT_EQ(p->RedLut[i], 255 - i) << i;
+        EXPECT_EQ(p->GreenLut[i], (3 * i) % 256) << i;
+        EXPECT_EQ(p->BlueLut[i], 128) << i;
+      }
+    }
     closeAll();
   }
   openPath(fixture("pil_rgb.bmp"), 1);
@@ -74,7 +84,7 @@ TEST_F(Pictures, BitmapGeometryAndRefusals) {
     bool topDown;
     int importedWidth;
     int compression;
-  } cases[] = {{101, 8, false, 104, 0}, {102, 8, true, 104, 0}, {101, 16, false, 102, 0}, {101, 16, true, 102, 3}};
+  } cases[] = {{101, 8, false, 101, 0}, {102, 8, true, 102, 0}, {101, 16, false, 102, 0}, {101, 16, true, 102, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.bits) + (c.topDown ? " top first" : ""));
     openBytes("gen.bmp", picturegen::Bitmap(c.width, 9, c.bits, c.topDown, c.compression));
@@ -220,12 +230,17 @@ TEST_F(Pictures, Samples) {
   openPath(pal);
   ASSERT_EQ(Npics, 1);
   p = images()[0];
-  EXPECT_EQ(p->ImageWidth, 128);  // 127 and the pad column
+  EXPECT_EQ(p->ImageWidth, 127);
   EXPECT_EQ(p->ImageHeight, 64);
-  // The indexes Pillow reads: 5 top left, 0 bottom left, 195 top right.
-  EXPECT_EQ(pixel(p, 0, 0), 255 - 5);
-  EXPECT_EQ(pixel(p, 0, 63), 255 - 0);
-  EXPECT_EQ(pixel(p, 126, 0), 255 - 195);
+  // The indexes Pillow reads: 5 top left, 0 bottom left, 195 top right,
+  // shown through the file's table: red top left, black bottom left.
+  EXPECT_EQ(pixel(p, 0, 0), 5);
+  EXPECT_EQ(pixel(p, 0, 63), 0);
+  EXPECT_EQ(pixel(p, 126, 0), 195);
+  EXPECT_EQ(p->RedLut[5], 255);
+  EXPECT_EQ(p->GreenLut[5], 0);
+  EXPECT_EQ(p->BlueLut[5], 0);
+  EXPECT_EQ(p->RedLut[0] | p->GreenLut[0] | p->BlueLut[0], 0);
   closeAll();
   openPath(rgb, 1);
   EXPECT_EQ(Npics, 0);

@@ -231,8 +231,9 @@ TEST_F(Realfiles, ElectronMicroscopeTiffs) {
 // Formats whose files open otherwise or not at all, each with its reason.
 TEST_F(Realfiles, RefusedOrOpenedOtherwise) {
   checkAll({
-      {"bmp_pal8.bmp", 1, {}, {{0, "the odd width opens one column wider"}, {1, "the colour table is not read"},
-                              {2, "the colour table is not read"}, {3, "the colour table is not read"}}},
+      {"bmp_pal8.bmp", 1, {{0, 1}}, {{1, "one image of indexes; the colours are its look-up table"},
+                                      {2, "one image of indexes; the colours are its look-up table"},
+                                      {3, "one image of indexes; the colours are its look-up table"}}},
       {"bmp_rgb24.bmp", 0, {}, {{0, "24-bit bitmaps are refused"}, {1, "24-bit bitmaps are refused"},
                                {2, "24-bit bitmaps are refused"}}},
       {"gatan_rsciio_test-6_uint8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},

@@ -45,6 +45,7 @@
 #include "spm/testing/analysisfixture.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
+#include "importers/testing/samplesdir.h"
 
 namespace {
 
@@ -638,7 +639,7 @@ TEST_F(ResearchTest, FindXYDisplacementsIndexesFineAndRealLattices) {
        300},
       {"nanoscope_old_bruker.002",
        [] {
-         const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/nanoscope_old_bruker.002";
+         const std::string path = Samplesdir() + "nanoscope_old_bruker.002";
          if (!std::ifstream(path)) return false;
          drive::Script("file \"" + path + "\"");
          Domenuitem(Filemenuh, 2);

@@ -17,6 +17,7 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "fileio/import/importparams.h"
+#include "measure/calibration.h"
 #include "platform/files/files.h"
 #include "state/init.h"
 #include "text/textwindows.h"
@@ -35,6 +36,7 @@ constexpr UInt16 kSelected[][2] = {{0x0008, 0x0020}, {0x0008, 0x0030}, {0x0008, 
 
 std::vector<Dicomentry> gDictionary;
 bool gDictionaryLoaded = false;
+bool gDictionaryMissingSaid = false;
 
 SInt32 hexValue(std::string_view s) {
   SInt32 v = 0;
@@ -152,6 +154,17 @@ std::vector<Dicomentry> Parsedicomdictionary(const std::vector<UInt8>& text) {
   return out;
 }
 
+namespace {
+// A text value without the spaces and NULs that pad it to an even length.
+Str255 trimmed(const Str255& v) {
+  std::string s(v.view());
+  while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.pop_back();
+  size_t from = 0;
+  while (from < s.size() && s[from] == ' ') ++from;
+  return Str255(s.substr(from));
+}
+}  // namespace
+
 Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dicomentry>& dictionary, bool full,
                               void (*line)(const Str255& text, void* ctx), void* ctx) {
   Dicomheader h;
@@ -228,8 +241,17 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
         case 0x0109: h.largest = short16(); break;
         case 0x0030: h.pixelSpacing = text(); break;
         case 0x0034: h.aspect = Stringtoreal(text()); break;
+        case 0x1052: h.rescaleIntercept = Stringtoreal(text()); break;
+        case 0x1053: {
+          const double slope = Stringtoreal(text());
+          if (std::isfinite(slope) && slope != 0) h.rescaleSlope = slope;
+          break;
+        }
+        case 0x1054: h.rescaleType = trimmed(text()); break;
         default: break;
       }
+    } else if (group == 0x0008 && element == 0x0060) {
+      h.modality = trimmed(text());
     } else if (group == 0x0018 && element == 0x0088) {
       h.sliceSpacing = Stringtoreal(text());
     }
@@ -273,6 +295,7 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
 void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   if (!DicomInitialized) {
     gDictionary.clear();
+    gDictionaryLoaded = gDictionaryMissingSaid = false;
     DicomInitialized = true;
   }
   const bool full = Optionkeydown() || OptionKeyWasDown;
@@ -318,9 +341,11 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   CurrentSize = 9;
   if (!Makenewtextwindow(Str255(Natostr(spec.name)) + Str255(" header"), full ? 500 : 350, full ? 400 : 300)) return;
   Textinforec* header = TextInfo;
+  // The dictionary only names more fields: its absence is said once a run.
   if (gDictionaryLoaded) {
     Inserttext("Selected fields from the DICOM file header", true);
-  } else {
+  } else if (!gDictionaryMissingSaid) {
+    gDictionaryMissingSaid = true;
     Inserttext("Can't find file: DICOM dictionary.", true);
     Inserttext(Str255(), true);
     Inserttext("This file is required to decode the DICOM header. It is not part of Orvane and must be obtained "
@@ -400,9 +425,20 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
       p->SpatiallyCalibrated = true;
     }
   }
+  // The calibration gives what the stored values stand for (Hounsfield
+  // units in a CT image) where the file rescales them.
+  PicInfo* p = Info;
+  p->ZUnit = Str15();
+  if (!rgb && (h.rescaleSlope != 1.0 || h.rescaleIntercept != 0.0) && p->DensityFunction == 0 &&
+      p->NCoefficients == 2) {
+    p->Coefficients[0] = h.rescaleSlope * p->Coefficients[0] + h.rescaleIntercept;
+    p->Coefficients[1] *= h.rescaleSlope;
+    const Str255 unit = !h.rescaleType.empty() ? h.rescaleType : h.modality == Str255("CT") ? Str255("HU") : Str255();
+    p->ZUnit = Str15(unit.view().substr(0, 15));
+    Generatevalues();
+  }
   // The closing line gives the range of the stored values (the scaled
   // range of 32-bit data is not one to one).
-  PicInfo* p = Info;
   double low = p->RescaleLow, high = p->RescaleHigh;
   storedRange(spec, h, p->StackInfo ? p->StackInfo->nSlices : 1, low, high);
   TextInfo = header;

@@ -38,6 +38,10 @@ struct Dicomheader {
   // the data set is big-endian after it, or compressed (not readable).
   Str255 transferSyntax;
   bool bigEndian = false, compressed = false;
+  // What the stored values stand for: slope x stored + intercept, in the
+  // rescale type's unit (Hounsfield units in a CT image that names none).
+  double rescaleSlope = 1.0, rescaleIntercept = 0.0;
+  Str255 rescaleType, modality;
 };
 // Walks the data elements of the header bytes (the first 20,001 of the
 // file): the meta group little-endian, the data set in the byte order its

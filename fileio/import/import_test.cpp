@@ -30,6 +30,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "importers/testing/samplesdir.h"
 
 namespace {
 
@@ -412,6 +413,8 @@ std::vector<double> Slicevalues(const PicInfo* p, SInt32 k) {
 // it says in the header window and makes no image.
 TEST_F(Import, DicomFilesOfEveryForm) {
   Dicomrestore restore;
+  // As at the first import of a run: the dictionary is looked for afresh.
+  DicomInitialized = false;
   struct Case {
     const char* name;
     dicomgen::File f;
@@ -427,6 +430,19 @@ TEST_F(Import, DicomFilesOfEveryForm) {
          f.transferSyntax = dicomgen::kExplicitLittle;
        })},
       {"big.dcm", file([](dicomgen::File& f) { f.transferSyntax = dicomgen::kExplicitBig; })},
+      // A CT image's stored values rescaled to Hounsfield units.
+      {"ct.dcm", file([](dicomgen::File& f) {
+         f.transferSyntax = dicomgen::kExplicitLittle;
+         f.modality = "CT";
+         f.slope = "2";
+         f.intercept = "-1024";
+       })},
+      {"mr.dcm", file([](dicomgen::File& f) {
+         f.modality = "MR";
+         f.slope = "0.5";
+         f.intercept = "3";
+         f.rescaleType = "US";
+       })},
       {"dose.dcm", file([](dicomgen::File& f) {
          f.transferSyntax = dicomgen::kImplicitLittle;
          f.bits = 32;
@@ -466,16 +482,23 @@ TEST_F(Import, DicomFilesOfEveryForm) {
       }
       continue;
     }
-    // The calibration gives the stored values, within a grey level.
+    // The calibration gives the stored values, within a grey level, or
+    // what the file rescales them to, in its unit.
+    const double slope = c.f.slope.empty() ? 1 : std::stod(c.f.slope),
+                 intercept = c.f.intercept.empty() ? 0 : std::stod(c.f.intercept);
     const double step = std::fabs(p->Coefficients[1]);
     for (SInt32 k = 0; k < slices; ++k) {
       const std::vector<double> v = Slicevalues(p, k + 1);
       for (SInt32 i = 0; i < n; ++i) {
         if (c.f.bits == 16 && i == 0) continue;  // the background outside the field
-        ASSERT_NEAR(v[size_t(i)], double(dicomgen::Value(c.f, k, 0, i)), 1.01 * step + 1e-9)
+        ASSERT_NEAR(v[size_t(i)], slope * double(dicomgen::Value(c.f, k, 0, i)) + intercept, 1.01 * step + 1e-9)
             << c.name << " slice " << k + 1 << " sample " << i;
       }
     }
+    EXPECT_EQ(p->ZUnit.str(), c.f.modality == "CT" ? "HU" : c.f.rescaleType) << c.name;
+    // The missing dictionary is said once, at the first import of the run.
+    EXPECT_EQ(Frontheadertext().find("Can't find file: DICOM dictionary.") != std::string::npos, &c == cases)
+        << c.name;
     EXPECT_TRUE(p->SpatiallyCalibrated) << c.name;
     EXPECT_EQ(p->XYUnit.str(), "mm");
     EXPECT_DOUBLE_EQ(p->XScale, c.f.bits == 32 ? 0.1 : 4) << c.name;
@@ -511,7 +534,7 @@ TEST_F(Import, DicomFilesOfEveryForm) {
 
 // The DICOM samples with the peer's readings.
 TEST_F(Import, TheDicomSamplesImportWithThePeersValues) {
-  const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/";
+  const std::string dir = Samplesdir();
   if (!std::filesystem::exists(dir + "dicom_rtdose.dcm")) GTEST_SKIP() << "no samples beside the source tree";
   Dicomrestore restore;
   // Explicit big-endian ultrasound, 80 x 60 RGB planes: R and G 123 to 255, B 0 to 255.

@@ -23,6 +23,7 @@
 #include "platform/movies/movies.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/testing/start.h"
+#include "importers/testing/samplesdir.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST_F(Movie, DamagedOrEmptyMoviesOpenNoWindow) {
 }
 
 TEST_F(Movie, TheSampleVideoOpensAsAStack) {
-  const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/avi_vidsrc_test.avi";
+  const std::string path = Samplesdir() + "avi_vidsrc_test.avi";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no samples beside the source tree";
   FSSpec s;
   ASSERT_EQ(FSSpecFromPath(path, &s), noErr);

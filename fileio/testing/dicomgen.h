@@ -24,6 +24,8 @@ struct File {
   bool tiffPreamble = false;  // the preamble starts like a little-endian TIFF
   bool withPixels = true;
   bool background = true;  // the first 16-bit sample is -32,767, as scanners write outside the field
+  std::string modality;                 // (0008,0060), written when not empty
+  std::string slope, intercept, rescaleType;  // (0028,1053), (0028,1052), (0028,1054) when not empty
 };
 
 inline constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
@@ -81,6 +83,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   if (!f.transferSyntax.empty()) element(0x0002, 0x0010, "UI", text(f.transferSyntax, '\0'));
   big = f.transferSyntax == kExplicitBig;
   implicit = f.transferSyntax == kImplicitLittle;
+  if (!f.modality.empty()) element(0x0008, 0x0060, "CS", text(f.modality));
   element(0x0010, 0x0010, "PN", text("Doe^Jane"));
   element(0x0028, 0x0002, "US", number(uint16_t(f.samples), 2));
   if (f.samples > 1) element(0x0028, 0x0006, "US", number(uint16_t(f.planar), 2));
@@ -90,6 +93,9 @@ inline std::vector<uint8_t> Make(const File& f) {
   if (!f.spacing.empty()) element(0x0028, 0x0030, "DS", text(f.spacing));
   element(0x0028, 0x0100, "US", number(uint16_t(f.bits), 2));
   if (f.pixelRepresentation >= 0) element(0x0028, 0x0103, "US", number(uint16_t(f.pixelRepresentation), 2));
+  if (!f.intercept.empty()) element(0x0028, 0x1052, "DS", text(f.intercept));
+  if (!f.slope.empty()) element(0x0028, 0x1053, "DS", text(f.slope));
+  if (!f.rescaleType.empty()) element(0x0028, 0x1054, "LO", text(f.rescaleType));
   if (f.withPixels) {
     std::vector<uint8_t> pixels;
     const int n = f.width * f.height, bytes = f.bits / 8;

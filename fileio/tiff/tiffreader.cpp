@@ -304,23 +304,9 @@ void Gettiffcolormap(const Tiffsource& f) {
     SysBeep(1);
     return;
   }
-  for (int i = 0; i < 256; ++i) {
-    p->CTable[i].value = SInt16(i);
-    p->CTable[i].rgb = RGBColor{u16(b + 2 * i), u16(b + 512 + 2 * i), u16(b + 1024 + 2 * i)};
-  }
-  Loadlut(p->CTable);
-  p->LutMode = 4;
-  // The base palette follows the table, so a later LUT change starts from it.
-  for (int i = 0; i < 256; ++i) {
-    p->RedLut[i] = UInt8(p->CTable[i].rgb.red >> 8);
-    p->GreenLut[i] = UInt8(p->CTable[i].rgb.green >> 8);
-    p->BlueLut[i] = UInt8(p->CTable[i].rgb.blue >> 8);
-  }
-  p->LutStart = 0;
-  p->LutEnd = 255;
-  p->NColors = 256;
-  p->IdentityFunction = false;
-  if (Isgrayscalelut()) p->LutMode = 5;
+  RGBColor colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = RGBColor{u16(b + 2 * i), u16(b + 512 + 2 * i), u16(b + 1024 + 2 * i)};
+  Loadimagepalette(colours);
 }
 
 void Opentifffooter(const Tiffsource& f, SInt32 slicesEnd) {

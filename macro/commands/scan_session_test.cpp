@@ -28,6 +28,7 @@
 #include "shell/menubar.h"
 #include "state/settings.h"
 #include "shell/testing/start.h"
+#include "importers/testing/samplesdir.h"
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -95,7 +96,7 @@ class ScanSession : public MacroTest {
 };
 
 TEST_F(ScanSession, AMacroAnalysesASampleAsTheMenusDo) {
-  const fs::path scan = fs::path(ORVANE_SOURCE_DIR) / "../shared/samples/nanoscope_old_bruker.002";
+  const fs::path scan = fs::path(Samplesdir()) / "nanoscope_old_bruker.002";
   if (!fs::exists(scan)) GTEST_SKIP() << "no samples beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("orvane-scan-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -165,7 +166,7 @@ TEST_F(ScanSession, AMacroAnalysesASampleAsTheMenusDo) {
 // in turn must measure each through its own, as the Windows menu and
 // Analyze > Measure do.
 TEST_F(ScanSession, AMacroMeasuresEachSelectedImageThroughItsOwnCalibration) {
-  const fs::path scan = fs::path(ORVANE_SOURCE_DIR) / "../shared/samples/di-4.di";
+  const fs::path scan = fs::path(Samplesdir()) / "di-4.di";
   if (!fs::exists(scan)) GTEST_SKIP() << "no samples beside the source tree";
   openfile(scan);
   ASSERT_EQ(Npics, 3);

@@ -2,6 +2,7 @@
 // same with the lossless codecs and within the codec's error with MPEG-4;
 // damaged files are refused with a message.
 #include "platform/movies/movies.h"
+#include "importers/testing/samplesdir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(Movies, DamagedFilesAreRefusedOrEndEarly) {
 }
 
 TEST(Movies, TheSampleVideoOpens) {
-  const std::string path = std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/avi_vidsrc_test.avi";
+  const std::string path = Samplesdir() + "avi_vidsrc_test.avi";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no samples beside the source tree";
   movies::Reader r;
   std::string why;
