@@ -34,6 +34,8 @@ constexpr Dlogtagrow Dialog1210rows[] = {
     {7, 7, "Type here the new threshold value (1-254) to be used when counting 'particles' in the Hough transform window", "The size distribution will be recalculated using this value"},
     {9, 9, "Type here the new threshold value (1-99% of the full perimeter of the shape) to be used when counting 'particles' in the Hough transform window", "The size distribution will be recalculated using this value"},
     {11, 11, "Sets the threshold to the value set in the Map window prior to selecting this menu item", ""},
+    // The help button, tagged as the other dialogs' help buttons are.
+    {99, 99, "Toggles help tags on and off", ""},
 };
 constexpr Dlogtagrow Dialog1250rows[] = {
     {1, 1, "Find sites of local quasicrystal symmetry using the options that you have chosen", ""},
