@@ -9,6 +9,7 @@
 #include "base/ports.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
+#include "helptags/helptags.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
@@ -135,6 +136,7 @@ void Openmembox() {
   if (Macosx || Memdialog) return;
   Memdialog = GetNewDialog(kMemoryDialog, nullptr, Behind);
   if (!Memdialog) return;
+  Setupdloghelptags(kMemoryDialog, Memdialog);
   WindowPtr w = GetDialogWindow(Memdialog);
   MoveWindow(w, Memboxleft, Memboxtop, false);
   ShowWindow(w);

@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/messages.h"
 #include "base/strings.h"
+#include "helptags/dialogtexts.h"
 #include "helptags/menutexts.h"
 #include "shell/menubar.h"
 #include "shell/specialmenus.h"
@@ -97,6 +98,37 @@ void installmenu(MenuHandle menu, const Menutags& rows) {
   }
 }
 
+// The dialogs' tables, one list for each group of dialogs.
+const Dlogtables kDialoggroups[] = {
+    kFileaboutdialogtags,   kSizedistdialogtags, kFacetmosaicdialogtags, kInstrumentdialogtags, kOptiondialogtags,
+    kBrowsecalibdialogtags, kAnalysisstackdialogtags, kSettingsdialogtags, kDiffractiondialogtags, kCapturedialogtags,
+    kKestradialogtags,      kAstrodialogtags,    kBriscadialogtags,
+};
+
+constexpr SInt16 kImageorderDialog = 8520;
+// The six pop-up menus of the image order stand at items 13 to 18 of its dialog.
+constexpr SInt16 kFirstSeqPopup = 13;
+
+const Dlogtable* tableOf(SInt16 id) {
+  for (const Dlogtables& group : kDialoggroups)
+    for (const Dlogtable& t : group)
+      if (t.id == id) return &t;
+  return nullptr;
+}
+
+void installrows(DialogPtr dialog, std::span<const Dlogtagrow> rows) {
+  for (const Dlogtagrow& r : rows) {
+    const Str255 text(Utf8ToMacRoman(r.text)), second(Utf8ToMacRoman(r.second));
+    for (SInt16 item = r.first; item <= r.last; ++item) Setdlogitemhelptag(dialog, item, text, second);
+  }
+}
+
+void installseqmenus() {
+  for (MenuHandle m : Kestraseqmenuh)
+    for (const Dlogtagrow& r : kKestraseqmenutags)
+      Setmenuhelptag(m, r.first, Str255(Utf8ToMacRoman(r.text)), Str255(Utf8ToMacRoman(r.second)));
+}
+
 }  // namespace
 
 Str255 Wraphelptext(const Str255& text) {
@@ -159,9 +191,15 @@ void Setdlogitemhelptag(DialogPtr dialog, SInt16 item, const Str255& text, const
   rec.tagSide = kHMDefaultSide;
   rec.content[kHMMinimumContentIndex] = pstr(main);
   rec.content[kHMMaximumContentIndex].contentType = kHMNoContent;
+  // Where every dialog item is drawn by a control, only an item the dialog
+  // does not have lacks one; here labels, fields and pictures are items
+  // without controls, and they take the tag directly.
+  if (!dialog || item < 1 || item > CountDITL(dialog)) return;
   ControlHandle control = nullptr;
-  if (GetDialogItemAsControl(dialog, item, &control) != noErr || !control) return;
-  Stat = HMSetControlHelpContent(control, &rec);
+  if (GetDialogItemAsControl(dialog, item, &control) == noErr && control)
+    Stat = HMSetControlHelpContent(control, &rec);
+  else
+    Stat = HMSetDialogItemHelpText(dialog, item, main.pascal());
   if (Stat != noErr) report(Stat, main);
 }
 
@@ -178,9 +216,17 @@ void Setupmenuhelptags() {
 
 void Setupdloghelptags(SInt16 dialogID, DialogPtr dialog) {
   if (!dialog) return;
-  // Each dialog with tags gets its own routine here, chosen by its id; the
-  // dialogs built so far have none.
-  switch (dialogID) {
-    default: break;
+  const Dlogtable* table = tableOf(dialogID);
+  if (!table) return;
+  if (dialogID != kImageorderDialog) {
+    installrows(dialog, table->rows);
+    return;
   }
+  // The image order: OK and Cancel, then its pop-up menus, then the rest.
+  std::span<const Dlogtagrow> rows = table->rows;
+  size_t buttons = 0;
+  while (buttons < rows.size() && rows[buttons].first < kFirstSeqPopup) ++buttons;
+  installrows(dialog, rows.first(buttons));
+  installseqmenus();
+  installrows(dialog, rows.subspan(buttons));
 }

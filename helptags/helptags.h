@@ -20,7 +20,8 @@ Str255 Wraphelptext(const Str255& text);
 Str255 Helptagerrormessage(OSStatus status, const Str255& text);
 // One menu item's tag; an empty second text makes the longer form repeat the first.
 void Setmenuhelptag(MenuHandle menu, SInt16 item, const Str255& text, const Str255& second);
-// One dialog item's tag; an item without a control gets none.
+// One dialog item's tag, its main text alone; an item the dialog does not
+// have gets none.
 void Setdlogitemhelptag(DialogPtr dialog, SInt16 item, const Str255& text, const Str255& second);
 // Start-up: switches tags on (unless the user hid them), sets the delay and
 // installs the tags of every menu.

@@ -152,19 +152,28 @@ TEST_F(Setters, RefusedMenusAndItemsPassWithoutAWord) {
   EXPECT_EQ(drive::Headless().pending(), 0u);
 }
 
-TEST(Dialogtags, AnItemWithAControlGetsItsMainTextAndOneWithoutNone) {
+TEST(Dialogtags, AnItemOfTheDialogGetsItsMainTextAndAnItemItLacksNone) {
   Startprogram();
   DialogPtr d = GetNewDialog(7000, nullptr, WindowPtr(-1));
   ASSERT_NE(d, nullptr);
-  Stat = 1234;
-  Setdlogitemhelptag(d, 3, "A label has no control", "");  // static text
-  EXPECT_EQ(Stat, 1234);
-  EXPECT_TRUE(d->items[2].helpText.empty());
   Setdlogitemhelptag(d, 24, "Toggles help tags on and off", "Not shown for a dialog item");
   EXPECT_EQ(Stat, noErr);
   EXPECT_EQ(d->items[23].helpText.str(), "Toggles help tags on and off");
-  Setdlogitemhelptag(d, 99, "No such item", "");
+  // A label, which draws without a control, takes its tag all the same.
+  Stat = 1234;
+  Setdlogitemhelptag(d, 3, "A label", "");
   EXPECT_EQ(Stat, noErr);
+  EXPECT_EQ(d->items[2].helpText.str(), "A label");
+  // An item the dialog does not have: nothing, no message, the status kept.
+  Stat = 1234;
+  for (SInt16 item : {SInt16(0), SInt16(25), SInt16(99)}) Setdlogitemhelptag(d, item, "No such item", "");
+  EXPECT_EQ(Stat, 1234);
+  EXPECT_EQ(drive::Headless().pending(), 0u);
+  // An id without a table leaves the dialog as it was.
+  DialogPtr other = GetNewDialog(7000, nullptr, WindowPtr(-1));
+  Setupdloghelptags(115, other);
+  for (const DialogItem& it : other->items) EXPECT_TRUE(it.helpText.empty());
+  DisposeDialog(other);
   DisposeDialog(d);
   Stopprogram();
 }

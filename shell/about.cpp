@@ -4,6 +4,7 @@
 #include "base/keys.h"
 #include "base/prompts.h"
 #include "base/strings.h"
+#include "helptags/helptags.h"
 #include "shell/init.h"
 #include "shell/shell.h"
 
@@ -69,6 +70,7 @@ void Doaboutbox() {
   if (DialogPtr d = GetNewDialog(kAboutDialogID, nullptr, reinterpret_cast<WindowPtr>(-1))) {
     for (SInt16 i = kFirstEdition; i <= kLastEdition; ++i) HideDialogItem(d, i);
     ShowDialogItem(d, SInt16(Imagevariant + 2));
+    Setupdloghelptags(kAboutDialogID, d);
     for (SInt16 i : {kVersionItem, kMemoryItem, kTitleItem}) SetUserItemProc(d, i, Drawaboutitem);
     ShowWindow(GetDialogWindow(d));
     SInt16 item = 0;

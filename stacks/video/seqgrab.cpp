@@ -17,6 +17,7 @@
 #include "base/filespecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "helptags/helptags.h"
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
@@ -439,6 +440,7 @@ void Showcapturecontrol() {
   DialogPtr d = GetNewDialog(kCaptureControlDialog, nullptr, reinterpret_cast<WindowPtr>(-1));
   if (!d) return;
   Capturecondlog = d;
+  Setupdloghelptags(kCaptureControlDialog, d);
   Captureconwin = GetDialogWindow(d);
   SetWTitle(Captureconwin, Str255("Capture"));
   SetWindowKind(Captureconwin, kCaptureWindowKind);
