@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libfreetype-dev libpng-dev libtiff-dev fonts-dejavu-core libsdl2-dev xvfb xauth \
-            libfftw3-dev libcairo2-dev libcups2-dev poppler-utils \
+            libfftw3-dev libcairo2-dev libcups2-dev poppler-utils netpbm \
             libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev

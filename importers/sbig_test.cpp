@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "importers/sbig.h"
@@ -122,6 +124,60 @@ TEST_F(Sbig, CompressedRowsFollowTheirStoredLengths) {
       EXPECT_NEAR(value(Info, 0, r), 2300, 50) << r;
       EXPECT_NEAR(value(Info, 3, r), 23000, 50) << r;
     }
+    Closeallimagesquietly();
+  }
+}
+
+// A second program's reading of the same file (netpbm's sbigtopgm, when it
+// is installed): its counts are the generator's, and the image's values are
+// 2.3 electrons a count of them, within a grey level. Plain rows only: that
+// program decodes compressed rows otherwise than the format's description
+// (the description's row 1,000, +2, -2 reads 1,000, 1,002, 998 there).
+TEST_F(Sbig, AgreesWithASecondReader) {
+  if (std::system("command -v sbigtopgm >/dev/null 2>&1") != 0) GTEST_SKIP() << "sbigtopgm is not installed";
+  for (const bool compressed : {false}) {
+    sbiggen::File f;
+    f.width = 40;
+    f.height = 30;
+    f.compressed = compressed;
+    // Small steps and large ones, over the whole 16-bit range.
+    unsigned seed = 7;
+    int v = 30000;
+    for (int i = 0; i < f.width * f.height; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const int r = int((seed >> 8) % 3000);
+      v = std::clamp(v + (r % 3 == 0 ? r * 20 - 30000 : r % 200 - 100), 0, 65535);
+      f.samples.push_back(v);
+    }
+    const sbiggen::Bytes bytes = sbiggen::Make(f);
+    std::ofstream(Path("second.st7"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string pgm = Path("second.pgm");
+    ASSERT_EQ(std::system(("sbigtopgm '" + Path("second.st7") + "' > '" + pgm + "' 2>/dev/null").c_str()), 0);
+    std::ifstream in(pgm, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    ASSERT_EQ(w, f.width);
+    ASSERT_EQ(h, f.height);
+    ASSERT_GT(maxval, 255);
+    std::vector<int> counts;
+    for (int i = 0; i < w * h; ++i) {
+      const int hi = in.get(), lo = in.get();
+      counts.push_back(hi << 8 | lo);
+    }
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(counts, f.samples) << "the generator's file as the second reader sees it";
+    openLinear("second.st7", bytes);
+    ASSERT_EQ(Npics, 1) << first();
+    const double step = (highest(Info) - lowest(Info)) / 253;
+    const int least = *std::min_element(counts.begin(), counts.end());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_NEAR(value(Info, x, y) - lowest(Info), 2.3 * (counts[size_t(y * w + x)] - least), 1.01 * step)
+            << compressed << " at " << x << "," << y;
     Closeallimagesquietly();
   }
 }

@@ -20,10 +20,14 @@ struct File {
                                     "Exposure = 1050",  "Date = 12/31/99",      "Time = 23:59:59",
                                     "Note = M51 field"};
   bool writeSize = true;
+  std::vector<int> samples;  // row by row; empty: Sample's pattern
 };
 
 // Rising along the file, with steps both small and large, and values above 32767.
-inline int Sample(const File& f, int x, int r) { return 30000 + (r * f.width + x) * 7 + (x == 3 ? 600 : 0); }
+inline int Sample(const File& f, int x, int r) {
+  if (!f.samples.empty()) return f.samples[size_t(r * f.width + x)];
+  return 30000 + (r * f.width + x) * 7 + (x == 3 ? 600 : 0);
+}
 
 inline void Put16(Bytes& b, int v) {
   b.push_back(uint8_t(v & 0xFF));
