@@ -16,6 +16,8 @@
 #include "plots/linescans.h"
 #include "plots/plotcopy.h"
 #include "plots/plotwindow.h"
+#include "platform/windows/windows.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -78,13 +80,15 @@ void getPlotScale() {
   const SInt16 yunit = Getstrvarref();
   Getrparen();
   if (Token == DoneT || !Needimage()) return;
+  // A plot kind without scales sets none of the four.
   double xs = 0, ys = 0;
   SInt16 x0 = 0, y0 = 0;
-  (void)Getplotscales(xs, ys, x0, y0);
-  Storevariable(v[0], xs);
-  Storevariable(v[1], ys);
-  Storevariable(v[2], x0);
-  Storevariable(v[3], y0);
+  if (Getplotscales(xs, ys, x0, y0)) {
+    Storevariable(v[0], xs);
+    Storevariable(v[1], ys);
+    Storevariable(v[2], x0);
+    Storevariable(v[3], y0);
+  }
   Storestring(xunit, Str255(Info->XYUnit.view()));
   Storestring(yunit, Str255(Info->ZUnit.view()));
 }
@@ -102,12 +106,10 @@ void convertCoordinates(bool frompixel) {
   const SInt16 second = Getvarref();
   Getrparen();
   if (Token == DoneT || !Needimage()) return;
+  // The front plot's scales; a window without them leaves the last ones found.
   double xs = 0, ys = 0;
   SInt16 x0 = 0, y0 = 0;
-  if (!Getplotscales(xs, ys, x0, y0)) {
-    Macroerror("The front window has no plot scales");
-    return;
-  }
+  (void)Getplotscales(xs, ys, x0, y0);
   if (frompixel) {
     double x = 0, y = 0;
     Getxyfrompix(Point{clamp16(b), clamp16(a)}, x, y);
@@ -126,6 +128,9 @@ void duplicatePlot() {
   const Str255 title = Gettextlist(false);
   if (Token == DoneT) return;
   if (!Frontwindowisplot()) return;
+  // The copy is of the window as drawn: a plot set up in this run may not
+  // have had its update yet.
+  Doupdate(ActiveNonFloatingWindow());
   SOK = Duplicatefrontplot(title, true);
 }
 

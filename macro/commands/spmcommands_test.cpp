@@ -3,6 +3,10 @@
 // (with its dialog answered as the macro's arguments say) on the same image,
 // and their settings, results and refusals.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +20,9 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
+#include "fileio/testing/tiffgen.h"
+#include "importers/testing/fitsgen.h"
+#include "text/textwindows.h"
 #include "macro/testing/macrotest.h"
 #include "measure/calibbar.h"
 #include "measure/calibration.h"
@@ -23,6 +30,7 @@
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/menus/testing/menu_driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "platform/windows/windows.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
@@ -32,6 +40,7 @@
 #include "spm/xycalib.h"
 #include "stacks/stackcommands.h"
 #include "state/settings.h"
+#include "text/batch.h"
 
 namespace {
 
@@ -390,6 +399,75 @@ TEST_F(Spmmacros, ARandomTableFromASeedIsAppliedAndRepeats) {
   EXPECT_NE(a, original) << "the table was applied to the pixels";
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+}
+
+// paramdump lists a FITS header as the Parameters menu's dump lists it.
+TEST_F(Spmmacros, ParamdumpOfAnAstronomicalFileIsTheMenusDump) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("orvane-m13-" + std::to_string(getpid()) + ".fits");
+  const std::vector<uint8_t> b = fitsgen::Make(fitsgen::File{});
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  Closeallimagesquietly();
+  AnswerNextFileDialog(file.string());
+  ASSERT_TRUE(ChooseMenuItem("File > Open…"));
+  Play();
+  ASSERT_EQ(Npics, 1);
+  ASSERT_TRUE(ChooseMenuItem("SPM > Parameters > Dump All Parameters"));
+  Play();
+  const std::string bymenu = windowtext();
+  const std::string title = Str255(TextInfo->Title).str();
+  EXPECT_NE(bymenu.find("SIMPLE  ="), std::string::npos);
+  closetextwindows();
+  loadtext("macro 'T';\nbegin\nparamdump;\nend;\n");
+  Domenuitem(Macromenuh, 3);
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(windowtext(), bymenu);
+  EXPECT_EQ(Str255(TextInfo->Title).str(), title);
+  fs::remove(file);
+}
+
+// The batch folder of two TIFF files converted by the menu and by the macro:
+// the same files in the new folder each names.
+TEST_F(Spmmacros, BatchConversionConvertsTheFolderTheMenuConverts) {
+  namespace fs = std::filesystem;
+  const fs::path batch = fs::temp_directory_path() / ("orvane-batchmacro-" + std::to_string(getpid()));
+  fs::remove_all(batch);
+  fs::create_directories(batch);
+  for (const char* n : {"a.tif", "b.tif"}) {
+    const std::vector<UInt8> f = tiffgen::Make(tiffgen::Plain{});
+    std::ofstream(batch / n, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+  }
+  auto listing = [](const fs::path& d) {
+    std::set<std::string> names;
+    if (fs::is_directory(d))
+      for (const auto& e : fs::directory_iterator(d)) names.insert(e.path().filename().string() + ":" +
+                                                                   std::to_string(fs::file_size(e.path())));
+    return names;
+  };
+  Closeallimagesquietly();
+  Loadfspec = FSSpec();
+  ASSERT_TRUE(ChooseMenuItem("SPM > Files > Batch Conversion…"));
+  if (!LoadTIFF) ClickItem(8);
+  if (LoadORV) ClickItem(9);
+  ClickItem(12);  // save as TIFF
+  ClickItem(15);  // into a new folder
+  TypeInItem(16, "bymenu");
+  ClickItem(23);
+  AnswerNextFileDialog(batch.string());
+  ClickItem(1);
+  Play();
+  const std::set<std::string> bymenu = listing(batch / "bymenu");
+  ASSERT_EQ(bymenu.size(), 2u);
+
+  // With no folder chosen yet, the macro asks for one.
+  Loadfspec = FSSpec();
+  loadtext("macro 'T';\nbegin\nbatchconvers('LoadTIFF SaveAsTIFF newfolder', 'bymacro');\nend;\n");
+  AnswerNextFileDialog(batch.string());
+  Domenuitem(Macromenuh, 3);
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(listing(batch / "bymacro"), bymenu);
+  EXPECT_EQ(Npics, 0);
+  fs::remove_all(batch);
 }
 
 }  // namespace
