@@ -258,21 +258,21 @@ void changeDimensions() {
 void addBorder() {
   Getlparen();
   const Options o = options();
-  if (o.has("forrot")) Bordersize = 0;
-  if (o.has("50%")) Bordersize = 1;
-  if (o.has("100%")) Bordersize = 2;
+  SInt16 size = Bordersize;
+  if (o.has("forrot")) size = 0;
+  if (o.has("50%")) size = 1;
+  if (o.has("100%")) size = 2;
   SInt32 pixels = Borderpixels;
-  const bool specify = o.has("specify");
-  if (specify) {
+  if (o.has("specify")) {
+    size = 3;
     Getcomma();
     pixels = Getinteger();
   }
   Getrparen();
   if (Token == DoneT || !Needimage()) return;
-  if (specify) {
-    Bordersize = 3;
-    Borderpixels = pixels;
-  }
+  Bordersize = size;
+  // The border width the dialog accepts.
+  Borderpixels = std::clamp<SInt32>(pixels, 0, MaxPicWidth);
   Addborder();
 }
 
@@ -398,6 +398,11 @@ bool Spmcommand() {
     case Macroproc::Changeluts: {  // changeluts(low, high)
       double v[2] = {};
       if (!reals(v, 2) || !Needimage()) return true;
+      // The range the dialog accepts: two different finite values.
+      if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || single(v[0]) == single(v[1])) {
+        Macroerror("Argument out of range");
+        return true;
+      }
       Changelozval = single(v[0]);
       Changehizval = single(v[1]);
       Changeluts();

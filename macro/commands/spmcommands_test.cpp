@@ -2,6 +2,7 @@
 // from the Macros menu, each against the same command chosen from its menu
 // (with its dialog answered as the macro's arguments say) on the same image,
 // and their settings, results and refusals.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
+#include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/roislots.h"
@@ -119,6 +121,7 @@ struct Row {
   std::function<void()> answer = {};   // the dialog's answers, given once the item is chosen
   std::function<void()> prepare = {};  // what the user does first, on both runs
   bool stack = false;
+  bool macrodialog = false;  // the routine asks in a macro too, and is answered alike
 };
 
 class Spmmacros : public MacroTest {
@@ -146,6 +149,7 @@ class Spmmacros : public MacroTest {
     const Outcome bymenu = outcome();
     loadtext(std::string("macro 'T';\nbegin\n") + r.macro + ";\nend;\n");
     fresh(r);
+    if (r.macrodialog && r.answer) r.answer();
     Domenuitem(Macromenuh, 3);
     const Outcome bymacro = outcome();
     EXPECT_TRUE(alerts().empty());
@@ -190,6 +194,24 @@ TEST_F(Spmmacros, CommandsGiveWhatTheirMenuItemsGive) {
        [] { ClickItem(4); ClickItem(9); ClickItem(14); ClickItem(21); ClickItem(1); }},
       {"resizewindow(33)", "Windows > Window Size > 1:3"},
       {"resizewindow(400)", "Windows > Window Size > 4:1"},
+      // A size the menu does not offer shows the image at 1:1.
+      {"resizewindow(75)", "Windows > Window Size > 1:1", 0, nullptr, [] {
+         ASSERT_TRUE(ChooseMenuItem("Windows > Window Size > 1:2"));
+         Play();
+       }},
+      // Three step heights measured before; the known height typed into its dialog.
+      {"recalibratez", "SPM > Calibration > Recalibrate Z…", 0, [] { TypeInItem(16, "0.45"); ClickItem(1); },
+       [] {
+         Resetcounter();
+         for (single h : {0.30f, 0.32f, 0.31f}) {
+           ++Mcount;
+           User3[size_t(Mcount)] = h;
+           User4[size_t(Mcount)] = 0.01f;
+         }
+         UseCalibHeight = true;
+         Info->isSPM = true;  // the menu offers it for scanning-probe images
+       },
+       false, true},
       {"recalibratex(20, 20, 20, 44, 60, 44, 20, 30, 90, 1, 1)", "SPM > Calibration > Recalibrate XY…", 0,
        [] { TypeInItem(6, "20"); TypeInItem(7, "30"); TypeInItem(8, "90"); ClickItem(1); },
        [] {
@@ -245,6 +267,11 @@ TEST_F(Spmmacros, SettingsTakeTheirKeywordsAndValues) {
   const Case cases[] = {
       {"setsizedisto('dark bright maskfound')", [] { return !InvertHough && MaskShapesFound && !ListHoughXY; }},
       {"setsizedisto('circle bright listxy')", [] { return InvertHough && Houghshape == 1 && ListHoughXY; }},
+      // A range far beyond the image's heights shows them all at one level.
+      {"changeluts(-1000000000000, 1000000000000)", [] {
+         const std::vector<UInt8> v = outcome().pixels;
+         return std::all_of(v.begin(), v.end(), [&](UInt8 b) { return b == v[0]; });
+       }},
       {"settipradius(7.5)", [] { return Tipradius == 7.5f; }},
       {"setstsoption(-2, 3.5)", [] { return Imin == -2.0f && Imax == 3.5f; }},
       // A later keyword of the table overrides an earlier one, wherever it stands.
@@ -287,6 +314,9 @@ TEST_F(Spmmacros, ResultsAndMessages) {
       {"setspmoption; writeln('ok')", "ok\n", "SPM options not yet implemented."},
       {"setorvoption; writeln('ok')", "ok\n", "ORV options not yet implemented."},
       {"compensation('plane')", "", "Unknown compensation"},
+      // With a text window in front the calibration is read from its text.
+      {"getdistcalib; writeln('ok')", "ok\n",
+       "Text window does not contain sufficient data to extract distortion calibration parameters."},
       {"makemontage(2, 2, 1, 1, 4, 1, true, true)", "", "No stack"},
   };
   for (const Case& c : cases) {
@@ -320,8 +350,10 @@ TEST_F(Spmmacros, AnArgumentErrorStopsTheCommand) {
       {"averagewithl(1, 2, 3)", "\",\" expected"},
       {"dispcalibbar('topleft', 'barsizesmall', 'fontsizeopt', 1)", "\",\" expected"},
       {"addborder('specify')", "\",\" expected"},
+      {"addborder('specify', 5", "\")\" expected"},
       {"unsharpmask(7)", ""},
       {"changeluts(1)", "\",\" expected"},
+      {"changeluts(4, 4)", "Argument out of range"},
       {"recalibratex(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)", "\",\" expected"},
       {"applyrandoml(5", "\")\" expected"},
       {"resizewindow(33", "\")\" expected"},
@@ -337,6 +369,7 @@ TEST_F(Spmmacros, AnArgumentErrorStopsTheCommand) {
     const SInt16 corner = CalibBarCorn;
     const single lo = Changelozval;
     const double avec = Newavector;
+    const SInt16 border = Bordersize;
     answeralerts(1);
     Domenuitem(Macromenuh, 3);
     ASSERT_EQ(alerts().size(), 1u);
@@ -349,6 +382,7 @@ TEST_F(Spmmacros, AnArgumentErrorStopsTheCommand) {
     EXPECT_EQ(CalibBarCorn, corner);
     EXPECT_EQ(Changelozval, lo);
     EXPECT_EQ(Newavector, avec);
+    EXPECT_EQ(Bordersize, border);
   }
 }
 
