@@ -10,6 +10,7 @@
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "measure/calibration.h"
+#include "measure/results.h"
 #include "plots/plotwindow.h"
 #include "plots/stsservices.h"
 #include "state/settings.h"
@@ -139,6 +140,26 @@ const Linescanrec* Findlinescandata() {
     if (Linescandata[i].Owner == p && Linescandata[i].OwnerID == p->PicID && Linescandata[i].Count > 0)
       Linescandatanum = i;
   return Linescandatanum >= 0 ? &Linescandata[Linescandatanum] : nullptr;
+}
+
+bool Getlinescandata(SInt16& count, Str11& xunit, Str11& yunit) {
+  if (!Info || Info == NoInfo) return false;
+  const Linescanrec* r = Findlinescandata();
+  if (!r) {
+    Linescandatalost();
+    return false;
+  }
+  // The record is never longer than its own columns nor the results table.
+  const size_t n = std::min({size_t(r->Count), r->X.size(), r->Y.size(), User3.size(), User4.size(), User5.size()});
+  for (size_t i = 0; i < n; ++i) {
+    User3[i] = r->X[i];
+    User4[i] = r->Y[i];
+    User5[i] = r->Twocurves && i < r->Y2.size() ? r->Y2[i] : 0.0f;
+  }
+  count = SInt16(n);
+  xunit = r->Xunit;
+  yunit = r->Yunit;
+  return true;
 }
 
 void Linescandatalost() {

@@ -44,6 +44,11 @@ void Savelinescandata(bool twoCurves);
 const Linescanrec* Findlinescandata();
 // "The data associated with this <kind> have been overwritten ...".
 void Linescandatalost();
+// The record of Info copied into the user columns from index 0: x into
+// User3, y into User4, the second curve (or 0) into User5; count and the
+// units are the record's. With no record left, the overwritten-data
+// message; the columns and the outputs stay as they were, and false.
+bool Getlinescandata(SInt16& count, Str11& xunit, Str11& yunit);
 
 // The spectroscopy options of current-voltage curves: the plot's vertical
 // range from the data (else Imin to Imax), a three-point running mean, the

@@ -17,6 +17,7 @@
 #include "fileio/filecommands.h"
 #include "measure/results.h"
 #include "plots/histogramcommand.h"
+#include "plots/plotcopy.h"
 #include "plots/plotwindow.h"
 #include "shell/about.h"
 #include "shell/filenew.h"
@@ -75,23 +76,9 @@ void fileDuplicate() {
     Grabframe(2);
     return;
   }
-  WindowPtr front = Activewindow();
-  const Str255 title = front ? Getwindowtitle(front) : Str255();
-  switch (Currentwindow()) {
-    case 89: Duplicatehistowindow("Copy of Histogram"); break;
-    case 90: Duplicateplotwindow("Copy of Profile"); break;
-    case 99: Duplicateplotwindow("Copy of STS"); break;
-    case 102: Duplicateplotwindow("Copy of Profile FFT"); break;
-    case 104: Duplicateplotwindow("Autocorrelation"); break;
-    case 105: Duplicateplotwindow(title); break;
-    case 103: case 106: case 111:
-      if (Duplicateplotwindow(title)) {
-        Info->XScale = Tempxscale;
-        Info->YScale = Tempyscale;
-      }
-      break;
-    default: Duplicate(Str255(), false); break;
-  }
+  if (Currentwindow() == 89) Duplicatehistowindow("Copy of Histogram");
+  else if (Frontwindowisplot()) Duplicatefrontplot(Str255(), false);
+  else Duplicate(Str255(), false);
 }
 
 // ---------------------------------------------------------------- Windows

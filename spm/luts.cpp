@@ -1,5 +1,7 @@
 #include "spm/luts.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,7 +20,10 @@ namespace {
 
 constexpr SInt16 kChangeLutsDialog = 2950;
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+double roundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+// A table end held far beyond the levels but within reach of the table's
+// arithmetic: a range typed far outside the image's heights is no overflow.
+SInt32 lutlevel(double v) { return v == v ? SInt32(std::clamp(v, -1.0e6, 1.0e6)) : 0; }
 
 bool isInfoWindow(const PicInfo* p) { return p->Title.str().find("Info About") != std::string::npos; }
 
@@ -50,8 +55,8 @@ void rescale(PicInfo* p, single lo, single hi, const Start& s) {
     return;
   }
   const single f = c0 + 254 * c1, g = c0 + c1;
-  p->LutStart = roundHalfAway((hi - g) / c1);
-  p->LutEnd = roundHalfAway((lo - f) / c1) + 255;
+  p->LutStart = lutlevel(roundHalfAway((hi - g) / c1));
+  p->LutEnd = lutlevel(roundHalfAway((lo - f) / c1) + 255);
   Killroi();
   Updatelut();
   Applylookuptable();

@@ -1,6 +1,5 @@
 // The macro procedures of the image analyses: each reads its arguments, sets
 // what the menu command reads and runs the same routine.
-#include <sstream>
 #include <string>
 
 #include "macro/commands/commands.h"
@@ -27,31 +26,21 @@ bool integers(SInt32* out, int n) {
 
 SInt16 clamp16(SInt32 v) { return SInt16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
-// setsizedisto("circle bright showplot ..."): every switch named is on, the others off.
+// setsizedisto("circle bright showplot ..."): each keyword counts wherever
+// it stands; "dark" is tested after "bright"; the switches not named are off.
 void setSizeDistOptions() {
   const std::string text = Getoptionstring();
   if (Token == DoneT) return;
-  std::istringstream words(text);
-  bool mask = false, plot = false, stack = false, found = false, list = false, xy = false;
-  bool invert = InvertHough;
-  for (std::string w; words >> w;) {
-    if (w == "circle") Houghshape = 1;
-    else if (w == "bright") invert = true;
-    else if (w == "dark") invert = false;
-    else if (w == "maskfound") mask = true;
-    else if (w == "showplot") plot = true;
-    else if (w == "makestack") stack = true;
-    else if (w == "showfound") found = true;
-    else if (w == "listresults") list = true;
-    else if (w == "listxy") xy = true;
-  }
-  InvertHough = invert;
-  MaskShapesFound = mask;
-  MakeHoughProfile = plot;
-  MakeHoughStack = stack;
-  ShowShapesFound = found;
-  ListHoughResults = list;
-  ListHoughXY = xy;
+  auto has = [&](const char* k) { return text.find(k) != std::string::npos; };
+  if (has("circle")) Houghshape = 1;
+  if (has("bright")) InvertHough = true;
+  if (has("dark")) InvertHough = false;
+  MaskShapesFound = has("maskfound");
+  MakeHoughProfile = has("showplot");
+  MakeHoughStack = has("makestack");
+  ShowShapesFound = has("showfound");
+  ListHoughResults = has("listresults");
+  ListHoughXY = has("listxy");
 }
 
 }  // namespace

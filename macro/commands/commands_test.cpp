@@ -128,7 +128,7 @@ TEST_F(Table, TheFrameRefusesImageCommandsWithoutAnImage) {
   for (const Case& c : cases) check(noImage(c.body), c);
   check(noImage("close; save"), {"save", "", "Nothing to save"});
   check(withImage("addslice"), {"addslice", "", "No stack"});
-  check(withImage("applyrandoml"), {"applyrandoml", "", "\"applyrandoml\" is not available in macros yet"});
+  check(withImage("straightencu(1, 2, 3, 4)"), {"straightencu", "", "\"straightencu\" is not available in macros yet"});
 }
 
 TEST_F(Table, SelectionsAndDrawing) {

@@ -22,6 +22,7 @@
 #include "macro/codes.h"
 #include "macro/commands/commands.h"
 #include "macro/identifiers.h"
+#include "macro/loader.h"
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "platform/events/events.h"
@@ -194,7 +195,8 @@ void runProcedure(const std::string& name) {
   if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
       Filtercommand() || Researchcommand() || directCommand())
     return;
-  if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand()) return;
+  if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand() || Spmcommand() || Plotreadcommand())
+    return;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 
@@ -221,6 +223,19 @@ SInt32 Getbyteargument() {
 
 void Storevariable(SInt16 entry, double v) {
   if (entry > 0 && Token != DoneT) Macrosp->Stack[entry].Value = v;
+}
+
+SInt16 Getstrvarref() {
+  Gettoken();
+  if (Token != StringVariable) {
+    if (Token != DoneT) Macroerror("String variable expected");
+    return 0;
+  }
+  return Tokenstackloc;
+}
+
+void Storestring(SInt16 entry, const Str255& text) {
+  if (entry > 0 && Token != DoneT && Macrosp->Stack[entry].Str) Setstringtext(Macrosp->Stack[entry].Str, text);
 }
 
 std::string Getoptionstring() {

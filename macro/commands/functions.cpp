@@ -247,7 +247,7 @@ double Numericfunction() {
     case Macrofunc::Calclineshif: return Lineshiftfunction();
     default: break;
   }
-  if (double v = 0; Folderfunction(v)) return v;
+  if (double v = 0; Folderfunction(v) || Spmfunction(v)) return v;
   Notavailable(Macrocommand > Lasthldmacroc ? ORVfunctionT : FunctionT);
   return 0;
 }
