@@ -19,6 +19,11 @@ inline SInt16 Numprestackimages = 0;
 // The working images of a run (checked with Infoexists before use).
 inline PicInfo* Kestrarawinfo = nullptr;
 inline PicInfo* Prestackinfo = nullptr;
+// The inclination images of an azimuth/inclination run: from the polarised
+// images, from the amplitudes, and the one chosen for the output.
+inline PicInfo* Incpinfo = nullptr;
+inline PicInfo* Incainfo = nullptr;
+inline PicInfo* Incinfo = nullptr;
 
 // The indices of KestraLinks.
 enum Kestralink : int { kAzIncStack = 0, kCOIinfo, kMOIinfo, kPoleFigInfo, kcLUTinfo, krLUTinfo, kParInfo };

@@ -15,6 +15,7 @@
 #include "platform/files/files.h"
 #include "platform/menus/menus.h"
 #include "platform/windows/windows.h"
+#include "polarisation/datamodel.h"
 #include "polarisation/kestrasettings.h"
 #include "shell/windowplacement.h"
 #include "state/settings.h"
@@ -144,7 +145,7 @@ bool Makekestratimefspec(const Str255& prefix) {
   FileSpec = Makefspecinfolder(Str255("dummy"), KestraTimeFSpec);
   Kestralog(kLogTime, Str255("Make new folder  '") + Str255(name) + "'");
   if (Textinforec* t = Kestraloginfo()) {
-    const Str63 logName = Str63(Str255(Kestraprefix) + LogSuffix);
+    const Str63 logName = Kestrafilename(Kestraprefix, LogSuffix);
     t->Fspec = Makefspecinfolder(logName, KestraTimeFSpec);
     rename(t, logName);
     TextInfo = t;
@@ -160,7 +161,7 @@ void Closekestralog() {
   Kestralog(kLogTime, "End of Log\r");
   if (Textinforec* t = Kestraloginfo()) {
     Savekestralog();
-    const Str63 name = Str63(Str255(Kestraprefix) + "logA");
+    const Str63 name = Kestrafilename(Kestraprefix, "logA");
     t->Fspec = FSSpec{t->Fspec.vRefNum, t->Fspec.parID, name};
     rename(t, name);
   }

@@ -13,6 +13,7 @@
 #include "polarisation/kestrasettings.h"
 #include "polarisation/logblocks.h"
 #include "polarisation/luttables.h"
+#include "plots/histogram.h"
 #include "polarisation/testing/kestrafixture.h"
 #include "shell/closing.h"
 #include "state/settings.h"
@@ -145,6 +146,20 @@ TEST_F(Kestralogs, ParameterBlocksAndPlots) {
   EXPECT_NE(block.find("          Tilt Image Direc = East South\r"), std::string::npos);
   EXPECT_NE(block.find("          Camera Calib LUT =  -\r"), std::string::npos);
   EXPECT_NE(block.find("          Image Scale p/\xB5m = 1.00\r"), std::string::npos);
+
+  // An azimuth histogram: 37 lines between the rules, every 10 degrees labelled.
+  for (int k = 0; k < 256; ++k) Histogram[k] = k <= 180 ? 100 : 0;
+  const size_t at1 = Textof(t).size();
+  Showhistograminlog(0, 180, 5);
+  const std::vector<std::string> h = lines(Textof(t).substr(at1));
+  ASSERT_GE(h.size(), 40u);
+  EXPECT_EQ(h[1], std::string(15, ' ') + std::string(43, '\xD1'));
+  EXPECT_EQ(h[2].substr(10, 5), "  0\xA1|");
+  EXPECT_EQ(h[3].substr(10, 5), "    |");
+  EXPECT_EQ(h[38].substr(10, 5), "180\xA1|");
+  EXPECT_EQ(h[39], std::string(15, ' ') + std::string(43, '\xD1'));
+  // The scale is rounded to a whole count (100 / 42 gives 2): bars may pass 42, the gap then goes.
+  EXPECT_EQ(h[2].substr(15), std::string(50, '-') + "\xA5|");
 
   Lutfilerec identity;
   for (int k = 0; k < 256; ++k) identity.values[k] = SInt16(k);

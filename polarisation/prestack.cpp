@@ -24,6 +24,8 @@
 #include "polarisation/kestralog.h"
 #include "polarisation/kestrasettings.h"
 #include "polarisation/logblocks.h"
+#include "polarisation/masks.h"
+#include "fileio/open/channels.h"
 #include "polarisation/luttables.h"
 #include "polarisation/rawcorrections.h"
 #include "polarisation/setupdialogs.h"
@@ -105,6 +107,50 @@ bool Saveaskvpstack(const Str255& name) {
   Kestralog(kLogTime, Str255("Save TIFF stack  '") + saved + "'");
   Kestralog(kLogPlain, Str255("\r") + Kestrarule() + "\r");
   return true;
+}
+
+bool Saveimagesaskvpstack(const Str255& name, SInt16 count) {
+  if (Prestackinfo && Infoexists(Prestackinfo)) Getridofwindow(Prestackinfo);
+  Prestackinfo = nullptr;
+  if (Numimagesloaded > 0)
+    Kestralog(kLogTime, Str255("Close stack of " + std::to_string(Numimagesloaded) + " input images"));
+  PicInfo* other = nullptr;
+  if (Incinfo && Incinfo == Incpinfo) {
+    Orvstackinfoptr[2] = Orvstackinfoptr[5];
+    other = Incainfo;
+  } else if (Incinfo && Incinfo == Incainfo) {
+    Orvstackinfoptr[2] = Orvstackinfoptr[6];
+    other = Incpinfo;
+  } else {
+    // Without the chosen image, entry 2 holds nothing of this run: no stack is made.
+    Putmessage("Error in identifying inclination image for output stack.");
+    return false;
+  }
+  if (count < 2 || count > 6) return false;
+  for (SInt16 k = 1; k <= count; ++k)
+    if (!Orvstackinfoptr[k] || !Infoexists(Orvstackinfoptr[k])) return false;
+  if (other && Infoexists(other)) {
+    Kestralog(kLogTime, Str255("Close '") + Str255(other->Title) + "'");
+    Getridofwindow(other);
+  }
+  Kestralog(kLogPlain, "");
+  for (SInt16 k = 1; k <= count; ++k)
+    Kestralog(kLogTime, Str255("Stack '") + Str255(Orvstackinfoptr[k]->Title) + "'");
+  PicInfo* first = Orvstackinfoptr[1];
+  Makeorvstack(0, count);
+  if (!Infoexists(first) || !first->StackInfo || first->StackInfo->nSlices != count) return false;
+  Info = first;
+  Resettosliceblind(4);
+  if (Addslice(false)) {
+    first->Title = Str31(Str255(Kestraprefix) + Amasksuffix);
+    Setslicerec(first, first, 5);
+  }
+  first->KestraLinks[kAzIncStack] = first;
+  first->isKVPstack = true;
+  Updateactivemask();
+  Info = first;
+  Resettoslice(1);
+  return Saveaskvpstack(name);
 }
 
 void Calibratezscale(PicInfo* p, double factor, double offset, const Str255& unit) {

@@ -22,6 +22,11 @@ inline bool Prestacksaved = false;
 // name + the suffix in the folder of FileSpec; false when it was not saved.
 bool Saveasprestack(const Str255& name);
 bool Saveaskvpstack(const Str255& name);
+// Closes the prestack and makes the KVP stack of an azimuth/inclination run
+// from entries 1 to count of Orvstackinfoptr (2 is filled with the chosen
+// inclination image), its active-mask slice added, and saves it; false (and
+// nothing made) when the chosen inclination image is neither of the run's.
+bool Saveimagesaskvpstack(const Str255& name, SInt16 count);
 // value = factor x pixel - offset in unit, on record (the current image).
 void Calibratezscale(PicInfo* record, double factor, double offset, const Str255& unit);
 

@@ -7,6 +7,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/textservices.h"
+#include "display/newwindow.h"
 #include "display/records.h"
 #include "display/stacks.h"
 #include "fileio/fileioglobals.h"
@@ -182,6 +183,49 @@ TEST_F(Prestack, AnOpenStackBecomesAKvpStack) {
   Play();
   EXPECT_EQ(p3->StackInfo->nSlices, 3);
   EXPECT_FALSE(p3->isKVPstack);
+}
+
+}  // namespace
+
+namespace {
+
+// The run's output images become one KVP stack with the chosen inclination.
+TEST_F(Prestack, TheOutputImagesOfARunBecomeAKvpStack) {
+  std::vector<PicInfo*> images;
+  for (int k = 1; k <= 6; ++k) {  // single images, as the run makes them
+    ASSERT_TRUE(Newpicwindow(Str255("out" + std::to_string(k)), 8, 8));
+    for (int y = 0; y < 8; ++y) std::fill_n(Slicerow(Info, 1, y), 8, UInt8(10 * k));
+    images.push_back(Info);
+  }
+  Saveaswhat = 0;
+  Info = images[0];
+  Saveas(Spec("out1.tif"));  // FileSpec's folder: the test's
+  FileSpec = Spec("dummy");
+  for (int k = 1; k <= 6; ++k) Orvstackinfoptr[k] = images[size_t(k - 1)];
+  Incpinfo = images[4];
+  Incainfo = images[5];
+
+  Incinfo = nullptr;
+  Notealerts(1);
+  Kestraalerts().clear();
+  EXPECT_FALSE(Saveimagesaskvpstack("r5.", 4));
+  ASSERT_EQ(Kestraalerts().size(), 1u);
+  EXPECT_EQ(Kestraalerts()[0], "Error in identifying inclination image for output stack.");
+  EXPECT_EQ(Npics, 6) << "nothing is stacked from an undefined entry";
+
+  Incinfo = Incpinfo;
+  Kestraprefix = "r5.";
+  ASSERT_TRUE(Saveimagesaskvpstack("r5.", 4));
+  PicInfo* kvp = images[0];
+  ASSERT_TRUE(Infoexists(kvp) && kvp->StackInfo);
+  EXPECT_EQ(kvp->StackInfo->nSlices, 5);
+  EXPECT_TRUE(kvp->isKVPstack);
+  EXPECT_EQ(Slicebytes(kvp, 2), std::vector<UInt8>(64, 50)) << "the inclination from the polarised images";
+  EXPECT_EQ(kvp->StackInfo->SliceRecs[5].Title.str(), "r5.active");
+  EXPECT_FALSE(Infoexists(images[5])) << "the other inclination image is closed";
+  EXPECT_TRUE(fs::exists(Path("r5.kvpstack")));
+  for (int k = 1; k <= 6; ++k) Orvstackinfoptr[k] = nullptr;
+  Incinfo = Incpinfo = Incainfo = nullptr;
 }
 
 }  // namespace
