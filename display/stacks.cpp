@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <algorithm>
 #include <string>
 
 #include "base/keys.h"
@@ -184,7 +185,9 @@ bool Addslice(bool clear) {
   }
   if (s->StackType == 1 && s->nSlices != 3) s->StackType = 0;
   if (p->isKVPstack) {
-    ++UserMaskNum;
+    // A user mask is named by its place among the user masks (slice 6 is user1)
+    // and becomes the chosen one.
+    UserMaskNum = SInt16(std::max(1, s->CurrentSlice - 5));
     Str255 t = Str255(Kestraprefix) + "user" + Str255(std::to_string(UserMaskNum));
     p->Title = Str31(t);
     p->Coefficients[0] = 0.0;

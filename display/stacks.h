@@ -12,7 +12,7 @@ inline bool UpdateSliceTitle = true;
 inline bool Astrobatchproc = false;
 // Set while the polarisation analysis runs.
 inline bool Doingkestra = false;
-inline Str31 Kestraprefix;
+inline Str255 Kestraprefix;  // the polarisation stack's file-name prefix, ending in "."
 // The images just read from one instrument file, for Makeorvstack mode 1.
 inline PicInfo* Orvscaninfoptr[MaxOrvStack + 1] = {};  // 1-based
 // What plots take from the slice shown.

@@ -1,7 +1,10 @@
 // The Kestra menu's commands.
 #include "shell/commands.h"
 
+#include "base/keys.h"
 #include "base/messages.h"
+#include "polarisation/masks.h"
+#include "polarisation/prestack.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -11,7 +14,25 @@ void kestraOrientationStatistics() { Putmessage("Not yet implemented"); }
 // there while Control is held.
 void kestraMoveMenu() { Swapkestramenu(); }
 
+// With Option the item makes a KVP stack of the current stack; the
+// azimuth/inclination run it starts without Option is not part of the
+// program yet, so the item is offered only with Option held.
+void kestraCreateStack() {
+  if (OptionKeyWasDown) Makestackanazincstack();
+}
+bool optionHeld() { return OptionKeyWasDown && hasStack(); }
+
+// The options dialog from the menu has no threshold percentages yet.
+void maskOptions() { Maskoptionsdialog(0, 0); }
+
 }  // namespace
 
+ORVANE_COMMAND(Menu::Kestra, Item::PrepareKVPStack, Prepkvpstack);
+ORVANE_COMMAND(Menu::Kestra, Item::CreateAziIncStack, kestraCreateStack, optionHeld);
+ORVANE_COMMAND(Menu::Kestra, Item::RecreateAziIncStack, Recreateazincstack);
+ORVANE_COMMAND(Menu::KestraMask, Item::MaskOptions, maskOptions);
+ORVANE_COMMAND(Menu::KestraMask, Item::AddMask, Addmask);
+ORVANE_COMMAND(Menu::KestraMask, Item::LoadMask, Loadmask);
+ORVANE_COMMAND(Menu::KestraMask, Item::SaveMask, Savemask);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationStatistics, kestraOrientationStatistics);
 ORVANE_COMMANDS(Menu::Kestra, 14, 14, kestraMoveMenu);

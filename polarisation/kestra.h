@@ -21,3 +21,13 @@ inline SInt32 Specifyinc = 0;
 bool Azincstackinvalid();
 // True for an azimuth above 360 or an inclination outside 0 to 180 (-99 is none).
 bool Azincinvalid(SInt32 azimuth, SInt32 inclination);
+
+// The current record is the KVP stack, the COI or the MOI of its set (false
+// for a window that is not an image or a record without an open stack).
+bool Isazinc();
+bool Iscoi();
+bool Ismoi();
+// Orientations can be read from the current image pixel by pixel.
+bool Iskestraimage();
+// The user-mask slices of the set's KVP stack (slices - 5); 0 without one.
+SInt16 Getnumusermasks();

@@ -122,7 +122,7 @@ resource 'MENU' 222 {
   item "All User Masks" name AllUserMasks
   item "No User Mask" name NoUserMask
 }
-resource 'MENU' 224 { title "Index" name KestraProcIndex }
+resource 'MENU' 224 { title "Index" name KestraProcIndex item "Raw" name Raw item "Median Filter" name MedianFilter item "Strong Filter" name StrongFilter }
 
 resource 'MENU' 185 {
   title "Brisca" name Brisca
@@ -364,12 +364,12 @@ resource 'MENU' 234 {
 }
 
 # The input sequences of a polarisation stack; item 7 is drawn as a dashed line.
-resource 'MENU' 261 { title "Sequence 1" name KestraSeq1 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
-resource 'MENU' 262 { title "Sequence 2" name KestraSeq2 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
-resource 'MENU' 263 { title "Sequence 3" name KestraSeq3 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
-resource 'MENU' 264 { title "Sequence 4" name KestraSeq4 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
-resource 'MENU' 265 { title "Sequence 5" name KestraSeq5 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
-resource 'MENU' 266 { title "Sequence 6" name KestraSeq6 item "Image 1" name Image1 item "Image 2" name Image2 item "Image 3" name Image3 item "Image 4" name Image4 item "Image 5" name Image5 item "Image 6" name Image6 item " " disabled }
+resource 'MENU' 261 { title "Sequence 1" name KestraSeq1 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
+resource 'MENU' 262 { title "Sequence 2" name KestraSeq2 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
+resource 'MENU' 263 { title "Sequence 3" name KestraSeq3 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
+resource 'MENU' 264 { title "Sequence 4" name KestraSeq4 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
+resource 'MENU' 265 { title "Sequence 5" name KestraSeq5 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
+resource 'MENU' 266 { title "Sequence 6" name KestraSeq6 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
 
 # Recalibrate Z: up to ten measured steps (check boxes 5 to 14) and their
 # mean (15); the known height (16) or ratio (17), chosen by radios 19 and 20.

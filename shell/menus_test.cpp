@@ -553,7 +553,7 @@ TEST_F(Menus, ItemNamesNumberTheItemsOfTheMenus) {
       {&Spmcalibh, Menu::SpmCalib::kId, Menu::SpmCalib::SetZScale, "Set Z Scale\xC9"},
       {&Spmdimsh, Menu::SpmUnits::kId, Menu::SpmUnits::ZMicron, "\xD1> \xB5m"},
       {&Kestramoih, Menu::KestraMoi::kId, Menu::KestraMoi::Az0Inc0, "Az=0\xA1 Inc=0\xA1"},
-      {&Kestraseqmenuh[2], Menu::KestraSeq3::kId, Menu::KestraSeq3::Image6, "Image 6"},  // a menu on one line
+      {&Kestraseqmenuh[2], Menu::KestraSeq3::kId, Menu::KestraSeq3::Image6, "None"},  // a menu on one line
       {&Dictmenuh, Menu::Dictionary::kId, 1, nullptr},
   };
   for (const auto& r : rows) {

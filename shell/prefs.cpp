@@ -73,6 +73,7 @@
 #include "measure/resultstext.h"
 #include "measure/units.h"
 #include "polarisation/kestra.h"
+#include "polarisation/kestrasettings.h"
 #include "process/pastecontrol.h"
 #include "shell/floating.h"
 #include "shell/init.h"
@@ -766,6 +767,39 @@ void giveCreator(const void*, UInt8* dst, const Preffield&) {
   for (int k = 0; k < 4; ++k) dst[k] = UInt8(TextCreator >> (24 - 8 * k));
 }
 
+// A look-up-table file record of the polarisation module, field by field.
+// A record the program did not change goes back byte for byte.
+struct Lutfiletaken {
+  const void* at = nullptr;
+  UInt8 bytes[kLutfilerecBytes] = {};
+  Lutfilerec rec;
+};
+Lutfiletaken lutfilesTaken[4];
+Lutfiletaken* lutfileslot(const void* at) {
+  for (Lutfiletaken& t : lutfilesTaken)
+    if (t.at == at) return &t;
+  for (Lutfiletaken& t : lutfilesTaken)
+    if (!t.at) return &(t.at = at, t);
+  return nullptr;
+}
+bool takeLutfile(void* dst, const UInt8* src, const Preffield& f) {
+  if (f.size != kLutfilerecBytes) return false;
+  Lutfilerec& r = *static_cast<Lutfilerec*>(dst);
+  Lutfilerecfrombytes(src, r);
+  if (Lutfiletaken* t = lutfileslot(dst)) {
+    std::memcpy(t->bytes, src, sizeof t->bytes);
+    t->rec = r;
+  }
+  return true;
+}
+void giveLutfile(const void* from, UInt8* dst, const Preffield& f) {
+  if (f.size != kLutfilerecBytes) return;
+  const Lutfilerec& r = *static_cast<const Lutfilerec*>(from);
+  const Lutfiletaken* t = lutfileslot(from);
+  if (t && Samelutfilerec(t->rec, r)) std::memcpy(dst, t->bytes, sizeof t->bytes);
+  else Lutfilerectobytes(r, dst);
+}
+
 // Five entries of 24 bytes, kept 1-based; both automatic flags come back set.
 bool takeDishisoptions(void*, const UInt8* src, const Preffield&) {
   for (int k = 0; k < 5; ++k) {
@@ -1179,6 +1213,23 @@ const std::map<std::string_view, Binding>& bindings() {
       {"OutlineParticles", G(OutlineParticles)},
       {"APstopAtMax", G(APstopAtMax)},
       {"Dishisoptions", Binding{nullptr, &takeDishisoptions, &giveDishisoptions}},
+      {"NorthUp", G(NorthUp)},
+      {"WestUp", G(WestUp)},
+      {"OpticalActivity", G(OpticalActivity)},
+      {"TiltInterp", G(TiltInterp)},
+      {"AddComToStack", G(AddComToStack)},
+      {"SetMeanOfTilt", G(SetMeanOfTilt)},
+      {"SmoothImagesForTilt", G(SmoothImagesForTilt)},
+      {"ProcessTindex", G(ProcessTindex)},
+      {"KestraUseCLUT", G(KestraUseCLUT)},
+      {"KestraLoadFSpec", G(KestraLoadFSpec)},
+      {"KestraSaveFSpec", G(KestraSaveFSpec)},
+      {"KestraTimeFSpec", G(KestraTimeFSpec)},
+      {"Kestrainputseq", G(Kestrainputseq)},
+      {"KestraCamCalib", Binding{&KestraCamCalib, &takeLutfile, &giveLutfile}},
+      {"Kestramtstage", Binding{&Kestramtstage, &takeLutfile, &giveLutfile}},
+      {"KestraSinSqr", Binding{&KestraSinSqr, &takeLutfile, &giveLutfile}},
+      {"KestraColour", Binding{&KestraColour, &takeLutfile, &giveLutfile}},
       {"ExFixedPrec", G(ExFixedPrec)},
       {"LineByLineFit", G(LineByLineFit)},
       {"QuadraticBgndSub", G(QuadraticBgndSub)},

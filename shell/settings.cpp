@@ -35,6 +35,7 @@
 #include "plots/histogram.h"
 #include "plots/histogramcommand.h"
 #include "polarisation/kestra.h"
+#include "polarisation/kestrasettings.h"
 #include "process/pastecontrol.h"
 #include "shell/filenew.h"
 #include "shell/init.h"
@@ -310,6 +311,7 @@ void Setdefaultsettings() {
   DefectMaskThr = SInt16(128);
   Followcoi = true;
   Kestragrout = SInt16(10);
+  Setkestradefaults();
   ExcludeNuclei = true;
   MinSizeCell = SInt32(7000);
   MinSizeNucl = SInt32(500);

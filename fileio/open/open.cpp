@@ -1,4 +1,6 @@
 #include "fileio/open/open.h"
+#include "polarisation/datamodel.h"
+#include "polarisation/masks.h"
 #include "fileio/identify/formattable.h"
 #include "importers/ivfiles.h"
 
@@ -534,6 +536,11 @@ bool Doopen(FSSpec spec) {
   // they came from would turn a reopened scan upside down.
   if (image) Doaftereachimageloaded(false);
   Checkunits();
+  // An azimuth/inclination stack takes its slice layout and its active mask.
+  if (Info->StackInfo && Info->KestraKind == 2) {
+    Setkestrastacksliceparams();
+    Updateactivemask();
+  }
   if (OpeningRGB) {
     Sessionlog("Load RGB TIFF");
     OpeningRGB = false;

@@ -1,0 +1,170 @@
+#include "polarisation/masks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/lutwindow.h"
+#include "display/records.h"
+#include "display/stacks.h"
+#include "display/selections.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "fileio/save/save.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "polarisation/datamodel.h"
+#include "polarisation/kestra.h"
+#include "polarisation/kestralog.h"
+#include "polarisation/slicepixels.h"
+#include "polarisation/testing/kestrafixture.h"
+#include "shell/closing.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr SInt32 W = 16, H = 8;
+
+class Masks : public Kestratest {
+ protected:
+  // A KVP stack made from an open stack, saved, and opened again as a user does.
+  PicInfo* openKvp() {
+    std::vector<std::vector<UInt8>> s(5, std::vector<UInt8>(W * H, 0));
+    for (int i = 0; i < W * H; ++i) {
+      s[2][size_t(i)] = UInt8(i * 2);              // the fit error: a ramp 0..254
+      s[3][size_t(i)] = UInt8(i % W == 0 ? 200 : 0);  // defects in the first column
+    }
+    Makestackof(W, H, s, "m7.tif");
+    Saveaswhat = 0;
+    Saveas(Spec("m7.tif"));
+    EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
+    Play();
+    EXPECT_TRUE(fs::exists(Path("m7.kvpstack")));
+    while (Npics > 0) Getridofwindow(Info);
+    FSSpec spec;
+    FSSpecFromPath(Path("m7.kvpstack"), &spec);
+    EXPECT_TRUE(Doopen(spec));
+    return Info;
+  }
+};
+
+TEST_F(Masks, TheActiveMaskCombinesTheMasksTheOptionsChoose) {
+  Makenewlogwindow();
+  PicInfo* k = openKvp();
+  ASSERT_TRUE(k->isKVPstack);
+  EXPECT_TRUE(Isazinc()) << "opening links the stack to itself";
+  EXPECT_EQ(k->StackInfo->SliceRecs[3].Title.str(), "m7.err");
+  // The defaults (error > 128, defects > 128) were applied on opening.
+  std::vector<UInt8> active = Slicebytes(k, 5);
+  EXPECT_EQ(active[63], 0) << "error 126 does not mask";
+  EXPECT_EQ(active[65], 255) << "error 130 does";
+  ErrorMaskThr = 130;
+  Updateactivemask();
+  EXPECT_EQ(Slicebytes(k, 5)[65], 0) << "130 is no more than the threshold";
+  ErrorMaskThr = 128;
+  EXPECT_EQ(active[16], 255) << "a defect";
+
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Masks > Add Mask"));
+  Play();
+  ASSERT_EQ(k->StackInfo->nSlices, 6);
+  EXPECT_EQ(k->StackInfo->SliceRecs[6].Title.str(), "m7.user1");
+  Slicerow(k, 6, 1)[3] = 128;
+  Slicerow(k, 6, 1)[4] = 129;
+
+  // Error mask off, the user mask chosen: defects and user pixels above 128.
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Masks > Mask Options..."));
+  dialogdrive::ClickItem(6);
+  Pickpopup(11, 3);  // user mask 1
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_FALSE(KestraErrorMask);
+  EXPECT_EQ(UserMaskNum, 1);
+  active = Slicebytes(k, 5);
+  EXPECT_EQ(active[65], 0);
+  EXPECT_EQ(active[W + 3], 0) << "128 does not mask";
+  EXPECT_EQ(active[W + 4], 255) << "129 does";
+  EXPECT_EQ(active[W * 2], 255);
+  EXPECT_NE(Textof(Kestraloginfo()).find("User # = 1"), std::string::npos);
+
+  // Cancel gives back the settings and still rebuilds from them.
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Masks > Mask Options..."));
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(10);
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_TRUE(KestraDefectMask && KestraUserMask);
+
+  // All off: a blank active mask; a negative threshold masks everything.
+  KestraErrorMask = KestraDefectMask = KestraUserMask = false;
+  Updateactivemask();
+  EXPECT_EQ(Slicebytes(k, 5), std::vector<UInt8>(W * H, 0));
+  KestraErrorMask = true;
+  ErrorMaskThr = -1;
+  Updateactivemask();
+  EXPECT_EQ(Slicebytes(k, 5), std::vector<UInt8>(W * H, 255));
+}
+
+TEST_F(Masks, TheThresholdToolTakesAPercentageKey) {
+  PicInfo* k = openKvp();
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Masks > Mask Options..."));
+  dialogdrive::ClickItem(7);  // the error threshold
+  drive::Key(0x17, '5');
+  drive::Key(0x24, '\r');
+  dialogdrive::ClickItem(1);  // the dialog again
+  Play();
+  // Levels 254 down to the first whose running count exceeds 5 % of 128 pixels (6).
+  std::vector<SInt32> counts(256, 0);
+  for (int i = 0; i < W * H; ++i) ++counts[size_t(i * 2)];
+  EXPECT_EQ(ErrorMaskThr, Histogramthreshlevel(counts.data(), W * H, 5));
+  EXPECT_EQ(ErrorMaskThr, 242);
+  EXPECT_EQ(Currenttool, 1);
+  EXPECT_FALSE(Doingkestramask);
+  EXPECT_EQ(Slicebytes(k, 5)[127], 255);
+  EXPECT_EQ(Slicebytes(k, 5)[120], 0) << "240 lies below the new threshold";
+}
+
+TEST(Histogramthresh, LevelsFromTheTop) {
+  std::vector<SInt32> counts(256, 0);
+  EXPECT_EQ(Histogramthreshlevel(counts.data(), 100, 5), 0) << "an empty image ends at 0";
+  counts[255] = 100;
+  EXPECT_EQ(Histogramthreshlevel(counts.data(), 100, 5), 0) << "level 255 is never counted";
+  counts.assign(256, 0);
+  counts[200] = 6;
+  counts[100] = 94;
+  EXPECT_EQ(Histogramthreshlevel(counts.data(), 100, 5), 200);
+}
+
+TEST_F(Masks, AMaskOfTheWrongSizeIsRefused) {
+  PicInfo* k = openKvp();
+  std::vector<std::vector<UInt8>> one(1, std::vector<UInt8>(8 * 8, 1));
+  PicInfo* m = Makestackof(8, 8, one, "small.tif");
+  Saveas(Spec("small.tif"));
+  Getridofwindow(m);
+  Info = k;
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Masks > Load Mask..."));
+  AnswerNextFileDialog(Path("small.tif"));
+  Notealerts(1);
+  Kestraalerts().clear();
+  Play();
+  ASSERT_EQ(Kestraalerts().size(), 1u);
+  EXPECT_EQ(Kestraalerts()[0], "This image cannot be used as a mask.\r\rImage = 8 x 8\rStack  = 16 x 8");
+  EXPECT_EQ(k->StackInfo->nSlices, 5);
+  EXPECT_EQ(Npics, 1);
+}
+
+TEST_F(Masks, TheReferenceDirectionIsLimited) {
+  SInt32 az = 0, inc = 0;
+  dialogdrive::TypeInItem(8, "400");
+  dialogdrive::TypeInItem(9, "-5");
+  dialogdrive::ClickItem(1);
+  EXPECT_EQ(Misorspecifiydialog(az, inc), 1);
+  EXPECT_EQ(az, 360);
+  EXPECT_EQ(inc, 0);
+}
+
+}  // namespace
