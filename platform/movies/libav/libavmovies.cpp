@@ -1,4 +1,4 @@
-#include "platform/movies/movies.h"
+#include "platform/movies/movieops.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,50 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace movies {
+namespace moviesav {
+
+using movies::Codec;
+using movies::kLargestSide;
+using movies::Writeoptions;
+
+// The same reader and writer as the program's movies layer declares; this
+// library is loaded only when a movie is first read or written.
+class Reader {
+ public:
+  Reader();
+  ~Reader();
+  bool Openfile(const std::string& path, std::string& message);
+  bool Openbytes(const void* bytes, size_t size, std::string& message);
+  bool Novideo() const { return novideo_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  double Rate() const { return rate_; }
+  int Nextframe(uint8_t* dst, size_t rowBytes, std::string& message);
+  bool Endedearly() const;
+
+ private:
+  struct State;
+  bool finishopen(std::string& message);
+  std::unique_ptr<State> s_;
+  int width_ = 0;
+  int height_ = 0;
+  double rate_ = 0;
+  bool novideo_ = false;
+};
+
+class Writer {
+ public:
+  Writer();
+  ~Writer();
+  bool Begin(int fd, const std::string& container, int width, int height, const Writeoptions& o,
+             std::string& message);
+  bool Addframe(const uint8_t* gray, size_t rowBytes, std::string& message);
+  bool Finish(std::string& message);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 namespace {
 
@@ -289,19 +332,6 @@ bool Reader::Endedearly() const {
   return reached - start < stated - std::max(2 * frame, 0.1);
 }
 
-std::string Containerforname(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  auto ends = [&](const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
-  };
-  if (ends(".avi")) return "avi";
-  if (ends(".mkv")) return "matroska";
-  if (ends(".mp4") || ends(".m4v")) return "mp4";
-  return "mov";
-}
-
 namespace {
 
 int writefd(void* opaque, uint8_t* buf, int size) {
@@ -528,4 +558,34 @@ bool Writer::Finish(std::string& message) {
   return true;
 }
 
-}  // namespace movies
+}  // namespace moviesav
+
+namespace {
+
+using moviesav::Reader;
+using moviesav::Writer;
+
+const movies::Ops ops = {
+    movies::kOpsVersion,
+    [] { return static_cast<void*>(new Reader); },
+    [](void* r) { delete static_cast<Reader*>(r); },
+    [](void* r, const std::string& path, std::string& m) { return static_cast<Reader*>(r)->Openfile(path, m); },
+    [](void* r, const void* b, size_t n, std::string& m) { return static_cast<Reader*>(r)->Openbytes(b, n, m); },
+    [](void* r, movies::Readerinfo& i) {
+      const Reader* x = static_cast<Reader*>(r);
+      i = {x->Width(), x->Height(), x->Rate(), x->Novideo()};
+    },
+    [](void* r, uint8_t* d, size_t rb, std::string& m) { return static_cast<Reader*>(r)->Nextframe(d, rb, m); },
+    [](void* r) { return static_cast<Reader*>(r)->Endedearly(); },
+    [] { return static_cast<void*>(new Writer); },
+    [](void* w) { delete static_cast<Writer*>(w); },
+    [](void* w, int fd, const std::string& c, int wd, int ht, const movies::Writeoptions& o, std::string& m) {
+      return static_cast<Writer*>(w)->Begin(fd, c, wd, ht, o, m);
+    },
+    [](void* w, const uint8_t* g, size_t rb, std::string& m) { return static_cast<Writer*>(w)->Addframe(g, rb, m); },
+    [](void* w, std::string& m) { return static_cast<Writer*>(w)->Finish(m); },
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const movies::Ops* orvane_movie_ops() { return &ops; }

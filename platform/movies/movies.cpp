@@ -1,0 +1,167 @@
+#include "platform/movies/movies.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/movies/movieops.h"
+
+namespace movies {
+
+namespace {
+
+constexpr const char* kLibraryName = "liborvane_movies.so";
+
+struct Loader {
+  std::mutex lock;
+  bool tried = false;
+  const Ops* ops = nullptr;
+  std::string failure;
+  std::string path;  // set by Uselibraryat; empty: beside the program's code
+};
+
+Loader& loader() {
+  static Loader l;
+  return l;
+}
+
+// The library is looked for only beside the program's own code (the
+// executable, or the shared library the program's code is built into),
+// never along a search path the environment could change.
+std::string besideprogram() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&Containerforname), &info) == 0 || !info.dli_fname) return kLibraryName;
+  std::error_code ec;
+  std::filesystem::path own = std::filesystem::canonical(info.dli_fname, ec);
+  if (ec) own = info.dli_fname;
+  return (own.parent_path() / kLibraryName).string();
+}
+
+const Ops* load(std::string& message) {
+  Loader& l = loader();
+  std::lock_guard<std::mutex> guard(l.lock);
+  if (!l.tried) {
+    l.tried = true;
+    const std::string path = l.path.empty() ? besideprogram() : l.path;
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* e = dlerror();
+      l.failure = "this system lacks the movie libraries (" + std::string(e ? e : path) + ")";
+    } else {
+      auto entry = reinterpret_cast<const Ops* (*)()>(dlsym(h, "orvane_movie_ops"));
+      const Ops* o = entry ? entry() : nullptr;
+      if (!o || o->version != kOpsVersion) l.failure = "the movie library " + path + " belongs to another version";
+      else l.ops = o;
+    }
+  }
+  if (!l.ops) message = l.failure;
+  return l.ops;
+}
+
+}  // namespace
+
+void Uselibraryat(const std::string& path) {
+  Loader& l = loader();
+  std::lock_guard<std::mutex> guard(l.lock);
+  l.path = path;
+  l.tried = false;
+  l.ops = nullptr;
+  l.failure.clear();
+}
+
+bool Available(std::string& message) { return load(message) != nullptr; }
+
+struct Reader::State {
+  const Ops* ops = nullptr;
+  void* r = nullptr;
+  ~State() {
+    if (r) ops->freereader(r);
+  }
+};
+
+Reader::Reader() = default;
+Reader::~Reader() = default;
+
+bool Reader::Openfile(const std::string& path, std::string& message) {
+  const Ops* o = load(message);
+  if (!o) return false;
+  s_ = std::make_unique<State>();
+  s_->ops = o;
+  s_->r = o->newreader();
+  const bool ok = o->openfile(s_->r, path, message);
+  takeinfo();
+  return ok;
+}
+
+bool Reader::Openbytes(const void* bytes, size_t size, std::string& message) {
+  const Ops* o = load(message);
+  if (!o) return false;
+  s_ = std::make_unique<State>();
+  s_->ops = o;
+  s_->r = o->newreader();
+  const bool ok = o->openbytes(s_->r, bytes, size, message);
+  takeinfo();
+  return ok;
+}
+
+void Reader::takeinfo() {
+  Readerinfo i;
+  s_->ops->readerinfo(s_->r, i);
+  width_ = i.width;
+  height_ = i.height;
+  rate_ = i.rate;
+  novideo_ = i.novideo;
+}
+
+int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
+  if (!s_) return 0;
+  return s_->ops->nextframe(s_->r, dst, rowBytes, message);
+}
+
+bool Reader::Endedearly() const { return s_ && s_->ops->endedearly(s_->r); }
+
+std::string Containerforname(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  auto ends = [&](const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
+  };
+  if (ends(".avi")) return "avi";
+  if (ends(".mkv")) return "matroska";
+  if (ends(".mp4") || ends(".m4v")) return "mp4";
+  return "mov";
+}
+
+struct Writer::State {
+  const Ops* ops = nullptr;
+  void* w = nullptr;
+  ~State() {
+    if (w) ops->freewriter(w);
+  }
+};
+
+Writer::Writer() = default;
+Writer::~Writer() = default;
+
+bool Writer::Begin(int fd, const std::string& container, int width, int height, const Writeoptions& o,
+                   std::string& message) {
+  const Ops* ops = load(message);
+  if (!ops) return false;
+  s_ = std::make_unique<State>();
+  s_->ops = ops;
+  s_->w = ops->newwriter();
+  return ops->begin(s_->w, fd, container, width, height, o, message);
+}
+
+bool Writer::Addframe(const uint8_t* gray, size_t rowBytes, std::string& message) {
+  return s_ && s_->ops->addframe(s_->w, gray, rowBytes, message);
+}
+
+bool Writer::Finish(std::string& message) { return s_ && s_->ops->finish(s_->w, message); }
+
+}  // namespace movies
