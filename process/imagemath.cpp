@@ -111,11 +111,30 @@ void scaledrow64(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, SInt64 G,
   for (SInt32 x = 0; x < n; ++x) out[x] = clampbyte(SInt64(Op::f(a[x], b[x])) * G / 10000 + O);
 }
 
+// The same as scaledrow32 through a product in single precision, for sums
+// and differences where Makemathscale found it gives the same bytes.
+template <typename Op>
+ORV_HOT void scaledrowfloat(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, float g, SInt32 O, SInt32 lo,
+                            SInt32 hi) {
+  for (SInt32 x = 0; x < n; ++x) {
+    SInt32 v = Op::f(a[x], b[x]);
+    v = v < lo ? lo : v > hi ? hi : v;
+    v = SInt32(float(v) * g) + O;
+    out[x] = UInt8(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+}
+
 template <typename Op>
 void scaledrow(const Mathscale& s, bool always, const UInt8* a, const UInt8* b, UInt8* out, SInt32 n) {
   if (!always && !s.S) {
     plainrow<Op>(a, b, out, n);
     return;
+  }
+  if constexpr (Op::kMax <= 510) {
+    if (s.floatexact) {
+      scaledrowfloat<Op>(a, b, out, n, s.floatgain, SInt32(s.O), s.lo, s.hi);
+      return;
+    }
   }
   if (s.fits32)
     scaledrow32<Op>(a, b, out, n, SInt32(s.G), SInt32(s.O), s.lo, s.hi);
@@ -416,6 +435,26 @@ Mathscale Makemathscale(double gain, double offset) {
   const SInt64 span = std::max(std::abs(lo), std::abs(hi));
   const SInt64 G = s.G < 0 ? -s.G : s.G;
   s.fits32 = span * G < (SInt64(1) << 31) - (SInt64(1) << 30) && s.O > -(SInt64(1) << 29) && s.O < (SInt64(1) << 29);
+  // A product in single precision, truncated, vectorises far better than the
+  // division; it is used only where it gives the same byte as the division
+  // for every raw value a sum or a difference can take.
+  if (s.fits32) {
+    const float tries[] = {float(double(s.G) / 10000.0), std::nextafter(float(double(s.G) / 10000.0), 1e30f),
+                           std::nextafter(float(double(s.G) / 10000.0), -1e30f)};
+    for (const float g : tries) {
+      bool same = true;
+      for (SInt32 v = -255; v <= 510 && same; ++v) {
+        const SInt32 k = std::clamp(v, s.lo, s.hi);
+        const SInt32 exact = std::clamp<SInt32>(k * SInt32(s.G) / 10000 + SInt32(s.O), 0, 255);
+        same = std::clamp<SInt32>(SInt32(float(k) * g) + SInt32(s.O), 0, 255) == exact;
+      }
+      if (same) {
+        s.floatgain = g;
+        s.floatexact = true;
+        break;
+      }
+    }
+  }
   return s;
 }
 

@@ -24,6 +24,10 @@ struct Mathscale {
   // the products kept to them fit 32 bits.
   SInt32 lo = -65536, hi = 65536;
   bool fits32 = false;
+  // A gain in single precision whose truncated products give the same bytes
+  // for every raw value from -255 to 510, where one was found.
+  float floatgain = 0;
+  bool floatexact = false;
 };
 Mathscale Makemathscale(double gain, double offset);
 
