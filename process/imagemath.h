@@ -28,6 +28,11 @@ struct Mathscale {
   // for every raw value from -255 to 510, where one was found.
   float floatgain = 0;
   bool floatexact = false;
+  // For gains below 1: a multiplier of 16-bit values whose products' upper
+  // halves give the same bytes, and the raw values kept to 16-bit bounds.
+  UInt16 mul16 = 0;
+  bool exact16 = false;
+  SInt32 lo16 = 0, hi16 = 0;
 };
 Mathscale Makemathscale(double gain, double offset);
 
