@@ -32,12 +32,17 @@ Loader& loader() {
 // The library is looked for only beside the program's own code (the
 // executable, or the shared library the program's code is built into),
 // never along a search path the environment could change.
+// The program itself may be named as it was started (found along PATH, or
+// relative to a folder it has since left): its file is then /proc/self/exe.
 std::string besideprogram() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&Containerforname), &info) == 0 || !info.dli_fname) return kLibraryName;
+  std::filesystem::path own;
   std::error_code ec;
-  std::filesystem::path own = std::filesystem::canonical(info.dli_fname, ec);
-  if (ec) own = info.dli_fname;
+  if (dladdr(reinterpret_cast<void*>(&Containerforname), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
+    own = info.dli_fname;
+  else
+    own = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (own.empty()) return {};
   return (own.parent_path() / kLibraryName).string();
 }
 
@@ -47,8 +52,10 @@ const Ops* load(std::string& message) {
   if (!l.tried) {
     l.tried = true;
     const std::string path = l.path.empty() ? besideprogram() : l.path;
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
+    void* h = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (path.empty()) {
+      l.failure = "this system lacks the movie libraries (the program's own folder cannot be found)";
+    } else if (!h) {
       const char* e = dlerror();
       l.failure = "this system lacks the movie libraries (" + std::string(e ? e : path) + ")";
     } else {
