@@ -27,6 +27,7 @@
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
 #include "shell/closing.h"
+#include "process/convolve.h"
 #include "process/filter.h"
 #include "process/hartley.h"
 #include "process/neighbourhood.h"
@@ -178,6 +179,50 @@ void BM_MakeBinaryCommand(benchmark::State& state) {
   }
 }
 
+// Process > Convolve with a 9 x 9 square selected (the Gaussian) on one core:
+// the routine on the whole image, and the command, which also copies the
+// image into a new window, stretches its contrast and shows it (closed
+// again untimed).
+void BM_Gaussian9Routine(benchmark::State& state) {
+  const SInt32 saved = Convolutioncores;
+  Convolutioncores = 1;
+  std::vector<UInt8> px = relief(), out(px.size());
+  const Kernel k = Gaussiankernel(9);
+  for (auto _ : state) {
+    Convolveplane(Pixelplane{px.data(), kSide, kSide, kSide}, Pixelplane{out.data(), kSide, kSide, kSide},
+                  MakeRect(0, 0, kSide, kSide), k, true);
+    benchmark::ClobberMemory();
+  }
+  Convolutioncores = saved;
+}
+void BM_Gaussian9Command(benchmark::State& state) {
+  PicInfo* p = shownImage();
+  if (!p) {
+    state.SkipWithError("no image");
+    return;
+  }
+  const SInt32 saved = Convolutioncores;
+  Convolutioncores = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset(p);
+    p->RoiType = kRoiRectangle;
+    p->RoiRect = MakeRect(100, 100, 109, 109);
+    Makeregion();
+    p->RoiShowing = true;
+    drain();
+    state.ResumeTiming();
+    Domenuitem(Processmenuh, 7);
+    drain();
+    state.PauseTiming();
+    if (Info != p) Getridofwindow(Info);
+    Info = p;
+    Killroi();
+    state.ResumeTiming();
+  }
+  Convolutioncores = saved;
+}
+
 // FFT on one core: the forward transform alone, and the command, which makes
 // the window of the power spectrum (closed again untimed).
 void BM_FftTransform(benchmark::State& state) {
@@ -231,5 +276,7 @@ BENCHMARK(BM_ThresholdPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThresholdCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeBinaryCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gaussian9Routine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gaussian9Command)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FftTransform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FftCommand)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,30 @@ void BM_PlainPassOverBoth(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide * 2);
 }
 BENCHMARK(BM_PlainPassOverBoth)->Unit(benchmark::kMillisecond);
+
+// A library's weighted sum, saturate(a x 0.5 - b x 0.5 + 128) in single
+// precision, for Subtract with its proposal.
+void BM_LibraryWeightedSum(benchmark::State& state) {
+  Mathimages& m = images();
+  if (!m.ok) {
+    state.SkipWithError("no images");
+    return;
+  }
+  for (auto _ : state) {
+    for (SInt32 y = 0; y < kSide; ++y) {
+      const UInt8* a = reinterpret_cast<const UInt8*>(m.a->PixelBase) + SInt64(y) * m.a->RowBytes;
+      const UInt8* b = reinterpret_cast<const UInt8*>(m.b->PixelBase) + SInt64(y) * m.b->RowBytes;
+      UInt8* o = reinterpret_cast<UInt8*>(m.out->PixelBase) + SInt64(y) * m.out->RowBytes;
+      for (SInt32 x = 0; x < kSide; ++x) {
+        const float v = std::min(std::max(float(a[x]) * 0.5f - float(b[x]) * 0.5f + 128.5f, 0.0f), 255.0f);
+        o[x] = UInt8(SInt32(v));
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide * 2);
+}
+BENCHMARK(BM_LibraryWeightedSum)->Unit(benchmark::kMillisecond);
 
 // Operation code, gain, offset.
 void BM_Imagemath(benchmark::State& state) {

@@ -1,12 +1,14 @@
 // Measure on a 4096 x 4096 8-bit image, of the whole image and of an oval
 // selection, each reported also as a ratio to a plain sum over the same bytes
-// timed in the same run; and the Info read-out of one mouse move.
+// and to a library's one-pass mean and deviation, timed in the same run; and
+// the Info read-out of one mouse move.
 #include <benchmark/benchmark.h>
 
 #include "shell/settings.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "base/infowindow.h"
@@ -65,6 +67,40 @@ double plainSumSeconds(const PicInfo* p) {
   return best;
 }
 
+// The mean and standard deviation as a library gives them: one pass of
+// integer sums and sums of squares, then the two numbers (best of five).
+void meanSd(const PicInfo* p, double& mean, double& sd) {
+  UInt64 s = 0, q = 0;
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    UInt32 a = 0, b = 0;
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) {
+      a += row[x];
+      b += UInt32(row[x]) * row[x];
+    }
+    s += a;
+    q += b;
+  }
+  const double n = double(p->ImageWidth) * p->ImageHeight;
+  mean = double(s) / n;
+  sd = std::sqrt(std::max(0.0, double(q) / n - mean * mean));
+}
+
+double meanSdSeconds(const PicInfo* p) {
+  static double best = 0;
+  if (best > 0) return best;
+  best = 1e9;
+  for (int k = 0; k < 5; ++k) {
+    const auto t0 = std::chrono::steady_clock::now();
+    double m = 0, sd = 0;
+    meanSd(p, m, sd);
+    benchmark::DoNotOptimize(m);
+    benchmark::DoNotOptimize(sd);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
 void runMeasure(benchmark::State& state, bool oval) {
   PicInfo* p = bigImage();
   if (!p) {
@@ -89,6 +125,7 @@ void runMeasure(benchmark::State& state, bool oval) {
     benchmark::DoNotOptimize(Mean[1]);
   }
   state.counters["ratio_to_plain_sum"] = total / double(state.iterations()) / base;
+  state.counters["ratio_to_mean_sd"] = total / double(state.iterations()) / meanSdSeconds(p);
   state.SetBytesProcessed(SInt64(state.iterations()) * SInt64(kSide) * kSide);
 }
 
@@ -105,6 +142,18 @@ void BM_PlainSum(benchmark::State& state) {
   state.SetBytesProcessed(SInt64(state.iterations()) * SInt64(kSide) * kSide);
 }
 BENCHMARK(BM_PlainSum)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryMeanSd(benchmark::State& state) {
+  const PicInfo* p = bigImage();
+  for (auto _ : state) {
+    double m = 0, sd = 0;
+    meanSd(p, m, sd);
+    benchmark::DoNotOptimize(m);
+    benchmark::DoNotOptimize(sd);
+  }
+  state.SetBytesProcessed(SInt64(state.iterations()) * SInt64(kSide) * kSide);
+}
+BENCHMARK(BM_LibraryMeanSd)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureWholeImage(benchmark::State& state) { runMeasure(state, false); }
 BENCHMARK(BM_MeasureWholeImage)->Unit(benchmark::kMillisecond);

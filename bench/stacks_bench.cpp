@@ -11,6 +11,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
+#include "display/selection.h"
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "platform/memory/memory.h"
@@ -30,6 +31,15 @@ void screen() {
   Pictop = Picbasetop = 40;
   Screenwidth = 1400;
   Screenheight = 1100;
+  // Undo holds the largest slice, as it does in a program set up for such
+  // stacks: a smaller buffer stops the commands at the caution about it,
+  // which waits for a click no benchmark gives.
+  constexpr SInt32 kLargest = 2048 * 2048;
+  if (Undobufsize < kLargest || !Undobuf) {
+    if (Undobuf) DisposePtr(Undobuf);
+    Undobuf = NewPtr(kLargest);
+    Undobufsize = Undobuf ? kLargest : 0;
+  }
 }
 
 // A stack of n slices of side x side, slice k filled with a pattern of its own.

@@ -335,6 +335,7 @@ TEST_F(MeasureTest, FittedEllipseIsDrawnForItsOwnSelection) {
 
 TEST_F(MeasureTest, ModeTiesKeepTheLowerValueAndOnePixelHasNoSpread) {
   PicInfo* p = image({"++##", "...."});
+  Measurements |= Measurementbit(4);  // the mode is found only when asked for
   select(p, kRoiRectangle, MakeRect(0, 0, 1, 4));
   choose(kAnalyzeMenuID, 1);
   EXPECT_EQ(Mode[1], 100);

@@ -6,11 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "display/clipboard.h"
@@ -258,6 +264,153 @@ void Drawellipse() {
   }
 }
 
+namespace {
+
+// What the histogram (or a pass over the pixels) gives a row.
+struct Binsums {
+  SInt64 n = 0, isum = 0;
+  double s1 = 0, s2 = 0, vmin = 1e101, vmax = -1e101, modeValue = 0;
+  SInt32 modePixel = 0;
+};
+
+void storeresults(const Binsums& b);
+
+// The raw moments of the pixels of a rectangle, for a row that needs no
+// histogram: integers, so the same in any order of the rows.
+struct Rawmoments {
+  UInt64 n = 0, s1 = 0, s2 = 0;
+  SInt32 lo = 256, hi = -1;
+};
+
+// One row: at most 32767 pixels, so the sums fit 32 bits (255 x 255 x 32767 < 2^31).
+void momentsTail(const UInt8* row, SInt32 n, Rawmoments& m) {
+  UInt32 a = 0, q = 0;
+  UInt8 lo = 255, hi = 0;
+  for (SInt32 x = 0; x < n; ++x) {
+    const UInt32 v = row[x];
+    a += v;
+    q += v * v;
+    lo = std::min<UInt8>(lo, row[x]);
+    hi = std::max<UInt8>(hi, row[x]);
+  }
+  m.s1 += a;
+  m.s2 += q;
+  m.n += UInt64(n);
+  if (n > 0) {
+    m.lo = std::min<SInt32>(m.lo, lo);
+    m.hi = std::max<SInt32>(m.hi, hi);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// 32 pixels a step: sums of absolute differences from 0 give the sums,
+// multiply-and-add of 16-bit values the squares.
+__attribute__((target("avx2"))) void momentsRowAvx2(const UInt8* row, SInt32 n, Rawmoments& m) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i sums = zero, squares = zero, lo = _mm256_set1_epi8(char(0xFF)), hi = zero;
+  SInt32 x = 0;
+  for (; x + 32 <= n; x += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(v, zero));
+    const __m256i w0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+    const __m256i w1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
+    squares = _mm256_add_epi32(squares, _mm256_add_epi32(_mm256_madd_epi16(w0, w0), _mm256_madd_epi16(w1, w1)));
+    lo = _mm256_min_epu8(lo, v);
+    hi = _mm256_max_epu8(hi, v);
+  }
+  if (x > 0) {
+    alignas(32) UInt64 s4[4];
+    alignas(32) UInt32 q8[8];
+    alignas(32) UInt8 l32[32], h32[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s4), sums);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q8), squares);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l32), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h32), hi);
+    m.s1 += s4[0] + s4[1] + s4[2] + s4[3];
+    for (UInt32 q : q8) m.s2 += q;
+    UInt8 l = 255, h = 0;
+    for (int i = 0; i < 32; ++i) {
+      l = std::min(l, l32[i]);
+      h = std::max(h, h32[i]);
+    }
+    m.n += UInt64(x);
+    m.lo = std::min<SInt32>(m.lo, l);
+    m.hi = std::max<SInt32>(m.hi, h);
+  }
+  momentsTail(row + x, n - x, m);
+}
+#endif
+
+void momentsRow(const UInt8* row, SInt32 n, Rawmoments& m) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    momentsRowAvx2(row, n, m);
+    return;
+  }
+#endif
+  momentsTail(row, n, m);
+}
+
+Rawmoments rectmoments(const PicInfo* p, const Rect& r) {
+  const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
+  const SInt32 top = std::max<SInt32>(r.top, 0), bottom = std::min<SInt32>(r.bottom, p->ImageHeight);
+  Rawmoments all;
+  if (right <= left || bottom <= top) return all;
+  const SInt32 width = right - left;
+  const SInt32 workers = Parallelworkers(SInt64(bottom - top) * width, 1 << 20);
+  std::vector<Rawmoments> parts(size_t(std::max<SInt32>(workers, 1)));
+  Parallelfor(bottom - top, workers, [&](SInt64 first, SInt64 last, SInt32 w) {
+    for (SInt64 y = top + first; y < top + last; ++y)
+      momentsRow(reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes + left, width,
+                 parts[size_t(w)]);
+  });
+  for (const Rawmoments& m : parts) {
+    all.n += m.n;
+    all.s1 += m.s1;
+    all.s2 += m.s2;
+    all.lo = std::min(all.lo, m.lo);
+    all.hi = std::max(all.hi, m.hi);
+  }
+  return all;
+}
+
+// The row of a rectangle from its raw moments, the same numbers the
+// histogram gives, where that can be shown: the calibrated values are
+// integers a + b v, so every sum the histogram adds up is an exact integer
+// in a double, whatever its order. False where it cannot (the caller then
+// builds the histogram).
+bool momentsresults(const PicInfo* p, const Rect& r) {
+  const double a = Cvalue[0], b = Cvalue[1] - Cvalue[0];
+  if (a != std::floor(a) || b != std::floor(b) || std::fabs(a) > 1e6 || std::fabs(b) > 1e6) return false;
+  for (int i = 0; i < 256; ++i)
+    if (Cvalue[i] != a + b * i) return false;
+  const Rawmoments m = rectmoments(p, r);
+  Binsums s;
+  s.n = SInt64(m.n);
+  s.isum = SInt64(m.s1);
+  // The bins Computeresults would walk: from the lowest value present to the highest.
+  const SInt32 l = m.n ? m.lo : 255, u = m.n ? m.hi : 0;
+  double most = 0;
+  for (SInt32 i = l; i <= u; ++i) {
+    s.vmin = std::min(s.vmin, Cvalue[i]);
+    s.vmax = std::max(s.vmax, Cvalue[i]);
+    most = std::max(most, std::fabs(Cvalue[i]));
+  }
+  // Every product and partial sum below 2^53, so exact.
+  if (!(most * most * double(m.n) < 9.0e15)) return false;
+  const __int128 A = __int128(SInt64(a)), B = __int128(SInt64(b)), N = m.n, S1 = m.s1, S2 = m.s2;
+  s.s1 = double(SInt64(A * N + B * S1));
+  s.s2 = double(SInt64(A * A * N + 2 * A * B * S1 + B * B * S2));
+  Results.Minvalue = SInt16(l);
+  Results.Maxvalue = SInt16(u);
+  Results.Modevalue = 0;
+  storeresults(s);
+  return true;
+}
+
+}  // namespace
+
 void Computeresults() {
   static SInt32 lo = 0, hi = 255;
   switch (Thresholdingmode) {
@@ -278,26 +431,34 @@ void Computeresults() {
   Results.Minvalue = SInt16(l);
   Results.Maxvalue = SInt16(u);
 
-  SInt64 n = 0, isum = 0;
-  double s1 = 0, s2 = 0, vmin = 1e101, vmax = -1e101, modeValue = 0;
-  SInt32 best = 0, modePixel = 0;
+  Binsums b;
+  SInt32 best = 0;
   for (SInt32 i = l; i <= u; ++i) {
     const double v = Cvalue[i];
     const SInt64 c = h[i];
-    vmin = std::min(vmin, v);
-    vmax = std::max(vmax, v);
-    s1 += v * double(c);
-    s2 += v * v * double(c);
-    n += c;
-    isum += SInt64(i) * c;
+    b.vmin = std::min(b.vmin, v);
+    b.vmax = std::max(b.vmax, v);
+    b.s1 += v * double(c);
+    b.s2 += v * v * double(c);
+    b.n += c;
+    b.isum += SInt64(i) * c;
     if (c > best) {
       best = SInt32(c);
-      modeValue = v;
-      modePixel = i;
+      b.modeValue = v;
+      b.modePixel = i;
     }
   }
-  Results.Modevalue = SInt16(modePixel);
+  Results.Modevalue = SInt16(b.modePixel);
   if (ContinuousHistogram) return;
+  storeresults(b);
+}
+
+namespace {
+
+void storeresults(const Binsums& b) {
+  const SInt64 n = b.n, isum = b.isum;
+  const double s1 = b.s1, s2 = b.s2, modeValue = b.modeValue;
+  double vmin = b.vmin, vmax = b.vmax;
   double mean = 0;
   if (n == 0) {
     Results.Meanvalue = 0;
@@ -402,6 +563,22 @@ void Computeresults() {
   Infomessage = "";
 }
 
+// The whole image was selected only to be measured and never drawn: it is
+// put away as Killroi does, without redrawing a screen it left unchanged.
+void dropunshownselection() {
+  PicInfo* p = Info;
+  if (OpPending) {
+    Killroi();
+    return;
+  }
+  Saveroi();
+  p->RoiShowing = false;
+  p->RoiType = kRoiNone;
+  Roiupdatetime = 0;
+}
+
+}  // namespace
+
 void Measure() {
   if (Info == NoInfo || !Info->PixelBase) return;
   if (Notinbounds()) return;
@@ -413,6 +590,26 @@ void Measure() {
   if (!p->RoiShowing) {
     Selectall(false);
     selectedAll = true;
+  }
+  // A plain row of a rectangle needs no histogram unless the mode or the
+  // integrated density is asked for, or a macro may read the histogram next.
+  const bool plain = p->RoiType == kRoiRectangle && !RedirectSampling && Measurementtoredo == 0 &&
+                     Thresholdingmode == 3 && !ContinuousHistogram && !Macro && !Measured(4) && !Measured(9) &&
+                     !(IncludeHoles && (Analyzingparticles || Currenttool == 16));
+  if (plain) {
+    const SInt32 before = Mcount;
+    if (momentsresults(p, p->RoiShowing ? p->RoiRect : p->PicRect)) {
+      if (Mcount > before) {
+        if (!Noshow) Showinfo();
+        Appendresults();
+      }
+      p->RoiShowing = true;
+      Whattoundo = 8;
+      if (selectedAll) dropunshownselection();
+      if (!Noshow) Updatescreen(Oldroirect);
+      Sessionlog("Measure");
+      return;
+    }
   }
   if (p->RoiType == kRoiRectangle && !RedirectSampling) Getrecthistogram();
   else Gethistogram();
@@ -439,7 +636,7 @@ void Measure() {
   }
   p->RoiShowing = true;
   Whattoundo = 8;
-  if (selectedAll) Killroi();
+  if (selectedAll) dropunshownselection();
   if (!Noshow) Updatescreen(Oldroirect);
   Sessionlog("Measure");
 }

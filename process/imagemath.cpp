@@ -4,7 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -111,11 +116,78 @@ void scaledrow64(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, SInt64 G,
   for (SInt32 x = 0; x < n; ++x) out[x] = clampbyte(SInt64(Op::f(a[x], b[x])) * G / 10000 + O);
 }
 
+// The same as scaledrow32 through a product in single precision, for sums
+// and differences where Makemathscale found it gives the same bytes.
+template <typename Op>
+ORV_HOT void scaledrowfloat(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n, float g, SInt32 O, SInt32 lo,
+                            SInt32 hi) {
+  for (SInt32 x = 0; x < n; ++x) {
+    SInt32 v = Op::f(a[x], b[x]);
+    v = v < lo ? lo : v > hi ? hi : v;
+    v = SInt32(float(v) * g) + O;
+    out[x] = UInt8(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sums and differences 32 pixels a step in 16-bit lanes, for gains below 1
+// where Makemathscale found a 16-bit multiplier whose products, truncated
+// toward zero, equal the division for every raw value: the pack to bytes
+// clamps to 0..255 as the division's result is clamped.
+template <bool subtract>
+__attribute__((target("avx2"))) inline __m256i scaled16(__m256i x, __m256i y, __m256i lo, __m256i hi, __m256i mul,
+                                                        __m256i sign, __m256i offset) {
+  __m256i v = subtract ? _mm256_sub_epi16(x, y) : _mm256_add_epi16(x, y);
+  v = _mm256_min_epi16(_mm256_max_epi16(v, lo), hi);
+  const __m256i q = _mm256_mulhi_epu16(_mm256_abs_epi16(v), mul);
+  return _mm256_adds_epi16(_mm256_sign_epi16(q, _mm256_sign_epi16(v, sign)), offset);
+}
+
+template <typename Op>
+__attribute__((target("avx2"))) void scaledrow16(const UInt8* a, const UInt8* b, UInt8* out, SInt32 n,
+                                                 const Mathscale& s) {
+  constexpr bool subtract = std::is_same_v<Op, Subop>;
+  const __m256i lo = _mm256_set1_epi16(SInt16(s.lo16)), hi = _mm256_set1_epi16(SInt16(s.hi16));
+  const __m256i mul = _mm256_set1_epi16(SInt16(s.mul16)), offset = _mm256_set1_epi16(SInt16(s.O));
+  const __m256i sign = _mm256_set1_epi16(s.G < 0 ? -1 : 1);
+  SInt32 x = 0;
+  for (; x + 32 <= n; x += 32) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i r0 = scaled16<subtract>(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(va)),
+                                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(vb)), lo, hi, mul, sign, offset);
+    const __m256i r1 = scaled16<subtract>(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(va, 1)),
+                                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(vb, 1)), lo, hi, mul, sign, offset);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(_mm256_packus_epi16(r0, r1), 0xD8));
+  }
+  scaledrow32<Op>(a + x, b + x, out + x, n - x, SInt32(s.G), SInt32(s.O), s.lo, s.hi);
+}
+
+bool haveavx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 template <typename Op>
 void scaledrow(const Mathscale& s, bool always, const UInt8* a, const UInt8* b, UInt8* out, SInt32 n) {
   if (!always && !s.S) {
     plainrow<Op>(a, b, out, n);
     return;
+  }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if constexpr (std::is_same_v<Op, Addop> || std::is_same_v<Op, Subop>) {
+    if (s.exact16 && haveavx2()) {
+      scaledrow16<Op>(a, b, out, n, s);
+      return;
+    }
+  }
+#endif
+  if constexpr (Op::kMax <= 510) {
+    if (s.floatexact) {
+      scaledrowfloat<Op>(a, b, out, n, s.floatgain, SInt32(s.O), s.lo, s.hi);
+      return;
+    }
   }
   if (s.fits32)
     scaledrow32<Op>(a, b, out, n, SInt32(s.G), SInt32(s.O), s.lo, s.hi);
@@ -416,6 +488,48 @@ Mathscale Makemathscale(double gain, double offset) {
   const SInt64 span = std::max(std::abs(lo), std::abs(hi));
   const SInt64 G = s.G < 0 ? -s.G : s.G;
   s.fits32 = span * G < (SInt64(1) << 31) - (SInt64(1) << 30) && s.O > -(SInt64(1) << 29) && s.O < (SInt64(1) << 29);
+  // A product in single precision, truncated, vectorises far better than the
+  // division; it is used only where it gives the same byte as the division
+  // for every raw value a sum or a difference can take.
+  if (s.fits32) {
+    const float tries[] = {float(double(s.G) / 10000.0), std::nextafter(float(double(s.G) / 10000.0), 1e30f),
+                           std::nextafter(float(double(s.G) / 10000.0), -1e30f)};
+    for (const float g : tries) {
+      bool same = true;
+      for (SInt32 v = -255; v <= 510 && same; ++v) {
+        const SInt32 k = std::clamp(v, s.lo, s.hi);
+        const SInt32 exact = std::clamp<SInt32>(k * SInt32(s.G) / 10000 + SInt32(s.O), 0, 255);
+        same = std::clamp<SInt32>(SInt32(float(k) * g) + SInt32(s.O), 0, 255) == exact;
+      }
+      if (same) {
+        s.floatgain = g;
+        s.floatexact = true;
+        break;
+      }
+    }
+  }
+  // And a 16-bit multiplier for gains below 1 (the products' upper halves).
+  const SInt64 absG = s.G < 0 ? -s.G : s.G;
+  if (s.fits32 && absG > 0 && absG < 10000 && s.O > -16000 && s.O < 16000) {
+    s.lo16 = std::clamp<SInt32>(s.lo, -1024, 1024);
+    s.hi16 = std::clamp<SInt32>(s.hi, -1024, 1024);
+    const SInt64 m0 = (absG * 65536 + 9999) / 10000;
+    for (SInt64 m = m0 - 1; m <= m0 + 1 && !s.exact16; ++m) {
+      if (m <= 0 || m > 65535) continue;
+      bool same = true;
+      for (SInt32 v = -255; v <= 510 && same; ++v) {
+        const SInt32 k = std::clamp(v, s.lo, s.hi), k16 = std::clamp(v, s.lo16, s.hi16);
+        const SInt32 exact = std::clamp<SInt32>(k * SInt32(s.G) / 10000 + SInt32(s.O), 0, 255);
+        const SInt32 q = SInt32((SInt64(k16 < 0 ? -k16 : k16) * m) >> 16);
+        const SInt32 signedq = (k16 < 0) != (s.G < 0) ? -q : q;
+        same = std::clamp<SInt32>(signedq + SInt32(s.O), 0, 255) == exact;
+      }
+      if (same) {
+        s.mul16 = UInt16(m);
+        s.exact16 = true;
+      }
+    }
+  }
   return s;
 }
 

@@ -24,6 +24,15 @@ struct Mathscale {
   // the products kept to them fit 32 bits.
   SInt32 lo = -65536, hi = 65536;
   bool fits32 = false;
+  // A gain in single precision whose truncated products give the same bytes
+  // for every raw value from -255 to 510, where one was found.
+  float floatgain = 0;
+  bool floatexact = false;
+  // For gains below 1: a multiplier of 16-bit values whose products' upper
+  // halves give the same bytes, and the raw values kept to 16-bit bounds.
+  UInt16 mul16 = 0;
+  bool exact16 = false;
+  SInt32 lo16 = 0, hi16 = 0;
 };
 Mathscale Makemathscale(double gain, double offset);
 

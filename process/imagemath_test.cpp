@@ -92,6 +92,28 @@ TEST(Imagemathrow, EveryOperationMatchesTheReference) {
     }
 }
 
+// Every pair of bytes, for the sums and differences and the logical
+// operations with gains whose products land exactly on whole numbers (where
+// a product rounded the other way would give the byte below).
+TEST(Imagemathrow, EveryPairMatchesTheReferenceAtExactProducts) {
+  std::vector<UInt8> a(65536), b(65536), out(65536);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = UInt8(i >> 8);
+    b[i] = UInt8(i);
+  }
+  const double gains[][2] = {{0.5, 128}, {0.2, 0},  {0.3, 10},  {0.7, -3},  {0.01, 200}, {1.0 / 3, 1},
+                             {2, 0},     {-0.2, 99}, {1.1, -40}, {0.125, 7}, {-1, 255},   {0.9999, 0}};
+  for (SInt32 op : {kMathAdd, kMathSubtract, kMathAnd, kMathMax, kMathMin, kMathCopy})
+    for (const auto& g : gains) {
+      Mathrow8(op, Makemathscale(g[0], g[1]), a.data(), b.data(), out.data(), SInt32(a.size()));
+      for (size_t i = 0; i < a.size(); ++i) {
+        const long double e = std::clamp<long double>(expected8(op, a[i], b[i], g[0], g[1]), 0, 255);
+        ASSERT_EQ(out[i], UInt8(e)) << "op " << op << " gain " << g[0] << " offset " << g[1] << " a " << int(a[i])
+                                    << " b " << int(b[i]);
+      }
+    }
+}
+
 // Results worked out with numpy (process/testing/make_imagemath_reference.py).
 TEST(Imagemathrow, MatchesTheNumpyReference) {
   std::ifstream f(std::string(ORVANE_SOURCE_DIR) + "/process/testing/imagemath_reference.txt");

@@ -1,111 +1,92 @@
 #include "platform/movies/movies.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movies/movieops.h"
 
 namespace movies {
 
 namespace {
 
-constexpr int kIoBuffer = 1 << 16;
+constexpr const char* kLibraryName = "liborvane_movies.so";
 
-// Movie files come from anywhere: only the containers this layer means to
-// read are probed, and a file may not make the library open anything else
-// (other files, network addresses) on its behalf.
-constexpr const char* kReadableContainers =
-    "mov,mp4,m4a,3gp,3g2,mj2,avi,matroska,webm,mpeg,mpegts,flv,ogg,asf,gif,m4v,h264,hevc,mjpeg,yuv4mpegpipe";
-
-std::string averror(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-// Where the demuxer's bytes come from: a file descriptor or a private copy.
-struct Source {
-  int fd = -1;
-  std::vector<uint8_t> bytes;
-  int64_t pos = 0;
+struct Loader {
+  std::mutex lock;
+  bool tried = false;
+  const Ops* ops = nullptr;
+  std::string failure;
+  std::string path;  // set by Uselibraryat; empty: beside the program's code
 };
 
-int readsource(void* opaque, uint8_t* buf, int size) {
-  Source* s = static_cast<Source*>(opaque);
-  if (s->fd >= 0) {
-    for (;;) {
-      const ssize_t n = ::read(s->fd, buf, size_t(size));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return AVERROR(EIO);
-      return n == 0 ? AVERROR_EOF : int(n);
-    }
-  }
-  const int64_t left = int64_t(s->bytes.size()) - s->pos;
-  if (left <= 0) return AVERROR_EOF;
-  const int n = int(std::min<int64_t>(left, size));
-  std::memcpy(buf, s->bytes.data() + s->pos, size_t(n));
-  s->pos += n;
-  return n;
+Loader& loader() {
+  static Loader l;
+  return l;
 }
 
-int64_t seeksource(void* opaque, int64_t offset, int whence) {
-  Source* s = static_cast<Source*>(opaque);
-  whence &= ~AVSEEK_FORCE;
-  if (s->fd >= 0) {
-    if (whence == AVSEEK_SIZE) {
-      const off_t here = lseek(s->fd, 0, SEEK_CUR);
-      const off_t end = lseek(s->fd, 0, SEEK_END);
-      lseek(s->fd, here, SEEK_SET);
-      return end < 0 ? AVERROR(EIO) : int64_t(end);
+// The library is looked for only beside the program's own code (the
+// executable, or the shared library the program's code is built into),
+// never along a search path the environment could change.
+// The program itself may be named as it was started (found along PATH, or
+// relative to a folder it has since left): its file is then /proc/self/exe.
+std::string besideprogram() {
+  Dl_info info{};
+  std::filesystem::path own;
+  std::error_code ec;
+  if (dladdr(reinterpret_cast<void*>(&Containerforname), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
+    own = info.dli_fname;
+  else
+    own = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (own.empty()) return {};
+  return (own.parent_path() / kLibraryName).string();
+}
+
+const Ops* load(std::string& message) {
+  Loader& l = loader();
+  std::lock_guard<std::mutex> guard(l.lock);
+  if (!l.tried) {
+    l.tried = true;
+    const std::string path = l.path.empty() ? besideprogram() : l.path;
+    void* h = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (path.empty()) {
+      l.failure = "this system lacks the movie libraries (the program's own folder cannot be found)";
+    } else if (!h) {
+      const char* e = dlerror();
+      l.failure = "this system lacks the movie libraries (" + std::string(e ? e : path) + ")";
+    } else {
+      auto entry = reinterpret_cast<const Ops* (*)()>(dlsym(h, "orvane_movie_ops"));
+      const Ops* o = entry ? entry() : nullptr;
+      if (!o || o->version != kOpsVersion) l.failure = "the movie library " + path + " belongs to another version";
+      else l.ops = o;
     }
-    const off_t r = lseek(s->fd, off_t(offset), whence);
-    return r < 0 ? AVERROR(EIO) : int64_t(r);
   }
-  const int64_t size = int64_t(s->bytes.size());
-  if (whence == AVSEEK_SIZE) return size;
-  int64_t to = offset;
-  if (whence == SEEK_CUR) to = s->pos + offset;
-  else if (whence == SEEK_END) to = size + offset;
-  else if (whence != SEEK_SET) return AVERROR(EINVAL);
-  if (to < 0 || to > size) return AVERROR(EINVAL);
-  s->pos = to;
-  return to;
+  if (!l.ops) message = l.failure;
+  return l.ops;
 }
 
 }  // namespace
 
+void Uselibraryat(const std::string& path) {
+  Loader& l = loader();
+  std::lock_guard<std::mutex> guard(l.lock);
+  l.path = path;
+  l.tried = false;
+  l.ops = nullptr;
+  l.failure.clear();
+}
+
+bool Available(std::string& message) { return load(message) != nullptr; }
+
 struct Reader::State {
-  Source source;
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* decoder = nullptr;
-  SwsContext* scaler = nullptr;
-  AVPacket* packet = nullptr;
-  AVFrame* frame = nullptr;
-  int stream = -1;
-  bool draining = false;
-  bool ended = false;
-  bool readFailed = false;  // the container ended in an error, not at its end
-  int64_t reached = AV_NOPTS_VALUE;  // the end of the last video packet, in the stream's time base
+  const Ops* ops = nullptr;
+  void* r = nullptr;
   ~State() {
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
-    if (source.fd >= 0) ::close(source.fd);
+    if (r) ops->freereader(r);
   }
 };
 
@@ -113,181 +94,42 @@ Reader::Reader() = default;
 Reader::~Reader() = default;
 
 bool Reader::Openfile(const std::string& path, std::string& message) {
+  const Ops* o = load(message);
+  if (!o) return false;
   s_ = std::make_unique<State>();
-  s_->source.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (s_->source.fd < 0) {
-    message = std::strerror(errno);
-    return false;
-  }
-  return finishopen(message);
+  s_->ops = o;
+  s_->r = o->newreader();
+  const bool ok = o->openfile(s_->r, path, message);
+  takeinfo();
+  return ok;
 }
 
 bool Reader::Openbytes(const void* bytes, size_t size, std::string& message) {
+  const Ops* o = load(message);
+  if (!o) return false;
   s_ = std::make_unique<State>();
-  const uint8_t* b = static_cast<const uint8_t*>(bytes);
-  s_->source.bytes.assign(b, b + size);
-  return finishopen(message);
+  s_->ops = o;
+  s_->r = o->newreader();
+  const bool ok = o->openbytes(s_->r, bytes, size, message);
+  takeinfo();
+  return ok;
 }
 
-bool Reader::finishopen(std::string& message) {
-  av_log_set_level(AV_LOG_QUIET);
-  State& s = *s_;
-  uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-  if (!buffer) {
-    message = "not enough memory";
-    return false;
-  }
-  s.io = avio_alloc_context(buffer, kIoBuffer, 0, &s.source, readsource, nullptr, seeksource);
-  if (!s.io) {
-    av_free(buffer);
-    message = "not enough memory";
-    return false;
-  }
-  s.format = avformat_alloc_context();
-  if (!s.format) {
-    message = "not enough memory";
-    return false;
-  }
-  s.format->pb = s.io;
-  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  s.format->format_whitelist = av_strdup(kReadableContainers);
-  s.format->protocol_whitelist = av_strdup("none");
-  int err = avformat_open_input(&s.format, nullptr, nullptr, nullptr);
-  if (err < 0) {
-    // avformat_open_input frees the context on failure.
-    s.format = nullptr;
-    message = "not a movie file this program can read (" + averror(err) + ")";
-    return false;
-  }
-  // The probe reads a few seconds of a file at most.
-  s.format->probesize = 8 << 20;
-  err = avformat_find_stream_info(s.format, nullptr);
-  if (err < 0) {
-    message = "the movie's streams cannot be read (" + averror(err) + ")";
-    return false;
-  }
-  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (s.stream < 0) {
-    novideo_ = true;
-    message = "the file holds no video";
-    return false;
-  }
-  AVStream* st = s.format->streams[s.stream];
-  const AVCodecParameters* par = st->codecpar;
-  const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-  if (!codec) {
-    message = "the movie's codec cannot be decoded here";
-    return false;
-  }
-  if (par->width <= 0 || par->height <= 0 || par->width > kLargestSide || par->height > kLargestSide) {
-    message = "the movie's frame size is damaged";
-    return false;
-  }
-  s.decoder = avcodec_alloc_context3(codec);
-  if (!s.decoder || avcodec_parameters_to_context(s.decoder, par) < 0) {
-    message = "not enough memory";
-    return false;
-  }
-  s.decoder->thread_count = 1;
-  err = avcodec_open2(s.decoder, codec, nullptr);
-  if (err < 0) {
-    message = "the movie's codec cannot be opened (" + averror(err) + ")";
-    return false;
-  }
-  s.packet = av_packet_alloc();
-  s.frame = av_frame_alloc();
-  if (!s.packet || !s.frame) {
-    message = "not enough memory";
-    return false;
-  }
-  width_ = par->width;
-  height_ = par->height;
-  const AVRational r = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-  rate_ = r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
-  return true;
+void Reader::takeinfo() {
+  Readerinfo i;
+  s_->ops->readerinfo(s_->r, i);
+  width_ = i.width;
+  height_ = i.height;
+  rate_ = i.rate;
+  novideo_ = i.novideo;
 }
 
 int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
-  if (!s_ || !s_->decoder) return 0;
-  State& s = *s_;
-  for (;;) {
-    const int got = avcodec_receive_frame(s.decoder, s.frame);
-    if (got == 0) {
-      AVFrame* f = s.frame;
-      // A frame of another size or an unknown layout than the stream's is
-      // scaled to the stream's size; one that cannot be converted is skipped.
-      if (f->width <= 0 || f->height <= 0 || f->width > kLargestSide || f->height > kLargestSide ||
-          f->format < 0) {
-        av_frame_unref(f);
-        continue;
-      }
-      s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), width_, height_,
-                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      if (!s.scaler) {
-        av_frame_unref(f);
-        continue;
-      }
-      uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
-      int strides[4] = {int(rowBytes), 0, 0, 0};
-      const int rows = sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
-      av_frame_unref(f);
-      if (rows != height_) continue;
-      return 1;
-    }
-    if (got == AVERROR_EOF) return 0;
-    if (got != AVERROR(EAGAIN)) {
-      message = "the movie's frames are damaged (" + averror(got) + ")";
-      return -1;
-    }
-    if (s.draining) return 0;
-    // Feed the decoder the next packet of the video stream.
-    for (;;) {
-      const int r = av_read_frame(s.format, s.packet);
-      if (r < 0) {
-        if (r != AVERROR_EOF) s.readFailed = true;
-        s.draining = true;
-        avcodec_send_packet(s.decoder, nullptr);
-        break;
-      }
-      if (s.packet->stream_index != s.stream) {
-        av_packet_unref(s.packet);
-        continue;
-      }
-      const int64_t t = s.packet->pts != AV_NOPTS_VALUE ? s.packet->pts : s.packet->dts;
-      if (t != AV_NOPTS_VALUE) {
-        const int64_t end = t + std::max<int64_t>(s.packet->duration, 0);
-        if (s.reached == AV_NOPTS_VALUE || end > s.reached) s.reached = end;
-      }
-      const int sent = avcodec_send_packet(s.decoder, s.packet);
-      av_packet_unref(s.packet);
-      // A damaged packet is left out; the frames around it still come.
-      if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
-        message = "the movie's frames are damaged (" + averror(sent) + ")";
-        return -1;
-      }
-      break;
-    }
-  }
+  if (!s_) return 0;
+  return s_->ops->nextframe(s_->r, dst, rowBytes, message);
 }
 
-bool Reader::Endedearly() const {
-  if (!s_ || !s_->format || s_->stream < 0) return false;
-  const State& s = *s_;
-  if (s.readFailed) return true;
-  const AVStream* st = s.format->streams[s.stream];
-  const double base = av_q2d(st->time_base);
-  double stated = 0;
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) stated = double(st->duration) * base;
-  else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
-    stated = double(s.format->duration) / AV_TIME_BASE;
-  if (!(stated > 0)) return false;
-  const double start = st->start_time != AV_NOPTS_VALUE ? double(st->start_time) * base : 0;
-  const double reached = s.reached == AV_NOPTS_VALUE ? start : double(s.reached) * base;
-  // Two frames' slack (or a tenth of a second) for containers that round
-  // their duration.
-  const double frame = rate_ > 0 ? 1.0 / rate_ : 0.04;
-  return reached - start < stated - std::max(2 * frame, 0.1);
-}
+bool Reader::Endedearly() const { return s_ && s_->ops->endedearly(s_->r); }
 
 std::string Containerforname(const std::string& name) {
   std::string lower = name;
@@ -302,74 +144,11 @@ std::string Containerforname(const std::string& name) {
   return "mov";
 }
 
-namespace {
-
-int writefd(void* opaque, uint8_t* buf, int size) {
-  const int fd = *static_cast<int*>(opaque);
-  int done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, buf + done, size_t(size - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return AVERROR(errno ? errno : EIO);
-    done += int(n);
-  }
-  return size;
-}
-
-int64_t seekfd(void* opaque, int64_t offset, int whence) {
-  const int fd = *static_cast<int*>(opaque);
-  whence &= ~AVSEEK_FORCE;
-  if (whence == AVSEEK_SIZE) {
-    const off_t here = lseek(fd, 0, SEEK_CUR);
-    const off_t end = lseek(fd, 0, SEEK_END);
-    lseek(fd, here, SEEK_SET);
-    return end < 0 ? AVERROR(EIO) : int64_t(end);
-  }
-  const off_t r = lseek(fd, off_t(offset), whence);
-  return r < 0 ? AVERROR(EIO) : int64_t(r);
-}
-
-}  // namespace
-
 struct Writer::State {
-  int fd = -1;
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* encoder = nullptr;
-  AVStream* stream = nullptr;
-  SwsContext* scaler = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  int width = 0;
-  int height = 0;
-  int64_t next = 0;
-  bool headerWritten = false;
+  const Ops* ops = nullptr;
+  void* w = nullptr;
   ~State() {
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&encoder);
-    avformat_free_context(format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-  bool drain(std::string& message) {
-    for (;;) {
-      const int r = avcodec_receive_packet(encoder, packet);
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
-      if (r < 0) {
-        message = "the frames cannot be compressed (" + averror(r) + ")";
-        return false;
-      }
-      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-      packet->stream_index = stream->index;
-      const int w = av_interleaved_write_frame(format, packet);
-      av_packet_unref(packet);
-      if (w < 0) {
-        message = "the movie file cannot be written (" + averror(w) + ")";
-        return false;
-      }
-    }
+    if (w) ops->freewriter(w);
   }
 };
 
@@ -378,154 +157,18 @@ Writer::~Writer() = default;
 
 bool Writer::Begin(int fd, const std::string& container, int width, int height, const Writeoptions& o,
                    std::string& message) {
-  av_log_set_level(AV_LOG_QUIET);
+  const Ops* ops = load(message);
+  if (!ops) return false;
   s_ = std::make_unique<State>();
-  State& s = *s_;
-  s.fd = fd;
-  s.width = width;
-  s.height = height;
-  if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
-    message = "the frame size cannot be written";
-    return false;
-  }
-  if (!(o.rate > 0) || o.rate > 1000) {
-    message = "the frame rate must lie above 0 and at most 1000 frames per second";
-    return false;
-  }
-  if (o.codec == Codec::Mpeg4 && (width % 2 || height % 2)) {
-    message = "MPEG-4 movies need an even width and height; choose the lossless codec for this stack";
-    return false;
-  }
-  if (avformat_alloc_output_context2(&s.format, nullptr, container.c_str(), nullptr) < 0 || !s.format) {
-    message = "this kind of movie file cannot be written here";
-    return false;
-  }
-  AVCodecID id = o.codec == Codec::Lossless       ? AV_CODEC_ID_FFV1
-                 : o.codec == Codec::Uncompressed ? AV_CODEC_ID_RAWVIDEO
-                                                  : AV_CODEC_ID_MPEG4;
-  // QuickTime and MPEG-4 files do not hold FFV1: their lossless frames are PNG.
-  if (id == AV_CODEC_ID_FFV1 && avformat_query_codec(s.format->oformat, id, FF_COMPLIANCE_NORMAL) != 1)
-    id = AV_CODEC_ID_PNG;
-  if (avformat_query_codec(s.format->oformat, id, FF_COMPLIANCE_NORMAL) != 1) {
-    message = "this kind of movie file cannot hold frames of the chosen codec";
-    return false;
-  }
-  const AVCodec* codec = avcodec_find_encoder(id);
-  if (!codec) {
-    message = "the chosen codec is not available";
-    return false;
-  }
-  s.stream = avformat_new_stream(s.format, nullptr);
-  s.encoder = avcodec_alloc_context3(codec);
-  s.frame = av_frame_alloc();
-  s.packet = av_packet_alloc();
-  if (!s.stream || !s.encoder || !s.frame || !s.packet) {
-    message = "not enough memory";
-    return false;
-  }
-  // A rate below one frame a second gives a period of several seconds: the
-  // time base is the frame period itself, as an exact fraction where it can be.
-  const AVRational period = av_d2q(1.0 / o.rate, 65535);
-  s.encoder->width = width;
-  s.encoder->height = height;
-  s.encoder->time_base = period;
-  s.encoder->framerate = av_inv_q(period);
-  s.encoder->pix_fmt = o.codec == Codec::Mpeg4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_GRAY8;
-  s.encoder->thread_count = 1;
-  if (o.codec == Codec::Mpeg4) {
-    const int q = std::clamp(31 - (std::clamp(o.quality, 1, 100) - 1) * 29 / 99, 2, 31);
-    s.encoder->flags |= AV_CODEC_FLAG_QSCALE;
-    s.encoder->global_quality = FF_QP2LAMBDA * q;
-    s.encoder->gop_size = 12;
-  }
-  if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  int err = avcodec_open2(s.encoder, codec, nullptr);
-  if (err < 0) {
-    message = "the chosen codec cannot be started (" + averror(err) + ")";
-    return false;
-  }
-  if (avcodec_parameters_from_context(s.stream->codecpar, s.encoder) < 0) {
-    message = "not enough memory";
-    return false;
-  }
-  s.stream->time_base = period;
-  s.stream->avg_frame_rate = av_inv_q(period);
-  uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-  if (!buffer) {
-    message = "not enough memory";
-    return false;
-  }
-  s.io = avio_alloc_context(buffer, kIoBuffer, 1, &s.fd, nullptr, writefd, seekfd);
-  if (!s.io) {
-    av_free(buffer);
-    message = "not enough memory";
-    return false;
-  }
-  s.format->pb = s.io;
-  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  err = avformat_write_header(s.format, nullptr);
-  if (err < 0) {
-    message = "the movie file cannot be written (" + averror(err) + ")";
-    return false;
-  }
-  s.headerWritten = true;
-  s.frame->format = s.encoder->pix_fmt;
-  s.frame->width = width;
-  s.frame->height = height;
-  if (av_frame_get_buffer(s.frame, 0) < 0) {
-    message = "not enough memory";
-    return false;
-  }
-  if (o.codec == Codec::Mpeg4) {
-    s.scaler = sws_getContext(width, height, AV_PIX_FMT_GRAY8, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
-                              nullptr, nullptr);
-    if (!s.scaler) {
-      message = "not enough memory";
-      return false;
-    }
-  }
-  return true;
+  s_->ops = ops;
+  s_->w = ops->newwriter();
+  return ops->begin(s_->w, fd, container, width, height, o, message);
 }
 
 bool Writer::Addframe(const uint8_t* gray, size_t rowBytes, std::string& message) {
-  if (!s_ || !s_->headerWritten) return false;
-  State& s = *s_;
-  if (av_frame_make_writable(s.frame) < 0) {
-    message = "not enough memory";
-    return false;
-  }
-  if (s.scaler) {
-    const uint8_t* src[4] = {gray, nullptr, nullptr, nullptr};
-    const int strides[4] = {int(rowBytes), 0, 0, 0};
-    sws_scale(s.scaler, src, strides, 0, s.height, s.frame->data, s.frame->linesize);
-  } else {
-    for (int y = 0; y < s.height; ++y)
-      std::memcpy(s.frame->data[0] + ptrdiff_t(y) * s.frame->linesize[0], gray + ptrdiff_t(y) * ptrdiff_t(rowBytes),
-                  size_t(s.width));
-  }
-  s.frame->pts = s.next++;
-  // With a fixed quantiser the coder takes each frame's own quality, not the context's.
-  if (s.encoder->flags & AV_CODEC_FLAG_QSCALE) s.frame->quality = s.encoder->global_quality;
-  const int r = avcodec_send_frame(s.encoder, s.frame);
-  if (r < 0) {
-    message = "the frames cannot be compressed (" + averror(r) + ")";
-    return false;
-  }
-  return s.drain(message);
+  return s_ && s_->ops->addframe(s_->w, gray, rowBytes, message);
 }
 
-bool Writer::Finish(std::string& message) {
-  if (!s_ || !s_->headerWritten) return false;
-  State& s = *s_;
-  avcodec_send_frame(s.encoder, nullptr);
-  if (!s.drain(message)) return false;
-  const int err = av_write_trailer(s.format);
-  avio_flush(s.io);
-  if (err < 0 || s.io->error < 0) {
-    message = "the movie file cannot be written (" + averror(err < 0 ? err : s.io->error) + ")";
-    return false;
-  }
-  return true;
-}
+bool Writer::Finish(std::string& message) { return s_ && s_->ops->finish(s_->w, message); }
 
 }  // namespace movies

@@ -1,5 +1,7 @@
 // Movie files, read frame by frame and written from 8-bit frames, through
-// FFmpeg's libraries. Frames cross this layer as 8-bit grey rows (0 black,
+// FFmpeg's libraries, which a library of the program's own loads on the
+// first movie read or written (a system without them opens no movie, with
+// a message, and runs on). Frames cross this layer as 8-bit grey rows (0 black,
 // 255 white, the video's own sense); the image layer turns them into pixel
 // values.
 #pragma once
@@ -39,13 +41,20 @@ class Reader {
 
  private:
   struct State;
-  bool finishopen(std::string& message);
+  void takeinfo();
   std::unique_ptr<State> s_;
   int width_ = 0;
   int height_ = 0;
   double rate_ = 0;
   bool novideo_ = false;
 };
+
+// Whether the movie library loads; false with the message a movie command
+// gives when it does not.
+bool Available(std::string& message);
+// Where the movie library is looked for from now on (tests use a path that
+// does not exist); the default is beside the program's own code.
+void Uselibraryat(const std::string& path);
 
 enum class Codec { Lossless, Uncompressed, Mpeg4 };
 
