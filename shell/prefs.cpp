@@ -8,6 +8,7 @@
 #include "spm/spmservices.h"
 #include "spm/xycalib.h"
 #include "shell/menubar.h"
+#include "fileio/fileioglobals.h"
 #include "fileio/import/importparams.h"
 #include "fileio/browse/browser.h"
 #include "fileio/open/channels.h"
@@ -986,6 +987,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"ImportCustomMenuName", G(ImportCustomMenuName)},
       {"SetZeroOmSCALA", G(SetZeroOmSCALA)},
       {"F1F4macros", G(F1F4macros)},
+      {"StackMultiSampleImages", G(StackMultiSampleImages)},
       {"NumGridRoiCellsN", G(NumGridRoiCellsN)},
       {"NumGridRoiCellsM", G(NumGridRoiCellsM)},
       {"DisplayUnitCellAs", G(DisplayUnitCellAs)},

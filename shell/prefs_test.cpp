@@ -640,7 +640,7 @@ TEST_F(Prefs, EveryFieldIsASettingThatComesBackAfterARestart) {
   // Fields of modules whose settings the program does not hold yet: they go
   // back into the file as they came.
   const std::vector<std::string_view> notHeld = {
-      "BigFFT", "BrowseSizeSmall", "StackMultiSampleImages", "NorthUp", "WestUp", "OpticalActivity",
+      "BigFFT", "BrowseSizeSmall", "NorthUp", "WestUp", "OpticalActivity",
       "TiltInterp", "AstroFileName", "Useradjthrcell", "Useradjthrnucl", "Useradjthrptcl", "CellsSaveTIFF",
       "CellsGreyscale", "CellsPreProc", "DoBlinkComparator", "CellsLoadFolder", "CellsSaveFolder",
       "KestraCamCalib", "Kestramtstage", "KestraSinSqr", "KestraColour", "KestraUseCLUT", "KestraLoadFSpec",
