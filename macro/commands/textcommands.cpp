@@ -31,6 +31,8 @@
 #include "state/settings.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
+#include "display/titles.h"  // Digitizing
+#include "stacks/video/capture.h"
 
 namespace {
 
@@ -150,6 +152,7 @@ void waitSeconds() {
     EventRecord e;
     (void)EventAvail(everyEvent, &e);
     if (SInt32(TickCount() - end) >= 0) break;
+    if (Digitizing) Keepvideolive();
     if (Commandperiod()) {
       Token = DoneT;
       break;
