@@ -1478,8 +1478,8 @@ void Getsettings() {
   }
   if (e != noErr) {
     Putmessage(
-        "The 'Orvane iPrefs' file was not found in your user preferences folder\r(files from v192 or earlier are not "
-        "read).\rA new file will be created.");
+        "The 'Orvane iPrefs' file was not found in your user preferences folder.\rA new file with the built-in "
+        "settings will be created.");
     Savesettings();
     return;
   }

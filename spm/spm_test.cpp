@@ -1,6 +1,7 @@
 // The scanning-probe analyses, driven from the SPM menu as a user does:
 // background compensation, roughness and surface area, Z recalibration.
 #include <gtest/gtest.h>
+#include "state/version.h"
 
 #include <algorithm>
 #include <cmath>
@@ -667,7 +668,7 @@ TEST_F(SpmTest, XYRecalibrationScalesByTheLatticeAndSavesTheMakersFileForTheNext
   FSRead(ref, &n, bytes.data());
   FSClose(ref);
   ASSERT_EQ(n, 108);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 34), "Orvane v1.62 Digital Calib File\rSa");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 34), "Orvane v" + Orvaneversiontext() + " Digital Calib File\rSa");
   EXPECT_EQ(bytes[59], '\r');
   EXPECT_EQ(std::string(bytes.begin() + 72, bytes.begin() + 84), "    0.500000");
   Calibspmrec[9].Calibrated = false;
