@@ -28,6 +28,7 @@
 #include "platform/video/framesource.h"
 #include "state/settings.h"
 #include "shell/shell.h"
+#include "shell/closing.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"
 #include "measure/results.h"
@@ -209,6 +210,7 @@ TEST(Capture, TheLiveHistogramAndMacrosThatLoopOrWaitFollowTheFrames) {
           return std::string();
         }}});
   std::remove(path.c_str());
+  if (Histowindow) Closeawindow(Histowindow);  // as the user would before the next run
 }
 
 TEST(Capture, MakeMovieAndCaptureFramesFillStacks) {
