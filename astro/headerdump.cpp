@@ -1,4 +1,5 @@
 #include "astro/headerdump.h"
+#include "astro/sidereal.h"
 
 #include <cstdio>
 #include <string>
@@ -60,6 +61,8 @@ void listing(SInt32 n, int group, const Str255& closing) {
   Inserttext(closing, false);
   Inserttext("", true);
   Enddump(false);
+  // The time at the telescope beside the header: Greenwich and sidereal.
+  Displaylst();
 }
 
 }  // namespace

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "astro/sidereal.h"
+#include "base/messages.h"
+
 #include "base/prompts.h"
 #include "importers/testing/fitsgen.h"
 #include "importers/testing/planetarygen.h"
@@ -71,6 +80,53 @@ TEST_F(Headerdump, SbigAndVicarHeadersAreListedToo) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "TASK='MY TASK'"), lines.end());
   EXPECT_EQ(lines[lines.size() - 3], "Param lines :    15 lines");
   EXPECT_EQ(lines[lines.size() - 2], "Header size :  1024 bytes");
+}
+
+// After a header is listed the Info window gives the time at Greenwich and
+// the sidereal times there and at the machine's longitude (its time zone's
+// meridian); the sidereal time is held against the textbook expression
+// (GMST = 18.697374558 + 24.06570982441908 D hours) evaluated by numpy.
+TEST_F(Headerdump, TheListingShowsGreenwichAndSiderealTimes) {
+  const char* oldTz = std::getenv("TZ");
+  const std::string keptTz = oldTz ? oldTz : "";
+  setenv("TZ", "IST-5:30", 1);  // 5 h 30 min east: 82.5 degrees
+  tzset();
+  fitsgen::File f;
+  openBytes("m31.fits", fitsgen::Make(f));
+  ASSERT_EQ(Npics, 1);
+  const std::time_t now = std::time(nullptr);
+  ASSERT_FALSE(dumpLines().empty());
+  const std::string shown = Messagestr.str();
+  if (oldTz) setenv("TZ", keptTz.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  int gh, gm, gs, sh, sm, ss, lh, lm, ls;
+  ASSERT_EQ(std::sscanf(shown.c_str(), "GMT = %d:%d:%d\rGST = %d:%d:%d\rLST = %d:%d:%d", &gh, &gm, &gs, &sh, &sm, &ss,
+                        &lh, &lm, &ls),
+            9)
+      << shown;
+  // Greenwich time: the clock's, within the seconds the listing took.
+  const long utc = long(now % 86400), gmt = gh * 3600L + gm * 60L + gs;
+  EXPECT_LE(std::labs(((gmt - utc) % 86400 + 86400 + 43200) % 86400 - 43200), 3L) << shown;
+  // The second opinion, for the moment shown.
+  const std::string cmd = "/usr/bin/python3 -c \"import numpy as np; d = np.float64(" + std::to_string(long(now)) +
+                          ") / 86400.0 + 2440587.5 - 2451545.0; print(repr(float(np.mod(18.697374558 + "
+                          "24.06570982441908 * d, 24.0))))\"";
+  FILE* py = popen(cmd.c_str(), "r");
+  ASSERT_NE(py, nullptr);
+  double want = -1;
+  const int got = std::fscanf(py, "%lf", &want);
+  const int rc = pclose(py);
+  ASSERT_TRUE(got == 1 && rc == 0) << "python3 with numpy is needed: " << cmd;
+  auto apart = [](double a, double b) {  // seconds between two times of day in hours
+    double d = std::fmod(std::fabs(a - b) * 3600.0, 86400.0);
+    return std::min(d, 86400.0 - d);
+  };
+  const double gst = sh + sm / 60.0 + ss / 3600.0, lst = lh + lm / 60.0 + ls / 3600.0;
+  EXPECT_LT(apart(gst, want), 4.0) << shown << " against " << want;
+  EXPECT_LT(apart(lst, gst + 5.5), 1.5) << shown;
+  // The expression itself at the epoch: 18h 41m 50.5s at 2000 January 1, 12 h UT.
+  EXPECT_NEAR(Greenwichsiderealhours(2451545.0), 18.697374558, 1e-6);
 }
 
 }  // namespace

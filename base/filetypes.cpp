@@ -73,7 +73,9 @@ OSType Getfiletype(const FSSpec& spec) {
   if (Hasanysuffix(name, {".txt", ".text"})) kind = Textost;
   if (Hasanysuffix(name, {".pct", ".pict"})) kind = Pictost;
   if (Hasanysuffix(name, {".tif", ".tiff"})) kind = Tiffost;
-  if (Hasanysuffix(name, {".mov", ".moov", ".mp4", ".m4v", ".mkv"})) kind = Movost;
+  if (Hasanysuffix(name, {".mov", ".moov", ".mp4", ".m4v", ".mkv", ".webm", ".gif", ".mpg", ".mpeg", ".m2v", ".vob",
+                          ".ogv", ".ogg", ".flv", ".asf", ".wmv"}))
+    kind = Movost;
   if (Hassuffix(name, ".duz")) kind = Iorvost;
   if (Hasanysuffix(name, {".pic",  ".img",  ".afm",    ".sdf",    ".mif", ".dm3", ".bcrf", ".dat", ".jpk",
                           ".stm",  ".lif",  ".stp",    ".sif",    ".ezd", ".nid", ".mdt",  ".tf0", ".tf1",

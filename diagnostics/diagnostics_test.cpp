@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -248,4 +249,56 @@ TEST_F(Diagnostics, PreferencesWithOptionShowsTheSystemConfiguration) {
   UnregisterScriptVerb("heading");
   EXPECT_EQ(seen, "About This Mac");
   EXPECT_FALSE(Ramstr.str().empty());
+}
+
+// A scripted run as a user gives it: the system configuration, then the
+// diagnostic dump with the preferences dump first, each listing saved as
+// text through File > Save As and found whole in its file.
+TEST_F(Diagnostics, AScriptedRunSavesEachListingAsText) {
+  const std::string dir = testing::TempDir();
+  const std::string dumpFile = dir + "orv-diagnostics.txt", prefsFile = dir + "orv-prefs.txt";
+  std::remove(dumpFile.c_str());
+  std::remove(prefsFile.c_str());
+  std::map<std::string, std::string> shown;
+  RegisterScriptVerb("note", [&](const ScriptVerbCall&) -> std::string {
+    shown["config"] = frontDialogHeading();
+    return "";
+  });
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Options > ORV Preferences…", error, optionKey)) << error;
+  drive::Script("note\ndialog click 1\n");
+  Play();
+  UnregisterScriptVerb("note");
+  chord("option");
+  auto saveFront = [&](const std::string& path) {
+    shown[TextInfo ? TextInfo->Title.str() : std::string()] = frontText();
+    drive::Script("menu File > Save As...\nfile \"" + path + "\"\n");
+    Play();
+  };
+  drive::Script("menu Windows > ORV Diagnostics\n");
+  Play();
+  saveFront(dumpFile);
+  drive::Script("menu Windows > ORV Preferences Dump\n");
+  Play();
+  saveFront(prefsFile);
+  EXPECT_EQ(shown["config"], "About This Mac");
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  for (const auto& [title, path] : {std::pair<std::string, std::string>{"ORV Diagnostics", dumpFile},
+                                    {"ORV Preferences Dump", prefsFile}}) {
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(shown.count(title));
+    const std::string saved = read(path);
+    ASSERT_GT(saved.size(), 200u);
+    // A text file of this system: line feeds and UTF-8.
+    std::string want = MacRomanToUtf8(shown[title]);
+    for (char& c : want)
+      if (c == '\r') c = '\n';
+    EXPECT_EQ(saved, want);
+    EXPECT_EQ(saved.substr(saved.size() - 6), "\n\nEnd\n");
+  }
 }

@@ -22,7 +22,6 @@ namespace {
 
 #include "diagnostics/prefrows.inc"
 
-constexpr SInt32 kPrefsVersion = 203;
 
 std::string label22(const std::string& label) {
   std::string s = label.substr(0, 22);

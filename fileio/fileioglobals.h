@@ -40,6 +40,9 @@ inline SInt16 Whattoopen = 0;
 inline bool Useexistinglut = false;
 inline bool ImageIsLoaded = false;
 inline bool OpeningRGB = false;
+// Files of several samples a section (Zeiss LSM channels) open as one stack
+// of every plane in file order, not as one window a channel.
+inline bool StackMultiSampleImages = false;
 inline SInt32 Filesize = 0;
 // The file kind of the file being opened as Getfiletype gave it.
 inline OSType Actualfiletype = 0;

@@ -232,12 +232,17 @@ bool Openzeisslsmimage() {
   }
   const Block block = readBlock(f);
   const Str255 base = Natostr(FileSpec.name);
+  // With the option, every plane of the file in its order (the channels of
+  // the first section, then of the next) as the slices of one stack.
+  const bool oneStack = StackMultiSampleImages && channels > 1;
   Beginchannels();
-  for (SInt32 c = 0; c < channels && c < kMaxChannels; ++c) {
+  for (SInt32 c = 0; c < (oneStack ? 1 : channels) && c < kMaxChannels; ++c) {
     std::vector<Plane> planes;
-    for (SInt64 s = 0; s < sections; ++s) planes.push_back({SInt32(dirs[size_t(s)].dataOffset + c * plane)});
+    for (SInt64 s = 0; s < sections; ++s)
+      for (SInt32 k = oneStack ? 0 : c; k <= (oneStack ? channels - 1 : c) && SInt64(planes.size()) < MaxSlices; ++k)
+        planes.push_back({SInt32(dirs[size_t(s)].dataOffset + k * plane)});
     Str255 title = base;
-    if (channels > 1) title += Str255(" ") + Str255(std::string(1, char('A' + c)));
+    if (channels > 1 && !oneStack) title += Str255(" ") + Str255(std::string(1, char('A' + c)));
     Importcontext ctx;
     if (!loadChannel(f, planes, w, h, wide, title, ctx)) break;
     // The title marks no compensation: none was applied to these counts.
@@ -245,7 +250,14 @@ bool Openzeisslsmimage() {
     calibrate(block, SInt32(sections), ctx);
     Restorecompensation();
     if (Info->StackInfo)
-      for (SInt32 i = 1; i <= std::min<SInt32>(Info->StackInfo->nSlices, MaxSliceRecs); ++i) Setslicerec(Info, Info, i);
+      for (SInt32 i = 1; i <= std::min<SInt32>(Info->StackInfo->nSlices, MaxSliceRecs); ++i) {
+        Setslicerec(Info, Info, i);
+        // Each slice says which channel it shows.
+        if (oneStack) Info->StackInfo->SliceRecs[i].Title = Str31((base + Str255(" ") +
+                                                                   Str255(std::string(1, char('A' + (i - 1) % channels))))
+                                                                      .view()
+                                                                      .substr(0, 31));
+      }
     Channelloaded(SInt16(c + 1), "Zeiss LSM");
   }
   return Endchannels();

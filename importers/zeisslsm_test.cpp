@@ -19,6 +19,8 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/windows/windows.h"
+#include "fileio/fileioglobals.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -99,6 +101,36 @@ TEST_F(Lsm, ChannelsBecomeCalibratedStacksOfTheirSections) {
     }
     Closeallimagesquietly();
   }
+}
+
+// With "Show multi-sample images as a stack" ticked in the options box, the
+// planes come as one stack in the file's order, each slice named by its channel.
+TEST_F(Lsm, TheOptionsBoxChoiceStacksEveryPlaneOfEveryChannel) {
+  lsmgen::File f;
+  drive::Script("menu SPM > Orvane Options...\ndialog click 24\ndialog click 1\n");
+  Play();
+  ASSERT_TRUE(StackMultiSampleImages);
+  open("cells.lsm", f);
+  ASSERT_EQ(Npics, 1);
+  PicInfo* q = images()[0];
+  EXPECT_EQ(q->Title.str(), "cells.lsm");
+  ASSERT_NE(q->StackInfo, nullptr);
+  ASSERT_EQ(q->StackInfo->nSlices, 6);
+  for (int s = 0; s < 3; ++s)
+    for (int c = 0; c < 2; ++c) {
+      const SInt32 slice = s * 2 + c + 1;
+      EXPECT_EQ(q->StackInfo->SliceRecs[slice].Title.str(), c ? "cells.lsm B" : "cells.lsm A");
+      for (auto [x, y] : {std::pair{0, 0}, {6, 4}, {3, 2}})
+        EXPECT_EQ(at(q, slice, x, y), lsmgen::Sample(f, c, s, x, y)) << c << " " << s;
+    }
+  EXPECT_NEAR(q->StackInfo->SliceSpacing, 2.5, 1e-5);
+  Closeallimagesquietly();
+  // Unticked again: a window a channel.
+  drive::Script("menu SPM > Orvane Options...\ndialog click 24\ndialog click 1\n");
+  Play();
+  EXPECT_FALSE(StackMultiSampleImages);
+  open("cells.lsm", f);
+  EXPECT_EQ(Npics, 2);
 }
 
 // A wrong parameter block leaves the stacks uncalibrated with a message; a

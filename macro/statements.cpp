@@ -4,6 +4,8 @@
 #include "macro/loader.h"
 #include "macro/tokens.h"
 #include "platform/events/events.h"
+#include "display/titles.h"  // Digitizing
+#include "stacks/video/capture.h"
 
 namespace {
 
@@ -118,6 +120,7 @@ void doFor() {
     Dostatement();
     Stoppoll();
     if (Token == DoneT) return;
+    if (Digitizing) Keepvideolive();
   }
 }
 
@@ -131,6 +134,7 @@ void doWhile() {
     Gettoken();
     if (c) Dostatement();
     else Skipstatement();
+    if (Digitizing) Keepvideolive();
     Stoppoll();
   } while (c && Token != DoneT);
 }
@@ -153,6 +157,7 @@ void doRepeat() {
       return;
     }
     c = Getboolean();
+    if (Digitizing) Keepvideolive();
     // A body without statements still counts its passes.
     Stoppoll();
   } while (!c && Token != DoneT);

@@ -1,4 +1,5 @@
 #include "measure/distortion.h"
+#include "state/version.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,6 @@ namespace {
 
 constexpr double kFarpoint = 1e10;
 constexpr double kVerticalslope = 1e9;
-constexpr double kProgramversion = 2.03;
 
 Dpoint Points[5];
 // The correction centre that Reorderclicks last set.
@@ -86,7 +86,7 @@ Str255 quoted(const Str255& name) { return Str255("\"") + name + "\""; }
 
 // The title line as this program writes it; its length is where the date starts.
 std::string titleline() {
-  return "Orvane v" + fixedfield(kProgramversion, 4, 2) + " Distortion Calib File\r\r";
+  return "Orvane v" + Orvaneversiontext() + " Distortion Calib File\r\r";
 }
 
 // The part of the image window where a click counts, in window coordinates.

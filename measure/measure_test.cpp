@@ -233,6 +233,43 @@ TEST_F(MeasureTest, CalibrationScalesAreasAndDensityConvertsValues) {
   EXPECT_EQ(User5[1], single(2 - 1000000));  // the unit column holds mm
 }
 
+// The line under the headings says what the columns are in, as long as
+// every row was measured in the same units.
+TEST_F(MeasureTest, ResultsHeadingsNameTheUnitsOfTheirColumns) {
+  PicInfo* p = image(std::vector<std::string>(24, std::string(30, '+')));
+  dialogdrive::TypeInItem(kScaleUnitText, "mm");
+  dialogdrive::TypeInItem(kScalePixelsPerUnit, "2");
+  dialogdrive::ClickItem(1);
+  choose(kAnalyzeMenuID, 9);
+  p->DensityFunction = 0;
+  p->NCoefficients = 2;
+  p->Coefficients[0] = 1;
+  p->Coefficients[1] = 0.5;
+  p->ZUnit = "nm";
+  Generatevalues();
+  select(p, kRoiRectangle, MakeRect(2, 3, 22, 13));
+  choose(kAnalyzeMenuID, 1);
+  choose(kAnalyzeMenuID, 3);
+  ASSERT_NE(Listte, nullptr);
+  auto windowText = [] { return std::string(*(**Listte).hText, size_t((**Listte).teLength)); };
+  EXPECT_EQ(windowText().find("   # \t    Area\t    Mean\t    StDv\t       X\t       Y\t     Len\r"
+                              "     \t   sq mm\t      nm\t      nm\t      mm\t      mm\t      mm\r   1.\t"),
+            0u)
+      << windowText();
+  // A row of an image in other units: the lengths and areas no longer have one.
+  PicInfo* q = image(std::vector<std::string>(8, std::string(8, '+')));
+  q->DensityFunction = 0;
+  q->NCoefficients = 2;
+  q->Coefficients[1] = 1;
+  q->ZUnit = "nm";
+  q->SpatiallyCalibrated = false;  // a new image takes the last one's scale
+  Generatevalues();
+  select(q, kRoiRectangle, MakeRect(0, 0, 4, 4));
+  choose(kAnalyzeMenuID, 1);
+  EXPECT_NE(windowText().find("\r     \t        \t      nm\t      nm\t        \t        \t        \r"), std::string::npos)
+      << windowText();
+}
+
 TEST_F(MeasureTest, SetScaleCancelLeavesAnUncalibratedImageInPixels) {
   PicInfo* p = image({"...", "..."});
   dialogdrive::TypeInItem(kScaleUnitText, "nm");

@@ -120,6 +120,19 @@ bool Incrementcounter() {
   }
   ++Mcount;
   UnsavedResults = true;
+  Str15 xy, z;
+  if (Info != NoInfo) {
+    if (Info->SpatiallyCalibrated) xy = Str15(Info->XYUnit.view());
+    if (Info->DensityFunction != 10) z = Info->ZUnit;
+  }
+  if (Mcount == 1) {
+    Resultsxyunit = xy;
+    Resultszunit = z;
+  } else {
+    if (xy.view() != Resultsxyunit.view() || z.view() != Resultszunit.view()) Resultsunitschanged = true;
+    if (xy.view() != Resultsxyunit.view()) Resultsxyunit = Str15();
+    if (z.view() != Resultszunit.view()) Resultszunit = Str15();
+  }
   return true;
 }
 

@@ -18,6 +18,12 @@ inline SInt16 Npoints = 0;
 inline SInt16 Nlengths = 0;
 inline SInt16 Nangles = 0;
 inline bool UnsavedResults = false;
+// The units of the table's rows: those of the image its first row measured
+// (empty where it was not calibrated), and empty once a row measured in other
+// units joins, so that no heading claims a unit some rows are not in.
+inline Str15 Resultsxyunit;
+inline Str15 Resultszunit;
+inline bool Resultsunitschanged = false;  // the window's headings are to be written again
 inline SInt32 Measurementtoredo = 0;
 inline bool Noshow = false;
 

@@ -54,39 +54,52 @@ bool showsAngle() { return Measured(8) || Nangles > 0; }
 
 // One field of each chosen kind, in the table's order; `field` gets the
 // heading, the value writer and the width.
+enum class Unit { None, Length, Area, Height, Angle };
 struct Column {
   Str11 heading;
   SInt16 width;
   void (*write)(SInt32 row, SInt16 width);
+  Unit unit = Unit::None;
 };
+
+// The unit a column's values are in, empty where the table does not know one.
+Str255 unitText(Unit u) {
+  switch (u) {
+    case Unit::Length: return Str255(Resultsxyunit.view());
+    case Unit::Area: return Resultsxyunit.empty() ? Str255() : Str255("sq ") + Str255(Resultsxyunit.view());
+    case Unit::Height: return Str255(Resultszunit.view());
+    case Unit::Angle: return Str255("deg");
+    default: return Str255();
+  }
+}
 
 SInt16 unitCode = 0;
 
 std::vector<Column> columns() {
   const SInt16 w = FieldWidth;
   std::vector<Column> c;
-  if (Measured(0)) c.push_back({"Area", w, [](SInt32 i, SInt16 fw) { Putreal(Marea[size_t(i)], fw, Precx); }});
-  if (Measured(1)) c.push_back({"Mean", w, [](SInt32 i, SInt16 fw) { Putreal(Mean[size_t(i)], fw, Precz); }});
-  if (Measured(2)) c.push_back({"StDv", w, [](SInt32 i, SInt16 fw) { Putreal(Sd[size_t(i)], fw, Precz); }});
+  if (Measured(0)) c.push_back({"Area", w, [](SInt32 i, SInt16 fw) { Putreal(Marea[size_t(i)], fw, Precx); }, Unit::Area});
+  if (Measured(1)) c.push_back({"Mean", w, [](SInt32 i, SInt16 fw) { Putreal(Mean[size_t(i)], fw, Precz); }, Unit::Height});
+  if (Measured(2)) c.push_back({"StDv", w, [](SInt32 i, SInt16 fw) { Putreal(Sd[size_t(i)], fw, Precz); }, Unit::Height});
   if (showsCentre()) {
-    c.push_back({"X", w, [](SInt32 i, SInt16 fw) { Putreal(Xcenter[size_t(i)], fw, Precx); }});
-    c.push_back({"Y", w, [](SInt32 i, SInt16 fw) { Putreal(Ycenter[size_t(i)], fw, Precx); }});
+    c.push_back({"X", w, [](SInt32 i, SInt16 fw) { Putreal(Xcenter[size_t(i)], fw, Precx); }, Unit::Length});
+    c.push_back({"Y", w, [](SInt32 i, SInt16 fw) { Putreal(Ycenter[size_t(i)], fw, Precx); }, Unit::Length});
   }
-  if (Measured(4)) c.push_back({"Mode", w, [](SInt32 i, SInt16 fw) { Putreal(Mode[size_t(i)], fw, Precz); }});
-  if (showsLength()) c.push_back({"Len", w, [](SInt32 i, SInt16 fw) { Putreal(Perimlen[size_t(i)], fw, Precx); }});
+  if (Measured(4)) c.push_back({"Mode", w, [](SInt32 i, SInt16 fw) { Putreal(Mode[size_t(i)], fw, Precz); }, Unit::Height});
+  if (showsLength()) c.push_back({"Len", w, [](SInt32 i, SInt16 fw) { Putreal(Perimlen[size_t(i)], fw, Precx); }, Unit::Length});
   if (Measured(6))
-    c.push_back({Majorlabel, w, [](SInt32 i, SInt16 fw) { Putreal(Majoraxis[size_t(i)], fw, Precx); }});
+    c.push_back({Majorlabel, w, [](SInt32 i, SInt16 fw) { Putreal(Majoraxis[size_t(i)], fw, Precx); }, Unit::Length});
   if (Measured(7))
-    c.push_back({Minorlabel, w, [](SInt32 i, SInt16 fw) { Putreal(Minoraxis[size_t(i)], fw, Precx); }});
-  if (showsAngle()) c.push_back({"Angle", w, [](SInt32 i, SInt16 fw) { Putreal(Orientation[size_t(i)], fw, 1); }});
+    c.push_back({Minorlabel, w, [](SInt32 i, SInt16 fw) { Putreal(Minoraxis[size_t(i)], fw, Precx); }, Unit::Length});
+  if (showsAngle()) c.push_back({"Angle", w, [](SInt32 i, SInt16 fw) { Putreal(Orientation[size_t(i)], fw, 1); }, Unit::Angle});
   if (Measured(9)) {
     c.push_back({"IntDen", SInt16(w + 2),
                  [](SInt32 i, SInt16 fw) { Putreal(Integrateddensity[size_t(i)], fw, Precz); }});
     c.push_back({"Back", w, [](SInt32 i, SInt16 fw) { Putreal(Idbackground[size_t(i)], fw, Precz); }});
   }
   if (Measured(10)) {
-    c.push_back({"Min", w, [](SInt32 i, SInt16 fw) { Putreal(Mmin[size_t(i)], fw, Precz); }});
-    c.push_back({"Max", w, [](SInt32 i, SInt16 fw) { Putreal(Mmax[size_t(i)], fw, Precz); }});
+    c.push_back({"Min", w, [](SInt32 i, SInt16 fw) { Putreal(Mmin[size_t(i)], fw, Precz); }, Unit::Height});
+    c.push_back({"Max", w, [](SInt32 i, SInt16 fw) { Putreal(Mmax[size_t(i)], fw, Precz); }, Unit::Height});
   }
   if (Measured(11)) {
     c.push_back({"xBB", w, [](SInt32 i, SInt16 fw) { Putreal(Xbboxloc[size_t(i)], fw, 0); }});
@@ -248,6 +261,20 @@ void Copyresultstobuffer(SInt32 first, SInt32 last, bool headings) {
       if (k + 1 < cols.size()) Puttab();
     }
     Putchar('\r');
+    // The line under the headings names the units of the calibrated columns
+    // (the angle's only beside another), and stays empty when none is known.
+    bool anyUnit = false;
+    for (const Column& c : cols)
+      if (c.unit != Unit::Angle && !unitText(c.unit).empty()) anyUnit = true;
+    if (anyUnit) {
+      reserve(SInt32(cols.size()) * 40 + 16);
+      Putstring(Padded("", 5));
+      Puttab();
+      for (size_t k = 0; k < cols.size(); ++k) {
+        Putstring(Padded(unitText(cols[k].unit), cols[k].width));
+        if (k + 1 < cols.size()) Puttab();
+      }
+    }
     Putchar('\r');
   }
   // Each row gets the room it needs; a row that cannot get it ends the text
@@ -350,6 +377,11 @@ void Scrollresultstext() {
 
 void Appendresults() {
   if (!Resultswindow || !Listte) return;
+  if (Resultsunitschanged) {  // the headings above no longer hold for every row
+    Resultsunitschanged = false;
+    Updatelist();
+    return;
+  }
   const SInt32 have = (**Listte).teLength;
   if (have > kResultsWindowText) return;
   Copyresultstobuffer(Mcount, Mcount, true);

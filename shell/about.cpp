@@ -1,4 +1,5 @@
 #include "shell/about.h"
+#include "state/version.h"
 
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -37,7 +38,7 @@ void Drawaboutitem(DialogPtr d, SInt16 item) {
   GetPort(&savePort);
   SetPort(GetDialogPort(d));
   switch (item) {
-    case kVersionItem: Drawsitem(item, Geneva, 9, d, "Version 1.62"); break;
+    case kVersionItem: Drawsitem(item, Geneva, 9, d, Str255(("Version " + Orvaneversiontext()).c_str())); break;
     case kMemoryItem: Drawsitem(item, Geneva, 9, d, Aboutmemorytext(aboutMemory)); break;
     case kTitleItem:
       TextFace(bold);

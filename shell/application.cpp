@@ -1,5 +1,6 @@
 // The main program: start-up in its fixed order, the main loop, quitting.
 #include "helptags/helptags.h"
+#include "state/version.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/seqgrab.h"
 #include "stacks/stackservices.h"
@@ -244,7 +245,7 @@ void Setupinitialcolortable(SInt16 first, SInt16 last, bool inverted) {
 
 void Setorvflags() {
   Orvverletter = 'X';
-  Orvverstr = Str255("203-1") + Orvverletter;
+  Orvverstr = Str255((std::to_string(kOrvaneVersion) + "-1").c_str()) + Orvverletter;
   Str255 date;
   GetIndString(date, 1002, 1);
   Orvverdate = date;

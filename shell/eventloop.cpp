@@ -304,8 +304,8 @@ bool Mainlooppass() {
     if (Currenttool == kPointTool) Docrosshairinftir();
     // A playing animation shows its next frame when the frame's time has come.
     if (Animating()) Animatestep();
-    // Live video shows a new frame on every pass.
-    if (Digitizing) Captureanddisplayframe();
+    // Live video shows a new frame (and its live histogram) on every pass.
+    if (Digitizing) Keepvideolive();
     Blinkinsertionpoint();
     Trackmouse();
   }

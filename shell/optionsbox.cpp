@@ -1,7 +1,4 @@
 // The options box: loading, saving, start-up, function keys and warnings.
-// Multi-sample stacks come with their subsystem: until then their box stays
-// off and disabled, and its field travels through the preferences file
-// untouched.
 #include <utility>
 #include <vector>
 
@@ -25,10 +22,8 @@ namespace {
 constexpr SInt16 kOptionsBox = 1780;
 enum : SInt16 {
   kSetComment = 13, kResolutionPopup = 15, kPenColours = 17, kPenBlack = 18, kPenWhite = 19, kUsePreset = 21, kPresetPopup = 22,
-  kGetComment = 23, kTranslate = 28, kHelpTags = 33
+  kGetComment = 23, kMultiSample = 24, kTranslate = 28, kHelpTags = 33
 };
-// Items of settings still to come with their subsystems.
-constexpr SInt16 kNotYet[] = {24};
 
 bool presetInUse(SInt16 n) { return n >= 1 && n <= MaxPresets && Presetscale[n].PSvalid; }
 
@@ -46,7 +41,7 @@ void Orvoptionsbox() {
     bool mute = MuteSplash, log = AutoSessionLog, pen = AutoSetPenColour, black = SetPenBlack,
          ct = AutoSetDefaultCT, preset = AutoUsePresetScale, f1f4 = F1F4macros, warnings = SuppressWarnings,
          info = AutoGetInfo, caption = AutoUpdateCaption, comment = AutoGetFinderCom,
-         setComment = AutoSetFinderCom, translate = NavServAutoTranslate;
+         setComment = AutoSetFinderCom, translate = NavServAutoTranslate, multiSample = StackMultiSampleImages;
     SInt16 presetDefault = PresetScaleDefault;
   } const noted;
 
@@ -57,11 +52,7 @@ void Orvoptionsbox() {
       {7, &MuteSplash},        {8, &AutoSessionLog},   {kPenColours, &AutoSetPenColour},
       {20, &AutoSetDefaultCT}, {26, &F1F4macros},      {27, &SuppressWarnings},
       {10, &AutoGetInfo},      {11, &AutoUpdateCaption}, {kGetComment, &AutoGetFinderCom},
-      {kSetComment, &AutoSetFinderCom}, {kTranslate, &NavServAutoTranslate}};
-  for (SInt16 item : kNotYet) {
-    Setdlogitem(d, item, 0);
-    Disabledialogcontrol(item);
-  }
+      {kSetComment, &AutoSetFinderCom}, {kTranslate, &NavServAutoTranslate}, {kMultiSample, &StackMultiSampleImages}};
   Setpopupmenuitem(d, kResolutionPopup, SInt16(SetFileRes));
   Setpopupmenuitem(d, kPresetPopup, PresetScaleDefault);
   // Automatic translation is a hidden choice: Caps Lock and Option held as
@@ -137,6 +128,7 @@ void Orvoptionsbox() {
         AutoGetFinderCom = noted.comment;
         AutoSetFinderCom = noted.setComment;
         NavServAutoTranslate = noted.translate;
+        StackMultiSampleImages = noted.multiSample;
         break;
       default: break;
     }

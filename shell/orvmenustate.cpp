@@ -289,8 +289,8 @@ void imageInFront(SInt16 windowsItem) {
   enable(Spmimagesh, 7, roi && type == 9);
   enableAll(Spmimagesh, {9, 10});
   enable(Spmimagesh, 11, name.find("axes") == std::string::npos);
-  enable(Spmcalch, 2, (!roi || type < 3 || type == 7) && p->DensityFunction != 10 && !p->ZUnit.empty() &&
-                          p->SpatiallyCalibrated);
+  // Any other selection (a line, a traced outline) gives way to the whole image.
+  enable(Spmcalch, 2, p->DensityFunction != 10 && !p->ZUnit.empty() && p->SpatiallyCalibrated);
   enable(Spmcalch, 3);
   enable(Spmcalch, 4, p->Thresholding);
   enable(Spmcalibh, 1, roi && type == 5);
@@ -326,6 +326,13 @@ void byWindow(SInt16 front) {
   text(Spmcalibh, 12, front == kTextWindowKind ? "Load Calib From Window " : "Load Calibration File\xC9");
   enable(Spmcalibh, 12);
   if (front == kHistogramWindowKind) enable(Processmenuh, 20);
+  // A plot in front still has the current image behind it: the step heights
+  // measured on its profile recalibrate that image, and its azimuthal
+  // distribution can be taken again (from another centre) from the plot.
+  if (Info != NoInfo && !Isnotimage()) {
+    if (front == kPlotWindowKind) enable(Spmcalibh, 4, Info->isSPM && Mcount >= 1);
+    if (front == kUserPlotWindowKind) enable(Analyzemenuh, 22);
+  }
   if (option()) {
     enable(Editmenuh, 1);
     enable(Optionsmenuh, 17);

@@ -8,6 +8,7 @@
 #include "spm/spmservices.h"
 #include "spm/xycalib.h"
 #include "shell/menubar.h"
+#include "fileio/fileioglobals.h"
 #include "fileio/import/importparams.h"
 #include "fileio/browse/browser.h"
 #include "fileio/open/channels.h"
@@ -1020,6 +1021,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"ImportCustomMenuName", G(ImportCustomMenuName)},
       {"SetZeroOmSCALA", G(SetZeroOmSCALA)},
       {"F1F4macros", G(F1F4macros)},
+      {"StackMultiSampleImages", G(StackMultiSampleImages)},
       {"NumGridRoiCellsN", G(NumGridRoiCellsN)},
       {"NumGridRoiCellsM", G(NumGridRoiCellsM)},
       {"DisplayUnitCellAs", G(DisplayUnitCellAs)},
@@ -1527,8 +1529,8 @@ void Getsettings() {
   }
   if (e != noErr) {
     Putmessage(
-        "The 'Orvane iPrefs' file was not found in your user preferences folder\r(files from v192 or earlier are not "
-        "read).\rA new file will be created.");
+        "The 'Orvane iPrefs' file was not found in your user preferences folder.\rA new file with the built-in "
+        "settings will be created.");
     Savesettings();
     return;
   }

@@ -2,6 +2,7 @@
 // settings, read at start-up over the defaults and written when asked.
 #pragma once
 #include <string>
+#include "state/version.h"
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "platform/pstring.h"
 
 constexpr SInt32 kPrefsRecordSize = 8832;
-constexpr SInt16 kPrefsVersion = 203;
+constexpr SInt16 kPrefsVersion = kOrvaneVersion;
 inline const char* const kPrefsFileName = "Orvane iPrefs";
 
 // Where the preferences file lives (made by Getsettings).

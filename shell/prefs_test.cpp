@@ -1,6 +1,10 @@
 // The preferences file: a round trip of every field, damaged and older files
 // at start-up, and Record Preferences.
 #include <gtest/gtest.h>
+#include "stacks/video/capture.h"
+#include "stacks/stackservices.h"
+#include "shell/closing.h"
+#include "platform/dialogs/dialogs.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -548,6 +552,9 @@ TEST_F(Prefs, TheFirstRunNoteStandsUnderTheMenuBarAndAQuitEndsIt) {
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   UnregisterScriptVerb("first-run");
   EXPECT_NE(title.find("was not found"), std::string::npos) << title;
+  // It speaks of this program only: no other program's versions.
+  EXPECT_NE(title.find("built-in settings will be created"), std::string::npos) << title;
+  EXPECT_EQ(title.find(" v1"), std::string::npos) << title;
   EXPECT_TRUE(barDrawn) << "the menu bar was drawn";
   EXPECT_TRUE(fs::exists(file));
 }
@@ -572,6 +579,35 @@ TEST_F(Prefs, ScriptedRunsKeepSettingsFromOneToTheNext) {
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   EXPECT_FALSE(scale);
   EXPECT_TRUE(windows);
+}
+
+// The video settings, set in Special > Video… and in Video Control as a user
+// sets them, come back after Record Preferences and a new start.
+TEST_F(Prefs, VideoSettingsSetInTheirDialogsComeBackAfterARestart) {
+  Startprogram();
+  const bool builtin = !UseBuiltinDigitizer, invert = !InvertVideo, highlight = !HighlightSaturatedPixels;
+  drive::Script("menu Special > Video...\ndialog click 7\ndialog click 15\ndialog click 17\ndialog click 1\n"
+                "menu option Special > Video...\ndialog click 1\ndialog click 2\n");
+  Play();
+  ASSERT_EQ(Digitizermode, 1);
+  ASSERT_EQ(Digitizerstandard, 2);
+  ASSERT_EQ(UseBuiltinDigitizer, builtin);
+  ASSERT_EQ(InvertVideo, invert);
+  ASSERT_EQ(HighlightSaturatedPixels, highlight);
+  if (Videocontrol) Closeawindow(GetDialogWindow(Videocontrol));
+  Domenuitem(Filemenuh, 11);  // Record Preferences
+  Stopprogram();
+  Digitizermode = 0;
+  Digitizerstandard = 0;
+  UseBuiltinDigitizer = !builtin;
+  InvertVideo = !invert;
+  HighlightSaturatedPixels = !highlight;
+  Startprogram();
+  EXPECT_EQ(Digitizermode, 1);
+  EXPECT_EQ(Digitizerstandard, 2);
+  EXPECT_EQ(UseBuiltinDigitizer, builtin);
+  EXPECT_EQ(InvertVideo, invert);
+  EXPECT_EQ(HighlightSaturatedPixels, highlight);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
@@ -640,7 +676,7 @@ TEST_F(Prefs, EveryFieldIsASettingThatComesBackAfterARestart) {
   // Fields of modules whose settings the program does not hold yet: they go
   // back into the file as they came.
   const std::vector<std::string_view> notHeld = {
-      "BigFFT", "BrowseSizeSmall", "StackMultiSampleImages", "AstroFileName", "Useradjthrcell",
+      "BigFFT", "BrowseSizeSmall", "AstroFileName", "Useradjthrcell",
       "Useradjthrnucl", "Useradjthrptcl", "CellsSaveTIFF", "CellsGreyscale", "CellsPreProc",
       "DoBlinkComparator", "CellsLoadFolder", "CellsSaveFolder", "BMCpixPerMicron"};
   auto isNotHeld = [&](std::string_view n) { return std::find(notHeld.begin(), notHeld.end(), n) != notHeld.end(); };

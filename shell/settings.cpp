@@ -46,6 +46,7 @@
 void Setdefaultsettings() {
   Resetpresetscales();
   AutoUsePresetScale = false;
+  StackMultiSampleImages = false;
   Needsvertflip.reset();
   Needshorizflip.reset();
   Needslutinvert.reset();

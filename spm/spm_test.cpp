@@ -1,6 +1,7 @@
 // The scanning-probe analyses, driven from the SPM menu as a user does:
 // background compensation, roughness and surface area, Z recalibration.
 #include <gtest/gtest.h>
+#include "state/version.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,10 @@
 #include "measure/results.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
+#include "display/titles.h"
+#include "base/numbers.h"
+#include "plots/plotwindow.h"
+#include "platform/windows/windows.h"
 
 namespace {
 
@@ -428,6 +433,58 @@ TEST_F(SpmTest, TheTipLocusOfASpikeIsTheTipsParaboloid) {
   EXPECT_EQ(alertText(), "To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
 }
 
+// ---------------------------------------------------------------- enabling
+
+// Commands that work on the current image stay offered where their Parts
+// let the image stand behind a plot, or let a line give way to the whole image.
+TEST_F(SpmTest, RecalibrateAzimuthAndAreaAreOfferedBehindTheirPlotsAndOverALine) {
+  // Two noisy terraces 1 nm apart (100 levels of 0.01 nm), 1 nm pixels.
+  PicInfo* p = image("terraces", 120, 60, [](SInt32 x, SInt32) { return (x < 60 ? 60 : 160) + noise(); });
+  p->isSPM = true;
+  p->XScale = p->YScale = 1.0;
+  p->XYUnit = "nm";
+  p->SpatiallyCalibrated = true;
+  calibrate(p, 0, 0.01, "nm");
+  p->RoiType = kRoiStraightLine;
+  p->LineX1 = 10, p->LineY1 = 30, p->LineX2 = 110, p->LineY2 = 30;
+  Makeregion();
+  p->RoiShowing = true;
+  auto front = [] { return Activewindow() ? GetWindowKind(Activewindow()) : SInt16(0); };
+  auto toImage = [&] {
+    drive::Script("menu Windows > " + Windowsmenutext(p->Title, p->ImageSize).str() + "\n");
+    Play();
+    ASSERT_EQ(Activewindow(), p->Wptr);
+  };
+  // The step is measured on the line's profile; the profile plot comes to the front.
+  Resetcounter();
+  drive::Script("menu SPM > Calculations > Step Height\n");
+  Play();
+  ASSERT_EQ(Mcount, 1);
+  ASSERT_EQ(front(), kPlotWindowKind);
+  // With that plot in front the step recalibrates the image: known height 0.5 nm.
+  UseCalibHeight = true;
+  ASSERT_NO_THROW(drive::Script("menu SPM > Calibration > Recalibrate Z...\ndialog type 16 0.5\ndialog click 1\n"));
+  Play();
+  EXPECT_NEAR(p->Coefficients[1], 0.01 * 0.5 / User3[1], 1e-6);
+  EXPECT_TRUE(logHas("Recalibrate Z  x"));
+  // Surface Area over the line measures the whole image: 119 x 59 top-left corners of 1 sq nm.
+  toImage();
+  ASSERT_TRUE(p->RoiShowing);
+  ASSERT_EQ(p->RoiType, kRoiStraightLine);
+  ASSERT_NO_THROW(drive::Script("menu SPM > Calculations > Surface Area\n"));
+  Play();
+  EXPECT_NE(Messagestr.view().find("7021 sq nm"), std::string_view::npos) << Messagestr.str();
+  // The azimuthal distribution, and again from its own plot.
+  drive::Script("menu Analyze > Azimuthal Distribution\n");
+  Play();
+  ASSERT_EQ(front(), kUserPlotWindowKind);
+  Plotcount = 0;
+  ASSERT_NO_THROW(drive::Script("menu Analyze > Azimuthal Distribution\n"));
+  Play();
+  EXPECT_EQ(front(), kUserPlotWindowKind);
+  EXPECT_EQ(Plotcount, 183) << "round(2 pi 29) directions and the first again, of the image behind the plot";
+}
+
 // ---------------------------------------------------------------- Z recalibration
 
 TEST_F(SpmTest, ZRecalibrationAveragesTheRecentStepsAndScalesTheSlope) {
@@ -611,7 +668,7 @@ TEST_F(SpmTest, XYRecalibrationScalesByTheLatticeAndSavesTheMakersFileForTheNext
   FSRead(ref, &n, bytes.data());
   FSClose(ref);
   ASSERT_EQ(n, 108);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 34), "Orvane v1.62 Digital Calib File\rSa");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 34), "Orvane v" + Orvaneversiontext() + " Digital Calib File\rSa");
   EXPECT_EQ(bytes[59], '\r');
   EXPECT_EQ(std::string(bytes.begin() + 72, bytes.begin() + 84), "    0.500000");
   Calibspmrec[9].Calibrated = false;

@@ -1,4 +1,5 @@
 #include "spm/xycalib.h"
+#include "state/version.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr SInt16 kXYDialog = 2070;
-constexpr const char* kProgramVersion = "1.62";  // as the About box shows it
 constexpr double kPi = 3.1415926535898;
 
 SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
@@ -162,7 +162,7 @@ Calibrec* recordOf(const PicInfo* p) {
 void Makecalibfile(const char* key, const char* date, const single values[4], UInt8 out[108]) {
   std::memset(out, ' ', 108);
   char line1[64];
-  const int l = std::snprintf(line1, sizeof line1, "Orvane v%s %s Calib File\r", kProgramVersion, key);
+  const int l = std::snprintf(line1, sizeof line1, "Orvane v%s %s Calib File\r", Orvaneversiontext().c_str(), key);
   const size_t L = std::min<size_t>(size_t(std::max(l, 0)), 59);
   std::memcpy(out, line1, L);
   out[L - 1] = '\r';

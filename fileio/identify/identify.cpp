@@ -1,4 +1,5 @@
 #include "fileio/identify/identify.h"
+#include "fileio/movies/quicktime.h"
 
 #include <algorithm>
 #include <cctype>
@@ -354,6 +355,13 @@ bool Openorvimage() {
   }
   const Formatdescriptor& format = Formatdescriptorfor(code);
   const Orvreader reader = Orvreaderfor(code);
+  if (!reader && format.noReader == Noreader::kNotrecognised && !BigTextFile &&
+      Ismoviecontainer(sample, size_t(std::max<SInt32>(count, 0)))) {
+    // A movie under a name that does not say so: no instrument claims it.
+    SOK = Openquicktime(FileSpec);
+    ImageIsLoaded = SOK;
+    return SOK;
+  }
   if (!reader && format.noReader == Noreader::kNotrecognised) {
     if (BigTextFile) {
       // A long text file that is no instrument's after all: a text window

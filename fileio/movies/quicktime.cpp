@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,17 @@ bool compressiondialog() {
 }
 
 }  // namespace
+
+bool Ismoviecontainer(const UInt8* b, size_t n) {
+  auto at = [&](size_t off, std::string_view s) { return n >= off + s.size() && std::memcmp(b + off, s.data(), s.size()) == 0; };
+  using namespace std::string_view_literals;
+  return at(0, "GIF87a") || at(0, "GIF89a") || at(0, "OggS\0"sv) || at(0, "FLV\x01"sv) ||
+         at(0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11"sv) ||                   // ASF header object
+         at(0, "\0\0\x01\xBA"sv) || at(0, "\0\0\x01\xB3"sv) ||             // MPEG pack, sequence header
+         at(0, "\x1A\x45\xDF\xA3"sv) ||                                   // Matroska (EBML)
+         at(4, "ftyp") || at(4, "moov") || at(4, "mdat") ||                   // QuickTime and MP4 atoms
+         (at(0, "RIFF") && at(8, "AVI "));
+}
 
 bool Openquicktime(const FSSpec& spec) {
   Startticks = SInt32(TickCount());

@@ -16,6 +16,10 @@ constexpr SInt16 kMovieCompressionDialog = 5113;
 // the read stopped early (memory, Command-period), the frames read so far
 // staying open. A read stopped by the size limits counts as whole.
 bool Openquicktime(const FSSpec& spec);
+// The first bytes of a file are those of a container the movie reader reads
+// (GIF, MPEG program and elementary streams, Ogg, FLV, ASF, Matroska,
+// QuickTime/MP4, AVI).
+bool Ismoviecontainer(const UInt8* head, size_t n);
 // The current image (a stack or a single image) as a movie. The old file is
 // replaced only once the new one is complete.
 void Saveasquicktime(const FSSpec& spec);

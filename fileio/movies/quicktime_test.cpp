@@ -200,6 +200,36 @@ TEST_F(Movie, DamagedOrEmptyMoviesOpenNoWindow) {
   }
 }
 
+// Every container the movie reader reads opens through File > Open, by its
+// suffix or, under a name that says nothing (or a suffix that no instrument's
+// file of that content claims), by its first bytes. The files are six 32 x 24 frames made by
+// fileio/movies/testdata/make.sh.
+TEST_F(Movie, EveryContainerTheReaderReadsOpensThroughFileOpen) {
+  const std::filesystem::path data = std::filesystem::path(ORVANE_SOURCE_DIR) / "fileio/movies/testdata";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"movie.gif", "movie.gif"}, {"movie.mpg", "movie.mpg"}, {"movie.ogv", "movie.ogv"},
+      {"movie.flv", "movie.flv"}, {"movie.asf", "movie.asf"}, {"movie.ogv", "clip"},
+      {"movie.mpg", "clip.dat"}};
+  for (const auto& [file, name] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::copy_file(data / file, Path(name), std::filesystem::copy_options::overwrite_existing);
+    const SInt32 before = Npics;
+    AnswerNextFileDialog(Path(name));
+    Fileitem(2);
+    ASSERT_EQ(Npics, before + 1);
+    ASSERT_TRUE(Info->StackInfo);
+    EXPECT_EQ(Info->StackInfo->nSlices, 6);
+    EXPECT_EQ(Info->ImageWidth, 32);
+    EXPECT_EQ(Info->ImageHeight, 24);
+    // The test source moves from frame to frame.
+    bool differ = false;
+    for (SInt32 y = 0; y < 24 && !differ; ++y)
+      for (SInt32 x = 0; x < 32 && !differ; ++x) differ = pixel(Info, 1, x, y) != pixel(Info, 6, x, y);
+    EXPECT_TRUE(differ);
+    EXPECT_EQ(drive::Headless().pending(), 0u) << "no message was shown";
+  }
+}
+
 TEST_F(Movie, TheSampleVideoOpensAsAStack) {
   const std::string path = Samplesdir() + "avi_vidsrc_test.avi";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no samples beside the source tree";

@@ -1,6 +1,7 @@
 // Text into images and text windows, messages, waiting, the run's end, the
 // saved drawing state, dates, string deletion and the photo mode.
 #include <cmath>
+#include "state/version.h"
 #include <cstdio>
 #include <string>
 
@@ -31,6 +32,8 @@
 #include "state/settings.h"
 #include "shell/shell.h"
 #include "text/textwindows.h"
+#include "display/titles.h"  // Digitizing
+#include "stacks/video/capture.h"
 
 namespace {
 
@@ -150,6 +153,7 @@ void waitSeconds() {
     EventRecord e;
     (void)EventAvail(everyEvent, &e);
     if (SInt32(TickCount() - end) >= 0) break;
+    if (Digitizing) Keepvideolive();
     if (Commandperiod()) {
       Token = DoneT;
       break;
@@ -164,7 +168,7 @@ void requiresVersion() {
   Getrparen();
   if (Token == DoneT) return;
   const double hundredths = std::round(v * 100.0);
-  if (hundredths <= 203) return;
+  if (hundredths <= kOrvaneVersion) return;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", hundredths / 100.0);
   Puterror(Str255("This macro requires version ") + buf + " or later of Halden or Orvane.");

@@ -85,6 +85,17 @@ bool HeadlessFrontEnd::step(PollKind kind) {
   ScriptAction a = std::move(actions_.front());
   actions_.pop_front();
   if (insertAt_ > 0) --insertAt_;
+  // A program busy between events (recording, a macro's wait) sees a wait's
+  // ticks pass one at a time, as a real clock gives them; one idle in
+  // WaitNextEvent lets them pass at once.
+  if (a.kind == ScriptAction::Wait && a.ticks > 1 && kind != PollKind::WaitNextEvent &&
+      kind != PollKind::GetNextEvent) {
+    ScriptAction rest = a;
+    rest.ticks = a.ticks - 1;
+    a.ticks = 1;
+    actions_.push_front(rest);
+    if (insertAt_ > 0) ++insertAt_;
+  }
   current_ = a;
   haveCurrent_ = true;
   seenBy_ = kind;

@@ -125,6 +125,16 @@ void GetDateTime(UInt32* secs) {
   if (secs) *secs = UnixToMacSeconds(time(nullptr));
 }
 
+void ReadLocation(MachineLocation* loc) {
+  if (!loc) return;
+  *loc = MachineLocation{};
+  const time_t now = time(nullptr);
+  struct tm lt;
+  if (!localtime_r(&now, &lt)) return;
+  loc->gmtDelta = SInt32(lt.tm_gmtoff);
+  loc->longitude = lt.tm_gmtoff / 3600.0 * 15.0;
+}
+
 OSErr ReadDateTime(UInt32* secs) {
   if (!secs) return -50;
   GetDateTime(secs);

@@ -56,6 +56,16 @@ struct UnsignedWide {
 };
 
 void GetDateTime(UInt32* secs);
+// Where the machine is, as far as its clock tells: the offset of its local
+// time from Greenwich (seconds, east positive) and the longitude of that
+// zone's meridian (degrees east, 15 an hour of offset). The latitude is not
+// known and stays 0.
+struct MachineLocation {
+  double latitude = 0;
+  double longitude = 0;
+  SInt32 gmtDelta = 0;
+};
+void ReadLocation(MachineLocation* loc);
 OSErr ReadDateTime(UInt32* secs);
 void GetTime(DateTimeRec* d);
 void SecondsToDate(UInt32 secs, DateTimeRec* d);

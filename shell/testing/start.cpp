@@ -1,4 +1,6 @@
 #include "shell/testing/start.h"
+#include "plots/plotwindow.h"
+#include "measure/results.h"
 #include "process/pastecontrol.h"
 
 #include <unistd.h>
@@ -70,6 +72,10 @@ void Stopprogram() {
     if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
     if (Closetextwindow(Textwindow[Ntextwindows]) != 1) break;
   }
+  Closeplotwindow();  // the one plot window outlives its image
+  // A new run starts with an empty table that asks nothing before it is cleared.
+  Mcount = Mcount2 = 0;
+  UnsavedResults = false;
   Releasebuffers();
   for (WindowPtr* w : {&Toolwindow, &Lutwindow, &Mapwindow, &Infowindow}) {
     if (*w) DisposeWindow(*w);

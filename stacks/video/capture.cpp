@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "shell/closing.h"
@@ -23,6 +24,9 @@
 #include "measure/pointtools.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
+#include "measure/outlines.h"
+#include "plots/histogram.h"
+#include "plots/histogramcommand.h"
 #include "platform/events/events.h"
 #include "platform/video/framesource.h"
 #include "platform/windows/windows.h"
@@ -197,6 +201,36 @@ void Captureanddisplayframe() {
   Getframe();
   Copyoffscreen(p->PicRect, p->PicRect);
   Updatepicwindow();
+}
+
+void Showcontinuoushistogram() {
+  PicInfo* p = Info;
+  if (p == NoInfo || Fgwidth <= 0 || Fgheight <= 0 || Fgframe.size() < size_t(Fgwidth) * size_t(Fgheight)) return;
+  std::fill(std::begin(Histogram), std::end(Histogram), 0);
+  // A frame of fewer than 20 rows still counts its first.
+  const SInt32 rows = std::max<SInt32>(1, Fgheight / 10 - 1);
+  Histogrampixels = 0;
+  for (SInt32 k = 0; k < rows; ++k) {
+    const UInt8* row = Fgframe.data() + size_t(k) * 10 * size_t(Fgwidth);
+    for (SInt32 x = 0; x < Fgwidth; ++x) ++Histogram[row[x]];
+    Histogrampixels += Fgwidth;
+  }
+  Histogrammode = 0;
+  for (int v = 0; v < 256; ++v)
+    if (Histogram[v] > Histogram[Histogrammode]) Histogrammode = SInt16(v);
+  Histogrambelongsto = p;
+  Histogramtitle = p->Title;
+  Thresholdingmode = 3;
+  Histogramslicestart = 0;
+  Histogramsliceend = 255;
+  Computeresults();  // the range and mode only: no row while the histogram is live
+  Showhistogram();
+}
+
+void Keepvideolive() {
+  if (!Digitizing) return;
+  Captureanddisplayframe();
+  if (Digitizing && ContinuousHistogram) Showcontinuoushistogram();
 }
 
 void Showframerate(const Str255& prefix, SInt32 startTicks, SInt32 frames) {

@@ -59,6 +59,12 @@ void Closevdig();
 // Start Capturing; stops capture when it runs.
 void Startdigitizing();
 void Captureanddisplayframe();
+// While digitising: one frame grabbed and shown, and the live histogram
+// redrawn when it is on. The main loop and a running macro's loops and
+// waits call it, so the Camera window never freezes.
+void Keepvideolive();
+// The histogram of the frame just grabbed (every tenth row), in the histogram window.
+void Showcontinuoushistogram();
 void Getframe();
 void Selectcamerawindow();
 bool Iscamerawindow(const PicInfo* p);

@@ -28,8 +28,14 @@
 #include "platform/video/framesource.h"
 #include "state/settings.h"
 #include "shell/shell.h"
+#include "shell/closing.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"
+#include "measure/results.h"
+#include "plots/histogram.h"
+#include "plots/histogramcommand.h"
+#include "display/drawing.h"
+#include <cstdio>
 
 namespace {
 
@@ -155,6 +161,56 @@ TEST(Capture, TheTestPatternLiveAveragedAndSummed) {
           FixIntegrationScale = false;
           return std::string();
         }}});
+}
+
+// Analyze > Histogram while digitising draws the histogram of every tenth row
+// of each new frame; a macro that loops or waits keeps the Camera window live.
+TEST(Capture, TheLiveHistogramAndMacrosThatLoopOrWaitFollowTheFrames) {
+  const std::string path = testing::TempDir() + "live_macros.txt";
+  {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("macro 'Spin [s]';\nvar i, n: integer;\nbegin n := 0; for i := 1 to 40 do n := n + 1;"
+               " while n > 0 do n := n - 1; repeat n := n + 1 until n >= 40 end;\n"
+               "macro 'Pause [p]';\nbegin wait(0.5) end;\n",
+               f);
+    std::fclose(f);
+  }
+  uint32_t before = 0;
+  run("menu Special > Video...\ndialog click 21\ndialog click 1\n"
+      "menu Special > Start Digitizing\nwait 2\n"
+      "menu Analyze > Show Histogram\nwait 2\ncheck histogram\n"
+      "menu Analyze > Show Histogram\nmenu Macros > Load Macros...\nfile \"" + path + "\"\n"
+      "check before\nmenu Macros > Spin [s]\ncheck looped\n"
+      "check before\nmenu Macros > Pause [p]\ncheck waited\n"
+      "menu Special > Start Digitizing\n",
+      {{"histogram",
+        [] {
+          CHECK_THAT(Digitizing && ContinuousHistogram, "the live histogram is not on");
+          CHECK_THAT(Histowindow != nullptr, "no histogram window");
+          const auto frame = patternframe(video::Framesgrabbed() - 1);
+          SInt32 want[256] = {};
+          for (SInt32 y = 0; y < 480 / 10 - 1; ++y)
+            for (SInt32 x = 0; x < 640; ++x) ++want[frame[size_t(y) * 10 * 640 + size_t(x)]];
+          for (int v = 0; v < 256; ++v) CHECK_THAT(Histogram[v] == want[v], "a bin is not the last frame's");
+          CHECK_THAT(Mcount == 0, "the live histogram added a results row");
+          return std::string();
+        }},
+       {"before", [&] {
+          before = video::Framesgrabbed();
+          return std::string();
+        }},
+       {"looped", [&] {
+          CHECK_THAT(!Digitizing || video::Framesgrabbed() - before >= 100, "the loops froze the Camera window");
+          CHECK_THAT(Digitizing, "digitising stopped");
+          return std::string();
+        }},
+       {"waited", [&] {
+          CHECK_THAT(video::Framesgrabbed() - before >= 5, "the wait froze the Camera window");
+          return std::string();
+        }}});
+  std::remove(path.c_str());
+  if (Histowindow) Closeawindow(Histowindow);  // as the user would before the next run
 }
 
 TEST(Capture, MakeMovieAndCaptureFramesFillStacks) {

@@ -510,9 +510,10 @@ void Grabvideo() {
     if (!writer.Begin(fd, movies::Containerforname(".mov"), w, h, o, message)) return ioErr;
     SeqGrabRecording = true;
     Updatecapturecondlog();
-    const UInt32 start = TickCount();
-    Startticks = SInt32(start);
-    const UInt32 end = start + UInt32(60 * std::clamp<SInt32>(SeqGrabFixedTime, 1, 999));
+    // The movie's clock starts once its first frame is written: the time the
+    // first grab and the coder's start take would otherwise be filled with
+    // copies of that frame, and the movie would open frozen.
+    UInt32 start = 0, end = 0;
     UInt32 shown = 0;
     bool stop = false;
     while (!stop) {
@@ -528,12 +529,35 @@ void Grabvideo() {
       for (SInt16 y = 0; y < h; ++y)
         for (SInt16 x = 0; x < w; ++x)
           grey[size_t(y) * size_t(w) + size_t(x)] = video::Luminance(base[size_t(y) * rowPixels + size_t(x)]);
+      if (written == 0) {
+        if (!writer.Addframe(grey.data(), size_t(w), message)) {
+          failed = true;
+          break;
+        }
+        written = 1;
+        last = grey;
+        // The progress, title and free space are drawn once before the clock
+        // too: their first drawing is the slowest.
+        const UInt32 span = UInt32(60 * std::clamp<SInt32>(SeqGrabFixedTime, 1, 999));
+        if (SeqGrabMouseClicks) {
+          drawprogress(0, 0);
+          settitle(Str255("\xCARecording\xCA"));
+        } else {
+          drawprogress(0, SInt32(span));
+          settitle(Str255(" Recording  0 s "));
+        }
+        showfreespace();
+        start = TickCount();
+        Startticks = SInt32(start);
+        end = start + span;
+        shown = start;
+      }
       // The movie keeps the time: a frame for every 30th of a second passed,
       // the last one again for those the source was too slow to give.
       const UInt32 now = TickCount();
       const SInt32 due = SInt32(double(now - start) * kRate / 60.0) + 1;
       for (; written < due - 1; ++written)
-        if (!writer.Addframe(written == 0 ? grey.data() : last.data(), size_t(w), message)) {
+        if (!writer.Addframe(last.data(), size_t(w), message)) {
           failed = true;
           break;
         }

@@ -191,7 +191,7 @@ TEST(Sequencegrabber, RecordingWritesAMovieOfTheFramesAndOpensIt) {
   uint32_t before = 0;
   run(std::string(kTestpattern) + "menu Video > Preview Window\nwait 2\n"
       "menu Video > Capture Options...\ndialog type 18 1\ndialog click 1\n"
-      "menu Video > Capture Control...\ncheck start\ndialog click 2\ncheck movie\n",
+      "menu Video > Capture Control...\ncheck start\ndialog click 2\nwait 30\ncheck movie\n",
       {{"start",
         [&] {
           CHECK_THAT(Captureconwin && FrontNonFloatingWindow() == Captureconwin, "the Capture window is not in front");
@@ -222,6 +222,13 @@ TEST(Sequencegrabber, RecordingWritesAMovieOfTheFramesAndOpensIt) {
               }
             CHECK_THAT(found, "slice " + std::to_string(k) + " is no grabbed frame after the one before");
           }
+          // The movie starts moving at once: no run of frames held at its start.
+          std::string same;
+          for (SInt32 k = 1; k < std::min<SInt32>(n, 16); ++k) {
+            const size_t bytes = size_t(m->RowBytes) * size_t(m->ImageHeight);
+            same += std::memcmp(*m->StackInfo->PicBaseH[k], *m->StackInfo->PicBaseH[k + 1], bytes) == 0 ? '=' : '+';
+          }
+          CHECK_THAT(same.find("==") == std::string::npos, "the movie starts frozen: " + same);
           CHECK_THAT(!SeqGrabRecording && title(Seqgrabwindow) == "Video Preview", "the preview did not come back");
           return std::string();
         }}});
