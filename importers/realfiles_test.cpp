@@ -27,6 +27,7 @@ struct Pair {
   int slice = 0;
   double s = 1;
   const char* why = nullptr;
+  const char* unsized = nullptr;  // why the physical size is not the peer's
 };
 // A peer channel the program does not open, or not as the peer does.
 struct Left {
@@ -92,7 +93,7 @@ class Realfiles : public readertest::Readertest {
         EXPECT_GT(f.r, 0) << what;
         EXPECT_NEAR(f.s / p.s, 1.0, f.sTolerance()) << what;
       }
-      if (c.xyunit != "-") EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what;
+      if (c.xyunit != "-" && !p.unsized) EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what;
     }
     Closeallimagesquietly();
   }
@@ -205,9 +206,9 @@ TEST_F(Realfiles, Pictures) {
   checkAll({
       {"tga_200x32_l_tl_raw.tga", 1, inOrder(0)},
       {"tga_200x32_rgb_bl_rle.tga", 2, {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}}},
-      // Shown as a negative of its palette indices, index 0 as white and the
-      // overlay colours of the palette as their greys; the peer reads indices.
-      {"zeiss_SEM_512pix.tif", 1, {}, {{0, "a palette of overlay colours: the indices are not kept"}}},
+      // The palette's greys, which the picture's indices are (its overlay
+      // colours lie on indices the picture skips).
+      {"zeiss_SEM_512pix.tif", 1, inOrder(0)},
   });
 }
 
@@ -220,11 +221,12 @@ TEST_F(Realfiles, Park) {
   });
 }
 
-// Electron micrographs in TIFF files: the pixels open, the instrument's
-// metadata (and so the physical size) is not read.
+// An FEI micrograph opens as the TIFF it is: its pixels, and the size of
+// the TIFF's resolution (64 pixels an inch), not the pixel size of its text
+// block, which no reader reads.
 TEST_F(Realfiles, ElectronMicroscopeTiffs) {
   checkAll({
-      {"fei_Helios_Ebeam_16bits.tif", 1, {}, {{0, "opens as a plain TIFF without the FEI text's pixel size"}}},
+      {"fei_Helios_Ebeam_16bits.tif", 1, {{0, 1, 0, 1, nullptr, "the TIFF's resolution, not the FEI text's pixel size"}}},
   });
 }
 
