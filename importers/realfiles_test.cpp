@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "display/stackinfo.h"
+#include "measure/compensation.h"
+#include "shell/commands.h"
+#include "platform/menus/menus.h"
+#include "shell/dispatch.h"
 #include "display/testing/images.h"
 #include "importers/testing/peerpixels.h"
 #include "importers/testing/readertest.h"
@@ -114,6 +118,53 @@ TEST_F(Realfiles, Nanoscope) {
       {"di-5.di", 2, inOrder(1)},
       {"nanoscope_old_bruker.002", 1, inOrder(0)},
   });
+}
+
+// Levelled as they are read, or by the compensation command (which reads
+// the file again, levelled), the 32-bit NanoScope channels and a WSxM image
+// keep the Z scale of the values the levelling wrote: with a plane (a
+// quadric) taken from both over the peer's points, what is left of each
+// channel is the peer's.
+TEST_F(Realfiles, LevelledChannelsKeepTheirZScale) {
+  const std::string dir = readertest::Samplesdir();
+  if (dir.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  struct Way {
+    const char* what;
+    bool* setting;  // levelling on load; nullptr: the menu's Tilt Plane after an unlevelled open
+    int order;
+    SInt32 compType;  // the image's record of the levelling done
+  };
+  const Way ways[] = {{"tilt on load", &XYtiltCompensation, 1, 1},
+                      {"quadratic on load", &QuadraticBgndSub, 2, 3},
+                      {"SPM > Compensation > Tilt Plane", nullptr, 1, 1}};
+  for (const char* file : {"di-5.di", "wsxm_top-1.top"}) {
+    const std::vector<peerpixels::Channel> peer = peerpixels::Read(dir + "peer-pixels/" + file + ".txt");
+    ASSERT_FALSE(peer.empty()) << file;
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(file) + ", " + way.what);
+      if (way.setting) *way.setting = true;
+      ASSERT_TRUE(openSample(file, 4));
+      if (way.setting) *way.setting = false;
+      ASSERT_EQ(Npics, int(peer.size()));
+      size_t first = 0;  // the window of the file's first channel
+      if (!way.setting) {
+        // The command opens the file again, levelled, beside its windows.
+        Info = images()[0];
+        Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::TiltPlane);
+        ASSERT_EQ(Npics, 2 * int(peer.size()));
+        first = peer.size();
+      }
+      for (size_t k = 0; k < peer.size(); ++k) {
+        PicInfo* p = images()[first + k];
+        EXPECT_NE(p->DensityFunction, 10) << k << ": calibrated";
+        EXPECT_EQ(p->CompType, way.compType) << k;
+        const peerpixels::Detrended d = peerpixels::Compareleveled({p, 0}, peer[k], way.order);
+        EXPECT_GT(d.r, 0.99) << k << " '" << peer[k].title << "'";
+        EXPECT_NEAR(d.s, 1.0, 0.01) << k << " '" << peer[k].title << "'";
+      }
+      Closeallimagesquietly();
+    }
+  }
 }
 
 TEST_F(Realfiles, AsylumResearch) {
