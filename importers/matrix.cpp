@@ -1,9 +1,12 @@
-// Omicron MATRIX data files (format 54): one scan frame whose every line
-// holds the forward scan and then the backward scan. The frame is read as
-// one double-width image and cut into the forward image and the mirrored
-// backward image, which are offered to the stacking.
+// Omicron MATRIX data files (format 54): one scan frame, its lines the
+// forward and backward scans of the upward pass and, when the frame was
+// scanned down again, of the downward pass (the layout the session's
+// parameter file gives). The frame is read as one image and cut into an
+// image of each pass and direction, all turned the same way round, which
+// are offered to the stacking.
 #include "importers/matrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -42,19 +45,29 @@ std::string wide(const UInt8* b, SInt32 n) {
   return s;
 }
 
+// The images of a frame: the passes and directions it holds.
+struct Part {
+  bool backward, down;
+  const char* suffix;
+  const char* data;
+};
+constexpr Part kParts[4] = {{false, false, " >>>", "forward"},
+                            {true, false, " <<<", "backward"},
+                            {false, true, " >>> down", "forward, down"},
+                            {true, true, " <<< down", "backward, down"}};
+
 // What the reader leaves in each image.
-void fill(PicInfo* p, const Matrixframe& f, SInt16 direction) {
+void fill(PicInfo* p, const Matrixframe& f, const Part& part) {
   p->ImageClass = 2;
   p->isSPM = true;
   p->SourceFile = FileSpec;
   p->ScanPoints = SInt16(f.points);
-  p->ScanLines = SInt16(f.lines);
-  p->Instrument.ImageData = direction == 0 ? "forward" : "backward";
+  p->ScanLines = p->ImageHeight;
+  p->Instrument.ImageData = part.data;
 }
 
-// The height and spatial scale of the data file's frame from the
-// session's parameter file beside it; false when there is none or it does
-// not name the file.
+// The session's facts for the data file from the parameter file beside
+// it; false when there is none or it does not name the file.
 bool readScale(SInt32 channel, Matrixscale& scale) {
   FSSpec param;
   if (!Findmatrixparamfile(FileSpec, param)) return false;
@@ -77,9 +90,9 @@ void calibrate(const Matrixframe& f, const Matrixscale* scale, const Importconte
   if (scale->width > 0 && scale->height > 0) {
     p->XYUnit = "nm";
     p->ScanStepX = single(scale->width * 1e9 / f.points);
-    p->ScanStepY = single(scale->height * 1e9 / f.points);  // a whole frame has as many lines as points
+    p->ScanStepY = single(scale->height * 1e9 / f.frameLines);
     p->ScanSizeX = single(p->ScanStepX * f.points);
-    p->ScanSizeY = single(p->ScanStepY * f.lines);
+    p->ScanSizeY = single(p->ScanStepY * p->ImageHeight);
   } else {
     p->ScanStepX = p->ScanStepY = 0;
   }
@@ -99,15 +112,32 @@ void calibrate(const Matrixframe& f, const Matrixscale* scale, const Importconte
   Doxyzcalib();
 }
 
-// One half of the double-width image (Info) as an image of its own.
-PicInfo* half(PicInfo* frame, const Matrixframe& f, SInt16 left, const Str255& title) {
+// One image of the frame (Info). The frame holds the lines as stored,
+// the first at the top, and the calibration turns each image upside down
+// (the format's flip), so that the upward pass shows its first line at the
+// bottom; a downward pass, which scanned the lines from the top, is turned
+// beforehand, so that every image shows the surface the same way round.
+PicInfo* cut(PicInfo* frame, const Matrixframe& f, const Part& part, const Str255& title) {
+  const SInt32 rows = part.down ? f.downLines() : f.upLines();
+  const SInt32 top = part.down ? f.frameLines : 0;
+  const SInt32 left = part.backward ? f.points : 0;
   Info = frame;
   frame->RoiType = kRoiRectangle;
-  frame->RoiRect = Rect{0, left, SInt16(f.lines), SInt16(left + f.points)};
+  frame->RoiRect = Rect{SInt16(top), SInt16(left), SInt16(top + rows), SInt16(left + f.points)};
   Makeregion();
   frame->RoiShowing = true;
   if (!Duplicate(title, false)) return nullptr;
+  if (part.backward) Flipimagehoriz();
+  if (part.down) Flipimagevert();
   return Info;
+}
+
+bool square(SInt64 n, SInt32& root) {
+  if (n < 1) return false;
+  const SInt64 r = SInt64(std::llround(std::sqrt(double(n))));
+  if (r * r != n) return false;
+  root = SInt32(r);
+  return true;
 }
 
 }  // namespace
@@ -124,17 +154,44 @@ Str255 Matrixtitlebase(const Str255& name) {
 }
 
 bool Readmatrixframe(const UInt8* b, Matrixframe& f) {
-  const SInt32 G = Int32at(b + 60), L = Int32at(b + 64);
-  if (G < 1) return false;
-  f.points = SInt32(std::floor(std::sqrt(double(G) * 0.5) + 0.5));
-  if (f.points > 16384 || f.points < 1) return false;
-  f.lines = (L / f.points) / 2;
+  f.full = Int32at(b + 60);
+  f.stored = Int32at(b + 64);
+  if (f.full < 1) return false;
+  SInt32 j = 0;
+  if (f.full % 2 == 0 && square(f.full / 2, j)) {
+    f.retrace = true;
+    f.down = false;
+  } else if (f.full % 4 == 0 && square(f.full / 4, j)) {
+    f.retrace = f.down = true;
+  } else {
+    j = SInt32(std::floor(std::sqrt(double(f.full) * 0.5) + 0.5));
+    f.retrace = true;
+    f.down = false;
+    f.exact = false;
+  }
+  if (j > 16384 || j < 1) return false;
+  f.points = f.frameLines = j;
+  f.lines = f.stored / f.lineValues();
+  if (f.exact) f.lines = std::min(f.lines, f.frameLines * (f.down ? 2 : 1));
   // A frame as MATRIX writes it: the data block tagged "ATAD" and its
   // length, after the description whose value type says "SI32" (32-bit
   // integers).
   f.offset = std::memcmp(b + 96, "ATAD", 4) == 0 ? 104 : 96;
   f.integers = wide(b + 72, 4) == "SI32";
   f.channel = f.offset == 104 ? Int32at(b + 44) : -1;
+  return true;
+}
+
+bool Matrixparamlayout(Matrixframe& f, const Matrixscale& s) {
+  if (s.points < 1 || s.points > 16384 || s.lines < 1) return false;
+  const SInt64 whole = SInt64(s.points) * s.lines * (s.xRetrace ? 2 : 1) * (s.yRetrace ? 2 : 1);
+  if (whole != f.full) return false;
+  f.points = s.points;
+  f.frameLines = s.lines;
+  f.retrace = s.xRetrace;
+  f.down = s.yRetrace;
+  f.exact = true;
+  f.lines = std::min(f.stored / f.lineValues(), f.frameLines * (f.down ? 2 : 1));
   return true;
 }
 
@@ -155,45 +212,53 @@ bool Openommatriximage() {
     Damagedfile();
     return fail();
   }
-  if (Xypixelsoutofrange(2 * f.points, f.lines) || Xypixelsoutofrange(f.points, f.lines)) return fail();
-  Importcontext ctx = Readercontext(f.offset, 2 * f.points, f.lines, kDepth32);
+  Matrixscale scale;
+  const bool scaled = readScale(f.channel, scale);
+  if (!(scaled && Matrixparamlayout(f, scale)) && !f.exact)
+    Putcaution(Str255("The frame of file \"") + Str255(Natostr(FileSpec.name)) +
+               Str255("\" is not of a size its scan parameters explain: it is read as square, both directions."));
+  if (f.lines < 1) {
+    Damagedfile();
+    return fail();
+  }
+  if (Xypixelsoutofrange(f.lineValues(), f.lines) || Xypixelsoutofrange(f.points, f.lines)) return fail();
+  Importcontext ctx = Readercontext(f.offset, f.lineValues(), f.lines, kDepth32);
   ctx.ORV32isReal = !f.integers;
   if (!Datainfile(ctx) || !Importreaderimage(ctx)) return fail();
   PicInfo* frame = Info;
-  Matrixscale scale;
-  const bool scaled = f.channel >= 0 && readScale(f.channel, scale);
-  PicInfo* fwd = half(frame, f, 0, both ? base + Str255(" >>>") : base);
-  if (fwd) {
-    fill(fwd, f, 0);
-    calibrate(f, scaled ? &scale : nullptr, ctx);
+  // The images wanted: the first only while browsing or in a batch.
+  std::vector<const Part*> parts;
+  for (const Part& part : kParts) {
+    if (part.backward && !f.retrace) continue;
+    if ((part.down ? f.downLines() : f.upLines()) < 1) continue;
+    if (!both && !parts.empty()) break;
+    parts.push_back(&part);
   }
-  PicInfo* bwd = nullptr;
-  if (fwd && both) {
-    bwd = half(frame, f, SInt16(f.points), base + Str255(" <<<"));
-    if (bwd) {
-      Flipimagehoriz();
-      fill(bwd, f, 1);
-      calibrate(f, scaled ? &scale : nullptr, ctx);
-    }
+  std::vector<PicInfo*> made;
+  for (const Part* part : parts) {
+    PicInfo* p = cut(frame, f, *part, both ? base + Str255(part->suffix) : base);
+    if (!p) break;
+    fill(p, f, *part);
+    calibrate(f, scaled ? &scale : nullptr, ctx);
+    made.push_back(p);
   }
   Getridofwindow(frame);
-  if (!fwd || (both && !bwd)) {
-    // No pair half made: nothing of this load is left.
-    if (fwd) Getridofwindow(fwd);
+  if (made.size() != parts.size()) {
+    // Not every image made: nothing of this load is left.
+    for (PicInfo* p : made) Getridofwindow(p);
     Info = NoInfo;
     Putmessage(Str255("The images of file \"") + Str255(Natostr(FileSpec.name)) + Str255("\" could not be made."));
     return fail();
   }
   Numimagesloaded = 0;
   std::fill(std::begin(Orvstackinfoptr), std::end(Orvstackinfoptr), NoInfo);
-  Orvstackinfoptr[++Numimagesloaded] = fwd;
-  if (bwd) Orvstackinfoptr[++Numimagesloaded] = bwd;
+  for (PicInfo* p : made) Orvstackinfoptr[++Numimagesloaded] = p;
   for (SInt16 k = 1; k <= Numimagesloaded; ++k) {
     Info = Orvstackinfoptr[k];
     Staggerspmimage(k);
   }
   ImageIsLoaded = true;
-  Info = bwd ? bwd : fwd;
+  Info = made.back();
   Stackorvimages(0, Numimagesloaded);
   SuppressLog = false;
   return true;

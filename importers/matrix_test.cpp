@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,27 @@ class Matrix : public Readertest {
   void open(const std::string& name, const mtrxgen::File& f, int alerts = 4) {
     Closeallimagesquietly();
     openBytes(name, mtrxgen::Make(f), alerts);
+  }
+  void writeParams(const mtrxgen::Session& s) {
+    const bingen::Bytes params = mtrxgen::Params(s);
+    std::ofstream(Path("scan_0001.mtrx"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(params.data()), std::streamsize(params.size()));
+  }
+  // Every pixel of image p is the surface's value of its pass and
+  // direction, the surface's first line at the bottom, within a grey level
+  // and a half of the frame's range.
+  void expectSurface(PicInfo* p, const mtrxgen::File& f, const mtrxgen::Session& s, bool backward, bool down) {
+    const int pass = mtrxgen::Passlines(f);
+    const double nm = 1e9 / s.factor;
+    const double range = (double(f.step) * f.points * pass + f.downShift) * nm;
+    int wrong = 0;
+    for (int y = 0; y < p->ImageHeight; ++y)
+      for (int x = 0; x < p->ImageWidth; ++x) {
+        const int r = down ? pass - 1 - y : p->ImageHeight - 1 - y;
+        const double want = (mtrxgen::Value(f, x, r, backward, down) - s.offset) * nm;
+        wrong += std::abs(value(p, x, y) - want) > range * 1.5 / 253;
+      }
+    EXPECT_EQ(wrong, 0) << p->Title.str();
   }
 };
 
@@ -59,9 +81,7 @@ TEST_F(Matrix, AFrameBecomesAForwardAndAMirroredBackwardImage) {
 // transfer function.
 TEST_F(Matrix, TheParameterFileScalesTheFrame) {
   mtrxgen::Session s;
-  const bingen::Bytes params = mtrxgen::Params(s);
-  std::ofstream(Path("scan_0001.mtrx"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(params.data()), std::streamsize(params.size()));
+  writeParams(s);
   mtrxgen::File f;
   f.step = 100000;  // 10 nm over the frame
   open("scan--1_1.Z_mtrx", f);
@@ -92,6 +112,87 @@ TEST_F(Matrix, AnEmptyParameterFileLeavesTheFrameUncalibrated) {
   open("scan--1_1.Z_mtrx", mtrxgen::File());
   ASSERT_EQ(Npics, 2);
   EXPECT_FALSE(images()[0]->SpatiallyCalibrated);
+}
+
+// A frame scanned up and down again, forward and backward, of a raster
+// the parameter file gives (not square, so the frame's size alone does not
+// tell it): four images, each the surface the same way round, the first
+// line of the upward pass at the bottom; a frame stopped in its downward
+// pass has the lines it scanned, from the top.
+TEST_F(Matrix, TheParameterFilesRasterGivesTheDirectionsOfTheFrame) {
+  mtrxgen::Session s;
+  s.points = 12;
+  s.lines = 9;
+  s.yRetrace = true;
+  writeParams(s);
+  mtrxgen::File f;
+  f.points = 12;
+  f.passLines = 9;
+  f.down = true;
+  f.step = 100000;
+  f.downShift = 5000000;
+  for (int stored : {-1, 9 + 4}) {
+    f.lines = stored;
+    open("scan--1_1.Z_mtrx", f);
+    ASSERT_EQ(Npics, 4) << stored;
+    const char* titles[] = {" >>>", " <<<", " >>> down", " <<< down"};
+    for (int i = 0; i < 4; ++i) {
+      PicInfo* p = images()[size_t(i)];
+      const bool down = i >= 2;
+      EXPECT_EQ(p->Title.str(), std::string("scan--1_1.Z_mtrx") + titles[i]);
+      EXPECT_EQ(p->ImageWidth, 12);
+      EXPECT_EQ(p->ImageHeight, down && stored > 0 ? 4 : 9) << p->Title.str();
+      EXPECT_NEAR(p->ScanStepY, 40.0 / 9, 1e-4) << "the height over the raster's lines";
+      EXPECT_EQ(p->ZUnit.str(), "nm");
+      expectSurface(p, f, s, i % 2 == 1, down);
+    }
+  }
+  EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+}
+
+// Without a parameter file, a frame whose size is four square directions
+// is read so; one of a size no square frame has is read as the two-way
+// square nearest it, with a caution. A parameter file whose raster does
+// not make the frame's size is not followed. One direction of a line
+// without retrace: one image.
+TEST_F(Matrix, TheFramesSizeGivesTheLayoutWhenTheParametersDoNot) {
+  mtrxgen::File four;
+  four.down = true;
+  four.downShift = 100000;
+  open("four.Z_mtrx", four);
+  ASSERT_EQ(Npics, 4);
+  for (PicInfo* p : images()) EXPECT_EQ(p->ImageHeight, 16);
+  EXPECT_TRUE(gAlerts.empty());
+
+  mtrxgen::File odd;
+  odd.full = 2 * 16 * 16 + 6;
+  open("odd.Z_mtrx", odd);
+  EXPECT_EQ(Npics, 2);
+  EXPECT_TRUE(alerted("is not of a size its scan parameters explain")) << (gAlerts.empty() ? "" : gAlerts[0]);
+
+  mtrxgen::Session wrong;
+  wrong.points = wrong.lines = 20;
+  wrong.yRetrace = true;
+  writeParams(wrong);
+  open("scan--1_1.Z_mtrx", mtrxgen::File{});
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->ImageWidth, 16);
+
+  mtrxgen::Session one;
+  one.points = 10;
+  one.lines = 6;
+  one.xRetrace = false;
+  writeParams(one);
+  mtrxgen::File f;
+  f.points = 10;
+  f.passLines = 6;
+  f.retrace = false;
+  f.step = 100000;
+  open("scan--1_1.Z_mtrx", f);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(images()[0]->Title.str(), "scan--1_1.Z_mtrx >>>");
+  EXPECT_EQ(images()[0]->ImageHeight, 6);
+  expectSurface(images()[0], f, one, false, false);
 }
 
 TEST_F(Matrix, AStoppedFrameHasTheLinesItHolds) {

@@ -73,13 +73,22 @@ struct Transfer {
 
 struct State {
   double width = 0, height = 0;
+  double points = 0, lines = 0;
+  bool xRetrace = true, yRetrace = false;
   std::map<SInt32, Transfer> transfers;
 };
+
+// A count of the raster, 0 when it is none a frame could have.
+SInt32 count(double v) { return v >= 1 && v <= 65536 && v == std::floor(v) ? SInt32(v) : 0; }
 
 void setScanner(State& s, const std::string& group, const std::string& name, double v) {
   if (group != "XYScanner") return;
   if (name == "Width") s.width = v;
   if (name == "Height") s.height = v;
+  if (name == "Points") s.points = v;
+  if (name == "Lines") s.lines = v;
+  if (name == "X_Retrace") s.xRetrace = v != 0;
+  if (name == "Y_Retrace") s.yRetrace = v != 0;
 }
 
 // The experiment's parameters: groups of named, typed values.
@@ -160,6 +169,10 @@ bool Readmatrixscale(const std::vector<UInt8>& params, const Str255& dataName, S
         out = Matrixscale{};
         out.width = s.width;
         out.height = s.height;
+        out.points = count(s.points);
+        out.lines = count(s.lines);
+        out.xRetrace = s.xRetrace;
+        out.yRetrace = s.yRetrace;
         const auto t = s.transfers.find(channel);
         if (t != s.transfers.end() && t->second.kind == "TFF_Linear1D") {
           const double f = t->second.params.count("Factor") ? t->second.params.at("Factor") : 0.0;

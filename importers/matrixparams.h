@@ -15,10 +15,16 @@ struct Matrixscale {
   bool linear = false;           // a linear transfer function: value = (raw - offset) / factor
   double factor = 0, offset = 0;
   Str15 unit;                    // of the values
+  // The scan's raster: points a line and lines a frame (0 when not given),
+  // whether each line is scanned back (X_Retrace) and the frame scanned
+  // down again after the upward pass (Y_Retrace).
+  SInt32 points = 0, lines = 0;
+  bool xRetrace = true, yRetrace = false;
 };
 
 // Reads the parameter bytes for the data file of this name and channel
-// number: false when they hold no reference to it.
+// number, as they stood when it was written: false when they hold no
+// reference to it.
 bool Readmatrixscale(const std::vector<UInt8>& params, const Str255& dataName, SInt32 channel, Matrixscale& out);
 // The parameter file beside a data file: the session's name (before
 // "--") with "_0001.mtrx" ... "_0099.mtrx"; false when none exists.

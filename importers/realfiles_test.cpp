@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "display/stackinfo.h"
+#include "measure/compensation.h"
+#include "shell/commands.h"
+#include "platform/menus/menus.h"
+#include "shell/dispatch.h"
 #include "display/testing/images.h"
 #include "importers/testing/peerpixels.h"
 #include "importers/testing/readertest.h"
@@ -27,6 +31,7 @@ struct Pair {
   int slice = 0;
   double s = 1;
   const char* why = nullptr;
+  const char* unsized = nullptr;  // why the physical size is not the peer's
 };
 // A peer channel the program does not open, or not as the peer does.
 struct Left {
@@ -92,7 +97,7 @@ class Realfiles : public readertest::Readertest {
         EXPECT_GT(f.r, 0) << what;
         EXPECT_NEAR(f.s / p.s, 1.0, f.sTolerance()) << what;
       }
-      if (c.xyunit != "-") EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what;
+      if (c.xyunit != "-" && !p.unsized) EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what;
     }
     Closeallimagesquietly();
   }
@@ -113,6 +118,53 @@ TEST_F(Realfiles, Nanoscope) {
       {"di-5.di", 2, inOrder(1)},
       {"nanoscope_old_bruker.002", 1, inOrder(0)},
   });
+}
+
+// Levelled as they are read, or by the compensation command (which reads
+// the file again, levelled), the 32-bit NanoScope channels and a WSxM image
+// keep the Z scale of the values the levelling wrote: with a plane (a
+// quadric) taken from both over the peer's points, what is left of each
+// channel is the peer's.
+TEST_F(Realfiles, LevelledChannelsKeepTheirZScale) {
+  const std::string dir = readertest::Samplesdir();
+  if (dir.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  struct Way {
+    const char* what;
+    bool* setting;  // levelling on load; nullptr: the menu's Tilt Plane after an unlevelled open
+    int order;
+    SInt32 compType;  // the image's record of the levelling done
+  };
+  const Way ways[] = {{"tilt on load", &XYtiltCompensation, 1, 1},
+                      {"quadratic on load", &QuadraticBgndSub, 2, 3},
+                      {"SPM > Compensation > Tilt Plane", nullptr, 1, 1}};
+  for (const char* file : {"di-5.di", "wsxm_top-1.top"}) {
+    const std::vector<peerpixels::Channel> peer = peerpixels::Read(dir + "peer-pixels/" + file + ".txt");
+    ASSERT_FALSE(peer.empty()) << file;
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(file) + ", " + way.what);
+      if (way.setting) *way.setting = true;
+      ASSERT_TRUE(openSample(file, 4));
+      if (way.setting) *way.setting = false;
+      ASSERT_EQ(Npics, int(peer.size()));
+      size_t first = 0;  // the window of the file's first channel
+      if (!way.setting) {
+        // The command opens the file again, levelled, beside its windows.
+        Info = images()[0];
+        Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::TiltPlane);
+        ASSERT_EQ(Npics, 2 * int(peer.size()));
+        first = peer.size();
+      }
+      for (size_t k = 0; k < peer.size(); ++k) {
+        PicInfo* p = images()[first + k];
+        EXPECT_NE(p->DensityFunction, 10) << k << ": calibrated";
+        EXPECT_EQ(p->CompType, way.compType) << k;
+        const peerpixels::Detrended d = peerpixels::Compareleveled({p, 0}, peer[k], way.order);
+        EXPECT_GT(d.r, 0.99) << k << " '" << peer[k].title << "'";
+        EXPECT_NEAR(d.s, 1.0, 0.01) << k << " '" << peer[k].title << "'";
+      }
+      Closeallimagesquietly();
+    }
+  }
 }
 
 TEST_F(Realfiles, AsylumResearch) {
@@ -205,9 +257,9 @@ TEST_F(Realfiles, Pictures) {
   checkAll({
       {"tga_200x32_l_tl_raw.tga", 1, inOrder(0)},
       {"tga_200x32_rgb_bl_rle.tga", 2, {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}}},
-      // Shown as a negative of its palette indices, index 0 as white and the
-      // overlay colours of the palette as their greys; the peer reads indices.
-      {"zeiss_SEM_512pix.tif", 1, {}, {{0, "a palette of overlay colours: the indices are not kept"}}},
+      // The palette's greys, which the picture's indices are (its overlay
+      // colours lie on indices the picture skips).
+      {"zeiss_SEM_512pix.tif", 1, inOrder(0)},
   });
 }
 
@@ -220,11 +272,12 @@ TEST_F(Realfiles, Park) {
   });
 }
 
-// Electron micrographs in TIFF files: the pixels open, the instrument's
-// metadata (and so the physical size) is not read.
+// An FEI micrograph opens as the TIFF it is: its pixels, and the size of
+// the TIFF's resolution (64 pixels an inch), not the pixel size of its text
+// block, which no reader reads.
 TEST_F(Realfiles, ElectronMicroscopeTiffs) {
   checkAll({
-      {"fei_Helios_Ebeam_16bits.tif", 1, {}, {{0, "opens as a plain TIFF without the FEI text's pixel size"}}},
+      {"fei_Helios_Ebeam_16bits.tif", 1, {{0, 1, 0, 1, nullptr, "the TIFF's resolution, not the FEI text's pixel size"}}},
   });
 }
 

@@ -58,6 +58,28 @@ SInt32 rounded(double v) {
   return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
 }
 
+// The picture's greys from its look-up table, as Apply LUT makes them, but
+// from every entry of a colour palette the file brought: applying a
+// pseudo-colour table keeps its ends 0 and 255 as white and black, which
+// would show the palette's black (a micrograph's darkest index) as white.
+void applyPalette() {
+  PicInfo* p = Info;
+  if (p->LutMode != 4) {
+    Applylookuptable();
+    return;
+  }
+  Lookuptable table;
+  for (int v = 0; v < 256; ++v) {
+    const RGBColor& c = p->CTable[v].rgb;
+    const double y = 0.3 * (c.red >> 8) + 0.59 * (c.green >> 8) + 0.11 * (c.blue >> 8);
+    table[v] = UInt8(std::clamp(255 - int(std::floor(y + 0.5)), 0, 255));  // a grey entry keeps its level
+  }
+  Killroi();
+  Resetgraymap();
+  Applytable(table);
+  Whattoundo = 0;
+}
+
 }  // namespace
 
 bool Openinstrumenttiff() {
@@ -187,7 +209,7 @@ void Setleoinfo() {
   p->ZUnit = Str15();
   Doxycalib();
   SuppressLog = true;
-  Applylookuptable();
+  applyPalette();
   SuppressLog = false;
 }
 
@@ -206,7 +228,7 @@ void Setnorantiffinfo() {
   p->ZUnit = Str15();
   Donocalib();
   SuppressLog = true;
-  Applylookuptable();
+  applyPalette();
   SuppressLog = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,31 @@ TEST_F(Tiffinfo, MicrographsAreNotLevelled) {
   EXPECT_EQ(p->Title.str(), "cells.tif");
   const File f = Leica("ScanSizeX=6\r\nScanSizeY=3.5\r\n");
   EXPECT_EQ(pixel(p, 5, 3), pixel(p, 0, 0) + (Sample(f, 5, 3) - Sample(f, 0, 0)) * (pixel(p, 1, 0) > pixel(p, 0, 0) ? 1 : -1));
+}
+
+// A Zeiss (LEO) micrograph with a palette of its own: greys whose entries
+// every ninth are overlay colours the picture's values skip. Every entry
+// becomes its grey, index 0 (the palette's black) and 255 (its white) too.
+TEST_F(Tiffinfo, LeoSemPaletteGivesEveryIndexItsGrey) {
+  File f = Leo("", {"AP_PIXEL", "x", "x", "1e-8"}, 16, 6);
+  f.photometric = 3;
+  std::vector<uint8_t> map(3 * 512);
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) {
+      const int v = i % 9 == 0 && i > 0 && i < 255 ? (c == 0 ? 255 : 0) : i;
+      map[size_t(512 * c + 2 * i)] = uint8_t(v);
+      map[size_t(512 * c + 2 * i + 1)] = uint8_t(v);
+    }
+  f.entries.push_back(Entry{320, 3, 768, 0, map});
+  const uint8_t indices[] = {0, 1, 8, 10, 100, 128, 200, 254, 255};
+  f.pixels.assign(size_t(f.width * f.height), 50);
+  for (size_t i = 0; i < std::size(indices); ++i) f.pixels[i] = indices[i];
+  open("sem.tif", f);
+  PicInfo* p = only();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->OrvFormat, 25);
+  for (size_t i = 0; i < std::size(indices); ++i)
+    EXPECT_EQ(pixel(p, int(i), 0), 255 - indices[i]) << "index " << int(indices[i]) << ": 0 is white, 255 black";
 }
 
 // Noran Vantage: the text at byte 8 becomes the comment; no scale.
@@ -274,6 +300,22 @@ TEST_F(Tiffinfo, OrdinaryTiffsStayPlain) {
   // Its first directory, a plain 8-bit preview, opens as any TIFF does.
   EXPECT_TRUE(logHas("Load TIFF"));
   EXPECT_EQ(Npics, 1);
+}
+
+// The EXIF image identifier marks a JEOL 7001F file, but not in a file of
+// an FEI microscope (its text block, tag 34682), which opens as a TIFF.
+TEST_F(Tiffinfo, AnFeiFileIsNoJeolFile) {
+  for (bool fei : {false, true}) {
+    File f = J7001f(std::vector<uint8_t>(448, 200), 20, 10);
+    if (fei) f.entries.push_back(Ascii(34682, "[User]\r\nDate=06/13/2016\r\n[Scan]\r\nPixelWidth=3.4e-006\r\n"));
+    open("helios.tif", f);
+    PicInfo* p = only();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->OrvFormat == 72, !fei) << fei;
+    EXPECT_EQ(logHas("Load JEOL 7001F SEM"), !fei) << fei;
+    EXPECT_EQ(logHas("Load TIFF"), fei) << fei;
+    closeAll();
+  }
 }
 
 // JPK and LSM files named ".tif" open through their own readers.

@@ -33,7 +33,9 @@ namespace {
 
 constexpr SInt32 kEntry = 24;
 constexpr SInt32 kMostEntries = 100;
-constexpr SInt32 kRealDivisor = 64;
+constexpr SInt32 kRealDivisor = 64;  // steps a wave of a flat surface
+constexpr double kRealSteps = 4000;  // steps of the span of real heights
+constexpr double kMostWaves = 4e9 / kRealDivisor;  // beyond: a mark, not a height
 constexpr UInt32 kMissing = 0x7F;
 
 struct Entry {
@@ -96,53 +98,53 @@ Str255 paramline(SInt32 i, const Entry& e, const std::string& array) {
 }
 
 // The real heights (in waves, 127 for a missing point) to 8 bits, each
-// value negated so that higher points get the smaller grey levels.
-bool scalereals(const std::vector<UInt8>& data) {
+// value negated so that higher points get the smaller grey levels. The
+// file holds the heights at full precision: they are counted in steps of
+// their own span over kRealSteps from the lowest, so that a surface of a
+// small fraction of a wave keeps every grey level; perWave answers the
+// steps of one wave.
+bool scalereals(const std::vector<UInt8>& data, double& perWave) {
   PicInfo* p = Info;
   const SInt32 w = p->ImageWidth, h = p->ImageHeight;
-  auto word = [&](size_t i) {
+  const size_t n = size_t(w) * size_t(h);
+  auto value = [&](size_t i, double& v) {
     const UInt8* b = &data[i * 4];
-    return UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24;
-  };
-  auto value = [&](UInt32 u, SInt64& n) {
+    const UInt32 u = UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24;
     if (u == kMissing) return false;
     float f;
     std::memcpy(&f, &u, 4);
-    const double v = double(f) * kRealDivisor;
-    if (!std::isfinite(v) || std::abs(v) > 4e9) return false;
-    n = -SInt64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-    return true;
+    v = double(f);
+    return std::isfinite(v) && std::abs(v) <= kMostWaves;
   };
-  SInt64 lo = 9999999, hi = -9999999;
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    SInt64 n;
-    if (!value(word(i), n)) continue;
-    lo = std::min(lo, n);
-    hi = std::max(hi, n);
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (size_t i = 0; i < n; ++i) {
+    double v;
+    if (!value(i, v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
   }
-  Showmessage(Str255("32-bit min =") + rightaligned(SInt32(std::clamp<SInt64>(lo, INT32_MIN, INT32_MAX)), 11) +
-              Str255("\r32-bit max =") + rightaligned(SInt32(std::clamp<SInt64>(hi, INT32_MIN, INT32_MAX)), 11) +
-              Str255("\r LUT range =") + rightaligned(SInt32(std::clamp<SInt64>(hi - lo, INT32_MIN, INT32_MAX)), 11));
-  if (hi > 1000000000 || lo < -1000000000) {
-    Putmessage("The conversion from 32-bit reals appears to have failed catastrophically.");
-    return false;
-  }
-  if (hi - lo > 65536 || hi < lo) {
+  if (hi < lo) {
     Putmessage("This image appears to contain data that Orvane cannot handle. Sorry.");
     return false;
   }
-  p->RawMin = SInt32(lo);
-  p->RawMax = SInt32(hi);
-  const double s = hi > lo ? 253.0 / double(hi - lo) : 0.0;
+  perWave = hi > lo ? kRealSteps / (hi - lo) : kRealDivisor;
+  // Steps from the highest point, which is step 0.
+  auto steps = [&](double v) { return -SInt32(std::floor((v - hi) * perWave + 0.5)); };
+  const SInt32 top = steps(lo);
+  Showmessage(Str255("32-bit min =") + rightaligned(0, 11) + Str255("\r32-bit max =") + rightaligned(top, 11) +
+              Str255("\r LUT range =") + rightaligned(top, 11));
+  p->RawMin = 0;
+  p->RawMax = top;
+  const double s = top > 0 ? 253.0 / double(top) : 0.0;
   std::vector<UInt8> line(static_cast<size_t>(w));
   for (SInt32 y = 0; y < h; ++y) {
     for (SInt32 x = 0; x < w; ++x) {
-      SInt64 n;
-      line[size_t(x)] = value(word(size_t(y) * size_t(w) + size_t(x)), n) ? UInt8(std::floor(1 + (n - lo) * s + 0.5)) : 0;
+      double v;
+      line[size_t(x)] = value(size_t(y) * size_t(w) + size_t(x), v) ? UInt8(std::floor(1 + steps(v) * s + 0.5)) : 0;
     }
     Putline(0, y, w, line.data());
   }
-  if (hi - lo < 128)
+  if (top < 128)
     Putcaution("This image has been loaded with less than 128 levels of intensity. This may affect the image quality. Sorry.");
   return true;
 }
@@ -235,6 +237,7 @@ bool Openwykoimage() {
   // The reals are scaled here into a window of this reader's making: the
   // context then imported nothing and keeps one raw unit per value.
   Importcontext ctx = Readercontext(offset, cols, rows, bpe == 4 ? kDepth32 : kDepth16Signed);
+  double perWave = kRealDivisor;
   if (bpe == 2) {
     if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
   } else if (bpe == 4) {
@@ -247,7 +250,7 @@ bool Openwykoimage() {
     Info->RawDataDepth = kDepth32;
     Info->SourceFile = FileSpec;
     Removedensitycalibration();
-    if (!scalereals(data)) {
+    if (!scalereals(data, perWave)) {
       Getridofwindow(Info);
       return false;
     }
@@ -294,7 +297,7 @@ bool Openwykoimage() {
     if (reals) Calibrateuncompensated(Doxycalib);
     else Doxycalib();
   } else {
-    Setreaderzscale(reals ? lambda / kRealDivisor / 1000.0 : lambda / mult / 1000.0, "\xB5m", ctx);
+    Setreaderzscale(reals ? lambda / perWave / 1000.0 : lambda / mult / 1000.0, "\xB5m", ctx);
     // The import levels 16-bit heights; the real ones are scaled here, unlevelled.
     if (reals) Calibrateuncompensated(Doxyzcalib);
     else Doxyzcalib();

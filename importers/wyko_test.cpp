@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ TEST_F(Wyko, SixteenBitHeightsAreTurnedAndCalibratedInMicrometres) {
   EXPECT_EQ(Strbuffer[3].str(), " 3  Wavelength        real    632.799988");
 }
 
+// Real heights keep their precision: a surface of 0.68 waves has every
+// grey level of its span (at 1/64 wave it would have 44 and a caution).
 TEST_F(Wyko, RealHeightsInWavesAndTheirMissingPoints) {
   wykogen::File f;
   f.bytesPer = 4;
@@ -61,15 +64,24 @@ TEST_F(Wyko, RealHeightsInWavesAndTheirMissingPoints) {
   // Element 0 of stored line 0 missing: the picture's pixel (0, cols - 1).
   const size_t first = b.size() - size_t(4 * f.rows * f.cols);
   bingen::Put32(b, first, 0x7F);
-  openBytes("waves.opd", b, 1);  // fewer than 128 levels: a caution
+  openBytes("waves.opd", b, 1);
   ASSERT_EQ(Npics, 1);
+  EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
   PicInfo* p = Info;
   EXPECT_EQ(p->Instrument.OperatingMode.str(), "VSI");
   EXPECT_EQ(pixel(p, 0, f.cols - 1), 0);  // the missing point
   const double perWave = 632.8 / 1000;     // um
-  // Column c, row r is 0.01 (r + 7 c) waves: (5, 0) is column 9, row 5; (1, 9) column 0, row 1.
-  EXPECT_NEAR(um(value(p, 5, 0) - value(p, 1, 9), p), 0.01 * (5 + 63 - 1) * perWave, 0.02 * perWave);
-  EXPECT_EQ(gAlerts.size(), 1u);
+  // Pixel (x, y) is column cols - 1 - y, row x as stored; against the
+  // lowest point present (column 0, row 1, the pixel (1, 9)).
+  const double level = (f.Value32(f.cols - 1, f.rows - 1) - f.Value32(0, 1)) * perWave / 253;
+  int wrong = 0;
+  for (int y = 0; y < f.cols; ++y)
+    for (int x = 0; x < f.rows; ++x) {
+      if (x == 0 && y == f.cols - 1) continue;
+      const double want = (f.Value32(f.cols - 1 - y, x) - f.Value32(0, 1)) * perWave;
+      wrong += std::abs(um(value(p, x, y) - value(p, 1, 9), p) - want) > level;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Wyko, DamagedDirectoriesAreRefused) {

@@ -128,11 +128,14 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   dir = Tiffdirinfo();
   double xres = 0;
   SInt64 strip1 = -1, strip2 = -1;
-  bool bitsGiven = false, tiled = false;
+  bool bitsGiven = false, tiled = false, fei = false;
   SInt64 stripTotal = -1;
   for (SInt32 i = 0; i < n; ++i) {
     const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
     Storejpkparam(f, e);
+    // An FEI microscope's text block: such a file's EXIF identifier does
+    // not make it a JEOL one.
+    if (e.tag == 34680 || e.tag == 34682) fei = true;
     Logtiffentry(f, e, i == 0);
     switch (e.tag) {
       case 255: Tiffisorv = kFormatZeisslsm; Zeissparamoffset = 0; break;
@@ -261,6 +264,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
       default: break;
     }
   }
+  if (fei && Tiffisorv == kFormatJeol7001f) Tiffisorv = kFormatNone;
   if (dir.dataOffset == 0 && strip1 > 0) dir.dataOffset = SInt32(strip1);
   dir.secondStrip = strip2;
   UInt8 nx[4];

@@ -3,13 +3,16 @@
 // them (a description block "CSED" holding the frame's point counts and
 // the value type "SI32", then the data block "ATAD" and its length) and
 // 32-bit little-endian integers, each line the forward scan and then the
-// backward scan; or the bare layout of reals at byte 96. And the session's
+// backward scan, the lines of the upward pass and then, for a frame scanned
+// down again, those of the downward pass; or the bare layout of reals at
+// byte 96. And the session's
 // parameter file that scales it. Header only: tests, benchmark and fuzz
 // seeds.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "importers/testing/binarygen.h"
@@ -17,13 +20,19 @@
 namespace mtrxgen {
 
 struct File {
-  int points = 16;          // J: of one direction in a line, and lines in a full frame
-  int lines = -1;           // lines stored; -1 a full frame
-  std::optional<int32_t> full;  // G written, when not 2 J^2
+  int points = 16;          // J: of one direction in a line
+  int passLines = -1;       // lines of one pass of a whole frame; -1 J
+  bool retrace = true;      // each line scanned back
+  bool down = false;        // a downward pass after the upward one
+  int lines = -1;           // lines stored, of both passes; -1 a full frame
+  std::optional<int32_t> full;  // G written, when not the frame's size
   bool tagged = true;       // false: reals at 96, no tags
   int32_t base = -1233785259, step = 1000;
+  int32_t downShift = 0;    // added to every value of the downward pass
   int32_t channel = 2;  // the channel's number in the session
 };
+
+inline int Passlines(const File& f) { return f.passLines < 0 ? f.points : f.passLines; }
 
 // The session's parameter file: the scanner's size in the experiment's
 // parameters, changed once later (the size the file was written with), the
@@ -34,18 +43,26 @@ struct Session {
   std::string kind = "TFF_Linear1D", unit = "m";
   double factor = 2.4e15, offset = 1.2e8;  // value = (raw - offset) / factor
   std::string dataName = "scan--1_1.Z_mtrx";
+  int32_t points = 16, lines = 16;  // the raster
+  bool xRetrace = true, yRetrace = false;
 };
 
-// The value of the forward scan at column x of stored line r, and of the
-// backward scan at the same place of the surface: the backward scan runs
-// from the right, so its value at column x is stored at 2J - 1 - x.
+// The value of the forward scan at column x of line r of the surface (the
+// upward pass's r-th line), and of the backward scan at the same place:
+// the backward scan runs from the right, so its value at column x is
+// stored at 2J - 1 - x. The downward pass scans the lines from the last.
 inline int32_t Forward(const File& f, int x, int r) { return f.base + (r * f.points + x) * f.step; }
 inline int32_t Backward(const File& f, int x, int r) { return Forward(f, x, r) + f.step / 2; }
+inline int32_t Value(const File& f, int x, int r, bool backward, bool down) {
+  return (backward ? Backward(f, x, r) : Forward(f, x, r)) + (down ? f.downShift : 0);
+}
 
 inline bingen::Bytes Make(const File& f) {
-  const int n = f.lines < 0 ? f.points : f.lines;
-  const int32_t G = f.full ? *f.full : 2 * f.points * f.points;
-  const int32_t L = 2 * f.points * n;
+  const int pass = Passlines(f);
+  const int n = f.lines < 0 ? pass * (f.down ? 2 : 1) : f.lines;
+  const int lineValues = f.retrace ? 2 * f.points : f.points;
+  const int32_t G = f.full ? *f.full : lineValues * pass * (f.down ? 2 : 1);
+  const int32_t L = lineValues * n;
   bingen::Bytes b(96, 0);
   bingen::Puttext(b, 0, "ONTMATRX0101TLKB");
   bingen::Puttext(b, 32, "CSED");
@@ -66,18 +83,18 @@ inline bingen::Bytes Make(const File& f) {
   } else {
     for (size_t i = 72; i < 80; ++i) b[i] = 0;
   }
-  for (int r = 0; r < n; ++r)
-    for (int x = 0; x < f.points; ++x) {
-      const size_t fw = d + 4 * size_t(r * 2 * f.points + x);
-      const size_t bw = d + 4 * size_t(r * 2 * f.points + 2 * f.points - 1 - x);
-      if (f.tagged) {
-        bingen::Put32(b, fw, Forward(f, x, r));
-        bingen::Put32(b, bw, Backward(f, x, r));
-      } else {
-        bingen::Putf(b, fw, float(Forward(f, x, r) - f.base));
-        bingen::Putf(b, bw, float(Backward(f, x, r) - f.base));
+  for (int k = 0; k < n; ++k) {
+    const bool down = k >= pass;
+    const int r = down ? 2 * pass - 1 - k : k;
+    for (int x = 0; x < f.points; ++x)
+      for (bool backward : {false, true}) {
+        if (backward && !f.retrace) continue;
+        const size_t at = d + 4 * size_t(k * lineValues + (backward ? 2 * f.points - 1 - x : x));
+        const int32_t v = Value(f, x, r, backward, down);
+        if (f.tagged) bingen::Put32(b, at, v);
+        else bingen::Putf(b, at, float(v - f.base));
       }
-    }
+  }
   b.resize(d + 4 * size_t(L), 0);
   return b;
 }
@@ -110,18 +127,23 @@ inline bingen::Bytes Params(const Session& s) {
   u32(e, 0);
   u32(e, 1);
   text(e, "XYScanner");
-  u32(e, 3);
+  u32(e, 6);
   for (const char* name : {"Height", "Width"}) {
     text(e, name);
     text(e, "Meter");
     u32(e, 0);
     real(e, std::string(name) == "Width" ? s.firstWidth : s.height);
   }
-  text(e, "Points");
-  text(e, "Count");
-  u32(e, 0);
-  bingen::Puttext(e, e.size(), "GNOL");
-  u32(e, 16);
+  const std::pair<const char*, int32_t> counts[] = {
+      {"Points", s.points}, {"Lines", s.lines}, {"X_Retrace", s.xRetrace}, {"Y_Retrace", s.yRetrace}};
+  for (const auto& [name, v] : counts) {
+    const bool flag = name[1] == '_';
+    text(e, name);
+    text(e, flag ? "--" : "Count");
+    u32(e, 0);
+    bingen::Puttext(e, e.size(), flag ? "LOOB" : "GNOL");
+    u32(e, v);
+  }
   block(b, "APEE", e);
   bingen::Bytes m;
   u32(m, 0);

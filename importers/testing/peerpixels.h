@@ -280,4 +280,82 @@ inline Finding Compare(const Image& img, const Channel& peer, bool peerRowsUp = 
   return f;
 }
 
+// An image levelled as it was read against the peer's unlevelled reading:
+// the same plane (order 1) or quadric (order 2), fitted to each over the
+// peer's points (the nine pixels and the block means, each block at its
+// mean place), is taken from both, and what is left of the peer's values is
+// s times what is left of the program's (in SI units), with correlation r.
+// Levelling removes such a surface, so s is the Z scale of the values the
+// levelling wrote, whatever surface it took.
+struct Detrended {
+  double s = 0, r = 0;
+};
+inline Detrended Compareleveled(const Image& img, const Channel& peer, int order) {
+  PicInfo* p = img.pic;
+  Detrended out;
+  if (p->ImageWidth != peer.w || p->ImageHeight != peer.h || peer.blocks.size() != 64) return out;
+  Info = p;
+  Generatevalues();
+  const double zf = p->DensityFunction != 10 ? Unitfactor(p->ZUnit.str()) : 1.0;
+  const int w = peer.w, h = peer.h;
+  std::vector<double> xs, ys, a, b;
+  for (const auto& pt : peer.pixels) {
+    xs.push_back(pt.x);
+    ys.push_back(pt.y);
+    a.push_back(Cvalue[img.at(pt.x, pt.y)] * zf);
+    b.push_back(pt.v);
+  }
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i) {
+      const int x0 = i * w / 8, x1 = (i + 1) * w / 8, y0 = j * h / 8, y1 = (j + 1) * h / 8;
+      double sum = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += Cvalue[img.at(x, y)] * zf;
+      xs.push_back((x0 + x1 - 1) / 2.0);
+      ys.push_back((y0 + y1 - 1) / 2.0);
+      a.push_back(sum / std::max(1, (x1 - x0) * (y1 - y0)));
+      b.push_back(peer.blocks[size_t(j * 8 + i)]);
+    }
+  // The surface's terms at each point, in place of x and y from -1 to 1.
+  const size_t n = xs.size(), k = order >= 2 ? 6 : 3;
+  auto term = [&](size_t i, size_t t) {
+    const double x = 2 * xs[i] / std::max(1, w - 1) - 1, y = 2 * ys[i] / std::max(1, h - 1) - 1;
+    const double v[6] = {1, x, y, x * x, x * y, y * y};
+    return v[t];
+  };
+  // What is left of v once the least-squares surface is taken from it.
+  auto residual = [&](const std::vector<double>& v) {
+    std::vector<double> m(k * (k + 1), 0.0);  // the normal equations, augmented
+    for (size_t i = 0; i < n; ++i)
+      for (size_t r = 0; r < k; ++r) {
+        for (size_t c = 0; c < k; ++c) m[r * (k + 1) + c] += term(i, r) * term(i, c);
+        m[r * (k + 1) + k] += term(i, r) * v[i];
+      }
+    for (size_t c = 0; c < k; ++c) {
+      size_t best = c;
+      for (size_t r = c + 1; r < k; ++r)
+        if (std::fabs(m[r * (k + 1) + c]) > std::fabs(m[best * (k + 1) + c])) best = r;
+      for (size_t t = 0; t <= k; ++t) std::swap(m[c * (k + 1) + t], m[best * (k + 1) + t]);
+      for (size_t r = 0; r < k; ++r) {
+        if (r == c || m[c * (k + 1) + c] == 0) continue;
+        const double f = m[r * (k + 1) + c] / m[c * (k + 1) + c];
+        for (size_t t = 0; t <= k; ++t) m[r * (k + 1) + t] -= f * m[c * (k + 1) + t];
+      }
+    }
+    std::vector<double> out(v);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t t = 0; t < k; ++t)
+        if (m[t * (k + 1) + t] != 0) out[i] -= term(i, t) * m[t * (k + 1) + k] / m[t * (k + 1) + t];
+    return out;
+  };
+  const std::vector<double> ra = residual(a), rb = residual(b);
+  double aa = 0, bb = 0, ab = 0;
+  for (size_t i = 0; i < n; ++i) aa += ra[i] * ra[i], bb += rb[i] * rb[i], ab += ra[i] * rb[i];
+  if (aa > 0 && bb > 0) {
+    out.s = ab / aa;
+    out.r = ab / std::sqrt(aa * bb);
+  }
+  return out;
+}
+
 }  // namespace peerpixels
