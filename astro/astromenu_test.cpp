@@ -312,6 +312,8 @@ TEST_F(Astrocommands, TheD7100ResponseCurveLoadsFromItsFile) {
     EXPECT_FALSE(D7100responseloaded) << second << " " << lines;
   }
   fs::remove(file);
+  Loadd7100responsecurve();
+  EXPECT_FALSE(D7100responseloaded) << "no file: no curve, and no alert";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include "astro/astrooptions.h"
+#include "astro/loadraw.h"
 #include "astro/startools.h"
 #include "astro/transpose.h"
 #include "base/dialogs.h"
@@ -19,3 +20,4 @@ ORVANE_COMMAND(Menu::Astro, Item::AstroOptions, astroOptions);
 ORVANE_COMMAND(Menu::Astro, Item::TransposeRGBStacks, Transposecommand);
 ORVANE_COMMAND(Menu::Astro, Item::BinPixels, Binpixels);
 ORVANE_COMMAND(Menu::Astro, Item::ListEXIFInfo, Listexifinfo);
+ORVANE_COMMAND(Menu::Astro, Item::LoadAstroRawImage, Loadastroraw);

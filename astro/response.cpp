@@ -13,6 +13,9 @@
 void Loadd7100responsecurve() {
   D7100responseloaded = false;
   const FSSpec spec = Replacename(PrefsFSpec, "NikonD7100response.txt");
+  // No file is no curve: start-up says nothing of a file the user never
+  // made (the spectroscopy that needs the curve says so when it runs).
+  if (!Fileexists(spec)) return;
   SInt16 ref = 0;
   if (Fspopenerr(spec, ref, "data")) return;
   std::vector<char> buf(30000);

@@ -1,6 +1,7 @@
 #include "astro/startools.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <vector>
 

@@ -199,7 +199,8 @@ struct Nef {
   std::string date = "2024:03:05 21:14:09";
   int vpred[4] = {100, 200, 300, 400};
   std::vector<int> curve;  // written for models other than D7100 and D7500
-  std::function<int(int, int)> value = [](int row, int col) { return (row * 37 + col * 11) % 4000 + 10; };
+  // Coded data compress as camera data do only when neighbours differ little.
+  std::function<int(int, int)> value = [](int row, int col) { return (row * 37 + (col / 6) * 11 + (col % 2) * 200) % 4000 + 10; };
   int trailing = 0;  // bytes after the data
   int headerHeight = 0;  // the height the header gives, when not the data's
 };
@@ -299,7 +300,7 @@ struct Pef {
   int iso = 200;
   uint32_t exposureNum = 1, exposureDen = 250;
   std::string date = "2023:11:20 03:04:05";
-  std::function<int(int, int)> value = [](int row, int col) { return (row * 53 + col * 29) % 3000 + 5; };
+  std::function<int(int, int)> value = [](int row, int col) { return (row * 53 + (col / 5) * 7 + (col % 2) * 300) % 3000 + 5; };
   int cut = 0;  // bytes cut from the end of the data
 };
 
