@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "astro/demosaic.h"
@@ -247,6 +250,55 @@ TEST_F(Rawreaders, ACodedNefMayEndUpToTenThousandBytesAwayFromItsData) {
     openBytes("x.NEF", rawgen::Make(n), 1);
     EXPECT_EQ(Npics, away == 10000 ? 1 : 0) << away;
     if (away == 10001) EXPECT_NE(alert().find("Error decoding compressed NEF image."), std::string::npos) << alert();
+    Closeallimagesquietly();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// LibRaw's reading of the same generated files: every photosite of a
+// lossless D7100 frame and of a lossy D70 frame with its curve agrees.
+// (The Part's four first predictors belong to Bayer colours, LibRaw's to
+// row and column parities: the D70 frame gives all four the same value.)
+TEST_F(Rawreaders, LibrawReadsTheSamePhotosites) {
+  if (!std::filesystem::exists("/usr/bin/unprocessed_raw")) GTEST_SKIP() << "no LibRaw (libraw-bin)";
+  for (const char* model : {"NIKON D7100", "NIKON D70"}) {
+    rawgen::Nef n;
+    n.model = model;
+    n.bigEndian = true;  // the camera's own byte order
+    n.height = 24;       // LibRaw takes no smaller frame
+    if (std::string(model) == "NIKON D70") {
+      n.kind = rawgen::Nefkind::Lossy12;
+      for (int i = 0; i < 300; ++i) n.curve.push_back((i * 11) % 4096);
+      for (int& v : n.vpred) v = 150;
+    }
+    const std::string path = Path("DSC_0007.NEF");
+    openBytes("DSC_0007.NEF", rawgen::Make(n), 1);
+    ASSERT_EQ(Npics, 1) << model << " " << alert();
+    std::filesystem::remove(path + ".pgm");
+    const std::string out = Path("libraw.txt");
+    std::system(("/usr/bin/unprocessed_raw '" + path + "' >'" + out + "' 2>&1").c_str());
+    std::ifstream said(out);
+    const std::string text((std::istreambuf_iterator<char>(said)), {});
+    ASSERT_TRUE(std::filesystem::exists(path + ".pgm")) << model << ": " << text;
+    std::ifstream in(path + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, top = 0;
+    in >> magic >> w >> h >> top;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    ASSERT_EQ(w, n.width);
+    ASSERT_EQ(h, n.height);
+    int bad = 0;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        const int hi = in.get(), lo = in.get();
+        if (hi * 256 + lo != Mosaic.at(r, c) && ++bad < 5)
+          ADD_FAILURE() << model << " (" << r << ", " << c << ") LibRaw " << hi * 256 + lo << ", ours " << Mosaic.at(r, c);
+      }
+    EXPECT_EQ(bad, 0) << model;
     Closeallimagesquietly();
   }
 }

@@ -267,8 +267,9 @@ inline Bytes Make(const Nef& n) {
   // the curve size and the curve.
   const uint32_t lin = uint32_t(t.b.size());
   t.putAt(posm[1], lin - base, 4);
-  t.b.push_back(0x44);
-  t.b.push_back(0x20);
+  // The version bytes name the code table and say the curve is given whole.
+  t.b.push_back(n.kind == Nefkind::Lossless14 ? 0x46 : 0x44);
+  t.b.push_back(0x10);
   auto be16 = [&](int v) {
     t.b.push_back(uint8_t((v >> 8) & 0xFF));
     t.b.push_back(uint8_t(v & 0xFF));
@@ -278,6 +279,10 @@ inline Bytes Make(const Nef& n) {
     be16(int(n.curve.size()));
     for (int v : n.curve) be16(v);
   }
+  // The counts of the maker note and of the block, as other readers of the
+  // file need them to find their data.
+  t.putAt(pose[3] - 4, uint32_t(t.b.size()) - mk, 4);
+  t.putAt(posm[1] - 4, uint32_t(t.b.size()) - lin, 4);
   while (t.b.size() % 4) t.b.push_back(0);
   const uint32_t data = uint32_t(t.b.size());
   t.putAt(posr[5], data, 4);
