@@ -227,8 +227,8 @@ void Interpolatebayergrid() {
         }
       }
       if (y > 0) put(y - 1, aline);
-      aline = l2;
+      aline.swap(l2);  // l2 is read anew for the next row
     }
-    put(h - 1, l2);
+    put(h - 1, aline);
   }
 }
