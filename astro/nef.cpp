@@ -141,7 +141,15 @@ bool Opennefimage() {
   }
   std::vector<UInt8> file;
   bool ok = false;
-  if (Checkrawsize("NEF", Nefwidth, Nefheight, false) && Setupmosaicarrays(Nefwidth, Nefheight) && Readrawfile(file)) {
+  // The file must hold the frame before the planes are made for it: every
+  // photosite takes two bits at least (10,000 bytes of slack, as the check
+  // of the coded data allows); the EXIF listing decodes nothing.
+  const auto plausible = [&] {
+    const SInt64 have = SInt64(file.size()) - Nefdataoff;
+    return Nefdataoff > 0 && have + 10000 >= SInt64(Nefwidth) * Nefheight / 4 ? true : Damagedfile();
+  };
+  if (Checkrawsize("NEF", Nefwidth, Nefheight, false) && Readrawfile(file) && plausible() &&
+      (Extractingexif || Setupmosaicarrays(Nefwidth, Nefheight))) {
     Setdarkandflat();
     if (OpeningAstroDSLR) {
       Dslrred = Astrored > 0.01 ? Astrored : Nefred;

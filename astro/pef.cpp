@@ -146,6 +146,13 @@ bool k5(const std::vector<UInt8>& file) {
   return finish(Pefwidth, Pefheight);
 }
 
+// The file holds the frame before the planes are made for it: every
+// photosite takes two bits at least.
+bool plausible(const std::vector<UInt8>& file) {
+  const SInt64 have = SInt64(file.size()) - Pefdataoff;
+  return Pefdataoff > 0 && have >= SInt64(Pefwidth) * Pefheight / 4 ? true : Damagedfile();
+}
+
 }  // namespace
 
 bool Openpefimage() {
@@ -169,7 +176,7 @@ bool Openpefimage() {
   if (Pentaxd == 0) {
     Putmessage("Pentax digital SLR model not recognised.");
   } else if (Checkrawsize("PEF", Pefwidth, Pefheight, Pentaxd == 1) && Pefwidth >= minW && Pefheight >= minH &&
-             Setupmosaicarrays(Pefwidth, Pefheight) && Readrawfile(file)) {
+             Readrawfile(file) && plausible(file) && (Extractingexif || Setupmosaicarrays(Pefwidth, Pefheight))) {
     Isofactor = Isofactorof(Exifiso);
     Setdarkandflat();
     const bool colourFlat = Doingflatdiv && !AstroGreyFlat;

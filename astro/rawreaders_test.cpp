@@ -179,6 +179,11 @@ TEST_F(Rawreaders, DamagedUnknownAndOversizedFilesAreRefused) {
     n.width = 3008;
     n.headerHeight = 7001;
     cases.push_back({"d.NEF", rawgen::Make(n), "NEF image height (7001 pixels) exceeds maximum (7000 pixels)."});
+    // A header of the largest frame over two rows of data: refused before
+    // any plane is made for it.
+    n.width = 9000;
+    n.headerHeight = 7000;
+    cases.push_back({"k.NEF", rawgen::Make(n), "is damaged or not in the expected format."});
   }
   for (const int size : {29, 1000}) {
     rawgen::Nef n;
@@ -218,6 +223,7 @@ TEST_F(Rawreaders, DamagedUnknownAndOversizedFilesAreRefused) {
     EXPECT_EQ(Npics, 0) << c.name;
     Closeallimagesquietly();
   }
+  EXPECT_LT(Mosaic.height, 7000) << "no plane for a frame the file cannot hold";
 }
 
 // Outside astro processing the values are multiplied by the ISO factor
