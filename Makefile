@@ -6,6 +6,9 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
             libfftw3-dev libcairo2-dev libcups2-dev poppler-utils netpbm \
             libavformat-dev libavcodec-dev libswscale-dev libavutil-dev python3-numpy
 
+# Second opinions some tests compare with (they are skipped without them).
+PACKAGES += python3-numpy libimage-exiftool-perl libraw-bin
+
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 JOBS ?= $(shell nproc)

@@ -2,6 +2,9 @@
 #include "shell/commands.h"
 
 #include "astro/astrooptions.h"
+#include "astro/loadraw.h"
+#include "astro/startools.h"
+#include "astro/transpose.h"
 #include "base/dialogs.h"
 #include "process/overlap.h"
 
@@ -14,3 +17,7 @@ void astroOptions() { Itemhit = Astrooptionsdialog(0); }
 
 ORVANE_COMMAND(Menu::Astro, Item::Overlap, Dooverlap);
 ORVANE_COMMAND(Menu::Astro, Item::AstroOptions, astroOptions);
+ORVANE_COMMAND(Menu::Astro, Item::TransposeRGBStacks, Transposecommand);
+ORVANE_COMMAND(Menu::Astro, Item::BinPixels, Binpixels);
+ORVANE_COMMAND(Menu::Astro, Item::ListEXIFInfo, Listexifinfo);
+ORVANE_COMMAND(Menu::Astro, Item::LoadAstroRawImage, Loadastroraw);

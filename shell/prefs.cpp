@@ -1,5 +1,7 @@
 #include "shell/prefs.h"
 
+#include "astro/response.h"
+
 #include "helptags/helptags.h"
 #include "measure/presets.h"
 #include "plots/stsservices.h"
@@ -1537,7 +1539,11 @@ void Getsettings() {
   Getpreferences(ref);
 }
 
-void Getpreferences(SInt16 refNum) { Readpreferences(refNum, false); }
+void Getpreferences(SInt16 refNum) {
+  Readpreferences(refNum, false);
+  // The spectroscope configurations of the D7100 need its response curve.
+  if (AstroSpecConfig >= 3 && AstroSpecConfig <= 6) Loadd7100responsecurve();
+}
 
 void Openprefsfile(const FSSpec& spec) {
   SInt16 ref = 0;

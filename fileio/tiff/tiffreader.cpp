@@ -160,7 +160,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         Doinglzw = e.value == 5;
         // LZW, Deflate and PackBits strips are decoded; others are refused
         // rather than shown as garbage.
-        if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value)))
+        // A Pentax raw file's main directory names its own coding (65535).
+        if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value)) && !(OpeningPEF && e.value == 65535))
           return refuse("Orvane cannot open compressed TIFF files.");
         break;
       case 262: dir.zeroIsBlack = e.value == 1; break;

@@ -7,6 +7,9 @@
 #include "platform/pstring.h"
 #include "platform/types.h"
 
+// A camera raw reader is reading the file's directories.
+inline bool OpeningNEF = false;
+inline bool OpeningPEF = false;
 inline Str255 Nikonmodel;
 inline Str255 Pentaxmodel;
 inline SInt32 Nikond = 0;

@@ -1,0 +1,120 @@
+// Camera raw frames of 12 megapixels (4,000 x 3,000 photosites): the
+// Huffman decoding of a 14-bit lossless NEF frame against one pass over the
+// same coded bytes (counter pass_ratio), the demosaicing and interpolation
+// against one pass writing the three output planes (pass_ratio), and the
+// whole File > Open of the frame against one read of the file.
+#include <cstring>
+#include <vector>
+
+#include "astro/demosaic.h"
+#include "astro/rawdecode.h"
+#include "astro/rawplanes.h"
+#include "astro/testing/rawgen.h"
+#include "bench/readerbench.h"
+#include "fileio/tiff/tifftags.h"
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000;
+
+const rawgen::Nef& frame() {
+  static const rawgen::Nef n = [] {
+    rawgen::Nef f;
+    f.width = kW;
+    f.height = kH;
+    // A sky with a gentle gradient and a little noise of every colour.
+    f.value = [](int r, int c) { return 600 + r / 8 + (c % 2) * 150 + ((r * 7919 + c * 104729) % 23); };
+    return f;
+  }();
+  return n;
+}
+const rawgen::Bytes& coded() {
+  static const rawgen::Bytes b = [] {
+    const int vp[4] = {100, 200, 300, 400};
+    return rawgen::Encode(rawgen::Nef14table(), kW, kH, frame().value, [](int r, int c) { return 2 * (r & 1) + (c & 1); },
+                          vp);
+  }();
+  return b;
+}
+
+double passOver(const rawgen::Bytes& b) {
+  UInt32 sum = 0;
+  for (const UInt8 v : b) sum = sum * 31 + v;
+  return sum;
+}
+
+void BM_DecodeNef12MP(benchmark::State& state) {
+  const rawgen::Bytes& b = coded();
+  std::vector<SInt16> out(size_t(kW) * kH);
+  OpeningNEF = true;
+  Nikond = 7100;
+  double passTotal = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(passOver(b));
+    passTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Filldecodearrays(kNef14Counts, kNef14Values);
+    Makehuffdecoder();
+    const SInt16 vp[4] = {100, 200, 300, 400};
+    std::memcpy(Vpred, vp, sizeof vp);
+    for (SInt16 i = 0; i <= 16384; ++i) Nefcurve[i] = i;
+    Setrawdata(b.data(), SInt32(b.size()));
+    SInt16* o = out.data();
+    for (SInt32 r = 0; r < kH; ++r)
+      for (SInt32 c = 0; c < kW; ++c) *o++ = Getnextpixvalfromhuff(r, c);
+    benchmark::DoNotOptimize(out.data());
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  Setrawdata(nullptr, 0);
+  OpeningNEF = false;
+  if (out[size_t(kW) * 5 + 7] != frame().value(5, 7)) state.SkipWithError("decoded a wrong value");
+  state.SetItemsProcessed(state.iterations() * SInt64(kW) * kH);
+  if (state.iterations() > 0) state.counters["pass_ratio"] = total / double(state.iterations()) / (passTotal / 3);
+}
+BENCHMARK(BM_DecodeNef12MP)->Unit(benchmark::kMillisecond);
+
+Readerbench& program() {
+  static Readerbench p("DSC_0001.NEF", rawgen::Make(frame()));
+  return p;
+}
+
+void BM_DemosaicFullSize12MP(benchmark::State& state) {
+  program();
+  OpeningNEF = true;
+  Nikond = 7100;
+  Setupmosaicarrays(kW, kH);
+  for (SInt32 r = 0; r < kH; ++r)
+    for (SInt32 c = 0; c < kW; ++c) Mosaic.at(r, c) = SInt16(frame().value(r, c));
+  std::vector<UInt8> planes(size_t(kW) * kH * 3);
+  double passTotal = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < planes.size(); ++k) planes[k] = UInt8(k);
+    benchmark::DoNotOptimize(planes.data());
+    passTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = Demosaic(kW, kH);
+    if (ok) Interpolatebayergrid();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    if (!ok) state.SkipWithError("no stack");
+    Readerbench::closeAll();
+    state.ResumeTiming();
+  }
+  OpeningNEF = false;
+  state.SetItemsProcessed(state.iterations() * SInt64(kW) * kH);
+  if (state.iterations() > 0) state.counters["pass_ratio"] = total / double(state.iterations()) / (passTotal / 3);
+}
+BENCHMARK(BM_DemosaicFullSize12MP)->Unit(benchmark::kMillisecond);
+
+void BM_OpenNef12MP(benchmark::State& state) { program().run(state, 1); }
+BENCHMARK(BM_OpenNef12MP)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
