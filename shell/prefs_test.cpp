@@ -641,8 +641,7 @@ TEST_F(Prefs, EveryFieldIsASettingThatComesBackAfterARestart) {
   // back into the file as they came.
   const std::vector<std::string_view> notHeld = {
       "BigFFT", "BrowseSizeSmall", "StackMultiSampleImages", "NorthUp", "WestUp", "OpticalActivity",
-      "TiltInterp", "AstroFileName", "Useradjthrcell", "Useradjthrnucl", "Useradjthrptcl", "CellsSaveTIFF",
-      "CellsGreyscale", "CellsPreProc", "DoBlinkComparator", "CellsLoadFolder", "CellsSaveFolder",
+      "TiltInterp", "AstroFileName",
       "KestraCamCalib", "Kestramtstage", "KestraSinSqr", "KestraColour", "KestraUseCLUT", "KestraLoadFSpec",
       "KestraSaveFSpec", "Kestrainputseq", "AddComToStack", "SetMeanOfTilt", "SmoothImagesForTilt",
       "ProcessTindex", "BMCpixPerMicron"};
