@@ -1,4 +1,4 @@
-// A session as a user has it: the Brisca menu moved onto the bar, the veto
+// A session as a user has it: the Brisca menu on the bar by its marker, the veto
 // rules edited from its first item with Option, a curved object straightened
 // with two clicks and a mosaic of cells counted, each from its menu.
 #include <gtest/gtest.h>
@@ -46,13 +46,10 @@ UInt8 mosaic(SInt32 x, SInt32 y) {
 }
 
 TEST(CellsSession, MenuOnTheBarVetoRulesStraighteningAndCellCount) {
-  std::error_code ec;
-  std::filesystem::remove(cellstest::Datafolder() / kCellsMarker, ec);
-  Startprogram();
+  // The marker file in the data folder puts the menu on the bar at start-up.
+  cellstest::Startwithcellsmenu();
   Setdefaultsettings();
   UnsavedResults = false;
-  drive::Script("menu control Analyze > Specialist > Cells > Move This Menu To Menu Bar\n");
-  Play();
   ASSERT_TRUE(Briscamenuon);
 
   dialogdrive::ClickItem(10);
