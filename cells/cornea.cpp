@@ -47,6 +47,36 @@ std::string fmt(double v, int width, int decimals) {
   return buf;
 }
 
+// Cells cut by the square's edge would be left out by the particle analysis;
+// they are cleared first, so that the analysis does not trace the long
+// outline they make together along the edge.
+void clearEdgeCells(PicInfo* p) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  auto at = [&](SInt32 x, SInt32 y) -> UInt8& { return base[ptrdiff_t(y) * p->RowBytes + x]; };
+  std::vector<std::pair<SInt32, SInt32>> stack;
+  auto push = [&](SInt32 x, SInt32 y) {
+    if (x >= 0 && y >= 0 && x < w && y < h && at(x, y) == 255) {
+      at(x, y) = 0;
+      stack.emplace_back(x, y);
+    }
+  };
+  for (SInt32 x = 0; x < w; ++x) {
+    push(x, 0);
+    push(x, h - 1);
+  }
+  for (SInt32 y = 0; y < h; ++y) {
+    push(0, y);
+    push(w - 1, y);
+  }
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    for (SInt32 dy = -1; dy <= 1; ++dy)
+      for (SInt32 dx = -1; dx <= 1; ++dx) push(x + dx, y + dy);
+  }
+}
+
 void endFlags() { DoingMineral = SuppressLog = Suppressmessages = ORVwindow = false; }
 
 // The frame round the whole image, drawn in the foreground colour.
@@ -205,6 +235,7 @@ void Countcorneacells() {
         for (SInt32 x = 0; x < doubled->ImageWidth; ++x) row[x] = UInt8(255 - row[x]);
       }
       doubled->BinaryPic = false;
+      clearEdgeCells(doubled);
       Killroi();
       // The binary cells image is analysed at its own level, whatever slice was on.
       if (DensitySlicing) Disabledensityslice();

@@ -78,8 +78,9 @@ TEST(Corneastats, MeanMedianModeOfKnownSizes) {
 }
 
 TEST_F(Cornea, CellsOfAMosaicAreCountedAndSized) {
+  // 256 pixels wide: the square is the whole image, and its cut cells touch.
   cellstest::Collectlog();
-  PicInfo* src = cellstest::Newimage(160, 160, "mosaic.BMP", mosaic);
+  PicInfo* src = cellstest::Newimage(256, 256, "mosaic.BMP", mosaic);
   Play();
   drive::Script("menu Brisca > Cornea Cell Count\n");
   Play();
@@ -89,9 +90,11 @@ TEST_F(Cornea, CellsOfAMosaicAreCountedAndSized) {
   EXPECT_EQ(Info->Title.str(), "mosaic cell sizes");
   // A hexagon 16 pixels across has the area of a disc 16.8 across: about 33.6
   // in the doubled image, less the thickened borders, plus 4.
-  // The 128-pixel square holds 8 x 9 hexagons; those at its edges are left out.
-  EXPECT_GT(Mcount, 30);
-  EXPECT_LT(Mcount, 72);
+  // The doubled square holds 246 whole cells (a labelling of its binary
+  // image by a second program finds them and one strip of cut cells along
+  // the edge, which the count leaves out).
+  EXPECT_GE(Mcount, 236);
+  EXPECT_LE(Mcount, 246);
   double sum = 0;
   for (SInt32 i = 1; i <= Mcount; ++i) sum += User5[size_t(i)];
   EXPECT_GT(sum / Mcount, 24);
