@@ -1,6 +1,11 @@
-// The Brisca (cells) menu's commands.
+// The Brisca (cells) menu's commands and the straightening of the Specialist menu.
 #include "shell/commands.h"
 
+#include "base/dialogs.h"
+#include "base/keys.h"
+#include "cells/celldialogs.h"
+#include "cells/cornea.h"
+#include "cells/straighten.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -9,6 +14,22 @@ namespace {
 // there while Control is held.
 void cellsMoveMenu() { Swapbriscamenu(); }
 
+// Item 1 with Option: the veto rules. Without Option the item runs the
+// particulate-matter analysis, which registers here when it exists.
+void cellsFirstItem() {
+  if (OptionKeyWasDown) Itemhit = Cellvetodialog();
+}
+bool optionHeld() { return OptionKeyWasDown; }
+bool noOption() { return !OptionKeyWasDown; }
+
+// With Option the item is the outline straightening, not built yet.
+void straighten() {
+  if (!OptionKeyWasDown) Straightenobject();
+}
+
 }  // namespace
 
+ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem, optionHeld);
+ORVANE_COMMAND(Menu::Brisca, Item::CorneaCellCount, Countcorneacells, hasImage);
 ORVANE_COMMANDS(Menu::Brisca, 17, 17, cellsMoveMenu);
+ORVANE_COMMAND(Menu::Specialist, Item::StraightenCurvilinearObject, straighten, noOption);

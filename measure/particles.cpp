@@ -1,5 +1,7 @@
 #include "measure/particles.h"
 
+#include "morphology/parasitecriteria.h"
+
 #include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
@@ -245,6 +247,12 @@ void Analyzeparticles() {
     if (!Doapdialog()) return;
   }
   OptionKeyWasDown = false;
+  // The cell and microcirculation analyses run with rules of their own.
+  if (DoingBRISCA || DoingMCA) {
+    IgnoreParticlesTouchingEdge = DoingBRISCA ? !CellsIncEdges : false;
+    LabelParticles = OutlineParticles = IncludeHoles = false;
+    APReset = APstopAtMax = true;
+  }
 
   const bool hadSelection = p->RoiShowing;
   if (!hadSelection) Selectall(false);
@@ -314,6 +322,10 @@ void Analyzeparticles() {
   Selectionmode = 0;
   Showwatch();
   Apxycount = 0;
+  if (!Pmargn) Pmargn = NewRgn();
+  if (!Mcargn) Mcargn = NewRgn();
+  SetEmptyRgn(Pmargn);
+  SetEmptyRgn(Mcargn);
 
   const Rangescan inside;
   const UInt8 fillKept = Clearinvalidparticles ? 254 : eraseLevel;
@@ -362,6 +374,22 @@ void Analyzeparticles() {
         continue;
       }
       if (DoingHough && hasRow) User3[size_t(Mcount)] = HoughSize;
+      if (DoingBRISCA) {
+        if (DoingPCA && hasRow && !Meetsparasitecriteria()) {
+          ++Numparasiterejects;
+          --Mcount;
+          --run.count;
+          run.screen.add(p->RoiRect);
+          if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
+            Beep();
+            run.finish(false);
+            return;
+          }
+          continue;
+        }
+        UnionRgn(Pmargn, p->RoiRgn, Pmargn);
+      }
+      if (DoingMCA) UnionRgn(Mcargn, p->RoiRgn, Mcargn);
       if (outlines) {
         PmForeColor(outlineColour);
         FrameRgn(p->RoiRgn);

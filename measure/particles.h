@@ -7,6 +7,7 @@
 
 #include "base/infowindow.h"  // DoingKaryotype
 #include "display/thresholding.h"  // DoingMineral
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
 #include "text/logcontext.h"  // DoingBRISCA, DoingMCA, Doingmna
 
@@ -17,6 +18,11 @@ inline bool Clearinvalidparticles = false;
 
 // Flags of the specialised analyses that call the particle analysis.
 inline bool DoingHough = false;
+
+// The particles kept by the last run of a cell analysis (DoingBRISCA) and of
+// the microcirculation analysis (DoingMCA), united; emptied by every run.
+inline RgnHandle Pmargn = nullptr;
+inline RgnHandle Mcargn = nullptr;
 
 // Where each particle was found (a pixel inside it), by row.
 inline std::vector<single> Xinside, Yinside;

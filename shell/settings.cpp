@@ -340,6 +340,15 @@ void Setdefaultsettings() {
   Nvetololimit = SInt16(2);
   Nvetohilimit = SInt16(50);
   Npambiguity = SInt16(20);
+  Useradjthrcell = false;
+  Useradjthrnucl = false;
+  Useradjthrptcl = false;
+  CellsSaveTIFF = false;
+  CellsGreyscale = false;
+  CellsPreProc = false;
+  DoBlinkComparator = false;
+  CellsLoadFolder = FSSpec{};
+  CellsSaveFolder = FSSpec{};
   LFAarrestFrames = SInt16(4);
   FMSnumObj = SInt16(4);
   CalibBarStyle = SInt16(1);

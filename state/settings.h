@@ -298,6 +298,15 @@ inline bool Dopveto = {};
 inline SInt16 Nvetololimit = {};
 inline SInt16 Nvetohilimit = {};
 inline SInt16 Npambiguity = {};
+inline bool Useradjthrcell = {};
+inline bool Useradjthrnucl = {};
+inline bool Useradjthrptcl = {};
+inline bool CellsSaveTIFF = {};
+inline bool CellsGreyscale = {};
+inline bool CellsPreProc = {};
+inline bool DoBlinkComparator = {};
+inline FSSpec CellsLoadFolder = {};
+inline FSSpec CellsSaveFolder = {};
 inline SInt16 LFAarrestFrames = {};
 inline SInt16 FMSnumObj = {};
 

@@ -7,6 +7,7 @@
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "state/settings.h"
+#include "cells/straighten.h"
 #include "spm/correlation.h"
 #include "spm/differential.h"
 #include "spm/hough.h"
@@ -80,6 +81,11 @@ bool Analysiscommand() {
         HoughThreshLevel = clamp16(level);
         Recalcsizedist();
       }
+      return true;
+    }
+    case Macroproc::Straightencu: {  // straightencu(x1, y1, x2, y2): the ends in place of clicks
+      SInt32 v[4] = {};
+      if (integers(v, 4) && Needimage()) Straightenobjcoords(clamp16(v[0]), clamp16(v[1]), clamp16(v[2]), clamp16(v[3]));
       return true;
     }
     default: return false;

@@ -1,0 +1,94 @@
+#include "cells/testing/cellstest.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "base/keys.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "fileio/testing/tiffgen.h"
+#include "shell/dispatch.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+#include "platform/textedit/textedit.h"
+
+namespace fs = std::filesystem;
+
+namespace cellstest {
+
+fs::path Datafolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  return fs::path(xdg ? xdg : std::getenv("HOME")) / "orvane";
+}
+
+fs::path Folder(const std::string& name) {
+  const fs::path dir = fs::path(std::getenv("HOME")) / "cells" / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void Startwithcellsmenu() {
+  fs::create_directories(Datafolder());
+  std::ofstream(Datafolder() / kCellsMarker).flush();
+  Startprogram();
+}
+
+PicInfo* Newimage(SInt16 w, SInt16 h, const char* title, const std::function<UInt8(SInt32, SInt32)>& f) {
+  if (!Newpicwindow(title, w, h)) return nullptr;
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) Info->PixelBase[SInt64(y) * Info->RowBytes + x] = char(f(x, y));
+  return Info;
+}
+
+void Writetiff(const fs::path& path, SInt32 w, SInt32 h, const std::function<UInt8(SInt32, SInt32)>& f) {
+  tiffgen::Plain p;
+  p.width = w;
+  p.height = h;
+  p.pixels.resize(size_t(w) * size_t(h));
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) p.pixels[size_t(y) * size_t(w) + size_t(x)] = f(x, y);
+  const std::vector<UInt8> bytes = tiffgen::Make(p);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+namespace {
+size_t gLogMark = 0;
+std::string logText() {
+  const Textinforec* t = SessionLogInfo;
+  if (!t || !t->hTE || !(**t->hTE).hText) return {};
+  return std::string(*(**t->hTE).hText, size_t((**t->hTE).teLength));
+}
+}  // namespace
+
+void Collectlog() {
+  if (!SessionLogInfo) Makesessionlog();
+  gLogMark = logText().size();
+}
+
+std::vector<std::string> Loglines() {
+  const std::string text = logText();
+  std::vector<std::string> out;
+  std::string line;
+  for (size_t i = std::min(gLogMark, text.size()); i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out.push_back(line);
+      line.clear();
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+void Choose(SInt16 menu, SInt16 item, bool option, bool shift) {
+  OptionKeyWasDown = option;
+  ShiftKeyWasDown = shift;
+  Domenucommand((SInt32(menu) << 16) | item);
+}
+
+}  // namespace cellstest

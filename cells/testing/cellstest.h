@@ -1,0 +1,34 @@
+// What the cell-analysis tests share: the program started with the Brisca
+// menu on the bar as its marker file puts it there, images made from a
+// function of (x, y), and a folder of their own.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+struct PicInfo;
+
+namespace cellstest {
+
+// The data folder of this test program, where the menu markers live.
+std::filesystem::path Datafolder();
+// A fresh folder for one test.
+std::filesystem::path Folder(const std::string& name);
+// Writes the marker that puts the Brisca menu on the bar, then starts the program.
+void Startwithcellsmenu();
+// A new image window whose pixel (x, y) is f(x, y).
+PicInfo* Newimage(SInt16 w, SInt16 h, const char* title, const std::function<UInt8(SInt32, SInt32)>& f);
+// An 8-bit TIFF file of the given pixels function.
+void Writetiff(const std::filesystem::path& path, SInt32 w, SInt32 h, const std::function<UInt8(SInt32, SInt32)>& f);
+// The session log's lines written since Collectlog (which opens the log).
+void Collectlog();
+std::vector<std::string> Loglines();
+// Chooses menu item (menu id, item) as the menu would, with the modifiers latched.
+void Choose(SInt16 menu, SInt16 item, bool option = false, bool shift = false);
+
+}  // namespace cellstest
