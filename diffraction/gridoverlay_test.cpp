@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/keys.h"
 #include "display/newwindow.h"
@@ -15,6 +16,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/windows/windows.h"
+#include "shell/keydown.h"
 #include "state/settings.h"
 #include "shell/testing/start.h"
 
@@ -78,6 +80,41 @@ TEST_F(Gridoverlay, WithoutASelectionTheGridTakesTheMiddleOfTheImage) {
   EXPECT_EQ(p->GridY[0], 120);
   EXPECT_EQ(p->GridX[3], 50);
   EXPECT_EQ(p->GridY[3], 40);
+}
+
+// Dragging the handles: corner 2 or 3 alone (corner 4 follows), corner 4
+// rescales both sides along their own directions, a grid too small is
+// refused, and a mouse outside the image is held at its edge.
+TEST_F(Gridoverlay, HandlesDragTheCornersAndTheGridStaysAParallelogram) {
+  ASSERT_TRUE(Newpicwindow("grid", 200, 160));
+  PicInfo* p = Info;
+  script("tool 1\nmenu SPM > Image > Overlay Grid\n");
+  ASSERT_EQ(p->RoiType, kRoiGrid);
+  Rect r;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+  auto drag = [&](int x1, int y1, int x2, int y2) {
+    script("drag " + std::to_string(r.left + x1) + " " + std::to_string(r.top + y1) + " " + std::to_string(r.left + x2) +
+           " " + std::to_string(r.top + y2) + " 80\n");
+  };
+  auto corners = [&] {
+    return std::vector<double>{p->GridX[0], p->GridY[0], p->GridX[1], p->GridY[1],
+                               p->GridX[3], p->GridY[3], p->GridX[2], p->GridY[2]};
+  };
+  auto expect = [&](std::vector<double> want, const char* what) {
+    const std::vector<double> got = corners();
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " coordinate " << i;
+  };
+  drag(150, 120, 170, 110);  // corner 2
+  expect({50, 120, 170, 110, 50, 40, 170, 30}, "corner 2 dragged");
+  drag(170, 30, 110, 75);  // corner 4: both sides halved
+  expect({50, 120, 110, 115, 50, 80, 110, 75}, "corner 4 dragged");
+  // A step that would leave under 1,000 square pixels is refused.
+  Roimode = 1;
+  Movegridroi(Point{110, 60});
+  expect({50, 120, 110, 115, 50, 80, 110, 75}, "too small");
+  drag(50, 80, -30, -30);  // corner 3 past the image's corner
+  expect({50, 120, 110, 115, 0, 0, 60, -5}, "held at the edge");
+  EXPECT_EQ(p->RoiType, kRoiGrid);
 }
 
 }  // namespace
