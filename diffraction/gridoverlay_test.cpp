@@ -1,6 +1,7 @@
 // The grid overlay made from the SPM menu: its corners from the selection,
 // its inner lines drawn with the selection.
 #include "diffraction/gridoverlay.h"
+#include "diffraction/unitcell.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
+#include "display/pixels.h"
+#include "display/records.h"
+#include "platform/menus/testing/menu_driver.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "platform/dialogs/dialogs.h"
@@ -115,6 +119,66 @@ TEST_F(Gridoverlay, HandlesDragTheCornersAndTheGridStaysAParallelogram) {
   drag(50, 80, -30, -30);  // corner 3 past the image's corner
   expect({50, 120, 110, 115, 0, 0, 60, -5}, "held at the edge");
   EXPECT_EQ(p->RoiType, kRoiGrid);
+}
+
+// The unit cell of a rectangular grid over a periodic image: every cell
+// alike, so the average is the one cell; the forms and their sizes as the
+// dialog chooses them, Cancel giving back what it changed.
+TEST_F(Gridoverlay, TheUnitCellOfAPeriodicImageInItsThreeForms) {
+  ASSERT_TRUE(Newpicwindow("lattice", 200, 160));
+  PicInfo* p = Info;
+  std::vector<UInt8> row(200);
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 200; ++x) row[size_t(x)] = UInt8(((x + 20) % 40) * 5 + (y % 20) * 2);
+    Putline(0, y, 200, row.data());
+  }
+  Rect r;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+  script("tool 1\ndrag " + std::to_string(r.left + 20) + " " + std::to_string(r.top + 20) + " " +
+         std::to_string(r.left + 180) + " " + std::to_string(r.top + 140) + "\nmenu SPM > Image > Overlay Grid\n");
+  ASSERT_EQ(p->RoiType, kRoiGrid);
+  ASSERT_EQ(p->GridCellsX, 4);  // 40 x 60 pixel cells from the test's counts 4 x 2
+  static SInt32 all[64][64], one[64][64];
+  ASSERT_TRUE(Unitcellmatrix(p, all));
+  p->GridCellsX = p->GridCellsY = 1;
+  p->GridX[1] = 60, p->GridX[2] = 60, p->GridY[2] = 80, p->GridY[3] = 80;
+  ASSERT_TRUE(Unitcellmatrix(p, one));
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 64; ++j) ASSERT_NEAR(all[i][j], one[i][j], 1) << i << " " << j;
+
+  p->GridX[1] = 180, p->GridX[2] = 180, p->GridY[2] = 20, p->GridY[3] = 20;
+  p->GridCellsX = 4, p->GridCellsY = 6;  // cells of 40 x 20
+  struct Case {
+    std::vector<SInt16> clicks;
+    SInt16 width, height;
+  } cases[] = {{{8}, 128, 128}, {{7}, 256, 128}, {{9}, 128 * 3, 128}};
+  for (const Case& c : cases) {
+    SInt16 before = Npics;
+    Info = p;
+    ASSERT_TRUE(ChooseMenuItem("SPM > Image > Display Unit Cell..."));
+    for (SInt16 item : c.clicks) dialogdrive::ClickItem(item);
+    if (c.clicks[0] == 9) {
+      dialogdrive::TypeInItem(10, "3");
+      dialogdrive::TypeInItem(11, "2");
+    }
+    dialogdrive::ClickItem(1);
+    Play();
+    ASSERT_EQ(Npics, before + 1) << c.clicks[0];
+    EXPECT_EQ(Info->Title.str(), "Unit Cell");
+    EXPECT_EQ(Info->ImageWidth, c.width) << c.clicks[0];
+    EXPECT_EQ(Info->ImageHeight, c.height) << c.clicks[0];
+    Info->Changes = false;
+  }
+  EXPECT_EQ(DisplayUnitCellAs, 2);
+  Info = p;
+  ASSERT_TRUE(ChooseMenuItem("SPM > Image > Display Unit Cell..."));
+  dialogdrive::TypeInItem(10, "5");
+  dialogdrive::ClickItem(8);
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_EQ(DisplayUnitCellAs, 2) << "Cancel gives the form back";
+  EXPECT_EQ(NumGridRoiCellsN, 3);
+  EXPECT_EQ(NumGridRoiCellsM, 2);
 }
 
 }  // namespace
