@@ -388,6 +388,151 @@ SInt16 extractiondialog(const PicInfo* p) {
   return Itemhit;
 }
 
+// ---- one spot ----
+
+// One click on the spot at energy e, found and stored as set n (2 low, 3 high).
+void clickonespot(PicInfo* p, SInt16 e, int n) {
+  if (!Selectenergy(e)) return;
+  Showmessage("Click on a LEED spot\r\r");
+  Point pt;
+  const bool in = clickinimage(p, pt);
+  Showmessage("  ");
+  if (!in) return;
+  drawcross(p, pt, 0, 5);
+  Leedclick[n] = pt;
+  Info = p;
+  Leedspotrec rec;
+  rec.predicted = pt;
+  Findspot(rec);
+  Leedradiussum += rec.radius;
+  ++Leedradiuscount;
+  Plvat(n, 1) = Leedpoint{double(rec.found.h), double(rec.found.v)};
+  Calibenergy[n] = Currentenergy;
+  Rootcalibe[n] = std::sqrt(double(std::max<SInt16>(Currentenergy, 0)));
+}
+
+SInt16 onespotdialog(PicInfo* p) {
+  Calibstack = p;
+  Showmessage("  ");
+  Calibfocus = 8;
+  struct Copy {
+    SInt16 low = LowE, high = HighE, lo = LEEDIVmin, hi = LEEDIVmax, step = LEEDIVstep, fix = SpotRadiusFixSize,
+           w = PlotLEEDwidth, h = PlotLEEDheight, creator = LEEDexpCreator;
+    bool fixed = SpotRadiusFixed, display = DisplayIVcurves, ivonly = OutputIVonly;
+  } copy;
+  Leedradiussum = Leedradiuscount = 0;
+  Calibenergy[2] = Calibenergy[3] = 0;
+  setgamma(1);
+  Displaydialog(kLeedOneSpotDialog);
+  if (!Dlogref) return 2;
+  if (p->Wptr) Movedlogtorightof(Dlogref, p->Wptr);
+  Setdialognum(17, LEEDIVmin);
+  Setdialognum(19, LEEDIVmax);
+  Setdialognum(24, SpotRadiusFixSize);
+  Setdialognum(28, PlotLEEDwidth);
+  Setdialognum(30, PlotLEEDheight);
+  Setdialogtext(38, Oneleedivspot);
+  Setpopupmenuitem(Dlogref, 35, LEEDexpCreator);
+  auto read16 = [](SInt16& v) { v = SInt16(std::clamp<SInt32>(Getdialognum(), -32768, 32767)); };
+  bool done = false;
+  while (!done) {
+    Setdialognum(8, LowE);
+    Setdialognum(12, HighE);
+    check(22, !SpotRadiusFixed);
+    check(23, SpotRadiusFixed);
+    show(24, SpotRadiusFixed);
+    if (Leedradiuscount > 0)
+      Setdialogcontroltitle(22, Str255(" Mean Value = " + std::to_string(Leedradiussum / Leedradiuscount) + " Pixels"));
+    check(26, DisplayIVcurves);
+    for (SInt16 i = 27; i <= 30; ++i) show(i, DisplayIVcurves);
+    check(32, !OutputIVonly);
+    check(33, OutputIVonly);
+    check(36, Leedgamma != 1);
+    enable(10, inrange(LowE, p));
+    enable(14, inrange(HighE, p));
+    enable(1, Calibenergy[2] > 0 && Calibenergy[3] > 0 && inrange(LEEDIVmin, p) && inrange(LEEDIVmax, p));
+    ModalDialog(calibfilter, &Itemhit);
+    const SInt16 hit = Itemhit;
+    switch (hit) {
+      case 1: done = true; break;
+      case 2:
+        LowE = copy.low, HighE = copy.high, LEEDIVmin = copy.lo, LEEDIVmax = copy.hi, LEEDIVstep = copy.step;
+        SpotRadiusFixed = copy.fixed, SpotRadiusFixSize = copy.fix, DisplayIVcurves = copy.display;
+        PlotLEEDwidth = copy.w, PlotLEEDheight = copy.h, OutputIVonly = copy.ivonly, LEEDexpCreator = copy.creator;
+        done = true;
+        break;
+      case 8:
+      case 12: {
+        SInt16& e = hit == 8 ? LowE : HighE;
+        read16(e);
+        if (inrange(e, p)) Requiredenergy = e;
+        break;
+      }
+      case 10: clickonespot(p, LowE, 2); break;
+      case 14: clickonespot(p, HighE, 3); break;
+      case 17: read16(LEEDIVmin); break;
+      case 19: read16(LEEDIVmax); break;
+      case 22:
+      case 23: SpotRadiusFixed = !SpotRadiusFixed; break;
+      case 24: read16(SpotRadiusFixSize); break;
+      case 26: DisplayIVcurves = !DisplayIVcurves; break;
+      case 28: read16(PlotLEEDwidth); break;
+      case 30: read16(PlotLEEDheight); break;
+      case 32:
+      case 33: OutputIVonly = !OutputIVonly; break;
+      case 35: LEEDexpCreator = Getpopupmenuitem(Dlogref, 35); break;
+      case 36: setgamma(Leedgamma != 1 ? 1 : (Capslockkeydown() ? 12 : 4)); break;
+      case 38: Oneleedivspot = Getdialogtext(38); break;
+      case 43: Dohelpbutton(); break;
+      default: break;
+    }
+    if (hit == 8 || hit == 12) Calibfocus = hit;
+    if (hit == 10 || hit == 14) Calibfocus = SInt16(hit - 2);
+    Info = p;
+    if (!done) Selectenergy(Requiredenergy);
+  }
+  Dismissdialog();
+  // With no spot found the mean radius stays what it was.
+  if (Leedradiuscount > 0) Meanspotradius = SInt16(Leedradiussum / Leedradiuscount);
+  Searchr = SInt16(std::clamp<int>(Meanspotradius, 1, 24));
+  Calibstack = nullptr;
+  return Itemhit;
+}
+
+// The spot's position at energy e: linear in 1/sqrt(E) between the clicks.
+Point onespotprediction(SInt16 e) {
+  const double r2 = Rootcalibe[2], r3 = Rootcalibe[3];
+  const double t = (r2 > 0 && r3 > 0 && r2 != r3 && e > 0) ? (1 / std::sqrt(double(e)) - 1 / r2) / (1 / r3 - 1 / r2) : 0;
+  const Point a = Leedclick[2], b = Leedclick[3];
+  auto at = [t](SInt16 u, SInt16 v) { return SInt16(std::clamp<long>(std::lround(u + t * (v - u)), -32768, 32767)); };
+  return Point{at(a.v, b.v), at(a.h, b.h)};
+}
+
+// Command-period seen while a spot was followed.
+bool Stopasked = false;
+
+// The found position nudged by the arrow keys until a click accepts it
+// (or Command-period asks to stop).
+void followspot(PicInfo* p, Leedspotrec& r) {
+  for (;;) {
+    EventRecord e;
+    if (!GetNextEvent(keyDownMask | autoKeyMask | mDownMask | osMask, &e)) continue;
+    if (e.what == mouseDown || e.what == osEvt) return;
+    const char c = char(e.message & charCodeMask);
+    if ((e.modifiers & cmdKey) && c == '.') {
+      Stopasked = true;
+      return;
+    }
+    if (c == 28) --r.found.h;
+    if (c == 29) ++r.found.h;
+    if (c == 30) --r.found.v;
+    if (c == 31) ++r.found.v;
+    Info = p;
+    Updatepicwindow();
+    Getspotintensity(r);
+  }
+}
+
 }  // namespace
 
 void Openleedimages() {
@@ -485,6 +630,10 @@ void Extractiv() {
     Putmessage("Not enough memory to store spot intensity data.");
     return;
   }
+  if (OptionKeyWasDown) {
+    Extractoneiv();
+    return;
+  }
   if (Calibenergy[2] < 1 || Calibenergy[3] < 1) {
     Putmessage("Calibrate the LEED stack first (LEED > Identify Spots).");
     return;
@@ -531,4 +680,53 @@ void Testspotfinder() {
   Showmessage("  ");
   InitCursor();
   FlushEvents(everyEvent, 0);
+}
+
+void Extractoneiv() {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->StackInfo || !p->LEEDIVstack || !Allocateleedspots()) return;
+  OptionKeyWasDown = false;
+  Leedivinfo = p;
+  LEEDIVmin = limitenergy(LEEDIVmin, p);
+  LEEDIVmax = limitenergy(LEEDIVmax, p);
+  if (onespotdialog(p) == 2) return;
+  Info = p;
+  Doingextractoneiv = true;
+  Showmessage("Waiting for\rcursor keys or\rmouse click if\rposition is OK");
+  const int step = std::max<SInt16>(p->EnergyStep, 1);
+  const int last = std::min<int>(LEEDIVmax, kLeedMaxEnergy);
+  Stopasked = false;
+  for (int e = std::max<int>(LEEDIVmin, 1); e <= last; ++e) {
+    if ((e - LEEDIVmin) % step != 0) continue;
+    Leedspotrec& r = Bulkspot(e, 0, 0);
+    Info = p;
+    if (!Selectenergy(SInt16(e))) {
+      Clearspotrec(r);
+      continue;
+    }
+    r.predicted = onespotprediction(SInt16(e));
+    if (r.predicted.h > 20 && r.predicted.h <= 1799 && r.predicted.v > 20 && r.predicted.v <= 1199) {
+      Findspot(r);
+      followspot(p, r);
+    } else {
+      Clearspotrec(r);
+    }
+    if (Stopasked || Commandperiod()) {
+      Stopasked = false;
+      Doingextractoneiv = false;
+      Showmessage("  ");
+      setgamma(1);
+      return;
+    }
+  }
+  if (p->EnergyStep == 1) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0,
+                                   std::max<int>(LEEDIVmin, 1), last);
+  setgamma(Leedgamma != 1 ? 1 : 4);
+  Showmessage("  ");
+  Sessionlog("Extract LEED I-V data");
+  Smoothoneivcurve();
+  Saveleedivexlog();
+  Saveleedivdata();
+  if (DisplayIVcurves) Plotoneivcurve();
+  Doingextractoneiv = false;
 }

@@ -18,6 +18,7 @@
 #include "base/dialogs.h"
 #include "diffraction/leedcommands.h"
 #include "diffraction/leedfiles.h"
+#include "diffraction/spotfinder.h"
 #include "diffraction/testing/leedframes.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -30,6 +31,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/events/events.h"
 #include "platform/windows/windows.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
@@ -126,6 +128,11 @@ class Leedcommands : public ::testing::Test {
     for (SInt16 i = 1; i <= Npics; ++i) Getinfoptr(i)->Changes = false;
     if (SessionLogInfo) SessionLogInfo->Changed = false;
     Leedivinfo = nullptr;
+    // The spot finder's state is the run's: later tests start without it.
+    Searchr = 0;
+    Meanspotradius = 0;
+    std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
+    for (SInt16& e : Calibenergy) e = 0;
     Setdefaultsettings();
     Savesettings();
     Stopprogram();
@@ -368,6 +375,70 @@ TEST_F(Leedcommands, DialogSettingsSurviveARestart) {
   EXPECT_EQ(PlotLEEDheight, 250);
   EXPECT_EQ(LEEDIVmin, 41);
   EXPECT_EQ(LEEDIVmax, 49);
+}
+
+// The table rows of a one-spot data file: "E iSpot Xpos Ypos iSpot2".
+const char* const kReadOneSpot = R"(import csv, sys
+for r in csv.reader(open(sys.argv[1], encoding='mac_roman', newline=''), delimiter='\t'):
+    if len(r) == 13 and r[0].strip().isdigit():
+        print(r[0].strip(), r[1].strip(), r[4].strip() or '-', r[5].strip() or '-', r[11].strip() or '-')
+)";
+
+TEST_F(Leedcommands, OneSpotIsClickedTwiceAndFollowedThroughTheEnergies) {
+  const Leedpattern lp = pattern();
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 60, 1, 30);
+  ASSERT_TRUE(p);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "60");
+  dialogdrive::TypeInItem(9, "89");
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(p->LEEDIVstack);
+
+  ASSERT_TRUE(ChooseMenuItem("LEED > Extract I-V Curves...", optionKey));  // shown as Extract One I-V Curve...
+  auto clickspot = [&](double e) {
+    const Point s = screenof(p, lp.spotx(1, 0, e), lp.spoty(1, 0, e));
+    drive::Click(s.h, s.v);
+  };
+  dialogdrive::TypeInItem(8, "65");
+  dialogdrive::ClickItem(10);
+  clickspot(65);
+  dialogdrive::TypeInItem(12, "85");
+  dialogdrive::ClickItem(14);
+  clickspot(85);
+  dialogdrive::TypeInItem(17, "60");
+  dialogdrive::TypeInItem(19, "89");
+  dialogdrive::TypeInItem(38, "Cu (1,0)/a");
+  dialogdrive::ClickItem(1);
+  // At the first energy the spot is nudged one pixel right; every energy
+  // is accepted by a click.
+  drive::Key(kVK_RightArrow, 29);
+  for (int e = 60; e <= 89; ++e) drive::Click(5, 5);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+
+  const fs::path data = root / "data" / "Cu (1,0)-a";
+  ASSERT_TRUE(fs::exists(data)) << "named after the spot, in the chosen folder";
+  EXPECT_TRUE(fs::exists(fs::path(logs) / "Cu (1,0)-a")) << "the parameter log too";
+  const std::string text = slurp(data);
+  EXPECT_EQ(text.find("Bulk spot"), std::string::npos) << "no title for the one spot";
+  std::istringstream in(python(kReadOneSpot, data.string()));
+  int rows = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    int e;
+    double smoothed, x, y, intensity;
+    ASSERT_TRUE(f >> e >> smoothed >> x >> y >> intensity) << line;
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
+    EXPECT_NEAR(x, lp.spotx(1, 0, e) + (e == 60 ? 1 : 0), 1.0) << e;
+    EXPECT_NEAR(y, lp.spoty(1, 0, e), 1.0) << e;
+    if (e != 60) EXPECT_NEAR(intensity, expected, 0.08 * expected + 30) << e;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 30);
+  EXPECT_EQ(Info->Title.str(), "Cu (1,0)/a") << "the curve's plot";
+  EXPECT_FALSE(Doingextractoneiv);
 }
 
 }  // namespace

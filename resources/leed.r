@@ -173,3 +173,53 @@ resource 'DITL' 6200 {
   static     0   0   0   0 "" disabled
   button   130  20 150  60 "?"
 }
+
+# One spot's I-V curve: the spot clicked at a low (8, 10) and a high energy
+# (12, 14), the energies (17, 19), the radius (22-24), the plot (26-30), the
+# file (32, 33, 35), the gamma (36), the spot's name (38), help (43).
+resource 'DLOG' 6550 { bounds 0 0 360 420  items 6550  title "Extract One I-V Curve"  position alertPositionMainScreen }
+resource 'DITL' 6550 {
+  button   330 330 350 400 "OK"
+  button   330 240 350 310 "Cancel"
+  static    10  20  26 400 "Click the spot at two energies; then follow it." disabled
+  static    36  20  52 120 "Low energy:" disabled
+  static    60  20  76 120 "High energy:" disabled
+  static    36 175  52 200 "eV" disabled
+  static    60 175  76 200 "eV" disabled
+  edit      36 125  52 170 ""
+  static     0   0   0   0 "" disabled
+  button   34 210  54 400 "Click Spot at Low Energy"
+  static     0   0   0   0 "" disabled
+  edit      60 125  76 170 ""
+  static     0   0   0   0 "" disabled
+  button   58 210  78 400 "Click Spot at High Energy"
+  static     0   0   0   0 "" disabled
+  static   88  20 104 120 "Extract from" disabled
+  edit     88 125 104 170 ""
+  static   88 175 104 200 "to" disabled
+  edit     88 205 104 250 ""
+  static   88 255 104 280 "eV" disabled
+  static  112  20 128 100 "Spot radius:" disabled
+  radio   112 100 128 330 " Mean Value"
+  radio   134 100 150 200 "Fixed:"
+  edit    134 205 150 245 ""
+  static     0   0   0   0 "" disabled
+  checkbox 160  20 176 200 "Display I-V curve"
+  static  180  40 196 120 "Plot width:" disabled
+  edit    180 125 196 175 ""
+  static  180 200 196 280 "Plot height:" disabled
+  edit    180 285 196 335 ""
+  static  204  20 220 100 "Spot data:" disabled
+  radio   204 100 220 230 "Full output"
+  radio   204 240 220 380 "I-V only"
+  static     0   0   0   0 "" disabled
+  control 228  20 248 380 6501
+  checkbox 256  20 272 200 "Display gamma"
+  static  280  20 296 100 "Spot name:" disabled
+  edit    280 105 296 400 ""
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button  330  20 350  60 "?"
+}
