@@ -107,6 +107,14 @@ void drawcross(PicInfo* p, Point pt, SInt16 inner, SInt16 outer) {
   MoveTo(pt.h, SInt16(pt.v + inner)), LineTo(pt.h, SInt16(pt.v + outer));
 }
 
+// The dialog beside the stack, so that the stack's spots stay clickable;
+// drawn whole at its new place.
+void placedialog(const PicInfo* p) {
+  if (!p->Wptr || !Dlogref) return;
+  Movedlogtorightof(Dlogref, p->Wptr);
+  DrawDialog(Dlogref);
+}
+
 // ---- the calibration dialog ----
 
 SInt16 Calibfocus = 8;
@@ -189,9 +197,9 @@ void calibitems(const PicInfo* p) {
     Setdialognum(SInt16(38 + 2 * i), Indexk(Fracosurf[i]));
   }
   const bool recon = !IntegerOrderOnly;
-  for (SInt16 i : {22, 23, 24, 25, 27}) show(i, recon);
-  for (SInt16 i = 37; i <= 44; ++i) show(i, recon);
-  for (SInt16 i = 49; i <= 60; ++i) show(i, recon);
+  // The reconstruction's items with their labels.
+  for (SInt16 i = 16; i <= 28; ++i) show(i, recon);
+  for (SInt16 i = 30; i <= 60; ++i) show(i, recon);
   enable(29, recon && inrange(SurfE, p) && Calibenergy[2] > 0 && Calibenergy[3] > 0);
   check(68, Leedgamma != 1);
 }
@@ -240,7 +248,7 @@ SInt16 calibrationdialog(PicInfo* p) {
   setgamma(4);
   Displaydialog(kLeedCalibDialog);
   if (!Dlogref) return 2;
-  if (p->Wptr) Movedlogtorightof(Dlogref, p->Wptr);
+  placedialog(p);
   bool done = false;
   while (!done) {
     setreconstruction();
@@ -319,7 +327,7 @@ SInt16 extractiondialog(const PicInfo* p) {
   } copy;
   Displaydialog(kLeedExtractDialog);
   if (!Dlogref) return 2;
-  if (p->Wptr) Movedlogtorightof(Dlogref, p->Wptr);
+  placedialog(p);
   auto setnumbers = [] {
     Setdialognum(9, MaxIntegerOrder);
     Setdialogreal(11, single(MaxFracOrder), 1, 1);
@@ -425,7 +433,7 @@ SInt16 onespotdialog(PicInfo* p) {
   setgamma(1);
   Displaydialog(kLeedOneSpotDialog);
   if (!Dlogref) return 2;
-  if (p->Wptr) Movedlogtorightof(Dlogref, p->Wptr);
+  placedialog(p);
   Setdialognum(17, LEEDIVmin);
   Setdialognum(19, LEEDIVmax);
   Setdialognum(24, SpotRadiusFixSize);
@@ -583,7 +591,7 @@ void Setenergyandaverage() {
   }
   Displaydialog(kLeedEnergyDialog);
   if (!Dlogref) return;
-  if (p->Wptr) Movedlogtorightof(Dlogref, p->Wptr);
+  placedialog(p);
   Setdialogtext(7, Str255("Frame " + std::to_string(n)));
   Setdialognum(8, first);
   Setdialognum(9, last);

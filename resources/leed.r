@@ -25,7 +25,7 @@ resource 'DLOG' 6400 { bounds 0 0 380 420  items 6400  title "Identify LEED Spot
 resource 'DITL' 6400 {
   button   350 330 370 400 "OK"
   button   350 240 370 310 "Cancel"
-  static    10  20  26 400 "Click four substrate spots (+A, +B, -A, -B) at two energies." disabled
+  static    10  20  26 400 "Click +A, +B, -A and -B at two energies." disabled
   static    36  20  52 120 "Low energy:" disabled
   static    60  20  76 120 "High energy:" disabled
   static    36 175  52 200 "eV" disabled
@@ -52,9 +52,9 @@ resource 'DITL' 6400 {
   edit     166 125 182 170 ""
   static   166 175 182 200 "eV" disabled
   button  164 210 184 400 "Click Surface Spots"
-  static   194  20 210 100 "Surface spot" disabled
-  static   194 110 210 150 "h" disabled
-  static   194 160 210 200 "k" disabled
+  static   194  20 210 105 "Surface spot" disabled
+  static   194 125 210 150 "h" disabled
+  static   194 175 210 200 "k" disabled
   static   218  20 234 100 "1" disabled
   static   242  20 258 100 "2" disabled
   static   266  20 282 100 "3" disabled
