@@ -21,6 +21,8 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/windows/windows.h"
 #include "shell/keydown.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "state/settings.h"
 #include "shell/testing/start.h"
 
@@ -34,7 +36,11 @@ class Gridoverlay : public ::testing::Test {
     NumGridRoiCellsN = 4;
     NumGridRoiCellsM = 2;
   }
-  void TearDown() override { Stopprogram(); }
+  void TearDown() override {
+    Setdefaultsettings();
+    Savesettings();
+    Stopprogram();
+  }
   void script(const std::string& text) {
     drive::Script(text);
     Play();
@@ -177,6 +183,14 @@ TEST_F(Gridoverlay, TheUnitCellOfAPeriodicImageInItsThreeForms) {
   dialogdrive::ClickItem(2);
   Play();
   EXPECT_EQ(DisplayUnitCellAs, 2) << "Cancel gives the form back";
+  EXPECT_EQ(NumGridRoiCellsN, 3);
+  EXPECT_EQ(NumGridRoiCellsM, 2);
+  // The form and the patch's counts are kept in the preferences.
+  Savesettings();
+  Stopprogram();
+  Setdefaultsettings();
+  Startprogram();
+  EXPECT_EQ(DisplayUnitCellAs, 2);
   EXPECT_EQ(NumGridRoiCellsN, 3);
   EXPECT_EQ(NumGridRoiCellsM, 2);
 }
