@@ -79,7 +79,8 @@ std::string python(const std::string& script, const std::string& arg) {
 }
 
 // The spot tables of a data file as the csv module reads them: for every
-// "Bulk spot h k" block one line per row: "h k E iSpot Xpos Ypos iSpot2 OK".
+// "Bulk spot h k" (B) or "Surface spot h k" (S) block one line per row:
+// "B|S h k E iSpot Xpos Ypos iSpot2 OK".
 const char* const kReadData = R"(import csv, sys
 rows = list(csv.reader(open(sys.argv[1], encoding='mac_roman', newline=''), delimiter='\t'))
 spot = None
@@ -89,7 +90,7 @@ for r in rows:
         continue
     if r[0].startswith('Bulk spot') or r[0].startswith('Surface spot'):
         f = r[0].split()
-        spot = (f[-2], f[-1])
+        spot = (f[0][0], f[-2], f[-1])
         table = False
         continue
     if r[0].strip() == 'E':
@@ -102,7 +103,7 @@ for r in rows:
         table = False
         continue
     if spot and table and len(r) == 13:
-        print(spot[0], spot[1], r[0].strip(), r[1].strip(), r[4].strip() or '-', r[5].strip() or '-', r[11].strip() or '-', repr(r[12]))
+        print(spot[0], spot[1], spot[2], r[0].strip(), r[1].strip(), r[4].strip() or '-', r[5].strip() or '-', r[11].strip() or '-', repr(r[12]))
 )";
 
 class Leedcommands : public ::testing::Test {
@@ -238,9 +239,10 @@ TEST_F(Leedcommands, AFolderOfFramesIsCalibratedExtractedPlottedAndWritten) {
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
+    char kind;
     int h, k, e;
     double smoothed, x, y, intensity;
-    if (!(f >> h >> k >> e >> smoothed >> x >> y >> intensity)) {
+    if (!(f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity) || kind != 'B') {
       ADD_FAILURE() << line;
       continue;
     }
@@ -439,6 +441,86 @@ TEST_F(Leedcommands, OneSpotIsClickedTwiceAndFollowedThroughTheEnergies) {
   EXPECT_EQ(rows, 30);
   EXPECT_EQ(Info->Title.str(), "Cu (1,0)/a") << "the curve's plot";
   EXPECT_FALSE(Doingextractoneiv);
+}
+
+// A 2 x 2 reconstruction: half-order spots between the substrate's. The
+// surface set is clicked at a third energy and indexed; the extraction
+// measures the fractional spots and marks the surface spots that lie on
+// substrate spots.
+TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
+  Leedpattern lp = pattern();
+  lp.a = 40, lp.sub = 2, lp.maxorder = 1;
+  // Half-order spots (odd indices) with curves of their own.
+  lp.peak = [](int h, int k, double e) {
+    return (h % 2 || k % 2) ? 70 + 40 * std::cos((e - 60) / 5 + h) : 80 + 60 * std::sin((e - 60) / 4 + h + k);
+  };
+  PicInfo* p = Makeleedstack("Si111", 200, 200, lp, 60, 1, 30);
+  ASSERT_TRUE(p);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "60");
+  dialogdrive::TypeInItem(9, "89");
+  dialogdrive::ClickItem(1);
+  Play();
+
+  auto clickat = [&](int h, int k, double e) {
+    const Point s = screenof(p, lp.spotx(h, k, e), lp.spoty(h, k, e));
+    drive::Click(s.h, s.v);
+  };
+  choose("LEED > Identify Spots...");
+  for (SInt16 item : {22, 23, 24, 25}) dialogdrive::TypeInItem(item, item == 22 || item == 25 ? "2" : "0");
+  dialogdrive::TypeInItem(8, "65");
+  dialogdrive::TypeInItem(12, "85");
+  dialogdrive::TypeInItem(27, "61");
+  dialogdrive::ClickItem(10);
+  for (auto [h, k] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-2, 0}, std::pair{0, -2}}) clickat(h, k, 65);
+  dialogdrive::ClickItem(14);
+  for (auto [h, k] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-2, 0}, std::pair{0, -2}}) clickat(h, k, 85);
+  dialogdrive::ClickItem(29);
+  for (auto [h, k] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) clickat(h, k, 61);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Detm, 4);
+  ASSERT_EQ(Calibenergy[1], 61);
+  EXPECT_EQ(std::vector<SInt32>(Fracosurf, Fracosurf + 4),
+            (std::vector<SInt32>{Packindex(1, 0), Packindex(0, 1), Packindex(-1, 0), Packindex(0, -1)}));
+  EXPECT_EQ(Fracobulk[0], Packindex(2, 0));
+  // The surface set gives the substrate's lattice at the surface energy.
+  EXPECT_NEAR(Plvat(1, 1).x, lp.spotx(2, 0, 61), 1.0);
+  EXPECT_NEAR(Plvat(1, 0).y, lp.cy, 1.0);
+
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(34, "5");  // a disk that stays clear of the neighbours
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+  EXPECT_EQ(Extrsurf, 2);
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  std::istringstream in(python(kReadData, data[0].string()));
+  int rows = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    char kind;
+    int hs, ks, e;
+    double smoothed, x, y, intensity;
+    ASSERT_TRUE(f >> kind >> hs >> ks >> e >> smoothed >> x >> y >> intensity) << line;
+    if (kind != 'S' || !((hs == 1 && ks == 0) || (hs == 0 && ks == -1))) continue;  // two of the surface spots
+    // A disk of radius 5 holds 96 % of the spot; its ring still carries
+    // the spot's tail, some 4 % of the peak a pixel.
+    const double A = lp.peak(hs, ks, e);
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * A * (1 - std::exp(-25 / 8.0)) - 81 * A * std::exp(-25 / 8.0);
+    // Spots are found to the whole pixel; the small disk loses more of a
+    // spot found a pixel off.
+    EXPECT_NEAR(intensity, expected, 0.12 * expected + 30) << hs << " " << ks << " at " << e;
+    EXPECT_NEAR(x, lp.spotx(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
+    EXPECT_NEAR(y, lp.spoty(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 60);
+  const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
+  EXPECT_NE(summary.find("\r   2   0    B\r"), std::string::npos) << "on the substrate spot (1, 0)";
+  EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";
 }
 
 }  // namespace

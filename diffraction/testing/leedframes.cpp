@@ -19,16 +19,17 @@
 #include "shell/closing.h"
 
 double Leedpattern::spacing(double e) const { return a * std::sqrt(e0 / e); }
-double Leedpattern::spotx(int h, int, double e) const { return cx + h * spacing(e); }
-double Leedpattern::spoty(int, int k, double e) const { return cy - k * spacing(e); }
+double Leedpattern::spotx(int h, int, double e) const { return cx + h * spacing(e) / sub; }
+double Leedpattern::spoty(int, int k, double e) const { return cy - k * spacing(e) / sub; }
 
 void Drawleedpattern(const Leedpattern& lp, double e) {
   PicInfo* p = Info;
   const int w = p->ImageWidth, ht = p->ImageHeight;
   std::vector<double> b(size_t(w) * ht, lp.background);
   const int reach = int(std::ceil(4 * lp.sigma));
-  for (int h = -lp.maxorder; h <= lp.maxorder; ++h)
-    for (int k = -lp.maxorder; k <= lp.maxorder; ++k) {
+  const int n = lp.maxorder * lp.sub;
+  for (int h = -n; h <= n; ++h)
+    for (int k = -n; k <= n; ++k) {
       const double x = lp.spotx(h, k, e), y = lp.spoty(h, k, e), amp = lp.peak(h, k, e);
       for (int yy = int(y) - reach; yy <= int(y) + reach; ++yy)
         for (int xx = int(x) - reach; xx <= int(x) + reach; ++xx) {

@@ -20,6 +20,9 @@ struct Leedpattern {
   unsigned seed = 1;
   int maxorder = 2;
   double screen = 0;           // radius of the lit screen (0: the whole frame)
+  // Spots at 1/sub of the lattice (a reconstruction): spot (h, k) lies at
+  // (h/sub, k/sub) of the lattice, for h and k up to sub * maxorder.
+  int sub = 1;
   // Peak brightness of spot (h, k) at energy E.
   std::function<double(int h, int k, double e)> peak = [](int, int, double) { return 120.0; };
   double spacing(double e) const;
