@@ -523,4 +523,33 @@ TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
   EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";
 }
 
+// The spot finder tried on clicks: each click's spot logged, a click
+// outside the image ends the test.
+TEST_F(Leedcommands, TheSpotFinderIsTriedOnClicks) {
+  const Leedpattern lp = pattern();
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 75, 1, 2);
+  ASSERT_TRUE(p);
+  choose("LEED > Test Spot Finder");
+  const Point s = screenof(p, lp.spotx(1, 0, 75) + 2, lp.spoty(1, 0, 75) - 1);
+  drive::Click(s.h, s.v);
+  const Point out = screenof(p, 250, 100);  // beside the image
+  drive::Click(out.h, out.v);
+  Play();
+  // The log's line (a continuation line, indented): the offset from the
+  // click to the spot found, within a pixel of the spot's centre two
+  // pixels left and one down, and the spot's net sum.
+  int dx = 0, dy = 0;
+  long raw = 0, back = 0, net = 0;
+  const std::string l = Logstr.str();
+  ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+  EXPECT_NEAR(dx, -2, 1);
+  EXPECT_NEAR(dy, 1, 1);
+  EXPECT_EQ(net, raw - back);
+  const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 75);
+  EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+}
+
 }  // namespace

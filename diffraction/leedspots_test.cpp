@@ -15,6 +15,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/windows/windows.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -107,6 +108,19 @@ TEST_F(Leedspots, OptionLAsksForTheBoxSize) {
   Play();
   EXPECT_EQ(Leedboxsize, 7) << "Cancel keeps both";
   EXPECT_EQ(Leedboxtick, 4);
+}
+
+TEST_F(Leedspots, APatternThatIsNotInvertedIsRefused) {
+  ASSERT_TRUE(Newpicwindow("plain", 64, 64));  // values of 128-255 outnumber the rest
+  std::vector<UInt8> row(64, 200);
+  for (int y = 0; y < 64; ++y) Putline(0, y, 64, row.data());
+  const SInt32 before = Mcount;
+  drive::Key(kVK_ANSI_L, 'l');
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(GetParamText(0).str(),
+            "This requires an inverted LEED image.\r\rNote: You can use the shortcut\rcmd-option-I to invert an image.");
+  EXPECT_EQ(Mcount, before);
 }
 
 }  // namespace
