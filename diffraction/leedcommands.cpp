@@ -61,15 +61,9 @@ SInt16 limitenergy(SInt32 e, const PicInfo* p) {
   return SInt16(std::clamp(e, lo, hi));
 }
 
-// The title without its energy label; the label's padding ("Cu100  40eV")
-// does not stay behind as a trailing blank of the files' names.
+// The title without its energy label (the files are named after it).
 std::string basefromtitle(const std::string& t) {
-  if (t.size() >= 2 && t.compare(t.size() - 2, 2, "eV") == 0) {
-    const size_t blank = t.rfind(' ');
-    std::string base = blank == std::string::npos ? std::string() : t.substr(0, blank);
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    return base;
-  }
+  if (t.size() >= 2 && t.compare(t.size() - 2, 2, "eV") == 0) return Leedbasename(t);
   return t;
 }
 

@@ -194,7 +194,11 @@ std::string Leedbasename(const std::string& t) {
   }
   if (t.size() >= 2 && t.compare(t.size() - 2, 2, "eV") == 0) {
     const size_t blank = t.rfind(' ');
-    return blank == std::string::npos ? std::string() : t.substr(0, blank);
+    std::string base = blank == std::string::npos ? std::string() : t.substr(0, blank);
+    // A label padded to its width ("Cu100  40eV") leaves no blank behind,
+    // so that labelling again does not add one.
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    return base;
   }
   return t;
 }
