@@ -16,6 +16,7 @@
 #include "diffraction/leedextract.h"
 #include "diffraction/leedfiles.h"
 #include "diffraction/leedplots.h"
+#include "diffraction/leedspots.h"
 #include "diffraction/spotfinder.h"
 #include "base/numbers.h"
 #include "display/displayglobals.h"
@@ -226,7 +227,9 @@ bool calibfilter(DialogPtr, EventRecord* e, SInt16* item) {
 
 SInt16 calibrationdialog(PicInfo* p) {
   Calibstack = p;
-  Showmessage("  ");
+  Info = p;
+  Updatepicwindow();
+  Resetleeddisplay();
   Calibfocus = 8;
   struct Copy {
     SInt16 low = LowE, high = HighE, surf = SurfE;
@@ -415,7 +418,9 @@ void clickonespot(PicInfo* p, SInt16 e, int n) {
 
 SInt16 onespotdialog(PicInfo* p) {
   Calibstack = p;
-  Showmessage("  ");
+  Info = p;
+  Updatepicwindow();
+  Resetleeddisplay();
   Calibfocus = 8;
   struct Copy {
     SInt16 low = LowE, high = HighE, lo = LEEDIVmin, hi = LEEDIVmax, step = LEEDIVstep, fix = SpotRadiusFixSize,
@@ -535,6 +540,17 @@ void followspot(PicInfo* p, Leedspotrec& r) {
   }
 }
 
+// After each energy of the extraction: the tracked spots circled; with Caps
+// Lock down the run slows to a second an energy, to be watched.
+void aftertracking(int e) {
+  Drawtrackingcircles(e);
+  if (Capslockkeydown()) {
+    setgamma(Optionkeydown() ? 4 : 1);
+    UInt32 final = 0;
+    Delay(60, &final);
+  }
+}
+
 }  // namespace
 
 void Openleedimages() {
@@ -645,7 +661,7 @@ void Extractiv() {
   LEEDIVmax = limitenergy(LEEDIVmax, p);
   if (!Macro && !OptionKeyWasDown && extractiondialog(p) == 2) return;
   Info = p;
-  Extractspots(Drawtrackingcircles);
+  Extractspots(aftertracking);
   Info = p;
   setgamma(1);
   // The writers tell the two extractions apart by this flag.

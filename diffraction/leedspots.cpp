@@ -14,7 +14,10 @@
 #include "display/drawing.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
+#include "display/lutwindow.h"
 #include "display/selections.h"
+#include "display/toolpalette.h"
+#include "measure/readouts.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "platform/events/events.h"
@@ -189,4 +192,12 @@ void Doleedspots() {
   Setforecolour(foreground);
   while (Button()) {
   }
+}
+
+void Resetleeddisplay() {
+  Drawtools();
+  Drawmap();
+  Drawlut();
+  Drawlabels("", "", "");
+  Showmessage("  ");
 }

@@ -18,3 +18,6 @@ void Findmean(Point& p);
 Leedboxsums Measureleedbox(Point p);
 std::string Leedspotreport(Point a, Point b, const Leedboxsums& sa, const Leedboxsums& sb);
 void Doleedspots();
+// The tools, map and LUT redrawn, the Info window's labels and message
+// cleared: the calibration dialogs start from a quiet display.
+void Resetleeddisplay();
