@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "base/infowindow.h"
+#include "base/keys.h"
+#include "shell/keydown.h"
+#include "shell/tracking.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
@@ -84,6 +87,52 @@ void Overlaygrid() {
   Makecoordinatesrelative();
   Showgridvalues();
   Sessionlog("Overlay Grid");
+}
+
+void Getgridhandles(Rect& handle2, Rect& handle3, Rect& handle4) {
+  const PicInfo* p = Info;
+  auto box = [](double x, double y) {
+    return Rect{round16(y - 4), round16(x - 4), round16(y + 4), round16(x + 4)};
+  };
+  handle2 = box(p->GridX[1], p->GridY[1]);
+  handle3 = box(p->GridX[3], p->GridY[3]);
+  handle4 = box(p->GridX[2], p->GridY[2]);
+}
+
+void Movegridroi(Point mouse) {
+  PicInfo* p = Info;
+  if (p == NoInfo || p->RoiType != kRoiGrid) return;
+  const double x = std::clamp<SInt32>(mouse.h, 0, p->ImageWidth), y = std::clamp<SInt32>(mouse.v, 0, p->ImageHeight);
+  double* X = p->GridX;
+  double* Y = p->GridY;
+  if (Roimode == 2) {
+    X[3] = x, Y[3] = y;
+  } else if (Roimode == 3) {
+    X[1] = x, Y[1] = y;
+  } else if (Roimode == 1) {
+    const double u = x - X[0], v = y - Y[0];
+    const double ax = X[1] - X[0], ay = Y[1] - Y[0], bx = X[3] - X[0], by = Y[3] - Y[0];
+    const double det = ax * by - ay * bx;
+    if (det == 0) return;
+    const double s = (u * by - bx * v) / det, t = (ax * v - u * ay) / det;
+    double a2x = s * ax, a2y = s * ay, b2x = t * bx, b2y = t * by;
+    if (std::fabs(a2x * b2y - a2y * b2x) < 1000) return;
+    if (Shiftkeydown()) {
+      const double la = std::hypot(a2x, a2y), lb = std::hypot(b2x, b2y);
+      if (la > lb && la > 0) a2x *= lb / la, a2y *= lb / la;
+      else if (lb > la && lb > 0) b2x *= la / lb, b2y *= la / lb;
+    }
+    X[1] = X[0] + a2x, Y[1] = Y[0] + a2y;
+    X[3] = X[0] + b2x, Y[3] = Y[0] + b2y;
+  } else {
+    return;
+  }
+  X[2] = X[1] + X[3] - X[0];
+  Y[2] = Y[1] + Y[3] - Y[0];
+  makegridselection(p);
+  Osmousedownloc = Point{SInt16(y), SInt16(x)};
+  Roiupdatetime = 0;
+  Showgridvalues();
 }
 
 void Showgridvalues() {

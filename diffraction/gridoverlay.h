@@ -15,3 +15,10 @@ inline double Gridcellangle = 0;
 void Overlaygrid();
 // The grid's cell sides into the Info window.
 void Showgridvalues();
+
+// The 8 x 8 handles of corners 2 (end of side a), 3 (end of side b) and 4.
+void Getgridhandles(Rect& handle2, Rect& handle3, Rect& handle4);
+// One step of dragging a handle to the mouse (image coordinates) in the
+// mode Roimode says: 3 corner 2, 2 corner 3, 1 corner 4 (both sides scale
+// along their own directions). The grid stays a parallelogram.
+void Movegridroi(Point mouse);

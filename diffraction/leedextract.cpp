@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/progress.h"
+#include "display/drawing.h"
 #include "diffraction/spotfinder.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
@@ -131,7 +133,7 @@ void Smoothoneivcurve() {
   for (int e = e0; e <= e1; ++e) Bulkspot(e, 0, 0).smoothed = Bulkspot(e, 0, 0).intensity;
 }
 
-bool Extractspots() {
+bool Extractspots(void (*afterEnergy)(int e)) {
   if (!Leedspots || Calibenergy[2] < 1 || Calibenergy[3] < 1 || !Info->StackInfo) return false;
   PicInfo* p = Info;
   Leedivinfo = p;
@@ -140,8 +142,11 @@ bool Extractspots() {
   Setextractionranges();
   Doingextractiv = true;
   Currentenergy = Frametoenergy(p->StackInfo->CurrentSlice);
+  const int elast = std::min<int>(LEEDIVmax, kLeedMaxEnergy);
+  Openprogressbox("Extracting I-V Curves...", elast - LEEDIVmin > 20);
   for (int e = LEEDIVmin; e <= LEEDIVmax && e <= kLeedMaxEnergy; ++e) {
     if (e < 1) continue;
+    Updateprogressbar(SInt16(e - LEEDIVmin + 1), SInt16(elast - LEEDIVmin + 1));
     if (!Selectenergy(SInt16(e))) {
       eachspot([&](auto at, int h, int k) { Clearspotrec(at(e, h, k)); });
       continue;
@@ -167,7 +172,12 @@ bool Extractspots() {
         else
           Clearspotrec(r);
       }
+    if (afterEnergy) {
+      afterEnergy(e);
+      Updatepicwindow();
+    }
   }
+  Closeprogressbox();
   const int e0 = firstenergy(), e1 = lastenergy();
   eachspot([&](auto at, int h, int k) { Fillgaps(at, h, k, e0, e1); });
   Sessionlog("Extract LEED I-V data");
@@ -184,7 +194,11 @@ std::string Leedbasename(const std::string& t) {
   }
   if (t.size() >= 2 && t.compare(t.size() - 2, 2, "eV") == 0) {
     const size_t blank = t.rfind(' ');
-    return blank == std::string::npos ? std::string() : t.substr(0, blank);
+    std::string base = blank == std::string::npos ? std::string() : t.substr(0, blank);
+    // A label padded to its width ("Cu100  40eV") leaves no blank behind,
+    // so that labelling again does not add one.
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    return base;
   }
   return t;
 }
@@ -198,6 +212,9 @@ bool Setleedenergies(PicInfo* p, SInt16 first, SInt16 last) {
   p->EnergyStep = SInt16(std::lround(double(last - first) / (n - 1)));
   p->FirstFrame = 1;
   p->LastFrame = SInt16(n);
+  // The same scale as the own TIFF file keeps it (and the menus read it).
+  p->LivInts[0] = first, p->LivInts[1] = last, p->LivInts[2] = p->EnergyStep;
+  p->LivInts[3] = 1, p->LivInts[4] = SInt16(n);
   const std::string base = Leedbasename(p->Title.str());
   Leedivqtmovie = Str255(base);
   for (int i = 1; i <= n && i <= MaxSliceRecs - 1; ++i) {

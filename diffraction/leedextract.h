@@ -15,7 +15,9 @@ void Setextractionranges();
 // Steps the stack Info through LEEDIVmin..LEEDIVmax, predicting and
 // measuring every spot of the ranges, then fills single gaps and smooths.
 // Needs the spot arrays and a calibration; false when either is missing.
-bool Extractspots();
+// afterEnergy runs once each energy's spots are measured (the tracking
+// circles).
+bool Extractspots(void (*afterEnergy)(int e) = nullptr);
 // Intensity of energies missing between two found ones: the geometric mean.
 void Fillgaps(Leedspotrec& (*at)(int e, int h, int k), int h, int k, int e0, int e1);
 void Smoothcurve(Leedspotrec& (*at)(int e, int h, int k), int h, int k, int e0, int e1);

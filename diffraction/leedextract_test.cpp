@@ -64,7 +64,7 @@ TEST_F(Leedextract, EnergiesSpreadOverTheFramesAndLabelThem) {
   EXPECT_FALSE(Setleedenergies(Info, 20, 200));
   EXPECT_FALSE(Info->LEEDIVstack);
   struct { const char* title; const char* base; } names[] = {
-      {"scan.MOV", "scan"}, {"Cu100 120eV", "Cu100"}, {"Cu100 120ev", "Cu100 120ev"}, {"120eV", ""}, {"Ni 111 40eV", "Ni 111"}};
+      {"scan.MOV", "scan"}, {"Cu100 120eV", "Cu100"}, {"Cu100 120ev", "Cu100 120ev"}, {"120eV", ""}, {"Ni 111 40eV", "Ni 111"}, {"Cu100  40eV", "Cu100"}};
   for (auto n : names) EXPECT_EQ(Leedbasename(n.title), n.base) << n.title;
 }
 

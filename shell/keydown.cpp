@@ -36,6 +36,7 @@
 #include "display/undo.h"
 #include "state/macro.h"
 #include "macro/run.h"
+#include "diffraction/leedspots.h"
 #include "process/fft.h"
 #include "process/pastecontrol.h"
 #include "shell/dispatch.h"
@@ -222,6 +223,12 @@ bool singleKey(UInt8 keyCode) {
       return true;
     case kVK_Tab:
       if (frontIsImage()) Tabthroughcts();
+      return true;
+    case kVK_ANSI_L:
+      if (frontIsImage() && Currenttool != kTextTool && !Macrokeyexists) {
+        Doleedspots();
+        return false;
+      }
       return true;
     default: return true;
   }

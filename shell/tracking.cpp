@@ -1,5 +1,7 @@
 #include "shell/tracking.h"
 
+#include "diffraction/gridoverlay.h"
+
 #include <algorithm>
 
 #include "fileio/browse/browsecommands.h"
@@ -306,6 +308,19 @@ bool Overselection(Point q) {
   PicInfo* p = Info;
   Overgridhandle = false;
   if (!p->RoiShowing || !p->RoiRgn) return false;
+  if (p->RoiType == kRoiGrid) {
+    // The handles of corners 2, 3 and 4 reach outside the grid's region.
+    Rect h2, h3, h4;
+    Getgridhandles(h2, h3, h4);
+    if (PtInRect(q, &h2) || PtInRect(q, &h3) || PtInRect(q, &h4)) {
+      Overgridhandle = true;
+      if (PtInRect(q, &h2)) Roimode = 3;
+      else if (PtInRect(q, &h3)) Roimode = 2;
+      Drawlabels("  a:", "  b:", "    ");
+      Showgridvalues();
+      return true;
+    }
+  }
   if (PtInRgn(q, p->RoiRgn)) return true;
   if (p->RoiType == kRoiStraightLine) {
     Rect h[3];
@@ -333,6 +348,10 @@ void Dragstep(Point q) {
       Rect e1, mid, e2;
       lineHandles(e1, mid, e2);
       Roimode = PtInRect(q, &e1) ? 2 : PtInRect(q, &e2) ? 3 : 0;
+    } else if (p->RoiType == kRoiGrid) {
+      Rect h2, h3, h4;
+      Getgridhandles(h2, h3, h4);
+      Roimode = PtInRect(q, &h2) ? 3 : PtInRect(q, &h3) ? 2 : PtInRect(q, &h4) ? 1 : 0;
     }
     Roimovementstate = (Mainevent.modifiers & shiftKey) != 0 ? 1 : 0;
   }
@@ -347,6 +366,10 @@ void Dragroi(Point loc) {
   Oldroirect = p->RoiRect;
   if (p->RoiType == kRoiStraightLine && (Roimode == 2 || Roimode == 3)) {
     Dragloiend(loc);
+    return;
+  }
+  if (p->RoiType == kRoiGrid && Roimode >= 1 && Roimode <= 3) {
+    Movegridroi(loc);
     return;
   }
   Rect& r = p->RoiRect;
@@ -404,6 +427,7 @@ void Dragroi(Point loc) {
   } else {
     const SInt16 left = r.left, top = r.top;
     OffsetRgn(p->RoiRgn, SInt16(dh), SInt16(dv));
+    if (p->RoiType == kRoiGrid) Offsetgridroi(SInt16(dh), SInt16(dv));
     showPoint(left, top);
   }
   r = (**p->RoiRgn).rgnBBox;

@@ -4,6 +4,7 @@
 // are low pixel values (0 is white), as the analysis expects.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "platform/types.h"
 
@@ -18,6 +19,10 @@ struct Leedpattern {
   double noise = 0;            // uniform noise amplitude
   unsigned seed = 1;
   int maxorder = 2;
+  double screen = 0;           // radius of the lit screen (0: the whole frame)
+  // Spots at 1/sub of the lattice (a reconstruction): spot (h, k) lies at
+  // (h/sub, k/sub) of the lattice, for h and k up to sub * maxorder.
+  int sub = 1;
   // Peak brightness of spot (h, k) at energy E.
   std::function<double(int h, int k, double e)> peak = [](int, int, double) { return 120.0; };
   double spacing(double e) const;
@@ -29,4 +34,9 @@ struct Leedpattern {
 void Drawleedpattern(const Leedpattern& lp, double e);
 // A new stack window "title" of width x height with one slice per energy
 // first, first + step, ...; null when it could not be made.
+// Frames of energies first, first + step, ... saved as TIFF files
+// "frame 01.tif", ... into the folder (which must exist); false when one
+// could not be saved.
+bool Saveleedframes(const std::string& folder, int width, int height, const Leedpattern& lp, int first, int step,
+                    int count);
 PicInfo* Makeleedstack(const char* title, int width, int height, const Leedpattern& lp, int first, int step, int slices);

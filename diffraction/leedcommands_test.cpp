@@ -1,0 +1,555 @@
+// The LEED menu driven as a person drives it, from start-up: a folder of
+// generated frames with known spot curves opened as a stack, its energies
+// given, the lattice clicked at two energies, the curves extracted, plotted
+// and written; the written files read back by a second program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/dialogs.h"
+#include "diffraction/leedcommands.h"
+#include "diffraction/leedfiles.h"
+#include "diffraction/spotfinder.h"
+#include "diffraction/testing/leedframes.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/files/files.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "platform/events/events.h"
+#include "platform/windows/windows.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string alertText() { return GetParamText(0).str(); }
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The files of a folder whose names begin with prefix.
+std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> r;
+  if (!fs::exists(dir)) return r;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) r.push_back(e.path());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// Runs python3 on a script and gives its standard output.
+std::string python(const std::string& script, const std::string& arg) {
+  const fs::path file = fs::temp_directory_path() / ("leedread-" + std::to_string(getpid()) + ".py");
+  std::ofstream(file) << script;
+  const std::string cmd = "python3 '" + file.string() + "' '" + arg + "' 2>&1";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  fs::remove(file);
+  return out;
+}
+
+// The spot tables of a data file as the csv module reads them: for every
+// "Bulk spot h k" (B) or "Surface spot h k" (S) block one line per row:
+// "B|S h k E iSpot Xpos Ypos iSpot2 OK".
+const char* const kReadData = R"(import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding='mac_roman', newline=''), delimiter='\t'))
+spot = None
+table = False
+for r in rows:
+    if not r:
+        continue
+    if r[0].startswith('Bulk spot') or r[0].startswith('Surface spot'):
+        f = r[0].split()
+        spot = (f[0][0], f[-2], f[-1])
+        table = False
+        continue
+    if r[0].strip() == 'E':
+        table = True
+        continue
+    if r[0].startswith('\u2014'):
+        continue
+    if r[0].startswith('End'):
+        spot = None
+        table = False
+        continue
+    if spot and table and len(r) == 13:
+        print(spot[0], spot[1], spot[2], r[0].strip(), r[1].strip(), r[4].strip() or '-', r[5].strip() or '-', r[11].strip() or '-', repr(r[12]))
+)";
+
+class Leedcommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    fs::create_directories(fs::path(data) / "orvane");
+    std::ofstream(fs::path(data) / "orvane" / kLeedMarker).flush();
+    root = fs::temp_directory_path() / ("orvane-leed-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "frames" / "more");
+    fs::create_directories(root / "data");
+    Startprogram();
+    Setdefaultsettings();
+    LEEDfolderSpec = FSSpec{};
+    Leedfilenum = 0;
+    logs = FSSpecToPath(SLogFSpec);
+    for (const fs::path& f : named(logs, "LEED I-V")) fs::remove(f);
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    for (SInt16 i = 1; i <= Npics; ++i) Getinfoptr(i)->Changes = false;
+    if (SessionLogInfo) SessionLogInfo->Changed = false;
+    Leedivinfo = nullptr;
+    // The spot finder's state is the run's: later tests start without it.
+    Searchr = 0;
+    Meanspotradius = 0;
+    std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
+    for (SInt16& e : Calibenergy) e = 0;
+    Setdefaultsettings();
+    Savesettings();
+    Stopprogram();
+    fs::remove_all(root);
+  }
+
+  // Known curves: spot (h, k) peaks at 80 + 60 sin((E - 60)/4 + h + 2k).
+  static Leedpattern pattern() {
+    Leedpattern lp;
+    lp.cx = 100, lp.cy = 100, lp.a = 30, lp.e0 = 75, lp.sigma = 2, lp.background = 10, lp.screen = 80;
+    lp.maxorder = 2;
+    lp.peak = [](int h, int k, double e) { return 80 + 60 * std::sin((e - 60) / 4 + h + 2 * k); };
+    return lp;
+  }
+  // The global screen point of image pixel (x, y) of p (shown at 1:1).
+  static Point screenof(const PicInfo* p, double x, double y) {
+    Rect r;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+    return Point{SInt16(r.top + std::lround(y) - p->SrcRect.top), SInt16(r.left + std::lround(x) - p->SrcRect.left)};
+  }
+  // Four clicks on +A, +B, -A and -B of energy e.
+  static void clicklattice(const PicInfo* p, const Leedpattern& lp, double e) {
+    for (auto [h, k] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+      const Point s = screenof(p, lp.spotx(h, k, e), lp.spoty(h, k, e));
+      drive::Click(s.h, s.v);
+    }
+  }
+  // Queues the menu choice; the answers to its dialogs follow, then Play.
+  static void choose(const std::string& path) { ASSERT_TRUE(ChooseMenuItem(path)) << path; }
+  PicInfo* openframes(int count) {
+    EXPECT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, count));
+    AnswerNextFileDialog((root / "frames").string());
+    choose("LEED > Open LEED Images...");
+    Play();
+    return Info;
+  }
+
+  fs::path root;
+  std::string logs;
+};
+
+TEST_F(Leedcommands, AFolderOfFramesIsCalibratedExtractedPlottedAndWritten) {
+  // A file in a sub-folder is not one of the frames.
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 200, 200, pattern(), 60, 1, 1));
+  PicInfo* p = openframes(30);
+  ASSERT_TRUE(p && p->StackInfo);
+  EXPECT_EQ(p->StackInfo->nSlices, 30);
+  EXPECT_EQ(p->ImageClass, kLeedStackKind);
+  EXPECT_FALSE(p->SpatiallyCalibrated);
+
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "60");
+  dialogdrive::TypeInItem(9, "89");
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(p->LEEDIVstack);
+  EXPECT_EQ(p->EnergyStep, 1);
+  EXPECT_EQ(p->StackInfo->SliceRecs[6].Title.str(), "frame 01.tif  65eV");
+
+  const Leedpattern lp = pattern();
+  choose("LEED > Identify Spots...");
+  dialogdrive::ClickItem(15);  // integer orders only
+  dialogdrive::TypeInItem(8, "65");
+  dialogdrive::TypeInItem(12, "85");
+  dialogdrive::ClickItem(10);
+  clicklattice(p, lp, 65);
+  dialogdrive::ClickItem(14);
+  clicklattice(p, lp, 85);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Calibenergy[2], 65);
+  ASSERT_EQ(Calibenergy[3], 85);
+  EXPECT_NEAR(Plvat(2, 0).x, 100, 0.6);
+  EXPECT_NEAR(Plvat(2, 1).x, lp.spotx(1, 0, 65), 1.0);
+  EXPECT_NEAR(double(Leedscreenr), 80, 3) << "the lit screen's radius";
+  ASSERT_EQ(named(logs, "LEED I-V calib").size(), 1u);
+
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(13, "60");
+  dialogdrive::TypeInItem(15, "89");
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+
+  // The files: calibration, parameter log and summary with the session
+  // logs; the data and the tracked stack in the chosen folder.
+  EXPECT_EQ(named(logs, "LEED I-V exlog").size(), 1u);
+  EXPECT_EQ(named(logs, "LEED I-V sumlog").size(), 1u);
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_TRUE(fs::exists(root / "data" / "frame 01-Track.tif"));
+  const std::string text = slurp(data[0]);
+  EXPECT_EQ(text.find('\n'), std::string::npos) << "carriage returns only";
+  EXPECT_NE(text.find(std::string(32, '\xD1') + "\r"), std::string::npos) << "rules of em dashes";
+  EXPECT_NE(text.find("FileName: frame 01.tif\r"), std::string::npos);
+  EXPECT_NE(text.find("End of file\r\r"), std::string::npos);
+
+  // Read back: every principal spot found where it lies, with the known
+  // curve (the Gaussian's sum 2 pi sigma^2 A) within the pixel rounding.
+  const std::string rows = python(kReadData, data[0].string());
+  std::istringstream in(rows);
+  std::map<std::pair<int, int>, int> found;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    char kind;
+    int h, k, e;
+    double smoothed, x, y, intensity;
+    if (!(f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity) || kind != 'B') {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(h, k, e);
+    EXPECT_NEAR(intensity, expected, 0.06 * expected + 20) << h << " " << k << " at " << e;
+    EXPECT_NEAR(x, lp.spotx(h, k, e), 1.0) << h << " " << k << " at " << e;
+    EXPECT_NEAR(y, lp.spoty(h, k, e), 1.0) << h << " " << k << " at " << e;
+    ++found[{h, k}];
+  }
+  EXPECT_EQ(found.size(), 8u) << rows;
+  for (const auto& [spot, n] : found) EXPECT_EQ(n, 30) << spot.first << " " << spot.second;
+
+  const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
+  EXPECT_NE(summary.find("Num bulk IV  =    8     0      9\r"), std::string::npos);
+  // The curves as a stack of eight plots, one a principal spot.
+  ASSERT_NE(Info, p);
+  ASSERT_TRUE(Info->StackInfo);
+  EXPECT_EQ(Info->StackInfo->nSlices, 8);
+  EXPECT_EQ(Info->StackInfo->SliceRecs[1].Title.str(), "Bulk (-1,-1)");
+}
+
+TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 32, 32, pattern(), 60, 1, 9));
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 32, 32, pattern(), 60, 1, 3));
+  const SInt16 before = Npics;
+  AnswerNextFileDialog((root / "frames").string());
+  choose("LEED > Open LEED Images...");
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(alertText(), "Not enough images (9) to extract meaningful I-V curves.");
+  EXPECT_EQ(Npics, before);
+}
+
+TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
+  PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
+  ASSERT_TRUE(p);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(9, "1200");
+  dialogdrive::ClickItem(1);  // out of range: OK does nothing
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_FALSE(p->LEEDIVstack);
+  EXPECT_EQ(p->EndEnergy, 0);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "40");
+  dialogdrive::TypeInItem(9, "150");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_TRUE(p->LEEDIVstack);
+  EXPECT_EQ(p->EnergyStep, 10);
+  EXPECT_EQ(p->StackInfo->SliceRecs[1].Title.str(), "Cu100  40eV");
+  EXPECT_EQ(p->StackInfo->SliceRecs[12].Title.str(), "Cu100 150eV");
+}
+
+// Each setting of the calibration and extraction dialogs, given there, is
+// found again after a restart from the saved preferences; Cancel keeps
+// what was there.
+TEST_F(Leedcommands, DialogSettingsSurviveARestart) {
+  PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
+  ASSERT_TRUE(p);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "40");
+  dialogdrive::TypeInItem(9, "51");
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(p->LEEDIVstack);
+
+  choose("LEED > Identify Spots...");
+  dialogdrive::TypeInItem(8, "45");
+  dialogdrive::TypeInItem(12, "50");
+  dialogdrive::TypeInItem(27, "41");
+  for (SInt16 item : {22, 23, 24, 25}) dialogdrive::TypeInItem(item, item == 22 || item == 25 ? "2" : "0");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_EQ(Detm, 4);
+  ASSERT_EQ(named(logs, "LEED I-V calib").size(), 1u);
+  const std::string calib = slurp(named(logs, "LEED I-V calib")[0]);
+  EXPECT_NE(calib.find("Surface Recon   a' =  2 a +  0 b\r"), std::string::npos);
+  EXPECT_NE(calib.find("Emin  =  40 eV    SurfE =  41 eV\r"), std::string::npos);
+
+  choose("LEED > Identify Spots...");
+  dialogdrive::TypeInItem(8, "48");
+  dialogdrive::ClickItem(15);
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_EQ(LowE, 45) << "Cancel gives the energies back";
+  EXPECT_FALSE(IntegerOrderOnly);
+
+  // The extraction menu item waits for a calibration of both sets; this
+  // test gives the sets without clicking them (the screen stays unmeasured,
+  // so every spot is cleared and the run is short).
+  Calibenergy[1] = 41, Calibenergy[2] = 45, Calibenergy[3] = 50;
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(9, "3");
+  dialogdrive::TypeInItem(11, "2.5");
+  dialogdrive::TypeInItem(34, "9");
+  for (SInt16 item : {7, 33, 25, 28, 18}) dialogdrive::ClickItem(item);
+  dialogdrive::TypeInItem(22, "400");
+  dialogdrive::TypeInItem(23, "250");
+  dialogdrive::TypeInItem(13, "41");
+  dialogdrive::TypeInItem(15, "49");
+  dialogdrive::ClickItem(1);
+  CancelNextFileDialog();
+  Play();
+  EXPECT_TRUE(named(root / "data", "LEED").empty()) << "no folder chosen, no data";
+  const std::vector<fs::path> exlog = named(logs, "LEED I-V exlog");
+  ASSERT_EQ(exlog.size(), 1u);
+  const std::string x = slurp(exlog[0]);
+  EXPECT_NE(x.find("Extract all visible spots = true\r"), std::string::npos);
+  EXPECT_NE(x.find("Spot data saved in separate files\r"), std::string::npos);
+  EXPECT_NE(x.find("Num bulk spots  =   81\rNum surf spots  = 1089\rTotal num spots = 1170\r"), std::string::npos);
+
+  Savesettings();
+  Stopprogram();
+  Setdefaultsettings();
+  Startprogram();
+  EXPECT_EQ(LowE, 45);
+  EXPECT_EQ(HighE, 50);
+  EXPECT_EQ(SurfE, 41);
+  EXPECT_EQ(std::vector<SInt16>(Reconmatrix, Reconmatrix + 4), (std::vector<SInt16>{2, 0, 0, 2}));
+  EXPECT_FALSE(IntegerOrderOnly);
+  EXPECT_TRUE(ExtractAllVisible);
+  EXPECT_EQ(MaxIntegerOrder, 3);
+  EXPECT_DOUBLE_EQ(MaxFracOrder, 2.5);
+  EXPECT_FALSE(SpotRadiusFixed);
+  EXPECT_EQ(SpotRadiusFixSize, 9);
+  EXPECT_TRUE(SpotsInSepFiles);
+  EXPECT_TRUE(OutputIVonly);
+  EXPECT_TRUE(DisplayIVcurves);
+  EXPECT_TRUE(DisplayAllSpots);
+  EXPECT_EQ(PlotLEEDwidth, 400);
+  EXPECT_EQ(PlotLEEDheight, 250);
+  EXPECT_EQ(LEEDIVmin, 41);
+  EXPECT_EQ(LEEDIVmax, 49);
+}
+
+// The table rows of a one-spot data file: "E iSpot Xpos Ypos iSpot2".
+const char* const kReadOneSpot = R"(import csv, sys
+for r in csv.reader(open(sys.argv[1], encoding='mac_roman', newline=''), delimiter='\t'):
+    if len(r) == 13 and r[0].strip().isdigit():
+        print(r[0].strip(), r[1].strip(), r[4].strip() or '-', r[5].strip() or '-', r[11].strip() or '-')
+)";
+
+TEST_F(Leedcommands, OneSpotIsClickedTwiceAndFollowedThroughTheEnergies) {
+  const Leedpattern lp = pattern();
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 60, 1, 30);
+  ASSERT_TRUE(p);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "60");
+  dialogdrive::TypeInItem(9, "89");
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(p->LEEDIVstack);
+
+  ASSERT_TRUE(ChooseMenuItem("LEED > Extract I-V Curves...", optionKey));  // shown as Extract One I-V Curve...
+  auto clickspot = [&](double e) {
+    const Point s = screenof(p, lp.spotx(1, 0, e), lp.spoty(1, 0, e));
+    drive::Click(s.h, s.v);
+  };
+  dialogdrive::TypeInItem(8, "65");
+  dialogdrive::ClickItem(10);
+  clickspot(65);
+  dialogdrive::TypeInItem(12, "85");
+  dialogdrive::ClickItem(14);
+  clickspot(85);
+  dialogdrive::TypeInItem(17, "60");
+  dialogdrive::TypeInItem(19, "89");
+  dialogdrive::TypeInItem(38, "Cu (1,0)/a");
+  dialogdrive::ClickItem(1);
+  // At the first energy the spot is nudged one pixel right; every energy
+  // is accepted by a click.
+  drive::Key(kVK_RightArrow, 29);
+  for (int e = 60; e <= 89; ++e) drive::Click(5, 5);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+
+  const fs::path data = root / "data" / "Cu (1,0)-a";
+  ASSERT_TRUE(fs::exists(data)) << "named after the spot, in the chosen folder";
+  EXPECT_TRUE(fs::exists(fs::path(logs) / "Cu (1,0)-a")) << "the parameter log too";
+  const std::string text = slurp(data);
+  EXPECT_EQ(text.find("Bulk spot"), std::string::npos) << "no title for the one spot";
+  std::istringstream in(python(kReadOneSpot, data.string()));
+  int rows = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    int e;
+    double smoothed, x, y, intensity;
+    ASSERT_TRUE(f >> e >> smoothed >> x >> y >> intensity) << line;
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
+    EXPECT_NEAR(x, lp.spotx(1, 0, e) + (e == 60 ? 1 : 0), 1.0) << e;
+    EXPECT_NEAR(y, lp.spoty(1, 0, e), 1.0) << e;
+    if (e != 60) EXPECT_NEAR(intensity, expected, 0.08 * expected + 30) << e;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 30);
+  EXPECT_EQ(Info->Title.str(), "Cu (1,0)/a") << "the curve's plot";
+  EXPECT_FALSE(Doingextractoneiv);
+}
+
+// A 2 x 2 reconstruction: half-order spots between the substrate's. The
+// surface set is clicked at a third energy and indexed; the extraction
+// measures the fractional spots and marks the surface spots that lie on
+// substrate spots.
+TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
+  Leedpattern lp = pattern();
+  lp.a = 40, lp.sub = 2, lp.maxorder = 1;
+  // Half-order spots (odd indices) with curves of their own.
+  lp.peak = [](int h, int k, double e) {
+    return (h % 2 || k % 2) ? 70 + 40 * std::cos((e - 60) / 5 + h) : 80 + 60 * std::sin((e - 60) / 4 + h + k);
+  };
+  PicInfo* p = Makeleedstack("Si111", 200, 200, lp, 60, 1, 30);
+  ASSERT_TRUE(p);
+  choose("LEED > Set Energy and Average...");
+  dialogdrive::TypeInItem(8, "60");
+  dialogdrive::TypeInItem(9, "89");
+  dialogdrive::ClickItem(1);
+  Play();
+
+  auto clickat = [&](int h, int k, double e) {
+    const Point s = screenof(p, lp.spotx(h, k, e), lp.spoty(h, k, e));
+    drive::Click(s.h, s.v);
+  };
+  choose("LEED > Identify Spots...");
+  for (SInt16 item : {22, 23, 24, 25}) dialogdrive::TypeInItem(item, item == 22 || item == 25 ? "2" : "0");
+  dialogdrive::TypeInItem(8, "65");
+  dialogdrive::TypeInItem(12, "85");
+  dialogdrive::TypeInItem(27, "61");
+  dialogdrive::ClickItem(10);
+  for (auto [h, k] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-2, 0}, std::pair{0, -2}}) clickat(h, k, 65);
+  dialogdrive::ClickItem(14);
+  for (auto [h, k] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-2, 0}, std::pair{0, -2}}) clickat(h, k, 85);
+  dialogdrive::ClickItem(29);
+  for (auto [h, k] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) clickat(h, k, 61);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Detm, 4);
+  ASSERT_EQ(Calibenergy[1], 61);
+  EXPECT_EQ(std::vector<SInt32>(Fracosurf, Fracosurf + 4),
+            (std::vector<SInt32>{Packindex(1, 0), Packindex(0, 1), Packindex(-1, 0), Packindex(0, -1)}));
+  EXPECT_EQ(Fracobulk[0], Packindex(2, 0));
+  // The surface set gives the substrate's lattice at the surface energy.
+  EXPECT_NEAR(Plvat(1, 1).x, lp.spotx(2, 0, 61), 1.0);
+  EXPECT_NEAR(Plvat(1, 0).y, lp.cy, 1.0);
+
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(34, "5");  // a disk that stays clear of the neighbours
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+  EXPECT_EQ(Extrsurf, 2);
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  std::istringstream in(python(kReadData, data[0].string()));
+  int rows = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    char kind;
+    int hs, ks, e;
+    double smoothed, x, y, intensity;
+    ASSERT_TRUE(f >> kind >> hs >> ks >> e >> smoothed >> x >> y >> intensity) << line;
+    if (kind != 'S' || !((hs == 1 && ks == 0) || (hs == 0 && ks == -1))) continue;  // two of the surface spots
+    // A disk of radius 5 holds 96 % of the spot; its ring still carries
+    // the spot's tail, some 4 % of the peak a pixel.
+    const double A = lp.peak(hs, ks, e);
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * A * (1 - std::exp(-25 / 8.0)) - 81 * A * std::exp(-25 / 8.0);
+    // Spots are found to the whole pixel; the small disk loses more of a
+    // spot found a pixel off.
+    EXPECT_NEAR(intensity, expected, 0.12 * expected + 30) << hs << " " << ks << " at " << e;
+    EXPECT_NEAR(x, lp.spotx(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
+    EXPECT_NEAR(y, lp.spoty(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 60);
+  const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
+  EXPECT_NE(summary.find("\r   2   0    B\r"), std::string::npos) << "on the substrate spot (1, 0)";
+  EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";
+}
+
+// The spot finder tried on clicks: each click's spot logged, a click
+// outside the image ends the test.
+TEST_F(Leedcommands, TheSpotFinderIsTriedOnClicks) {
+  const Leedpattern lp = pattern();
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 75, 1, 2);
+  ASSERT_TRUE(p);
+  choose("LEED > Test Spot Finder");
+  const Point s = screenof(p, lp.spotx(1, 0, 75) + 2, lp.spoty(1, 0, 75) - 1);
+  drive::Click(s.h, s.v);
+  const Point out = screenof(p, 250, 100);  // beside the image
+  drive::Click(out.h, out.v);
+  Play();
+  // The log's line (a continuation line, indented): the offset from the
+  // click to the spot found, within a pixel of the spot's centre two
+  // pixels left and one down, and the spot's net sum.
+  int dx = 0, dy = 0;
+  long raw = 0, back = 0, net = 0;
+  const std::string l = Logstr.str();
+  ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+  EXPECT_NEAR(dx, -2, 1);
+  EXPECT_NEAR(dy, 1, 1);
+  EXPECT_EQ(net, raw - back);
+  const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 75);
+  EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+}
+
+}  // namespace

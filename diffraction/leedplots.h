@@ -1,0 +1,11 @@
+// The I-V curves shown: a stack of plots (one slice a spot) after the
+// extraction of all spots, one plot after a one-spot extraction; and the
+// circles of the tracked spots drawn into the frames.
+#pragma once
+#include "diffraction/leed.h"
+
+// Circles of the found spots of energy e into the image shown (Info).
+void Drawtrackingcircles(int e);
+// The stack of plots, made the active image; null when nothing was plotted.
+PicInfo* Plotivstack();
+bool Plotoneivcurve();
