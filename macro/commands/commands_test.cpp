@@ -128,7 +128,11 @@ TEST_F(Table, TheFrameRefusesImageCommandsWithoutAnImage) {
   for (const Case& c : cases) check(noImage(c.body), c);
   check(noImage("close; save"), {"save", "", "Nothing to save"});
   check(withImage("addslice"), {"addslice", "", "No stack"});
-  check(withImage("straightencu(1, 2, 3, 4)"), {"straightencu", "", "\"straightencu\" is not available in macros yet"});
+  // The straightening runs, and on this small image says what it may do.
+  check(withImage("straightencu(1, 2, 3, 4)"),
+        {"straightencu", "",
+         "This image may be too small for the straightening routine. If the result is not satisfactory, try scaling "
+         "the image."});
 }
 
 TEST_F(Table, SelectionsAndDrawing) {
