@@ -3,11 +3,11 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libfreetype-dev libpng-dev libtiff-dev fonts-dejavu-core libsdl2-dev xvfb xauth \
-            libfftw3-dev libcairo2-dev libcups2-dev poppler-utils netpbm \
-            libavformat-dev libavcodec-dev libswscale-dev libavutil-dev python3-numpy
+            libfftw3-dev libcairo2-dev libcups2-dev poppler-utils \
+            libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 
 # Second opinions some tests compare with (they are skipped without them).
-PACKAGES += python3-numpy libimage-exiftool-perl libraw-bin
+PACKAGES += python3-numpy libimage-exiftool-perl libraw-bin netpbm
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
