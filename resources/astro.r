@@ -1,8 +1,8 @@
 # The astronomy module's options (astro/astrooptions.cpp).
-resource 'DLOG' 8600 { bounds 0 0 420 520  items 8600  title "Astro Options"  position alertPositionMainScreen }
+resource 'DLOG' 8600 { bounds 0 0 420 560  items 8600  title "Astro Options"  position alertPositionMainScreen }
 resource 'DITL' 8600 {
-  button   386 430 406 500 "OK"
-  button   386 340 406 410 "Cancel"
+  button   386 470 406 540 "OK"
+  button   386 380 406 450 "Cancel"
   static    10  20  26 250 "Raw frames:" disabled
   static    10 270  26 500 "Alignment:" disabled
   static     0   0   0   0 "" disabled
@@ -15,10 +15,10 @@ resource 'DITL' 8600 {
   checkbox 130 270 146 500 "Align by cross-correlation"
   checkbox 130  20 146 250 "Remove sky gradient"
   checkbox 150  20 166 250 "Scale to 8 bits"
-  radio    170  40 186  90 "Linear"
-  radio    170  90 186 140 "g2"
-  radio    170 140 186 190 "g4"
-  radio    170 190 186 240 "g8"
+  radio    170  40 186 108 "Linear"
+  radio    170 108 186 152 "g2"
+  radio    170 152 186 196 "g4"
+  radio    170 196 186 240 "g8"
   checkbox 190  20 206 250 "One set of levels for a batch"
   checkbox 210  20 226 250 "Open at half size"
   static     0   0   0   0 "" disabled
@@ -28,9 +28,9 @@ resource 'DITL' 8600 {
   checkbox  50 290  66 500 "Select stars automatically"
   checkbox  90 290 106 500 "De-trail"
   checkbox 160 270 176 500 "Co-add aligned frames"
-  radio    180 290 196 350 "Sum"
-  radio    180 350 196 440 "Square root"
-  radio    180 440 196 510 "Average"
+  radio    180 290 196 345 "Sum"
+  radio    180 345 196 455 "Square root"
+  radio    180 455 196 545 "Average"
   checkbox  70 290  86 500 "Pick stars on the first frame"
   static     0   0   0   0 "" disabled
   checkbox 250  20 266 250 "Save processed frames as TIFF"
