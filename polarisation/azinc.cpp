@@ -34,6 +34,7 @@
 #include "polarisation/logblocks.h"
 #include "polarisation/prestack.h"
 #include "polarisation/setupdialogs.h"
+#include "polarisation/stereo.h"
 #include "polarisation/slicepixels.h"
 #include "shell/windowplacement.h"
 #include "shell/windowsizing.h"
@@ -299,17 +300,20 @@ void Createazincstack() {
   const bool quiet = Suppressmessages;
   Kestraclock = TickCount();
   Kvpslicecount = 3;
+  if (!Stereoprojlutsvalid()) Createstereoprojluts();
   const bool current = Info && Info != NoInfo && Info->isPreStack && Info->StackInfo;
+  // Without a prestack the run ends before it has a folder to save its log
+  // in: the log stays open with its header, as a preparation that stops does.
   if (!current && !Openprestack()) {
     Suppressmessages = quiet;
-    Closekestralog();
+    Doingkestra = false;
     return;
   }
   Suppressmessages = true;
   Setkestraprefix();
   if (!Prestacksaved && !Makekestratimefspec(Kestraprefix)) {
     Suppressmessages = quiet;
-    Closekestralog();
+    Doingkestra = false;
     return;
   }
   Prestackinfo = Info;

@@ -16,6 +16,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
+#include "display/displayglobals.h"
 #include "polarisation/kestralog.h"
 #include "polarisation/slicepixels.h"
 #include "polarisation/testing/kestrafixture.h"
@@ -115,6 +116,48 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
   EXPECT_LE(worst, 1.0);
   EXPECT_NE(log.find("Quadratic fit for 2304 pixels"), std::string::npos) << log.substr(0, 3000);
   EXPECT_NE(log.find("Tilt analysis using 'South Up' and 'East Up' images"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A run that finds no prestack stops with the message and makes nothing.
+TEST(KestraAzIncOpen, AnImageThatIsNoStackIsRefused) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-nostack";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
+  fs::create_directories(marker.parent_path());
+  std::ofstream(marker).flush();
+  tiffgen::Plain one;
+  one.width = one.height = 16;
+  one.pixels.assign(256, 9);
+  tiffgen::Save((dir / "one.tif").string(), tiffgen::Make(one));
+  Kestraalerts().clear();
+  SInt16 windows = -1;
+  bool logOpen = false;
+  RegisterScriptVerb("after", [&](const ScriptVerbCall&) -> std::string {
+    windows = Npics;
+    logOpen = Kestraloginfo() != nullptr;
+    return "";
+  });
+  drive::Script("menu Kestra > Create Azi/Inc Stack...\n"
+                "dialog click 1\n"
+                "file " + (dir / "one.tif").string() + "\n");
+  Notealerts(1);
+  drive::Script("after\n"
+                "quit\n");
+  for (int k = 0; k < 4; ++k) dialogdrive::ClickItem(3);
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("after");
+  fs::remove(marker);
+  ASSERT_EQ(Kestraalerts().size(), 1u);
+  EXPECT_NE(Kestraalerts()[0].find("This image is not a stack."), std::string::npos) << Kestraalerts()[0];
+  EXPECT_EQ(windows, 1) << "only the opened image";
+  EXPECT_TRUE(logOpen) << "the log keeps its header";
 }
 
 }  // namespace
