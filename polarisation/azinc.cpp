@@ -224,10 +224,20 @@ bool Openprestack() {
     Putmessage("This stack is not recognised as a prestack for KVP analysis.");
     return false;
   }
-  const SInt32 r = Info->KestraRotations, t = Info->KestraTilts, n = Info->StackInfo->nSlices;
-  if (n == r + t + 3) return true;
-  Putmessage(Str255("This stack has " + std::to_string(n) + " slices. Dovrel was expecting " + std::to_string(r + t + 3) +
-                    " slices (CP+NP+FF+" + std::to_string(r) + "R+" + std::to_string(t) + "T)."));
+  return Prestackcountok();
+}
+
+std::string Prestackcountmessage(SInt32 n, SInt32 r, SInt32 t) {
+  if (n == r + t + 3) return "";
+  return "This stack has " + std::to_string(n) + " slices. Dovrel was expecting " + std::to_string(r + t + 3) +
+         " slices (CP+NP+FF+" + std::to_string(r) + "R+" + std::to_string(t) + "T).";
+}
+
+bool Prestackcountok() {
+  if (!Info || Info == NoInfo || !Info->StackInfo) return false;
+  const std::string m = Prestackcountmessage(Info->StackInfo->nSlices, Info->KestraRotations, Info->KestraTilts);
+  if (m.empty()) return true;
+  Putmessage(Str255(m));
   return false;
 }
 
@@ -302,6 +312,11 @@ void Createazincstack() {
   Kvpslicecount = 3;
   if (!Stereoprojlutsvalid()) Createstereoprojluts();
   const bool current = Info && Info != NoInfo && Info->isPreStack && Info->StackInfo;
+  if (current && !Prestackcountok()) {
+    Suppressmessages = quiet;
+    Doingkestra = false;
+    return;
+  }
   // Without a prestack the run ends before it has a folder to save its log
   // in: the log stays open with its header, as a preparation that stops does.
   if (!current && !Openprestack()) {

@@ -2,6 +2,7 @@
 // defect-mask and inclination images of every pixel, by a parabola fitted
 // around the minimum and maximum of each pixel's rotation series.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "display/picinfo.h"
@@ -43,6 +44,11 @@ SInt16 Modalrmsdeviation();
 // Kestra > Create Azi/Inc Stack (without Option).
 void Createazincstack();
 bool Openprestack();
+// The current stack has the slices its rotation and tilt counts ask for;
+// otherwise the message of the text below is shown.
+bool Prestackcountok();
+// Empty when n = r + t + 3, else the message naming the slices expected.
+std::string Prestackcountmessage(SInt32 n, SInt32 r, SInt32 t);
 // The five output images; false when one of them could not be made.
 bool Makeazincimages();
 bool Makemoduleimage(SInt16 entry, const Str255& suffix, PicInfo*& record, double slope, const Str255& unit);

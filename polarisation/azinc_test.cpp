@@ -93,6 +93,11 @@ TEST(RotationFit, FlatPixelAndOpticalActivity) {
   OpticalActivity = 0;
 }
 
+TEST(RotationFit, PrestackSliceCount) {
+  EXPECT_EQ(Prestackcountmessage(24, 19, 2), "");
+  EXPECT_EQ(Prestackcountmessage(25, 19, 2), "This stack has 25 slices. Dovrel was expecting 24 slices (CP+NP+FF+19R+2T).");
+}
+
 TEST(Inclination, HistogramLimitsAndMapping) {
   // 10,000 pixels: 150 at level 3, the rest at 100 and 200 apart from 150 at 250.
   SInt32 H[256] = {};
