@@ -3,6 +3,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "polarisation/azinc.h"
 #include "polarisation/masks.h"
 #include "polarisation/prestack.h"
 #include "shell/specialmenus.h"
@@ -14,13 +15,13 @@ void kestraOrientationStatistics() { Putmessage("Not yet implemented"); }
 // there while Control is held.
 void kestraMoveMenu() { Swapkestramenu(); }
 
-// With Option the item makes a KVP stack of the current stack; the
-// azimuth/inclination run it starts without Option is not part of the
-// program yet, so the item is offered only with Option held.
+// With Option the item makes a KVP stack of the current stack; without it
+// it runs the azimuth/inclination analysis of a prestack.
 void kestraCreateStack() {
   if (OptionKeyWasDown) Makestackanazincstack();
+  else Createazincstack();
 }
-bool optionHeld() { return OptionKeyWasDown && hasStack(); }
+bool createEnabled() { return !OptionKeyWasDown || hasStack(); }
 
 // The options dialog from the menu has no threshold percentages yet.
 void maskOptions() { Maskoptionsdialog(0, 0); }
@@ -28,7 +29,7 @@ void maskOptions() { Maskoptionsdialog(0, 0); }
 }  // namespace
 
 ORVANE_COMMAND(Menu::Kestra, Item::PrepareKVPStack, Prepkvpstack);
-ORVANE_COMMAND(Menu::Kestra, Item::CreateAziIncStack, kestraCreateStack, optionHeld);
+ORVANE_COMMAND(Menu::Kestra, Item::CreateAziIncStack, kestraCreateStack, createEnabled);
 ORVANE_COMMAND(Menu::Kestra, Item::RecreateAziIncStack, Recreateazincstack);
 ORVANE_COMMAND(Menu::KestraMask, Item::MaskOptions, maskOptions);
 ORVANE_COMMAND(Menu::KestraMask, Item::AddMask, Addmask);

@@ -19,7 +19,7 @@ bool Azincstackinvalid() {
 }
 
 bool Azincinvalid(SInt32 azimuth, SInt32 inclination) {
-  return azimuth > 360 || inclination < 0 || inclination > 180;
+  return azimuth < 0 || azimuth > 360 || inclination < 0 || inclination > 180;
 }
 
 namespace {

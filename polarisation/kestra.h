@@ -19,7 +19,7 @@ inline SInt32 Specifyinc = 0;
 
 // True when the current record has no open linked azimuth/inclination stack.
 bool Azincstackinvalid();
-// True for an azimuth above 360 or an inclination outside 0 to 180 (-99 is none).
+// True for an azimuth outside 0 to 360 or an inclination outside 0 to 180 (-99 is none).
 bool Azincinvalid(SInt32 azimuth, SInt32 inclination);
 
 // The current record is the KVP stack, the COI or the MOI of its set (false

@@ -1,0 +1,163 @@
+// The azimuth/inclination run as a user makes it: a generated raw stack of
+// grains with known c-axis azimuths prepared into a prestack through the
+// set-up dialogs, then Kestra > Create Azi/Inc Stack and its options dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "fileio/testing/tiffgen.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "display/displayglobals.h"
+#include "polarisation/kestralog.h"
+#include "polarisation/slicepixels.h"
+#include "polarisation/testing/kestrafixture.h"
+#include "shell/prefs.h"
+#include "shell/shell.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = 48, kRot = 19;
+// Azimuths of the four quadrant grains.
+constexpr double kAzimuth[4] = {12.0, 57.5, 101.0, 164.0};
+
+int grain(int x, int y) { return (y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0); }
+
+TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-azinc";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
+  fs::create_directories(marker.parent_path());
+  std::ofstream(marker).flush();
+
+  // CP, NP, flat field, 19 rotations (10 degree steps), 2 tilts.
+  tiffgen::Plain raw;
+  raw.width = raw.height = kSide;
+  raw.slices = 3 + kRot + 2;
+  for (int k = 0; k < raw.slices; ++k)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const int g = grain(x, y);
+        double v = 100;
+        if (k == 0) v = 60 + 40 * g;      // CP: the grains' grey levels
+        else if (k == 1) v = 0;           // NP
+        else if (k == 2) v = 200;         // flat field
+        else if (k < 3 + kRot) {
+          const double theta = 10.0 * (k - 3), tmin = kAzimuth[g] + 45;
+          v = 120 - 50 * std::cos(2 * (theta - tmin) * M_PI / 180);
+        }
+        // The file holds brightness; the program stores 255 - it (0 white).
+        raw.pixels.push_back(UInt8(255 - std::lround(v)));
+      }
+  tiffgen::Save((dir / "g4.raw.tif").string(), tiffgen::Make(raw));
+
+  double worst = 0;
+  SInt32 kvpSlices = 0;
+  std::string log;
+  RegisterScriptVerb("kvp", [&](const ScriptVerbCall&) -> std::string {
+    if (!Info || !Info->isKVPstack || !Info->StackInfo) return "no KVP stack";
+    kvpSlices = Info->StackInfo->nSlices;
+    for (int y = 4; y < kSide; y += 8)
+      for (int x = 4; x < kSide; x += 8) {
+        const UInt8* row = Slicerow(Info, 1, y);
+        if (!row) return "no azimuth row";
+        const double d = std::fmod(std::fabs(row[x] - kAzimuth[grain(x, y)]), 180.0);
+        worst = std::max(worst, std::min(d, 180 - d));
+      }
+    return "";
+  });
+  RegisterScriptVerb("readlog", [&](const ScriptVerbCall&) -> std::string {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.path().extension() == ".log") {
+        std::ifstream f(e.path(), std::ios::binary);
+        log += std::string(std::istreambuf_iterator<char>(f), {});
+      }
+    return "";
+  });
+  drive::Script("menu Kestra > Prepare KVP Stack...\n"
+                "file " + (dir / "g4.raw.tif").string() + "\n"
+                "dialog click 7\n"
+                "dialog click 12\n"
+                "dialog click 15\n");
+  const SInt16 seq[6] = {1, 2, 3, 4, 5, 6};
+  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), seq[k]);
+  drive::Script("dialog type 24 19\n"
+                "dialog click 1\n"
+                "dialog click 1\n"
+                "menu Kestra > Create Azi/Inc Stack...\n"
+                "dialog click 1\n"
+                "kvp\n"
+                "readlog\n"
+                "screenshot " + (dir / "azinc.png").string() + "\n"
+                "quit\n");
+  for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);
+  const int rc = RunApplication(0, nullptr);
+  UnregisterScriptVerb("kvp");
+  UnregisterScriptVerb("readlog");
+  fs::remove(marker);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(kvpSlices, 5);
+  EXPECT_LE(worst, 1.0);
+  EXPECT_NE(log.find("Quadratic fit for 2304 pixels"), std::string::npos) << log.substr(0, 3000);
+  EXPECT_NE(log.find("Tilt analysis using 'South Up' and 'East Up' images"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A run that finds no prestack stops with the message and makes nothing.
+TEST(KestraAzIncOpen, AnImageThatIsNoStackIsRefused) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-nostack";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
+  fs::create_directories(marker.parent_path());
+  std::ofstream(marker).flush();
+  tiffgen::Plain one;
+  one.width = one.height = 16;
+  one.pixels.assign(256, 9);
+  tiffgen::Save((dir / "one.tif").string(), tiffgen::Make(one));
+  Kestraalerts().clear();
+  SInt16 windows = -1;
+  bool logOpen = false;
+  RegisterScriptVerb("after", [&](const ScriptVerbCall&) -> std::string {
+    windows = Npics;
+    logOpen = Kestraloginfo() != nullptr;
+    return "";
+  });
+  drive::Script("menu Kestra > Create Azi/Inc Stack...\n"
+                "dialog click 1\n"
+                "file " + (dir / "one.tif").string() + "\n");
+  Notealerts(1);
+  drive::Script("after\n"
+                "quit\n");
+  for (int k = 0; k < 4; ++k) dialogdrive::ClickItem(3);
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("after");
+  fs::remove(marker);
+  ASSERT_EQ(Kestraalerts().size(), 1u);
+  EXPECT_NE(Kestraalerts()[0].find("This image is not a stack."), std::string::npos) << Kestraalerts()[0];
+  EXPECT_EQ(windows, 1) << "only the opened image";
+  EXPECT_TRUE(logOpen) << "the log keeps its header";
+}
+
+}  // namespace
