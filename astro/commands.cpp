@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include "astro/astrooptions.h"
+#include "astro/procrecord.h"
 #include "base/dialogs.h"
 #include "process/overlap.h"
 
@@ -14,3 +15,4 @@ void astroOptions() { Itemhit = Astrooptionsdialog(0); }
 
 ORVANE_COMMAND(Menu::Astro, Item::Overlap, Dooverlap);
 ORVANE_COMMAND(Menu::Astro, Item::AstroOptions, astroOptions);
+ORVANE_COMMAND(Menu::Astro, Item::ShowAstroHistory, Showastrohistory);
