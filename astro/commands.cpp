@@ -3,6 +3,7 @@
 
 #include "astro/astrooptions.h"
 #include "astro/loadraw.h"
+#include "astro/procrecord.h"
 #include "astro/startools.h"
 #include "astro/transpose.h"
 #include "base/dialogs.h"
@@ -21,3 +22,4 @@ ORVANE_COMMAND(Menu::Astro, Item::TransposeRGBStacks, Transposecommand);
 ORVANE_COMMAND(Menu::Astro, Item::BinPixels, Binpixels);
 ORVANE_COMMAND(Menu::Astro, Item::ListEXIFInfo, Listexifinfo);
 ORVANE_COMMAND(Menu::Astro, Item::LoadAstroRawImage, Loadastroraw);
+ORVANE_COMMAND(Menu::Astro, Item::ShowAstroHistory, Showastrohistory);

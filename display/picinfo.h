@@ -280,6 +280,8 @@ struct PicInfo {
   double ExposureTime = 0.0;
   SInt16 IsoSpeed = 0;
   Str32 AstroHistory[5];
+  // The astronomical processing record, one entry a line (astro/procrecord.h).
+  std::vector<Str31> AstroProcData;
   UInt8 McaBlock[128] = {};
   double UndoValues[2] = {0, 0};
   SInt32 KestraKind = 0;  // polarisation kind

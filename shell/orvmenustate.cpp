@@ -7,6 +7,7 @@
 #include <string>
 
 #include "astro/astro.h"
+#include "astro/procrecord.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
@@ -244,8 +245,7 @@ void imageInFront(SInt16 windowsItem) {
   enable(Astromenuh, 8, Npics >= 2 && rgb);
   enable(Astromenuh, 9, Npics >= 2 && stack);
   enable(Astromenuh, 11, rgb);
-  // Records carry no astro processing record yet: no frame count to show.
-  enable(Astromenuh, 13, false);
+  enable(Astromenuh, 13, Astroprocdatasize(p) > 0);
   enable(Astromenuh, 15, Npics >= 2);
 
   enable(Kestramenuh, 2, stack);

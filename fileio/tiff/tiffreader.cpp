@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "astro/procrecord.h"
 #include "base/byteorder.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
@@ -174,6 +175,18 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           if (Leicaparamoffset == 0) Leicaparamoffset = SInt32(e.value);
         } else {
           Tiffisorv = kFormatNorantiff;
+        }
+        break;
+      case 270:
+        // An own record is whole 40-byte entries in the machine's order; a
+        // plain description of another program is left alone.
+        if (e.count > 1 && !Bend && e.count <= UInt32(kAstroRecordBytes)) {
+          std::vector<UInt8> b(e.count);
+          if (f.readAt(e.value, b.data(), SInt32(e.count)) && Isastroprocdata(b.data(), SInt32(e.count))) {
+            Astroprocdatabuffer = std::move(b);
+            Astroprocdatafromtiff = SInt32(e.count);
+            if (!gQuietWalk) Displayastroprocdata(Astroprocdatabuffer.data(), Astroprocdatafromtiff);
+          }
         }
         break;
       case 273:
@@ -347,6 +360,8 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
     Whattoopen = tiff ? 2 : Whattoopen == 4 ? 0 : 3;
   }
   TempStackInfo = TempStack();
+  Astroprocdatabuffer.clear();
+  Astroprocdatafromtiff = 0;
   p->InfoVersion = 0;
   p->HeaderOffset = -1;
   p->SpareOffset = 0;
@@ -476,9 +491,12 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
     if (!Readipicheader(f.ref, spec)) return false;
     // Colour and custom grey tables of an own file come from its colour map.
     if ((p->LutMode == 4 || p->LutMode == 5) && p->SpareOffset > 0 && !Useexistinglut) Gettiffcolormap(f);
-    return true;
+  } else if (p->SpareOffset > 0 && !Useexistinglut) {
+    Gettiffcolormap(f);
   }
-  if (p->SpareOffset > 0 && !Useexistinglut) Gettiffcolormap(f);
+  // The file's processing record, or none: never the one of the image the
+  // new record was cloned from.
+  Copyastroprocdatatoinfo(Astroprocdatabuffer.data(), Astroprocdatafromtiff);
   return true;
 }
 

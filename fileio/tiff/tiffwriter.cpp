@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "astro/procrecord.h"
 #include "base/fspecs.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -184,6 +185,7 @@ Tifflayout Gettifflayout(SInt16 height, SInt16 width, bool selection) {
   l.colorMapBytes = tiff && p->LutMode != 3 && !l.rgb ? kColorMapBytes : 0;
   if (tiff && !selection && !l.rgb && isStack(p)) l.extraIfdBytes = (p->StackInfo->nSlices - 1) * kExtraIfdBytes;
   if (tiff && !selection && isStack(p)) l.tailBytes = kFooterBytes;
+  if (tiff) l.recordBytes = Astroprocdatasize(p);
   l.dataOffset = Saveaswhat == 6 ? 0 : Saveaswhat == 7 ? 4 : kOwnDataOffset;
   return l;
 }
@@ -214,7 +216,8 @@ void Buildtiffdir(UInt8* h, const Tifflayout& l) {
   else add(258, 3, 1, 8);
   add(259, 3, 1, 1);
   add(262, 3, 1, UInt32(photometric));
-  add(270, 2, 1, 0);
+  if (l.recordBytes > 0) add(270, 2, UInt32(l.recordBytes), UInt32(l.recordOffset()));
+  else add(270, 2, 1, 0);
   add(273, 4, 1, kOwnDataOffset);
   add(277, 3, 1, l.rgb ? 3 : 1);
   add(278, 4, 1, UInt32(l.height));
@@ -333,6 +336,10 @@ bool Writetifffile(const FSSpec& spec, SInt16 height, SInt16 width, bool selecti
     for (SInt32 i = 2; i <= slices; ++i, at += kExtraIfdBytes)
       Buildextraifd(ifds.data() + size_t(i - 2) * kExtraIfdBytes, i, l.width, l.height, at, i == slices);
     if ((e = writeAll(ref, ifds.data(), l.extraIfdBytes))) return fail(e);
+  }
+  if (l.recordBytes > 0) {
+    const std::vector<UInt8> record = Packastroprocdata(p);
+    if ((e = writeAll(ref, record.data(), SInt64(record.size())))) return fail(e);
   }
   if (l.tailBytes > 0) {
     std::vector<UInt8> footer(kFooterBytes);

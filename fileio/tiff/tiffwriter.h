@@ -19,9 +19,11 @@ struct Tifflayout {
   SInt32 pixelBytes = 0;     // n
   SInt32 colorMapBytes = 0;  // 0 or 1,536
   SInt32 extraIfdBytes = 0;  // 90 per further slice
+  SInt32 recordBytes = 0;    // the astro processing record (description tag), before the footer
   SInt32 tailBytes = 0;      // the footer of a stack
   SInt32 dataOffset = kOwnDataOffset;
-  SInt64 fileBytes() const { return SInt64(dataOffset) + pixelBytes + colorMapBytes + extraIfdBytes + tailBytes; }
+  SInt64 recordOffset() const { return SInt64(dataOffset) + pixelBytes + colorMapBytes + extraIfdBytes; }
+  SInt64 fileBytes() const { return recordOffset() + recordBytes + tailBytes; }
 };
 Tifflayout Gettifflayout(SInt16 height, SInt16 width, bool selection);
 
