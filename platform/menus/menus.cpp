@@ -45,6 +45,13 @@ const RGBColor kShadowGrey{0x5555, 0x5555, 0x5555};
 std::vector<MenuHandle> gBar;    // the titles, left to right
 std::vector<MenuHandle> gHier;   // submenus: not on the bar
 std::map<SInt16, MenuHandle> gFromResource;
+// Every menu made and not yet disposed: the manager owns them until
+// DisposeMenu, whether or not a bar, a submenu list or a caller still holds
+// one. Never destroyed, so that the menus stay owned to the end of the run.
+std::vector<MenuHandle>& allMenus() {
+  static auto* menus = new std::vector<MenuHandle>;
+  return *menus;
+}
 SInt16 gHilited = 0;
 bool gBarVisible = true;
 SInt16 gHiddenBarHeight = 0;
@@ -980,6 +987,7 @@ MenuHandle NewMenu(SInt16 menuID, ConstStr255Param title) {
   info->menuID = menuID;
   info->menuData = Str255::fromPascal(title);
   MenuHandle h = new MenuInfo*(info);
+  allMenus().push_back(h);
   recalc(h);
   return h;
 }
@@ -1021,6 +1029,8 @@ void DisposeMenu(MenuHandle menu) {
   for (auto it = gFromResource.begin(); it != gFromResource.end();)
     it = it->second == menu ? gFromResource.erase(it) : std::next(it);
   if (*menu && (**menu).menuID == gHilited && !GetMenuHandle(gHilited)) gHilited = 0;
+  std::vector<MenuHandle>& all = allMenus();
+  all.erase(std::remove(all.begin(), all.end(), menu), all.end());
   delete *menu;
   delete menu;
 }
