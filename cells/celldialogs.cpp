@@ -15,6 +15,7 @@
 #include "display/colortables.h"
 #include "display/lut.h"
 #include "fileio/fileioglobals.h"
+#include "helptags/helptags.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -331,6 +332,7 @@ SInt16 Cellcoloursdialog() {
   OptionKeyWasDown = false;
   DialogPtr d = GetNewDialog(kCellColoursDialog, nullptr, Behind);
   if (!d) return 2;
+  Setupdloghelptags(kCellColoursDialog, d);
   Switchcolortables(9, true);
   if (Lutwindow) {
     Rect frame{};

@@ -3,6 +3,7 @@
 // texts; items the list does not name carry none.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,25 +11,33 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "diffraction/testing/leedframes.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/tools.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/save.h"
 #include "helptags/helptags.h"
 #include "importers/testing/nanoscopegen.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/files.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/resources/resources.h"
 #include "platform/windows/windows.h"
+#include "polarisation/testing/kestrafixture.h"
 #include "shell/closing.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
@@ -109,6 +118,16 @@ struct Opening {
 constexpr const char* kImage = "image\n";
 constexpr const char* kCalibratedImage = "image\nmenu Analyze > Set Scale...\ndialog type 8 nm\ndialog type 7 10\ndialog click 1\n";
 constexpr const char* kStack = "stackof 3\nmenu Stacks > Windows to Stack\n";
+// A stack of LEED frames of 60 to 89 eV, given its energies.
+constexpr const char* kLeedStack =
+    "leedstack\nmenu LEED > Set Energy and Average...\ndialog type 8 60\ndialog type 9 89\ndialog click 1\n";
+// The same stack with both substrate sets clicked, as the extraction needs.
+constexpr const char* kCalibratedLeedStack =
+    "leedstack\nmenu LEED > Set Energy and Average...\ndialog type 8 60\ndialog type 9 89\ndialog click 1\n"
+    "menu LEED > Identify Spots...\ndialog type 8 65\ndialog type 12 85\n"
+    "dialog click 10\nlattice 65\ndialog click 14\nlattice 85\ndialog click 1\n";
+// A KVP stack made from a saved stack of five slices and saved beside it.
+constexpr const char* kKvpStack = "savedstack\noptionmenu Kestra > Create Azi/Inc Stack...\n";
 
 const Opening kOpenings[] = {
     {"the preferences hub and the option dialogs it opens", "",
@@ -152,6 +171,19 @@ const Opening kOpenings[] = {
      "menu Analyze > Specialist > ReCalc Size Dist...\ntags 1210\ndialog click 2\n"},
     {"the Capture window", "menu Special > Video...\ndialog click 21\ndialog click 1\nmenu Video > Preview Window\nwait 3\n",
      "menu Video > Capture Control...\nwait 1\ntags 8400\n"},
+    {"the unit cell of a grid", "image\ntool 1\nmenu SPM > Image > Overlay Grid\n",
+     "menu SPM > Image > Display Unit Cell...\ntags 6200\ndialog click 2\n"},
+    {"the LEED calibration", kLeedStack, "menu LEED > Identify Spots...\ntags 6400\ndialog click 2\n"},
+    {"the LEED extraction", kCalibratedLeedStack, "menu LEED > Extract I-V Curves...\ntags 6500\ndialog click 2\n"},
+    {"the LEED one-spot extraction", kLeedStack, "menu option LEED > Extract I-V Curves...\ntags 6550\ndialog click 2\n"},
+    {"the stack preparation and the three dialogs it opens", "",
+     "menu Kestra > Prepare KVP Stack...\ntags 8500\n"
+     "dialog click 15\ntags 8520\ndialog click 2\n"
+     "dialog click 16\ntags 8530\ndialog click 2\n"
+     "dialog click 17\ntags 8540\ndialog click 2\n"
+     "dialog click 2\n"},
+    {"the mask options", kKvpStack, "menu Kestra > Masks > Mask Options...\ntags 8550\ndialog click 2\n"},
+    {"the cell veto rules", kImage, "optionmenu Brisca > Particulate Matter Analysis...\ntags 8905\ndialog click 2\n"},
 };
 
 // The dialogs no menu of this system opens: the memory box shows only on
@@ -167,7 +199,9 @@ class Dialogtagtables : public ::testing::Test {
     Startprogram();
   }
   void TearDown() override {
-    for (const char* v : {"tags", "image", "stackof", "segments", "steps", "houghtitle", "popup", "spmfile"}) UnregisterScriptVerb(v);
+    for (const char* v : {"tags", "image", "stackof", "segments", "steps", "houghtitle", "popup", "spmfile", "leedstack",
+                          "lattice", "optionmenu", "savedstack"})
+      UnregisterScriptVerb(v);
     closeCapture();
     Stopprogram();
     std::error_code ec;
@@ -269,6 +303,50 @@ class Dialogtagtables : public ::testing::Test {
       Info->Title = "Hough r=4";
       return "";
     });
+    // A LEED stack: spots on a square lattice about the centre, their
+    // spacing shrinking with the energy, one frame an electronvolt.
+    static Leedpattern lattice;
+    lattice.cx = 100, lattice.cy = 100, lattice.a = 30, lattice.e0 = 75, lattice.screen = 80;
+    RegisterScriptVerb("leedstack", [](const ScriptVerbCall&) -> std::string {
+      return Makeleedstack("tags", 200, 200, lattice, 60, 1, 30) ? "" : "no stack";
+    });
+    // "lattice E": clicks on the spots +A, +B, -A and -B of energy E in the
+    // front image, as the calibration asks for them.
+    RegisterScriptVerb("lattice", [](const ScriptVerbCall& c) -> std::string {
+      if (Info == NoInfo || !Info->Wptr) return "no image";
+      const double e = std::stod(c.args.at(0));
+      Rect r;
+      GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+      for (auto [h, k] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}})
+        drive::Click(SInt16(r.left + std::lround(lattice.spotx(h, k, e)) - Info->SrcRect.left),
+                     SInt16(r.top + std::lround(lattice.spoty(h, k, e)) - Info->SrcRect.top));
+      return "";
+    });
+    // "optionmenu PATH": the item chosen with Option held from the press on,
+    // for the items that are there only with Option.
+    RegisterScriptVerb("optionmenu", [](const ScriptVerbCall& c) -> std::string {
+      const size_t at = c.rest.find_first_not_of(' ');
+      std::string error = "no menu item";
+      return at != std::string::npos && ChooseMenuItem(c.rest.substr(at), error, optionKey) ? "" : error;
+    });
+    // A stack of five slices saved as a file, as the KVP stack made from it
+    // is saved beside its source.
+    RegisterScriptVerb("savedstack", [](const ScriptVerbCall&) -> std::string {
+      std::vector<std::vector<UInt8>> slices(5, std::vector<UInt8>(16 * 16));
+      for (size_t k = 0; k < slices.size(); ++k)
+        for (size_t i = 0; i < slices[k].size(); ++i) slices[k][i] = UInt8(i + 40 * k);
+      if (!Makestackof(16, 16, slices, "kvp.tif")) return "no stack";
+      const fs::path home = std::getenv("HOME");
+      std::error_code ec;
+      fs::remove(home / "kvp.kvpstack", ec);  // of an earlier run: no question of replacing it
+      FSSpec spec;
+      FSSpecFromPath((home / "kvp.tif").string(), &spec);
+      Saveaswhat = 0;
+      Saveas(spec);
+      // The KVP stack's save dialog, answered with the name it offers.
+      AnswerNextFileDialog((home / "kvp.kvpstack").string());
+      return "";
+    });
     drive::Script(std::string(o.setup) + o.open);
     Play();
     return seen;
@@ -307,9 +385,11 @@ TEST_F(Dialogtagtables, EveryDialogOpenedFromItsMenuCarriesTheTextsOfTheReferenc
     DisposeDialog(d);
     checked.insert(id);
   }
-  // A module's dialog that has landed since these openings were written is
-  // held against the list from its resource, so that its item list and its
-  // table are seen to agree; the dialogs not there yet are named.
+  // A dialog that no menu opens yet is held against the list from its
+  // resource, so that its item list and its table are seen to agree: the
+  // analysis options (8510) wait for the azimuth/inclination run, the cell
+  // options (8900) and the colours they lead to (8915) for the particulate
+  // analysis. The dialogs not there yet are named.
   std::string fromResource, missing;
   for (const auto& [id, items] : ref) {
     if (checked.count(id)) continue;
