@@ -27,6 +27,7 @@
 #include "display/undo.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/channels.h"
+#include "measure/calibbar.h"
 #include "measure/compensation.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
@@ -684,6 +685,41 @@ TEST_F(Prefs, ImportAndSpectroscopySettingsSetInTheirDialogsComeBackAfterARestar
   EXPECT_EQ(LoadSecondImage, second);
   EXPECT_EQ(AutoScaleSTS, autoscale);
   fs::remove(text);
+}
+
+// Settings no dialog sets, the video offset and gain (Video Control's fields
+// answer only for frame-grabber cards) and the calibration bar's Angstrom
+// units (its radio buttons stay dimmed), are set by macros; they come back
+// after a restart as well.
+TEST_F(Prefs, SettingsMacrosSetComeBackAfterARestart) {
+  Startprogram();
+  const fs::path text = dir / "grid.txt", macros = dir / "settings.txt";
+  std::ofstream(text) << "1 2 3\n4 5 6\n";
+  const bool angstroms = !Useangstroms;
+  std::ofstream(macros) << "macro 'Settings [s]';\nbegin SetVideo('', 200, 30); "
+                           "DispCalibBar('topleft', 'barsizesmall', 'fontsizefixed', 1, "
+                        << (angstroms ? "true" : "false") << ") end;\n";
+  ASSERT_NE(DacLow, 30);
+  drive::Script("file show 3 " + text.string() + "\nmenu File > Import...\nmenu Macros > Load Macros...\nfile " +
+                macros.string() +
+                "\nmenu Macros > Settings [s]\n"
+                // The bar itself is refused: the image has no spatial scale.
+                "alert click 1\n");
+  Play();
+  ASSERT_EQ(DacLow, 30);
+  ASSERT_EQ(DacHigh, 30 - 200 + 255);
+  ASSERT_EQ(Useangstroms, angstroms);
+  Domenuitem(Filemenuh, 11);  // Record Preferences
+  Stopprogram();
+  DacLow = 0;
+  DacHigh = 0;
+  Useangstroms = !angstroms;
+  Startprogram();
+  EXPECT_EQ(DacLow, 30);
+  EXPECT_EQ(DacHigh, 85);
+  EXPECT_EQ(Useangstroms, angstroms);
+  fs::remove(text);
+  fs::remove(macros);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
