@@ -27,12 +27,15 @@
 #include "display/undo.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/channels.h"
+#include "measure/calibbar.h"
 #include "measure/compensation.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"
 #include "measure/profiles.h"
+#include "plots/linescans.h"
 #include "plots/plotwindow.h"
+#include "plots/stsservices.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
@@ -40,6 +43,7 @@
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/menus/menus.h"
+#include "platform/menus/menu_internal.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -50,6 +54,8 @@
 #include "shell/menubar.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
+#include "spm/spmservices.h"
+#include "state/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
@@ -608,6 +614,112 @@ TEST_F(Prefs, VideoSettingsSetInTheirDialogsComeBackAfterARestart) {
   EXPECT_EQ(UseBuiltinDigitizer, builtin);
   EXPECT_EQ(InvertVideo, invert);
   EXPECT_EQ(HighlightSaturatedPixels, highlight);
+}
+
+// "popup ITEM CHOICE": presses on the front dialog's pop-up ITEM, moves to the
+// row of its menu item CHOICE and lets go, as a person chooses from it.
+struct Popupverb {
+  Popupverb() {
+    RegisterScriptVerb("popup", [](const ScriptVerbCall& c) -> std::string {
+      DialogPtr d = GetDialogFromWindow(FrontWindow());
+      ControlHandle control = nullptr;
+      const SInt16 item = SInt16(std::stoi(c.args.at(0))), choice = SInt16(std::stoi(c.args.at(1)));
+      if (!d || GetDialogItemAsControl(d, item, &control) != noErr || !control) return "no pop-up";
+      const Rect o = contentOf(GetDialogWindow(d));
+      const Rect& b = d->items[size_t(item - 1)].box;
+      const SInt16 h = SInt16(o.left + (b.left + b.right) / 2), v = SInt16(o.top + (b.top + b.bottom) / 2);
+      drive::Move(h, v);
+      drive::Press();
+      drive::Wait(10);
+      drive::Move(h, SInt16(v + (choice - GetControlValue(control)) * menus::ItemHeight()));
+      drive::Wait(10);
+      drive::Release();
+      return "";
+    });
+  }
+  ~Popupverb() { UnregisterScriptVerb("popup"); }
+};
+
+// The import options and kind, and the spectroscopy options, set in their
+// dialogs come back after Record Preferences and a restart.
+TEST_F(Prefs, ImportAndSpectroscopySettingsSetInTheirDialogsComeBackAfterARestart) {
+  Startprogram();
+  Popupverb popup;
+  const fs::path text = dir / "grid.txt";
+  std::ofstream(text) << "1 2 3\n4 5 6\n";
+  const bool invert = !ImportInvert, second = !LoadSecondImage, autoscale = !AutoScaleSTS;
+  ASSERT_NE(WhatToImport, kImportText);
+  ASSERT_NE(ImportCustomOffset, 123);
+  ASSERT_NE(ImportMin, 37.5);
+  drive::Script(
+      // The Import dialog's " Text Files" kind.
+      "file show 3 " + text.string() + "\nmenu File > Import...\n"
+      // File > Import with Option: Invert, the offset, and a fixed scale's minimum.
+      "menu option File > Import...\n" + (ImportAutoScale ? "dialog click 18\n" : "") +
+      "dialog click 6\ndialog type 16 123\ndialog type 21 37.5\ndialog click 1\n"
+      // The second image is offered for the maker whose files have one (pop-up item 16).
+      "menu SPM > SPM Options...\npopup 36 16\ndialog click 1\n"
+      "menu SPM > Spectroscopy > STS Options...\n" + (AutoLoadSTS ? "" : "dialog click 5\n") +
+      "dialog click 6\ndialog click 8\ndialog click 1\n");
+  Play();
+  ASSERT_EQ(WhatToImport, kImportText);
+  ASSERT_EQ(ImportCustomOffset, 123);
+  ASSERT_EQ(ImportMin, 37.5);
+  ASSERT_EQ(ImportInvert, invert);
+  ASSERT_EQ(SPMmanufac, 2);
+  ASSERT_EQ(LoadSecondImage, second);
+  ASSERT_EQ(AutoScaleSTS, autoscale);
+  Domenuitem(Filemenuh, 11);  // Record Preferences
+  Stopprogram();
+  WhatToImport = kImportTiff;
+  ImportCustomOffset = 0;
+  ImportMin = 0;
+  ImportInvert = !invert;
+  LoadSecondImage = !second;
+  AutoScaleSTS = !autoscale;
+  Startprogram();
+  EXPECT_EQ(WhatToImport, kImportText);
+  EXPECT_EQ(ImportCustomOffset, 123);
+  EXPECT_EQ(ImportMin, 37.5);
+  EXPECT_EQ(ImportInvert, invert);
+  EXPECT_EQ(LoadSecondImage, second);
+  EXPECT_EQ(AutoScaleSTS, autoscale);
+  fs::remove(text);
+}
+
+// Settings no dialog sets, the video offset and gain (Video Control's fields
+// answer only for frame-grabber cards) and the calibration bar's Angstrom
+// units (its radio buttons stay dimmed), are set by macros; they come back
+// after a restart as well.
+TEST_F(Prefs, SettingsMacrosSetComeBackAfterARestart) {
+  Startprogram();
+  const fs::path text = dir / "grid.txt", macros = dir / "settings.txt";
+  std::ofstream(text) << "1 2 3\n4 5 6\n";
+  const bool angstroms = !Useangstroms;
+  std::ofstream(macros) << "macro 'Settings [s]';\nbegin SetVideo('', 200, 30); "
+                           "DispCalibBar('topleft', 'barsizesmall', 'fontsizefixed', 1, "
+                        << (angstroms ? "true" : "false") << ") end;\n";
+  ASSERT_NE(DacLow, 30);
+  drive::Script("file show 3 " + text.string() + "\nmenu File > Import...\nmenu Macros > Load Macros...\nfile " +
+                macros.string() +
+                "\nmenu Macros > Settings [s]\n"
+                // The bar itself is refused: the image has no spatial scale.
+                "alert click 1\n");
+  Play();
+  ASSERT_EQ(DacLow, 30);
+  ASSERT_EQ(DacHigh, 30 - 200 + 255);
+  ASSERT_EQ(Useangstroms, angstroms);
+  Domenuitem(Filemenuh, 11);  // Record Preferences
+  Stopprogram();
+  DacLow = 0;
+  DacHigh = 0;
+  Useangstroms = !angstroms;
+  Startprogram();
+  EXPECT_EQ(DacLow, 30);
+  EXPECT_EQ(DacHigh, 85);
+  EXPECT_EQ(Useangstroms, angstroms);
+  fs::remove(text);
+  fs::remove(macros);
 }
 
 // Record Preferences keeps a setting for the next start: the LUT window then
