@@ -8,6 +8,7 @@
 
 #include "astro/demosaic.h"
 #include "astro/rawcorrect.h"
+#include "astro/rawdecode.h"
 #include "astro/rawplanes.h"
 #include "astro/testing/rawgen.h"
 #include "display/stackinfo.h"
@@ -134,6 +135,59 @@ TEST_F(Rawoutput, TheAstronomyMappingsKeepTheirPlanes) {
     OpeningNEF = OpeningAstroDSLR = false;
     Closeallimagesquietly();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The row decoder against the one-photosite decoder on the same coded bytes:
+// red and blue multipliers, a curve, and data cut short (bits past the end
+// read as 0), row by row, with the reader's state after each row.
+TEST(Rawrows, RowsDecodeAsPhotositesOneByOneDo) {
+  const int w = 53, h = 6;
+  const int vp[4] = {900, 1200, 1500, 1800};
+  auto value = [](int r, int c) { return sky(r, c, 16000); };
+  const rawgen::Bytes full = rawgen::Encode(rawgen::Nef14table(), w, h, value,
+                                            [](int r, int c) { return 2 * (r & 1) + (c & 1); }, vp);
+  OpeningNEF = true;
+  Nikond = 7100;
+  Dslrred = 1.37;
+  Dslrblue = 0.61;
+  for (const size_t keep : {full.size(), full.size() / 2, size_t(3)}) {
+    auto start = [&] {
+      Filldecodearrays(kNef14Counts, kNef14Values);
+      Makehuffdecoder();
+      for (int i = 0; i < 4; ++i) Vpred[i] = SInt16(vp[i]);
+      for (SInt32 i = 0; i <= 16384; ++i) Nefcurve[i] = SInt16(i < 2000 ? (i * 7) % 16000 : i);
+      Setrawdata(full.data(), SInt32(keep));
+    };
+    start();
+    std::vector<SInt16> one(size_t(w) * h);
+    std::vector<SInt32> bytesAfter(h);
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) one[size_t(r) * w + size_t(c)] = Getnextpixvalfromhuff(r, c);
+      bytesAfter[size_t(r)] = Bytecounter;
+    }
+    const bool overrunOne = Rawdataoverrun();
+    start();
+    Preparehuffrows();
+    std::vector<SInt16> rows(size_t(w) * h);
+    for (int r = 0; r < h; ++r) {
+      // An odd row goes through the one-photosite decoder: the two keep one state.
+      if (r == 3)
+        for (int c = 0; c < w; ++c) rows[size_t(r) * w + size_t(c)] = Getnextpixvalfromhuff(r, c);
+      else
+        Decodehuffrow(r, w, rows.data() + size_t(r) * w);
+      EXPECT_EQ(Bytecounter, bytesAfter[size_t(r)]) << keep << " bytes, row " << r;
+    }
+    EXPECT_EQ(rows, one) << keep << " bytes";
+    EXPECT_EQ(Rawdataoverrun(), overrunOne) << keep << " bytes";
+    EXPECT_EQ(overrunOne, keep < full.size()) << keep << " bytes";
+  }
+  Setrawdata(nullptr, 0);
+  OpeningNEF = false;
+  Dslrred = Dslrblue = 1.0;
 }
 
 }  // namespace
