@@ -236,7 +236,9 @@ void Decodehuffrow(SInt32 row, SInt32 width, SInt16* out) {
   // reader's form at the end of the row.
   const SInt64 start = SInt64(Bytecounter);
   SInt64 pos = start * 8 - bitsInBuffer;
-  SInt64 want = start * 8;  // bits the reads have needed so far
+  // The reads of a photosite end past those of every earlier one: the bits
+  // needed so far are those of the last photosite's reads.
+  SInt64 want = start * 8, lastCode = -1, lastDiff = -1;
   const SInt16 longest = huffDecoder[0];
   const SInt16 k0 = Getbayerindex(row, 0), k1 = Getbayerindex(row, 1);
   auto colour = [](SInt16 k) { return k == 0 ? 0 : k == 3 ? 2 : 1; };
@@ -257,15 +259,13 @@ void Decodehuffrow(SInt32 row, SInt32 width, SInt16* out) {
     }
     w <<= (pos & 7);
     SInt16 entry = huffDecoder[1];
-    if (longest > 0) {
-      want = std::max(want, pos + longest);
-      entry = huffDecoder[1 + (w >> (64 - longest))];
-    }
+    if (longest > 0) entry = huffDecoder[1 + (w >> (64 - longest))];
+    lastCode = pos + longest;
     const SInt32 code = entry >> 8, len = entry & 0xFF;
     pos += code;
     SInt32 diff = 0;
+    lastDiff = len > 0 ? pos + len : -1;
     if (len > 0) {
-      want = std::max(want, pos + len);
       const SInt32 b = SInt32((w << code) >> (64 - len));
       diff = (b & (1 << (len - 1))) == 0 ? b - (1 << len) + 1 : b;
       pos += len;
@@ -281,6 +281,8 @@ void Decodehuffrow(SInt32 row, SInt32 width, SInt16* out) {
   }
   Hpred[0] = h[0];
   Hpred[1] = h[1];
+  if (width > 0 && longest > 0) want = std::max(want, lastCode);
+  if (width > 0) want = std::max(want, lastDiff);
   const SInt64 fetched = (want + 7) / 8;
   if (fetched > rawLength) overrun = true;
   Bytecounter = SInt32(fetched);
