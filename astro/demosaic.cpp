@@ -1,6 +1,9 @@
 #include "astro/demosaic.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +24,7 @@
 namespace {
 
 std::vector<UInt8> rawLut;  // 16,385 levels while a demosaicing runs
+constexpr SInt32 kLevels = 16385;
 
 enum class Layout { BGGR, GRBG, RGGB, None };
 
@@ -101,6 +105,34 @@ bool batchLevels() {
   return true;
 }
 
+// The interpolation's steps, on row W (worked on in place) with the
+// rows above (P) and below (N), at element i of the rows with margins.
+enum { kKeep, kHoriz, kVert, kPlus, kDiag, kDiagG, kOps };
+template <int Op>
+inline void step(UInt8* W, const UInt8* P, const UInt8* N, size_t i) {
+  if constexpr (Op == kHoriz) W[i] = UInt8((W[i - 1] + W[i + 1] + 1) / 2);
+  else if constexpr (Op == kVert) W[i] = UInt8((P[i] + N[i] + 1) / 2);
+  else if constexpr (Op == kPlus) W[i] = UInt8((W[i - 1] + W[i + 1] + P[i] + N[i] + 2) / 4);
+  else if constexpr (Op == kDiag) W[i] = UInt8((P[i - 1] + P[i + 1] + N[i - 1] + N[i + 1] + 2) / 4);
+  else if constexpr (Op == kDiagG) W[i] = UInt8((4 * W[i] + P[i - 1] + P[i + 1] + N[i - 1] + N[i + 1] + 4) / 8);
+}
+// One row: step Even at even columns, Odd at odd ones.
+template <int Even, int Odd>
+void rowOps(UInt8* W, const UInt8* P, const UInt8* N, SInt32 w) {
+  SInt32 x = 0;
+  for (; x + 1 < w; x += 2) {
+    step<Even>(W, P, N, size_t(x) + 1);
+    step<Odd>(W, P, N, size_t(x) + 2);
+  }
+  if (x < w) step<Even>(W, P, N, size_t(x) + 1);
+}
+using Rowop = void (*)(UInt8*, const UInt8*, const UInt8*, SInt32);
+template <size_t... I>
+constexpr std::array<Rowop, sizeof...(I)> rowTable(std::index_sequence<I...>) {
+  return {&rowOps<int(I / kOps), int(I % kOps)>...};
+}
+constexpr auto kRowOps = rowTable(std::make_index_sequence<size_t(kOps) * kOps>());
+
 }  // namespace
 
 UInt8 Plainrawlevel(SInt32 i) {
@@ -132,11 +164,22 @@ bool Demosaic(SInt32 width, SInt32 height) {
   } else {
     PicInfo* p = Info;
     const SInt32 w = std::min(width, Mosaic.width) & ~1, h = std::min(height, Mosaic.height) & ~1;
+    // The mapping of every level of each colour, looked up per photosite.
+    std::vector<UInt8> levels(3 * size_t(kLevels));
+    for (SInt16 c = 1; c <= 3; ++c)
+      for (SInt32 v = 0; v < kLevels; ++v) levels[size_t(c - 1) * kLevels + size_t(v)] = Mapraw(v, c);
     for (SInt32 y = 0; y < h; ++y) {
       UInt8* rows[4] = {nullptr, sliceRow(p, 1, y), sliceRow(p, 2, y), sliceRow(p, 3, y)};
-      for (SInt32 x = 0; x < w; ++x) {
-        const SInt16 c = colourAt(l, y, x);
-        rows[c][x] = Mapraw(Mosaic.at(y, x), c);
+      const SInt16 c0 = colourAt(l, y, 0), c1 = colourAt(l, y, 1);
+      UInt8* const r0 = rows[c0];
+      UInt8* const r1 = rows[c1];
+      const UInt8* const t0 = levels.data() + size_t(c0 - 1) * kLevels;
+      const UInt8* const t1 = levels.data() + size_t(c1 - 1) * kLevels;
+      const SInt16* m = &Mosaic.at(y, 0);
+      for (SInt32 x = 0; x < w; x += 2) {
+        const SInt16 a = m[x], b = m[x + 1];
+        r0[x] = a >= 0 && a < kLevels ? t0[a] : Mapraw(a, c0);
+        r1[x + 1] = b >= 0 && b < kLevels ? t1[b] : Mapraw(b, c1);
       }
     }
   }
@@ -187,48 +230,43 @@ void Interpolatebayergrid() {
   const SInt32 w = p->ImageWidth, h = p->ImageHeight;
   if (w < 2 || h < 2) return;
   // Rows with one element of margin each side: [0] mirrors column 1 (the
-  // left edge is mirrored as the right one is), [w + 1] column w - 2.
-  std::vector<SInt32> l1(size_t(w) + 2), l2(size_t(w) + 2), l3(size_t(w) + 2), aline(size_t(w) + 2);
+  // left edge is mirrored as the right one is), [w + 1] column w - 2. The
+  // rows above and below are always the slice's values before this pass;
+  // the row being worked on changes in place, left to right.
+  const size_t n = size_t(w) + 2;
+  std::vector<UInt8> bufs(4 * n);
+  UInt8* prev = bufs.data();
+  UInt8* cur = prev + n;
+  UInt8* next = cur + n;
+  UInt8* work = next + n;
   for (SInt16 s = 1; s <= 3; ++s) {
-    auto get = [&](SInt32 y, std::vector<SInt32>& buf) {
-      const SInt32 row = y < 0 ? 1 : y >= h ? h - 2 : y;
-      const UInt8* src = sliceRow(p, s, row);
-      for (SInt32 x = 0; x < w; ++x) buf[size_t(x) + 1] = src[x];
+    auto load = [&](UInt8* buf, SInt32 row) {
+      std::memcpy(buf + 1, sliceRow(p, s, row), size_t(w));
       buf[0] = buf[2];
-      buf[size_t(w) + 1] = buf[size_t(w) - 1];
+      buf[w + 1] = buf[w - 1];
     };
-    auto put = [&](SInt32 y, const std::vector<SInt32>& buf) {
-      UInt8* dst = sliceRow(p, s, y);
-      for (SInt32 x = 0; x < w; ++x) dst[x] = UInt8(buf[size_t(x) + 1]);
-    };
+    load(cur, 0);
     for (SInt32 y = 0; y < h; ++y) {
-      get(y - 1, l1);
-      get(y, l2);
-      get(y + 1, l3);
+      const UInt8* below = next;
+      if (y + 1 < h) load(next, y + 1);
+      else below = prev;  // row h - 2
+      const UInt8* above = y == 0 ? below : prev;  // row 1 above the first
       // Whether this row holds red photosites (else blue ones).
       const bool redRow = colourAt(l, y, 0) == 1 || colourAt(l, y, 1) == 1;
-      for (SInt32 x = 0; x < w; ++x) {
-        const size_t i = size_t(x) + 1;
+      int ops[2];
+      for (int x = 0; x < 2; ++x) {
         const SInt16 c = colourAt(l, y, x);
-        auto horiz = [&] { l2[i] = (l2[i - 1] + l2[i + 1] + 1) / 2; };
-        auto vert = [&] { l2[i] = (l1[i] + l3[i] + 1) / 2; };
-        auto plus = [&] { l2[i] = (l2[i - 1] + l2[i + 1] + l1[i] + l3[i] + 2) / 4; };
-        auto diag = [&] { l2[i] = (l1[i - 1] + l1[i + 1] + l3[i - 1] + l3[i + 1] + 2) / 4; };
-        auto diagg = [&] { l2[i] = (4 * l2[i] + l1[i - 1] + l1[i + 1] + l3[i - 1] + l3[i + 1] + 4) / 8; };
-        if (s == 2) {
-          if (c == 2) diagg();
-          else plus();
-        } else if (c == 2) {
-          // Red slice: horizontal in red rows; blue slice: horizontal in blue rows.
-          if ((s == 1) == redRow) horiz();
-          else vert();
-        } else if (c != s) {
-          diag();
-        }
+        if (s == 2) ops[x] = c == 2 ? kDiagG : kPlus;
+        else if (c == 2) ops[x] = (s == 1) == redRow ? kHoriz : kVert;  // horizontal in rows of the slice's colour
+        else ops[x] = c != s ? kDiag : kKeep;
       }
-      if (y > 0) put(y - 1, aline);
-      aline.swap(l2);  // l2 is read anew for the next row
+      std::memcpy(work, cur, n);
+      kRowOps[size_t(ops[0] * kOps + ops[1])](work, above, below, w);
+      std::memcpy(sliceRow(p, s, y), work + 1, size_t(w));
+      UInt8* const spare = prev;
+      prev = cur;
+      cur = next;
+      next = spare;
     }
-    put(h - 1, aline);
   }
 }

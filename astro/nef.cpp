@@ -93,10 +93,13 @@ bool decode(const std::vector<UInt8>& file, Route route) {
     return true;
   }
   Setrawdata(data, length);
+  Preparehuffrows();
+  std::vector<SInt16> line(static_cast<size_t>(Nefwidth));
   for (SInt32 row = 0; row < Nefheight; ++row) {
     Showrawprogress("Decode NEF... ", row, Nefheight);
+    Decodehuffrow(row, Nefwidth, line.data());
     for (SInt32 col = 0; col < Nefwidth; ++col) {
-      SInt32 v = Getnextpixvalfromhuff(row, col);
+      SInt32 v = line[size_t(col)];
       if (!OpeningAstroDSLR) v *= Isofactor;
       Storerawvalue(v, row, col, limit, true);
     }

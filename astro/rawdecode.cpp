@@ -29,6 +29,12 @@ const UInt8* rawData = nullptr;
 SInt32 rawLength = 0;
 bool overrun = false;
 
+// The row decoder's tables: the balanced, limited value of each predictor
+// value for red, green and blue photosites, and whether the code tables
+// suit its one-word reads (codes and differences of 16 bits at most).
+SInt16 balanced[3][16385];
+bool rowsReady = false, rowsFast = false;
+
 void parse(const char* text, SInt16* out) {
   const char* p = text;
   for (int i = 0; i < 16; ++i) {
@@ -111,6 +117,7 @@ bool Rawdataoverrun() { return overrun; }
 void Filldecodearrays(const char* counts, const char* values) {
   parse(counts, huffCounts);
   parse(values, huffValues);
+  rowsReady = false;
   for (Node& n : tree) n = Node();
   bitBuffer = 0;
   Bitcounter = 0;
@@ -163,6 +170,7 @@ void Makehuffdecoder() {
 }
 
 void Setpredandcurvedata(bool isnef, const std::vector<UInt8>& file) {
+  rowsReady = false;
   for (SInt16 i = 0; i <= 16384; ++i) Nefcurve[i] = i;
   Nefcurvesize = 0;
   if (!isnef) {
@@ -200,6 +208,88 @@ SInt16 Getnextpixvalfromhuff(SInt32 row, SInt32 col) {
   }, row, col);
   const SInt32 v = balance(Nefcurve[std::clamp<SInt32>(p, 0, 16384)], row, col);
   return SInt16(std::clamp<SInt32>(v, 0, 16384));
+}
+
+void Preparehuffrows() {
+  rowsFast = huffDecoder[0] <= 16;
+  for (const SInt16 v : huffValues) rowsFast = rowsFast && v >= 0 && v <= 16;
+  const SInt16 rowK[3] = {0, 1, 3};
+  for (int c = 0; c < 3; ++c) {
+    const SInt16 k = rowK[c];
+    for (SInt32 i = 0; i <= 16384; ++i) {
+      const SInt32 v = Nefcurve[i];
+      const SInt32 b = k == 0 ? roundAway(v * Dslrred) : k == 3 ? roundAway(v * Dslrblue) : v;
+      balanced[c][i] = SInt16(std::clamp<SInt32>(b, 0, 16384));
+    }
+  }
+  rowsReady = true;
+}
+
+void Decodehuffrow(SInt32 row, SInt32 width, SInt16* out) {
+  if (!rowsReady) Preparehuffrows();
+  if (!rowsFast) {
+    for (SInt32 col = 0; col < width; ++col) out[col] = Getnextpixvalfromhuff(row, col);
+    return;
+  }
+  // The stream as bit positions: pos the bits taken, fetched the bytes the
+  // byte-wise reader would have taken in by now; the state goes back to that
+  // reader's form at the end of the row.
+  const SInt64 start = SInt64(Bytecounter);
+  SInt64 pos = start * 8 - bitsInBuffer;
+  // The reads of a photosite end past those of every earlier one: the bits
+  // needed so far are those of the last photosite's reads.
+  SInt64 want = start * 8, lastCode = -1, lastDiff = -1;
+  const SInt16 longest = huffDecoder[0];
+  const SInt16 k0 = Getbayerindex(row, 0), k1 = Getbayerindex(row, 1);
+  auto colour = [](SInt16 k) { return k == 0 ? 0 : k == 3 ? 2 : 1; };
+  const SInt16* tab[2] = {balanced[colour(k0)], balanced[colour(k1)]};
+  const SInt16 ks[2] = {k0, k1};
+  SInt16 h[2] = {Hpred[0], Hpred[1]};
+  const SInt64 fastEnd = SInt64(rawLength) - 8;
+  for (SInt32 col = 0; col < width; ++col) {
+    const SInt64 at = pos >> 3;
+    UInt64 w;
+    if (at <= fastEnd) {
+      const UInt8* b = rawData + at;
+      w = (UInt64(b[0]) << 56) | (UInt64(b[1]) << 48) | (UInt64(b[2]) << 40) | (UInt64(b[3]) << 32) |
+          (UInt64(b[4]) << 24) | (UInt64(b[5]) << 16) | (UInt64(b[6]) << 8) | UInt64(b[7]);
+    } else {
+      w = 0;
+      for (int i = 0; i < 8; ++i) w = (w << 8) | (at + i < rawLength ? UInt64(rawData[at + i]) : 0);
+    }
+    w <<= (pos & 7);
+    SInt16 entry = huffDecoder[1];
+    if (longest > 0) entry = huffDecoder[1 + (w >> (64 - longest))];
+    lastCode = pos + longest;
+    const SInt32 code = entry >> 8, len = entry & 0xFF;
+    pos += code;
+    SInt32 diff = 0;
+    lastDiff = len > 0 ? pos + len : -1;
+    if (len > 0) {
+      const SInt32 b = SInt32((w << code) >> (64 - len));
+      diff = (b & (1 << (len - 1))) == 0 ? b - (1 << len) + 1 : b;
+      pos += len;
+    }
+    const int odd = col & 1;
+    if (col < 2) {
+      Vpred[ks[odd]] = SInt16(Vpred[ks[odd]] + diff);
+      h[odd] = Vpred[ks[odd]];
+    } else {
+      h[odd] = SInt16(h[odd] + diff);
+    }
+    out[col] = tab[odd][std::clamp<SInt32>(h[odd], 0, 16384)];
+  }
+  Hpred[0] = h[0];
+  Hpred[1] = h[1];
+  if (width > 0 && longest > 0) want = std::max(want, lastCode);
+  if (width > 0) want = std::max(want, lastDiff);
+  const SInt64 fetched = (want + 7) / 8;
+  if (fetched > rawLength) overrun = true;
+  Bytecounter = SInt32(fetched);
+  bitsInBuffer = SInt16(fetched * 8 - pos);
+  UInt64 last = 0;
+  for (SInt64 i = fetched - 5; i < fetched; ++i) last = (last << 8) | (i >= 0 && i < rawLength ? rawData[i] : 0);
+  bitBuffer = last & 0xFFFFFFFFFFull;
 }
 
 SInt16 Getnextpixval(SInt32 row, SInt32 col) {

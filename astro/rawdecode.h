@@ -39,5 +39,11 @@ void Makehuffdecoder();
 // (read through the file's bytes given); PEF: zero predictors, no curve.
 void Setpredandcurvedata(bool isnef, const std::vector<UInt8>& file);
 SInt16 Getnextpixvalfromhuff(SInt32 row, SInt32 col);
+// The tables the row decoder keeps for the frame about to be read (after
+// the code tables, the predictors, the curve and the multipliers are set).
+void Preparehuffrows();
+// One row of width photosites of the look-up decoder, as many calls of
+// Getnextpixvalfromhuff give them, into out.
+void Decodehuffrow(SInt32 row, SInt32 width, SInt16* out);
 SInt16 Getnextpixval(SInt32 row, SInt32 col);
 bool Checkhuffbytecounter();

@@ -63,9 +63,8 @@ void BM_DecodeNef12MP(benchmark::State& state) {
     std::memcpy(Vpred, vp, sizeof vp);
     for (SInt16 i = 0; i <= 16384; ++i) Nefcurve[i] = i;
     Setrawdata(b.data(), SInt32(b.size()));
-    SInt16* o = out.data();
-    for (SInt32 r = 0; r < kH; ++r)
-      for (SInt32 c = 0; c < kW; ++c) *o++ = Getnextpixvalfromhuff(r, c);
+    Preparehuffrows();
+    for (SInt32 r = 0; r < kH; ++r) Decodehuffrow(r, kW, out.data() + size_t(r) * kW);
     benchmark::DoNotOptimize(out.data());
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
