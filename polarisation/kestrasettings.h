@@ -19,7 +19,7 @@ struct Lutfilerec {
 constexpr int kLutfilerecBytes = 588;
 void Lutfilerecfrombytes(const UInt8* src, Lutfilerec& r);
 void Lutfilerectobytes(const Lutfilerec& r, UInt8* dst);
-// A record names a file while the volume of its specification is not 0.
+// A record names a file while its volume is not 0.
 bool Lutfilerechasfile(const Lutfilerec& r);
 
 inline Lutfilerec KestraCamCalib;  // camera response
