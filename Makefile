@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
             libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 
 # Second opinions some tests compare with (they are skipped without them).
-PACKAGES += python3-numpy libimage-exiftool-perl libraw-bin netpbm
+PACKAGES += python3-numpy python3-scipy python3-skimage python3-opencv libimage-exiftool-perl libraw-bin netpbm ffmpeg
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
