@@ -217,15 +217,20 @@ bool Openasylumimage() {
   Convertcharstostrs(std::min(count + 1, kCharbufferText));
   Asylumfilename = Str63(Natostr(FileSpec.name).view().substr(0, 63));
 
-  // Every layer's data must lie in the file before the first window is made.
+  // The layers' data must lie in the file before the first window is made.
   auto contextOf = [&](SInt16 n) {
     const SInt64 at = kHeaderBytes + (n - 1) * perLayer;
     Importcontext ctx = Readercontext(at > INT32_MAX ? -1 : SInt32(at), f.width, f.height, kDepth32);
     ctx.ORV32isReal = true;
     return ctx;
   };
-  for (SInt16 n = 1; n <= toLoad; ++n)
-    if (!Dataliesinfile(contextOf(n))) return Damagedfile();
+  // A file cut inside its layers opens the whole layers before the cut,
+  // with one caution; cut inside the first, it is damaged.
+  SInt16 whole = 0;
+  while (whole < toLoad && Dataliesinfile(contextOf(SInt16(whole + 1)))) ++whole;
+  if (whole == 0 && toLoad > 0) return Damagedfile();
+  const bool endsEarly = whole < toLoad;
+  toLoad = whole;
 
   // The note's lines, kept with every layer for the parameter dump.
   const auto noteLines = Keepparamlines(kFormatAsylum, 1, Numstrings);
@@ -245,6 +250,7 @@ bool Openasylumimage() {
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.
     Imageloaded("Asylum");
   }
+  if (endsEarly) Fileendsearly(toLoad);
   return Endchannels();
 }
 

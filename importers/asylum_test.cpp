@@ -122,8 +122,6 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
   };
   std::vector<uint8_t> cut = asygen::Make(asygen::File{});
   cut.resize(384 + 100);  // inside the first layer
-  std::vector<uint8_t> cutLater = asygen::Make(asygen::File{});
-  cutLater.resize(384 + 12 * 5 * 4 * 2 + 8);  // inside the third layer: no window at all
   std::vector<uint8_t> shortHeader(100, 0);
   shortHeader[0] = 5;
   const std::vector<Case> cases = {
@@ -135,13 +133,27 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
       {"huge size", make([](asygen::File& f) { f.width = 70000; }), "Error reading image size from file \"bad.ibw\"."},
       {"no layers", make([](asygen::File& f) { f.layers = 0; }), "No images loaded from file \"bad.ibw\"."},
       {"layers cut short", cut, "File \"bad.ibw\" is damaged or not in the expected format."},
-      {"third layer cut short", cutLater, "File \"bad.ibw\" is damaged or not in the expected format."},
       {"header cut short", shortHeader, "The header of image file \"bad.ibw\" is corrupt. The image will not be loaded."},
   };
   for (const Case& c : cases) {
     openBytes("bad.ibw", c.bytes, 2);
     EXPECT_EQ(Npics, 0) << c.what;
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
+  }
+}
+
+// A file cut inside a later layer opens the layers before the cut, once cautioned.
+TEST_F(Asylum, AFileCutInsideALaterLayerOpensTheLayersBeforeIt) {
+  std::vector<uint8_t> bytes = asygen::Make(asygen::File{});
+  const size_t layer = 12 * 5 * 4;
+  for (size_t whole : {2u, 1u}) {
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(384 + whole * layer + 8));
+    const SInt16 before = Npics;
+    openBytes("cut.ibw", cut, 2);
+    EXPECT_EQ(Npics - before, SInt16(whole));
+    const std::string said = whole == 1 ? "File \"cut.ibw\" ends early: only its first image could be read."
+                                        : "File \"cut.ibw\" ends early: 2 of its images could be read.";
+    EXPECT_EQ(gAlerts, std::vector<std::string>{said});
   }
 }
 
