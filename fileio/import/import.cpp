@@ -634,8 +634,10 @@ void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p
   if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
       ctx.ImportCustomDepth != kDepth12Packed)
     repairLineEnds(bytes.data(), bytes.size());
+  // The plain 16-bit pass also draws a logarithmic table from the bytes.
+  const bool plainOrLog = !job.tilt && !job.quadratic && !job.lineFit && !job.point3 && !job.recompensating && !job.dicom;
   const bool plain16 = kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) &&
-                       ctx.ImportCustomDepth != kDepth12Packed && plain;
+                       ctx.ImportCustomDepth != kDepth12Packed && plainOrLog;
   if (plain16) {
     job.scaleMin = fixedMin;
     job.scaleMax = fixedMax;

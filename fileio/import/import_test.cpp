@@ -883,12 +883,14 @@ TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
   for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
   for (bool swap : {false, true})
     for (bool uns : {false, true})
-      for (SInt32 fixed : {0, 1}) {
+      for (SInt32 fixed : {0, 1, 2, 3}) {
         Scalejob job;
         job.width = w;
         job.height = h;
         job.unsignedData = uns;
-        if (fixed) {
+        // 2 and 3: the logarithmic tables of 16-bit data and of FITS frames.
+        if (fixed >= 2) job.logTable = fixed == 2 ? Logtable::Sixteen : Logtable::Fits;
+        if (fixed == 1) {
           job.scaleMin = -1000;
           job.scaleMax = 9000;
         }
@@ -902,8 +904,11 @@ TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
         const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
         const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
         EXPECT_EQ(a, b) << swap << uns << fixed;
-        EXPECT_EQ(a, c) << swap << uns << fixed;
+        EXPECT_EQ(rb.levels.low, ra.levels.low);
+        EXPECT_EQ(rb.levels.high, ra.levels.high);
+        if (fixed < 2) EXPECT_EQ(a, c) << swap << uns << fixed;
         for (const Scaleresult* r : {&rb, &rc}) {
+          if (fixed >= 2 && r == &rc) continue;
           EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
           EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
           EXPECT_EQ(r->FoundMin, ra.FoundMin);

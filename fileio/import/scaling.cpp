@@ -1,6 +1,7 @@
 #include "fileio/import/scaling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -497,7 +498,20 @@ Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const
                              : (unsignedData ? extremes16<false, true>(bytes, n) : extremes16<false, false>(bytes, n));
   r.DataMin = r.FoundMin = lo;
   r.DataMax = r.FoundMax = hi;
-  const std::vector<UInt8> table = Scaletable(r, job, false);
+  // A logarithmic table is drawn from every eighth value of each row, as
+  // from the decoded values.
+  std::vector<SInt32> samples;
+  if (job.logTable != Logtable::None) {
+    const SInt32 end = job.logTable == Logtable::ThirtyTwo ? 8 * (w / 8) : w;
+    samples.reserve(size_t((end + 7) / 8) * size_t(h));
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < end; x += 8) {
+        UInt16 word;
+        std::memcpy(&word, bytes + 2 * (SInt64(y) * w + x), 2);
+        samples.push_back(value(word));
+      }
+  }
+  const std::vector<UInt8> table = Scaletable(r, job, false, job.logTable != Logtable::None ? &samples : nullptr);
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   // One entry for every word the file can hold: the pass is a look-up per pixel.
   std::vector<UInt8> lut(65536);
@@ -508,7 +522,18 @@ Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const
     for (SInt64 y = first; y < last; ++y) {
       UInt8* o = out + y * outRowBytes;
       const UInt8* row = bytes + 2 * y * w;
-      for (SInt32 x = 0; x < w; ++x) {
+      // Four words a load and four pixels a store: the look-ups no longer
+      // wait on stores that might have changed the bytes.
+      static_assert(std::endian::native == std::endian::little, "words are taken from the low end");
+      SInt32 x = 0;
+      for (; x + 4 <= w; x += 4) {
+        UInt64 words;
+        std::memcpy(&words, row + 2 * x, 8);
+        const UInt32 px = UInt32(l[words & 0xFFFF]) | UInt32(l[(words >> 16) & 0xFFFF]) << 8 |
+                          UInt32(l[(words >> 32) & 0xFFFF]) << 16 | UInt32(l[words >> 48]) << 24;
+        std::memcpy(o + x, &px, 4);
+      }
+      for (; x < w; ++x) {
         UInt16 word;
         std::memcpy(&word, row + 2 * x, 2);
         o[x] = l[word];
