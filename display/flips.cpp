@@ -324,9 +324,18 @@ void flipWhole(SInt16 kind, const char* undoName) {
   Selectall(false);
   Showwatch();
   Setupundo(undoName);
-  std::vector<UInt8> copy(reinterpret_cast<UInt8*>(p->PixelBase), reinterpret_cast<UInt8*>(p->PixelBase) + p->ImageSize);
-  Flippixels(copy.data(), p->RowBytes, p->ImageWidth, p->ImageHeight, reinterpret_cast<UInt8*>(p->PixelBase),
-             p->RowBytes, kind);
+  // In place: rows swapped end for end, or each row reversed; the pad
+  // bytes past the width stay where they are.
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight, rb = p->RowBytes;
+  if (w > 0 && h > 0) {
+    if (kind == kFlipVertical) {
+      for (SInt32 y = 0; y < h / 2; ++y)
+        std::swap_ranges(base + ptrdiff_t(y) * rb, base + ptrdiff_t(y) * rb + w, base + ptrdiff_t(h - 1 - y) * rb);
+    } else {
+      for (SInt32 y = 0; y < h; ++y) std::reverse(base + ptrdiff_t(y) * rb, base + ptrdiff_t(y) * rb + w);
+    }
+  }
   Setuproirect();
   Killroi();
 }
