@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include "astro/astrooptions.h"
+#include "astro/darksflats.h"
 #include "astro/loadraw.h"
 #include "astro/procrecord.h"
 #include "astro/startools.h"
@@ -23,3 +24,5 @@ ORVANE_COMMAND(Menu::Astro, Item::BinPixels, Binpixels);
 ORVANE_COMMAND(Menu::Astro, Item::ListEXIFInfo, Listexifinfo);
 ORVANE_COMMAND(Menu::Astro, Item::LoadAstroRawImage, Loadastroraw);
 ORVANE_COMMAND(Menu::Astro, Item::ShowAstroHistory, Showastrohistory);
+ORVANE_COMMAND(Menu::Astro, Item::LoadDarks, Loaddarks);
+ORVANE_COMMAND(Menu::Astro, Item::LoadFlats, Loadflats);
