@@ -5,6 +5,7 @@
 #include "astro/darksflats.h"
 #include "astro/loadraw.h"
 #include "astro/procrecord.h"
+#include "astro/starshift.h"
 #include "astro/startools.h"
 #include "astro/transpose.h"
 #include "base/dialogs.h"
@@ -26,3 +27,5 @@ ORVANE_COMMAND(Menu::Astro, Item::LoadAstroRawImage, Loadastroraw);
 ORVANE_COMMAND(Menu::Astro, Item::ShowAstroHistory, Showastrohistory);
 ORVANE_COMMAND(Menu::Astro, Item::LoadDarks, Loaddarks);
 ORVANE_COMMAND(Menu::Astro, Item::LoadFlats, Loadflats);
+ORVANE_COMMAND(Menu::Astro, Item::Pinpricks, Pinpricks);
+ORVANE_COMMAND(Menu::Astro, Item::ReduceBlueHaloes, Reducebluehaloes);
