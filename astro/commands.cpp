@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include "astro/astrooptions.h"
+#include "astro/coadd.h"
 #include "astro/darksflats.h"
 #include "astro/loadraw.h"
 #include "astro/procrecord.h"
@@ -16,6 +17,11 @@ namespace {
 // The options dialog answers the item that closed it, as the menu leaves it.
 void astroOptions() { Itemhit = Astrooptionsdialog(0); }
 
+// Item n of the Align and Co-Add submenu co-adds by mode n.
+void coaddSum() { Coaddtiffimages(1); }
+void coaddSquareRoot() { Coaddtiffimages(2); }
+void coaddAverage() { Coaddtiffimages(3); }
+
 }  // namespace
 
 ORVANE_COMMAND(Menu::Astro, Item::Overlap, Dooverlap);
@@ -29,3 +35,6 @@ ORVANE_COMMAND(Menu::Astro, Item::LoadDarks, Loaddarks);
 ORVANE_COMMAND(Menu::Astro, Item::LoadFlats, Loadflats);
 ORVANE_COMMAND(Menu::Astro, Item::Pinpricks, Pinpricks);
 ORVANE_COMMAND(Menu::Astro, Item::ReduceBlueHaloes, Reducebluehaloes);
+ORVANE_COMMAND(Menu::AstroCoadd, Item::Sum, coaddSum);
+ORVANE_COMMAND(Menu::AstroCoadd, Item::SquareRoot, coaddSquareRoot);
+ORVANE_COMMAND(Menu::AstroCoadd, Item::Average, coaddAverage);
