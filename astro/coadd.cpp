@@ -79,18 +79,13 @@ void Findfftshifts() {
 }
 
 void Coaddslices(PicInfo* s, PicInfo* t) {
-  const SInt32 n = Slicecount(s), w = s->ImageWidth, h = s->ImageHeight;
-  std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
-  for (SInt32 y = 0; y < h; ++y) {
-    if (y % 100 == 0)
-      Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
-    UInt8* out = Slicerow(t, 1, y);
-    if (!out) continue;
-    for (SInt32 x = 0; x < w; ++x) {
-      for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = Slicerow(s, k + 1, y)[x];
-      out[x] = Coaddpixel(values.data(), n, AstroCoAddMode);
-    }
-  }
+  const SInt32 n = Slicecount(s);
+  std::vector<const UInt8*> slices;
+  for (SInt32 k = 1; k <= n; ++k)
+    if (const UInt8* b = Slicerow(s, k, 0)) slices.push_back(b);
+  UInt8* out = Slicerow(t, 1, 0);
+  if (!out || SInt32(slices.size()) != n || t->ImageWidth != s->ImageWidth || t->ImageHeight != s->ImageHeight) return;
+  Coaddrows(slices.data(), n, s->RowBytes, s->ImageWidth, s->ImageHeight, out, t->RowBytes, AstroCoAddMode);
 }
 
 bool Alignandcoadd() {
@@ -181,21 +176,26 @@ bool Alignandcoadd() {
 
 UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
   if (n < 1) return 255;
-  SInt32 sum = 0;
-  for (SInt32 k = 0; k < n; ++k) sum += values[k];
-  const SInt32 m = sum / n;
-  double var = 0;
-  for (SInt32 k = 0; k < n; ++k) var += double(values[k] - m) * (values[k] - m);
-  const double limit = 2 * std::sqrt(var / n);
+  SInt64 sum = 0, squares = 0;
+  for (SInt32 k = 0; k < n; ++k) {
+    sum += values[k];
+    squares += SInt32(values[k]) * values[k];
+  }
+  const SInt64 m = sum / n;
+  // |v - m| <= 2 sqrt(S / n), S the sum of (v - m)^2, is (v - m)^2 n <= 4 S:
+  // whole numbers throughout.
+  const SInt64 limit = 4 * (squares - 2 * m * sum + n * m * m);
   SInt32 kept = 0, s = 0;
-  for (SInt32 k = 0; k < n; ++k)
-    if (std::abs(values[k] - m) <= limit) {
+  for (SInt32 k = 0; k < n; ++k) {
+    const SInt64 d = values[k] - m;
+    if (d * d * n <= limit) {
       ++kept;
       s += values[k];
     }
-  if (kept == 0) {  // the integer mean can leave every value outside a zero deviation
+  }
+  if (kept == 0) {  // not reached (some value lies within the deviation), but never divide by it
     kept = n;
-    s = sum;
+    s = SInt32(sum);
   }
   switch (mode) {
     case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
@@ -204,6 +204,20 @@ UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
       return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
     }
     default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
+  }
+}
+
+void Coaddrows(const UInt8* const* slices, SInt32 n, SInt32 rowBytes, SInt32 w, SInt32 h, UInt8* out,
+               SInt32 outRowBytes, SInt16 mode) {
+  std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
+  for (SInt32 y = 0; y < h; ++y) {
+    if (y % 100 == 0) Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
+    UInt8* row = out + SInt64(y) * outRowBytes;
+    const SInt64 at = SInt64(y) * rowBytes;
+    for (SInt32 x = 0; x < w; ++x) {
+      for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = slices[k][at + x];
+      row[x] = Coaddpixel(values.data(), n, mode);
+    }
   }
 }
 

@@ -11,6 +11,10 @@ inline bool Astroalignok = true;
 // 3 average); values further than two deviations from their mean are left out.
 UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode);
 
+// The w x h pixels of n slices (rowBytes apart, row by row) combined by mode into out.
+void Coaddrows(const UInt8* const* slices, SInt32 n, SInt32 rowBytes, SInt32 w, SInt32 h, UInt8* out,
+               SInt32 outRowBytes, SInt16 mode);
+
 // Astro > Align and Co-Add > item mode.
 void Coaddtiffimages(SInt16 mode);
 // The frames of the astro image list aligned and co-added; the result is the
