@@ -89,6 +89,10 @@ void Storerawvalue(SInt32 v, SInt32 row, SInt32 col, SInt32 limit, bool histo) {
 }
 
 void Endrawframe(const Str31& datestamp) {
+  if (StoreDarkFrame || StoreFlatFrame) {
+    ++Storedrawframes;
+    Noimagetoload = true;  // a frame added into the sums makes no window by design
+  }
   if (StoreDarkFrame) {
     Darkexpt = Exifexpt;
     DarkIsLoaded = true;

@@ -12,6 +12,8 @@ inline bool StoreDarkFrame = false;
 inline bool StoreFlatFrame = false;
 inline bool SubDarkFrame = false;
 inline bool DivFlatFrame = false;
+// Raw frames added into the dark or flat sums since they were cleared.
+inline SInt32 Storedrawframes = 0;
 // Set by the astronomy commands while Option is held: the log block lists
 // every step.
 inline bool Astrodiagnostics = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "astro/astro.h"
+#include "astro/rawframe.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "fileio/tiff/tifftags.h"
@@ -40,6 +42,16 @@ bool Setupmosaicarrays(SInt32 width, SInt32 height) {
     return false;
   }
   if (!OpeningAstroDSLR) return true;
+  // Frames of another size cannot go into sums already begun.
+  const auto other = [&](const auto& p) { return p.exists() && (p.width != width || p.height != height); };
+  if (Storedrawframes > 0 && ((StoreDarkFrame && other(Dark32)) || (StoreFlatFrame && other(Flat32)))) {
+    Putmessage(Str255("Frame of ") + Long2str(width) + " x " + Long2str(height) + " pixels differs in size from the " +
+               (StoreDarkFrame ? "dark" : "flat") + " frames before it: left out.");
+    return false;
+  }
+  // A loaded dark or flat of another frame size is of no use to this frame.
+  if (other(Dark)) DarkIsLoaded = false;
+  if (other(Flat)) FlatIsLoaded = false;
   if (!ensure(Dark, width, height) || !ensure(Dark32, width, height)) {
     Putmessage("Error creating temporary array to store dark image pixel values.");
     return false;
@@ -63,6 +75,7 @@ void Freemosaicarrays() {
   Dark32 = {};
   Flat32 = {};
   Darkisvalid = Flatisvalid = false;
+  DarkIsLoaded = FlatIsLoaded = false;
 }
 
 SInt16 Getbayerindex(SInt32 row, SInt32 col) {

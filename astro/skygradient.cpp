@@ -4,16 +4,18 @@
 #include <cmath>
 
 #include "base/progress.h"
+#include "platform/quickdraw/quickdraw.h"
 
 namespace {
 
 // x rounded down or up at random, up with the probability of its fraction,
-// so that the mean of many roundings is x itself.
-SInt32 randomRound(double x, std::mt19937& rng) {
+// so that the mean of many roundings is x itself: the rule of
+// Interpolaterandom, on the Toolbox generator, without its 16-bit limit.
+SInt32 randomRound(double x) {
   const double floor = std::floor(x);
   const double frac = x - floor;
   if (frac == 0) return SInt32(floor);
-  return SInt32(floor) + (std::uniform_real_distribution<double>(0, 1)(rng) < frac ? 1 : 0);
+  return SInt32(floor) + (SInt32(Random()) + 32768 <= frac * 65536.0 ? 1 : 0);
 }
 
 SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
@@ -30,7 +32,7 @@ SInt32 Boxmean(const Skyplane& plane, SInt32 left, SInt32 top, SInt32 right, SIn
   return roundHalfAway(sum / (double(right - left + 1) * double(bottom - top + 1)));
 }
 
-bool Correctskygradient(Skyplane planes[3], SInt32 w, SInt32 h, SInt32 n, std::mt19937& rng) {
+bool Correctskygradient(Skyplane planes[3], SInt32 w, SInt32 h, SInt32 n) {
   // The strips lie 100 to 200 pixels inside each edge, and the slopes divide
   // by the distances between opposite strips, W - 300 and H - 300.
   if (w <= 300 || h <= 300) return false;
@@ -51,7 +53,7 @@ bool Correctskygradient(Skyplane planes[3], SInt32 w, SInt32 h, SInt32 n, std::m
       SInt16* row = p.data + SInt64(y) * p.stride;
       const double ty = (y - h / 2) * gy;
       for (SInt32 x = 0; x < w; ++x) {
-        const SInt64 v = SInt64(row[x]) - randomRound((x - w / 2) * gx, rng) - randomRound(ty, rng) - sky;
+        const SInt64 v = SInt64(row[x]) - randomRound((x - w / 2) * gx) - randomRound(ty) - sky;
         row[x] = SInt16(std::clamp<SInt64>(v, 0, 16383));
       }
     }

@@ -2,8 +2,6 @@
 // frames: a plane per colour, its slopes measured from four strips along the
 // frame's edges, and the mean sky level less a pedestal of 7 a frame.
 #pragma once
-#include <random>
-
 #include "platform/types.h"
 
 // One colour's sum plane: brightness sums, element (row, col) at row x stride + col.
@@ -20,5 +18,5 @@ SInt32 Boxmean(const Skyplane& plane, SInt32 left, SInt32 top, SInt32 right, SIn
 // in place, each element limited to 0 .. 16,383. A frame of 300 pixels or
 // fewer in either direction has no room for the strips: nothing changes and
 // the answer is false. The gradient terms are rounded up or down at random,
-// up with the probability of their fraction (rng).
-bool Correctskygradient(Skyplane planes[3], SInt32 width, SInt32 height, SInt32 n, std::mt19937& rng);
+// up with the probability of their fraction, from the Toolbox generator.
+bool Correctskygradient(Skyplane planes[3], SInt32 width, SInt32 height, SInt32 n);

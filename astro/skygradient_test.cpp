@@ -8,6 +8,7 @@
 
 #include "astro/skygradient.h"
 #include "base/progress.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -38,9 +39,9 @@ class SkyGradient : public ::testing::Test {
 };
 
 TEST_F(SkyGradient, FlatSkyLeavesThePedestal) {
-  std::mt19937 rng(1);
+  SetQDGlobalsRandomSeed(1);
   Frame f(400, 320, [](SInt32, SInt32, int c) { return 500.0 + 100 * c; });
-  ASSERT_TRUE(Correctskygradient(f.planes, f.w, f.h, 4, rng));
+  ASSERT_TRUE(Correctskygradient(f.planes, f.w, f.h, 4));
   for (int c = 0; c < 3; ++c)
     for (SInt32 y = 0; y < f.h; y += 7)
       for (SInt32 x = 0; x < f.w; x += 5) ASSERT_EQ(f.at(c, x, y), 28) << c << " " << x << " " << y;
@@ -48,13 +49,13 @@ TEST_F(SkyGradient, FlatSkyLeavesThePedestal) {
 }
 
 TEST_F(SkyGradient, PlanesAreLevelledAndClipped) {
-  std::mt19937 rng(7);
+  SetQDGlobalsRandomSeed(7);
   // Red rises one unit a column, green two units a row, blue 0.5 a column
   // (so its term is rounded at random), all on a sky of 1,000.
   Frame f(500, 400, [](SInt32 x, SInt32 y, int c) { return 1000.0 + (c == 0 ? x : c == 1 ? 2.0 * y : 0.5 * x); });
   EXPECT_EQ(Boxmean(f.planes[0], 100, 100, 200, 300), 1150);
   EXPECT_EQ(Boxmean(f.planes[2], 101, 0, 102, 0), 1051) << "1,050.5 away from zero";
-  ASSERT_TRUE(Correctskygradient(f.planes, f.w, f.h, 2, rng));
+  ASSERT_TRUE(Correctskygradient(f.planes, f.w, f.h, 2));
   // The sky is the mean of the four strips less 7 a frame: every element
   // then holds e - (x - 250) gx - (y - 200) gy - sky, the same everywhere.
   for (SInt32 y = 0; y < f.h; y += 3)
@@ -76,7 +77,7 @@ TEST_F(SkyGradient, PlanesAreLevelledAndClipped) {
     if (c == 0) return x < 10 && y < 10 ? 0.0 : 8000.0;
     return x > 390 && y > 390 ? 16000.0 : 100.0;
   });
-  ASSERT_TRUE(Correctskygradient(g.planes, g.w, g.h, 100, rng));
+  ASSERT_TRUE(Correctskygradient(g.planes, g.w, g.h, 100));
   EXPECT_EQ(g.at(0, 0, 0), 0);
   EXPECT_EQ(g.at(0, 200, 200), 700);
   EXPECT_EQ(g.at(1, 399, 399), 16383);
@@ -84,10 +85,10 @@ TEST_F(SkyGradient, PlanesAreLevelledAndClipped) {
 }
 
 TEST_F(SkyGradient, SmallFramesAreLeftAlone) {
-  std::mt19937 rng(3);
+  SetQDGlobalsRandomSeed(3);
   for (auto [w, h] : {std::pair{300, 400}, {400, 300}, {120, 80}, {0, 0}}) {
     Frame f(std::max(w, 1), std::max(h, 1), [](SInt32, SInt32, int) { return 900.0; });
-    EXPECT_FALSE(Correctskygradient(f.planes, w, h, 3, rng)) << w << "x" << h;
+    EXPECT_FALSE(Correctskygradient(f.planes, w, h, 3)) << w << "x" << h;
     EXPECT_EQ(f.at(0, 0, 0), 900);
   }
 }

@@ -33,15 +33,15 @@ void framenumberof(const std::string& t, std::string& number, std::string& tail)
   }
 }
 
-bool israwframeset() {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool Israwframeset() {
   if (Astroorv == 50 || Astroorv == 53 || Astroorv == 75) return true;
   const PicInfo* p = Astroimagestack[1];
   return p && p->OrvFormat == 50 && p->ImageWidth > 1024;
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 Str255 Maketransposetitle(const Str255& firstTitle, const Str255& lastTitle) {
   const std::string t = firstTitle.str();
@@ -118,7 +118,7 @@ bool Transposergbstacks() {
       if (Commandperiod()) break;
     }
     Info = out;
-    if (israwframeset()) Resizeorvwindow(4);
+    if (Israwframeset()) Resizeorvwindow(4);
     Movebackonscreen(SInt16(Picbaseleft + 22 * (c - 1)), SInt16(Picbasetop + 22 * (c - 1)));
   }
   if (!Coaddingtiffs)

@@ -15,5 +15,7 @@ inline Str255 Transposetitle;
 bool Transposergbstacks();
 // The base title from the first and last listed titles.
 Str255 Maketransposetitle(const Str255& first, const Str255& last);
+// The listed frames came from camera raw files (their windows are shown reduced).
+bool Israwframeset();
 // Astro menu: the open RGB stacks, in window order, transposed.
 void Transposecommand();

@@ -3,7 +3,6 @@
 // and writes the same elements once.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "astro/skygradient.h"
@@ -29,8 +28,7 @@ struct Planes {
 void BM_Correctskygradient(benchmark::State& state) {
   Startbenchprogram();  // the correction shows its progress box
   Planes p;
-  std::mt19937 rng(5);
-  for (auto _ : state) benchmark::DoNotOptimize(Correctskygradient(p.planes, kW, kH, 16, rng));
+  for (auto _ : state) benchmark::DoNotOptimize(Correctskygradient(p.planes, kW, kH, 16));
 }
 BENCHMARK(BM_Correctskygradient)->Unit(benchmark::kMillisecond);
 

@@ -64,6 +64,7 @@ bool Makergbstack(const Str255& title) {
     copy->Changes = false;
     Closeawindow(copy->Wptr);
   }
+  if (ok) copy->StackInfo->StackType = 1;  // red, green, blue
   SuppressLog = keepLog;
   return ok;
 }

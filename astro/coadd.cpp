@@ -1,0 +1,265 @@
+#include "astro/coadd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "astro/astro.h"
+#include "astro/framealign.h"
+#include "astro/starshift.h"
+#include "astro/transpose.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/strings.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/newwindow.h"
+#include "display/painting.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/titles.h"
+#include "platform/windows/windows.h"
+#include "polarisation/slicepixels.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
+#include "stacks/stackcommands.h"
+#include "stacks/stackservices.h"
+#include "state/settings.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+Str255 cut31(const Str255& s) { return Str255(s.view().substr(0, 31)); }
+
+Str255 alignLetters() {
+  Str255 s;
+  if (AstroAlignOnStars) {
+    s += "A";
+    if (AutoSelectStars) s += "a";
+    if (AstroSelectFirst) s += "m";
+  } else if (AstroAlignUsingCC) {
+    s += "Ac";
+  }
+  return s;
+}
+
+void front(PicInfo* p) {
+  Info = p;
+  if (p->Wptr) SelectWindow(p->Wptr);
+}
+
+void Findfftshifts() {
+  const SInt16 n = Numastroimages;
+  if (n <= 1) return;
+  if (!SessionLogInfo) Makesessionlog();
+  front(Astrorgbstack[2]);
+  Sessionlog("Find shifts using FFTs");
+  // The transforms' square: 512 for camera frames, else 256, halved until
+  // the frames hold it (a square of 128 gave no correlation peak here).
+  SInt16 box = Israwframeset() ? 512 : 256;
+  const PicInfo* g = Astrorgbstack[2];
+  while (box > 16 && (box > g->ImageWidth || box > g->ImageHeight)) box = SInt16(box / 2);
+  Framedx[1] = Framedy[1] = 0;
+  for (SInt16 i = 2; i <= n; ++i) {
+    Showmessage(Str255("Find shifts using FFTs...\r\r") + Long2str(i) + "/" + Long2str(n));
+    SInt16 x = 0, y = 0;
+    Info = Astrorgbstack[2];
+    // A frame whose transforms cannot be made is vetoed, not taken as unshifted.
+    if (!Findastroshift(1, i, box, x, y)) Frameveto[i] = true;
+    Framedx[i] = SInt16(-x);
+    Framedy[i] = SInt16(-y);
+    Refreshsessionlog();
+  }
+}
+
+void Coaddslices(PicInfo* s, PicInfo* t) {
+  const SInt32 n = Slicecount(s);
+  std::vector<const UInt8*> slices;
+  for (SInt32 k = 1; k <= n; ++k)
+    if (const UInt8* b = Slicerow(s, k, 0)) slices.push_back(b);
+  UInt8* out = Slicerow(t, 1, 0);
+  if (!out || SInt32(slices.size()) != n || t->ImageWidth != s->ImageWidth || t->ImageHeight != s->ImageHeight) return;
+  Coaddrows(slices.data(), n, s->RowBytes, s->ImageWidth, s->ImageHeight, out, t->RowBytes, AstroCoAddMode);
+}
+
+bool Alignandcoadd() {
+  const SInt16 n = Numastroimages;
+  if (n == 0) return false;
+  for (SInt16 c = 1; c <= 3; ++c)
+    if (!Astrorgbstack[c] || !Infoexists(Astrorgbstack[c]) || Slicecount(Astrorgbstack[c]) != n) {
+      Putmessage("The colour stacks of the frames are incomplete: nothing was co-added.");
+      return false;
+    }
+  Refreshsessionlog();
+  ORVwindow = true;
+  SuppressLog = true;
+  const SInt16 background = BackgroundIndex;
+  Setbackgroundcolor(255);
+  Info = Astrorgbstack[2];
+  Moveoffscreen();
+  PicInfo* result[4] = {};
+  SInt32 vetoed = 0;
+  const bool align = AstroAlignOnStars || AstroAlignUsingCC;
+  for (SInt16 c = 1; c <= 3; ++c) {
+    PicInfo* s = Astrorgbstack[c];
+    front(s);
+    if (Israwframeset()) Resizeorvwindow(4);
+    Movebackonscreen(SInt16(Picbaseleft + 22 * (c - 1)), SInt16(Picbasetop + 22 * (c - 1)));
+    if (align && n >= 2)
+      for (SInt16 i = 2; i <= n; ++i) {
+        if (Frameveto[i] || Capslockkeydown()) continue;
+        Info = s;
+        Resettoslice(i);
+        Shiftframe(Framedx[i], Framedy[i]);
+        Rotateframe(Framerotation[i]);
+        Showmessage(Str255("Aligning ") + Rgbchar(c) + " " + Long2str(i) + "/" + Long2str(n));
+        if (Commandperiod()) break;
+      }
+    vetoed = 0;
+    for (SInt16 i = n; i >= 2; --i)
+      if (Frameveto[i]) {
+        Info = s;
+        Resettoslice(i);
+        Deleteslice();
+        ++vetoed;
+      }
+    Info = s;
+    const SInt16 left = SInt16(n - vetoed);
+    PicInfo* before = Info;
+    Averageslices(1, left);
+    if (Info == before || !Infoexists(Info)) {
+      Putmessage("Not enough memory to co-add the frames.");
+      Setbackgroundcolor(background);
+      ORVwindow = SuppressLog = false;
+      return false;
+    }
+    result[c] = Info;
+    Coaddslices(s, result[c]);
+    Info = s;
+    Resettoslice(1);
+    s->Title = Str31(cut31(Str255(s->Title.view()) + alignLetters()).view());
+    Updatetitlebar();
+  }
+  Info = result[1];
+  if (!Imagestorgbstack(result[1], result[2], result[3])) {
+    Setbackgroundcolor(background);
+    ORVwindow = SuppressLog = false;
+    return false;
+  }
+  Str255 t = cut31(Transposetitle) + alignLetters();
+  if (AstroCoAdd) t += AstroCoAddMode == 1 ? "Cs" : AstroCoAddMode == 2 ? "Cq" : "C";
+  Info->Title = Str31(cut31(t).view());
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+  if (Israwframeset()) Resizeorvwindow(4);
+  Movebackonscreen(SInt16(Picbaseleft + 66), SInt16(Picbasetop + 66));
+  Setbackgroundcolor(0);
+  ORVwindow = false;
+  SuppressLog = false;
+  Sessionlog(AstroCoAddMode == 1 ? "Align and Co-Add Sum" : AstroCoAddMode == 2 ? "Align and Co-Add Sqrt"
+                                                                                : "Align and Co-Add Avg");
+  if (AstroSelectFirst) {
+    Sessionlog(Str255("Num Images  = ") + Realtostring(n, 3, 0));
+    Sessionlog(Str255("Num Vetos   = ") + Realtostring(vetoed, 3, 0));
+    Sessionlog(Str255("Images Used = ") + Realtostring(n - vetoed, 3, 0));
+  }
+  return true;
+}
+
+}  // namespace
+
+UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
+  if (n < 1) return 255;
+  SInt64 sum = 0, squares = 0;
+  for (SInt32 k = 0; k < n; ++k) {
+    sum += values[k];
+    squares += SInt32(values[k]) * values[k];
+  }
+  const SInt64 m = sum / n;
+  // |v - m| <= 2 sqrt(S / n), S the sum of (v - m)^2, is (v - m)^2 n <= 4 S:
+  // whole numbers throughout.
+  const SInt64 limit = 4 * (squares - 2 * m * sum + n * m * m);
+  SInt32 kept = 0, s = 0;
+  for (SInt32 k = 0; k < n; ++k) {
+    const SInt64 d = values[k] - m;
+    if (d * d * n <= limit) {
+      ++kept;
+      s += values[k];
+    }
+  }
+  if (kept == 0) {  // not reached (some value lies within the deviation), but never divide by it
+    kept = n;
+    s = SInt32(sum);
+  }
+  switch (mode) {
+    case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
+    case 2: {
+      const double r = std::sqrt(double(kept));
+      return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
+    }
+    default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
+  }
+}
+
+void Coaddrows(const UInt8* const* slices, SInt32 n, SInt32 rowBytes, SInt32 w, SInt32 h, UInt8* out,
+               SInt32 outRowBytes, SInt16 mode) {
+  std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
+  for (SInt32 y = 0; y < h; ++y) {
+    if (y % 100 == 0) Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
+    UInt8* row = out + SInt64(y) * outRowBytes;
+    const SInt64 at = SInt64(y) * rowBytes;
+    for (SInt32 x = 0; x < w; ++x) {
+      for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = slices[k][at + x];
+      row[x] = Coaddpixel(values.data(), n, mode);
+    }
+  }
+}
+
+bool Doalignandsum() {
+  Astroalignok = true;
+  if (!Transposergbstacks()) return false;
+  const SInt16 n = Numastroimages;
+  if (AstroAlignOnStars) {
+    // Following reference stars needs their choice on the reference frame,
+    // which this build does not offer yet: nothing is combined unaligned.
+    Putmessage("Aligning on stars is not available yet: choose cross-correlation or no alignment in Astro Options.");
+    Astroalignok = false;
+    return false;
+  }
+  for (SInt16 i = 1; i <= n; ++i) {
+    Frameveto[i] = false;
+    Framerotation[i] = 0;
+    Framedx[i] = Framedy[i] = 0;
+  }
+  if (AstroAlignUsingCC) Findfftshifts();
+  return Alignandcoadd();
+}
+
+void Coaddtiffimages(SInt16 mode) {
+  struct End {
+    ~End() { Coaddingtiffs = false; }
+  } end;
+  Coaddingtiffs = true;
+  AstroCoAddMode = mode;
+  if (Npics > 0) {
+    Numastroimages = 0;
+    for (SInt16 i = 1; i <= Npics; ++i) {
+      PicInfo* p = Getinfoforwin(Picwindow[i]);
+      if (p && p->StackInfo && p->StackInfo->StackType == 1) {
+        if (Numastroimages == kMaxAstroImages) {
+          Putmessage(Str255("Only the first ") + Long2str(kMaxAstroImages) + " RGB stacks are co-added.");
+          break;
+        }
+        Astroimagestack[++Numastroimages] = p;
+      }
+    }
+  }
+  if (Numastroimages < 2) return;
+  Doalignandsum();
+}
