@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "platform/resources/resources.h"
+#include "cells/lipidbodies.h"
 #include "cells/resulttables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -487,7 +488,7 @@ void putProfile(SInt32 i) {
 void Selectstraightaxis() {
   PicInfo* o = Info;
   const SInt32 d = roundHalfAway(w.N + 2 * Clickslength) / 3;
-  const SInt32 axisWidth = w.L / 4;
+  const SInt32 axisWidth = DoingLBA ? std::clamp<SInt32>(w.L / 4, 3, 11) : w.L / 4;
   Approxlength = SInt16(roundHalfAway(Clickslength));
   Approxwidth = SInt16(axisWidth);
   if (Linewidth == 1) Linewidth = SInt16(std::max<SInt32>(axisWidth, 1));
@@ -566,6 +567,27 @@ std::string lengthText(const PicInfo* o, double v) {
   return buf;
 }
 
+// The lipid-body analysis straightens the Nile-red image along the same centre line.
+void straightenSecondChannel() {
+  Aurstrinfo = Info;
+  PicInfo* second = Nrinfo;
+  if (!second || second == NoInfo || !second->PixelBase) return;
+  Info = second;
+  if (!Makestraightwindow(second, second->Title + " straight")) {
+    Info = Aurstrinfo;
+    return;
+  }
+  for (SInt32 i = 1; i <= w.N; ++i) {
+    Info = second;
+    Sampleacrossprofile(i, 1);
+    putProfile(i);
+  }
+  Info = w.out;
+  Updatepicwindow();
+  Selectstraightaxis();
+  Nrstrinfo = Info;
+}
+
 }  // namespace
 
 void Findmodalgrey() {
@@ -606,8 +628,9 @@ void Straightenobject() {
   clearLine();
   if (drawn) {
     if (type == kRoiStraightLine) {
-      addPoint(roundHalfAway(src->LineX1), roundHalfAway(src->LineY1));
-      addPoint(roundHalfAway(src->LineX2), roundHalfAway(src->LineY2));
+      // A line selection keeps its ends relative to its bounding rectangle.
+      addPoint(roundHalfAway(src->LineX1 + src->RoiRect.left), roundHalfAway(src->LineY1 + src->RoiRect.top));
+      addPoint(roundHalfAway(src->LineX2 + src->RoiRect.left), roundHalfAway(src->LineY2 + src->RoiRect.top));
     } else {
       const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
       for (SInt32 i = 0; i < n; ++i) addPoint(Xcoordinates[i] + src->RoiRect.left, Ycoordinates[i] + src->RoiRect.top);
@@ -697,6 +720,7 @@ void Straightenobject() {
     Sessionlog(Str255(("+Len (actual) = " + lengthText(w.out, Actuallength)).c_str()));
   }
   Straightenok = !Lengthmismatch;
+  if (DoingLBA && !Lengthmismatch) straightenSecondChannel();
 }
 
 void Straightenobjcoords(SInt16 x1, SInt16 y1, SInt16 x2, SInt16 y2) {
