@@ -2,6 +2,8 @@
 // Specialist menu's karyotype display.
 #include "shell/commands.h"
 
+#include "cells/fibretexture.h"
 #include "cells/lipidbodies.h"
 
 ORVANE_COMMAND(Menu::Brisca, Item::LipidBodies, Findlipidbodies, hasImage);
+ORVANE_COMMAND(Menu::Brisca, Item::FibreTextureAnalysis, Fibretextureanalysis, hasImage);
