@@ -1,4 +1,5 @@
 #include "cells/straighten.h"
+#include "cells/straightenwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,33 +35,8 @@
 #include "text/textwindows.h"
 #include "text/timing.h"
 
-namespace {
+namespace straightening {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr SInt32 kMaxTrace = 2000;
-constexpr SInt32 kMaxResampled = 2048;
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
-// The working state of one straightening.
-struct Work {
-  PicInfo* src = nullptr;
-  PicInfo* out = nullptr;
-  SInt16 r = 5, n = 30;
-  std::vector<SInt16> dx, dy;
-  SInt16 dir = 0;
-  SInt32 mass = 0;
-  Point p1{}, p2{};  // image coordinates
-  Rect endBox{};
-  bool dark = false;
-  SInt32 W = 0;
-  SInt32 L = 0;
-  double theta = 0, offset = 0, pwidth = 0;
-  // The centre line, 1-based.
-  std::vector<double> x, y;
-  SInt32 N = 0;
-  std::vector<single> profile;
-};
 Work w;
 
 SInt16 grey(const PicInfo* p, SInt32 x, SInt32 y) {
@@ -377,7 +353,7 @@ double Getcentreendsratio() {
   return ends == 0 ? 999 : centre / ends;
 }
 
-void Estimateobjectwidth() {
+void Estimateobjectwidth(void (*evaluate)()) {
   w.L = 64;
   // A line of fewer than nine points has no eight inner points: the profiles
   // are taken at the ninths of its length, on a provisional line through them.
@@ -401,7 +377,7 @@ void Estimateobjectwidth() {
   double widths = 0;
   for (SInt32 i : at) {
     Sampleacrossprofile(i, 4);
-    Findprofilecentre();
+    evaluate();
     widths += w.pwidth;
   }
   w.L = std::clamp<SInt32>(roundHalfAway(widths * 0.125 + widths * 0.125), 8, 256);
@@ -588,7 +564,9 @@ void straightenSecondChannel() {
   Nrstrinfo = Info;
 }
 
-}  // namespace
+}  // namespace straightening
+
+using namespace straightening;
 
 void Findmodalgrey() {
   Modalgrey = 0;
@@ -637,7 +615,7 @@ void Straightenobject() {
     }
     if (w.N < 2) return;
     Keepselection(8);
-    Estimateobjectwidth();
+    Estimateobjectwidth(Findprofilecentre);
     Startgrey = grey(src, roundHalfAway(w.x[1]), roundHalfAway(w.y[1]));
     Endgrey = grey(src, roundHalfAway(w.x[size_t(w.N)]), roundHalfAway(w.y[size_t(w.N)]));
   } else {
