@@ -52,6 +52,8 @@
 namespace {
 
 constexpr SInt32 kMaxRegions = 16384;
+// The results table holds this run's own rows once its first map is measured.
+bool ownRows = false;
 
 SInt32 nint(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
@@ -269,9 +271,11 @@ void Makeanisotropymaps(Fibreimage& f) {
   const SInt16 t = Thresh95(Histogram, SInt64(src->ImageWidth) * src->ImageHeight);
   if (Ftadiagnostics) logline("Thresh95 = " + std::to_string(t));
   Info = src;
-  UnsavedResults = false;  // the rows are this analysis's own work
+  // Rows of this run are its work, not the user's: they go without asking.
+  if (ownRows) UnsavedResults = false;
   SInt32 count = 0;
   Dopartanalysisellipse(t, 1, 9999, count);
+  ownRows = true;
   if (count >= MaxMeasLong) {
     logline("+");
     logline("+# AC maxima = " + ifmt(count, 4));
@@ -652,6 +656,7 @@ void Fibretextureanalysis() {
   Slogarrayonreset();
   logline("+");
   Ftaaborted = false;
+  ownRows = false;
   const FSSpec spec = src->SourceFile;
   Ftaimagename = plainName(Removesuffix(src->Title));
   if (!src->StackInfo) {

@@ -401,6 +401,7 @@ void Findlipidbodies() {
   if (!Identifystain()) return;
   DoingBRISCA = DoingLBA = SuppressLog = true;
   const SInt32 savedMin = MinParticleSize, savedMax = MaxParticleSize;
+  const UInt32 savedMeasurements = Measurements;
   Lbacells.fill(Lbacellrec{});
   Lbacellcount = Numcells = Numendpoints = 0;
   Aurstrinfo = Nrstrinfo = NoInfo;
@@ -414,6 +415,7 @@ void Findlipidbodies() {
   }
   MinParticleSize = savedMin;
   MaxParticleSize = savedMax;
+  Measurements = savedMeasurements;
   DoingBRISCA = DoingLBA = SuppressLog = false;
   ORVwindow = false;
 }
