@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "cells/celldialogs.h"
 #include "cells/cornea.h"
+#include "cells/outlinestraighten.h"
 #include "cells/straighten.h"
 #include "shell/specialmenus.h"
 
@@ -20,11 +21,11 @@ void cellsFirstItem() {
   if (OptionKeyWasDown) Itemhit = Cellvetodialog();
 }
 bool optionHeld() { return OptionKeyWasDown; }
-bool noOption() { return !OptionKeyWasDown; }
 
-// With Option the item is the outline straightening, not built yet.
+// With Option the item is the outline straightening.
 void straighten() {
   if (!OptionKeyWasDown) Straightenobject();
+  else Straightenoutline();
 }
 
 }  // namespace
@@ -32,4 +33,4 @@ void straighten() {
 ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem, optionHeld);
 ORVANE_COMMAND(Menu::Brisca, Item::CorneaCellCount, Countcorneacells, hasImage);
 ORVANE_COMMANDS(Menu::Brisca, 17, 17, cellsMoveMenu);
-ORVANE_COMMAND(Menu::Specialist, Item::StraightenCurvilinearObject, straighten, noOption);
+ORVANE_COMMAND(Menu::Specialist, Item::StraightenCurvilinearObject, straighten);

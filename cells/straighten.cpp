@@ -1,4 +1,5 @@
 #include "cells/straighten.h"
+#include "cells/straightenwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "platform/resources/resources.h"
+#include "cells/lipidbodies.h"
 #include "cells/resulttables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -33,33 +35,8 @@
 #include "text/textwindows.h"
 #include "text/timing.h"
 
-namespace {
+namespace straightening {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr SInt32 kMaxTrace = 2000;
-constexpr SInt32 kMaxResampled = 2048;
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
-// The working state of one straightening.
-struct Work {
-  PicInfo* src = nullptr;
-  PicInfo* out = nullptr;
-  SInt16 r = 5, n = 30;
-  std::vector<SInt16> dx, dy;
-  SInt16 dir = 0;
-  SInt32 mass = 0;
-  Point p1{}, p2{};  // image coordinates
-  Rect endBox{};
-  bool dark = false;
-  SInt32 W = 0;
-  SInt32 L = 0;
-  double theta = 0, offset = 0, pwidth = 0;
-  // The centre line, 1-based.
-  std::vector<double> x, y;
-  SInt32 N = 0;
-  std::vector<single> profile;
-};
 Work w;
 
 SInt16 grey(const PicInfo* p, SInt32 x, SInt32 y) {
@@ -376,7 +353,7 @@ double Getcentreendsratio() {
   return ends == 0 ? 999 : centre / ends;
 }
 
-void Estimateobjectwidth() {
+void Estimateobjectwidth(void (*evaluate)()) {
   w.L = 64;
   // A line of fewer than nine points has no eight inner points: the profiles
   // are taken at the ninths of its length, on a provisional line through them.
@@ -400,7 +377,7 @@ void Estimateobjectwidth() {
   double widths = 0;
   for (SInt32 i : at) {
     Sampleacrossprofile(i, 4);
-    Findprofilecentre();
+    evaluate();
     widths += w.pwidth;
   }
   w.L = std::clamp<SInt32>(roundHalfAway(widths * 0.125 + widths * 0.125), 8, 256);
@@ -487,7 +464,7 @@ void putProfile(SInt32 i) {
 void Selectstraightaxis() {
   PicInfo* o = Info;
   const SInt32 d = roundHalfAway(w.N + 2 * Clickslength) / 3;
-  const SInt32 axisWidth = w.L / 4;
+  const SInt32 axisWidth = DoingLBA ? std::clamp<SInt32>(w.L / 4, 3, 11) : w.L / 4;
   Approxlength = SInt16(roundHalfAway(Clickslength));
   Approxwidth = SInt16(axisWidth);
   if (Linewidth == 1) Linewidth = SInt16(std::max<SInt32>(axisWidth, 1));
@@ -566,7 +543,30 @@ std::string lengthText(const PicInfo* o, double v) {
   return buf;
 }
 
-}  // namespace
+// The lipid-body analysis straightens the Nile-red image along the same centre line.
+void straightenSecondChannel() {
+  Aurstrinfo = Info;
+  PicInfo* second = Nrinfo;
+  if (!second || second == NoInfo || !second->PixelBase) return;
+  Info = second;
+  if (!Makestraightwindow(second, second->Title + " straight")) {
+    Info = Aurstrinfo;
+    return;
+  }
+  for (SInt32 i = 1; i <= w.N; ++i) {
+    Info = second;
+    Sampleacrossprofile(i, 1);
+    putProfile(i);
+  }
+  Info = w.out;
+  Updatepicwindow();
+  Selectstraightaxis();
+  Nrstrinfo = Info;
+}
+
+}  // namespace straightening
+
+using namespace straightening;
 
 void Findmodalgrey() {
   Modalgrey = 0;
@@ -606,15 +606,16 @@ void Straightenobject() {
   clearLine();
   if (drawn) {
     if (type == kRoiStraightLine) {
-      addPoint(roundHalfAway(src->LineX1), roundHalfAway(src->LineY1));
-      addPoint(roundHalfAway(src->LineX2), roundHalfAway(src->LineY2));
+      // A line selection keeps its ends relative to its bounding rectangle.
+      addPoint(roundHalfAway(src->LineX1 + src->RoiRect.left), roundHalfAway(src->LineY1 + src->RoiRect.top));
+      addPoint(roundHalfAway(src->LineX2 + src->RoiRect.left), roundHalfAway(src->LineY2 + src->RoiRect.top));
     } else {
       const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
       for (SInt32 i = 0; i < n; ++i) addPoint(Xcoordinates[i] + src->RoiRect.left, Ycoordinates[i] + src->RoiRect.top);
     }
     if (w.N < 2) return;
     Keepselection(8);
-    Estimateobjectwidth();
+    Estimateobjectwidth(Findprofilecentre);
     Startgrey = grey(src, roundHalfAway(w.x[1]), roundHalfAway(w.y[1]));
     Endgrey = grey(src, roundHalfAway(w.x[size_t(w.N)]), roundHalfAway(w.y[size_t(w.N)]));
   } else {
@@ -697,6 +698,7 @@ void Straightenobject() {
     Sessionlog(Str255(("+Len (actual) = " + lengthText(w.out, Actuallength)).c_str()));
   }
   Straightenok = !Lengthmismatch;
+  if (DoingLBA && !Lengthmismatch) straightenSecondChannel();
 }
 
 void Straightenobjcoords(SInt16 x1, SInt16 y1, SInt16 x2, SInt16 y2) {

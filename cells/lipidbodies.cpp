@@ -1,0 +1,421 @@
+#include "cells/lipidbodies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "base/progress.h"
+#include "base/strings.h"
+#include "cells/cellrun.h"
+#include "cells/straighten.h"
+#include "display/clipboard.h"
+#include "display/displayglobals.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/records.h"
+#include "display/roislots.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/thresholding.h"
+#include "display/titles.h"
+#include "display/tools.h"
+#include "measure/outlines.h"
+#include "measure/particles.h"
+#include "measure/profiles.h"
+#include "measure/results.h"
+#include "platform/windows/windows.h"
+#include "plots/histogram.h"
+#include "polarisation/findshift.h"
+#include "process/background.h"
+#include "process/binary.h"
+#include "process/fft.h"
+#include "process/filter.h"
+#include "process/scalerotate.h"
+#include "shell/closing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
+#include "state/macro.h"
+#include "text/logcontext.h"
+
+namespace {
+
+constexpr SInt32 kMaxEnds = 1023;
+
+struct Endpoint {
+  SInt16 y = 0, x = 0;
+  bool assigned = false;
+};
+std::vector<Endpoint> ends;  // 1-based
+
+SInt32 nint(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+UInt8* rowOf(PicInfo* p, SInt32 y) { return reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes; }
+
+void thresholdAndApply(SInt16 level) {
+  Enablethresholding(level);
+  Updatelut();
+  Applylookuptable();
+}
+
+void Halveimage() {
+  Rshscale = Rsvscale = 0.5;
+  Rsangle = 0;
+  Rsmethod = 0;
+  rsCreateNewWindow = true;
+  rsInteractive = false;
+  const bool savedMacro = Macro, savedOrv = ORVwindow;
+  Macro = ORVwindow = true;
+  Selectall(false);
+  Scaleandrotate();
+  Macro = savedMacro;
+  ORVwindow = savedOrv;
+}
+
+void retitle(PicInfo* p, const Str255& title) {
+  Info = p;
+  Str255 t = title;
+  Truncatestring(t, MaxTitle);
+  p->Title = t;
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+}
+
+void Stretchcontrast(bool auramine) {
+  PicInfo* p = Info;
+  Invertlut();
+  BallRadius = 16;
+  FasterBackgroundSubtraction = true;
+  Dobackgroundmenuevent(3);
+  Info = p;
+  Getsmoothhistogram();
+  Killroi();
+  // A histogram with nothing in 4..31 or nothing above the limit has no mode
+  // or top: the stretch then starts at the low end and spans the rest.
+  SInt32 m = 4, best = 0;
+  for (SInt32 v = 4; v <= 31; ++v)
+    if (Histogram[size_t(v)] > best) {
+      best = Histogram[size_t(v)];
+      m = v;
+    }
+  const SInt32 limit = SInt32((SInt64(p->ImageWidth) * p->ImageHeight) / 8192);
+  SInt32 top = m;
+  for (SInt32 d = m; d <= 250; ++d)
+    if (Histogram[size_t(d)] > limit) top = d;
+  const SInt32 start = m + (top - m) / 16;
+  const SInt32 end = std::clamp<SInt32>((auramine ? 2 : 4) * top, 5, 250);
+  if (end <= start) return;
+  p->LutStart = start;
+  p->LutEnd = end;
+  Updatelut();
+  Applylookuptable();
+}
+
+void showAt(PicInfo* p, SInt16 reduction, SInt16 position) {
+  Info = p;
+  if (!p->Wptr) return;
+  Resizeorvwindow(reduction);
+  Staggerimage42(position);
+}
+
+bool Prepareimages() {
+  Info = Aurinfo;
+  Aurinfo->SpatiallyCalibrated = false;
+  if (Aurinfo->StackInfo) Resettocolour(2);
+  if (Aurinfo->ImageWidth > 2048) {
+    Smooth();
+    PicInfo* before = Info;
+    Halveimage();
+    if (Info == before) return false;
+    retitle(Info, "Auramine");
+    Aurinfo = Info;
+  }
+  showAt(Aurinfo, 1, 1);
+  Info = Aurinfo;
+  if (!Duplicate("Aur Cells", false) || Info == Aurinfo) return false;
+  Aurcellinfo = Info;
+  Invertlut();
+  Subback2d(16);
+  Info = Aurinfo;
+  Stretchcontrast(true);
+
+  Info = Nrinfo;
+  Nrinfo->SpatiallyCalibrated = false;
+  if (Nrinfo->StackInfo) Resettocolour(1);
+  if (Nrinfo->ImageWidth > 2048) {
+    Smooth();
+    PicInfo* before = Info;
+    Halveimage();
+    if (Info == before) return false;
+    retitle(Info, "Nile-Red");
+    Nrinfo = Info;
+  }
+  showAt(Nrinfo, 2, 2);
+  Info = Nrinfo;
+  Stretchcontrast(false);
+  return true;
+}
+
+void Alignimages() {
+  ORVwindow = true;
+  Lbadx = Lbady = 0;
+  Info = Aurinfo;
+  Dofft(0);
+  PicInfo* first = Info != Aurinfo && Info->isFFT ? Info : nullptr;
+  PicInfo* second = nullptr;
+  if (first) {
+    Info = Nrinfo;
+    Dofft(0);
+    second = Info != Nrinfo && Info->isFFT ? Info : nullptr;
+  }
+  if (first && second) Findshift(first, second, Lbadx, Lbady);
+  else if (first) Getridofwindow(first);
+  ORVwindow = false;
+  Info = Aurinfo;
+  Killroi();
+  Info = Nrinfo;
+  Killroi();
+  Shiftimage(Lbadx, Lbady);
+}
+
+void Fillatpoint(Point at) {
+  Point atloc = at;
+  Offscreentoscreen(atloc);
+  ForegroundIndex = 255;
+  Dofill(atloc);
+}
+
+void Findcells() {
+  Info = Aurinfo;
+  Killroi();
+  thresholdAndApply(128);
+  Doerosionwithcountiter(4, 1);
+  Dodilationwithcountiter(3, 6);
+  MinParticleSize = 100;
+  MaxParticleSize = 10000;
+  Measurements |= Measurementbit(3) | Measurementbit(6) | Measurementbit(7) | Measurementbit(8);
+  Updatefitellipse();
+  Info = Aurinfo;
+  Analyzeparticles();
+  Numcells = SInt16(std::min<SInt32>(Mcount, 32767));
+  // The cell table has room for 100 cells; the rest are still shaped
+  // (refilled when elongated) but get no record.
+  for (SInt32 i = 1; i <= Numcells; ++i) {
+    const Point inside{SInt16(nint(Yinside[size_t(i)])), SInt16(nint(Xinside[size_t(i)]))};
+    if (i <= kMaxLbacells) {
+      Lbacells[size_t(i)].centre = Point{SInt16(nint(Ycenter[size_t(i)])), SInt16(nint(Xcenter[size_t(i)]))};
+      Lbacells[size_t(i)].inside = inside;
+    }
+    if (Minoraxis[size_t(i)] > 0 && Majoraxis[size_t(i)] / Minoraxis[size_t(i)] > 2.0) {
+      Info = Aurinfo;
+      Fillatpoint(inside);
+    }
+  }
+}
+
+void Skeletonizecells() {
+  Info = Aurinfo;
+  thresholdAndApply(130);
+  Doerosionwithcountiter(4, 1);
+  Makeskeleton();
+  MinParticleSize = 10;
+  MaxParticleSize = 100;
+  Info = Aurinfo;
+  UnsavedResults = false;  // the cells' rows are this run's own work
+  Analyzeparticles();
+  Lbacellcount = SInt16(std::min<SInt32>(Mcount, 32767));
+  Info = Aurinfo;
+  thresholdAndApply(128);
+}
+
+void Findendpoints() {
+  PicInfo* p = Aurinfo;
+  Numendpoints = 0;
+  ends.assign(1, Endpoint{});
+  const SInt32 W = p->ImageWidth, H = p->ImageHeight;
+  for (SInt32 y = 1; y <= H - 2; ++y) {
+    const UInt8 *a = rowOf(p, y - 1), *b = rowOf(p, y), *c = rowOf(p, y + 1);
+    for (SInt32 x = 1; x <= W - 2; ++x) {
+      if (b[x] != 255) continue;
+      const UInt8 n[8] = {a[x - 1], a[x], a[x + 1], b[x + 1], c[x + 1], c[x], c[x - 1], b[x - 1]};
+      if (Counttransitions(n) != 1) continue;
+      if (Numendpoints >= kMaxEnds) {
+        Putmessage("Too many cell end points found.");
+        return;
+      }
+      ends.push_back(Endpoint{SInt16(y), SInt16(x), false});
+      ++Numendpoints;
+    }
+    if (Progdialog && y % 10 == 0) Updateprogressbar(y, H);
+  }
+}
+
+void Pairendpoints() {
+  PicInfo* p = Aurinfo;
+  SInt32 n = 0;
+  for (SInt32 k = 1; k <= Numendpoints; ++k) {
+    Endpoint& e = ends[size_t(k)];
+    if (e.assigned) continue;
+    if (n >= kMaxLbacells) {
+      Putmessage("The cell table is full: only the first 100 cells are straightened.");
+      Lbacellcount = SInt16(n);
+      return;
+    }
+    ++n;
+    Info = p;
+    Autooutline(Point{e.y, e.x});
+    SInt32 partner = 0;
+    if (p->RoiShowing && p->RoiRgn) {
+      for (SInt32 j = 1; j <= Numendpoints; ++j) {
+        if (j == k || ends[size_t(j)].assigned) continue;
+        if (PtInRgn(Point{ends[size_t(j)].y, ends[size_t(j)].x}, p->RoiRgn)) partner = j;
+      }
+    }
+    Killroi();
+    if (partner == 0) {
+      Putmessage("Error in finding end points of cells.");
+      Lbacellcount = SInt16(std::min<SInt32>(Lbacellcount, n - 1));
+      return;
+    }
+    e.assigned = ends[size_t(partner)].assigned = true;
+    Lbacells[size_t(n)].end1 = Point{e.y, e.x};
+    Lbacells[size_t(n)].end2 = Point{ends[size_t(partner)].y, ends[size_t(partner)].x};
+  }
+  if (n != Lbacellcount) Putmessage("Error in cell count after assigning ends.");
+  // Only paired cells have ends to straighten between.
+  Lbacellcount = SInt16(std::min<SInt32>(Lbacellcount, n));
+}
+
+void Findcellends() {
+  Findendpoints();
+  Pairendpoints();
+}
+
+void profileImage(PicInfo* straight, const Str255& title, const Str255& plotTitle) {
+  retitle(straight, title);
+  Info = straight;
+  Plotdensityprofile();
+  Duplicateplotwindow(plotTitle);
+}
+
+void Straightencells() {
+  for (SInt32 c = 1; c <= Lbacellcount; ++c) {
+    const Lbacellrec& cell = Lbacells[size_t(c)];
+    Info = Aurcellinfo;
+    Aurcellinfo->LineX1 = cell.end1.h;
+    Aurcellinfo->LineY1 = cell.end1.v;
+    Aurcellinfo->LineX2 = cell.end2.h;
+    Aurcellinfo->LineY2 = cell.end2.v;
+    Aurcellinfo->RoiType = kRoiStraightLine;
+    Makeregion();
+    Aurcellinfo->RoiShowing = true;
+    Aurstrinfo = Nrstrinfo = NoInfo;
+    Straightenobject();
+    Info = Aurcellinfo;
+    Restorefromroiarray(7);
+    if (c <= 8) Savetoroiarray(SInt16(c));
+    ORVwindow = false;
+    if (Straightenok && Aurstrinfo != NoInfo && Nrstrinfo != NoInfo) {
+      const Str255 n = Long2str(c);
+      profileImage(Aurstrinfo, Str255("AurStr C") + n, Str255("Cell ") + n);
+      profileImage(Nrstrinfo, Str255("NRstr C") + n, Str255("LB in Cell ") + n);
+    }
+  }
+  if (Plotwindow) Closeawindow(Plotwindow);
+}
+
+void Arrangewindows() {
+  showAt(Aurcellinfo, 2, 1);
+  showAt(Aurinfo, 2, 1);
+  showAt(Nrinfo, 2, 1);
+}
+
+}  // namespace
+
+SInt32 Counttransitions(const UInt8 n[8]) {
+  SInt32 t = 0;
+  for (SInt32 i = 0; i < 8; ++i)
+    if (n[i] == 0 && n[(i + 1) % 8] == 255) ++t;
+  return t;
+}
+
+bool Identifystain() {
+  Aurinfo = Nrinfo = NoInfo;
+  PicInfo* front = Info;
+  if (front == NoInfo) return false;
+  const Str255 T = front->Title;
+  const Str255 t = Lowercase(T);
+  auto pos = [&](const char* what) {
+    const auto at = t.view().find(what);
+    return SInt16(at == std::string_view::npos ? 0 : at + 1);
+  };
+  const SInt16 pa = pos("aur"), pn = pos("nr");
+  if ((pa > 0) == (pn > 0)) {
+    Putmessage("Image cannot be identified unambiguously as auramine or nile-red stain.");
+    return false;
+  }
+  if (pa > 0) {
+    Aurinfo = front;
+    const Str255 partner = Leftstr(T, SInt16(pa - 1)) + "NR" + Strfrom(T, SInt16(pa + 3));
+    PicInfo* p = Findpicinfo(partner);
+    Nrinfo = p ? p : NoInfo;
+    if (Nrinfo == NoInfo) Putmessage(Str255("Cannot find corresponding image with nile-red stain '") + partner + "'.");
+  } else {
+    Nrinfo = front;
+    const Str255 partner = Leftstr(T, SInt16(pn - 1)) + "Aur" + Strfrom(T, SInt16(pn + 2));
+    PicInfo* p = Findpicinfo(partner);
+    Aurinfo = p ? p : NoInfo;
+    if (Aurinfo == NoInfo) Putmessage(Str255("Cannot find corresponding image with auramine stain '") + partner + "'.");
+  }
+  return Aurinfo != NoInfo && Nrinfo != NoInfo;
+}
+
+void Shiftimage(SInt16 dx, SInt16 dy) {
+  PicInfo* p = Info;
+  if (p == NoInfo || !p->PixelBase) return;
+  const SInt32 W = p->ImageWidth, H = p->ImageHeight;
+  const SInt32 left = std::max<SInt32>(dx, 0), top = std::max<SInt32>(dy, 0);
+  const SInt32 right = std::min<SInt32>(W + dx, W - 1), bottom = std::min<SInt32>(H + dy, H - 1);
+  std::vector<UInt8> copy(size_t(W) * size_t(H));
+  for (SInt32 y = 0; y < H; ++y) std::copy_n(rowOf(p, y), W, copy.data() + size_t(y) * size_t(W));
+  for (SInt32 y = 0; y < H; ++y) std::fill_n(rowOf(p, y), W, UInt8(BackgroundIndex));
+  for (SInt32 y = top; y < bottom; ++y) {
+    const SInt32 ty = y + dy;
+    if (ty < 0 || ty >= H) continue;
+    for (SInt32 x = left; x < right; ++x) {
+      const SInt32 tx = x + dx;
+      if (tx >= 0 && tx < W) rowOf(p, ty)[tx] = copy[size_t(y) * size_t(W) + size_t(x)];
+    }
+  }
+  Killroi();
+  p->Changes = true;
+  Updatepicwindow();
+}
+
+void Findlipidbodies() {
+  if (!Identifystain()) return;
+  DoingBRISCA = DoingLBA = SuppressLog = true;
+  const SInt32 savedMin = MinParticleSize, savedMax = MaxParticleSize;
+  const UInt32 savedMeasurements = Measurements;
+  Lbacells.fill(Lbacellrec{});
+  Lbacellcount = Numcells = Numendpoints = 0;
+  Aurstrinfo = Nrstrinfo = NoInfo;
+  if (Prepareimages()) {
+    Alignimages();
+    Findcells();
+    Skeletonizecells();
+    Findcellends();
+    Straightencells();
+    Arrangewindows();
+  }
+  MinParticleSize = savedMin;
+  MaxParticleSize = savedMax;
+  Measurements = savedMeasurements;
+  DoingBRISCA = DoingLBA = SuppressLog = false;
+  ORVwindow = false;
+}

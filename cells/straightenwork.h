@@ -1,0 +1,61 @@
+// The working state and steps of the object straightening that the outline
+// straightening shares (cells/straighten.cpp).
+#pragma once
+#include <cmath>
+#include <vector>
+
+#include "display/picinfo.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/types.h"
+
+namespace straightening {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr SInt32 kMaxTrace = 2000;
+constexpr SInt32 kMaxResampled = 2048;
+
+inline SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
+
+// The working state of one straightening.
+struct Work {
+  PicInfo* src = nullptr;
+  PicInfo* out = nullptr;
+  SInt16 r = 5, n = 30;
+  std::vector<SInt16> dx, dy;
+  SInt16 dir = 0;
+  SInt32 mass = 0;
+  Point p1{}, p2{};  // image coordinates
+  Rect endBox{};
+  bool dark = false;
+  SInt32 W = 0;
+  SInt32 L = 0;
+  double theta = 0, offset = 0, pwidth = 0;
+  // The centre line, 1-based.
+  std::vector<double> x, y;
+  SInt32 N = 0;
+  std::vector<single> profile;
+};
+extern Work w;
+
+SInt16 grey(const PicInfo* p, SInt32 x, SInt32 y);
+void Setringradius(SInt32 radius);
+void Findstartdirection();
+void addPoint(double x, double y);
+void clearLine();
+void Makeshortcentreline();
+void lineToSelection();
+void Keepselection(SInt16 slot);
+Point windowToImage(Point q);
+void Smoothcentreline(SInt32 passes);
+void Resamplecentreline(double step);
+void Sampleacrossprofile(SInt32 i, SInt32 lineWidth);
+void Findprofilecentre();
+// The width from eight profiles along the drawn line, each evaluated by evaluate.
+void Estimateobjectwidth(void (*evaluate)());
+void Showcentreline();
+void Extendcentreline();
+bool Makestraightwindow(PicInfo* from, const Str255& title);
+void putProfile(SInt32 i);
+void failed(bool beep);
+
+}  // namespace straightening
