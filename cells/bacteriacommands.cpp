@@ -1,18 +1,12 @@
-// The Brisca menu's bacterial analyses (items 10 and 11) and the chromosome
-// analysis (item 12). Option is tested before Shift.
+// The Brisca menu's bacterial membrane analysis (item 11) and the chromosome
+// analysis (item 12); item 10 is cells/microcompcommands.cpp. Option is
+// tested before Shift.
 #include "shell/commands.h"
 
 #include "base/keys.h"
 #include "cells/bacteriarun.h"
 
 namespace {
-
-// Option: Set Scale for the micro-compartment images. The analysis itself
-// registers here once it is built.
-void microcompItem() {
-  if (OptionKeyWasDown) SOK = Bmcscaleset();
-}
-bool microcompAvailable() { return OptionKeyWasDown && hasImage(); }
 
 // Option: Set Scale for the membrane images. The analysis itself registers
 // here once it is built.
@@ -28,6 +22,5 @@ void chromosomeItem() {
 
 }  // namespace
 
-ORVANE_COMMAND(Menu::Brisca, Item::BacterialMicroCompartments, microcompItem, microcompAvailable);
 ORVANE_COMMAND(Menu::Brisca, Item::BacterialMembraneAnalysis, membraneItem, membraneAvailable);
 ORVANE_COMMAND(Menu::Brisca, Item::ChromosomeAnalysis, chromosomeItem);
