@@ -286,8 +286,11 @@ void Findmicrocompartments() {
   Moveinfowinbelow(r.compimage, r.outline);
   SInt32 count = 0;
   Doparticleanalysisxy(-1, 1, 999, count);
-  // More particles than the table holds: the first ones are kept.
+  // More particles than the table holds: the first ones are kept, and the log says so.
   r.compartments = SInt16(std::clamp<SInt32>(count, 0, kMcMaxCompartments));
+  if (count > kMcMaxCompartments)
+    logLine("+" + std::to_string(count) + " compartments found: the first " + std::to_string(kMcMaxCompartments) +
+            " are used.");
   for (SInt16 i = 1; i <= r.compartments; ++i) {
     Mccompartment& c = r.comps[size_t(i)];
     c = Mccompartment{};
@@ -311,6 +314,8 @@ void Matchcompartmentstobacteria() {
   SInt32 count = 0;
   Doparticleanalysisxy(-1, 999, 99999, count);
   r.bacteria = SInt16(std::clamp<SInt32>(count, 0, kMcMaxBacteria));
+  if (count > kMcMaxBacteria)
+    logLine("+" + std::to_string(count) + " bacteria found: the first " + std::to_string(kMcMaxBacteria) + " are used.");
   Bmcslot& slot = Bmcmetrics(r.n);
   slot[0].count = r.bacteria;
   slot[0].valid = true;
@@ -322,17 +327,23 @@ void Matchcompartmentstobacteria() {
     k = Mcbacterium{};
     RgnHandle rgn = traceBacterium(b);
     SInt16 sum = 0;
+    bool skipped = false;
     for (SInt16 c = 1; rgn && c <= r.compartments; ++c) {
       const Mccompartment& m = r.comps[size_t(c)];
       SInt32 h = Mcround(xs * m.x), v = Mcround(ys * m.y);
       if (InvertYCoordinates) v = H - v - 1;
-      if (k.inside < kMcMaxInside && PtInRgn(Point{SInt16(v), SInt16(h)}, rgn)) {
-        ++k.inside;
-        k.comp[size_t(k.inside)] = m;
-        sum = SInt16(sum + m.mult);
+      if (!PtInRgn(Point{SInt16(v), SInt16(h)}, rgn)) continue;
+      if (k.inside == kMcMaxInside) {
+        skipped = true;
+        continue;
       }
+      ++k.inside;
+      k.comp[size_t(k.inside)] = m;
+      sum = SInt16(sum + m.mult);
     }
     k.estimated = sum;
+    if (k.inside == kMcMaxInside && skipped)
+      logLine("+Bacterium " + std::to_string(b) + ": more than 25 compartments, the first 25 are used.");
   }
   Killroi();
   r.imagehisto.fill(0);

@@ -224,6 +224,14 @@ for name in (F + '-CompMap.tiff', F + '-CompMapAx.tiff'):
         if a.shape != (400, 800): errors.append('map shape %s' % (a.shape,))
         elif abs(int(a[0, 0]) - int(a[399, 799])) > 1: errors.append('map not symmetric')
         elif a.min() == a.max(): errors.append('map is flat')
+# The overlay maps: membrane and GFP channels with the outlines, the outlines and marks alone in blue.
+overlays = glob.glob(os.path.join(folder, 'Overlay-*.tiff'))
+if len(overlays) != nImages: errors.append('overlays %d' % len(overlays))
+for name in overlays:
+    a = np.asarray(skio.imread(name))
+    if a.ndim != 3 or a.shape[2] < 3: errors.append('overlay shape %s' % (a.shape,)); continue
+    if a[..., 0].std() < 5 or a[..., 1].std() < 5: errors.append('overlay channels flat')
+    if len(np.unique(a[..., 2])) != 2: errors.append('overlay blue not two-valued')
 print('OK' if not errors else '\n'.join(errors))
 )PY";
 
