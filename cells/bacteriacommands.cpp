@@ -4,6 +4,7 @@
 
 #include "base/keys.h"
 #include "cells/bacteriarun.h"
+#include "cells/membrane.h"
 
 namespace {
 
@@ -14,12 +15,13 @@ void microcompItem() {
 }
 bool microcompAvailable() { return OptionKeyWasDown && hasImage(); }
 
-// Option: Set Scale for the membrane images. The analysis itself registers
-// here once it is built.
 void membraneItem() {
   if (OptionKeyWasDown) SOK = Bmascaleset();
+  else if (ShiftKeyWasDown) Membranesingle();
+  else Membraneanalysis();
 }
-bool membraneAvailable() { return OptionKeyWasDown && hasImage(); }
+// Set Scale calibrates the front image; the runs open their own.
+bool membraneAvailable() { return !OptionKeyWasDown || hasImage(); }
 
 void chromosomeItem() {
   if (ShiftKeyWasDown && !OptionKeyWasDown) Chromosomesingle();
