@@ -190,7 +190,7 @@ single Meangfpatpoint(SInt16 x, SInt16 y) {
   const Membranestate& s = Membranerecord();
   const PicInfo* p = s.gfp;
   if (!isopen(p) || !p->PixelBase) return 0.0f;
-  makecurrent(const_cast<PicInfo*>(p));
+  if (Info != p) makecurrent(const_cast<PicInfo*>(p));
   const SInt32 r = s.r;
   const SInt32 x0 = std::max<SInt32>(0, x - r), x1 = std::min<SInt32>(p->ImageWidth - 1, x + r);
   const SInt32 y0 = std::max<SInt32>(0, y - r), y1 = std::min<SInt32>(p->ImageHeight - 1, y + r);
