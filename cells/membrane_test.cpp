@@ -4,6 +4,7 @@
 // known membranes itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "cells/testing/rods.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/stackinfo.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
@@ -289,6 +291,52 @@ TEST_F(Membranesession, ARefusedScaleAndAnImageWithoutGfpAreReportedAndWriteNoth
     fs::remove_all(saved);
     while (Npics > 0) Getridofwindow(Info);
   }
+  // A file that does not open ends the run: no results folder, nothing analysed.
+  { std::ofstream(top / "broken.tif", std::ios::binary) << "II*"; }
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(top.parent_path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / "broken.tif").string() +
+                "\"\nalert click 1\n");
+  Play();
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(listing(), before) << "no results folder for a file that did not open";
+  EXPECT_FALSE(DoingBMA || DoingBRISCA || SuppressLog);
+}
+
+// An image at least 1,024 pixels wide is analysed in a copy of the same
+// size: the source keeps its title and its membrane channel as they were.
+TEST_F(Membranesession, AWideImageIsAnalysedInACopyAndTheSourceKeepsItsPixels) {
+  const fs::path top = cellstest::Folder("Wide");
+  rods::Image im;
+  im.width = 1024;
+  im.height = 256;
+  im.rods = rodsOf(1);
+  rods::Writetiff(top / "wide.tif", im);
+  drive::Script("open \"" + (top / "wide.tif").string() + "\"\nmenu option Brisca > Bacterial Membrane Analysis...\n"
+                "dialog type 7 20\ndialog click 1\n");
+  Play();
+  while (Npics > 0) Getridofwindow(Info);
+  drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / "wide.tif").string() + "\"\n");
+  Play();
+  PicInfo* source = nullptr;
+  for (SInt16 k = 1; k <= Npics; ++k)
+    if (Getinfoforwin(Picwindow[k])->Title.str() == "wide.tif") source = Getinfoforwin(Picwindow[k]);
+  ASSERT_NE(source, nullptr) << "the source keeps its title";
+  ASSERT_NE(source->StackInfo, nullptr);
+  const UInt8* red = reinterpret_cast<const UInt8*>(*source->StackInfo->PicBaseH[1]);
+  const std::vector<UInt8> rgb = rods::Rgb(im);
+  SInt32 changed = 0;
+  for (SInt32 y = 0; y < im.height; ++y)
+    for (SInt32 x = 0; x < im.width; ++x)
+      changed += red[SInt64(y) * source->RowBytes + x] != UInt8(255 - rgb[(size_t(y) * size_t(im.width) + size_t(x)) * 3]);
+  EXPECT_EQ(changed, 0) << "channel 1 is not inverted in place";
+  EXPECT_FALSE(source->Changes);
+  while (Npics > 0) Getridofwindow(Info);
 }
 
 }  // namespace
