@@ -224,4 +224,32 @@ TEST_F(Bacteriarunframe, EscapeStopsTheRunBetweenImagesAndEndsTheFolder) {
   EXPECT_EQ(Npics, 0);
 }
 
+// A folder lists up to 256 images: positions past 32 have slots of their own
+// and do not overwrite earlier ones.
+TEST_F(Bacteriarunframe, EveryFolderPositionHasItsOwnMetricsSlot) {
+  cellstest::Newimage(64, 64, "scale", flat);
+  Play();
+  ASSERT_TRUE(setScale(11, "20"));
+  Getridofwindow(Info);
+  const fs::path top = cellstest::Folder("Forty");
+  for (int k = 1; k <= 40; ++k) cellstest::Writetiff(top / ("p" + std::to_string(k) + ".tif"), 8, 8, flat);
+  std::vector<SInt16> counts;
+  Bacteriarun run;
+  run.title = "Membrane Analysis";
+  run.runflag = &DoingBMA;
+  run.batchflag = &Doingbmabatch;
+  run.scaleset = Bmascaleset;
+  run.analyseimage = [&](SInt16 n) {
+    Bmcmetrics(n)[0].valid = true;
+    Bmcmetrics(n)[0].count = SInt16(100 + n);
+  };
+  run.finishfolder = [&](SInt16 f) {
+    for (SInt16 n = 1; n <= Cellsnumfilesinfolder[size_t(f)]; ++n) counts.push_back(Bmcmetrics(n)[0].count);
+  };
+  AnswerNextFileDialog(top.string());
+  Runbacteriabatch(run);
+  ASSERT_EQ(counts.size(), 40u);
+  for (SInt16 n = 1; n <= 40; ++n) EXPECT_EQ(counts[size_t(n - 1)], 100 + n) << "position " << n;
+}
+
 }  // namespace
