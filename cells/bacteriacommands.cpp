@@ -5,15 +5,17 @@
 
 #include "base/keys.h"
 #include "cells/bacteriarun.h"
+#include "cells/membrane.h"
 
 namespace {
 
-// Option: Set Scale for the membrane images. The analysis itself registers
-// here once it is built.
 void membraneItem() {
   if (OptionKeyWasDown) SOK = Bmascaleset();
+  else if (ShiftKeyWasDown) Membranesingle();
+  else Membraneanalysis();
 }
-bool membraneAvailable() { return OptionKeyWasDown && hasImage(); }
+// Set Scale calibrates the front image; the runs open their own.
+bool membraneAvailable() { return !OptionKeyWasDown || hasImage(); }
 
 void chromosomeItem() {
   if (ShiftKeyWasDown && !OptionKeyWasDown) Chromosomesingle();

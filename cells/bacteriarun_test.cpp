@@ -16,6 +16,7 @@
 #include "display/records.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/closing.h"
@@ -184,6 +185,71 @@ TEST_F(Bacteriarunframe, TheChromosomeItemOnlySaysItIsNotThere) {
     EXPECT_EQ(GetParamText(0).str(), "Chromosome Analysis is not yet implemented.");
     EXPECT_EQ(Npics, npics);
   }
+}
+
+// Escape during the first of three images: that image and its folder still
+// end, no further image is started, and the flags come back to rest.
+TEST_F(Bacteriarunframe, EscapeStopsTheRunBetweenImagesAndEndsTheFolder) {
+  cellstest::Newimage(64, 64, "scale", flat);
+  Play();
+  ASSERT_TRUE(setScale(11, "20"));
+  Getridofwindow(Info);
+  const fs::path top = cellstest::Folder("Stopped");
+  for (const char* n : {"s1.tif", "s2.tif", "s3.tif"}) cellstest::Writetiff(top / n, 40, 30, flat);
+  std::vector<std::string> steps;
+  Bacteriarun run;
+  run.title = "Membrane Analysis";
+  run.runflag = &DoingBMA;
+  run.batchflag = &Doingbmabatch;
+  run.scaleset = Bmascaleset;
+  run.resetcounters = [&] { steps.push_back("reset"); };
+  run.analyseimage = [&](SInt16 n) {
+    steps.push_back("image " + std::to_string(n));
+    RawInput in;
+    in.kind = RawInput::KeyDown;
+    in.keyCode = kVK_Escape;
+    DeliverRawInput(in);
+  };
+  run.finishimage = [&](SInt16 f, SInt16 n) { steps.push_back("end " + std::to_string(f) + "/" + std::to_string(n)); };
+  run.finishfolder = [&](SInt16 f) { steps.push_back("folder " + std::to_string(f)); };
+  AnswerNextFileDialog(top.string());
+  Runbacteriabatch(run);
+  RawInput up;
+  up.kind = RawInput::KeyUp;
+  up.keyCode = kVK_Escape;
+  DeliverRawInput(up);
+  EXPECT_EQ(steps, (std::vector<std::string>{"reset", "image 1", "end 0/1", "folder 0"}));
+  EXPECT_TRUE(Abortanalysis);
+  EXPECT_FALSE(DoingBMA || Doingbmabatch || DoingBRISCA || SuppressLog);
+  EXPECT_EQ(Npics, 0);
+}
+
+// A folder lists up to 256 images: positions past 32 have slots of their own
+// and do not overwrite earlier ones.
+TEST_F(Bacteriarunframe, EveryFolderPositionHasItsOwnMetricsSlot) {
+  cellstest::Newimage(64, 64, "scale", flat);
+  Play();
+  ASSERT_TRUE(setScale(11, "20"));
+  Getridofwindow(Info);
+  const fs::path top = cellstest::Folder("Forty");
+  for (int k = 1; k <= 40; ++k) cellstest::Writetiff(top / ("p" + std::to_string(k) + ".tif"), 8, 8, flat);
+  std::vector<SInt16> counts;
+  Bacteriarun run;
+  run.title = "Membrane Analysis";
+  run.runflag = &DoingBMA;
+  run.batchflag = &Doingbmabatch;
+  run.scaleset = Bmascaleset;
+  run.analyseimage = [&](SInt16 n) {
+    Bmcmetrics(n)[0].valid = true;
+    Bmcmetrics(n)[0].count = SInt16(100 + n);
+  };
+  run.finishfolder = [&](SInt16 f) {
+    for (SInt16 n = 1; n <= Cellsnumfilesinfolder[size_t(f)]; ++n) counts.push_back(Bmcmetrics(n)[0].count);
+  };
+  AnswerNextFileDialog(top.string());
+  Runbacteriabatch(run);
+  ASSERT_EQ(counts.size(), 40u);
+  for (SInt16 n = 1; n <= 40; ++n) EXPECT_EQ(counts[size_t(n - 1)], 100 + n) << "position " << n;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/strings.h"
 #include "cells/bacteriarun.h"
 #include "cells/folderbatch.h"
+#include "cells/membrane.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -26,7 +27,6 @@
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "plots/histogram.h"
 #include "process/binary.h"
 #include "process/convolve.h"
 #include "process/copies.h"
@@ -71,10 +71,6 @@ void closeIfOpen(PicInfo*& p) {
 }
 
 bool aborted() { return Abortbrisca(); }
-
-// The threshold a little above the image's most common level: level :=
-// the most populated bin of the smoothed histogram (4 to 252) + offset.
-void thresholdAboveMode(SInt16 offset) { Applylutatthresh(SInt16(Maxbininhistogram() + offset)); }
 
 // The work image of a step: a copy at twice the size, or for a wide image a
 // copy at the same size, so that the source keeps its own pixels and title.
@@ -234,7 +230,7 @@ void Makebacteriaoutlines() {
   Unsharpmask15x15();
   if (Info == before) return;
   Showininfo("Threshold...");
-  thresholdAboveMode(4);
+  Thresholdabovemode(4);
   Showininfo("Make Skeleton...");
   Makeskeleton();
   Drawimageborder();
@@ -274,7 +270,7 @@ void Findmicrocompartments() {
   Unsharpmask11x11();
   if (Info == before) return;
   Showininfo("Threshold...");
-  thresholdAboveMode(32);
+  Thresholdabovemode(32);
   Showininfo("Erode...");
   Doerosionwithcount(3);
   Showininfo("Find compartments...");
