@@ -1,4 +1,5 @@
 #include "measure/units.h"
+#include "text/logcontext.h"
 
 #include <cmath>
 #include <string>
@@ -128,6 +129,9 @@ void Setscale() {
   if (p->RoiShowing && p->RoiType == kRoiStraightLine) {
     double cal;
     Getlengthorperimeter(measured, cal);
+  } else if (DoingBMA || DoingBMC) {
+    // The bacterial analyses calibrate from a known image width.
+    measured = p->ImageWidth;
   }
   if (!p->SpatiallyCalibrated) p->XYUnit = "pixel";
   double factor;

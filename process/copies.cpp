@@ -21,6 +21,7 @@
 #include "display/selections.h"
 #include "display/titles.h"
 #include "state/macro.h"
+#include "process/pastecontrol.h"
 #include "process/processing.h"
 #include "process/scalerotate.h"
 #include "shell/filenew.h"
@@ -92,7 +93,16 @@ void Pasteimagetoinfo(PicInfo* info) {
   const Pixelplane s = planeofbuffer(transfer), d = Planeof(info);
   for (SInt32 y = std::max<SInt32>(0, -top); y < transfer.height && top + y < info->ImageHeight; ++y) {
     const SInt32 from = std::max<SInt32>(0, -left), to = std::min<SInt32>(transfer.width, info->ImageWidth - left);
-    if (to > from) std::memcpy(d.row(top + y) + left + from, s.row(y) + from, size_t(to - from));
+    if (to <= from) continue;
+    UInt8* dst = d.row(top + y) + left;
+    const UInt8* src = s.row(y);
+    // The transfer mode of the paste: 1 Or and 7 And combine the bits, the others copy.
+    if (Pastetransfermode == 1)
+      for (SInt32 x = from; x < to; ++x) dst[x] = UInt8(dst[x] | src[x]);
+    else if (Pastetransfermode == 7)
+      for (SInt32 x = from; x < to; ++x) dst[x] = UInt8(dst[x] & src[x]);
+    else
+      std::memcpy(dst + from, src + from, size_t(to - from));
   }
   info->Changes = true;
   PicInfo* keep = Info;

@@ -16,6 +16,7 @@
 #include "display/undo.h"
 #include "platform/windows/windows.h"
 #include "process/copies.h"
+#include "process/pastecontrol.h"
 #include "process/scalerotate.h"
 #include "process/testing/processfixture.h"
 #include "shell/dispatch.h"
@@ -184,6 +185,20 @@ TEST_F(Copies, WorkCopiesAndTitles) {
   EXPECT_EQ(Info, src);
   EXPECT_EQ(pixels(dst), px);
   expectclipboardkept();
+  // The paste's transfer mode: 1 Or and 7 And combine the bits with the pixels there.
+  PicInfo* bits = image(8, 6, std::vector<UInt8>(48, 0x0F), "c.tif");
+  for (const auto& [mode, op] : std::vector<std::pair<SInt16, UInt8 (*)(UInt8, UInt8)>>{
+           {1, [](UInt8 a, UInt8 b) { return UInt8(a | b); }}, {7, [](UInt8 a, UInt8 b) { return UInt8(a & b); }}}) {
+    for (SInt32 y = 0; y < 6; ++y)
+      for (SInt32 x = 0; x < 8; ++x) bits->PixelBase[y * bits->RowBytes + x] = char(0x0F);
+    Pastetransfermode = mode;
+    Pasteimagetoinfo(bits);
+    Pastetransfermode = 0;
+    std::vector<UInt8> want(48);
+    for (size_t i = 0; i < 48; ++i) want[i] = op(0x0F, px[i]);
+    EXPECT_EQ(pixels(bits), want) << mode;
+  }
+  Info = src;
 
   // Off screen.
   ASSERT_TRUE(Duplicateoffscreen("work"));

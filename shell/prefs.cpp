@@ -46,6 +46,7 @@
 #include "display/lut.h"
 #include "display/picinfo.h"
 #include "measure/results.h"
+#include "cells/bacteriarun.h"
 #include "shell/windowplacement.h"
 #include "display/tools.h"
 #include "fileio/open/channels.h"
@@ -1210,6 +1211,7 @@ const std::map<std::string_view, Binding>& bindings() {
       {"OscillatingMovies", G(OscillatingMovies)},
       {"UseGreyScaleHist", G(UseGreyScaleHist)},
       {"HistoMag", G(HistoMag)},
+      {"BMCpixPerMicron", G(BMCpixPerMicron)},
       {"ShowProxyIcons", G(ShowProxyIcons)},
       {"TextCreator", Binding{nullptr, &takeCreator, &giveCreator}},
       {"Extracolors", Binding{nullptr, &takeExtracolors, &giveExtracolors}},

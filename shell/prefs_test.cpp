@@ -788,7 +788,7 @@ TEST_F(Prefs, EveryFieldIsASettingThatComesBackAfterARestart) {
   // Fields of modules whose settings the program does not hold yet: they go
   // back into the file as they came.
   const std::vector<std::string_view> notHeld = {
-      "BigFFT", "BrowseSizeSmall", "AstroFileName", "BMCpixPerMicron"};
+      "BigFFT", "BrowseSizeSmall", "AstroFileName"};
   auto isNotHeld = [&](std::string_view n) { return std::find(notHeld.begin(), notHeld.end(), n) != notHeld.end(); };
   const std::vector<UInt8> in = syntheticRecord();
   writeFile(in);

@@ -1,0 +1,295 @@
+#include "cells/membrane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "cells/folderbatch.h"
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/selections.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/thresholding.h"
+#include "measure/outlines.h"
+#include "measure/particles.h"
+#include "platform/windows/windows.h"
+#include "plots/histogram.h"
+#include "process/binary.h"
+#include "process/convolve.h"
+#include "process/scalerotate.h"
+#include "shell/closing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
+#include "text/logcontext.h"
+#include "text/sessionlog.h"
+
+namespace {
+
+constexpr char kTab = '\t';
+
+std::string fixed(double v, int width, int decimals) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+  return buf;
+}
+std::string whole(SInt32 v, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%*d", width, int(v));
+  return buf;
+}
+
+bool isopen(const PicInfo* p) {
+  if (!p || p == NoInfo) return false;
+  for (SInt16 k = 1; k <= Npics; ++k)
+    if (Getinfoforwin(Picwindow[k]) == p) return true;
+  return false;
+}
+
+void makecurrent(PicInfo* p) {
+  if (!isopen(p)) return;
+  Info = p;
+  if (p->Wptr) SelectWindow(p->Wptr);
+}
+
+bool isstack(const PicInfo* p) { return p && p != NoInfo && p->StackInfo && p->StackInfo->nSlices >= 2; }
+
+// The working copy of the current image: twice the size for an image up to
+// 1,023 pixels wide, else the same size. The source is never changed: the
+// analysis inverts and retitles its copy.
+PicInfo* workcopy(const Str255& title) {
+  PicInfo* before = Info;
+  if (before == NoInfo) return nullptr;
+  if (before->ImageWidth <= 1023) Scaleby(2.0f, 0);
+  else Duplicate(title, false);
+  if (Info == before || Info == NoInfo) return nullptr;
+  Setthiswindowtitle(title);
+  return Info;
+}
+
+}  // namespace
+
+Membranestate& Membranerecord() {
+  static Membranestate s;
+  return s;
+}
+
+Bacteriarun& Membranerun() {
+  static Bacteriarun run = [] {
+    Bacteriarun r;
+    r.title = "Membrane Analysis";
+    r.openprompt = "Open One Image For BMA";
+    r.headername = "BacMembrane v";
+    r.version = 1;
+    r.headerblanks = 2;
+    r.runflag = &DoingBMA;
+    r.batchflag = &Doingbmabatch;
+    r.scaleset = Bmascaleset;
+    r.resetcounters = Resetmembranecounters;
+    r.analyseimage = Analyzemembraneimage;
+    r.finishimage = Finishmembraneimage;
+    r.finishfolder = Finishmembranefolder;
+    return r;
+  }();
+  return run;
+}
+
+void Membranesingle() { Runbacteriasingle(Membranerun()); }
+void Membraneanalysis() { Runbacteriabatch(Membranerun()); }
+
+void Resetmembranecounters() {
+  Membranestate& s = Membranerecord();
+  s.imagescounted = 0;
+  s.bacteriacounted = 0;
+  s.decimals = 1;
+  s.maximum = 0.0f;
+}
+
+void Analyzemembraneimage(SInt16 n) {
+  Membranestate& s = Membranerecord();
+  Bacteriarun& run = Membranerun();
+  s.work = s.outline = s.gfp = nullptr;
+  s.count = 0;
+  s.sourcetitle = Info != NoInfo ? Str255(Info->Title) : Str255("");
+  if (!Beginbacteriaimage(run)) return;
+  s.r = SInt16(Limit(Bacteriaround(BMCpixPerMicron / 3.0), 2, 20));
+  PicInfo* source = run.source;
+  const bool stack = isstack(source);
+  if (stack) Resettocolourblind(1);
+  Makemembraneoutlines();
+  if (Abortbrisca() || !s.outline) return;
+  if (!stack) {
+    // A single-channel image holds no GFP channel: nothing to measure.
+    Putmessage(Str255("Cannot locate image corresponding to ") + run.sourcefile.name);
+    return;
+  }
+  makecurrent(source);
+  Resettocolourblind(2);
+  Measuregfpinmembranes(n);
+  if (Abortbrisca()) return;
+  Logmembranetable(n);
+  Abortbrisca();
+}
+
+void Thresholdabovemode(SInt16 offset) {
+  const SInt16 level = SInt16(std::clamp<SInt32>(Maxbininhistogram() + offset, 0, 255));
+  Enablethresholding(level);
+  Updatelut();
+  Applylookuptable();
+}
+
+void Makemembraneoutlines() {
+  Membranestate& s = Membranerecord();
+  Bacteriarun& run = Membranerun();
+  s.work = workcopy("Bacteria Membranes");
+  if (!s.work) return;
+  Showininfo("Invert LUT...");
+  Invertlut254();
+  Showininfo("Low Pass FFT...");
+  run.lowpass = nullptr;
+  Lowpassbacteria(run);
+  if (Info == s.work || Info == NoInfo) return;
+  Showininfo("Unsharp Mask...");
+  PicInfo* lowpass = Info;
+  Unsharpmask15x15();
+  if (Info == lowpass) return;
+  Showininfo("Threshold...");
+  Thresholdabovemode(4);
+  Showininfo("Make Skeleton...");
+  Makeskeleton();
+  Drawimageborder();
+  Killroi();
+  Pruneskeleton();
+  for (int k = 0; k < 2; ++k) {
+    Showininfo("Smooth outlines...");
+    Smoothandthreshold(16);
+    Showininfo("Make Skeleton...");
+    Makeskeleton();
+    Pruneskeleton();
+  }
+  s.outline = Info;
+  if (run.lowpass && run.lowpass != s.work && run.lowpass != s.outline && isopen(run.lowpass)) Getridofwindow(run.lowpass);
+  run.lowpass = nullptr;
+  makecurrent(s.outline);
+  Setthiswindowtitle("Bacteria Membrane Outlines");
+  Resizeorvwindow(2);
+  Updatepicwindow();
+  Moveinfowintorightof(s.outline, run.source);
+}
+
+single Meangfpatpoint(SInt16 x, SInt16 y) {
+  const Membranestate& s = Membranerecord();
+  const PicInfo* p = s.gfp;
+  if (!isopen(p) || !p->PixelBase) return 0.0f;
+  if (Info != p) makecurrent(const_cast<PicInfo*>(p));
+  const SInt32 r = s.r;
+  const SInt32 x0 = std::max<SInt32>(0, x - r), x1 = std::min<SInt32>(p->ImageWidth - 1, x + r);
+  const SInt32 y0 = std::max<SInt32>(0, y - r), y1 = std::min<SInt32>(p->ImageHeight - 1, y + r);
+  if (x0 > x1 || y0 > y1) return 0.0f;
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  SInt64 sum = 0;
+  for (SInt32 yy = y0; yy <= y1; ++yy) {
+    const UInt8* row = base + SInt64(yy) * p->RowBytes;
+    for (SInt32 xx = x0; xx <= x1; ++xx) sum += 255 - row[xx];
+  }
+  return single(double(sum) / double(SInt64(x1 - x0 + 1) * (y1 - y0 + 1)));
+}
+
+bool Measureoutlinegfp(single& mean, single& sd) {
+  Membranestate& s = Membranerecord();
+  mean = sd = 0.0f;
+  const SInt32 n = Ncoordinates;
+  if (n <= 0) return false;
+  double sum = 0, sq = 0;
+  std::vector<single> v(static_cast<size_t>(n));
+  for (SInt32 j = 0; j < n; ++j) {
+    v[size_t(j)] = Meangfpatpoint(Xcoordinates[j], Ycoordinates[j]);
+    // The point table holds the first 1,024 points; the mean and SD take them all.
+    if (j < kBmcpoints) Bmccomp[size_t(j + 1)].value = v[size_t(j)];
+    sum += v[size_t(j)];
+  }
+  mean = single(sum / double(n));
+  if (mean > 100) s.decimals = 0;
+  for (single x : v) sq += (double(x) - mean) * (double(x) - mean);
+  sd = single(std::sqrt(sq / double(n)));
+  s.maximum = std::max(s.maximum, mean + sd);
+  return true;
+}
+
+void Measuregfpinmembranes(SInt16 n) {
+  Membranestate& s = Membranerecord();
+  Bmcslot& slot = Bmcmetrics(n);
+  slot[0] = Bmcentry{};
+  slot[0].valid = true;
+  s.count = 0;
+  s.gfp = workcopy("GFP in Membranes");
+  if (!s.gfp) return;
+  Resizeorvwindow(2);
+  Showininfo("Counting bacteria...");
+  makecurrent(s.outline);
+  SInt32 found = 0;
+  Doparticleanalysisxy(-1, 99, 99999, found);
+  // No particle: no bacterium (never an earlier analysis's particle).
+  found = std::max<SInt32>(found, 0);
+  if (found > kBmcbacteria)
+    Diagnosticlog(Str255("+") + Long2str(found) + " bacteria found: only the first " + Long2str(kBmcbacteria) +
+                  " are measured.");
+  const SInt32 listed = std::min<SInt32>({found, kBmcbacteria, SInt32(Xinside.size()) - 1, SInt32(Yinside.size()) - 1});
+  Applylutatthresh(128);
+  double summean = 0, sumsd = 0;
+  for (SInt32 i = 1; i <= listed; ++i) {
+    Showininfo(Str255("Find GFP in membrane ") + Long2str(i) + "...");
+    makecurrent(s.outline);
+    Ncoordinates = 0;
+    const SInt32 x = Bacteriaround(Xinside[size_t(i)]), y = Bacteriaround(Yinside[size_t(i)]);
+    Autooutline(Point{SInt16(y), SInt16(x)});
+    Makecoordinatesglobal();
+    single mean, sd;
+    // A trace that gives no outline is no bacterium of the table.
+    if (!Measureoutlinegfp(mean, sd)) continue;
+    Bmcentry& e = slot[size_t(++s.count)];
+    e.valid = true;
+    e.mean = mean;
+    e.sd = sd;
+    e.ratio = mean != 0 ? sd / mean * 100.0f : 0.0f;
+    summean += mean;
+    sumsd += sd;
+  }
+  Killroi();
+  slot[0].count = s.count;
+  if (s.count > 0) {
+    slot[0].mean = single(summean / s.count);
+    slot[0].sd = single(sumsd / s.count);
+    slot[0].ratio = slot[0].mean != 0 ? slot[0].sd / slot[0].mean * 100.0f : 0.0f;
+  }
+}
+
+void Logmembranetable(SInt16 n) {
+  const Membranestate& s = Membranerecord();
+  const Bmcslot& slot = Bmcmetrics(n);
+  const int d = s.decimals;
+  const Bmcentry& e0 = slot[0];
+  Diagnosticlog(Str255("+GFP = " + fixed(e0.mean, 3, d) + " \xB1 " + fixed(e0.sd, 2, d) + fixed(e0.ratio, 4, 0) + "%"));
+  Diagnosticlog("+");
+  Diagnosticlog("+");
+  Diagnosticlog(Str255(std::string("+") + kTab + "Bact" + kTab + "Mean" + kTab + "Stdv" + kTab + "S/M%"));
+  const std::string dashes = "\xD1\xD1\xD1\xD1";
+  Diagnosticlog(Str255(std::string("+") + kTab + dashes + kTab + dashes + kTab + dashes + kTab + dashes));
+  for (SInt16 i = 1; i <= s.count; ++i) {
+    const Bmcentry& e = slot[size_t(i)];
+    Diagnosticlog(Str255(std::string("+") + kTab + whole(i, 4) + kTab + fixed(e.mean, 4, d) + kTab + fixed(e.sd, 4, d) +
+                         kTab + fixed(e.ratio, 3, 0) + "%"));
+  }
+  Diagnosticlog("+");
+  Refreshsessionlog();
+  Wait(30);
+}

@@ -1,0 +1,52 @@
+// The bacterial membrane analysis: one-pixel outlines of the bacteria traced
+// from the membrane stain (channel 1 of a colour image), the GFP signal of
+// channel 2 measured along each outline, a table per image in the session
+// log, a results file per image and two summaries per folder. The run frame
+// is cells/bacteriarun.h.
+#pragma once
+#include "cells/bacteriarun.h"
+#include "platform/pstring.h"
+#include "platform/types.h"
+
+struct PicInfo;
+
+struct Membranestate {
+  PicInfo* work = nullptr;     // the membrane channel being made into outlines
+  PicInfo* outline = nullptr;  // the one-pixel outlines
+  PicInfo* gfp = nullptr;      // the GFP channel measured along them
+  Str255 sourcetitle;          // the source image's title as opened
+  SInt16 count = 0;            // bacteria of the current image, 0..128
+  SInt16 r = 2;                // half-size of the averaging square
+  SInt16 decimals = 1;
+  single maximum = 0.0f;  // the largest mean + SD of a bacterium in the folder
+  SInt16 imagescounted = 0;
+  SInt32 bacteriacounted = 0;  // up to 256 images of 128: past a 16-bit count
+  single plotstep = 1.0f;  // units per character of the text plots
+};
+Membranestate& Membranerecord();
+Bacteriarun& Membranerun();
+
+// Brisca item 11: a folder, or (Shift) one image the user opens.
+void Membraneanalysis();
+void Membranesingle();
+
+void Resetmembranecounters();
+void Analyzemembraneimage(SInt16 n);
+void Makemembraneoutlines();
+void Measuregfpinmembranes(SInt16 n);
+void Thresholdabovemode(SInt16 offset);
+// Mean and population SD of the GFP along the traced outline; false for an
+// outline with no point.
+bool Measureoutlinegfp(single& mean, single& sd);
+// The mean brightness (255 - value) of the GFP image over the square of
+// half-size r about (x, y), the pixels inside the image only.
+single Meangfpatpoint(SInt16 x, SInt16 y);
+void Logmembranetable(SInt16 n);
+
+// Result files and text plots (cells/membranefiles.cpp).
+void Finishmembraneimage(SInt16 f, SInt16 n);
+void Finishmembranefolder(SInt16 f);
+// The plot scale of a folder's maximum: sets the plot step and gives the
+// axis label line and the axis line.
+void Membraneplotaxes(single maximum, Str255& labels, Str255& axis);
+Str255 Makeerrorbarline(SInt16 i, single mean, single sd);

@@ -1,0 +1,342 @@
+// The membrane analysis: its text plots, and runs on generated rods from the
+// Brisca menu (one image, then a folder with a damaged file), every results
+// file read back by a second program that also measures the GFP along the
+// known membranes itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "cells/bacteriarun.h"
+#include "cells/membrane.h"
+#include "cells/testing/cellstest.h"
+#include "cells/testing/rods.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/stackinfo.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/files/files.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/closing.h"
+#include "shell/settings.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+#include "text/logcontext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kEn = "\xD0";
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
+TEST(Membraneplots, AxesAndErrorBarsFollowTheFolderMaximum) {
+  Str255 labels, axis;
+  Membraneplotaxes(190, labels, axis);
+  EXPECT_FLOAT_EQ(Membranerecord().plotstep, 4.0f);
+  std::string l = "+    0 ", a = "+    +";
+  for (int j = 1; j <= 10; ++j) {
+    const std::string v = std::to_string(20 * j);
+    l += "  " + std::string(3 - v.size(), ' ') + v;
+    a += repeat(kEn, 4) + "+";
+  }
+  EXPECT_EQ(labels.str(), l);
+  EXPECT_EQ(axis.str(), a);
+  EXPECT_EQ(Makeerrorbarline(1, 100, 20).str(),
+            "+  1 |" + std::string(19, ' ') + "|" + repeat(kEn, 4) + "x" + repeat(kEn, 4) + "|");
+  // A bar reaching below 0 adds no spaces; an SD of 0 collapses onto the mean.
+  EXPECT_EQ(Makeerrorbarline(12, 2, 10).str(), "+ 12 ||" + repeat(kEn, 2) + "x" + kEn + "|");
+  EXPECT_EQ(Makeerrorbarline(3, 8, 0).str(), "+  3 | |x|");
+
+  // Maximum 15: one division of 50 characters, its label and dashes cut to 20.
+  Membraneplotaxes(15, labels, axis);
+  EXPECT_FLOAT_EQ(Membranerecord().plotstep, 0.4f);
+  EXPECT_EQ(labels.str(), "+    0 " + std::string(20, ' ') + " 20");
+  EXPECT_EQ(axis.str(), "+    +" + repeat(kEn, 20) + "+");
+}
+
+bool havePython() { return std::system("/usr/bin/python3 -c 'import numpy, skimage' 2>/dev/null") == 0; }
+
+std::string runPython(const std::string& script, const std::vector<std::string>& args) {
+  const fs::path file = fs::path(std::getenv("HOME")) / "check_membranes.py";
+  std::ofstream(file) << script;
+  std::string cmd = "/usr/bin/python3 " + file.string();
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>&1";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// Reads back a run's results folder: every per-image file's table against
+// the rods it was made from (their count, and the GFP the second program
+// measures along each known membrane), and the folder summaries against the
+// per-image files (rows, weighted mean, ascending order).
+const char* kCheck = R"PY(
+import sys, os, re, json, numpy as np
+from skimage import io, measure, draw
+folder, images, scale = sys.argv[1], json.loads(sys.argv[2]), float(sys.argv[3])
+def lines(path):
+    with open(path, encoding='utf-8') as f:  # text files are written as UTF-8
+        return [l.rstrip('\r\n') for l in f.read().replace('\r', '\n').split('\n')]
+def table(ls):
+    rows = []
+    for l in ls:
+        p = [x.strip() for x in l.split('\t')]
+        if len(p) >= 5 and p[1].isdigit() and p[-1].endswith('%') or (len(p) >= 7 and p[1].isdigit()):
+            rows.append(p[1:])
+    return rows
+r = max(2, min(20, int(np.floor(scale / 3 + 0.5))))
+out = {}
+for name, rods in images.items():
+    path = os.path.join(folder, 'BMA-' + os.path.splitext(name)[0] + '.txt')
+    ls = lines(path)
+    assert any(l.startswith('BacMembrane v1') or 'BacMembrane v1' in l for l in ls), path
+    last = [l for l in ls if l.strip()][-1]
+    assert 'Log Ended' in last, last
+    rows = table(ls)
+    assert len(rows) == len(rods), (path, rows)
+    means = np.array([float(x[1]) for x in rows])
+    sds = np.array([float(x[2]) for x in rows])
+    gm = [l for l in ls if 'GFP = ' in l][0]
+    head = re.search(r'GFP =\s*([\d.]+) \xb1\s*([\d.]+)\s*(\d+)%', gm)
+    assert abs(float(head.group(1)) - means.mean()) < 0.6, (gm, means)
+    assert abs(float(head.group(2)) - sds.mean()) < 0.6, (gm, sds)
+    # The second opinion: the known membranes of the source, drawn at twice
+    # the size as the analysis works, averaged over the same squares.
+    rgb = io.imread(os.path.join(sys.argv[4], name))
+    g = np.kron(rgb[..., 1].astype(float), np.ones((2, 2)))
+    mine = []
+    for rod in rods:
+        a = np.deg2rad(rod['angle']); ux, uy = np.cos(a), -np.sin(a)
+        half = (rod['length'] - rod['width']) / 2; R = rod['width'] / 2
+        mask = np.zeros((g.shape[0] + 2, g.shape[1] + 2), bool)
+        yy, xx = np.mgrid[0:g.shape[0], 0:g.shape[1]]
+        X, Y = xx / 2.0, yy / 2.0
+        dx, dy = X - rod['cx'], Y - rod['cy']
+        t = np.clip(dx * ux + dy * uy, -half, half)
+        d = np.hypot(dx - t * ux, dy - t * uy)
+        ring = np.abs(d - R) < 0.5
+        pts = np.argwhere(ring)
+        vals = []
+        for (py, px) in pts[::3]:
+            sq = g[max(0, py - r):py + r + 1, max(0, px - r):px + r + 1]
+            vals.append(sq.mean())
+        mine.append(np.mean(vals))
+    # The table lists the bacteria in the particle analysis's order (by row):
+    # compare as sorted lists.
+    out[name] = {'theirs': sorted(means.tolist()), 'mine': sorted(mine)}
+    for t_, m_ in zip(sorted(means), sorted(mine)):
+        assert abs(t_ - m_) < 0.05 * m_ + 1.5, (name, sorted(means), sorted(mine))
+# Summaries: one row per listed image, the count-weighted mean, and the sorted file ascending.
+summaries = [f for f in os.listdir(folder) if f.endswith('-GFP.txt')]
+sorted_ = [f for f in os.listdir(folder) if f.endswith('-GFP-Q.txt')]
+assert len(summaries) == 1 and len(sorted_) == 1, os.listdir(folder)
+for f in summaries + sorted_:
+    ls = lines(os.path.join(folder, f))
+    rows = [x for x in table(ls) if len(x) >= 6]
+    assert len(rows) == int(sys.argv[5]), (f, rows)
+    valid = [x for x in rows if x[2] != '-']
+    counts = np.array([int(x[1]) for x in valid]); means = np.array([float(x[2]) for x in valid])
+    gm = [l for l in ls if 'Mean GFP = ' in l][0]
+    head = re.search(r'Mean GFP =\s*([\d.]+)', gm)
+    assert abs(float(head.group(1)) - (counts * means).sum() / counts.sum()) < 0.6, (gm, rows)
+    nb = [l for l in ls if 'Num Bacteria' in l][0]
+    assert int(nb.split('=')[1]) == counts.sum(), nb
+    if f.endswith('-Q.txt'):
+        assert list(means) == sorted(means), means
+print('OK', json.dumps(out))
+)PY";
+
+class Membranesession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cellstest::Startwithcellsmenu();
+    Setdefaultsettings();
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Setdefaultsettings();
+    BMCpixPerMicron = 0;
+    Stopprogram();
+  }
+};
+
+std::vector<rods::Rod> rodsOf(int k) {
+  const double g = 60 + 30 * k;
+  return {{70, 70, 70, 24, 20, g}, {180, 80, 64, 22, -35, g + 40}, {80, 180, 60, 22, 90, g + 70},
+          {180, 185, 72, 24, 5, g + 20}};
+}
+
+std::string json(const std::vector<std::pair<std::string, std::vector<rods::Rod>>>& images) {
+  std::ostringstream o;
+  o << "{";
+  for (size_t i = 0; i < images.size(); ++i) {
+    o << (i ? "," : "") << "\"" << images[i].first << "\":[";
+    for (size_t j = 0; j < images[i].second.size(); ++j) {
+      const rods::Rod& r = images[i].second[j];
+      o << (j ? "," : "") << "{\"cx\":" << r.cx << ",\"cy\":" << r.cy << ",\"length\":" << r.length
+        << ",\"width\":" << r.width << ",\"angle\":" << r.angle << "}";
+    }
+    o << "]";
+  }
+  o << "}";
+  return o.str();
+}
+
+fs::path savedFolder() { return fs::path(FSSpecToPath(CellsSaveFolder)); }
+
+TEST_F(Membranesession, OneImageAndAFolderFromTheMenuWriteFilesASecondProgramReadsBack) {
+  if (!havePython()) GTEST_SKIP() << "no numpy or scikit-image";
+  const fs::path top = cellstest::Folder("Rods day1");
+  std::vector<std::pair<std::string, std::vector<rods::Rod>>> images;
+  for (int k = 0; k < 2; ++k) {
+    rods::Image im;
+    im.rods = rodsOf(k);
+    im.seed = unsigned(k + 3);
+    const std::string name = "rods" + std::to_string(k + 1) + ".tif";
+    rods::Writetiff(top / name, im);
+    images.push_back({name, im.rods});
+  }
+  { std::ofstream(top / "rods0.tif", std::ios::binary) << "II*"; }
+
+  // The scale through Option with the item, on an image the user opened.
+  drive::Script("open \"" + (top / "rods1.tif").string() + "\"\n" +
+                "menu option Brisca > Bacterial Membrane Analysis...\n"
+                "dialog type 7 20\n"
+                "dialog click 1\n");
+  Play();
+  ASSERT_FLOAT_EQ(BMCpixPerMicron, 20.0f);
+  while (Npics > 0) Getridofwindow(Info);
+
+  // One image, with Shift.
+  drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / "rods1.tif").string() + "\"\n");
+  Play();
+  const fs::path single = savedFolder();
+  ASSERT_TRUE(fs::is_directory(single)) << single;
+  EXPECT_EQ(single.parent_path(), top.parent_path());
+  EXPECT_EQ(single.filename().string().rfind("Rods-", 0), 0u);
+  EXPECT_FALSE(DoingBMA || DoingBRISCA);
+  EXPECT_GE(Npics, 3) << "the result windows of a one-image run stay open";
+  std::string out = runPython(kCheck, {single.string(), json({images[0]}), "20", top.string(), "1"});
+  EXPECT_EQ(out.rfind("OK", 0), 0u) << out;
+  fs::remove_all(single);
+  while (Npics > 0) Getridofwindow(Info);
+
+  // The folder: the damaged file is reported and skipped, and listed without values.
+  // The damaged file is the first the run opens: its alert is answered.
+  drive::Script("menu Brisca > Bacterial Membrane Analysis...\nfile \"" + top.string() + "\"\nalert click 1\n");
+  Play();
+  const fs::path batch = savedFolder();
+  ASSERT_TRUE(fs::is_directory(batch)) << batch;
+  out = runPython(kCheck, {batch.string(), json(images), "20", top.string(), "3"});
+  EXPECT_EQ(out.rfind("OK", 0), 0u) << out;
+  EXPECT_EQ(Npics, 0) << "a batch closes its windows after each image";
+  EXPECT_FALSE(DoingBMA || Doingbmabatch || DoingBRISCA || SuppressLog);
+}
+
+// The failures a user meets on one image: a stored scale the analysis
+// refuses (5 pixels per micrometre) and an image with no GFP channel. Each
+// says why; neither writes a results file or a folder summary.
+TEST_F(Membranesession, ARefusedScaleAndAnImageWithoutGfpAreReportedAndWriteNothing) {
+  const fs::path top = cellstest::Folder("Refused");
+  rods::Image im;
+  im.rods = rodsOf(0);
+  rods::Writetiff(top / "colour.tif", im);
+  cellstest::Writetiff(top / "grey.tif", 256, 256, [](SInt32 x, SInt32 y) {
+    const double dx = x - 128, dy = (y - 128) * 2.0;
+    return UInt8(std::abs(std::hypot(dx, dy) - 40) < 3 ? 40 : 230);
+  });
+  struct Case {
+    const char* scale;
+    const char* file;
+    std::string message;
+  };
+  for (const Case& c : {Case{"5", "colour.tif", "Image scale not calibrated.\r\rAnalysis aborted."},
+                        Case{"20", "grey.tif", "Cannot locate image corresponding to grey.tif"}}) {
+    drive::Script("open \"" + (top / c.file).string() + "\"\nmenu option Brisca > Bacterial Membrane Analysis...\n"
+                  "dialog type 7 " + c.scale + "\ndialog click 1\n");
+    Play();
+    while (Npics > 0) Getridofwindow(Info);
+    // The steps before the alert look at the event queue: the user answers
+    // the alert once it is there, so the answer waits behind idle ticks.
+    std::string idle;
+    for (int k = 0; k < 400; ++k) idle += "wait 1\n";
+    drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / c.file).string() + "\"\n" + idle +
+                  "alert click 1\n");
+    Play();
+    EXPECT_EQ(GetParamText(0).str(), c.message) << c.file;
+    const fs::path saved = savedFolder();
+    ASSERT_TRUE(fs::is_directory(saved)) << saved;
+    EXPECT_TRUE(fs::is_empty(saved)) << c.file << ": no results file, no summary";
+    EXPECT_FALSE(DoingBMA || DoingBRISCA || SuppressLog);
+    fs::remove_all(saved);
+    while (Npics > 0) Getridofwindow(Info);
+  }
+  // A file that does not open ends the run: no results folder, nothing analysed.
+  { std::ofstream(top / "broken.tif", std::ios::binary) << "II*"; }
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(top.parent_path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / "broken.tif").string() +
+                "\"\nalert click 1\n");
+  Play();
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(listing(), before) << "no results folder for a file that did not open";
+  EXPECT_FALSE(DoingBMA || DoingBRISCA || SuppressLog);
+}
+
+// An image at least 1,024 pixels wide is analysed in a copy of the same
+// size: the source keeps its title and its membrane channel as they were.
+TEST_F(Membranesession, AWideImageIsAnalysedInACopyAndTheSourceKeepsItsPixels) {
+  const fs::path top = cellstest::Folder("Wide");
+  rods::Image im;
+  im.width = 1024;
+  im.height = 256;
+  im.rods = rodsOf(1);
+  rods::Writetiff(top / "wide.tif", im);
+  drive::Script("open \"" + (top / "wide.tif").string() + "\"\nmenu option Brisca > Bacterial Membrane Analysis...\n"
+                "dialog type 7 20\ndialog click 1\n");
+  Play();
+  while (Npics > 0) Getridofwindow(Info);
+  drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / "wide.tif").string() + "\"\n");
+  Play();
+  PicInfo* source = nullptr;
+  for (SInt16 k = 1; k <= Npics; ++k)
+    if (Getinfoforwin(Picwindow[k])->Title.str() == "wide.tif") source = Getinfoforwin(Picwindow[k]);
+  ASSERT_NE(source, nullptr) << "the source keeps its title";
+  ASSERT_NE(source->StackInfo, nullptr);
+  const UInt8* red = reinterpret_cast<const UInt8*>(*source->StackInfo->PicBaseH[1]);
+  const std::vector<UInt8> rgb = rods::Rgb(im);
+  SInt32 changed = 0;
+  for (SInt32 y = 0; y < im.height; ++y)
+    for (SInt32 x = 0; x < im.width; ++x)
+      changed += red[SInt64(y) * source->RowBytes + x] != UInt8(255 - rgb[(size_t(y) * size_t(im.width) + size_t(x)) * 3]);
+  EXPECT_EQ(changed, 0) << "channel 1 is not inverted in place";
+  EXPECT_FALSE(source->Changes);
+  while (Npics > 0) Getridofwindow(Info);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "cells/testing/rods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+
+#include "fileio/testing/tiffgen.h"
+
+namespace rods {
+
+namespace {
+// Distance of (x, y) from the rod's membrane: from its axis segment less the radius.
+double membraneDistance(const Rod& r, double x, double y) {
+  const double a = r.angle * M_PI / 180.0;
+  const double ux = std::cos(a), uy = -std::sin(a);
+  const double half = std::max(0.0, (r.length - r.width) / 2.0);
+  const double dx = x - r.cx, dy = y - r.cy;
+  const double t = std::clamp(dx * ux + dy * uy, -half, half);
+  return std::hypot(dx - t * ux, dy - t * uy) - r.width / 2.0;
+}
+}  // namespace
+
+std::vector<UInt8> Rgb(const Image& im) {
+  std::vector<UInt8> out(size_t(im.width) * size_t(im.height) * 3);
+  std::mt19937 rng(im.seed);
+  std::uniform_real_distribution<double> jitter(-im.noise / 2, im.noise / 2);
+  for (SInt32 y = 0; y < im.height; ++y)
+    for (SInt32 x = 0; x < im.width; ++x) {
+      double red = 20, green = 15;
+      for (const Rod& r : im.rods) {
+        const double d = membraneDistance(r, x, y);
+        const double m = std::exp(-d * d / (2 * im.sigma * im.sigma));
+        red += 200 * m;
+        green += r.gfp * m;
+      }
+      const size_t at = (size_t(y) * size_t(im.width) + size_t(x)) * 3;
+      out[at] = UInt8(std::clamp(red + jitter(rng), 0.0, 255.0));
+      out[at + 1] = UInt8(std::clamp(green + jitter(rng), 0.0, 255.0));
+      out[at + 2] = 0;
+    }
+  return out;
+}
+
+void Writetiff(const std::filesystem::path& path, const Image& im) {
+  tiffgen::Plain p;
+  p.width = im.width;
+  p.height = im.height;
+  p.samples = 3;
+  p.photometric = 2;
+  p.pixels = Rgb(im);
+  const std::vector<UInt8> bytes = tiffgen::Make(p);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace rods
