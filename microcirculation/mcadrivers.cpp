@@ -107,7 +107,7 @@ void Refusevideo() {
 }
 
 bool Analysevideo(const FSSpec& spec) {
-  FileSpec = spec;
+  FileSpec = Mcavideofspec = spec;
   Startmcalog();
   if (Doingmcabatch) Updatemcainfowindow("");
   PicInfo* before = Info;
@@ -135,6 +135,16 @@ bool Analysevideo(const FSSpec& spec) {
   if (!isStack(Info)) {
     endVideo();
     return false;
+  }
+  // The registration squares and the frame scans lie 64 to 192 pixels in
+  // from each edge: a smaller video is refused rather than read outside its frames.
+  if (Info->ImageWidth < 256 || Info->ImageHeight < 256) {
+    const Str255 why = "The video is too small for microcirculation analysis (at least 256 by 256 pixels).";
+    if (Doingmcabatch) Sessionlog(Str255("+") + why);
+    else Putmessage(why);
+    Numvessels = 0;
+    endVideo();
+    return true;
   }
   Numframes = SInt16(std::clamp<SInt32>(Info->StackInfo->nSlices, 0, kMcaMaxFrames));
   if (Numframes <= kMcaMinFrames) {

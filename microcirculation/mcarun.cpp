@@ -112,7 +112,8 @@ void Mcapostamble() {
     if (!Mcaimageopen(p)) return;
     Info = p;
     Saveaswhat = 0;
-    Saveas(Replacename(FileSpec, Origmcavideo + suffix));
+    FileSpec = Mcavideofspec;
+    Saveas(Replacename(Mcavideofspec, Origmcavideo + suffix));
     Wait(60);
   };
   saveBeside(Mcavessinfo, " Vessels");

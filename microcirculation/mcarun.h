@@ -59,6 +59,8 @@ inline SInt16 Numtimesteps = 0;
 inline Rect Mcavalidrect{0, 0, 0, 0};
 inline double Mcavalidrectarea = 0;
 inline Str255 Origmcavideo;
+// The file of the current video: the results are saved beside it.
+inline FSSpec Mcavideofspec;
 inline Str255 Mcamessagetext;
 inline UInt32 Mcabatchstart = 0;
 inline UInt32 Mcabatchticks = 0;

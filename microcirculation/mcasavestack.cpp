@@ -6,6 +6,8 @@
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
+#include "display/records.h"
+#include "text/textwindows.h"
 #include "display/stacks.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
@@ -32,9 +34,12 @@ void Savevideoasstack() {
   Resettosliceblind(1);
   Clearinvalidborder(255, 1);
   Updatemcaprogressbox("Saving Video As TIFF...");
-  const FSSpec spec = Preparedvideospec(Info->Title, FileSpec);
+  FileSpec = Mcavideofspec;
+  const FSSpec spec = Preparedvideospec(Info->Title, Mcavideofspec);
   if (spec.name.empty()) {
-    Putmessage("The prepared video was not saved: every name for it is taken in the folder.");
+    const Str255 why = "The prepared video was not saved: every name for it is taken in the folder.";
+    if (Doingmcabatch) Sessionlog(Str255("+") + why);
+    else Putmessage(why);
     return;
   }
   Saveaswhat = 0;
