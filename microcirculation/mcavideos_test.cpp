@@ -17,12 +17,15 @@
 #include "display/records.h"
 #include "display/stackinfo.h"
 #include "fileio/open/open.h"
+#include "microcirculation/flashcount.h"
 #include "microcirculation/mcadrivers.h"
 #include "microcirculation/mcaregister.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/testing/mcatest.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/video/framesource.h"
+#include "stacks/video/seqgrab.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -161,12 +164,15 @@ TEST_F(Mcavideos, ShiftsAndTriageAgreeWithOpenCV) {
   EXPECT_EQ(Numgoodframes, lastGood - 25 + 1);
 }
 
-TEST_F(Mcavideos, AFolderIsPreparedAndThePreparedStacksReopen) {
+// The scripted session: a folder of the two videos prepared from the Brisca
+// menu, the prepared stacks analysed again without being prepared again, and
+// flashes counted on the frame source's test pattern.
+TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {
   const fs::path dir = cellstest::Folder("prepare");
   Opinion o;
   if (!generate(dir, o)) GTEST_SKIP() << "needs /usr/bin/python3 with numpy and OpenCV";
-  AnswerNextFileDialog(dir.string());
-  cellstest::Choose(kBriscaMenuID, 3);
+  drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + dir.string() + "\n");
+  Play();
   // Both videos were prepared and saved beside them as own TIFF stacks.
   std::vector<fs::path> stacks;
   for (const auto& e : fs::directory_iterator(dir))
@@ -180,21 +186,60 @@ TEST_F(Mcavideos, AFolderIsPreparedAndThePreparedStacksReopen) {
   EXPECT_EQ(stacks[0].filename().string(), "jitter 125-300");
   EXPECT_EQ(stacks[1].filename().string(), "moved  25-125");
   // Reopened, a prepared stack is recognised: nothing is prepared again.
-  for (const fs::path& p : stacks) fs::rename(p, dir.parent_path() / p.filename());
   const fs::path again = cellstest::Folder("prepared");
-  for (const fs::path& p : stacks) fs::rename(dir.parent_path() / p.filename(), again / p.filename());
-  AnswerNextFileDialog(again.string());
-  cellstest::Choose(kBriscaMenuID, 3);
+  for (const fs::path& p : stacks) fs::rename(p, again / p.filename());
+  drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + again.string() + "\n");
+  Play();
   std::vector<std::string> after;
   for (const auto& e : fs::directory_iterator(again)) after.push_back(e.path().filename().string());
-  std::sort(after.begin(), after.end());
   ASSERT_EQ(after.size(), 4u) << "the two stacks and their two logs, no new stack";
   EXPECT_EQ(Numframes, 101);
-  // The stack keeps the video's calibration and, on frame 1, the black border outside selection 1.
+  // The stack keeps the video's calibration.
   ASSERT_TRUE(Doopen(spec(again / "moved  25-125")));
   EXPECT_EQ(Info->StackInfo->nSlices, 101);
   EXPECT_NEAR(1.0 / Info->XScale, 1.748, 1e-4);
   EXPECT_NEAR(Info->PixelAspectRatio, 1.597 / 1.748, 1e-4);
+
+  // Flashes: the test pattern chosen in Special > Video..., the count stopped
+  // by Command-period after a known number of frames.
+  drive::Script("menu Special > Video...\ndialog click 21\ndialog click 1\n");
+  Play();
+  std::string frames;
+  for (int k = 0; k < 39; ++k) frames += "move 5 " + std::to_string(600 + k % 2) + "\n";
+  drive::Script(frames + "key . cmd\n");
+  Showcosmicrays();
+  const SInt32 counted = Flash.framecount;
+  EXPECT_EQ(counted, 40);
+  EXPECT_FALSE(Mcaimageopen(Flash.grab));
+  ASSERT_TRUE(Mcaimageopen(Flash.freeze));
+  // The second opinion counts the rows brighter than their running reference
+  // over the same test-pattern frames.
+  const uint32_t last = video::Framesgrabbed();
+  // The grab images are the source's size reduced by the preview's size divisor.
+  const int w = Flash.freeze->ImageWidth, h = Flash.freeze->ImageHeight;
+  EXPECT_EQ(w, video::kTestpatternWidth / Previewscale());
+  const fs::path raw = dir / "pattern.raw";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    std::vector<uint8_t> f(size_t(w) * size_t(h));
+    for (uint32_t n = last - uint32_t(counted); n < last; ++n) {
+      video::Testpatternframe(n, f.data(), size_t(w), w, h);
+      for (uint8_t& v : f) v = uint8_t(255 - v);
+      out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+    }
+  }
+  std::string out;
+  ASSERT_TRUE(mcatest::Runpython("import numpy as np\n"
+                                 "f = np.fromfile('" + raw.string() + "', np.uint8).reshape(-1, " + std::to_string(h) + ", " +
+                                     std::to_string(w) + ").astype(np.int64)\n"
+                                 "ref = np.zeros(f.shape[1], np.int64); count = 0\n"
+                                 "for fr in f:\n"
+                                 "    mean = fr.sum(axis=1) // fr.shape[1]\n"
+                                 "    count += int((mean < ref).sum()); ref = (ref + mean) // 2\n"
+                                 "print(count)\n",
+                                 out));
+  EXPECT_EQ(Flash.flashcount, std::stol(out));
+  EXPECT_GT(Flash.flashcount, 0) << "the drifting bars brighten rows";
 }
 
 }  // namespace
