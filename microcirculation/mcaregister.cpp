@@ -56,16 +56,30 @@ void unsharp(std::vector<UInt8>& img, SInt32 w, SInt32 h) {
   std::vector<float>& b = gPass.blur;
   t.assign(size_t(w) * size_t(h), 0.0f);
   b.assign(size_t(w) * size_t(h), 0.0f);
+  float full = 0;
+  for (float k : g) full += k;
+  const float inv = 1.0f / full;
+  std::vector<float> rowf(size_t(w) + 2 * kUsmRadius);
   for (SInt32 y = 0; y < h; ++y) {
     const UInt8* row = img.data() + size_t(y) * size_t(w);
     float* out = t.data() + size_t(y) * size_t(w);
+    for (SInt32 x = 0; x < w; ++x) rowf[size_t(x + kUsmRadius)] = row[x];
     for (SInt32 x = 0; x < w; ++x) {
-      const SInt32 a = std::max<SInt32>(-kUsmRadius, -x), z = std::min<SInt32>(kUsmRadius, w - 1 - x);
-      float sum = 0, wsum = 0;
+      const bool edge = x < kUsmRadius || x >= w - kUsmRadius;
+      const SInt32 a = edge ? std::max<SInt32>(-kUsmRadius, -x) : -kUsmRadius;
+      const SInt32 z = edge ? std::min<SInt32>(kUsmRadius, w - 1 - x) : kUsmRadius;
+      const float* c = rowf.data() + x + kUsmRadius;
+      float sum = 0;
+      if (!edge) {
+        for (SInt32 i = -kUsmRadius; i <= kUsmRadius; ++i) sum += g[size_t(i + kUsmRadius)] * c[i];
+        out[x] = sum * inv;
+        continue;
+      }
+      // The partial kernel at the edges, normalised by its own weight.
+      float wsum = 0;
       for (SInt32 i = a; i <= z; ++i) {
-        const float k = g[size_t(i + kUsmRadius)];
-        sum += k * row[x + i];
-        wsum += k;
+        sum += g[size_t(i + kUsmRadius)] * c[i];
+        wsum += g[size_t(i + kUsmRadius)];
       }
       out[x] = sum / wsum;
     }
@@ -90,7 +104,7 @@ void unsharp(std::vector<UInt8>& img, SInt32 w, SInt32 h) {
     hi = std::max(hi, b[i]);
   }
   const float scale = hi > lo ? 255.0f / (hi - lo) : 0.0f;
-  for (size_t i = 0; i < b.size(); ++i) img[i] = UInt8(std::lround((b[i] - lo) * scale));
+  for (size_t i = 0; i < b.size(); ++i) img[i] = UInt8(SInt32((b[i] - lo) * scale + 0.5f));
 }
 
 void stretch(std::vector<UInt8>& img) {

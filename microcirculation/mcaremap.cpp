@@ -24,14 +24,32 @@ void Remapplane(const UInt8* src, UInt8* dst, SInt32 w, SInt32 h, SInt32 rowByte
     for (SInt32 r = 0; r < h; ++r) std::memcpy(dst + size_t(r) * size_t(rowBytes), src + size_t(r) * size_t(rowBytes), size_t(w));
     return;
   }
+  // The line A-V2 depends on the column only, the line B-V1 on the row only:
+  // their points and slopes are computed once, and each pixel needs one
+  // intersection of the two (the arithmetic of Intersectlines).
+  auto slope = [](Mcapoint p, Mcapoint q) { return p.x == q.x ? 1e9 : (q.y - p.y) / (q.x - p.x); };
+  std::vector<Mcapoint> a(static_cast<size_t>(w));
+  std::vector<double> m1(static_cast<size_t>(w));
+  for (SInt32 col = 0; col < w; ++col) {
+    const double u = (col - c.left) / du;
+    a[size_t(col)] = Mcapoint{P[1].x + u * (P[2].x - P[1].x), P[1].y + u * (P[2].y - P[1].y)};
+    m1[size_t(col)] = slope(a[size_t(col)], v2);
+  }
   for (SInt32 r = 0; r < h; ++r) {
     UInt8* out = dst + size_t(r) * size_t(rowBytes);
     const double v = (r - c.top) / dv;
     const Mcapoint b{P[1].x + v * (P[3].x - P[1].x), P[1].y + v * (P[3].y - P[1].y)};
+    const double m2 = slope(b, v1);
     for (SInt32 col = 0; col < w; ++col) {
-      const double u = (col - c.left) / du;
-      const Mcapoint a{P[1].x + u * (P[2].x - P[1].x), P[1].y + u * (P[2].y - P[1].y)};
-      const Mcapoint s = Intersectlines(a, v2, b, v1);
+      const Mcapoint& ac = a[size_t(col)];
+      const double k = m1[size_t(col)];
+      Mcapoint s;
+      if (k == m2) {
+        s = Mcapoint{1e10, 1e10 * k};
+      } else {
+        const double d = k - m2;
+        s = Mcapoint{(k * ac.x - m2 * b.x + b.y - ac.y) / d, (k * b.y - m2 * ac.y + k * m2 * (ac.x - b.x)) / d};
+      }
       if (!(s.x > -1.0 && s.y > -1.0 && s.x < double(w) && s.y < double(h))) {
         out[col] = background;
         continue;
@@ -48,7 +66,7 @@ void Remapplane(const UInt8* src, UInt8* dst, SInt32 w, SInt32 h, SInt32 rowByte
       const double lower = r1[0] + fx * (r1[1] - r1[0]);
       const double value = upper + fy * (lower - upper);
       // A sample just before column or row 0 extrapolates: kept within the grey range.
-      out[col] = UInt8(std::clamp<SInt32>(Mcaround(value), 0, 255));
+      out[col] = value <= 0 ? UInt8(0) : value >= 255 ? UInt8(255) : UInt8(SInt32(value + 0.5));
     }
   }
 }
