@@ -18,6 +18,8 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/events/events.h"
+#include "base/keys.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -89,6 +91,25 @@ TEST_F(Mcadrivers, AFolderRunSkipsWhatDoesNotOpenAndKeepsEveryLog) {
   EXPECT_EQ(logsIn(dir / "day2").size(), 1u);
   // The skipped file was never analysed under the name of the video before it.
   EXPECT_EQ(Origmcavideo.str(), "d.avi");
+}
+
+TEST_F(Mcadrivers, CommandPeriodStopsTheBatchBeforeTheNextVideo) {
+  const fs::path dir = cellstest::Folder("stopped");
+  ASSERT_TRUE(mcatest::Writemovie(dir / "a.avi", 20, 256, 256, flat)) << "ffmpeg";
+  ASSERT_TRUE(mcatest::Writemovie(dir / "b.avi", 20, 256, 256, flat));
+  AnswerNextFileDialog(dir.string());
+  RawInput in;
+  in.kind = RawInput::KeyDown;
+  in.keyCode = kVK_Escape;
+  DeliverRawInput(in);
+  cellstest::Choose(kBriscaMenuID, 3);
+  in.kind = RawInput::KeyUp;
+  DeliverRawInput(in);
+  EXPECT_TRUE(Abortanalysis) << "the request stays until the next run";
+  EXPECT_FALSE(DoingMCA);
+  // Escape held from the start: the folder's videos are never begun, and no
+  // log of a video is written.
+  EXPECT_EQ(logsIn(dir).size(), 0u);
 }
 
 TEST(Mcanames, VideoNamesAndLogNames) {
