@@ -110,6 +110,10 @@ TEST_F(Mcadrivers, CommandPeriodStopsTheBatchBeforeTheNextVideo) {
   // Escape held from the start: the folder's videos are never begun, and no
   // log of a video is written.
   EXPECT_EQ(logsIn(dir).size(), 0u);
+  // The next run clears it, even one that is cancelled.
+  CancelNextFileDialog();
+  cellstest::Choose(kBriscaMenuID, 3, false, true);
+  EXPECT_FALSE(Abortanalysis);
 }
 
 TEST(Mcanames, VideoNamesAndLogNames) {
