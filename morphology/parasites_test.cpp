@@ -17,6 +17,7 @@
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
 #include "morphology/testing/smear.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
@@ -112,6 +113,70 @@ TEST_F(Parasites, OneSmearIsCountedAsTheLabellingCountsIt) {
   bool map = false;
   for (const auto& e : fs::directory_iterator(save)) map |= e.path().extension() == ".pct";
   EXPECT_TRUE(map) << "the map saved as PICT in the save folder";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  return out;
+}
+
+// A folder of two smears and a sub-folder of two more: every smear counted,
+// the summaries, the final log and the tables in the save folder.
+TEST_F(Parasites, AFolderTreeOfSmearsIsCountedFolderByFolder) {
+  const fs::path load = cellstest::Folder("Tree");
+  const fs::path save = cellstest::Folder("TreeOut");
+  fs::create_directories(load / "Day2");
+  smear::Writergbtiff(load / "a1.tif", smear::Make({1, 1, 1}, 440, 300));
+  smear::Writergbtiff(load / "a3.tif", smear::Make({2, 0, 2}, 440, 300));
+  smear::Writergbtiff(load / "Day2" / "b1.tif", smear::Make({3, 3, 3}, 440, 300));
+  smear::Writergbtiff(load / "Day2" / "b2.tif", smear::Make({1, 0, 0}, 440, 300));
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+  EXPECT_EQ(Folderparamean[0], 3.5) << "3 and 4";
+  EXPECT_EQ(Folderparamean[1], 5.0) << "9 and 1";
+  const auto lines = cellstest::Loglines();
+  EXPECT_TRUE(has(lines, "Analysis of 'Tree' [2]"));
+  EXPECT_TRUE(has(lines, "Analysis of 'Day2' [2]"));
+  EXPECT_TRUE(has(lines, "Parasite Count Summary"));
+  EXPECT_FALSE(has(lines, "Analysis aborted"));
+  EXPECT_FALSE(fs::exists(save / "Log-Crash.txt"));
+  ASSERT_EQ(named(save, "Log-").size(), 1u);
+  EXPECT_NE(slurp(named(save, "Log-")[0]).find("Analysis Summary for 'Day2'"), std::string::npos);
+  EXPECT_EQ(named(save, "PM-A-").size(), 1u);
+  ASSERT_TRUE(fs::is_directory(save / "Day2")) << "a sub-folder's maps go to a namesake folder";
+  EXPECT_EQ(named(save / "Day2", "b").size(), 2u);
+  EXPECT_EQ(named(save, "a").size(), 2u);
+  EXPECT_EQ(Npics, 0) << "every window of the run is closed";
+}
+
+// The greyscale path: grey cells with dark parasites, counted in place.
+TEST_F(Parasites, AGreySmearIsCountedOnTheGreyscalePath) {
+  const fs::path dir = cellstest::Folder("Grey");
+  const smear::Smear s = smear::Make({2, 1, 3});
+  smear::Writegreytiff(dir / "grey.tif", s);
+  smear::Writergbtiff(dir / "colour.tif", s);
+  drive::Script("menu shift Brisca > Parasite Counting Analysis...\n"
+                "dialog click 50\n"
+                "dialog click 37\n"
+                "file " + dir.string() + "\n"
+                "dialog click 1\n"
+                "file " + (dir / "grey.tif").string() + "\n");
+  Play();
+  EXPECT_EQ(Imageresult, 6);
+  ASSERT_NE(Mapinfo, nullptr);
+  EXPECT_EQ(Mapinfo->ImageWidth, s.width);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ void Writegreytiff(const std::filesystem::path& path, const Smear& s) {
     for (SInt32 x = 0; x < s.width; ++x) {
       UInt8 v = 240;
       for (const Disc& d : s.cells)
-        if (in(d, x, y)) v = 170;
+        if (in(d, x, y)) v = 226;
       for (const Disc& d : s.parasites)
         if (in(d, x, y)) v = 30;
       p.pixels[size_t(y) * size_t(s.width) + size_t(x)] = v;

@@ -20,7 +20,7 @@ Smear Make(const std::vector<SInt32>& parasitesPerCell, SInt32 width = 480, SInt
 // Interleaved RGB bytes of the smear.
 std::vector<UInt8> Rgb(const Smear& s);
 void Writergbtiff(const std::filesystem::path& path, const Smear& s);
-// The same scene as a greyscale image (0 black): pale ground, grey cells, dark parasites.
+// The same scene as a greyscale image (0 black): pale ground, faint cells, dark parasites.
 void Writegreytiff(const std::filesystem::path& path, const Smear& s);
 
 }  // namespace smear
