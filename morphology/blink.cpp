@@ -226,7 +226,7 @@ void Blinkcomparator(FSSpec folder1, FSSpec folder2) {
                                 ((e.message & keyCodeMask) >> 8) != kVK_Space))
         k = blinkkey(e);
       else if (e.what == updateEvt)
-        Doupdate(reinterpret_cast<WindowPtr>(e.message));
+        Doupdate(WindowFromMessage(e.message));
     }
     if (Capslockkeydown() && TickCount() - lastflip >= 30) {
       toggle(r);
