@@ -105,7 +105,9 @@ TEST_F(Parasites, OneSmearIsCountedAsTheLabellingCountsIt) {
   ASSERT_NE(Mapinfo, nullptr);
   EXPECT_EQ(Imagecellscount[1], 6);
   EXPECT_EQ(Imageresult, SInt32(s.parasites.size()));
-  if (second >= 0) EXPECT_EQ(Imageresult, second) << "the labelling of the dark areas";
+  if (second >= 0) {
+    EXPECT_EQ(Imageresult, second) << "the labelling of the dark areas";
+  }
   EXPECT_EQ(Mapinfo->ImageWidth, s.width) << "the map is brought back to full size";
   const auto lines = cellstest::Loglines();
   EXPECT_TRUE(has(lines, "Para Thr = "));
