@@ -176,4 +176,35 @@ TEST_F(Particulate, AGreyImageIsRefused) {
   EXPECT_EQ(Npics, 0) << "the refused image is closed, no work image made";
 }
 
+// A folder of two images and a sub-folder of one: each share logged, the
+// text histogram and summaries per folder, the tables in the save folder.
+TEST_F(Particulate, AFolderTreeIsAnalysedFolderByFolder) {
+  const fs::path load = cellstest::Folder("PmaTree"), save = cellstest::Folder("PmaTreeOut");
+  fs::create_directories(load / "Later");
+  const Scene a = writescene(load / "c1.tif", {2, 2, 2, 2, 2, 2});
+  const Scene b = writescene(load / "c2.tif", {1, 1, 1, 1, 1, 1});
+  writescene(load / "Later" / "d1.tif", {3, 3, 3, 3, 3, 3});
+  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA);
+  const double sa = 100.0 * double(a.ptcl) / double(a.cyto), sb = 100.0 * double(b.ptcl) / double(b.cyto);
+  EXPECT_NEAR(Folderpmmean[0], (sa + sb) / 2, 1.0);
+  EXPECT_GT(Folderpmmean[1], Folderpmmean[0]) << "three particles a cell";
+  bool summary = false, later = false;
+  for (const std::string& l : cellstest::Loglines()) {
+    summary |= l.find("PM Analysis Summary") != std::string::npos;
+    later |= l.find("Analysis Summary for 'Later'") != std::string::npos;
+  }
+  EXPECT_TRUE(summary && later);
+  int tables = 0;
+  for (const auto& e : fs::directory_iterator(save)) tables += e.path().filename().string().rfind("PM-", 0) == 0;
+  EXPECT_EQ(tables, 2);
+  EXPECT_FALSE(fs::exists(save / "Log-Crash.txt"));
+}
+
 }  // namespace
