@@ -38,6 +38,7 @@
 #include "plots/histogram.h"
 #include "process/background.h"
 #include "process/filter.h"
+#include "spm/differential.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
 
@@ -410,6 +411,46 @@ void Particmatteranalysissingle() {
   Endpmarun();
 }
 
+namespace {
+
+// The histogram-only measurement of a pre-processed greyscale image.
+bool measurepreprocessed(const Cellsbatchitem& item) {
+  const SInt16 n = item.image;
+  PicInfo* img = Info;
+  Clearimageentries(n);
+  Selectall(false);
+  Getrecthistogram();
+  Histodifferential();
+  Killroi();
+  double d[256] = {};
+  for (size_t i = 0; i < 256 && i < User5.size(); ++i) d[i] = User5[i];
+  SInt16 t = 0;
+  Pmaresult = Measurepmahistogram(d, Histogram, DlogThreshPtcl, t);
+  Str255 title = Leftstr(Cellsfileprefix + Titlepadspaces(), 31);
+  if (Pmaresult < 0) {
+    ++Imageerrorcount[size_t(n)];
+    Pmaarea = Pmaareas{};
+    title = Leftstr(title + " error", 31);
+  } else {
+    SInt64 cells = 0, ptcl = 0;
+    for (SInt32 i = 5; i <= t; ++i) cells += Histogram[i];
+    for (SInt32 i = t + 1; i <= 255; ++i) ptcl += Histogram[i];
+    Pmaarea = Pmaareas{cells + ptcl, cells + ptcl, 0, ptcl, 0};
+    title = Leftstr(title + Titlehistobar(Pmaresult), 31);
+  }
+  img->Title = Str31(title.view());
+  Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(roundhalf(double(Pmaarea.cyto) / 1000.0), 5) +
+                Numw(roundhalf(double(Pmaarea.nucl) / 1000.0), 4) + Numw(roundhalf(double(Pmaarea.ptcl) / 1000.0), 4) +
+                Numw(roundhalf(Pmaresult), 4) + "%");
+  Imagepmpercent[size_t(n)] = Pmaresult;
+  Imagestatus[size_t(n)] = Pmaresult < 0 ? Imagestate::Rejected : Imagestate::Accepted;
+  Closeworkimage(img);
+  Refreshsessionlog();
+  return true;
+}
+
+}  // namespace
+
 void Particmatteranalysis() {
   Cellsingleimage = false;
   if (Celloptionsdialog(0, kPmaVersion) == 2) return;
@@ -424,6 +465,11 @@ void Particmatteranalysis() {
     Writepmageomean(k);
   };
   kind.end = Endpmarun;
+  if (CellsGreyscale && CellsPreProc) {
+    kind.image = measurepreprocessed;
+    Runfolders(kind);
+    return;
+  }
   kind.image = [](const Cellsbatchitem& item) {
     if (!isrgb(Info)) {
       Putmessage("Image is not an RGB TIFF image.");

@@ -207,4 +207,29 @@ TEST_F(Particulate, AFolderTreeIsAnalysedFolderByFolder) {
   EXPECT_FALSE(fs::exists(save / "Log-Crash.txt"));
 }
 
+// Pre-processed greyscale images are measured by their histograms alone.
+TEST_F(Particulate, PreprocessedGreyImagesAreMeasuredByTheirHistograms) {
+  const fs::path load = cellstest::Folder("PmaPre"), save = cellstest::Folder("PmaPreOut");
+  // Cells at one grey, a tenth of them dark particles, a white ground.
+  for (const char* n : {"p1.tif", "p2.tif"})
+    cellstest::Writetiff(load / n, 200, 100, [](SInt32 x, SInt32 y) -> UInt8 {
+      if (x < 20) return 255;
+      return (x % 10 == 0 && y % 2 == 0) ? 40 : UInt8(150 + (x + y) % 7);
+    });
+  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 50\n"
+                "dialog click 51\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA);
+  EXPECT_EQ(Npics, 0);
+  // The ground is below bin 5; of the rest a twentieth is particles.
+  EXPECT_NEAR(Imagepmpercent[1], 5.0, 0.01);
+  EXPECT_NEAR(Folderpmmean[0], 5.0, 0.01);
+}
+
 }  // namespace
