@@ -181,4 +181,25 @@ TEST_F(Parasites, AGreySmearIsCountedOnTheGreyscalePath) {
   EXPECT_EQ(Mapinfo->ImageWidth, s.width);
 }
 
+// The interactive threshold of the parasites: v vetoes the image, which
+// keeps its count but logs it negative and marks the map's title.
+TEST_F(Parasites, TheUserVetoesASmearWhileAdjustingItsThreshold) {
+  const fs::path dir = cellstest::Folder("Veto");
+  smear::Writergbtiff(dir / "smear.tif", smear::Make({1, 2}));
+  drive::Script("menu shift Brisca > Parasite Counting Analysis...\n"
+                "dialog click 27\n"
+                "dialog click 37\n"
+                "file " + dir.string() + "\n"
+                "dialog click 1\n"
+                "file " + (dir / "smear.tif").string() + "\n"
+                "key v\n");
+  Play();
+  EXPECT_EQ(Imageparacount[1], 3);
+  EXPECT_EQ(Imageresult, -3);
+  EXPECT_EQ(Imagestatus[1], Imagestate::Rejected);
+  ASSERT_NE(Mapinfo, nullptr);
+  EXPECT_NE(Mapinfo->Title.str().find(" uVeto"), std::string::npos) << Mapinfo->Title.str();
+  EXPECT_TRUE(has(cellstest::Loglines(), "ThP = "));
+}
+
 }  // namespace
