@@ -202,4 +202,25 @@ TEST_F(Parasites, TheUserVetoesASmearWhileAdjustingItsThreshold) {
   EXPECT_TRUE(has(cellstest::Loglines(), "ThP = "));
 }
 
+// Escape during a folder run stops it between steps: no window is left, the
+// abort is logged and the final log is still written.
+TEST_F(Parasites, EscapeStopsAFolderRunCleanly) {
+  const fs::path load = cellstest::Folder("Stop"), save = cellstest::Folder("StopOut");
+  for (const char* n : {"a.tif", "b.tif", "c.tif"}) smear::Writergbtiff(load / n, smear::Make({1, 1}, 300, 200));
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n"
+                "key escape\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+  EXPECT_EQ(Npics, 0);
+  const auto lines = cellstest::Loglines();
+  EXPECT_TRUE(has(lines, "Analysis aborted"));
+  EXPECT_FALSE(has(lines, "Parasite Count Summary"));
+  EXPECT_EQ(named(save, "Log-").size(), 1u) << "the final log of the stopped run";
+}
+
 }  // namespace
