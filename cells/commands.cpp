@@ -7,6 +7,7 @@
 #include "cells/cornea.h"
 #include "cells/outlinestraighten.h"
 #include "cells/straighten.h"
+#include "morphology/particulate.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -15,12 +16,13 @@ namespace {
 // there while Control is held.
 void cellsMoveMenu() { Swapbriscamenu(); }
 
-// Item 1 with Option: the veto rules. Without Option the item runs the
-// particulate-matter analysis, which registers here when it exists.
+// Item 1 with Option: the veto rules. Without Option the particulate-matter
+// analysis, of one image with Shift.
 void cellsFirstItem() {
   if (OptionKeyWasDown) Itemhit = Cellvetodialog();
+  else if (ShiftKeyWasDown) Particmatteranalysissingle();
+  else Particmatteranalysis();
 }
-bool optionHeld() { return OptionKeyWasDown; }
 
 // With Option the item is the outline straightening.
 void straighten() {
@@ -30,7 +32,7 @@ void straighten() {
 
 }  // namespace
 
-ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem, optionHeld);
+ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem);
 ORVANE_COMMAND(Menu::Brisca, Item::CorneaCellCount, Countcorneacells, hasImage);
 ORVANE_COMMANDS(Menu::Brisca, 17, 17, cellsMoveMenu);
 ORVANE_COMMAND(Menu::Specialist, Item::StraightenCurvilinearObject, straighten);

@@ -9,8 +9,8 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
 
-// Scratch text: Displayavgstddev leaves its result here too.
-inline Str255 Tempstr;
+// Displayavgstddev leaves its result in the shared scratch text Tempstr too.
+#include "base/strings.h"
 
 void Fitwindowtoscreen();
 // rgn becomes the current image's selection and is kept in slot under name.

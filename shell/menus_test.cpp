@@ -145,8 +145,8 @@ TEST_F(Menus, WithoutMarkersTheModuleMenusAreSubmenusOfSpecialist) {
   EXPECT_FALSE(Dovrel);
   lookIntoMenu(kAnalyzeMenuID);
   EXPECT_TRUE(enabled(Specialistmenuh, 9));   // Polarisation: the Kestra menu
-  // Cells: the Brisca submenu has items that need no image (the chromosome
-  // item's message, the microcirculation analysis), so it is enabled without one.
+  // Cells: the Brisca submenu holds its built analyses, some needing no image
+  // (the chromosome item's message, the microcirculation analysis).
   EXPECT_TRUE(enabled(Specialistmenuh, 10));
   lookIntoMenu(kAnalyzeMenuID, controlKey);
   EXPECT_TRUE(enabled(Specialistmenuh, 10));
