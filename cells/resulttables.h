@@ -5,12 +5,12 @@
 #pragma once
 #include <string>
 
+#include "base/strings.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
 
-// Scratch text: Displayavgstddev leaves its result here too.
-inline Str255 Tempstr;
+// Scratch text (base/strings.h): Displayavgstddev leaves its result there too.
 
 void Fitwindowtoscreen();
 // rgn becomes the current image's selection and is kept in slot under name.
