@@ -294,6 +294,11 @@ void Analysemnaimage() {
   if (Mnabreach) {
     if (Info->StackInfo) Resettocolourblind(2);
     gImage = source;
+    // The slice made current brings its own calibration: the bar's scale is kept.
+    source->XScale = source->YScale = g;
+    source->ScanStepX = source->ScanStepY = single(1.0 / g);
+    source->XYUnit = "\xB5m";
+    source->SpatiallyCalibrated = true;
   } else {
     const Str255 base = Removesuffix(Str255(source->Title));
     if (Info->StackInfo) Resettocolour(1);

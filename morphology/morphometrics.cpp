@@ -59,6 +59,8 @@
 
 namespace {
 
+// The analysed source image (the filters use OrigInfo for their own ends).
+PicInfo* Cmasource = nullptr;
 PicInfo *Bodyinfo = nullptr, *Tailinfo = nullptr, *Bodytailinfo = nullptr, *Skeltailinfo = nullptr;
 SInt16 Tailthreshold = 0, Bodythreshold = 0;
 UInt32 Cmastartticks = 0;
@@ -79,7 +81,23 @@ void closeIfOpen(PicInfo*& p) {
   p = nullptr;
 }
 
-double pixelsPerMicron() { return Info->XScale > 0 ? Info->XScale : 1.0; }
+double pixelsPerMicron() {
+  const PicInfo* p = alive(Cmasource) ? Cmasource : Info;
+  return p->XScale > 0 ? p->XScale : 1.0;
+}
+
+// Work images measure in the source's micrometres.
+void inheritScale(PicInfo* p) {
+  const PicInfo* o = Cmasource;
+  if (!alive(p) || !alive(Cmasource) || p == o) return;
+  p->XScale = o->XScale;
+  p->YScale = o->YScale;
+  p->PixelAspectRatio = o->PixelAspectRatio;
+  p->ScanStepX = o->ScanStepX;
+  p->ScanStepY = o->ScanStepY;
+  p->XYUnit = o->XYUnit;
+  p->SpatiallyCalibrated = o->SpatiallyCalibrated;
+}
 
 // The connected region of equal pixels at (x, y) set to value (4-connected),
 // straight in the image's pixels: the fills are not drawn on the screen.
@@ -224,12 +242,13 @@ SInt16 capCount(SInt32 count, SInt16 max) {
 }
 
 bool Findparasitetails() {
-  Info = OrigInfo;
+  Info = OrigInfo = Cmasource;
   Cascadecmawindow(1);
   PicInfo* before = Info;
   Unsharpmask11x11();
   if (Info == before || !alive(Info)) return false;
   Tailinfo = Info;
+  inheritScale(Tailinfo);
   Newwintitle("Tail");
   Cascadecmawindow(2);
   Showcmastep("Finding Parasite Tails...");
@@ -344,6 +363,7 @@ FSSpec typemapSpec(const FSSpec& source, Str255& title) {
 void Savetypemap() {
   Info = Bodytailinfo;
   Str255 title;
+  OrigInfo = Cmasource;
   const FSSpec spec = typemapSpec(OrigInfo->SourceFile, title);
   Newwintitle(title);
   Applylutatthresh(0);
@@ -358,17 +378,21 @@ void Savetypemap() {
 void Writeparasitetable(SInt16 n);
 
 void Analyseparasiteimage(SInt16 n) {
-  OrigInfo = Info;
+  OrigInfo = Cmasource = Info;
   calibrate(OrigInfo);
   resetRecords();
   Choosecmachannel();
+  // A slice brings its own calibration along: the chosen one gets the scale.
+  calibrate(Cmasource);
   Medianfilter();
   Smooth();
   Bodyinfo = Bodytailinfo = Tailinfo = Skeltailinfo = nullptr;
   if (!Duplicate("Body", false)) return;
   Bodyinfo = Info;
+  inheritScale(Bodyinfo);
   if (!Duplicate("Body+Tail", false)) return;
   Bodytailinfo = Info;
+  inheritScale(Bodytailinfo);
   if (!Findparasitetails() || Abortbrisca()) return;
   Findparasitebodies();
   if (Abortbrisca()) return;
@@ -377,6 +401,7 @@ void Analyseparasiteimage(SInt16 n) {
   Info = Bodytailinfo;
   if (!Duplicate("SkelTail", false)) return;
   Skeltailinfo = Info;
+  inheritScale(Skeltailinfo);
   Isolatetails();
   if (Abortbrisca()) return;
   Determineparasitetypes();
@@ -413,6 +438,7 @@ void Writecmafolderheader(SInt16 f) {
 }
 
 void Writeparasitetable(SInt16 n) {
+  OrigInfo = Cmasource;
   if (alive(OrigInfo)) Info = OrigInfo;
   Diagnosticlog("+");
   Diagnosticlog(" ");
@@ -567,20 +593,23 @@ bool Calibratecmascale() {
 }
 
 void Analysefolderimage(SInt16 n) {
-  OrigInfo = Info;
+  OrigInfo = Cmasource = Info;
   PicInfo* orig = Info;
   const Str255 base = Removesuffix(Str255(orig->Title));
   calibrate(orig);
   resetRecords();
   Cascadecmawindow(1);
   if (Info->StackInfo) Resettocolour(2);
+  calibrate(orig);
   Subback2d(50);
   PicInfo *bodies = nullptr, *both = nullptr, *tails = nullptr, *skel = nullptr;
   if (!Duplicateoffscreen(base + " Bodies")) return;
   bodies = Info;
+  inheritScale(bodies);
   Cascadecmawindow(3);
   if (!Duplicateoffscreen(base + " Bodies+Tails")) return;
   both = Info;
+  inheritScale(both);
   Cascadecmawindow(2);
   auto step = [](const Str255& t) {
     Changeprogresstext(t);
@@ -599,12 +628,14 @@ void Analysefolderimage(SInt16 n) {
   Dodilationwithcountiter(1, 3);
   if (!Duplicateoffscreen(base + " Tails")) return;
   tails = Info;
+  inheritScale(tails);
   Cascadecmawindow(4);
   step("Subtract Bodies to Leave Tails...");
   Cmaimagemath(2, both, bodies, tails);
   Info = tails;
   if (!Duplicateoffscreen(base + " Skel Tails")) return;
   skel = Info;
+  inheritScale(skel);
   Cascadecmawindow(5);
   step("Skeletonise Tails...");
   Makeskeleton();
@@ -841,6 +872,8 @@ void Parasitemorphsingle() {
   }
   Cellstotalnumimages = 1;
   CellsLoadFolder = Getfolderspec(FileSpec);
+  // The run's own lines, so that its dated log holds this run and no other.
+  Slogarrayonreset();
   Startcmarun();
   Writecmafolderheader(-1);
   Doingcmabatch = false;
