@@ -486,7 +486,7 @@ void Microfibrilanalysis() {
     clearStart();
     return;
   }
-  CellsLoadFolder = Getfolderspec(chosen);
+  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
   CellsSaveFolder = CellsLoadFolder;
   if (!Getallcellsfspecs()) {
     clearStart();
@@ -503,8 +503,7 @@ void Microfibrilanalysis() {
         Showmfaprogress(Str255(Natostr(d.Fspec.name)));
         Writemfaheader();
         FileSpec = d.Fspec;
-        SOK = Doopen(FileSpec);
-        if (SOK && Info != NoInfo) {
+        if (Openforrun(FileSpec)) {
           Tracefibrils();
           Finishmfaimage();
         } else {

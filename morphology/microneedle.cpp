@@ -452,7 +452,7 @@ void Microneedleanalysis() {
     clearStart();
     return;
   }
-  CellsLoadFolder = Getfolderspec(chosen);
+  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
   CellsSaveFolder = Getfolderspec(CellsLoadFolder);
   if (!Getallcellsfspecs()) {
     clearStart();
@@ -469,8 +469,7 @@ void Microneedleanalysis() {
         const Dirrec& d = Cellssortdirrec[size_t(i)][size_t(j)];
         Showmnaprogress(Str255(Natostr(d.Fspec.name)));
         FileSpec = d.Fspec;
-        SOK = Doopen(FileSpec);
-        if (SOK && Info != NoInfo) {
+        if (Openforrun(FileSpec)) {
           Analysemnaimage();
           Finishmnaimage();
         } else {

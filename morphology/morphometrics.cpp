@@ -756,7 +756,7 @@ void Morphometrics() {
     return;
   }
   FolderSpec = chosen;
-  CellsLoadFolder = Getfolderspec(chosen);
+  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
   if (!Getallcellsfspecs()) {
     SuppressLog = false;
     return;
@@ -774,7 +774,8 @@ void Morphometrics() {
     if (Cmafilesinfolder > 0 && !Abortanalysis) {
       Writecmafolderheader(f);
       const Dirrec& first = Cellssortdirrec[size_t(f)][1];
-      SOK = Doopen(first.Fspec);
+      FileSpec = first.Fspec;
+      Openforrun(first.Fspec);
       Progressboxtofront();
       Changeprogresstext("Calibrating Image Scale...");
       // A folder whose calibration image does not open, or shows no period,
@@ -786,7 +787,8 @@ void Morphometrics() {
         Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": the folder's images are not analysed");
       for (SInt16 j = 2; scaled && j <= Cmafilesinfolder; ++j) {
         const Dirrec& d = Cellssortdirrec[size_t(f)][size_t(j)];
-        SOK = Doopen(d.Fspec);
+        FileSpec = d.Fspec;
+        Openforrun(d.Fspec);
         Fileindexinthisfolder = j;
         Showcmaprogress();
         if (SOK && alive(Info))

@@ -211,4 +211,73 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   EXPECT_NEAR(rows[1].tl, sk[1], 0.03 * sk[1]);
 }
 
+// A calibration target: stripes repeating every `period` pixels.
+void writeTarget(const fs::path& path, SInt32 side, double period) {
+  tiffgen::Plain p;
+  p.width = p.height = side;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < side; ++y)
+    for (SInt32 x = 0; x < side; ++x) {
+      const UInt8 v = UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / period)));
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
+  const fs::path top = cellstest::Folder("cmatree");
+  fs::create_directories(top / "day2");
+  // 256 pixels a period of 50 µm (a period the square holds whole).
+  writeTarget(top / "a0 target.tif", 1024, 256);
+  writeImage(top / "b1 parasites.tif");
+  { std::ofstream(top / "c2 broken.tif", std::ios::binary) << "II*\0garbage"; }
+  writeTarget(top / "day2" / "a0 target.tif", 1024, 256);
+  writeImage(top / "day2" / "b1 parasites.tif");
+  drive::Script("file " + top.string() + "\n");
+  // The damaged file's message is answered; the progress box stays.
+  std::vector<std::string> alerts;
+  RegisterScriptVerb("answer", [&](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    Str255 w;
+    if (d) GetWTitle(FrontWindow(), w);
+    if (!d || w.str() == "Progress") return "";
+    Str255 t;
+    GetDrawnItemText(d, CountDITL(d), t);
+    alerts.push_back(t.str());
+    dialogdrive::ClickAlertItem(1);
+    return "";
+  });
+  drive::Script("answer\nanswer\nanswer\nanswer\nanswer\nanswer\nanswer\nanswer\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  auto count = [&](const std::string& t) {
+    size_t n = 0;
+    for (size_t at = all.find(t); at != std::string::npos; at = all.find(t, at + 1)) ++n;
+    return n;
+  };
+  // The scale of each folder from its target, to 2 %.
+  std::vector<double> scales;
+  for (size_t at = all.find("Image XYscale = "); at != std::string::npos; at = all.find("Image XYscale = ", at + 1))
+    scales.push_back(std::atof(all.c_str() + at + 16));
+  ASSERT_EQ(scales.size(), 2u) << all;
+  for (double sc : scales) EXPECT_NEAR(sc, 50.0 / 256, 0.02 * 50.0 / 256);
+  EXPECT_EQ(count(" pix/\xB5m"), 2u);
+  EXPECT_EQ(count("Magnification = x"), 2u);
+  EXPECT_EQ(count("Analysis of 'cmatree' [3]"), 1u);
+  EXPECT_EQ(count("Analysis of 'day2' [2]"), 1u);
+  EXPECT_EQ(count("c2 broken.tif: skipped."), 1u) << "reported, not analysed under another name";
+  EXPECT_EQ(count("Summary for all folders"), 1u);
+  EXPECT_GE(tableRows(lines).size(), 2u) << "each parasite image gives its table";
+  EXPECT_EQ(count("+Total = "), 0u) << "the log lines carry no + of their own";
+  EXPECT_EQ(count("Total = "), 3u) << "two folders and the run";
+  EXPECT_EQ(Npics, 0) << "a folder run leaves no windows";
+  EXPECT_FALSE(fs::exists(top / "Log-Crash.txt"));
+  UnregisterScriptVerb("answer");
+  EXPECT_LE(alerts.size(), 1u);
+}
+
 }  // namespace
