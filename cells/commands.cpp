@@ -6,6 +6,7 @@
 #include "cells/celldialogs.h"
 #include "cells/cornea.h"
 #include "cells/straighten.h"
+#include "morphology/particulate.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -14,12 +15,13 @@ namespace {
 // there while Control is held.
 void cellsMoveMenu() { Swapbriscamenu(); }
 
-// Item 1 with Option: the veto rules. Without Option the item runs the
-// particulate-matter analysis, which registers here when it exists.
+// Item 1 with Option: the veto rules. Without Option the particulate-matter
+// analysis, of one image with Shift.
 void cellsFirstItem() {
   if (OptionKeyWasDown) Itemhit = Cellvetodialog();
+  else if (ShiftKeyWasDown) Particmatteranalysissingle();
+  else Particmatteranalysis();
 }
-bool optionHeld() { return OptionKeyWasDown; }
 bool noOption() { return !OptionKeyWasDown; }
 
 // With Option the item is the outline straightening, not built yet.
@@ -29,7 +31,7 @@ void straighten() {
 
 }  // namespace
 
-ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem, optionHeld);
+ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem);
 ORVANE_COMMAND(Menu::Brisca, Item::CorneaCellCount, Countcorneacells, hasImage);
 ORVANE_COMMANDS(Menu::Brisca, 17, 17, cellsMoveMenu);
 ORVANE_COMMAND(Menu::Specialist, Item::StraightenCurvilinearObject, straighten, noOption);

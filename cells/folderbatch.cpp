@@ -199,7 +199,8 @@ Str255 Remainingtimetext(SInt32 done, SInt32 total, UInt32 ticks) {
   return Str255(buf);
 }
 
-Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(const Cellsbatchitem&)>& analyse) {
+Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(const Cellsbatchitem&)>& analyse,
+                               const Cellsbatchfolderhooks& hooks) {
   Cellsbatchresult result;
   Abortanalysis = false;
   gRemaining = Str255("");
@@ -207,6 +208,12 @@ Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(con
   const UInt32 start = TickCount();
   SInt32 done = 0;
   for (SInt16 k = 0; k <= Cellsnumfolders && !result.aborted; ++k) {
+    const bool holds = Cellsnumfilesinfolder[size_t(k)] > 0;
+    if (holds && hooks.start && !hooks.start(k)) {
+      result.aborted = Abortanalysis;
+      break;
+    }
+    bool ended = false;
     for (SInt16 i = 1; i <= Cellsnumfilesinfolder[size_t(k)]; ++i) {
       if (Abortbrisca()) {
         result.aborted = true;
@@ -234,13 +241,16 @@ Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(con
         if (Isopenimage(image) && !image->Changes) Getridofwindow(image);
         if (!goOn) {
           result.aborted = Abortanalysis;
-          k = Cellsnumfolders;
+          ended = true;
           break;
         }
       }
       gRemaining = Str255(" ") + Remainingtimetext(done, Cellstotalnumimages, TickCount() - start);
       showProgress();
     }
+    if (ended) break;
+    // A stopped folder gets no summary: the run ends at the next check.
+    if (holds && hooks.end && !result.aborted) hooks.end(k);
   }
   gRemaining = Str255("");
   Closeprogressbox();

@@ -38,6 +38,13 @@ struct Cellsbatchresult {
 // images. A file that does not open is reported in the session log and
 // skipped. Each opened image is closed afterwards unless it holds unsaved
 // changes (then it stays open for the user). analyse returns false to end the run.
-Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(const Cellsbatchitem&)>& analyse);
+// Optional steps around each folder that holds images: before its first
+// image (false ends the run there) and after its last.
+struct Cellsbatchfolderhooks {
+  std::function<bool(SInt16 folder)> start;
+  std::function<void(SInt16 folder)> end;
+};
+Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(const Cellsbatchitem&)>& analyse,
+                               const Cellsbatchfolderhooks& hooks = {});
 // The remaining time text of a run, "m:ss left", from the images done and the ticks they took.
 Str255 Remainingtimetext(SInt32 done, SInt32 total, UInt32 ticks);

@@ -10,7 +10,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
 
-// Scratch text (base/strings.h): Displayavgstddev leaves its result there too.
+// Displayavgstddev leaves its result in the shared scratch text Tempstr too.
 
 void Fitwindowtoscreen();
 // rgn becomes the current image's selection and is kept in slot under name.

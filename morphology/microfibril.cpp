@@ -42,6 +42,7 @@
 #include "measure/units.h"
 #include "morphology/mfarun.h"
 #include "morphology/morphshared.h"
+#include "morphology/runlog.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"

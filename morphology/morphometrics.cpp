@@ -36,6 +36,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "morphology/morphshared.h"
+#include "morphology/runlog.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/system/system.h"

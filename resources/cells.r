@@ -164,3 +164,26 @@ resource 'DITL' 8915 {
   static   206  20 222 370 "Click on a colour in the LUT" disabled
   button   236  20 256 110 "Defaults"
 }
+resource 'DLOG' 8910 { bounds 0 0 250 460  items 8910  title "Blink Comparator"  position alertPositionMainScreen }
+resource 'DITL' 8910 {
+  button   216 370 236 440 "Start"
+  button   216 280 236 350 "Cancel"
+  static    10  20  26 440 "Compare the images of two folders pair by pair" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button    40  20  60 110 "Folder 1..."
+  static    42 120  74 440 "" 
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button   110  20 130 110 "Folder 2..."
+  static   112 120 144 440 ""
+  static     0   0   0   0 "" disabled
+  static     0   0   0   0 "" disabled
+  button    76 120  96 180 "Prev"
+  button    76 190  96 250 "Next"
+  button   146 120 166 180 "Prev"
+  button   146 190 166 250 "Next"
+  static    78 300  94 440 "" disabled
+  static   148 300 164 440 "" disabled
+}

@@ -1,0 +1,129 @@
+#include "morphology/folderrun.h"
+
+#include <cmath>
+
+#include "base/dialogs.h"
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/messages.h"
+#include "cells/cellrun.h"
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/save.h"
+#include "measure/results.h"
+#include "morphology/blink.h"
+#include "morphology/folderstats.h"
+#include "morphology/parasites.h"
+#include "morphology/runlog.h"
+#include "platform/events/events.h"
+#include "state/settings.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+bool gFirstimage = true;
+SInt32 gWidth = 0, gHeight = 0, gDepth = 0;
+}  // namespace
+
+bool Offerunsavedresults() {
+  if (!UnsavedResults) return true;
+  Resetcounter();  // asks; Cancel leaves the results unsaved and as they were
+  return !UnsavedResults;
+}
+
+void Resetimagesizecheck() { gFirstimage = true; }
+
+void Checkimagesize() {
+  const PicInfo* p = Info;
+  if (!p || p == NoInfo) return;
+  const SInt32 depth = p->StackInfo ? SInt32(p->StackInfo->nSlices) * 8 : 8;
+  if (gFirstimage) {
+    gFirstimage = false;
+  } else if (depth != gDepth || p->ImageWidth != gWidth || p->ImageHeight != gHeight) {
+    Diagnosticlog("+");
+    Diagnosticlog("+* * *  Image size and/or bit depth changed  * * *");
+    Diagnosticlog("+");
+    Playsound(9640);
+  }
+  gWidth = p->ImageWidth;
+  gHeight = p->ImageHeight;
+  gDepth = depth;
+}
+
+void Savemaps(PicInfo* map, const FSSpec& folder) {
+  if (!map || map == NoInfo || Emptyorerror(folder)) return;
+  PicInfo* keep = Info;
+  Info = map;
+  const Str255 name = Str255(map->Title.view());
+  if (CellsSavePICT) {
+    Saveaswhat = 1;
+    const FSSpec spec = Freshfspec(folder, name, ".pct");
+    if (!Emptyorerror(spec)) Saveas(spec);
+  }
+  if (CellsSaveTIFF) {
+    Saveaswhat = 0;
+    const FSSpec spec = Freshfspec(folder, name, ".tif");
+    if (!Emptyorerror(spec)) Saveas(spec);
+  }
+  Info = keep;
+}
+
+void Showtimeremaining(SInt16 n, const Str255& title, SInt32 result) {
+  Suppressmessages = false;
+  const SInt64 done = SInt64(Filesdoneinprevfolders) + n;
+  const SInt64 total = Cellstotalnumimages;
+  const double elapsed = double(SInt64(TickCount()) - SInt64(Cellsstartticks));
+  const double left = done > 0 ? elapsed / double(done) * double(total - done) : 0;
+  Messagestr = title + "  " + Numw(result, 1) + "\r\rTime remaining = " + Remainingtext(left);
+  Showmessage(Messagestr);
+  Suppressmessages = true;
+}
+
+Str255 Remainingtext(double ticksLeft) {
+  const SInt64 r = SInt64(std::floor(std::max(ticksLeft, 0.0) + 0.5));
+  const SInt64 s = r / 60;
+  if (s <= 59) return Numw(s, 2) + " s";
+  return Numw(s / 60 + 1, 2) + " min";
+}
+
+void Runfolders(const Folderrunkind& kind) {
+  SuppressLog = true;
+  if (!Getallcellsfspecs() || !Offerunsavedresults()) {
+    SuppressLog = false;
+    return;
+  }
+  Slogarrayonreset();
+  DoingBRISCA = true;
+  if (!SessionLogInfo) Makesessionlog();
+  kind.header();
+  Savesessionlog();
+  kind.start();
+  Resetimagesizecheck();
+  Cellsbatchfolderhooks hooks;
+  hooks.start = [&](SInt16 k) {
+    Filesdoneinprevfolders = Cellsnumfilesinprev[size_t(k)];
+    Cellsnumfiles = Cellsnumfilesinfolder[size_t(k)];
+    // Entries of files that do not open stay absent, never an earlier image's.
+    Clearfolderentries();
+    kind.folderheader(k);
+    return !Abortanalysis;
+  };
+  hooks.end = [&](SInt16 k) {
+    kind.summarise(k);
+    Savesessionlog();
+    if (k < Cellsnumfolders) Savecrashlog();
+  };
+  Runcellsbatch(kind.title, [&](const Cellsbatchitem& item) {
+    Cellsfileprefix = Removesuffix(FileSpec.name);
+    return kind.image(item);
+  }, hooks);
+  kind.end();
+  if (SoundAttention) Playsound(9640);
+  if (DoBlinkComparator) {
+    Blinkcomparator(CellsLoadFolder, CellsSaveFolder);
+  } else {
+    Lastblinkfolder1 = CellsLoadFolder;
+    Lastblinkfolder2 = CellsSaveFolder;
+  }
+}

@@ -1,0 +1,484 @@
+#include "morphology/parasites.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/progress.h"
+#include "base/strings.h"
+#include "cells/celldialogs.h"
+#include "cells/cellrun.h"
+#include "cells/folderbatch.h"
+#include "cells/histotools.h"
+#include "cells/resulttables.h"
+#include "cells/useradjust.h"
+#include "display/colortables.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/selection.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/thresholding.h"
+#include "display/titles.h"
+#include "display/undo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "fileio/save/save.h"
+#include "measure/particles.h"
+#include "measure/results.h"
+#include "morphology/cellwork.h"
+#include "morphology/folderrun.h"
+#include "morphology/folderstats.h"
+#include "morphology/parasitecriteria.h"
+#include "morphology/runlog.h"
+#include "plots/histogram.h"
+#include "process/background.h"
+#include "process/filter.h"
+#include "state/settings.h"
+#include "text/sessionlog.h"
+
+namespace {
+
+PicInfo* Inforgb = nullptr;
+PicInfo* Cinfo = nullptr;
+PicInfo* Pinfo = nullptr;
+
+SInt16 roundhalf(double v) { return SInt16(std::clamp<double>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5), -32768, 32767)); }
+SInt16 clampthr(double v) { return SInt16(std::clamp<SInt32>(roundhalf(v), 28, 228)); }
+Point roundpoint(single x, single y) { return Point{roundhalf(y), roundhalf(x)}; }
+
+// The particle analysis of the current image at level.
+void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
+  Enablethresholding(level);
+  MinParticleSize = minSize;
+  MaxParticleSize = maxSize;
+  // The run's rows are working measurements: the table the user had was
+  // offered for saving once, when the run began.
+  UnsavedResults = false;
+  Analyzeparticles();
+  UnsavedResults = false;
+}
+
+// The entries of the parasites just measured (rows 1 to Mcount).
+void recordparasites() {
+  const SInt32 k = Mcount;
+  Numparasiterecs = SInt16(std::clamp<SInt32>(k, 0, 32767));
+  if (k <= 0) return;
+  double sum = 0;
+  for (SInt32 i = 1; i <= k; ++i) sum += Marea[size_t(i)];
+  const double mean = sum / double(k);
+  for (SInt32 i = 1; i <= std::min<SInt32>(k, kMaxParasiterecs); ++i) {
+    Parasiterec& r = Parasiterecs[size_t(i)];
+    const double a = Marea[size_t(i)], minor = Minoraxis[size_t(i)];
+    r.relarea = mean > 0 ? a / mean : 0;
+    r.shape = a > 0 ? double(Perimlen[size_t(i)]) * Perimlen[size_t(i)] / a : 0;
+    r.axisratio = minor > 0 ? Majoraxis[size_t(i)] / minor : 0;
+    r.centre = roundpoint(Xcenter[size_t(i)], Ycenter[size_t(i)]);
+    r.inside = roundpoint(Xinside[size_t(i)], Yinside[size_t(i)]);
+    r.ringed = false;
+  }
+}
+
+SInt16 recorded() { return SInt16(std::min<SInt32>(Numparasiterecs, kMaxParasiterecs)); }
+
+// Marks small parasites with an interior particle at their centre (colour path).
+void matchinteriors(bool colour, const std::vector<Point>& interiors) {
+  for (SInt16 j = 1; j <= recorded(); ++j) Parasiterecs[size_t(j)].ringed = false;
+  if (!colour) return;
+  for (const Point& p : interiors)
+    for (SInt16 j = 1; j <= recorded(); ++j) {
+      Parasiterec& r = Parasiterecs[size_t(j)];
+      if (r.relarea < 1.0 && std::abs(p.h - r.centre.h) <= 5 && std::abs(p.v - r.centre.v) <= 5) r.ringed = true;
+    }
+}
+
+// The parasite step on Pinfo (current): threshold, both analyses, regions.
+bool findparasites(SInt16 n, bool colour) {
+  if (colour) Appenddottoprogress();
+  Selectcellimage(Pinfo);
+  if (colour) {
+    Medianfilter();
+    Pcacellbkgd = Maxbininhistogram();
+    Threshptcl = clampthr(Pcacellbkgd + DlogThreshPtcl * 128.0 / 100.0);
+  }
+  if (Useradjthrptcl) Threshptcl = Useradjust(Threshptcl, DlogThreshPtcl, 3);
+  const SInt32 div = colour ? 4 : 1;
+  Numparasiterejects = 0;
+  if (colour) CellsIncEdges = false;
+  analyse(Threshptcl, MinSizePtcl / div, MaxSizePtcl / div);
+  Disablethresholding();
+  Undo();
+  Imageparacount[size_t(n)] = Mcount;
+  Imagerejectcount[size_t(n)] = Numparasiterejects;
+  recordparasites();
+  if (Pmargn) CopyRgn(Pmargn, Ptcloutlinergn);
+  Saveroirgn(Ptcloutlinergn, 2, "Parasite Outline");
+  Killroi();
+  if (Cellsingleimage && colour) Keepwindow(false, 2);
+
+  // The interior particles: pale areas enclosed by parasite outlines.
+  ORVwindow = true;
+  if (!Duplicate(Leftstr(Cellsfileprefix + "-Parasite Interior", 31), false)) return false;
+  PicInfo* piinfo = Info;
+  const SInt32 w = piinfo->ImageWidth, h = piinfo->ImageHeight;
+  const std::vector<UInt8> inside = Regionmask(Ptcloutlinergn, w, h);
+  UInt8* base = reinterpret_cast<UInt8*>(piinfo->PixelBase);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      UInt8& v = base[ptrdiff_t(y) * piinfo->RowBytes + x];
+      v = inside[size_t(y) * size_t(w) + size_t(x)] ? UInt8(255 - v) : 0;
+    }
+  const SInt32 keepmax = MaxParticleSize;
+  analyse(SInt16(255 - Threshptcl), colour ? 4 : MinSizePtcl / 2, keepmax);
+  Disablethresholding();
+  const SInt32 holes = Mcount;
+  std::vector<Point> centres;
+  for (SInt32 i = 1; i <= Mcount; ++i) centres.push_back(roundpoint(Xcenter[size_t(i)], Ycenter[size_t(i)]));
+  Imageparacount[size_t(n)] -= holes;
+  Imagerejectcount[size_t(n)] += holes;
+  matchinteriors(colour, centres);
+  if (Pmargn) CopyRgn(Pmargn, Ptclinteriorrgn);
+  if (Cellsingleimage) Saveroirgn(Ptclinteriorrgn, 3, "Parasite Interior");
+  DiffRgn(Ptcloutlinergn, Ptclinteriorrgn, Ptclrgn);
+  if (Cellsingleimage && colour) Saveroirgn(Ptclrgn, 4, "Parasite Final");
+  Killroi();
+  Closeworkimage(piinfo);
+  if (colour && !Cellsingleimage) {
+    Closeworkimage(Pinfo);
+    Pinfo = nullptr;
+  }
+  return true;
+}
+
+bool makemapimage(bool colour) {
+  const SInt32 w = colour ? Inforgb->ImageWidth / 2 : Inforgb->ImageWidth;
+  const SInt32 h = colour ? Inforgb->ImageHeight / 2 : Inforgb->ImageHeight;
+  ORVwindow = true;
+  const bool made = Newpicwindow(Leftstr(Cellsfileprefix, 31), SInt16(std::max<SInt32>(w, 1)), SInt16(std::max<SInt32>(h, 1)));
+  if (!made) return false;
+  Mapinfo = Info;
+  for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y)
+    std::memset(Mapinfo->PixelBase + ptrdiff_t(y) * Mapinfo->RowBytes, 0, size_t(Mapinfo->ImageWidth));
+  Killroi();
+  if (colour) Paintregion(Cellrgn, ColourIndexCells);
+  Paintregion(Ptclrgn, ColourIndexPtcl);
+  Paintregion(Ptclinteriorrgn, 0);
+  Switchcolortables(9, true);
+  return true;
+}
+
+// The nearest point on the diagonals of base (distances from far to near)
+// that shows the parasite colour; false when none does.
+bool probe(Point base, SInt32 from, Point& hit) {
+  bool found = false;
+  for (SInt32 d = from; d >= 1; --d) {
+    const SInt32 dx[4] = {d, d, -d, -d}, dy[4] = {d, -d, -d, d};
+    for (int k = 0; k < 4; ++k)
+      if (Pixelat(Mapinfo, base.h + dx[k], base.v + dy[k]) == UInt8(ColourIndexPtcl)) {
+        hit = Point{SInt16(base.v + dy[k]), SInt16(base.h + dx[k])};
+        found = true;
+      }
+  }
+  return found;
+}
+
+void classifyparasites(SInt16 n) {
+  Selectcellimage(Mapinfo);
+  const UInt8 ptcl = UInt8(ColourIndexPtcl);
+  for (SInt16 j = 1; j <= recorded(); ++j) {
+    const Parasiterec& r = Parasiterecs[size_t(j)];
+    const Point p = r.inside;
+    switch (Classifyparasite(r)) {
+      case Parasiteclass::Clump: {
+        Point at = p;
+        if (Pixelat(Mapinfo, p.h, p.v) == ptcl || probe(p, 6, at)) {
+          ForegroundIndex = ColourIndexNorP;
+          Refillarea(at.h, at.v, UInt8(ColourIndexNorP));
+        } else {
+          ++Imageerrorcount[size_t(n)];
+        }
+        const SInt32 e = Clumpextra(r.relarea);
+        Imageparacount[size_t(n)] += e;
+        Imagetouchcount[size_t(n)] += e;
+        break;
+      }
+      case Parasiteclass::Thin:
+        if (Pixelat(Mapinfo, p.h, p.v) == ptcl) Refillarea(p.h, p.v, 255);
+        --Imageparacount[size_t(n)];
+        break;
+      case Parasiteclass::Single:
+        break;
+    }
+  }
+  Imageresult = Imageparacount[size_t(n)];
+}
+
+bool countcolour(SInt16 n) {
+  PicInfo* rgb = Info;
+  Inforgb = rgb;
+  rgb->SpatiallyCalibrated = false;
+  Dummyrect = Rect{0, 0, SInt16(rgb->ImageHeight), SInt16(rgb->ImageWidth)};
+  Clearimageentries(n);
+  Userveto = false;
+  Enhancergbcontrast();
+
+  // Cells: the green slice, filtered and halved.
+  Selectcellimage(rgb);
+  Selectslice(2);
+  Medianfilter();
+  Smooth();
+  Cinfo = Halveimage(Cellsfileprefix + "-Cells");
+  if (!Cinfo) return false;
+  Appenddottoprogress();
+  Medianfilter();
+  Smooth();
+  Threshcell = clampthr(Histogrampc(DlogThreshCell));
+  if (Useradjthrcell) Threshcell = Useradjust(Threshcell, DlogThreshCell, 1);
+  Getsmoothhistogram();
+  DoingPCA = false;
+  CellsIncEdges = true;
+  analyse(Threshcell, MinSizeCell / 4, MaxSizeCell / 4);
+  DoingPCA = true;
+  Disablethresholding();
+  // The particle analysis marks what it measured: the pixels come back.
+  Undo();
+  Imagecellscount[size_t(n)] = Mcount;
+  if (Pmargn) CopyRgn(Pmargn, Cellrgn);
+  if (Cellsingleimage) {
+    Saveroirgn(Cellrgn, 1, "Cell Outline");
+    Killroi();
+    Keepwindow(false, 1);
+  }
+  if (Abortbrisca()) return false;
+
+  // Parasites: the sum of the three background-subtracted channels.
+  std::array<PicInfo*, 4> ch{};
+  for (SInt16 s = 1; s <= 3; ++s) {
+    Appenddottoprogress();
+    Selectcellimage(rgb);
+    Selectslice(s);
+    Medianfilter();
+    Smooth();
+    ch[size_t(s)] = Halveimage(Cellsfileprefix + "-" + Numw(s, 1));
+    if (!ch[size_t(s)]) {
+      for (PicInfo* p : ch) Closeworkimage(p);
+      return false;
+    }
+    Subback2d(10);
+    Medianfilter();
+    Smooth();
+  }
+  Selectcellimage(ch[2]);
+  ORVwindow = true;
+  if (!Duplicate(Leftstr(Cellsfileprefix + "-Parasites", 31), false)) {
+    for (PicInfo* p : ch) Closeworkimage(p);
+    return false;
+  }
+  Pinfo = Info;
+  for (SInt32 y = 0; y < Pinfo->ImageHeight; ++y) {
+    UInt8* out = reinterpret_cast<UInt8*>(Pinfo->PixelBase) + ptrdiff_t(y) * Pinfo->RowBytes;
+    const UInt8* r = reinterpret_cast<const UInt8*>(ch[1]->PixelBase) + ptrdiff_t(y) * ch[1]->RowBytes;
+    const UInt8* g = reinterpret_cast<const UInt8*>(ch[2]->PixelBase) + ptrdiff_t(y) * ch[2]->RowBytes;
+    const UInt8* b = reinterpret_cast<const UInt8*>(ch[3]->PixelBase) + ptrdiff_t(y) * ch[3]->RowBytes;
+    for (SInt32 x = 0; x < Pinfo->ImageWidth; ++x) out[x] = UInt8(std::min<SInt32>(SInt32(r[x]) + g[x] + b[x], 254));
+  }
+  for (SInt16 s = 1; s <= 3; ++s) Closeworkimage(ch[size_t(s)]);
+  if (!Cellsingleimage) {
+    Closeworkimage(Cinfo);
+    Cinfo = nullptr;
+  }
+  if (Abortbrisca()) return false;
+  if (!findparasites(n, true)) return false;
+  if (Abortbrisca()) return false;
+  if (!makemapimage(true)) return false;
+  classifyparasites(n);
+  PicInfo* half = Mapinfo;
+  PicInfo* full = Doubleimage(Cellsfileprefix);
+  Closeworkimage(half);
+  Mapinfo = full;
+  if (!full) return false;
+  Switchcolortables(9, true);
+  return true;
+}
+
+bool countgrey(SInt16 n) {
+  PicInfo* img = Info;
+  Inforgb = img;
+  Pinfo = img;
+  img->SpatiallyCalibrated = false;
+  Dummyrect = Rect{0, 0, SInt16(img->ImageHeight), SInt16(img->ImageWidth)};
+  Clearimageentries(n);
+  Userveto = false;
+  Subback2d(50);
+  Getsmoothhistogram();
+  SInt16 back = 0, modal = 0;
+  Findbackandmodalgrey(back, modal);
+  Threshptcl = clampthr(back + double(SInt32(modal - 56) * DlogThreshPtcl) / 100.0);
+  if (!findparasites(n, false)) return false;
+  Selectcellimage(img);
+  if (!makemapimage(false)) return false;
+  classifyparasites(n);
+  return true;
+}
+
+void finishimage(SInt16 n, bool colour) {
+  Selectcellimage(Mapinfo);
+  if (Userveto) Imageresult = -std::abs(Imageresult);
+  if (Cellsingleimage && !Useradjthrcell && !Useradjthrnucl && !Useradjthrptcl) {
+    Diagnosticlog("+");
+    if (colour) Diagnosticlog(Str255("+Cell Thr = ") + Numw(Threshcell, 3));
+    Diagnosticlog(Str255("+Para Thr = ") + Numw(Threshptcl, 3));
+    Diagnosticlog("+");
+  }
+  Str255 title = Leftstr(Mapinfo->Title + Titlepadspaces(), 31);
+  title = Leftstr(title + (Userveto ? Str255(" uVeto") : Titlehistobar(Imageresult / 5.0)), 31);
+  Mapinfo->Title = Str31(title.view());
+  Updatetitlebar();
+  Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\t" + Numw(Imagecellscount[size_t(n)], 5) + "\t" +
+                Numw(Imagetouchcount[size_t(n)], 4) + "\t" + Numw(Imageresult, 5) + "\t");
+  // The image is accepted unless the user vetoed it: a vetoed image keeps
+  // its count but stays out of the folder's statistics.
+  Imagestatus[size_t(n)] = Userveto ? Imagestate::Rejected : Imagestate::Accepted;
+  Savemaps(Mapinfo, Thisoutfolder);
+  Showtimeremaining(n, Mapinfo->Title, Imageresult);
+  if (Cellsingleimage) {
+    Selectcellimage(Mapinfo);
+    Keepwindow(false, 3);
+    if (colour) Closeworkimage(Inforgb);
+  } else {
+    Selectcellimage(Mapinfo);
+    Resetgraymap();
+    Closeworkimage(Mapinfo);
+    Mapinfo = nullptr;
+    Closeworkimage(Inforgb);
+  }
+  Inforgb = nullptr;
+  Refreshsessionlog();
+}
+
+bool rightkind(const PicInfo* p) {
+  const bool stack = p->StackInfo && p->StackInfo->nSlices >= 3;
+  if (CellsGreyscale && p->StackInfo) {
+    Putmessage("Image is not greyscale.");
+    return false;
+  }
+  if (!CellsGreyscale && !stack) {
+    Putmessage("Image is not an RGB TIFF image.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SInt16 Getpcaver() { return kPcaVersion; }
+
+SInt32 Clumpextra(double r) {
+  if (r > 5.5) return 5;
+  if (r > 4.5) return 4;
+  if (r > 3.5) return 3;
+  if (r > 2.5) return 2;
+  return 1;
+}
+
+Parasiteclass Classifyparasite(const Parasiterec& rec) {
+  const bool a = rec.relarea > 1.25, c = rec.relarea > 1.75, t = rec.shape > 48;
+  if (((a && (rec.shape > 24 || rec.axisratio > 1.5)) || c) && !rec.ringed) return Parasiteclass::Clump;
+  if (t && !a) return Parasiteclass::Thin;
+  return Parasiteclass::Single;
+}
+
+bool Countparasiteimage(SInt16 n) {
+  if (n < 1 || n > kImageSlots) return false;
+  const bool colour = !CellsGreyscale;
+  Mapinfo = nullptr;
+  Cinfo = Pinfo = nullptr;
+  const bool ok = colour ? countcolour(n) : countgrey(n);
+  ORVwindow = true;
+  if (!ok || (!Cellsingleimage && Abortbrisca())) {
+    // The image's entries stay absent; its work windows go.
+    Imagestatus[size_t(n)] = Imagestate::Absent;
+    if (!Cellsingleimage) {
+      Closeworkimage(Mapinfo);
+      Closeworkimage(Cinfo);
+      if (colour) Closeworkimage(Pinfo);
+      Closeworkimage(Inforgb);
+    }
+    return false;
+  }
+  finishimage(n, colour);
+  if (!colour && Cellsingleimage && Isworkimage(Pinfo)) {
+    Selectcellimage(Pinfo);
+    Keepwindow(false, 2);
+  }
+  return true;
+}
+
+void Parasitecountsingle() {
+  Cellsingleimage = true;
+  if (Celloptionsdialog(1, kPcaVersion) == 2) {
+    Cellsingleimage = false;
+    return;
+  }
+  if (!Offerunsavedresults()) {
+    Cellsingleimage = false;
+    return;
+  }
+  Navservwintitle = "Open One Image For PCA";
+  PicInfo* before = Info;
+  const SInt16 npics = Npics;
+  ORVwindow = true;
+  const bool opened = Doopennavserv() && Info != NoInfo && (Info != before || Npics > npics);
+  ORVwindow = false;
+  if (!opened) {
+    Cellsingleimage = false;
+    return;
+  }
+  if (!rightkind(Info)) {
+    Closeworkimage(Info);
+    Cellsingleimage = false;
+    return;
+  }
+  Cellstotalnumimages = 1;
+  Filesdoneinprevfolders = 0;
+  Cellsnumfiles = 1;
+  Cellsfileprefix = Removesuffix(FileSpec.name);
+  Longestfilename = SInt16(FileSpec.name.length());
+  Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  Startpcarun();
+  Writepcafolderheader(-1);
+  Countparasiteimage(1);
+  Endpcarun();
+}
+
+void Parasitecount() {
+  Cellsingleimage = false;
+  if (Celloptionsdialog(1, kPcaVersion) == 2) return;
+  Folderrunkind kind;
+  kind.title = "Parasite Counting";
+  kind.header = Writepcaheader;
+  kind.start = Startpcarun;
+  kind.folderheader = Writepcafolderheader;
+  kind.summarise = [](SInt16 k) {
+    Summarisepcafolder(k);
+    Writepcageomean(k);
+  };
+  kind.end = Endpcarun;
+  kind.image = [](const Cellsbatchitem& item) {
+    if (!rightkind(Info)) {
+      Abortanalysis = true;
+      return false;
+    }
+    Checkimagesize();
+    return Countparasiteimage(item.image) || !Abortanalysis;
+  };
+  Runfolders(kind);
+}

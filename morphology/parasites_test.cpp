@@ -1,0 +1,184 @@
+// Parasite counting on generated smears, from the Brisca menu: one smear
+// counted against a second program's labelling, a folder tree of smears
+// with its run log and tables, and the rules of the classification.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cells/cellrun.h"
+#include "cells/testing/cellstest.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "morphology/folderstats.h"
+#include "morphology/parasites.h"
+#include "morphology/testing/smear.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/settings.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The count a second program's labelling gives: connected dark areas.
+int labelled(const fs::path& tif) {
+  const fs::path script = tif.parent_path() / "label.py";
+  std::ofstream(script) << "import sys\nfrom skimage import io, measure\n"
+                           "im = io.imread(sys.argv[1])\n"
+                           "print(int(measure.label(im[..., 0] < 128, connectivity=1).max()))\n";
+  const fs::path out = tif.parent_path() / "label.txt";
+  const std::string cmd = "/usr/bin/python3 " + script.string() + " '" + tif.string() + "' > " + out.string() + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  return std::atoi(slurp(out).c_str());
+}
+
+class Parasites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cellstest::Startwithcellsmenu();
+    Setdefaultsettings();
+    cellstest::Collectlog();
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Setdefaultsettings();
+    Stopprogram();
+  }
+};
+
+TEST(Parasiteclasses, ClumpsThinObjectsAndRings) {
+  struct Case {
+    double r, f, a;
+    bool ringed;
+    Parasiteclass want;
+  };
+  for (const Case& c : std::vector<Case>{{1.25, 30, 2, false, Parasiteclass::Single},   // 1.25 is no clump
+                                         {1.3, 30, 1, false, Parasiteclass::Clump},
+                                         {1.3, 20, 1.6, false, Parasiteclass::Clump},
+                                         {1.3, 20, 1.4, false, Parasiteclass::Single},
+                                         {1.8, 10, 1, false, Parasiteclass::Clump},
+                                         {1.8, 10, 1, true, Parasiteclass::Single},
+                                         {1.0, 49, 1, false, Parasiteclass::Thin},
+                                         {1.3, 49, 1, false, Parasiteclass::Clump}}) {
+    Parasiterec p;
+    p.relarea = c.r, p.shape = c.f, p.axisratio = c.a, p.ringed = c.ringed;
+    EXPECT_EQ(Classifyparasite(p), c.want) << c.r << " " << c.f << " " << c.a;
+  }
+  for (const auto& [r, e] : std::vector<std::pair<double, SInt32>>{{2.5, 1}, {2.51, 2}, {3.6, 3}, {4.6, 4}, {5.5, 4}, {5.6, 5}, {40, 5}})
+    EXPECT_EQ(Clumpextra(r), e) << r;
+  EXPECT_EQ(Remainingtext(59 * 60).str(), "59 s");
+  EXPECT_EQ(Remainingtext(60 * 60).str(), " 2 min");
+}
+
+TEST_F(Parasites, OneSmearIsCountedAsTheLabellingCountsIt) {
+  const fs::path dir = cellstest::Folder("One");
+  const fs::path save = cellstest::Folder("OneOut");
+  const smear::Smear s = smear::Make({1, 2, 0, 3, 1, 2});
+  smear::Writergbtiff(dir / "smear1.tif", s);
+  drive::Script("menu shift Brisca > Parasite Counting Analysis...\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n"
+                "file " + (dir / "smear1.tif").string() + "\n");
+  Play();
+  const int second = labelled(dir / "smear1.tif");
+  ASSERT_NE(Mapinfo, nullptr);
+  EXPECT_EQ(Imagecellscount[1], 6);
+  EXPECT_EQ(Imageresult, SInt32(s.parasites.size()));
+  if (second >= 0) {
+    EXPECT_EQ(Imageresult, second) << "the labelling of the dark areas";
+  }
+  EXPECT_EQ(Mapinfo->ImageWidth, s.width) << "the map is brought back to full size";
+  const auto lines = cellstest::Loglines();
+  EXPECT_TRUE(has(lines, "Para Thr = "));
+  EXPECT_FALSE(DoingBRISCA || DoingPCA || Cellsingleimage);
+  bool map = false;
+  for (const auto& e : fs::directory_iterator(save)) map |= e.path().extension() == ".pct";
+  EXPECT_TRUE(map) << "the map saved as PICT in the save folder";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  return out;
+}
+
+// A folder of two smears and a sub-folder of two more: every smear counted,
+// the summaries, the final log and the tables in the save folder.
+TEST_F(Parasites, AFolderTreeOfSmearsIsCountedFolderByFolder) {
+  const fs::path load = cellstest::Folder("Tree");
+  const fs::path save = cellstest::Folder("TreeOut");
+  fs::create_directories(load / "Day2");
+  smear::Writergbtiff(load / "a1.tif", smear::Make({1, 1, 1}, 440, 300));
+  smear::Writergbtiff(load / "a3.tif", smear::Make({2, 0, 2}, 440, 300));
+  smear::Writergbtiff(load / "Day2" / "b1.tif", smear::Make({3, 3, 3}, 440, 300));
+  smear::Writergbtiff(load / "Day2" / "b2.tif", smear::Make({1, 0, 0}, 440, 300));
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+  EXPECT_EQ(Folderparamean[0], 3.5) << "3 and 4";
+  EXPECT_EQ(Folderparamean[1], 5.0) << "9 and 1";
+  const auto lines = cellstest::Loglines();
+  EXPECT_TRUE(has(lines, "Analysis of 'Tree' [2]"));
+  EXPECT_TRUE(has(lines, "Analysis of 'Day2' [2]"));
+  EXPECT_TRUE(has(lines, "Parasite Count Summary"));
+  EXPECT_FALSE(has(lines, "Analysis aborted"));
+  EXPECT_FALSE(fs::exists(save / "Log-Crash.txt"));
+  ASSERT_EQ(named(save, "Log-").size(), 1u);
+  EXPECT_NE(slurp(named(save, "Log-")[0]).find("Analysis Summary for 'Day2'"), std::string::npos);
+  EXPECT_EQ(named(save, "PM-A-").size(), 1u);
+  ASSERT_TRUE(fs::is_directory(save / "Day2")) << "a sub-folder's maps go to a namesake folder";
+  EXPECT_EQ(named(save / "Day2", "b").size(), 2u);
+  EXPECT_EQ(named(save, "a").size(), 2u);
+  EXPECT_EQ(Npics, 0) << "every window of the run is closed";
+}
+
+// The greyscale path: grey cells with dark parasites, counted in place.
+TEST_F(Parasites, AGreySmearIsCountedOnTheGreyscalePath) {
+  const fs::path dir = cellstest::Folder("Grey");
+  const smear::Smear s = smear::Make({2, 1, 3});
+  smear::Writegreytiff(dir / "grey.tif", s);
+  smear::Writergbtiff(dir / "colour.tif", s);
+  drive::Script("menu shift Brisca > Parasite Counting Analysis...\n"
+                "dialog click 50\n"
+                "dialog click 37\n"
+                "file " + dir.string() + "\n"
+                "dialog click 1\n"
+                "file " + (dir / "grey.tif").string() + "\n");
+  Play();
+  EXPECT_EQ(Imageresult, 6);
+  ASSERT_NE(Mapinfo, nullptr);
+  EXPECT_EQ(Mapinfo->ImageWidth, s.width);
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+#include "morphology/particulate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/strings.h"
+#include "cells/celldialogs.h"
+#include "cells/cellrun.h"
+#include "cells/folderbatch.h"
+#include "cells/histotools.h"
+#include "cells/resulttables.h"
+#include "cells/useradjust.h"
+#include "display/colortables.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/selection.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "display/thresholding.h"
+#include "display/titles.h"
+#include "display/undo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "measure/particles.h"
+#include "measure/results.h"
+#include "morphology/cellwork.h"
+#include "morphology/folderrun.h"
+#include "morphology/folderstats.h"
+#include "morphology/parasites.h"
+#include "morphology/runlog.h"
+#include "plots/histogram.h"
+#include "process/background.h"
+#include "process/filter.h"
+#include "state/settings.h"
+#include "text/sessionlog.h"
+
+namespace {
+
+PicInfo* Inforgb = nullptr;
+PicInfo* Cinfo = nullptr;
+PicInfo* Ninfo = nullptr;
+PicInfo* Pinfo = nullptr;
+
+SInt32 roundhalf(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+SInt16 clampto(double v, SInt32 lo, SInt32 hi) { return SInt16(std::clamp<SInt32>(roundhalf(v), lo, hi)); }
+
+const UInt8* slice(const PicInfo* p, SInt16 s) {
+  return reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[s]);
+}
+
+bool isrgb(const PicInfo* p) {
+  return p && p->StackInfo && p->StackInfo->nSlices == 3 && p->StackInfo->PicBaseH[1] && p->StackInfo->PicBaseH[2] &&
+         p->StackInfo->PicBaseH[3];
+}
+
+// A work image of the RGB image's size whose pixel is f(r, g, b) of its slices.
+PicInfo* derived(const Str255& title, UInt8 (*f)(UInt8, UInt8, UInt8)) {
+  PicInfo* rgb = Inforgb;
+  ORVwindow = true;
+  if (!Newpicwindow(Leftstr(title, 31), SInt16(rgb->ImageWidth), SInt16(rgb->ImageHeight))) {
+    Info = rgb;
+    return nullptr;
+  }
+  PicInfo* p = Info;
+  const UInt8 *r = slice(rgb, 1), *g = slice(rgb, 2), *b = slice(rgb, 3);
+  for (SInt32 y = 0; y < rgb->ImageHeight; ++y) {
+    const ptrdiff_t at = ptrdiff_t(y) * rgb->RowBytes;
+    UInt8* out = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < rgb->ImageWidth; ++x) out[x] = f(r[at + x], g[at + x], b[at + x]);
+  }
+  return p;
+}
+
+UInt8 mean3(UInt8 r, UInt8 g, UInt8 b) { return UInt8((SInt32(r) + g + b) / 3); }
+UInt8 saturation(UInt8 r, UInt8 g, UInt8 b) {
+  double h = 0, s = 0, v = 0;
+  Rgbtohsv(r, g, b, h, s, v);
+  return UInt8(std::clamp<SInt32>(roundhalf(200.0 * s * s), 0, 254));
+}
+
+void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
+  Enablethresholding(level);
+  MinParticleSize = minSize;
+  MaxParticleSize = maxSize;
+  UnsavedResults = false;  // offered once when the run began
+  Analyzeparticles();
+  UnsavedResults = false;
+  Disablethresholding();
+  Undo();  // the analysis marked what it measured
+}
+
+void keeporclose(PicInfo*& p, RgnHandle rgn, SInt16 slot, const char* name) {
+  if (Cellsingleimage) {
+    Saveroirgn(rgn, slot, name);
+    Killroi();
+    Keepwindow(false, slot);
+  } else {
+    Closeworkimage(p);
+    p = nullptr;
+  }
+}
+
+void findcells(SInt16 n) {
+  Appenddottoprogress();
+  Selectcellimage(Cinfo);
+  Medianfilter();
+  Smooth();
+  Pmacellbkgd = Maxbininhistogram();
+  const SInt16 b = Bumpinhistogram();
+  Histogramoverexp = Histolastbin <= 63;
+  Histogramsaturated = Histogram[255] > 1000;
+  if (b > 0) Pmarungrey = Pmarungrey > 0 ? SInt16((Pmarungrey + b) / 2) : b;
+  else if (Pmarungrey <= 0) Pmarungrey = SInt16(Pmacellbkgd + 16);
+  Pmacellgrey = Pmarungrey;
+  Threshcell = clampto(Pmacellbkgd + SInt32(Pmacellgrey - Pmacellbkgd) * DlogThreshCell / 100.0, 8, 128);
+  if (Useradjthrcell) Threshcell = Useradjust(Threshcell, DlogThreshCell, 1);
+  Getsmoothhistogram();
+  Pmafuzzyedge = Fuzzyedge(Threshcell);
+  analyse(Threshcell, MinSizeCell, MaxSizeCell);
+  Imagecellscount[size_t(n)] = Mcount;
+  if (Pmargn) CopyRgn(Pmargn, Cellrgn);
+  keeporclose(Cinfo, Cellrgn, 1, "Cell Outline");
+}
+
+void findnuclei() {
+  Appenddottoprogress();
+  Selectcellimage(Ninfo);
+  Medianfilter();
+  Smooth();
+  Threshnucl = clampto(DlogThreshNucl * 128.0 / 100.0, 28, 228);
+  if (Useradjthrnucl) Threshnucl = Useradjust(Threshnucl, DlogThreshNucl, 2);
+  analyse(Threshnucl, MinSizeNucl, MaxSizeNucl);
+  if (Pmargn) CopyRgn(Pmargn, Nuclrgn);
+  keeporclose(Ninfo, Nuclrgn, 2, "Nuclei Outline");
+}
+
+bool findparticles() {
+  Appenddottoprogress();
+  Selectcellimage(Pinfo);
+  Medianfilter();
+  Smooth();
+  // Guarded: a background at 255 leaves no range to scale.
+  const double range = 3.0 * (255 - Pmacellbkgd);
+  const SInt32 q = range > 0 ? roundhalf(2.0 * (255 - Pmacellgrey) * (255 - Pmacellgrey) / range) : 0;
+  Threshptcl = clampto(double(SInt32(255 - q) * DlogThreshPtcl) / 100.0, 28, 228);
+  if (Useradjthrptcl) Threshptcl = Useradjust(Threshptcl, DlogThreshPtcl, 3);
+  analyse(Threshptcl, MinSizePtcl, MaxSizePtcl);
+  if (Pmargn) CopyRgn(Pmargn, Pmaoutlinergn);
+  Saveroirgn(Pmaoutlinergn, 3, "Particle Outline");
+  Killroi();
+  if (Cellsingleimage) Keepwindow(false, 3);
+  ORVwindow = true;
+  if (!Duplicate(Leftstr(Cellsfileprefix + "-Particles Interior", 31), false)) return false;
+  PicInfo* piinfo = Info;
+  if (!Cellsingleimage) {
+    Closeworkimage(Pinfo);
+    Pinfo = nullptr;
+    Selectcellimage(piinfo);
+  }
+  // The pale areas enclosed by particle outlines.
+  const SInt32 w = piinfo->ImageWidth, h = piinfo->ImageHeight;
+  const std::vector<UInt8> inside = Regionmask(Pmaoutlinergn, w, h);
+  for (SInt32 y = 0; y < h; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(piinfo->PixelBase) + ptrdiff_t(y) * piinfo->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) row[x] = inside[size_t(y) * size_t(w) + size_t(x)] ? UInt8(255 - row[x]) : 0;
+  }
+  Enablethresholding(SInt16(255 - Threshptcl));
+  UnsavedResults = false;
+  Analyzeparticles();
+  UnsavedResults = false;
+  Disablethresholding();
+  if (Pmargn) CopyRgn(Pmargn, Pmainteriorrgn);
+  if (Cellsingleimage) Saveroirgn(Pmainteriorrgn, 4, "Particle Interior");
+  DiffRgn(Pmaoutlinergn, Pmainteriorrgn, Ptclrgn);
+  if (Cellsingleimage) Saveroirgn(Ptclrgn, 5, "Particle Final");
+  Killroi();
+  Closeworkimage(piinfo);
+  return true;
+}
+
+bool makemap() {
+  ORVwindow = true;
+  if (!Newpicwindow(Leftstr(Cellsfileprefix, 31), SInt16(Inforgb->ImageWidth), SInt16(Inforgb->ImageHeight))) return false;
+  Mapinfo = Info;
+  for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y)
+    std::memset(Mapinfo->PixelBase + ptrdiff_t(y) * Mapinfo->RowBytes, 0, size_t(Mapinfo->ImageWidth));
+  Killroi();
+  Paintregion(Cellrgn, ColourIndexCells);
+  if (ExcludeNuclei) Paintregion(Nuclrgn, ColourIndexNucl);
+  Paintregion(Ptclrgn, ColourIndexPtcl);
+  if (ExcludeNuclei) Paintregion(Pmaoverlaprgn, ColourIndexNorP);
+  Switchcolortables(9, true);
+  SInt64 count[256] = {};
+  for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(Mapinfo->PixelBase) + ptrdiff_t(y) * Mapinfo->RowBytes;
+    for (SInt32 x = 0; x < Mapinfo->ImageWidth; ++x) ++count[row[x]];
+  }
+  auto c = [&](SInt16 i) { return i >= 0 && i <= 255 ? count[i] : 0; };
+  Pmaarea = Pmaareasfromcounts(c(ColourIndexCells), ExcludeNuclei ? c(ColourIndexNucl) : 0, c(ColourIndexPtcl),
+                               ExcludeNuclei ? c(ColourIndexNorP) : 0, ExcludeNuclei);
+  return true;
+}
+
+bool analyseimage(SInt16 n) {
+  PicInfo* rgb = Info;
+  Inforgb = rgb;
+  rgb->SpatiallyCalibrated = false;
+  Dummyrect = Rect{0, 0, SInt16(rgb->ImageHeight), SInt16(rgb->ImageWidth)};
+  ORVwindow = true;
+  Clearimageentries(n);
+  Userveto = false;
+  Cinfo = Ninfo = Pinfo = Mapinfo = nullptr;
+  Pmaarea = Pmaareas{};
+  Pmafuzzyedge = 0;
+  SetEmptyRgn(Nuclrgn);
+  SetEmptyRgn(Pmaoverlaprgn);
+  if (Abortbrisca()) return false;
+  // The background of each slice first.
+  for (SInt16 s = 1; s <= 3; ++s) {
+    Selectcellimage(rgb);
+    Selectslice(s);
+    Subback2d(200);
+  }
+  Cinfo = derived(Cellsfileprefix + "-Cells", mean3);
+  if (!Cinfo) return false;
+  findcells(n);
+  if (Abortbrisca()) return false;
+  if (ExcludeNuclei) {
+    Ninfo = derived(Cellsfileprefix + "-Nuclei", saturation);
+    if (!Ninfo) return false;
+    findnuclei();
+    SectRgn(Nuclrgn, Cellrgn, Nuclrgn);
+  }
+  if (Abortbrisca()) return false;
+  Pinfo = derived(Cellsfileprefix + "-Particles", mean3);
+  if (!Pinfo) return false;
+  if (!findparticles()) return false;
+  SectRgn(Ptclrgn, Cellrgn, Ptclrgn);
+  if (ExcludeNuclei) {
+    SectRgn(Pmainteriorrgn, Cellrgn, Pmainteriorrgn);
+    UnionRgn(Nuclrgn, Pmainteriorrgn, Nuclrgn);
+    SectRgn(Nuclrgn, Ptclrgn, Pmaoverlaprgn);
+  }
+  if (Abortbrisca()) return false;
+  return makemap();
+}
+
+const char* vetomark() {
+  if (Cytozeroveto) return " zVeto";
+  if (Cytoedgeveto) return " cVeto";
+  if (Nucleiloveto) return " nVeto-";
+  if (Nucleihiveto) return " nVeto+";
+  if (Nuptclidveto) return " npVeto";
+  if (Ptclthrveto) return " pVeto";
+  if (Userveto) return " uVeto";
+  if (Histogramsaturated) return " *UnEx*";
+  if (Histogramoverexp) return " *OvEx*";
+  return nullptr;
+}
+
+void finishimage(SInt16 n) {
+  Selectcellimage(Mapinfo);
+  Pmavetoes(Pmaarea, Pmafuzzyedge, Histogramsaturated, Userveto);
+  if (Cellsingleimage && !Useradjthrcell && !Useradjthrnucl && !Useradjthrptcl) {
+    Diagnosticlog("+");
+    Diagnosticlog(Str255("+Cell Thr = ") + Numw(Threshcell, 3));
+    Diagnosticlog(Str255("+Nucl Thr = ") + Numw(Threshnucl, 3));
+    Diagnosticlog(Str255("+Ptcl Thr = ") + Numw(Threshptcl, 3));
+    Diagnosticlog("+");
+  }
+  Str255 title = Leftstr(Mapinfo->Title + Titlepadspaces(), 31);
+  const char* mark = vetomark();
+  title = Leftstr(title + (mark ? Str255(mark) : Titlehistobar(Pmaresult)), 31);
+  Mapinfo->Title = Str31(title.view());
+  Updatetitlebar();
+  Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(roundhalf(double(Pmaarea.cyto) / 1000.0), 5) +
+                Numw(roundhalf(double(Pmaarea.nucl) / 1000.0), 4) + Numw(roundhalf(double(Pmaarea.ptcl) / 1000.0), 4) +
+                Numw(roundhalf(Pmaresult), 4) + "%");
+  Imagepmpercent[size_t(n)] = Pmaresult;
+  Imagestatus[size_t(n)] = Pmaresult < 0 ? Imagestate::Rejected : Imagestate::Accepted;
+  Savemaps(Mapinfo, Thisoutfolder);
+  Str255 shown = Mapinfo->Title;
+  Showtimeremaining(n, shown, roundhalf(Pmaresult));
+  if (Cellsingleimage) {
+    Selectcellimage(Mapinfo);
+    Keepwindow(false, 4);
+  } else {
+    Selectcellimage(Mapinfo);
+    Resetgraymap();
+    Closeworkimage(Mapinfo);
+    Mapinfo = nullptr;
+  }
+  Closeworkimage(Inforgb);
+  Inforgb = nullptr;
+  Refreshsessionlog();
+}
+
+bool processimage(SInt16 n) {
+  const bool ok = analyseimage(n);
+  ORVwindow = true;
+  if (!ok || (!Cellsingleimage && Abortbrisca())) {
+    Imagestatus[size_t(n)] = Imagestate::Absent;
+    for (PicInfo* p : {Mapinfo, Cinfo, Ninfo, Pinfo, Inforgb}) Closeworkimage(p);
+    Mapinfo = nullptr;
+    return false;
+  }
+  finishimage(n);
+  return true;
+}
+
+}  // namespace
+
+SInt16 Getpmaver() { return kPmaVersion; }
+
+Pmaareas Pmaareasfromcounts(SInt64 hc, SInt64 hn, SInt64 hp, SInt64 ho, bool nuclei) {
+  Pmaareas a;
+  a.overlap = ho;
+  if (nuclei && hp > hn) {
+    a.nucl = hn;
+    a.ptcl = hp + ho;
+  } else if (nuclei) {
+    a.ptcl = hp;
+    a.nucl = hn + ho;
+  } else {
+    a.ptcl = hp;
+    a.nucl = hn;
+  }
+  a.cyto = hc + a.ptcl;
+  a.cell = a.cyto + a.nucl;
+  return a;
+}
+
+void Pmavetoes(const Pmaareas& a, double fuzzyedge, bool saturated, bool userveto) {
+  auto over = [](double num, double den, double lim) { return den != 0 && num / den > lim; };
+  auto under = [](double num, double den, double lim) { return den != 0 && num / den < lim; };
+  Cytozeroveto = Dozveto && a.cyto == 0;
+  Cytoedgeveto = Docveto && fuzzyedge > 1.0;
+  Nucleiloveto = Donvetol && ExcludeNuclei && under(double(a.nucl), double(a.cell), Nvetololimit / 100.0);
+  Nucleihiveto = Donvetoh && ExcludeNuclei && over(double(a.nucl), double(a.cell), Nvetohilimit / 100.0);
+  Nuptclidveto = Donpveto && ExcludeNuclei && over(double(a.overlap), double(a.nucl + a.ptcl), Npambiguity / 100.0);
+  Ptclthrveto = Dopveto && saturated;
+  Pmaresult = a.cyto == 0 ? -1.0 : 100.0 * double(a.ptcl) / double(a.cyto);
+  if (Cytoedgeveto || Nucleiloveto || Nucleihiveto || Nuptclidveto || Ptclthrveto || userveto)
+    Pmaresult = -std::fabs(Pmaresult);
+}
+
+double Measurepmahistogram(const double* d, const SInt32* h, SInt16 offset, SInt16& threshold) {
+  threshold = -1;
+  SInt16 p = -1;
+  for (SInt16 i = 5; i <= 255; ++i)
+    if (d[i] > 0 && (p < 0 || d[i] > d[p])) p = i;
+  if (p < 0) return -1;
+  SInt16 k = -1;
+  for (SInt16 i = SInt16(p - 1); i >= 5; --i)
+    if (d[i] < d[p] / 4) {
+      k = i;
+      break;
+    }
+  if (k < 0) return -1;
+  const SInt32 t = 255 - k + offset - 100;
+  if (t < 28 || t > 228) return -1;
+  SInt64 cells = 0, ptcl = 0;
+  for (SInt32 i = 5; i <= t; ++i) cells += h[i];
+  for (SInt32 i = t + 1; i <= 255; ++i) ptcl += h[i];
+  // An image whose bins are all empty has no share to give.
+  if (cells + ptcl == 0) return -1;
+  threshold = SInt16(t);
+  return 100.0 * double(ptcl) / double(cells + ptcl);
+}
+
+void Particmatteranalysissingle() {
+  Cellsingleimage = true;
+  if (Celloptionsdialog(0, kPmaVersion) == 2 || !Offerunsavedresults()) {
+    Cellsingleimage = false;
+    return;
+  }
+  Navservwintitle = "Open One Image for PMA";
+  PicInfo* before = Info;
+  const SInt16 npics = Npics;
+  ORVwindow = true;
+  const bool opened = Doopennavserv() && Info != NoInfo && (Info != before || Npics > npics);
+  ORVwindow = false;
+  if (!opened) {
+    Cellsingleimage = false;
+    return;
+  }
+  // A grey image has no colour slices to analyse.
+  if (!isrgb(Info)) {
+    Putmessage("Image is not an RGB TIFF image.");
+    Closeworkimage(Info);
+    Cellsingleimage = false;
+    return;
+  }
+  Cellstotalnumimages = 1;
+  Filesdoneinprevfolders = 0;
+  Cellsnumfiles = 1;
+  Cellsfileprefix = Removesuffix(FileSpec.name);
+  Longestfilename = SInt16(FileSpec.name.length());
+  Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  Startpmarun();
+  Writepmafolderheader(-1);
+  processimage(1);
+  Endpmarun();
+}
+
+void Particmatteranalysis() {
+  Cellsingleimage = false;
+  if (Celloptionsdialog(0, kPmaVersion) == 2) return;
+  Folderrunkind kind;
+  kind.title = "PM Analysis";
+  kind.header = Writepmaheader;
+  kind.start = Startpmarun;
+  kind.folderheader = Writepmafolderheader;
+  kind.summarise = [](SInt16 k) {
+    Showhistoinslog(&Imagepmpercent[0], Cellsnumfiles);
+    Summarisepmafolder(k);
+    Writepmageomean(k);
+  };
+  kind.end = Endpmarun;
+  kind.image = [](const Cellsbatchitem& item) {
+    if (!isrgb(Info)) {
+      Putmessage("Image is not an RGB TIFF image.");
+      Abortanalysis = true;
+      return false;
+    }
+    Checkimagesize();
+    return processimage(item.image) || !Abortanalysis;
+  };
+  Runfolders(kind);
+}

@@ -1,0 +1,33 @@
+// Particulate-matter analysis: in an RGB image of stained cells, the cells,
+// optionally the nuclei, and the particles inside the cells are segmented,
+// and the particle area is reported as a percentage of the cell area outside
+// the nuclei, with six automatic vetoes on untrustworthy segmentations.
+#pragma once
+#include "platform/types.h"
+
+struct Pmaareas {
+  SInt64 cell = 0, cyto = 0, nucl = 0, ptcl = 0, overlap = 0;
+};
+inline Pmaareas Pmaarea{};
+inline double Pmafuzzyedge = 0;
+// The shoulder grey of the current cells image (the running one of the run).
+inline SInt16 Pmacellgrey = 0;
+inline double Pmaresult = 0;
+inline SInt16 Threshnucl = 0;
+inline bool Histogramsaturated = false, Histogramoverexp = false;
+inline bool Cytozeroveto = false, Cytoedgeveto = false, Nucleiloveto = false, Nucleihiveto = false,
+            Nuptclidveto = false, Ptclthrveto = false;
+
+SInt16 Getpmaver();
+void Particmatteranalysissingle();
+void Particmatteranalysis();
+
+// The areas from the map's counts of the four colours; the overlap goes to
+// the larger of nuclei and particles.
+Pmaareas Pmaareasfromcounts(SInt64 hc, SInt64 hn, SInt64 hp, SInt64 ho, bool nuclei);
+// The six vetoes and the result of areas (every ratio false when its divisor is 0).
+void Pmavetoes(const Pmaareas& a, double fuzzyedge, bool saturated, bool userveto);
+// The histogram-only measurement of a pre-processed image from its
+// differential histogram d[0..255] and its counts h[0..255]: the result
+// and the threshold, -1 for an error image.
+double Measurepmahistogram(const double* d, const SInt32* h, SInt16 offset, SInt16& threshold);
