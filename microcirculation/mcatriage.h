@@ -1,0 +1,8 @@
+// The triage pass: the longest run of tested frames without large drift.
+#pragma once
+#include "platform/types.h"
+
+void Triagepass();
+// The mean drift of frame f (after Measurequadrantshifts): shown in the Info
+// window; true when both components stay below 25 pixels.
+bool Checktriagedrift(SInt32 f);
