@@ -172,6 +172,8 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
     LocalToGlobal(&pt);
     SetPort(saved);
     drive::Click(pt.h, pt.v);
+    // A stray key between the steps adds no bead.
+    drive::Key(0x07, 'x');
     for (SInt32 k = 1; k < kBeads; ++k) drive::Key(0x31, ' ');
     drive::Key(0x24, '\r');
     return "";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,5 +141,52 @@ TEST_P(MicroneedleSession, TwoClicksMarkTheDiskAndItsAreaIsLogged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, MicroneedleSession, ::testing::Values(81, 0));
+
+// A batch of two folders: the saved log keeps both folders' headers and rows.
+TEST(MicroneedleBatch, TheLogKeepsEveryFolder) {
+  cellstest::Startwithcellsmenu();
+  const fs::path parent = cellstest::Folder("mnabatch");
+  const fs::path top = parent / "run";
+  fs::create_directories(top / "second");
+  writeImage(top / "needle.tif", 81);
+  writeImage(top / "second" / "needle.tif", 81);
+  const PicInfo* last = nullptr;
+  int images = 0;
+  RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
+    if (!Doingmna || !Info || !Info->Wptr || Info->Title.str() != "needle" || Info == last) return "";
+    last = Info;
+    ++images;
+    for (SInt16 h : {60, 80}) {
+      Point pt{130, h};
+      Offscreentoscreen(pt);
+      GrafPtr saved;
+      GetPort(&saved);
+      SetPort(GetWindowPort(Info->Wptr));
+      LocalToGlobal(&pt);
+      SetPort(saved);
+      drive::Click(pt.h, pt.v);
+    }
+    return "";
+  });
+  std::string script = "file " + top.string() + "\n";
+  for (int k = 0; k < 40; ++k) script += "clicks\n";
+  drive::Script(script);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicroneedleAnalysis);
+  UnregisterScriptVerb("clicks");
+  drive::Headless().clear();
+  EXPECT_EQ(images, 2);
+  std::string text;
+  for (const auto& e : fs::directory_iterator(parent))
+    if (e.path().filename().string().rfind("MNA-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  size_t headers = 0;
+  for (size_t at = text.find("Microneedle Analysis v3"); at != std::string::npos; at = text.find("Microneedle Analysis v3", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 2u) << text;
+  EXPECT_EQ(Npics, 0) << "a batch closes its images";
+  Stopprogram();
+}
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "measure/resultstext.h"
 #include "morphology/morphshared.h"
 #include "morphology/runlog.h"
+#include "microcirculation/mcarun.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/system/system.h"
@@ -418,7 +419,7 @@ void Startcmarun() {
   DoingCMA = DoingBRISCA = SuppressLog = Suppressmessages = ORVwindow = true;
   Abortanalysis = false;
   SaveWhenFull = false;
-  if (!SessionLogInfo) Makesessionlog();
+  Movesessionlog();
   Diagnosticlog("Morphology Analysis v3");
   SLogArrayFSpec = Makefspecinfolder("Log-Crash.txt", CellsLoadFolder);
   Cmarect = alive(Info) ? Rect{0, 0, SInt16(Info->ImageHeight), SInt16(Info->ImageWidth)} : Rect{};
