@@ -201,6 +201,23 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
   // A bead's centroid is a thresholded particle's: each spacing within a
   // pixel, their mean (the chain's period) within 2 %.
   EXPECT_NEAR((rows.back()[0] - rows.front()[0]) / (kBeads - 1), want, 0.02 * want);
+  // numpy reads the same file: the rows of five numbers and their mean spacing.
+  const fs::path py = dir / "read.py", out = dir / "read.txt";
+  std::ofstream(py) << "import numpy as np\n"
+                       "rows=[]\n"
+                       "for l in open('" << (dir / "MFA-chain.tif.txt").string() << "',encoding='utf-8'):\n"
+                       "  w=l.split()\n"
+                       "  try: rows.append([float(v) for v in w]) if len(w)==5 else None\n"
+                       "  except ValueError: pass\n"
+                       "a=np.array(rows)\n"
+                       "open('" << out.string() << "','w').write('%d %f' % (len(a), np.diff(a[:,0]).mean()))\n";
+  if (std::system(("/usr/bin/python3 " + py.string() + " 2>/dev/null").c_str()) == 0) {
+    std::ifstream in(out);
+    double n = 0, mean = 0;
+    in >> n >> mean;
+    EXPECT_EQ(n, kBeads);
+    EXPECT_NEAR(mean, want, 0.02 * want);
+  }
   EXPECT_EQ(Npics, 1) << "the single image stays open";
   Stopprogram();
 }
