@@ -33,3 +33,8 @@ inline std::array<SInt16, 51> Cellsnumfilesinprev{};
 inline SInt32 Cellstotalnumimages = 0;
 // The progress box's text of a folder run.
 inline Str255 Progressstr;
+
+// The counters of a run: images of the whole run and the image's index in
+// its folder (the images of the folders before it: morphology/runlog.h).
+inline SInt32 Numfilesinbatch = 0;
+inline SInt32 Fileindexinthisfolder = 0;

@@ -5,12 +5,12 @@
 #pragma once
 #include <string>
 
+#include "base/strings.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
 
 // Displayavgstddev leaves its result in the shared scratch text Tempstr too.
-#include "base/strings.h"
 
 void Fitwindowtoscreen();
 // rgn becomes the current image's selection and is kept in slot under name.

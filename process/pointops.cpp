@@ -1,5 +1,7 @@
 #include "process/pointops.h"
 
+#include "cells/cellrun.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -138,7 +140,9 @@ void Doarithmetic(SInt32 code, double constant) {
   if (Info == NoInfo || code < 1 || code > 8) return;
   if (Info->DensityFunction != 10) RealArithmetic = true;
   double c = constant;
-  if (!Macro) {
+  // Macros and the cell analyses give the constant themselves.
+  const bool ask = !Macro && !DoingBRISCA;
+  if (ask) {
     const Arithmeticprompt& a = kPrompts[code - 1];
     if (code <= 4) {
       if (!constantdialog(a, c)) return;
@@ -162,7 +166,7 @@ void Doarithmetic(SInt32 code, double constant) {
     Puterror("Constant must be nonzero and positive.");
     return;
   }
-  if (RealArithmetic && code <= 4 && !Macro && !AstroBatchProc) {
+  if (RealArithmetic && code <= 4 && ask && !AstroBatchProc) {
     Realarithmetic(code, c);
     return;
   }

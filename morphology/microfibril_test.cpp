@@ -1,0 +1,227 @@
+// The microfibril tracing: its steps on known positions, and a traced
+// generated chain of beads from the Brisca menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/drawing.h"
+#include "measure/outlines.h"
+#include "display/picinfo.h"
+#include "fileio/testing/tiffgen.h"
+#include "morphology/microfibril.h"
+#include "morphology/mfarun.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
+#include "platform/frontend/script.h"
+#include "shell/shell.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "cells/testing/cellstest.h"
+#include "display/records.h"
+#include "generated/menuitems.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Trace {
+  Mfatrace t;
+  std::vector<std::string> rows;
+  Trace() {
+    t.Reset();
+    t.Clearused();
+    t.row = [this](const Str255& s) { rows.push_back(s.str()); };
+  }
+};
+
+TEST(Mfatrace, SpacingsAnglesAndFibrils) {
+  Trace tr;
+  tr.t.Add(0, 0, 0);
+  tr.t.Add(100, 0, 0);
+  tr.t.Add(200, 0, 0);
+  EXPECT_FLOAT_EQ(tr.t.rec[1].p, 0);
+  EXPECT_FLOAT_EQ(tr.t.rec[2].p, 100);
+  EXPECT_FLOAT_EQ(tr.t.rec[2].a, 180) << "straight on";
+  EXPECT_FLOAT_EQ(tr.t.rec[3].p, 100);
+  EXPECT_FLOAT_EQ(tr.t.rec[3].a, 0) << "the last bead keeps 0";
+  ASSERT_EQ(tr.rows.size(), 2u) << "a bead's row is written when the next one comes";
+  EXPECT_EQ(tr.rows[0], "+\t    0\t    0\t     \t   0.0\t    0");
+  // A step of exactly 200 nm stays; 200.1 starts a fibril with a "+" after the row.
+  tr.t.Add(400, 0, 0);
+  EXPECT_EQ(tr.t.M, 4);
+  tr.t.Add(600.1, 0, 0);
+  EXPECT_EQ(tr.t.M, 1);
+  EXPECT_EQ(tr.rows.back(), "+");
+  for (SInt32 k = 1; k <= 4; ++k) EXPECT_EQ(tr.t.rec[size_t(k)].n, 4) << k;
+  tr.t.End();
+  EXPECT_EQ(tr.t.rec[5].n, 1);
+  // Turning left by 90 degrees.
+  Trace turn;
+  turn.t.Add(0, 0, 0);
+  turn.t.Add(100, 0, 0);
+  turn.t.Add(100, 100, 0);
+  EXPECT_NEAR(std::fabs(turn.t.rec[2].a - 180), 90, 1e-4);
+}
+
+TEST(Mfatrace, BeadsPickedWithinTwentyNanometresAndUndone) {
+  Trace tr;
+  tr.t.B = 2;
+  tr.t.bx[1] = 0;
+  tr.t.by[1] = 0;
+  tr.t.bx[2] = 50;
+  tr.t.by[2] = 0;
+  EXPECT_EQ(tr.t.Clickedbead(20, 0), 1);
+  EXPECT_EQ(tr.t.Clickedbead(20.1, 0), 0);
+  tr.t.Add(0, 0, 1);
+  EXPECT_TRUE(tr.t.used[1]);
+  EXPECT_EQ(tr.t.rec[1].next, 2) << "the nearest free bead is suggested";
+  EXPECT_EQ(tr.t.Clickedbead(0, 0), 0) << "a used bead is not picked again";
+  EXPECT_FALSE(tr.t.Undo()) << "nothing to take back at a fibril's first bead";
+  tr.t.Add(50, 0, 2);
+  EXPECT_EQ(tr.t.rec[2].next, 0) << "no free bead left";
+  EXPECT_TRUE(tr.t.Undo());
+  EXPECT_FALSE(tr.t.used[2]);
+  EXPECT_EQ(tr.t.N, 1);
+  EXPECT_EQ(tr.t.rec[1].next, 2);
+}
+
+TEST(Mfatrace, AFullTraceTakesNoMoreBeads) {
+  Trace tr;
+  for (SInt32 k = 0; k < kMfamaxrecords; ++k) ASSERT_TRUE(tr.t.Add(k * 10.0, 0, 0));
+  EXPECT_FALSE(tr.t.Add(0, 0, 0));
+  EXPECT_EQ(tr.t.N, kMfamaxrecords);
+  // A bead index past the detected beads marks nothing.
+  Trace odd;
+  odd.t.B = 1;
+  odd.t.Add(0, 0, 7);
+  EXPECT_FALSE(odd.t.used[1]);
+}
+
+// A height image of one chain of beads `spacing` pixels apart along a row, a
+// salt crystal in a corner, a tilt along the rows; 5 nm a pixel.
+constexpr SInt32 kW = 200, kH = 128, kBeads = 12;
+constexpr double kNmPerPixel = 5.0;
+UInt8 chain(SInt32 x, SInt32 y, double spacing) {
+  double v = 40 + 0.1 * x;
+  for (SInt32 k = 0; k < kBeads; ++k) {
+    const double cx = 30 + k * spacing, cy = 64;
+    v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
+  }
+  if (x >= 150 && x < 175 && y >= 10 && y < 35) v = 250;
+  return UInt8(std::lround(std::min(v, 255.0)));
+}
+
+// The rows of five numbers of a saved log (x, y, n, p, a).
+std::vector<std::vector<double>> summaryRows(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  std::vector<std::vector<double>> out;
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::vector<double> v;
+    std::string word;
+    bool numbers = true;
+    while (ss >> word) {
+      char* end = nullptr;
+      const double d = std::strtod(word.c_str(), &end);
+      if (!end || *end) numbers = false;
+      v.push_back(d);
+    }
+    if (numbers && v.size() == 5) out.push_back(v);
+  }
+  return out;
+}
+
+class MicrofibrilSession : public ::testing::TestWithParam<double> {};
+
+TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
+  const double spacing = GetParam();
+  cellstest::Startwithcellsmenu();
+  const fs::path dir = cellstest::Folder("mfa");
+  tiffgen::Plain p;
+  p.width = kW;
+  p.height = kH;
+  p.xres = p.yres = SInt32(1e7 / kNmPerPixel);  // pixels per cm
+  p.resUnit = 3;
+  for (SInt32 y = 0; y < kH; ++y)
+    for (SInt32 x = 0; x < kW; ++x) p.pixels.push_back(chain(x, y, spacing));
+  const fs::path image = dir / "chain.tif";
+  tiffgen::Save(image.string(), tiffgen::Make(p));
+
+  // The first bead is clicked where the window shows it; Space then takes
+  // each suggested bead along the chain, and Return ends the image.
+  std::string unit;
+  bool done = false;
+  RegisterScriptVerb("clickfirst", [&](const ScriptVerbCall&) -> std::string {
+    if (!Mfa.row || done) return "";
+    done = true;
+    if (!Info || !Info->Wptr) return "no image";
+    unit = Info->XYUnit.str();
+    Point pt{64, 30};
+    Offscreentoscreen(pt);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(Info->Wptr));
+    LocalToGlobal(&pt);
+    SetPort(saved);
+    drive::Click(pt.h, pt.v);
+    // A stray key between the steps adds no bead.
+    drive::Key(0x07, 'x');
+    for (SInt32 k = 1; k < kBeads; ++k) drive::Key(0x31, ' ');
+    drive::Key(0x24, '\r');
+    return "";
+  });
+  std::string script = "file " + image.string() + "\n";
+  for (int k = 0; k < 20; ++k) script += "clickfirst\n";
+  drive::Script(script);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicrofibrilAnalysis, false, true);
+  UnregisterScriptVerb("clickfirst");
+  drive::Headless().clear();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(Doingmfa);
+  const auto rows = summaryRows(dir / "MFA-chain.tif.txt");
+  ASSERT_EQ(rows.size(), size_t(kBeads)) << "unit " << unit;
+  const double want = spacing * kNmPerPixel;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    // Positions to within a pixel (where a pixel's centre lies), spacings to 2 %.
+    EXPECT_NEAR(rows[k][0], (30 + k * spacing) * kNmPerPixel, kNmPerPixel) << k;
+    const double y = InvertYCoordinates ? kH - 1 - 64 : 64;
+    EXPECT_NEAR(rows[k][1], y * kNmPerPixel, kNmPerPixel) << k;
+    EXPECT_EQ(rows[k][2], kBeads);
+    if (k > 0) EXPECT_NEAR(rows[k][3], want, kNmPerPixel) << k;
+    if (k > 0 && k + 1 < rows.size()) EXPECT_NEAR(rows[k][4], 180, 3) << k;
+  }
+  // A bead's centroid is a thresholded particle's: each spacing within a
+  // pixel, their mean (the chain's period) within 2 %.
+  EXPECT_NEAR((rows.back()[0] - rows.front()[0]) / (kBeads - 1), want, 0.02 * want);
+  // numpy reads the same file: the rows of five numbers and their mean spacing.
+  const fs::path py = dir / "read.py", out = dir / "read.txt";
+  std::ofstream(py) << "import numpy as np\n"
+                       "rows=[]\n"
+                       "for l in open('" << (dir / "MFA-chain.tif.txt").string() << "',encoding='utf-8'):\n"
+                       "  w=l.split()\n"
+                       "  try: rows.append([float(v) for v in w]) if len(w)==5 else None\n"
+                       "  except ValueError: pass\n"
+                       "a=np.array(rows)\n"
+                       "open('" << out.string() << "','w').write('%d %f' % (len(a), np.diff(a[:,0]).mean()))\n";
+  if (std::system(("/usr/bin/python3 " + py.string() + " 2>/dev/null").c_str()) == 0) {
+    std::ifstream in(out);
+    double n = 0, mean = 0;
+    in >> n >> mean;
+    EXPECT_EQ(n, kBeads);
+    EXPECT_NEAR(mean, want, 0.02 * want);
+  }
+  EXPECT_EQ(Npics, 1) << "the single image stays open";
+  Stopprogram();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, MicrofibrilSession, ::testing::Values(14.0, 10.0));
+
+}  // namespace

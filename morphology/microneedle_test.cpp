@@ -1,0 +1,192 @@
+// The microneedle analysis: the scale-bar and threshold rules on known
+// profiles and histograms, and a marked area of a generated image from the
+// Brisca menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cells/testing/cellstest.h"
+#include "display/drawing.h"
+#include "display/picinfo.h"
+#include "fileio/testing/tiffgen.h"
+#include "generated/menuitems.h"
+#include "morphology/microneedle.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
+#include "shell/testing/start.h"
+#include "text/logcontext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Mnarules, BarLengthsAndThresholds) {
+  // Values 1 .. b-10 are searched: a bar from 20 to 120 measures 100.
+  std::vector<single> prof(200, 0);
+  for (int k = 20; k <= 120; ++k) prof[size_t(k)] = 255;
+  EXPECT_EQ(Mnabarlength(prof, 200), 100);
+  prof[195] = 255;  // past b - 10: not seen
+  EXPECT_EQ(Mnabarlength(prof, 200), 100);
+  EXPECT_EQ(Mnabarlength(std::vector<single>(200, 0), 200), -200) << "no bar: 0 - b";
+  EXPECT_EQ(Mnabarlength(std::vector<single>(5, 255), 200), 3) << "a short profile is read to its end only";
+  for (const auto& [L, counts] : std::vector<std::pair<SInt32, bool>>{{25, false}, {26, true}, {124, true}, {125, false}})
+    EXPECT_EQ(Mnabarcounts(L), counts) << L;
+
+  SInt32 h[256] = {};
+  EXPECT_EQ(Mnastandardthreshold(h), -1);
+  EXPECT_EQ(Mnabreachthreshold(h), -1) << "no first peak: no threshold, and no read of bin -1";
+  for (int k = 0; k < 256; ++k) h[k] = 3000 + 40 * std::abs(k - 150);
+  EXPECT_EQ(Mnastandardthreshold(h), 150);
+  // Breach: peaks at 40 and 200 on a floor whose valley is at 120.
+  for (int k = 0; k < 256; ++k)
+    h[k] = 2500 + 30 * std::abs(k - 120) + SInt32(4000 * std::exp(-(k - 40) * (k - 40) / 50.0)) +
+           SInt32(4000 * std::exp(-(k - 200) * (k - 200) / 50.0));
+  EXPECT_EQ(Mnabreachthreshold(h), 120 + (200 - 120) / 3 - 10);
+}
+
+// An RGB image: a bright disk of radius 40 on a dark field, and (when bar)
+// a black bar of barLength pixels, six rows high, in the lower right corner.
+constexpr SInt32 kW = 400, kH = 300, kR = 40;
+void writeImage(const fs::path& path, SInt32 barLength) {
+  tiffgen::Plain p;
+  p.width = kW;
+  p.height = kH;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < kH; ++y)
+    for (SInt32 x = 0; x < kW; ++x) {
+      UInt8 v = 60 + UInt8((x * 7 + y * 3) % 11);
+      if ((x - 150) * (x - 150) + (y - 130) * (y - 130) <= kR * kR) v = 200 + UInt8((x + y) % 7);
+      if (barLength > 0 && y >= 230 && y < 236 && x >= 260 && x < 260 + barLength) v = 0;
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+// The area of the log's row (the number after the first tab of the line
+// following the header's dashes).
+double loggedArea(const fs::path& folder) {
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().filename().string().rfind("MNA-", 0) != 0) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::string line;
+    bool header = false;
+    while (std::getline(in, line)) {
+      if (line.find("-------------") != std::string::npos) {
+        header = true;
+        continue;
+      }
+      const size_t tab = line.find('\t');
+      if (header && tab != std::string::npos && line.find("Microneedle") == std::string::npos) {
+        const std::string cell = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+        char* end = nullptr;
+        const double v = std::strtod(cell.c_str(), &end);
+        return end != cell.c_str() ? v : -1;
+      }
+    }
+  }
+  return -2;
+}
+
+class MicroneedleSession : public ::testing::TestWithParam<SInt32> {};
+
+TEST_P(MicroneedleSession, TwoClicksMarkTheDiskAndItsAreaIsLogged) {
+  const SInt32 bar = GetParam();
+  cellstest::Startwithcellsmenu();
+  const fs::path dir = cellstest::Folder("mna");
+  writeImage(dir / "needle.tif", bar);
+  bool clicked = false;
+  std::string info;
+  // Clicks left of the disk: the cut misses it and the disk is the nearest particle.
+  RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
+    if (clicked || !Doingmna || !Info || !Info->Wptr || Info->Title.str() != "needle") return "";
+    clicked = true;
+    for (SInt16 h : {60, 80}) {
+      Point pt{130, h};
+      Offscreentoscreen(pt);
+      GrafPtr saved;
+      GetPort(&saved);
+      SetPort(GetWindowPort(Info->Wptr));
+      LocalToGlobal(&pt);
+      SetPort(saved);
+      drive::Click(pt.h, pt.v);
+    }
+    return "";
+  });
+  std::string script = "file " + (dir / "needle.tif").string() + "\n";
+  for (int k = 0; k < 20; ++k) script += "clicks\n";
+  drive::Script(script);
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicroneedleAnalysis, false, true);
+  UnregisterScriptVerb("clicks");
+  drive::Headless().clear();
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(Doingmna);
+  // P = bar - 1 pixels are 100 µm; no bar: 1 pixel = 1 µm, and the log says so.
+  const double g = bar > 0 ? (bar - 1) / 100.0 : 1.0;
+  const double want = M_PI * kR * kR / (g * g);
+  EXPECT_NEAR(loggedArea(dir), want, 0.03 * want);
+  bool said = false;
+  for (const std::string& l : cellstest::Loglines()) said |= l.find("No scale bar found") != std::string::npos;
+  EXPECT_EQ(said, bar == 0);
+  Stopprogram();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, MicroneedleSession, ::testing::Values(81, 0));
+
+// A batch of two folders: the saved log keeps both folders' headers and rows.
+TEST(MicroneedleBatch, TheLogKeepsEveryFolder) {
+  cellstest::Startwithcellsmenu();
+  const fs::path parent = cellstest::Folder("mnabatch");
+  const fs::path top = parent / "run";
+  fs::create_directories(top / "second");
+  writeImage(top / "needle.tif", 81);
+  writeImage(top / "second" / "needle.tif", 81);
+  const PicInfo* last = nullptr;
+  int images = 0;
+  RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
+    if (!Doingmna || !Info || !Info->Wptr || Info->Title.str() != "needle" || Info == last) return "";
+    last = Info;
+    ++images;
+    for (SInt16 h : {60, 80}) {
+      Point pt{130, h};
+      Offscreentoscreen(pt);
+      GrafPtr saved;
+      GetPort(&saved);
+      SetPort(GetWindowPort(Info->Wptr));
+      LocalToGlobal(&pt);
+      SetPort(saved);
+      drive::Click(pt.h, pt.v);
+    }
+    return "";
+  });
+  std::string script = "file " + top.string() + "\n";
+  for (int k = 0; k < 40; ++k) script += "clicks\n";
+  drive::Script(script);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicroneedleAnalysis);
+  UnregisterScriptVerb("clicks");
+  drive::Headless().clear();
+  EXPECT_EQ(images, 2);
+  std::string text;
+  for (const auto& e : fs::directory_iterator(parent))
+    if (e.path().filename().string().rfind("MNA-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  size_t headers = 0;
+  for (size_t at = text.find("Microneedle Analysis v3"); at != std::string::npos; at = text.find("Microneedle Analysis v3", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 2u) << text;
+  EXPECT_EQ(Npics, 0) << "a batch closes its images";
+  Stopprogram();
+}
+
+}  // namespace

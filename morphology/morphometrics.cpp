@@ -1,0 +1,891 @@
+#include "morphology/morphometrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/filespecs.h"
+#include "base/dialogs.h"
+#include "display/colortables.h"
+#include "measure/profiles.h"
+#include "base/filetypes.h"
+#include "base/infowindow.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/navservices.h"
+#include "base/numbers.h"
+#include "base/ports.h"
+#include "base/progress.h"
+#include "base/strings.h"
+#include "base/textservices.h"
+#include "cells/cellrun.h"
+#include "cells/folderbatch.h"
+#include "display/displayglobals.h"
+#include "display/lut.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selections.h"
+#include "display/stacks.h"
+#include "display/thresholding.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "fileio/save/save.h"
+#include "measure/importcalib.h"
+#include "measure/particles.h"
+#include "measure/results.h"
+#include "measure/resultstext.h"
+#include "morphology/morphshared.h"
+#include "morphology/runlog.h"
+#include "microcirculation/mcarun.h"
+#include "platform/events/events.h"
+#include "platform/files/files.h"
+#include "platform/system/system.h"
+#include "plots/histogram.h"
+#include "plots/plotwindow.h"
+#include "process/background.h"
+#include "process/binary.h"
+#include "process/convolve.h"
+#include "process/copies.h"
+#include "process/fft.h"
+#include "process/filter.h"
+#include "process/imagemath.h"
+#include "process/pointops.h"
+#include "shell/closing.h"
+#include "shell/windowplacement.h"
+#include "shell/windowsizing.h"
+#include "state/settings.h"
+#include "text/rename.h"
+#include "text/sessionlog.h"
+#include "text/timing.h"
+
+namespace {
+
+// The analysed source image (the filters use OrigInfo for their own ends).
+PicInfo* Cmasource = nullptr;
+PicInfo *Bodyinfo = nullptr, *Tailinfo = nullptr, *Bodytailinfo = nullptr, *Skeltailinfo = nullptr;
+SInt16 Tailthreshold = 0, Bodythreshold = 0;
+UInt32 Cmastartticks = 0;
+UInt32 Cmabatchstart = 0;
+Rect Cmarect{};
+Str255 Cmamessagetext;
+
+const SInt16 kTypecolour[7] = {32, 255, 5, 85, 170, 215, 128};
+const char* const kTypename[7] = {" -  ", "Amas", "Proc", "Nect", "Lept", "Hapt", "Meta"};
+const char* const kSummaryname[7] = {"Uncl", "Amas", "Proc", "Nect", "Lept", "Hapt", "Meta"};
+
+Str255 fixed(double v, int w, int d) { return Str255(Fixedhalfaway(v, w, d)); }
+SInt32 nearest(double v) { return SInt32(std::lround(v)); }
+
+bool alive(PicInfo* p) { return p && p != NoInfo && Infoexists(p); }
+void closeIfOpen(PicInfo*& p) {
+  if (alive(p)) Getridofwindow(p);
+  p = nullptr;
+}
+
+double pixelsPerMicron() {
+  const PicInfo* p = alive(Cmasource) ? Cmasource : Info;
+  return p->XScale > 0 ? p->XScale : 1.0;
+}
+
+// Work images measure in the source's micrometres.
+void inheritScale(PicInfo* p) {
+  const PicInfo* o = Cmasource;
+  if (!alive(p) || !alive(Cmasource) || p == o) return;
+  p->XScale = o->XScale;
+  p->YScale = o->YScale;
+  p->PixelAspectRatio = o->PixelAspectRatio;
+  p->ScanStepX = o->ScanStepX;
+  p->ScanStepY = o->ScanStepY;
+  p->XYUnit = o->XYUnit;
+  p->SpatiallyCalibrated = o->SpatiallyCalibrated;
+}
+
+// The connected region of equal pixels at (x, y) set to value (4-connected),
+// straight in the image's pixels: the fills are not drawn on the screen.
+void seedfill(PicInfo* p, SInt32 x, SInt32 y, UInt8 value) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  if (x < 0 || y < 0 || x >= w || y >= h || !p->PixelBase) return;
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  const SInt64 rb = p->RowBytes;
+  const UInt8 old = base[y * rb + x];
+  if (old == value) return;
+  std::vector<std::pair<SInt32, SInt32>> stack{{x, y}};
+  while (!stack.empty()) {
+    auto [cx, cy] = stack.back();
+    stack.pop_back();
+    UInt8* row = base + cy * rb;
+    if (row[cx] != old) continue;
+    SInt32 l = cx, r = cx;
+    while (l > 0 && row[l - 1] == old) --l;
+    while (r < w - 1 && row[r + 1] == old) ++r;
+    for (SInt32 k = l; k <= r; ++k) row[k] = value;
+    for (SInt32 ny : {cy - 1, cy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      const UInt8* nrow = base + ny * rb;
+      for (SInt32 k = l; k <= r; ++k)
+        if (nrow[k] == old && (k == l || nrow[k - 1] != old)) stack.push_back({k, ny});
+    }
+  }
+}
+
+void Showcmastep(const Str255& text) {
+  Progressboxtofront();
+  Changeprogresstext(text);
+  Updateprogressbar(0, 1);
+}
+
+void Cascadecmawindow(SInt16 n) {
+  if (!alive(Info)) return;
+  Resizeorvwindow(2);
+  const double mag = Info->Magnification > 0 ? Info->Magnification : 1.0;
+  const SInt32 cx = SInt32(nearest((Screenwidth - Picbaseleft) - Info->ImageWidth * mag) / 42);
+  const SInt32 cy = SInt32(nearest((Screenheight - Picbasetop) - Info->ImageHeight * mag) / 42);
+  const SInt32 m = std::min(std::clamp<SInt32>(cx, 0, 20), std::clamp<SInt32>(cy, 0, 20));
+  SInt32 r = (n - 1) % (m + 1);
+  if (r < 0) r += m + 1;
+  const SInt32 offset = r * 42;
+  Movebackonscreen(SInt16(Picbaseleft + offset), SInt16(Picbasetop + offset));
+  Updatepicwindow();
+}
+
+// Fills objects 1..count at their seeds (one row below with `below`) with value(i).
+template <typename F>
+void fillseeds(SInt16 count, bool below, F value) {
+  for (SInt16 i = 1; i <= count; ++i) {
+    const SInt32 v = value(i);
+    if (v >= 0) seedfill(Info, Cmaseedx[size_t(i)], Cmaseedy[size_t(i)] + (below ? 1 : 0), UInt8(v));
+    if (i % 5 == 0) Updateprogressbar(i, count);
+  }
+  Updatepicwindow();
+}
+
+void Fillparasiteseeds(UInt8 value) {
+  fillseeds(CMAcount, false, [&](SInt16) { return SInt32(value); });
+}
+
+void Codeparasitegreys() {
+  // Codes 254 - i below 4 could not be told from the background: parasites
+  // past the 250th are left uncoded and get no tail.
+  if (CMAcount > kCmamaxcoded)
+    Putmessage(Str255("Number of parasites (") + Numtogpcstr(CMAcount) + ") exceeds maximum of 250.");
+  fillseeds(CMAcount, true, [](SInt16 i) { return i <= kCmamaxcoded ? SInt32(254 - i) : -1; });
+}
+
+void Colourparasitetypes() {
+  fillseeds(CMAcount, false, [](SInt16 i) {
+    const SInt16 t = Morphrecs[size_t(i)].type;
+    return t > 0 && t <= 6 ? SInt32(kTypecolour[t]) : -1;
+  });
+  Switchcolortables(9, true);
+}
+
+void Cmaimagemath(SInt16 op, PicInfo* a, PicInfo* b, PicInfo* dst) {
+  if (!alive(a) || !alive(b) || !alive(dst)) return;
+  Mathgain = 1;
+  Mathoffset = 0;
+  if (op == 1) Currentmathop = 0;
+  if (op == 2) Currentmathop = 1;
+  if (op == 3) Currentmathop = 4;
+  RealImageMath = false;
+  Rect r{0, 0, SInt16(a->ImageHeight), SInt16(a->ImageWidth)};
+  Domath(a->PicNumber, b->PicNumber, dst, r);
+}
+
+// Mode m, and the level halfway (div 2) or a quarter (div 4) to the last fuller bin.
+SInt16 levelFromMode(SInt32 div) {
+  const SInt16 m = Maxbininhistogram();
+  SInt32 last = 0;
+  for (SInt32 L = std::max<SInt32>(m, 0); L <= 255; ++L)
+    if (Histogram[L] > 256) last = L;
+  return SInt16(m + (last - m) / div);
+}
+
+void Choosecmachannel() {
+  if (!Info->StackInfo) return;
+  Resettocolour(3);
+  const SInt16 a = Maxbininhistogram();
+  Resettocolour(2);
+  const SInt16 b = Maxbininhistogram();
+  if (a < b) Resettocolour(3);
+}
+
+void calibrate(PicInfo* p) {
+  p->ScanStepX = p->ScanStepY = single(Cmascale);
+  p->XYUnit = "\xB5m";
+  Info = p;
+  Doxycalib();
+}
+
+void resetRecords() {
+  for (size_t i = 1; i < Morphrecs.size(); ++i) {
+    Morphrec& r = Morphrecs[i];
+    r.reserved1 = r.reserved2 = 0;
+    r.type = 0;
+    r.bodylength = r.bodywidth = r.taillength = 0;
+    r.name = " -  ";
+  }
+}
+
+void takeSeeds(SInt32 count) {
+  for (SInt32 i = 1; i <= count && size_t(i) < Xinside.size() && size_t(i) < Yinside.size(); ++i) {
+    Cmaseedx[size_t(i)] = SInt16(nearest(Xinside[size_t(i)]));
+    Cmaseedy[size_t(i)] = SInt16(nearest(Yinside[size_t(i)]));
+  }
+}
+
+SInt16 capCount(SInt32 count, SInt16 max) {
+  if (count > max) {
+    Diagnosticlog(Str255("** CMAcount exceeds max = ") + Numtogpcstr(max) + " **");
+    Beep();
+    return max;
+  }
+  return SInt16(std::max<SInt32>(count, 0));
+}
+
+bool Findparasitetails() {
+  Info = OrigInfo = Cmasource;
+  Cascadecmawindow(1);
+  PicInfo* before = Info;
+  Unsharpmask11x11();
+  if (Info == before || !alive(Info)) return false;
+  Tailinfo = Info;
+  inheritScale(Tailinfo);
+  Newwintitle("Tail");
+  Cascadecmawindow(2);
+  Showcmastep("Finding Parasite Tails...");
+  Smooth();
+  Tailthreshold = SInt16(Maxbininhistogram() + 16);
+  Applylutatthresh(Tailthreshold);
+  for (int k = 0; k < 8; ++k) {
+    Dodilationwithcount(2);
+    Doerosionwithcount(4);
+  }
+  Makeskeleton();
+  Dodilationwithcountiter(1, 1);
+  const double s = pixelsPerMicron();
+  SInt32 count = 0;
+  Dopartanalysisellipse(128, nearest(2 * s * s), nearest(50 * s * s), count);
+  CMAcount = capCount(count, kCmamax);
+  takeSeeds(CMAcount);
+  Fillparasiteseeds(255);
+  Applylutatthresh(254);
+  return true;
+}
+
+void Findparasitebodies() {
+  Info = Bodyinfo;
+  Showcmastep("Finding Parasite Bodies...");
+  Cascadecmawindow(3);
+  Subback2d(50);
+  Bodythreshold = levelFromMode(2);
+  Applylutatthresh(Bodythreshold);
+  Dodilationwithcountiter(2, 2);
+  const double s = pixelsPerMicron();
+  SInt32 count = 0;
+  Dopartanalysisellipse(128, nearest(3 * s * s), nearest(30 * s * s), count);
+  Cmabodycount = SInt16(std::clamp<SInt32>(count, 0, 32767));
+  CMAcount = 0;
+  for (SInt32 k = 1; k <= Cmabodycount && size_t(k) < Marea.size(); ++k) {
+    const double area = Marea[size_t(k)], per = Perimlen[size_t(k)];
+    const double maj = Majoraxis[size_t(k)], mnr = Minoraxis[size_t(k)];
+    if (!(area > 3 && area < 30 && per > 5 && per < 50 && maj > 3 && maj < 15 && mnr > 1 && mnr < 5 && maj / mnr < 10))
+      continue;
+    if (CMAcount == kCmamax) {
+      Putmessage(Str255("Parasite count exceeds ") + Numtogpcstr(kCmamax) + ".");
+      return;
+    }
+    ++CMAcount;
+    Cmaseedx[size_t(CMAcount)] = SInt16(nearest(Xinside[size_t(k)]));
+    Cmaseedy[size_t(CMAcount)] = SInt16(nearest(Yinside[size_t(k)]));
+    Morphrecs[size_t(CMAcount)].bodylength = maj;
+    Morphrecs[size_t(CMAcount)].bodywidth = mnr;
+  }
+  Fillparasiteseeds(255);
+  Applylutatthresh(254);
+}
+
+void Attachtailstobodies() {
+  Info = Tailinfo;
+  Showcmastep("Attaching Tails To Bodies...");
+  Cmaimagemath(1, Tailinfo, Bodyinfo, Bodytailinfo);
+  Info = Bodytailinfo;
+  Cascadecmawindow(4);
+  Fillparasiteseeds(254);
+  Slicestart = 1;
+  Sliceend = 254;
+  Enabledensityslice();
+  Makebinary();
+  Doarithmetic(2, 128);
+  Fillparasiteseeds(255);
+  Applylutatthresh(254);
+}
+
+void Isolatetails() {
+  Info = Bodytailinfo;
+  Codeparasitegreys();
+  Info = Skeltailinfo;
+  Showcmastep("Isolating Tails...");
+  Cascadecmawindow(4);
+  Makeskeleton();
+  Cmaimagemath(3, Skeltailinfo, Bodytailinfo, Skeltailinfo);
+  Cmaimagemath(2, Skeltailinfo, Bodyinfo, Skeltailinfo);
+  Info = Skeltailinfo;
+  // Every code down to 4 is a parasite's: the pieces are taken from level 4
+  // up, not from 32, which would lose the codes of parasites past the 222nd.
+  SInt32 count = 0;
+  Doparticleanalysisxy(4, 1, 99999, count);
+  const double s = pixelsPerMicron();
+  Cmapiececount = 0;
+  for (SInt32 k = 1; k <= count && size_t(k) < Marea.size(); ++k) {
+    if (!(Marea[size_t(k)] > 0.1)) continue;
+    ++Cmapiececount;
+    const SInt32 j = nearest(254 - Mean[size_t(k)]);
+    const double length = Marea[size_t(k)] * s;
+    if (j >= 1 && j <= CMAcount && length > Morphrecs[size_t(j)].taillength) Morphrecs[size_t(j)].taillength = length;
+  }
+}
+
+// A name for the type map that can never be the source's own file, nor an
+// earlier map: " map" always goes in, the base cut to make room, and a number
+// follows when the name is taken.
+FSSpec typemapSpec(const FSSpec& source, Str255& title) {
+  Str255 base = Removesuffix(Str255(source.name.empty() ? Str255(OrigInfo->Title) : Str255(source.name)));
+  std::string b = base.str();
+  if (b.size() > 22) b.resize(22);
+  title = Str255(b + " map");
+  for (int k = 2;; ++k) {
+    FSSpec spec = Replacename(source, Safefilename(title + ".tiff"));
+    FInfo info;
+    if (FSpGetFInfo(&spec, &info) != noErr || k > 99) return spec;
+    title = Str255(b + " map " + std::to_string(k));
+  }
+}
+
+void Savetypemap() {
+  Info = Bodytailinfo;
+  Str255 title;
+  OrigInfo = Cmasource;
+  const FSSpec spec = typemapSpec(OrigInfo->SourceFile, title);
+  Newwintitle(title);
+  Applylutatthresh(0);
+  for (int k = 0; k < 4; ++k) Smooth();
+  Applylutatthresh(96);
+  Doarithmetic(2, 223);
+  Colourparasitetypes();
+  Saveaswhat = 0;
+  if (!OrigInfo->SourceFile.name.empty()) Saveas(spec);
+}
+
+void Writeparasitetable(SInt16 n);
+
+void Analyseparasiteimage(SInt16 n) {
+  OrigInfo = Cmasource = Info;
+  calibrate(OrigInfo);
+  resetRecords();
+  Choosecmachannel();
+  // A slice brings its own calibration along: the chosen one gets the scale.
+  calibrate(Cmasource);
+  Medianfilter();
+  Smooth();
+  Bodyinfo = Bodytailinfo = Tailinfo = Skeltailinfo = nullptr;
+  if (!Duplicate("Body", false)) return;
+  Bodyinfo = Info;
+  inheritScale(Bodyinfo);
+  if (!Duplicate("Body+Tail", false)) return;
+  Bodytailinfo = Info;
+  inheritScale(Bodytailinfo);
+  if (!Findparasitetails() || Abortbrisca()) return;
+  Findparasitebodies();
+  if (Abortbrisca()) return;
+  Attachtailstobodies();
+  if (Abortbrisca()) return;
+  Info = Bodytailinfo;
+  if (!Duplicate("SkelTail", false)) return;
+  Skeltailinfo = Info;
+  inheritScale(Skeltailinfo);
+  Isolatetails();
+  if (Abortbrisca()) return;
+  Determineparasitetypes();
+  if (Abortbrisca()) return;
+  Savetypemap();
+  if (Abortbrisca()) return;
+  Writeparasitetable(n);
+}
+
+// ---------------------------------------------------------------- run log
+
+void Startcmarun() {
+  DoingCMA = DoingBRISCA = SuppressLog = Suppressmessages = ORVwindow = true;
+  Abortanalysis = false;
+  SaveWhenFull = false;
+  Movesessionlog();
+  Diagnosticlog("Morphology Analysis v3");
+  SLogArrayFSpec = Makefspecinfolder("Log-Crash.txt", CellsLoadFolder);
+  Cmarect = alive(Info) ? Rect{0, 0, SInt16(Info->ImageHeight), SInt16(Info->ImageWidth)} : Rect{};
+  Cmastartticks = TickCount();
+  Cmaruncounts.fill(0);
+  Openprogressbox("", true);
+}
+
+void Writecmafolderheader(SInt16 f) {
+  if (f >= 0 && Cmafilesinfolder > 0) {
+    Diagnosticlog("+");
+    Diagnosticlog("+");
+    Diagnosticlog(Str255("+Analysis of '") + Str255(Cellsfolderspec[size_t(f)].name) + "' [" + Numtogpcstr(Cmafilesinfolder) +
+                  "]");
+    Refreshsessionlog();
+  }
+  Cmafoldercounts.fill(0);
+}
+
+void Writeparasitetable(SInt16 n) {
+  OrigInfo = Cmasource;
+  if (alive(OrigInfo)) Info = OrigInfo;
+  Diagnosticlog("+");
+  Diagnosticlog(" ");
+  Diagnosticlog("+");
+  Diagnosticlog("+ BLen  BWid  TLen  Type  Xpos Ypos");
+  Diagnosticlog(Str255("+") + Str255(std::string(34, '-')));
+  const SInt32 H = alive(OrigInfo) ? OrigInfo->ImageHeight : 0;
+  for (SInt16 i = 1; i <= CMAcount; ++i) {
+    const Morphrec& r = Morphrecs[size_t(i)];
+    if (!(r.type > 0 || r.taillength > 0)) continue;
+    Str255 s = "+\t";
+    s += fixed(r.bodylength, 4, 1) + "\t" + fixed(r.bodywidth, 5, 1) + "\t" + fixed(r.taillength, 5, 1) + "\t " + r.name +
+         "\t" + fixed(Cmaseedx[size_t(i)], 5, 0) + "\t" + fixed(H - Cmaseedy[size_t(i)] - 1, 4, 0);
+    Diagnosticlog(s);
+  }
+  Refreshsessionlog();
+  if (n % 5 == 0) Saveslogarray();
+}
+
+void summaryLines(const std::array<SInt32, 7>& c) {
+  SInt32 T = 0;
+  for (int k = 1; k <= 6; ++k) T += c[size_t(k)];
+  Diagnosticlog("+");
+  Diagnosticlog(Str255("+") + Str255(std::string(36, '-')));
+  Diagnosticlog(Str255("+Uncl  = ") + fixed(c[0], 4, 0));
+  for (int k = 1; k <= 6; ++k) {
+    // No typed parasite leaves no share to give: 0 % each.
+    const double pc = T > 0 ? 100.0 * c[size_t(k)] / T : 0.0;
+    Diagnosticlog(Str255("+") + kSummaryname[k] + "  = " + fixed(c[size_t(k)], 4, 0) + "  = " + fixed(pc, 3, 0) + "%");
+  }
+  Diagnosticlog(Str255("+Total = ") + fixed(T, 4, 0));
+  Diagnosticlog(Str255("+") + Str255(std::string(36, '-')));
+  Diagnosticlog("+");
+}
+
+void Writecmafoldersummary(SInt16 f) {
+  Diagnosticlog("+");
+  Diagnosticlog(Str255("+Summary for '") + Str255(Cellsfolderspec[size_t(f)].name) + "' [" + Numtogpcstr(Cmafilesinfolder) + "]");
+  summaryLines(Cmafoldercounts);
+  Refreshsessionlog();
+  Saveslogarray();
+}
+
+void Writecmarunsummary() {
+  Diagnosticlog("+");
+  Diagnosticlog("+");
+  Diagnosticlog("Summary for all folders");
+  summaryLines(Cmaruncounts);
+}
+
+void Setcmaresults() {
+  Measurements = Measurementbit(14) | Measurementbit(15) | Measurementbit(16) | Measurementbit(17);
+  User3label = "BLen";
+  User4label = "BWid";
+  User5label = "TLen";
+  User6label = "Type";
+  FieldWidth = 8;
+  Precx = 1;
+  Precz = 1;
+  SLogArrayFSpec = Makefspecinfolder(Str255("Log-") + Makedatetimesuffix() + ".txt", CellsLoadFolder);
+}
+
+void Deletecmacrashlog() {
+  SLogArrayFSpec = Makefspecinfolder("Log-Crash.txt", CellsLoadFolder);
+  Err = FSpDelete(&SLogArrayFSpec);
+}
+
+void Endcmarun() {
+  Closeprogressbox();
+  if (Abortanalysis) {
+    Diagnosticlog("+");
+    Diagnosticlog("+* * *  Analysis aborted  * * *");
+    FlushEvents(everyEvent, 0);
+  }
+  Setcmaresults();
+  SuppressLog = Suppressmessages = ORVwindow = false;
+  Diagnosticlog("+");
+  Showtime(SInt32(Cmastartticks), "Morphology Analysis End", Cmarect);
+  Savesessionlog();
+  Saveslogtoarray = false;
+  const FSSpec dated = SLogArrayFSpec;
+  Saveslogarray();
+  if (Slogsavedok) Deletecmacrashlog();
+  SLogArrayFSpec = dated;
+  DoingCMA = Doingcmabatch = DoingBRISCA = false;
+}
+
+// ---------------------------------------------------------------- folder run
+
+void Showcmaprogress() {
+  const SInt32 I = Fileindexinthisfolder + Filesdoneinprevfolders, N = Numfilesinbatch;
+  UInt32 now = 0;
+  GetDateTime(&now);
+  UInt32 end = 0;
+  Str255 endText = "-- --";
+  Str255 t;
+  if (Cmaexpectedend(I, N, Cmabatchstart, now, end)) {
+    Gettimestring(end, false, t);
+    endText = t;
+  }
+  Str255 start, cur;
+  Gettimestring(Cmabatchstart, false, start);
+  Gettimestring(now, false, cur);
+  Str255 s = Str255("Parasite Morphology Analysis\r\rAnalysing image ") + Numtogpcstr(I) + " of " + Numtogpcstr(N) + "\r\r";
+  s += Str255("Batch job started   ") + start + "\r" + "This image started  " + cur + "\r" + "Expected to finish  " + endText + "\r";
+  Cmamessagetext = s;
+  Showininfo(s);
+}
+
+// False when the folder has no usable scale (no calibration peak).
+bool Calibratecmascale() {
+  PicInfo* calib = Info;
+  if (Info->StackInfo) Resettocolour(2);
+  Cascadecmawindow(1);
+  Progressboxtofront();
+  Medianfilter();
+  Smooth();
+  Selectbiggestsquare();
+  Doautocorrelation();
+  PicInfo* ac = Info;
+  if (ac == calib || !alive(ac)) {
+    closeIfOpen(calib);
+    return false;
+  }
+  const SInt32 w = ac->ImageWidth, h = ac->ImageHeight;
+  Killroi();
+  SetRect(&ac->RoiRect, 0, SInt16(h / 2 - 3), SInt16(w), SInt16(h / 2 + 3));
+  ac->RoiType = kRoiRectangle;
+  Makeregion();
+  ac->RoiShowing = true;
+  ShowPlot = false;
+  Plotdensityprofile();
+  ShowPlot = true;
+  const SInt32 pos = Cmacalibrationpeak(Plotdata.data(), std::clamp<SInt32>(Plotcount, 0, SInt32(Plotdata.size())), w);
+  const SInt32 period = pos - w / 2;
+  bool ok = pos > 0 && period > 0;
+  if (ok) {
+    Cmascale = 50.0 / period;
+    Diagnosticlog("+");
+    Diagnosticlog(Str255("+Image XYscale = ") + fixed(Cmascale, 5, 3) + " \xB5m/pix");
+    Diagnosticlog(Str255("+              = ") + fixed(1.0 / Cmascale, 5, 3) + " pix/\xB5m");
+    Diagnosticlog(Str255("+Magnification = x") + Numtogpcstr(nearest(6.667 / Cmascale)));
+  } else {
+    // No peak would give a negative scale for the whole folder.
+    Diagnosticlog("+");
+    Diagnosticlog("+No calibration peak found: the folder's images are not analysed");
+  }
+  Refreshsessionlog();
+  closeIfOpen(calib);
+  closeIfOpen(ac);
+  return ok;
+}
+
+void Analysefolderimage(SInt16 n) {
+  OrigInfo = Cmasource = Info;
+  PicInfo* orig = Info;
+  const Str255 base = Removesuffix(Str255(orig->Title));
+  calibrate(orig);
+  resetRecords();
+  Cascadecmawindow(1);
+  if (Info->StackInfo) Resettocolour(2);
+  calibrate(orig);
+  Subback2d(50);
+  PicInfo *bodies = nullptr, *both = nullptr, *tails = nullptr, *skel = nullptr;
+  if (!Duplicateoffscreen(base + " Bodies")) return;
+  bodies = Info;
+  inheritScale(bodies);
+  Cascadecmawindow(3);
+  if (!Duplicateoffscreen(base + " Bodies+Tails")) return;
+  both = Info;
+  inheritScale(both);
+  Cascadecmawindow(2);
+  auto step = [](const Str255& t) {
+    Changeprogresstext(t);
+    Progressboxtofront();
+  };
+  step("Threshold Tails...");
+  Applylutatthresh(levelFromMode(4));
+  Medianfilter();
+  Info = bodies;
+  Applylutatthresh(levelFromMode(2));
+  Cascadecmawindow(3);
+  step("Threshold Bodies...");
+  Doerosionwithcount(1);
+  Doerosionwithcount(4);
+  Medianfilter();
+  Dodilationwithcountiter(1, 3);
+  if (!Duplicateoffscreen(base + " Tails")) return;
+  tails = Info;
+  inheritScale(tails);
+  Cascadecmawindow(4);
+  step("Subtract Bodies to Leave Tails...");
+  Cmaimagemath(2, both, bodies, tails);
+  Info = tails;
+  if (!Duplicateoffscreen(base + " Skel Tails")) return;
+  skel = Info;
+  inheritScale(skel);
+  Cascadecmawindow(5);
+  step("Skeletonise Tails...");
+  Makeskeleton();
+  Updatepicwindow();
+  Dodilationwithcount(1);
+  Updatepicwindow();
+  step("Finding Tails...");
+  SInt32 count = 0;
+  Dopartanalysisellipse(-1, 99, 9999, count);
+  Applylutatthresh(128);
+  CMAcount = capCount(count, kCmamaxcoded);
+  takeSeeds(CMAcount);
+  const double s = pixelsPerMicron();
+  for (SInt16 i = 1; i <= CMAcount && size_t(i) < Marea.size(); ++i) Morphrecs[size_t(i)].tailestimate = Marea[size_t(i)] / 3 * s;
+  step("Coding Grey of Parasite Body");
+  const SInt16 tailcount = CMAcount;
+  for (SInt16 i = 1; i <= tailcount; ++i) {
+    if (i % 5 == 0) {
+      step(Str255("Coding Grey of Parasite Body ") + Numtogpcstr(i) + "...");
+      Updateprogressbar(i, tailcount);
+    }
+    const UInt8 c = UInt8(254 - i);
+    const SInt32 px = Cmaseedx[size_t(i)], py = Cmaseedy[size_t(i)];
+    // The tail's pixels (those of its connected piece in the skeleton image)
+    // drawn into the bodies image with code c, the bodies touching it filled,
+    // and the tail taken out again.
+    std::vector<SInt64> piece;
+    {
+      const SInt32 w = skel->ImageWidth, h = skel->ImageHeight;
+      if (px < 0 || py < 0 || px >= w || py >= h) continue;
+      UInt8* sb = reinterpret_cast<UInt8*>(skel->PixelBase);
+      const UInt8 v = sb[py * skel->RowBytes + px];
+      if (v == 0) continue;
+      std::vector<UInt8> seen(size_t(w) * size_t(h), 0);
+      std::vector<std::pair<SInt32, SInt32>> st{{px, py}};
+      seen[size_t(py) * size_t(w) + size_t(px)] = 1;
+      while (!st.empty()) {
+        auto [x, y] = st.back();
+        st.pop_back();
+        piece.push_back(SInt64(y) * w + x);
+        for (SInt32 dy = -1; dy <= 1; ++dy)
+          for (SInt32 dx = -1; dx <= 1; ++dx) {
+            const SInt32 nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t at = size_t(ny) * size_t(w) + size_t(nx);
+            if (seen[at] || sb[ny * skel->RowBytes + nx] != v) continue;
+            seen[at] = 1;
+            st.push_back({nx, ny});
+          }
+      }
+    }
+    UInt8* bb = reinterpret_cast<UInt8*>(bodies->PixelBase);
+    const SInt32 w = bodies->ImageWidth;
+    std::vector<UInt8> saved;
+    for (SInt64 at : piece) {
+      UInt8& px8 = bb[(at / w) * bodies->RowBytes + at % w];
+      saved.push_back(px8);
+      px8 = 255;
+    }
+    // The piece joined to the bodies it touches: every non-zero pixel connected to it.
+    {
+      const SInt32 h = bodies->ImageHeight;
+      std::vector<std::pair<SInt32, SInt32>> st;
+      std::vector<UInt8> seen(size_t(w) * size_t(h), 0);
+      for (SInt64 at : piece) {
+        st.push_back({SInt32(at % w), SInt32(at / w)});
+        seen[size_t(at)] = 1;
+      }
+      while (!st.empty()) {
+        auto [x, y] = st.back();
+        st.pop_back();
+        bb[y * bodies->RowBytes + x] = c;
+        for (SInt32 dy = -1; dy <= 1; ++dy)
+          for (SInt32 dx = -1; dx <= 1; ++dx) {
+            const SInt32 nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t at = size_t(ny) * size_t(w) + size_t(nx);
+            if (seen[at] || bb[ny * bodies->RowBytes + nx] == 0) continue;
+            seen[at] = 1;
+            st.push_back({nx, ny});
+          }
+      }
+    }
+    for (SInt64 at : piece) bb[(at / w) * bodies->RowBytes + at % w] = 0;
+  }
+  Info = bodies;
+  Killroi();
+  // Codes of tails 247 to 250 are greys 7 to 4: the bodies are found from
+  // level 4, so that no coded body is lost.
+  count = 0;
+  Dopartanalysisellipse(4, 99, 99999, count);
+  CMAcount = capCount(count, kCmamax);
+  takeSeeds(CMAcount);
+  for (SInt16 k = 1; k <= CMAcount && size_t(k) < Marea.size(); ++k) {
+    Morphrec& r = Morphrecs[size_t(k)];
+    r.bodylength = Majoraxis[size_t(k)];
+    r.bodywidth = Minoraxis[size_t(k)];
+    const SInt32 j = nearest(254 - Mean[size_t(k)]);
+    r.taillength = j >= 1 && j <= tailcount ? Morphrecs[size_t(j)].tailestimate : 0;
+  }
+  step("Determining Parasite Types...");
+  Determineparasitetypes();
+  Info = orig;
+  Writeparasitetable(n);
+  closeIfOpen(orig);
+  closeIfOpen(bodies);
+  closeIfOpen(both);
+  closeIfOpen(tails);
+  closeIfOpen(skel);
+  OrigInfo = nullptr;
+}
+
+void Morphometrics() {
+  SuppressLog = true;
+  FSSpec chosen = FolderSpec;
+  if (!Navservchoosefolder(chosen)) {
+    SuppressLog = false;
+    return;
+  }
+  FolderSpec = chosen;
+  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
+  if (!Getallcellsfspecs()) {
+    SuppressLog = false;
+    return;
+  }
+  Numfilesinbatch = Cellstotalnumimages;
+  GetDateTime(&Cmabatchstart);
+  Slogarrayonreset();
+  DoingBRISCA = true;
+  Doingcmabatch = true;
+  if (!SessionLogInfo) Makesessionlog();
+  Startcmarun();
+  for (SInt16 f = 0; f <= Cellsnumfolders; ++f) {
+    Cmafilesinfolder = Cellsnumfilesinfolder[size_t(f)];
+    Filesdoneinprevfolders = Cellsnumfilesinprev[size_t(f)];
+    if (Cmafilesinfolder > 0 && !Abortanalysis) {
+      Writecmafolderheader(f);
+      const Dirrec& first = Cellssortdirrec[size_t(f)][1];
+      FileSpec = first.Fspec;
+      Openforrun(first.Fspec);
+      Progressboxtofront();
+      Changeprogresstext("Calibrating Image Scale...");
+      // A folder whose calibration image does not open, or shows no period,
+      // has no scale: its images are not measured with another folder's.
+      bool scaled = false;
+      if (SOK && alive(Info))
+        scaled = Calibratecmascale();
+      else
+        Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": the folder's images are not analysed");
+      for (SInt16 j = 2; scaled && j <= Cmafilesinfolder; ++j) {
+        const Dirrec& d = Cellssortdirrec[size_t(f)][size_t(j)];
+        FileSpec = d.Fspec;
+        Openforrun(d.Fspec);
+        Fileindexinthisfolder = j;
+        Showcmaprogress();
+        if (SOK && alive(Info))
+          Analysefolderimage(j);
+        else
+          Diagnosticlog(Str255("+Could not open ") + Str255(d.Fspec.name) + ": skipped.");
+        if (Abortbrisca()) break;
+      }
+      Writecmafoldersummary(f);
+      Savesessionlog();
+      if (f < Cellsnumfolders) {
+        SLogArrayFSpec = Makefspecinfolder("Log-Crash.txt", CellsLoadFolder);
+        Saveslogarray();
+      }
+    }
+    if (Abortbrisca()) break;
+  }
+  Writecmarunsummary();
+  Endcmarun();
+  Playsound(9640);
+}
+
+}  // namespace
+
+Str15 Cmatypename(SInt16 code) { return code >= 0 && code <= 6 ? Str15(kTypename[code]) : Str15(" -  "); }
+
+void Determineparasitetypes() {
+  for (SInt16 i = 1; i <= CMAcount; ++i) {
+    Morphrec& r = Morphrecs[size_t(i)];
+    const double BL = r.bodylength, BW = r.bodywidth;
+    if (r.taillength > 5 * BL) r.taillength = -1;
+    if (r.taillength > 25) r.taillength = -1;
+    const double TL = r.taillength;
+    SInt16 type = 0;
+    if (TL < 0.1 && BL > 3 && BW > 0 && BL / BW < 1.5) type = 1;
+    if (6.5 < BL && BL < 11 && 0 < TL && TL < BL) type = 2;
+    if (BL >= 11) type = 3;
+    if (6.5 < BL && BL < 11 && TL > BL) type = 4;
+    if (BL < 8 && BW < 1.5 && TL >= BL) type = 6;
+    r.type = type;
+    r.name = kTypename[type];
+    ++Cmafoldercounts[size_t(type)];
+    ++Cmaruncounts[size_t(type)];
+    if (size_t(i) < User3.size() && size_t(i) < User4.size() && size_t(i) < User5.size()) {
+      User3[size_t(i)] = single(BL);
+      User4[size_t(i)] = single(BW);
+      User5[size_t(i)] = single(TL);
+    }
+    if (size_t(i) < User6.size()) User6[size_t(i)] = Str31(Numtogpcstr(type));
+  }
+}
+
+SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w) {
+  SInt32 pos = 0;
+  double runmax = 0;
+  for (SInt32 k = w / 2 + 64; k <= count - 1; ++k)
+    if (k >= 0 && values[k] > runmax) {
+      pos = k;
+      runmax = double(nearest(values[k]));
+    }
+  return pos;
+}
+
+bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end) {
+  if (I <= 3) return false;
+  end = start + UInt32(nearest(double(now - start) * N / (I - 2)));
+  return true;
+}
+
+void Parasitemorph() { Morphometrics(); }
+
+void Parasitemorphsingle() {
+  Cellsingleimage = true;
+  Openingcellrgbimage = true;
+  ORVwindow = true;
+  Navservwintitle = "Open One Image For CMA";
+  SOK = Doopennavserv();
+  Openingcellrgbimage = false;
+  ORVwindow = false;
+  if (!SOK || !alive(Info)) {
+    Cellsingleimage = false;
+    return;
+  }
+  Cellstotalnumimages = 1;
+  CellsLoadFolder = Getfolderspec(FileSpec);
+  // The run's own lines, so that its dated log holds this run and no other.
+  Slogarrayonreset();
+  Startcmarun();
+  Writecmafolderheader(-1);
+  Doingcmabatch = false;
+  Cmascale = 1.0 / 9.0;
+  Numfilesinbatch = 1;
+  Fileindexinthisfolder = 1;
+  Filesdoneinprevfolders = 0;
+  Analyseparasiteimage(1);
+  Endcmarun();
+  Cellsingleimage = false;
+}

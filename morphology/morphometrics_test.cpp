@@ -1,0 +1,283 @@
+// Cell morphometrics: the type rule at its edges, and generated parasites
+// with tails of known lengths measured from the Brisca menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cells/testing/cellstest.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "fileio/testing/tiffgen.h"
+#include "generated/menuitems.h"
+#include "morphology/morphometrics.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/testing/start.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/windows/windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Cmatyperule, TypesAtTheirEdges) {
+  struct Case {
+    double bl, bw, tl;
+    SInt16 type;
+    double tlAfter;
+  };
+  const Case cases[] = {
+      {8, 3, 6, 2, 6},      // Proc: tail shorter than the body
+      {8, 3, 12, 4, 12},    // Lept: longer
+      {8, 3, 8, 0, 8},      // tail equal to the body: neither
+      {7, 1.4, 7, 6, 7},    // ... but Meta when short and slim
+      {11, 3, 0, 3, 0},     // BL 11 is Nect
+      {6.5, 3, 3, 0, 3},    // BL 6.5 is neither Proc nor Lept
+      {4, 3, 0, 1, 0},      // round, no tail: Amas
+      {5, 3, 26, 0, -1},    // over 5 BL and over 25: rejected, no type (ratio 1.67)
+      {4, 3, 21, 1, -1},    // over 5 BL: rejected, then Amas
+      {12, 3, 26, 3, -1},   // rejected, still Nect
+      {12, 1.2, 12, 3, 12}, // a Nect never becomes Meta
+  };
+  CMAcount = SInt16(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Morphrecs[i + 1] = Morphrec{};
+    Morphrecs[i + 1].bodylength = cases[i].bl;
+    Morphrecs[i + 1].bodywidth = cases[i].bw;
+    Morphrecs[i + 1].taillength = cases[i].tl;
+  }
+  Cmafoldercounts.fill(0);
+  Determineparasitetypes();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Morphrecs[i + 1].type, cases[i].type) << i;
+    EXPECT_DOUBLE_EQ(Morphrecs[i + 1].taillength, cases[i].tlAfter) << i;
+    EXPECT_EQ(Morphrecs[i + 1].name.str(), Cmatypename(cases[i].type).str()) << i;
+  }
+  EXPECT_EQ(Cmafoldercounts[3], 3);
+  EXPECT_EQ(Cmafoldercounts[5], 0) << "the rule never gives Hapt";
+  CMAcount = 0;
+}
+
+TEST(Cmacalibration, PeakAndExpectedEnd) {
+  // A peak at w/2 + 100 of a 256-wide autocorrelation: a period of 100 pixels.
+  std::vector<single> v(256, 0);
+  v[228] = 80;
+  v[200] = 40;
+  v[150] = 99;  // before w/2 + 64: not searched
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
+  EXPECT_EQ(Cmacalibrationpeak(std::vector<single>(256, 0).data(), 256, 256), 0) << "no peak";
+  UInt32 end = 0;
+  EXPECT_FALSE(Cmaexpectedend(3, 10, 1000, 1100, end));
+  ASSERT_TRUE(Cmaexpectedend(4, 10, 1000, 1100, end));
+  EXPECT_EQ(end, 1000u + 500u);
+}
+
+// Parasites on a light field, 9 pixels a micrometre: elliptic bodies 8 x 3
+// µm with horizontal tails of known lengths from their right ends.
+constexpr double kS = 9.0;
+struct Parasite {
+  double cx, cy, tail;  // pixels, micrometres
+};
+const Parasite kParasites[] = {{70, 60, 6}, {70, 170, 12}, {300, 60, 0}};
+
+UInt8 stain(SInt32 x, SInt32 y) {
+  for (const Parasite& p : kParasites) {
+    const double a = 4 * kS, b = 1.5 * kS;
+    const double dx = x - p.cx, dy = y - p.cy;
+    if (dx * dx / (a * a) + dy * dy / (b * b) <= 1) return 70;
+    if (p.tail > 0 && x >= p.cx + a - 2 && x <= p.cx + a + p.tail * kS && std::abs(dy) <= 1) return 170;
+  }
+  return 215;
+}
+
+void writeImage(const fs::path& path) {
+  tiffgen::Plain p;
+  p.width = 420;
+  p.height = 240;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < p.height; ++y)
+    for (SInt32 x = 0; x < p.width; ++x) {
+      // Grain on every pixel, as a camera gives it.
+      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
+      const UInt8 v = UInt8(std::clamp<SInt32>(stain(x, y) + grain, 0, 255));
+      p.pixels.push_back(UInt8(std::min(255, v + 10)));
+      p.pixels.push_back(v);
+      p.pixels.push_back(UInt8(std::min(255, v + 20)));
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+// The table rows of the log: BLen, BWid, TLen, Type, x, y.
+struct Row {
+  double bl, bw, tl;
+  std::string type;
+  double x, y;
+};
+std::vector<Row> tableRows(const std::vector<std::string>& lines) {
+  std::vector<Row> out;
+  for (const std::string& l : lines) {
+    std::vector<std::string> cells;
+    std::stringstream ss(l);
+    std::string c;
+    while (std::getline(ss, c, '\t')) cells.push_back(c);
+    if (cells.size() != 7) continue;
+    Row r;
+    r.bl = std::atof(cells[1].c_str());
+    r.bw = std::atof(cells[2].c_str());
+    r.tl = std::atof(cells[3].c_str());
+    r.type = cells[4].substr(1);
+    r.x = std::atof(cells[5].c_str());
+    r.y = std::atof(cells[6].c_str());
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The tails' skeleton lengths outside their bodies by scikit-image, in
+// micrometres, from the same geometry; empty when Python cannot give them.
+std::vector<double> skimageTailLengths() {
+  const fs::path script = fs::temp_directory_path() / "cma_tails.py";
+  const fs::path out = fs::temp_directory_path() / "cma_tails.txt";
+  std::ofstream(script) << "import numpy as np\n"
+                           "from skimage.morphology import skeletonize\n"
+                           "S=9.0\n"
+                           "y,x=np.mgrid[0:240,0:420]\n"
+                           "res=[]\n"
+                           "for cx,cy,t in [(70,60,6),(70,170,12)]:\n"
+                           "  a,b=4*S,1.5*S\n"
+                           "  body=(x-cx)**2/a**2+(y-cy)**2/b**2<=1\n"
+                           "  tail=(x>=cx+a-2)&(x<=cx+a+t*S)&(abs(y-cy)<=1)&~body\n"
+                           "  res.append(skeletonize(tail).sum()/S)\n"
+                           "open('" + out.string() + "','w').write(' '.join(str(v) for v in res))\n";
+  std::vector<double> v;
+  if (std::system(("/usr/bin/python3 " + script.string() + " 2>/dev/null").c_str()) != 0) return v;
+  std::ifstream in(out);
+  double d;
+  while (in >> d) v.push_back(d);
+  return v;
+}
+
+class CmaSession : public ::testing::Test {
+ protected:
+  void SetUp() override { cellstest::Startwithcellsmenu(); }
+  void TearDown() override {
+    drive::Headless().clear();
+    Stopprogram();
+  }
+};
+
+TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
+  const fs::path dir = cellstest::Folder("cma");
+  writeImage(dir / "parasites.tif");
+  drive::Script("file " + (dir / "parasites.tif").string() + "\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  // The tailless body is untyped (long and thin) and not listed.
+  const auto rows = tableRows(lines);
+  ASSERT_EQ(rows.size(), 2u) << all;
+  EXPECT_EQ(rows[0].type, "Proc");
+  EXPECT_EQ(rows[1].type, "Lept");
+  for (const Row& r : rows) {
+    EXPECT_NEAR(r.bl, 8.0, 0.8);
+    EXPECT_NEAR(r.bw, 3.0, 0.6);
+  }
+  EXPECT_NEAR(rows[0].y, 240 - 1 - 60, 15) << "y counted from the bottom";
+  EXPECT_NEAR(rows[1].y, 240 - 1 - 170, 15);
+  // The type map beside the image, not over it; the five windows stay open;
+  // the dated log replaces the crash log.
+  EXPECT_TRUE(fs::exists(dir / "parasites map.tiff"));
+  EXPECT_TRUE(fs::exists(dir / "parasites.tif"));
+  EXPECT_EQ(Npics, 5);
+  EXPECT_EQ(all.find("Summary"), std::string::npos) << "the single image has no summaries";
+  EXPECT_FALSE(fs::exists(dir / "Log-Crash.txt"));
+  int logs = 0;
+  for (const auto& e : fs::directory_iterator(dir)) logs += e.path().filename().string().rfind("Log-", 0) == 0;
+  EXPECT_EQ(logs, 1);
+  const std::vector<double> sk = skimageTailLengths();
+  if (sk.size() != 2) GTEST_SKIP() << "no scikit-image second opinion";
+  EXPECT_NEAR(rows[0].tl, sk[0], 0.03 * sk[0]);
+  EXPECT_NEAR(rows[1].tl, sk[1], 0.03 * sk[1]);
+}
+
+// A calibration target: stripes repeating every `period` pixels.
+void writeTarget(const fs::path& path, SInt32 side, double period) {
+  tiffgen::Plain p;
+  p.width = p.height = side;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < side; ++y)
+    for (SInt32 x = 0; x < side; ++x) {
+      const UInt8 v = UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / period)));
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
+  const fs::path top = cellstest::Folder("cmatree");
+  fs::create_directories(top / "day2");
+  // 256 pixels a period of 50 µm (a period the square holds whole).
+  writeTarget(top / "a0 target.tif", 1024, 256);
+  writeImage(top / "b1 parasites.tif");
+  { std::ofstream(top / "c2 broken.tif", std::ios::binary) << "II*\0garbage"; }
+  writeTarget(top / "day2" / "a0 target.tif", 1024, 256);
+  writeImage(top / "day2" / "b1 parasites.tif");
+  drive::Script("file " + top.string() + "\n");
+  // The damaged file's message is answered; the progress box stays.
+  std::vector<std::string> alerts;
+  RegisterScriptVerb("answer", [&](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    Str255 w;
+    if (d) GetWTitle(FrontWindow(), w);
+    if (!d || w.str() == "Progress") return "";
+    Str255 t;
+    GetDrawnItemText(d, CountDITL(d), t);
+    alerts.push_back(t.str());
+    dialogdrive::ClickAlertItem(1);
+    return "";
+  });
+  drive::Script("answer\nanswer\nanswer\nanswer\nanswer\nanswer\nanswer\nanswer\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  auto count = [&](const std::string& t) {
+    size_t n = 0;
+    for (size_t at = all.find(t); at != std::string::npos; at = all.find(t, at + 1)) ++n;
+    return n;
+  };
+  // The scale of each folder from its target, to 2 %.
+  std::vector<double> scales;
+  for (size_t at = all.find("Image XYscale = "); at != std::string::npos; at = all.find("Image XYscale = ", at + 1))
+    scales.push_back(std::atof(all.c_str() + at + 16));
+  ASSERT_EQ(scales.size(), 2u) << all;
+  for (double sc : scales) EXPECT_NEAR(sc, 50.0 / 256, 0.02 * 50.0 / 256);
+  EXPECT_EQ(count(" pix/\xB5m"), 2u);
+  EXPECT_EQ(count("Magnification = x"), 2u);
+  EXPECT_EQ(count("Analysis of 'cmatree' [3]"), 1u);
+  EXPECT_EQ(count("Analysis of 'day2' [2]"), 1u);
+  EXPECT_EQ(count("c2 broken.tif: skipped."), 1u) << "reported, not analysed under another name";
+  EXPECT_EQ(count("Summary for all folders"), 1u);
+  EXPECT_GE(tableRows(lines).size(), 2u) << "each parasite image gives its table";
+  EXPECT_EQ(count("+Total = "), 0u) << "the log lines carry no + of their own";
+  EXPECT_EQ(count("Total = "), 3u) << "two folders and the run";
+  EXPECT_EQ(Npics, 0) << "a folder run leaves no windows";
+  EXPECT_FALSE(fs::exists(top / "Log-Crash.txt"));
+  UnregisterScriptVerb("answer");
+  EXPECT_LE(alerts.size(), 1u);
+}
+
+}  // namespace
