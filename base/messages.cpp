@@ -1,4 +1,5 @@
 #include "base/messages.h"
+#include "base/heldmessages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,6 +59,14 @@ void Showheldmessages() {
   std::vector<std::pair<SInt16, Str255>> held;
   held.swap(gHeld);
   for (const auto& [id, text] : held) showAlert(id, text);
+}
+
+std::vector<Str255> Takeheldmessages() {
+  gHolding = false;
+  std::vector<Str255> texts;
+  for (const auto& held : gHeld) texts.push_back(held.second);
+  gHeld.clear();
+  return texts;
 }
 
 void Putmessage(const Str255& text) {

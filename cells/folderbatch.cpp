@@ -46,7 +46,7 @@ void Listsubfolderimages(SInt16 k, const FSSpec& folder) {
   SInt16 n = 0;
   for (SInt16 j = 1; j <= Numfilesinsortdir2; ++j) {
     const Dirrec& d = Sortdir2rec[size_t(j)];
-    if (d.Isfolder || (d.Ftype != Tiffost && d.Ftype != Movost)) continue;
+    if (d.Isfolder || (d.Ftype != Tiffost && d.Ftype != Movost && d.Ftype != Aviost)) continue;
     if (n >= kCellsMaxFiles) {
       tooMany("Number of files in folder '", folder.name, kCellsMaxFiles);
       break;
@@ -120,7 +120,7 @@ bool Getallcellsfspecs() {
   // is listed: the sub-folder listing uses the second table.
   for (SInt16 i = 1; i <= Numfilesinsortdir; ++i) {
     const Dirrec d = Sortdirrec[size_t(i)];
-    const bool image = !d.Isfolder && (d.Ftype == Tiffost || d.Ftype == Pictost || d.Ftype == Movost || d.Ftype == Iorvost);
+    const bool image = !d.Isfolder && (d.Ftype == Tiffost || d.Ftype == Pictost || d.Ftype == Movost || d.Ftype == Aviost || d.Ftype == Iorvost);
     if (image) {
       if (n >= kCellsMaxFiles) {
         tooMany("Number of files in folder '", top.name, kCellsMaxFiles);

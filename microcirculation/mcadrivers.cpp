@@ -1,0 +1,235 @@
+// The drivers of the microcirculation analysis (see mcadrivers.h).
+#include "microcirculation/mcadrivers.h"
+
+#include <algorithm>
+
+#include "base/dialogs.h"
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/fspecs.h"
+#include "base/heldmessages.h"
+#include "base/keys.h"
+#include "base/messages.h"
+#include "base/navservices.h"
+#include "base/progress.h"
+#include "base/strings.h"
+#include "base/textservices.h"
+#include "cells/cellrun.h"
+#include "cells/folderbatch.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/selection.h"
+#include "display/stackinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
+#include "measure/importcalib.h"
+#include "measure/readouts.h"
+#include "microcirculation/mcarun.h"
+#include "platform/events/events.h"
+#include "platform/system/system.h"
+#include "shell/windowplacement.h"
+#include "state/settings.h"
+#include "text/folders.h"
+#include "text/sessionlog.h"
+#include "text/textwindows.h"
+
+namespace {
+
+template <class... A>
+void step(void (*f)(A...), A... a) {
+  if (f) f(a...);
+}
+
+bool isStack(const PicInfo* p) { return p && p != NoInfo && p->StackInfo && p->StackInfo->nSlices > 1; }
+
+void endVideo() {
+  Endmcalog();
+  Mcapostamble();
+}
+
+}  // namespace
+
+Str255 Mcavideoname(const Str255& title) {
+  Str255 name = title;
+  if (Hassuffix(name, ".mov")) name = Str255(name.view().substr(0, size_t(name.length() - 4)));
+  if (Hassuffix(name, ".tiff")) name = Str255(name.view().substr(0, size_t(name.length() - 5)));
+  return name;
+}
+
+FSSpec Mcalogspec(const FSSpec& video) {
+  const Str255 base = Str255("MCA-") + Makedatetimesuffix();
+  FSSpec spec = Replacename(video, base + ".txt");
+  // Logs of videos finished within the same minute keep their own files.
+  for (SInt32 k = 2; Fileexists(spec) && k < 1000; ++k) spec = Replacename(video, base + "-" + Numtogpcstr(k) + ".txt");
+  return spec;
+}
+
+void Setmcaoptions() { Mcasavevideo = true; }
+
+SInt16 Getmcaver() { return 6; }
+
+void Setmcacalibration() {
+  if (Info == NoInfo) return;
+  Info->ScanStepX = kMcaXsize;
+  Info->ScanStepY = kMcaYsize;
+  Info->XYUnit = "\xB5m";
+  Doxycalib();
+}
+
+void Setsquarecalibration() {
+  if (Info == NoInfo) return;
+  Info->ScanStepX = Info->ScanStepY = 1.326f;
+  Info->XYUnit = "\xB5m";
+  Doxycalib();
+}
+
+void Startmcalog() {
+  Slogarrayonreset();
+  SLogArrayFSpec = Mcalogspec(FileSpec);
+  Movesessionlog();
+  Refreshsessionlog();
+  Openprogressbox("Microcirculation analysis...", true);
+}
+
+void Endmcalog() {
+  Closeprogressbox();
+  Saveslogtoarray = false;
+  Saveslogarray();
+  Wait(60);
+  if (Doingmcabatch) Closesessionlog();
+}
+
+void Refusevideo() {
+  if (!Doingmcabatch) Putmessage("Not enough frames in video for microcirculation analysis.");
+  Numvessels = 0;
+  step(Mcasteps.calculatescores);
+  endVideo();
+}
+
+bool Analysevideo(const FSSpec& spec) {
+  FileSpec = spec;
+  Startmcalog();
+  if (Doingmcabatch) Updatemcainfowindow("");
+  PicInfo* before = Info;
+  const SInt16 npics = Npics;
+  // A batch runs unattended: what the open of a damaged file would say in an
+  // alert goes into the video's log instead.
+  if (Doingmcabatch) Holdmessages();
+  SOK = Doopen(spec);
+  if (Doingmcabatch)
+    for (const Str255& m : Takeheldmessages()) Sessionlog(Str255("+") + m);
+  const bool opened = SOK && Info != NoInfo && (Info != before || Npics > npics);
+  if (!opened) {
+    // Never analyse the image that was current before under this file's name.
+    Mcavideoinfo = nullptr;
+    Origmcavideo = Removesuffix(spec.name);
+    Sessionlog(Str255("+Could not open ") + spec.name + ": skipped.");
+    endVideo();
+    return false;
+  }
+  FileSpec = spec;
+  Mcavideoinfo = Info;
+  Origmcavideo = Mcavideoname(Info->Title);
+  Moveoffscreen();
+  Mcapreamble();
+  if (!isStack(Info)) {
+    endVideo();
+    return false;
+  }
+  Numframes = SInt16(std::clamp<SInt32>(Info->StackInfo->nSlices, 0, kMcaMaxFrames));
+  if (Numframes <= kMcaMinFrames) {
+    Refusevideo();
+    return true;
+  }
+  const bool prepared = Getfiletype(spec) == Tiffost;
+  if (prepared) {
+    Movetostaggerpos();
+    step(Mcasteps.setframerect);
+    step(Mcasteps.savevalidrects);
+  } else {
+    Setmcacalibration();
+    Numgoodframes = 0;
+    step(Mcasteps.triagepass);
+    if (Numgoodframes <= kMcaMinFrames) {
+      Refusevideo();
+      return true;
+    }
+    step(Mcasteps.extractgoodvideo);
+    step(Mcasteps.cleanupvideo);
+    step(Mcasteps.stabilisevideo);
+    step(Mcasteps.savevideoasstack);
+  }
+  if (Abortmca()) {
+    endVideo();
+    return true;
+  }
+  step(Mcasteps.findvessels);
+  step(Mcasteps.makeflowmap);
+  step(Mcasteps.getvesselcoords);
+  step(Mcasteps.getvesselcentrelines);
+  step(Mcasteps.makespacetime);
+  step(Mcasteps.getflowspeeds);
+  step(Mcasteps.calculateperfusion);
+  step(Mcasteps.getvasculardensities);
+  step(Mcasteps.calculatescores);
+  step(Mcasteps.fillflowmap);
+  if (!prepared && Mcaimageopen(Mcavideoinfo)) {
+    Info = Mcavideoinfo;
+    Movebacktohome();
+  }
+  endVideo();
+  return true;
+}
+
+void Runmcabatch() {
+  GetDateTime(&Mcabatchstart);
+  Mcabatchticks = TickCount();
+  CellsLoadFolder = Emptyfspec;
+  if (!Getallcellsfspecs()) return;
+  Longestfoldername = std::clamp<SInt16>(Longestfoldername, 6, 31);
+  Longestfilename = std::clamp<SInt16>(SInt16(Longestfilename + 8), 8, 31);
+  Numvideosinbatch = SInt16(std::clamp<SInt32>(Cellstotalnumimages, 0, 32767));
+  step(Mcasteps.createmcareport, SInt16(10), Getmcaver());
+  step(Mcasteps.createmcareport, SInt16(20), Getmcaver());
+  for (SInt16 f = 0; f <= Cellsnumfolders; ++f) {
+    Videosdoneinprevfolders = Cellsnumfilesinprev[size_t(f)];
+    const SInt16 n = Cellsnumfilesinfolder[size_t(f)];
+    step(Mcasteps.zeroheterovalues);
+    if (n > 0 && !Abortmca()) {
+      for (SInt16 i = 1; i <= n; ++i) {
+        Videoindexinthisfolder = i;
+        Analysevideo(Cellssortdirrec[size_t(f)][size_t(i)].Fspec);
+        if (Abortmca()) break;
+      }
+      step(Mcasteps.calcheterogeneity, n);
+      step(Mcasteps.savemcareport, SInt16(10));
+      step(Mcasteps.savemcareport, SInt16(20));
+    }
+    if (Abortmca()) break;
+  }
+  Showmessage(Str255("Microcirculation Analysis complete\r\rElapsed time = ") + Dhmelapsed());
+  Playsound(9640);
+}
+
+void Microcircanalysis(bool batch) {
+  ShiftKeyWasDown = false;
+  DoingMCA = true;
+  Doingmcabatch = batch;
+  Abortanalysis = false;
+  Setmcaoptions();
+  Videoindexinthisfolder = 1;
+  Clearinfowindow();
+  if (batch) {
+    Runmcabatch();
+  } else {
+    Navservwintitle = "Open QT Video For MCA";
+    SInt32 count = 0;
+    const bool chosen = Navservopenfiles(count) && count > 0;
+    Navservwintitle = "";
+    if (chosen) Analysevideo(Fspecarray[0]);
+  }
+  DoingMCA = false;
+  Doingmcabatch = false;
+  Killroi();
+  FlushEvents(everyEvent, 0);
+}

@@ -1,0 +1,103 @@
+// The drivers from the Brisca menu: the single-video and folder runs, the
+// refusal of short videos, files that do not open, and the per-video logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "base/keys.h"
+#include "base/messages.h"
+#include "cells/cellrun.h"
+#include "cells/testing/cellstest.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "microcirculation/mcadrivers.h"
+#include "microcirculation/mcarun.h"
+#include "microcirculation/testing/mcatest.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> logsIn(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with("MCA-")) out.push_back(e.path());
+  return out;
+}
+
+std::string text(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+UInt8 flat(SInt32, SInt32 x, SInt32 y) { return mcatest::Tissue(x, y); }
+
+class Mcadrivers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mcatest::Start();
+    CellsLoadFolder = FSSpec{};
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Stopprogram();
+  }
+};
+
+TEST_F(Mcadrivers, CancellingTheSingleVideoDialogEndsTheRun) {
+  const SInt16 npics = Npics;
+  CancelNextFileDialog();
+  cellstest::Choose(kBriscaMenuID, 3, false, true);
+  EXPECT_FALSE(DoingMCA);
+  EXPECT_FALSE(Doingmcabatch);
+  EXPECT_EQ(Npics, npics);
+}
+
+TEST_F(Mcadrivers, AFolderRunSkipsWhatDoesNotOpenAndKeepsEveryLog) {
+  const fs::path dir = cellstest::Folder("batch");
+  ASSERT_TRUE(mcatest::Writemovie(dir / "a.avi", 40, 256, 256, flat)) << "ffmpeg";
+  ASSERT_TRUE(mcatest::Writemovie(dir / "c.avi", 30, 256, 256, flat));
+  std::ofstream(dir / "b.avi", std::ios::binary) << "RIFF\x10\0\0\0AVI broken";
+  fs::create_directories(dir / "day2");
+  ASSERT_TRUE(mcatest::Writemovie(dir / "day2" / "d.avi", 20, 256, 256, flat));
+  AnswerNextFileDialog(dir.string());
+  const SInt32 alerts = Alertsshown;
+  cellstest::Choose(kBriscaMenuID, 3);
+  EXPECT_FALSE(DoingMCA);
+  EXPECT_EQ(Numvideosinbatch, 4);
+  EXPECT_EQ(Alertsshown, alerts) << "a batch refuses short videos and damaged files silently";
+  EXPECT_EQ(Numframes, 20);
+  // One log per video, never one written over another within the minute.
+  const std::vector<fs::path> top = logsIn(dir);
+  EXPECT_EQ(top.size(), 3u);
+  std::set<std::string> names;
+  for (const fs::path& p : top) names.insert(p.filename().string());
+  EXPECT_EQ(names.size(), 3u);
+  bool sawSkip = false;
+  for (const fs::path& p : top)
+    sawSkip = sawSkip || (text(p).find("Could not open b.avi: skipped.") != std::string::npos &&
+                          text(p).find("is damaged") != std::string::npos);
+  EXPECT_TRUE(sawSkip);
+  EXPECT_EQ(logsIn(dir / "day2").size(), 1u);
+  // The skipped file was never analysed under the name of the video before it.
+  EXPECT_EQ(Origmcavideo.str(), "d.avi");
+}
+
+TEST(Mcanames, VideoNamesAndLogNames) {
+  struct Case {
+    const char* title;
+    const char* name;
+  } cases[] = {{"Clip.mov", "Clip"}, {"Clip.TIFF", "Clip"}, {"Clip.mov.tiff", "Clip.mov"}, {".mov", ""}, {"Clip", "Clip"}};
+  for (const Case& c : cases) EXPECT_EQ(Mcavideoname(c.title).str(), c.name) << c.title;
+  EXPECT_EQ(Getmcaver(), 6);
+}
+
+}  // namespace

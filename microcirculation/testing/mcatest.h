@@ -1,0 +1,33 @@
+// What the microcirculation tests share: the program started with the Brisca
+// menu, video stacks made in memory from a function of (frame, x, y), video
+// files written through the ffmpeg command, and the Python second opinions.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/types.h"
+
+struct PicInfo;
+
+namespace mcatest {
+
+using Framefn = std::function<UInt8(SInt32 frame, SInt32 x, SInt32 y)>;
+
+// Starts the program with the Brisca menu on the bar.
+void Start();
+// A stack window of n frames (frame numbers from 1) in pixel values.
+PicInfo* Makestack(SInt16 n, SInt16 w, SInt16 h, const char* title, const Framefn& f);
+// Writes a lossless grey movie (FFV1) of n frames in grey levels (255 - pixel
+// value); false when the ffmpeg command is missing or failed.
+bool Writemovie(const std::filesystem::path& path, SInt16 n, SInt16 w, SInt16 h, const Framefn& f);
+// A textured tissue pattern (pixel values), smooth and with strong
+// structure at every scale the registration looks at.
+UInt8 Tissue(double x, double y);
+// Runs a Python script with /usr/bin/python3; its standard output, or
+// nullopt-like empty text with ok false when Python or a module is missing.
+bool Runpython(const std::string& script, std::string& out);
+// The pixel of frame `frame` (1-based) of stack p at (x, y).
+UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y);
+
+}  // namespace mcatest
