@@ -61,49 +61,11 @@ TEST(Flowspeed, WindowPlacement) {
   EXPECT_EQ(Measureflowspeeds(tiny, kPixelspermicron).rows, 0);
 }
 
-// The peer: numpy tracks cells of the generated video frame by frame and fits
-// a line to their positions (px per frame).
-double numpySpeed(const Generatedvideo& v, SInt32 row) {
-  char dir[] = "/tmp/mcaflowXXXXXX";
-  if (!mkdtemp(dir)) return NAN;
-  const std::string raw = std::string(dir) + "/rows.u8", py = std::string(dir) + "/fit.py";
-  {
-    std::ofstream f(raw, std::ios::binary);
-    for (const auto& fr : v.pixels) f.write(reinterpret_cast<const char*>(&fr[size_t(row) * size_t(v.width)]), v.width);
-  }
-  std::ofstream(py) << "import numpy as np, sys\n"
-                       "a = np.fromfile(sys.argv[1], np.uint8).reshape(-1, " << v.width << ").astype(float)\n"
-                       "def cells(r):\n"
-                       "    m = [x for x in range(2, len(r) - 2) if r[x] > 200 and r[x] >= r[x-1] and r[x] > r[x+1]]\n"
-                       "    return [x + 0.5 * (r[x-1] - r[x+1]) / (r[x-1] - 2 * r[x] + r[x+1]) for x in m]\n"
-                       "slopes = []\n"
-                       "for start in cells(a[0])[1:-1]:\n"
-                       "    t, x, p = [0], [start], start\n"
-                       "    for f in range(1, len(a)):\n"
-                       "        c = cells(a[f])\n"
-                       "        if not c: break\n"
-                       "        q = min(c, key=lambda z: abs(z - p - (x[-1] - x[-2] if len(x) > 1 else 0)))\n"
-                       "        if abs(q - p) > 4 or q < 8 or q > len(a[0]) - 8: break\n"
-                       "        t.append(f); x.append(q); p = q\n"
-                       "    if len(t) > 10: slopes.append(np.polyfit(t, x, 1)[0])\n"
-                       "print(np.median(slopes) if slopes else 'nan')\n";
-  const std::string cmd = "/usr/bin/python3 " + py + " " + raw + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return NAN;
-  char buf[128] = {};
-  const bool got = fgets(buf, sizeof buf, p) != nullptr;
-  pclose(p);
-  std::remove(raw.c_str());
-  std::remove(py.c_str());
-  rmdir(dir);
-  return got ? std::atof(buf) : NAN;
-}
-
 TEST(Flowspeed, KnownSpeedsAgainstNumpysLineFit) {
   if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no numpy";
   for (double v : {0.6, 1.5, -2.2}) {
     const Generatedvideo video = Makeflowvideo(140, 40, 120, 20, 9, v);
-    const double peer = numpySpeed(video, 20);
+    const double peer = Numpyspeed(video, 20);
     ASSERT_TRUE(std::isfinite(peer)) << v;
     Spacetimeimage st = Makespacetimeimage(video.view(), Horizontalline(10, 129, 20));
     Enhancespacetime(st);

@@ -192,6 +192,12 @@ std::vector<Vesselends> Matchvesselends(const Pixelplane& skel, const std::vecto
   return pairs;
 }
 
+std::vector<SInt32> Segmentpixels(const Pixelplane& skel, Vesselpoint p) {
+  std::vector<SInt32> label(size_t(skel.width) * size_t(skel.height), 0), pixels;
+  traceSegment(skel, p.v, p.h, label, 1, pixels);
+  return pixels;
+}
+
 Crossprofile Measurediameter(const Pixelplane& s, SInt32 approxlength, SInt32 approxwidth) {
   Crossprofile out;
   const SInt32 W = s.width, H = s.height;

@@ -57,6 +57,9 @@ struct Vesselends {
 // partner; the pairs matched before it are kept.
 std::vector<Vesselends> Matchvesselends(const Pixelplane& skel, const std::vector<Vesselpoint>& ends, bool& ok);
 
+// The pixels (row * width + column) of the 8-connected segment of 255 through p.
+std::vector<SInt32> Segmentpixels(const Pixelplane& skel, Vesselpoint p);
+
 struct Crossprofile {
   double width = 0;       // pixels, never negative
   double contrast = 0;    // percent fall of the profile 9 rows each side of the middle
