@@ -145,8 +145,8 @@ TEST_F(Menus, WithoutMarkersTheModuleMenusAreSubmenusOfSpecialist) {
   EXPECT_FALSE(Dovrel);
   lookIntoMenu(kAnalyzeMenuID);
   EXPECT_TRUE(enabled(Specialistmenuh, 9));   // Polarisation: the Kestra menu
-  // Cells: nothing of the Brisca menu is built but the item that moves it, there with Control.
-  EXPECT_FALSE(enabled(Specialistmenuh, 10));
+  // Cells: the Brisca submenu, with the microcirculation analysis on it, and with Control.
+  EXPECT_TRUE(enabled(Specialistmenuh, 10));
   lookIntoMenu(kAnalyzeMenuID, controlKey);
   EXPECT_TRUE(enabled(Specialistmenuh, 10));
   EXPECT_EQ(GetMenuHandle(kKestraMenuID), Kestramenuh);
