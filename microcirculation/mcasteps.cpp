@@ -249,9 +249,11 @@ void Getvesselcentrelines() {
           ves.Accepted = false;
         } else {
           Setthiswindowtitle("Vessel-" + std::to_string(v));
-          ves.NumCentrePoints = SInt16(std::clamp<SInt32>(Numpointsincl, 0, kMaxCentrePoints));
-          ves.NumCentrePoints = SInt16(std::min<size_t>(size_t(ves.NumCentrePoints),
-                                                        std::min(Xroicoords.size(), Yroicoords.size()) - 1));
+          // The line's points as far as the straightening left them (entries from 1).
+          const size_t have = std::min(Xroicoords.size(), Yroicoords.size());
+          const size_t avail = have > 0 ? have - 1 : 0;
+          ves.NumCentrePoints =
+              SInt16(std::min<size_t>(size_t(std::clamp<SInt32>(Numpointsincl, 0, kMaxCentrePoints)), avail));
           for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k)
             ves.CentrePoint[size_t(k)] = {double(Xroicoords[size_t(k)]), double(Yroicoords[size_t(k)])};
           const Crossprofile c = Measurediameter(planeOf(straight), Approxlength, Approxwidth);
