@@ -98,6 +98,27 @@ TEST_F(Mcaanalysis, AFolderOfPreparedVideosGivesItsVesselsAndScores) {
   } else {
     EXPECT_GE(Folderheterogeneity.shi20, 0);
   }
+
+  // The two reports, saved in the chosen folder, read back by Python's csv.
+  for (const char* k : {"d20", "d10"}) {
+    fs::path report;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with(std::string("MCA-") + k)) report = e.path();
+    ASSERT_FALSE(report.empty()) << k;
+    std::string out;
+    if (!mcatest::Runpython("import csv\n"
+                            "rows = list(csv.reader(open(r'" + report.string() + "', newline='', encoding='mac_roman'), delimiter='\\t'))\n"
+                            "print(rows[0][0])\n"
+                            "videos = [r for r in rows if len(r) > 2 and r[1].strip().endswith('.tif')]\n"
+                            "print(len(videos), ' '.join(r[1].strip() for r in videos), len(videos[0]))\n"
+                            "het = [r for r in rows if len(r) > 12 and r[0].strip() == '' and r[1].strip() == '']\n"
+                            "print(len(het), sum(1 for r in rows if r and r[0].startswith('End ')))\n",
+                            out))
+      GTEST_SKIP() << "python";
+    EXPECT_NE(out.find("Brisca Microcirculation Analysis v6"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 site1.tif site2.tif 11"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n1 1"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "display/stacks.h"
 #include "microcirculation/flowspeed.h"
 #include "microcirculation/mcadrivers.h"
+#include "microcirculation/mcareports.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/spacetime.h"
 #include "microcirculation/vessels.h"
@@ -406,6 +407,8 @@ void Calculatescores() {
   Meanspeed20 = Roundtoten(Meanspeed20);
   Meanspeed10 = Roundtoten(Meanspeed10);
   Maxminscores.set(Videoindexinthisfolder, {Meanspeed20, Meanspeed10, Ppv20, Ppv10, Mfi20, Mfi10});
+  Addvideorow(20);
+  Addvideorow(10);
 }
 
 void Zeroheterovalues() { Maxminscores.reset(); }
@@ -414,6 +417,8 @@ void Calcheterogeneity(SInt16 n) {
   Folderscores f = Maxminscores;
   if (n >= 0 && f.videos.size() > size_t(n)) f.videos.resize(size_t(n));
   Folderheterogeneity = Calcheterogeneity(f);
+  Addheterogeneityrow(20);
+  Addheterogeneityrow(10);
 }
 
 namespace {
