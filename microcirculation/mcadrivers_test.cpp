@@ -31,7 +31,9 @@ namespace {
 std::vector<fs::path> logsIn(const fs::path& dir) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().starts_with("MCA-")) out.push_back(e.path());
+    // The per-video logs; the reports of the batch are "MCA-d20-..." and "MCA-d10-...".
+    if (e.path().filename().string().starts_with("MCA-") && !e.path().filename().string().starts_with("MCA-d"))
+      out.push_back(e.path());
   return out;
 }
 

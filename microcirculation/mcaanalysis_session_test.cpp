@@ -1,0 +1,124 @@
+// A folder of generated prepared videos analysed from the Brisca menu: the
+// vessel segments of each found with their ends, every video's scores kept
+// for the folder and the folder's heterogeneity made from them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "cells/cellrun.h"
+#include "cells/testing/cellstest.h"
+#include "display/picinfo.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/save.h"
+#include "microcirculation/mcadrivers.h"
+#include "microcirculation/mcarun.h"
+#include "microcirculation/mcasteps.h"
+#include "microcirculation/testing/mcatest.h"
+#include "microcirculation/testing/mcavideos.h"  // Makeflowvideo
+#include "platform/files/files.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/closing.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Tube {
+  double row, diameter, speed;
+};
+
+// Two straight tubes of one video, saved as a prepared (own TIFF) stack.
+void saveVideo(const fs::path& path, const Tube& a, const Tube& b, unsigned seed) {
+  const Generatedvideo va = Makeflowvideo(256, 256, 100, a.row, a.diameter, a.speed, 11, seed);
+  const Generatedvideo vb = Makeflowvideo(256, 256, 100, b.row, b.diameter, b.speed, 11, seed + 1);
+  mcatest::Makestack(100, 256, 256, "video", [&](SInt32 f, SInt32 x, SInt32 y) {
+    const size_t at = size_t(y) * 256 + size_t(x);
+    return std::max(va.pixels[size_t(f - 1)][at], vb.pixels[size_t(f - 1)][at]);
+  });
+  Setmcacalibration();
+  Saveaswhat = 0;
+  FSSpec spec;
+  FSSpecFromPath(path.string(), &spec);
+  Saveas(spec);
+  Getridofwindow(Info);
+}
+
+class Mcaanalysis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mcatest::Start();
+    CellsLoadFolder = FSSpec{};
+  }
+  void TearDown() override {
+    drive::Headless().clear();
+    Stopprogram();
+  }
+};
+
+TEST_F(Mcaanalysis, AFolderOfPreparedVideosGivesItsVesselsAndScores) {
+  const fs::path dir = cellstest::Folder("prepared");
+  const Tube slow{80, 5, 1.2}, fast{170, 4, 2.0};
+  saveVideo(dir / "site1.tif", slow, fast, 11);
+  saveVideo(dir / "site2.tif", fast, slow, 21);
+  AnswerNextFileDialog(dir.string());
+  cellstest::Choose(kBriscaMenuID, 3);
+  EXPECT_FALSE(DoingMCA);
+  ASSERT_EQ(Numvideosinbatch, 2);
+
+  // The second video: each tube is one vessel segment, its ends where the
+  // vessel rectangle (20 pixels inside the frame) cuts it.
+  ASSERT_EQ(Numvessels, 2);
+  EXPECT_EQ(Numendpoints, 4);
+  for (SInt16 v = 1; v <= 2; ++v) {
+    const Vesselrec& ves = Vessel[size_t(v)];
+    EXPECT_EQ(ves.EndA.v, ves.EndB.v) << v;
+    EXPECT_NEAR(ves.EndA.v, v == 1 ? 80 : 170, 1) << v;
+    EXPECT_NEAR(std::min(ves.EndA.h, ves.EndB.h), 22, 2) << v;
+    EXPECT_NEAR(std::max(ves.EndA.h, ves.EndB.h), 233, 2) << v;
+    // What was measured is consistent: an accepted vessel has a width, a
+    // vessel with flow has usable windows.
+    if (ves.Accepted) EXPECT_GT(ves.Diameter, 0) << v;
+    if (ves.HasFlow) EXPECT_GT(ves.AbsSpeedMean, 0) << v;
+  }
+  // Every video of the folder has its scores, and the heterogeneity is made
+  // from them: a class without vessels gives its markers and no index.
+  ASSERT_EQ(Maxminscores.videos.size(), 2u);
+  if (Numvess20 == 0) {
+    EXPECT_EQ(Meanspeed20, -1000);
+    EXPECT_EQ(Mfi20, -999);
+    EXPECT_EQ(Ppv20, -1);
+    EXPECT_EQ(Folderheterogeneity.shi20, -1);
+  } else {
+    EXPECT_GE(Folderheterogeneity.shi20, 0);
+  }
+
+  // The two reports, saved in the chosen folder, read back by Python's csv.
+  for (const char* k : {"d20", "d10"}) {
+    fs::path report;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with(std::string("MCA-") + k)) report = e.path();
+    ASSERT_FALSE(report.empty()) << k;
+    std::string out;
+    if (!mcatest::Runpython("import csv\n"
+                            "rows = list(csv.reader(open(r'" + report.string() + "', newline='', encoding='mac_roman'), delimiter='\\t'))\n"
+                            "print(rows[0][0])\n"
+                            "videos = [r for r in rows if len(r) > 2 and r[1].strip().endswith('.tif')]\n"
+                            "print(len(videos), ' '.join(r[1].strip() for r in videos), len(videos[0]))\n"
+                            "het = [r for r in rows if len(r) > 12 and r[0].strip() == '' and r[1].strip() == '']\n"
+                            "print(len(het), sum(1 for r in rows if r and r[0].startswith('End ')))\n",
+                            out))
+      GTEST_SKIP() << "python";
+    EXPECT_NE(out.find("Brisca Microcirculation Analysis v6"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 site1.tif site2.tif 11"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n1 1"), std::string::npos) << out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+#include "microcirculation/mcasteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/messages.h"
+#include "base/ports.h"
+#include "display/records.h"
+#include "base/progress.h"
+#include "cells/straighten.h"
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/selections.h"
+#include "display/picinfo.h"
+#include "display/stackinfo.h"
+#include "display/stacks.h"
+#include "microcirculation/flowspeed.h"
+#include "microcirculation/mcadrivers.h"
+#include "microcirculation/mcareports.h"
+#include "microcirculation/mcarun.h"
+#include "microcirculation/spacetime.h"
+#include "microcirculation/vessels.h"
+#include "platform/events/events.h"
+#include "plots/histogram.h"
+#include "polarisation/slicepixels.h"
+#include "process/binary.h"
+#include "process/convolve.h"
+#include "process/filter.h"
+#include "shell/closing.h"
+#include "shell/windowplacement.h"
+#include "spm/hough.h"  // Modalgrey
+
+namespace {
+
+Pixelplane planeOf(PicInfo* p) {
+  return {reinterpret_cast<UInt8*>(p->PixelBase), p->RowBytes, p->ImageWidth, p->ImageHeight};
+}
+
+// The video's pixels per µm across (its calibration, else the MCA one).
+double pixelsPerMicron() {
+  const PicInfo* v = Mcavideoinfo;
+  if (Mcaimageopen(v) && v->SpatiallyCalibrated && v->XScale > 0) return v->XScale;
+  return 1.0 / kMcaXsize;
+}
+
+// The vessel rectangle, or the whole frame while none was found.
+Rect vesselRect(const PicInfo* p) {
+  const Rect r = Mcavalidrect;
+  if (r.right > r.left && r.bottom > r.top) return r;
+  return MakeRect(0, 0, p->ImageHeight, p->ImageWidth);
+}
+
+Videoframes videoFrames() {
+  Videoframes v;
+  PicInfo* p = Mcavideoinfo;
+  if (!Mcaimageopen(p)) return v;
+  v.width = p->ImageWidth;
+  v.height = p->ImageHeight;
+  v.rowBytes = p->RowBytes;
+  const SInt32 n = p->StackInfo ? std::min<SInt32>(Numframes, p->StackInfo->nSlices) : 1;
+  for (SInt32 s = 1; s <= n; ++s)
+    if (const UInt8* f = Slicerow(p, s, 0)) v.frames.push_back(f);
+  return v;
+}
+
+// The space-time image of each accepted vessel, between its making and its measuring.
+std::vector<Spacetimeimage> Spacetimes(kMaxVessels + 1);
+
+bool duplicateAs(const char* title, PicInfo*& out) {
+  PicInfo* from = Info;
+  out = nullptr;
+  if (!Duplicate(title, false) || Info == from) return false;
+  out = Info;
+  return true;
+}
+
+void closeWork(PicInfo*& p) {
+  if (Mcaimageopen(p)) Getridofwindow(p);
+  p = nullptr;
+}
+
+SInt16 vesselCount() { return SInt16(std::clamp<SInt32>(Numvessels, 0, kMaxVessels)); }
+
+Flowspeeds speedsOf(const Vesselrec& v) {
+  Flowspeeds fs;
+  fs.cols = std::clamp<SInt32>(v.NumSpeedCols, 0, kMaxspeedcols);
+  fs.rows = std::clamp<SInt32>(v.NumSpeedRows, 0, kMaxspeedrows);
+  for (SInt32 c = 0; c <= kMaxspeedcols; ++c)
+    for (SInt32 r = 0; r <= kMaxspeedrows; ++r) fs.speed[c][r] = v.Speed[c][r];
+  return fs;
+}
+
+}  // namespace
+
+void Findvessels() {
+  if (!Mcaimageopen(Mcavideoinfo)) return;
+  Info = Mcavideoinfo;
+  Resettoslice(1);
+  // The per-pixel maximum over the frames: where red cells passed.
+  if (!duplicateAs("Max Frame", Mcavessinfo)) return;
+  Updatemcaprogressbox("Finding Pixel Maxima...");
+  const Videoframes v = videoFrames();
+  Maxofframes(v.frames, v.rowBytes, planeOf(Mcavessinfo));
+  Medianfilter();
+  Smooth();
+  Clearinvalidborder(0, 1);
+  Movetostaggerpos();
+  // Unsharp mask, then the range from the modal grey to the vessels' level.
+  Updatemcaprogressbox("Applying Unsharp Mask...");
+  Unsharpmask31x31();
+  if (Info == Mcavessinfo) return;
+  Mcausminfo = Info;
+  Setthiswindowtitle("Vessel USM");
+  Vessellimit = 250;
+  Modalgrey = 0;
+  Getsmoothhistogram();
+  SInt32 m = -1;
+  for (SInt32 k = 5; k <= 249; ++k)
+    if (m < 0 || Histogram[k] > m) {
+      m = Histogram[k];
+      Modalgrey = SInt16(k);
+    }
+  for (SInt32 k = Modalgrey; k <= 249; ++k)
+    if (Histogram[k] > m / 32) Vessellimit = SInt16(k);
+  Clearinvalidborder(Modalgrey, 2);
+  {
+    const Pixelplane p = planeOf(Mcausminfo);
+    const SInt32 lo = Modalgrey - 8, hi = Vessellimit;
+    for (SInt32 y = 0; y < p.height; ++y)
+      for (SInt32 x = 0; x < p.width; ++x) {
+        UInt8& q = p.row(y)[x];
+        q = hi > lo ? UInt8(std::clamp(Mcaround(double(q - lo) * 255.0 / (hi - lo)), 0, 255)) : UInt8(q >= hi ? 255 : 0);
+      }
+  }
+  Movetostaggerpos();
+  // Ridges of every direction, the network and its skeleton.
+  if (!duplicateAs("Vessel Network", Mcanetinfo)) return;
+  Makeridgenetwork(planeOf(Mcausminfo), planeOf(Mcanetinfo), [] { return Abortmca(); });
+  Medianfilter();
+  Smooth();
+  Movetostaggerpos();
+  {
+    const Pixelplane p = planeOf(Mcanetinfo);
+    for (SInt32 y = 0; y < p.height; ++y)
+      for (SInt32 x = 0; x < p.width; ++x) p.row(y)[x] = p.row(y)[x] >= 192 ? 255 : 0;
+  }
+  BinaryCount = 2;
+  Binarythreshold = 510;
+  BinaryIterations = 1;
+  Dodilation();
+  Binarythreshold = 1020;
+  BinaryIterations = 1;
+  BinaryCount = 4;
+  Doerosion();
+  Info = Mcanetinfo;
+  if (!duplicateAs("Network Skeleton", Mcaskelinfo)) return;
+  Makeskeleton();
+  Updatemcaprogressbox("Removing Vessel Junctions...");
+  Removejunctions(planeOf(Mcaskelinfo), [] { Beep(); });
+  Movetostaggerpos();
+  Updatemcaprogressbox("Eliminating Small Segments...");
+  Eliminatesmallsegments(planeOf(Mcaskelinfo), 34);
+}
+
+void Getvesselcoords() {
+  if (!Mcaimageopen(Mcaskelinfo)) {
+    Numvessels = 0;
+    return;
+  }
+  Updatemcaprogressbox("Finding Ends of Vessels...");
+  Info = Mcaskelinfo;
+  bool overflow = false, ok = true;
+  const std::vector<Vesselpoint> ends = Findvesselends(planeOf(Mcaskelinfo), overflow);
+  Numendpoints = SInt16(ends.size());
+  if (overflow && !Doingmcabatch) Putmessage("Too many vessel end points found.");
+  Updatemcaprogressbox("Matching Ends of Vessels...");
+  const std::vector<Vesselends> pairs = Matchvesselends(planeOf(Mcaskelinfo), ends, ok);
+  if (!ok && !Doingmcabatch) Putmessage("Error in finding end points of vessels.");
+  // Also after a failed match the count is that of the pairs just stored,
+  // never the previous video's.
+  Numvessels = SInt16(std::min<size_t>(pairs.size(), 32767));
+  for (size_t k = 0; k < pairs.size() && k < size_t(kMaxVessels); ++k) {
+    Vessel[k + 1].EndA = Point{pairs[k].a.v, pairs[k].a.h};
+    Vessel[k + 1].EndB = Point{pairs[k].b.v, pairs[k].b.h};
+  }
+}
+
+void Getvesselcentrelines() {
+  const double s = pixelsPerMicron();
+  if (Mcaimageopen(Mcausminfo) && Mcaimageopen(Mcaskelinfo)) {
+    Updatemcaprogressbox("Straightening Vessels...");
+    Info = Mcausminfo;
+    if (duplicateAs("Vessel Mask", Mcamaskinfo)) {
+      Info = Mcamaskinfo;
+      duplicateAs("Masked Vessel", Mcamvessinfo);
+    }
+    if (Mcamaskinfo && Mcamvessinfo) {
+      if (Numvessels > kMaxVessels) {
+        if (!Doingmcabatch)
+          Putmessage("Too many vessels (N=" + std::to_string(Numvessels) + ", Max=" + std::to_string(kMaxVessels) + ").");
+        Numvessels = kMaxVessels;
+      }
+      Linewidth = 1;
+      const Pixelplane skel = planeOf(Mcaskelinfo), usm = planeOf(Mcausminfo);
+      const Pixelplane mask = planeOf(Mcamaskinfo), masked = planeOf(Mcamvessinfo);
+      const SInt32 W = skel.width, H = skel.height;
+      const Rect vr = vesselRect(Mcaskelinfo);
+      std::vector<UInt8> inR(size_t(W) * size_t(H));
+      for (SInt16 v = 1; v <= Numvessels; ++v) {
+        Vesselrec& ves = Vessel[size_t(v)];
+        Progressboxtofront();
+        if (v % 5 == 0) Updateprogressbar(v, Numvessels);
+        Changeprogresstext("Straightening Vessel (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
+        // The mask: discs of radius 14 along the segment, 2 near its ends.
+        for (SInt32 y = 0; y < H; ++y) std::memset(mask.row(y), 0, size_t(W));
+        std::fill(inR.begin(), inR.end(), 0);
+        const std::vector<SInt32> seg = Segmentpixels(skel, {ves.EndA.v, ves.EndA.h});
+        for (SInt32 at : seg) inR[size_t(at)] = 1;
+        for (SInt32 at : seg) {
+          const SInt32 y = at / W, x = at % W;
+          if (y < vr.top || y > vr.bottom || x < vr.left || x > vr.right) continue;
+          SInt32 near = 0;
+          for (SInt32 dy = -10; dy <= 10; ++dy)
+            for (SInt32 dx = -10; dx <= 10; ++dx) {
+              const SInt32 yy = y + dy, xx = x + dx;
+              if (yy >= 0 && xx >= 0 && yy < H && xx < W) near += inR[size_t(yy * W + xx)];
+            }
+          const SInt32 r = near > 19 ? 14 : 2;
+          // The disc inscribed in (y - r, x - r) .. (y + r, x + r), right and bottom exclusive.
+          for (SInt32 yy = std::max(0, y - r); yy < std::min(H, y + r); ++yy)
+            for (SInt32 xx = std::max(0, x - r); xx < std::min(W, x + r); ++xx) {
+              const double dy = yy + 0.5 - y, dx = xx + 0.5 - x;
+              if (dx * dx + dy * dy <= double(r) * r) mask.row(yy)[xx] = 255;
+            }
+        }
+        for (SInt32 y = 0; y < H; ++y)
+          for (SInt32 x = 0; x < W; ++x) masked.row(y)[x] = UInt8(usm.row(y)[x] & mask.row(y)[x]);
+        Info = Mcamvessinfo;
+        Straightenobjcoords(ves.EndA.h, ves.EndA.v, ves.EndB.h, ves.EndB.v);
+        PicInfo* straight = Info;
+        ves.StraightenFailed = straight == Mcamvessinfo || !Mcaimageopen(straight);
+        if (!ves.StraightenFailed && Numpointsincl > 500) {
+          ves.StraightenFailed = true;
+          Getridofwindow(straight);
+        }
+        if (ves.StraightenFailed) {
+          ves.Accepted = false;
+        } else {
+          Setthiswindowtitle("Vessel-" + std::to_string(v));
+          // The line's points as far as the straightening left them (entries from 1).
+          const size_t have = std::min(Xroicoords.size(), Yroicoords.size());
+          const size_t avail = have > 0 ? have - 1 : 0;
+          ves.NumCentrePoints =
+              SInt16(std::min<size_t>(size_t(std::clamp<SInt32>(Numpointsincl, 0, kMaxCentrePoints)), avail));
+          for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k)
+            ves.CentrePoint[size_t(k)] = {double(Xroicoords[size_t(k)]), double(Yroicoords[size_t(k)])};
+          const Crossprofile c = Measurediameter(planeOf(straight), Approxlength, Approxwidth);
+          ves.Length = ves.NumCentrePoints / s;
+          ves.Diameter = c.width / s;
+          ves.ProfileContrast = c.contrast;
+          ves.ProfileAsymmetry = c.asymmetry;
+          ves.Accepted = c.contrast > 50 && c.asymmetry < 5;
+          ves.HasFlow = ves.Accepted;
+          Getridofwindow(straight);
+        }
+        if (Abortmca()) break;
+      }
+    }
+    Linewidth = 1;
+    Currenttool = 1;
+    closeWork(Mcamaskinfo);
+    closeWork(Mcamvessinfo);
+  }
+  Calcmeanforvessels(0, 99, Meandiam99, Diam99sd, Numvess99);
+  Calcmeanforvessels(0, 20, Meandiam20, Diam20sd, Numvess20);
+  Calcmeanforvessels(0, 10, Meandiam10, Diam10sd, Numvess10);
+  Maxvdiam = SInt16(5 * Mcaround(2.0 * 14 / s / 5));
+}
+
+void Makespacetime() {
+  Updatemcaprogressbox("Making Space-Time Plots...");
+  const Videoframes video = videoFrames();
+  Numtimesteps = SInt16(Stretchedsize(SInt32(video.frames.size())));
+  for (SInt16 v = 1; v <= vesselCount(); ++v) {
+    Spacetimes[size_t(v)] = {};
+    const Vesselrec& ves = Vessel[size_t(v)];
+    if (!ves.Accepted) continue;
+    Changeprogresstext("Making Space-Time Plot (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
+    Updateprogressbar(v, Numvessels);
+    Centreline line;
+    for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k) {
+      line.x.push_back(single(ves.CentrePoint[size_t(k)].x));
+      line.y.push_back(single(ves.CentrePoint[size_t(k)].y));
+    }
+    Spacetimes[size_t(v)] = Makespacetimeimage(video, line);
+    if (Abortmca()) break;
+  }
+}
+
+void Getflowspeeds() {
+  Updatemcaprogressbox("Calculating Flow Speeds...");
+  if (Speedwindowrows(Numtimesteps) <= 0) return;
+  const double s = pixelsPerMicron();
+  for (SInt16 v = 1; v <= vesselCount(); ++v) {
+    Vesselrec& ves = Vessel[size_t(v)];
+    if (!ves.Accepted) continue;
+    Changeprogresstext("Calculating Flow Speed (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
+    Updateprogressbar(v, Numvessels);
+    Spacetimeimage& st = Spacetimes[size_t(v)];
+    if (st.pixels.empty()) {
+      ves.HasFlow = false;
+      break;
+    }
+    Enhancespacetime(st);
+    const Flowspeeds fs = Measureflowspeeds(st, s);
+    st = {};
+    ves.NumSpeedCols = SInt16(fs.cols);
+    ves.NumSpeedRows = SInt16(fs.rows);
+    for (SInt32 c = 0; c <= kMaxspeedcols; ++c)
+      for (SInt32 r = 0; r <= kMaxspeedrows; ++r) ves.Speed[c][r] = fs.speed[c][r];
+    ves.HasFlow = fs.hasflow;
+    if (fs.hasflow) {
+      ves.AbsSpeedMean = fs.absmean;
+      ves.GeoSpeedMean = fs.geomean;
+      ves.MeanSpeed = fs.mean;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "V%2d  Speed = %4.0f \xB5m/s", int(v), ves.MeanSpeed);
+    Updatemcainfowindow(line);
+    if (Abortmca()) break;
+  }
+  for (auto& st : Spacetimes) st = {};
+}
+
+void Calculateperfusion() {
+  SInt32 n20 = 0, n10 = 0, p20 = 0, p10 = 0;
+  for (SInt16 v = 1; v <= vesselCount(); ++v) {
+    Vesselrec& ves = Vessel[size_t(v)];
+    if (!ves.Accepted || !ves.HasFlow) continue;
+    ves.PerfusionClass = Perfusionclass(Countwindows(speedsOf(ves)));
+    const bool perfused = Perfused(ves.PerfusionClass);
+    if (ves.Diameter < 20) ++n20, p20 += perfused;
+    if (ves.Diameter < 10) ++n10, p10 += perfused;
+  }
+  Numvess20 = SInt16(n20);
+  Numvess10 = SInt16(n10);
+  Ppv20 = Percentof(p20, n20);
+  Ppv10 = Percentof(p10, n10);
+}
+
+void Getvasculardensities() {
+  if (!Mcaimageopen(Mcaskelinfo)) return;
+  Updatemcaprogressbox("Calculating Vessel Density...");
+  const Pixelplane skel = planeOf(Mcaskelinfo);
+  const std::vector<UInt8> all = [&] {
+    std::vector<UInt8> a(size_t(skel.width) * size_t(skel.height));
+    for (SInt32 y = 0; y < skel.height; ++y) std::memcpy(&a[size_t(y) * size_t(skel.width)], skel.row(y), size_t(skel.width));
+    return a;
+  }();
+  const Pixelplane full{const_cast<UInt8*>(all.data()), skel.width, skel.width, skel.height};
+  const double s = pixelsPerMicron();
+  // The skeleton redrawn with the accepted vessels thinner than dmax only.
+  const auto selectClass = [&](double dmax) {
+    for (SInt32 y = 0; y < skel.height; ++y) std::memset(skel.row(y), 0, size_t(skel.width));
+    for (SInt16 v = 1; v <= vesselCount(); ++v) {
+      const Vesselrec& ves = Vessel[size_t(v)];
+      if (!ves.Accepted || !(ves.Diameter < dmax)) continue;
+      for (SInt32 at : Segmentpixels(full, {ves.EndA.v, ves.EndA.h})) skel.row(at / skel.width)[at % skel.width] = 255;
+    }
+  };
+  const Rect vr = vesselRect(Mcaskelinfo);
+  const double area = Mcavalidrectarea > 0 ? Mcavalidrectarea
+                                           : double(vr.right - vr.left) * (vr.bottom - vr.top) / s / s / 1e6;
+  selectClass(Maxvdiam);
+  selectClass(20);
+  Svd20 = Countgridcrossings(skel, vr, s);
+  Avd20 = area > 0 ? Measureskeletonlength(skel, s) / 1000 / area : -1;
+  selectClass(10);
+  Svd10 = Countgridcrossings(skel, vr, s);
+  Avd10 = area > 0 ? Measureskeletonlength(skel, s) / 1000 / area : -1;
+  // The grid in grey 64.
+  const SInt32 t = vr.top, l = vr.left, b = vr.bottom, r = vr.right;
+  for (SInt32 i = 1; i <= 3; ++i) {
+    const SInt32 y = t + i * (b - t) / 4, x = l + i * (r - l) / 4;
+    for (SInt32 xx = std::max<SInt32>(0, l); xx <= std::min<SInt32>(skel.width - 1, r); ++xx)
+      if (y >= 0 && y < skel.height) skel.row(y)[xx] = 64;
+    for (SInt32 yy = std::max<SInt32>(0, t); yy <= std::min<SInt32>(skel.height - 1, b); ++yy)
+      if (x >= 0 && x < skel.width) skel.row(yy)[x] = 64;
+  }
+}
+
+void Calculatescores() {
+  Pvd20 = Perfuseddensity(Avd20, Ppv20);
+  Pvd10 = Perfuseddensity(Avd10, Ppv10);
+  for (SInt16 v = 1; v <= vesselCount(); ++v) {
+    Vesselrec& ves = Vessel[size_t(v)];
+    if (ves.Accepted && ves.HasFlow) ves.FlowScore = Flowscore(Countwindows(speedsOf(ves)), ves.MeanSpeed);
+  }
+  double sd = 0;
+  Calcmeanforvessels(3, 20, Mfi20, sd, Numvess20);
+  Calcmeanforvessels(3, 10, Mfi10, sd, Numvess10);
+  Calcmeanforvessels(1, 20, Meanspeed20, sd, Numvess20);
+  Calcmeanforvessels(1, 10, Meanspeed10, sd, Numvess10);
+  Meanspeed20 = Roundtoten(Meanspeed20);
+  Meanspeed10 = Roundtoten(Meanspeed10);
+  Maxminscores.set(Videoindexinthisfolder, {Meanspeed20, Meanspeed10, Ppv20, Ppv10, Mfi20, Mfi10});
+  Addvideorow(20);
+  Addvideorow(10);
+}
+
+void Zeroheterovalues() { Maxminscores.reset(); }
+
+void Calcheterogeneity(SInt16 n) {
+  Folderscores f = Maxminscores;
+  if (n >= 0 && f.videos.size() > size_t(n)) f.videos.resize(size_t(n));
+  Folderheterogeneity = Calcheterogeneity(f);
+  Addheterogeneityrow(20);
+  Addheterogeneityrow(10);
+}
+
+namespace {
+const bool registered = [] {
+  Mcasteps.findvessels = Findvessels;
+  Mcasteps.getvesselcoords = Getvesselcoords;
+  Mcasteps.getvesselcentrelines = Getvesselcentrelines;
+  Mcasteps.makespacetime = Makespacetime;
+  Mcasteps.getflowspeeds = Getflowspeeds;
+  Mcasteps.calculateperfusion = Calculateperfusion;
+  Mcasteps.getvasculardensities = Getvasculardensities;
+  Mcasteps.calculatescores = Calculatescores;
+  Mcasteps.zeroheterovalues = Zeroheterovalues;
+  Mcasteps.calcheterogeneity = Calcheterogeneity;
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,25 @@
+// The analysis steps of a prepared microcirculation video that the drivers
+// call through their step table: vessel finding, end points and centre
+// lines, space-time images, flow speeds, perfusion and densities, scores and
+// the heterogeneity of a folder.
+#pragma once
+#include "microcirculation/scores.h"
+#include "platform/types.h"
+
+inline SInt16 Vessellimit = 250;
+inline SInt16 Maxvdiam = 0;  // µm, the width of the vessel mask
+inline double Mfi20 = -999, Mfi10 = -999, Meanspeed20 = -1000, Meanspeed10 = -1000;
+// Per video of the current folder, as many as it has.
+inline Folderscores Maxminscores;
+inline Heterogeneity Folderheterogeneity;
+
+void Findvessels();
+void Getvesselcoords();
+void Getvesselcentrelines();
+void Makespacetime();
+void Getflowspeeds();
+void Calculateperfusion();
+void Getvasculardensities();
+void Calculatescores();
+void Zeroheterovalues();
+void Calcheterogeneity(SInt16 n);

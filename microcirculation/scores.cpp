@@ -1,0 +1,103 @@
+#include "microcirculation/scores.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+double roundHalfAway(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+}  // namespace
+
+Windowcounts Countwindows(const Flowspeeds& fs) {
+  Windowcounts w;
+  for (SInt32 c = 1; c <= std::min(fs.cols, kMaxspeedcols); ++c)
+    for (SInt32 r = 1; r <= std::min(fs.rows, kMaxspeedrows); ++r) {
+      const double v = std::fabs(fs.speed[c][r]);
+      if (!(v < kUsablespeed)) continue;
+      ++w.usable;
+      if (v > kFlowingspeed) ++w.flowing;
+    }
+  return w;
+}
+
+SInt16 Perfusionclass(const Windowcounts& w) {
+  if (w.flowing == 0) return 0;
+  if (w.flowing <= w.usable / 2) return 1;
+  if (w.flowing >= w.usable) return 3;
+  return 2;
+}
+
+SInt16 Flowscore(const Windowcounts& w, double meanspeed) {
+  if (w.usable / 4 >= w.flowing) return 0;
+  if (w.flowing <= (2 * w.usable) / 3) return 1;
+  return meanspeed < kFastvessel ? 2 : 3;
+}
+
+double Percentof(SInt32 part, SInt32 whole) { return whole > 0 ? double(part) / double(whole) * 100.0 : -1.0; }
+
+double Perfuseddensity(double avd, double ppv) { return ppv >= 0 ? avd * ppv / 100.0 : -1.0; }
+
+double Roundtoten(double x) { return 10.0 * roundHalfAway(x / 10.0); }
+
+double Countgridcrossings(const Pixelplane& skel, Rect v, double s) {
+  const SInt32 t = std::max<SInt32>(0, v.top), l = std::max<SInt32>(0, v.left);
+  const SInt32 b = std::min<SInt32>(skel.height - 1, v.bottom), r = std::min<SInt32>(skel.width - 1, v.right);
+  if (b < t || r < l || !(s > 0)) return 0;
+  SInt32 count = 0;
+  for (SInt32 j = 1; j <= 3; ++j) {
+    const SInt32 y = v.top + j * (v.bottom - v.top) / 4;
+    if (y >= 0 && y < skel.height)
+      for (SInt32 x = l; x <= r; ++x) count += skel.row(y)[x] == 255;
+  }
+  for (SInt32 k = 1; k <= 3; ++k) {
+    const SInt32 x = v.left + k * (v.right - v.left) / 4;
+    if (x >= 0 && x < skel.width)
+      for (SInt32 y = t; y <= b; ++y) count += skel.row(y)[x] == 255;
+  }
+  const double length = 3.0 * double((v.right - v.left) + (v.bottom - v.top)) / s / 1000.0;
+  return length > 0 ? count / length : 0;
+}
+
+double Measureskeletonlength(const Pixelplane& skel, double s) {
+  if (!(s > 0)) return 0;
+  SInt64 count = 0;
+  for (SInt32 y = 0; y < skel.height; ++y)
+    for (SInt32 x = 0; x < skel.width; ++x) count += skel.row(y)[x] == 255;
+  return Roundtoten(double(count) / s);
+}
+
+void Folderscores::set(SInt32 index, const Videoscores& s) {
+  if (index < 1) return;
+  if (size_t(index) > videos.size()) videos.resize(size_t(index));
+  videos[size_t(index - 1)] = s;
+}
+
+double Heteroindex(const std::vector<double>& values) {
+  double smallest = 9999, largest = -999, sum = 0;
+  SInt32 count = 0;
+  for (double v : values) {
+    if (!(v > 0)) continue;
+    smallest = std::min(smallest, v);
+    largest = std::max(largest, v);
+    sum += v;
+    ++count;
+  }
+  if (count == 0) return -1;
+  return (largest - smallest) / (sum / count) * 100.0;
+}
+
+Heterogeneity Calcheterogeneity(const Folderscores& f) {
+  Heterogeneity h;
+  if (f.videos.empty()) return h;
+  const auto column = [&](double Videoscores::*m) {
+    std::vector<double> v;
+    for (const Videoscores& s : f.videos) v.push_back(s.*m);
+    return Heteroindex(v);
+  };
+  h.shi20 = column(&Videoscores::speed20);
+  h.shi10 = column(&Videoscores::speed10);
+  h.phi20 = column(&Videoscores::ppv20);
+  h.phi10 = column(&Videoscores::ppv10);
+  h.mhi20 = column(&Videoscores::mfi20);
+  h.mhi10 = column(&Videoscores::mfi10);
+  return h;
+}
