@@ -22,11 +22,8 @@ inline single BMCpixPerMicron = 0.0f;
 // The run is a folder batch.
 inline bool Doingbmabatch = false;
 inline bool Doingbmcbatch = false;
-// The images of the batch, the position of the current one in its folder,
-// and the images of the folders before it.
-inline SInt32 Numfilesinbatch = 0;
-inline SInt16 Fileindexinthisfolder = 0;
-inline SInt32 Filesdoneinprevfolders = 0;
+// The batch counters (Numfilesinbatch, Fileindexinthisfolder,
+// Filesdoneinprevfolders) are the folder batch's, in cells/cellrun.h.
 
 // The metrics table: one slot per folder position (1-based, as many as a
 // folder can list), entry 0 the image, entries 1..128 its bacteria.

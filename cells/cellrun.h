@@ -34,7 +34,8 @@ inline SInt32 Cellstotalnumimages = 0;
 // The progress box's text of a folder run.
 inline Str255 Progressstr;
 
-// The counters of a run: images of the whole run and the image's index in
-// its folder (the images of the folders before it: morphology/runlog.h).
+// The counters of a run: images of the whole run, the image's index in
+// its folder and the images of the folders before it.
 inline SInt32 Numfilesinbatch = 0;
 inline SInt32 Fileindexinthisfolder = 0;
+inline SInt32 Filesdoneinprevfolders = 0;  // images of the folders before the current one

@@ -5,6 +5,7 @@
 // any cell-morphology analysis shares (option rows, number fields, the crash
 // log) are general so that other analyses log the same way.
 #pragma once
+#include "cells/cellrun.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -17,7 +18,6 @@ inline const Str63 kCrashLogName = "Log-Crash.txt";
 // Run state of a parasite or particulate-matter run.
 inline UInt32 Cellsstartticks = 0;
 inline SInt16 Cellsnumfiles = 0;           // images of the current folder
-inline SInt32 Filesdoneinprevfolders = 0;  // images before the current folder
 inline Str255 Cellsfileprefix;             // the current file name without its suffix
 inline Rect Dummyrect{};                   // the analysed image's bounds, for the timing report
 inline FSSpec Thisinfolder;
