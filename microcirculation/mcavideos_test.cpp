@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <algorithm>
+#include <regex>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -192,7 +193,16 @@ TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {
   Play();
   std::vector<std::string> after;
   for (const auto& e : fs::directory_iterator(again)) after.push_back(e.path().filename().string());
-  ASSERT_EQ(after.size(), 4u) << "the two stacks and their two logs, no new stack";
+  // Beside the two stacks: their logs, their vessel images and the two
+  // reports of the analysis, and no new prepared stack.
+  std::string listed;
+  size_t prepared = 0;
+  for (const std::string& n : after) {
+    listed += n + "; ";
+    if (std::regex_match(n, std::regex(R"(\S+ +[0-9]+-[0-9]+)"))) ++prepared;
+  }
+  EXPECT_EQ(prepared, 2u) << listed;
+  ASSERT_EQ(after.size(), 8u) << listed;
   EXPECT_EQ(Numframes, 101);
   // The stack keeps the video's calibration.
   ASSERT_TRUE(Doopen(spec(again / "moved  25-125")));
