@@ -20,6 +20,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
+#include "shell/closing.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
@@ -134,6 +135,72 @@ TEST_F(Karyotype, BarsAreStraightenedAndLaidOutByLengthFromTheMenu) {
     EXPECT_NEAR(bright, truth[size_t(i - 1)], 0.1 * truth[size_t(i - 1)]) << i;
   }
   if (other.size() != kBars.size()) GTEST_SKIP() << "no second program";
+}
+
+// A bright axis-parallel bar, 9 pixels wide, from (x1, y1) to (x2, y2) inclusive.
+bool onBar(SInt32 x, SInt32 y, SInt32 x1, SInt32 y1, SInt32 x2, SInt32 y2) {
+  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+}
+
+TEST_F(Karyotype, TheSeventeenthChromosomeStartsTheSecondRow) {
+  // 17 upright bars, 40 to 72 pixels long, two rows of nine cells 40 x 130.
+  cellstest::Newimage(360, 260, "seventeen", [](SInt32 x, SInt32 y) -> UInt8 {
+    const SInt32 i = (y / 130) * 9 + x / 40;
+    if (i >= 17) return 0;
+    const SInt32 len = 40 + 2 * i, cx = (x / 40) * 40 + 20, top = (y / 130) * 130 + (130 - len) / 2;
+    return onBar(x, y, cx - 4, top, cx + 4, top + len - 1) ? 200 : 0;
+  });
+  Play();
+  cellstest::Choose(135, 6, true);
+  Play();
+  ASSERT_EQ(Chromosomecount, 17);
+  PicInfo* k = titled("Karyotype");
+  ASSERT_TRUE(k);
+  const Chromosomerec& last = Chromosomes[17];
+  EXPECT_NEAR(last.length, 40, 2.8) << "the shortest is ranked last";
+  const Rect s = last.image->RoiRect;
+  SInt32 bright = 0, elsewhere = 0;
+  for (SInt32 y = 0; y < s.bottom - s.top; ++y) {
+    bright += UInt8(k->PixelBase[(150 + y) * k->RowBytes + 25 + (s.right - s.left) / 2]) > 100 ? 1 : 0;
+    elsewhere += UInt8(k->PixelBase[(150 + y) * k->RowBytes + 50 + (s.right - s.left) / 2]) > 100 ? 1 : 0;
+  }
+  EXPECT_NEAR(bright, 40, 4) << "rank 17 at x 25, y 150";
+  EXPECT_EQ(elsewhere, 0) << "nothing beside it";
+}
+
+TEST_F(Karyotype, RunsThatCannotCompleteSayWhyAndLeaveNoKaryotype) {
+  const struct {
+    const char* what;
+    SInt16 w, h;
+    UInt8 (*f)(SInt32, SInt32);
+    const char* message;
+    bool chromosomeLeft;
+  } cases[] = {
+      {"257 objects", 408, 448,
+       [](SInt32 x, SInt32 y) -> UInt8 {
+         const SInt32 i = (y / 28) * 17 + x / 24;
+         return i < 257 && onBar(x % 24, y % 28, 2, 12, 21, 16) ? 200 : 0;
+       },
+       "Number of objects found (257) exceeds maximum number of chromosomes (256).", false},
+      {"an axis profile over 512 samples", 620, 100,
+       [](SInt32 x, SInt32 y) -> UInt8 { return onBar(x, y, 40, 46, 579, 54) ? 200 : 0; },
+       "Display of karyotype failed to complete.", true},
+  };
+  for (const auto& c : cases) {
+    PicInfo* src = cellstest::Newimage(c.w, c.h, c.what, c.f);
+    Play();
+    drive::Script("menu Analyze > Specialist > Display Karyotype...\n");
+    dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
+    Play();
+    EXPECT_EQ(GetParamText(0).str(), c.message) << c.what;
+    EXPECT_FALSE(titled("Karyotype")) << c.what;
+    EXPECT_FALSE(titled("Sub Bkgrnd") || titled("End Points")) << c.what;
+    EXPECT_EQ(titled("Chromosome 1") != nullptr, c.chromosomeLeft) << c.what;
+    EXPECT_EQ(Info, src) << c.what;
+    for (SInt16 n = Npics; n >= 1; --n) Getridofwindow(Getinfoforwin(Picwindow[n]));
+    Play();
+  }
 }
 
 TEST_F(Karyotype, OptionSkipsTheDialogAndABlankImageHasNoWidth) {
