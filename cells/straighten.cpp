@@ -550,9 +550,9 @@ void Measurechromosomewidths() {
   Centromereindex = 0;
   Straightmeanwidth = 0;
   const PicInfo* o = w.out;
-  if (!o) return;
+  const SInt32 L = o ? std::min<SInt32>(w.L, o->ImageWidth) : 0;
+  if (L < 2) return;
   const UInt8* base = reinterpret_cast<const UInt8*>(o->PixelBase);
-  const SInt32 L = std::min<SInt32>(w.L, o->ImageWidth);
   const double mw = Karyomeanwidth;
   // The edge search stays within the row however wide the mean width says.
   const SInt32 a = std::clamp<SInt32>(roundHalfAway(L / 2.0 - 1.5 * mw), 0, L - 1);
