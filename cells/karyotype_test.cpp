@@ -143,29 +143,45 @@ bool onBar(SInt32 x, SInt32 y, SInt32 x1, SInt32 y1, SInt32 x2, SInt32 y2) {
 }
 
 TEST_F(Karyotype, TheSeventeenthChromosomeStartsTheSecondRow) {
-  // 17 upright bars, 40 to 72 pixels long, two rows of nine cells 40 x 130.
-  cellstest::Newimage(360, 260, "seventeen", [](SInt32 x, SInt32 y) -> UInt8 {
-    const SInt32 i = (y / 130) * 9 + x / 40;
-    if (i >= 17) return 0;
-    const SInt32 len = 40 + 2 * i, cx = (x / 40) * 40 + 20, top = (y / 130) * 130 + (130 - len) / 2;
-    return onBar(x, y, cx - 4, top, cx + 4, top + len - 1) ? 200 : 0;
-  });
-  Play();
-  cellstest::Choose(135, 6, true);
-  Play();
-  ASSERT_EQ(Chromosomecount, 17);
-  PicInfo* k = titled("Karyotype");
-  ASSERT_TRUE(k);
-  const Chromosomerec& last = Chromosomes[17];
-  EXPECT_NEAR(last.length, 40, 2.8) << "the shortest is ranked last";
-  const Rect s = last.image->RoiRect;
-  SInt32 bright = 0, elsewhere = 0;
-  for (SInt32 y = 0; y < s.bottom - s.top; ++y) {
-    bright += UInt8(k->PixelBase[(150 + y) * k->RowBytes + 25 + (s.right - s.left) / 2]) > 100 ? 1 : 0;
-    elsewhere += UInt8(k->PixelBase[(150 + y) * k->RowBytes + 50 + (s.right - s.left) / 2]) > 100 ? 1 : 0;
+  // 17 upright bars, 40 to 72 pixels long, two rows of nine cells 40 x 130;
+  // once as pixels and once calibrated, whose particle sizes come in units.
+  for (const double scale : {0.0, 2.5}) {
+    PicInfo* src = cellstest::Newimage(360, 260, "seventeen", [](SInt32 x, SInt32 y) -> UInt8 {
+      const SInt32 i = (y / 130) * 9 + x / 40;
+      if (i >= 17) return 0;
+      const SInt32 len = 40 + 2 * i, cx = (x / 40) * 40 + 20, top = (y / 130) * 130 + (130 - len) / 2;
+      return onBar(x, y, cx - 4, top, cx + 4, top + len - 1) ? 200 : 0;
+    });
+    if (scale > 0) {
+      src->SpatiallyCalibrated = true;
+      src->XScale = src->YScale = scale;
+      src->XYUnit = "um";
+    }
+    Play();
+    cellstest::Choose(135, 6, true);
+    Play();
+    ASSERT_EQ(Chromosomecount, 17) << scale;
+    EXPECT_EQ(Karyomeanwidth, 9) << "the width in pixels " << scale;
+    PicInfo* k = titled("Karyotype");
+    ASSERT_TRUE(k);
+    const Chromosomerec& last = Chromosomes[17];
+    EXPECT_NEAR(last.length, 40, 2.8) << "the shortest is ranked last " << scale;
+    const Rect s = last.image->RoiRect;
+    SInt32 bright = 0, elsewhere = 0;
+    for (SInt32 y = 0; y < s.bottom - s.top; ++y) {
+      bright += UInt8(k->PixelBase[(150 + y) * k->RowBytes + 25 + (s.right - s.left) / 2]) > 100 ? 1 : 0;
+      elsewhere += UInt8(k->PixelBase[(150 + y) * k->RowBytes + 50 + (s.right - s.left) / 2]) > 100 ? 1 : 0;
+    }
+    EXPECT_NEAR(bright, 40, 4) << "rank 17 at x 25, y 150 " << scale;
+    EXPECT_EQ(elsewhere, 0) << "nothing beside it";
+    UnsavedResults = false;
+    for (SInt16 n = Npics; n >= 1; --n) {
+      PicInfo* p = Getinfoforwin(Picwindow[n]);
+      p->Changes = false;
+      Getridofwindow(p);
+    }
+    Play();
   }
-  EXPECT_NEAR(bright, 40, 4) << "rank 17 at x 25, y 150";
-  EXPECT_EQ(elsewhere, 0) << "nothing beside it";
 }
 
 TEST_F(Karyotype, RunsThatCannotCompleteSayWhyAndLeaveNoKaryotype) {
