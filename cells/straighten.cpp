@@ -20,6 +20,7 @@
 #include "display/roislots.h"
 #include "display/selection.h"
 #include "display/selections.h"
+#include "display/titles.h"
 #include "measure/selection_services.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
@@ -509,7 +510,8 @@ double Measureobjectlength() {
     }
   }
   const SInt32 count = SInt32(prof.size());
-  const double tl = Startgrey / 2.718, tr = Endgrey / 2.718;
+  const double tl = DoingKaryotype ? Karyoreference / 10 : Startgrey / 2.718;
+  const double tr = DoingKaryotype ? Karyoreference / 10 : Endgrey / 2.718;
   double left = 0, right = 0;
   for (SInt32 i = 1; i <= count / 2 && i < count; ++i) {
     if (prof[size_t(i)] > tl) {
@@ -525,7 +527,64 @@ double Measureobjectlength() {
       break;
     }
   }
+  Axisprofile = std::move(prof);
+  Axisleft = left;
+  Axisright = right;
   return right - left;
+}
+
+// Karyotype mode: the bending at every point of the one-pixel centre line.
+void Measurecentrelinecurvature() {
+  Straightcurvature.assign(1, 0);
+  for (SInt32 i = 5; i <= w.N - 4 && SInt32(Straightcurvature.size()) <= 513; ++i) {
+    const double ex = 2 * w.x[size_t(i)] - w.x[size_t(i - 4)] - w.x[size_t(i + 4)];
+    const double ey = 2 * w.y[size_t(i)] - w.y[size_t(i - 4)] - w.y[size_t(i + 4)];
+    Straightcurvature.push_back(SInt16(std::min<SInt32>(roundHalfAway(100 * std::hypot(ex, ey)), 32767)));
+  }
+}
+
+// Karyotype mode: the chromosome's width in every row of the output image
+// that holds its own centre line; the narrowest row is the centromere.
+void Measurechromosomewidths() {
+  Straightminwidth = 999;
+  Centromereindex = 0;
+  Straightmeanwidth = 0;
+  const PicInfo* o = w.out;
+  const SInt32 L = o ? std::min<SInt32>(w.L, o->ImageWidth) : 0;
+  if (L < 2) return;
+  const UInt8* base = reinterpret_cast<const UInt8*>(o->PixelBase);
+  const double mw = Karyomeanwidth;
+  // The edge search stays within the row however wide the mean width says.
+  const SInt32 a = std::clamp<SInt32>(roundHalfAway(L / 2.0 - 1.5 * mw), 0, L - 1);
+  const SInt32 b = std::clamp<SInt32>(roundHalfAway(L / 2.0 + 1.5 * mw), 0, L - 1);
+  double sum = 0;
+  for (SInt32 j = Objectfirstindex; j <= Objectlastindex; ++j) {
+    if (j < 1 || j > o->ImageHeight) continue;
+    const UInt8* row = base + ptrdiff_t(j - 1) * o->RowBytes;
+    const SInt32 baseGrey = (row[a] + row[b]) / 2;
+    const double t = baseGrey + (row[L / 2] - baseGrey) / 2.718;
+    double left = 0, right = 0;
+    for (SInt32 x = a; x <= L / 2; ++x)
+      if (row[x] > t) {
+        const double prev = x == a ? 0 : row[x - 1];
+        left = (x - 1) + (t - prev) / (row[x] - prev);
+        break;
+      }
+    for (SInt32 x = b; x >= L / 2; --x)
+      if (row[x] > t) {
+        const double prev = x == b ? 0 : row[x + 1];
+        right = (x + 1) - (t - prev) / (row[x] - prev);
+        break;
+      }
+    const double width = left != 0 && right != 0 ? right - left : 999;
+    if (width < 999) sum += width;
+    if (width < Straightminwidth) {
+      Straightminwidth = width;
+      Centromereindex = SInt16(j);
+    }
+  }
+  const SInt32 rows = Objectlastindex - Objectfirstindex + 1;
+  Straightmeanwidth = rows > 0 ? sum / rows : 0;
 }
 
 void failed(bool beep) {
@@ -588,6 +647,8 @@ void Straightenobject() {
   Straightenok = false;
   OrigInfo = src;
   Savedlinewidth = Linewidth;
+  Axisprofile.clear();
+  Axisleft = Axisright = 0;
   if (src->ImageWidth < 200) {
     Putcaution("This image may be too small for the straightening routine. If the result is not satisfactory, try scaling the image.");
     Updatepicwindow();
@@ -665,6 +726,7 @@ void Straightenobject() {
   Numpointsincl = SInt16(w.N);
   Clickslength = w.N;
   Smoothcentreline(4);
+  if (DoingKaryotype) Measurecentrelinecurvature();
   Extendcentreline();
   w.L = 3 * w.L;
   if (!Makestraightwindow(src, src->Title + " straight")) {
@@ -678,6 +740,7 @@ void Straightenobject() {
   }
   Info = w.out;
   Updatepicwindow();
+  if (DoingKaryotype) Measurechromosomewidths();
   Xroicoords.assign(size_t(w.N) + 1, 0.0f);
   Yroicoords.assign(size_t(w.N) + 1, 0.0f);
   for (SInt32 i = 1; i <= w.N; ++i) {
@@ -692,7 +755,13 @@ void Straightenobject() {
   Selectstraightaxis();
   Actuallength = Measureobjectlength();
   Lengthmismatch = std::fabs(Actuallength - Clickslength) > 32;
-  if (!DoingKaryotype) {
+  if (DoingKaryotype) {
+    std::string t = "Chromosome " + std::to_string(Chromosomenumber);
+    if (t.size() > 31) t.resize(31);
+    w.out->Title = Str255(t.c_str());
+    Updatetitlebar();
+    Updatewindowsmenuitem();
+  } else {
     Showtime(Startticks, "Straighten Object", w.out->PicRect);
     Sessionlog(Str255(("+Len (clicks) = " + lengthText(w.out, Clickslength)).c_str()));
     Sessionlog(Str255(("+Len (actual) = " + lengthText(w.out, Actuallength)).c_str()));

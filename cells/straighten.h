@@ -29,6 +29,17 @@ inline std::vector<single> Xroicoords, Yroicoords;
 inline SInt16 Karyomeanwidth = 10;
 // True while the lipid-body analysis straightens its cells.
 inline bool DoingLBA = false;
+// Karyotype mode (DoingKaryotype): the chromosome's number for the title, the
+// reference grey whose tenth is the length threshold, and what is measured:
+// the narrowest row and width, the mean width, the bending of the centre line
+// (1-based) and the axis profile with its two edges.
+inline SInt16 Chromosomenumber = 0;
+inline double Karyoreference = 0;
+inline SInt16 Centromereindex = 0;
+inline double Straightminwidth = 0, Straightmeanwidth = 0;
+inline std::vector<SInt16> Straightcurvature;
+inline std::vector<double> Axisprofile;
+inline double Axisleft = 0, Axisright = 0;
 
 void Straightenobject();
 // The same with the two ends given in window coordinates of the active image.

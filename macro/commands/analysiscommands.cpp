@@ -7,6 +7,7 @@
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "state/settings.h"
+#include "cells/karyotype.h"
 #include "cells/straighten.h"
 #include "spm/correlation.h"
 #include "spm/differential.h"
@@ -88,6 +89,9 @@ bool Analysiscommand() {
       if (integers(v, 4) && Needimage()) Straightenobjcoords(clamp16(v[0]), clamp16(v[1]), clamp16(v[2]), clamp16(v[3]));
       return true;
     }
+    case Macroproc::Karyotype:  // karyotype: the menu item's run, without its dialog
+      if (Needimage()) Displaykaryotype();
+      return true;
     default: return false;
   }
 }

@@ -123,7 +123,8 @@ TEST_F(Table, TheFrameRefusesImageCommandsWithoutAnImage) {
       {"addslice", "", "No image window active"},
       {"smooth", "", "No image window active"},
       {"selectbigsqu", "", "No image window active"},
-      {"updatesoff; updateson; resetgetstr; karyotype; windowstosta; writeln('ok')", "ok\n", ""},
+      {"updatesoff; updateson; resetgetstr; windowstosta; writeln('ok')", "ok\n", ""},
+      {"karyotype", "", "No image window active"},
   };
   for (const Case& c : cases) check(noImage(c.body), c);
   check(noImage("close; save"), {"save", "", "Nothing to save"});
@@ -133,6 +134,8 @@ TEST_F(Table, TheFrameRefusesImageCommandsWithoutAnImage) {
         {"straightencu", "",
          "This image may be too small for the straightening routine. If the result is not satisfactory, try scaling "
          "the image."});
+  // The karyotype runs the menu item's routine: an image without objects has no width to use.
+  check(withImage("karyotype"), {"karyotype", "", "Objects appear to be too thin to give reliable results."});
 }
 
 TEST_F(Table, SelectionsAndDrawing) {

@@ -182,7 +182,7 @@ bool directCommand() {
 }
 
 void runProcedure(const std::string& name) {
-  if (name == "nop" || name == "openserial" || name == "putserial" || name == "karyotype" || name == "windowstosta")
+  if (name == "nop" || name == "openserial" || name == "putserial" || name == "windowstosta")
     return;
   if (name == "usercode") {
     userCode();
