@@ -147,11 +147,12 @@ for dy, dx in [(0, 0), (2.3, -5.7), (-3.8, 4.2)]:
     out.append(255 - np.clip(np.rint(f), 0, 255))
 with open(sys.argv[1], 'wb') as o:
     for im in out: o.write(im.astype(np.uint8).tobytes())
+    o.write(np.rint(np.array(taken)).astype(np.uint16).tobytes())
 )";
 
 TEST_F(Refstars, AutoSelectedStarsGiveTheKnownShifts) {
   constexpr SInt32 s = 320;
-  const std::vector<UInt8> v = python(kField, size_t(3 * s * s));
+  const std::vector<UInt8> v = python(kField, size_t(3 * s * s + 16 * 4));
   if (v.empty()) GTEST_SKIP() << "python3 with numpy and scipy is needed";
   for (int i = 0; i < 3; ++i) rgbstack("000" + std::to_string(i + 1) + "-M13.tiff", s, s, v.data() + i * s * s);
   autoStars();
@@ -173,6 +174,52 @@ TEST_F(Refstars, AutoSelectedStarsGiveTheKnownShifts) {
   PicInfo* r = Info;
   ASSERT_TRUE(r && r->StackInfo && r->StackInfo->nSlices == 3);
   EXPECT_NE(r->Title.str().find("Aa"), std::string::npos) << r->Title.str();
+}
+
+TEST_F(Refstars, ClickedStarsGiveTheKnownShifts) {
+  constexpr SInt32 s = 320;
+  const std::vector<UInt8> v = python(kField, size_t(3 * s * s + 16 * 4));
+  if (v.empty()) GTEST_SKIP() << "python3 with numpy and scipy is needed";
+  for (int i = 0; i < 3; ++i) rgbstack("000" + std::to_string(i + 1) + "-M13.tiff", s, s, v.data() + i * s * s);
+  // Astro Options: align on stars, clicked by hand.
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Astro Options…", error)) << error;
+  dialogdrive::ClickItem(34);
+  if (!AstroAlignOnStars) dialogdrive::ClickItem(11);
+  if (AutoSelectStars) dialogdrive::ClickItem(25);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(AstroAlignOnStars && !AutoSelectStars);
+  ASSERT_TRUE(ChooseMenuItem("Astro > Align and Co-Add > Average", error)) << error;
+  // The green stack is shown at its picking place; the stars are clicked a
+  // pixel off (the centring finds them), then "Done". A star is centred to
+  // the whole pixel, so a dozen make the shift good to half a pixel.
+  const SInt16 left = SInt16(Picbaseleft + 88), top = SInt16(Picbasetop + 88);
+  const UInt16* xy = reinterpret_cast<const UInt16*>(v.data() + 3 * s * s);
+  // The frames are split into colour stacks before the prompt: clicks on
+  // the empty desktop meanwhile, which picking ignores as well.
+  for (int k = 0; k < 6; ++k) drive::Click(1250, 1000);
+  int clicked = 0;
+  for (int k = 0; k < 16 && clicked < 12; ++k) {
+    if (xy[2 * k] < 80 && xy[2 * k + 1] < 80) continue;  // keep clear of the "Done" box
+    drive::Click(SInt16(left + xy[2 * k] + 1), SInt16(top + xy[2 * k + 1] - 1));
+    ++clicked;
+  }
+  drive::Click(SInt16(left + 40), SInt16(top + 40));
+  Play();
+  EXPECT_TRUE(Astroalignok);
+  const std::string slot = Roiarray[8].name.str();
+  EXPECT_EQ(slot, "8  Top Folder = 12 Stars");
+  const double want[3][2] = {{0, 0}, {-5.7, 2.3}, {4.2, -3.8}};
+  for (int i = 2; i <= 3; ++i) {
+    EXPECT_FALSE(Frameveto[i]) << i;
+    EXPECT_LE(std::fabs(Framedx[i] - want[i - 1][0]), 0.5) << i << ": " << Framedx[i];
+    EXPECT_LE(std::fabs(Framedy[i] - want[i - 1][1]), 0.5) << i << ": " << Framedy[i];
+  }
+  PicInfo* r = Info;
+  ASSERT_TRUE(r && r->StackInfo && r->StackInfo->nSlices == 3);
+  EXPECT_NE(r->Title.str().find("A"), std::string::npos) << r->Title.str();
+  EXPECT_EQ(r->Title.str().find("Aa"), std::string::npos) << r->Title.str();
 }
 
 TEST_F(Refstars, FieldWithoutStarsIsNotCombined) {
