@@ -24,7 +24,10 @@
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "astro/transpose.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "polarisation/slicepixels.h"
 #include "shell/closing.h"
@@ -187,26 +190,36 @@ TEST_F(Refstars, ClickedStarsGiveTheKnownShifts) {
   dialogdrive::ClickItem(34);
   if (!AstroAlignOnStars) dialogdrive::ClickItem(11);
   if (AutoSelectStars) dialogdrive::ClickItem(25);
+  if (AstroSelectFirst) dialogdrive::ClickItem(31);  // no click on star 1 of every frame
   dialogdrive::ClickItem(1);
   Play();
-  ASSERT_TRUE(AstroAlignOnStars && !AutoSelectStars);
+  ASSERT_TRUE(AstroAlignOnStars && !AutoSelectStars && !AstroSelectFirst);
   ASSERT_TRUE(ChooseMenuItem("Astro > Align and Co-Add > Average", error)) << error;
-  // The green stack is shown at its picking place; the stars are clicked a
-  // pixel off (the centring finds them), then "Done". A star is centred to
-  // the whole pixel, so a dozen make the shift good to half a pixel.
-  const SInt16 left = SInt16(Picbaseleft + 88), top = SInt16(Picbasetop + 88);
+  // Once the green stack waits for the clicks at its picking place, the
+  // stars are clicked a pixel off (the centring finds them), then "Done".
+  // A star is centred to the whole pixel, so a dozen make the shift good to
+  // half a pixel.
   const UInt16* xy = reinterpret_cast<const UInt16*>(v.data() + 3 * s * s);
-  // The frames are split into colour stacks before the prompt: clicks on
-  // the empty desktop meanwhile, which picking ignores as well.
-  for (int k = 0; k < 6; ++k) drive::Click(1250, 1000);
-  int clicked = 0;
-  for (int k = 0; k < 16 && clicked < 12; ++k) {
-    if (xy[2 * k] < 80 && xy[2 * k + 1] < 80) continue;  // keep clear of the "Done" box
-    drive::Click(SInt16(left + xy[2 * k] + 1), SInt16(top + xy[2 * k + 1] - 1));
-    ++clicked;
-  }
-  drive::Click(SInt16(left + 40), SInt16(top + 40));
+  RegisterScriptVerb("clickstars", [xy](const ScriptVerbCall&) -> std::string {
+    PicInfo* g = Astrorgbstack[2];
+    if (!g || !g->Wptr || Zoomfrominfo != g) {
+      drive::Script("clickstars");  // not picking yet
+      return "";
+    }
+    Rect b;
+    GetWindowBounds(g->Wptr, kWindowContentRgn, &b);
+    int clicked = 0;
+    for (int k = 0; k < 16 && clicked < 12; ++k) {
+      if (xy[2 * k] < 80 && xy[2 * k + 1] < 80) continue;  // keep clear of the "Done" box
+      drive::Click(SInt16(b.left + xy[2 * k] + 1), SInt16(b.top + xy[2 * k + 1] - 1));
+      ++clicked;
+    }
+    drive::Click(SInt16(b.left + 40), SInt16(b.top + 40));
+    return "";
+  });
+  drive::Script("clickstars");
   Play();
+  UnregisterScriptVerb("clickstars");
   EXPECT_TRUE(Astroalignok);
   const std::string slot = Roiarray[8].name.str();
   EXPECT_EQ(slot, "8  Top Folder = 12 Stars");
