@@ -6,6 +6,7 @@
 
 #include "astro/astro.h"
 #include "astro/framealign.h"
+#include "astro/refstars.h"
 #include "astro/starshift.h"
 #include "astro/transpose.h"
 #include "base/keys.h"
@@ -226,11 +227,27 @@ bool Doalignandsum() {
   if (!Transposergbstacks()) return false;
   const SInt16 n = Numastroimages;
   if (AstroAlignOnStars) {
-    // Following reference stars needs their choice on the reference frame,
-    // which this build does not offer yet: nothing is combined unaligned.
-    Putmessage("Aligning on stars is not available yet: choose cross-correlation or no alignment in Astro Options.");
-    Astroalignok = false;
-    return false;
+    PicInfo* g = Astrorgbstack[2];
+    front(g);
+    Resettoslice(1);
+    Refframe = 1;
+    for (SInt16 i = 1; i <= n; ++i) {
+      Framerotation[i] = 0;
+      Framedx[i] = Framedy[i] = 0;
+    }
+    Frameveto[1] = false;
+    if (AutoSelectStars) Autoselectrefstars();
+    else Pickrefstars();
+    Info = g;
+    if (Numrefstars == 0) {
+      if (Israwframeset()) Resizeorvwindow(4);
+      Updatepicwindow();
+      Putmessage("No stars found. Processing aborted.");
+      Astroalignok = false;
+      return false;
+    }
+    Findstarfieldshifts();
+    return Alignandcoadd();
   }
   for (SInt16 i = 1; i <= n; ++i) {
     Frameveto[i] = false;

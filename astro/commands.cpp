@@ -6,6 +6,7 @@
 #include "astro/darksflats.h"
 #include "astro/loadraw.h"
 #include "astro/procrecord.h"
+#include "astro/rawprocess.h"
 #include "astro/responsegraph.h"
 #include "astro/starshift.h"
 #include "astro/startools.h"
@@ -40,3 +41,4 @@ ORVANE_COMMAND(Menu::AstroCoadd, Item::Sum, coaddSum);
 ORVANE_COMMAND(Menu::AstroCoadd, Item::SquareRoot, coaddSquareRoot);
 ORVANE_COMMAND(Menu::AstroCoadd, Item::Average, coaddAverage);
 ORVANE_COMMAND(Menu::Astro, Item::SpectralResponseGraph, Spectralresponsegraph);
+ORVANE_COMMAND(Menu::Astro, Item::ProcessRawImages, Procastrodslr);
