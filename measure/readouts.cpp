@@ -544,6 +544,15 @@ void Showlinescanvalues(SInt32 h, SInt32 v) {
   }
 }
 
+void Drawinfoline(int k, const Str31& label, const Str255& text) {
+  Infoport port;
+  if (!port) return;
+  MoveTo(Infohstart, lineBase(k));
+  Drawbstring(label);
+  MoveTo(Xvalueloc, lineBase(k));
+  Drawbstring(text);
+}
+
 void Forgetreadout() { lastShown = Shown{}; }
 
 void Trackinforeadout(Point where) {
@@ -591,6 +600,10 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
     return;
   }
   lastShown = now;
+  if (Modulereadout && Modulereadout(p, x, y, v)) {
+    Info = saved;
+    return;
+  }
   if (p->isFFT) {
     Drawlabels("  X:", "  Y:", "Frq:");
     Showfftvalues(x, y, v);

@@ -58,5 +58,10 @@ void Trackinforeadout(Point where);
 struct PicInfo;
 // The read-out rows for image point (x, y) of p; drawn only when something changed.
 void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y);
+// A module's own read-out of image point (x, y) with pixel value v (negative
+// outside); true when it drew one.
+inline bool (*Modulereadout)(PicInfo* p, SInt32 x, SInt32 y, SInt32 v) = nullptr;
+// A label and a text on line k (1 the first) of the Info window.
+void Drawinfoline(int k, const Str31& label, const Str255& text);
 // The next read-out is drawn even when nothing changed (a drag wrote over it).
 void Forgetreadout();

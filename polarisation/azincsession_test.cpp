@@ -25,6 +25,17 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
+#include "base/infowindow.h"
+#include "display/records.h"
+#include "display/drawing.h"
+#include "display/selections.h"
+#include "display/histogram.h"
+#include "display/thresholding.h"
+#include "polarisation/inclination.h"
+#include "polarisation/kestrasettings.h"
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,17 +47,8 @@ constexpr double kAzimuth[4] = {12.0, 57.5, 101.0, 164.0};
 
 int grain(int x, int y) { return (y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0); }
 
-TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-azinc";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
-
-  // CP, NP, flat field, 19 rotations (10 degree steps), 2 tilts.
+// CP, NP, flat field, 19 rotations (10 degree steps), 2 tilts.
+void writeRaw(const fs::path& dir) {
   tiffgen::Plain raw;
   raw.width = raw.height = kSide;
   raw.slices = 3 + kRot + 2;
@@ -66,6 +68,66 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
         raw.pixels.push_back(UInt8(255 - std::lround(v)));
       }
   tiffgen::Save((dir / "g4.raw.tif").string(), tiffgen::Make(raw));
+}
+
+// A clean folder and the marker the module's first run asks for.
+fs::path setUp(const char* name) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::path(std::getenv("HOME")) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
+  fs::create_directories(marker.parent_path());
+  std::ofstream(marker).flush();
+  writeRaw(dir);
+  return dir;
+}
+
+// Kestra > Prepare KVP Stack... on the generated raw stack.
+void preparePrestack(const fs::path& dir) {
+  drive::Script("menu Kestra > Prepare KVP Stack...\n"
+                "file " + (dir / "g4.raw.tif").string() + "\n"
+                "dialog click 7\n"
+                "dialog click 12\n"
+                "dialog click 15\n");
+  const SInt16 seq[6] = {1, 2, 3, 4, 5, 6};
+  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), seq[k]);
+  drive::Script("dialog type 24 19\n"
+                "dialog click 1\n"
+                "dialog click 1\n");
+}
+
+std::string readLog(const fs::path& dir) {
+  std::string log;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".log") {
+      std::ifstream f(e.path(), std::ios::binary);
+      log += std::string(std::istreambuf_iterator<char>(f), {});
+    }
+  return log;
+}
+
+// The two numbers after the last occurrence of key ("A/B"), or -1/-1.
+std::pair<int, int> limitsAfter(const std::string& log, const std::string& key) {
+  const size_t at = log.rfind(key);
+  if (at == std::string::npos) return {-1, -1};
+  int a = -1, b = -1;
+  std::sscanf(log.c_str() + at + key.size(), " %d/%d", &a, &b);
+  return {a, b};
+}
+
+TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-azinc";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
+  fs::create_directories(marker.parent_path());
+  std::ofstream(marker).flush();
+
+  writeRaw(dir);
 
   double worst = 0;
   SInt32 kvpSlices = 0;
@@ -116,6 +178,91 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
   EXPECT_LE(worst, 1.0);
   EXPECT_NE(log.find("Quadratic fit for 2304 pixels"), std::string::npos) << log.substr(0, 3000);
   EXPECT_NE(log.find("Tilt analysis using 'South Up' and 'East Up' images"), std::string::npos);
+}
+
+// Manual limits: the options dialog's "by hand" choice opens the histogram
+// step; the key 5 moves both limits to the 5 % levels and Return takes them.
+TEST(KestraAzInc, ManualLimitsTakeTheLevelKeyAndGoOnToTheStack) {
+  const fs::path dir = setUp("kestra-manual");
+  KestraHistoAutoLevel = 1;
+  bool kvp = false, histogramShown = false, slicing = false;
+  std::vector<int> inclinations;
+  RegisterScriptVerb("inloop", [&](const ScriptVerbCall&) -> std::string {
+    histogramShown = Histowindow != nullptr;
+    slicing = DensitySlicing && Doingkestrahistogram;
+    return "";
+  });
+  RegisterScriptVerb("manualkvp", [&](const ScriptVerbCall&) -> std::string {
+    kvp = Info && Info->isKVPstack && Info->StackInfo;
+    if (!kvp) return "";
+    for (int g = 0; g < 4; ++g) {
+      const int x = (g & 1) ? 3 * kSide / 4 : kSide / 4, y = (g & 2) ? 3 * kSide / 4 : kSide / 4;
+      if (const UInt8* row = Slicerow(Info, 2, y)) inclinations.push_back(row[x]);
+    }
+    return "";
+  });
+  preparePrestack(dir);
+  drive::Script("menu Kestra > Create Azi/Inc Stack...\n"
+                "dialog click 10\n"
+                "dialog click 1\n"
+                "inloop\n"
+                "key 5\n"
+                "key return\n"
+                "manualkvp\n"
+                "quit\n");
+  for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);
+  const int rc = RunApplication(0, nullptr);
+  UnregisterScriptVerb("inloop");
+  UnregisterScriptVerb("manualkvp");
+  const std::string log = readLog(dir);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(histogramShown);
+  EXPECT_TRUE(slicing) << "the limits are shown as a density slice during the step";
+  EXPECT_FALSE(Doingkestrahistogram);
+  EXPECT_FALSE(DensitySlicing);
+  EXPECT_EQ(Currenttool, 1);
+  EXPECT_EQ(KestraHistoAutoLevel, 5);
+  ASSERT_TRUE(kvp);
+  const auto fivePercent = limitsAfter(log, "Auto histogram 5% limits = ");
+  const auto manual = limitsAfter(log, "Manual histogram limits  = ");
+  EXPECT_NE(log.find("Auto histogram 1% limits = "), std::string::npos) << "the starting limits";
+  EXPECT_GE(fivePercent.first, 0) << log.substr(0, 3000);
+  EXPECT_EQ(manual, fivePercent);
+  // Four flat grains: the darkest lies at the lower limit (90 degrees), the
+  // brightest at the upper (0, or 180 when the tilt turned it).
+  ASSERT_EQ(inclinations.size(), 4u);
+  EXPECT_NE(std::find(inclinations.begin(), inclinations.end(), 90), inclinations.end());
+  EXPECT_TRUE(std::find(inclinations.begin(), inclinations.end(), 0) != inclinations.end() ||
+              std::find(inclinations.begin(), inclinations.end(), 180) != inclinations.end());
+}
+
+// Escape in the histogram step ends the run: the abort lines, no KVP stack.
+TEST(KestraAzInc, EscapeInTheManualStepAbortsTheRun) {
+  const fs::path dir = setUp("kestra-escape");
+  bool kvp = true;
+  RegisterScriptVerb("nokvp", [&](const ScriptVerbCall&) -> std::string {
+    kvp = false;
+    for (SInt16 k = 1; k <= Npics; ++k)
+      if (PicInfo* p = Getinfoforwin(Picwindow[k]); p && p->isKVPstack) kvp = true;
+    return "";
+  });
+  preparePrestack(dir);
+  drive::Script("menu Kestra > Create Azi/Inc Stack...\n"
+                "dialog click 10\n"
+                "dialog click 1\n"
+                "key escape\n"
+                "nokvp\n"
+                "quit\n");
+  for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);
+  EXPECT_EQ(RunApplication(0, nullptr), 0);
+  UnregisterScriptVerb("nokvp");
+  const std::string log = readLog(dir);
+  EXPECT_FALSE(kvp);
+  EXPECT_NE(log.find("* * * * *  Analysis aborted by user  * * * * *"), std::string::npos) << log.substr(0, 3000);
+  EXPECT_EQ(log.find("Manual histogram limits"), std::string::npos);
+  EXPECT_EQ(log.find("Tilt analysis using"), std::string::npos);
+  EXPECT_FALSE(DensitySlicing);
+  EXPECT_EQ(Tindexinfo, nullptr);
 }
 
 }  // namespace

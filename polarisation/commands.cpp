@@ -6,6 +6,8 @@
 #include "polarisation/azinc.h"
 #include "polarisation/masks.h"
 #include "polarisation/prestack.h"
+#include "polarisation/readout.h"
+#include "measure/readouts.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -25,6 +27,9 @@ bool createEnabled() { return !OptionKeyWasDown || hasStack(); }
 
 // The options dialog from the menu has no threshold percentages yet.
 void maskOptions() { Maskoptionsdialog(0, 0); }
+
+// The cursor read-out over the windows of a polarisation set.
+const bool readoutHooked = (Modulereadout = Kestrareadout, true);
 
 }  // namespace
 

@@ -17,6 +17,15 @@
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 #include "plots/histogram.h"
+#include "plots/histogramcommand.h"
+#include "display/histogram.h"
+#include "display/thresholding.h"
+#include "display/selection.h"
+#include "display/lutwindow.h"
+#include "display/lut.h"
+#include "measure/results.h"
+#include "base/infowindow.h"
+#include "shell/shell.h"
 #include "polarisation/azinc.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestralog.h"
@@ -164,8 +173,90 @@ void Amplitudetoinclination() {
   Calibratezscale(p, 1, 0, "\xA1");
 }
 
+namespace {
+
+bool Histoloopdone = false;
+PicInfo* Histoloopimage = nullptr;
+
+// The limits again at the current level, shown in the LUT, histogram and image.
+void recomputeLimits() {
+  PicInfo* p = Histoloopimage;
+  if (!p || !Infoexists(p)) return;
+  Info = p;
+  Autohistolimits();
+  Info = p;
+  Drawdensityslice(false);
+  Updatephasepercentage();
+}
+
+}  // namespace
+
+void Histoloopmousedown(const EventRecord& e) {
+  WindowPtr w = nullptr;
+  const SInt16 part = FindWindow(e.where, &w);
+  if (!w) return;
+  if (w == Histowindow && part == inDrag) {
+    Rect bounds = MakeRect(0, 0, 4000, 4000);
+    DragWindow(w, e.where, &bounds);
+    return;
+  }
+  if (!Histoloopimage || !Infoexists(Histoloopimage)) return;
+  Info = Histoloopimage;
+  if (w == Lutwindow) Updatedensityslice();
+  else if (w == Histowindow) Updatedensitysliceh();
+}
+
+void Histoloopupdate(WindowPtr w) { Doupdate(w); }
+
+bool Histoloopevent() {
+  EventRecord e;
+  if (!WaitNextEvent(everyEvent, &e, 2, nullptr)) return false;
+  switch (e.what) {
+    case mouseDown: Histoloopmousedown(e); break;
+    case keyDown:
+    case autoKey: {
+      const char c = char(e.message & charCodeMask);
+      Kestraaborted = c == 27;
+      if (c >= '1' && c <= '9') {
+        KestraHistoAutoLevel = SInt16(c - '0');
+        recomputeLimits();
+      } else if (c == 'r') {
+        recomputeLimits();
+      } else if (c == '\r' || c == 3 || c == 27 || c == ' ' || c == 'i') {
+        return true;
+      }
+      break;
+    }
+    case updateEvt: Histoloopupdate(WindowFromMessage(e.message)); break;
+    default: break;
+  }
+  return false;
+}
+
+void Histoloopreadout() {
+  Point where;
+  GetMouse(&where);
+  LocalToGlobal(&where);
+  WindowPtr w = nullptr;
+  const SInt16 part = FindWindow(where, &w);
+  if (!w || part != inContent) return;
+  Point local = where;
+  SetPort(GetWindowPort(w));
+  GlobalToLocal(&local);
+  PicInfo* p = Histoloopimage;
+  if (p && Infoexists(p) && w == p->Wptr) {
+    const SInt32 x = SInt32(p->SrcRect.left + local.h / p->Magnification);
+    const SInt32 y = SInt32(p->SrcRect.top + local.v / p->Magnification);
+    if (const UInt8* row = Slicerow(p, 1, y); row && x >= 0 && x < p->ImageWidth) Show3values(x, y, row[x]);
+  } else if (w == Histowindow && HistoMag > 0) {
+    const SInt32 level = local.h / HistoMag;
+    if (level >= 0 && level < 256) Showhistogramvalues(level);
+  } else if (w == Lutwindow && local.v >= 0 && local.v < 256) {
+    Showrgbvalues(SInt16(local.v));
+  }
+}
+
 void Inclinationfromhistogram(PicInfo* record, bool automatic) {
-  (void)automatic;  // the limits are always found automatically (see the report)
   Maketindeximage();
   if (Kestraaborted || !record || !Infoexists(record)) {
     Kestraaborted = true;
@@ -173,15 +264,67 @@ void Inclinationfromhistogram(PicInfo* record, bool automatic) {
   }
   Info = record;
   if (Info->Wptr) SelectWindow(Info->Wptr);
-  Autohistolimits();
+  // The step shows no measurements; the user's choice of them comes back after it.
+  const UInt32 measurements = Measurements;
+  if (automatic) {
+    Autohistolimits();
+  } else {
+    Histoloopimage = record;
+    Dohistogram();
+    Info = record;
+    Autohistolimits();
+    Info = record;
+    Dohistogram();
+    Info = record;
+    Enabledensityslice();
+    Updatephasepercentage();
+    if (Histowindow) SelectWindow(Histowindow);
+    Doingkestrahistogram = true;
+    ShowCount = false;
+    Measurements = 0;
+    Tidyupinfowindow();
+    Suppressmessages = false;
+    Infomessage = "";
+    Showinfo();
+    Histoloopdone = false;
+    Kestraaborted = false;
+    while (!Histoloopdone) {
+      Histoloopdone = Histoloopevent();
+      Histoloopreadout();
+    }
+    Info = record;
+    Disabledensityslice();
+    Currenttool = 1;
+    Doingkestrahistogram = false;
+    Histoloopimage = nullptr;
+    if (Kestraaborted) {
+      if (Histowindow) Closeawindow(Histowindow);
+      if (Tindexinfo && Infoexists(Tindexinfo)) Getridofwindow(Tindexinfo);
+      Tindexinfo = nullptr;
+      Kestralog(kLogPlain, "");
+      Kestralog(kLogIndent, "* * * * *  Analysis aborted by user  * * * * *\r");
+      Kestralog(kLogPlain, Kestrarule() + "\r");
+      Measurements = measurements;
+      return;
+    }
+    Kestralog(kLogIndent, Str255("Manual histogram limits  = ") + Rightnum(Slicestart, 2) + "/" + Rightnum(Sliceend, 3) + "\r");
+  }
   Logpixelsoutsidelimits();
   Amplitudetoinclination();
   Info = record;
   wholeHistogram();
+  if (!automatic) {
+    Info = record;
+    Dohistogram();
+  }
+  Info = record;
+  Measurements = 0;
   Clearinfowindow();
   Suppressmessages = false;
   Kestralog(kLogTime, Str255("Histogram of inclination image '") + Str255(record->Title) + "'");
   Showhistograminlog(0, 90, 5);
+  if (Histowindow) Closeawindow(Histowindow);
+  Measurements = measurements;
 }
 
 bool Tiltdecision(SInt16 a, SInt16 i, double vR, double vNS, double vEW, char c1, char c2, char c3) {

@@ -4,6 +4,8 @@
 #pragma once
 #include "display/picinfo.h"
 #include "platform/types.h"
+#include "platform/events/events.h"
+#include "platform/windows/windows.h"
 
 inline PicInfo* Tindexinfo = nullptr;
 // The run stops after the inclination step (tilt-index image not made).
@@ -24,6 +26,11 @@ void Makedefaultsinsqrlut();
 void Maketindeximage();
 void Amplitudetoinclination();
 void Toggletindexpixel(SInt32 x, SInt32 y);
+// The manual limits' own event loop: true ends it (Escape sets Kestraaborted).
+bool Histoloopevent();
+void Histoloopmousedown(const EventRecord& e);
+void Histoloopupdate(WindowPtr w);
+void Histoloopreadout();
 
 // Code '<' or '>' per sector; marked when the tilt says the axis dips the other way.
 bool Tiltdecision(SInt16 a, SInt16 i, double vR, double vNS, double vEW, char c1, char c2, char c3);

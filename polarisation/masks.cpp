@@ -372,7 +372,7 @@ void Setmaskthreshold(SInt16 slice, SInt16& threshold, single& percent) {
           done = true;
         }
       } else if (ev.what == updateEvt) {
-        Doupdate(reinterpret_cast<WindowPtr>(ev.message));
+        Doupdate(WindowFromMessage(ev.message));
       }
     }
     readPercent();
