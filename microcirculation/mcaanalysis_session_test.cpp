@@ -168,6 +168,12 @@ TEST_F(Mcaanalysis, TheFlowMapPaintsTheSkeletonByFlowSpeed) {
     EXPECT_EQ(bad, 0) << v << " wants " << int(want);
   }
   EXPECT_TRUE(painted);
+  // The first tube against its known width and its cells' speed
+  // (1.2 px per frame at 1.748 µm per pixel and 25 frames per second).
+  const Vesselrec& slow = Vessel[Vessel[1].EndA.v < 120 ? 1 : 2];
+  ASSERT_TRUE(slow.HasFlow);
+  EXPECT_NEAR(slow.Diameter * (1 / kMcaXsize), 5, 1);
+  EXPECT_NEAR(slow.MeanSpeed, 1.2 * kMcaXsize * 25, 0.05 * 1.2 * kMcaXsize * 25);
 }
 
 // The colour of a speed, read back through the map's calibration.
