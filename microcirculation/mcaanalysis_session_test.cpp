@@ -13,7 +13,12 @@
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
+#include "display/pixels.h"
+#include "fileio/open/open.h"
+#include "microcirculation/flowmap.h"
 #include "microcirculation/mcadrivers.h"
+#include "base/prompts.h"
+#include "process/axes.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/mcasteps.h"
 #include "microcirculation/testing/mcatest.h"
@@ -35,11 +40,13 @@ struct Tube {
 };
 
 // Two straight tubes of one video, saved as a prepared (own TIFF) stack.
-void saveVideo(const fs::path& path, const Tube& a, const Tube& b, unsigned seed) {
+// With x0 < x1 the tubes run from column x0 to x1 only.
+void saveVideo(const fs::path& path, const Tube& a, const Tube& b, unsigned seed, SInt32 x0 = 0, SInt32 x1 = 0) {
   const Generatedvideo va = Makeflowvideo(256, 256, 100, a.row, a.diameter, a.speed, 11, seed);
   const Generatedvideo vb = Makeflowvideo(256, 256, 100, b.row, b.diameter, b.speed, 11, seed + 1);
   mcatest::Makestack(100, 256, 256, "video", [&](SInt32 f, SInt32 x, SInt32 y) {
     const size_t at = size_t(y) * 256 + size_t(x);
+    if (x0 < x1 && (x < x0 || x > x1)) return UInt8(30);
     return std::max(va.pixels[size_t(f - 1)][at], vb.pixels[size_t(f - 1)][at]);
   });
   Setmcacalibration();
@@ -119,6 +126,76 @@ TEST_F(Mcaanalysis, AFolderOfPreparedVideosGivesItsVesselsAndScores) {
     EXPECT_NE(out.find("2 site1.tif site2.tif 11"), std::string::npos) << out;
     EXPECT_NE(out.find("\n1 1"), std::string::npos) << out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The flow map of a folder run: the skeleton of each thin vessel with flow
+// painted in the colour of its speed, the others left as the skeleton drew
+// them, calibrated in µm/s and saved beside the video as its figure.
+TEST_F(Mcaanalysis, TheFlowMapPaintsTheSkeletonByFlowSpeed) {
+  const fs::path dir = cellstest::Folder("flowmap");
+  // Tubes that end inside the vessel rectangle.
+  saveVideo(dir / "site.tif", {80, 5, 1.2}, {170, 4, 2.0}, 31, 45, 210);
+  AnswerNextFileDialog(dir.string());
+  cellstest::Choose(kBriscaMenuID, 3);
+  ASSERT_EQ(Numvessels, 2);
+  ASSERT_TRUE(fs::exists(dir / "site.tif Flow"));
+  FSSpec spec;
+  FSSpecFromPath((dir / "site.tif Flow").string(), &spec);
+  ASSERT_TRUE(Doopen(spec));
+  PicInfo* fig = Info;
+  EXPECT_EQ(fig->DensityFunction, 0);
+  EXPECT_DOUBLE_EQ(fig->Coefficients[0], 1400);
+  EXPECT_NEAR(fig->Coefficients[1], -5.511811023622047, 1e-12);
+  const Axesgeometry g = Axeslayout(256, 256, CurrentSize, true);
+  ASSERT_EQ(fig->ImageWidth, g.width);
+  bool painted = false;
+  for (SInt16 v = 1; v <= 2; ++v) {
+    const Vesselrec& ves = Vessel[size_t(v)];
+    const bool paints = ves.HasFlow && ves.Diameter < 20;
+    painted |= paints;
+    // Every skeleton pixel between the ends, in the figure's frame.
+    const SInt32 y = ves.EndA.v, xa = std::min(ves.EndA.h, ves.EndB.h), xb = std::max(ves.EndA.h, ves.EndB.h);
+    const UInt8 want = paints ? UInt8(Flowmapindex(ves.MeanSpeed)) : UInt8(255);
+    SInt32 bad = 0;
+    for (SInt32 x = xa + 2; x <= xb - 2; ++x)
+      if (Mygetpixel(SInt16(g.t + x), SInt16(g.u + y)) != want && Mygetpixel(SInt16(g.t + x), SInt16(g.u + y + 1)) != want &&
+          Mygetpixel(SInt16(g.t + x), SInt16(g.u + y - 1)) != want)
+        ++bad;
+    EXPECT_EQ(bad, 0) << v << " wants " << int(want);
+  }
+  EXPECT_TRUE(painted);
+  // The first tube against its known width and its cells' speed
+  // (1.2 px per frame at 1.748 µm per pixel and 25 frames per second).
+  const Vesselrec& slow = Vessel[Vessel[1].EndA.v < 120 ? 1 : 2];
+  ASSERT_TRUE(slow.HasFlow);
+  EXPECT_NEAR(slow.Diameter * (1 / kMcaXsize), 5, 1);
+  EXPECT_NEAR(slow.MeanSpeed, 1.2 * kMcaXsize * 25, 0.05 * 1.2 * kMcaXsize * 25);
+}
+
+// The colour of a speed, read back through the map's calibration.
+TEST(Flowmap, SpeedIndexAndCaption) {
+  const struct {
+    double speed;
+    SInt32 index;
+  } cases[] = {{700, 127}, {0, 254}, {1400, 1}, {5000, 1}, {-30, 254}, {NAN, 254}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Flowmapindex(c.speed), c.index) << c.speed;
+  }
+  EXPECT_NEAR(1400 - 5.511811023622047 * Flowmapindex(700), 700, 1e-9);
+  Origmcavideo = "site.tif";
+  Meanspeed20 = 512.4;
+  Avd20 = 12.26;
+  Pvd20 = -1;
+  Ppv20 = 69.4;
+  Mfi20 = 2.75;
+  EXPECT_EQ(Flowmapcaption().str(),
+            "site.tif    Mean speed = 512 \xB5m/s    AVD = 12.3/mm    PVD = -1.0/mm    PPV =  69%    MFI = 2.8");
+  Origmcavideo = Str255(std::string(250, 'a'));
+  EXPECT_EQ(Flowmapcaption().str(), std::string(250, 'a') + "    M");
 }
 
 }  // namespace

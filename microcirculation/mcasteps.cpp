@@ -250,13 +250,17 @@ void Getvesselcentrelines() {
           ves.Accepted = false;
         } else {
           Setthiswindowtitle("Vessel-" + std::to_string(v));
-          // The line's points as far as the straightening left them (entries from 1).
+          // The vessel's own centre points: the straightening's line is
+          // extended at both ends, and the object starts at Objectfirstindex.
           const size_t have = std::min(Xroicoords.size(), Yroicoords.size());
-          const size_t avail = have > 0 ? have - 1 : 0;
+          const size_t first = size_t(std::max<SInt32>(Objectfirstindex, 1));
+          const size_t avail = have > first ? have - first : 0;
           ves.NumCentrePoints =
               SInt16(std::min<size_t>(size_t(std::clamp<SInt32>(Numpointsincl, 0, kMaxCentrePoints)), avail));
-          for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k)
-            ves.CentrePoint[size_t(k)] = {double(Xroicoords[size_t(k)]), double(Yroicoords[size_t(k)])};
+          for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k) {
+            const size_t at = first + size_t(k) - 1;
+            ves.CentrePoint[size_t(k)] = {double(Xroicoords[at]), double(Yroicoords[at])};
+          }
           const Crossprofile c = Measurediameter(planeOf(straight), Approxlength, Approxwidth);
           ves.Length = ves.NumCentrePoints / s;
           ves.Diameter = c.width / s;

@@ -193,7 +193,7 @@ TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {
   Play();
   std::vector<std::string> after;
   for (const auto& e : fs::directory_iterator(again)) after.push_back(e.path().filename().string());
-  // Beside the two stacks: their logs, their vessel images and the two
+  // Beside the two stacks: their logs, their vessel images, their flow maps and the two
   // reports of the analysis, and no new prepared stack.
   std::string listed;
   size_t prepared = 0;
@@ -202,7 +202,7 @@ TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {
     if (std::regex_match(n, std::regex(R"(\S+ +[0-9]+-[0-9]+)"))) ++prepared;
   }
   EXPECT_EQ(prepared, 2u) << listed;
-  ASSERT_EQ(after.size(), 8u) << listed;
+  ASSERT_EQ(after.size(), 10u) << listed;
   EXPECT_EQ(Numframes, 101);
   // The stack keeps the video's calibration.
   ASSERT_TRUE(Doopen(spec(again / "moved  25-125")));
