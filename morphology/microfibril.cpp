@@ -495,26 +495,15 @@ void Microfibrilanalysis() {
   }
   Doingmfabatch = gBatch = true;
   Numfilesinbatch = Cellstotalnumimages;
-  for (SInt16 i = 0; i <= Cellsnumfolders; ++i) {
-    Filesdoneinprevfolders = Cellsnumfilesinprev[size_t(i)];
-    if (Cellsnumfilesinfolder[size_t(i)] > 0 && !Abortanalysis) {
-      for (SInt16 j = 1; j <= Cellsnumfilesinfolder[size_t(i)]; ++j) {
-        Fileindexinthisfolder = j;
-        const Dirrec& d = Cellssortdirrec[size_t(i)][size_t(j)];
-        Showmfaprogress(Str255(Natostr(d.Fspec.name)));
-        Writemfaheader();
-        FileSpec = d.Fspec;
-        if (Openforrun(FileSpec)) {
-          Tracefibrils();
-          Finishmfaimage();
-        } else {
-          Diagnosticlog(Str255("+Could not open ") + Str255(d.Fspec.name) + ": skipped.");
-        }
-        if (Abortbrisca()) break;
-      }
-    }
-    if (Abortbrisca()) break;
-  }
+  Runmorphfolders([] {},
+                  [](const FSSpec& f) {
+                    Showmfaprogress(Str255(Natostr(f.name)));
+                    Writemfaheader();
+                  },
+                  [] {
+                    Tracefibrils();
+                    Finishmfaimage();
+                  });
   Endmfarun();
 }
 

@@ -461,26 +461,11 @@ void Microneedleanalysis() {
   }
   Doingmnabatch = true;
   Numfilesinbatch = Cellstotalnumimages;
-  for (SInt16 i = 0; i <= Cellsnumfolders; ++i) {
-    Filesdoneinprevfolders = Cellsnumfilesinprev[size_t(i)];
-    Writemnaheader();
-    if (Cellsnumfilesinfolder[size_t(i)] > 0 && !Abortanalysis) {
-      for (SInt16 j = 1; j <= Cellsnumfilesinfolder[size_t(i)]; ++j) {
-        Fileindexinthisfolder = j;
-        const Dirrec& d = Cellssortdirrec[size_t(i)][size_t(j)];
-        Showmnaprogress(Str255(Natostr(d.Fspec.name)));
-        FileSpec = d.Fspec;
-        if (Openforrun(FileSpec)) {
-          Analysemnaimage();
-          Finishmnaimage();
-        } else {
-          Diagnosticlog(Str255("+Could not open ") + Str255(d.Fspec.name) + ": skipped.");
-        }
-        if (Abortbrisca()) break;
-      }
-    }
-    if (Abortbrisca()) break;
-  }
+  Runmorphfolders([] { Writemnaheader(); }, [](const FSSpec& f) { Showmnaprogress(Str255(Natostr(f.name))); },
+                  [] {
+                    Analysemnaimage();
+                    Finishmnaimage();
+                  });
   Endmnarun();
 }
 

@@ -1,6 +1,10 @@
 #include "morphology/morphshared.h"
 
 #include "base/keys.h"
+#include "cells/cellrun.h"
+#include "cells/folderbatch.h"
+#include "text/folders.h"
+#include "text/sessionlog.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/open/open.h"
@@ -20,4 +24,24 @@ Str63 Safefilename(const Str255& name) {
   if (s.find_first_not_of('.') == std::string::npos) s.insert(0, "_");
   if (s.size() > 63) s.resize(63);
   return Str63(s);
+}
+
+void Runmorphfolders(const std::function<void()>& folderStart, const std::function<void(const FSSpec&)>& beforeOpen,
+                     const std::function<void()>& analyse) {
+  for (SInt16 i = 0; i <= Cellsnumfolders; ++i) {
+    Filesdoneinprevfolders = Cellsnumfilesinprev[size_t(i)];
+    folderStart();
+    if (Cellsnumfilesinfolder[size_t(i)] > 0 && !Abortanalysis) {
+      for (SInt16 j = 1; j <= Cellsnumfilesinfolder[size_t(i)]; ++j) {
+        Fileindexinthisfolder = j;
+        const Dirrec& d = Cellssortdirrec[size_t(i)][size_t(j)];
+        beforeOpen(d.Fspec);
+        FileSpec = d.Fspec;
+        if (Openforrun(FileSpec)) analyse();
+        else Diagnosticlog(Str255("+Could not open ") + Str255(d.Fspec.name) + ": skipped.");
+        if (Abortbrisca()) break;
+      }
+    }
+    if (Abortbrisca()) break;
+  }
 }
