@@ -120,7 +120,9 @@ TEST_F(Diagnostics, FactsMatchTheMachine) {
   ASSERT_EQ(statvfs("/", &s), 0);
   const unsigned long long unit = s.f_frsize ? s.f_frsize : s.f_bsize;
   EXPECT_EQ(Voltable[1].total, Bytestomb(UInt64(s.f_blocks) * unit));
-  EXPECT_NEAR(Voltable[1].free, Bytestomb(UInt64(s.f_bavail) * unit), 100);
+  // Free space moves while other programs write (the tests run side by side),
+  // so only a wrong unit or block count shows here: allow a gigabyte of drift.
+  EXPECT_NEAR(Voltable[1].free, Bytestomb(UInt64(s.f_bavail) * unit), 1000);
   EXPECT_LE(Nshownvols, 5);
 }
 
