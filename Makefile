@@ -15,7 +15,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ ?=
 
-.PHONY: run test bench fuzz fuzzcheck deps clean
+.PHONY: run test bench fuzz fuzzcheck mutants deps clean
 
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF
@@ -70,6 +70,17 @@ fuzzcheck:
 	  if $$t -runs=0 -timeout=60 -rss_limit_mb=4096 $$kept >$$log 2>&1; then tail -n 1 $$log; \
 	  else cat $$log; status=1; fi; \
 	done; exit $$status
+
+# The damaged-file campaign: every real sample of ../shared/samples cut short,
+# bit-flipped and with header numbers changed, opened in the sanitizer build;
+# the report lists what opened silently (MUTANTS_ONLY=part of a name).
+mutants: deps
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=ON
+	cmake --build build/test -j $(JOBS) --target mutants
+	home=$(CURDIR)/build/test/testhome/mutants; mkdir -p $$home/config $$home/data $$home/Desktop $$home/tmp; \
+	  ORVANE_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 TMPDIR=$$home/tmp HOME=$$home XDG_CONFIG_HOME=$$home/config \
+	  XDG_DATA_HOME=$$home/data XDG_DESKTOP_DIR=$$home/Desktop MUTANTS_REPORT=build/test/mutants.tsv build/test/mutants
+	@grep -c . build/test/mutants.tsv; grep -P '\tS' build/test/mutants.tsv || true
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \

@@ -1,0 +1,314 @@
+// The damaged-file campaign: every real sample beside the source tree,
+// damaged in the ways files get damaged (cut short, bits flipped, header
+// numbers set to 0, -1, huge or NaN), opened through File > Open as a user
+// does. Each open must end in a message or in the windows the intact file
+// gives; what opens silently otherwise is listed for a person to judge.
+//
+//   build/test/mutants [--gtest_filter=...]     MUTANTS_ONLY=<part of a name>
+//   MUTANTS_REPORT=<file>: one line per damaged file (tab-separated)
+//   MUTANTS_SHARD=k/n: only every n-th sample from the k-th (0-based)
+//
+// A sanitizer report ends the program at once, and an open that takes over
+// MUTANTS_SECONDS (60) is called a hang; both name the file being opened.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "display/testing/images.h"
+#include "importers/testing/readertest.h"
+#include "plots/plotwindow.h"
+
+namespace {
+
+struct Mutant {
+  std::string what;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Readall(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Decimal numbers written as text in the first bytes (text headers), as
+// [start, end) ranges of digits with an optional sign and fraction.
+std::vector<std::pair<size_t, size_t>> Textnumbers(const std::vector<uint8_t>& b, size_t limit) {
+  std::vector<std::pair<size_t, size_t>> out;
+  const size_t n = std::min(b.size(), limit);
+  auto isdig = [](uint8_t c) { return c >= '0' && c <= '9'; };
+  auto isword = [](uint8_t c) { return std::isalnum(c) || c == '_'; };
+  for (size_t i = 0; i < n; ++i) {
+    if (!isdig(b[i]) || (i > 0 && (isword(b[i - 1]) || b[i - 1] == '.'))) continue;
+    size_t s = i;
+    if (s > 0 && b[s - 1] == '-') --s;
+    size_t e = i;
+    while (e < n && (isdig(b[e]) || b[e] == '.')) ++e;
+    if (e < n && isword(b[e])) {  // part of a word ("x2y")
+      i = e;
+      continue;
+    }
+    out.push_back({s, e});
+    i = e;
+  }
+  return out;
+}
+
+// The same number of bytes as [s, e), right-aligned with blanks, when it fits.
+bool Replacetext(std::vector<uint8_t>& b, size_t s, size_t e, const std::string& with) {
+  const size_t len = e - s;
+  if (with.size() > len) return false;
+  std::string t = std::string(len - with.size(), ' ') + with;
+  std::memcpy(&b[s], t.data(), len);
+  return true;
+}
+
+std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
+  std::vector<Mutant> out;
+  std::mt19937 rng(seed);
+  const size_t n = b.size();
+  if (n < 16) return out;
+  for (double f : {0.1, 0.5, 0.9}) out.push_back({"cut at " + std::to_string(size_t(n * f)), {b.begin(), b.begin() + long(n * f)}});
+  out.push_back({"cut at " + std::to_string(n - 1), {b.begin(), b.end() - 1}});
+  auto flip = [&](size_t lo, size_t hi, int count) {
+    if (hi <= lo) return;
+    std::uniform_int_distribution<size_t> at(lo, hi - 1);
+    for (int k = 0; k < count; ++k) {
+      Mutant m{"", b};
+      const size_t i = at(rng);
+      const int bit = int(rng() % 8);
+      m.bytes[i] ^= uint8_t(1u << bit);
+      m.what = "bit " + std::to_string(bit) + " of byte " + std::to_string(i) + " flipped";
+      out.push_back(std::move(m));
+    }
+  };
+  flip(0, std::min<size_t>(n, 4096), 10);
+  flip(std::min<size_t>(n, 4096), n, 4);
+  // Text numbers of the header.
+  std::vector<std::pair<size_t, size_t>> nums = Textnumbers(b, 65536);
+  std::shuffle(nums.begin(), nums.end(), rng);
+  int made = 0;
+  for (const auto& [s, e] : nums) {
+    if (made >= 8) break;
+    const std::string orig(b.begin() + long(s), b.begin() + long(e));
+    bool any = false;
+    for (const std::string& with : {std::string("0"), std::string("-1"), std::string(e - s, '9'), std::string("NaN")}) {
+      Mutant m{"", b};
+      if (!Replacetext(m.bytes, s, e, with)) continue;
+      m.what = "text number '" + orig + "' at " + std::to_string(s) + " set to '" + with + "'";
+      out.push_back(std::move(m));
+      any = true;
+    }
+    made += any;
+  }
+  // Binary words of the first kilobyte.
+  std::uniform_int_distribution<size_t> word(0, std::min<size_t>(n, 1024) / 4 - 1);
+  for (int k = 0; k < 6; ++k) {
+    const size_t i = word(rng) * 4;
+    for (uint32_t v : {0u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+      Mutant m{"", b};
+      std::memcpy(&m.bytes[i], &v, 4);
+      char t[80];
+      std::snprintf(t, sizeof t, "word at %zu set to 0x%08X", i, v);
+      m.what = t;
+      out.push_back(std::move(m));
+    }
+  }
+  return out;
+}
+
+// What a window showed: its size and the 8-bit pixels of its first image.
+struct Shown {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+};
+
+std::vector<Shown> Windows() {
+  std::vector<Shown> out;
+  for (PicInfo* p : readertest::Readertest::images()) {
+    Shown s;
+    s.w = p->ImageWidth;
+    s.h = p->ImageHeight;
+    if (p->PixelBase && s.w > 0 && s.h > 0)
+      for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) s.px.push_back(uint8_t(p->PixelBase[SInt64(y) * p->RowBytes + x]));
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// How much each pixel is like its right-hand neighbour: near 1 for an image
+// of a surface, near 0 for noise (data read at the wrong place or width).
+double Smoothness(const Shown& s) {
+  if (s.w < 3 || s.h < 1 || s.px.size() < size_t(s.w) * size_t(s.h)) return 1;
+  // A few wild values (a changed sample) squeeze the rest into one or two
+  // grey levels: that is the file's data shown as it is, not noise.
+  size_t counts[256] = {};
+  for (uint8_t v : s.px) ++counts[v];
+  std::sort(counts, counts + 256, [](size_t a, size_t b) { return a > b; });
+  if (counts[0] + counts[1] + counts[2] >= s.px.size() * 98 / 100) return 1;
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  long n = 0;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x + 1 < s.w; ++x) {
+      const double a = s.px[size_t(y) * size_t(s.w) + size_t(x)], b = s.px[size_t(y) * size_t(s.w) + size_t(x) + 1];
+      sx += a, sy += b, sxx += a * a, syy += b * b, sxy += a * b, ++n;
+    }
+  const double va = sxx - sx * sx / double(n), vb = syy - sy * sy / double(n);
+  if (va <= 0 || vb <= 0) return 1;  // flat: not noise
+  return (sxy - sx * sy / double(n)) / std::sqrt(va * vb);
+}
+
+double Likeness(const Shown& a, const Shown& b) {
+  if (a.w != b.w || a.h != b.h || a.px.size() != b.px.size() || a.px.empty()) return -2;
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  const double n = double(a.px.size());
+  for (size_t i = 0; i < a.px.size(); ++i) {
+    const double x = a.px[i], y = b.px[i];
+    sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+  }
+  const double va = sxx - sx * sx / n, vb = syy - sy * sy / n;
+  if (va <= 0 || vb <= 0) return a.px == b.px ? 1 : 0;
+  return (sxy - sx * sy / n) / std::sqrt(va * vb);
+}
+
+// The visible windows other than images (plots, curves, text) and the
+// number of values in the plot window: what a file of curves opens.
+std::string Otherwindows() {
+  std::vector<std::string> t;
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
+    if (!IsWindowVisible(w) || Getinfoforwin(w)) continue;
+    Str255 s;
+    GetWTitle(w, s);
+    if (s.str().rfind("Session Log", 0) == 0) continue;  // the fixture makes it again
+    t.push_back(s.str());
+  }
+  std::sort(t.begin(), t.end());
+  std::string out;
+  for (const std::string& s : t) out += s + "|";
+  return out + " plot values " + std::to_string(Plotcount);
+}
+
+char gNow[1024];
+void Onalarm(int) {
+  const char* t = "\nmutants: HANG opening ";
+  (void)!write(2, t, std::strlen(t));
+  (void)!write(2, gNow, std::strlen(gNow));
+  (void)!write(2, "\n", 1);
+  _exit(3);
+}
+
+class Mutantcampaign : public readertest::Readertest {};
+
+TEST_F(Mutantcampaign, EverySample) {
+  const std::string dir = readertest::Samplesdir();
+  if (dir.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  const char* only = std::getenv("MUTANTS_ONLY");
+  const char* rep = std::getenv("MUTANTS_REPORT");
+  const int seconds = std::getenv("MUTANTS_SECONDS") ? std::atoi(std::getenv("MUTANTS_SECONDS")) : 60;
+  FILE* report = rep ? std::fopen(rep, "w") : stdout;
+  ASSERT_NE(report, nullptr);
+  std::signal(SIGALRM, Onalarm);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  // Files a reader finds beside the one opened go along.
+  for (const std::string& n : names) sample(n);
+  int shard = 0, shards = 1;
+  if (const char* sh = std::getenv("MUTANTS_SHARD")) std::sscanf(sh, "%d/%d", &shard, &shards);
+  if (shards < 1) shards = 1;
+  int silent = 0, total = 0, index = -1;
+  for (const std::string& name : names) {
+    if (name == "README.md" || name == "peer-readings.txt") continue;
+    if (only && name.find(only) == std::string::npos) continue;
+    if (++index % shards != shard) continue;
+    const std::vector<uint8_t> bytes = Readall(dir + name);
+    resetState();
+    openPath(Path(name), 12);
+    const std::vector<std::string> baseAlerts = alerts();
+    const std::vector<Shown> base = Windows();
+    const std::string baseOther = Otherwindows();
+    std::string baseSaid;
+    for (const std::string& a : baseAlerts) baseSaid += " [" + a + "]";
+    std::fprintf(report, "%s\tintact\t%zu images\t%s%s\n", name.c_str(), base.size(), baseOther.c_str(), baseSaid.c_str());
+    Closeallimagesquietly();
+    Closeallimagesquietly();
+    uint32_t seed = 0;
+    for (char c : name) seed = seed * 31 + uint8_t(c);
+    for (const Mutant& m : Mutants(bytes, seed)) {
+      ++total;
+      std::ofstream(Path(name), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(m.bytes.data()), std::streamsize(m.bytes.size()));
+      std::snprintf(gNow, sizeof gNow, "%s, %s", name.c_str(), m.what.c_str());
+      resetState();
+      alarm(unsigned(seconds));
+      openPath(Path(name), 12);
+      alarm(0);
+      const std::vector<Shown> now = Windows();
+      // A message the intact file does not give (some give a caution).
+      std::string said;
+      for (const std::string& a : alerts())
+        if (std::find(baseAlerts.begin(), baseAlerts.end(), a) == baseAlerts.end()) said = a;
+      if (said.empty() && alerts().size() > baseAlerts.size()) said = alerts().back();
+      std::string verdict = "same";
+      std::string detail;
+      if (!said.empty()) {
+        verdict = "message";
+        detail = said;
+      } else if (now.empty() && !base.empty()) {
+        verdict = "SILENT-NOTHING";
+      } else {
+        for (size_t k = 0; k < now.size(); ++k) {
+          const double sm = Smoothness(now[k]);
+          const double bs = k < base.size() ? Smoothness(base[k]) : 1;
+          const double like = k < base.size() ? Likeness(now[k], base[k]) : -3;
+          char t[200];
+          if (sm < 0.3 && bs > 0.6) {
+            verdict = "SILENT-NOISE";
+            std::snprintf(t, sizeof t, "window %zu %dx%d smoothness %.2f (intact %.2f)", k + 1, now[k].w, now[k].h, sm, bs);
+            detail = t;
+            break;
+          }
+          if (like < 0.5 && verdict == "same") {
+            verdict = "silent-other";
+            std::snprintf(t, sizeof t, "window %zu %dx%d like intact %.2f smoothness %.2f", k + 1, now[k].w, now[k].h, like, sm);
+            detail = t;
+          }
+        }
+        if (verdict == "same" && now.size() != base.size()) {
+          verdict = "silent-other";
+          detail = std::to_string(now.size()) + " windows, intact " + std::to_string(base.size());
+        }
+        const std::string other = Otherwindows();
+        if (verdict == "same" && other != baseOther) {
+          verdict = "silent-curves";
+          detail = other + " (intact " + baseOther + ")";
+        }
+      }
+      if (verdict[0] == 'S') ++silent;
+      for (char& c : detail)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+      std::fprintf(report, "%s\t%s\t%s\t%s\n", name.c_str(), m.what.c_str(), verdict.c_str(), detail.c_str());
+      std::fflush(report);
+      Closeallimagesquietly();
+      Closeallimagesquietly();
+    }
+    std::ofstream(Path(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::fprintf(report, "# %d damaged files, %d opened silently as nothing or noise\n", total, silent);
+  if (report != stdout) std::fclose(report);
+  EXPECT_EQ(silent, 0) << "damaged files opened silently as nothing or noise: see the lines marked SILENT";
+}
+
+}  // namespace
