@@ -176,6 +176,17 @@ TEST_F(Mcaanalysis, TheFlowMapPaintsTheSkeletonByFlowSpeed) {
     EXPECT_EQ(bad, 0) << v << " wants " << int(want);
   }
   EXPECT_TRUE(painted);
+  // The caption is written under the figure, below the x labels, and
+  // nothing is written above the image.
+  const auto ink = [&](SInt32 y0, SInt32 y1) {
+    SInt32 n = 0;
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = g.t; x < g.t + 256; ++x) n += Mygetpixel(SInt16(x), SInt16(y)) != 0;
+    return n;
+  };
+  const SInt32 s = CurrentSize, below = g.u + 256 + s + 11 + (s + 3) / 4 + 1;
+  EXPECT_GT(ink(below, g.height), 50);
+  EXPECT_EQ(ink(0, g.u - 2), 0);
   // Both tubes against their known widths and their cells' speeds (52.4
   // and 87.4 µm/s).
   for (SInt16 v = 1; v <= 2; ++v) {
