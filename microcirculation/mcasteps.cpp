@@ -451,8 +451,7 @@ void Calcheterogeneity(SInt16 n) {
   Addheterogeneityrow(10);
 }
 
-namespace {
-const bool registered = [] {
+void Registeranalysissteps() {
   Mcasteps.findvessels = Findvessels;
   Mcasteps.getvesselcoords = Getvesselcoords;
   Mcasteps.getvesselcentrelines = Getvesselcentrelines;
@@ -463,6 +462,8 @@ const bool registered = [] {
   Mcasteps.calculatescores = Calculatescores;
   Mcasteps.zeroheterovalues = Zeroheterovalues;
   Mcasteps.calcheterogeneity = Calcheterogeneity;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registeranalysissteps(), true);
 }  // namespace
