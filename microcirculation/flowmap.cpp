@@ -104,10 +104,11 @@ void Fillflowmap() {
   }
 }
 
-namespace {
-const bool registered = [] {
+void Registerflowmapsteps() {
   Mcasteps.makeflowmap = Makeflowmap;
   Mcasteps.fillflowmap = Fillflowmap;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registerflowmapsteps(), true);
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "microcirculation/mcasteps.h"
 #include "microcirculation/spacetime.h"
 #include "microcirculation/testing/mcavideos.h"
 
@@ -95,6 +96,36 @@ TEST(Flowspeed, StillCellsGiveNoSpeedAndRejectsAreMarked) {
   // A blank window has no central peak at all.
   std::vector<UInt8> blank(64 * 64, 100);
   EXPECT_EQ(Streakspeed(Findstreakangle(blank.data()), kPixelspermicron), kRejectedspeed);
+}
+
+// An accepted vessel whose space-time image is missing has no flow and keeps
+// nothing of an earlier measure; the accepted vessels after it are measured.
+TEST(Flowspeed, AVesselWithoutAnImageIsSkipped) {
+  const Generatedvideo video = Makeflowvideo(140, 40, 120, 20, 9, 1.5);
+  std::vector<Vesselrec> ves(4);
+  std::vector<Spacetimeimage> st(4);
+  for (Vesselrec& v : ves) v.Accepted = v.HasFlow = true;
+  ves[1].NumSpeedCols = ves[1].NumSpeedRows = 2;  // an earlier video's windows
+  ves[2].Accepted = false;
+  st[2] = st[3] = Makespacetimeimage(video.view(), Horizontalline(10, 129, 20));
+  std::vector<SInt16> seen;
+  Measurevesselflows(ves, st, kPixelspermicron, [&](SInt16 v) { return seen.push_back(v), true; }, nullptr);
+  EXPECT_EQ(seen, (std::vector<SInt16>{1, 3}));
+  EXPECT_FALSE(ves[1].HasFlow);
+  EXPECT_EQ(ves[1].NumSpeedRows, 0);
+  EXPECT_TRUE(ves[2].HasFlow) << "not accepted: untouched";
+  EXPECT_FALSE(st[2].pixels.empty());
+  ASSERT_TRUE(ves[3].HasFlow);
+  EXPECT_NEAR(ves[3].AbsSpeedMean, 25 * 1.5 / kPixelspermicron, 0.05 * 25 * 1.5 / kPixelspermicron);
+  EXPECT_TRUE(st[3].pixels.empty()) << "released once measured";
+  // false from after() ends the pass (the user's abort).
+  std::vector<Vesselrec> two(3);
+  std::vector<Spacetimeimage> sts(3, st[2]);
+  two[1].Accepted = two[2].Accepted = true;
+  Measurevesselflows(two, sts, kPixelspermicron, nullptr, [](SInt16) { return false; });
+  EXPECT_TRUE(two[1].HasFlow);
+  EXPECT_FALSE(two[2].HasFlow);
+  EXPECT_FALSE(sts[2].pixels.empty());
 }
 
 }  // namespace

@@ -89,10 +89,18 @@ TEST_F(Mcaanalysis, AFolderOfPreparedVideosGivesItsVesselsAndScores) {
     EXPECT_NEAR(ves.EndA.v, v == 1 ? 80 : 170, 1) << v;
     EXPECT_NEAR(std::min(ves.EndA.h, ves.EndB.h), 22, 2) << v;
     EXPECT_NEAR(std::max(ves.EndA.h, ves.EndB.h), 233, 2) << v;
-    // What was measured is consistent: an accepted vessel has a width, a
-    // vessel with flow has usable windows.
-    if (ves.Accepted) EXPECT_GT(ves.Diameter, 0) << v;
-    if (ves.HasFlow) EXPECT_GT(ves.AbsSpeedMean, 0) << v;
+    // Tubes that run to the rectangle's edge are straightened and measured
+    // like any other, the second vessel of a video like the first: their
+    // known widths, and their cells' speeds (px per frame at 1.748 µm per
+    // pixel and 25 frames per second).
+    const Tube& t = ves.EndA.v < 120 ? slow : fast;
+    ASSERT_TRUE(ves.Accepted) << v;
+    ASSERT_TRUE(ves.HasFlow) << v;
+    // The maximum frame's median and smoothing spread a thin tube by a row
+    // each side, and the stretch to the vessel limit saturates those rows:
+    // the 4-pixel tube measures 5.00 pixels, a hair over one pixel out.
+    EXPECT_NEAR(ves.Diameter / kMcaXsize, t.diameter, 1.001) << v;
+    EXPECT_NEAR(ves.MeanSpeed, t.speed * kMcaXsize * 25, 0.05 * t.speed * kMcaXsize * 25) << v;
   }
   // Every video of the folder has its scores, and the heterogeneity is made
   // from them: a class without vessels gives its markers and no index.
@@ -168,12 +176,26 @@ TEST_F(Mcaanalysis, TheFlowMapPaintsTheSkeletonByFlowSpeed) {
     EXPECT_EQ(bad, 0) << v << " wants " << int(want);
   }
   EXPECT_TRUE(painted);
-  // The first tube against its known width and its cells' speed
-  // (1.2 px per frame at 1.748 µm per pixel and 25 frames per second).
-  const Vesselrec& slow = Vessel[Vessel[1].EndA.v < 120 ? 1 : 2];
-  ASSERT_TRUE(slow.HasFlow);
-  EXPECT_NEAR(slow.Diameter * (1 / kMcaXsize), 5, 1);
-  EXPECT_NEAR(slow.MeanSpeed, 1.2 * kMcaXsize * 25, 0.05 * 1.2 * kMcaXsize * 25);
+  // The caption is written under the figure, below the x labels, and
+  // nothing is written above the image.
+  const auto ink = [&](SInt32 y0, SInt32 y1) {
+    SInt32 n = 0;
+    for (SInt32 y = y0; y < y1; ++y)
+      for (SInt32 x = g.t; x < g.t + 256; ++x) n += Mygetpixel(SInt16(x), SInt16(y)) != 0;
+    return n;
+  };
+  const SInt32 s = CurrentSize, below = g.u + 256 + s + 11 + (s + 3) / 4 + 1;
+  EXPECT_GT(ink(below, g.height), 50);
+  EXPECT_EQ(ink(0, g.u - 2), 0);
+  // Both tubes against their known widths and their cells' speeds (52.4
+  // and 87.4 µm/s).
+  for (SInt16 v = 1; v <= 2; ++v) {
+    const Vesselrec& ves = Vessel[size_t(v)];
+    const double d = ves.EndA.v < 120 ? 5 : 4, speed = (ves.EndA.v < 120 ? 1.2 : 2.0) * kMcaXsize * 25;
+    ASSERT_TRUE(ves.HasFlow) << v;
+    EXPECT_NEAR(ves.Diameter / kMcaXsize, d, 1.001) << v;
+    EXPECT_NEAR(ves.MeanSpeed, speed, 0.05 * speed) << v;
+  }
 }
 
 // The colour of a speed, read back through the map's calibration.

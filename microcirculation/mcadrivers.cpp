@@ -221,7 +221,19 @@ void Runmcabatch() {
   Playsound(9640);
 }
 
+void Registermcasteps() {
+  Registertriagesteps();
+  Registergoodvideosteps();
+  Registerstabilisesteps();
+  Registersavestacksteps();
+  Registerframesteps();
+  Registeranalysissteps();
+  Registerflowmapsteps();
+  Registerreportsteps();
+}
+
 void Microcircanalysis(bool batch) {
+  Registermcasteps();
   ShiftKeyWasDown = false;
   DoingMCA = true;
   Doingmcabatch = batch;

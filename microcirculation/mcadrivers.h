@@ -40,6 +40,19 @@ struct Mcasteptable {
 };
 // Constant-initialised, so that the files of the steps may fill it during start-up.
 inline constinit Mcasteptable Mcasteps;
+// Each step file's entries (each file also sets them when the program starts).
+void Registertriagesteps();
+void Registergoodvideosteps();
+void Registerstabilisesteps();
+void Registersavestacksteps();
+void Registerframesteps();
+void Registeranalysissteps();
+void Registerflowmapsteps();
+void Registerreportsteps();
+// All of them: the analysis sets them before it runs, which also keeps
+// every step file in a program linked from a static library (the linker
+// leaves out a file nothing names, start-up registration and all).
+void Registermcasteps();
 
 // The good run of frames the triage found (set by the triage step).
 inline SInt16 Firstgoodframe = 25;

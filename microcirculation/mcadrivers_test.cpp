@@ -127,4 +127,23 @@ TEST(Mcanames, VideoNamesAndLogNames) {
   EXPECT_EQ(Getmcaver(), 6);
 }
 
+// Every step of the analysis is in the table the drivers run from, filled
+// by the analysis itself (so also where no start-up registration ran).
+TEST(Mcasteptable, TheAnalysisFillsEveryStep) {
+  const Mcasteptable kept = Mcasteps;
+  Mcasteps = Mcasteptable{};
+  Registermcasteps();
+  const Mcasteptable& t = Mcasteps;
+  const bool set[] = {t.triagepass != nullptr, t.extractgoodvideo != nullptr, t.cleanupvideo != nullptr,
+                      t.stabilisevideo != nullptr, t.savevideoasstack != nullptr, t.setframerect != nullptr,
+                      t.savevalidrects != nullptr, t.findvessels != nullptr, t.makeflowmap != nullptr,
+                      t.getvesselcoords != nullptr, t.getvesselcentrelines != nullptr, t.makespacetime != nullptr,
+                      t.getflowspeeds != nullptr, t.calculateperfusion != nullptr,
+                      t.getvasculardensities != nullptr, t.calculatescores != nullptr, t.fillflowmap != nullptr,
+                      t.createmcareport != nullptr, t.savemcareport != nullptr, t.zeroheterovalues != nullptr,
+                      t.calcheterogeneity != nullptr};
+  for (size_t i = 0; i < std::size(set); ++i) EXPECT_TRUE(set[i]) << i;
+  Mcasteps = kept;
+}
+
 }  // namespace

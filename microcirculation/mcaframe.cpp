@@ -111,10 +111,11 @@ void Adjustvalidrect() {
   Savevalidrects();
 }
 
-namespace {
-const bool registered = [] {
+void Registerframesteps() {
   Mcasteps.setframerect = Setframerect;
   Mcasteps.savevalidrects = Savevalidrects;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registerframesteps(), true);
 }  // namespace

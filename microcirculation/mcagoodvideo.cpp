@@ -47,10 +47,11 @@ void Cleanupvideo() {
   }
 }
 
-namespace {
-const bool registered = [] {
+void Registergoodvideosteps() {
   Mcasteps.extractgoodvideo = Extractgoodvideo;
   Mcasteps.cleanupvideo = Cleanupvideo;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registergoodvideosteps(), true);
 }  // namespace

@@ -116,10 +116,11 @@ void Savemcareport(SInt16 k) {
   ReplaceFileContents(FSSpecToPath(spec), r.text.data(), r.text.size());
 }
 
-namespace {
-const bool registered = [] {
+void Registerreportsteps() {
   Mcasteps.createmcareport = Createmcareport;
   Mcasteps.savemcareport = Savemcareport;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registerreportsteps(), true);
 }  // namespace

@@ -47,9 +47,10 @@ void Savevideoasstack() {
   Refreshsessionlog();
 }
 
-namespace {
-const bool registered = [] {
+void Registersavestacksteps() {
   Mcasteps.savevideoasstack = Savevideoasstack;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registersavestacksteps(), true);
 }  // namespace

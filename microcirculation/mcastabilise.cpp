@@ -145,9 +145,10 @@ void Stabilisevideo() {
   Adjustvalidrect();
 }
 
-namespace {
-const bool registered = [] {
+void Registerstabilisesteps() {
   Mcasteps.stabilisevideo = Stabilisevideo;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registerstabilisesteps(), true);
 }  // namespace

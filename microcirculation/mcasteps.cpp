@@ -229,9 +229,14 @@ void Getvesselcentrelines() {
               if (yy >= 0 && xx >= 0 && yy < H && xx < W) near += inR[size_t(yy * W + xx)];
             }
           const SInt32 r = near > 19 ? 14 : 2;
-          // The disc inscribed in (y - r, x - r) .. (y + r, x + r), right and bottom exclusive.
-          for (SInt32 yy = std::max(0, y - r); yy < std::min(H, y + r); ++yy)
-            for (SInt32 xx = std::max(0, x - r); xx < std::min(W, x + r); ++xx) {
+          // The disc inscribed in (y - r, x - r) .. (y + r, x + r), right and
+          // bottom exclusive, kept inside the vessel rectangle: outside it the
+          // unsharp-masked image holds the modal-grey fill, which would draw
+          // the trace from a vessel's end off the vessel.
+          const SInt32 y0 = std::max({0, y - r, SInt32(vr.top)}), y1 = std::min({H, y + r, SInt32(vr.bottom)});
+          const SInt32 x0 = std::max({0, x - r, SInt32(vr.left)}), x1 = std::min({W, x + r, SInt32(vr.right)});
+          for (SInt32 yy = y0; yy < y1; ++yy)
+            for (SInt32 xx = x0; xx < x1; ++xx) {
               const double dy = yy + 0.5 - y, dx = xx + 0.5 - x;
               if (dx * dx + dy * dy <= double(r) * r) mask.row(yy)[xx] = 255;
             }
@@ -239,6 +244,10 @@ void Getvesselcentrelines() {
         for (SInt32 y = 0; y < H; ++y)
           for (SInt32 x = 0; x < W; ++x) masked.row(y)[x] = UInt8(usm.row(y)[x] & mask.row(y)[x]);
         Info = Mcamvessinfo;
+        // The straightening leaves its best line selected on this image, and a
+        // line selection would be straightened in place of the given ends:
+        // every vessel is traced from its own.
+        if (Mcamvessinfo->RoiShowing) Killroi();
         Straightenobjcoords(ves.EndA.h, ves.EndA.v, ves.EndB.h, ves.EndB.v);
         PicInfo* straight = Info;
         ves.StraightenFailed = straight == Mcamvessinfo || !Mcaimageopen(straight);
@@ -304,38 +313,55 @@ void Makespacetime() {
   }
 }
 
+void Measurevesselflows(std::span<Vesselrec> vessels, std::span<Spacetimeimage> images, double pixelspermicron,
+                        const std::function<bool(SInt16)>& before, const std::function<bool(SInt16)>& after) {
+  const size_t n = std::min(vessels.size(), images.size());
+  for (size_t v = 1; v < n; ++v) {
+    Vesselrec& ves = vessels[v];
+    if (!ves.Accepted) continue;
+    if (before && !before(SInt16(v))) break;
+    Spacetimeimage& st = images[v];
+    if (st.pixels.empty()) {
+      // No image, no measure: the vessel keeps nothing of an earlier
+      // video's windows, and the vessels after it are still measured.
+      ves.HasFlow = false;
+      ves.NumSpeedCols = ves.NumSpeedRows = 0;
+    } else {
+      Enhancespacetime(st);
+      const Flowspeeds fs = Measureflowspeeds(st, pixelspermicron);
+      st = {};
+      ves.NumSpeedCols = SInt16(fs.cols);
+      ves.NumSpeedRows = SInt16(fs.rows);
+      for (SInt32 c = 0; c <= kMaxspeedcols; ++c)
+        for (SInt32 r = 0; r <= kMaxspeedrows; ++r) ves.Speed[c][r] = fs.speed[c][r];
+      ves.HasFlow = fs.hasflow;
+      if (fs.hasflow) {
+        ves.AbsSpeedMean = fs.absmean;
+        ves.GeoSpeedMean = fs.geomean;
+        ves.MeanSpeed = fs.mean;
+      }
+    }
+    if (after && !after(SInt16(v))) break;
+  }
+}
+
 void Getflowspeeds() {
   Updatemcaprogressbox("Calculating Flow Speeds...");
   if (Speedwindowrows(Numtimesteps) <= 0) return;
-  const double s = pixelsPerMicron();
-  for (SInt16 v = 1; v <= vesselCount(); ++v) {
-    Vesselrec& ves = Vessel[size_t(v)];
-    if (!ves.Accepted) continue;
-    Changeprogresstext("Calculating Flow Speed (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
-    Updateprogressbar(v, Numvessels);
-    Spacetimeimage& st = Spacetimes[size_t(v)];
-    if (st.pixels.empty()) {
-      ves.HasFlow = false;
-      break;
-    }
-    Enhancespacetime(st);
-    const Flowspeeds fs = Measureflowspeeds(st, s);
-    st = {};
-    ves.NumSpeedCols = SInt16(fs.cols);
-    ves.NumSpeedRows = SInt16(fs.rows);
-    for (SInt32 c = 0; c <= kMaxspeedcols; ++c)
-      for (SInt32 r = 0; r <= kMaxspeedrows; ++r) ves.Speed[c][r] = fs.speed[c][r];
-    ves.HasFlow = fs.hasflow;
-    if (fs.hasflow) {
-      ves.AbsSpeedMean = fs.absmean;
-      ves.GeoSpeedMean = fs.geomean;
-      ves.MeanSpeed = fs.mean;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "V%2d  Speed = %4.0f \xB5m/s", int(v), ves.MeanSpeed);
-    Updatemcainfowindow(line);
-    if (Abortmca()) break;
-  }
+  const SInt16 n = vesselCount();
+  Measurevesselflows(
+      std::span<Vesselrec>(Vessel.data(), size_t(n) + 1), std::span<Spacetimeimage>(Spacetimes), pixelsPerMicron(),
+      [](SInt16 v) {
+        Changeprogresstext("Calculating Flow Speed (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
+        Updateprogressbar(v, Numvessels);
+        return true;
+      },
+      [](SInt16 v) {
+        char line[64];
+        std::snprintf(line, sizeof line, "V%2d  Speed = %4.0f \xB5m/s", int(v), Vessel[size_t(v)].MeanSpeed);
+        Updatemcainfowindow(line);
+        return !Abortmca();
+      });
   for (auto& st : Spacetimes) st = {};
 }
 
@@ -425,8 +451,7 @@ void Calcheterogeneity(SInt16 n) {
   Addheterogeneityrow(10);
 }
 
-namespace {
-const bool registered = [] {
+void Registeranalysissteps() {
   Mcasteps.findvessels = Findvessels;
   Mcasteps.getvesselcoords = Getvesselcoords;
   Mcasteps.getvesselcentrelines = Getvesselcentrelines;
@@ -437,6 +462,8 @@ const bool registered = [] {
   Mcasteps.calculatescores = Calculatescores;
   Mcasteps.zeroheterovalues = Zeroheterovalues;
   Mcasteps.calcheterogeneity = Calcheterogeneity;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registeranalysissteps(), true);
 }  // namespace

@@ -3,6 +3,11 @@
 // lines, space-time images, flow speeds, perfusion and densities, scores and
 // the heterogeneity of a folder.
 #pragma once
+#include <functional>
+#include <span>
+
+#include "microcirculation/mcarun.h"
+#include "microcirculation/spacetime.h"
 #include "microcirculation/scores.h"
 #include "platform/types.h"
 
@@ -18,6 +23,12 @@ void Getvesselcoords();
 void Getvesselcentrelines();
 void Makespacetime();
 void Getflowspeeds();
+// The flow speeds of the accepted vessels of vessels[1..] from their
+// space-time images (images[v], released once measured). A vessel without an
+// image has no flow. before (v) and after (v) frame each accepted vessel;
+// false from either ends the pass.
+void Measurevesselflows(std::span<Vesselrec> vessels, std::span<Spacetimeimage> images, double pixelspermicron,
+                        const std::function<bool(SInt16)>& before, const std::function<bool(SInt16)>& after);
 void Calculateperfusion();
 void Getvasculardensities();
 void Calculatescores();

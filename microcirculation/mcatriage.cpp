@@ -71,9 +71,10 @@ void Triagepass() {
   Closeregistrationimages();
 }
 
-namespace {
-const bool registered = [] {
+void Registertriagesteps() {
   Mcasteps.triagepass = Triagepass;
-  return true;
-}();
+}
+
+namespace {
+const bool registered = (Registertriagesteps(), true);
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/types.h"
 
 constexpr double kSpacetimestretch = 2.56;
+// Tests: the image made without the vector instructions.
+inline bool Spacetimeplainpath = false;
 
 // A video held as frames of one size.
 struct Videoframes {

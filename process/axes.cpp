@@ -187,7 +187,9 @@ void Displayaxes(bool withlut) {
   SInt32 at = lastx + (textwidth(p, last) + textwidth(p, unit) + s) / 2;
   if (at < t + W) at = t + W;
   label(unit, at, u + H + s + 11, 1);
-  if (DoingMCA) label(Mcacomment, t, u - s, 0);
+  // The analysis caption goes under the figure, on the bottom margin's last
+  // line below the x labels.
+  if (DoingMCA) label(Mcacomment, t, u + H + u - (s + 3) / 4, 0);
   if (withlut) drawbar(p, g, W, H, s);
   Isinsertionpoint = keepPoint;
   TextJust = keepJust;
