@@ -14,6 +14,12 @@ inline SInt32 Polefighist[256][256] = {};
 inline double Polefiguniform = 0;
 inline SInt32 Polefigmaxcell = 0;
 
+// Clears the cells.
+void Clearpolefigure();
+// Adds n pixels of one row (their azimuth, inclination and, when not nil,
+// active-mask bytes; mask 255 is left out) to the cells; returns the number
+// counted.
+SInt64 Addpolefigurerow(const UInt8* az, const UInt8* inc, const UInt8* mask, SInt32 n);
 // Counts the orientations of KVP stack s into the cells (cleared first):
 // mode 0 every pixel, mode 1 the pixels the active mask (slice 5) leaves,
 // any other mode none. Returns the number of pixels counted.
