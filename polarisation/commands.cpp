@@ -4,10 +4,15 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "polarisation/azinc.h"
+#include "polarisation/caxis.h"
+#include "polarisation/colourkey.h"
+#include "polarisation/datamodel.h"
 #include "polarisation/masks.h"
 #include "polarisation/prestack.h"
 #include "polarisation/readout.h"
 #include "measure/readouts.h"
+#include "shell/closing.h"
+#include "shell/shell.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -28,8 +33,24 @@ bool createEnabled() { return !OptionKeyWasDown || hasStack(); }
 // The options dialog from the menu has no threshold percentages yet.
 void maskOptions() { Maskoptionsdialog(0, 0); }
 
+// The COI masked as set; Option asks for the mask options first, Shift
+// colours every pixel (Option wins).
+void kestraCoi() { Makecoi(OptionKeyWasDown ? 2 : ShiftKeyWasDown ? 0 : 1); }
+
 // The cursor read-out over the windows of a polarisation set.
 const bool readoutHooked = (Modulereadout = Kestrareadout, true);
+
+// A click in a colour key switches its style; a dragged COI takes its pole
+// figure and key along.
+bool kestraClick() {
+  if (!Iscirclut()) return false;
+  Domousedowninclut();
+  return true;
+}
+void kestraDragged(PicInfo* p) { Followthiscoi(p); }
+const bool clickHooked = (Moduleimageclick = kestraClick, Moduleimagedragged = kestraDragged, true);
+// A closing COI takes its pole figure and key along.
+const bool closeHooked = (Moduleimageclosing = Kestrawindowclosing, true);
 
 }  // namespace
 
@@ -40,5 +61,6 @@ ORVANE_COMMAND(Menu::KestraMask, Item::MaskOptions, maskOptions);
 ORVANE_COMMAND(Menu::KestraMask, Item::AddMask, Addmask);
 ORVANE_COMMAND(Menu::KestraMask, Item::LoadMask, Loadmask);
 ORVANE_COMMAND(Menu::KestraMask, Item::SaveMask, Savemask);
+ORVANE_COMMAND(Menu::Kestra, Item::CAxisOrientationImage, kestraCoi);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationStatistics, kestraOrientationStatistics);
 ORVANE_COMMANDS(Menu::Kestra, 14, 14, kestraMoveMenu);
