@@ -99,8 +99,7 @@ void BM_DemosaicFullSize12MP(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = Demosaic(kW, kH);
-    if (ok) Interpolatebayergrid();
+    const bool ok = Demosaicfull(kW, kH);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     if (!ok) state.SkipWithError("no stack");
