@@ -3,6 +3,7 @@
 // onto 1 .. 254 and the scaling pass. Knows nothing of windows or files.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -119,6 +120,26 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
 // straight from the file's bytes (the common case, without a copy).
 Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
                          SInt32 outRowBytes);
+// The same in steps, for bytes that come a few rows at a time: every row of
+// the slice once through measure, then table, then every row once through
+// map, the same pixels.
+class Plain16scaler {
+ public:
+  Plain16scaler(bool swap, bool unsignedData, const Scalejob& job);
+  // n whole rows of the slice, in order.
+  void measure(const UInt8* rows, SInt32 n);
+  // The range and the table, from every row measured.
+  Scaleresult table();
+  // n rows into out (rows of outRowBytes), the first at out.
+  void map(const UInt8* rows, SInt32 n, UInt8* out, SInt32 outRowBytes) const;
+
+ private:
+  bool swap_, unsigned_;
+  Scalejob job_;
+  SInt32 lo_ = INT32_MAX, hi_ = INT32_MIN;
+  std::vector<SInt32> counts_;  // of the log table's samples, by value
+  std::vector<UInt8> lut_;      // pixel of every word
+};
 
 // The range rules applied to r's found range (ScaleMin, ScaleMax and the
 // flags are set), and the table onto 1 .. 254 from ScaleMin, stored
