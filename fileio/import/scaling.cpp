@@ -589,38 +589,48 @@ Scaleresult Plain16scaler::table() {
   return r;
 }
 
+namespace {
+
+// Rows first to last of n into out through the look-up table l (a word's
+// place in it: its bytes in order, the sign bit flipped by flip), four words
+// a load and four pixels a store, so that the look-ups wait on no store.
+template <bool Swap>
+void mapRows(const UInt8* __restrict rows, SInt64 first, SInt64 last, SInt32 w, UInt8* __restrict out,
+             SInt32 outRowBytes, const UInt8* __restrict l, UInt64 flip) {
+  static_assert(std::endian::native == std::endian::little, "words are taken from the low end");
+  for (SInt64 y = first; y < last; ++y) {
+    UInt8* o = out + y * outRowBytes;
+    const UInt8* row = rows + 2 * y * w;
+    SInt32 x = 0;
+    for (; x + 4 <= w; x += 4) {
+      UInt64 words;
+      std::memcpy(&words, row + 2 * x, 8);
+      if constexpr (Swap) words = ((words >> 8) & 0x00FF00FF00FF00FFull) | ((words & 0x00FF00FF00FF00FFull) << 8);
+      words ^= flip;
+      const UInt32 px = UInt32(l[words & 0xFFFF]) | UInt32(l[(words >> 16) & 0xFFFF]) << 8 |
+                        UInt32(l[(words >> 32) & 0xFFFF]) << 16 | UInt32(l[words >> 48]) << 24;
+      std::memcpy(o + x, &px, 4);
+    }
+    for (; x < w; ++x) {
+      UInt16 word;
+      std::memcpy(&word, row + 2 * x, 2);
+      if constexpr (Swap) word = __builtin_bswap16(word);
+      o[x] = l[UInt16(word ^ UInt16(flip))];
+    }
+  }
+}
+
+}  // namespace
+
 void Plain16scaler::map(const UInt8* rows, SInt32 n, UInt8* out, SInt32 outRowBytes) const {
   const SInt32 w = job_.width;
   if (w <= 0 || n <= 0 || lut_.empty()) return;
   const UInt8* l = lut_.data();
-  // A word's place in the table: its bytes in order, the sign bit flipped
-  // for signed data; four words at a time.
   const UInt64 flip = unsigned_ ? 0 : 0x8000800080008000ull;
   const bool swap = swap_;
-  Parallelfor(n, Parallelworkers(SInt64(w) * n, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
-    for (SInt64 y = first; y < last; ++y) {
-      UInt8* o = out + y * outRowBytes;
-      const UInt8* row = rows + 2 * y * w;
-      // Four words a load and four pixels a store: the look-ups no longer
-      // wait on stores that might have changed the bytes.
-      static_assert(std::endian::native == std::endian::little, "words are taken from the low end");
-      SInt32 x = 0;
-      for (; x + 4 <= w; x += 4) {
-        UInt64 words;
-        std::memcpy(&words, row + 2 * x, 8);
-        if (swap) words = ((words >> 8) & 0x00FF00FF00FF00FFull) | ((words & 0x00FF00FF00FF00FFull) << 8);
-        words ^= flip;
-        const UInt32 px = UInt32(l[words & 0xFFFF]) | UInt32(l[(words >> 16) & 0xFFFF]) << 8 |
-                          UInt32(l[(words >> 32) & 0xFFFF]) << 16 | UInt32(l[words >> 48]) << 24;
-        std::memcpy(o + x, &px, 4);
-      }
-      for (; x < w; ++x) {
-        UInt16 word;
-        std::memcpy(&word, row + 2 * x, 2);
-        if (swap) word = __builtin_bswap16(word);
-        o[x] = l[UInt16(word ^ UInt16(flip))];
-      }
-    }
+  Parallelfor(n, Parallelworkers(SInt64(w) * n, 1 << 16), [=](SInt64 first, SInt64 last, SInt32) {
+    if (swap) mapRows<true>(rows, first, last, w, out, outRowBytes, l, flip);
+    else mapRows<false>(rows, first, last, w, out, outRowBytes, l, flip);
   });
 }
 
