@@ -154,6 +154,39 @@ void BM_DemosaicFullSize12MP(benchmark::State& state) {
 }
 BENCHMARK(BM_DemosaicFullSize12MP)->Unit(benchmark::kMillisecond);
 
+// Half size: one RGB pixel of each 2 x 2 cell, against one pass writing the
+// three quarter-size planes.
+void BM_DemosaicHalfSize12MP(benchmark::State& state) {
+  program();
+  OpeningNEF = true;
+  Nikond = 7100;
+  Setupmosaicarrays(kW, kH);
+  for (SInt32 r = 0; r < kH; ++r)
+    for (SInt32 c = 0; c < kW; ++c) Mosaic.at(r, c) = SInt16(frame().value(r, c));
+  std::vector<UInt8> planes(size_t(kW / 2) * (kH / 2) * 3);
+  double passTotal = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < planes.size(); ++k) planes[k] = UInt8(k);
+    benchmark::DoNotOptimize(planes.data());
+    passTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = Demosaicathalfsize(kW, kH);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    if (!ok) state.SkipWithError("no stack");
+    Readerbench::closeAll();
+    state.ResumeTiming();
+  }
+  OpeningNEF = false;
+  state.SetItemsProcessed(state.iterations() * SInt64(kW) * kH);
+  if (state.iterations() > 0) state.counters["pass_ratio"] = total / double(state.iterations()) / (passTotal / 3);
+}
+BENCHMARK(BM_DemosaicHalfSize12MP)->Unit(benchmark::kMillisecond);
+
 void BM_OpenNef12MP(benchmark::State& state) { program().run(state, 1); }
 BENCHMARK(BM_OpenNef12MP)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -448,13 +448,36 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
   return r;
 }
 
+// Values first to last of 32-bit data in scaled units, two at a time (reals
+// rounded to integers and integers to scaled units as Integer32 and
+// Roundsat do).
+template <bool Real, bool Swap, bool Wide24>
+void scaled32(Integer32<Real, Swap, Wide24> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
+  SInt64 i = first;
+  for (; i + 2 <= last; i += 2) {
+    SInt32 k[2];
+    if constexpr (Real) {
+      Roundsat2(double(loadValue<float>(integer.b + 4 * i, Swap)) * integer.scale,
+                double(loadValue<float>(integer.b + 4 * i + 4, Swap)) * integer.scale, k);
+    } else {
+      k[0] = integer(i);
+      k[1] = integer(i + 1);
+    }
+    Roundsat2(double(k[0]) * s, double(k[1]) * s, t + i);
+  }
+  for (; i < last; ++i) t[i] = Roundsat(double(integer(i)) * s);
+}
+
 bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
   const Plan32 p = plan32(bytes, ctx, d);
   d.t.resize(size_t(n));
   SInt32* t = d.t.data();
   const double s = p.s;
-  withInteger(p, [&](auto integer) { eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(integer(i)) * s); }); });
+  withInteger(p, [&](auto integer) {
+    Parallelfor(n, Parallelworkers(n, 1 << 18),
+                [integer, s, t](SInt64 first, SInt64 last, SInt32) { scaled32(integer, s, first, last, t); });
+  });
   return true;
 }
 

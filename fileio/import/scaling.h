@@ -7,6 +7,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/parallel.h"
 #include "display/picinfo.h"
@@ -108,6 +111,25 @@ inline SInt32 Roundsat(double v) {
   const SInt32 i = SInt32(v);  // toward zero
   const double f = v - double(i);  // exact in this range
   return i + SInt32(f >= 0.5) - SInt32(f <= -0.5);
+}
+
+// Roundsat of two values at once (into out[0] and out[1]), the same
+// integers: the loops the compiler leaves scalar round two values an
+// instruction where the processor has the vector unit.
+inline void Roundsat2(double a, double b, SInt32* out) {
+#if defined(__SSE2__)
+  __m128d v = _mm_set_pd(b, a);
+  v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));  // not a number: 0
+  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-2147483648.0)), _mm_set1_pd(2147483647.0));
+  const __m128i i = _mm_cvttpd_epi32(v);  // toward zero, in the low two lanes
+  const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(i));
+  const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, _mm_set1_pd(0.5))), _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, _mm_set1_pd(-0.5))), _MM_SHUFFLE(2, 0, 2, 0));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_sub_epi32(i, up), down));
+#else
+  out[0] = Roundsat(a);
+  out[1] = Roundsat(b);
+#endif
 }
 
 // Scales the slice t (width × height values; the line fit changes them in
