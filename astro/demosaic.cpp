@@ -12,12 +12,14 @@
 #include "astro/rawframe.h"
 #include "astro/rawplanes.h"
 #include "base/messages.h"
+#include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/tiff/tifftags.h"
+#include "process/hotloops.h"
 #include "stacks/stackcommands.h"
 #include "state/settings.h"
 
@@ -72,14 +74,21 @@ bool makeLut() {
   return true;
 }
 
-bool makeStack(SInt32 width, SInt32 height) {
-  if (!Newpicwindow("DeMosaic", SInt16(width), SInt16(height))) return false;
+// filled: the caller writes every pixel of the first slice.
+bool makeStack(SInt32 width, SInt32 height, bool filled = false) {
+  if (!(filled ? Newpicwindowtofill : Newpicwindow)("DeMosaic", SInt16(width), SInt16(height))) return false;
+  // A stack that cannot be completed keeps a first slice of the background.
+  PicInfo* const made = Info;
+  auto unfilled = [&] {
+    if (filled) std::memset(made->PixelBase, UInt8(BackgroundIndex), size_t(made->ImageSize));
+    return false;
+  };
   if (!Makestackfromwindow()) {
     Putmessage("Error creating RGB stack from raw DSLR data.");
-    return false;
+    return unfilled();
   }
   ImageIsLoaded = true;
-  if (!Addslice(false) || !Addslice(false)) return false;
+  if (!Addslice(false) || !Addslice(false)) return unfilled();
   Info->StackInfo->StackType = 1;
   Rgbinfo = Info;
   Showmessage("\rDemosaic...");
@@ -133,6 +142,68 @@ constexpr std::array<Rowop, sizeof...(I)> rowTable(std::index_sequence<I...>) {
 }
 constexpr auto kRowOps = rowTable(std::make_index_sequence<size_t(kOps) * kOps>());
 
+// The same steps computed from the mapped photosites alone (rows above A,
+// this row C, below B, each with one element of margin), for the one pass
+// that demosaics and interpolates together. The green value left of a
+// photosite of another colour is the smoothed one the in-place pass has
+// written there by then; at the first column it is the margin.
+template <int Op>
+[[gnu::always_inline]] inline UInt8 fused(const UInt8* A, const UInt8* C, const UInt8* B, size_t i) {
+  if constexpr (Op == kKeep) return C[i];
+  else if constexpr (Op == kHoriz) return UInt8((C[i - 1] + C[i + 1] + 1) / 2);
+  else if constexpr (Op == kVert) return UInt8((A[i] + B[i] + 1) / 2);
+  else if constexpr (Op == kDiag) return UInt8((A[i - 1] + A[i + 1] + B[i - 1] + B[i + 1] + 2) / 4);
+  else if constexpr (Op == kDiagG) return UInt8((4 * C[i] + A[i - 1] + A[i + 1] + B[i - 1] + B[i + 1] + 4) / 8);
+  else return UInt8((fused<kDiagG>(A, C, B, i - 1) + C[i + 1] + A[i] + B[i] + 2) / 4);
+}
+// One output row of an even width w: Even at even columns, Odd at odd ones.
+template <int Even, int Odd>
+ORV_HOT void fusedRow(UInt8* __restrict O, const UInt8* __restrict A, const UInt8* __restrict C,
+                      const UInt8* __restrict B, SInt32 w) {
+  SInt32 x = 0;
+  if constexpr (Even == kPlus) {
+    O[0] = UInt8((C[0] + C[2] + A[1] + B[1] + 2) / 4);
+    O[1] = fused<Odd>(A, C, B, 2);
+    x = 2;
+  }
+  for (; x < w; x += 2) {
+    O[x] = fused<Even>(A, C, B, size_t(x) + 1);
+    O[x + 1] = fused<Odd>(A, C, B, size_t(x) + 2);
+  }
+}
+using Fusedop = void (*)(UInt8*, const UInt8*, const UInt8*, const UInt8*, SInt32);
+template <size_t... I>
+constexpr std::array<Fusedop, sizeof...(I)> fusedTable(std::index_sequence<I...>) {
+  return {&fusedRow<int(I / kOps), int(I % kOps)>...};
+}
+constexpr auto kFusedOps = fusedTable(std::make_index_sequence<size_t(kOps) * kOps>());
+
+// A row of even width w mapped by the tables of its even and odd
+// photosites; false when a value lies outside them (the row is then mapped
+// one photosite at a time).
+bool mapRow(const SInt16* __restrict m, SInt32 w, const UInt8* __restrict t0, const UInt8* __restrict t1,
+            UInt8* __restrict out) {
+  SInt16 lo = 0, hi = 0;
+  for (SInt32 x = 0; x < w; ++x) {
+    lo = std::min(lo, m[x]);
+    hi = std::max(hi, m[x]);
+  }
+  if (lo < 0 || hi >= kLevels) return false;
+  for (SInt32 x = 0; x < w; x += 2) {
+    out[x] = t0[UInt16(m[x])];
+    out[x + 1] = t1[UInt16(m[x + 1])];
+  }
+  return true;
+}
+
+// The step of slice s (1 red, 2 green, 3 blue) at a photosite of colour c
+// in a row with red photosites or not.
+int opFor(SInt16 s, SInt16 c, bool redRow) {
+  if (s == 2) return c == 2 ? kDiagG : kPlus;
+  if (c == 2) return (s == 1) == redRow ? kHoriz : kVert;  // horizontal in rows of the slice's colour
+  return c != s ? kDiag : kKeep;
+}
+
 }  // namespace
 
 UInt8 Plainrawlevel(SInt32 i) {
@@ -150,6 +221,17 @@ UInt8 Mapraw(SInt32 v, SInt16 c) {
   return rawLut.empty() ? 0 : rawLut[size_t(std::min<SInt32>(v, 16384))];
 }
 
+namespace {
+// Mapraw of every level 0 to 16,384 of red, green and blue, one table after
+// the other, under the mapping in force.
+std::vector<UInt8> levelTables() {
+  std::vector<UInt8> levels(3 * size_t(kLevels));
+  for (SInt16 c = 1; c <= 3; ++c)
+    for (SInt32 v = 0; v < kLevels; ++v) levels[size_t(c - 1) * kLevels + size_t(v)] = Mapraw(v, c);
+  return levels;
+}
+}  // namespace
+
 bool Demosaic(SInt32 width, SInt32 height) {
   Findhistogramlimits(SInt32(SInt64(width) * height / 1048576));
   if (!batchLevels()) return false;
@@ -165,9 +247,7 @@ bool Demosaic(SInt32 width, SInt32 height) {
     PicInfo* p = Info;
     const SInt32 w = std::min(width, Mosaic.width) & ~1, h = std::min(height, Mosaic.height) & ~1;
     // The mapping of every level of each colour, looked up per photosite.
-    std::vector<UInt8> levels(3 * size_t(kLevels));
-    for (SInt16 c = 1; c <= 3; ++c)
-      for (SInt32 v = 0; v < kLevels; ++v) levels[size_t(c - 1) * kLevels + size_t(v)] = Mapraw(v, c);
+    const std::vector<UInt8> levels = levelTables();
     for (SInt32 y = 0; y < h; ++y) {
       UInt8* rows[4] = {nullptr, sliceRow(p, 1, y), sliceRow(p, 2, y), sliceRow(p, 3, y)};
       const SInt16 c0 = colourAt(l, y, 0), c1 = colourAt(l, y, 1);
@@ -181,6 +261,65 @@ bool Demosaic(SInt32 width, SInt32 height) {
         r0[x] = a >= 0 && a < kLevels ? t0[a] : Mapraw(a, c0);
         r1[x + 1] = b >= 0 && b < kLevels ? t1[b] : Mapraw(b, c1);
       }
+    }
+  }
+  rawLut.clear();
+  return true;
+}
+
+bool Demosaicfull(SInt32 width, SInt32 height) {
+  const Layout l = layoutOf();
+  // Frames of odd sizes, or wider than the mosaic, keep positions the
+  // demosaicing leaves as made: they take the two passes.
+  if (l == Layout::None || width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0 || width > Mosaic.width ||
+      height > Mosaic.height) {
+    if (!Demosaic(width, height)) return false;
+    Interpolatebayergrid();
+    return true;
+  }
+  Findhistogramlimits(SInt32(SInt64(width) * height / 1048576));
+  if (!batchLevels()) return false;
+  if (!makeLut()) return false;
+  if (!makeStack(width, height, true)) {
+    rawLut.clear();
+    return false;
+  }
+  PicInfo* p = Info;
+  const SInt32 w = width, h = height;
+  // Values outside the tables are mapped one by one, with the table of the
+  // mapping in force.
+  const std::vector<UInt8> levels = levelTables();
+  Showmessage("\rInterpolate...");
+  // Three mapped rows, each in the slot of its number modulo 3, with the
+  // edges mirrored as the interpolation mirrors them.
+  const size_t n = size_t(w) + 2;
+  std::vector<UInt8> slots(3 * n);
+  SInt32 held[3] = {-1, -1, -1};
+  auto mapped = [&](SInt32 y) -> const UInt8* {
+    UInt8* M = slots.data() + size_t(y % 3) * n;
+    if (held[y % 3] == y) return M;
+    held[y % 3] = y;
+    const SInt16 c0 = colourAt(l, y, 0), c1 = colourAt(l, y, 1);
+    const UInt8* const t0 = levels.data() + size_t(c0 - 1) * kLevels;
+    const UInt8* const t1 = levels.data() + size_t(c1 - 1) * kLevels;
+    const SInt16* m = &Mosaic.at(y, 0);
+    if (!mapRow(m, w, t0, t1, M + 1))
+      for (SInt32 x = 0; x < w; x += 2) {
+        M[x + 1] = Mapraw(m[x], c0);
+        M[x + 2] = Mapraw(m[x + 1], c1);
+      }
+    M[0] = M[2];
+    M[w + 1] = M[w - 1];
+    return M;
+  };
+  for (SInt32 y = 0; y < h; ++y) {
+    const UInt8* C = mapped(y);
+    const UInt8* B = mapped(y + 1 < h ? y + 1 : h - 2);
+    const UInt8* A = mapped(y > 0 ? y - 1 : 1);
+    const bool redRow = colourAt(l, y, 0) == 1 || colourAt(l, y, 1) == 1;
+    for (SInt16 s = 1; s <= 3; ++s) {
+      const int op0 = opFor(s, colourAt(l, y, 0), redRow), op1 = opFor(s, colourAt(l, y, 1), redRow);
+      kFusedOps[size_t(op0 * kOps + op1)](sliceRow(p, s, y), A, C, B, w);
     }
   }
   rawLut.clear();
@@ -202,15 +341,20 @@ bool Demosaicathalfsize(SInt32 width, SInt32 height) {
     return false;
   }
   PicInfo* p = Info;
+  const std::vector<UInt8> levels = levelTables();
+  auto level = [&](SInt16 v, SInt16 c) {
+    return v >= 0 && v < kLevels ? levels[size_t(c - 1) * kLevels + size_t(v)] : Mapraw(v, c);
+  };
   for (SInt32 y = 0; y < Nefheight; ++y) {
     UInt8* r = sliceRow(p, 1, y);
     UInt8* g = sliceRow(p, 2, y);
     UInt8* b = sliceRow(p, 3, y);
+    const SInt16* m0 = &Mosaic.at(2 * y, 0);
+    const SInt16* m1 = &Mosaic.at(2 * y + 1, 0);
     for (SInt32 x = 0; x < Nefwidth; ++x) {
-      r[x] = Mapraw(Mosaic.at(2 * y, 2 * x), 1);
-      const SInt32 g1 = Mapraw(Mosaic.at(2 * y, 2 * x + 1), 2), g2 = Mapraw(Mosaic.at(2 * y + 1, 2 * x), 2);
-      g[x] = UInt8((g1 + g2) / 2);
-      b[x] = Mapraw(Mosaic.at(2 * y + 1, 2 * x + 1), 3);
+      r[x] = level(m0[2 * x], 1);
+      g[x] = UInt8((level(m0[2 * x + 1], 2) + level(m1[2 * x], 2)) / 2);
+      b[x] = level(m1[2 * x + 1], 3);
     }
   }
   rawLut.clear();
@@ -253,13 +397,7 @@ void Interpolatebayergrid() {
       const UInt8* above = y == 0 ? below : prev;  // row 1 above the first
       // Whether this row holds red photosites (else blue ones).
       const bool redRow = colourAt(l, y, 0) == 1 || colourAt(l, y, 1) == 1;
-      int ops[2];
-      for (int x = 0; x < 2; ++x) {
-        const SInt16 c = colourAt(l, y, x);
-        if (s == 2) ops[x] = c == 2 ? kDiagG : kPlus;
-        else if (c == 2) ops[x] = (s == 1) == redRow ? kHoriz : kVert;  // horizontal in rows of the slice's colour
-        else ops[x] = c != s ? kDiag : kKeep;
-      }
+      const int ops[2] = {opFor(s, colourAt(l, y, 0), redRow), opFor(s, colourAt(l, y, 1), redRow)};
       std::memcpy(work, cur, n);
       kRowOps[size_t(ops[0] * kOps + ops[1])](work, above, below, w);
       std::memcpy(sliceRow(p, s, y), work + 1, size_t(w));

@@ -10,6 +10,9 @@ bool Demosaic(SInt32 width, SInt32 height);
 // Nefheight.
 bool Demosaicathalfsize(SInt32 width, SInt32 height);
 void Interpolatebayergrid();
+// Demosaic and Interpolatebayergrid in one, the same pixels; frames of even
+// sizes that the mosaic holds whole take one pass over the mosaic.
+bool Demosaicfull(SInt32 width, SInt32 height);
 // The 8-bit value of raw value v of colour c (1 red, 2 green, 3 blue) under
 // the mapping table of the demosaicing in progress.
 UInt8 Mapraw(SInt32 v, SInt16 c);

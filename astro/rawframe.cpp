@@ -128,8 +128,7 @@ bool Makerawstack(SInt32 width, SInt32 height, bool halfSize, SInt32 format, con
     width = Nefwidth;
     height = Nefheight;
   } else {
-    if (!Demosaic(width, height)) return false;
-    Interpolatebayergrid();
+    if (!Demosaicfull(width, height)) return false;
   }
   Info = Rgbinfo;
   PicInfo* p = Info;

@@ -3,8 +3,11 @@
 // must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "astro/demosaic.h"
 #include "astro/rawcorrect.h"
@@ -188,6 +191,124 @@ TEST(Rawrows, RowsDecodeAsPhotositesOneByOneDo) {
   Setrawdata(nullptr, 0);
   OpeningNEF = false;
   Dslrred = Dslrblue = 1.0;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<UInt8> planeBytes(PicInfo* p) {
+  std::vector<UInt8> v;
+  for (int s = 1; s <= 3; ++s)
+    for (int r = 0; r < p->ImageHeight; ++r) {
+      const UInt8* row = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]) + size_t(r) * size_t(p->RowBytes);
+      v.insert(v.end(), row, row + p->ImageWidth);
+    }
+  return v;
+}
+
+// The one pass that demosaics and interpolates a frame gives the planes of
+// the two passes, byte for byte: every layout, the plain and the astronomy
+// mappings, values outside the tables, odd sizes and a mosaic larger than
+// the frame.
+TEST_F(Rawoutput, OnePassDemosaicGivesTheTwoPassPlanes) {
+  struct Camera {
+    bool nef, pef;
+    SInt32 model;
+  };
+  const Camera cameras[] = {{true, false, 70}, {true, false, 200}, {true, false, 7100}, {false, true, 0}, {false, false, 0}};
+  struct Mapping {
+    bool astro, scale;
+    SInt16 gamma;
+  };
+  const Mapping mappings[] = {{false, false, 0}, {true, false, 1}, {true, true, 1}, {true, true, 3}};
+  struct Size {
+    SInt32 mw, mh, w, h;
+  };
+  const Size sizes[] = {{10, 8, 10, 8}, {2, 2, 2, 2}, {12, 10, 8, 6}, {9, 6, 9, 6}, {12, 7, 12, 7}, {6, 6, 8, 6}};
+  for (const Camera& cam : cameras)
+    for (const Mapping& m : mappings)
+      for (const Size& sz : sizes) {
+        OpeningNEF = cam.nef;
+        OpeningPEF = cam.pef;
+        Nikond = cam.model;
+        OpeningAstroDSLR = m.astro;
+        AstroScale = m.scale;
+        AstroGamma = m.gamma;
+        AstroSkyGlow = true;
+        ASSERT_TRUE(Setupmosaicarrays(sz.mw, sz.mh));
+        Zerohistograms();
+        for (int r = 0; r < sz.mh; ++r)
+          for (int c = 0; c < sz.mw; ++c) {
+            // Values below 0 and past the tables' 16,384 now and then.
+            const int k = (r * 37 + c * 11) % 53;
+            const SInt16 v = SInt16(k == 0 ? -7 : k == 1 ? 20000 : sky(r, c, m.astro ? 16000 : 4096));
+            Mosaic.at(r, c) = v;
+            if (v >= 0 && v <= 16384) Addtohistorgb(v, r, c);
+          }
+        const std::string what = std::to_string(cam.model) + (cam.pef ? " PEF " : " ") + std::to_string(m.astro) +
+                                 std::to_string(m.scale) + std::to_string(m.gamma) + " " + std::to_string(sz.w) + "x" +
+                                 std::to_string(sz.h);
+        ASSERT_TRUE(Demosaic(sz.w, sz.h)) << what;
+        Interpolatebayergrid();
+        const std::vector<UInt8> two = planeBytes(Info);
+        Closeallimagesquietly();
+        ASSERT_TRUE(Demosaicfull(sz.w, sz.h)) << what;
+        EXPECT_EQ(planeBytes(Info), two) << what;
+        Closeallimagesquietly();
+      }
+  OpeningPEF = false;
+}
+
+// Half size maps each photosite as the demosaicing's Mapraw does, green the
+// mean of the cell's two, with values outside the tables among them.
+TEST_F(Rawoutput, HalfSizeMapsEveryPhotositeOfTheCell) {
+  OpeningNEF = true;
+  Nikond = 7100;
+  for (const bool astro : {false, true}) {
+    OpeningAstroDSLR = astro;
+    AstroScale = astro;
+    AstroGamma = astro ? 3 : 0;
+    AstroSkyGlow = true;
+    ASSERT_TRUE(Setupmosaicarrays(14, 10));
+    Zerohistograms();
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 14; ++c) {
+        const int k = (r * 37 + c * 11) % 29;
+        const SInt16 v = SInt16(k == 0 ? -7 : k == 1 ? 20000 : sky(r, c, astro ? 16000 : 4096));
+        Mosaic.at(r, c) = v;
+        if (v >= 0 && v <= 16384) Addtohistorgb(v, r, c);
+      }
+    ASSERT_TRUE(Demosaicathalfsize(14, 10));
+    PicInfo* p = Info;
+    ASSERT_EQ(p->ImageWidth, 7);
+    // The mapping of the open in progress, as Demosaic leaves it for Mapraw.
+    Findhistogramlimits(0);
+    const bool gamma = AstroScale && AstroGamma > 1;
+    std::vector<UInt8> lut(16385, 0);
+    if (!astro)
+      for (SInt32 i = 1; i <= 4095; ++i) lut[size_t(i)] = Plainrawlevel(i);
+    else if (gamma)
+      for (SInt32 i = 0; i < std::min<SInt32>(Maxrange, 16384); ++i)
+        lut[size_t(i)] = UInt8(std::clamp<SInt32>(
+            SInt32(std::lround(255.0 * std::pow(double(Maxrange - i) / Maxrange, AstroGamma))), 0, 255));
+    auto want = [&](SInt32 v, SInt16 c) -> SInt32 {
+      if (!astro) return lut[size_t(std::clamp<SInt32>(v, 0, 16384))];
+      v = std::clamp<SInt32>(v - Skyglow[c], 0, std::max<SInt32>(0, Maxrange));
+      return lut[size_t(std::min<SInt32>(v, 16384))];
+    };
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const UInt8* r = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[1]) + size_t(y) * size_t(p->RowBytes);
+        const UInt8* g = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[2]) + size_t(y) * size_t(p->RowBytes);
+        const UInt8* b = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[3]) + size_t(y) * size_t(p->RowBytes);
+        EXPECT_EQ(r[x], want(Mosaic.at(2 * y, 2 * x), 1)) << astro << " (" << y << ", " << x << ")";
+        EXPECT_EQ(g[x], (want(Mosaic.at(2 * y, 2 * x + 1), 2) + want(Mosaic.at(2 * y + 1, 2 * x), 2)) / 2)
+            << astro << " (" << y << ", " << x << ")";
+        EXPECT_EQ(b[x], want(Mosaic.at(2 * y + 1, 2 * x + 1), 3)) << astro << " (" << y << ", " << x << ")";
+      }
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

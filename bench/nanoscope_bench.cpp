@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "bench/readerbench.h"
+#include "importers/testing/samplesdir.h"
 #include "importers/testing/nanoscopegen.h"
 
 namespace {
@@ -41,8 +42,8 @@ const char* const kSamples[] = {"di-1.di", "di-2.di", "di-4.di", "di-5.di", "nan
 void BM_OpenNanoscopeSample(benchmark::State& state) {
   Readerbench& p = program();
   const char* name = kSamples[state.range(0)];
-  std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/../shared/samples/" + name, std::ios::binary);
-  if (!in) {
+  std::ifstream in(Samplesdir() + name, std::ios::binary);
+  if (Samplesdir().empty() || !in) {
     state.SkipWithError("no samples beside the source tree");
     return;
   }

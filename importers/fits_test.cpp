@@ -272,4 +272,68 @@ TEST_F(Fits, SamplesMatchTheirPeerReadings) {
   }
 }
 
+// The pixels of default opens (the astro gamma's logarithmic table) as they
+// were recorded: generated frames of 16-bit values, signed and unsigned,
+// ramps and skies with stars, at two gammas, and the real samples.
+TEST_F(Fits, DefaultOpensKeepTheirPixels) {
+  auto hash = [](PicInfo* p) {
+    UInt64 h = 1469598103934665603ull;
+    for (SInt32 y = 0; y < p->ImageHeight; ++y)
+      for (SInt32 x = 0; x < p->ImageWidth; ++x)
+        h = (h ^ reinterpret_cast<const UInt8*>(p->PixelBase)[size_t(y) * size_t(p->RowBytes) + size_t(x)]) *
+            1099511628211ull;
+    return h;
+  };
+  auto sky = [](int x, int r) {
+    const int star = (r * 31 + x * 17) % 97 == 0 ? 9000 + (x * 13) % 4000 : 0;
+    return double(1200 + r * 3 + x / 2 + (r * 7919 + x * 104729) % 37 + star);
+  };
+  auto wide = [](int x, int r) { return double(((r * 4099 + x * 613) % 60000) - 30000); };
+  struct Case {
+    const char* what;
+    double (*value)(int, int);
+    double bzero;
+    SInt16 gamma;
+    UInt64 pixels;
+    bool big = false;
+  };
+  const Case cases[] = {
+      {"ramp", nullptr, 0, 2, 0x48ba8cac65069f0ull},
+      {"ramp unsigned", nullptr, 32768, 2, 0x48ba8cac65069f0ull},
+      {"sky", sky, 0, 2, 0xa23a4847d2658135ull},
+      {"sky unsigned", sky, 32768, 3, 0x8f1987eb2c072e98ull},
+      {"wide", wide, 0, 2, 0xe2df764adec6a5d3ull},
+      {"wide g5", wide, 0, 5, 0x909b6bb50b305d63ull},
+      {"sky big", sky, 0, 2, 0x9ed6c00d4a3fd3f7ull, true},
+      {"sky big unsigned", sky, 32768, 4, 0x6d35bfccb5f9f0f0ull, true},
+  };
+  for (const Case& c : cases) {
+    fitsgen::File f;
+    // Frames of more than a megabyte are read in several pieces.
+    f.width = c.big ? 1100 : 97;
+    f.height = c.big ? 1000 : 61;
+    f.value = c.value;
+    f.writeScale = c.bzero != 0;
+    f.bzero = c.bzero;
+    AstroGamma = c.gamma;
+    openBytes("frame.fits", fitsgen::Make(f));
+    ASSERT_EQ(Npics, 1) << c.what << " " << first();
+    EXPECT_EQ(hash(Info), c.pixels) << c.what << std::hex << " 0x" << hash(Info);
+    Closeallimagesquietly();
+  }
+  AstroGamma = 2;
+  const struct Sample {
+    const char* name;
+    UInt64 pixels;
+  } samples[] = {{"fits_m13.fits", 0xb5eddc8ed243c6fcull},
+                 {"fits_a8280271.fits", 0xff3df3a6eae059bdull},
+                 {"fits_eit_efz20040301.000010_s.fits", 0x5425e519ec270332ull}};
+  for (const Sample& s : samples) {
+    if (!openSample(s.name)) GTEST_SKIP() << "no samples";
+    ASSERT_EQ(Npics, 1) << s.name << " " << first();
+    EXPECT_EQ(hash(Info), s.pixels) << s.name << std::hex << " 0x" << hash(Info);
+    Closeallimagesquietly();
+  }
+}
+
 }  // namespace

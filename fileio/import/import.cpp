@@ -448,13 +448,36 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
   return r;
 }
 
+// Values first to last of 32-bit data in scaled units, two at a time (reals
+// rounded to integers and integers to scaled units as Integer32 and
+// Roundsat do).
+template <bool Real, bool Swap, bool Wide24>
+void scaled32(Integer32<Real, Swap, Wide24> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
+  SInt64 i = first;
+  for (; i + 2 <= last; i += 2) {
+    SInt32 k[2];
+    if constexpr (Real) {
+      Roundsat2(double(loadValue<float>(integer.b + 4 * i, Swap)) * integer.scale,
+                double(loadValue<float>(integer.b + 4 * i + 4, Swap)) * integer.scale, k);
+    } else {
+      k[0] = integer(i);
+      k[1] = integer(i + 1);
+    }
+    Roundsat2(double(k[0]) * s, double(k[1]) * s, t + i);
+  }
+  for (; i < last; ++i) t[i] = Roundsat(double(integer(i)) * s);
+}
+
 bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
   const Plan32 p = plan32(bytes, ctx, d);
   d.t.resize(size_t(n));
   SInt32* t = d.t.data();
   const double s = p.s;
-  withInteger(p, [&](auto integer) { eachValue(n, [&](SInt64 i) { t[i] = Roundsat(double(integer(i)) * s); }); });
+  withInteger(p, [&](auto integer) {
+    Parallelfor(n, Parallelworkers(n, 1 << 18),
+                [integer, s, t](SInt64 first, SInt64 last, SInt32) { scaled32(integer, s, first, last, t); });
+  });
   return true;
 }
 
@@ -621,6 +644,15 @@ void calibrate(PicInfo* p, const Importcontext& ctx, double unitsPerValue) {
   Generatevalues();
 }
 
+// Whether a slice goes the plain 16-bit way, straight from the bytes into
+// every pixel (the pass also draws a logarithmic table from the bytes).
+bool plain16Path(const Importcontext& ctx, Wide kind) {
+  const Scalejob job = jobFor(ctx, kind, nullptr);
+  const bool plainOrLog = !job.tilt && !job.quadratic && !job.lineFit && !job.point3 && !job.recompensating && !job.dicom;
+  return kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
+         plainOrLog;
+}
+
 // Decodes one slice's bytes and scales them into base (a fixed range when
 // fixedMin and fixedMax are not both 0). prevScaleMin and prevScaleMax are
 // the range of the image a repeated compensation repeats.
@@ -634,11 +666,7 @@ void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p
   if (kind == Wide::Bits16 && ctx.FileIsCorrupt && !variableRows(ctx) && !isTwoPlane(ctx) &&
       ctx.ImportCustomDepth != kDepth12Packed)
     repairLineEnds(bytes.data(), bytes.size());
-  // The plain 16-bit pass also draws a logarithmic table from the bytes.
-  const bool plainOrLog = !job.tilt && !job.quadratic && !job.lineFit && !job.point3 && !job.recompensating && !job.dicom;
-  const bool plain16 = kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) &&
-                       ctx.ImportCustomDepth != kDepth12Packed && plainOrLog;
-  if (plain16) {
+  if (plain16Path(ctx, kind)) {
     job.scaleMin = fixedMin;
     job.scaleMax = fixedMax;
     record(p, Scaleplain16(bytes.data(), ctx.ImportSwapBytes, job.unsignedData, job, base, p->RowBytes), job);
@@ -718,12 +746,6 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   // A repeated compensation keeps the range width of the image it repeats.
   const SInt32 prevScaleMin = Info && Info != NoInfo ? Info->PrevScaleMin : 0;
   const SInt32 prevScaleMax = Info && Info != NoInfo ? Info->PrevScaleMax : 0;
-  Str255 title(Natostr(spec.name));
-  if (!Newpicwindow(Str255(title.view().substr(0, MaxTitle)), SInt16(ctx.ImportCustomWidth),
-                    SInt16(ctx.ImportCustomHeight)))
-    return false;
-  PicInfo* p = Info;
-  Showwatch();
   // A plain custom import is scaled without background compensation, and
   // so is an image of a format that is no scanning-probe one (an electron
   // micrograph, a diffraction pattern): levelling is a correction of scans.
@@ -736,6 +758,14 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       if (on) Restorecompensation();
     }
   } compensation((ctx.FormatCode == kFormatNone && Tiffisorv == kFormatNone) || !Levelsonload(ctx.FormatCode));
+  Str255 title(Natostr(spec.name));
+  // The plain 16-bit pass writes every pixel of the first slice: its window
+  // need not be cleared first.
+  if (!(plain16Path(ctx, kind) ? Newpicwindowtofill : Newpicwindow)(
+          Str255(title.view().substr(0, MaxTitle)), SInt16(ctx.ImportCustomWidth), SInt16(ctx.ImportCustomHeight)))
+    return false;
+  PicInfo* p = Info;
+  Showwatch();
   p->PictureType = 4;
   p->ImportKind = kImportCustom;
   p->RawDataOffset = ctx.ImportCustomOffset;
@@ -775,8 +805,41 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     ~Progressend() { Closeprogressbox(); }
   } progressEnd;
   const SInt64 textBytes = std::max<SInt64>(0, SInt64(length) - offset);
+  // The plain 16-bit way reads slice s twice, a megabyte of rows at a time
+  // that stays in the cache: once for its range and table, once into the
+  // pixels (one copy of the slice would be read from memory twice more).
+  auto loadPlain16 = [&](SInt32 s, UInt8* base) -> bool {
+    const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
+    const SInt64 rowBytes = 2 * SInt64(w);
+    const SInt32 chunkRows = SInt32(std::clamp<SInt64>((SInt64(1) << 20) / rowBytes, 1, h));
+    Rawbytes& bytes = scratchBytes(static_cast<size_t>(chunkRows * rowBytes));
+    Scalejob job = jobFor(ctx, kind, p);
+    job.prevScaleMin = prevScaleMin;
+    job.prevScaleMax = prevScaleMax;
+    job.scaleMin = fixedMin;
+    job.scaleMax = fixedMax;
+    Plain16scaler scaler(ctx.ImportSwapBytes, job.unsignedData, job);
+    const SInt64 start = offset + SInt64(s - 1) * sliceStride;
+    Scaleresult r;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (SInt32 y = 0; y < h; y += chunkRows) {
+        const SInt32 n = std::min(chunkRows, h - y);
+        if (!readBytes(f.ref, start + SInt64(y) * rowBytes, bytes.data(), n * rowBytes)) return false;
+        if (ctx.FileIsCorrupt) repairLineEnds(bytes.data(), size_t(n * rowBytes));
+        if (pass == 0) scaler.measure(bytes.data(), n);
+        else scaler.map(bytes.data(), n, base + SInt64(y) * p->RowBytes, p->RowBytes);
+      }
+      if (pass == 0) {
+        Updateprogressbar(1, 3);
+        r = scaler.table();
+      }
+    }
+    record(p, r, job);
+    return true;
+  };
   // Reads slice s and scales it into base; false when the file can't be read.
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
+    if (!decode && plain16Path(ctx, kind)) return loadPlain16(s, base);
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (decode) {

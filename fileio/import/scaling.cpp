@@ -104,22 +104,50 @@ SInt32 modeOf(const std::vector<SInt32>& counts) {
   return mode;
 }
 
-// The table entries (before the inversion) of the logarithmic curves.
-void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& samples, std::vector<UInt8>& table) {
+// The table entries (before the inversion) of the logarithmic curves, from
+// the histogram of the samples' offsets above ScaleMin.
+void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& counts, std::vector<UInt8>& table) {
   const double g = job.logGamma;
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   // 253 × (1 - ((b - v) / (b - a))^g) between a and b; 1 below a, 253 from b.
   auto curve = [&](SInt32 a, SInt32 b, bool lowInclusive) {
-    for (SInt64 v = smin; v <= smax; ++v) {
-      SInt32 e;
-      if (v < a || (!lowInclusive && v == a)) e = 1;
-      else if (v >= b || b <= a) e = 253;
-      else e = Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253);
-      table[size_t(v - smin)] = UInt8(e);
+    auto entry = [&](SInt64 v) -> UInt8 {
+      if (v < a || (!lowInclusive && v == a)) return 1;
+      if (v >= b || b <= a) return 253;
+      return UInt8(Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253));
+    };
+    // Where the curve applies: a (or the value after it) to b - 1. Below it
+    // the entries are 1, from b on 253.
+    const SInt64 lo = std::max<SInt64>(smin, lowInclusive ? SInt64(a) : SInt64(a) + 1);
+    const SInt64 hi = std::min<SInt64>(smax, SInt64(b) - 1);
+    if (g > 0 && std::isfinite(g) && b > a && lo <= hi) {
+      for (SInt64 v = smin; v < lo; ++v) table[size_t(v - smin)] = entry(v);
+      for (SInt64 v = hi + 1; v <= smax; ++v) table[size_t(v - smin)] = entry(v);
+      // On the curve, with a positive exponent, the entries never fall as v
+      // grows (integer steps of the base lie far beyond the power's
+      // rounding): each run of one level is found by doubling and halving
+      // steps and filled whole, a few hundred powers instead of one per entry.
+      for (SInt64 v = lo; v <= hi;) {
+        const UInt8 e = entry(v);
+        SInt64 good = v, step = 1;
+        while (good + step <= hi && entry(good + step) == e) {
+          good += step;
+          step *= 2;
+        }
+        SInt64 bad = std::min<SInt64>(good + step, hi + 1);
+        while (bad - good > 1) {
+          const SInt64 mid = good + (bad - good) / 2;
+          if (entry(mid) == e) good = mid;
+          else bad = mid;
+        }
+        std::memset(table.data() + (v - smin), e, size_t(good - v + 1));
+        v = good + 1;
+      }
+    } else {
+      for (SInt64 v = smin; v <= smax; ++v) table[size_t(v - smin)] = entry(v);
     }
     r.levels = {a, b};
   };
-  const std::vector<SInt32> counts = offsetHistogram(samples, smin);
   switch (job.logTable) {
     case Logtable::Fits: {
       const SInt64 threshold = SInt64(job.width / 32) * (job.height / 32);
@@ -149,7 +177,12 @@ void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& 
 
 }  // namespace
 
-std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, const std::vector<SInt32>* samples) {
+namespace {
+
+// Scaletable with the logarithmic table's histogram from counts(ScaleMin)
+// (no counts: the straight line).
+template <typename Counts>
+std::vector<UInt8> scaleTable(Scaleresult& r, const Scalejob& job, bool tilt, bool logarithmic, Counts counts) {
   r.ScaleMin = job.scaleMin;
   r.ScaleMax = job.scaleMax;
   if (r.ScaleMin == 0 && r.ScaleMax == 0) {
@@ -185,8 +218,8 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, co
   std::vector<UInt8> table(size_t(span) + 1);
   if (span == 0) {
     table[0] = 128;
-  } else if (job.logTable != Logtable::None && samples) {
-    logEntries(r, job, *samples, table);
+  } else if (job.logTable != Logtable::None && logarithmic) {
+    logEntries(r, job, counts(r.ScaleMin), table);
     for (UInt8& e : table) e = UInt8(255 - e);
   } else {
     // Entry k is 255 - Roundsat(1 + k f), which never falls as k grows: the
@@ -206,6 +239,13 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, co
   }
 
   return table;
+}
+
+}  // namespace
+
+std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, const std::vector<SInt32>* samples) {
+  return scaleTable(r, job, tilt, samples != nullptr,
+                    [&](SInt32 smin) { return offsetHistogram(samples ? *samples : std::vector<SInt32>(), smin); });
 }
 
 Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
@@ -455,23 +495,41 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
 
 namespace {
 
-// Extremes of the 16-bit values as the file holds them, the byte order and
-// signedness fixed at compile time so the loop vectorises.
+// Extremes of the 16-bit values as the file holds them (w × h), the byte
+// order and signedness fixed at compile time so the loop vectorises; with
+// counts, the values of columns 0, 8, 16, ... before end of each row counted
+// there by value (from -32,768 for signed data, from 0 for unsigned).
 template <bool Swap, bool Unsigned>
-std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt64 n) {
-  const SInt32 workers = Parallelworkers(n, 1 << 18);
+std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt32 w, SInt32 h, SInt32 end, std::vector<SInt32>* counts) {
+  const SInt32 workers = Parallelworkers(SInt64(w) * h, 1 << 18);
   std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
-  Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+  std::vector<std::vector<SInt32>> parts(counts ? size_t(std::max(workers - 1, 0)) : 0);
+  Parallelfor(h, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
     // In 16-bit lanes, unsigned values offset by 0x8000 so that one signed
     // comparison serves both: eight values at a time without wider units.
     SInt16 lo = INT16_MAX, hi = INT16_MIN;
-    for (SInt64 i = first; i < last; ++i) {
-      UInt16 u;
-      std::memcpy(&u, bytes + 2 * i, 2);
-      if (Swap) u = __builtin_bswap16(u);
-      const SInt16 v = SInt16(Unsigned ? UInt16(u ^ 0x8000) : u);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
+    SInt32* tally = nullptr;
+    if (counts) {
+      if (k > 0) parts[size_t(k - 1)].assign(65536, 0);
+      tally = k == 0 ? counts->data() : parts[size_t(k - 1)].data();
+    }
+    for (SInt64 y = first; y < last; ++y) {
+      const UInt8* row = bytes + 2 * y * w;
+      for (SInt32 i = 0; i < w; ++i) {
+        UInt16 u;
+        std::memcpy(&u, row + 2 * i, 2);
+        if (Swap) u = __builtin_bswap16(u);
+        const SInt16 v = SInt16(Unsigned ? UInt16(u ^ 0x8000) : u);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      if (tally)
+        for (SInt32 x = 0; x < end; x += 8) {
+          UInt16 u;
+          std::memcpy(&u, row + 2 * x, 2);
+          if (Swap) u = __builtin_bswap16(u);
+          ++tally[Unsigned ? u : UInt16(u ^ 0x8000)];
+        }
     }
     auto back = [](SInt16 v) { return Unsigned ? SInt32(UInt16(v) ^ 0x8000) : SInt32(v); };
     if (first < last) {
@@ -479,66 +537,109 @@ std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt64 n) {
       his[size_t(k)] = back(hi);
     }
   });
+  for (const std::vector<SInt32>& part : parts)
+    for (size_t i = 0; i < part.size(); ++i) (*counts)[i] += part[i];
   return {*std::min_element(los.begin(), los.end()), *std::max_element(his.begin(), his.end())};
 }
 
 }  // namespace
 
+Plain16scaler::Plain16scaler(bool swap, bool unsignedData, const Scalejob& job)
+    : swap_(swap), unsigned_(unsignedData), job_(job) {
+  if (job.logTable != Logtable::None) counts_.assign(65536, 0);
+}
+
+void Plain16scaler::measure(const UInt8* rows, SInt32 n) {
+  const SInt32 w = job_.width;
+  if (w <= 0 || n <= 0) return;
+  // A logarithmic table is drawn from every eighth value of each row, as
+  // from the decoded values: counted by value in the pass that finds the
+  // extremes, while each row is at hand.
+  const SInt32 end = job_.logTable == Logtable::ThirtyTwo ? 8 * (w / 8) : w;
+  std::vector<SInt32>* c = counts_.empty() ? nullptr : &counts_;
+  const auto [lo, hi] = swap_ ? (unsigned_ ? extremes16<true, true>(rows, w, n, end, c)
+                                           : extremes16<true, false>(rows, w, n, end, c))
+                              : (unsigned_ ? extremes16<false, true>(rows, w, n, end, c)
+                                           : extremes16<false, false>(rows, w, n, end, c));
+  lo_ = std::min(lo_, lo);
+  hi_ = std::max(hi_, hi);
+}
+
+Scaleresult Plain16scaler::table() {
+  Scaleresult r;
+  if (job_.width <= 0 || job_.height <= 0) return r;
+  r.DataMin = r.FoundMin = lo_;
+  r.DataMax = r.FoundMax = hi_;
+  const SInt32 base = unsigned_ ? 0 : -32768;  // the value of counts_[0]
+  const std::vector<UInt8> table = scaleTable(r, job_, false, !counts_.empty(), [&](SInt32 smin) {
+    // The histogram of the samples' offsets above ScaleMin (1 .. 99,999).
+    std::vector<SInt32> offsets(100001, 0);
+    for (SInt32 k = 0; k < 65536; ++k) {
+      const SInt64 o = SInt64(base) + k - smin;
+      if (counts_[size_t(k)] != 0 && o >= 1 && o <= 99999) offsets[size_t(o)] += counts_[size_t(k)];
+    }
+    return offsets;
+  });
+  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // One entry for every value the file can hold, in the order of the values
+  // (from -32,768 for signed data): the pass is a look-up per pixel, and
+  // neighbouring values share the table's cache lines in either byte order.
+  lut_.assign(65536, 0);
+  for (SInt32 k = 0; k < 65536; ++k) lut_[size_t(k)] = table[size_t(std::clamp(base + k, smin, smax) - smin)];
+  return r;
+}
+
+namespace {
+
+// Rows first to last of n into out through the look-up table l (a word's
+// place in it: its bytes in order, the sign bit flipped by flip), four words
+// a load and four pixels a store, so that the look-ups wait on no store.
+template <bool Swap>
+void mapRows(const UInt8* __restrict rows, SInt64 first, SInt64 last, SInt32 w, UInt8* __restrict out,
+             SInt32 outRowBytes, const UInt8* __restrict l, UInt64 flip) {
+  static_assert(std::endian::native == std::endian::little, "words are taken from the low end");
+  for (SInt64 y = first; y < last; ++y) {
+    UInt8* o = out + y * outRowBytes;
+    const UInt8* row = rows + 2 * y * w;
+    SInt32 x = 0;
+    for (; x + 4 <= w; x += 4) {
+      UInt64 words;
+      std::memcpy(&words, row + 2 * x, 8);
+      if constexpr (Swap) words = ((words >> 8) & 0x00FF00FF00FF00FFull) | ((words & 0x00FF00FF00FF00FFull) << 8);
+      words ^= flip;
+      const UInt32 px = UInt32(l[words & 0xFFFF]) | UInt32(l[(words >> 16) & 0xFFFF]) << 8 |
+                        UInt32(l[(words >> 32) & 0xFFFF]) << 16 | UInt32(l[words >> 48]) << 24;
+      std::memcpy(o + x, &px, 4);
+    }
+    for (; x < w; ++x) {
+      UInt16 word;
+      std::memcpy(&word, row + 2 * x, 2);
+      if constexpr (Swap) word = __builtin_bswap16(word);
+      o[x] = l[UInt16(word ^ UInt16(flip))];
+    }
+  }
+}
+
+}  // namespace
+
+void Plain16scaler::map(const UInt8* rows, SInt32 n, UInt8* out, SInt32 outRowBytes) const {
+  const SInt32 w = job_.width;
+  if (w <= 0 || n <= 0 || lut_.empty()) return;
+  const UInt8* l = lut_.data();
+  const UInt64 flip = unsigned_ ? 0 : 0x8000800080008000ull;
+  const bool swap = swap_;
+  Parallelfor(n, Parallelworkers(SInt64(w) * n, 1 << 16), [=](SInt64 first, SInt64 last, SInt32) {
+    if (swap) mapRows<true>(rows, first, last, w, out, outRowBytes, l, flip);
+    else mapRows<false>(rows, first, last, w, out, outRowBytes, l, flip);
+  });
+}
+
 Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
                          SInt32 outRowBytes) {
-  Scaleresult r;
-  const SInt32 w = job.width, h = job.height;
-  if (w <= 0 || h <= 0) return r;
-  const SInt64 n = SInt64(w) * h;
-  auto value = [&](UInt16 word) -> SInt32 {
-    const UInt16 u = swap ? __builtin_bswap16(word) : word;
-    return unsignedData ? SInt32(u) : SInt32(SInt16(u));
-  };
-  const auto [lo, hi] = swap ? (unsignedData ? extremes16<true, true>(bytes, n) : extremes16<true, false>(bytes, n))
-                             : (unsignedData ? extremes16<false, true>(bytes, n) : extremes16<false, false>(bytes, n));
-  r.DataMin = r.FoundMin = lo;
-  r.DataMax = r.FoundMax = hi;
-  // A logarithmic table is drawn from every eighth value of each row, as
-  // from the decoded values.
-  std::vector<SInt32> samples;
-  if (job.logTable != Logtable::None) {
-    const SInt32 end = job.logTable == Logtable::ThirtyTwo ? 8 * (w / 8) : w;
-    samples.reserve(size_t((end + 7) / 8) * size_t(h));
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < end; x += 8) {
-        UInt16 word;
-        std::memcpy(&word, bytes + 2 * (SInt64(y) * w + x), 2);
-        samples.push_back(value(word));
-      }
-  }
-  const std::vector<UInt8> table = Scaletable(r, job, false, job.logTable != Logtable::None ? &samples : nullptr);
-  const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
-  // One entry for every word the file can hold: the pass is a look-up per pixel.
-  std::vector<UInt8> lut(65536);
-  for (UInt32 word = 0; word < 65536; ++word)
-    lut[word] = table[size_t(std::clamp(value(UInt16(word)), smin, smax) - smin)];
-  const UInt8* l = lut.data();
-  Parallelfor(h, Parallelworkers(n, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
-    for (SInt64 y = first; y < last; ++y) {
-      UInt8* o = out + y * outRowBytes;
-      const UInt8* row = bytes + 2 * y * w;
-      // Four words a load and four pixels a store: the look-ups no longer
-      // wait on stores that might have changed the bytes.
-      static_assert(std::endian::native == std::endian::little, "words are taken from the low end");
-      SInt32 x = 0;
-      for (; x + 4 <= w; x += 4) {
-        UInt64 words;
-        std::memcpy(&words, row + 2 * x, 8);
-        const UInt32 px = UInt32(l[words & 0xFFFF]) | UInt32(l[(words >> 16) & 0xFFFF]) << 8 |
-                          UInt32(l[(words >> 32) & 0xFFFF]) << 16 | UInt32(l[words >> 48]) << 24;
-        std::memcpy(o + x, &px, 4);
-      }
-      for (; x < w; ++x) {
-        UInt16 word;
-        std::memcpy(&word, row + 2 * x, 2);
-        o[x] = l[word];
-      }
-    }
-  });
+  if (job.width <= 0 || job.height <= 0) return Scaleresult();
+  Plain16scaler s(swap, unsignedData, job);
+  s.measure(bytes, job.height);
+  const Scaleresult r = s.table();
+  s.map(bytes, job.height, out, outRowBytes);
   return r;
 }

@@ -3,9 +3,13 @@
 // onto 1 .. 254 and the scaling pass. Knows nothing of windows or files.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/parallel.h"
 #include "display/picinfo.h"
@@ -109,6 +113,25 @@ inline SInt32 Roundsat(double v) {
   return i + SInt32(f >= 0.5) - SInt32(f <= -0.5);
 }
 
+// Roundsat of two values at once (into out[0] and out[1]), the same
+// integers: the loops the compiler leaves scalar round two values an
+// instruction where the processor has the vector unit.
+inline void Roundsat2(double a, double b, SInt32* out) {
+#if defined(__SSE2__)
+  __m128d v = _mm_set_pd(b, a);
+  v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));  // not a number: 0
+  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-2147483648.0)), _mm_set1_pd(2147483647.0));
+  const __m128i i = _mm_cvttpd_epi32(v);  // toward zero, in the low two lanes
+  const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(i));
+  const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, _mm_set1_pd(0.5))), _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, _mm_set1_pd(-0.5))), _MM_SHUFFLE(2, 0, 2, 0));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_sub_epi32(i, up), down));
+#else
+  out[0] = Roundsat(a);
+  out[1] = Roundsat(b);
+#endif
+}
+
 // Scales the slice t (width × height values; the line fit changes them in
 // place) into out (rows of outRowBytes), already inverted so that high raw
 // values are dark: a pixel p stands for ScaleMax + (p - 1) × (ScaleMin -
@@ -119,6 +142,26 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
 // straight from the file's bytes (the common case, without a copy).
 Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const Scalejob& job, UInt8* out,
                          SInt32 outRowBytes);
+// The same in steps, for bytes that come a few rows at a time: every row of
+// the slice once through measure, then table, then every row once through
+// map, the same pixels.
+class Plain16scaler {
+ public:
+  Plain16scaler(bool swap, bool unsignedData, const Scalejob& job);
+  // n whole rows of the slice, in order.
+  void measure(const UInt8* rows, SInt32 n);
+  // The range and the table, from every row measured.
+  Scaleresult table();
+  // n rows into out (rows of outRowBytes), the first at out.
+  void map(const UInt8* rows, SInt32 n, UInt8* out, SInt32 outRowBytes) const;
+
+ private:
+  bool swap_, unsigned_;
+  Scalejob job_;
+  SInt32 lo_ = INT32_MAX, hi_ = INT32_MIN;
+  std::vector<SInt32> counts_;  // of the log table's samples, by value
+  std::vector<UInt8> lut_;      // pixel of every word
+};
 
 // The range rules applied to r's found range (ScaleMin, ScaleMax and the
 // flags are set), and the table onto 1 .. 254 from ScaleMin, stored

@@ -3,6 +3,7 @@
 // hashes below were recorded. Faster passes must keep every byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -157,6 +158,39 @@ TEST(ScalingPins, TheLinearTableIsTheEntryByEntryOne) {
     for (SInt32 k = 0; k <= span; ++k) wrong += table[size_t(k)] != UInt8(255 - Roundsat(1 + k * f));
     EXPECT_EQ(wrong, 0u) << span;
   }
+}
+
+// The logarithmic tables, filled by runs, against the curve entry by entry:
+// every kind of table, gammas below and above 1 and of 0, narrow and wide
+// ranges, from the samples' levels the table reports.
+TEST(ScalingPins, TheLogarithmicTablesAreTheEntryByEntryOnes) {
+  for (const Logtable kind : {Logtable::Sixteen, Logtable::Fits, Logtable::ThirtyTwo, Logtable::SixtyFour})
+    for (const double g : {0.0, 0.5, 1.0, 2.0, 3.0, 8.0, 24.0})
+      for (const SInt32 span : {40, 999, 65535, 200000}) {
+        Scalejob job;
+        job.width = job.height = 256;
+        job.logTable = kind;
+        job.logGamma = g;
+        Scaleresult r;
+        r.FoundMin = -span / 5;
+        r.FoundMax = r.FoundMin + span;
+        // Samples heaped a third of the way up, spread over the range.
+        std::vector<SInt32> samples;
+        for (SInt32 i = 0; i < 8192; ++i)
+          samples.push_back(r.FoundMin + SInt32((SInt64(span) * (i % 7 == 0 ? i : 8192 + i % 97)) / 24576));
+        const std::vector<UInt8> table = Scaletable(r, job, false, &samples);
+        const SInt64 a = r.levels.low, b = r.levels.high;
+        const bool lowInclusive = kind != Logtable::Fits;
+        size_t wrong = 0;
+        for (SInt64 v = r.ScaleMin; v <= r.ScaleMax; ++v) {
+          SInt32 e;
+          if (v < a || (!lowInclusive && v == a)) e = 1;
+          else if (v >= b || b <= a) e = 253;
+          else e = Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253);
+          wrong += table[size_t(v - r.ScaleMin)] != UInt8(255 - e);
+        }
+        EXPECT_EQ(wrong, 0u) << int(kind) << " gamma " << g << " span " << span;
+      }
 }
 
 }  // namespace

@@ -31,8 +31,13 @@ size_t findFolded(std::string_view v, std::string_view k) {
   const char first = k[0];
   const char upper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
   const size_t last = v.size() - k.size();
-  for (size_t p = 0; p <= last; ++p) {
-    if (v[p] != first && v[p] != upper) continue;
+  // Candidates are found by the library's search for the first character
+  // (in either case): most lines hold none.
+  auto next = [&](size_t from) {
+    const size_t a = v.find(first, from);
+    return first == upper ? a : std::min(a, v.find(upper, from));
+  };
+  for (size_t p = next(0); p != std::string_view::npos && p <= last; p = next(p + 1)) {
     size_t j = 1;
     while (j < k.size() && lowerAZ(v[p + j]) == k[j]) ++j;
     if (j == k.size()) return p;

@@ -23,12 +23,15 @@ struct File {
   bool inExtension = false;  // empty primary, a table, then the image
   bool writeEnd = true;
   char simple = 'T';
+  // Stored values of another pattern (x, file row r); none: Stored's ramp.
+  double (*value)(int x, int r) = nullptr;
   int padCards = 0;  // blank COMMENT cards before END, to fill blocks
   std::vector<std::string> cards;  // more cards, as written
 };
 
 // The stored value of pixel (x, r) of the file's row r: rising along the file.
 inline double Stored(const File& f, int x, int r) {
+  if (f.value) return f.value(x, r);
   const double i = double(r * f.width + x);
   switch (f.bitpix) {
     case 8: return 10 + i * 3;
