@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "astro/framealign.h"
 #include "astro/rawprocess.h"
 #include "astro/testing/rawgen.h"
+#include "fileio/import/importparams.h"
+#include "importers/testing/fitsgen.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -225,10 +228,27 @@ with open(sys.argv[1], 'wb') as o:
   EXPECT_LE(worst, 2);
 }
 
-// The levels pass: every frame is read once for its levels before any group,
-// and then each frame is scaled with the run's widest range and lowest sky.
-// A dim frame and the same frame with bright rows then map their common
-// rows alike; scaled each by its own levels they do not.
+// A FITS frame of 16-bit values value(x, row).
+std::string fitsframe(int w, int h, const std::function<int(int, int)>& value) {
+  fitsgen::Bytes b;
+  fitsgen::Header(b, {fitsgen::Card("SIMPLE", "T"), fitsgen::Card("BITPIX", "16"), fitsgen::Card("NAXIS", "2"),
+                      fitsgen::Card("NAXIS1", std::to_string(w)), fitsgen::Card("NAXIS2", std::to_string(h))},
+                  true);
+  for (int r = 0; r < h; ++r)
+    for (int x = 0; x < w; ++x) {
+      const int v = value(x, r);
+      b.push_back(uint8_t((v >> 8) & 0xFF));
+      b.push_back(uint8_t(v & 0xFF));
+    }
+  fitsgen::Pad(b, 0);
+  return std::string(b.begin(), b.end());
+}
+
+// The levels pass: every frame is read once for its levels before any
+// group, and then each frame is scaled with the run's levels (camera frames:
+// the widest range and lowest sky glow; FITS frames: the widest span of
+// levels). A dim frame and the same frame with a bright band then map their
+// common rows alike; scaled each by its own levels they do not.
 TEST_F(Rawprocess, TheLevelsPassScalesEveryFrameAlike) {
   rawgen::Nef n;
   n.model = "NIKON D200";
@@ -239,59 +259,80 @@ TEST_F(Rawprocess, TheLevelsPassScalesEveryFrameAlike) {
   const auto sky = n.value;
   n.value = [sky](int r, int c) { return r < 8 ? 4000 : sky(r, c); };
   const rawgen::Bytes bright = rawgen::Make(n);
-  auto run = [&](const fs::path& top, bool batch) -> std::pair<PicInfo*, PicInfo*> {
-    fs::create_directories(top / "dim");
-    fs::create_directories(top / "bright");
-    save(top / "dim" / "DSC_0201.NEF", std::string(dim.begin(), dim.end()));
-    save(top / "bright" / "DSC_0301.NEF", std::string(bright.begin(), bright.end()));
-    std::string error;
-    EXPECT_TRUE(ChooseMenuItem("Astro > Process Raw Images", error)) << error;
-    options(3, false, batch);
-    AnswerNextFileDialog(top.string());
-    Play();
-    PicInfo *d = nullptr, *b = nullptr;
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i]); p && p->StackInfo && p->StackInfo->nSlices == 3)
-        (p->Title.str().rfind("0201", 0) == 0 ? d : b) = p;
-    return {d, b};
-  };
-  // Rows below the bright band, where both frames hold the same photosites.
-  auto differences = [](PicInfo* a, PicInfo* b) {
-    int count = 0;
-    for (SInt32 c = 1; c <= 3; ++c)
-      for (SInt32 y = 14; y < a->ImageHeight - 4; ++y)
-        for (SInt32 x = 4; x < a->ImageWidth - 4; ++x) count += Slicerow(a, c, y)[x] != Slicerow(b, c, y)[x];
-    return count;
-  };
-  auto [d0, b0] = run(dir / "own", false);
-  ASSERT_TRUE(d0 && b0);
-  EXPECT_GT(differences(d0, b0), 1000) << "each frame's own levels";
-  Closeallimagesquietly();
-  auto [d1, b1] = run(dir / "batch", true);
-  ASSERT_TRUE(d1 && b1);
-  EXPECT_EQ(differences(d1, b1), 0) << "the run's levels";
-  // The pass logs each frame's sky glow and then the lowest of them.
-  ASSERT_TRUE(SessionLogInfo && SessionLogInfo->hTE);
-  CharsHandle h = TEGetText(SessionLogInfo->hTE);
-  const std::string log(*h, size_t((**SessionLogInfo->hTE).teLength));
-  const size_t pass = log.find("Check All Histograms");
-  ASSERT_NE(pass, std::string::npos) << log;
-  int lowest[3] = {999, 999, 999}, frames = 0;
-  for (size_t at = log.find("Sky glow = ", pass); at != std::string::npos; at = log.find("Sky glow = ", at + 1)) {
+  const auto fitssky = [](int x, int r) { return 1000 + (r * 7 + x * 13) % 400 + ((r / 9 + x / 11) % 3) * 600; };
+  const struct {
+    const char *dimName, *brightName;
+    std::string dim, bright;
+    const char* summary;  // the pass's last line
+  } kinds[] = {{"DSC_0201.NEF", "DSC_0301.NEF", std::string(dim.begin(), dim.end()),
+                std::string(bright.begin(), bright.end()), "Sky glow = "},
+               {"0201.fits", "0301.fits", fitsframe(96, 60, fitssky),
+                fitsframe(96, 60, [fitssky](int x, int r) { return r < 8 ? 9000 : fitssky(x, r); }), "MinMax = "}};
+  for (const auto& k : kinds) {
+    auto run = [&](const fs::path& top, bool batch) -> std::pair<PicInfo*, PicInfo*> {
+      fs::create_directories(top / "dim");
+      fs::create_directories(top / "bright");
+      save(top / "dim" / k.dimName, k.dim);
+      save(top / "bright" / k.brightName, k.bright);
+      std::string error;
+      EXPECT_TRUE(ChooseMenuItem("Astro > Process Raw Images", error)) << error;
+      options(3, false, batch);
+      AnswerNextFileDialog(top.string());
+      Play();
+      PicInfo *d = nullptr, *b = nullptr;
+      for (SInt16 i = 1; i <= Npics; ++i)
+        if (PicInfo* p = Getinfoforwin(Picwindow[i]); p && p->StackInfo && p->StackInfo->nSlices == 3)
+          (p->Title.str().rfind("0201", 0) == 0 ? d : b) = p;
+      return {d, b};
+    };
+    // Rows away from the bright band (FITS rows run from the bottom up),
+    // where both frames hold the same values.
+    auto differences = [](PicInfo* a, PicInfo* b) {
+      int count = 0;
+      for (SInt32 c = 1; c <= 3; ++c)
+        for (SInt32 y = 14; y < a->ImageHeight - 14; ++y)
+          for (SInt32 x = 4; x < a->ImageWidth - 4; ++x) count += Slicerow(a, c, y)[x] != Slicerow(b, c, y)[x];
+      return count;
+    };
+    const fs::path top = dir / k.dimName;
+    auto [d0, b0] = run(top / "own", false);
+    ASSERT_TRUE(d0 && b0) << k.dimName;
+    EXPECT_GT(differences(d0, b0), 1000) << k.dimName << ": each frame's own levels";
+    Closeallimagesquietly();
+    auto [d1, b1] = run(top / "batch", true);
+    ASSERT_TRUE(d1 && b1) << k.dimName;
+    EXPECT_EQ(differences(d1, b1), 0) << k.dimName << ": the run's levels";
+    Closeallimagesquietly();
+    // The pass logs each camera frame's sky glow, then the lowest of them;
+    // for FITS frames the widest levels.
+    ASSERT_TRUE(SessionLogInfo && SessionLogInfo->hTE);
+    CharsHandle h = TEGetText(SessionLogInfo->hTE);
+    const std::string log(*h, size_t((**SessionLogInfo->hTE).teLength));
+    const size_t pass = log.rfind("Check All Histograms");
+    ASSERT_NE(pass, std::string::npos) << log;
+    const std::string rule = "----------------------";
+    const size_t end = log.find(rule, log.find(rule, pass) + rule.size());
+    const size_t last = log.find(k.summary, end);
+    ASSERT_NE(last, std::string::npos) << log.substr(pass);
     int v[3];
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "Sky glow = %d/%d/%d", &v[0], &v[1], &v[2]), 3);
-    const std::string line = log.substr(at, log.find('\r', at) - at);
-    const bool summary = line.find(".NEF") == std::string::npos;
-    if (!summary) {
-      ++frames;
-      for (int k = 0; k < 3; ++k) lowest[k] = std::min(lowest[k], v[k]);
-    } else {
-      EXPECT_EQ(frames, 2) << "one line a frame before the summary";
-      for (int k = 0; k < 3; ++k) EXPECT_EQ(v[k], lowest[k]) << k;
-      break;
+    if (k.summary[0] == 'M') {
+      ASSERT_EQ(std::sscanf(log.c_str() + last, "MinMax = %d/%d", &v[0], &v[1]), 2);
+      EXPECT_EQ(v[0], Batchminfits);
+      EXPECT_EQ(v[1], Batchmaxfits);
+      EXPECT_LT(Batchminfits, Batchmaxfits);
+      continue;
     }
+    ASSERT_EQ(std::sscanf(log.c_str() + last, "Sky glow = %d/%d/%d", &v[0], &v[1], &v[2]), 3);
+    int lowest[3] = {999, 999, 999}, frames = 0;
+    for (size_t at = log.find("Sky glow = ", pass); at < end; at = log.find("Sky glow = ", at + 1)) {
+      int f[3];
+      ASSERT_EQ(std::sscanf(log.c_str() + at, "Sky glow = %d/%d/%d", &f[0], &f[1], &f[2]), 3);
+      ++frames;
+      for (int c = 0; c < 3; ++c) lowest[c] = std::min(lowest[c], f[c]);
+    }
+    EXPECT_EQ(frames, 2) << "one line a frame";
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(v[c], lowest[c]) << c;
   }
-  EXPECT_EQ(frames, 2) << log;
 }
 
 }  // namespace
