@@ -1,14 +1,18 @@
 #include "astro/astrofolder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
+#include <iterator>
 #include <string>
 
 #include "astro/astro.h"
 #include "astro/loadraw.h"
 #include "astro/procrecord.h"
+#include "astro/rawcorrect.h"
 #include "astro/rawframe.h"
 #include "astro/startools.h"
+#include "astro/transpose.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
@@ -22,13 +26,16 @@
 #include "display/lutwindow.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/import/importparams.h"
 #include "fileio/tiff/tifftags.h"
 #include "importers/fits.h"
 #include "state/settings.h"
 #include "astro/rawplanes.h"
 #include "text/folders.h"
 #include "text/logcontext.h"
+#include "shell/closing.h"
 #include "text/rename.h"
+#include "text/sessionlog.h"
 #include "text/textwindows.h"
 
 bool Opennefimage();
@@ -124,6 +131,59 @@ bool Selectastrofolder() {
   return true;
 }
 
+namespace {
+
+// Steps 2 and 3 of loading a frame: the progress, the texts, the reader and
+// the entry in the astro image list (the window staggered by `stagger`).
+// True when the frame's own window was made; `stop` is Command-period.
+bool openFrame(SInt16 g, SInt16 i, SInt16 stagger, bool& stop) {
+  const FSSpec spec = Astrofilelist[size_t(g)][size_t(i)];
+  FileSpec = spec;
+  Updateprogressbar(SInt16(Astrofilestart[size_t(g)] + i - 1), std::max<SInt16>(Numastrofiles, 1));
+  Progressboxtofront();
+  SOK = false;
+  ImageIsLoaded = false;
+  stop = Commandperiod();
+  PicInfo* before = Info;
+  if (stop || !Isastrofile(spec)) return false;
+  const Str255 name(spec.name.view());
+  Changeprogresstext(Str255("Loading ") + name + " from " + Str255(Astrofolderspec[size_t(g)].name.view()) + "...");
+  Showmessage(Str255("\rLoading ") + name);
+  const SInt32 alerts = Alertsshown;
+  switch (Astroorv) {
+    case 50: Opennefimage(); break;
+    case 53: Openpefimage(); break;
+    default: Openfitsasstack(); break;
+  }
+  bool made = false;
+  // A frame counts only when its own window was made: never the image before.
+  if (ImageIsLoaded && Info != before && Info != NoInfo) {
+    Updatepicwindow();
+    if (Astroframesloaded >= kMaxAstroImages) {
+      noteLimit(Str255("Only ") + Long2str(kMaxAstroImages) + " frames can be combined.");
+    } else {
+      const SInt16 m = ++Astroframesloaded;
+      Astroimagestack[m] = Info;
+      Staggerastroimage(stagger);
+      if (m <= kAstroListMax) {
+        const Str255 id = Getastrofilenum(spec) + " " + Exptstr(Exifexpt) + " " + Str255(Exifdatestamp.view());
+        Astroidstr[m] = Str31(id.view().substr(0, 31));
+        Astroexplist[m] = Exifexpt;
+      }
+      made = true;
+    }
+  } else if (!CalcLevelsForBatch && Alertsshown == alerts) {
+    // One alert a frame: the reader's own when it gave one. The levels
+    // pass makes no image of a raw frame, which is no failure.
+    Putmessage(Str255("The frame ") + name + " could not be opened: it is skipped.");
+  }
+  SOK = made;
+  Domembox();
+  return made;
+}
+
+}  // namespace
+
 bool Loadastroframe(SInt16 g, SInt16 i) {
   OpeningAstroDSLR = true;
   ORVwindow = true;
@@ -134,45 +194,8 @@ bool Loadastroframe(SInt16 g, SInt16 i) {
     return false;
   };
   if (g < 0 || g > Numastrosubfolders || i < 1 || i > Astrofilecount[size_t(g)]) return fail();
-  const FSSpec spec = Astrofilelist[size_t(g)][size_t(i)];
-  FileSpec = spec;
-  Updateprogressbar(SInt16(Astrofilestart[size_t(g)] + i - 1), std::max<SInt16>(Numastrofiles, 1));
-  Progressboxtofront();
-  SOK = false;
-  ImageIsLoaded = false;
-  const bool stop = Commandperiod();
-  PicInfo* before = Info;
-  if (!stop && Isastrofile(spec)) {
-    const Str255 name(spec.name.view());
-    Changeprogresstext(Str255("Loading ") + name + " from " + Str255(Astrofolderspec[size_t(g)].name.view()) + "...");
-    Showmessage(Str255("\rLoading ") + name);
-    switch (Astroorv) {
-      case 50: Opennefimage(); break;
-      case 53: Openpefimage(); break;
-      default: Openfitsasstack(); break;
-    }
-    // A frame counts only when its own window was made: never the image before.
-    if (ImageIsLoaded && Info != before && Info != NoInfo) {
-      Updatepicwindow();
-      if (Astroframesloaded >= kMaxAstroImages) {
-        noteLimit(Str255("Only ") + Long2str(kMaxAstroImages) + " frames can be combined.");
-        SOK = false;
-      } else {
-        const SInt16 m = ++Astroframesloaded;
-        Astroimagestack[m] = Info;
-        Staggerastroimage(2);
-        if (m <= kAstroListMax) {
-          const Str255 id = Getastrofilenum(spec) + " " + Exptstr(Exifexpt) + " " + Str255(Exifdatestamp.view());
-          Astroidstr[m] = Str31(id.view().substr(0, 31));
-          Astroexplist[m] = Exifexpt;
-        }
-        SOK = true;
-      }
-    } else {
-      Putmessage(Str255("The frame ") + name + " could not be opened: it is skipped.");
-    }
-    Domembox();
-  }
+  bool stop = false;
+  openFrame(g, i, 2, stop);
   const std::string title = Info != NoInfo ? Info->Title.str() : std::string();
   if (i == 1) Astrofirsttitle = Str255(title.substr(0, 4));
   if (i == Astrofilecount[size_t(g)]) Astrolasttitle = Str255(title.substr(0, 4));
@@ -185,4 +208,74 @@ bool Loadastroframe(SInt16 g, SInt16 i) {
     return true;
   }
   return fail();
+}
+
+SInt16 Loadastrofolder(SInt16 g) {
+  ORVwindow = true;
+  OpeningAstroDSLR = true;
+  Openastroprogressbox();
+  std::fill(std::begin(Astroimagestack), std::end(Astroimagestack), nullptr);
+  std::fill(std::begin(Astrorgbstack), std::end(Astrorgbstack), nullptr);
+  Astroframesloaded = 0;
+  Numastroimages = 0;
+  if (g < 0 || g > Numastrosubfolders) return 0;
+  SInt16 frames = 0;
+  for (SInt16 j = 1; j <= Astrofilecount[size_t(g)]; ++j) {
+    bool stop = false;
+    if (openFrame(g, j, frames, stop)) {
+      ++frames;
+      // Only the levels were wanted: the image goes at once, and its entry with it.
+      Getridofwindow(Info);
+      Astroimagestack[size_t(Astroframesloaded)] = nullptr;
+    }
+    SOK = true;
+    if (stop) {
+      Closeprogressbox();
+      Showmessage("  ");
+      ORVwindow = OpeningAstroDSLR = false;
+      Astroframesloaded = 0;
+      return 0;
+    }
+  }
+  Showmessage("  ");
+  Closeprogressbox();
+  OpeningAstroDSLR = ORVwindow = false;
+  Astroframesloaded = 0;
+  Numastroimages = 0;
+  Numastrobatchimages = SInt16(Numastrobatchimages + frames);
+  return frames;
+}
+
+namespace {
+
+// The pass's own lines reach the log while the run keeps it quiet.
+void passLog(const Str255& line) {
+  const bool quiet = SuppressLog;
+  SuppressLog = false;
+  Sessionlog(line);
+  SuppressLog = quiet;
+}
+
+}  // namespace
+
+void Checkallhistograms() {
+  Maxrangebatch = 0;
+  for (SInt16 c = 1; c <= 3; ++c) Skyglowbatch[c] = 999;
+  Batchminfits = 32760;
+  Batchmaxfits = -32760;
+  passLog("+");
+  passLog("Check All Histograms");
+  passLog("+----------------------");
+  CalcLevelsForBatch = true;
+  for (SInt16 g = 0; g <= Numastrosubfolders; ++g) Loadastrofolder(g);
+  CalcLevelsForBatch = false;
+  passLog("+----------------------");
+  char line[64];
+  if (Batchminfits == 32760 && Batchmaxfits == -32760)
+    std::snprintf(line, sizeof line, "Sky glow = %3d/%3d/%3d", int(Skyglowbatch[1]), int(Skyglowbatch[2]),
+                  int(Skyglowbatch[3]));
+  else
+    std::snprintf(line, sizeof line, "MinMax = %6d/%6d", int(Batchminfits), int(Batchmaxfits));
+  passLog(line);
+  passLog("+");
 }

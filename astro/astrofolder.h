@@ -34,3 +34,9 @@ void Listastrosubfolder(SInt16 k, const FSSpec& folder);
 void Listastrofolder(const FSSpec& folder);
 // Opens frame i of slot g and records it in the astro image list.
 bool Loadastroframe(SInt16 g, SInt16 i);
+// Opens every frame of slot g once for its levels (each image closed at
+// once); the count of frames read, 0 when Command-period stopped it.
+SInt16 Loadastrofolder(SInt16 g);
+// The levels pass: every frame of every slot read once, so that the run
+// scales all of them with the same levels.
+void Checkallhistograms();

@@ -26,6 +26,9 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
+#include "fileio/save/save.h"
+#include "stacks/stackcommands.h"
+#include "importers/testing/readertest.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
@@ -243,6 +246,59 @@ TEST_F(Astrocommands, TransposeMakesOneStackPerColour) {
   bool logged = false;
   for (const std::string& s : log()) logged = logged || s.find("Transpose RGB Stacks") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// Once camera frames were transposed, TIFF stacks opened later are no
+// camera frames: their colour stacks take the TIFF titles and keep their size.
+TEST_F(Astrocommands, TiffStacksOpenedAfterRawFramesAreNoCameraFrames) {
+  // Two own TIFF RGB stacks of one field, written before the session.
+  for (const char* name : {"M42_0012ab-S-g2.tiff", "M42_0013ab-S-g2.tiff"}) {
+    ASSERT_TRUE(Newpicwindow(name, 40, 30));
+    PicInfo* single = Info;
+    ASSERT_TRUE(Makergbstack(name));
+    PicInfo* stack = Info;
+    Getridofwindow(single);
+    Info = stack;
+    FSSpec spec;
+    FSSpecFromPath((dir / name).string(), &spec);
+    Saveas(spec);
+    Closeallimagesquietly();
+    ASSERT_TRUE(fs::exists(dir / name));
+  }
+  rawgen::Nef n;
+  n.height = 4;
+  open(save("DSC_0101.NEF", rawgen::Make(n)));
+  open(save("DSC_0102.NEF", rawgen::Make(n)));
+  choose("Astro > Transpose RGB Stacks");
+  ASSERT_TRUE(SOK);
+  EXPECT_EQ(Astrorgbstack[1]->Title.str().rfind("****-**-****", 0), 0u) << "frames titled by the camera's rule";
+  Closeallimagesquietly();
+  open((dir / "M42_0012ab-S-g2.tiff").string());
+  open((dir / "M42_0013ab-S-g2.tiff").string());
+  ASSERT_EQ(Npics, 2);
+  EXPECT_FALSE(Israwframeset());
+  choose("Astro > Transpose RGB Stacks");
+  ASSERT_TRUE(SOK);
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(Infoexists(Astrorgbstack[k]));
+    EXPECT_EQ(Astrorgbstack[k]->Title.str().rfind("M42-g2", 0), 0u) << Astrorgbstack[k]->Title.str();
+    EXPECT_EQ(Astrorgbstack[k]->ImageWidth, 40);
+  }
+}
+
+// A damaged frame opened from File > Open is reported once.
+TEST_F(Astrocommands, ADamagedNefGivesOneAlert) {
+  const rawgen::Bytes b = rawgen::Make(rawgen::Nef{});
+  const std::string path = save("DSC_0103.NEF", std::vector<uint8_t>(b.begin(), b.begin() + long(b.size() / 3)));
+  // A second alert would find no answer and stop the run.
+  AnswerNextFileDialog(path);
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("File > Open...", error)) << error;
+  readertest::Notealerts(1);
+  Play();
+  ASSERT_EQ(readertest::gAlerts.size(), 1u);
+  EXPECT_NE(readertest::gAlerts[0].find("Error decoding compressed NEF image."), std::string::npos) << readertest::gAlerts[0];
+  EXPECT_EQ(Npics, 0);
 }
 
 TEST(Transposetitle, RawSetsJoinTheirFrameNumbers) {

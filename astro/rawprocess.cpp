@@ -14,11 +14,14 @@
 #include "astro/rawplanes.h"
 #include "astro/refstars.h"
 #include "astro/skygradient.h"
+#include "astro/starshift.h"
 #include "astro/startools.h"
 #include "astro/transpose.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
+#include "base/ports.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -123,6 +126,24 @@ void correctGradient(Sums& s, SInt32 n) {
       if (s.plane[c][k] <= 32767) s.plane[c][k] = sixteen[c][k];
 }
 
+// Cross-correlation of the green slices: the frame's shift against the
+// reference, as Align and Co-Add measures it. A frame whose transforms
+// cannot be made is vetoed, never taken as unshifted.
+void measureByCorrelation(PicInfo* ref, PicInfo* f, SInt16 i) {
+  SInt16 box = Israwframeset() ? 512 : 256;
+  while (box > 16 && (box > f->ImageWidth || box > f->ImageHeight)) box = SInt16(box / 2);
+  SInt16 x = 0, y = 0;
+  if (!Findframeshift(ref, f, 2, box, x, y)) {
+    Frameveto[i] = true;
+    Showmessage(Str255("Error calculating the shift of image ") + Long2str(i) + ".");
+    Beep();
+  }
+  Framedx[i] = SInt16(-x);
+  Framedy[i] = SInt16(-y);
+  Framerotation[i] = 0;
+  Info = f;
+}
+
 // False when the frame is left out of the sums.
 bool alignFrame(SInt16 i) {
   if (Numastroimages == 0) return true;
@@ -201,8 +222,9 @@ void processGroup(SInt16 g) {
     Frameveto[i] = false;
     Framedx[i] = Framedy[i] = 0;
     Framerotation[i] = 0;
-    // Only star alignment measures a frame here: other modes add it as recorded.
+    // Stars, else cross-correlation; with neither the frame is added as recorded.
     if (AstroAlignOnStars) Measurestarshifts(i);
+    else if (AstroAlignUsingCC) measureByCorrelation(ref, f, i);
     Info = f;
     if (alignFrame(i)) {
       Info = f;
@@ -212,6 +234,9 @@ void processGroup(SInt16 g) {
       ++Numvetoes;
     }
     Getridofwindow(f);
+    // The list never keeps a closed frame.
+    for (SInt16 k = 1; k <= Astroframesloaded; ++k)
+      if (Astroimagestack[k] == f) Astroimagestack[k] = nullptr;
     Info = ref;
   }
   Info = ref;
@@ -305,6 +330,7 @@ void Procastrodslr() {
   SuppressLog = true;
   AstroBatchProc = true;
   Numastrobatchimages = 0;
+  if (AstroBatchLevels) Checkallhistograms();
   Coaddingtiffs = false;
   DoingAstroProc = true;
   SubDarkFrame = AstroSubDark;
@@ -316,4 +342,6 @@ void Procastrodslr() {
   Showtime(SInt32(start), "Process Raw Images End", Info != NoInfo ? Info->PicRect : Rect{0, 0, 0, 0});
   Sessionlog("+");
   DoingAstroProc = Astrodiagnostics = AstroBatchProc = false;
+  // The run's frames are gone: later images are no camera frames.
+  Astroorv = 0;
 }

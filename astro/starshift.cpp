@@ -97,6 +97,31 @@ bool Findastroshift(SInt16 a, SInt16 b, SInt16 side, SInt16& x, SInt16& y) {
   return ok;
 }
 
+bool Findframeshift(PicInfo* ref, PicInfo* frame, SInt16 n, SInt16 side, SInt16& x, SInt16& y) {
+  x = y = 0;
+  const auto usable = [side](const PicInfo* p) {
+    return p && p != NoInfo && Infoexists(p) && p->StackInfo && side >= 4 && side <= p->ImageWidth &&
+           side <= p->ImageHeight;
+  };
+  if (!usable(ref) || !usable(frame) || ref->ImageWidth != frame->ImageWidth || ref->ImageHeight != frame->ImageHeight)
+    return false;
+  const bool orv = ORVwindow, log = SuppressLog, quiet = Suppressmessages;
+  ORVwindow = SuppressLog = Suppressmessages = true;
+  PicInfo* first = edgeTransform(ref, n, side, false);
+  PicInfo* second = first ? edgeTransform(frame, n, side, true) : nullptr;
+  bool ok = false;
+  if (first && second) ok = Findshift(first, second, x, y);
+  else if (first) Getridofwindow(first);
+  ORVwindow = orv;
+  SuppressLog = log;
+  Suppressmessages = quiet;
+  Info = frame;
+  Killroi();
+  Info = ref;
+  Killroi();
+  return ok;
+}
+
 bool Sharpenband(SInt32 mode, const UInt8* src, UInt8* dst, SInt32 w, SInt32 h, SInt32 stride, SInt32 peak) {
   if (h <= 32 || w <= 32) return true;
   std::vector<UInt8> aline(static_cast<size_t>(w));

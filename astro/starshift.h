@@ -5,10 +5,15 @@
 #pragma once
 #include "platform/types.h"
 
+struct PicInfo;
+
 // The correlation peak (x, y) between slices a and b of the current stack,
 // from edge-enhanced transforms of a centred square of the given side;
 // false, with (0, 0), when the transforms could not be made.
 bool Findastroshift(SInt16 a, SInt16 b, SInt16 side, SInt16& x, SInt16& y);
+// The same between slice n of two stacks of one size: (x, y) brings frame's
+// content onto ref's. Info is ref afterwards.
+bool Findframeshift(PicInfo* ref, PicInfo* frame, SInt16 n, SInt16 side, SInt16& x, SInt16& y);
 
 // Astro > Pinpricks: the active image (the blue slice of an RGB stack).
 void Pinpricks();

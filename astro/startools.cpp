@@ -190,6 +190,8 @@ void Listexifinfo() {
   ORVwindow = false;
   OpeningAstroDSLR = false;
   Extractingexif = false;
+  // The listing's frames are gone: later images are no camera frames.
+  Astroorv = 0;
 }
 
 void Binpixels() {

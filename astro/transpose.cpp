@@ -40,7 +40,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool Israwframeset() {
   if (Astroorv == 50 || Astroorv == 53 || Astroorv == 75) return true;
   const PicInfo* p = Astroimagestack[1];
-  return p && p->OrvFormat == 50 && p->ImageWidth > 1024;
+  return p && Infoexists(p) && p->OrvFormat == 50 && p->ImageWidth > 1024;
 }
 
 Str255 Maketransposetitle(const Str255& firstTitle, const Str255& lastTitle) {
@@ -141,7 +141,10 @@ void Transposecommand() {
     PicInfo* p = Getinfoforwin(Picwindow[i]);
     if (p && p->StackInfo && p->StackInfo->StackType == 1) Astroimagestack[++Numastroimages] = p;
   }
+  // The frames' own format decides, never one left by an earlier command.
+  Astroorv = 0;
   if (Numastroimages >= 1 && (Astroimagestack[1]->OrvFormat == 50 || Astroimagestack[1]->OrvFormat == 53))
     Astroorv = Astroimagestack[1]->OrvFormat;
   SOK = Transposergbstacks();
+  Astroorv = 0;
 }

@@ -343,6 +343,7 @@ bool Openonefits(bool setMember) {
   ctx.ImportInvert = bitpix == 8;
   const bool logLut = !(OptionKeyWasDown || Optionkeydown());
   ctx.DoLogLUT = logLut;
+  if (AstroBatchLevels) ctx.FitsBatch = CalcLevelsForBatch ? 1 : 2;
   if (!Datainfile(ctx)) return false;
   // Sky frames are never levelled; the calibration's title follows what was done.
   Suppresscompensation();

@@ -538,6 +538,11 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
                                           : Logtable::Sixteen;
     job.logGamma = Loglutgamma = caps ? 8.0 * AstroGamma : double(AstroGamma);
     job.logDivisor = caps ? std::max<SInt32>(AstroGamma, 1) : 2;
+    if (job.logTable == Logtable::Fits) {
+      job.fitsCollect = ctx.FitsBatch == 1;
+      // Until a levels pass has found some, the frame keeps its own.
+      if (ctx.FitsBatch == 2 && Batchmaxfits > Batchminfits) job.fitsSpan = Batchmaxfits - Batchminfits;
+    }
   }
   return job;
 }
@@ -602,6 +607,11 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "MinMax = %6d/%6d", int(r.levels.low), int(r.levels.high));
     Sessionlog(Str255(buf));
+    // Frames whose levels lie far apart are no part of the batch's.
+    if (job.fitsCollect && SInt64(r.levels.high) - r.levels.low <= 19999) {
+      Batchminfits = std::min(Batchminfits, r.levels.low);
+      Batchmaxfits = std::max(Batchmaxfits, r.levels.high);
+    }
   }
   p->FoundMin = r.FoundMin;
   p->FoundMax = r.FoundMax;

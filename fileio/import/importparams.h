@@ -64,7 +64,15 @@ struct Importcontext {
   // spread over 4,000 units, reals also multiplied to integers first); 1
   // for 8- and 16-bit integers.
   double UnitsPerValue = 1;
+  // The levels of a batch of FITS frames (logarithmic table only): 1, the
+  // frame's levels widen Batchminfits .. Batchmaxfits; 2, the curve spans
+  // their width from the frame's own low level.
+  SInt16 FitsBatch = 0;
 };
+
+// The widest FITS levels of a batch's levels pass (start: none yet).
+inline SInt32 Batchminfits = 32760;
+inline SInt32 Batchmaxfits = -32760;
 
 // The user's import settings (File > Import, the options dialog, the
 // preferences), under their own names.

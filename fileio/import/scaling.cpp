@@ -158,7 +158,8 @@ void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& 
       sum = 0;
       for (; high > 1; --high)
         if ((sum += counts[size_t(high)]) > threshold) break;
-      curve(smin + low, smin + high, false);
+      const SInt32 a = smin + low;
+      curve(a, job.fitsSpan > 0 ? SInt32(std::min<SInt64>(SInt64(a) + job.fitsSpan, INT32_MAX)) : smin + high, false);
       break;
     }
     case Logtable::ThirtyTwo: {

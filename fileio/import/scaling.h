@@ -79,6 +79,10 @@ struct Scalejob {
   Logtable logTable = Logtable::None;
   double logGamma = 2;
   SInt32 logDivisor = 2;  // 32-bit data: the curve ends at M + (ScaleMax - M) / this
+  // FITS data, above 0: the curve ends this far above its low level (the
+  // width of a batch's levels) instead of at the frame's own high level.
+  SInt32 fitsSpan = 0;
+  bool fitsCollect = false;  // the frame's FITS levels widen the batch's
 };
 
 // Where the logarithmic table's curve starts and ends, for the message log.

@@ -24,6 +24,8 @@
 #include "display/testing/images.h"
 #include "fileio/testing/tiffgen.h"
 #include "importers/testing/fitsgen.h"
+#include "importers/testing/planetarygen.h"
+#include "importers/testing/sbiggen.h"
 #include "text/textwindows.h"
 #include "macro/testing/macrotest.h"
 #include "measure/calibbar.h"
@@ -458,6 +460,39 @@ TEST_F(Spmmacros, ParamdumpOfAnAstronomicalFileIsTheMenusDump) {
   EXPECT_EQ(windowtext(), bymenu);
   EXPECT_EQ(Str255(TextInfo->Title).str(), title);
   fs::remove(file);
+}
+
+// The other astronomical headers: an SBIG camera frame and a VICAR (PDS)
+// frame, listed by paramdump as the menu's dump lists them.
+TEST_F(Spmmacros, ParamdumpOfSbigAndVicarFilesIsTheMenusDump) {
+  namespace fs = std::filesystem;
+  sbiggen::File sbig;
+  sbig.lines = {"Note = m51", "Time = 01:02:03"};
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* line;  // a line of the header in the listing
+  } cases[] = {{"m51.st7", sbiggen::Make(sbig), "ST-7 Image"}, {"io.vic", planetarygen::Make(planetarygen::Vicar{}), "LBLSIZE=1024"}};
+  for (const auto& c : cases) {
+    const fs::path file = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + c.name);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    Closeallimagesquietly();
+    closetextwindows();
+    AnswerNextFileDialog(file.string());
+    ASSERT_TRUE(ChooseMenuItem("File > Open…"));
+    Play();
+    ASSERT_EQ(Npics, 1) << c.name;
+    ASSERT_TRUE(ChooseMenuItem("SPM > Parameters > Dump All Parameters"));
+    Play();
+    const std::string bymenu = windowtext();
+    EXPECT_NE(bymenu.find(c.line), std::string::npos) << c.name;
+    closetextwindows();
+    loadtext("macro 'T';\nbegin\nparamdump;\nend;\n");
+    Domenuitem(Macromenuh, 3);
+    EXPECT_TRUE(alerts().empty()) << c.name;
+    EXPECT_EQ(windowtext(), bymenu) << c.name;
+    fs::remove(file);
+  }
 }
 
 // The batch folder of two TIFF files converted by the menu and by the macro:
