@@ -400,3 +400,32 @@ TEST_F(Spectra, AFrameWithoutObjectsWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line search looks 12 samples either side and keeps a minimum only
+// within 6 of the mouse; the reference windows are inclusive.
+TEST(Spectrasteps, AbsorptionLinesAndTheirReferences) {
+  std::vector<single> u(400, 100.0f);
+  // A parabolic dip with its bottom at 200.25.
+  for (int i = 190; i <= 210; ++i) u[size_t(i)] = single(100 - std::max(0.0, 50 - 2 * (i - 200.25) * (i - 200.25)));
+  EXPECT_NEAR(Findabsorptionline(u, 400, 203), 200.25, 1e-3);
+  EXPECT_NEAR(Findabsorptionline(u, 400, 194), 200.25, 1e-3) << "6 samples away";
+  EXPECT_EQ(Findabsorptionline(u, 400, 192), 0.0) << "the minimum lies 8 samples away";
+  EXPECT_EQ(Findabsorptionline(u, 400, 5), 0.0) << "the window leaves the profile";
+  EXPECT_EQ(Findabsorptionline(u, 400, 395), 0.0);
+  struct {
+    SInt32 nm;
+    const char* label;
+    double ref;
+  } cases[] = {{431, "-       :", 0},      {432, "H-gamma :", 434.0}, {436, "H-gamma :", 434.0},
+               {498, "O-III   :", 495.9}, {499, "O-III   :", 500.7}, {589, "Na      :", 589.3},
+               {658, "H-alpha :", 656.3}, {659, "-       :", 0}};
+  for (const auto& c : cases) {
+    const Referenceline r = Referencelinefor(c.nm);
+    EXPECT_STREQ(r.label, c.label) << c.nm;
+    EXPECT_EQ(r.nm, c.ref) << c.nm;
+  }
+}
+
+}  // namespace
