@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +325,21 @@ TEST_F(Spectra, ExtractionMatchesTheKnownLinesAndTheCheckNamesThem) {
     for (const char* n : kResults) EXPECT_TRUE(fs::exists(folder / (std::string(c.base) + n))) << n;
     checkWithNumpy(folder, c.base, f);
   }
+  // The colour spectrum as the screen shows it (0x00RRGGBB words): violet,
+  // green and red at 400, 550 and 650 nm.
+  PicInfo* colour = nullptr;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (PicInfo* q = Getinfoforwin(Picwindow[i]); q && Is24bit(q) && q->Title.view().rfind("4321", 0) == 0) colour = q;
+  ASSERT_NE(colour, nullptr);
+  const auto rgbAt = [&](SInt32 x) {
+    UInt32 w;
+    std::memcpy(&w, colour->PixelBase + size_t(100) * size_t(colour->RowBytes) + size_t(x) * 4, 4);
+    return std::array<int, 3>{int(w >> 16 & 255), int(w >> 8 & 255), int(w & 255)};
+  };
+  const auto violet = rgbAt(20), green = rgbAt(750), red = rgbAt(1250);
+  EXPECT_TRUE(violet[2] > violet[0] && violet[0] > violet[1]) << violet[0] << " " << violet[1] << " " << violet[2];
+  EXPECT_TRUE(green[1] > green[2] && green[2] > green[0]) << green[0] << " " << green[1] << " " << green[2];
+  EXPECT_TRUE(red[0] > red[1] && red[1] > red[2]) << red[0] << " " << red[1] << " " << red[2];
 
   // The check, on the plot of the visible spectrum: the mouse over the Na line.
   PicInfo* plot = nullptr;
