@@ -515,7 +515,7 @@ bool findStarAndSpectrum() {
 }
 
 // Profile k of the trail: its total, 0 when its line leaves the image.
-double takeProfile(SInt32 k) {
+double takeProfile(SInt32 k, bool show = false) {
   Showmessage(Str255("Profile #") + Realtostring(k, 4, 0));
   const double dh = roundHalfAway(k * R.ch), dv = -roundHalfAway(k * R.cv);
   const Pt a = {R.endA.h + dh, R.endA.v + dv}, b = {R.endB.h + dh, R.endB.v + dv};
@@ -523,7 +523,8 @@ double takeProfile(SInt32 k) {
   if (!inside(R.crop, a) || !inside(R.crop, b)) return 0;
   lineSelection(a, b);
   Plotcount = 0;
-  profileOfSelection();
+  if (show) Plotlineprofile();
+  else profileOfSelection();
   if (R.caps) Wait(1);
   double total = 0;
   for (SInt32 i = 1; i < Plotcount; ++i) total += Plotdata[size_t(i)];
@@ -663,6 +664,16 @@ void extract() {
   Removexyscale();
   InvertYCoordinates = false;
   Resettocolour(2);
+  // The green slice stretched from its darkest populated level to the sky, so
+  // that the star and the faint spectrum show for the clicks.
+  const SInt16 sky = Maxbininhistogram();
+  if (Histofirstbin + 16 < sky) {
+    p->LutMode = 3;
+    p->LutStart = Histofirstbin + 16;
+    p->LutEnd = sky;
+    Updatelut();
+    Updatepicwindow();
+  }
   Showmessage("Click on centre of star trail");
   const Point a = clickPoint(p);
   R.star = {double(a.h), double(a.v)};
@@ -670,6 +681,8 @@ void extract() {
   const Point b = clickPoint(p);
   R.spectrum = {double(b.h), double(b.v)};
   Info = p;
+  Resetgraymap();
+  Moveoffscreen();
   Tidyupinfowindow();
   Suppressmessages = true;
   if (a.h == b.h && a.v == b.v) return failRun("The spectrum must be clicked away from the star.");
@@ -686,10 +699,12 @@ void extract() {
   if (R.crop->Wptr) SelectWindow(R.crop->Wptr);
   Resizeorvwindow(2);
   plotStyle();
-  const double centreTotal = takeProfile(0);
+  const double centreTotal = takeProfile(0, true);
   const SInt32 count = Plotcount;
   if (centreTotal <= 0 || count < 2) return failRun("No profile of the spectrum could be used.");
   Savetoroiarray(1);
+  if (Plotwindow && Infowindow) Movewindowtorightof(Plotwindow, Infowindow);
+  if (!R.caps) Updateplotwindow();
   ensureColumn(User7, count + 1);
   std::fill(User7.begin(), User7.begin() + count + 1, 0.0f);
   Suppressmessages = false;
