@@ -234,6 +234,9 @@ Str255 Spectrumbasename(const Str255& title) {
   for (char& c : b)
     if (c == '/' || c == ':') c = '-';
   if (b.empty()) b = "spectrum";
+  // The longest result name ("-full-profile.tiff") must still fit a file
+  // name of 63 characters, or two results would share one cut name.
+  if (b.size() > 45) b.resize(45);
   return Str255(b);
 }
 
@@ -547,15 +550,17 @@ void saveResult(const Str255& name) {
   Saveas(Replacename(R.source, name));
 }
 
-// The text file beside a saved plot: its saved title with ".txt".
-void exportText() {
+// The text file beside a saved plot. Named from the whole file name, not
+// from the title (cut to 31 characters), so that the two profiles of a long
+// name do not write one file.
+void exportText(const Str255& name) {
   ExShowHeader = false;
   ExShowColTitles = false;
   ExBlankLine = false;
   ExTabColumns = true;
   ExFixedPrec = true;
   ExPrec = 3;
-  Exportplottotext(Replacename(R.source, Removesuffix(Str255(Info->Title)) + ".txt"), 'g');
+  Exportplottotext(Replacename(R.source, Removesuffix(name) + ".txt"), 'g');
 }
 
 void exportProfile(const Str255& name, SInt16 step, const char* text) {
@@ -564,7 +569,7 @@ void exportProfile(const Str255& name, SInt16 step, const char* text) {
   PicInfo* plot = Info;
   if (Infowindow && plot->Wptr) Movewindowtorightof(plot->Wptr, Infowindow);
   saveResult(R.base + name);
-  exportText();
+  exportText(R.base + name);
   // Its horizontal scale stays the pixels per sample the plot was drawn with.
   plot->ImageClass = 15;
   plot->XYUnit = "";
@@ -644,7 +649,7 @@ void exportVisible(PicInfo* spectrum) {
   PicInfo* plot = Info;
   if (Infowindow && plot->Wptr) Movewindowtorightof(plot->Wptr, Infowindow);
   saveResult(R.base + "-spec-profile.tiff");
-  exportText();
+  exportText(R.base + "-spec-profile.tiff");
   plot->ImageClass = 15;
   plot->YScale = ProfilePlotHeight / ProfilePlotMax;
   (void)spectrum;

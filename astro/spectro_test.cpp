@@ -444,4 +444,19 @@ TEST(Spectrasteps, AbsorptionLinesAndTheirReferences) {
   }
 }
 
+// Result names come from the title less its camera prefixes, never leave
+// the folder, and fit a file name with the longest result suffix.
+TEST(Spectrasteps, BaseNames) {
+  const std::string longTitle(60, 'a');
+  struct {
+    std::string title, base;
+  } cases[] = {{"IMGP1234.tiff", "1234"},
+               {"DSC_0042.tiff", "0042"},
+               {"IMGPDSC_7.tif", "7"},
+               {"m57/../ring.tiff", "m57-..-ring"},
+               {"a:b", "a-b"},
+               {longTitle + ".tiff", std::string(45, 'a')}};
+  for (const auto& c : cases) EXPECT_EQ(std::string(Spectrumbasename(Str255(c.title)).view()), c.base) << c.title;
+}
+
 }  // namespace
