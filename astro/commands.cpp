@@ -8,6 +8,7 @@
 #include "astro/procrecord.h"
 #include "astro/rawprocess.h"
 #include "astro/responsegraph.h"
+#include "astro/spectro.h"
 #include "astro/starshift.h"
 #include "astro/startools.h"
 #include "astro/transpose.h"
@@ -42,3 +43,10 @@ ORVANE_COMMAND(Menu::AstroCoadd, Item::SquareRoot, coaddSquareRoot);
 ORVANE_COMMAND(Menu::AstroCoadd, Item::Average, coaddAverage);
 ORVANE_COMMAND(Menu::Astro, Item::SpectralResponseGraph, Spectralresponsegraph);
 ORVANE_COMMAND(Menu::Astro, Item::ProcessRawImages, Procastrodslr);
+ORVANE_COMMAND(Menu::AstroSpec, Item::PentaxK10D200mmLens, Speccameraconfig);
+ORVANE_COMMAND(Menu::AstroSpec, Item::NikonD7100135mmLens, Speccameraconfig);
+ORVANE_COMMAND(Menu::AstroSpec, Item::NikonD7100500mmLens, Speccameraconfig);
+ORVANE_COMMAND(Menu::AstroSpec, Item::NikonD7100SWEq80ED, Speccameraconfig);
+ORVANE_COMMAND(Menu::AstroSpec, Item::NikonD7100MeadeLX200, Speccameraconfig);
+ORVANE_COMMAND(Menu::AstroSpec, Item::UserDefined, Speccameraconfig);
+ORVANE_COMMAND(Menu::Astro, Item::ExtractStellarSpectrum, Extractorcheckspectrum, hasImage);

@@ -1,6 +1,7 @@
 #include "shell/prefs.h"
 
 #include "astro/response.h"
+#include "astro/spectro.h"
 
 #include "helptags/helptags.h"
 #include "measure/presets.h"
@@ -1554,6 +1555,7 @@ void Getpreferences(SInt16 refNum) {
   Readpreferences(refNum, false);
   // The spectroscope configurations of the D7100 need its response curve.
   if (AstroSpecConfig >= 3 && AstroSpecConfig <= 6) Loadd7100responsecurve();
+  Setspecpixpernanofromconfig();
 }
 
 void Openprefsfile(const FSSpec& spec) {

@@ -1,0 +1,462 @@
+// Stellar spectra from the Astro menu: the spectroscope configurations kept
+// over a restart, the extraction of a generated star and its dispersed
+// spectrum (lines at known wavelengths and widths) checked by numpy from the
+// text files it writes, and the calibration check under the mouse.
+#include "astro/spectro.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "astro/astro.h"
+#include "base/filespecs.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "display/titles.h"
+#include "display/stackinfo.h"
+#include "display/testing/images.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/save.h"
+#include "measure/results.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/events/events.h"
+#include "platform/files/files.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "platform/windows/windows.h"
+#include "shell/closing.h"
+#include "shell/prefs.h"
+#include "shell/specialmenus.h"
+#include "shell/testing/start.h"
+#include "stacks/stackcommands.h"
+#include "state/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A star trail and, to its right, its spectrum: a band as high as the trail,
+// wavelength lambda at pixel star + lambda * P, absorption lines as Gaussian
+// dips. Values follow the image convention (0 white): sky high, light low.
+struct Specframe {
+  SInt32 W = 1000, H = 240;
+  double P = 1.1;
+  double sx = 60, sy = 120;
+  double trail = 24;
+  double sky = 225;
+  double lines[3] = {486.1, 589.3, 656.3};
+  double depth = 0.4, sigma = 1.2;  // nm
+  bool mirrored = false;            // the spectrum to the left of the star
+};
+
+double smoothstep(double a, double b, double x) {
+  const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+  return t * t * (3 - 2 * t);
+}
+
+double across(const Specframe& f, double y) {
+  // A trail with soft ends.
+  return smoothstep(f.sy - f.trail / 2 - 2, f.sy - f.trail / 2 + 2, y) *
+         (1 - smoothstep(f.sy + f.trail / 2 - 2, f.sy + f.trail / 2 + 2, y));
+}
+
+double spectrumAt(const Specframe& f, double nm) {
+  double s = 110 * smoothstep(380, 410, nm) * (1 - smoothstep(680, 705, nm));
+  double dip = 0;
+  for (double l : f.lines) dip += f.depth * std::exp(-(nm - l) * (nm - l) / (2 * f.sigma * f.sigma));
+  return s * (1 - dip);
+}
+
+std::vector<UInt8> makePlane(const Specframe& f, int channel) {
+  std::vector<UInt8> px(size_t(f.W) * size_t(f.H));
+  std::mt19937 rng(unsigned(17 + channel));
+  std::normal_distribution<double> noise(0, 1.0);
+  for (SInt32 y = 0; y < f.H; ++y)
+    for (SInt32 x = 0; x < f.W; ++x) {
+      const double dx = f.mirrored ? f.sx - x : x - f.sx;
+      double light = 220 * std::exp(-dx * dx / 18.0) * across(f, y);
+      if (dx > 0) light += spectrumAt(f, dx / f.P) * across(f, y);
+      const double v = f.sky - light + noise(rng);
+      px[size_t(y) * size_t(f.W) + size_t(x)] = UInt8(std::clamp(std::lround(v), 0L, 255L));
+    }
+  return px;
+}
+
+std::string runPython(const std::string& script) {
+  const fs::path file = fs::temp_directory_path() / ("spectro_check_" + std::to_string(::getpid()) + ".py");
+  std::ofstream(file) << script;
+  const std::string cmd = "/usr/bin/python3 " + file.string() + " 2>&1";
+  std::string out;
+  if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+  }
+  fs::remove(file);
+  return out;
+}
+
+bool havePython() {
+  return std::system("/usr/bin/python3 -c 'import numpy, scipy' >/dev/null 2>&1") == 0;
+}
+
+class Spectra : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
+    marker = fs::path(data) / "orvane" / kAstroMarker;
+    fs::create_directories(marker.parent_path());
+    std::ofstream(marker).flush();
+    folder = fs::temp_directory_path() / ("spectro_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Startprogram();
+  }
+  void TearDown() override {
+    Closeallimagesquietly();
+    Stopprogram();
+    fs::remove(marker);
+    fs::remove_all(folder);
+  }
+
+  // The frame as an RGB stack saved in the test's folder, the active image.
+  PicInfo* openFrame(const Specframe& f, const std::string& name) {
+    if (!Newpicwindow("frame", SInt16(f.W), SInt16(f.H))) return nullptr;
+    PicInfo* single = Info;
+    if (!Makergbstack(Str255(name))) return nullptr;
+    PicInfo* p = Info;
+    Getridofwindow(single);
+    Info = p;
+    for (int c = 0; c < 3; ++c) {
+      const std::vector<UInt8> plane = makePlane(f, c);
+      UInt8* px = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]);
+      for (SInt32 y = 0; y < f.H; ++y)
+        std::memcpy(px + size_t(y) * size_t(p->RowBytes), plane.data() + size_t(y) * size_t(f.W), size_t(f.W));
+    }
+    Saveaswhat = 0;
+    FSSpec spec;
+    FSSpecFromPath((folder / name).string(), &spec);
+    Saveas(spec);
+    SelectWindow(p->Wptr);
+    Play();
+    return p;
+  }
+
+  // Clicks at image point (h, v) of p's window.
+  void clickImage(PicInfo* p, double h, double v) {
+    Rect b;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &b);
+    const double m = p->Magnification > 0 ? p->Magnification : 1.0;
+    drive::Click(SInt16(b.left + std::lround(h * m)), SInt16(b.top + std::lround(v * m)));
+  }
+
+  std::string textOf(const std::string& name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path marker, folder;
+};
+
+TEST_F(Spectra, ConfigurationsAreChosenAndKeptOverARestart) {
+  struct Case {
+    const char* item;
+    SInt16 config;
+    double pixpernano;
+  } cases[] = {
+      {"Pentax K-10D + 200mm lens", 1, 3.195}, {"Nikon D7100 + 135mm lens", 3, 3.35},
+      {"Nikon D7100 + 500mm lens", 4, 1.1},    {"Nikon D7100 + SW Eq 80ED", 5, 3.605},
+      {"Nikon D7100 + Meade LX-200", 6, 2.0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(ChooseMenuItem(std::string("Astro > Spectroscope Camera > ") + c.item, error)) << error;
+    Play();
+    EXPECT_EQ(AstroSpecConfig, c.config) << c.item;
+    EXPECT_DOUBLE_EQ(Astrospecpixpernano, c.pixpernano) << c.item;
+    Savesettings();
+    Stopprogram();
+    Startprogram();
+    EXPECT_EQ(AstroSpecConfig, c.config) << c.item << " after a restart";
+    EXPECT_DOUBLE_EQ(Astrospecpixpernano, c.pixpernano) << c.item << " after a restart";
+  }
+  // User Defined asks; an answer out of range keeps the value, Cancel too.
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > User Defined", error)) << error;
+  dialogdrive::TypeInItem(3, "2.75");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_EQ(AstroSpecConfig, 8);
+  EXPECT_DOUBLE_EQ(Astrospecpixpernano, 2.75);
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > User Defined", error)) << error;
+  dialogdrive::TypeInItem(3, "0");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_DOUBLE_EQ(Astrospecpixpernano, 2.75) << "0 pixels per nm is refused";
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > User Defined", error)) << error;
+  dialogdrive::TypeInItem(3, "5");
+  dialogdrive::ClickItem(2);
+  Play();
+  EXPECT_DOUBLE_EQ(Astrospecpixpernano, 2.75) << "cancelled";
+  Savesettings();
+  Stopprogram();
+  Startprogram();
+  EXPECT_EQ(AstroSpecConfig, 8) << "the choice is kept; its value is not";
+}
+
+TEST_F(Spectra, NotAnRgbStackChangesNothing) {
+  ASSERT_TRUE(Newpicwindow("grey", 300, 200));
+  PicInfo* p = Info;
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error)) << error;
+  Play();
+  EXPECT_EQ(Info, p);
+  EXPECT_FALSE(Astrospecdone);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The numpy reading of the three text files of a run named base.
+void checkWithNumpy(const fs::path& folder, const std::string& base, const Specframe& f) {
+  const std::string script = R"PY(
+import numpy as np
+d = ")PY" + folder.string() + "/" + base + R"PY("
+P = )PY" + std::to_string(f.P) + R"PY(
+full = np.loadtxt(d + "-full-profile.txt", delimiter="\t")
+bk = np.loadtxt(d + "-full-bkgsub.txt", delimiter="\t")
+vis = np.loadtxt(d + "-spec-profile.txt", delimiter="\t")
+print("fullrows", len(full), "step", full[1,0]-full[0,0])
+print("star", int(np.argmax(full[:256,1])))
+c350 = int(round(50 + 350*P)); c725 = int(round(50 + 725*P))
+print("bg350", abs(bk[c350-20:c350+21,1].mean()), "bg725", abs(bk[c725-20:c725+21,1].mean()))
+x, y = vis[:,0], vis[:,1]
+print("visrows", len(vis), "x0", x[0], "x1", x[-1])
+for known in (486.1, 589.3, 656.3):
+    w = (x > known-6) & (x < known+6)
+    xs, ys = x[w], y[w]
+    i = int(np.argmin(ys))
+    a, b, c = ys[i-1], ys[i], ys[i+1]
+    pos = xs[i] + 0.2*(a-c)/2/(a+c-2*b)
+    cont = np.median(np.concatenate([y[(x > known-12) & (x < known-7)], y[(x > known+7) & (x < known+12)]]))
+    half = cont - (cont - b)/2
+    below = xs[ys < half]
+    fwhm = below.max() - below.min() + 0.2 if len(below) else 0
+    print("line", known, pos, fwhm, (cont-b)/cont)
+)PY";
+  const std::string out = runPython(script);
+  std::istringstream in(out);
+  int star = -1, lines = 0;
+  for (std::string w; in >> w;) {
+    if (w == "fullrows") {
+      double rows, step;
+      in >> rows >> w >> step;
+      EXPECT_GT(rows, 800);
+      EXPECT_DOUBLE_EQ(step, 1.0);
+    } else if (w == "star") {
+      in >> star;
+    } else if (w == "bg350") {
+      double a, b;
+      in >> a >> w >> b;
+      EXPECT_LT(a, 2.0) << "the background line passes through the sky at 350 nm";
+      EXPECT_LT(b, 2.0) << "and at 725 nm";
+    } else if (w == "visrows") {
+      double n, x0, x1;
+      in >> n >> w >> x0 >> w >> x1;
+      EXPECT_EQ(n, 1501);
+      EXPECT_NEAR(x0, 400.0, 1e-9);
+      EXPECT_NEAR(x1, 700.0, 1e-9);
+    } else if (w == "line") {
+      double known, pos, fwhm, depth;
+      in >> known >> pos >> fwhm >> depth;
+      ++lines;
+      EXPECT_NEAR(pos, known, 0.6) << "the line's wavelength";
+      EXPECT_NEAR(fwhm, 2.355 * f.sigma, 0.8) << known << ": its width";
+      EXPECT_NEAR(depth, f.depth, 0.12) << known << ": its depth";
+    }
+  }
+  EXPECT_EQ(lines, 3) << out;
+  EXPECT_NEAR(star, 50, 1) << "the star registered at sample 50\n" << out;
+}
+
+const char* const kResults[] = {"-full-profile.tiff", "-full-profile.txt", "-full-bkgsub.tiff", "-full-bkgsub.txt",
+                                "-spec.tiff",         "-spectick.tiff",    "-spec-profile.tiff", "-spec-profile.txt"};
+
+TEST_F(Spectra, ExtractionMatchesTheKnownLinesAndTheCheckNamesThem) {
+  if (!havePython()) GTEST_SKIP() << "numpy is needed for the second opinion";
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > Nikon D7100 + 500mm lens", error)) << error;
+  Play();
+  // A spectrum to the left of its star is turned to run from left to right.
+  struct Case {
+    const char* file;
+    const char* base;
+    bool mirrored;
+  } cases[] = {{"DSC_0042.tiff", "0042", true}, {"IMGP4321.tiff", "4321", false}};
+  Specframe f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    f.mirrored = c.mirrored;
+    f.sx = c.mirrored ? f.W - 61 : 60;
+    PicInfo* p = openFrame(f, c.file);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(Info, p);
+    const double side = c.mirrored ? -1 : 1;
+    ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error)) << error;
+    clickImage(p, f.sx + side, f.sy - 2);               // the star
+    clickImage(p, f.sx + side * 560 * f.P, f.sy + 3);   // the spectrum, about 560 nm
+    Play();
+    EXPECT_TRUE(Astrospecdone);
+    for (const char* n : kResults) EXPECT_TRUE(fs::exists(folder / (std::string(c.base) + n))) << n;
+    checkWithNumpy(folder, c.base, f);
+  }
+  // The colour spectrum as the screen shows it (0x00RRGGBB words): violet,
+  // green and red at 400, 550 and 650 nm.
+  PicInfo* colour = nullptr;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (PicInfo* q = Getinfoforwin(Picwindow[i]); q && Is24bit(q) && q->Title.view().rfind("4321", 0) == 0) colour = q;
+  ASSERT_NE(colour, nullptr);
+  const auto rgbAt = [&](SInt32 x) {
+    UInt32 w;
+    std::memcpy(&w, colour->PixelBase + size_t(100) * size_t(colour->RowBytes) + size_t(x) * 4, 4);
+    return std::array<int, 3>{int(w >> 16 & 255), int(w >> 8 & 255), int(w & 255)};
+  };
+  const auto violet = rgbAt(20), green = rgbAt(750), red = rgbAt(1250);
+  EXPECT_TRUE(violet[2] > violet[0] && violet[0] > violet[1]) << violet[0] << " " << violet[1] << " " << violet[2];
+  EXPECT_TRUE(green[1] > green[2] && green[2] > green[0]) << green[0] << " " << green[1] << " " << green[2];
+  EXPECT_TRUE(red[0] > red[1] && red[1] > red[2]) << red[0] << " " << red[1] << " " << red[2];
+
+  // The check, on the plot of the visible spectrum: the mouse over the Na line.
+  PicInfo* plot = nullptr;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (PicInfo* q = Getinfoforwin(Picwindow[i]); q && q->Title.view() == "4321-spec-profile.tiff") plot = q;
+  std::string titles;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (PicInfo* q = Getinfoforwin(Picwindow[i])) titles += std::string(q->Title.view()) + "|";
+  ASSERT_NE(plot, nullptr) << titles;
+  const std::string item = std::string(Windowsmenutext(plot->Title, plot->ImageSize).view());
+  ASSERT_TRUE(ChooseMenuItem("Windows > " + item, error)) << error << titles;
+  Play();
+  ASSERT_EQ(Info, plot);
+  ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error, optionKey)) << error;
+  Rect b;
+  GetWindowBounds(plot->Wptr, kWindowContentRgn, &b);
+  const double x = plot->PlotAxisValues[0] + 589.3 * plot->XScale;
+  drive::Move(SInt16(b.left + std::lround(x * plot->Magnification)), SInt16(b.top + 100));
+  drive::Key(0x00, 'a');  // not Escape: a hint
+  drive::Key(0x35, 27);
+  Play();
+  EXPECT_EQ(Speccheck.label.view(), "Na      :");
+  EXPECT_NEAR(Speccheck.mousenm, 589.3, 0.6);
+  EXPECT_NEAR(Speccheck.linenm, 589.3, 0.6);
+  EXPECT_DOUBLE_EQ(Speccheck.refnm, 589.3);
+  EXPECT_NEAR(Speccheck.dispersion, f.P, 0.01);
+
+  // Once more on the same frame: the earlier results stay unless the user
+  // agrees to replace them.
+  const auto before = fs::last_write_time(folder / "4321-spec.tiff");
+  const std::string text = textOf("4321-spec-profile.txt");
+  PicInfo* again = openFrame(f, "IMGP4321.tiff");
+  ASSERT_NE(again, nullptr);
+  // The Astro menu seen without Option again gives the item its own text.
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > Nikon D7100 + 500mm lens", error)) << error;
+  Play();
+  ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error)) << error;
+  clickImage(again, f.sx + 1, f.sy - 2);
+  clickImage(again, f.sx + 560 * f.P, f.sy + 3);
+  dialogdrive::ClickAlertItem(2);  // Cancel
+  Play();
+  EXPECT_EQ(fs::last_write_time(folder / "4321-spec.tiff"), before);
+  EXPECT_EQ(textOf("4321-spec-profile.txt"), text);
+}
+
+// No star in the frame: the run ends with a beep, leaving its work images
+// open and writing nothing.
+TEST_F(Spectra, AFrameWithoutObjectsWritesNothing) {
+  Specframe f;
+  f.W = 700;
+  f.P = 0.8;
+  PicInfo* p = openFrame(f, "sky.tiff");
+  ASSERT_NE(p, nullptr);
+  // Only the sky: overwrite the frame's light with its noise.
+  for (int c = 1; c <= 3; ++c) {
+    UInt8* px = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c]);
+    for (SInt32 y = 0; y < f.H; ++y)
+      for (SInt32 x = 0; x < f.W; ++x) px[size_t(y) * size_t(p->RowBytes) + size_t(x)] = UInt8(220 + (x * 7 + y * 3 + c) % 5);
+  }
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > Nikon D7100 + Meade LX-200", error)) << error;
+  Play();
+  Info = p;
+  SelectWindow(p->Wptr);
+  Play();
+  const SInt16 before = Npics;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error)) << error;
+  clickImage(p, 60, 120);
+  clickImage(p, 400, 120);
+  Play();
+  EXPECT_TRUE(Astrospecdone);
+  for (const char* n : kResults) EXPECT_FALSE(fs::exists(folder / (std::string("sky") + n))) << n;
+  EXPECT_GT(Npics, before) << "the crop image stays open";
+}
+
+}  // namespace
+
+namespace {
+
+// The line search looks 12 samples either side and keeps a minimum only
+// within 6 of the mouse; the reference windows are inclusive.
+TEST(Spectrasteps, AbsorptionLinesAndTheirReferences) {
+  std::vector<single> u(400, 100.0f);
+  // A parabolic dip with its bottom at 200.25.
+  for (int i = 190; i <= 210; ++i) u[size_t(i)] = single(100 - std::max(0.0, 50 - 2 * (i - 200.25) * (i - 200.25)));
+  EXPECT_NEAR(Findabsorptionline(u, 400, 203), 200.25, 1e-3);
+  EXPECT_NEAR(Findabsorptionline(u, 400, 194), 200.25, 1e-3) << "6 samples away";
+  EXPECT_EQ(Findabsorptionline(u, 400, 192), 0.0) << "the minimum lies 8 samples away";
+  EXPECT_EQ(Findabsorptionline(u, 400, 5), 0.0) << "the window leaves the profile";
+  EXPECT_EQ(Findabsorptionline(u, 400, 395), 0.0);
+  struct {
+    SInt32 nm;
+    const char* label;
+    double ref;
+  } cases[] = {{431, "-       :", 0},      {432, "H-gamma :", 434.0}, {436, "H-gamma :", 434.0},
+               {498, "O-III   :", 495.9}, {499, "O-III   :", 500.7}, {589, "Na      :", 589.3},
+               {658, "H-alpha :", 656.3}, {659, "-       :", 0}};
+  for (const auto& c : cases) {
+    const Referenceline r = Referencelinefor(c.nm);
+    EXPECT_STREQ(r.label, c.label) << c.nm;
+    EXPECT_EQ(r.nm, c.ref) << c.nm;
+  }
+}
+
+// Result names come from the title less its camera prefixes, never leave
+// the folder, and fit a file name with the longest result suffix.
+TEST(Spectrasteps, BaseNames) {
+  const std::string longTitle(60, 'a');
+  struct {
+    std::string title, base;
+  } cases[] = {{"IMGP1234.tiff", "1234"},
+               {"DSC_0042.tiff", "0042"},
+               {"IMGPDSC_7.tif", "7"},
+               {"m57/../ring.tiff", "m57-..-ring"},
+               {"a:b", "a-b"},
+               {longTitle + ".tiff", std::string(45, 'a')}};
+  for (const auto& c : cases) EXPECT_EQ(std::string(Spectrumbasename(Str255(c.title)).view()), c.base) << c.title;
+}
+
+}  // namespace
