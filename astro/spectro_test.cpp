@@ -325,16 +325,15 @@ TEST_F(Spectra, ExtractionMatchesTheKnownLinesAndTheCheckNamesThem) {
     for (const char* n : kResults) EXPECT_TRUE(fs::exists(folder / (std::string(c.base) + n))) << n;
     checkWithNumpy(folder, c.base, f);
   }
-  // The colour spectrum as the screen shows it (0x00RRGGBB words): violet,
-  // green and red at 400, 550 and 650 nm.
+  // The colour spectrum's pixels (memory bytes 0, R, G, B): violet, green
+  // and red at 400, 550 and 650 nm.
   PicInfo* colour = nullptr;
   for (SInt16 i = 1; i <= Npics; ++i)
     if (PicInfo* q = Getinfoforwin(Picwindow[i]); q && Is24bit(q) && q->Title.view().rfind("4321", 0) == 0) colour = q;
   ASSERT_NE(colour, nullptr);
   const auto rgbAt = [&](SInt32 x) {
-    UInt32 w;
-    std::memcpy(&w, colour->PixelBase + size_t(100) * size_t(colour->RowBytes) + size_t(x) * 4, 4);
-    return std::array<int, 3>{int(w >> 16 & 255), int(w >> 8 & 255), int(w & 255)};
+    const UInt8* px = reinterpret_cast<const UInt8*>(colour->PixelBase) + size_t(100) * size_t(colour->RowBytes) + size_t(x) * 4;
+    return std::array<int, 3>{px[1], px[2], px[3]};
   };
   const auto violet = rgbAt(20), green = rgbAt(750), red = rgbAt(1250);
   EXPECT_TRUE(violet[2] > violet[0] && violet[0] > violet[1]) << violet[0] << " " << violet[1] << " " << violet[2];

@@ -194,16 +194,19 @@ void Convertrgbto24bit() {
   }
   PicInfo* dst = Info;
   const SInt32 w = dst->ImageWidth;
-  // 32-bit pixels are the machine's own 0x00RRGGBB words, as the screen reads them.
-  std::vector<UInt32> out(static_cast<size_t>(w));
+  std::vector<UInt8> out(size_t(w) * 4);
   for (SInt32 y = 0; y < dst->ImageHeight; ++y) {
     const UInt8* r = sliceRow(stack, 1, 0, y);
     const UInt8* g = sliceRow(stack, 2, 0, y);
     const UInt8* b = sliceRow(stack, 3, 0, y);
     if (!r || !g || !b) break;
-    for (SInt32 x = 0; x < w; ++x)
-      out[size_t(x)] = UInt32(255 - r[x]) << 16 | UInt32(255 - g[x]) << 8 | UInt32(255 - b[x]);
-    Putline24(0, y, w, reinterpret_cast<const UInt8*>(out.data()));
+    for (SInt32 x = 0; x < w; ++x) {
+      out[size_t(4 * x)] = 0;
+      out[size_t(4 * x + 1)] = UInt8(255 - r[x]);
+      out[size_t(4 * x + 2)] = UInt8(255 - g[x]);
+      out[size_t(4 * x + 3)] = UInt8(255 - b[x]);
+    }
+    Putline24(0, y, w, out.data());
   }
   Info = stack;
   Resettosliceblind(keepSlice);

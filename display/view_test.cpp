@@ -2,7 +2,6 @@
 // saved selections, driven through the menus from the program's start-up state.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -364,12 +363,10 @@ TEST_F(ViewTest, RgbStacksBecomeIndexedOrTwentyFourBitImages) {
   PicInfo* full = Info;
   ASSERT_TRUE(Is24bit(full));
   EXPECT_EQ(full->Title.str(), "cells-24.tiff");
-  // A 0x00RRGGBB word, as the screen reads 32-bit pixels.
-  UInt32 px;
-  std::memcpy(&px, reinterpret_cast<const UInt8*>(full->PixelBase) + 3 * full->RowBytes + 4 * 5, 4);
-  EXPECT_EQ(px >> 16 & 0xFF, UInt32(255 - 5 * 16));
-  EXPECT_EQ(px >> 8 & 0xFF, UInt32(255 - 3 * 16));
-  EXPECT_EQ(px & 0xFF, UInt32(5 * 16));
+  const UInt8* px = reinterpret_cast<const UInt8*>(full->PixelBase) + 3 * full->RowBytes + 4 * 5;
+  EXPECT_EQ(px[1], 255 - 5 * 16);
+  EXPECT_EQ(px[2], 255 - 3 * 16);
+  EXPECT_EQ(px[3], 5 * 16);
 }
 
 TEST_F(ViewTest, ConvertingASelectionReadsTheSelectedPixels) {

@@ -98,11 +98,10 @@ OSErr writeRgbRows(SInt16 ref, const PicInfo* p, SInt32 left, SInt32 top, SInt32
         if (fromStack) {
           for (int c = 0; c < 3; ++c) *out++ = UInt8(255 - planes[c][row + left + x]);
         } else {
-          UInt32 px;
-          std::memcpy(&px, base + row + SInt64(left + x) * 4, 4);  // a 0x00RRGGBB word
-          *out++ = UInt8(px >> 16);
-          *out++ = UInt8(px >> 8);
-          *out++ = UInt8(px);
+          const UInt8* px = base + row + SInt64(left + x) * 4;
+          *out++ = px[1];
+          *out++ = px[2];
+          *out++ = px[3];
         }
       }
     }
