@@ -4,7 +4,9 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "polarisation/azinc.h"
+#include "polarisation/kestra.h"
 #include "polarisation/masks.h"
+#include "polarisation/misorientation.h"
 #include "polarisation/prestack.h"
 #include "polarisation/readout.h"
 #include "measure/readouts.h"
@@ -28,6 +30,22 @@ bool createEnabled() { return !OptionKeyWasDown || hasStack(); }
 // The options dialog from the menu has no threshold percentages yet.
 void maskOptions() { Maskoptionsdialog(0, 0); }
 
+// The misorientation images of the submenu, each against its reference.
+void kestraMoi(SInt16 item) {
+  switch (item) {
+    case Menu::KestraMoi::Az0Inc90: Makemoi(0, 90); break;
+    case Menu::KestraMoi::Az90Inc90: Makemoi(90, 90); break;
+    case Menu::KestraMoi::Az0Inc0: Makemoi(0, 0); break;
+    case Menu::KestraMoi::MeanAzInc: Makemoi(Meanazi, Meaninc); break;
+    case Menu::KestraMoi::ModeAzInc: Makemoi(Maxpfazi, Maxpfinc); break;
+    case Menu::KestraMoi::SpecifyDirection:
+      if (Misorspecifiydialog(Specifyazi, Specifyinc) == 1) Makemoi(Specifyazi, Specifyinc);
+      break;
+    default: break;
+  }
+}
+void kestraOgi() { Makeogi(); }
+
 // The cursor read-out over the windows of a polarisation set.
 const bool readoutHooked = (Modulereadout = Kestrareadout, true);
 
@@ -42,3 +60,10 @@ ORVANE_COMMAND(Menu::KestraMask, Item::LoadMask, Loadmask);
 ORVANE_COMMAND(Menu::KestraMask, Item::SaveMask, Savemask);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationStatistics, kestraOrientationStatistics);
 ORVANE_COMMANDS(Menu::Kestra, 14, 14, kestraMoveMenu);
+ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc90, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::Az90Inc90, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc0, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::MeanAzInc, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::ModeAzInc, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::SpecifyDirection, kestraMoi);
+ORVANE_COMMAND(Menu::Kestra, Item::OrientationGradientImage, kestraOgi);

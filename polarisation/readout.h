@@ -5,10 +5,10 @@
 #include "display/picinfo.h"
 #include "platform/types.h"
 
-// The orientation under the cursor, -99 when none.
-inline SInt32 Azi = -99, Inc = -99;
-// The mean orientation of the selected grains or region, shown when 1 or more.
-inline SInt32 Meanazi = 0, Meaninc = 0;
+// Azi and Inc (the orientation under the cursor, -99 when none) and Meanazi,
+// Meaninc (the mean orientation of the selected grains or region) are the
+// module's settings.
+#include "state/settings.h"
 // The plot pixel last marked in the pole figure and colour key (-99 none).
 inline SInt16 Lastmarkx = -99, Lastmarky = -99;
 
