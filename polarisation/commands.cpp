@@ -4,6 +4,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "polarisation/azinc.h"
+#include "polarisation/grains.h"
 #include "polarisation/kestra.h"
 #include "polarisation/masks.h"
 #include "polarisation/misorientation.h"
@@ -67,3 +68,5 @@ ORVANE_COMMAND(Menu::KestraMoi, Item::MeanAzInc, kestraMoi);
 ORVANE_COMMAND(Menu::KestraMoi, Item::ModeAzInc, kestraMoi);
 ORVANE_COMMAND(Menu::KestraMoi, Item::SpecifyDirection, kestraMoi);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationGradientImage, kestraOgi);
+ORVANE_COMMAND(Menu::KestraGrain, Item::MakeGrainMap, Makegrainmap);
+ORVANE_COMMAND(Menu::KestraGrain, Item::FlattenGrains, Flattengrains);
