@@ -80,6 +80,20 @@ TEST_F(Selreadout, ARectangleGivesTheMeanForTheMeanImage) {
   EXPECT_EQ(Info->KestraKind, kKindMOI);
 }
 
+TEST_F(Selreadout, ANudgedRectangleIsMeasuredAgain) {
+  PicInfo* k = open();
+  ASSERT_TRUE(k);
+  Choosetool(kRectTool);
+  drag(k, 31, 10, 39, 18);
+  EXPECT_EQ(Meaninc, 60);
+  // Two steps left bring column 29 of the other grain in.
+  for (int i = 0; i < 2; ++i) drive::Key(kVK_LeftArrow, 28);
+  Play();
+  EXPECT_EQ(k->RoiRect.left, 29);
+  EXPECT_GT(Meaninc, 20);
+  EXPECT_LT(Meaninc, 60);
+}
+
 TEST_F(Selreadout, AnOvalAndTheBrushAverageTheirPixels) {
   PicInfo* k = open();
   ASSERT_TRUE(k);
