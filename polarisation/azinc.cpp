@@ -7,6 +7,8 @@
 
 #include "base/messages.h"
 #include "base/ports.h"
+#include "polarisation/caxis.h"
+#include "polarisation/kestra.h"
 #include "text/timing.h"
 #include "text/logcontext.h"
 #include "base/filespecs.h"
@@ -350,6 +352,8 @@ void Createazincstack() {
     FileSpec = Makefspecinfolder(Str255("dummy"), KestraTimeFSpec);
     Saveimagesaskvpstack(Kestraprefix, Kvpslicecount);
     Restorecompensation();
+    // The stack made, its COI follows with every pixel coloured.
+    if (!Azincstackinvalid()) Makecoi(0);
   } else {
     Kestralog(kLogTime, "The run ended before the KVP stack was made\r");
   }

@@ -31,6 +31,7 @@
 #include "display/selections.h"
 #include "display/histogram.h"
 #include "display/thresholding.h"
+#include "polarisation/datamodel.h"
 #include "polarisation/inclination.h"
 #include "polarisation/kestrasettings.h"
 #include <algorithm>
@@ -68,6 +69,13 @@ void writeRaw(const fs::path& dir) {
         raw.pixels.push_back(UInt8(255 - std::lround(v)));
       }
   tiffgen::Save((dir / "g4.raw.tif").string(), tiffgen::Make(raw));
+}
+
+// The open KVP stack (the run ends with its COI in front), nil when none.
+PicInfo* openKvpstack() {
+  for (SInt16 k = 1; k <= Npics; ++k)
+    if (PicInfo* p = Getinfoforwin(Picwindow[k]); p && p->isKVPstack && p->StackInfo) return p;
+  return nullptr;
 }
 
 // A clean folder and the marker the module's first run asks for.
@@ -131,13 +139,20 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
 
   double worst = 0;
   SInt32 kvpSlices = 0;
+  bool coiSet = false;
   std::string log;
   RegisterScriptVerb("kvp", [&](const ScriptVerbCall&) -> std::string {
-    if (!Info || !Info->isKVPstack || !Info->StackInfo) return "no KVP stack";
-    kvpSlices = Info->StackInfo->nSlices;
+    PicInfo* k = openKvpstack();
+    if (!k) return "no KVP stack";
+    kvpSlices = k->StackInfo->nSlices;
+    // The run ends with the COI of every pixel, its pole figure and key.
+    PicInfo* coi = k->KestraLinks[kCOIinfo];
+    coiSet = coi && Infoexists(coi) && Info == coi && coi->KestraModuleValue == 0 &&
+             coi->KestraLinks[kPoleFigInfo] && Infoexists(coi->KestraLinks[kPoleFigInfo]) &&
+             coi->KestraLinks[kcLUTinfo] && Infoexists(coi->KestraLinks[kcLUTinfo]);
     for (int y = 4; y < kSide; y += 8)
       for (int x = 4; x < kSide; x += 8) {
-        const UInt8* row = Slicerow(Info, 1, y);
+        const UInt8* row = Slicerow(k, 1, y);
         if (!row) return "no azimuth row";
         const double d = std::fmod(std::fabs(row[x] - kAzimuth[grain(x, y)]), 180.0);
         worst = std::max(worst, std::min(d, 180 - d));
@@ -164,6 +179,7 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
                 "dialog click 1\n"
                 "menu Kestra > Create Azi/Inc Stack...\n"
                 "dialog click 1\n"
+                "file cancel\n"
                 "kvp\n"
                 "readlog\n"
                 "screenshot " + (dir / "azinc.png").string() + "\n"
@@ -175,6 +191,7 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
   fs::remove(marker);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(kvpSlices, 5);
+  EXPECT_TRUE(coiSet);
   EXPECT_LE(worst, 1.0);
   EXPECT_NE(log.find("Quadratic fit for 2304 pixels"), std::string::npos) << log.substr(0, 3000);
   EXPECT_NE(log.find("Tilt analysis using 'South Up' and 'East Up' images"), std::string::npos);
@@ -193,11 +210,12 @@ TEST(KestraAzInc, ManualLimitsTakeTheLevelKeyAndGoOnToTheStack) {
     return "";
   });
   RegisterScriptVerb("manualkvp", [&](const ScriptVerbCall&) -> std::string {
-    kvp = Info && Info->isKVPstack && Info->StackInfo;
+    PicInfo* k = openKvpstack();
+    kvp = k != nullptr;
     if (!kvp) return "";
     for (int g = 0; g < 4; ++g) {
       const int x = (g & 1) ? 3 * kSide / 4 : kSide / 4, y = (g & 2) ? 3 * kSide / 4 : kSide / 4;
-      if (const UInt8* row = Slicerow(Info, 2, y)) inclinations.push_back(row[x]);
+      if (const UInt8* row = Slicerow(k, 2, y)) inclinations.push_back(row[x]);
     }
     return "";
   });
@@ -208,6 +226,7 @@ TEST(KestraAzInc, ManualLimitsTakeTheLevelKeyAndGoOnToTheStack) {
                 "inloop\n"
                 "key 5\n"
                 "key return\n"
+                "file cancel\n"
                 "manualkvp\n"
                 "quit\n");
   for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);

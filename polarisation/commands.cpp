@@ -4,6 +4,9 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "polarisation/azinc.h"
+#include "polarisation/caxis.h"
+#include "polarisation/colourkey.h"
+#include "polarisation/datamodel.h"
 #include "polarisation/grains.h"
 #include "polarisation/kestra.h"
 #include "polarisation/masks.h"
@@ -11,6 +14,8 @@
 #include "polarisation/prestack.h"
 #include "polarisation/readout.h"
 #include "measure/readouts.h"
+#include "shell/closing.h"
+#include "shell/shell.h"
 #include "shell/specialmenus.h"
 
 namespace {
@@ -47,8 +52,24 @@ void kestraMoi(SInt16 item) {
 }
 void kestraOgi() { Makeogi(); }
 
+// The COI masked as set; Option asks for the mask options first, Shift
+// colours every pixel (Option wins).
+void kestraCoi() { Makecoi(OptionKeyWasDown ? 2 : ShiftKeyWasDown ? 0 : 1); }
+
 // The cursor read-out over the windows of a polarisation set.
 const bool readoutHooked = (Modulereadout = Kestrareadout, true);
+
+// A click in a colour key switches its style; a dragged COI takes its pole
+// figure and key along.
+bool kestraClick() {
+  if (!Iscirclut()) return false;
+  Domousedowninclut();
+  return true;
+}
+void kestraDragged(PicInfo* p) { Followthiscoi(p); }
+const bool clickHooked = (Moduleimageclick = kestraClick, Moduleimagedragged = kestraDragged, true);
+// A closing COI takes its pole figure and key along.
+const bool closeHooked = (Moduleimageclosing = Kestrawindowclosing, true);
 
 }  // namespace
 
@@ -59,6 +80,7 @@ ORVANE_COMMAND(Menu::KestraMask, Item::MaskOptions, maskOptions);
 ORVANE_COMMAND(Menu::KestraMask, Item::AddMask, Addmask);
 ORVANE_COMMAND(Menu::KestraMask, Item::LoadMask, Loadmask);
 ORVANE_COMMAND(Menu::KestraMask, Item::SaveMask, Savemask);
+ORVANE_COMMAND(Menu::Kestra, Item::CAxisOrientationImage, kestraCoi);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationStatistics, kestraOrientationStatistics);
 ORVANE_COMMANDS(Menu::Kestra, 14, 14, kestraMoveMenu);
 ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc90, kestraMoi);

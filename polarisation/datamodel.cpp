@@ -7,6 +7,7 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "polarisation/kestrasettings.h"
+#include "shell/closing.h"
 #include "shell/keydown.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
@@ -152,6 +153,24 @@ void Setkestrakind(SInt32 kind, PicInfo* parent) {
   PicInfo* stack = parentOpen ? parent->KestraLinks[kAzIncStack] : nullptr;
   p->KestraLinks[kAzIncStack] = stack;
   if (own >= 0 && kind != kKindRectKey && stack && Infoexists(stack)) stack->KestraLinks[own] = p;
+}
+
+void Kestrawindowclosing(PicInfo* p) {
+  if (!p || p == NoInfo) return;
+  int own = -1;
+  switch (p->KestraKind) {
+    case kKindCOI: own = kCOIinfo; break;
+    case kKindPoleFig: own = kPoleFigInfo; break;
+    case kKindWheel: own = kcLUTinfo; break;
+    default: return;
+  }
+  if (p->KestraKind == kKindCOI)
+    for (const int k : {kPoleFigInfo, kcLUTinfo}) {
+      PicInfo* w = p->KestraLinks[k];
+      if (w && w != p && Infoexists(w)) Getridofwindow(w);
+    }
+  PicInfo* parent = p->KestraLinks[kParInfo];
+  if (parent && Infoexists(parent) && parent->KestraLinks[own] == p) parent->KestraLinks[own] = nullptr;
 }
 
 void Setkestrastacksliceparams() {

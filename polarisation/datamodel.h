@@ -46,6 +46,9 @@ Str255 Getprefixfromname(const Str255& name);
 void Setkestraprefix();
 // Marks the current image as a module image of that kind made from parent.
 void Setkestrakind(SInt32 kind, PicInfo* parent);
+// Before the window of p closes: a COI takes its pole figure and colour key
+// with it; a COI, pole figure or colour key leaves its parent's link.
+void Kestrawindowclosing(PicInfo* p);
 // The slice records of an opened azimuth/inclination stack and Kestraprefix.
 void Setkestrastacksliceparams();
 // A file name made from a prefix and a suffix, cut to 63 characters, that

@@ -5,10 +5,11 @@
 #include "display/picinfo.h"
 #include "platform/types.h"
 
-// Azi and Inc (the orientation under the cursor, -99 when none) and Meanazi,
-// Meaninc (the mean orientation of the selected grains or region) are the
-// module's settings.
+// The orientation under the cursor (Azi, Inc, -99 when none) and the mean
+// orientation of the selected grains or region (Meanazi, Meaninc, shown when
+// 1 or more) are the module's settings globals.
 #include "state/settings.h"
+
 // The plot pixel last marked in the pole figure and colour key (-99 none).
 inline SInt16 Lastmarkx = -99, Lastmarky = -99;
 

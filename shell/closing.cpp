@@ -51,6 +51,10 @@ SInt16 closeImage(WindowPtr w) {
   }
   Info = p;
   if (Savechanges() == kCloseCancelled) return kCloseCancelled;
+  if (Moduleimageclosing) {
+    Moduleimageclosing(p);
+    Info = p;
+  }
   // A 3-D plot owns the hidden shading image it was drawn with.
   const SInt32 ownedShade = Is3dplotwindow(p) && p->ImageClass == kPlot3dShadedKind ? p->Plot3dSourceID2 : 0;
 

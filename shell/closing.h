@@ -8,6 +8,9 @@ enum : SInt16 { kCloseGoOn = 1, kCloseCancelled = 2 };
 
 // 1: closed or nothing to do (also for nil); 2: the user cancelled.
 SInt16 Closeawindow(WindowPtr w);
+// A module's tidying when one of its image windows is about to close (after
+// the user agreed, the record still whole).
+inline void (*Moduleimageclosing)(PicInfo* p) = nullptr;
 // Closes an image without asking; the result in Err (0, or 2 cancelled).
 void Getridofwindow(PicInfo* info);
 // For the image in Info: 1 go on, 2 cancel.

@@ -122,6 +122,7 @@ void contentClick(WindowPtr w, SInt16 kind, const Str255& title, Point where) {
       return;
     }
     if (PicInfo* p = Getinfoforwin(w)) Info = p;
+    if (Moduleimageclick && Moduleimageclick()) return;
     if (Isbrowseimage(title)) {
       if (Optionkeydown()) Dooptionclickinbrowse(where);
       else if (twice) Dodoubleclickinbrowse(where);
@@ -204,6 +205,8 @@ void Dragawindow(WindowPtr w, Point where) {
     MoveWindow(w, SInt16(b.left & ~3), b.top, false);
   }
   if (w == Infowindow) Showinfo();
+  if (image && Moduleimagedragged)
+    if (PicInfo* p = Getinfoforwin(w)) Moduleimagedragged(p);
 }
 
 void Dogrow(WindowPtr w, Point where) {

@@ -41,6 +41,12 @@ inline SInt32 Mousedowntime = 0;
 // Passes of the main loop that found no event (the idle work ran).
 inline UInt32 Idlepasses = 0;
 
+// A module's own handling of a click in the content of one of its image
+// windows (the current image): true when it took the click.
+inline bool (*Moduleimageclick)() = nullptr;
+// Told after the user dragged an image window, with the window's record.
+inline void (*Moduleimagedragged)(struct PicInfo* p) = nullptr;
+
 constexpr SInt16 kSplashDialogID = 2000;
 constexpr SInt16 kUnsavedResultsAlert = 500;
 constexpr SInt16 kUnsavedResultsCancel = 3;
