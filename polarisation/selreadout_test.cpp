@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/tools.h"
@@ -16,6 +18,9 @@
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
 #include "shell/closing.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "polarisation/stereo.h"
 #include "polarisation/testing/kvpstack.h"
 #include "shell/dispatch.h"
 #include "shell/specialmenus.h"
@@ -134,6 +139,44 @@ TEST_F(Selreadout, ALineInTheStackPlotsTheMisorientation) {
   drag(m, 10, 20, 40, 20);
   EXPECT_EQ(m->RoiType, kRoiStraightLine);
   EXPECT_EQ(Plotwindow, nullptr);
+}
+
+TEST_F(Selreadout, TheSelectedOrientationsAreDotsInThePoleFigure) {
+  PicInfo* k = open();
+  ASSERT_TRUE(k);
+  CancelNextFileDialog();
+  ASSERT_TRUE(ChooseMenuItem("Kestra > C-Axis Orientation Image"));
+  Play();
+  PicInfo* figure = k->KestraLinks[kPoleFigInfo];
+  ASSERT_TRUE(figure && Infoexists(figure) && figure->Wptr);
+  const double mag = figure->Magnification > 0 ? figure->Magnification : 1;
+  auto shown = [&](SInt16 px, SInt16 py) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(figure->Wptr));
+    RGBColor c;
+    GetCPixel(SInt16(std::lround(px * mag)), SInt16(std::lround(py * mag)), &c);
+    SetPort(saved);
+    return c;
+  };
+  auto red = [](const RGBColor& c) { return c.red > 60000 && c.green < 5000 && c.blue < 5000; };
+  SInt16 lx, ly, rx, ry;
+  Azinctoxy(0, 20, lx, ly);
+  Azinctoxy(0, 60, rx, ry);
+  ASSERT_FALSE(red(shown(lx, ly)));
+  // A rectangle across the boundary: the two grains' axes.
+  const Point c = global(k, 2, 2);
+  drive::Click(c.h, c.v);
+  Play();
+  ASSERT_EQ(Info, k);
+  Choosetool(kRectTool);
+  drag(k, 25, 10, 35, 20);
+  EXPECT_TRUE(red(shown(lx, ly)));
+  EXPECT_TRUE(red(shown(rx, ry)));
+  // The next selection's dots replace them.
+  drag(k, 2, 2, 8, 8);
+  EXPECT_TRUE(red(shown(lx, ly)));
+  EXPECT_FALSE(red(shown(rx, ry)));
 }
 
 }  // namespace
