@@ -12,6 +12,7 @@
 #include "display/stackinfo.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/menus/menus.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
@@ -118,6 +119,26 @@ TEST_F(Misorientation, TheMeanAndModeItemsFollowTheirPairs) {
   EXPECT_EQ(Makemoi(361, 0), nullptr);
   EXPECT_EQ(Npics, open);
   EXPECT_EQ(Info, k);
+}
+
+TEST_F(Misorientation, TheModeItemFollowsThePoleFigure) {
+  PicInfo* k = openKvp(W, H, std::vector<UInt8>(W * H, 10), std::vector<UInt8>(W * H, 20));
+  ASSERT_TRUE(k);
+  CancelNextFileDialog();
+  ASSERT_TRUE(ChooseMenuItem("Kestra > C-Axis Orientation Image"));
+  Play();
+  ASSERT_FALSE(Azincinvalid(Maxpfazi, Maxpfinc)) << "the pole figure gives its maximum";
+  Info = k;
+  Updateallmenus();
+  const std::string az = std::to_string(Maxpfazi), inc = std::to_string(Maxpfinc);
+  Str255 t;
+  GetMenuItemText(Kestramoih, Menu::KestraMoi::ModeAzInc, t);
+  EXPECT_EQ(t.str(), "Mode Az=" + az + "\xA1 Inc=" + inc + "\xA1");
+  EXPECT_TRUE(IsMenuItemEnabled(Kestramoih, Menu::KestraMoi::ModeAzInc));
+  PicInfo* m = choose("Kestra > Misorientation Images > Mode Az=" + az + "° Inc=" + inc + "°");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Title.str(), "g1.MOI-" + az + "\xA1/" + inc + "\xA1");
+  EXPECT_LE(Slicebytes(m, 1)[0], 2) << "the maximum lies near the stack's one orientation";
 }
 
 TEST_F(Misorientation, TheGradientLightsUpABoundary) {
