@@ -40,6 +40,8 @@
 #include "text/textwindows.h"
 #include "text/help.h"
 #include "stacks/stackcommands.h"
+#include "polarisation/kestra.h"
+#include "polarisation/selreadout.h"
 
 namespace {
 
@@ -615,16 +617,27 @@ void Doimageclick(Point where) {
         Zoombox();
       } else {
         Doobject(kBandRect, where);
+        if (Iskestraimage()) Domakeroiinkestra();
         // The spectrum of the clicked pixel, once the selection is drawn.
         Point q = where;
         Screentooffscreen(q);
         Clickspectra(Info, q);
       }
       break;
-    case kOvalTool: Doobject(kBandOval, where); break;
+    case kOvalTool:
+      Doobject(kBandOval, where);
+      if (Iskestraimage()) Domakeroiinkestra();
+      break;
+    case kBrushTool:
+      // In the orientation windows of a set the brush measures, it does not paint.
+      if (p->KestraKind >= 2 && p->KestraKind <= 4) {
+        do Dobrushinkestra();
+        while (StillDown());
+        break;
+      }
+      [[fallthrough]];
     case kPencilTool:
-    case kEraserTool:
-    case kBrushTool: Dobrush(where); break;
+    case kEraserTool: Dobrush(where); break;
     case kLineDrawTool:
       if (held(kVK_Option) || held(kVK_Control)) {
         Puterror("Use the line selection tool and Measure to measure path lengths.");
@@ -634,7 +647,10 @@ void Doimageclick(Point where) {
       }
       break;
     case kPolygonTool:
-    case kFreehandTool: Makepolygonroi(where); break;
+    case kFreehandTool:
+      Makepolygonroi(where);
+      if (Info->KestraKind != 0) Domakeroiinkestra();
+      break;
     case kLineSelectTool: Makelineroi(where); break;
     case kProfileTool: Profileclick(where); break;
     case kAngleTool: Findangle(where); break;
@@ -887,6 +903,7 @@ void Makelineroi(Point start) {
     Makeregion();
     p->RoiShowing = true;
     Setupundoroi();
+    if (Isazinc() || Iscoi()) Domakelineinkestra();
     return;
   }
   GrafPtr savePort;

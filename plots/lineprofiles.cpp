@@ -9,10 +9,15 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/pixels.h"
+#include "display/records.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/plotwindow.h"
+#include "polarisation/kestra.h"
+#include "polarisation/orientation.h"
+#include "polarisation/slicepixels.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -67,6 +72,51 @@ inline double sample(const PicInfo* p, bool rawv, double x, double y) {
 
 bool usable(const PicInfo* p) { return p != NoInfo && p->PixelBase && p->ImageWidth > 0 && p->ImageHeight > 0; }
 
+// During a polarisation run a profile holds the misorientation of each
+// sample of the set's KVP stack to the sample at the line's start.
+class Misorsampler {
+ public:
+  explicit Misorsampler(const PicInfo* p) {
+    if (!Doingkestra) return;
+    const PicInfo* s = p->KestraLinks[0];
+    if (!s || !Infoexists(s) || Slicecount(s) < 2) return;
+    az_ = Slicerow(s, 1, 0);
+    inc_ = Slicerow(s, 2, 0);
+    if (!az_ || !inc_) return;
+    rowbytes_ = s->RowBytes;
+    w_ = s->ImageWidth;
+    h_ = s->ImageHeight;
+  }
+  bool on() const { return az_ != nullptr; }
+  void start(double x, double y) { read(x, y, a0_, i0_); }
+  double at(double x, double y) const {
+    SInt32 a, i;
+    read(x, y, a, i);
+    Azi = a;
+    Inc = i;
+    return Misorangle(a, i, a0_, i0_);
+  }
+
+ private:
+  // A slice's pixel interpolated as Getinterpolatedpixel does, rounded.
+  SInt32 interpolate(const UInt8* base, double x, double y) const {
+    const SInt32 xi = SInt32(x), yi = SInt32(y);
+    if (x < 0 || y < 0 || xi >= w_ - 1 || yi >= h_ - 1) return SInt32(std::lround(Profiledefaultvalue));
+    const UInt8* r0 = base + ptrdiff_t(yi) * rowbytes_ + xi;
+    const UInt8* r1 = r0 + rowbytes_;
+    const double fx = x - xi, fy = y - yi;
+    const double t = r0[0] + fx * (r0[1] - r0[0]), b = r1[0] + fx * (r1[1] - r1[0]);
+    return SInt32(std::lround(t + fy * (b - t)));
+  }
+  void read(double x, double y, SInt32& a, SInt32& i) const {
+    a = interpolate(az_, x, y);
+    i = interpolate(inc_, x, y);
+  }
+  const UInt8* az_ = nullptr;
+  const UInt8* inc_ = nullptr;
+  SInt32 rowbytes_ = 0, w_ = 0, h_ = 0, a0_ = -99, i0_ = -99;
+};
+
 }  // namespace
 
 double Getinterpolatedpixel(double x, double y) {
@@ -97,8 +147,10 @@ void Getobliqueline(double x, double y, double offset, double angle, SInt32 coun
   }
   const double a = angle * kPi / 180.0, dx = std::cos(a), dy = -std::sin(a);
   double px = x + offset * dx, py = y + offset * dy;
+  Misorsampler misor(p);
+  if (misor.on()) misor.start(x, y);
   for (SInt32 i = 0; i < count; ++i) {
-    values[i] = single(sample(p, rawv, px, py));
+    values[i] = single(misor.on() ? misor.at(px, py) : sample(p, rawv, px, py));
     px += dx;
     py += dy;
   }
@@ -115,9 +167,11 @@ void Getwideline(double x, double y, double angle, SInt32 count, single* values)
   const double q = (angle <= 90 || angle > 270) ? angle - 90 : angle + 90;
   const double qa = q * kPi / 180.0, qx = std::cos(qa), qy = -std::sin(qa);
   const SInt32 w = std::max<SInt32>(Linewidth, 1);
+  Misorsampler misor(p);
+  if (misor.on()) misor.start(x, y);
   for (SInt32 i = 0; i < count; ++i) {
     double sum = 0;
-    for (SInt32 j = 0; j < w; ++j) sum += sample(p, rawv, x + j * qx, y + j * qy);
+    for (SInt32 j = 0; j < w; ++j) sum += misor.on() ? misor.at(x + j * qx, y + j * qy) : sample(p, rawv, x + j * qx, y + j * qy);
     values[i] = single(sum / w);
     x += dx;
     y += dy;

@@ -7,7 +7,10 @@
 #include "polarisation/caxis.h"
 #include "polarisation/colourkey.h"
 #include "polarisation/datamodel.h"
+#include "polarisation/grains.h"
+#include "polarisation/kestra.h"
 #include "polarisation/masks.h"
+#include "polarisation/misorientation.h"
 #include "polarisation/prestack.h"
 #include "polarisation/readout.h"
 #include "measure/readouts.h"
@@ -32,6 +35,22 @@ bool createEnabled() { return !OptionKeyWasDown || hasStack(); }
 
 // The options dialog from the menu has no threshold percentages yet.
 void maskOptions() { Maskoptionsdialog(0, 0); }
+
+// The misorientation images of the submenu, each against its reference.
+void kestraMoi(SInt16 item) {
+  switch (item) {
+    case Menu::KestraMoi::Az0Inc90: Makemoi(0, 90); break;
+    case Menu::KestraMoi::Az90Inc90: Makemoi(90, 90); break;
+    case Menu::KestraMoi::Az0Inc0: Makemoi(0, 0); break;
+    case Menu::KestraMoi::MeanAzInc: Makemoi(Meanazi, Meaninc); break;
+    case Menu::KestraMoi::ModeAzInc: Makemoi(Maxpfazi, Maxpfinc); break;
+    case Menu::KestraMoi::SpecifyDirection:
+      if (Misorspecifiydialog(Specifyazi, Specifyinc) == 1) Makemoi(Specifyazi, Specifyinc);
+      break;
+    default: break;
+  }
+}
+void kestraOgi() { Makeogi(); }
 
 // The COI masked as set; Option asks for the mask options first, Shift
 // colours every pixel (Option wins).
@@ -64,3 +83,12 @@ ORVANE_COMMAND(Menu::KestraMask, Item::SaveMask, Savemask);
 ORVANE_COMMAND(Menu::Kestra, Item::CAxisOrientationImage, kestraCoi);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationStatistics, kestraOrientationStatistics);
 ORVANE_COMMANDS(Menu::Kestra, 14, 14, kestraMoveMenu);
+ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc90, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::Az90Inc90, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc0, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::MeanAzInc, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::ModeAzInc, kestraMoi);
+ORVANE_COMMAND(Menu::KestraMoi, Item::SpecifyDirection, kestraMoi);
+ORVANE_COMMAND(Menu::Kestra, Item::OrientationGradientImage, kestraOgi);
+ORVANE_COMMAND(Menu::KestraGrain, Item::MakeGrainMap, Makegrainmap);
+ORVANE_COMMAND(Menu::KestraGrain, Item::FlattenGrains, Flattengrains);

@@ -94,7 +94,7 @@ void Calcazincfromxyz(double x, double y, double z, SInt32& az, SInt32& inc) {
   Setazinc180(az, inc);
 }
 
-void Calcmeanazinc(SInt16 n, SInt32 ref, SInt32 mode, SInt32& meanaz, SInt32& meaninc, SInt32& flipped, double& meandot) {
+void Calcmeanazinc(SInt32 n, SInt32 ref, SInt32 mode, SInt32& meanaz, SInt32& meaninc, SInt32& flipped, double& meandot) {
   Zeroazincxyz();
   flipped = 0;
   meandot = 0;

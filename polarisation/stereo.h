@@ -29,4 +29,4 @@ void Calcazincfromxyz(double x, double y, double z, SInt32& az, SInt32& inc);
 // Mean of samples 1..n against reference entry ref, normalised by mode (180,
 // 360, else as stored); samples pointing away from the reference enter as
 // their antipodes. n of 0 or no resulting direction gives -99, -99.
-void Calcmeanazinc(SInt16 n, SInt32 ref, SInt32 mode, SInt32& meanaz, SInt32& meaninc, SInt32& flipped, double& meandot);
+void Calcmeanazinc(SInt32 n, SInt32 ref, SInt32 mode, SInt32& meanaz, SInt32& meaninc, SInt32& flipped, double& meandot);

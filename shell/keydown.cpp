@@ -50,6 +50,8 @@
 #include "text/help.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"
+#include "polarisation/kestra.h"
+#include "polarisation/selreadout.h"
 
 namespace {
 
@@ -339,6 +341,7 @@ void Nudgeroi(SInt16 ch) {
   Roiupdatetime = 0;
   // An open profile follows the nudged line (not with Caps Lock down).
   if (p->RoiType == kRoiStraightLine && Plotwindow && !Capslockkeydown()) Followprofile();
+  if (Isanykestra()) Donudgeroiinkestra();
 }
 
 // The diagnostics chord, Command-Control-Shift: the dump (the preferences

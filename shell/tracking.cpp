@@ -35,6 +35,7 @@
 #include "text/help.h"
 #include "text/textwindows.h"
 #include "stacks/stackcommands.h"
+#include "polarisation/selreadout.h"
 
 namespace {
 
@@ -358,6 +359,7 @@ void Dragstep(Point q) {
   if (!(p->isFFT && Lineinfft == 3 && Roimode == 0)) Dragroi(q);
   Dragdone = true;
   followProfile(q);
+  if (Info->KestraKind != 0) Dodragroiinkestra();
 }
 
 void Dragroi(Point loc) {
