@@ -1,5 +1,9 @@
 #include "base/ports.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include <algorithm>
 
 #include "base/messages.h"
@@ -178,6 +182,21 @@ void compactAroundImages() {
 
 }  // namespace
 
+namespace {
+
+// A large block (an image, a real array) is asked for on huge pages where
+// the system gives them on request: the first touch of a fresh 64 MB block
+// otherwise takes 16,000 page faults, more time than a pass over it.
+void preferHugePages(Handle h, SInt32 n) {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (!h || !*h || n < SInt32(2 * kHuge)) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(*h) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(*h) + uintptr_t(n)) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 Handle Getbighandle(SInt32 n) {
   if (n < 0) return nullptr;
   Handle h = NewHandle(n);
@@ -189,7 +208,10 @@ Handle Getbighandle(SInt32 n) {
     h = NewHandle(n);
     left = MaxBlock();
   }
-  if (h && left >= kMemoryReserve) return h;
+  if (h && left >= kMemoryReserve) {
+    preferHugePages(h, n);
+    return h;
+  }
   if (h) DisposeHandle(h);
   return nullptr;
 }

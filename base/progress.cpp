@@ -40,8 +40,33 @@ Rect itemRect(DialogPtr d, SInt16 item) {
   return r;
 }
 
+// What the bar showed when it was last drawn: a long loop reports far more
+// often than the bar can change, and each drawing costs a redraw.
+struct Shown {
+  SInt32 right = -1;
+  SInt32 min = 0, max = 0;
+  UInt8 phase = 0;
+} shown;
+
+SInt32 barRight(const Trackinfo& info) {
+  const SInt32 width = info.bounds.right - info.bounds.left - 2;
+  const SInt32 span = info.max - info.min;
+  if (span <= 0 || width <= 0) return 0;
+  const double f = std::clamp(double(info.value - info.min) / double(span), 0.0, 1.0);
+  return info.bounds.left + 1 + SInt32(f * width);
+}
+
 void drawProgress() {
+  if (!Progdialog) return;
   inPort(Progdialog, [] { Drawtrack(Progressinfo); });
+  shown = Shown{barRight(Progressinfo), Progressinfo.min, Progressinfo.max, Progressinfo.phase};
+}
+
+// Draws the bar only when it would look different from what is shown.
+void drawProgressIfChanged() {
+  const Shown now{barRight(Progressinfo), Progressinfo.min, Progressinfo.max, Progressinfo.phase};
+  if (now.right == shown.right && now.min == shown.min && now.max == shown.max && now.phase == shown.phase) return;
+  drawProgress();
 }
 
 }  // namespace
@@ -87,13 +112,14 @@ void Openprogressbox(const Str255& text, bool show) {
     DrawDialog(Progdialog);
     Drawtrack(Progressinfo);
   });
+  shown = Shown{barRight(Progressinfo), Progressinfo.min, Progressinfo.max, Progressinfo.phase};
 }
 
 void Updateprogressbar(SInt16 value, SInt16 maximum) {
   if (!Progdialog) return;
   Progressinfo.value = value;
   Progressinfo.max = maximum;
-  drawProgress();
+  drawProgressIfChanged();
 }
 
 void Updateprogresspercent(SInt16 percent) { Updateprogressbar(percent, 100); }

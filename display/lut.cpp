@@ -318,7 +318,10 @@ void Applytable(const Lookuptable& table, bool wholewindowredrawnafter) {
   Whattoundo = 6;
   const Rect r = p->RoiRect;
   SInt32 width = SInt32(r.right) - r.left, height = SInt32(r.bottom) - r.top;
-  if (width > 0 && height > 0 && p->PixelBase) {
+  // A table that maps every value to itself changes no pixel.
+  bool identity = true;
+  for (SInt32 v = 0; v < 256 && identity; ++v) identity = table[v] == v;
+  if (width > 0 && height > 0 && p->PixelBase && !identity) {
     const Tablestep step = stepOf(table);
     for (SInt32 y = r.top; y < r.bottom; ++y) {
       if (useMask) {

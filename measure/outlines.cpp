@@ -50,10 +50,11 @@ const std::array<bool, 256>& insideTable() {
 // density slice from 0 they would otherwise join every particle at the edge.
 class InsideTest {
  public:
-  explicit InsideTest(const PicInfo* p)
+  explicit InsideTest(const PicInfo* p) : InsideTest(p, insideTable()) {}
+  InsideTest(const PicInfo* p, const std::array<bool, 256>& table)
       : base_(reinterpret_cast<const UInt8*>(p->PixelBase)), rowBytes_(p->RowBytes),
         width_(UInt32(std::max<SInt32>(p->ImageWidth, 0))), height_(UInt32(std::max<SInt32>(p->ImageHeight, 0))),
-        table_(insideTable()) {}
+        table_(table) {}
   bool operator()(SInt32 x, SInt32 y) const {
     // One unsigned compare each also rejects negative coordinates.
     if (!base_ || UInt32(x) >= width_ || UInt32(y) >= height_) return false;
@@ -211,20 +212,21 @@ Point topLeftOfParticle(const InsideTest& inside, const PicInfo* p, SInt32 x, SI
 // The pixels the traced corner polygon encloses, from the crossings of its
 // vertical edges with the pixel rows (row << 32 | x): inside between the
 // first and second crossing of a row, the third and fourth, and so on.
-bool regionFromCrossings(std::vector<SInt64>& crossings, RgnHandle dst) {
-  SetEmptyRgn(dst);
-  if (crossings.empty()) return true;
+// Appends rows + 1 row starts (counted from the first x appended) and the
+// span edges; top and rows are those of the crossings.
+void spansFromCrossings(std::vector<SInt64>& crossings, SInt32& top, SInt32& rows, std::vector<UInt32>& starts,
+                        std::vector<SInt32>& xs) {
+  top = rows = 0;
+  if (crossings.empty()) return;
   std::sort(crossings.begin(), crossings.end());
   auto rowOf = [](SInt64 c) { return SInt32(c >> 32); };
   auto colOf = [](SInt64 c) { return SInt32(UInt32(c & 0xFFFFFFFF)); };
-  const SInt32 top = rowOf(crossings.front()), rows = rowOf(crossings.back()) + 1 - top;
-  static thread_local std::vector<UInt32> starts;
-  static thread_local std::vector<SInt32> xs;
-  starts.assign(size_t(rows) + 1, 0);
-  xs.clear();
+  top = rowOf(crossings.front());
+  rows = rowOf(crossings.back()) + 1 - top;
+  const size_t base = xs.size();
   size_t i = 0;
   for (SInt32 r = 0; r < rows; ++r) {
-    starts[size_t(r)] = UInt32(xs.size());
+    starts.push_back(UInt32(xs.size() - base));
     size_t k = i;
     while (k < crossings.size() && rowOf(crossings[k]) == top + r) ++k;
     // An odd count cannot come from a closed outline: that row is left out.
@@ -232,7 +234,18 @@ bool regionFromCrossings(std::vector<SInt64>& crossings, RgnHandle dst) {
       for (size_t c = i; c < k; ++c) xs.push_back(colOf(crossings[c]));
     i = k;
   }
-  starts[size_t(rows)] = UInt32(xs.size());
+  starts.push_back(UInt32(xs.size() - base));
+}
+
+bool regionFromCrossings(std::vector<SInt64>& crossings, RgnHandle dst) {
+  SetEmptyRgn(dst);
+  if (crossings.empty()) return true;
+  static thread_local std::vector<UInt32> starts;
+  static thread_local std::vector<SInt32> xs;
+  starts.clear();
+  xs.clear();
+  SInt32 top = 0, rows = 0;
+  spansFromCrossings(crossings, top, rows, starts, xs);
   return SpansToRegion(dst, top, rows, starts.data(), xs.data()) == noErr;
 }
 
@@ -525,4 +538,72 @@ void Skeletontoroi() {
     result = "Skeleton to Free Line ROI";
   }
   Showtime(Startticks, result, p->PicRect);
+}
+
+Outlinetracer::Outlinetracer(const PicInfo* p) : p_(p), table_(insideTable()) {}
+
+bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinepool& pool, Tracedoutline& t) const {
+  t = Tracedoutline{};
+  t.cornerFirst = UInt32(pool.cx.size());
+  pool.starts.clear();
+  pool.xs.clear();
+  if (!p_->PixelBase) return false;
+  const InsideTest inside(p_, table_);
+  const Rect pic = p_->PicRect;
+  std::vector<SInt64>& crossings = pool.crossings;
+  crossings.clear();
+  bool tooLong = false;
+  SInt32 next = 0;
+  // The same walk and limits as Traceoutline's, with nothing written but the pool.
+  const bool ok = walkOutline(inside, stepLimit(p_), xstart, ystart, 'U', [&](SInt32 x, SInt32 y, char d, bool vertex) {
+    if (checkEdge && !t.touchesEdge && (x == pic.left || x == pic.right || y == pic.top || y == pic.bottom))
+      t.touchesEdge = true;
+    if (vertex) {
+      if (next + 1 >= Maxcoordinates) {
+        tooLong = true;
+        return false;
+      }
+      pool.cx.push_back(SInt16(x));
+      pool.cy.push_back(SInt16(y));
+      ++next;
+    }
+    if (d == 'D') crossings.push_back(SInt64(y) << 32 | UInt32(x));
+    else if (d == 'U') crossings.push_back(SInt64(y - 1) << 32 | UInt32(x));
+    return true;
+  });
+  t.corners = UInt32(next);
+  if (!ok || tooLong || crossings.empty()) return false;
+  spansFromCrossings(crossings, t.top, t.rows, pool.starts, pool.xs);
+  if (pool.xs.empty()) return false;
+  t.rgn = NewRgn();
+  if (!t.rgn) return false;
+  t.ok = SpansToRegion(t.rgn, t.top, t.rows, pool.starts.data(), pool.xs.data()) == noErr && !EmptyRgn(t.rgn);
+  return t.ok;
+}
+
+bool Installoutline(const Outlinepool& pool, const Tracedoutline& t) {
+  PicInfo* p = Info;
+  if (!t.ok || !t.rgn || p == NoInfo || !p->PixelBase) return false;
+  if (!p->RoiRgn) p->RoiRgn = NewRgn();
+  if (!p->RoiRgn) return false;
+  CopyRgn(t.rgn, p->RoiRgn);
+  appendParticlePoint(0, 0);
+  for (UInt32 i = 0; i < t.corners; ++i) {
+    const SInt16 x = pool.cx[t.cornerFirst + i], y = pool.cy[t.cornerFirst + i];
+    Xcoordinates[i] = x;
+    Ycoordinates[i] = y;
+    appendParticlePoint(x, y);
+  }
+  Rect bbox;
+  GetRegionBounds(p->RoiRgn, &bbox);
+  Bboxlocx = bbox.left;
+  Bboxlocy = bbox.top;
+  Bboxsizx = SInt16(bbox.right - bbox.left);
+  Bboxsizy = SInt16(bbox.bottom - bbox.top);
+  p->RoiShowing = true;
+  p->RoiType = kRoiTraced;
+  p->RoiRect = bbox;
+  Ncoordinates = SInt32(t.corners);
+  Makecoordinatesrelative();
+  return true;
 }

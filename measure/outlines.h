@@ -3,7 +3,13 @@
 // into the current image's selection; the wand that finds where to start it.
 #pragma once
 #include "display/selections.h"  // Maxcoordinates
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
+
+#include <array>
+#include <vector>
+
+struct PicInfo;
 
 // How pixels are told apart from the background (Findthresholdingmode):
 // 0 density slicing, 1 thresholded at Graymapthreshold, 2 binary (255 is
@@ -62,3 +68,37 @@ void Autooutline(Point where);
 // point, into a free-line selection of at most 1,025 points; the walked
 // pixels become 127.
 void Skeletontoroi();
+
+// Outlines traced by the particle analysis ahead of its measuring, several
+// threads at once: each particle's corners go into its worker's pool and
+// the pixels they enclose into a region of its own; nothing else is written.
+struct Outlinepool {
+  std::vector<SInt16> cx, cy;     // the corners, in image coordinates
+  std::vector<UInt32> starts;     // the last outline's rows + 1 row starts into its span edges
+  std::vector<SInt32> xs;         // the last outline's span edges
+  std::vector<SInt64> crossings;  // scratch of one walk
+};
+struct Tracedoutline {
+  bool ok = false;  // closed, within the corner limit and enclosing something
+  bool touchesEdge = false;
+  SInt32 top = 0, rows = 0;  // of the spans in the pool, until the next trace
+  UInt32 corners = 0, cornerFirst = 0;
+  RgnHandle rgn = nullptr;  // the caller disposes of it
+};
+class Outlinetracer {
+ public:
+  // Reads the image and the thresholding mode as they are now.
+  explicit Outlinetracer(const PicInfo* p);
+  // Traces from the top-left corner of pixel (x, y) as Traceoutline does in
+  // a particle analysis; false, with t.ok false, where Traceoutline would
+  // fail or stop. Safe on several threads at once, each with its own pool.
+  bool trace(SInt32 x, SInt32 y, bool checkEdge, Outlinepool& pool, Tracedoutline& t) const;
+
+ private:
+  const PicInfo* p_;
+  std::array<bool, 256> table_;
+};
+// Makes a traced outline the current image's selection, with its corners in
+// the coordinate lists and the particle list, as Traceoutline leaves them;
+// false (nothing changed) when it cannot.
+bool Installoutline(const Outlinepool& pool, const Tracedoutline& t);

@@ -9,6 +9,7 @@
 #endif
 
 #include "base/dialogs.h"
+#include "base/parallel.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -95,6 +96,195 @@ struct Rangescan {
     return end;
   }
 };
+
+
+// Where a particle analysis may trace and count its particles ahead, all
+// at once on several cores, rather than one at a time as the scan
+// meets them: the whole image is scanned and nothing the run writes into
+// the pixels (the erase and clear levels, the outlines) is a particle pixel
+// again, so the particles are found at the first pixel of each 8-connected
+// set in scan order, in that order, except those a fill covered before the
+// scan reached them, and each is traced on the image as it was.
+struct Aheadparticle {
+  SInt32 x = 0, y = 0;
+  SInt32 pool = 0;
+  Tracedoutline outline;
+  UInt32 histFirst = 0, histCount = 0;  // (value, count) pairs in the pool
+  Momentsums sums;
+  Rect bounds{0, 0, 0, 0};
+};
+
+struct Aheadpool {
+  Outlinepool outlines;
+  std::vector<SInt32> hist;  // value, count, value, count ...
+};
+
+// Traces every particle that starts at one of firsts and counts the values
+// of the pixels its outline encloses (and their moment sums), as
+// Traceoutline and Gethistogram would on the image as it is now.
+void traceAhead(const PicInfo* p, const std::vector<Point>& firsts, bool checkEdge, bool sums,
+                std::vector<Aheadpool>& pools, std::vector<Aheadparticle>& ahead) {
+  const Outlinetracer tracer(p);
+  ahead.assign(firsts.size(), Aheadparticle{});
+  // About 128 pixels of outline and area for each particle.
+  const SInt32 workers = Parallelworkers(SInt64(firsts.size()) * 128, SInt64(1) << 16);
+  if (pools.size() < size_t(workers)) pools.resize(size_t(workers));
+  for (Aheadpool& pool : pools) {
+    pool.outlines.cx.clear();
+    pool.outlines.cy.clear();
+    pool.outlines.starts.clear();
+    pool.outlines.xs.clear();
+    pool.hist.clear();
+  }
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  Parallelfor(SInt64(firsts.size()), workers, [&](SInt64 first, SInt64 last, SInt32 w) {
+    Aheadpool& pool = pools[size_t(w)];
+    SInt32 h[256] = {};
+    std::vector<UInt8> values;  // the values counted, in the order first met
+    for (SInt64 i = first; i < last; ++i) {
+      Aheadparticle& a = ahead[size_t(i)];
+      a.x = firsts[size_t(i)].h;
+      a.y = firsts[size_t(i)].v;
+      a.pool = w;
+      if (!tracer.trace(a.x, a.y, checkEdge, pool.outlines, a.outline)) continue;
+      const Tracedoutline& t = a.outline;
+      const UInt32* starts = pool.outlines.starts.data();
+      const SInt32* xs = pool.outlines.xs.data();
+      SInt32 top = -1, bottom = 0, left = INT32_MAX, right = INT32_MIN;
+      for (SInt32 r = 0; r < t.rows; ++r) {
+        if (starts[r + 1] == starts[r]) continue;
+        if (top < 0) top = t.top + r;
+        bottom = t.top + r + 1;
+        left = std::min(left, xs[starts[r]]);
+        right = std::max(right, xs[starts[r + 1] - 1]);
+      }
+      a.bounds = MakeRect(top, left, bottom, right);
+      for (SInt32 r = 0; r < t.rows; ++r) {
+        const SInt32 y = t.top + r;
+        const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
+        for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) {
+          const SInt32 x0 = xs[k], x1 = xs[k + 1];
+          for (SInt32 x = x0; x < x1; ++x)
+            if (h[row[x]]++ == 0) values.push_back(row[x]);
+          if (sums) a.sums.add(y - top, x0 - left, x1 - left);
+        }
+      }
+      a.histFirst = UInt32(pool.hist.size());
+      a.histCount = UInt32(values.size());
+      for (UInt8 v : values) {
+        pool.hist.push_back(v);
+        pool.hist.push_back(h[v]);
+        h[v] = 0;
+      }
+      values.clear();
+    }
+  });
+}
+
+// The first pixel of every 8-connected set of particle pixels, in scan
+// order. Rows are cut into bands labelled on their own (runs of particle
+// pixels joined to the runs they touch in the row above), and the bands are
+// joined where they meet; each set's first run is its root.
+std::vector<Point> firstPixels(const PicInfo* p, const Rangescan& inside) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  const SInt32 workers = Parallelworkers(SInt64(w) * h, SInt64(1) << 21);
+  // Bands of a fixed height, handed out in order: the seams are the same
+  // on any number of cores.
+  const SInt32 bandRows = std::max<SInt32>(32, (h + 63) / 64);
+  const SInt32 bands = (h + bandRows - 1) / bandRows;
+  struct Band {
+    std::vector<SInt32> y, x0, x1, parent;
+    size_t firstRowEnd = 0, lastRowBegin = 0;
+  };
+  // Kept from run to run: an analysis of a large image would otherwise spend
+  // much of its time having the pages of these tables mapped afresh.
+  static std::vector<Band> band;
+  static std::vector<SInt32> parent;
+  if (band.size() < size_t(std::max(bands, 0))) band.resize(size_t(bands));
+  auto find = [](std::vector<SInt32>& up, SInt32 i) {
+    while (up[size_t(i)] != i) {
+      up[size_t(i)] = up[size_t(up[size_t(i)])];
+      i = up[size_t(i)];
+    }
+    return i;
+  };
+  auto unite = [&](std::vector<SInt32>& up, SInt32 a, SInt32 b) {
+    a = find(up, a);
+    b = find(up, b);
+    if (a < b) up[size_t(b)] = a;
+    else if (b < a) up[size_t(a)] = b;
+  };
+  // Joins the runs [a0, a1) of the row above (band A) to [b0, b1) of the row
+  // below (band B) where they touch, 8-connected; offsets make the indices
+  // those of the table up.
+  auto join = [&](std::vector<SInt32>& up, const Band& A, const Band& B, size_t a0, size_t a1, size_t b0, size_t b1,
+                  SInt32 offsetA, SInt32 offsetB) {
+    size_t a = a0;
+    for (size_t b = b0; b < b1; ++b) {
+      while (a < a1 && A.x1[a] < B.x0[b]) ++a;  // ends more than one pixel left of b
+      for (size_t k = a; k < a1 && A.x0[k] <= B.x1[b]; ++k) unite(up, SInt32(k) + offsetA, SInt32(b) + offsetB);
+    }
+  };
+  Parallelfor(bands, workers, [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 k = first; k < last; ++k) {
+      Band& b = band[size_t(k)];
+      b.y.clear();
+      b.x0.clear();
+      b.x1.clear();
+      b.parent.clear();
+      b.firstRowEnd = b.lastRowBegin = 0;
+      const SInt32 y0 = SInt32(k) * bandRows, y1 = std::min(h, y0 + bandRows);
+      size_t prevBegin = 0, prevEnd = 0;
+      for (SInt32 y = y0; y < y1; ++y) {
+        const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
+        const size_t begin = b.x0.size();
+        for (SInt32 x = 0; x < w;) {
+          x = inside.next(row, x, w);
+          if (x >= w) break;
+          SInt32 e = x + 1;
+          while (e < w && inside.inside[row[e]]) ++e;
+          b.y.push_back(y);
+          b.x0.push_back(x);
+          b.x1.push_back(e);  // one past the run
+          b.parent.push_back(SInt32(b.parent.size()));
+          x = e;
+        }
+        const size_t end = b.x0.size();
+        if (y > y0) join(b.parent, b, b, prevBegin, prevEnd, begin, end, 0, 0);
+        else b.firstRowEnd = end;
+        b.lastRowBegin = begin;
+        prevBegin = begin;
+        prevEnd = end;
+      }
+    }
+  });
+  // One table of every run, band after band, joined at the seams.
+  std::vector<SInt32> offset(size_t(std::max(bands, 0)) + 1, 0);
+  for (size_t k = 0; k < size_t(bands); ++k) offset[k + 1] = offset[k] + SInt32(band[k].x0.size());
+  parent.resize(size_t(offset.back()));
+  Parallelfor(bands, workers, [&](SInt64 first, SInt64 last, SInt32) {
+    for (SInt64 k = first; k < last; ++k) {
+      const Band& b = band[size_t(k)];
+      const SInt32 o = offset[size_t(k)];
+      for (size_t i = 0; i < b.parent.size(); ++i) parent[size_t(o) + i] = b.parent[i] + o;
+    }
+  });
+  for (size_t k = 1; k < size_t(bands); ++k) {
+    const Band& above = band[k - 1];
+    const Band& below = band[k];
+    if (above.x0.empty() || below.x0.empty()) continue;
+    join(parent, above, below, above.lastRowBegin, above.x0.size(), 0, below.firstRowEnd, offset[k - 1], offset[k]);
+  }
+  std::vector<Point> firsts;
+  for (size_t k = 0; k < size_t(bands); ++k) {
+    const Band& b = band[k];
+    const SInt32 o = offset[k];
+    for (size_t i = 0; i < b.x0.size(); ++i)
+      if (find(parent, o + SInt32(i)) == o + SInt32(i)) firsts.push_back(MakePoint(SInt16(b.y[i]), SInt16(b.x0[i])));
+  }
+  return firsts;
+}
 
 SInt64 histogramBetween(SInt32 lo, SInt32 hi) {
   SInt64 n = 0;
@@ -330,87 +520,138 @@ void Analyzeparticles() {
   const Rangescan inside;
   const UInt8 fillKept = Clearinvalidparticles ? 254 : eraseLevel;
 
-  for (SInt32 y = scan.top; y < scan.bottom; ++y) {
-    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
-    for (SInt32 x = scan.left; x < scan.right; ++x) {
-      x = inside.next(row, x, scan.right);
-      if (x >= scan.right) break;
-      bool touchesEdge = false;
+  // The whole image scanned, and nothing the run writes is inside again: the
+  // particles can be traced and counted ahead.
+  const bool wholeImage = !hadSelection && scan.top == 0 && scan.left == 0 && scan.bottom == p->ImageHeight &&
+                          scan.right == p->ImageWidth;
+  // On one core the tracing ahead only adds the labelling to the work.
+  const bool traceFirst = wholeImage && Parallelworkers(2, 1) > 1 && !Makingloi && !inside.inside[fillKept] && !inside.inside[eraseLevel] &&
+                          !(Clearinvalidparticles && inside.inside[0]) && !(outlines && inside.inside[outlineColour]);
+  // Kept from run to run, as the run tables are.
+  static std::vector<Aheadpool> pools;
+  static std::vector<Aheadparticle> ahead;
+  // Each traced particle's region goes with the run, however it ends.
+  struct Regions {
+    ~Regions() {
+      for (Aheadparticle& a : ahead) DisposeRgn(a.outline.rgn);
+      ahead.clear();
+    }
+  } regions;
+  if (traceFirst) traceAhead(p, firstPixels(p, inside), IgnoreParticlesTouchingEdge, FitEllipse, pools, ahead);
+
+  // One particle found at (x, y), traced ahead or not; false when the run ended.
+  auto particle = [&](SInt32 x, SInt32 y, const Aheadparticle* a) -> bool {
+    bool touchesEdge = false;
+    const Outlinepool* traced = a && a->outline.ok ? &pools[size_t(a->pool)].outlines : nullptr;
+    if (traced && Installoutline(*traced, a->outline)) {
+      touchesEdge = a->outline.touchesEdge;
+    } else {
+      traced = nullptr;
       if (!Traceoutline(SInt16(x), SInt16(y), 'U', touchesEdge)) {
         run.finish(false);
-        return;
+        return false;
       }
-      ++run.count;
-      // Counted through the traced region; the outline itself is not shown.
+    }
+    ++run.count;
+    // Counted through the traced region; the outline itself is not shown.
+    if (traced && !RedirectSampling && EqualRect(&a->bounds, &p->RoiRect)) {
+      std::fill(std::begin(Histogram), std::end(Histogram), 0);
+      const SInt32* pairs = pools[size_t(a->pool)].hist.data() + a->histFirst;
+      for (UInt32 k = 0; k < a->histCount; ++k) Histogram[pairs[2 * k]] = pairs[2 * k + 1];
+      Redirectinfo = nullptr;
+      if (FitEllipse) {
+        Resetsums();
+        Addmomentsums(a->sums);
+      }
+    } else {
       Gethistogram();
-      // A full table gives the particle no row; it is still sized from its
-      // own histogram, and neither kept nor rejected changes earlier rows.
-      const SInt32 before = Mcount;
-      if (Mcount < MaxMeasLong) Computeresults();
-      p->RoiShowing = false;
-      const bool hasRow = Mcount > before;
-      SInt64 pixels = particlePixels();
-      if (hasRow) {
-        Xinside[size_t(Mcount)] = single(x);
-        Yinside[size_t(Mcount)] = single(y);
-        pixels = Pixelcount[size_t(Mcount)];
+    }
+    // A full table gives the particle no row; it is still sized from its
+    // own histogram, and neither kept nor rejected changes earlier rows.
+    const SInt32 before = Mcount;
+    if (Mcount < MaxMeasLong) Computeresults();
+    p->RoiShowing = false;
+    const bool hasRow = Mcount > before;
+    SInt64 pixels = particlePixels();
+    if (hasRow) {
+      Xinside[size_t(Mcount)] = single(x);
+      Yinside[size_t(Mcount)] = single(y);
+      pixels = Pixelcount[size_t(Mcount)];
+    }
+    fillRegion(p, p->RoiRgn, fillKept);
+    bool outside = false;
+    if (run.saved) {
+      SectRgn(p->RoiRgn, run.saved, run.scratch);
+      outside = EmptyRgn(run.scratch);
+    }
+    const bool kept = pixels >= MinParticleSize && pixels <= MaxParticleSize && !touchesEdge && !outside;
+    if (!kept) {
+      if (Clearinvalidparticles) fillRegion(p, p->RoiRgn, 0);
+      if (hasRow) --Mcount;
+      --run.count;
+      run.screen.add(p->RoiRect);
+      if (!Analyzingparticles) {
+        run.finish(false);
+        return false;
       }
-      fillRegion(p, p->RoiRgn, fillKept);
-      bool outside = false;
-      if (run.saved) {
-        SectRgn(p->RoiRgn, run.saved, run.scratch);
-        outside = EmptyRgn(run.scratch);
-      }
-      const bool kept = pixels >= MinParticleSize && pixels <= MaxParticleSize && !touchesEdge && !outside;
-      if (!kept) {
-        if (Clearinvalidparticles) fillRegion(p, p->RoiRgn, 0);
-        if (hasRow) --Mcount;
+      return true;
+    }
+    if (DoingHough && hasRow) User3[size_t(Mcount)] = HoughSize;
+    if (DoingBRISCA) {
+      if (DoingPCA && hasRow && !Meetsparasitecriteria()) {
+        ++Numparasiterejects;
+        --Mcount;
         --run.count;
         run.screen.add(p->RoiRect);
-        if (!Analyzingparticles) {
+        if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
+          Beep();
           run.finish(false);
-          return;
+          return false;
         }
-        continue;
+        return true;
       }
-      if (DoingHough && hasRow) User3[size_t(Mcount)] = HoughSize;
-      if (DoingBRISCA) {
-        if (DoingPCA && hasRow && !Meetsparasitecriteria()) {
-          ++Numparasiterejects;
-          --Mcount;
-          --run.count;
-          run.screen.add(p->RoiRect);
-          if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
-            Beep();
-            run.finish(false);
-            return;
-          }
-          continue;
-        }
-        UnionRgn(Pmargn, p->RoiRgn, Pmargn);
-      }
-      if (DoingMCA) UnionRgn(Mcargn, p->RoiRgn, Mcargn);
-      if (outlines) {
-        PmForeColor(outlineColour);
-        FrameRgn(p->RoiRgn);
-      }
-      run.screen.add(p->RoiRect);
-      if (run.count <= MaxMeasLong && hasRow) Appendresults();
-      if (!DoingMineral && !DoingBRISCA && !DoingMCA) run.screen.count(run.count);
-      if (run.count == MaxMeasLong) {
-        Beep();
-        if (APstopAtMax) {
-          run.finish(false);
-          Showmessage(Str255("Max Count = ") + Long2str(run.count));
-          return;
-        }
-      }
-      // Command-period is looked for every few particles: a look at the
-      // keyboard costs more than a small particle.
-      if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
-        Beep();
+      UnionRgn(Pmargn, p->RoiRgn, Pmargn);
+    }
+    if (DoingMCA) UnionRgn(Mcargn, p->RoiRgn, Mcargn);
+    if (outlines) {
+      PmForeColor(outlineColour);
+      FrameRgn(p->RoiRgn);
+    }
+    run.screen.add(p->RoiRect);
+    if (run.count <= MaxMeasLong && hasRow) Appendresults();
+    if (!DoingMineral && !DoingBRISCA && !DoingMCA) run.screen.count(run.count);
+    if (run.count == MaxMeasLong) {
+      Beep();
+      if (APstopAtMax) {
         run.finish(false);
-        return;
+        Showmessage(Str255("Max Count = ") + Long2str(run.count));
+        return false;
+      }
+    }
+    // Command-period is looked for every few particles: a look at the
+    // keyboard costs more than a small particle.
+    if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
+      Beep();
+      run.finish(false);
+      return false;
+    }
+    return true;
+  };
+
+  if (traceFirst) {
+    for (const Aheadparticle& a : ahead) {
+      // A fill of an earlier particle (this one lay in its hole) took it away.
+      const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(a.y) * p->RowBytes;
+      if (!inside.inside[row[a.x]]) continue;
+      if (!particle(a.x, a.y, &a)) return;
+    }
+  } else {
+    for (SInt32 y = scan.top; y < scan.bottom; ++y) {
+      const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+      for (SInt32 x = scan.left; x < scan.right; ++x) {
+        x = inside.next(row, x, scan.right);
+        if (x >= scan.right) break;
+        if (!particle(x, y, nullptr)) return;
       }
     }
   }

@@ -1,10 +1,8 @@
 // Printing on cairo (the PDF of each document) and CUPS (the printers and
-// the jobs sent to them).
+// the jobs sent to them), both in the printing library loaded on first use.
 #include "platform/printing/printing.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <cups/cups.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,9 +12,33 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/itemlist.h"
 #include "platform/navigation/navigation.h"
+#include "platform/printing/printops.h"
 #include "platform/sound/sound.h"
 
 namespace {
+
+constexpr const char* kLibraryName = "liborvane_printing.so";
+
+// The printing library is looked for only beside the program's own code (the
+// executable, or the shared library the program's code is built into),
+// never along a search path the environment could change.
+const printing::Ops* printops() {
+  static const printing::Ops* ops = [] () -> const printing::Ops* {
+    Dl_info info{};
+    std::filesystem::path own;
+    std::error_code ec;
+    if (dladdr(reinterpret_cast<void*>(&PMPapers), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
+      own = info.dli_fname;
+    else
+      own = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (own.empty()) return nullptr;
+    void* h = dlopen((own.parent_path() / kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = h ? reinterpret_cast<const printing::Ops* (*)()>(dlsym(h, "orvane_print_ops")) : nullptr;
+    const printing::Ops* o = entry ? entry() : nullptr;
+    return o && o->version == printing::kOpsVersion ? o : nullptr;
+  }();
+  return ops;
+}
 
 OSStatus lastError = kPMNoError;
 int beginDepth = 0;
@@ -71,10 +93,9 @@ std::string freshPDFPath(const std::string& folder, const std::string& job) {
   return (fs::path(folder) / (base + ".pdf")).string();
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+void appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<UInt8>*>(closure);
   out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -129,8 +150,8 @@ enum : SInt16 { kPrintOK = 1, kPrintCancel, kPrintAll, kPrintFrom, kPrintFirst, 
 struct PMPrintContextRecord {
   PMPrintSettingsRecord settings;
   PMPageFormatRecord format;
-  cairo_surface_t* pdf = nullptr;
-  cairo_t* cr = nullptr;
+  const printing::Ops* ops = nullptr;
+  void* pdf = nullptr;
   std::vector<UInt8> bytes;
   GWorldPtr page = nullptr;
   CGrafPtr savedPort = nullptr;
@@ -253,16 +274,15 @@ void PMSetDefaultPDFFolder(const std::string& utf8Path) { defaultPDFFolder = utf
 
 std::vector<std::string> PMPrinterNames() {
   std::vector<std::string> names;
-  cups_dest_t* dests = nullptr;
-  const int n = cupsGetDests(&dests);
-  for (int i = 0; i < n; ++i) {
-    if (!dests[i].name) continue;
-    std::string name = dests[i].name;
-    if (dests[i].instance) name += "/" + std::string(dests[i].instance);
-    if (dests[i].is_default) names.insert(names.begin(), name);
-    else names.push_back(name);
-  }
-  cupsFreeDests(n, dests);
+  const printing::Ops* ops = printops();
+  if (!ops) return names;
+  ops->printers(
+      [](void* ctx, const char* name, bool isDefault) {
+        auto* list = static_cast<std::vector<std::string>*>(ctx);
+        if (isDefault) list->insert(list->begin(), name);
+        else list->push_back(name);
+      },
+      &names);
   return names;
 }
 
@@ -396,13 +416,12 @@ OSStatus PMBeginDocument(PMPrintSettings settings, PMPageFormat format, PMPrintC
   if (c->settings.printer.empty() && c->settings.pdfPath.empty())
     c->settings.pdfPath = freshPDFPath(desktopFolder(), c->settings.jobName);
   const Paperdims s = sheetOf(c->format);
-  c->pdf = cairo_pdf_surface_create_for_stream(appendBytes, &c->bytes, s.width, s.height);
-  if (cairo_surface_status(c->pdf) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(c->pdf);
+  c->ops = printops();
+  c->pdf = c->ops ? c->ops->newpdf(s.width, s.height, appendBytes, &c->bytes) : nullptr;
+  if (!c->pdf) {
     delete c;
     return result(kPMGeneralError);
   }
-  c->cr = cairo_create(c->pdf);
   *context = c;
   return result(kPMNoError);
 }
@@ -435,20 +454,10 @@ OSStatus PMEndPage(PMPrintContext c) {
   if (c->pageNumber >= c->settings.firstPage && c->pageNumber <= c->settings.lastPage) {
     PixMapHandle pm = GetGWorldPixMap(c->page);
     const Rect& b = (**pm).bounds;
-    cairo_surface_t* img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>((**pm).baseAddr),
-                                                               CAIRO_FORMAT_RGB24, b.right - b.left, b.bottom - b.top,
-                                                               (**pm).rowBytes & 0x3FFFFFFF);
     const Paperdims s = sheetOf(c->format);
-    cairo_pdf_surface_set_size(c->pdf, s.width, s.height);
-    cairo_save(c->cr);
-    cairo_set_source_surface(c->cr, img, kPMMargin, kPMMargin);
-    // Pixels stay square and sharp however the PDF is viewed.
-    cairo_pattern_set_filter(cairo_get_source(c->cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(c->cr);
-    cairo_restore(c->cr);
-    cairo_show_page(c->cr);
-    cairo_surface_destroy(img);
-    if (cairo_status(c->cr) != CAIRO_STATUS_SUCCESS) e = kPMGeneralError;
+    if (!c->ops->addpage(c->pdf, reinterpret_cast<unsigned char*>((**pm).baseAddr), b.right - b.left,
+                         b.bottom - b.top, (**pm).rowBytes & 0x3FFFFFFF, s.width, s.height, kPMMargin))
+      e = kPMGeneralError;
     else ++c->pagesWritten;
   }
   SetGWorld(c->savedPort, c->savedDevice);
@@ -460,10 +469,8 @@ OSStatus PMEndPage(PMPrintContext c) {
 OSStatus PMEndDocument(PMPrintContext c) {
   if (!c) return result(kPMOutOfScope);
   if (c->page) PMEndPage(c);
-  cairo_destroy(c->cr);
-  cairo_surface_finish(c->pdf);
-  OSStatus e = cairo_surface_status(c->pdf) == CAIRO_STATUS_SUCCESS ? kPMNoError : kPMGeneralError;
-  cairo_surface_destroy(c->pdf);
+  OSStatus e = c->ops->finishpdf(c->pdf) ? kPMNoError : kPMGeneralError;
+  c->pdf = nullptr;
   if (e == kPMNoError) {
     if (c->settings.printer.empty()) {
       if (ReplaceFileContents(c->settings.pdfPath, c->bytes.data(), c->bytes.size()) != noErr) e = kPMGeneralError;
@@ -477,7 +484,7 @@ OSStatus PMEndDocument(PMPrintContext c) {
         else off += size_t(n);
       }
       if (fd >= 0) close(fd);
-      if (!written || cupsPrintFile(c->settings.printer.c_str(), path, c->settings.jobName.c_str(), 0, nullptr) == 0)
+      if (!written || !c->ops->printfile(c->settings.printer.c_str(), path, c->settings.jobName.c_str()))
         e = kPMGeneralError;
       if (fd >= 0) unlink(path);
     }

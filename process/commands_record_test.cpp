@@ -1,0 +1,95 @@
+// The commands whose work around their routine was trimmed (Smooth, the
+// flips and rotations, the Gaussian's new window, Make Binary, FFT and its
+// inverse), chosen from the menus on a generated image: the pixels and the size
+// of the window each leaves in front must stay exactly as they
+// were recorded before the trimming.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/displayglobals.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/selections.h"
+#include "display/testing/images.h"
+#include "generated/menuitems.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
+#include "shell/testing/start.h"
+
+namespace {
+
+constexpr SInt32 kSide = 256;
+
+struct Digest {
+  UInt64 h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const UInt8* b = static_cast<const UInt8*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+};
+
+UInt64 digestOf(const PicInfo* p) {
+  Digest d;
+  d.bytes(&p->ImageWidth, sizeof p->ImageWidth);
+  d.bytes(&p->ImageHeight, sizeof p->ImageHeight);
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) d.bytes(p->PixelBase + ptrdiff_t(y) * p->RowBytes, size_t(p->ImageWidth));
+  return d.h;
+}
+
+void choose(SInt16 menu, SInt16 item) {
+  Updateallmenus();
+  Domenucommand((SInt32(menu) << 16) | item);
+  Play();
+}
+
+TEST(CommandsRecord, FrontImagesAsRecorded) {
+  struct Step {
+    SInt16 menu, item;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;  // chosen in turn on a fresh image
+    bool square9;             // a 9 x 9 selection first (the Gaussian)
+    UInt64 want;
+  };
+  const std::vector<Case> cases = {
+      {"smooth", {{Menu::Process::kId, Menu::Process::Smooth}}, false, 0xd579ae8fa92059d0ull},
+      {"flip vertical", {{Menu::Edit::kId, Menu::Edit::FlipVertical}}, false, 0x57512dd8faeaf0aeull},
+      {"flip horizontal", {{Menu::Edit::kId, Menu::Edit::FlipHorizontal}}, false, 0x4fc2dd38a1eb3140ull},
+      {"rotate left", {{Menu::Edit::kId, Menu::Edit::RotateLeft}}, false, 0x147754ae8c58c5f8ull},
+      {"rotate right", {{Menu::Edit::kId, Menu::Edit::RotateRight}}, false, 0x03c249ca73e1c096ull},
+      {"gaussian", {{Menu::Process::kId, Menu::Process::Convolve}}, true, 0x98173dc464065c3aull},
+      {"make binary", {{Menu::Options::kId, Menu::Options::Threshold}, {Menu::Binary::kId, Menu::Binary::MakeBinary}},
+       false, 0xdfab5d1ce3d3c5fbull},
+      {"fft", {{Menu::Fft::kId, Menu::Fft::FFT}}, false, 0x98f649f99e8d0b0eull},
+      {"fft and inverse", {{Menu::Fft::kId, Menu::Fft::FFT}, {Menu::Fft::kId, Menu::Fft::InverseFFT}}, false, 0x6c29356101f17228ull},
+  };
+  Startprogram();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Newpicwindow("relief", SInt16(kSide), SInt16(kSide)));
+    PicInfo* p = Info;
+    for (SInt32 y = 0; y < p->ImageHeight; ++y)
+      for (SInt32 x = 0; x < p->ImageWidth; ++x)
+        p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] =
+            char(UInt8((x * 7 + y * 3) % 97 + ((x / 16 + y / 16) % 2) * 120 + (x * y) % 23));
+    Play();
+    if (c.square9) {
+      p->RoiType = kRoiRectangle;
+      p->RoiRect = MakeRect(100, 100, 109, 109);
+      Makeregion();
+      p->RoiShowing = true;
+    }
+    for (const Step& s : c.steps) choose(s.menu, s.item);
+    ASSERT_NE(Info, NoInfo);
+    const UInt64 got = digestOf(Info);
+    EXPECT_EQ(got, c.want);
+    Closeallimagesquietly();
+  }
+  Stopprogram();
+}
+
+}  // namespace
