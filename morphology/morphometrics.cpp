@@ -379,6 +379,8 @@ void Savetypemap() {
 
 void Writeparasitetable(SInt16 n);
 
+}  // namespace
+
 void Analyseparasiteimage(SInt16 n) {
   OrigInfo = Cmasource = Info;
   calibrate(OrigInfo);
@@ -413,7 +415,11 @@ void Analyseparasiteimage(SInt16 n) {
   Writeparasitetable(n);
 }
 
+namespace {
+
 // ---------------------------------------------------------------- run log
+
+}  // namespace
 
 void Startcmarun() {
   DoingCMA = DoingBRISCA = SuppressLog = Suppressmessages = ORVwindow = true;
@@ -427,6 +433,8 @@ void Startcmarun() {
   Cmaruncounts.fill(0);
   Openprogressbox("", true);
 }
+
+namespace {
 
 void Writecmafolderheader(SInt16 f) {
   if (f >= 0 && Cmafilesinfolder > 0) {
@@ -508,6 +516,8 @@ void Deletecmacrashlog() {
   Err = FSpDelete(&SLogArrayFSpec);
 }
 
+}  // namespace
+
 void Endcmarun() {
   Closeprogressbox();
   if (Abortanalysis) {
@@ -527,6 +537,8 @@ void Endcmarun() {
   SLogArrayFSpec = dated;
   DoingCMA = Doingcmabatch = DoingBRISCA = false;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- folder run
 
@@ -586,13 +598,15 @@ bool Calibratecmascale() {
   } else {
     // No peak would give a negative scale for the whole folder.
     Diagnosticlog("+");
-    Diagnosticlog("+No calibration peak found: the folder's images are not analysed");
+    Diagnosticlog("+No calibration peak: folder not analysed");
   }
   Refreshsessionlog();
   closeIfOpen(calib);
   closeIfOpen(ac);
   return ok;
 }
+
+}  // namespace
 
 void Analysefolderimage(SInt16 n) {
   OrigInfo = Cmasource = Info;
@@ -750,6 +764,8 @@ void Analysefolderimage(SInt16 n) {
   OrigInfo = nullptr;
 }
 
+namespace {
+
 void Morphometrics() {
   SuppressLog = true;
   FSSpec chosen = FolderSpec;
@@ -786,7 +802,7 @@ void Morphometrics() {
       if (SOK && alive(Info))
         scaled = Calibratecmascale();
       else
-        Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": the folder's images are not analysed");
+        Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": folder not analysed");
       for (SInt16 j = 2; scaled && j <= Cmafilesinfolder; ++j) {
         const Dirrec& d = Cellssortdirrec[size_t(f)][size_t(j)];
         FileSpec = d.Fspec;

@@ -38,6 +38,14 @@ inline bool DoingCMA = false;
 void Parasitemorph();
 void Parasitemorphsingle();
 
+// A run's start and end (flags, log, progress box), and the analysis of the
+// current image as image n of its folder: the single-image segmentation with
+// its type map, and the folder run's own.
+void Startcmarun();
+void Endcmarun();
+void Analyseparasiteimage(SInt16 n);
+void Analysefolderimage(SInt16 n);
+
 // The type rule over records 1..CMAcount; counts and table rows follow.
 void Determineparasitetypes();
 // The type name of a code in the record, and in the summaries.

@@ -17,6 +17,9 @@
 #include "fileio/testing/tiffgen.h"
 #include "generated/menuitems.h"
 #include "morphology/morphometrics.h"
+#include "cells/cellrun.h"
+#include "morphology/morphshared.h"
+#include "morphology/testing/stopkeys.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
 #include "platform/dialogs/dialogs.h"
@@ -278,6 +281,86 @@ TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   EXPECT_FALSE(fs::exists(top / "Log-Crash.txt"));
   UnregisterScriptVerb("answer");
   EXPECT_LE(alerts.size(), 1u);
+}
+
+size_t occurrences(const std::vector<std::string>& lines, const std::string& t) {
+  size_t n = 0;
+  for (const std::string& l : lines)
+    for (size_t at = l.find(t); at != std::string::npos; at = l.find(t, at + 1)) ++n;
+  return n;
+}
+
+// A calibration image too small for the searched range of its
+// autocorrelation shows no peak: its folder is logged as not analysed, and
+// the next folder is calibrated and measured with its own scale.
+TEST_F(CmaSession, AFolderWithoutACalibrationPeakIsNotAnalysed) {
+  const fs::path top = cellstest::Folder("nopeak");
+  fs::create_directories(top / "good");
+  writeTarget(top / "a0 target.tif", 100, 20);
+  writeImage(top / "b1 parasites.tif");
+  writeTarget(top / "good" / "a0 target.tif", 512, 128);
+  writeImage(top / "good" / "b1 parasites.tif");
+  drive::Script("file " + top.string() + "\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_EQ(occurrences(lines, "No calibration peak: folder not analysed"), 1u) << all;
+  const size_t noPeak = all.find("No calibration peak"), good = all.find("Analysis of 'good'");
+  ASSERT_NE(good, std::string::npos) << all;
+  EXPECT_LT(noPeak, good) << "the first folder is the one without a peak";
+  // Only the second folder's image is measured, at 50 µm a 128-pixel period.
+  EXPECT_EQ(occurrences(lines, "BLen  BWid  TLen"), 1u) << all;
+  EXPECT_GT(all.find("BLen  BWid  TLen"), good);
+  EXPECT_EQ(occurrences(lines, "Image XYscale = "), 1u);
+  const size_t at = all.find("Image XYscale = ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::atof(all.c_str() + at + 16), 50.0 / 128, 0.02 * 50.0 / 128);
+  EXPECT_EQ(all.find("XYscale = -"), std::string::npos) << "no negative scale";
+  EXPECT_EQ(occurrences(lines, "Summary for 'nopeak' [2]"), 1u);
+  EXPECT_EQ(Npics, 0);
+}
+
+// Command-period pressed while the first parasite image is being finished:
+// that image keeps its table, no further image is opened, the folder's
+// summary and the abort lines are written and the dated log replaces the
+// crash log.
+TEST_F(CmaSession, CommandPeriodStopsAFolderRunBetweenImages) {
+  const fs::path top = cellstest::Folder("cmastop");
+  fs::create_directories(top / "later");
+  writeTarget(top / "a0 target.tif", 512, 128);
+  for (const char* n : {"b1.tif", "b2.tif", "b3.tif"}) writeImage(top / n);
+  writeTarget(top / "later" / "a0 target.tif", 512, 128);
+  cellstest::Collectlog();
+  bool fired = false;
+  // Held down once the first table is written.
+  const std::string poll = stopkeys::Poll([&] {
+    if (occurrences(cellstest::Loglines(), "BLen  BWid  TLen") == 1) {
+      stopkeys::Hold();
+      fired = true;
+    }
+    return !fired;
+  });
+  drive::Script("file " + top.string() + "\n" + poll);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  stopkeys::Done();
+  drive::Headless().clear();
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  ASSERT_TRUE(fired) << all;
+  EXPECT_EQ(occurrences(lines, "BLen  BWid  TLen"), 1u) << "b2 and b3 are not started";
+  EXPECT_EQ(occurrences(lines, "Summary for 'cmastop' [4]"), 1u) << all;
+  EXPECT_EQ(occurrences(lines, "Analysis of 'later'"), 0u) << "no further folder";
+  EXPECT_EQ(occurrences(lines, "Summary for all folders"), 1u);
+  EXPECT_EQ(occurrences(lines, "* * *  Analysis aborted  * * *"), 1u);
+  EXPECT_FALSE(DoingCMA || Doingcmabatch || DoingBRISCA);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_FALSE(fs::exists(top / "Log-Crash.txt"));
+  int logs = 0;
+  for (const auto& e : fs::directory_iterator(top)) logs += e.path().filename().string().rfind("Log-", 0) == 0;
+  EXPECT_EQ(logs, 1);
 }
 
 }  // namespace
