@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -103,9 +104,23 @@ bool writeTiff(const fs::path& path, SInt32 w, SInt32 h, int samples, const std:
 }
 
 fs::path benchFolder() {
-  const fs::path dir = fs::temp_directory_path() / ("orvane_morphbench_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("orvane_morphbench_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("orvane_morphbench_" + std::to_string(getpid())), ec);
+    });
+    return d;
+  }();
   return dir;
+}
+
+// The type maps the single-image analysis saves beside its image.
+void removeMaps() {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(benchFolder(), ec))
+    if (e.path().filename().string().find(" map") != std::string::npos) fs::remove(e.path(), ec);
 }
 
 FSSpec specOf(const fs::path& p) {
@@ -148,6 +163,7 @@ void BM_Cmasingleimage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     closeAll();
+    removeMaps();
     Openingcellrgbimage = ORVwindow = true;
     const bool opened = Openforrun(spec);
     state.ResumeTiming();

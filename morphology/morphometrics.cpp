@@ -668,7 +668,12 @@ void Analysefolderimage(SInt16 n) {
   for (SInt16 i = 1; i <= CMAcount && size_t(i) < Marea.size(); ++i) Morphrecs[size_t(i)].tailestimate = Marea[size_t(i)] / 3 * s;
   step("Coding Grey of Parasite Body");
   const SInt16 tailcount = CMAcount;
-  for (SInt16 i = 1; i <= tailcount; ++i) {
+  // One mark buffer for every tail's two fills: each fill has its own mark,
+  // so nothing is cleared between tails.
+  std::vector<UInt16> seen(size_t(std::max<SInt32>(skel->ImageWidth, 0)) * size_t(std::max<SInt32>(skel->ImageHeight, 0)), 0);
+  const bool sameSize = bodies->ImageWidth == skel->ImageWidth && bodies->ImageHeight == skel->ImageHeight;
+  for (SInt16 i = 1; sameSize && i <= tailcount; ++i) {
+    const UInt16 tailmark = UInt16(2 * i - 1), bodymark = UInt16(2 * i);
     if (i % 5 == 0) {
       step(Str255("Coding Grey of Parasite Body ") + Numtogpcstr(i) + "...");
       Updateprogressbar(i, tailcount);
@@ -685,9 +690,8 @@ void Analysefolderimage(SInt16 n) {
       UInt8* sb = reinterpret_cast<UInt8*>(skel->PixelBase);
       const UInt8 v = sb[py * skel->RowBytes + px];
       if (v == 0) continue;
-      std::vector<UInt8> seen(size_t(w) * size_t(h), 0);
       std::vector<std::pair<SInt32, SInt32>> st{{px, py}};
-      seen[size_t(py) * size_t(w) + size_t(px)] = 1;
+      seen[size_t(py) * size_t(w) + size_t(px)] = tailmark;
       while (!st.empty()) {
         auto [x, y] = st.back();
         st.pop_back();
@@ -697,8 +701,8 @@ void Analysefolderimage(SInt16 n) {
             const SInt32 nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
             const size_t at = size_t(ny) * size_t(w) + size_t(nx);
-            if (seen[at] || sb[ny * skel->RowBytes + nx] != v) continue;
-            seen[at] = 1;
+            if (seen[at] == tailmark || sb[ny * skel->RowBytes + nx] != v) continue;
+            seen[at] = tailmark;
             st.push_back({nx, ny});
           }
       }
@@ -715,10 +719,9 @@ void Analysefolderimage(SInt16 n) {
     {
       const SInt32 h = bodies->ImageHeight;
       std::vector<std::pair<SInt32, SInt32>> st;
-      std::vector<UInt8> seen(size_t(w) * size_t(h), 0);
       for (SInt64 at : piece) {
         st.push_back({SInt32(at % w), SInt32(at / w)});
-        seen[size_t(at)] = 1;
+        seen[size_t(at)] = bodymark;
       }
       while (!st.empty()) {
         auto [x, y] = st.back();
@@ -729,8 +732,8 @@ void Analysefolderimage(SInt16 n) {
             const SInt32 nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
             const size_t at = size_t(ny) * size_t(w) + size_t(nx);
-            if (seen[at] || bb[ny * bodies->RowBytes + nx] == 0) continue;
-            seen[at] = 1;
+            if (seen[at] == bodymark || bb[ny * bodies->RowBytes + nx] == 0) continue;
+            seen[at] = bodymark;
             st.push_back({nx, ny});
           }
       }

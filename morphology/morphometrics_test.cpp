@@ -363,4 +363,60 @@ TEST_F(CmaSession, CommandPeriodStopsAFolderRunBetweenImages) {
   EXPECT_EQ(logs, 1);
 }
 
+// 260 parasites with tails 6 µm long, 13 to a row: the grey codes of those
+// past the 223rd are below 32 and still give their tails; those past the
+// 250th are left uncoded after a message, so they have no tail, no type and
+// no row.
+TEST_F(CmaSession, ParasitesPastTheCodedRangeKeepTheirTailsUpTo250) {
+  constexpr SInt32 kCols = 13, kRows = 20, kCellW = 150, kCellH = 45;
+  const fs::path dir = cellstest::Folder("cmamany");
+  tiffgen::Plain p;
+  p.width = kCols * kCellW;
+  p.height = kRows * kCellH;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < p.height; ++y)
+    for (SInt32 x = 0; x < p.width; ++x) {
+      const double cx = (x / kCellW) * kCellW + 45, cy = (y / kCellH) * kCellH + 22;
+      const double a = 4 * kS, b = 1.5 * kS, dx = x - cx, dy = y - cy;
+      UInt8 v = 215;
+      if (dx * dx / (a * a) + dy * dy / (b * b) <= 1) v = 70;
+      else if (x >= cx + a - 2 && x <= cx + a + 6 * kS && std::abs(dy) <= 1) v = 170;
+      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
+      v = UInt8(std::clamp<SInt32>(v + grain, 0, 255));
+      p.pixels.push_back(UInt8(std::min(255, v + 10)));
+      p.pixels.push_back(v);
+      p.pixels.push_back(UInt8(std::min(255, v + 20)));
+    }
+  tiffgen::Save((dir / "many.tif").string(), tiffgen::Make(p));
+  std::vector<std::string> alerts;
+  RegisterScriptVerb("answer", [&](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    Str255 w;
+    if (d) GetWTitle(FrontWindow(), w);
+    if (!d || w.str() == "Progress") return "";
+    Str255 t;
+    GetDrawnItemText(d, CountDITL(d), t);
+    alerts.push_back(t.str());
+    dialogdrive::ClickAlertItem(1);
+    return "";
+  });
+  drive::Script("file " + (dir / "many.tif").string() + "\nanswer\nanswer\nanswer\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+  UnregisterScriptVerb("answer");
+  drive::Headless().clear();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], "Number of parasites (260) exceeds maximum of 250.");
+  const auto rows = tableRows(cellstest::Loglines());
+  ASSERT_EQ(rows.size(), 250u) << "parasites 224 to 250 keep their tails";
+  size_t lastRow = 0;
+  for (const Row& r : rows) {
+    EXPECT_NEAR(r.tl, 6, 0.6);
+    EXPECT_EQ(r.type, "Proc");
+    lastRow += r.y < kCellH;
+  }
+  EXPECT_EQ(lastRow, 250u - (kRows - 1) * kCols) << "of the bottom row only parasites 248 to 250 are coded";
+}
+
 }  // namespace
