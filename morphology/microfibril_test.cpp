@@ -17,6 +17,7 @@
 #include "morphology/microfibril.h"
 #include "morphology/mfarun.h"
 #include "morphology/morphshared.h"
+#include "morphology/testing/morphimages.h"
 #include "morphology/testing/stopkeys.h"
 #include "cells/cellrun.h"
 #include "platform/frontend/testing/driver.h"
@@ -109,17 +110,8 @@ TEST(Mfatrace, AFullTraceTakesNoMoreBeads) {
 
 // A height image of one chain of beads `spacing` pixels apart along a row, a
 // salt crystal in a corner, a tilt along the rows; 5 nm a pixel.
-constexpr SInt32 kW = 200, kH = 128, kBeads = 12;
-constexpr double kNmPerPixel = 5.0;
-UInt8 chain(SInt32 x, SInt32 y, double spacing) {
-  double v = 40 + 0.1 * x;
-  for (SInt32 k = 0; k < kBeads; ++k) {
-    const double cx = 30 + k * spacing, cy = 64;
-    v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
-  }
-  if (x >= 150 && x < 175 && y >= 10 && y < 35) v = 250;
-  return UInt8(std::lround(std::min(v, 255.0)));
-}
+constexpr SInt32 kH = morphimages::kChainH, kBeads = morphimages::kChainBeads;
+constexpr double kNmPerPixel = morphimages::kChainNmPerPixel;
 
 // The rows of five numbers of a saved log (x, y, n, p, a).
 std::vector<std::vector<double>> summaryRows(const fs::path& file) {
@@ -142,16 +134,7 @@ std::vector<std::vector<double>> summaryRows(const fs::path& file) {
   return out;
 }
 
-void writeChain(const fs::path& image, double spacing) {
-  tiffgen::Plain p;
-  p.width = kW;
-  p.height = kH;
-  p.xres = p.yres = SInt32(1e7 / kNmPerPixel);  // pixels per cm
-  p.resUnit = 3;
-  for (SInt32 y = 0; y < kH; ++y)
-    for (SInt32 x = 0; x < kW; ++x) p.pixels.push_back(chain(x, y, spacing));
-  tiffgen::Save(image.string(), tiffgen::Make(p));
-}
+void writeChain(const fs::path& image, double spacing) { morphimages::Chain(image, spacing); }
 
 class MicrofibrilSession : public ::testing::TestWithParam<double> {};
 

@@ -20,6 +20,7 @@
 #include "morphology/microneedle.h"
 #include "morphology/mfarun.h"
 #include "cells/cellrun.h"
+#include "morphology/testing/morphimages.h"
 #include "morphology/testing/stopkeys.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -56,25 +57,11 @@ TEST(Mnarules, BarLengthsAndThresholds) {
   EXPECT_EQ(Mnabreachthreshold(h), 120 + (200 - 120) / 3 - 10);
 }
 
-// An RGB image: a bright disk of radius 40 on a dark field, and (when bar)
-// a black bar of barLength pixels, six rows high, in the lower right corner.
-// The disk's greys spread over `spread` levels.
-constexpr SInt32 kW = 400, kH = 300, kR = 40;
-void writeImage(const fs::path& path, SInt32 barLength, SInt32 spread = 7) {
-  tiffgen::Plain p;
-  p.width = kW;
-  p.height = kH;
-  p.samples = 3;
-  p.photometric = 2;
-  for (SInt32 y = 0; y < kH; ++y)
-    for (SInt32 x = 0; x < kW; ++x) {
-      UInt8 v = 60 + UInt8((x * 7 + y * 3) % 11);
-      if ((x - 150) * (x - 150) + (y - 130) * (y - 130) <= kR * kR) v = 200 + UInt8((x + y) % spread);
-      if (barLength > 0 && y >= 230 && y < 236 && x >= 260 && x < 260 + barLength) v = 0;
-      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
-    }
-  tiffgen::Save(path.string(), tiffgen::Make(p));
-}
+// A bright disk of radius 40 on a dark field, and (when bar) a black bar of
+// barLength pixels in the lower right corner; the disk's greys spread over
+// `spread` levels.
+constexpr SInt32 kW = morphimages::kNeedleW, kH = morphimages::kNeedleH, kR = morphimages::kNeedleR;
+void writeImage(const fs::path& path, SInt32 barLength, SInt32 spread = 7) { morphimages::Needle(path, barLength, spread); }
 
 // The area of the log's row (the number after the first tab of the line
 // following the header's dashes).

@@ -796,23 +796,23 @@ void Morphometrics() {
       Writecmafolderheader(f);
       const Dirrec& first = Cellssortdirrec[size_t(f)][1];
       FileSpec = first.Fspec;
-      Openforrun(first.Fspec);
+      const bool opened = Openforrun(first.Fspec);
       Progressboxtofront();
       Changeprogresstext("Calibrating Image Scale...");
       // A folder whose calibration image does not open, or shows no period,
       // has no scale: its images are not measured with another folder's.
       bool scaled = false;
-      if (SOK && alive(Info))
+      if (opened && alive(Info))
         scaled = Calibratecmascale();
       else
         Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": folder not analysed");
       for (SInt16 j = 2; scaled && j <= Cmafilesinfolder; ++j) {
         const Dirrec& d = Cellssortdirrec[size_t(f)][size_t(j)];
         FileSpec = d.Fspec;
-        Openforrun(d.Fspec);
+        const bool open = Openforrun(d.Fspec);
         Fileindexinthisfolder = j;
         Showcmaprogress();
-        if (SOK && alive(Info))
+        if (open && alive(Info))
           Analysefolderimage(j);
         else
           Diagnosticlog(Str255("+Could not open ") + Str255(d.Fspec.name) + ": skipped.");
@@ -870,7 +870,12 @@ SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w) {
       pos = k;
       runmax = double(nearest(values[k]));
     }
-  return pos;
+  // The profile is read from the 8-bit autocorrelation image, where a broad
+  // peak is a run of equal values: its first pixel lies short of the period
+  // (a 256-pixel period read as 253), its middle on it.
+  SInt32 last = pos;
+  while (pos > 0 && last + 1 <= count - 1 && double(nearest(values[last + 1])) == runmax) ++last;
+  return pos + (last - pos) / 2;
 }
 
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end) {

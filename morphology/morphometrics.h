@@ -50,7 +50,8 @@ void Analysefolderimage(SInt16 n);
 void Determineparasitetypes();
 // The type name of a code in the record, and in the summaries.
 Str15 Cmatypename(SInt16 code);
-// The scale from a calibration profile: the peak past w/2 + 64 (0 when none).
+// The scale from a calibration profile: the peak past w/2 + 64 (0 when
+// none), the middle of its run of equal values.
 SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w);
 // The expected end text of the Info-window progress of image I of N.
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end);

@@ -19,6 +19,7 @@
 #include "morphology/morphometrics.h"
 #include "cells/cellrun.h"
 #include "morphology/morphshared.h"
+#include "morphology/testing/morphimages.h"
 #include "morphology/testing/stopkeys.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
@@ -77,47 +78,22 @@ TEST(Cmacalibration, PeakAndExpectedEnd) {
   v[150] = 99;  // before w/2 + 64: not searched
   EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
   EXPECT_EQ(Cmacalibrationpeak(std::vector<single>(256, 0).data(), 256, 256), 0) << "no peak";
+  // A flat top of equal (rounded) values: its middle, not its first pixel.
+  for (SInt32 k = 225; k <= 231; ++k) v[size_t(k)] = 81;
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
+  v[232] = 80.4f;  // rounds to 80: past the top
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
+  v[232] = v[233] = 80.6f;  // rounds to 81: the top runs on to 233
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 229);
   UInt32 end = 0;
   EXPECT_FALSE(Cmaexpectedend(3, 10, 1000, 1100, end));
   ASSERT_TRUE(Cmaexpectedend(4, 10, 1000, 1100, end));
   EXPECT_EQ(end, 1000u + 500u);
 }
 
-// Parasites on a light field, 9 pixels a micrometre: elliptic bodies 8 x 3
-// µm with horizontal tails of known lengths from their right ends.
-constexpr double kS = 9.0;
-struct Parasite {
-  double cx, cy, tail;  // pixels, micrometres
-};
-const Parasite kParasites[] = {{70, 60, 6}, {70, 170, 12}, {300, 60, 0}};
-
-UInt8 stain(SInt32 x, SInt32 y) {
-  for (const Parasite& p : kParasites) {
-    const double a = 4 * kS, b = 1.5 * kS;
-    const double dx = x - p.cx, dy = y - p.cy;
-    if (dx * dx / (a * a) + dy * dy / (b * b) <= 1) return 70;
-    if (p.tail > 0 && x >= p.cx + a - 2 && x <= p.cx + a + p.tail * kS && std::abs(dy) <= 1) return 170;
-  }
-  return 215;
-}
-
-void writeImage(const fs::path& path) {
-  tiffgen::Plain p;
-  p.width = 420;
-  p.height = 240;
-  p.samples = 3;
-  p.photometric = 2;
-  for (SInt32 y = 0; y < p.height; ++y)
-    for (SInt32 x = 0; x < p.width; ++x) {
-      // Grain on every pixel, as a camera gives it.
-      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
-      const UInt8 v = UInt8(std::clamp<SInt32>(stain(x, y) + grain, 0, 255));
-      p.pixels.push_back(UInt8(std::min(255, v + 10)));
-      p.pixels.push_back(v);
-      p.pixels.push_back(UInt8(std::min(255, v + 20)));
-    }
-  tiffgen::Save(path.string(), tiffgen::Make(p));
-}
+// The generated parasites at 9 pixels a micrometre (bodies 8 x 3 µm, tails 6, 12 and 0 µm).
+constexpr double kS = morphimages::kParasitePixelsPerMicron;
+void writeImage(const fs::path& path) { morphimages::Parasites(path); }
 
 // The table rows of the log: BLen, BWid, TLen, Type, x, y.
 struct Row {
@@ -214,19 +190,7 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   EXPECT_NEAR(rows[1].tl, sk[1], 0.03 * sk[1]);
 }
 
-// A calibration target: stripes repeating every `period` pixels.
-void writeTarget(const fs::path& path, SInt32 side, double period) {
-  tiffgen::Plain p;
-  p.width = p.height = side;
-  p.samples = 3;
-  p.photometric = 2;
-  for (SInt32 y = 0; y < side; ++y)
-    for (SInt32 x = 0; x < side; ++x) {
-      const UInt8 v = UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / period)));
-      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
-    }
-  tiffgen::Save(path.string(), tiffgen::Make(p));
-}
+void writeTarget(const fs::path& path, SInt32 side, double period) { morphimages::Target(path, side, period); }
 
 TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   const fs::path top = cellstest::Folder("cmatree");
@@ -267,7 +231,8 @@ TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   for (size_t at = all.find("Image XYscale = "); at != std::string::npos; at = all.find("Image XYscale = ", at + 1))
     scales.push_back(std::atof(all.c_str() + at + 16));
   ASSERT_EQ(scales.size(), 2u) << all;
-  for (double sc : scales) EXPECT_NEAR(sc, 50.0 / 256, 0.02 * 50.0 / 256);
+  // To 0.5 %: the period itself, not the first pixel of its flat top.
+  for (double sc : scales) EXPECT_NEAR(sc, 50.0 / 256, 0.005 * 50.0 / 256);
   EXPECT_EQ(count(" pix/\xB5m"), 2u);
   EXPECT_EQ(count("Magnification = x"), 2u);
   EXPECT_EQ(count("Analysis of 'cmatree' [3]"), 1u);
