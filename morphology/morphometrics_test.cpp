@@ -70,6 +70,15 @@ TEST(Cmatyperule, TypesAtTheirEdges) {
   CMAcount = 0;
 }
 
+// Names made from image names stay in the chosen folder.
+TEST(Morphfilenames, SeparatorsAndDotNamesAreReplaced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MFA-a/b.tif.txt", "MFA-a-b.tif.txt"}, {"x:y map.tiff", "x-y map.tiff"}, {"..", "_.."},
+      {".", "_."},                            {"../up", "..-up"},             {"plain map.tiff", "plain map.tiff"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(Safefilename(Str255(in)).str(), want) << in;
+  EXPECT_EQ(Safefilename(Str255(std::string(100, 'a'))).str().size(), 63u);
+}
+
 TEST(Cmacalibration, PeakAndExpectedEnd) {
   // A peak at w/2 + 100 of a 256-wide autocorrelation: a period of 100 pixels.
   std::vector<single> v(256, 0);

@@ -61,6 +61,30 @@ std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
   return out;
 }
 
+// What a Python program prints for a file: csv reads its tab-separated rows
+// (lines end in CR); rows with `fields` cells and a number in cell `at` are
+// printed as that number, one a line. Empty when Python is missing.
+std::vector<double> pythonColumn(const fs::path& file, int fields, int at, const fs::path& work) {
+  const fs::path py = work / "column.py", out = work / "column.txt";
+  std::ofstream(py) << "import csv,sys\n"
+                       "text=open(sys.argv[1],encoding='utf-8',errors='replace',newline='').read().replace('\\r','\\n')\n"
+                       "vals=[]\n"
+                       "for row in csv.reader(text.splitlines(),delimiter='\\t'):\n"
+                       "  if len(row)!="
+                    << fields << ": continue\n"
+                       "  try: vals.append(float(row["
+                    << at << "]))\n"
+                       "  except ValueError: pass\n"
+                       "open(sys.argv[2],'w').write('\\n'.join(str(v) for v in vals))\n";
+  std::vector<double> v;
+  const std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' '" + out.string() + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return v;
+  std::ifstream in(out);
+  double d;
+  while (in >> d) v.push_back(d);
+  return v;
+}
+
 class Scripted : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,6 +155,13 @@ TEST_F(Scripted, MorphometricsOfAnImageAndAFolderTree) {
   EXPECT_EQ(rows[1].type, "Lept");
   EXPECT_NEAR(rows[0].tl, 6, 0.6);
   EXPECT_NEAR(rows[1].tl, 12, 1.2);
+  // Python's csv reads the same tail lengths from the file.
+  const std::vector<double> tails = pythonColumn(singleLogs[0], 7, 3, data_);
+  if (fs::exists("/usr/bin/python3")) {
+    ASSERT_EQ(tails.size(), 2u);
+    EXPECT_DOUBLE_EQ(tails[0], rows[0].tl);
+    EXPECT_DOUBLE_EQ(tails[1], rows[1].tl);
+  }
   EXPECT_TRUE(fs::exists(data_ / "one" / "parasites map.tiff"));
   EXPECT_FALSE(fs::exists(data_ / "one" / "Log-Crash.txt"));
 
@@ -173,6 +204,12 @@ TEST_F(Scripted, MicroneedleAreaMarkedWithTwoClicks) {
   // 80 pixels are 100 µm.
   const double want = M_PI * morphimages::kNeedleR * morphimages::kNeedleR / (0.8 * 0.8);
   EXPECT_NEAR(area, want, 0.03 * want) << slurp(logs[0]);
+  // Python's csv finds the one row of four cells (time, area, blank, image).
+  const std::vector<double> py = pythonColumn(logs[0], 4, 1, data_);
+  if (fs::exists("/usr/bin/python3")) {
+    ASSERT_EQ(py.size(), 1u);
+    EXPECT_DOUBLE_EQ(py[0], area);
+  }
 }
 
 TEST_F(Scripted, MicrofibrilTracedBeadByBead) {
