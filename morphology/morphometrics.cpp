@@ -415,11 +415,7 @@ void Analyseparasiteimage(SInt16 n) {
   Writeparasitetable(n);
 }
 
-namespace {
-
 // ---------------------------------------------------------------- run log
-
-}  // namespace
 
 void Startcmarun() {
   DoingCMA = DoingBRISCA = SuppressLog = Suppressmessages = ORVwindow = true;

@@ -237,7 +237,9 @@ TEST_F(Scripted, MicrofibrilTracedBeadByBead) {
   for (size_t k = 0; k < rows.size(); ++k) {
     EXPECT_NEAR(rows[k][0], (30 + 14.0 * double(k)) * nm, nm) << k;
     EXPECT_EQ(rows[k][2], morphimages::kChainBeads);
-    if (k > 0) EXPECT_NEAR(rows[k][3], 14 * nm, 0.02 * 14 * nm) << k;
+    if (k > 0) {
+      EXPECT_NEAR(rows[k][3], 14 * nm, 0.02 * 14 * nm) << k;
+    }
   }
 }
 
