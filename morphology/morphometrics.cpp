@@ -354,10 +354,12 @@ FSSpec typemapSpec(const FSSpec& source, Str255& title) {
   std::string b = base.str();
   if (b.size() > 22) b.resize(22);
   title = Str255(b + " map");
+  // The numbers run on past any taken name: a map never replaces an earlier one.
   for (int k = 2;; ++k) {
     FSSpec spec = Replacename(source, Safefilename(title + ".tiff"));
     FInfo info;
-    if (FSpGetFInfo(&spec, &info) != noErr || k > 99) return spec;
+    if (FSpGetFInfo(&spec, &info) != noErr) return spec;
+    if (k > 99999) return FSSpec{};
     title = Str255(b + " map " + std::to_string(k));
   }
 }
@@ -374,7 +376,7 @@ void Savetypemap() {
   Doarithmetic(2, 223);
   Colourparasitetypes();
   Saveaswhat = 0;
-  if (!OrigInfo->SourceFile.name.empty()) Saveas(spec);
+  if (!OrigInfo->SourceFile.name.empty() && !spec.name.empty()) Saveas(spec);
 }
 
 void Writeparasitetable(SInt16 n);

@@ -199,6 +199,23 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   EXPECT_NEAR(rows[1].tl, sk[1], 0.03 * sk[1]);
 }
 
+// With the names "map" to "map 99" taken, the next map gets "map 100": no
+// earlier map is replaced.
+TEST_F(CmaSession, ATypeMapNeverReplacesAnEarlierOne) {
+  const fs::path dir = cellstest::Folder("cmamaps");
+  writeImage(dir / "parasites.tif");
+  std::ofstream(dir / "parasites map.tiff") << "first";
+  for (int k = 2; k <= 99; ++k) std::ofstream(dir / ("parasites map " + std::to_string(k) + ".tiff")) << k;
+  drive::Script("file " + (dir / "parasites.tif").string() + "\n");
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+  std::ifstream last(dir / "parasites map 99.tiff");
+  std::string text;
+  last >> text;
+  EXPECT_EQ(text, "99") << "the 99th map is kept";
+  ASSERT_TRUE(fs::exists(dir / "parasites map 100.tiff"));
+  EXPECT_GT(fs::file_size(dir / "parasites map 100.tiff"), 1000u);
+}
+
 void writeTarget(const fs::path& path, SInt32 side, double period) { morphimages::Target(path, side, period); }
 
 TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
