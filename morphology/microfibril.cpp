@@ -70,6 +70,18 @@ bool gBatch = false;
 
 SInt16 Getmfaver() { return 5; }
 
+namespace {
+bool Findsaltcrystals();
+void Findbeads();
+}  // namespace
+
+bool Mfafindbeads() {
+  if (!Findsaltcrystals()) return false;
+  if (Info->Wptr) MoveWindow(Info->Wptr, SInt16(Rleft + Rwidth + 16), Picbasetop, false);
+  Findbeads();
+  return true;
+}
+
 // ---------------------------------------------------------------- the trace
 
 void Mfatrace::Reset() {
@@ -376,10 +388,7 @@ void addBead(double cx, double cy, SInt16 P) {
 void Tracefibrils() {
   OrigInfo = Info;
   gImage = Info;
-  if (!Findsaltcrystals()) return;
-  gImage = Info;
-  if (Info->Wptr) MoveWindow(Info->Wptr, SInt16(Rleft + Rwidth + 16), Picbasetop, false);
-  Findbeads();
+  if (!Mfafindbeads()) return;
   gImage = Info;
   Showmfaprogress("");
   Mfa.Reset();

@@ -56,3 +56,6 @@ inline Mfatrace Mfa;
 void Microfibrilanalysis();
 void Microfibrilsingle();
 SInt16 Getmfaver();
+// The current image cleaned of salt crystals, re-flattened and its beads
+// detected into Mfa; false when the image cannot be worked on.
+bool Mfafindbeads();

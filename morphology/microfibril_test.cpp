@@ -16,6 +16,10 @@
 #include "fileio/testing/tiffgen.h"
 #include "morphology/microfibril.h"
 #include "morphology/mfarun.h"
+#include "morphology/morphshared.h"
+#include "morphology/testing/morphimages.h"
+#include "morphology/testing/stopkeys.h"
+#include "cells/cellrun.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
@@ -106,17 +110,8 @@ TEST(Mfatrace, AFullTraceTakesNoMoreBeads) {
 
 // A height image of one chain of beads `spacing` pixels apart along a row, a
 // salt crystal in a corner, a tilt along the rows; 5 nm a pixel.
-constexpr SInt32 kW = 200, kH = 128, kBeads = 12;
-constexpr double kNmPerPixel = 5.0;
-UInt8 chain(SInt32 x, SInt32 y, double spacing) {
-  double v = 40 + 0.1 * x;
-  for (SInt32 k = 0; k < kBeads; ++k) {
-    const double cx = 30 + k * spacing, cy = 64;
-    v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
-  }
-  if (x >= 150 && x < 175 && y >= 10 && y < 35) v = 250;
-  return UInt8(std::lround(std::min(v, 255.0)));
-}
+constexpr SInt32 kH = morphimages::kChainH, kBeads = morphimages::kChainBeads;
+constexpr double kNmPerPixel = morphimages::kChainNmPerPixel;
 
 // The rows of five numbers of a saved log (x, y, n, p, a).
 std::vector<std::vector<double>> summaryRows(const fs::path& file) {
@@ -139,21 +134,16 @@ std::vector<std::vector<double>> summaryRows(const fs::path& file) {
   return out;
 }
 
+void writeChain(const fs::path& image, double spacing) { morphimages::Chain(image, spacing); }
+
 class MicrofibrilSession : public ::testing::TestWithParam<double> {};
 
 TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
   const double spacing = GetParam();
   cellstest::Startwithcellsmenu();
   const fs::path dir = cellstest::Folder("mfa");
-  tiffgen::Plain p;
-  p.width = kW;
-  p.height = kH;
-  p.xres = p.yres = SInt32(1e7 / kNmPerPixel);  // pixels per cm
-  p.resUnit = 3;
-  for (SInt32 y = 0; y < kH; ++y)
-    for (SInt32 x = 0; x < kW; ++x) p.pixels.push_back(chain(x, y, spacing));
   const fs::path image = dir / "chain.tif";
-  tiffgen::Save(image.string(), tiffgen::Make(p));
+  writeChain(image, spacing);
 
   // The first bead is clicked where the window shows it; Space then takes
   // each suggested bead along the chain, and Return ends the image.
@@ -223,5 +213,56 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spacings, MicrofibrilSession, ::testing::Values(14.0, 10.0));
+
+// Command-period once the first image of a folder run is traced and closed:
+// its file is written, the second image is never opened.
+TEST(MicrofibrilBatch, CommandPeriodStopsBetweenImages) {
+  cellstest::Startwithcellsmenu();
+  const fs::path dir = cellstest::Folder("mfastop");
+  writeChain(dir / "a.tif", 14);
+  writeChain(dir / "b.tif", 14);
+  int traced = 0;
+  bool fired = false;
+  // The first image: a click on its first bead and three suggested beads;
+  // then Command-period held down while Return ends the image.
+  const std::string poll = stopkeys::Poll([&] {
+    if (!Mfa.row || !Info || !Info->Wptr) return true;
+    if (traced == 0) {
+      ++traced;
+      Point pt{64, 30};
+      Offscreentoscreen(pt);
+      GrafPtr saved;
+      GetPort(&saved);
+      SetPort(GetWindowPort(Info->Wptr));
+      LocalToGlobal(&pt);
+      SetPort(saved);
+      drive::Click(pt.h, pt.v);
+      for (SInt32 k = 1; k < 4; ++k) drive::Key(0x31, ' ');
+      return true;
+    }
+    if (Mfa.N < 4) return true;
+    stopkeys::Hold();
+    RawInput enter;
+    enter.kind = RawInput::KeyDown;
+    enter.keyCode = 0x24;
+    enter.charCode = '\r';
+    enter.modifiers = cmdKey;
+    DeliverRawInput(enter);
+    fired = true;
+    return false;
+  });
+  drive::Script("file " + dir.string() + "\n" + poll);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicrofibrilAnalysis);
+  stopkeys::Done();
+  drive::Headless().clear();
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(traced, 1);
+  EXPECT_TRUE(Abortanalysis);
+  EXPECT_FALSE(Doingmfa || Doingmfabatch || DoingBRISCA);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(summaryRows(dir / "MFA-a.tif.txt").size(), 4u);
+  EXPECT_FALSE(fs::exists(dir / "MFA-b.tif.txt")) << "the second image is not started";
+  Stopprogram();
+}
 
 }  // namespace

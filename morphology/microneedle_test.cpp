@@ -12,11 +12,16 @@
 #include <vector>
 
 #include "cells/testing/cellstest.h"
+#include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
 #include "fileio/testing/tiffgen.h"
 #include "generated/menuitems.h"
 #include "morphology/microneedle.h"
+#include "morphology/mfarun.h"
+#include "cells/cellrun.h"
+#include "morphology/testing/morphimages.h"
+#include "morphology/testing/stopkeys.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -52,24 +57,11 @@ TEST(Mnarules, BarLengthsAndThresholds) {
   EXPECT_EQ(Mnabreachthreshold(h), 120 + (200 - 120) / 3 - 10);
 }
 
-// An RGB image: a bright disk of radius 40 on a dark field, and (when bar)
-// a black bar of barLength pixels, six rows high, in the lower right corner.
-constexpr SInt32 kW = 400, kH = 300, kR = 40;
-void writeImage(const fs::path& path, SInt32 barLength) {
-  tiffgen::Plain p;
-  p.width = kW;
-  p.height = kH;
-  p.samples = 3;
-  p.photometric = 2;
-  for (SInt32 y = 0; y < kH; ++y)
-    for (SInt32 x = 0; x < kW; ++x) {
-      UInt8 v = 60 + UInt8((x * 7 + y * 3) % 11);
-      if ((x - 150) * (x - 150) + (y - 130) * (y - 130) <= kR * kR) v = 200 + UInt8((x + y) % 7);
-      if (barLength > 0 && y >= 230 && y < 236 && x >= 260 && x < 260 + barLength) v = 0;
-      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
-    }
-  tiffgen::Save(path.string(), tiffgen::Make(p));
-}
+// A bright disk of radius 40 on a dark field, and (when bar) a black bar of
+// barLength pixels in the lower right corner; the disk's greys spread over
+// `spread` levels.
+constexpr SInt32 kW = morphimages::kNeedleW, kH = morphimages::kNeedleH, kR = morphimages::kNeedleR;
+void writeImage(const fs::path& path, SInt32 barLength, SInt32 spread = 7) { morphimages::Needle(path, barLength, spread); }
 
 // The area of the log's row (the number after the first tab of the line
 // following the header's dashes).
@@ -186,6 +178,124 @@ TEST(MicroneedleBatch, TheLogKeepsEveryFolder) {
     ++headers;
   EXPECT_EQ(headers, 2u) << text;
   EXPECT_EQ(Npics, 0) << "a batch closes its images";
+  Stopprogram();
+}
+
+// Clicks at image (v, h) = (130, 60) and (130, 80), left of the disk, once
+// the run shows the marked density slice of the image it waits on.
+void registerClicks(const PicInfo*& last, int& images) {
+  RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
+    if (!Doingmna || !DensitySlicing || !Info || !Info->Wptr || Info == last) return "";
+    last = Info;
+    ++images;
+    for (SInt16 h : {60, 80}) {
+      Point pt{130, h};
+      Offscreentoscreen(pt);
+      GrafPtr saved;
+      GetPort(&saved);
+      SetPort(GetWindowPort(Info->Wptr));
+      LocalToGlobal(&pt);
+      SetPort(saved);
+      drive::Click(pt.h, pt.v);
+    }
+    return "";
+  });
+}
+
+std::string mnaLog(const fs::path& folder) {
+  std::string text;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("MNA-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  return text;
+}
+
+// Option with item 9 picks the breach variant: the source's green slice is
+// the analysed image and the threshold sits between the disk's peak and the
+// field's. The disk's two grey levels make the peaks the breach rule needs.
+TEST(MicroneedleBreach, OptionMeasuresTheDiskOnTheSourceImage) {
+  cellstest::Startwithcellsmenu();
+  const fs::path dir = cellstest::Folder("mnabreach");
+  writeImage(dir / "needle.tif", 81, 2);
+  const PicInfo* last = nullptr;
+  int images = 0;
+  registerClicks(last, images);
+  std::string script = "file " + (dir / "needle.tif").string() + "\n";
+  for (int k = 0; k < 20; ++k) script += "clicks\n";
+  drive::Script(script);
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicroneedleAnalysis, true, true);
+  UnregisterScriptVerb("clicks");
+  drive::Headless().clear();
+  EXPECT_EQ(images, 1);
+  EXPECT_TRUE(Mnabreach);
+  const double g = 80 / 100.0;
+  const double want = M_PI * kR * kR / (g * g);
+  std::string files;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string() + " ";
+  EXPECT_NEAR(loggedArea(dir), want, 0.03 * want) << files;
+  // The row names the image it was measured on: the source itself.
+  ASSERT_NE(Info, nullptr);
+  EXPECT_EQ(Info->Title.str(), "needle.tif") << "the source stays, no working copy";
+  EXPECT_NE(mnaLog(dir).find("needle.tif"), std::string::npos);
+  EXPECT_EQ(Npics, 1);
+  Stopprogram();
+}
+
+// Command-period after the first image of a batch: no further image is
+// opened, and the log file is still saved with the first image's row.
+TEST(MicroneedleBatch, CommandPeriodStopsBetweenImages) {
+  cellstest::Startwithcellsmenu();
+  const fs::path parent = cellstest::Folder("mnastop");
+  const fs::path top = parent / "run";
+  fs::create_directories(top / "second");
+  for (const char* n : {"a.tif", "b.tif"}) writeImage(top / n, 81);
+  writeImage(top / "second" / "c.tif", 81);
+  const PicInfo* last = nullptr;
+  int images = 0;
+  bool fired = false;
+  // The analysed image of each file is titled from its name: two clicks on
+  // it; at the run's next look for input after them, Command-period, held.
+  const std::string poll = stopkeys::Poll([&] {
+    if (images == 1) {
+      stopkeys::Hold();
+      fired = true;
+      return false;
+    }
+    const std::string t = Info && Info != NoInfo ? Info->Title.str() : "";
+    if (Doingmna && Info && Info->Wptr && Info != last && (t == "a" || t == "b" || t == "c")) {
+      last = Info;
+      ++images;
+      for (SInt16 h : {60, 80}) {
+        Point pt{130, h};
+        Offscreentoscreen(pt);
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(GetWindowPort(Info->Wptr));
+        LocalToGlobal(&pt);
+        SetPort(saved);
+        drive::Click(pt.h, pt.v);
+      }
+    }
+    return true;
+  });
+  drive::Script("file " + top.string() + "\n" + poll);
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicroneedleAnalysis);
+  stopkeys::Done();
+  drive::Headless().clear();
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(images, 1);
+  EXPECT_FALSE(Doingmna);
+  EXPECT_EQ(Npics, 0);
+  const std::string text = mnaLog(parent);
+  EXPECT_NE(text.find("Microneedle Analysis v3"), std::string::npos) << "the log is saved";
+  // The image in hand is finished whole: its disk measures as without a stop.
+  const double want = M_PI * kR * kR / (0.8 * 0.8);
+  EXPECT_NEAR(loggedArea(parent), want, 0.03 * want) << text;
+  EXPECT_TRUE(Abortanalysis);
   Stopprogram();
 }
 

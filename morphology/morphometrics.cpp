@@ -354,10 +354,12 @@ FSSpec typemapSpec(const FSSpec& source, Str255& title) {
   std::string b = base.str();
   if (b.size() > 22) b.resize(22);
   title = Str255(b + " map");
+  // The numbers run on past any taken name: a map never replaces an earlier one.
   for (int k = 2;; ++k) {
     FSSpec spec = Replacename(source, Safefilename(title + ".tiff"));
     FInfo info;
-    if (FSpGetFInfo(&spec, &info) != noErr || k > 99) return spec;
+    if (FSpGetFInfo(&spec, &info) != noErr) return spec;
+    if (k > 99999) return FSSpec{};
     title = Str255(b + " map " + std::to_string(k));
   }
 }
@@ -374,10 +376,12 @@ void Savetypemap() {
   Doarithmetic(2, 223);
   Colourparasitetypes();
   Saveaswhat = 0;
-  if (!OrigInfo->SourceFile.name.empty()) Saveas(spec);
+  if (!OrigInfo->SourceFile.name.empty() && !spec.name.empty()) Saveas(spec);
 }
 
 void Writeparasitetable(SInt16 n);
+
+}  // namespace
 
 void Analyseparasiteimage(SInt16 n) {
   OrigInfo = Cmasource = Info;
@@ -427,6 +431,8 @@ void Startcmarun() {
   Cmaruncounts.fill(0);
   Openprogressbox("", true);
 }
+
+namespace {
 
 void Writecmafolderheader(SInt16 f) {
   if (f >= 0 && Cmafilesinfolder > 0) {
@@ -508,6 +514,8 @@ void Deletecmacrashlog() {
   Err = FSpDelete(&SLogArrayFSpec);
 }
 
+}  // namespace
+
 void Endcmarun() {
   Closeprogressbox();
   if (Abortanalysis) {
@@ -527,6 +535,8 @@ void Endcmarun() {
   SLogArrayFSpec = dated;
   DoingCMA = Doingcmabatch = DoingBRISCA = false;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- folder run
 
@@ -586,13 +596,15 @@ bool Calibratecmascale() {
   } else {
     // No peak would give a negative scale for the whole folder.
     Diagnosticlog("+");
-    Diagnosticlog("+No calibration peak found: the folder's images are not analysed");
+    Diagnosticlog("+No calibration peak: folder not analysed");
   }
   Refreshsessionlog();
   closeIfOpen(calib);
   closeIfOpen(ac);
   return ok;
 }
+
+}  // namespace
 
 void Analysefolderimage(SInt16 n) {
   OrigInfo = Cmasource = Info;
@@ -654,7 +666,12 @@ void Analysefolderimage(SInt16 n) {
   for (SInt16 i = 1; i <= CMAcount && size_t(i) < Marea.size(); ++i) Morphrecs[size_t(i)].tailestimate = Marea[size_t(i)] / 3 * s;
   step("Coding Grey of Parasite Body");
   const SInt16 tailcount = CMAcount;
-  for (SInt16 i = 1; i <= tailcount; ++i) {
+  // One mark buffer for every tail's two fills: each fill has its own mark,
+  // so nothing is cleared between tails.
+  std::vector<UInt16> seen(size_t(std::max<SInt32>(skel->ImageWidth, 0)) * size_t(std::max<SInt32>(skel->ImageHeight, 0)), 0);
+  const bool sameSize = bodies->ImageWidth == skel->ImageWidth && bodies->ImageHeight == skel->ImageHeight;
+  for (SInt16 i = 1; sameSize && i <= tailcount; ++i) {
+    const UInt16 tailmark = UInt16(2 * i - 1), bodymark = UInt16(2 * i);
     if (i % 5 == 0) {
       step(Str255("Coding Grey of Parasite Body ") + Numtogpcstr(i) + "...");
       Updateprogressbar(i, tailcount);
@@ -671,9 +688,8 @@ void Analysefolderimage(SInt16 n) {
       UInt8* sb = reinterpret_cast<UInt8*>(skel->PixelBase);
       const UInt8 v = sb[py * skel->RowBytes + px];
       if (v == 0) continue;
-      std::vector<UInt8> seen(size_t(w) * size_t(h), 0);
       std::vector<std::pair<SInt32, SInt32>> st{{px, py}};
-      seen[size_t(py) * size_t(w) + size_t(px)] = 1;
+      seen[size_t(py) * size_t(w) + size_t(px)] = tailmark;
       while (!st.empty()) {
         auto [x, y] = st.back();
         st.pop_back();
@@ -683,8 +699,8 @@ void Analysefolderimage(SInt16 n) {
             const SInt32 nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
             const size_t at = size_t(ny) * size_t(w) + size_t(nx);
-            if (seen[at] || sb[ny * skel->RowBytes + nx] != v) continue;
-            seen[at] = 1;
+            if (seen[at] == tailmark || sb[ny * skel->RowBytes + nx] != v) continue;
+            seen[at] = tailmark;
             st.push_back({nx, ny});
           }
       }
@@ -701,10 +717,9 @@ void Analysefolderimage(SInt16 n) {
     {
       const SInt32 h = bodies->ImageHeight;
       std::vector<std::pair<SInt32, SInt32>> st;
-      std::vector<UInt8> seen(size_t(w) * size_t(h), 0);
       for (SInt64 at : piece) {
         st.push_back({SInt32(at % w), SInt32(at / w)});
-        seen[size_t(at)] = 1;
+        seen[size_t(at)] = bodymark;
       }
       while (!st.empty()) {
         auto [x, y] = st.back();
@@ -715,8 +730,8 @@ void Analysefolderimage(SInt16 n) {
             const SInt32 nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
             const size_t at = size_t(ny) * size_t(w) + size_t(nx);
-            if (seen[at] || bb[ny * bodies->RowBytes + nx] == 0) continue;
-            seen[at] = 1;
+            if (seen[at] == bodymark || bb[ny * bodies->RowBytes + nx] == 0) continue;
+            seen[at] = bodymark;
             st.push_back({nx, ny});
           }
       }
@@ -750,6 +765,8 @@ void Analysefolderimage(SInt16 n) {
   OrigInfo = nullptr;
 }
 
+namespace {
+
 void Morphometrics() {
   SuppressLog = true;
   FSSpec chosen = FolderSpec;
@@ -777,23 +794,23 @@ void Morphometrics() {
       Writecmafolderheader(f);
       const Dirrec& first = Cellssortdirrec[size_t(f)][1];
       FileSpec = first.Fspec;
-      Openforrun(first.Fspec);
+      const bool opened = Openforrun(first.Fspec);
       Progressboxtofront();
       Changeprogresstext("Calibrating Image Scale...");
       // A folder whose calibration image does not open, or shows no period,
       // has no scale: its images are not measured with another folder's.
       bool scaled = false;
-      if (SOK && alive(Info))
+      if (opened && alive(Info))
         scaled = Calibratecmascale();
       else
-        Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": the folder's images are not analysed");
+        Diagnosticlog(Str255("+Could not open ") + Str255(first.Fspec.name) + ": folder not analysed");
       for (SInt16 j = 2; scaled && j <= Cmafilesinfolder; ++j) {
         const Dirrec& d = Cellssortdirrec[size_t(f)][size_t(j)];
         FileSpec = d.Fspec;
-        Openforrun(d.Fspec);
+        const bool open = Openforrun(d.Fspec);
         Fileindexinthisfolder = j;
         Showcmaprogress();
-        if (SOK && alive(Info))
+        if (open && alive(Info))
           Analysefolderimage(j);
         else
           Diagnosticlog(Str255("+Could not open ") + Str255(d.Fspec.name) + ": skipped.");
@@ -851,7 +868,12 @@ SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w) {
       pos = k;
       runmax = double(nearest(values[k]));
     }
-  return pos;
+  // The profile is read from the 8-bit autocorrelation image, where a broad
+  // peak is a run of equal values: its first pixel lies short of the period
+  // (a 256-pixel period read as 253), its middle on it.
+  SInt32 last = pos;
+  while (pos > 0 && last + 1 <= count - 1 && double(nearest(values[last + 1])) == runmax) ++last;
+  return pos + (last - pos) / 2;
 }
 
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end) {

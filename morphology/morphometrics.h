@@ -38,11 +38,20 @@ inline bool DoingCMA = false;
 void Parasitemorph();
 void Parasitemorphsingle();
 
+// A run's start and end (flags, log, progress box), and the analysis of the
+// current image as image n of its folder: the single-image segmentation with
+// its type map, and the folder run's own.
+void Startcmarun();
+void Endcmarun();
+void Analyseparasiteimage(SInt16 n);
+void Analysefolderimage(SInt16 n);
+
 // The type rule over records 1..CMAcount; counts and table rows follow.
 void Determineparasitetypes();
 // The type name of a code in the record, and in the summaries.
 Str15 Cmatypename(SInt16 code);
-// The scale from a calibration profile: the peak past w/2 + 64 (0 when none).
+// The scale from a calibration profile: the peak past w/2 + 64 (0 when
+// none), the middle of its run of equal values.
 SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w);
 // The expected end text of the Info-window progress of image I of N.
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end);

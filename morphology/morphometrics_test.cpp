@@ -17,6 +17,10 @@
 #include "fileio/testing/tiffgen.h"
 #include "generated/menuitems.h"
 #include "morphology/morphometrics.h"
+#include "cells/cellrun.h"
+#include "morphology/morphshared.h"
+#include "morphology/testing/morphimages.h"
+#include "morphology/testing/stopkeys.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
 #include "platform/dialogs/dialogs.h"
@@ -66,6 +70,15 @@ TEST(Cmatyperule, TypesAtTheirEdges) {
   CMAcount = 0;
 }
 
+// Names made from image names stay in the chosen folder.
+TEST(Morphfilenames, SeparatorsAndDotNamesAreReplaced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MFA-a/b.tif.txt", "MFA-a-b.tif.txt"}, {"x:y map.tiff", "x-y map.tiff"}, {"..", "_.."},
+      {".", "_."},                            {"../up", "..-up"},             {"plain map.tiff", "plain map.tiff"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(Safefilename(Str255(in)).str(), want) << in;
+  EXPECT_EQ(Safefilename(Str255(std::string(100, 'a'))).str().size(), 63u);
+}
+
 TEST(Cmacalibration, PeakAndExpectedEnd) {
   // A peak at w/2 + 100 of a 256-wide autocorrelation: a period of 100 pixels.
   std::vector<single> v(256, 0);
@@ -74,47 +87,22 @@ TEST(Cmacalibration, PeakAndExpectedEnd) {
   v[150] = 99;  // before w/2 + 64: not searched
   EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
   EXPECT_EQ(Cmacalibrationpeak(std::vector<single>(256, 0).data(), 256, 256), 0) << "no peak";
+  // A flat top of equal (rounded) values: its middle, not its first pixel.
+  for (SInt32 k = 225; k <= 231; ++k) v[size_t(k)] = 81;
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
+  v[232] = 80.4f;  // rounds to 80: past the top
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 228);
+  v[232] = v[233] = 80.6f;  // rounds to 81: the top runs on to 233
+  EXPECT_EQ(Cmacalibrationpeak(v.data(), 256, 256), 229);
   UInt32 end = 0;
   EXPECT_FALSE(Cmaexpectedend(3, 10, 1000, 1100, end));
   ASSERT_TRUE(Cmaexpectedend(4, 10, 1000, 1100, end));
   EXPECT_EQ(end, 1000u + 500u);
 }
 
-// Parasites on a light field, 9 pixels a micrometre: elliptic bodies 8 x 3
-// µm with horizontal tails of known lengths from their right ends.
-constexpr double kS = 9.0;
-struct Parasite {
-  double cx, cy, tail;  // pixels, micrometres
-};
-const Parasite kParasites[] = {{70, 60, 6}, {70, 170, 12}, {300, 60, 0}};
-
-UInt8 stain(SInt32 x, SInt32 y) {
-  for (const Parasite& p : kParasites) {
-    const double a = 4 * kS, b = 1.5 * kS;
-    const double dx = x - p.cx, dy = y - p.cy;
-    if (dx * dx / (a * a) + dy * dy / (b * b) <= 1) return 70;
-    if (p.tail > 0 && x >= p.cx + a - 2 && x <= p.cx + a + p.tail * kS && std::abs(dy) <= 1) return 170;
-  }
-  return 215;
-}
-
-void writeImage(const fs::path& path) {
-  tiffgen::Plain p;
-  p.width = 420;
-  p.height = 240;
-  p.samples = 3;
-  p.photometric = 2;
-  for (SInt32 y = 0; y < p.height; ++y)
-    for (SInt32 x = 0; x < p.width; ++x) {
-      // Grain on every pixel, as a camera gives it.
-      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
-      const UInt8 v = UInt8(std::clamp<SInt32>(stain(x, y) + grain, 0, 255));
-      p.pixels.push_back(UInt8(std::min(255, v + 10)));
-      p.pixels.push_back(v);
-      p.pixels.push_back(UInt8(std::min(255, v + 20)));
-    }
-  tiffgen::Save(path.string(), tiffgen::Make(p));
-}
+// The generated parasites at 9 pixels a micrometre (bodies 8 x 3 µm, tails 6, 12 and 0 µm).
+constexpr double kS = morphimages::kParasitePixelsPerMicron;
+void writeImage(const fs::path& path) { morphimages::Parasites(path); }
 
 // The table rows of the log: BLen, BWid, TLen, Type, x, y.
 struct Row {
@@ -211,19 +199,24 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   EXPECT_NEAR(rows[1].tl, sk[1], 0.03 * sk[1]);
 }
 
-// A calibration target: stripes repeating every `period` pixels.
-void writeTarget(const fs::path& path, SInt32 side, double period) {
-  tiffgen::Plain p;
-  p.width = p.height = side;
-  p.samples = 3;
-  p.photometric = 2;
-  for (SInt32 y = 0; y < side; ++y)
-    for (SInt32 x = 0; x < side; ++x) {
-      const UInt8 v = UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / period)));
-      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
-    }
-  tiffgen::Save(path.string(), tiffgen::Make(p));
+// With the names "map" to "map 99" taken, the next map gets "map 100": no
+// earlier map is replaced.
+TEST_F(CmaSession, ATypeMapNeverReplacesAnEarlierOne) {
+  const fs::path dir = cellstest::Folder("cmamaps");
+  writeImage(dir / "parasites.tif");
+  std::ofstream(dir / "parasites map.tiff") << "first";
+  for (int k = 2; k <= 99; ++k) std::ofstream(dir / ("parasites map " + std::to_string(k) + ".tiff")) << k;
+  drive::Script("file " + (dir / "parasites.tif").string() + "\n");
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+  std::ifstream last(dir / "parasites map 99.tiff");
+  std::string text;
+  last >> text;
+  EXPECT_EQ(text, "99") << "the 99th map is kept";
+  ASSERT_TRUE(fs::exists(dir / "parasites map 100.tiff"));
+  EXPECT_GT(fs::file_size(dir / "parasites map 100.tiff"), 1000u);
 }
+
+void writeTarget(const fs::path& path, SInt32 side, double period) { morphimages::Target(path, side, period); }
 
 TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   const fs::path top = cellstest::Folder("cmatree");
@@ -264,7 +257,8 @@ TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   for (size_t at = all.find("Image XYscale = "); at != std::string::npos; at = all.find("Image XYscale = ", at + 1))
     scales.push_back(std::atof(all.c_str() + at + 16));
   ASSERT_EQ(scales.size(), 2u) << all;
-  for (double sc : scales) EXPECT_NEAR(sc, 50.0 / 256, 0.02 * 50.0 / 256);
+  // To 0.5 %: the period itself, not the first pixel of its flat top.
+  for (double sc : scales) EXPECT_NEAR(sc, 50.0 / 256, 0.005 * 50.0 / 256);
   EXPECT_EQ(count(" pix/\xB5m"), 2u);
   EXPECT_EQ(count("Magnification = x"), 2u);
   EXPECT_EQ(count("Analysis of 'cmatree' [3]"), 1u);
@@ -278,6 +272,142 @@ TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   EXPECT_FALSE(fs::exists(top / "Log-Crash.txt"));
   UnregisterScriptVerb("answer");
   EXPECT_LE(alerts.size(), 1u);
+}
+
+size_t occurrences(const std::vector<std::string>& lines, const std::string& t) {
+  size_t n = 0;
+  for (const std::string& l : lines)
+    for (size_t at = l.find(t); at != std::string::npos; at = l.find(t, at + 1)) ++n;
+  return n;
+}
+
+// A calibration image too small for the searched range of its
+// autocorrelation shows no peak: its folder is logged as not analysed, and
+// the next folder is calibrated and measured with its own scale.
+TEST_F(CmaSession, AFolderWithoutACalibrationPeakIsNotAnalysed) {
+  const fs::path top = cellstest::Folder("nopeak");
+  fs::create_directories(top / "good");
+  writeTarget(top / "a0 target.tif", 100, 20);
+  writeImage(top / "b1 parasites.tif");
+  writeTarget(top / "good" / "a0 target.tif", 512, 128);
+  writeImage(top / "good" / "b1 parasites.tif");
+  drive::Script("file " + top.string() + "\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_EQ(occurrences(lines, "No calibration peak: folder not analysed"), 1u) << all;
+  const size_t noPeak = all.find("No calibration peak"), good = all.find("Analysis of 'good'");
+  ASSERT_NE(good, std::string::npos) << all;
+  EXPECT_LT(noPeak, good) << "the first folder is the one without a peak";
+  // Only the second folder's image is measured, at 50 µm a 128-pixel period.
+  EXPECT_EQ(occurrences(lines, "BLen  BWid  TLen"), 1u) << all;
+  EXPECT_GT(all.find("BLen  BWid  TLen"), good);
+  EXPECT_EQ(occurrences(lines, "Image XYscale = "), 1u);
+  const size_t at = all.find("Image XYscale = ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::atof(all.c_str() + at + 16), 50.0 / 128, 0.02 * 50.0 / 128);
+  EXPECT_EQ(all.find("XYscale = -"), std::string::npos) << "no negative scale";
+  EXPECT_EQ(occurrences(lines, "Summary for 'nopeak' [2]"), 1u);
+  EXPECT_EQ(Npics, 0);
+}
+
+// Command-period pressed while the first parasite image is being finished:
+// that image keeps its table, no further image is opened, the folder's
+// summary and the abort lines are written and the dated log replaces the
+// crash log.
+TEST_F(CmaSession, CommandPeriodStopsAFolderRunBetweenImages) {
+  const fs::path top = cellstest::Folder("cmastop");
+  fs::create_directories(top / "later");
+  writeTarget(top / "a0 target.tif", 512, 128);
+  for (const char* n : {"b1.tif", "b2.tif", "b3.tif"}) writeImage(top / n);
+  writeTarget(top / "later" / "a0 target.tif", 512, 128);
+  cellstest::Collectlog();
+  bool fired = false;
+  // Held down once the first table is written.
+  const std::string poll = stopkeys::Poll([&] {
+    if (occurrences(cellstest::Loglines(), "BLen  BWid  TLen") == 1) {
+      stopkeys::Hold();
+      fired = true;
+    }
+    return !fired;
+  });
+  drive::Script("file " + top.string() + "\n" + poll);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  stopkeys::Done();
+  drive::Headless().clear();
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  ASSERT_TRUE(fired) << all;
+  EXPECT_EQ(occurrences(lines, "BLen  BWid  TLen"), 1u) << "b2 and b3 are not started";
+  EXPECT_EQ(occurrences(lines, "Summary for 'cmastop' [4]"), 1u) << all;
+  EXPECT_EQ(occurrences(lines, "Analysis of 'later'"), 0u) << "no further folder";
+  EXPECT_EQ(occurrences(lines, "Summary for all folders"), 1u);
+  EXPECT_EQ(occurrences(lines, "* * *  Analysis aborted  * * *"), 1u);
+  EXPECT_FALSE(DoingCMA || Doingcmabatch || DoingBRISCA);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_FALSE(fs::exists(top / "Log-Crash.txt"));
+  int logs = 0;
+  for (const auto& e : fs::directory_iterator(top)) logs += e.path().filename().string().rfind("Log-", 0) == 0;
+  EXPECT_EQ(logs, 1);
+}
+
+// 260 parasites with tails 6 µm long, 13 to a row: the grey codes of those
+// past the 223rd are below 32 and still give their tails; those past the
+// 250th are left uncoded after a message, so they have no tail, no type and
+// no row.
+TEST_F(CmaSession, ParasitesPastTheCodedRangeKeepTheirTailsUpTo250) {
+  constexpr SInt32 kCols = 13, kRows = 20, kCellW = 150, kCellH = 45;
+  const fs::path dir = cellstest::Folder("cmamany");
+  tiffgen::Plain p;
+  p.width = kCols * kCellW;
+  p.height = kRows * kCellH;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < p.height; ++y)
+    for (SInt32 x = 0; x < p.width; ++x) {
+      const double cx = (x / kCellW) * kCellW + 45, cy = (y / kCellH) * kCellH + 22;
+      const double a = 4 * kS, b = 1.5 * kS, dx = x - cx, dy = y - cy;
+      UInt8 v = 215;
+      if (dx * dx / (a * a) + dy * dy / (b * b) <= 1) v = 70;
+      else if (x >= cx + a - 2 && x <= cx + a + 6 * kS && std::abs(dy) <= 1) v = 170;
+      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
+      v = UInt8(std::clamp<SInt32>(v + grain, 0, 255));
+      p.pixels.push_back(UInt8(std::min(255, v + 10)));
+      p.pixels.push_back(v);
+      p.pixels.push_back(UInt8(std::min(255, v + 20)));
+    }
+  tiffgen::Save((dir / "many.tif").string(), tiffgen::Make(p));
+  std::vector<std::string> alerts;
+  RegisterScriptVerb("answer", [&](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    Str255 w;
+    if (d) GetWTitle(FrontWindow(), w);
+    if (!d || w.str() == "Progress") return "";
+    Str255 t;
+    GetDrawnItemText(d, CountDITL(d), t);
+    alerts.push_back(t.str());
+    dialogdrive::ClickAlertItem(1);
+    return "";
+  });
+  drive::Script("file " + (dir / "many.tif").string() + "\nanswer\nanswer\nanswer\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+  UnregisterScriptVerb("answer");
+  drive::Headless().clear();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], "Number of parasites (260) exceeds maximum of 250.");
+  const auto rows = tableRows(cellstest::Loglines());
+  ASSERT_EQ(rows.size(), 250u) << "parasites 224 to 250 keep their tails";
+  size_t lastRow = 0;
+  for (const Row& r : rows) {
+    EXPECT_NEAR(r.tl, 6, 0.6);
+    EXPECT_EQ(r.type, "Proc");
+    lastRow += r.y < kCellH;
+  }
+  EXPECT_EQ(lastRow, 250u - (kRows - 1) * kCols) << "of the bottom row only parasites 248 to 250 are coded";
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "morphology/testing/morphimages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fileio/testing/tiffgen.h"
+
+namespace fs = std::filesystem;
+
+namespace morphimages {
+
+namespace {
+
+struct Parasite {
+  double cx, cy, tail;  // pixels, micrometres
+};
+const Parasite kParasites[] = {{70, 60, 6}, {70, 170, 12}, {300, 60, 0}};
+
+UInt8 stain(SInt32 x, SInt32 y) {
+  const double s = kParasitePixelsPerMicron;
+  for (const Parasite& p : kParasites) {
+    const double a = 4 * s, b = 1.5 * s;
+    const double dx = x - p.cx, dy = y - p.cy;
+    if (dx * dx / (a * a) + dy * dy / (b * b) <= 1) return 70;
+    if (p.tail > 0 && x >= p.cx + a - 2 && x <= p.cx + a + p.tail * s && std::abs(dy) <= 1) return 170;
+  }
+  return 215;
+}
+
+UInt8 chain(SInt32 x, SInt32 y, double spacing) {
+  double v = 40 + 0.1 * x;
+  for (SInt32 k = 0; k < kChainBeads; ++k) {
+    const double cx = 30 + k * spacing, cy = 64;
+    v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
+  }
+  if (x >= 150 && x < 175 && y >= 10 && y < 35) v = 250;
+  return UInt8(std::lround(std::min(v, 255.0)));
+}
+
+}  // namespace
+
+void Parasites(const fs::path& path) {
+  tiffgen::Plain p;
+  p.width = 420;
+  p.height = 240;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < p.height; ++y)
+    for (SInt32 x = 0; x < p.width; ++x) {
+      // Grain on every pixel, as a camera gives it.
+      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
+      const UInt8 v = UInt8(std::clamp<SInt32>(stain(x, y) + grain, 0, 255));
+      p.pixels.push_back(UInt8(std::min(255, v + 10)));
+      p.pixels.push_back(v);
+      p.pixels.push_back(UInt8(std::min(255, v + 20)));
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+void Target(const fs::path& path, SInt32 side, double period) {
+  tiffgen::Plain p;
+  p.width = p.height = side;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < side; ++y)
+    for (SInt32 x = 0; x < side; ++x) {
+      const UInt8 v = UInt8(std::lround(128 + 100 * std::cos(2 * M_PI * x / period)));
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+void Needle(const fs::path& path, SInt32 barLength, SInt32 spread) {
+  tiffgen::Plain p;
+  p.width = kNeedleW;
+  p.height = kNeedleH;
+  p.samples = 3;
+  p.photometric = 2;
+  const SInt32 r = kNeedleR;
+  for (SInt32 y = 0; y < kNeedleH; ++y)
+    for (SInt32 x = 0; x < kNeedleW; ++x) {
+      UInt8 v = 60 + UInt8((x * 7 + y * 3) % 11);
+      if ((x - 150) * (x - 150) + (y - 130) * (y - 130) <= r * r) v = 200 + UInt8((x + y) % spread);
+      if (barLength > 0 && y >= 230 && y < 236 && x >= 260 && x < 260 + barLength) v = 0;
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+void Chain(const fs::path& path, double spacing) {
+  tiffgen::Plain p;
+  p.width = kChainW;
+  p.height = kChainH;
+  p.xres = p.yres = SInt32(1e7 / kChainNmPerPixel);  // pixels per cm
+  p.resUnit = 3;
+  for (SInt32 y = 0; y < kChainH; ++y)
+    for (SInt32 x = 0; x < kChainW; ++x) p.pixels.push_back(chain(x, y, spacing));
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+}  // namespace morphimages

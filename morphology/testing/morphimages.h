@@ -1,0 +1,30 @@
+// Generated images of the morphology analyses, written as TIFF files:
+// parasites with tails, calibration targets, microneedle disks with a scale
+// bar, and beaded microfibril height images.
+#pragma once
+#include <filesystem>
+
+#include "platform/types.h"
+
+namespace morphimages {
+
+// Parasites on a light field at 9 pixels a micrometre, 420 x 240 RGB:
+// elliptic bodies 8 x 3 µm centred at (70, 60), (70, 170) and (300, 60), with
+// horizontal tails of 6, 12 and 0 µm from their right ends.
+constexpr double kParasitePixelsPerMicron = 9.0;
+void Parasites(const std::filesystem::path& path);
+// A calibration target, side x side RGB: stripes repeating every `period` pixels.
+void Target(const std::filesystem::path& path, SInt32 side, double period);
+// A bright disk of radius 40 centred at (150, 130) on a dark 400 x 300 RGB
+// field whose greys spread over `spread` levels, and (barLength > 0) a black
+// bar of barLength pixels, six rows high, at (260, 230).
+constexpr SInt32 kNeedleW = 400, kNeedleH = 300, kNeedleR = 40;
+void Needle(const std::filesystem::path& path, SInt32 barLength, SInt32 spread = 7);
+// A 200 x 128 height image at 5 nm a pixel of one chain of 12 beads
+// `spacing` pixels apart along row 64 from x = 30, a salt crystal in a
+// corner and a tilt along the rows.
+constexpr SInt32 kChainW = 200, kChainH = 128, kChainBeads = 12;
+constexpr double kChainNmPerPixel = 5.0;
+void Chain(const std::filesystem::path& path, double spacing);
+
+}  // namespace morphimages
