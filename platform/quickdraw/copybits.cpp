@@ -646,6 +646,19 @@ void Copier::span(UInt8* drow, const UInt8* srow, const UInt8* mrow, SInt32 x0, 
       copyRaw32(d, srow, x0, n);
       return;
     }
+    if (family == Family::Copy || family == Family::Transparent) {
+      // Masked or transparent copies only write where the keep says so.
+      const SInt32 i0 = x0 - cx0;
+      const SInt32* c = unscaled ? nullptr : cols.data() + i0;
+      const SInt32 off = x0 + colOff;
+      computeKeep(srow, mrow, c, off, i0, n);
+      UInt32* sb = sbuf32.data();
+      convert(srow, c, off, n, sb);
+      const UInt8* k = keep.data();
+      for (SInt32 i = 0; i < n; ++i)
+        if (k[i]) StorePixel32(d + size_t(i) * 4, sb[i]);
+      return;
+    }
     // Everything else works on pixel values and stores them back.
     UInt32* v = dval32.data();
     if (!plainCopy)
