@@ -6,12 +6,13 @@
 #include "platform/windows/windows.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/init.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
 UInt32 screenPixel(int h, int v) {
   PixMap& pm = **QDScreenPixMap();
-  return reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * pm.rowBytes)[h] & 0xFFFFFF;
+  return LoadPixel32(pm.baseAddr + size_t(v) * pm.rowBytes + size_t(h) * 4) & 0xFFFFFF;
 }
 
 // A point of a window's content in screen coordinates.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/quickdraw/pixel32.h"
 #include "platform/quickdraw/qd_internal.h"
 
 namespace {
@@ -33,8 +34,8 @@ struct Buffer {
         for (int h = 0; h < width; ++h) row[h] = UInt8((h ^ v) * 7);
       } else {
         // Colours of the standard table and smooth ramps: a few thousand distinct values.
-        UInt32* p = reinterpret_cast<UInt32*>(row);
-        for (int h = 0; h < width; ++h) p[h] = (UInt32(h & 0xF0) << 16) | (UInt32(v & 0xF0) << 8) | UInt32((h + v) & 0xF0);
+        for (int h = 0; h < width; ++h)
+          StorePixel32(row + size_t(h) * 4, (UInt32(h & 0xF0) << 16) | (UInt32(v & 0xF0) << 8) | UInt32((h + v) & 0xF0));
       }
     }
   }
@@ -57,11 +58,12 @@ void BM_Memcpy64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
 
-void copyCase(benchmark::State& state, int srcSide, int srcDepth, int dstDepth, SInt16 dstTable = 8) {
+void copyCase(benchmark::State& state, int srcSide, int srcDepth, int dstDepth, SInt16 dstTable = 8,
+              SInt16 mode = srcCopy) {
   Buffer src(srcSide, srcSide, srcDepth), dst(kSide, kSide, dstDepth, dstTable);
   Rect sr = src.bounds(), dr = dst.bounds();
   for (auto _ : state) {
-    CopyBits(&src.pm, &dst.pm, &sr, &dr, srcCopy, nullptr);
+    CopyBits(&src.pm, &dst.pm, &sr, &dr, mode, nullptr);
     benchmark::ClobberMemory();
   }
   setBytes(state);
@@ -73,11 +75,21 @@ void BM_Copy8To32ScaledDown2(benchmark::State& state) { copyCase(state, kSide * 
 void BM_Copy32To8(benchmark::State& state) { copyCase(state, kSide, 32, 8); }
 // The grey table against the standard one: different seeds, one 256-entry map per call.
 void BM_Copy8To8OtherSeed(benchmark::State& state) { copyCase(state, kSide, 8, 8, 40); }
+// Colour to colour: straight bytes, sampled bytes, and the modes that read
+// and write pixel values.
+void BM_Copy32To32(benchmark::State& state) { copyCase(state, kSide, 32, 32); }
+void BM_Copy32To32ScaledUp2(benchmark::State& state) { copyCase(state, kSide / 2, 32, 32); }
+void BM_Copy32To32Transparent(benchmark::State& state) { copyCase(state, kSide, 32, 32, 8, transparent); }
+void BM_Copy32To32AddOver(benchmark::State& state) { copyCase(state, kSide, 32, 32, 8, addOver); }
 
 BENCHMARK(BM_Copy8To32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy8To32ScaledUp2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy8To32ScaledDown2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy32To8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy8To8OtherSeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy32To32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy32To32ScaledUp2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy32To32Transparent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy32To32AddOver)->Unit(benchmark::kMillisecond);
 
 }  // namespace

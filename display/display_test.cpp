@@ -21,6 +21,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/memory/memory.h"
 #include "text/testing/textfixture.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ UInt32 screenPixel(WindowPtr w, int h, int v) {
   GetWindowBounds(w, kWindowContentRgn, &c);
   PixMap& s = **QDScreenPixMap();
   const UInt8* row = reinterpret_cast<const UInt8*>(s.baseAddr) + ptrdiff_t(c.top + v - s.bounds.top) * s.rowBytes;
-  return reinterpret_cast<const UInt32*>(row)[c.left + h - s.bounds.left] & 0xFFFFFF;
+  return LoadPixel32(row + ptrdiff_t(c.left + h - s.bounds.left) * 4) & 0xFFFFFF;
 }
 
 UInt32 rgb32(const RGBColor& c) { return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | (c.blue >> 8); }

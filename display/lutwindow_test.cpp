@@ -27,6 +27,7 @@
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -420,7 +421,7 @@ RGBColor screenAt(WindowPtr w, SInt16 h, SInt16 v) {
   GetWindowBounds(w, kWindowContentRgn, &c);
   PixMapHandle pm = QDScreenPixMap();
   const PixMap& m = **pm;
-  const UInt32 px = reinterpret_cast<const UInt32*>(m.baseAddr + ptrdiff_t(c.top + v) * m.rowBytes)[c.left + h];
+  const UInt32 px = LoadPixel32(m.baseAddr + ptrdiff_t(c.top + v) * m.rowBytes + ptrdiff_t(c.left + h) * 4);
   return RGBColor{UInt16(((px >> 16) & 0xFF) * 257), UInt16(((px >> 8) & 0xFF) * 257), UInt16((px & 0xFF) * 257)};
 }
 

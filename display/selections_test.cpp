@@ -17,6 +17,7 @@
 #include "measure/selection_services.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -445,10 +446,10 @@ TEST_F(SelectionsTest, OutlineShowsOnTheScreenOnly) {
   ASSERT_TRUE(pm && *pm);
   const PixMap& m = **pm;
   int black = 0, white = 0;
-  const int v = 4 + p->wRect.top - m.bounds.top, row = m.rowBytes / 4;
-  const UInt32* px = reinterpret_cast<const UInt32*>(m.baseAddr);
+  const int v = 4 + p->wRect.top - m.bounds.top;
+  const UInt8* px = reinterpret_cast<const UInt8*>(m.baseAddr);
   for (int x = 6; x < 50; ++x) {
-    const UInt32 c = px[v * row + x + p->wRect.left - m.bounds.left] & 0xFFFFFF;
+    const UInt32 c = LoadPixel32(px + size_t(v) * m.rowBytes + size_t(x + p->wRect.left - m.bounds.left) * 4) & 0xFFFFFF;
     black += c == 0x000000;
     white += c == 0xFFFFFF;
   }
@@ -462,11 +463,10 @@ std::vector<UInt32> windowPixels(const PicInfo* p) {
   std::vector<UInt32> out;
   if (!pm || !*pm) return out;
   const PixMap& m = **pm;
-  const int row = m.rowBytes / 4;
-  const UInt32* px = reinterpret_cast<const UInt32*>(m.baseAddr);
+  const UInt8* px = reinterpret_cast<const UInt8*>(m.baseAddr);
   for (int v = p->wRect.top; v < p->wRect.bottom; ++v)
     for (int h = p->wRect.left; h < p->wRect.right; ++h)
-      out.push_back(px[(v - m.bounds.top) * row + h - m.bounds.left] & 0xFFFFFF);
+      out.push_back(LoadPixel32(px + size_t(v - m.bounds.top) * m.rowBytes + size_t(h - m.bounds.left) * 4) & 0xFFFFFF);
   return out;
 }
 

@@ -35,6 +35,7 @@
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -804,10 +805,10 @@ TEST_F(Tools, APencilStrokeTakesTheSelectionAwayWithoutATraceOnScreenOrInThePixe
   auto shown = [&] {
     std::vector<UInt32> out;
     const PixMap& m = **pm;
-    const UInt32* base = reinterpret_cast<const UInt32*>(m.baseAddr);
+    const UInt8* base = reinterpret_cast<const UInt8*>(m.baseAddr);
     for (int v = img->wRect.top; v < img->wRect.bottom; ++v)
       for (int h = img->wRect.left; h < img->wRect.right; ++h)
-        out.push_back(base[(v - m.bounds.top) * (m.rowBytes / 4) + h - m.bounds.left] & 0xFFFFFF);
+        out.push_back(LoadPixel32(base + size_t(v - m.bounds.top) * m.rowBytes + size_t(h - m.bounds.left) * 4) & 0xFFFFFF);
     return out;
   };
   const std::vector<UInt32> before = shown();

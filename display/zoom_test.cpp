@@ -22,6 +22,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -50,9 +51,8 @@ class ZoomTest : public ::testing::Test {
     PixMap& s = **QDScreenPixMap();
     std::vector<UInt32> out;
     for (SInt16 v = c.top; v < c.bottom; ++v) {
-      const UInt32* row = reinterpret_cast<const UInt32*>(reinterpret_cast<const UInt8*>(s.baseAddr) +
-                                                          ptrdiff_t(v - s.bounds.top) * s.rowBytes);
-      for (SInt16 h = c.left; h < c.right; ++h) out.push_back(row[h - s.bounds.left] & 0xFFFFFF);
+      const UInt8* row = reinterpret_cast<const UInt8*>(s.baseAddr) + ptrdiff_t(v - s.bounds.top) * s.rowBytes;
+      for (SInt16 h = c.left; h < c.right; ++h) out.push_back(LoadPixel32(row + (h - s.bounds.left) * 4) & 0xFFFFFF);
     }
     return out;
   }

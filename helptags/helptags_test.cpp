@@ -26,6 +26,7 @@
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace fs = std::filesystem;
 
@@ -323,8 +324,8 @@ size_t yellowPixels() {
   size_t n = 0;
   const SInt32 rowBytes = p.rowBytes & 0x3FFFFFFF;
   for (SInt32 v = p.bounds.top; v < p.bounds.bottom; ++v) {
-    const auto* row = reinterpret_cast<const UInt32*>(p.baseAddr + SInt64(v - p.bounds.top) * rowBytes);
-    for (SInt32 h = 0; h < p.bounds.right - p.bounds.left; ++h) n += (row[h] & 0xFFFFFF) == 0xFFFFC8;
+    const UInt8* row = reinterpret_cast<const UInt8*>(p.baseAddr) + SInt64(v - p.bounds.top) * rowBytes;
+    for (SInt32 h = 0; h < p.bounds.right - p.bounds.left; ++h) n += (LoadPixel32(row + h * 4) & 0xFFFFFF) == 0xFFFFC8;
   }
   return n;
 }

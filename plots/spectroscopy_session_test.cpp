@@ -28,6 +28,7 @@
 #include "plots/spectroscopy.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -122,13 +123,13 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   auto shownAround = [] {
     PixMapHandle pm = GetPortPixMap(GetWindowPort(Info->Wptr));
     const PixMap& m = **pm;
-    const UInt32* base = reinterpret_cast<const UInt32*>(m.baseAddr);
+    const UInt8* base = reinterpret_cast<const UInt8*>(m.baseAddr);
     Point c = Stspixel;
     Offscreentoscreen(c);
     std::vector<UInt32> out;
     for (int v = c.v - 14; v <= c.v + 14; ++v)
       for (int h = c.h - 14; h <= c.h + 14; ++h)
-        out.push_back(base[(v - m.bounds.top) * (m.rowBytes / 4) + h - m.bounds.left] & 0xFFFFFF);
+        out.push_back(LoadPixel32(base + size_t(v - m.bounds.top) * m.rowBytes + size_t(h - m.bounds.left) * 4) & 0xFFFFFF);
     return out;
   };
   std::vector<std::vector<UInt32>> marks;

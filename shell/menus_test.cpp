@@ -43,6 +43,7 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace fs = std::filesystem;
 
@@ -185,8 +186,8 @@ TEST_F(Menus, AScriptedRunOpensEachModuleMenu) {
     const SInt16 id = SInt16(std::stoi(call.args.at(0)));
     const Rect t = menus::TitleRect(id);
     PixMapHandle pm = QDScreenPixMap();
-    const auto* row = reinterpret_cast<const UInt32*>((**pm).baseAddr + SInt64(t.bottom + 12) * ((**pm).rowBytes & 0x3FFFFFFF));
-    if ((row[t.left + 6] & 0xFFFFFF) == 0xFFFFFF) shown.push_back(id);
+    const UInt8* row = reinterpret_cast<const UInt8*>((**pm).baseAddr) + SInt64(t.bottom + 12) * ((**pm).rowBytes & 0x3FFFFFFF);
+    if ((LoadPixel32(row + (t.left + 6) * 4) & 0xFFFFFF) == 0xFFFFFF) shown.push_back(id);
     return "";
   });
   std::string text;

@@ -40,6 +40,7 @@
 #include "text/help.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ class Palette : public ::testing::Test {
 }
 UInt32 screenPixel(int h, int v) {
   PixMap& pm = **QDScreenPixMap();
-  return reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * pm.rowBytes)[h] & 0xFFFFFF;
+  return LoadPixel32(pm.baseAddr + size_t(v) * pm.rowBytes + size_t(h) * 4) & 0xFFFFFF;
 }
 ScriptAction keyAction(ScriptAction::Kind kind, UInt8 code, UInt8 ch, EventModifiers mods) {
   ScriptAction a;

@@ -59,6 +59,7 @@
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -550,7 +551,7 @@ TEST_F(Prefs, TheFirstRunNoteStandsUnderTheMenuBarAndAQuitEndsIt) {
     PixMap& pm = **QDScreenPixMap();
     for (int y = 2; y < GetMBarHeight() - 2 && !barDrawn; ++y)
       for (int x = 40; x < 200 && !barDrawn; ++x)
-        barDrawn = (reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x] & 0xFFFFFF) == 0;
+        barDrawn = (LoadPixel32(pm.baseAddr + size_t(y) * pm.rowBytes + size_t(x) * 4) & 0xFFFFFF) == 0;
     NoteQuitSignal();
     return "";
   });

@@ -33,6 +33,7 @@
 #include "text/resultscomment.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -254,9 +255,9 @@ TEST_F(Comments, CaptionPrintsBelowTheImageUnlessDrawnIntoIt) {
     PixMapHandle pm = GetGWorldPixMap(world);
     std::vector<int> rows;
     for (int v = 0; v < 200; ++v) {
-      const UInt32* row = reinterpret_cast<const UInt32*>(GetPixBaseAddr(pm) + v * GetPixRowBytes(pm));
+      const UInt8* row = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm) + v * GetPixRowBytes(pm));
       for (int h = 0; h < 300; ++h)
-        if ((row[h] & 0xFFFFFF) != 0xFFFFFF) {
+        if ((LoadPixel32(row + h * 4) & 0xFFFFFF) != 0xFFFFFF) {
           rows.push_back(v);
           break;
         }

@@ -18,6 +18,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/testing/start.h"
 #include "text/testing/textfixture.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -245,9 +246,7 @@ TEST_F(TextWindows, TheSizeBoxShowsTheGrowIconOfTheFrontWindow) {
   const Rect c = content(w);
   auto px = [](int h, int v) {
     const PixMap& pm = **QDScreenPixMap();
-    UInt32 p;
-    std::memcpy(&p, pm.baseAddr + size_t(v) * size_t(pm.rowBytes) + size_t(h) * 4, 4);
-    return p & 0xFFFFFF;
+    return LoadPixel32(pm.baseAddr + size_t(v) * size_t(pm.rowBytes) + size_t(h) * 4) & 0xFFFFFF;
   };
   // The larger of the icon's two squares: its left edge and top edge.
   EXPECT_EQ(px(c.right - 10, c.bottom - 5), 0u);

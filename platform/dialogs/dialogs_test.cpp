@@ -10,6 +10,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/resources/resources.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void AtNextWait(std::function<void()> fn) {
 
 UInt32 Pixel(SInt16 h, SInt16 v) {
   const PixMap& s = **QDScreenPixMap();
-  return reinterpret_cast<const UInt32*>(s.baseAddr + SInt32(v - s.bounds.top) * s.rowBytes)[h - s.bounds.left] & 0xFFFFFF;
+  return LoadPixel32(s.baseAddr + SInt32(v - s.bounds.top) * s.rowBytes + (h - s.bounds.left) * 4) & 0xFFFFFF;
 }
 
 // A checksum of a global rectangle of the screen.

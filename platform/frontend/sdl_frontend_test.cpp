@@ -18,6 +18,7 @@
 #include "platform/events/appleevents.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/pixel32.h"
 
 extern char** environ;
 
@@ -128,9 +129,9 @@ class SdlFrontEndTest : public ::testing::Test {
 void fillScreen(UInt32 background, const Rect& box, UInt32 colour) {
   PixMap& pm = **QDScreenPixMap();
   for (int v = pm.bounds.top; v < pm.bounds.bottom; ++v) {
-    auto* row = reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * size_t(pm.rowBytes));
+    auto* row = reinterpret_cast<UInt8*>(pm.baseAddr + size_t(v) * size_t(pm.rowBytes));
     for (int h = pm.bounds.left; h < pm.bounds.right; ++h)
-      row[h] = (v >= box.top && v < box.bottom && h >= box.left && h < box.right) ? colour : background;
+      StorePixel32(row + size_t(h) * 4, (v >= box.top && v < box.bottom && h >= box.left && h < box.right) ? colour : background);
   }
   QDScreenChanged();
 }

@@ -10,6 +10,7 @@
 #include "platform/menus/menu_internal.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/windows/windows.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -19,14 +20,15 @@ SInt32 answer(SInt16 menu, SInt16 item) { return (SInt32(menu) << 16) | item; }
 
 UInt32 pixel(int h, int v) {
   PixMap& pm = **QDScreenPixMap();
-  return reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * size_t(pm.rowBytes))[h] & 0xFFFFFF;
+  return LoadPixel32(pm.baseAddr + size_t(v) * size_t(pm.rowBytes) + size_t(h) * 4) & 0xFFFFFF;
 }
 
 std::vector<UInt32> screen() {
   PixMap& pm = **QDScreenPixMap();
   size_t n = size_t(pm.rowBytes / 4) * size_t(pm.bounds.bottom - pm.bounds.top);
-  const UInt32* p = reinterpret_cast<const UInt32*>(pm.baseAddr);
-  return std::vector<UInt32>(p, p + n);
+  std::vector<UInt32> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = LoadPixel32(pm.baseAddr + i * 4);
+  return out;
 }
 
 std::vector<SInt16> gHookCalls;

@@ -12,6 +12,7 @@
 
 #include "platform/bytereader.h"
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -335,7 +336,6 @@ bool readPixelRows(Reader& rd, const PixRecord& pr, bool packed, Pixels* out) {
         dst[x] = UInt8((byte >> ((per - 1 - x % per) * d)) & mask);
       }
     } else {
-      auto* px = reinterpret_cast<UInt32*>(dst);
       for (SInt32 x = 0; x < w; ++x) {
         UInt32 r, g, b;
         if (d == 16) {
@@ -360,7 +360,7 @@ bool readPixelRows(Reader& rd, const PixRecord& pr, bool packed, Pixels* out) {
           g = row[size_t(x) * 4 + 2];
           b = row[size_t(x) * 4 + 3];
         }
-        px[x] = (r << 16) | (g << 8) | b;
+        StorePixel32(dst + size_t(x) * 4, (r << 16) | (g << 8) | b);
       }
     }
   }
@@ -1116,18 +1116,20 @@ class Recorder final : public qdi::PictureRecorder {
       w_.s16(mode);
       if (withRgn) writeRegion(w_, *mask);
       for (SInt32 y = sr.top; y < sr.bottom; ++y) {
-        const auto* px = reinterpret_cast<const UInt32*>(srcRow(y)) + col0;
+        const UInt8* px = srcRow(y) + size_t(col0) * 4;
         if (rowBytes < 8) {
+          const UInt32 v = LoadPixel32(px);
           row.assign(4, 0);
-          row[1] = UInt8(px[0] >> 16);
-          row[2] = UInt8(px[0] >> 8);
-          row[3] = UInt8(px[0]);
+          row[1] = UInt8(v >> 16);
+          row[2] = UInt8(v >> 8);
+          row[3] = UInt8(v);
         } else {
           row.resize(size_t(w) * 3);
           for (SInt32 x = 0; x < w; ++x) {
-            row[size_t(x)] = UInt8(px[x] >> 16);
-            row[size_t(w + x)] = UInt8(px[x] >> 8);
-            row[size_t(2 * w + x)] = UInt8(px[x]);
+            const UInt32 v = LoadPixel32(px + size_t(x) * 4);
+            row[size_t(x)] = UInt8(v >> 16);
+            row[size_t(w + x)] = UInt8(v >> 8);
+            row[size_t(2 * w + x)] = UInt8(v);
           }
         }
         writeRow(row, rowBytes);

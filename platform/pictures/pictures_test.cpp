@@ -1,4 +1,5 @@
 #include "platform/pictures/pictures.h"
+#include "platform/quickdraw/pixel32.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,11 +25,11 @@ struct World {
   UInt8* row(int v) const { return reinterpret_cast<UInt8*>(pm()->baseAddr) + (v - pm()->bounds.top) * pm()->rowBytes; }
   UInt32 get(int h, int v) const {
     const int x = h - pm()->bounds.left;
-    return pm()->pixelSize == 32 ? reinterpret_cast<UInt32*>(row(v))[x] & 0xFFFFFF : row(v)[x];
+    return pm()->pixelSize == 32 ? LoadPixel32(row(v) + x * 4) & 0xFFFFFF : row(v)[x];
   }
   void set(int h, int v, UInt32 p) {
     const int x = h - pm()->bounds.left;
-    if (pm()->pixelSize == 32) reinterpret_cast<UInt32*>(row(v))[x] = p;
+    if (pm()->pixelSize == 32) StorePixel32(row(v) + x * 4, p);
     else row(v)[x] = UInt8(p);
   }
 };

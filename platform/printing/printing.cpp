@@ -5,15 +5,18 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/itemlist.h"
 #include "platform/navigation/navigation.h"
 #include "platform/printing/printops.h"
 #include "platform/sound/sound.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -454,9 +457,18 @@ OSStatus PMEndPage(PMPrintContext c) {
   if (c->pageNumber >= c->settings.firstPage && c->pageNumber <= c->settings.lastPage) {
     PixMapHandle pm = GetGWorldPixMap(c->page);
     const Rect& b = (**pm).bounds;
+    // The library's surface takes native 0x00RRGGBB words; the page holds
+    // pixels in memory order.
+    const int pw = b.right - b.left, ph = b.bottom - b.top;
+    const size_t pageRowBytes = size_t((**pm).rowBytes & 0x3FFFFFFF);
+    std::vector<UInt32> words(size_t(std::max(pw, 0)) * size_t(std::max(ph, 0)));
+    for (int y = 0; y < ph; ++y) {
+      const UInt8* row = reinterpret_cast<const UInt8*>((**pm).baseAddr) + size_t(y) * pageRowBytes;
+      for (int x = 0; x < pw; ++x) words[size_t(y) * size_t(pw) + size_t(x)] = LoadPixel32(row + size_t(x) * 4);
+    }
     const Paperdims s = sheetOf(c->format);
-    if (!c->ops->addpage(c->pdf, reinterpret_cast<unsigned char*>((**pm).baseAddr), b.right - b.left,
-                         b.bottom - b.top, (**pm).rowBytes & 0x3FFFFFFF, s.width, s.height, kPMMargin))
+    if (!c->ops->addpage(c->pdf, reinterpret_cast<unsigned char*>(words.data()), pw, ph, pw * 4, s.width, s.height,
+                         kPMMargin))
       e = kPMGeneralError;
     else ++c->pagesWritten;
   }

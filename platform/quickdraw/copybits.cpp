@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -189,12 +190,11 @@ inline void sampleRow(const UInt8* s, const SInt32* cols, SInt32 off, SInt32 n, 
       for (SInt32 i = 0; i < n; ++i) out[i] = Out(conv(p[i]));
     }
   } else if constexpr (SD == 32) {
-    const UInt32* w = reinterpret_cast<const UInt32*>(s);
     if (cols) {
-      for (SInt32 i = 0; i < n; ++i) out[i] = Out(conv(w[cols[i]]));
+      for (SInt32 i = 0; i < n; ++i) out[i] = Out(conv(LoadPixel32(s + size_t(cols[i]) * 4)));
     } else {
-      const UInt32* p = w + off;
-      for (SInt32 i = 0; i < n; ++i) out[i] = Out(conv(p[i]));
+      const UInt8* p = s + size_t(off) * 4;
+      for (SInt32 i = 0; i < n; ++i) out[i] = Out(conv(LoadPixel32(p + size_t(i) * 4)));
     }
   } else {
     for (SInt32 i = 0; i < n; ++i) {
@@ -342,6 +342,7 @@ struct Copier {
   std::vector<SInt32> cols, rows, mcols, mrows;
 
   UInt32 conv[256] = {};    // source pixel -> destination pixel form (1- and 8-bit sources)
+  UInt32 convMem[256] = {}; // conv as the bytes of a 32-bit destination pixel in memory
   UInt32 rgb[256] = {};     // source pixel -> 0x00RRGGBB (1- and 8-bit sources)
   UInt32 keepLut[256] = {}; // transparent: source pixel is not the background
   UInt32 dstRGB[256] = {};  // destination index -> 0x00RRGGBB
@@ -349,7 +350,7 @@ struct Copier {
   UInt32 back32 = 0;
   NearestCache cache;
 
-  std::vector<UInt32> sbuf32, dbuf32;
+  std::vector<UInt32> sbuf32, dbuf32, dval32;
   std::vector<UInt8> sbuf8, dbuf8, keep, mkeep, snapshot;
 
   bool setMode(SInt16 mode);
@@ -360,6 +361,7 @@ struct Copier {
   void span(UInt8* drow, const UInt8* srow, const UInt8* mrow, SInt32 x0, SInt32 x1);
   template <typename T>
   void spanT(T* d, const UInt8* srow, const UInt8* mrow, SInt32 x0, SInt32 n);
+  void copyRaw32(UInt8* d, const UInt8* srow, SInt32 x0, SInt32 n);
   template <typename T>
   void convert(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, T* out);
   void sampleRGB(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, UInt32* out);
@@ -449,6 +451,8 @@ void Copier::prepareTables(GrafPort* port) {
     arith.weight[c] = op[c];
   }
   hiliteOf = dstForm(port->rgbHiliteColor, -1);
+  if (dst.depth == 32)
+    for (int i = 0; i < 256; ++i) StorePixel32(&convMem[i], conv[i]);
 }
 
 // Source and destination sharing memory (ScrollRect, copies within one map)
@@ -504,8 +508,7 @@ void Copier::convert(const UInt8* srow, const SInt32* c, SInt32 off, SInt32 n, T
         else if (dst.depth == 8) sampleRow<32>(srow, c, off, n, out, [this](UInt32 v) { return painted(cache.get(v)); });
         else sampleRow<32>(srow, c, off, n, out, [this](UInt32 v) { return painted(bitOf32(v)); });
       } else if (dst.depth == 32) {
-        if (!c) std::memcpy(out, srow + size_t(off) * 4, size_t(n) * 4);
-        else sampleRow<32>(srow, c, off, n, out, [](UInt32 v) { return v; });
+        sampleRow<32>(srow, c, off, n, out, [](UInt32 v) { return v; });
       } else if (dst.depth == 8) {
         sampleRow<32>(srow, c, off, n, out, [this](UInt32 v) { return cache.get(v); });
       } else {
@@ -607,10 +610,61 @@ void Copier::spanT(T* d, const UInt8* srow, const UInt8* mrow, SInt32 x0, SInt32
   }
 }
 
+// A plain copy into 32-bit pixels straight to memory: source pixels of the
+// same layout as they are, 1- and 8-bit ones through the table of memory words.
+void Copier::copyRaw32(UInt8* d, const UInt8* srow, SInt32 x0, SInt32 n) {
+  const SInt32 i0 = x0 - cx0;
+  const SInt32* c = unscaled ? nullptr : cols.data() + i0;
+  const SInt32 off = x0 + colOff;
+  // The destination is 4-aligned (mapOf), so it can be written as words.
+  UInt32* out = reinterpret_cast<UInt32*>(d);
+  if (src.depth == 32) {
+    if (!c) {
+      std::memcpy(d, srow + size_t(off) * 4, size_t(n) * 4);
+    } else {
+      const UInt32* w = reinterpret_cast<const UInt32*>(srow);
+      for (SInt32 i = 0; i < n; ++i) out[i] = w[c[i]];
+    }
+    return;
+  }
+  const UInt32* lut = convMem;
+  if (src.depth == 8) {
+    if (!c) lutRow8(srow + off, n, out, lut);
+    else if (colStep > 0) lutRow8Step(srow + c[0], colStep, n, out, lut);
+    else sampleRow<8>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
+  } else {
+    sampleRow<1>(srow, c, off, n, out, [lut](UInt32 v) { return lut[v]; });
+  }
+}
+
 void Copier::span(UInt8* drow, const UInt8* srow, const UInt8* mrow, SInt32 x0, SInt32 x1) {
   SInt32 n = x1 - x0, dx = x0 - dst.left;
   if (dst.depth == 32) {
-    spanT(reinterpret_cast<UInt32*>(drow) + dx, srow, mrow, x0, n);
+    UInt8* d = drow + size_t(dx) * 4;
+    const bool plainCopy = family == Family::Copy && !hasMask;
+    if (plainCopy && !(colorize && src.depth == 32)) {
+      copyRaw32(d, srow, x0, n);
+      return;
+    }
+    if (family == Family::Copy || family == Family::Transparent) {
+      // Masked or transparent copies only write where the keep says so.
+      const SInt32 i0 = x0 - cx0;
+      const SInt32* c = unscaled ? nullptr : cols.data() + i0;
+      const SInt32 off = x0 + colOff;
+      computeKeep(srow, mrow, c, off, i0, n);
+      UInt32* sb = sbuf32.data();
+      convert(srow, c, off, n, sb);
+      const UInt8* k = keep.data();
+      for (SInt32 i = 0; i < n; ++i)
+        if (k[i]) StorePixel32(d + size_t(i) * 4, sb[i]);
+      return;
+    }
+    // Everything else works on pixel values and stores them back.
+    UInt32* v = dval32.data();
+    if (!plainCopy)
+      for (SInt32 i = 0; i < n; ++i) v[i] = LoadPixel32(d + size_t(i) * 4);
+    spanT(v, srow, mrow, x0, n);
+    for (SInt32 i = 0; i < n; ++i) StorePixel32(d + size_t(i) * 4, v[i]);
   } else if (dst.depth == 8) {
     spanT(drow + dx, srow, mrow, x0, n);
   } else {
@@ -655,6 +709,7 @@ void Copier::run(const Region* clip) {
   sbuf8.resize(w);
   sbuf32.resize(w);
   dbuf32.resize(w);
+  if (dst.depth == 32) dval32.resize(w);
   dbuf8.resize(w);
   keep.resize(w);
   mkeep.resize(w);
@@ -820,7 +875,11 @@ void fillRegion(const PixMap* pm, const Region& rgn, UInt32 pixel) {
         SInt32 x0 = std::max(rgn.xs[b.first + k], m.left) - m.left;
         SInt32 x1 = std::min(rgn.xs[b.first + k + 1], m.right) - m.left;
         if (x0 >= x1) continue;
-        if (m.depth == 32) std::fill(reinterpret_cast<UInt32*>(row) + x0, reinterpret_cast<UInt32*>(row) + x1, pixel);
+        if (m.depth == 32) {
+          UInt32 word;
+          StorePixel32(&word, pixel);
+          std::fill(reinterpret_cast<UInt32*>(row) + x0, reinterpret_cast<UInt32*>(row) + x1, word);
+        }
         else if (m.depth == 8) std::memset(row + x0, int(pixel & 0xFF), size_t(x1 - x0));
         else {
           std::vector<UInt8> bits(size_t(x1 - x0), UInt8(pixel & 1));

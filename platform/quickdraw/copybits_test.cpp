@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct World {
   UInt32 get(int h, int v) const {
     int x = h - pm()->bounds.left;
     switch (pm()->pixelSize) {
-      case 32: return reinterpret_cast<UInt32*>(row(v))[x] & 0xFFFFFF;
+      case 32: return LoadPixel32(row(v) + x * 4) & 0xFFFFFF;
       case 8: return row(v)[x];
       default: return (row(v)[x >> 3] >> (7 - (x & 7))) & 1;
     }
@@ -31,7 +32,7 @@ struct World {
   void set(int h, int v, UInt32 p) {
     int x = h - pm()->bounds.left;
     switch (pm()->pixelSize) {
-      case 32: reinterpret_cast<UInt32*>(row(v))[x] = p; break;
+      case 32: StorePixel32(row(v) + x * 4, p); break;
       case 8: row(v)[x] = UInt8(p); break;
       default:
         if (p) row(v)[x >> 3] |= UInt8(0x80 >> (x & 7));

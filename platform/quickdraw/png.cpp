@@ -15,6 +15,7 @@
 
 #include "platform/files/files.h"
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -32,11 +33,12 @@ struct PngJob {
 void fillRow(const PngJob& j, SInt32 y, UInt8* out) {
   const UInt8* row = j.base + ptrdiff_t(j.y0 + y) * j.rowBytes;
   if (j.depth == 32) {
-    const UInt32* p = reinterpret_cast<const UInt32*>(row) + j.x0;
+    const UInt8* p = row + size_t(j.x0) * 4;
     for (SInt32 x = 0; x < j.width; ++x) {
-      out[3 * x] = UInt8(p[x] >> 16);
-      out[3 * x + 1] = UInt8(p[x] >> 8);
-      out[3 * x + 2] = UInt8(p[x]);
+      const UInt32 v = LoadPixel32(p + size_t(x) * 4);
+      out[3 * x] = UInt8(v >> 16);
+      out[3 * x + 1] = UInt8(v >> 8);
+      out[3 * x + 2] = UInt8(v);
     }
   } else if (j.depth == 8) {
     std::memcpy(out, row + j.x0, size_t(j.width));

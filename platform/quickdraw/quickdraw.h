@@ -26,7 +26,7 @@ using CTabHandle = ColorTable**;
 
 // ---------------------------------------------------------------- pixel maps
 // A bit map and a pixel map are one record; pixelSize is 1, 8 or 32.
-// 32-bit pixels are native 0x00RRGGBB words; 8-bit pixels index pmTable.
+// 32-bit pixels are the memory bytes 0, R, G, B (pixel32.h); 8-bit ones index pmTable.
 // rowBytes holds the plain byte count of a row (no flag bits).
 struct PixMap {
   Ptr baseAddr = nullptr;

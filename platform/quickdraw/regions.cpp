@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/quickdraw/shapes_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -460,7 +461,7 @@ OSErr BitMapToRegion(RgnHandle rgn, const BitMap* bm) {
       bool on;
       if (bm->pixelSize == 1) on = (row[x >> 3] >> (7 - (x & 7))) & 1;
       else if (bm->pixelSize == 8) on = row[x] != 0;
-      else on = (reinterpret_cast<const UInt32*>(row)[x] & 0xFFFFFF) != 0xFFFFFF;
+      else on = (LoadPixel32(row + size_t(x) * 4) & 0xFFFFFF) != 0xFFFFFF;
       if (on != in) {
         spans.push_back(bm->bounds.left + x);
         in = on;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/quickdraw/shapes_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 using namespace qdi;
 
@@ -129,7 +130,16 @@ void fillSpan(const PixMap& pm, SInt32 v, SInt32 h0, SInt32 h1, const Ink& ink) 
   const UInt8 bits = ink.pat.pat[v & 7];
   switch (pm.pixelSize) {
     case 8: writeSpan<UInt8>(row + col, h1 - h0, h0, bits, ink, 0xFF); break;
-    case 32: writeSpan<UInt32>(reinterpret_cast<UInt32*>(row) + col, h1 - h0, h0, bits, ink, 0xFFFFFF); break;
+    case 32: {
+      // The writers fill and flip whole words: give them the memory form of each pixel.
+      Ink mem = ink;
+      UInt32 flip;
+      StorePixel32(&mem.fore, ink.fore);
+      StorePixel32(&mem.back, ink.back);
+      StorePixel32(&flip, 0xFFFFFF);
+      writeSpan<UInt32>(reinterpret_cast<UInt32*>(row) + col, h1 - h0, h0, bits, mem, flip);
+      break;
+    }
     default: writeSpan1(row, col, h1 - h0, h0, bits, ink); break;
   }
 }
@@ -751,7 +761,7 @@ void SetCPixel(SInt16 h, SInt16 v, const RGBColor* c) {
   const SInt32* x = clip.xs.data() + b.first;
   if (((std::upper_bound(x, x + b.count, SInt32(h)) - x) & 1) == 0) return;
   switch (pm->pixelSize) {
-    case 32: reinterpret_cast<UInt32*>(row)[col] = RGBToPixel32(*c); break;
+    case 32: StorePixel32(row + size_t(col) * 4, RGBToPixel32(*c)); break;
     case 8: row[col] = UInt8(NearestIndex(pm->pmTable, *c)); break;
     default: {
       const bool black = (SInt32(c->red) + c->green + c->blue) / 3 < 0x8000;
@@ -770,7 +780,7 @@ void GetCPixel(SInt16 h, SInt16 v, RGBColor* c) {
   *c = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
   if (!row) return;
   switch (pm->pixelSize) {
-    case 32: *c = Pixel32ToRGB(reinterpret_cast<UInt32*>(row)[col]); break;
+    case 32: *c = Pixel32ToRGB(LoadPixel32(row + size_t(col) * 4)); break;
     case 8: {
       const UInt8 index = row[col];
       if (pm->pmTable && index <= (**pm->pmTable).ctSize) *c = (**pm->pmTable).ctTable[index].rgb;

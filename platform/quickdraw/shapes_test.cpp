@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ struct World {
   UInt32 at(int h, int v) const {
     int c = h - pm->bounds.left;
     if (pm->pixelSize == 8) return row(v)[c];
-    if (pm->pixelSize == 32) return reinterpret_cast<UInt32*>(row(v))[c];
+    if (pm->pixelSize == 32) return LoadPixel32(row(v) + c * 4);
     return (row(v)[c >> 3] >> (7 - (c & 7))) & 1;
   }
   void set(int h, int v, UInt32 x) {
     int c = h - pm->bounds.left;
     if (pm->pixelSize == 8) row(v)[c] = UInt8(x);
-    else reinterpret_cast<UInt32*>(row(v))[c] = x;
+    else StorePixel32(row(v) + c * 4, x);
   }
   UInt32 blank() const { return pm->pixelSize == 32 ? 0xFFFFFFFFu : 0; }
   void clear() {

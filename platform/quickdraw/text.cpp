@@ -6,6 +6,7 @@
 
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 using namespace qdi;
 
@@ -99,15 +100,14 @@ void applyMask(PixMap* pm, const Region& clip, const std::vector<UInt8>& mask, c
               case Op::Bic: p = UInt8(back); break;
             }
           } else if constexpr (Depth == 32) {
-            UInt32 p;
-            std::memcpy(&p, row + size_t(px) * 4, 4);
+            UInt32 p = LoadPixel32(row + size_t(px) * 4);
             switch (op) {
               case Op::Or: p = fore; break;
               case Op::Copy: p = ink ? fore : back; break;
               case Op::Xor: p ^= 0x00FFFFFFu; break;
               case Op::Bic: p = back; break;
             }
-            std::memcpy(row + size_t(px) * 4, &p, 4);
+            StorePixel32(row + size_t(px) * 4, p);
           } else {
             UInt8& b = row[px >> 3];
             const UInt8 bit = UInt8(0x80 >> (px & 7));

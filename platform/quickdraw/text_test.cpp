@@ -12,6 +12,7 @@
 
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/qd_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class TextTest : public ::testing::Test {
   }
   UInt8& px8(int h, int v) { return reinterpret_cast<UInt8*>(pm_->baseAddr)[v * pm_->rowBytes + h]; }
   UInt32 px32(int h, int v) {
-    UInt32 p;
-    std::memcpy(&p, pm_->baseAddr + v * pm_->rowBytes + h * 4, 4);
-    return p;
+    return LoadPixel32(pm_->baseAddr + v * pm_->rowBytes + h * 4);
   }
   void fill8(UInt8 value) {
     for (int v = 0; v < height(); ++v) std::memset(pm_->baseAddr + v * pm_->rowBytes, value, width());

@@ -9,6 +9,7 @@
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "platform/windows/wm_internal.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ UInt32 DeskPixel() {
 
 UInt32 screenPixel(int h, int v) {
   PixMap& pm = **QDScreenPixMap();
-  return reinterpret_cast<UInt32*>(pm.baseAddr + size_t(v) * pm.rowBytes)[h];
+  return LoadPixel32(pm.baseAddr + size_t(v) * pm.rowBytes + size_t(h) * 4);
 }
 
 bool inRgn(RgnHandle rgn, int h, int v) { return PtInRgn(MakePoint(v, h), rgn); }

@@ -46,6 +46,7 @@
 #include "stacks/video/capture.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -121,9 +122,17 @@ OSErr idleOnce() {
   if (!channel || !previewWorld) return kNoDeviceForChannel;
   PixMapHandle pm = GetGWorldPixMap(previewWorld);
   if (!pm || !LockPixels(pm)) return kNoDeviceForChannel;
-  auto* base = reinterpret_cast<uint32_t*>(GetPixBaseAddr(pm));
-  const size_t rowPixels = size_t(GetPixRowBytes(pm)) / 4;
-  const bool ok = video::Grabcolorframe(base, rowPixels, previewWidth, previewHeight);
+  // The source gives colour values; the world holds pixels in memory order.
+  static std::vector<uint32_t> frame;
+  frame.resize(size_t(std::max<int>(previewWidth, 0)) * size_t(std::max<int>(previewHeight, 0)));
+  const bool ok = video::Grabcolorframe(frame.data(), size_t(previewWidth), previewWidth, previewHeight);
+  if (ok) {
+    auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
+    const size_t rowBytes = size_t(GetPixRowBytes(pm));
+    for (int y = 0; y < previewHeight; ++y)
+      for (int x = 0; x < previewWidth; ++x)
+        StorePixel32(base + size_t(y) * rowBytes + size_t(x) * 4, frame[size_t(y) * size_t(previewWidth) + size_t(x)]);
+  }
   UnlockPixels(pm);
   if (!ok) return kCouldntGetReqdComponent;
   framedrawn = true;
@@ -524,11 +533,11 @@ void Grabvideo() {
         break;
       }
       PixMapHandle pm = GetGWorldPixMap(previewWorld);
-      const auto* base = reinterpret_cast<const uint32_t*>(GetPixBaseAddr(pm));
-      const size_t rowPixels = size_t(GetPixRowBytes(pm)) / 4;
+      const auto* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm));
+      const size_t rowBytes = size_t(GetPixRowBytes(pm));
       for (SInt16 y = 0; y < h; ++y)
         for (SInt16 x = 0; x < w; ++x)
-          grey[size_t(y) * size_t(w) + size_t(x)] = video::Luminance(base[size_t(y) * rowPixels + size_t(x)]);
+          grey[size_t(y) * size_t(w) + size_t(x)] = video::Luminance(LoadPixel32(base + size_t(y) * rowBytes + size_t(x) * 4));
       if (written == 0) {
         if (!writer.Addframe(grey.data(), size_t(w), message)) {
           failed = true;

@@ -13,6 +13,7 @@
 #include "platform/pstring.h"
 #include "platform/frontend/script.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/pixel32.h"
 
 namespace {
 
@@ -255,6 +256,23 @@ bool SdlFrontEnd::ensureTexture() {
   return true;
 }
 
+// The texture takes native 0xAARRGGBB words; the screen holds its pixels in
+// memory order.
+void SdlFrontEnd::uploadScreen() {
+  const PixMap& pm = **QDScreenPixMap();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  const int w = std::min(textureWidth_, pm.bounds.right - pm.bounds.left);
+  const int h = std::min(textureHeight_, pm.bounds.bottom - pm.bounds.top);
+  for (int y = 0; y < h; ++y) {
+    const UInt8* from = reinterpret_cast<const UInt8*>(pm.baseAddr) + size_t(y) * size_t(pm.rowBytes);
+    UInt32* to = reinterpret_cast<UInt32*>(static_cast<UInt8*>(pixels) + size_t(y) * size_t(pitch));
+    for (int x = 0; x < w; ++x) to[x] = LoadPixel32(from + size_t(x) * 4);
+  }
+  SDL_UnlockTexture(texture_);
+}
+
 void SdlFrontEnd::draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -267,8 +285,7 @@ void SdlFrontEnd::present() {
   UInt64 gen = QDScreenGeneration();
   if (gen == shownGeneration_ && !mustDraw_) return;
   if (gen != shownGeneration_) {
-    const PixMap& pm = **QDScreenPixMap();
-    SDL_UpdateTexture(texture_, nullptr, pm.baseAddr, pm.rowBytes);
+    uploadScreen();
     shownGeneration_ = gen;
   }
   draw();
@@ -279,8 +296,7 @@ void SdlFrontEnd::present() {
 
 bool SdlFrontEnd::readBack(std::vector<UInt32>& pixels, int& width, int& height) {
   if (!renderer_ || !ensureTexture()) return false;
-  const PixMap& pm = **QDScreenPixMap();
-  SDL_UpdateTexture(texture_, nullptr, pm.baseAddr, pm.rowBytes);
+  uploadScreen();
   shownGeneration_ = QDScreenGeneration();
   draw();
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;

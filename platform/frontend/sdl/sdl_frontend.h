@@ -45,6 +45,7 @@ class SdlFrontEnd : public FrontEnd {
   void mouse(RawInput::Kind kind, int x, int y);
   void resized(int windowWidth, int windowHeight);
   bool ensureTexture();
+  void uploadScreen();
   void draw();
   bool startAudio();
   void queueAudio(const std::vector<UInt8>& samples);
