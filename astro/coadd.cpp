@@ -173,6 +173,22 @@ bool Alignandcoadd() {
   return true;
 }
 
+// The kept values' count and sum made into the output level by mode.
+UInt8 combined(SInt32 kept, SInt32 s, SInt32 sum, SInt32 n, SInt16 mode) {
+  if (kept == 0) {  // not reached (some value lies within the deviation), but never divide by it
+    kept = n;
+    s = sum;
+  }
+  switch (mode) {
+    case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
+    case 2: {
+      const double r = std::sqrt(double(kept));
+      return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
+    }
+    default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
+  }
+}
+
 }  // namespace
 
 UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
@@ -194,31 +210,65 @@ UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
       s += values[k];
     }
   }
-  if (kept == 0) {  // not reached (some value lies within the deviation), but never divide by it
-    kept = n;
-    s = SInt32(sum);
-  }
-  switch (mode) {
-    case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
-    case 2: {
-      const double r = std::sqrt(double(kept));
-      return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
-    }
-    default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
-  }
+  return combined(kept, s, SInt32(sum), n, mode);
 }
 
 void Coaddrows(const UInt8* const* slices, SInt32 n, SInt32 rowBytes, SInt32 w, SInt32 h, UInt8* out,
                SInt32 outRowBytes, SInt16 mode) {
-  std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
+  if (w <= 0 || h <= 0) return;
+  // Row by row, slice by slice: each pass runs along contiguous bytes, and a
+  // row of every slice stays in the cache for the second pass. The sums are
+  // those of Coaddpixel; past 30,000 slices a square sum could overflow its
+  // 32 bits, and the pixel routine is used instead.
+  if (n < 1 || n > 30000) {
+    std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
+    for (SInt32 y = 0; y < h; ++y) {
+      if (y % 100 == 0) Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
+      UInt8* row = out + SInt64(y) * outRowBytes;
+      const SInt64 at = SInt64(y) * rowBytes;
+      for (SInt32 x = 0; x < w; ++x) {
+        for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = slices[k][at + x];
+        row[x] = Coaddpixel(values.data(), n, mode);
+      }
+    }
+    return;
+  }
+  const size_t cols = static_cast<size_t>(w);
+  std::vector<SInt32> sum(cols), squares(cols), mean(cols), limit(cols), kept(cols), s(cols);
   for (SInt32 y = 0; y < h; ++y) {
     if (y % 100 == 0) Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
-    UInt8* row = out + SInt64(y) * outRowBytes;
     const SInt64 at = SInt64(y) * rowBytes;
-    for (SInt32 x = 0; x < w; ++x) {
-      for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = slices[k][at + x];
-      row[x] = Coaddpixel(values.data(), n, mode);
+    std::fill(sum.begin(), sum.end(), 0);
+    std::fill(squares.begin(), squares.end(), 0);
+    for (SInt32 k = 0; k < n; ++k) {
+      const UInt8* p = slices[k] + at;
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt32 v = p[x];
+        sum[size_t(x)] += v;
+        squares[size_t(x)] += v * v;
+      }
     }
+    // (v - m)^2 n <= 4 S holds, for a whole (v - m)^2, exactly when
+    // (v - m)^2 <= floor(4 S / n); S >= 0 as a sum of squares.
+    for (SInt32 x = 0; x < w; ++x) {
+      const SInt64 m = sum[size_t(x)] / n, sm = sum[size_t(x)];
+      const SInt64 four = 4 * (squares[size_t(x)] - 2 * m * sm + n * m * m);
+      mean[size_t(x)] = SInt32(m);
+      limit[size_t(x)] = SInt32(std::min<SInt64>(four / n, 65536));
+    }
+    std::fill(kept.begin(), kept.end(), 0);
+    std::fill(s.begin(), s.end(), 0);
+    for (SInt32 k = 0; k < n; ++k) {
+      const UInt8* p = slices[k] + at;
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt32 v = p[x], d = v - mean[size_t(x)];
+        const SInt32 keep = d * d <= limit[size_t(x)] ? 1 : 0;
+        kept[size_t(x)] += keep;
+        s[size_t(x)] += keep * v;
+      }
+    }
+    UInt8* row = out + SInt64(y) * outRowBytes;
+    for (SInt32 x = 0; x < w; ++x) row[x] = combined(kept[size_t(x)], s[size_t(x)], sum[size_t(x)], n, mode);
   }
 }
 
