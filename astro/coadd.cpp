@@ -240,31 +240,44 @@ void Coaddrows(const UInt8* const* slices, SInt32 n, SInt32 rowBytes, SInt32 w, 
     const SInt64 at = SInt64(y) * rowBytes;
     std::fill(sum.begin(), sum.end(), 0);
     std::fill(squares.begin(), squares.end(), 0);
+    // Bytes may alias anything: the restrict pointers let the loops run in vectors.
+    SInt32* __restrict su = sum.data();
+    SInt32* __restrict sq = squares.data();
     for (SInt32 k = 0; k < n; ++k) {
-      const UInt8* p = slices[k] + at;
+      const UInt8* __restrict p = slices[k] + at;
       for (SInt32 x = 0; x < w; ++x) {
         const SInt32 v = p[x];
-        sum[size_t(x)] += v;
-        squares[size_t(x)] += v * v;
+        su[x] += v;
+        sq[x] += v * v;
       }
     }
     // (v - m)^2 n <= 4 S holds, for a whole (v - m)^2, exactly when
     // (v - m)^2 <= floor(4 S / n); S >= 0 as a sum of squares.
+    // The quotients are taken in doubles (an integer division is slow):
+    // numerators below 2^34 and n below 2^15 leave a fraction of at least
+    // 1/n that rounding cannot carry across a whole number, so the floors
+    // are the integer quotients.
+    const double dn = double(n);
     for (SInt32 x = 0; x < w; ++x) {
-      const SInt64 m = sum[size_t(x)] / n, sm = sum[size_t(x)];
+      const SInt64 sm = sum[size_t(x)];
+      const SInt64 m = SInt64(double(sm) / dn);
       const SInt64 four = 4 * (squares[size_t(x)] - 2 * m * sm + n * m * m);
       mean[size_t(x)] = SInt32(m);
-      limit[size_t(x)] = SInt32(std::min<SInt64>(four / n, 65536));
+      limit[size_t(x)] = SInt32(std::min(std::floor(double(four) / dn), 65536.0));
     }
     std::fill(kept.begin(), kept.end(), 0);
     std::fill(s.begin(), s.end(), 0);
+    const SInt32* __restrict me = mean.data();
+    const SInt32* __restrict li = limit.data();
+    SInt32* __restrict ke = kept.data();
+    SInt32* __restrict ks = s.data();
     for (SInt32 k = 0; k < n; ++k) {
-      const UInt8* p = slices[k] + at;
+      const UInt8* __restrict p = slices[k] + at;
       for (SInt32 x = 0; x < w; ++x) {
-        const SInt32 v = p[x], d = v - mean[size_t(x)];
-        const SInt32 keep = d * d <= limit[size_t(x)] ? 1 : 0;
-        kept[size_t(x)] += keep;
-        s[size_t(x)] += keep * v;
+        const SInt32 v = p[x], d = v - me[x];
+        const SInt32 keep = d * d <= li[x] ? 1 : 0;
+        ke[x] += keep;
+        ks[x] += keep * v;
       }
     }
     UInt8* row = out + SInt64(y) * outRowBytes;

@@ -111,10 +111,13 @@ void BM_Findastroshift(benchmark::State& state) {
       }
   }
   SInt16 x = 0, y = 0;
+  bool found = false;
   for (auto _ : state) {
     Info = stack;
-    benchmark::DoNotOptimize(Findastroshift(1, 2, 512, x, y));
+    found = Findastroshift(1, 2, 512, x, y);
+    benchmark::DoNotOptimize(found);
   }
+  state.counters["found"] = found;
   state.counters["dx"] = x;
   state.counters["dy"] = y;
 }
