@@ -173,6 +173,22 @@ bool Alignandcoadd() {
   return true;
 }
 
+// The kept values' count and sum made into the output level by mode.
+UInt8 combined(SInt32 kept, SInt32 s, SInt32 sum, SInt32 n, SInt16 mode) {
+  if (kept == 0) {  // not reached (some value lies within the deviation), but never divide by it
+    kept = n;
+    s = sum;
+  }
+  switch (mode) {
+    case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
+    case 2: {
+      const double r = std::sqrt(double(kept));
+      return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
+    }
+    default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
+  }
+}
+
 }  // namespace
 
 UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
@@ -194,31 +210,78 @@ UInt8 Coaddpixel(const UInt8* values, SInt32 n, SInt16 mode) {
       s += values[k];
     }
   }
-  if (kept == 0) {  // not reached (some value lies within the deviation), but never divide by it
-    kept = n;
-    s = SInt32(sum);
-  }
-  switch (mode) {
-    case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
-    case 2: {
-      const double r = std::sqrt(double(kept));
-      return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
-    }
-    default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
-  }
+  return combined(kept, s, SInt32(sum), n, mode);
 }
 
 void Coaddrows(const UInt8* const* slices, SInt32 n, SInt32 rowBytes, SInt32 w, SInt32 h, UInt8* out,
                SInt32 outRowBytes, SInt16 mode) {
-  std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
+  if (w <= 0 || h <= 0) return;
+  // Row by row, slice by slice: each pass runs along contiguous bytes, and a
+  // row of every slice stays in the cache for the second pass. The sums are
+  // those of Coaddpixel; past 30,000 slices a square sum could overflow its
+  // 32 bits, and the pixel routine is used instead.
+  if (n < 1 || n > 30000) {
+    std::vector<UInt8> values(size_t(std::max<SInt32>(n, 1)));
+    for (SInt32 y = 0; y < h; ++y) {
+      if (y % 100 == 0) Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
+      UInt8* row = out + SInt64(y) * outRowBytes;
+      const SInt64 at = SInt64(y) * rowBytes;
+      for (SInt32 x = 0; x < w; ++x) {
+        for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = slices[k][at + x];
+        row[x] = Coaddpixel(values.data(), n, mode);
+      }
+    }
+    return;
+  }
+  const size_t cols = static_cast<size_t>(w);
+  std::vector<SInt32> sum(cols), squares(cols), mean(cols), limit(cols), kept(cols), s(cols);
   for (SInt32 y = 0; y < h; ++y) {
     if (y % 100 == 0) Showmessage(Str255("Avg < 2 sigma... ") + Realtostring(y, 4, 0) + "/" + Long2str(h));
-    UInt8* row = out + SInt64(y) * outRowBytes;
     const SInt64 at = SInt64(y) * rowBytes;
-    for (SInt32 x = 0; x < w; ++x) {
-      for (SInt32 k = 0; k < n; ++k) values[size_t(k)] = slices[k][at + x];
-      row[x] = Coaddpixel(values.data(), n, mode);
+    std::fill(sum.begin(), sum.end(), 0);
+    std::fill(squares.begin(), squares.end(), 0);
+    // Bytes may alias anything: the restrict pointers let the loops run in vectors.
+    SInt32* __restrict su = sum.data();
+    SInt32* __restrict sq = squares.data();
+    for (SInt32 k = 0; k < n; ++k) {
+      const UInt8* __restrict p = slices[k] + at;
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt32 v = p[x];
+        su[x] += v;
+        sq[x] += v * v;
+      }
     }
+    // (v - m)^2 n <= 4 S holds, for a whole (v - m)^2, exactly when
+    // (v - m)^2 <= floor(4 S / n); S >= 0 as a sum of squares.
+    // The quotients are taken in doubles (an integer division is slow):
+    // numerators below 2^34 and n below 2^15 leave a fraction of at least
+    // 1/n that rounding cannot carry across a whole number, so the floors
+    // are the integer quotients.
+    const double dn = double(n);
+    for (SInt32 x = 0; x < w; ++x) {
+      const SInt64 sm = sum[size_t(x)];
+      const SInt64 m = SInt64(double(sm) / dn);
+      const SInt64 four = 4 * (squares[size_t(x)] - 2 * m * sm + n * m * m);
+      mean[size_t(x)] = SInt32(m);
+      limit[size_t(x)] = SInt32(std::min(std::floor(double(four) / dn), 65536.0));
+    }
+    std::fill(kept.begin(), kept.end(), 0);
+    std::fill(s.begin(), s.end(), 0);
+    const SInt32* __restrict me = mean.data();
+    const SInt32* __restrict li = limit.data();
+    SInt32* __restrict ke = kept.data();
+    SInt32* __restrict ks = s.data();
+    for (SInt32 k = 0; k < n; ++k) {
+      const UInt8* __restrict p = slices[k] + at;
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt32 v = p[x], d = v - me[x];
+        const SInt32 keep = d * d <= li[x] ? 1 : 0;
+        ke[x] += keep;
+        ks[x] += keep * v;
+      }
+    }
+    UInt8* row = out + SInt64(y) * outRowBytes;
+    for (SInt32 x = 0; x < w; ++x) row[x] = combined(kept[size_t(x)], s[size_t(x)], sum[size_t(x)], n, mode);
   }
 }
 

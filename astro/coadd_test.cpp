@@ -112,6 +112,45 @@ TEST(Coaddpixel, ModesAndRejection) {
   for (const Case& c : cases) EXPECT_EQ(Coaddpixel(c.v.data(), SInt32(c.v.size()), c.mode), c.want) << int(c.mode);
 }
 
+// The rows of a co-add are the pixel routine's, pixel for pixel, whatever
+// the frames' count, their padding and outliers; the padding of the output
+// rows is left alone.
+TEST(Coaddrows, EveryPixelAsThePixelRoutineGivesIt) {
+  Startprogram();  // the rows report their progress
+  struct Case {
+    SInt32 n, w, h, rowBytes, outRowBytes;
+  } cases[] = {{1, 7, 3, 8, 9}, {2, 33, 5, 36, 40}, {5, 64, 4, 64, 64}, {32, 257, 3, 260, 264}, {97, 19, 2, 20, 24}};
+  UInt32 seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (const Case& c : cases) {
+    std::vector<std::vector<UInt8>> frames(size_t(c.n), std::vector<UInt8>(size_t(c.rowBytes) * size_t(c.h)));
+    std::vector<const UInt8*> base;
+    for (std::vector<UInt8>& f : frames) {
+      for (UInt8& v : f) {
+        const UInt32 r = next();
+        // Mostly sky near one level, with stars, hot pixels and flat runs.
+        v = r % 23 == 0 ? UInt8(r % 256) : r % 29 == 0 ? 255 : r % 31 == 0 ? 0 : UInt8(170 + r % 19);
+      }
+      base.push_back(f.data());
+    }
+    for (SInt16 mode = 1; mode <= 3; ++mode) {
+      std::vector<UInt8> out(size_t(c.outRowBytes) * size_t(c.h), 0xA5);
+      Coaddrows(base.data(), c.n, c.rowBytes, c.w, c.h, out.data(), c.outRowBytes, mode);
+      std::vector<UInt8> px(size_t(c.n));
+      for (SInt32 y = 0; y < c.h; ++y)
+        for (SInt32 x = 0; x < c.outRowBytes; ++x) {
+          UInt8 want = 0xA5;
+          if (x < c.w) {
+            for (SInt32 k = 0; k < c.n; ++k) px[size_t(k)] = frames[size_t(k)][size_t(y * c.rowBytes + x)];
+            want = Coaddpixel(px.data(), c.n, mode);
+          }
+          ASSERT_EQ(out[size_t(y * c.outRowBytes + x)], want) << c.n << " frames, mode " << mode << " at " << x << "," << y;
+        }
+    }
+  }
+  Stopprogram();
+}
+
 // numpy: the integer mean, the deviation over n, values beyond two
 // deviations left out, then the three modes.
 const char* kCombine = R"(

@@ -2,10 +2,14 @@
 // the script in astro/testdata opens NEF and PEF frames at full and half
 // size, bins and transposes RGB stacks, lists a folder's EXIF data, loads a
 // dark and a flat, co-adds two frames and processes a night's folder of raw
-// frames into one saved colour image. The frames are written here.
+// frames into one saved colour image. A second script opens that image
+// again, lists its processing record and extracts a star's spectrum from a
+// spectroscope frame. The frames are written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,16 +19,25 @@
 #include <unistd.h>
 
 #include "astro/testing/rawgen.h"
+#include "astro/testing/speccheck.h"
+#include "astro/testing/specgen.h"
+#include "base/filespecs.h"
+#include "display/newwindow.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/save.h"
+#include "platform/files/files.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "shell/closing.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
+#include "stacks/stackcommands.h"
 #include "state/settings.h"
 
 namespace {
@@ -60,6 +73,53 @@ rawgen::Bytes starframe(int dx, int dy, int sky) {
   return rawgen::Make(n);
 }
 
+// The spectroscope frame saved as an RGB stack by the program itself.
+bool savespecframe(const specgen::Specframe& f, const fs::path& path) {
+  if (!Newpicwindow("frame", SInt16(f.W), SInt16(f.H))) return false;
+  PicInfo* single = Info;
+  if (!Makergbstack(Str255(path.filename().string()))) return false;
+  PicInfo* p = Info;
+  Getridofwindow(single);
+  Info = p;
+  for (int c = 0; c < 3; ++c) {
+    const std::vector<UInt8> plane = specgen::makePlane(f, c);
+    UInt8* px = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c + 1]);
+    for (SInt32 y = 0; y < f.H; ++y)
+      std::memcpy(px + size_t(y) * size_t(p->RowBytes), plane.data() + size_t(y) * size_t(f.W), size_t(f.W));
+  }
+  fs::create_directories(path.parent_path());
+  Saveaswhat = 0;
+  FSSpec spec;
+  FSSpecFromPath(path.string(), &spec);
+  Saveas(spec);
+  Closeallimagesquietly();
+  return fs::exists(path);
+}
+
+// The session logs saved in the data folder, newest last.
+std::vector<fs::path> sessionlogs(const fs::path& data) {
+  std::vector<fs::path> logs;
+  for (const auto& e : fs::recursive_directory_iterator(data))
+    if (e.is_regular_file() && e.path().filename().string().rfind("Session Log", 0) == 0) logs.push_back(e.path());
+  std::sort(logs.begin(), logs.end(), [](const fs::path& a, const fs::path& b) {
+    return fs::last_write_time(a) < fs::last_write_time(b);
+  });
+  return logs;
+}
+
+int runscript(const fs::path& dir, const std::string& name, const std::string& result) {
+  std::string script = slurp(fs::path(ORVANE_SOURCE_DIR) / "astro/testdata" / name);
+  for (size_t at; (at = script.find("@RESULT@")) != std::string::npos;) script.replace(at, 8, result);
+  for (size_t at; (at = script.find("@DATA@")) != std::string::npos;) script.replace(at, 6, dir.string());
+  std::ofstream(dir / "run.txt", std::ios::binary) << script;
+  // The program beside this test program, as a user starts it.
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
+  if (!fs::exists(program)) return -1;
+  const std::string command = "'" + program.string() + "' --headless --script '" + (dir / "run.txt").string() +
+                              "' > '" + (dir / "out.txt").string() + "' 2>&1";
+  return std::system(command.c_str());
+}
+
 TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
   const char* data = std::getenv("XDG_DATA_HOME");
   ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
@@ -91,15 +151,7 @@ TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
   save(dir / "night" / "M42" / "DSC_0402.NEF", starframe(0, 0, 900));
   save(dir / "night" / "M42" / "DSC_0403.NEF", starframe(8, -4, 900));
 
-  std::string script = slurp(fs::path(ORVANE_SOURCE_DIR) / "astro/testdata/night.txt");
-  for (size_t at; (at = script.find("@DATA@")) != std::string::npos;) script.replace(at, 6, dir.string());
-  std::ofstream(dir / "run.txt", std::ios::binary) << script;
-  // The program beside this test program, as a user starts it.
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
-  ASSERT_TRUE(fs::exists(program));
-  const std::string command = "'" + program.string() + "' --headless --script '" + (dir / "run.txt").string() +
-                              "' > '" + (dir / "out.txt").string() + "' 2>&1";
-  const int rc = std::system(command.c_str());
+  const int rc = runscript(dir, "night.txt", "");
   EXPECT_EQ(rc, 0) << slurp(dir / "out.txt");
   for (const char* shot : {"1-full.png", "2-transposed.png", "3-binned.png", "4-half.png", "5-exif.png",
                            "6-calibration.png", "7-coadded.png", "8-processed.png", "9-quit.png"})
@@ -131,7 +183,38 @@ TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
   EXPECT_EQ(p->ImageWidth, 3008 / 2);
   EXPECT_EQ(p->ImageHeight, 64 / 2);
   Closeallimagesquietly();
+
+  // The second script: the result's processing record listed in the
+  // session log, and a spectrum extracted from a spectroscope frame.
+  specgen::Specframe spec;
+  ASSERT_TRUE(savespecframe(spec, dir / "spectra" / "IMGP4321.tiff"));
   Stopprogram();
+  const size_t logsBefore = sessionlogs(data).size();
+  const int rc2 = runscript(dir, "morning.txt", results[0].string());
+  EXPECT_EQ(rc2, 0) << slurp(dir / "out.txt");
+  for (const char* shot : {"10-history.png", "11-frame.png", "12-spectrum.png"})
+    EXPECT_TRUE(fs::exists(dir / shot)) << shot;
+  const std::vector<fs::path> logs = sessionlogs(data);
+  ASSERT_EQ(logs.size(), logsBefore + 1) << slurp(dir / "out.txt");
+  const std::string log = slurp(logs.back());
+  const size_t history = log.find("Show Astro History");
+  ASSERT_NE(history, std::string::npos) << log;
+  // The record under the event, indented: the reference frame with the
+  // letters of its processing, the frame size, the
+  // summary of the lights, the dark and the flat kept loaded from the
+  // first run, then a line for each frame, the reference first.
+  std::string want;
+  for (const char* line : {"0402-DS50g2", "3008x  64", "", "L  3 x  30s", "D  1 x  30s", "F  1 x  30s", "",
+                           "L0402  30s 2024:03:05 21:14:09", "L0401  30s 2024:03:05 21:14:09",
+                           "L0403  30s 2024:03:05 21:14:09", "", "D0041  30s 2024:03:05 21:14:09", "",
+                           "F0061  30s 2024:03:05 21:14:09", ""})
+    want += std::string(10, ' ') + line + "\n";
+  EXPECT_NE(log.find(want, history), std::string::npos) << log.substr(history);
+  const char* const kSpectrum[] = {"-full-profile.tiff", "-full-profile.txt", "-full-bkgsub.tiff", "-full-bkgsub.txt",
+                                   "-spec.tiff",         "-spectick.tiff",    "-spec-profile.tiff", "-spec-profile.txt"};
+  for (const char* n : kSpectrum) EXPECT_TRUE(fs::exists(dir / "spectra" / (std::string("4321") + n))) << n;
+  if (specgen::havePython()) specgen::checkWithNumpy(dir / "spectra", "4321", spec);
+  fs::remove(logs.back());
   fs::remove(marker);
   // The calibration data files are large: nothing stays behind.
   fs::remove_all(dir);
