@@ -646,7 +646,7 @@ void Copier::span(UInt8* drow, const UInt8* srow, const UInt8* mrow, SInt32 x0, 
       copyRaw32(d, srow, x0, n);
       return;
     }
-    if (family == Family::Copy || family == Family::Transparent) {
+    if ((family == Family::Copy && hasMask) || family == Family::Transparent) {
       // Masked or transparent copies only write where the keep says so.
       const SInt32 i0 = x0 - cx0;
       const SInt32* c = unscaled ? nullptr : cols.data() + i0;
