@@ -75,6 +75,22 @@ SInt32 skyPeak(PicInfo* p, SInt32 slice) {
   return Maxbininhistogram();
 }
 
+// The shift of slice sb of b against slice sa of a, measured on the edge
+// transforms of their central squares, quietly (no log, no messages).
+bool edgeShift(PicInfo* a, SInt16 sa, PicInfo* b, SInt16 sb, SInt16 side, SInt16& x, SInt16& y) {
+  const bool orv = ORVwindow, log = SuppressLog, quiet = Suppressmessages;
+  ORVwindow = SuppressLog = Suppressmessages = true;
+  PicInfo* first = edgeTransform(a, sa, side, false);
+  PicInfo* second = first ? edgeTransform(b, sb, side, true) : nullptr;
+  bool ok = false;
+  if (first && second) ok = Findshift(first, second, x, y);
+  else if (first) Getridofwindow(first);
+  ORVwindow = orv;
+  SuppressLog = log;
+  Suppressmessages = quiet;
+  return ok;
+}
+
 }  // namespace
 
 bool Findastroshift(SInt16 a, SInt16 b, SInt16 side, SInt16& x, SInt16& y) {
@@ -82,16 +98,7 @@ bool Findastroshift(SInt16 a, SInt16 b, SInt16 side, SInt16& x, SInt16& y) {
   PicInfo* stack = Info;
   if (!stack || stack == NoInfo || !stack->StackInfo) return false;
   if (side < 4 || side > stack->ImageWidth || side > stack->ImageHeight) return false;
-  const bool orv = ORVwindow, log = SuppressLog, quiet = Suppressmessages;
-  ORVwindow = SuppressLog = Suppressmessages = true;
-  PicInfo* first = edgeTransform(stack, a, side, false);
-  PicInfo* second = first ? edgeTransform(stack, b, side, true) : nullptr;
-  bool ok = false;
-  if (first && second) ok = Findshift(first, second, x, y);
-  else if (first) Getridofwindow(first);
-  ORVwindow = orv;
-  SuppressLog = log;
-  Suppressmessages = quiet;
+  const bool ok = edgeShift(stack, a, stack, b, side, x, y);
   Info = stack;
   Killroi();
   return ok;
@@ -105,16 +112,7 @@ bool Findframeshift(PicInfo* ref, PicInfo* frame, SInt16 n, SInt16 side, SInt16&
   };
   if (!usable(ref) || !usable(frame) || ref->ImageWidth != frame->ImageWidth || ref->ImageHeight != frame->ImageHeight)
     return false;
-  const bool orv = ORVwindow, log = SuppressLog, quiet = Suppressmessages;
-  ORVwindow = SuppressLog = Suppressmessages = true;
-  PicInfo* first = edgeTransform(ref, n, side, false);
-  PicInfo* second = first ? edgeTransform(frame, n, side, true) : nullptr;
-  bool ok = false;
-  if (first && second) ok = Findshift(first, second, x, y);
-  else if (first) Getridofwindow(first);
-  ORVwindow = orv;
-  SuppressLog = log;
-  Suppressmessages = quiet;
+  const bool ok = edgeShift(ref, n, frame, n, side, x, y);
   Info = frame;
   Killroi();
   Info = ref;
