@@ -6,10 +6,14 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "shell/specialmenus.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/files/files.h"
+#include "base/filespecs.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
@@ -155,6 +159,34 @@ TEST_F(Astromenu, AstroOptionsItemRunsTheDialog) {
   Play();
   EXPECT_EQ(Itemhit, 2);
   EXPECT_EQ(AstroDivFlat, before);
+}
+
+// The save folder chosen in the dialog, kept by File > Record Preferences,
+// names the same folder in a later run, which knows no folder numbers yet.
+TEST_F(Astromenu, TheChosenSaveFolderIsFoundAfterARestart) {
+  const std::filesystem::path top = std::filesystem::path(std::getenv("HOME")) / ("astro-save-" + std::to_string(getpid()));
+  const std::filesystem::path dir = top / "deep" / "frames";
+  std::filesystem::create_directories(dir);
+  drive::Script("menu Astro > Astro Options…\ndialog click 35\nfile " + dir.string() +
+                "\ndialog click 36\ndialog click 1\nmenu File > Record Preferences\n");
+  Play();
+  const std::string chosen = FSSpecToPath(AstroSaveFolder);
+  const bool specify = AstroSaveSpecify;
+  Stopprogram();
+  ForgetFolderNumbersForTests();
+  AstroSaveFolder = FSSpec{};
+  AstroSaveSpecify = false;
+  Startprogram();
+  const std::string found = FSSpecToPath(AstroSaveFolder);
+  const bool specifyFound = AstroSaveSpecify;
+  Setdefaultsettings();
+  drive::Script("menu File > Record Preferences\n");  // the next tests start from the defaults
+  Play();
+  std::filesystem::remove_all(top);
+  EXPECT_TRUE(specify);
+  EXPECT_EQ(chosen.compare(0, top.string().size(), top.string()), 0) << chosen;
+  EXPECT_EQ(found, chosen);
+  EXPECT_TRUE(specifyFound);
 }
 
 }  // namespace

@@ -25,13 +25,25 @@ using namespace files_internal;
 
 namespace {
 
-constexpr SInt32 kFirstFolderID = 16;
+constexpr const char* kFolderNumbersName = "folder-numbers";
+constexpr size_t kMaxFolderLine = PATH_MAX + 16;
 
+struct Folder {
+  std::string path;
+  bool checked = false;  // read from the numbers file: still to be found a canonical folder
+};
+
+// Folder numbers come from the folder's canonical path, so that the numbers
+// stored in preferences name the same folder in a later run; the numbers
+// file keeps the ones handed out (and those probed past a collision).
 struct Registry {
   std::map<std::string, SInt32> ids;
-  std::vector<std::string> paths;  // index = id - kFirstFolderID
+  std::map<SInt32, Folder> folders;
   std::deque<Volume> volumes;  // volumes[0] is the root; a deque keeps pointers valid
   SInt32 defaultDir = 0;
+  bool loaded = false;
+  std::string file;   // the numbers file, fixed when first read
+  off_t fileRead = 0;  // the whole lines read so far
 };
 
 Registry& Reg() {
@@ -70,15 +82,116 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// A path the numbers file may name: absolute, canonical in form, one line.
+bool FolderLinePath(std::string_view p) {
+  if (p.size() < 2 || p.size() >= PATH_MAX || p[0] != '/' || p.back() == '/') return false;
+  if (p.find('\0') != std::string_view::npos || p.find('\n') != std::string_view::npos) return false;
+  size_t start = 1;
+  while (start <= p.size()) {
+    size_t e = p.find('/', start);
+    if (e == std::string_view::npos) e = p.size();
+    std::string_view part = p.substr(start, e - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = e + 1;
+  }
+  return true;
+}
+
+struct LoadCtx {
+  Registry* r;
+  bool rebind;  // the first read: a later line for a number is a folder moved
+};
+
+void AddLoaded(SInt32 id, std::string_view path, void* ctx) {
+  LoadCtx& c = *static_cast<LoadCtx*>(ctx);
+  Registry& r = *c.r;
+  auto f = r.folders.find(id);
+  if (f != r.folders.end()) {
+    // Numbers this run already uses keep their folders.
+    if (!c.rebind || f->second.path == path) return;
+    auto old = r.ids.find(f->second.path);
+    if (old != r.ids.end() && old->second == id) r.ids.erase(old);
+  }
+  std::string p(path);
+  if (!c.rebind && r.ids.count(p)) return;
+  r.folders[id] = Folder{p, false};
+  r.ids[p] = id;
+}
+
+// Reads the lines other runs (or this one) added since the last read. A
+// file that is not a plain file or is larger than any real one is ignored.
+void ReadFolderNumbers(Registry& r) {
+  if (!r.loaded) {
+    r.loaded = true;
+    std::string dir = DataFolderPath();
+    if (!dir.empty() && dir[0] == '/') r.file = JoinPath(dir, kFolderNumbersName);
+  }
+  if (r.file.empty()) return;
+  int fd = open(r.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > r.fileRead &&
+      size_t(st.st_size) <= kMaxFolderNumbersFile) {
+    std::string text(size_t(st.st_size - r.fileRead), '\0');
+    ssize_t n = pread(fd, text.data(), text.size(), r.fileRead);
+    if (n > 0) {
+      text.resize(size_t(n));
+      LoadCtx c{&r, r.fileRead == 0};
+      r.fileRead += off_t(ParseFolderNumbers(text, AddLoaded, &c));
+    }
+  }
+  close(fd);
+}
+
+// Adds a whole line in one append, so that runs at the same time never
+// interleave their lines. Failing to write costs only the later runs.
+void AppendFolderNumber(const Registry& r, SInt32 id, const std::string& path) {
+  if (r.file.empty() || !FolderLinePath(path)) return;
+  if (MakeFolders(ParentPath(r.file)) != noErr) return;
+  int fd = open(r.file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return;
+  std::string line = std::to_string(id) + '\t' + path + '\n';
+  struct stat st;
+  char last = '\n';
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (plain && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+  // A line a writer left unfinished is closed as a damaged one (a NUL is in
+  // no path), so that it neither swallows this line nor reads as a number.
+  if (last != '\n') line.insert(0, std::string("\0\n", 2));
+  if (plain && size_t(st.st_size) + line.size() <= kMaxFolderNumbersFile) {
+    ssize_t n;
+    do n = write(fd, line.data(), line.size());
+    while (n < 0 && errno == EINTR);
+  }
+  close(fd);
+}
+
+SInt32 FolderHash(const std::string& canonical) {
+  UInt32 h = 2166136261u;  // FNV-1a
+  for (unsigned char ch : canonical) h = (h ^ ch) * 16777619u;
+  return kFirstFolderID + SInt32(h % UInt32(INT32_MAX - kFirstFolderID + 1));
+}
+
 SInt32 RegisterFolder(const std::string& canonical) {
   if (canonical == "/") return fsRtDirID;
   Registry& r = Reg();
+  if (!r.loaded) ReadFolderNumbers(r);
   auto it = r.ids.find(canonical);
-  if (it != r.ids.end()) return it->second;
-  if (r.paths.size() >= size_t(INT32_MAX - kFirstFolderID)) return 0;
-  SInt32 id = kFirstFolderID + SInt32(r.paths.size());
+  if (it == r.ids.end()) {
+    // Another run may have numbered it (or taken its number) meanwhile.
+    ReadFolderNumbers(r);
+    it = r.ids.find(canonical);
+  }
+  if (it != r.ids.end()) {
+    r.folders[it->second].checked = true;
+    return it->second;
+  }
+  if (r.folders.size() >= size_t(INT32_MAX - kFirstFolderID)) return 0;
+  SInt32 id = FolderHash(canonical);
+  while (r.folders.count(id)) id = id == INT32_MAX ? kFirstFolderID : id + 1;
   r.ids.emplace(canonical, id);
-  r.paths.push_back(canonical);
+  r.folders[id] = Folder{canonical, true};
+  AppendFolderNumber(r, id, canonical);
   return id;
 }
 
@@ -109,8 +222,18 @@ std::string FolderOf(SInt16 vRefNum, SInt32 dirID) {
     return v ? v->mount : std::string();
   }
   Registry& r = Reg();
-  if (dirID < kFirstFolderID || size_t(dirID - kFirstFolderID) >= r.paths.size()) return {};
-  return r.paths[size_t(dirID - kFirstFolderID)];
+  if (!r.loaded) ReadFolderNumbers(r);
+  auto it = r.folders.find(dirID);
+  if (it == r.folders.end()) return {};
+  Folder& f = it->second;
+  if (!f.checked) {
+    // A number from the file names its folder only while that path is a
+    // canonical folder (no link, no file in its place).
+    if (CanonicalDir(f.path) != f.path) return {};
+    f.checked = true;
+    VolumeOfPath(f.path);
+  }
+  return f.path;
 }
 
 // Splits a colon path into its parts; an empty part means the parent.
@@ -321,7 +444,8 @@ void FolderMoved(const std::string& from, const std::string& to) {
     // A folder recorded at the new place keeps its number; the moved one
     // takes over the path.
     r.ids[np] = id;
-    r.paths[size_t(id - kFirstFolderID)] = np;
+    r.folders[id] = Folder{np, true};
+    AppendFolderNumber(r, id, np);
   }
 }
 
@@ -408,6 +532,41 @@ OSErr OSErrFromErrno(int err) {
     case EMLINK: return dirFulErr;
     default: return ioErr;
   }
+}
+
+size_t files_internal::ParseFolderNumbers(std::string_view text, void (*add)(SInt32, std::string_view, void*),
+                                          void* ctx) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) break;  // unfinished: read again later
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.size() > kMaxFolderLine) continue;
+    size_t tab = line.find('\t');
+    if (tab == 0 || tab == std::string_view::npos || tab > 10) continue;
+    SInt64 id = 0;
+    bool digits = true;
+    for (size_t k = 0; k < tab; ++k) {
+      if (line[k] < '0' || line[k] > '9') { digits = false; break; }
+      id = id * 10 + (line[k] - '0');
+    }
+    if (!digits || id < kFirstFolderID || id > INT32_MAX) continue;
+    std::string_view path = line.substr(tab + 1);
+    if (!FolderLinePath(path)) continue;
+    add(SInt32(id), path, ctx);
+  }
+  return pos;
+}
+
+void ForgetFolderNumbersForTests() {
+  Registry& r = Reg();
+  r.ids.clear();
+  r.folders.clear();
+  r.defaultDir = 0;
+  r.loaded = false;
+  r.file.clear();
+  r.fileRead = 0;
 }
 
 SInt32 DirIDFromPath(const std::string& utf8Path) {

@@ -97,6 +97,9 @@ std::string FSSpecToPath(const FSSpec& spec);
 SInt32 DirIDFromPath(const std::string& utf8Path);
 // The folder's path, or empty when the numbers name no folder.
 std::string DirIDToPath(SInt16 vRefNum, SInt32 dirID);
+// For tests: forget the folder numbers this run knows, as a new run starts
+// (the numbers file is read again at the next use).
+void ForgetFolderNumbersForTests();
 // The result code of an errno value.
 OSErr OSErrFromErrno(int err);
 // For tests: act as if the file system refused extended attributes.

@@ -53,6 +53,18 @@ inline SInt64 g_testDiskFree = -1;
 // The error every open for writing gets in a test (0: the disk's own).
 inline int g_testWriteRefusal = 0;
 
+// The program's data folder ($XDG_DATA_HOME/orvane), which may not exist yet.
+std::string DataFolderPath();
+// Makes a folder and the missing ones above it.
+OSErr MakeFolders(const std::string& path);
+
+// The folder numbers file: lines of a decimal number, a tab and a canonical
+// folder path. Damaged lines are skipped; a final line without its line end
+// is left for the writer to finish. Answers the offset after the last whole line.
+constexpr SInt32 kFirstFolderID = 16;
+constexpr size_t kMaxFolderNumbersFile = size_t(4) << 20;
+size_t ParseFolderNumbers(std::string_view text, void (*add)(SInt32 id, std::string_view path, void* ctx), void* ctx);
+
 // Folder numbers follow a folder that the layer renames or moves.
 void FolderMoved(const std::string& from, const std::string& to);
 

@@ -1008,3 +1008,130 @@ TEST(TextFiles, OutIsUtf8WithLfAndInTakesEitherEncodingAndAnyLineEnd) {
   }();
   EXPECT_EQ(TextFromDisk(TextToDisk(all)), all);  // every Mac Roman character comes back
 }
+
+namespace {
+
+// Folder numbers as a later run finds them: each test keeps its numbers file
+// in its own data folder and starts as a new run does.
+class FolderNumbersTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    data_.emplace("XDG_DATA_HOME", P("data"));
+    ForgetFolderNumbersForTests();
+  }
+  void TearDown() override {
+    data_.reset();
+    ForgetFolderNumbersForTests();
+    FilesTest::TearDown();
+  }
+  std::string NumbersFile() { return P("data/orvane/folder-numbers"); }
+  std::optional<ScopedEnv> data_;
+};
+
+TEST_F(FolderNumbersTest, ANumberNamesTheSameFolderInALaterRun) {
+  fs::create_directories(P("a/b"));
+  fs::create_directories(P("old"));
+  const SInt32 a = DirIDFromPath(P("a")), b = DirIDFromPath(P("a/b")), old = DirIDFromPath(P("old"));
+  ASSERT_TRUE(a && b && old);
+  EXPECT_NE(a, b);
+  FSSpec s;
+  ASSERT_EQ(FSSpecFromPath(P("old"), &s), noErr);
+  ASSERT_EQ(FSpRename(&s, "new"), noErr);
+
+  ForgetFolderNumbersForTests();
+  // Looked up before the run meets the folders by their paths.
+  EXPECT_EQ(DirIDToPath(0, b), P("a/b"));
+  EXPECT_EQ(DirIDToPath(0, a), P("a"));
+  EXPECT_EQ(DirIDToPath(0, old), P("new")) << "the number follows a folder renamed in the earlier run";
+  EXPECT_EQ(DirIDFromPath(P("a")), a);
+  FSSpec inB;
+  ASSERT_EQ(FSMakeFSSpec(0, b, "x.txt", &inB), fnfErr);
+  EXPECT_EQ(FSSpecToPath(inB), P("a/b/x.txt"));
+
+  // Another run without the file (or one that started at the same time)
+  // gives the folder the same number.
+  fs::remove(NumbersFile());
+  ForgetFolderNumbersForTests();
+  EXPECT_EQ(DirIDFromPath(P("a/b")), b);
+  // A folder gone since names nothing.
+  fs::remove_all(P("a"));
+  ForgetFolderNumbersForTests();
+  EXPECT_EQ(DirIDToPath(0, b), "");
+}
+
+TEST_F(FolderNumbersTest, DamagedLinesAreSkipped) {
+  fs::create_directories(P("data/orvane"));
+  fs::create_directories(P("good"));
+  fs::create_directories(P("real"));
+  WriteText(P("file"), "x");
+  ASSERT_EQ(symlink(P("real").c_str(), P("link").c_str()), 0);
+  const std::string lines[] = {
+      "garbage",
+      "12\t" + P("good"),            // a number the layer never gives
+      "-40\t" + P("good"),
+      "+41\t" + P("good"),
+      "99999999999\t" + P("good"),   // beyond 32 bits
+      "2147483648\t" + P("good"),
+      "42 " + P("good"),             // no tab
+      "43\trelative/path",
+      "44\t" + P("good/../real"),
+      "45\t" + P("good/"),
+      "46\t" + P("file"),            // not a folder
+      "47\t" + P("link"),            // not canonical
+      "48\t/",
+      "49\t/" + std::string(5000, 'x'),
+      "50\t" + P("go") + std::string(1, '\0') + "od",
+      "\t" + P("good"),
+      "60\t" + P("good"),
+  };
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  text += "61\t" + P("real");  // unfinished: a writer is still at it
+  WriteText(NumbersFile(), text);
+  ForgetFolderNumbersForTests();
+  for (SInt32 id : {12, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 61}) EXPECT_EQ(DirIDToPath(0, id), "") << id;
+  EXPECT_EQ(DirIDToPath(0, 60), P("good"));
+  EXPECT_EQ(DirIDFromPath(P("good")), 60);
+  // The damaged lines cost nothing else: folders get numbers as ever.
+  const SInt32 real = DirIDFromPath(P("real"));
+  EXPECT_NE(real, 0);
+  EXPECT_NE(real, 61);
+  EXPECT_EQ(DirIDToPath(0, real), P("real"));
+  ForgetFolderNumbersForTests();
+  EXPECT_EQ(DirIDToPath(0, 61), "") << "the unfinished line stays damaged";
+  EXPECT_EQ(DirIDToPath(0, real), P("real")) << "and the line after it is whole";
+}
+
+TEST_F(FolderNumbersTest, AnOversizedOrUnwritableFileLeavesNumbersToTheRun) {
+  fs::create_directories(P("data/orvane"));
+  fs::create_directories(P("kept"));
+  {
+    std::ofstream out(NumbersFile(), std::ios::binary);
+    out << "70\t" << P("kept") << "\n";
+    const std::string filler(1 << 16, '#');
+    for (int k = 0; k < 80; ++k) out << filler << "\n";
+  }
+  const auto size = fs::file_size(NumbersFile());
+  ForgetFolderNumbersForTests();
+  EXPECT_EQ(DirIDToPath(0, 70), "") << "a file larger than any real one is not read";
+  const SInt32 kept = DirIDFromPath(P("kept"));
+  ASSERT_NE(kept, 0);
+  EXPECT_EQ(DirIDToPath(0, kept), P("kept"));
+  EXPECT_EQ(fs::file_size(NumbersFile()), size) << "nor added to";
+
+  // A data folder that cannot be made: numbers still hold within the run.
+  ScopedEnv blocked("XDG_DATA_HOME", P("file-in-the-way"));
+  WriteText(P("file-in-the-way"), "x");
+  ForgetFolderNumbersForTests();
+  const SInt32 again = DirIDFromPath(P("kept"));
+  ASSERT_NE(again, 0);
+  EXPECT_EQ(DirIDToPath(0, again), P("kept"));
+  // A numbers file that is a folder is no file.
+  fs::remove(P("file-in-the-way"));
+  fs::create_directories(P("file-in-the-way/orvane/folder-numbers"));
+  ForgetFolderNumbersForTests();
+  EXPECT_EQ(DirIDToPath(0, DirIDFromPath(P("kept"))), P("kept"));
+}
+
+}  // namespace

@@ -43,7 +43,9 @@ std::string XdgOr(const char* var, const char* homeRelative) {
   return v.empty() ? JoinPath(Home(), homeRelative) : v;
 }
 
-OSErr MakeFolders(const std::string& path) {
+}  // namespace
+
+OSErr files_internal::MakeFolders(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? noErr : dupFNErr;
   std::string parent = ParentPath(path);
@@ -53,6 +55,10 @@ OSErr MakeFolders(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return OSErrFromErrno(errno);
   return noErr;
 }
+
+std::string files_internal::DataFolderPath() { return JoinPath(XdgOr("XDG_DATA_HOME", ".local/share"), "orvane"); }
+
+namespace {
 
 std::string AliasPath(AliasHandle alias) {
   if (!alias || !*alias) return {};
@@ -69,7 +75,7 @@ OSErr FindFolder(SInt16, OSType folderType, Boolean createFolder, SInt16* foundV
   std::string path;
   switch (folderType) {
     case kPreferencesFolderType: path = JoinPath(XdgOr("XDG_CONFIG_HOME", ".config"), "orvane"); break;
-    case kApplicationSupportFolderType: path = JoinPath(XdgOr("XDG_DATA_HOME", ".local/share"), "orvane"); break;
+    case kApplicationSupportFolderType: path = DataFolderPath(); break;
     case kDesktopFolderType: path = XdgOr("XDG_DESKTOP_DIR", "Desktop"); break;
     case kDocumentsFolderType: path = XdgOr("XDG_DOCUMENTS_DIR", "Documents"); break;
     case kTemporaryFolderType:
