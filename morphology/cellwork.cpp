@@ -7,6 +7,8 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/open/open.h"
 #include "process/neighbourhood.h"
 #include "process/scalerotate.h"
 #include "shell/closing.h"
@@ -123,4 +125,14 @@ SInt64 Refillarea(SInt32 x, SInt32 y, UInt8 index) {
     }
   }
   return n;
+}
+
+bool Openoneimage(const Str255& title) {
+  Navservwintitle = title;
+  PicInfo* before = Info;
+  const SInt16 npics = Npics;
+  ORVwindow = true;
+  const bool opened = Doopennavserv() && Info != NoInfo && (Info != before || Npics > npics);
+  ORVwindow = false;
+  return opened;
 }

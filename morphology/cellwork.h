@@ -15,6 +15,9 @@ bool Isworkimage(const PicInfo* p);
 void Selectcellimage(PicInfo* p);
 // Closes p without a question when it is still open.
 void Closeworkimage(PicInfo* p);
+// The user opens one image through the Open dialog titled `title`; true when
+// a new image window is current afterwards.
+bool Openoneimage(const Str255& title);
 // A bilinear half-size copy of the current image (slice) in a new window
 // made off screen, which becomes current; nullptr when none could be made.
 PicInfo* Halveimage(const Str255& title);

@@ -432,13 +432,7 @@ void Parasitecountsingle() {
     Cellsingleimage = false;
     return;
   }
-  Navservwintitle = "Open One Image For PCA";
-  PicInfo* before = Info;
-  const SInt16 npics = Npics;
-  ORVwindow = true;
-  const bool opened = Doopennavserv() && Info != NoInfo && (Info != before || Npics > npics);
-  ORVwindow = false;
-  if (!opened) {
+  if (!Openoneimage("Open One Image For PCA")) {
     Cellsingleimage = false;
     return;
   }

@@ -382,13 +382,7 @@ void Particmatteranalysissingle() {
     Cellsingleimage = false;
     return;
   }
-  Navservwintitle = "Open One Image for PMA";
-  PicInfo* before = Info;
-  const SInt16 npics = Npics;
-  ORVwindow = true;
-  const bool opened = Doopennavserv() && Info != NoInfo && (Info != before || Npics > npics);
-  ORVwindow = false;
-  if (!opened) {
+  if (!Openoneimage("Open One Image for PMA")) {
     Cellsingleimage = false;
     return;
   }
