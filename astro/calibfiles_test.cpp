@@ -4,6 +4,7 @@
 // scales of the calibration images.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -120,6 +121,10 @@ TEST(CalibFiles, DarkFileWrittenReadAndDamagedCopiesRefused) {
   ASSERT_TRUE(Parsecalibrecord(claims.data(), SInt32(claims.size()), 0, r));
   EXPECT_EQ(r.count, 5);
   Stopprogram();
+  // Five blocks of 121 MB each: not left behind in the test's home.
+  for (const char* name : {"0042-0046-Darks.data", "long-Darks.data", "text-Darks.data", "short-Darks.data",
+                           "bare-Darks.data"})
+    std::remove((home() + name).c_str());
 }
 
 }  // namespace
