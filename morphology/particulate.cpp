@@ -87,12 +87,9 @@ UInt8 saturation(UInt8 r, UInt8 g, UInt8 b) {
 }
 
 void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
-  Enablethresholding(level);
   MinParticleSize = minSize;
   MaxParticleSize = maxSize;
-  UnsavedResults = false;  // offered once when the run began
-  Analyzeparticles();
-  UnsavedResults = false;
+  Analyseatlevel(level);
   Disablethresholding();
   Undo();  // the analysis marked what it measured
 }
@@ -166,16 +163,8 @@ bool findparticles() {
     Selectcellimage(piinfo);
   }
   // The pale areas enclosed by particle outlines.
-  const SInt32 w = piinfo->ImageWidth, h = piinfo->ImageHeight;
-  const std::vector<UInt8> inside = Regionmask(Pmaoutlinergn, w, h);
-  for (SInt32 y = 0; y < h; ++y) {
-    UInt8* row = reinterpret_cast<UInt8*>(piinfo->PixelBase) + ptrdiff_t(y) * piinfo->RowBytes;
-    for (SInt32 x = 0; x < w; ++x) row[x] = inside[size_t(y) * size_t(w) + size_t(x)] ? UInt8(255 - row[x]) : 0;
-  }
-  Enablethresholding(SInt16(255 - Threshptcl));
-  UnsavedResults = false;
-  Analyzeparticles();
-  UnsavedResults = false;
+  Invertinside(piinfo, Pmaoutlinergn);
+  Analyseatlevel(SInt16(255 - Threshptcl));
   Disablethresholding();
   if (Pmargn) CopyRgn(Pmargn, Pmainteriorrgn);
   if (Cellsingleimage) Saveroirgn(Pmainteriorrgn, 4, "Particle Interior");
@@ -187,12 +176,9 @@ bool findparticles() {
 }
 
 bool makemap() {
-  ORVwindow = true;
-  if (!Newpicwindow(Leftstr(Cellsfileprefix, 31), SInt16(Inforgb->ImageWidth), SInt16(Inforgb->ImageHeight))) return false;
-  Mapinfo = Info;
-  for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y)
-    std::memset(Mapinfo->PixelBase + ptrdiff_t(y) * Mapinfo->RowBytes, 0, size_t(Mapinfo->ImageWidth));
-  Killroi();
+  PicInfo* map = Newblankimage(Leftstr(Cellsfileprefix, 31), SInt16(Inforgb->ImageWidth), SInt16(Inforgb->ImageHeight));
+  if (!map) return false;
+  Mapinfo = map;
   Paintregion(Cellrgn, ColourIndexCells);
   if (ExcludeNuclei) Paintregion(Nuclrgn, ColourIndexNucl);
   Paintregion(Ptclrgn, ColourIndexPtcl);
@@ -276,11 +262,8 @@ void finishimage(SInt16 n) {
     Diagnosticlog(Str255("+Ptcl Thr = ") + Numw(Threshptcl, 3));
     Diagnosticlog("+");
   }
-  Str255 title = Leftstr(Mapinfo->Title + Titlepadspaces(), 31);
   const char* mark = vetomark();
-  title = Leftstr(title + (mark ? Str255(mark) : Titlehistobar(Pmaresult)), 31);
-  Mapinfo->Title = Str31(title.view());
-  Updatetitlebar();
+  Markmaptitle(mark ? Str255(mark) : Titlehistobar(Pmaresult));
   Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(roundhalf(double(Pmaarea.cyto) / 1000.0), 5) +
                 Numw(roundhalf(double(Pmaarea.nucl) / 1000.0), 4) + Numw(roundhalf(double(Pmaarea.ptcl) / 1000.0), 4) +
                 Numw(roundhalf(Pmaresult), 4) + "%");
@@ -289,15 +272,7 @@ void finishimage(SInt16 n) {
   Savemaps(Mapinfo, Thisoutfolder);
   Str255 shown = Mapinfo->Title;
   Showtimeremaining(n, shown, roundhalf(Pmaresult));
-  if (Cellsingleimage) {
-    Selectcellimage(Mapinfo);
-    Keepwindow(false, 4);
-  } else {
-    Selectcellimage(Mapinfo);
-    Resetgraymap();
-    Closeworkimage(Mapinfo);
-    Mapinfo = nullptr;
-  }
+  Keeporclosemap(4);
   Closeworkimage(Inforgb);
   Inforgb = nullptr;
   Refreshsessionlog();
@@ -393,12 +368,7 @@ void Particmatteranalysissingle() {
     Cellsingleimage = false;
     return;
   }
-  Cellstotalnumimages = 1;
-  Filesdoneinprevfolders = 0;
-  Cellsnumfiles = 1;
-  Cellsfileprefix = Removesuffix(FileSpec.name);
-  Longestfilename = SInt16(FileSpec.name.length());
-  Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  Setoneimagerun();
   Startpmarun();
   Writepmafolderheader(-1);
   processimage(1);
