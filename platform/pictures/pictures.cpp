@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/bytereader.h"
 #include "platform/quickdraw/qd_internal.h"
@@ -385,51 +386,39 @@ bool skipPixPat(Reader& rd) {
 }
 
 // ---------------------------------------------------------------- playback
+// The pen and text fields a port and its saved state share, copied from one
+// to the other.
+template <class To, class From>
+void copyPenAndText(To& to, const From& from) {
+  to.pnLoc = from.pnLoc;
+  to.pnSize = from.pnSize;
+  to.pnMode = from.pnMode;
+  to.pnPat = from.pnPat;
+  to.bkPat = from.bkPat;
+  to.rgbFgColor = from.rgbFgColor;
+  to.rgbBkColor = from.rgbBkColor;
+  to.fgColor = from.fgColor;
+  to.bkColor = from.bkColor;
+  to.fgIndex = from.fgIndex;
+  to.bkIndex = from.bkIndex;
+  to.txFont = from.txFont;
+  to.txSize = from.txSize;
+  to.txMode = from.txMode;
+  to.txFace = from.txFace;
+  to.spExtra = from.spExtra;
+}
+
 struct PortState {
   Point pnLoc, pnSize;
   SInt16 pnMode = 0;
   Pattern pnPat, bkPat;
-  RGBColor fg, bk;
+  RGBColor rgbFgColor, rgbBkColor;
   SInt32 fgColor = 0, bkColor = 0, fgIndex = -1, bkIndex = -1;
   SInt16 txFont = 0, txSize = 0, txMode = 0;
   Style txFace = 0;
   Fixed spExtra = 0;
-  void save(const GrafPort& p) {
-    pnLoc = p.pnLoc;
-    pnSize = p.pnSize;
-    pnMode = p.pnMode;
-    pnPat = p.pnPat;
-    bkPat = p.bkPat;
-    fg = p.rgbFgColor;
-    bk = p.rgbBkColor;
-    fgColor = p.fgColor;
-    bkColor = p.bkColor;
-    fgIndex = p.fgIndex;
-    bkIndex = p.bkIndex;
-    txFont = p.txFont;
-    txSize = p.txSize;
-    txMode = p.txMode;
-    txFace = p.txFace;
-    spExtra = p.spExtra;
-  }
-  void restore(GrafPort& p) const {
-    p.pnLoc = pnLoc;
-    p.pnSize = pnSize;
-    p.pnMode = pnMode;
-    p.pnPat = pnPat;
-    p.bkPat = bkPat;
-    p.rgbFgColor = fg;
-    p.rgbBkColor = bk;
-    p.fgColor = fgColor;
-    p.bkColor = bkColor;
-    p.fgIndex = fgIndex;
-    p.bkIndex = bkIndex;
-    p.txFont = txFont;
-    p.txSize = txSize;
-    p.txMode = txMode;
-    p.txFace = txFace;
-    p.spExtra = spExtra;
-  }
+  void save(const GrafPort& p) { copyPenAndText(*this, p); }
+  void restore(GrafPort& p) const { copyPenAndText(p, *this); }
 };
 
 bool sameColors(const ColorTable& a, const ColorTable& b) {
@@ -1002,36 +991,12 @@ class Recorder final : public qdi::PictureRecorder {
       clip_ = clip;
       clipSet_ = true;
     }
-    if (!(p->pnSize == pnSize_)) {
-      w_.op(opPnSize);
-      w_.pt(p->pnSize);
-      pnSize_ = p->pnSize;
-    }
-    if (p->pnMode != pnMode_) {
-      w_.op(opPnMode);
-      w_.s16(p->pnMode);
-      pnMode_ = p->pnMode;
-    }
-    if (!(p->pnPat == pnPat_)) {
-      w_.op(opPnPat);
-      w_.pat(p->pnPat);
-      pnPat_ = p->pnPat;
-    }
-    if (!(p->bkPat == bkPat_)) {
-      w_.op(opBkPat);
-      w_.pat(p->bkPat);
-      bkPat_ = p->bkPat;
-    }
-    if (!(p->rgbFgColor == fg_)) {
-      w_.op(opRGBFgCol);
-      w_.rgb(p->rgbFgColor);
-      fg_ = p->rgbFgColor;
-    }
-    if (!(p->rgbBkColor == bk_)) {
-      w_.op(opRGBBkCol);
-      w_.rgb(p->rgbBkColor);
-      bk_ = p->rgbBkColor;
-    }
+    put(opPnSize, p->pnSize, pnSize_, [&](Point v) { w_.pt(v); });
+    put(opPnMode, p->pnMode, pnMode_, [&](SInt16 v) { w_.s16(v); });
+    put(opPnPat, p->pnPat, pnPat_, [&](const Pattern& v) { w_.pat(v); });
+    put(opBkPat, p->bkPat, bkPat_, [&](const Pattern& v) { w_.pat(v); });
+    put(opRGBFgCol, p->rgbFgColor, fg_, [&](const RGBColor& v) { w_.rgb(v); });
+    put(opRGBBkCol, p->rgbBkColor, bk_, [&](const RGBColor& v) { w_.rgb(v); });
     if (p->txFont != txFont_) {
       Str255 name;
       GetFontName(p->txFont, name);
@@ -1046,26 +1011,19 @@ class Recorder final : public qdi::PictureRecorder {
       w_.s16(p->txFont);
       txFont_ = p->txFont;
     }
-    if (p->txFace != txFace_) {
-      w_.op(opTxFace);
-      w_.u8(p->txFace);
-      txFace_ = p->txFace;
-    }
-    if (p->txSize != txSize_) {
-      w_.op(opTxSize);
-      w_.s16(p->txSize);
-      txSize_ = p->txSize;
-    }
-    if (p->txMode != txMode_) {
-      w_.op(opTxMode);
-      w_.s16(p->txMode);
-      txMode_ = p->txMode;
-    }
-    if (p->spExtra != spExtra_) {
-      w_.op(opSpExtra);
-      w_.u32(UInt32(p->spExtra));
-      spExtra_ = p->spExtra;
-    }
+    put(opTxFace, p->txFace, txFace_, [&](Style v) { w_.u8(v); });
+    put(opTxSize, p->txSize, txSize_, [&](SInt16 v) { w_.s16(v); });
+    put(opTxMode, p->txMode, txMode_, [&](SInt16 v) { w_.s16(v); });
+    put(opSpExtra, p->spExtra, spExtra_, [&](Fixed v) { w_.u32(UInt32(v)); });
+  }
+
+  // Writes op and the port's value where it differs from the picture's.
+  template <class T, class Write>
+  void put(UInt16 op, const std::type_identity_t<T>& now, T& kept, Write write) {
+    if (now == kept) return;
+    w_.op(op);
+    write(now);
+    kept = now;
   }
 
   void writePixMap(SInt32 rowBytes, const Rect& bounds, SInt16 packType, SInt16 pixelType, SInt16 pixelSize,
