@@ -145,10 +145,7 @@ void Getoutlinecentreline() {
 void Findprofileextent() {
   const SInt32 L = SInt32(w.profile.size());
   double lo = 255, hi = 0;
-  for (single v : w.profile) {
-    lo = std::min<double>(lo, v);
-    hi = std::max<double>(hi, v);
-  }
+  Profilerange(lo, hi);
   const double t = (hi - lo) / 10;
   auto object = [&](SInt32 k) {
     const double v = w.profile[size_t(k)];
@@ -237,15 +234,8 @@ bool Fitoutline() {
   if (drawn) {
     if (!Takedrawnline(src, Findprofileextent)) return false;
     Profiledefaultvalue = w.dark ? 255 : 0;
-  } else {
-    Getoutlinecentreline();
-    if (w.W <= 2) {
-      failed(true);
-      return false;
-    }
-    Keepselection(8);
-    Setringradius(w.W);
-    w.L = 2 * w.W;
+  } else if (!Takeclickedline(Getoutlinecentreline)) {
+    return false;
   }
   // The rms is judged on the inner points, two in from each end.
   const double best = Fitcentreline(Findprofileextent, 8, 2, 1.0, 9);

@@ -222,12 +222,11 @@ void Getobjectends(bool restartclock) {
   Endsdistance = std::hypot(double(w.p1.h - w.p2.h), double(w.p1.v - w.p2.v));
 }
 
-bool Getcentreline() {
+void Getcentreline() {
   Getobjectends(true);
   if (Endsdistance >= 20) Tracecentreline();
   else Makeshortcentreline();
   lineToSelection();
-  return true;
 }
 
 void Smoothcentreline(SInt32 passes) {
@@ -331,13 +330,19 @@ void Sampleacrossprofile(SInt32 i, SInt32 lineWidth) {
   Linewidth = Savedlinewidth;
 }
 
-void Findprofilecentre() {
-  const SInt32 L = SInt32(w.profile.size());
-  double lo = 255, hi = 0;
+void Profilerange(double& lo, double& hi) {
+  lo = 255;
+  hi = 0;
   for (single v : w.profile) {
     lo = std::min<double>(lo, v);
     hi = std::max<double>(hi, v);
   }
+}
+
+void Findprofilecentre() {
+  const SInt32 L = SInt32(w.profile.size());
+  double lo = 255, hi = 0;
+  Profilerange(lo, hi);
   double sum = 0, moment = 0;
   for (SInt32 k = 0; k < L; ++k) {
     const double wt = w.dark ? hi - w.profile[size_t(k)] : w.profile[size_t(k)] - lo;
@@ -626,6 +631,18 @@ bool Takedrawnline(const PicInfo* src, void (*evaluate)()) {
   return true;
 }
 
+bool Takeclickedline(void (*getline)()) {
+  getline();
+  if (w.W <= 2) {
+    failed(true);
+    return false;
+  }
+  Keepselection(8);
+  Setringradius(w.W);
+  w.L = 2 * w.W;
+  return true;
+}
+
 double Fitcentreline(void (*evaluate)(), double step, SInt32 ends, double goodenough, SInt32 lastpass) {
   Smoothcentreline(8);
   Resamplecentreline(step);
@@ -738,15 +755,8 @@ void Straightenobject() {
   clearLine();
   if (drawn) {
     if (!Takedrawnline(src, Findprofilecentre)) return;
-  } else {
-    Getcentreline();
-    if (w.W <= 2) {
-      failed(true);
-      return;
-    }
-    Keepselection(8);
-    Setringradius(w.W);
-    w.L = 2 * w.W;
+  } else if (!Takeclickedline(Getcentreline)) {
+    return;
   }
   // Fitting: the centre line follows the profiles' centres of mass.
   const double best = Fitcentreline(Findprofilecentre, 2, 0, 0.1, 4);

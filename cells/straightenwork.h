@@ -50,6 +50,8 @@ void Smoothcentreline(SInt32 passes);
 void Resamplecentreline(double step);
 void Sampleacrossprofile(SInt32 i, SInt32 lineWidth);
 void Findprofilecentre();
+// The darkest and lightest values of the profile (255 and 0 for none).
+void Profilerange(double& lo, double& hi);
 // The width from eight profiles along the drawn line, each evaluated by evaluate.
 void Estimateobjectwidth(void (*evaluate)());
 void Showcentreline();
@@ -65,6 +67,10 @@ void failed(bool beep);
 void Getobjectends(bool restartclock);
 // A straight, freehand or segmented line selection is showing on p.
 bool Isdrawnline(const PicInfo* p);
+// The clicked object's centre line as getline traces it, kept as the
+// original line, with the ring and profile widths from the object's width;
+// false (reported) when the object is too narrow to follow.
+bool Takeclickedline(void (*getline)());
 // The working state of a new straightening of src (the current image).
 void Beginstraightening(PicInfo* src);
 // The line drawn on src as the first centre line, the object's width from
