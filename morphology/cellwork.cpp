@@ -6,6 +6,7 @@
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/strings.h"
+#include "cells/celldialogs.h"
 #include "cells/cellrun.h"
 #include "cells/resulttables.h"
 #include "display/displayglobals.h"
@@ -20,6 +21,7 @@
 #include "fileio/open/open.h"
 #include "measure/particles.h"
 #include "measure/results.h"
+#include "morphology/folderrun.h"
 #include "morphology/parasites.h"
 #include "morphology/runlog.h"
 #include "process/neighbourhood.h"
@@ -182,13 +184,24 @@ void Markmaptitle(const Str255& mark) {
   Updatetitlebar();
 }
 
-void Setoneimagerun() {
+bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*rightkind)(const PicInfo*)) {
+  Cellsingleimage = true;
+  if (Celloptionsdialog(kind, version) == 2 || !Offerunsavedresults() || !Openoneimage(prompt)) {
+    Cellsingleimage = false;
+    return false;
+  }
+  if (!rightkind(Info)) {
+    Closeworkimage(Info);
+    Cellsingleimage = false;
+    return false;
+  }
   Cellstotalnumimages = 1;
   Filesdoneinprevfolders = 0;
   Cellsnumfiles = 1;
   Cellsfileprefix = Removesuffix(FileSpec.name);
   Longestfilename = SInt16(FileSpec.name.length());
   Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  return true;
 }
 
 bool Openoneimage(const Str255& title) {

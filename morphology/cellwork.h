@@ -46,5 +46,10 @@ PicInfo* Newblankimage(const Str255& title, SInt16 w, SInt16 h);
 void Keeporclosemap(SInt16 position);
 // The map's title padded and ended with mark, at most 31 characters.
 void Markmaptitle(const Str255& mark);
-// The run's counts and names for the one image just opened from FileSpec.
-void Setoneimagerun();
+// The start of a single-image run of the cell analysis `kind` (as the
+// options dialog takes it): the options, the unsaved results offered, the
+// image opened through the Open dialog titled `prompt` and checked by
+// rightkind (which says what is wrong), and the run's counts and names for
+// it. False, with Cellsingleimage cleared and a wrong image closed, when any
+// of them ends the run.
+bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*rightkind)(const PicInfo*));

@@ -396,25 +396,7 @@ bool Countparasiteimage(SInt16 n) {
 }
 
 void Parasitecountsingle() {
-  Cellsingleimage = true;
-  if (Celloptionsdialog(1, kPcaVersion) == 2) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!Offerunsavedresults()) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!Openoneimage("Open One Image For PCA")) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!rightkind(Info)) {
-    Closeworkimage(Info);
-    Cellsingleimage = false;
-    return;
-  }
-  Setoneimagerun();
+  if (!Beginoneimagerun(1, kPcaVersion, "Open One Image For PCA", rightkind)) return;
   Startpcarun();
   Writepcafolderheader(-1);
   Countparasiteimage(1);

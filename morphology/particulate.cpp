@@ -61,6 +61,13 @@ bool isrgb(const PicInfo* p) {
          p->StackInfo->PicBaseH[3];
 }
 
+// A grey image has no colour slices to analyse.
+bool rightkind(const PicInfo* p) {
+  if (isrgb(p)) return true;
+  Putmessage("Image is not an RGB TIFF image.");
+  return false;
+}
+
 // A work image of the RGB image's size whose pixel is f(r, g, b) of its slices.
 PicInfo* derived(const Str255& title, UInt8 (*f)(UInt8, UInt8, UInt8)) {
   PicInfo* rgb = Inforgb;
@@ -105,11 +112,16 @@ void keeporclose(PicInfo*& p, RgnHandle rgn, SInt16 slot, const char* name) {
   }
 }
 
-void findcells(SInt16 n) {
+// The work image p, current, median filtered and smoothed.
+void filtered(PicInfo* p) {
   Appenddottoprogress();
-  Selectcellimage(Cinfo);
+  Selectcellimage(p);
   Medianfilter();
   Smooth();
+}
+
+void findcells(SInt16 n) {
+  filtered(Cinfo);
   Pmacellbkgd = Maxbininhistogram();
   const SInt16 b = Bumpinhistogram();
   Histogramoverexp = Histolastbin <= 63;
@@ -128,10 +140,7 @@ void findcells(SInt16 n) {
 }
 
 void findnuclei() {
-  Appenddottoprogress();
-  Selectcellimage(Ninfo);
-  Medianfilter();
-  Smooth();
+  filtered(Ninfo);
   Threshnucl = clampto(DlogThreshNucl * 128.0 / 100.0, 28, 228);
   if (Useradjthrnucl) Threshnucl = Useradjust(Threshnucl, DlogThreshNucl, 2);
   analyse(Threshnucl, MinSizeNucl, MaxSizeNucl);
@@ -140,10 +149,7 @@ void findnuclei() {
 }
 
 bool findparticles() {
-  Appenddottoprogress();
-  Selectcellimage(Pinfo);
-  Medianfilter();
-  Smooth();
+  filtered(Pinfo);
   // Guarded: a background at 255 leaves no range to scale.
   const double range = 3.0 * (255 - Pmacellbkgd);
   const SInt32 q = range > 0 ? roundhalf(2.0 * (255 - Pmacellgrey) * (255 - Pmacellgrey) / range) : 0;
@@ -352,23 +358,7 @@ double Measurepmahistogram(const double* d, const SInt32* h, SInt16 offset, SInt
 }
 
 void Particmatteranalysissingle() {
-  Cellsingleimage = true;
-  if (Celloptionsdialog(0, kPmaVersion) == 2 || !Offerunsavedresults()) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!Openoneimage("Open One Image for PMA")) {
-    Cellsingleimage = false;
-    return;
-  }
-  // A grey image has no colour slices to analyse.
-  if (!isrgb(Info)) {
-    Putmessage("Image is not an RGB TIFF image.");
-    Closeworkimage(Info);
-    Cellsingleimage = false;
-    return;
-  }
-  Setoneimagerun();
+  if (!Beginoneimagerun(0, kPmaVersion, "Open One Image for PMA", rightkind)) return;
   Startpmarun();
   Writepmafolderheader(-1);
   processimage(1);
@@ -435,8 +425,7 @@ void Particmatteranalysis() {
     return;
   }
   kind.image = [](const Cellsbatchitem& item) {
-    if (!isrgb(Info)) {
-      Putmessage("Image is not an RGB TIFF image.");
+    if (!rightkind(Info)) {
       Abortanalysis = true;
       return false;
     }
