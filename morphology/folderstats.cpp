@@ -50,12 +50,16 @@ SInt32 clamp32(SInt64 v) { return SInt32(std::clamp<SInt64>(v, INT32_MIN, INT32_
 
 Str255 foldername(SInt16 k) { return Cellsfolderspec[slot(k)].name; }
 
-// The folder's sums added to the run's totals that every analysis keeps.
-void addtototals(const Foldersums& s) {
+// The folder's sums, its cell count kept and added to the run's totals that
+// every analysis keeps.
+Foldersums sumintototals(SInt16 k) {
+  const Foldersums s = sumfolder();
+  Numcellscount[slot(k)] = clamp32(s.cells);
   Totalimagecount = clamp32(Totalimagecount + s.n);
   Totalcellcount = clamp32(Totalcellcount + s.cells);
   Totalerrorcount = clamp32(Totalerrorcount + s.errors);
   Totalvetocount = clamp32(Totalvetocount + s.rejected);
+  return s;
 }
 
 void summaryhead(SInt16 k) {
@@ -78,6 +82,15 @@ std::vector<double> acceptedvalues(Value value) {
   for (SInt16 i = 1; i <= foldersize(); ++i)
     if (Imagestatus[size_t(i)] == Imagestate::Accepted) v.push_back(value(size_t(i)));
   return v;
+}
+
+// The arithmetic mean and spread of the folder's values, kept in its slot.
+Meanspread keeparithmean(SInt16 k, const std::vector<double>& values, std::array<double, kFolderSlots>& means,
+                         std::array<double, kFolderSlots>& spreads) {
+  const Meanspread a = Arithmeanspread(values);
+  means[slot(k)] = a.mean;
+  spreads[slot(k)] = a.spread;
+  return a;
 }
 
 void writegeomean(SInt16 k, const std::vector<double>& values, std::array<double, kFolderSlots>& means,
@@ -165,13 +178,8 @@ std::vector<double> Acceptedpmpercents() {
 }
 
 void Summarisepcafolder(SInt16 k) {
-  const Foldersums s = sumfolder();
-  const Meanspread a = Arithmeanspread(Acceptedparacounts());
-  const size_t f = slot(k);
-  Folderparamean[f] = a.mean;
-  Folderparaspread[f] = a.spread;
-  Numcellscount[f] = clamp32(s.cells);
-  addtototals(s);
+  const Meanspread a = keeparithmean(k, Acceptedparacounts(), Folderparamean, Folderparaspread);
+  const Foldersums s = sumintototals(k);
   Totalnotparcount = clamp32(Totalnotparcount + s.notpar);
   Totaltouchcount = clamp32(Totaltouchcount + s.touch);
   summaryhead(k);
@@ -184,13 +192,8 @@ void Summarisepcafolder(SInt16 k) {
 }
 
 void Summarisepmafolder(SInt16 k) {
-  const Foldersums s = sumfolder();
-  const Meanspread a = Arithmeanspread(Acceptedpmpercents());
-  const size_t f = slot(k);
-  Folderpmmean[f] = a.mean;
-  Folderpmspread[f] = a.spread;
-  Numcellscount[f] = clamp32(s.cells);
-  addtototals(s);
+  const Meanspread a = keeparithmean(k, Acceptedpmpercents(), Folderpmmean, Folderpmspread);
+  const Foldersums s = sumintototals(k);
   summaryhead(k);
   dlog(Str255("+Cells  = ") + Numw(s.cells, 3) + "   Errors = " + Numw(s.errors, 2));
   dlog(Str255("+Images = ") + Numw(s.n, 3) + "   Reject = " + Numw(s.rejected, 2));
