@@ -161,10 +161,10 @@ void Drawbstring(const Str255& s) {
   TextFace(normal);
 }
 
-void Drawunitandvalue(const Str255& unit, double raw) {
+void Drawunitandvalue(const Str255& unit, double raw, SInt16 rawdecimals) {
   Drawgpcstr(unitTrailer(unit));
   Drawgpcstr(" (");
-  Drawreal(raw, 3, 0);
+  Drawreal(raw, 3, rawdecimals);
   Drawgpcstr(")  ");
 }
 
@@ -172,10 +172,7 @@ static void drawDimension(double v, SInt16 decimals, double scale) {
   const PicInfo* p = Info;
   if (p->SpatiallyCalibrated && scale != 0) {
     Drawreal(v / scale, Infowidth, Precx);
-    Drawgpcstr(unitTrailer(p->XYUnit));
-    Drawgpcstr(" (");
-    Drawreal(v, 3, decimals);
-    Drawgpcstr(")  ");
+    Drawunitandvalue(p->XYUnit, v, decimals);
   } else {
     Drawreal(v, Infowidth, decimals);
     Drawgpcstr("  ");
