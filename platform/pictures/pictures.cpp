@@ -507,25 +507,12 @@ class Player {
   void shape(bool oval, int verb, const Rect& r) {
     PenSize(scaleH(penSize_.h), scaleV(penSize_.v));
     const Rect q = map(r);
-    if (oval) {
-      switch (verb) {
-        case 0: FrameOval(&q); break;
-        case 1: PaintOval(&q); break;
-        case 2: EraseOval(&q); break;
-        case 3: InvertOval(&q); break;
-        case 4: FillOval(&q, &fillPat_); break;
-        default: break;
-      }
-    } else {
-      switch (verb) {
-        case 0: FrameRect(&q); break;
-        case 1: PaintRect(&q); break;
-        case 2: EraseRect(&q); break;
-        case 3: InvertRect(&q); break;
-        case 4: FillRect(&q, &fillPat_); break;
-        default: break;
-      }
-    }
+    // The verbs frame, paint, erase, invert and fill, in the opcodes' order.
+    using Draw = void (*)(const Rect*);
+    static constexpr Draw kOval[4] = {FrameOval, PaintOval, EraseOval, InvertOval};
+    static constexpr Draw kRect[4] = {FrameRect, PaintRect, EraseRect, InvertRect};
+    if (verb >= 0 && verb < 4) (oval ? kOval : kRect)[verb](&q);
+    else if (verb == 4) (oval ? FillOval : FillRect)(&q, &fillPat_);
   }
   void fillPat(const Pattern& p) { fillPat_ = p; }
 
