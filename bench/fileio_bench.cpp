@@ -45,6 +45,14 @@ FSSpec plainFile() {
   return s;
 }
 
+// The image saved once as the program's own TIFF at kPath.
+FSSpec savedTiff(PicInfo* p) {
+  Info = p;
+  const FSSpec s = specOf(kPath);
+  Writetifffile(s, 0, 0, false);
+  return s;
+}
+
 void BM_SaveOwnTiff(benchmark::State& state) {
   PicInfo* p = bigImage();
   const FSSpec s = specOf(kPath);
@@ -84,9 +92,7 @@ BENCHMARK(BM_WriteSameBytesToANewFile)->Unit(benchmark::kMillisecond);
 
 void BM_OpenOwnTiff(benchmark::State& state) {
   PicInfo* p = bigImage();
-  Info = p;
-  const FSSpec s = specOf(kPath);
-  Writetifffile(s, 0, 0, false);
+  const FSSpec s = savedTiff(p);
   for (auto _ : state) {
     Info = p;
     FileSpec = s;
@@ -102,9 +108,7 @@ BENCHMARK(BM_OpenOwnTiff)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSameBytes(benchmark::State& state) {
   PicInfo* p = bigImage();
-  Info = p;
-  const FSSpec s = specOf(kPath);
-  Writetifffile(s, 0, 0, false);
+  const FSSpec s = savedTiff(p);
   std::vector<char> bytes(768 + size_t(kSide) * kSide);
   for (auto _ : state) {
     SInt16 ref = 0;
