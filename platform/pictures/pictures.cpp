@@ -177,29 +177,40 @@ bool readRegion(Reader& rd, Region& out) {
   return rd.ok;
 }
 
-// ---------------------------------------------------------------- PackBits, by words
-bool unpackWords(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen) {
+// ---------------------------------------------------------------- PackBits
+// PackBits of Unit-byte items (bytes or words) until dstLen bytes are out;
+// used (when given) is what it read. False where the data run short or a
+// run would pass the end of dst.
+template <size_t Unit>
+bool unpackUnits(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen, size_t* used) {
   size_t s = 0, d = 0;
   while (d < dstLen) {
     if (s >= srcLen) return false;
     const SInt8 h = SInt8(src[s++]);
     if (h >= 0) {
-      const size_t k = size_t(h + 1) * 2;
+      const size_t k = (size_t(h) + 1) * Unit;
       if (srcLen - s < k || dstLen - d < k) return false;
       std::memcpy(dst + d, src + s, k);
       s += k;
       d += k;
     } else if (h != -128) {
       const size_t k = size_t(1 - h);
-      if (srcLen - s < 2 || dstLen - d < k * 2) return false;
-      for (size_t i = 0; i < k; ++i, d += 2) {
-        dst[d] = src[s];
-        dst[d + 1] = src[s + 1];
+      if (srcLen - s < Unit || dstLen - d < k * Unit) return false;
+      if constexpr (Unit == 1) {
+        std::memset(dst + d, src[s], k);
+        d += k;
+      } else {
+        for (size_t i = 0; i < k; ++i, d += Unit) std::memcpy(dst + d, src + s, Unit);
       }
-      s += 2;
+      s += Unit;
     }
   }
+  if (used) *used = s;
   return true;
+}
+
+bool unpackWords(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen) {
+  return unpackUnits<2>(src, srcLen, dst, dstLen, nullptr);
 }
 
 // ---------------------------------------------------------------- pixel maps in pictures
@@ -1172,25 +1183,7 @@ void PackBitsEncode(const UInt8* src, size_t count, std::vector<UInt8>& out) {
 }
 
 bool PackBitsDecode(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen, size_t* used) {
-  size_t s = 0, d = 0;
-  while (d < dstLen) {
-    if (s >= srcLen) return false;
-    const SInt8 h = SInt8(src[s++]);
-    if (h >= 0) {
-      const size_t k = size_t(h) + 1;
-      if (srcLen - s < k || dstLen - d < k) return false;
-      std::memcpy(dst + d, src + s, k);
-      s += k;
-      d += k;
-    } else if (h != -128) {
-      const size_t k = size_t(1 - h);
-      if (s >= srcLen || dstLen - d < k) return false;
-      std::memset(dst + d, src[s++], k);
-      d += k;
-    }
-  }
-  if (used) *used = s;
-  return true;
+  return unpackUnits<1>(src, srcLen, dst, dstLen, used);
 }
 
 // ---------------------------------------------------------------- the calls
