@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchfiles.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "fileio/export/textexport.h"
@@ -21,23 +22,11 @@ const std::string kPlainPath = kPath + ".bytes";
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (p) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Screenwidth = 1400;
-  Screenheight = 1100;
-  if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
-  p = Info;
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] = char((x * 7 + y * 13) & 0xFF);
+  if (!p) p = Makebenchimage(kSide, [](int x, int y) { return char((x * 7 + y * 13) & 0xFF); });
   return p;
 }
 
-FSSpec specOf(const std::string& path) {
-  FSSpec s;
-  FSSpecFromPath(path, &s);
-  return s;
-}
+FSSpec specOf(const std::string& path) { return Benchspec(path); }
 
 SInt64 exportedSize() {
   struct stat st;
@@ -65,16 +54,7 @@ void BM_WriteSameBytesToANewFile(benchmark::State& state) {
   std::vector<char> bytes(size_t(exportedSize()), '1');
   const FSSpec s = specOf(kPlainPath);
   FSpCreate(&s, FOUR_CHAR("ttxt"), FOUR_CHAR("TEXT"), smSystemScript);
-  for (auto _ : state) {
-    FSSpec temp;
-    FSpCreateReplacement(s, FOUR_CHAR("ttxt"), FOUR_CHAR("TEXT"), &temp);
-    SInt16 ref = 0;
-    FSpOpenDF(&temp, fsWrPerm, &ref);
-    SInt32 n = SInt32(bytes.size());
-    FSWrite(ref, &n, bytes.data());
-    FSClose(ref);
-    FSpCommitReplacement(temp, s);
-  }
+  for (auto _ : state) Writereplacing(s, FOUR_CHAR("ttxt"), FOUR_CHAR("TEXT"), bytes);
   state.SetBytesProcessed(state.iterations() * SInt64(bytes.size()));
   unlink(kPath.c_str());
   unlink(kPlainPath.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/closing.h"
+#include "bench/benchfiles.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "fileio/fileioglobals.h"
@@ -25,21 +26,30 @@ const std::string kPlainPath = kPath + ".bytes";
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (p) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Screenwidth = 1400;
-  Screenheight = 1100;
-  if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
-  p = Info;
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] = char((x ^ y) & 0xFF);
+  if (!p) p = Makebenchimage(kSide, [](int x, int y) { return char((x ^ y) & 0xFF); });
   return p;
 }
 
-FSSpec specOf(const std::string& path) {
-  FSSpec s;
-  FSSpecFromPath(path, &s);
+FSSpec specOf(const std::string& path) { return Benchspec(path); }
+
+// The image's bytes behind a 768-byte header, and the plain file they go to.
+std::vector<char> plainBytes(const PicInfo* p) {
+  std::vector<char> bytes(768 + size_t(kSide) * kSide);
+  std::memcpy(bytes.data() + 768, p->PixelBase, size_t(kSide) * kSide);
+  return bytes;
+}
+
+FSSpec plainFile() {
+  FSSpec s = specOf(kPlainPath);
+  FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript);
+  return s;
+}
+
+// The image saved once as the program's own TIFF at kPath.
+FSSpec savedTiff(PicInfo* p) {
+  Info = p;
+  const FSSpec s = specOf(kPath);
+  Writetifffile(s, 0, 0, false);
   return s;
 }
 
@@ -56,11 +66,8 @@ BENCHMARK(BM_SaveOwnTiff)->Unit(benchmark::kMillisecond);
 
 // The yardstick: one write of as many bytes into an existing file.
 void BM_WriteSameBytes(benchmark::State& state) {
-  PicInfo* p = bigImage();
-  std::vector<char> bytes(768 + size_t(kSide) * kSide);
-  std::memcpy(bytes.data() + 768, p->PixelBase, size_t(kSide) * kSide);
-  FSSpec s = specOf(kPlainPath);
-  FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript);
+  const std::vector<char> bytes = plainBytes(bigImage());
+  FSSpec s = plainFile();
   for (auto _ : state) {
     SInt16 ref = 0;
     FSpOpenDF(&s, fsWrPerm, &ref);
@@ -76,30 +83,16 @@ BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 // The same write into a new file that replaces the old one, as a save that
 // keeps the old file until the new one is complete must do.
 void BM_WriteSameBytesToANewFile(benchmark::State& state) {
-  PicInfo* p = bigImage();
-  std::vector<char> bytes(768 + size_t(kSide) * kSide);
-  std::memcpy(bytes.data() + 768, p->PixelBase, size_t(kSide) * kSide);
-  FSSpec s = specOf(kPlainPath);
-  FSpCreate(&s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), smSystemScript);
-  for (auto _ : state) {
-    FSSpec temp;
-    FSpCreateReplacement(s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), &temp);
-    SInt16 ref = 0;
-    FSpOpenDF(&temp, fsWrPerm, &ref);
-    SInt32 n = SInt32(bytes.size());
-    FSWrite(ref, &n, bytes.data());
-    FSClose(ref);
-    FSpCommitReplacement(temp, s);
-  }
+  const std::vector<char> bytes = plainBytes(bigImage());
+  const FSSpec s = plainFile();
+  for (auto _ : state) Writereplacing(s, FOUR_CHAR("Orvn"), FOUR_CHAR("TIFF"), bytes);
   state.SetBytesProcessed(state.iterations() * SInt64(kSide) * kSide);
 }
 BENCHMARK(BM_WriteSameBytesToANewFile)->Unit(benchmark::kMillisecond);
 
 void BM_OpenOwnTiff(benchmark::State& state) {
   PicInfo* p = bigImage();
-  Info = p;
-  const FSSpec s = specOf(kPath);
-  Writetifffile(s, 0, 0, false);
+  const FSSpec s = savedTiff(p);
   for (auto _ : state) {
     Info = p;
     FileSpec = s;
@@ -115,9 +108,7 @@ BENCHMARK(BM_OpenOwnTiff)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSameBytes(benchmark::State& state) {
   PicInfo* p = bigImage();
-  Info = p;
-  const FSSpec s = specOf(kPath);
-  Writetifffile(s, 0, 0, false);
+  const FSSpec s = savedTiff(p);
   std::vector<char> bytes(768 + size_t(kSide) * kSide);
   for (auto _ : state) {
     SInt16 ref = 0;

@@ -151,59 +151,45 @@ void closeAll() {
   while (Npics > 0 && Info && Info != NoInfo) Getridofwindow(Info);
 }
 
-// The single-image segmentation: median, smoothing, unsharp mask, binary
-// passes, skeletons, three particle analyses, seed fills and the type map.
-void BM_Cmasingleimage(benchmark::State& state) {
+// The segmentation of the parasite image by analyse, the image opened afresh
+// before each pass (with the maps of a single-image run removed); counter
+// `found` is the CMAcount of the last pass.
+void segmentationBench(benchmark::State& state, bool single, void (*analyse)(), const char* found) {
   if (!Startbenchprogram()) return state.SkipWithError("no program");
   const FSSpec spec = specOf(parasiteFile());
-  Cellsingleimage = true;
+  Cellsingleimage = single;
   CellsLoadFolder = Getfolderspec(spec);
   Startcmarun();
-  SInt32 found = 0;
+  SInt32 count = 0;
   for (auto _ : state) {
     state.PauseTiming();
     closeAll();
-    removeMaps();
+    if (single) removeMaps();
     Openingcellrgbimage = ORVwindow = true;
     const bool opened = Openforrun(spec);
     state.ResumeTiming();
     if (!opened) return state.SkipWithError("the image did not open");
     Cmascale = 1.0 / kS;
-    Analyseparasiteimage(1);
-    found = CMAcount;
+    analyse();
+    count = CMAcount;
   }
   closeAll();
   Endcmarun();
   Cellsingleimage = Openingcellrgbimage = false;
-  state.counters["parasites"] = found;
+  state.counters[found] = count;
   state.SetItemsProcessed(SInt64(state.iterations()) * kCw * kCh);
+}
+
+// The single-image segmentation: median, smoothing, unsharp mask, binary
+// passes, skeletons, three particle analyses, seed fills and the type map.
+void BM_Cmasingleimage(benchmark::State& state) {
+  segmentationBench(state, true, [] { Analyseparasiteimage(1); }, "parasites");
 }
 BENCHMARK(BM_Cmasingleimage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The folder run's segmentation of one image, tails coded into the bodies.
 void BM_Cmafolderimage(benchmark::State& state) {
-  if (!Startbenchprogram()) return state.SkipWithError("no program");
-  const FSSpec spec = specOf(parasiteFile());
-  Cellsingleimage = false;
-  CellsLoadFolder = Getfolderspec(spec);
-  Startcmarun();
-  SInt32 found = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    closeAll();
-    Openingcellrgbimage = ORVwindow = true;
-    const bool opened = Openforrun(spec);
-    state.ResumeTiming();
-    if (!opened) return state.SkipWithError("the image did not open");
-    Cmascale = 1.0 / kS;
-    Analysefolderimage(2);
-    found = CMAcount;
-  }
-  closeAll();
-  Endcmarun();
-  Openingcellrgbimage = false;
-  state.counters["bodies"] = found;
-  state.SetItemsProcessed(SInt64(state.iterations()) * kCw * kCh);
+  segmentationBench(state, false, [] { Analysefolderimage(2); }, "bodies");
 }
 BENCHMARK(BM_Cmafolderimage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -123,14 +123,16 @@ Readerbench& program() {
   return p;
 }
 
-void BM_DemosaicFullSize12MP(benchmark::State& state) {
+// The demosaicing of the 12 MP mosaic against one pass writing planeBytes
+// output bytes; pass_ratio is the one's time over the other's.
+void demosaicAgainstPass(benchmark::State& state, size_t planeBytes, bool (*demosaic)(SInt32, SInt32)) {
   program();
   OpeningNEF = true;
   Nikond = 7100;
   Setupmosaicarrays(kW, kH);
   for (SInt32 r = 0; r < kH; ++r)
     for (SInt32 c = 0; c < kW; ++c) Mosaic.at(r, c) = SInt16(frame().value(r, c));
-  std::vector<UInt8> planes(size_t(kW) * kH * 3);
+  std::vector<UInt8> planes(planeBytes);
   double passTotal = 0;
   for (int i = 0; i < 3; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -141,7 +143,7 @@ void BM_DemosaicFullSize12MP(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = Demosaicfull(kW, kH);
+    const bool ok = demosaic(kW, kH);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     if (!ok) state.SkipWithError("no stack");
@@ -152,38 +154,16 @@ void BM_DemosaicFullSize12MP(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SInt64(kW) * kH);
   if (state.iterations() > 0) state.counters["pass_ratio"] = total / double(state.iterations()) / (passTotal / 3);
 }
+
+void BM_DemosaicFullSize12MP(benchmark::State& state) {
+  demosaicAgainstPass(state, size_t(kW) * kH * 3, Demosaicfull);
+}
 BENCHMARK(BM_DemosaicFullSize12MP)->Unit(benchmark::kMillisecond);
 
 // Half size: one RGB pixel of each 2 x 2 cell, against one pass writing the
 // three quarter-size planes.
 void BM_DemosaicHalfSize12MP(benchmark::State& state) {
-  program();
-  OpeningNEF = true;
-  Nikond = 7100;
-  Setupmosaicarrays(kW, kH);
-  for (SInt32 r = 0; r < kH; ++r)
-    for (SInt32 c = 0; c < kW; ++c) Mosaic.at(r, c) = SInt16(frame().value(r, c));
-  std::vector<UInt8> planes(size_t(kW / 2) * (kH / 2) * 3);
-  double passTotal = 0;
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (size_t k = 0; k < planes.size(); ++k) planes[k] = UInt8(k);
-    benchmark::DoNotOptimize(planes.data());
-    passTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = Demosaicathalfsize(kW, kH);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.PauseTiming();
-    if (!ok) state.SkipWithError("no stack");
-    Readerbench::closeAll();
-    state.ResumeTiming();
-  }
-  OpeningNEF = false;
-  state.SetItemsProcessed(state.iterations() * SInt64(kW) * kH);
-  if (state.iterations() > 0) state.counters["pass_ratio"] = total / double(state.iterations()) / (passTotal / 3);
+  demosaicAgainstPass(state, size_t(kW / 2) * (kH / 2) * 3, Demosaicathalfsize);
 }
 BENCHMARK(BM_DemosaicHalfSize12MP)->Unit(benchmark::kMillisecond);
 

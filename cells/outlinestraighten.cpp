@@ -133,36 +133,8 @@ void Tracelocus() {
 }
 
 void Getoutlinecentreline() {
-  PicInfo* p = Info;
-  if (!Macro && !DoingKaryotype && !DoingMCA) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    if (CursHandle c = GetCursor(117)) SetCursor(*c);
-    Point q[2];
-    const char* prompts[2] = {"Click on start of object...", "Click on end of object..."};
-    for (int k = 0; k < 2; ++k) {
-      Showmessage(prompts[k]);
-      Waitformouse();
-      SetPort(GetWindowPort(p->Wptr));
-      GetMouse(&q[k]);
-      q[k] = windowToImage(q[k]);
-    }
-    SetPort(saved);
-    FlushEvents(everyEvent, 0);
-    InitCursor();
-    Showmessage("Straightening object...");
-    w.p1 = q[0];
-    w.p2 = q[1];
-  } else {
-    w.p1 = windowToImage(Givenstartpoint);
-    w.p2 = windowToImage(Givenendpoint);
-  }
-  Startgrey = grey(p, w.p1.h, w.p1.v);
-  Endgrey = grey(p, w.p2.h, w.p2.v);
-  Findmodalgrey();
-  w.dark = Startgrey < Modalgrey;
+  Getobjectends(false);
   Profiledefaultvalue = w.dark ? 255 : 0;
-  Endsdistance = std::hypot(double(w.p1.h - w.p2.h), double(w.p1.v - w.p2.v));
   if (Endsdistance >= 20) Tracelocus();
   else Makeshortcentreline();
   lineToSelection();
@@ -173,10 +145,7 @@ void Getoutlinecentreline() {
 void Findprofileextent() {
   const SInt32 L = SInt32(w.profile.size());
   double lo = 255, hi = 0;
-  for (single v : w.profile) {
-    lo = std::min<double>(lo, v);
-    hi = std::max<double>(hi, v);
-  }
+  Profilerange(lo, hi);
   const double t = (hi - lo) / 10;
   auto object = [&](SInt32 k) {
     const double v = w.profile[size_t(k)];
@@ -209,8 +178,7 @@ void Findprofileextent() {
 PicInfo* Makeoutlinegreyimage(PicInfo* stack) {
   Info = stack;
   // A line drawn on the stack is the object's line on the grey image too.
-  const bool line = stack->RoiShowing && (stack->RoiType == kRoiStraightLine || stack->RoiType == kRoiFreeLine ||
-                                          stack->RoiType == kRoiSegmentedLine);
+  const bool line = Isdrawnline(stack);
   const SInt32 type = stack->RoiType;
   const Rect rect = stack->RoiRect;
   const double lx1 = stack->LineX1, ly1 = stack->LineY1, lx2 = stack->LineX2, ly2 = stack->LineY2;
@@ -258,69 +226,19 @@ PicInfo* Makeoutlinegreyimage(PicInfo* stack) {
 // Fits the line on the grey image; false (reported) when it does not converge.
 bool Fitoutline() {
   PicInfo* src = Info;
-  w = Work{};
-  w.src = src;
-  Lengthmismatch = true;
-  OrigInfo = src;
-  Savedlinewidth = Linewidth;
-  if (src->ImageWidth < 200) {
-    Putcaution("This image may be too small for the straightening routine. If the result is not satisfactory, try scaling the image.");
-    Updatepicwindow();
-  }
-  w.n = 0;
+  Beginstraightening(src);
   Setringradius(src->ImageWidth / 10);
   Straightendir = 0;
-  const SInt32 type = src->RoiType;
-  const bool drawn = src->RoiShowing && (type == kRoiStraightLine || type == kRoiFreeLine || type == kRoiSegmentedLine);
+  const bool drawn = Isdrawnline(src);
   clearLine();
   if (drawn) {
-    if (type == kRoiStraightLine) {
-      addPoint(roundHalfAway(src->LineX1 + src->RoiRect.left), roundHalfAway(src->LineY1 + src->RoiRect.top));
-      addPoint(roundHalfAway(src->LineX2 + src->RoiRect.left), roundHalfAway(src->LineY2 + src->RoiRect.top));
-    } else {
-      const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
-      for (SInt32 i = 0; i < n; ++i) addPoint(Xcoordinates[i] + src->RoiRect.left, Ycoordinates[i] + src->RoiRect.top);
-    }
-    if (w.N < 2) return false;
-    Keepselection(8);
-    Estimateobjectwidth(Findprofileextent);
-    Startgrey = grey(src, roundHalfAway(w.x[1]), roundHalfAway(w.y[1]));
-    Endgrey = grey(src, roundHalfAway(w.x[size_t(w.N)]), roundHalfAway(w.y[size_t(w.N)]));
+    if (!Takedrawnline(src, Findprofileextent)) return false;
     Profiledefaultvalue = w.dark ? 255 : 0;
-  } else {
-    Getoutlinecentreline();
-    if (w.W <= 2) {
-      failed(true);
-      return false;
-    }
-    Keepselection(8);
-    Setringradius(w.W);
-    w.L = 2 * w.W;
+  } else if (!Takeclickedline(Getoutlinecentreline)) {
+    return false;
   }
-  Smoothcentreline(8);
-  Resamplecentreline(8);
-  double best = 999;
-  for (SInt32 pass = 1;; ++pass) {
-    Smoothcentreline(4);
-    double sum = 0;
-    std::vector<double> nx(w.x), ny(w.y);
-    for (SInt32 i = 1; i <= w.N; ++i) {
-      Sampleacrossprofile(i, 2);
-      Findprofileextent();
-      if (w.L > w.offset) {
-        nx[size_t(i)] = w.x[size_t(i)] + w.offset * std::cos(w.theta);
-        ny[size_t(i)] = w.y[size_t(i)] + w.offset * std::sin(w.theta);
-      }
-      if (i >= 3 && i <= w.N - 2) sum += w.offset * w.offset;
-    }
-    // A line of four points or fewer has no inner points to judge it by.
-    const double rms = w.N > 4 ? std::sqrt(sum / (w.N - 4)) : 0.0;
-    if (rms > best) break;
-    best = rms;
-    w.x = std::move(nx);
-    w.y = std::move(ny);
-    if (rms < 1.0 || pass > 9) break;
-  }
+  // The rms is judged on the inner points, two in from each end.
+  const double best = Fitcentreline(Findprofileextent, 8, 2, 1.0, 9);
   if (best > 10.0) {
     Info = OrigInfo;
     Showcentreline();
@@ -329,29 +247,16 @@ bool Fitoutline() {
     failed(true);
     return false;
   }
-  Smoothcentreline(4);
-  Resamplecentreline(1);
-  Showcentreline();
-  Clickslength = w.N;
-  Numpointsincl = SInt16(std::min<SInt32>(w.N, 32767));
-  Smoothcentreline(4);
+  Settlecentreline();
   Extendcentreline();
   return true;
 }
 
 PicInfo* Straightenchannel(PicInfo* stack) {
-  if (!Makestraightwindow(stack, stack->Title + " straight")) return nullptr;
-  PicInfo* out = w.out;
-  for (SInt32 i = 1; i <= w.N; ++i) {
-    Info = stack;
-    Sampleacrossprofile(i, 1);
-    putProfile(i);
-  }
-  Info = out;
-  Updatepicwindow();
+  if (!Straightenalong(stack)) return nullptr;
   Info = stack;
   SuppressLog = DoingMCA || DoingLBA;
-  return out;
+  return w.out;
 }
 
 }  // namespace

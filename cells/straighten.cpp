@@ -188,7 +188,7 @@ Point windowToImage(Point q) {
   return q;
 }
 
-bool Getcentreline() {
+void Getobjectends(bool restartclock) {
   PicInfo* p = Info;
   if (!Macro && !DoingKaryotype && !DoingMCA) {
     GrafPtr saved = nullptr;
@@ -208,7 +208,7 @@ bool Getcentreline() {
     FlushEvents(everyEvent, 0);
     InitCursor();
     Showmessage("Straightening object...");
-    Startticks = SInt32(TickCount());
+    if (restartclock) Startticks = SInt32(TickCount());
     w.p1 = q[0];
     w.p2 = q[1];
   } else {
@@ -220,10 +220,13 @@ bool Getcentreline() {
   Findmodalgrey();
   w.dark = Startgrey < Modalgrey;
   Endsdistance = std::hypot(double(w.p1.h - w.p2.h), double(w.p1.v - w.p2.v));
+}
+
+void Getcentreline() {
+  Getobjectends(true);
   if (Endsdistance >= 20) Tracecentreline();
   else Makeshortcentreline();
   lineToSelection();
-  return true;
 }
 
 void Smoothcentreline(SInt32 passes) {
@@ -327,13 +330,19 @@ void Sampleacrossprofile(SInt32 i, SInt32 lineWidth) {
   Linewidth = Savedlinewidth;
 }
 
-void Findprofilecentre() {
-  const SInt32 L = SInt32(w.profile.size());
-  double lo = 255, hi = 0;
+void Profilerange(double& lo, double& hi) {
+  lo = 255;
+  hi = 0;
   for (single v : w.profile) {
     lo = std::min<double>(lo, v);
     hi = std::max<double>(hi, v);
   }
+}
+
+void Findprofilecentre() {
+  const SInt32 L = SInt32(w.profile.size());
+  double lo = 255, hi = 0;
+  Profilerange(lo, hi);
   double sum = 0, moment = 0;
   for (SInt32 k = 0; k < L; ++k) {
     const double wt = w.dark ? hi - w.profile[size_t(k)] : w.profile[size_t(k)] - lo;
@@ -587,6 +596,103 @@ void Measurechromosomewidths() {
   Straightmeanwidth = rows > 0 ? sum / rows : 0;
 }
 
+bool Isdrawnline(const PicInfo* p) {
+  return p->RoiShowing &&
+         (p->RoiType == kRoiStraightLine || p->RoiType == kRoiFreeLine || p->RoiType == kRoiSegmentedLine);
+}
+
+void Beginstraightening(PicInfo* src) {
+  w = Work{};
+  w.src = src;
+  Lengthmismatch = true;
+  OrigInfo = src;
+  Savedlinewidth = Linewidth;
+  if (src->ImageWidth < 200) {
+    Putcaution("This image may be too small for the straightening routine. If the result is not satisfactory, try scaling the image.");
+    Updatepicwindow();
+  }
+  w.n = 0;
+}
+
+bool Takedrawnline(const PicInfo* src, void (*evaluate)()) {
+  if (src->RoiType == kRoiStraightLine) {
+    // A line selection keeps its ends relative to its bounding rectangle.
+    addPoint(roundHalfAway(src->LineX1 + src->RoiRect.left), roundHalfAway(src->LineY1 + src->RoiRect.top));
+    addPoint(roundHalfAway(src->LineX2 + src->RoiRect.left), roundHalfAway(src->LineY2 + src->RoiRect.top));
+  } else {
+    const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
+    for (SInt32 i = 0; i < n; ++i) addPoint(Xcoordinates[i] + src->RoiRect.left, Ycoordinates[i] + src->RoiRect.top);
+  }
+  if (w.N < 2) return false;
+  Keepselection(8);
+  Estimateobjectwidth(evaluate);
+  Startgrey = grey(src, roundHalfAway(w.x[1]), roundHalfAway(w.y[1]));
+  Endgrey = grey(src, roundHalfAway(w.x[size_t(w.N)]), roundHalfAway(w.y[size_t(w.N)]));
+  return true;
+}
+
+bool Takeclickedline(void (*getline)()) {
+  getline();
+  if (w.W <= 2) {
+    failed(true);
+    return false;
+  }
+  Keepselection(8);
+  Setringradius(w.W);
+  w.L = 2 * w.W;
+  return true;
+}
+
+double Fitcentreline(void (*evaluate)(), double step, SInt32 ends, double goodenough, SInt32 lastpass) {
+  Smoothcentreline(8);
+  Resamplecentreline(step);
+  double best = 999;
+  for (SInt32 pass = 1;; ++pass) {
+    Smoothcentreline(4);
+    double sum = 0;
+    std::vector<double> nx(w.x), ny(w.y);
+    for (SInt32 i = 1; i <= w.N; ++i) {
+      Sampleacrossprofile(i, 2);
+      evaluate();
+      if (w.L > w.offset) {
+        nx[size_t(i)] = w.x[size_t(i)] + w.offset * std::cos(w.theta);
+        ny[size_t(i)] = w.y[size_t(i)] + w.offset * std::sin(w.theta);
+      }
+      if (i > ends && i <= w.N - ends) sum += w.offset * w.offset;
+    }
+    // A line with no points inside its left-out ends has nothing to judge it by.
+    const SInt32 judged = w.N - 2 * ends;
+    const double rms = judged > 0 ? std::sqrt(sum / judged) : 0.0;
+    if (rms > best) break;
+    best = rms;
+    w.x = std::move(nx);
+    w.y = std::move(ny);
+    if (rms < goodenough || pass > lastpass) break;
+  }
+  return best;
+}
+
+void Settlecentreline() {
+  Smoothcentreline(4);
+  Resamplecentreline(1);
+  Showcentreline();
+  Clickslength = w.N;
+  Numpointsincl = SInt16(std::min<SInt32>(w.N, 32767));
+  Smoothcentreline(4);
+}
+
+bool Straightenalong(PicInfo* from) {
+  if (!Makestraightwindow(from, from->Title + " straight")) return false;
+  for (SInt32 i = 1; i <= w.N; ++i) {
+    Info = from;
+    Sampleacrossprofile(i, 1);
+    putProfile(i);
+  }
+  Info = w.out;
+  Updatepicwindow();
+  return true;
+}
+
 void failed(bool beep) {
   Killroi();
   Showtime(Startticks, "Straighten Obj Failed", w.src->PicRect);
@@ -608,17 +714,10 @@ void straightenSecondChannel() {
   PicInfo* second = Nrinfo;
   if (!second || second == NoInfo || !second->PixelBase) return;
   Info = second;
-  if (!Makestraightwindow(second, second->Title + " straight")) {
+  if (!Straightenalong(second)) {
     Info = Aurstrinfo;
     return;
   }
-  for (SInt32 i = 1; i <= w.N; ++i) {
-    Info = second;
-    Sampleacrossprofile(i, 1);
-    putProfile(i);
-  }
-  Info = w.out;
-  Updatepicwindow();
   Selectstraightaxis();
   Nrstrinfo = Info;
 }
@@ -640,20 +739,11 @@ void Findmodalgrey() {
 void Straightenobject() {
   PicInfo* src = Info;
   if (src == NoInfo || !src->PixelBase || src->ImageWidth < 2 || src->ImageHeight < 2) return;
-  w = Work{};
-  w.src = src;
   Startticks = SInt32(TickCount());
-  Lengthmismatch = true;
   Straightenok = false;
-  OrigInfo = src;
-  Savedlinewidth = Linewidth;
   Axisprofile.clear();
   Axisleft = Axisright = 0;
-  if (src->ImageWidth < 200) {
-    Putcaution("This image may be too small for the straightening routine. If the result is not satisfactory, try scaling the image.");
-    Updatepicwindow();
-  }
-  w.n = 0;
+  Beginstraightening(src);
   if (DoingKaryotype) {
     Setringradius(Karyomeanwidth);
     Straightendir = 1;
@@ -661,58 +751,15 @@ void Straightenobject() {
     Setringradius(src->ImageWidth / 64);
     Straightendir = 0;
   }
-  const SInt32 type = src->RoiType;
-  const bool drawn = src->RoiShowing && !DoingKaryotype &&
-                     (type == kRoiStraightLine || type == kRoiFreeLine || type == kRoiSegmentedLine);
+  const bool drawn = !DoingKaryotype && Isdrawnline(src);
   clearLine();
   if (drawn) {
-    if (type == kRoiStraightLine) {
-      // A line selection keeps its ends relative to its bounding rectangle.
-      addPoint(roundHalfAway(src->LineX1 + src->RoiRect.left), roundHalfAway(src->LineY1 + src->RoiRect.top));
-      addPoint(roundHalfAway(src->LineX2 + src->RoiRect.left), roundHalfAway(src->LineY2 + src->RoiRect.top));
-    } else {
-      const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
-      for (SInt32 i = 0; i < n; ++i) addPoint(Xcoordinates[i] + src->RoiRect.left, Ycoordinates[i] + src->RoiRect.top);
-    }
-    if (w.N < 2) return;
-    Keepselection(8);
-    Estimateobjectwidth(Findprofilecentre);
-    Startgrey = grey(src, roundHalfAway(w.x[1]), roundHalfAway(w.y[1]));
-    Endgrey = grey(src, roundHalfAway(w.x[size_t(w.N)]), roundHalfAway(w.y[size_t(w.N)]));
-  } else {
-    Getcentreline();
-    if (w.W <= 2) {
-      failed(true);
-      return;
-    }
-    Keepselection(8);
-    Setringradius(w.W);
-    w.L = 2 * w.W;
+    if (!Takedrawnline(src, Findprofilecentre)) return;
+  } else if (!Takeclickedline(Getcentreline)) {
+    return;
   }
   // Fitting: the centre line follows the profiles' centres of mass.
-  Smoothcentreline(8);
-  Resamplecentreline(2);
-  double best = 999;
-  for (SInt32 pass = 1;; ++pass) {
-    Smoothcentreline(4);
-    double sum = 0;
-    std::vector<double> nx(w.x), ny(w.y);
-    for (SInt32 i = 1; i <= w.N; ++i) {
-      Sampleacrossprofile(i, 2);
-      Findprofilecentre();
-      if (w.L > w.offset) {
-        nx[size_t(i)] = w.x[size_t(i)] + w.offset * std::cos(w.theta);
-        ny[size_t(i)] = w.y[size_t(i)] + w.offset * std::sin(w.theta);
-      }
-      sum += w.offset * w.offset;
-    }
-    const double rms = std::sqrt(sum / std::max<SInt32>(w.N, 1));
-    if (rms > best) break;
-    best = rms;
-    w.x = std::move(nx);
-    w.y = std::move(ny);
-    if (rms < 0.1 || pass > 4) break;
-  }
+  const double best = Fitcentreline(Findprofilecentre, 2, 0, 0.1, 4);
   if (best > 1.0) {
     Info = OrigInfo;
     Showcentreline();
@@ -720,26 +767,14 @@ void Straightenobject() {
     failed(!DoingKaryotype);
     return;
   }
-  Smoothcentreline(4);
-  Resamplecentreline(1);
-  Showcentreline();
-  Numpointsincl = SInt16(w.N);
-  Clickslength = w.N;
-  Smoothcentreline(4);
+  Settlecentreline();
   if (DoingKaryotype) Measurecentrelinecurvature();
   Extendcentreline();
   w.L = 3 * w.L;
-  if (!Makestraightwindow(src, src->Title + " straight")) {
+  if (!Straightenalong(src)) {
     Info = OrigInfo;
     return;
   }
-  for (SInt32 i = 1; i <= w.N; ++i) {
-    Info = OrigInfo;
-    Sampleacrossprofile(i, 1);
-    putProfile(i);
-  }
-  Info = w.out;
-  Updatepicwindow();
   if (DoingKaryotype) Measurechromosomewidths();
   Xroicoords.assign(size_t(w.N) + 1, 0.0f);
   Yroicoords.assign(size_t(w.N) + 1, 0.0f);

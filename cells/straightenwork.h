@@ -50,6 +50,8 @@ void Smoothcentreline(SInt32 passes);
 void Resamplecentreline(double step);
 void Sampleacrossprofile(SInt32 i, SInt32 lineWidth);
 void Findprofilecentre();
+// The darkest and lightest values of the profile (255 and 0 for none).
+void Profilerange(double& lo, double& hi);
 // The width from eight profiles along the drawn line, each evaluated by evaluate.
 void Estimateobjectwidth(void (*evaluate)());
 void Showcentreline();
@@ -57,5 +59,34 @@ void Extendcentreline();
 bool Makestraightwindow(PicInfo* from, const Str255& title);
 void putProfile(SInt32 i);
 void failed(bool beep);
+
+// The object's ends, clicked by the user (taken from Givenstartpoint and
+// Givenendpoint in a macro or a batch), their greys, whether the object is
+// dark on the modal grey, and Endsdistance; restartclock starts the timing
+// again once the clicks are in.
+void Getobjectends(bool restartclock);
+// A straight, freehand or segmented line selection is showing on p.
+bool Isdrawnline(const PicInfo* p);
+// The clicked object's centre line as getline traces it, kept as the
+// original line, with the ring and profile widths from the object's width;
+// false (reported) when the object is too narrow to follow.
+bool Takeclickedline(void (*getline)());
+// The working state of a new straightening of src (the current image).
+void Beginstraightening(PicInfo* src);
+// The line drawn on src as the first centre line, the object's width from
+// profiles judged by evaluate, and the greys at its ends; false for a line of
+// fewer than two points.
+bool Takedrawnline(const PicInfo* src, void (*evaluate)());
+// Moves the centre line onto the object: smoothed, resampled at step, then
+// each point moved by its profile's offset (as evaluate finds it) while the
+// rms offset falls, until it is below goodenough or lastpass passes are done.
+// The rms leaves out `ends` points at each end. Returns the best rms.
+double Fitcentreline(void (*evaluate)(), double step, SInt32 ends, double goodenough, SInt32 lastpass);
+// The fitted line at one-pixel steps, shown and kept as the best line, its
+// length in Clickslength.
+void Settlecentreline();
+// The straightened image of from along the centre line, in a new window that
+// becomes Info; false when the window could not be made.
+bool Straightenalong(PicInfo* from);
 
 }  // namespace straightening

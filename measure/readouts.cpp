@@ -72,6 +72,59 @@ Str255 unitTrailer(const Str255& unit) {
   return s;
 }
 
+// Two read-out lines, each a value and what follows it.
+void draw2lines(double a, SInt16 adecimals, const char* atrailer, double b, SInt16 bdecimals, const char* btrailer) {
+  MoveTo(Xvalueloc, lineBase(1));
+  Drawreal(a, Infowidth, adecimals);
+  Drawgpcstr(atrailer);
+  MoveTo(Yvalueloc, lineBase(2));
+  Drawreal(b, Infowidth, bdecimals);
+  Drawgpcstr(btrailer);
+}
+
+// A plot's value, with its units where the image has a density function.
+void drawPlotvalue(const PicInfo* p, double v, SInt16 decimals, const Str255& units) {
+  Drawreal(v, Infowidth, decimals);
+  Drawgpcstr(" ");
+  if (p != NoInfo && p->DensityFunction != 10) Drawgpcstr(units + "  ");
+}
+
+// The period of frequency f on the second line.
+void drawPeriod(double f, SInt16 decimals) {
+  MoveTo(Yvalueloc, lineBase(2));
+  if (f != 0) Drawreal(1.0 / f, Infowidth, decimals);
+  else Drawgpcstr("      ");
+}
+
+// The histogram's level as shown and the value and count of its bin.
+void drawHistogrambin(SInt32 shown, SInt32 bin) {
+  MoveTo(Xvalueloc, lineBase(1));
+  if (Histofit == 10) {
+    Drawreal(shown, Infowidth, 0);
+  } else {
+    Drawreal(Histovalue[bin], Infowidth, Histoprecz);
+    Drawgpcstr(" ");
+    if (Info->ZUnit.length() <= 2) Drawgpcstr(Histozunit);
+    Drawgpcstr(" (");
+    Drawreal(bin, 3, 0);
+    Drawgpcstr(")");
+  }
+  Drawgpcstr(" ");
+  MoveTo(Yvalueloc, lineBase(2));
+  Drawreal(Histogram[bin], Infowidth, 0);
+  Drawgpcstr(" ");
+}
+
+// Where a click in the window's global point falls in its content.
+Point windowpoint(WindowPtr w, Point where) {
+  GrafPtr savedPort;
+  GetPort(&savedPort);
+  SetPort(GetWindowPort(w));
+  GlobalToLocal(&where);
+  SetPort(savedPort);
+  return where;
+}
+
 void drawValueLine3(SInt32 v) {
   const PicInfo* p = Info;
   MoveTo(Zvalueloc, lineBase(3));
@@ -108,10 +161,10 @@ void Drawbstring(const Str255& s) {
   TextFace(normal);
 }
 
-void Drawunitandvalue(const Str255& unit, double raw) {
+void Drawunitandvalue(const Str255& unit, double raw, SInt16 rawdecimals) {
   Drawgpcstr(unitTrailer(unit));
   Drawgpcstr(" (");
-  Drawreal(raw, 3, 0);
+  Drawreal(raw, 3, rawdecimals);
   Drawgpcstr(")  ");
 }
 
@@ -119,10 +172,7 @@ static void drawDimension(double v, SInt16 decimals, double scale) {
   const PicInfo* p = Info;
   if (p->SpatiallyCalibrated && scale != 0) {
     Drawreal(v / scale, Infowidth, Precx);
-    Drawgpcstr(unitTrailer(p->XYUnit));
-    Drawgpcstr(" (");
-    Drawreal(v, 3, decimals);
-    Drawgpcstr(")  ");
+    Drawunitandvalue(p->XYUnit, v, decimals);
   } else {
     Drawreal(v, Infowidth, decimals);
     Drawgpcstr("  ");
@@ -191,12 +241,7 @@ void Drawlabels(const Str31& x, const Str31& y, const Str31& z) {
 void Show2values(SInt32 x, SInt32 y) {
   Infoport port;
   if (!port) return;
-  MoveTo(Xvalueloc, lineBase(1));
-  Drawreal(x, Infowidth, 0);
-  Drawgpcstr(" ");
-  MoveTo(Yvalueloc, lineBase(2));
-  Drawreal(y, Infowidth, 0);
-  Drawgpcstr(" ");
+  draw2lines(x, 0, " ", y, 0, " ");
 }
 
 void Show1value(double raw, double calibrated) {
@@ -370,22 +415,7 @@ void Showhistogramvalues(SInt32 level) {
   Infoport port;
   if (!port) return;
   level = std::clamp<SInt32>(level, 0, 255);
-  const SInt32 i = Histoinvert ? 255 - level : level;
-  MoveTo(Xvalueloc, lineBase(1));
-  if (Histofit == 10) {
-    Drawreal(level, Infowidth, 0);
-  } else {
-    Drawreal(Histovalue[i], Infowidth, Histoprecz);
-    Drawgpcstr(" ");
-    if (Info->ZUnit.length() <= 2) Drawgpcstr(Histozunit);
-    Drawgpcstr(" (");
-    Drawreal(i, 3, 0);
-    Drawgpcstr(")");
-  }
-  Drawgpcstr(" ");
-  MoveTo(Yvalueloc, lineBase(2));
-  Drawreal(Histogram[i], Infowidth, 0);
-  Drawgpcstr(" ");
+  drawHistogrambin(level, Histoinvert ? 255 - level : level);
 }
 
 void Showastrospecvalues(SInt32 x) {
@@ -445,17 +475,13 @@ void Show2plotvalues(double x, double y) {
   }
   if (ProfileOfFFT) {
     // A frequency: its period below it, the value on the third line.
-    MoveTo(Yvalueloc, lineBase(2));
-    if (xv != 0) Drawreal(1.0 / xv, Infowidth, calibrated ? SInt16(std::max(4 - Plotprecx, 0)) : 2);
-    else Drawgpcstr("      ");
+    drawPeriod(xv, calibrated ? SInt16(std::max(4 - Plotprecx, 0)) : 2);
     Drawgpcstr("      ");
     MoveTo(Zvalueloc, lineBase(3));
     Drawreal(yv, Infowidth, 0);
   } else {
     MoveTo(Yvalueloc, lineBase(2));
-    Drawreal(yv, Infowidth, Plotprecz);
-    Drawgpcstr(" ");
-    if (p != NoInfo && p->DensityFunction != 10) Drawgpcstr(Str255(Plotyunits) + "  ");
+    drawPlotvalue(p, yv, Plotprecz, Str255(Plotyunits));
   }
   Drawgpcstr("  ");
 }
@@ -470,15 +496,11 @@ void Show2fftplotvalues(double x, double y) {
   Drawreal(f, Infowidth, Fftplotprecx);
   if (calibrated) Drawunitandvalue(Fftplotxunits, x);
   else Drawgpcstr("  ");
-  MoveTo(Yvalueloc, lineBase(2));
-  if (f != 0) Drawreal(1.0 / f, Infowidth, calibrated ? SInt16(std::max(4 - Fftplotprecx, 0)) : Fftplotprecx);
-  else Drawgpcstr("      ");
+  drawPeriod(f, calibrated ? SInt16(std::max(4 - Fftplotprecx, 0)) : Fftplotprecx);
   Drawgpcstr("  ");
   if (calibrated && Fftplotxunits.length() > 1) Drawgpcstr(Str255(std::string(Fftplotxunits.view().substr(1))) + "  ");
   MoveTo(Zvalueloc, lineBase(3));
-  Drawreal(y, Infowidth, Fftplotprecz);
-  Drawgpcstr(" ");
-  if (p != NoInfo && p->DensityFunction != 10) Drawgpcstr(Str255(Fftplotyunits) + "  ");
+  drawPlotvalue(p, y, Fftplotprecz, Str255(Fftplotyunits));
   Drawgpcstr("  ");
 }
 
@@ -502,21 +524,7 @@ void Showhistoplotvalues(SInt16 h) {
   if (Histoinvert) bin = 255 - bin;
   Infoport port;
   if (!port) return;
-  MoveTo(Xvalueloc, lineBase(1));
-  if (Histofit == 10) {
-    Drawreal(bin, Infowidth, 0);
-  } else {
-    Drawreal(Histovalue[bin], Infowidth, Histoprecz);
-    Drawgpcstr(" ");
-    if (Info->ZUnit.length() < 3) Drawgpcstr(Histozunit);
-    Drawgpcstr(" (");
-    Drawreal(bin, 3, 0);
-    Drawgpcstr(")");
-  }
-  Drawgpcstr(" ");
-  MoveTo(Yvalueloc, lineBase(2));
-  Drawreal(Histogram[bin], Infowidth, 0);
-  Drawgpcstr(" ");
+  drawHistogrambin(bin, bin);
 }
 
 void Showlinescanvalues(SInt32 h, SInt32 v) {
@@ -561,12 +569,7 @@ void Trackinforeadout(Point where) {
   if (FindWindow(where, &w) != inContent || !w) return;
   if (GetWindowKind(w) == kHistogramWindowKind) {
     // The histogram's levels run across its content, one column each.
-    GrafPtr savedPort;
-    GetPort(&savedPort);
-    SetPort(GetWindowPort(w));
-    Point local = where;
-    GlobalToLocal(&local);
-    SetPort(savedPort);
+    const Point local = windowpoint(w, where);
     Drawlabels("Level:", "Count:", "");
     Showhistogramvalues(local.h / std::clamp<SInt16>(HistoMag, 1, 2));
     lastShown = Shown{};
@@ -575,12 +578,7 @@ void Trackinforeadout(Point where) {
   if (GetWindowKind(w) != kImageWindowKind) return;
   PicInfo* p = Getinfoforwin(w);
   if (!p || !p->PixelBase) return;
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPort(GetWindowPort(w));
-  Point local = where;
-  GlobalToLocal(&local);
-  SetPort(savedPort);
+  Point local = windowpoint(w, where);
   PicInfo* saved = Info;
   Info = p;
   Screentooffscreen(local);
@@ -647,10 +645,5 @@ void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
 void Show2stsvalues(double bias, double current) {
   Infoport port;
   if (!port) return;
-  MoveTo(Xvalueloc, lineBase(1));
-  Drawreal(bias, Infowidth, 2);
-  Drawgpcstr(" V ");
-  MoveTo(Yvalueloc, lineBase(2));
-  Drawreal(current, Infowidth, 2);
-  Drawgpcstr(" nA ");
+  draw2lines(bias, 2, " V ", current, 2, " nA ");
 }

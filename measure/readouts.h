@@ -19,7 +19,7 @@ void Drawreal(double value, SInt16 width, SInt16 decimals);
 void Drawjreal(SInt16 right, SInt16 baseline, double value, SInt16 decimals);
 void Drawlong(SInt32 n);
 void Drawbstring(const Str255& s);
-void Drawunitandvalue(const Str255& unit, double raw);
+void Drawunitandvalue(const Str255& unit, double raw, SInt16 rawdecimals = 0);
 void Drawxdimension(double v, SInt16 decimals);
 void Drawydimension(double v, SInt16 decimals);
 

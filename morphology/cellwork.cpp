@@ -3,12 +3,27 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/filespecs.h"
+#include "base/filetypes.h"
+#include "base/strings.h"
+#include "cells/celldialogs.h"
+#include "cells/cellrun.h"
+#include "cells/resulttables.h"
 #include "display/displayglobals.h"
+#include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/selection.h"
+#include "display/thresholding.h"
+#include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
+#include "measure/particles.h"
+#include "measure/results.h"
+#include "morphology/folderrun.h"
+#include "morphology/parasites.h"
+#include "morphology/runlog.h"
 #include "process/neighbourhood.h"
 #include "process/scalerotate.h"
 #include "shell/closing.h"
@@ -125,6 +140,68 @@ SInt64 Refillarea(SInt32 x, SInt32 y, UInt8 index) {
     }
   }
   return n;
+}
+
+void Invertinside(PicInfo* p, RgnHandle rgn) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  const std::vector<UInt8> inside = Regionmask(rgn, w, h);
+  for (SInt32 y = 0; y < h; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) row[x] = inside[size_t(y) * size_t(w) + size_t(x)] ? UInt8(255 - row[x]) : 0;
+  }
+}
+
+void Analyseatlevel(SInt16 level) {
+  Enablethresholding(level);
+  UnsavedResults = false;
+  Analyzeparticles();
+  UnsavedResults = false;
+}
+
+PicInfo* Newblankimage(const Str255& title, SInt16 w, SInt16 h) {
+  ORVwindow = true;
+  if (!Newpicwindow(title, w, h)) return nullptr;
+  PicInfo* p = Info;
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, 0, size_t(p->ImageWidth));
+  Killroi();
+  return p;
+}
+
+void Keeporclosemap(SInt16 position) {
+  Selectcellimage(Mapinfo);
+  if (Cellsingleimage) {
+    Keepwindow(false, position);
+  } else {
+    Resetgraymap();
+    Closeworkimage(Mapinfo);
+    Mapinfo = nullptr;
+  }
+}
+
+void Markmaptitle(const Str255& mark) {
+  const Str255 padded = Leftstr(Mapinfo->Title + Titlepadspaces(), 31);
+  Mapinfo->Title = Str31(Leftstr(padded + mark, 31).view());
+  Updatetitlebar();
+}
+
+bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*rightkind)(const PicInfo*)) {
+  Cellsingleimage = true;
+  if (Celloptionsdialog(kind, version) == 2 || !Offerunsavedresults() || !Openoneimage(prompt)) {
+    Cellsingleimage = false;
+    return false;
+  }
+  if (!rightkind(Info)) {
+    Closeworkimage(Info);
+    Cellsingleimage = false;
+    return false;
+  }
+  Cellstotalnumimages = 1;
+  Filesdoneinprevfolders = 0;
+  Cellsnumfiles = 1;
+  Cellsfileprefix = Removesuffix(FileSpec.name);
+  Longestfilename = SInt16(FileSpec.name.length());
+  Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  return true;
 }
 
 bool Openoneimage(const Str255& title) {

@@ -31,3 +31,25 @@ std::vector<UInt8> Regionmask(RgnHandle rgn, SInt32 w, SInt32 h);
 // refilled with index; the number of pixels changed.
 SInt64 Refillarea(SInt32 x, SInt32 y, UInt8 index);
 UInt8 Pixelat(const PicInfo* p, SInt32 x, SInt32 y);
+// Inside rgn each pixel of p turns to its negative; outside it turns to 0:
+// the pale areas enclosed by outlines become the particles to find.
+void Invertinside(PicInfo* p, RgnHandle rgn);
+// The particle analysis of the current image thresholded at level. Its rows
+// are working measurements: the table the user had was offered for saving
+// once, when the run began.
+void Analyseatlevel(SInt16 level);
+// A new image of w x h titled `title`, all 0, made off screen and current;
+// nullptr when none could be made.
+PicInfo* Newblankimage(const Str255& title, SInt16 w, SInt16 h);
+// The map of the image in hand: kept in its window at `position` in a
+// single-image run, otherwise closed (Mapinfo is then nullptr).
+void Keeporclosemap(SInt16 position);
+// The map's title padded and ended with mark, at most 31 characters.
+void Markmaptitle(const Str255& mark);
+// The start of a single-image run of the cell analysis `kind` (as the
+// options dialog takes it): the options, the unsaved results offered, the
+// image opened through the Open dialog titled `prompt` and checked by
+// rightkind (which says what is wrong), and the run's counts and names for
+// it. False, with Cellsingleimage cleared and a wrong image closed, when any
+// of them ends the run.
+bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*rightkind)(const PicInfo*));

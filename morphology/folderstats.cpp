@@ -50,6 +50,58 @@ SInt32 clamp32(SInt64 v) { return SInt32(std::clamp<SInt64>(v, INT32_MIN, INT32_
 
 Str255 foldername(SInt16 k) { return Cellsfolderspec[slot(k)].name; }
 
+// The folder's sums, its cell count kept and added to the run's totals that
+// every analysis keeps.
+Foldersums sumintototals(SInt16 k) {
+  const Foldersums s = sumfolder();
+  Numcellscount[slot(k)] = clamp32(s.cells);
+  Totalimagecount = clamp32(Totalimagecount + s.n);
+  Totalcellcount = clamp32(Totalcellcount + s.cells);
+  Totalerrorcount = clamp32(Totalerrorcount + s.errors);
+  Totalvetocount = clamp32(Totalvetocount + s.rejected);
+  return s;
+}
+
+void summaryhead(SInt16 k) {
+  dlog("+");
+  dlog(Str255("+Analysis Summary for '") + foldername(k) + "'");
+  dlog("+");
+}
+
+void runsummaryhead(const char* title) {
+  dlog("+");
+  dlog(title);
+  dlog("+---------------------------");
+  dlog("+");
+}
+
+// The value of each accepted image of the folder.
+template <class Value>
+std::vector<double> acceptedvalues(Value value) {
+  std::vector<double> v;
+  for (SInt16 i = 1; i <= foldersize(); ++i)
+    if (Imagestatus[size_t(i)] == Imagestate::Accepted) v.push_back(value(size_t(i)));
+  return v;
+}
+
+// The arithmetic mean and spread of the folder's values, kept in its slot.
+Meanspread keeparithmean(SInt16 k, const std::vector<double>& values, std::array<double, kFolderSlots>& means,
+                         std::array<double, kFolderSlots>& spreads) {
+  const Meanspread a = Arithmeanspread(values);
+  means[slot(k)] = a.mean;
+  spreads[slot(k)] = a.spread;
+  return a;
+}
+
+void writegeomean(SInt16 k, const std::vector<double>& values, std::array<double, kFolderSlots>& means,
+                  std::array<double, kFolderSlots>& spreads, const char* label) {
+  const Meanspread g = Geomeanspread(values);
+  means[slot(k)] = g.mean;
+  spreads[slot(k)] = g.spread;
+  dlog(Str255(label) + Displayavgstddev(g.mean, g.spread));
+  Refreshsessionlog();
+}
+
 void folderrows(const char* label, const std::array<double, kFolderSlots>& m, const std::array<double, kFolderSlots>& s) {
   for (SInt16 k = 0; k <= Cellsnumfolders && k < kFolderSlots; ++k) {
     if (Cellsnumfilesinfolder[size_t(k)] <= 0) continue;
@@ -118,35 +170,19 @@ Meanspread Geomeanspread(const std::vector<double>& values) {
 }
 
 std::vector<double> Acceptedparacounts() {
-  std::vector<double> v;
-  for (SInt16 i = 1; i <= foldersize(); ++i)
-    if (Imagestatus[size_t(i)] == Imagestate::Accepted) v.push_back(double(Imageparacount[size_t(i)]));
-  return v;
+  return acceptedvalues([](size_t i) { return double(Imageparacount[i]); });
 }
 
 std::vector<double> Acceptedpmpercents() {
-  std::vector<double> v;
-  for (SInt16 i = 1; i <= foldersize(); ++i)
-    if (Imagestatus[size_t(i)] == Imagestate::Accepted) v.push_back(Imagepmpercent[size_t(i)]);
-  return v;
+  return acceptedvalues([](size_t i) { return Imagepmpercent[i]; });
 }
 
 void Summarisepcafolder(SInt16 k) {
-  const Foldersums s = sumfolder();
-  const Meanspread a = Arithmeanspread(Acceptedparacounts());
-  const size_t f = slot(k);
-  Folderparamean[f] = a.mean;
-  Folderparaspread[f] = a.spread;
-  Numcellscount[f] = clamp32(s.cells);
-  Totalimagecount = clamp32(Totalimagecount + s.n);
-  Totalcellcount = clamp32(Totalcellcount + s.cells);
-  Totalerrorcount = clamp32(Totalerrorcount + s.errors);
-  Totalvetocount = clamp32(Totalvetocount + s.rejected);
+  const Meanspread a = keeparithmean(k, Acceptedparacounts(), Folderparamean, Folderparaspread);
+  const Foldersums s = sumintototals(k);
   Totalnotparcount = clamp32(Totalnotparcount + s.notpar);
   Totaltouchcount = clamp32(Totaltouchcount + s.touch);
-  dlog("+");
-  dlog(Str255("+Analysis Summary for '") + foldername(k) + "'");
-  dlog("+");
+  summaryhead(k);
   dlog(Str255("+Images = ") + Numw(s.n, 3) + "   NotPar = " + Numw(s.notpar, 3));
   dlog(Str255("+Reject = ") + Numw(s.rejected, 3) + "   Touch  = " + Numw(s.touch, 3));
   dlog(Str255("+Cells  = ") + Numw(s.cells, 3) + "   Errors = " + Numw(s.errors, 3));
@@ -156,19 +192,9 @@ void Summarisepcafolder(SInt16 k) {
 }
 
 void Summarisepmafolder(SInt16 k) {
-  const Foldersums s = sumfolder();
-  const Meanspread a = Arithmeanspread(Acceptedpmpercents());
-  const size_t f = slot(k);
-  Folderpmmean[f] = a.mean;
-  Folderpmspread[f] = a.spread;
-  Numcellscount[f] = clamp32(s.cells);
-  Totalcellcount = clamp32(Totalcellcount + s.cells);
-  Totalimagecount = clamp32(Totalimagecount + s.n);
-  Totalerrorcount = clamp32(Totalerrorcount + s.errors);
-  Totalvetocount = clamp32(Totalvetocount + s.rejected);
-  dlog("+");
-  dlog(Str255("+Analysis Summary for '") + foldername(k) + "'");
-  dlog("+");
+  const Meanspread a = keeparithmean(k, Acceptedpmpercents(), Folderpmmean, Folderpmspread);
+  const Foldersums s = sumintototals(k);
+  summaryhead(k);
   dlog(Str255("+Cells  = ") + Numw(s.cells, 3) + "   Errors = " + Numw(s.errors, 2));
   dlog(Str255("+Images = ") + Numw(s.n, 3) + "   Reject = " + Numw(s.rejected, 2));
   dlog("+");
@@ -177,27 +203,14 @@ void Summarisepmafolder(SInt16 k) {
 }
 
 void Writepcageomean(SInt16 k) {
-  const Meanspread g = Geomeanspread(Acceptedparacounts());
-  Folderparagmean[slot(k)] = g.mean;
-  Folderparagspread[slot(k)] = g.spread;
-  dlog(Str255("+Parasite G'mean = ") + Displayavgstddev(g.mean, g.spread));
-  Refreshsessionlog();
+  writegeomean(k, Acceptedparacounts(), Folderparagmean, Folderparagspread, "+Parasite G'mean = ");
 }
 
-void Writepmageomean(SInt16 k) {
-  const Meanspread g = Geomeanspread(Acceptedpmpercents());
-  Folderpmgmean[slot(k)] = g.mean;
-  Folderpmgspread[slot(k)] = g.spread;
-  dlog(Str255("+PM G'mean = ") + Displayavgstddev(g.mean, g.spread));
-  Refreshsessionlog();
-}
+void Writepmageomean(SInt16 k) { writegeomean(k, Acceptedpmpercents(), Folderpmgmean, Folderpmgspread, "+PM G'mean = "); }
 
 void Writepcasummary() {
   if (Cellstotalnumimages <= 1) return;
-  dlog("+");
-  dlog("Parasite Count Summary");
-  dlog("+---------------------------");
-  dlog("+");
+  runsummaryhead("Parasite Count Summary");
   dlog(Str255("+Images =") + Numw(Totalimagecount, 4) + "   NotPar =" + Numw(Totalnotparcount, 4));
   dlog(Str255("+Reject =") + Numw(Totalvetocount, 4) + "   Touch  =" + Numw(Totaltouchcount, 4));
   dlog(Str255("+Cells  =") + Numw(Totalcellcount, 4) + "   Errors =" + Numw(Totalerrorcount, 4));
@@ -209,10 +222,7 @@ void Writepcasummary() {
 
 void Writepmasummary() {
   if (Cellstotalnumimages <= 1) return;
-  dlog("+");
-  dlog("PM Analysis Summary");
-  dlog("+---------------------------");
-  dlog("+");
+  runsummaryhead("PM Analysis Summary");
   dlog(Str255("+Cells  = ") + Numw(Totalcellcount, 4) + "   Errors = " + Numw(Totalerrorcount, 2));
   dlog(Str255("+Images = ") + Numw(Totalimagecount, 4) + "   Reject = " + Numw(Totalvetocount, 2));
   dlog("+");

@@ -193,12 +193,7 @@ void Mfatrace::End() {
 namespace {
 
 void writeHeader() {
-  Diagnosticlog(Str255("Microfibril Analysis v") + Numtogpcstr(Getmfaver()));
-  Diagnosticlog("+");
-  Diagnosticlog(Str255("+Load: ") + Abbrevpathname(CellsLoadFolder, true, 50));
-  Diagnosticlog(Str255("+Save: ") + Abbrevpathname(CellsSaveFolder, true, 50));
-  Diagnosticlog("+");
-  Diagnosticlog("+");
+  Writerunhead(Str255("Microfibril Analysis v") + Numtogpcstr(Getmfaver()));
   Diagnosticlog(Str255("+") + kTab + " x/nm" + kTab + " y/nm" + kTab + "    n" + kTab + "  p/nm" + kTab + "   a\xA1");
   Diagnosticlog(Str255("+") + kTab + " ----" + kTab + " ----" + kTab + " ----" + kTab + " -----" + kTab + " ----");
 }
@@ -231,7 +226,7 @@ void clearStart() {
 
 void Showmfaprogress(const Str255& name) {
   Str255 s = "Microfibril Analysis\r\rAnalysing image ";
-  s += Numtogpcstr(Fileindexinthisfolder + Filesdoneinprevfolders) + " of " + Numtogpcstr(Numfilesinbatch) + "\r\r";
+  s += Runimagecount() + "\r\r";
   s += name + "\r\r";
   s += "Click on next bead\rSpace to accept default\rDelete to remove last bead\rEnter to go to next image\r";
   s += "Esc to abort analysis";
@@ -467,14 +462,7 @@ void Finishmfaimage() {
   const Str255 name = gImage && gImage != NoInfo ? Str255(gImage->SourceFile.name) : Str255(FileSpec.name);
   SLogArrayFSpec = Makefspecinfolder(Safefilename(Str255("MFA-") + name + ".txt"), CellsSaveFolder);
   Writemfasummary();
-  if (gImage && gImage != NoInfo) {
-    if (gBatch) {
-      Getridofwindow(gImage);
-    } else {
-      Info = gImage;
-      Resetgraymap();
-    }
-  }
+  if (gImage && gImage != NoInfo) Releaserunimage(gImage, gBatch);
   gImage = nullptr;
 }
 
@@ -491,14 +479,7 @@ void Endmfarun() {
 
 void Microfibrilanalysis() {
   Startmfarun();
-  FSSpec chosen = FolderSpec;
-  if (!Navservchoosefolder(chosen)) {
-    clearStart();
-    return;
-  }
-  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
-  CellsSaveFolder = CellsLoadFolder;
-  if (!Getallcellsfspecs()) {
+  if (!Chooserunfolder(false)) {
     clearStart();
     return;
   }
@@ -518,15 +499,10 @@ void Microfibrilanalysis() {
 
 void Microfibrilsingle() {
   Startmfarun();
-  Navservwintitle = "Open One Image For MFA";
-  SOK = Doopennavserv();
-  if (!SOK || Info == NoInfo) {
+  if (!Openrunimage("Open One Image For MFA")) {
     clearStart();
     return;
   }
-  Cellstotalnumimages = 1;
-  CellsLoadFolder = Getfolderspec(FileSpec);
-  CellsSaveFolder = CellsLoadFolder;
   Writemfaheader();
   Doingmfabatch = gBatch = false;
   Numfilesinbatch = Fileindexinthisfolder = 1;

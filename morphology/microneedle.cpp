@@ -246,12 +246,7 @@ void Writemnaheader() {
     Slogarrayonreset();
     gLogstarted = true;
   }
-  Diagnosticlog(Str255("Microneedle Analysis v") + Numtogpcstr(Getmnaver()));
-  Diagnosticlog("+");
-  Diagnosticlog(Str255("+Load: ") + Abbrevpathname(CellsLoadFolder, true, 50));
-  Diagnosticlog(Str255("+Save: ") + Abbrevpathname(CellsSaveFolder, true, 50));
-  Diagnosticlog("+");
-  Diagnosticlog("+");
+  Writerunhead(Str255("Microneedle Analysis v") + Numtogpcstr(Getmnaver()));
   Diagnosticlog(Str255("+") + kTab + "Area in sq.\xB5m");
   Diagnosticlog(Str255("+") + kTab + "-------------");
   Refreshsessionlog();
@@ -259,8 +254,7 @@ void Writemnaheader() {
 }
 
 void Showmnaprogress(const Str255& name) {
-  gStatus = Str255("Microneedle Analysis\r\rAnalysing image ") + Numtogpcstr(Fileindexinthisfolder + Filesdoneinprevfolders) +
-            " of " + Numtogpcstr(Numfilesinbatch) + "\r\r" + name + "\r";
+  gStatus = Str255("Microneedle Analysis\r\rAnalysing image ") + Runimagecount() + "\r\r" + name + "\r";
   Showininfo(gStatus);
 }
 
@@ -420,12 +414,7 @@ void Analysemnaimage() {
 
 void Finishmnaimage() {
   if (!gImage || !Infoexists(gImage)) return;
-  if (Doingmnabatch) {
-    Getridofwindow(gImage);
-  } else {
-    Info = gImage;
-    Resetgraymap();
-  }
+  Releaserunimage(gImage, Doingmnabatch);
   gImage = nullptr;
 }
 
@@ -448,14 +437,7 @@ void Endmnarun() {
 
 void Microneedleanalysis() {
   Startmnarun();
-  FSSpec chosen = FolderSpec;
-  if (!Navservchoosefolder(chosen)) {
-    clearStart();
-    return;
-  }
-  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
-  CellsSaveFolder = Getfolderspec(CellsLoadFolder);
-  if (!Getallcellsfspecs()) {
+  if (!Chooserunfolder(true)) {
     clearStart();
     return;
   }
@@ -471,15 +453,10 @@ void Microneedleanalysis() {
 
 void Microneedlesingle() {
   Startmnarun();
-  Navservwintitle = "Open One Image For MNA";
-  SOK = Doopennavserv();
-  if (!SOK || Info == NoInfo) {
+  if (!Openrunimage("Open One Image For MNA")) {
     clearStart();
     return;
   }
-  Cellstotalnumimages = 1;
-  CellsLoadFolder = Getfolderspec(FileSpec);
-  CellsSaveFolder = CellsLoadFolder;
   Writemnaheader();
   Doingmnabatch = false;
   Numfilesinbatch = Fileindexinthisfolder = 1;

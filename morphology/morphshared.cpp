@@ -1,20 +1,69 @@
 #include "morphology/morphshared.h"
 
+#include "base/filespecs.h"
 #include "base/keys.h"
+#include "base/navservices.h"
+#include "base/pathnames.h"
+#include "base/strings.h"
 #include "cells/cellrun.h"
 #include "cells/folderbatch.h"
-#include "text/folders.h"
-#include "text/sessionlog.h"
+#include "display/lut.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "platform/files/files.h"
+#include "shell/closing.h"
+#include "state/settings.h"
+#include "text/folders.h"
+#include "text/rename.h"
+#include "text/sessionlog.h"
 
 bool Openforrun(const FSSpec& spec) {
   PicInfo* before = Info;
   const SInt16 npics = Npics;
   SOK = Doopen(spec) && Info != NoInfo && (Info != before || Npics > npics);
   return SOK;
+}
+
+bool Chooserunfolder(bool saveinparent) {
+  FSSpec chosen = FolderSpec;
+  if (!Navservchoosefolder(chosen)) return false;
+  CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
+  CellsSaveFolder = saveinparent ? Getfolderspec(CellsLoadFolder) : CellsLoadFolder;
+  return Getallcellsfspecs();
+}
+
+bool Openrunimage(const Str255& title) {
+  Navservwintitle = title;
+  SOK = Doopennavserv();
+  if (!SOK || Info == NoInfo) return false;
+  Cellstotalnumimages = 1;
+  CellsLoadFolder = Getfolderspec(FileSpec);
+  CellsSaveFolder = CellsLoadFolder;
+  return true;
+}
+
+void Writerunhead(const Str255& nameandversion) {
+  Diagnosticlog(nameandversion);
+  Diagnosticlog("+");
+  Diagnosticlog(Str255("+Load: ") + Abbrevpathname(CellsLoadFolder, true, 50));
+  Diagnosticlog(Str255("+Save: ") + Abbrevpathname(CellsSaveFolder, true, 50));
+  Diagnosticlog("+");
+  Diagnosticlog("+");
+}
+
+Str255 Runimagecount() {
+  return Numtogpcstr(Fileindexinthisfolder + Filesdoneinprevfolders) + " of " + Numtogpcstr(Numfilesinbatch);
+}
+
+void Releaserunimage(PicInfo* image, bool batch) {
+  if (batch) {
+    Getridofwindow(image);
+  } else {
+    Info = image;
+    Resetgraymap();
+  }
 }
 
 Str63 Safefilename(const Str255& name) {

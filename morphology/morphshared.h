@@ -14,6 +14,7 @@ inline bool Doingmfabatch = false;
 inline bool Openingcellrgbimage = false;
 
 struct FSSpec;
+struct PicInfo;
 // Opens a file of a folder run as the current image; false when it did not
 // open (the previous image may still be current then: it is not analysed).
 bool Openforrun(const FSSpec& spec);
@@ -24,6 +25,24 @@ bool Openforrun(const FSSpec& spec);
 // images.
 void Runmorphfolders(const std::function<void()>& folderStart, const std::function<void(const FSSpec&)>& beforeOpen,
                      const std::function<void()>& analyse);
+
+// The user chooses the folder of a folder run: CellsLoadFolder is the folder
+// chosen, CellsSaveFolder the folder that holds it (saveinparent) or the
+// chosen one itself, and its images are listed; false when the user cancels
+// or the listing fails.
+bool Chooserunfolder(bool saveinparent);
+// The user opens the one image of a single-image run through the Open dialog
+// titled `title`; its folder is the run's load and save folder. False when
+// no image opened.
+bool Openrunimage(const Str255& title);
+// The first lines of a run's log: the analysis and its version, the load and
+// save folders.
+void Writerunhead(const Str255& nameandversion);
+// "n of m": the image in hand among the images of the run.
+Str255 Runimagecount();
+// The image in hand after its analysis: closed in a folder run, otherwise
+// kept current with the grey map restored.
+void Releaserunimage(PicInfo* image, bool batch);
 
 // A name made from an image's name that stays inside the chosen folder: "/"
 // and ":" become "-", and a name of dots alone gets a leading "_".

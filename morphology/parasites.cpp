@@ -57,14 +57,9 @@ Point roundpoint(single x, single y) { return Point{roundhalf(y), roundhalf(x)};
 
 // The particle analysis of the current image at level.
 void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
-  Enablethresholding(level);
   MinParticleSize = minSize;
   MaxParticleSize = maxSize;
-  // The run's rows are working measurements: the table the user had was
-  // offered for saving once, when the run began.
-  UnsavedResults = false;
-  Analyzeparticles();
-  UnsavedResults = false;
+  Analyseatlevel(level);
 }
 
 // The entries of the parasites just measured (rows 1 to Mcount).
@@ -128,14 +123,7 @@ bool findparasites(SInt16 n, bool colour) {
   ORVwindow = true;
   if (!Duplicate(Leftstr(Cellsfileprefix + "-Parasite Interior", 31), false)) return false;
   PicInfo* piinfo = Info;
-  const SInt32 w = piinfo->ImageWidth, h = piinfo->ImageHeight;
-  const std::vector<UInt8> inside = Regionmask(Ptcloutlinergn, w, h);
-  UInt8* base = reinterpret_cast<UInt8*>(piinfo->PixelBase);
-  for (SInt32 y = 0; y < h; ++y)
-    for (SInt32 x = 0; x < w; ++x) {
-      UInt8& v = base[ptrdiff_t(y) * piinfo->RowBytes + x];
-      v = inside[size_t(y) * size_t(w) + size_t(x)] ? UInt8(255 - v) : 0;
-    }
+  Invertinside(piinfo, Ptcloutlinergn);
   const SInt32 keepmax = MaxParticleSize;
   analyse(SInt16(255 - Threshptcl), colour ? 4 : MinSizePtcl / 2, keepmax);
   Disablethresholding();
@@ -161,13 +149,9 @@ bool findparasites(SInt16 n, bool colour) {
 bool makemapimage(bool colour) {
   const SInt32 w = colour ? Inforgb->ImageWidth / 2 : Inforgb->ImageWidth;
   const SInt32 h = colour ? Inforgb->ImageHeight / 2 : Inforgb->ImageHeight;
-  ORVwindow = true;
-  const bool made = Newpicwindow(Leftstr(Cellsfileprefix, 31), SInt16(std::max<SInt32>(w, 1)), SInt16(std::max<SInt32>(h, 1)));
-  if (!made) return false;
-  Mapinfo = Info;
-  for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y)
-    std::memset(Mapinfo->PixelBase + ptrdiff_t(y) * Mapinfo->RowBytes, 0, size_t(Mapinfo->ImageWidth));
-  Killroi();
+  PicInfo* map = Newblankimage(Leftstr(Cellsfileprefix, 31), SInt16(std::max<SInt32>(w, 1)), SInt16(std::max<SInt32>(h, 1)));
+  if (!map) return false;
+  Mapinfo = map;
   if (colour) Paintregion(Cellrgn, ColourIndexCells);
   Paintregion(Ptclrgn, ColourIndexPtcl);
   Paintregion(Ptclinteriorrgn, 0);
@@ -338,10 +322,7 @@ void finishimage(SInt16 n, bool colour) {
     Diagnosticlog(Str255("+Para Thr = ") + Numw(Threshptcl, 3));
     Diagnosticlog("+");
   }
-  Str255 title = Leftstr(Mapinfo->Title + Titlepadspaces(), 31);
-  title = Leftstr(title + (Userveto ? Str255(" uVeto") : Titlehistobar(Imageresult / 5.0)), 31);
-  Mapinfo->Title = Str31(title.view());
-  Updatetitlebar();
+  Markmaptitle(Userveto ? Str255(" uVeto") : Titlehistobar(Imageresult / 5.0));
   Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\t" + Numw(Imagecellscount[size_t(n)], 5) + "\t" +
                 Numw(Imagetouchcount[size_t(n)], 4) + "\t" + Numw(Imageresult, 5) + "\t");
   // The image is accepted unless the user vetoed it: a vetoed image keeps
@@ -349,17 +330,9 @@ void finishimage(SInt16 n, bool colour) {
   Imagestatus[size_t(n)] = Userveto ? Imagestate::Rejected : Imagestate::Accepted;
   Savemaps(Mapinfo, Thisoutfolder);
   Showtimeremaining(n, Mapinfo->Title, Imageresult);
-  if (Cellsingleimage) {
-    Selectcellimage(Mapinfo);
-    Keepwindow(false, 3);
-    if (colour) Closeworkimage(Inforgb);
-  } else {
-    Selectcellimage(Mapinfo);
-    Resetgraymap();
-    Closeworkimage(Mapinfo);
-    Mapinfo = nullptr;
-    Closeworkimage(Inforgb);
-  }
+  Keeporclosemap(3);
+  // A grey run's image is its own parasite image: a single run keeps it.
+  if (colour || !Cellsingleimage) Closeworkimage(Inforgb);
   Inforgb = nullptr;
   Refreshsessionlog();
 }
@@ -423,30 +396,7 @@ bool Countparasiteimage(SInt16 n) {
 }
 
 void Parasitecountsingle() {
-  Cellsingleimage = true;
-  if (Celloptionsdialog(1, kPcaVersion) == 2) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!Offerunsavedresults()) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!Openoneimage("Open One Image For PCA")) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!rightkind(Info)) {
-    Closeworkimage(Info);
-    Cellsingleimage = false;
-    return;
-  }
-  Cellstotalnumimages = 1;
-  Filesdoneinprevfolders = 0;
-  Cellsnumfiles = 1;
-  Cellsfileprefix = Removesuffix(FileSpec.name);
-  Longestfilename = SInt16(FileSpec.name.length());
-  Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  if (!Beginoneimagerun(1, kPcaVersion, "Open One Image For PCA", rightkind)) return;
   Startpcarun();
   Writepcafolderheader(-1);
   Countparasiteimage(1);

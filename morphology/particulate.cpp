@@ -61,6 +61,13 @@ bool isrgb(const PicInfo* p) {
          p->StackInfo->PicBaseH[3];
 }
 
+// A grey image has no colour slices to analyse.
+bool rightkind(const PicInfo* p) {
+  if (isrgb(p)) return true;
+  Putmessage("Image is not an RGB TIFF image.");
+  return false;
+}
+
 // A work image of the RGB image's size whose pixel is f(r, g, b) of its slices.
 PicInfo* derived(const Str255& title, UInt8 (*f)(UInt8, UInt8, UInt8)) {
   PicInfo* rgb = Inforgb;
@@ -87,12 +94,9 @@ UInt8 saturation(UInt8 r, UInt8 g, UInt8 b) {
 }
 
 void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
-  Enablethresholding(level);
   MinParticleSize = minSize;
   MaxParticleSize = maxSize;
-  UnsavedResults = false;  // offered once when the run began
-  Analyzeparticles();
-  UnsavedResults = false;
+  Analyseatlevel(level);
   Disablethresholding();
   Undo();  // the analysis marked what it measured
 }
@@ -108,11 +112,16 @@ void keeporclose(PicInfo*& p, RgnHandle rgn, SInt16 slot, const char* name) {
   }
 }
 
-void findcells(SInt16 n) {
+// The work image p, current, median filtered and smoothed.
+void filtered(PicInfo* p) {
   Appenddottoprogress();
-  Selectcellimage(Cinfo);
+  Selectcellimage(p);
   Medianfilter();
   Smooth();
+}
+
+void findcells(SInt16 n) {
+  filtered(Cinfo);
   Pmacellbkgd = Maxbininhistogram();
   const SInt16 b = Bumpinhistogram();
   Histogramoverexp = Histolastbin <= 63;
@@ -131,10 +140,7 @@ void findcells(SInt16 n) {
 }
 
 void findnuclei() {
-  Appenddottoprogress();
-  Selectcellimage(Ninfo);
-  Medianfilter();
-  Smooth();
+  filtered(Ninfo);
   Threshnucl = clampto(DlogThreshNucl * 128.0 / 100.0, 28, 228);
   if (Useradjthrnucl) Threshnucl = Useradjust(Threshnucl, DlogThreshNucl, 2);
   analyse(Threshnucl, MinSizeNucl, MaxSizeNucl);
@@ -143,10 +149,7 @@ void findnuclei() {
 }
 
 bool findparticles() {
-  Appenddottoprogress();
-  Selectcellimage(Pinfo);
-  Medianfilter();
-  Smooth();
+  filtered(Pinfo);
   // Guarded: a background at 255 leaves no range to scale.
   const double range = 3.0 * (255 - Pmacellbkgd);
   const SInt32 q = range > 0 ? roundhalf(2.0 * (255 - Pmacellgrey) * (255 - Pmacellgrey) / range) : 0;
@@ -166,16 +169,8 @@ bool findparticles() {
     Selectcellimage(piinfo);
   }
   // The pale areas enclosed by particle outlines.
-  const SInt32 w = piinfo->ImageWidth, h = piinfo->ImageHeight;
-  const std::vector<UInt8> inside = Regionmask(Pmaoutlinergn, w, h);
-  for (SInt32 y = 0; y < h; ++y) {
-    UInt8* row = reinterpret_cast<UInt8*>(piinfo->PixelBase) + ptrdiff_t(y) * piinfo->RowBytes;
-    for (SInt32 x = 0; x < w; ++x) row[x] = inside[size_t(y) * size_t(w) + size_t(x)] ? UInt8(255 - row[x]) : 0;
-  }
-  Enablethresholding(SInt16(255 - Threshptcl));
-  UnsavedResults = false;
-  Analyzeparticles();
-  UnsavedResults = false;
+  Invertinside(piinfo, Pmaoutlinergn);
+  Analyseatlevel(SInt16(255 - Threshptcl));
   Disablethresholding();
   if (Pmargn) CopyRgn(Pmargn, Pmainteriorrgn);
   if (Cellsingleimage) Saveroirgn(Pmainteriorrgn, 4, "Particle Interior");
@@ -187,12 +182,9 @@ bool findparticles() {
 }
 
 bool makemap() {
-  ORVwindow = true;
-  if (!Newpicwindow(Leftstr(Cellsfileprefix, 31), SInt16(Inforgb->ImageWidth), SInt16(Inforgb->ImageHeight))) return false;
-  Mapinfo = Info;
-  for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y)
-    std::memset(Mapinfo->PixelBase + ptrdiff_t(y) * Mapinfo->RowBytes, 0, size_t(Mapinfo->ImageWidth));
-  Killroi();
+  PicInfo* map = Newblankimage(Leftstr(Cellsfileprefix, 31), SInt16(Inforgb->ImageWidth), SInt16(Inforgb->ImageHeight));
+  if (!map) return false;
+  Mapinfo = map;
   Paintregion(Cellrgn, ColourIndexCells);
   if (ExcludeNuclei) Paintregion(Nuclrgn, ColourIndexNucl);
   Paintregion(Ptclrgn, ColourIndexPtcl);
@@ -276,11 +268,8 @@ void finishimage(SInt16 n) {
     Diagnosticlog(Str255("+Ptcl Thr = ") + Numw(Threshptcl, 3));
     Diagnosticlog("+");
   }
-  Str255 title = Leftstr(Mapinfo->Title + Titlepadspaces(), 31);
   const char* mark = vetomark();
-  title = Leftstr(title + (mark ? Str255(mark) : Titlehistobar(Pmaresult)), 31);
-  Mapinfo->Title = Str31(title.view());
-  Updatetitlebar();
+  Markmaptitle(mark ? Str255(mark) : Titlehistobar(Pmaresult));
   Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(roundhalf(double(Pmaarea.cyto) / 1000.0), 5) +
                 Numw(roundhalf(double(Pmaarea.nucl) / 1000.0), 4) + Numw(roundhalf(double(Pmaarea.ptcl) / 1000.0), 4) +
                 Numw(roundhalf(Pmaresult), 4) + "%");
@@ -289,15 +278,7 @@ void finishimage(SInt16 n) {
   Savemaps(Mapinfo, Thisoutfolder);
   Str255 shown = Mapinfo->Title;
   Showtimeremaining(n, shown, roundhalf(Pmaresult));
-  if (Cellsingleimage) {
-    Selectcellimage(Mapinfo);
-    Keepwindow(false, 4);
-  } else {
-    Selectcellimage(Mapinfo);
-    Resetgraymap();
-    Closeworkimage(Mapinfo);
-    Mapinfo = nullptr;
-  }
+  Keeporclosemap(4);
   Closeworkimage(Inforgb);
   Inforgb = nullptr;
   Refreshsessionlog();
@@ -377,28 +358,7 @@ double Measurepmahistogram(const double* d, const SInt32* h, SInt16 offset, SInt
 }
 
 void Particmatteranalysissingle() {
-  Cellsingleimage = true;
-  if (Celloptionsdialog(0, kPmaVersion) == 2 || !Offerunsavedresults()) {
-    Cellsingleimage = false;
-    return;
-  }
-  if (!Openoneimage("Open One Image for PMA")) {
-    Cellsingleimage = false;
-    return;
-  }
-  // A grey image has no colour slices to analyse.
-  if (!isrgb(Info)) {
-    Putmessage("Image is not an RGB TIFF image.");
-    Closeworkimage(Info);
-    Cellsingleimage = false;
-    return;
-  }
-  Cellstotalnumimages = 1;
-  Filesdoneinprevfolders = 0;
-  Cellsnumfiles = 1;
-  Cellsfileprefix = Removesuffix(FileSpec.name);
-  Longestfilename = SInt16(FileSpec.name.length());
-  Progressstr = Getfolderspec(FileSpec).name + " / " + FileSpec.name + " ";
+  if (!Beginoneimagerun(0, kPmaVersion, "Open One Image for PMA", rightkind)) return;
   Startpmarun();
   Writepmafolderheader(-1);
   processimage(1);
@@ -465,8 +425,7 @@ void Particmatteranalysis() {
     return;
   }
   kind.image = [](const Cellsbatchitem& item) {
-    if (!isrgb(Info)) {
-      Putmessage("Image is not an RGB TIFF image.");
+    if (!rightkind(Info)) {
       Abortanalysis = true;
       return false;
     }

@@ -282,16 +282,7 @@ bool Pointinfitregion(SInt32 x, SInt32 y) {
   return p->RoiRgn && PtInRgn(pt, p->RoiRgn);
 }
 
-void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
-  const SInt16 order = std::clamp<SInt16>(LineFitOrder, 0, 2);
-  const bool region = LineByLineFit && areaSelection(Info);
-  if (order == 0 && !region) {
-    // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
-    SInt32 f = 0;
-    if (!rowoffset(line, width, f)) return;
-    for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
-    return;
-  }
+bool Fitrowpolynomial(SInt32 row, const UInt8* line, SInt32 width, SInt16 order, bool region, Rowpolynomial& fit) {
   single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
   for (SInt32 x = 0; x < width - 1; x += 4) {
     if (region && !Pointinfitregion(x, row)) continue;
@@ -305,33 +296,31 @@ void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
     suz += u * z;
     su2z += u * u * z;
   }
-  if (n < 5) return;
-  double a0 = 0, a1 = 0, a2 = 0;
+  if (n < 5) return false;
+  fit = Rowpolynomial{};
   if (order == 0) {
-    a0 = sz / n;
+    fit.a0 = sz / n;
   } else if (order == 1) {
     const double d = double(n) * su2 - double(su) * su;
-    if (d == 0) return;  // every sample in one column: nothing to fit
-    a0 = (double(su2) * sz - double(su) * suz) / d;
-    a1 = (double(n) * suz - double(su) * sz) / d;
+    if (d == 0) return false;  // every sample in one column: nothing to fit
+    fit.a0 = (double(su2) * sz - double(su) * suz) / d;
+    fit.a1 = (double(n) * suz - double(su) * sz) / d;
   } else {
     // The normal equations | n su su2 | | su su2 su3 | | su2 su3 su4 | by cofactors.
     const double m00 = n, m01 = su, m02 = su2, m11 = su2, m12 = su3, m22 = su4;
     const double c00 = m11 * m22 - m12 * m12, c01 = m02 * m12 - m01 * m22, c02 = m01 * m12 - m02 * m11;
     const double c11 = m00 * m22 - m02 * m02, c12 = m01 * m02 - m00 * m12, c22 = m00 * m11 - m01 * m01;
     const double det = m00 * c00 + m01 * c01 + m02 * c02;
-    if (det == 0) return;
-    a0 = (c00 * sz + c01 * suz + c02 * su2z) / det;
-    a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
-    a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
+    if (det == 0) return false;
+    fit.a0 = (c00 * sz + c01 * suz + c02 * su2z) / det;
+    fit.a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
+    fit.a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
   }
-  if (order == 0) {
-    // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
-    const double v = 256.0 * a0;
-    const SInt32 f = SInt32(std::clamp(v + std::copysign(0.5, v), -1e6, 1e6));
-    for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
-    return;
-  }
+  return true;
+}
+
+void Subtractrowpolynomial(UInt8* line, SInt32 width, const Rowpolynomial& fit) {
+  const double a0 = fit.a0, a1 = fit.a1, a2 = fit.a2;
   // The fitted value of each column, rounded half away from zero, without branches so the loop vectorises.
   for (SInt32 x = 0; x < width; ++x) {
     const double u = double(x) / 512.0;
@@ -340,6 +329,28 @@ void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
     const SInt32 f = SInt32(std::clamp(r, -1e6, 1e6));
     line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
   }
+}
+
+void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
+  const SInt16 order = std::clamp<SInt16>(LineFitOrder, 0, 2);
+  const bool region = LineByLineFit && areaSelection(Info);
+  if (order == 0 && !region) {
+    // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
+    SInt32 f = 0;
+    if (!rowoffset(line, width, f)) return;
+    for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+    return;
+  }
+  Rowpolynomial fit;
+  if (!Fitrowpolynomial(row, line, width, order, region, fit)) return;
+  if (order == 0) {
+    // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
+    const double v = 256.0 * fit.a0;
+    const SInt32 f = SInt32(std::clamp(v + std::copysign(0.5, v), -1e6, 1e6));
+    for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+    return;
+  }
+  Subtractrowpolynomial(line, width, fit);
 }
 
 void Compensateeightbit() {

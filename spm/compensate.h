@@ -19,6 +19,17 @@ bool Pointinfitregion(SInt32 x, SInt32 y);
 // The row polynomial of LineFitOrder, fitted to every fourth pixel of the
 // row and taken out around grey level 128.
 void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width);
+// A row's polynomial a0 + a1 u + a2 u², u the column / 512, in grey levels / 256.
+struct Rowpolynomial {
+  double a0 = 0, a1 = 0, a2 = 0;
+};
+// The least-squares polynomial of order 0 to 2 through every fourth pixel of
+// the row, leaving out the pixels outside the fit region when `region`; false
+// when fewer than five pixels or a singular system leave nothing to fit.
+bool Fitrowpolynomial(SInt32 row, const UInt8* line, SInt32 width, SInt16 order, bool region, Rowpolynomial& fit);
+// Takes the polynomial out of every column around grey level 128, each
+// fitted value rounded half away from zero.
+void Subtractrowpolynomial(UInt8* line, SInt32 width, const Rowpolynomial& fit);
 void Compensateeightbit();
 // The three clicks of the three-point plane into Click[1..3]: false after
 // a click outside the image or on points that lie on one line.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/bytereader.h"
 #include "platform/quickdraw/qd_internal.h"
@@ -176,29 +177,40 @@ bool readRegion(Reader& rd, Region& out) {
   return rd.ok;
 }
 
-// ---------------------------------------------------------------- PackBits, by words
-bool unpackWords(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen) {
+// ---------------------------------------------------------------- PackBits
+// PackBits of Unit-byte items (bytes or words) until dstLen bytes are out;
+// used (when given) is what it read. False where the data run short or a
+// run would pass the end of dst.
+template <size_t Unit>
+bool unpackUnits(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen, size_t* used) {
   size_t s = 0, d = 0;
   while (d < dstLen) {
     if (s >= srcLen) return false;
     const SInt8 h = SInt8(src[s++]);
     if (h >= 0) {
-      const size_t k = size_t(h + 1) * 2;
+      const size_t k = (size_t(h) + 1) * Unit;
       if (srcLen - s < k || dstLen - d < k) return false;
       std::memcpy(dst + d, src + s, k);
       s += k;
       d += k;
     } else if (h != -128) {
       const size_t k = size_t(1 - h);
-      if (srcLen - s < 2 || dstLen - d < k * 2) return false;
-      for (size_t i = 0; i < k; ++i, d += 2) {
-        dst[d] = src[s];
-        dst[d + 1] = src[s + 1];
+      if (srcLen - s < Unit || dstLen - d < k * Unit) return false;
+      if constexpr (Unit == 1) {
+        std::memset(dst + d, src[s], k);
+        d += k;
+      } else {
+        for (size_t i = 0; i < k; ++i, d += Unit) std::memcpy(dst + d, src + s, Unit);
       }
-      s += 2;
+      s += Unit;
     }
   }
+  if (used) *used = s;
   return true;
+}
+
+bool unpackWords(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen) {
+  return unpackUnits<2>(src, srcLen, dst, dstLen, nullptr);
 }
 
 // ---------------------------------------------------------------- pixel maps in pictures
@@ -385,51 +397,39 @@ bool skipPixPat(Reader& rd) {
 }
 
 // ---------------------------------------------------------------- playback
+// The pen and text fields a port and its saved state share, copied from one
+// to the other.
+template <class To, class From>
+void copyPenAndText(To& to, const From& from) {
+  to.pnLoc = from.pnLoc;
+  to.pnSize = from.pnSize;
+  to.pnMode = from.pnMode;
+  to.pnPat = from.pnPat;
+  to.bkPat = from.bkPat;
+  to.rgbFgColor = from.rgbFgColor;
+  to.rgbBkColor = from.rgbBkColor;
+  to.fgColor = from.fgColor;
+  to.bkColor = from.bkColor;
+  to.fgIndex = from.fgIndex;
+  to.bkIndex = from.bkIndex;
+  to.txFont = from.txFont;
+  to.txSize = from.txSize;
+  to.txMode = from.txMode;
+  to.txFace = from.txFace;
+  to.spExtra = from.spExtra;
+}
+
 struct PortState {
   Point pnLoc, pnSize;
   SInt16 pnMode = 0;
   Pattern pnPat, bkPat;
-  RGBColor fg, bk;
+  RGBColor rgbFgColor, rgbBkColor;
   SInt32 fgColor = 0, bkColor = 0, fgIndex = -1, bkIndex = -1;
   SInt16 txFont = 0, txSize = 0, txMode = 0;
   Style txFace = 0;
   Fixed spExtra = 0;
-  void save(const GrafPort& p) {
-    pnLoc = p.pnLoc;
-    pnSize = p.pnSize;
-    pnMode = p.pnMode;
-    pnPat = p.pnPat;
-    bkPat = p.bkPat;
-    fg = p.rgbFgColor;
-    bk = p.rgbBkColor;
-    fgColor = p.fgColor;
-    bkColor = p.bkColor;
-    fgIndex = p.fgIndex;
-    bkIndex = p.bkIndex;
-    txFont = p.txFont;
-    txSize = p.txSize;
-    txMode = p.txMode;
-    txFace = p.txFace;
-    spExtra = p.spExtra;
-  }
-  void restore(GrafPort& p) const {
-    p.pnLoc = pnLoc;
-    p.pnSize = pnSize;
-    p.pnMode = pnMode;
-    p.pnPat = pnPat;
-    p.bkPat = bkPat;
-    p.rgbFgColor = fg;
-    p.rgbBkColor = bk;
-    p.fgColor = fgColor;
-    p.bkColor = bkColor;
-    p.fgIndex = fgIndex;
-    p.bkIndex = bkIndex;
-    p.txFont = txFont;
-    p.txSize = txSize;
-    p.txMode = txMode;
-    p.txFace = txFace;
-    p.spExtra = spExtra;
-  }
+  void save(const GrafPort& p) { copyPenAndText(*this, p); }
+  void restore(GrafPort& p) const { copyPenAndText(p, *this); }
 };
 
 bool sameColors(const ColorTable& a, const ColorTable& b) {
@@ -518,25 +518,12 @@ class Player {
   void shape(bool oval, int verb, const Rect& r) {
     PenSize(scaleH(penSize_.h), scaleV(penSize_.v));
     const Rect q = map(r);
-    if (oval) {
-      switch (verb) {
-        case 0: FrameOval(&q); break;
-        case 1: PaintOval(&q); break;
-        case 2: EraseOval(&q); break;
-        case 3: InvertOval(&q); break;
-        case 4: FillOval(&q, &fillPat_); break;
-        default: break;
-      }
-    } else {
-      switch (verb) {
-        case 0: FrameRect(&q); break;
-        case 1: PaintRect(&q); break;
-        case 2: EraseRect(&q); break;
-        case 3: InvertRect(&q); break;
-        case 4: FillRect(&q, &fillPat_); break;
-        default: break;
-      }
-    }
+    // The verbs frame, paint, erase, invert and fill, in the opcodes' order.
+    using Draw = void (*)(const Rect*);
+    static constexpr Draw kOval[4] = {FrameOval, PaintOval, EraseOval, InvertOval};
+    static constexpr Draw kRect[4] = {FrameRect, PaintRect, EraseRect, InvertRect};
+    if (verb >= 0 && verb < 4) (oval ? kOval : kRect)[verb](&q);
+    else if (verb == 4) (oval ? FillOval : FillRect)(&q, &fillPat_);
   }
   void fillPat(const Pattern& p) { fillPat_ = p; }
 
@@ -1002,36 +989,12 @@ class Recorder final : public qdi::PictureRecorder {
       clip_ = clip;
       clipSet_ = true;
     }
-    if (!(p->pnSize == pnSize_)) {
-      w_.op(opPnSize);
-      w_.pt(p->pnSize);
-      pnSize_ = p->pnSize;
-    }
-    if (p->pnMode != pnMode_) {
-      w_.op(opPnMode);
-      w_.s16(p->pnMode);
-      pnMode_ = p->pnMode;
-    }
-    if (!(p->pnPat == pnPat_)) {
-      w_.op(opPnPat);
-      w_.pat(p->pnPat);
-      pnPat_ = p->pnPat;
-    }
-    if (!(p->bkPat == bkPat_)) {
-      w_.op(opBkPat);
-      w_.pat(p->bkPat);
-      bkPat_ = p->bkPat;
-    }
-    if (!(p->rgbFgColor == fg_)) {
-      w_.op(opRGBFgCol);
-      w_.rgb(p->rgbFgColor);
-      fg_ = p->rgbFgColor;
-    }
-    if (!(p->rgbBkColor == bk_)) {
-      w_.op(opRGBBkCol);
-      w_.rgb(p->rgbBkColor);
-      bk_ = p->rgbBkColor;
-    }
+    put(opPnSize, p->pnSize, pnSize_, [&](Point v) { w_.pt(v); });
+    put(opPnMode, p->pnMode, pnMode_, [&](SInt16 v) { w_.s16(v); });
+    put(opPnPat, p->pnPat, pnPat_, [&](const Pattern& v) { w_.pat(v); });
+    put(opBkPat, p->bkPat, bkPat_, [&](const Pattern& v) { w_.pat(v); });
+    put(opRGBFgCol, p->rgbFgColor, fg_, [&](const RGBColor& v) { w_.rgb(v); });
+    put(opRGBBkCol, p->rgbBkColor, bk_, [&](const RGBColor& v) { w_.rgb(v); });
     if (p->txFont != txFont_) {
       Str255 name;
       GetFontName(p->txFont, name);
@@ -1046,26 +1009,19 @@ class Recorder final : public qdi::PictureRecorder {
       w_.s16(p->txFont);
       txFont_ = p->txFont;
     }
-    if (p->txFace != txFace_) {
-      w_.op(opTxFace);
-      w_.u8(p->txFace);
-      txFace_ = p->txFace;
-    }
-    if (p->txSize != txSize_) {
-      w_.op(opTxSize);
-      w_.s16(p->txSize);
-      txSize_ = p->txSize;
-    }
-    if (p->txMode != txMode_) {
-      w_.op(opTxMode);
-      w_.s16(p->txMode);
-      txMode_ = p->txMode;
-    }
-    if (p->spExtra != spExtra_) {
-      w_.op(opSpExtra);
-      w_.u32(UInt32(p->spExtra));
-      spExtra_ = p->spExtra;
-    }
+    put(opTxFace, p->txFace, txFace_, [&](Style v) { w_.u8(v); });
+    put(opTxSize, p->txSize, txSize_, [&](SInt16 v) { w_.s16(v); });
+    put(opTxMode, p->txMode, txMode_, [&](SInt16 v) { w_.s16(v); });
+    put(opSpExtra, p->spExtra, spExtra_, [&](Fixed v) { w_.u32(UInt32(v)); });
+  }
+
+  // Writes op and the port's value where it differs from the picture's.
+  template <class T, class Write>
+  void put(UInt16 op, const std::type_identity_t<T>& now, T& kept, Write write) {
+    if (now == kept) return;
+    w_.op(op);
+    write(now);
+    kept = now;
   }
 
   void writePixMap(SInt32 rowBytes, const Rect& bounds, SInt16 packType, SInt16 pixelType, SInt16 pixelSize,
@@ -1227,25 +1183,7 @@ void PackBitsEncode(const UInt8* src, size_t count, std::vector<UInt8>& out) {
 }
 
 bool PackBitsDecode(const UInt8* src, size_t srcLen, UInt8* dst, size_t dstLen, size_t* used) {
-  size_t s = 0, d = 0;
-  while (d < dstLen) {
-    if (s >= srcLen) return false;
-    const SInt8 h = SInt8(src[s++]);
-    if (h >= 0) {
-      const size_t k = size_t(h) + 1;
-      if (srcLen - s < k || dstLen - d < k) return false;
-      std::memcpy(dst + d, src + s, k);
-      s += k;
-      d += k;
-    } else if (h != -128) {
-      const size_t k = size_t(1 - h);
-      if (s >= srcLen || dstLen - d < k) return false;
-      std::memset(dst + d, src[s++], k);
-      d += k;
-    }
-  }
-  if (used) *used = s;
-  return true;
+  return unpackUnits<1>(src, srcLen, dst, dstLen, used);
 }
 
 // ---------------------------------------------------------------- the calls

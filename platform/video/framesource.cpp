@@ -199,19 +199,48 @@ bool grabcamera(Camera& c) {
   return true;
 }
 
-}  // namespace
-
-void Testpatternframe(uint32_t n, uint8_t* dst, size_t rowBytes, int width, int height) {
-  // Diagonal bars drifting 4 pixels a frame over a vertical ramp.
+// Diagonal bars drifting 4 pixels a frame over a vertical ramp; pixel(bar,
+// ramp) gives the pixel of a bar or of the ground at the ramp's height.
+template <class Pixel, class Shade>
+void drawbars(uint32_t n, Pixel* dst, size_t rowStride, int width, int height, Shade pixel) {
   const int shift = int((n * 4u) % 64u);
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = dst + size_t(y) * rowBytes;
+    Pixel* row = dst + size_t(y) * rowStride;
     const int ramp = height > 1 ? y * 128 / (height - 1) : 0;
     for (int x = 0; x < width; ++x) {
       const bool bar = ((x + y + shift) & 63) < 24;
-      row[x] = uint8_t(bar ? 64 + ramp : 32 + ramp / 4);
+      row[x] = pixel(bar, ramp);
     }
   }
+}
+
+// The next frame of the open source at the size asked for: the test
+// pattern drawn, or the camera's frame (plane) at the nearest pixel.
+template <class Pixel, class Pattern>
+bool grabinto(Pixel* dst, size_t rowStride, int width, int height, Pattern pattern,
+              const std::vector<Pixel> Camera::*plane) {
+  if (width <= 0 || height <= 0 || rowStride < size_t(width)) return false;
+  if (state.open == Sourcekind::Testpattern) {
+    pattern(state.frames++, dst, rowStride, width, height);
+    return true;
+  }
+  if (state.open != Sourcekind::Camera) return false;
+  Camera& c = state.camera;
+  if (!grabcamera(c)) return false;
+  ++state.frames;
+  const std::vector<Pixel>& frame = c.*plane;
+  for (int y = 0; y < height; ++y) {
+    const Pixel* src = frame.data() + size_t(int64_t(y) * c.height / height) * size_t(c.width);
+    Pixel* out = dst + size_t(y) * rowStride;
+    for (int x = 0; x < width; ++x) out[x] = src[int64_t(x) * c.width / width];
+  }
+  return true;
+}
+
+}  // namespace
+
+void Testpatternframe(uint32_t n, uint8_t* dst, size_t rowBytes, int width, int height) {
+  drawbars(n, dst, rowBytes, width, height, [](bool bar, int ramp) { return uint8_t(bar ? 64 + ramp : 32 + ramp / 4); });
   // The frame number, white digits 3 pixels to a dot, at (8, 8).
   char text[12];
   const int len = std::snprintf(text, sizeof text, "%u", n);
@@ -231,18 +260,12 @@ void Testpatternframe(uint32_t n, uint8_t* dst, size_t rowBytes, int width, int 
 }
 
 void Testpatterncolorframe(uint32_t n, uint32_t* dst, size_t rowPixels, int width, int height) {
-  const int shift = int((n * 4u) % 64u);
-  for (int y = 0; y < height; ++y) {
-    uint32_t* row = dst + size_t(y) * rowPixels;
-    const int ramp = height > 1 ? y * 128 / (height - 1) : 0;
-    for (int x = 0; x < width; ++x) {
-      const bool bar = ((x + y + shift) & 63) < 24;
-      const uint32_t r = bar ? uint32_t(127 + ramp) : uint32_t(16 + ramp / 4);
-      const uint32_t g = bar ? uint32_t(64 + ramp / 2) : uint32_t(32 + ramp / 4);
-      const uint32_t b = bar ? uint32_t(16) : uint32_t(96 + ramp);
-      row[x] = (r << 16) | (g << 8) | b;
-    }
-  }
+  drawbars(n, dst, rowPixels, width, height, [](bool bar, int ramp) {
+    const uint32_t r = bar ? uint32_t(127 + ramp) : uint32_t(16 + ramp / 4);
+    const uint32_t g = bar ? uint32_t(64 + ramp / 2) : uint32_t(32 + ramp / 4);
+    const uint32_t b = bar ? uint32_t(16) : uint32_t(96 + ramp);
+    return (r << 16) | (g << 8) | b;
+  });
   // The counter as in the grey frame: drawn there, copied where it is white.
   constexpr int kBox = 8 + 10 * 6 * 3;
   const int bw = std::min(width, kBox), bh = std::min(height, 8 + 7 * 3);
@@ -311,40 +334,11 @@ void Closesource() {
 }
 
 bool Grabframe(uint8_t* dst, size_t rowBytes, int width, int height) {
-  if (width <= 0 || height <= 0 || rowBytes < size_t(width)) return false;
-  if (state.open == Sourcekind::Testpattern) {
-    Testpatternframe(state.frames++, dst, rowBytes, width, height);
-    return true;
-  }
-  if (state.open != Sourcekind::Camera) return false;
-  Camera& c = state.camera;
-  if (!grabcamera(c)) return false;
-  ++state.frames;
-  // Nearest pixel of the camera frame for each of the size asked for.
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* src = c.grey.data() + size_t(int64_t(y) * c.height / height) * size_t(c.width);
-    uint8_t* out = dst + size_t(y) * rowBytes;
-    for (int x = 0; x < width; ++x) out[x] = src[int64_t(x) * c.width / width];
-  }
-  return true;
+  return grabinto(dst, rowBytes, width, height, Testpatternframe, &Camera::grey);
 }
 
 bool Grabcolorframe(uint32_t* dst, size_t rowPixels, int width, int height) {
-  if (width <= 0 || height <= 0 || rowPixels < size_t(width)) return false;
-  if (state.open == Sourcekind::Testpattern) {
-    Testpatterncolorframe(state.frames++, dst, rowPixels, width, height);
-    return true;
-  }
-  if (state.open != Sourcekind::Camera) return false;
-  Camera& c = state.camera;
-  if (!grabcamera(c)) return false;
-  ++state.frames;
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* src = c.rgb.data() + size_t(int64_t(y) * c.height / height) * size_t(c.width);
-    uint32_t* out = dst + size_t(y) * rowPixels;
-    for (int x = 0; x < width; ++x) out[x] = src[int64_t(x) * c.width / width];
-  }
-  return true;
+  return grabinto(dst, rowPixels, width, height, Testpatterncolorframe, &Camera::rgb);
 }
 
 uint32_t Framesgrabbed() { return state.frames; }
