@@ -757,11 +757,47 @@ TEST_F(SpmTest, MatchLutsGivesEveryHeightImageTheWidestRangeAndChangeLutsTheOneT
 
 namespace {
 
-// The general row fit, the polynomial taken out column by column for every
-// order: the constant fits' shortcuts must match it byte for byte.
+// The row fit as it was before the constant fit lost its per-column
+// polynomial: the reference every row must still match byte for byte.
 void referenceFit(UInt8* line, SInt32 width, SInt16 order) {
-  Rowpolynomial fit;
-  if (Fitrowpolynomial(0, line, width, order, false, fit)) Subtractrowpolynomial(line, width, fit);
+  single n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
+  for (SInt32 x = 0; x < width - 1; x += 4) {
+    const single u = single(x) / 512.0f, z = single(line[x]) / 256.0f;
+    n += 1;
+    su += u;
+    su2 += u * u;
+    su3 += u * u * u;
+    su4 += u * u * u * u;
+    sz += z;
+    suz += u * z;
+    su2z += u * u * z;
+  }
+  if (n < 5) return;
+  double a0 = 0, a1 = 0, a2 = 0;
+  if (order == 0) {
+    a0 = sz / n;
+  } else if (order == 1) {
+    const double d = double(n) * su2 - double(su) * su;
+    if (d == 0) return;
+    a0 = (double(su2) * sz - double(su) * suz) / d;
+    a1 = (double(n) * suz - double(su) * sz) / d;
+  } else {
+    const double m00 = n, m01 = su, m02 = su2, m11 = su2, m12 = su3, m22 = su4;
+    const double c00 = m11 * m22 - m12 * m12, c01 = m02 * m12 - m01 * m22, c02 = m01 * m12 - m02 * m11;
+    const double c11 = m00 * m22 - m02 * m02, c12 = m01 * m02 - m00 * m12, c22 = m00 * m11 - m01 * m01;
+    const double det = m00 * c00 + m01 * c01 + m02 * c02;
+    if (det == 0) return;
+    a0 = (c00 * sz + c01 * suz + c02 * su2z) / det;
+    a1 = (c01 * sz + c11 * suz + c12 * su2z) / det;
+    a2 = (c02 * sz + c12 * suz + c22 * su2z) / det;
+  }
+  for (SInt32 x = 0; x < width; ++x) {
+    const double u = double(x) / 512.0;
+    const double v = 256.0 * (a0 + a1 * u + a2 * u * u);
+    const double r = v + std::copysign(0.5, v);
+    const SInt32 f = SInt32(std::clamp(r, -1e6, 1e6));
+    line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
+  }
 }
 
 TEST(LineFit, EveryOrderMatchesTheReferenceOnRowsOfEveryKind) {
