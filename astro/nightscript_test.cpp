@@ -7,6 +7,8 @@
 // spectroscope frame. The frames are written here.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -108,11 +110,9 @@ int runscript(const fs::path& dir, const std::string& name, const std::string& r
 }
 
 TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-  const fs::path marker = fs::path(data) / "orvane" / kAstroMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  const fs::path marker = astrotest::Placemarker();
+  ASSERT_FALSE(marker.empty());
+  const fs::path data = marker.parent_path().parent_path();  // the data folder
   // Bin Pixels takes its factor from the preferences alone; the program
   // started below reads the same preferences.
   Startprogram();

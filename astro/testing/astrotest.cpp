@@ -22,12 +22,21 @@ namespace astrotest {
 
 namespace fs = std::filesystem;
 
-void Astrotest::SetUp() {
+fs::path Placemarker() {
   const char* data = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-  marker = fs::path(data) / "orvane" / kAstroMarker;
+  if (!data) {
+    ADD_FAILURE() << "run through ctest, which gives the test a home";
+    return {};
+  }
+  const fs::path marker = fs::path(data) / "orvane" / kAstroMarker;
   fs::create_directories(marker.parent_path());
   std::ofstream(marker).flush();
+  return marker;
+}
+
+void Astrotest::SetUp() {
+  marker = Placemarker();
+  ASSERT_FALSE(marker.empty());
   Startprogram();
   if (restart_) {
     Savesettings();

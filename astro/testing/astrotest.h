@@ -14,6 +14,10 @@
 
 namespace astrotest {
 
+// Writes the marker that puts the Astro menu on the bar at start-up into the
+// data folder ctest gives the test; its path, empty (a failure) outside ctest.
+std::filesystem::path Placemarker();
+
 class Astrotest : public ::testing::Test {
  protected:
   // folder: the name of the folder made anew under HOME (kept in `dir`), or
