@@ -3,6 +3,8 @@
 // loaded into the astro image list (a damaged one reported and skipped).
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,26 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Astrofolder : public ::testing::Test {
+class Astrofolder : public astrotest::Astrotest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    Startprogram();
-    dir = fs::path(std::getenv("HOME")) / "night";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    Closeallimagesquietly();
-    Stopprogram();
-    std::error_code ec;
-    fs::remove(marker, ec);
-    fs::remove_all(dir, ec);
-  }
+  Astrofolder() : Astrotest("night") {}
   void save(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
@@ -55,7 +40,6 @@ class Astrofolder : public ::testing::Test {
     for (SInt16 i = 1; i <= Astrofilecount[size_t(slot)]; ++i) s += Astrofilelist[size_t(slot)][size_t(i)].name.str() + " ";
     return s;
   }
-  fs::path marker, dir;
 };
 
 TEST_F(Astrofolder, ListsFramesOfTheFolderAndItsVisibleSubfolders) {

@@ -4,6 +4,8 @@
 // frames; and the star tools and window placement they rely on.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,18 +49,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Astrocommands : public ::testing::Test {
+class Astrocommands : public astrotest::Astrotest {
  protected:
+  Astrocommands() : Astrotest("frames") {}
   void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    Startprogram();
-    dir = fs::path(std::getenv("HOME")) / "frames";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    Astrotest::SetUp();
     if (!SessionLogInfo) Makesessionlog();
     Saveslogtoarray = true;
     Slogindex = 0;
@@ -69,21 +64,13 @@ class Astrocommands : public ::testing::Test {
     drive::Headless().clear();
     Closeallimagesquietly();
     Freemosaicarrays();
-    Stopprogram();
-    std::error_code ec;
-    fs::remove(marker, ec);
-    fs::remove_all(dir, ec);
+    Astrotest::TearDown();
   }
   template <typename B>
   std::string save(const std::string& name, const B& b) {
     const std::string p = (dir / name).string();
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return p;
-  }
-  static void choose(const std::string& item) {
-    std::string error;
-    ASSERT_TRUE(ChooseMenuItem(item, error)) << item << ": " << error;
-    Play();
   }
   void open(const std::string& path) {
     AnswerNextFileDialog(path);
@@ -97,7 +84,6 @@ class Astrocommands : public ::testing::Test {
   static UInt8 px(const PicInfo* p, int s, int row, int col) {
     return reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s])[size_t(row) * size_t(p->RowBytes) + size_t(col)];
   }
-  fs::path marker, dir;
 };
 
 std::string run(const std::string& cmd) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include "astro/astro.h"
 #include "astro/astrooptions.h"
 #include "base/dialogs.h"
@@ -133,11 +135,8 @@ namespace {
 class Astromenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = std::filesystem::path(data) / "orvane" / kAstroMarker;
-    std::filesystem::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
+    marker = astrotest::Placemarker();
+    ASSERT_FALSE(marker.empty());
     Startprogram();
   }
   void TearDown() override {

@@ -3,6 +3,8 @@
 // and frames moved onto the first by cross-correlation.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,30 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Coadd : public ::testing::Test {
+class Coadd : public astrotest::Astrotest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    Startprogram();
-    Savesettings();
-    Stopprogram();
-    Startprogram();
-  }
-  void TearDown() override {
-    Closeallimagesquietly();
-    Stopprogram();
-    std::error_code ec;
-    fs::remove(marker, ec);
-  }
-  static void choose(const std::string& item) {
-    std::string error;
-    ASSERT_TRUE(ChooseMenuItem(item, error)) << item << ": " << error;
-    Play();
-  }
+  Coadd() : Astrotest("", true) {}
   // Astro Options: saving beside the frames, and the alignment item clicked
   // (11 stars, 12 cross-correlation): no alignment or cross-correlation.
   static void alignment(bool cc) {
@@ -73,26 +54,11 @@ class Coadd : public ::testing::Test {
   }
   // An RGB stack of w x h whose slices hold planes[0..2].
   static PicInfo* rgbstack(const std::string& title, SInt32 w, SInt32 h, const UInt8* planes) {
-    EXPECT_TRUE(Newpicwindow(title, SInt16(w), SInt16(h)));
-    PicInfo* single = Info;
-    EXPECT_TRUE(Makergbstack(title));
-    PicInfo* s = Info;
-    Getridofwindow(single);
-    Info = s;
-    for (SInt32 c = 0; c < 3; ++c)
-      for (SInt32 y = 0; y < h; ++y) std::memcpy(Slicerow(s, c + 1, y), planes + (c * h + y) * w, size_t(w));
-    return s;
+    return astrotest::Rgbstack(title, w, h, planes, size_t(w) * size_t(h));
   }
   static std::vector<UInt8> python(const std::string& code, const std::string& args, size_t want) {
-    const std::string dir = std::getenv("HOME");
-    const std::string script = dir + "/coadd.py", out = dir + "/coadd.out";
-    std::ofstream(script) << code;
-    if (std::system(("/usr/bin/python3 " + script + " " + out + " " + args + " 2>/dev/null").c_str()) != 0) return {};
-    std::ifstream in(out, std::ios::binary);
-    std::vector<UInt8> v((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return v.size() == want ? v : std::vector<UInt8>();
+    return astrotest::Python("coadd", code, args, want);
   }
-  fs::path marker;
 };
 
 TEST(Coaddpixel, ModesAndRejection) {

@@ -5,6 +5,8 @@
 // dark load must leave out.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -43,42 +45,39 @@ namespace fs = std::filesystem;
 
 constexpr int kW = 3008;
 
-class Darksflats : public ::testing::Test {
+class Darksflats : public astrotest::Astrotest {
  protected:
+  Darksflats() : Astrotest("calib", true) {}
   void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    dir = fs::path(std::getenv("HOME")) / "calib";
-    fs::remove_all(dir);
+    Astrotest::SetUp();
     fs::create_directories(dir / "darks");
     fs::create_directories(dir / "flats");
-    // A preferences file, so that no first-start notice waits for an answer.
-    Startprogram();
-    Savesettings();
-    Stopprogram();
-    start();
+    logOn();
   }
   void TearDown() override {
-    stop();
-    std::error_code ec;
-    fs::remove(marker, ec);
-    fs::remove_all(dir, ec);
+    logOff();
+    Closeallimagesquietly();
+    Freemosaicarrays();
+    Astrotest::TearDown();
   }
   static void start() {
     Startprogram();
+    logOn();
+  }
+  static void stop() {
+    logOff();
+    Closeallimagesquietly();
+    Freemosaicarrays();
+    Stopprogram();
+  }
+  static void logOn() {
     if (!SessionLogInfo) Makesessionlog();
     Saveslogtoarray = true;
     Slogindex = 0;
   }
-  static void stop() {
+  static void logOff() {
     Saveslogtoarray = false;
     Slogindex = 0;
-    Closeallimagesquietly();
-    Freemosaicarrays();
-    Stopprogram();
   }
   // The menu item, then the alerts it shows answered with OK.
   static void choose(const std::string& item, int alerts = 0) {
@@ -110,7 +109,6 @@ class Darksflats : public ::testing::Test {
         .write(reinterpret_cast<const char*>(words.data()), std::streamsize(words.size() * 2));
     return p;
   }
-  fs::path marker, dir;
 };
 
 // numpy's dark, flat and grey flat of the frames, as 32-bit words.

@@ -7,6 +7,8 @@
 // spectroscope frame. The frames are written here.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,6 +38,7 @@
 #include "shell/closing.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "stacks/stackcommands.h"
 #include "state/settings.h"
@@ -43,13 +46,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void save(const fs::path& p, const rawgen::Bytes& b) {
   fs::create_directories(p.parent_path());
@@ -108,24 +104,15 @@ std::vector<fs::path> sessionlogs(const fs::path& data) {
 }
 
 int runscript(const fs::path& dir, const std::string& name, const std::string& result) {
-  std::string script = slurp(fs::path(ORVANE_SOURCE_DIR) / "astro/testdata" / name);
-  for (size_t at; (at = script.find("@RESULT@")) != std::string::npos;) script.replace(at, 8, result);
-  for (size_t at; (at = script.find("@DATA@")) != std::string::npos;) script.replace(at, 6, dir.string());
-  std::ofstream(dir / "run.txt", std::ios::binary) << script;
-  // The program beside this test program, as a user starts it.
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
-  if (!fs::exists(program)) return -1;
-  const std::string command = "'" + program.string() + "' --headless --script '" + (dir / "run.txt").string() +
-                              "' > '" + (dir / "out.txt").string() + "' 2>&1";
-  return std::system(command.c_str());
+  Fillscript(fs::path(ORVANE_SOURCE_DIR) / "astro/testdata" / name, dir / "run.txt",
+             {{"@RESULT@", result}, {"@DATA@", dir.string()}});
+  return Runheadless(dir / "run.txt", dir / "out.txt");
 }
 
 TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-  const fs::path marker = fs::path(data) / "orvane" / kAstroMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  const fs::path marker = astrotest::Placemarker();
+  ASSERT_FALSE(marker.empty());
+  const fs::path data = marker.parent_path().parent_path();  // the data folder
   // Bin Pixels takes its factor from the preferences alone; the program
   // started below reads the same preferences.
   Startprogram();
@@ -152,7 +139,7 @@ TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
   save(dir / "night" / "M42" / "DSC_0403.NEF", starframe(8, -4, 900));
 
   const int rc = runscript(dir, "night.txt", "");
-  EXPECT_EQ(rc, 0) << slurp(dir / "out.txt");
+  EXPECT_EQ(rc, 0) << Slurp(dir / "out.txt");
   for (const char* shot : {"1-full.png", "2-transposed.png", "3-binned.png", "4-half.png", "5-exif.png",
                            "6-calibration.png", "7-coadded.png", "8-processed.png", "9-quit.png"})
     EXPECT_TRUE(fs::exists(dir / shot)) << shot;
@@ -191,12 +178,12 @@ TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
   Stopprogram();
   const size_t logsBefore = sessionlogs(data).size();
   const int rc2 = runscript(dir, "morning.txt", results[0].string());
-  EXPECT_EQ(rc2, 0) << slurp(dir / "out.txt");
+  EXPECT_EQ(rc2, 0) << Slurp(dir / "out.txt");
   for (const char* shot : {"10-history.png", "11-frame.png", "12-spectrum.png"})
     EXPECT_TRUE(fs::exists(dir / shot)) << shot;
   const std::vector<fs::path> logs = sessionlogs(data);
-  ASSERT_EQ(logs.size(), logsBefore + 1) << slurp(dir / "out.txt");
-  const std::string log = slurp(logs.back());
+  ASSERT_EQ(logs.size(), logsBefore + 1) << Slurp(dir / "out.txt");
+  const std::string log = Slurp(logs.back());
   const size_t history = log.find("Show Astro History");
   ASSERT_NE(history, std::string::npos) << log;
   // The record under the event, indented: the reference frame with the

@@ -3,6 +3,8 @@
 // file (read back by the TIFF library as a second reader), and the history
 // listing chosen from the Astro menu.
 #include <gtest/gtest.h>
+
+#include "astro/testing/astrotest.h"
 #include <tiffio.h>
 
 #include <cstdlib>
@@ -82,11 +84,7 @@ class AstroRecordProgram : public ::testing::Test {
  protected:
   // With the Astro menu on the bar (its marker in the data folder).
   void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    const std::filesystem::path marker = std::filesystem::path(data) / "orvane" / kAstroMarker;
-    std::filesystem::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
+    ASSERT_FALSE(astrotest::Placemarker().empty());
     Startprogram();
     frames(0, 0, 0);
   }

@@ -3,6 +3,8 @@
 // saved beside them; a damaged frame is skipped and not counted.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,26 +44,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Rawprocess : public ::testing::Test {
+class Rawprocess : public astrotest::Astrotest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    Startprogram();
-    dir = fs::path(std::getenv("HOME")) / "night";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    Closeallimagesquietly();
-    Stopprogram();
-    std::error_code ec;
-    fs::remove(marker, ec);
-    fs::remove_all(dir, ec);
-  }
+  Rawprocess() : Astrotest("night") {}
   void save(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
   // The options of the run: no darks, flats, alignment or gradient; co-add
   // by `mode` (aligned by cross-correlation with `cc`); saved beside the frames.
@@ -86,7 +71,6 @@ class Rawprocess : public ::testing::Test {
       for (SInt32 y = 0; y < p->ImageHeight; ++y) v.insert(v.end(), Slicerow(p, c, y), Slicerow(p, c, y) + p->ImageWidth);
     return v;
   }
-  fs::path marker, dir;
 };
 
 TEST(Rawprocessrules, SumsSuffixAndFolderPrefix) {

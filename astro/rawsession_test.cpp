@@ -4,6 +4,8 @@
 // a folder of raw frames listed, and the screen at the end.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,11 +39,8 @@ void save(const fs::path& path, const B& b) {
 }
 
 TEST(RawSession, NefAndPefFramesOpenBinTransposeAndAreListed) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-  const fs::path marker = fs::path(data) / "orvane" / kAstroMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  const fs::path marker = astrotest::Placemarker();
+  ASSERT_FALSE(marker.empty());
   // Bin Pixels takes its factor from the preferences alone.
   Startprogram();
   AstroBins = 2;

@@ -4,6 +4,8 @@
 // isolation and quadrant rules, and a field without stars.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,25 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Refstars : public ::testing::Test {
+class Refstars : public astrotest::Astrotest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    Startprogram();
-    Savesettings();
-    Stopprogram();
-    Startprogram();
-  }
-  void TearDown() override {
-    Closeallimagesquietly();
-    Stopprogram();
-    std::error_code ec;
-    fs::remove(marker, ec);
-  }
+  Refstars() : Astrotest("", true) {}
   // Astro Options: align on stars, chosen automatically.
   static void autoStars() {
     std::string error;
@@ -72,27 +58,13 @@ class Refstars : public ::testing::Test {
     ASSERT_TRUE(AstroAlignOnStars);
     ASSERT_TRUE(AutoSelectStars);
   }
+  // An RGB stack of w x h whose three slices hold the same plane.
   static PicInfo* rgbstack(const std::string& title, SInt32 w, SInt32 h, const UInt8* plane) {
-    EXPECT_TRUE(Newpicwindow(title, SInt16(w), SInt16(h)));
-    PicInfo* single = Info;
-    EXPECT_TRUE(Makergbstack(title));
-    PicInfo* s = Info;
-    Getridofwindow(single);
-    Info = s;
-    for (SInt32 c = 1; c <= 3; ++c)
-      for (SInt32 y = 0; y < h; ++y) std::memcpy(Slicerow(s, c, y), plane + y * w, size_t(w));
-    return s;
+    return astrotest::Rgbstack(title, w, h, plane, 0);
   }
   static std::vector<UInt8> python(const std::string& code, size_t want) {
-    const std::string dir = std::getenv("HOME");
-    const std::string script = dir + "/stars.py", out = dir + "/stars.out";
-    std::ofstream(script) << code;
-    if (std::system(("/usr/bin/python3 " + script + " " + out + " 2>/dev/null").c_str()) != 0) return {};
-    std::ifstream in(out, std::ios::binary);
-    std::vector<UInt8> v((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return v.size() == want ? v : std::vector<UInt8>();
+    return astrotest::Python("stars", code, "", want);
   }
-  fs::path marker;
 };
 
 TEST(Refstarrules, QuadrantsAndAngles) {

@@ -3,6 +3,8 @@
 // click outside the axis; the points read back from the window they go to.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,11 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Responsegraph, PointsOfThreeCurvesGoToTheirWindow) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-  const fs::path marker = fs::path(data) / "orvane" / kAstroMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  const fs::path marker = astrotest::Placemarker();
+  ASSERT_FALSE(marker.empty());
   Startprogram();
   Savesettings();
   Stopprogram();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -54,11 +56,8 @@ using namespace specgen;
 class Spectra : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
+    marker = astrotest::Placemarker();
+    ASSERT_FALSE(marker.empty());
     folder = fs::temp_directory_path() / ("spectro_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);

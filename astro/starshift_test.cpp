@@ -3,6 +3,8 @@
 // field that scipy moved by a known amount.
 #include <gtest/gtest.h>
 
+#include "astro/testing/astrotest.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,31 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Startools : public ::testing::Test {
+class Startools : public astrotest::Astrotest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(data, nullptr) << "run through ctest, which gives the test a home";
-    marker = fs::path(data) / "orvane" / kAstroMarker;
-    fs::create_directories(marker.parent_path());
-    std::ofstream(marker).flush();
-    Startprogram();
-    Savesettings();
-    Stopprogram();
-    Startprogram();
-  }
-  void TearDown() override {
-    Closeallimagesquietly();
-    Stopprogram();
-    std::error_code ec;
-    fs::remove(marker, ec);
-  }
-  static void choose(const std::string& item) {
-    std::string error;
-    ASSERT_TRUE(ChooseMenuItem(item, error)) << item << ": " << error;
-    Play();
-  }
-  fs::path marker;
+  Startools() : Astrotest("", true) {}
 };
 
 // A star of saturated core (0 within 2 pixels) and a glow falling off to

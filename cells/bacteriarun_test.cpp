@@ -32,18 +32,8 @@ namespace {
 
 UInt8 flat(SInt32 x, SInt32 y) { return UInt8(100 + (x + y) % 7); }
 
-class Bacteriarunframe : public ::testing::Test {
+class Bacteriarunframe : public cellstest::Cellstest {
  protected:
-  void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    BMCpixPerMicron = 0;
-    Stopprogram();
-  }
   // Option with the item: Set Scale, the pixels per unit typed in its dialog.
   static bool setScale(SInt16 item, const char* pixelsPerUnit) {
     dialogdrive::TypeInItem(7, pixelsPerUnit);

@@ -20,18 +20,12 @@
 
 namespace {
 
-class Celldialogs : public ::testing::Test {
+class Celldialogs : public cellstest::Cellstest {
  protected:
+  Celldialogs() { savesettings = true; }
   void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
+    Cellstest::SetUp();
     Cellsingleimage = false;
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    Savesettings();
-    Stopprogram();
   }
 };
 

@@ -18,25 +18,6 @@
 
 namespace {
 
-// Hexagonal cells 16 pixels apart: interiors at 70, borders 2 pixels wide at 200.
-UInt8 mosaic(SInt32 x, SInt32 y) {
-  const double s = 16, h = s * std::sqrt(3.0) / 2;
-  double best = 1e9, second = 1e9;
-  const SInt32 row0 = SInt32(y / h);
-  for (SInt32 r = row0 - 1; r <= row0 + 2; ++r)
-    for (SInt32 c = SInt32(x / s) - 1; c <= SInt32(x / s) + 2; ++c) {
-      const double cx = c * s + (r % 2 ? s / 2 : 0), cy = r * h;
-      const double d = std::hypot(x - cx, y - cy);
-      if (d < best) {
-        second = best;
-        best = d;
-      } else if (d < second) {
-        second = d;
-      }
-    }
-  return second - best < 2.0 ? 200 : UInt8(70 + (x * 7 + y * 13) % 5);
-}
-
 bool anyTitled(const std::string& t) {
   for (SInt16 k = 1; k <= Npics; ++k)
     if (Getinfoforwin(Picwindow[k])->Title.str() == t) return true;
@@ -80,7 +61,7 @@ TEST(Corneastats, MeanMedianModeOfKnownSizes) {
 TEST_F(Cornea, CellsOfAMosaicAreCountedAndSized) {
   // 256 pixels wide: the square is the whole image, and its cut cells touch.
   cellstest::Collectlog();
-  PicInfo* src = cellstest::Newimage(256, 256, "mosaic.BMP", mosaic);
+  PicInfo* src = cellstest::Newimage(256, 256, "mosaic.BMP", cellstest::Mosaic);
   Play();
   drive::Script("menu Brisca > Cornea Cell Count\n");
   Play();
@@ -121,7 +102,7 @@ TEST_F(Cornea, ImagesOutsideTheSizeRangeAreRefused) {
 
 // An image with unsaved changes is not closed: its changes would be lost.
 TEST_F(Cornea, AnImageWithUnsavedChangesStaysOpen) {
-  PicInfo* src = cellstest::Newimage(160, 160, "edited", mosaic);
+  PicInfo* src = cellstest::Newimage(160, 160, "edited", cellstest::Mosaic);
   src->Changes = true;
   Play();
   const UInt8 corner = UInt8(src->PixelBase[0]);

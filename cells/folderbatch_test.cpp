@@ -52,18 +52,7 @@ void holdEscape(bool down) {
   DeliverRawInput(in);
 }
 
-class Folderbatch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    Stopprogram();
-  }
-};
+class Folderbatch : public cellstest::Cellstest {};
 
 TEST_F(Folderbatch, TheListingTakesImagesInNaturalOrderAndSkipsHiddenFolders) {
   const fs::path run = cellstest::Folder("Run");

@@ -84,18 +84,12 @@ std::vector<double> secondOpinion(const PicInfo* p) {
   return v;
 }
 
-class Karyotype : public ::testing::Test {
+class Karyotype : public cellstest::Cellstest {
  protected:
-  void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
-  }
+  Karyotype() { savesettings = true; }
   void TearDown() override {
-    drive::Headless().clear();
     UnsavedResults = false;
-    Setdefaultsettings();
-    Savesettings();
-    Stopprogram();
+    Cellstest::TearDown();
   }
 };
 

@@ -166,19 +166,7 @@ for f in summaries + sorted_:
 print('OK', json.dumps(out))
 )PY";
 
-class Membranesession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    BMCpixPerMicron = 0;
-    Stopprogram();
-  }
-};
+class Membranesession : public cellstest::Cellstest {};
 
 std::vector<rods::Rod> rodsOf(int k) {
   const double g = 60 + 30 * k;

@@ -272,18 +272,8 @@ for r in measure.regionprops(measure.label(mask)):
                                         (length + 2 * radius) / scale))
 )PY";
 
-class Microcomp : public ::testing::Test {
+class Microcomp : public cellstest::Cellstest {
  protected:
-  void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    BMCpixPerMicron = 0;
-    Stopprogram();
-  }
   // Option with item 10: Set Scale of the images, typed into its dialog.
   static void setScale(const char* typed) {
     cellstest::Newimage(64, 64, "scale", [](SInt32, SInt32) -> UInt8 { return 100; });

@@ -27,24 +27,6 @@ UInt8 ridge(SInt32 x, SInt32 y) {
   return x >= 20 && x < 236 ? UInt8(10 + 190 * std::exp(-d * d / 18)) : 10;
 }
 
-UInt8 mosaic(SInt32 x, SInt32 y) {
-  const double s = 16, h = s * std::sqrt(3.0) / 2;
-  double best = 1e9, second = 1e9;
-  const SInt32 row0 = SInt32(y / h);
-  for (SInt32 r = row0 - 1; r <= row0 + 2; ++r)
-    for (SInt32 c = SInt32(x / s) - 1; c <= SInt32(x / s) + 2; ++c) {
-      const double cx = c * s + (r % 2 ? s / 2 : 0), cy = r * h;
-      const double d = std::hypot(x - cx, y - cy);
-      if (d < best) {
-        second = best;
-        best = d;
-      } else if (d < second) {
-        second = d;
-      }
-    }
-  return second - best < 2.0 ? 200 : UInt8(70 + (x * 7 + y * 13) % 5);
-}
-
 TEST(CellsSession, MenuOnTheBarVetoRulesStraighteningAndCellCount) {
   // The marker file in the data folder puts the menu on the bar at start-up.
   cellstest::Startwithcellsmenu();
@@ -71,7 +53,7 @@ TEST(CellsSession, MenuOnTheBarVetoRulesStraighteningAndCellCount) {
   EXPECT_EQ(Info->Title.str(), "wave straight");
   EXPECT_TRUE(Straightenok);
 
-  cellstest::Newimage(160, 160, "cornea", mosaic);
+  cellstest::Newimage(160, 160, "cornea", cellstest::Mosaic);
   Play();
   drive::Script("menu Brisca > Cornea Cell Count\n");
   Play();

@@ -163,6 +163,14 @@ class Leedcommands : public ::testing::Test {
   }
   // Queues the menu choice; the answers to its dialogs follow, then Play.
   static void choose(const std::string& path) { ASSERT_TRUE(ChooseMenuItem(path)) << path; }
+  // LEED > Set Energy and Average... with the first and last energies typed, and OK.
+  static void setenergies(const char* first, const char* last) {
+    choose("LEED > Set Energy and Average...");
+    dialogdrive::TypeInItem(8, first);
+    dialogdrive::TypeInItem(9, last);
+    dialogdrive::ClickItem(1);
+    Play();
+  }
   PicInfo* openframes(int count) {
     EXPECT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, count));
     AnswerNextFileDialog((root / "frames").string());
@@ -184,11 +192,7 @@ TEST_F(Leedcommands, AFolderOfFramesIsCalibratedExtractedPlottedAndWritten) {
   EXPECT_EQ(p->ImageClass, kLeedStackKind);
   EXPECT_FALSE(p->SpatiallyCalibrated);
 
-  choose("LEED > Set Energy and Average...");
-  dialogdrive::TypeInItem(8, "60");
-  dialogdrive::TypeInItem(9, "89");
-  dialogdrive::ClickItem(1);
-  Play();
+  setenergies("60", "89");
   ASSERT_TRUE(p->LEEDIVstack);
   EXPECT_EQ(p->EnergyStep, 1);
   EXPECT_EQ(p->StackInfo->SliceRecs[6].Title.str(), "frame 01.tif  65eV");
@@ -286,11 +290,7 @@ TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
   Play();
   EXPECT_FALSE(p->LEEDIVstack);
   EXPECT_EQ(p->EndEnergy, 0);
-  choose("LEED > Set Energy and Average...");
-  dialogdrive::TypeInItem(8, "40");
-  dialogdrive::TypeInItem(9, "150");
-  dialogdrive::ClickItem(1);
-  Play();
+  setenergies("40", "150");
   EXPECT_TRUE(p->LEEDIVstack);
   EXPECT_EQ(p->EnergyStep, 10);
   EXPECT_EQ(p->StackInfo->SliceRecs[1].Title.str(), "Cu100  40eV");
@@ -303,11 +303,7 @@ TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
 TEST_F(Leedcommands, DialogSettingsSurviveARestart) {
   PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
   ASSERT_TRUE(p);
-  choose("LEED > Set Energy and Average...");
-  dialogdrive::TypeInItem(8, "40");
-  dialogdrive::TypeInItem(9, "51");
-  dialogdrive::ClickItem(1);
-  Play();
+  setenergies("40", "51");
   ASSERT_TRUE(p->LEEDIVstack);
 
   choose("LEED > Identify Spots...");
@@ -390,11 +386,7 @@ TEST_F(Leedcommands, OneSpotIsClickedTwiceAndFollowedThroughTheEnergies) {
   const Leedpattern lp = pattern();
   PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 60, 1, 30);
   ASSERT_TRUE(p);
-  choose("LEED > Set Energy and Average...");
-  dialogdrive::TypeInItem(8, "60");
-  dialogdrive::TypeInItem(9, "89");
-  dialogdrive::ClickItem(1);
-  Play();
+  setenergies("60", "89");
   ASSERT_TRUE(p->LEEDIVstack);
 
   ASSERT_TRUE(ChooseMenuItem("LEED > Extract I-V Curves...", optionKey));  // shown as Extract One I-V Curve...
@@ -456,11 +448,7 @@ TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
   };
   PicInfo* p = Makeleedstack("Si111", 200, 200, lp, 60, 1, 30);
   ASSERT_TRUE(p);
-  choose("LEED > Set Energy and Average...");
-  dialogdrive::TypeInItem(8, "60");
-  dialogdrive::TypeInItem(9, "89");
-  dialogdrive::ClickItem(1);
-  Play();
+  setenergies("60", "89");
 
   auto clickat = [&](int h, int k, double e) {
     const Point s = screenof(p, lp.spotx(h, k, e), lp.spoty(h, k, e));

@@ -18,6 +18,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/testing/start.h"
+#include "display/testing/images.h"
 
 namespace {
 
@@ -48,19 +49,7 @@ class Colour24Test : public ::testing::Test {
 
   // The screen's bytes of image pixel (x, y) of p's window, shown at 1:1.
   // Where image pixel (x, y) of p is on the screen.
-  static Point screenPoint(PicInfo* p, int x, int y) {
-    Point at{SInt16(y), SInt16(x)};
-    PicInfo* keep = Info;
-    Info = p;
-    Offscreentoscreen(at);
-    Info = keep;
-    GrafPtr port;
-    GetPort(&port);
-    SetPort(GetWindowPort(p->Wptr));
-    LocalToGlobal(&at);
-    SetPort(port);
-    return at;
-  }
+  static Point screenPoint(PicInfo* p, int x, int y) { return Globalpoint(p, x, y); }
 
   // The screen's bytes of image pixel (x, y) of p's window.
   static Colour onScreen(PicInfo* p, int x, int y) {

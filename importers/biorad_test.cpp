@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <string>
 #include <vector>
 
@@ -22,44 +24,15 @@
 
 namespace {
 
-std::vector<std::string> gAlerts;
-void Notealerts(int n) {
-  RegisterScriptVerb("picalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "picalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
-class Biorad : public FileioTest {
+class Biorad : public readertest::Readertest {
  protected:
-  void SetUp() override {
-    FileioTest::SetUp();
-    AutoStackSPM = false;
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
-    gAlerts.clear();
-  }
   void open(const std::string& name, const bioradgen::File& f) {
     bioradgen::Save(Path(name), bioradgen::Make(f));
     AnswerNextFileDialog(Path(name));
     Fileitem(2);
   }
-  static std::vector<PicInfo*> images() {
-    std::vector<PicInfo*> out;
-    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
-    return out;
-  }
-  static UInt8 at(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
 };
 
 // Every image opens in place and under its number; with automatic stacking
@@ -77,7 +50,7 @@ TEST_F(Biorad, ImagesOpenInPlaceAndStackWhenAsked) {
     EXPECT_EQ(p[size_t(i)]->OrvFormat, 44);
     for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 4}, {6, 4}})
       // The table is inverted with the values, so that bright stays bright.
-      EXPECT_EQ(at(p[size_t(i)], x, y), 255 - bioradgen::Sample(f, i, x, y)) << i << " at " << x << "," << y;
+      EXPECT_EQ(pixel(p[size_t(i)], x, y), 255 - bioradgen::Sample(f, i, x, y)) << i << " at " << x << "," << y;
   }
   Closeallimagesquietly();
 
@@ -95,8 +68,8 @@ TEST_F(Biorad, ImagesOpenInPlaceAndStackWhenAsked) {
   open("wide.pic", wide);
   ASSERT_EQ(Npics, 1);
   // Rescaled (the highest sample grey level 1, the lowest 254), then inverted.
-  EXPECT_EQ(at(images()[0], 0, 0), 1);
-  EXPECT_EQ(at(images()[0], 6, 4), 254);
+  EXPECT_EQ(pixel(images()[0], 0, 0), 1);
+  EXPECT_EQ(pixel(images()[0], 6, 4), 254);
 }
 
 // An image count beyond the file's data is a damaged file: a message and

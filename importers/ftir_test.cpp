@@ -16,6 +16,7 @@
 #include "plots/plotframe.h"
 #include "plots/plotwindow.h"
 #include "shell/testing/start.h"
+#include "display/testing/images.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ class Ftir : public Readertest {
   }
   // The mouse over pixel (x, y) of the cube, then main-loop passes.
   static void moveto(PicInfo* p, int x, int y) {
-    Point q{SInt16(y), SInt16(x)};
-    Offscreentoscreen(q);
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(GetWindowPort(p->Wptr));
-    LocalToGlobal(&q);
-    SetPort(save);
+    const Point q = Globalpoint(p, x, y);
     // The middle of the pixel, whatever the window's magnification.
     const SInt16 m = SInt16(p->Magnification / 2);
     drive::Script("move " + std::to_string(q.h + m) + " " + std::to_string(q.v + m) + "\n");

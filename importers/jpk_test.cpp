@@ -30,44 +30,18 @@
 
 namespace {
 
-std::vector<std::string> gAlerts;
-void Notealerts(int n) {
-  RegisterScriptVerb("jpkalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "jpkalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
-class Jpk : public FileioTest {
+class Jpk : public readertest::Readertest {
  protected:
   void SetUp() override {
-    FileioTest::SetUp();
-    MultiImage[0] = 1;
-    MultiFails = 0;
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    Readertest::SetUp();
     SetZeroJPK = false;  // the slots' own levels, as the peer reads them
-    gAlerts.clear();
   }
   void open(const std::string& name, const std::vector<uint8_t>& bytes) {
     jpkgen::Save(Path(name), bytes);
     AnswerNextFileDialog(Path(name));
     Fileitem(2);
-  }
-  static std::vector<PicInfo*> images() {
-    std::vector<PicInfo*> out;
-    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
-    return out;
   }
   // A calibrated value in SI units, whichever prefix the units check chose.
   static double si(const PicInfo* p, double v) {
@@ -83,7 +57,6 @@ class Jpk : public FileioTest {
     const std::string u = p->ZUnit.str();
     return u.size() > 1 && u != "N/m" && u[0] != 'N' ? u.substr(1) : u;
   }
-  static UInt8 at(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
 };
 
 // Channels open with their default slot's scale, offset and unit, the
@@ -127,8 +100,8 @@ TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
       EXPECT_NEAR(si(q, Cvalue[254]), want[c].lowest, 0.01 * span) << c;
       EXPECT_NEAR(si(q, Cvalue[1]), want[c].highest, 0.01 * span) << c;
       // The first stored row is the bottom one.
-      EXPECT_EQ(at(q, 0, 5), 254) << c;
-      EXPECT_EQ(at(q, 8, 0), 1) << c;
+      EXPECT_EQ(pixel(q, 0, 5), 254) << c;
+      EXPECT_EQ(pixel(q, 8, 0), 1) << c;
       EXPECT_EQ(q->Instrument.Date.str(), "23/04/09  10:15");
       EXPECT_EQ(q->Instrument.Note.str(), "synthetic");
       EXPECT_EQ(q->Instrument.VersionText.str(), "8.0.194");

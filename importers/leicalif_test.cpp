@@ -27,47 +27,14 @@
 
 namespace {
 
-std::vector<std::string> gAlerts;
-void Notealerts(int n) {
-  RegisterScriptVerb("lifalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "lifalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
-class Lif : public FileioTest {
+class Lif : public readertest::Readertest {
  protected:
-  void SetUp() override {
-    FileioTest::SetUp();
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
-    gAlerts.clear();
-  }
   void open(const std::string& name, const lifgen::File& f) {
     lifgen::Save(Path(name), lifgen::Make(f));
     AnswerNextFileDialog(Path(name));
     Fileitem(2);
-  }
-  static std::vector<PicInfo*> images() {
-    std::vector<PicInfo*> out;
-    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
-    return out;
-  }
-  static SInt32 slices(const PicInfo* p) { return p->StackInfo ? p->StackInfo->nSlices : 1; }
-  static UInt8 at(PicInfo* p, SInt32 slice, int x, int y) {
-    const UInt8* b = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[slice])
-                                  : reinterpret_cast<const UInt8*>(p->PixelBase);
-    return b[SInt64(y) * p->RowBytes + x];
   }
 };
 
@@ -89,7 +56,7 @@ TEST_F(Lif, ChannelsAreNamedByTheirLookUpTables) {
     for (size_t i = 0; i < c.luts.size(); ++i) {
       EXPECT_EQ(images()[i]->Title.str(), c.titles[i]);
       // The pixels stay those of the channel's place.
-      EXPECT_EQ(at(images()[i], 1, 3, 2), lifgen::Sample(f.images[0], int(i), 0, 3, 2));
+      EXPECT_EQ(pixel(images()[i], 1, 3, 2), lifgen::Sample(f.images[0], int(i), 0, 3, 2));
     }
     Closeallimagesquietly();
   }
@@ -113,7 +80,7 @@ TEST_F(Lif, ChannelsBecomeCalibratedStacksWithEverySampleInPlace) {
       ASSERT_EQ(slices(p), 3);
       for (int s = 0; s < 3; ++s)
         for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 4}, {6, 4}, {3, 2}})
-          EXPECT_EQ(at(p, s + 1, x, y), lifgen::Sample(im, c, s, x, y)) << "slice " << s + 1 << " at " << x << "," << y;
+          EXPECT_EQ(pixel(p, s + 1, x, y), lifgen::Sample(im, c, s, x, y)) << "slice " << s + 1 << " at " << x << "," << y;
       EXPECT_EQ(p->OrvFormat, 65);
       EXPECT_EQ(p->ImageClass, 7);
       EXPECT_NEAR(p->ScanSizeX, 7.0, 1e-5);
@@ -157,7 +124,7 @@ TEST_F(Lif, TimeSeriesSixteenBitAndSeveralImages) {
   EXPECT_EQ(slices(p[2]), 3);
   // The samples rise along the file; the highest is grey level 1, as in
   // every rescaled import.
-  EXPECT_GT(at(p[2], 1, 0, 0), at(p[2], 3, 8, 3));
+  EXPECT_GT(pixel(p[2], 1, 0, 0), pixel(p[2], 3, 8, 3));
 }
 
 // Damaged and unreadable files: a message each, and no window.
@@ -227,8 +194,8 @@ TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
     for (SInt32 s = 1; s <= w.slices; ++s)
       for (int y = 0; y < w.size; ++y)
         for (int x = 0; x < w.size; ++x) {
-          lo = std::min<int>(lo, at(p, s, x, y));
-          hi = std::max<int>(hi, at(p, s, x, y));
+          lo = std::min<int>(lo, pixel(p, s, x, y));
+          hi = std::max<int>(hi, pixel(p, s, x, y));
         }
     EXPECT_EQ(lo, 0) << i;
     EXPECT_EQ(hi, w.highest) << i;

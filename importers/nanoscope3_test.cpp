@@ -35,70 +35,20 @@
 
 namespace {
 
-// Answers the next alerts with OK, keeping the text each showed.
-std::vector<std::string> gAlerts;
-void Notealerts(int n) {
-  RegisterScriptVerb("nsalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "nsalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
-class Nanoscope : public FileioTest {
+class Nanoscope : public readertest::Readertest {
  protected:
   void SetUp() override {
-    FileioTest::SetUp();
-    MultiImage[0] = 1;
-    MultiFails = 0;
-    AutoStackSPM = UseDILUT = UseDICT = false;
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
-    if (!SessionLogInfo) Makesessionlog();
-    Saveslogtoarray = true;
-    Slogarrayblind = false;
-    Slogindex = 0;
-    gAlerts.clear();
+    Readertest::SetUp();
+    UseDILUT = UseDICT = false;
   }
-  void TearDown() override {
-    Saveslogtoarray = false;
-    Slogindex = 0;
-    MultiImage[0] = 1;
-    FileioTest::TearDown();
-  }
-  // File > Open of a generated file.
+  // File > Open of a generated file, keeping what was queued and answered.
   void open(const std::string& name, const nsgen::File& f) { openBytes(name, nsgen::Make(f)); }
   void openBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
     nsgen::Save(Path(name), bytes);
     AnswerNextFileDialog(Path(name));
     Fileitem(2);
-  }
-  static std::vector<PicInfo*> images() {
-    std::vector<PicInfo*> out;
-    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
-    return out;
-  }
-  static std::vector<std::string> logLines() {
-    std::vector<std::string> out;
-    for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
-    return out;
-  }
-  static bool logHas(const std::string& text) {
-    for (const std::string& l : logLines())
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  static UInt8 pixel(const PicInfo* p, int x, int y) {
-    return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]);
   }
 };
 

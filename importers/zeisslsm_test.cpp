@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <string>
 #include <vector>
 
@@ -24,46 +26,14 @@
 
 namespace {
 
-std::vector<std::string> gAlerts;
-void Notealerts(int n) {
-  RegisterScriptVerb("lsmalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "lsmalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
-class Lsm : public FileioTest {
+class Lsm : public readertest::Readertest {
  protected:
-  void SetUp() override {
-    FileioTest::SetUp();
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
-    gAlerts.clear();
-  }
   void open(const std::string& name, const lsmgen::File& f) {
     lsmgen::Save(Path(name), lsmgen::Make(f));
     AnswerNextFileDialog(Path(name));
     Fileitem(2);
-  }
-  static std::vector<PicInfo*> images() {
-    std::vector<PicInfo*> out;
-    for (SInt16 i = 1; i <= Npics; ++i) out.push_back(Getinfoforwin(Picwindow[i]));
-    return out;
-  }
-  static UInt8 at(const PicInfo* p, SInt32 slice, int x, int y) {
-    const UInt8* b = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[slice])
-                                  : reinterpret_cast<const UInt8*>(p->PixelBase);
-    return b[SInt64(y) * p->RowBytes + x];
   }
 };
 
@@ -86,7 +56,7 @@ TEST_F(Lsm, ChannelsBecomeCalibratedStacksOfTheirSections) {
       EXPECT_EQ(q->ImageHeight, 5);
       for (int s = 0; s < 3; ++s)
         for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 4}, {6, 4}})
-          EXPECT_EQ(at(q, s + 1, x, y), lsmgen::Sample(f, c, s, x, y)) << old << " " << c << " " << s;
+          EXPECT_EQ(pixel(q, s + 1, x, y), lsmgen::Sample(f, c, s, x, y)) << old << " " << c << " " << s;
       EXPECT_EQ(q->OrvFormat, 29);
       EXPECT_EQ(q->ImageClass, 18);
       EXPECT_NEAR(q->ScanStepX, 0.2, 1e-6);
@@ -121,7 +91,7 @@ TEST_F(Lsm, TheOptionsBoxChoiceStacksEveryPlaneOfEveryChannel) {
       const SInt32 slice = s * 2 + c + 1;
       EXPECT_EQ(q->StackInfo->SliceRecs[slice].Title.str(), c ? "cells.lsm B" : "cells.lsm A");
       for (auto [x, y] : {std::pair{0, 0}, {6, 4}, {3, 2}})
-        EXPECT_EQ(at(q, slice, x, y), lsmgen::Sample(f, c, s, x, y)) << c << " " << s;
+        EXPECT_EQ(pixel(q, slice, x, y), lsmgen::Sample(f, c, s, x, y)) << c << " " << s;
     }
   EXPECT_NEAR(q->StackInfo->SliceSpacing, 2.5, 1e-5);
   Closeallimagesquietly();

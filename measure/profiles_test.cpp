@@ -35,6 +35,7 @@
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+#include "display/testing/picmaking.h"
 
 namespace {
 
@@ -125,13 +126,7 @@ class ProfilesTest : public ::testing::Test {
     return text;
   }
   static void line(PicInfo* p, double x1, double y1, double x2, double y2) {
-    p->RoiType = kRoiStraightLine;
-    p->LineX1 = x1;
-    p->LineY1 = y1;
-    p->LineX2 = x2;
-    p->LineY2 = y2;
-    Makeregion();
-    p->RoiShowing = true;
+    picmaking::Selectline(p, x1, y1, x2, y2);
   }
 };
 

@@ -20,17 +20,16 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
 
 std::string home() { return std::string(std::getenv("HOME")) + "/"; }
 
-TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
-  drive::Reset(1280, 1024);
-  Usetestprefs();
-  // "picture": a 200 x 150 image, value 40 with a square of 200 in it,
-  // calibrated as 0.5 + 0.25 per grey level. "pick L T R B": an oval selection.
+// "picture": a 200 x 150 image, value 40 with a square of 200 in it,
+// calibrated as 0.5 + 0.25 per grey level.
+void registerPicture() {
   RegisterScriptVerb("picture", [](const ScriptVerbCall&) -> std::string {
     if (!Newpicwindow("cells", 200, 150)) return "no image";
     PicInfo* p = Info;
@@ -48,6 +47,23 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
     Updatepicwindow();
     return "";
   });
+}
+
+// The two measurements of both runs: the square, 50 x 50 pixels of 200, 5 x 5
+// mm, value 0.5 + 50; then the oval's perimeter.
+void checkMeasurements() {
+  EXPECT_FLOAT_EQ(Marea[1], 25);
+  EXPECT_FLOAT_EQ(Mean[1], 50.5);
+  EXPECT_FLOAT_EQ(Xcenter[1], 8.5);
+  EXPECT_FLOAT_EQ(Perimlen[1], 20);
+  EXPECT_NEAR(Perimlen[2], (10 + 9) * 3.1415926535898 * 0.5, 1e-4);
+}
+
+TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
+  drive::Reset(1280, 1024);
+  Usetestprefs();
+  registerPicture();
+  // "pick oval|rect L T R B": a selection.
   RegisterScriptVerb("pick", [](const ScriptVerbCall& c) -> std::string {
     if (c.args.size() != 5) return "expected: pick oval|rect L T R B";
     PicInfo* p = Info;
@@ -86,18 +102,10 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
   UnregisterScriptVerb("pick");
 
   ASSERT_EQ(Mcount, 2);
-  // The square: 50 x 50 pixels of 200, 5 x 5 mm, value 0.5 + 50.
-  EXPECT_FLOAT_EQ(Marea[1], 25);
-  EXPECT_FLOAT_EQ(Mean[1], 50.5);
-  EXPECT_FLOAT_EQ(Xcenter[1], 8.5);
-  EXPECT_FLOAT_EQ(Perimlen[1], 20);
-  EXPECT_NEAR(Perimlen[2], (10 + 9) * 3.1415926535898 * 0.5, 1e-4);
+  checkMeasurements();
   EXPECT_GT(Mean[2], 10.5);
   EXPECT_LT(Mean[2], 50.5);
-  std::ifstream in(saved, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  const std::string text = got.str();
+  const std::string text = Slurp(saved);
   EXPECT_EQ(text.substr(0, 13), "   # \t    Are");
   // Y counts from the bottom (150 - 75 - 1 pixels), and the values take the
   // decimals the calibration's range gives when the image is activated.
@@ -118,23 +126,7 @@ TEST(MeasureSession, CalibrateSelectMeasureTwiceShowAndSave) {
 TEST(MeasureSession, OpenACalibratedFileSelectWithTheToolsMeasureTwiceAndSave) {
   drive::Reset(1280, 1024);
   Usetestprefs();
-  RegisterScriptVerb("picture", [](const ScriptVerbCall&) -> std::string {
-    if (!Newpicwindow("cells", 200, 150)) return "no image";
-    PicInfo* p = Info;
-    for (SInt32 y = 0; y < 150; ++y) {
-      char* row = p->PixelBase + ptrdiff_t(y) * p->RowBytes;
-      std::memset(row, 40, 200);
-      if (y >= 50 && y < 100) std::memset(row + 60, 200, 50);
-    }
-    p->DensityFunction = 0;
-    p->NCoefficients = 2;
-    p->Coefficients[0] = 0.5;
-    p->Coefficients[1] = 0.25;
-    p->ZUnit = "OD";
-    Generatevalues();
-    Updatepicwindow();
-    return "";
-  });
+  registerPicture();
   // "imgdrag L T R B": a drag in the front image, in its pixels.
   RegisterScriptVerb("imgdrag", [](const ScriptVerbCall& c) -> std::string {
     if (c.args.size() != 4 || Info == NoInfo || !Info->Wptr) return "expected: imgdrag L T R B";
@@ -188,15 +180,8 @@ TEST(MeasureSession, OpenACalibratedFileSelectWithTheToolsMeasureTwiceAndSave) {
   for (const char* v : {"picture", "imgdrag", "closebox", "calibrated"}) UnregisterScriptVerb(v);
 
   ASSERT_EQ(Mcount, 2);
-  EXPECT_FLOAT_EQ(Marea[1], 25);
-  EXPECT_FLOAT_EQ(Mean[1], 50.5);
-  EXPECT_FLOAT_EQ(Xcenter[1], 8.5);
-  EXPECT_FLOAT_EQ(Perimlen[1], 20);
-  EXPECT_NEAR(Perimlen[2], (10 + 9) * 3.1415926535898 * 0.5, 1e-4);
-  std::ifstream in(saved, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  const std::string text = got.str();
+  checkMeasurements();
+  const std::string text = Slurp(saved);
   EXPECT_NE(text.find("\n   1.\t   25.00\t    50.5\t     0.0\t    8.50\t    7.40\t   20.00\n"), std::string::npos)
       << text;
   EXPECT_NE(drive::Headless().clipboardText().find("\n   1.\t   25.00\t    50.5"), std::string::npos)

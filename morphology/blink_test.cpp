@@ -31,16 +31,11 @@ std::set<std::string> titles() {
   return t;
 }
 
-class Blink : public ::testing::Test {
+class Blink : public cellstest::Cellstest {
  protected:
   void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
+    Cellstest::SetUp();
     cellstest::Collectlog();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Stopprogram();
   }
 };
 

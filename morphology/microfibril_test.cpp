@@ -13,6 +13,7 @@
 #include "display/drawing.h"
 #include "measure/outlines.h"
 #include "display/picinfo.h"
+#include "display/testing/images.h"
 #include "fileio/testing/tiffgen.h"
 #include "morphology/microfibril.h"
 #include "morphology/mfarun.h"
@@ -154,13 +155,7 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
     done = true;
     if (!Info || !Info->Wptr) return "no image";
     unit = Info->XYUnit.str();
-    Point pt{64, 30};
-    Offscreentoscreen(pt);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(GetWindowPort(Info->Wptr));
-    LocalToGlobal(&pt);
-    SetPort(saved);
+    const Point pt = Globalpoint(Info, 30, 64);  // the first bead
     drive::Click(pt.h, pt.v);
     // A stray key between the steps adds no bead.
     drive::Key(0x07, 'x');
@@ -229,13 +224,7 @@ TEST(MicrofibrilBatch, CommandPeriodStopsBetweenImages) {
     if (!Mfa.row || !Info || !Info->Wptr) return true;
     if (traced == 0) {
       ++traced;
-      Point pt{64, 30};
-      Offscreentoscreen(pt);
-      GrafPtr saved;
-      GetPort(&saved);
-      SetPort(GetWindowPort(Info->Wptr));
-      LocalToGlobal(&pt);
-      SetPort(saved);
+      const Point pt = Globalpoint(Info, 30, 64);  // the first bead
       drive::Click(pt.h, pt.v);
       for (SInt32 k = 1; k < 4; ++k) drive::Key(0x31, ' ');
       return true;

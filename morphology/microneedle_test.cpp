@@ -15,6 +15,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
+#include "display/testing/images.h"
 #include "fileio/testing/tiffgen.h"
 #include "generated/menuitems.h"
 #include "morphology/microneedle.h"
@@ -88,6 +89,26 @@ double loggedArea(const fs::path& folder) {
   return -2;
 }
 
+// Clicks at image (v, h) = (130, 60) and (130, 80) of the active image, left
+// of the disk: the cut misses it and the disk is the nearest particle.
+void clickLeftOfDisk() {
+  for (SInt16 h : {60, 80}) {
+    const Point pt = Globalpoint(Info, h, 130);
+    drive::Click(pt.h, pt.v);
+  }
+}
+
+// The text of the run's saved log in folder.
+std::string mnaLog(const fs::path& folder) {
+  std::string text;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("MNA-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  return text;
+}
+
 class MicroneedleSession : public ::testing::TestWithParam<SInt32> {};
 
 TEST_P(MicroneedleSession, TwoClicksMarkTheDiskAndItsAreaIsLogged) {
@@ -101,16 +122,7 @@ TEST_P(MicroneedleSession, TwoClicksMarkTheDiskAndItsAreaIsLogged) {
   RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
     if (clicked || !Doingmna || !Info || !Info->Wptr || Info->Title.str() != "needle") return "";
     clicked = true;
-    for (SInt16 h : {60, 80}) {
-      Point pt{130, h};
-      Offscreentoscreen(pt);
-      GrafPtr saved;
-      GetPort(&saved);
-      SetPort(GetWindowPort(Info->Wptr));
-      LocalToGlobal(&pt);
-      SetPort(saved);
-      drive::Click(pt.h, pt.v);
-    }
+    clickLeftOfDisk();
     return "";
   });
   std::string script = "file " + (dir / "needle.tif").string() + "\n";
@@ -148,16 +160,7 @@ TEST(MicroneedleBatch, TheLogKeepsEveryFolder) {
     if (!Doingmna || !Info || !Info->Wptr || Info->Title.str() != "needle" || Info == last) return "";
     last = Info;
     ++images;
-    for (SInt16 h : {60, 80}) {
-      Point pt{130, h};
-      Offscreentoscreen(pt);
-      GrafPtr saved;
-      GetPort(&saved);
-      SetPort(GetWindowPort(Info->Wptr));
-      LocalToGlobal(&pt);
-      SetPort(saved);
-      drive::Click(pt.h, pt.v);
-    }
+    clickLeftOfDisk();
     return "";
   });
   std::string script = "file " + top.string() + "\n";
@@ -167,12 +170,7 @@ TEST(MicroneedleBatch, TheLogKeepsEveryFolder) {
   UnregisterScriptVerb("clicks");
   drive::Headless().clear();
   EXPECT_EQ(images, 2);
-  std::string text;
-  for (const auto& e : fs::directory_iterator(parent))
-    if (e.path().filename().string().rfind("MNA-", 0) == 0) {
-      std::ifstream in(e.path(), std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-    }
+  const std::string text = mnaLog(parent);
   size_t headers = 0;
   for (size_t at = text.find("Microneedle Analysis v3"); at != std::string::npos; at = text.find("Microneedle Analysis v3", at + 1))
     ++headers;
@@ -181,35 +179,16 @@ TEST(MicroneedleBatch, TheLogKeepsEveryFolder) {
   Stopprogram();
 }
 
-// Clicks at image (v, h) = (130, 60) and (130, 80), left of the disk, once
-// the run shows the marked density slice of the image it waits on.
+// The two clicks left of the disk, once the run shows the marked density
+// slice of the image it waits on.
 void registerClicks(const PicInfo*& last, int& images) {
   RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
     if (!Doingmna || !DensitySlicing || !Info || !Info->Wptr || Info == last) return "";
     last = Info;
     ++images;
-    for (SInt16 h : {60, 80}) {
-      Point pt{130, h};
-      Offscreentoscreen(pt);
-      GrafPtr saved;
-      GetPort(&saved);
-      SetPort(GetWindowPort(Info->Wptr));
-      LocalToGlobal(&pt);
-      SetPort(saved);
-      drive::Click(pt.h, pt.v);
-    }
+    clickLeftOfDisk();
     return "";
   });
-}
-
-std::string mnaLog(const fs::path& folder) {
-  std::string text;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().rfind("MNA-", 0) == 0) {
-      std::ifstream in(e.path(), std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-  return text;
 }
 
 // Option with item 9 picks the breach variant: the source's green slice is
@@ -268,16 +247,7 @@ TEST(MicroneedleBatch, CommandPeriodStopsBetweenImages) {
     if (Doingmna && Info && Info->Wptr && Info != last && (t == "a" || t == "b" || t == "c")) {
       last = Info;
       ++images;
-      for (SInt16 h : {60, 80}) {
-        Point pt{130, h};
-        Offscreentoscreen(pt);
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(GetWindowPort(Info->Wptr));
-        LocalToGlobal(&pt);
-        SetPort(saved);
-        drive::Click(pt.h, pt.v);
-      }
+      clickLeftOfDisk();
     }
     return true;
   });

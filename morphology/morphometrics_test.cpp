@@ -154,6 +154,22 @@ std::vector<double> skimageTailLengths() {
   return v;
 }
 
+// The script verb "answer": an alert in front (not the progress box) is
+// answered with OK and its text kept in alerts.
+void registerAnswer(std::vector<std::string>& alerts) {
+  RegisterScriptVerb("answer", [&alerts](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    Str255 w;
+    if (d) GetWTitle(FrontWindow(), w);
+    if (!d || w.str() == "Progress") return "";
+    Str255 t;
+    GetDrawnItemText(d, CountDITL(d), t);
+    alerts.push_back(t.str());
+    dialogdrive::ClickAlertItem(1);
+    return "";
+  });
+}
+
 class CmaSession : public ::testing::Test {
  protected:
   void SetUp() override { cellstest::Startwithcellsmenu(); }
@@ -230,17 +246,7 @@ TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   drive::Script("file " + top.string() + "\n");
   // The damaged file's message is answered; the progress box stays.
   std::vector<std::string> alerts;
-  RegisterScriptVerb("answer", [&](const ScriptVerbCall&) -> std::string {
-    DialogPtr d = GetDialogFromWindow(FrontWindow());
-    Str255 w;
-    if (d) GetWTitle(FrontWindow(), w);
-    if (!d || w.str() == "Progress") return "";
-    Str255 t;
-    GetDrawnItemText(d, CountDITL(d), t);
-    alerts.push_back(t.str());
-    dialogdrive::ClickAlertItem(1);
-    return "";
-  });
+  registerAnswer(alerts);
   drive::Script("answer\nanswer\nanswer\nanswer\nanswer\nanswer\nanswer\nanswer\n");
   cellstest::Collectlog();
   cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
@@ -381,17 +387,7 @@ TEST_F(CmaSession, ParasitesPastTheCodedRangeKeepTheirTailsUpTo250) {
     }
   tiffgen::Save((dir / "many.tif").string(), tiffgen::Make(p));
   std::vector<std::string> alerts;
-  RegisterScriptVerb("answer", [&](const ScriptVerbCall&) -> std::string {
-    DialogPtr d = GetDialogFromWindow(FrontWindow());
-    Str255 w;
-    if (d) GetWTitle(FrontWindow(), w);
-    if (!d || w.str() == "Progress") return "";
-    Str255 t;
-    GetDrawnItemText(d, CountDITL(d), t);
-    alerts.push_back(t.str());
-    dialogdrive::ClickAlertItem(1);
-    return "";
-  });
+  registerAnswer(alerts);
   drive::Script("file " + (dir / "many.tif").string() + "\nanswer\nanswer\nanswer\n");
   cellstest::Collectlog();
   cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);

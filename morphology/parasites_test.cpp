@@ -12,6 +12,7 @@
 
 #include "cells/cellrun.h"
 #include "cells/testing/cellstest.h"
+#include "shell/testing/headlessrun.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "morphology/folderstats.h"
@@ -27,42 +28,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
-
 // The count a second program's labelling gives: connected dark areas.
 int labelled(const fs::path& tif) {
-  const fs::path script = tif.parent_path() / "label.py";
-  std::ofstream(script) << "import sys\nfrom skimage import io, measure\n"
-                           "im = io.imread(sys.argv[1])\n"
-                           "print(int(measure.label(im[..., 0] < 128, connectivity=1).max()))\n";
-  const fs::path out = tif.parent_path() / "label.txt";
-  const std::string cmd = "/usr/bin/python3 " + script.string() + " '" + tif.string() + "' > " + out.string() + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return -1;
-  return std::atoi(slurp(out).c_str());
+  std::string printed;
+  if (!cellstest::Runpython(tif.parent_path() / "label.py",
+                            "import sys\nfrom skimage import io, measure\n"
+                            "im = io.imread(sys.argv[1])\n"
+                            "print(int(measure.label(im[..., 0] < 128, connectivity=1).max()))\n",
+                            "'" + tif.string() + "'", printed))
+    return -1;
+  return std::atoi(printed.c_str());
 }
 
-class Parasites : public ::testing::Test {
+class Parasites : public cellstest::Cellstest {
  protected:
   void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
+    Cellstest::SetUp();
     cellstest::Collectlog();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    Stopprogram();
   }
 };
 
@@ -110,7 +92,7 @@ TEST_F(Parasites, OneSmearIsCountedAsTheLabellingCountsIt) {
   }
   EXPECT_EQ(Mapinfo->ImageWidth, s.width) << "the map is brought back to full size";
   const auto lines = cellstest::Loglines();
-  EXPECT_TRUE(has(lines, "Para Thr = "));
+  EXPECT_TRUE(cellstest::Has(lines, "Para Thr = "));
   EXPECT_FALSE(DoingBRISCA || DoingPCA || Cellsingleimage);
   bool map = false;
   for (const auto& e : fs::directory_iterator(save)) map |= e.path().extension() == ".pct";
@@ -149,13 +131,13 @@ TEST_F(Parasites, AFolderTreeOfSmearsIsCountedFolderByFolder) {
   EXPECT_EQ(Folderparamean[0], 3.5) << "3 and 4";
   EXPECT_EQ(Folderparamean[1], 5.0) << "9 and 1";
   const auto lines = cellstest::Loglines();
-  EXPECT_TRUE(has(lines, "Analysis of 'Tree' [2]"));
-  EXPECT_TRUE(has(lines, "Analysis of 'Day2' [2]"));
-  EXPECT_TRUE(has(lines, "Parasite Count Summary"));
-  EXPECT_FALSE(has(lines, "Analysis aborted"));
+  EXPECT_TRUE(cellstest::Has(lines, "Analysis of 'Tree' [2]"));
+  EXPECT_TRUE(cellstest::Has(lines, "Analysis of 'Day2' [2]"));
+  EXPECT_TRUE(cellstest::Has(lines, "Parasite Count Summary"));
+  EXPECT_FALSE(cellstest::Has(lines, "Analysis aborted"));
   EXPECT_FALSE(fs::exists(save / "Log-Crash.txt"));
   ASSERT_EQ(named(save, "Log-").size(), 1u);
-  EXPECT_NE(slurp(named(save, "Log-")[0]).find("Analysis Summary for 'Day2'"), std::string::npos);
+  EXPECT_NE(Slurp(named(save, "Log-")[0]).find("Analysis Summary for 'Day2'"), std::string::npos);
   EXPECT_EQ(named(save, "PM-A-").size(), 1u);
   ASSERT_TRUE(fs::is_directory(save / "Day2")) << "a sub-folder's maps go to a namesake folder";
   EXPECT_EQ(named(save / "Day2", "b").size(), 2u);
@@ -199,7 +181,7 @@ TEST_F(Parasites, TheUserVetoesASmearWhileAdjustingItsThreshold) {
   EXPECT_EQ(Imagestatus[1], Imagestate::Rejected);
   ASSERT_NE(Mapinfo, nullptr);
   EXPECT_NE(Mapinfo->Title.str().find(" uVeto"), std::string::npos) << Mapinfo->Title.str();
-  EXPECT_TRUE(has(cellstest::Loglines(), "ThP = "));
+  EXPECT_TRUE(cellstest::Has(cellstest::Loglines(), "ThP = "));
 }
 
 // Escape during a folder run stops it between steps: no window is left, the
@@ -218,8 +200,8 @@ TEST_F(Parasites, EscapeStopsAFolderRunCleanly) {
   EXPECT_FALSE(DoingBRISCA || DoingPCA);
   EXPECT_EQ(Npics, 0);
   const auto lines = cellstest::Loglines();
-  EXPECT_TRUE(has(lines, "Analysis aborted"));
-  EXPECT_FALSE(has(lines, "Parasite Count Summary"));
+  EXPECT_TRUE(cellstest::Has(lines, "Analysis aborted"));
+  EXPECT_FALSE(cellstest::Has(lines, "Parasite Count Summary"));
   EXPECT_EQ(named(save, "Log-").size(), 1u) << "the final log of the stopped run";
 }
 

@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Pink cells with a yellow nucleus and `dots` dark particles each.
 struct Scene {
   SInt64 cyto = 0, ptcl = 0;
@@ -80,30 +73,24 @@ Scene writescene(const fs::path& path, const std::vector<int>& dots) {
 
 // The particle share of the cell area outside the nuclei, by a second program.
 double secondshare(const fs::path& tif) {
-  const fs::path script = tif.parent_path() / "share.py";
-  std::ofstream(script) << "import sys\nimport numpy as np\nfrom skimage import io, measure\n"
-                           "im = io.imread(sys.argv[1]).astype(int)\n"
-                           "cell = im.sum(axis=2) < 690\n"
-                           "nucl = (im[..., 2] < 60) & (im[..., 0] > 200)\n"
-                           "dark = im.max(axis=2) < 100\n"
-                           "print(100.0 * (dark & cell).sum() / (cell & ~nucl).sum())\n";
-  const fs::path out = tif.parent_path() / "share.txt";
-  const std::string cmd = "/usr/bin/python3 " + script.string() + " '" + tif.string() + "' > " + out.string() + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return -1;
-  return std::atof(slurp(out).c_str());
+  std::string printed;
+  if (!cellstest::Runpython(tif.parent_path() / "share.py",
+                            "import sys\nimport numpy as np\nfrom skimage import io, measure\n"
+                            "im = io.imread(sys.argv[1]).astype(int)\n"
+                            "cell = im.sum(axis=2) < 690\n"
+                            "nucl = (im[..., 2] < 60) & (im[..., 0] > 200)\n"
+                            "dark = im.max(axis=2) < 100\n"
+                            "print(100.0 * (dark & cell).sum() / (cell & ~nucl).sum())\n",
+                            "'" + tif.string() + "'", printed))
+    return -1;
+  return std::atof(printed.c_str());
 }
 
-class Particulate : public ::testing::Test {
+class Particulate : public cellstest::Cellstest {
  protected:
   void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
+    Cellstest::SetUp();
     cellstest::Collectlog();
-  }
-  void TearDown() override {
-    drive::Headless().clear();
-    Setdefaultsettings();
-    Stopprogram();
   }
 };
 

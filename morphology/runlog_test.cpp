@@ -15,6 +15,7 @@
 
 #include "cells/cellrun.h"
 #include "cells/testing/cellstest.h"
+#include "shell/testing/headlessrun.h"
 #include "measure/results.h"
 #include "morphology/folderstats.h"
 #include "morphology/runlog.h"
@@ -35,19 +36,6 @@ FSSpec spec(const fs::path& p) {
   return s;
 }
 
-bool has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(dir))
@@ -55,11 +43,10 @@ std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
   return out;
 }
 
-class Runlog : public ::testing::Test {
+class Runlog : public cellstest::Cellstest {
  protected:
   void SetUp() override {
-    cellstest::Startwithcellsmenu();
-    Setdefaultsettings();
+    Cellstest::SetUp();
     save = cellstest::Folder("Save");
     CellsSaveFolder = spec(save);
     CellsLoadFolder = spec(cellstest::Folder("Load"));
@@ -67,9 +54,7 @@ class Runlog : public ::testing::Test {
   }
   void TearDown() override {
     DoingBRISCA = DoingPCA = Cellsingleimage = false;
-    drive::Headless().clear();
-    Setdefaultsettings();
-    Stopprogram();
+    Cellstest::TearDown();
   }
   // Folder k of a run holding counts (a negative count a vetoed image).
   void folder(SInt16 k, const char* name, const std::vector<SInt32>& counts) {
@@ -99,15 +84,15 @@ TEST_F(Runlog, HeaderRowsFollowTheOptions) {
   Dozveto = true;
   Writepcaheader();
   const auto lines = cellstest::Loglines();
-  EXPECT_TRUE(has(lines, "Cell   200    25K   50"));
-  EXPECT_FALSE(has(lines, "Stain ="));
-  EXPECT_TRUE(has(lines, "Zero cell area            Veto"));
-  EXPECT_TRUE(has(lines, "Nuclei/Cytoplasm  < "));
+  EXPECT_TRUE(cellstest::Has(lines, "Cell   200    25K   50"));
+  EXPECT_FALSE(cellstest::Has(lines, "Stain ="));
+  EXPECT_TRUE(cellstest::Has(lines, "Zero cell area            Veto"));
+  EXPECT_TRUE(cellstest::Has(lines, "Nuclei/Cytoplasm  < "));
   for (const std::string& l : lines)
     if (l.find("Nuclei/Cytoplasm") != std::string::npos || l.find("Nuc-Ptc") != std::string::npos)
       EXPECT_NE(l.find("   Off"), std::string::npos) << "nucleus vetoes need ExcludeNuclei: " << l;
   Writepmaheader();
-  EXPECT_TRUE(has(cellstest::Loglines(), "Ptcl     5     0K  100")) << "a maximum below 500 is 0K";
+  EXPECT_TRUE(cellstest::Has(cellstest::Loglines(), "Ptcl     5     0K  100")) << "a maximum below 500 is 0K";
   DoingBRISCA = false;
 }
 
@@ -130,10 +115,10 @@ TEST_F(Runlog, FolderMeansSpreadsAndRejectedImages) {
   Summarisepcafolder(0);
   Writepcageomean(0);
   const auto lines = cellstest::Loglines();
-  EXPECT_TRUE(has(lines, "Images =   3   NotPar =   0"));
-  EXPECT_TRUE(has(lines, "Reject =   1"));
-  EXPECT_TRUE(has(lines, "Cells  = 60000")) << "no 16-bit wrap";
-  EXPECT_TRUE(has(lines, "Parasite A'mean =   6 \xB1 1"));
+  EXPECT_TRUE(cellstest::Has(lines, "Images =   3   NotPar =   0"));
+  EXPECT_TRUE(cellstest::Has(lines, "Reject =   1"));
+  EXPECT_TRUE(cellstest::Has(lines, "Cells  = 60000")) << "no 16-bit wrap";
+  EXPECT_TRUE(cellstest::Has(lines, "Parasite A'mean =   6 \xB1 1"));
   EXPECT_NEAR(Folderparagmean[0], std::cbrt(192.0), 1e-9);
   EXPECT_EQ(Totalvetocount, 1);
   // A file that never opened is absent: neither accepted nor rejected.
@@ -159,7 +144,7 @@ TEST_F(Runlog, FolderRunKeepsTheCrashLogUntilTheFinalLogIsSaved) {
   Writepcageomean(0);
   Savecrashlog();
   ASSERT_TRUE(fs::exists(save / "Log-Crash.txt"));
-  EXPECT_NE(slurp(save / "Log-Crash.txt").find("Analysis of 'Day1' [3]"), std::string::npos);
+  EXPECT_NE(Slurp(save / "Log-Crash.txt").find("Analysis of 'Day1' [3]"), std::string::npos);
   folder(1, "Day2-with-a-long-name", {1, 2});
   Writepcafolderheader(1);
   Summarisepcafolder(1);
@@ -169,7 +154,7 @@ TEST_F(Runlog, FolderRunKeepsTheCrashLogUntilTheFinalLogIsSaved) {
   EXPECT_FALSE(fs::exists(save / "Log-Crash.txt")) << "deleted once the final log was saved";
   const auto logs = named(save, "Log-");
   ASSERT_EQ(logs.size(), 1u);
-  const std::string log = slurp(logs[0]);
+  const std::string log = Slurp(logs[0]);
   EXPECT_NE(log.find("Parasite Count Summary"), std::string::npos);
   EXPECT_NE(log.find("Analysis of 'Day2-with-a-long-name' [2]"), std::string::npos);
   // The summary's " PC (A) = " columns line up.
@@ -195,7 +180,7 @@ TEST_F(Runlog, FolderRunKeepsTheCrashLogUntilTheFinalLogIsSaved) {
   const fs::path out = save / "out.txt";
   const std::string cmd = "/usr/bin/python3 " + script.string() + " '" + tables[0].string() + "' > " + out.string();
   if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no python";
-  EXPECT_EQ(slurp(out), "2 6.0 1.5\n") << slurp(tables[0]);
+  EXPECT_EQ(Slurp(out), "2 6.0 1.5\n") << Slurp(tables[0]);
 }
 
 TEST_F(Runlog, SingleImageRunKeepsItsOwnLogAndLeavesTheCrashLog) {
@@ -215,11 +200,11 @@ TEST_F(Runlog, SingleImageRunKeepsItsOwnLogAndLeavesTheCrashLog) {
   ASSERT_EQ(logs.size(), 2u);
   for (const fs::path& p : logs) {
     if (p.filename() == "Log-Crash.txt") continue;
-    const std::string log = slurp(p);
+    const std::string log = Slurp(p);
     EXPECT_NE(log.find("the single image"), std::string::npos);
     EXPECT_EQ(log.find("earlier folder run"), std::string::npos);
   }
-  EXPECT_FALSE(has(cellstest::Loglines(), "Analysis of '"));
+  EXPECT_FALSE(cellstest::Has(cellstest::Loglines(), "Analysis of '"));
 }
 
 TEST_F(Runlog, AnEmptyArrayIsNoSavedLog) {
@@ -233,7 +218,7 @@ TEST_F(Runlog, AnEmptyArrayIsNoSavedLog) {
   std::ofstream(save / "Log-x.txt") << "old\r";
   Addslogarrayline("new");
   EXPECT_TRUE(Savefinallog("x"));
-  EXPECT_EQ(slurp(save / "Log-x.txt"), "old\r");
+  EXPECT_EQ(Slurp(save / "Log-x.txt"), "old\r");
   EXPECT_TRUE(fs::exists(save / "Log-x-2.txt"));
   EXPECT_FALSE(fs::exists(save / "Log-Crash.txt"));
   const FSSpec s = Freshfspec(CellsSaveFolder, "../up", ".txt");

@@ -16,34 +16,13 @@
 #include <vector>
 
 #include "cells/testing/cellstest.h"
+#include "shell/testing/headlessrun.h"
 #include "morphology/testing/morphimages.h"
 #include "shell/specialmenus.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\r' || c == '\n') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
 
 std::vector<std::string> cells(const std::string& line) {
   std::vector<std::string> out;
@@ -103,17 +82,12 @@ class Scripted : public ::testing::Test {
   // Runs the script of testdata with @DATA@ replaced by the data folder and
   // @IDLE@ by lines of "wait 1"; the program's output.
   std::string run(const std::string& name, int& rc) {
-    std::string script = slurp(fs::path(ORVANE_SOURCE_DIR) / "morphology/testdata" / name);
-    for (size_t at; (at = script.find("@DATA@")) != std::string::npos;) script.replace(at, 6, data_.string());
     std::string idle;
     for (int k = 0; k < 400; ++k) idle += "wait 1\n";
-    for (size_t at; (at = script.find("@IDLE@\n")) != std::string::npos;) script.replace(at, 7, idle);
-    std::ofstream(data_ / name, std::ios::binary) << script;
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
-    const std::string command = "'" + program.string() + "' --headless --script '" + (data_ / name).string() + "' > '" +
-                                (data_ / "out.txt").string() + "' 2>&1";
-    rc = std::system(command.c_str());
-    return slurp(data_ / "out.txt");
+    Fillscript(fs::path(ORVANE_SOURCE_DIR) / "morphology/testdata" / name, data_ / name,
+               {{"@DATA@", data_.string()}, {"@IDLE@\n", idle}});
+    rc = Runheadless(data_ / name, data_ / "out.txt");
+    return Slurp(data_ / "out.txt");
   }
   fs::path data_;
 };
@@ -125,7 +99,7 @@ struct Cmarow {
 };
 std::vector<Cmarow> cmarows(const std::string& text) {
   std::vector<Cmarow> out;
-  for (const std::string& l : lines(text)) {
+  for (const std::string& l : Splitlines(text)) {
     const std::vector<std::string> c = cells(l);
     if (c.size() != 7) continue;
     out.push_back({std::atof(c[1].c_str()), std::atof(c[2].c_str()), std::atof(c[3].c_str()), c[4].substr(1)});
@@ -149,8 +123,8 @@ TEST_F(Scripted, MorphometricsOfAnImageAndAFolderTree) {
   // One image: its dated log beside it with the two tailed parasites, and its type map.
   const auto singleLogs = named(data_ / "one", "Log-");
   ASSERT_EQ(singleLogs.size(), 1u) << out;
-  const std::vector<Cmarow> rows = cmarows(slurp(singleLogs[0]));
-  ASSERT_EQ(rows.size(), 2u) << slurp(singleLogs[0]);
+  const std::vector<Cmarow> rows = cmarows(Slurp(singleLogs[0]));
+  ASSERT_EQ(rows.size(), 2u) << Slurp(singleLogs[0]);
   EXPECT_EQ(rows[0].type, "Proc");
   EXPECT_EQ(rows[1].type, "Lept");
   EXPECT_NEAR(rows[0].tl, 6, 0.6);
@@ -169,7 +143,7 @@ TEST_F(Scripted, MorphometricsOfAnImageAndAFolderTree) {
   // at that scale (the 8 µm bodies of 9 pixels a µm are 72 pixels, 28 µm here).
   const auto treeLogs = named(data_ / "tree", "Log-");
   ASSERT_EQ(treeLogs.size(), 1u) << out;
-  const std::string tree = slurp(treeLogs[0]);
+  const std::string tree = Slurp(treeLogs[0]);
   size_t scales = 0;
   for (size_t at = tree.find("Image XYscale = "); at != std::string::npos; at = tree.find("Image XYscale = ", at + 1)) {
     ++scales;
@@ -194,7 +168,7 @@ TEST_F(Scripted, MicroneedleAreaMarkedWithTwoClicks) {
   const auto logs = named(data_, "MNA-");
   ASSERT_EQ(logs.size(), 1u) << out;
   // The row after the heading's dashes: a tab, the area, a tab.
-  const std::vector<std::string> l = lines(slurp(logs[0]));
+  const std::vector<std::string> l = Splitlines(Slurp(logs[0]));
   double area = -1;
   for (size_t k = 0; k + 1 < l.size(); ++k)
     if (l[k].find("-------------") != std::string::npos) {
@@ -203,7 +177,7 @@ TEST_F(Scripted, MicroneedleAreaMarkedWithTwoClicks) {
     }
   // 80 pixels are 100 µm.
   const double want = M_PI * morphimages::kNeedleR * morphimages::kNeedleR / (0.8 * 0.8);
-  EXPECT_NEAR(area, want, 0.03 * want) << slurp(logs[0]);
+  EXPECT_NEAR(area, want, 0.03 * want) << Slurp(logs[0]);
   // Python's csv finds the one row of four cells (time, area, blank, image).
   const std::vector<double> py = pythonColumn(logs[0], 4, 1, data_);
   if (fs::exists("/usr/bin/python3")) {
@@ -220,7 +194,7 @@ TEST_F(Scripted, MicrofibrilTracedBeadByBead) {
   ASSERT_TRUE(fs::exists(data_ / "MFA-chain.tif.txt")) << out;
   // The rows of five numbers: x, y, n, p, a.
   std::vector<std::vector<double>> rows;
-  for (const std::string& line : lines(slurp(data_ / "MFA-chain.tif.txt"))) {
+  for (const std::string& line : Splitlines(Slurp(data_ / "MFA-chain.tif.txt"))) {
     std::stringstream ss(line);
     std::vector<double> v;
     std::string w;
@@ -232,7 +206,7 @@ TEST_F(Scripted, MicrofibrilTracedBeadByBead) {
     }
     if (numbers && v.size() == 5) rows.push_back(v);
   }
-  ASSERT_EQ(rows.size(), size_t(morphimages::kChainBeads)) << slurp(data_ / "MFA-chain.tif.txt");
+  ASSERT_EQ(rows.size(), size_t(morphimages::kChainBeads)) << Slurp(data_ / "MFA-chain.tif.txt");
   const double nm = morphimages::kChainNmPerPixel;
   for (size_t k = 0; k < rows.size(); ++k) {
     EXPECT_NEAR(rows[k][0], (30 + 14.0 * double(k)) * nm, nm) << k;

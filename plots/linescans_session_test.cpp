@@ -26,6 +26,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "plots/plotwindow.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -37,23 +38,7 @@ void save(const std::string& name, const std::vector<uint8_t>& b) {
 }
 
 // The lines of a text file, whatever its line ends.
-std::vector<std::string> lines(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : ss.str()) {
-    if (c == '\r' || c == '\n') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
+std::vector<std::string> lines(const std::string& path) { return Splitlines(Slurp(path)); }
 
 std::vector<double> numbers(const std::string& line) {
   std::istringstream in(line);
@@ -162,13 +147,7 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
                 "menu File > Export...\n"
                 "quit\n");
   for (int i = 0; i < 8; ++i) dialogdrive::ClickItem(3);  // quit without saving
-  int rc = -1;
-  try {
-    rc = RunApplication(0, nullptr);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-    Stopprogram();
-  }
+  const int rc = Runapplication();
   for (const char* v : {"note", "overorigin", "clickforce", "notelabel", "dblclickiv", "noteoptions"}) UnregisterScriptVerb(v);
   EXPECT_EQ(rc, 0);
 

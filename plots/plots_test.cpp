@@ -38,6 +38,7 @@
 #include "shell/menubar.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
+#include "display/testing/picmaking.h"
 
 namespace {
 
@@ -85,38 +86,14 @@ class PlotsTest : public ::testing::Test {
   // w x h, value f(x, y).
   template <typename F>
   static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
-    EXPECT_TRUE(Newpicwindow(title, w, h));
-    PicInfo* p = Info;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x)
-        p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
-    Generatevalues();
-    return p;
+    return picmaking::Image(title, w, h, f);
   }
   static void line(PicInfo* p, double x1, double y1, double x2, double y2) {
-    Info = p;
-    p->RoiType = kRoiStraightLine;
-    p->LineX1 = x1;
-    p->LineY1 = y1;
-    p->LineX2 = x2;
-    p->LineY2 = y2;
-    Makeregion();
-    p->RoiShowing = true;
+    picmaking::Selectline(p, x1, y1, x2, y2);
   }
-  static void rect(PicInfo* p, SInt32 kind, Rect r) {
-    Info = p;
-    p->RoiType = kind;
-    p->RoiRect = r;
-    Makeregion();
-    p->RoiShowing = true;
-  }
+  static void rect(PicInfo* p, SInt32 kind, Rect r) { picmaking::Selectrect(p, kind, r); }
   static void calibrate(PicInfo* p, double offset, double slope, const char* unit) {
-    p->DensityFunction = 0;
-    p->NCoefficients = 2;
-    p->Coefficients[0] = offset;
-    p->Coefficients[1] = slope;
-    p->ZUnit = unit;
-    Generatevalues();
+    picmaking::Calibrate(p, offset, slope, unit);
   }
 };
 

@@ -42,34 +42,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSide = 48, kRot = 19;
+constexpr int kSide = 48;
 // Azimuths of the four quadrant grains.
-constexpr double kAzimuth[4] = {12.0, 57.5, 101.0, 164.0};
+constexpr const double* kAzimuth = kGrainazimuth;
 
-int grain(int x, int y) { return (y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0); }
+int grain(int x, int y) { return Grainof(kSide, x, y); }
 
 // CP, NP, flat field, 19 rotations (10 degree steps), 2 tilts.
-void writeRaw(const fs::path& dir) {
-  tiffgen::Plain raw;
-  raw.width = raw.height = kSide;
-  raw.slices = 3 + kRot + 2;
-  for (int k = 0; k < raw.slices; ++k)
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const int g = grain(x, y);
-        double v = 100;
-        if (k == 0) v = 60 + 40 * g;      // CP: the grains' grey levels
-        else if (k == 1) v = 0;           // NP
-        else if (k == 2) v = 200;         // flat field
-        else if (k < 3 + kRot) {
-          const double theta = 10.0 * (k - 3), tmin = kAzimuth[g] + 45;
-          v = 120 - 50 * std::cos(2 * (theta - tmin) * M_PI / 180);
-        }
-        // The file holds brightness; the program stores 255 - it (0 white).
-        raw.pixels.push_back(UInt8(255 - std::lround(v)));
-      }
-  tiffgen::Save((dir / "g4.raw.tif").string(), tiffgen::Make(raw));
-}
+void writeRaw(const fs::path& dir) { Writegrainsraw(dir / "g4.raw.tif", kSide, false); }
 
 // The open KVP stack (the run ends with its COI in front), nil when none.
 PicInfo* openKvpstack() {
@@ -80,40 +60,16 @@ PicInfo* openKvpstack() {
 
 // A clean folder and the marker the module's first run asks for.
 fs::path setUp(const char* name) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  const fs::path dir = fs::path(std::getenv("HOME")) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  fs::path marker;
+  const fs::path dir = Kestrarunfolder(name, marker);
   writeRaw(dir);
   return dir;
 }
 
 // Kestra > Prepare KVP Stack... on the generated raw stack.
 void preparePrestack(const fs::path& dir) {
-  drive::Script("menu Kestra > Prepare KVP Stack...\n"
-                "file " + (dir / "g4.raw.tif").string() + "\n"
-                "dialog click 7\n"
-                "dialog click 12\n"
-                "dialog click 15\n");
-  const SInt16 seq[6] = {1, 2, 3, 4, 5, 6};
-  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), seq[k]);
-  drive::Script("dialog type 24 19\n"
-                "dialog click 1\n"
-                "dialog click 1\n");
-}
-
-std::string readLog(const fs::path& dir) {
-  std::string log;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.path().extension() == ".log") {
-      std::ifstream f(e.path(), std::ios::binary);
-      log += std::string(std::istreambuf_iterator<char>(f), {});
-    }
-  return log;
+  Queueprepare(dir / "g4.raw.tif", {1, 2, 3, 4, 5, 6}, 19);
+  drive::Script("dialog click 1\n");
 }
 
 // The two numbers after the last occurrence of key ("A/B"), or -1/-1.
@@ -126,15 +82,8 @@ std::pair<int, int> limitsAfter(const std::string& log, const std::string& key) 
 }
 
 TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-azinc";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
-
+  fs::path marker;
+  const fs::path dir = Kestrarunfolder("kestra-azinc", marker);
   writeRaw(dir);
 
   double worst = 0;
@@ -160,24 +109,11 @@ TEST(KestraAzInc, ARunFromTheMenuGivesTheGrainsAzimuths) {
     return "";
   });
   RegisterScriptVerb("readlog", [&](const ScriptVerbCall&) -> std::string {
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.path().extension() == ".log") {
-        std::ifstream f(e.path(), std::ios::binary);
-        log += std::string(std::istreambuf_iterator<char>(f), {});
-      }
+    log += Readlogs(dir);
     return "";
   });
-  drive::Script("menu Kestra > Prepare KVP Stack...\n"
-                "file " + (dir / "g4.raw.tif").string() + "\n"
-                "dialog click 7\n"
-                "dialog click 12\n"
-                "dialog click 15\n");
-  const SInt16 seq[6] = {1, 2, 3, 4, 5, 6};
-  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), seq[k]);
-  drive::Script("dialog type 24 19\n"
-                "dialog click 1\n"
-                "dialog click 1\n"
-                "menu Kestra > Create Azi/Inc Stack...\n"
+  preparePrestack(dir);
+  drive::Script("menu Kestra > Create Azi/Inc Stack...\n"
                 "dialog click 1\n"
                 "file cancel\n"
                 "kvp\n"
@@ -233,7 +169,7 @@ TEST(KestraAzInc, ManualLimitsTakeTheLevelKeyAndGoOnToTheStack) {
   const int rc = RunApplication(0, nullptr);
   UnregisterScriptVerb("inloop");
   UnregisterScriptVerb("manualkvp");
-  const std::string log = readLog(dir);
+  const std::string log = Readlogs(dir);
   EXPECT_EQ(rc, 0);
   EXPECT_TRUE(histogramShown);
   EXPECT_TRUE(slicing) << "the limits are shown as a density slice during the step";
@@ -275,7 +211,7 @@ TEST(KestraAzInc, EscapeInTheManualStepAbortsTheRun) {
   for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);
   EXPECT_EQ(RunApplication(0, nullptr), 0);
   UnregisterScriptVerb("nokvp");
-  const std::string log = readLog(dir);
+  const std::string log = Readlogs(dir);
   EXPECT_FALSE(kvp);
   EXPECT_NE(log.find("* * * * *  Analysis aborted by user  * * * * *"), std::string::npos) << log.substr(0, 3000);
   EXPECT_EQ(log.find("Manual histogram limits"), std::string::npos);
@@ -290,14 +226,8 @@ namespace {
 
 // A run that finds no prestack stops with the message and makes nothing.
 TEST(KestraAzIncOpen, AnImageThatIsNoStackIsRefused) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  const fs::path dir = fs::path(std::getenv("HOME")) / "kestra-nostack";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  fs::path marker;
+  const fs::path dir = Kestrarunfolder("kestra-nostack", marker);
   tiffgen::Plain one;
   one.width = one.height = 16;
   one.pixels.assign(256, 9);

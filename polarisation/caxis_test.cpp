@@ -28,6 +28,7 @@
 #include "polarisation/slicepixels.h"
 #include "polarisation/stereo.h"
 #include "polarisation/testing/kestrafixture.h"
+#include "polarisation/testing/kvpstack.h"
 #include "shell/closing.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -61,7 +62,7 @@ Rect contentOf(const PicInfo* p) {
   return r;
 }
 
-class Caxis : public Kestratest {
+class Caxis : public Kvptest {
  protected:
   PicInfo* openKvp() {
     std::vector<std::vector<UInt8>> s(5, std::vector<UInt8>(W * H, 0));
@@ -72,16 +73,7 @@ class Caxis : public Kestratest {
         s[1][i] = incOf(x, y);
         s[2][i] = x >= kMaskedFrom ? 200 : 10;
       }
-    Makestackof(W, H, s, "r1.tif");
-    Saveaswhat = 0;
-    Saveas(Spec("r1.tif"));
-    EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
-    Play();
-    while (Npics > 0) Getridofwindow(Info);
-    FSSpec spec;
-    FSSpecFromPath(Path("r1.kvpstack"), &spec);
-    EXPECT_TRUE(Doopen(spec));
-    return Info;
+    return Kvptest::openKvp(W, H, s, "r1");
   }
   // The COI of stack k made from the menu, its save dialog answered.
   PicInfo* makeCoi(PicInfo* k, EventModifiers mods = 0) {

@@ -31,15 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(KestraSession, PrepareAPrestackMakeAKvpStackAndAUserMask) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  const fs::path home = std::getenv("HOME");
-  const fs::path dir = home / "kestra-session";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path marker = fs::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
-  fs::create_directories(marker.parent_path());
-  std::ofstream(marker).flush();
+  fs::path marker;
+  const fs::path dir = Kestrarunfolder("kestra-session", marker);
 
   // Flat field, 5 rotations (the last moved by two pixels), 2 tilts: 8 slices of 128 x 128.
   tiffgen::Plain raw;
@@ -71,16 +64,8 @@ TEST(KestraSession, PrepareAPrestackMakeAKvpStackAndAUserMask) {
     std::string error;
     return ChooseMenuItem("Kestra > Create Azi/Inc Stack...", error, optionKey) ? "" : error;
   });
-  drive::Script("menu Kestra > Prepare KVP Stack...\n"
-                "file " + (dir / "s9.raw.tif").string() + "\n"
-                "dialog click 7\n"
-                "dialog click 12\n"
-                "dialog click 15\n");
-  const SInt16 seq[6] = {3, 4, 5, 6, 6, 6};
-  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), seq[k]);
-  drive::Script("dialog type 24 5\n"
-                "dialog click 1\n"
-                "dialog click 16\n"
+  Queueprepare(dir / "s9.raw.tif", {3, 4, 5, 6, 6, 6}, 5);
+  drive::Script("dialog click 16\n"
                 "dialog type 12 2.5\n"
                 "dialog click 1\n"
                 "dialog click 1\n"

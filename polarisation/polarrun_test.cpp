@@ -22,43 +22,12 @@
 #include "polarisation/testing/kvpstack.h"
 #include "shell/shell.h"
 #include "shell/specialmenus.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kSide = 96, kRot = 19;
-constexpr double kAzimuth[4] = {12.0, 57.5, 101.0, 164.0};
-
-int grain(int x, int y) { return (y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0); }
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// CP, NP, flat field, 19 rotations in 10 degree steps, two tilts.
-void writeRaw(const fs::path& file) {
-  tiffgen::Plain raw;
-  raw.width = raw.height = kSide;
-  raw.slices = 3 + kRot + 2;
-  for (int k = 0; k < raw.slices; ++k)
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const int g = grain(x, y);
-        double v = 100;
-        if (k == 0) v = 60 + 40 * g;
-        else if (k == 1) v = 0;
-        else if (k == 2) v = 200;
-        else if (k < 3 + kRot) v = 120 - 50 * std::cos(2 * (10.0 * (k - 3) - kAzimuth[g] - 45) * M_PI / 180);
-        else if (k == 3 + kRot) v = 100 + 10 * g;
-        raw.pixels.push_back(UInt8(255 - std::lround(v)));
-      }
-  tiffgen::Save(file.string(), tiffgen::Make(raw));
-}
 
 // A first session: the prestack prepared from the raw stack through Kestra >
 // Prepare KVP Stack..., its input sequence set in the dialogs, and the
@@ -67,16 +36,10 @@ void writeRaw(const fs::path& file) {
 fs::path preparePrestack(const fs::path& dir) {
   Usetestprefs();
   drive::Reset(1280, 1024);
-  writeRaw(dir / "grains.raw.tif");
-  drive::Script("menu Kestra > Prepare KVP Stack...\n"
-                "file " + (dir / "grains.raw.tif").string() + "\n"
-                "dialog click 7\n"
-                "dialog click 12\n"
-                "dialog click 15\n");
-  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), SInt16(k + 1));
-  drive::Script("dialog type 24 19\n"
-                "dialog click 1\n"
-                "dialog click 1\n"
+  // CP, NP, flat field, 19 rotations in 10 degree steps, two tilts.
+  Writegrainsraw(dir / "grains.raw.tif", 96, true);
+  Queueprepare(dir / "grains.raw.tif", {1, 2, 3, 4, 5, 6}, 19);
+  drive::Script("dialog click 1\n"
                 "menu File > Record Preferences\n"
                 "quit\n");
   for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);
@@ -98,16 +61,12 @@ TEST(PolarisationRun, AScriptRunsTheAnalysisFromPrestackToGrainMap) {
   fs::create_directories(dir / "prep");
   ASSERT_FALSE(preparePrestack(dir / "prep").empty()) << "the preparation saved no prestack";
 
-  std::string script = slurp(fs::path(ORVANE_SOURCE_DIR) / "polarisation/testdata/polarrun.txt");
-  for (size_t at; (at = script.find("@DATA@")) != std::string::npos;) script.replace(at, 6, dir.string());
-  std::ofstream(dir / "run.txt", std::ios::binary) << script;
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
-  ASSERT_TRUE(fs::exists(program));
-  const std::string command = "'" + program.string() + "' --headless --script '" + (dir / "run.txt").string() +
-                              "' > '" + (dir / "out.txt").string() + "' 2>&1";
-  const int rc = std::system(command.c_str());
+  Fillscript(fs::path(ORVANE_SOURCE_DIR) / "polarisation/testdata/polarrun.txt", dir / "run.txt",
+             {{"@DATA@", dir.string()}});
+  const int rc = Runheadless(dir / "run.txt", dir / "out.txt");
+  ASSERT_NE(rc, -1) << "no program beside the test program";
   fs::remove(marker);
-  EXPECT_EQ(rc, 0) << slurp(dir / "out.txt");
+  EXPECT_EQ(rc, 0) << Slurp(dir / "out.txt");
   for (const char* shot : {"1-coi.png", "2-readout.png", "3-misorientation.png", "4-grains.png"})
     EXPECT_TRUE(fs::exists(dir / shot)) << shot;
   // The c-axis image and the grain map were saved where their dialogs said.
@@ -119,7 +78,7 @@ TEST(PolarisationRun, AScriptRunsTheAnalysisFromPrestackToGrainMap) {
   bool kvp = false;
   for (const auto& e : fs::recursive_directory_iterator(dir / "prep")) {
     kvp = kvp || e.path().extension() == ".kvpstack";
-    if (e.path().extension() == ".log") log += slurp(e.path());
+    if (e.path().extension() == ".log") log += Slurp(e.path());
   }
   EXPECT_TRUE(kvp);
   for (const char* line : {"Create Azi/Inc Stack", "Quadratic fit for 9216 pixels", "Save TIFF stack  'grains.kvpstack'",

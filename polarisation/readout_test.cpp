@@ -17,6 +17,7 @@
 #include "platform/windows/windows.h"
 #include "polarisation/stereo.h"
 #include "polarisation/testing/kestrafixture.h"
+#include "polarisation/testing/kvpstack.h"
 #include "shell/closing.h"
 #include "shell/testing/start.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr SInt32 W = 16, H = 8;
 
-class Readout : public Kestratest {
+class Readout : public Kvptest {
  protected:
   PicInfo* openKvp() {
     std::vector<std::vector<UInt8>> s(5, std::vector<UInt8>(W * H, 0));
@@ -35,16 +36,7 @@ class Readout : public Kestratest {
       s[1][size_t(i)] = UInt8(i / W * 20 + 5);    // inclinations 5..145
     }
     s[1][size_t(W + 15)] = 200;                   // not a valid inclination
-    Makestackof(W, H, s, "r1.tif");
-    Saveaswhat = 0;
-    Saveas(Spec("r1.tif"));
-    EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
-    Play();
-    while (Npics > 0) Getridofwindow(Info);
-    FSSpec spec;
-    FSSpecFromPath(Path("r1.kvpstack"), &spec);
-    EXPECT_TRUE(Doopen(spec));
-    return Info;
+    return Kvptest::openKvp(W, H, s, "r1");
   }
   // The mouse over image pixel (x, y) of p (shown at magnification 1), then an idle pass.
   void hover(PicInfo* p, SInt32 x, SInt32 y) {

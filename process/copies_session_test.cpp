@@ -21,6 +21,7 @@
 #include "process/mosaic.h"
 #include "process/testing/processfixture.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -111,11 +112,7 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
     p->RoiShowing = true;
     return "";
   });
-  RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
-    return "";
-  });
+  Registersavedverb();
   std::string script = "wait 1\nwait 70\nopen " + scan + "\nwait 5\n";
   script += "menu option SPM > Image > Display Axes\ncheck axes\nscreenshot /tmp/orvane_copies_axes.png\n";
   script += "menu File > Print Image...\ndialog click 9\ndialog click 1\nfile " + pdf + "\ncheck pdf\n";
@@ -126,11 +123,7 @@ TEST(CopiesSession, FramedCopyPrintedAndAMosaicAssembled) {
   script += "saved\nquit\n";
   for (int i = 0; i < 12; ++i) script += "wait 1\n";
   drive::Script(script);
-  try {
-    EXPECT_EQ(RunApplication(0, nullptr), 0);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what() << " after " << checks << " checks";
-  }
+  EXPECT_EQ(Runapplication([&] { return " after " + std::to_string(checks) + " checks"; }), 0);
   for (const char* v : {"check", "saved", "line"}) UnregisterScriptVerb(v);
   for (const std::string& p : problems) ADD_FAILURE() << p;
   EXPECT_EQ(checks, 5);

@@ -17,6 +17,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/windows/windows.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -132,11 +133,7 @@ TEST(FftSession, LatticeMaskedCorrelatedAndRotated) {
     drive::Click(SInt16((r.left + r.right) / 2), SInt16(r.top + 8));  // clear of the close box and the windows below
     return "";
   });
-  RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
-    return "";
-  });
+  Registersavedverb();
   std::string s = "wait 1\nwait 70\nopen " + path + "\nwait 5\n";
   s += "menu Process > FFT > FFT\ncheck spectrum\nscreenshot /tmp/orvane_fft_spectrum.png\n";
   // The peaks at (112, 128) and (144, 128) of the spectrum.
@@ -148,21 +145,8 @@ TEST(FftSession, LatticeMaskedCorrelatedAndRotated) {
   s += "menu Edit > Scale and Rotate...\ndialog type 9 45\ndialog click 11\ndialog click 1\ncheck rotated\n";
   s += "screenshot /tmp/orvane_fft_rotated.png\nsaved\nquit\n";
   for (int i = 0; i < 12; ++i) s += "wait 1\n";
-  std::string played;
-  for (size_t i = 0; i < s.size();) {
-    const size_t e = s.find('\n', i);
-    const std::string line = s.substr(i, e - i);
-    played += line + "\n";
-    if (line.rfind("menu ", 0) == 0 || line.rfind("dialog ", 0) == 0) played += "move 1000 700\n";
-    i = e + 1;
-  }
-  drive::Script(played);
-  try {
-    EXPECT_EQ(RunApplication(0, nullptr), 0);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what() << " after " << checks << " checks";
-    Stopprogram();  // what the stopped run left open goes, for the tests after this one
-  }
+  drive::Script(Withmoves(s, "move 1000 700"));
+  EXPECT_EQ(Runapplication([&] { return " after " + std::to_string(checks) + " checks"; }), 0);
   for (const char* v : {"check", "mask", "bringback", "saved"}) UnregisterScriptVerb(v);
   for (const std::string& p : problems) ADD_FAILURE() << p;
   EXPECT_EQ(checks, 4);

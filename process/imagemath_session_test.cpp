@@ -23,6 +23,7 @@
 #include "process/registration.h"
 #include "process/testing/processfixture.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -147,11 +148,7 @@ TEST(ImagemathSession, SubtractPasteAndRegisterFromAScript) {
       }
     return c.args.at(0) + " is covered";
   });
-  RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoptr(i)) p->Changes = false;
-    return "";
-  });
+  Registersavedverb();
   std::string s = "wait 1\nwait 70\nopen " + dir + "a.tif\nwait 5\nopen " + dir + "b.tif\nwait 5\n";
   s += "menu Process > Image Math...\ndialog click 14\ndialog type 12 difference\ndialog click 1\ncheck difference\n";
   s += "screenshot /tmp/orvane_math_difference.png\n";
@@ -163,21 +160,8 @@ TEST(ImagemathSession, SubtractPasteAndRegisterFromAScript) {
   s += "open " + dir + "fiducial.tif\nwait 5\nmenu Stacks > Register...\ndialog click 4\ndialog click 1\nfile " + dir +
        "fiducial.txt\ncheck fiducial\nscreenshot /tmp/orvane_math_fiducial.png\nsaved\nquit\n";
   for (int i = 0; i < 12; ++i) s += "wait 1\n";
-  std::string played;
-  for (size_t i = 0; i < s.size();) {
-    const size_t e = s.find('\n', i);
-    const std::string line = s.substr(i, e - i);
-    played += line + "\n";
-    if (line.rfind("menu ", 0) == 0 || line.rfind("dialog ", 0) == 0) played += "move 1000 900\n";
-    i = e + 1;
-  }
-  drive::Script(played);
-  try {
-    EXPECT_EQ(RunApplication(0, nullptr), 0);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what() << " after " << checks << " checks";
-    Stopprogram();
-  }
+  drive::Script(Withmoves(s, "move 1000 900"));
+  EXPECT_EQ(Runapplication([&] { return " after " + std::to_string(checks) + " checks"; }), 0);
   for (const char* v : {"check", "pastemode", "bringback", "saved"}) UnregisterScriptVerb(v);
   for (const std::string& p : problems) ADD_FAILURE() << p;
   EXPECT_EQ(checks, 4);

@@ -19,6 +19,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -104,12 +105,7 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
     }
     return "";
   });
-  // "saved": the images count as saved, so that quitting asks nothing.
-  RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
-    return "";
-  });
+  Registersavedverb();
   const std::string undo = "key z cmd\nexpect undo restored\n";  // the item reads "Undo Transform" and the like
   std::string s = "wait 1\nwait 70\nimage relief\n";
   auto step = [&](const std::string& lines, const std::string& name, const std::string& kind) {
@@ -176,11 +172,7 @@ TEST(ProcessSession, EveryCommandFromTheMenusThenUndo) {
     i = e + 1;
   }
   drive::Script(played);
-  try {
-    EXPECT_EQ(RunApplication(0, nullptr), 0);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what() << " after " << run.checks << " checks";
-  }
+  EXPECT_EQ(Runapplication([&] { return " after " + std::to_string(run.checks) + " checks"; }), 0);
   for (const char* v : {"image", "square", "rectangle", "expect", "saved"}) UnregisterScriptVerb(v);
   for (const std::string& p : run.problems) ADD_FAILURE() << p;
   EXPECT_EQ(run.checks, 68) << "every check of the script ran";

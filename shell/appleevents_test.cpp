@@ -19,6 +19,7 @@
 #include "platform/printing/printing.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"
+#include "fileio/testing/fixture.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
 
@@ -26,25 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppleEvents : public ::testing::Test {
+class AppleEvents : public FileioTest {
  protected:
-  void SetUp() override {
-    Startprogram();
-    char tmpl[] = "/tmp/orvane-aevents-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    Stopprogram();
-    fs::remove_all(dir_);
-  }
   std::string tiff(const std::string& name) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = Path(name);
     tiffgen::Save(path, tiffgen::Make(tiffgen::Plain{}));
     return path;
   }
   std::string text(const std::string& name, const std::string& body) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = Path(name);
     std::ofstream(path, std::ios::binary) << body;
     return path;
   }
@@ -56,7 +47,6 @@ class AppleEvents : public ::testing::Test {
     if (!GetNextEvent(highLevelEventMask, &ev)) return -1;
     return AEProcessAppleEvent(&ev);
   }
-  std::string dir_;
 };
 
 TEST_F(AppleEvents, OpenDocumentsGoesOnPastAFileThatFailsAndAnswersTheLast) {

@@ -780,16 +780,7 @@ TEST_F(AnalysesTest, TheLowFrequencyFilterRefusesANonSquareImage) {
 
 namespace {
 
-class AnalysesMacroTest : public MacroTest {
- protected:
-  void TearDown() override {
-    Mcount = Mcount2 = 0;
-    UnsavedResults = false;
-    Measurements = kMeasurements;
-    MacroTest::TearDown();
-  }
-  static inline const UInt32 kMeasurements = Measurements;
-};
+using AnalysesMacroTest = analysistest::Analysismacrotest;
 
 TEST_F(AnalysesMacroTest, TheMacroProceduresRunTheCommandsWithTheirArguments) {
   ASSERT_TRUE(Newpicwindow("rings", 120, 100));

@@ -791,16 +791,7 @@ TEST_F(ShapesTest, TheNumberOfReferencesIsAskedWithOptionAndBounded) {
 
 namespace {
 
-class ResearchMacroTest : public MacroTest {
- protected:
-  void TearDown() override {
-    Mcount = Mcount2 = 0;
-    UnsavedResults = false;
-    Measurements = kMeasurements;
-    MacroTest::TearDown();
-  }
-  static inline const UInt32 kMeasurements = Measurements;
-};
+using ResearchMacroTest = analysistest::Analysismacrotest;
 
 TEST_F(ResearchMacroTest, TheStrandAndEntanglementProceduresSetTheirOptionsAndResults) {
   strandsImage("dna", {{30, 40, 130, 40}, {200, 30, 200, 200}});

@@ -47,6 +47,7 @@
 #include "display/titles.h"
 #include "base/numbers.h"
 #include "plots/plotwindow.h"
+#include "spm/testing/analysisfixture.h"
 #include "platform/windows/windows.h"
 
 namespace {
@@ -60,46 +61,15 @@ SInt32 noise() {
   return SInt32((gSeed >> 16) % 5) - 2;
 }
 
-class SpmTest : public ::testing::Test {
+class SpmTest : public analysistest::Analysisfixture {
  protected:
   void SetUp() override {
-    Startprogram();
-    Resetmodifierkeys();
+    Analysisfixture::SetUp();
     gSeed = 1;
-    if (!SessionLogInfo) Makesessionlog();
-    Saveslogtoarray = true;
-    Slogarrayblind = false;
-    Slogindex = 0;
   }
-  void TearDown() override {
-    Saveslogtoarray = false;
-    Slogindex = 0;
-    Stopprogram();
-  }
-  template <typename F>
-  static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
-    EXPECT_TRUE(Newpicwindow(title, w, h));
-    PicInfo* p = Info;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
-    Generatevalues();
-    return p;
-  }
-  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
-  static void rect(PicInfo* p, SInt32 kind, Rect r) {
-    Info = p;
-    p->RoiType = kind;
-    p->RoiRect = r;
-    Makeregion();
-    p->RoiShowing = true;
-  }
+  static void rect(PicInfo* p, SInt32 kind, Rect r) { picmaking::Selectrect(p, kind, r); }
   static void calibrate(PicInfo* p, double offset, double slope, const char* unit) {
-    p->DensityFunction = 0;
-    p->NCoefficients = 2;
-    p->Coefficients[0] = offset;
-    p->Coefficients[1] = slope;
-    p->ZUnit = unit;
-    Generatevalues();
+    picmaking::Calibrate(p, offset, slope, unit);
   }
   // The residual of a least-squares plane a + b x + c y through the pixels
   // (x0..x1, y0..y1), and the plane's slopes.

@@ -16,6 +16,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/windows/windows.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "stacks/stackcommands.h"
 
@@ -94,11 +95,7 @@ TEST(StacksSession, AStackFromWindowsThroughEveryView) {
     }
     return "";
   });
-  RegisterScriptVerb("saved", [&](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
-    return "";
-  });
+  Registersavedverb();
   std::string s =
       "wait 1\nwait 70\n"
       "images 3 64 48\n"

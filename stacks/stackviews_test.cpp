@@ -23,6 +23,7 @@
 #include "state/settings.h"
 #include "shell/testing/start.h"
 #include "stacks/stackcommands.h"
+#include "display/testing/picmaking.h"
 
 namespace {
 
@@ -54,14 +55,7 @@ class Stackviews : public ProcessCommand {
   }
   static void line(double x1, double y1, double x2, double y2) {
     Killroi();
-    PicInfo* p = Info;
-    p->RoiType = kRoiStraightLine;
-    p->LineX1 = x1;
-    p->LineY1 = y1;
-    p->LineX2 = x2;
-    p->LineY2 = y2;
-    Makeregion();
-    p->RoiShowing = true;
+    picmaking::Selectline(Info, x1, y1, x2, y2);
   }
   static UInt8 at(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
   static UInt8 sliceat(const PicInfo* p, SInt32 s, SInt32 x, SInt32 y) {

@@ -27,6 +27,7 @@
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "state/settings.h"
+#include "fileio/testing/fixture.h"
 #include "shell/testing/start.h"
 #include "text/afterload.h"
 #include "text/captions.h"
@@ -50,20 +51,10 @@ std::string textOf(const Textinforec* t) {
   return std::string(*(**t->hTE).hText, size_t((**t->hTE).teLength));
 }
 
-class Comments : public ::testing::Test {
+class Comments : public FileioTest {
  protected:
-  void SetUp() override {
-    Startprogram();
-    char tmpl[] = "/tmp/orvane-comments-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    Stopprogram();
-    fs::remove_all(dir_);
-  }
   std::string tiff(const std::string& name) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = Path(name);
     tiffgen::Save(path, tiffgen::Make(tiffgen::Plain{}));
     return path;
   }
@@ -72,7 +63,6 @@ class Comments : public ::testing::Test {
     Play();
     return Info;
   }
-  std::string dir_;
 };
 
 TEST_F(Comments, StartupLayoutBuildsTheExampleComment) {

@@ -1,14 +1,20 @@
 #include "cells/testing/cellstest.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "base/keys.h"
+#include "cells/bacteriarun.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/prefs.h"
+#include "shell/settings.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "fileio/testing/tiffgen.h"
 #include "shell/dispatch.h"
 #include "shell/specialmenus.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -89,6 +95,52 @@ void Choose(SInt16 menu, SInt16 item, bool option, bool shift) {
   OptionKeyWasDown = option;
   ShiftKeyWasDown = shift;
   Domenucommand((SInt32(menu) << 16) | item);
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool Runpython(const fs::path& script, const std::string& code, const std::string& args, std::string& printed) {
+  std::ofstream(script) << code;
+  const fs::path out = fs::path(script).replace_extension(".txt");
+  const std::string cmd = "/usr/bin/python3 " + script.string() + " " + args + " > " + out.string() + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return false;
+  printed = Slurp(out);
+  return true;
+}
+
+UInt8 Mosaic(SInt32 x, SInt32 y) {
+  const double s = 16, h = s * std::sqrt(3.0) / 2;
+  double best = 1e9, second = 1e9;
+  const SInt32 row0 = SInt32(y / h);
+  for (SInt32 r = row0 - 1; r <= row0 + 2; ++r)
+    for (SInt32 c = SInt32(x / s) - 1; c <= SInt32(x / s) + 2; ++c) {
+      const double cx = c * s + (r % 2 ? s / 2 : 0), cy = r * h;
+      const double d = std::hypot(x - cx, y - cy);
+      if (d < best) {
+        second = best;
+        best = d;
+      } else if (d < second) {
+        second = d;
+      }
+    }
+  return second - best < 2.0 ? 200 : UInt8(70 + (x * 7 + y * 13) % 5);
+}
+
+void Cellstest::SetUp() {
+  Startwithcellsmenu();
+  Setdefaultsettings();
+}
+
+void Cellstest::TearDown() {
+  drive::Headless().clear();
+  Setdefaultsettings();
+  if (savesettings) Savesettings();
+  BMCpixPerMicron = 0;
+  Stopprogram();
 }
 
 }  // namespace cellstest

@@ -31,4 +31,25 @@ std::vector<std::string> Loglines();
 // Chooses menu item (menu id, item) as the menu would, with the modifiers latched.
 void Choose(SInt16 menu, SInt16 item, bool option = false, bool shift = false);
 
+// A line of lines holds text.
+bool Has(const std::vector<std::string>& lines, const std::string& text);
+// A second opinion in Python: code written to script and run with args (a
+// file's path, quoted by the caller); what it printed, or false where it
+// failed.
+bool Runpython(const std::filesystem::path& script, const std::string& code, const std::string& args,
+               std::string& printed);
+// Hexagonal cells 16 pixels apart: interiors near 70, borders 2 pixels wide at 200.
+UInt8 Mosaic(SInt32 x, SInt32 y);
+
+// The state the menu's tests start from: the program started with the menu
+// on the bar and the built-in settings, which are set back at the end (and
+// saved where `savesettings` is set, for the tests that restart); the scale
+// of the bacteria runs forgotten.
+class Cellstest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  bool savesettings = false;
+};
+
 }  // namespace cellstest

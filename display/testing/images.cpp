@@ -9,6 +9,9 @@
 #include "display/selections.h"
 #include "display/undo.h"
 #include "state/macro.h"
+#include "display/drawing.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
 
 void Resetimagestate() {
   Initnoinfo();
@@ -42,4 +45,18 @@ void Closeallimagesquietly() {
     if (Npics == before) break;  // not a registered image: leave it to the test to notice
   }
   Info = NoInfo;
+}
+
+Point Globalpoint(PicInfo* p, int x, int y) {
+  Point at{SInt16(y), SInt16(x)};
+  PicInfo* keep = Info;
+  Info = p;  // the window's own magnification and scroll
+  Offscreentoscreen(at);
+  Info = keep;
+  GrafPtr port;
+  GetPort(&port);
+  SetPort(GetWindowPort(p->Wptr));
+  LocalToGlobal(&at);
+  SetPort(port);
+  return at;
 }

@@ -28,6 +28,7 @@
 #include "platform/windows/windows.h"
 #include "shell/testing/start.h"
 #include "text/logcontext.h"
+#include "display/testing/images.h"
 
 namespace {
 
@@ -54,16 +55,7 @@ class Browser : public FileioTest {
     Fileitem(3);
   }
   // The global point of an image pixel of the active window.
-  static Point Global(SInt16 x, SInt16 y) {
-    Point p{y, x};
-    Offscreentoscreen(p);
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(GetWindowPort(Info->Wptr));
-    LocalToGlobal(&p);
-    SetPort(save);
-    return p;
-  }
+  static Point Global(SInt16 x, SInt16 y) { return Globalpoint(Info, x, y); }
   static UInt8 Pixel(SInt16 x, SInt16 y) { return reinterpret_cast<UInt8*>(Info->PixelBase)[y * Info->RowBytes + x]; }
 };
 

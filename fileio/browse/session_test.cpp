@@ -23,7 +23,9 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
+#include "display/testing/images.h"
 
 namespace fs = std::filesystem;
 
@@ -34,16 +36,7 @@ void save(const fs::path& p, const std::vector<UInt8>& b) {
 }
 
 // The global point of an image pixel of the active window.
-Point global(SInt16 x, SInt16 y) {
-  Point p{y, x};
-  Offscreentoscreen(p);
-  GrafPtr keep;
-  GetPort(&keep);
-  SetPort(GetWindowPort(Info->Wptr));
-  LocalToGlobal(&p);
-  SetPort(keep);
-  return p;
-}
+Point global(SInt16 x, SInt16 y) { return Globalpoint(Info, x, y); }
 
 TEST(BrowseSession, BrowseOpenTwoBrowseScansStepAndImportAnROIStack) {
   const fs::path dir = fs::temp_directory_path() / ("orvane-browse-" + std::to_string(getpid()));
@@ -133,13 +126,7 @@ TEST(BrowseSession, BrowseOpenTwoBrowseScansStepAndImportAnROIStack) {
                 "dialog click 3\n"
                 "dialog click 3\n"
                 "dialog click 3\n");
-  int rc = -1;
-  try {
-    rc = RunApplication(0, nullptr);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-    Stopprogram();
-  }
+  const int rc = Runapplication();
   UnregisterScriptVerb("note");
   UnregisterScriptVerb("mark");
   UnregisterScriptVerb("select");

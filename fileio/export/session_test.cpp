@@ -19,6 +19,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "state/settings.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 
 namespace {
@@ -96,15 +97,7 @@ TEST(ExportSession, OpenInfoExportEachKindAndReadBack) {
       "file " + d + "/stack.stk\n"
       "note pics\n"
       "quit\n");
-  int rc = -1;
-  try {
-    rc = RunApplication(0, nullptr);
-  } catch (const std::exception& e) {
-    // A run stopped half-way leaves its windows open: closed here, so that
-    // the tests after this one start from a fresh program.
-    ADD_FAILURE() << e.what();
-    Stopprogram();
-  }
+  const int rc = Runapplication();
   UnregisterScriptVerb("note");
   EXPECT_EQ(rc, 0);
 

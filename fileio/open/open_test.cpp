@@ -40,7 +40,20 @@
 
 namespace {
 
-class Open : public FileioTest {};
+class Open : public FileioTest {
+ protected:
+  // The window p made a stack of three slices "slice 1" to "slice 3", at 4
+  // pixels a nanometre.
+  static void labelAndScale(PicInfo* p) {
+    ASSERT_TRUE(Makestackfromwindow());
+    ASSERT_TRUE(Addslice(false));
+    ASSERT_TRUE(Addslice(false));
+    for (int i = 1; i <= 3; ++i) p->StackInfo->SliceRecs[i].Title = ("slice " + std::to_string(i)).c_str();
+    p->XYUnit = "nm";
+    p->XScale = p->YScale = 4;
+    p->SpatiallyCalibrated = true;
+  }
+};
 
 TEST_F(Open, FileOpenReadsEachPlainKind) {
   struct Case {
@@ -132,13 +145,7 @@ TEST_F(Open, FilesOfAnyNameOpenFromTheOpenDocumentsEvent) {
 
 TEST_F(Open, SavedFilesOpenAgainAsTheyWere) {
   PicInfo* p = Newimage(16, 12, "scan");
-  ASSERT_TRUE(Makestackfromwindow());
-  ASSERT_TRUE(Addslice(false));
-  ASSERT_TRUE(Addslice(false));
-  for (int i = 1; i <= 3; ++i) p->StackInfo->SliceRecs[i].Title = ("slice " + std::to_string(i)).c_str();
-  p->XYUnit = "nm";
-  p->XScale = p->YScale = 4;
-  p->SpatiallyCalibrated = true;
+  ASSERT_NO_FATAL_FAILURE(labelAndScale(p));
   AnswerNextFileDialog(Path("scan.tif"));
   Fileitem(8);
   Closeallimagesquietly();
@@ -168,13 +175,7 @@ TEST_F(Open, ASavedSessionComesBackAfterARestart) {
   // A three-slice stack with labels, a scale, a density calibration and a
   // colour table from the menu.
   PicInfo* p = Newimage(40, 30, "stack");
-  ASSERT_TRUE(Makestackfromwindow());
-  ASSERT_TRUE(Addslice(false));
-  ASSERT_TRUE(Addslice(false));
-  for (int i = 1; i <= 3; ++i) p->StackInfo->SliceRecs[i].Title = ("slice " + std::to_string(i)).c_str();
-  p->XYUnit = "nm";
-  p->XScale = p->YScale = 4;
-  p->SpatiallyCalibrated = true;
+  ASSERT_NO_FATAL_FAILURE(labelAndScale(p));
   p->DensityFunction = 0;
   p->NCoefficients = 2;
   p->Coefficients[0] = 12.5;

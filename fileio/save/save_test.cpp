@@ -40,6 +40,13 @@ class Save : public FileioTest {
     Info->PixelBase[SInt64(y) * Info->RowBytes + x] = char(v);
     Info->Changes = true;
   }
+  // A new w x h image saved with File > Save As... as name; the bytes saved.
+  std::vector<UInt8> savedimage(SInt16 w, SInt16 h, const char* title, const std::string& name) {
+    Newimage(w, h, title);
+    AnswerNextFileDialog(Path(name));
+    Fileitem(8);
+    return tiffgen::Load(Path(name));
+  }
 };
 
 TEST_F(Save, SaveAsThroughTheChooserThenSaveInPlace) {
@@ -71,10 +78,7 @@ TEST_F(Save, SaveAsThroughTheChooserThenSaveInPlace) {
 }
 
 TEST_F(Save, FullDiskLeavesTheOldFileAndSaysWhy) {
-  Newimage(100, 100, "big");
-  AnswerNextFileDialog(Path("big.tif"));
-  Fileitem(8);
-  const auto before = tiffgen::Load(Path("big.tif"));
+  const auto before = savedimage(100, 100, "big", "big.tif");
   ASSERT_EQ(before.size(), size_t(768 + 10000));
   setPixel(0, 0, 1);
 
@@ -96,10 +100,7 @@ TEST_F(Save, FullDiskLeavesTheOldFileAndSaysWhy) {
 }
 
 TEST_F(Save, ReadOnlyFolderLeavesTheOldFileAndSaysWhy) {
-  Newimage(10, 10, "ro");
-  AnswerNextFileDialog(Path("ro.tif"));
-  Fileitem(8);
-  const auto before = tiffgen::Load(Path("ro.tif"));
+  const auto before = savedimage(10, 10, "ro", "ro.tif");
   setPixel(1, 1, 9);
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   dialogdrive::ClickAlertItem(1);
@@ -112,10 +113,7 @@ TEST_F(Save, ReadOnlyFolderLeavesTheOldFileAndSaysWhy) {
 // A save past the process's file-size limit fails as a full disk does; the
 // program runs on with the old file and no temporary file.
 TEST_F(Save, FileSizeLimitLeavesTheOldFileAndSaysWhy) {
-  Newimage(100, 100, "big");
-  AnswerNextFileDialog(Path("big.tif"));
-  Fileitem(8);
-  const auto before = tiffgen::Load(Path("big.tif"));
+  const auto before = savedimage(100, 100, "big", "big.tif");
   ASSERT_EQ(before.size(), size_t(768 + 10000));
   setPixel(0, 0, 1);
   struct rlimit old;
@@ -135,10 +133,7 @@ TEST_F(Save, FileSizeLimitLeavesTheOldFileAndSaysWhy) {
 // A write-protected file is locked: Save and Save As -> Replace say so and
 // leave it; through a symbolic link the linked file is saved and the link stays.
 TEST_F(Save, LockedFilesStayAndLinksKeepTheirTarget) {
-  Newimage(10, 10, "ro");
-  AnswerNextFileDialog(Path("ro.tif"));
-  Fileitem(8);
-  const auto before = tiffgen::Load(Path("ro.tif"));
+  const auto before = savedimage(10, 10, "ro", "ro.tif");
   ASSERT_EQ(chmod(Path("ro.tif").c_str(), 0444), 0);
   setPixel(1, 1, 9);
   dialogdrive::ClickAlertItem(1);

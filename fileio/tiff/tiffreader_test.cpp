@@ -15,6 +15,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffdir.h"
 #include "fileio/testing/tiffgen.h"
 #include "fileio/tiff/ownheader.h"
 #include "fileio/tiff/tiffwriter.h"
@@ -39,16 +40,8 @@ class TiffReader : public FileioTest {
   // Reads the header and first directory of a generated file.
   bool header(const tiffgen::Plain& p, Tiffdirinfo& dir) {
     tiffgen::Save(Path("h.tif"), tiffgen::Make(p));
-    FSSpec s = Spec("h.tif");
-    FileSpec = s;
-    SInt16 ref = 0;
-    EXPECT_EQ(FSpOpenDF(&s, fsRdPerm, &ref), noErr);
-    Tiffsource f{ref, 0};
-    GetEOF(ref, &f.length);
-    SInt32 first = 0;
-    bool ok = Opentiffheader(f, first) && Opentiffdirectory(f, first, dir, false);
-    FSClose(ref);
-    return ok;
+    const Tiffread r = Readfirstdirectory(Spec("h.tif"), dir);
+    return r.header && r.directory;
   }
   static UInt8 pixel(SInt32 x, SInt32 y) { return UInt8(Info->PixelBase[SInt64(y) * Info->RowBytes + x]); }
 };

@@ -8,6 +8,7 @@
 #include "base/keys.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffdir.h"
 #include "fileio/testing/tiffgen.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
@@ -39,17 +40,10 @@ class TiffTags : public FileioTest {
  protected:
   Tiffdirinfo read(const std::vector<UInt8>& bytes) {
     tiffgen::Save(Path("tags.tif"), bytes);
-    FSSpec s = Spec("tags.tif");
-    FileSpec = s;
-    SInt16 ref = 0;
-    EXPECT_EQ(FSpOpenDF(&s, fsRdPerm, &ref), noErr);
-    Tiffsource f{ref, 0};
-    GetEOF(ref, &f.length);
-    SInt32 first = 0;
     Tiffdirinfo d;
-    EXPECT_TRUE(Opentiffheader(f, first));
-    EXPECT_TRUE(Opentiffdirectory(f, first, d, false));
-    FSClose(ref);
+    const Tiffread r = Readfirstdirectory(Spec("tags.tif"), d);
+    EXPECT_TRUE(r.header);
+    EXPECT_TRUE(r.directory);
     return d;
   }
   // A camera file: model, date and an EXIF directory with exposure and ISO.
@@ -140,17 +134,10 @@ TEST_F(TiffTags, JpkParametersPerImage) {
   w.b.insert(w.b.end(), reinterpret_cast<const UInt8*>(&b), reinterpret_cast<const UInt8*>(&b) + 8);
   w.b.resize(w.b.size() + 64, 0);
   tiffgen::Save(Path("scan.jpk"), w.b);
-  FSSpec s = Spec("scan.jpk");
-  FileSpec = s;
-  SInt16 ref = 0;
-  ASSERT_EQ(FSpOpenDF(&s, fsRdPerm, &ref), noErr);
-  Tiffsource f{ref, 0};
-  GetEOF(ref, &f.length);
-  SInt32 first = 0;
   Tiffdirinfo d;
-  ASSERT_TRUE(Opentiffheader(f, first));
-  ASSERT_TRUE(Opentiffdirectory(f, first, d, false));
-  FSClose(ref);
+  const Tiffread r = Readfirstdirectory(Spec("scan.jpk"), d);
+  ASSERT_TRUE(r.header);
+  ASSERT_TRUE(r.directory);
   EXPECT_EQ(Jpkparams[0].t32768.str(), "JPK");
   EXPECT_DOUBLE_EQ(Jpkparams[0].t32788, 2.5e-9);
   EXPECT_EQ(Jpkparams[0].t32896, 7);

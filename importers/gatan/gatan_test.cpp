@@ -33,47 +33,16 @@ namespace {
 
 using namespace gatangen;
 
-std::vector<std::string> gAlerts;
-// Answers the next alerts with OK, keeping the text each showed.
-void Notealerts(int n) {
-  RegisterScriptVerb("gatanalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "gatanalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
 std::string textOf(const Textinforec* t) {
   if (!t || !t->hTE || !(**t->hTE).hText) return {};
   return std::string(*(**t->hTE).hText, size_t((**t->hTE).teLength));
 }
 
-class Gatan : public FileioTest {
+class Gatan : public readertest::Readertest {
  protected:
-  void SetUp() override {
-    FileioTest::SetUp();
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
-    if (!SessionLogInfo) Makesessionlog();
-    Saveslogtoarray = true;
-    Slogarrayblind = false;
-    Slogindex = 0;
-    gAlerts.clear();
-  }
-  void TearDown() override {
-    Saveslogtoarray = false;
-    Slogindex = 0;
-    FileioTest::TearDown();
-  }
+  // File > Open that keeps what was queued and answered across opens.
   void openBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
     Save(Path(name), bytes);
     openPath(Path(name));
@@ -82,7 +51,6 @@ class Gatan : public FileioTest {
     AnswerNextFileDialog(path);
     Fileitem(2);
   }
-  static UInt8 pixel(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
   // The pixel size in nanometres, whichever unit the open settled on.
   static double nmPerPixel(const PicInfo* p) {
     return (p->XYUnit.str() == "\xB5m" ? 1000.0 : 1.0) / p->XScale;

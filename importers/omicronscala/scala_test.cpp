@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "importers/testing/readertest.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -32,54 +34,24 @@ namespace {
 
 using namespace scalagen;
 
-std::vector<std::string> gAlerts;
-void Notealerts(int n) {
-  RegisterScriptVerb("scalaalert", [](const ScriptVerbCall&) {
-    if (DialogPtr d = GetDialogFromWindow(FrontWindow())) {
-      Str255 t;
-      GetDrawnItemText(d, CountDITL(d), t);
-      gAlerts.push_back(t.str());
-    }
-    dialogdrive::ClickAlertItem(1);
-    return std::string();
-  });
-  for (int i = 0; i < n; ++i) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = "scalaalert";
-    drive::Headless().queue(a);
-  }
-}
+using readertest::gAlerts;
 
-class Scala : public FileioTest {
+class Scala : public readertest::Readertest {
  protected:
   void SetUp() override {
-    FileioTest::SetUp();
-    XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    Readertest::SetUp();
     OmFwdOpensBack = OmBackOpensFwd = false;
     AutoLoadSTS = true;
-    gAlerts.clear();
   }
   void TearDown() override {
-    drive::Headless().clear();
     OmFwdOpensBack = OmBackOpensFwd = false;
-    FileioTest::TearDown();
+    Readertest::TearDown();
   }
   // File > Open of one file of a scan written into the test's folder; the
   // alerts it shows are answered and kept.
   void open(const Scan& s, const std::string& file, int alerts = 3) {
     Write(dir_, s);
-    gAlerts.clear();
-    Notealerts(alerts);
-    AnswerNextFileDialog(Path(file));
-    Fileitem(2);
-    drive::Headless().clear();
-  }
-  static UInt8 pixel(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
-  bool alerted(const std::string& text) const {
-    for (const std::string& a : gAlerts)
-      if (a.find(text) != std::string::npos) return true;
-    return false;
+    openPath(Path(file), alerts);
   }
 };
 

@@ -7,6 +7,7 @@
 // 4-byte entry per curve and the curves' unsigned 16-bit samples. Header
 // only: the tests, the benchmark and the fuzz seeds share it.
 #pragma once
+#include "importers/testing/binarygen.h"
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -49,23 +50,6 @@ struct File {
 inline int32_t Sample(const Frame& f, int i) { return f.base + i * f.step; }
 inline int32_t Curvesample(const Frame& f, int curve, int i) { return 100 + curve * 1000 + i * f.step; }
 
-namespace detail {
-inline void put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4);
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
-}
-inline void put16(std::vector<uint8_t>& b, size_t at, int v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(unsigned(v) >> 8);
-}
-inline void putf(std::vector<uint8_t>& b, size_t at, float f) {
-  int32_t v;
-  std::memcpy(&v, &f, 4);
-  put32(b, at, v);
-}
-}  // namespace detail
-
 inline size_t Framebytes(const Frame& f) {
   const size_t block = size_t(f.a) + 20 + 10;
   if (f.kind == 4) return block + 4 * size_t(f.height) + 2 * size_t(f.width) * size_t(f.height);
@@ -73,7 +57,6 @@ inline size_t Framebytes(const Frame& f) {
 }
 
 inline std::vector<uint8_t> Make(const File& file) {
-  using namespace detail;
   size_t p = size_t(file.firstAt);
   std::vector<uint8_t> b(p, 0);
   b[0] = 0x01;
@@ -84,7 +67,7 @@ inline std::vector<uint8_t> Make(const File& file) {
     // A word at p that leads on to the first frame, and the header text.
     const int32_t L = 400;
     b.resize(p + size_t(L), 0);
-    put32(b, p, L);
+    bingen::Put32(b, p, L);
     for (size_t i = 0; i < file.text.size(); ++i) b[73 + i] = uint8_t(file.text[i]);
     b[73 + file.text.size()] = 0;
     p += size_t(L);
@@ -93,34 +76,34 @@ inline std::vector<uint8_t> Make(const File& file) {
     const size_t start = b.size();
     const size_t len = Framebytes(f);
     b.resize(start + std::max<size_t>(len, 1100), 0);
-    put32(b, start, f.lengthOverride >= 0 ? f.lengthOverride : int32_t(std::max<size_t>(len, 1100)));
-    put16(b, start + 8, f.year);
-    put16(b, start + 10, f.month);
-    put16(b, start + 12, f.day);
-    put16(b, start + 14, f.hour);
-    put16(b, start + 16, f.minute);
-    put16(b, start + 20, f.a);
-    putf(b, start + 26, f.xstep);
-    putf(b, start + 36, f.ystep);
-    putf(b, start + 46, f.zscale);
-    put16(b, start + 4, f.type);
-    put16(b, start + 30, f.xyUnit);
-    put16(b, start + 40, f.xyUnit);
-    put16(b, start + 50, Zunitcode(f));
+    bingen::Put32(b, start, f.lengthOverride >= 0 ? f.lengthOverride : int32_t(std::max<size_t>(len, 1100)));
+    bingen::Put16(b, start + 8, f.year);
+    bingen::Put16(b, start + 10, f.month);
+    bingen::Put16(b, start + 12, f.day);
+    bingen::Put16(b, start + 14, f.hour);
+    bingen::Put16(b, start + 16, f.minute);
+    bingen::Put16(b, start + 20, f.a);
+    bingen::Putf(b, start + 26, f.xstep);
+    bingen::Putf(b, start + 36, f.ystep);
+    bingen::Putf(b, start + 46, f.zscale);
+    bingen::Put16(b, start + 4, f.type);
+    bingen::Put16(b, start + 30, f.xyUnit);
+    bingen::Put16(b, start + 40, f.xyUnit);
+    bingen::Put16(b, start + 50, Zunitcode(f));
     b[start + 52] = f.kind;
     const size_t block = start + size_t(f.a) + 20;
-    put16(b, block + 4, f.width);
-    put16(b, block + 6, f.height);
+    bingen::Put16(b, block + 4, f.width);
+    bingen::Put16(b, block + 6, f.height);
     if (f.kind == 4) {
       const size_t curves = block + 10 + 4 * size_t(f.height);
       for (int c = 0; c < f.height; ++c)
-        for (int i = 0; i < f.width; ++i) put16(b, curves + 2 * size_t(c * f.width + i), Curvesample(f, c, i) & 0xFFFF);
+        for (int i = 0; i < f.width; ++i) bingen::Put16(b, curves + 2 * size_t(c * f.width + i), Curvesample(f, c, i) & 0xFFFF);
     } else {
-      for (int i = 0; i < f.width * f.height; ++i) put16(b, block + 10 + 2 * size_t(i), Sample(f, i));
+      for (int i = 0; i < f.width * f.height; ++i) bingen::Put16(b, block + 10 + 2 * size_t(i), Sample(f, i));
     }
   }
   // The first frame lies the word at 4 before the end.
-  put32(b, 4, int32_t(b.size() - size_t(file.firstAt)));
+  bingen::Put32(b, 4, int32_t(b.size() - size_t(file.firstAt)));
   return b;
 }
 

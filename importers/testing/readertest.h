@@ -19,6 +19,7 @@
 #include "display/picinfo.h"
 #include "display/testing/images.h"
 #include "display/records.h"
+#include "display/stackinfo.h"
 #include "fileio/open/channels.h"
 #include "fileio/testing/fixture.h"
 #include "importers/headertext/readershared.h"
@@ -168,6 +169,13 @@ class Readertest : public FileioTest {
     return out;
   }
   static UInt8 pixel(const PicInfo* p, int x, int y) { return UInt8(p->PixelBase[SInt64(y) * p->RowBytes + x]); }
+  // The pixel of a slice of a stack (of the image itself when it is none).
+  static UInt8 pixel(const PicInfo* p, SInt32 slice, int x, int y) {
+    const UInt8* b = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[slice])
+                                  : reinterpret_cast<const UInt8*>(p->PixelBase);
+    return b[SInt64(y) * p->RowBytes + x];
+  }
+  static SInt32 slices(const PicInfo* p) { return p->StackInfo ? p->StackInfo->nSlices : 1; }
   // The calibrated span from the lowest grey level (254) to the highest (1).
   static double span(PicInfo* p) {
     Info = p;

@@ -6,6 +6,7 @@
 // characters) and width x height 32-bit little-endian samples. Header
 // only: the tests, the benchmark and the fuzz seeds share it.
 #pragma once
+#include "importers/testing/binarygen.h"
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -42,24 +43,10 @@ struct File {
 inline int32_t Sample(const Page& p, int x, int r) { return p.base + (r * p.width + x) * p.valueStep; }
 
 namespace detail {
-inline void put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4);
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
-}
-inline void put16(std::vector<uint8_t>& b, size_t at, int v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(unsigned(v) >> 8);
-}
-inline void putf(std::vector<uint8_t>& b, size_t at, float f) {
-  int32_t v;
-  std::memcpy(&v, &f, 4);
-  put32(b, at, v);
-}
 inline void putObject(std::vector<uint8_t>& b, size_t at, int32_t id, int32_t offset, int32_t size) {
-  put32(b, at, id);
-  put32(b, at + 4, offset);
-  put32(b, at + 8, size);
+  bingen::Put32(b, at, id);
+  bingen::Put32(b, at + 4, offset);
+  bingen::Put32(b, at + 8, size);
 }
 inline size_t align(size_t v) { return (v + 3) / 4 * 4 + 2; }  // (F - 2) a multiple of 4
 }  // namespace detail
@@ -78,16 +65,16 @@ inline std::vector<uint8_t> Make(const File& f) {
   using namespace detail;
   std::vector<uint8_t> b(2690, 0);
   const int S = 56;
-  put16(b, 0, S);
-  for (size_t i = 0; i < f.signature.size(); ++i) put16(b, 2 + 2 * i, uint8_t(f.signature[i]));
+  bingen::Put16(b, 0, S);
+  for (size_t i = 0; i < f.signature.size(); ++i) bingen::Put16(b, 2 + 2 * i, uint8_t(f.signature[i]));
   const int32_t n = int32_t(f.pages.size());
-  put32(b, 34, 49);
-  put32(b, 38, n);
-  put32(b, 42, 3);
-  put32(b, 46, 12);  // O
+  bingen::Put32(b, 34, 49);
+  bingen::Put32(b, 38, n);
+  bingen::Put32(b, 42, 3);
+  bingen::Put32(b, 46, 12);  // O
   const int32_t indexAt = 94, indexSize = 16, arrayAt = 122, E = 32;
   putObject(b, size_t(S + 2), f.firstObjectId, indexAt, indexSize);
-  put32(b, size_t(indexAt), f.pageCountOverride >= 0 ? f.pageCountOverride : n);
+  bingen::Put32(b, size_t(indexAt), f.pageCountOverride >= 0 ? f.pageCountOverride : n);
   putObject(b, size_t(indexAt + indexSize), f.arrayObjectId, arrayAt, E);
   // Entry positions first; the pages follow the header window.
   std::vector<size_t> entries;
@@ -106,45 +93,45 @@ inline std::vector<uint8_t> Make(const File& f) {
     std::vector<uint8_t> s;
     for (int k = 1; k <= p.stringCount; ++k) {
       const std::string t = Label(p, k);
-      put16(s, s.size(), int(t.size()));
-      for (char c : t) put16(s, s.size(), uint8_t(c));
+      bingen::Put16(s, s.size(), int(t.size()));
+      for (char c : t) bingen::Put16(s, s.size(), uint8_t(c));
     }
     const size_t strings = align(header + std::max<size_t>(h + 12, 512));
     const size_t data = align(strings + s.size());
     const size_t samples = size_t(p.width > 0 && p.height > 0 ? p.width * p.height : 0);
     b.resize(data + 4 * samples, 0);
-    put16(b, header, p.headerLength);
-    put16(b, header + 2, p.stringCount);
-    put32(b, header + 4, p.pageType);
-    put32(b, header + 24, p.width);
-    put32(b, header + 28, p.height);
-    put32(b, header + 36, 1);
+    bingen::Put16(b, header, p.headerLength);
+    bingen::Put16(b, header + 2, p.stringCount);
+    bingen::Put32(b, header + 4, p.pageType);
+    bingen::Put32(b, header + 24, p.width);
+    bingen::Put32(b, header + 28, p.height);
+    bingen::Put32(b, header + 36, 1);
     int32_t lo = p.minZ, hi = p.maxZ;
     if (lo == 0 && hi == 0 && samples > 0) {
       lo = Sample(p, 0, 0);
       hi = Sample(p, p.width - 1, p.height - 1);
     }
-    put32(b, header + 48, lo);
-    put32(b, header + 52, hi);
-    putf(b, header + 56, p.xscale);
-    putf(b, header + 60, p.yscale);
-    putf(b, header + 64, p.zscale);
-    putf(b, header + 72, p.xoffset);
-    putf(b, header + 116, p.yoffset);
-    putf(b, header + 80, p.zoffset);
-    putf(b, header + 84, p.period);
-    putf(b, header + 88, p.bias);
-    putf(b, header + 92, p.current);
-    putf(b, header + 96, p.angle);
+    bingen::Put32(b, header + 48, lo);
+    bingen::Put32(b, header + 52, hi);
+    bingen::Putf(b, header + 56, p.xscale);
+    bingen::Putf(b, header + 60, p.yscale);
+    bingen::Putf(b, header + 64, p.zscale);
+    bingen::Putf(b, header + 72, p.xoffset);
+    bingen::Putf(b, header + 116, p.yoffset);
+    bingen::Putf(b, header + 80, p.zoffset);
+    bingen::Putf(b, header + 84, p.period);
+    bingen::Putf(b, header + 88, p.bias);
+    bingen::Putf(b, header + 92, p.current);
+    bingen::Putf(b, header + 96, p.angle);
     if (h + 12 <= 512) putObject(b, header + h, p.textId, int32_t(strings), int32_t(s.size()));
     std::memcpy(b.data() + strings, s.data(), s.size());
     for (int r = 0; r < p.height; ++r)
-      for (int x = 0; x < p.width; ++x) put32(b, data + 4 * size_t(r * p.width + x), Sample(p, x, r));
+      for (int x = 0; x < p.width; ++x) bingen::Put32(b, data + 4 * size_t(r * p.width + x), Sample(p, x, r));
     // The index entry.
     const size_t e = entries[j];
-    put32(b, e + 16, p.dataType);
-    put32(b, e + 20, 0);
-    put32(b, e + 24, p.objectCount);
+    bingen::Put32(b, e + 16, p.dataType);
+    bingen::Put32(b, e + 20, 0);
+    bingen::Put32(b, e + 24, p.objectCount);
     putObject(b, e + size_t(E), p.headerId, int32_t(header), int32_t(h));
     putObject(b, e + size_t(E) + 12, p.dataId, int32_t(data), int32_t(4 * samples));
     at = align(b.size());

@@ -45,26 +45,12 @@ std::string noImage(const std::string& body) {
          "\nend;\n";
 }
 
-struct Case {
-  const char* body;
-  const char* out;    // what the macro wrote into its text window
-  const char* error;  // the message of the alert that stopped it ("" none)
-};
+using Case = Macrocase;
 
 class Table : public Commands {
  protected:
   // Runs a program from the Macros menu; the text it wrote and the message it stopped with.
-  void check(const std::string& program, const Case& c) {
-    closetextwindows();
-    Closeallimagesquietly();
-    loadtext(program);
-    answeralerts(*c.error ? 1 : 0);
-    Domenuitem(Macromenuh, 3);
-    const std::string shown = alerts().empty() ? std::string() : alerts()[0];
-    EXPECT_EQ(shown.substr(0, shown.find('|')), c.error) << c.body;
-    EXPECT_EQ(windowtext(), c.out) << c.body;
-    EXPECT_TRUE(answersused()) << c.body;
-  }
+  void check(const std::string& program, const Case& c) { runcase(program, c); }
 };
 
 TEST_F(Table, FunctionsGiveTheirValues) {

@@ -21,6 +21,7 @@
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+#include "macro/testing/macroruns.h"
 
 namespace fs = std::filesystem;
 
@@ -96,23 +97,7 @@ TEST(MacroFolderSession, OpensMeasuresLabelsAndSavesEveryScanOfAFolder) {
   const fs::path macros = dir / "label.txt";
   std::ofstream(macros, std::ios::binary) << program(dir.string());
 
-  std::string summary;
-  RegisterScriptVerb("look", [&](const ScriptVerbCall&) -> std::string {
-    if (TextInfo && TextInfo->hTE) {
-      summary.assign(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
-      for (char& ch : summary)
-        if (ch == '\r') ch = '\n';
-    }
-    return "";
-  });
-  drive::Script("menu Macros > Load Macros...\n"
-                "file \"" + macros.string() + "\"\n"
-                "menu Macros > Label Folder [l]\n"
-                "look\n"
-                "quit\n"
-                "dialog click 3\n");
-  EXPECT_EQ(RunApplication(0, nullptr), 0);
-  UnregisterScriptVerb("look");
+  const std::string summary = Runmacrofile(macros, "Label Folder [l]");
 
   char expected[200];
   std::snprintf(expected, sizeof expected,

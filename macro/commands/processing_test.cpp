@@ -164,11 +164,7 @@ std::string withImage(const std::string& body) {
          body + "\nend;\n";
 }
 
-struct Case {
-  const char* body;
-  const char* out;    // what the macro wrote into its text window
-  const char* error;  // the message of the alert that stopped it ("" none)
-};
+using Case = Macrocase;
 
 class Cases : public MacroTest {
  protected:
@@ -183,13 +179,7 @@ class Cases : public MacroTest {
     // Analyze > Reset: each case starts with no measurements.
     UnsavedResults = false;
     Domenuitem(Analyzemenuh, 14);
-    loadtext(withImage(c.body));
-    answeralerts(*c.error ? 1 : 0);
-    Domenuitem(Macromenuh, 3);
-    const std::string shown = alerts().empty() ? std::string() : alerts()[0];
-    EXPECT_EQ(shown.substr(0, shown.find('|')), c.error) << c.body;
-    EXPECT_EQ(windowtext(), c.out) << c.body;
-    EXPECT_TRUE(answersused()) << c.body;
+    runcase(withImage(c.body), c);
   }
 };
 

@@ -25,34 +25,13 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "plots/linescans.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "spm/roughness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\r' || c == '\n') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
 
 std::string fixed(double v) {
   char b[64];
@@ -66,23 +45,18 @@ TEST(ScriptedLevelling, AScriptLoadsTheMacroFileThatLevelsMeasuresReadsBackAndCa
   fs::create_directories(data);
   const fs::path testdata = fs::path(ORVANE_SOURCE_DIR) / "macro/testdata";
   fs::copy_file(testdata / "levelscan.txt", data / "levelscan.txt");
-  std::string script = slurp(testdata / "run.txt");
-  for (size_t at; (at = script.find("@DATA@")) != std::string::npos;) script.replace(at, 6, data.string());
-  std::ofstream(data / "run.txt", std::ios::binary) << script;
+  Fillscript(testdata / "run.txt", data / "run.txt", {{"@DATA@", data.string()}});
   const std::vector<uint8_t> curve = forcegen::Make(forcegen::File{});
   std::ofstream(data / "tip.001", std::ios::binary)
       .write(reinterpret_cast<const char*>(curve.data()), std::streamsize(curve.size()));
 
   // The program beside this test program, as a user starts it.
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
-  ASSERT_TRUE(fs::exists(program));
-  const std::string command = "'" + program.string() + "' --headless --script '" + (data / "run.txt").string() +
-                              "' > '" + (data / "out.txt").string() + "' 2>&1";
-  const int rc = std::system(command.c_str());
-  EXPECT_EQ(rc, 0) << slurp(data / "out.txt");
-  ASSERT_TRUE(fs::exists(data / "report.txt")) << slurp(data / "out.txt");
-  const std::vector<std::string> report = lines(slurp(data / "report.txt"));
-  ASSERT_EQ(report.size(), 6u) << slurp(data / "report.txt");
+  const int rc = Runheadless(data / "run.txt", data / "out.txt");
+  ASSERT_NE(rc, -1) << "no program beside the test program";
+  EXPECT_EQ(rc, 0) << Slurp(data / "out.txt");
+  ASSERT_TRUE(fs::exists(data / "report.txt")) << Slurp(data / "out.txt");
+  const std::vector<std::string> report = Splitlines(Slurp(data / "report.txt"));
+  ASSERT_EQ(report.size(), 6u) << Slurp(data / "report.txt");
 
   // The same scan levelled and measured from the menus, and the curve as the reader keeps it.
   Startprogram();

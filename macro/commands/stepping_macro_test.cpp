@@ -15,6 +15,7 @@
 #include "shell/shell.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+#include "macro/testing/macroruns.h"
 
 namespace fs = std::filesystem;
 
@@ -50,23 +51,7 @@ TEST(MacroStepping, ListsTheFolderAndOpensItsFilesInTurn) {
          "  writeln(n:1, ' files, ', k:1, ' opened, last ', t, ', first ', first:1, ', before it ', prev:1);\n"
          "  writeln(path)\n"
          "end;\n";
-  std::string summary;
-  RegisterScriptVerb("look", [&](const ScriptVerbCall&) -> std::string {
-    if (TextInfo && TextInfo->hTE) {
-      summary.assign(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
-      for (char& ch : summary)
-        if (ch == '\r') ch = '\n';
-    }
-    return "";
-  });
-  drive::Script("menu Macros > Load Macros...\n"
-                "file \"" + macros.string() + "\"\n"
-                "menu Macros > Step Folder [s]\n"
-                "look\n"
-                "quit\n"
-                "dialog click 3\n");
-  EXPECT_EQ(RunApplication(0, nullptr), 0);
-  UnregisterScriptVerb("look");
+  const std::string summary = Runmacrofile(macros, "Step Folder [s]");
   EXPECT_EQ(summary, "3 files, 3 opened, last scan3.tif, first 1, before it 0\n" + dir.string() + "/\n");
   fs::remove_all(dir);
 }

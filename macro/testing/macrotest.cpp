@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "display/testing/images.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"
@@ -115,4 +116,16 @@ std::vector<std::string> MacroTest::macroitems() const {
     items.push_back(t.str());
   }
   return items;
+}
+
+void MacroTest::runcase(const std::string& program, const Macrocase& c) {
+  closetextwindows();
+  Closeallimagesquietly();
+  loadtext(program);
+  answeralerts(*c.error ? 1 : 0);
+  Domenuitem(Macromenuh, 3);
+  const std::string shown = alerts().empty() ? std::string() : alerts()[0];
+  EXPECT_EQ(shown.substr(0, shown.find('|')), c.error) << c.body;
+  EXPECT_EQ(windowtext(), c.out) << c.body;
+  EXPECT_TRUE(answersused()) << c.body;
 }

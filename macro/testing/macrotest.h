@@ -10,6 +10,14 @@
 
 #include "platform/types.h"
 
+// A row of a table of macros: a body, what it wrote into its text window and
+// the message of the alert that stopped it ("" none).
+struct Macrocase {
+  const char* body;
+  const char* out;
+  const char* error;
+};
+
 class MacroTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -38,6 +46,10 @@ class MacroTest : public ::testing::Test {
   // answers `alerts` alerts; what the macro wrote into the window (CR line
   // ends as "\n").
   std::string run(const std::string& program, int alerts = 0);
+  // With no image or text window open, loads program and runs its first
+  // macro from the Macros menu, answering one alert where c expects one: the
+  // message shown, the text written and every answer used are c's.
+  void runcase(const std::string& program, const Macrocase& c);
   // Closes every text window without asking.
   void closetextwindows();
   // The front text window's text (CR line ends as "\n").

@@ -1,5 +1,6 @@
 #include "platform/pictures/pictures.h"
 #include "platform/quickdraw/pixel32.h"
+#include "platform/quickdraw/testing/gworld.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,24 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct World {
-  GWorldPtr w = nullptr;
-  World(int depth, Rect bounds, CTabHandle table = nullptr) {
-    EXPECT_EQ(NewGWorld(&w, SInt16(depth), &bounds, table, nullptr, 0), noErr);
-  }
-  ~World() { DisposeGWorld(w); }
-  PixMap* pm() const { return *GetGWorldPixMap(w); }
-  UInt8* row(int v) const { return reinterpret_cast<UInt8*>(pm()->baseAddr) + (v - pm()->bounds.top) * pm()->rowBytes; }
-  UInt32 get(int h, int v) const {
-    const int x = h - pm()->bounds.left;
-    return pm()->pixelSize == 32 ? LoadPixel32(row(v) + x * 4) & 0xFFFFFF : row(v)[x];
-  }
-  void set(int h, int v, UInt32 p) {
-    const int x = h - pm()->bounds.left;
-    if (pm()->pixelSize == 32) StorePixel32(row(v) + x * 4, p);
-    else row(v)[x] = UInt8(p);
-  }
-};
+using qdtest::World;
 
 // Counts pixels that differ inside an area of two worlds of one size.
 int Differences(const World& a, const World& b, const Rect& area) {

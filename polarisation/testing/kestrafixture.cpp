@@ -1,6 +1,9 @@
 #include "polarisation/testing/kestrafixture.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "base/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -9,6 +12,7 @@
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/stacks.h"
+#include "fileio/testing/tiffgen.h"
 #include "platform/dialogs/dialogs_internal.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -19,6 +23,64 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
+
+std::filesystem::path Kestrarunfolder(const std::string& name, std::filesystem::path& marker) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  marker = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "orvane" / kKestraMarker;
+  std::filesystem::create_directories(marker.parent_path());
+  std::ofstream(marker).flush();
+  return dir;
+}
+
+void Queueprepare(const std::filesystem::path& raw, const SInt16 (&seq)[6], int rotations) {
+  drive::Script("menu Kestra > Prepare KVP Stack...\n"
+                "file " + raw.string() + "\n"
+                "dialog click 7\n"
+                "dialog click 12\n"
+                "dialog click 15\n");
+  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), seq[k]);
+  drive::Script("dialog type 24 " + std::to_string(rotations) + "\n"
+                "dialog click 1\n");
+}
+
+std::string Readlogs(const std::filesystem::path& dir) {
+  std::string log;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".log") {
+      std::ifstream f(e.path(), std::ios::binary);
+      log += std::string(std::istreambuf_iterator<char>(f), {});
+    }
+  return log;
+}
+
+void Writegrainsraw(const std::filesystem::path& path, int side, bool tiltGrains) {
+  constexpr int kRotations = 19;
+  tiffgen::Plain raw;
+  raw.width = raw.height = side;
+  raw.slices = 3 + kRotations + 2;
+  for (int k = 0; k < raw.slices; ++k)
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const int g = Grainof(side, x, y);
+        double v = 100;
+        if (k == 0) v = 60 + 40 * g;  // CP: the grains' grey levels
+        else if (k == 1) v = 0;       // NP
+        else if (k == 2) v = 200;     // flat field
+        else if (k < 3 + kRotations) {
+          const double theta = 10.0 * (k - 3), tmin = kGrainazimuth[g] + 45;
+          v = 120 - 50 * std::cos(2 * (theta - tmin) * M_PI / 180);
+        } else if (k == 3 + kRotations && tiltGrains) {
+          v = 100 + 10 * g;
+        }
+        // The file holds brightness; the program stores 255 - it (0 white).
+        raw.pixels.push_back(UInt8(255 - std::lround(v)));
+      }
+  tiffgen::Save(path.string(), tiffgen::Make(raw));
+}
 
 void Kestratest::SetUp() {
   const char* data = std::getenv("XDG_DATA_HOME");

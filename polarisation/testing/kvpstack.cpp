@@ -19,7 +19,11 @@ PicInfo* Kvptest::openKvp(SInt32 w, SInt32 h, const std::vector<UInt8>& az, cons
   std::vector<std::vector<UInt8>> s(5, std::vector<UInt8>(size_t(w * h), 0));
   s[0] = az;
   s[1] = inc;
-  Makestackof(w, h, s, (stem + ".tif").c_str());
+  return openKvp(w, h, s, stem);
+}
+
+PicInfo* Kvptest::openKvp(SInt32 w, SInt32 h, const std::vector<std::vector<UInt8>>& slices, const std::string& stem) {
+  Makestackof(w, h, slices, (stem + ".tif").c_str());
   Saveaswhat = 0;
   Saveas(Spec(stem + ".tif"));
   EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));

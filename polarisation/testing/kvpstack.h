@@ -12,6 +12,8 @@ class Kvptest : public Kestratest {
   // w x h pixels, row by row; the other slices are 0.
   PicInfo* openKvp(SInt32 w, SInt32 h, const std::vector<UInt8>& az, const std::vector<UInt8>& inc,
                    const std::string& stem = "g1");
+  // The same of five slices of w x h bytes each, saved as stem.tif.
+  PicInfo* openKvp(SInt32 w, SInt32 h, const std::vector<std::vector<UInt8>>& slices, const std::string& stem);
 };
 
 // Runs a Python script with the arguments and gives what it printed; empty

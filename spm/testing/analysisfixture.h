@@ -14,6 +14,8 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "macro/testing/macrotest.h"
+#include "display/testing/picmaking.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
@@ -56,14 +58,9 @@ class Analysisfixture : public ::testing::Test {
   static inline const UInt32 kMeasurements = Measurements;
   template <typename F>
   static PicInfo* image(const char* title, SInt16 w, SInt16 h, F f) {
-    EXPECT_TRUE(Newpicwindow(title, w, h));
-    PicInfo* p = Info;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) p->PixelBase[y * p->RowBytes + x] = char(std::clamp<SInt32>(f(x, y), 0, 255));
-    Generatevalues();
-    return p;
+    return picmaking::Image(title, w, h, f);
   }
-  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p->RowBytes + x]); }
+  static SInt32 px(const PicInfo* p, SInt32 x, SInt32 y) { return picmaking::Pixel(p, x, y); }
   static std::vector<std::string> logLines() {
     std::vector<std::string> out;
     for (SInt16 i = 1; i <= Slogindex; ++i) out.push_back(Slogarray[size_t(i)].str());
@@ -81,6 +78,19 @@ class Analysisfixture : public ::testing::Test {
     }
     return nullptr;
   }
+};
+
+// The macro language's fixture for the analyses' procedures, the results
+// cleared afterwards as above.
+class Analysismacrotest : public MacroTest {
+ protected:
+  void TearDown() override {
+    Mcount = Mcount2 = 0;
+    UnsavedResults = false;
+    Measurements = kMeasurements;
+    MacroTest::TearDown();
+  }
+  static inline const UInt32 kMeasurements = Measurements;
 };
 
 }  // namespace analysistest

@@ -29,6 +29,7 @@
 #include "state/settings.h"
 #include "shell/shell.h"
 #include "shell/closing.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"
 #include "measure/results.h"
@@ -58,22 +59,7 @@ UInt8 at(const PicInfo* p, SInt32 x, SInt32 y) { return UInt8(p->PixelBase[y * p
 // One run of the program through the script s; `check` verbs run the named
 // checks in between.
 void run(const std::string& s, const std::map<std::string, std::function<std::string()>>& checks) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  RegisterScriptVerb("check", [&](const ScriptVerbCall& c) -> std::string {
-    auto it = checks.find(c.args.at(0));
-    return it == checks.end() ? "no such check" : it->second();
-  });
-  RegisterScriptVerb("saved", [](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
-    return "";
-  });
-  drive::Script("wait 1\nwait 70\n" + s + "saved\nquit\n");
-  EXPECT_EQ(RunApplication(0, nullptr), 0);
-  UnregisterScriptVerb("check");
-  UnregisterScriptVerb("saved");
-  EXPECT_EQ(drive::Headless().pending(), 0u);
+  Runwithchecks(s, checks);
   Closevdig();
   video::Chosensource = video::Sourcekind::None;
 }

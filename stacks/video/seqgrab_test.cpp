@@ -34,6 +34,7 @@
 #include "shell/menubar.h"
 #include "state/settings.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
@@ -81,22 +82,7 @@ bool holds(const PicInfo* p, const UInt8* px, const std::vector<UInt8>& want) {
 }
 
 void run(const std::string& s, const std::map<std::string, std::function<std::string()>>& checks) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  RegisterScriptVerb("check", [&](const ScriptVerbCall& c) -> std::string {
-    auto it = checks.find(c.args.at(0));
-    return it == checks.end() ? "no such check" : it->second();
-  });
-  RegisterScriptVerb("saved", [](const ScriptVerbCall&) -> std::string {
-    for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Getinfoforwin(Picwindow[i])) p->Changes = false;
-    return "";
-  });
-  drive::Script("wait 1\nwait 70\n" + s + "saved\nquit\n");
-  EXPECT_EQ(RunApplication(0, nullptr), 0);
-  UnregisterScriptVerb("check");
-  UnregisterScriptVerb("saved");
-  EXPECT_EQ(drive::Headless().pending(), 0u);
+  Runwithchecks(s, checks);
   // What the run leaves open closes as the window machinery would.
   if (Captureconwin) Closeawindow(Captureconwin);
   if (Videocontrol) Closeawindow(GetDialogWindow(Videocontrol));
