@@ -1,5 +1,7 @@
-// The power spectrum's display: spectra from the menu pinned before the
-// display was made faster.
+// The power spectrum's display: the levels it reads from its table against
+// the logarithm per power, the display against a plain two-pass scan of
+// every power, and spectra from the menu pinned before the display was made
+// faster.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,13 +22,157 @@
 
 namespace {
 
+constexpr single kInf = std::numeric_limits<single>::infinity();
+constexpr single kNaN = std::numeric_limits<single>::quiet_NaN();
+
+single floatof(UInt32 u) {
+  single f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
 UInt64 digest(const std::vector<UInt8>& v) {
   UInt64 h = 1469598103934665603ull;
   for (UInt8 b : v) h = (h ^ b) * 1099511628211ull;
   return h;
 }
 
+UInt32 nextrandom(UInt32& seed) {
+  seed ^= seed << 13;
+  seed ^= seed >> 17;
+  seed ^= seed << 5;
+  return seed;
+}
+
+// The level of a power as the display computed it for each pixel.
+UInt8 reference(single p, single lmin, single s) {
+  return p >= 1 ? Powerlevel(s * (std::log(p) - lmin)) : Powerlevel(s * (0 - lmin));
+}
+
+// The display as two scans of all n x n powers: their range, then the log
+// of each onto 1..254, then the quadrants swapped.
+std::vector<UInt8> twopass(const std::vector<single>& data, SInt32 n) {
+  std::vector<single> powers(data.size()), row(static_cast<size_t>(n));
+  for (SInt32 r = 0; r < n; ++r) {
+    Powerrow(data.data(), n, r, row.data());
+    std::copy(row.begin(), row.end(), powers.begin() + ptrdiff_t(r) * n);
+  }
+  std::vector<single> lows(static_cast<size_t>(n)), highs(static_cast<size_t>(n));
+  for (SInt32 r = 0; r < n; ++r) {
+    const single* v = powers.data() + ptrdiff_t(r) * n;
+    single lo = v[0], hi = v[0];
+    for (SInt32 c = 1; c < n; ++c) lo = std::min(lo, v[c]), hi = std::max(hi, v[c]);
+    lows[size_t(r)] = lo, highs[size_t(r)] = hi;
+  }
+  const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
+  const single lmin = mn >= 1 ? std::log(mn) : 0.0f, lmax = mx >= 1 ? std::log(mx) : 0.0f;
+  const single s = lmax != lmin ? single(253.0f / (lmax - lmin)) : 0.0f;
+  std::vector<UInt8> out(data.size());
+  const SInt32 h = n / 2;
+  for (SInt32 y = 0; y < n; ++y)
+    for (SInt32 x = 0; x < n; ++x)
+      out[size_t(y) * n + x] = reference(powers[size_t((y + h) % n) * n + (x + h) % n], lmin, s);
+  return out;
+}
+
+// Over scales of real spectra and degenerate ones, a million powers of
+// random bit patterns each, the special values, and the powers around where
+// every level begins.
+TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
+  struct Scale {
+    single lmin, lmax;
+    bool tabled;
+  };
+  const Scale kScales[] = {
+      {0.0f, 41.3f, true},        {2.7f, 33.9f, true},      {0.0f, 88.7f, true},  {17.25f, 17.2500019f, true},
+      {0.0f, 1.1920929e-7f, true}, {12.0f, 12.0f, true},    {30.0f, 12.0f, false}, {0.0f, kInf, true},
+      {kInf, kInf, false},         {0.0f, 1e-30f, false},
+  };
+  UInt32 seed = 2463534242u;
+  for (const Scale& sc : kScales) {
+    const single s = sc.lmax != sc.lmin ? single(253.0f / (sc.lmax - sc.lmin)) : 0.0f;
+    SCOPED_TRACE(testing::Message() << "lmin " << sc.lmin << " lmax " << sc.lmax);
+    const Powerlevels levels(sc.lmin, s);
+    EXPECT_EQ(levels.tabled(), sc.tabled);
+    std::vector<single> p = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, 0.5f, 1.0f, std::nextafter(1.0f, 0.0f),
+                             std::nextafter(1.0f, 2.0f), 3.4028235e38f, kInf, -kInf, kNaN, -kNaN, -1.0f};
+    for (SInt32 k = 0; k <= 256; ++k) {
+      if (!(s > 0) || !std::isfinite(sc.lmin)) break;
+      single q = single(std::exp(double(sc.lmin) + (k - 0.5) / double(s)));
+      if (!std::isfinite(q) || q < 1) continue;
+      for (int i = 0; i < 64; ++i) q = std::nextafter(q, 0.0f);
+      for (int i = 0; i < 128; ++i, q = std::nextafter(q, kInf)) p.push_back(q);
+    }
+    for (int i = 0; i < 1000000; ++i) p.push_back(floatof(nextrandom(seed)));
+    // Powers of 8-bit spectra: 1 .. 1e19 spread over their logarithm.
+    for (int i = 0; i < 200000; ++i) p.push_back(single(std::exp(44.0 * (nextrandom(seed) & 0xFFFFFF) / 16777216.0)));
+    std::vector<UInt8> got(p.size());
+    levels.map(p.data(), got.data(), SInt32(p.size()));
+    for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(got[i], reference(p[i], sc.lmin, s)) << "power " << p[i];
+  }
+}
+
+// The table is exact where the logarithm never falls as the power rises:
+// every float of [1, 2) and a stride over the rest of the finite ones.
+TEST(Powerlevels, TheLogarithmRisesWithThePower) {
+  single prev = std::log(1.0f);
+  for (UInt32 u = 0x3F800001u; u < 0x40000000u; ++u) {
+    const single l = std::log(floatof(u));
+    ASSERT_GE(l, prev) << floatof(u);
+    prev = l;
+  }
+  for (UInt32 u = 0x40000000u; u <= 0x7F7FFFFFu - 4; u += 997) {
+    ASSERT_LE(std::log(floatof(u)), std::log(floatof(u + 1))) << floatof(u);
+    ASSERT_LE(std::log(floatof(u + 1)), std::log(floatof(u + 4))) << floatof(u);
+  }
+}
+
 using Spectrumdisplay = ProcessCommand;
+
+// The display against the two-pass scan on arrays of every kind: spectra of
+// random values, NaN first and later (the range passes over them the same
+// way), infinities and powers beyond the floats, zeros, one value
+// everywhere, and an odd side.
+TEST_F(Spectrumdisplay, SameAsTheScanOfEveryPower) {
+  UInt32 seed = 88172645u;
+  auto spectrum = [&](SInt32 n, single scale) {
+    std::vector<single> v(size_t(n) * n);
+    for (auto& x : v) x = scale * (single(nextrandom(seed) % 20001) - 10000.0f) / 10000.0f;
+    return v;
+  };
+  struct Case {
+    const char* name;
+    SInt32 n;
+    std::vector<single> data;
+  };
+  std::vector<Case> cases;
+  for (SInt32 n : {4, 8, 32, 64, 7}) cases.push_back({"random", n, spectrum(n, 1e6f)});
+  cases.push_back({"small", 32, spectrum(32, 3.0f)});
+  cases.push_back({"zeros", 16, std::vector<single>(256, 0.0f)});
+  cases.push_back({"constant", 16, std::vector<single>(256, 9.0f)});
+  auto v = spectrum(32, 1e4f);
+  v[0] = kNaN;
+  cases.push_back({"NaN first", 32, v});
+  v = spectrum(32, 1e4f);
+  v[5] = kNaN, v[32 * 3] = kNaN, v[32 * 7 + 9] = -kNaN;
+  cases.push_back({"NaN later", 32, v});
+  v = spectrum(32, 1e4f);
+  v[33] = kInf, v[32 * 20 + 3] = -kInf;
+  cases.push_back({"infinities", 32, v});
+  v = spectrum(32, 1e4f);
+  v[70] = 3e19f, v[200] = -2e19f;
+  cases.push_back({"overflow", 32, v});
+  v = spectrum(16, 1e4f);
+  v[16 * 8 + 8] = kNaN;
+  cases.push_back({"NaN on a row of its own mirror", 16, v});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.n);
+    PicInfo* p = image(SInt16(c.n), SInt16(c.n), std::vector<UInt8>(size_t(c.n) * c.n, 0));
+    Displaypowerspectrum(c.data.data());
+    EXPECT_EQ(pixels(p), twopass(c.data, c.n));
+    Closeallimagesquietly();
+  }
+}
 
 // FFT from the menu on images the pinned textures leave out: zeros, one
 // value, a lone bright pixel, a 1024 square (shown in bands, on the cores);

@@ -186,15 +186,144 @@ UInt8 Powerlevel(single v) {
   return UInt8(t + (v - single(t) >= 0.5f ? 1 : 0) + 1);
 }
 
+namespace {
+
+constexpr UInt32 kOnebits = 0x3F800000u;  // 1.0f
+constexpr UInt32 kMaxbits = 0x7F7FFFFFu;  // the largest finite float
+constexpr SInt32 kMaxbuckets = 1 << 14;
+
+single floatof(UInt32 u) {
+  single f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+UInt32 bitsof(single f) {
+  UInt32 u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// The smallest and the largest of a row of powers as a scan from its first
+// value takes them: NaNs after the first are passed over, a NaN first stays.
+// Powers are never -0, so the values found do not depend on the order and
+// the row can be taken in lanes.
+void powerrange(const single* v, SInt32 n, single& lo, single& hi) {
+  lo = hi = v[0];
+  if (std::isnan(v[0])) return;
+  constexpr SInt32 kLanes = 16;
+  single l[kLanes], h[kLanes];
+  for (SInt32 j = 0; j < kLanes; ++j) l[j] = h[j] = v[0];
+  SInt32 c = 0;
+  for (; c + kLanes <= n; c += kLanes)
+    for (SInt32 j = 0; j < kLanes; ++j) {
+      const single x = v[c + j];
+      l[j] = x < l[j] ? x : l[j];
+      h[j] = x > h[j] ? x : h[j];
+    }
+  for (; c < n; ++c) {
+    lo = v[c] < lo ? v[c] : lo;
+    hi = v[c] > hi ? v[c] : hi;
+  }
+  for (SInt32 j = 0; j < kLanes; ++j) {
+    lo = l[j] < lo ? l[j] : lo;
+    hi = h[j] > hi ? h[j] : hi;
+  }
+}
+
+// dst[i] = src[len - 1 - i], eight bytes at a time.
+void reversed(const UInt8* src, UInt8* dst, size_t len) {
+  size_t i = 0;
+  for (; i + 8 <= len; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, src + len - 8 - i, 8);
+    w = __builtin_bswap64(w);
+    std::memcpy(dst + i, &w, 8);
+  }
+  for (; i < len; ++i) dst[i] = src[len - 1 - i];
+}
+
+}  // namespace
+
+UInt8 Powerlevels::direct(single p) const {
+  return p >= 1 ? Powerlevel(s_ * (std::log(p) - lmin_)) : below_;
+}
+
+Powerlevels::Powerlevels(single lmin, single s) : lmin_(lmin), s_(s) {
+  below_ = Powerlevel(s * (0 - lmin));
+  atinf_ = direct(std::numeric_limits<single>::infinity());
+  // The table needs the levels to rise with the power over every finite
+  // power from 1 up: log and the float subtraction and product by s >= 0
+  // keep the order, and Powerlevel does below 2^63.
+  if (!std::isfinite(lmin) || !std::isfinite(s) || !(s >= 0)) return;
+  if (!(s * (std::log(floatof(kMaxbits)) - lmin) < 0x1p62f)) return;
+  auto level = [this](UInt32 u) { return direct(floatof(u)); };
+  // Where each level from the one of 1 to the one of the largest power
+  // begins, by bisection over the float bit patterns; equal patterns once.
+  const UInt8 first = level(kOnebits), top = level(kMaxbits);
+  std::vector<UInt32> starts;
+  for (SInt32 k = first + 1; k <= top; ++k) {
+    UInt32 a = kOnebits, b = kMaxbits;  // level(a) < k <= level(b)
+    while (b - a > 1) {
+      const UInt32 m = a + (b - a) / 2;
+      (level(m) >= k ? b : a) = m;
+    }
+    if (starts.empty() || starts.back() != b) starts.push_back(b);
+  }
+  // Buckets of 2^shift patterns from 1.0, each holding at most one start.
+  UInt32 gap = kMaxbits - kOnebits;
+  for (size_t i = 1; i < starts.size(); ++i) gap = std::min(gap, starts[i] - starts[i - 1]);
+  shift_ = 0;
+  while (shift_ < 30 && (UInt32(2) << shift_) <= gap) ++shift_;
+  const UInt32 last = starts.empty() ? 0 : (starts.back() - kOnebits) >> shift_;
+  if (last >= UInt32(kMaxbuckets)) return;
+  last_ = last;
+  buckets_.resize(size_t(last) + 1);
+  size_t next = 0;
+  for (UInt32 i = 0; i <= last; ++i) {
+    Bucket& b = buckets_[i];
+    b.from = level(kOnebits + (i << shift_));
+    b.start = std::numeric_limits<single>::infinity();
+    b.step = 0;
+    if (next < starts.size() && ((starts[next] - kOnebits) >> shift_) == i) {
+      b.start = floatof(starts[next]);
+      b.step = UInt8(level(starts[next]) - b.from);
+      ++next;
+    }
+  }
+}
+
+void Powerlevels::map(const single* in, UInt8* out, SInt32 n) const {
+  if (buckets_.empty()) {
+    for (SInt32 c = 0; c < n; ++c) out[c] = direct(in[c]);
+    return;
+  }
+  // Without branches: the levels of a spectrum's powers follow no pattern.
+  const Bucket* t = buckets_.data();
+  const UInt32 shift = shift_, last = last_;
+  const UInt8 below = below_, atinf = atinf_;
+  for (SInt32 c = 0; c < n; ++c) {
+    const single p = in[c];
+    const UInt32 u = bitsof(p);
+    const UInt32 i = std::min((u - kOnebits) >> shift, last);  // any index for p below 1
+    const Bucket b = t[i];
+    UInt8 v = UInt8(b.from + (b.step & -UInt8(p >= b.start)));
+    v = u > kMaxbits ? atinf : v;  // infinity (and the NaNs and negatives, below 1 too)
+    out[c] = p >= 1 ? v : below;
+  }
+}
+
 void Displaypowerspectrum(const single* data) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase || !data) return;
   const SInt32 n = p->ImageWidth;
   if (n < 1 || p->ImageHeight != n) return;
   Fftshowmeter = Selectionbiggerthan(500);
-  // Each pass computes its rows of powers again: two reads of a row of the
-  // array cost less than a fresh array of all the powers.
-  std::vector<single> lows(size_t(n), std::numeric_limits<single>::max()), highs(size_t(n), -std::numeric_limits<single>::max());
+  // The power of (r, c) is that of (n - r, n - c): rows 0 .. n/2 hold every
+  // value, and each row's level row gives its mirror's too. Each pass
+  // computes its rows of powers again: two reads of a row of the array cost
+  // less than a fresh array of all the powers.
+  const SInt32 h = n / 2, rows = h + 1;
+  std::vector<single> lows(static_cast<size_t>(rows)), highs(static_cast<size_t>(rows));
   auto powers = [n, data](SInt32 r) {
     thread_local std::vector<single> line;
     line.resize(size_t(n));
@@ -202,15 +331,8 @@ void Displaypowerspectrum(const single* data) {
     return line.data();
   };
   constexpr SInt32 first = 35;
-  bool done = bandedrows(n, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
-    const single* row = powers(r);
-    single lo = row[0], hi = row[0];
-    for (SInt32 c = 1; c < n; ++c) {
-      lo = std::min(lo, row[c]);
-      hi = std::max(hi, row[c]);
-    }
-    lows[size_t(r)] = lo;
-    highs[size_t(r)] = hi;
+  bool done = bandedrows(rows, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
+    powerrange(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
   });
   if (done) {
     const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
@@ -218,13 +340,24 @@ void Displaypowerspectrum(const single* data) {
     const single s = lmax != lmin ? single(253.0f / (lmax - lmin)) : 0.0f;
     p->PowerLogMin = lmin;
     p->PowerLogMax = lmax;
-    const UInt8 belowone = Powerlevel(s * (0 - lmin));
-    done = bandedrows(n, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
-      const single* row = powers(r);
-      UInt8* out = rowof(p, r);
-      for (SInt32 c = 0; c < n; ++c) out[c] = row[c] >= 1 ? Powerlevel(s * (std::log(row[c]) - lmin)) : belowone;
+    const Powerlevels levels(lmin, s);
+    // Written with the quadrants swapped: (r, c) shows at (r - n/2, c - n/2) mod n.
+    done = bandedrows(rows, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
+      thread_local std::vector<UInt8> line;
+      line.resize(size_t(n));
+      UInt8* v = line.data();
+      levels.map(powers(r), v, n);
+      UInt8* out = rowof(p, (r + n - h) % n);
+      std::memcpy(out, v + h, size_t(n - h));
+      std::memcpy(out + (n - h), v, size_t(h));
+      const SInt32 m = (n - r) % n;
+      if (m == r) return;
+      // Row n - r holds at column c the level of (r, (n - c) mod n).
+      out = rowof(p, (m + n - h) % n);
+      reversed(v + 1, out, size_t(n - h));
+      out[n - h] = v[0];
+      reversed(v + n - h + 1, out + n - h + 1, size_t(h - 1));
     });
-    if (done) Swapimagequadrants();
   }
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
 }
