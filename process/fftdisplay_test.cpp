@@ -1,7 +1,7 @@
-// The power spectrum's display: the levels it reads from its table against
-// the logarithm per power, the display against a plain two-pass scan of
-// every power, and spectra from the menu pinned before the display was made
-// faster.
+// The displays of transforms: the spectrum's levels read from its table
+// against the logarithm per power, the spectrum against a plain two-pass
+// scan of every power, the inverse's reals against one scan, and spectra and
+// inverses from the menu pinned before the displays were made faster.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -171,6 +171,65 @@ TEST_F(Spectrumdisplay, SameAsTheScanOfEveryPower) {
     Displaypowerspectrum(c.data.data());
     EXPECT_EQ(pixels(p), twopass(c.data, c.n));
     Closeallimagesquietly();
+  }
+}
+
+// The inverse's display of reals onto 1..254 against one scan for the range
+// and Powerlevel per value: NaN first, NaNs later and at the start of a
+// row, zeros of both signs, infinities, one value, and every rounding edge
+// of the levels (the range 0 .. 253 makes the scale 1).
+TEST(Realdisplay, SameAsOneScanAndPowerlevel) {
+  auto scan = [](const std::vector<single>& d, SInt32 n) {
+    single lo = d[0], hi = d[0];
+    for (size_t i = 1; i < d.size(); ++i) lo = std::min(lo, d[i]), hi = std::max(hi, d[i]);
+    const single s = hi > lo ? single(253.0f / (hi - lo)) : 0.0f;
+    std::vector<UInt8> out(size_t(n) * n);
+    for (size_t i = 0; i < d.size(); ++i) out[i] = Powerlevel(s * (d[i] - lo));
+    return out;
+  };
+  UInt32 seed = 521288629u;
+  auto random = [&](SInt32 n) {
+    std::vector<single> v(size_t(n) * n);
+    for (auto& x : v) x = (single(nextrandom(seed) % 200001) - 100000.0f) / 7.0f;
+    return v;
+  };
+  std::vector<single> edges = {0.0f, 253.0f};
+  for (SInt32 k = 0; k <= 253; ++k)
+    for (single base : {single(k), single(k) + 0.5f}) {
+      single v = base;
+      for (int i = 0; i < 3; ++i) v = std::nextafter(v, -1.0f);
+      for (int i = 0; i < 7; ++i, v = std::nextafter(v, 300.0f))
+        if (v >= 0 && v <= 253) edges.push_back(v);
+    }
+  edges.resize(size_t(64) * 64, 100.0f);
+  struct Case {
+    const char* name;
+    SInt32 n;
+    std::vector<single> data;
+  };
+  std::vector<Case> cases = {{"random", 32, random(32)}, {"odd", 5, random(5)}, {"edges", 64, edges},
+                             {"one value", 8, std::vector<single>(64, -3.0f)}};
+  auto v = random(16);
+  v[0] = kNaN;
+  cases.push_back({"NaN first", 16, v});
+  v = random(16);
+  v[16 * 3] = kNaN, v[16 * 7 + 2] = kNaN, v[16 * 15] = -kNaN;
+  v[16 * 3 + 5] = 1e6f, v[16 * 3 + 9] = -1e6f;  // the range in a row that starts with NaN
+  cases.push_back({"NaNs later", 16, v});
+  v = random(16);
+  for (SInt32 i = 0; i < 16; ++i) v[size_t(16 * 4 + i)] = kNaN;
+  cases.push_back({"a row of NaNs", 16, v});
+  v = std::vector<single>(64, 0.0f);
+  v[9] = -0.0f, v[30] = -0.0f, v[41] = 2.0f, v[0] = -0.0f;
+  cases.push_back({"signed zeros", 8, v});
+  v = random(16);
+  v[20] = kInf, v[99] = -kInf;
+  cases.push_back({"infinities", 16, v});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<UInt8> got(size_t(c.n) * c.n, 0);
+    Scalerealplane(c.data.data(), Pixelplane{got.data(), c.n, c.n, c.n});
+    EXPECT_EQ(got, scan(c.data, c.n));
   }
 }
 

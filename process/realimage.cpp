@@ -59,6 +59,53 @@ bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row) 
 
 UInt8* rowof(PicInfo* p, SInt32 y) { return Planeof(p).row(y); }
 
+// The smallest and the largest of n values and of lo, hi (not NaN) as they
+// came in, NaNs passed over. Apart from the sign of a zero, which no level
+// depends on (and powers have none), they do not depend on the order of the
+// scan, so the values are taken in lanes.
+void numberrange(const single* v, SInt32 n, single& lo, single& hi) {
+  constexpr SInt32 kLanes = 16;
+  single l[kLanes], h[kLanes];
+  for (SInt32 j = 0; j < kLanes; ++j) l[j] = lo, h[j] = hi;
+  SInt32 c = 0;
+  for (; c + kLanes <= n; c += kLanes)
+    for (SInt32 j = 0; j < kLanes; ++j) {
+      const single x = v[c + j];
+      l[j] = x < l[j] ? x : l[j];
+      h[j] = x > h[j] ? x : h[j];
+    }
+  for (; c < n; ++c) {
+    lo = v[c] < lo ? v[c] : lo;
+    hi = v[c] > hi ? v[c] : hi;
+  }
+  for (SInt32 j = 0; j < kLanes; ++j) {
+    lo = l[j] < lo ? l[j] : lo;
+    hi = h[j] > hi ? h[j] : hi;
+  }
+}
+
+// The range of n values as a scan from the first with std::min and
+// std::max takes it: NaNs after the first are passed over, a NaN first stays.
+void rangeof(const single* v, SInt32 n, single& lo, single& hi) {
+  lo = hi = v[0];
+  if (!std::isnan(v[0])) numberrange(v, n, lo, hi);
+}
+
+// Powerlevel(s * (v - lo)) of n values, in a form the compiler vectorises.
+void levelrow(const single* in, single s, single lo, UInt8* out, SInt32 n) {
+  for (SInt32 x = 0; x < n; ++x) {
+    const single v = s * (in[x] - lo);
+    const bool low = !(v > -0.5f), high = v >= 252.5f, huge = !(v < 0x1p63f);
+    const single w = low || high ? 0.0f : v;
+    const SInt32 t = SInt32(w);
+    SInt32 q = t + (w - single(t) >= 0.5f ? 1 : 0) + 1;
+    q = high ? 254 : q;
+    q = low || (high && huge) ? 1 : q;
+    out[x] = UInt8(q);
+  }
+}
+
+
 }  // namespace
 
 void Attachrealdata(PicInfo* p, Handle block) {
@@ -163,18 +210,22 @@ void Scalerealplane(const single* data, const Pixelplane& out) {
   const SInt32 n = out.width, h = out.height;
   const SInt64 count = SInt64(n) * h;
   if (!data || count <= 0) return;
+  // The range of one scan from the first value: each row's numbers, then
+  // over the rows (a row of NaNs leaves its infinities, which pass).
+  constexpr single kInf = std::numeric_limits<single>::infinity();
+  std::vector<single> lows(static_cast<size_t>(h), kInf), highs(static_cast<size_t>(h), -kInf);
+  Parallelfor(h, Fftworkers(h), [&](SInt64 a, SInt64 z, SInt32) {
+    for (SInt64 y = a; y < z; ++y) numberrange(data + y * n, n, lows[size_t(y)], highs[size_t(y)]);
+  });
   single lo = data[0], hi = data[0];
-  for (SInt64 i = 1; i < count; ++i) {
-    lo = std::min(lo, data[i]);
-    hi = std::max(hi, data[i]);
-  }
+  if (!std::isnan(data[0]))
+    for (SInt32 y = 0; y < h; ++y) {
+      lo = std::min(lo, lows[size_t(y)]);
+      hi = std::max(hi, highs[size_t(y)]);
+    }
   const single s = hi > lo ? single(253.0f / (hi - lo)) : 0.0f;
   Parallelfor(h, Fftworkers(h), [&](SInt64 a, SInt64 z, SInt32) {
-    for (SInt64 y = a; y < z; ++y) {
-      const single* src = data + y * n;
-      UInt8* row = out.row(SInt32(y));
-      for (SInt32 x = 0; x < n; ++x) row[x] = Powerlevel(s * (src[x] - lo));
-    }
+    for (SInt64 y = a; y < z; ++y) levelrow(data + y * n, s, lo, out.row(SInt32(y)), n);
   });
 }
 
@@ -201,33 +252,6 @@ UInt32 bitsof(single f) {
   UInt32 u;
   std::memcpy(&u, &f, sizeof u);
   return u;
-}
-
-// The smallest and the largest of a row of powers as a scan from its first
-// value takes them: NaNs after the first are passed over, a NaN first stays.
-// Powers are never -0, so the values found do not depend on the order and
-// the row can be taken in lanes.
-void powerrange(const single* v, SInt32 n, single& lo, single& hi) {
-  lo = hi = v[0];
-  if (std::isnan(v[0])) return;
-  constexpr SInt32 kLanes = 16;
-  single l[kLanes], h[kLanes];
-  for (SInt32 j = 0; j < kLanes; ++j) l[j] = h[j] = v[0];
-  SInt32 c = 0;
-  for (; c + kLanes <= n; c += kLanes)
-    for (SInt32 j = 0; j < kLanes; ++j) {
-      const single x = v[c + j];
-      l[j] = x < l[j] ? x : l[j];
-      h[j] = x > h[j] ? x : h[j];
-    }
-  for (; c < n; ++c) {
-    lo = v[c] < lo ? v[c] : lo;
-    hi = v[c] > hi ? v[c] : hi;
-  }
-  for (SInt32 j = 0; j < kLanes; ++j) {
-    lo = l[j] < lo ? l[j] : lo;
-    hi = h[j] > hi ? h[j] : hi;
-  }
 }
 
 // dst[i] = src[len - 1 - i], eight bytes at a time.
@@ -332,7 +356,7 @@ void Displaypowerspectrum(const single* data) {
   };
   constexpr SInt32 first = 35;
   bool done = bandedrows(rows, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
-    powerrange(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
+    rangeof(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
   });
   if (done) {
     const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
