@@ -77,7 +77,7 @@ std::vector<UInt8> twopass(const std::vector<single>& data, SInt32 n) {
 
 // Over scales of real spectra and degenerate ones, a million powers of
 // random bit patterns each, the special values, and the powers around where
-// every level begins.
+// every level begins (an odd count, so that a tail is left after the eights).
 TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
   struct Scale {
     single lmin, lmax;
@@ -106,9 +106,14 @@ TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
     for (int i = 0; i < 1000000; ++i) p.push_back(floatof(nextrandom(seed)));
     // Powers of 8-bit spectra: 1 .. 1e19 spread over their logarithm.
     for (int i = 0; i < 200000; ++i) p.push_back(single(std::exp(44.0 * (nextrandom(seed) & 0xFFFFFF) / 16777216.0)));
-    std::vector<UInt8> got(p.size());
+    // Eight at a time where the processor can, and one by one.
+    std::vector<UInt8> got(p.size()), onebyone(p.size());
     levels.map(p.data(), got.data(), SInt32(p.size()));
-    for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(got[i], reference(p[i], sc.lmin, s)) << "power " << p[i];
+    levels.map(p.data(), onebyone.data(), SInt32(p.size()), false);
+    for (size_t i = 0; i < p.size(); ++i) {
+      ASSERT_EQ(got[i], reference(p[i], sc.lmin, s)) << "power " << p[i];
+      ASSERT_EQ(onebyone[i], got[i]) << "power " << p[i];
+    }
   }
 }
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/keys.h"
 #include "base/messages.h"
@@ -316,16 +321,69 @@ Powerlevels::Powerlevels(single lmin, single s) : lmin_(lmin), s_(s) {
   }
 }
 
-void Powerlevels::map(const single* in, UInt8* out, SInt32 n) const {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+// The table's levels eight at a time, with the table read by gathers; the
+// same comparisons as the loop of Powerlevels::map. Returns the count done.
+__attribute__((target("avx2"))) SInt32 mapeights(const void* table, UInt32 shift, UInt32 last, UInt8 below,
+                                                 UInt8 atinf, const single* in, UInt8* out, SInt32 n) {
+  const float* starts = static_cast<const float*>(table);
+  const int* levels = static_cast<const int*>(table) + 1;  // from, step in the low bytes
+  const __m256i one = _mm256_set1_epi32(SInt32(kOnebits)), maxbits = _mm256_set1_epi32(SInt32(kMaxbits));
+  const __m256i lastv = _mm256_set1_epi32(SInt32(last)), bytemask = _mm256_set1_epi32(0xFF);
+  const __m256i belowv = _mm256_set1_epi32(below), atinfv = _mm256_set1_epi32(atinf);
+  const __m128i count = _mm_cvtsi32_si128(SInt32(shift));
+  const __m256 onef = _mm256_set1_ps(1.0f);
+  // The low byte of each 32-bit level, four from each half.
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  SInt32 c = 0;
+  for (; c + 8 <= n; c += 8) {
+    const __m256 p = _mm256_loadu_ps(in + c);
+    const __m256i u = _mm256_castps_si256(p);
+    const __m256i i = _mm256_min_epu32(_mm256_srl_epi32(_mm256_sub_epi32(u, one), count), lastv);
+    const __m256i i2 = _mm256_add_epi32(i, i);  // buckets are two words
+    const __m256 start = _mm256_i32gather_ps(starts, i2, 4);
+    const __m256i fs = _mm256_i32gather_epi32(levels, i2, 4);
+    const __m256i from = _mm256_and_si256(fs, bytemask), step = _mm256_and_si256(_mm256_srli_epi32(fs, 8), bytemask);
+    const __m256i ge = _mm256_castps_si256(_mm256_cmp_ps(p, start, _CMP_GE_OQ));
+    __m256i v = _mm256_add_epi32(from, _mm256_and_si256(step, ge));
+    v = _mm256_blendv_epi8(v, atinfv, _mm256_cmpgt_epi32(u, maxbits));  // +infinity; NaNs, negatives are below 1
+    v = _mm256_blendv_epi8(belowv, v, _mm256_castps_si256(_mm256_cmp_ps(p, onef, _CMP_GE_OQ)));
+    const __m256i b = _mm256_shuffle_epi8(v, pick);
+    const SInt32 lo = _mm256_extract_epi32(b, 0), hi = _mm256_extract_epi32(b, 4);
+    std::memcpy(out + c, &lo, 4);
+    std::memcpy(out + c + 4, &hi, 4);
+  }
+  return c;
+}
+
+bool haveavx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+}  // namespace
+#endif
+
+void Powerlevels::map(const single* in, UInt8* out, SInt32 n, bool vectors) const {
   if (buckets_.empty()) {
     for (SInt32 c = 0; c < n; ++c) out[c] = direct(in[c]);
     return;
   }
-  // Without branches: the levels of a spectrum's powers follow no pattern.
+  static_assert(sizeof(Bucket) == 8 && offsetof(Bucket, from) == 4 && offsetof(Bucket, step) == 5);
   const Bucket* t = buckets_.data();
   const UInt32 shift = shift_, last = last_;
   const UInt8 below = below_, atinf = atinf_;
-  for (SInt32 c = 0; c < n; ++c) {
+  SInt32 c = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (vectors && haveavx2()) c = mapeights(t, shift, last, below, atinf, in, out, n);
+#else
+  (void)vectors;
+#endif
+  // Without branches: the levels of a spectrum's powers follow no pattern.
+  for (; c < n; ++c) {
     const single p = in[c];
     const UInt32 u = bitsof(p);
     const UInt32 i = std::min((u - kOnebits) >> shift, last);  // any index for p below 1
