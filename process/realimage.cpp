@@ -96,20 +96,34 @@ void rangeof(const single* v, SInt32 n, single& lo, single& hi) {
   if (!std::isnan(v[0])) numberrange(v, n, lo, hi);
 }
 
-// Powerlevel(s * (v - lo)) of n values, in a form the compiler vectorises.
+// Powerlevel(s * (v - lo)) of n values, eight at a time with SSE2's
+// comparisons and truncation as Powerlevel makes them.
 void levelrow(const single* in, single s, single lo, UInt8* out, SInt32 n) {
-  for (SInt32 x = 0; x < n; ++x) {
-    const single v = s * (in[x] - lo);
-    const bool low = !(v > -0.5f), high = v >= 252.5f, huge = !(v < 0x1p63f);
-    const single w = low || high ? 0.0f : v;
-    const SInt32 t = SInt32(w);
-    SInt32 q = t + (w - single(t) >= 0.5f ? 1 : 0) + 1;
-    q = high ? 254 : q;
-    q = low || (high && huge) ? 1 : q;
-    out[x] = UInt8(q);
+  SInt32 x = 0;
+#if defined(__x86_64__)
+  const __m128 sv = _mm_set1_ps(s), lov = _mm_set1_ps(lo), lowedge = _mm_set1_ps(-0.5f), highedge = _mm_set1_ps(252.5f);
+  const __m128 hugeedge = _mm_set1_ps(0x1p63f), half = _mm_set1_ps(0.5f);
+  const __m128i one = _mm_set1_epi32(1), top = _mm_set1_epi32(254);
+  auto four = [&](const single* p) {
+    const __m128 v = _mm_mul_ps(sv, _mm_sub_ps(_mm_loadu_ps(p), lov));
+    const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(v, lowedge));  // NaN too
+    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, highedge));
+    const __m128i huge = _mm_castps_si128(_mm_cmpnlt_ps(v, hugeedge));
+    const __m128 w = _mm_andnot_ps(_mm_castsi128_ps(_mm_or_si128(low, high)), v);
+    const __m128i t = _mm_cvttps_epi32(w);
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(_mm_sub_ps(w, _mm_cvtepi32_ps(t)), half));
+    __m128i q = _mm_sub_epi32(_mm_add_epi32(t, one), up);  // up is -1 where it rounds up
+    q = _mm_or_si128(_mm_and_si128(high, top), _mm_andnot_si128(high, q));
+    const __m128i ones = _mm_or_si128(low, _mm_and_si128(high, huge));
+    return _mm_or_si128(_mm_and_si128(ones, one), _mm_andnot_si128(ones, q));
+  };
+  for (; x + 8 <= n; x += 8) {
+    const __m128i words = _mm_packs_epi32(four(in + x), four(in + x + 4));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
   }
+#endif
+  for (; x < n; ++x) out[x] = Powerlevel(s * (in[x] - lo));
 }
-
 
 }  // namespace
 
