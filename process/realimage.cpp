@@ -39,10 +39,11 @@ Handle realblock(SInt64 count) {
 
 // Rows [0, n) in bands, each band spread over the cores; between bands the
 // meter (value from the part done) and Command-period, at most every 10 ticks.
-// False when the user stopped it.
+// Eight bands from a side of 1024 (the image's side, n when 0). False when
+// the user stopped it.
 template <typename Row>
-bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row) {
-  const SInt32 bands = n >= 1024 ? 8 : 1;
+bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row, SInt32 side = 0) {
+  const SInt32 bands = (side > 0 ? side : n) >= 1024 ? 8 : 1;
   UInt32 next = TickCount() + 10;
   for (SInt32 b = 0; b < bands; ++b) {
     const SInt32 r0 = SInt32(SInt64(n) * b / bands), r1 = SInt32(SInt64(n) * (b + 1) / bands);
@@ -429,7 +430,7 @@ void Displaypowerspectrum(const single* data) {
   constexpr SInt32 first = 35;
   bool done = bandedrows(rows, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
     rangeof(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
-  });
+  }, n);
   if (done) {
     const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
     const single lmin = mn >= 1 ? std::log(mn) : 0.0f, lmax = mx >= 1 ? std::log(mx) : 0.0f;
@@ -453,7 +454,7 @@ void Displaypowerspectrum(const single* data) {
       reversed(v + 1, out, size_t(n - h));
       out[n - h] = v[0];
       reversed(v + n - h + 1, out + n - h + 1, size_t(h - 1));
-    });
+    }, n);
   }
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
 }
