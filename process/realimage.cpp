@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/keys.h"
 #include "base/messages.h"
@@ -34,10 +39,11 @@ Handle realblock(SInt64 count) {
 
 // Rows [0, n) in bands, each band spread over the cores; between bands the
 // meter (value from the part done) and Command-period, at most every 10 ticks.
-// False when the user stopped it.
+// Eight bands from a side of 1024 (the image's side, n when 0). False when
+// the user stopped it.
 template <typename Row>
-bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row) {
-  const SInt32 bands = n >= 1024 ? 8 : 1;
+bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row, SInt32 side = 0) {
+  const SInt32 bands = (side > 0 ? side : n) >= 1024 ? 8 : 1;
   UInt32 next = TickCount() + 10;
   for (SInt32 b = 0; b < bands; ++b) {
     const SInt32 r0 = SInt32(SInt64(n) * b / bands), r1 = SInt32(SInt64(n) * (b + 1) / bands);
@@ -58,6 +64,67 @@ bool bandedrows(SInt32 n, const char* label, SInt32 from, SInt32 span, Row row) 
 }
 
 UInt8* rowof(PicInfo* p, SInt32 y) { return Planeof(p).row(y); }
+
+// The smallest and the largest of n values and of lo, hi (not NaN) as they
+// came in, NaNs passed over. Apart from the sign of a zero, which no level
+// depends on (and powers have none), they do not depend on the order of the
+// scan, so the values are taken in lanes.
+void numberrange(const single* v, SInt32 n, single& lo, single& hi) {
+  constexpr SInt32 kLanes = 16;
+  single l[kLanes], h[kLanes];
+  for (SInt32 j = 0; j < kLanes; ++j) l[j] = lo, h[j] = hi;
+  SInt32 c = 0;
+  for (; c + kLanes <= n; c += kLanes)
+    for (SInt32 j = 0; j < kLanes; ++j) {
+      const single x = v[c + j];
+      l[j] = x < l[j] ? x : l[j];
+      h[j] = x > h[j] ? x : h[j];
+    }
+  for (; c < n; ++c) {
+    lo = v[c] < lo ? v[c] : lo;
+    hi = v[c] > hi ? v[c] : hi;
+  }
+  for (SInt32 j = 0; j < kLanes; ++j) {
+    lo = l[j] < lo ? l[j] : lo;
+    hi = h[j] > hi ? h[j] : hi;
+  }
+}
+
+// The range of n values as a scan from the first with std::min and
+// std::max takes it: NaNs after the first are passed over, a NaN first stays.
+void rangeof(const single* v, SInt32 n, single& lo, single& hi) {
+  lo = hi = v[0];
+  if (!std::isnan(v[0])) numberrange(v, n, lo, hi);
+}
+
+// Powerlevel(s * (v - lo)) of n values, eight at a time with SSE2's
+// comparisons and truncation as Powerlevel makes them.
+void levelrow(const single* in, single s, single lo, UInt8* out, SInt32 n) {
+  SInt32 x = 0;
+#if defined(__x86_64__)
+  const __m128 sv = _mm_set1_ps(s), lov = _mm_set1_ps(lo), lowedge = _mm_set1_ps(-0.5f), highedge = _mm_set1_ps(252.5f);
+  const __m128 hugeedge = _mm_set1_ps(0x1p63f), half = _mm_set1_ps(0.5f);
+  const __m128i one = _mm_set1_epi32(1), top = _mm_set1_epi32(254);
+  auto four = [&](const single* p) {
+    const __m128 v = _mm_mul_ps(sv, _mm_sub_ps(_mm_loadu_ps(p), lov));
+    const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(v, lowedge));  // NaN too
+    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, highedge));
+    const __m128i huge = _mm_castps_si128(_mm_cmpnlt_ps(v, hugeedge));
+    const __m128 w = _mm_andnot_ps(_mm_castsi128_ps(_mm_or_si128(low, high)), v);
+    const __m128i t = _mm_cvttps_epi32(w);
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(_mm_sub_ps(w, _mm_cvtepi32_ps(t)), half));
+    __m128i q = _mm_sub_epi32(_mm_add_epi32(t, one), up);  // up is -1 where it rounds up
+    q = _mm_or_si128(_mm_and_si128(high, top), _mm_andnot_si128(high, q));
+    const __m128i ones = _mm_or_si128(low, _mm_and_si128(high, huge));
+    return _mm_or_si128(_mm_and_si128(ones, one), _mm_andnot_si128(ones, q));
+  };
+  for (; x + 8 <= n; x += 8) {
+    const __m128i words = _mm_packs_epi32(four(in + x), four(in + x + 4));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+  }
+#endif
+  for (; x < n; ++x) out[x] = Powerlevel(s * (in[x] - lo));
+}
 
 }  // namespace
 
@@ -163,18 +230,22 @@ void Scalerealplane(const single* data, const Pixelplane& out) {
   const SInt32 n = out.width, h = out.height;
   const SInt64 count = SInt64(n) * h;
   if (!data || count <= 0) return;
+  // The range of one scan from the first value: each row's numbers, then
+  // over the rows (a row of NaNs leaves its infinities, which pass).
+  constexpr single kInf = std::numeric_limits<single>::infinity();
+  std::vector<single> lows(static_cast<size_t>(h), kInf), highs(static_cast<size_t>(h), -kInf);
+  Parallelfor(h, Fftworkers(h), [&](SInt64 a, SInt64 z, SInt32) {
+    for (SInt64 y = a; y < z; ++y) numberrange(data + y * n, n, lows[size_t(y)], highs[size_t(y)]);
+  });
   single lo = data[0], hi = data[0];
-  for (SInt64 i = 1; i < count; ++i) {
-    lo = std::min(lo, data[i]);
-    hi = std::max(hi, data[i]);
-  }
+  if (!std::isnan(data[0]))
+    for (SInt32 y = 0; y < h; ++y) {
+      lo = std::min(lo, lows[size_t(y)]);
+      hi = std::max(hi, highs[size_t(y)]);
+    }
   const single s = hi > lo ? single(253.0f / (hi - lo)) : 0.0f;
   Parallelfor(h, Fftworkers(h), [&](SInt64 a, SInt64 z, SInt32) {
-    for (SInt64 y = a; y < z; ++y) {
-      const single* src = data + y * n;
-      UInt8* row = out.row(SInt32(y));
-      for (SInt32 x = 0; x < n; ++x) row[x] = Powerlevel(s * (src[x] - lo));
-    }
+    for (SInt64 y = a; y < z; ++y) levelrow(data + y * n, s, lo, out.row(SInt32(y)), n);
   });
 }
 
@@ -186,15 +257,170 @@ UInt8 Powerlevel(single v) {
   return UInt8(t + (v - single(t) >= 0.5f ? 1 : 0) + 1);
 }
 
+namespace {
+
+constexpr UInt32 kOnebits = 0x3F800000u;  // 1.0f
+constexpr UInt32 kMaxbits = 0x7F7FFFFFu;  // the largest finite float
+constexpr SInt32 kMaxbuckets = 1 << 14;
+
+single floatof(UInt32 u) {
+  single f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+UInt32 bitsof(single f) {
+  UInt32 u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// dst[i] = src[len - 1 - i], eight bytes at a time.
+void reversed(const UInt8* src, UInt8* dst, size_t len) {
+  size_t i = 0;
+  for (; i + 8 <= len; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, src + len - 8 - i, 8);
+    w = __builtin_bswap64(w);
+    std::memcpy(dst + i, &w, 8);
+  }
+  for (; i < len; ++i) dst[i] = src[len - 1 - i];
+}
+
+}  // namespace
+
+UInt8 Powerlevels::direct(single p) const {
+  return p >= 1 ? Powerlevel(s_ * (std::log(p) - lmin_)) : below_;
+}
+
+Powerlevels::Powerlevels(single lmin, single s) : lmin_(lmin), s_(s) {
+  below_ = Powerlevel(s * (0 - lmin));
+  atinf_ = direct(std::numeric_limits<single>::infinity());
+  // The table needs the levels to rise with the power over every finite
+  // power from 1 up: log and the float subtraction and product by s >= 0
+  // keep the order, and Powerlevel does below 2^63.
+  if (!std::isfinite(lmin) || !std::isfinite(s) || !(s >= 0)) return;
+  if (!(s * (std::log(floatof(kMaxbits)) - lmin) < 0x1p62f)) return;
+  auto level = [this](UInt32 u) { return direct(floatof(u)); };
+  // Where each level from the one of 1 to the one of the largest power
+  // begins, by bisection over the float bit patterns; equal patterns once.
+  const UInt8 first = level(kOnebits), top = level(kMaxbits);
+  std::vector<UInt32> starts;
+  for (SInt32 k = first + 1; k <= top; ++k) {
+    UInt32 a = kOnebits, b = kMaxbits;  // level(a) < k <= level(b)
+    while (b - a > 1) {
+      const UInt32 m = a + (b - a) / 2;
+      (level(m) >= k ? b : a) = m;
+    }
+    if (starts.empty() || starts.back() != b) starts.push_back(b);
+  }
+  // Buckets of 2^shift patterns from 1.0, each holding at most one start.
+  UInt32 gap = kMaxbits - kOnebits;
+  for (size_t i = 1; i < starts.size(); ++i) gap = std::min(gap, starts[i] - starts[i - 1]);
+  shift_ = 0;
+  while (shift_ < 30 && (UInt32(2) << shift_) <= gap) ++shift_;
+  const UInt32 last = starts.empty() ? 0 : (starts.back() - kOnebits) >> shift_;
+  if (last >= UInt32(kMaxbuckets)) return;
+  last_ = last;
+  buckets_.resize(size_t(last) + 1);
+  size_t next = 0;
+  for (UInt32 i = 0; i <= last; ++i) {
+    Bucket& b = buckets_[i];
+    b.from = level(kOnebits + (i << shift_));
+    b.start = std::numeric_limits<single>::infinity();
+    b.step = 0;
+    if (next < starts.size() && ((starts[next] - kOnebits) >> shift_) == i) {
+      b.start = floatof(starts[next]);
+      b.step = UInt8(level(starts[next]) - b.from);
+      ++next;
+    }
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+// The table's levels eight at a time, with the table read by gathers; the
+// same comparisons as the loop of Powerlevels::map. Returns the count done.
+__attribute__((target("avx2"))) SInt32 mapeights(const void* table, UInt32 shift, UInt32 last, UInt8 below,
+                                                 UInt8 atinf, const single* in, UInt8* out, SInt32 n) {
+  const float* starts = static_cast<const float*>(table);
+  const int* levels = static_cast<const int*>(table) + 1;  // from, step in the low bytes
+  const __m256i one = _mm256_set1_epi32(SInt32(kOnebits)), maxbits = _mm256_set1_epi32(SInt32(kMaxbits));
+  const __m256i lastv = _mm256_set1_epi32(SInt32(last)), bytemask = _mm256_set1_epi32(0xFF);
+  const __m256i belowv = _mm256_set1_epi32(below), atinfv = _mm256_set1_epi32(atinf);
+  const __m128i count = _mm_cvtsi32_si128(SInt32(shift));
+  const __m256 onef = _mm256_set1_ps(1.0f);
+  // The low byte of each 32-bit level, four from each half.
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  SInt32 c = 0;
+  for (; c + 8 <= n; c += 8) {
+    const __m256 p = _mm256_loadu_ps(in + c);
+    const __m256i u = _mm256_castps_si256(p);
+    const __m256i i = _mm256_min_epu32(_mm256_srl_epi32(_mm256_sub_epi32(u, one), count), lastv);
+    const __m256i i2 = _mm256_add_epi32(i, i);  // buckets are two words
+    const __m256 start = _mm256_i32gather_ps(starts, i2, 4);
+    const __m256i fs = _mm256_i32gather_epi32(levels, i2, 4);
+    const __m256i from = _mm256_and_si256(fs, bytemask), step = _mm256_and_si256(_mm256_srli_epi32(fs, 8), bytemask);
+    const __m256i ge = _mm256_castps_si256(_mm256_cmp_ps(p, start, _CMP_GE_OQ));
+    __m256i v = _mm256_add_epi32(from, _mm256_and_si256(step, ge));
+    v = _mm256_blendv_epi8(v, atinfv, _mm256_cmpgt_epi32(u, maxbits));  // +infinity; NaNs, negatives are below 1
+    v = _mm256_blendv_epi8(belowv, v, _mm256_castps_si256(_mm256_cmp_ps(p, onef, _CMP_GE_OQ)));
+    const __m256i b = _mm256_shuffle_epi8(v, pick);
+    const SInt32 lo = _mm256_extract_epi32(b, 0), hi = _mm256_extract_epi32(b, 4);
+    std::memcpy(out + c, &lo, 4);
+    std::memcpy(out + c + 4, &hi, 4);
+  }
+  return c;
+}
+
+bool haveavx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+}  // namespace
+#endif
+
+void Powerlevels::map(const single* in, UInt8* out, SInt32 n, bool vectors) const {
+  if (buckets_.empty()) {
+    for (SInt32 c = 0; c < n; ++c) out[c] = direct(in[c]);
+    return;
+  }
+  static_assert(sizeof(Bucket) == 8 && offsetof(Bucket, from) == 4 && offsetof(Bucket, step) == 5);
+  const Bucket* t = buckets_.data();
+  const UInt32 shift = shift_, last = last_;
+  const UInt8 below = below_, atinf = atinf_;
+  SInt32 c = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (vectors && haveavx2()) c = mapeights(t, shift, last, below, atinf, in, out, n);
+#else
+  (void)vectors;
+#endif
+  // Without branches: the levels of a spectrum's powers follow no pattern.
+  for (; c < n; ++c) {
+    const single p = in[c];
+    const UInt32 u = bitsof(p);
+    const UInt32 i = std::min((u - kOnebits) >> shift, last);  // any index for p below 1
+    const Bucket b = t[i];
+    UInt8 v = UInt8(b.from + (b.step & -UInt8(p >= b.start)));
+    v = u > kMaxbits ? atinf : v;  // infinity (and the NaNs and negatives, below 1 too)
+    out[c] = p >= 1 ? v : below;
+  }
+}
+
 void Displaypowerspectrum(const single* data) {
   PicInfo* p = Info;
   if (p == NoInfo || !p->PixelBase || !data) return;
   const SInt32 n = p->ImageWidth;
   if (n < 1 || p->ImageHeight != n) return;
   Fftshowmeter = Selectionbiggerthan(500);
-  // Each pass computes its rows of powers again: two reads of a row of the
-  // array cost less than a fresh array of all the powers.
-  std::vector<single> lows(size_t(n), std::numeric_limits<single>::max()), highs(size_t(n), -std::numeric_limits<single>::max());
+  // The power of (r, c) is that of (n - r, n - c): rows 0 .. n/2 hold every
+  // value, and each row's level row gives its mirror's too. Each pass
+  // computes its rows of powers again: two reads of a row of the array cost
+  // less than a fresh array of all the powers.
+  const SInt32 h = n / 2, rows = h + 1;
+  std::vector<single> lows(static_cast<size_t>(rows)), highs(static_cast<size_t>(rows));
   auto powers = [n, data](SInt32 r) {
     thread_local std::vector<single> line;
     line.resize(size_t(n));
@@ -202,29 +428,33 @@ void Displaypowerspectrum(const single* data) {
     return line.data();
   };
   constexpr SInt32 first = 35;
-  bool done = bandedrows(n, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
-    const single* row = powers(r);
-    single lo = row[0], hi = row[0];
-    for (SInt32 c = 1; c < n; ++c) {
-      lo = std::min(lo, row[c]);
-      hi = std::max(hi, row[c]);
-    }
-    lows[size_t(r)] = lo;
-    highs[size_t(r)] = hi;
-  });
+  bool done = bandedrows(rows, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
+    rangeof(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
+  }, n);
   if (done) {
     const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
     const single lmin = mn >= 1 ? std::log(mn) : 0.0f, lmax = mx >= 1 ? std::log(mx) : 0.0f;
     const single s = lmax != lmin ? single(253.0f / (lmax - lmin)) : 0.0f;
     p->PowerLogMin = lmin;
     p->PowerLogMax = lmax;
-    const UInt8 belowone = Powerlevel(s * (0 - lmin));
-    done = bandedrows(n, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
-      const single* row = powers(r);
-      UInt8* out = rowof(p, r);
-      for (SInt32 c = 0; c < n; ++c) out[c] = row[c] >= 1 ? Powerlevel(s * (std::log(row[c]) - lmin)) : belowone;
-    });
-    if (done) Swapimagequadrants();
+    const Powerlevels levels(lmin, s);
+    // Written with the quadrants swapped: (r, c) shows at (r - n/2, c - n/2) mod n.
+    done = bandedrows(rows, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
+      thread_local std::vector<UInt8> line;
+      line.resize(size_t(n));
+      UInt8* v = line.data();
+      levels.map(powers(r), v, n);
+      UInt8* out = rowof(p, (r + n - h) % n);
+      std::memcpy(out, v + h, size_t(n - h));
+      std::memcpy(out + (n - h), v, size_t(h));
+      const SInt32 m = (n - r) % n;
+      if (m == r) return;
+      // Row n - r holds at column c the level of (r, (n - c) mod n).
+      out = rowof(p, (m + n - h) % n);
+      reversed(v + 1, out, size_t(n - h));
+      out[n - h] = v[0];
+      reversed(v + n - h + 1, out + n - h + 1, size_t(h - 1));
+    }, n);
   }
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
 }

@@ -5,6 +5,8 @@
 #include "display/picinfo.h"
 #include "process/neighbourhood.h"  // Pixelplane
 
+#include <vector>
+
 // The filter whose inverse transform is under way: 0 none, 1 high-pass,
 // 2 low-pass, 3 band-pass; it names the result (" HP", " LP", " BP").
 inline SInt32 Passfilterkind = 0;
@@ -34,6 +36,35 @@ void Displaypowerspectrum(const single* data);
 // clamped; what lround gives out of its range (NaN, infinities, beyond a
 // long) shows as 1.
 UInt8 Powerlevel(single v);
+
+// The spectrum's display level of each power p: Powerlevel(s * (log p - lmin))
+// for p >= 1, Powerlevel(s * (0 - lmin)) below 1 and for NaN. Where that
+// level rises with p (s >= 0, both finite) it is read from a small table of
+// the powers where each level begins, built once with the same arithmetic,
+// so the levels are the same to the bit without a logarithm per pixel.
+class Powerlevels {
+ public:
+  Powerlevels(single lmin, single s);
+  // The level of p computed directly.
+  UInt8 direct(single p) const;
+  // The levels of n powers (eight at a time where the processor can, unless
+  // vectors is false).
+  void map(const single* in, UInt8* out, SInt32 n, bool vectors = true) const;
+  // Whether map reads the table (else it computes each level).
+  bool tabled() const { return !buckets_.empty(); }
+
+ private:
+  // 2^shift_ float bit patterns from 1.0: the level at the first, and the
+  // power in them (infinity if none) from which it is from + step.
+  struct Bucket {
+    single start;
+    UInt8 from, step;
+  };
+  single lmin_, s_;
+  UInt8 below_ = 1, atinf_ = 1;
+  UInt32 shift_ = 0, last_ = 0;
+  std::vector<Bucket> buckets_;
+};
 // Exchanges the diagonal quadrants of the current square image.
 void Swapimagequadrants();
 
