@@ -218,4 +218,50 @@ TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) {
   }
 }
 
+// The shapes tiled edge to edge into an image large enough that the rows are
+// labelled in several bands and the particles traced on several workers,
+// with shapes joined across the tiles' edges and cut by the bands' seams.
+TEST_F(ParticlesRecordTest, TiledShapesAsRecorded) {
+  constexpr SInt32 kTilesX = 7, kTilesY = 8, kBigW = kW * kTilesX, kBigH = kH * kTilesY;
+  struct Case {
+    const char* name;
+    bool grey;
+    bool ellipse;
+    std::vector<SInt16> clicks;
+    UInt64 want;
+  };
+  const std::vector<Case> cases = {
+      {"binary", false, false, {}, 0x534c00ed8063a690ull},
+      {"thresholded, centroids, edge, holes", true, true, {10, 11}, 0xced5a612b84621feull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mcount = 0;
+    UnsavedResults = false;
+    MinParticleSize = 1;
+    MaxParticleSize = 999999;
+    LabelParticles = OutlineParticles = IgnoreParticlesTouchingEdge = IncludeHoles = false;
+    APReset = APstopAtMax = false;
+    Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(2) | Measurementbit(5);
+    if (c.ellipse) Measurements |= Measurementbit(3) | Measurementbit(6) | Measurementbit(7) | Measurementbit(8);
+    Updatefitellipse();
+    ASSERT_TRUE(Newpicwindow("tiles", SInt16(kBigW), SInt16(kBigH)));
+    PicInfo* p = Info;
+    const std::vector<UInt8> img = shapes(c.grey);
+    for (SInt32 y = 0; y < kBigH; ++y)
+      for (SInt32 t = 0; t < kTilesX; ++t)
+        std::memcpy(p->PixelBase + ptrdiff_t(y) * p->RowBytes + ptrdiff_t(t) * kW, &img[size_t(y % kH) * kW], kW);
+    Generatevalues();
+    if (c.grey) choose(kOptionsMenuID, 12);  // Threshold
+    for (SInt16 k : c.clicks) dialogdrive::ClickItem(k);
+    dialogdrive::ClickItem(1);
+    choose(kAnalyzeMenuID, 2);
+    EXPECT_FALSE(Analyzingparticles);
+    EXPECT_EQ(Mcount, MaxMeasLong);  // more particles than the table has rows
+    const UInt64 got = digestOfRun(p);
+    EXPECT_EQ(got, c.want) << std::hex << got;
+    Closeallimagesquietly();
+  }
+}
+
 }  // namespace
