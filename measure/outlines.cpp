@@ -542,57 +542,184 @@ void Skeletontoroi() {
 
 Outlinetracer::Outlinetracer(const PicInfo* p) : p_(p), table_(insideTable()) {}
 
+namespace {
+
+// The walk of walkOutline as tables, for the tracer's many short outlines:
+// directions 0 right, 1 down, 2 left, 3 up, 4 none. By neighbourhood code
+// and previous direction, the direction taken.
+constexpr std::array<std::array<UInt8, 4>, 16> kNext = [] {
+  std::array<std::array<UInt8, 4>, 16> t{};
+  constexpr char kOrder[] = "RDLU";
+  auto index = [&](char c) -> UInt8 {
+    for (UInt8 i = 0; i < 4; ++i)
+      if (kOrder[i] == c) return i;
+    return 4;
+  };
+  for (int code = 0; code < 16; ++code)
+    for (int prev = 0; prev < 4; ++prev) {
+      char d = kDirections[code];
+      if (d == 'u') d = kOrder[prev] == 'R' ? 'U' : 'D';
+      else if (d == 'l') d = kOrder[prev] == 'U' ? 'L' : 'R';
+      t[size_t(code)][size_t(prev)] = index(d);
+    }
+  return t;
+}();
+// A move in direction d: the step, the two pixels read at the new corner
+// (offsets from it, and the code bits they become), and how the two kept
+// bits move (masked, then shifted left or right).
+constexpr SInt32 kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, 1, 0, -1};
+constexpr SInt32 kAx[4] = {0, -1, -1, -1}, kAy[4] = {-1, 0, -1, -1}, kAbit[4] = {4, 2, 8, 8};
+constexpr SInt32 kBx[4] = {0, 0, -1, 0}, kBy[4] = {0, 0, 0, -1}, kBbit[4] = {1, 1, 2, 4};
+constexpr SInt32 kKeep[4] = {5, 3, 10, 12}, kShl[4] = {1, 2, 0, 0}, kShr[4] = {0, 0, 1, 2};
+
+// The spans spansFromCrossings makes of n crossings (row << 32 | x) whose
+// rows lie in [top, top + rows), appended to the pool: the crossings are put
+// in order by counting the rows first and sorting each row's few by x.
+void crossingSpans(const SInt64* crossings, size_t n, SInt32 top, SInt32 rows, Outlinepool& pool) {
+  std::vector<UInt32>& counts = pool.counts;
+  counts.assign(size_t(rows) + 1, 0);
+  for (size_t i = 0; i < n; ++i) ++counts[size_t(SInt32(crossings[i] >> 32) - top) + 1];
+  for (SInt32 r = 0; r < rows; ++r) counts[size_t(r) + 1] += counts[size_t(r)];
+  if (pool.scratch.size() < n) pool.scratch.resize(n);
+  SInt64* sorted = pool.scratch.data();
+  for (size_t i = 0; i < n; ++i) sorted[counts[size_t(SInt32(crossings[i] >> 32) - top)]++] = crossings[i];
+  // counts[r] is now the end of row r.
+  const size_t base = pool.xs.size();
+  size_t begin = 0;
+  for (SInt32 r = 0; r < rows; ++r) {
+    const size_t end = counts[size_t(r)];
+    for (size_t i = begin + 1; i < end; ++i) {
+      const SInt64 v = sorted[i];
+      size_t j = i;
+      for (; j > begin && sorted[j - 1] > v; --j) sorted[j] = sorted[j - 1];
+      sorted[j] = v;
+    }
+    pool.starts.push_back(UInt32(pool.xs.size() - base));
+    // An odd count cannot come from a closed outline: that row is left out.
+    if ((end - begin) % 2 == 0)
+      for (size_t c = begin; c < end; ++c) pool.xs.push_back(SInt32(UInt32(sorted[c] & 0xFFFFFFFF)));
+    begin = end;
+  }
+  pool.starts.push_back(UInt32(pool.xs.size() - base));
+}
+
+}  // namespace
+
 bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinepool& pool, Tracedoutline& t) const {
   t = Tracedoutline{};
   t.cornerFirst = UInt32(pool.cx.size());
-  pool.starts.clear();
-  pool.xs.clear();
+  t.startFirst = UInt32(pool.starts.size());
+  t.spanFirst = UInt32(pool.xs.size());
   if (!p_->PixelBase) return false;
-  const InsideTest inside(p_, table_);
+  const UInt8* base = reinterpret_cast<const UInt8*>(p_->PixelBase);
+  const ptrdiff_t rowBytes = p_->RowBytes;
+  const UInt32 width = UInt32(std::max<SInt32>(p_->ImageWidth, 0)), height = UInt32(std::max<SInt32>(p_->ImageHeight, 0));
+  const bool* table = table_.data();
+  // Pixels beyond the image are never inside.
+  auto inside = [&](SInt32 x, SInt32 y) -> SInt32 {
+    return UInt32(x) < width && UInt32(y) < height && table[base[ptrdiff_t(y) * rowBytes + x]];
+  };
   const Rect pic = p_->PicRect;
   std::vector<SInt64>& crossings = pool.crossings;
-  crossings.clear();
-  bool tooLong = false;
+  // The same walk and limits as Traceoutline's, with nothing written but
+  // the pool: every corner and crossing is written, and kept by advancing.
+  const SInt64 maxSteps = stepLimit(p_);
+  const size_t cornerBase = pool.cx.size();
+  SInt32 cornerRoom = 64;
+  pool.cx.resize(cornerBase + size_t(cornerRoom));
+  pool.cy.resize(cornerBase + size_t(cornerRoom));
+  SInt16* cx = pool.cx.data() + cornerBase;
+  SInt16* cy = pool.cy.data() + cornerBase;
+  if (crossings.size() < 256) crossings.resize(256);
+  SInt64* cross = crossings.data();
+  size_t ncross = 0, capacity = crossings.size();
   SInt32 next = 0;
-  // The same walk and limits as Traceoutline's, with nothing written but the pool.
-  const bool ok = walkOutline(inside, stepLimit(p_), xstart, ystart, 'U', [&](SInt32 x, SInt32 y, char d, bool vertex) {
-    if (checkEdge && !t.touchesEdge && (x == pic.left || x == pic.right || y == pic.top || y == pic.bottom))
-      t.touchesEdge = true;
-    if (vertex) {
-      if (next + 1 >= Maxcoordinates) {
-        tooLong = true;
-        return false;
-      }
-      pool.cx.push_back(SInt16(x));
-      pool.cy.push_back(SInt16(y));
-      ++next;
+  SInt32 x = xstart, y = ystart;
+  SInt32 code = inside(x, y) | inside(x - 1, y) << 1 | inside(x, y - 1) << 2 | inside(x - 1, y - 1) << 3;
+  SInt32 previous = 3;  // up
+  SInt32 minRow = INT32_MAX, maxRow = INT32_MIN;
+  bool ok = false, tooLong = false, edge = false;
+  for (SInt64 steps = 0; steps <= maxSteps; ++steps) {
+    const SInt32 d = kNext[size_t(code)][size_t(previous)];
+    if (d == 4) break;
+    if (checkEdge) edge |= x == pic.left || x == pic.right || y == pic.top || y == pic.bottom;
+    // A corner where the direction changes.
+    if (next + 1 >= cornerRoom) {
+      cornerRoom = std::min<SInt32>(2 * cornerRoom, Maxcoordinates);
+      pool.cx.resize(cornerBase + size_t(cornerRoom));
+      pool.cy.resize(cornerBase + size_t(cornerRoom));
+      cx = pool.cx.data() + cornerBase;
+      cy = pool.cy.data() + cornerBase;
     }
-    if (d == 'D') crossings.push_back(SInt64(y) << 32 | UInt32(x));
-    else if (d == 'U') crossings.push_back(SInt64(y - 1) << 32 | UInt32(x));
-    return true;
-  });
+    cx[next] = SInt16(x);
+    cy[next] = SInt16(y);
+    next += d != previous;
+    if (next >= Maxcoordinates) {
+      tooLong = true;
+      next = Maxcoordinates - 1;  // that corner is not kept
+      break;
+    }
+    // Down edges cross row y, up edges row y - 1.
+    if (ncross + 1 >= capacity) {
+      crossings.resize(capacity * 2);
+      cross = crossings.data();
+      capacity = crossings.size();
+    }
+    const SInt32 row = y - (d == 3);
+    cross[ncross] = SInt64(row) << 32 | UInt32(x);
+    const bool vertical = (d & 1) != 0;
+    ncross += vertical;
+    if (vertical) {
+      minRow = std::min(minRow, row);
+      maxRow = std::max(maxRow, row);
+    }
+    x += kDx[d];
+    y += kDy[d];
+    code = ((code & kKeep[d]) << kShl[d] >> kShr[d]) | (inside(x + kAx[d], y + kAy[d]) ? kAbit[d] : 0) |
+           (inside(x + kBx[d], y + kBy[d]) ? kBbit[d] : 0);
+    previous = d;
+    if (x == xstart && y == ystart && d == 3) {
+      ok = true;
+      break;
+    }
+  }
+  t.touchesEdge = edge;
+  pool.cx.resize(cornerBase + size_t(next));
+  pool.cy.resize(pool.cx.size());
   t.corners = UInt32(next);
-  if (!ok || tooLong || crossings.empty()) return false;
-  spansFromCrossings(crossings, t.top, t.rows, pool.starts, pool.xs);
-  if (pool.xs.empty()) return false;
-  t.rgn = NewRgn();
-  if (!t.rgn) return false;
-  t.ok = SpansToRegion(t.rgn, t.top, t.rows, pool.starts.data(), pool.xs.data()) == noErr && !EmptyRgn(t.rgn);
+  if (!ok || tooLong || ncross == 0) return false;
+  t.top = minRow;
+  t.rows = maxRow + 1 - minRow;
+  crossingSpans(cross, ncross, t.top, t.rows, pool);
+  // Traceoutline refuses an outline that encloses nothing.
+  for (size_t i = t.spanFirst; i + 1 < pool.xs.size() && !t.ok; i += 2) t.ok = pool.xs[i] < pool.xs[i + 1];
+  if (!t.ok) {
+    pool.starts.resize(t.startFirst);
+    pool.xs.resize(t.spanFirst);
+  }
   return t.ok;
 }
 
-bool Installoutline(const Outlinepool& pool, const Tracedoutline& t) {
-  PicInfo* p = Info;
-  if (!t.ok || !t.rgn || p == NoInfo || !p->PixelBase) return false;
-  if (!p->RoiRgn) p->RoiRgn = NewRgn();
-  if (!p->RoiRgn) return false;
-  CopyRgn(t.rgn, p->RoiRgn);
+bool Outlineregion(const Outlinepool& pool, const Tracedoutline& t, RgnHandle rgn) {
+  if (!t.ok || !rgn || size_t(t.startFirst) + size_t(t.rows) + 1 > pool.starts.size()) return false;
+  return SpansToRegion(rgn, t.top, t.rows, pool.starts.data() + t.startFirst, pool.xs.data() + t.spanFirst) == noErr &&
+         !EmptyRgn(rgn);
+}
+
+void Recordoutlinepoints(const Outlinepool& pool, const Tracedoutline& t) {
   appendParticlePoint(0, 0);
+  for (UInt32 i = 0; i < t.corners; ++i) appendParticlePoint(pool.cx[t.cornerFirst + i], pool.cy[t.cornerFirst + i]);
+}
+
+bool Installoutline(const Outlinepool& pool, const Tracedoutline& t, bool recording) {
+  PicInfo* p = Info;
+  if (!t.ok || p == NoInfo || !p->PixelBase) return false;
+  if (!p->RoiRgn) p->RoiRgn = NewRgn();
+  if (!p->RoiRgn || !Outlineregion(pool, t, p->RoiRgn)) return false;
+  if (recording) Recordoutlinepoints(pool, t);
   for (UInt32 i = 0; i < t.corners; ++i) {
-    const SInt16 x = pool.cx[t.cornerFirst + i], y = pool.cy[t.cornerFirst + i];
-    Xcoordinates[i] = x;
-    Ycoordinates[i] = y;
-    appendParticlePoint(x, y);
+    Xcoordinates[i] = pool.cx[t.cornerFirst + i];
+    Ycoordinates[i] = pool.cy[t.cornerFirst + i];
   }
   Rect bbox;
   GetRegionBounds(p->RoiRgn, &bbox);

@@ -70,20 +70,22 @@ void Autooutline(Point where);
 void Skeletontoroi();
 
 // Outlines traced by the particle analysis ahead of its measuring, several
-// threads at once: each particle's corners go into its worker's pool and
-// the pixels they enclose into a region of its own; nothing else is written.
+// threads at once: each particle's corners and the spans of the pixels they
+// enclose go into its worker's pool; nothing else is written.
 struct Outlinepool {
   std::vector<SInt16> cx, cy;     // the corners, in image coordinates
-  std::vector<UInt32> starts;     // the last outline's rows + 1 row starts into its span edges
-  std::vector<SInt32> xs;         // the last outline's span edges
-  std::vector<SInt64> crossings;  // scratch of one walk
+  std::vector<UInt32> starts;     // each outline's rows + 1 row starts into its span edges
+  std::vector<SInt32> xs;         // each outline's span edges
+  std::vector<SInt64> crossings, scratch;  // scratch of one walk
+  std::vector<UInt32> counts;
 };
 struct Tracedoutline {
   bool ok = false;  // closed, within the corner limit and enclosing something
   bool touchesEdge = false;
-  SInt32 top = 0, rows = 0;  // of the spans in the pool, until the next trace
+  SInt32 top = 0, rows = 0;
+  UInt32 startFirst = 0;  // its rows + 1 row starts in the pool, counted from spanFirst
+  UInt32 spanFirst = 0;
   UInt32 corners = 0, cornerFirst = 0;
-  RgnHandle rgn = nullptr;  // the caller disposes of it
 };
 class Outlinetracer {
  public:
@@ -98,7 +100,12 @@ class Outlinetracer {
   const PicInfo* p_;
   std::array<bool, 256> table_;
 };
+// The pixels a traced outline encloses, as a region; false when it cannot be made.
+bool Outlineregion(const Outlinepool& pool, const Tracedoutline& t, RgnHandle rgn);
 // Makes a traced outline the current image's selection, with its corners in
-// the coordinate lists and the particle list, as Traceoutline leaves them;
-// false (nothing changed) when it cannot.
-bool Installoutline(const Outlinepool& pool, const Tracedoutline& t);
+// the coordinate lists and, when recording, in the particle list, as
+// Traceoutline leaves them; false (nothing changed) when it cannot.
+bool Installoutline(const Outlinepool& pool, const Tracedoutline& t, bool recording = true);
+// Adds a traced outline's corners to the particle list, after a separator,
+// as Traceoutline does.
+void Recordoutlinepoints(const Outlinepool& pool, const Tracedoutline& t);
