@@ -52,7 +52,10 @@ void fillSpans(PicInfo* p, const Outlinepool& pool, const Tracedoutline& t, UInt
     UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
     for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) {
       const SInt32 x0 = std::max<SInt32>(xs[k], 0), x1 = std::min<SInt32>(xs[k + 1], p->ImageWidth);
-      if (x0 < x1) std::memset(row + x0, value, size_t(x1 - x0));
+      // Spans are mostly a few pixels: no call for those.
+      if (x1 - x0 > 32) std::memset(row + x0, value, size_t(x1 - x0));
+      else
+        for (SInt32 x = x0; x < x1; ++x) row[x] = value;
     }
   }
 }
@@ -190,8 +193,7 @@ void countTraced(const PicInfo* p, Aheadpool& pool, Aheadparticle& a, bool sums,
 }
 
 void clearPool(Aheadpool& pool) {
-  pool.outlines.cx.clear();
-  pool.outlines.cy.clear();
+  pool.outlines.corners = 0;
   pool.outlines.starts.clear();
   pool.outlines.xs.clear();
   pool.hist.clear();
@@ -200,9 +202,10 @@ void clearPool(Aheadpool& pool) {
 // Traces every particle that starts at one of firsts and counts the values
 // of the pixels its outline encloses (and their moment sums), as
 // Traceoutline and Gethistogram would on the image as it is now.
-void traceAhead(const PicInfo* p, const std::vector<Point>& firsts, bool checkEdge, bool sums,
+void traceAhead(const PicInfo* p, const std::vector<Point>& firsts, bool checkEdge, bool sums, Insidemask& mask,
                 std::vector<Aheadpool>& pools, std::vector<Aheadparticle>& ahead) {
   const Outlinetracer tracer(p);
+  mask.build(p, tracer.inside());
   ahead.assign(firsts.size(), Aheadparticle{});
   // About 128 pixels of outline and area for each particle.
   const SInt32 workers = Parallelworkers(SInt64(firsts.size()) * 128, SInt64(1) << 16);
@@ -216,7 +219,7 @@ void traceAhead(const PicInfo* p, const std::vector<Point>& firsts, bool checkEd
       a.x = firsts[size_t(i)].h;
       a.y = firsts[size_t(i)].v;
       a.pool = w;
-      if (tracer.trace(a.x, a.y, checkEdge, pool.outlines, a.outline)) countTraced(p, pool, a, sums, h);
+      if (tracer.trace(a.x, a.y, checkEdge, pool.outlines, a.outline, mask)) countTraced(p, pool, a, sums, h);
     }
   });
 }
@@ -576,8 +579,9 @@ void Analyzeparticles() {
   // Kept from run to run, as the run tables are.
   static std::vector<Aheadpool> pools;
   static std::vector<Aheadparticle> ahead;
+  static Insidemask mask;
   if (pools.empty()) pools.resize(1);
-  if (traceFirst) traceAhead(p, firstPixels(p, inside), IgnoreParticlesTouchingEdge, FitEllipse, pools, ahead);
+  if (traceFirst) traceAhead(p, firstPixels(p, inside), IgnoreParticlesTouchingEdge, FitEllipse, mask, pools, ahead);
 
   // One particle found at (x, y), traced ahead or not; false when the run ended.
   auto particle = [&](SInt32 x, SInt32 y, const Aheadparticle* a) -> bool {
@@ -681,6 +685,7 @@ void Analyzeparticles() {
   // The direct way: the last particle measured is left the (hidden)
   // selection, as the particles made the selection one by one leave it.
   const Aheadparticle* lastDirect = nullptr;
+  Insidemask* liveMask = nullptr;  // the mask the fills are to clear, if any
   Aheadparticle current;  // the one being measured, when traced as the scan meets it
   bool histogramClear = false;  // only the bins of setBins are set
   UInt8 setBins[256];
@@ -726,6 +731,13 @@ void Analyzeparticles() {
       pixels = Pixelcount[size_t(Mcount)];
     }
     fillSpans(p, pool, t, fillKept);
+    // Neither fill value is inside: the particle's pixels are inside no more.
+    if (liveMask) {
+      const UInt32* starts = pool.starts.data() + t.startFirst;
+      const SInt32* xs = pool.xs.data() + t.spanFirst;
+      for (SInt32 r = 0; r < t.rows; ++r)
+        for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) liveMask->clear(t.top + r, xs[k], xs[k + 1]);
+    }
     const bool kept = pixels >= MinParticleSize && pixels <= MaxParticleSize && !t.touchesEdge;
     if (!kept) {
       if (Clearinvalidparticles) fillSpans(p, pool, t, 0);
@@ -777,16 +789,19 @@ void Analyzeparticles() {
     const Outlinetracer tracer(p);
     Aheadpool& pool = pools[0];
     SInt32 h[256] = {};
+    // The scan and the walks read which pixels are inside from the mask,
+    // which follows the fills.
+    mask.buildasread(p, tracer.inside());
+    liveMask = &mask;
     for (SInt32 y = scan.top; y < scan.bottom; ++y) {
-      const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
       for (SInt32 x = scan.left; x < scan.right; ++x) {
-        x = inside.next(row, x, scan.right);
+        x = mask.next(y, x, scan.right);
         if (x >= scan.right) break;
         clearPool(pool);
         current = Aheadparticle{};
         current.x = x;
         current.y = y;
-        if (tracer.trace(x, y, IgnoreParticlesTouchingEdge, pool.outlines, current.outline)) {
+        if (tracer.trace(x, y, IgnoreParticlesTouchingEdge, pool.outlines, current.outline, mask)) {
           countTraced(p, pool, current, FitEllipse, h);
           if (!directParticle(current)) return;
           continue;
@@ -794,6 +809,7 @@ void Analyzeparticles() {
         lastDirect = nullptr;
         histogramClear = false;
         if (!particle(x, y, nullptr)) return;
+        mask.buildasread(p, tracer.inside());  // that one was filled through its region
       }
     }
   } else {
