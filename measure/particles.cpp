@@ -575,7 +575,7 @@ void Analyzeparticles() {
   const bool direct = aheadable && !outlines && !DoingBRISCA && !DoingMCA && !RedirectSampling && !ContinuousHistogram;
   // On one core the labelling would only add to the work: the scan finds
   // the particles, as the fills of earlier ones leave the image.
-  const bool traceFirst = aheadable && Parallelworkers(2, 1) > 1;
+  const bool traceFirst = aheadable && Usablecores() > 1;
   // Kept from run to run, as the run tables are.
   static std::vector<Aheadpool> pools;
   static std::vector<Aheadparticle> ahead;

@@ -6,12 +6,14 @@
 #include "measure/particles.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/keys.h"
+#include "base/parallel.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
@@ -161,7 +163,7 @@ void choose(SInt16 menu, SInt16 item) {
   Domenucommand((SInt32(menu) << 16) | item);
 }
 
-TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) {
+void recordedCases() {
   struct Case {
     const char* name;
     bool grey;          // thresholded through Options > Threshold, else binary
@@ -221,7 +223,7 @@ TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) {
 // The shapes tiled edge to edge into an image large enough that the rows are
 // labelled in several bands and the particles traced on several workers,
 // with shapes joined across the tiles' edges and cut by the bands' seams.
-TEST_F(ParticlesRecordTest, TiledShapesAsRecorded) {
+void tiledCases() {
   constexpr SInt32 kTilesX = 7, kTilesY = 8, kBigW = kW * kTilesX, kBigH = kH * kTilesY;
   struct Case {
     const char* name;
@@ -262,6 +264,34 @@ TEST_F(ParticlesRecordTest, TiledShapesAsRecorded) {
     EXPECT_EQ(got, c.want) << std::hex << got;
     Closeallimagesquietly();
   }
+}
+
+// Runs f with this thread allowed one core, as on a machine that has one:
+// the analysis then takes its one-core way.
+template <typename F>
+void onOneCore(F&& f) {
+  cpu_set_t was;
+  CPU_ZERO(&was);
+  ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+  SInt32 first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &was)) ++first;
+  ASSERT_LT(first, CPU_SETSIZE);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ASSERT_EQ(Usablecores(), 1);
+  f();
+  sched_setaffinity(0, sizeof was, &was);
+}
+
+TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) { recordedCases(); }
+TEST_F(ParticlesRecordTest, TiledShapesAsRecorded) { tiledCases(); }
+TEST_F(ParticlesRecordTest, OnOneCoreTheSameAsRecorded) {
+  onOneCore([] {
+    recordedCases();
+    tiledCases();
+  });
 }
 
 }  // namespace
