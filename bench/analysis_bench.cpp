@@ -127,6 +127,8 @@ void BM_Analyzeparticles(benchmark::State& state) {
   state.counters["particles"] = double(particles);
 }
 BENCHMARK(BM_Analyzeparticles)->Unit(benchmark::kMillisecond);
+// The same with the CPU time of every thread: the analysis spreads over the cores.
+BENCHMARK(BM_Analyzeparticles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Lineprofile(benchmark::State& state) {
   PicInfo* p = image();

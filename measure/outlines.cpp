@@ -22,6 +22,11 @@
 #include "measure/selection_services.h"
 #include "platform/events/events.h"
 #include "text/timing.h"
+#include "base/parallel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -540,59 +545,398 @@ void Skeletontoroi() {
   Showtime(Startticks, result, p->PicRect);
 }
 
-Outlinetracer::Outlinetracer(const PicInfo* p) : p_(p), table_(insideTable()) {}
+Outlinetracer::Outlinetracer(const PicInfo* p) : p_(p), table_(insideTable()) {
+  // Every thresholding mode makes the inside one range of values, tested
+  // without the table.
+  SInt32 first = -1, last = -1;
+  for (SInt32 v = 0; v < 256; ++v)
+    if (table_[size_t(v)]) {
+      if (first < 0) first = v;
+      last = v;
+    }
+  range_ = first >= 0;
+  for (SInt32 v = std::max<SInt32>(first, 0); range_ && v <= last; ++v) range_ = table_[size_t(v)];
+  lo_ = UInt8(std::max<SInt32>(first, 0));
+  span_ = UInt8(std::max<SInt32>(last - first, 0));
+}
+
+namespace {
+
+// The walk of walkOutline as tables, for the tracer's many short outlines:
+// directions 0 right, 1 down, 2 left, 3 up, 4 none. By neighbourhood code
+// and previous direction, the direction taken.
+constexpr std::array<std::array<UInt8, 4>, 16> kNext = [] {
+  std::array<std::array<UInt8, 4>, 16> t{};
+  constexpr char kOrder[] = "RDLU";
+  auto index = [&](char c) -> UInt8 {
+    for (UInt8 i = 0; i < 4; ++i)
+      if (kOrder[i] == c) return i;
+    return 4;
+  };
+  for (int code = 0; code < 16; ++code)
+    for (int prev = 0; prev < 4; ++prev) {
+      char d = kDirections[code];
+      if (d == 'u') d = kOrder[prev] == 'R' ? 'U' : 'D';
+      else if (d == 'l') d = kOrder[prev] == 'U' ? 'L' : 'R';
+      t[size_t(code)][size_t(prev)] = index(d);
+    }
+  return t;
+}();
+// A move in direction d: the step, the two pixels read at the new corner
+// (offsets from it, and the code bits they become), and how the two kept
+// bits move (masked, then shifted left or right).
+constexpr SInt32 kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, 1, 0, -1};
+constexpr SInt32 kAx[4] = {0, -1, -1, -1}, kAy[4] = {-1, 0, -1, -1}, kAbit[4] = {4, 2, 8, 8};
+constexpr SInt32 kBx[4] = {0, 0, -1, 0}, kBy[4] = {0, 0, 0, -1}, kBbit[4] = {1, 1, 2, 4};
+constexpr SInt32 kKeep[4] = {5, 3, 10, 12}, kShl[4] = {1, 2, 0, 0}, kShr[4] = {0, 0, 1, 2};
+
+// The spans spansFromCrossings makes of n crossings (row << 32 | x) whose
+// rows lie in [top, top + rows), appended to the pool: the crossings are put
+// in order by counting the rows first and sorting each row's few by x.
+void crossingSpans(const SInt64* crossings, size_t n, SInt32 top, SInt32 rows, Outlinepool& pool) {
+  std::vector<UInt32>& counts = pool.counts;
+  counts.assign(size_t(rows) + 1, 0);
+  for (size_t i = 0; i < n; ++i) ++counts[size_t(SInt32(crossings[i] >> 32) - top) + 1];
+  for (SInt32 r = 0; r < rows; ++r) counts[size_t(r) + 1] += counts[size_t(r)];
+  if (pool.scratch.size() < n) pool.scratch.resize(n);
+  SInt64* sorted = pool.scratch.data();
+  for (size_t i = 0; i < n; ++i) sorted[counts[size_t(SInt32(crossings[i] >> 32) - top)]++] = crossings[i];
+  // counts[r] is now the end of row r.
+  const size_t base = pool.xs.size();
+  size_t begin = 0;
+  for (SInt32 r = 0; r < rows; ++r) {
+    const size_t end = counts[size_t(r)];
+    for (size_t i = begin + 1; i < end; ++i) {
+      const SInt64 v = sorted[i];
+      size_t j = i;
+      for (; j > begin && sorted[j - 1] > v; --j) sorted[j] = sorted[j - 1];
+      sorted[j] = v;
+    }
+    pool.starts.push_back(UInt32(pool.xs.size() - base));
+    // An odd count cannot come from a closed outline: that row is left out.
+    if ((end - begin) % 2 == 0)
+      for (size_t c = begin; c < end; ++c) pool.xs.push_back(SInt32(UInt32(sorted[c] & 0xFFFFFFFF)));
+    begin = end;
+  }
+  pool.starts.push_back(UInt32(pool.xs.size() - base));
+}
+
+// What one walk of the tracer found.
+struct Tracerwalk {
+  bool ok = false, tooLong = false, edge = false;
+  SInt32 corners = 0;
+  size_t crossings = 0;
+  SInt32 minRow = INT32_MAX, maxRow = INT32_MIN;
+};
+
+// The walk, with inside(x, y) telling which pixels are inside (beyond the
+// image none): the tables give each move, and a step's work waits only on
+// the two pixels it reads.
+template <typename Inside>
+Tracerwalk walkTracer(const PicInfo* p, Inside&& inside, SInt32 xstart, SInt32 ystart, bool checkEdge,
+                      Outlinepool& pool, size_t cornerBase, const Insidemask* runs) {
+  const Rect pic = p->PicRect;
+  std::vector<SInt64>& crossings = pool.crossings;
+  const SInt64 maxSteps = stepLimit(p);
+  // The corner tables only grow: most outlines have a few dozen corners.
+  auto room = [&](SInt32 n) {
+    if (pool.cx.size() < cornerBase + size_t(n)) {
+      pool.cx.resize(std::max(2 * pool.cx.size(), cornerBase + size_t(n)));
+      pool.cy.resize(pool.cx.size());
+    }
+    return SInt32(std::min<size_t>(pool.cx.size() - cornerBase, size_t(Maxcoordinates)));
+  };
+  SInt32 cornerRoom = room(256);
+  SInt16* cx = pool.cx.data() + cornerBase;
+  SInt16* cy = pool.cy.data() + cornerBase;
+  if (crossings.size() < 256) crossings.resize(256);
+  SInt64* cross = crossings.data();
+  size_t ncross = 0, capacity = crossings.size();
+  Tracerwalk w;
+  SInt32 next = 0;
+  SInt32 x = xstart, y = ystart;
+  SInt32 code = inside(x, y) | inside(x - 1, y) << 1 | inside(x, y - 1) << 2 | inside(x - 1, y - 1) << 3;
+  SInt32 previous = 3;  // up
+  for (SInt64 steps = 0; steps <= maxSteps; ++steps) {
+    const SInt32 d = kNext[size_t(code)][size_t(previous)];
+    if (d == 4) break;
+    if (checkEdge) w.edge |= x == pic.left || x == pic.right || y == pic.top || y == pic.bottom;
+    // A corner where the direction changes; every corner is written, and
+    // kept by advancing.
+    if (next + 1 >= cornerRoom) {
+      cornerRoom = room(std::min<SInt32>(2 * cornerRoom, Maxcoordinates));
+      cx = pool.cx.data() + cornerBase;
+      cy = pool.cy.data() + cornerBase;
+    }
+    cx[next] = SInt16(x);
+    cy[next] = SInt16(y);
+    next += d != previous;
+    if (next >= Maxcoordinates) {
+      w.tooLong = true;
+      next = Maxcoordinates - 1;  // that corner is not kept
+      break;
+    }
+    // Down edges cross row y, up edges row y - 1.
+    if (ncross + 1 >= capacity) {
+      crossings.resize(capacity * 2);
+      cross = crossings.data();
+      capacity = crossings.size();
+    }
+    const SInt32 row = y - (d == 3);
+    cross[ncross] = SInt64(row) << 32 | UInt32(x);
+    const bool vertical = (d & 1) != 0;
+    ncross += vertical;
+    if (vertical) {
+      w.minRow = std::min(w.minRow, row);
+      w.maxRow = std::max(w.maxRow, row);
+    }
+    // Along a top or bottom edge the mask gives the whole run at once: its
+    // corners are no vertices, cross no row and lie on no side of the image
+    // the first does not.
+    SInt32 n = 1;
+    if (runs && !vertical) {
+      n += d == 0 ? runs->runright(x, y) : runs->runleft(x, y);
+      steps += n - 1;
+    }
+    x += kDx[d] * n;
+    y += kDy[d];
+    const bool a = inside(x + kAx[d], y + kAy[d]);
+    const bool b = inside(x + kBx[d], y + kBy[d]);
+    code = ((code & kKeep[d]) << kShl[d] >> kShr[d]) | (a ? kAbit[d] : 0) | (b ? kBbit[d] : 0);
+    previous = d;
+    if (x == xstart && y == ystart && d == 3) {
+      w.ok = true;
+      break;
+    }
+  }
+  w.corners = next;
+  w.crossings = ncross;
+  return w;
+}
+
+}  // namespace
 
 bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinepool& pool, Tracedoutline& t) const {
+  return trace(xstart, ystart, checkEdge, pool, t, nullptr);
+}
+
+bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinepool& pool, Tracedoutline& t,
+                          const Insidemask& mask) const {
+  return trace(xstart, ystart, checkEdge, pool, t, &mask);
+}
+
+bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinepool& pool, Tracedoutline& t,
+                          const Insidemask* mask) const {
   t = Tracedoutline{};
-  t.cornerFirst = UInt32(pool.cx.size());
-  pool.starts.clear();
-  pool.xs.clear();
+  t.cornerFirst = UInt32(pool.corners);
+  t.startFirst = UInt32(pool.starts.size());
+  t.spanFirst = UInt32(pool.xs.size());
   if (!p_->PixelBase) return false;
-  const InsideTest inside(p_, table_);
-  const Rect pic = p_->PicRect;
-  std::vector<SInt64>& crossings = pool.crossings;
-  crossings.clear();
-  bool tooLong = false;
-  SInt32 next = 0;
   // The same walk and limits as Traceoutline's, with nothing written but the pool.
-  const bool ok = walkOutline(inside, stepLimit(p_), xstart, ystart, 'U', [&](SInt32 x, SInt32 y, char d, bool vertex) {
-    if (checkEdge && !t.touchesEdge && (x == pic.left || x == pic.right || y == pic.top || y == pic.bottom))
-      t.touchesEdge = true;
-    if (vertex) {
-      if (next + 1 >= Maxcoordinates) {
-        tooLong = true;
-        return false;
-      }
-      pool.cx.push_back(SInt16(x));
-      pool.cy.push_back(SInt16(y));
-      ++next;
-    }
-    if (d == 'D') crossings.push_back(SInt64(y) << 32 | UInt32(x));
-    else if (d == 'U') crossings.push_back(SInt64(y - 1) << 32 | UInt32(x));
-    return true;
-  });
-  t.corners = UInt32(next);
-  if (!ok || tooLong || crossings.empty()) return false;
-  spansFromCrossings(crossings, t.top, t.rows, pool.starts, pool.xs);
-  if (pool.xs.empty()) return false;
-  t.rgn = NewRgn();
-  if (!t.rgn) return false;
-  t.ok = SpansToRegion(t.rgn, t.top, t.rows, pool.starts.data(), pool.xs.data()) == noErr && !EmptyRgn(t.rgn);
+  const size_t cornerBase = pool.corners;
+  const UInt8* base = reinterpret_cast<const UInt8*>(p_->PixelBase);
+  const ptrdiff_t rowBytes = p_->RowBytes;
+  const UInt32 width = UInt32(std::max<SInt32>(p_->ImageWidth, 0)), height = UInt32(std::max<SInt32>(p_->ImageHeight, 0));
+  Tracerwalk w;
+  if (mask) {
+    w = walkTracer(p_, [mask](SInt32 x, SInt32 y) { return mask->at(x, y); }, xstart, ystart, checkEdge, pool, cornerBase,
+                   mask);
+  } else if (range_) {
+    const UInt8 lo = lo_, span = span_;
+    w = walkTracer(
+        p_,
+        [=](SInt32 x, SInt32 y) {
+          return UInt32(x) < width && UInt32(y) < height && UInt8(base[ptrdiff_t(y) * rowBytes + x] - lo) <= span;
+        },
+        xstart, ystart, checkEdge, pool, cornerBase, nullptr);
+  } else {
+    const bool* table = table_.data();
+    w = walkTracer(
+        p_,
+        [=](SInt32 x, SInt32 y) {
+          return UInt32(x) < width && UInt32(y) < height && table[base[ptrdiff_t(y) * rowBytes + x]];
+        },
+        xstart, ystart, checkEdge, pool, cornerBase, nullptr);
+  }
+  t.touchesEdge = w.edge;
+  pool.corners = cornerBase + size_t(w.corners);
+  t.corners = UInt32(w.corners);
+  if (!w.ok || w.tooLong || w.crossings == 0) return false;
+  t.top = w.minRow;
+  t.rows = w.maxRow + 1 - w.minRow;
+  crossingSpans(pool.crossings.data(), w.crossings, t.top, t.rows, pool);
+  // Traceoutline refuses an outline that encloses nothing.
+  for (size_t i = t.spanFirst; i + 1 < pool.xs.size() && !t.ok; i += 2) t.ok = pool.xs[i] < pool.xs[i + 1];
+  if (!t.ok) {
+    pool.starts.resize(t.startFirst);
+    pool.xs.resize(t.spanFirst);
+  }
   return t.ok;
 }
 
-bool Installoutline(const Outlinepool& pool, const Tracedoutline& t) {
-  PicInfo* p = Info;
-  if (!t.ok || !t.rgn || p == NoInfo || !p->PixelBase) return false;
-  if (!p->RoiRgn) p->RoiRgn = NewRgn();
-  if (!p->RoiRgn) return false;
-  CopyRgn(t.rgn, p->RoiRgn);
+void Insidemask::setup(const PicInfo* p, const std::array<bool, 256>& inside) {
+  p_ = p;
+  inside_ = inside;
+  width_ = std::max<SInt32>(p->PixelBase ? p->ImageWidth : 0, 0);
+  height_ = std::max<SInt32>(p->PixelBase ? p->ImageHeight : 0, 0);
+  stride_ = (size_t(width_) + 2 + 63) / 64;
+  // Rows a multiple of 512 bytes apart would share the cache's sets.
+  if (stride_ % 8 == 0) ++stride_;
+  words_.assign(stride_ * (size_t(height_) + 2), 0);
+  SInt32 first = -1, last = -1;
+  for (SInt32 v = 0; v < 256; ++v)
+    if (inside[size_t(v)]) {
+      if (first < 0) first = v;
+      last = v;
+    }
+  range_ = first >= 0;
+  for (SInt32 v = std::max<SInt32>(first, 0); range_ && v <= last; ++v) range_ = inside[size_t(v)];
+  lo_ = UInt8(std::max<SInt32>(first, 0));
+  span_ = UInt8(std::max<SInt32>(last - first, 0));
+  made_ = 1;  // the border row above
+}
+
+void Insidemask::makeRows(SInt32 first, SInt32 last) const {
+  const UInt8* base = reinterpret_cast<const UInt8*>(p_->PixelBase);
+  for (SInt32 y = first; y < last; ++y) {
+    const UInt8* row = base + ptrdiff_t(y) * p_->RowBytes;
+    UInt64* out = words_.data() + size_t(y + 1) * stride_;
+    SInt32 x = 0;
+#if defined(__SSE2__)
+    if (range_) {
+      const __m128i vlo = _mm_set1_epi8(char(lo_)), vspan = _mm_set1_epi8(char(span_));
+      for (; x + 64 <= width_; x += 64) {
+        UInt64 m = 0;
+        for (int k = 0; k < 4; ++k) {
+          const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16 * k)), vlo);
+          m |= UInt64(UInt32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, vspan), v)))) << (16 * k);
+        }
+        // Pixel x is bit x + 1.
+        const size_t i = size_t(x) + 1;
+        out[i >> 6] |= m << (i & 63);
+        out[(i >> 6) + 1] |= m >> 1 >> (63 - (i & 63));
+      }
+    }
+#endif
+    for (; x < width_; ++x)
+      if (inside_[row[x]]) {
+        const size_t i = size_t(x) + 1;
+        out[i >> 6] |= UInt64(1) << (i & 63);
+      }
+  }
+}
+
+void Insidemask::make(SInt32 rows) const {
+  // A band at a time; the border row below is zero already.
+  rows = std::min(std::max(rows, made_ + 32), height_ + 2);
+  if (rows <= made_) return;
+  makeRows(made_ - 1, std::min(rows - 1, height_));
+  made_ = rows;
+}
+
+void Insidemask::build(const PicInfo* p, const std::array<bool, 256>& inside) {
+  setup(p, inside);
+  const SInt32 workers = Parallelworkers(SInt64(width_) * height_, SInt64(1) << 21);
+  Parallelfor(height_, workers, [&](SInt64 y0, SInt64 y1, SInt32) { makeRows(SInt32(y0), SInt32(y1)); });
+  made_ = height_ + 2;
+}
+
+void Insidemask::buildasread(const PicInfo* p, const std::array<bool, 256>& inside) { setup(p, inside); }
+
+SInt32 Insidemask::runright(SInt32 x, SInt32 y) const {
+  // Pixels x + 1, x + 2 ... inside with the pixel above outside; pixel p is bit p + 1.
+  if (y + 2 > made_) make(y + 2);
+  const UInt64* above = words_.data() + size_t(y) * stride_;
+  const UInt64* below = above + stride_;
+  size_t bit = size_t(x) + 2;
+  SInt32 n = 0;
+  for (size_t k = bit >> 6; k < stride_; ++k) {
+    const UInt64 edge = (below[k] & ~above[k]) >> (bit & 63);
+    const SInt32 room = SInt32(64 - (bit & 63));
+    const SInt32 ones = ~edge ? SInt32(__builtin_ctzll(~edge)) : room;
+    if (ones < room) return n + ones;
+    n += room;
+    bit = (k + 1) << 6;
+  }
+  return n;
+}
+
+SInt32 Insidemask::runleft(SInt32 x, SInt32 y) const {
+  // Pixels x - 2, x - 3 ... inside with the pixel below outside.
+  if (y + 2 > made_) make(y + 2);
+  const UInt64* above = words_.data() + size_t(y) * stride_;
+  const UInt64* below = above + stride_;
+  if (x < 1) return 0;
+  SInt64 bit = SInt64(x) - 1;
+  SInt32 n = 0;
+  for (SInt64 k = bit >> 6; k >= 0; --k) {
+    const SInt32 room = SInt32((bit & 63) + 1);
+    const UInt64 edge = (above[k] & ~below[k]) << (63 - (bit & 63));
+    const SInt32 ones = ~edge ? SInt32(__builtin_clzll(~edge)) : room;
+    if (ones < room) return n + ones;
+    n += room;
+    bit = (k << 6) - 1;
+  }
+  return n;
+}
+
+SInt32 Insidemask::next(SInt32 y, SInt32 x, SInt32 end) const {
+  if (x >= end) return end;
+  if (y + 2 > made_) make(y + 2);
+  const UInt64* row = words_.data() + size_t(y + 1) * stride_;
+  size_t i = size_t(x) + 1;
+  const size_t stop = size_t(end) + 1;
+  size_t k = i >> 6;
+  UInt64 word = row[k] & (~UInt64(0) << (i & 63));
+  for (;;) {
+    if (word) {
+      const size_t found = (k << 6) + size_t(__builtin_ctzll(word));
+      return found < stop ? SInt32(found) - 1 : end;
+    }
+    if (++k > (stop - 1) >> 6) return end;
+    word = row[k];
+  }
+}
+
+void Insidemask::clear(SInt32 y, SInt32 x0, SInt32 x1) {
+  x0 = std::max<SInt32>(x0, 0);
+  x1 = std::min(x1, width_);
+  if (y < 0 || y >= height_ || x0 >= x1) return;
+  if (y + 2 > made_) make(y + 2);
+  UInt64* row = words_.data() + size_t(y + 1) * stride_;
+  const size_t a = size_t(x0) + 1, b = size_t(x1) + 1;  // bits [a, b)
+  const size_t ka = a >> 6, kb = (b - 1) >> 6;
+  const UInt64 lowA = ~UInt64(0) << (a & 63);          // bits from a up, in word ka
+  const UInt64 highB = ~UInt64(0) >> (63 - ((b - 1) & 63));  // bits up to b - 1, in word kb
+  if (ka == kb) {
+    row[ka] &= ~(lowA & highB);
+    return;
+  }
+  row[ka] &= ~lowA;
+  for (size_t k = ka + 1; k < kb; ++k) row[k] = 0;
+  row[kb] &= ~highB;
+}
+
+bool Outlineregion(const Outlinepool& pool, const Tracedoutline& t, RgnHandle rgn) {
+  if (!t.ok || !rgn || size_t(t.startFirst) + size_t(t.rows) + 1 > pool.starts.size()) return false;
+  return SpansToRegion(rgn, t.top, t.rows, pool.starts.data() + t.startFirst, pool.xs.data() + t.spanFirst) == noErr &&
+         !EmptyRgn(rgn);
+}
+
+void Recordoutlinepoints(const Outlinepool& pool, const Tracedoutline& t) {
   appendParticlePoint(0, 0);
+  for (UInt32 i = 0; i < t.corners; ++i) appendParticlePoint(pool.cx[t.cornerFirst + i], pool.cy[t.cornerFirst + i]);
+}
+
+bool Installoutline(const Outlinepool& pool, const Tracedoutline& t, bool recording) {
+  PicInfo* p = Info;
+  if (!t.ok || p == NoInfo || !p->PixelBase) return false;
+  if (!p->RoiRgn) p->RoiRgn = NewRgn();
+  if (!p->RoiRgn || !Outlineregion(pool, t, p->RoiRgn)) return false;
+  if (recording) Recordoutlinepoints(pool, t);
   for (UInt32 i = 0; i < t.corners; ++i) {
-    const SInt16 x = pool.cx[t.cornerFirst + i], y = pool.cy[t.cornerFirst + i];
-    Xcoordinates[i] = x;
-    Ycoordinates[i] = y;
-    appendParticlePoint(x, y);
+    Xcoordinates[i] = pool.cx[t.cornerFirst + i];
+    Ycoordinates[i] = pool.cy[t.cornerFirst + i];
   }
   Rect bbox;
   GetRegionBounds(p->RoiRgn, &bbox);

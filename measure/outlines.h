@@ -70,21 +70,66 @@ void Autooutline(Point where);
 void Skeletontoroi();
 
 // Outlines traced by the particle analysis ahead of its measuring, several
-// threads at once: each particle's corners go into its worker's pool and
-// the pixels they enclose into a region of its own; nothing else is written.
+// threads at once: each particle's corners and the spans of the pixels they
+// enclose go into its worker's pool; nothing else is written.
 struct Outlinepool {
-  std::vector<SInt16> cx, cy;     // the corners, in image coordinates
-  std::vector<UInt32> starts;     // the last outline's rows + 1 row starts into its span edges
-  std::vector<SInt32> xs;         // the last outline's span edges
-  std::vector<SInt64> crossings;  // scratch of one walk
+  std::vector<SInt16> cx, cy;     // the corners, in image coordinates: the first `corners`
+  size_t corners = 0;
+  std::vector<UInt32> starts;     // each outline's rows + 1 row starts into its span edges
+  std::vector<SInt32> xs;         // each outline's span edges
+  std::vector<SInt64> crossings, scratch;  // scratch of one walk
+  std::vector<UInt32> counts;
 };
 struct Tracedoutline {
   bool ok = false;  // closed, within the corner limit and enclosing something
   bool touchesEdge = false;
-  SInt32 top = 0, rows = 0;  // of the spans in the pool, until the next trace
+  SInt32 top = 0, rows = 0;
+  UInt32 startFirst = 0;  // its rows + 1 row starts in the pool, counted from spanFirst
+  UInt32 spanFirst = 0;
   UInt32 corners = 0, cornerFirst = 0;
-  RgnHandle rgn = nullptr;  // the caller disposes of it
 };
+// Which pixels of an image are inside, one bit each, with a border of
+// pixels that are not inside around it: the tracer's walks read it without
+// bounds checks, and its rows lie closer than the image's.
+class Insidemask {
+ public:
+  // Made from the image as it is now, with the tracer's inside values.
+  void build(const PicInfo* p, const std::array<bool, 256>& inside);
+  // The same, its rows made from the image only when first read, a band at
+  // a time: a scan that walks each particle as it meets it then finds the
+  // rows below it in the cache. For one thread only.
+  void buildasread(const PicInfo* p, const std::array<bool, 256>& inside);
+  bool at(SInt32 x, SInt32 y) const {  // x in [-1, width], y in [-1, height]
+    if (y + 2 > made_) make(y + 2);
+    const UInt32 i = UInt32(x + 1);
+    return (words_[size_t(y + 1) * stride_ + (i >> 6)] >> (i & 63)) & 1;
+  }
+  // From corner (x, y) moving right along a top edge (or left along a
+  // bottom edge), how many more moves the walk makes the same way.
+  SInt32 runright(SInt32 x, SInt32 y) const;
+  SInt32 runleft(SInt32 x, SInt32 y) const;
+  // The first inside pixel of row y in [x, end), or end.
+  SInt32 next(SInt32 y, SInt32 x, SInt32 end) const;
+  // Pixels [x0, x1) of row y are inside no more.
+  void clear(SInt32 y, SInt32 x0, SInt32 x1);
+
+ private:
+  void setup(const PicInfo* p, const std::array<bool, 256>& inside);
+  void makeRows(SInt32 first, SInt32 last) const;  // image rows [first, last)
+  void make(SInt32 rows) const;  // mask rows [0, rows) made
+
+  // Made as they are read: the rows of the mask made so far, with its
+  // border row above.
+  mutable std::vector<UInt64> words_;
+  mutable SInt32 made_ = 0;
+  size_t stride_ = 0;  // words a row
+  SInt32 width_ = 0, height_ = 0;
+  const PicInfo* p_ = nullptr;
+  std::array<bool, 256> inside_{};
+  bool range_ = false;
+  UInt8 lo_ = 0, span_ = 0;
+};
+
 class Outlinetracer {
  public:
   // Reads the image and the thresholding mode as they are now.
@@ -93,12 +138,23 @@ class Outlinetracer {
   // a particle analysis; false, with t.ok false, where Traceoutline would
   // fail or stop. Safe on several threads at once, each with its own pool.
   bool trace(SInt32 x, SInt32 y, bool checkEdge, Outlinepool& pool, Tracedoutline& t) const;
+  // The same, reading which pixels are inside from mask, made of this image.
+  bool trace(SInt32 x, SInt32 y, bool checkEdge, Outlinepool& pool, Tracedoutline& t, const Insidemask& mask) const;
+  const std::array<bool, 256>& inside() const { return table_; }
 
  private:
+  bool trace(SInt32 x, SInt32 y, bool checkEdge, Outlinepool& pool, Tracedoutline& t, const Insidemask* mask) const;
   const PicInfo* p_;
   std::array<bool, 256> table_;
+  bool range_ = false;  // inside is [lo_, lo_ + span_]
+  UInt8 lo_ = 0, span_ = 0;
 };
+// The pixels a traced outline encloses, as a region; false when it cannot be made.
+bool Outlineregion(const Outlinepool& pool, const Tracedoutline& t, RgnHandle rgn);
 // Makes a traced outline the current image's selection, with its corners in
-// the coordinate lists and the particle list, as Traceoutline leaves them;
-// false (nothing changed) when it cannot.
-bool Installoutline(const Outlinepool& pool, const Tracedoutline& t);
+// the coordinate lists and, when recording, in the particle list, as
+// Traceoutline leaves them; false (nothing changed) when it cannot.
+bool Installoutline(const Outlinepool& pool, const Tracedoutline& t, bool recording = true);
+// Adds a traced outline's corners to the particle list, after a separator,
+// as Traceoutline does.
+void Recordoutlinepoints(const Outlinepool& pool, const Tracedoutline& t);

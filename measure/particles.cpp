@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -39,6 +40,25 @@ enum : SInt16 {
   kApMin = 6, kApMax = 7, kApLabel = 8, kApOutline = 9, kApEdge = 10, kApHoles = 11, kApReset = 12,
   kApStopAtMax = 13,
 };
+
+// Writes value into the pixels a traced outline encloses, from its spans.
+void fillSpans(PicInfo* p, const Outlinepool& pool, const Tracedoutline& t, UInt8 value) {
+  const UInt32* starts = pool.starts.data() + t.startFirst;
+  const SInt32* xs = pool.xs.data() + t.spanFirst;
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  for (SInt32 r = 0; r < t.rows; ++r) {
+    const SInt32 y = t.top + r;
+    if (y < 0 || y >= p->ImageHeight) continue;
+    UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
+    for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) {
+      const SInt32 x0 = std::max<SInt32>(xs[k], 0), x1 = std::min<SInt32>(xs[k + 1], p->ImageWidth);
+      // Spans are mostly a few pixels: no call for those.
+      if (x1 - x0 > 32) std::memset(row + x0, value, size_t(x1 - x0));
+      else
+        for (SInt32 x = x0; x < x1; ++x) row[x] = value;
+    }
+  }
+}
 
 // Writes value into the image's pixels under every span of rgn.
 void fillRegion(PicInfo* p, RgnHandle rgn, UInt8 value) {
@@ -119,64 +139,87 @@ struct Aheadpool {
   std::vector<SInt32> hist;  // value, count, value, count ...
 };
 
+// Counts the values of the pixels a just traced outline encloses (and their
+// moment sums) into the pool, as Gethistogram would with it as the selection.
+// h is all zero, and is left so.
+void countTraced(const PicInfo* p, Aheadpool& pool, Aheadparticle& a, bool sums, SInt32 (&h)[256]) {
+  const Tracedoutline& t = a.outline;
+  const UInt32* starts = pool.outlines.starts.data() + t.startFirst;
+  const SInt32* xs = pool.outlines.xs.data() + t.spanFirst;
+  SInt32 top = -1, bottom = 0, left = INT32_MAX, right = INT32_MIN;
+  for (SInt32 r = 0; r < t.rows; ++r) {
+    if (starts[r + 1] == starts[r]) continue;
+    if (top < 0) top = t.top + r;
+    bottom = t.top + r + 1;
+    left = std::min(left, xs[starts[r]]);
+    right = std::max(right, xs[starts[r + 1] - 1]);
+  }
+  a.bounds = MakeRect(top, left, bottom, right);
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  UInt8 values[256];  // the values counted, in the order first met
+  SInt32 nvalues = 0;
+  for (SInt32 r = 0; r < t.rows; ++r) {
+    const SInt32 y = t.top + r;
+    const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
+    for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) {
+      const SInt32 x0 = xs[k], x1 = xs[k + 1];
+      // Counted by runs of one value: a particle is mostly one value, and
+      // adding to one bin pixel by pixel waits on each addition.
+      for (SInt32 x = x0; x < x1;) {
+        const UInt8 v = row[x];
+        SInt32 e = x + 1;
+#if defined(__SSE2__)
+        const __m128i vv = _mm_set1_epi8(char(v));
+        while (e + 16 <= x1 &&
+               _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e)), vv)) == 0xFFFF)
+          e += 16;
+#endif
+        while (e < x1 && row[e] == v) ++e;
+        if (h[v] == 0) values[nvalues++] = v;
+        h[v] += e - x;
+        x = e;
+      }
+      if (sums) a.sums.add(y - top, x0 - left, x1 - left);
+    }
+  }
+  a.histFirst = UInt32(pool.hist.size());
+  a.histCount = UInt32(nvalues);
+  for (SInt32 i = 0; i < nvalues; ++i) {
+    const UInt8 v = values[i];
+    pool.hist.push_back(v);
+    pool.hist.push_back(h[v]);
+    h[v] = 0;
+  }
+}
+
+void clearPool(Aheadpool& pool) {
+  pool.outlines.corners = 0;
+  pool.outlines.starts.clear();
+  pool.outlines.xs.clear();
+  pool.hist.clear();
+}
+
 // Traces every particle that starts at one of firsts and counts the values
 // of the pixels its outline encloses (and their moment sums), as
 // Traceoutline and Gethistogram would on the image as it is now.
-void traceAhead(const PicInfo* p, const std::vector<Point>& firsts, bool checkEdge, bool sums,
+void traceAhead(const PicInfo* p, const std::vector<Point>& firsts, bool checkEdge, bool sums, Insidemask& mask,
                 std::vector<Aheadpool>& pools, std::vector<Aheadparticle>& ahead) {
   const Outlinetracer tracer(p);
+  mask.build(p, tracer.inside());
   ahead.assign(firsts.size(), Aheadparticle{});
   // About 128 pixels of outline and area for each particle.
   const SInt32 workers = Parallelworkers(SInt64(firsts.size()) * 128, SInt64(1) << 16);
   if (pools.size() < size_t(workers)) pools.resize(size_t(workers));
-  for (Aheadpool& pool : pools) {
-    pool.outlines.cx.clear();
-    pool.outlines.cy.clear();
-    pool.outlines.starts.clear();
-    pool.outlines.xs.clear();
-    pool.hist.clear();
-  }
-  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  for (Aheadpool& pool : pools) clearPool(pool);
   Parallelfor(SInt64(firsts.size()), workers, [&](SInt64 first, SInt64 last, SInt32 w) {
     Aheadpool& pool = pools[size_t(w)];
     SInt32 h[256] = {};
-    std::vector<UInt8> values;  // the values counted, in the order first met
     for (SInt64 i = first; i < last; ++i) {
       Aheadparticle& a = ahead[size_t(i)];
       a.x = firsts[size_t(i)].h;
       a.y = firsts[size_t(i)].v;
       a.pool = w;
-      if (!tracer.trace(a.x, a.y, checkEdge, pool.outlines, a.outline)) continue;
-      const Tracedoutline& t = a.outline;
-      const UInt32* starts = pool.outlines.starts.data();
-      const SInt32* xs = pool.outlines.xs.data();
-      SInt32 top = -1, bottom = 0, left = INT32_MAX, right = INT32_MIN;
-      for (SInt32 r = 0; r < t.rows; ++r) {
-        if (starts[r + 1] == starts[r]) continue;
-        if (top < 0) top = t.top + r;
-        bottom = t.top + r + 1;
-        left = std::min(left, xs[starts[r]]);
-        right = std::max(right, xs[starts[r + 1] - 1]);
-      }
-      a.bounds = MakeRect(top, left, bottom, right);
-      for (SInt32 r = 0; r < t.rows; ++r) {
-        const SInt32 y = t.top + r;
-        const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
-        for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) {
-          const SInt32 x0 = xs[k], x1 = xs[k + 1];
-          for (SInt32 x = x0; x < x1; ++x)
-            if (h[row[x]]++ == 0) values.push_back(row[x]);
-          if (sums) a.sums.add(y - top, x0 - left, x1 - left);
-        }
-      }
-      a.histFirst = UInt32(pool.hist.size());
-      a.histCount = UInt32(values.size());
-      for (UInt8 v : values) {
-        pool.hist.push_back(v);
-        pool.hist.push_back(h[v]);
-        h[v] = 0;
-      }
-      values.clear();
+      if (tracer.trace(a.x, a.y, checkEdge, pool.outlines, a.outline, mask)) countTraced(p, pool, a, sums, h);
     }
   });
 }
@@ -524,20 +567,21 @@ void Analyzeparticles() {
   // particles can be traced and counted ahead.
   const bool wholeImage = !hadSelection && scan.top == 0 && scan.left == 0 && scan.bottom == p->ImageHeight &&
                           scan.right == p->ImageWidth;
-  // On one core the tracing ahead only adds the labelling to the work.
-  const bool traceFirst = wholeImage && Parallelworkers(2, 1) > 1 && !Makingloi && !inside.inside[fillKept] && !inside.inside[eraseLevel] &&
-                          !(Clearinvalidparticles && inside.inside[0]) && !(outlines && inside.inside[outlineColour]);
+  const bool aheadable = wholeImage && !Makingloi && !inside.inside[fillKept] && !inside.inside[eraseLevel] &&
+                         !(Clearinvalidparticles && inside.inside[0]) && !(outlines && inside.inside[outlineColour]);
+  // Where nothing but the row needs the particle as the selection (no
+  // outline drawn, no region kept, no second image sampled), each traced
+  // particle is measured and filled straight from its spans.
+  const bool direct = aheadable && !outlines && !DoingBRISCA && !DoingMCA && !RedirectSampling && !ContinuousHistogram;
+  // On one core the labelling would only add to the work: the scan finds
+  // the particles, as the fills of earlier ones leave the image.
+  const bool traceFirst = aheadable && Usablecores() > 1;
   // Kept from run to run, as the run tables are.
   static std::vector<Aheadpool> pools;
   static std::vector<Aheadparticle> ahead;
-  // Each traced particle's region goes with the run, however it ends.
-  struct Regions {
-    ~Regions() {
-      for (Aheadparticle& a : ahead) DisposeRgn(a.outline.rgn);
-      ahead.clear();
-    }
-  } regions;
-  if (traceFirst) traceAhead(p, firstPixels(p, inside), IgnoreParticlesTouchingEdge, FitEllipse, pools, ahead);
+  static Insidemask mask;
+  if (pools.empty()) pools.resize(1);
+  if (traceFirst) traceAhead(p, firstPixels(p, inside), IgnoreParticlesTouchingEdge, FitEllipse, mask, pools, ahead);
 
   // One particle found at (x, y), traced ahead or not; false when the run ended.
   auto particle = [&](SInt32 x, SInt32 y, const Aheadparticle* a) -> bool {
@@ -638,12 +682,135 @@ void Analyzeparticles() {
     return true;
   };
 
+  // The direct way: the last particle measured is left the (hidden)
+  // selection, as the particles made the selection one by one leave it.
+  const Aheadparticle* lastDirect = nullptr;
+  Insidemask* liveMask = nullptr;  // the mask the fills are to clear, if any
+  Aheadparticle current;  // the one being measured, when traced as the scan meets it
+  bool histogramClear = false;  // only the bins of setBins are set
+  UInt8 setBins[256];
+  SInt32 nsetBins = 0;
+  auto leaveLast = [&] {
+    if (!lastDirect) return;
+    if (Installoutline(pools[size_t(lastDirect->pool)].outlines, lastDirect->outline, false)) p->RoiShowing = false;
+    lastDirect = nullptr;
+  };
+  auto end = [&](bool completed) {
+    leaveLast();
+    run.finish(completed);
+  };
+  auto directParticle = [&](const Aheadparticle& a) -> bool {
+    const Outlinepool& pool = pools[size_t(a.pool)].outlines;
+    const Tracedoutline& t = a.outline;
+    Recordoutlinepoints(pool, t);
+    ++run.count;
+    const SInt32* pairs = pools[size_t(a.pool)].hist.data() + a.histFirst;
+    if (!histogramClear) std::fill(std::begin(Histogram), std::end(Histogram), 0);
+    else
+      for (SInt32 k = 0; k < nsetBins; ++k) Histogram[setBins[k]] = 0;
+    for (UInt32 k = 0; k < a.histCount; ++k) {
+      Histogram[pairs[2 * k]] = pairs[2 * k + 1];
+      setBins[k] = UInt8(pairs[2 * k]);
+    }
+    nsetBins = SInt32(a.histCount);
+    histogramClear = true;
+    lastDirect = &a;
+    Redirectinfo = nullptr;
+    if (FitEllipse) {
+      Resetsums();
+      Addmomentsums(a.sums);
+    }
+    const SInt32 before = Mcount;
+    if (Mcount < MaxMeasLong)
+      Computeparticleresults(a.bounds, pool.cx.data() + t.cornerFirst, pool.cy.data() + t.cornerFirst, SInt32(t.corners));
+    const bool hasRow = Mcount > before;
+    SInt64 pixels = particlePixels();
+    if (hasRow) {
+      Xinside[size_t(Mcount)] = single(a.x);
+      Yinside[size_t(Mcount)] = single(a.y);
+      pixels = Pixelcount[size_t(Mcount)];
+    }
+    fillSpans(p, pool, t, fillKept);
+    // Neither fill value is inside: the particle's pixels are inside no more.
+    if (liveMask) {
+      const UInt32* starts = pool.starts.data() + t.startFirst;
+      const SInt32* xs = pool.xs.data() + t.spanFirst;
+      for (SInt32 r = 0; r < t.rows; ++r)
+        for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) liveMask->clear(t.top + r, xs[k], xs[k + 1]);
+    }
+    const bool kept = pixels >= MinParticleSize && pixels <= MaxParticleSize && !t.touchesEdge;
+    if (!kept) {
+      if (Clearinvalidparticles) fillSpans(p, pool, t, 0);
+      if (hasRow) --Mcount;
+      --run.count;
+      run.screen.add(a.bounds);
+      if (!Analyzingparticles) {
+        end(false);
+        return false;
+      }
+      return true;
+    }
+    if (DoingHough && hasRow) User3[size_t(Mcount)] = HoughSize;
+    run.screen.add(a.bounds);
+    if (run.count <= MaxMeasLong && hasRow) Appendresults();
+    if (!DoingMineral) run.screen.count(run.count);
+    if (run.count == MaxMeasLong) {
+      Beep();
+      if (APstopAtMax) {
+        end(false);
+        Showmessage(Str255("Max Count = ") + Long2str(run.count));
+        return false;
+      }
+    }
+    if ((run.count % 32 == 0 && Commandperiod()) || !Analyzingparticles) {
+      Beep();
+      end(false);
+      return false;
+    }
+    return true;
+  };
+
   if (traceFirst) {
     for (const Aheadparticle& a : ahead) {
       // A fill of an earlier particle (this one lay in its hole) took it away.
       const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(a.y) * p->RowBytes;
       if (!inside.inside[row[a.x]]) continue;
+      if (direct && a.outline.ok) {
+        if (!directParticle(a)) return;
+        continue;
+      }
+      // Traced again as the scan meets it: the selection becomes this one's.
+      lastDirect = nullptr;
+      histogramClear = false;
       if (!particle(a.x, a.y, &a)) return;
+    }
+  } else if (direct) {
+    // Traced on the image as the run has left it, one at a time.
+    const Outlinetracer tracer(p);
+    Aheadpool& pool = pools[0];
+    SInt32 h[256] = {};
+    // The scan and the walks read which pixels are inside from the mask,
+    // which follows the fills.
+    mask.buildasread(p, tracer.inside());
+    liveMask = &mask;
+    for (SInt32 y = scan.top; y < scan.bottom; ++y) {
+      for (SInt32 x = scan.left; x < scan.right; ++x) {
+        x = mask.next(y, x, scan.right);
+        if (x >= scan.right) break;
+        clearPool(pool);
+        current = Aheadparticle{};
+        current.x = x;
+        current.y = y;
+        if (tracer.trace(x, y, IgnoreParticlesTouchingEdge, pool.outlines, current.outline, mask)) {
+          countTraced(p, pool, current, FitEllipse, h);
+          if (!directParticle(current)) return;
+          continue;
+        }
+        lastDirect = nullptr;
+        histogramClear = false;
+        if (!particle(x, y, nullptr)) return;
+        mask.buildasread(p, tracer.inside());  // that one was filled through its region
+      }
     }
   } else {
     for (SInt32 y = scan.top; y < scan.bottom; ++y) {
@@ -661,6 +828,7 @@ void Analyzeparticles() {
     ++Apxycount;
   }
   if (!DoingMineral && !DoingBRISCA) Showmessage(Str255("Count = ") + Long2str(run.count));
+  leaveLast();
   run.finish(true);
 }
 

@@ -6,12 +6,14 @@
 #include "measure/particles.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/keys.h"
+#include "base/parallel.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
@@ -161,7 +163,7 @@ void choose(SInt16 menu, SInt16 item) {
   Domenucommand((SInt32(menu) << 16) | item);
 }
 
-TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) {
+void recordedCases() {
   struct Case {
     const char* name;
     bool grey;          // thresholded through Options > Threshold, else binary
@@ -216,6 +218,80 @@ TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) {
     EXPECT_EQ(got, c.want);
     Closeallimagesquietly();
   }
+}
+
+// The shapes tiled edge to edge into an image large enough that the rows are
+// labelled in several bands and the particles traced on several workers,
+// with shapes joined across the tiles' edges and cut by the bands' seams.
+void tiledCases() {
+  constexpr SInt32 kTilesX = 7, kTilesY = 8, kBigW = kW * kTilesX, kBigH = kH * kTilesY;
+  struct Case {
+    const char* name;
+    bool grey;
+    bool ellipse;
+    std::vector<SInt16> clicks;
+    UInt64 want;
+  };
+  const std::vector<Case> cases = {
+      {"binary", false, false, {}, 0x534c00ed8063a690ull},
+      {"thresholded, centroids, edge, holes", true, true, {10, 11}, 0xced5a612b84621feull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mcount = 0;
+    UnsavedResults = false;
+    MinParticleSize = 1;
+    MaxParticleSize = 999999;
+    LabelParticles = OutlineParticles = IgnoreParticlesTouchingEdge = IncludeHoles = false;
+    APReset = APstopAtMax = false;
+    Measurements = Measurementbit(0) | Measurementbit(1) | Measurementbit(2) | Measurementbit(5);
+    if (c.ellipse) Measurements |= Measurementbit(3) | Measurementbit(6) | Measurementbit(7) | Measurementbit(8);
+    Updatefitellipse();
+    ASSERT_TRUE(Newpicwindow("tiles", SInt16(kBigW), SInt16(kBigH)));
+    PicInfo* p = Info;
+    const std::vector<UInt8> img = shapes(c.grey);
+    for (SInt32 y = 0; y < kBigH; ++y)
+      for (SInt32 t = 0; t < kTilesX; ++t)
+        std::memcpy(p->PixelBase + ptrdiff_t(y) * p->RowBytes + ptrdiff_t(t) * kW, &img[size_t(y % kH) * kW], kW);
+    Generatevalues();
+    if (c.grey) choose(kOptionsMenuID, 12);  // Threshold
+    for (SInt16 k : c.clicks) dialogdrive::ClickItem(k);
+    dialogdrive::ClickItem(1);
+    choose(kAnalyzeMenuID, 2);
+    EXPECT_FALSE(Analyzingparticles);
+    EXPECT_EQ(Mcount, MaxMeasLong);  // more particles than the table has rows
+    const UInt64 got = digestOfRun(p);
+    EXPECT_EQ(got, c.want) << std::hex << got;
+    Closeallimagesquietly();
+  }
+}
+
+// Runs f with this thread allowed one core, as on a machine that has one:
+// the analysis then takes its one-core way.
+template <typename F>
+void onOneCore(F&& f) {
+  cpu_set_t was;
+  CPU_ZERO(&was);
+  ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+  SInt32 first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &was)) ++first;
+  ASSERT_LT(first, CPU_SETSIZE);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ASSERT_EQ(Usablecores(), 1);
+  f();
+  sched_setaffinity(0, sizeof was, &was);
+}
+
+TEST_F(ParticlesRecordTest, ResultsImageAndCornersAsRecorded) { recordedCases(); }
+TEST_F(ParticlesRecordTest, TiledShapesAsRecorded) { tiledCases(); }
+TEST_F(ParticlesRecordTest, OnOneCoreTheSameAsRecorded) {
+  onOneCore([] {
+    recordedCases();
+    tiledCases();
+  });
 }
 
 }  // namespace

@@ -187,7 +187,10 @@ void Computesums(SInt16 y, SInt16 width, const UInt8* line) {
   }
 }
 
-void Getellipseparam(double& major, double& minor, double& angle, double& xcenter, double& ycenter) {
+namespace {
+
+// The fit of the moment sums for pixels counted from roi's left and top.
+void ellipseparam(const Rect& roi, double& major, double& minor, double& angle, double& xcenter, double& ycenter) {
   if (sums.n == 0) return;
   const PicInfo* p = Info;
   const double r = p->PixelAspectRatio > 0 ? p->PixelAspectRatio : 1.0;
@@ -225,7 +228,6 @@ void Getellipseparam(double& major, double& minor, double& angle, double& xcente
   single deg = single(theta * 180.0 / kPi);
   if (deg == 180.0f) deg = 0.0f;
   if (b > a) std::swap(a, b);
-  const Rect roi = p->RoiRect;
   xcenter = roi.left + xm;
   ycenter = roi.top + ym / r;
   fit.rect = roi;
@@ -237,6 +239,12 @@ void Getellipseparam(double& major, double& minor, double& angle, double& xcente
   major = a;
   minor = b;
   angle = deg;
+}
+
+}  // namespace
+
+void Getellipseparam(double& major, double& minor, double& angle, double& xcenter, double& ycenter) {
+  ellipseparam(Info->RoiRect, major, minor, angle, xcenter, ycenter);
 }
 
 void Drawellipse() {
@@ -286,7 +294,56 @@ struct Binsums {
   SInt32 modePixel = 0;
 };
 
-void storeresults(const Binsums& b);
+// What a row is measured over: the selection's rectangle and kind, or a
+// traced particle's bounds and corners (image coordinates) in their place.
+struct Rowshape {
+  Rect roi{0, 0, 0, 0};
+  SInt16 type = kRoiNone;
+  const SInt16* cx = nullptr;
+  const SInt16* cy = nullptr;
+  SInt32 corners = 0;
+};
+
+Rowshape selectionshape() {
+  const PicInfo* p = Info;
+  Rowshape s;
+  s.roi = p->RoiRect;
+  s.type = p->RoiType;
+  return s;
+}
+
+void storeresults(const Binsums& b, const Rowshape& shape);
+
+// The length of a traced outline from its corners: the sums
+// Gettracedperimeter makes over the coordinate list, in the same order.
+void tracedperimeter(const SInt16* xs, const SInt16* ys, SInt32 n, double& length, double& calibratedLength) {
+  length = calibratedLength = 0.0;
+  if (n <= 0) return;
+  SInt64 sumdx = 0, sumdy = 0, corners = 0;
+  bool flag = true;
+  SInt32 prev = n - 1;
+  for (SInt32 i = 0; i < n; ++i) {
+    const SInt32 dx = std::abs(SInt32(xs[i]) - xs[prev]);
+    const SInt32 dy = std::abs(SInt32(ys[i]) - ys[prev]);
+    sumdx += dx;
+    sumdy += dy;
+    if (dx + dy > 1 || !flag) {
+      flag = true;
+      ++corners;
+    } else {
+      flag = false;
+    }
+    prev = i;
+  }
+  length = double(sumdx + sumdy) - double(corners) * (2.0 - std::sqrt(2.0));
+  const PicInfo* p = Info;
+  if (p->SpatiallyCalibrated && p->XScale != 0.0 && p->YScale != 0.0) {
+    const double ix = 1.0 / p->XScale, iy = 1.0 / p->YScale;
+    calibratedLength = double(sumdx) * ix + double(sumdy) * iy - double(corners) * (ix + iy - std::sqrt(ix * ix + iy * iy));
+  } else {
+    calibratedLength = length;
+  }
+}
 
 // The raw moments of the pixels of a rectangle, for a row that needs no
 // histogram: integers, so the same in any order of the rows.
@@ -418,13 +475,15 @@ bool momentsresults(const PicInfo* p, const Rect& r) {
   Results.Minvalue = SInt16(l);
   Results.Maxvalue = SInt16(u);
   Results.Modevalue = 0;
-  storeresults(s);
+  storeresults(s, selectionshape());
   return true;
 }
 
 }  // namespace
 
-void Computeresults() {
+namespace {
+
+void computeresults(const Rowshape& shape) {
   static SInt32 lo = 0, hi = 255;
   switch (Thresholdingmode) {
     case 0: lo = Slicestart; hi = Sliceend; break;
@@ -463,12 +522,26 @@ void Computeresults() {
   }
   Results.Modevalue = SInt16(b.modePixel);
   if (ContinuousHistogram) return;
-  storeresults(b);
+  storeresults(b, shape);
+}
+
+}  // namespace
+
+void Computeresults() { computeresults(selectionshape()); }
+
+void Computeparticleresults(const Rect& bounds, const SInt16* cx, const SInt16* cy, SInt32 corners) {
+  Rowshape s;
+  s.roi = bounds;
+  s.type = kRoiTraced;
+  s.cx = cx;
+  s.cy = cy;
+  s.corners = corners;
+  computeresults(s);
 }
 
 namespace {
 
-void storeresults(const Binsums& b) {
+void storeresults(const Binsums& b, const Rowshape& shape) {
   const SInt64 n = b.n, isum = b.isum;
   const double s1 = b.s1, s2 = b.s2, modeValue = b.modeValue;
   double vmin = b.vmin, vmax = b.vmax;
@@ -499,10 +572,10 @@ void storeresults(const Binsums& b) {
 
   const bool calibrated = p->SpatiallyCalibrated && p->XScale != 0 && p->YScale != 0;
   const double xs = calibrated ? p->XScale : 1.0, ys = calibrated ? p->YScale : 1.0;
-  const Rect roi = p->RoiRect;
+  const Rect roi = shape.roi;
   const double w = double(roi.right) - roi.left, hgt = double(roi.bottom) - roi.top;
   double per = 0, cal = 0;
-  switch (p->RoiType) {
+  switch (shape.type) {
     case kRoiRectangle:
       per = 2 * (w + hgt);
       cal = 2 * (w / xs + hgt / ys);
@@ -516,7 +589,10 @@ void storeresults(const Binsums& b) {
       ++Nlengths;
       break;
     case kRoiPolygon: case kRoiFreehand: case kRoiTraced:
-      if (Measured(5) || Nlengths > 0 || WandAdjustAreas) Getlengthorperimeter(per, cal);
+      if (Measured(5) || Nlengths > 0 || WandAdjustAreas) {
+        if (shape.cx) tracedperimeter(shape.cx, shape.cy, shape.corners, per, cal);
+        else Getlengthorperimeter(per, cal);
+      }
       break;
     default: break;
   }
@@ -526,10 +602,10 @@ void storeresults(const Binsums& b) {
 
   const double H = p->PicRect.bottom;
   double xc, yc;
-  const bool shaped = p->RoiType != kRoiRectangle && p->RoiType != kRoiOval && p->RoiType != kRoiStraightLine;
+  const bool shaped = shape.type != kRoiRectangle && shape.type != kRoiOval && shape.type != kRoiStraightLine;
   if (FitEllipse && shaped && sums.n > 0) {
     double a = 0, b = 0, angle = 0;
-    Getellipseparam(a, b, angle, xc, yc);
+    ellipseparam(roi, a, b, angle, xc, yc);
     if (InvertYCoordinates) yc = H - yc - 1;
     if (calibrated) {
       a /= xs;
@@ -549,7 +625,7 @@ void storeresults(const Binsums& b) {
       xc /= xs;
       yc /= ys;
     }
-    if (p->RoiType == kRoiStraightLine)
+    if (shape.type == kRoiStraightLine)
       Orientation[r] = single(Getangle(p->LineX2 - p->LineX1, p->LineY1 - p->LineY2));
   }
   Xcenter[r] = single(xc);

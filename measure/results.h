@@ -90,6 +90,10 @@ void Initmeasure();
 
 void Measure();
 void Computeresults();
+// The row Computeresults gives a traced particle made the selection, from
+// the histogram and moment sums of its pixels, with its bounds and its
+// corners (image coordinates) in place of the selection's.
+void Computeparticleresults(const Rect& bounds, const SInt16* cx, const SInt16* cy, SInt32 corners);
 // False, with a beep, when the table is full: the row is refused.
 bool Incrementcounter();
 void Clearresults(SInt32 n);
