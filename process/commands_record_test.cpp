@@ -159,3 +159,88 @@ TEST(CommandsRecord, UndoAfterEachAsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The commands that keep the image for undo in their own pass over it, on
+// rectangles that leave rows and columns outside (odd and even heights, one
+// row, the image's edges): the result against a plain reckoning from the
+// pixels before, and Edit > Undo giving back every byte.
+TEST(CommandsInPlace, RectanglesAgainstAReckoningAndUndo) {
+  enum Kind { kFlipV, kFlipH, kBinary, kAnd };
+  struct Case {
+    const char* name;
+    Kind kind;
+    Rect r;  // top, left, bottom, right
+  };
+  const std::vector<Case> cases = {
+      {"flip vertical, odd height", kFlipV, MakeRect(10, 7, 31, 200)},
+      {"flip vertical, even height at the bottom edge", kFlipV, MakeRect(200, 0, 256, 256)},
+      {"flip vertical, one row", kFlipV, MakeRect(40, 3, 41, 90)},
+      {"flip horizontal, odd width", kFlipH, MakeRect(5, 11, 120, 148)},
+      {"flip horizontal, whole rows", kFlipH, MakeRect(0, 0, 17, 256)},
+      {"make binary in a rectangle", kBinary, MakeRect(30, 40, 101, 217)},
+      {"AND in a rectangle", kAnd, MakeRect(1, 1, 255, 255)},
+      {"AND of the whole image", kAnd, Rect{}},
+  };
+  Startprogram();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Newpicwindow("relief", SInt16(kSide), SInt16(kSide)));
+    PicInfo* p = Info;
+    for (SInt32 y = 0; y < p->ImageHeight; ++y)
+      for (SInt32 x = 0; x < p->ImageWidth; ++x)
+        p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] =
+            char(UInt8((x * 7 + y * 3) % 97 + ((x / 16 + y / 16) % 2) * 120 + (x * y) % 23));
+    Play();
+    const bool whole = c.r.bottom == 0;
+    if (!whole) {
+      p->RoiType = kRoiRectangle;
+      p->RoiRect = c.r;
+      Makeregion();
+      p->RoiShowing = true;
+    }
+    const Rect r = whole ? p->PicRect : c.r;
+    const SInt32 rb = p->RowBytes;
+    const std::vector<UInt8> before(p->PixelBase, p->PixelBase + p->ImageSize);
+    std::vector<UInt8> want = before;
+    auto at = [rb](std::vector<UInt8>& v, SInt32 x, SInt32 y) -> UInt8& { return v[size_t(y) * rb + x]; };
+    std::vector<UInt8> was = before;
+    switch (c.kind) {
+      case kFlipV:
+        choose(Menu::Edit::kId, Menu::Edit::FlipVertical);
+        for (SInt32 y = r.top; y < r.bottom; ++y)
+          for (SInt32 x = r.left; x < r.right; ++x) at(want, x, y) = at(was, x, r.bottom - 1 - (y - r.top));
+        break;
+      case kFlipH:
+        choose(Menu::Edit::kId, Menu::Edit::FlipHorizontal);
+        for (SInt32 y = r.top; y < r.bottom; ++y)
+          for (SInt32 x = r.left; x < r.right; ++x) at(want, x, y) = at(was, r.right - 1 - (x - r.left), y);
+        break;
+      case kBinary: {
+        choose(Menu::Options::kId, Menu::Options::Threshold);
+        const SInt32 level = p->LutStart;
+        choose(Menu::Binary::kId, Menu::Binary::MakeBinary);
+        for (SInt32 y = r.top; y < r.bottom; ++y)
+          for (SInt32 x = r.left; x < r.right; ++x) at(want, x, y) = at(was, x, y) >= level ? 255 : 0;
+        break;
+      }
+      case kAnd:
+        dialogdrive::ClickItem(1);  // the proposed 240
+        choose(Menu::Arithmetic::kId, Menu::Arithmetic::AND);
+        for (SInt32 y = r.top; y < r.bottom; ++y)
+          for (SInt32 x = r.left; x < r.right; ++x) at(want, x, y) = at(was, x, y) & 240;
+        break;
+    }
+    ASSERT_EQ(Info, p);
+    const std::vector<UInt8> got(p->PixelBase, p->PixelBase + p->ImageSize);
+    EXPECT_EQ(got, want);
+    choose(Menu::Edit::kId, Menu::Edit::Undo);
+    const std::vector<UInt8> undone(p->PixelBase, p->PixelBase + p->ImageSize);
+    EXPECT_EQ(undone, before);
+    Closeallimagesquietly();
+  }
+  Stopprogram();
+}
+
+}  // namespace
