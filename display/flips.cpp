@@ -315,7 +315,8 @@ void Rotatetonewwindow(SInt16 kind) {
   const Rect r = src->RoiRect;
   const SInt32 w = r.right - r.left, h = r.bottom - r.top;
   const Str255 name = src->Title;
-  if (!Newpicwindow(name, SInt16(h), SInt16(w))) {
+  // The turn below writes every pixel of the new window.
+  if (!Newpicwindowtofill(name, SInt16(h), SInt16(w))) {
     Info = src;
     if (made) Killroi();
     Abortmacro();
