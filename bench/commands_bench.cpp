@@ -112,6 +112,44 @@ void BM_FlipRoutine(benchmark::State& state) {
 }
 void BM_FlipCommand(benchmark::State& state) { command(state, &Editmenuh, 21); }
 
+void BM_FlipHorizontalRoutine(benchmark::State& state) {
+  std::vector<UInt8> d(relief().size());
+  for (auto _ : state) {
+    Flippixels(relief().data(), kSide, kSide, kSide, d.data(), kSide, kFlipHorizontal);
+    benchmark::DoNotOptimize(d.data());
+  }
+}
+void BM_FlipHorizontalCommand(benchmark::State& state) { command(state, &Editmenuh, 22); }
+
+// Edit > Rotate Right without a selection turns the image into a new window
+// (closed again untimed).
+void BM_RotateRoutine(benchmark::State& state) {
+  std::vector<UInt8> d(relief().size());
+  for (auto _ : state) {
+    Rotatepixels(relief().data(), kSide, kSide, kSide, d.data(), kSide, 0, 0, kSide, kSide, true);
+    benchmark::DoNotOptimize(d.data());
+  }
+}
+void BM_RotateCommand(benchmark::State& state) {
+  PicInfo* p = shownImage();
+  if (!p) {
+    state.SkipWithError("no image");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset(p);
+    drain();
+    state.ResumeTiming();
+    Domenuitem(Editmenuh, 20);
+    drain();
+    state.PauseTiming();
+    if (Info != p) Getridofwindow(Info);
+    Info = p;
+    state.ResumeTiming();
+  }
+}
+
 void filterRoutine(benchmark::State& state, SInt32 kind) {
   std::vector<UInt8> px = relief();
   Filterparams f;
@@ -268,6 +306,10 @@ void BM_FftCommand(benchmark::State& state) {
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlipRoutine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlipCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlipHorizontalRoutine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlipHorizontalCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateRoutine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothRoutine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MedianRoutine)->Unit(benchmark::kMillisecond);

@@ -222,28 +222,74 @@ void Rotatepixels(const UInt8* src, SInt32 srcRowBytes, SInt32 w, SInt32 h, UInt
   }
 }
 
+namespace {
+// The flip of rectangle r in place, every row of the image put into keep
+// (the undo copy) as it passes through the cache.
+void flipKeeping(PicInfo* p, const Rect& r, SInt16 kind, Ptr keep) {
+  const size_t rb = size_t(p->RowBytes), whole = size_t(p->ImageSize);
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+  UInt8* undo = reinterpret_cast<UInt8*>(keep);
+  const SInt32 top = std::clamp<SInt32>(r.top, 0, p->ImageHeight);
+  const SInt32 bottom = std::clamp<SInt32>(r.bottom, top, p->ImageHeight);
+  const SInt32 left = std::clamp<SInt32>(r.left, 0, p->ImageWidth);
+  const SInt32 right = std::clamp<SInt32>(r.right, left, p->ImageWidth);
+  const size_t w = size_t(right - left);
+  Copyundorow(undo, base, size_t(top) * rb);
+  Copyundorow(undo + size_t(bottom) * rb, base + size_t(bottom) * rb, whole - size_t(bottom) * rb);
+  std::vector<UInt8> line(w);
+  auto at = [rb](UInt8* b, SInt32 y) { return b + ptrdiff_t(y) * ptrdiff_t(rb); };
+  if (kind == kFlipVertical) {
+    for (SInt32 a = top, b = bottom - 1; a <= b; ++a, --b) {
+      Copyundorow(at(undo, a), at(base, a), rb);
+      if (a == b) break;
+      Copyundorow(at(undo, b), at(base, b), rb);
+      std::memcpy(line.data(), at(base, a) + left, w);
+      std::memcpy(at(base, a) + left, at(base, b) + left, w);
+      std::memcpy(at(base, b) + left, line.data(), w);
+    }
+  } else {
+    for (SInt32 y = top; y < bottom; ++y) {
+      Copyundorow(at(undo, y), at(base, y), rb);
+      std::memcpy(line.data(), at(base, y) + left, w);
+      Flippixels(line.data(), SInt32(w), SInt32(w), 1, at(base, y) + left, SInt32(w), kFlipHorizontal);
+    }
+  }
+  Endundorows();
+}
+}  // namespace
+
 void Fliporrotate(SInt16 kind) {
   if (kind < kRotateLeft || kind > kFlipHorizontal) return;
   bool made = false;
   if (!prepare(true, made)) return;
   PicInfo* p = Info;
-  Setupundo(operationName(kind));
+  const bool flip = kind == kFlipVertical || kind == kFlipHorizontal;
+  // A flip moves rows or bytes within rows, so it is done in place while
+  // each row is kept for undo; a quarter turn reads from the undo copy.
+  Ptr keep = nullptr;
+  if (flip && p->ImageSize == SInt32(p->RowBytes) * p->ImageHeight) keep = Setupundoinpass(operationName(kind));
+  else Setupundo(operationName(kind));
   Whattoundo = kind <= kRotateRight ? 3 : 2;
   Setupundoinforec();
-  // The rows are read from a copy of the image, never from the pixels being written.
   const Rect r = p->RoiRect;
   const SInt32 w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<UInt8> own;
-  const UInt8* base = reinterpret_cast<const UInt8*>(Undobuf);
-  if (Currentundosize != p->ImageSize || !base) {
-    own.assign(reinterpret_cast<UInt8*>(p->PixelBase), reinterpret_cast<UInt8*>(p->PixelBase) + p->ImageSize);
-    base = own.data();
-  }
-  const UInt8* src = base + ptrdiff_t(r.top) * p->RowBytes + r.left;
   Rect redraw = r;
-  if (kind == kFlipVertical || kind == kFlipHorizontal) {
-    Flippixels(src, p->RowBytes, w, h, rowOf(p, r.top) + r.left, p->RowBytes, kind);
+  // Otherwise the rows are read from a copy of the image, never from the pixels being written.
+  std::vector<UInt8> own;
+  auto source = [&]() {
+    const UInt8* base = reinterpret_cast<const UInt8*>(Undobuf);
+    if (Currentundosize != p->ImageSize || !base) {
+      own.assign(reinterpret_cast<UInt8*>(p->PixelBase), reinterpret_cast<UInt8*>(p->PixelBase) + p->ImageSize);
+      base = own.data();
+    }
+    return base + ptrdiff_t(r.top) * p->RowBytes + r.left;
+  };
+  if (keep) {
+    flipKeeping(p, r, kind, keep);
+  } else if (flip) {
+    Flippixels(source(), p->RowBytes, w, h, rowOf(p, r.top) + r.left, p->RowBytes, kind);
   } else {
+    const UInt8* src = source();
     if (OptionKeyWasDown) Dooperation(3);  // the old place becomes background
     const Rect nr = rotatedRect(r, p);
     p->RoiRect = nr;
@@ -269,7 +315,8 @@ void Rotatetonewwindow(SInt16 kind) {
   const Rect r = src->RoiRect;
   const SInt32 w = r.right - r.left, h = r.bottom - r.top;
   const Str255 name = src->Title;
-  if (!Newpicwindow(name, SInt16(h), SInt16(w))) {
+  // The turn below writes every pixel of the new window.
+  if (!Newpicwindowtofill(name, SInt16(h), SInt16(w))) {
     Info = src;
     if (made) Killroi();
     Abortmacro();

@@ -292,7 +292,16 @@ void mapRow(UInt8* row, SInt32 n, const Lookuptable& t, const Tablestep& s) {
     for (SInt32 i = 0; i < n; ++i) row[i] = row[i] > last ? hi : lo;
     return;
   }
-  for (SInt32 i = 0; i < n; ++i) row[i] = t[row[i]];
+  // Eight pixels read and written as one word: the look-ups are what is left.
+  SInt32 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    UInt64 w;
+    std::memcpy(&w, row + i, 8);
+    UInt64 m = 0;
+    for (int k = 0; k < 8; ++k) m |= UInt64(t[(w >> (8 * k)) & 0xFF]) << (8 * k);
+    std::memcpy(row + i, &m, 8);
+  }
+  for (; i < n; ++i) row[i] = t[row[i]];
 }
 
 }  // namespace
@@ -311,9 +320,13 @@ void Applytable(const Lookuptable& table, bool wholewindowredrawnafter) {
     return;
   }
   Showwatch();
-  Setupundo("Apply LUT");
   PicInfo* p = Info;
   bool shaped = p->RoiType != 1;
+  // A rectangle's rows are kept for undo in the pass that maps them, while
+  // each row is in the cache.
+  Ptr keep = nullptr;
+  if (shaped || p->ImageSize != SInt32(p->RowBytes) * p->ImageHeight) Setupundo("Apply LUT");
+  else keep = Setupundoinpass("Apply LUT");
   bool useMask = shaped && Setupmask();
   Whattoundo = 6;
   const Rect r = p->RoiRect;
@@ -321,7 +334,26 @@ void Applytable(const Lookuptable& table, bool wholewindowredrawnafter) {
   // A table that maps every value to itself changes no pixel.
   bool identity = true;
   for (SInt32 v = 0; v < 256 && identity; ++v) identity = table[v] == v;
-  if (width > 0 && height > 0 && p->PixelBase && !identity) {
+  const bool mapping = width > 0 && height > 0 && p->PixelBase && !identity;
+  if (keep && mapping) {
+    const Tablestep step = stepOf(table);
+    const size_t rb = size_t(p->RowBytes), whole = size_t(p->ImageSize);
+    UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
+    const SInt32 top = std::clamp<SInt32>(r.top, 0, p->ImageHeight);
+    const SInt32 bottom = std::clamp<SInt32>(r.bottom, top, p->ImageHeight);
+    const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
+    Copyundorow(keep, base, size_t(top) * rb);
+    for (SInt32 y = top; y < bottom; ++y) {
+      UInt8* row = base + ptrdiff_t(y) * ptrdiff_t(rb);
+      Copyundorow(keep + (row - base), row, rb);
+      if (right > left) mapRow(row + left, right - left, table, step);
+    }
+    const size_t after = size_t(bottom) * rb;
+    Copyundorow(keep + after, base + after, whole - after);
+    Endundorows();
+  } else if (keep) {
+    Copyforundo(keep, p->PixelBase, size_t(p->ImageSize));
+  } else if (mapping) {
     const Tablestep step = stepOf(table);
     for (SInt32 y = r.top; y < r.bottom; ++y) {
       if (useMask) {

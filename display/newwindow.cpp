@@ -252,7 +252,8 @@ bool Duplicate(const Str255& rawName, bool blank) {
     Truncatestring(name, MaxTitle);
   }
   SInt32 w = SInt32(r.right) - r.left, h = SInt32(r.bottom) - r.top;
-  if (!Newpicwindow(name, SInt16(w), SInt16(h))) return false;
+  // Every row is copied whole below.
+  if (!Newpicwindowtofill(name, SInt16(w), SInt16(h))) return false;
   PicInfo* dst = Info;
   for (SInt32 y = 0; y < h; ++y)
     std::memcpy(dst->PixelBase + ptrdiff_t(y) * dst->RowBytes,

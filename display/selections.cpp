@@ -633,7 +633,7 @@ void Setupundoroi() {
       Dooperation(Currentop);
       OpPending = false;
     }
-    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
     Noteundoroicopy();
     Currentundosize = p->ImageSize;
     Redoselection = false;
@@ -850,7 +850,7 @@ void Drawroi() {
   // drawn (a pending operation's own copy was made when it began).
   if (!Undoroiholdsimage() && !OpPending && p->PixelBase && Undoroibuf && p->ImageSize > 0 &&
       p->ImageSize <= Undoroibufsize) {
-    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
     Noteundoroicopy();
   }
   if (OpPending) Dooperation(Currentop);

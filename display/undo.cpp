@@ -1,9 +1,14 @@
 #include "display/undo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/dialogs.h"
 #include "base/messages.h"
@@ -255,7 +260,59 @@ void Allocatearrays() {
   }
 }
 
-void Setupundo(const Str255& name) {
+namespace {
+// Streams n bytes (64 or more) without the closing fence.
+void streamBytes(UInt8* d, const UInt8* s, size_t n) {
+#if defined(__SSE2__)
+  // Up to the first 16-byte boundary of the destination as it comes.
+  const size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+  std::memcpy(d, s, head);
+  d += head;
+  s += head;
+  n -= head;
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+  }
+  std::memcpy(d + i, s + i, n - i);
+#else
+  std::memcpy(d, s, n);
+#endif
+}
+}  // namespace
+
+void Endundorows() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+void Copyundorow(void* dst, const void* src, size_t n) {
+  if (n >= 64) streamBytes(static_cast<UInt8*>(dst), static_cast<const UInt8*>(src), n);
+  else std::memcpy(dst, src, n);
+}
+
+void Copyforundo(void* dst, const void* src, size_t n) {
+  // Small copies stay in the cache, where they are cheap to read back.
+  constexpr size_t kStreamFrom = 1 << 20;
+  if (n < kStreamFrom) {
+    std::memcpy(dst, src, n);
+    return;
+  }
+  streamBytes(static_cast<UInt8*>(dst), static_cast<const UInt8*>(src), n);
+  Endundorows();
+}
+
+namespace {
+// The bookkeeping of Setupundo; true when the image's pixels are to be kept in Undobuf.
+bool beginUndo(const Str255& name) {
   Whattoundo = 0;
   PicInfo* p = Info;
   if (p == NoInfo || p->Title.view() == "Undo History" || p->ImageSize <= 0 || p->ImageSize > Undobufsize ||
@@ -264,7 +321,7 @@ void Setupundo(const Str255& name) {
     // The change about to be made cannot be undone: said once for each image
     // rather than before every command on it.
     if (p != NoInfo && p->PixelBase && p->ImageSize > Undobufsize) Putwarningonceperimage();
-    return;
+    return false;
   }
   if (OpPending) {
     Dooperation(Currentop);
@@ -272,7 +329,6 @@ void Setupundo(const Str255& name) {
   }
   Currentundosize = p->ImageSize;
   if (Undoringslots > 1) Setupmultiundo(name);
-  std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
   if (Undoroibuf && Undoroibufsize >= p->ImageSize) Noteundoroifromundobuf();
   savedBytes = p->ImageSize;
   savedCalibration = Keepcalibration(p);
@@ -280,6 +336,20 @@ void Setupundo(const Str255& name) {
   Undoslice = Currentsliceforundo();
   UndoFromClip = false;
   Redoselection = false;
+  return true;
+}
+}  // namespace
+
+void Setupundo(const Str255& name) {
+  if (beginUndo(name)) Copyforundo(Undobuf, Info->PixelBase, size_t(Info->ImageSize));
+}
+
+Ptr Setupundoinpass(const Str255& name) { return beginUndo(name) ? Undobuf : nullptr; }
+
+const UInt8* Lastundocopy() {
+  return !UndoFromClip && Currentundosize == Info->ImageSize && lastSaveMatches() && Info->PixelBase
+             ? reinterpret_cast<const UInt8*>(Undobuf)
+             : nullptr;
 }
 
 void Setuporvundo(const Str255& name) {
@@ -346,7 +416,7 @@ void Undo() {
     Putbackcalibration(p, clipCalibration);
     if (RestoreUndoBuf && Undobuf && p->ImageSize <= Undobufsize) {
       Settleundoroicopy();
-      std::memcpy(Undobuf, p->PixelBase, size_t(p->ImageSize));
+      Copyforundo(Undobuf, p->PixelBase, size_t(p->ImageSize));
       savedBytes = p->ImageSize;
       savedCalibration = clipCalibration;
     }
@@ -367,7 +437,7 @@ void Undo() {
   // The animated outline puts the selection's rows back from the selection
   // copy, which must hold the restored pixels, not the undone ones.
   if (Undoroibuf && p->ImageSize <= Undoroibufsize) {
-    std::memcpy(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
     Noteundoroicopy();
   }
   if (Redoselection) Restoreroi();

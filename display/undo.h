@@ -44,6 +44,22 @@ void Releasebuffers();
 SInt32 Currentsliceforundo();
 
 void Setupundo(const Str255& name);
+// Setupundo, with the copy left to the caller's own pass over the image: the
+// buffer into which every one of the image's ImageSize bytes must be put
+// (with Copyforundo) before anything else runs, or null when none is kept.
+Ptr Setupundoinpass(const Str255& name);
+// Undobuf when its last save was of the active image (this slice, this
+// size), else null; whether the pixels have changed since is the caller's to know.
+const UInt8* Lastundocopy();
+// A copy into an undo or selection buffer. Large copies are written past the
+// cache: they are read again only by Undo or when an outline is taken out,
+// and the cache is left to the pixels the command works on.
+void Copyforundo(void* dst, const void* src, size_t n);
+// The same for a copy made row by row in a command's own pass: each row is
+// written past the cache, and Endundorows, after the last, makes the rows
+// visible to other threads.
+void Copyundorow(void* dst, const void* src, size_t n);
+void Endundorows();
 void Setuporvundo(const Str255& name);
 void Setuplutundo();
 void Setupundofromclip();

@@ -556,7 +556,10 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
   return true;
 }
 
-void Convolverect(const Kernel& k, const Rect& r, bool mca) {
+namespace {
+// source: the pixels as they were, or null for a copy made here. made: the
+// selection is the command's own, removed at the end.
+void convolveRect(const Kernel& k, const Rect& r, bool mca, const UInt8* source, bool made) {
   PicInfo* p = Info;
   SInt32 sum = 0;
   for (SInt16 v : k.w) sum += v;
@@ -566,9 +569,13 @@ void Convolverect(const Kernel& k, const Rect& r, bool mca) {
   const SInt32 start = SInt32(TickCount());
   // The source is a copy of the pixels as they were.
   const Pixelplane img = Planeof(p);
-  std::vector<UInt8> copy(size_t(img.rowBytes) * size_t(img.height));
-  std::memcpy(copy.data(), img.base, copy.size());
-  const Pixelplane src{copy.data(), img.rowBytes, img.width, img.height};
+  const size_t bytes = size_t(img.rowBytes) * size_t(img.height);
+  std::vector<UInt8> copy;
+  if (!source || bytes != size_t(p->ImageSize)) {
+    copy.assign(img.base, img.base + bytes);
+    source = copy.data();
+  }
+  const Pixelplane src{const_cast<UInt8*>(source), img.rowBytes, img.width, img.height};
   Rowrefresh refresh(r, mca);
   // A progress box for large work, not during the analyses that keep quiet.
   const bool quiet = DoingMineral || DoingStrLen || DoingLFA || Doingmfa || DoingBMC || DoingBMA;
@@ -581,17 +588,23 @@ void Convolverect(const Kernel& k, const Rect& r, bool mca) {
   });
   // The analyses keep their box open between their convolutions.
   if (NeedProgress && !mca) Closeprogressbox();
+  Rect redrawn{};
   if (!finished) {
     if (NeedProgress && mca) Closeprogressbox();
     Updatepicwindow();
+    redrawn = p->PicRect;
     Beep();
   } else {
-    refresh.finish();
+    if (refresh.finish()) redrawn = r;
     Showtime(start, Infomessage, r);
   }
   Infomessage = "";
-  Setuproirect();
+  if (made) Endmadeselection(redrawn);
+  else Setuproirect();
 }
+}  // namespace
+
+void Convolverect(const Kernel& k, const Rect& r, bool mca) { convolveRect(k, r, mca, nullptr, false); }
 
 void Doconvolutiontoedge(const Kernel& k) {
   PicInfo* p = Info;
@@ -606,12 +619,14 @@ void Doconvolutiontoedge(const Kernel& k) {
   Setuporvundo("Convolution");
   p->Changes = true;
   const Rect r = p->RoiRect;
+  // The undo copy is the image as it is, unless the look-up table is applied first.
+  const UInt8* source = Lastundocopy();
   if ((p->LutMode == 3 || p->LutMode == 5) && !p->IdentityFunction) {
     Applylookuptable();
     Keepforundo();
+    source = nullptr;
   }
-  Convolverect(k, r, DoingMCA);
-  if (made) Killroi();
+  convolveRect(k, r, DoingMCA, source, made);
 }
 
 bool Convolveusingroi() {

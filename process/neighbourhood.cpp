@@ -7,7 +7,23 @@
 
 #include "process/hotloops.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// A row of a few kilobytes copied by vector moves: the library's copy uses
+// a string instruction for this size, which on some processors ran the
+// filters at half their speed or less, depending on where the rows lay.
+inline void copyRow(UInt8* d, const UInt8* s, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
+  for (; i < n; ++i) d[i] = s[i];
+}
 
 inline UInt8 clamp255(SInt32 v) { return UInt8(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
@@ -125,7 +141,7 @@ void Filterrow(const Filterparams& p, const UInt8* a, UInt8* b, UInt8* c, UInt8*
   if (w <= 0) return;
   const bool full = Filterchangesedges(p.kind);
   const SInt32 x0 = full ? 0 : 1, x1 = full ? w : w - 1;  // the pixels computed: [x0, x1)
-  std::memcpy(out, b, size_t(w));
+  copyRow(out, b, size_t(w));
   if (x1 <= x0) return;
   switch (p.kind) {
     case kSmooth:
@@ -267,7 +283,7 @@ void writerow(const Pixelplane& img, const Pixelplane* mask, SInt32 y, SInt32 to
               const UInt8* out) {
   UInt8* d = img.row(y) + left;
   if (!mask) {
-    std::memcpy(d, out, size_t(w));
+    copyRow(d, out, size_t(w));
     return;
   }
   const UInt8* m = mask->row(y - top);
@@ -326,7 +342,7 @@ SInt32 Filterplane(const Pixelplane& img, Rect r, const Filterparams& p, const P
   UInt8* L3 = L2 + w + 2;
   auto readrow = [&](SInt32 y, UInt8* buf) {
     if (y < 0 || y >= img.height) std::memset(buf, p.pad, size_t(w));
-    else std::memcpy(buf, img.row(y) + r.left, size_t(w));
+    else copyRow(buf, img.row(y) + r.left, size_t(w));
     buf[-1] = buf[w] = p.pad;
   };
   readrow(first - 1, L2);
