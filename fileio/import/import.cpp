@@ -475,8 +475,9 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   const double s = p.s;
   withInteger(p, [&](auto integer) {
-    Parallelfor(n, Parallelworkers(n, 1 << 18),
-                [integer, s, t](SInt64 first, SInt64 last, SInt32) { scaled32(integer, s, first, last, t); });
+    Parallelfor(n, Parallelworkers(n, 1 << 18), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
+      if (!Scaled32wide(p.b, p.real, p.swap, p.wide24, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
+    });
   });
   return true;
 }

@@ -9,7 +9,66 @@
 #include "base/parallel.h"
 #include "platform/quickdraw/quickdraw.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORVANE_SCALED32_AVX2 1
+#endif
+
 namespace {
+
+#if ORVANE_SCALED32_AVX2
+// Roundsat of four values: not a number gives 0, the 32-bit range
+// saturates, halves round away from zero (as Roundsat2, two lanes wider).
+__attribute__((target("avx2"))) inline __m128i roundsat4(__m256d v) {
+  v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
+  v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(-2147483648.0)), _mm256_set1_pd(2147483647.0));
+  const __m128i i = _mm256_cvttpd_epi32(v);  // toward zero
+  const __m256d whole = _mm256_cvtepi32_pd(i);
+  const __m256d f = _mm256_sub_pd(v, whole);  // exact in this range
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d up = _mm256_and_pd(_mm256_cmp_pd(f, _mm256_set1_pd(0.5), _CMP_GE_OQ), one);
+  const __m256d down = _mm256_and_pd(_mm256_cmp_pd(f, _mm256_set1_pd(-0.5), _CMP_LE_OQ), one);
+  // An integer within the range: the conversion is exact.
+  return _mm256_cvttpd_epi32(_mm256_add_pd(whole, _mm256_sub_pd(up, down)));
+}
+
+template <bool Real, bool Swap, bool Wide24>
+__attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, double s, SInt64 first, SInt64 last,
+                                                  SInt32* t) {
+  const __m128i order = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256d vs = _mm256_set1_pd(s), vscale = _mm256_set1_pd(scale);
+  SInt64 i = first;
+  for (; i + 4 <= last; i += 4) {
+    __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * i));
+    if constexpr (Swap) u = _mm_shuffle_epi8(u, order);
+    __m128i k;
+    if constexpr (Real) {
+      k = roundsat4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_castsi128_ps(u)), vscale));
+    } else if constexpr (Wide24) {
+      const __m128i above = _mm_cmpgt_epi32(u, _mm_set1_epi32(8388608));
+      k = _mm_sub_epi32(u, _mm_and_si128(above, _mm_set1_epi32(16777216)));
+    } else {
+      k = u;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), roundsat4(_mm256_mul_pd(_mm256_cvtepi32_pd(k), vs)));
+  }
+  for (; i < last; ++i) {
+    UInt32 u;
+    std::memcpy(&u, b + 4 * i, 4);
+    if constexpr (Swap) u = __builtin_bswap32(u);
+    SInt32 k;
+    if constexpr (Real) {
+      float f;
+      std::memcpy(&f, &u, 4);
+      k = Roundsat(double(f) * scale);
+    } else {
+      k = SInt32(u);
+      if (Wide24 && k > 8388608) k -= 16777216;
+    }
+    t[i] = Roundsat(double(k) * s);
+  }
+}
+#endif
 
 bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
   const PicInfo* r = job.fitRegion;
@@ -434,13 +493,44 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   if (lo <= hi && !region && !job.dicom && !jr.recompensating && (left > 0 || top > 0) &&
       (job.tilt || job.quadratic || job.lineFit || job.point3)) {
     SInt64 outside = 0, a = lo, b = hi;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) {
-        const SInt64 v = comp(x, y);
-        if (v < lo || v > hi) ++outside;
-        a = std::min(a, v);
-        b = std::max(b, v);
+    if (lanes32) {
+      // Each row in 32-bit lanes: its values less the column offsets are
+      // held against the range moved by the row's offset.
+      const SInt32* c = C.data();  // all 0 without a plane
+      for (SInt32 y = 0; y < h; ++y) {
+        const SInt32* row = &at(0, y);
+        const SInt64 ry = R[size_t(y)];
+        const SInt64 low = lo + ry, high = hi + ry;
+        SInt32 mn = INT32_MAX, mx = INT32_MIN;
+        for (SInt32 x = 0; x < w; ++x) {
+          const SInt32 v = row[x] - c[x];
+          mn = std::min(mn, v);
+          mx = std::max(mx, v);
+        }
+        a = std::min(a, SInt64(mn) - ry);
+        b = std::max(b, SInt64(mx) - ry);
+        if (mn >= low && mx <= high) continue;
+        if (low > INT32_MAX || high < INT32_MIN) {
+          outside += w;
+          continue;
+        }
+        const SInt32 low32 = SInt32(std::max<SInt64>(low, INT32_MIN)), high32 = SInt32(std::min<SInt64>(high, INT32_MAX));
+        SInt32 n = 0;
+        for (SInt32 x = 0; x < w; ++x) {
+          const SInt32 v = row[x] - c[x];
+          n += (v < low32) | (v > high32);
+        }
+        outside += n;
       }
+    } else {
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) {
+          const SInt64 v = comp(x, y);
+          if (v < lo || v > hi) ++outside;
+          a = std::min(a, v);
+          b = std::max(b, v);
+        }
+    }
     if (outside * 200 > SInt64(w) * h) {
       lo = a;
       hi = b;
@@ -643,4 +733,22 @@ Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const
   const Scaleresult r = s.table();
   s.map(bytes, job.height, out, outRowBytes);
   return r;
+}
+
+bool Scaled32wide(const UInt8* b, bool real, bool swap, bool wide24, double scale, double s, SInt64 first, SInt64 last,
+                  SInt32* t) {
+#if ORVANE_SCALED32_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!avx2) return false;
+  if (real) swap ? scaled32avx2<true, true, false>(b, scale, s, first, last, t)
+                 : scaled32avx2<true, false, false>(b, scale, s, first, last, t);
+  else if (wide24) swap ? scaled32avx2<false, true, true>(b, scale, s, first, last, t)
+                        : scaled32avx2<false, false, true>(b, scale, s, first, last, t);
+  else swap ? scaled32avx2<false, true, false>(b, scale, s, first, last, t)
+            : scaled32avx2<false, false, false>(b, scale, s, first, last, t);
+  return true;
+#else
+  (void)b, (void)real, (void)swap, (void)wide24, (void)scale, (void)s, (void)first, (void)last, (void)t;
+  return false;
+#endif
 }
