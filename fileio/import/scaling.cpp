@@ -8,6 +8,7 @@
 
 #include "base/parallel.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "process/hotloops.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -69,6 +70,41 @@ __attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, 
   }
 }
 #endif
+
+// The rows' passes, built for the wider vector units too (the same integers).
+// Extremes of row[x] - c[x] (of row[x] without c) for x in [from, to).
+ORV_HOT void rowExtremes(const SInt32* row, const SInt32* c, SInt64 from, SInt64 to, SInt32* lohi) {
+  SInt32 a = INT32_MAX, b = INT32_MIN;
+  if (c) {
+    for (SInt64 x = from; x < to; ++x) {
+      const SInt32 v = row[x] - c[x];
+      a = std::min(a, v);
+      b = std::max(b, v);
+    }
+  } else {
+    for (SInt64 x = from; x < to; ++x) {
+      a = std::min(a, row[x]);
+      b = std::max(b, row[x]);
+    }
+  }
+  lohi[0] = a;
+  lohi[1] = b;
+}
+
+// How many of row[x] - c[x], x in [0, w), lie outside [low, high].
+ORV_HOT SInt32 rowOutside(const SInt32* row, const SInt32* c, SInt32 w, SInt32 low, SInt32 high) {
+  SInt32 n = 0;
+  for (SInt32 x = 0; x < w; ++x) {
+    const SInt32 v = row[x] - c[x];
+    n += (v < low) | (v > high);
+  }
+  return n;
+}
+
+// Each pixel's entry of the table: row[x] - c[x] - ry held to [lo, hi], from lo.
+ORV_HOT void rowIndices(const SInt32* row, const SInt32* c, SInt32 n, SInt32 ry, SInt32 lo, SInt32 hi, UInt32* k) {
+  for (SInt32 x = 0; x < n; ++x) k[x] = UInt32(std::clamp(row[x] - c[x] - ry, lo, hi) - lo);
+}
 
 bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
   const PicInfo* r = job.fitRegion;
@@ -320,13 +356,10 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     const SInt32 workers = Parallelworkers(n, 1 << 18);
     std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
     Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
-      SInt32 lo = INT32_MAX, hi = INT32_MIN;
-      for (SInt64 i = first; i < last; ++i) {
-        lo = std::min(lo, t[size_t(i)]);
-        hi = std::max(hi, t[size_t(i)]);
-      }
-      los[size_t(k)] = lo;
-      his[size_t(k)] = hi;
+      SInt32 lohi[2];
+      rowExtremes(t.data(), nullptr, first, last, lohi);
+      los[size_t(k)] = lohi[0];
+      his[size_t(k)] = lohi[1];
     });
     r.DataMin = *std::min_element(los.begin(), los.end());
     r.DataMax = *std::max_element(his.begin(), his.end());
@@ -454,24 +487,11 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     hi = r.DataMax;
   } else if (!whole && !region && !job.dicom && lanes32 && left <= right) {
     for (SInt32 y = top; y <= bottom; ++y) {
-      const SInt32* row = &at(0, y);
-      SInt32 a = INT32_MAX, b = INT32_MIN;
-      if (planar) {
-        const SInt32* c = C.data();
-        for (SInt32 x = left; x <= right; ++x) {
-          const SInt32 v = row[x] - c[x];
-          a = std::min(a, v);
-          b = std::max(b, v);
-        }
-      } else {
-        for (SInt32 x = left; x <= right; ++x) {
-          a = std::min(a, row[x]);
-          b = std::max(b, row[x]);
-        }
-      }
+      SInt32 ab[2];
+      rowExtremes(&at(0, y), planar ? C.data() : nullptr, left, SInt64(right) + 1, ab);
       const SInt64 ry = planar ? R[size_t(y)] : 0;
-      lo = std::min(lo, SInt64(a) - ry);
-      hi = std::max(hi, SInt64(b) - ry);
+      lo = std::min(lo, SInt64(ab[0]) - ry);
+      hi = std::max(hi, SInt64(ab[1]) - ry);
     }
   } else if (whole) {
     for (SInt32 y = 0; y < h; ++y)
@@ -501,12 +521,9 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
         const SInt32* row = &at(0, y);
         const SInt64 ry = R[size_t(y)];
         const SInt64 low = lo + ry, high = hi + ry;
-        SInt32 mn = INT32_MAX, mx = INT32_MIN;
-        for (SInt32 x = 0; x < w; ++x) {
-          const SInt32 v = row[x] - c[x];
-          mn = std::min(mn, v);
-          mx = std::max(mx, v);
-        }
+        SInt32 mm[2];
+        rowExtremes(row, c, 0, w, mm);
+        const SInt32 mn = mm[0], mx = mm[1];
         a = std::min(a, SInt64(mn) - ry);
         b = std::max(b, SInt64(mx) - ry);
         if (mn >= low && mx <= high) continue;
@@ -515,12 +532,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
           continue;
         }
         const SInt32 low32 = SInt32(std::max<SInt64>(low, INT32_MIN)), high32 = SInt32(std::min<SInt64>(high, INT32_MAX));
-        SInt32 n = 0;
-        for (SInt32 x = 0; x < w; ++x) {
-          const SInt32 v = row[x] - c[x];
-          n += (v < low32) | (v > high32);
-        }
-        outside += n;
+        outside += rowOutside(row, c, w, low32, high32);
       }
     } else {
       for (SInt32 y = 0; y < h; ++y)
@@ -564,10 +576,9 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
       UInt8* o = out + y * outRowBytes;
       if (index32) {
         // Locals, so that the stores cannot be taken to change them.
-        const SInt32 n = w, lo32 = smin, hi32 = smax, ry = R[size_t(y)];
-        const SInt32* c = C.data();
-        UInt32* k = index.data();
-        for (SInt32 x = 0; x < n; ++x) k[x] = UInt32(std::clamp(row[x] - c[x] - ry, lo32, hi32) - lo32);
+        const SInt32 n = w;
+        const UInt32* k = index.data();
+        rowIndices(row, C.data(), n, R[size_t(y)], smin, smax, index.data());
         const UInt8* tb = table.data();
         for (SInt32 x = 0; x < n; ++x) o[x] = tb[k[x]];
       } else if (planar) {
