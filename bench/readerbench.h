@@ -134,9 +134,9 @@ struct Readerbench {
     return closed;
   }
   // File > Open of the file as it is, whatever it opens as (images, curves,
-  // text), each alert given its default at once and any other dialog a
-  // Return; false, with the reason in the state, when nothing opened or the
-  // open waited for a person.
+  // text), each alert given its default at once; false, with the reason in
+  // the state, when nothing opened or the open waited for a person (no keys
+  // are queued: a reader that polls for a key to stop would take one).
   bool runAnything(benchmark::State& state) {
     FSSpec spec;
     if (FSSpecFromPath(path, &spec) != noErr) {
@@ -144,7 +144,7 @@ struct Readerbench {
       return false;
     }
     SetAlertsAnsweredAtOnce(true);
-    static const std::vector<ScriptAction> answers = ParseScript("key return\nkey return\nkey return\nkey return\n");
+    static const std::vector<ScriptAction> answers;  // none
     auto openOnce = [&]() -> int {
       screen->setScript(answers);
       try {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +47,16 @@ void pixelsOf(Digest& d, const PicInfo* p, const UInt8* base) {
   for (SInt32 y = 0; y < p->ImageHeight; ++y) d.bytes(base + ptrdiff_t(y) * p->RowBytes, size_t(p->ImageWidth));
 }
 
-// Everything an open leaves that a user sees or measures.
-UInt64 digestOfOpen() {
+std::set<WindowPtr> windowsNow() {
+  std::set<WindowPtr> out;
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) out.insert(w);
+  return out;
+}
+
+// Everything an open leaves that a user sees or measures; before: the
+// windows there before it (the floating windows, and whatever earlier tests
+// of the program left), whose titles say nothing of the open.
+UInt64 digestOfOpen(const std::set<WindowPtr>& before) {
   Digest d;
   d.value(Npics);
   for (SInt16 i = 1; i <= Npics; ++i) {
@@ -84,17 +92,19 @@ UInt64 digestOfOpen() {
     d.value(Cvalue[1]);
     d.value(Cvalue[254]);
   }
-  // The other windows (plots, text) by title, and the plotted values.
+  // The other windows the open made (plots, text) by title, and the
+  // plotted values when it made the plot window.
   for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
-    if (!IsWindowVisible(w) || Getinfoforwin(w)) continue;
+    if (before.count(w) || !IsWindowVisible(w) || Getinfoforwin(w)) continue;
     Str255 s;
     GetWTitle(w, s);
     if (s.str().rfind("Session Log", 0) == 0) continue;
     d.text(s.str());
   }
-  d.value(Plotcount);
-  if (Plotwindow && Plotcount > 0)
+  if (Plotwindow && !before.count(Plotwindow) && Plotcount > 0) {
+    d.value(Plotcount);
     d.bytes(Plotdata.data(), sizeof(single) * size_t(std::min<SInt32>(Plotcount, SInt32(Plotdata.size()))));
+  }
   return d.h;
 }
 
@@ -119,9 +129,10 @@ class Realsamplesrecord : public readertest::Readerdefaultstest {
   UInt64 openAndDigest(const std::string& path) {
     Closeallimagesquietly();
     if (Plotwindow) Closeplotwindow();
+    const std::set<WindowPtr> before = windowsNow();
     openPath(path, 12);
     Play();
-    const UInt64 h = digestOfOpen();
+    const UInt64 h = digestOfOpen(before);
     Closeallimagesquietly();
     if (Plotwindow) Closeplotwindow();
     return h;
