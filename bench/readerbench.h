@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -24,11 +26,21 @@
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/events/events.h"
+#include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
+#include "platform/windows/windows.h"
+#include "plots/plotwindow.h"
+#include "plots/stsservices.h"
+#include "display/drawing.h"
 #include "shell/menubar.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
+#include "base/keys.h"
 #include "shell/shell.h"
+#include "text/logcontext.h"
+#include "text/textwindows.h"
 
 struct Readerbench {
   std::unique_ptr<HeadlessFrontEnd> screen = std::make_unique<HeadlessFrontEnd>(1400, 1100);
@@ -71,6 +83,16 @@ struct Readerbench {
     bytes = SInt64(file.size());
   }
 
+  // The file the next open and read take, where it lies (a real sample, with
+  // the files its reader finds beside it); false when it is not there.
+  bool useFile(const std::string& where) {
+    struct stat st;
+    if (::stat(where.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    path = where;
+    bytes = SInt64(st.st_size);
+    return true;
+  }
+
   double readOnce() const {
     std::vector<char> buf(static_cast<size_t>(bytes));
     const auto t0 = std::chrono::steady_clock::now();
@@ -87,6 +109,90 @@ struct Readerbench {
       if (Npics == before) break;
     }
     Info = NoInfo;
+  }
+  // Every window an open can leave: images, text windows (the session log
+  // stays), the plot and spectroscopy windows; the number closed.
+  static int closeEverything() {
+    int closed = Npics;
+    closeAll();
+    for (SInt16 i = Ntextwindows; i >= 1; --i) {
+      Textinforec* t = Textinfoof(Textwindow[i]);
+      if (!t || t == SessionLogInfo) continue;
+      t->Changed = false;
+      Closetextwindow(Textwindow[i]);
+      ++closed;
+    }
+    if (Plotwindow) {
+      Closeplotwindow();
+      ++closed;
+    }
+    if (Stsplotwindow) {
+      DisposeWindow(Stsplotwindow);
+      Stsplotwindow = nullptr;
+      ++closed;
+    }
+    return closed;
+  }
+  // File > Open of the file as it is, whatever it opens as (images, curves,
+  // text), each alert given its default at once; false, with the reason in
+  // the state, when nothing opened or the open waited for a person (no keys
+  // are queued: a reader that polls for a key to stop would take one).
+  bool runAnything(benchmark::State& state) {
+    FSSpec spec;
+    if (FSSpecFromPath(path, &spec) != noErr) {
+      state.SkipWithError("no file spec");
+      return false;
+    }
+    SetAlertsAnsweredAtOnce(true);
+    static const std::vector<ScriptAction> answers;  // none
+    auto openOnce = [&]() -> int {
+      screen->setScript(answers);
+      try {
+        // As File > Open hands its choice on: readers read FileSpec.
+        FileSpec = spec;
+        SOK = Doopen(FileSpec);
+      } catch (const ScriptExhausted&) {
+        screen->clear();
+        return -1;
+      }
+      screen->clear();
+      FlushEvents(everyEvent, 0);
+      return 0;
+    };
+    closeEverything();
+    if (openOnce() < 0) {
+      closeEverything();
+      SetAlertsAnsweredAtOnce(false);
+      state.SkipWithError("the open waits for a person");
+      return false;
+    }
+    if (closeEverything() == 0) {
+      SetAlertsAnsweredAtOnce(false);
+      state.SkipWithError("nothing opened (refused with a message, or not a format read)");
+      return false;
+    }
+    double readTotal = 0;
+    for (int i = 0; i < 20; ++i) readTotal += readOnce();
+    const double readSeconds = readTotal / 20;
+    double openTotal = 0, fastest = HUGE_VAL;
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      openOnce();
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      openTotal += took;
+      fastest = std::min(fastest, took);
+      state.PauseTiming();
+      closeEverything();
+      state.ResumeTiming();
+    }
+    SetAlertsAnsweredAtOnce(false);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    if (state.iterations() > 0 && readSeconds > 0) {
+      state.counters["read_ratio"] = openTotal / double(state.iterations()) / readSeconds;
+      // The fastest single open, as a loaded machine's least disturbed one.
+      state.counters["fastest_ms"] = fastest * 1e3;
+    }
+    return true;
   }
   // One read of the file's bytes, the measure the open is set against.
   void read(benchmark::State& state) const {

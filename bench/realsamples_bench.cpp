@@ -1,11 +1,13 @@
-// File > Open of the real image files beside the source tree (when present)
-// of the Gatan, Nanonis, Asylum and RHK SM4 readers, each as a user's first
-// open has it (start-up's settings, levelling included), against one read of
-// its bytes (read_ratio). NanoScope's samples are timed with its own
-// benchmark. Files whose open stops at an alert are left out: a timed loop
-// cannot answer it.
-#include <fstream>
-#include <iterator>
+// File > Open of every real sample file beside the source tree (when
+// present), found in the folder at run time: each as a user's first open has
+// it (start-up's settings, levelling included; alerts given their default at
+// once), whatever it opens as (images, stacks, curves), beside one read of
+// its bytes (BM_ReadSample, and the open's counter read_ratio). The files
+// stay where they are, so that a reader finds the files it reads beside them.
+// Files that open nothing (refused with a message, or not a format read) are
+// reported as skipped with the reason.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,23 +16,45 @@
 
 namespace {
 
-const char* const kSamples[] = {
-    "gatan_dm_image_um_unit.dm3", "gatan_rsciio_test-12_float64.dm3", "gatan_rsciio_test-2_float32.dm3",
-    "gatan_test_STEM_image.dm3",  "gatan_test_diffraction_pattern.dm3", "nanonis_stm_generic_4_5.sxm",
-    "asylum_ImageStack_BTFO_DSO.ibw", "asylum_spot_1-1000nm.ibw",
-};
+// The bytes the readers' program starts from; each sample is then opened
+// from the samples folder itself.
+Readerbench& program() { return Readerbench::programWith("start.bin", std::vector<uint8_t>(16, 0), true); }
 
-void BM_OpenRealSample(benchmark::State& state) {
-  const char* name = kSamples[state.range(0)];
-  std::ifstream in(Samplesdir() + name, std::ios::binary);
-  if (Samplesdir().empty() || !in) {
-    state.SkipWithError("no samples beside the source tree");
+void Opensample(benchmark::State& state, const std::string& path) {
+  Readerbench& p = program();
+  if (!p.useFile(path)) {
+    state.SkipWithError("the sample is not there");
     return;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  state.SetLabel(name);
-  Readerbench::programWith(name, bytes, true).run(state, -1);
+  p.runAnything(state);
 }
-BENCHMARK(BM_OpenRealSample)->DenseRange(0, int(std::size(kSamples)) - 1)->Unit(benchmark::kMillisecond);
+
+void Readsample(benchmark::State& state, const std::string& path) {
+  Readerbench& p = program();
+  if (!p.useFile(path)) {
+    state.SkipWithError("the sample is not there");
+    return;
+  }
+  p.read(state);
+}
+
+bool Registersamples() {
+  const std::string dir = Samplesdir();
+  if (dir.empty()) return false;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (name == "README.md" || name == "peer-readings.txt") continue;
+    const std::string path = dir + name;
+    benchmark::RegisterBenchmark(("BM_OpenSample/" + name).c_str(), Opensample, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_ReadSample/" + name).c_str(), Readsample, path)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool kRegistered = Registersamples();
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/parallel.h"
+#include "process/hotloops.h"
 #include "base/ports.h"
 #include "base/progress.h"
 #include "base/strings.h"
@@ -141,6 +142,50 @@ struct Decoded {
 // Scaled units per integer of 32-bit data spanning diff: the span becomes 4000 units.
 double unitsPer32(SInt64 diff) { return diff > 0 ? 4000.0 / double(diff) : 1.0; }
 
+// 16-bit samples first to last widened to 32 bits, each kind in a loop of
+// its own so that it vectorises (built for AVX2 too: the same integers).
+template <bool Swap, bool Unsigned>
+inline void widen16rows(const UInt8* b, SInt64 first, SInt64 last, SInt32* t) {
+  for (SInt64 i = first; i < last; ++i) {
+    const UInt16 u = Swap ? UInt16(b[2 * i] << 8 | b[2 * i + 1]) : UInt16(b[2 * i] | b[2 * i + 1] << 8);
+    t[i] = Unsigned ? SInt32(u) : SInt32(SInt16(u));
+  }
+}
+ORV_HOT void widen16(const UInt8* b, bool swap, bool uns, SInt64 first, SInt64 last, SInt32* t) {
+  if (swap) uns ? widen16rows<true, true>(b, first, last, t) : widen16rows<true, false>(b, first, last, t);
+  else uns ? widen16rows<false, true>(b, first, last, t) : widen16rows<false, false>(b, first, last, t);
+}
+
+// The extremes of the finite 32-bit reals first to last (as singles, whose
+// order doubles keep) and which other kinds occur, on the bits and without
+// branches so that the loop vectorises (built for AVX2 too).
+struct Realscan {
+  float lo = HUGE_VALF, hi = -HUGE_VALF;
+  UInt32 nan = 0, pinf = 0, ninf = 0;
+};
+template <bool Swap>
+inline Realscan scanrealrows(const UInt8* b, SInt64 first, SInt64 last) {
+  float lo = HUGE_VALF, hi = -HUGE_VALF;
+  UInt32 nan = 0, pinf = 0, ninf = 0;
+  for (SInt64 i = first; i < last; ++i) {
+    UInt32 u;
+    std::memcpy(&u, b + 4 * i, 4);
+    if (Swap) u = __builtin_bswap32(u);
+    float f;
+    std::memcpy(&f, &u, 4);
+    const bool finite = (u & 0x7F800000u) != 0x7F800000u;
+    lo = finite && f < lo ? f : lo;
+    hi = finite && f > hi ? f : hi;
+    nan |= UInt32(!finite && (u & 0x007FFFFFu) != 0);
+    pinf |= UInt32(u == 0x7F800000u);
+    ninf |= UInt32(u == 0xFF800000u);
+  }
+  return Realscan{lo, hi, nan, pinf, ninf};
+}
+ORV_HOT Realscan scanreals(const UInt8* b, bool swap, SInt64 first, SInt64 last) {
+  return swap ? scanrealrows<true>(b, first, last) : scanrealrows<false>(b, first, last);
+}
+
 bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
   d.t.resize(size_t(w) * size_t(h));
@@ -214,12 +259,8 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const size_t n = d.t.size();
   const UInt8* b = bytes.data();
   SInt32* t = d.t.data();
-  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
-    for (SInt64 i = first; i < last; ++i) {
-      const UInt16 u = swap ? UInt16(b[2 * i] << 8 | b[2 * i + 1]) : UInt16(b[2 * i] | b[2 * i + 1] << 8);
-      t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
-    }
-  });
+  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), 1 << 18),
+              [&](SInt64 first, SInt64 last, SInt32) { widen16(b, swap, uns, first, last, t); });
   return true;
 }
 
@@ -314,36 +355,15 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     const UInt8* b = p.b;
     const bool swap = p.swap;
     Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
-      // On the bits, without branches, so the loop vectorises: the
-      // extremes of the finite values (as singles, whose order doubles
-      // keep) and which other kinds occur.
-      float lo = HUGE_VALF, hi = -HUGE_VALF;
-      UInt32 nan = 0, pinf = 0, ninf = 0;
-      auto scan = [&](auto swapped) {
-        for (SInt64 i = first; i < last; ++i) {
-          UInt32 u;
-          std::memcpy(&u, b + 4 * i, 4);
-          if (swapped) u = __builtin_bswap32(u);
-          float f;
-          std::memcpy(&f, &u, 4);
-          const bool finite = (u & 0x7F800000u) != 0x7F800000u;
-          lo = finite && f < lo ? f : lo;
-          hi = finite && f > hi ? f : hi;
-          nan |= UInt32(!finite && (u & 0x007FFFFFu) != 0);
-          pinf |= UInt32(u == 0x7F800000u);
-          ninf |= UInt32(u == 0xFF800000u);
-        }
-      };
-      if (swap) scan(std::true_type());
-      else scan(std::false_type());
+      const Realscan r = scanreals(b, swap, first, last);
       Part q;
-      if (lo <= hi) {
-        q.lo = lo;
-        q.hi = hi;
+      if (r.lo <= r.hi) {
+        q.lo = r.lo;
+        q.hi = r.hi;
       }
-      q.nan = nan;
-      q.pinf = pinf;
-      q.ninf = ninf;
+      q.nan = r.nan;
+      q.pinf = r.pinf;
+      q.ninf = r.ninf;
       parts[size_t(k)] = q;
     });
     Part all;
@@ -475,8 +495,9 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   const double s = p.s;
   withInteger(p, [&](auto integer) {
-    Parallelfor(n, Parallelworkers(n, 1 << 18),
-                [integer, s, t](SInt64 first, SInt64 last, SInt32) { scaled32(integer, s, first, last, t); });
+    Parallelfor(n, Parallelworkers(n, 1 << 18), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
+      if (!Scaled32wide(p.b, p.real, p.swap, p.wide24, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
+    });
   });
   return true;
 }

@@ -8,8 +8,103 @@
 
 #include "base/parallel.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "process/hotloops.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORVANE_SCALED32_AVX2 1
+#endif
 
 namespace {
+
+#if ORVANE_SCALED32_AVX2
+// Roundsat of four values: not a number gives 0, the 32-bit range
+// saturates, halves round away from zero (as Roundsat2, two lanes wider).
+__attribute__((target("avx2"))) inline __m128i roundsat4(__m256d v) {
+  v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
+  v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(-2147483648.0)), _mm256_set1_pd(2147483647.0));
+  const __m128i i = _mm256_cvttpd_epi32(v);  // toward zero
+  const __m256d whole = _mm256_cvtepi32_pd(i);
+  const __m256d f = _mm256_sub_pd(v, whole);  // exact in this range
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d up = _mm256_and_pd(_mm256_cmp_pd(f, _mm256_set1_pd(0.5), _CMP_GE_OQ), one);
+  const __m256d down = _mm256_and_pd(_mm256_cmp_pd(f, _mm256_set1_pd(-0.5), _CMP_LE_OQ), one);
+  // An integer within the range: the conversion is exact.
+  return _mm256_cvttpd_epi32(_mm256_add_pd(whole, _mm256_sub_pd(up, down)));
+}
+
+template <bool Real, bool Swap, bool Wide24>
+__attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, double s, SInt64 first, SInt64 last,
+                                                  SInt32* t) {
+  const __m128i order = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256d vs = _mm256_set1_pd(s), vscale = _mm256_set1_pd(scale);
+  SInt64 i = first;
+  for (; i + 4 <= last; i += 4) {
+    __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * i));
+    if constexpr (Swap) u = _mm_shuffle_epi8(u, order);
+    __m128i k;
+    if constexpr (Real) {
+      k = roundsat4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_castsi128_ps(u)), vscale));
+    } else if constexpr (Wide24) {
+      const __m128i above = _mm_cmpgt_epi32(u, _mm_set1_epi32(8388608));
+      k = _mm_sub_epi32(u, _mm_and_si128(above, _mm_set1_epi32(16777216)));
+    } else {
+      k = u;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), roundsat4(_mm256_mul_pd(_mm256_cvtepi32_pd(k), vs)));
+  }
+  for (; i < last; ++i) {
+    UInt32 u;
+    std::memcpy(&u, b + 4 * i, 4);
+    if constexpr (Swap) u = __builtin_bswap32(u);
+    SInt32 k;
+    if constexpr (Real) {
+      float f;
+      std::memcpy(&f, &u, 4);
+      k = Roundsat(double(f) * scale);
+    } else {
+      k = SInt32(u);
+      if (Wide24 && k > 8388608) k -= 16777216;
+    }
+    t[i] = Roundsat(double(k) * s);
+  }
+}
+#endif
+
+// The rows' passes, built for the wider vector units too (the same integers).
+// Extremes of row[x] - c[x] (of row[x] without c) for x in [from, to).
+ORV_HOT void rowExtremes(const SInt32* row, const SInt32* c, SInt64 from, SInt64 to, SInt32* lohi) {
+  SInt32 a = INT32_MAX, b = INT32_MIN;
+  if (c) {
+    for (SInt64 x = from; x < to; ++x) {
+      const SInt32 v = row[x] - c[x];
+      a = std::min(a, v);
+      b = std::max(b, v);
+    }
+  } else {
+    for (SInt64 x = from; x < to; ++x) {
+      a = std::min(a, row[x]);
+      b = std::max(b, row[x]);
+    }
+  }
+  lohi[0] = a;
+  lohi[1] = b;
+}
+
+// How many of row[x] - c[x], x in [0, w), lie outside [low, high].
+ORV_HOT SInt32 rowOutside(const SInt32* row, const SInt32* c, SInt32 w, SInt32 low, SInt32 high) {
+  SInt32 n = 0;
+  for (SInt32 x = 0; x < w; ++x) {
+    const SInt32 v = row[x] - c[x];
+    n += (v < low) | (v > high);
+  }
+  return n;
+}
+
+// Each pixel's entry of the table: row[x] - c[x] - ry held to [lo, hi], from lo.
+ORV_HOT void rowIndices(const SInt32* row, const SInt32* c, SInt32 n, SInt32 ry, SInt32 lo, SInt32 hi, UInt32* k) {
+  for (SInt32 x = 0; x < n; ++x) k[x] = UInt32(std::clamp(row[x] - c[x] - ry, lo, hi) - lo);
+}
 
 bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
   const PicInfo* r = job.fitRegion;
@@ -261,13 +356,10 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     const SInt32 workers = Parallelworkers(n, 1 << 18);
     std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
     Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
-      SInt32 lo = INT32_MAX, hi = INT32_MIN;
-      for (SInt64 i = first; i < last; ++i) {
-        lo = std::min(lo, t[size_t(i)]);
-        hi = std::max(hi, t[size_t(i)]);
-      }
-      los[size_t(k)] = lo;
-      his[size_t(k)] = hi;
+      SInt32 lohi[2];
+      rowExtremes(t.data(), nullptr, first, last, lohi);
+      los[size_t(k)] = lohi[0];
+      his[size_t(k)] = lohi[1];
     });
     r.DataMin = *std::min_element(los.begin(), los.end());
     r.DataMax = *std::max_element(his.begin(), his.end());
@@ -395,24 +487,11 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     hi = r.DataMax;
   } else if (!whole && !region && !job.dicom && lanes32 && left <= right) {
     for (SInt32 y = top; y <= bottom; ++y) {
-      const SInt32* row = &at(0, y);
-      SInt32 a = INT32_MAX, b = INT32_MIN;
-      if (planar) {
-        const SInt32* c = C.data();
-        for (SInt32 x = left; x <= right; ++x) {
-          const SInt32 v = row[x] - c[x];
-          a = std::min(a, v);
-          b = std::max(b, v);
-        }
-      } else {
-        for (SInt32 x = left; x <= right; ++x) {
-          a = std::min(a, row[x]);
-          b = std::max(b, row[x]);
-        }
-      }
+      SInt32 ab[2];
+      rowExtremes(&at(0, y), planar ? C.data() : nullptr, left, SInt64(right) + 1, ab);
       const SInt64 ry = planar ? R[size_t(y)] : 0;
-      lo = std::min(lo, SInt64(a) - ry);
-      hi = std::max(hi, SInt64(b) - ry);
+      lo = std::min(lo, SInt64(ab[0]) - ry);
+      hi = std::max(hi, SInt64(ab[1]) - ry);
     }
   } else if (whole) {
     for (SInt32 y = 0; y < h; ++y)
@@ -434,13 +513,36 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   if (lo <= hi && !region && !job.dicom && !jr.recompensating && (left > 0 || top > 0) &&
       (job.tilt || job.quadratic || job.lineFit || job.point3)) {
     SInt64 outside = 0, a = lo, b = hi;
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x) {
-        const SInt64 v = comp(x, y);
-        if (v < lo || v > hi) ++outside;
-        a = std::min(a, v);
-        b = std::max(b, v);
+    if (lanes32) {
+      // Each row in 32-bit lanes: its values less the column offsets are
+      // held against the range moved by the row's offset.
+      const SInt32* c = C.data();  // all 0 without a plane
+      for (SInt32 y = 0; y < h; ++y) {
+        const SInt32* row = &at(0, y);
+        const SInt64 ry = R[size_t(y)];
+        const SInt64 low = lo + ry, high = hi + ry;
+        SInt32 mm[2];
+        rowExtremes(row, c, 0, w, mm);
+        const SInt32 mn = mm[0], mx = mm[1];
+        a = std::min(a, SInt64(mn) - ry);
+        b = std::max(b, SInt64(mx) - ry);
+        if (mn >= low && mx <= high) continue;
+        if (low > INT32_MAX || high < INT32_MIN) {
+          outside += w;
+          continue;
+        }
+        const SInt32 low32 = SInt32(std::max<SInt64>(low, INT32_MIN)), high32 = SInt32(std::min<SInt64>(high, INT32_MAX));
+        outside += rowOutside(row, c, w, low32, high32);
       }
+    } else {
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) {
+          const SInt64 v = comp(x, y);
+          if (v < lo || v > hi) ++outside;
+          a = std::min(a, v);
+          b = std::max(b, v);
+        }
+    }
     if (outside * 200 > SInt64(w) * h) {
       lo = a;
       hi = b;
@@ -474,10 +576,9 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
       UInt8* o = out + y * outRowBytes;
       if (index32) {
         // Locals, so that the stores cannot be taken to change them.
-        const SInt32 n = w, lo32 = smin, hi32 = smax, ry = R[size_t(y)];
-        const SInt32* c = C.data();
-        UInt32* k = index.data();
-        for (SInt32 x = 0; x < n; ++x) k[x] = UInt32(std::clamp(row[x] - c[x] - ry, lo32, hi32) - lo32);
+        const SInt32 n = w;
+        const UInt32* k = index.data();
+        rowIndices(row, C.data(), n, R[size_t(y)], smin, smax, index.data());
         const UInt8* tb = table.data();
         for (SInt32 x = 0; x < n; ++x) o[x] = tb[k[x]];
       } else if (planar) {
@@ -643,4 +744,22 @@ Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const
   const Scaleresult r = s.table();
   s.map(bytes, job.height, out, outRowBytes);
   return r;
+}
+
+bool Scaled32wide(const UInt8* b, bool real, bool swap, bool wide24, double scale, double s, SInt64 first, SInt64 last,
+                  SInt32* t) {
+#if ORVANE_SCALED32_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!avx2) return false;
+  if (real) swap ? scaled32avx2<true, true, false>(b, scale, s, first, last, t)
+                 : scaled32avx2<true, false, false>(b, scale, s, first, last, t);
+  else if (wide24) swap ? scaled32avx2<false, true, true>(b, scale, s, first, last, t)
+                        : scaled32avx2<false, false, true>(b, scale, s, first, last, t);
+  else swap ? scaled32avx2<false, true, false>(b, scale, s, first, last, t)
+            : scaled32avx2<false, false, false>(b, scale, s, first, last, t);
+  return true;
+#else
+  (void)b, (void)real, (void)swap, (void)wide24, (void)scale, (void)s, (void)first, (void)last, (void)t;
+  return false;
+#endif
 }
