@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "importers/testing/readertest.h"
+#include "fileio/testing/tiffgen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,24 @@ TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
     Closeallimagesquietly();
   }
  }
+}
+
+// A 16-bit TIFF opened before leaves nothing that makes the JPK file's
+// own directories look refused.
+TEST_F(Jpk, OpensAfterASixteenBitTiff) {
+  tiffgen::Plain wide;
+  wide.bits = 16;
+  tiffgen::Save(Path("wide.tif"), tiffgen::Make(wide));
+  AnswerNextFileDialog(Path("wide.tif"));
+  Fileitem(2);
+  ASSERT_EQ(Npics, 1);
+  jpkgen::File f;
+  f.channels.push_back(jpkgen::Channel{});
+  gAlerts.clear();
+  Notealerts(1);
+  open("after.jpk", jpkgen::Make(f));
+  EXPECT_EQ(Npics, 3);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{});
 }
 
 // A channel without its default slot is read by its first slot and says

@@ -13,6 +13,7 @@
 #include "display/testing/images.h"
 #include "fileio/testing/fixture.h"
 #include "importers/testing/lsmgen.h"
+#include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
 #include "measure/compensation.h"
 #include "platform/dialogs/dialogs.h"
@@ -101,6 +102,24 @@ TEST_F(Lsm, TheOptionsBoxChoiceStacksEveryPlaneOfEveryChannel) {
   EXPECT_FALSE(StackMultiSampleImages);
   open("cells.lsm", f);
   EXPECT_EQ(Npics, 2);
+}
+
+// A 16-bit TIFF opened before leaves nothing that makes the LSM file's own
+// directories look refused.
+TEST_F(Lsm, OpensAfterASixteenBitTiff) {
+  tiffgen::Plain wide;
+  wide.bits = 16;
+  tiffgen::Save(Path("wide.tif"), tiffgen::Make(wide));
+  AnswerNextFileDialog(Path("wide.tif"));
+  Fileitem(2);
+  ASSERT_EQ(Npics, 1);
+  lsmgen::File f;
+  f.channels = 1;
+  gAlerts.clear();
+  Notealerts(1);
+  open("after.lsm", f);
+  EXPECT_EQ(Npics, 2);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{});
 }
 
 // A wrong parameter block leaves the stacks uncalibrated with a message; a

@@ -104,6 +104,9 @@ bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {
   Jpkimagenum = 0;
   Jpktiff = false;
   for (Jpkparamrec& r : Jpkparams) r = Jpkparamrec();  // nothing kept from the last file
+  // Nor its wide samples: a walk that keeps them would take them for this
+  // file's and refuse its directories.
+  TIFFis16bit = TIFFis32bit = false;
   return true;
 }
 
