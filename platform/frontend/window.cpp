@@ -48,7 +48,9 @@ const sdlwindow::Ops* load(std::string& message) {
   if (!l.tried) {
     l.tried = true;
     std::string why;
-    auto o = static_cast<const sdlwindow::Ops*>(modules::Open(kLibraryName, l.path, "orvane_sdl_ops", why));
+    auto entry =
+        reinterpret_cast<const sdlwindow::Ops* (*)()>(modules::Open(kLibraryName, l.path, "orvane_sdl_ops", why));
+    const sdlwindow::Ops* o = entry ? entry() : nullptr;
     if (!o) l.failure = "this system lacks the window library (" + why + ")";
     else if (o->version != sdlwindow::kOpsVersion) l.failure = "the window library belongs to another version";
     else l.ops = o;

@@ -22,7 +22,7 @@ std::string Besideprogram(const char* file) {
   return (own.parent_path() / file).string();
 }
 
-const void* Open(const char* file, const std::string& path, const char* entry, std::string& why) {
+void* Open(const char* file, const std::string& path, const char* entry, std::string& why) {
   const std::string at = path.empty() ? Besideprogram(file) : path;
   if (at.empty()) {
     why = "the program's own folder cannot be found";
@@ -34,14 +34,13 @@ const void* Open(const char* file, const std::string& path, const char* entry, s
     why = e ? e : at;
     return nullptr;
   }
-  auto get = reinterpret_cast<const void* (*)()>(dlsym(h, entry));
-  const void* table = get ? get() : nullptr;
-  if (!table) {
+  void* symbol = dlsym(h, entry);
+  if (!symbol) {
     why = at + " has no " + entry;
     dlclose(h);
     return nullptr;
   }
-  return table;
+  return symbol;
 }
 
 }  // namespace modules

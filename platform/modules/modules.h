@@ -11,8 +11,9 @@ namespace modules {
 std::string Besideprogram(const char* file);
 
 // Opens the library at `path` (Besideprogram(file) when `path` is empty) and
-// answers the table its entry point `entry` gives, or null with why it could
-// not be had (the library is absent or broken, or has no such entry point).
-const void* Open(const char* file, const std::string& path, const char* entry, std::string& why);
+// answers the address of its entry point `entry`, for the caller to call as
+// the function it is; null with why it could not be had (the library is
+// absent or broken, or has no such entry point).
+void* Open(const char* file, const std::string& path, const char* entry, std::string& why);
 
 }  // namespace modules

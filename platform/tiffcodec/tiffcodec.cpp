@@ -30,7 +30,8 @@ const Ops* load(std::string& why) {
   if (!l.tried) {
     l.tried = true;
     std::string e;
-    auto o = static_cast<const Ops*>(modules::Open(kLibraryName, l.path, "orvane_tiff_ops", e));
+    auto entry = reinterpret_cast<const Ops* (*)()>(modules::Open(kLibraryName, l.path, "orvane_tiff_ops", e));
+    const Ops* o = entry ? entry() : nullptr;
     if (!o) l.failure = "this system lacks the TIFF library (" + e + ")";
     else if (o->version != kOpsVersion) l.failure = "the TIFF library belongs to another version";
     else l.ops = o;
