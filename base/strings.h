@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/pstring.h"
+#include "platform/memory/zeroed.h"
 
 inline Str255 Tempstr;
 inline SInt16 Endoflaststr = 0;
@@ -12,7 +13,7 @@ inline const char lf = 10;
 
 // The shared line buffer of header parsing: entries 1 to Numstrings.
 constexpr int kMaxStrbuffer = 16384;
-inline std::vector<Str255> Strbuffer(kMaxStrbuffer + 1);
+inline Zeroedvector<Str255> Strbuffer(kMaxStrbuffer + 1);
 inline SInt16 Numstrings = 0;
 
 Str255 Leftstr(const Str255& s, SInt16 n);

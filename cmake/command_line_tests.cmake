@@ -25,3 +25,9 @@ orvane_cli_test(print_without_files "--print needs the files to print" $<TARGET_
 file(WRITE ${ORVANE_CLI_HOME}/notes.txt "to print\n")
 orvane_cli_test(print_without_display "printed notes.txt to .*/Desktop/notes.txt( [0-9]+)?.pdf" XDG_DESKTOP_DIR=${ORVANE_CLI_HOME}/Desktop
                 $<TARGET_FILE:orvane> --print ${ORVANE_CLI_HOME}/notes.txt)
+# A run without a window maps neither the window library nor libtiff (each is
+# loaded on first use); the loader's list of files shows what was mapped.
+file(WRITE ${ORVANE_CLI_HOME}/quit.txt "quit\n")
+orvane_cli_test(headless_maps_no_window_library "file=libpng" LD_DEBUG=files ASAN_OPTIONS=detect_leaks=0
+                $<TARGET_FILE:orvane> --headless --script ${ORVANE_CLI_HOME}/quit.txt)
+set_tests_properties(cli_headless_maps_no_window_library PROPERTIES FAIL_REGULAR_EXPRESSION "liborvane_sdl|libSDL2|libtiff")

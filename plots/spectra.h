@@ -7,6 +7,7 @@
 
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
+#include "platform/memory/zeroed.h"
 
 struct PicInfo;
 
@@ -32,7 +33,7 @@ struct Stsrecord {
 };
 
 inline Stsspectrum Stsspec;
-inline std::vector<Stsspectrum> Spsspec(kMaxSpsSpectra + 1);  // 1-based
+inline Zeroedvector<Stsspectrum> Spsspec(kMaxSpsSpectra + 1);  // 1-based
 inline Point Spscoords[kMaxSpsSpectra + 1] = {};              // vertical, horizontal
 inline SInt16 Numspsspectra = 0;
 inline SInt16 Numspspoints = 0;

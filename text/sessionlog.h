@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/memory/zeroed.h"
 #include "platform/pstring.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
@@ -26,7 +27,7 @@ constexpr SInt16 kSlogSaveAndRenewItem = 8;
 // ---------------------------------------------------------------- line array
 constexpr SInt16 kSlogArrayLines = 16384;
 constexpr SInt16 kSlogArrayFullAt = 16373;  // an index above this means full
-inline std::vector<Str255> Slogarray(kSlogArrayLines + 1);  // 1-based
+inline Zeroedvector<Str255> Slogarray(kSlogArrayLines + 1);  // 1-based
 inline SInt16 Slogindex = 0;
 inline bool Saveslogtoarray = false;
 inline bool Slogarrayblind = false;

@@ -1,4 +1,5 @@
-// Compressed TIFF strips (LZW, Deflate, PackBits), decoded by libtiff.
+// Compressed TIFF strips (LZW, Deflate, PackBits), decoded by libtiff, which
+// is loaded at the first compressed file (platform/tiffcodec/).
 #pragma once
 #include <string>
 #include <vector>
@@ -6,6 +7,8 @@
 #include "platform/types.h"
 
 bool Tiffcompressionsupported(SInt32 compression);
+// Whether the decoder can be had on this machine; false with why not.
+bool Tiffdecoderavailable(std::string& why);
 // The pixel bytes of directory `index` (0 the first) of the file at path,
 // strip after strip, into out: exactly `bytes` of them, or false when the
 // strips do not decode to that many. Samples wider than a byte come out in

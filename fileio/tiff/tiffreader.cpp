@@ -167,6 +167,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         // A Pentax raw file's main directory names its own coding (65535).
         if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value)) && !(OpeningPEF && e.value == 65535))
           return refuse("Orvane cannot open compressed TIFF files.");
+        if (std::string why; e.value != 1 && Tiffcompressionsupported(SInt32(e.value)) && !Tiffdecoderavailable(why))
+          return refuse("Orvane cannot open compressed TIFF files here: this system lacks the TIFF library.");
         break;
       case 262: dir.zeroIsBlack = e.value == 1; break;
       case 266: case 274: case 316:

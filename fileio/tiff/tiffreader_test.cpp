@@ -21,6 +21,7 @@
 #include "fileio/tiff/tiffwriter.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "platform/tiffcodec/tiffcodec.h"
 #include "text/logcontext.h"
 
 namespace {
@@ -674,6 +675,28 @@ TEST_F(ForeignTiff, TilesOneBitHalfRealsAndTwoWideSamplesAreRefusedWithTheirMess
     EXPECT_FALSE(openByMenu(name)) << name;
     EXPECT_EQ(Messagestr.str(), c.text) << name;
   }
+}
+
+// Compressed strips need the TIFF library, which is loaded at the first such
+// file: without it they are refused with the reason, and plain files still open.
+TEST_F(ForeignTiff, WithoutTheTiffLibraryCompressedFilesAreRefusedWithTheReason) {
+  Written packed;
+  packed.bits = 8;
+  packed.compression = COMPRESSION_LZW;
+  Writewith(Path("lzw.tif"), packed);
+  Written plain;
+  plain.bits = 8;
+  Writewith(Path("plain8.tif"), plain);
+  tiffcodec::Uselibraryat(Path("absent/liborvane_tiff.so"));
+  Messagestr = "";
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(openByMenu("lzw.tif"));
+  EXPECT_EQ(Messagestr.str(), "Orvane cannot open compressed TIFF files here: this system lacks the TIFF library.");
+  EXPECT_TRUE(openByMenu("plain8.tif"));
+  Closeallimagesquietly();
+  tiffcodec::Uselibraryat("");
+  ASSERT_TRUE(openByMenu("lzw.tif"));
+  EXPECT_EQ(pixel(5, 7), 255 - SInt32(Valueat(packed, 5, 7)));  // black is zero: turned round
 }
 
 class OwnHeader : public FileioTest {

@@ -7,6 +7,7 @@
 
 #include "platform/events/appleevents.h"
 #include "platform/frontend/headless.h"
+#include "platform/frontend/window.h"
 #include "platform/quickdraw/quickdraw.h"
 
 namespace {

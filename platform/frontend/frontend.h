@@ -111,13 +111,3 @@ bool CheckRunnable(const FrontEndOptions& options, std::string& error);
 // current until SetFrontEnd(nullptr)), or null with a message; a window that
 // cannot be opened is such a failure, never a silent run without one.
 std::unique_ptr<FrontEnd> StartFrontEnd(const FrontEndOptions& options, std::string& error);
-
-#if ORVANE_HAVE_SDL
-struct SdlOptions {
-  SInt16 width = 1280;
-  SInt16 height = 1024;
-  int scale = 0;  // 0: 2 when the display holds twice the screen, else 1
-};
-// Null with a message when SDL's video cannot start.
-std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const SdlOptions& options, std::string& error);
-#endif

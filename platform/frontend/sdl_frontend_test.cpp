@@ -1,8 +1,7 @@
 // The SDL front end against a real X server: our own Xvfb when no display is
 // named, skipped when neither is there.
 #if ORVANE_HAVE_SDL
-#include "platform/frontend/sdl/sdl_frontend.h"
-
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,10 +11,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/events/appleevents.h"
+#include "platform/frontend/window.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/pixel32.h"
@@ -114,16 +115,15 @@ class SdlFrontEndTest : public ::testing::Test {
     fe_.reset();
     drive::Reset();
   }
-  SdlFrontEnd& open(SInt16 w, SInt16 h, int scale) {
-    fe_ = std::make_unique<SdlFrontEnd>();
+  // The window as the program makes it: through the window library.
+  WindowFrontEnd& open(SInt16 w, SInt16 h, int scale) {
     std::string error;
-    if (!fe_->open(SdlOptions{w, h, scale}, error)) {
-      ADD_FAILURE() << "SDL did not start: " << error;
-    }
+    fe_ = MakeSdlFrontEnd(SdlOptions{w, h, scale}, error);
+    if (!fe_) throw std::runtime_error("SDL did not start: " + error);
     SetFrontEnd(fe_.get());
     return *fe_;
   }
-  std::unique_ptr<SdlFrontEnd> fe_;
+  std::unique_ptr<WindowFrontEnd> fe_;
 };
 
 void fillScreen(UInt32 background, const Rect& box, UInt32 colour) {
@@ -143,7 +143,7 @@ TEST_F(SdlFrontEndTest, PresentedFrameIsWhatTheWindowShows) {
   };
   for (Case c : {Case{1, 1}, Case{0, 2}}) {  // a 160 x 120 screen fits twice on the 1024 x 768 display
     SCOPED_TRACE(c.scale);
-    SdlFrontEnd& fe = open(160, 120, c.scale);
+    WindowFrontEnd& fe = open(160, 120, c.scale);
     ASSERT_EQ(fe.scale(), c.expectScale);
     EXPECT_EQ(fe.screenSize(), MakePoint(120, 160));
     fillScreen(0x00336699, MakeRect(10, 20, 30, 40), 0x00FF8000);
@@ -167,9 +167,9 @@ TEST_F(SdlFrontEndTest, PresentedFrameIsWhatTheWindowShows) {
 void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 
 TEST_F(SdlFrontEndTest, InputBecomesEventsOfTheVirtualScreen) {
-  SdlFrontEnd& fe = open(200, 150, 2);
+  WindowFrontEnd& fe = open(200, 150, 2);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  Uint32 windowID = SDL_GetWindowID(fe.window());
+  Uint32 windowID = fe.windowId();
 
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -223,12 +223,12 @@ TEST_F(SdlFrontEndTest, InputBecomesEventsOfTheVirtualScreen) {
 }
 
 TEST_F(SdlFrontEndTest, ScreenFollowsTheWindowSize) {
-  SdlFrontEnd& fe = open(200, 150, 2);
+  WindowFrontEnd& fe = open(200, 150, 2);
   SetScreenResizeHook(noteResize);
   gResizedTo[0] = gResizedTo[1] = 0;
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
-  e.window.windowID = SDL_GetWindowID(fe.window());
+  e.window.windowID = fe.windowId();
   e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
   e.window.data1 = 500;
   e.window.data2 = 301;
@@ -261,11 +261,11 @@ OSErr noteOpenDocuments(const AppleEvent* event, AppleEvent*, SInt32) {
 
 // Files dropped on the window arrive as one open-documents event per drop.
 TEST_F(SdlFrontEndTest, DroppedFilesBecomeOneOpenDocumentsEvent) {
-  SdlFrontEnd& fe = open(100, 100, 1);
+  WindowFrontEnd& fe = open(100, 100, 1);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, noteOpenDocuments, 0, false);
   gDropped.clear();
-  const Uint32 windowID = SDL_GetWindowID(fe.window());
+  const Uint32 windowID = fe.windowId();
   auto drop = [&](Uint32 type, const char* file) {
     SDL_Event e{};
     e.type = type;
@@ -291,7 +291,7 @@ TEST_F(SdlFrontEndTest, DroppedFilesBecomeOneOpenDocumentsEvent) {
 }
 
 TEST_F(SdlFrontEndTest, BeepsAreCountedWithOrWithoutADevice) {
-  SdlFrontEnd& fe = open(100, 100, 1);
+  WindowFrontEnd& fe = open(100, 100, 1);
   EXPECT_FALSE(fe.audioTried());  // a start that plays nothing opens no sound device
   fe.beep();
   EXPECT_TRUE(fe.audioTried());
@@ -306,11 +306,44 @@ TEST_F(SdlFrontEndTest, BeepsAreCountedWithOrWithoutADevice) {
 TEST_F(SdlFrontEndTest, DisplayThatDoesNotAnswerIsAnError) {
   const std::string display = std::getenv("DISPLAY");
   setenv("DISPLAY", ":9876", 1);
-  SdlFrontEnd fe;
   std::string error;
-  EXPECT_FALSE(fe.open(SdlOptions{100, 100, 1}, error));
+  EXPECT_EQ(MakeSdlFrontEnd(SdlOptions{100, 100, 1}, error), nullptr);
   EXPECT_NE(error.find(":9876"), std::string::npos) << error;
   setenv("DISPLAY", display.c_str(), 1);
+}
+
+// Without the window library the program still runs without a window, and a
+// run that wants one says why it cannot have it.
+TEST(WindowLibrary, WithoutItAWindowIsRefusedWithTheReason) {
+  struct Savedenv {
+    std::string name, value;
+    bool had;
+    explicit Savedenv(const char* n) : name(n), had(std::getenv(n) != nullptr) {
+      if (had) value = std::getenv(n);
+    }
+    ~Savedenv() { had ? setenv(name.c_str(), value.c_str(), 1) : unsetenv(name.c_str()); }
+  } display("DISPLAY"), headless("ORVANE_HEADLESS");
+  setenv("DISPLAY", ":9876", 1);
+  unsetenv("ORVANE_HEADLESS");
+  Usewindowlibraryat("/nonexistent/liborvane_sdl.so");
+  FrontEndOptions o;
+  std::string error;
+  EXPECT_EQ(StartFrontEnd(o, error), nullptr);
+  EXPECT_NE(error.find("cannot open a window: this system lacks the window library"), std::string::npos) << error;
+  EXPECT_NE(error.find("--headless --script FILE"), std::string::npos) << error;
+
+  o.headless = true;
+  o.scriptPath = testing::TempDir() + "/quit.txt";
+  FILE* f = std::fopen(o.scriptPath.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("quit\n", f);
+  std::fclose(f);
+  std::unique_ptr<FrontEnd> fe = StartFrontEnd(o, error);
+  ASSERT_NE(fe, nullptr) << error;
+  EXPECT_STREQ(fe->name(), "headless");
+  SetFrontEnd(nullptr);
+  AEResetForTesting();
+  Usewindowlibraryat("");
 }
 
 }  // namespace

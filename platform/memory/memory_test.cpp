@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "platform/memory/zeroed.h"
+#include "platform/pstring.h"
+
 namespace {
 
 struct BudgetGuard {
@@ -107,4 +110,25 @@ TEST(Memory, LargeBlocksFitInTheAvailableMemory) {
   EXPECT_LE(available, PhysicalMemory());
   // FreeMem never promises more than the system has.
   EXPECT_LE(SInt64(FreeMem()), std::max<SInt64>(available, mb));
+}
+
+// A zeroed table's elements are their value-initialised selves, also for an
+// element whose blank value is not all zero bytes.
+TEST(Zeroedvector, ElementsStartAsTheirBlankValues) {
+  Zeroedvector<Str255> lines(5000);
+  ASSERT_EQ(lines.size(), 5000u);
+  for (const Str255& s : lines) ASSERT_TRUE(s.empty());
+  lines[4999] = "last";
+  EXPECT_EQ(lines[4999].str(), "last");
+  EXPECT_TRUE(lines[4998].empty());
+
+  struct Marked {
+    SInt32 a = 7;
+    UInt8 b = 0;
+  };
+  Zeroedvector<Marked> marked(3);
+  for (const Marked& m : marked) {
+    EXPECT_EQ(m.a, 7);
+    EXPECT_EQ(m.b, 0);
+  }
 }

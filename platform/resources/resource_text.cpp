@@ -46,6 +46,9 @@ class Lexer {
   explicit Lexer(std::string_view s) : s_(s) {}
 
   std::vector<Token> run() {
+    // Room for the tokens at once (resource text has about one in every six
+    // characters or fewer): growing by doubling would copy and touch them again.
+    out_.reserve(s_.size() / 3 + 2);
     while (i_ < s_.size()) {
       const char c = s_[i_];
       if (c == '\n') {

@@ -9,13 +9,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/events/appleevents.h"
-#include "platform/pstring.h"
-#include "platform/frontend/script.h"
-#include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/pixel32.h"
 
 namespace {
+
+// The program's side, handed over when the window is made.
+const sdlwindow::Host* gHost = nullptr;
 
 constexpr UInt8 kNoKey = 0xFF;
 
@@ -23,7 +22,7 @@ UInt8 letterOrDigitKey(char c) {
   UInt8 code = kNoKey, ch;
   EventModifiers needed;
   char s[2] = {c, 0};
-  if (!LookUpKey(s, code, ch, needed)) return kNoKey;
+  if (!gHost->lookUpKey(s, code, ch, needed)) return kNoKey;
   return code;
 }
 
@@ -163,17 +162,11 @@ bool takeFollowingText(SDL_Event& t) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const SdlOptions& options, std::string& error) {
-  auto fe = std::make_unique<SdlFrontEnd>();
-  if (!fe->open(options, error)) return nullptr;
-  return fe;
-}
-
 bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
   // Only the displays the environment names: left to itself SDL falls back to
   // an off-screen driver when the display does not answer, and the program
   // would run with no window at all.
-  const std::string drivers = DisplayDrivers();
+  const std::string drivers = gHost->displayDrivers();
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   const bool userChose = forced && *forced;
   if (!userChose) {
@@ -190,13 +183,13 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (!started) {
-    error = std::string(SDL_GetError()) + " (display " + DisplayName() + ")";
+    error = std::string(SDL_GetError()) + " (display " + gHost->displayName() + ")";
     return false;
   }
   videoStarted_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!userChose && (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))) {
-    error = "the display " + DisplayName() + " does not answer";
+    error = "the display " + gHost->displayName() + " does not answer";
     return false;
   }
   int width = std::max<int>(o.width, 64), height = std::max<int>(o.height, 64);
@@ -220,7 +213,7 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  QDInitScreen(SInt16(width), SInt16(height));
+  gHost->initScreen(SInt16(width), SInt16(height));
   if (!ensureTexture()) {
     error = SDL_GetError();
     return false;
@@ -243,7 +236,7 @@ SdlFrontEnd::~SdlFrontEnd() {
 }
 
 bool SdlFrontEnd::ensureTexture() {
-  const Rect& b = (**QDScreenPixMap()).bounds;
+  const Rect& b = (**gHost->screenPixMap()).bounds;
   int w = b.right - b.left, h = b.bottom - b.top;
   if (texture_ && w == textureWidth_ && h == textureHeight_) return true;
   if (texture_) SDL_DestroyTexture(texture_);
@@ -259,7 +252,7 @@ bool SdlFrontEnd::ensureTexture() {
 // The texture takes native 0xAARRGGBB words; the screen holds its pixels in
 // memory order.
 void SdlFrontEnd::uploadScreen() {
-  const PixMap& pm = **QDScreenPixMap();
+  const PixMap& pm = **gHost->screenPixMap();
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -282,7 +275,7 @@ void SdlFrontEnd::draw() {
 
 void SdlFrontEnd::present() {
   if (!renderer_ || !ensureTexture()) return;
-  UInt64 gen = QDScreenGeneration();
+  UInt64 gen = gHost->screenGeneration();
   if (gen == shownGeneration_ && !mustDraw_) return;
   if (gen != shownGeneration_) {
     uploadScreen();
@@ -297,7 +290,7 @@ void SdlFrontEnd::present() {
 bool SdlFrontEnd::readBack(std::vector<UInt32>& pixels, int& width, int& height) {
   if (!renderer_ || !ensureTexture()) return false;
   uploadScreen();
-  shownGeneration_ = QDScreenGeneration();
+  shownGeneration_ = gHost->screenGeneration();
   draw();
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
   pixels.assign(size_t(width) * size_t(height), 0);
@@ -332,18 +325,18 @@ void SdlFrontEnd::mouse(RawInput::Kind kind, int x, int y) {
   in.where.h = SInt16(std::clamp(x / s, -32768, 32767));
   in.where.v = SInt16(std::clamp(y / s, -32768, 32767));
   in.modifiers = liveModifiers();
-  DeliverRawInput(in);
+  gHost->deliverRawInput(in);
 }
 
 void SdlFrontEnd::keyDown(const SDL_KeyboardEvent& k) {
   SDL_Scancode sc = k.keysym.scancode;
   EventModifiers mods = modifiersOf(k.keysym.mod);
   RawInput in;
-  in.where = LiveMouse();
+  in.where = gHost->liveMouse();
   in.modifiers = mods;
   if (isModifierKey(sc)) {
     in.kind = RawInput::MouseMove;  // modifiers change no event, only the live state
-    DeliverRawInput(in);
+    gHost->deliverRawInput(in);
     return;
   }
   in.kind = k.repeat ? RawInput::AutoKey : RawInput::KeyDown;
@@ -359,11 +352,11 @@ void SdlFrontEnd::keyDown(const SDL_KeyboardEvent& k) {
   if (!ch) {
     SDL_Event t;
     if (takeFollowingText(t)) {
-      std::string text = Utf8ToMacRoman(t.text.text);
+      std::string text = gHost->utf8ToMacRoman(t.text.text);
       for (size_t i = 0; i < text.size(); ++i) {
         in.charCode = UInt8(text[i]);
         if (i > 0) in.keyCode = kNoKey;
-        DeliverRawInput(in);
+        gHost->deliverRawInput(in);
       }
       heldChar_[sc] = text.empty() ? 0 : UInt8(text[0]);
       return;
@@ -373,24 +366,24 @@ void SdlFrontEnd::keyDown(const SDL_KeyboardEvent& k) {
   if (!ch) return;
   in.charCode = ch;
   heldChar_[sc] = ch;
-  DeliverRawInput(in);
+  gHost->deliverRawInput(in);
 }
 
 void SdlFrontEnd::keyUp(const SDL_KeyboardEvent& k) {
   SDL_Scancode sc = k.keysym.scancode;
   RawInput in;
-  in.where = LiveMouse();
+  in.where = gHost->liveMouse();
   in.modifiers = modifiersOf(k.keysym.mod);
   if (isModifierKey(sc) || !heldChar_[sc]) {
     in.kind = RawInput::MouseMove;
-    DeliverRawInput(in);
+    gHost->deliverRawInput(in);
     return;
   }
   in.kind = RawInput::KeyUp;
   in.keyCode = virtualKey(sc);
   in.charCode = heldChar_[sc];
   heldChar_[sc] = 0;
-  DeliverRawInput(in);
+  gHost->deliverRawInput(in);
 }
 
 void SdlFrontEnd::resized(int windowWidth, int windowHeight) {
@@ -398,9 +391,9 @@ void SdlFrontEnd::resized(int windowWidth, int windowHeight) {
   int w = std::clamp(windowWidth / s, 64, 16384), h = std::clamp(windowHeight / s, 64, 16384);
   mustDraw_ = true;
   if (w == textureWidth_ && h == textureHeight_) return;
-  QDInitScreen(SInt16(w), SInt16(h));
+  gHost->initScreen(SInt16(w), SInt16(h));
   ensureTexture();
-  ScreenResized(SInt16(w), SInt16(h));
+  gHost->screenResized(SInt16(w), SInt16(h));
 }
 
 void SdlFrontEnd::handle(const SDL_Event& e) {
@@ -408,9 +401,9 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
     case SDL_QUIT: {
       RawInput in;
       in.kind = RawInput::Quit;
-      in.where = LiveMouse();
+      in.where = gHost->liveMouse();
       in.modifiers = liveModifiers();
-      DeliverRawInput(in);
+      gHost->deliverRawInput(in);
       break;
     }
     case SDL_WINDOWEVENT:
@@ -421,8 +414,8 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           RawInput in;
           in.kind = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? RawInput::FocusGained : RawInput::FocusLost;
-          in.where = LiveMouse();
-          DeliverRawInput(in);
+          in.where = gHost->liveMouse();
+          gHost->deliverRawInput(in);
           break;
         }
         default: break;
@@ -452,22 +445,22 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
       [[fallthrough]];
     case SDL_DROPCOMPLETE:
       inDrop_ = false;
-      if (!dropped_.empty()) AEPostOpenDocuments(dropped_);
+      if (!dropped_.empty()) gHost->openDocuments(dropped_);
       dropped_.clear();
       break;
     case SDL_TEXTINPUT: {
       // Text with no key of its own (an input method, a compose sequence).
-      std::string text = Utf8ToMacRoman(e.text.text);
+      std::string text = gHost->utf8ToMacRoman(e.text.text);
       RawInput in;
-      in.where = LiveMouse();
+      in.where = gHost->liveMouse();
       in.modifiers = liveModifiers();
       in.keyCode = kNoKey;
       for (char c : text) {
         in.charCode = UInt8(c);
         in.kind = RawInput::KeyDown;
-        DeliverRawInput(in);
+        gHost->deliverRawInput(in);
         in.kind = RawInput::KeyUp;
-        DeliverRawInput(in);
+        gHost->deliverRawInput(in);
       }
       break;
     }
@@ -567,3 +560,18 @@ void SdlFrontEnd::setCursor(const UInt16 (&data)[16], const UInt16 (&mask)[16], 
   cursor_ = c;
   std::memcpy(cursorBytes_, bytes, sizeof bytes);
 }
+
+namespace {
+
+WindowFrontEnd* make(const SdlOptions& options, const sdlwindow::Host& host, std::string& error) {
+  gHost = &host;
+  auto fe = std::make_unique<SdlFrontEnd>();
+  if (!fe->open(options, error)) return nullptr;
+  return fe.release();
+}
+
+const sdlwindow::Ops ops = {sdlwindow::kOpsVersion, make};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const sdlwindow::Ops* orvane_sdl_ops() { return &ops; }

@@ -1,15 +1,15 @@
 // The SDL front end: one window showing the virtual screen at an integer
-// scale; mouse, keys, focus, clipboard and sound of the desktop.
+// scale; mouse, keys, focus, clipboard and sound of the desktop. Built into
+// the window library only; it reaches the program through the host table.
 #pragma once
-#if ORVANE_HAVE_SDL
 #include <SDL.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/frontend/frontend.h"
+#include "platform/frontend/sdl/sdlops.h"
 
-class SdlFrontEnd : public FrontEnd {
+class SdlFrontEnd : public WindowFrontEnd {
  public:
   SdlFrontEnd() = default;
   ~SdlFrontEnd() override;
@@ -29,14 +29,11 @@ class SdlFrontEnd : public FrontEnd {
   void playSound(const UInt8* samples, size_t count, UInt32 sampleRate) override;
   void setCursor(const UInt16 (&data)[16], const UInt16 (&mask)[16], Point hotSpot, bool visible) override;
 
-  int scale() const { return scale_; }
-  bool hasAudio() const { return audio_ != 0; }
-  // Whether the sound device was opened; that happens at the first sound.
-  bool audioTried() const { return audioTried_; }
-  SDL_Window* window() const { return window_; }
-  // Draws the current screen and reads the window's pixels back (0xAARRGGBB,
-  // width * height of the drawable area).
-  bool readBack(std::vector<UInt32>& pixels, int& width, int& height);
+  int scale() const override { return scale_; }
+  bool hasAudio() const override { return audio_ != 0; }
+  bool audioTried() const override { return audioTried_; }
+  UInt32 windowId() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
+  bool readBack(std::vector<UInt32>& pixels, int& width, int& height) override;
 
  private:
   void handle(const SDL_Event& e);
@@ -71,4 +68,3 @@ class SdlFrontEnd : public FrontEnd {
   std::vector<std::string> dropped_;
   bool inDrop_ = false;
 };
-#endif
