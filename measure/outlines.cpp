@@ -601,9 +601,14 @@ void crossingSpans(const SInt64* crossings, size_t n, SInt32 top, SInt32 rows, O
   if (pool.scratch.size() < n) pool.scratch.resize(n);
   SInt64* sorted = pool.scratch.data();
   for (size_t i = 0; i < n; ++i) sorted[counts[size_t(SInt32(crossings[i] >> 32) - top)]++] = crossings[i];
-  // counts[r] is now the end of row r.
-  const size_t base = pool.xs.size();
-  size_t begin = 0;
+  // counts[r] is now the end of row r. Room for every crossing and row start
+  // first, cut back to what was written.
+  const size_t base = pool.xs.size(), startBase = pool.starts.size();
+  pool.xs.resize(base + n);
+  pool.starts.resize(startBase + size_t(rows) + 1);
+  SInt32* xs = pool.xs.data() + base;
+  UInt32* starts = pool.starts.data() + startBase;
+  size_t written = 0, begin = 0;
   for (SInt32 r = 0; r < rows; ++r) {
     const size_t end = counts[size_t(r)];
     for (size_t i = begin + 1; i < end; ++i) {
@@ -612,13 +617,14 @@ void crossingSpans(const SInt64* crossings, size_t n, SInt32 top, SInt32 rows, O
       for (; j > begin && sorted[j - 1] > v; --j) sorted[j] = sorted[j - 1];
       sorted[j] = v;
     }
-    pool.starts.push_back(UInt32(pool.xs.size() - base));
+    starts[r] = UInt32(written);
     // An odd count cannot come from a closed outline: that row is left out.
     if ((end - begin) % 2 == 0)
-      for (size_t c = begin; c < end; ++c) pool.xs.push_back(SInt32(UInt32(sorted[c] & 0xFFFFFFFF)));
+      for (size_t c = begin; c < end; ++c) xs[written++] = SInt32(UInt32(sorted[c] & 0xFFFFFFFF));
     begin = end;
   }
-  pool.starts.push_back(UInt32(pool.xs.size() - base));
+  starts[rows] = UInt32(written);
+  pool.xs.resize(base + written);
 }
 
 // What one walk of the tracer found.
@@ -634,7 +640,7 @@ struct Tracerwalk {
 // the two pixels it reads.
 template <typename Inside>
 Tracerwalk walkTracer(const PicInfo* p, Inside&& inside, SInt32 xstart, SInt32 ystart, bool checkEdge,
-                      Outlinepool& pool, size_t cornerBase, const Insidemask* runs) {
+                      Outlinepool& pool, size_t cornerBase) {
   const Rect pic = p->PicRect;
   std::vector<SInt64>& crossings = pool.crossings;
   const SInt64 maxSteps = stepLimit(p);
@@ -690,20 +696,97 @@ Tracerwalk walkTracer(const PicInfo* p, Inside&& inside, SInt32 xstart, SInt32 y
       w.minRow = std::min(w.minRow, row);
       w.maxRow = std::max(w.maxRow, row);
     }
-    // Along a top or bottom edge the mask gives the whole run at once: its
-    // corners are no vertices, cross no row and lie on no side of the image
-    // the first does not.
-    SInt32 n = 1;
-    if (runs && !vertical) {
-      n += d == 0 ? runs->runright(x, y) : runs->runleft(x, y);
-      steps += n - 1;
-    }
-    x += kDx[d] * n;
+    x += kDx[d];
     y += kDy[d];
     const bool a = inside(x + kAx[d], y + kAy[d]);
     const bool b = inside(x + kBx[d], y + kBy[d]);
     code = ((code & kKeep[d]) << kShl[d] >> kShr[d]) | (a ? kAbit[d] : 0) | (b ? kBbit[d] : 0);
     previous = d;
+    if (x == xstart && y == ystart && d == 3) {
+      w.ok = true;
+      break;
+    }
+  }
+  w.corners = next;
+  w.crossings = ncross;
+  return w;
+}
+
+// kNext by the neighbourhood as Insidemask::quad gives it.
+constexpr std::array<std::array<UInt8, 4>, 16> kNextQuad = [] {
+  std::array<std::array<UInt8, 4>, 16> t{};
+  for (UInt32 q = 0; q < 16; ++q) {
+    const UInt32 code = (q & 1) << 1 | (q & 2) >> 1 | (q & 4) << 1 | (q & 8) >> 1;
+    t[q] = kNext[code];
+  }
+  return t;
+}();
+
+// walkTracer on the mask, each corner's neighbourhood read afresh in two
+// loads, with fewer tables between one step and the next.
+Tracerwalk walkMask(const PicInfo* p, const Insidemask& m, SInt32 xstart, SInt32 ystart, bool checkEdge,
+                    Outlinepool& pool, size_t cornerBase) {
+  const Rect pic = p->PicRect;
+  std::vector<SInt64>& crossings = pool.crossings;
+  const SInt64 maxSteps = stepLimit(p);
+  auto room = [&](SInt32 n) {
+    if (pool.cx.size() < cornerBase + size_t(n)) {
+      pool.cx.resize(std::max(2 * pool.cx.size(), cornerBase + size_t(n)));
+      pool.cy.resize(pool.cx.size());
+    }
+    return SInt32(std::min<size_t>(pool.cx.size() - cornerBase, size_t(Maxcoordinates)));
+  };
+  SInt32 cornerRoom = room(256);
+  SInt16* cx = pool.cx.data() + cornerBase;
+  SInt16* cy = pool.cy.data() + cornerBase;
+  if (crossings.size() < 256) crossings.resize(256);
+  SInt64* cross = crossings.data();
+  size_t ncross = 0, capacity = crossings.size();
+  auto grow = [&] {
+    crossings.resize(capacity * 2);
+    cross = crossings.data();
+    capacity = crossings.size();
+  };
+  Tracerwalk w;
+  SInt32 next = 0;
+  SInt32 x = xstart, y = ystart;
+  SInt32 previous = 3;  // up
+  for (SInt64 steps = 0; steps <= maxSteps; ++steps) {
+    const SInt32 d = kNextQuad[m.quad(x, y)][size_t(previous)];
+    if (d == 4) break;
+    if (checkEdge) w.edge |= x == pic.left || x == pic.right || y == pic.top || y == pic.bottom;
+    if (next + 1 >= cornerRoom) {
+      cornerRoom = room(std::min<SInt32>(2 * cornerRoom, Maxcoordinates));
+      cx = pool.cx.data() + cornerBase;
+      cy = pool.cy.data() + cornerBase;
+    }
+    cx[next] = SInt16(x);
+    cy[next] = SInt16(y);
+    next += d != previous;
+    if (next >= Maxcoordinates) {
+      w.tooLong = true;
+      next = Maxcoordinates - 1;
+      break;
+    }
+    previous = d;
+    if (d == 0 || d == 2) {
+      // Along a top or bottom edge the whole run at once: its corners are
+      // no vertices, cross no row and lie on no side of the image the first
+      // does not.
+      const SInt32 more = d == 0 ? m.runright(x, y) : m.runleft(x, y);
+      x += d == 0 ? 1 + more : -1 - more;
+      steps += more;
+      continue;
+    }
+    // Down edges cross row y, up edges row y - 1. (Vertical runs are short:
+    // running on down them as along a top edge costs more in mispredicted
+    // exits than it saves.)
+    if (ncross + 1 >= capacity) grow();
+    const SInt32 row = d == 1 ? y : y - 1;
+    cross[ncross++] = SInt64(row) << 32 | UInt32(x);
+    w.minRow = std::min(w.minRow, row);
+    w.maxRow = std::max(w.maxRow, row);
+    y += d == 1 ? 1 : -1;
     if (x == xstart && y == ystart && d == 3) {
       w.ok = true;
       break;
@@ -739,8 +822,7 @@ bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinep
   const UInt32 width = UInt32(std::max<SInt32>(p_->ImageWidth, 0)), height = UInt32(std::max<SInt32>(p_->ImageHeight, 0));
   Tracerwalk w;
   if (mask) {
-    w = walkTracer(p_, [mask](SInt32 x, SInt32 y) { return mask->at(x, y); }, xstart, ystart, checkEdge, pool, cornerBase,
-                   mask);
+    w = walkMask(p_, *mask, xstart, ystart, checkEdge, pool, cornerBase);
   } else if (range_) {
     const UInt8 lo = lo_, span = span_;
     w = walkTracer(
@@ -748,7 +830,7 @@ bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinep
         [=](SInt32 x, SInt32 y) {
           return UInt32(x) < width && UInt32(y) < height && UInt8(base[ptrdiff_t(y) * rowBytes + x] - lo) <= span;
         },
-        xstart, ystart, checkEdge, pool, cornerBase, nullptr);
+        xstart, ystart, checkEdge, pool, cornerBase);
   } else {
     const bool* table = table_.data();
     w = walkTracer(
@@ -756,7 +838,7 @@ bool Outlinetracer::trace(SInt32 xstart, SInt32 ystart, bool checkEdge, Outlinep
         [=](SInt32 x, SInt32 y) {
           return UInt32(x) < width && UInt32(y) < height && table[base[ptrdiff_t(y) * rowBytes + x]];
         },
-        xstart, ystart, checkEdge, pool, cornerBase, nullptr);
+        xstart, ystart, checkEdge, pool, cornerBase);
   }
   t.touchesEdge = w.edge;
   pool.corners = cornerBase + size_t(w.corners);
@@ -898,25 +980,6 @@ SInt32 Insidemask::next(SInt32 y, SInt32 x, SInt32 end) const {
   }
 }
 
-void Insidemask::clear(SInt32 y, SInt32 x0, SInt32 x1) {
-  x0 = std::max<SInt32>(x0, 0);
-  x1 = std::min(x1, width_);
-  if (y < 0 || y >= height_ || x0 >= x1) return;
-  if (y + 2 > made_) make(y + 2);
-  UInt64* row = words_.data() + size_t(y + 1) * stride_;
-  const size_t a = size_t(x0) + 1, b = size_t(x1) + 1;  // bits [a, b)
-  const size_t ka = a >> 6, kb = (b - 1) >> 6;
-  const UInt64 lowA = ~UInt64(0) << (a & 63);          // bits from a up, in word ka
-  const UInt64 highB = ~UInt64(0) >> (63 - ((b - 1) & 63));  // bits up to b - 1, in word kb
-  if (ka == kb) {
-    row[ka] &= ~(lowA & highB);
-    return;
-  }
-  row[ka] &= ~lowA;
-  for (size_t k = ka + 1; k < kb; ++k) row[k] = 0;
-  row[kb] &= ~highB;
-}
-
 bool Outlineregion(const Outlinepool& pool, const Tracedoutline& t, RgnHandle rgn) {
   if (!t.ok || !rgn || size_t(t.startFirst) + size_t(t.rows) + 1 > pool.starts.size()) return false;
   return SpansToRegion(rgn, t.top, t.rows, pool.starts.data() + t.startFirst, pool.xs.data() + t.spanFirst) == noErr &&
@@ -925,7 +988,12 @@ bool Outlineregion(const Outlinepool& pool, const Tracedoutline& t, RgnHandle rg
 
 void Recordoutlinepoints(const Outlinepool& pool, const Tracedoutline& t) {
   appendParticlePoint(0, 0);
-  for (UInt32 i = 0; i < t.corners; ++i) appendParticlePoint(pool.cx[t.cornerFirst + i], pool.cy[t.cornerFirst + i]);
+  // As many as fit, in one copy: an analysis records every corner it traces.
+  const SInt32 n = std::min<SInt32>(SInt32(std::min<UInt32>(t.corners, UInt32(Maxcoordinates))), Maxcoordinates - Apxycount);
+  if (n <= 0) return;
+  std::copy_n(pool.cx.data() + t.cornerFirst, n, Apxcoords + Apxycount);
+  std::copy_n(pool.cy.data() + t.cornerFirst, n, Apycoords + Apxycount);
+  Apxycount += n;
 }
 
 bool Installoutline(const Outlinepool& pool, const Tracedoutline& t, bool recording) {

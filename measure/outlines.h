@@ -104,6 +104,20 @@ class Insidemask {
     const UInt32 i = UInt32(x + 1);
     return (words_[size_t(y + 1) * stride_ + (i >> 6)] >> (i & 63)) & 1;
   }
+  // The four pixels round corner (x, y), x in [0, width], y in [0, height]:
+  // bit 0 pixel (x - 1, y), 1 (x, y), 2 (x - 1, y - 1), 3 (x, y - 1).
+  UInt32 quad(SInt32 x, SInt32 y) const {
+    if (y + 2 > made_) make(y + 2);
+    const UInt64* above = words_.data() + size_t(y) * stride_;
+    const UInt64* below = above + stride_;
+    const size_t k = size_t(x) >> 6, s = size_t(x) & 63;  // pixel x - 1 is bit x
+    UInt64 a = above[k] >> s, b = below[k] >> s;
+    if (s == 63) {  // pixel x is in the next word, which the border keeps in the row
+      a |= above[k + 1] << 1;
+      b |= below[k + 1] << 1;
+    }
+    return UInt32((a & 3) << 2 | (b & 3));
+  }
   // From corner (x, y) moving right along a top edge (or left along a
   // bottom edge), how many more moves the walk makes the same way.
   SInt32 runright(SInt32 x, SInt32 y) const;
@@ -111,7 +125,24 @@ class Insidemask {
   // The first inside pixel of row y in [x, end), or end.
   SInt32 next(SInt32 y, SInt32 x, SInt32 end) const;
   // Pixels [x0, x1) of row y are inside no more.
-  void clear(SInt32 y, SInt32 x0, SInt32 x1);
+  void clear(SInt32 y, SInt32 x0, SInt32 x1) {
+    x0 = x0 > 0 ? x0 : 0;
+    x1 = x1 < width_ ? x1 : width_;
+    if (y < 0 || y >= height_ || x0 >= x1) return;
+    if (y + 2 > made_) make(y + 2);
+    UInt64* row = words_.data() + size_t(y + 1) * stride_;
+    const size_t a = size_t(x0) + 1, b = size_t(x1) + 1;  // bits [a, b)
+    const size_t ka = a >> 6, kb = (b - 1) >> 6;
+    const UInt64 lowA = ~UInt64(0) << (a & 63);                // bits from a up, in word ka
+    const UInt64 highB = ~UInt64(0) >> (63 - ((b - 1) & 63));  // bits up to b - 1, in word kb
+    if (ka == kb) {
+      row[ka] &= ~(lowA & highB);
+      return;
+    }
+    row[ka] &= ~lowA;
+    for (size_t k = ka + 1; k < kb; ++k) row[k] = 0;
+    row[kb] &= ~highB;
+  }
 
  private:
   void setup(const PicInfo* p, const std::array<bool, 256>& inside);

@@ -141,8 +141,10 @@ struct Aheadpool {
 
 // Counts the values of the pixels a just traced outline encloses (and their
 // moment sums) into the pool, as Gethistogram would with it as the selection.
-// h is all zero, and is left so.
-void countTraced(const PicInfo* p, Aheadpool& pool, Aheadparticle& a, bool sums, SInt32 (&h)[256]) {
+// h is all zero, and is left so. With fill, each span is then filled with
+// *fill and cleared from mask (if any), as the run does next: one pass.
+void countTraced(const PicInfo* p, Aheadpool& pool, Aheadparticle& a, bool sums, SInt32 (&h)[256],
+                 const UInt8* fill = nullptr, Insidemask* mask = nullptr) {
   const Tracedoutline& t = a.outline;
   const UInt32* starts = pool.outlines.starts.data() + t.startFirst;
   const SInt32* xs = pool.outlines.xs.data() + t.spanFirst;
@@ -155,12 +157,12 @@ void countTraced(const PicInfo* p, Aheadpool& pool, Aheadparticle& a, bool sums,
     right = std::max(right, xs[starts[r + 1] - 1]);
   }
   a.bounds = MakeRect(top, left, bottom, right);
-  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
   UInt8 values[256];  // the values counted, in the order first met
   SInt32 nvalues = 0;
   for (SInt32 r = 0; r < t.rows; ++r) {
     const SInt32 y = t.top + r;
-    const UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
+    UInt8* row = base + ptrdiff_t(y) * p->RowBytes;
     for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) {
       const SInt32 x0 = xs[k], x1 = xs[k + 1];
       // Counted by runs of one value: a particle is mostly one value, and
@@ -180,6 +182,12 @@ void countTraced(const PicInfo* p, Aheadpool& pool, Aheadparticle& a, bool sums,
         x = e;
       }
       if (sums) a.sums.add(y - top, x0 - left, x1 - left);
+      if (fill) {
+        if (x1 - x0 > 32) std::memset(row + x0, *fill, size_t(x1 - x0));
+        else
+          for (SInt32 x = x0; x < x1; ++x) row[x] = *fill;
+        if (mask) mask->clear(y, x0, x1);
+      }
     }
   }
   a.histFirst = UInt32(pool.hist.size());
@@ -699,7 +707,8 @@ void Analyzeparticles() {
     leaveLast();
     run.finish(completed);
   };
-  auto directParticle = [&](const Aheadparticle& a) -> bool {
+  // filled: countTraced has filled it with fillKept already.
+  auto directParticle = [&](const Aheadparticle& a, bool filled) -> bool {
     const Outlinepool& pool = pools[size_t(a.pool)].outlines;
     const Tracedoutline& t = a.outline;
     Recordoutlinepoints(pool, t);
@@ -730,9 +739,9 @@ void Analyzeparticles() {
       Yinside[size_t(Mcount)] = single(a.y);
       pixels = Pixelcount[size_t(Mcount)];
     }
-    fillSpans(p, pool, t, fillKept);
+    if (!filled) fillSpans(p, pool, t, fillKept);
     // Neither fill value is inside: the particle's pixels are inside no more.
-    if (liveMask) {
+    if (liveMask && !filled) {
       const UInt32* starts = pool.starts.data() + t.startFirst;
       const SInt32* xs = pool.xs.data() + t.spanFirst;
       for (SInt32 r = 0; r < t.rows; ++r)
@@ -776,7 +785,7 @@ void Analyzeparticles() {
       const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(a.y) * p->RowBytes;
       if (!inside.inside[row[a.x]]) continue;
       if (direct && a.outline.ok) {
-        if (!directParticle(a)) return;
+        if (!directParticle(a, false)) return;
         continue;
       }
       // Traced again as the scan meets it: the selection becomes this one's.
@@ -802,8 +811,10 @@ void Analyzeparticles() {
         current.x = x;
         current.y = y;
         if (tracer.trace(x, y, IgnoreParticlesTouchingEdge, pool.outlines, current.outline, mask)) {
-          countTraced(p, pool, current, FitEllipse, h);
-          if (!directParticle(current)) return;
+          // Nothing reads the particle's pixels after they are counted: the
+          // fill follows each span's count.
+          countTraced(p, pool, current, FitEllipse, h, &fillKept, &mask);
+          if (!directParticle(current, true)) return;
           continue;
         }
         lastDirect = nullptr;
