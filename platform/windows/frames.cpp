@@ -23,7 +23,9 @@ void fill(const Rect& r, UInt16 grey) {
 constexpr UInt16 kBlack = 0x0000, kWhite = 0xFFFF, kActiveBar = 0xDDDD, kInactiveBar = 0xEEEE, kStripe = 0x5555,
                  kInactiveText = 0x7777;
 
-void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
+// ring, when given, is the clip for the title and its icon, which may reach
+// past the bar; the caller has clipped the rest to a rectangle.
+void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c, const Region* ring) {
   SInt32 t = c.top, l = c.left, b = c.bottom, r = c.right, T = t - g.titleH;
   bool active = w->hilited;
   fore(kBlack);
@@ -67,6 +69,13 @@ void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
   }
 
   if (w->title.empty()) return;
+  if (ring) {
+    RgnHandle clip = NewRgn();
+    if (!clip) return;
+    **clip = *ring;
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
   TextFont(systemFont);
   TextFace(normal);
   TextMode(srcOr);
@@ -122,14 +131,31 @@ void DrawFrame(WindowRecord* w, const Region& area) {
     SetPort(save);
     return;
   }
-  **clip = area;
-  SetClip(clip);
-  PenNormal();
   Geometry g = GeometryOf(w);
   Rect c = ContentRect(w);
+  // A whole titled frame on view (a window just made or brought forward) is
+  // drawn clipped to its bounding box, not cut to the ring for every rule,
+  // stripe and box: the rules are the ring's own, and the bar's rows of the
+  // box are all frame, so boxes that pass a narrow window's sides are cut
+  // there as before. The title and its icon, which may reach below the bar,
+  // keep the ring.
+  Region ring;
+  bool whole = false;
+  if (g.style == Geometry::Titled) {
+    CombineRegions(**w->strucRgn, **w->contRgn, ring, RgnOp::Diff);
+    whole = SameRegion(ring, area);
+  }
+  if (whole) {
+    const Rect& box = (**w->strucRgn).rgnBBox;
+    SetRegionRect(**clip, box.top, box.left, box.bottom, box.right);
+  } else {
+    **clip = area;
+  }
+  SetClip(clip);
+  PenNormal();
   SInt32 t = c.top, l = c.left, b = c.bottom, r = c.right;
   switch (g.style) {
-    case Geometry::Titled: drawTitled(w, g, c); break;
+    case Geometry::Titled: drawTitled(w, g, c, whole ? &ring : nullptr); break;
     case Geometry::Plain: {
       fore(kBlack);
       Rect o = rect(t - 1, l - 1, b + 1, r + 1);

@@ -417,6 +417,8 @@ void Refresh(const Change& change) {
   **gDeskShown = std::move(desk);
 }
 
+bool ScreenKnown() { return gInited && (**QDScreenPixMap()).baseAddr == gScreenBase; }
+
 // A new title changes no region: the frame is drawn again where it shows,
 // without the walk over every window that a change to the list needs.
 void RedrawFrameOnly(WindowRecord* w) {
@@ -746,7 +748,16 @@ void DisposeWindow(WindowPtr w) { Destroy(w); }
 // ---------------------------------------------------------------- order and visibility
 void SelectWindow(WindowPtr w) {
   if (!IsListed(w)) return;
+  WindowRecord* before = nullptr;
+  for (WindowRecord* p = ListHead(); p && p != w; p = p->nextWindow) before = p;
+  WindowRecord* after = w->nextWindow;
   Relink(w, reinterpret_cast<WindowPtr>(-1));
+  // A window already where selecting puts it (a reader selects the window it
+  // has just made in front) changes nothing on the screen: every other change
+  // refreshed when it was made.
+  WindowRecord* nowBefore = nullptr;
+  for (WindowRecord* p = ListHead(); p && p != w; p = p->nextWindow) nowBefore = p;
+  if (nowBefore == before && w->nextWindow == after && wm::ScreenKnown()) return;
   Refresh(Change{});
 }
 void BringToFront(WindowPtr w) { SelectWindow(w); }
