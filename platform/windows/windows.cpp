@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/frontend/frontend.h"
+#include "platform/quickdraw/pixel32.h"
 #include "platform/quickdraw/qd_internal.h"
 #include "platform/windows/wm_internal.h"
 
@@ -270,36 +271,46 @@ void EnsureInit() {
   SetScreenResizeHook(screenResized);
 }
 
-static void eraseWhite(const Region& area) {
+// Paints area (global) in one colour, as PaintRect in the frame port clipped
+// to it does: a 32-bit screen's spans are filled as words, without a pattern
+// walk for every pixel (a new window's whole content is erased this way).
+static void paintArea(const Region& area, const RGBColor& colour) {
   if (area.bands.empty()) return;
   GrafPort* port = FramePort();
-  GrafPtr save = CurrentPort();
-  SetPort(port);
-  RgnHandle clip = NewRgn();
-  **clip = area;
-  SetClip(clip);
-  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBForeColor(&white);
-  PenNormal();
-  PaintRect(&port->portRect);
-  DisposeRgn(clip);
-  SetPort(save);
+  PixMap& pm = **QDScreenPixMap();
+  if (pm.pixelSize != 32 || !pm.baseAddr) {
+    GrafPtr save = CurrentPort();
+    SetPort(port);
+    RgnHandle clip = NewRgn();
+    **clip = area;
+    SetClip(clip);
+    RGBForeColor(&colour);
+    PenNormal();
+    PaintRect(&port->portRect);
+    DisposeRgn(clip);
+    SetPort(save);
+    return;
+  }
+  UInt32 word;
+  StorePixel32(&word, RGBToPixel32(colour));
+  const Rect& sb = pm.bounds;
+  for (const auto& band : area.bands) {
+    const SInt32 y0 = std::max<SInt32>(band.top, sb.top), y1 = std::min<SInt32>(band.bottom, sb.bottom);
+    for (SInt32 y = y0; y < y1; ++y) {
+      UInt32* row = reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y - sb.top) * pm.rowBytes);
+      for (UInt32 i = 0; i < band.count; i += 2) {
+        const SInt32 x0 = std::max<SInt32>(area.xs[band.first + i], sb.left);
+        const SInt32 x1 = std::min<SInt32>(area.xs[band.first + i + 1], sb.right);
+        if (x0 < x1) std::fill(row + (x0 - sb.left), row + (x1 - sb.left), word);
+      }
+    }
+  }
+  NoteDrawnOn(&pm);
 }
 
-static void paintDesk(const Region& area) {
-  if (area.bands.empty()) return;
-  GrafPort* port = FramePort();
-  GrafPtr save = CurrentPort();
-  SetPort(port);
-  RgnHandle clip = NewRgn();
-  **clip = area;
-  SetClip(clip);
-  RGBForeColor(&kDeskColour);
-  PenNormal();
-  PaintRect(&port->portRect);
-  DisposeRgn(clip);
-  SetPort(save);
-}
+static void eraseWhite(const Region& area) { paintArea(area, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}); }
+
+static void paintDesk(const Region& area) { paintArea(area, kDeskColour); }
 
 // Copies the screen pixels of dst (global) from dst shifted back by (dh, dv);
 // false when the source is not all on the screen.
