@@ -70,6 +70,27 @@ SInt64 stripBytes(const Tiffsource& f, const Tiffentry& e) {
 
 }  // namespace
 
+struct Tiffsource::Window {
+  SInt16 ref = 0;
+  SInt64 at = 0;
+  std::vector<UInt8> bytes;
+};
+
+namespace {
+
+constexpr SInt32 kSmallRead = 512;     // reads up to this size go through the window
+constexpr SInt32 kWindowBytes = 8192;  // what one fill of the window reads
+
+OSErr readFile(SInt16 ref, SInt64 offset, void* buf, SInt32 n) {
+  OSErr e = SetFPos(ref, fsFromStart, SInt32(offset));
+  SInt32 count = n;
+  if (e == noErr) e = FSRead(ref, &count, buf);
+  if (e == noErr && count != n) e = eofErr;
+  return e;
+}
+
+}  // namespace
+
 bool Tiffsource::readAt(SInt64 offset, void* buf, SInt32 n) const {
   if (offset < 0 || n < 0 || offset + n > length) {
     Err = eofErr;
@@ -80,11 +101,33 @@ bool Tiffsource::readAt(SInt64 offset, void* buf, SInt32 n) const {
     Err = noErr;
     return true;
   }
-  Err = SetFPos(ref, fsFromStart, SInt32(offset));
-  SInt32 count = n;
-  if (Err == noErr) Err = FSRead(ref, &count, buf);
-  if (Err == noErr && count != n) Err = eofErr;
-  return Err == noErr;
+  if (n == 0 || n > kSmallRead) {
+    Err = readFile(ref, offset, buf, n);
+    return Err == noErr;
+  }
+  Window* w = window.get();
+  const bool hit = w && w->ref == ref && offset >= w->at && offset + n <= w->at + SInt64(w->bytes.size());
+  if (!hit) {
+    if (!w) {
+      window = std::make_shared<Window>();
+      w = window.get();
+    }
+    // The whole stretch lies in the file: offset + n is within length.
+    const SInt32 fill = SInt32(std::min<SInt64>(kWindowBytes, SInt64(length) - offset));
+    w->ref = ref;
+    w->at = offset;
+    w->bytes.resize(size_t(fill));
+    Err = readFile(ref, offset, w->bytes.data(), fill);
+    if (Err != noErr) {
+      // A file shorter than it said: the read alone decides.
+      w->bytes.clear();
+      Err = readFile(ref, offset, buf, n);
+      return Err == noErr;
+    }
+  }
+  std::memcpy(buf, w->bytes.data() + (offset - w->at), size_t(n));
+  Err = noErr;
+  return true;
 }
 
 bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd) {

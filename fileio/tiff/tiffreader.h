@@ -3,6 +3,7 @@
 // and TIFF files (own and foreign, either byte order) one directory at a
 // time, with the private header, the colour map and the slice-label footer.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "display/picinfo.h"
@@ -39,6 +40,10 @@ struct Tiffsource {
   const std::vector<UInt8>* memory = nullptr;
   // n bytes at offset; false (Err set) when they aren't all in the file.
   bool readAt(SInt64 offset, void* buf, SInt32 n) const;
+  // The last stretch of the file read for small reads: a directory's tags
+  // and the values they point at come from one read, not one each.
+  struct Window;
+  mutable std::shared_ptr<Window> window = nullptr;
 };
 
 bool Opentiffheader(const Tiffsource& f, SInt32& firstIfd);

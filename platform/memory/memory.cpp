@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -312,12 +313,19 @@ Size TempFreeMem() { return FreeMem(); }
 Size TempMaxMem(Size* grow) { return MaxMem(grow); }
 
 SInt64 PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  return pages > 0 && pageSize > 0 ? SInt64(pages) * pageSize : 0;
+  // The machine's memory does not change while the program runs; asking the
+  // system costs a call for every large block.
+  static const SInt64 physical = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? SInt64(pages) * pageSize : SInt64(0);
+  }();
+  return physical;
 }
 
-SInt64 AvailableMemory() {
+namespace {
+
+SInt64 systemAvailable() {
   // MemAvailable counts the caches the system gives back; free pages alone
   // where it is not to be had.
   if (FILE* f = std::fopen("/proc/meminfo", "r")) {
@@ -331,6 +339,28 @@ SInt64 AvailableMemory() {
   const long pages = sysconf(_SC_AVPHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? SInt64(pages) * pageSize : -1;
+}
+
+}  // namespace
+
+SInt64 AvailableMemory() {
+  // Every large block asks, and a reader opening many images asks many times
+  // a millisecond: what the system said is kept for a moment, less what this
+  // program has taken since (what it gave back is counted again).
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kFresh = std::chrono::milliseconds(50);
+  static bool known = false;
+  static Clock::time_point askedAt;
+  static SInt64 said = -1, inUseThen = 0;
+  const Clock::time_point now = Clock::now();
+  if (!known || now - askedAt >= kFresh || now < askedAt) {
+    said = systemAvailable();
+    inUseThen = gInUse;
+    askedAt = now;
+    known = true;
+  }
+  if (said < 0) return -1;
+  return std::max<SInt64>(0, said - (gInUse - inUseThen));
 }
 
 bool Fitsinavailablememory(SInt64 bytes, SInt64 available, SInt64 physical) {

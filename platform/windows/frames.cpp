@@ -1,6 +1,7 @@
 // Window frames and the grow icon, drawn by the graphics core into the screen.
 #include <algorithm>
 
+#include "platform/quickdraw/pixel32.h"
 #include "platform/windows/wm_internal.h"
 
 using namespace qdi;
@@ -15,20 +16,55 @@ void fore(UInt16 grey) {
   RGBColor c{grey, grey, grey};
   RGBForeColor(&c);
 }
+
+// When set, the rectangle (global, on a 32-bit screen) that fills and frames
+// are written into directly, as PaintRect and FrameRect clipped to it write
+// them: a whole frame's rules and bar need no region walk each.
+const Rect* gDirect = nullptr;
+
+void directFill(const Rect& r, UInt16 grey) {
+  PixMap& pm = **QDScreenPixMap();
+  const SInt32 top = std::max<SInt32>(r.top, gDirect->top), bottom = std::min<SInt32>(r.bottom, gDirect->bottom);
+  const SInt32 left = std::max<SInt32>(r.left, gDirect->left), right = std::min<SInt32>(r.right, gDirect->right);
+  if (top >= bottom || left >= right) return;
+  UInt32 word;
+  StorePixel32(&word, RGBToPixel32(RGBColor{grey, grey, grey}));
+  for (SInt32 y = top; y < bottom; ++y) {
+    UInt32* row = reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y - pm.bounds.top) * pm.rowBytes);
+    std::fill(row + (left - pm.bounds.left), row + (right - pm.bounds.left), word);
+  }
+}
+
 void fill(const Rect& r, UInt16 grey) {
   fore(grey);
-  PaintRect(&r);
+  if (gDirect) directFill(r, grey);
+  else PaintRect(&r);
+}
+
+// FrameRect with the normal pen: the rectangle's outline one pixel wide.
+void frame(const Rect& r, UInt16 grey) {
+  fore(grey);
+  if (!gDirect) {
+    FrameRect(&r);
+    return;
+  }
+  if (r.top >= r.bottom || r.left >= r.right) return;
+  directFill(Rect{r.top, r.left, SInt16(r.top + 1), r.right}, grey);
+  directFill(Rect{SInt16(r.bottom - 1), r.left, r.bottom, r.right}, grey);
+  directFill(Rect{r.top, r.left, r.bottom, SInt16(r.left + 1)}, grey);
+  directFill(Rect{r.top, SInt16(r.right - 1), r.bottom, r.right}, grey);
 }
 
 constexpr UInt16 kBlack = 0x0000, kWhite = 0xFFFF, kActiveBar = 0xDDDD, kInactiveBar = 0xEEEE, kStripe = 0x5555,
                  kInactiveText = 0x7777;
 
-void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
+// ring, when given, is the clip for the title and its icon, which may reach
+// past the bar; the caller has clipped the rest to a rectangle.
+void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c, const Region* ring) {
   SInt32 t = c.top, l = c.left, b = c.bottom, r = c.right, T = t - g.titleH;
   bool active = w->hilited;
-  fore(kBlack);
   Rect outer = rect(T, l - 1, b + 1, r + 1);
-  FrameRect(&outer);
+  frame(outer, kBlack);
   fill(rect(t - 1, l - 1, t, r + 1), kBlack);
   fill(rect(T + 1, r + 1, b + 2, r + 2), kBlack);
   fill(rect(b + 1, l, b + 2, r + 2), kBlack);
@@ -37,36 +73,34 @@ void drawTitled(WindowRecord* w, const Geometry& g, const Rect& c) {
   UInt16 bg = active ? kActiveBar : kInactiveBar;
   fill(bar, bg);
   if (active) {
-    fore(kStripe);
-    for (SInt32 y = bar.top + 2; y <= bar.bottom - 3; y += 2) {
-      Rect s = rect(y, l + 2, y + 1, r - 2);
-      PaintRect(&s);
-    }
+    for (SInt32 y = bar.top + 2; y <= bar.bottom - 3; y += 2) fill(rect(y, l + 2, y + 1, r - 2), kStripe);
     auto box = [&](const Rect& bx, bool zoom) {
       fill(rect(bx.top - 1, bx.left - 2, bx.bottom + 1, bx.right + 2), bg);
       fill(bx, kWhite);
-      fore(kBlack);
-      FrameRect(&bx);
-      if (zoom) {
-        Rect in = rect(bx.top, bx.left, bx.top + g.box / 2 + 1, bx.left + g.box / 2 + 1);
-        FrameRect(&in);
-      }
+      frame(bx, kBlack);
+      if (zoom) frame(rect(bx.top, bx.left, bx.top + g.box / 2 + 1, bx.left + g.box / 2 + 1), kBlack);
     };
     if (HasCloseBox(w)) {
       const Rect cb = CloseBoxRect(w);
       box(cb, false);
       if (w->modified) {
         // Unsaved changes: a dot in the close box.
-        fore(kBlack);
         const SInt32 mh = (cb.left + cb.right) / 2, mv = (cb.top + cb.bottom) / 2;
-        Rect dot = rect(mv - 1, mh - 1, mv + 2, mh + 2);
-        PaintRect(&dot);
+        fill(rect(mv - 1, mh - 1, mv + 2, mh + 2), kBlack);
       }
     }
     if (HasZoomBox(w)) box(ZoomBoxRect(w), true);
   }
 
+  gDirect = nullptr;
   if (w->title.empty()) return;
+  if (ring) {
+    RgnHandle clip = NewRgn();
+    if (!clip) return;
+    **clip = *ring;
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
   TextFont(systemFont);
   TextFace(normal);
   TextMode(srcOr);
@@ -122,14 +156,36 @@ void DrawFrame(WindowRecord* w, const Region& area) {
     SetPort(save);
     return;
   }
-  **clip = area;
-  SetClip(clip);
-  PenNormal();
   Geometry g = GeometryOf(w);
   Rect c = ContentRect(w);
+  // A whole titled frame on view (a window just made or brought forward) is
+  // drawn clipped to its bounding box, not cut to the ring for every rule,
+  // stripe and box: the rules are the ring's own, and the bar's rows of the
+  // box are all frame, so boxes that pass a narrow window's sides are cut
+  // there as before. The title and its icon, which may reach below the bar,
+  // keep the ring.
+  Region ring;
+  bool whole = false;
+  if (g.style == Geometry::Titled) {
+    CombineRegions(**w->strucRgn, **w->contRgn, ring, RgnOp::Diff);
+    whole = SameRegion(ring, area);
+  }
+  if (whole) {
+    const Rect& box = (**w->strucRgn).rgnBBox;
+    SetRegionRect(**clip, box.top, box.left, box.bottom, box.right);
+  } else {
+    **clip = area;
+  }
+  SetClip(clip);
+  PenNormal();
+  PixMap& screen = **QDScreenPixMap();
+  Rect direct{};
+  if (whole && screen.pixelSize == 32 && screen.baseAddr &&
+      SectRect(&(**w->strucRgn).rgnBBox, &screen.bounds, &direct))
+    gDirect = &direct;
   SInt32 t = c.top, l = c.left, b = c.bottom, r = c.right;
   switch (g.style) {
-    case Geometry::Titled: drawTitled(w, g, c); break;
+    case Geometry::Titled: drawTitled(w, g, c, whole ? &ring : nullptr); break;
     case Geometry::Plain: {
       fore(kBlack);
       Rect o = rect(t - 1, l - 1, b + 1, r + 1);
@@ -156,6 +212,8 @@ void DrawFrame(WindowRecord* w, const Region& area) {
       break;
     }
   }
+  if (whole) NoteDrawnOn(&screen);
+  gDirect = nullptr;
   DisposeRgn(clip);
   SetPort(save);
 }

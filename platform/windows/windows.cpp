@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/frontend/frontend.h"
+#include "platform/quickdraw/pixel32.h"
 #include "platform/quickdraw/qd_internal.h"
 #include "platform/windows/wm_internal.h"
 
@@ -270,36 +271,46 @@ void EnsureInit() {
   SetScreenResizeHook(screenResized);
 }
 
-static void eraseWhite(const Region& area) {
+// Paints area (global) in one colour, as PaintRect in the frame port clipped
+// to it does: a 32-bit screen's spans are filled as words, without a pattern
+// walk for every pixel (a new window's whole content is erased this way).
+static void paintArea(const Region& area, const RGBColor& colour) {
   if (area.bands.empty()) return;
   GrafPort* port = FramePort();
-  GrafPtr save = CurrentPort();
-  SetPort(port);
-  RgnHandle clip = NewRgn();
-  **clip = area;
-  SetClip(clip);
-  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBForeColor(&white);
-  PenNormal();
-  PaintRect(&port->portRect);
-  DisposeRgn(clip);
-  SetPort(save);
+  PixMap& pm = **QDScreenPixMap();
+  if (pm.pixelSize != 32 || !pm.baseAddr) {
+    GrafPtr save = CurrentPort();
+    SetPort(port);
+    RgnHandle clip = NewRgn();
+    **clip = area;
+    SetClip(clip);
+    RGBForeColor(&colour);
+    PenNormal();
+    PaintRect(&port->portRect);
+    DisposeRgn(clip);
+    SetPort(save);
+    return;
+  }
+  UInt32 word;
+  StorePixel32(&word, RGBToPixel32(colour));
+  const Rect& sb = pm.bounds;
+  for (const auto& band : area.bands) {
+    const SInt32 y0 = std::max<SInt32>(band.top, sb.top), y1 = std::min<SInt32>(band.bottom, sb.bottom);
+    for (SInt32 y = y0; y < y1; ++y) {
+      UInt32* row = reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y - sb.top) * pm.rowBytes);
+      for (UInt32 i = 0; i < band.count; i += 2) {
+        const SInt32 x0 = std::max<SInt32>(area.xs[band.first + i], sb.left);
+        const SInt32 x1 = std::min<SInt32>(area.xs[band.first + i + 1], sb.right);
+        if (x0 < x1) std::fill(row + (x0 - sb.left), row + (x1 - sb.left), word);
+      }
+    }
+  }
+  NoteDrawnOn(&pm);
 }
 
-static void paintDesk(const Region& area) {
-  if (area.bands.empty()) return;
-  GrafPort* port = FramePort();
-  GrafPtr save = CurrentPort();
-  SetPort(port);
-  RgnHandle clip = NewRgn();
-  **clip = area;
-  SetClip(clip);
-  RGBForeColor(&kDeskColour);
-  PenNormal();
-  PaintRect(&port->portRect);
-  DisposeRgn(clip);
-  SetPort(save);
-}
+static void eraseWhite(const Region& area) { paintArea(area, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}); }
+
+static void paintDesk(const Region& area) { paintArea(area, kDeskColour); }
 
 // Copies the screen pixels of dst (global) from dst shifted back by (dh, dv);
 // false when the source is not all on the screen.
@@ -416,6 +427,8 @@ void Refresh(const Change& change) {
   paintDesk(scratch);
   **gDeskShown = std::move(desk);
 }
+
+bool ScreenKnown() { return gInited && (**QDScreenPixMap()).baseAddr == gScreenBase; }
 
 // A new title changes no region: the frame is drawn again where it shows,
 // without the walk over every window that a change to the list needs.
@@ -746,7 +759,16 @@ void DisposeWindow(WindowPtr w) { Destroy(w); }
 // ---------------------------------------------------------------- order and visibility
 void SelectWindow(WindowPtr w) {
   if (!IsListed(w)) return;
+  WindowRecord* before = nullptr;
+  for (WindowRecord* p = ListHead(); p && p != w; p = p->nextWindow) before = p;
+  WindowRecord* after = w->nextWindow;
   Relink(w, reinterpret_cast<WindowPtr>(-1));
+  // A window already where selecting puts it (a reader selects the window it
+  // has just made in front) changes nothing on the screen: every other change
+  // refreshed when it was made.
+  WindowRecord* nowBefore = nullptr;
+  for (WindowRecord* p = ListHead(); p && p != w; p = p->nextWindow) nowBefore = p;
+  if (nowBefore == before && w->nextWindow == after && wm::ScreenKnown()) return;
   Refresh(Change{});
 }
 void BringToFront(WindowPtr w) { SelectWindow(w); }

@@ -521,6 +521,68 @@ TEST_F(WindowsTest, FramesAndDesktopAreDrawnButNotTheMenuBar) {
   (void)front;
 }
 
+// A frame wholly on view is drawn clipped to its box, not its ring: it must
+// come out as the ring-clipped drawing does, pixel for pixel, and leave the
+// content and the box's corners alone (titles with descenders, proxy icons
+// and the modified dot included).
+TEST_F(WindowsTest, AWholeFrameDrawsAsItsRingClippedDrawing) {
+  struct Case {
+    const char* name;
+    SInt16 proc;
+    bool active, proxy, modified;
+    const char* title;
+    SInt16 width;
+  } cases[] = {
+      {"active document", 1031, true, false, false, "gypjq Window", 160},
+      {"inactive document", 1031, false, false, false, "gypjq Window", 160},
+      {"floating", kWindowFloatProc, true, false, false, "gypjq", 160},
+      {"proxy and modified", documentProc, true, true, true, "A title far too long to fit: gypjq gypjq gypjq", 160},
+      {"narrower than its boxes", 1031, true, false, true, "Narrow", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rect content = MakeRect(60, 80, 160, 80 + c.width);
+    Str255 title(c.title);
+    WindowPtr w = NewCWindow(nullptr, &content, title, true, c.proc, kInFront, true, 0);
+    ASSERT_NE(w, nullptr);
+    if (c.proxy) SetWindowProxyCreatorAndType(w, OSType(0x4F52564E), OSType(0x54455854), 0);
+    if (c.modified) SetWindowModified(w, true);
+    HiliteWindow(w, c.active);
+    Region ring;
+    qdi::CombineRegions(**w->strucRgn, **w->contRgn, ring, qdi::RgnOp::Diff);
+    // All but one pixel of the ring: the drawing is clipped to the area.
+    const Rect box = (**w->strucRgn).rgnBBox;
+    Region hole, most;
+    qdi::SetRegionRect(hole, box.top, box.left, box.top + 1, box.left + 1);
+    qdi::CombineRegions(ring, hole, most, qdi::RgnOp::Diff);
+    auto drawn = [&](const Region& area) {
+      PixMap& pm = **QDScreenPixMap();
+      for (int v = box.top - 2; v < box.bottom + 2; ++v)
+        for (int h = box.left - 2; h < box.right + 2; ++h)
+          StorePixel32(pm.baseAddr + size_t(v) * pm.rowBytes + size_t(h) * 4, 0x00123456u);
+      wm::DrawFrame(w, area);
+      std::vector<UInt32> px;
+      for (int v = box.top - 2; v < box.bottom + 2; ++v)
+        for (int h = box.left - 2; h < box.right + 2; ++h) px.push_back(screenPixel(h, v));
+      return px;
+    };
+    const std::vector<UInt32> whole = drawn(ring), cut = drawn(most);
+    ASSERT_EQ(whole.size(), cut.size());
+    const int cols = box.right - box.left + 4;
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      const int h = box.left - 2 + int(i) % cols, v = box.top - 2 + int(i) / cols;
+      if (h == box.left && v == box.top) continue;  // the pixel left out of the cut area
+      if (whole[i] != cut[i]) ++differing;
+      if (!inRgn(w->strucRgn, h, v) || inRgn(w->contRgn, h, v)) {
+        EXPECT_EQ(whole[i] & 0xFFFFFF, 0x123456u) << h << "," << v;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    DisposeWindow(w);
+  }
+}
+
 TEST_F(WindowsTest, CallerStorageIsLeftReusable) {
   alignas(WindowRecord) unsigned char storage[sizeof(WindowRecord)];
   Rect r = MakeRect(100, 100, 200, 200);

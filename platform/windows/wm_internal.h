@@ -35,6 +35,8 @@ void EnsureInit();
 void Refresh(const Change& change);
 void RedrawAll(bool invalidate);
 void RedrawFrameOnly(WindowRecord* w);
+// Whether the bookkeeping belongs to the screen buffer now shown.
+bool ScreenKnown();
 Rect DeskRect();
 GrafPort* FramePort();
 bool IsListed(WindowRecord* w);
