@@ -573,17 +573,16 @@ void Getsmoothedlength(bool closed, double& length, double& calibratedLength) {
   sum.result(length, calibratedLength);
 }
 
-void Gettracedperimeter(double& length, double& calibratedLength) {
+void Gettracedperimeter(const SInt16* xs, const SInt16* ys, SInt32 n, double& length, double& calibratedLength) {
   length = calibratedLength = 0.0;
-  const SInt32 n = pointCount();
   if (n <= 0) return;
   // 64-bit sums: a long outline overflows 16 bits.
   SInt64 sumdx = 0, sumdy = 0, corners = 0;
   bool flag = true;
   SInt32 prev = n - 1;
   for (SInt32 i = 0; i < n; ++i) {
-    const SInt32 dx = std::abs(SInt32(Xcoordinates[i]) - Xcoordinates[prev]);
-    const SInt32 dy = std::abs(SInt32(Ycoordinates[i]) - Ycoordinates[prev]);
+    const SInt32 dx = std::abs(SInt32(xs[i]) - xs[prev]);
+    const SInt32 dy = std::abs(SInt32(ys[i]) - ys[prev]);
     sumdx += dx;
     sumdy += dy;
     if (dx + dy > 1 || !flag) {
@@ -602,6 +601,10 @@ void Gettracedperimeter(double& length, double& calibratedLength) {
   } else {
     calibratedLength = length;
   }
+}
+
+void Gettracedperimeter(double& length, double& calibratedLength) {
+  Gettracedperimeter(Xcoordinates, Ycoordinates, pointCount(), length, calibratedLength);
 }
 
 void Getlengthorperimeter(double& length, double& calibratedLength) {

@@ -97,6 +97,8 @@ void Getlengthorperimeter(double& length, double& calibratedLength);
 void Getpolylinelength(bool closed, double& length, double& calibratedLength);
 void Getsmoothedlength(bool closed, double& length, double& calibratedLength);
 void Gettracedperimeter(double& length, double& calibratedLength);
+// The same for any list of n corners.
+void Gettracedperimeter(const SInt16* xs, const SInt16* ys, SInt32 n, double& length, double& calibratedLength);
 
 // Moves the corner points of the current image's grid overlay by (dx, dy).
 void Offsetgridroi(SInt16 dx, SInt16 dy);

@@ -314,37 +314,6 @@ Rowshape selectionshape() {
 
 void storeresults(const Binsums& b, const Rowshape& shape);
 
-// The length of a traced outline from its corners: the sums
-// Gettracedperimeter makes over the coordinate list, in the same order.
-void tracedperimeter(const SInt16* xs, const SInt16* ys, SInt32 n, double& length, double& calibratedLength) {
-  length = calibratedLength = 0.0;
-  if (n <= 0) return;
-  SInt64 sumdx = 0, sumdy = 0, corners = 0;
-  bool flag = true;
-  SInt32 prev = n - 1;
-  for (SInt32 i = 0; i < n; ++i) {
-    const SInt32 dx = std::abs(SInt32(xs[i]) - xs[prev]);
-    const SInt32 dy = std::abs(SInt32(ys[i]) - ys[prev]);
-    sumdx += dx;
-    sumdy += dy;
-    if (dx + dy > 1 || !flag) {
-      flag = true;
-      ++corners;
-    } else {
-      flag = false;
-    }
-    prev = i;
-  }
-  length = double(sumdx + sumdy) - double(corners) * (2.0 - std::sqrt(2.0));
-  const PicInfo* p = Info;
-  if (p->SpatiallyCalibrated && p->XScale != 0.0 && p->YScale != 0.0) {
-    const double ix = 1.0 / p->XScale, iy = 1.0 / p->YScale;
-    calibratedLength = double(sumdx) * ix + double(sumdy) * iy - double(corners) * (ix + iy - std::sqrt(ix * ix + iy * iy));
-  } else {
-    calibratedLength = length;
-  }
-}
-
 // The raw moments of the pixels of a rectangle, for a row that needs no
 // histogram: integers, so the same in any order of the rows.
 struct Rawmoments {
@@ -590,7 +559,7 @@ void storeresults(const Binsums& b, const Rowshape& shape) {
       break;
     case kRoiPolygon: case kRoiFreehand: case kRoiTraced:
       if (Measured(5) || Nlengths > 0 || WandAdjustAreas) {
-        if (shape.cx) tracedperimeter(shape.cx, shape.cy, shape.corners, per, cal);
+        if (shape.cx) Gettracedperimeter(shape.cx, shape.cy, shape.corners, per, cal);
         else Getlengthorperimeter(per, cal);
       }
       break;

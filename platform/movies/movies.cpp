@@ -1,13 +1,12 @@
 #include "platform/movies/movies.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
+#include "platform/modules/modules.h"
 #include "platform/movies/movieops.h"
 
 namespace movies {
@@ -29,40 +28,23 @@ Loader& loader() {
   return l;
 }
 
-// The library is looked for only beside the program's own code (the
-// executable, or the shared library the program's code is built into),
-// never along a search path the environment could change.
-// The program itself may be named as it was started (found along PATH, or
-// relative to a folder it has since left): its file is then /proc/self/exe.
-std::string besideprogram() {
-  Dl_info info{};
-  std::filesystem::path own;
-  std::error_code ec;
-  if (dladdr(reinterpret_cast<void*>(&Containerforname), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
-    own = info.dli_fname;
-  else
-    own = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (own.empty()) return {};
-  return (own.parent_path() / kLibraryName).string();
-}
-
 const Ops* load(std::string& message) {
   Loader& l = loader();
   std::lock_guard<std::mutex> guard(l.lock);
   if (!l.tried) {
     l.tried = true;
-    const std::string path = l.path.empty() ? besideprogram() : l.path;
-    void* h = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (path.empty()) {
-      l.failure = "this system lacks the movie libraries (the program's own folder cannot be found)";
-    } else if (!h) {
-      const char* e = dlerror();
-      l.failure = "this system lacks the movie libraries (" + std::string(e ? e : path) + ")";
+    // Only beside the program's own code (or where a test put it), never
+    // along a search path the environment could change.
+    std::string why;
+    void* entry = modules::Open(kLibraryName, l.path, "orvane_movie_ops", why);
+    const Ops* o = entry ? reinterpret_cast<const Ops* (*)()>(entry)() : nullptr;
+    if (!entry) {
+      l.failure = "this system lacks the movie libraries (" + why + ")";
+    } else if (!o || o->version != kOpsVersion) {
+      const std::string path = l.path.empty() ? modules::Besideprogram(kLibraryName) : l.path;
+      l.failure = "the movie library " + path + " belongs to another version";
     } else {
-      auto entry = reinterpret_cast<const Ops* (*)()>(dlsym(h, "orvane_movie_ops"));
-      const Ops* o = entry ? entry() : nullptr;
-      if (!o || o->version != kOpsVersion) l.failure = "the movie library " + path + " belongs to another version";
-      else l.ops = o;
+      l.ops = o;
     }
   }
   if (!l.ops) message = l.failure;

@@ -2,7 +2,6 @@
 // the jobs sent to them), both in the printing library loaded on first use.
 #include "platform/printing/printing.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/itemlist.h"
+#include "platform/modules/modules.h"
 #include "platform/navigation/navigation.h"
 #include "platform/printing/printops.h"
 #include "platform/sound/sound.h"
@@ -22,21 +22,12 @@ namespace {
 
 constexpr const char* kLibraryName = "liborvane_printing.so";
 
-// The printing library is looked for only beside the program's own code (the
-// executable, or the shared library the program's code is built into),
+// The printing library is looked for only beside the program's own code,
 // never along a search path the environment could change.
 const printing::Ops* printops() {
   static const printing::Ops* ops = [] () -> const printing::Ops* {
-    Dl_info info{};
-    std::filesystem::path own;
-    std::error_code ec;
-    if (dladdr(reinterpret_cast<void*>(&PMPapers), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
-      own = info.dli_fname;
-    else
-      own = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (own.empty()) return nullptr;
-    void* h = dlopen((own.parent_path() / kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = h ? reinterpret_cast<const printing::Ops* (*)()>(dlsym(h, "orvane_print_ops")) : nullptr;
+    std::string why;
+    auto entry = reinterpret_cast<const printing::Ops* (*)()>(modules::Open(kLibraryName, "", "orvane_print_ops", why));
     const printing::Ops* o = entry ? entry() : nullptr;
     return o && o->version == printing::kOpsVersion ? o : nullptr;
   }();
