@@ -33,7 +33,7 @@
 #include "astro/rawplanes.h"
 #include "text/folders.h"
 #include "text/logcontext.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "text/rename.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

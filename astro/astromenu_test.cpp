@@ -37,7 +37,7 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/windows/windows.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"

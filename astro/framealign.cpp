@@ -8,7 +8,7 @@
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/selection.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "process/scalerotate.h"
 #include "state/macro.h"
 #include "state/settings.h"

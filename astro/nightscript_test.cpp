@@ -35,7 +35,7 @@
 #include "platform/files/files.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/headlessrun.h"

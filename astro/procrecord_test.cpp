@@ -22,7 +22,7 @@
 #include "platform/files/files.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/testing/menu_driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "shell/specialmenus.h"

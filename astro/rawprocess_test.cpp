@@ -34,7 +34,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"

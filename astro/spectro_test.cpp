@@ -40,7 +40,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/windows/windows.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/prefs.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"

@@ -14,9 +14,9 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "platform/windows/windows.h"
-#include "shell/closing.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/closing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "display/newwindow.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "fileio/browse/browser.h"

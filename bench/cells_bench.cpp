@@ -11,7 +11,7 @@
 #include "cells/retina.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "process/convolve.h"
 #include "process/filter.h"
 #include "process/hartley.h"

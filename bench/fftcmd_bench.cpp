@@ -17,7 +17,7 @@
 #include "platform/events/events.h"
 #include "process/hartley.h"
 #include "process/realimage.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 

@@ -14,7 +14,7 @@
 #include "display/records.h"
 #include "measure/results.h"
 #include "platform/files/files.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 namespace {
 

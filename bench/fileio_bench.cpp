@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "bench/benchfiles.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"

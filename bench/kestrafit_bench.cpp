@@ -16,7 +16,7 @@
 #include "polarisation/azinc.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestrasettings.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "state/settings.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "microcirculation/mcadrivers.h"
 #include "microcirculation/mcarun.h"
 #include "platform/files/files.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "text/logcontext.h"
 
 namespace fs = std::filesystem;

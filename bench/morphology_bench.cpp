@@ -26,7 +26,7 @@
 #include "morphology/morphometrics.h"
 #include "morphology/morphshared.h"
 #include "platform/files/files.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 namespace fs = std::filesystem;
 

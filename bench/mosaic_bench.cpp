@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

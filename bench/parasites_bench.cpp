@@ -15,7 +15,7 @@
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
 #include "morphology/runlog.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "polarisation/datamodel.h"
 #include "polarisation/kestrasettings.h"
 #include "polarisation/prestack.h"
-#include "polarisation/slicepixels.h"
-#include "shell/closing.h"
+#include "display/slicepixels.h"
+#include "display/closing.h"
 #include "state/settings.h"
 
 namespace {

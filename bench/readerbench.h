@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/records.h"

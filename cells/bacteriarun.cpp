@@ -29,7 +29,7 @@
 #include "process/fft.h"
 #include "process/filter.h"
 #include "shell/prefs.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/rename.h"

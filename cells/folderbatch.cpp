@@ -18,7 +18,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "platform/events/events.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 #include "text/folders.h"
 #include "text/rename.h"

@@ -29,7 +29,7 @@
 #include "platform/windows/windows.h"
 #include "plots/plotwindow.h"
 #include "process/filter.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "spm/hough.h"  // Modalgrey
 #include "state/macro.h"
 #include "state/settings.h"

@@ -37,9 +37,9 @@
 #include "process/fft.h"
 #include "process/filter.h"
 #include "process/scalerotate.h"
-#include "shell/closing.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/closing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "state/macro.h"
 #include "text/logcontext.h"
 

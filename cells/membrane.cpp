@@ -26,9 +26,9 @@
 #include "process/binary.h"
 #include "process/convolve.h"
 #include "process/scalerotate.h"
-#include "shell/closing.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/closing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 

@@ -19,7 +19,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "platform/files/files.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"

@@ -27,7 +27,7 @@
 #include "fileio/testing/tiffgen.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/frontend/testing/driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"

@@ -22,7 +22,7 @@
 #include "process/axes.h"
 #include "process/filter.h"
 #include "process/scalerotate.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
 

@@ -24,10 +24,10 @@
 #include "platform/resources/resources.h"
 #include "platform/windows/windows.h"
 #include "plots/plotwindow.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "display/records.h"
 #include "process/filter.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "spm/hough.h"  // Modalgrey
 #include "stacks/stackcommands.h"
 #include "state/macro.h"

@@ -16,8 +16,8 @@
 #include "display/undo.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "text/sessionlog.h"
 
 namespace {

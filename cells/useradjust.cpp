@@ -28,7 +28,7 @@
 #include "platform/windows/windows.h"
 #include "plots/histogram.h"
 #include "shell/floating.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
 

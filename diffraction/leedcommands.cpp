@@ -34,7 +34,7 @@
 #include "measure/units.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/macro.h"
 #include "state/settings.h"
 #include "text/folders.h"

@@ -18,7 +18,7 @@
 #include "measure/results.h"
 #include "plots/plotwindow.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

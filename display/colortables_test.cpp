@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"

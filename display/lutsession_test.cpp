@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/infowindow.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"

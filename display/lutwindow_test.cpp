@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"

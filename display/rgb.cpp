@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

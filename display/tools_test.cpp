@@ -21,7 +21,7 @@
 #include "display/tools.h"
 #include "display/undo.h"
 #include "base/prompts.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/infowindow.h"
 #include "measure/readouts.h"
 #include "measure/results.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -5,7 +5,7 @@
 
 #include "base/byteorder.h"
 #include "fileio/identify/formattable.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/strings.h"
 #include "base/textservices.h"
 #include "base/fspecs.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "platform/events/events.h"

@@ -38,7 +38,7 @@
 #include "platform/resources/resources.h"
 #include "platform/windows/windows.h"
 #include "polarisation/testing/kestrafixture.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"

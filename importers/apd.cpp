@@ -5,10 +5,10 @@
 
 #include "fileio/identify/formattable.h"
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"

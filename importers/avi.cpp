@@ -7,7 +7,7 @@
 #include <string>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

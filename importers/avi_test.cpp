@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "diffraction/leed.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/drawing.h"
 #include "display/stackinfo.h"
 #include "display/tools.h"

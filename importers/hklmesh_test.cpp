@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/prompts.h"
 #include "importers/hklmesh.h"
 #include "importers/testing/hklmeshgen.h"

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filetypes.h"
 #include "fileio/identify/formattable.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"

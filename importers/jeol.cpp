@@ -11,7 +11,7 @@
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "base/textservices.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/titles.h"
 #include "display/lut.h"
 #include "display/picinfo.h"
@@ -25,7 +25,7 @@
 #include "measure/resultstext.h"
 #include "state/settings.h"
 #include "state/activity.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "text/textwindows.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/picinfo.h"
 #include "importers/philipsxl.h"
 #include "importers/semtools.h"
@@ -18,7 +18,7 @@
 #include "shell/menubar.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 
 namespace {
 

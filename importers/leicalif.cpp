@@ -7,7 +7,7 @@
 #include <map>
 #include <string_view>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filetypes.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -15,7 +15,7 @@
 #include "text/logcontext.h"
 #include "base/keys.h"
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/flips.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fileio/identify/formattable.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

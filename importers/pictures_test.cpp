@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/stackinfo.h"
 #include "importers/mcp.h"
 #include "importers/tga.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "importers/spaleed.h"
 #include "importers/testing/picturegen.h"
 #include "importers/testing/readertest.h"

@@ -11,7 +11,7 @@
 #include "base/keys.h"
 #include "fileio/identify/formattable.h"
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"

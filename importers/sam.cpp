@@ -7,7 +7,7 @@
 
 #include "fileio/identify/formattable.h"
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
@@ -16,7 +16,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"

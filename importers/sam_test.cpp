@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"

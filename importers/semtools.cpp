@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/messages.h"
 #include "base/ports.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/picinfo.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/stlgen.h"

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/strings.h"
 #include "base/textservices.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "importers/testing/readertest.h"

@@ -12,7 +12,7 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/progress.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "base/filetypes.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

@@ -10,7 +10,7 @@
 #include "base/numbers.h"
 #include "base/progress.h"
 #include "base/prompts.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

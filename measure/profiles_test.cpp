@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"

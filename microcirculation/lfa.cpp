@@ -23,7 +23,7 @@
 #include "process/background.h"
 #include "process/convolve.h"
 #include "process/filter.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "spm/hough.h"
 #include "state/settings.h"
 #include "text/logcontext.h"

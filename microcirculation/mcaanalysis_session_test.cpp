@@ -26,7 +26,7 @@
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"

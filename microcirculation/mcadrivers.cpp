@@ -27,7 +27,7 @@
 #include "microcirculation/mcarun.h"
 #include "platform/events/events.h"
 #include "platform/system/system.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/settings.h"
 #include "text/folders.h"
 #include "text/sessionlog.h"

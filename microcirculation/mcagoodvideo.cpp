@@ -8,7 +8,7 @@
 #include "microcirculation/mcadrivers.h"
 #include "microcirculation/mcarun.h"
 #include "process/neighbourhood.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "stacks/stackcommands.h"
 
 void Extractgoodvideo() {

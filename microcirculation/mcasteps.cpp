@@ -25,12 +25,12 @@
 #include "microcirculation/vessels.h"
 #include "platform/events/events.h"
 #include "plots/histogram.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "process/binary.h"
 #include "process/convolve.h"
 #include "process/filter.h"
-#include "shell/closing.h"
-#include "shell/windowplacement.h"
+#include "display/closing.h"
+#include "display/windowplacement.h"
 #include "spm/hough.h"  // Modalgrey
 
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/shell.h"
 #include "text/folders.h"
 #include "text/sessionlog.h"

@@ -26,7 +26,7 @@
 #include "morphology/runlog.h"
 #include "process/neighbourhood.h"
 #include "process/scalerotate.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 namespace {
 

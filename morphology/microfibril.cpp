@@ -51,8 +51,8 @@
 #include "process/convolve.h"
 #include "process/filter.h"
 #include "process/pointops.h"
-#include "shell/closing.h"
-#include "shell/windowplacement.h"
+#include "display/closing.h"
+#include "display/windowplacement.h"
 #include "spm/compensate.h"
 #include "text/sessionlog.h"
 

@@ -13,7 +13,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "platform/files/files.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 #include "text/folders.h"
 #include "text/rename.h"

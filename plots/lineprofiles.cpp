@@ -16,7 +16,7 @@
 #include "plots/plotwindow.h"
 #include "polarisation/kestra.h"
 #include "polarisation/orientation.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "state/settings.h"
 
 namespace {

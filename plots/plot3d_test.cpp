@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "display/thresholding.h"

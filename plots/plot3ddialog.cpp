@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/numbers.h"

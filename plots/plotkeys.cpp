@@ -8,7 +8,7 @@
 #include "base/ports.h"
 #include "base/strings.h"
 #include "base/numbers.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/drawing.h"
 #include "display/records.h"
 #include "display/selections.h"

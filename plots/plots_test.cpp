@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"

@@ -7,7 +7,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "base/prompts.h"  // CurrentSize, CurrentFontID
 #include "display/displayglobals.h"
 #include "display/lut.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/prompts.h"  // CurrentSize, CurrentFontID
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -37,9 +37,9 @@
 #include "polarisation/prestack.h"
 #include "polarisation/setupdialogs.h"
 #include "polarisation/stereo.h"
-#include "polarisation/slicepixels.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/slicepixels.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "state/settings.h"
 
 namespace {

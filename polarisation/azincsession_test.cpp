@@ -18,7 +18,7 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "display/displayglobals.h"
 #include "polarisation/kestralog.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/testing/kestrafixture.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"

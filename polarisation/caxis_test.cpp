@@ -25,11 +25,11 @@
 #include "polarisation/kestralog.h"
 #include "polarisation/polefigure.h"
 #include "polarisation/readout.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/stereo.h"
 #include "polarisation/testing/kestrafixture.h"
 #include "polarisation/testing/kvpstack.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
 

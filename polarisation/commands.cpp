@@ -14,7 +14,7 @@
 #include "polarisation/prestack.h"
 #include "polarisation/readout.h"
 #include "measure/readouts.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/shell.h"
 #include "shell/specialmenus.h"
 

@@ -7,7 +7,7 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "polarisation/kestrasettings.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/keydown.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"

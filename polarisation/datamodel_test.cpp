@@ -7,7 +7,7 @@
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "polarisation/kestra.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "text/logcontext.h"
 #include "polarisation/kestrasettings.h"
 #include "polarisation/testing/kestrafixture.h"

@@ -6,7 +6,7 @@
 #include "display/selections.h"
 #include "process/fft.h"
 #include "process/realimage.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 
 void Findpeak(const UInt8* pixels, SInt32 rowBytes, SInt32 n, SInt16& x, SInt16& y) {

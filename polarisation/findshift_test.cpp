@@ -10,7 +10,7 @@
 #include "display/stacks.h"
 #include "platform/frontend/testing/driver.h"
 #include "polarisation/slicecompare.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "shell/testing/start.h"
 
 namespace {

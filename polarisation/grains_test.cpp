@@ -20,7 +20,7 @@
 #include "polarisation/colourkey.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/testing/kvpstack.h"
 #include "shell/testing/start.h"
 #include "platform/frontend/testing/driver.h"

@@ -33,10 +33,10 @@
 #include "polarisation/logblocks.h"
 #include "polarisation/luttables.h"
 #include "polarisation/prestack.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "process/copies.h"
 #include "process/filter.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 #include "text/timing.h"
 

@@ -17,7 +17,7 @@
 #include "platform/windows/windows.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestrasettings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/settings.h"
 #include "text/logcontext.h"
 

@@ -15,7 +15,7 @@
 #include "polarisation/luttables.h"
 #include "plots/histogram.h"
 #include "polarisation/testing/kestrafixture.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "state/settings.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
 #include "polarisation/kestralog.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/testing/kestrafixture.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
 

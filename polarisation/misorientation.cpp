@@ -15,9 +15,9 @@
 #include "polarisation/kestra.h"
 #include "polarisation/orientation.h"
 #include "polarisation/prestack.h"
-#include "polarisation/slicepixels.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/slicepixels.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "state/settings.h"
 
 namespace {

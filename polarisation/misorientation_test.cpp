@@ -16,7 +16,7 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/testing/kvpstack.h"
 #include "shell/dispatch.h"
 #include "shell/specialmenus.h"

@@ -23,7 +23,7 @@
 #include "polarisation/kestralog.h"
 #include "polarisation/orientation.h"
 #include "polarisation/prestack.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/stereo.h"
 #include "state/settings.h"
 

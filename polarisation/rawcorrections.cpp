@@ -16,9 +16,9 @@
 #include "polarisation/kestrasettings.h"
 #include "polarisation/logblocks.h"
 #include "polarisation/slicecompare.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "process/filter.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/settings.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "polarisation/kestrasettings.h"
 #include "polarisation/luttables.h"
 #include "polarisation/slicecompare.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/testing/kestrafixture.h"
 #include "state/settings.h"
 

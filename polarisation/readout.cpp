@@ -15,7 +15,7 @@
 #include "platform/windows/windows.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/stereo.h"
 
 namespace {

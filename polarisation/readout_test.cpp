@@ -18,7 +18,7 @@
 #include "polarisation/stereo.h"
 #include "polarisation/testing/kestrafixture.h"
 #include "polarisation/testing/kvpstack.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/testing/start.h"
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include "polarisation/kestra.h"
 #include "polarisation/orientation.h"
 #include "polarisation/readout.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "polarisation/stereo.h"
 #include "state/settings.h"
 #include "display/stacks.h"

@@ -17,7 +17,7 @@
 #include "plots/plotwindow.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "polarisation/stereo.h"

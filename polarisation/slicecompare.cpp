@@ -13,10 +13,10 @@
 #include "display/drawing.h"
 #include "polarisation/findshift.h"
 #include "polarisation/kestralog.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "process/fft.h"
 #include "process/filter.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lutoptions.h"

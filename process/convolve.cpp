@@ -15,7 +15,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/drawing.h"
 #include "display/lut.h"
 #include "display/newwindow.h"

@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -10,7 +10,7 @@
 
 #include "base/filetypes.h"
 #include "base/progress.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "measure/distributions.h"

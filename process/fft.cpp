@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "base/ports.h"
 #include "base/progress.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"

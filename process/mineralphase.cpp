@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/selection.h"
 #include "display/undo.h"
 #include "measure/results.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
@@ -13,7 +13,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/progress.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "base/prompts.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

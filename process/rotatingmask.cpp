@@ -14,7 +14,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/flips.h"
 #include "display/records.h"

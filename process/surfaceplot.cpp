@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/ports.h"

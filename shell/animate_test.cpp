@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

@@ -1,6 +1,6 @@
 // Closing changed images: the question, its answers and the keys and macro
 // commands that skip it, through File > Close and the close box's routine.
-#include "shell/closing.h"
+#include "display/closing.h"
 
 #include <gtest/gtest.h>
 

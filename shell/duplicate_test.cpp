@@ -1,7 +1,7 @@
 // File > Duplicate by the front window: images, the histogram and the plots.
 #include <gtest/gtest.h>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

@@ -3,7 +3,7 @@
 #include "stacks/video/capture.h"
 #include <cstring>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "fileio/browse/browsecommands.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "plots/plot3d.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/histogram.h"

@@ -48,7 +48,7 @@
 #include "display/picinfo.h"
 #include "measure/results.h"
 #include "cells/bacteriarun.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/tools.h"
 #include "fileio/open/channels.h"
 #include "process/background.h"

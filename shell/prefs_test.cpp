@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "stacks/video/capture.h"
 #include "stacks/stackservices.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "platform/dialogs/dialogs.h"
 #include <sys/stat.h>
 #include <unistd.h>

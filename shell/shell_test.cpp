@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"

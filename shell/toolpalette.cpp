@@ -3,7 +3,7 @@
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
-#include "shell/windowplacement.h"
-#include "shell/windowsizing.h"
+#include "display/windowplacement.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/records.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
@@ -15,7 +15,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/flips.h"

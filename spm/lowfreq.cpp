@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/companion.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/prompts.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileio/identify/formattable.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
 #include "base/filetypes.h"

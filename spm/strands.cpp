@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "display/displayglobals.h"
@@ -15,7 +15,7 @@
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/selections.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "state/macro.h"
 #include "platform/windows/windows.h"
 #include "plots/plotwindow.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/fspecs.h"
 #include "base/keys.h"

@@ -9,7 +9,7 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/drawing.h"
 #include "display/records.h"
 #include "display/selection.h"

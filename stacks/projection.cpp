@@ -13,7 +13,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/progress.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

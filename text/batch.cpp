@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"

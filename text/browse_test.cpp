@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "fileio/browserecords.h"
 #include "fileio/testing/fixture.h"
 #include "platform/dialogs/testing/dialog_driver.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/companion.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"

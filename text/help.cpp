@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/prompts.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/testing/fixture.h"

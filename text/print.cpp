@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/ports.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

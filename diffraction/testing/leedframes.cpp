@@ -16,7 +16,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
 #include "platform/files/files.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 
 double Leedpattern::spacing(double e) const { return a * std::sqrt(e0 / e); }
 double Leedpattern::spotx(int h, int, double e) const { return cx + h * spacing(e) / sub; }

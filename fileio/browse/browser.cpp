@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/pathnames.h"
 #include "base/numbers.h"

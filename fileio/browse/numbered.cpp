@@ -6,7 +6,7 @@
 #include <string>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/prompts.h"
 #include "base/strings.h"
 #include "text/comments.h"
@@ -17,7 +17,7 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -36,7 +36,7 @@
 #include "shell/filenew.h"
 #include "state/init.h"
 #include "state/settings.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "text/logcontext.h"
 #include "text/print.h"
 

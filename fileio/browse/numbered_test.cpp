@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/testing/images.h"

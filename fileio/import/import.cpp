@@ -13,7 +13,7 @@
 
 #include "fileio/identify/formattable.h"
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"

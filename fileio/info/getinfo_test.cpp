@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "display/selections.h"
 #include "fileio/filecommands.h"
 #include "fileio/testing/fixture.h"

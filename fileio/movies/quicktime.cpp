@@ -19,7 +19,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/textservices.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "state/activity.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/fspecs.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/fspecs.h"

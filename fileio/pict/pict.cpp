@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"

@@ -33,7 +33,7 @@
 #include "measure/units.h"
 #include "process/convolve.h"
 #include "process/realimage.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "spm/compensate.h"
 #include "spm/luts.h"
 #include "spm/roughness.h"

@@ -10,7 +10,7 @@
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "macro/codes.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/painting.h"

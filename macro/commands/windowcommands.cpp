@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/messages.h"
 #include "base/filespecs.h"
 #include "base/fspecs.h"
 #include "base/strings.h"
 #include "macro/codes.h"
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

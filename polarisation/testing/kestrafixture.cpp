@@ -17,7 +17,7 @@
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menu_internal.h"
-#include "polarisation/slicepixels.h"
+#include "display/slicepixels.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/specialmenus.h"

@@ -11,7 +11,7 @@
 #include "fileio/save/save.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/testing/start.h"
 
 PicInfo* Kvptest::openKvp(SInt32 w, SInt32 h, const std::vector<UInt8>& az, const std::vector<UInt8>& inc,

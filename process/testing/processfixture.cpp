@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "display/newwindow.h"
 #include "display/selection.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"

@@ -28,7 +28,7 @@
 #include "platform/video/framesource.h"
 #include "state/settings.h"
 #include "shell/shell.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "stacks/stackservices.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
@@ -21,7 +21,7 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/clipboard.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

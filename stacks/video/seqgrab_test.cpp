@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/filespecs.h"
 #include "base/messages.h"
 #include "display/clipboard.h"

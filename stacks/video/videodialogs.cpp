@@ -7,7 +7,7 @@
 #include "base/ports.h"
 #include "platform/events/events.h"
 
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"

@@ -1,4 +1,4 @@
-#include "shell/windowsizing.h"
+#include "display/windowsizing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "base/ports.h"
 #include "cells/cellrun.h"
 #include "morphology/mfarun.h"
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -16,7 +16,7 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/titles.h"
-#include "shell/init.h"
+#include "state/init.h"
 
 
 namespace {

@@ -1,5 +1,5 @@
-#include "shell/closing.h"
-#include "shell/settings.h"
+#include "display/closing.h"
+#include "state/settings.h"
 
 #include "measure/readouts.h"
 #include "measure/results.h"

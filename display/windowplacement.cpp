@@ -1,8 +1,7 @@
-#include "shell/windowplacement.h"
+#include "display/windowplacement.h"
 
 #include "measure/presets.h"
 #include "state/settings.h"
-#include "shell/settings.h"
 #include "display/colortables.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@
 #include "display/records.h"
 #include "display/titles.h"
 #include "measure/units.h"
-#include "shell/init.h"
+#include "state/init.h"
 #include "text/textwindows.h"
 
 namespace {
