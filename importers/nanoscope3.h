@@ -4,10 +4,7 @@
 // becomes a calibrated image window.
 #pragma once
 #include "platform/types.h"
-
-// Take over the NanoScope display range and colour table (settings).
-inline bool UseDILUT = false;
-inline bool UseDICT = false;
+#include "state/readersettings.h"
 
 bool Opendignano3image();
 

@@ -4,9 +4,7 @@
 #include <functional>
 
 #include "process/neighbourhood.h"
-
-inline SInt16 BallRadius = 50;
-inline bool FasterBackgroundSubtraction = true;
+#include "state/processsettings.h"
 
 // Trim percentage and shrink factor of a run.
 struct Rollingparams {

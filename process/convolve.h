@@ -5,11 +5,7 @@
 #include <vector>
 
 #include "process/neighbourhood.h"
-
-// Map results linearly into the grey range instead of clipping them.
-inline bool ScaleConvolutions = true;
-// At most this many cores for the rows of a convolution (0: as many as help).
-inline SInt32 Convolutioncores = 0;
+#include "state/processsettings.h"
 
 struct Kernel {
   SInt32 n = 0;

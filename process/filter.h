@@ -6,17 +6,7 @@
 #include "platform/pstring.h"
 #include "platform/types.h"
 #include "process/neighbourhood.h"
-
-// Binary erosion and dilation: the neighbour count, the sum threshold the
-// engine compares against (count x 255) and the passes of a command.
-inline SInt16 BinaryCount = 4;
-inline SInt16 Binarythreshold = 4 * 255;
-inline SInt16 BinaryIterations = 1;
-
-// The Rank Filters dialog's choice: 0 median, 1 min, 2 max, 3 min then max,
-// 4 max then min, 5 hybrid median 5x5, 6 find edges 5x5; and its passes.
-inline SInt32 Rankfilter = 0;
-inline SInt16 Rankiterations = 1;
+#include "state/processsettings.h"
 
 // Pixels removed by the skeleton (kind 19) and prune (kind 26) passes since
 // their commands last reset the counts.

@@ -8,15 +8,7 @@
 
 #include "display/picinfo.h"
 #include "process/neighbourhood.h"
-
-// Degrees; positive turns the image clockwise on screen.
-inline double Rsangle = 0.0;
-// Show the dialog even while a macro or another command drives it.
-inline bool rsInteractive = false;
-// At most this many cores for the rows of a resampling (0: as many as help).
-inline SInt32 Resamplecores = 0;
-
-enum : SInt32 { kRsBilinear = 0, kRsNearest = 1, kRsBicubic = 2 };
+#include "state/processsettings.h"
 
 // Six times the cubic B-spline, for -2 < t <= 2.
 double Bsplineweight(double t);

@@ -4,22 +4,18 @@
 #pragma once
 #include <bitset>
 
-#include "display/picinfo.h"
-// The import parameters and the compensation switches are the import's
-// and the compensation's own; the preferences only keep them.
-#include "fileio/import/importparams.h"
-#include "measure/compensation.h"
-// The readers' own settings.
-#include "importers/headertext/readershared.h"
-#include "importers/nanoscope3.h"
-#include "process/background.h"
-#include "process/convolve.h"
-#include "process/filter.h"
-#include "process/scalerotate.h"
+// The settings of the import, the compensation, the readers and the Process
+// menu, which their owners read and the preferences keep.
+#include "state/compensationsettings.h"
+#include "state/importsettings.h"
+#include "state/processsettings.h"
+#include "state/readersettings.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
+
+struct PicInfo;
 
 // Video standard, scanning-probe import, compensation and units
 inline SInt32 VideoStandard = {};
