@@ -12,6 +12,7 @@
 #include "platform/frontend/script.h"
 #include "platform/printing/printing.h"
 #include "shell/shell.h"
+#include "state/version.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(FrontEndUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("Orvane %s (%s)\n", Orvaneversiontext().c_str(), Orvaneversionrevision().c_str());
     return 0;
   }
   // Nothing to send on for a name that is not a file; the others still open.

@@ -11,6 +11,20 @@ function(orvane_cli_test name regex)
 endfunction()
 
 orvane_cli_test(help "--scale N +shows each screen pixel" $<TARGET_FILE:orvane> --help)
+# --version prints the one version of state/version.h and its revision.
+file(STRINGS ${CMAKE_SOURCE_DIR}/state/version.h ORVANE_VERSION_LINE REGEX "kOrvaneVersion = [0-9]+;")
+string(REGEX MATCH "= ([0-9]+)" ORVANE_VERSION_LINE "${ORVANE_VERSION_LINE}")
+set(ORVANE_VERSION_HUNDREDTHS ${CMAKE_MATCH_1})
+file(STRINGS ${CMAKE_SOURCE_DIR}/state/version.h ORVANE_REVISION_LINE REGEX "kOrvaneRevision = [0-9]+;")
+string(REGEX MATCH "= ([0-9]+)" ORVANE_REVISION_LINE "${ORVANE_REVISION_LINE}")
+set(ORVANE_REVISION ${CMAKE_MATCH_1})
+math(EXPR ORVANE_VERSION_MAJOR "${ORVANE_VERSION_HUNDREDTHS} / 100")
+math(EXPR ORVANE_VERSION_MINOR "${ORVANE_VERSION_HUNDREDTHS} % 100")
+if(ORVANE_VERSION_MINOR LESS 10)
+  set(ORVANE_VERSION_MINOR "0${ORVANE_VERSION_MINOR}")
+endif()
+orvane_cli_test(version "^Orvane ${ORVANE_VERSION_MAJOR}\\.${ORVANE_VERSION_MINOR} \\(${ORVANE_VERSION_HUNDREDTHS}-${ORVANE_REVISION}\\)\n$"
+                $<TARGET_FILE:orvane> --version)
 orvane_cli_test(no_display "a window needs a display, and none is named" $<TARGET_FILE:orvane>)
 orvane_cli_test(no_display_hint "xvfb-run -a make run" $<TARGET_FILE:orvane>)
 orvane_cli_test(dead_display "cannot open a window: .*:9876" DISPLAY=:9876 ASAN_OPTIONS=detect_leaks=0

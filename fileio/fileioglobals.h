@@ -7,8 +7,6 @@
 #include "platform/pstring.h"
 #include "platform/types.h"
 
-// The version of this program as it writes it into every own header.
-constexpr SInt16 ORVverNum = 20000;
 constexpr SInt32 kOwnHeaderOffset = 256;
 constexpr SInt32 kOwnDataOffset = 768;
 constexpr SInt32 kColorMapBytes = 1536;

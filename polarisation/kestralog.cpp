@@ -19,6 +19,7 @@
 #include "polarisation/kestrasettings.h"
 #include "display/windowplacement.h"
 #include "state/settings.h"
+#include "state/version.h"
 #include "text/logcontext.h"
 
 namespace {
@@ -100,7 +101,7 @@ void Makenewlogwindow() {
   logKey = TextInfo->Key;
   logFull = false;
   char version[8];
-  std::snprintf(version, sizeof version, "%3d", ORVverNum / 100);
+  std::snprintf(version, sizeof version, "%3d", kOrvaneVersionNumber / 100);
   Inserttext(Str255(std::string("\rOrvane ") + version), false);
   Inserttext(Str255(" Dovrel Log ") + shortDate + " " + time, true);
   Inserttext(Kestrarule(), true);

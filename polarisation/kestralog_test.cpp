@@ -17,6 +17,7 @@
 #include "polarisation/testing/kestrafixture.h"
 #include "display/closing.h"
 #include "state/settings.h"
+#include "state/version.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ TEST_F(Kestralogs, LinesOfThreeKindsInOneLog) {
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(Doingkestra);
   EXPECT_EQ(t->Title.view().substr(0, 11), "Dovrel Log ");
+  // The header names the running version in hundredths.
+  EXPECT_NE(Textof(t).find("\rOrvane " + std::to_string(kOrvaneVersion) + " Dovrel Log "), std::string::npos) << Textof(t);
   Doingkestra = false;
   Makenewlogwindow();
   EXPECT_FALSE(Doingkestra) << "a second call changes nothing";

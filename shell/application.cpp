@@ -245,7 +245,7 @@ void Setupinitialcolortable(SInt16 first, SInt16 last, bool inverted) {
 
 void Setorvflags() {
   Orvverletter = 'X';
-  Orvverstr = Str255((std::to_string(kOrvaneVersion) + "-1").c_str()) + Orvverletter;
+  Orvverstr = Str255(Orvaneversionrevision().c_str()) + Orvverletter;
   Str255 date;
   GetIndString(date, 1002, 1);
   Orvverdate = date;

@@ -1460,7 +1460,7 @@ std::vector<UInt8> Makeprefsrecord(bool keptBytes) {
   }
   put(r + 20, SInt16(30));
   put(r + 22, SInt16(10));
-  put(r + 347, ORVverNum);
+  put(r + 347, SInt16(kOrvaneVersionNumber));
   put(r + kPrecisionOffset, std::max<SInt16>(Precx, 0));
   if (Info) {
     put(r + 16, Info->LutMode);

@@ -233,6 +233,12 @@ TEST_F(Prefs, WriterRules) {
   r = Makeprefsrecord();
   EXPECT_EQ(get<SInt32>(r, 119), 70000);
   EXPECT_EQ(get<SInt16>(r, 3442), 2);
+  // The record names the running version (version x 10,000 + 10 x revision);
+  // one that an older build wrote with its fixed 20000 is still taken.
+  EXPECT_EQ(get<SInt16>(r, 347), kOrvaneVersionNumber);
+  put<SInt16>(r, 347, 20000);
+  EXPECT_EQ(Applyprefsrecord(r.data(), r.size()).status, Prefsstatus::Taken);
+  EXPECT_EQ(Prefsorvvernum, 20000);
 }
 
 TEST_F(Prefs, OutOfRangeValuesKeepTheirDefaults) {

@@ -6,9 +6,11 @@
 #include "display/selections.h"
 #include "fileio/filecommands.h"
 #include "fileio/testing/fixture.h"
+#include "fileio/testing/tiffgen.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "state/settings.h"
 #include "shell/testing/start.h"
+#include "state/version.h"
 
 namespace {
 
@@ -102,6 +104,21 @@ TEST_F(Getinfotest, WithAutoGetInfoOpeningOrChoosingAnImageRefreshesTheList) {
   Doautoupdates(InfoAboutInfo, false);
   EXPECT_EQ(InfoAboutInfo->Title.str(), "Info About b");
   AutoGetInfo = false;
+}
+
+// A saved image's own header names the running version, which Get Info
+// shows as "Orvane 203-1"; files written with the old fixed number 20000
+// still give their own text.
+TEST_F(Getinfotest, AnOwnTiffNamesTheVersionThatWroteIt) {
+  Newimage(8, 6, "v");
+  AnswerNextFileDialog(Path("v.tif"), 2);
+  Fileitem(8);
+  const std::vector<UInt8> f = tiffgen::Load(Path("v.tif"));
+  ASSERT_GT(f.size(), 256u + 170);
+  EXPECT_EQ(f[256 + 168] | (f[256 + 169] << 8), kOrvaneVersionNumber);
+  EXPECT_EQ(kOrvaneVersionNumber, 20310);
+  EXPECT_EQ(Infoversiontext(SInt16(kOrvaneVersionNumber), kOrvaneVersion).str(), "Orvane " + Orvaneversionrevision());
+  EXPECT_EQ(Infoversiontext(20000, 203).str(), "Orvane 200-0");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "measure/calibration.h"
 #include "measure/units.h"
 #include "platform/files/files.h"
+#include "state/version.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   put16(h, 8, selection ? height : SInt16(p->ImageHeight));
   put16(h, 10, selection ? width : SInt16(p->ImageWidth));
   put16(h, 12, kIpicHeaderVersion);
-  put16(h, 168, ORVverNum);
+  put16(h, 168, kOrvaneVersionNumber);
 
   put32(h, 292, p->LutMode);
   put32(h, 14, p->LutMode == 0 ? 4 : p->LutMode);

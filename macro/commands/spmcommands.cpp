@@ -42,6 +42,7 @@
 #include "stacks/stackcommands.h"
 #include "state/init.h"
 #include "state/settings.h"
+#include "state/version.h"
 #include "text/batch.h"
 #include "text/textwindows.h"
 
@@ -83,7 +84,7 @@ void requiresOrvane() {
   if (!reals(&v, 1)) return;
   const double scaled = std::clamp(v * 1000, -2.0e9, 2.0e9);
   const SInt32 r = SInt32(std::lround(scaled));
-  if (r <= ORVverNum / 10) return;
+  if (r <= kOrvaneVersionNumber / 10) return;
   char version[40];
   if (r % 10 == 0) std::snprintf(version, sizeof version, "%3d-1", int(r / 10));
   else std::snprintf(version, sizeof version, "%3d-%d", int(r / 10), int(r % 10));

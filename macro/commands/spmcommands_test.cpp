@@ -310,8 +310,12 @@ TEST_F(Spmmacros, ResultsAndMessages) {
       {"getzscale(v, x)", "", "String variable expected"},
       {"writeln(arctan2(1, 0):1:4, ' ', arctan2(-1, 0):1:4, ' ', arctan2(1, -1):1:4)", "0.0000 3.1416 5.4978\n", ""},
       {"x := arctan2(1); writeln('no')", "", "\",\" expected"},
+      // The program is version 2.03, revision 1: up to 2.031 passes.
       {"requiresorvv(2.0); writeln('ok')", "ok\n", ""},
-      {"requiresorvv(2.001); writeln('no')", "", "This macro requires \rOrvane version 200-1 or later."},
+      {"requiresorvv(2.03); writeln('ok')", "ok\n", ""},
+      {"requiresorvv(2.031); writeln('ok')", "ok\n", ""},
+      {"requiresorvv(2.032); writeln('no')", "", "This macro requires \rOrvane version 203-2 or later."},
+      {"requiresorvv(2.04); writeln('no')", "", "This macro requires \rOrvane version 204-1 or later."},
       {"requiresorvv(2.035); writeln('no')", "", "This macro requires \rOrvane version 203-5 or later."},
       {"setspmoption; writeln('ok')", "ok\n", "SPM options not yet implemented."},
       {"setorvoption; writeln('ok')", "ok\n", "ORV options not yet implemented."},

@@ -78,6 +78,8 @@ bool ParseFrontEndArgs(int argc, const char* const* argv, FrontEndOptions& o, st
       filesOnly = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--print") {
       o.print = true;
     } else if (a == "--headless") {
@@ -133,6 +135,7 @@ const char* FrontEndUsage() {
          "  --print        prints the files named without the print dialog and without a\n"
          "                 window, each as a PDF file named after it on the desktop, says\n"
          "                 where each went, and quits\n"
+         "  --version      prints the program's version\n"
          "  --help         prints this text\n"
          "  --             the words after it are file names\n"
          "\n"

@@ -82,6 +82,7 @@ void ScreenResized(SInt16 width, SInt16 height);
 // ---------------------------------------------------------------- start-up
 struct FrontEndOptions {
   bool help = false;       // --help: print FrontEndUsage and stop
+  bool version = false;    // --version: print the program's version and stop
   bool headless = false;   // --headless (or ORVANE_HEADLESS=1)
   std::string scriptPath;  // --script FILE: implies headless
   int scale = 0;           // --scale N; 0 picks one
