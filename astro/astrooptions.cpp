@@ -3,6 +3,7 @@
 #include <string>
 
 #include "astro/astro.h"
+#include "astro/rawprocess.h"
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
@@ -121,13 +122,7 @@ void Makeastroprocsuffix() {
   if (AstroScale && AstroGamma == 1) s += "L";
   if (AstroScale && AstroGamma >= 2 && AstroGamma <= 32) s += "g" + std::to_string(AstroGamma);
   if (AstroDeTrail) s += "T";
-  if (AstroAlignOnStars) {
-    s += "A";
-    if (AutoSelectStars) s += "a";
-    if (AstroSelectFirst) s += "m";
-  } else if (AstroAlignUsingCC) {
-    s += "Ac";
-  }
+  s += Alignletters().str();
   if (AstroCoAdd && AstroCoAddMode == 1) s += "Cs";
   if (AstroCoAdd && AstroCoAddMode == 2) s += "Cq";
   if (AstroCoAdd && AstroCoAddMode == 3) s += "C";

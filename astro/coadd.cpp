@@ -6,6 +6,7 @@
 
 #include "astro/astro.h"
 #include "astro/framealign.h"
+#include "astro/rawprocess.h"
 #include "astro/refstars.h"
 #include "astro/starshift.h"
 #include "astro/transpose.h"
@@ -37,18 +38,6 @@ namespace {
 SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 Str255 cut31(const Str255& s) { return Str255(s.view().substr(0, 31)); }
-
-Str255 alignLetters() {
-  Str255 s;
-  if (AstroAlignOnStars) {
-    s += "A";
-    if (AutoSelectStars) s += "a";
-    if (AstroSelectFirst) s += "m";
-  } else if (AstroAlignUsingCC) {
-    s += "Ac";
-  }
-  return s;
-}
 
 void front(PicInfo* p) {
   Info = p;
@@ -144,7 +133,7 @@ bool Alignandcoadd() {
     Coaddslices(s, result[c]);
     Info = s;
     Resettoslice(1);
-    s->Title = Str31(cut31(Str255(s->Title.view()) + alignLetters()).view());
+    s->Title = Str31(cut31(Str255(s->Title.view()) + Alignletters()).view());
     Updatetitlebar();
   }
   Info = result[1];
@@ -153,7 +142,7 @@ bool Alignandcoadd() {
     ORVwindow = SuppressLog = false;
     return false;
   }
-  Str255 t = cut31(Transposetitle) + alignLetters();
+  Str255 t = cut31(Transposetitle) + Alignletters();
   if (AstroCoAdd) t += AstroCoAddMode == 1 ? "Cs" : AstroCoAddMode == 2 ? "Cq" : "C";
   Info->Title = Str31(cut31(t).view());
   Updatetitlebar();

@@ -288,7 +288,7 @@ UInt8 Astrosumpixel(SInt64 s, SInt32 d, SInt16 mode) {
   return UInt8(std::clamp<SInt64>(v, 0, 255));
 }
 
-Str255 Makealignsuffix() {
+Str255 Alignletters() {
   Str255 s;
   if (AstroAlignOnStars) {
     s += "A";
@@ -297,6 +297,11 @@ Str255 Makealignsuffix() {
   } else if (AstroAlignUsingCC) {
     s += "Ac";
   }
+  return s;
+}
+
+Str255 Makealignsuffix() {
+  Str255 s = Alignletters();
   if (AstroCoAdd) s += AstroCoAddMode == 1 ? "Cs" : AstroCoAddMode == 2 ? "Cq" : "C";
   if (Astrogradient) s += "G";
   AstroProcSuffix = s;

@@ -9,6 +9,10 @@
 inline SInt16 Numvetoes = 0;
 
 void Procastrodslr();
+// The letters of the alignment settings: "A" on stars, then "a" when they are
+// picked automatically and "m" when the first frame is chosen by hand; "Ac"
+// by cross-correlation; none without alignment.
+Str255 Alignletters();
 // The letters of the alignment, co-adding and gradient settings (also kept
 // in AstroProcSuffix).
 Str255 Makealignsuffix();
