@@ -24,6 +24,7 @@
 #include "plots/histogram.h"
 #include "polarisation/findshift.h"
 #include "display/slicepixels.h"
+#include "process/edgetransform.h"
 #include "process/fft.h"
 #include "process/filter.h"
 #include "process/pointops.h"
@@ -41,31 +42,16 @@ bool isRgbStack(const PicInfo* p) {
   return p && p != NoInfo && p->StackInfo && p->StackInfo->StackType == 1 && p->StackInfo->nSlices >= 3;
 }
 
-// The transform of the edges of the centred square of slice n, or nil.
+// The transform of the edges of the centred square of slice n, or nil: the
+// copy is smoothed twice and its edges found and stretched first.
 PicInfo* edgeTransform(PicInfo* stack, SInt16 n, SInt16 side, bool draw) {
-  Info = stack;
-  if (draw) Resettoslice(n);
-  else Resettosliceblind(n);
-  Selectsquare(side);
-  if (!Info->RoiShowing || !Duplicate("Selection for FFT", false)) {
-    Info = stack;
-    Killroi();
-    return nullptr;
-  }
-  PicInfo* dup = Info;
-  Smoothmore();
-  Smoothmore();
-  Dofindedges();
-  Enhancecontrast();
-  Applylookuptable();
-  Info = dup;
-  Dofft(0);
-  PicInfo* f = Info;
-  if (Infoexists(dup)) Getridofwindow(dup);
-  Info = stack;
-  Killroi();
-  if (f == dup || f == stack || !Infoexists(f) || !f->RealData) return nullptr;
-  return f;
+  return Edgetransform(stack, n, side, draw, "Selection for FFT", [] {
+    Smoothmore();
+    Smoothmore();
+    Dofindedges();
+    Enhancecontrast();
+    Applylookuptable();
+  });
 }
 
 // The peak of the current image (its current slice) as the sky level.

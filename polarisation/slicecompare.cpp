@@ -14,6 +14,7 @@
 #include "polarisation/findshift.h"
 #include "polarisation/kestralog.h"
 #include "display/slicepixels.h"
+#include "process/edgetransform.h"
 #include "process/fft.h"
 #include "process/filter.h"
 #include "display/closing.h"
@@ -52,25 +53,7 @@ double rowsDifference(const PicInfo* p, SInt32 a, const PicInfo* q, SInt32 b) {
 
 // The forward transform of the edges of the centred square of slice n, or nil.
 PicInfo* edgeTransform(PicInfo* stack, SInt16 n, SInt16 side, bool draw) {
-  Info = stack;
-  if (draw) Resettoslice(n);
-  else Resettosliceblind(n);
-  Selectsquare(side);
-  if (!Info->RoiShowing || !Duplicate("256 selection for FFT", false)) {
-    Info = stack;
-    Killroi();
-    return nullptr;
-  }
-  PicInfo* dup = Info;
-  Dofindedges();
-  Info = dup;
-  Dofft(0);
-  PicInfo* f = Info;
-  if (Infoexists(dup)) Getridofwindow(dup);
-  Info = stack;
-  Killroi();
-  if (f == dup || f == stack || !Infoexists(f) || !f->RealData) return nullptr;
-  return f;
+  return Edgetransform(stack, n, side, draw, "256 selection for FFT", Dofindedges);
 }
 
 }  // namespace
