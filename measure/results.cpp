@@ -1,5 +1,6 @@
 #include "measure/results.h"
 
+#include "measure/ellipsefit.h"
 #include "plots/plotwindow.h"  // StepHeightProfile
 #include "plots/stepheight.h"  // SHwarningFlag
 
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr double kPi = 3.1415926535898;
-constexpr double kHalfPi = 1.5707963267949;
 
 Momentsums sums;
 
@@ -202,26 +202,8 @@ void ellipseparam(const Rect& roi, double& major, double& minor, double& angle, 
   const double mxx = sxx / n - xm * xm;
   const double myy = r * r * syy / n - ym * ym;
   const double mxy = r * double(sums.sxy) / n - xm * ym;
-  double z = 4.0 * std::fabs(mxx * myy - mxy * mxy);
-  if (z < 1e-6) z = 1e-6;
-  double A = myy / z, B = mxy / z, C = mxx / z;
-  double D = A - C;
-  if (D == 0.0) D = 1e-6;
-  double t = std::atan(2.0 * B / D) / 2.0;
-  if (t < 0) t += kHalfPi;
-  double theta;
-  if (B > 0) theta = t + kHalfPi;
-  else if (B < 0) theta = t;
-  else if (C > A) {
-    theta = 0;
-    std::swap(A, C);
-  } else if (C < A) theta = kHalfPi;
-  else theta = t;
-  double s = std::sin(theta);
-  if (s == 0.0) s = 1e-6;
-  const double T = B * std::cos(theta) / s;
-  double a = std::sqrt(1.0 / std::fabs(C + T));
-  double b = std::sqrt(1.0 / std::fabs(A - T));
+  double a = 0, b = 0, theta = 0;
+  Fitellipseaxes(mxx, myy, mxy, a, b, theta);
   const double k = std::sqrt(n * r / (kPi * a * b));
   a *= k;
   b *= k;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "measure/ellipsefit.h"
 #include "measure/results.h"  // Momentsums
 #include "process/convolve.h"
 #include "process/fft.h"
@@ -34,24 +35,8 @@ void fitEllipse(const Momentsums& m, double& major, double& minor, double& deg) 
   const double mxx = (double(m.sxx) + pixel) / n - xm * xm;
   const double myy = (double(m.syy) + pixel) / n - ym * ym;
   const double mxy = double(m.sxy) / n - xm * ym;
-  double z = 4.0 * std::fabs(mxx * myy - mxy * mxy);
-  if (z < 1e-6) z = 1e-6;
-  double A = myy / z, B = mxy / z, C = mxx / z, D = A - C;
-  if (D == 0.0) D = 1e-6;
-  double t = std::atan(2.0 * B / D) / 2.0;
-  if (t < 0) t += kHalfPi;
-  double theta;
-  if (B > 0) theta = t + kHalfPi;
-  else if (B < 0) theta = t;
-  else if (C > A) {
-    theta = 0;
-    std::swap(A, C);
-  } else if (C < A) theta = kHalfPi;
-  else theta = t;
-  double s = std::sin(theta);
-  if (s == 0.0) s = 1e-6;
-  const double T = B * std::cos(theta) / s;
-  double a = std::sqrt(1.0 / std::fabs(C + T)), b = std::sqrt(1.0 / std::fabs(A - T));
+  double a = 0, b = 0, theta = 0;
+  Fitellipseaxes(mxx, myy, mxy, a, b, theta);
   if (b > a) std::swap(a, b);
   major = a;
   minor = b;
