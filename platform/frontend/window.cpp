@@ -1,7 +1,5 @@
 #include "platform/frontend/window.h"
 
-#include <mutex>
-
 #include "platform/events/appleevents.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/sdl/sdlops.h"
@@ -10,18 +8,9 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "liborvane_sdl.so";
-
-struct Loader {
-  std::mutex lock;
-  bool tried = false;
-  const sdlwindow::Ops* ops = nullptr;
-  std::string failure;
-  std::string path;  // set by Usewindowlibraryat; empty: beside the program's code
-};
-
-Loader& loader() {
-  static Loader l;
+modules::Lazylibrary<sdlwindow::Ops>& library() {
+  static modules::Lazylibrary<sdlwindow::Ops> l("liborvane_sdl.so", "orvane_sdl_ops", sdlwindow::kOpsVersion,
+                                                "the window library", "the window library");
   return l;
 }
 
@@ -42,22 +31,7 @@ const sdlwindow::Host& host() {
   return h;
 }
 
-const sdlwindow::Ops* load(std::string& message) {
-  Loader& l = loader();
-  std::lock_guard<std::mutex> guard(l.lock);
-  if (!l.tried) {
-    l.tried = true;
-    std::string why;
-    auto entry =
-        reinterpret_cast<const sdlwindow::Ops* (*)()>(modules::Open(kLibraryName, l.path, "orvane_sdl_ops", why));
-    const sdlwindow::Ops* o = entry ? entry() : nullptr;
-    if (!o) l.failure = "this system lacks the window library (" + why + ")";
-    else if (o->version != sdlwindow::kOpsVersion) l.failure = "the window library belongs to another version";
-    else l.ops = o;
-  }
-  if (!l.ops) message = l.failure;
-  return l.ops;
-}
+const sdlwindow::Ops* load(std::string& message) { return library().Get(message); }
 
 }  // namespace
 
@@ -67,11 +41,4 @@ std::unique_ptr<WindowFrontEnd> MakeSdlFrontEnd(const SdlOptions& options, std::
   return std::unique_ptr<WindowFrontEnd>(o->make(options, host(), error));
 }
 
-void Usewindowlibraryat(const std::string& path) {
-  Loader& l = loader();
-  std::lock_guard<std::mutex> guard(l.lock);
-  l.path = path;
-  l.tried = false;
-  l.ops = nullptr;
-  l.failure.clear();
-}
+void Usewindowlibraryat(const std::string& path) { library().Useat(path); }

@@ -13,54 +13,19 @@ namespace movies {
 
 namespace {
 
-constexpr const char* kLibraryName = "liborvane_movies.so";
-
-struct Loader {
-  std::mutex lock;
-  bool tried = false;
-  const Ops* ops = nullptr;
-  std::string failure;
-  std::string path;  // set by Uselibraryat; empty: beside the program's code
-};
-
-Loader& loader() {
-  static Loader l;
+// Only beside the program's own code (or where a test put it), never along a
+// search path the environment could change.
+modules::Lazylibrary<Ops>& library() {
+  static modules::Lazylibrary<Ops> l("liborvane_movies.so", "orvane_movie_ops", kOpsVersion, "the movie libraries",
+                                     "the movie library", true);
   return l;
 }
 
-const Ops* load(std::string& message) {
-  Loader& l = loader();
-  std::lock_guard<std::mutex> guard(l.lock);
-  if (!l.tried) {
-    l.tried = true;
-    // Only beside the program's own code (or where a test put it), never
-    // along a search path the environment could change.
-    std::string why;
-    void* entry = modules::Open(kLibraryName, l.path, "orvane_movie_ops", why);
-    const Ops* o = entry ? reinterpret_cast<const Ops* (*)()>(entry)() : nullptr;
-    if (!entry) {
-      l.failure = "this system lacks the movie libraries (" + why + ")";
-    } else if (!o || o->version != kOpsVersion) {
-      const std::string path = l.path.empty() ? modules::Besideprogram(kLibraryName) : l.path;
-      l.failure = "the movie library " + path + " belongs to another version";
-    } else {
-      l.ops = o;
-    }
-  }
-  if (!l.ops) message = l.failure;
-  return l.ops;
-}
+const Ops* load(std::string& message) { return library().Get(message); }
 
 }  // namespace
 
-void Uselibraryat(const std::string& path) {
-  Loader& l = loader();
-  std::lock_guard<std::mutex> guard(l.lock);
-  l.path = path;
-  l.tried = false;
-  l.ops = nullptr;
-  l.failure.clear();
-}
+void Uselibraryat(const std::string& path) { library().Useat(path); }
 
 bool Available(std::string& message) { return load(message) != nullptr; }
 

@@ -20,18 +20,14 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "liborvane_printing.so";
-
 // The printing library is looked for only beside the program's own code,
 // never along a search path the environment could change.
 const printing::Ops* printops() {
-  static const printing::Ops* ops = [] () -> const printing::Ops* {
-    std::string why;
-    auto entry = reinterpret_cast<const printing::Ops* (*)()>(modules::Open(kLibraryName, "", "orvane_print_ops", why));
-    const printing::Ops* o = entry ? entry() : nullptr;
-    return o && o->version == printing::kOpsVersion ? o : nullptr;
-  }();
-  return ops;
+  static modules::Lazylibrary<printing::Ops> library("liborvane_printing.so", "orvane_print_ops",
+                                                     printing::kOpsVersion, "the printing library",
+                                                     "the printing library");
+  std::string why;
+  return library.Get(why);
 }
 
 OSStatus lastError = kPMNoError;

@@ -1,7 +1,5 @@
 #include "platform/tiffcodec/tiffcodec.h"
 
-#include <mutex>
-
 #include "platform/modules/modules.h"
 #include "platform/tiffcodec/tiffops.h"
 
@@ -9,36 +7,13 @@ namespace tiffcodec {
 
 namespace {
 
-constexpr const char* kLibraryName = "liborvane_tiff.so";
-
-struct Loader {
-  std::mutex lock;
-  bool tried = false;
-  const Ops* ops = nullptr;
-  std::string failure;
-  std::string path;  // set by Uselibraryat; empty: beside the program's code
-};
-
-Loader& loader() {
-  static Loader l;
+modules::Lazylibrary<Ops>& library() {
+  static modules::Lazylibrary<Ops> l("liborvane_tiff.so", "orvane_tiff_ops", kOpsVersion, "the TIFF library",
+                                     "the TIFF library");
   return l;
 }
 
-const Ops* load(std::string& why) {
-  Loader& l = loader();
-  std::lock_guard<std::mutex> guard(l.lock);
-  if (!l.tried) {
-    l.tried = true;
-    std::string e;
-    auto entry = reinterpret_cast<const Ops* (*)()>(modules::Open(kLibraryName, l.path, "orvane_tiff_ops", e));
-    const Ops* o = entry ? entry() : nullptr;
-    if (!o) l.failure = "this system lacks the TIFF library (" + e + ")";
-    else if (o->version != kOpsVersion) l.failure = "the TIFF library belongs to another version";
-    else l.ops = o;
-  }
-  if (!l.ops) why = l.failure;
-  return l.ops;
-}
+const Ops* load(std::string& why) { return library().Get(why); }
 
 }  // namespace
 
@@ -50,13 +25,6 @@ bool Decodestrips(const std::string& path, SInt32 index, UInt8* out, size_t byte
   return o && o->decodestrips(path.c_str(), index, out, bytes);
 }
 
-void Uselibraryat(const std::string& path) {
-  Loader& l = loader();
-  std::lock_guard<std::mutex> guard(l.lock);
-  l.path = path;
-  l.tried = false;
-  l.ops = nullptr;
-  l.failure.clear();
-}
+void Uselibraryat(const std::string& path) { library().Useat(path); }
 
 }  // namespace tiffcodec
