@@ -627,6 +627,41 @@ void crossingSpans(const SInt64* crossings, size_t n, SInt32 top, SInt32 rows, O
   pool.xs.resize(base + written);
 }
 
+// The corner and crossing tables one walk writes into, which only grow: the
+// corners from cornerBase of the pool's (most outlines have a few dozen),
+// the row crossings from the start of its own.
+struct Walktables {
+  Outlinepool& pool;
+  size_t cornerBase;
+  SInt32 cornerRoom = 0;
+  SInt16* cx = nullptr;
+  SInt16* cy = nullptr;
+  SInt64* cross = nullptr;
+  size_t capacity = 0;
+  Walktables(Outlinepool& p, size_t base) : pool(p), cornerBase(base) {
+    room(256);
+    if (pool.crossings.size() < 256) pool.crossings.resize(256);
+    cross = pool.crossings.data();
+    capacity = pool.crossings.size();
+  }
+  // Room for n corners, at most Maxcoordinates.
+  void room(SInt32 n) {
+    if (pool.cx.size() < cornerBase + size_t(n)) {
+      pool.cx.resize(std::max(2 * pool.cx.size(), cornerBase + size_t(n)));
+      pool.cy.resize(pool.cx.size());
+    }
+    cornerRoom = SInt32(std::min<size_t>(pool.cx.size() - cornerBase, size_t(Maxcoordinates)));
+    cx = pool.cx.data() + cornerBase;
+    cy = pool.cy.data() + cornerBase;
+  }
+  void morecorners() { room(std::min<SInt32>(2 * cornerRoom, Maxcoordinates)); }
+  void morecrossings() {
+    pool.crossings.resize(capacity * 2);
+    cross = pool.crossings.data();
+    capacity = pool.crossings.size();
+  }
+};
+
 // What one walk of the tracer found.
 struct Tracerwalk {
   bool ok = false, tooLong = false, edge = false;
@@ -642,22 +677,9 @@ template <typename Inside>
 Tracerwalk walkTracer(const PicInfo* p, Inside&& inside, SInt32 xstart, SInt32 ystart, bool checkEdge,
                       Outlinepool& pool, size_t cornerBase) {
   const Rect pic = p->PicRect;
-  std::vector<SInt64>& crossings = pool.crossings;
   const SInt64 maxSteps = stepLimit(p);
-  // The corner tables only grow: most outlines have a few dozen corners.
-  auto room = [&](SInt32 n) {
-    if (pool.cx.size() < cornerBase + size_t(n)) {
-      pool.cx.resize(std::max(2 * pool.cx.size(), cornerBase + size_t(n)));
-      pool.cy.resize(pool.cx.size());
-    }
-    return SInt32(std::min<size_t>(pool.cx.size() - cornerBase, size_t(Maxcoordinates)));
-  };
-  SInt32 cornerRoom = room(256);
-  SInt16* cx = pool.cx.data() + cornerBase;
-  SInt16* cy = pool.cy.data() + cornerBase;
-  if (crossings.size() < 256) crossings.resize(256);
-  SInt64* cross = crossings.data();
-  size_t ncross = 0, capacity = crossings.size();
+  Walktables t(pool, cornerBase);
+  size_t ncross = 0;
   Tracerwalk w;
   SInt32 next = 0;
   SInt32 x = xstart, y = ystart;
@@ -669,13 +691,9 @@ Tracerwalk walkTracer(const PicInfo* p, Inside&& inside, SInt32 xstart, SInt32 y
     if (checkEdge) w.edge |= x == pic.left || x == pic.right || y == pic.top || y == pic.bottom;
     // A corner where the direction changes; every corner is written, and
     // kept by advancing.
-    if (next + 1 >= cornerRoom) {
-      cornerRoom = room(std::min<SInt32>(2 * cornerRoom, Maxcoordinates));
-      cx = pool.cx.data() + cornerBase;
-      cy = pool.cy.data() + cornerBase;
-    }
-    cx[next] = SInt16(x);
-    cy[next] = SInt16(y);
+    if (next + 1 >= t.cornerRoom) t.morecorners();
+    t.cx[next] = SInt16(x);
+    t.cy[next] = SInt16(y);
     next += d != previous;
     if (next >= Maxcoordinates) {
       w.tooLong = true;
@@ -683,13 +701,9 @@ Tracerwalk walkTracer(const PicInfo* p, Inside&& inside, SInt32 xstart, SInt32 y
       break;
     }
     // Down edges cross row y, up edges row y - 1.
-    if (ncross + 1 >= capacity) {
-      crossings.resize(capacity * 2);
-      cross = crossings.data();
-      capacity = crossings.size();
-    }
+    if (ncross + 1 >= t.capacity) t.morecrossings();
     const SInt32 row = y - (d == 3);
-    cross[ncross] = SInt64(row) << 32 | UInt32(x);
+    t.cross[ncross] = SInt64(row) << 32 | UInt32(x);
     const bool vertical = (d & 1) != 0;
     ncross += vertical;
     if (vertical) {
@@ -727,26 +741,9 @@ constexpr std::array<std::array<UInt8, 4>, 16> kNextQuad = [] {
 Tracerwalk walkMask(const PicInfo* p, const Insidemask& m, SInt32 xstart, SInt32 ystart, bool checkEdge,
                     Outlinepool& pool, size_t cornerBase) {
   const Rect pic = p->PicRect;
-  std::vector<SInt64>& crossings = pool.crossings;
   const SInt64 maxSteps = stepLimit(p);
-  auto room = [&](SInt32 n) {
-    if (pool.cx.size() < cornerBase + size_t(n)) {
-      pool.cx.resize(std::max(2 * pool.cx.size(), cornerBase + size_t(n)));
-      pool.cy.resize(pool.cx.size());
-    }
-    return SInt32(std::min<size_t>(pool.cx.size() - cornerBase, size_t(Maxcoordinates)));
-  };
-  SInt32 cornerRoom = room(256);
-  SInt16* cx = pool.cx.data() + cornerBase;
-  SInt16* cy = pool.cy.data() + cornerBase;
-  if (crossings.size() < 256) crossings.resize(256);
-  SInt64* cross = crossings.data();
-  size_t ncross = 0, capacity = crossings.size();
-  auto grow = [&] {
-    crossings.resize(capacity * 2);
-    cross = crossings.data();
-    capacity = crossings.size();
-  };
+  Walktables t(pool, cornerBase);
+  size_t ncross = 0;
   Tracerwalk w;
   SInt32 next = 0;
   SInt32 x = xstart, y = ystart;
@@ -755,13 +752,9 @@ Tracerwalk walkMask(const PicInfo* p, const Insidemask& m, SInt32 xstart, SInt32
     const SInt32 d = kNextQuad[m.quad(x, y)][size_t(previous)];
     if (d == 4) break;
     if (checkEdge) w.edge |= x == pic.left || x == pic.right || y == pic.top || y == pic.bottom;
-    if (next + 1 >= cornerRoom) {
-      cornerRoom = room(std::min<SInt32>(2 * cornerRoom, Maxcoordinates));
-      cx = pool.cx.data() + cornerBase;
-      cy = pool.cy.data() + cornerBase;
-    }
-    cx[next] = SInt16(x);
-    cy[next] = SInt16(y);
+    if (next + 1 >= t.cornerRoom) t.morecorners();
+    t.cx[next] = SInt16(x);
+    t.cy[next] = SInt16(y);
     next += d != previous;
     if (next >= Maxcoordinates) {
       w.tooLong = true;
@@ -781,9 +774,9 @@ Tracerwalk walkMask(const PicInfo* p, const Insidemask& m, SInt32 xstart, SInt32
     // Down edges cross row y, up edges row y - 1. (Vertical runs are short:
     // running on down them as along a top edge costs more in mispredicted
     // exits than it saves.)
-    if (ncross + 1 >= capacity) grow();
+    if (ncross + 1 >= t.capacity) t.morecrossings();
     const SInt32 row = d == 1 ? y : y - 1;
-    cross[ncross++] = SInt64(row) << 32 | UInt32(x);
+    t.cross[ncross++] = SInt64(row) << 32 | UInt32(x);
     w.minRow = std::min(w.minRow, row);
     w.maxRow = std::max(w.maxRow, row);
     y += d == 1 ? 1 : -1;
