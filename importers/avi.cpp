@@ -142,9 +142,7 @@ bool Openavimovie() {
 
   Importcontext ctx = Readercontext(SInt32(m.frameAt[0]), rowLen, height, kDepth8);
   if (!Datainfile(ctx)) return false;
-  Suppresscompensation();
   SOK = Importreaderimage(ctx);
-  Restorecompensation();
   if (!SOK) return false;
   PicInfo* p = Info;
   if (!Makestackfromwindow()) {

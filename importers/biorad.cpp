@@ -68,9 +68,7 @@ bool Openbioradimage() {
       Showmessage(Str255(t));
     }
     Importcontext ctx = Readercontext(SInt32(kHeader + bytes * (i - 1)), nx, ny, depth);
-    Suppresscompensation();
     SOK = Importreaderimage(ctx);
-    Restorecompensation();
     if (!SOK) {
       SuppressLog = log;
       return false;

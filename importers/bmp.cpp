@@ -123,9 +123,7 @@ bool Openbitmapimage() {
     const SInt32 rowLen = (w + 1) / 2 * 2;
     Importcontext ctx = Readercontext(le32(h + 10), rowLen, height, kDepth16Signed);
     if (!Datainfile(ctx)) return false;
-    Suppresscompensation();
     SOK = Importreaderimage(ctx);
-    Restorecompensation();
     if (!SOK) return false;
     p = Info;
     p->ImageClass = 99;

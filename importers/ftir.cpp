@@ -165,9 +165,7 @@ bool Openftirimage() {
   Importcontext ctx = Readercontext(kPlanesAt, w, ht, kDepth32);
   ctx.ORV32isReal = true;
   ctx.Importcustomslices = quick ? 1 : planes;
-  Suppresscompensation();
   SOK = Importreaderimage(ctx);
-  Restorecompensation();
   if (!SOK) return false;
   PicInfo* p = Info;
   if (!p->StackInfo && !Makestackfromwindow()) return false;

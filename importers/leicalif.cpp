@@ -363,9 +363,7 @@ bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock&
   Importcontext ctx = Readercontext(SInt32(first), l.width, l.height, wide ? kDepth16Unsigned : kDepth8);
   if (importStack) ctx.Importcustomslices = SInt32(sections);
   if (first > 0x7FFFFFFF || !Datainfile(ctx)) return false;
-  Suppresscompensation();
   const bool ok = Importreaderimage(ctx);
-  Restorecompensation();
   if (!ok) return false;
   PicInfo* p = Info;
   p->Title = Str31(title);

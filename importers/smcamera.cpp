@@ -36,9 +36,7 @@ bool Opensmcamerapic() {
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kPixelsAt, width, height, kDepth8);
   if (!Datainfile(ctx)) return false;
-  Suppresscompensation();
   SOK = Importreaderimage(ctx);
-  Restorecompensation();
   if (!SOK) return false;
   const bool keepLog = SuppressLog;
   SuppressLog = true;

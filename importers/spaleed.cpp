@@ -70,9 +70,7 @@ bool Openspaleed() {
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(kScanPixelsAt, width, height, kDepth16Unsigned);
   if (!Datainfile(ctx)) return false;
-  Suppresscompensation();
   SOK = Importreaderimage(ctx);
-  Restorecompensation();
   if (!SOK) return false;
   const bool keepLog = SuppressLog;
   SuppressLog = true;

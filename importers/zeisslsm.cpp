@@ -134,9 +134,7 @@ bool loadChannel(const Tiffsource& f, const std::vector<Plane>& planes, SInt32 w
   }
   ctx = Readercontext(planes[0].offset, w, h, wide ? kDepth16Unsigned : kDepth8);
   if (!Datainfile(ctx)) return false;
-  Suppresscompensation();
   const bool ok = Importreaderimage(ctx);
-  Restorecompensation();
   if (!ok) return false;
   PicInfo* p = Info;
   p->Title = Str31(title.view().substr(0, 31));

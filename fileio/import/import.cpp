@@ -70,9 +70,10 @@ bool sixteenBit(const Importcontext& ctx) {
   const SInt32 d = ctx.ImportCustomDepth;
   return d == kDepth12Packed || d == kDepth16Unsigned || d == kDepth16Signed || d == kDepthText;
 }
-// Load-time levelling applies to scanning-probe formats; a plain import
-// (code 0) follows its own rule.
-bool Levelsonload(SInt32 code) { return code == kFormatNone || Formatdescriptorfor(code).scanningProbe; }
+// Load-time levelling applies to scanning-probe formats only, as their
+// descriptors say: for the pixels of an instrument's TIFF (code 0, the TIFF
+// walk having named the instrument) the code is the instrument's.
+bool Levelsonload(SInt32 code) { return Formatdescriptorfor(code != kFormatNone ? code : Tiffisorv).scanningProbe; }
 
 bool isTextValued(const Importcontext& ctx) { return ctx.FormatCode == kFormatSdf && sixteenBit(ctx); }
 bool isSbig(const Importcontext& ctx) { return ctx.ComprSBIG && !isTextValued(ctx) && sixteenBit(ctx); }
@@ -779,7 +780,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   const SInt32 prevScaleMax = Info && Info != NoInfo ? Info->PrevScaleMax : 0;
   // A plain custom import is scaled without background compensation, and
   // so is an image of a format that is no scanning-probe one (an electron
-  // micrograph, a diffraction pattern): levelling is a correction of scans.
+  // micrograph, a diffraction pattern, camera counts): levelling is a
+  // correction of scans.
   struct Compensationscope {
     bool on;
     explicit Compensationscope(bool o) : on(o) {
@@ -788,7 +790,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     ~Compensationscope() {
       if (on) Restorecompensation();
     }
-  } compensation((ctx.FormatCode == kFormatNone && Tiffisorv == kFormatNone) || !Levelsonload(ctx.FormatCode));
+  } compensation(!Levelsonload(ctx.FormatCode));
   Str255 title(Natostr(spec.name));
   // The plain 16-bit pass writes every pixel of the first slice: its window
   // need not be cleared first.
