@@ -207,6 +207,23 @@ SInt32 Getinteger() {
   return SInt32(r);
 }
 
+namespace {
+template <typename T, typename Read>
+bool argumentlist(T* out, int n, Read read) {
+  Getlparen();
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) Getcomma();
+    out[k] = read();
+  }
+  Getrparen();
+  return Token != DoneT;
+}
+}  // namespace
+
+bool Getintegers(SInt32* out, int n) { return argumentlist(out, n, Getinteger); }
+bool Getreals(double* out, int n) { return argumentlist(out, n, Getreal); }
+bool Getexpressions(double* out, int n) { return argumentlist(out, n, Getexpression); }
+
 bool Getboolean() {
   const double v = Getexpression();
   Checkboolean(v);

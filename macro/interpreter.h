@@ -54,6 +54,11 @@ Str255 Variabletext(SInt16 entry);
 double Getexpression();
 double Getreal();
 SInt32 Getinteger();
+// A command's arguments "(" a1, a2, ... ")": n integers, n reals, or n
+// expressions. False when reading failed (the run is then stopped).
+bool Getintegers(SInt32* out, int n);
+bool Getreals(double* out, int n);
+bool Getexpressions(double* out, int n);
 void Checkboolean(double value);
 bool Getboolean();
 Str255 Getstringexpr();

@@ -15,16 +15,7 @@
 
 namespace {
 
-// "(" n1, n2, ... ")": false when reading failed.
-bool integers(SInt32* out, int n) {
-  Getlparen();
-  for (int k = 0; k < n; ++k) {
-    if (k > 0) Getcomma();
-    out[k] = Getinteger();
-  }
-  Getrparen();
-  return Token != DoneT;
-}
+bool integers(SInt32* out, int n) { return Getintegers(out, n); }
 
 SInt16 clamp16(SInt32 v) { return SInt16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 

@@ -41,13 +41,7 @@ Str255 stringArgument() {
 
 void setplot3dgeo() {
   double v[6] = {};
-  Getlparen();
-  for (int k = 0; k < 6; ++k) {
-    if (k > 0) Getcomma();
-    v[k] = Getexpression();
-  }
-  Getrparen();
-  if (Token == DoneT) return;
+  if (!Getexpressions(v, 6)) return;
   // Stored as given: the plot limits what it draws with.
   ThetaView = SInt16(std::lround(v[0]));
   PhiView = SInt16(std::lround(v[1]));

@@ -35,16 +35,9 @@
 
 namespace {
 
-// Reads "(" n integers separated by commas ")".
 template <int N>
 bool integers(SInt32 (&v)[N]) {
-  Getlparen();
-  for (int k = 0; k < N; ++k) {
-    if (k > 0) Getcomma();
-    v[k] = Getinteger();
-  }
-  Getrparen();
-  return Token != DoneT;
+  return Getintegers(v, N);
 }
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32768, 32767)); }

@@ -58,25 +58,8 @@ struct Options {
 };
 Options options() { return Options{Lowercase(Getstringexpr()).str().substr(0, 255)}; }
 
-// "(" n1, n2, ... ")" of integers: false when reading failed.
-bool integers(SInt32* out, int n) {
-  Getlparen();
-  for (int k = 0; k < n; ++k) {
-    if (k > 0) Getcomma();
-    out[k] = Getinteger();
-  }
-  Getrparen();
-  return Token != DoneT;
-}
-bool reals(double* out, int n) {
-  Getlparen();
-  for (int k = 0; k < n; ++k) {
-    if (k > 0) Getcomma();
-    out[k] = Getreal();
-  }
-  Getrparen();
-  return Token != DoneT;
-}
+bool integers(SInt32* out, int n) { return Getintegers(out, n); }
+bool reals(double* out, int n) { return Getreals(out, n); }
 
 // requiresorvv(version): the program's version is at least the one asked for.
 void requiresOrvane() {

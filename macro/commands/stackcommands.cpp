@@ -34,16 +34,7 @@ namespace {
 
 bool has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
-// "(" n1, n2, ... ")": false when reading failed.
-bool numbers(double* out, int n) {
-  Getlparen();
-  for (int k = 0; k < n; ++k) {
-    if (k > 0) Getcomma();
-    out[k] = Getexpression();
-  }
-  Getrparen();
-  return Token != DoneT;
-}
+bool numbers(double* out, int n) { return Getexpressions(out, n); }
 
 SInt32 rounded(double v) { return SInt32(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); }
 
