@@ -260,14 +260,18 @@ SInt16 browseOptionsBox() {
   return item;
 }
 
-// The options until the user browses (1) or cancels (2). A cancelled folder
-// chooser keeps the folder chosen before.
-SInt16 getBrowseOptions() {
+void printPage() {
+  Whattoprint = 1;
+  Print(false);
+}
+
+}  // namespace
+
+SInt16 Browseoptions(SInt16 (*box)(), const char* chooserTitle) {
   for (;;) {
-    SInt16 result = browseOptionsBox();
-    const bool choose = result == 3 || (result == 1 && BrFolderSpec.vRefNum == 0);
-    if (choose) {
-      Navservwintitle = "Select Browse Folder";
+    SInt16 result = box();
+    if (result == 3 || (result == 1 && BrFolderSpec.vRefNum == 0)) {
+      Navservwintitle = chooserTitle;
       FSSpec chosen;
       const bool ok = Navservchoosefolder(chosen);
       Navservwintitle = "";
@@ -277,13 +281,6 @@ SInt16 getBrowseOptions() {
     if (result == 1 || result == 2) return result;
   }
 }
-
-void printPage() {
-  Whattoprint = 1;
-  Print(false);
-}
-
-}  // namespace
 
 void Sizebrowsewindow() {
   BrowseWinWidth = SInt16(std::clamp(BrowseWnumZavo * cellWidth() + 4, 128, 16382));
@@ -310,7 +307,7 @@ void Browseorv() {
     }
     BrFolderSpec = Getfolderspec(Browseorvh[size_t(oldPos)].Fspec);
   }
-  if (!NoBrowseDlog && getBrowseOptions() != 1) return;
+  if (!NoBrowseDlog && Browseoptions(browseOptionsBox, "Select Browse Folder") != 1) return;
   if (BrFolderSpec.vRefNum == 0) return;
   if (BrowseWinAutoSize) calcBrowseCells();
   if (BrowseWinWidth < 128 || BrowseWinHeight < 128) Sizebrowsewindow();

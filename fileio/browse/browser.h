@@ -22,6 +22,12 @@ constexpr SInt16 kBrowseRecordLimit = 9990;
 // One browse run; with OptionKeyWasDown the selection of the browse window
 // in front is browsed again.
 void Browseorv();
+// A browse command's options dialog, box (1 browse, 2 cancel, 3 choose the
+// folder), until the user browses or cancels: the folder chooser, titled
+// chooserTitle, comes up for 3 and for a browse with no folder yet; a
+// cancelled chooser keeps the folder chosen before (and a browse that
+// needed it becomes a cancel).
+SInt16 Browseoptions(SInt16 (*box)(), const char* chooserTitle);
 // The window size from the cell counts, or the counts from the size.
 void Sizebrowsewindow();
 void Countbrowsecells();

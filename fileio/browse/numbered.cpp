@@ -122,23 +122,6 @@ SInt16 optionsBox() {
   return item;
 }
 
-// The options until the user browses (1) or cancels (2); the folder chosen
-// is the one browsed and named (a cancelled chooser keeps the one before).
-SInt16 getOptions() {
-  for (;;) {
-    SInt16 result = optionsBox();
-    if (result == 3 || (result == 1 && BrFolderSpec.vRefNum == 0)) {
-      Navservwintitle = "Select Browse Omicron Folder";
-      FSSpec chosen;
-      const bool ok = Navservchoosefolder(chosen);
-      Navservwintitle = "";
-      if (ok) BrFolderSpec = chosen;
-      else if (result == 1) result = 2;
-    }
-    if (result == 1 || result == 2) return result;
-  }
-}
-
 SInt16 textWidth(PicInfo* p, const Str255& s) {
   SInt16 w = 0;
   Drawintoimage(p, [&] {
@@ -250,7 +233,7 @@ bool openNumbered(const Str31& label, SInt32 n, PicInfo* before) {
 
 void Browseomicron() {
   PrintAllImages = false;
-  if (getOptions() != 1) return;
+  if (Browseoptions(optionsBox, "Select Browse Omicron Folder") != 1) return;
   SInt16 winW = 0, winH = 0;
   windowSize(winW, winH);
   Str255 title("Browse Images");
