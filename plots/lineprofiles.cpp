@@ -1,5 +1,6 @@
 #include "plots/lineprofiles.h"
 
+#include "plots/plotrecording.h"
 #include <algorithm>
 #include <cmath>
 
@@ -279,12 +280,7 @@ void Setsecondprofilecolour() {
 
 void Plotsecondprofile() {
   if (!Plotwindow) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetWindowPort(Plotwindow));
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
-  ClipRect(&Plotframe);
+  const Plotrecording recording = Beginplotrecording(Plotwindow, Plotframe);
   if (Secondplotpict) KillPicture(Secondplotpict);
   Secondplotpict = OpenPicture(&Plotframe);
   PenNormal();
@@ -303,13 +299,7 @@ void Plotsecondprofile() {
     for (SInt32 i = 1; i < n; ++i) LineTo(x(i), y(i));
   }
   ForeColor(blackColor);
-  ClosePicture();
-  SetClip(clip);
-  DisposeRgn(clip);
-  Rect all;
-  GetWindowPortBounds(Plotwindow, &all);
-  InvalWindowRect(Plotwindow, &all);
-  SetPort(save);
+  Endplotrecording(recording);
   SelectWindow(Plotwindow);
   // The next update redraws the whole window unless only the frame changed.
   Rect a{0, 0, 0, 0}, b{0, 0, 0, 0}, both;

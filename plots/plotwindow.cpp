@@ -23,6 +23,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "plots/plotframe.h"
+#include "plots/plotrecording.h"
 #include "plots/profileplots.h"
 #include "state/init.h"  // Standardvalues
 #include "text/textwindows.h"
@@ -388,23 +389,12 @@ void Setupplot(Point start, bool atleft) {
     if (p != NoInfo) Redrawlutwindow();
   }
   // Recording.
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetWindowPort(Plotwindow));
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
-  ClipRect(&Plotframe);
+  const Plotrecording recording = Beginplotrecording(Plotwindow, Plotframe);
   disposePict(Plotpict);
   Plotpict = OpenPicture(&Plotframe);
   PenNormal();
   recordCurve();
-  ClosePicture();
-  SetClip(clip);
-  DisposeRgn(clip);
-  Rect all;
-  GetWindowPortBounds(Plotwindow, &all);
-  InvalWindowRect(Plotwindow, &all);
-  SetPort(save);
+  Endplotrecording(recording);
   // A plot that follows a line being dragged stays behind the image.
   if (Mousestate != 2) SelectWindow(Plotwindow);
   Plotdrawnflag = true;

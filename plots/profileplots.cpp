@@ -12,6 +12,7 @@
 #include "display/selections.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/plotframe.h"
+#include "plots/plotrecording.h"
 #include "plots/plotwindow.h"
 #include "state/init.h"  // Hgrout
 
@@ -73,12 +74,7 @@ PicHandle record(WindowPtr w, const std::vector<single>& data, SInt32 count, SIn
   const SInt16 size = SInt16(std::clamp<SInt32>(SInt32(std::round(n * h)), 1, 32000));
   v *= h;
   const Rect frame = MakeRect(0, 0, size, size);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetWindowPort(w));
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
-  ClipRect(&frame);
+  const Plotrecording recording = Beginplotrecording(w, frame);
   PicHandle pic = OpenPicture(&frame);
   PenNormal();
   ForeColor(blackColor);
@@ -87,13 +83,7 @@ PicHandle record(WindowPtr w, const std::vector<single>& data, SInt32 count, SIn
     MoveTo(clamp16(std::round(first * h)), y(first));
     for (SInt32 i = first + 1; i < count; ++i) LineTo(clamp16(std::round(i * h)), y(i));
   }
-  ClosePicture();
-  SetClip(clip);
-  DisposeRgn(clip);
-  Rect all;
-  GetWindowPortBounds(w, &all);
-  InvalWindowRect(w, &all);
-  SetPort(save);
+  Endplotrecording(recording);
   if (Mousestate != 2) SelectWindow(w);
   Plotdrawnflag = true;
   return pic;

@@ -29,6 +29,7 @@
 #include "state/macro.h"
 #include "measure/readouts.h"
 #include "plots/linescans.h"
+#include "plots/plotrecording.h"
 #include "platform/windows/windows.h"
 #include "state/init.h"
 #include "state/settings.h"
@@ -252,12 +253,7 @@ void Plotsts() {
   const double vs = Stsplotmax != Stsplotmin ? (n - 1) / double(Stsplotmax - Stsplotmin) * hs : hs;
   Stspictside = clamp16(roundAway((n - 1) * hs + 4));
   const Rect frame{0, 0, Stspictside, Stspictside};
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetWindowPort(Stsplotwindow));
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
-  ClipRect(&frame);
+  const Plotrecording recording = Beginplotrecording(Stsplotwindow, frame);
   if (Stsplotpict) KillPicture(Stsplotpict);
   Stsplotpict = OpenPicture(&frame);
   PenNormal();
@@ -307,13 +303,7 @@ void Plotsts() {
         }
       }
   }
-  ClosePicture();
-  SetClip(clip);
-  DisposeRgn(clip);
-  Rect all;
-  GetWindowPortBounds(Stsplotwindow, &all);
-  InvalWindowRect(Stsplotwindow, &all);
-  SetPort(save);
+  Endplotrecording(recording);
   if (Stswindownew) {
     SelectWindow(Stsplotwindow);
     Updatestswindow();
