@@ -329,8 +329,6 @@
   X(recalcsizedi, Recalcsizedi, 273) \
   X(strandlenopt, Strandlenopt, 274) \
   X(strandlength, Strandlength, 275) \
-  X(straightencu, Straightencu, 276) \
-  X(karyotype, Karyotype, 277) \
   X(nonlinearity, Nonlinearity, 278) \
   X(averagewithl, Averagewithl, 280) \
   X(makemontage, Makemontage, 281) \
