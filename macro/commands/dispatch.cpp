@@ -193,7 +193,7 @@ void runProcedure(const std::string& name) {
     return;
   }
   if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
-      Filtercommand() || Researchcommand() || directCommand())
+      Filtercommand() || directCommand())
     return;
   if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand() || Spmcommand() || Plotreadcommand())
     return;
