@@ -4,12 +4,12 @@
 // a selection, a stack, a text window in front, each looked at with no key,
 // Option, Shift, Option-Shift, Control and all three held.
 //
-//   orvane_menudump OUT [--skip MENUID ITEM]
+//   orvane_menudump OUT [--skip MENUID ITEM]...
 //
 // With --skip the item is left out of the dump and the items after it are
 // numbered as if it were not there; its text goes to standard output. The
 // insertion test (cmake/menu_insertion_test.cmake) compares the dump of the
-// program with that of the program built with one item more.
+// program with that of the program built with items more.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "display/newwindow.h"
 #include "generated/menuitems.h"
@@ -34,29 +35,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SInt16 gSkipMenu = 0;
-SInt16 gSkipItem = 0;
-std::string gSkipped;
+struct Skip {
+  SInt16 menu, item;
+  std::string text;
+};
+std::vector<Skip> gSkips;
 std::ofstream* gOut = nullptr;
+
+// The item left out of the dump, or nil.
+Skip* skipped(SInt16 menu, SInt16 item) {
+  for (Skip& s : gSkips)
+    if (s.menu == menu && s.item == item) return &s;
+  return nullptr;
+}
+// How many items of the menu up to this one are left out.
+SInt16 skippedUpTo(SInt16 menu, SInt16 item) {
+  SInt16 n = 0;
+  for (const Skip& s : gSkips)
+    if (s.menu == menu && s.item <= item) ++n;
+  return n;
+}
 
 void dumpMenu(MenuHandle* h) {
   MenuHandle m = *h;
   if (!m) return;
   const SInt16 id = GetMenuID(m);
   const SInt16 n = CountMenuItems(m);
-  *gOut << "menu " << id << " enabled " << IsMenuItemEnabled(m, 0) << " items " << (id == gSkipMenu ? n - 1 : n)
-        << "\n";
+  *gOut << "menu " << id << " enabled " << IsMenuItemEnabled(m, 0) << " items " << n - skippedUpTo(id, n) << "\n";
   for (SInt16 i = 1; i <= n; ++i) {
     Str255 text;
     GetMenuItemText(m, i, text);
-    if (id == gSkipMenu && i == gSkipItem) {
-      gSkipped = text.str();
+    if (Skip* s = skipped(id, i)) {
+      s->text = text.str();
       continue;
     }
     CharParameter mark = 0, key = 0;
     GetItemMark(m, i, &mark);
     GetItemCmd(m, i, &key);
-    const SInt16 number = id == gSkipMenu && i > gSkipItem ? SInt16(i - 1) : i;
+    const SInt16 number = SInt16(i - skippedUpTo(id, i));
     *gOut << "  " << id << ":" << number << " on " << IsMenuItemEnabled(m, i) << " mark " << int(UInt8(mark))
           << " key " << int(UInt8(key)) << " \"" << text.str() << "\"\n";
   }
@@ -99,13 +115,16 @@ void choose(MenuHandle menu, SInt16 item) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 5 && std::string(argv[2]) == "--skip")) {
-    std::fprintf(stderr, "usage: orvane_menudump OUT [--skip MENUID ITEM]\n");
+  if (argc < 2 || (argc - 2) % 3 != 0) {
+    std::fprintf(stderr, "usage: orvane_menudump OUT [--skip MENUID ITEM]...\n");
     return 2;
   }
-  if (argc == 5) {
-    gSkipMenu = SInt16(std::atoi(argv[3]));
-    gSkipItem = SInt16(std::atoi(argv[4]));
+  for (int a = 2; a + 2 < argc; a += 3) {
+    if (std::string(argv[a]) != "--skip") {
+      std::fprintf(stderr, "usage: orvane_menudump OUT [--skip MENUID ITEM]...\n");
+      return 2;
+    }
+    gSkips.push_back({SInt16(std::atoi(argv[a + 1])), SInt16(std::atoi(argv[a + 2])), ""});
   }
   std::ofstream out(argv[1]);
   gOut = &out;
@@ -136,6 +155,6 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   fs::remove_all(data, ec);
-  if (gSkipMenu != 0) std::printf("%s\n", gSkipped.c_str());
+  for (const Skip& s : gSkips) std::printf("%s\n", s.text.c_str());
   return out.good() ? 0 : 1;
 }

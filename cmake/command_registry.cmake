@@ -3,6 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # table, so that each folder registers its commands in its own files:
 #   ORVANE_COMMAND(Menu::SpmCalib, Item::SetZScale, Setzscale, hasImage);
 #   ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);   items the program adds at run time
+#   ORVANE_COMMANDS(Menu::Kestra, Menu::Kestra::kItems + 2, Menu::Kestra::kItems + 2, kestraMoveMenu);
+#                                                      one after the resource's items
 #   ORVANE_MENU_UPDATE(Updatemacrosmenu);              a folder's texts, marks and enabling
 #   ORVANE_MACRO_COMMAND(karyotype, Karyotypemacro);   a macro procedure (macro/registered.h)
 # Two registrations for one item of a menu stop the build. Only lines that
@@ -16,6 +18,8 @@ orvane_read_menu_names(${MENUS})
 file(STRINGS ${SOURCES} files)
 
 set(id "[A-Za-z_][A-Za-z0-9_]*")
+# A range's end: a number, or an item after the resource's own (Menu::Name::kItems + n).
+set(bound "-?[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::kItems *\\+ *[0-9]+")
 
 # Stops the build at the first registration of the file that is indented: the
 # table would not have it, and its item would stay disabled without a word.
@@ -113,10 +117,22 @@ foreach(f IN LISTS files)
       set(last ${number})
       set(what "item ${item} (${number})")
       set(key "Menu::${menu}::${item}")
-    elseif(line MATCHES "^ORVANE_COMMANDS\\( *Menu::(${id}) *, *(-?[0-9]+) *, *(-?[0-9]+) *, *${id}( *, *${id})? *\\);")
+    elseif(line MATCHES "^ORVANE_COMMANDS\\( *Menu::(${id}) *, *(${bound}) *, *(${bound}) *, *${id}( *, *${id})? *\\);")
       set(menu ${CMAKE_MATCH_1})
       set(first ${CMAKE_MATCH_2})
       set(last ${CMAKE_MATCH_3})
+      # An item after the resource's own: Menu::Name::kItems + n.
+      foreach(end first last)
+        if(${end} MATCHES "^Menu::(${id})::kItems *\\+ *([0-9]+)$")
+          if(NOT menu IN_LIST ORVANE_MENU_NAMES)
+            message(FATAL_ERROR "${rel}: no menu resource is named ${menu}: ${line}")
+          endif()
+          if(NOT CMAKE_MATCH_1 STREQUAL menu)
+            message(FATAL_ERROR "${rel}: ${${end}} counts the items of another menu than ${menu}: ${line}")
+          endif()
+          math(EXPR ${end} "${ORVANE_MENU_${menu}_COUNT} + ${CMAKE_MATCH_2}")
+        endif()
+      endforeach()
       if(first GREATER last OR first LESS -32768 OR last GREATER 32767)
         message(FATAL_ERROR "${rel}: items ${first} to ${last} are no range of item numbers: ${line}")
       endif()

@@ -54,6 +54,14 @@ registry(overlap "first.cpp;overlap.cpp" "overlap.cpp: Menu::Tools items 2 to 9 
 registry(unknown "unknown.cpp" "unknown.cpp: menu Tools has no item named Counts")
 registry(malformed "malformed.cpp" "malformed.cpp: a registration is one line")
 registry(update "first.cpp;update.cpp" "update.cpp: the menu update Updatetools is registered twice")
+# An item after the resource's own, counted from the resource (Tools has 4).
+registry(runtime "first.cpp;runtime.cpp" "")
+file(READ ${WORK}/runtime.cpp table)
+string(FIND "${table}" "Registeredcommand<Menu::Tools::kId, 6>" at)
+if(at EQUAL -1)
+  string(APPEND failures "the table lacks the item after the resource's own (Tools 6)\n")
+endif()
+registry(runtimeother "runtime_other.cpp" "runtime_other.cpp: Menu::One::kItems \\+ 1 counts the items of another menu than Tools")
 # Macro procedures: the table and the count, a word twice, a listed word, a long word.
 registry(macro "first.cpp;macro.cpp" "")
 file(READ ${WORK}/macro.cpp table)
