@@ -34,5 +34,5 @@ void straighten() {
 
 ORVANE_COMMAND(Menu::Brisca, Item::ParticulateMatterAnalysis, cellsFirstItem);
 ORVANE_COMMAND(Menu::Brisca, Item::CorneaCellCount, Countcorneacells, hasImage);
-ORVANE_COMMANDS(Menu::Brisca, 17, 17, cellsMoveMenu);
+ORVANE_COMMANDS(Menu::Brisca, Menu::Brisca::kItems + 2, Menu::Brisca::kItems + 2, cellsMoveMenu);
 ORVANE_COMMAND(Menu::Specialist, Item::StraightenCurvilinearObject, straighten);

@@ -3,22 +3,90 @@ cmake_minimum_required(VERSION 3.25)
 # table, so that each folder registers its commands in its own files:
 #   ORVANE_COMMAND(Menu::SpmCalib, Item::SetZScale, Setzscale, hasImage);
 #   ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);   items the program adds at run time
+#   ORVANE_COMMANDS(Menu::Kestra, Menu::Kestra::kItems + 2, Menu::Kestra::kItems + 2, kestraMoveMenu);
+#                                                      one after the resource's items
 #   ORVANE_MENU_UPDATE(Updatemacrosmenu);              a folder's texts, marks and enabling
-# Two registrations for one item of a menu stop the build.
+#   ORVANE_MACRO_COMMAND(karyotype, Karyotypemacro);   a macro procedure (macro/registered.h)
+# Two registrations for one item of a menu stop the build. Only lines that
+# begin with ORVANE_ are read, so an indented registration stops the build with
+# its file and line rather than leave its item without a command.
+# A macro word registered twice, or one that macro/codes.h lists, stops it too.
 # -DMENUS=the menu resources  -DSOURCES=a file listing the sources  -DROOT  -DOUT
+# -DMACROWORDS=macro/codes.h  -DMACROS_H=the count of registered macro words to write
 include(${CMAKE_CURRENT_LIST_DIR}/menu_names.cmake)
 orvane_read_menu_names(${MENUS})
 file(STRINGS ${SOURCES} files)
 
 set(id "[A-Za-z_][A-Za-z0-9_]*")
+# A range's end: a number, or an item after the resource's own (Menu::Name::kItems + n).
+set(bound "-?[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::kItems *\\+ *[0-9]+")
+
+# Stops the build at the first registration of the file that is indented: the
+# table would not have it, and its item would stay disabled without a word.
+function(orvane_indented_registration f rel)
+  file(READ ${f} text)
+  set(text "\n${text}")
+  string(REGEX MATCH "\n[ \t]+ORVANE_(COMMANDS?|MENU_UPDATE|MACRO_COMMAND) *\\(" found "${text}")
+  string(FIND "${text}" "${found}" at)
+  string(SUBSTRING "${text}" 0 ${at} before)
+  string(REGEX REPLACE "[^\n]" "" newlines "${before}")
+  string(LENGTH "${newlines}" line)
+  math(EXPR line "${line} + 1")
+  string(STRIP "${found}" what)
+  message(FATAL_ERROR "${rel}:${line}: ${what} is indented: a registration begins its line, at namespace scope "
+                      "outside any block, or the build does not collect it")
+endfunction()
+
+# The words macro/codes.h lists: X(word, Name, code).
+set(listedwords "")
+if(DEFINED MACROWORDS)
+  file(STRINGS ${MACROWORDS} listed REGEX "^  X\\([a-z0-9]+,")
+  foreach(l IN LISTS listed)
+    if(l MATCHES "^  X\\(([a-z0-9]+),")
+      list(APPEND listedwords ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
+
 set(decls "")
 set(rows "")
 set(updatedecls "")
 set(updates "")
+set(macrowords "")
+set(macrodecls "")
+set(macrorows "")
 foreach(f IN LISTS files)
-  file(STRINGS ${f} lines REGEX "^ORVANE_(COMMANDS?|MENU_UPDATE)\\(")
+  file(STRINGS ${f} lines REGEX "^ORVANE_(COMMANDS?|MENU_UPDATE|MACRO_COMMAND)\\(")
   file(RELATIVE_PATH rel ${ROOT} ${f})
+  file(STRINGS ${f} indented REGEX "^[ \t]+ORVANE_(COMMANDS?|MENU_UPDATE|MACRO_COMMAND) *\\(")
+  if(indented)
+    orvane_indented_registration(${f} ${rel})
+  endif()
   foreach(line IN LISTS lines)
+    if(line MATCHES "^ORVANE_MACRO_COMMAND\\(")
+      if(NOT line MATCHES "^ORVANE_MACRO_COMMAND\\( *([a-z][a-z0-9]*) *, *(${id}) *\\);")
+        message(FATAL_ERROR "${rel}: a macro procedure registers as ORVANE_MACRO_COMMAND(word, Routine); "
+                            "with a word of lower-case letters and digits: ${line}")
+      endif()
+      set(word ${CMAKE_MATCH_1})
+      set(routine ${CMAKE_MATCH_2})
+      string(LENGTH ${word} length)
+      if(length GREATER 12)
+        message(FATAL_ERROR "${rel}: the macro word ${word} is longer than the 12 characters a name keeps")
+      endif()
+      if(word IN_LIST listedwords)
+        message(FATAL_ERROR "${rel}: the macro word ${word} is predefined already (macro/codes.h)")
+      endif()
+      foreach(other IN LISTS macrowords)
+        if(other MATCHES "^${word}\\|(.*)$")
+          message(FATAL_ERROR "${rel}: the macro word ${word} is registered already, in ${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+      list(APPEND macrowords "${word}|${rel}")
+      string(APPEND macrodecls "void ${routine}();  // ${rel}\n")
+      string(APPEND macrorows "    {\"${word}\", ${routine}},\n")
+      continue()
+    endif()
     if(line MATCHES "^ORVANE_MENU_UPDATE\\(")
       if(NOT line MATCHES "^ORVANE_MENU_UPDATE\\( *(${id}) *\\);")
         message(FATAL_ERROR "${rel}: a menu update registers as ORVANE_MENU_UPDATE(Routine);: ${line}")
@@ -49,10 +117,22 @@ foreach(f IN LISTS files)
       set(last ${number})
       set(what "item ${item} (${number})")
       set(key "Menu::${menu}::${item}")
-    elseif(line MATCHES "^ORVANE_COMMANDS\\( *Menu::(${id}) *, *(-?[0-9]+) *, *(-?[0-9]+) *, *${id}( *, *${id})? *\\);")
+    elseif(line MATCHES "^ORVANE_COMMANDS\\( *Menu::(${id}) *, *(${bound}) *, *(${bound}) *, *${id}( *, *${id})? *\\);")
       set(menu ${CMAKE_MATCH_1})
       set(first ${CMAKE_MATCH_2})
       set(last ${CMAKE_MATCH_3})
+      # An item after the resource's own: Menu::Name::kItems + n.
+      foreach(end first last)
+        if(${end} MATCHES "^Menu::(${id})::kItems *\\+ *([0-9]+)$")
+          if(NOT menu IN_LIST ORVANE_MENU_NAMES)
+            message(FATAL_ERROR "${rel}: no menu resource is named ${menu}: ${line}")
+          endif()
+          if(NOT CMAKE_MATCH_1 STREQUAL menu)
+            message(FATAL_ERROR "${rel}: ${${end}} counts the items of another menu than ${menu}: ${line}")
+          endif()
+          math(EXPR ${end} "${ORVANE_MENU_${menu}_COUNT} + ${CMAKE_MATCH_2}")
+        endif()
+      endforeach()
       if(first GREATER last OR first LESS -32768 OR last GREATER 32767)
         message(FATAL_ERROR "${rel}: items ${first} to ${last} are no range of item numbers: ${line}")
       endif()
@@ -87,5 +167,14 @@ foreach(u IN LISTS updates)
   string(APPEND content "    ${u},\n")
 endforeach()
 string(APPEND content "    nullptr};\n")
+string(APPEND content "\n#include \"macro/registered.h\"\n\n${macrodecls}\n")
+string(APPEND content "extern const Macroregistration kRegisteredmacrocommands[] = {\n${macrorows}    {nullptr, nullptr}};\n")
 file(WRITE ${OUT}.tmp "${content}")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+if(DEFINED MACROS_H)
+  list(LENGTH macrowords count)
+  file(WRITE ${MACROS_H}.tmp "// Generated at build time: how many macro procedures the folders register.\n"
+                             "#pragma once\n#include \"platform/types.h\"\n\n"
+                             "inline constexpr SInt16 kRegisteredmacrowords = ${count};\n")
+  file(COPY_FILE ${MACROS_H}.tmp ${MACROS_H} ONLY_IF_DIFFERENT)
+endif()

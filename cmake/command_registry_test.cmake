@@ -27,7 +27,8 @@ function(registry name files expect)
   endforeach()
   file(WRITE ${WORK}/${name}.txt "${list}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DMENUS=${data}/menus.r -DROOT=${data} -DSOURCES=${WORK}/${name}.txt
-                          -DOUT=${WORK}/${name}.cpp -P ${CMAKE_CURRENT_LIST_DIR}/command_registry.cmake
+                          -DOUT=${WORK}/${name}.cpp -DMACROWORDS=${data}/macrowords.h -DMACROS_H=${WORK}/${name}.h
+                          -P ${CMAKE_CURRENT_LIST_DIR}/command_registry.cmake
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
   string(REGEX REPLACE "[ \n]+" " " err "${err}")  # CMake wraps its messages
   if(expect STREQUAL "")
@@ -53,6 +54,32 @@ registry(overlap "first.cpp;overlap.cpp" "overlap.cpp: Menu::Tools items 2 to 9 
 registry(unknown "unknown.cpp" "unknown.cpp: menu Tools has no item named Counts")
 registry(malformed "malformed.cpp" "malformed.cpp: a registration is one line")
 registry(update "first.cpp;update.cpp" "update.cpp: the menu update Updatetools is registered twice")
+# An item after the resource's own, counted from the resource (Tools has 4).
+registry(runtime "first.cpp;runtime.cpp" "")
+file(READ ${WORK}/runtime.cpp table)
+string(FIND "${table}" "Registeredcommand<Menu::Tools::kId, 6>" at)
+if(at EQUAL -1)
+  string(APPEND failures "the table lacks the item after the resource's own (Tools 6)\n")
+endif()
+registry(runtimeother "runtime_other.cpp" "runtime_other.cpp: Menu::One::kItems \\+ 1 counts the items of another menu than Tools")
+# Macro procedures: the table and the count, a word twice, a listed word, a long word.
+registry(macro "first.cpp;macro.cpp" "")
+file(READ ${WORK}/macro.cpp table)
+file(READ ${WORK}/macro.h count)
+foreach(want "void Cellcountmacro();" "{\"cellcount\", Cellcountmacro}," "{nullptr, nullptr}};")
+  string(FIND "${table}" "${want}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "the macro table lacks '${want}'\n")
+  endif()
+endforeach()
+if(NOT count MATCHES "kRegisteredmacrowords = 1;")
+  string(APPEND failures "the count of registered macro words is not 1: ${count}\n")
+endif()
+registry(macroduplicate "macro.cpp;macro_duplicate.cpp"
+         "macro_duplicate.cpp: the macro word cellcount is registered already, in macro.cpp")
+registry(macrolisted "macro_listed.cpp" "macro_listed.cpp: the macro word measure is predefined already")
+registry(macrolong "macro_long.cpp" "macro_long.cpp: the macro word cellcountinglong is longer than the 12 characters")
+registry(indented "indented.cpp" "indented.cpp:4: ORVANE_COMMAND\\( is indented: a registration begins its line")
 
 if(failures)
   message(FATAL_ERROR "${failures}")

@@ -1,6 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Writes the item enum from the names the menu resources give their menus and
-# items: Menu::<menu>::kId is the menu's id, Menu::<menu>::<item> an item's number.
+# items: Menu::<menu>::kId is the menu's id, Menu::<menu>::<item> an item's number,
+# Menu::<menu>::kItems how many items the resource gives the menu, and
+# Menuof(item) the menu an item name belongs to (found by argument lookup).
 include(${CMAKE_CURRENT_LIST_DIR}/menu_names.cmake)
 orvane_read_menu_names(${MENUS})
 set(content "// Generated at build time from the names in the menu resources.\n#pragma once\n#include \"platform/types.h\"\n\nnamespace Menu {\n")
@@ -14,7 +16,8 @@ foreach(menu IN LISTS ORVANE_MENU_NAMES)
     string(APPEND content "${sep}\n  ${e}")
     set(sep ",")
   endforeach()
-  string(APPEND content "\n};\n}  // namespace ${menu}\n")
+  string(APPEND content "\n};\ninline constexpr SInt16 kItems = ${ORVANE_MENU_${menu}_COUNT};\n")
+  string(APPEND content "constexpr SInt16 Menuof(Item) { return kId; }\n}  // namespace ${menu}\n")
 endforeach()
 string(APPEND content "}  // namespace Menu\n")
 file(WRITE ${OUT}.tmp "${content}")

@@ -5,6 +5,7 @@
 #   ORVANE_MENU_<menu>_ID      the menu's id
 #   ORVANE_MENU_<menu>_FILE    the file that names it
 #   ORVANE_MENU_<menu>_ITEMS   its named items, each "Name=number"
+#   ORVANE_MENU_<menu>_COUNT   how many items (separators too) the resource gives it
 function(orvane_read_menu_names)
   set(menus "")
   foreach(f IN LISTS ARGN)
@@ -64,6 +65,7 @@ function(orvane_read_menu_names)
             set(ORVANE_MENU_${menu}_ID ${id} PARENT_SCOPE)
             set(ORVANE_MENU_${menu}_FILE ${f} PARENT_SCOPE)
             set(ORVANE_MENU_${menu}_ITEMS "${items}" PARENT_SCOPE)
+            set(ORVANE_MENU_${menu}_COUNT ${count} PARENT_SCOPE)
           elseif(NOT items STREQUAL "")
             message(FATAL_ERROR "${f}: menu ${id} names items but not itself (title \"...\" name Menuname)")
           endif()

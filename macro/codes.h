@@ -312,7 +312,6 @@
   X(saveroiarray, Saveroiarray, 256) \
   X(restoreroiar, Restoreroiar, 257) \
   X(differential, Differential, 258) \
-  X(curvature, Curvature, 259) \
   X(unsharpmask, Unsharpmask, 260) \
   X(houghtransfo, Houghtransfo, 261) \
   X(selectbigsqu, Selectbigsqu, 262) \
@@ -327,11 +326,6 @@
   X(setsizedisto, Setsizedisto, 271) \
   X(sizedistribu, Sizedistribu, 272) \
   X(recalcsizedi, Recalcsizedi, 273) \
-  X(strandlenopt, Strandlenopt, 274) \
-  X(strandlength, Strandlength, 275) \
-  X(straightencu, Straightencu, 276) \
-  X(karyotype, Karyotype, 277) \
-  X(nonlinearity, Nonlinearity, 278) \
   X(averagewithl, Averagewithl, 280) \
   X(makemontage, Makemontage, 281) \
   X(autoregister, Autoregister, 282) \

@@ -125,6 +125,8 @@ void Initmacroidentifiers() {
   for (const Word& w : kAddedProcedures) setEntry(e++, w.name, ORVcommandT, w.code);
   for (const Word& w : kAddedFunctions) setEntry(e++, w.name, ORVfunctionT, w.code);
   for (const Word& w : kAddedStringFunctions) setEntry(e++, w.name, ORVstrFunctionT, w.code);
+  SInt32 code = kFirstregisteredmacrocode;
+  for (const Macroregistration* r = kRegisteredmacrocommands; r->word; ++r) setEntry(e++, r->word, ORVcommandT, code++);
   Nsymbols = SInt16(e - 1);
   std::memset(slots, 0, sizeof slots);
   for (SInt16 i = 1; i <= Nsymbols; ++i) Indexsymbol(i);

@@ -17,7 +17,7 @@ using Identifiers = MacroTest;
 TEST_F(Identifiers, TableAfterALoad) {
   loadtext("macro 'M';\nbegin end;\n");
   EXPECT_EQ(Nsymbols, kPredefinedSymbols);  // the text names nothing of its own
-  EXPECT_EQ(Npredefined, 412);
+  EXPECT_EQ(Npredefined, kPredefinedSymbols);
   EXPECT_EQ(Lasthldmacro, 310);
   EXPECT_EQ(Lasthldmacroc, 253);
   EXPECT_EQ(Symboltext(310), "setuser9labe");
@@ -49,19 +49,39 @@ TEST_F(Identifiers, TableAfterALoad) {
   EXPECT_EQ(counts[FunctionT], 37);
   EXPECT_EQ(counts[ArrayT], 31);
   EXPECT_EQ(counts[StringFunctionT], 6);
-  EXPECT_EQ(counts[ORVcommandT], 91);
+#define ONE(word, Name, code) +1
+  EXPECT_EQ(counts[ORVcommandT], 0 ORVANE_MACRO_ADDED_PROCEDURES(ONE) + kRegisteredmacrowords);
+#undef ONE
   EXPECT_EQ(counts[ORVfunctionT], 8);
   EXPECT_EQ(counts[ORVstrFunctionT], 3);
   EXPECT_EQ(arrayCodes.size(), 31u);
-  EXPECT_EQ(*routineCodes.rbegin(), 355);
+  // The token stream keeps a code of the program's own words as one byte above the last inherited one.
+  EXPECT_LE(*routineCodes.rbegin(), Lasthldmacroc + 255);
   EXPECT_EQ(routineCodes.count(279), 1u);
+}
+
+// The procedures the folders register follow the listed words, each with the
+// code of its place in the table of registrations.
+TEST_F(Identifiers, RegisteredProceduresAreEntered) {
+  loadtext("macro 'M';\nbegin end;\n");
+  ASSERT_GT(kRegisteredmacrowords, 0);
+  SInt16 k = 0;
+  for (const Macroregistration* r = kRegisteredmacrocommands; r->word; ++r, ++k) {
+    char name[12];
+    Symbolname(r->word, name);
+    const SInt16 entry = Findsymbol(name);
+    ASSERT_GT(entry, kInheritedSymbols + kListedaddedsymbols) << r->word;
+    EXPECT_EQ(+(Macrosp->Symtab[entry].Tokentype), ORVcommandT) << r->word;
+    EXPECT_EQ(+(Macrosp->Symtab[entry].Code), kFirstregisteredmacrocode + k) << r->word;
+  }
+  EXPECT_EQ(k, kRegisteredmacrowords);
 }
 
 TEST_F(Identifiers, ProgramNamesFollowThePredefinedOnes) {
   loadtext("var first: integer;\nmacro 'M';\nbegin second := first end;\n");
-  EXPECT_EQ(Nsymbols, 414);
-  EXPECT_EQ(Symboltext(413), "first");
-  EXPECT_EQ(Symboltext(414), "second");
+  EXPECT_EQ(Nsymbols, kPredefinedSymbols + 2);
+  EXPECT_EQ(Symboltext(kPredefinedSymbols + 1), "first");
+  EXPECT_EQ(Symboltext(kPredefinedSymbols + 2), "second");
   EXPECT_NE(Lastloadstatistics.str().find("\r  Symbols:     2 ( 0%)\r"), std::string::npos);
 }
 

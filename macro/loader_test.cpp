@@ -50,7 +50,7 @@ TEST_F(Loader, GlobalsAreDeclaredAtLoadTime) {
   for (SInt16 i = 1; i <= 5; ++i) {
     EXPECT_EQ(+(Macrosp->Stack[i].Extra), kinds[i - 1]);
     EXPECT_EQ(+(Macrosp->Stack[i].Value), 0);
-    EXPECT_EQ(+(Macrosp->Stack[i].Symboltableloc), 412 + i);
+    EXPECT_EQ(+(Macrosp->Stack[i].Symboltableloc), kPredefinedSymbols + i);
   }
   EXPECT_EQ(globalText(3), "Global String");
   EXPECT_EQ(+(Macrosp->Stack[1].Str), nullptr);

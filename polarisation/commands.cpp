@@ -82,7 +82,7 @@ ORVANE_COMMAND(Menu::KestraMask, Item::LoadMask, Loadmask);
 ORVANE_COMMAND(Menu::KestraMask, Item::SaveMask, Savemask);
 ORVANE_COMMAND(Menu::Kestra, Item::CAxisOrientationImage, kestraCoi);
 ORVANE_COMMAND(Menu::Kestra, Item::OrientationStatistics, kestraOrientationStatistics);
-ORVANE_COMMANDS(Menu::Kestra, 14, 14, kestraMoveMenu);
+ORVANE_COMMANDS(Menu::Kestra, Menu::Kestra::kItems + 2, Menu::Kestra::kItems + 2, kestraMoveMenu);
 ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc90, kestraMoi);
 ORVANE_COMMAND(Menu::KestraMoi, Item::Az90Inc90, kestraMoi);
 ORVANE_COMMAND(Menu::KestraMoi, Item::Az0Inc0, kestraMoi);

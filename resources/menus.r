@@ -194,7 +194,7 @@ resource 'MENU' 138 {
   separator
   separator
   item "Window Options…"
-  item "Window Size" submenu 170
+  item "Window Size" name WindowSize submenu 170
   separator
 }
 

@@ -159,9 +159,8 @@ void Updateallmenus() {
   Updatestacksmenu();
   Updateroimenus();
   Updatewindowsmenu();
-  // Last: the specialised menus and what follows the modules' state, then
-  // the updates the folders registered for their own items.
-  Updateorvmenus();
+  // Last: the updates the folders registered for their own items, the
+  // specialised menus and the standard items that follow the modules' state.
   for (const Menuupdate* u = kRegisteredmenuupdates; *u; ++u) (*u)();
   // Whatever those enabled, an item without its routine stays disabled.
   for (MenuHandle m : menus) updateMenu(m, true);

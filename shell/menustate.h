@@ -11,9 +11,6 @@ void Updateoptionsmenu();
 void Updateprocessmenu();
 void Updatespecialmenu();
 void Updatestacksmenu();
-// Last: the specialised menus and the standard items that follow the
-// modules' state; may override what the earlier updates chose.
-void Updateorvmenus();
 
 // "Move This Menu To Specialist Analysis Submenu" while the menu is on the
 // bar, else "Move This Menu To Menu Bar".

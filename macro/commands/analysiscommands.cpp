@@ -1,4 +1,5 @@
-// The macro procedures of the image analyses: each reads its arguments, sets
+// The macro procedures of the image analyses (straightening and karyotypes
+// register in cells/macrocommands.cpp): each reads its arguments, sets
 // what the menu command reads and runs the same routine.
 #include <string>
 
@@ -7,8 +8,6 @@
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "state/settings.h"
-#include "cells/karyotype.h"
-#include "cells/straighten.h"
 #include "spm/correlation.h"
 #include "spm/differential.h"
 #include "spm/hough.h"
@@ -75,14 +74,6 @@ bool Analysiscommand() {
       }
       return true;
     }
-    case Macroproc::Straightencu: {  // straightencu(x1, y1, x2, y2): the ends in place of clicks
-      SInt32 v[4] = {};
-      if (integers(v, 4) && Needimage()) Straightenobjcoords(clamp16(v[0]), clamp16(v[1]), clamp16(v[2]), clamp16(v[3]));
-      return true;
-    }
-    case Macroproc::Karyotype:  // karyotype: the menu item's run, without its dialog
-      if (Needimage()) Displaykaryotype();
-      return true;
     default: return false;
   }
 }

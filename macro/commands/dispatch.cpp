@@ -193,10 +193,16 @@ void runProcedure(const std::string& name) {
     return;
   }
   if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
-      Filtercommand() || Researchcommand() || directCommand())
+      Filtercommand() || directCommand())
     return;
   if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand() || Spmcommand() || Plotreadcommand())
     return;
+  // The procedures the folders register, in the order of their codes.
+  const SInt32 registered = Macrocommand - kFirstregisteredmacrocode;
+  if (registered >= 0 && registered < kRegisteredmacrowords) {
+    kRegisteredmacrocommands[registered].run();
+    return;
+  }
   Notavailable(Macrocommand > Lasthldmacroc ? ORVcommandT : CommandT);
 }
 

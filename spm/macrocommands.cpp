@@ -1,20 +1,29 @@
-// The macro procedures of the research analyses: each reads its arguments,
-// sets what the menu command reads and runs the same routine.
+// The macro procedures of the research analyses, registered here beside their
+// menu commands (macro/registered.h): each reads its arguments, sets what the
+// menu command reads and runs the same routine.
 #include "macro/commands/commands.h"
-#include "macro/codes.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
+#include "macro/registered.h"
 #include "macro/tokens.h"
-#include "state/settings.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
+#include "state/settings.h"
 
 namespace {
 
 SInt16 percent(SInt32 v) { return SInt16(v < 1 ? 1 : v > 99 ? 99 : v); }
 
+}  // namespace
+
+// curvature
+void Curvaturemacro() {
+  if (Needimage()) Curvature();
+}
+ORVANE_MACRO_COMMAND(curvature, Curvaturemacro);
+
 // strandlenopt(background, analysis, min ratio, show results, reset, show units, show title)
-void strandOptions() {
+void Strandoptionsmacro() {
   Getlparen();
   const SInt32 bk = Getinteger();
   Getcomma();
@@ -37,9 +46,16 @@ void strandOptions() {
   StrandShowUnits = flags[2];
   StrandShowTitle = flags[3];
 }
+ORVANE_MACRO_COMMAND(strandlenopt, Strandoptionsmacro);
+
+// strandlength
+void Strandlengthmacro() {
+  if (Needimage()) Strandlengths();
+}
+ORVANE_MACRO_COMMAND(strandlength, Strandlengthmacro);
 
 // nonlinearity(coefficient, difference): both variables receive the results.
-void nonlinearity() {
+void Nonlinearitymacro() {
   Getlparen();
   const SInt16 coeff = Getvarref();
   Getcomma();
@@ -50,19 +66,4 @@ void nonlinearity() {
   Storevariable(coeff, Tanglecoeff);
   Storevariable(diff, Tanglediff);
 }
-
-}  // namespace
-
-bool Researchcommand() {
-  switch (Macrocommand) {
-    case Macroproc::Curvature:  // curvature
-      if (Needimage()) Curvature();
-      return true;
-    case Macroproc::Strandlenopt: strandOptions(); return true;
-    case Macroproc::Strandlength:  // strandlength
-      if (Needimage()) Strandlengths();
-      return true;
-    case Macroproc::Nonlinearity: nonlinearity(); return true;
-    default: return false;
-  }
-}
+ORVANE_MACRO_COMMAND(nonlinearity, Nonlinearitymacro);

@@ -1,0 +1,5 @@
+ORVANE_COMMAND(Menu::Tools, Item::Measure, measureRoutine);
+
+namespace {
+  ORVANE_COMMAND(Menu::Tools, Item::Count, countRoutine);
+}
