@@ -201,6 +201,28 @@ TEST_F(Astrocommands, BinPixelsTakesTheBoxMeanOfEverySlice) {
   EXPECT_EQ(px(s, 1, 5, 6), 255 - int(std::floor(sum * 0.25 + 0.5))) << "the pixel, its right neighbour and the two above";
 }
 
+// From a fresh start Bin Pixels bins 2 x 2, and preferences written before
+// the factor had a default (holding 0) give the same.
+TEST_F(Astrocommands, BinPixelsActsFromAFreshStart) {
+  std::vector<UInt8> planes(3 * 12 * 10);
+  for (size_t i = 0; i < planes.size(); ++i) planes[i] = UInt8((i * 37) % 251);
+  const std::vector<UInt8> before = planes;
+  PicInfo* s = astrotest::Rgbstack("M42-Aa.tiff", 12, 10, planes.data(), 12 * 10);
+  ASSERT_TRUE(s);
+  choose("Astro > Bin Pixels");
+  EXPECT_NE(s->Title.str().find("B2"), std::string::npos) << s->Title.str();
+  for (int k = 1; k <= 3; ++k) {
+    const UInt8* b = before.data() + (k - 1) * 120;
+    const int sum = (255 - b[4 * 12 + 6]) + (255 - b[4 * 12 + 7]) + (255 - b[3 * 12 + 6]) + (255 - b[3 * 12 + 7]);
+    EXPECT_EQ(px(s, k, 4, 6), 255 - int(std::floor(sum * 0.25 + 0.5))) << k;
+  }
+  std::vector<UInt8> old = Makeprefsrecord();
+  old[4715] = old[4716] = 0;
+  AstroBins = 0;
+  Applyprefsrecord(old.data(), old.size());
+  EXPECT_EQ(AstroBins, 2);
+}
+
 // Two NEF frames become a red, a green and a blue stack of two slices each,
 // slice i from frame i; the frames are closed and the green stack is current.
 TEST_F(Astrocommands, TransposeMakesOneStackPerColour) {
