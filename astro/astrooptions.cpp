@@ -205,7 +205,7 @@ SInt16 Astrooptionsdialog(SInt16 mode) {
         FSSpec folder;
         const bool chosen = Navservchoosefolder(folder);
         Navservwintitle = "";
-        if (chosen) AstroSaveFolder = Getfolderspec(folder);
+        if (chosen) AstroSaveFolder = folder.name.empty() ? Getfolderspec(folder) : folder;
         break;
       }
       case 51:

@@ -183,7 +183,7 @@ TEST_F(Astromenu, TheChosenSaveFolderIsFoundAfterARestart) {
   Play();
   std::filesystem::remove_all(top);
   EXPECT_TRUE(specify);
-  EXPECT_EQ(chosen.compare(0, top.string().size(), top.string()), 0) << chosen;
+  EXPECT_EQ(chosen, dir.string()) << "the folder chosen, not its parent";
   EXPECT_EQ(found, chosen);
   EXPECT_TRUE(specifyFound);
 }

@@ -139,7 +139,7 @@ SInt16 Kestraprepstackdialog() {
         const bool chosen = Navservchoosefolder(f);
         Navservwintitle = "";
         redraw();
-        KestraSaveFSpec = chosen ? Getfolderspec(f) : FSSpec{};
+        KestraSaveFSpec = !chosen ? FSSpec{} : f.name.empty() ? Getfolderspec(f) : f;
         break;
       }
       case 12:
