@@ -95,6 +95,9 @@ bool openFrames(bool darks, bool& dataFile) {
                                     Remainingtimetext(i, count, UInt32(SInt32(TickCount()) - start)));
     }
     if (Commandperiod()) break;
+    // The data files made from earlier frames lie among them: no frames.
+    if (endsWithNoCase(Fspecarray[i].name.view(), "Darks.data") || endsWithNoCase(Fspecarray[i].name.view(), "Flats.data"))
+      continue;
     const SInt32 before = Storedrawframes;
     FileSpec = Fspecarray[i];
     Doopen(Fspecarray[i]);
