@@ -140,6 +140,7 @@ TEST_F(Prestack, TheRunGoesIntoTheChosenFolder) {
   EXPECT_EQ(FSSpecToPath(KestraSaveFSpec), Path("results/chosen"));
   EXPECT_TRUE(fs::exists(dir_ / "results" / "chosen" / KestraTimeFSpec.name.str() / "a12.prestack"));
   EXPECT_FALSE(fs::exists(dir_ / "results" / KestraTimeFSpec.name.str()));
+  EXPECT_EQ(Navservwintitle.str(), "") << "the raw stack opened without a dialog leaves the next dialog its own title";
 }
 
 TEST_F(Prestack, AStackOfTheWrongSizeIsRefused) {
