@@ -31,6 +31,7 @@
 #include "fileio/save/save.h"
 #include "stacks/stackcommands.h"
 #include "importers/testing/readertest.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
@@ -154,6 +155,30 @@ TEST_F(Astrocommands, ListExifInfoListsEveryRawFrameOfAFolder) {
     std::snprintf(want, sizeof want, "%s%8.3fs%5d", date.c_str(), std::stod(expo), std::stoi(iso));
     EXPECT_EQ(s.substr(15), want) << name;
   }
+}
+
+// A frame whose image data are cut short: its tags are listed and the line
+// says the data are damaged (after the reader's own message).
+TEST_F(Astrocommands, ListExifInfoListsTheTagsOfAFrameWithDamagedData) {
+  rawgen::Nef a;
+  a.height = 400;
+  a.iso = 400;
+  a.exposureNum = 15;
+  a.date = "2024:03:06 01:02:03";
+  const rawgen::Bytes b = rawgen::Make(a);
+  save("DSC_0050.NEF", std::string(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 20)));
+  AnswerNextFileDialog(dir.string());
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > List EXIF Info…", error)) << error;
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(GetParamText(0).str(), "File \"DSC_0050.NEF\" is damaged or not in the expected format.");
+  std::string listed;
+  for (std::string s : log())
+    if (s.find("DSC_0050") != std::string::npos) listed = s.substr(s.find("DSC"));
+  while (!listed.empty() && listed.back() == '\r') listed.pop_back();
+  EXPECT_EQ(listed, "DSC_0050.NEF   2024:03:06 01:02:03  15.000s  400  image data damaged");
+  EXPECT_EQ(Npics, 0);
 }
 
 // Bin Pixels: each inner pixel the mean of the 3 x 3 box about it (of the
