@@ -386,6 +386,9 @@ TEST_F(Rawprocess, CameraFramesWithDarksAndFlatsAreSavedWhereTheyAre) {
     if (e.path().extension() == ".tiff") saved.push_back(e.path().filename().string());
   ASSERT_EQ(saved.size(), 1u) << "the processed image beside its frames";
   EXPECT_EQ(saved[0].rfind("0401-03-DF", 0), 0u) << saved[0];
+  AnswerNextFileDialog((dir / "again.tiff").string());
+  choose("File > Save As...");
+  EXPECT_TRUE(fs::exists(dir / "again.tiff"));
 
   // Every file of the darks' folder chosen: the frames are averaged again,
   // the calibration image and data file made last time are passed over.
