@@ -20,12 +20,7 @@
 // True once start-up has run with the LEED menu on the bar.
 inline bool Startbenchprogram() {
   static const bool started = [] {
-    // Another benchmark of this program may have started it already.
-    if (Filemenuh) return true;
-    static HeadlessFrontEnd frontEnd(1280, 1024);
-    SetFrontEnd(&frontEnd);
     static const auto dir = std::filesystem::temp_directory_path() / ("orvane_bench_" + std::to_string(getpid()));
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     std::atexit([] {
       std::error_code ec;
@@ -34,6 +29,15 @@ inline bool Startbenchprogram() {
     std::filesystem::create_directories(dir / "data" / "orvane");
     for (const char* m : {kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker})
       std::ofstream(dir / "data" / "orvane" / m).flush();
+    // Another benchmark of this program may have started it already, with
+    // or without the module menus: they go on the bar now.
+    if (Filemenuh) {
+      Setuporvmenus();
+      return true;
+    }
+    static HeadlessFrontEnd frontEnd(1280, 1024);
+    SetFrontEnd(&frontEnd);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     PrefsFSpec = FSSpec{};
     Setdefaultsettings();
     Savesettings();

@@ -54,6 +54,9 @@ struct Readerbench {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
     SetFrontEnd(screen.get());
+    // The preferences go into this run's folder, whatever an earlier
+    // benchmark's start-up named: a start without them asks a person.
+    PrefsFSpec = FSSpec{};
     Setdefaultsettings();
     Savesettings();
     Init();
