@@ -30,8 +30,10 @@ inline bool Startbenchprogram() {
     for (const char* m : {kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker})
       std::ofstream(dir / "data" / "orvane" / m).flush();
     // Another benchmark of this program may have started it already, with
-    // or without the module menus: they go on the bar now.
+    // or without the module menus and with a data folder of its own: the
+    // markers go where that start looks, and the menus on the bar.
     if (Filemenuh) {
+      for (const char* m : {kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker}) Createmenumarker(Str255(m));
       Setuporvmenus();
       return true;
     }
