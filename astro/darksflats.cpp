@@ -167,7 +167,7 @@ void Makecalibimage(SInt32 kind) {
       Putmessagewithcancel(Str255("Replace the earlier data file \"") + Str255(data.name.view()) + "\"?") != 1)
     return;
   Writecalibfile(data, kind == 0 ? "-Darks" : "-Flats", kind == 0 ? FOUR_CHAR("Dark") : FOUR_CHAR("Flat"),
-                 toBlock(plane).data(), Packastroprocdata(p));
+                 toBlock(plane).data(), plane.height, Packastroprocdata(p));
 }
 
 // Loads a data file named by FileSpec into the dark (kind 0) or flat plane.
