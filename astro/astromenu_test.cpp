@@ -31,6 +31,7 @@
 #include "fileio/save/save.h"
 #include "stacks/stackcommands.h"
 #include "importers/testing/readertest.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
@@ -156,6 +157,30 @@ TEST_F(Astrocommands, ListExifInfoListsEveryRawFrameOfAFolder) {
   }
 }
 
+// A frame whose image data are cut short: its tags are listed and the line
+// says the data are damaged (after the reader's own message).
+TEST_F(Astrocommands, ListExifInfoListsTheTagsOfAFrameWithDamagedData) {
+  rawgen::Nef a;
+  a.height = 400;
+  a.iso = 400;
+  a.exposureNum = 15;
+  a.date = "2024:03:06 01:02:03";
+  const rawgen::Bytes b = rawgen::Make(a);
+  save("DSC_0050.NEF", std::string(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 20)));
+  AnswerNextFileDialog(dir.string());
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > List EXIF Info…", error)) << error;
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(GetParamText(0).str(), "File \"DSC_0050.NEF\" is damaged or not in the expected format.");
+  std::string listed;
+  for (std::string s : log())
+    if (s.find("DSC_0050") != std::string::npos) listed = s.substr(s.find("DSC"));
+  while (!listed.empty() && listed.back() == '\r') listed.pop_back();
+  EXPECT_EQ(listed, "DSC_0050.NEF   2024:03:06 01:02:03  15.000s  400  image data damaged");
+  EXPECT_EQ(Npics, 0);
+}
+
 // Bin Pixels: each inner pixel the mean of the 3 x 3 box about it (of the
 // values before binning), the border kept, the size kept, B3 in the title.
 TEST_F(Astrocommands, BinPixelsTakesTheBoxMeanOfEverySlice) {
@@ -199,6 +224,28 @@ TEST_F(Astrocommands, BinPixelsTakesTheBoxMeanOfEverySlice) {
   const int sum = (255 - before[1][4 * 20 + 6]) + (255 - before[1][4 * 20 + 7]) + (255 - before[1][5 * 20 + 6]) +
                   (255 - before[1][5 * 20 + 7]);
   EXPECT_EQ(px(s, 1, 5, 6), 255 - int(std::floor(sum * 0.25 + 0.5))) << "the pixel, its right neighbour and the two above";
+}
+
+// From a fresh start Bin Pixels bins 2 x 2, and preferences written before
+// the factor had a default (holding 0) give the same.
+TEST_F(Astrocommands, BinPixelsActsFromAFreshStart) {
+  std::vector<UInt8> planes(3 * 12 * 10);
+  for (size_t i = 0; i < planes.size(); ++i) planes[i] = UInt8((i * 37) % 251);
+  const std::vector<UInt8> before = planes;
+  PicInfo* s = astrotest::Rgbstack("M42-Aa.tiff", 12, 10, planes.data(), 12 * 10);
+  ASSERT_TRUE(s);
+  choose("Astro > Bin Pixels");
+  EXPECT_NE(s->Title.str().find("B2"), std::string::npos) << s->Title.str();
+  for (int k = 1; k <= 3; ++k) {
+    const UInt8* b = before.data() + (k - 1) * 120;
+    const int sum = (255 - b[4 * 12 + 6]) + (255 - b[4 * 12 + 7]) + (255 - b[3 * 12 + 6]) + (255 - b[3 * 12 + 7]);
+    EXPECT_EQ(px(s, k, 4, 6), 255 - int(std::floor(sum * 0.25 + 0.5))) << k;
+  }
+  std::vector<UInt8> old = Makeprefsrecord();
+  old[4715] = old[4716] = 0;
+  AstroBins = 0;
+  Applyprefsrecord(old.data(), old.size());
+  EXPECT_EQ(AstroBins, 2);
 }
 
 // Two NEF frames become a red, a green and a blue stack of two slices each,

@@ -90,7 +90,8 @@ void setItems(SInt16 mode, bool factors) {
     enable(35, true);
     enable(36, AstroSaveSpecify);
     if (AstroSaveSpecify && noFolder()) {
-      Setdialogtext(37, "<< No Folder Selected >>");
+      // OK stays dimmed until the folder is chosen: the field says how.
+      Setdialogtext(37, "<< No Folder Selected: click Folder... to choose where the frames go >>");
       enable(1, false);
     } else if (AstroSaveSpecify) {
       Setdialogtext(37, Abbrevpathname(AstroSaveFolder, true, 36));
@@ -200,7 +201,7 @@ SInt16 Astrooptionsdialog(SInt16 mode) {
         FSSpec folder;
         const bool chosen = Navservchoosefolder(folder);
         Navservwintitle = "";
-        if (chosen) AstroSaveFolder = Getfolderspec(folder);
+        if (chosen) AstroSaveFolder = folder.name.empty() ? Getfolderspec(folder) : folder;
         break;
       }
       case 51:

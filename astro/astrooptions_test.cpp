@@ -13,7 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/windows/windows.h"
 #include "platform/files/files.h"
 #include "base/filespecs.h"
 #include "platform/frontend/testing/driver.h"
@@ -160,6 +165,42 @@ TEST_F(Astromenu, AstroOptionsItemRunsTheDialog) {
   EXPECT_EQ(AstroDivFlat, before);
 }
 
+// From a fresh start the frames are saved into a chosen folder, none is
+// chosen yet: OK is dimmed and the folder field says what to do; once a
+// folder is chosen the field names it and OK is active.
+TEST_F(Astromenu, OkDimmedForWantOfAFolderSaysWhatToChoose) {
+  struct Seen {
+    std::string folder;
+    bool ok = false;
+  };
+  std::vector<Seen> seen;
+  RegisterScriptVerb("peek", [&seen](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    if (!d) return "no dialog";
+    Seen s;
+    Str255 t;
+    GetDrawnItemText(d, 37, t);
+    s.folder = t.str();
+    ControlHandle ok = nullptr;
+    s.ok = GetDialogItemAsControl(d, 1, &ok) == noErr && ok && (**ok).contrlHilite != 255;
+    seen.push_back(s);
+    return "";
+  });
+  const std::filesystem::path dir =
+      std::filesystem::path(std::getenv("HOME")) / ("astro-choose-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  drive::Script("menu Astro > Astro Options…\npeek\ndialog click 36\nfile " + dir.string() +
+                "\npeek\ndialog click 2\n");
+  Play();
+  UnregisterScriptVerb("peek");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].folder, "<< No Folder Selected: click Folder... to choose where the frames go >>");
+  EXPECT_FALSE(seen[0].ok);
+  EXPECT_NE(seen[1].folder.find(dir.filename().string()), std::string::npos) << seen[1].folder;
+  EXPECT_TRUE(seen[1].ok);
+}
+
 // The save folder chosen in the dialog, kept by File > Record Preferences,
 // names the same folder in a later run, which knows no folder numbers yet.
 TEST_F(Astromenu, TheChosenSaveFolderIsFoundAfterARestart) {
@@ -183,7 +224,7 @@ TEST_F(Astromenu, TheChosenSaveFolderIsFoundAfterARestart) {
   Play();
   std::filesystem::remove_all(top);
   EXPECT_TRUE(specify);
-  EXPECT_EQ(chosen.compare(0, top.string().size(), top.string()), 0) << chosen;
+  EXPECT_EQ(chosen, dir.string()) << "the folder chosen, not its parent";
   EXPECT_EQ(found, chosen);
   EXPECT_TRUE(specifyFound);
 }

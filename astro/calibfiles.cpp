@@ -54,7 +54,8 @@ bool Parsecalibrecord(const UInt8* bytes, SInt32 n, SInt32 kind, Calibrecord& ou
 }
 
 bool Writecalibfile(const FSSpec& spec, const Str255& errorWord, OSType fileType, const SInt16* block,
-                    const std::vector<UInt8>& record) {
+                    SInt32 rows, const std::vector<UInt8>& record) {
+  const SInt64 blockBytes = std::clamp<SInt32>(rows, 1, kMosaicRows) * kCalibRowBytes;
   FSpCreate(&spec, Vireziz, fileType, 0);
   SInt16 ref = 0;
   if (FSpOpenDF(&spec, fsWrPerm, &ref) != noErr) {
@@ -63,7 +64,7 @@ bool Writecalibfile(const FSSpec& spec, const Str255& errorWord, OSType fileType
   }
   OSErr e = SetFPos(ref, fsFromStart, 0);
   const UInt8* at = reinterpret_cast<const UInt8*>(block);
-  for (SInt64 left = kCalibBlockBytes; e == noErr && left > 0;) {
+  for (SInt64 left = blockBytes; e == noErr && left > 0;) {
     SInt32 n = SInt32(std::min<SInt64>(left, 1 << 24));
     e = FSWrite(ref, &n, at);
     at += n;
@@ -73,7 +74,7 @@ bool Writecalibfile(const FSSpec& spec, const Str255& errorWord, OSType fileType
     SInt32 n = SInt32(record.size());
     e = FSWrite(ref, &n, record.data());
   }
-  if (e == noErr) e = SetEOF(ref, SInt32(kCalibBlockBytes + SInt64(record.size())));
+  if (e == noErr) e = SetEOF(ref, SInt32(blockBytes + SInt64(record.size())));
   FSClose(ref);
   if (e != noErr) {
     Putmessage(Str255("Error writing CCD pixel values to data file.\r(err = ") + Long2str(e) + ")");
@@ -87,18 +88,22 @@ bool Readcalibfile(const FSSpec& spec, SInt32 kind, SInt16* block, Calibrecord& 
   SInt16 ref = 0;
   SInt32 length = 0;
   bool ok = FSpOpenDF(&spec, fsRdPerm, &ref) == noErr && GetEOF(ref, &length) == noErr;
-  const SInt64 rest = SInt64(length) - kCalibBlockBytes;
-  ok = ok && rest >= 0 && rest <= kAstroRecordBytes;
+  // A record is shorter than a row: the whole rows are the array's.
+  const SInt64 rows = ok && length > 0 ? SInt64(length) / kCalibRowBytes : 0;
+  const SInt64 blockBytes = rows * kCalibRowBytes, rest = SInt64(length) - blockBytes;
+  ok = ok && rows >= 1 && rows <= kMosaicRows && rest <= kAstroRecordBytes;
   std::vector<UInt8> record(size_t(ok ? rest : 0));
   if (ok) {
-    // The record first: a file that carries none is refused before the arrays change.
+    // The record first: a file that carries none, or fewer rows than its
+    // frame, is refused before the arrays change.
     SInt32 n = SInt32(rest);
-    ok = SetFPos(ref, fsFromStart, SInt32(kCalibBlockBytes)) == noErr && FSRead(ref, &n, record.data()) == noErr &&
-         n == SInt32(rest) && Parsecalibrecord(record.data(), SInt32(rest), kind, out);
+    ok = SetFPos(ref, fsFromStart, SInt32(blockBytes)) == noErr && FSRead(ref, &n, record.data()) == noErr &&
+         n == SInt32(rest) && Parsecalibrecord(record.data(), SInt32(rest), kind, out) && rows >= out.height;
   }
   UInt8* at = reinterpret_cast<UInt8*>(block);
   ok = ok && SetFPos(ref, fsFromStart, 0) == noErr;
-  for (SInt64 left = kCalibBlockBytes; ok && left > 0;) {
+  if (ok) std::fill(block + rows * kMosaicCols, block + kMosaicElements, SInt16(0));
+  for (SInt64 left = blockBytes; ok && left > 0;) {
     SInt32 n = SInt32(std::min<SInt64>(left, 1 << 24));
     const SInt32 asked = n;
     ok = FSRead(ref, &n, at) == noErr && n == asked;

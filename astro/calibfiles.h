@@ -1,6 +1,7 @@
 // The data files that keep an averaged dark or flat frame for later nights
-// ("…-Darks.data", "…-Flats.data"): the camera-sized array block as held in
-// memory, then the calibration image's processing record. And the small
+// ("…-Darks.data", "…-Flats.data"): the rows of the camera-sized array block
+// as held in memory, as many as the frame has (files of earlier versions
+// hold all of them), then the calibration image's processing record. And the small
 // pieces of arithmetic of the calibration images.
 #pragma once
 #include <vector>
@@ -14,6 +15,7 @@ constexpr SInt32 kMosaicRows = 7001;
 constexpr SInt32 kMosaicCols = 9001;
 constexpr SInt64 kMosaicElements = SInt64(kMosaicRows) * kMosaicCols;
 constexpr SInt64 kCalibBlockBytes = kMosaicElements * 2;  // 126,032,002
+constexpr SInt64 kCalibRowBytes = SInt64(kMosaicCols) * 2;
 
 // What the record of a calibration file says of its frames.
 struct Calibrecord {
@@ -34,13 +36,16 @@ void Readframesummary(const Str31& entry, SInt32& count, double& exposure);
 // 6); the frame count is held to the frame lines the record really has.
 bool Parsecalibrecord(const UInt8* bytes, SInt32 n, SInt32 kind, Calibrecord& out);
 
-// Writes block (kMosaicElements values) and the record to spec; false with
-// the message shown when it fails.
+// Writes the first `rows` rows of block (kMosaicElements values; rows held
+// to 1 .. kMosaicRows) and the record to spec; false with the message shown
+// when it fails.
 bool Writecalibfile(const FSSpec& spec, const Str255& errorWord, OSType fileType, const SInt16* block,
-                    const std::vector<UInt8>& record);
-// Reads a data file into block and out; a file shorter than the block or
-// with a record part that is no record is refused ("Error reading CCD pixel
-// values from data file.").
+                    SInt32 rows, const std::vector<UInt8>& record);
+// Reads a data file into block (the rows it holds; the rows after them
+// become 0) and out. The rows are the whole rows the file's length holds
+// (a record is shorter than a row); a file without a whole row, with a
+// record part that is no record, or with fewer rows than the record's frame
+// height is refused ("Error reading CCD pixel values from data file.").
 bool Readcalibfile(const FSSpec& spec, SInt32 kind, SInt16* block, Calibrecord& out);
 
 // A sum of n frames divided by n, rounded half away from zero.

@@ -4,9 +4,11 @@
 // scales of the calibration images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -76,7 +78,8 @@ TEST(CalibFiles, DarkFileWrittenReadAndDamagedCopiesRefused) {
   auto block = std::make_unique<SInt16[]>(size_t(kMosaicElements));
   for (SInt64 i = 0; i < kMosaicElements; i += 4099) block[size_t(i)] = SInt16(i % 3000 - 500);
   const std::string path = home() + "0042-0046-Darks.data";
-  ASSERT_TRUE(Writecalibfile(specOf(path), "-Darks", FOUR_CHAR("Dark"), block.get(), record));
+  // Every row, as files of earlier versions hold them.
+  ASSERT_TRUE(Writecalibfile(specOf(path), "-Darks", FOUR_CHAR("Dark"), block.get(), kMosaicRows, record));
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   ASSERT_EQ(SInt64(in.tellg()), kCalibBlockBytes + 440);
 
@@ -120,10 +123,35 @@ TEST(CalibFiles, DarkFileWrittenReadAndDamagedCopiesRefused) {
   claims[4 * 40 + 8 + 2] = '9';  // "D 95 x  60s"
   ASSERT_TRUE(Parsecalibrecord(claims.data(), SInt32(claims.size()), 0, r));
   EXPECT_EQ(r.count, 5);
+
+  // A frame of 3008 x 64 takes its 64 rows: read back, the rows after them
+  // are 0; a file that lost a row of its frame is refused.
+  Dslrwidth = 3008;
+  Dslrheight = 64;
+  Fillastroprocdata(1);
+  const std::vector<UInt8> small = Packastroprocdata(Info);
+  const std::string smallpath = home() + "0042-0046-small-Darks.data";
+  ASSERT_TRUE(Writecalibfile(specOf(smallpath), "-Darks", FOUR_CHAR("Dark"), block.get(), 64, small));
+  ASSERT_EQ(SInt64(std::filesystem::file_size(smallpath)), 64 * kCalibRowBytes + SInt64(small.size()));
+  std::fill(back.get(), back.get() + kMosaicElements, SInt16(77));
+  ASSERT_TRUE(Readcalibfile(specOf(smallpath), 0, back.get(), r));
+  EXPECT_EQ(std::memcmp(back.get(), block.get(), size_t(64 * kCalibRowBytes)), 0);
+  EXPECT_TRUE(std::all_of(back.get() + 64 * kMosaicCols, back.get() + kMosaicElements, [](SInt16 v) { return v == 0; }));
+  EXPECT_EQ(r.height, 64);
+  {
+    std::vector<char> bytes(size_t(64 * kCalibRowBytes) + small.size());
+    std::ifstream(smallpath, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(kCalibRowBytes));
+    std::ofstream(home() + "cut-Darks.data", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  back[0] = 1234;
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_FALSE(Readcalibfile(specOf(home() + "cut-Darks.data"), 0, back.get(), r));
+  EXPECT_EQ(back[0], 1234);
   Stopprogram();
   // Five blocks of 121 MB each: not left behind in the test's home.
   for (const char* name : {"0042-0046-Darks.data", "long-Darks.data", "text-Darks.data", "short-Darks.data",
-                           "bare-Darks.data"})
+                           "bare-Darks.data", "0042-0046-small-Darks.data", "cut-Darks.data"})
     std::remove((home() + name).c_str());
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -195,6 +197,44 @@ with open(sys.argv[1], 'wb') as o:
   for (SInt32 c = 1; c <= 3; ++c)
     for (SInt32 y = 10; y < 300; ++y)
       for (SInt32 x = 10; x < 300; ++x) ASSERT_EQ(Slicerow(r, c, y)[x], Slicerow(first, c, y)[x]) << c << " " << x << " " << y;
+}
+
+// A sparse sky: a few stars in the measured square on an even background,
+// no noise. The shift comes from the stars, not from the square's frame.
+TEST_F(Coadd, SparseStarFieldsAreMovedByTheirStars) {
+  constexpr SInt32 s = 256;
+  struct Case {
+    int stars;
+    SInt32 dx, dy;
+  } cases[] = {{3, 13, -7}, {6, -5, 9}, {12, 4, 4}};
+  alignment(true);
+  for (const Case& c : cases) {
+    std::vector<double> f(size_t(s) * s, 0);
+    for (int k = 0; k < c.stars; ++k) {
+      // Spread over the central 128 x 128 square.
+      const double sx = 80 + (k * 37) % 96, sy = 80 + (k * 61) % 96, a = 120 + (k * 29) % 100;
+      for (SInt32 y = 0; y < s; ++y)
+        for (SInt32 x = 0; x < s; ++x) {
+          const double d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
+          if (d2 < 64) f[size_t(y) * s + size_t(x)] += a * std::exp(-d2 / 5.0);
+        }
+    }
+    std::vector<UInt8> planes(size_t(2 * 3 * s * s));
+    for (SInt32 k = 0; k < 2; ++k)
+      for (SInt32 ch = 0; ch < 3; ++ch)
+        for (SInt32 y = 0; y < s; ++y)
+          for (SInt32 x = 0; x < s; ++x) {
+            const SInt32 fx = x - (k ? c.dx : 0), fy = y - (k ? c.dy : 0);
+            const double v = fx >= 0 && fx < s && fy >= 0 && fy < s ? f[size_t(fy) * s + size_t(fx)] : 0;
+            planes[size_t((k * 3 + ch) * s * s + y * s + x)] = UInt8(230 - std::min(v, 230.0));  // 0 is white
+          }
+    rgbstack("0001-M42.tiff", s, s, planes.data());
+    rgbstack("0002-M42.tiff", s, s, planes.data() + 3 * s * s);
+    choose("Astro > Align and Co-Add > Average");
+    EXPECT_EQ(Framedx[2], c.dx) << c.stars << " stars";
+    EXPECT_EQ(Framedy[2], c.dy) << c.stars << " stars";
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ bool openFrames(bool darks, bool& dataFile) {
                                     Remainingtimetext(i, count, UInt32(SInt32(TickCount()) - start)));
     }
     if (Commandperiod()) break;
+    // The data files made from earlier frames lie among them: no frames.
+    if (endsWithNoCase(Fspecarray[i].name.view(), "Darks.data") || endsWithNoCase(Fspecarray[i].name.view(), "Flats.data"))
+      continue;
     const SInt32 before = Storedrawframes;
     FileSpec = Fspecarray[i];
     Doopen(Fspecarray[i]);
@@ -164,7 +167,7 @@ void Makecalibimage(SInt32 kind) {
       Putmessagewithcancel(Str255("Replace the earlier data file \"") + Str255(data.name.view()) + "\"?") != 1)
     return;
   Writecalibfile(data, kind == 0 ? "-Darks" : "-Flats", kind == 0 ? FOUR_CHAR("Dark") : FOUR_CHAR("Flat"),
-                 toBlock(plane).data(), Packastroprocdata(p));
+                 toBlock(plane).data(), plane.height, Packastroprocdata(p));
 }
 
 // Loads a data file named by FileSpec into the dark (kind 0) or flat plane.

@@ -182,7 +182,7 @@ TEST_F(Darksflats, LoadedFromFramesAgainstNumpyThenFromTheirDataFile) {
   const fs::path darkData = dir / "darks" / "0041-0042-Darks.data";
   ASSERT_TRUE(fs::exists(dir / "darks" / "0041-0042-Darks.tiff"));
   ASSERT_TRUE(fs::exists(darkData));
-  EXPECT_EQ(SInt64(fs::file_size(darkData)), kCalibBlockBytes + Astroprocdatasize(Info));
+  EXPECT_EQ(SInt64(fs::file_size(darkData)), kDarkH * kCalibRowBytes + Astroprocdatasize(Info)) << "the frame's rows";
 
   // Three flats: a vignetted field with a colour pattern.
   std::vector<std::string> flats;

@@ -113,13 +113,6 @@ TEST(NightScript, AScriptRunsANightFromRawFramesToAProcessedImage) {
   const fs::path marker = astrotest::Placemarker();
   ASSERT_FALSE(marker.empty());
   const fs::path data = marker.parent_path().parent_path();  // the data folder
-  // Bin Pixels takes its factor from the preferences alone; the program
-  // started below reads the same preferences.
-  Startprogram();
-  AstroBins = 2;
-  Savesettings();
-  Stopprogram();
-
   const fs::path dir = fs::path(std::getenv("HOME")) / ("night-" + std::to_string(getpid()));
   fs::remove_all(dir);
   rawgen::Nef nef;

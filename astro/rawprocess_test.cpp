@@ -5,6 +5,7 @@
 
 #include "astro/testing/astrotest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,9 @@
 #include "platform/windows/windows.h"
 #include "text/textwindows.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/events/events.h"
 #include "platform/frontend/script.h"
+#include "platform/menus/menus.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -39,6 +42,7 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
+#include "text/sessionlog.h"
 
 namespace {
 
@@ -317,6 +321,91 @@ TEST_F(Rawprocess, TheLevelsPassScalesEveryFrameAlike) {
     EXPECT_EQ(frames, 2) << "one line a frame";
     for (int c = 0; c < 3; ++c) EXPECT_EQ(v[c], lowest[c]) << c;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A night's folder of camera frames in the cameras' own byte order, with
+// darks and flats loaded from their folders first: the processed image is
+// saved where the frames are, the batch writes no line for each slice or
+// region, and darks chosen again (with Option, as loaded darks are) with
+// every file of their folder leave the program's data file out.
+TEST_F(Rawprocess, CameraFramesWithDarksAndFlatsAreSavedWhereTheyAre) {
+  constexpr int kH = 64;
+  auto frame = [&](const fs::path& p, const std::function<int(int, int)>& v) {
+    rawgen::Nef n;
+    n.height = kH;
+    n.value = v;
+    fs::create_directories(p.parent_path());
+    const rawgen::Bytes b = rawgen::Make(n);
+    save(p, std::string(b.begin(), b.end()));
+    return p.string();
+  };
+  const std::vector<std::string> darks = {frame(dir / "darks" / "DSC_0041.NEF", [](int r, int c) { return 300 + (r + c) % 17; }),
+                                          frame(dir / "darks" / "DSC_0042.NEF", [](int r, int c) { return 302 + (r * 3 + c) % 13; })};
+  const std::vector<std::string> flats = {
+      frame(dir / "flats" / "DSC_0061.NEF", [](int r, int c) { return 3000 - std::abs(c - 1504) / 4 + (r % 2) * 100; }),
+      frame(dir / "flats" / "DSC_0062.NEF", [](int r, int c) { return 3010 - std::abs(c - 1504) / 4 + (r % 2) * 100; })};
+  for (int k = 1; k <= 3; ++k)
+    frame(dir / "night" / ("DSC_040" + std::to_string(k) + ".NEF"),
+          [k](int r, int c) { return 900 + (r * 7 + c * 3 + k) % 200 + ((r / 8 + c / 16) % 2) * 400; });
+  if (!SessionLogInfo) Makesessionlog();
+  AnswerNextFileDialogWith(darks);
+  choose("Astro > Load Darks...");
+  AnswerNextFileDialogWith(flats);
+  choose("Astro > Load Flats...");
+  ASSERT_TRUE(DarkIsLoaded && FlatIsLoaded);
+  Closeallimagesquietly();
+
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Process Raw Images", error)) << error;
+  if (!AstroSubDark) dialogdrive::ClickItem(6);
+  if (!AstroDivFlat) dialogdrive::ClickItem(8);
+  if (AstroAlignOnStars) dialogdrive::ClickItem(11);
+  if (AstroAlignUsingCC) dialogdrive::ClickItem(12);
+  if (Astrogradient) dialogdrive::ClickItem(13);
+  if (AstroBatchLevels) dialogdrive::ClickItem(19);
+  if (!AstroCoAdd) dialogdrive::ClickItem(27);
+  dialogdrive::ClickItem(30);
+  if (!AstroSaveTIFF) dialogdrive::ClickItem(33);
+  dialogdrive::ClickItem(34);  // where the frames are
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((dir / "night").string());
+  Saveslogtoarray = true;
+  Slogindex = 0;
+  Play();
+  Saveslogtoarray = false;
+  for (SInt16 i = 1; i <= Slogindex; ++i) {
+    const std::string line = Slogarray[size_t(i)].str();
+    EXPECT_TRUE(line.find("Add Slice") == std::string::npos && line.find("Save ROI") == std::string::npos) << line;
+  }
+  std::vector<std::string> saved;
+  for (const auto& e : fs::directory_iterator(dir / "night"))
+    if (e.path().extension() == ".tiff") saved.push_back(e.path().filename().string());
+  ASSERT_EQ(saved.size(), 1u) << "the processed image beside its frames";
+  EXPECT_EQ(saved[0].rfind("0401-03-DF", 0), 0u) << saved[0];
+  AnswerNextFileDialog((dir / "again.tiff").string());
+  choose("File > Save As...");
+  EXPECT_TRUE(fs::exists(dir / "again.tiff"));
+
+  // Every file of the darks' folder chosen: the frames are averaged again,
+  // the calibration image and data file made last time are passed over.
+  std::vector<std::string> all;
+  for (const auto& e : fs::directory_iterator(dir / "darks")) all.push_back(e.path().string());
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), 4u);
+  AnswerNextFileDialogWith(all);
+  Str255 shown;  // the item names the loaded darks until Option is held
+  GetMenuItemText(Astromenuh, 3, shown);
+  ASSERT_TRUE(ChooseMenuItem("Astro > " + shown.str(), error, optionKey)) << error;
+  dialogdrive::ClickAlertItem(1);  // the calibration image is no raw frame: left out
+  dialogdrive::ClickAlertItem(1);  // the data file made again replaces the earlier one
+  Play();
+  EXPECT_EQ(GetParamText(0).str(), "Replace the earlier data file \"0041-0042-Darks.data\"?");
+  EXPECT_EQ(Numdarksloaded, 2);
+  EXPECT_TRUE(DarkIsLoaded);
 }
 
 }  // namespace

@@ -273,7 +273,6 @@ TEST_F(Rawreaders, LibrawReadsTheSamePhotosites) {
   for (const char* model : {"NIKON D7100", "NIKON D70"}) {
     rawgen::Nef n;
     n.model = model;
-    n.bigEndian = true;  // the camera's own byte order
     n.height = 24;       // LibRaw takes no smaller frame
     if (std::string(model) == "NIKON D70") {
       n.kind = rawgen::Nefkind::Lossy12;

@@ -41,9 +41,7 @@ void save(const fs::path& path, const B& b) {
 TEST(RawSession, NefAndPefFramesOpenBinTransposeAndAreListed) {
   const fs::path marker = astrotest::Placemarker();
   ASSERT_FALSE(marker.empty());
-  // Bin Pixels takes its factor from the preferences alone.
   Startprogram();
-  AstroBins = 2;
   AstroOpenHalfSize = false;
   Savesettings();
   Stopprogram();

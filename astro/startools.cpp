@@ -165,9 +165,15 @@ void Listexifinfo() {
     if (Astroorv != 0 && !Sortdirrec[size_t(i)].Isfolder) {
       Showmessage(Str255("\rLoading ") + Str255(FileSpec.name.view()));
       const SInt16 before = Npics;
+      // Cleared first, so that what a damaged file's header gave can be told
+      // from the last file's values.
+      Exifdatestamp = Str31();
+      Exifexpt = 0;
+      Exifiso = Nefiso = 0;
       SOK = Astroorv == 50 ? Opennefimage() : Openpefimage();
       if (Exifiso == 0 && Nefiso > 0) Exifiso = Nefiso;
-      if (SOK) {
+      const bool tags = !Exifdatestamp.empty() || Exifexpt > 0 || Exifiso > 0;
+      if (SOK || tags) {
         Str255 line = "+";
         line += Padwithspaces(Str255(name.substr(0, 14)), 14);
         line += " ";
@@ -175,6 +181,8 @@ void Listexifinfo() {
         line += Str255(Fixedhalfaway(Exifexpt, 8, 3));
         line += "s";
         line += Str255(Fixedhalfaway(Exifiso, 5, 0));
+        // The tags were read; the frame itself was not.
+        if (!SOK) line += "  image data damaged";
         Sessionlog(line);
       }
       Refreshsessionlog();

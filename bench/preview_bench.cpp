@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/readerbench.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "platform/video/framesource.h"
@@ -39,7 +40,15 @@ void usePrivatePrefs() {
   Savesettings();
 }
 
+// What earlier benchmarks of the run left open would be offered for saving
+// when the script quits: the preview starts from no windows, as start-up has.
+void closeLeftovers() {
+  Readerbench::closeEverything();
+  if (SessionLogInfo) SessionLogInfo->Changed = false;
+}
+
 void BM_Livepreview640x480(benchmark::State& state) {
+  closeLeftovers();
   HeadlessFrontEnd frontEnd(1280, 1024);
   SetFrontEnd(&frontEnd);
   usePrivatePrefs();
@@ -73,6 +82,7 @@ void BM_Livepreview640x480(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["frames/pass"] = frames / double(state.iterations());
   state.counters["longest_pass_ms"] = longest * 1000;
+  closeLeftovers();
   while (Mainlooppass()) {
   }
   SetFrontEnd(nullptr);

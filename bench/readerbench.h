@@ -54,6 +54,9 @@ struct Readerbench {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
     SetFrontEnd(screen.get());
+    // The preferences go into this run's folder, whatever an earlier
+    // benchmark's start-up named: a start without them asks a person.
+    PrefsFSpec = FSSpec{};
     Setdefaultsettings();
     Savesettings();
     Init();
@@ -209,13 +212,19 @@ struct Readerbench {
     for (int i = 0; i < 20; ++i) readTotal += readOnce();
     const double readSeconds = readTotal / 20;
     double openTotal = 0;
+    // The windows an earlier benchmark left would count as this open's.
+    closeEverything();
     for (auto _ : state) {
       const auto t0 = std::chrono::steady_clock::now();
       Doopen(spec);
       openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       state.PauseTiming();
-      if (windows >= 0 ? Npics != windows : Npics < 1) state.SkipWithError("the file did not open as expected");
+      const bool expected = windows >= 0 ? Npics == windows : Npics >= 1;
       closeAll();
+      if (!expected) {
+        state.SkipWithError("the file did not open as expected");
+        break;
+      }
       state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);

@@ -736,6 +736,12 @@ void Findmodalgrey() {
     if (h[i] > h[Modalgrey]) Modalgrey = SInt16(i);
 }
 
+namespace {
+// Set while the ends are given by the macro command: they win over a line
+// selection shown on the image.
+bool givenends = false;
+}  // namespace
+
 void Straightenobject() {
   PicInfo* src = Info;
   if (src == NoInfo || !src->PixelBase || src->ImageWidth < 2 || src->ImageHeight < 2) return;
@@ -751,7 +757,7 @@ void Straightenobject() {
     Setringradius(src->ImageWidth / 64);
     Straightendir = 0;
   }
-  const bool drawn = !DoingKaryotype && Isdrawnline(src);
+  const bool drawn = !DoingKaryotype && !givenends && Isdrawnline(src);
   clearLine();
   if (drawn) {
     if (!Takedrawnline(src, Findprofilecentre)) return;
@@ -808,5 +814,7 @@ void Straightenobject() {
 void Straightenobjcoords(SInt16 x1, SInt16 y1, SInt16 x2, SInt16 y2) {
   Givenstartpoint = Point{y1, x1};
   Givenendpoint = Point{y2, x2};
+  givenends = true;
   Straightenobject();
+  givenends = false;
 }

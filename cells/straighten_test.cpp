@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cells/straighten.h"
+#include "display/testing/images.h"
 #include "cells/testing/cellstest.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
@@ -193,16 +194,21 @@ TEST_F(Straighten, ANarrowImageIsCautionedOnce) {
 
 class Straightenmacro : public MacroTest {};
 
-// The macro command gives the ends in window coordinates in place of clicks.
+// The macro command gives the ends in window coordinates in place of clicks,
+// with or without a line selection shown elsewhere on the image.
 TEST_F(Straightenmacro, TheMacroCommandStraightensBetweenTheGivenEnds) {
-  PicInfo* src = cellstest::Newimage(256, 256, "arc", arc);
   const Point a = arcPoint(-119), b = arcPoint(-61);
-  run("macro 'S';\nbegin\nstraightencu(" + std::to_string(a.h) + ", " + std::to_string(a.v) + ", " +
-      std::to_string(b.h) + ", " + std::to_string(b.v) + ");\nend;\n");
-  ASSERT_NE(Info, src);
-  EXPECT_EQ(Info->Title.str(), "arc straight");
-  EXPECT_NEAR(Clickslength, kR * kPi / 3, 8);
-  EXPECT_LT(spread(columnCentres(Info)), 0.75);
+  const std::string ends = std::to_string(a.h) + ", " + std::to_string(a.v) + ", " + std::to_string(b.h) + ", " +
+                           std::to_string(b.v);
+  for (const std::string before : {"", "makelineroi(20, 230, 236, 230);\n"}) {
+    PicInfo* src = cellstest::Newimage(256, 256, "arc", arc);
+    run("macro 'S';\nbegin\n" + before + "straightencu(" + ends + ");\nend;\n");
+    ASSERT_NE(Info, src) << before;
+    EXPECT_EQ(Info->Title.str(), "arc straight") << before;
+    EXPECT_NEAR(Clickslength, kR * kPi / 3, 8) << before;
+    EXPECT_LT(spread(columnCentres(Info)), 0.75) << before;
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ class Leedcommands : public ::testing::Test {
     // The spot finder's state is the run's: later tests start without it.
     Searchr = 0;
     Meanspotradius = 0;
+    Leedscreenr = Leedscreenr2 = 0;
     std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
     for (SInt16& e : Calibenergy) e = 0;
     Setdefaultsettings();
@@ -266,6 +267,66 @@ TEST_F(Leedcommands, AFolderOfFramesIsCalibratedExtractedPlottedAndWritten) {
   ASSERT_TRUE(Info->StackInfo);
   EXPECT_EQ(Info->StackInfo->nSlices, 8);
   EXPECT_EQ(Info->StackInfo->SliceRecs[1].Title.str(), "Bulk (-1,-1)");
+}
+
+// Spots of the second order near the edge of the lit screen: the 15-pixel
+// disk of the outer ones reaches into the black beyond it at the lower
+// energies. Their background comes from the lit screen alone, and the rows
+// whose disk leaves it are marked; the disks inside are measured as before.
+TEST_F(Leedcommands, DisksReachingPastTheScreenTakeTheirBackgroundFromItAndAreMarked) {
+  PicInfo* p = openframes(30);
+  ASSERT_TRUE(p && p->StackInfo);
+  setenergies("60", "89");
+  const Leedpattern lp = pattern();
+  choose("LEED > Identify Spots...");
+  dialogdrive::ClickItem(15);  // integer orders only
+  dialogdrive::TypeInItem(8, "65");
+  dialogdrive::TypeInItem(12, "85");
+  dialogdrive::ClickItem(10);
+  clicklattice(p, lp, 65);
+  dialogdrive::ClickItem(14);
+  clicklattice(p, lp, 85);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Calibenergy[3], 85);
+  ASSERT_NEAR(double(Leedscreenr), lp.screen, 3);
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(9, "2");
+  dialogdrive::TypeInItem(13, "60");
+  dialogdrive::TypeInItem(15, "89");
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+  ASSERT_TRUE(SpotRadiusFixed);
+  const double disk = SpotRadiusFixSize;
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  std::istringstream in(python(kReadData, data[0].string()));
+  int inside = 0, crossing = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string kind, h, k, e, smoothed, x, y, intensity, mark;
+    ASSERT_TRUE(f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity) << line;
+    std::getline(f, mark);
+    const int hh = std::stoi(h), kk = std::stoi(k), ee = std::stoi(e);
+    const double d = std::hypot(lp.spotx(hh, kk, ee) - lp.cx, lp.spoty(hh, kk, ee) - lp.cy);
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(hh, kk, ee);
+    const std::string at = h + " " + k + " at " + e;
+    if (d + disk < lp.screen - 3) {
+      ++inside;
+      EXPECT_EQ(mark, " ' '") << at;
+      EXPECT_NEAR(std::stod(intensity), expected, 0.06 * expected + 20) << at;
+    } else if (d + disk > lp.screen + 2 && d < lp.screen - 4 * lp.sigma - 2) {
+      // The spot itself is lit; its disk is not all on the screen.
+      ++crossing;
+      EXPECT_EQ(mark, " '*'") << at;
+      ASSERT_NE(intensity, "-") << at;
+      EXPECT_NEAR(std::stod(intensity), expected, 0.08 * expected + 20) << at;
+    }
+  }
+  EXPECT_GT(inside, 8 * 30);
+  EXPECT_GT(crossing, 30);
 }
 
 TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {

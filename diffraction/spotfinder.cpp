@@ -11,6 +11,20 @@ namespace {
 SInt16& M(int dx, int dy) { return Spotmatrix[dx + kSpotHalf][dy + kSpotHalf]; }
 SInt16& S(int dx, int dy) { return Smoothmatrix[dx + kSpotHalf][dy + kSpotHalf]; }
 
+// The image point the window was last copied around.
+Point origin{};
+
+// Outside the lit screen the frame is black: a ring or disk reaching there
+// would count that black as the spot's surroundings. Cells within two
+// pixels of the measured edge count as outside, since the edge is not sharp.
+bool lit(int dx, int dy) {
+  const double r = std::sqrt(double(std::max<SInt32>(Leedscreenr2, 0))) - 2;
+  if (r <= 0) return true;
+  const Leedpoint c = Plvat(2, 0);
+  const double x = origin.h + dx - c.x, y = origin.v + dy - c.y;
+  return x * x + y * y < r * r;
+}
+
 // The ring means reach radius + 1 and the disk the radius itself, so the
 // largest radius the window can measure is 23.
 SInt16 radiuslimit() { return SInt16(std::clamp<int>(SpotRadiusFixSize, 1, kSpotHalf - 1)); }
@@ -37,6 +51,7 @@ SInt32 yprofilepeak(SInt32 column, int e) {
 }  // namespace
 
 void Copyimagetomatrix(Point p) {
+  origin = p;
   UInt8 row[2 * kSpotHalf + 1];
   for (int dy = -kSpotHalf; dy <= kSpotHalf; ++dy) {
     Getline(SInt32(p.h) - kSpotHalf, SInt32(p.v) + dy, 2 * kSpotHalf + 1, row);
@@ -73,7 +88,7 @@ double Findmeanatradius(SInt16 r) {
   for (int dx = -rr; dx <= rr; ++dx)
     for (int dy = -rr; dy <= rr; ++dy) {
       const int d2 = dx * dx + dy * dy;
-      if (rr * (rr - 1) < d2 && d2 < rr * (rr + 1)) sum += M(dx, dy), ++count;
+      if (rr * (rr - 1) < d2 && d2 < rr * (rr + 1) && lit(dx, dy)) sum += M(dx, dy), ++count;
     }
   return count ? double(sum) / double(count) : 0.0;
 }
@@ -142,13 +157,22 @@ bool Getspotintensity(Leedspotrec& rec) {
   rec.radius = Findspotradius();
   const int r = rec.radius;
   SInt64 raw = 0, count = 0;
+  bool whole = true;
   for (int dx = -r; dx <= r; ++dx)
-    for (int dy = -r; dy <= r; ++dy)
-      if (dx * dx + dy * dy <= r * r) raw += M(dx, dy), ++count;
+    for (int dy = -r; dy <= r; ++dy) {
+      if (dx * dx + dy * dy > r * r) continue;
+      if (!lit(dx, dy)) {
+        whole = false;
+        continue;
+      }
+      raw += M(dx, dy), ++count;
+    }
   rec.raw = SInt32(raw);
   rec.background = round32(double(count) * Spotbackground);
   rec.intensity = rec.raw - rec.background;
-  rec.ok = Spotfound && rec.intensity > 0;
+  // A disk cut by the screen's edge measures only part of the spot: the
+  // row is marked as not found.
+  rec.ok = Spotfound && whole && rec.intensity > 0;
   rec.interpolated = 0;
   if (rec.intensity < -1000) rec.intensity = 0;
   return rec.ok;

@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "base/strings.h"
+#include "display/lutwindow.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/stacks.h"
@@ -89,7 +90,7 @@ void Savetoroiarray(SInt16 n) {
   r.gridCellsY = p->GridCellsY;
   r.name = Roislotname(n);
   setItemTexts(n, r.name);
-  if (!Loadingsps && !Astrobatchproc) Sessionlog(Str255("Save ROI #") + Numtogpcstr(n));
+  if (!Loadingsps && !AstroBatchProc) Sessionlog(Str255("Save ROI #") + Numtogpcstr(n));
 }
 
 void Restorefromroiarray(SInt16 n) {

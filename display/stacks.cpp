@@ -11,6 +11,7 @@
 #include "base/ports.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
+#include "display/lutwindow.h"
 #include "display/paste.h"
 #include "display/records.h"
 #include "display/selections.h"
@@ -201,7 +202,7 @@ bool Addslice(bool clear) {
   p->Changes = true;
   Updatewindowsmenuitem();
   Updateundorecsliceadd();
-  if (!MakingStack && !Astrobatchproc) Sessionlog(Str255("Add Slice ") + Str255(std::to_string(s->CurrentSlice)));
+  if (!MakingStack && !AstroBatchProc) Sessionlog(Str255("Add Slice ") + Str255(std::to_string(s->CurrentSlice)));
   if (hadRoi) Restoreroi();
   return true;
 }

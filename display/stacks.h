@@ -8,8 +8,6 @@
 inline bool MakingStack = false;
 // Stepping through a stack also takes each slice's title.
 inline bool UpdateSliceTitle = true;
-// Set while the astronomy batch runs (it logs for itself).
-inline bool Astrobatchproc = false;
 // Set while the polarisation analysis runs.
 inline bool Doingkestra = false;
 inline Str255 Kestraprefix;  // the polarisation stack's file-name prefix, ending in "."

@@ -214,6 +214,8 @@ class Dialogtagtables : public ::testing::Test {
     if (Seqgrabwindow) Closeawindow(Seqgrabwindow);
   }
 
+  // The item texts of the dialogs the last plays noted, by dialog id.
+  std::map<SInt16, std::vector<std::string>> titles;
   // Plays the opening and gives the tags noted, by dialog id.
   std::map<SInt16, std::vector<std::string>> play(const Opening& o) {
     std::map<SInt16, std::vector<std::string>> seen;
@@ -223,6 +225,9 @@ class Dialogtagtables : public ::testing::Test {
       if (!d) d = GetDialogFromWindow(FrontNonFloatingWindow());
       if (!d) return "no dialog in front";
       seen[SInt16(std::stoi(c.args.at(0)))] = tagsOf(d);
+      std::vector<std::string>& t = titles[SInt16(std::stoi(c.args.at(0)))];
+      t.clear();
+      for (const DialogItem& it : d->items) t.push_back(it.text.str());
       return "";
     });
     // A 64 x 64 image with a ramp, as File > New and a paint would leave it.
@@ -407,6 +412,41 @@ TEST_F(Dialogtagtables, EveryDialogOpenedFromItsMenuCarriesTheTextsOfTheReferenc
   }
   if (!fromResource.empty()) std::cout << "Dialogs checked from their resources, no opening yet:" << fromResource << "\n";
   if (!missing.empty()) std::cout << "Dialogs with tag tables that do not exist yet:" << missing << "\n";
+}
+
+// A tag speaks of the item it sits on: the thumbnail sizes the browse
+// options' buttons give, the unit of the calibration bar's first unit
+// button, a shown label under the tag of the SEM options' decoration; and
+// the Kestra menu's statistics item carries no text of another command.
+TEST_F(Dialogtagtables, EachTagDescribesTheItemItSitsOn) {
+  const Opening openings[] = {
+      {"the browse options", "", "menu File > Browse...\ntags 2300\ndialog click 2\n"},
+      {"the calibration bar", kCalibratedImage, "menu SEM > Calibration Bar...\ntags 1400\ndialog click 2\n"},
+      {"the SEM options", "", "menu Options > ORV Preferences...\ndialog click 19\ntags 1600\ndialog click 2\ndialog click 2\n"}};
+  std::map<SInt16, std::vector<std::string>> tags;
+  for (const Opening& o : openings) {
+    SCOPED_TRACE(o.what);
+    for (auto& [id, t] : play(o)) tags[id] = t;
+  }
+  ASSERT_EQ(tags.size(), 3u);
+  ASSERT_GE(titles[2300].size(), 11u);
+  for (size_t item = 8; item <= 11; ++item)
+    EXPECT_NE(tags[2300][item - 1].find("size of " + titles[2300][item - 1] + " pixels"), std::string::npos)
+        << "item " << item << " \"" << titles[2300][item - 1] << "\": " << tags[2300][item - 1];
+  ASSERT_GE(titles[1400].size(), 25u);
+  EXPECT_NE(tags[1400][24].find("using " + titles[1400][24]), std::string::npos) << titles[1400][24];
+  ASSERT_GE(titles[1600].size(), 17u);
+  for (size_t item : {16u, 17u}) {
+    EXPECT_FALSE(tags[1600][item - 1].empty()) << item;
+    EXPECT_NE(tags[1600][item - 1].find(titles[1600][item - 1]), std::string::npos)
+        << "item " << item << " \"" << titles[1600][item - 1] << "\"";
+    EXPECT_FALSE(titles[1600][item - 1].empty()) << item;
+  }
+  ASSERT_NE(Kestramenuh, nullptr);
+  Str255 title, a, b;
+  GetMenuItemText(Kestramenuh, 7, title);
+  EXPECT_EQ(title.str(), "Orientation Statistics");
+  if (HMGetMenuItemHelpContent(Kestramenuh, 7, a, b)) EXPECT_EQ(a.str().find("montage"), std::string::npos) << a.str();
 }
 
 TEST_F(Dialogtagtables, TheImageOrderRoutineTagsTheFirstFiveItemsOfEachOfItsSixPopUpMenus) {

@@ -9,7 +9,6 @@ constexpr Menutagrow Kestramenurows[] = {
     {2, 2, "Create azimuth and inclination images from a set of polarised light images acquired at different azimuths", ""},
     {3, 3, "Recreate azimuth and inclination images from a prepared stack using user masks", "Secondary help tag for Recreate Azi/Inc Stack"},
     {6, 6, "Create a c-axis orientation image using the azimuth and inclination images", "Press option key to display masks dialog before creating image. Press shift key to create orientation image without using a mask."},
-    {7, 7, "Make a 24-bit colour image of a montage of the COI, PF and CLUT", ""},
     {9, 9, "Make an image displaying the misorientation with respect to a direction chosen from the submenu", ""},
     {10, 10, "Make an image displaying the misorientation between a pixel and its neighbouring pixels", ""},
 };

@@ -119,6 +119,12 @@ void finishMap(PicInfo* map, const char* timing) {
   FSSpec folder = stack && Infoexists(stack) ? stack->SourceFile : FileSpec;
   FileSpec = folder;
   FileSpec.name = Freegrainname(folder, map->Title);
+  // A map of border grains alone is blank: say why before it is offered.
+  if (count == 0) {
+    Suppressmessages = false;
+    Putmessage("No grain lies wholly inside the image: grains that touch its border are left out of the map.");
+    Suppressmessages = true;
+  }
   Saveaswhat = 0;
   Saveas(FSSpec{0, 0, FileSpec.name});
   Doingkestra = SuppressLog = Suppressmessages = false;

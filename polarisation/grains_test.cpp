@@ -15,6 +15,10 @@
 #include "text/textwindows.h"
 #include "display/stackinfo.h"
 #include "measure/results.h"
+#include "display/testing/images.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/events/events.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "polarisation/colourkey.h"
@@ -114,6 +118,33 @@ TEST_F(Grains, TheGradientMethodFindsTheInnerGrains) {
   if (n < 0) GTEST_SKIP() << "scipy is not available";
   EXPECT_EQ(n, 9);
   EXPECT_EQ(span, 1);
+}
+
+// Four uniform grains of 96 x 96: each touches the border, so none is
+// measured and the map is blank; both methods say so.
+TEST_F(Grains, AMapOfBorderGrainsAloneSaysSo) {
+  constexpr SInt32 kSide = 192;
+  std::vector<UInt8> az(kSide * kSide), inc(kSide * kSide);
+  for (SInt32 y = 0; y < kSide; ++y)
+    for (SInt32 x = 0; x < kSide; ++x) {
+      const int q = (y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0);
+      az[size_t(y * kSide + x)] = UInt8(20 + 45 * q);
+      inc[size_t(y * kSide + x)] = UInt8(30 + 30 * q);
+    }
+  for (const EventModifiers method : {EventModifiers(0), EventModifiers(optionKey)}) {
+    PicInfo* stack = openKvp(kSide, kSide, az, inc, method ? "b2" : "b1");
+    ASSERT_TRUE(stack);
+    ASSERT_TRUE(ChooseMenuItem("Kestra > Grains > Make Grain Map", method));
+    dialogdrive::ClickAlertItem(1);
+    CancelNextFileDialog();
+    Play();
+    EXPECT_EQ(GetParamText(0).str(),
+              "No grain lies wholly inside the image: grains that touch its border are left out of the map.")
+        << method;
+    EXPECT_EQ(Mcount, 0);
+    EXPECT_FALSE(Doingkestra || SuppressLog || Suppressmessages);
+    Closeallimagesquietly();
+  }
 }
 
 TEST_F(Grains, FlatteningPaintsEachGrainInItsMeanColour) {

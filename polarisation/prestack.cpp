@@ -175,6 +175,9 @@ bool Openrawstack() {
   ORVwindow = true;
   const SInt16 before = Npics;
   const bool ok = Doopen(KestraLoadFSpec);
+  // The file is opened without a dialog: the title must not pass on to the
+  // next one (a picture saved later).
+  Navservwintitle = "";
   ORVwindow = false;
   if (!ok || Npics == before || !Info || Info == NoInfo) return false;
   cancelled = false;

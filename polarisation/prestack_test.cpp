@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "base/keys.h"
@@ -117,6 +118,29 @@ TEST_F(Prestack, ARawStackBecomesASavedRegisteredPrestack) {
   EXPECT_TRUE(Info->isPreStack);
   EXPECT_EQ(Info->KestraKind, kKindPrestack);
   EXPECT_EQ(Info->KestraRotations, 5);
+}
+
+// A folder chosen for the results holds the run's folder, not its parent.
+TEST_F(Prestack, TheRunGoesIntoTheChosenFolder) {
+  saveRaw("a12.raw.tif", rawSlices());
+  fs::create_directories(dir_ / "results" / "chosen");
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Prepare KVP Stack...", error)) << error;
+  AnswerNextFileDialog(Path("a12.raw.tif"));
+  dialogdrive::ClickItem(7);
+  AnswerNextFileDialog(Path("results/chosen"));
+  dialogdrive::ClickItem(13);
+  dialogdrive::ClickItem(15);
+  for (SInt16 k = 0; k < 6; ++k) Pickpopup(SInt16(13 + k), std::array<SInt16, 6>{3, 1, 4, 5, 6, 6}[size_t(k)]);
+  dialogdrive::TypeInItem(24, "5");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(Info && Info->isPreStack);
+  EXPECT_EQ(FSSpecToPath(KestraSaveFSpec), Path("results/chosen"));
+  EXPECT_TRUE(fs::exists(dir_ / "results" / "chosen" / KestraTimeFSpec.name.str() / "a12.prestack"));
+  EXPECT_FALSE(fs::exists(dir_ / "results" / KestraTimeFSpec.name.str()));
+  EXPECT_EQ(Navservwintitle.str(), "") << "the raw stack opened without a dialog leaves the next dialog its own title";
 }
 
 TEST_F(Prestack, AStackOfTheWrongSizeIsRefused) {

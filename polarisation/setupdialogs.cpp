@@ -139,7 +139,7 @@ SInt16 Kestraprepstackdialog() {
         const bool chosen = Navservchoosefolder(f);
         Navservwintitle = "";
         redraw();
-        KestraSaveFSpec = chosen ? Getfolderspec(f) : FSSpec{};
+        KestraSaveFSpec = !chosen ? FSSpec{} : f.name.empty() ? Getfolderspec(f) : f;
         break;
       }
       case 12:
@@ -172,7 +172,9 @@ SInt16 Inputsequencedialog() {
   std::memcpy(seq, Kestrainputseq, sizeof seq);
   const SInt16 rot = Numrotimages, incr = RotationIncr, tilts = NumTiltImages, each = NumEachTilt;
   const bool n = NorthUp, e = EastUp, s = SouthUp, w = WestUp;
-  for (SInt16 k = 0; k < 6; ++k) Setpopupmenuitem(Dlogref, SInt16(13 + k), Kestrainputseq[k]);
+  // A position not set shows the blank item, not the first choice.
+  for (SInt16 k = 0; k < 6; ++k)
+    Setpopupmenuitem(Dlogref, SInt16(13 + k), Kestrainputseq[k] >= 1 && Kestrainputseq[k] <= 6 ? Kestrainputseq[k] : SInt16(7));
   SInt16 typed = 0;  // the text item being typed in keeps its text
   for (;;) {
     int count[6] = {};

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "base/dialogs.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "polarisation/kestrasettings.h"
 #include "polarisation/testing/kestrafixture.h"
@@ -144,6 +149,22 @@ TEST_F(Setupdialogs, TheInputSequenceIsCheckedAndCancelRestoresIt) {
     NorthUp = c.n, EastUp = c.e, SouthUp = c.s, WestUp = c.w;
     EXPECT_EQ(Inputsequenceok(), c.ok) << c.seq[0] << c.seq[1] << c.seq[2] << " " << c.rotations;
   }
+}
+
+// From the defaults every pop-up of the input sequence shows the blank item.
+TEST_F(Setupdialogs, PositionsNotSetShowBlank) {
+  std::vector<SInt16> shown;
+  RegisterScriptVerb("readpopups", [&shown](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = dlg::FrontDialog();
+    if (!d) return "no dialog";
+    for (SInt16 i = 13; i <= 18; ++i) shown.push_back(Getpopupmenuitem(d, i));
+    return "";
+  });
+  drive::Script("readpopups\n");
+  dialogdrive::ClickItem(2);
+  EXPECT_EQ(Inputsequencedialog(), 2);
+  UnregisterScriptVerb("readpopups");
+  EXPECT_EQ(shown, std::vector<SInt16>(6, 7));
 }
 
 TEST_F(Setupdialogs, TypedStepsGiveRotationCounts) {

@@ -27,7 +27,7 @@ resource 'DITL' 1400 {
   checkbox 236  20 252 200 "Draw label"
   static    14 400  30 560 "Units:" disabled
   static   236 380 252 560 "" disabled
-  radio     36 400  52 560 "As image"
+  radio     36 400  52 560 "nm"
   radio     56 400  72 560 "\x81ngstr\x9Aoms"
   static   140  20 141 560 "" disabled
   static   140  20 141 560 "" disabled

@@ -16,8 +16,8 @@ resource 'DITL' 1600 {
   radio    126 190 142 230 "4"
   radio    126 230 142 270 "3"
   radio    126 270 142 310 "2"
-  static   150  20 166 360 "" disabled
-  static   150  20 166 360 "" disabled
+  static   150  20 166 360 "U.S.S. Enterprise" disabled
+  static   150  20 166 360 "U.S.S. Enterprise" disabled
   static     0   0   0   0 "" disabled
   static     0   0   0   0 "" disabled
   button   196  20 216  44 "?"

@@ -1369,6 +1369,8 @@ Prefsoutcome Applyprefsrecord(const UInt8* bytes, size_t size) {
   // The rules of single fields.
   CurrentSize = std::clamp<SInt16>(CurrentSize, 5, 255);
   HistoMag = std::clamp<SInt16>(HistoMag, 1, 2);
+  // Earlier preferences hold the 0 of a factor nothing could set.
+  if (AstroBins == 0) AstroBins = 2;
   Spraycanradius = SInt16(SprayCanDiameter / 2);
   Spraycanradius2 = SInt32(Spraycanradius) * Spraycanradius;
   if (out.version >= 142) Binarythreshold = SInt16(BinaryCount * 255);

@@ -258,6 +258,8 @@ void Setdefaultsettings() {
   AstroSkyGlowFit = SInt16(1);
   AstroGamma = SInt16(2);
   AstroCoAddMode = SInt16(3);
+  // No control sets the binning factor: Bin Pixels bins 2 x 2 from the start.
+  AstroBins = SInt16(2);
   AstroSaveTIFF = true;
   AstroSaveSpecify = true;
   AstroSpecConfig = SInt16(1);

@@ -223,7 +223,7 @@ inline FSSpec AstroSaveFolder = {};
 inline Str255 AstroProcSuffix = {};
 inline double Astrored = {};
 inline double Astroblue = {};
-inline SInt16 AstroBins = {};  // no start-up default: kept from the preferences alone
+inline SInt16 AstroBins = {};  // 2 or 3
 
 // Polarisation-microscopy module
 inline SInt32 Azi = {};

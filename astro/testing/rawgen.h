@@ -191,7 +191,7 @@ inline int Nikoncode(const std::string& model) { return std::stoi(model.substr(7
 // curve, v otherwise).
 struct Nef {
   std::string model = "NIKON D7100";
-  bool bigEndian = false;
+  bool bigEndian = true;  // the order cameras write
   int width = 3008, height = 6;
   Nefkind kind = Nefkind::Lossless14;
   int iso = 100;
