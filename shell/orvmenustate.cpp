@@ -293,7 +293,8 @@ void imageInFront(SInt16 windowsItem) {
   enable(Spmcalch, 2, p->DensityFunction != 10 && !p->ZUnit.empty() && p->SpatiallyCalibrated);
   enable(Spmcalch, 3);
   enable(Spmcalch, 4, p->Thresholding);
-  enable(Spmcalibh, 1, roi && type == 5);
+  // Any line: one that is not segmented is told what the command needs.
+  enable(Spmcalibh, 1, roi && type >= 3 && type <= 5);
   const SInt32 f = p->OrvFormat;
   enable(Spmcalibh, 2, p->isSPM && f >= 0 && f <= kMaxCalibFormats && Calibspmrec[f].Calibrated);
   enable(Spmcalibh, 4, p->isSPM && Mcount >= 1);
