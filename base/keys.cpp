@@ -106,7 +106,9 @@ void Waitformouse() {
   }
 }
 
-void Suppressbeachball() { SOK = GetNextEvent(osMask, &Devent); }
+// Takes one waiting system event so the platform sees the program alive;
+// the event itself is not wanted, and SOK (a command's result) is left alone.
+void Suppressbeachball() { (void)GetNextEvent(osMask, &Devent); }
 void Refreshsessionlog() { Suppressbeachball(); }
 void Forceupdatetitlebar() { Suppressbeachball(); }
 

@@ -139,3 +139,15 @@ TEST_F(KeysTest, AbortmacroStopsTheMacro) {
   Abortmacro();
   EXPECT_FALSE(Macro);
 }
+
+// The calls that keep the program alive during long work take a system
+// event and nothing else: the result of the command running around them stays.
+TEST_F(KeysTest, SuppressbeachballLeavesTheCommandsResultAlone) {
+  for (const bool result : {true, false}) {
+    SOK = result;
+    Suppressbeachball();
+    Refreshsessionlog();
+    Forceupdatetitlebar();
+    EXPECT_EQ(SOK, result);
+  }
+}

@@ -1,5 +1,6 @@
 #include "base/pathnames.h"
 
+#include <string>
 #include <string_view>
 
 #include "base/byteorder.h"
@@ -87,8 +88,8 @@ Str255 Colonpathname(const FSSpec& spec, bool withname) { return walkPath(spec, 
 
 Str255 Fullpathname(const FSSpec& spec, bool withname) { return walkPath(spec, withname, '/'); }
 
-Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n) {
-  const Str255 full = Fullpathname(spec, withname);
+namespace {
+Str255 shortened(const Str255& full, SInt16 n) {
   if (full.length() <= n) return full;
   const std::string_view whole = full.view();
   const size_t p = whole.find('/');
@@ -100,6 +101,15 @@ Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n) {
   Str255 result = build();
   while (result.length() > n && afterFirstSlash(rest)) result = build();
   return result;
+}
+}  // namespace
+
+Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n) { return shortened(Fullpathname(spec, withname), n); }
+
+Str255 Abbrevfolderpath(const FSSpec& spec, SInt16 n) {
+  const std::string folder = DirIDToPath(spec.vRefNum, spec.parID);
+  if (folder.empty()) return Str255();
+  return shortened(Str255(Utf8ToMacRoman(folder)), n);
 }
 
 bool Needtoswapnames(const Str63& a, const Str63& b) {

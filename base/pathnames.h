@@ -13,6 +13,10 @@ Str255 Fullpathname(const FSSpec& spec, bool withname);
 // Fullpathname shortened toward n characters by replacing the folders after
 // the volume with "...": the volume and the last name are always kept whole.
 Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n);
+// The folder that holds the spec as the system names it ("/home/ann/scans"),
+// shortened toward n characters in the same way ("/home/.../scans"); empty
+// when the folder is not known.
+Str255 Abbrevfolderpath(const FSSpec& spec, SInt16 n);
 // True when file a must come after file b in ascending natural order; false
 // when a comes first or the names count as equal.
 bool Needtoswap(const FSSpec& a, const FSSpec& b);

@@ -356,7 +356,10 @@ bool Identifystain() {
   };
   const SInt16 pa = pos("aur"), pn = pos("nr");
   if ((pa > 0) == (pn > 0)) {
-    Putmessage("Image cannot be identified unambiguously as auramine or nile-red stain.");
+    // The pair is found by the titles alone: say which image and how to name it.
+    Putmessage(Str255("Image \"") + T + Str255("\" cannot be identified unambiguously as auramine or nile-red stain: "
+                                             "its title must hold either \"Aur\" or \"NR\", not both. Rename the "
+                                             "images (\"slide Aur\", \"slide NR\") and try again."));
     return false;
   }
   if (pa > 0) {

@@ -145,8 +145,12 @@ TEST_F(Lipidbodies, TitlesChooseTheStainAndThePartner) {
       {"slide NR.tif", "slide Aur.tif", nullptr},
       {"slide Aur.tif", "slide nr.tif", "Cannot find corresponding image with nile-red stain 'slide NR.tif'."},
       {"slide NR.tif", "slide aur.tif", "Cannot find corresponding image with auramine stain 'slide Aur.tif'."},
-      {"Laurinr.tif", "x.tif", "Image cannot be identified unambiguously as auramine or nile-red stain."},
-      {"plain.tif", "x.tif", "Image cannot be identified unambiguously as auramine or nile-red stain."},
+      {"Laurinr.tif", "x.tif",
+       "Image \"Laurinr.tif\" cannot be identified unambiguously as auramine or nile-red stain: its title must hold either "
+       "\"Aur\" or \"NR\", not both. Rename the images (\"slide Aur\", \"slide NR\") and try again."},
+      {"plain.tif", "x.tif",
+       "Image \"plain.tif\" cannot be identified unambiguously as auramine or nile-red stain: its title must hold either "
+       "\"Aur\" or \"NR\", not both. Rename the images (\"slide Aur\", \"slide NR\") and try again."},
   };
   for (const auto& c : cases) {
     PicInfo* other = cellstest::Newimage(64, 64, c.other, [](SInt32, SInt32) -> UInt8 { return 9; });

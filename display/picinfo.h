@@ -229,7 +229,11 @@ struct PicInfo {
   bool FFTSource = false;
   SInt32 CompType = 0;
   SInt32 UndoCompType = 0;
+  // RawMin, RawMax, RescaleLow, RescaleHigh before a compensation, for its Undo.
+  SInt32 UndoRawScale[4] = {0, 0, 0, 0};
   FSSpec SourceFile;
+  // Which channel of its file the image is (1-based); 0 when the reader does not say.
+  SInt16 SourceChannel = 0;
   Str31 HeightLabel;
   double ChannelFactor = 1.0;
   bool SPMstack = false;

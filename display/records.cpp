@@ -36,6 +36,7 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   dst->isGradient = dst->isPreStack = dst->isKVPstack = false;
   dst->Changes = dst->FileNotNative = dst->InvertedImage = false;
   dst->ImportKind = 0;
+  dst->SourceChannel = 0;
   if (src->RealData) dst->DensityFunction = 10;
   if ((dst->SpatiallyCalibrated || dst->DensityFunction != 10) && Npics > 0) return;
   const PicInfo* g = NoInfo;

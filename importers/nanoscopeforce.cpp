@@ -113,16 +113,38 @@ int namedSensitivity(SInt16 p, double& factor, Str11& unit) {
   return 1;
 }
 
-// One curve of the section at line p; false when it failed.
-bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
+// Force curves are written with these data types (the newer files say
+// "AFM" or "STM" for a curve of that microscope); anything else may be
+// scaled by rules this reader does not know.
+bool forceDataType(std::string_view type) {
+  for (const char* t : {"FORCE", "SCPAFM", "AFM", "STM"})
+    if (type.find(t) != std::string_view::npos) return true;
+  return false;
+}
+
+// The channel's own name, the quoted part of "Image Data:" ("Deflection
+// Error"); the kind word when the line quotes none.
+Str255 channelName(const Str255& imageData, const Str255& kind) {
+  const std::string_view v = imageData.view();
+  const size_t open = v.find('"'), close = open == v.npos ? v.npos : v.find('"', open + 1);
+  if (close != v.npos && close > open + 1) return Str255(v.substr(open + 1, close - open - 1));
+  return kind;
+}
+
+// One curve of the section at line p; false when it failed. `deflection`
+// is set when the curve is one of the cantilever's deflection.
+bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength, bool& deflection) {
   const Str255 type = Getstrafter("Data type:", p);
   // Said once for the file, not once for every curve of it.
   static bool cautioned = false;
   if (index == 1) cautioned = false;
-  if (type.view().find("FORCE") == std::string_view::npos && type.view().find("SCPAFM") == std::string_view::npos &&
-      !std::exchange(cautioned, true))
-    Putcaution(Str255("The data type parameter read from line scan file ") + quoted() +
-               Str255(" is not what was expected. Proceed with caution."));
+  if (!forceDataType(type.view()) && !std::exchange(cautioned, true)) {
+    Str255 what = missing(type) ? Str255(" gives no data type")
+                                : Str255(" has the data type \"") + type + Str255("\"");
+    Putcaution(Str255("Curve ") + Long2str(index) + Str255(" of line scan file ") + quoted() + what +
+               Str255(", not one of a force curve (FORCE, SCPAFM, AFM or STM): its values may be scaled "
+                      "wrongly. Proceed with caution."));
+  }
   const SInt32 offset = rounded(Getrealafter("Data offset:", p));
   if (index == 1 && offset != headerLength)
     Putcaution(Str255("The data offset parameter read from scan file ") + quoted() +
@@ -176,6 +198,7 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
   t->Instrument.Note = Getstrafter("Note:", 0);
   t->Instrument.Date = cut<31>(dateText(Getstrafter("Date:", 0)));
   Str255 kindName = Getstrafter("Image Data:", p);
+  const Str255 imageData = kindName;
   double xscale = 1;
   Str11 xunit = "nm";
   Str11 zunit;
@@ -271,7 +294,15 @@ bool loadCurve(SInt16 index, SInt16 p, SInt32 ver, SInt32 headerLength) {
   }
   const bool wasOrv = ORVwindow;
   ORVwindow = true;
-  const Str255 title = Str255(Natostr(FileSpec.name)) + Str255(" ") + kindName;
+  // The file, the channel and its unit; where that does not fit a title's 31
+  // characters the channel and unit come first, since the curves of one file
+  // share its name.
+  deflection = Nanodatatype == 2;
+  Str255 channel = channelName(imageData, kindName);
+  if (!t->ZUnit.empty()) channel += Str255(" (") + Str255(t->ZUnit.view()) + Str255(")");
+  const Str255 file(Natostr(FileSpec.name));
+  const Str255 title = file.length() + 1 + channel.length() <= MaxTitle ? file + Str255(" ") + channel
+                                                                      : channel + Str255(" ") + file;
   if (Plotwindow) SelectWindow(Plotwindow);
   if (!Plotwindow || !Duplicateplotwindow(title)) {
     if (Plotwindow) Closeawindow(Plotwindow);
@@ -336,15 +367,24 @@ bool Opennanolinescan(int) {
   SInt32 headerLength = 0;
   Gpcstrtonum(Getstrafter("Data length:", 0), headerLength);
   const Str255 key = ver <= 423 ? "Force image list" : "force image list";
-  SInt16 last = 0, start = 0;
+  SInt16 last = 0, start = 0, front = 0;
   for (SInt16 i = 1; i <= kMaxCurves; ++i) {
     const SInt16 p = Findspecificstrpos(key, start);
     if (p == 0) break;
     Orvscaninfoptr[i] = NoInfo;
-    if (!loadCurve(i, p, ver, headerLength)) break;
+    bool deflection = false;
+    if (!loadCurve(i, p, ver, headerLength, deflection)) break;
+    if (deflection && front == 0) front = i;
     last = i;
     if (Browsing) break;
     start = p;
+  }
+  // The deflection curve is the one looked at; a height sensor's curve is
+  // mostly its straight ramp.
+  if (front > 0 && front < last && Orvscaninfoptr[front] && Orvscaninfoptr[front] != NoInfo &&
+      Orvscaninfoptr[front]->Wptr) {
+    Info = Orvscaninfoptr[front];
+    SelectWindow(Info->Wptr);
   }
   Stackorvimages(1, last);
   ImageIsLoaded = last > 0;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "display/records.h"
 #include "importers/testing/forcegen.h"
+#include "platform/windows/windows.h"
 #include "importers/testing/readertest.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
@@ -54,7 +58,7 @@ TEST_F(Nanoforce, CurvesOfBothFormsOpenAsCalibratedPlots) {
 
 // Newer files: the ramp channel's own size gives the x axis, in the unit
 // of the Z sensitivity; a height sensor's curve takes the sensitivity its
-// Z scale line names; a data type other than expected is cautioned once.
+// Z scale line names; their data type "AFM" is a force curve's.
 TEST_F(Nanoforce, NewerFilesTakeTheirRampAndTheNamedSensitivity) {
   forcegen::File f;
   f.version = 815;
@@ -67,7 +71,7 @@ TEST_F(Nanoforce, NewerFilesTakeTheirRampAndTheNamedSensitivity) {
   DispRetractFC = true;
   DispApproachFC = false;
   openBytes("sensor.001", forcegen::Make(f), 4);
-  EXPECT_EQ(gAlerts.size(), 1u) << "the data type's caution, once";
+  for (auto& a : gAlerts) ADD_FAILURE() << a;
   ASSERT_EQ(Npics, 2);
   PicInfo* p = Info;
   EXPECT_EQ(p->XYUnit.str(), "nm");
@@ -79,6 +83,56 @@ TEST_F(Nanoforce, NewerFilesTakeTheirRampAndTheNamedSensitivity) {
   EXPECT_EQ(p->ZUnit.str(), "nm");
   for (int i : {0, 63}) EXPECT_NEAR(Plotdata[size_t(i)], (200 + i) * 0.0005 * 960, 1e-3 * (200 + i)) << i;
   Closeallimagesquietly();
+}
+
+// The caution names the curve and what its data type is; the types force
+// curves are written with pass without one.
+TEST_F(Nanoforce, OnlyAnUnknownDataTypeIsCautionedAndSaysWhichAndWhat) {
+  struct Case {
+    const char* type;
+    const char* caution;  // empty: none
+  } cases[] = {
+      {"FORCE", ""},
+      {"AFM", ""},
+      {"SCPAFM", ""},
+      {"STM", ""},
+      {"IMAGE", "Curve 1 of line scan file \"t.001\" has the data type \"IMAGE\", not one of a force curve (FORCE, "
+                "SCPAFM, AFM or STM): its values may be scaled wrongly. Proceed with caution."},
+      {"", "Curve 1 of line scan file \"t.001\" gives no data type, not one of a force curve (FORCE, SCPAFM, AFM or "
+           "STM): its values may be scaled wrongly. Proceed with caution."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    forcegen::File f;
+    f.version = 815;
+    f.dataType = c.type;
+    openBytes("t.001", forcegen::Make(f), 4);
+    ASSERT_EQ(Npics, 1);
+    if (*c.caution) {
+      ASSERT_EQ(gAlerts.size(), 1u);
+      EXPECT_EQ(gAlerts[0], c.caution);
+    } else {
+      for (auto& a : gAlerts) ADD_FAILURE() << a;
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// A file's curves each named by channel and unit after the file's name (the
+// channel first where both do not fit, as in the sample above); the
+// deflection curve comes in front wherever it stands in the file.
+TEST_F(Nanoforce, TheDeflectionCurveComesInFrontNamedByChannelAndUnit) {
+  forcegen::File f;
+  f.version = 815;
+  f.curves = 3;
+  f.channels = {{"ZSensor", "Height Sensor"}, {"DeflectionError", "Deflection Error"}, {"ZSensor", "Height Sensor"}};
+  f.zscaleSens = "ZsensSens";
+  f.extraFileKeys = "\\@Sens. ZsensSens: V 960.0 nm/V\r\n";
+  openBytes("f.001", forcegen::Make(f), 4);
+  ASSERT_EQ(Npics, 3);
+  EXPECT_EQ(Info->Title.str(), "f.001 Deflection Error (nm)");
+  EXPECT_EQ(Getinfoforwin(FrontNonFloatingWindow()), Info);
+  EXPECT_EQ(Getinfoforwin(Picwindow[1])->Title.str(), "f.001 Height Sensor (nm)");
 }
 
 TEST_F(Nanoforce, BothHalvesGoToTheRingApproachAlone) {
@@ -124,8 +178,15 @@ TEST_F(Nanoforce, SampleFileOpensBothCurves) {
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(Info->ImageClass, 12);
   EXPECT_EQ(Plotcount, 512);
-  // "Data type: AFM" in both sections: one caution.
-  EXPECT_EQ(gAlerts.size(), 1u);
+  // "Data type: AFM" in both sections, as newer files write a force curve: no caution.
+  for (auto& a : gAlerts) ADD_FAILURE() << a;
+  // Each plot named by its channel and unit; the deflection curve in front,
+  // not the height sensor's ramp.
+  std::vector<std::string> titles;
+  for (SInt16 i = 1; i <= Npics; ++i) titles.push_back(Getinfoforwin(Picwindow[i])->Title.str());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Deflection Error (nm) nanoscope", "Height Sensor (nm) nanoscope_fo"}));
+  EXPECT_EQ(Info->Title.str(), "Deflection Error (nm) nanoscope");
+  EXPECT_EQ(Getinfoforwin(FrontNonFloatingWindow()), Info);
   // The x axis: 35.88 nm/V over the 16.72 V ramp of the Z sweep, 600 nm.
   const Linescanrec& r = Linescandata[Linescandatanum];
   ASSERT_EQ(r.X.size(), 512u);
@@ -134,7 +195,6 @@ TEST_F(Nanoforce, SampleFileOpensBothCurves) {
   // The height sensor's curves in nm by its own sensitivity (960 nm/V): the
   // peer's F-Z curves run over 592 nm and 562 nm of it (the peer names the
   // file's first half the approach, this reader the retract).
-  EXPECT_EQ(Info->ZUnit.str(), "nm");
   ASSERT_TRUE(r.Twocurves);
   const auto span = [](const std::vector<single>& v) {
     return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());

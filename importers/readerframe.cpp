@@ -158,6 +158,7 @@ void Beginchannels() {
 
 void Channelloaded(SInt16 n, const Str255& maker) {
   ++Numimagesloaded;
+  if (Info != NoInfo) Info->SourceChannel = n;
   if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
   Staggerspmimage(n);
   if (!Browsing) Sessionlog(Str255("Load ") + maker);
@@ -168,6 +169,7 @@ void Channelloaded(SInt16 n, const Str255& maker) {
 
 void Imageloaded(const Str255& maker) {
   ++Numimagesloaded;
+  if (Info != NoInfo) Info->SourceChannel = SInt16(std::min<SInt32>(Numimagesloaded, 32767));
   if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
   Staggerspmimage(Numimagesloaded);
   Sessionlog(Str255("Load ") + maker);

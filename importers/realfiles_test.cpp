@@ -146,16 +146,16 @@ TEST_F(Realfiles, LevelledChannelsKeepTheirZScale) {
       ASSERT_TRUE(openSample(file, 4));
       if (way.setting) *way.setting = false;
       ASSERT_EQ(Npics, int(peer.size()));
-      size_t first = 0;  // the window of the file's first channel
+      size_t channels = peer.size();
       if (!way.setting) {
-        // The command opens the file again, levelled, beside its windows.
+        // The command reads the file again, levelled, into the first channel's own window.
         Info = images()[0];
         Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::TiltPlane);
-        ASSERT_EQ(Npics, 2 * int(peer.size()));
-        first = peer.size();
+        ASSERT_EQ(Npics, int(peer.size()));
+        channels = 1;
       }
-      for (size_t k = 0; k < peer.size(); ++k) {
-        PicInfo* p = images()[first + k];
+      for (size_t k = 0; k < channels; ++k) {
+        PicInfo* p = images()[k];
         EXPECT_NE(p->DensityFunction, 10) << k << ": calibrated";
         EXPECT_EQ(p->CompType, way.compType) << k;
         const peerpixels::Detrended d = peerpixels::Compareleveled({p, 0}, peer[k], way.order);

@@ -1,7 +1,9 @@
 #include "measure/readouts.h"
 #include "display/histogram.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 
 #include "base/infowindow.h"
@@ -586,8 +588,40 @@ void Trackinforeadout(Point where) {
   Showimagereadout(p, local.h, local.v);
 }
 
+namespace {
+// The calibrated values of an image other than the current one, for the
+// time its read-out is shown; the current image's come back after.
+class Valuesof {
+ public:
+  explicit Valuesof(PicInfo* p) : other_(p != Info) {
+    if (!other_) return;
+    std::copy(std::begin(Cvalue), std::end(Cvalue), kept_);
+    min_ = Mincvalue;
+    max_ = Maxcvalue;
+    PicInfo* saved = Info;
+    Info = p;
+    Generatevalues();
+    Info = saved;
+  }
+  ~Valuesof() {
+    if (!other_) return;
+    std::copy(std::begin(kept_), std::end(kept_), Cvalue);
+    Mincvalue = min_;
+    Maxcvalue = max_;
+  }
+  Valuesof(const Valuesof&) = delete;
+  Valuesof& operator=(const Valuesof&) = delete;
+
+ private:
+  bool other_;
+  double kept_[256] = {};
+  double min_ = 0, max_ = 0;
+};
+}  // namespace
+
 void Showimagereadout(PicInfo* p, SInt32 x, SInt32 y) {
   if (!Infowindow || !p || !p->PixelBase) return;
+  const Valuesof values(p);
   PicInfo* saved = Info;
   Info = p;
   const bool inside = x >= 0 && y >= 0 && x < p->ImageWidth && y < p->ImageHeight;

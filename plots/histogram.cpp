@@ -1,21 +1,27 @@
 #include "plots/histogram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "base/parallel.h"
 
 #include "base/infowindow.h"
+#include "base/keys.h"
 #include "base/messages.h"
+#include "base/progress.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
+#include "fileio/identify/formattable.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "plots/spectra.h"
+#include "plots/spectroscopy.h"
 
 namespace {
 
@@ -109,6 +115,53 @@ void countRect(const PicInfo* p, const Rect& r, bool sums) {
   });
 }
 
+// The grid spectra of the selected pixels averaged into the current
+// spectrum, which the spectroscopy window then shows: one drag of a
+// selection gives its histogram and its mean spectrum. `inside` walks the
+// selected pixels, calling back with (x, y) for each.
+template <typename Walk>
+void averageSpectra(PicInfo* p, bool progress, Walk&& inside) {
+  if (!p || p == NoInfo || !p->Sts || !p->hasSTS || !p->STSloaded || Capslockkeydown()) return;
+  // A particle analysis counts every particle: its spectra are not the user's selection.
+  if (Analyzingparticles) return;
+  const SInt32 n = p->Sts->points;
+  if (n < 1 || n > kMaxStsPoints) return;
+  std::vector<double> sum(size_t(n), 0.0);
+  SInt64 count = 0;
+  if (progress) Openprogressbox("Averaging STS Spectra...", true);
+  inside([&](SInt32 x, SInt32 y) {
+    if (!Getpixelsts(p, SInt16(y), SInt16(x), 0)) return;
+    for (SInt32 i = 0; i < n; ++i) sum[size_t(i)] += Stsspec.s[i];
+    ++count;
+  });
+  if (progress) Closeprogressbox();
+  if (count == 0) return;
+  double m = 0;
+  for (double v : sum) m = std::max(m, v);
+  // Small currents keep a decimal: ten times the mean, which the read-outs divide out again.
+  const SInt16 scale = p->OrvFormat == kFormatOmicronscala && m / double(count) < 1000.0 ? 10 : 1;
+  for (SInt32 i = 0; i < n; ++i) {
+    const double v = double(scale) * sum[size_t(i)] / double(count);
+    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    Stsspec.s[i] = SInt16(std::clamp(r, -32768.0, 32767.0));
+  }
+  p->Sts->averaged = scale;
+  Plotsts();
+}
+
+void averageRectSpectra(PicInfo* p, const Rect& r) {
+  const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
+  const SInt32 top = std::max<SInt32>(r.top, 0), bottom = std::min<SInt32>(r.bottom, p->ImageHeight);
+  if (right <= left || bottom <= top) return;
+  const bool progress = SInt64(right - left) * (bottom - top) > 20000;
+  averageSpectra(p, progress, [&](auto&& add) {
+    for (SInt32 x = left; x < right; ++x) {
+      if (progress && (x - left) % 16 == 0) Updateprogressbar(SInt16(std::min(x - left, 32767)), SInt16(std::min(right - left, 32767)));
+      for (SInt32 y = top; y < bottom; ++y) add(x, y);
+    }
+  });
+}
+
 }  // namespace
 
 void Dohistogramofline(const UInt8* line, SInt32* counts, SInt32 n) {
@@ -119,7 +172,9 @@ void Getrecthistogram() {
   PicInfo* p = Info;
   std::fill(std::begin(Histogram), std::end(Histogram), 0);
   if (p == NoInfo || !p->PixelBase) return;
-  countRect(p, p->RoiShowing ? p->RoiRect : p->PicRect, false);
+  const Rect r = p->RoiShowing ? p->RoiRect : p->PicRect;
+  countRect(p, r, false);
+  averageRectSpectra(p, r);
 }
 
 void Gethistogram() {
@@ -135,8 +190,10 @@ void Gethistogram() {
   const PicInfo* src = Redirectinfo ? Redirectinfo : p;
   const bool sums = FitEllipse;
   if (!p->RoiShowing || p->RoiType == kRoiRectangle || !p->RoiRgn || !*p->RoiRgn) {
-    countRect(src, p->RoiShowing ? p->RoiRect : p->PicRect, sums);
+    const Rect r = p->RoiShowing ? p->RoiRect : p->PicRect;
+    countRect(src, r, sums);
     Redirectinfo = nullptr;
+    averageRectSpectra(p, r);
     return;
   }
   const Rect roi = p->RoiRect;
@@ -162,6 +219,21 @@ void Gethistogram() {
     }
   });
   Redirectinfo = nullptr;
+  averageSpectra(p, Selectionbiggerthan(20), [&](auto&& add) {
+    for (size_t k = 0; k < rgn.bands.size(); ++k) {
+      const Region::Band& b = rgn.bands[k];
+      const SInt32 top = std::max<SInt32>(b.top, 0), bottom = std::min<SInt32>(b.bottom, p->ImageHeight);
+      for (SInt32 y = top; y < bottom; ++y) {
+        if (y % 16 == 0) Updateprogressbar(SInt16(std::clamp<SInt32>(y - roi.top, 0, 32767)), SInt16(std::clamp<SInt64>(rows, 1, 32767)));
+        for (UInt32 j = 0; j + 1 < b.count; j += 2) {
+          const size_t i = size_t(b.first) + j;
+          if (i + 1 >= rgn.xs.size()) break;
+          const SInt32 x0 = std::max<SInt32>(rgn.xs[i], 0), x1 = std::min<SInt32>(rgn.xs[i + 1], p->ImageWidth);
+          for (SInt32 x = x0; x < x1; ++x) add(x, y);
+        }
+      }
+    }
+  });
 }
 
 void Checkredirectsampling() {

@@ -52,3 +52,8 @@ void Phasepercentage();
 // A measurement of the whole thresholded image: the shares of pixels at or
 // above the threshold and below it in user columns 3 and 4.
 void Blackwhite();
+// The main loop's follow-up when a selection drag ends or a click of the LUT
+// tool lands in an image: a density-sliced image already measured takes a
+// new phase-percentage row, a thresholded one a new black/white row (its
+// selection kept).
+void Remeasureareafractions();

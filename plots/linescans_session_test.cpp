@@ -104,7 +104,7 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
   // The force curve's window chosen from the Windows menu.
   RegisterScriptVerb("clickforce", [](const ScriptVerbCall&) -> std::string {
     for (SInt16 i = 1; i <= Npics; ++i)
-      if (PicInfo* p = Picwindow[i] ? Getinfoforwin(Picwindow[i]) : nullptr; p && p->Title.view() == "tip.001 Deflection") {
+      if (PicInfo* p = Picwindow[i] ? Getinfoforwin(Picwindow[i]) : nullptr; p && p->Title.view() == "tip.001 Deflection (V)") {
         drive::Script("menu Windows > " + Windowsmenutext(p->Title, p->ImageSize).str() + "\n");
         return "";
       }
@@ -154,7 +154,7 @@ TEST(LinescanSession, ForceCurvesRampsSpectraAndTheirExport) {
   ASSERT_EQ(seen.size(), 3u);
   const Image& f = seen[0];
   EXPECT_EQ(f.kind, 12);
-  EXPECT_EQ(f.title, "tip.001 Deflection");
+  EXPECT_EQ(f.title, "tip.001 Deflection (V)");
   EXPECT_TRUE(f.twoCurves) << "approach and retract are kept";
   ASSERT_EQ(f.x.size(), size_t(force.samples));
   EXPECT_EQ(f.x[0], 0.0f) << "a force curve starts at 0";

@@ -9,6 +9,7 @@
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/selection.h"
+#include "display/selections.h"
 #include "measure/outlines.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
@@ -129,4 +130,15 @@ void Updateblackwhite() {
     Showhistogram();
   }
   Previousthresholdingmode = Thresholdingmode;
+}
+
+void Remeasureareafractions() {
+  if (Info == NoInfo || !Info->Wptr) return;
+  if (DensitySlicing && PhaseCalculated) Phasepercentage();
+  if (Info != NoInfo && Info->LutStart == Info->LutEnd && BWcalculated) {
+    // Counted over the whole image: the selection the user moved stays.
+    Heldselection held;
+    Blackwhite();
+    held.Giveback();
+  }
 }

@@ -229,7 +229,7 @@ TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   EXPECT_EQ(seen.ivClass, 11);
   EXPECT_EQ(seen.ivPoints, 5);
   EXPECT_EQ(seen.forceClass, 12);
-  EXPECT_EQ(seen.forceTitle, "tip.001 Deflection");
+  EXPECT_EQ(seen.forceTitle, "tip.001 Deflection (V)");
 
   // The spectrum of the STS window as text: the bias of each point and its
   // current in nA.

@@ -28,6 +28,7 @@
 #include "measure/results.h"
 #include "measure/resultstext.h"
 #include "plots/spectroscopy.h"
+#include "plots/histogram.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"
 #include "process/pastecontrol.h"
@@ -293,7 +294,12 @@ void Blinkinsertionpoint() {
 bool Mainlooppass() {
   // A quit that came during start-up is seen before any further event.
   if (!Finished) {
-    if (!Handlenextevent()) {
+    const bool clicked = Handlenextevent();
+    // A click of the LUT tool in an image may have changed what the area fractions count.
+    if (clicked && Mainevent.what == mouseDown && Whichpart == inContent && Currenttool == kLutTool &&
+        Whichwindow && GetWindowKind(Whichwindow) == kImageWindowKind)
+      Remeasureareafractions();
+    if (!clicked) {
       Idlepasses += 1;
       if (Info != NoInfo && Info->RoiShowing && Roiupdatetime < 30) Animateroi();
       if (Currenttool == kZoomTool || Currenttool == kRectTool) Checkzoom();
@@ -307,7 +313,10 @@ bool Mainlooppass() {
     // Live video shows a new frame (and its live histogram) on every pass.
     if (Digitizing) Keepvideolive();
     Blinkinsertionpoint();
+    const bool dragging = Mousestate == 2;
     Trackmouse();
+    // The selection was moved or reshaped and the button is up again.
+    if (dragging && Mousestate != 2) Remeasureareafractions();
   }
   if (Finished) {
     Doquit();

@@ -257,6 +257,17 @@ void Trackmouse() {
         imageCursor(eventKeys(), part == inGrow);
         break;
       }
+      // Over an image behind the current one the read-out is that image's own.
+      if (PicInfo* under = Getinfoforwin(w); under && under != Info && under != NoInfo && Mousestate != 2) {
+        PicInfo* current = Info;
+        Info = under;  // its own magnification and scroll
+        Point q = local;
+        Screentooffscreen(q);
+        Info = current;
+        InitCursor();
+        Showimagereadout(under, q.h, q.v);
+        break;
+      }
       trackImage(where, part == inGrow);
       break;
     case kCorrelationPlotKind:

@@ -12,6 +12,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"
+#include "shell/closing.h"
 #include "fileio/identify/formattable.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -21,6 +22,7 @@
 #include "display/titles.h"
 #include "display/undo.h"
 #include "display/pixels.h"
+#include "fileio/open/channels.h"
 #include "fileio/open/open.h"
 #include "state/macro.h"
 #include "measure/calibration.h"
@@ -28,6 +30,7 @@
 #include "measure/importcalib.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
 #include "process/hotloops.h"
 #include "process/realimage.h"
 #include "state/settings.h"
@@ -45,6 +48,111 @@ bool flipsRows(const PicInfo* p) {
 bool flipsColumns(const PicInfo* p) {
   return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < kFormatCodes &&
          Needshorizflip[size_t(p->OrvFormat)];
+}
+
+// The image as it is, for Undo to give back: pixels, calibration, title,
+// compensation type and how its raw values became levels.
+void keepforundo(PicInfo* p) {
+  Setupundo("Compensate");
+  Whattoundo = 15;
+  p->UndoTitle = p->Title;
+  p->UndoCompType = p->CompType;
+  p->UndoRawScale[0] = p->RawMin;
+  p->UndoRawScale[1] = p->RawMax;
+  p->UndoRawScale[2] = p->RescaleLow;
+  p->UndoRawScale[3] = p->RescaleHigh;
+}
+
+std::vector<PicInfo*> openimages() {
+  std::vector<PicInfo*> v;
+  for (SInt32 i = 1; i <= Npics; ++i)
+    if (PicInfo* q = Getinfoforwin(Picwindow[i])) v.push_back(q);
+  return v;
+}
+
+// The windows the open made, and among them the one that is the channel p
+// shows (the same channel of the file, of the same name and size).
+struct Reread {
+  std::vector<PicInfo*> made;
+  PicInfo* same = nullptr;
+};
+
+Reread rereadfile(const PicInfo* p, SInt16 onlyChannel) {
+  const std::vector<PicInfo*> before = openimages();
+  Reimportchannel = onlyChannel;
+  Reread r;
+  SOK = Doopen(FileSpec);
+  Reimportchannel = 0;
+  for (PicInfo* q : openimages())
+    if (std::find(before.begin(), before.end(), q) == before.end()) r.made.push_back(q);
+  for (PicInfo* q : r.made) {
+    const bool sized = q->ImageWidth == p->ImageWidth && q->ImageHeight == p->ImageHeight &&
+                       q->ImageSize == p->ImageSize && q->RowBytes == p->RowBytes && !q->StackInfo;
+    const bool named = q->Instrument.ImageData.view() == p->Instrument.ImageData.view();
+    const bool channel = q->SourceChannel == p->SourceChannel || (p->SourceChannel == 0 && r.made.size() == 1);
+    if (sized && named && channel) {
+      r.same = q;
+      break;
+    }
+  }
+  return r;
+}
+
+void closeall(const std::vector<PicInfo*>& v) {
+  for (PicInfo* q : v) Getridofwindow(q);
+}
+
+// The compensated channel read from the file goes into the image's own
+// window, as any change of an image does: in its place, with Undo, and no
+// other channel of the file is opened again. Where the file no longer holds
+// that channel as it was, the windows the open made stay as they are.
+void reimportcompensated(PicInfo* p) {
+  const bool single = !p->StackInfo && p->SourceChannel > 0;
+  Reread r = rereadfile(p, single ? p->SourceChannel : 0);
+  if (!r.same && single && (!r.made.empty() || Channelsdeclined())) {
+    // The reader numbers its channels otherwise: the whole file once more.
+    closeall(r.made);
+    r = rereadfile(p, 0);
+  }
+  if (!r.same || p->StackInfo) return;
+  PicInfo* q = r.same;
+  Info = p;
+  keepforundo(p);
+  std::memcpy(p->PixelBase, q->PixelBase, size_t(p->ImageSize));
+  p->DensityFunction = q->DensityFunction;
+  p->NCoefficients = q->NCoefficients;
+  std::memcpy(p->Coefficients, q->Coefficients, sizeof p->Coefficients);
+  p->ZeroClip = q->ZeroClip;
+  p->ZUnit = q->ZUnit;
+  p->ZScaleFactor = q->ZScaleFactor;
+  p->ZOffset = q->ZOffset;
+  p->ZOffsetValue = q->ZOffsetValue;
+  p->RawMin = q->RawMin;
+  p->RawMax = q->RawMax;
+  p->RescaleLow = q->RescaleLow;
+  p->RescaleHigh = q->RescaleHigh;
+  p->FoundMin = q->FoundMin;
+  p->FoundMax = q->FoundMax;
+  p->PrevScaleMin = q->PrevScaleMin;
+  p->PrevScaleMax = q->PrevScaleMax;
+  p->DataMin = q->DataMin;
+  p->DataMax = q->DataMax;
+  p->DataRange = q->DataRange;
+  p->CompType = q->CompType;
+  p->Title = q->Title;
+  Attachrealdata(p, nullptr);
+  closeall(r.made);
+  // The image's own window in front again; being the current image already,
+  // its activation keeps the Undo just set up.
+  Info = p;
+  if (p->Wptr) SelectWindow(p->Wptr);
+  Nknownvalues = 0;
+  Generatevalues();
+  Changedisplayprecision();
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+  Updatepicwindow();
+  SOK = true;
 }
 
 bool areaSelection(const PicInfo* p) {
@@ -359,10 +467,7 @@ void Compensateeightbit() {
   if (W <= 0 || H <= 0 || !p->PixelBase) return;
   Startticks = SInt32(TickCount());
   const bool needProgress = Selectionbiggerthan(250);
-  Setupundo("Compensate");
-  Whattoundo = 15;
-  p->UndoTitle = p->Title;
-  p->UndoCompType = p->CompType;
+  keepforundo(p);
 
   const bool tilt = XYtiltCompensation || QuadraticBgndSub;
   const bool planar = tilt || Point3comp;
@@ -702,7 +807,7 @@ void Docompensation(SInt32 kind) {
       ReCompensating = false;
     }
     if (p->PictureType == 4) {
-      SOK = Doopen(FileSpec);
+      reimportcompensated(p);
     } else {
       Compensateeightbit();
       Setcomptype();
@@ -720,8 +825,10 @@ void Docompensation(SInt32 kind) {
 
 void Recompensate() {
   if (Isnotimage()) return;  // the selection of a window that is not an image means nothing here
-  FileSpec = Info->SourceFile;
+  PicInfo* p = Info;
+  FileSpec = p->SourceFile;
   Setrecompmargins();
-  SOK = Doopen(FileSpec);
+  if (p->PictureType == 4) reimportcompensated(p);
+  else SOK = Doopen(FileSpec);
   ReCompensating = false;
 }

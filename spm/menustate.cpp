@@ -110,7 +110,8 @@ void imageInFront() {
   Enableitem(SpmCalc::SurfaceArea, p->DensityFunction != 10 && !p->ZUnit.empty() && p->SpatiallyCalibrated);
   Enableitem(SpmCalc::SurfaceRoughness);
   Enableitem(SpmCalc::PoissonZValue, p->Thresholding);
-  Enableitem(SpmCalib::RecalibrateXY, roi && type == 5);
+  // Any line: one that is not segmented is told what the command needs.
+  Enableitem(SpmCalib::RecalibrateXY, roi && type >= 3 && type <= 5);
   const SInt32 f = p->OrvFormat;
   Enableitem(SpmCalib::ApplyXYCalibration, p->isSPM && f >= 0 && f <= kMaxCalibFormats && Calibspmrec[f].Calibrated);
   Enableitem(SpmCalib::RecalibrateZ, p->isSPM && Mcount >= 1);

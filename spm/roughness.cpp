@@ -202,12 +202,13 @@ void Surfaceroughness() {
   } else {
     Zrms = std::sqrt(sd2 / double(n));
     Zra = std::fabs(sad / double(n));
-    Messagestr = Str255("Z range = ") + fixed(hi - lo, 3, 0) + "\rZ rms   = " + fixed(Zrms, 5, 1) + "\rZ Ra    = " +
-                 fixed(Zra, 5, 1);
+    // Without a Z scale the moments are in grey levels: say so, and where a scale is set.
+    Messagestr = Str255("Z range = ") + fixed(hi - lo, 3, 0) + " levels\rZ rms   = " + fixed(Zrms, 5, 1) +
+                 " levels\rZ Ra    = " + fixed(Zra, 5, 1) + " levels\rNo Z scale: SPM > Calibration > Set Z Scale\xC9";
     Showmessage(Messagestr);
     Sessionlog("Surface Roughness");
-    Sessionlog(Str255("+Z rms = ") + fixed(Zrms, 4, 1));
-    Sessionlog(Str255("+Z Ra  = ") + fixed(Zra, 4, 1));
+    Sessionlog(Str255("+Z rms = ") + fixed(Zrms, 4, 1) + " grey levels (no Z scale)");
+    Sessionlog(Str255("+Z Ra  = ") + fixed(Zra, 4, 1) + " grey levels (no Z scale)");
   }
 }
 

@@ -349,7 +349,9 @@ TEST_F(SpmTest, RoughnessAgreesWithItsDefinitionOnTheCalibratedHeights) {
   Domenuitem(Spmcalch, 3);
   EXPECT_DOUBLE_EQ(Zrms, 5.0);
   EXPECT_DOUBLE_EQ(Zra, 5.0);
-  EXPECT_EQ(Messagestr.str(), "Z range =  10\rZ rms   =   5.0\rZ Ra    =   5.0");
+  EXPECT_EQ(Messagestr.str(), "Z range =  10 levels\rZ rms   =   5.0 levels\rZ Ra    =   5.0 levels\r"
+                              "No Z scale: SPM > Calibration > Set Z Scale\xC9");
+  EXPECT_TRUE(logHas("Z rms =  5.0 grey levels (no Z scale)"));
 }
 
 TEST_F(SpmTest, SurfaceAreaOfFlatAndTiltedPlanesAndOfAnEdgeColumn) {
@@ -675,7 +677,8 @@ TEST_F(SpmTest, XYRecalibrationSwapsVectorsOfANegativeAngleAndNeedsASegmentedLin
   Killroi();
   dialogdrive::ClickAlertItem(1);
   Domenuitem(Spmcalibh, 1);
-  EXPECT_EQ(alertText(), "Recalibration of the XY axes requires a segmented line selection.");
+  EXPECT_NE(alertText().find("Recalibrate XY needs a segmented line along two lattice vectors"), std::string::npos)
+      << alertText();
 }
 
 // ---------------------------------------------------------------- LUT matching

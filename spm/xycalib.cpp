@@ -193,11 +193,17 @@ bool Savexycalibfile() {
   return true;
 }
 
+namespace {
+// What the command needs, and how the user gives it.
+constexpr const char* kNeedsLattice =
+    "Recalibrate XY needs a segmented line along two lattice vectors: choose the segmented line from the line tool's pop-up, click a lattice point, the corner and the end of the second vector (double-click it), then choose Recalibrate XY again.";
+}  // namespace
+
 void Recalibratexy() {
   if (Isnotimage()) return;
   PicInfo* p = Info;
   if (!Macro && (!p->RoiShowing || p->RoiType != kRoiSegmentedLine || Ncoordinates < 3)) {
-    Putmessage("Recalibration of the XY axes requires a segmented line selection.");
+    Putmessage(kNeedsLattice);
     return;
   }
   // The three corners are the first three distinct vertices: a line drawn
@@ -213,7 +219,7 @@ void Recalibratexy() {
     ++corners;
   }
   if (corners < 3) {
-    Putmessage("Recalibration of the XY axes requires a segmented line selection.");
+    Putmessage(kNeedsLattice);
     return;
   }
   const SInt32 w0 = p->ImageWidth, h0 = p->ImageHeight;
@@ -231,7 +237,7 @@ void Recalibratexy() {
   double La = std::hypot(x2 - x1, y1 - y2), Lb = std::hypot(x0 - x1, y1 - y0);
   double aa = pm180(Getangle(x2 - x1, y1 - y2)), ab = pm180(Getangle(x0 - x1, y1 - y0));
   if (La == 0 || Lb == 0) {
-    Putmessage("Recalibration of the XY axes requires a segmented line selection.");
+    Putmessage(kNeedsLattice);
     return;
   }
   if (pm180(ab - aa) < 0) {

@@ -16,6 +16,7 @@
 #include "display/selections.h"
 #include "display/tools.h"
 #include "importers/testing/nanoscopegen.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -36,6 +37,24 @@ Point contentOrigin(WindowPtr w) {
   return Point{r.top, r.left};
 }
 
+// "linekind N": hold the mouse on the line tool until its pop-up shows, and
+// let go on item N (1 straight, 2 freehand, 3 segmented).
+void registerLinekind() {
+  RegisterScriptVerb("linekind", [](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() != 1 || !Toolwindow) return "expected: linekind N";
+    const Point o = contentOrigin(Toolwindow);
+    const Rect& t = Toolrect[kLineSelectTool];
+    drive::Move(SInt16(o.h + (t.left + t.right) / 2), SInt16(o.v + (t.top + t.bottom) / 2));
+    drive::Press();
+    drive::Wait(30);
+    // The pop-up puts the current item (Loitype 0 straight, 1 freehand, 2
+    // segmented) on the tool's corner; items are 18 pixels apart.
+    drive::Move(SInt16(o.h + t.left + 40), SInt16(o.v + t.top + 9 + 18 * (std::stoi(c.args[0]) - 1 - Loitype)));
+    drive::Release();
+    return "";
+  });
+}
+
 TEST(XYSession, ALatticeDrawnWithTheMouseRecalibratesTheImageAndIsSavedForTheMaker) {
   drive::Reset(1280, 1024);
   Usetestprefs();
@@ -46,20 +65,7 @@ TEST(XYSession, ALatticeDrawnWithTheMouseRecalibratesTheImageAndIsSavedForTheMak
   const std::vector<uint8_t> bytes = nsgen::Make(f);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
-  // "linekind N": hold the mouse on the line tool until its pop-up shows, and
-  // let go on item N (1 straight, 2 freehand, 3 segmented).
-  RegisterScriptVerb("linekind", [](const ScriptVerbCall& c) -> std::string {
-    if (c.args.size() != 1 || !Toolwindow) return "expected: linekind N";
-    const Point o = contentOrigin(Toolwindow);
-    const Rect& t = Toolrect[kLineSelectTool];
-    drive::Move(SInt16(o.h + (t.left + t.right) / 2), SInt16(o.v + (t.top + t.bottom) / 2));
-    drive::Press();
-    drive::Wait(30);
-    // The pop-up puts the current item (straight) on the tool's corner; items are 18 pixels apart.
-    drive::Move(SInt16(o.h + t.left + 40), SInt16(o.v + t.top + 9 + 18 * (std::stoi(c.args[0]) - 1)));
-    drive::Release();
-    return "";
-  });
+  registerLinekind();
   // "imgclick X Y" and "imgdoubleclick X Y": in the front image, at its pixel.
   auto inImage = [](const ScriptVerbCall& c, bool twice) -> std::string {
     if (c.args.size() != 2 || Info == NoInfo || !Info->Wptr) return "expected: X Y in an image";
@@ -107,6 +113,43 @@ TEST(XYSession, ALatticeDrawnWithTheMouseRecalibratesTheImageAndIsSavedForTheMak
   Getcalibinfo();
   EXPECT_TRUE(Calibspmrec[format].Calibrated);
   EXPECT_NEAR(Calibspmrec[format].Values[1], 100.0 / 125, 1e-4);
+}
+
+// A straight line is not what Recalibrate XY needs: the item is there for it
+// and says what to draw instead.
+TEST(XYSession, AStraightLineGetsTheHintOfTheSegmentedLine) {
+  drive::Reset(1280, 1024);
+  Usetestprefs();
+  nsgen::File f;
+  f.width = f.height = 120;
+  const std::string path = home() + "straight.001";
+  const std::vector<uint8_t> bytes = nsgen::Make(f);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  RegisterScriptVerb("imgdrag", [](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() != 4 || Info == NoInfo || !Info->Wptr) return "expected: X1 Y1 X2 Y2 in an image";
+    const Point o = contentOrigin(Info->Wptr);
+    Point a{SInt16(std::stoi(c.args[1])), SInt16(std::stoi(c.args[0]))}, b{SInt16(std::stoi(c.args[3])), SInt16(std::stoi(c.args[2]))};
+    Offscreentoscreen(a);
+    Offscreentoscreen(b);
+    drive::Drag(SInt16(o.h + a.h), SInt16(o.v + a.v), SInt16(o.h + b.h), SInt16(o.v + b.v), 8);
+    return "";
+  });
+  std::string said;
+  SInt16 roi = -1;
+  RegisterScriptVerb("note", [&](const ScriptVerbCall&) -> std::string {
+    said = GetParamText(0).str();
+    roi = SInt16(Info == NoInfo ? -1 : Info->RoiType);
+    return "";
+  });
+  registerLinekind();
+  drive::Script("open " + path + "\nlinekind 1\ntool 9\nimgdrag 20 20 90 60\n"
+                "menu SPM > Calibration > Recalibrate XY...\nnote\nalert click 1\nquit\n");
+  const int rc = RunApplication(0, nullptr);
+  for (const char* v : {"imgdrag", "note", "linekind"}) UnregisterScriptVerb(v);
+  EXPECT_EQ(rc, 0) << "the item was enabled after a straight line";
+  EXPECT_EQ(roi, kRoiStraightLine);
+  EXPECT_NE(said.find("needs a segmented line along two lattice vectors"), std::string::npos) << said;
+  EXPECT_NE(said.find("line tool's pop-up"), std::string::npos) << said;
 }
 
 }  // namespace

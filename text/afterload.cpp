@@ -17,13 +17,14 @@
 #include "text/comments.h"
 #include "text/logcontext.h"
 
-void Doaftereachimageloaded(bool sourceFlips) {
+void Doaftereachimageloaded(bool sourceFlips, bool levelledOnLoad) {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   FileSpec = p->SourceFile;
   if (AutoGetFinderCom) Getfindercomment();
   else Constructfindercomment();
-  Setcomptype();
+  if (levelledOnLoad) Setcomptype();
+  else p->CompType = 0;
   const auto inSet = [&](const auto& set) { return p->OrvFormat >= 0 && size_t(p->OrvFormat) < set.size() && set[size_t(p->OrvFormat)]; };
   if (sourceFlips && inSet(Needsvertflip)) Flipimagevert();
   if (sourceFlips && inSet(Needshorizflip)) Flipimagehoriz();

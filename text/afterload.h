@@ -6,7 +6,10 @@
 // compensation suffix, the flips the source format needs, the display
 // precision; the image ends unchanged. The program's own files hold their
 // rows as they were shown, so they open without the source format's flips.
-void Doaftereachimageloaded(bool sourceFlips = true);
+// levelledOnLoad: the reader's raw data went through the load-time
+// compensation (an instrument file); the program's own and the general
+// files never do, and keep no compensation type from the switches.
+void Doaftereachimageloaded(bool sourceFlips = true, bool levelledOnLoad = true);
 // Once after the open command loaded a file (the file is not used): pen
 // colours, the class of unrecognised sources, a LEED I-V stack's energy step.
 void Doautoafterload(const FSSpec& spec);

@@ -585,7 +585,11 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by more than 262144. The 'headroom' has been reduced.");
   }
-  if (r.rangeWidened) Sessionlog("+The display range was widened to hold the image's edges.");
+  // Two detail lines: the log window shows 55 characters of each.
+  if (r.rangeWidened) {
+    Sessionlog("+Display range widened: the edges lay outside it.");
+    Sessionlog("+More contrast: select an area, SPM>Image>Recompensate.");
+  }
   if (r.narrowRange) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by less than 32. The image may contain artefacts.");

@@ -185,6 +185,10 @@ Str255 Infosourcekind(const PicInfo* p) {
   return s;
 }
 
+Str255 Infofolder(const PicInfo* p) {
+  return p->PictureType == 0 ? Str255("<< none >>") : Abbrevfolderpath(p->SourceFile, 40);
+}
+
 Str255 Infolutname(const PicInfo* p) {
   if (Is24bit(p)) return "24-bit colour";
   const Str255 range = num(p->NColors) + ", " + num(p->LutStart) + "-" + num(p->LutEnd) + ")";
@@ -320,7 +324,7 @@ void Getinfo() {
   MoveTo(15, pen.v);
 
   put(pen, false, "     Name: ", p->Title);
-  put(pen, false, "   Folder: ", p->PictureType == 0 ? Str255("<< none >>") : Abbrevpathname(p->SourceFile, false, 40));
+  put(pen, false, "   Folder: ", Infofolder(p));
   if (p->CommentIsCaption) {
     const std::string_view c = p->FileComment.view();
     put(pen, false, "  Caption: ", c.size() > 42 ? Str255(c.substr(0, 39)) + "..." : Str255(c));

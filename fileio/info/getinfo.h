@@ -22,6 +22,9 @@ Str255 Infomemorysize(SInt64 bytes);
 Str255 Infoversiontext(SInt16 programVersion, SInt16 headerVersion);
 Str255 Infosourcekind(const PicInfo* p);
 Str255 Infolutname(const PicInfo* p);
+// "   Folder: ": the folder of the image's file as the system names it, or
+// "<< none >>" for an image made in the program.
+Str255 Infofolder(const PicInfo* p);
 // The format's own lines (from the instrument record): a group step before
 // the line or not, the label, the value.
 struct Infoline {

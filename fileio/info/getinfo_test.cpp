@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <string>
+
 #include "display/closing.h"
 #include "display/selections.h"
 #include "fileio/filecommands.h"
+#include "fileio/identify/formattable.h"
+#include "measure/compensation.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -119,6 +125,38 @@ TEST_F(Getinfotest, AnOwnTiffNamesTheVersionThatWroteIt) {
   EXPECT_EQ(kOrvaneVersionNumber, 20310);
   EXPECT_EQ(Infoversiontext(SInt16(kOrvaneVersionNumber), kOrvaneVersion).str(), "Orvane " + Orvaneversionrevision());
   EXPECT_EQ(Infoversiontext(20000, 203).str(), "Orvane 200-0");
+}
+
+// An image saved as the program's own file and opened again: no compensation
+// ran on its pixels, so its title gets no suffix and Get Info says none; the
+// folder is the one the system names, not a volume's.
+TEST_F(Getinfotest, AReopenedOwnFileClaimsNoCompensationAndNamesItsFolderAsTheSystemDoes) {
+  const bool kept = XYtiltCompensation;
+  XYtiltCompensation = true;  // levelling on load, the default
+  PicInfo* a = Newimage(30, 20, "h");
+  a->OrvFormat = kFormatNanoscope3;  // made from a NanoScope channel
+  AnswerNextFileDialog(Path("h.tif"), 2);
+  Fileitem(8);  // Save As…
+  Getridofwindow(a);
+  AnswerNextFileDialog(Path("h.tif"));
+  Fileitem(2);  // Open…
+  XYtiltCompensation = kept;
+  ASSERT_NE(Info, NoInfo);
+  EXPECT_EQ(Info->Title.str(), "h.tif");
+  EXPECT_EQ(Info->CompType, 0);
+  char real[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
+  const std::string folder = Infofolder(Info).str();
+  EXPECT_EQ(folder.substr(0, 1), "/") << folder;
+  EXPECT_EQ(folder.find("Root"), std::string::npos) << folder;
+  // Shortened toward 40 characters, the last folder kept whole.
+  const std::string last = std::string(real).substr(std::string(real).rfind('/'));
+  EXPECT_EQ(folder.substr(folder.size() - last.size()), last) << folder;
+  if (std::string(real).size() <= 40) {
+    EXPECT_EQ(folder, real);
+  }
+  Fileitem(14);  // Get Info draws it
+  EXPECT_NE(InfoAboutInfo, NoInfo);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ bool choose(SInt16 n, const Str255& name);
 }  // namespace
 
 bool Oktodisplay(SInt16 n, const Str255& name) {
-  const bool ok = choose(n, name);
+  const bool ok = Reimportchannel > 0 ? n == Reimportchannel : choose(n, name);
   if (!ok) {
     const bool same = declined > 0 && declinedFile.parID == FileSpec.parID && declinedFile.vRefNum == FileSpec.vRefNum &&
                       declinedFile.name.view() == FileSpec.name.view();

@@ -15,6 +15,9 @@ inline SInt16 Numimagesloaded = 0;
 inline SInt16 MultiFails = 1;
 
 bool Oktodisplay(SInt16 n, const Str255& name);
+// While above 0, a file is read again for that one channel of it only
+// (the compensation of a channel reads its file again).
+inline SInt16 Reimportchannel = 0;
 void Alertifnoimagesloaded();
 // Whether the channel choice passed over a channel of the file in FileSpec
 // since Forgetdeclinedchannels (each open starts with it): a file that gave

@@ -534,7 +534,7 @@ bool Doopen(FSSpec spec) {
   // which runs the after-load steps; the other kinds get them here. Their
   // rows were saved as shown: flipping them again for the instrument format
   // they came from would turn a reopened scan upside down.
-  if (image) Doaftereachimageloaded(false);
+  if (image) Doaftereachimageloaded(false, false);
   Checkunits();
   // An azimuth/inclination stack takes its slice layout and its active mask.
   if (Info->StackInfo && Info->KestraKind == 2) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace forcegen {
@@ -14,11 +15,14 @@ struct File {
   int curves = 1;
   int samples = 64;   // a half
   int lengthShift = 0;
-  std::string dataType = "FORCE";
+  std::string dataType = "FORCE";  // empty: no "Data type:" line
   bool truncate = false;  // the last curve's samples cut short
   // The channel; a dC/dV curve also gets its ramp ("V" from rampBegin to
   // rampEnd).
   std::string channel = "Deflection";
+  // The channel of each curve where they differ ("ZSensor", "DeflectionError"),
+  // with its quoted name; empty: every curve is `channel`.
+  std::vector<std::pair<std::string, std::string>> channels;
   double rampBegin = -2.0, rampEnd = 3.0;
   // Newer files: the sensitivity the Z scale line names ("Defl": none the
   // file gives), lines added to the file's header (the named sensitivity),
@@ -53,10 +57,12 @@ inline std::vector<uint8_t> Make(const File& f) {
     h += section;
     h += "\\Data offset: " + std::to_string(header + c * 4 * f.samples) + "\r\n";
     h += "\\Data length: " + std::to_string(4 * f.samples + f.lengthShift) + "\r\n";
-    h += "\\Data type: " + f.dataType + "\r\n";
+    if (!f.dataType.empty()) h += "\\Data type: " + f.dataType + "\r\n";
     h += "\\Samps/line: " + std::to_string(f.samples) + "\r\n";
     h += "\\Scan Size: 1000\r\n\\Z scale defl: 1\r\n";
-    h += "\\@4:Image Data: S [" + f.channel + "] \"" + f.channel + "\"\r\n";
+    const bool own = size_t(c) < f.channels.size();
+    h += "\\@4:Image Data: S [" + (own ? f.channels[size_t(c)].first : f.channel) + "] \"" +
+         (own ? f.channels[size_t(c)].second : f.channel) + "\"\r\n";
     if (f.channel == "dC/dV") {
       char r[160];
       std::snprintf(r, sizeof r, "\\@4:Ramp Begin: V [Sens. Zsens] (0.0005 V/LSB) %g V\r\n", f.rampBegin);

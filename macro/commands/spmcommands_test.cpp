@@ -212,8 +212,7 @@ TEST_F(Spmmacros, CommandsGiveWhatTheirMenuItemsGive) {
          }
          UseCalibHeight = true;
          Info->isSPM = true;  // the menu offers it for scanning-probe images
-       },
-       false, true},
+       }},
       {"recalibratex(20, 20, 20, 44, 60, 44, 20, 30, 90, 1, 1)", "SPM > Calibration > Recalibrate XY…", 0,
        [] { TypeInItem(6, "20"); TypeInItem(7, "30"); TypeInItem(8, "90"); ClickItem(1); },
        [] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "base/dialogs.h"
@@ -43,6 +44,9 @@ bool Doaveragingoptions() {
   }
   DialogPtr d = Getgreydialog(kAverageOptionsDialog);
   if (!d) return false;
+  // Cancel puts back every setting the clicks and typing changed.
+  const auto kept = std::make_tuple(FramesToAverage, VideoRateAveraging, SumFrames, ShowIntegratedValues,
+                                    FixIntegrationScale, Integrationmin, Integrationmax, IntegrateOnChip);
   Setdnum(d, 8, FramesToAverage);
   Setdnum(d, 13, Integrationmin);
   Setdnum(d, 14, Integrationmax);
@@ -99,6 +103,9 @@ bool Doaveragingoptions() {
   } while (Itemhit != 1 && Itemhit != 2);
   DisposeDialog(d);
   const bool cancelled = Itemhit == 2;
+  if (cancelled)
+    std::tie(FramesToAverage, VideoRateAveraging, SumFrames, ShowIntegratedValues, FixIntegrationScale, Integrationmin,
+             Integrationmax, IntegrateOnChip) = kept;
   if (FramesToAverage < 2) FramesToAverage = 2;
   if (Integrationmin < 0) Integrationmin = 0;
   if (Integrationmax > 32767) Integrationmax = 32767;

@@ -149,6 +149,38 @@ TEST(Capture, TheTestPatternLiveAveragedAndSummed) {
         }}});
 }
 
+// Cancel in the averaging options leaves every setting as it was before the
+// boxes were clicked and the numbers typed, and averages nothing.
+TEST(Capture, CancelledAveragingOptionsChangeNothing) {
+  SInt32 frames = 0;
+  bool sum = true, fix = true, shown = true;
+  uint32_t grabbed = 0;
+  run("menu Special > Video...\ndialog click 21\ndialog click 1\n"
+      "menu Special > Start Digitizing\nwait 2\ncheck before\n"
+      "menu Special > Average Frames...\ndialog click 10\ndialog click 11\ndialog click 12\n"
+      "dialog type 8 9\ndialog type 14 4000\ndialog click 2\ncheck after\n"
+      "menu Special > Start Digitizing\n",
+      {{"before",
+        [&] {
+          frames = FramesToAverage;
+          sum = SumFrames;
+          fix = FixIntegrationScale;
+          shown = ShowIntegratedValues;
+          return std::string();
+        }},
+       {"after", [&] {
+          CHECK_THAT(FramesToAverage == frames, "the frame count typed stayed");
+          CHECK_THAT(SumFrames == sum && FixIntegrationScale == fix && ShowIntegratedValues == shown,
+                     "a box clicked stayed");
+          CHECK_THAT(Integrationmax != 4000, "the maximum typed stayed");
+          CHECK_THAT(Digitizing, "a cancelled averaging stopped the capture");
+          grabbed = video::Framesgrabbed();
+          return std::string();
+        }}});
+  EXPECT_FALSE(sum) << "summing is off at start-up";
+  EXPECT_GT(grabbed, 0u);
+}
+
 // Analyze > Histogram while digitising draws the histogram of every tenth row
 // of each new frame; a macro that loops or waits keeps the Camera window live.
 TEST(Capture, TheLiveHistogramAndMacrosThatLoopOrWaitFollowTheFrames) {
