@@ -12,7 +12,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "fileio/identify/formattable.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
