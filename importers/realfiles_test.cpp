@@ -207,7 +207,10 @@ TEST_F(Realfiles, Nanonis) {
 
 // The data file finds its scan's parameter file beside it.
 TEST_F(Realfiles, OmicronMatrix) {
-  checkAll({{"20201111--4_1.Z_mtrx", 2, inOrder(1), {}, nullptr, {"20201111_0001.mtrx"}}});
+  checkAll({
+      {"20201111--4_1.Z_mtrx", 2, inOrder(1), {}, nullptr, {"20201111_0001.mtrx"}},
+      {"2014Mar01-093225--7_100.Z_mtrx", 4, inOrder(3), {}, nullptr, {"2014Mar01-093225_0001.mtrx"}},
+  });
 }
 
 TEST_F(Realfiles, Wsxm) {
@@ -225,6 +228,8 @@ TEST_F(Realfiles, Ntmdt) {
       {"ntmdt_ferrite-garnet_film.mdt", 4, inOrder(3)},
   });
 }
+
+TEST_F(Realfiles, AgilentPicoView) { checkAll({{"agilent_mi-1.mi", 4, inOrder(3)}}); }
 
 TEST_F(Realfiles, AarhusMul) { checkAll({{"aarhus_stm-mul-a.mul", 4, inOrder(3)}}); }
 
