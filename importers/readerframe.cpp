@@ -40,6 +40,8 @@ Orvreader Orvreaderfor(SInt32 code) {
 
 void Beginreader(bool bigEndian) {
   ImageIsLoaded = false;
+  Gatheringnarrowranges = false;
+  Narrowrangeimages.clear();
   Bend = bigEndian;
   Lend = !bigEndian;
   Native = !bigEndian;
@@ -154,15 +156,18 @@ bool Finishoneimage() {
 void Beginchannels() {
   Numimagesloaded = 0;
   SOK = false;
+  Gatheringnarrowranges = true;
+  Narrowrangeimages.clear();
 }
 
-void Channelloaded(SInt16 n, const Str255& maker) {
+
+void Channelloaded(SInt16 n, const Str255& maker, bool more) {
   ++Numimagesloaded;
   if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
   Staggerspmimage(n);
   if (!Browsing) Sessionlog(Str255("Load ") + maker);
   SOK = true;
-  if (Numimagesloaded == kMaxChannels)
+  if (Numimagesloaded == kMaxChannels && more)
     Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
 }
 
@@ -189,6 +194,7 @@ void Channelskipped(SInt16 n, const Str255& kindName) {
 }
 
 bool Endchannels() {
+  Endnarrowranges();
   Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
   ImageIsLoaded = SOK;

@@ -30,6 +30,7 @@
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/palettefiles.h"
+#include "display/records.h"
 #include "display/selection.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
@@ -563,8 +564,7 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   return job;
 }
 
-void rangeMessages(const Scaleresult& r, const char* depthText) {
-  (void)depthText;
+void rangeMessages(PicInfo* p, const Scaleresult& r) {
   auto showRange = [&]() {
     char buf[96];
     std::snprintf(buf, sizeof buf, "Max pixel value = %6d\rMin pixel value = %6d", int(r.ScaleMax), int(r.ScaleMin));
@@ -582,7 +582,12 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
   if (r.rangeWidened) Sessionlog("+The display range was widened to hold the image's edges.");
   if (r.narrowRange) {
     showRange();
-    Putcaution("Maximum and minimum intensities differ by less than 32. The image may contain artefacts.");
+    if (Gatheringnarrowranges) {
+      Narrowrangeimages.push_back(p);
+    } else {
+      Putcaution(Str255("Maximum and minimum intensities of \"") + Str255(p->Title) +
+                 Str255("\" differ by less than 32. The image may contain artefacts."));
+    }
   }
 }
 
@@ -644,7 +649,7 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->RawMin = r.ScaleMin;
   p->RawMax = r.ScaleMax;
   p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
-  rangeMessages(r, "");
+  rangeMessages(p, r);
   if (job.point3) logSurfacenormal(r);
 }
 
@@ -980,6 +985,24 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 }
 
 }  // namespace
+
+void Endnarrowranges() {
+  Gatheringnarrowranges = false;
+  Str255 names;
+  SInt32 n = 0;
+  for (PicInfo* p : Narrowrangeimages) {
+    bool open = false;
+    for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
+    if (!open) continue;
+    if (n++) names += ", ";
+    names += Str255("\"") + Str255(p->Title) + Str255("\"");
+  }
+  Narrowrangeimages.clear();
+  if (n == 0) return;
+  Putcaution(Str255("Maximum and minimum intensities differ by less than 32 in ") + names + Str255(" of file ") +
+             quotedName(FileSpec) + Str255(". The ") + Str255(n == 1 ? "image" : "images") +
+             Str255(" may contain artefacts."));
+}
 
 bool Rescaletoeightbits() {
   PicInfo* p = Info;

@@ -35,6 +35,11 @@ bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 // can't be read again.
 bool Rescaletoeightbits();
 
+// The one caution for the images of a several-channel file whose values
+// span less than 32 raw units (gathered since Beginchannels), naming each
+// still open; nothing when there are none. Ends the gathering.
+void Endnarrowranges();
+
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);
 // Bytes of the file from the offset to the end of the first slice's last

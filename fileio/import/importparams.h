@@ -4,6 +4,8 @@
 // Import hands over the user's own settings, Importsettings, which the
 // options dialog edits and the preferences keep.
 #pragma once
+#include <vector>
+
 #include "platform/pstring.h"
 #include "platform/types.h"
 
@@ -100,6 +102,12 @@ inline bool Importasstack = false;
 inline bool DoingOpenManyFiles = false;
 inline bool ImportMany = false;
 inline bool Doingrescale = false;
+
+// A reader of several channels gathers the images whose values span less
+// than 32 raw units, to name them all in one caution when its channels are
+// loaded; otherwise the import cautions at once.
+inline bool Gatheringnarrowranges = false;
+inline std::vector<struct PicInfo*> Narrowrangeimages;
 
 // Published by every import of numbers in text (format code 45): how many
 // numbers it read.
