@@ -247,6 +247,8 @@ TEST_F(Realfiles, Gatan) {
       {"gatan_rsciio_test-2_float32.dm3", 1, inOrder(0)},
       {"gatan_rsciio_test-10_uint16.dm3", 1, inOrder(0)},
       {"gatan_rsciio_test-12_float64.dm3", 1, inOrder(0)},
+      {"gatan_rsciio_test-6_uint8.dm3", 1, inOrder(0)},
+      {"gatan_rsciio_test-9_int8.dm3", 1, inOrder(0)},
   });
 }
 
@@ -294,8 +296,6 @@ TEST_F(Realfiles, RefusedOrOpenedOtherwise) {
                                       {3, "one image of indexes; the colours are its look-up table"}}},
       {"bmp_rgb24.bmp", 0, {}, {{0, "24-bit bitmaps are refused"}, {1, "24-bit bitmaps are refused"},
                                {2, "24-bit bitmaps are refused"}}},
-      {"gatan_rsciio_test-6_uint8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
-      {"gatan_rsciio_test-9_int8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
       {"dicom_ExplVR_BigEnd.dcm", 0, {}, {{0, "DICOM opens through File > Import"}, {1, "DICOM opens through File > Import"},
                                          {2, "DICOM opens through File > Import"}}},
   });
