@@ -40,7 +40,8 @@ Orvreader Orvreaderfor(SInt32 code) {
 
 void Beginreader(bool bigEndian) {
   ImageIsLoaded = false;
-  Gatheringnarrowranges = false;
+  // Named in one caution when the reader is done, by the titles it gave.
+  Gatheringnarrowranges = true;
   Narrowrangeimages.clear();
   Bend = bigEndian;
   Lend = !bigEndian;
@@ -156,8 +157,6 @@ bool Finishoneimage() {
 void Beginchannels() {
   Numimagesloaded = 0;
   SOK = false;
-  Gatheringnarrowranges = true;
-  Narrowrangeimages.clear();
 }
 
 

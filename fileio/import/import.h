@@ -35,9 +35,9 @@ bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 // can't be read again.
 bool Rescaletoeightbits();
 
-// The one caution for the images of a several-channel file whose values
-// span less than 32 raw units (gathered since Beginchannels), naming each
-// still open; nothing when there are none. Ends the gathering.
+// The one caution for the images of a reader's file whose values span less
+// than 32 raw units (gathered since Beginreader), naming each still open by
+// its title; nothing when there are none. Ends the gathering.
 void Endnarrowranges();
 
 // Bytes one slice of raw data of this geometry and depth occupies.

@@ -103,9 +103,9 @@ inline bool DoingOpenManyFiles = false;
 inline bool ImportMany = false;
 inline bool Doingrescale = false;
 
-// A reader of several channels gathers the images whose values span less
-// than 32 raw units, to name them all in one caution when its channels are
-// loaded; otherwise the import cautions at once.
+// A reader gathers the images whose values span less than 32 raw units, to
+// name them all, by the titles it gave them, in one caution when it is
+// done; any other import cautions at once.
 inline bool Gatheringnarrowranges = false;
 inline std::vector<struct PicInfo*> Narrowrangeimages;
 
