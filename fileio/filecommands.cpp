@@ -194,9 +194,12 @@ void Filerevertcommand(SInt16) {
   else Reverttosaved();
 }
 
+// A MATRIX image is one pass and direction of its file's frame, mirrored or
+// turned by its reader: scaled again from the file's rows alone it would
+// lose that turn.
 bool Filerevertavailable(SInt16) {
   return imageOpen() && (Info->Revertable || Info->RawDataDepth != 0) && Info->OrvFormat != kFormatWatech &&
-         Currentwindow() != kTextWindowKind;
+         Info->OrvFormat != kFormatMatrix && Currentwindow() != kTextWindowKind;
 }
 
 void Filegetinfocommand(SInt16) {

@@ -101,10 +101,11 @@ void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, 
   Str255 unit = Stripped(textAfter("bufferUnit", labelLine));
   unit = Str255(Str11(unit.view()).view());
   if (unit.view() == "um") unit = "\xB5m";
-  // 32-bit samples are 24-bit values over the buffer's range; 16-bit ones
-  // span it with their own width.
+  // A 32-bit word holds its 24-bit sample in the top three bytes: read
+  // whole, it spans the buffer's range with 31 bits; 16-bit samples span
+  // it with their own width.
   const double range = numberAfter("bufferRange", labelLine);
-  Setreaderzscale(s.wide ? range * std::ldexp(1.0, -23) : range / 65536.0, unit, ctx);
+  Setreaderzscale(s.wide ? range * std::ldexp(1.0, -31) : range / 65536.0, unit, ctx);
   if (s.numbered) {
     p->Title = Str31((Str255(p->Title) + Str255(" #") + Long2str(k)).view());
     Updatetitlebar();

@@ -243,7 +243,10 @@ bool Openjpkimage() {
     Importcontext ctx;
     if (!importImage(n, dirs[size_t(n)], ctx)) break;
     calibrate(n, dirs[size_t(n)], ctx);
-    Channelloaded(n, "JPK SPM");
+    // A later directory of 8-bit samples is the file's thumbnail, no channel.
+    bool more = false;
+    for (SInt16 m = SInt16(n + 1); m <= images && !more; ++m) more = dirs[size_t(m)].info.bitsPerSample != 8;
+    Channelloaded(n, "JPK SPM", more);
     if (Numimagesloaded >= kMaxChannels) break;
   }
   if (endsEarly && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);

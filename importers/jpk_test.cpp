@@ -114,6 +114,23 @@ TEST_F(Jpk, ChannelsOpenWithTheirDefaultSlotsAndTheFilesParameters) {
  }
 }
 
+// Ten channels all open without the caution that images may be lost; an
+// eleventh, which is not opened, gets it.
+TEST_F(Jpk, TheImageLimitCautionsOnlyWhenAChannelIsLeft) {
+  for (int channels : {10, 11}) {
+    jpkgen::File f;
+    f.channels.assign(size_t(channels), jpkgen::Channel{});
+    alerts().clear();
+    Notealerts(2);
+    open("ten.jpk", jpkgen::Make(f));
+    clearQueue();
+    EXPECT_EQ(Npics, 10) << channels;
+    EXPECT_EQ(alerted("The maximum number of images have been loaded from a single file."), channels > 10)
+        << channels << (alerts().empty() ? "" : ": " + alerts()[0]);
+    Closeallimagesquietly();
+  }
+}
+
 // A 16-bit TIFF opened before leaves nothing that makes the JPK file's
 // own directories look refused.
 TEST_F(Jpk, OpensAfterASixteenBitTiff) {

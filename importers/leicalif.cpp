@@ -346,22 +346,33 @@ Str255 channelTitle(const Str255& base, const Lifimage& im, size_t images, size_
   return Str255(std::string_view(t).substr(0, 31));
 }
 
+// Every slice's pixels through 255 - v limited to 1 .. 254: the look-up
+// table inverted after loading, so that higher counts show brighter.
+void invertSlices(PicInfo* p) {
+  const SInt32 n = p->StackInfo ? p->StackInfo->nSlices : 1;
+  for (SInt32 s = 1; s <= n; ++s) {
+    UInt8* base = p->StackInfo ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]) : reinterpret_cast<UInt8*>(p->PixelBase);
+    for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+      UInt8* row = base + SInt64(y) * p->RowBytes;
+      for (SInt32 x = 0; x < p->ImageWidth; ++x) row[x] = UInt8(std::clamp(255 - SInt32(row[x]), 1, 254));
+    }
+  }
+}
+
 // One channel of one image as a stack of its sections (or one image).
 bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock& b, size_t c, SInt64 sections,
                  SInt32 version, const Str255& title) {
   const SInt64 first = b.offset + SInt64(c) * l.plane;
   const SInt64 step = l.plane * SInt64(im.channels.size());
   const bool wide = l.bytes == 2;
-  // Sixteen-bit sections of one channel follow one another only when the
-  // image has one channel; the import then reads them as one stack.
-  const bool importStack = wide && im.channels.size() == 1 && sections > 1;
-  if (wide && !importStack && sections > 1) {
-    Putmessage(plainMessage("The 16-bit image \"" + im.name + "\" of this LIF file holds several channels in " +
-                            "several sections, which this version of Orvane cannot read."));
-    return false;
-  }
+  // Sixteen-bit sections are read as one stack by the import, passing over
+  // the other channels' planes between two of this channel's.
+  const bool importStack = wide && sections > 1;
   Importcontext ctx = Readercontext(SInt32(first), l.width, l.height, wide ? kDepth16Unsigned : kDepth8);
-  if (importStack) ctx.Importcustomslices = SInt32(sections);
+  if (importStack) {
+    ctx.Importcustomslices = SInt32(sections);
+    ctx.Sliceheader = SInt32(std::min<SInt64>(step - l.plane, 0x7FFFFFFF));
+  }
   if (first > 0x7FFFFFFF || !Datainfile(ctx)) return false;
   const bool ok = Importreaderimage(ctx);
   if (!ok) return false;
@@ -397,6 +408,8 @@ bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock&
     Resettosliceblind(1);
     p->Changes = false;
   }
+  // Counts of light: the more, the brighter, as the microscope shows them.
+  if (!wide) invertSlices(p);
   // The title marks no compensation: none was applied to these counts.
   Suppresscompensation();
   calibrate(im, l, version, sections);

@@ -17,6 +17,7 @@
 #include "display/testing/images.h"
 #include "fileio/testing/fixture.h"
 #include "importers/testing/lifgen.h"
+#include "importers/testing/peerpixels.h"
 #include "measure/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -28,6 +29,10 @@
 namespace {
 
 using readertest::gAlerts;
+
+// An 8-bit count as the image shows it: the format's table is inverted on
+// loading, so that more light shows brighter.
+int shown(int count) { return std::clamp(255 - count, 1, 254); }
 
 class Lif : public readertest::Readertest {
  protected:
@@ -56,7 +61,7 @@ TEST_F(Lif, ChannelsAreNamedByTheirLookUpTables) {
     for (size_t i = 0; i < c.luts.size(); ++i) {
       EXPECT_EQ(images()[i]->Title.str(), c.titles[i]);
       // The pixels stay those of the channel's place.
-      EXPECT_EQ(pixel(images()[i], 1, 3, 2), lifgen::Sample(f.images[0], int(i), 0, 3, 2));
+      EXPECT_EQ(pixel(images()[i], 1, 3, 2), shown(lifgen::Sample(f.images[0], int(i), 0, 3, 2)));
     }
     Closeallimagesquietly();
   }
@@ -80,7 +85,8 @@ TEST_F(Lif, ChannelsBecomeCalibratedStacksWithEverySampleInPlace) {
       ASSERT_EQ(slices(p), 3);
       for (int s = 0; s < 3; ++s)
         for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 4}, {6, 4}, {3, 2}})
-          EXPECT_EQ(pixel(p, s + 1, x, y), lifgen::Sample(im, c, s, x, y)) << "slice " << s + 1 << " at " << x << "," << y;
+          EXPECT_EQ(pixel(p, s + 1, x, y), shown(lifgen::Sample(im, c, s, x, y)))
+              << "slice " << s + 1 << " at " << x << "," << y;
       EXPECT_EQ(p->OrvFormat, 65);
       EXPECT_EQ(p->ImageClass, 7);
       EXPECT_NEAR(p->ScanSizeX, 7.0, 1e-5);
@@ -95,8 +101,9 @@ TEST_F(Lif, ChannelsBecomeCalibratedStacksWithEverySampleInPlace) {
   }
 }
 
-// A time series keeps its frame interval; a 16-bit channel opens through the
-// import's own stack; two images of one file are told apart in their titles.
+// A time series keeps its frame interval; 16-bit channels open through the
+// import's own stack, also where the channels' planes alternate section by
+// section; two images of one file are told apart in their titles.
 TEST_F(Lif, TimeSeriesSixteenBitAndSeveralImages) {
   lifgen::File f;
   f.images[0].name = "xzt";
@@ -107,24 +114,31 @@ TEST_F(Lif, TimeSeriesSixteenBitAndSeveralImages) {
   lifgen::Image wide;
   wide.name = "deep";
   wide.bits = 12;
-  wide.channels = 1;
+  wide.channels = 2;
   wide.width = 9;
   wide.height = 4;
   f.images.push_back(wide);
   open("run.lif", f);
-  ASSERT_EQ(Npics, 3);
+  ASSERT_EQ(Npics, 4);
   const auto p = images();
   EXPECT_EQ(p[0]->Title.str(), "run_xzt-R");
   EXPECT_EQ(p[1]->Title.str(), "run_xzt-G");
   EXPECT_EQ(slices(p[0]), 6);
   EXPECT_NEAR(p[0]->StackInfo->FrameInterval, 2.0, 1e-5);
   EXPECT_EQ(p[2]->Title.str(), "run_deep-R");
-  EXPECT_EQ(p[2]->ImageWidth, 9);
-  EXPECT_EQ(p[2]->ImageHeight, 4);
-  EXPECT_EQ(slices(p[2]), 3);
-  // The samples rise along the file; the highest is grey level 1, as in
-  // every rescaled import.
-  EXPECT_GT(pixel(p[2], 1, 0, 0), pixel(p[2], 3, 8, 3));
+  EXPECT_EQ(p[3]->Title.str(), "run_deep-G");
+  for (int c = 0; c < 2; ++c) {
+    PicInfo* q = p[size_t(2 + c)];
+    EXPECT_EQ(q->ImageWidth, 9);
+    EXPECT_EQ(q->ImageHeight, 4);
+    ASSERT_EQ(slices(q), 3);
+    // Each slice is scaled by its own range, its lowest sample grey level
+    // 254 and its highest 1 (the channel's samples rise along each plane).
+    for (int s = 1; s <= 3; ++s) {
+      EXPECT_EQ(pixel(q, s, 0, 0), 254) << c << " " << s;
+      EXPECT_EQ(pixel(q, s, 8, 3), 1) << c << " " << s;
+    }
+  }
 }
 
 // Damaged and unreadable files: a message each, and no window.
@@ -197,9 +211,22 @@ TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
           lo = std::min<int>(lo, pixel(p, s, x, y));
           hi = std::max<int>(hi, pixel(p, s, x, y));
         }
-    EXPECT_EQ(lo, 0) << i;
-    EXPECT_EQ(hi, w.highest) << i;
+    EXPECT_EQ(lo, shown(w.highest)) << i;
+    EXPECT_EQ(hi, 254) << i;
   }
+  // Brighter where the peer reads more: its first channel is image 5.
+  const auto peer = peerpixels::Read(dir + "peer-pixels/leica_xz-example.lif.txt");
+  ASSERT_FALSE(peer.empty());
+  std::vector<double> a, b;
+  for (const auto& pt : peer[0].pixels) {
+    a.push_back(images()[4]->CTable[pixel(images()[4], pt.x, pt.y)].rgb.red);
+    b.push_back(pt.v);
+  }
+  double ma = 0, mb = 0, ab = 0, aa = 0, bb = 0;
+  for (size_t k = 0; k < a.size(); ++k) ma += a[k] / double(a.size()), mb += b[k] / double(b.size());
+  for (size_t k = 0; k < a.size(); ++k)
+    ab += (a[k] - ma) * (b[k] - mb), aa += (a[k] - ma) * (a[k] - ma), bb += (b[k] - mb) * (b[k] - mb);
+  EXPECT_GT(ab / std::sqrt(aa * bb), 0.99);
   // 5.03935 um over 23 sections in pixels of 17.8155 / 128 um.
   EXPECT_NEAR(images()[2]->StackInfo->SliceSpacing, 5.03935 / 22 / (17.8155 / 128), 1e-3);
   EXPECT_NEAR(images()[0]->StackInfo->FrameInterval, 10.07 / 19, 1e-4);

@@ -23,6 +23,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/selections.h"
+#include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
@@ -60,7 +61,6 @@ constexpr Part kParts[4] = {{false, false, " >>>", "forward"},
 void fill(PicInfo* p, const Matrixframe& f, const Part& part) {
   p->ImageClass = 2;
   p->isSPM = true;
-  p->SourceFile = FileSpec;
   p->ScanPoints = SInt16(f.points);
   p->ScanLines = p->ImageHeight;
   p->Instrument.ImageData = part.data;
@@ -106,30 +106,62 @@ void calibrate(const Matrixframe& f, const Matrixscale* scale, const Importconte
   if (unit.view() == "m") {
     factor = 1e9;
     unit = "nm";
+  } else if (unit.view() == "A") {
+    factor = 1e9;
+    unit = "nA";
   }
   const double perRaw = Setreaderzscale(factor / scale->factor, unit, ctx);
   p->ZOffset = single(-scale->offset / scale->factor * factor + perRaw * p->RawMin);
   Doxyzcalib();
 }
 
-// One image of the frame (Info). The frame holds the lines as stored,
-// the first at the top, and the calibration turns each image upside down
-// (the format's flip), so that the upward pass shows its first line at the
-// bottom; a downward pass, which scanned the lines from the top, is turned
-// beforehand, so that every image shows the surface the same way round.
-PicInfo* cut(PicInfo* frame, const Matrixframe& f, const Part& part, const Str255& title) {
+// One image of the frame, read from the file on its own, so that it is
+// the file's and its levelling on load and every compensation work from
+// its own raw values. Its rows are the stored lines' halves of its pass
+// and direction, the first at the top; the calibration turns each image
+// upside down (the format's flip), so that the upward pass shows its first
+// line at the bottom. A backward scan is mirrored, and a downward pass,
+// which scanned the lines from the top, turned beforehand, so that every
+// image shows the surface the same way round.
+Importcontext partContext(const Matrixframe& f, const Part& part) {
   const SInt32 rows = part.down ? f.downLines() : f.upLines();
-  const SInt32 top = part.down ? f.frameLines : 0;
-  const SInt32 left = part.backward ? f.points : 0;
-  Info = frame;
-  frame->RoiType = kRoiRectangle;
-  frame->RoiRect = Rect{SInt16(top), SInt16(left), SInt16(top + rows), SInt16(left + f.points)};
-  Makeregion();
-  frame->RoiShowing = true;
-  if (!Duplicate(title, false)) return nullptr;
+  const SInt64 first = SInt64(part.down ? f.frameLines : 0) * f.lineValues() + (part.backward ? f.points : 0);
+  Importcontext ctx = Readercontext(SInt32(f.offset + 4 * first), f.points, rows, kDepth32);
+  ctx.Rowstride = 4 * f.lineValues();
+  ctx.ORV32isReal = !f.integers;
+  return ctx;
+}
+
+PicInfo* readPart(const Matrixframe& f, const Part& part, const Str255& title, Importcontext& ctx) {
+  ctx = partContext(f, part);
+  if (!Importreaderimage(ctx)) return nullptr;
+  PicInfo* p = Info;
+  p->Title = Str31(title.view().substr(0, MaxTitle));
+  Updatetitlebar();
+  Updatewindowsmenuitem();
   if (part.backward) Flipimagehoriz();
   if (part.down) Flipimagevert();
-  return Info;
+  return p;
+}
+
+// Opened alone, the session's parameter file: which data file to open.
+bool parameterFileOpened() {
+  SInt32 length = 0;
+  UInt8 none[1];
+  Str255 data;
+  if (Readfilebytes(FileSpec, 0, none, 0, "MATRIX parameter", &length) >= 0 && length > 0 &&
+      length <= kMaxParamBytes) {
+    std::vector<UInt8> bytes(static_cast<size_t>(length));
+    if (Readfilebytes(FileSpec, 0, bytes.data(), length, "MATRIX parameter") == length)
+      data = Firstmatrixdatafile(bytes);
+  }
+  Messagestr = Str255("File \"") + Str255(Natostr(FileSpec.name)) +
+               Str255("\" is the parameter file of an Omicron MATRIX session, which holds no image: open one of "
+                      "its data files");
+  if (!data.empty()) Messagestr += Str255(", such as \"") + data + Str255("\"");
+  Messagestr += Str255(", with this file beside it.");
+  Putmessage(Messagestr);
+  return false;
 }
 
 bool square(SInt64 n, SInt32& root) {
@@ -207,6 +239,12 @@ bool Openommatriximage() {
     return false;
   };
   if (Readfilebytes(FileSpec, 0, head, kHeaderBytes, "STM image", &length) < 0) return fail();
+  // A data file's first block is the file's own ("TLKB"); the parameter
+  // file's are the session's.
+  if (length >= 16 && std::memcmp(head, "ONTMATRX0101", 12) == 0 && std::memcmp(head + 12, "TLKB", 4) != 0) {
+    parameterFileOpened();
+    return fail();
+  }
   Matrixframe f;
   if (!Readmatrixframe(head, f)) {
     Damagedfile();
@@ -221,11 +259,7 @@ bool Openommatriximage() {
     Damagedfile();
     return fail();
   }
-  if (Xypixelsoutofrange(f.lineValues(), f.lines) || Xypixelsoutofrange(f.points, f.lines)) return fail();
-  Importcontext ctx = Readercontext(f.offset, f.lineValues(), f.lines, kDepth32);
-  ctx.ORV32isReal = !f.integers;
-  if (!Datainfile(ctx) || !Importreaderimage(ctx)) return fail();
-  PicInfo* frame = Info;
+  if (Xypixelsoutofrange(f.points, f.lines)) return fail();
   // The images wanted: the first only while browsing or in a batch.
   std::vector<const Part*> parts;
   for (const Part& part : kParts) {
@@ -234,20 +268,28 @@ bool Openommatriximage() {
     if (!both && !parts.empty()) break;
     parts.push_back(&part);
   }
+  // Every image's data in the file before the first window is made.
+  for (const Part* part : parts)
+    if (!Datainfile(partContext(f, *part))) return fail();
+  if (scaled && !scale.linear)
+    Putcaution(Str255("The values of file \"") + Str255(Natostr(FileSpec.name)) + Str255("\" are not calibrated: ") +
+               (scale.function.empty()
+                    ? Str255("its parameter file gives no transfer function for its channel.")
+                    : Str255("its channel's transfer function \"") + Str255(scale.function) +
+                          Str255("\" is not one the program applies.")));
   std::vector<PicInfo*> made;
   for (const Part* part : parts) {
-    PicInfo* p = cut(frame, f, *part, both ? base + Str255(part->suffix) : base);
+    Importcontext ctx;
+    PicInfo* p = readPart(f, *part, both ? base + Str255(part->suffix) : base, ctx);
     if (!p) break;
     fill(p, f, *part);
     calibrate(f, scaled ? &scale : nullptr, ctx);
     made.push_back(p);
   }
-  Getridofwindow(frame);
   if (made.size() != parts.size()) {
     // Not every image made: nothing of this load is left.
     for (PicInfo* p : made) Getridofwindow(p);
     Info = NoInfo;
-    Putmessage(Str255("The images of file \"") + Str255(Natostr(FileSpec.name)) + Str255("\" could not be made."));
     return fail();
   }
   Numimagesloaded = 0;

@@ -7,6 +7,13 @@
 #include <vector>
 
 #include "display/stackinfo.h"
+#include "fileio/info/getinfo.h"
+#include "measure/compensation.h"
+#include "platform/menus/menus.h"
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
+#include "state/settings.h"
 #include "importers/testing/matrixgen.h"
 #include "importers/testing/readertest.h"
 #include "measure/calibration.h"
@@ -32,7 +39,7 @@ class Matrix : public Readertest {
   // and a half of the frame's range.
   void expectSurface(PicInfo* p, const mtrxgen::File& f, const mtrxgen::Session& s, bool backward, bool down) {
     const int pass = mtrxgen::Passlines(f);
-    const double nm = 1e9 / s.factor;
+    const double nm = 1 / mtrxgen::Factor(s) / siFactor(p->ZUnit.str());
     const double range = (double(f.step) * f.points * pass + f.downShift) * nm;
     int wrong = 0;
     for (int y = 0; y < p->ImageHeight; ++y)
@@ -94,7 +101,7 @@ TEST_F(Matrix, TheParameterFileScalesTheFrame) {
   }
   // Value = (raw - offset) / factor metres: the lowest forward value, and the span.
   PicInfo* fwd = images()[0];
-  const double nm = 1e9 / s.factor;
+  const double nm = 1e9 / mtrxgen::Factor(s);
   EXPECT_EQ(fwd->ZUnit.str(), "nm");
   EXPECT_NEAR(value(fwd, 0, 15), (f.base - s.offset) * nm, 0.05);
   EXPECT_NEAR(value(fwd, 15, 0), (mtrxgen::Forward(f, 15, 15) - s.offset) * nm, 0.05);
@@ -103,6 +110,112 @@ TEST_F(Matrix, TheParameterFileScalesTheFrame) {
   open("scan--2_1.Z_mtrx", f);
   ASSERT_EQ(Npics, 2);
   EXPECT_FALSE(images()[0]->SpatiallyCalibrated);
+}
+
+// Every transfer function the parameters give a channel: heights in m,
+// pre-amplified currents in A, whatever gain setting; the
+// data file numbered by its channel data, or by its channel where the
+// parameters have no channel table. One the reader does not know leaves the
+// values uncalibrated, with a caution.
+TEST_F(Matrix, EveryTransferFunctionOfTheParametersCalibrates) {
+  struct Case {
+    const char* what;
+    const char* kind;
+    const char* unit;
+    double raw1;
+    bool table;
+  } cases[] = {{"heights", "TFF_Linear1D", "m", 1, true},
+               {"a current", "TFF_MultiLinear1D", "A", 1, true},
+               {"a current of gain setting 0", "TFF_MultiLinear1D", "A", 0, true},
+               {"no channel table", "TFF_Linear1D", "m", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mtrxgen::Session s;
+    s.kind = c.kind;
+    s.unit = c.unit;
+    s.raw1 = c.raw1;
+    s.table = c.table;
+    writeParams(s);
+    mtrxgen::File f;
+    f.step = 100000;
+    if (!c.table) f.channel = s.channel;
+    open("scan--1_1.Z_mtrx", f);
+    ASSERT_EQ(Npics, 2);
+    for (int i = 0; i < 2; ++i) {
+      PicInfo* p = images()[size_t(i)];
+      EXPECT_EQ(siUnit(p->ZUnit.str()), c.unit);
+      EXPECT_NE(p->DensityFunction, 10);
+      expectSurface(p, f, s, i == 1, false);
+    }
+    EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+  }
+  mtrxgen::Session s;
+  s.kind = "TFF_Exponential1D";
+  writeParams(s);
+  open("scan--1_1.Z_mtrx", mtrxgen::File{});
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(images()[0]->DensityFunction, 10);
+  EXPECT_TRUE(images()[0]->SpatiallyCalibrated);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_TRUE(alerted("\"scan--1_1.Z_mtrx\" are not calibrated")) << gAlerts[0];
+  EXPECT_TRUE(alerted("TFF_Exponential1D")) << gAlerts[0];
+}
+
+// The parameter file opened alone: one message, naming a data file to open.
+TEST_F(Matrix, TheParameterFileAloneSaysWhichFileToOpen) {
+  mtrxgen::Session s;
+  writeParams(s);
+  Closeallimagesquietly();
+  openPath(Path("scan_0001.mtrx"), 4);
+  EXPECT_EQ(Npics, 0);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_TRUE(alerted("\"scan_0001.mtrx\" is the parameter file")) << gAlerts[0];
+  EXPECT_TRUE(alerted("such as \"scan--1_1.Z_mtrx\"")) << gAlerts[0];
+  const std::string real = sample("2014Mar01-093225_0001.mtrx");
+  if (real.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  openPath(real, 4);
+  EXPECT_EQ(Npics, 0);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_TRUE(alerted("is the parameter file")) << gAlerts[0];
+  EXPECT_TRUE(alerted("such as \"2014Mar01-093225--")) << gAlerts[0];
+}
+
+// Each image is read from the file on its own: it is the file's (Get Info),
+// levelled on load by a plane of its own (forward and mirrored backward
+// scans tilt opposite ways across a line, so one plane for the whole frame
+// would leave both tilted), and SPM > Compensation > No Compensation reads
+// the raw heights again. File > Rescale, which would read the rows without
+// the reader's turns, is not offered.
+TEST_F(Matrix, EachImageIsTheFilesAndLevelledOnItsOwn) {
+  mtrxgen::Session s;
+  writeParams(s);
+  mtrxgen::File f;
+  f.step = 100000;
+  f.wave = 2000000;
+  // The tilt across a line, in nm, that a plane of the whole frame leaves.
+  const double across = double(f.step) * (f.points - 1) * 1e9 / s.factor;
+  XYtiltCompensation = true;
+  open("scan--1_1.Z_mtrx", f);
+  XYtiltCompensation = false;
+  ASSERT_EQ(Npics, 2);
+  EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+  for (PicInfo* p : images()) {
+    EXPECT_EQ(p->PictureType, 4) << p->Title.str();
+    EXPECT_EQ(Infosourcekind(p).str(), "Imported 32-bit image");
+    EXPECT_EQ(p->SourceFile.name.str(), "scan--1_1.Z_mtrx");
+    EXPECT_EQ(p->CompType, 1);
+    double left = 0, right = 0;
+    for (int y = 0; y < 16; ++y) left += value(p, 0, y) / 16, right += value(p, 15, y) / 16;
+    EXPECT_LT(std::fabs(right - left), across * 0.1) << p->Title.str() << ": a tilt across the lines is left";
+    Info = p;
+    Updateallmenus();
+    EXPECT_FALSE(IsMenuItemEnabled(Filemenuh, 12)) << "File > Rescale";
+  }
+  Info = images()[0];
+  Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::NoCompensation);
+  ASSERT_EQ(Npics, 4);
+  expectSurface(images()[2], f, s, false, false);
+  expectSurface(images()[3], f, s, true, false);
 }
 
 // An empty parameter file beside the frame (a session cut before it wrote

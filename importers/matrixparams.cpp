@@ -76,6 +76,9 @@ struct State {
   double points = 0, lines = 0;
   bool xRetrace = true, yRetrace = false;
   std::map<SInt32, Transfer> transfers;
+  // A data file's number is that of its channel data ("DC" records), each
+  // naming the channel ("C " records) whose transfer function it has.
+  std::map<SInt32, SInt32> channelOfData;
 };
 
 // A count of the raster, 0 when it is none a frame could have.
@@ -119,9 +122,45 @@ void readChange(Paramcursor c, State& s) {
   if (c.ok) setScanner(s, group, name, v);
 }
 
+// The channel table ("TCID"): axes, the channels on them, and the channel
+// data that data files are numbered by. Each record starts with its kind
+// in two 16-bit characters and its number.
+void readChannelTable(const UInt8* b, size_t size, State& s) {
+  s.channelOfData.clear();
+  const UInt8* x = static_cast<const UInt8*>(memmem(b, size, "TCID", 4));
+  if (!x) return;
+  Paramcursor c{b, size, size_t(x - b) + 4};
+  const UInt32 length = c.u32();
+  if (!c.ok || length > size - c.at) return;
+  c.end = c.at + length;
+  c.at += 8;  // the time
+  std::map<SInt32, SInt32> found;
+  const UInt32 axes = c.u32();
+  for (UInt32 i = 0; i < axes && c.ok; ++i) {
+    c.u32(), c.u32(), c.u32(), c.u32();
+    c.text(), c.text();
+  }
+  const UInt32 channels = c.u32();
+  for (UInt32 i = 0; i < channels && c.ok; ++i) {
+    c.u32(), c.u32(), c.u32(), c.u32();
+    c.text(), c.text();
+  }
+  const UInt32 data = c.u32();
+  for (UInt32 i = 0; i < data && c.ok; ++i) {
+    c.u32();
+    const SInt32 id = SInt32(c.u32());
+    c.u32();
+    const SInt32 channel = SInt32(c.u32());
+    c.text();
+    if (c.ok) found[id] = channel;
+  }
+  if (c.ok) s.channelOfData = found;
+}
+
 // The channel configuration: its transfer functions ("REFX"), one for
 // each channel number.
 void readChannels(const UInt8* b, size_t size, State& s) {
+  readChannelTable(b, size, s);
   const UInt8* x = static_cast<const UInt8*>(memmem(b, size, "REFX", 4));
   if (!x) return;
   Paramcursor c{b, size, size_t(x - b) + 4};
@@ -143,6 +182,29 @@ void readChannels(const UInt8* b, size_t size, State& s) {
     }
     if (c.ok) s.transfers[id] = t;
   }
+}
+
+double param(const Transfer& t, const char* name, double otherwise) {
+  const auto v = t.params.find(name);
+  return v == t.params.end() ? otherwise : v->second;
+}
+
+// value = (raw - offset) / factor for the transfer functions MATRIX writes:
+// "TFF_Linear1D" (Factor, Offset) and "TFF_MultiLinear1D", a linear one
+// whose factor is made of a pre-amplifier's (NeutralFactor, PreFactor,
+// PreOffset and the gain setting Raw_1). False for any other, or one whose
+// factor is 0.
+bool linearForm(const Transfer& t, double& factor, double& offset) {
+  offset = param(t, "Offset", 0);
+  if (t.kind == "TFF_Linear1D") {
+    factor = param(t, "Factor", 0);
+  } else if (t.kind == "TFF_MultiLinear1D") {
+    const double gain = param(t, "Raw_1", 0) - param(t, "PreOffset", 0);
+    factor = gain != 0 ? param(t, "NeutralFactor", 0) * param(t, "PreFactor", 0) / gain : 0.0;
+  } else {
+    return false;
+  }
+  return std::isfinite(factor) && factor != 0;
 }
 
 }  // namespace
@@ -173,15 +235,17 @@ bool Readmatrixscale(const std::vector<UInt8>& params, const Str255& dataName, S
         out.lines = count(s.lines);
         out.xRetrace = s.xRetrace;
         out.yRetrace = s.yRetrace;
-        const auto t = s.transfers.find(channel);
-        if (t != s.transfers.end() && t->second.kind == "TFF_Linear1D") {
-          const double f = t->second.params.count("Factor") ? t->second.params.at("Factor") : 0.0;
-          if (f != 0) {
-            out.linear = true;
-            out.factor = f;
-            out.offset = t->second.params.count("Offset") ? t->second.params.at("Offset") : 0.0;
-            out.unit = Str15(t->second.unit.substr(0, 15));
-          }
+        // Parameters without a channel table number the data by channel.
+        SInt32 id = channel;
+        if (!s.channelOfData.empty()) {
+          const auto d = s.channelOfData.find(channel);
+          id = d == s.channelOfData.end() ? -1 : d->second;
+        }
+        const auto t = s.transfers.find(id);
+        if (t != s.transfers.end()) {
+          out.function = Str63(t->second.kind.substr(0, 63));
+          out.linear = linearForm(t->second, out.factor, out.offset);
+          if (out.linear) out.unit = Str15(t->second.unit.substr(0, 15));
         }
         return true;
       }
@@ -189,6 +253,26 @@ bool Readmatrixscale(const std::vector<UInt8>& params, const Str255& dataName, S
     at = from + length;
   }
   return false;
+}
+
+Str255 Firstmatrixdatafile(const std::vector<UInt8>& params) {
+  if (params.size() < 12 || std::memcmp(params.data(), "ONTMATRX0101", 12) != 0) return Str255();
+  size_t at = 12;
+  while (at + 16 <= params.size()) {
+    const std::string tag(reinterpret_cast<const char*>(params.data() + at), 4);
+    Paramcursor head{params.data(), params.size(), at + 4};
+    const UInt32 length = head.u32();
+    const size_t from = at + 16;
+    if (length > params.size() - from) break;
+    if (tag == "FERB") {
+      Paramcursor r{params.data(), from + length, from};
+      r.u32();
+      const std::string name = r.text();
+      if (r.ok && !name.empty()) return Str255(name.substr(0, 255));
+    }
+    at = from + length;
+  }
+  return Str255();
 }
 
 bool Findmatrixparamfile(const FSSpec& data, FSSpec& out) {

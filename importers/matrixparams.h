@@ -12,9 +12,13 @@
 
 struct Matrixscale {
   double width = 0, height = 0;  // of the scan, metres
-  bool linear = false;           // a linear transfer function: value = (raw - offset) / factor
+  // The channel's transfer function, when it is one the reader applies:
+  // value = (raw - offset) / factor. `function` names the one given
+  // (empty when the parameters give none for the channel).
+  bool linear = false;
   double factor = 0, offset = 0;
   Str15 unit;                    // of the values
+  Str63 function;
   // The scan's raster: points a line and lines a frame (0 when not given),
   // whether each line is scanned back (X_Retrace) and the frame scanned
   // down again after the upward pass (Y_Retrace).
@@ -26,6 +30,8 @@ struct Matrixscale {
 // number, as they stood when it was written: false when they hold no
 // reference to it.
 bool Readmatrixscale(const std::vector<UInt8>& params, const Str255& dataName, SInt32 channel, Matrixscale& out);
+// The first data file the parameter bytes refer to (empty when none).
+Str255 Firstmatrixdatafile(const std::vector<UInt8>& params);
 // The parameter file beside a data file: the session's name (before
 // "--") with "_0001.mtrx" ... "_0099.mtrx"; false when none exists.
 bool Findmatrixparamfile(const FSSpec& data, FSSpec& out);

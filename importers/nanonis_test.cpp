@@ -79,8 +79,9 @@ TEST_F(Nanonis, EveryChannelOpensCalibratedWithItsNameAndPlace) {
 }
 
 // A channel that holds one value throughout (a Z channel at constant
-// height) stays calibrated in its unit: its value is the file's level, or
-// zero where the zero level is set on opening.
+// height) stays calibrated in its unit: its value is the file's level,
+// also where the zero level is set on opening (counted from its lowest
+// sample it would be 0 everywhere), at the cursor and in Get Info.
 TEST_F(Nanonis, AConstantChannelKeepsItsValue) {
   for (bool zero : {true, false}) {
     SetZeroNanonis = zero;
@@ -97,9 +98,9 @@ TEST_F(Nanonis, AConstantChannelKeepsItsValue) {
       EXPECT_NE(p->DensityFunction, 10) << "zero " << zero << " real " << real;
       EXPECT_EQ(siUnit(p->ZUnit.str()), "m");
       const double level = real ? nanonisgen::Number(f, 0, 0, 0) * f.step : (nanonisgen::Number(f, 0, 0, 0) - 3000) * 1e-9 / 65536;
-      const double want = zero ? 0.0 : level;
       const double got = value(p, 3, 2) * siFactor(p->ZUnit.str());
-      EXPECT_NEAR(got, want, 1e-6 * std::fabs(level)) << "zero " << zero << " real " << real;
+      EXPECT_NEAR(got, level, 1e-6 * std::fabs(level)) << "zero " << zero << " real " << real;
+      EXPECT_NE(Infodepth(p).str().find(", every pixel "), std::string::npos) << Infodepth(p).str();
       Closeallimagesquietly();
     }
   }
@@ -227,9 +228,12 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
 TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
   SetZeroNanonis = false;
   BackScanNanonis = true;
-  Notealerts(2);  // the constant Z images: "differ by less than 32"
+  Notealerts(2);  // the constant Z images: "differ by less than 32", once for both
   if (!openSample("nanonis_stm_Au_mica_195.sxm")) GTEST_SKIP() << "no samples beside the source tree";
-  EXPECT_EQ(alerts().size(), 2u);
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "Maximum and minimum intensities differ by less than 32 in \"nanonis_stm_Au_mica_195 #1 Z >>\", "
+                         "\"nanonis_stm_Au_mica_195 #1 Z <<\" of file \"nanonis_stm_Au_mica_195.sxm\". The images may "
+                         "contain artefacts.");
   ASSERT_EQ(Npics, 4);
   for (PicInfo* p : images()) {
     EXPECT_EQ(p->ImageWidth, 256);

@@ -240,11 +240,17 @@ bool Opennanosurfimage() {
     }
   }
   readTop(s);
-  Beginchannels();
+  // Every channel's place from the header first: the data follow one
+  // another, so a width the file does not say right misplaces all after it.
+  struct Place {
+    SInt16 section;
+    SInt32 width, height, bits;
+    Str255 kind;
+    SInt64 at;
+  };
+  std::vector<Place> places;
   SInt16 section = Findspecificstrpos("DataSet-Info", 0);
-  SInt16 k = 0;
   for (const Entry& e : entries) {
-    ++k;
     // The section's own head line, "[DataSet-0:1]"; else any line naming it.
     const SInt16 head = Findspecificstrpos(Str255("[") + Str255(e.text) + Str255("]"), section);
     section = head > 0 ? head : Findspecificstrpos(Str255(e.text), section);
@@ -252,16 +258,56 @@ bool Opennanosurfimage() {
     // A channel's "SaveBits" gives its sample width; without it a ".nid"
     // file holds 16-bit samples and any other file bytes.
     SInt32 bits = s.nid ? 16 : 8;
-    const SInt32 saved = whole("SaveBits", section);
-    if (s.nid && (saved == 16 || saved == 32)) bits = saved;
+    const Str255 savedText = value("SaveBits", section);
+    if (s.nid && !missing(savedText)) {
+      const SInt32 saved = whole("SaveBits", section);
+      if (saved != 16 && saved != 32) {
+        Messagestr = "File \"";
+        Messagestr += Natostr(FileSpec.name);
+        Messagestr += "\" is damaged or not in the expected format: channel \"";
+        Messagestr += Str255(e.text);
+        Messagestr += "\" has samples of \"";
+        Messagestr += Stripped(savedText);
+        Messagestr += "\" bits.";
+        Putmessage(Messagestr);
+        return false;
+      }
+      bits = saved;
+    }
     Str255 kind = value("Dim2Name", section);
     if (missing(kind)) kind = "";
-    const SInt64 size = SInt64(std::max(width, 0)) * std::max(height, 0) * (bits / 8);
-    const SInt64 at = s.offset;
-    s.offset += size;
+    places.push_back(Place{section, width, height, bits, kind, s.offset});
+    s.offset += SInt64(std::max(width, 0)) * std::max(height, 0) * (bits / 8);
+  }
+  SInt32 length = 0;
+  {
+    SInt16 ref = 0;
+    if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+      GetEOF(ref, &length);
+      FSClose(ref);
+    }
+  }
+  if (s.nid && !places.empty() && s.offset != SInt64(length)) {
+    Messagestr = "The channels of file \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" do not account for its data (";
+    Messagestr += Long2str(SInt32(std::min<SInt64>(s.offset - places.front().at, INT32_MAX)));
+    Messagestr += " bytes, the file holds ";
+    Messagestr += Long2str(SInt32(std::max<SInt64>(0, length - places.front().at)));
+    Messagestr += "): the file is damaged, and its images may be wrong.";
+    Putcaution(Messagestr);
+  }
+  Beginchannels();
+  SInt16 k = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const Place& pl = places[i];
+    const Entry& e = entries[i];
+    ++k;
+    const SInt32 width = pl.width, height = pl.height, bits = pl.bits;
+    const SInt64 at = pl.at;
     if (height == 1) continue;  // a line scan
-    if (!Oktodisplay(k, kind)) {
-      Channelskipped(k, kind);
+    if (!Oktodisplay(k, pl.kind)) {
+      Channelskipped(k, pl.kind);
       continue;
     }
     if (Xypixelsoutofrange(width, height) || at > 0x7FFFFFFF) continue;
@@ -275,7 +321,7 @@ bool Opennanosurfimage() {
       Info->RawMin = 1;
       Info->RawMax = 254;
     }
-    fillRecord(s, section, bits, e, width, height, ctx);
+    fillRecord(s, pl.section, bits, e, width, height, ctx);
     Checkunits();
     Imageloaded("Nanosurf");
   }

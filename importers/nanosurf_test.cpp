@@ -147,6 +147,14 @@ TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   cases.back().f.countOfGroup1 = 0;
   cases.push_back({"short data", {}, "is damaged or not in the expected format", 3});
   cases.back().f.cutData = 5;
+  // A damaged sample width: one no channel has, or one that misplaces the
+  // channels after the first.
+  cases.push_back({"SaveBits 3", {}, "channel \"DataSet-0:1\" has samples of \"3\" bits.", 0});
+  cases.back().f.bits = 32;
+  cases.back().f.savedBits = "3";
+  cases.push_back({"SaveBits 16 of 32-bit data", {}, "do not account for its data (432 bytes, the file holds 864)", 4});
+  cases.back().f.bits = 32;
+  cases.back().f.savedBits = "16";
   for (const Case& c : cases) {
     alerts().clear();
     Notealerts(2);
@@ -194,7 +202,10 @@ TEST_F(Nanosurf, TheSamplesOpenWithThePeersValues) {
   // 32-bit samples, four channels in each direction.
   Notealerts(1);
   ASSERT_TRUE(openSample("nid-1.nid"));
-  EXPECT_TRUE(alerted("larger than 255")) << "one header line is longer than a line can hold";
+  ASSERT_EQ(alerts().size(), 1u) << "the video settings' lines are longer than a line can hold";
+  EXPECT_TRUE(alerted("The number of characters in the parameter line \"ImSoVideoTVConfiguration\" (and 1 more line) of "
+                      "file \"nid-1.nid\" is larger than 255."))
+      << alerts()[0];
   ASSERT_EQ(Npics, 8);
   const char* kinds[] = {"Deflection", "Z-Axis", "Friction force", "Z-AxisSensor"};
   for (int i = 0; i < 8; ++i) {

@@ -95,8 +95,9 @@ bool Opennanotecimage() {
   // the first read, and it is split into lines up to its end only.
   SInt32 headerSize = whole("Image header size");
   if ((headerSize > Numbytes || markerEnd() < 0) && Numbytes == kFirstRead) {
-    // The size may fall short of the marker: read past it.
-    const SInt32 n = std::min(std::max(headerSize, kFirstRead) + 256, kCharbufferText - 1);
+    // The size may fall short of the marker: read past it, and where the
+    // marker is not yet in sight, as far as a header can reach.
+    const SInt32 n = markerEnd() < 0 ? kCharbufferText - 1 : std::min(std::max(headerSize, kFirstRead) + 256, kCharbufferText - 1);
     const SInt32 count = Readheaderbytes(FileSpec, n, "ORV image");
     if (count < 0) return false;
     Numbytes = count;
@@ -104,7 +105,9 @@ bool Opennanotecimage() {
   }
   // Blanks may follow the marker up to the header size; a size that ends
   // before the marker is wrong, and the samples start after the marker.
+  // Without a marker nothing says where they start.
   const SInt32 end = markerEnd();
+  if (end < 0) return Corruptheader();
   if (end > headerSize && headerSize >= 0) {
     Messagestr = "The image header size read from file \"";
     Messagestr += Natostr(FileSpec.name);

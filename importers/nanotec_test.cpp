@@ -104,6 +104,31 @@ TEST_F(Nanotec, AHeaderLongerThanItsSizeIsReadFromItsEndMarker) {
   }
 }
 
+// A header of any length whose size is given far too small ("0", "1",
+// "10") is read from its end marker too; one without the marker is refused.
+TEST_F(Nanotec, ASizeFarShortOfALongHeaderIsReadFromItsEndMarker) {
+  for (int size : {0, 1, 10}) {
+    nanotecgen::File f;
+    f.notes = 90;  // a header of about 6 KB, past the second read of a short size
+    f.padTo = size;
+    alerts().clear();
+    Notealerts(1);
+    open("long.stp", f);
+    ASSERT_EQ(Npics, 1) << size;
+    EXPECT_TRUE(alerted("ends before the header does")) << size;
+    EXPECT_EQ(pixel(Info, 7, 4), 254) << size;
+    EXPECT_EQ(pixel(Info, 0, 0), 1) << size;
+    Closeallimagesquietly();
+  }
+  nanotecgen::File f;
+  f.marker = false;
+  alerts().clear();
+  Notealerts(1);
+  open("nomarker.top", f);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_TRUE(alerted("is corrupt. The image will not be loaded.")) << (alerts().empty() ? "" : alerts()[0]);
+}
+
 TEST_F(Nanotec, DamagedFilesGetAMessageAndNoWindow) {
   struct Case {
     const char* what;

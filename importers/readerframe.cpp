@@ -40,6 +40,9 @@ Orvreader Orvreaderfor(SInt32 code) {
 
 void Beginreader(bool bigEndian) {
   ImageIsLoaded = false;
+  // Named in one caution when the reader is done, by the titles it gave.
+  Gatheringnarrowranges = true;
+  Narrowrangeimages.clear();
   Bend = bigEndian;
   Lend = !bigEndian;
   Native = !bigEndian;
@@ -109,7 +112,7 @@ double Setreaderzscale(double perValue, const Str255& unit, const Importcontext&
 }
 
 bool Dataliesinfile(const Importcontext& ctx) {
-  const SInt64 need = Rawslicebytes(ctx);
+  const SInt64 need = Rawspanbytes(ctx);
   SInt32 length = -1;
   SInt16 ref = 0;
   if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
@@ -156,14 +159,15 @@ void Beginchannels() {
   SOK = false;
 }
 
-void Channelloaded(SInt16 n, const Str255& maker) {
+
+void Channelloaded(SInt16 n, const Str255& maker, bool more) {
   ++Numimagesloaded;
   if (Info != NoInfo) Info->SourceChannel = n;
   if (Numimagesloaded <= MaxOrvStack) Orvstackinfoptr[Numimagesloaded] = Info;
   Staggerspmimage(n);
   if (!Browsing) Sessionlog(Str255("Load ") + maker);
   SOK = true;
-  if (Numimagesloaded == kMaxChannels)
+  if (Numimagesloaded == kMaxChannels && more)
     Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
 }
 
@@ -191,6 +195,7 @@ void Channelskipped(SInt16 n, const Str255& kindName) {
 }
 
 bool Endchannels() {
+  Endnarrowranges();
   Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
   ImageIsLoaded = SOK;

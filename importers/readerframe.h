@@ -70,8 +70,10 @@ bool Finishoneimage();
 // The channel loop of a several-channel file.
 constexpr SInt16 kMaxChannels = 10;
 void Beginchannels();
-// Channel n became the image Info: listed, placed, logged "Load <maker>".
-void Channelloaded(SInt16 n, const Str255& maker);
+// Channel n became the image Info: listed, placed, logged "Load <maker>";
+// at the tenth, the caution that images may be lost unless the reader
+// knows that no channel follows (more false).
+void Channelloaded(SInt16 n, const Str255& maker, bool more = true);
 // The same for the formats whose files hold more than ten images by
 // design (two scan directions of many channels): placed by its count,
 // logged also while browsing, and no caution at ten.

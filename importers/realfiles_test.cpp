@@ -207,7 +207,10 @@ TEST_F(Realfiles, Nanonis) {
 
 // The data file finds its scan's parameter file beside it.
 TEST_F(Realfiles, OmicronMatrix) {
-  checkAll({{"20201111--4_1.Z_mtrx", 2, inOrder(1), {}, nullptr, {"20201111_0001.mtrx"}}});
+  checkAll({
+      {"20201111--4_1.Z_mtrx", 2, inOrder(1), {}, nullptr, {"20201111_0001.mtrx"}},
+      {"2014Mar01-093225--7_100.Z_mtrx", 4, inOrder(3), {}, nullptr, {"2014Mar01-093225_0001.mtrx"}},
+  });
 }
 
 TEST_F(Realfiles, Wsxm) {
@@ -226,6 +229,8 @@ TEST_F(Realfiles, Ntmdt) {
   });
 }
 
+TEST_F(Realfiles, AgilentPicoView) { checkAll({{"agilent_mi-1.mi", 4, inOrder(3)}}); }
+
 TEST_F(Realfiles, AarhusMul) { checkAll({{"aarhus_stm-mul-a.mul", 4, inOrder(3)}}); }
 
 TEST_F(Realfiles, Sdf) { checkAll({{"sdf-1.sdf", 1, inOrder(0)}}); }
@@ -242,6 +247,8 @@ TEST_F(Realfiles, Gatan) {
       {"gatan_rsciio_test-2_float32.dm3", 1, inOrder(0)},
       {"gatan_rsciio_test-10_uint16.dm3", 1, inOrder(0)},
       {"gatan_rsciio_test-12_float64.dm3", 1, inOrder(0)},
+      {"gatan_rsciio_test-6_uint8.dm3", 1, inOrder(0)},
+      {"gatan_rsciio_test-9_int8.dm3", 1, inOrder(0)},
   });
 }
 
@@ -289,8 +296,6 @@ TEST_F(Realfiles, RefusedOrOpenedOtherwise) {
                                       {3, "one image of indexes; the colours are its look-up table"}}},
       {"bmp_rgb24.bmp", 0, {}, {{0, "24-bit bitmaps are refused"}, {1, "24-bit bitmaps are refused"},
                                {2, "24-bit bitmaps are refused"}}},
-      {"gatan_rsciio_test-6_uint8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
-      {"gatan_rsciio_test-9_int8.dm3", 0, {}, {{0, "8-bit images of 2 x 2 are refused by their size"}}},
       {"dicom_ExplVR_BigEnd.dcm", 0, {}, {{0, "DICOM opens through File > Import"}, {1, "DICOM opens through File > Import"},
                                          {2, "DICOM opens through File > Import"}}},
   });

@@ -91,12 +91,12 @@ Rhkobject objectAt(const UInt8* window, SInt32 at) { return {le32(window + at), 
 
 // An object record at file position F of the header window that must be
 // of kind id; false (after the messages) when it is not.
-bool windowObject(const UInt8* window, SInt32 F, SInt16 page, SInt32 id, Rhkobject& o) {
+bool windowObject(const UInt8* window, SInt32 F, SInt16 page, SInt32 id, Rhkobject& o, bool say = true) {
   SInt32 at = 0;
-  if (!place(F, kWindowStart, kWindowBytes, page, 12, at)) return false;
+  if (!place(F, kWindowStart, kWindowBytes, page, 12, at, say)) return false;
   o = objectAt(window, at);
   if (o.Id != id) {
-    wrongObject(id, o.Id);
+    wrongObject(id, o.Id, say);
     return false;
   }
   return true;
@@ -204,20 +204,28 @@ bool readStructure() {
   // The page index entries, from the same window.
   const SInt32 E = array.Size;
   SInt64 Aj = array.Offset;
+  // A damaged index (a file cut inside its header) is said once, not for
+  // every page it names.
+  bool indexTold = false;
+  bool anyValid = false;
   for (SInt16 j = 1; j <= N; ++j) {
     Rhkpagerec& r = Rhkpages[j];
-    if (!(Aj >= INT32_MIN && Aj <= INT32_MAX) || !place(SInt32(Aj), kWindowStart, kWindowBytes, j, 28, at)) {
+    if (!(Aj >= INT32_MIN && Aj <= INT32_MAX) || !place(SInt32(Aj), kWindowStart, kWindowBytes, j, 28, at, !indexTold)) {
       // The rest of the index lies outside the header: those pages are left out.
+      if (!anyValid) return false;  // nothing of the file is readable; the message was given
       break;
     }
     r.Datatype = le32(window + at + 16);
     r.Sourcetype = le32(window + at + 20);
     r.Objectcount = le32(window + at + 24);
     const SInt64 h = Aj + E, d = Aj + E + SInt64(O);
-    r.Valid = h <= INT32_MAX && d <= INT32_MAX && windowObject(window, SInt32(h), j, 3, r.Header) &&
-              windowObject(window, SInt32(d), j, 4, r.Data);
+    r.Valid = h <= INT32_MAX && d <= INT32_MAX && windowObject(window, SInt32(h), j, 3, r.Header, !indexTold) &&
+              windowObject(window, SInt32(d), j, 4, r.Data, !indexTold);
+    if (!r.Valid) indexTold = true;
+    anyValid = anyValid || r.Valid;
     Aj += E + SInt64(O) * r.Objectcount;
   }
+  if (indexTold && !anyValid) return false;  // the message was given
 
   // Every page header and its strings, in a second pass over the file.
   if (Fspopenerr(FileSpec, ref, "image")) return false;

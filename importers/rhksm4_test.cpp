@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -279,6 +281,26 @@ TEST_F(Rhksm4, AFileCutInItsPagesIsReportedOnce) {
   EXPECT_EQ(alerts(), std::vector<std::string>{"File \"two.sm4\" ends early: 2 of its images could be read."});
   Closeallimagesquietly();
   clearQueue();
+
+  // Cut inside its header, where the page index lies (146 bytes of a real
+  // file, of a file of ours): one message, whatever the pages it names.
+  std::vector<std::vector<uint8_t>> heads = {std::vector<uint8_t>(whole.begin(), whole.begin() + 146)};
+  const std::string real = sample("rhk_V_map1_0080.sm4");
+  if (!real.empty()) {
+    std::ifstream in(real, std::ios::binary);
+    std::vector<uint8_t> b(146);
+    in.read(reinterpret_cast<char*>(b.data()), 146);
+    heads.push_back(b);
+  }
+  for (const auto& head : heads) {
+    alerts().clear();
+    Notealerts(12);
+    openBytes("head.sm4", head);
+    clearQueue();
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(alerts().size(), 1u) << (alerts().empty() ? "" : alerts()[0] + " ... " + alerts().back());
+    Closeallimagesquietly();
+  }
 }
 
 // Dump All Parameters lists the front image's own file, even when another

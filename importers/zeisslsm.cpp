@@ -43,6 +43,7 @@ struct Openfile {
 // step, and for the older block a linear Z scale.
 struct Block {
   bool old = false, known = false;
+  SInt32 dataType = 0;  // of current files: 1 8-bit, 2 12-bit samples; 0 not said (or per channel)
   double x = 0, y = 0, z = 0;
   SInt32 zfactor = 0;
 };
@@ -74,6 +75,7 @@ Block readBlock(const Tiffsource& f) {
   if (magic == 0x0300494C || magic == 0x0400494C) {
     // The block of current files: voxel sizes in metres as doubles.
     k.known = true;
+    k.dataType = SInt32(word32(b + 28));
     k.x = real64(b + 40) * 1e6;
     k.y = real64(b + 48) * 1e6;
     k.z = real64(b + 56) * 1e6;
@@ -229,6 +231,8 @@ bool Openzeisslsmimage() {
     if (d.dataOffset <= 0 || d.dataOffset + plane * channels > f.length) return Damagedfile();
   }
   const Block block = readBlock(f);
+  // The block says the samples' width too: a directory that says another is damaged.
+  if ((block.dataType == 1 && wide) || (block.dataType == 2 && !wide)) return Damagedfile();
   const Str255 base = Natostr(FileSpec.name);
   // With the option, every plane of the file in its order (the channels of
   // the first section, then of the next) as the slices of one stack.

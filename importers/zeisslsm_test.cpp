@@ -146,6 +146,18 @@ TEST_F(Lsm, BadBlockAndDamagedFile) {
   EXPECT_EQ(Npics, 0);
   ASSERT_EQ(gAlerts.size(), 2u);
   EXPECT_EQ(gAlerts[1], "File \"cut.lsm\" is damaged or not in the expected format.");
+
+  // A BitsPerSample that says 16 of 8-bit planes (which the file's length
+  // would still hold) against the block's data type.
+  gAlerts.clear();
+  lsmgen::File wide;
+  wide.channels = 1;
+  wide.bitsWritten = 16;
+  Notealerts(1);
+  open("wide.lsm", wide);
+  EXPECT_EQ(Npics, 0);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "File \"wide.lsm\" is damaged or not in the expected format.");
 }
 
 }  // namespace

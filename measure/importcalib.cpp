@@ -102,6 +102,10 @@ void Doxyzcalib() {
   if (range == 0) {
     b = -k;
     a = 128.0 * k;
+    // Counted from the lowest sample, constant data would all read 0: they
+    // keep their level whether or not the format's zero is set on opening.
+    if (!addsZoffset(p->OrvFormat) && Formatdescriptorfor(p->OrvFormat).zOffset != Zoffset::kNotAdded)
+      a += p->ZOffset;
   }
   if (addsZoffset(p->OrvFormat)) a += p->ZOffset;
   if (Clicklutvalue != 0) a += Clicklutvalue * b;

@@ -36,6 +36,10 @@ struct Importcontext {
   // Bytes of a frame header before each slice after the first, passed
   // over: the frames of an image sequence each carry their own header.
   SInt32 Sliceheader = 0;
+  // Bytes from the start of one row to the start of the next, for the rows
+  // of one image interleaved with others' (0: the rows follow each other).
+  // One slice of 16-, 32- or 64-bit data only.
+  SInt32 Rowstride = 0;
   bool ImportSwapBytes = false;
   bool ImportCalibrate = true;
   bool ImportAutoScale = true;
@@ -47,7 +51,7 @@ struct Importcontext {
   bool DoLogLUT = false;
   // The reader's format code (Orvtoopen); 0 for a plain custom import,
   // whose scaling runs without background compensation. 36: two byte
-  // planes, 45: values as text, 74: 24-bit values in 32 bits.
+  // planes, 45: values as text.
   SInt32 FormatCode = 0;
   // The file's line ends were translated by a text transfer: 13 and 10
   // are exchanged back in every byte of plain 16-bit rows.

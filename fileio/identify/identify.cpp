@@ -20,6 +20,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/identify/formattable.h"
+#include "fileio/import/import.h"
 #include "fileio/import/importparams.h"
 #include "fileio/open/open.h"
 #include "fileio/tiff/tiffreader.h"
@@ -394,6 +395,8 @@ bool Openorvimage() {
     ORVwindow = true;
     SOK = reader();
     ORVwindow = false;
+    // Readers that end their channels by themselves.
+    Endnarrowranges();
     // The line-end repair belongs to this file's imports alone.
     Fileiscorrupt = false;
     // The Philips reader logs its load with the microscope's settings

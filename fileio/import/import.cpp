@@ -30,6 +30,7 @@
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
 #include "display/palettefiles.h"
+#include "display/records.h"
 #include "display/selection.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
@@ -295,16 +296,14 @@ void eachValue(SInt64 n, F body) {
 // keep the order of the values, so the extremes map onto the extremes).
 struct Plan32 {
   const UInt8* b = nullptr;
-  bool swap = false, real = false, fits = false, wide24 = false;
+  bool swap = false, real = false, fits = false;
   double scale = 1;  // reals to integers
   double s = 1;      // integers to scaled units
   SInt32 ilo = 0, ihi = 0;  // extremes of the integers
   SInt32 lo = 0, hi = 0;    // and of the scaled units
   SInt32 integer(SInt64 i) const {
     if (real) return Roundsat(double(loadValue<float>(b + 4 * i, swap)) * scale);
-    SInt32 x = loadValue<SInt32>(b + 4 * i, swap);
-    if (wide24 && x > 8388608) x -= 16777216;  // 24-bit data kept in 32 bits
-    return x;
+    return loadValue<SInt32>(b + 4 * i, swap);
   }
   SInt32 value(SInt64 i) const { return Roundsat(double(integer(i)) * s); }
 };
@@ -312,7 +311,7 @@ struct Plan32 {
 // Plan32::integer for one kind of value fixed at compile time (the same
 // arithmetic), so that loops over the values vectorise instead of choosing
 // the kind for every value.
-template <bool Real, bool Swap, bool Wide24>
+template <bool Real, bool Swap>
 struct Integer32 {
   const UInt8* b;
   double scale;
@@ -320,8 +319,7 @@ struct Integer32 {
     if constexpr (Real) {
       return Roundsat(double(loadValue<float>(b + 4 * i, Swap)) * scale);
     } else {
-      const SInt32 x = loadValue<SInt32>(b + 4 * i, Swap);
-      return Wide24 && x > 8388608 ? x - 16777216 : x;
+      return loadValue<SInt32>(b + 4 * i, Swap);
     }
   }
 };
@@ -331,9 +329,8 @@ template <typename F>
 void withInteger(const Plan32& p, F body) {
   const UInt8* b = p.b;
   const double s = p.scale;
-  if (p.real) p.swap ? body(Integer32<true, true, false>{b, s}) : body(Integer32<true, false, false>{b, s});
-  else if (p.wide24) p.swap ? body(Integer32<false, true, true>{b, s}) : body(Integer32<false, false, true>{b, s});
-  else p.swap ? body(Integer32<false, true, false>{b, s}) : body(Integer32<false, false, false>{b, s});
+  if (p.real) p.swap ? body(Integer32<true, true>{b, s}) : body(Integer32<true, false>{b, s});
+  else p.swap ? body(Integer32<false, true>{b, s}) : body(Integer32<false, false>{b, s});
 }
 
 Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
@@ -342,7 +339,6 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   p.b = bytes.data();
   p.swap = ctx.ImportSwapBytes;
   p.real = ctx.FITS32isReal || ctx.ORV32isReal;
-  p.wide24 = ctx.FormatCode == kFormatAgilent;
   double perValue = 1;
   SInt32 ilo = INT32_MAX, ihi = INT32_MIN;
   if (p.real) {
@@ -472,8 +468,8 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
 // Values first to last of 32-bit data in scaled units, two at a time (reals
 // rounded to integers and integers to scaled units as Integer32 and
 // Roundsat do).
-template <bool Real, bool Swap, bool Wide24>
-void scaled32(Integer32<Real, Swap, Wide24> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
+template <bool Real, bool Swap>
+void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
   SInt64 i = first;
   for (; i + 2 <= last; i += 2) {
     SInt32 k[2];
@@ -497,7 +493,7 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const double s = p.s;
   withInteger(p, [&](auto integer) {
     Parallelfor(n, Parallelworkers(n, 1 << 18), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
-      if (!Scaled32wide(p.b, p.real, p.swap, p.wide24, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
+      if (!Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
     });
   });
   return true;
@@ -569,8 +565,7 @@ Scalejob jobFor(const Importcontext& ctx, Wide kind, PicInfo* p) {
   return job;
 }
 
-void rangeMessages(const Scaleresult& r, const char* depthText) {
-  (void)depthText;
+void rangeMessages(PicInfo* p, const Scaleresult& r) {
   auto showRange = [&]() {
     char buf[96];
     std::snprintf(buf, sizeof buf, "Max pixel value = %6d\rMin pixel value = %6d", int(r.ScaleMax), int(r.ScaleMin));
@@ -592,7 +587,12 @@ void rangeMessages(const Scaleresult& r, const char* depthText) {
   }
   if (r.narrowRange) {
     showRange();
-    Putcaution("Maximum and minimum intensities differ by less than 32. The image may contain artefacts.");
+    if (Gatheringnarrowranges) {
+      Narrowrangeimages.push_back(p);
+    } else {
+      Putcaution(Str255("Maximum and minimum intensities of \"") + Str255(p->Title) +
+                 Str255("\" differ by less than 32. The image may contain artefacts."));
+    }
   }
 }
 
@@ -654,7 +654,7 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->RawMin = r.ScaleMin;
   p->RawMax = r.ScaleMax;
   p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
-  rangeMessages(r, "");
+  rangeMessages(p, r);
   if (job.point3) logSurfacenormal(r);
 }
 
@@ -686,7 +686,7 @@ bool plain16Path(const Importcontext& ctx, Wide kind) {
   const Scalejob job = jobFor(ctx, kind, nullptr);
   const bool plainOrLog = !job.tilt && !job.quadratic && !job.lineFit && !job.point3 && !job.recompensating && !job.dicom;
   return kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
-         plainOrLog;
+         ctx.Rowstride == 0 && plainOrLog;
 }
 
 // Decodes one slice's bytes and scales them into base (a fixed range when
@@ -734,6 +734,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   SInt32 length = 0;
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
+  const SInt64 spanBytes = Rawspanbytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
   // A size or offset below zero (a damaged header) names no data at all.
   if (ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 || offset < 0) {
@@ -764,7 +765,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   }
   // The data must be in the file before a window is made.
   if (!decode && !variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
-                             offset + sliceBytes > length)) {
+                             offset + spanBytes > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
       Messagestr += quotedName(spec);
@@ -878,9 +879,15 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     if (!decode && plain16Path(ctx, kind)) return loadPlain16(s, base);
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
-    Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
+    Rawbytes& bytes = scratchBytes(static_cast<size_t>(spanBytes > sliceBytes ? spanBytes : n));
     if (decode) {
       if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
+    } else if (spanBytes > sliceBytes) {
+      // Rows that lie apart: read them with what lies between, then close up.
+      if (!readBytes(f.ref, offset, bytes.data(), spanBytes)) return false;
+      const SInt64 row = sliceBytes / ctx.ImportCustomHeight;
+      for (SInt32 y = 1; y < ctx.ImportCustomHeight; ++y)
+        std::memmove(bytes.data() + y * row, bytes.data() + SInt64(y) * ctx.Rowstride, size_t(row));
     } else if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)) {
       return false;
     }
@@ -911,7 +918,6 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
       Plan32 q;
       q.swap = ctx.ImportSwapBytes;
-      q.wide24 = ctx.FormatCode == kFormatAgilent;
       SInt32 lo = INT32_MAX, hi = INT32_MIN;
       for (SInt32 s = 1; s <= wanted; ++s) {
         if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), sliceBytes))
@@ -985,6 +991,24 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 }
 
 }  // namespace
+
+void Endnarrowranges() {
+  Gatheringnarrowranges = false;
+  Str255 names;
+  SInt32 n = 0;
+  for (PicInfo* p : Narrowrangeimages) {
+    bool open = false;
+    for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
+    if (!open) continue;
+    if (n++) names += ", ";
+    names += Str255("\"") + Str255(p->Title) + Str255("\"");
+  }
+  Narrowrangeimages.clear();
+  if (n == 0) return;
+  Putcaution(Str255("Maximum and minimum intensities differ by less than 32 in ") + names + Str255(" of file ") +
+             quotedName(FileSpec) + Str255(". The ") + Str255(n == 1 ? "image" : "images") +
+             Str255(" may contain artefacts."));
+}
 
 bool Rescaletoeightbits() {
   PicInfo* p = Info;
@@ -1084,6 +1108,15 @@ bool Rescaletoeightbits() {
   Updatepicwindow();
   Sessionlog("Rescale");
   return true;
+}
+
+SInt64 Rawspanbytes(const Importcontext& c) {
+  const SInt64 slice = Rawslicebytes(c);
+  if (c.Rowstride <= 0 || c.ImportCustomHeight < 2 || isTwoPlane(c) || variableRows(c) || c.Importcustomslices > 1 ||
+      c.ImportCustomDepth == kDepth8 || c.ImportCustomDepth == kDepth12Packed)
+    return slice;
+  const SInt64 row = slice / c.ImportCustomHeight;
+  return c.Rowstride < row ? slice : SInt64(c.ImportCustomHeight - 1) * c.Rowstride + row;
 }
 
 SInt64 Rawslicebytes(const Importcontext& c) {

@@ -35,8 +35,16 @@ bool Import64bitfile(const FSSpec& spec, Importcontext& ctx);
 // can't be read again.
 bool Rescaletoeightbits();
 
+// The one caution for the images of a reader's file whose values span less
+// than 32 raw units (gathered since Beginreader), naming each still open by
+// its title; nothing when there are none. Ends the gathering.
+void Endnarrowranges();
+
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);
+// Bytes of the file from the offset to the end of the first slice's last
+// row: the slice's own bytes, or more where its rows lie apart (Rowstride).
+SInt64 Rawspanbytes(const Importcontext& ctx);
 
 // Row decoders. Packed 12-bit: two pixels in three bytes (groups of four
 // pixels in three little-endian words); values 0 .. 4,095.

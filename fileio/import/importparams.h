@@ -4,6 +4,8 @@
 // Import hands over the user's own settings, Importsettings, which the
 // options dialog edits and the preferences keep.
 #pragma once
+#include <vector>
+
 #include "platform/pstring.h"
 #include "platform/types.h"
 #include "state/importsettings.h"
@@ -12,6 +14,12 @@
 inline SInt32 Batchminfits = 32760;
 inline SInt32 Batchmaxfits = -32760;
 
+
+// A reader gathers the images whose values span less than 32 raw units, to
+// name them all, by the titles it gave them, in one caution when it is
+// done; any other import cautions at once.
+inline bool Gatheringnarrowranges = false;
+inline std::vector<struct PicInfo*> Narrowrangeimages;
 
 // Published by every import of numbers in text (format code 45): how many
 // numbers it read.

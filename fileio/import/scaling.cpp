@@ -33,7 +33,7 @@ __attribute__((target("avx2"))) inline __m128i roundsat4(__m256d v) {
   return _mm256_cvttpd_epi32(_mm256_add_pd(whole, _mm256_sub_pd(up, down)));
 }
 
-template <bool Real, bool Swap, bool Wide24>
+template <bool Real, bool Swap>
 __attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, double s, SInt64 first, SInt64 last,
                                                   SInt32* t) {
   const __m128i order = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
@@ -45,9 +45,6 @@ __attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, 
     __m128i k;
     if constexpr (Real) {
       k = roundsat4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_castsi128_ps(u)), vscale));
-    } else if constexpr (Wide24) {
-      const __m128i above = _mm_cmpgt_epi32(u, _mm_set1_epi32(8388608));
-      k = _mm_sub_epi32(u, _mm_and_si128(above, _mm_set1_epi32(16777216)));
     } else {
       k = u;
     }
@@ -64,7 +61,6 @@ __attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, 
       k = Roundsat(double(f) * scale);
     } else {
       k = SInt32(u);
-      if (Wide24 && k > 8388608) k -= 16777216;
     }
     t[i] = Roundsat(double(k) * s);
   }
@@ -746,20 +742,15 @@ Scaleresult Scaleplain16(const UInt8* bytes, bool swap, bool unsignedData, const
   return r;
 }
 
-bool Scaled32wide(const UInt8* b, bool real, bool swap, bool wide24, double scale, double s, SInt64 first, SInt64 last,
-                  SInt32* t) {
+bool Scaled32wide(const UInt8* b, bool real, bool swap, double scale, double s, SInt64 first, SInt64 last, SInt32* t) {
 #if ORVANE_SCALED32_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (!avx2) return false;
-  if (real) swap ? scaled32avx2<true, true, false>(b, scale, s, first, last, t)
-                 : scaled32avx2<true, false, false>(b, scale, s, first, last, t);
-  else if (wide24) swap ? scaled32avx2<false, true, true>(b, scale, s, first, last, t)
-                        : scaled32avx2<false, false, true>(b, scale, s, first, last, t);
-  else swap ? scaled32avx2<false, true, false>(b, scale, s, first, last, t)
-            : scaled32avx2<false, false, false>(b, scale, s, first, last, t);
+  if (real) swap ? scaled32avx2<true, true>(b, scale, s, first, last, t) : scaled32avx2<true, false>(b, scale, s, first, last, t);
+  else swap ? scaled32avx2<false, true>(b, scale, s, first, last, t) : scaled32avx2<false, false>(b, scale, s, first, last, t);
   return true;
 #else
-  (void)b, (void)real, (void)swap, (void)wide24, (void)scale, (void)s, (void)first, (void)last, (void)t;
+  (void)b, (void)real, (void)swap, (void)scale, (void)s, (void)first, (void)last, (void)t;
   return false;
 #endif
 }

@@ -137,12 +137,10 @@ inline void Roundsat2(double a, double b, SInt32* out) {
 }
 
 // Values first to last of 32-bit samples at b in scaled units, into t[first]
-// .. t[last - 1]: reals as Roundsat(Roundsat(v × scale) × s), integers
-// (24-bit ones stored in 32 bits, with the values above 2^23 taken as
-// negative) as Roundsat(k × s); the same integers, four at a time. False,
-// with nothing written, where the processor lacks the vector unit for it.
-bool Scaled32wide(const UInt8* b, bool real, bool swap, bool wide24, double scale, double s, SInt64 first, SInt64 last,
-                  SInt32* t);
+// .. t[last - 1]: reals as Roundsat(Roundsat(v × scale) × s), integers as
+// Roundsat(k × s); the same integers, four at a time. False, with nothing
+// written, where the processor lacks the vector unit for it.
+bool Scaled32wide(const UInt8* b, bool real, bool swap, double scale, double s, SInt64 first, SInt64 last, SInt32* t);
 
 // Scales the slice t (width × height values; the line fit changes them in
 // place) into out (rows of outRowBytes), already inverted so that high raw

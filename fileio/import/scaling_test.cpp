@@ -198,8 +198,7 @@ TEST(ScalingPins, TheLogarithmicTablesAreTheEntryByEntryOnes) {
 
 // The four-lane rounding of 32-bit samples gives Roundsat's integers for
 // every kind of sample and byte order: halves of both signs, values beyond
-// the 32-bit range, infinities, not-a-numbers, 24-bit values either side of
-// 2^23, and a tail shorter than four lanes.
+// the 32-bit range, infinities, not-a-numbers, and a tail shorter than four lanes.
 TEST(Scaling, WideRoundingOf32BitSamplesIsRoundsats) {
   std::vector<float> reals = {0.5f, -0.5f, 1.5f, -1.5f, 2.4999f, -2.5001f, 0.0f, -0.0f, 3e9f, -3e9f, 1e30f, -1e30f,
                               HUGE_VALF, -HUGE_VALF, std::nanf(""), 1.25e-13f, -7.75e-12f, 123456.5f, 8388609.0f};
@@ -211,37 +210,30 @@ TEST(Scaling, WideRoundingOf32BitSamplesIsRoundsats) {
   }
   for (const bool real : {true, false})
     for (const bool swap : {false, true})
-      for (const bool wide24 : {false, true})
-        for (const double scale : {1.0, 1e14, 0.01})
-          for (const double s : {1.0, 0.37, 2.5e-4, 3.0}) {
-            SCOPED_TRACE(std::to_string(real) + std::to_string(swap) + std::to_string(wide24) + " " +
-                         std::to_string(scale) + " " + std::to_string(s));
-            const size_t n = real ? reals.size() : ints.size();
-            std::vector<UInt8> b(4 * n);
-            std::vector<SInt32> want(n);
-            for (size_t i = 0; i < n; ++i) {
-              UInt32 u;
-              std::memcpy(&u, real ? static_cast<const void*>(&reals[i]) : &ints[i], 4);
-              SInt32 k = 0;
-              if (real) {
-                k = Roundsat(double(reals[i]) * scale);
-              } else {
-                k = ints[i];
-                if (wide24 && k > 8388608) k -= 16777216;
-              }
-              want[i] = Roundsat(double(k) * s);
-              if (swap) u = __builtin_bswap32(u);
-              std::memcpy(&b[4 * i], &u, 4);
-            }
-            std::vector<SInt32> got(n, 12345);
-            if (!Scaled32wide(b.data(), real, swap, wide24, scale, s, 0, SInt64(n), got.data()))
-              GTEST_SKIP() << "no vector unit for the wide rounding on this processor";
-            EXPECT_EQ(got, want);
-            // From an odd first value: the lanes start anywhere.
-            std::vector<SInt32> part(n, 12345);
-            ASSERT_TRUE(Scaled32wide(b.data(), real, swap, wide24, scale, s, 3, SInt64(n) - 2, part.data()));
-            for (size_t i = 3; i + 2 < n; ++i) EXPECT_EQ(part[i], want[i]) << i;
-            EXPECT_EQ(part[2], 12345);
-            EXPECT_EQ(part[n - 2], 12345);
+      for (const double scale : {1.0, 1e14, 0.01})
+        for (const double s : {1.0, 0.37, 2.5e-4, 3.0}) {
+          SCOPED_TRACE(std::to_string(real) + std::to_string(swap) + " " +
+                       std::to_string(scale) + " " + std::to_string(s));
+          const size_t n = real ? reals.size() : ints.size();
+          std::vector<UInt8> b(4 * n);
+          std::vector<SInt32> want(n);
+          for (size_t i = 0; i < n; ++i) {
+            UInt32 u;
+            std::memcpy(&u, real ? static_cast<const void*>(&reals[i]) : &ints[i], 4);
+            const SInt32 k = real ? Roundsat(double(reals[i]) * scale) : ints[i];
+            want[i] = Roundsat(double(k) * s);
+            if (swap) u = __builtin_bswap32(u);
+            std::memcpy(&b[4 * i], &u, 4);
           }
+          std::vector<SInt32> got(n, 12345);
+          if (!Scaled32wide(b.data(), real, swap, scale, s, 0, SInt64(n), got.data()))
+            GTEST_SKIP() << "no vector unit for the wide rounding on this processor";
+          EXPECT_EQ(got, want);
+          // From an odd first value: the lanes start anywhere.
+          std::vector<SInt32> part(n, 12345);
+          ASSERT_TRUE(Scaled32wide(b.data(), real, swap, scale, s, 3, SInt64(n) - 2, part.data()));
+          for (size_t i = 3; i + 2 < n; ++i) EXPECT_EQ(part[i], want[i]) << i;
+          EXPECT_EQ(part[2], 12345);
+          EXPECT_EQ(part[n - 2], 12345);
+        }
 }

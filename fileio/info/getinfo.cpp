@@ -232,7 +232,11 @@ std::vector<Infoline> Infoformatlines(const PicInfo* p) {
   return out;
 }
 
+// Raw data of one value have no depth: the value itself is shown.
 Str255 Infodepth(const PicInfo* p) {
+  if (p->RawDataDepth != 0 && p->RawMax == p->RawMin && p->DensityFunction == 0)
+    return fixed(0, Infowidth, Precz) + " " + Str255(p->ZUnit) + ", every pixel " + fixed(Cvalue[128], 1, Precz) + " " +
+           Str255(p->ZUnit);
   return fixed(std::fabs(Cvalue[254] - Cvalue[1]), Infowidth, Precz) + " " + Str255(p->ZUnit);
 }
 

@@ -252,7 +252,16 @@ bool Openfile(const FSSpec& spec) {
   if (!ok && whatToOpen == 2 && (TIFFis16bit || TIFFis32bit) && dir.samplesPerPixel == 2) return otherKind();
   if (!ok) return false;
   const PicInfo& h = *scratch;
-  if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) return false;
+  // Raw bytes of the import (a reader's, or File > Import's) take the sizes
+  // its wider samples take, from one pixel; image files the sizes above.
+  if (Whattoopen == 6) {
+    if (h.ImageWidth < 1 || h.ImageHeight < 1 || h.ImageWidth > 16381 || h.ImageHeight > 16381) {
+      damaged(spec);
+      return false;
+    }
+  } else if (Checkimagesize(h.ImageWidth, h.ImageHeight, spec)) {
+    return false;
+  }
   const bool rgb = Whattoopen == 2 && dir.samplesPerPixel == 3;
   const bool fourBit = h.PictureType == 9;
   if (Whattoopen == 2) {

@@ -117,6 +117,28 @@ TEST_F(Gatan, DigitalMicrographImagesOpenWithTheirSizesScalesAndPixelPlaces) {
   drive::Headless().clear();
 }
 
+// The smallest images open alike whatever the sample's width: 2 x 2 of
+// bytes as of 16, 32 and 64 bits.
+TEST_F(Gatan, TwoByTwoImagesOpenAtEveryDepth) {
+  for (int type : {10, 2, 3, 7}) {
+    Image im;
+    im.width = im.height = 2;
+    im.elementType = type;
+    im.preview = false;
+    im.step = 40;
+    Notealerts(2);
+    openBytes("tiny.dm3", Make(im));
+    drive::Headless().clear();
+    ASSERT_EQ(Npics, 1) << "element type " << type << (gAlerts.empty() ? "" : ": " + gAlerts.back());
+    EXPECT_EQ(Info->ImageWidth, 2);
+    EXPECT_EQ(Info->ImageHeight, 2);
+    // The first sample the lowest, the last the highest.
+    if (type == 10) EXPECT_LT(pixel(Info, 0, 0), pixel(Info, 1, 1)) << type;
+    else EXPECT_GT(pixel(Info, 0, 0), pixel(Info, 1, 1)) << type;
+    Closeallimagesquietly();
+  }
+}
+
 // Load-time levelling is a correction of scanning-probe scans: a
 // micrograph opens with its own pixels whatever those settings say, and
 // they stay in the settings for the scans.

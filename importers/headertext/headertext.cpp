@@ -6,6 +6,7 @@
 #include "base/byteorder.h"
 #include "base/filetypes.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "measure/corruption.h"
 #include "state/settings.h"
@@ -38,7 +39,10 @@ void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd) {
   char line[256];
   int len = 0;
   UInt8 prev = ' ';
-  bool longReported = false;
+  // The first line longer than a line holds (by its key), and how many are.
+  std::string longKey;
+  SInt32 longLines = 0;
+  bool cut = false;
   auto store = [&]() { Strbuffer[size_t(k)].assign(std::string_view(line, size_t(len))); };
   auto is = [&](const char* text) { return std::string_view(line, size_t(len)) == text; };
   SInt32 end = count;  // where the label scan starts
@@ -74,21 +78,19 @@ void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd) {
       }
       ++k;
       len = 0;
+      cut = false;
     } else if (c > 230 && !countIsHeaderEnd) {
       end = count + 1;
       break;
     } else if (c >= 32) {
       if (len < 255) {
         line[len++] = char(c);
-      } else {
-        if (!longReported && !(len >= 15 && std::memcmp(line, "Flatten Offsets", 15) == 0)) {
-          Messagestr = "The number of characters in a parameter line is larger than 255.";
-          Messagestr += char(kCr);
-          Messagestr += char(kCr);
-          Messagestr += "Some parameters may not be read.";
-          Putcaution(Messagestr);
+      } else if (!cut && std::memcmp(line, "Flatten Offsets", 15) != 0) {
+        cut = true;  // counted once; the characters past 255 are passed over
+        if (longLines++ == 0) {
+          const std::string_view l(line, size_t(len));
+          longKey = std::string(l.substr(0, std::min<size_t>({l.find('='), l.find(':'), 40})));
         }
-        longReported = true;
       }
     }
     prev = c;
@@ -100,6 +102,23 @@ void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd) {
   }
   store();
   Numstrings = SInt16(k);
+  if (longLines > 0) {
+    Messagestr = "The number of characters in the parameter line \"";
+    Messagestr += Str255(longKey);
+    Messagestr += "\"";
+    if (longLines > 1) {
+      Messagestr += " (and ";
+      Messagestr += Long2str(longLines - 1);
+      Messagestr += longLines > 2 ? " more lines)" : " more line)";
+    }
+    Messagestr += " of file \"";
+    Messagestr += Natostr(Paramfspec.name);
+    Messagestr += "\" is larger than 255.";
+    Messagestr += char(kCr);
+    Messagestr += char(kCr);
+    Messagestr += "Some parameters may not be read.";
+    Putcaution(Messagestr);
+  }
 
   for (Str31& l : Asylumlabels) l = "";
   SInt32 j = 0, q = end;

@@ -98,7 +98,9 @@ TEST_F(Headertext, TagsStartLinesAndLongLinesAreCutOnce) {
   ASSERT_EQ(Numstrings, 3);
   EXPECT_EQ(Strbuffer[1].str(), std::string(255, 'q'));
   EXPECT_EQ(Strbuffer[2].str(), std::string(255, 'r'));
-  EXPECT_EQ(Messagestr.str(), "The number of characters in a parameter line is larger than 255.\r\rSome parameters may not be read.");
+  EXPECT_EQ(Messagestr.str(),
+            "The number of characters in the parameter line \"" + std::string(40, 'q') + "\" (and 1 more line) of file \"" +
+                Paramfspec.name.str() + "\" is larger than 255.\r\rSome parameters may not be read.");
   EXPECT_EQ(drive::Headless().pending(), 0u) << "the caution came once";
 }
 

@@ -2,8 +2,9 @@
 // description: key-value lines (the key, blanks, the value; CR LF) with
 // "fileType" first, one "bufferLabel" line per buffer followed by its
 // "bufferRange" and "bufferUnit", the line "data BINARY_32", then the
-// buffers' samples (32-bit little-endian integers holding 24-bit values,
-// or unsigned 16-bit ones). Header only: the tests, the benchmark and the
+// buffers' samples (32-bit little-endian words holding a 24-bit value in
+// their top three bytes, the low byte 0, as instruments write them; or
+// unsigned 16-bit ones). Header only: the tests, the benchmark and the
 // fuzz seeds share it.
 #pragma once
 #include <cmath>
@@ -36,7 +37,8 @@ struct File {
 
 inline bool Wide(const File& f) { return f.data == "BINARY_32"; }
 
-// Sample x of stored line r of buffer b: rising along the file.
+// Sample x of stored line r of buffer b: rising along the file (the 24-bit
+// value of a 32-bit word).
 inline int32_t Sample(const File& f, int b, int x, int r) {
   return (Wide(f) ? -4000000 : 1000) + b * 10 + (r * f.width + x) * (Wide(f) ? 997 : 13);
 }
@@ -69,7 +71,8 @@ inline std::vector<uint8_t> Make(const File& f) {
   for (size_t b = 0; b < f.buffers.size(); ++b)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
-        const uint32_t v = uint32_t(Sample(f, int(b), x, r) + int32_t(f.wave * std::sin(x * 0.05) * std::cos(r * 0.03)));
+        const int32_t s = Sample(f, int(b), x, r) + int32_t(f.wave * std::sin(x * 0.05) * std::cos(r * 0.03));
+        const uint32_t v = Wide(f) ? uint32_t(s) << 8 : uint32_t(s);
         for (int k = 0; k < (Wide(f) ? 4 : 2); ++k) out.push_back(uint8_t(v >> (8 * k)));
       }
   out.resize(out.size() - std::min(f.cutData, out.size()));

@@ -22,6 +22,7 @@ struct File {
   int32_t zfactor = 5120;
   bool badMagic = false;
   int64_t cutAt = 0;
+  int bitsWritten = 8;  // the directories' BitsPerSample (damage: another than the samples')
 };
 
 inline int Sample(const File&, int c, int s, int x, int y) { return (1 + x + 9 * y + 50 * s + 100 * c) & 255; }
@@ -61,7 +62,8 @@ inline std::vector<uint8_t> Make(const File& f) {
     w.entry(254, 4, 1, 0);
     w.entry(256, 4, 1, uint32_t(f.width));
     w.entry(257, 4, 1, uint32_t(f.height));
-    w.entry(258, 3, uint32_t(f.channels), f.channels == 2 ? (8u | 8u << 16) : 8u);
+    const uint32_t bits = uint32_t(f.bitsWritten);
+    w.entry(258, 3, uint32_t(f.channels), f.channels == 2 ? (bits | bits << 16) : bits);
     w.entry(262, 3, 1, 1);
     stripField = w.b.size() + 8;
     w.entry(273, 4, uint32_t(f.channels), 0);
@@ -125,6 +127,12 @@ inline std::vector<uint8_t> Make(const File& f) {
     put32(124, v);
   } else {
     put32(0, 0x0400494C);
+    put32(8, uint32_t(f.width));
+    put32(12, uint32_t(f.height));
+    put32(16, uint32_t(f.sections));
+    put32(20, uint32_t(f.channels));
+    put32(24, 1);
+    put32(28, 1);  // the data type: 8-bit samples
     putd(40, f.pixel * 1e-6);
     putd(48, f.pixel * 1e-6);
     putd(56, f.step * 1e-6);

@@ -9,6 +9,7 @@
 // parameter file that scales it. Header only: tests, benchmark and fuzz
 // seeds.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,29 +30,47 @@ struct File {
   bool tagged = true;       // false: reals at 96, no tags
   int32_t base = -1233785259, step = 1000;
   int32_t downShift = 0;    // added to every value of the downward pass
-  int32_t channel = 2;  // the channel's number in the session
+  int32_t wave = 0;         // a ripple across the lines (a surface no plane levels away)
+  int32_t channel = 30;  // the number of the channel data in the session
 };
 
 inline int Passlines(const File& f) { return f.passLines < 0 ? f.points : f.passLines; }
 
+// Raw counts per unit of the session's transfer function.
+inline double Factor(const struct Session& s);
+
 // The session's parameter file: the scanner's size in the experiment's
 // parameters, changed once later (the size the file was written with), the
-// channels' transfer functions and the reference to the data file.
+// channel table (the channel data a data file is numbered by, each naming
+// its channel), the channels' transfer functions and the reference to the
+// data file. A transfer function numbered as the data file is (another
+// channel's) stands beside the data's own, as in real sessions.
 struct Session {
   double width = 5e-8, firstWidth = 1e-6, height = 4e-8;
-  int32_t channel = 2;
+  int32_t data = 30;     // the channel data's number, the data file's
+  int32_t channel = 44;  // its channel's, the transfer function's
+  bool table = true;     // false: no channel table; the data file has the channel's number
   std::string kind = "TFF_Linear1D", unit = "m";
   double factor = 2.4e15, offset = 1.2e8;  // value = (raw - offset) / factor
+  // A pre-amplified channel's ("TFF_MultiLinear1D"): value = (raw - offset)
+  // (raw1 - preOffset) / (neutralFactor preFactor).
+  double neutralFactor = 6.4489e15, preFactor = 1.01, preOffset = -0.01, raw1 = 1;
   std::string dataName = "scan--1_1.Z_mtrx";
   int32_t points = 16, lines = 16;  // the raster
   bool xRetrace = true, yRetrace = false;
 };
 
+inline double Factor(const Session& s) {
+  return s.kind == "TFF_MultiLinear1D" ? s.neutralFactor * s.preFactor / (s.raw1 - s.preOffset) : s.factor;
+}
+
 // The value of the forward scan at column x of line r of the surface (the
 // upward pass's r-th line), and of the backward scan at the same place:
 // the backward scan runs from the right, so its value at column x is
 // stored at 2J - 1 - x. The downward pass scans the lines from the last.
-inline int32_t Forward(const File& f, int x, int r) { return f.base + (r * f.points + x) * f.step; }
+inline int32_t Forward(const File& f, int x, int r) {
+  return f.base + (r * f.points + x) * f.step + int32_t(std::lround(f.wave * std::cos(r * 0.9)));
+}
 inline int32_t Backward(const File& f, int x, int r) { return Forward(f, x, r) + f.step / 2; }
 inline int32_t Value(const File& f, int x, int r, bool backward, bool down) {
   return (backward ? Backward(f, x, r) : Forward(f, x, r)) + (down ? f.downShift : 0);
@@ -155,18 +174,71 @@ inline bingen::Bytes Params(const Session& s) {
   u32(m, 0);
   block(b, "DOMP", m);
   bingen::Bytes x;
-  for (int i = 0; i < 3; ++i) {
+  const int32_t others[] = {s.channel + 1, s.channel + 2, s.data};
+  for (int i = 0; i < 4; ++i) {
+    const bool own = i == 1;
     u32(x, 0x00200043);
-    u32(x, i == 0 ? s.channel + 1 : i == 1 ? s.channel : s.channel + 2);
-    text(x, i == 1 ? s.kind : "TFF_Linear1D");
-    text(x, i == 1 ? s.unit : "V");
+    u32(x, own ? s.channel : others[i > 1 ? i - 1 : 0]);
+    text(x, own ? s.kind : "TFF_Linear1D");
+    text(x, own ? s.unit : "V");
+    if (own && s.kind == "TFF_MultiLinear1D") {
+      const std::pair<const char*, double> ps[] = {{"NeutralFactor", s.neutralFactor},
+                                                   {"Offset", s.offset},
+                                                   {"PreFactor", s.preFactor},
+                                                   {"PreOffset", s.preOffset},
+                                                   {"Raw_1", s.raw1}};
+      u32(x, 5);
+      for (const auto& [name, v] : ps) {
+        text(x, name);
+        real(x, v);
+      }
+      continue;
+    }
     u32(x, 2);
     text(x, "Offset");
-    real(x, i == 1 ? s.offset : 7.0);
+    real(x, own ? s.offset : 7.0);
     text(x, "Factor");
-    real(x, i == 1 ? s.factor : 3.0);
+    real(x, own ? s.factor : 3.0);
+  }
+  // The channel table: one axis, the channel on it and another, and the
+  // channel data of each.
+  bingen::Bytes t;
+  auto kindOf = [&](const char* k) {
+    bingen::Put16(t, t.size(), uint8_t(k[0]));
+    bingen::Put16(t, t.size(), uint8_t(k[1]));
+  };
+  u32(t, 1);
+  kindOf("A ");
+  u32(t, 40);
+  u32(t, 0);
+  u32(t, 0);
+  text(t, "Default::XYScanner::X");
+  text(t, "triangular");
+  u32(t, 2);
+  for (const auto& [id, name] : {std::pair<int32_t, const char*>{s.channel + 1, "I"}, {s.channel, "Z"}}) {
+    kindOf("C ");
+    u32(t, id);
+    kindOf("A ");
+    u32(t, 40);
+    text(t, name);
+    text(t, id == s.channel ? s.unit : "A");
+  }
+  u32(t, 2);
+  for (const auto& [id, channel] : {std::pair<int32_t, int32_t>{s.data - 1, s.channel + 1}, {s.data, s.channel}}) {
+    kindOf("DC");
+    u32(t, id);
+    kindOf("C ");
+    u32(t, channel);
+    text(t, "ChannelData: channel = Z, storage = ResultStorage(BlockTransfer)");
   }
   bingen::Bytes c(20, 0);
+  if (s.table) {
+    bingen::Puttext(c, c.size(), "TCID");
+    u32(c, int64_t(t.size() + 8));
+    u32(c, 0);
+    u32(c, 0);
+    c.insert(c.end(), t.begin(), t.end());
+  }
   bingen::Puttext(c, c.size(), "REFX");
   u32(c, int64_t(x.size()));
   c.insert(c.end(), x.begin(), x.end());

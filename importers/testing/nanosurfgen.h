@@ -26,6 +26,7 @@ struct File {
   int version = 2;
   int bits = 16;  // "SaveBits"; 8 for a file of bytes
   bool writeSaveBits = true;
+  std::string savedBits;  // written as "SaveBits" in place of bits (a damaged file)
   int width = 9;
   int height = 6;
   std::string xyUnit = "m";
@@ -89,7 +90,7 @@ inline std::string Header(const File& f) {
     line("Dim2Range=" + c.range);
     line("Dim2Min=" + c.min);
     line("SaveMode=Binary");
-    if (f.writeSaveBits) line("SaveBits=" + std::to_string(f.bits));
+    if (f.writeSaveBits) line("SaveBits=" + (f.savedBits.empty() ? std::to_string(f.bits) : f.savedBits));
     line("");
   }
   return h;

@@ -29,6 +29,7 @@ struct File {
   size_t cutData = 0;
   int notes = 30;  // filler lines of the [Notes] section
   int32_t bump = 0;  // added to the sample at column 3 of stored line 2
+  bool marker = true;  // false: the header's end marker is missing (damage)
 };
 
 // The sample at column x of stored line r: rising along the file.
@@ -71,7 +72,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   line("    Acquired with version: 5.0 Develop 3.3");
   line("    Comments: GO-P4-75  0.5h");
   line("");
-  line("[Header end]");
+  if (f.marker) line("[Header end]");
   if (int(h.size()) < f.padTo) h.append(size_t(f.padTo) - h.size(), ' ');
   std::vector<uint8_t> out(h.begin(), h.end());
   for (int r = 0; r < f.height; ++r)
