@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/events/appleevents.h"
+#include "platform/events/wheel.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/sdl/sdlops.h"
 #include "platform/modules/modules.h"
@@ -38,6 +39,7 @@ const sdlwindow::Host& host() {
       ScreenResized,
       DisplayDrivers,
       DisplayName,
+      [](SInt16 lines) { PostMouseWheel(lines); },
   };
   return h;
 }
