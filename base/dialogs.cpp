@@ -149,7 +149,12 @@ bool Confirmnumbers(DialogPtr d, SInt16 item) {
     if (typed && v >= r.lo && v <= r.hi) continue;
     if (r.blankok && !typed && std::all_of(text.view().begin(), text.view().end(), [](char c) { return c == ' '; }))
       continue;
+    // The alert takes ^0 to ^3 for its text; the dialog's own prompts
+    // (drawn from them too) get theirs back and are drawn again.
+    const Str255 kept[4] = {GetParamText(0), GetParamText(1), GetParamText(2), GetParamText(3)};
     Putmessage(r.message.length() > 0 ? r.message : Numbermessage(r, text, typed));
+    ParamText(kept[0].pascal(), kept[1].pascal(), kept[2].pascal(), kept[3].pascal());
+    InvalWindowRect(d, &d->portRect);
     SelectDialogItemText(d, r.item, 0, 32767);
     return false;
   }

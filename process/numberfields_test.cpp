@@ -29,6 +29,7 @@ using Numberfields = ProcessCommand;
 struct Look {
   bool open = false;
   std::string text;
+  std::string shown;  // what its static texts show
 };
 
 void lookatdialog(SInt16 item, Look& look) {
@@ -40,6 +41,15 @@ void lookatdialog(SInt16 item, Look& look) {
       Str255 t;
       GetItemText(d, item, t);
       look.text = t.str();
+      for (SInt16 i = 1; i <= CountDITL(d); ++i) {
+        SInt16 type = 0;
+        Handle h = nullptr;
+        Rect box;
+        GetDialogItem(d, i, &type, &h, &box);
+        if ((type & 0x7F) != statText) continue;
+        GetDrawnItemText(d, i, t);
+        look.shown += t.str() + "|";
+      }
     }
     return std::string();
   });
@@ -100,6 +110,7 @@ TEST_F(Numberfields, EntriesThatAreNoNumberInRangeAreRefusedAndTheDialogStaysOpe
     EXPECT_NE(said.find(c.says), std::string::npos) << "said: " << said;
     EXPECT_TRUE(look.open) << "the dialog closed";
     EXPECT_EQ(look.text, c.text) << "the entry is kept for mending";
+    EXPECT_EQ(look.shown.find("Please enter"), std::string::npos) << "the prompts are the dialog's own: " << look.shown;
     EXPECT_EQ(pixels(p), in);
   }
   EXPECT_EQ(Rankiterations, iterations);
