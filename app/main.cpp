@@ -66,11 +66,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orvane: %s\n", error.c_str());
       return 2;
     }
-    // SIGTERM asks the program to quit as the window's close box does: the
-    // quit event at the next poll, so the quit sequence asks its questions.
-    // Installed once the front end runs, so that it stands over the window
-    // library's own handler.
+    // SIGTERM and SIGINT (Ctrl-C in the terminal) ask the program to quit
+    // as the window's close box does: the quit event at the next poll, so
+    // the quit sequence asks its questions. Installed once the front end
+    // runs, so that they stand over the window library's own handlers.
     std::signal(SIGTERM, [](int) { NoteQuitSignal(); });
+    std::signal(SIGINT, [](int) { NoteQuitSignal(); });
     status = RunApplication(argc, argv);
     SetFrontEnd(nullptr);
   } catch (const ScriptExhausted& e) {

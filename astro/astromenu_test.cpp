@@ -342,7 +342,7 @@ TEST(Transposetitle, RawSetsJoinTheirFrameNumbers) {
   Astroorv = 0;
   EXPECT_EQ(Maketransposetitle("M42_0012ab-S-g2", "M42_0013ab-S-g2").str(), "M42-g2");
   EXPECT_EQ(Maketransposetitle("orion-stack-g4", "orion-stack-g4").str(), "orion-g4");
-  EXPECT_EQ(Maketransposetitle("plain", "plain").str(), "??-");
+  EXPECT_EQ(Maketransposetitle("plain", "plain").str(), "?\?-");
 }
 
 // A star whose light falls off evenly about one pixel is found from any

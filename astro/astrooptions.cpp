@@ -121,7 +121,7 @@ void Makeastroprocsuffix() {
   if (AstroSkyGlow) s += "S";
   if (AstroOpenHalfSize) s += "50";
   if (AstroScale && AstroGamma == 1) s += "L";
-  if (AstroScale && AstroGamma >= 2 && AstroGamma <= 32) s += "g" + std::to_string(AstroGamma);
+  if (AstroScale && AstroGamma >= 2 && AstroGamma <= 32) s += std::string("g") + std::to_string(AstroGamma);
   if (AstroDeTrail) s += "T";
   s += Alignletters().str();
   if (AstroCoAdd && AstroCoAddMode == 1) s += "Cs";

@@ -255,7 +255,9 @@ TEST_F(Rawreaders, ACodedNefMayEndUpToTenThousandBytesAwayFromItsData) {
     n.trailing = away - (size - used);
     openBytes("x.NEF", rawgen::Make(n), 1);
     EXPECT_EQ(Npics, away == 10000 ? 1 : 0) << away;
-    if (away == 10001) EXPECT_NE(alert().find("Error decoding compressed NEF image."), std::string::npos) << alert();
+    if (away == 10001) {
+      EXPECT_NE(alert().find("Error decoding compressed NEF image."), std::string::npos) << alert();
+    }
     Closeallimagesquietly();
   }
 }

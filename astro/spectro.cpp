@@ -6,6 +6,7 @@
 #include <string>
 
 #include "astro/astro.h"
+#include "base/numberfields.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/infowindow.h"
@@ -81,7 +82,8 @@ void Speccameraconfig(SInt16 item) {
     Astrospecpixpernano = c->pixpernano;
   } else {
     bool cancelled = false;
-    const double v = Getreal("Spectrum Calibration (pix/nm)", Astrospecpixpernano, 3, cancelled);
+    const double v =
+        Getrealin("Spectrum Calibration (pix/nm)", Astrospecpixpernano, 3, cancelled, 0.001, kMaxPixPerNano);
     if (!cancelled) {
       if (v > 0 && v <= kMaxPixPerNano) Astrospecpixpernano = v;
       else Putmessage("The calibration must lie above 0 and at most 20 pixels per nm.");

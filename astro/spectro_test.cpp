@@ -145,7 +145,8 @@ TEST_F(Spectra, ConfigurationsAreChosenAndKeptOverARestart) {
   ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > User Defined", error)) << error;
   dialogdrive::TypeInItem(3, "0");
   dialogdrive::ClickItem(1);
-  dialogdrive::ClickAlertItem(1);
+  dialogdrive::ClickAlertItem(1);  // refused in the prompt, which stays for a cancel
+  dialogdrive::ClickItem(2);
   Play();
   EXPECT_DOUBLE_EQ(Astrospecpixpernano, 2.75) << "0 pixels per nm is refused";
   ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > User Defined", error)) << error;

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
@@ -11,6 +16,7 @@
 #include "display/lut.h"
 #include "display/picinfo.h"
 #include "helptags/helptags.h"
+#include "platform/dialogs/confirm.h"
 #include "platform/frontend/frontend.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/templates.h"
@@ -42,6 +48,117 @@ ControlHandle Controlof(DialogPtr d, SInt16 item) {
   Err = d ? OSErr(GetDialogItemAsControl(d, item, &c)) : paramErr;
   if (Err == noErr && !c) Err = paramErr;
   return Err == noErr ? c : nullptr;
+}
+
+// ---------------------------------------------------------------- number fields
+
+struct Numberrule {
+  SInt16 item;
+  double lo, hi;
+  bool whole;
+  Str255 message;
+  bool blankok = false;
+};
+
+// By dialog; a dialog not yet asked to confirm is a new one at an old
+// address, whose rules are not its own.
+std::map<DialogPtr, std::vector<Numberrule>>& Numberrules() {
+  static std::map<DialogPtr, std::vector<Numberrule>> m;
+  return m;
+}
+
+bool Confirmnumbers(DialogPtr d, SInt16 item);
+
+std::vector<Numberrule>& Rulesof(DialogPtr d) {
+  if (GetDialogConfirmProc(d) != Confirmnumbers) {
+    // A new dialog: the rules of dialogs gone (whose check went with them) go too.
+    std::erase_if(Numberrules(), [](const auto& e) { return GetDialogConfirmProc(e.first) != Confirmnumbers; });
+    SetDialogConfirmProc(d, Confirmnumbers);
+  }
+  return Numberrules()[d];
+}
+
+bool Iseditfield(DialogPtr d, SInt16 item) {
+  SInt16 type = 0;
+  Handle h = nullptr;
+  Rect box;
+  GetDialogItem(d, item, &type, &h, &box);
+  return item >= 1 && item <= CountDITL(d) && (type & 0x7F) == kDlogEditText;
+}
+
+// What the getters read: the typed number, or what the lenient reader makes
+// of any other text (a field read while it is being typed, or one no rule
+// guards), so that 808080 still stands for no number.
+double Typedreal(const Str255& s) {
+  double v = 0;
+  return Readtypednumber(s, v) ? v : Stringtoreal(s);
+}
+
+SInt32 Typednum(const Str255& s) {
+  double v = 0;
+  // A real where a whole number is read is rounded, not read digit by digit.
+  if (Readtypednumber(s, v)) return SInt32(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
+  SInt32 n = 0;
+  StringToNum(s, n);
+  return n;
+}
+
+std::string Plainnumber(double v) {
+  char b[64];
+  if (v != 0 && std::fabs(v) < 1e-4) {
+    std::snprintf(b, sizeof b, "%.12f", v);  // 0.000001, not 1e-06
+    std::string t = b;
+    while (t.back() == '0') t.pop_back();
+    return t;
+  }
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
+
+Str255 Numbermessage(const Numberrule& r, const Str255& text, bool typed) {
+  std::string t = text.str();
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  if (t.size() > 40) t = t.substr(0, 40) + "...";
+  std::string m = t.empty() ? std::string("The field is empty.") :
+                  typed      ? "\"" + t + "\" is out of range." :
+                               "\"" + t + "\" is not a" + (r.whole ? " whole number." : " number.");
+  m += r.whole ? " Please enter a whole number" : " Please enter a number";
+  constexpr double kTold = 1e9;  // bounds beyond this are the field's size, not worth saying
+  if (r.lo > -kTold && r.hi < kTold) m += " from " + Plainnumber(r.lo) + " to " + Plainnumber(r.hi);
+  else if (r.lo > -kTold) m += " of at least " + Plainnumber(r.lo);
+  else if (r.hi < kTold) m += " of at most " + Plainnumber(r.hi);
+  return Str255(m + ".");
+}
+
+// OK is answered only when every shown number field holds a number in its
+// range; else the first that does not is named, and selected for typing.
+bool Confirmnumbers(DialogPtr d, SInt16 item) {
+  if (item != 1) return true;
+  std::vector<Numberrule> rules = Numberrules()[d];
+  std::sort(rules.begin(), rules.end(), [](const Numberrule& a, const Numberrule& b) { return a.item < b.item; });
+  for (const Numberrule& r : rules) {
+    SInt16 type = 0;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(d, r.item, &type, &h, &box);
+    if ((type & itemDisable) || d->items[size_t(r.item - 1)].hidden) continue;
+    Str255 text;
+    GetItemText(d, r.item, text);
+    double v = 0;
+    const bool typed = Readtypednumber(text, v, r.whole);
+    if (typed && v >= r.lo && v <= r.hi) continue;
+    if (r.blankok && !typed && std::all_of(text.view().begin(), text.view().end(), [](char c) { return c == ' '; }))
+      continue;
+    // The alert takes ^0 to ^3 for its text; the dialog's own prompts
+    // (drawn from them too) get theirs back and are drawn again.
+    const Str255 kept[4] = {GetParamText(0), GetParamText(1), GetParamText(2), GetParamText(3)};
+    Putmessage(r.message.length() > 0 ? r.message : Numbermessage(r, text, typed));
+    ParamText(kept[0].pascal(), kept[1].pascal(), kept[2].pascal(), kept[3].pascal());
+    InvalWindowRect(d, &d->portRect);
+    SelectDialogItemText(d, r.item, 0, 32767);
+    return false;
+  }
+  return true;
 }
 
 void Setdefaultandcancel(DialogPtr d) {
@@ -284,13 +401,9 @@ Str255 Getnmdlogstr(DialogPtr d, SInt16 item) {
 
 Str255 Getnmdlogstr31(DialogPtr d) { return Getnmdlogstr(d, Itemhit); }
 
-single Getnmdlogreal(DialogPtr d) { return single(Stringtoreal(Getnmdlogstr(d, Itemhit))); }
+single Getnmdlogreal(DialogPtr d) { return single(Typedreal(Getnmdlogstr(d, Itemhit))); }
 
-SInt32 Getnmdlognum(DialogPtr d) {
-  SInt32 v = 0;
-  StringToNum(Getnmdlogstr(d, Itemhit), v);
-  return v;
-}
+SInt32 Getnmdlognum(DialogPtr d) { return Typednum(Getnmdlogstr(d, Itemhit)); }
 
 Str255 Getnmdlogcontitle(DialogPtr d, SInt16 item) {
   Tbstr = Str255();
@@ -306,12 +419,14 @@ void Setnmdlogtext(DialogPtr d, SInt16 item, const Str255& text) {
 
 void Setnmdlogreal(DialogPtr d, SInt16 item, single value, SInt16 width, SInt16 decimals) {
   Setnmdlogtext(d, item, Realtostring(value, width, decimals));
+  Marknumberfield(d, item, false);
 }
 
 void Setnmdlognum(DialogPtr d, SInt16 item, SInt32 value) {
   Str255 s;
   NumToString(value, s);
   Setnmdlogtext(d, item, s);
+  Marknumberfield(d, item, true);
 }
 
 void Setnmdlogcontitle(DialogPtr d, SInt16 item, const Str255& title) {
@@ -373,11 +488,7 @@ void Deselectdialogitemtext(SInt16 item) {
 
 // ---------------------------------------------------------------- given dialog
 
-SInt32 Getdnum(DialogPtr d, SInt16 item) {
-  SInt32 v = 0;
-  StringToNum(Getdstring(d, item), v);
-  return v;
-}
+SInt32 Getdnum(DialogPtr d, SInt16 item) { return Typednum(Getdstring(d, item)); }
 
 Str255 Getdstring(DialogPtr d, SInt16 item) {
   Str255 s;
@@ -385,16 +496,47 @@ Str255 Getdstring(DialogPtr d, SInt16 item) {
   return s;
 }
 
-double Getdreal(DialogPtr d, SInt16 item) { return Stringtoreal(Getdstring(d, item)); }
+double Getdreal(DialogPtr d, SInt16 item) { return Typedreal(Getdstring(d, item)); }
 
 void Setdnum(DialogPtr d, SInt16 item, SInt32 value) {
   Str255 s;
   NumToString(value, s);
   Setdstring(d, item, s);
+  Marknumberfield(d, item, true);
 }
 
 void Setdreal(DialogPtr d, SInt16 item, double value, SInt16 decimals) {
   Setdstring(d, item, Realtostring(value, 1, decimals));
+  Marknumberfield(d, item, false);
+}
+
+// A field filled by a number setter holds a number of any size unless the
+// caller said more.
+void Marknumberfield(DialogPtr d, SInt16 item, bool whole) {
+  if (!d || !Iseditfield(d, item)) return;
+  std::vector<Numberrule>& rules = Rulesof(d);
+  for (const Numberrule& r : rules)
+    if (r.item == item) return;
+  if (whole) rules.push_back({item, -2147483648.0, 2147483647.0, true, Str255()});
+  else rules.push_back({item, -3.4e38, 3.4e38, false, Str255()});
+}
+
+void Numberfield(DialogPtr d, SInt16 item, double lo, double hi, bool whole, const Str255& message) {
+  if (!d || !Iseditfield(d, item)) return;
+  std::vector<Numberrule>& rules = Rulesof(d);
+  std::erase_if(rules, [item](const Numberrule& r) { return r.item == item; });
+  rules.push_back({item, lo, hi, whole, message});
+}
+
+void Optionalnumberfield(DialogPtr d, SInt16 item, double lo, double hi) {
+  Numberfield(d, item, lo, hi);
+  if (!d || !Iseditfield(d, item)) return;
+  Rulesof(d).back().blankok = true;
+}
+
+void Freefield(DialogPtr d, SInt16 item) {
+  if (!d) return;
+  std::erase_if(Rulesof(d), [item](const Numberrule& r) { return r.item == item; });
 }
 
 void Setdstring(DialogPtr d, SInt16 item, const Str255& text) {

@@ -72,15 +72,20 @@ TEST_F(DialogsTest, ScriptedDialogReadsBackWhatWasTyped) {
   Setdialogcontrol(kPixels, 1);
 
   const std::string forty(40, '9');
+  // A number field filled by a setter takes only a number: OK is refused
+  // (the alert) and the dialog goes on until the entry is mended.
   dialogdrive::TypeInItem(kScale, "12.75 nm");
   dialogdrive::TypeInItem(kCount, "40000");
   dialogdrive::ClickItem(kMicrons);
   dialogdrive::ClickItem(kGrid);
   dialogdrive::ClickItem(kOK);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::TypeInItem(kScale, "12.75");
+  dialogdrive::ClickItem(kOK);
   RunToolkitDialog();
 
   EXPECT_EQ(Itemhit, kOK);
-  EXPECT_EQ(Getdialogtext(kScale).str(), "12.75 nm");
+  EXPECT_EQ(Getdialogtext(kScale).str(), "12.75");
   Itemhit = kScale;
   EXPECT_FLOAT_EQ(Getdialogreal(), 12.75f);
   Itemhit = kCount;
@@ -246,6 +251,7 @@ TEST_F(DialogsTest, GetintTakesOnlySixteenBitEntries) {
   for (const char* entry : {"40000", "-2147483648", "99999999999"}) {
     dialogdrive::TypeInItem(kNumberDialogField, entry);
     dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
     dialogdrive::TypeInItem(kNumberDialogField, "-12");
     dialogdrive::ClickItem(1);
     EXPECT_EQ(Getint("Width:", 5, cancelled), -12) << entry;
@@ -262,9 +268,10 @@ TEST_F(DialogsTest, GetrealAndFontSizes) {
   dialogdrive::ClickItem(1);
   EXPECT_DOUBLE_EQ(Getreal("Gamma:", 1.0, 2, cancelled), 3.25);
   EXPECT_FALSE(cancelled);
+  // No number is refused: the prompt stays until it is mended or cancelled.
   dialogdrive::TypeInItem(kNumberDialogField, "abc");
   dialogdrive::ClickItem(1);
-  EXPECT_DOUBLE_EQ(Getreal("Gamma:", 1.0, 2, cancelled), 808080.0);
+  dialogdrive::ClickAlertItem(1);
   dialogdrive::ClickItem(2);
   EXPECT_DOUBLE_EQ(Getreal("Gamma:", 1.5, 2, cancelled), 1.5);
   EXPECT_TRUE(cancelled);

@@ -1,6 +1,7 @@
 #include "base/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "fileio/identify/formattable.h"
@@ -84,6 +86,42 @@ double Stringtoreal(const Str255& s) {
   return negative ? -value : value;
 }
 
+bool Readtypednumber(const Str255& s, double& v, bool whole) {
+  const std::string t = s.str();
+  size_t a = 0, b = t.size();
+  while (a < b && (t[a] == ' ' || t[a] == '\t')) ++a;
+  while (b > a && (t[b - 1] == ' ' || t[b - 1] == '\t')) --b;
+  size_t i = a;
+  bool negative = false;
+  if (i < b && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  const size_t start = i;
+  size_t digits = 0;
+  auto run = [&] {
+    while (i < b && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  };
+  run();
+  if (!whole && i < b && t[i] == '.') {
+    ++i;
+    run();
+  }
+  if (digits == 0) return false;
+  if (!whole && i < b && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < b && (t[i] == '+' || t[i] == '-')) ++i;
+    const size_t before = i;
+    while (i < b && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == before) return false;
+  }
+  if (i != b) return false;
+  // The C library's reader, now that the text is known to be plain decimal
+  // (it would take 'nan' and hexadecimal too); it ignores the locale.
+  double x = 0;
+  const auto [end, ec] = std::from_chars(t.data() + start, t.data() + b, x);
+  if (ec != std::errc() || end != t.data() + b || !std::isfinite(x)) return false;
+  v = negative ? -x : x;
+  return true;
+}
+
 Str255 Realtostring(double x, SInt16 w, SInt16 d) {
   if (w < 1) w = 1;
   if (d < 0 || d > 8) d = 0;
@@ -129,7 +167,7 @@ static SInt16 Stsdivisor(const PicInfo& info) { return info.StsDivisor; }
 
 single Valtoi(SInt32 i) {
   const PicInfo& info = *Info;
-  double v;
+  double v = 0;  // a scale kind outside the switch gives 0
   const Formatdescriptor& d = Formatdescriptorfor(info.OrvFormat);
   switch (d.stsScale) {
     case Stsscale::kFixed: v = i * d.stsFactor; break;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "platform/dialogs/dialogs.h"
@@ -45,6 +46,35 @@ TEST(Numbers, StringtorealTable) {
       EXPECT_TRUE(std::isinf(v)) << c.text;
     else
       EXPECT_NEAR(v, c.value, std::fabs(c.value) * 1e-12) << c.text;
+  }
+}
+
+// What a dialog takes as a typed number: the whole text, nothing the
+// lenient reader above would make something of.
+TEST(Numbers, ReadtypednumberTable) {
+  struct Case {
+    const char* text;
+    bool whole;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"12.5", false, true, 12.5},  {" -4.25 ", false, true, -4.25}, {"+7", false, true, 7},
+      {".5", false, true, 0.5},     {"5.", false, true, 5},          {"3.5e2", false, true, 350},
+      {"2E-3", false, true, 0.002}, {"1e+2", false, true, 100},      {"99999999999", false, true, 99999999999.0},
+      {"-0", false, true, 0},       {"abc", false, false, 0},        {"NaN", false, false, 0},
+      {"inf", false, false, 0},     {"1e309", false, false, 0},      {"1e-400", false, false, 0},
+      {"1,5", false, false, 0},     {"O.5", false, false, 0},        {"12.5 mm", false, false, 0},
+      {"1.2.3", false, false, 0},   {"12-3", false, false, 0},       {"", false, false, 0},
+      {" ", false, false, 0},       {"-", false, false, 0},          {".", false, false, 0},
+      {"5e", false, false, 0},      {"0x10", false, false, 0},       {"--1", false, false, 0},
+      {"40000", true, true, 40000}, {"-12", true, true, -12},        {"1.5", true, false, 0},
+      {"1e3", true, false, 0},      {"NaN", true, false, 0},
+  };
+  for (const Case& c : cases) {
+    double v = -1;
+    EXPECT_EQ(Readtypednumber(c.text, v, c.whole), c.ok) << "'" << c.text << "'";
+    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
@@ -13,23 +14,6 @@ namespace {
 
 constexpr SInt16 kStandardSizes[11] = {0, 9, 10, 12, 14, 18, 24, 36, 48, 56, 72};  // by Size-menu item
 constexpr SInt16 kOtherSizeItem = 12;
-
-// The value of an entry read as the given-dialog integer reader reads it (a
-// sign first, then every digit), without wrapping, so that an entry beyond
-// 16 bits is seen as such.
-SInt64 Entryvalue(const Str255& s) {
-  constexpr SInt64 kBeyond = SInt64(1) << 40;
-  SInt64 v = 0;
-  int i = 1;
-  bool negative = false;
-  if (s.length() >= 1 && (s[1] == '-' || s[1] == '+')) {
-    negative = s[1] == '-';
-    i = 2;
-  }
-  for (; i <= s.length(); ++i)
-    if (s[i] >= '0' && s[i] <= '9' && v < kBeyond) v = v * 10 + (s[i] - '0');
-  return negative ? -v : v;
-}
 
 DialogPtr Opennumberdialog(const Str255& prompt) {
   ParamText(prompt.pascal(), Str255().pascal(), Str255().pascal(), Str255().pascal());
@@ -47,36 +31,30 @@ SInt16 Runnumberdialog() {
 
 }  // namespace
 
-SInt16 Getint(const Str255& prompt, SInt16 defaultValue, bool& cancelled) {
+SInt16 Getintin(const Str255& prompt, SInt16 defaultValue, bool& cancelled, SInt16 lo, SInt16 hi) {
   cancelled = true;
   DialogPtr d = Opennumberdialog(prompt);
   if (!d) return defaultValue;
   Setdnum(d, kNumberDialogField, defaultValue);
+  Numberfield(d, kNumberDialogField, lo, hi, true);
   SelectDialogItemText(d, kNumberDialogField, 0, 32767);
   Outlinebutton(d, 1, 16);
   SInt16 result = defaultValue;
-  for (;;) {
-    if (Runnumberdialog() != 1) break;
-    SInt64 v = Entryvalue(Getdstring(d, kNumberDialogField));
-    if (v >= -32768 && v <= 32767) {
-      cancelled = false;
-      result = SInt16(v);
-      break;
-    }
-    Beep();
-    Setdstring(d, kNumberDialogMessage, "Please enter a number from -32768 to 32767.");
-    SelectDialogItemText(d, kNumberDialogField, 0, 32767);
+  if (Runnumberdialog() == 1) {
+    cancelled = false;
+    result = SInt16(Limit(Getdnum(d, kNumberDialogField), lo, hi));
   }
   DisposeDialog(d);
   return result;
 }
 
-double Getreal(const Str255& prompt, double defaultValue, SInt16 decimals, bool& cancelled) {
+double Getrealin(const Str255& prompt, double defaultValue, SInt16 decimals, bool& cancelled, double lo, double hi) {
   InitCursor();
   cancelled = true;
   DialogPtr d = Opennumberdialog(prompt);
   if (!d) return defaultValue;
   Setdreal(d, kNumberDialogField, defaultValue, decimals);
+  Numberfield(d, kNumberDialogField, lo, hi);
   SelectDialogItemText(d, kNumberDialogField, 0, 32767);
   Outlinebutton(d, 1, 16);
   double result = defaultValue;
@@ -86,6 +64,14 @@ double Getreal(const Str255& prompt, double defaultValue, SInt16 decimals, bool&
   }
   DisposeDialog(d);
   return result;
+}
+
+SInt16 Getint(const Str255& prompt, SInt16 defaultValue, bool& cancelled) {
+  return Getintin(prompt, defaultValue, cancelled, -32768, 32767);
+}
+
+double Getreal(const Str255& prompt, double defaultValue, SInt16 decimals, bool& cancelled) {
+  return Getrealin(prompt, defaultValue, decimals, cancelled, -3.4e38, 3.4e38);
 }
 
 Str255 Getstr(const Str255& prompt, const Str255& defaultValue) {

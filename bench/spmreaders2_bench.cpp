@@ -38,7 +38,7 @@ void BM_OpenSdf512Reals(benchmark::State& state) {
   f.reals = true;
   f.step = 1e-6;
   f.first = 0.5;
-  f.eol = "\n";
+  f.eol = std::string("\n");
   f.hill = true;
   static const auto bytes = sdfgen::Make(f);
   openWhole(state, "surface.sdf", bytes, 1);

@@ -115,8 +115,8 @@ Str255 Bacteriafilename(const Str255& name) {
   std::string s(name.view());
   for (char& c : s)
     if (c == '/' || c == ':' || c == '\\') c = '-';
-  for (size_t at; (at = s.find("..")) != std::string::npos;) s.replace(at, 2, "-");
-  if (s.empty() || s == ".") s = "-";
+  for (size_t at; (at = s.find("..")) != std::string::npos;) s.replace(at, 2, 1, '-');
+  if (s.empty() || s == ".") s.assign(1, '-');
   return Str255(s);
 }
 

@@ -74,7 +74,7 @@ Str255 plainName(const Str255& title) {
   std::string s = title.str();
   for (char& c : s)
     if (c == '/' || c == ':') c = '-';
-  for (size_t at = s.find(".."); at != std::string::npos; at = s.find("..")) s.replace(at, 2, "-");
+  for (size_t at = s.find(".."); at != std::string::npos; at = s.find("..")) s.replace(at, 2, 1, '-');
   return Str255(s.c_str());
 }
 

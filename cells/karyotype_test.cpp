@@ -114,8 +114,10 @@ TEST_F(Karyotype, BarsAreStraightenedAndLaidOutByLengthFromTheMenu) {
     // The length is read where the axis profile passes a tenth of the
     // chromosome's mean grey: the foot of the tip's blur adds up to 2 pixels.
     EXPECT_NEAR(r.length, truth[size_t(i - 1)], 0.02 * truth[size_t(i - 1)] + 2) << "rank " << i;
-    if (other.size() == kBars.size()) EXPECT_NEAR(r.length, other[size_t(i - 1)], 0.02 * other[size_t(i - 1)] + 2) << i;
-    if (i > 1) EXPECT_GE(Chromosomes[size_t(i - 1)].length, r.length) << "longest first";
+    if (other.size() == kBars.size()) {
+      EXPECT_NEAR(r.length, other[size_t(i - 1)], 0.02 * other[size_t(i - 1)] + 2) << i;
+    }
+    if (i > 1) { EXPECT_GE(Chromosomes[size_t(i - 1)].length, r.length) << "longest first"; }
     ASSERT_TRUE(r.image && r.image != NoInfo) << i;
     EXPECT_EQ(r.image->Title.str(), "Chromosome " + std::to_string(r.numberBeforeSorting));
     EXPECT_NEAR(r.meanWidth, 2 * kHalfwidth, 2.5) << i;

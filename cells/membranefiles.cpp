@@ -136,7 +136,7 @@ void logfolderplot(const std::vector<Listed>& images) {
     logline("+    |");
     const Bmcentry& e = images[j].e;
     if (e.valid) Diagnosticlog(Makeerrorbarline(SInt16(j + 1), e.mean, e.sd));
-    else logline("+" + whole(SInt32(j + 1), 3) + " |");
+    else logline(std::string("+") + whole(SInt32(j + 1), 3) + " |");
   }
   logline("+    |");
   logline("+");
@@ -211,7 +211,7 @@ Str255 Makeerrorbarline(SInt16 i, single mean, single sd) {
   const double m = Membranerecord().plotstep > 0 ? Membranerecord().plotstep : 1.0;
   const SInt32 a = Bacteriaround((double(mean) - sd) / m), b = Bacteriaround(double(mean) / m),
                c = Bacteriaround((double(mean) + sd) / m);
-  std::string t = "+" + whole(i, 3) + " |";
+  std::string t = std::string("+") + whole(i, 3) + " |";
   auto add = [&](SInt32 count, const std::string& what) {
     for (SInt32 k = 0; k < count && t.size() < 255; ++k) t += what;
   };

@@ -285,8 +285,8 @@ void Findmicrocompartments() {
   // More particles than the table holds: the first ones are kept, and the log says so.
   r.compartments = SInt16(std::clamp<SInt32>(count, 0, kMcMaxCompartments));
   if (count > kMcMaxCompartments)
-    logLine("+" + std::to_string(count) + " compartments found: the first " + std::to_string(kMcMaxCompartments) +
-            " are used.");
+    logLine(std::string("+") + std::to_string(count) + " compartments found: the first " +
+            std::to_string(kMcMaxCompartments) + " are used.");
   for (SInt16 i = 1; i <= r.compartments; ++i) {
     Mccompartment& c = r.comps[size_t(i)];
     c = Mccompartment{};
@@ -311,7 +311,8 @@ void Matchcompartmentstobacteria() {
   Doparticleanalysisxy(-1, 999, 99999, count);
   r.bacteria = SInt16(std::clamp<SInt32>(count, 0, kMcMaxBacteria));
   if (count > kMcMaxBacteria)
-    logLine("+" + std::to_string(count) + " bacteria found: the first " + std::to_string(kMcMaxBacteria) + " are used.");
+    logLine(std::string("+") + std::to_string(count) + " bacteria found: the first " + std::to_string(kMcMaxBacteria) +
+            " are used.");
   Bmcslot& slot = Bmcmetrics(r.n);
   slot[0].count = r.bacteria;
   slot[0].valid = true;
@@ -480,7 +481,7 @@ void Writebacteriatable() { logLines(Mcbacteriatable(Mcrun.bact, Mcrun.bacteria)
 void Drawbacteriapictures() {
   for (SInt16 b = 1; b <= Mcrun.bacteria; ++b) {
     logLine("+");
-    logLines(Mcpicture({&Mcrun.bact[size_t(b)]}, "+" + Mcint(b, 3) + " |"));
+    logLines(Mcpicture({&Mcrun.bact[size_t(b)]}, std::string("+") + Mcint(b, 3) + " |"));
     logLine("+");
   }
 }

@@ -253,8 +253,8 @@ std::vector<std::string> Mcbacteriatable(const std::vector<Mcbacterium>& bacts, 
   std::vector<std::string> out = {"+", "+Bac Length Width Comp CoMu", "+--- ------ ----- ---- ----"};
   for (SInt16 i = 1; i <= count && size_t(i) < bacts.size(); ++i) {
     const Mcbacterium& b = bacts[size_t(i)];
-    std::string s = "+" + Mcint(i, 3) + Mcfixed(b.length, 7, 2) + Mcfixed(b.width, 6, 2) + Mcint(b.inside, 5) +
-                    Mcint(b.estimated, 5);
+    std::string s = std::string("+") + Mcint(i, 3) + Mcfixed(b.length, 7, 2) + Mcfixed(b.width, 6, 2) +
+                    Mcint(b.inside, 5) + Mcint(b.estimated, 5);
     if (!b.valid) s += "  <<<  CL invalid";
     out.push_back(s);
   }
@@ -267,7 +267,7 @@ std::vector<std::string> Mcdistributionlines(const std::array<SInt32, 21>& bins)
                                   "+     0    5   10   15   20   25   30   35   40",
                                   "+     +----+----+----+----+----+----+----+----+"};
   for (int k = 0; k <= 20; ++k) {
-    std::string s = k % 2 == 0 ? "+" + Mcfixed(k / 20.0, 4, 2) + " |" : "+     |";
+    std::string s = k % 2 == 0 ? std::string("+") + Mcfixed(k / 20.0, 4, 2) + " |" : "+     |";
     s += std::string(size_t(std::clamp<SInt32>(bins[size_t(k)], 0, 40)), '*');
     out.push_back(s);
   }
@@ -283,7 +283,7 @@ std::vector<std::string> Mchistogramlines(SInt16 bacteria, SInt16 compartments, 
       "+Mean Compartm/Cell  = " + Mcfixed(bacteria > 0 ? double(inBacteria) / bacteria : 0.0, 6, 2), "+",
       "+        0    5   10   15   20   25   30   35   40", "+#C  #B  +----+----+----+----+----+----+----+----+"};
   for (int k = 0; k <= 20; ++k)
-    out.push_back("+" + Mcint(k, 2) + Mcint(histo[size_t(k)], 4) + "  |" +
+    out.push_back(std::string("+") + Mcint(k, 2) + Mcint(histo[size_t(k)], 4) + "  |" +
                   std::string(size_t(std::clamp<SInt32>(histo[size_t(k)], 0, 40)), '*'));
   out.push_back("+");
   return out;

@@ -63,7 +63,7 @@ void savePositions(const Folderresults& fr, const std::string& F) {
   for (const Mcfolderimage& img : Mcrun.output) {
     logLine("+");
     logLine("+");
-    logLine("+" + img.name.str());
+    logLine(std::string("+") + img.name.str());
     logLine("+");
     logLine("+\tCell#\t   Long\t   Tran");
     logLine("+");

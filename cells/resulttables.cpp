@@ -60,7 +60,7 @@ std::vector<std::string> histoLines(const double* values, SInt16 n) {
     const SInt32 b = std::min<SInt32>(count[k], 45);
     const std::string bar = kHyphens.substr(0, size_t(b)) + kBullet + blanks(w - b) + "|";
     if (k % 2 == 1) out.push_back("+    |" + bar);
-    else out.push_back("+" + fixed(5.0 * k, 3, 0) + (DoingPCA ? " |" : "%|") + bar);
+    else out.push_back(std::string("+") + fixed(5.0 * k, 3, 0) + (DoingPCA ? " |" : "%|") + bar);
   }
   out.push_back(rule);
   return out;
@@ -108,7 +108,7 @@ Str255 Folderpadspaces(SInt16 folder) {
 
 Str255 Titlehistobar(double x) {
   const SInt32 n = std::min<SInt32>(roundHalfAway(std::fabs(x) / 5), 64);
-  return Str255(("+" + kHyphens.substr(0, size_t(n)) + kBullet).c_str());
+  return Str255((std::string("+") + kHyphens.substr(0, size_t(n)) + kBullet).c_str());
 }
 
 std::string Histoinslogtext(const double* values, SInt16 n) {

@@ -110,7 +110,7 @@ TEST_F(Diagnostics, FactsMatchTheMachine) {
     std::string model = fgets(buf, sizeof buf, p) ? buf : "";
     pclose(p);
     while (!model.empty() && (model.back() == '\n' || model.back() == ' ')) model.pop_back();
-    if (!model.empty()) EXPECT_EQ(Cpustr.str(), model);
+    if (!model.empty()) { EXPECT_EQ(Cpustr.str(), model); }
   }
   ASSERT_GT(Nvols, 0);
   // Every entered volume's sizes are those statvfs gives its mount point.

@@ -95,7 +95,7 @@ Rect boundsOf(RgnHandle rgn) {
 std::string Writerealcell(double value) {
   if (value <= -999 || value >= 9999) return "     . ";
   if (value != 0 && value > -10 && value < 10) return " " + diag::Rjr(value, 6, 3);
-  return " " + diag::Rjr(value, 6, 1);
+  return std::string(" ") + diag::Rjr(value, 6, 1);
 }
 
 void Dumplimits() {

@@ -38,7 +38,7 @@ Str255 Formatversion(SInt32 value) {
   SInt32 major = value / 256;
   if (major >= 16) major -= 6;
   std::string s = std::to_string(major) + "." + std::to_string((value >> 4) & 0xF);
-  if (value & 0xF) s += "." + std::to_string(value & 0xF);
+  if (value & 0xF) s += std::string(".") + std::to_string(value & 0xF);
   return Tempstr = Str255(s);
 }
 

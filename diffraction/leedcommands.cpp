@@ -125,7 +125,7 @@ void shownumerators() {
   for (int i = 1; i <= 4; ++i) {
     Setdialogtext(SInt16(48 + i), Str255(signedindex(Indexh(Fracobulk[i - 1]))));
     Setdialogtext(SInt16(52 + i), Str255(signedindex(Indexk(Fracobulk[i - 1]))));
-    Setdialogtext(SInt16(56 + i), Str255("/" + std::to_string(Detm)));
+    Setdialogtext(SInt16(56 + i), Str255(std::string("/").append(std::to_string(Detm))));
   }
 }
 

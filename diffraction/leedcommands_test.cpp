@@ -488,7 +488,7 @@ TEST_F(Leedcommands, OneSpotIsClickedTwiceAndFollowedThroughTheEnergies) {
     const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
     EXPECT_NEAR(x, lp.spotx(1, 0, e) + (e == 60 ? 1 : 0), 1.0) << e;
     EXPECT_NEAR(y, lp.spoty(1, 0, e), 1.0) << e;
-    if (e != 60) EXPECT_NEAR(intensity, expected, 0.08 * expected + 30) << e;
+    if (e != 60) { EXPECT_NEAR(intensity, expected, 0.08 * expected + 30) << e; }
     ++rows;
   }
   EXPECT_EQ(rows, 30);

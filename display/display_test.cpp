@@ -103,7 +103,8 @@ TEST_F(DisplayTest, NewImageRejectsBadSizes) {
     SInt16 w, h;
     const char* text;
   } cases[] = {
-      {1, 100, "Error in 'NewPicWindow' procedure."},
+      {1, 100, "Error in 'NewPicWindow' procedure: an image is at least 2 by 2 pixels, not 1 by 100."},
+      {300, 1, "Error in 'NewPicWindow' procedure: an image is at least 2 by 2 pixels, not 300 by 1."},
       {16383, 10, "Image width = 16383 (max = 16382)."},
       {10, 16383, "Image height = 16383 (max = 16382)."},
   };

@@ -143,7 +143,9 @@ namespace {
 
 bool newPicWindow(const Str255& name, SInt16 width, SInt16 height, bool filled) {
   if (width < 2 || height < 2) {
-    Putmessage("Error in 'NewPicWindow' procedure.");
+    // The size asked for, and the least an image can have, so the user can tell why.
+    Putmessage(Str255("Error in 'NewPicWindow' procedure: an image is at least 2 by 2 pixels, not ") +
+               numberText(width) + " by " + numberText(height) + ".");
     return false;
   }
   if (width > MaxPicWidth) {

@@ -313,7 +313,7 @@ TEST_F(Startedprogram, WithoutItsMenuTheLeedRoutineSetsNothing) {
   Str255 a, b;
   EXPECT_TRUE(HMGetMenuItemHelpContent(Semmenuh, 1, a, b));
   EXPECT_TRUE(HMGetMenuItemHelpContent(Multiimagemenuh[2], 16, a, b));
-  if (Leedmenuh) EXPECT_FALSE(HMGetMenuItemHelpContent(Leedmenuh, 1, a, b));
+  if (Leedmenuh) { EXPECT_FALSE(HMGetMenuItemHelpContent(Leedmenuh, 1, a, b)); }
 }
 
 // ---------------------------------------------------------------- the tag on the screen

@@ -83,7 +83,7 @@ TEST_F(Dme, DoubtfulHeadersGetCautionsAndStillLoad) {
     EXPECT_EQ(gAlerts, c.alerts) << c.what;
     ASSERT_EQ(Npics, 1) << c.what;
     expectPlaces(*this, c.f, Info, 0.4, c.what);
-    if (c.f.comment.size() > 19) EXPECT_EQ(Info->Instrument.Note.str(), "");
+    if (c.f.comment.size() > 19) { EXPECT_EQ(Info->Instrument.Note.str(), ""); }
     Closeallimagesquietly();
   }
 }

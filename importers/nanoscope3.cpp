@@ -127,7 +127,7 @@ Named namedSensitivity(SInt16 p, const Str11& lineUnit, double& factor, Str11& u
   const std::string_view v = line.view();
   const size_t open = v.find('['), close = v.find(']');
   if (open == v.npos || close == v.npos || close <= open + 1) return Named::kNone;
-  const Str255 key = Str255("@") + Str255(v.substr(open + 1, close - open - 1)) + Str255(": V");
+  const Str255 key(std::string("@").append(v.substr(open + 1, close - open - 1)).append(": V"));
   if (missing(Getstrafter(key, 0))) return Named::kNone;
   double value = 0, second = 0;
   Str11 given;

@@ -45,7 +45,7 @@ TEST_F(Nanoforce, CurvesOfBothFormsOpenAsCalibratedPlots) {
     EXPECT_EQ(p->ImageClass, 12);
     EXPECT_EQ(p->OrvFormat, 9);
     EXPECT_EQ(p->Instrument.VersionNumber, c.version);
-    if (*c.zunit) EXPECT_EQ(p->ZUnit.str(), c.zunit);
+    if (*c.zunit) { EXPECT_EQ(p->ZUnit.str(), c.zunit); }
     ASSERT_EQ(Plotcount, 64);
     // The last curve shown: the retract half of curve 2.
     for (int i : {0, 63}) EXPECT_NEAR(Plotdata[size_t(i)], (200 + i) * c.perCount, 1e-4 * (200 + i) * c.perCount) << i;

@@ -83,7 +83,7 @@ TEST_F(Parklif, HeaderFieldsAreFoundWhereTheWalkPutsThem) {
     EXPECT_EQ(p->Instrument.ImageData.str(), c.f.channel) << c.what;
     EXPECT_NEAR(p->Instrument.Value, c.value, 1e-6 * std::abs(c.value)) << c.what;
     EXPECT_EQ(p->Instrument.TimePerPoint, SInt16(std::lround(c.f.n0 * 100))) << c.what;
-    if (std::string(c.zunit) != "\x81") EXPECT_EQ(p->ZUnit.str(), c.zunit) << c.what;
+    if (std::string(c.zunit) != "\x81") { EXPECT_EQ(p->ZUnit.str(), c.zunit) << c.what; }
     EXPECT_EQ(p->Instrument.Note.str(), "D:\\LIF / gold.lif") << c.what;
     if (std::string(c.zunit) == "\x81") expectLif(*this, c.f, 0, p, c.what);
     Closeallimagesquietly();

@@ -97,7 +97,7 @@ class Realfiles : public readertest::Readertest {
         EXPECT_GT(f.r, 0) << what;
         EXPECT_NEAR(f.s / p.s, 1.0, f.sTolerance()) << what;
       }
-      if (c.xyunit != "-" && !p.unsized) EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what;
+      if (c.xyunit != "-" && !p.unsized) { EXPECT_NEAR(f.sizeRatio, 1.0, 0.01) << what; }
     }
     Closeallimagesquietly();
   }

@@ -119,7 +119,7 @@ bool Opentopometriximage() {
   std::string date = v5 ? chars(pre, 13, 18) + chars(pre, 21, 28) : chars(pre, 14, 27);
   date = std::string(date.c_str());  // no NUL of an unset date in the text
   if (date.size() > 31) date.resize(31);
-  if (const size_t blank = date.find(' '); blank != date.npos) date.insert(blank + 1, " ");
+  if (const size_t blank = date.find(' '); blank != date.npos) date.insert(blank + 1, 1, ' ');
   in.Date = Str31(std::string_view(date).substr(0, 31));
   std::string note;
   for (SInt32 i = 33; i <= 99 && pre[i] != 0 && pre[i] != '\n' && pre[i] != '\r'; ++i) note += char(pre[i]);

@@ -73,7 +73,7 @@ TEST_F(Watech, PixelsThatAreNotSquareAreStretched) {
     EXPECT_EQ(p->ImageWidth, c.width) << c.y1;
     EXPECT_EQ(p->ImageHeight, c.height) << c.y1;
     EXPECT_EQ(p->OrvFormat, 5);
-    if (c.width != 12 || c.height != 6) EXPECT_NEAR(p->PixelAspectRatio, 1.0, 1e-6) << c.y1;
+    if (c.width != 12 || c.height != 6) { EXPECT_NEAR(p->PixelAspectRatio, 1.0, 1e-6) << c.y1; }
     if (c.width == 24) {
       // Each pixel of the file became two side by side.
       EXPECT_EQ(pixel(p, 0, 2), pixel(p, 1, 2));

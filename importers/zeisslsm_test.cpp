@@ -63,7 +63,7 @@ TEST_F(Lsm, ChannelsBecomeCalibratedStacksOfTheirSections) {
       EXPECT_NEAR(q->ScanStepX, 0.2, 1e-6);
       EXPECT_NEAR(q->ScanSizeX, 1.4, 1e-5);
       EXPECT_EQ(q->XYUnit.str(), "\xB5m");
-      if (!old) EXPECT_NEAR(q->StackInfo->SliceSpacing, 2.5, 1e-5);  // 0.5 um sections of 0.2 um pixels
+      if (!old) { EXPECT_NEAR(q->StackInfo->SliceSpacing, 2.5, 1e-5); }  // 0.5 um sections of 0.2 um pixels
     }
     if (old) {
       // A Z factor of 5120: -1 um per raw level.

@@ -38,10 +38,10 @@ std::string smalllabel(double v, const std::string& unit) {
     if (x < 1) return std::string(Realtostring(x, 3, 1).view());
     return std::to_string(roundaway(x));
   };
-  if (unit == "\xB5m") return " " + number(v * 1000) + " nm";
-  if (unit == "mm") return " " + number(v * 1000) + " \xB5m";
-  if (unit == "nm") return " " + number(v * 1000) + " pm";
-  return " " + std::string(Realtostring(v, 1, std::max<SInt16>(Setprecision(v), 1)).view()) + " " + unit;
+  if (unit == "\xB5m") return std::string(" ") + number(v * 1000) + " nm";
+  if (unit == "mm") return std::string(" ") + number(v * 1000) + " \xB5m";
+  if (unit == "nm") return std::string(" ") + number(v * 1000) + " pm";
+  return std::string(" ") + std::string(Realtostring(v, 1, std::max<SInt16>(Setprecision(v), 1)).view()) + " " + unit;
 }
 
 // Dialog 1400; false when cancelled.
@@ -192,7 +192,7 @@ void Choosecalibbarlength(SInt32 width, double pixpermicron, const Str255& unit)
     Barsizearray[k] = clamp16(roundaway(double(Pixpermicron) * v));
     std::string label;
     if (v >= 0.9995f) {
-      label = " " + std::to_string(roundaway(v)) + " " + u;
+      label = std::string(" ") + std::to_string(roundaway(v)) + " " + u;
     } else {
       UsingOnlyMicrons = false;
       label = smalllabel(v, u);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/numberfields.h"
 #include "base/dialogs.h"
 #include "base/filetypes.h"
 #include "base/keys.h"
@@ -344,6 +345,8 @@ bool calibrateDialog(SInt32& kind) {
   PicInfo* p = Info;
   if (kind == 9) kind = 10;
   showStandards(d);
+  // A known value left blank is one not entered.
+  for (SInt16 i = 0; i < kMaxStandards; ++i) Optionalnumberfield(d, SInt16(kFirstKnown + i), -3.4e38, 3.4e38);
   if (kind != 10) Setdstring(d, kUnitText, Str255(p->ZUnit));
   auto showKind = [&] {
     for (SInt16 k = 0; k <= 11; ++k) Setdlogitem(d, SInt16(kFirstKind + k), k == kind);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/numberfields.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/prompts.h"
@@ -103,7 +104,7 @@ void Getaspectratio() {
   const single old = single(Distortionaspectratio);
   for (;;) {
     bool cancelled = false;
-    const double v = Getreal("Enter aspect ratio of feature", old, 3, cancelled);
+    const double v = Getrealin("Enter aspect ratio of feature", old, 3, cancelled, kMinaspectratio, kMaxaspectratio);
     if (cancelled) {
       Distortionaspectratio = old;
       return;

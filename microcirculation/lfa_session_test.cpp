@@ -34,7 +34,7 @@ PicInfo* stackOf(const Lfavideo& v) {
   EXPECT_TRUE(Makestackfromwindow());
   PicInfo* p = Info;
   for (SInt32 f = 1; f <= v.frames; ++f) {
-    if (f > 1) EXPECT_TRUE(Addslice(false));
+    if (f > 1) { EXPECT_TRUE(Addslice(false)); }
     Resettosliceblind(f);
     for (SInt32 y = 0; y < v.height; ++y)
       std::memcpy(p->PixelBase + ptrdiff_t(y) * p->RowBytes, &v.pixels[size_t(f - 1)][size_t(y) * size_t(v.width)],

@@ -168,14 +168,14 @@ void Lymphtracks::fillgaps(SInt32 f) {
 std::string Lymphtracks::velocities(SInt32 f) {
   if (f <= 1) return {};
   fillgaps(f);
-  std::string line = "+" + rightAligned(f - 1, 4) + " ";
+  std::string line = std::string("+") + rightAligned(f - 1, 4) + " ";
   for (SInt32 k = 1; k <= numcells_; ++k) {
     const SInt32 x0 = position(f - 1, k).col, x1 = position(f, k).col;
     const SInt16 v = (x0 > 0 && x1 > 0) ? SInt16(direction_ == 0 ? x1 - x0 : x0 - x1) : kNovelocity;
     setvel(f, k, v);
     if (k <= 127) line += (v < -2 || v > 998) ? ' ' : (v <= 1 ? '\xA5' : '|');
   }
-  line += " " + rightAligned(numparticles_, 3) + "/" + std::to_string(numcells_);
+  line += std::string(" ") + rightAligned(numparticles_, 3) + "/" + std::to_string(numcells_);
   return line;
 }
 

@@ -32,8 +32,8 @@ TEST(Lymphocytes, TracksGapsAndFrameLines) {
     if (f != 11 && f != 12) p.push_back({single(f == 13 ? 94 : 100), 250});
     t.trackframe(f, p);
     const std::string line = t.velocities(f);
-    if (f == 1) EXPECT_TRUE(line.empty());
-    if (f == 2) EXPECT_EQ(line, "+   1 |\xA5\xA5   3/3");
+    if (f == 1) { EXPECT_TRUE(line.empty()); }
+    if (f == 2) { EXPECT_EQ(line, "+   1 |\xA5\xA5   3/3"); }
   }
   EXPECT_EQ(t.numcells(), 3);
   EXPECT_EQ(t.velocity(5, 1), 3);

@@ -180,8 +180,8 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
     const double y = InvertYCoordinates ? kH - 1 - 64 : 64;
     EXPECT_NEAR(rows[k][1], y * kNmPerPixel, kNmPerPixel) << k;
     EXPECT_EQ(rows[k][2], kBeads);
-    if (k > 0) EXPECT_NEAR(rows[k][3], want, kNmPerPixel) << k;
-    if (k > 0 && k + 1 < rows.size()) EXPECT_NEAR(rows[k][4], 180, 3) << k;
+    if (k > 0) { EXPECT_NEAR(rows[k][3], want, kNmPerPixel) << k; }
+    if (k > 0 && k + 1 < rows.size()) { EXPECT_NEAR(rows[k][4], 180, 3) << k; }
   }
   // A bead's centroid is a thresholded particle's: each spacing within a
   // pixel, their mean (the chain's period) within 2 %.

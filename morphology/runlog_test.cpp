@@ -89,8 +89,9 @@ TEST_F(Runlog, HeaderRowsFollowTheOptions) {
   EXPECT_TRUE(cellstest::Has(lines, "Zero cell area            Veto"));
   EXPECT_TRUE(cellstest::Has(lines, "Nuclei/Cytoplasm  < "));
   for (const std::string& l : lines)
-    if (l.find("Nuclei/Cytoplasm") != std::string::npos || l.find("Nuc-Ptc") != std::string::npos)
+    if (l.find("Nuclei/Cytoplasm") != std::string::npos || l.find("Nuc-Ptc") != std::string::npos) {
       EXPECT_NE(l.find("   Off"), std::string::npos) << "nucleus vetoes need ExcludeNuclei: " << l;
+    }
   Writepmaheader();
   EXPECT_TRUE(cellstest::Has(cellstest::Loglines(), "Ptcl     5     0K  100")) << "a maximum below 500 is 0K";
   DoingBRISCA = false;

@@ -30,7 +30,7 @@ PicInfo* shiftedStack(SInt16 w, SInt16 h, const std::vector<std::pair<int, int>>
   EXPECT_TRUE(Makestackfromwindow());
   PicInfo* p = Info;
   for (size_t k = 0; k < shifts.size(); ++k) {
-    if (k > 0) EXPECT_TRUE(Addslice(false));
+    if (k > 0) { EXPECT_TRUE(Addslice(false)); }
     for (SInt32 y = 0; y < h; ++y) {
       UInt8* row = Slicerow(p, SInt32(k + 1), y);
       for (SInt32 x = 0; x < w; ++x) row[x] = texture(x - shifts[k].first, y - shifts[k].second);

@@ -48,8 +48,6 @@ std::string fixed(double v, int decimals) {
   return b;
 }
 
-SInt64 pixels(const PicInfo* p) { return SInt64(p->ImageWidth) * p->ImageHeight; }
-
 void wholeHistogram() {
   Selectall(false);
   Getrecthistogram();

@@ -95,7 +95,7 @@ TEST_F(Kestralogs, TheOutputFolderIsNewForEveryRun) {
   // The same minute again: a "+" is added (unless the minute turned meanwhile).
   ASSERT_TRUE(Makekestratimefspec(Kestraprefix));
   const std::string second = KestraTimeFSpec.name.str();
-  if (second.substr(0, first.size()) == first) EXPECT_EQ(second, first + "+");
+  if (second.substr(0, first.size()) == first) { EXPECT_EQ(second, first + "+"); }
   EXPECT_NE(Textof(Kestraloginfo()).find("Make new folder  '" + second + "'"), std::string::npos);
 
   // A folder that cannot be made stops the run with a message.

@@ -68,7 +68,7 @@ Str255 Moititlesuffix(SInt32 az, SInt32 inc) {
   if (inc == 0) return "-H";
   if (az == 90 && inc == 90) return "-E";
   if (az == 0 && inc == 90) return "-N";
-  return Str255("-" + std::to_string(az) + "\xA1/" + std::to_string(inc) + "\xA1");
+  return Str255(std::string("-") + std::to_string(az) + "\xA1/" + std::to_string(inc) + "\xA1");
 }
 
 void Misorrow(const UInt8* a, const UInt8* i, SInt32 width, SInt32 az, SInt32 inc, UInt8* out) {

@@ -83,7 +83,7 @@ TEST_F(Misorientation, TheFixedReferencesGiveTheirTitlesAndAngles) {
       }
       EXPECT_NEAR(px[size_t(i)], axisAngle(az[size_t(i)], inc[size_t(i)], c.raz, c.rinc), 1.0) << c.title << " " << i;
     }
-    if (c.rinc == 0) EXPECT_EQ(px[5], 30);
+    if (c.rinc == 0) { EXPECT_EQ(px[5], 30); }
   }
   EXPECT_EQ(k->StackInfo->CurrentSlice, 1);
 }

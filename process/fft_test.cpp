@@ -530,7 +530,7 @@ TEST_F(Fftcommand, SpectrumAndInverseDisplaysArePinned) {
     ++i;
     Closeallimagesquietly();
   }
-  if (!record) EXPECT_EQ(i, std::size(kPins));
+  if (!record) { EXPECT_EQ(i, std::size(kPins)); }
 }
 
 // The display level written out against lround, on the values around every

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -199,16 +200,13 @@ bool rankdialog() {
     if (GetDialogItemAsControl(d, item, &c) == noErr && c) HiliteControl(c, 255);
   }
   Setdnum(d, kRankIterationsItem, Rankiterations);
+  Numberfield(d, kRankIterationsItem, 1, 32767, true);
   SelectDialogItemText(d, kRankIterationsItem, 0, 32767);
   Outlinebutton(d, 1, 16);
   do {
     ModalDialog(Filterproc, &Itemhit);
     for (SInt32 k = 0; k < 7; ++k)
       if (Itemhit == kRankRadio[k]) choice = k;
-    if (Itemhit == kRankIterationsItem && Getdnum(d, kRankIterationsItem) <= 0) {
-      Setdnum(d, kRankIterationsItem, 1);
-      SelectDialogItemText(d, kRankIterationsItem, 0, 32767);
-    }
     show();
   } while (Itemhit != 1 && Itemhit != 2);
   const bool ok = Itemhit == 1;

@@ -305,7 +305,7 @@ TEST_F(Filtercommand, CommandResultsAndUndoArePinnedOnSelectionsAtEachBorder) {
         Killroi();
         Closeallimagesquietly();
       }
-  if (!record) EXPECT_EQ(pin, std::size(kPins));
+  if (!record) { EXPECT_EQ(pin, std::size(kPins)); }
 }
 
 // Tables of two values split at one level are applied by comparison, others
@@ -407,7 +407,7 @@ TEST_F(Filtercommand, CommandsOnTheWholeImageLeaveTheScreenAFullRedrawGives) {
     Play();
     ASSERT_TRUE(drive::Screenshot(full));
     // Threshold shows a selection of the whole image, which Make Binary keeps.
-    if (std::string(r.name) != "binary") EXPECT_FALSE(p->RoiShowing) << r.name;
+    if (std::string(r.name) != "binary") { EXPECT_FALSE(p->RoiShowing) << r.name; }
     EXPECT_EQ(slurp(after), slurp(full)) << r.name;
     if (p->Thresholding) Domenuitem(Optionsmenuh, 12);
     Closeallimagesquietly();

@@ -12,6 +12,7 @@
 #endif
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/parallel.h"
@@ -626,6 +627,9 @@ void Doimagemath() {
   Setpopupmenuitem(d, 8, SInt16(Mathsrc2 + 2));
   Setpopupmenuitem(d, 9, SInt16(Currentmathop + 1));
   showgainoffset(d);
+  // The offset is a real whichever way it is shown.
+  Numberfield(d, 10, -1e6, 1e6);
+  Numberfield(d, 11, -1e6, 1e6);
   Setdstring(d, 12, Mathresult);
   Setnmdlogcontrol(d, 14, RealImageMath ? 1 : 0);
   SelectDialogItemText(d, 12, 0, 32767);

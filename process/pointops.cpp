@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -59,6 +60,10 @@ bool constantdialog(const Arithmeticprompt& a, double& c) {
   DialogPtr d = Getgreydialog(kArithmeticDialog);
   if (!d) return false;
   Setdreal(d, 3, a.proposed, a.decimals);
+  // Multiplying wants no sign change and dividing no zero; beyond a million
+  // an 8-bit image only saturates or clears.
+  const ptrdiff_t code = &a - kPrompts + 1;
+  Numberfield(d, 3, code == 4 ? 1e-6 : code == 3 ? 0 : -1e6, 1e6);
   SelectDialogItemText(d, 3, 0, 32767);
   Setnmdlogcontrol(d, 5, RealArithmetic ? 1 : 0);
   Outlinebutton(d, 1, 16);

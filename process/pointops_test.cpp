@@ -107,18 +107,21 @@ TEST_F(Pointcommand, AddToASelectionThenUndo) {
 TEST_F(Pointcommand, RefusedConstantsAndCancel) {
   const std::vector<UInt8> in = {5, 6, 7, 8};
   PicInfo* p = image(2, 2, in);
+  // Refused in the dialog, which stays open until it is cancelled.
   dialogdrive::TypeInItem(3, "-1");
   dialogdrive::ClickItem(1);
   std::string said;
   answeralert(1, said);
+  dialogdrive::ClickItem(2);
   Domenuitem(Arithmeticmenuh, 3);
-  EXPECT_EQ(said, "Constant must be positive.");
+  EXPECT_EQ(said, "\"-1\" is out of range. Please enter a number from 0 to 1000000.");
   EXPECT_EQ(pixels(p), in);
   dialogdrive::TypeInItem(3, "0");
   dialogdrive::ClickItem(1);
   answeralert(1, said);
+  dialogdrive::ClickItem(2);
   Domenuitem(Arithmeticmenuh, 4);
-  EXPECT_EQ(said, "Constant must be nonzero and positive.");
+  EXPECT_EQ(said, "\"0\" is out of range. Please enter a number from 0.000001 to 1000000.");
   dialogdrive::ClickItem(5);  // the check box flips the setting at once
   dialogdrive::ClickItem(2);
   Domenuitem(Arithmeticmenuh, 2);

@@ -68,7 +68,7 @@ TEST_F(Rotatingmask, UniformStaysAndAStepStaysAStep) {
   for (const Filt& f : filters) {
     EXPECT_EQ(filtered(flat, w, h, f.m, f.r, f.k), flat);
     const auto s = step(w, h, 12, 40, 200);
-    if (f.keepsstep) EXPECT_EQ(filtered(s, w, h, f.m, f.r, f.k), s) << f.m.size() << " masks, r " << f.r;
+    if (f.keepsstep) { EXPECT_EQ(filtered(s, w, h, f.m, f.r, f.k), s) << f.m.size() << " masks, r " << f.r; }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -492,6 +493,9 @@ bool Scalerotatedialog() {
   Setdreal(d, 7, Rshscale, 2);
   Setdreal(d, 8, Rsvscale, 2);
   Setdreal(d, 9, Rsangle, 2);
+  Numberfield(d, 7, 0.05, 1000);
+  Numberfield(d, 8, 0.05, 1000);
+  Numberfield(d, 9, -180, 180);
   auto buttons = [&] {
     Setdlogitem(d, 10, Rsmethod == kRsNearest);
     Setdlogitem(d, 11, Rsmethod == kRsBilinear);

@@ -561,7 +561,7 @@ TEST_F(Menus, ItemNamesNumberTheItemsOfTheMenus) {
   for (const auto& r : rows) {
     ASSERT_NE(*r.m, nullptr) << r.id;
     EXPECT_EQ(GetMenuID(*r.m), r.id);
-    if (r.text) EXPECT_EQ(itemText(*r.m, r.item), r.text) << r.id;
+    if (r.text) { EXPECT_EQ(itemText(*r.m, r.item), r.text) << r.id; }
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(AnalysesTest, TheDifferentialFollowsItsKernelFromTheSourceAndOptionTriple
     for (SInt32 y = 0; y < 17; ++y)
       for (SInt32 x = 0; x < 23; ++x) wrong += px(p, x, y) != expectedDiff(src, 23, 17, x, y, x3);
     EXPECT_EQ(wrong, 0) << (x3 ? "with Option" : "plain");
-    if (!x3) EXPECT_EQ(p->Title.str(), "a fairly long title of thirty1 ") << "the title is cut to 31 characters";
+    if (!x3) { EXPECT_EQ(p->Title.str(), "a fairly long title of thirty1 ") << "the title is cut to 31 characters"; }
     EXPECT_EQ(p->DensityFunction, 10) << "the result carries no density calibration";
   }
   // A flat image is mid-grey everywhere, and Undo brings the image and title back.

@@ -171,7 +171,7 @@ TEST_F(SpmTest, TiltQuadraticAndLineFitsLevelAnImageToItsNoise) {
     // peak-to-peak of 4 nm across the area (the edge means estimate it).
     EXPECT_LT(std::fabs(after.bx) * nm * 100, 4.0) << c.name;
     EXPECT_LT(std::fabs(after.cy) * nm * 80, 4.0) << c.name;
-    if (c.item >= 5) EXPECT_LT(hi - lo, 1.5) << c.name;
+    if (c.item >= 5) { EXPECT_LT(hi - lo, 1.5) << c.name; }
     EXPECT_EQ(p->PictureType, 0);
     EXPECT_TRUE(logHas("Compensate SPM")) << c.name;
   }

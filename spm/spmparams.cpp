@@ -66,7 +66,7 @@ Str255 Spmcomment(const PicInfo* p) {
 Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
   Spmparamtexts t;
   auto& it = t.item;
-  for (auto& s : it) s = kKeep;
+  for (auto& s : it) s = std::string(kKeep);
   const SInt32 f = p->OrvFormat;
   const SInt16 kind = p->ImageClass;
   const Instrumentinfo& in = p->Instrument;
@@ -111,7 +111,7 @@ Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
   it[22] = std::to_string(p->ZOffsetValue);
   // The records keep none of the five further Omicron values: only the
   // height scale can be shown.
-  for (int i = 31; i <= 36; ++i) it[i] = kEmDash;
+  for (int i = 31; i <= 36; ++i) it[i] = std::string(kEmDash);
   if (f == kFormatOmicron) {
     double scale = double(p->ZScaleFactor) * 100;
     if (z == "nm") scale = double(p->ZScaleFactor) * 1000;

@@ -926,7 +926,7 @@ TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
         EXPECT_EQ(a, b) << swap << uns << fixed;
         EXPECT_EQ(rb.levels.low, ra.levels.low);
         EXPECT_EQ(rb.levels.high, ra.levels.high);
-        if (fixed < 2) EXPECT_EQ(a, c) << swap << uns << fixed;
+        if (fixed < 2) { EXPECT_EQ(a, c) << swap << uns << fixed; }
         for (const Scaleresult* r : {&rb, &rc}) {
           if (fixed >= 2 && r == &rc) continue;
           EXPECT_EQ(r->ScaleMin, ra.ScaleMin);

@@ -109,9 +109,11 @@ TEST(ScalingPins, EveryJobOnEveryKindOfSliceGivesThePinnedBytes) {
       for (int k = 0; k < kJobs; ++k, ++i) {
         const UInt64 got = pinOf(s[0], s[1], kind, k);
         if (record) std::printf("0x%016llxull,\n", static_cast<unsigned long long>(got));
-        else if (i < std::size(kPins)) EXPECT_EQ(got, kPins[i]) << s[0] << "x" << s[1] << " kind " << kind << " job " << k;
+        else if (i < std::size(kPins)) {
+          EXPECT_EQ(got, kPins[i]) << s[0] << "x" << s[1] << " kind " << kind << " job " << k;
+        }
       }
-  if (!record) EXPECT_EQ(i, std::size(kPins));
+  if (!record) { EXPECT_EQ(i, std::size(kPins)); }
 }
 
 // A tilted plane whose edge columns stand high: the tilt's band leaves

@@ -145,9 +145,8 @@ void Dm3walk::walk(const std::function<void(const Dm3image&)>& onImage) {
 
 void Dm3walk::line(const Str255& valueText) {
   if (!dump_ || label_.empty()) return;
-  static const char kSpaces[] = "        ";
-  const int indent = std::min(depth_ * 2, 8);
-  Str255 l(std::string_view(kSpaces, size_t(indent)));
+  // Two spaces a level, at most eight.
+  Str255 l(std::string(size_t(std::clamp(depth_ * 2, 0, 8)), ' '));
   l += label_;
   l += " = ";
   l += valueText;
@@ -178,8 +177,7 @@ void Dm3walk::entry() {
   label_ = label;
   if (kind == 20) {
     if (dump_ && !label.empty()) {
-      static const char kSpaces[] = "        ";
-      Str255 l(std::string_view(kSpaces, size_t(std::min(depth_ * 2, 8))));
+      Str255 l(std::string(size_t(std::clamp(depth_ * 2, 0, 8)), ' '));
       l += label;
       lines_.push_back(l);
     }
@@ -390,8 +388,7 @@ void Dm3walk::imageArray(SInt64 elementType, SInt64 count) {
     }
   }
   if (dump_) {
-    static const char kSpaces[] = "        ";
-    Str255 l(std::string_view(kSpaces, size_t(std::min(depth_ * 2, 8))));
+    Str255 l(std::string(size_t(std::clamp(depth_ * 2, 0, 8)), ' '));
     l += label_;
     l += " = << image data ";
     im.dumpLine = lines_.size();

@@ -163,8 +163,10 @@ TEST_F(Scala, FilesThatCannotBeReadGetTheirMessage) {
     drive::Headless().clear();
     EXPECT_EQ(Npics, c.images) << c.what;
     EXPECT_FALSE(gAlerts.empty()) << c.what;
-    if (!c.message.empty()) EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
-    if (c.images == 1) EXPECT_EQ(Info->DensityFunction, 10) << c.what << ": no height calibration";
+    if (!c.message.empty()) {
+      EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
+    }
+    if (c.images == 1) { EXPECT_EQ(Info->DensityFunction, 10) << c.what << ": no height calibration"; }
     Closeallimagesquietly();
   }
 }

@@ -2,6 +2,7 @@
 // little-endian (or big-endian) at a byte offset, the 6-byte real of the
 // 48-bit real layout, and saving the bytes. Shared by the generators.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,13 @@ namespace bingen {
 using Bytes = std::vector<uint8_t>;
 
 inline void Put(Bytes& b, size_t at, const void* p, size_t n) {
-  if (b.size() < at + n) b.resize(at + n, 0);
+  // Grown into a new buffer: g++ 12 takes a resize followed by the copy for
+  // a write past the old end and warns falsely (-Warray-bounds) at -O3.
+  if (b.size() < at + n) {
+    Bytes grown(at + n, 0);
+    std::copy(b.begin(), b.end(), grown.begin());
+    b.swap(grown);
+  }
   std::memcpy(b.data() + at, p, n);
 }
 inline void Put16(Bytes& b, size_t at, int32_t v) {

@@ -57,7 +57,7 @@ inline std::string Label(const Page& p, int k) {
     case 8: return p.xunit;
     case 9: return p.yunit;
     case 10: return p.zunit;
-    default: return "s" + std::to_string(k);
+    default: return std::string("s").append(std::to_string(k));
   }
 }
 

@@ -47,10 +47,9 @@ inline Bytes Make(const File& f) {
   bingen::Put16be(b, size_t(A + 16), D - A);
   bingen::Put16be(b, size_t(A + 20), E - A);
   bingen::Put16be(b, size_t(B + 4), f.year);
-  b[size_t(B + 6)] = uint8_t(f.day);
-  b[size_t(B + 7)] = uint8_t(f.month);
-  b[size_t(B + 8)] = uint8_t(f.hour);
-  b[size_t(B + 9)] = uint8_t(f.minute);
+  // Through Put, which grows the file for a directory placed past its end.
+  const uint8_t when[4] = {uint8_t(f.day), uint8_t(f.month), uint8_t(f.hour), uint8_t(f.minute)};
+  bingen::Put(b, size_t(B + 6), when, 4);
   Putfbe(b, size_t(C + 10), f.magnification);
   Putfbe(b, size_t(D + 16), f.first);
   Putfbe(b, size_t(D + 20), f.second);

@@ -57,7 +57,7 @@ inline std::string Make(const File& f) {
   const int all = f.numbers >= 0 ? f.numbers : f.width * f.height;
   int k = 0;
   for (int r = 0; r < f.height && k < all; ++r) {
-    for (int x = 0; x < f.width && k < all; ++x, ++k) s += (x ? " " : "") + Number(f, Value(f, x, r));
+    for (int x = 0; x < f.width && k < all; ++x, ++k) s.append(x ? " " : "").append(Number(f, Value(f, x, r)));
     s += e;
   }
   s += "*" + e + f.trailer + e + "*" + e;

@@ -213,7 +213,12 @@ TEST_F(Commands, SettextAndTextIntoImages) {
 
 TEST_F(Table, WindowsAndImages) {
   const Case cases[] = {
-      {"setnewsize(8, 0); makenewwindo('flat'); writeln('no')", "", "Error in 'NewPicWindow' procedure."},
+      {"setnewsize(8, 0); makenewwindo('flat'); writeln('no')", "",
+       "Error in 'NewPicWindow' procedure: an image is at least 2 by 2 pixels, not 8 by 1."},
+      {"setnewsize(1, 1); makenewwindo('dot'); writeln('no')", "",
+       "Error in 'NewPicWindow' procedure: an image is at least 2 by 2 pixels, not 8 by 1."},
+      {"setnewsize(300, 1); makenewwindo('line'); writeln('no')", "",
+       "Error in 'NewPicWindow' procedure: an image is at least 2 by 2 pixels, not 300 by 1."},
       {"setnewsize(4, 20); makenewwindo('small'); getpicsize(w, h); selectwindow('out'); writeln(w:1, ' ', h:1)",
        "8 20\n", ""},
       {"makenewwindo('second'); n := picnumber; selectwindow('out'); writeln(npics:1, ' ', n:1); selectpic(1);"

@@ -6,6 +6,7 @@
 #include <new>
 #include <set>
 
+#include "platform/dialogs/confirm.h"
 #include "platform/dialogs/dialogs_internal.h"
 #include "platform/frontend/headless.h"
 #include "platform/pstring.h"
@@ -38,6 +39,11 @@ std::map<Handle, ItemRef>& itemHandles() {
 }
 
 void (*gUpdateHook)(WindowPtr) = nullptr;
+
+std::map<DialogPtr, DialogConfirmProcPtr>& confirmProcs() {
+  static std::map<DialogPtr, DialogConfirmProcPtr> m;
+  return m;
+}
 
 SInt16 kindOf(const DialogItem& it) { return SInt16(it.type & kItemKindMask); }
 bool isControlKind(SInt16 k) { return k >= ctrlItem && k <= ctrlItem + resCtrl; }
@@ -551,6 +557,7 @@ bool EnsureScriptVerbs() { return gVerbsRegistered; }
 // ---------------------------------------------------------------- the record
 DialogRecord::~DialogRecord() {
   HelpTagForget(this);
+  confirmProcs().erase(this);
   for (DialogItem& it : items) {
     if (it.te) TEDispose(it.te);
     it.te = nullptr;
@@ -674,16 +681,30 @@ void ModalDialog(ModalFilterProcPtr filter, SInt16* itemHit) {
     SInt16 item = 0;
     SetPort(d);
     bool done = filter ? filter(d, &e, &item) : StdFilterProc(d, &e, &item);
-    if (done || !IsLiveDialog(d)) {
+    if (!IsLiveDialog(d)) {
       *itemHit = item;
       return;
     }
-    if (modalEvent(d, e, &item)) {
+    if (!done) done = modalEvent(d, e, &item);
+    DialogConfirmProcPtr confirm = done && IsLiveDialog(d) ? GetDialogConfirmProc(d) : nullptr;
+    if (done && (!confirm || confirm(d, item) || !IsLiveDialog(d))) {
       *itemHit = item;
       return;
     }
     if (!IsLiveDialog(d)) return;
+    SetPort(d);
   }
+}
+
+void SetDialogConfirmProc(DialogPtr d, DialogConfirmProcPtr proc) {
+  if (!IsLiveDialog(d)) return;
+  if (proc) confirmProcs()[d] = proc;
+  else confirmProcs().erase(d);
+}
+
+DialogConfirmProcPtr GetDialogConfirmProc(DialogPtr d) {
+  auto found = confirmProcs().find(d);
+  return found == confirmProcs().end() ? nullptr : found->second;
 }
 
 bool IsDialogEvent(const EventRecord* e) {

@@ -285,7 +285,7 @@ void MacNameOf(const std::string& folder, const std::string& disk, Str63* mac) {
     suffix = s.substr(dot);
   }
   for (int n = 1;; ++n) {
-    const std::string tag = n == 1 ? std::string() : " " + std::to_string(n);
+    const std::string tag = n == 1 ? std::string() : std::string(" ") + std::to_string(n);
     std::string body = stem;
     const size_t room = 63 - suffix.size() - tag.size();
     if (body.size() > room) body = body.substr(0, room - 1) + '\xC9';  // an ellipsis

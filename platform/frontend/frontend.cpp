@@ -141,7 +141,11 @@ const char* FrontEndUsage() {
          "\n"
          "A window needs a display (DISPLAY or WAYLAND_DISPLAY). Without one, run it under\n"
          "a virtual display (xvfb-run -a make run) or without a window, with a script.\n"
-         "ORVANE_HEADLESS=1 has the effect of --headless.\n";
+         "ORVANE_HEADLESS=1 has the effect of --headless.\n"
+         "\n"
+         "Ctrl-C in the terminal (SIGINT) and SIGTERM ask Orvane to quit, as closing its\n"
+         "window does: a running macro stops, and questions about unsaved work are asked.\n"
+         "A command that is running (a filter, an import) finishes first; the quit follows.\n";
 }
 
 namespace {

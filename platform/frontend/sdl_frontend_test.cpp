@@ -9,13 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/events/appleevents.h"
+#include "platform/files/files.h"
+#include "platform/navigation/navigation.h"
 #include "platform/frontend/window.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -220,6 +225,94 @@ TEST_F(SdlFrontEndTest, InputBecomesEventsOfTheVirtualScreen) {
   EXPECT_EQ(got[3].message, UInt32(suspendResumeMessage) << 24);  // suspend
   EXPECT_EQ(got[4].what, kHighLevelEvent);
   EXPECT_EQ(UInt16(got[4].where.h), UInt16(kAEQuitApplication & 0xFFFF));
+}
+
+// The file dialog in the window: a path typed and Return goes to its
+// folder, the wheel scrolls the list, a click and Return open what is
+// shown; a name typed selects the first entry it begins.
+TEST_F(SdlFrontEndTest, TheFileDialogTakesTypedPathsNamesAndTheWheel) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(testing::TempDir()) / ("orvane-sdl-nav-" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "many");
+  for (int i = 0; i < 40; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.txt", i);
+    std::ofstream(home / "many" / name) << "data";
+  }
+  const char* kept = std::getenv("HOME");
+  const std::string keptHome = kept ? kept : "";
+  setenv("HOME", home.c_str(), 1);
+  WindowFrontEnd& fe = open(640, 480, 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const Uint32 windowID = fe.windowId();
+  auto type = [&](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = windowID;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    e.key.keysym.sym = SDLK_a;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = windowID;
+    std::strcpy(e.text.text, text);
+    push(e);
+  };
+  auto key = [&](SDL_Scancode code, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = windowID;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    push(e);
+    e.type = SDL_KEYUP;
+    push(e);
+  };
+  // The dialog's content is centred across the 640 x 480 screen, 50 down;
+  // its list starts 61 down, 16 pixels a row.
+  const int rowV = 50 + 61 + 8, rowH = 90 + 100;
+  auto mouse = [&](Uint32 type, int h, int v) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = windowID;
+      e.motion.x = h;
+      e.motion.y = v;
+    } else {
+      e.button.windowID = windowID;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = h;
+      e.button.y = v;
+    }
+    push(e);
+  };
+  type("~/many");
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  mouse(SDL_MOUSEMOTION, rowH, rowV + 32);
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.windowID = windowID;
+  w.wheel.y = -2;  // two lines towards the user: six rows on
+  push(w);
+  mouse(SDL_MOUSEBUTTONDOWN, rowH, rowV);
+  mouse(SDL_MOUSEBUTTONUP, rowH, rowV);
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  NavReplyRecord reply;
+  ASSERT_EQ(NavGetFile(nullptr, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  FSSpec chosen;
+  ASSERT_EQ(NavReplyItem(reply, 1, &chosen), noErr);
+  EXPECT_EQ(FSSpecToPath(chosen), (home / "many" / "f06.txt").string());
+
+  // The dialog opens in the folder it last showed; the name picks f10.
+  type("F1");
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  ASSERT_EQ(NavGetFile(nullptr, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  ASSERT_EQ(NavReplyItem(reply, 1, &chosen), noErr);
+  EXPECT_EQ(FSSpecToPath(chosen), (home / "many" / "f10.txt").string());
+  setenv("HOME", keptHome.c_str(), 1);
+  fs::remove_all(home);
 }
 
 TEST_F(SdlFrontEndTest, ScreenFollowsTheWindowSize) {

@@ -1,6 +1,7 @@
 #include "platform/frontend/window.h"
 
 #include "platform/events/appleevents.h"
+#include "platform/events/wheel.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/sdl/sdlops.h"
 #include "platform/modules/modules.h"
@@ -27,6 +28,7 @@ const sdlwindow::Host& host() {
       ScreenResized,
       DisplayDrivers,
       DisplayName,
+      [](SInt16 lines) { PostMouseWheel(lines); },
   };
   return h;
 }

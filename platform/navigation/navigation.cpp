@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/itemlist.h"
+#include "platform/events/wheel.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
@@ -80,6 +82,7 @@ struct NavDialog {
 
   DialogPtr d = nullptr;
   SInt16 itemName = 0, itemType = 0;
+  SInt16 itemTyped = 0;  // where names and paths are typed: the save name, or the open dialogs' own field
   SInt16 firstExtra = 0;  // the strip's first item (0: no strip)
   SInt16 extraHit = 0;    // the strip's button that ended the dialog
   ControlHandle folderPopup = nullptr, typePopup = nullptr, scroll = nullptr;
@@ -251,6 +254,8 @@ void showFolder(NavDialog& n, const std::string& folder) {
   readFolder(n);
   fillFolderMenu(n);
   updateScroll(n);
+  // What was typed to get here is done with; a name to save under stays.
+  if (n.d && n.itemTyped && n.itemTyped != n.itemName) SetItemText(n.d, n.itemTyped, Str255());
   if (n.d && n.d->visible) {
     if (n.folderPopup) Draw1Control(n.folderPopup);
     drawList(n);
@@ -372,6 +377,92 @@ void trySave(NavDialog& n) {
     n.replacing = true;
   }
   finish(n, {spec});
+}
+
+// ---------------------------------------------------------------- typing
+Str255 typedText(const NavDialog& n) {
+  Str255 t;
+  if (n.itemTyped) GetItemText(n.d, n.itemTyped, t);
+  return t;
+}
+
+bool pathTyped(const Str255& t) { return !t.empty() && (t[1] == '/' || t[1] == '~'); }
+
+// A typed path as a file system path: "~" is the home folder.
+std::string expandedPath(const Str255& typed) {
+  std::string p = MacRomanToUtf8(typed.view());
+  while (!p.empty() && p.back() == ' ') p.pop_back();
+  if (!p.empty() && p[0] == '~' && (p.size() == 1 || p[1] == '/')) {
+    const char* home = std::getenv("HOME");
+    p = std::string(home && *home ? home : "/") + p.substr(1);
+  }
+  std::string normal = std::filesystem::path(p).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+void showRow(NavDialog& n, SInt32 row) {
+  if (row < n.top) scrollTo(n, row);
+  else if (row >= n.top + visibleRows()) scrollTo(n, row - visibleRows() + 1);
+}
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// A name being typed selects the first entry it begins, whatever the case.
+void typeSelect(NavDialog& n) {
+  const Str255 t = typedText(n);
+  if (t.empty() || pathTyped(t)) return;
+  const std::string_view want = t.view();
+  for (size_t i = 0; i < n.entries.size(); ++i) {
+    const std::string name = n.entries[i].name.str();
+    if (name.size() < want.size()) continue;
+    if (!std::equal(want.begin(), want.end(), name.begin(), [](char a, char b) { return folded(a) == folded(b); }))
+      continue;
+    std::fill(n.selected.begin(), n.selected.end(), false);
+    n.selected[i] = true;
+    n.anchor = SInt32(i);
+    drawList(n);
+    showRow(n, SInt32(i));
+    return;
+  }
+}
+
+// Return (or the action button) with a path typed goes there: a folder is
+// shown; a file is opened, or saved under; false when no path was typed.
+bool goToTyped(NavDialog& n) {
+  const Str255 t = typedText(n);
+  if (!pathTyped(t)) return false;
+  const std::string path = expandedPath(t);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    showFolder(n, path);
+    if (n.kind == Kind::PutFile) {
+      // The name the dialog proposed, to save under there.
+      SetItemText(n.d, n.itemName, n.options->savedFileName);
+      SelectDialogItemText(n.d, n.itemName, 0, 32767);
+    }
+    return true;
+  }
+  const std::filesystem::path p(path);
+  const std::string parent = p.parent_path().string();
+  if (n.kind == Kind::PutFile && std::filesystem::is_directory(parent, ec) && p.has_filename()) {
+    showFolder(n, parent);
+    SetItemText(n.d, n.itemName, Str255(Utf8ToMacRoman(p.filename().string())));
+    trySave(n);
+    return true;
+  }
+  FSSpec spec;
+  if ((n.kind == Kind::GetFile || n.kind == Kind::ChooseFile) && std::filesystem::is_regular_file(path, ec) &&
+      FSSpecFromPath(path, &spec) == noErr) {
+    showFolder(n, parent);
+    finish(n, {spec});
+    return true;
+  }
+  askOver("There is no folder \xD2" + Utf8ToMacRoman(n.kind == Kind::PutFile ? parent : path) +
+              "\xD3. Please check the path.",
+          {"OK"});
+  if (n.itemTyped) SelectDialogItemText(n.d, n.itemTyped, 0, 32767);
+  return true;
 }
 
 void openOrChoose(NavDialog& n) {
@@ -595,6 +686,14 @@ bool navFilter(DialogPtr d, EventRecord* e, SInt16* itemHit) {
       return true;
     }
   }
+  if (IsMouseWheelEvent(*e)) {
+    // Over the dialog the wheel scrolls its one list, three rows a line.
+    WindowPtr w = nullptr;
+    FindWindow(e->where, &w);
+    if (w == d) scrollTo(*n, n->top + 3 * SInt32(MouseWheelLines(*e)));
+    e->what = nullEvent;
+    return false;
+  }
   if (e->what == updateEvt && n->eventProc && WindowFromMessage(e->message) != d) {
     NavCBRec cb;
     cb.window = d;
@@ -705,6 +804,15 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
       if (i == 0) n.firstExtra = SInt16(items.count);
     }
   }
+  if (kind == Kind::PutFile) {
+    n.itemTyped = n.itemName;
+  } else {
+    // Where a name is typed to find it, or a path to go to; last, so that
+    // the items above keep their numbers.
+    items.add(statText | itemDisable, kNameLabel, "Name:");
+    items.add(editText, kNameBox, "");
+    n.itemTyped = SInt16(items.count);
+  }
 
   Handle list = items.handle();
   if (!list) return memFullErr;
@@ -746,7 +854,7 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
     }
   }
   showFolder(n, startFolder(location));
-  if (n.itemName) SelectDialogItemText(n.d, n.itemName, 0, 32767);
+  if (n.itemTyped) SelectDialogItemText(n.d, n.itemTyped, 0, 32767);
   ShowWindow(n.d);
   SelectWindow(n.d);
   DrawDialog(n.d);
@@ -769,8 +877,11 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
       n.cancelled = true;
       n.done = true;
     } else if (hit == kItemAction) {
+      if (goToTyped(n)) continue;
       if (kind == Kind::PutFile) trySave(n);
       else openOrChoose(n);
+    } else if (hit == n.itemTyped) {
+      typeSelect(n);
     } else if (n.firstExtra && hit >= n.firstExtra && hit < n.firstExtra + extraCount(n)) {
       pressExtra(n, SInt16(hit - n.firstExtra + 1));
     }
@@ -829,8 +940,21 @@ std::string fileVerb(const ScriptVerbCall& call) {
   return "";
 }
 
+// "wheel N": N lines of the mouse wheel where the mouse is, towards the
+// user (negative: away).
+std::string wheelVerb(const ScriptVerbCall& call) {
+  if (call.args.size() != 1) return "expected: wheel N";
+  char* end = nullptr;
+  const long lines = std::strtol(call.args[0].c_str(), &end, 10);
+  if (call.args[0].empty() || *end || lines < -1000 || lines > 1000 || lines == 0)
+    return "expected: wheel N, N from -1000 to 1000 and not 0";
+  PostMouseWheel(SInt16(lines));
+  return "";
+}
+
 const bool gVerbRegistered = [] {
   RegisterScriptVerb("file", fileVerb);
+  RegisterScriptVerb("wheel", wheelVerb);
   return true;
 }();
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -271,6 +273,120 @@ TEST_F(NavigationTest, AChoiceInThePopupWithTheMouseIsReported) {
   EXPECT_GT(log.items[0], 1);
   EXPECT_EQ(NavReplyPopupItem(reply), log.items[0]);
   EXPECT_EQ(PathOf(reply, 1), dir_ + (log.items[0] == 2 ? "/scan.txt" : "/scan.raw"));
+}
+
+// Typing in a file dialog: a name selects the first entry it begins (any
+// case) and Return opens it; a path (from / or ~) and Return goes there.
+TEST_F(NavigationTest, TypingANameOrAPathAndReturn) {
+  struct Case {
+    std::vector<std::string> typed;  // each followed by Return
+    std::string chosen;              // relative to the folder; "" for a cancel
+  };
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", dir_.c_str(), 1);
+  const std::vector<Case> cases = {
+      {{"B"}, "b.txt"},                       // the first match, whatever the case
+      {{"a"}, "a.tif"},
+      {{"s", "d"}, "sub/d.tif"},              // a folder opens, then a file in it
+      {{dir_ + "/sub", "c"}, "sub/c.txt"},    // a folder's path shows it
+      {{dir_ + "/sub/", "d.tif"}, "sub/d.tif"},
+      {{"~/sub/c.txt"}, "sub/c.txt"},         // a file's path opens it
+      {{"~", "b."}, "b.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.front());
+    for (const std::string& t : c.typed) {
+      drive::Type(t);
+      drive::Key(kVK_Return, '\r');
+    }
+    NavReplyRecord reply;
+    ASSERT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(PathOf(reply, 1), dir_ + "/" + c.chosen);
+  }
+  // A path to nowhere is said, and the dialog stays for another try.
+  drive::Type("~/nowhere");
+  drive::Key(kVK_Return, '\r');
+  dialogdrive::ClickAlertItem(1);
+  drive::Type("~/b.txt");
+  drive::Key(kVK_Return, '\r');
+  NavReplyRecord reply;
+  ASSERT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/b.txt");
+  // A folder dialog takes a typed folder and is then chosen.
+  drive::Type("~/sub");
+  drive::Key(kVK_Return, '\r');
+  dialogdrive::ClickItem(1);
+  ASSERT_EQ(NavChooseFolder(&folder_, &reply, nullptr, nullptr, nullptr, nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub");
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The save dialog's name field takes a path too: a folder is shown with the
+// proposed name kept; a path with a name saves there.
+TEST_F(NavigationTest, TypingAPathInTheSaveDialog) {
+  NavDialogOptions options;
+  NavGetDefaultDialogOptions(&options);
+  options.savedFileName = "scan.tif";
+  NavReplyRecord reply;
+  dialogdrive::TypeInItem(7, dir_ + "/sub");
+  dialogdrive::PressKey("return");
+  dialogdrive::ClickItem(1);
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/scan.tif");
+  dialogdrive::TypeInItem(7, dir_ + "/sub/new.tif");
+  dialogdrive::PressKey("return");
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/new.tif");
+  EXPECT_FALSE(reply.replacing);
+  // An existing file asks first.
+  dialogdrive::TypeInItem(7, dir_ + "/sub/c.txt");
+  dialogdrive::PressKey("return");
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_TRUE(reply.replacing);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/c.txt");
+  // Typing a name there selects what it begins, and leaves the name as typed.
+  dialogdrive::TypeInItem(7, "su");
+  dialogdrive::ClickItem(1);
+  ASSERT_EQ(NavPutFile(&folder_, &reply, &options, nullptr, FOUR_CHAR("TIFF"), FOUR_CHAR("Orvn"), nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/su");
+}
+
+// The mouse wheel over the dialog scrolls its list, three rows a line.
+TEST_F(NavigationTest, TheWheelScrollsTheList) {
+  for (int i = 0; i < 40; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.txt", i);
+    std::ofstream(dir_ + "/sub/" + name) << "data";
+  }
+  FSSpec sub;
+  ASSERT_EQ(FSSpecFromPath(dir_ + "/sub", &sub), noErr);
+  struct Case {
+    const char* wheel;
+    int first;  // the entry at the top of the list
+  };
+  // Listed: c.txt, d.tif, f00.txt ... f39.txt.
+  for (const Case& c : {Case{"wheel 2", 6}, Case{"wheel 1\nwheel -1", 0}, Case{"wheel 3\nwheel -2", 3},
+                         Case{"wheel 100", 42 - 10}}) {
+    SCOPED_TRACE(c.wheel);
+    drive::Move(H(200), Row(3));
+    drive::Script(c.wheel);
+    drive::Click(H(100), Row(0));
+    dialogdrive::ClickItem(1);
+    NavReplyRecord reply;
+    ASSERT_EQ(NavGetFile(&sub, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+    const std::vector<std::string> names = [] {
+      std::vector<std::string> v = {"c.txt", "d.tif"};
+      for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d.txt", i);
+        v.push_back(name);
+      }
+      return v;
+    }();
+    EXPECT_EQ(PathOf(reply, 1), dir_ + "/sub/" + names[size_t(c.first)]);
+  }
 }
 
 TEST_F(NavigationTest, AskSaveChangesAnswers) {

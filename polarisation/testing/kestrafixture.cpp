@@ -138,7 +138,7 @@ PicInfo* Makestackof(SInt32 w, SInt32 h, const std::vector<std::vector<UInt8>>& 
   EXPECT_TRUE(Makestackfromwindow());
   PicInfo* p = Info;
   for (size_t k = 0; k < slices.size(); ++k) {
-    if (k > 0) EXPECT_TRUE(Addslice(false));
+    if (k > 0) { EXPECT_TRUE(Addslice(false)); }
     for (SInt32 y = 0; y < h; ++y) {
       UInt8* row = Slicerow(p, SInt32(k + 1), y);
       for (SInt32 x = 0; x < w; ++x) row[x] = slices[k][size_t(y * w + x)];

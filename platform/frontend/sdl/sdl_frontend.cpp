@@ -428,6 +428,12 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) mouse(RawInput::MouseUp, e.button.x, e.button.y);
       break;
+    case SDL_MOUSEWHEEL: {
+      // Up on the wheel (away from the user) is positive to SDL.
+      const Sint32 y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (y != 0) gHost->wheel(SInt16(std::clamp<Sint32>(-y, -32767, 32767)));
+      break;
+    }
     case SDL_KEYDOWN: keyDown(e.key); break;
     case SDL_KEYUP: keyUp(e.key); break;
     // A drop of several files comes as one begin, a file event each and one

@@ -14,7 +14,7 @@
 namespace sdlwindow {
 
 // Raised whenever a signature below changes: a library of another build is refused.
-constexpr int kOpsVersion = 1;
+constexpr int kOpsVersion = 2;
 
 struct Host {
   void (*deliverRawInput)(const RawInput& input);
@@ -28,6 +28,8 @@ struct Host {
   void (*screenResized)(SInt16 width, SInt16 height);
   std::string (*displayDrivers)();
   std::string (*displayName)();
+  // A turn of the wheel: the lines, positive towards the user.
+  void (*wheel)(SInt16 lines);
 };
 
 struct Ops {
