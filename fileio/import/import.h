@@ -37,6 +37,9 @@ bool Rescaletoeightbits();
 
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);
+// The bytes one slice takes in the file: its pixels' and each row's prefix
+// and suffix.
+SInt64 Rawfileslicebytes(const Importcontext& ctx);
 
 // Row decoders. Packed 12-bit: two pixels in three bytes (groups of four
 // pixels in three little-endian words); values 0 .. 4,095.

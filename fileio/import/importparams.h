@@ -37,6 +37,10 @@ struct Importcontext {
   // Bytes of a frame header before each slice after the first, passed
   // over: the frames of an image sequence each carry their own header.
   SInt32 Sliceheader = 0;
+  // Bytes before and after each row in the file, passed over: the binary
+  // prefix of a planetary image's lines, the pad of a bitmap's rows.
+  SInt32 Rowprefix = 0;
+  SInt32 Rowsuffix = 0;
   bool ImportSwapBytes = false;
   bool ImportCalibrate = true;
   bool ImportAutoScale = true;
