@@ -126,6 +126,33 @@ TEST_F(Rawreaders, NefFilesOfEveryKindGiveEveryPhotosite) {
     }
 }
 
+// A frame of any width opens, a preview in the sub-directory before the
+// raw one (wider than the frame) or not: the raw directory is the full
+// image's, whatever its size.
+TEST_F(Rawreaders, NefFramesOfAnyWidthBesideTheirPreviews) {
+  for (const int width : {64, 3000, 3008})
+    for (const bool preview : {false, true})
+      for (const rawgen::Nefkind kind : {rawgen::Nefkind::Packed12, rawgen::Nefkind::Lossless14}) {
+        rawgen::Nef n;
+        n.model = kind == rawgen::Nefkind::Packed12 ? "NIKON D200" : "NIKON D7100";
+        n.kind = kind;
+        n.width = width;
+        n.height = 6;
+        n.preview = preview;
+        const std::string what =
+            std::to_string(width) + (preview ? " with a preview" : "") + (kind == rawgen::Nefkind::Packed12 ? " packed" : "");
+        openBytes("DSC_0007.NEF", rawgen::Make(n), 1);
+        EXPECT_TRUE(gAlerts.empty()) << what << ": " << alert();
+        ASSERT_EQ(Npics, 1) << what;
+        auto colour = [&](int r, int col) {
+          const int k = rawgen::Nefbayer(rawgen::Nikoncode(n.model), r, col);
+          return k == 0 ? 1 : k == 3 ? 3 : 2;
+        };
+        checkFrame(Info, n.width, n.height, n.value, colour, what);
+        Closeallimagesquietly();
+      }
+}
+
 // Pentax: 16-bit, coded and packed frames; the red and blue multipliers of
 // the coded and packed data, the ISO factor, and the crops.
 TEST_F(Rawreaders, PefFilesOfEveryKindGiveEveryPhotositeAndTheirCrop) {

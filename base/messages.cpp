@@ -18,6 +18,7 @@
 #include "display/selection.h"
 #include "state/macro.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/textutils.h"
 #include "state/init.h"
@@ -155,11 +156,15 @@ void Putstrplus2reals(const Str255& text, single r1, single r2) {
   Putmessage(Messagestr);
 }
 
+void Putmemorymessage() {
+  Putmessage(
+      "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
+      "Orvane.");
+}
+
 void Putmemoryalert() {
-  if (!OpeningFinderFiles)
-    Putmessage(
-        "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
-        "Orvane.");
+  ++Memoryfailures;
+  if (!OpeningFinderFiles) Putmemorymessage();
   Abortmacro();
 }
 
@@ -196,6 +201,23 @@ void Putfileerrmessage(const Str255& context, const FSSpec& file) {
   if (code == noErr) return;
   constexpr char Q = '"';
   Str255 name = Natostr(file.name);
+  // A file that is there but is no file to read says what it is instead.
+  if (code == fnfErr || code == permErr) {
+    std::string kind;
+    const Diskitem item = FSpDiskitem(file, &kind);
+    const Str255 what = "The " + context + " file " + Q + name + Q;
+    Str255 why;
+    if (item == Diskitem::Other) why = Str255(" is not a regular file: it is ") + Str255(kind) + ".";
+    else if (item == Diskitem::Linkloop) why = " is not a regular file: it is a link that leads round in a loop of links.";
+    else if (item == Diskitem::Danglinglink) why = " is not a regular file: it is a link to a file that does not exist.";
+    else if (code == permErr) why = " cannot be read: permission denied.";
+    if (!why.empty()) {
+      Messagestr = what + why;
+      Err = code;
+      Putmessage(Messagestr);
+      return;
+    }
+  }
   if (code == fnfErr) {
     Messagestr = "The " + context + " file " + Q + name + Q + " is not in the folder " + Q;
   } else if (code == opWrErr) {

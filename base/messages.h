@@ -55,6 +55,11 @@ void Putstrplus2nums(const Str255& text, SInt32 n1, SInt32 n2);
 void Putstrplus2reals(const Str255& text, single r1, single r2);
 // Always stops a running macro.
 void Putmemoryalert();
+// The memory message itself, shown whatever is being opened.
+void Putmemorymessage();
+// Every memory failure Putmemoryalert reported, shown or not: an open that
+// ran out of memory says so, never that its file is damaged.
+inline SInt32 Memoryfailures = 0;
 // The caution that the active image is larger than the undo buffer.
 void Putwarning();
 // The current image, larger than the undo buffer, is about to change without

@@ -23,6 +23,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
+#include "fileio/movies/quicktime.h"
 #include "importers/readerframe.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
@@ -134,7 +135,10 @@ bool Openavimovie() {
   const SInt32 rowLen = (width + 3) / 4 * 4;
   const SInt64 frameBytes = SInt64(rowLen) * height;
   const SInt32 frames = SInt32(m.frameAt.size());
-  if (frames < 1 || frames < std::min<SInt32>(m.headerFrames, SInt32(aviwalk::kMaxFrames))) return Damagedfile();
+  // A movie cut short keeps the frames before the cut; a whole one has the
+  // frames its header counts.
+  if (frames < 1 || (!m.cut && frames < std::min<SInt32>(m.headerFrames, SInt32(aviwalk::kMaxFrames))))
+    return Damagedfile();
   for (SInt32 i = 0; i < frames; ++i)
     if (m.frameSize[size_t(i)] < frameBytes) return Damagedfile();
   SInt32 step = 0;
@@ -206,6 +210,7 @@ bool Openavimovie() {
   Getsliceparams();
   Updatetitlebar();
   SuppressLog = keepLog;
+  if (m.cut) Putmovieendsearly(FileSpec, frames);
   return Finishoneimage();
 }
 

@@ -17,13 +17,17 @@ struct Avilayout {
   UInt32 compression = 0;
   SInt32 headerFrames = 0;
   bool hasVideo = false;
+  // The file ends before its RIFF size says (a capture ended by a full disk
+  // or a crash): the chunks before the cut are walked, the cut one dropped.
+  bool cut = false;
   std::vector<SInt64> frameAt;
   std::vector<SInt64> frameSize;
 };
 
 // Walks the chunks of an AVI file of length bytes through read (which
 // answers whether it could read n bytes at an offset). False when the
-// file is no RIFF AVI or a chunk runs past the list or file that holds it.
+// file is no RIFF AVI or a chunk runs past the list that holds it; in a
+// file cut short the chunks end at the cut (`cut` set).
 template <typename Read>
 bool Walkavi(SInt64 length, Read read, Avilayout& out);
 

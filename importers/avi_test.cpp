@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/closing.h"
 #include "diffraction/leed.h"
@@ -17,6 +20,19 @@ namespace {
 
 using readertest::Readertest;
 using readertest::gAlerts;
+
+// The RIFF walk over a movie's bytes in memory.
+template <typename Bytes>
+bool walkBytes(const Bytes& bytes, Avilayout& out) {
+  return Walkavi(
+      SInt64(bytes.size()),
+      [&](SInt64 at, void* to, SInt64 n) {
+        if (at < 0 || n < 0 || size_t(at + n) > bytes.size()) return false;
+        std::memcpy(to, bytes.data() + at, size_t(n));
+        return true;
+      },
+      out);
+}
 
 class Avi : public Readertest {
  protected:
@@ -141,13 +157,13 @@ TEST_F(Avi, DamagedAndOtherMoviesAreRefused) {
     std::string says;
   } cases[] = {
       {"short frame", {.shortFrame = 2}, 0, damaged},
-      {"cut short", {}, 30, damaged},
+      {"cut in its header", {}, 2000, damaged},
       {"header counts more", {.declared = 9}, 0, damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bingen::Bytes b = avigen::Make(c.m);
-    b.resize(b.size() - c.cut);
+    b.resize(c.cut > 1000 ? 200 : b.size() - c.cut);
     openBytes("bad.avi", b, 1);
     EXPECT_EQ(Npics, 0);
     ASSERT_EQ(gAlerts.size(), 1u);
@@ -159,6 +175,39 @@ TEST_F(Avi, DamagedAndOtherMoviesAreRefused) {
   EXPECT_EQ(gAlerts.size(), 1u);
 }
 
+// A movie cut short anywhere (a capture ended by a full disk) opens the
+// frames before the cut, with the caution that it ends early; a cut that
+// leaves only the index short loses no frame.
+TEST_F(Avi, MoviesCutShortOpenTheFramesBeforeTheCut) {
+  avigen::Movie m;
+  m.frames = 10;
+  m.width = 64;
+  m.height = 48;
+  const bingen::Bytes whole = avigen::Make(m);
+  Avilayout layout;
+  ASSERT_TRUE(walkBytes(whole, layout));
+  ASSERT_EQ(layout.frameAt.size(), 10u);
+  EXPECT_FALSE(layout.cut);
+  for (const double share : {0.5, 0.9, 0.99, 1.0}) {
+    SCOPED_TRACE(share);
+    const size_t keep = share < 1 ? size_t(double(whole.size()) * share) : whole.size() - 5;
+    int frames = 0;
+    for (size_t k = 0; k < layout.frameAt.size(); ++k)
+      frames += size_t(layout.frameAt[k] + layout.frameSize[k]) <= keep;
+    ASSERT_GT(frames, 1);
+    bingen::Bytes b(whole.begin(), whole.begin() + std::ptrdiff_t(keep));
+    openBytes("capture.avi", b, 1);
+    ASSERT_EQ(Npics, 1) << (gAlerts.empty() ? "" : gAlerts[0]);
+    PicInfo* p = images()[0];
+    ASSERT_EQ(p->StackInfo->nSlices, frames);
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"capture.avi\" ends early: " + std::to_string(frames) +
+                                                 " frames could be read."});
+    const UInt8* last = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[frames]);
+    EXPECT_EQ(last[3 * p->RowBytes + 2], 255 - avigen::Sample(frames, 2, 3));
+    Closeallimagesquietly();
+  }
+}
+
 // The real movie of the samples is uncompressed 24-bit: its chunks are
 // walked as the peer counts them, and File > Open gives it to the movie
 // route, which opens its 48 frames as a stack.
@@ -168,13 +217,7 @@ TEST_F(Avi, SampleMovie) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Avilayout m;
-  ASSERT_TRUE(Walkavi(SInt64(bytes.size()),
-                      [&](SInt64 at, void* to, SInt64 n) {
-                        if (at < 0 || n < 0 || size_t(at + n) > bytes.size()) return false;
-                        std::memcpy(to, bytes.data() + at, size_t(n));
-                        return true;
-                      },
-                      m));
+  ASSERT_TRUE(walkBytes(bytes, m));
   EXPECT_EQ(m.frameAt.size(), 48u);
   EXPECT_EQ(m.width, 64);
   EXPECT_EQ(m.height, 64);
@@ -188,6 +231,18 @@ TEST_F(Avi, SampleMovie) {
   EXPECT_EQ(Info->StackInfo->nSlices, 48);
   EXPECT_EQ(Info->ImageWidth, 64);
   EXPECT_EQ(Info->ImageHeight, 64);
+  Closeallimagesquietly();
+  // Cut at a half, nine tenths and 99 %, it opens the frames before the cut.
+  for (const auto& [share, frames] : {std::pair{0.5, 23}, {0.9, 43}, {0.99, 47}}) {
+    SCOPED_TRACE(share);
+    openBytes("cut.avi", std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(double(bytes.size()) * share)), 1);
+    ASSERT_EQ(Npics, 1) << (gAlerts.empty() ? "" : gAlerts[0]);
+    ASSERT_NE(Info->StackInfo, nullptr);
+    EXPECT_EQ(Info->StackInfo->nSlices, frames);
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"cut.avi\" ends early: " + std::to_string(frames) +
+                                                 " frames could be read."});
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

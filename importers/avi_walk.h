@@ -20,20 +20,28 @@ struct State {
   bool lastWasVideo = false;
 };
 
+// The chunks of from .. to; `fileEnd` is where a file cut short ends
+// (-1 for a whole file): a list that runs past it is walked up to it, and
+// the walk stops at the first chunk the cut leaves unfinished.
 template <typename Read>
-bool walk(SInt64 from, SInt64 to, bool inMovi, int depth, Read& read, Avilayout& out, State& st) {
+bool walk(SInt64 from, SInt64 to, SInt64 fileEnd, bool inMovi, int depth, Read& read, Avilayout& out, State& st) {
   SInt64 pos = from;
   while (pos + 8 <= to) {
     UInt8 h[12];
     if (!read(pos, h, 8)) return false;
     const SInt64 size = le32(h + 4);
     const SInt64 data = pos + 8;
-    if (data + size > to) return false;
+    const bool cutHere = fileEnd >= 0 && to == fileEnd && data + size > to;
+    if (data + size > to && !cutHere) return false;
+    if (cutHere) out.cut = true;
     if (is(h, "LIST")) {
-      if (size < 4 || !read(data, h + 8, 4)) return false;
+      if (size < 4 || !read(data, h + 8, 4)) return cutHere;
       if (depth >= kMaxDepth) return false;
       const bool movi = inMovi || is(h + 8, "movi");
-      if (!walk(data + 4, data + size, movi, depth + 1, read, out, st)) return false;
+      if (!walk(data + 4, std::min(data + size, to), fileEnd, movi, depth + 1, read, out, st)) return false;
+      if (cutHere) return true;
+    } else if (cutHere) {
+      return true;
     } else if (is(h, "avih") && size >= 40) {
       UInt8 a[40];
       if (!read(data, a, 40)) return false;
@@ -72,8 +80,9 @@ bool Walkavi(SInt64 length, Read read, Avilayout& out) {
   if (length < 12 || !read(0, h, 12)) return false;
   if (!aviwalk::is(h, "RIFF") || !aviwalk::is(h + 8, "AVI ")) return false;
   // A RIFF size beyond the file is that of a file cut short: its chunks are
-  // walked as far as the file goes, and each must still fit.
-  const SInt64 end = std::min<SInt64>(length, 8 + SInt64(aviwalk::le32(h + 4)));
+  // walked as far as the file goes, the one the cut leaves unfinished dropped.
+  const SInt64 stated = 8 + SInt64(aviwalk::le32(h + 4));
+  const SInt64 end = std::min<SInt64>(length, stated);
   aviwalk::State st;
-  return aviwalk::walk(12, end, false, 0, read, out, st);
+  return aviwalk::walk(12, end, stated > length ? end : -1, false, 0, read, out, st);
 }

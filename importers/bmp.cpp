@@ -118,10 +118,10 @@ bool Openbitmapimage() {
     if (!b.grey) Loadimagepalette(b.colours);
     else if (!Capslockkeywasdown && Needslutinvert[30]) Invertpic();
   } else {
-    // Each 16-bit row fills whole 4-byte words: the import reads the rows at
-    // their length in the file, and a pad column stays at the right.
-    const SInt32 rowLen = (w + 1) / 2 * 2;
-    Importcontext ctx = Readercontext(le32(h + 10), rowLen, height, kDepth16Signed);
+    // Each 16-bit row fills whole 4-byte words: the pad after an odd row is
+    // passed over, no column of the image.
+    Importcontext ctx = Readercontext(le32(h + 10), w, height, kDepth16Signed);
+    ctx.Rowsuffix = (w % 2) * 2;
     if (!Datainfile(ctx)) return false;
     SOK = Importreaderimage(ctx);
     if (!SOK) return false;

@@ -154,9 +154,21 @@ bool Openpdsfimage() {
     Putmessage(b);
     return false;
   }
-  if (Getpdsinteger("LINE_PREFIX_BYTES", true) != 0 || Getpdsinteger("LINE_SUFFIX_BYTES", true) != 0) {
-    Putmessage(Str255("The lines of ") + quotedName() + Str255(" carry prefixes or suffixes, which are not supported."));
-    return false;
+  // The bytes before and after each line, passed over: counts a record holds.
+  SInt32 gaps[2] = {0, 0};
+  const char* keys[2] = {"LINE_PREFIX_BYTES", "LINE_SUFFIX_BYTES"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string text = rawValue(keys[k], true);
+    if (text.empty()) continue;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    while (end && *end == ' ') ++end;
+    if (end == text.c_str() || (end && *end != 0 && *end != '<') || !(v >= 0) || v != std::floor(v) || v > 1e6) {
+      Putmessage(Str255("The label of ") + quotedName() + Str255(" gives ") + Str255(keys[k]) + Str255(" = ") +
+                 Str255(text) + Str255(", which is no count of bytes a line can carry."));
+      return false;
+    }
+    gaps[k] = SInt32(v);
   }
   // The byte order and sign the label names; without SAMPLE_TYPE, unsigned little-endian.
   const bool big = type.find("MSB") != type.npos || type.find("SUN") != type.npos || type.find("MAC") != type.npos;
@@ -165,6 +177,8 @@ bool Openpdsfimage() {
   Importcontext ctx =
       Readercontext(Pdsdataoffset, width, height, bits == 8 ? kDepth8 : signedData ? kDepth16Signed : kDepth16Unsigned);
   ctx.ImportInvert = bits == 8;
+  ctx.Rowprefix = gaps[0];
+  ctx.Rowsuffix = gaps[1];
   if (!Datainfile(ctx)) return false;
   SOK = Importreaderimage(ctx);
   if (!SOK) return false;

@@ -75,8 +75,8 @@ TEST_F(Pictures, BitmapsOfPillow) {
   EXPECT_TRUE(alerted("Orvane expects bitmaps to be 8-bit. This bitmap is 24-bit."));
 }
 
-// Generated bitmaps: widths whose rows need pads, 16 bits (with and without
-// colour masks), both row orders; other depths and compressed bitmaps are
+// Generated bitmaps: widths whose rows need pads (left out of the image),
+// 16 bits (with and without colour masks), both row orders; other depths and compressed bitmaps are
 // refused with the reason.
 TEST_F(Pictures, BitmapGeometryAndRefusals) {
   struct Case {
@@ -84,7 +84,8 @@ TEST_F(Pictures, BitmapGeometryAndRefusals) {
     bool topDown;
     int importedWidth;
     int compression;
-  } cases[] = {{101, 8, false, 101, 0}, {102, 8, true, 102, 0}, {101, 16, false, 102, 0}, {101, 16, true, 102, 3}};
+  } cases[] = {{101, 8, false, 101, 0}, {102, 8, true, 102, 0}, {101, 16, false, 101, 0}, {101, 16, true, 101, 3},
+               {102, 16, false, 102, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.bits) + (c.topDown ? " top first" : ""));
     openBytes("gen.bmp", picturegen::Bitmap(c.width, 9, c.bits, c.topDown, c.compression));
@@ -101,6 +102,12 @@ TEST_F(Pictures, BitmapGeometryAndRefusals) {
       // The import shows high values bright (low pixel values) by itself.
       EXPECT_GT(pixel(p, 0, 0), pixel(p, 1, 0));
       EXPECT_GT(pixel(p, 0, 0), pixel(p, 0, 1));
+      // Every column is the picture's, the last as much as the others (the
+      // pad of an odd row is no column).
+      for (int y = 0; y < 9; ++y) {
+        const int a = picturegen::Sample(c.width - 2, y), b = picturegen::Sample(c.width - 1, y);
+        EXPECT_EQ(pixel(p, c.width - 2, y) > pixel(p, c.width - 1, y), a < b) << y;
+      }
     }
     closeAll();
   }

@@ -40,6 +40,62 @@ TEST_F(Planetary, VicarLabelsGiveGeometryFormatAndScale) {
   }
 }
 
+// Lines with binary prefixes (NBB bytes before each line) after binary
+// label records (NLB of RECSIZE bytes): the same image as the file without
+// them, in each sample format.
+TEST_F(Planetary, VicarBinaryPrefixesAndLabelRecordsArePassedOver) {
+  for (const char* format : {"BYTE", "HALF", "FULL"})
+    for (const int nbb : {1, 24}) {
+      SCOPED_TRACE(std::string(format) + " NBB=" + std::to_string(nbb));
+      const int bytes = std::string(format) == "BYTE" ? 1 : std::string(format) == "HALF" ? 2 : 4;
+      planetarygen::Vicar plain;
+      plain.format = format;
+      plain.recsize = plain.width * bytes;
+      planetarygen::Vicar prefixed = plain;
+      prefixed.nbb = std::to_string(nbb);
+      prefixed.nlb = 2;
+      prefixed.recsize = nbb + plain.width * bytes;
+      openBytes("plain.vic", planetarygen::Make(plain));
+      ASSERT_EQ(Npics, 1) << first();
+      PicInfo* a = Info;
+      openBytes("lines.vic", planetarygen::Make(prefixed));
+      ASSERT_EQ(Npics, 2) << first();
+      PicInfo* b = Info;
+      ASSERT_EQ(b->ImageWidth, a->ImageWidth);
+      ASSERT_EQ(b->ImageHeight, a->ImageHeight);
+      for (SInt32 y = 0; y < a->ImageHeight; ++y)
+        for (SInt32 x = 0; x < a->ImageWidth; ++x) ASSERT_EQ(pixel(b, x, y), pixel(a, x, y)) << x << "," << y;
+      EXPECT_EQ(b->Coefficients[0], a->Coefficients[0]);
+      EXPECT_EQ(b->Coefficients[1], a->Coefficients[1]);
+      Closeallimagesquietly();
+    }
+}
+
+// PDS lines with prefix and suffix bytes: the same image as without them.
+TEST_F(Planetary, PdsLinePrefixesAndSuffixesArePassedOver) {
+  for (const int bits : {8, 16}) {
+    SCOPED_TRACE(bits);
+    planetarygen::Pds plain;
+    plain.bits = bits;
+    plain.width = 7;
+    plain.height = 6;
+    plain.lines = {};
+    planetarygen::Pds gaps = plain;
+    gaps.prefix = 12;
+    gaps.suffix = 3;
+    openBytes("plain.img", planetarygen::Make(plain));
+    ASSERT_EQ(Npics, 1) << first();
+    PicInfo* a = Info;
+    openBytes("gaps.img", planetarygen::Make(gaps));
+    ASSERT_EQ(Npics, 2) << first();
+    PicInfo* b = Info;
+    ASSERT_EQ(b->ImageWidth, a->ImageWidth);
+    for (SInt32 y = 0; y < a->ImageHeight; ++y)
+      for (SInt32 x = 0; x < a->ImageWidth; ++x) ASSERT_EQ(pixel(b, x, y), pixel(a, x, y)) << x << "," << y;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Planetary, VicarItemsKeepQuotedBlanks) {
   planetarygen::Vicar v;
   openBytes("frame.vic", planetarygen::Make(v));
@@ -107,6 +163,9 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
   big.lblsize = 100000;
   planetarygen::Bytes bigLabel = planetarygen::Make(big);
   bigLabel.resize(3000);  // a label longer than the file
+  planetarygen::Vicar hugeNbb, negativeNbb;
+  hugeNbb.nbb = "99999999999";
+  negativeNbb.nbb = "-2";
   planetarygen::Vicar cut;
   planetarygen::Bytes cutBytes = planetarygen::Make(cut);
   cutBytes.resize(1030);
@@ -119,6 +178,11 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
       {"b.img", planetarygen::Make(bits32), "PDS files with 32 bits per sample are not supported."},
       {"c.vic", bigLabel, "Error reading parameters from file \"c.vic\"."},
       {"d.vic", cutBytes, "File \"d.vic\" is damaged or not in the expected format."},
+      // An NBB beyond what a count holds is not read as 0.
+      {"e.vic", planetarygen::Make(hugeNbb),
+       "The label of \"e.vic\" gives NBB=99999999999: a line of RECSIZE=12 bytes cannot carry a binary prefix of that many bytes."},
+      {"f.vic", planetarygen::Make(negativeNbb),
+       "The label of \"f.vic\" gives NBB=-2: a line of RECSIZE=12 bytes cannot carry a binary prefix of that many bytes."},
   };
   for (const Case& c : cases) {
     openBytes(c.name, c.bytes, 2);
@@ -146,10 +210,6 @@ TEST_F(Planetary, SamplesOpenWithTheirPeersSizes) {
     EXPECT_EQ(Info->ImageHeight, c.height) << c.name;
     Closeallimagesquietly();
   }
-  // Lines with binary prefixes are refused rather than shown with them.
-  if (!openSample("vicar_N1488210398_2.IMG", 2)) return;
-  EXPECT_EQ(Npics, 0);
-  EXPECT_TRUE(alerted("carry binary prefixes")) << first();
 }
 
 }  // namespace

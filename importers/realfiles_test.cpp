@@ -301,6 +301,17 @@ TEST_F(Realfiles, RefusedOrOpenedOtherwise) {
   });
 }
 
+// Planetary images: VICAR labels (one with binary line prefixes and label
+// records) and a PDS label.
+TEST_F(Realfiles, Planetary) {
+  checkAll({
+      {"vicar_V1NA_0947106_RAW.vic", 1, inOrder(0)},
+      {"vicar_445.rad.vic", 1, inOrder(0)},
+      {"vicar_N1488210398_2.IMG", 1, inOrder(0)},
+      {"pds_1N491020376ILFCNY9P0706L0M1.IMG", 1, inOrder(0)},
+  });
+}
+
 TEST_F(Realfiles, Movies) {
   checkAll({
       {"avi_vidsrc_test.avi",

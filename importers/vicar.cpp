@@ -2,6 +2,7 @@
 // the file's start, the label's length in LBLSIZE. The samples are read as
 // the label says: FORMAT (bytes, 16- or 32-bit integers, reals), INTFMT
 // (byte order), and after NLB binary header records.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "base/byteorder.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
@@ -152,14 +154,24 @@ bool Openpdssimage() {
     Putmessage(Str255("VICAR files of the format ") + Str255(format) + Str255(" are not supported."));
     return false;
   }
-  if (Getvicarinteger("NBB") != 0) {
-    Putmessage(Str255("The lines of ") + quotedName() + Str255(" carry binary prefixes, which are not supported."));
+  // The binary prefix of each line: a count the line's record holds, or a
+  // label that cannot be read as it stands.
+  const std::string nbbText = rawValue("NBB");
+  char* end = nullptr;
+  const double nbb = nbbText.empty() ? 0 : std::strtod(nbbText.c_str(), &end);
+  const SInt32 recsize = Getvicarinteger("RECSIZE");
+  if (!nbbText.empty() && (end == nbbText.c_str() || *end != 0 || !(nbb >= 0) || nbb != std::floor(nbb) ||
+                           nbb > std::max(0, recsize))) {
+    Putmessage(Str255("The label of ") + quotedName() + Str255(" gives NBB=") + Str255(nbbText) +
+               Str255(": a line of RECSIZE=") + Long2str(recsize) +
+               Str255(" bytes cannot carry a binary prefix of that many bytes."));
     return false;
   }
   Bend = Getvicarstring("INTFMT") == Str255("HIGH");
   const SInt64 offset = SInt64(Vicarlabelsize) + SInt64(Getvicarinteger("NLB")) * std::max(0, Getvicarinteger("RECSIZE"));
   if (offset < 0 || offset >= length) return Damagedfile();
   Importcontext ctx = Readercontext(SInt32(offset), width, height, depth);
+  ctx.Rowprefix = SInt32(nbb);  // each line's binary header, passed over
   ctx.ORV32isReal = real;
   ctx.ImportInvert = depth == kDepth8;  // bright is white, as the 16-bit scaling shows it
   if (!Datainfile(ctx)) return false;

@@ -40,6 +40,10 @@ struct Importcontext {
   // of one image interleaved with others' (0: the rows follow each other).
   // One slice of 16-, 32- or 64-bit data only.
   SInt32 Rowstride = 0;
+  // Bytes before and after each row in the file, passed over: the binary
+  // prefix of a planetary image's lines, the pad of a bitmap's rows.
+  SInt32 Rowprefix = 0;
+  SInt32 Rowsuffix = 0;
   bool ImportSwapBytes = false;
   bool ImportCalibrate = true;
   bool ImportAutoScale = true;

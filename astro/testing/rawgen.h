@@ -203,6 +203,9 @@ struct Nef {
   std::function<int(int, int)> value = [](int row, int col) { return (row * 37 + (col / 6) * 11 + (col % 2) * 200) % 4000 + 10; };
   int trailing = 0;  // bytes after the data
   int headerHeight = 0;  // the height the header gives, when not the data's
+  // A reduced-resolution preview in a sub-directory before the raw one, as
+  // cameras write: wider than the frame, of plain 8-bit strips.
+  bool preview = false;
 };
 
 // Bayer index of a NEF model (decoder's vertical predictors).
@@ -226,13 +229,31 @@ inline Bytes Make(const Nef& n) {
                                    {271, 2, 18, 0, Tiff::ascii("NIKON CORPORATION")},
                                    {272, 2, uint32_t(n.model.size() + 1), 0, Tiff::ascii(n.model)},
                                    {306, 2, 20, 0, Tiff::ascii(n.date)},
-                                   {330, 4, 1, 0, {}},
+                                   {330, 4, n.preview ? 2u : 1u, 0, n.preview ? Bytes(8, 0) : Bytes{}},
                                    {34665, 4, 1, 0, {}}};
   std::vector<size_t> pos0;
   t.directory(ifd0, &pos0);
+  auto value = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(t.b[at + size_t(i)]) << (n.bigEndian ? 8 * (3 - i) : 8 * i);
+    return v;
+  };
+  if (n.preview) {
+    const uint32_t list = value(pos0[7]);
+    t.putAt(list, uint32_t(t.b.size()), 4);
+    const uint32_t pw = uint32_t(n.width + 16), ph = 4;
+    std::vector<Tiff::Entry> pv = {{254, 4, 1, 1, {}},  {256, 4, 1, pw, {}}, {257, 4, 1, ph, {}},
+                                   {258, 3, 1, 8, {}},  {259, 3, 1, 1, {}},  {262, 3, 1, 2, {}},
+                                   {273, 4, 1, 0, {}},  {277, 3, 1, 3, {}}};
+    std::vector<size_t> posp;
+    t.directory(pv, &posp);
+    t.putAt(posp[6], uint32_t(t.b.size()), 4);
+    t.b.insert(t.b.end(), size_t(pw) * ph * 3, 0x80);
+    t.putAt(list + 4, uint32_t(t.b.size()), 4);
+  }
   // Raw sub-directory.
   const uint32_t sub = uint32_t(t.b.size());
-  t.putAt(pos0[7], sub, 4);
+  if (!n.preview) t.putAt(pos0[7], sub, 4);
   std::vector<Tiff::Entry> raw = {{254, 4, 1, 0, {}},
                                   {256, 4, 1, uint32_t(n.width), {}},
                                   {257, 4, 1, uint32_t(n.headerHeight ? n.headerHeight : n.height), {}},

@@ -101,9 +101,12 @@ void storedRange(const FSSpec& spec, const Dicomheader& h, SInt32 slices, double
     const UInt8* q = b.data() + i * bytes;
     UInt32 u = 0;
     for (SInt32 k = 0; k < bytes; ++k) u |= UInt32(q[h.bigEndian ? bytes - 1 - k : k]) << (8 * k);
-    const double v = bytes == 1 ? double(u) : bytes == 2 ? double(SInt16(u)) : double(SInt32(u));
+    const bool uns = h.pixelRepresentation == 0;
+    const double v = bytes == 1 ? double(u)
+                     : bytes == 2 ? (uns ? double(UInt16(u)) : double(SInt16(u)))
+                                  : double(SInt32(u));
     // The 16-bit background outside the field is no value (as in the scaling).
-    if (bytes == 2 && v == -32767) continue;
+    if (bytes == 2 && !uns && v == -32767) continue;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
@@ -237,8 +240,10 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
         case 0x0010: h.height = short16(); haveH = true; break;
         case 0x0011: h.width = short16(); haveW = true; break;
         case 0x0100: h.bitsAllocated = short16(); break;
-        case 0x0108: h.smallest = short16(); break;
-        case 0x0109: h.largest = short16(); break;
+        case 0x0103: h.pixelRepresentation = short16() == 0 ? 0 : 1; break;
+        // Read as the samples are once the walk knows their kind (below).
+        case 0x0108: h.smallest = UInt16(short16()); break;
+        case 0x0109: h.largest = UInt16(short16()); break;
         case 0x0030: h.pixelSpacing = text(); break;
         case 0x0034: h.aspect = Stringtoreal(text()); break;
         case 0x1052: h.rescaleIntercept = Stringtoreal(text()); break;
@@ -287,6 +292,10 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
     }
     if (element == 0 && length == 0) break;
     pos = value + length;
+  }
+  if (h.pixelRepresentation != 0) {
+    h.smallest = SInt16(h.smallest);
+    h.largest = SInt16(h.largest);
   }
   h.ok = haveW && haveH && haveData;
   return h;
@@ -397,7 +406,7 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
     ORV32isReal = false;
     ImportAutoScale = true;
   } else {
-    ImportCustomDepth = kDepth16Signed;
+    ImportCustomDepth = h.pixelRepresentation == 0 ? kDepth16Unsigned : kDepth16Signed;
     ImportAutoScale = h.smallest == 0 && h.largest == 0;
     if (!ImportAutoScale) {
       ImportMin = h.smallest;

@@ -30,7 +30,9 @@ struct Dicomheader {
   bool ok = false;
   SInt32 width = 0, height = 0, offset = 0;
   SInt32 bitsAllocated = 16;
-  SInt16 smallest = 0, largest = 0;
+  // 0: unsigned samples, 1: two's complement (the default of older files).
+  SInt32 pixelRepresentation = 1;
+  SInt32 smallest = 0, largest = 0;
   Str255 pixelSpacing = "0.0";
   double aspect = 1.0, sliceSpacing = 1.0;
   SInt32 samples = 1, planar = 0, frames = 1;

@@ -103,6 +103,17 @@ bool readBytes(SInt16 ref, SInt64 offset, void* buf, SInt64 n) {
   return (e == noErr || e == eofErr) && count == n;
 }
 
+// The n pixel bytes of `rows` rows at `at` into `to`, each row read after
+// its prefix and before its suffix in the file (n bytes at once without).
+bool readRowsPassingGaps(SInt16 ref, SInt64 at, UInt8* to, SInt64 rows, SInt64 n, const Importcontext& ctx) {
+  const SInt64 prefix = std::max(ctx.Rowprefix, 0), gap = prefix + std::max(ctx.Rowsuffix, 0);
+  if (gap == 0 || rows < 1) return readBytes(ref, at, to, n);
+  const SInt64 rowBytes = n / rows, stride = rowBytes + gap;
+  for (SInt64 y = 0; y < rows; ++y)
+    if (!readBytes(ref, at + y * stride + prefix, to + y * rowBytes, rowBytes)) return false;
+  return true;
+}
+
 template <typename T>
 T loadValue(const UInt8* p, bool swap) {
   UInt8 b[sizeof(T)];
@@ -733,7 +744,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   if (Fspopenerr(spec, f.ref, "import")) return false;
   SInt32 length = 0;
   GetEOF(f.ref, &length);
-  const SInt64 sliceBytes = Rawslicebytes(ctx);
+  const SInt64 sliceBytes = Rawslicebytes(ctx), fileSliceBytes = Rawfileslicebytes(ctx);
   const SInt64 spanBytes = Rawspanbytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
   // A size or offset below zero (a damaged header) names no data at all.
@@ -765,12 +776,12 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   }
   // The data must be in the file before a window is made.
   if (!decode && !variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
-                             offset + spanBytes > length)) {
+                             offset + std::max(spanBytes, fileSliceBytes) > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
       Messagestr += quotedName(spec);
       Messagestr += " is too short for the import options: ";
-      Messagestr += Long2str(SInt32(std::min<SInt64>(sliceBytes, INT32_MAX)));
+      Messagestr += Long2str(SInt32(std::min<SInt64>(fileSliceBytes, INT32_MAX)));
       Messagestr += " bytes are needed from offset ";
       Messagestr += Long2str(SInt32(offset));
       Messagestr += ", the file holds ";
@@ -835,8 +846,10 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
   // Where slice s + 1 starts after slice s: past a frame header of its own.
   const SInt64 sliceGap = std::max<SInt32>(0, ctx.Sliceheader);
-  const SInt64 sliceStride = sliceBytes + sliceGap;
+  const SInt64 sliceStride = fileSliceBytes + sliceGap;
   p->RawSliceHeader = SInt32(sliceGap);
+  p->RawRowprefix = std::max(ctx.Rowprefix, 0);
+  p->RawRowsuffix = std::max(ctx.Rowsuffix, 0);
   const bool big = sliceBytes > (8 << 20);
   Openprogressbox("Loading Image...", big);
   struct Progressend {
@@ -848,7 +861,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   // pixels (one copy of the slice would be read from memory twice more).
   auto loadPlain16 = [&](SInt32 s, UInt8* base) -> bool {
     const SInt32 w = ctx.ImportCustomWidth, h = ctx.ImportCustomHeight;
-    const SInt64 rowBytes = 2 * SInt64(w);
+    const SInt64 rowBytes = 2 * SInt64(w), fileRowBytes = fileSliceBytes / h;
     const SInt32 chunkRows = SInt32(std::clamp<SInt64>((SInt64(1) << 20) / rowBytes, 1, h));
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(chunkRows * rowBytes));
     Scalejob job = jobFor(ctx, kind, p);
@@ -862,7 +875,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     for (int pass = 0; pass < 2; ++pass) {
       for (SInt32 y = 0; y < h; y += chunkRows) {
         const SInt32 n = std::min(chunkRows, h - y);
-        if (!readBytes(f.ref, start + SInt64(y) * rowBytes, bytes.data(), n * rowBytes)) return false;
+        if (!readRowsPassingGaps(f.ref, start + SInt64(y) * fileRowBytes, bytes.data(), n, n * rowBytes, ctx))
+          return false;
         if (ctx.FileIsCorrupt) repairLineEnds(bytes.data(), size_t(n * rowBytes));
         if (pass == 0) scaler.measure(bytes.data(), n);
         else scaler.map(bytes.data(), n, base + SInt64(y) * p->RowBytes, p->RowBytes);
@@ -888,7 +902,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       const SInt64 row = sliceBytes / ctx.ImportCustomHeight;
       for (SInt32 y = 1; y < ctx.ImportCustomHeight; ++y)
         std::memmove(bytes.data() + y * row, bytes.data() + SInt64(y) * ctx.Rowstride, size_t(row));
-    } else if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)) {
+    } else if (variableRows(ctx) ? !readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)
+                                 : !readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(),
+                                                        ctx.ImportCustomHeight, n, ctx)) {
       return false;
     }
     Updateprogressbar(1, 3);
@@ -920,7 +936,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       q.swap = ctx.ImportSwapBytes;
       SInt32 lo = INT32_MAX, hi = INT32_MIN;
       for (SInt32 s = 1; s <= wanted; ++s) {
-        if (!readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), sliceBytes))
+        if (!readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), ctx.ImportCustomHeight,
+                                 sliceBytes, ctx))
           return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
         q.b = bytes.data();
         auto [a, c] = extremes<SInt32>(sliceBytes / 4, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
@@ -1028,14 +1045,16 @@ bool Rescaletoeightbits() {
   ctx.FormatCode = p->OrvFormat;
   ctx.Importcustomslices = 1;
   ctx.Sliceheader = 0;
+  ctx.Rowprefix = p->RawRowprefix;
+  ctx.Rowsuffix = p->RawRowsuffix;
   const Wide kind = p->RawDataDepth == kDepth32 ? Wide::Bits32 : p->RawDataDepth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
   SInt32 length = 0;
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
-  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (sliceBytes + p->RawSliceHeader);
+  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (Rawfileslicebytes(ctx) + p->RawSliceHeader);
   const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
-  if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + n > length)) {
+  if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + (variableRows(ctx) ? n : Rawfileslicebytes(ctx)) > length)) {
     Err = eofErr;
     Checkio(eofErr);
     return false;
@@ -1064,7 +1083,9 @@ bool Rescaletoeightbits() {
   try {
     Rawbytes bytes(static_cast<size_t>(n));
     const bool read = p->RawDataDecoded ? Decodetiffstrips(FSSpecToPath(p->SourceFile), slice - 1, bytes.data(), size_t(n))
-                                        : readBytes(f.ref, at, bytes.data(), n);
+                                        : variableRows(ctx)
+                                            ? readBytes(f.ref, at, bytes.data(), n)
+                                            : readRowsPassingGaps(f.ref, at, bytes.data(), ctx.ImportCustomHeight, n, ctx);
     if (!read) {
       Err = ioErr;
       Checkio(ioErr);
@@ -1117,6 +1138,12 @@ SInt64 Rawspanbytes(const Importcontext& c) {
     return slice;
   const SInt64 row = slice / c.ImportCustomHeight;
   return c.Rowstride < row ? slice : SInt64(c.ImportCustomHeight - 1) * c.Rowstride + row;
+}
+
+SInt64 Rawfileslicebytes(const Importcontext& c) {
+  if (variableRows(c)) return Rawslicebytes(c);
+  return Rawslicebytes(c) + SInt64(std::max(c.ImportCustomHeight, 0)) *
+                                (SInt64(std::max(c.Rowprefix, 0)) + std::max(c.Rowsuffix, 0));
 }
 
 SInt64 Rawslicebytes(const Importcontext& c) {

@@ -443,6 +443,15 @@ TEST_F(Import, DicomFilesOfEveryForm) {
          f.intercept = "3";
          f.rescaleType = "US";
        })},
+      // Unsigned samples, rescaled after they are read as unsigned.
+      {"ramp.dcm", file([](dicomgen::File& f) {
+         f.width = f.height = 16;
+         f.pixelRepresentation = 0;
+         f.slope = "0.5";
+         f.intercept = "-10";
+         f.rescaleType = "mGy";
+       })},
+      {"signed.dcm", file([](dicomgen::File& f) { f.pixelRepresentation = 1; })},
       {"dose.dcm", file([](dicomgen::File& f) {
          f.transferSyntax = dicomgen::kImplicitLittle;
          f.bits = 32;
@@ -496,6 +505,10 @@ TEST_F(Import, DicomFilesOfEveryForm) {
       }
     }
     EXPECT_EQ(p->ZUnit.str(), c.f.modality == "CT" ? "HU" : c.f.rescaleType) << c.name;
+    if (c.f.pixelRepresentation == 0) {
+      EXPECT_NE(Frontheadertext().find("file \"ramp.dcm\", min=128, max=65408"), std::string::npos)
+          << Frontheadertext();
+    }
     // The missing dictionary is said once, at the first import of the run.
     EXPECT_EQ(Frontheadertext().find("Can't find file: DICOM dictionary.") != std::string::npos, &c == cases)
         << c.name;

@@ -97,7 +97,26 @@ bool compressiondialog() {
   return ok;
 }
 
+// A RIFF file (an AVI movie) whose size says more than the file holds: a
+// capture ended by a full disk or a crash.
+bool riffcut(const FSSpec& spec) {
+  SInt16 ref = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return false;
+  UInt8 h[8] = {};
+  SInt32 n = 8, length = 0;
+  const bool read = FSRead(ref, &n, h) == noErr && n == 8;
+  GetEOF(ref, &length);
+  FSClose(ref);
+  const SInt64 stated = 8 + SInt64(UInt32(h[4]) | UInt32(h[5]) << 8 | UInt32(h[6]) << 16 | UInt32(h[7]) << 24);
+  return read && std::memcmp(h, "RIFF", 4) == 0 && stated > length;
+}
+
 }  // namespace
+
+void Putmovieendsearly(const FSSpec& spec, SInt32 frames) {
+  Putcaution(Str255("File \"") + Str255(spec.name.view()) + "\" ends early: " + Long2str(frames) +
+             (frames == 1 ? " frame could be read." : " frames could be read."));
+}
 
 bool Ismoviecontainer(const UInt8* b, size_t n) {
   auto at = [&](size_t off, std::string_view s) { return n >= off + s.size() && std::memcmp(b + off, s.data(), s.size()) == 0; };
@@ -145,7 +164,7 @@ bool Openquicktime(const FSSpec& spec) {
   if (reader.Rate() > 0) st->FrameInterval = single(1.0 / reader.Rate());
   intoslice(gray, p, w, h);
   Updatepicwindow();
-  bool memoryFailed = false, stopped = false, damaged = false, limited = false;
+  bool memoryFailed = false, stopped = false, damaged = false, limited = false, cut = false;
   const double area = double(w) * double(h);
   for (SInt32 n = 2;; ++n) {
     const int got = reader.Nextframe(gray.data(), size_t(w), why);
@@ -187,11 +206,13 @@ bool Openquicktime(const FSSpec& spec) {
       break;
     }
   }
+  // A frame the cut leaves unfinished fails to decode: the movie ends early,
+  // it is not damaged.
+  if (damaged && (reader.Endedearly() || riffcut(spec))) damaged = false, cut = true;
   if (memoryFailed) Puterror("Not enough memory to open all images in MooV file.");
   if (damaged) Putmessage(Str255("The movie is damaged after frame ") + Long2str(st->nSlices) + ": " + Str255(why));
-  if (!damaged && !memoryFailed && !stopped && !limited && reader.Endedearly())
-    Putcaution(Str255("File \"") + Str255(spec.name.view()) + "\" ends early: " + Long2str(st->nSlices) +
-               (st->nSlices == 1 ? " frame could be read." : " frames could be read."));
+  if (!damaged && !memoryFailed && !stopped && !limited && (cut || reader.Endedearly()))
+    Putmovieendsearly(spec, st->nSlices);
   st->CurrentSlice = 1;
   Selectslice(1);
   p->Revertable = false;

@@ -16,6 +16,8 @@ constexpr SInt16 kMovieCompressionDialog = 5113;
 // the read stopped early (memory, Command-period), the frames read so far
 // staying open. A read stopped by the size limits counts as whole.
 bool Openquicktime(const FSSpec& spec);
+// The caution of a movie cut short: the frames before the cut are open.
+void Putmovieendsearly(const FSSpec& spec, SInt32 frames);
 // The first bytes of a file are those of a container the movie reader reads
 // (GIF, MPEG program and elementary streams, Ogg, FLV, ASF, Matroska,
 // QuickTime/MP4, AVI).

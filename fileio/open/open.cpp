@@ -98,7 +98,17 @@ std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& firs
   return slices;
 }
 
-bool readRows(const Tiffsource& f, SInt32 offset, UInt8* base, SInt32 rowBytes, SInt32 rowLen, SInt32 h) {
+// Rows of rowLen bytes from offset, each after `prefix` bytes and `gap`
+// bytes apart in all (a raw import's row prefix and suffix), into rows of
+// rowBytes.
+bool readRows(const Tiffsource& f, SInt32 offset, UInt8* base, SInt32 rowBytes, SInt32 rowLen, SInt32 h,
+              SInt32 prefix = 0, SInt32 gap = 0) {
+  if (gap > 0) {
+    for (SInt32 y = 0; y < h; ++y)
+      if (!f.readAt(SInt64(offset) + SInt64(y) * (rowLen + gap) + prefix, base + SInt64(y) * rowBytes, rowLen))
+        return false;
+    return true;
+  }
   if (rowBytes == rowLen) return f.readAt(offset, base, rowLen * h);
   std::vector<UInt8> row(size_t(rowLen) * h);
   if (!f.readAt(offset, row.data(), rowLen * h)) return false;
@@ -278,15 +288,19 @@ bool Openfile(const FSSpec& spec) {
       Putmessage(Messagestr);
     }
   }
+  // A raw import's rows may each carry bytes before and after them.
+  const SInt32 rowPrefix = Whattoopen == 6 ? std::max(Currentimport->Rowprefix, 0) : 0;
+  const SInt32 rowGap = Whattoopen == 6 ? rowPrefix + std::max(Currentimport->Rowsuffix, 0) : 0;
   if (Whattoopen != 2 && TempStackInfo.nSlices > 1) {
     // Raw slices follow one another, each after its frame header (if any).
-    const SInt64 stride = SInt64(h.ImageWidth) * h.ImageHeight + std::max<SInt32>(0, Currentimport->Sliceheader);
+    const SInt64 stride =
+        SInt64(h.ImageWidth + rowGap) * h.ImageHeight + std::max<SInt32>(0, Currentimport->Sliceheader);
     for (SInt32 i = 1; i < TempStackInfo.nSlices; ++i) slices.push_back({SInt32(h.DataOffset + stride * i)});
   }
   const TempStack stackFields = TempStackInfo;
   // Every slice must lie in the file before a window is made.
   const SInt64 rgbRow = Rgbtiff12 ? Rgbtiff12 : Rgbtiff16 ? Rgbtiff16 : SInt64(h.ImageWidth) * 3;
-  const SInt64 rowBytes = rgb ? rgbRow : fourBit ? (h.ImageWidth + 1) / 2 : h.ImageWidth;
+  const SInt64 rowBytes = rgb ? rgbRow : fourBit ? (h.ImageWidth + 1) / 2 : h.ImageWidth + rowGap;
   const SInt64 sliceBytes = rowBytes * h.ImageHeight;
   // Compressed strips are decoded first, so a damaged one leaves no window.
   const bool compressed = Whattoopen == 2 && dir.compression != 1;
@@ -358,7 +372,7 @@ bool Openfile(const FSSpec& spec) {
     for (SInt32 i = 1; i <= nslices; ++i) {
       UInt8* base = nslices > 1 ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[i]) : reinterpret_cast<UInt8*>(p->PixelBase);
       const Tiffsource src = sourceOf(size_t(i - 1), at);
-      if (!readRows(src, at, base, p->RowBytes, rowLen, p->ImageHeight)) {
+      if (!readRows(src, at, base, p->RowBytes, rowLen, p->ImageHeight, rowPrefix, rowGap)) {
         // Nothing unread shows behind the message.
         if (oneImage) std::memset(p->PixelBase, UInt8(BackgroundIndex), size_t(p->ImageSize));
         damaged(spec);
@@ -414,13 +428,16 @@ bool Doopen(FSSpec spec) {
   // damaged-file message does.
   Noimagetoload = false;
   Forgetdeclinedchannels();
-  const SInt32 alertsBefore = Alertsshown;
+  const SInt32 alertsBefore = Alertsshown, memoryBefore = Memoryfailures;
   const SInt16 picsBefore = Npics, textsBefore = Ntextwindows;
   bool makesWindow = true;
   auto sayIfSilent = [&]() {
     if (!makesWindow || Browsing || Noimagetoload || Channelsdeclined()) return;
     if (Alertsshown != alertsBefore || Npics != picsBefore || Ntextwindows != textsBefore) return;
-    damaged(FileSpec);
+    // A file sent by the open-documents event that ran out of memory: the
+    // memory alert kept quiet, and the file is not damaged.
+    if (Memoryfailures != memoryBefore) Putmemorymessage();
+    else damaged(FileSpec);
   };
   OSType type = Getfiletype(FileSpec);
   if (Err != noErr) {

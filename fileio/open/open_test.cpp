@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +36,7 @@
 #include "text/textwindows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/memory/memory.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "state/init.h"
@@ -125,6 +133,40 @@ TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
   ASSERT_EQ(Npics, 2);
   EXPECT_EQ(Info->Title.str(), "b.tif");
   EXPECT_EQ(Info->ImageWidth, 11);
+}
+
+// A valid image larger than the memory left is said to be so, however it
+// is opened (File > Open, or the command line's open-documents event, where
+// the memory alert itself keeps quiet): never that the file is damaged.
+TEST_F(Open, AnImageBeyondTheMemoryLeftSaysMemoryRanOut) {
+  tiffgen::Plain p;
+  p.width = p.height = 4000;
+  tiffgen::Save(Path("large.tif"), tiffgen::Make(p));
+  struct Budget {
+    Budget() { SetMemoryBudget(MemoryInUse() + (8 << 20)); }
+    ~Budget() { SetMemoryBudget(0); }
+  } budget;
+  const std::string memory =
+      "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
+      "Orvane.";
+  for (const bool fromEvent : {false, true}) {
+    SCOPED_TRACE(fromEvent ? "open-documents" : "File > Open");
+    const SInt32 before = Alertsshown;
+    if (fromEvent) {
+      drive::OpenDocuments({Path("large.tif")});
+      dialogdrive::ClickAlertItem(1);
+      while (drive::Headless().pending() > 0) Handlenextevent();
+      while (EventPending(everyEvent)) Handlenextevent();
+    } else {
+      dialogdrive::ClickAlertItem(1);
+      AnswerNextFileDialog(Path("large.tif"));
+      Fileitem(2);
+    }
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(Alertsshown, before + 1);
+    EXPECT_EQ(GetParamText(0).str(), memory) << Messagestr.str();
+    drive::Headless().clear();
+  }
 }
 
 // Files named in other scripts arrive as the command line and a drop send
@@ -495,6 +537,68 @@ TEST_F(Open, EveryFileThatMakesNoWindowSaysWhy) {
     dialogdrive::ClickAlertItem(1);
     AnswerNextFileDialog(Path(c.name));
     Fileitem(2);  // Open…
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(Alertsshown, before + 1);
+    EXPECT_EQ(GetParamText(0).str(), c.message);
+    drive::Headless().clear();
+  }
+}
+
+// Root reads any file whatever its permissions: the test thread gives up
+// that power while it opens an unreadable file, then takes it back.
+struct Filepermissionsapply {
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct kept[2]{};
+  bool dropped = false;
+  Filepermissionsapply() {
+    __user_cap_data_struct d[2]{};
+    if (syscall(SYS_capget, &head, kept) != 0) return;
+    std::memcpy(d, kept, sizeof d);
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) d[cap / 32].effective &= ~(1u << (cap % 32));
+    dropped = syscall(SYS_capset, &head, d) == 0;
+  }
+  ~Filepermissionsapply() {
+    if (dropped) syscall(SYS_capset, &head, kept);
+  }
+};
+
+TEST_F(Open, FilesThatAreNoPlainFilesSayWhatTheyAre) {
+  tiffgen::Plain plain;
+  tiffgen::Save(Path("plain.tif"), tiffgen::Make(plain));
+  ASSERT_EQ(mkfifo(Path("pipe.tif").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero.tif").c_str()), 0);
+  ASSERT_EQ(symlink(Path("loop2.tif").c_str(), Path("loop1.tif").c_str()), 0);
+  ASSERT_EQ(symlink(Path("loop1.tif").c_str(), Path("loop2.tif").c_str()), 0);
+  ASSERT_EQ(symlink(Path("gone.tif").c_str(), Path("dangling.tif").c_str()), 0);
+  tiffgen::Save(Path("locked.tif"), tiffgen::Make(plain));
+  ASSERT_EQ(chmod(Path("locked.tif").c_str(), 0), 0);
+  const struct Case {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"pipe.tif", "The image file \"pipe.tif\" is not a regular file: it is a named pipe."},
+      {"zero.tif", "The image file \"zero.tif\" is not a regular file: it is a link to a device."},
+      {"loop1.tif", "The image file \"loop1.tif\" is not a regular file: it is a link that leads round in a loop of links."},
+      {"dangling.tif", "The image file \"dangling.tif\" is not a regular file: it is a link to a file that does not exist."},
+      {"locked.tif", "The image file \"locked.tif\" cannot be read: permission denied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool locked = std::string(c.name) == "locked.tif";
+    std::optional<Filepermissionsapply> asUser;
+    if (locked) {
+      asUser.emplace();
+      const int fd = ::open(Path(c.name).c_str(), O_RDONLY);
+      if (fd >= 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this process reads files whatever their permissions";
+      }
+    }
+    const SInt32 before = Alertsshown;
+    dialogdrive::ClickAlertItem(1);
+    AnswerNextFileDialog(Path(c.name));
+    Fileitem(2);  // Open…
+    asUser.reset();
     EXPECT_EQ(Npics, 0);
     EXPECT_EQ(Alertsshown, before + 1);
     EXPECT_EQ(GetParamText(0).str(), c.message);

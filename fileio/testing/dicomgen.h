@@ -38,6 +38,9 @@ inline constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
 inline int64_t Value(const File& f, int k, int c, int i) {
   if (f.bits == 8) return (i * 3 + c * 40 + k * 5 + 10) & 0xFF;
   if (f.bits == 32) return 795000 + int64_t(i) * 1000 + k * 37;
+  // Unsigned samples: a ramp of 128 .. 65408 in steps of 256, most above
+  // what a signed sample holds.
+  if (f.pixelRepresentation == 0) return 128 + 256 * ((i + k) % 256);
   if (f.background && k == 0 && i == 0) return -32767;
   return 100 + 10 * i + k * 1000;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "astro/procrecord.h"
 #include "base/byteorder.h"
@@ -42,6 +44,28 @@ void error(const char* text) {
 bool refuse(const char* text) {
   TIFFis16bit = TIFFis32bit = false;
   error(text);
+  return false;
+}
+
+// The product of sizes a directory gives, or -1 when one is negative or the
+// product passes what 64 bits hold: no file holds such an image.
+SInt64 product(std::initializer_list<SInt64> factors) {
+  SInt64 r = 1;
+  for (const SInt64 f : factors)
+    if (f < 0 || __builtin_mul_overflow(r, f, &r)) return -1;
+  return r;
+}
+
+// A directory whose image cannot lie in the file: its size, said as the
+// file gives it.
+bool refuseSize(const Tiffdirinfo& dir) {
+  Messagestr = "Orvane cannot open this TIFF file: its directory gives an image of ";
+  Messagestr += Str255(std::to_string(UInt32(dir.width))) + " x " + Str255(std::to_string(UInt32(dir.height)));
+  Messagestr += " pixels";
+  if (dir.samplesPerPixel > 1) Messagestr += Str255(" of ") + Long2str(dir.samplesPerPixel) + " samples";
+  Messagestr += ", more than the file holds.";
+  TIFFis16bit = TIFFis32bit = false;
+  if (!gQuietWalk) Puterror(Messagestr);
   return false;
 }
 
@@ -270,15 +294,17 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
           break;
         // Rows of every depth and count of samples, in whole bytes (4-bit
         // rows and wide RGB ones as much as any other).
-        const SInt64 rowBytes = (SInt64(dir.width) * dir.bitsPerSample * dir.samplesPerPixel + 7) / 8;
-        const SInt64 strip = rowBytes * dir.rowsPerStrip;
+        const SInt64 bits = product({dir.width, dir.bitsPerSample, dir.samplesPerPixel});
+        const SInt64 strip = bits < 0 ? -1 : product({bits / 8 + (bits % 8 != 0), dir.rowsPerStrip});
+        if (strip < 0) return refuseSize(dir);
         if (strip1 == 0) return refuse("Invalid TIFF directory.");
         const SInt64 gap = strip2 - strip1;
         if (gap != strip) {
+          // (The strips lie within 32-bit offsets, so these rows fit 32 bits.)
           if (dir.samplesPerPixel == 3 && dir.bitsPerSample == 8 && 2 * gap == 3 * strip) {
-            Rgbtiff12 = dir.width * 9 / 2;
+            Rgbtiff12 = SInt32(SInt64(dir.width) * 9 / 2);
           } else if (dir.samplesPerPixel == 3 && dir.bitsPerSample == 8 && gap == 2 * strip) {
-            Rgbtiff16 = dir.width * 6;
+            Rgbtiff16 = SInt32(SInt64(dir.width) * 6);
           } else {
             Tiffisdiscontiguous = true;
             return refuse("Orvane cannot open TIFF files with discontiguous strips.");
@@ -337,13 +363,17 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
     Tiffisdiscontiguous = true;
     return refuse("Orvane cannot open TIFF files with discontiguous strips.");
   }
+  const SInt64 samples = product({dir.width, dir.height, dir.samplesPerPixel});
+  if (samples < 0) return refuseSize(dir);
   // Without BitsPerSample a TIFF has one bit per sample, unless its plain
   // strips hold a byte for every sample.
-  if (!bitsGiven && (dir.compression != 1 ||
-                     (stripTotal >= 0 && stripTotal < SInt64(dir.width) * dir.height * dir.samplesPerPixel))) {
+  if (!bitsGiven && (dir.compression != 1 || (stripTotal >= 0 && stripTotal < samples))) {
     dir.bitsPerSample = 1;
     return refuse("Orvane cannot open 1-bit TIFF files.");
   }
+  // (Strips that the file does not hold are told by the read of the pixels:
+  // a camera file's main directory describes a thumbnail it may leave out.)
+  if (product({samples, std::max<SInt16>(dir.bitsPerSample, 1)}) < 0) return refuseSize(dir);
   // Half-precision and complex samples have no import of their own.
   if ((dir.sampleFormat == 3 && dir.bitsPerSample == 16) || dir.sampleFormat == 5 || dir.sampleFormat == 6) {
     Messagestr = "Orvane cannot open TIFF files of ";

@@ -275,7 +275,40 @@ TEST_F(TiffReader, DamagedFilesGiveAMessageAndNoWindow) {
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(Openfile(FileSpec));
   EXPECT_EQ(Npics, before);
-  EXPECT_EQ(Messagestr.str(), "File \"negative.tif\" is damaged or not in the expected format.");
+  EXPECT_EQ(Messagestr.str(), "Orvane cannot open this TIFF file: its directory gives an image of 8 x 4294967291 "
+                              "pixels, more than the file holds.");
+
+  // Sizes whose product of width, height and samples passes what 64 bits
+  // hold (or a width or height beyond 31 bits).
+  const struct Size {
+    UInt32 width, height, samples;
+    const char* text;
+  } sizes[] = {{2109490599, 2193620992, 3, "2109490599 x 2193620992 pixels of 3 samples"},
+               {4294967295, 4294967295, 1, "4294967295 x 4294967295 pixels"}};
+  for (const Size& z : sizes) {
+    tiffgen::Plain q;
+    q.samples = int(z.samples);
+    auto b = tiffgen::Make(q);
+    // The sizes as LONG entries in the directory of a small file.
+    const UInt32 at0 = tiffgen::U32(b, 4);
+    for (UInt16 i = 0; i < tiffgen::U16(b, at0); ++i) {
+      const size_t at = at0 + 2 + 12 * size_t(i);
+      const UInt16 tag = tiffgen::U16(b, at);
+      if (tag != 256 && tag != 257) continue;
+      const UInt32 v = tag == 256 ? z.width : z.height;
+      b[at + 2] = 4;
+      b[at + 3] = 0;
+      for (int k = 0; k < 4; ++k) b[at + 8 + size_t(k)] = UInt8(v >> (8 * k));
+    }
+    tiffgen::Save(Path("huge.tif"), b);
+    FileSpec = Spec("huge.tif");
+    Whattoopen = 2;
+    dialogdrive::ClickAlertItem(1);
+    EXPECT_FALSE(Openfile(FileSpec));
+    EXPECT_EQ(Npics, before);
+    EXPECT_EQ(Messagestr.str(), std::string("Orvane cannot open this TIFF file: its directory gives an image of ") +
+                                    z.text + ", more than the file holds.");
+  }
 
   // A width of 0 and one beyond the largest image.
   for (SInt32 w : {0, 20000}) {

@@ -288,13 +288,24 @@ void Handlesubifd(const Tiffsource& f, UInt32 at) {
   if (!f.readAt(at, b, 4)) return;
   Logtiffline("SubIFD ------->");
   const auto entries = entriesAt(f, u32(b), "HandlSubIFD nEnt =", "SubIFD err -----------");
+  // The raw frame is the sub-directory of the full image (new subfile type
+  // 0, or none given) whose strips are plain or Nikon-coded; previews are
+  // reduced images or JPEG pictures. Its size is any the file holds.
+  SInt64 subfile = 0, compression = 1;
+  bool strips = false;
+  for (const Tiffentry& e : entries) {
+    if (e.tag == 254) subfile = e.value;
+    if (e.tag == 259) compression = e.value;
+    if (e.tag == 273) strips = true;
+  }
+  const bool raw = strips && subfile == 0 && (compression == 1 || compression == 34713) && Nefdataoff == 0;
   for (const Tiffentry& e : entries) {
     switch (e.tag) {
-      case 256: Nefwidth = SInt32(e.value); break;
-      case 257: Nefheight = SInt32(e.value); break;
-      case 259: Nefiscompressed = e.value == 34713; break;
+      case 256: if (raw) Nefwidth = SInt32(e.value); break;
+      case 257: if (raw) Nefheight = SInt32(e.value); break;
+      case 259: if (raw) Nefiscompressed = e.value == 34713; break;
       case 273:
-        if (Nefwidth >= 3001) {
+        if (raw) {
           UInt8 o[4];
           if (e.count == 1) Nefdataoff = SInt32(e.value);
           else if (f.readAt(e.value, o, 4)) Nefdataoff = SInt32(u32(o));

@@ -3,6 +3,7 @@
 // and ^IMAGE in records, then the samples, rising along the file.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Vicar {
   int width = 6, height = 5, lblsize = 1024;  // bytes need 5 rows
   std::string format = "HALF", intfmt = "LOW";
   int nlb = 0, recsize = 12;
+  // NBB as the label gives it; a count of bytes written before each line
+  // (a binary line header, as spacecraft files carry).
+  std::string nbb = "0";
   std::string extra = "PIXSIZ=2500.0 DN_UNITS='METERS' DAT_TIM='Sun Aug 01 12:30:00 1993' TASK='MY TASK'";
 };
 
@@ -30,18 +34,22 @@ inline Bytes Make(const Vicar& v) {
   const std::string label = "LBLSIZE=" + std::to_string(v.lblsize) + " FORMAT='" + v.format +
                             "' TYPE='IMAGE' RECSIZE=" + std::to_string(v.recsize) + " NL=" + std::to_string(v.height) +
                             " NS=" + std::to_string(v.width) + " N1=" + std::to_string(v.width) +
-                            " N2=" + std::to_string(v.height) + " NBB=0 NLB=" + std::to_string(v.nlb) + " INTFMT='" +
+                            " N2=" + std::to_string(v.height) + " NBB=" + v.nbb + " NLB=" + std::to_string(v.nlb) + " INTFMT='" +
                             v.intfmt + "' " + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);
-  const int bytes = v.format == "BYTE" ? 1 : 2;
-  for (int r = 0; r < v.height; ++r)
+  const int bytes = v.format == "BYTE" ? 1 : v.format == "FULL" ? 4 : 2;
+  const int prefix = v.nbb.size() < 6 ? std::atoi(v.nbb.c_str()) : 0;
+  for (int r = 0; r < v.height; ++r) {
+    for (int k = 0; k < prefix; ++k) b.push_back(uint8_t(0xF0 ^ k ^ r));
     for (int x = 0; x < v.width; ++x) Putsample(b, bytes == 1 ? Sample(v.width, x, r) % 256 : Sample(v.width, x, r), bytes, v.intfmt == "HIGH");
+  }
   return b;
 }
 
 struct Pds {
   int width = 6, height = 4, recordBytes = 1024, imageRecord = 3, bits = 16;
+  int prefix = 0, suffix = 0;  // LINE_PREFIX_BYTES and LINE_SUFFIX_BYTES, written when not 0
   std::string sampleType = "MSB_INTEGER";
   std::vector<std::string> lines = {"MAP_SCALE = 0.075 <KM/PIXEL>", "PRODUCT_CREATION_TIME = 1993-08-01T12:30:00",
                                     "DATA_SET_ID = \"MGN-V-RDRS-5-MIDR-FULL-RES-V1.0\"", "SPACECRAFT_NAME = MAGELLAN"};
@@ -54,14 +62,19 @@ inline Bytes Make(const Pds& p) {
   t += "GROUP = THUMBNAIL_REQUEST_PARMS\r\n  LINES = 2\r\n  LINE_SAMPLES = 2\r\nEND_GROUP = THUMBNAIL_REQUEST_PARMS\r\n";
   for (const std::string& l : p.lines) t += l + "\r\n";
   t += "OBJECT = IMAGE\r\n  LINES = " + std::to_string(p.height) + "\r\n  LINE_SAMPLES = " + std::to_string(p.width) +
-       "\r\n  SAMPLE_TYPE = " + p.sampleType + "\r\n  SAMPLE_BITS = " + std::to_string(p.bits) +
-       "\r\nEND_OBJECT = IMAGE\r\nEND\r\n";
+       "\r\n  SAMPLE_TYPE = " + p.sampleType + "\r\n  SAMPLE_BITS = " + std::to_string(p.bits) + "\r\n";
+  if (p.prefix) t += "  LINE_PREFIX_BYTES = " + std::to_string(p.prefix) + "\r\n";
+  if (p.suffix) t += "  LINE_SUFFIX_BYTES = " + std::to_string(p.suffix) + "\r\n";
+  t += "END_OBJECT = IMAGE\r\nEND\r\n";
   Bytes b(t.begin(), t.end());
   const size_t offset = size_t(p.recordBytes) * size_t(p.imageRecord > 1 ? p.imageRecord - 1 : 0);
   if (offset > b.size()) b.resize(offset, ' ');
   const bool big = p.sampleType.find("MSB") != std::string::npos;
-  for (int r = 0; r < p.height; ++r)
+  for (int r = 0; r < p.height; ++r) {
+    for (int k = 0; k < p.prefix; ++k) b.push_back(uint8_t(0xA5 ^ k ^ r));
     for (int x = 0; x < p.width; ++x) Putsample(b, p.bits == 8 ? Sample(p.width, x, r) % 256 : Sample(p.width, x, r), p.bits / 8, big);
+    for (int k = 0; k < p.suffix; ++k) b.push_back(uint8_t(0x5A ^ k ^ r));
+  }
   return b;
 }
 

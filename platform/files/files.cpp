@@ -534,6 +534,27 @@ OSErr OSErrFromErrno(int err) {
   }
 }
 
+Diskitem FSpDiskitem(const FSSpec& spec, std::string* kind) {
+  if (kind) kind->clear();
+  const std::string path = FSSpecToPath(spec);
+  struct stat l, st;
+  if (path.empty() || lstat(path.c_str(), &l) != 0) return Diskitem::None;
+  if (stat(path.c_str(), &st) != 0) {
+    if (!S_ISLNK(l.st_mode)) return Diskitem::None;
+    return errno == ELOOP ? Diskitem::Linkloop : Diskitem::Danglinglink;
+  }
+  if (S_ISREG(st.st_mode)) return Diskitem::Regular;
+  if (kind) {
+    *kind = S_ISDIR(st.st_mode)                          ? "a folder"
+            : S_ISFIFO(st.st_mode)                       ? "a named pipe"
+            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+            : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                         : "not a file";
+    if (S_ISLNK(l.st_mode)) *kind = "a link to " + *kind;
+  }
+  return Diskitem::Other;
+}
+
 size_t files_internal::ParseFolderNumbers(std::string_view text, void (*add)(SInt32, std::string_view, void*),
                                           void* ctx) {
   size_t pos = 0;

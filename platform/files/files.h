@@ -102,6 +102,13 @@ std::string DirIDToPath(SInt16 vRefNum, SInt32 dirID);
 void ForgetFolderNumbersForTests();
 // The result code of an errno value.
 OSErr OSErrFromErrno(int err);
+// What stands at a file's place on disk, for telling why it cannot be read
+// as a file: nothing, a regular file (through its links), something else
+// (a folder, a named pipe, a device, a socket: `kind` names it, "a
+// folder"), a chain of links that leads round in a loop, or a link to
+// nothing.
+enum class Diskitem { None, Regular, Other, Linkloop, Danglinglink };
+Diskitem FSpDiskitem(const FSSpec& spec, std::string* kind = nullptr);
 // For tests: act as if the file system refused extended attributes.
 void SetExtendedAttributesAllowed(bool allowed);
 // For tests: act as if the disk had only this many bytes free (-1: as it is);
