@@ -230,8 +230,8 @@ TEST_F(Membranesession, OneImageAndAFolderFromTheMenuWriteFilesASecondProgramRea
   while (Npics > 0) Getridofwindow(Info);
 
   // The folder: the damaged file is reported and skipped, and listed without values.
-  // The damaged file is the first the run opens: its alert is answered.
-  drive::Script("menu Brisca > Bacterial Membrane Analysis...\nfile \"" + top.string() + "\"\nalert click 1\n");
+  // The damaged file is the first the run opens: no alert stops the run.
+  drive::Script("menu Brisca > Bacterial Membrane Analysis...\nfile \"" + top.string() + "\"\n");
   Play();
   const fs::path batch = savedFolder();
   ASSERT_TRUE(fs::is_directory(batch)) << batch;

@@ -20,6 +20,7 @@
 #include "morphology/parasites.h"
 #include "generated/menuitems.h"
 #include "morphology/testing/smear.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/closing.h"
@@ -270,6 +271,56 @@ TEST_F(Parasites, EscapeStopsAFolderRunCleanly) {
   EXPECT_TRUE(cellstest::Has(lines, "Analysis aborted"));
   EXPECT_FALSE(cellstest::Has(lines, "Parasite Count Summary"));
   EXPECT_EQ(named(save, "Log-").size(), 1u) << "the final log of the stopped run";
+  EXPECT_TRUE(named(save, "PM-A-").empty() && named(save, "PM-G-").empty()) << "a stopped run writes no tables";
+}
+
+// An unattended folder run meets a damaged file: no alert stops it, its
+// log names the file and what the open found, and the other smears count.
+TEST_F(Parasites, ADamagedFileIsLoggedByNameAndTheRunGoesOn) {
+  const fs::path load = cellstest::Folder("Damaged"), save = cellstest::Folder("DamagedOut");
+  smear::Writergbtiff(load / "a.tif", smear::Make({1, 2}, 300, 200));
+  smear::Writergbtiff(load / "c.tif", smear::Make({2, 0}, 300, 200));
+  {
+    smear::Writergbtiff(load / "b.tif", smear::Make({1, 1}, 300, 200));
+    const auto size = fs::file_size(load / "b.tif");
+    fs::resize_file(load / "b.tif", size / 3);
+  }
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  ASSERT_EQ(named(save, "Log-").size(), 1u);
+  const std::string log = Slurp(named(save, "Log-")[0]);
+  const size_t at = log.find("Could not open b.tif: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NE(log.find("; skipped.", at), std::string::npos) << "the whole line: " << log.substr(at, 120);
+  EXPECT_TRUE(cellstest::Has(lines, "Parasite Count Summary")) << all;
+  EXPECT_EQ(Folderparamean[0], 2.5) << "a and c: 3 and 2 parasites";
+}
+
+// A folder that holds no image: the user is told, and nothing is written.
+TEST_F(Parasites, AFolderWithoutImagesIsReportedAndWritesNothing) {
+  const fs::path load = cellstest::Folder("Empty"), save = cellstest::Folder("EmptyOut");
+  { std::ofstream(load / "notes.txt") << "no images here"; }
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n"
+                "alert click 1\n");
+  Play();
+  EXPECT_EQ(GetParamText(0).str(), "The folder \"Empty\" and its sub-folders hold no images to analyse.");
+  EXPECT_TRUE(fs::is_empty(save)) << "no log, no tables";
+  EXPECT_FALSE(cellstest::Has(cellstest::Loglines(), "Analysis complete"));
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
 }
 
 }  // namespace
