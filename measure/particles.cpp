@@ -488,7 +488,7 @@ void Analyzeparticles() {
     if (!Doapdialog()) return;
   }
   OptionKeyWasDown = false;
-  Sizerejects = 0;
+  Sizerejects = Oversizerejects = 0;
   // The cell and microcirculation analyses run with rules of their own.
   if (DoingBRISCA || DoingMCA) {
     IgnoreParticlesTouchingEdge = DoingBRISCA ? !CellsIncEdges : false;
@@ -639,7 +639,10 @@ void Analyzeparticles() {
     }
     const bool sized = pixels >= MinParticleSize && pixels <= MaxParticleSize;
     const bool kept = sized && !touchesEdge && !outside;
-    if (!sized && !touchesEdge && !outside) ++Sizerejects;
+    if (!sized && !touchesEdge && !outside) {
+      ++Sizerejects;
+      if (pixels > MaxParticleSize) ++Oversizerejects;
+    }
     if (!kept) {
       if (Clearinvalidparticles) fillRegion(p, p->RoiRgn, 0);
       if (hasRow) --Mcount;
@@ -752,7 +755,10 @@ void Analyzeparticles() {
     }
     const bool sized = pixels >= MinParticleSize && pixels <= MaxParticleSize;
     const bool kept = sized && !t.touchesEdge;
-    if (!sized && !t.touchesEdge) ++Sizerejects;
+    if (!sized && !t.touchesEdge) {
+      ++Sizerejects;
+      if (pixels > MaxParticleSize) ++Oversizerejects;
+    }
     if (!kept) {
       if (Clearinvalidparticles) fillSpans(p, pool, t, 0);
       if (hasRow) --Mcount;
