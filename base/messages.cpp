@@ -111,6 +111,11 @@ OSErr Checkio(OSErr code) {
   Tbstr = Checkiotext(code);
   Str255 num;
   NumToString(code, num);
+  // An unattended run holds its alerts for its log.
+  if (gHolding) {
+    gHeld.emplace_back(kFileErrorAlert, Str255("File system error: ") + Tbstr + " (error number " + num + ")");
+    return code;
+  }
   GDHandle saved = GetGDevice();
   SetGDevice(GetMainDevice());
   InitCursor();

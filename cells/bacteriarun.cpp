@@ -1,5 +1,6 @@
 #include "cells/bacteriarun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,10 +11,12 @@
 #include "base/navservices.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
+#include "base/strings.h"
 #include "base/textservices.h"
 #include "cells/folderbatch.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
+#include "display/newwindow.h"
 #include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -28,6 +31,8 @@
 #include "platform/events/events.h"
 #include "process/fft.h"
 #include "process/filter.h"
+#include "platform/windows/windows.h"
+#include "shell/closing.h"
 #include "shell/prefs.h"
 #include "display/windowplacement.h"
 #include "state/settings.h"
@@ -176,10 +181,66 @@ SInt32 Bacterialowpassradius(SInt32 w, double scale) {
   return Limit(Bacteriaround(double(w) / scale / 0.33), 30, 300);
 }
 
+bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale)) {
+  PicInfo* src = Info;
+  if (src == NoInfo || !src->PixelBase) return false;
+  const SInt32 w = src->ImageWidth, h = src->ImageHeight;
+  SInt32 n = 16;
+  while (n < std::max(w, h)) n *= 2;
+  if (w == n && h == n) {
+    Lowpassfftat(radius(n, src->XScale));
+    return Info != src && Info != NoInfo;
+  }
+  // The transform takes a power-of-two square, and any other image would be
+  // cut to the largest such square in its middle, all outside it lost. The
+  // image is mirrored out to the next such square and the result cut back;
+  // the radius follows the padded width, so the cut-off stays at the same
+  // spatial frequency.
+  const double xscale = src->XScale, yscale = src->YScale;
+  const Str11 unit = src->XYUnit;
+  const bool calibrated = src->SpatiallyCalibrated;
+  const Str255 title = src->Title;
+  if (n > 32767 || !Newpicwindow("Padded", SInt16(n), SInt16(n))) return false;
+  PicInfo* padded = Info;
+  auto mirror = [](SInt32 i, SInt32 size) {
+    const SInt32 m = i % (2 * size);
+    return m < size ? m : 2 * size - 1 - m;
+  };
+  for (SInt32 y = 0; y < n; ++y) {
+    const UInt8* from = reinterpret_cast<const UInt8*>(src->PixelBase) + ptrdiff_t(mirror(y, h)) * src->RowBytes;
+    UInt8* to = reinterpret_cast<UInt8*>(padded->PixelBase) + ptrdiff_t(y) * padded->RowBytes;
+    for (SInt32 x = 0; x < n; ++x) to[x] = from[mirror(x, w)];
+  }
+  padded->XScale = xscale;
+  padded->YScale = yscale;
+  Lowpassfftat(radius(n, xscale));
+  PicInfo* filtered = Info;
+  bool ok = false;
+  if (filtered != padded && filtered != NoInfo && filtered->PixelBase && filtered->ImageWidth == n) {
+    Killroi();
+    filtered->RoiType = kRoiRectangle;
+    filtered->RoiRect = MakeRect(0, 0, SInt16(h), SInt16(w));
+    Makeregion();
+    filtered->RoiShowing = true;
+    ok = Duplicate(Appendbeforesuffix(title, " LP"), false) && Info != filtered;
+    if (ok) {
+      Info->XScale = xscale;
+      Info->YScale = yscale;
+      Info->XYUnit = unit;
+      Info->SpatiallyCalibrated = calibrated;
+    }
+  }
+  PicInfo* result = ok ? Info : src;
+  if (filtered != padded && filtered != NoInfo && filtered != result) Getridofwindow(filtered);
+  Getridofwindow(padded);
+  Info = result;
+  if (result->Wptr) SelectWindow(result->Wptr);
+  return ok;
+}
+
 void Lowpassbacteria(Bacteriarun& run) {
   if (Info == NoInfo) return;
-  Lowpassfftat(Bacterialowpassradius(Info->ImageWidth, Info->XScale));
-  run.lowpass = Info;
+  run.lowpass = Lowpasswholeimage(Bacterialowpassradius) ? Info : nullptr;
 }
 
 void Drawimageborder() {

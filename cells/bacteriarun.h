@@ -100,6 +100,10 @@ void Showbacteriaprogress(const Bacteriarun& run, const Str255& fileName);
 bool Beginbacteriaimage(Bacteriarun& run);
 // The low-pass radius of an image w pixels wide at scale pixels per unit.
 SInt32 Bacterialowpassradius(SInt32 w, double scale);
+// The low-pass of the whole current image, whatever its size, into a new
+// image that becomes current; radius gives the cut-off for the width
+// transformed. False when none was made.
+bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale));
 void Lowpassbacteria(Bacteriarun& run);
 void Drawimageborder();
 void Smoothandthreshold(SInt16 level);

@@ -134,8 +134,11 @@ TEST_F(Bacteriarunframe, AFolderRunGivesEveryFolderItsStepsAndSkipsADamagedFile)
   ConvertRGBmode = 24;
   cellstest::Collectlog();
   AnswerNextFileDialog(top.string());
-  dialogdrive::ClickAlertItem(1);  // the damaged file, the first the run opens
+  // The damaged file, the first the run opens, stops no one: the log names it.
   Runbacteriabatch(run);
+  bool named = false;
+  for (const std::string& l : cellstest::Loglines()) named |= l.find("Could not open a0.tif: ") != std::string::npos;
+  EXPECT_TRUE(named);
 
   EXPECT_EQ(steps, (std::vector<std::string>{"reset", "image 2", "end 0/2", "image 3", "end 0/3", "folder 0 -vv", "reset",
                                              "folder 1 ", "reset", "image 1", "end 2/1", "image 2", "end 2/2",

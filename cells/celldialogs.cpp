@@ -53,9 +53,11 @@ bool Relabelfolderbuttons(DialogPtr d, EventRecord* event, SInt16* itemHit) {
   return Filterproc ? Filterproc(d, event, itemHit) : false;
 }
 
-void showFolder(SInt16 item, const FSSpec& folder, bool required) {
+void showFolder(SInt16 item, const FSSpec& folder, bool required, const char* what) {
   if (Emptyorerror(folder)) {
-    Setdialogtext(item, "<< No Folder Selected >>");
+    // OK stays dimmed until the folder is chosen: the field says which.
+    Setdialogtext(item, required ? Str255("<< No Folder Selected: Choose ") + what + " for OK >>"
+                                 : Str255("<< No Folder Selected >>"));
     if (required) enable(1, false);
   } else {
     Setdialogtext(item, Abbrevpathname(folder, true, 62));
@@ -79,8 +81,8 @@ void Showcelloptions(SInt32 kind) {
   set(25, Useradjthrcell);
   set(26, Useradjthrnucl);
   set(27, Useradjthrptcl);
-  showFolder(34, CellsLoadFolder, !Cellsingleimage);
-  showFolder(40, CellsSaveFolder, true);
+  showFolder(34, CellsLoadFolder, !Cellsingleimage, "the folder of images");
+  showFolder(40, CellsSaveFolder, true, "where the results go");
   set(42, CellsSavePICT);
   set(43, CellsSaveTIFF);
   for (SInt16 s = 1; s <= 3; ++s) set(SInt16(45 + s), CellStain == s);

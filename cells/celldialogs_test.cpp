@@ -2,12 +2,21 @@
 // settings they set found again after a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "base/dialogs.h"
 #include "base/fspecs.h"
+#include "base/filespecs.h"
+#include "platform/windows/windows.h"
+#include "platform/frontend/script.h"
 #include "base/messages.h"
 #include "cells/cellrun.h"
 #include "cells/celldialogs.h"
 #include "cells/testing/cellstest.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
@@ -17,6 +26,8 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -161,6 +172,71 @@ TEST_F(Celldialogs, TheVetoRulesFromTheMenuSurviveARestart) {
   Setdefaultsettings();
   Startprogram();
   check();
+}
+
+// A folder run's options with no folder chosen: OK stays dimmed and each
+// folder field says what to choose; once both are chosen OK is active.
+TEST_F(Celldialogs, AFolderRunSaysWhichFolderToChooseWhileOkIsDimmed) {
+  struct Seen {
+    std::string load, save;
+    bool ok = false;
+  };
+  std::vector<Seen> seen;
+  RegisterScriptVerb("peek", [&seen](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    if (!d) return "no dialog";
+    Seen s;
+    Str255 t;
+    GetDrawnItemText(d, 34, t);
+    s.load = t.str();
+    GetDrawnItemText(d, 40, t);
+    s.save = t.str();
+    ControlHandle ok = nullptr;
+    s.ok = GetDialogItemAsControl(d, 1, &ok) == noErr && ok && (**ok).contrlHilite != 255;
+    seen.push_back(s);
+    return "";
+  });
+  CellsLoadFolder = CellsSaveFolder = Emptyfspec;
+  const fs::path load = cellstest::Folder("Choose load"), save = cellstest::Folder("Choose save");
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "peek\n"
+                "dialog click 31\nfile " + load.string() + "\n"
+                "peek\n"
+                "dialog click 37\nfile " + save.string() + "\n"
+                "peek\n"
+                "dialog click 2\n");
+  Play();
+  UnregisterScriptVerb("peek");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].load, "<< No Folder Selected: Choose the folder of images for OK >>");
+  EXPECT_EQ(seen[0].save, "<< No Folder Selected: Choose where the results go for OK >>");
+  EXPECT_FALSE(seen[0].ok);
+  EXPECT_FALSE(seen[1].ok) << "the save folder is still missing";
+  EXPECT_EQ(seen[1].save, seen[0].save);
+  EXPECT_TRUE(seen[2].ok);
+}
+
+// Each limit of the veto rules stands on its rule's row: Min beside "too
+// few nuclei", Max beside "too many nuclei", % beside the ambiguity rule.
+TEST_F(Celldialogs, EveryVetoLimitStandsBesideItsRule) {
+  DialogPtr d = GetNewDialog(8905, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  auto box = [&](SInt16 item) {
+    SInt16 type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, item, &type, &h, &r);
+    return r;
+  };
+  for (const auto& [rule, label, field] : {std::tuple{8, 14, 15}, std::tuple{9, 17, 18}, std::tuple{10, 20, 21}}) {
+    const Rect r = box(SInt16(rule));
+    for (SInt16 item : {SInt16(label), SInt16(field)}) {
+      const Rect b = box(item);
+      const SInt32 mid = (SInt32(b.top) + b.bottom) / 2;
+      EXPECT_TRUE(mid > r.top && mid < r.bottom) << "item " << item << " beside rule " << rule;
+    }
+  }
+  DisposeDialog(d);
 }
 
 TEST_F(Celldialogs, WithoutNucleiTheNucleusRulesCannotBeChangedButKeepTheirValues) {

@@ -339,13 +339,20 @@ void Makeanisotropymaps(Fibreimage& f) {
   Orientationstats(peaks, counts, m, sd, used, mode);
   row[0] = m;
   row[1] = sd;
-  if (used == 0) Ftameasured[size_t(f.e)] = false;
+  // No orientation in the map (no mode) or no valid peak: the size has no
+  // result, and the log says so rather than print the unfolded figures.
+  const bool oriented = used > 0 && mode != 999;
+  if (!oriented) Ftameasured[size_t(f.e)] = false;
   if (Ftadiagnostics) {
     logline("+");
     logline("+Hist mode bin = " + ifmt(mode, 3));
     logline("+");
-    logline("+Cycl Mean  = " + rfmt(m, 6, 0));
-    logline("+Cycl Stdev = " + rfmt(sd, 6, 0));
+    if (oriented) {
+      logline("+Cycl Mean  = " + rfmt(m, 6, 0));
+      logline("+Cycl Stdev = " + rfmt(sd, 6, 0));
+    } else {
+      logline("+No orientation found");
+    }
     logline("+");
     logline("+# pix in omap image = " + std::to_string(f.n));
     logline("+# pix with e > " + rfmt(0.25, 3, 2) + " = " + std::to_string(used));
@@ -562,6 +569,10 @@ void Analyzefibreimage(PicInfo* src, const FSSpec& spec, bool isSlice) {
     logline("+");
     for (SInt32 e = 4; e <= 9; ++e) {
       const auto& r = Ftaresults[size_t(e)];
+      if (e >= 5 && e <= 8 && !Ftameasured[size_t(e)]) {
+        logline("+" + ifmt(1 << e, 3) + "\tno orientation found");
+        continue;
+      }
       logline("+" + ifmt(1 << e, 3) + "\t" + rfmt(r[0], 6, 1) + "\t" + rfmt(r[1], 6, 1) + "\t" + rfmt(r[2], 6, 3) +
               "\t" + rfmt(r[3], 6, 3) + "\t" + rfmt(r[4], 6, 3) + "\t" + rfmt(r[5], 6, 3));
     }
@@ -641,6 +652,10 @@ double Fitkfactor() {
       bestk = -k;
     }
   }
+  // A best fit at either end of the searched range is no fit: the data
+  // lie outside what the model describes.
+  const double a = std::fabs(bestk);
+  if (a <= std::pow(2.0, -8.0) * 1.0001 || a >= std::pow(2.0, 6.95)) return 0;
   return bestk != 0 ? 1 / bestk : 0;
 }
 

@@ -139,6 +139,13 @@ TEST(Fibrestats, ThresholdOrientationAndFit) {
     Ftameasured[size_t(e)] = true;
   }
   EXPECT_NEAR(Fitkfactor(), 0.5, 0.02);
+  // Figures no k of the range fits: the fit runs to the end of its range,
+  // which is no result (1/k would read 256).
+  for (SInt32 e = 5; e <= 8; ++e) {
+    Ftaresults[size_t(e)][5] = 1.0;
+    Ftaresults[size_t(e)][1] = 0.0;
+  }
+  EXPECT_EQ(Fitkfactor(), 0) << "no k: the log says none";
 }
 
 TEST_F(Fibretexture, AGratingGivesItsAngleAndTheAutocorrelationOfItsRegions) {

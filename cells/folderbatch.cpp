@@ -1,11 +1,14 @@
 #include "cells/folderbatch.h"
 
+#include "base/heldmessages.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/fspecs.h"
+#include "base/heldmessages.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/navservices.h"
@@ -226,14 +229,30 @@ Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(con
       const SInt16 npics = Npics;
       // A file that does not open leaves the previous image current: it is
       // reported and skipped, never analysed under the new name.
+      // The run is unattended: what the open would say in an alert goes
+      // into the log, with the file's name, and the run goes on.
+      Holdmessages();
       const bool opened = Doopen(spec) && Info != NoInfo && (Info != before || Npics > npics);
+      const std::vector<Str255> said = Takeheldmessages();
       ++done;
-      if (!opened) {
-        ++result.skipped;
+      if (!opened || !said.empty()) {
         const bool log = DoingBRISCA;
         DoingBRISCA = true;
-        Diagnosticlog(Str255("Could not open ") + spec.name + ": skipped.");
+        std::string why;
+        for (const Str255& m : said) {
+          std::string t = m.str();
+          for (char& c : t)
+            if (c == '\r') c = ' ';
+          why += (why.empty() ? "" : "; ") + t;
+        }
+        if (!opened)
+          Diagnosticlog(Str255(("+Could not open " + spec.name.str() + (why.empty() ? "" : ": " + why) + "; skipped.").c_str()));
+        else
+          Diagnosticlog(Str255(("+" + spec.name.str() + ": " + why).c_str()));
         DoingBRISCA = log;
+      }
+      if (!opened) {
+        ++result.skipped;
       } else {
         PicInfo* image = Info;
         ++result.analysed;

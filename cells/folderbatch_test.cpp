@@ -185,7 +185,6 @@ TEST_F(Folderbatch, ARunSkipsAFileThatDoesNotOpenAndStopsAtCommandPeriod) {
   DoingBRISCA = true;
   std::vector<std::string> seen;
   std::vector<std::string> progress;
-  for (int k = 0; k < 3; ++k) dialogdrive::ClickAlertItem(1);  // the damaged file's alert, if any
   const Cellsbatchresult r = Runcellsbatch("Cells", [&](const Cellsbatchitem& item) {
     seen.push_back(Info->Title.str() + "@" + std::to_string(Info->ImageWidth));
     progress.push_back(Progressstr.str());

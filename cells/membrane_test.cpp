@@ -230,8 +230,8 @@ TEST_F(Membranesession, OneImageAndAFolderFromTheMenuWriteFilesASecondProgramRea
   while (Npics > 0) Getridofwindow(Info);
 
   // The folder: the damaged file is reported and skipped, and listed without values.
-  // The damaged file is the first the run opens: its alert is answered.
-  drive::Script("menu Brisca > Bacterial Membrane Analysis...\nfile \"" + top.string() + "\"\nalert click 1\n");
+  // The damaged file is the first the run opens: no alert stops the run.
+  drive::Script("menu Brisca > Bacterial Membrane Analysis...\nfile \"" + top.string() + "\"\n");
   Play();
   const fs::path batch = savedFolder();
   ASSERT_TRUE(fs::is_directory(batch)) << batch;
@@ -294,6 +294,111 @@ TEST_F(Membranesession, ARefusedScaleAndAnImageWithoutGfpAreReportedAndWriteNoth
   EXPECT_EQ(Npics, 0);
   EXPECT_EQ(listing(), before) << "no results folder for a file that did not open";
   EXPECT_FALSE(DoingBMA || DoingBRISCA || SuppressLog);
+}
+
+// The GFP the generator put along each rod's membrane, averaged as the
+// analysis does: over squares of half-size r (in the pixels of the image it
+// works on, twice the size up to 1,023 pixels wide) centred on the membrane.
+std::vector<double> Truegfp(const rods::Image& im, double scale) {
+  const std::vector<UInt8> rgb = rods::Rgb(im);
+  const double f = im.width <= 1023 ? 2.0 : 1.0;
+  const SInt32 r = std::clamp(SInt32(std::floor(scale / 3.0 + 0.5)), 2, 20);
+  const double half = r / f;
+  std::vector<double> out;
+  for (const rods::Rod& rod : im.rods) {
+    const double a = rod.angle * M_PI / 180.0, ux = std::cos(a), uy = -std::sin(a);
+    const double l = std::max(0.0, (rod.length - rod.width) / 2.0), R = rod.width / 2.0;
+    double sum = 0;
+    int count = 0;
+    // The membrane: two straight sides and two half circles.
+    std::vector<std::pair<double, double>> pts;
+    for (double t = -l; t <= l; t += 2) {
+      pts.push_back({rod.cx + t * ux - R * uy, rod.cy + t * uy + R * ux});
+      pts.push_back({rod.cx + t * ux + R * uy, rod.cy + t * uy - R * ux});
+    }
+    for (double q = 0; q < M_PI; q += 2.0 / R)
+      for (int e : {-1, 1}) {
+        const double ca = std::cos(q), sa = std::sin(q);
+        // Half circle about the end, facing away from the centre.
+        const double ex = rod.cx + e * l * ux, ey = rod.cy + e * l * uy;
+        const double nx = e * ux * sa + (-uy) * ca, ny = e * uy * sa + ux * ca;
+        pts.push_back({ex + R * nx, ey + R * ny});
+      }
+    for (auto [px, py] : pts) {
+      double s = 0;
+      int n = 0;
+      for (SInt32 y = SInt32(std::lround(py - half)); y <= SInt32(std::lround(py + half)); ++y)
+        for (SInt32 x = SInt32(std::lround(px - half)); x <= SInt32(std::lround(px + half)); ++x) {
+          if (x < 0 || y < 0 || x >= im.width || y >= im.height) continue;
+          s += rgb[(size_t(y) * size_t(im.width) + size_t(x)) * 3 + 1];
+          ++n;
+        }
+      if (n) sum += s / n, ++count;
+    }
+    out.push_back(count ? sum / count : 0);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Every image size that holds the rods finds them all, wherever they lie:
+// sizes whose double is not a power-of-two square (the low-pass transform's
+// own size) as well as those that are, up to the cameras' sizes.
+TEST_F(Membranesession, EverySizeAndLayoutFindsEveryRodAndItsGfp) {
+  const fs::path top = cellstest::Folder("Sizes");
+  // The scale dialog asks of an open image.
+  rods::Image first;
+  first.rods = rodsOf(0);
+  rods::Writetiff(top / "first.tif", first);
+  drive::Script("open \"" + (top / "first.tif").string() + "\"\nmenu option Brisca > Bacterial Membrane Analysis...\n"
+                "dialog type 7 20\ndialog click 1\n");
+  Play();
+  ASSERT_FLOAT_EQ(BMCpixPerMicron, 20.0f);
+  while (Npics > 0) Getridofwindow(Info);
+  // Layouts: the rods near the top left, near the bottom right, and spread
+  // over the whole image.
+  enum Layout { kTopleft, kBottomright, kSpread };
+  struct Case {
+    SInt32 w, h;
+    Layout layout;
+  };
+  const Case cases[] = {{256, 256, kSpread},     {257, 256, kBottomright}, {300, 300, kBottomright},
+                        {400, 400, kSpread},     {512, 512, kBottomright}, {640, 480, kSpread},
+                        {640, 480, kBottomright}, {1024, 768, kSpread},    {1024, 768, kTopleft},
+                        {320, 240, kSpread},     {800, 600, kBottomright}};
+  int k = 0;
+  for (const Case& c : cases) {
+    rods::Image im;
+    im.width = c.w;
+    im.height = c.h;
+    im.seed = unsigned(11 + k);
+    im.rods = rodsOf(k % 2);
+    for (rods::Rod& r : im.rods) {
+      if (c.layout == kBottomright) {
+        r.cx += c.w - 256;
+        r.cy += c.h - 256;
+      } else if (c.layout == kSpread) {
+        // As far apart as the top-left rods lie from the edges.
+        r.cx = 70 + (r.cx - 70) / 110.0 * (c.w - 146);
+        r.cy = 70 + (r.cy - 70) / 115.0 * (c.h - 141);
+      }
+    }
+    const std::string name = "rods" + std::to_string(c.w) + "x" + std::to_string(c.h) + "-" + std::to_string(k) + ".tif";
+    ++k;
+    rods::Writetiff(top / name, im);
+    drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / name).string() + "\"\n");
+    Play();
+    const Bmcslot& slot = Bmcmetrics(1);
+    ASSERT_EQ(slot[0].count, SInt16(im.rods.size())) << name;
+    std::vector<double> mine;
+    for (SInt16 i = 1; i <= slot[0].count; ++i) mine.push_back(slot[size_t(i)].mean);
+    std::sort(mine.begin(), mine.end());
+    const std::vector<double> truth = Truegfp(im, 20);
+    for (size_t i = 0; i < truth.size(); ++i)
+      EXPECT_NEAR(mine[i], truth[i], 0.08 * truth[i] + 2) << name << " bacterium " << i;
+    fs::remove_all(savedFolder());
+    while (Npics > 0) Getridofwindow(Info);
+  }
 }
 
 // An image at least 1,024 pixels wide is analysed in a copy of the same

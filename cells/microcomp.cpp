@@ -263,8 +263,7 @@ void Findmicrocompartments() {
   Invertlut254();
   Showininfo("Low Pass FFT...");
   PicInfo* before = Info;
-  Lowpassfftat(Compartmentlowpassradius(Info->ImageWidth, Info->XScale));
-  r.lowpass = Info != before ? Info : nullptr;
+  r.lowpass = Lowpasswholeimage(Compartmentlowpassradius) && Info != before ? Info : nullptr;
   Showininfo("Unsharp Mask...");
   before = Info;
   Unsharpmask11x11();

@@ -78,6 +78,7 @@ void Mctracecentreline(Mcbacterium& b, const Mcpixels& img, double scale) {
     b.cl[size_t(i + 1)] = {B.x + double(i) / m * (A.x - B.x), B.y + double(i) / m * (A.y - B.y)};
   SInt16 N = SInt16(m + 1);
   const SInt32 hw = Mcround(1.33 * scale);
+  const SInt32 reach = Mcround(4 * scale);  // half-steps: 2 micrometres to each side
   double meanWidth = 0, rms = 0;
   for (int pass = 1; pass <= 5; ++pass) {
     double sumW = 0, sumSq = 0;
@@ -92,12 +93,26 @@ void Mctracecentreline(Mcbacterium& b, const Mcpixels& img, double scale) {
       const double len = std::hypot(D.x, D.y);
       if (len == 0) break;
       const Mcpoint n{D.y / len, -D.x / len};
-      SInt32 prev = 128, first = 99, second = -99;
-      for (SInt32 k = -hw; k <= hw; ++k) {
-        const SInt32 v = pixelAt(img, P[size_t(j)].x + k / 2.0 * n.x, P[size_t(j)].y + k / 2.0 * n.y);
-        if (v == 255 && prev == 0 && first == 99) first = k;
-        if (v == 0 && prev == 255) second = k - 1;
-        prev = v;
+      auto at = [&](SInt32 k) { return pixelAt(img, P[size_t(j)].x + k / 2.0 * n.x, P[size_t(j)].y + k / 2.0 * n.y); };
+      SInt32 first = 99, second = -99;
+      if (at(0) == 255) {
+        // On the body: the run of body about the point, out to both edges.
+        // A profile of fixed reach from the point missed the far edge of a
+        // body wider than about 1.3 micrometres, or of one whose point lay
+        // off its middle, and ended the trace there; the run reaches as far
+        // as a body can be wide and never into a neighbour.
+        SInt32 lo = 0, hi = 0;
+        while (lo > -reach && at(lo - 1) == 255) --lo;
+        while (hi < reach && at(hi + 1) == 255) ++hi;
+        if (lo > -reach && hi < reach) first = lo, second = hi;
+      } else {
+        SInt32 prev = 128;
+        for (SInt32 k = -hw; k <= hw; ++k) {
+          const SInt32 v = at(k);
+          if (v == 255 && prev == 0 && first == 99) first = k;
+          if (v == 0 && prev == 255) second = k - 1;
+          prev = v;
+        }
       }
       if (second - first < 0) break;
       const double w = (second - first) / scale * 0.5;

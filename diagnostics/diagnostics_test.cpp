@@ -28,7 +28,10 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/windows/windows.h"
 #include "platform/textedit/textedit.h"
+#include "base/textservices.h"
 #include "shell/keydown.h"
+#include "shell/prefs.h"
+#include "state/init.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
 
@@ -167,6 +170,22 @@ TEST_F(Diagnostics, ChordWritesTheDumpInOrder) {
   EXPECT_LT(t.find("Asylum", alpha), t.find("AVI ", alpha));
   EXPECT_LT(t.find("J7001F", alpha), t.find("JEOLJSM", alpha));
   EXPECT_LE(t.size(), size_t(kMaxTextLength));
+  // The file-specification rows keep their numbers apart, whatever their
+  // length: volume, folder and parent read back as written.
+  int rows = 0;
+  for (const auto& [label, spec] : {std::pair{"PrefsFSpec", &PrefsFSpec}, std::pair{"LaunchFSpec", &LaunchFSpec},
+                                    std::pair{"DesktopFSpec", &DesktopFSpec}}) {
+    for (const std::string& l : ls) {
+      if (l.rfind(label, 0) != 0 || l.size() < 30) continue;
+      std::istringstream in(l.substr(30));
+      long long v = 0, dir = 0, par = 0;
+      ASSERT_TRUE(in >> v >> dir >> par) << l;
+      EXPECT_EQ(v, spec->vRefNum) << l;
+      EXPECT_EQ(par, spec->parID) << l;
+      ++rows;
+    }
+  }
+  EXPECT_EQ(rows, 3);
 }
 
 TEST_F(Diagnostics, OptionPutsThePreferencesDumpFirst) {

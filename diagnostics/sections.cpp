@@ -69,9 +69,16 @@ std::string folderName(const FSSpec& spec) {
   return diag::Str(Folderof(spec));
 }
 
+// A number right-aligned in w, and never run into the field before it:
+// folder ids have up to ten digits.
+std::string Rjapart(SInt64 v, int w) {
+  const std::string s = Rj(v, w);
+  return s.front() == ' ' ? s : " " + s;
+}
+
 void writeFspecRow(const char* label, const FSSpec& spec) {
-  Put(Pad(label, 14) + Pad(diag::Str(Natostr(spec.name)), 16) + Rj(spec.vRefNum, 6) + Rj(Getdirid(spec), 7) +
-          Rj(spec.parID, 7) + "  " + folderName(spec),
+  Put(Pad(label, 14) + Pad(diag::Str(Natostr(spec.name)), 16) + Rjapart(spec.vRefNum, 6) +
+          Rjapart(Getdirid(spec), 7) + Rjapart(spec.parID, 7) + "  " + folderName(spec),
       true);
 }
 

@@ -488,6 +488,7 @@ void Analyzeparticles() {
     if (!Doapdialog()) return;
   }
   OptionKeyWasDown = false;
+  Sizerejects = Oversizerejects = 0;
   // The cell and microcirculation analyses run with rules of their own.
   if (DoingBRISCA || DoingMCA) {
     IgnoreParticlesTouchingEdge = DoingBRISCA ? !CellsIncEdges : false;
@@ -636,7 +637,12 @@ void Analyzeparticles() {
       SectRgn(p->RoiRgn, run.saved, run.scratch);
       outside = EmptyRgn(run.scratch);
     }
-    const bool kept = pixels >= MinParticleSize && pixels <= MaxParticleSize && !touchesEdge && !outside;
+    const bool sized = pixels >= MinParticleSize && pixels <= MaxParticleSize;
+    const bool kept = sized && !touchesEdge && !outside;
+    if (!sized && !touchesEdge && !outside) {
+      ++Sizerejects;
+      if (pixels > MaxParticleSize) ++Oversizerejects;
+    }
     if (!kept) {
       if (Clearinvalidparticles) fillRegion(p, p->RoiRgn, 0);
       if (hasRow) --Mcount;
@@ -747,7 +753,12 @@ void Analyzeparticles() {
       for (SInt32 r = 0; r < t.rows; ++r)
         for (UInt32 k = starts[r]; k + 1 < starts[r + 1]; k += 2) liveMask->clear(t.top + r, xs[k], xs[k + 1]);
     }
-    const bool kept = pixels >= MinParticleSize && pixels <= MaxParticleSize && !t.touchesEdge;
+    const bool sized = pixels >= MinParticleSize && pixels <= MaxParticleSize;
+    const bool kept = sized && !t.touchesEdge;
+    if (!sized && !t.touchesEdge) {
+      ++Sizerejects;
+      if (pixels > MaxParticleSize) ++Oversizerejects;
+    }
     if (!kept) {
       if (Clearinvalidparticles) fillSpans(p, pool, t, 0);
       if (hasRow) --Mcount;

@@ -27,6 +27,10 @@ inline RgnHandle Mcargn = nullptr;
 // Where each particle was found (a pixel inside it), by row.
 inline std::vector<single> Xinside, Yinside;
 // The analysed rectangle's size, for random-distribution statistics.
+// Particles of the last analysis left out for their size alone (inside the
+// image and the selection, outside MinParticleSize..MaxParticleSize).
+inline SInt32 Sizerejects = 0;
+inline SInt32 Oversizerejects = 0;  // of them, those above MaxParticleSize
 inline SInt32 Poissonx = 0;
 inline SInt32 Poissony = 0;
 inline SInt16 Nhoughparticles = 0;

@@ -99,8 +99,23 @@ void Endmcalog() {
   if (Doingmcabatch) Closesessionlog();
 }
 
+namespace {
+// A line of the video's log while the analysis keeps the session log
+// quiet (between its preamble and postamble).
+void logline(const Str255& text) {
+  const bool suppressed = SuppressLog;
+  SuppressLog = false;
+  Sessionlog(text);
+  SuppressLog = suppressed;
+}
+}  // namespace
+
 void Refusevideo() {
   if (!Doingmcabatch) Putmessage("Not enough frames in video for microcirculation analysis.");
+  // A batch runs unattended: its log and its report rows say why, which the
+  // alert of a single run leaves to the user to guess.
+  if (Mcarefusal.empty()) Mcarefusal = "Not enough frames";
+  logline(Str255("+Not enough frames in video for microcirculation analysis: ") + Mcarefusal);
   Numvessels = 0;
   step(Mcasteps.calculatescores);
   endVideo();
@@ -108,6 +123,7 @@ void Refusevideo() {
 
 bool Analysevideo(const FSSpec& spec) {
   FileSpec = Mcavideofspec = spec;
+  Mcarefusal = "";
   Startmcalog();
   if (Doingmcabatch) Updatemcainfowindow("");
   PicInfo* before = Info;
@@ -140,7 +156,7 @@ bool Analysevideo(const FSSpec& spec) {
   // from each edge: a smaller video is refused rather than read outside its frames.
   if (Info->ImageWidth < 256 || Info->ImageHeight < 256) {
     const Str255 why = "The video is too small for microcirculation analysis (at least 256 by 256 pixels).";
-    if (Doingmcabatch) Sessionlog(Str255("+") + why);
+    if (Doingmcabatch) logline(Str255("+") + why);
     else Putmessage(why);
     Numvessels = 0;
     endVideo();
@@ -148,6 +164,7 @@ bool Analysevideo(const FSSpec& spec) {
   }
   Numframes = SInt16(std::clamp<SInt32>(Info->StackInfo->nSlices, 0, kMcaMaxFrames));
   if (Numframes <= kMcaMinFrames) {
+    Mcarefusal = Numtogpcstr(Numframes) + " frames, more than " + Numtogpcstr(kMcaMinFrames) + " needed";
     Refusevideo();
     return true;
   }
@@ -161,6 +178,11 @@ bool Analysevideo(const FSSpec& spec) {
     Numgoodframes = 0;
     step(Mcasteps.triagepass);
     if (Numgoodframes <= kMcaMinFrames) {
+      // Triage tests every 25th frame from 25 to the 25th from the end: a
+      // short video, or one whose tissue cannot be followed (no texture, or
+      // a probe that moves), keeps too few.
+      Mcarefusal = Str255("triage kept ") + Numtogpcstr(Numgoodframes) + " steady frames of " + Numtogpcstr(Numframes) +
+                   ", more than " + Numtogpcstr(kMcaMinFrames) + " needed";
       Refusevideo();
       return true;
     }

@@ -58,6 +58,9 @@ void Registermcasteps();
 inline SInt16 Firstgoodframe = 25;
 inline SInt16 Lastgoodframe = 25;
 inline SInt16 Numgoodframes = 0;
+// Why the current video was refused (empty when it was not): the log line
+// and the report rows of a batch say it.
+inline Str255 Mcarefusal;
 
 // Brisca > Microcirculation Analysis...: a folder of videos (batch) or one video.
 void Microcircanalysis(bool batch);

@@ -74,11 +74,16 @@ void Createmcareport(SInt16 k, SInt16 version) {
 
 void Addvideorow(SInt16 k) {
   const bool c20 = k != 10;
-  std::string row = pad(Folderof(FileSpec).str(), folderwidth()) + " \t" + pad(FileSpec.name.str(), lfile()) + " \t";
+  // The video's own file: the steps before (triage's work images) may have
+  // left another in FileSpec.
+  const FSSpec& video = Mcavideofspec;
+  std::string row = pad(Folderof(video).str(), folderwidth()) + " \t" + pad(video.name.str(), lfile()) + " \t";
   row += Value50(c20 ? Numvess20 : Numvess10).str() + Value51(c20 ? Meandiam20 : Meandiam10).str() +
          Value50(c20 ? Meanspeed20 : Meanspeed10).str() + Value51(c20 ? Avd20 : Avd10).str() +
          Value51(c20 ? Svd20 : Svd10).str() + Value51(c20 ? Pvd20 : Pvd10).str() +
          Valpcorblank(c20 ? Ppv20 : Ppv10).str() + Value51(c20 ? Mfi20 : Mfi10).str();
+  // A refused video's zeros are no measurement: the row says so.
+  if (!Mcarefusal.empty()) row += "Refused: " + Mcarefusal.str();
   addLine(k, row);
 }
 

@@ -21,7 +21,7 @@ TEST(Mcareports, LongReportsAndSavesWithinAMinute) {
   cellstest::Startwithcellsmenu();
   const fs::path dir = cellstest::Folder("reports");
   ASSERT_EQ(FSSpecFromPath(dir.string(), &Cellsfolderspec[0]), noErr);
-  FSSpecFromPath((dir / "clip.tif").string(), &FileSpec);
+  FSSpecFromPath((dir / "clip.tif").string(), &Mcavideofspec);
   Numvideosinbatch = 600;
   Videosdoneinprevfolders = 0;
   Videoindexinthisfolder = 1;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "base/fspecs.h"
 #include "cells/testing/cellstest.h"
@@ -168,6 +169,39 @@ TEST_F(Mcavideos, ShiftsAndTriageAgreeWithOpenCV) {
 // The scripted session: a folder of the two videos prepared from the Brisca
 // menu, the prepared stacks analysed again without being prepared again, and
 // flashes counted on the frame source's test pattern.
+// Videos a batch refuses: one too short for the triage pass to keep more
+// than 85 frames (it tests every 25th frame from 25 to 25 before the end)
+// and one without texture. The batch goes on unattended; each video's log
+// and its rows in both reports say why.
+TEST_F(Mcavideos, ARefusedVideoSaysWhyInItsLogAndReportRows) {
+  const fs::path dir = cellstest::Folder("refused");
+  const bool made = mcatest::Writemovie(dir / "short.avi", 120, 320, 288,
+                                        [](SInt32, SInt32 x, SInt32 y) { return mcatest::Tissue(x, y); });
+  if (!made) GTEST_SKIP() << "needs the ffmpeg command";
+  ASSERT_TRUE(mcatest::Writemovie(dir / "plain.avi", 150, 320, 288, [](SInt32, SInt32, SInt32) { return UInt8(140); }));
+  drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + dir.string() + "\n");
+  Play();
+  std::string logs, report;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (n.starts_with("MCA-d20-")) report = text;
+    else if (n.starts_with("MCA-")) logs += text;
+  }
+  EXPECT_NE(logs.find("Not enough frames in video for microcirculation analysis: triage kept 51 steady frames of 120, "
+                      "more than 85 needed"),
+            std::string::npos)
+      << logs;
+  EXPECT_NE(logs.find("triage kept 0 steady frames of 150"), std::string::npos) << logs;
+  std::istringstream rows(report);
+  int refused = 0;
+  for (std::string row; std::getline(rows, row, '\r');)
+    if (row.find("short.avi") != std::string::npos || row.find("plain.avi") != std::string::npos)
+      refused += row.find("\t   - \tRefused: triage kept") != std::string::npos;
+  EXPECT_EQ(refused, 2) << report;
+}
+
 TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {
   const fs::path dir = cellstest::Folder("prepare");
   Opinion o;

@@ -93,6 +93,13 @@ void Runfolders(const Folderrunkind& kind) {
     SuppressLog = false;
     return;
   }
+  // A folder without images: nothing to analyse, and no log or tables that
+  // would read like a finished run.
+  if (Cellstotalnumimages <= 0) {
+    SuppressLog = false;
+    Putmessage(Str255("The folder \"") + CellsLoadFolder.name + "\" and its sub-folders hold no images to analyse.");
+    return;
+  }
   Slogarrayonreset();
   DoingBRISCA = true;
   if (!SessionLogInfo) Makesessionlog();

@@ -284,13 +284,20 @@ void Findparasitebodies() {
   const double s = pixelsPerMicron();
   SInt32 count = 0;
   Dopartanalysisellipse(128, nearest(3 * s * s), nearest(30 * s * s), count);
+  SInt32 leftout = Oversizerejects;
   Cmabodycount = SInt16(std::clamp<SInt32>(count, 0, 32767));
   CMAcount = 0;
+  // The two dilations above join a body's pieces and grow it by about two
+  // pixels a side: the type rules judge the body as stained, so its axes
+  // are taken back by that growth.
+  const double grown = s > 0 ? 4.0 / s : 0;
   for (SInt32 k = 1; k <= Cmabodycount && size_t(k) < Marea.size(); ++k) {
     const double area = Marea[size_t(k)], per = Perimlen[size_t(k)];
     const double maj = Majoraxis[size_t(k)], mnr = Minoraxis[size_t(k)];
-    if (!(area > 3 && area < 30 && per > 5 && per < 50 && maj > 3 && maj < 15 && mnr > 1 && mnr < 5 && maj / mnr < 10))
+    if (!(area > 3 && area < 30 && per > 5 && per < 50 && maj > 3 && maj < 15 && mnr > 1 && mnr < 5 && maj / mnr < 10)) {
+      ++leftout;
       continue;
+    }
     if (CMAcount == kCmamax) {
       Putmessage(Str255("Parasite count exceeds ") + Numtogpcstr(kCmamax) + ".");
       return;
@@ -298,9 +305,14 @@ void Findparasitebodies() {
     ++CMAcount;
     Cmaseedx[size_t(CMAcount)] = SInt16(nearest(Xinside[size_t(k)]));
     Cmaseedy[size_t(CMAcount)] = SInt16(nearest(Yinside[size_t(k)]));
-    Morphrecs[size_t(CMAcount)].bodylength = maj;
-    Morphrecs[size_t(CMAcount)].bodywidth = mnr;
+    Morphrecs[size_t(CMAcount)].bodylength = std::max(maj - grown, 0.0);
+    Morphrecs[size_t(CMAcount)].bodywidth = std::max(mnr - grown, 0.0);
   }
+  // Bodies the limits leave out (3 to 30 square micrometres, and the axes
+  // and perimeter rules) are not typed: the log says how many.
+  if (leftout > 0)
+    Diagnosticlog(Str255("+") + Numtogpcstr(leftout) + (leftout == 1 ? " body" : " bodies") +
+                  " outside the body limits (up to 30 square \xB5m, axes 3 to 15 and 1 to 5 \xB5m) left out");
   Fillparasiteseeds(255);
   Applylutatthresh(254);
 }

@@ -22,6 +22,7 @@
 #include "morphology/testing/morphimages.h"
 #include "morphology/testing/stopkeys.h"
 #include "platform/frontend/testing/driver.h"
+#include "shell/closing.h"
 #include "shell/testing/start.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -217,6 +218,54 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
 
 // With the names "map" to "map 99" taken, the next map gets "map 100": no
 // earlier map is replaced.
+// Bodies measured as stained, over image sizes and layouts: a 7 x 1.35 um
+// body with a tail longer than itself is "Meta"; an 8 x 3 body with a
+// shorter tail "Proc"; bodies past the 30 square-micrometre limit are
+// left out and the log says how many.
+TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
+  using morphimages::Body;
+  struct Case {
+    SInt32 w, h;
+    std::vector<Body> bodies;
+    std::vector<std::string> types;  // of the listed bodies, sorted
+    int leftout;
+  };
+  const std::vector<Case> cases = {
+      {420, 240, {{70, 60, 7, 1.35, 9}, {70, 170, 8, 3, 5}, {300, 120, 13, 3.5, 0}}, {"Meta", "Proc"}, 1},
+      {640, 480, {{500, 400, 7, 1.35, 9}, {120, 80, 8, 3, 5}, {300, 250, 12, 4, 0}, {120, 400, 14, 4, 0}}, {"Meta", "Proc"}, 2},
+      {1024, 768, {{900, 700, 8, 3, 12}, {100, 100, 7, 1.35, 8}, {500, 380, 8, 3, 4}}, {"Lept", "Meta", "Proc"}, 0},
+      {600, 400, {{256, 256, 7, 1.35, 9}, {100, 300, 8, 3, 5}, {380, 100, 7, 1.35, 10}, {100, 80, 8, 3, 4}}, {"Meta", "Meta", "Proc", "Proc"}, 0},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const fs::path dir = cellstest::Folder("cma-sizes" + std::to_string(k++));
+    morphimages::Parasites(dir / "bodies.tif", c.bodies, c.w, c.h);
+    drive::Script("file " + (dir / "bodies.tif").string() + "\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+    const auto lines = cellstest::Loglines();
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    std::vector<std::string> types;
+    for (const Row& r : tableRows(lines)) {
+      types.push_back(r.type);
+      // The listed body's own size, as generated.
+      double best = 1e9, bl = 0, bw = 0;
+      for (const Body& b : c.bodies)
+        if (std::abs(b.length - r.bl) + std::abs(b.width - r.bw) < best)
+          best = std::abs(b.length - r.bl) + std::abs(b.width - r.bw), bl = b.length, bw = b.width;
+      EXPECT_NEAR(r.bl, bl, 0.3) << all;
+      EXPECT_NEAR(r.bw, bw, 0.2) << all;
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, c.types) << all;
+    const std::string said = std::to_string(c.leftout) + (c.leftout == 1 ? " body" : " bodies") + " outside the body limits";
+    EXPECT_EQ(cellstest::Has(lines, said), c.leftout > 0) << all;
+    while (Npics > 0) Getridofwindow(Info);
+  }
+}
+
 TEST_F(CmaSession, ATypeMapNeverReplacesAnEarlierOne) {
   const fs::path dir = cellstest::Folder("cmamaps");
   writeImage(dir / "parasites.tif");

@@ -10,6 +10,7 @@
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "cells/celldialogs.h"
@@ -50,6 +51,7 @@ namespace {
 PicInfo* Inforgb = nullptr;
 PicInfo* Cinfo = nullptr;
 PicInfo* Pinfo = nullptr;
+SInt32 Celldrops = 0;  // cells of the image outside the cell size limits
 
 SInt16 roundhalf(double v) { return SInt16(std::clamp<double>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5), -32768, 32767)); }
 SInt16 clampthr(double v) { return SInt16(std::clamp<SInt32>(roundhalf(v), 28, 228)); }
@@ -67,9 +69,14 @@ void recordparasites() {
   const SInt32 k = Mcount;
   Numparasiterecs = SInt16(std::clamp<SInt32>(k, 0, 32767));
   if (k <= 0) return;
-  double sum = 0;
-  for (SInt32 i = 1; i <= k; ++i) sum += Marea[size_t(i)];
-  const double mean = sum / double(k);
+  // Each area is judged against the image's typical parasite, the median:
+  // the mean is pulled down by specks and up by stain artefacts, and a lone
+  // parasite of ordinary size then reads as a clump of several.
+  std::vector<double> areas;
+  for (SInt32 i = 1; i <= k; ++i) areas.push_back(Marea[size_t(i)]);
+  std::sort(areas.begin(), areas.end());
+  const size_t h = areas.size() / 2;
+  const double mean = areas.size() % 2 ? areas[h] : (areas[h - 1] + areas[h]) / 2.0;
   for (SInt32 i = 1; i <= std::min<SInt32>(k, kMaxParasiterecs); ++i) {
     Parasiterec& r = Parasiterecs[size_t(i)];
     const double a = Marea[size_t(i)], minor = Minoraxis[size_t(i)];
@@ -212,6 +219,7 @@ bool countcolour(SInt16 n) {
   Dummyrect = Rect{0, 0, SInt16(rgb->ImageHeight), SInt16(rgb->ImageWidth)};
   Clearimageentries(n);
   Userveto = false;
+  Celldrops = 0;
   Enhancergbcontrast();
 
   // Cells: the green slice, filtered and halved.
@@ -235,6 +243,7 @@ bool countcolour(SInt16 n) {
   // The particle analysis marks what it measured: the pixels come back.
   Undo();
   Imagecellscount[size_t(n)] = Mcount;
+  Celldrops = Sizerejects;
   if (Pmargn) CopyRgn(Pmargn, Cellrgn);
   if (Cellsingleimage) {
     Saveroirgn(Cellrgn, 1, "Cell Outline");
@@ -322,6 +331,11 @@ void finishimage(SInt16 n, bool colour) {
     Diagnosticlog(Str255("+Para Thr = ") + Numw(Threshptcl, 3));
     Diagnosticlog("+");
   }
+  // Cells the size limits left out are not counted; the user is told how many.
+  if (colour && Celldrops > 0)
+    Diagnosticlog(Str255("+") + Long2str(Celldrops) + (Celldrops == 1 ? " cell" : " cells") +
+                  " outside the cell size limits (" + Long2str(MinSizeCell) + " to " + Long2str(MaxSizeCell) +
+                  " pixels) not counted");
   Markmaptitle(Userveto ? Str255(" uVeto") : Titlehistobar(Imageresult / 5.0));
   Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\t" + Numw(Imagecellscount[size_t(n)], 5) + "\t" +
                 Numw(Imagetouchcount[size_t(n)], 4) + "\t" + Numw(Imageresult, 5) + "\t");
@@ -364,8 +378,16 @@ SInt32 Clumpextra(double r) {
 
 Parasiteclass Classifyparasite(const Parasiterec& rec) {
   const bool a = rec.relarea > 1.25, c = rec.relarea > 1.75, t = rec.shape > 48;
-  if (((a && (rec.shape > 24 || rec.axisratio > 1.5)) || c) && !rec.ringed) return Parasiteclass::Clump;
-  if (t && !a) return Parasiteclass::Thin;
+  // A thin object is no parasite at any size: touching round parasites stay
+  // below a shape factor of about 40 (three in a row), while a large thin
+  // object (a stained rim) would else be booked as a clump of several.
+  if (t) return Parasiteclass::Thin;
+  // A round object is one parasite however large: parasites differ in size,
+  // and a small one loses more of its area to the threshold than a large
+  // one, so area alone books large lone parasites as clumps. Touching
+  // parasites leave a waist: a longer outline or a longer axis.
+  const bool round = rec.shape <= 16 && rec.axisratio <= 1.3;
+  if (((a && (rec.shape > 24 || rec.axisratio > 1.5)) || (c && !round)) && !rec.ringed) return Parasiteclass::Clump;
   return Parasiteclass::Single;
 }
 

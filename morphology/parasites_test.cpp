@@ -3,6 +3,7 @@
 // with its run log and tables, and the rules of the classification.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,12 @@
 #include "display/records.h"
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
+#include "generated/menuitems.h"
 #include "morphology/testing/smear.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
+#include "shell/closing.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -58,10 +62,16 @@ TEST(Parasiteclasses, ClumpsThinObjectsAndRings) {
                                          {1.3, 30, 1, false, Parasiteclass::Clump},
                                          {1.3, 20, 1.6, false, Parasiteclass::Clump},
                                          {1.3, 20, 1.4, false, Parasiteclass::Single},
-                                         {1.8, 10, 1, false, Parasiteclass::Clump},
-                                         {1.8, 10, 1, true, Parasiteclass::Single},
+                                         {1.8, 10, 1.4, false, Parasiteclass::Clump},
+                                         {1.8, 17, 1, false, Parasiteclass::Clump},
+                                         // Round: a large lone parasite.
+                                         {1.8, 13, 1.1, false, Parasiteclass::Single},
+                                         {4.0, 16, 1.3, false, Parasiteclass::Single},
+                                         {1.8, 10, 1.4, true, Parasiteclass::Single},
                                          {1.0, 49, 1, false, Parasiteclass::Thin},
-                                         {1.3, 49, 1, false, Parasiteclass::Clump}}) {
+                                         // Thin at any size: a large thin rim is no clump.
+                                         {1.3, 49, 1, false, Parasiteclass::Thin},
+                                         {6.0, 90, 1.9, false, Parasiteclass::Thin}}) {
     Parasiterec p;
     p.relarea = c.r, p.shape = c.f, p.axisratio = c.a, p.ringed = c.ringed;
     EXPECT_EQ(Classifyparasite(p), c.want) << c.r << " " << c.f << " " << c.a;
@@ -97,6 +107,64 @@ TEST_F(Parasites, OneSmearIsCountedAsTheLabellingCountsIt) {
   bool map = false;
   for (const auto& e : fs::directory_iterator(save)) map |= e.path().extension() == ".pct";
   EXPECT_TRUE(map) << "the map saved as PICT in the save folder";
+}
+
+// The count over layouts a user meets: the test grid at other spacings and
+// cells of random sizes at random places, from 512 x 512 to camera sizes.
+// Every smear has only lone parasites: the count is the generator's, no
+// clump is booked, and every cell of the accepted size is found.
+TEST_F(Parasites, EveryLayoutAndSizeCountsTheGeneratorsParasites) {
+  const fs::path dir = cellstest::Folder("Layouts");
+  const fs::path save = cellstest::Folder("LayoutsOut");
+  struct Case {
+    const char* name;
+    smear::Smear s;
+  };
+  const std::vector<SInt32> per = {1, 2, 0, 3, 1, 2};
+  const std::vector<Case> cases = {
+      {"grid160x180", smear::Grid(per, 3, 160, 180)},
+      {"grid120x120", smear::Grid(per, 3, 120, 120)},
+      {"grid200x150", smear::Grid(per, 2, 200, 150)},
+      {"random640x480", smear::Random(3, 640, 480, 10, 50, 64)},
+      {"random1024x768", smear::Random(4, 1024, 768, 16, 50, 70)},
+      {"random512x512", smear::Random(5, 512, 512, 6, 50, 60)},
+      {"random800x600", smear::Random(6, 800, 600, 10, 50, 70)},
+      // Cells smaller than the default cell minimum of 7,000 pixels (radius
+      // about 47): their parasites count, and the log says how many cells
+      // the limits left out.
+      {"small640x480", smear::Random(7, 640, 480, 12, 30, 42)},
+      {"mixed1024x768", smear::Random(8, 1024, 768, 16, 30, 70)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cellstest::Collectlog();
+    const fs::path tif = dir / (std::string(c.name) + ".tif");
+    smear::Writergbtiff(tif, c.s);
+    drive::Script("dialog click 37\n"
+                  "file " + save.string() + "\n"
+                  "dialog click 1\n"
+                  "file " + tif.string() + "\n");
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::ParasiteCountingAnalysis, false, true);
+    ASSERT_NE(Mapinfo, nullptr) << c.name;
+    SInt32 big = 0;
+    for (const smear::Disc& d : c.s.cells) big += M_PI * d.r * d.r >= 7000;
+    const SInt32 small = SInt32(c.s.cells.size()) - big;
+    EXPECT_EQ(Imagecellscount[1], big) << c.name;
+    const std::string said = std::to_string(small) + (small == 1 ? " cell" : " cells") + " outside the cell size limits";
+    EXPECT_EQ(cellstest::Has(cellstest::Loglines(), said), small > 0) << said;
+    // Cells much smaller than the default minimum are no smaller than the
+    // parasite step's rolling ball (radius 20 pixels of the image): the
+    // count of their parasites is not held to the generator's.
+    if (small == 0) {
+      EXPECT_EQ(Imageresult, SInt32(c.s.parasites.size())) << c.name;
+      EXPECT_EQ(Imagetouchcount[1], 0) << c.name << ": lone parasites are no clumps";
+      const int second = labelled(tif);
+      if (second >= 0) {
+        EXPECT_EQ(second, SInt32(c.s.parasites.size())) << c.name << ": the labelling agrees";
+      }
+    }
+    while (Npics > 0) Getridofwindow(Info);
+  }
 }
 
 }  // namespace
@@ -203,6 +271,56 @@ TEST_F(Parasites, EscapeStopsAFolderRunCleanly) {
   EXPECT_TRUE(cellstest::Has(lines, "Analysis aborted"));
   EXPECT_FALSE(cellstest::Has(lines, "Parasite Count Summary"));
   EXPECT_EQ(named(save, "Log-").size(), 1u) << "the final log of the stopped run";
+  EXPECT_TRUE(named(save, "PM-A-").empty() && named(save, "PM-G-").empty()) << "a stopped run writes no tables";
+}
+
+// An unattended folder run meets a damaged file: no alert stops it, its
+// log names the file and what the open found, and the other smears count.
+TEST_F(Parasites, ADamagedFileIsLoggedByNameAndTheRunGoesOn) {
+  const fs::path load = cellstest::Folder("Damaged"), save = cellstest::Folder("DamagedOut");
+  smear::Writergbtiff(load / "a.tif", smear::Make({1, 2}, 300, 200));
+  smear::Writergbtiff(load / "c.tif", smear::Make({2, 0}, 300, 200));
+  {
+    smear::Writergbtiff(load / "b.tif", smear::Make({1, 1}, 300, 200));
+    const auto size = fs::file_size(load / "b.tif");
+    fs::resize_file(load / "b.tif", size / 3);
+  }
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  ASSERT_EQ(named(save, "Log-").size(), 1u);
+  const std::string log = Slurp(named(save, "Log-")[0]);
+  const size_t at = log.find("Could not open b.tif: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NE(log.find("; skipped.", at), std::string::npos) << "the whole line: " << log.substr(at, 120);
+  EXPECT_TRUE(cellstest::Has(lines, "Parasite Count Summary")) << all;
+  EXPECT_EQ(Folderparamean[0], 2.5) << "a and c: 3 and 2 parasites";
+}
+
+// A folder that holds no image: the user is told, and nothing is written.
+TEST_F(Parasites, AFolderWithoutImagesIsReportedAndWritesNothing) {
+  const fs::path load = cellstest::Folder("Empty"), save = cellstest::Folder("EmptyOut");
+  { std::ofstream(load / "notes.txt") << "no images here"; }
+  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 1\n"
+                "alert click 1\n");
+  Play();
+  EXPECT_EQ(GetParamText(0).str(), "The folder \"Empty\" and its sub-folders hold no images to analyse.");
+  EXPECT_TRUE(fs::is_empty(save)) << "no log, no tables";
+  EXPECT_FALSE(cellstest::Has(cellstest::Loglines(), "Analysis complete"));
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
 }
 
 }  // namespace

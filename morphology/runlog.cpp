@@ -126,8 +126,10 @@ void endcommon(const char* name, bool pca, UInt32 pause) {
   }
   // The result tables belong to folder runs: a single image has no folder
   // rows of its own, and the lists of an earlier run are not written again.
+  // A stopped run writes no tables: the zeros of the images it never
+  // reached would read like real results.
   Str255 suffix = Makedatetimesuffix();
-  if (!single) suffix = pca ? Savepcaresults() : Savepmaresults();
+  if (!single && !Abortanalysis) suffix = pca ? Savepcaresults() : Savepmaresults();
   Cellsingleimage = false;
   SuppressLog = false;
   Suppressmessages = false;

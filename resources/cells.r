@@ -136,14 +136,14 @@ resource 'DITL' 8905 {
   checkbox 146  20 162 300 "the particle threshold fails"
   static     0   0   0   0 "" disabled
   static     0   0   0   0 "" disabled
-  static   102 310 118 340 "Min" disabled
+  static    80 310  96 340 "Min" disabled
+  edit      80 340  96 380 ""
+  static     0   0   0   0 "" disabled
+  static   102 310 118 340 "Max" disabled
   edit     102 340 118 380 ""
   static     0   0   0   0 "" disabled
-  static   124 310 140 340 "Max" disabled
+  static   124 310 140 340 "%" disabled
   edit     124 340 140 380 ""
-  static     0   0   0   0 "" disabled
-  static   146 310 162 340 "%" disabled
-  edit     146 340 162 380 ""
 }
 resource 'DLOG' 8915 { bounds 0 0 270 390  items 8915  title "Colours"  position alertPositionMainScreen }
 resource 'DITL' 8915 {

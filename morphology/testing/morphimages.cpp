@@ -57,6 +57,30 @@ void Parasites(const fs::path& path) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
+void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h) {
+  const double s = kParasitePixelsPerMicron;
+  tiffgen::Plain p;
+  p.width = w;
+  p.height = h;
+  p.samples = 3;
+  p.photometric = 2;
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      SInt32 v = 215;
+      for (const Body& b : bodies) {
+        const double a = b.length / 2 * s, c = b.width / 2 * s, dx = x - b.cx, dy = y - b.cy;
+        if (dx * dx / (a * a) + dy * dy / (c * c) <= 1) v = 70;
+        else if (b.tail > 0 && x >= b.cx + a - 2 && x <= b.cx + a + b.tail * s && std::abs(dy) <= 1) v = std::min(v, 170);
+      }
+      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
+      const UInt8 g = UInt8(std::clamp<SInt32>(v + grain, 0, 255));
+      p.pixels.push_back(UInt8(std::min(255, g + 10)));
+      p.pixels.push_back(g);
+      p.pixels.push_back(UInt8(std::min(255, g + 20)));
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
 void Target(const fs::path& path, SInt32 side, double period) {
   tiffgen::Plain p;
   p.width = p.height = side;

@@ -1,6 +1,9 @@
 #include "morphology/testing/smear.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <random>
 
 #include "fileio/testing/tiffgen.h"
 
@@ -26,6 +29,52 @@ Smear Make(const std::vector<SInt32>& per, SInt32 width, SInt32 height) {
     const SInt32 cx = 75 + SInt32(k % size_t(cols)) * 140, cy = 75 + SInt32(k / size_t(cols)) * 140;
     s.cells.push_back({cx, cy, 52});
     for (SInt32 j = 0; j < std::min<SInt32>(per[k], 6); ++j) s.parasites.push_back({cx + offs[j][0], cy + offs[j][1], 5});
+  }
+  return s;
+}
+
+Smear Grid(const std::vector<SInt32>& per, SInt32 cols, SInt32 stepx, SInt32 stepy) {
+  Smear s;
+  const SInt32 rows = (SInt32(per.size()) + cols - 1) / cols;
+  s.width = 150 + (cols - 1) * stepx;
+  s.height = 150 + (rows - 1) * stepy;
+  const SInt32 offs[6][2] = {{-20, -18}, {18, -20}, {-18, 18}, {20, 18}, {0, 0}, {0, -32}};
+  for (size_t k = 0; k < per.size(); ++k) {
+    const SInt32 cx = 75 + SInt32(k % size_t(cols)) * stepx, cy = 75 + SInt32(k / size_t(cols)) * stepy;
+    s.cells.push_back({cx, cy, 52});
+    for (SInt32 j = 0; j < std::min<SInt32>(per[k], 6); ++j) s.parasites.push_back({cx + offs[j][0], cy + offs[j][1], 5});
+  }
+  return s;
+}
+
+Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rmin, SInt32 rmax) {
+  Smear s;
+  s.width = width;
+  s.height = height;
+  std::mt19937 rng(seed);
+  auto uniform = [&](SInt32 a, SInt32 b) { return std::uniform_int_distribution<SInt32>(a, b)(rng); };
+  for (int tries = 0; tries < 5000 && SInt32(s.cells.size()) < cells; ++tries) {
+    const SInt32 r = uniform(rmin, rmax);
+    // Radii about the default cell minimum (7,000 pixels, radius 47) are left
+    // out, so that a test knows which cells the limit takes.
+    if (r > 43 && r < 52) continue;
+    const Disc c{uniform(r + 8, width - r - 9), uniform(r + 8, height - r - 9), r};
+    bool clear = true;
+    for (const Disc& o : s.cells) clear &= std::hypot(double(c.x - o.x), double(c.y - o.y)) > c.r + o.r + 10;
+    if (!clear) continue;
+    s.cells.push_back(c);
+    const SInt32 n = uniform(0, 3);
+    std::vector<Disc> mine;
+    for (int t = 0; t < 200 && SInt32(mine.size()) < n; ++t) {
+      const SInt32 pr = uniform(5, 7);
+      const double a = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
+      const double d = std::uniform_real_distribution<double>(0, std::max(0.0, c.r - pr - 20.0))(rng);
+      const Disc p{c.x + SInt32(std::lround(d * std::cos(a))), c.y + SInt32(std::lround(d * std::sin(a))), pr};
+      bool apart = true;
+      for (const Disc& o : mine) apart &= std::hypot(double(p.x - o.x), double(p.y - o.y)) > p.r + o.r + 8;
+      if (apart) mine.push_back(p);
+    }
+    s.parasites.insert(s.parasites.end(), mine.begin(), mine.end());
   }
   return s;
 }

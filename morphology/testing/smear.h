@@ -17,6 +17,13 @@ struct Smear {
 };
 // Cells of radius 52 on a grid, with parasites[k] parasites of radius 5 in cell k.
 Smear Make(const std::vector<SInt32>& parasitesPerCell, SInt32 width = 480, SInt32 height = 360);
+// The same cells on a grid of the given steps (at least 110 apart), in an
+// image just big enough for them.
+Smear Grid(const std::vector<SInt32>& parasitesPerCell, SInt32 cols, SInt32 stepx, SInt32 stepy);
+// Cells of radius rmin..rmax (none of 44..51) at random places that do not
+// overlap, each with 0..3 lone parasites of radius 5..7 inside, well apart
+// and at least 20 pixels inside the rim.
+Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rmin, SInt32 rmax);
 // Interleaved RGB bytes of the smear.
 std::vector<UInt8> Rgb(const Smear& s);
 void Writergbtiff(const std::filesystem::path& path, const Smear& s);
