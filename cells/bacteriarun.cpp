@@ -32,7 +32,7 @@
 #include "process/fft.h"
 #include "process/filter.h"
 #include "platform/windows/windows.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/prefs.h"
 #include "display/windowplacement.h"
 #include "state/settings.h"

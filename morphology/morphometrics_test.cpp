@@ -22,7 +22,7 @@
 #include "morphology/testing/morphimages.h"
 #include "morphology/testing/stopkeys.h"
 #include "platform/frontend/testing/driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/testing/start.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"

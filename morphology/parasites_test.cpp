@@ -23,7 +23,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
-#include "shell/closing.h"
+#include "display/closing.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
