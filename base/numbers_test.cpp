@@ -74,7 +74,9 @@ TEST(Numbers, ReadtypednumberTable) {
   for (const Case& c : cases) {
     double v = -1;
     EXPECT_EQ(Readtypednumber(c.text, v, c.whole), c.ok) << "'" << c.text << "'";
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
   }
 }
 

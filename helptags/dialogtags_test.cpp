@@ -446,7 +446,9 @@ TEST_F(Dialogtagtables, EachTagDescribesTheItemItSitsOn) {
   Str255 title, a, b;
   GetMenuItemText(Kestramenuh, 7, title);
   EXPECT_EQ(title.str(), "Orientation Statistics");
-  if (HMGetMenuItemHelpContent(Kestramenuh, 7, a, b)) EXPECT_EQ(a.str().find("montage"), std::string::npos) << a.str();
+  if (HMGetMenuItemHelpContent(Kestramenuh, 7, a, b)) {
+    EXPECT_EQ(a.str().find("montage"), std::string::npos) << a.str();
+  }
 }
 
 TEST_F(Dialogtagtables, TheImageOrderRoutineTagsTheFirstFiveItemsOfEachOfItsSixPopUpMenus) {
