@@ -211,11 +211,18 @@ TEST_F(Matrix, EachImageIsTheFilesAndLevelledOnItsOwn) {
     Updateallmenus();
     EXPECT_FALSE(IsMenuItemEnabled(Filemenuh, 12)) << "File > Rescale";
   }
-  Info = images()[0];
-  Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::NoCompensation);
-  ASSERT_EQ(Npics, 4);
-  expectSurface(images()[2], f, s, false, false);
-  expectSurface(images()[3], f, s, true, false);
+  // Each image comes back raw in its own window; no other window opens.
+  PicInfo* const forward = images()[0];
+  PicInfo* const backward = images()[1];
+  for (PicInfo* p : {forward, backward}) {
+    Info = p;
+    Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::NoCompensation);
+    ASSERT_EQ(Npics, 2);
+    EXPECT_EQ(Info, p);
+    EXPECT_EQ(p->CompType, 0) << p->Title.str();
+  }
+  expectSurface(forward, f, s, false, false);
+  expectSurface(backward, f, s, true, false);
 }
 
 // An empty parameter file beside the frame (a session cut before it wrote
