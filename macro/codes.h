@@ -311,9 +311,7 @@
   X(propagateroi, Propagateroi, 255) \
   X(saveroiarray, Saveroiarray, 256) \
   X(restoreroiar, Restoreroiar, 257) \
-  X(differential, Differential, 258) \
   X(unsharpmask, Unsharpmask, 260) \
-  X(houghtransfo, Houghtransfo, 261) \
   X(selectbigsqu, Selectbigsqu, 262) \
   X(selectlongli, Selectlongli, 263) \
   X(makeleedinto, Makeleedinto, 264) \
@@ -322,10 +320,6 @@
   X(gradienthist, Gradienthist, 267) \
   X(plotradialdi, Plotradialdi, 268) \
   X(plotazimdist, Plotazimdist, 269) \
-  X(imagecorrela, Imagecorrela, 270) \
-  X(setsizedisto, Setsizedisto, 271) \
-  X(sizedistribu, Sizedistribu, 272) \
-  X(recalcsizedi, Recalcsizedi, 273) \
   X(averagewithl, Averagewithl, 280) \
   X(makemontage, Makemontage, 281) \
   X(autoregister, Autoregister, 282) \

@@ -1,11 +1,16 @@
-// The macro procedures of the research analyses, registered here beside their
-// menu commands (macro/registered.h): each reads its arguments, sets what the
-// menu command reads and runs the same routine.
+// The macro procedures of the scanning-probe analyses, registered here beside
+// their menu commands (macro/registered.h): each reads its arguments, sets
+// what the menu command reads and runs the same routine.
+#include <string>
+
 #include "macro/commands/commands.h"
 #include "macro/commands/dispatch.h"
 #include "macro/interpreter.h"
 #include "macro/registered.h"
 #include "macro/tokens.h"
+#include "spm/correlation.h"
+#include "spm/differential.h"
+#include "spm/hough.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
 #include "state/settings.h"
@@ -13,6 +18,8 @@
 namespace {
 
 SInt16 percent(SInt32 v) { return SInt16(v < 1 ? 1 : v > 99 ? 99 : v); }
+
+SInt16 clamp16(SInt32 v) { return SInt16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 }  // namespace
 
@@ -67,3 +74,67 @@ void Nonlinearitymacro() {
   Storevariable(diff, Tanglediff);
 }
 ORVANE_MACRO_COMMAND(nonlinearity, Nonlinearitymacro);
+
+// differential
+void Differentialmacro() {
+  if (Needimage()) Differential();
+}
+ORVANE_MACRO_COMMAND(differential, Differentialmacro);
+
+// houghtransfo(radius)
+void Houghtransformmacro() {
+  SInt32 r = 0;
+  if (Getintegers(&r, 1) && Needimage()) {
+    HoughSize = clamp16(r);
+    Dohoughtransform();
+  }
+}
+ORVANE_MACRO_COMMAND(houghtransfo, Houghtransformmacro);
+
+// imagecorrela
+void Imagecorrelationmacro() {
+  if (Needimage()) Imagecorrstack();
+}
+ORVANE_MACRO_COMMAND(imagecorrela, Imagecorrelationmacro);
+
+// setsizedisto("circle bright showplot ..."): each keyword counts wherever
+// it stands; "dark" is tested after "bright"; the switches not named are off.
+void Sizedistoptionsmacro() {
+  const std::string text = Getoptionstring();
+  if (Token == DoneT) return;
+  auto has = [&](const char* k) { return text.find(k) != std::string::npos; };
+  if (has("circle")) Houghshape = 1;
+  if (has("bright")) InvertHough = true;
+  if (has("dark")) InvertHough = false;
+  MaskShapesFound = has("maskfound");
+  MakeHoughProfile = has("showplot");
+  MakeHoughStack = has("makestack");
+  ShowShapesFound = has("showfound");
+  ListHoughResults = has("listresults");
+  ListHoughXY = has("listxy");
+}
+ORVANE_MACRO_COMMAND(setsizedisto, Sizedistoptionsmacro);
+
+// sizedistribu(min, max, increment, line width, threshold)
+void Sizedistributionmacro() {
+  SInt32 v[5] = {};
+  if (Getintegers(v, 5) && Needimage()) {
+    HoughMin = clamp16(v[0]);
+    HoughMax = clamp16(v[1]);
+    HoughInc = clamp16(v[2]);
+    HoughLineWidth = clamp16(v[3]);
+    HoughThreshLevel = clamp16(v[4]);
+    Sizedistribution();
+  }
+}
+ORVANE_MACRO_COMMAND(sizedistribu, Sizedistributionmacro);
+
+// recalcsizedi(threshold)
+void Recalcsizedistmacro() {
+  SInt32 level = 0;
+  if (Getintegers(&level, 1) && Needimage()) {
+    HoughThreshLevel = clamp16(level);
+    Recalcsizedist();
+  }
+}
+ORVANE_MACRO_COMMAND(recalcsizedi, Recalcsizedistmacro);

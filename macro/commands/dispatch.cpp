@@ -192,7 +192,7 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Videocommand() ||
       Filtercommand() || directCommand())
     return;
   if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand() || Spmcommand() || Plotreadcommand())
