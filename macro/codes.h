@@ -331,22 +331,12 @@
   X(plot3d, Plot3d, 288) \
   X(batchconvers, Batchconvers, 289) \
   X(setfindercom, Setfindercom, 291) \
-  X(compensation, Compensation, 292) \
   X(changedimens, Changedimens, 293) \
-  X(recompensate, Recompensate, 294) \
   X(rotatetohori, Rotatetohori, 295) \
-  X(matchluts, Matchluts, 296) \
-  X(changeluts, Changeluts, 297) \
-  X(settipradius, Settipradius, 299) \
-  X(tiplocuseffe, Tiplocuseffe, 298) \
   X(trimimage, Trimimage, 300) \
   X(addborder, Addborder, 301) \
   X(displayaxes, Displayaxes, 302) \
   X(calcstepheig, Calcstepheig, 303) \
-  X(recalibratex, Recalibratex, 306) \
-  X(applyxycalib, Applyxycalib, 307) \
-  X(recalibratez, Recalibratez, 308) \
-  X(applyzcalib, Applyzcalib, 309) \
   X(setzscale, Setzscale, 310) \
   X(getzscale, Getzscale, 311) \
   X(getxyscale, Getxyscale, 312) \
