@@ -348,7 +348,6 @@
   X(makestsmap, Makestsmap, 318) \
   X(makestsstack, Makestsstack, 319) \
   X(setstsoption, Setstsoption, 320) \
-  X(paramdump, Paramdump, 321) \
   X(entercomment, Entercomment, 322) \
   X(createcaptio, Createcaptio, 323) \
   X(addcaptionto, Addcaptionto, 324) \

@@ -17,6 +17,7 @@
 #include "spm/differential.h"
 #include "spm/hough.h"
 #include "spm/luts.h"
+#include "spm/paramdump.h"
 #include "spm/roughness.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
@@ -248,3 +249,9 @@ ORVANE_MACRO_COMMAND(recalibratex, Recalibratexymacro);
 // recalibratez
 void Recalibratezmacro() { run(Recalibratez); }
 ORVANE_MACRO_COMMAND(recalibratez, Recalibratezmacro);
+
+// paramdump: the front image's scan parameters, as its format's dump writes them.
+void Parameterdumpmacro() {
+  if (Needimage()) Paramdumpmacro();
+}
+ORVANE_MACRO_COMMAND(paramdump, Parameterdumpmacro);
