@@ -311,9 +311,7 @@
   X(propagateroi, Propagateroi, 255) \
   X(saveroiarray, Saveroiarray, 256) \
   X(restoreroiar, Restoreroiar, 257) \
-  X(differential, Differential, 258) \
   X(unsharpmask, Unsharpmask, 260) \
-  X(houghtransfo, Houghtransfo, 261) \
   X(selectbigsqu, Selectbigsqu, 262) \
   X(selectlongli, Selectlongli, 263) \
   X(makeleedinto, Makeleedinto, 264) \
@@ -322,10 +320,6 @@
   X(gradienthist, Gradienthist, 267) \
   X(plotradialdi, Plotradialdi, 268) \
   X(plotazimdist, Plotazimdist, 269) \
-  X(imagecorrela, Imagecorrela, 270) \
-  X(setsizedisto, Setsizedisto, 271) \
-  X(sizedistribu, Sizedistribu, 272) \
-  X(recalcsizedi, Recalcsizedi, 273) \
   X(averagewithl, Averagewithl, 280) \
   X(makemontage, Makemontage, 281) \
   X(autoregister, Autoregister, 282) \
@@ -337,22 +331,12 @@
   X(plot3d, Plot3d, 288) \
   X(batchconvers, Batchconvers, 289) \
   X(setfindercom, Setfindercom, 291) \
-  X(compensation, Compensation, 292) \
   X(changedimens, Changedimens, 293) \
-  X(recompensate, Recompensate, 294) \
   X(rotatetohori, Rotatetohori, 295) \
-  X(matchluts, Matchluts, 296) \
-  X(changeluts, Changeluts, 297) \
-  X(settipradius, Settipradius, 299) \
-  X(tiplocuseffe, Tiplocuseffe, 298) \
   X(trimimage, Trimimage, 300) \
   X(addborder, Addborder, 301) \
   X(displayaxes, Displayaxes, 302) \
   X(calcstepheig, Calcstepheig, 303) \
-  X(recalibratex, Recalibratex, 306) \
-  X(applyxycalib, Applyxycalib, 307) \
-  X(recalibratez, Recalibratez, 308) \
-  X(applyzcalib, Applyzcalib, 309) \
   X(setzscale, Setzscale, 310) \
   X(getzscale, Getzscale, 311) \
   X(getxyscale, Getxyscale, 312) \
@@ -364,7 +348,6 @@
   X(makestsmap, Makestsmap, 318) \
   X(makestsstack, Makestsstack, 319) \
   X(setstsoption, Setstsoption, 320) \
-  X(paramdump, Paramdump, 321) \
   X(entercomment, Entercomment, 322) \
   X(createcaptio, Createcaptio, 323) \
   X(addcaptionto, Addcaptionto, 324) \

@@ -1,5 +1,6 @@
-// The added macro procedures that run one routine of the processing,
-// calibration and scanning-probe commands, and the line-shift function.
+// The added macro procedures that run one routine of the processing and
+// calibration commands (the scanning-probe ones register in
+// spm/macrocommands.cpp), and the line-shift function.
 #include <algorithm>
 #include <string>
 
@@ -12,11 +13,6 @@
 #include "process/lineshift.h"
 #include "process/mosaic.h"
 #include "process/registration.h"
-#include "spm/compensate.h"
-#include "spm/luts.h"
-#include "spm/roughness.h"
-#include "spm/xycalib.h"
-#include "spm/zcalib.h"
 
 namespace {
 
@@ -45,11 +41,6 @@ bool Addedcommand() {
   switch (Macrocommand) {
     case Macroproc::Autoregister: run(Autoregister); return true;
     case Macroproc::Makemosaic: makeMosaic(); return true;
-    case Macroproc::Recompensate: run(Recompensate); return true;
-    case Macroproc::Matchluts: run(Matchluts); return true;
-    case Macroproc::Tiplocuseffe: run(Tiplocuseffect); return true;
-    case Macroproc::Applyxycalib: run(Applyxycalib); return true;
-    case Macroproc::Applyzcalib: run(Applyzcalib); return true;
     case Macroproc::Calibdistort: run(Calibdistortion); return true;
     case Macroproc::Applycorrect: run(Applycorrection); return true;
     case Macroproc::Savedefdist: Savedefaultdistcalib(); return true;

@@ -12,7 +12,6 @@ bool Textcommand();       // text, messages, run control
 bool Windowcommand();     // windows, images, files, clipboard
 bool Plotcommand();       // 3-D plots, projection, surface plot, plug-in hooks
 void Resetplotcommands();  // a run starts with no projection settings given
-bool Analysiscommand();  // the image analyses: differential, Hough, size distribution, correlation
 bool Videocommand();     // live video: capture, averaging, movies
 bool Filtercommand();    // gradient values and histogram, depth of focus
 double Mineralphasefunction();  // the mineralphase function

@@ -32,7 +32,6 @@
 #include "process/copies.h"
 #include "process/fft.h"
 #include "process/scalerotate.h"
-#include "spm/paramdump.h"
 #include "text/comments.h"
 #include "text/resultscomment.h"
 #include "fileio/import/textimport.h"
@@ -128,7 +127,7 @@ bool directCommand() {
     case Macroproc::Addcaptionto: case Macroproc::Savecaption: case Macroproc::Pruneskeleto:
     case Macroproc::Skeletontoro: case Macroproc::Distancemap: case Macroproc::Ultimatepoin:
     case Macroproc::Watershed:
-    case Macroproc::Rotatingmask: case Macroproc::Epsilon: case Macroproc::Paramdump:
+    case Macroproc::Rotatingmask: case Macroproc::Epsilon:
       if (!Needimage()) return true;
       break;
     default: break;
@@ -148,7 +147,6 @@ bool directCommand() {
     case Macroproc::Trimimage: Trimimagebord(OptionKeyWasDown ? 0 : 10); return true;
     case Macroproc::Displayaxes: booleanCall(Displayaxes); return true;
     case Macroproc::Calcstepheig: booleanCall(Calcstepheights); return true;
-    case Macroproc::Paramdump: Paramdumpmacro(); return true;
     case Macroproc::Entercomment: Entercommentsforresults(); return true;
     case Macroproc::Selectlongli: Selectlongestline(); return true;
     case Macroproc::Plotradialdi: Radialdistribution(); return true;
@@ -192,7 +190,7 @@ void runProcedure(const std::string& name) {
     Macroerror("No stack");
     return;
   }
-  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Analysiscommand() || Videocommand() ||
+  if (Textcommand() || Selectioncommand() || Windowcommand() || Plotcommand() || Videocommand() ||
       Filtercommand() || directCommand())
     return;
   if (Processcommand() || Measurecommand() || Stackcommand() || Addedcommand() || Spmcommand() || Plotreadcommand())

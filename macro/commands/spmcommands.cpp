@@ -1,5 +1,6 @@
-// The added macro procedures of the scanning-probe, calibration, display and
-// stack commands, and the functions surfacearea, surfacerough and arctan2.
+// The added macro procedures of the calibration, display and stack commands
+// (the scanning-probe ones register in spm/macrocommands.cpp), and the
+// functions surfacearea, surfacerough and arctan2.
 // Each reads its arguments, stops when reading failed, sets what the menu
 // item's dialog would set and runs the item's own routine.
 #include <algorithm>
@@ -34,11 +35,7 @@
 #include "process/convolve.h"
 #include "process/realimage.h"
 #include "display/windowsizing.h"
-#include "spm/compensate.h"
-#include "spm/luts.h"
 #include "spm/roughness.h"
-#include "spm/xycalib.h"
-#include "spm/zcalib.h"
 #include "stacks/stackcommands.h"
 #include "state/init.h"
 #include "state/settings.h"
@@ -207,28 +204,6 @@ void batchConversion() {
   Batchconversion();
 }
 
-// compensation('tilt' | 'quad' | 'lbyl const|linear|quad')
-void compensation() {
-  Getlparen();
-  const Options o = options();
-  Getrparen();
-  if (Token == DoneT || !Needimage()) return;
-  SInt32 kind = 0;
-  if (o.has("quad")) kind = 3;
-  else if (o.has("tilt")) kind = 1;
-  if (o.has("lbyl")) {
-    kind = 5;
-    if (o.has("const")) LineFitOrder = 0;
-    if (o.has("linear")) LineFitOrder = 1;
-    if (o.has("quad")) LineFitOrder = 2;
-  }
-  if (kind == 0) {
-    Macroerror("Unknown compensation");
-    return;
-  }
-  Docompensation(kind);
-}
-
 // changedimens(unit): the unit of x-y and z, of every image with setoption.
 void changeDimensions() {
   Getlparen();
@@ -258,41 +233,6 @@ void addBorder() {
   // The border width the dialog accepts.
   Borderpixels = std::clamp<SInt32>(pixels, 0, MaxPicWidth);
   Addborder();
-}
-
-// recalibratex(x1, y1, x2, y2, x3, y3, a, b, angle, cells a, cells b)
-void recalibrateXY() {
-  Getlparen();
-  SInt32 xy[6] = {};
-  for (int k = 0; k < 6; ++k) {
-    if (k > 0) Getcomma();
-    xy[k] = Getinteger();
-  }
-  double lattice[3] = {};
-  for (double& v : lattice) {
-    Getcomma();
-    v = Getreal();
-  }
-  SInt32 cells[2] = {};
-  for (SInt32& c : cells) {
-    Getcomma();
-    c = Getinteger();
-  }
-  Getrparen();
-  if (Token == DoneT || !Needimage()) return;
-  // The routine reads the corners as a segmented line's, relative to the
-  // selection rectangle: the macro gives image coordinates.
-  for (int k = 0; k < 3; ++k) {
-    Xcoordinates[k] = clamp16(xy[2 * k] - Info->RoiRect.left);
-    Ycoordinates[k] = clamp16(xy[2 * k + 1] - Info->RoiRect.top);
-  }
-  Ncoordinates = 3;
-  Newavector = single(lattice[0]);
-  Newbvector = single(lattice[1]);
-  Newtheta = single(lattice[2]);
-  Unitcellsa = cells[0];
-  Unitcellsb = cells[1];
-  Recalibratexy();
 }
 
 // setzscale(black, white, unit)
@@ -377,31 +317,8 @@ bool Spmcommand() {
     case Macroproc::Makemontage: makeMontage(); return true;
     case Macroproc::Dispcalibbar: displayCalibBar(); return true;
     case Macroproc::Batchconvers: batchConversion(); return true;
-    case Macroproc::Compensation: compensation(); return true;
     case Macroproc::Changedimens: changeDimensions(); return true;
-    case Macroproc::Changeluts: {  // changeluts(low, high)
-      double v[2] = {};
-      if (!reals(v, 2) || !Needimage()) return true;
-      // The range the dialog accepts: two different finite values.
-      if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || single(v[0]) == single(v[1])) {
-        Macroerror("Argument out of range");
-        return true;
-      }
-      Changelozval = single(v[0]);
-      Changehizval = single(v[1]);
-      Changeluts();
-      return true;
-    }
-    case Macroproc::Settipradius: {  // settipradius(radius)
-      double r = 0;
-      if (reals(&r, 1)) Tipradius = single(r);
-      return true;
-    }
     case Macroproc::Addborder: addBorder(); return true;
-    case Macroproc::Recalibratex: recalibrateXY(); return true;
-    case Macroproc::Recalibratez:
-      if (Needimage()) Recalibratez();
-      return true;
     case Macroproc::Setzscale: setZScale(); return true;
     case Macroproc::Getzscale: getZScale(); return true;
     case Macroproc::Getdistcalib:
