@@ -245,10 +245,14 @@ Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(con
             if (c == '\r') c = ' ';
           why += (why.empty() ? "" : "; ") + t;
         }
-        if (!opened)
-          Diagnosticlog(Str255(("+Could not open " + spec.name.str() + (why.empty() ? "" : ": " + why) + "; skipped.").c_str()));
-        else
-          Diagnosticlog(Str255(("+" + spec.name.str() + ": " + why).c_str()));
+        std::string line = opened ? "+" : "+Could not open ";
+        line += spec.name.str();
+        if (opened || !why.empty()) {
+          line += ": ";
+          line += why;
+        }
+        if (!opened) line += "; skipped.";
+        Diagnosticlog(Str255(line.c_str()));
         DoingBRISCA = log;
       }
       if (!opened) {

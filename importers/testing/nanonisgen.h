@@ -59,8 +59,13 @@ inline std::string Header(const File& f) {
   h += f.extraHeader;
   h += ":DATA_INFO:\n\tChannel\tName\tUnit\tDirection\tCalibration\tOffset\n";
   int n = 14;
-  for (const Row& r : f.rows)
-    h += "\t" + std::to_string(n++) + "\t" + r.name + "\t" + r.unit + "\tboth\t" + r.calibration + "\t" + r.offset + "\n";
+  for (const Row& r : f.rows) {
+    for (const std::string& field : {std::to_string(n++), r.name, r.unit, std::string("both"), r.calibration, r.offset}) {
+      h += '\t';
+      h += field;
+    }
+    h += '\n';
+  }
   h += "\n:SCANIT_END:\n\n\n";
   return h;
 }

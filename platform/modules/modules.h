@@ -43,7 +43,10 @@ class Lazylibrary {
         failure_ = std::string("this system lacks ") + lacking_ + " (" + e + ")";
       } else if (!o || o->version != version_) {
         failure_ = other_;
-        if (namePath_) failure_ += " " + (path_.empty() ? Besideprogram(file_) : path_);
+        if (namePath_) {
+          failure_ += ' ';
+          failure_ += path_.empty() ? Besideprogram(file_) : path_;
+        }
         failure_ += " belongs to another version";
       } else {
         ops_ = o;
