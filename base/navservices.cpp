@@ -36,7 +36,8 @@ Str255 oneShotTitle(const char* own) {
   return title;
 }
 
-bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button, NavObjectFilterUPP filter);
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button, NavObjectFilterUPP filter,
+                UInt32* modifiers = nullptr);
 
 }  // namespace
 
@@ -78,7 +79,7 @@ Boolean recognisedonly(const FSSpec* item, Boolean isFolder, void*) {
 
 }  // namespace
 
-bool Navservopenfiles(SInt32& count) {
+bool Navservopenfiles(SInt32& count, UInt32* modifiers) {
   count = 0;
   Numfilesselected = 0;
   Openasstack = false;
@@ -88,7 +89,7 @@ bool Navservopenfiles(SInt32& count) {
   options.windowTitle = oneShotTitle("Open Image Files");
   options.extraButtons = {{Str255("Open All"), true}, {Str255("Open as stack"), true}};
   SInt16 button = 0;
-  const bool chosen = chooseinto(options, count, &button, NavServAutoTranslate ? &recognisedonly : nullptr);
+  const bool chosen = chooseinto(options, count, &button, NavServAutoTranslate ? &recognisedonly : nullptr, modifiers);
   Capslockkeywasdown = Capslockkeydown();
   Openasstack = button == 2;
   return chosen && count > 0;
@@ -108,10 +109,13 @@ namespace {
 
 // The files chosen in a multi-file dialog, into Fspecarray; button gets
 // the button of the dialog's strip that chose them (0: none).
-bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button, NavObjectFilterUPP filter) {
+bool chooseinto(const NavDialogOptions& options, SInt32& count, SInt16* button, NavObjectFilterUPP filter,
+                UInt32* modifiers) {
   NavReplyRecord reply;
   Err = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, filter, nullptr, nullptr);
+  if (modifiers) *modifiers = 0;
   if (Err != noErr || !reply.validRecord) return false;
+  if (modifiers) *modifiers = reply.modifiers;
   if (button) *button = NavReplyExtraButton(reply);
   const SInt32 chosen = NavReplyCount(reply);
   for (SInt32 i = 1; i <= chosen && count < kMaxSelectedFiles; ++i) {

@@ -12,7 +12,8 @@
 // With NavServAutoTranslate it lists only the files the program recognises
 // as images or texts (Getfiletype); otherwise every file.
 inline bool NavServAutoTranslate = false;
-bool Navservopenfiles(SInt32& count);
+// modifiers, when given: the modifier keys held as the files were chosen.
+bool Navservopenfiles(SInt32& count, UInt32* modifiers = nullptr);
 // Puts Fspecarray[0 .. count - 1] in natural name order ("scan2" before
 // "scan10"); files that count as equal keep their order.
 void Sortfspecarray(SInt32 count);

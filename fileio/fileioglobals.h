@@ -91,4 +91,7 @@ inline TempStack TempStackInfo;
 inline FSSpec Fspecarray[kMaxSelectedFiles + 1];
 inline SInt32 Numfilesselected = 0;
 inline bool Openasstack = false;
+// The modifier keys held as the files being opened were chosen in the Open
+// dialog (EventRecord bits); 0 outside such an open.
+inline UInt32 Openchoicemodifiers = 0;
 inline Str255 Navservwintitle;

@@ -341,7 +341,8 @@ bool Openonefits(bool setMember) {
   // keep their steps; bytes are inverted, so that bright is white.
   ctx.ORV32isReal = bitpix == -32;
   ctx.ImportInvert = bitpix == 8;
-  const bool logLut = !(OptionKeyWasDown || Optionkeydown());
+  // Option held as the file was chosen in the Open dialog asks the linear table too.
+  const bool logLut = !(OptionKeyWasDown || Optionkeydown() || (Openchoicemodifiers & optionKey));
   ctx.DoLogLUT = logLut;
   if (AstroBatchLevels) ctx.FitsBatch = CalcLevelsForBatch ? 1 : 2;
   if (!Datainfile(ctx)) return false;

@@ -8,6 +8,7 @@
 #include "importers/testing/fitsgen.h"
 #include "importers/testing/readertest.h"
 #include "measure/resultstext.h"
+#include "platform/navigation/navigation.h"
 #include "state/settings.h"
 
 namespace {
@@ -18,20 +19,14 @@ using readertest::Readertest;
 class Fits : public Readertest {
  protected:
   static std::string first() { return gAlerts.empty() ? "" : gAlerts[0]; }
-  // File > Open with Option held: the values scaled in a straight line and
-  // calibrated in the file's units.
-  // (Option at the menu would open the file as text: it is held as the file opens.)
+  // File > Open, the file chosen with Option held: the values scaled in a
+  // straight line and calibrated in the file's units. (Option at the menu
+  // would open the file as text.)
   void openLinear(const std::string& path, int alerts = 0) {
-    ScriptAction hold, release;
-    hold.kind = ScriptAction::Move;  // the mouse stays; Option goes down
-    hold.where = Point{600, 600};
-    hold.modifiers = optionKey;
-    release.kind = ScriptAction::Release;
-    drive::Headless().queue(hold);
-    Idlepass();
-    openPath(path, alerts);
-    drive::Headless().queue(release);
-    Idlepass();
+    gAlerts.clear();
+    if (alerts) Notealerts(alerts);
+    nav::QueueFileDialogAnswer(path, 0, 0, optionKey);
+    Fileitem(2);
     clearQueue();
   }
   void save(const std::string& name, const fitsgen::Bytes& b) {

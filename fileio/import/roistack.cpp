@@ -19,6 +19,7 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/tiff/tiffreader.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "base/dialogs.h"
@@ -35,6 +36,33 @@ SInt32 Rowlength = 0;
 SInt32 Pixeloffset = 0;
 // Zero-is-black files are held inverted, as the active image was read.
 bool Invertbytes = false;
+SInt32 Imageheight = 0;
+bool Fronttiff = false;
+
+bool tiffsignature(const UInt8* b) {
+  return (b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42);
+}
+
+// Why a file cannot be cut at the active image's offsets, or null when it can.
+// Only a TIFF tells its layout: it must hold plain 8-bit rows of the active
+// image's size in one run from the same offset. A file of no TIFF kind is
+// taken as raw rows, as the active image was, unless that image is a TIFF.
+const char* layoutmismatch(const FSSpec& spec, SInt16 ref) {
+  UInt8 sig[4] = {};
+  SInt32 count = 4;
+  const bool tiff = SetFPos(ref, fsFromStart, 0) == noErr && FSRead(ref, &count, sig) == noErr && count == 4 &&
+                    tiffsignature(sig);
+  if (!tiff) return Fronttiff ? "it is not a TIFF file" : nullptr;
+  Tiffdirinfo dir;
+  if (!Tifffirstdirectory(spec, dir)) return "its TIFF directory cannot be read";
+  if (dir.compression != 1) return "it is compressed";
+  if (dir.width != Rowlength || dir.height != Imageheight) return "its image is of another size";
+  if (dir.bitsPerSample != 8 || dir.samplesPerPixel != 1) return "its pixels are of another depth";
+  if (dir.dataOffset != Pixeloffset) return "its pixel data start at another offset";
+  if (dir.stripCount > 1 && dir.secondStrip != SInt64(Pixeloffset) + SInt64(dir.rowsPerStrip) * Rowlength)
+    return "its rows are not stored in one run";
+  return nullptr;
+}
 
 bool skipped(const Dirrec& d) { return d.Isfolder || d.Isinvisible || d.Isalias; }
 
@@ -48,6 +76,12 @@ bool readCutout(const FSSpec& spec, Target target) {
   OSErr err = FSpOpenDF(&spec, fsRdPerm, &ref);
   if (err != noErr) {
     Checkio(err);
+    return false;
+  }
+  if (const char* why = layoutmismatch(spec, ref)) {
+    FSClose(ref);
+    Putmessage(Str255("The file \"") + spec.name + "\" is not laid out as the front image (" + why +
+               "), so no ROI can be cut from it.");
     return false;
   }
   SInt32 length = 0;
@@ -123,6 +157,8 @@ void Importroistack() {
   Pixeloffset = kind == 4 && src->RawDataOffset > 0 ? src->RawDataOffset : src->DataOffset;
   if (Pixeloffset < 0) return;
   Invertbytes = src->InvertedImage;
+  Imageheight = src->ImageHeight;
+  Fronttiff = kind == 8;
   const FSSpec folder = Getfolderspec(src->SourceFile);
   const double area = double(Roi.right - Roi.left) * double(Roi.bottom - Roi.top);
   if (Numfilesinsortdir == 0 || !Samefolder(folder, SortDirFSpec)) Sortdiralphanum(folder);

@@ -13,6 +13,7 @@
 #include "fileio/open/open.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
 
@@ -123,6 +124,45 @@ TEST_F(Roistack, AFolderOfOneFileOrAShortFileIsReportedAndNoSelectionDoesNothing
   before = Npics;
   OptionImport("dialog click 2\n");
   EXPECT_EQ(Npics, before);
+}
+
+TEST_F(Roistack, AFileNotLaidOutAsTheFrontImageIsRefusedByNameAndEndsTheStack) {
+  using Change = void (*)(tiffgen::Plain&);
+  struct Case {
+    const char* what;
+    Change change;  // null: a file that is no TIFF
+    const char* reason;
+  } cases[] = {
+      {"compressed", [](tiffgen::Plain& p) { p.compression = 5; }, "it is compressed"},
+      {"wider", [](tiffgen::Plain& p) { p.width = kW + 1; }, "its image is of another size"},
+      {"shorter", [](tiffgen::Plain& p) { p.height = kH - 1; }, "its image is of another size"},
+      {"16-bit", [](tiffgen::Plain& p) { p.bits = 16; }, "its pixels are of another depth"},
+      {"strips apart", [](tiffgen::Plain& p) { p.rowsPerStrip = 8, p.stripGap = 16; }, "its TIFF directory cannot be read"},
+      {"not a TIFF", nullptr, "it is not a TIFF file"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "Odd" + std::to_string(++k);
+    MakeFolder(folder, 3);
+    tiffgen::Plain p;
+    p.photometric = 0;
+    p.width = kW;
+    p.height = kH;
+    if (c.change) c.change(p);
+    tiffgen::Save(Path(folder + "/frame2.tif"), c.change ? tiffgen::Make(p) : std::vector<UInt8>(kW * kH + 4096, 9));
+    OpenWithRect(folder + "/frame1.tif", Rect{2, 3, 12, 20});
+    const SInt16 before = Npics;
+    OptionImport("alert click 1\n");
+    ASSERT_EQ(Npics, before + 1);
+    ASSERT_NE(Info->StackInfo, nullptr);
+    EXPECT_EQ(Info->StackInfo->nSlices, 1);
+    EXPECT_EQ(drive::Headless().pending(), 0u);
+    const std::string said = GetParamText(0).str();
+    EXPECT_NE(said.find("\"frame2.tif\" is not laid out as the front image"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

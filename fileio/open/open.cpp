@@ -583,7 +583,11 @@ bool Doopen(FSSpec spec) {
 
 bool Doopennavserv() {
   SInt32 count = 0;
-  if (!Navservopenfiles(count)) return false;
+  // The keys held as the files were chosen hold for their opens only.
+  struct Forget {
+    ~Forget() { Openchoicemodifiers = 0; }
+  } forget;
+  if (!Navservopenfiles(count, &Openchoicemodifiers)) return false;
   if (count > 1) {
     DoingOpenManyFiles = true;
     if (SortNavServFiles) Sortfspecarray(count);

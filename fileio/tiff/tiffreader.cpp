@@ -615,9 +615,13 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
   return true;
 }
 
-SInt16 Tiffinstrumentcode(const FSSpec& spec) {
+namespace {
+// The first directory of a TIFF file read quietly, the globals the walk sets
+// restored (the open walks the file again); code: the instrument it names.
+bool quietFirstDirectory(const FSSpec& spec, Tiffdirinfo& dir, SInt16& code, bool keepWideSamples) {
   SInt16 ref = 0;
-  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return 0;
+  code = 0;
+  if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr) return false;
   Tiffsource f{ref, 0};
   GetEOF(ref, &f.length);
   // The walk of the open itself, with its messages and its log kept quiet and
@@ -630,15 +634,12 @@ SInt16 Tiffinstrumentcode(const FSSpec& spec) {
   Leicaparamoffset = 0;
   gQuietWalk = true;
   Capslockkeywasdown = false;
-  SInt16 code = 0;
   SInt32 first = 0;
-  Tiffdirinfo dir;
   // A directory of wide samples is read whole as well (the import takes it).
   TIFFis16bit = TIFFis32bit = false;
-  if (Opentiffheader(f, first) && first >= 8 &&
-      (Opentiffdirectory(f, first, dir, false) || TIFFis16bit || TIFFis32bit))
-    code = Tiffisorv;
-  if (code != 22 && code != 25 && code != 27 && code != 37 && code != 72) code = 0;
+  const bool read = Opentiffheader(f, first) && first >= 8 &&
+                    (Opentiffdirectory(f, first, dir, keepWideSamples) || TIFFis16bit || TIFFis32bit);
+  if (read) code = Tiffisorv;
   FSClose(ref);
   Bend = bend;
   Lend = lend;
@@ -650,5 +651,19 @@ SInt16 Tiffinstrumentcode(const FSSpec& spec) {
   TIFFis32bit = b32;
   Err = err;
   Tiffisorv = orv;
+  return read;
+}
+}  // namespace
+
+SInt16 Tiffinstrumentcode(const FSSpec& spec) {
+  Tiffdirinfo dir;
+  SInt16 code = 0;
+  quietFirstDirectory(spec, dir, code, false);
+  if (code != 22 && code != 25 && code != 27 && code != 37 && code != 72) code = 0;
   return code;
+}
+
+bool Tifffirstdirectory(const FSSpec& spec, Tiffdirinfo& dir) {
+  SInt16 code = 0;
+  return quietFirstDirectory(spec, dir, code, true);
 }

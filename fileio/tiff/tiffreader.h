@@ -63,3 +63,6 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
 // tags (Tiffisorv of the directory walk: 22, 25, 27, 37 or 72), read
 // quietly; 0 for any other TIFF or a file that is none.
 SInt16 Tiffinstrumentcode(const FSSpec& spec);
+// The first directory of a TIFF file, read quietly; false when the file is
+// not a TIFF whose directory can be read.
+bool Tifffirstdirectory(const FSSpec& spec, Tiffdirinfo& dir);

@@ -10,9 +10,11 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/itemlist.h"
+#include "platform/events/events.h"
 #include "platform/events/wheel.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/script.h"
@@ -28,6 +30,7 @@ struct Answer {
   SInt16 popup = 0;  // the type pop-up's item to choose first (0: as it is)
   SInt16 button = 0;  // the strip's button to press (0: none)
   std::vector<std::string> more;  // further files, for a dialog that takes several
+  UInt32 modifiers = 0;  // the keys held as the file is chosen
 };
 
 std::deque<Answer>& answers() {
@@ -73,6 +76,8 @@ struct Entry {
 
 struct NavDialog {
   Kind kind = Kind::GetFile;
+  UInt32 modifiers = 0;  // the keys held as the choice was made
+  const UInt32* answerKeys = nullptr;  // a headless answer's keys, while it is taken
   const NavDialogOptions* options = nullptr;
   const NavTypeList* types = nullptr;
   NavObjectFilterUPP filter = nullptr;
@@ -297,6 +302,7 @@ std::string entryPath(const NavDialog&, const Entry& e) { return FSSpecToPath(e.
 // ---------------------------------------------------------------- outcomes
 void finish(NavDialog& n, std::vector<FSSpec> specs) {
   n.result = std::move(specs);
+  n.modifiers = n.answerKeys ? *n.answerKeys : GetCurrentKeyModifiers() & ~UInt32(btnState | activeFlag);
   n.done = true;
 }
 
@@ -540,6 +546,11 @@ void choosePopupItem(NavDialog& n, SInt16 item) {
 
 // Takes a queued answer of a headless run.
 void takeAnswer(NavDialog& n, const Answer& a) {
+  n.answerKeys = &a.modifiers;
+  struct Done {
+    NavDialog& n;
+    ~Done() { n.answerKeys = nullptr; }
+  } done{n};
   if (a.cancel) {
     n.cancelled = true;
     n.done = true;
@@ -902,6 +913,7 @@ OSErr runDialog(Kind kind, const FSSpec* location, NavReplyRecord* reply, const 
   if (n.cancelled || n.result.empty()) return userCanceledErr;
   reply->validRecord = true;
   reply->replacing = n.replacing;
+  reply->modifiers = n.modifiers;
   reply->selection = std::move(n.result);
   return noErr;
 }
@@ -931,12 +943,27 @@ std::string fileVerb(const ScriptVerbCall& call) {
     what = what.substr(end);
     return value > 0;
   };
+  // "file option PATH": the modifiers named first are held as the file is chosen.
+  UInt32 mods = 0;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [word, bit] : {std::pair<const char*, UInt32>{"option ", optionKey}, {"alt ", optionKey},
+                                    {"shift ", shiftKey}, {"cmd ", cmdKey}, {"command ", cmdKey},
+                                    {"control ", controlKey}, {"ctrl ", controlKey}}) {
+      const size_t len = std::strlen(word);
+      if (what.compare(0, len, word) != 0) continue;
+      mods |= bit;
+      what = what.substr(len);
+      while (!what.empty() && what.front() == ' ') what.erase(what.begin());
+      more = true;
+    }
+  }
   SInt16 popup = 0, button = 0;
   if (!number("show ", popup)) return "expected: file show N [PATH]";
   if (!number("button ", button)) return "expected: file button N [FOLDER]";
   if (what.empty() && !button && !popup) return "expected: file PATH";
   if (!what.empty() && what.front() != '/') return "the path must be absolute: " + what;
-  nav::QueueFileDialogAnswer(what, popup, button);
+  nav::QueueFileDialogAnswer(what, popup, button, mods);
   return "";
 }
 
@@ -1068,16 +1095,16 @@ OSErr NavAskSaveChanges(const NavDialogOptions* options, NavAskSaveChangesAction
 }
 
 namespace nav {
-void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem, SInt16 button) {
-  answers().push_back(Answer{false, utf8Path, popupItem, button, {}});
+void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem, SInt16 button, UInt32 modifiers) {
+  answers().push_back(Answer{false, utf8Path, popupItem, button, {}, modifiers});
 }
 void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths) {
   if (utf8Paths.empty()) return;
-  Answer a{false, utf8Paths.front(), 0, 0, {}};
+  Answer a{false, utf8Paths.front(), 0, 0, {}, 0};
   a.more.assign(utf8Paths.begin() + 1, utf8Paths.end());
   answers().push_back(a);
 }
-void QueueFileDialogCancel() { answers().push_back(Answer{true, "", 0, 0, {}}); }
+void QueueFileDialogCancel() { answers().push_back(Answer{true, "", 0, 0, {}, 0}); }
 void ClearFileDialogAnswers() { answers().clear(); }
 size_t PendingFileDialogAnswers() {
   (void)gVerbRegistered;

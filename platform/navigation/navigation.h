@@ -84,6 +84,7 @@ struct NavReplyRecord {
   SInt16 popupItem = 0;  // the type pop-up's chosen item (1-based), 0 without one
   SInt16 extraButton = 0;  // the strip's button that ended the dialog (1-based), 0 none
   Str255 saveFileName;  // a save dialog's name field as it was left, cancelled or not
+  UInt32 modifiers = 0;  // the modifier keys held as the file was chosen (EventRecord bits)
 };
 
 SInt32 NavReplyCount(const NavReplyRecord& reply);
@@ -155,7 +156,9 @@ namespace nav {
 // folder to show (a file: its folder; empty: the folder shown). A pop-up
 // choice with no file (utf8Path empty or a folder to show) leaves the
 // dialog open for what follows.
-void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0, SInt16 button = 0);
+// modifiers: the keys held as the file is chosen (EventRecord bits).
+void QueueFileDialogAnswer(const std::string& utf8Path, SInt16 popupItem = 0, SInt16 button = 0,
+                           UInt32 modifiers = 0);
 // Several files at once, for an Open dialog that takes several.
 void QueueFileDialogAnswers(const std::vector<std::string>& utf8Paths);
 void QueueFileDialogCancel();

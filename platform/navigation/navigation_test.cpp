@@ -58,10 +58,18 @@ TEST_F(NavigationTest, ScriptVerbAnswersAndCancels) {
   ASSERT_TRUE(reply.validRecord);
   ASSERT_EQ(NavReplyCount(reply), 1);
   EXPECT_EQ(PathOf(reply, 1), dir_ + "/a.tif");
+  EXPECT_EQ(reply.modifiers, 0u);
   FSSpec none;
   EXPECT_EQ(NavReplyItem(reply, 2, &none), paramErr);
   NavDisposeReply(&reply);
   EXPECT_EQ(NavReplyCount(reply), 0);
+
+  // Keys named first are held as the file is chosen, and the reply keeps them.
+  drive::Script("file option shift " + dir_ + "/a.tif");
+  ASSERT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), noErr);
+  EXPECT_EQ(PathOf(reply, 1), dir_ + "/a.tif");
+  EXPECT_EQ(reply.modifiers, UInt32(optionKey | shiftKey));
+  NavDisposeReply(&reply);
 
   drive::Script("file cancel");
   EXPECT_EQ(NavGetFile(&folder_, &reply, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), userCanceledErr);
