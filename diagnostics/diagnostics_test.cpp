@@ -170,7 +170,7 @@ TEST_F(Diagnostics, ChordWritesTheDumpInOrder) {
   EXPECT_LT(t.find("Asylum", alpha), t.find("AVI ", alpha));
   EXPECT_LT(t.find("J7001F", alpha), t.find("JEOLJSM", alpha));
   EXPECT_LE(t.size(), size_t(kMaxTextLength));
-  // The file-specification rows keep their numbers apart, whatever their
+  // The FSSpec rows keep their numbers apart, whatever their
   // length: volume, folder and parent read back as written.
   int rows = 0;
   for (const auto& [label, spec] : {std::pair{"PrefsFSpec", &PrefsFSpec}, std::pair{"LaunchFSpec", &LaunchFSpec},
