@@ -46,6 +46,15 @@ void Checkmodifierkeys() {
   Controlkeywasdown = isDown(k, kVK_Control);
 }
 
+void Checkmodifierkeys(EventModifiers recorded) {
+  Checkmodifierkeys();
+  Commandkeywasdown = Commandkeywasdown || (recorded & cmdKey);
+  ShiftKeyWasDown = ShiftKeyWasDown || (recorded & shiftKey);
+  Capslockkeywasdown = Capslockkeywasdown || (recorded & alphaLock);
+  OptionKeyWasDown = OptionKeyWasDown || (recorded & optionKey);
+  Controlkeywasdown = Controlkeywasdown || (recorded & controlKey);
+}
+
 void Resetmodifierkeys() {
   Tabkeywasdown = false;
   Commandkeywasdown = false;

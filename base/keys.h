@@ -32,6 +32,10 @@ void Getkeymap(KeyMap& keys);
 // Escape, or Command with period or O: the user wants the work stopped.
 bool Commandperiod();
 void Checkmodifierkeys();
+// The same, counting also the modifiers the event itself recorded: a chord
+// typed quickly, or typed while the program was busy, has its modifiers up
+// again by the time its key is dispatched.
+void Checkmodifierkeys(EventModifiers recorded);
 void Resetmodifierkeys();
 // From the event modifier bits; Tabkeywasdown is left alone.
 void Setmodifierflags(UInt32 modifiers);

@@ -31,6 +31,7 @@
 #include "base/textservices.h"
 #include "shell/keydown.h"
 #include "shell/prefs.h"
+#include "shell/shell.h"
 #include "state/init.h"
 #include "shell/testing/start.h"
 #include "text/textwindows.h"
@@ -127,6 +128,43 @@ TEST_F(Diagnostics, FactsMatchTheMachine) {
   // so only a wrong unit or block count shows here: allow a gigabyte of drift.
   EXPECT_NEAR(Voltable[1].free, Bytestomb(UInt64(s.f_bavail) * unit), 1000);
   EXPECT_LE(Nshownvols, 5);
+}
+
+// A chord typed quickly reaches the program with its modifiers already up
+// again: the front end has taken the key-ups before the loop takes the key.
+// The chord is still the dump, with no image open and with one, never
+// Command-D (Duplicate).
+TEST_F(Diagnostics, AQuicklyTypedChordIsStillTheDump) {
+  for (bool withImage : {false, true}) {
+    SCOPED_TRACE(withImage ? "an image open" : "no image open");
+    if (withImage) {
+      drive::Script("menu File > New...\ndialog click 1\n");
+      Play();
+      ASSERT_EQ(Npics, 1);
+    }
+    const SInt16 texts = Ntextwindows;
+    const EventModifiers held = cmdKey | controlKey | shiftKey;
+    RawInput in;
+    in.where = LiveMouse();
+    in.modifiers = held;
+    DeliverRawInput(in);  // the modifiers go down
+    in.kind = RawInput::KeyDown;
+    in.keyCode = kVK_ANSI_D;
+    in.charCode = 'd';
+    DeliverRawInput(in);
+    in.kind = RawInput::KeyUp;
+    DeliverRawInput(in);
+    in.kind = RawInput::MouseMove;
+    in.modifiers = 0;
+    DeliverRawInput(in);  // and up, before the program looks
+    ASSERT_FALSE(GetCurrentKeyModifiers() & cmdKey);
+    for (int i = 0; i < 20 && EventPending(everyEvent); ++i) Handlenextevent();
+    EXPECT_EQ(Npics, withImage ? 1 : 0) << "the chord was taken for Duplicate";
+    bool dump = false;
+    for (int k = texts + 1; k <= Ntextwindows; ++k)
+      if (Textinforec* t = Textinfoof(Textwindow[k]); t && t->Title.str() == "ORV Diagnostics") dump = true;
+    EXPECT_TRUE(dump);
+  }
 }
 
 TEST_F(Diagnostics, ChordWritesTheDumpInOrder) {

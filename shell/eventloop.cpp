@@ -202,7 +202,7 @@ void Doactivate(WindowPtr w, bool becomingActive) {
 
 void Dodialogevent(const EventRecord& event) {
   if (event.what == keyDown && (event.modifiers & cmdKey)) {
-    Checkmodifierkeys();
+    Checkmodifierkeys(event.modifiers);
     if (Diagnosticschord(UInt8((event.message & keyCodeMask) >> 8))) return;
     Updateallmenus();
     if (SInt32 r = MenuKey(char(event.message & charCodeMask))) Domenucommand(r);
@@ -236,12 +236,12 @@ bool Handlenextevent() {
         Stopanimation();
         if (Whichpart != inMenuBar) break;
       }
-      Checkmodifierkeys();
+      Checkmodifierkeys(Mainevent.modifiers);
       if (!Tabkeywasdown) Domousedown(Whichwindow, Whichpart, Mainevent.where);
       break;
     case keyDown:
     case autoKey:
-      Checkmodifierkeys();
+      Checkmodifierkeys(Mainevent.modifiers);
       Dokeydown(UInt8(Mainevent.message & charCodeMask), UInt8((Mainevent.message & keyCodeMask) >> 8));
       break;
     case updateEvt:
