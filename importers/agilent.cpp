@@ -169,8 +169,9 @@ bool Openagilent() {
     const Str255 label = Stripped(textAfter("bufferLabel", SInt16(line - 1)));
     bool ok = true;
     if (Oktodisplay(k, label)) {
+      const bool more = Findspecificstrpos("bufferLabel", line) != 0;
       ok = importBuffer(s, k, line, label);
-      if (ok) Channelloaded(k, "Agilent PicoView");
+      if (ok) Channelloaded(k, "Agilent PicoView", more);
     } else {
       Channelskipped(k, Str255());
     }

@@ -87,11 +87,16 @@ TEST_F(Agilent, TheChannelChoiceAndTheTenBufferLimitKeepThePlaces) {
   Closeallimagesquietly();
 
   MultiImage[0] = 1;
-  f.buffers.assign(12, agilentgen::Buffer{});
-  Notealerts(1);
-  open("twelve.mi", f);
-  EXPECT_EQ(Npics, 10);
-  EXPECT_TRUE(alerted("The maximum number of images have been loaded from a single file."));
+  for (int buffers : {10, 12}) {
+    f.buffers.assign(size_t(buffers), agilentgen::Buffer{});
+    alerts().clear();
+    Notealerts(1);
+    open("twelve.mi", f);
+    clearQueue();
+    EXPECT_EQ(Npics, 10);
+    EXPECT_EQ(alerted("The maximum number of images have been loaded from a single file."), buffers > 10) << buffers;
+    Closeallimagesquietly();
+  }
 }
 
 TEST_F(Agilent, DamagedFilesGetAMessageAndNoWindow) {

@@ -545,7 +545,9 @@ bool Openlifimage() {
         stop = true;
         break;
       }
-      Channelloaded(n, "LIF");
+      bool more = c + 1 < im.channels.size();
+      for (size_t j = i + 1; j < images.size() && !more; ++j) more = readable[j] && !images[j].channels.empty();
+      Channelloaded(n, "LIF", more);
       if (n >= kMaxChannels) {
         stop = true;
         break;

@@ -232,4 +232,25 @@ TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
   EXPECT_NEAR(images()[0]->StackInfo->FrameInterval, 10.07 / 19, 1e-4);
 }
 
+// Ten channels open without the caution that images may be lost, whether
+// in one image or spread over two; an eleventh gives it.
+TEST_F(Lif, TheImageLimitCautionsOnlyWhenAChannelIsLeft) {
+  struct Case {
+    std::vector<int> channels;
+    bool caution;
+  } cases[] = {{{10}, false}, {{6, 4}, false}, {{11}, true}, {{10, 1}, true}};
+  for (const Case& c : cases) {
+    lifgen::File f;
+    f.images.assign(c.channels.size(), lifgen::Image{});
+    for (size_t i = 0; i < c.channels.size(); ++i) f.images[i].channels = c.channels[i];
+    gAlerts.clear();
+    Notealerts(1);
+    open("many.lif", f);
+    clearQueue();
+    EXPECT_EQ(Npics, 10) << c.channels.size();
+    EXPECT_EQ(alerted("The maximum number of images have been loaded from a single file."), c.caution) << c.channels[0];
+    Closeallimagesquietly();
+  }
+}
+
 }  // namespace

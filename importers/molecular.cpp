@@ -178,7 +178,7 @@ bool Openmolecimage() {
       }
       if (goOn) {
         fillRecord(s, n, p, sectionByte, kind, ctx);
-        Channelloaded(n, "Molecular Imaging");
+        Channelloaded(n, "Molecular Imaging", following > 0);
       }
     } else {
       s.next += size;

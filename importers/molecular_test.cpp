@@ -80,4 +80,19 @@ TEST_F(Molecular, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
+// Ten buffers open without the caution that images may be lost; more give it.
+TEST_F(Molecular, TheImageLimitCautionsOnlyWhenABufferIsLeft) {
+  for (int buffers : {10, 11}) {
+    molecgen::File f;
+    f.buffers.assign(size_t(buffers), molecgen::Buffer{});
+    Notealerts(1);
+    open("many.stp", f);
+    clearQueue();
+    EXPECT_EQ(Npics, 10) << buffers;
+    EXPECT_EQ(alerted("The maximum number of images have been loaded from a single file."), buffers > 10) << buffers;
+    Closeallimagesquietly();
+    alerts().clear();
+  }
+}
+
 }  // namespace

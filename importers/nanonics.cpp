@@ -169,7 +169,7 @@ bool Opennanonicsimage() {
       if (!Datainfile(ctx) || !Importreaderimage(ctx)) break;
       fillRecord(h, n, blocks, width, height, ctx);
       Checkunits();
-      Channelloaded(n, "Nanonics Imaging");
+      Channelloaded(n, "Nanonics Imaging", at + kBlockHeader <= length);  // another block follows
       Updatepicwindow();
     } else {
       Channelskipped(n, c.choice);

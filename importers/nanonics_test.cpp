@@ -92,13 +92,18 @@ TEST_F(Nanonics, ReadingStopsAtABadBlockAndKeepsTheOnesBefore) {
                          "The 8-bit image data in the file \"eight.nan\" is not yet supported. The image will not be loaded."});
 }
 
+// Ten blocks open without the caution that images may be lost; more give it.
 TEST_F(Nanonics, TwelveBlocksLoadTen) {
-  nangen::File f;
-  f.width = f.height = 4;
-  f.blocks.assign(12, nangen::Block{});
-  openBytes("many.nan", nangen::Make(f), 2);
-  EXPECT_EQ(Npics, 10);
-  EXPECT_EQ(Info->Title.str(), "many.nan #10");
+  for (int blocks : {10, 12}) {
+    nangen::File f;
+    f.width = f.height = 4;
+    f.blocks.assign(size_t(blocks), nangen::Block{});
+    openBytes("many.nan", nangen::Make(f), 2);
+    EXPECT_EQ(Npics, 10);
+    EXPECT_EQ(Info->Title.str(), "many.nan #10");
+    EXPECT_EQ(alerted("The maximum number of images have been loaded from a single file."), blocks > 10) << blocks;
+    Closeallimagesquietly();
+  }
 }
 
 TEST_F(Nanonics, TheChannelChoiceSkipsBlocksByKind) {

@@ -437,8 +437,9 @@ bool Opendignano3image() {
     // could not be read.
     bool goOn = true;
     if (wanted) {
+      const bool more = Findspecificstrpos(" image list", c.p) != 0 || Findspecificstrpos("Image list", c.p) != 0;
       goOn = importChannel(c);
-      if (goOn) Channelloaded(c.n, "NanoScope");
+      if (goOn) Channelloaded(c.n, "NanoScope", more);
     } else if (c.p > 0) {
       Channelskipped(c.n, kind);
     }

@@ -429,16 +429,26 @@ TEST_F(Nanoscope, TheChannelChoiceSkipsUnwantedChannelsWhereverTheyStand) {
   EXPECT_TRUE(logHas("Skip Image#2 Height"));
 }
 
+// Eleven channels give ten images and the caution; ten give them without it.
 TEST_F(Nanoscope, ElevenChannelsGiveTenImagesAndTheCaution) {
-  nsgen::File f;
-  f.width = f.height = 4;
-  f.channels.assign(11, nsgen::Channel{});
-  Notealerts(1);
-  open("many.001", f);
-  EXPECT_EQ(Npics, 10);
-  EXPECT_EQ(gAlerts, std::vector<std::string>{
-                         "The maximum number of images have been loaded from a single file. Some images may be lost."});
-  EXPECT_EQ(Info->Title.str(), "many.001 #10");
+  for (int channels : {10, 11}) {
+    nsgen::File f;
+    f.width = f.height = 4;
+    f.channels.assign(size_t(channels), nsgen::Channel{});
+    gAlerts.clear();
+    Notealerts(1);
+    open("many.001", f);
+    clearQueue();
+    EXPECT_EQ(Npics, 10);
+    if (channels > 10) {
+      EXPECT_EQ(gAlerts, std::vector<std::string>{"The maximum number of images have been loaded from a single file. "
+                                                  "Some images may be lost."});
+    } else {
+      EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+    }
+    EXPECT_EQ(Info->Title.str(), "many.001 #10");
+    Closeallimagesquietly();
+  }
 }
 
 TEST_F(Nanoscope, AutomaticStackingMakesOneStackOfTheChannels) {

@@ -71,9 +71,9 @@ bool Finishoneimage();
 constexpr SInt16 kMaxChannels = 10;
 void Beginchannels();
 // Channel n became the image Info: listed, placed, logged "Load <maker>";
-// at the tenth, the caution that images may be lost unless the reader
-// knows that no channel follows (more false).
-void Channelloaded(SInt16 n, const Str255& maker, bool more = true);
+// at the tenth, the caution that images may be lost when more channels
+// follow (a file of exactly ten loses nothing).
+void Channelloaded(SInt16 n, const Str255& maker, bool more);
 // The same for the formats whose files hold more than ten images by
 // design (two scan directions of many channels): placed by its count,
 // logged also while browsing, and no caution at ten.

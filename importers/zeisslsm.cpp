@@ -260,7 +260,7 @@ bool Openzeisslsmimage() {
                                                                       .view()
                                                                       .substr(0, 31));
       }
-    Channelloaded(SInt16(c + 1), "Zeiss LSM");
+    Channelloaded(SInt16(c + 1), "Zeiss LSM", !oneStack && c + 1 < channels);
   }
   return Endchannels();
 }
