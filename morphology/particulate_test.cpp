@@ -80,7 +80,7 @@ Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed) {
   Rng rng{seed};
   // Cells on a jittered grid; the step sets how close they lie.
   const double rcell = 58;
-  const double step = layout == Layout::sparse ? 2 * rcell + 70 : layout == Layout::touching ? 2 * rcell - 6 : 2 * rcell + 10;
+  const double step = layout == Layout::sparse ? 2 * rcell + 70 : layout == Layout::touching ? 2 * rcell - 14 : 2 * rcell + 10;
   std::vector<Ellipse> cells, nuclei, dots;
   for (double cy = rcell + 8; cy + rcell + 8 <= h; cy += step)
     for (double cx = rcell + 8 + (layout == Layout::touching ? 0 : rng.uniform(-4, 4)); cx + rcell + 8 <= w; cx += step) {
@@ -334,8 +334,9 @@ TEST(Pmarules, TheBackgroundGreyIsTheGroundsNotTheCells) {
 // Before the background grey was taken below the cells' peak, dense and
 // touching scenes had no cell area at all (and were vetoed out of the mean);
 // before the edges were measured at half height, nuclei came out 15 % small
-// and particles 5 %; before the ground between touching cells was left out,
-// their cell area was 5 % large.
+// and particles 5 %; before the ground between touching cells was left out
+// and the smoothed rim taken off, touching cells had 10 % too much area and
+// others 1.5 %.
 TEST_F(Particulate, SharesAndNucleiOfScenesOfEverySizeAndLayout) {
   const fs::path load = cellstest::Folder("PmaTable"), save = cellstest::Folder("PmaTableOut");
   struct Case {
