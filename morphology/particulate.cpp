@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -93,6 +94,167 @@ UInt8 saturation(UInt8 r, UInt8 g, UInt8 b) {
   return UInt8(std::clamp<SInt32>(roundhalf(200.0 * s * s), 0, 254));
 }
 
+// Pixel masks of a work image, 1 inside, row by row.
+using Mask = std::vector<UInt8>;
+
+UInt8 pixel(const PicInfo* p, SInt32 x, SInt32 y) {
+  return reinterpret_cast<const UInt8*>(p->PixelBase)[ptrdiff_t(y) * p->RowBytes + x];
+}
+
+void masktoregion(const Mask& m, SInt32 w, SInt32 h, RgnHandle rgn) {
+  if (m.empty()) {
+    SetEmptyRgn(rgn);
+    return;
+  }
+  PixMap bm;
+  bm.baseAddr = reinterpret_cast<Ptr>(const_cast<UInt8*>(m.data()));
+  bm.rowBytes = w;
+  bm.bounds = Rect{0, 0, SInt16(h), SInt16(w)};
+  bm.pixelSize = 8;
+  BitMapToRegion(rgn, &bm);
+}
+
+SInt32 medianof(std::vector<UInt8>& v) {
+  std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The pixels of p as they were made, before any filter.
+Mask unfiltered(const PicInfo* p) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  Mask m(size_t(w) * size_t(h));
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) m[size_t(y) * size_t(w) + size_t(x)] = pixel(p, x, y);
+  return m;
+}
+
+// The cells of rgn, traced at threshold in the filtered cells image p, less
+// the ground that touching cells enclose (below threshold there) and less the
+// rim the smoothing spread them by: within three pixels of the ground, a
+// pixel is cell where its raw value is at least half-way from the ground's
+// level to the cells'.
+void trimcells(const PicInfo* p, const Mask& raw, RgnHandle rgn, SInt16 threshold) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  const size_t n = size_t(w) * size_t(h);
+  Mask in = Regionmask(rgn, w, h);
+  std::vector<UInt8> ground, cell;
+  std::vector<std::pair<SInt32, SInt32>> front, next;
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (in[i] && pixel(p, x, y) < threshold) in[i] = 0;
+      if (in[i]) {
+        cell.push_back(raw[i]);
+      } else {
+        ground.push_back(raw[i]);
+        front.emplace_back(x, y);
+      }
+    }
+  if (!ground.empty() && !cell.empty()) {
+    const SInt32 half = (medianof(ground) + medianof(cell) + 1) / 2;
+    Mask seen(n, 0);
+    for (const auto& [x, y] : front) seen[size_t(y) * size_t(w) + size_t(x)] = 1;
+    for (SInt32 ring = 0; ring < 3; ++ring) {
+      next.clear();
+      for (const auto& [x, y] : front)
+        for (SInt32 dy = -1; dy <= 1; ++dy)
+          for (SInt32 dx = -1; dx <= 1; ++dx) {
+            const SInt32 nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t i = size_t(ny) * size_t(w) + size_t(nx);
+            if (seen[i]) continue;
+            seen[i] = 1;
+            next.emplace_back(nx, ny);
+            if (raw[i] < half) in[i] = 0;
+          }
+      front.swap(next);
+    }
+  }
+  masktoregion(in, w, h, rgn);
+}
+
+// The objects of `found`, traced at threshold in the filtered image p, out
+// to their edges at half height in the image as made (raw). The median
+// filter wears the corners of small objects away and the smoothing spreads
+// every edge over two pixels or so; a threshold above the middle of an edge
+// then leaves out its outer ring, and a nucleus only a little more saturated
+// than the threshold loses most of its area. So each object (8-connected
+// pixels at or above threshold) takes the pixels around it, up to three out,
+// whose raw value is at least half-way from the cells' own level to the
+// object's median (never above threshold). Returns the object pixels; the
+// enclosed pale areas of the traced outlines stay in `found`, which gains
+// the edges.
+Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 threshold) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  const size_t n = size_t(w) * size_t(h);
+  Mask in = Regionmask(found, w, h);
+  const Mask cell = Regionmask(Cellrgn, w, h);
+  std::vector<UInt8> around;
+  std::vector<SInt32> label(n, 0);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (in[i] && pixel(p, x, y) >= threshold) label[i] = -1;
+      else if (cell[i] && !in[i]) around.push_back(raw[i]);
+    }
+  Mask object(n, 0);
+  if (around.empty()) {
+    for (size_t i = 0; i < n; ++i) object[i] = label[i] != 0;
+    return object;
+  }
+  const SInt32 surround = medianof(around);
+  // Each object labelled, with the level its edge is measured at.
+  std::vector<SInt16> level{0};
+  std::vector<std::pair<SInt32, SInt32>> front, todo;
+  std::vector<UInt8> values;
+  for (size_t start = 0; start < n; ++start) {
+    if (label[start] != -1) continue;
+    const SInt32 k = SInt32(level.size());
+    label[start] = k;
+    todo.assign(1, {SInt32(start % size_t(w)), SInt32(start / size_t(w))});
+    values.clear();
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      front.emplace_back(x, y);
+      values.push_back(raw[size_t(y) * size_t(w) + size_t(x)]);
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          const SInt32 nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          SInt32& l = label[size_t(ny) * size_t(w) + size_t(nx)];
+          if (l != -1) continue;
+          l = k;
+          todo.emplace_back(nx, ny);
+        }
+    }
+    const SInt32 half = (medianof(values) + surround + 1) / 2;
+    level.push_back(SInt16(std::clamp<SInt32>(half, std::min<SInt32>(surround + 1, threshold), threshold)));
+  }
+  for (SInt32 ring = 0; ring < 3; ++ring) {
+    todo.clear();
+    for (const auto& [x, y] : front) {
+      const SInt32 k = label[size_t(y) * size_t(w) + size_t(x)];
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          const SInt32 nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          SInt32& l = label[size_t(ny) * size_t(w) + size_t(nx)];
+          if (l != 0 || raw[size_t(ny) * size_t(w) + size_t(nx)] < level[size_t(k)]) continue;
+          l = k;
+          todo.emplace_back(nx, ny);
+        }
+    }
+    front.swap(todo);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    object[i] = label[i] > 0;
+    in[i] |= object[i];
+  }
+  masktoregion(in, w, h, found);
+  return object;
+}
+
 void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
   MinParticleSize = minSize;
   MaxParticleSize = maxSize;
@@ -121,8 +283,9 @@ void filtered(PicInfo* p) {
 }
 
 void findcells(SInt16 n) {
+  const Mask raw = unfiltered(Cinfo);
   filtered(Cinfo);
-  Pmacellbkgd = Maxbininhistogram();
+  Pmacellbkgd = Pmabackgroundgrey(Histogram, Maxbininhistogram());
   const SInt16 b = Bumpinhistogram();
   Histogramoverexp = Histolastbin <= 63;
   Histogramsaturated = Histogram[255] > 1000;
@@ -136,19 +299,23 @@ void findcells(SInt16 n) {
   analyse(Threshcell, MinSizeCell, MaxSizeCell);
   Imagecellscount[size_t(n)] = Mcount;
   if (Pmargn) CopyRgn(Pmargn, Cellrgn);
+  trimcells(Cinfo, raw, Cellrgn, Threshcell);
   keeporclose(Cinfo, Cellrgn, 1, "Cell Outline");
 }
 
 void findnuclei() {
+  const Mask raw = unfiltered(Ninfo);
   filtered(Ninfo);
   Threshnucl = clampto(DlogThreshNucl * 128.0 / 100.0, 28, 228);
   if (Useradjthrnucl) Threshnucl = Useradjust(Threshnucl, DlogThreshNucl, 2);
   analyse(Threshnucl, MinSizeNucl, MaxSizeNucl);
   if (Pmargn) CopyRgn(Pmargn, Nuclrgn);
+  halfheight(Ninfo, raw, Nuclrgn, Threshnucl);
   keeporclose(Ninfo, Nuclrgn, 2, "Nuclei Outline");
 }
 
 bool findparticles() {
+  const Mask raw = unfiltered(Pinfo);
   filtered(Pinfo);
   // Guarded: a background at 255 leaves no range to scale.
   const double range = 3.0 * (255 - Pmacellbkgd);
@@ -157,19 +324,26 @@ bool findparticles() {
   if (Useradjthrptcl) Threshptcl = Useradjust(Threshptcl, DlogThreshPtcl, 3);
   analyse(Threshptcl, MinSizePtcl, MaxSizePtcl);
   if (Pmargn) CopyRgn(Pmargn, Pmaoutlinergn);
+  // The pale areas the outlines enclose, less the particles' own pixels.
+  RgnHandle enclosed = NewRgn();
+  masktoregion(halfheight(Pinfo, raw, Pmaoutlinergn, Threshptcl), Pinfo->ImageWidth, Pinfo->ImageHeight, enclosed);
+  DiffRgn(Pmaoutlinergn, enclosed, enclosed);
   Saveroirgn(Pmaoutlinergn, 3, "Particle Outline");
   Killroi();
   if (Cellsingleimage) Keepwindow(false, 3);
   ORVwindow = true;
-  if (!Duplicate(Leftstr(Cellsfileprefix + "-Particles Interior", 31), false)) return false;
+  if (!Duplicate(Leftstr(Cellsfileprefix + "-Particles Interior", 31), false)) {
+    DisposeRgn(enclosed);
+    return false;
+  }
   PicInfo* piinfo = Info;
   if (!Cellsingleimage) {
     Closeworkimage(Pinfo);
     Pinfo = nullptr;
     Selectcellimage(piinfo);
   }
-  // The pale areas enclosed by particle outlines.
-  Invertinside(piinfo, Pmaoutlinergn);
+  Invertinside(piinfo, enclosed);
+  DisposeRgn(enclosed);
   Analyseatlevel(SInt16(255 - Threshptcl));
   Disablethresholding();
   if (Pmargn) CopyRgn(Pmargn, Pmainteriorrgn);
@@ -300,6 +474,17 @@ bool processimage(SInt16 n) {
 }  // namespace
 
 SInt16 Getpmaver() { return kPmaVersion; }
+
+SInt16 Pmabackgroundgrey(const SInt32* smoothed, SInt16 fullest) {
+  if (fullest <= 4 || fullest > 255) return fullest;
+  SInt16 valley = 4;
+  for (SInt16 i = 5; i <= fullest; ++i)
+    if (smoothed[i] < smoothed[valley]) valley = i;
+  SInt16 grey = 4;
+  for (SInt16 i = 5; i <= valley; ++i)
+    if (smoothed[i] > smoothed[grey]) grey = i;
+  return grey;
+}
 
 Pmaareas Pmaareasfromcounts(SInt64 hc, SInt64 hn, SInt64 hp, SInt64 ho, bool nuclei) {
   Pmaareas a;

@@ -22,6 +22,12 @@ SInt16 Getpmaver();
 void Particmatteranalysissingle();
 void Particmatteranalysis();
 
+// The background grey of a cells image from its smoothed histogram and the
+// fullest of its bins 4..252. After the background subtraction the ground is
+// the palest class, so where cells cover more of the image than the ground's
+// tail, the fullest bin is the cells' own grey: the ground is then the
+// fullest bin below the deepest valley that parts the two.
+SInt16 Pmabackgroundgrey(const SInt32* smoothed, SInt16 fullest);
 // The areas from the map's counts of the four colours; the overlap goes to
 // the larger of nuclei and particles.
 Pmaareas Pmaareasfromcounts(SInt64 hc, SInt64 hn, SInt64 hp, SInt64 ho, bool nuclei);

@@ -1,9 +1,12 @@
-// The particulate-matter analysis from the Brisca menu on generated cells
-// with nuclei and dark particles of known areas, checked against a second
-// program's count of the colours, and its area, veto and histogram rules.
+// The particulate-matter analysis from the Brisca menu on generated stained
+// cells of known particle share and nucleus areas, over a table of image
+// sizes and layouts, with a second program's reading of the scenes and the
+// maps; and its background, area, veto and histogram rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,63 +30,231 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pink cells with a yellow nucleus and `dots` dark particles each.
-struct Scene {
-  SInt64 cyto = 0, ptcl = 0;
+// Stained cells as the analysis reads them: a pale ground; pink cytoplasm
+// (grey enough to stand out in the channel mean, pale in saturation); a
+// violet nucleus in each cell, saturated but not dark (a little above the
+// nucleus threshold once the background is taken off, as a pale stain is);
+// and near-black particles in the cytoplasm, each at least three pixels from
+// the nucleus and the rim. The label of every pixel is kept as the truth;
+// every channel has a little noise.
+enum class Layout { sparse, dense, touching, varied };
+const char* Layoutname(Layout l) {
+  switch (l) {
+    case Layout::sparse: return "sparse";
+    case Layout::dense: return "dense";
+    case Layout::touching: return "touching";
+    case Layout::varied: return "varied";
+  }
+  return "";
+}
+enum : UInt8 { kGround = 0, kCyto = 1, kNucleus = 2, kParticle = 3 };
+struct Nucleus {
+  double x = 0, y = 0;
+  SInt64 area = 0;
 };
-Scene writescene(const fs::path& path, const std::vector<int>& dots) {
-  const SInt32 w = 480, h = 360;
-  tiffgen::Plain p;
-  p.width = w;
-  p.height = h;
-  p.samples = 3;
-  p.pixels.resize(size_t(w) * h * 3);
-  const SInt32 offs[4][2] = {{-28, -18}, {26, -22}, {-24, 26}, {28, 24}};
-  Scene sc;
+struct Stainedscene {
+  SInt32 width = 0, height = 0;
+  std::vector<UInt8> rgb, label;
+  std::vector<Nucleus> nuclei;
+  SInt64 cyto = 0, ptcl = 0;  // cyto counts the particles, as the share's denominator does
+  double share() const { return cyto ? 100.0 * double(ptcl) / double(cyto) : 0; }
+};
+
+struct Rng {
+  UInt32 s;
+  UInt32 next() { return s = s * 1664525u + 1013904223u; }
+  double uniform(double lo, double hi) { return lo + (hi - lo) * double(next() >> 8) / double(1u << 24); }
+};
+
+// An ellipse of semi-axes a, b turned by t about (x, y).
+struct Ellipse {
+  double x, y, a, b, t;
+  bool inside(double px, double py, double grow = 0) const {
+    const double dx = px - x, dy = py - y, c = std::cos(t), s = std::sin(t);
+    const double u = (dx * c + dy * s) / (a + grow), v = (-dx * s + dy * c) / (b + grow);
+    return u * u + v * v <= 1.0;
+  }
+};
+
+Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed) {
+  Rng rng{seed};
+  // Cells on a jittered grid; the step sets how close they lie.
+  const double rcell = 58;
+  const double step = layout == Layout::sparse ? 2 * rcell + 70 : layout == Layout::touching ? 2 * rcell - 14 : 2 * rcell + 10;
+  std::vector<Ellipse> cells, nuclei, dots;
+  for (double cy = rcell + 8; cy + rcell + 8 <= h; cy += step)
+    for (double cx = rcell + 8 + (layout == Layout::touching ? 0 : rng.uniform(-4, 4)); cx + rcell + 8 <= w; cx += step) {
+      const double jitter = layout == Layout::touching ? 0 : 4;
+      const Ellipse cell{cx + rng.uniform(-jitter, jitter), cy + rng.uniform(-jitter, jitter), rcell + rng.uniform(-5, 0),
+                         rcell + rng.uniform(-9, -3), rng.uniform(0, 3.14)};
+      cells.push_back(cell);
+      const Ellipse nucleus{cell.x + rng.uniform(-8, 8), cell.y + rng.uniform(-8, 8), rng.uniform(16, 22), rng.uniform(14, 17),
+                            rng.uniform(0, 3.14)};
+      nuclei.push_back(nucleus);
+      const int count = int(rng.uniform(0, layout == Layout::varied ? 9 : 6));
+      for (int k = 0, tries = 0; k < count && tries < 200; ++tries) {
+        const double r = layout == Layout::varied ? rng.uniform(2.2, 9) : rng.uniform(2.5, 5);
+        const double ang = rng.uniform(0, 6.283), dist = rng.uniform(0, rcell);
+        const Ellipse dot{cell.x + dist * std::cos(ang), cell.y + dist * std::sin(ang), r, r * rng.uniform(0.7, 1), rng.uniform(0, 3.14)};
+        // Inside the cell and clear of the nucleus by a few pixels on every side.
+        bool fits = true;
+        for (int j = 0; j < 16 && fits; ++j) {
+          const double px = dot.x + (r + 3) * std::cos(j * 0.3927), py = dot.y + (r + 3) * std::sin(j * 0.3927);
+          fits = cell.inside(px, py, -1) && !nucleus.inside(px, py);
+        }
+        if (!fits) continue;
+        dots.push_back(dot);
+        ++k;
+      }
+    }
+  Stainedscene sc;
+  sc.width = w;
+  sc.height = h;
+  sc.rgb.resize(size_t(w) * size_t(h) * 3);
+  sc.label.assign(size_t(w) * size_t(h), kGround);
+  // Each shape painted over its bounding box: cells, then their particles and nuclei.
+  auto paint = [&](const Ellipse& e, UInt8 l, Nucleus* n) {
+    const double r = std::max(e.a, e.b) + 1;
+    for (SInt32 y = std::max<SInt32>(0, SInt32(e.y - r)); y <= std::min<SInt32>(h - 1, SInt32(e.y + r)); ++y)
+      for (SInt32 x = std::max<SInt32>(0, SInt32(e.x - r)); x <= std::min<SInt32>(w - 1, SInt32(e.x + r)); ++x) {
+        UInt8& at = sc.label[size_t(y) * size_t(w) + size_t(x)];
+        if (!e.inside(x, y) || (l != kCyto && at == kGround)) continue;
+        at = l;
+        if (n) n->x += x, n->y += y, ++n->area;
+      }
+  };
+  for (const Ellipse& c : cells) paint(c, kCyto, nullptr);
+  for (const Ellipse& d : dots) paint(d, kParticle, nullptr);
+  for (const Ellipse& e : nuclei) {
+    sc.nuclei.emplace_back();
+    paint(e, kNucleus, &sc.nuclei.back());
+  }
+  static const UInt8 colour[4][3] = {{234, 232, 236}, {226, 172, 190}, {132, 26, 248}, {28, 24, 30}};
   for (SInt32 y = 0; y < h; ++y)
     for (SInt32 x = 0; x < w; ++x) {
-      // A pale ground with sparse white specks, which the rolling ball rests on.
-      const UInt8 g = x % 16 == 0 && y % 16 == 0 ? 255 : 232;
-      UInt8 c[3] = {g, g, g};
-      for (size_t k = 0; k < dots.size(); ++k) {
-        const SInt32 cx = 75 + SInt32(k % 3) * 160, cy = 80 + SInt32(k / 3) * 180;
-        const SInt32 d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        if (d2 > 62 * 62) continue;
-        c[0] = 230, c[1] = 180, c[2] = 190;
-        bool dot = false;
-        for (int j = 0; j < dots[k]; ++j)
-          dot |= (x - cx - offs[j][0]) * (x - cx - offs[j][0]) + (y - cy - offs[j][1]) * (y - cy - offs[j][1]) <= 81;
-        if (d2 <= 14 * 14) {
-          c[0] = 250, c[1] = 230, c[2] = 20;
-        } else {
-          ++sc.cyto;
-          if (dot) {
-            c[0] = c[1] = c[2] = 40;
-            ++sc.ptcl;
-          }
-        }
+      const size_t at = size_t(y) * size_t(w) + size_t(x);
+      const UInt8 l = sc.label[at];
+      sc.cyto += l == kCyto || l == kParticle;
+      sc.ptcl += l == kParticle;
+      // A little sensor noise on every channel.
+      for (int c = 0; c < 3; ++c) {
+        const SInt32 noise = SInt32((UInt32(x) * 73856093u ^ UInt32(y) * 19349663u ^ UInt32(c) * 83492791u ^ seed) % 5) - 2;
+        sc.rgb[at * 3 + size_t(c)] = UInt8(std::clamp<SInt32>(colour[l][c] + noise, 0, 255));
       }
-      UInt8* o = &p.pixels[(size_t(y) * w + x) * 3];
-      o[0] = c[0], o[1] = c[1], o[2] = c[2];
     }
-  const std::vector<UInt8> bytes = tiffgen::Make(p);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  for (Nucleus& n : sc.nuclei)
+    if (n.area) n.x /= double(n.area), n.y /= double(n.area);
   return sc;
 }
 
-// The particle share of the cell area outside the nuclei, by a second program.
-double secondshare(const fs::path& tif) {
+void Writescene(const fs::path& path, const Stainedscene& sc) {
+  tiffgen::Plain p;
+  p.width = sc.width;
+  p.height = sc.height;
+  p.samples = 3;
+  p.pixels = sc.rgb;
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+// The map a folder run saved as TIFF (uncompressed 8-bit strips, as the
+// program writes maps): its index values, row by row.
+std::vector<UInt8> Readmap(const fs::path& path, SInt32& w, SInt32& h) {
+  const std::vector<UInt8> f = tiffgen::Load(path.string());
+  w = h = 0;
+  if (f.size() < 8) return {};
+  const tiffgen::Directory d = tiffgen::Read(f, tiffgen::U32(f, 4));
+  auto value = [&](UInt16 tag) { return d.entries.count(tag) ? d.entries.at(tag) : tiffgen::Entry{0, 0, 0}; };
+  const tiffgen::Entry width = value(256), height = value(257), offsets = value(273), counts = value(279);
+  if (value(259).value > 1 || offsets.count == 0 || offsets.count != counts.count) return {};
+  w = SInt32(width.value), h = SInt32(height.value);
+  std::vector<UInt8> pixels;
+  for (UInt32 k = 0; k < offsets.count; ++k) {
+    auto field = [&](const tiffgen::Entry& e) {
+      if (e.count == 1) return e.value;
+      return e.type == 3 ? UInt32(tiffgen::U16(f, e.value + 2 * k)) : tiffgen::U32(f, e.value + 4 * k);
+    };
+    const UInt32 at = field(offsets), n = field(counts);
+    if (size_t(at) + n > f.size()) return {};
+    pixels.insert(pixels.end(), f.begin() + at, f.begin() + at + n);
+  }
+  if (pixels.size() < size_t(w) * size_t(h)) return {};
+  pixels.resize(size_t(w) * size_t(h));
+  return pixels;
+}
+
+// The areas of a map's nuclei (nucleus and overlap colours, 8-connected),
+// each found at the truth nucleus's centre.
+std::vector<SInt64> Mapnuclei(const std::vector<UInt8>& map, SInt32 w, SInt32 h, const std::vector<Nucleus>& truth) {
+  auto isnucleus = [&](size_t i) { return map[i] == ColourIndexNucl || map[i] == ColourIndexNorP; };
+  std::vector<SInt32> label(map.size(), 0);
+  std::vector<SInt64> area{0};
+  std::vector<size_t> todo;
+  for (size_t s = 0; s < map.size(); ++s) {
+    if (!isnucleus(s) || label[s]) continue;
+    const SInt32 k = SInt32(area.size());
+    area.push_back(0);
+    label[s] = k;
+    todo.assign(1, s);
+    while (!todo.empty()) {
+      const size_t i = todo.back();
+      todo.pop_back();
+      ++area.back();
+      const SInt32 x = SInt32(i % size_t(w)), y = SInt32(i / size_t(w));
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          if (x + dx < 0 || y + dy < 0 || x + dx >= w || y + dy >= h) continue;
+          const size_t j = size_t(y + dy) * size_t(w) + size_t(x + dx);
+          if (isnucleus(j) && !label[j]) label[j] = k, todo.push_back(j);
+        }
+    }
+  }
+  std::vector<SInt64> found;
+  for (const Nucleus& n : truth) {
+    const size_t at = size_t(std::lround(n.y)) * size_t(w) + size_t(std::lround(n.x));
+    found.push_back(area[size_t(label[at])]);
+  }
+  return found;
+}
+
+// A second program's reading of a scene and of its map: the particle share of
+// the scene's colours, the share the map shows, and the largest relative
+// difference between a nucleus of the scene and the map's nucleus at its
+// centre.
+bool Secondopinion(const fs::path& scene, const fs::path& map, double& sceneshare, double& mapshare, double& worst) {
   std::string printed;
-  if (!cellstest::Runpython(tif.parent_path() / "share.py",
-                            "import sys\nimport numpy as np\nfrom skimage import io, measure\n"
+  if (!cellstest::Runpython(scene.parent_path() / "second.py",
+                            "import sys\n"
+                            "import numpy as np\n"
+                            "from scipy import ndimage\n"
+                            "from skimage import io, measure\n"
                             "im = io.imread(sys.argv[1]).astype(int)\n"
-                            "cell = im.sum(axis=2) < 690\n"
-                            "nucl = (im[..., 2] < 60) & (im[..., 0] > 200)\n"
-                            "dark = im.max(axis=2) < 100\n"
-                            "print(100.0 * (dark & cell).sum() / (cell & ~nucl).sum())\n",
-                            "'" + tif.string() + "'", printed))
-    return -1;
-  return std::atof(printed.c_str());
+                            "m = io.imread(sys.argv[2])\n"
+                            "ptcl = im.max(axis=2) < 80\n"
+                            "nucl = (im[..., 1] < 60) & (im[..., 2] > 200)\n"
+                            "cyto = (im[..., 0] > 200) & (im[..., 1] < 200) & ~nucl & ~ptcl\n"
+                            "print(100.0 * ptcl.sum() / (cyto | ptcl).sum())\n"
+                            "print(100.0 * (m == 254).sum() / ((m == 128) | (m == 254)).sum())\n"
+                            "eight = np.ones((3, 3), int)\n"
+                            "lt, _ = ndimage.label(nucl, structure=eight)\n"
+                            "lm, _ = ndimage.label((m == 170) | (m == 212), structure=eight)\n"
+                            "areas = np.bincount(lm.ravel())\n"
+                            "worst = 0.0\n"
+                            "for r in measure.regionprops(lt):\n"
+                            "    y, x = (int(round(c)) for c in r.centroid)\n"
+                            "    got = areas[lm[y, x]] if lm[y, x] else 0\n"
+                            "    worst = max(worst, abs(got - r.area) / r.area)\n"
+                            "print(worst)\n",
+                            "'" + scene.string() + "' '" + map.string() + "'", printed))
+    return false;
+  std::istringstream in(printed);
+  return bool(in >> sceneshare >> mapshare >> worst);
+}
+
+// The saved map of the image whose name begins with prefix.
+fs::path Mapof(const fs::path& folder, const std::string& prefix) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".tif" && e.path().filename().string().rfind(prefix, 0) == 0) return e.path();
+  return {};
 }
 
 class Particulate : public cellstest::Cellstest {
@@ -129,22 +300,119 @@ TEST(Pmarules, AreasVetoesAndTheHistogramMeasurement) {
   EXPECT_EQ(Measurepmahistogram(d, empty, 100, t), -1.0) << "no pixels: no division";
 }
 
-TEST_F(Particulate, TheParticleShareOfGeneratedCellsMatchesTheirAreas) {
+
+// The ground's grey after the background subtraction: the fullest bin of
+// 4..252 when that is the ground's own tail, the fullest bin below the valley
+// when the cells' grey fills more bins than the ground does.
+TEST(Pmarules, TheBackgroundGreyIsTheGroundsNotTheCells) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, SInt32>> bins;  // grey, count
+    SInt16 fullest, grey;
+  };
+  const std::vector<Case> cases = {
+      {"sparse: the ground's tail is the fullest", {{4, 900}, {5, 500}, {6, 200}, {20, 5}, {40, 300}}, 4, 4},
+      {"dense: the cells' peak is the fullest", {{4, 300}, {5, 200}, {6, 100}, {20, 5}, {40, 900}}, 40, 4},
+      {"the ground's own peak above bin 4", {{4, 100}, {7, 400}, {9, 100}, {22, 3}, {45, 900}}, 45, 7},
+      {"no valley: the counts rise to the cells", {{4, 10}, {20, 100}, {40, 900}}, 40, 4},
+  };
+  for (const Case& c : cases) {
+    SInt32 h[256] = {};
+    // Bins between the given ones take the counts of straight lines.
+    for (size_t k = 0; k + 1 < c.bins.size(); ++k)
+      for (int i = c.bins[k].first; i <= c.bins[k + 1].first; ++i)
+        h[i] = c.bins[k].second + (c.bins[k + 1].second - c.bins[k].second) * (i - c.bins[k].first) /
+                                      (c.bins[k + 1].first - c.bins[k].first);
+    EXPECT_EQ(Pmabackgroundgrey(h, c.fullest), c.grey) << c.what;
+  }
+}
+
+// The share and the nuclei of scenes of four sizes (one of odd width and
+// height) and four layouts, through a folder run from the menu: each image's
+// share within 2 % of its truth (relative), the folder mean too, the cell
+// area of each map within 1 %, and every nucleus within 3 % of its area.
+// Before the background grey was taken below the cells' peak, dense and
+// touching scenes had no cell area at all (and were vetoed out of the mean);
+// before the edges were measured at half height, nuclei came out 15 % small
+// and particles 5 %; before the ground between touching cells was left out
+// and the smoothed rim taken off, touching cells had 10 % too much area and
+// others 1.5 %.
+TEST_F(Particulate, SharesAndNucleiOfScenesOfEverySizeAndLayout) {
+  const fs::path load = cellstest::Folder("PmaTable"), save = cellstest::Folder("PmaTableOut");
+  struct Case {
+    SInt32 w, h;
+    Layout layout;
+  };
+  std::vector<Case> cases;
+  for (const auto& [w, h] : std::vector<std::pair<SInt32, SInt32>>{{481, 361}, {640, 480}, {800, 600}, {1024, 768}})
+    for (Layout l : {Layout::sparse, Layout::dense, Layout::touching, Layout::varied}) cases.push_back({w, h, l});
+  std::vector<Stainedscene> scenes;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    scenes.push_back(Makescene(cases[i].w, cases[i].h, cases[i].layout, UInt32(101 + i)));
+    char name[64];
+    std::snprintf(name, sizeof name, "p%02zu-%dx%d-%s", i + 1, int(cases[i].w), int(cases[i].h), Layoutname(cases[i].layout));
+    names.emplace_back(name);
+    Writescene(load / (names.back() + ".tif"), scenes.back());
+  }
+  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 43\n"  // TIFF maps, which the check reads back
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA);
+  double mean = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Stainedscene& sc = scenes[i];
+    SCOPED_TRACE(names[i]);
+    mean += sc.share() / double(cases.size());
+    ASSERT_GT(sc.ptcl, 0);
+    EXPECT_EQ(Imagestatus[i + 1], Imagestate::Accepted);
+    EXPECT_NEAR(Imagepmpercent[i + 1], sc.share(), 0.02 * sc.share());
+    const fs::path mapfile = Mapof(save, names[i]);
+    SInt32 w = 0, h = 0;
+    const std::vector<UInt8> map = Readmap(mapfile, w, h);
+    ASSERT_EQ(w, sc.width);
+    ASSERT_EQ(h, sc.height);
+    SInt64 cell = 0, truecell = 0;
+    for (size_t k = 0; k < map.size(); ++k) {
+      cell += map[k] != 0;
+      truecell += sc.label[k] != kGround;
+    }
+    EXPECT_NEAR(double(cell), double(truecell), 0.01 * double(truecell)) << "cell area";
+    const std::vector<SInt64> nuclei = Mapnuclei(map, w, h, sc.nuclei);
+    for (size_t k = 0; k < nuclei.size(); ++k)
+      EXPECT_NEAR(double(nuclei[k]), double(sc.nuclei[k].area), 0.03 * double(sc.nuclei[k].area))
+          << "nucleus " << k << " at " << sc.nuclei[k].x << ", " << sc.nuclei[k].y;
+    double sceneshare = 0, mapshare = 0, worst = 0;
+    if (Secondopinion(load / (names[i] + ".tif"), mapfile, sceneshare, mapshare, worst)) {
+      EXPECT_NEAR(sceneshare, sc.share(), 1e-6) << "the scene's colours read by a second program";
+      EXPECT_NEAR(mapshare, Imagepmpercent[i + 1], 1e-6) << "the map read by a second program";
+      EXPECT_LT(worst, 0.03) << "the nuclei labelled by a second program";
+    }
+  }
+  EXPECT_NEAR(Folderpmmean[0], mean, 0.02 * mean);
+}
+
+// One image through the Shift variant: the share, and the map that stays.
+TEST_F(Particulate, OneImageFromTheShiftedMenuItem) {
   const fs::path dir = cellstest::Folder("Pma");
-  const Scene sc = writescene(dir / "cells1.tif", {2, 4, 1, 3, 0, 2});
-  const double known = 100.0 * double(sc.ptcl) / double(sc.cyto);
+  const Stainedscene sc = Makescene(640, 480, Layout::dense, 7);
+  Writescene(dir / "cells1.tif", sc);
   drive::Script("menu shift Brisca > Particulate Matter Analysis...\n"
                 "dialog click 37\n"
                 "file " + dir.string() + "\n"
                 "dialog click 1\n"
                 "file " + (dir / "cells1.tif").string() + "\n");
   Play();
-  EXPECT_EQ(Imagecellscount[1], 6);
-  EXPECT_NEAR(Pmaresult, known, 1.0);
-  const double second = secondshare(dir / "cells1.tif");
-  if (second >= 0) {
-    EXPECT_NEAR(Pmaresult, second, 1.0) << "a second program's count of the colours";
-  }
+  EXPECT_EQ(Imagecellscount[1], SInt32(sc.nuclei.size())) << "cells apart, one nucleus each";
+  EXPECT_NEAR(Pmaresult, sc.share(), 0.02 * sc.share());
+  SInt64 nuclei = 0;
+  for (const Nucleus& n : sc.nuclei) nuclei += n.area;
+  EXPECT_NEAR(double(Pmaarea.nucl), double(nuclei), 0.03 * double(nuclei));
   ASSERT_NE(Mapinfo, nullptr);
   EXPECT_FALSE(DoingBRISCA || Cellsingleimage);
 }
@@ -168,9 +436,11 @@ TEST_F(Particulate, AGreyImageIsRefused) {
 TEST_F(Particulate, AFolderTreeIsAnalysedFolderByFolder) {
   const fs::path load = cellstest::Folder("PmaTree"), save = cellstest::Folder("PmaTreeOut");
   fs::create_directories(load / "Later");
-  const Scene a = writescene(load / "c1.tif", {2, 2, 2, 2, 2, 2});
-  const Scene b = writescene(load / "c2.tif", {1, 1, 1, 1, 1, 1});
-  writescene(load / "Later" / "d1.tif", {3, 3, 3, 3, 3, 3});
+  const Stainedscene a = Makescene(480, 360, Layout::sparse, 1), b = Makescene(480, 360, Layout::dense, 2);
+  const Stainedscene c = Makescene(480, 360, Layout::varied, 3);
+  Writescene(load / "c1.tif", a);
+  Writescene(load / "c2.tif", b);
+  Writescene(load / "Later" / "d1.tif", c);
   drive::Script("menu Brisca > Particulate Matter Analysis...\n"
                 "dialog click 31\n"
                 "file " + load.string() + "\n"
@@ -179,9 +449,9 @@ TEST_F(Particulate, AFolderTreeIsAnalysedFolderByFolder) {
                 "dialog click 1\n");
   Play();
   EXPECT_FALSE(DoingBRISCA);
-  const double sa = 100.0 * double(a.ptcl) / double(a.cyto), sb = 100.0 * double(b.ptcl) / double(b.cyto);
-  EXPECT_NEAR(Folderpmmean[0], (sa + sb) / 2, 1.0);
-  EXPECT_GT(Folderpmmean[1], Folderpmmean[0]) << "three particles a cell";
+  const double first = (a.share() + b.share()) / 2;
+  EXPECT_NEAR(Folderpmmean[0], first, 0.02 * first);
+  EXPECT_NEAR(Folderpmmean[1], c.share(), 0.02 * c.share());
   bool summary = false, later = false;
   for (const std::string& l : cellstest::Loglines()) {
     summary |= l.find("PM Analysis Summary") != std::string::npos;
