@@ -790,6 +790,21 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       return false;
     }
   }
+  // The window's size is 16 bits: a taller image would wrap to another
+  // height, which its rows would overrun.
+  if (ctx.ImportCustomHeight > MaxPicHeight) {
+    Messagestr = "The image in file ";
+    Messagestr += quotedName(spec);
+    Messagestr += " is ";
+    Messagestr += Long2str(ctx.ImportCustomWidth);
+    Messagestr += " x ";
+    Messagestr += Long2str(ctx.ImportCustomHeight);
+    Messagestr += " pixels; an imported image has at most ";
+    Messagestr += Long2str(MaxPicHeight);
+    Messagestr += " rows.";
+    Putmessage(Messagestr);
+    return false;
+  }
   // A repeated compensation keeps the range width of the image it repeats.
   const SInt32 prevScaleMin = Info && Info != NoInfo ? Info->PrevScaleMin : 0;
   const SInt32 prevScaleMax = Info && Info != NoInfo ? Info->PrevScaleMax : 0;

@@ -639,6 +639,44 @@ TEST(Dicom, DictionaryLinesAndElementForms) {
   EXPECT_FALSE(Readdicomelements(b, {}, false, nullptr, nullptr).ok);
 }
 
+// What the program shows next: the text of the front alert (answered with
+// OK), and then whether a dialog is open and the text of its field.
+struct Shown {
+  std::string alert;
+  bool open = false;
+  std::string field;
+};
+
+void Lookatfront(SInt16 field, Shown& shown) {
+  shown = Shown{};
+  RegisterScriptVerb("importalert", [&shown](const ScriptVerbCall&) {
+    DialogPtr a = GetDialogFromWindow(FrontNonFloatingWindow());
+    if (a && a->isAlert) {
+      Str255 t;
+      GetDrawnItemText(a, CountDITL(a), t);
+      shown.alert = t.str();
+      dialogdrive::ClickAlertItem(1);
+    }
+    return std::string();
+  });
+  RegisterScriptVerb("importoptions", [field, &shown](const ScriptVerbCall&) {
+    DialogPtr d = GetDialogFromWindow(FrontNonFloatingWindow());
+    shown.open = d && !d->isAlert;
+    if (shown.open) {
+      Str255 t;
+      GetItemText(d, field, t);
+      shown.field = t.str();
+    }
+    return std::string();
+  });
+  for (const char* verb : {"importalert", "importoptions"}) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = verb;
+    drive::Headless().queue(a);
+  }
+}
+
 TEST_F(Import, DamagedAndDegenerateInputs) {
   // A file shorter than its geometry: a message, no window.
   Write("short.raw", std::vector<UInt8>(100, 1));
@@ -661,6 +699,40 @@ TEST_F(Import, DamagedAndDegenerateInputs) {
   ctx.ImportCustomWidth = 16383;
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(Importfile(Spec("flat.raw"), ctx));
+}
+
+// A height beyond a window's, in a file that holds it: refused with the
+// file named, not wrapped to a smaller window that the rows overrun.
+TEST_F(Import, AHeightBeyondAWindowsIsRefusedNotWrapped) {
+  std::ofstream(Path("tall.raw"), std::ios::binary) << std::string(size_t(4) * 2 * 98304, '\x01');
+  for (SInt32 depth : {kDepth16Signed, kDepth32}) {
+    for (SInt32 h : {16383, 65540, 98304}) {
+      SCOPED_TRACE(std::to_string(depth) + " " + std::to_string(h));
+      Importcontext ctx;
+      ctx.WhatToImport = kImportCustom;
+      ctx.ImportCustomWidth = depth == kDepth32 ? 2 : 4;
+      ctx.ImportCustomHeight = h;
+      ctx.ImportCustomDepth = depth;
+      const SInt16 before = Npics;
+      Shown shown;
+      Lookatfront(14, shown);
+      EXPECT_FALSE(Importfile(Spec("tall.raw"), ctx));
+      Play();
+      EXPECT_EQ(Npics, before);
+      EXPECT_NE(shown.alert.find("\"tall.raw\""), std::string::npos) << shown.alert;
+      EXPECT_NE(shown.alert.find("at most 16382 rows"), std::string::npos) << shown.alert;
+    }
+  }
+  // A macro sets such a height and imports the file as a person runs it.
+  std::ofstream(Path("tall.txt")) << "macro 'Tall [t]';\nbegin setimport('signed'); setcustom(4, 65540, 0); import('"
+                                  << Path("tall.raw") << "') end;\n";
+  const SInt16 before = Npics;
+  drive::Script("menu Macros > Load Macros...\nfile " + Path("tall.txt") + "\nmenu Macros > Tall [t]\n");
+  Shown shown;
+  Lookatfront(14, shown);
+  Play();
+  EXPECT_EQ(Npics, before);
+  EXPECT_NE(shown.alert.find("at most 16382 rows"), std::string::npos) << shown.alert;
 }
 
 TEST_F(Import, SixteenBitTiffOpensThroughTheImportPath) {
@@ -813,45 +885,6 @@ TEST_F(Import, OptionsDialogCancelRestoresTheSettings) {
   EXPECT_EQ(WhatToImport, kImportCustom);  // the depth click chose the custom kind
 }
 
-// What the program shows while the Import options are open: the text of the
-// front alert (answered with OK) and then the options' field, or nothing
-// when the alert or the dialog is not there.
-struct Shown {
-  std::string alert;
-  bool open = false;
-  std::string field;
-};
-
-void Lookatoptions(SInt16 field, Shown& shown) {
-  shown = Shown{};
-  RegisterScriptVerb("importalert", [&shown](const ScriptVerbCall&) {
-    DialogPtr a = GetDialogFromWindow(FrontNonFloatingWindow());
-    if (a && a->isAlert) {
-      Str255 t;
-      GetDrawnItemText(a, CountDITL(a), t);
-      shown.alert = t.str();
-      dialogdrive::ClickAlertItem(1);
-    }
-    return std::string();
-  });
-  RegisterScriptVerb("importoptions", [field, &shown](const ScriptVerbCall&) {
-    DialogPtr d = GetDialogFromWindow(FrontNonFloatingWindow());
-    shown.open = d && !d->isAlert;
-    if (shown.open) {
-      Str255 t;
-      GetItemText(d, field, t);
-      shown.field = t.str();
-    }
-    return std::string();
-  });
-  for (const char* verb : {"importalert", "importoptions"}) {
-    ScriptAction a;
-    a.kind = ScriptAction::Verb;
-    a.verb = verb;
-    drive::Headless().queue(a);
-  }
-}
-
 // File > Import with Option, as a person chooses it.
 void Chooseimportoptions() {
   ASSERT_TRUE(ChooseMenuItem("File > Import...", optionKey) || ChooseMenuItem("File > Import Options...", optionKey));
@@ -895,7 +928,7 @@ TEST_F(Import, OptionsRefuseWhatTheyCannotTakeAndNameTheField) {
     dialogdrive::TypeInItem(c.field, c.text);
     dialogdrive::ClickItem(1);
     Shown shown;
-    Lookatoptions(c.field, shown);
+    Lookatfront(c.field, shown);
     dialogdrive::ClickItem(2);
     Play();
     EXPECT_NE(shown.alert.find(c.says), std::string::npos) << "said: " << shown.alert;
@@ -920,7 +953,7 @@ TEST_F(Import, OptionsTakeWhatIsTypedAndAShortFileIsNamed) {
   dialogdrive::TypeInItem(14, "16383");
   dialogdrive::ClickItem(1);
   Shown shown;
-  Lookatoptions(14, shown);
+  Lookatfront(14, shown);
   dialogdrive::TypeInItem(14, "16382");
   dialogdrive::TypeInItem(15, " 3 ");
   dialogdrive::TypeInItem(16, "2");
@@ -978,7 +1011,7 @@ TEST_F(Import, OptionsTakeWhatIsTypedAndAShortFileIsNamed) {
     AnswerNextFileDialog(Path("short.raw"), 7);
     ASSERT_TRUE(ChooseMenuItem("File > Import...") || ChooseMenuItem("File > Import Options..."));
     Shown said;
-    Lookatoptions(14, said);
+    Lookatfront(14, said);
     Play();
     EXPECT_EQ(Npics, before);
     EXPECT_NE(said.alert.find("\"short.raw\""), std::string::npos) << said.alert;
