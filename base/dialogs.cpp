@@ -58,6 +58,7 @@ struct Numberrule {
   bool whole;
   Str255 message;
   bool blankok = false;
+  Str255 name{};  // what the entry is, for its message
 };
 
 // By dialog; a dialog not yet asked to confirm is a new one at an old
@@ -123,10 +124,16 @@ Str255 Numbermessage(const Numberrule& r, const Str255& text, bool typed) {
                   typed      ? "\"" + t + "\" is out of range." :
                                "\"" + t + "\" is not a" + (r.whole ? " whole number." : " number.");
   m += r.whole ? " Please enter a whole number" : " Please enter a number";
-  constexpr double kTold = 1e9;  // bounds beyond this are the field's size, not worth saying
-  if (r.lo > -kTold && r.hi < kTold) m += " from " + Plainnumber(r.lo) + " to " + Plainnumber(r.hi);
-  else if (r.lo > -kTold) m += " of at least " + Plainnumber(r.lo);
-  else if (r.hi < kTold) m += " of at most " + Plainnumber(r.hi);
+  // Bounds beyond this are the field's size, not worth saying, unless the
+  // entry is beyond them.
+  constexpr double kTold = 1e9;
+  double v = 0;
+  const bool number = typed && Readtypednumber(text, v, r.whole);
+  const bool low = r.lo > -kTold || (number && v < r.lo), high = r.hi < kTold || (number && v > r.hi);
+  if (low && high) m += " from " + Plainnumber(r.lo) + " to " + Plainnumber(r.hi);
+  else if (low) m += " of at least " + Plainnumber(r.lo);
+  else if (high) m += " of at most " + Plainnumber(r.hi);
+  if (r.name.length() > 0) m += " for " + r.name.str();
   return Str255(m + ".");
 }
 
@@ -532,6 +539,12 @@ void Optionalnumberfield(DialogPtr d, SInt16 item, double lo, double hi) {
   Numberfield(d, item, lo, hi);
   if (!d || !Iseditfield(d, item)) return;
   Rulesof(d).back().blankok = true;
+}
+
+void Namednumberfield(DialogPtr d, SInt16 item, const Str255& name, double lo, double hi, bool whole) {
+  Numberfield(d, item, lo, hi, whole);
+  if (!d || !Iseditfield(d, item)) return;
+  Rulesof(d).back().name = name;
 }
 
 void Freefield(DialogPtr d, SInt16 item) {

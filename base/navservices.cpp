@@ -7,6 +7,7 @@
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/pathnames.h"
 #include "display/drawing.h"
@@ -302,6 +303,7 @@ enum : SInt16 {
   kImpDepth16u = 24,
   kImpDepth16s = 25,
   kImpName = 26,
+  kImpHelp = 29,
 };
 
 }  // namespace
@@ -370,8 +372,23 @@ void Importoptions() {
   Setdialogcontrol(kImpCalibrate, ImportCalibrate);
   Setdialognum(kImpWidth, ImportCustomWidth);
   Setdialognum(kImpHeight, ImportCustomHeight);
-  Setdialognum(kImpSlices, Importcustomslices);
+  // No slices (a macro's count) reads one.
+  Setdialognum(kImpSlices, std::max<SInt32>(Importcustomslices, 1));
   Setdialognum(kImpOffset, ImportCustomOffset);
+  // The geometry is taken as typed or not at all: OK names the entry that
+  // is no number in its range, and the dialog stays open for mending. The
+  // ranges are those of an image the import can make: 8-bit rows are read
+  // as an image file's are, one pixel narrower than the widest window.
+  auto sizeRules = [&]() {
+    const SInt32 most = ImportCustomDepth == kDepth8 ? MaxPicWidth - 1 : MaxPicWidth;
+    Namednumberfield(d, kImpWidth, "the width in pixels", 2, most, true);
+    Namednumberfield(d, kImpHeight, "the height in rows", 2, std::min(most, MaxPicHeight), true);
+  };
+  sizeRules();
+  Namednumberfield(d, kImpOffset, "the offset in bytes", 0, 2147483647.0, true);
+  Namednumberfield(d, kImpSlices, "the number of slices", 1, 16384, true);
+  Namednumberfield(d, kImpMin, "the fixed scale's minimum", -3.4e38, 3.4e38);
+  Namednumberfield(d, kImpMax, "the fixed scale's maximum", -3.4e38, 3.4e38);
   Setdialogcontrol(kImpFixed, !ImportAutoScale);
   Setdreal(d, kImpMin, ImportMin, decimals);
   Setdreal(d, kImpMax, ImportMax, decimals);
@@ -399,37 +416,13 @@ void Importoptions() {
         Setdialogcontrol(kImpCalibrate, ImportCalibrate);
         WhatToImport = kImportCustom;
         break;
-      case kImpWidth: {
-        const SInt32 v = Getdialognum();
-        ImportCustomWidth = v < 0 || v > 16382 ? 512 : v;
-        if (ImportCustomWidth != v) Setdialognum(kImpWidth, ImportCustomWidth);
-        break;
-      }
-      case kImpHeight: {
-        const SInt32 v = Getdialognum();
-        ImportCustomHeight = v < 0 ? 512 : v;
-        if (ImportCustomHeight != v) Setdialognum(kImpHeight, ImportCustomHeight);
-        break;
-      }
-      case kImpSlices: {
-        const SInt32 v = Getdialognum();
-        Importcustomslices = v < 0 ? 1 : std::min<SInt32>(v, 16384);
-        if (Importcustomslices != v) Setdialognum(kImpSlices, Importcustomslices);
-        break;
-      }
-      case kImpOffset: {
-        const SInt32 v = Getdialognum();
-        ImportCustomOffset = std::max<SInt32>(v, 0);
-        if (ImportCustomOffset != v) Setdialognum(kImpOffset, ImportCustomOffset);
-        break;
-      }
       case kImpFixed:
         ImportAutoScale = !ImportAutoScale;
         Setdialogcontrol(kImpFixed, !ImportAutoScale);
         break;
       case kImpMin:
       case kImpMax:
-        (Itemhit == kImpMin ? ImportMin : ImportMax) = Getdreal(d, Itemhit);
+        // Typing a bound chooses the fixed scale; the bound is read at OK.
         ImportAutoScale = false;
         Setdialogcontrol(kImpFixed, true);
         break;
@@ -438,13 +431,25 @@ void Importoptions() {
       case kImpDepth16s:
         ImportCustomDepth = Itemhit == kImpDepth8 ? kDepth8 : Itemhit == kImpDepth16u ? kDepth16Unsigned : kDepth16Signed;
         showDepth();
+        sizeRules();
         WhatToImport = kImportCustom;
         break;
       case kImpName: ImportCustomMenuName = Getdialogtext(kImpName); break;
+      case kImpHelp: Dohelpbutton(); break;
       default: break;
     }
   } while (Itemhit != 1 && Itemhit != 2);
-  if (Itemhit == 2) {
+  if (Itemhit == 1) {
+    // OK came only with every shown field in its range; a bound hidden
+    // with the fixed scale is kept when it holds a number.
+    ImportCustomWidth = Getdnum(d, kImpWidth);
+    ImportCustomHeight = Getdnum(d, kImpHeight);
+    ImportCustomOffset = Getdnum(d, kImpOffset);
+    Importcustomslices = Getdnum(d, kImpSlices);
+    double v = 0;
+    if (Readtypednumber(Getdstring(d, kImpMin), v)) ImportMin = v;
+    if (Readtypednumber(Getdstring(d, kImpMax), v)) ImportMax = v;
+  } else {
     const SInt32 what = WhatToImport;
     Importsettings = kept;
     ImportCustomMenuName = keptName;

@@ -12,6 +12,8 @@
 #include "platform/types.h"
 
 void Numberfield(DialogPtr d, SInt16 item, double lo, double hi, bool whole = false, const Str255& message = Str255());
+// The same, naming what the entry is in its message ("... for the width").
+void Namednumberfield(DialogPtr d, SInt16 item, const Str255& name, double lo, double hi, bool whole = false);
 // A field that may also be left blank (for "none").
 void Optionalnumberfield(DialogPtr d, SInt16 item, double lo, double hi);
 void Freefield(DialogPtr d, SInt16 item);

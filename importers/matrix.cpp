@@ -125,9 +125,12 @@ void calibrate(const Matrixframe& f, const Matrixscale* scale, const Importconte
 // image shows the surface the same way round.
 Importcontext partContext(const Matrixframe& f, const Part& part) {
   const SInt32 rows = part.down ? f.downLines() : f.upLines();
-  const SInt64 first = SInt64(part.down ? f.frameLines : 0) * f.lineValues() + (part.backward ? f.points : 0);
+  // Each stored line holds the forward half, then the backward one.
+  const SInt64 first = SInt64(part.down ? f.frameLines : 0) * f.lineValues();
   Importcontext ctx = Readercontext(SInt32(f.offset + 4 * first), f.points, rows, kDepth32);
-  ctx.Rowstride = 4 * f.lineValues();
+  const SInt32 half = 4 * f.points, other = 4 * (f.lineValues() - f.points);
+  ctx.Rowprefix = part.backward ? half : 0;
+  ctx.Rowsuffix = part.backward ? 0 : other;
   ctx.ORV32isReal = !f.integers;
   return ctx;
 }

@@ -112,7 +112,7 @@ double Setreaderzscale(double perValue, const Str255& unit, const Importcontext&
 }
 
 bool Dataliesinfile(const Importcontext& ctx) {
-  const SInt64 need = std::max(Rawspanbytes(ctx), Rawfileslicebytes(ctx));
+  const SInt64 need = Rawfileslicebytes(ctx);
   SInt32 length = -1;
   SInt16 ref = 0;
   if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {

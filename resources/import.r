@@ -29,6 +29,6 @@ resource 'DITL' 110 {
   radio    228  20 244 210 "16-bit signed"
   edit     256 230 272 420 ""
   static   256  20 272 220 "Name in the Import menu:" disabled
-  static   290  20 306 200 "" disabled
+  static   290  20 306 150 "" disabled
   button   290 160 310 230 "Help"
 }

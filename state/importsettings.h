@@ -36,12 +36,9 @@ struct Importcontext {
   // Bytes of a frame header before each slice after the first, passed
   // over: the frames of an image sequence each carry their own header.
   SInt32 Sliceheader = 0;
-  // Bytes from the start of one row to the start of the next, for the rows
-  // of one image interleaved with others' (0: the rows follow each other).
-  // One slice of 16-, 32- or 64-bit data only.
-  SInt32 Rowstride = 0;
   // Bytes before and after each row in the file, passed over: the binary
-  // prefix of a planetary image's lines, the pad of a bitmap's rows.
+  // prefix of a planetary image's lines, the pad of a bitmap's rows, the
+  // rows of other images interleaved with this one's.
   SInt32 Rowprefix = 0;
   SInt32 Rowsuffix = 0;
   bool ImportSwapBytes = false;

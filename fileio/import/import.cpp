@@ -697,7 +697,7 @@ bool plain16Path(const Importcontext& ctx, Wide kind) {
   const Scalejob job = jobFor(ctx, kind, nullptr);
   const bool plainOrLog = !job.tilt && !job.quadratic && !job.lineFit && !job.point3 && !job.recompensating && !job.dicom;
   return kind == Wide::Bits16 && !variableRows(ctx) && !isTwoPlane(ctx) && ctx.ImportCustomDepth != kDepth12Packed &&
-         ctx.Rowstride == 0 && plainOrLog;
+         plainOrLog;
 }
 
 // Decodes one slice's bytes and scales them into base (a fixed range when
@@ -745,7 +745,6 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   SInt32 length = 0;
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx), fileSliceBytes = Rawfileslicebytes(ctx);
-  const SInt64 spanBytes = Rawspanbytes(ctx);
   const SInt64 offset = ctx.ImportCustomOffset;
   // A size or offset below zero (a damaged header) names no data at all.
   if (ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 || offset < 0) {
@@ -776,7 +775,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   }
   // The data must be in the file before a window is made.
   if (!decode && !variableRows(ctx) && (offset < 0 || ctx.ImportCustomWidth < 1 || ctx.ImportCustomHeight < 1 ||
-                             offset + std::max(spanBytes, fileSliceBytes) > length)) {
+                             offset + fileSliceBytes > length)) {
     if (ctx.ImportCustomWidth >= 2 && ctx.ImportCustomHeight >= 2 && offset >= 0) {
       Messagestr = "The file ";
       Messagestr += quotedName(spec);
@@ -790,6 +789,21 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       Putmessage(Messagestr);
       return false;
     }
+  }
+  // The window's size is 16 bits: a taller image would wrap to another
+  // height, which its rows would overrun.
+  if (ctx.ImportCustomHeight > MaxPicHeight) {
+    Messagestr = "The image in file ";
+    Messagestr += quotedName(spec);
+    Messagestr += " is ";
+    Messagestr += Long2str(ctx.ImportCustomWidth);
+    Messagestr += " x ";
+    Messagestr += Long2str(ctx.ImportCustomHeight);
+    Messagestr += " pixels; an imported image has at most ";
+    Messagestr += Long2str(MaxPicHeight);
+    Messagestr += " rows.";
+    Putmessage(Messagestr);
+    return false;
   }
   // A repeated compensation keeps the range width of the image it repeats.
   const SInt32 prevScaleMin = Info && Info != NoInfo ? Info->PrevScaleMin : 0;
@@ -893,15 +907,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     if (!decode && plain16Path(ctx, kind)) return loadPlain16(s, base);
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
-    Rawbytes& bytes = scratchBytes(static_cast<size_t>(spanBytes > sliceBytes ? spanBytes : n));
+    Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (decode) {
       if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
-    } else if (spanBytes > sliceBytes) {
-      // Rows that lie apart: read them with what lies between, then close up.
-      if (!readBytes(f.ref, offset, bytes.data(), spanBytes)) return false;
-      const SInt64 row = sliceBytes / ctx.ImportCustomHeight;
-      for (SInt32 y = 1; y < ctx.ImportCustomHeight; ++y)
-        std::memmove(bytes.data() + y * row, bytes.data() + SInt64(y) * ctx.Rowstride, size_t(row));
     } else if (variableRows(ctx) ? !readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)
                                  : !readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(),
                                                         ctx.ImportCustomHeight, n, ctx)) {
@@ -1129,15 +1137,6 @@ bool Rescaletoeightbits() {
   Updatepicwindow();
   Sessionlog("Rescale");
   return true;
-}
-
-SInt64 Rawspanbytes(const Importcontext& c) {
-  const SInt64 slice = Rawslicebytes(c);
-  if (c.Rowstride <= 0 || c.ImportCustomHeight < 2 || isTwoPlane(c) || variableRows(c) || c.Importcustomslices > 1 ||
-      c.ImportCustomDepth == kDepth8 || c.ImportCustomDepth == kDepth12Packed)
-    return slice;
-  const SInt64 row = slice / c.ImportCustomHeight;
-  return c.Rowstride < row ? slice : SInt64(c.ImportCustomHeight - 1) * c.Rowstride + row;
 }
 
 SInt64 Rawfileslicebytes(const Importcontext& c) {

@@ -42,9 +42,6 @@ void Endnarrowranges();
 
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);
-// Bytes of the file from the offset to the end of the first slice's last
-// row: the slice's own bytes, or more where its rows lie apart (Rowstride).
-SInt64 Rawspanbytes(const Importcontext& ctx);
 // The bytes one slice takes in the file: its pixels' and each row's prefix
 // and suffix.
 SInt64 Rawfileslicebytes(const Importcontext& ctx);

@@ -30,7 +30,13 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
+#include "helptags/helptags.h"
 #include "importers/testing/samplesdir.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "platform/windows/windows.h"
+#include "shell/testing/start.h"
 
 namespace {
 
@@ -633,6 +639,44 @@ TEST(Dicom, DictionaryLinesAndElementForms) {
   EXPECT_FALSE(Readdicomelements(b, {}, false, nullptr, nullptr).ok);
 }
 
+// What the program shows next: the text of the front alert (answered with
+// OK), and then whether a dialog is open and the text of its field.
+struct Shown {
+  std::string alert;
+  bool open = false;
+  std::string field;
+};
+
+void Lookatfront(SInt16 field, Shown& shown) {
+  shown = Shown{};
+  RegisterScriptVerb("importalert", [&shown](const ScriptVerbCall&) {
+    DialogPtr a = GetDialogFromWindow(FrontNonFloatingWindow());
+    if (a && a->isAlert) {
+      Str255 t;
+      GetDrawnItemText(a, CountDITL(a), t);
+      shown.alert = t.str();
+      dialogdrive::ClickAlertItem(1);
+    }
+    return std::string();
+  });
+  RegisterScriptVerb("importoptions", [field, &shown](const ScriptVerbCall&) {
+    DialogPtr d = GetDialogFromWindow(FrontNonFloatingWindow());
+    shown.open = d && !d->isAlert;
+    if (shown.open) {
+      Str255 t;
+      GetItemText(d, field, t);
+      shown.field = t.str();
+    }
+    return std::string();
+  });
+  for (const char* verb : {"importalert", "importoptions"}) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = verb;
+    drive::Headless().queue(a);
+  }
+}
+
 TEST_F(Import, DamagedAndDegenerateInputs) {
   // A file shorter than its geometry: a message, no window.
   Write("short.raw", std::vector<UInt8>(100, 1));
@@ -655,6 +699,40 @@ TEST_F(Import, DamagedAndDegenerateInputs) {
   ctx.ImportCustomWidth = 16383;
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(Importfile(Spec("flat.raw"), ctx));
+}
+
+// A height beyond a window's, in a file that holds it: refused with the
+// file named, not wrapped to a smaller window that the rows overrun.
+TEST_F(Import, AHeightBeyondAWindowsIsRefusedNotWrapped) {
+  std::ofstream(Path("tall.raw"), std::ios::binary) << std::string(size_t(4) * 2 * 98304, '\x01');
+  for (SInt32 depth : {kDepth16Signed, kDepth32}) {
+    for (SInt32 h : {16383, 65540, 98304}) {
+      SCOPED_TRACE(std::to_string(depth) + " " + std::to_string(h));
+      Importcontext ctx;
+      ctx.WhatToImport = kImportCustom;
+      ctx.ImportCustomWidth = depth == kDepth32 ? 2 : 4;
+      ctx.ImportCustomHeight = h;
+      ctx.ImportCustomDepth = depth;
+      const SInt16 before = Npics;
+      Shown shown;
+      Lookatfront(14, shown);
+      EXPECT_FALSE(Importfile(Spec("tall.raw"), ctx));
+      Play();
+      EXPECT_EQ(Npics, before);
+      EXPECT_NE(shown.alert.find("\"tall.raw\""), std::string::npos) << shown.alert;
+      EXPECT_NE(shown.alert.find("at most 16382 rows"), std::string::npos) << shown.alert;
+    }
+  }
+  // A macro sets such a height and imports the file as a person runs it.
+  std::ofstream(Path("tall.txt")) << "macro 'Tall [t]';\nbegin setimport('signed'); setcustom(4, 65540, 0); import('"
+                                  << Path("tall.raw") << "') end;\n";
+  const SInt16 before = Npics;
+  drive::Script("menu Macros > Load Macros...\nfile " + Path("tall.txt") + "\nmenu Macros > Tall [t]\n");
+  Shown shown;
+  Lookatfront(14, shown);
+  Play();
+  EXPECT_EQ(Npics, before);
+  EXPECT_NE(shown.alert.find("at most 16382 rows"), std::string::npos) << shown.alert;
 }
 
 TEST_F(Import, SixteenBitTiffOpensThroughTheImportPath) {
@@ -805,12 +883,140 @@ TEST_F(Import, OptionsDialogCancelRestoresTheSettings) {
   EXPECT_EQ(ImportCustomWidth, w);
   EXPECT_EQ(ImportCustomDepth, kDepth16Signed);
   EXPECT_EQ(WhatToImport, kImportCustom);  // the depth click chose the custom kind
-  dialogdrive::TypeInItem(14, "20000");
+}
+
+// File > Import with Option, as a person chooses it.
+void Chooseimportoptions() {
+  ASSERT_TRUE(ChooseMenuItem("File > Import...", optionKey) || ChooseMenuItem("File > Import Options...", optionKey));
+}
+
+// An entry the options cannot take is refused at OK with a message naming
+// the field and its range; the dialog stays open with the entry as typed,
+// and nothing changes. A blank or zero size is such an entry, not a
+// damaged file.
+TEST_F(Import, OptionsRefuseWhatTheyCannotTakeAndNameTheField) {
+  struct Case {
+    std::vector<SInt16> before;  // items clicked first
+    SInt16 field;
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, 14, "20000", "\"20000\" is out of range. Please enter a whole number from 2 to 16382 for the width in pixels."},
+      {{}, 14, " ", "The field is empty. Please enter a whole number from 2 to 16382 for the width in pixels."},
+      {{}, 14, "abc", "\"abc\" is not a whole number. Please enter a whole number from 2 to 16382 for the width"},
+      {{}, 14, "1", "from 2 to 16382 for the width in pixels"},
+      {{}, 14, "6.5", "not a whole number"},
+      {{23}, 14, "16382", "from 2 to 16381 for the width in pixels"},  // 8-bit rows
+      {{}, 15, "0", "from 2 to 16382 for the height in rows"},
+      {{}, 15, " ", "The field is empty. Please enter a whole number from 2 to 16382 for the height in rows."},
+      {{}, 15, "40000", "out of range"},
+      {{}, 16, "99999999999",
+       "\"99999999999\" is out of range. Please enter a whole number from 0 to 2147483647 for the offset in bytes."},
+      {{}, 16, "-5", "of at least 0 for the offset in bytes"},
+      {{}, 16, "1k", "not a whole number"},
+      {{}, 17, "0", "from 1 to 16384 for the number of slices"},
+      {{}, 17, "20000", "from 1 to 16384 for the number of slices"},
+      {{18}, 21, "abc", "\"abc\" is not a number. Please enter a number for the fixed scale's minimum."},
+      {{18}, 22, " ", "The field is empty. Please enter a number for the fixed scale's maximum."},
+  };
+  const Importcontext kept = Importsettings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " '" + c.text + "'");
+    Chooseimportoptions();
+    for (SInt16 item : c.before) dialogdrive::ClickItem(item);
+    dialogdrive::TypeInItem(c.field, c.text);
+    dialogdrive::ClickItem(1);
+    Shown shown;
+    Lookatfront(c.field, shown);
+    dialogdrive::ClickItem(2);
+    Play();
+    EXPECT_NE(shown.alert.find(c.says), std::string::npos) << "said: " << shown.alert;
+    EXPECT_TRUE(shown.open) << "the options closed";
+    EXPECT_EQ(shown.field, c.text) << "the entry is kept as typed";
+    EXPECT_EQ(ImportCustomWidth, kept.ImportCustomWidth);
+    EXPECT_EQ(ImportCustomHeight, kept.ImportCustomHeight);
+    EXPECT_EQ(ImportCustomOffset, kept.ImportCustomOffset);
+    EXPECT_EQ(Importcustomslices, kept.Importcustomslices);
+    EXPECT_EQ(ImportMin, kept.ImportMin);
+    EXPECT_EQ(ImportMax, kept.ImportMax);
+  }
+}
+
+// Entries in range are taken as typed, a refused one mended is taken, and
+// a file too short for good options is named as such.
+TEST_F(Import, OptionsTakeWhatIsTypedAndAShortFileIsNamed) {
+  const bool hidden = HelpTagsHidden;
+  Chooseimportoptions();
+  dialogdrive::ClickItem(29);  // Help: the help tags shown or hidden
+  dialogdrive::ClickItem(24);  // 16-bit unsigned
+  dialogdrive::TypeInItem(14, "16383");
   dialogdrive::ClickItem(1);
-  OptionKeyWasDown = true;
-  Fileitem(4);
-  OptionKeyWasDown = false;
-  EXPECT_EQ(ImportCustomWidth, 512);  // out of range: the default
+  Shown shown;
+  Lookatfront(14, shown);
+  dialogdrive::TypeInItem(14, "16382");
+  dialogdrive::TypeInItem(15, " 3 ");
+  dialogdrive::TypeInItem(16, "2");
+  dialogdrive::TypeInItem(17, "16384");
+  dialogdrive::ClickItem(18);  // fixed scale
+  dialogdrive::TypeInItem(21, "-1.5");
+  dialogdrive::TypeInItem(22, "1e4");
+  dialogdrive::ClickItem(1);
+  Play();
+  EXPECT_NE(shown.alert.find("from 2 to 16382 for the width"), std::string::npos) << shown.alert;
+  EXPECT_EQ(ImportCustomWidth, 16382) << "not a clamped or default value";
+  EXPECT_EQ(ImportCustomHeight, 3);
+  EXPECT_EQ(ImportCustomOffset, 2);
+  EXPECT_EQ(Importcustomslices, 16384);
+  EXPECT_FALSE(ImportAutoScale);
+  EXPECT_EQ(ImportMin, -1.5);
+  EXPECT_EQ(ImportMax, 1e4);
+  EXPECT_EQ(ImportCustomDepth, kDepth16Unsigned);
+  EXPECT_NE(HelpTagsHidden, hidden);
+
+  // The options as typed read a file that holds them.
+  Chooseimportoptions();
+  dialogdrive::TypeInItem(14, "6");
+  dialogdrive::TypeInItem(15, "4");
+  dialogdrive::TypeInItem(17, "1");
+  dialogdrive::ClickItem(18);  // the data's own range again
+  dialogdrive::ClickItem(1);
+  Play();
+  Write("ramp.raw", std::vector<UInt8>(2, 0));
+  {
+    std::vector<UInt8> b = ramp16(6, 4, 100, 10, false);
+    std::ofstream out(Path("ramp.raw"), std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+  AnswerNextFileDialog(Path("ramp.raw"), 7);  // the custom kind
+  ASSERT_TRUE(ChooseMenuItem("File > Import...") || ChooseMenuItem("File > Import Options..."));
+  Play();
+  ASSERT_NE(Info, nullptr);
+  ASSERT_EQ(Info->Title.str(), "ramp.raw");
+  EXPECT_EQ(Info->ImageWidth, 6);
+  EXPECT_EQ(Info->ImageHeight, 4);
+  EXPECT_DOUBLE_EQ(Value(0, 0), 100);
+  EXPECT_DOUBLE_EQ(Value(5, 3), 100 + 10 * 23);
+
+  // A file too short for them is named, with what was needed.
+  const SInt16 before = Npics;
+  for (SInt16 depth : {24, 23}) {
+    SCOPED_TRACE(depth);
+    Chooseimportoptions();
+    dialogdrive::ClickItem(depth);
+    dialogdrive::TypeInItem(14, "100");
+    dialogdrive::ClickItem(1);
+    Play();
+    Write("short.raw", std::vector<UInt8>(40, 7));
+    AnswerNextFileDialog(Path("short.raw"), 7);
+    ASSERT_TRUE(ChooseMenuItem("File > Import...") || ChooseMenuItem("File > Import Options..."));
+    Shown said;
+    Lookatfront(14, said);
+    Play();
+    EXPECT_EQ(Npics, before);
+    EXPECT_NE(said.alert.find("\"short.raw\""), std::string::npos) << said.alert;
+    EXPECT_NE(said.alert.find(depth == 24 ? "too short" : "damaged"), std::string::npos) << said.alert;
+  }
 }
 
 TEST(Scaling, RangeRulesAndTheTable) {

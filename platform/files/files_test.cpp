@@ -1103,6 +1103,35 @@ TEST_F(FolderNumbersTest, DamagedLinesAreSkipped) {
   EXPECT_EQ(DirIDToPath(0, real), P("real")) << "and the line after it is whole";
 }
 
+// A run killed while it wrote a folder's line leaves the line cut in its
+// path, without its line end. The number it holds is the one the folder is
+// given (settings may hold it), and the cut path may itself be a folder:
+// the cut line names nothing, so the number never stands for that folder.
+TEST_F(FolderNumbersTest, ALastLineCutInItsPathIsDropped) {
+  fs::create_directories(P("data/orvane"));
+  fs::create_directories(P("scans"));
+  fs::create_directories(P("sc"));
+  fs::create_directories(P("other"));
+  const SInt32 scans = DirIDFromPath(P("scans"));
+  const SInt32 other = DirIDFromPath(P("other"));
+  ASSERT_TRUE(scans && other);
+  const std::string whole = std::to_string(other) + "\t" + P("other") + "\n";
+  for (const std::string& cut : {std::to_string(scans) + "\t" + P("sc"), std::to_string(scans) + "\t" + P("scans"),
+                                 std::to_string(scans) + "\t", std::to_string(scans).substr(0, 3)}) {
+    SCOPED_TRACE(cut);
+    WriteText(NumbersFile(), whole + cut);
+    ForgetFolderNumbersForTests();
+    EXPECT_EQ(DirIDToPath(0, scans), "") << "the cut line names no folder";
+    EXPECT_EQ(DirIDToPath(0, other), P("other")) << "the whole line before it does";
+    EXPECT_NE(DirIDFromPath(P("sc")), scans);
+    EXPECT_EQ(DirIDFromPath(P("scans")), scans) << "the folder keeps its number";
+    // The next run reads the lines written after the cut one, and not it.
+    ForgetFolderNumbersForTests();
+    EXPECT_EQ(DirIDToPath(0, scans), P("scans"));
+    EXPECT_NE(DirIDFromPath(P("sc")), scans);
+  }
+}
+
 TEST_F(FolderNumbersTest, AnOversizedOrUnwritableFileLeavesNumbersToTheRun) {
   fs::create_directories(P("data/orvane"));
   fs::create_directories(P("kept"));
