@@ -244,6 +244,13 @@ void Makebacteriaoutlines() {
   }
   Smoothandthreshold(4);
   Smoothandthreshold(16);
+  // The threshold just above the background takes in the halo the low-pass
+  // and the unsharp mask leave about each membrane, and where it closes
+  // round the membrane the bacterium would be the halo's loop, half a
+  // micrometre outside it: of nested loops the one on the membrane stays.
+  const PicInfo* stain = isOpen(r.lowpass) ? r.lowpass : r.outlinestart;
+  Mcclearhaloloops(reinterpret_cast<UInt8*>(Info->PixelBase), Info->RowBytes, Info->ImageWidth, Info->ImageHeight,
+                   pixelsOf(stain), kMcMinBacteriumArea);
   r.outline = Info;
   closeIfOpen(r.lowpass);
   Info = r.outline;
@@ -282,15 +289,17 @@ void Findmicrocompartments() {
   SInt32 count = 0;
   Doparticleanalysisxy(-1, 1, 999, count);
   // More particles than the table holds: the first ones are kept, and the log says so.
-  r.compartments = SInt16(std::clamp<SInt32>(count, 0, kMcMaxCompartments));
   if (count > kMcMaxCompartments)
     logLine(std::string("+") + std::to_string(count) + " compartments found: the first " +
             std::to_string(kMcMaxCompartments) + " are used.");
+  // Only the rows the particle analysis filled: a row past them would be a
+  // compartment at (0, 0).
+  const SInt32 rows = SInt32(std::min({Xcenter.size(), Ycenter.size(), Marea.size(), Perimlen.size()})) - 1;
+  r.compartments = SInt16(std::clamp<SInt32>(std::min(count, rows), 0, kMcMaxCompartments));
   for (SInt16 i = 1; i <= r.compartments; ++i) {
     Mccompartment& c = r.comps[size_t(i)];
     c = Mccompartment{};
     const size_t k = size_t(i);
-    if (k >= Xcenter.size() || k >= Ycenter.size() || k >= Marea.size() || k >= Perimlen.size()) break;
     c.x = Xcenter[k];
     c.y = Ycenter[k];
     c.area = Marea[k];
@@ -307,7 +316,7 @@ void Matchcompartmentstobacteria() {
   if (!isOpen(r.outline)) return;
   Info = r.outline;
   SInt32 count = 0;
-  Doparticleanalysisxy(-1, 999, 99999, count);
+  Doparticleanalysisxy(-1, kMcMinBacteriumArea, 99999, count);
   r.bacteria = SInt16(std::clamp<SInt32>(count, 0, kMcMaxBacteria));
   if (count > kMcMaxBacteria)
     logLine(std::string("+") + std::to_string(count) + " bacteria found: the first " + std::to_string(kMcMaxBacteria) +
@@ -632,8 +641,11 @@ void Finishmicrocompimage(SInt16 f, SInt16 n) {
     for (SInt16 b = 1; b <= r.bacteria; ++b) {
       const Mcbacterium& k = r.bact[size_t(b)];
       if (!k.valid) continue;
+      // A compartment without a place is not listed: it would read as one
+      // at the end of its bacterium, on the centre line.
       for (SInt16 c = 1; c <= k.inside; ++c) {
         Mccompartment m = k.comp[size_t(c)];
+        if (!m.placed) continue;
         m.bact = b;
         img.records.push_back(m);
       }

@@ -21,6 +21,7 @@
 #include "cells/bacteriarun.h"
 #include "cells/microcomp.h"
 #include "cells/testing/cellstest.h"
+#include "cells/testing/rods.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/stacks.h"
@@ -40,93 +41,40 @@ namespace {
 constexpr double kScale = 20;  // pixels per micrometre of the generated images
 constexpr SInt32 kSize = 256;
 
-struct Spot {
-  double lon, tran;  // 0..1 from end 0, signed fraction of the width
-};
-struct Rod {
-  double cx, cy, angle, length, width;  // pixels of the centre, degrees, micrometres
-  std::vector<Spot> spots;
-};
+using rods::Rod;
+using rods::Spot;
+
+// A rod of the given length and width in micrometres, centred at (cx, cy) pixels.
+Rod rodOf(double cx, double cy, double angle, double length, double width, std::vector<Spot> spots) {
+  return Rod{cx, cy, length * kScale, width * kScale, angle, 0, std::move(spots)};
+}
 
 // The rods of image k: lengths 2.6 to 4 micrometres, width 0.6, spread over the field.
 std::vector<Rod> rodsFor(int k) {
-  std::vector<Rod> rods = {
-      {60, 60, 20.0 + 7 * k, 3.0, 0.6, {{0.25, 0.0}, {0.75, 0.2}}},
-      {180, 70, -35.0, 3.6 - 0.2 * k, 0.6, {{0.5, 0.0}}},
-      {70, 185, 80.0, 2.8, 0.6, {{0.2, -0.2}, {0.8, 0.0}}},
-      {185, 185, 135.0 - 10 * k, 4.0, 0.6, {{0.35, 0.0}, {0.65, 0.0}}},
+  return {
+      rodOf(60, 60, 20.0 + 7 * k, 3.0, 0.6, {{0.25, 0.0}, {0.75, 0.2}}),
+      rodOf(180, 70, -35.0, 3.6 - 0.2 * k, 0.6, {{0.5, 0.0}}),
+      rodOf(70, 185, 80.0, 2.8, 0.6, {{0.2, -0.2}, {0.8, 0.0}}),
+      rodOf(185, 185, 135.0 - 10 * k, 4.0, 0.6, {{0.35, 0.0}, {0.65, 0.0}}),
   };
-  return rods;
 }
 
-struct Geometry {
-  double x0, y0, ux, uy, half, r;  // end 0 of the segment, direction, half segment, radius (pixels)
-};
-Geometry geometryOf(const Rod& rod) {
-  const double a = rod.angle * std::numbers::pi / 180;
-  const double r = rod.width / 2 * kScale, half = rod.length / 2 * kScale - r;
-  return {rod.cx - std::cos(a) * half, rod.cy - std::sin(a) * half, std::cos(a), std::sin(a), half, r};
+// The membrane a sharp blurred ring round each rod in red, its inside a
+// little brighter, the compartments blurred dots in green.
+rods::Image bmcImage(const std::vector<Rod>& rods, SInt32 w, SInt32 h, unsigned seed = 1) {
+  rods::Image im;
+  im.width = w;
+  im.height = h;
+  im.rods = rods;
+  im.sigma = 2;
+  im.noise = 6;
+  im.seed = seed;
+  im.membrane = 70;
+  im.inside = 10;
+  return im;
 }
 
-double segmentDistance(const Geometry& g, double x, double y) {
-  double t = (x - g.x0) * g.ux + (y - g.y0) * g.uy;
-  t = std::clamp(t, 0.0, 2 * g.half);
-  return std::hypot(x - (g.x0 + t * g.ux), y - (g.y0 + t * g.uy));
-}
-
-// The place of a spot in pixels.
-void spotAt(const Rod& rod, const Spot& s, double& x, double& y) {
-  const Geometry g = geometryOf(rod);
-  const double along = s.lon * rod.length * kScale - g.r, across = s.tran * rod.width * kScale;
-  x = g.x0 + g.ux * along - g.uy * across;
-  y = g.y0 + g.uy * along + g.ux * across;
-}
-
-UInt8 noise(SInt32 x, SInt32 y, SInt32 c) {
-  UInt32 h = UInt32(x) * 73856093u ^ UInt32(y) * 19349663u ^ UInt32(c) * 83492791u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  return UInt8((h >> 15) % 7);
-}
-
-// An RGB image: the membrane a blurred ring round each rod in red, the
-// spots blurred dots in green.
-std::vector<UInt8> rodImage(const std::vector<Rod>& rods, SInt32 w = kSize, SInt32 h = kSize) {
-  std::vector<UInt8> px(size_t(w) * size_t(h) * 3);
-  for (SInt32 y = 0; y < h; ++y)
-    for (SInt32 x = 0; x < w; ++x) {
-      double red = 20, green = 15;
-      for (const Rod& rod : rods) {
-        const Geometry g = geometryOf(rod);
-        const double d = segmentDistance(g, x, y) - g.r;
-        red += 70 * std::exp(-d * d / (2 * 2.0 * 2.0));
-        if (d < 0) red += 10;
-        for (const Spot& s : rod.spots) {
-          double sx, sy;
-          spotAt(rod, s, sx, sy);
-          const double q = (x - sx) * (x - sx) + (y - sy) * (y - sy);
-          green += 190 * std::exp(-q / (2 * 2.0 * 2.0));
-        }
-      }
-      UInt8* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 3];
-      p[0] = UInt8(std::clamp(red + noise(x, y, 0), 0.0, 255.0));
-      p[1] = UInt8(std::clamp(green + noise(x, y, 1), 0.0, 255.0));
-      p[2] = noise(x, y, 2);
-    }
-  return px;
-}
-
-void writeRods(const fs::path& path, const std::vector<Rod>& rods, SInt32 w, SInt32 h) {
-  tiffgen::Plain p;
-  p.width = w;
-  p.height = h;
-  p.samples = 3;
-  p.photometric = 2;
-  p.pixels = rodImage(rods, w, h);
-  const std::vector<UInt8> bytes = tiffgen::Make(p);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-void writeRods(const fs::path& path, int k) { writeRods(path, rodsFor(k), kSize, kSize); }
+void writeRods(const fs::path& path, int k) { rods::Writetiff(path, bmcImage(rodsFor(k), kSize, kSize, unsigned(k + 1))); }
 
 // Runs python3 on a script with arguments and gives its standard output.
 std::string python(const std::string& script, const std::vector<std::string>& args) {
@@ -181,7 +129,11 @@ errors = []
 truth = [l.split() for l in open(truthFile)]
 lengths = [float(t[1]) for t in truth if t[0] == 'rod']
 widths = [float(t[2]) for t in truth if t[0] == 'rod']
-spots = [(float(t[1]), float(t[2])) for t in truth if t[0] == 'spot']
+# Each spot's place on its rod's body as the outline steps widen it (by 9
+# pixels of the outline image, 40 pixels per micrometre).
+wid = 9 / 40
+spots = [((float(t[1]) * float(t[3]) + wid / 2) / (float(t[3]) + wid), float(t[2]) * float(t[4]) / (float(t[4]) + wid))
+         for t in truth if t[0] == 'spot']
 F = 'BMC-' + folderName
 # The image results files: counts, histogram, mean width and length.
 images = sorted(p for p in glob.glob(os.path.join(folder, 'BMC-*.txt')) if not os.path.basename(p).startswith(F + '-'))
@@ -289,8 +241,9 @@ class Microcomp : public cellstest::Cellstest {
     std::ofstream t(path);
     for (int k = 0; k < images; ++k)
       for (const Rod& r : rodsFor(k)) {
-        t << "rod " << r.length << " " << r.width << "\n";
-        for (const Spot& s : r.spots) t << "spot " << s.lon << " " << s.tran << "\n";
+        t << "rod " << r.length / kScale << " " << r.width / kScale << "\n";
+        for (const Spot& s : r.spots)
+          t << "spot " << s.lon << " " << s.tran << " " << r.length / kScale << " " << r.width / kScale << "\n";
       }
   }
 };
@@ -339,7 +292,7 @@ TEST_F(Microcomp, OneImageFromTheMenuIsMeasuredAndEveryResultFileReadsBack) {
   }
   ASSERT_EQ(found.size(), 4u) << "every rod is a bacterium";
   std::vector<double> want;
-  for (const Rod& r : rodsFor(0)) want.push_back(r.length);
+  for (const Rod& r : rodsFor(0)) want.push_back(r.length / kScale);
   std::sort(want.begin(), want.end());
   std::sort(found.begin(), found.end());
   // The outline steps widen each body by their smoothing, about 0.1
@@ -391,82 +344,189 @@ TEST_F(Microcomp, OneImageFromTheMenuIsMeasuredAndEveryResultFileReadsBack) {
   }
 }
 
-// Rods about a micrometre wide over image sizes up to the cameras' and
-// layouts spread over the field: every rod is measured, its length and
-// width as generated (plus the widening the outline steps give), and every
-// compartment listed lies in the image, not at its corner.
-TEST_F(Microcomp, WideRodsOnEverySizeAreMeasured) {
-  setScale("20");
-  const fs::path top = cellstest::Folder("Wide rods sizes");
-  fs::create_directories(top);
-  // Sizes whose outlines are not yet held to the generated sizes: at 512
-  // x 512 and 400 x 300 the outline steps draw some rods' outlines well
-  // outside their membranes (widths near 2.1 micrometres), and from 1,024 pixels wide the outlines are made without the
-  // copy at twice the size and widen each body by about 0.45 micrometre.
-  struct Case {
-    SInt32 w, h;
-    bool sized;
+// The rods of a layout on a w x h image: lengths 2.6 to 3.35 and widths
+// 1.0 to 1.1 micrometres, each with a compartment on its axis at 0.3 and one
+// a quarter of its width to the side at 0.7.
+enum class Layout { spread, near, edge };
+std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k) {
+  std::vector<Rod> out;
+  auto add = [&](double cx, double cy, double angle) {
+    const int n = int(out.size());
+    out.push_back(rodOf(cx, cy, angle, 2.6 + 0.15 * ((n + k) % 6), 1.0 + 0.05 * (n % 3), {{0.3, 0.0}, {0.7, 0.25}}));
   };
-  const Case cases[] = {{256, 256, true}, {512, 512, false}, {640, 480, true}, {1024, 768, false}, {400, 300, false}};
-  int k = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    // Rods spread over the field: a grid of cells of about 120 pixels.
-    std::vector<Rod> rods;
-    const SInt32 cols = std::max<SInt32>(2, c.w / 120), rows = std::max<SInt32>(2, c.h / 120);
-    for (SInt32 j = 0; j < rows && rods.size() < 8; ++j)
-      for (SInt32 i = 0; i < cols && rods.size() < 8; ++i) {
-        const double cx = (i + 0.5) * c.w / cols, cy = (j + 0.5) * c.h / rows;
-        const int n = int(rods.size());
-        rods.push_back({cx, cy, -60.0 + 37 * n + 11 * k, 2.6 + 0.15 * ((n + k) % 6), 1.0 + 0.05 * (n % 3),
-                        {{0.3, 0.0}, {0.7, 0.1}}});
+  // Between neighbours' membranes: 20 pixels of the outline image, half a
+  // micrometre on the copy at twice the size; an image 1,024 pixels wide is
+  // analysed at its own size, where the outline steps join rods closer than
+  // about a micrometre.
+  const double gap = (w <= 1023 ? 0.5 : 1.0) * kScale;
+  // Between a membrane and the image's edge: 24 pixels of the outline image,
+  // 0.6 micrometre on the copy at twice the size. At its own size (1,024
+  // pixels wide) a membrane 12 pixels from the bottom edge meets its own
+  // mirror image in the padded low-pass and its body is cut short.
+  const double margin = (w <= 1023 ? 0.6 : 1.2) * kScale;
+  switch (layout) {
+    case Layout::spread: {
+      // A grid of cells of about 120 pixels.
+      const SInt32 cols = std::max<SInt32>(2, w / 120), rows = std::max<SInt32>(2, h / 120);
+      for (SInt32 j = 0; j < rows && out.size() < 8; ++j)
+        for (SInt32 i = 0; i < cols && out.size() < 8; ++i)
+          add((i + 0.5) * w / cols, (j + 0.5) * h / rows, -60.0 + 37 * double(out.size()) + 11 * k);
+      break;
+    }
+    case Layout::near: {
+      // Pairs side by side and end to end, half a micrometre apart.
+      const SInt32 groups = w >= 400 && h >= 300 ? 2 : 1;
+      auto lengthOf = [&](int n) { return (2.6 + 0.15 * ((n + k) % 6)) * kScale; };
+      for (SInt32 g = 0; g < groups; ++g) {
+        const double x = w * (g + 0.5) / groups;
+        // Side by side, the second one across the first's axis, steeply.
+        const double a = 25.0 + 40 * g + 7 * (k % 5), ux = std::cos(a * M_PI / 180), uy = -std::sin(a * M_PI / 180);
+        const double cy = h * 0.27, across = 1.05 * kScale + gap;
+        add(x - 0.5 * across * -uy, cy - 0.5 * across * ux, a);
+        add(x + 0.5 * across * -uy, cy + 0.5 * across * ux, a);
+        // End to end along a gentle slope across the lower part.
+        const double b = -15.0 + 30 * g + 7 * (k % 5), vx = std::cos(b * M_PI / 180), vy = -std::sin(b * M_PI / 180);
+        const int n = int(out.size());
+        const double along = 0.5 * (lengthOf(n) + lengthOf(n + 1)) + gap, cy2 = h * 0.72;
+        add(x - 0.5 * along * vx, cy2 - 0.5 * along * vy, b);
+        add(x + 0.5 * along * vx, cy2 + 0.5 * along * vy, b);
       }
-    const std::string name = "wide" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".tif";
-    ++k;
-    writeRods(top / name, rods, c.w, c.h);
-    removeResultsFolders(top, "Wide");
-    cellstest::Collectlog();
-    drive::Script("file " + (top / name).string() + "\nmenu shift Brisca > Bacterial MicroCompartments...\n");
-    Play();
-    const std::vector<std::string> log = cellstest::Loglines();
-    std::vector<std::pair<double, double>> found;
-    bool table = false;
-    for (const std::string& l : log) {
-      if (l.find("Bac Length Width Comp CoMu") != std::string::npos) table = true;
-      int b, in, est;
-      double len, wid;
-      if (table && std::sscanf(l.c_str(), "%d %lf %lf %d %d", &b, &len, &wid, &in, &est) == 5) {
-        found.emplace_back(len, wid);
-      } else if (table && found.size() > 0) {
-        break;
+      break;
+    }
+    case Layout::edge: {
+      // Lying along each edge and pointing into each corner, their membranes
+      // 0.6 micrometre from the edge.
+      const double L = 3.0 * kScale, half = 0.55 * kScale;
+      add(w / 2.0, margin + half, 0);
+      add(w / 2.0, h - margin - half, 180);
+      add(margin + half, h / 2.0, 90);
+      add(w - margin - half, h / 2.0, -90);
+      if (w >= 400 && h >= 300) {
+        // Along the diagonal, the tip as near to both edges.
+        const double c = margin + half + (L / 2 - half) * std::sqrt(0.5);
+        add(c, c, -45);
+        add(w - c, h - c, 135);
       }
+      break;
     }
-    std::string all;
-    for (const std::string& l : log) all += l + "\n";
-    ASSERT_EQ(found.size(), rods.size()) << all;
-    // Every rod is measured.
-    for (const auto& [l, w] : found) {
-      EXPECT_GT(l, 1.0);
-      EXPECT_GT(w, 0.5);
-    }
-    if (!c.sized) {
-      while (Npics > 0) Getridofwindow(Info);
-      continue;
-    }
-    // Each rod's length and width as generated, with the widening of the
-    // outline steps (0.2 micrometre): every measure within 0.25 (length)
-    // and 0.15 (width) of the generated range.
-    double lmin = 1e9, lmax = 0, wmin = 1e9, wmax = 0;
-    for (const Rod& r : rods) {
-      lmin = std::min(lmin, r.length), lmax = std::max(lmax, r.length);
-      wmin = std::min(wmin, r.width), wmax = std::max(wmax, r.width);
-    }
-    size_t good = 0;
-    for (const auto& [l, w] : found)
-      good += l > lmin + 0.2 - 0.25 && l < lmax + 0.2 + 0.25 && w > wmin + 0.2 - 0.15 && w < wmax + 0.2 + 0.15;
-    EXPECT_EQ(good, rods.size()) << all;
-    while (Npics > 0) Getridofwindow(Info);
   }
+  return out;
+}
+
+// Every size of the table in three layouts: rods spread over the field,
+// rods side by side and end to end (half a micrometre apart on the copy at
+// twice the size), rods 0.6 micrometre from the image's edge (twice these on
+// an image analysed at its own size). Every rod is a bacterium; its length and width are the
+// generated ones plus the widening of the outline steps, which is 9 pixels
+// of the outline image (0.225 micrometre on the copy at twice the size,
+// 0.45 on an image 1,024 pixels or more wide, which is analysed at its own
+// size), all within 0.15 micrometre; every compartment is listed at its
+// place on that widened body within 0.1 along and across. The generated bodies themselves are
+// measured again by scikit-image.
+TEST_F(Microcomp, EverySizeAndLayoutMeasuresEveryRodAndPlacesEveryCompartment) {
+  setScale("20");
+  const fs::path top = cellstest::Folder("Sizes and layouts");
+  fs::create_directories(top);
+  struct Size {
+    SInt32 w, h;
+  };
+  const Size sizes[] = {{256, 256}, {257, 256}, {512, 512}, {400, 300}, {640, 480}, {1024, 768}};
+  const std::pair<Layout, const char*> layouts[] = {
+      {Layout::spread, "spread"}, {Layout::near, "near"}, {Layout::edge, "edge"}};
+  constexpr double kTolerance = 0.15;  // micrometres, lengths and widths
+  constexpr double kPlace = 0.1;       // relative, along and across
+  std::string bodies;                  // the body images for the second opinion, with their rods
+  int k = 0;
+  for (const Size& sz : sizes)
+    for (const auto& [layout, lname] : layouts) {
+      const std::string name = std::to_string(sz.w) + "x" + std::to_string(sz.h) + "-" + lname;
+      SCOPED_TRACE(name);
+      const std::vector<Rod> rods = layoutRods(layout, sz.w, sz.h, k);
+      const rods::Image im = bmcImage(rods, sz.w, sz.h, unsigned(100 + k));
+      ++k;
+      rods::Writetiff(top / (name + ".tif"), im);
+      removeResultsFolders(top, "Sizes");
+      cellstest::Collectlog();
+      drive::Script("file " + (top / (name + ".tif")).string() + "\nmenu shift Brisca > Bacterial MicroCompartments...\n");
+      Play();
+      ASSERT_TRUE(Mcrun.outline);
+      const double s = Mcrun.outline->XScale, f = s / kScale, widening = 9.0 / s;
+      EXPECT_DOUBLE_EQ(s, sz.w <= 1023 ? 2 * kScale : kScale);
+      ASSERT_EQ(Mcrun.bacteria, SInt16(rods.size()));
+      // Each rod's bacterium: the one whose centre line's middle lies nearest its centre.
+      std::vector<bool> taken(rods.size() + 1, false);
+      for (const Rod& rod : rods) {
+        SInt16 best = 0;
+        double nearest = 1e9;
+        for (SInt16 b = 1; b <= Mcrun.bacteria; ++b) {
+          const Mcbacterium& q = Mcrun.bact[size_t(b)];
+          if (q.clpoints < 1) continue;
+          const Mcpoint mid = q.cl[size_t((q.clpoints + 1) / 2)];
+          const double d = std::hypot(mid.x / f - rod.cx, mid.y / f - rod.cy);
+          if (d < nearest) nearest = d, best = b;
+        }
+        ASSERT_LT(nearest, 0.5 * kScale) << "no bacterium at the rod at " << rod.cx << ", " << rod.cy;
+        EXPECT_FALSE(taken[size_t(best)]);
+        taken[size_t(best)] = true;
+        const Mcbacterium& q = Mcrun.bact[size_t(best)];
+        ASSERT_TRUE(q.valid) << "the rod at " << rod.cx << ", " << rod.cy;
+        EXPECT_NEAR(q.length, rod.length / kScale + widening, kTolerance) << "length of the rod at " << rod.cx << ", " << rod.cy;
+        EXPECT_NEAR(q.width, rod.width / kScale + widening, kTolerance) << "width of the rod at " << rod.cx << ", " << rod.cy;
+        // Its compartments, each at one of its spots (the ends are not told apart, nor the sides).
+        EXPECT_EQ(q.inside, SInt16(rod.spots.size())) << "the rod at " << rod.cx << ", " << rod.cy;
+        for (SInt16 c = 1; c <= q.inside; ++c) {
+          const Mccompartment& m = q.comp[size_t(c)];
+          ASSERT_TRUE(m.placed);
+          double off = 1e9;
+          // Along and across the widened body.
+          const double L = rod.length / kScale, W = rod.width / kScale;
+          for (const Spot& sp : rod.spots) {
+            const double lon = (sp.lon * L + widening / 2) / (L + widening), tran = sp.tran * W / (W + widening);
+            off = std::min(off, std::max(std::min(std::abs(m.lon - lon), std::abs(1 - m.lon - lon)),
+                                         std::abs(std::abs(m.tran) - std::abs(tran))));
+          }
+          EXPECT_LT(off, kPlace) << "compartment at " << m.lon << ", " << m.tran << " of the rod at " << rod.cx << ", " << rod.cy;
+        }
+      }
+      // The folder's table lists every compartment once, each of them placed.
+      ASSERT_EQ(Mcrun.output.size(), 1u);
+      size_t spots = 0;
+      for (const Rod& rod : rods) spots += rod.spots.size();
+      EXPECT_EQ(Mcrun.output[0].records.size(), spots);
+      for (const Mccompartment& m : Mcrun.output[0].records) EXPECT_TRUE(m.placed);
+      // The bodies as generated, for the second opinion.
+      const std::vector<UInt8> mask = rods::Bodies(im);
+      const fs::path pgm = top / (name + "-bodies.pgm");
+      std::ofstream(pgm, std::ios::binary) << "P5 " << sz.w << " " << sz.h << " 255\n"
+                                           << std::string(mask.begin(), mask.end());
+      bodies += pgm.string() + "|";
+      for (const Rod& rod : rods) bodies += " " + std::to_string(rod.length) + ":" + std::to_string(rod.width);
+      bodies += "\n";
+      while (Npics > 0) Getridofwindow(Getinfoforwin(Picwindow[Npics]));
+    }
+  if (!havePython()) GTEST_SKIP() << "python3 with numpy and scikit-image is not there";
+  // Each generated body, labelled by scikit-image, is as long (its largest
+  // Feret diameter) and as wide (twice its largest inscribed radius) as the
+  // rod it was drawn for, within 2 pixels (0.1 micrometre).
+  std::ofstream(top / "bodies.txt") << bodies;
+  EXPECT_EQ(python(R"PY(import sys
+import numpy as np
+from scipy import ndimage as ndi
+from skimage import io, measure
+bad = []
+for line in open(sys.argv[1]):
+    path, rods = line.rstrip('\n').split('|')
+    rods = rods.split()
+    want = sorted(tuple(map(float, r.split(':'))) for r in rods)
+    regions = measure.regionprops(measure.label(io.imread(path) > 127))
+    got = sorted((r.feret_diameter_max, 2 * ndi.distance_transform_edt(np.pad(r.image, 1)).max()) for r in regions)
+    if len(got) != len(want): bad.append('%s: %d bodies for %d rods' % (path, len(got), len(want))); continue
+    for (gl, gw), (wl, ww) in zip(got, want):
+        if abs(gl - wl) > 2 or abs(gw - ww) > 2: bad.append('%s: %.1f x %.1f for %.1f x %.1f' % (path, gl, gw, wl, ww))
+print('OK' if not bad else '\n'.join(bad))
+)PY",
+                   {(top / "bodies.txt").string()}),
+            "OK\n");
 }
 
 TEST_F(Microcomp, AFolderOfImagesGivesItsSummariesAndDensityMap) {

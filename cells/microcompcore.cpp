@@ -37,6 +37,112 @@ std::vector<std::pair<SInt16, SInt16>> Mcskeletonends(const Mcpixels& s) {
   return ends;
 }
 
+SInt32 Mcclearhaloloops(UInt8* base, SInt32 rowBytes, SInt32 width, SInt32 height, const Mcpixels& stain,
+                        SInt32 minArea) {
+  if (!base || width < 1 || height < 1 || !stain.base || stain.width != width || stain.height != height) return 0;
+  const size_t n = size_t(width) * size_t(height);
+  auto fg = [&](SInt32 x, SInt32 y) { return base[ptrdiff_t(y) * rowBytes + x] == 255; };
+  // Components: the loops 8-connected, the background between them
+  // 4-connected, so that each background part is bounded by loops and the
+  // parts and loops nest as a tree.
+  std::vector<SInt32> label(n, -1);
+  struct Part {
+    bool loop = false, border = false;
+    SInt64 pixels = 0;
+    double stain = 0;
+  };
+  std::vector<Part> parts;
+  std::vector<std::pair<SInt32, SInt32>> stack;
+  for (SInt32 y0 = 0; y0 < height; ++y0)
+    for (SInt32 x0 = 0; x0 < width; ++x0) {
+      if (label[size_t(y0) * size_t(width) + size_t(x0)] >= 0) continue;
+      const SInt32 id = SInt32(parts.size());
+      Part part;
+      part.loop = fg(x0, y0);
+      const int reach = part.loop ? 8 : 4;
+      static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+      stack.assign(1, {x0, y0});
+      label[size_t(y0) * size_t(width) + size_t(x0)] = id;
+      while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        ++part.pixels;
+        if (part.loop) part.stain += stain.at(x, y);
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) part.border = true;
+        for (int k = 0; k < reach; ++k) {
+          const SInt32 nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height || fg(nx, ny) != part.loop) continue;
+          SInt32& l = label[size_t(ny) * size_t(width) + size_t(nx)];
+          if (l >= 0) continue;
+          l = id;
+          stack.emplace_back(nx, ny);
+        }
+      }
+      parts.push_back(part);
+    }
+  // Which parts touch (side by side).
+  std::vector<UInt64> pairs;
+  auto touch = [&](SInt32 a, SInt32 b) {
+    if (a != b) pairs.push_back(UInt64(UInt32(std::min(a, b))) << 32 | UInt32(std::max(a, b)));
+  };
+  for (SInt32 y = 0; y < height; ++y)
+    for (SInt32 x = 0; x < width; ++x) {
+      const SInt32 a = label[size_t(y) * size_t(width) + size_t(x)];
+      if (x + 1 < width) touch(a, label[size_t(y) * size_t(width) + size_t(x + 1)]);
+      if (y + 1 < height) touch(a, label[size_t(y + 1) * size_t(width) + size_t(x)]);
+    }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::vector<std::vector<SInt32>> next(parts.size());
+  for (UInt64 e : pairs) {
+    const SInt32 a = SInt32(e >> 32), b = SInt32(e & 0xFFFFFFFFu);
+    next[size_t(a)].push_back(b);
+    next[size_t(b)].push_back(a);
+  }
+  // The nesting, from the background at the image's edge inwards.
+  std::vector<SInt32> parent(parts.size(), -2), order;
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!parts[i].loop && parts[i].border) {
+      parent[i] = -1;
+      order.push_back(SInt32(i));
+    }
+  for (size_t q = 0; q < order.size(); ++q)
+    for (SInt32 v : next[size_t(order[q])])
+      if (parent[size_t(v)] == -2) {
+        parent[size_t(v)] = order[q];
+        order.push_back(v);
+      }
+  // From the inside out: the pixels each part encloses with itself, and the
+  // brightest stain of a bacterium-sized loop within it.
+  std::vector<SInt64> enclosed(parts.size(), 0);
+  std::vector<double> brightest(parts.size(), -1), within(parts.size(), -1);
+  for (size_t q = order.size(); q-- > 0;) {
+    const SInt32 v = order[q];
+    const Part& p = parts[size_t(v)];
+    enclosed[size_t(v)] += p.pixels;
+    brightest[size_t(v)] = within[size_t(v)];
+    if (p.loop && enclosed[size_t(v)] >= minArea) brightest[size_t(v)] = std::max(brightest[size_t(v)], p.stain / double(p.pixels));
+    if (parent[size_t(v)] >= 0) {
+      enclosed[size_t(parent[size_t(v)])] += enclosed[size_t(v)];
+      within[size_t(parent[size_t(v)])] = std::max(within[size_t(parent[size_t(v)])], brightest[size_t(v)]);
+    }
+  }
+  std::vector<bool> clear(parts.size(), false);
+  SInt32 cleared = 0;
+  for (SInt32 v : order) {
+    const Part& p = parts[size_t(v)];
+    if (p.loop && within[size_t(v)] > p.stain / double(p.pixels)) {
+      clear[size_t(v)] = true;
+      ++cleared;
+    }
+  }
+  if (cleared)
+    for (SInt32 y = 0; y < height; ++y)
+      for (SInt32 x = 0; x < width; ++x)
+        if (clear[size_t(label[size_t(y) * size_t(width) + size_t(x)])]) base[ptrdiff_t(y) * rowBytes + x] = 0;
+  return cleared;
+}
+
 namespace {
 
 UInt8 pixelAt(const Mcpixels& img, double x, double y) { return img.at(Mcround(x), Mcround(y)); }
@@ -192,8 +298,13 @@ void Mclocatecompartments(Mcbacterium& b, double scale, SInt32 height, bool inve
       const Mcpoint p = frame(p0);
       return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
     };
+    // The nearest centre-line point however far: a search bounded at 999
+    // square pixels (0.8 micrometre on the copy at twice the size of a
+    // scale of 20) left a compartment near the edge of a bacterium at a
+    // larger scale without a place, and it was listed at the end on the
+    // centre line. Within the bound the same point is found.
     SInt16 best = 0;
-    double minimum = 999.0;
+    double minimum = HUGE_VAL;
     for (SInt16 i = 1; i <= m; ++i) {
       const double d = dsq(b.cl[size_t(i)]);
       if (d < minimum) {
@@ -201,9 +312,8 @@ void Mclocatecompartments(Mcbacterium& b, double scale, SInt32 height, bool inve
         minimum = d;
       }
     }
-    // No centre-line point near the compartment: it gets no position.
     if (best == 0) continue;
-    minimum = 999.0;
+    minimum = HUGE_VAL;
     SInt16 s = 0;
     double t = 0;
     for (SInt16 seg = SInt16(best - 1); seg <= best; ++seg) {

@@ -62,6 +62,19 @@ SInt16 Mcmultiplicity(double perim, double area);
 // The end points of a one-pixel skeleton (v = row, h = column), in row order.
 std::vector<std::pair<SInt16, SInt16>> Mcskeletonends(const Mcpixels& skel);
 
+// The smallest particle of the outline image that is a bacterium, pixels.
+constexpr SInt32 kMcMinBacteriumArea = 999;
+
+// Clears, in a binary image of membrane loops (255 on 0), every loop that
+// encloses a loop on brighter stain holding at least minArea pixels: such a
+// loop is the halo the low-pass and the unsharp mask leave about a membrane
+// (or noise closed round it), and the bacterium is the loop along its
+// membrane. Loops inside a membrane (on dimmer stain) stay. stain is the
+// membrane image the loops were found in, of the same size. Gives the
+// number of loops cleared.
+SInt32 Mcclearhaloloops(UInt8* base, SInt32 rowBytes, SInt32 width, SInt32 height, const Mcpixels& stain,
+                        SInt32 minArea);
+
 // The log sink of the error lines the steps write.
 using Mclog = std::function<void(const std::string&)>;
 

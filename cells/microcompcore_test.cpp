@@ -83,6 +83,37 @@ TEST(Microcompcore, CapsulesOfKnownSizeAndAngleAreMeasured) {
   }
 }
 
+// At a large scale a compartment near the membrane lies more than 999
+// square pixels from every centre-line point: it is still placed where it is.
+TEST(Microcompcore, CompartmentsFarFromTheCentreLineAtALargeScaleArePlaced) {
+  const double scale = 80, r = 40;  // a body a micrometre wide
+  const Capsule cap(60, 80, 140, 80, r);
+  Mcbacterium b = withEnds(60, 80, 140, 80);
+  const double total = 80 + 2 * r;
+  struct Want {
+    double lon, tran;
+  };
+  const Want want[] = {{0.5, 0.45}, {0.35, -0.42}};
+  b.inside = 2;
+  for (SInt16 c = 1; c <= 2; ++c) {
+    const Want& w = want[c - 1];
+    b.comp[size_t(c)].x = single((60 - r + w.lon * total) / scale);
+    b.comp[size_t(c)].y = single((80 - w.tran * 2 * r) / scale);
+  }
+  Mctracecentreline(b, cap.pixels(), scale);
+  ASSERT_TRUE(b.valid);
+  Mcmeasurelength(b, 1, cap.pixels(), scale, nullptr);
+  ASSERT_TRUE(b.valid);
+  Mclocatecompartments(b, scale, cap.h, false);
+  for (SInt16 c = 1; c <= 2; ++c) {
+    const Want& w = want[c - 1];
+    ASSERT_TRUE(b.comp[size_t(c)].placed) << c;
+    EXPECT_NEAR(b.comp[size_t(c)].lon, w.lon, 0.03) << c;
+    EXPECT_NEAR(std::abs(b.comp[size_t(c)].tran), std::abs(w.tran), 0.04) << c;
+  }
+  EXPECT_LT(b.comp[1].tran * b.comp[2].tran, 0) << "on opposite sides";
+}
+
 TEST(Microcompcore, ShortOrOneEndedBacteriaAreNotMeasured) {
   const Capsule cap(60, 80, 140, 80, 8);
   struct Case {
@@ -119,6 +150,70 @@ TEST(Microcompcore, AnEndSegmentThatNeverEntersTheBodyIsReported) {
   EXPECT_EQ(f, 1.0f);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "+** Error **  Bacterium # 3 length not accurate");
+}
+
+// Distance of (x, y) from the segment (x0, y0)-(x1, y1).
+double segmentDistance(double x, double y, double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+}
+
+// Loops nested as the outline steps leave them: a membrane's loop on its
+// stain, the filters' halo about it, a ripple inside it. Each loop is a
+// capsule ring 3 pixels thick about a rod's axis; the stain is bright on the
+// membranes only.
+TEST(Microcompcore, HaloLoopsAboutAMembraneAreClearedAndTheMembraneStays) {
+  struct Loop {
+    double x0, y0, x1, y1, r;  // the axis and the loop's distance from it
+    bool membrane;             // on the stain
+    bool stays;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Loop> loops;
+  };
+  const std::vector<Case> cases = {
+      {"a halo about one membrane", {{60, 80, 140, 80, 18, true, true}, {60, 80, 140, 80, 30, false, false}}},
+      {"two halos", {{60, 80, 140, 80, 14, true, true}, {60, 80, 140, 80, 24, false, false},
+                     {60, 80, 140, 80, 34, false, false}}},
+      {"a ripple inside the membrane", {{50, 80, 150, 80, 24, true, true}, {60, 80, 140, 80, 10, false, true}}},
+      {"a halo about two rods side by side",
+       {{50, 60, 150, 60, 14, true, true}, {50, 100, 150, 100, 14, true, true}, {60, 80, 140, 80, 50, false, false}}},
+      // A bright speck inside is no bacterium: the membrane about it stays.
+      {"a bright speck inside", {{60, 80, 140, 80, 20, true, true}, {99, 80, 101, 80, 4, true, true}}},
+      {"a lone membrane", {{40, 50, 120, 110, 16, true, true}}},
+  };
+  const SInt32 w = 220, h = 170;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<UInt8> img(size_t(w * h), 0), stain(size_t(w * h), 20);
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x)
+        for (const Loop& l : c.loops) {
+          const double d = segmentDistance(x, y, l.x0, l.y0, l.x1, l.y1) - l.r;
+          if (std::abs(d) <= 1.5) img[size_t(y * w + x)] = 255;
+          if (l.membrane) stain[size_t(y * w + x)] = UInt8(std::max<double>(stain[size_t(y * w + x)], 20 + 180 * std::exp(-d * d / 8)));
+        }
+    const std::vector<UInt8> before = img;
+    size_t gone = 0;
+    for (const Loop& l : c.loops) gone += !l.stays;
+    EXPECT_EQ(Mcclearhaloloops(img.data(), w, w, h, Mcpixels{w, h, w, stain.data()}, kMcMinBacteriumArea), SInt32(gone));
+    // Every loop's pixels are there or gone as a whole.
+    for (const Loop& l : c.loops) {
+      size_t kept = 0, all = 0;
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x)
+          if (before[size_t(y * w + x)] == 255 && std::abs(segmentDistance(x, y, l.x0, l.y0, l.x1, l.y1) - l.r) <= 1.5) {
+            ++all;
+            kept += img[size_t(y * w + x)] == 255;
+          }
+      EXPECT_EQ(kept, l.stays ? all : 0) << "the loop at " << l.r;
+    }
+  }
+  // A stain of another size than the loops: nothing is touched.
+  std::vector<UInt8> img(size_t(w * h), 255), stain(10, 0);
+  EXPECT_EQ(Mcclearhaloloops(img.data(), w, w, h, Mcpixels{5, 2, 5, stain.data()}, kMcMinBacteriumArea), 0);
 }
 
 TEST(Microcompcore, MultiplicityFollowsTheShapeFactor) {

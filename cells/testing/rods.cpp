@@ -10,30 +10,60 @@
 namespace rods {
 
 namespace {
+struct Axis {
+  double ux, uy, half;  // direction and half the straight part
+};
+Axis axisOf(const Rod& r) {
+  const double a = r.angle * M_PI / 180.0;
+  return {std::cos(a), -std::sin(a), std::max(0.0, (r.length - r.width) / 2.0)};
+}
 // Distance of (x, y) from the rod's membrane: from its axis segment less the radius.
 double membraneDistance(const Rod& r, double x, double y) {
-  const double a = r.angle * M_PI / 180.0;
-  const double ux = std::cos(a), uy = -std::sin(a);
-  const double half = std::max(0.0, (r.length - r.width) / 2.0);
+  const Axis a = axisOf(r);
   const double dx = x - r.cx, dy = y - r.cy;
-  const double t = std::clamp(dx * ux + dy * uy, -half, half);
-  return std::hypot(dx - t * ux, dy - t * uy) - r.width / 2.0;
+  const double t = std::clamp(dx * a.ux + dy * a.uy, -a.half, a.half);
+  return std::hypot(dx - t * a.ux, dy - t * a.uy) - r.width / 2.0;
 }
 }  // namespace
+
+void Spotat(const Rod& r, const Spot& s, double& x, double& y) {
+  const Axis a = axisOf(r);
+  const double along = (s.lon - 0.5) * r.length, across = s.tran * r.width;
+  x = r.cx + along * a.ux - across * a.uy;
+  y = r.cy + along * a.uy + across * a.ux;
+}
+
+std::vector<UInt8> Bodies(const Image& im) {
+  std::vector<UInt8> out(size_t(im.width) * size_t(im.height), 0);
+  for (SInt32 y = 0; y < im.height; ++y)
+    for (SInt32 x = 0; x < im.width; ++x)
+      for (const Rod& r : im.rods)
+        if (membraneDistance(r, x, y) < 0) out[size_t(y) * size_t(im.width) + size_t(x)] = 255;
+  return out;
+}
 
 std::vector<UInt8> Rgb(const Image& im) {
   std::vector<UInt8> out(size_t(im.width) * size_t(im.height) * 3);
   std::mt19937 rng(im.seed);
   std::uniform_real_distribution<double> jitter(-im.noise / 2, im.noise / 2);
+  std::vector<std::pair<double, double>> spots;
+  for (const Rod& r : im.rods)
+    for (const Spot& s : r.spots) {
+      double x, y;
+      Spotat(r, s, x, y);
+      spots.emplace_back(x, y);
+    }
   for (SInt32 y = 0; y < im.height; ++y)
     for (SInt32 x = 0; x < im.width; ++x) {
       double red = 20, green = 15;
       for (const Rod& r : im.rods) {
         const double d = membraneDistance(r, x, y);
         const double m = std::exp(-d * d / (2 * im.sigma * im.sigma));
-        red += 200 * m;
+        red += im.membrane * m + (d < 0 ? im.inside : 0);
         green += r.gfp * m;
       }
+      for (const auto& [sx, sy] : spots)
+        green += im.spotpeak * std::exp(-((x - sx) * (x - sx) + (y - sy) * (y - sy)) / (2 * im.spotsigma * im.spotsigma));
       const size_t at = (size_t(y) * size_t(im.width) + size_t(x)) * 3;
       out[at] = UInt8(std::clamp(red + jitter(rng), 0.0, 255.0));
       out[at + 1] = UInt8(std::clamp(green + jitter(rng), 0.0, 255.0));

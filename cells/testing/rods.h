@@ -1,6 +1,7 @@
 // Generated fluorescence images of rod-shaped bacteria: capsules of known
 // length, width and angle, a membrane stain in the red channel and GFP along
-// the membrane in the green one, with blur and noise; written as RGB TIFF.
+// the membrane in the green one, and compartments (spots of GFP) at known
+// places inside them, with blur and noise; written as RGB TIFF.
 #pragma once
 #include <filesystem>
 #include <vector>
@@ -9,12 +10,18 @@
 
 namespace rods {
 
+// A compartment: along the rod from the tip at its angle's back (0) to the
+// other tip (1), across as a signed fraction of the width from the axis.
+struct Spot {
+  double lon = 0.5, tran = 0;
+};
 struct Rod {
   double cx = 0, cy = 0;  // centre, pixels
   double length = 60;     // end to end, pixels
   double width = 20;      // pixels
   double angle = 0;       // degrees, anticlockwise from the x axis
   double gfp = 100;       // peak GFP brightness on the membrane
+  std::vector<Spot> spots = {};
 };
 struct Image {
   SInt32 width = 256, height = 256;
@@ -22,7 +29,15 @@ struct Image {
   double sigma = 2.5;  // membrane blur (Gaussian SD), pixels: a light microscope's
   double noise = 4;    // peak-to-peak noise
   unsigned seed = 1;
+  double membrane = 200;   // peak of the membrane stain above the background
+  double inside = 0;       // the stain inside a rod above the background
+  double spotpeak = 190;   // peak GFP of a compartment
+  double spotsigma = 2;    // its blur, pixels
 };
+// Where a spot of a rod lies, pixels.
+void Spotat(const Rod& r, const Spot& s, double& x, double& y);
+// The rods' bodies (inside their membranes) 255 on 0, one byte a pixel.
+std::vector<UInt8> Bodies(const Image& im);
 // Interleaved RGB bytes, 0 black.
 std::vector<UInt8> Rgb(const Image& im);
 void Writetiff(const std::filesystem::path& path, const Image& im);
