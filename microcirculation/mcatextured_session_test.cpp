@@ -105,6 +105,14 @@ std::vector<std::string> reportRow(const fs::path& dir, const std::string& video
   return {};
 }
 
+// Ink (pixels not 0) in rows y0..y1 - 1 of the current image.
+SInt32 inkIn(SInt32 y0, SInt32 y1, SInt32 x0, SInt32 x1) {
+  SInt32 n = 0;
+  for (SInt32 y = y0; y < y1; ++y)
+    for (SInt32 x = x0; x < x1; ++x) n += Mygetpixel(SInt16(x), SInt16(y)) != 0;
+  return n;
+}
+
 class Mcatextured : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
@@ -188,6 +196,27 @@ TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
   EXPECT_NEAR(std::stod(row[4]), classSpeed, 0.05 * classSpeed + 5);
   EXPECT_NEAR(std::stod(row[7]), pvd, 0.04 * pvd + 0.05);
   EXPECT_EQ(std::stoi(row[8]), SInt32(std::lround(100.0 * perfused / double(tubes.size()))));
+
+  // The figure saved beside the video shows its whole caption, PVD, PPV and
+  // MFI included: the caption's ink is that of the same text drawn where
+  // nothing cuts it.
+  char pvdText[32];
+  std::snprintf(pvdText, sizeof pvdText, "PVD = %3.1f/mm", Pvd20);
+  EXPECT_NE(Mcacomment.str().find(pvdText), std::string::npos) << Mcacomment.str();
+  FSSpec spec;
+  FSSpecFromPath((dir / "site.tif Flow").string(), &spec);
+  ASSERT_TRUE(Doopen(spec));
+  PicInfo* fig = Info;
+  const SInt32 W = l.video.width, H = l.video.height, s = CurrentSize;
+  const Axesgeometry g = Axeslayout(W, H, s, true);
+  const SInt32 captionTop = g.u + H + s + 11 + (s + 3) / 4 + 1;
+  const SInt32 shown = inkIn(captionTop, fig->ImageHeight, 0, fig->ImageWidth);
+  const Str255 caption = Mcacomment;
+  ASSERT_TRUE(Newpicwindow("caption", 2000, SInt16(4 * s)));
+  Drawtextstring(caption, Point{SInt16(2 * s), 10}, 0);
+  const SInt32 whole = inkIn(0, 4 * s, 0, 2000);
+  EXPECT_GT(whole, 100);
+  EXPECT_EQ(shown, whole) << "the figure shows " << shown << " of the caption's " << whole << " ink pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Mcatextured, ::testing::ValuesIn(kLayouts),
