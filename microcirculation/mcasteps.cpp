@@ -79,6 +79,16 @@ void closeWork(PicInfo*& p) {
 
 SInt16 vesselCount() { return SInt16(std::clamp<SInt32>(Numvessels, 0, kMaxVessels)); }
 
+// The vessel's centre points as single-precision lines.
+Centreline centrelineOf(const Vesselrec& v) {
+  Centreline line;
+  for (SInt16 k = 1; k <= std::min(v.NumCentrePoints, kMaxCentrePoints); ++k) {
+    line.x.push_back(single(v.CentrePoint[size_t(k)].x));
+    line.y.push_back(single(v.CentrePoint[size_t(k)].y));
+  }
+  return line;
+}
+
 Flowspeeds speedsOf(const Vesselrec& v) {
   Flowspeeds fs;
   fs.cols = std::clamp<SInt32>(v.NumSpeedCols, 0, kMaxspeedcols);
@@ -294,13 +304,8 @@ void Getvesselcentrelines() {
           ves.ProfileAsymmetry = c.asymmetry;
           ves.Accepted = c.contrast > 50 && c.asymmetry < 5;
           if (ves.Accepted && havemax) {
-            Centreline line;
-            for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k) {
-              line.x.push_back(single(ves.CentrePoint[size_t(k)].x));
-              line.y.push_back(single(ves.CentrePoint[size_t(k)].y));
-            }
             // The sides are taken 4 pixels clear of the vessel's measured edge.
-            const double rise = Vesselrise(planeOf(Mcavessinfo), line, c.width / 2 + 4);
+            const double rise = Vesselrise(planeOf(Mcavessinfo), centrelineOf(ves), c.width / 2 + 4);
             ves.Accepted = rise > kVesselrisespreads * spread && rise > 0;
           }
           ves.HasFlow = ves.Accepted;
@@ -330,12 +335,7 @@ void Makespacetime() {
     if (!ves.Accepted) continue;
     Changeprogresstext("Making Space-Time Plot (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
     Updateprogressbar(v, Numvessels);
-    Centreline line;
-    for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k) {
-      line.x.push_back(single(ves.CentrePoint[size_t(k)].x));
-      line.y.push_back(single(ves.CentrePoint[size_t(k)].y));
-    }
-    Spacetimes[size_t(v)] = Makespacetimeimage(video, line);
+    Spacetimes[size_t(v)] = Makespacetimeimage(video, centrelineOf(ves));
     if (Abortmca()) break;
   }
 }
