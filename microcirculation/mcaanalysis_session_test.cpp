@@ -30,6 +30,7 @@
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
+#include "text/logcontext.h"  // Mcacomment
 
 namespace fs = std::filesystem;
 
@@ -187,6 +188,12 @@ TEST_F(Mcaanalysis, TheFlowMapPaintsTheSkeletonByFlowSpeed) {
   const SInt32 s = CurrentSize, below = g.u + 256 + s + 11 + (s + 3) / 4 + 1;
   EXPECT_GT(ink(below, g.height), 50);
   EXPECT_EQ(ink(0, g.u - 2), 0);
+  // Both tubes flow, but no window of either passes 100 µm/s: neither is
+  // perfused, and the PVD is 0.0 beside a PPV of 0 % in the caption.
+  EXPECT_EQ(Ppv20, 0);
+  EXPECT_EQ(Pvd20, 0);
+  EXPECT_GT(Avd20, 0);
+  EXPECT_NE(Mcacomment.str().find("PVD = 0.0/mm    PPV =   0%"), std::string::npos) << Mcacomment.str();
   // Both tubes against their known widths and their cells' speeds (52.4
   // and 87.4 µm/s).
   for (SInt16 v = 1; v <= 2; ++v) {

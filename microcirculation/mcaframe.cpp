@@ -76,7 +76,8 @@ void Savevalidrects() {
   r = Rect{SInt16(r.top + 20), SInt16(r.left + 20), SInt16(r.bottom - 20), SInt16(r.right - 20)};
   saveSlot(2, r, "2  Vessel Valid Rect");
   Killroi();
-  const double s = Info->SpatiallyCalibrated && Info->XScale > 0 ? Info->XScale : 1.0;
+  // Square µm / 10^6: mm², whichever length unit the video is kept in.
+  const double s = Info->SpatiallyCalibrated ? Mcapixelspermicron(Info) : 1.0;
   Mcavalidrectarea = double(r.right - r.left) * double(r.bottom - r.top) / s / s / 1000000.0;
 }
 

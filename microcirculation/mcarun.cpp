@@ -21,6 +21,8 @@
 #include "display/stackinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
+#include "measure/units.h"
+#include "microcirculation/mcadrivers.h"
 #include "base/filespecs.h"
 #include "platform/events/events.h"
 #include "platform/system/system.h"
@@ -73,6 +75,13 @@ bool Mcaimageopen(const PicInfo* p) {
   for (SInt16 k = 1; k <= Npics; ++k)
     if (Getinfoforwin(Picwindow[k]) == p) return true;
   return false;
+}
+
+double Mcapixelspermicron(const PicInfo* p) {
+  if (!p || p == NoInfo || !p->SpatiallyCalibrated || !(p->XScale > 0)) return 1.0 / kMcaXsize;
+  // Units per cm; 1e4 for µm. A unit of no known length is taken for µm.
+  const double perCm = Unitfactor(p->XYUnit);
+  return perCm > 0 ? p->XScale * perCm / 1e4 : p->XScale;
 }
 
 void Mcamakecurrent(PicInfo* p) {

@@ -125,5 +125,9 @@ void Calcmeanforvessels(SInt32 kind, SInt16 limit, double& mean, double& sd, SIn
 SInt32 Mcaround(double x);
 // True when p is an open image window of the program.
 bool Mcaimageopen(const PicInfo* p);
+// The pixels per µm across of a video or work image: its calibration in
+// whatever length unit it is kept (a wide video is opened in mm), else the
+// analysis's own 1.748 µm per pixel.
+double Mcapixelspermicron(const PicInfo* p);
 // Makes p the current image (nothing when it is not open).
 void Mcamakecurrent(PicInfo* p);

@@ -39,12 +39,7 @@ Pixelplane planeOf(PicInfo* p) {
   return {reinterpret_cast<UInt8*>(p->PixelBase), p->RowBytes, p->ImageWidth, p->ImageHeight};
 }
 
-// The video's pixels per µm across (its calibration, else the MCA one).
-double pixelsPerMicron() {
-  const PicInfo* v = Mcavideoinfo;
-  if (Mcaimageopen(v) && v->SpatiallyCalibrated && v->XScale > 0) return v->XScale;
-  return 1.0 / kMcaXsize;
-}
+double pixelsPerMicron() { return Mcapixelspermicron(Mcavideoinfo); }
 
 // The vessel rectangle, or the whole frame while none was found.
 Rect vesselRect(const PicInfo* p) {
@@ -83,6 +78,16 @@ void closeWork(PicInfo*& p) {
 }
 
 SInt16 vesselCount() { return SInt16(std::clamp<SInt32>(Numvessels, 0, kMaxVessels)); }
+
+// The vessel's centre points as single-precision lines.
+Centreline centrelineOf(const Vesselrec& v) {
+  Centreline line;
+  for (SInt16 k = 1; k <= std::min(v.NumCentrePoints, kMaxCentrePoints); ++k) {
+    line.x.push_back(single(v.CentrePoint[size_t(k)].x));
+    line.y.push_back(single(v.CentrePoint[size_t(k)].y));
+  }
+  return line;
+}
 
 Flowspeeds speedsOf(const Vesselrec& v) {
   Flowspeeds fs;
@@ -125,6 +130,22 @@ void Findvessels() {
     }
   for (SInt32 k = Modalgrey; k <= 249; ++k)
     if (Histogram[k] > m / 32) Vessellimit = SInt16(k);
+  {
+    // Where vessels are few, the levels above ends within the tissue's, and
+    // every vessel is stretched into a flat band of 255: on a band wider than
+    // 8 pixels the ridge measure is 0, so such vessels were never found. The
+    // top of the range is kept at least where the darkest 0.5 % of the
+    // pixels begin.
+    SInt64 total = 0, above = 0;
+    for (SInt32 k = 0; k <= 255; ++k) total += Histogram[k];
+    for (SInt32 k = 255; k > Vessellimit; --k) {
+      above += Histogram[k];
+      if (above * 200 > total) {
+        Vessellimit = SInt16(std::min<SInt32>(k, 250));
+        break;
+      }
+    }
+  }
   Clearinvalidborder(Modalgrey, 2);
   {
     const Pixelplane p = planeOf(Mcausminfo);
@@ -209,6 +230,12 @@ void Getvesselcentrelines() {
       const SInt32 W = skel.width, H = skel.height;
       const Rect vr = vesselRect(Mcaskelinfo);
       std::vector<UInt8> inR(size_t(W) * size_t(H));
+      // The cross profile is judged on the stretched unsharp mask, which
+      // lifts the tissue's texture to the vessels' contrast: ridges of the
+      // texture pass it as well as vessels do. A vessel must also stand out
+      // of the tissue on the maximum frame itself.
+      const bool havemax = Mcaimageopen(Mcavessinfo);
+      const double spread = havemax ? Tissuespread(planeOf(Mcavessinfo), vr) : 0;
       for (SInt16 v = 1; v <= Numvessels; ++v) {
         Vesselrec& ves = Vessel[size_t(v)];
         Progressboxtofront();
@@ -276,6 +303,11 @@ void Getvesselcentrelines() {
           ves.ProfileContrast = c.contrast;
           ves.ProfileAsymmetry = c.asymmetry;
           ves.Accepted = c.contrast > 50 && c.asymmetry < 5;
+          if (ves.Accepted && havemax) {
+            // The sides are taken 4 pixels clear of the vessel's measured edge.
+            const double rise = Vesselrise(planeOf(Mcavessinfo), centrelineOf(ves), c.width / 2 + 4);
+            ves.Accepted = rise > kVesselrisespreads * spread && rise > 0;
+          }
           ves.HasFlow = ves.Accepted;
           Getridofwindow(straight);
         }
@@ -303,12 +335,7 @@ void Makespacetime() {
     if (!ves.Accepted) continue;
     Changeprogresstext("Making Space-Time Plot (" + std::to_string(v) + "/" + std::to_string(Numvessels) + ") ...");
     Updateprogressbar(v, Numvessels);
-    Centreline line;
-    for (SInt16 k = 1; k <= ves.NumCentrePoints; ++k) {
-      line.x.push_back(single(ves.CentrePoint[size_t(k)].x));
-      line.y.push_back(single(ves.CentrePoint[size_t(k)].y));
-    }
-    Spacetimes[size_t(v)] = Makespacetimeimage(video, line);
+    Spacetimes[size_t(v)] = Makespacetimeimage(video, centrelineOf(ves));
     if (Abortmca()) break;
   }
 }

@@ -244,3 +244,50 @@ Crossprofile Measurediameter(const Pixelplane& s, SInt32 approxlength, SInt32 ap
   out.contrast = 100.0 * double(max - e) / double(max);
   return out;
 }
+
+double Tissuespread(const Pixelplane& f, Rect r) {
+  constexpr SInt32 kHalf = 8, kStep = 2;
+  const SInt32 top = std::max<SInt32>(0, r.top), left = std::max<SInt32>(0, r.left);
+  const SInt32 bottom = std::min<SInt32>(f.height, r.bottom), right = std::min<SInt32>(f.width, r.right);
+  // Each pixel against the median of its square (every second pixel of it):
+  // beside a vessel the median is still the tissue's, so only the vessel's
+  // own pixels stand out, and they are a minority.
+  std::vector<UInt8> square;
+  std::vector<double> dev;
+  for (SInt32 y = top + kHalf; y < bottom - kHalf; y += kStep)
+    for (SInt32 x = left + kHalf; x < right - kHalf; x += kStep) {
+      square.clear();
+      for (SInt32 dy = -kHalf; dy <= kHalf; dy += kStep)
+        for (SInt32 dx = -kHalf; dx <= kHalf; dx += kStep) square.push_back(f.row(y + dy)[x + dx]);
+      std::nth_element(square.begin(), square.begin() + ptrdiff_t(square.size() / 2), square.end());
+      dev.push_back(std::fabs(double(f.row(y)[x]) - square[square.size() / 2]));
+    }
+  if (dev.empty()) return 0;
+  std::nth_element(dev.begin(), dev.begin() + ptrdiff_t(dev.size() / 2), dev.end());
+  return 1.4826 * dev[dev.size() / 2];
+}
+
+double Vesselrise(const Pixelplane& f, const Centreline& line, double offset) {
+  const SInt32 n = SInt32(std::min(line.x.size(), line.y.size()));
+  if (n < 5) return NAN;
+  const auto sample = [&](double x, double y, double& v) {
+    const SInt32 xi = SInt32(std::floor(x)), yi = SInt32(std::floor(y));
+    if (!(x >= 0 && y >= 0) || xi >= f.width - 1 || yi >= f.height - 1) return false;
+    const UInt8* r0 = f.row(yi) + xi;
+    const UInt8* r1 = f.row(yi + 1) + xi;
+    const double fx = x - xi, fy = y - yi, t = r0[0] + fx * (r0[1] - r0[0]), b = r1[0] + fx * (r1[1] - r1[0]);
+    v = t + fy * (b - t);
+    return true;
+  };
+  std::vector<double> rise;
+  for (SInt32 k = 1; k <= n; ++k) {
+    const double t = Getcentrenormal(line, std::clamp(k, 3, n - 2)), c = std::cos(t), s = std::sin(t);
+    const double x = line.x[size_t(k - 1)], y = line.y[size_t(k - 1)];
+    double m = 0, a = 0, b = 0;
+    if (sample(x, y, m) && sample(x - offset * c, y - offset * s, a) && sample(x + offset * c, y + offset * s, b))
+      rise.push_back(m - 0.5 * (a + b));
+  }
+  if (rise.size() < 5) return NAN;
+  std::nth_element(rise.begin(), rise.begin() + ptrdiff_t(rise.size() / 2), rise.end());
+  return rise[rise.size() / 2];
+}

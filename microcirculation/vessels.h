@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "microcirculation/spacetime.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
 #include "process/neighbourhood.h"
 
@@ -69,3 +71,20 @@ struct Crossprofile {
 // over the middle approxlength columns and 3/4 of approxwidth each side of
 // the middle row.
 Crossprofile Measurediameter(const Pixelplane& straight, SInt32 approxlength, SInt32 approxwidth);
+
+// The spread of the tissue on a frame: the robust standard deviation (1.4826
+// times the median absolute value) of each pixel's difference from the median
+// of the 17 x 17 square round it, over every second pixel of r whose square
+// lies in r. Vessels, a minority of the pixels, hardly move it. 0 on a plain frame.
+double Tissuespread(const Pixelplane& frame, Rect r);
+
+// How far a vessel stands above its sides on a frame: the median, over its
+// centre points, of the value on the line less the mean of the two values
+// offset pixels either side across it (bilinear samples; points whose sides
+// fall outside the frame are left out). NaN without 5 points to measure.
+double Vesselrise(const Pixelplane& frame, const Centreline& line, double offset);
+
+// A segment is taken for a vessel when it rises above its sides by more than
+// this many times the tissue's spread: ridges of the tissue's own texture
+// rise by about 3 at most.
+constexpr double kVesselrisespreads = 4;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,72 @@ TEST(Vessels, CrossProfileWidthContrastAndAsymmetry) {
   c = Measurediameter(blank.plane(), 400, 400);
   EXPECT_EQ(c.width, 0.0);
   EXPECT_EQ(c.contrast, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tissue's spread is the standard deviation of its texture whatever the
+// frame's size, and a tube on it keeps it; a vessel's rise above its sides
+// is its height over the tissue, along straight and curved lines, and the
+// sides are taken past the tube's edge.
+TEST(Vessels, TissueSpreadAndVesselRise) {
+  const struct {
+    SInt32 w, h;
+    double sd;
+  } frames[] = {{40, 40, 0}, {64, 100, 3}, {300, 200, 10}, {640, 480, 6}};
+  for (const auto& f : frames) {
+    std::mt19937 rng(SInt32(f.w + f.h));
+    std::normal_distribution<double> g(100, f.sd);
+    Picture p(f.w, f.h);
+    for (UInt8& v : p.px) v = UInt8(std::clamp(std::lround(g(rng)), 0L, 255L));
+    const Rect all{0, 0, SInt16(f.h), SInt16(f.w)};
+    EXPECT_NEAR(Tissuespread(p.plane(), all), f.sd, 0.08 * f.sd + 0.01) << f.w << " x " << f.h;
+    // A tube of 160 over the tissue, 6 pixels wide along column w / 2.
+    for (SInt32 y = 0; y < f.h; ++y)
+      for (SInt32 x = f.w / 2 - 3; x < f.w / 2 + 3; ++x) p.at(y, x) = 160;
+    EXPECT_NEAR(Tissuespread(p.plane(), all), f.sd, 0.2 * f.sd + 0.01) << f.w << " x " << f.h;
+    Centreline down;
+    for (SInt32 y = 2; y < f.h - 2; ++y) {
+      down.x.push_back(single(f.w / 2 - 0.5));
+      down.y.push_back(single(y));
+    }
+    EXPECT_NEAR(Vesselrise(p.plane(), down, 3 + 4), 60, 0.6 * f.sd + 0.5) << f.w << " x " << f.h;
+    // Sides within the tube: no rise.
+    EXPECT_NEAR(Vesselrise(p.plane(), down, 1), 0, f.sd + 0.5) << f.w << " x " << f.h;
+  }
+  // A dense network, a third of the pixels in tubes 6 wide and 60 high: the
+  // tubes lift the spread to about twice the tissue's, still short of
+  // hiding them.
+  {
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(100, 6);
+    Picture p(200, 150);
+    for (SInt32 y = 0; y < 150; ++y)
+      for (SInt32 x = 0; x < 200; ++x) p.at(y, x) = UInt8(std::lround(g(rng) + (x % 18 < 6 ? 60 : 0)));
+    const double spread = Tissuespread(p.plane(), Rect{0, 0, 150, 200});
+    EXPECT_LT(spread, 2.5 * 6.0);
+    Centreline tube;
+    for (SInt32 y = 2; y < 148; ++y) {
+      tube.x.push_back(single(18 * 5 + 2.5));
+      tube.y.push_back(single(y));
+    }
+    EXPECT_GT(Vesselrise(p.plane(), tube, 7), kVesselrisespreads * spread);
+  }
+  // A ring of radius 40 and value 200 on 20, followed round its centre line.
+  Picture ring(120, 120, 20);
+  for (SInt32 y = 0; y < 120; ++y)
+    for (SInt32 x = 0; x < 120; ++x)
+      if (std::fabs(std::hypot(x - 60.0, y - 60.0) - 40) < 3) ring.at(y, x) = 200;
+  Centreline round;
+  for (int k = 0; k < 200; ++k) {
+    round.x.push_back(single(60 + 40 * std::cos(k * 0.02)));
+    round.y.push_back(single(60 + 40 * std::sin(k * 0.02)));
+  }
+  EXPECT_NEAR(Vesselrise(ring.plane(), round, 8), 180, 1);
+  EXPECT_EQ(Tissuespread(ring.plane(), Rect{0, 0, 10, 10}), 0);  // too small for its square
+  EXPECT_TRUE(std::isnan(Vesselrise(ring.plane(), Centreline{{1, 2, 3}, {1, 2, 3}}, 8)));
 }
 
 }  // namespace

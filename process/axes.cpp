@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/keys.h"
 #include "base/messages.h"
@@ -111,6 +113,29 @@ void drawbar(PicInfo* p, const Axesgeometry& g, SInt32 W, SInt32 H, SInt32 s) {
   }
 }
 
+// The analysis caption in lines that fit width: its items, parted by four
+// blanks, as many on a line as fit (an item wider than that has a line of its own).
+std::vector<Str255> captionlines(PicInfo* p, const Str255& caption, SInt32 width) {
+  const std::string text = caption.str(), gap = "    ";
+  std::vector<Str255> lines;
+  std::string line;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find(gap, at);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(at, end - at);
+    const std::string longer = line.empty() ? item : line + gap + item;
+    if (!line.empty() && textwidth(p, Str255(longer)) > width) {
+      lines.push_back(Str255(line));
+      line = item;
+    } else {
+      line = longer;
+    }
+    at = end + gap.size();
+  }
+  if (!line.empty()) lines.push_back(Str255(line));
+  return lines;
+}
+
 }  // namespace
 
 Axesgeometry Axeslayout(SInt32 w, SInt32 h, SInt32 s, bool withlut) {
@@ -140,13 +165,18 @@ void Displayaxes(bool withlut) {
   Str255 title = DoingMCA ? Str255(src->Title) : Appendbeforesuffix(src->Title, "+axes");
   Truncatestring(title, MaxTitle);
   const Axesgeometry g = Axeslayout(W, H, s, withlut);
+  // The analysis caption on as many lines as it needs to show whole; the
+  // figure grows by a line for each line after the first.
+  std::vector<Str255> caption;
+  if (DoingMCA) caption = captionlines(src, Mcacomment, g.width - g.t - 4);
+  const SInt32 height = g.height + SInt32(caption.size() > 1 ? caption.size() - 1 : 0) * (s + 3);
   if (src->RoiShowing) Killroi();
-  if (g.width > MaxPicWidth || g.height > MaxPicHeight || !Newpicwindow(title, SInt16(g.width), SInt16(g.height))) {
+  if (g.width > MaxPicWidth || height > MaxPicHeight || !Newpicwindow(title, SInt16(g.width), SInt16(height))) {
     SOK = false;
     return;
   }
   SOK = true;
-  if (g.width > Screenwidth || g.height > Screenheight) Scaletofit();
+  if (g.width > Screenwidth || height > Screenheight) Scaletofit();
   PicInfo* p = Info;
   const SInt32 t = g.t, u = g.u;
   Copypixelrect(src, src->PicRect, p, t, u);
@@ -187,9 +217,9 @@ void Displayaxes(bool withlut) {
   SInt32 at = lastx + (textwidth(p, last) + textwidth(p, unit) + s) / 2;
   if (at < t + W) at = t + W;
   label(unit, at, u + H + s + 11, 1);
-  // The analysis caption goes under the figure, on the bottom margin's last
+  // The analysis caption goes under the figure, from the bottom margin's last
   // line below the x labels.
-  if (DoingMCA) label(Mcacomment, t, u + H + u - (s + 3) / 4, 0);
+  for (size_t i = 0; i < caption.size(); ++i) label(caption[i], t, u + H + u - (s + 3) / 4 + SInt32(i) * (s + 3), 0);
   if (withlut) drawbar(p, g, W, H, s);
   Isinsertionpoint = keepPoint;
   TextJust = keepJust;

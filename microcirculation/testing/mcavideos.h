@@ -2,6 +2,7 @@
 // tubes of known diameter in which red cells, Gaussian blobs along the tube,
 // move at a known speed in pixels per frame.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,138 @@ inline Generatedvideo Makeflowvideo(SInt32 width, SInt32 height, SInt32 frames, 
       for (SInt32 x = 0; x < width; ++x)
         px[size_t(y) * size_t(width) + size_t(x)] = UInt8(std::lround(30 + depth * (80 + 130 * profile[size_t(x)])));
     }
+    v.pixels.push_back(std::move(px));
+  }
+  return v;
+}
+
+// A tube of a textured video: its centre line from (x0, y0) to (x1, y1) in
+// frame pixels (x the column), its diameter in pixels, and the speed of its
+// cells in pixels per frame along the line from the first end towards the
+// second (negative: back towards the first).
+struct Texturedtube {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, diameter = 6, speed = 1;
+};
+struct Texturedlayout {
+  SInt32 width = 256, height = 256, frames = 100;
+  std::vector<Texturedtube> tubes;
+  unsigned seed = 1;
+  double texture = 12;  // standard deviation of the tissue's texture, grey levels
+};
+
+namespace mcavideos_detail {
+// Gaussian-like blur of a field (three box passes of radius r each way), in place.
+inline void blur(std::vector<double>& f, SInt32 w, SInt32 h, SInt32 r) {
+  std::vector<double> t(f.size());
+  for (int pass = 0; pass < 3; ++pass) {
+    for (SInt32 y = 0; y < h; ++y) {
+      double sum = 0;
+      SInt32 n = 0;
+      for (SInt32 x = -r; x < w + r; ++x) {
+        if (x + r < w && x + r >= 0) sum += f[size_t(y) * size_t(w) + size_t(x + r)], ++n;
+        if (x - r - 1 >= 0 && x - r - 1 < w) sum -= f[size_t(y) * size_t(w) + size_t(x - r - 1)], --n;
+        if (x >= 0 && x < w) t[size_t(y) * size_t(w) + size_t(x)] = sum / n;
+      }
+    }
+    for (SInt32 x = 0; x < w; ++x) {
+      double sum = 0;
+      SInt32 n = 0;
+      for (SInt32 y = -r; y < h + r; ++y) {
+        if (y + r < h && y + r >= 0) sum += t[size_t(y + r) * size_t(w) + size_t(x)], ++n;
+        if (y - r - 1 >= 0 && y - r - 1 < h) sum -= t[size_t(y - r - 1) * size_t(w) + size_t(x)], --n;
+        if (y >= 0 && y < h) f[size_t(y) * size_t(w) + size_t(x)] = sum / n;
+      }
+    }
+  }
+}
+// White noise blurred at radius r, scaled to a standard deviation of 1.
+inline std::vector<double> texturefield(SInt32 w, SInt32 h, SInt32 r, std::mt19937& rng) {
+  std::normal_distribution<double> g(0, 1);
+  std::vector<double> f(size_t(w) * size_t(h));
+  for (double& v : f) v = g(rng);
+  blur(f, w, h, r);
+  double ss = 0;
+  for (double v : f) ss += v * v;
+  const double sd = std::sqrt(ss / double(f.size()));
+  for (double& v : f) v /= sd > 0 ? sd : 1;
+  return f;
+}
+}  // namespace mcavideos_detail
+
+// A microcirculation video as a hand-held probe sees it: tissue of mottled
+// texture at a fine and a coarse scale, lit unevenly, whose pattern and
+// brightness drift slowly over the video, with camera noise in every frame;
+// over it the tubes, darkest on their axes, in which red cells (irregular
+// gaps and strengths) move at the tube's speed. Pixel values stay at or below
+// 235, so that no tube is taken for the black frame border.
+inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
+  namespace d = mcavideos_detail;
+  const SInt32 w = l.width, h = l.height;
+  Generatedvideo v{w, h, l.frames, {}};
+  std::mt19937 rng(l.seed);
+  // Two textures for each scale; the pattern turns slowly from one to the other.
+  const auto fa = d::texturefield(w, h, 2, rng), fb = d::texturefield(w, h, 2, rng);
+  const auto ca = d::texturefield(w, h, 9, rng), cb = d::texturefield(w, h, 9, rng);
+  // Per pixel: the tube it lies in (-1 none), its place along the tube and its depth.
+  struct Inside {
+    SInt32 tube = -1;
+    double along = 0, depth = 0;
+  };
+  std::vector<Inside> in(size_t(w) * size_t(h));
+  for (size_t k = 0; k < l.tubes.size(); ++k) {
+    const Texturedtube& t = l.tubes[k];
+    const double L = std::hypot(t.x1 - t.x0, t.y1 - t.y0), ux = (t.x1 - t.x0) / L, uy = (t.y1 - t.y0) / L;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const double a = (x - t.x0) * ux + (y - t.y0) * uy, across = std::fabs(-(x - t.x0) * uy + (y - t.y0) * ux);
+        const double r = across / (t.diameter / 2);
+        if (a < 0 || a > L || r >= 1) continue;
+        Inside& p = in[size_t(y) * size_t(w) + size_t(x)];
+        const double depth = std::sqrt(1 - r * r);
+        if (depth > p.depth) p = {SInt32(k), a, depth};
+      }
+  }
+  // The cells of each tube, at their places at frame 0.
+  std::uniform_real_distribution<double> gap(4, 18), strength(0.5, 1.0);
+  std::vector<std::vector<std::pair<double, double>>> cells(l.tubes.size());
+  for (size_t k = 0; k < l.tubes.size(); ++k) {
+    const Texturedtube& t = l.tubes[k];
+    const double L = std::hypot(t.x1 - t.x0, t.y1 - t.y0), span = L + std::fabs(t.speed) * l.frames + 40;
+    for (double a = -span; a < span; a += gap(rng)) cells[k].push_back({a, strength(rng)});
+  }
+  std::normal_distribution<double> noise(0, 2);
+  std::vector<std::vector<double>> profile(l.tubes.size());
+  for (SInt32 f = 0; f < l.frames; ++f) {
+    const double turn = 1.2 * f / std::max<SInt32>(l.frames, 1), c = std::cos(turn), s = std::sin(turn);
+    const double brightness = 60 + 6 * std::sin(6.2831853 * f / std::max<SInt32>(l.frames, 1));
+    for (size_t k = 0; k < l.tubes.size(); ++k) {
+      const Texturedtube& t = l.tubes[k];
+      const SInt32 L = SInt32(std::ceil(std::hypot(t.x1 - t.x0, t.y1 - t.y0))) + 2;
+      profile[k].assign(size_t(L), 0);
+      for (const auto& [a0, wgt] : cells[k]) {
+        const double a = a0 + t.speed * f;
+        for (SInt32 i = std::max<SInt32>(0, SInt32(a) - 6); i < std::min<SInt32>(L, SInt32(a) + 7); ++i)
+          profile[k][size_t(i)] = std::max(profile[k][size_t(i)], wgt * std::exp(-(i - a) * (i - a) / (2 * 1.6 * 1.6)));
+      }
+    }
+    std::vector<UInt8> px(size_t(w) * size_t(h));
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const size_t at = size_t(y) * size_t(w) + size_t(x);
+        // Uneven lighting: the middle of the field a little brighter.
+        const double rx = (x - w / 2.0) / w, ry = (y - h / 2.0) / h;
+        double p = brightness + 15 * (rx * rx + ry * ry) +
+                   l.texture * (0.6 * (c * fa[at] + s * fb[at]) + 0.8 * (c * ca[at] + s * cb[at])) + noise(rng);
+        const Inside& q = in[at];
+        if (q.tube >= 0) {
+          const std::vector<double>& pr = profile[size_t(q.tube)];
+          const double a = std::clamp(q.along, 0.0, double(pr.size() - 1));
+          const size_t i = size_t(a);
+          const double cell = pr[i] + (a - i) * (pr[std::min(i + 1, pr.size() - 1)] - pr[i]);
+          p += q.depth * (70 + 100 * cell);
+        }
+        px[at] = UInt8(std::clamp<long>(std::lround(p), 0, 235));
+      }
     v.pixels.push_back(std::move(px));
   }
   return v;
