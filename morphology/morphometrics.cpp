@@ -271,6 +271,16 @@ SInt16 capCount(SInt32 count, SInt16 max) {
   return SInt16(std::max<SInt32>(count, 0));
 }
 
+// Both segmentations grow a body's mask by about two pixels a side to join
+// its pieces (two dilations here; one erosion and three dilations in the
+// folder run): the type rules judge the body as stained, so its axes, in
+// micrometres at s pixels a micrometre, are taken back by that growth.
+void setstainedaxes(Morphrec& r, double major, double minor, double s) {
+  const double grown = s > 0 ? 4.0 / s : 0;
+  r.bodylength = std::max(major - grown, 0.0);
+  r.bodywidth = std::max(minor - grown, 0.0);
+}
+
 bool Findparasitetails() {
   Info = OrigInfo = Cmasource;
   Cascadecmawindow(1);
@@ -322,10 +332,6 @@ void Findparasitebodies() {
   Dopartanalysisellipse(128, nearest(3 * s * s), nearest(30 * s * s), count);
   SInt32 leftout = Oversizerejects;
   Cmabodycount = SInt16(std::clamp<SInt32>(count, 0, 32767));
-  // The two dilations above join a body's pieces and grow it by about two
-  // pixels a side: the type rules judge the body as stained, so its axes
-  // are taken back by that growth.
-  const double grown = s > 0 ? 4.0 / s : 0;
   for (SInt32 k = 1; k <= Cmabodycount && size_t(k) < Marea.size(); ++k) {
     const double area = Marea[size_t(k)], per = Perimlen[size_t(k)];
     const double maj = Majoraxis[size_t(k)], mnr = Minoraxis[size_t(k)];
@@ -340,8 +346,7 @@ void Findparasitebodies() {
     ++CMAcount;
     Cmaseedx[size_t(CMAcount)] = SInt16(nearest(Xinside[size_t(k)]));
     Cmaseedy[size_t(CMAcount)] = SInt16(nearest(Yinside[size_t(k)]));
-    Morphrecs[size_t(CMAcount)].bodylength = std::max(maj - grown, 0.0);
-    Morphrecs[size_t(CMAcount)].bodywidth = std::max(mnr - grown, 0.0);
+    setstainedaxes(Morphrecs[size_t(CMAcount)], maj, mnr, s);
   }
   // Bodies the limits leave out (3 to 30 square micrometres, and the axes
   // and perimeter rules) are not typed: the log says how many.
@@ -815,8 +820,7 @@ void Analysefolderimage(SInt16 n) {
   takeSeeds(CMAcount);
   for (SInt16 k = 1; k <= CMAcount && size_t(k) < Marea.size(); ++k) {
     Morphrec& r = Morphrecs[size_t(k)];
-    r.bodylength = Majoraxis[size_t(k)];
-    r.bodywidth = Minoraxis[size_t(k)];
+    setstainedaxes(r, Majoraxis[size_t(k)], Minoraxis[size_t(k)], s);
     const SInt32 j = nearest(254 - Mean[size_t(k)]);
     r.taillength = j >= 1 && j <= tailcount ? Morphrecs[size_t(j)].tailestimate : 0;
   }

@@ -420,6 +420,69 @@ TEST_F(CmaSession, AFolderRunFindsASparseBodyAndSaysWhenThereIsNone) {
   EXPECT_EQ(Npics, 0);
 }
 
+// The folder run measures its bodies as stained, as the single-image command
+// does: over image sizes, layouts and two scales (target periods of 1024/3
+// and 512 pixels: 6.83 and 10.24 pixels a micrometre) the axes agree with
+// the generated ones at the scale the run logs, and a 10.5 um body is "Proc"
+// or "Lept" by its tail, or without a tail untyped, never "Nect" (grown, it
+// read 11.2).
+TEST_F(CmaSession, AFolderRunMeasuresBodiesAsStained) {
+  using morphimages::Body;
+  struct Case {
+    SInt32 w, h;
+    double period;
+    std::vector<Body> bodies;        // micrometres at period / 50 pixels a micrometre
+    std::vector<std::string> types;  // of the listed bodies, sorted
+  };
+  const double k3 = 1024.0 / 3;
+  const std::vector<Case> cases = {
+      {640, 480, k3, {{150, 120, 10.5, 3, 0}, {400, 300, 8, 3, 12}, {150, 380, 4.5, 3.5, 0}}, {"Amas", "Lept"}},
+      {1024, 768, k3, {{200, 150, 10.5, 3.5, 14}, {700, 150, 9, 2.5, 6}, {250, 600, 12, 4, 0}}, {"Lept", "Nect", "Proc"}},
+      {800, 600, k3, {{400, 300, 10.5, 3, 7}}, {"Proc"}},
+      // Without tails: 11.5 or 12 um is "Nect", a short round body "Amas",
+      // and a 10.5 um body has no type and no row.
+      {512, 512, k3, {{120, 120, 12, 4, 0}, {300, 380, 10.5, 2.5, 0}, {380, 120, 5, 3.6, 0}}, {"Amas", "Nect"}},
+      {420, 240, k3, {{80, 60, 11.5, 3, 0}, {300, 180, 4, 3, 0}, {300, 60, 10.5, 3, 0}}, {"Amas", "Nect"}},
+      {1024, 768, 512, {{200, 150, 10.5, 3, 5}, {600, 500, 8, 3, 12}, {300, 600, 7, 1.35, 9}}, {"Lept", "Meta", "Proc"}},
+      {640, 480, 512, {{150, 120, 10.5, 3, 0}, {450, 300, 8, 3, 4}}, {"Proc"}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at a period of " + std::to_string(c.period));
+    const fs::path top = cellstest::Folder("cmastained" + std::to_string(k++));
+    const double s = c.period / 50;
+    writeTarget(top / "a0 target.tif", 1024, c.period);
+    morphimages::Parasites(top / "b1 bodies.tif", c.bodies, c.w, c.h, 12, s);
+    drive::Script("file " + top.string() + "\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+    const auto lines = cellstest::Loglines();
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    // The generated pixels read at the scale the run measured.
+    const size_t at = all.find(" pix/\xB5m");
+    ASSERT_NE(at, std::string::npos) << all;
+    const double logged = std::atof(all.c_str() + all.rfind('=', at) + 1);
+    ASSERT_NEAR(logged, s, 0.01 * s) << all;
+    const std::vector<Row> rows = tableRows(lines);
+    ASSERT_EQ(rows.size(), c.types.size()) << all;
+    std::vector<std::string> types;
+    for (const Row& r : rows) {
+      types.push_back(r.type);
+      const double y = c.h - 1 - r.y;
+      const Body* b = nullptr;
+      for (const Body& g : c.bodies)
+        if (std::hypot((r.x - g.cx) / (g.length / 2 * s + 4), (y - g.cy) / (g.width / 2 * s + 4)) <= 1) b = &g;
+      ASSERT_NE(b, nullptr) << r.x << "," << y << "\n" << all;
+      EXPECT_NEAR(r.bl, b->length * s / logged, 0.3) << all;
+      EXPECT_NEAR(r.bw, b->width * s / logged, 0.2) << all;
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, c.types) << all;
+    EXPECT_EQ(Npics, 0);
+  }
+}
+
 // A calibration image too small for the searched range of its
 // autocorrelation shows no peak: its folder is logged as not analysed, and
 // the next folder is calibrated and measured with its own scale.

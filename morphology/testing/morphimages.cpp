@@ -57,8 +57,8 @@ void Parasites(const fs::path& path) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
-void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain) {
-  const double s = kParasitePixelsPerMicron;
+void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain, double pixelsPerMicron) {
+  const double s = pixelsPerMicron;
   tiffgen::Plain p;
   p.width = w;
   p.height = h;
