@@ -266,6 +266,9 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
       {800, 600, {{400, 300, 8, 3, 5}}, {"Proc"}, 0},
       {800, 600, {{150, 120, 7, 1.35, 9}, {600, 200, 7, 1.35, 10}, {350, 480, 8, 3, 12}}, {"Lept", "Meta", "Meta"}, 0},
       {1024, 768, {{500, 380, 8, 3, 12}}, {"Lept"}, 0},
+      // 10.5 um, as the folder run sees it too: "Proc" with a shorter tail,
+      // without one neither "Nect" nor listed.
+      {1024, 768, {{300, 200, 10.5, 3, 7}, {700, 500, 10.5, 3, 0}}, {"Proc"}, 0},
       // A coarser grain, over 61 levels.
       {1024, 768, {{300, 500, 7, 1.35, 9}}, {"Meta"}, 0, 30},
       // Only a body too large to be one, and no stain at all.
