@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/filespecs.h"
@@ -192,14 +193,40 @@ void Cmaimagemath(SInt16 op, PicInfo* a, PicInfo* b, PicInfo* dst) {
   Domath(a->PicNumber, b->PicNumber, dst, r);
 }
 
-// Mode m, and the level halfway (div 2) or a quarter (div 4) to the last fuller bin.
-SInt16 levelFromMode(SInt32 div) {
-  const SInt16 m = Maxbininhistogram();
-  SInt32 last = 0;
-  for (SInt32 L = std::max<SInt32>(m, 0); L <= 255; ++L)
-    if (Histogram[L] > 256) last = L;
-  return SInt16(m + (last - m) / div);
+// The histogram's mode m and the stain's level top of the current image;
+// false when no stain stands above the background. The thresholds lie
+// halfway (bodies) or a quarter of the way (tails) from m to top. The
+// stain's level is the highest one at which the pixels at or above it would
+// fill the smallest body (`smallest` pixels), taken above the background
+// only: the background reaches from m twice as far as the level where its
+// count falls below a hundredth of the mode's. A fixed count per level (256)
+// would miss a body covering a small share of the image, whose levels each
+// hold a few dozen pixels, and land in the background's own spread.
+bool stainlevels(SInt32 smallest, SInt16& m, SInt16& top) {
+  m = Maxbininhistogram();
+  SInt32 low = m;
+  while (low < 255 && 100 * SInt64(Histogram[low]) >= Histogram[m]) ++low;
+  const SInt32 edge = m + 2 * std::max<SInt32>(low - m, 1);
+  SInt64 above = 0;
+  for (SInt32 L = 255; L > edge; --L) {
+    above += Histogram[L];
+    if (above >= std::max<SInt32>(smallest, 1)) {
+      top = SInt16(L);
+      return true;
+    }
+  }
+  return false;
 }
+
+SInt16 between(SInt16 m, SInt16 top, SInt32 div) { return SInt16(m + (top - m) / div); }
+
+void blank(PicInfo* p) {
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, 0, size_t(p->ImageWidth));
+  Updatepicwindow();
+}
+
+// The last image's threshold step found no stain above the background.
+bool Cmanostain = false;
 
 void Choosecmachannel() {
   if (!Info->StackInfo) return;
@@ -218,6 +245,7 @@ void calibrate(PicInfo* p) {
 }
 
 void resetRecords() {
+  Cmanostain = false;
   for (size_t i = 1; i < Morphrecs.size(); ++i) {
     Morphrec& r = Morphrecs[i];
     r.reserved1 = r.reserved2 = 0;
@@ -241,6 +269,16 @@ SInt16 capCount(SInt32 count, SInt16 max) {
     return max;
   }
   return SInt16(std::max<SInt32>(count, 0));
+}
+
+// Both segmentations grow a body's mask by about two pixels a side to join
+// its pieces (two dilations here; one erosion and three dilations in the
+// folder run): the type rules judge the body as stained, so its axes, in
+// micrometres at s pixels a micrometre, are taken back by that growth.
+void setstainedaxes(Morphrec& r, double major, double minor, double s) {
+  const double grown = s > 0 ? 4.0 / s : 0;
+  r.bodylength = std::max(major - grown, 0.0);
+  r.bodywidth = std::max(minor - grown, 0.0);
 }
 
 bool Findparasitetails() {
@@ -278,19 +316,22 @@ void Findparasitebodies() {
   Showcmastep("Finding Parasite Bodies...");
   Cascadecmawindow(3);
   Subback2d(50);
-  Bodythreshold = levelFromMode(2);
+  const double s = pixelsPerMicron();
+  CMAcount = 0;
+  Cmabodycount = 0;
+  SInt16 m = 0, top = 0;
+  if (!stainlevels(nearest(3 * s * s), m, top)) {
+    Cmanostain = true;
+    blank(Info);
+    return;
+  }
+  Bodythreshold = between(m, top, 2);
   Applylutatthresh(Bodythreshold);
   Dodilationwithcountiter(2, 2);
-  const double s = pixelsPerMicron();
   SInt32 count = 0;
   Dopartanalysisellipse(128, nearest(3 * s * s), nearest(30 * s * s), count);
   SInt32 leftout = Oversizerejects;
   Cmabodycount = SInt16(std::clamp<SInt32>(count, 0, 32767));
-  CMAcount = 0;
-  // The two dilations above join a body's pieces and grow it by about two
-  // pixels a side: the type rules judge the body as stained, so its axes
-  // are taken back by that growth.
-  const double grown = s > 0 ? 4.0 / s : 0;
   for (SInt32 k = 1; k <= Cmabodycount && size_t(k) < Marea.size(); ++k) {
     const double area = Marea[size_t(k)], per = Perimlen[size_t(k)];
     const double maj = Majoraxis[size_t(k)], mnr = Minoraxis[size_t(k)];
@@ -305,8 +346,7 @@ void Findparasitebodies() {
     ++CMAcount;
     Cmaseedx[size_t(CMAcount)] = SInt16(nearest(Xinside[size_t(k)]));
     Cmaseedy[size_t(CMAcount)] = SInt16(nearest(Yinside[size_t(k)]));
-    Morphrecs[size_t(CMAcount)].bodylength = std::max(maj - grown, 0.0);
-    Morphrecs[size_t(CMAcount)].bodywidth = std::max(mnr - grown, 0.0);
+    setstainedaxes(Morphrecs[size_t(CMAcount)], maj, mnr, s);
   }
   // Bodies the limits leave out (3 to 30 square micrometres, and the axes
   // and perimeter rules) are not typed: the log says how many.
@@ -465,6 +505,7 @@ void Writeparasitetable(SInt16 n) {
   Diagnosticlog("+");
   Diagnosticlog("+ BLen  BWid  TLen  Type  Xpos Ypos");
   Diagnosticlog(Str255("+") + Str255(std::string(34, '-')));
+  if (CMAcount == 0) Diagnosticlog(Cmanostain ? "+No parasite body found: no stain above the background" : "+No parasite body found");
   const SInt32 H = alive(OrigInfo) ? OrigInfo->ImageHeight : 0;
   for (SInt16 i = 1; i <= CMAcount; ++i) {
     const Morphrec& r = Morphrecs[size_t(i)];
@@ -642,10 +683,29 @@ void Analysefolderimage(SInt16 n) {
     Progressboxtofront();
   };
   step("Threshold Tails...");
-  Applylutatthresh(levelFromMode(4));
+  // Bodies and Bodies+Tails are still the same image: one histogram gives both levels.
+  SInt16 m = 0, top = 0;
+  // The table, then the source and its work images closed.
+  auto finish = [&] {
+    Info = orig;
+    Writeparasitetable(n);
+    closeIfOpen(orig);
+    closeIfOpen(bodies);
+    closeIfOpen(both);
+    closeIfOpen(tails);
+    closeIfOpen(skel);
+    OrigInfo = nullptr;
+  };
+  if (!stainlevels(99, m, top)) {
+    Cmanostain = true;
+    CMAcount = 0;
+    finish();
+    return;
+  }
+  Applylutatthresh(between(m, top, 4));
   Medianfilter();
   Info = bodies;
-  Applylutatthresh(levelFromMode(2));
+  Applylutatthresh(between(m, top, 2));
   Cascadecmawindow(3);
   step("Threshold Bodies...");
   Doerosionwithcount(1);
@@ -760,21 +820,13 @@ void Analysefolderimage(SInt16 n) {
   takeSeeds(CMAcount);
   for (SInt16 k = 1; k <= CMAcount && size_t(k) < Marea.size(); ++k) {
     Morphrec& r = Morphrecs[size_t(k)];
-    r.bodylength = Majoraxis[size_t(k)];
-    r.bodywidth = Minoraxis[size_t(k)];
+    setstainedaxes(r, Majoraxis[size_t(k)], Minoraxis[size_t(k)], s);
     const SInt32 j = nearest(254 - Mean[size_t(k)]);
     r.taillength = j >= 1 && j <= tailcount ? Morphrecs[size_t(j)].tailestimate : 0;
   }
   step("Determining Parasite Types...");
   Determineparasitetypes();
-  Info = orig;
-  Writeparasitetable(n);
-  closeIfOpen(orig);
-  closeIfOpen(bodies);
-  closeIfOpen(both);
-  closeIfOpen(tails);
-  closeIfOpen(skel);
-  OrigInfo = nullptr;
+  finish();
 }
 
 namespace {

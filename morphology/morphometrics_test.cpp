@@ -216,12 +216,37 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   EXPECT_NEAR(rows[1].tl, sk[1], 0.03 * sk[1]);
 }
 
-// With the names "map" to "map 99" taken, the next map gets "map 100": no
-// earlier map is replaced.
-// Bodies measured as stained, over image sizes and layouts: a 7 x 1.35 um
-// body with a tail longer than itself is "Meta"; an 8 x 3 body with a
-// shorter tail "Proc"; bodies past the 30 square-micrometre limit are
-// left out and the log says how many.
+// The stained bodies of a generated image by scikit-image's regionprops:
+// centre (x, y from the top) and axes in micrometres of each region darker
+// than halfway between field and stain; empty when Python cannot give them.
+struct Region {
+  double x, y, major, minor;
+};
+std::vector<Region> skimageBodies(const fs::path& tif) {
+  const fs::path script = fs::temp_directory_path() / "cma_bodies.py";
+  const fs::path out = tif.parent_path() / "regionprops.txt";
+  std::ofstream(script) << "import sys\n"
+                           "from skimage import io, measure\n"
+                           "g=io.imread(sys.argv[1])[:,:,1]\n"
+                           "with open(sys.argv[2],'w') as f:\n"
+                           "  for r in measure.regionprops(measure.label(g<142)):\n"
+                           "    if r.area>=20:\n"
+                           "      f.write('%f %f %f %f\\n'%(r.centroid[1],r.centroid[0],r.major_axis_length/9,r.minor_axis_length/9))\n";
+  std::vector<Region> v;
+  if (std::system(("/usr/bin/python3 " + script.string() + " '" + tif.string() + "' '" + out.string() + "' 2>/dev/null").c_str()) != 0)
+    return v;
+  std::ifstream in(out);
+  Region r;
+  while (in >> r.x >> r.y >> r.major >> r.minor) v.push_back(r);
+  return v;
+}
+
+// Bodies measured as stained, over image sizes and layouts, dense and
+// sparse (one small body is well under 1 % of the image): a 7 x 1.35 um body
+// with a tail longer than itself is "Meta"; an 8 x 3 body with a shorter
+// tail "Proc", with a longer one "Lept"; bodies past the 30 square-micrometre
+// limit are left out and the log says how many; an image without stain says
+// that no body was found.
 TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
   using morphimages::Body;
   struct Case {
@@ -229,43 +254,74 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
     std::vector<Body> bodies;
     std::vector<std::string> types;  // of the listed bodies, sorted
     int leftout;
+    SInt32 grain = 12;
   };
   const std::vector<Case> cases = {
       {420, 240, {{70, 60, 7, 1.35, 9}, {70, 170, 8, 3, 5}, {300, 120, 13, 3.5, 0}}, {"Meta", "Proc"}, 1},
       {640, 480, {{500, 400, 7, 1.35, 9}, {120, 80, 8, 3, 5}, {300, 250, 12, 4, 0}, {120, 400, 14, 4, 0}}, {"Meta", "Proc"}, 2},
       {1024, 768, {{900, 700, 8, 3, 12}, {100, 100, 7, 1.35, 8}, {500, 380, 8, 3, 4}}, {"Lept", "Meta", "Proc"}, 0},
       {600, 400, {{256, 256, 7, 1.35, 9}, {100, 300, 8, 3, 5}, {380, 100, 7, 1.35, 10}, {100, 80, 8, 3, 4}}, {"Meta", "Meta", "Proc", "Proc"}, 0},
+      // Sparse: one body of about 600 pixels in 262,144 (0.23 %).
+      {512, 512, {{256, 256, 7, 1.35, 9}}, {"Meta"}, 0},
+      {800, 600, {{400, 300, 8, 3, 5}}, {"Proc"}, 0},
+      {800, 600, {{150, 120, 7, 1.35, 9}, {600, 200, 7, 1.35, 10}, {350, 480, 8, 3, 12}}, {"Lept", "Meta", "Meta"}, 0},
+      {1024, 768, {{500, 380, 8, 3, 12}}, {"Lept"}, 0},
+      // 10.5 um, as the folder run sees it too: "Proc" with a shorter tail,
+      // without one neither "Nect" nor listed.
+      {1024, 768, {{300, 200, 10.5, 3, 7}, {700, 500, 10.5, 3, 0}}, {"Proc"}, 0},
+      // A coarser grain, over 61 levels.
+      {1024, 768, {{300, 500, 7, 1.35, 9}}, {"Meta"}, 0, 30},
+      // Only a body too large to be one, and no stain at all.
+      {640, 480, {{300, 250, 14, 4, 0}}, {}, 1},
+      {512, 512, {}, {}, 0},
   };
   int k = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " with " + std::to_string(c.bodies.size()));
     const fs::path dir = cellstest::Folder("cma-sizes" + std::to_string(k++));
-    morphimages::Parasites(dir / "bodies.tif", c.bodies, c.w, c.h);
+    morphimages::Parasites(dir / "bodies.tif", c.bodies, c.w, c.h, c.grain);
     drive::Script("file " + (dir / "bodies.tif").string() + "\n");
     cellstest::Collectlog();
     cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
     const auto lines = cellstest::Loglines();
     std::string all;
     for (const auto& l : lines) all += l + "\n";
+    const std::vector<Row> rows = tableRows(lines);
+    ASSERT_EQ(rows.size(), c.types.size()) << all;
+    const std::vector<Region> regions = skimageBodies(dir / "bodies.tif");
     std::vector<std::string> types;
-    for (const Row& r : tableRows(lines)) {
+    for (const Row& r : rows) {
       types.push_back(r.type);
-      // The listed body's own size, as generated.
-      double best = 1e9, bl = 0, bw = 0;
+      // The listed body is the generated one its seed lies in (the seed is a
+      // point of the body grown by the dilations), at its own size.
+      const double y = c.h - 1 - r.y;
+      const Body* at = nullptr;
       for (const Body& b : c.bodies)
-        if (std::abs(b.length - r.bl) + std::abs(b.width - r.bw) < best)
-          best = std::abs(b.length - r.bl) + std::abs(b.width - r.bw), bl = b.length, bw = b.width;
-      EXPECT_NEAR(r.bl, bl, 0.3) << all;
-      EXPECT_NEAR(r.bw, bw, 0.2) << all;
+        if (std::hypot((r.x - b.cx) / (b.length / 2 * kS + 4), (y - b.cy) / (b.width / 2 * kS + 4)) <= 1) at = &b;
+      ASSERT_NE(at, nullptr) << r.x << "," << y << "\n" << all;
+      EXPECT_NEAR(r.bl, at->length, 0.3) << all;
+      EXPECT_NEAR(r.bw, at->width, 0.2) << all;
+      for (const Region& g : regions)
+        if (std::hypot(g.x - at->cx, g.y - at->cy) < 3) {
+          EXPECT_NEAR(r.bl, g.major, 0.3) << "regionprops";
+          EXPECT_NEAR(r.bw, g.minor, 0.2) << "regionprops";
+        }
     }
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, c.types) << all;
     const std::string said = std::to_string(c.leftout) + (c.leftout == 1 ? " body" : " bodies") + " outside the body limits";
     EXPECT_EQ(cellstest::Has(lines, said), c.leftout > 0) << all;
+    EXPECT_EQ(cellstest::Has(lines, "No parasite body found"), c.types.empty()) << all;
+    EXPECT_EQ(cellstest::Has(lines, "no stain above the background"), c.bodies.empty()) << all;
+    if (!regions.empty()) {
+      EXPECT_EQ(regions.size(), c.bodies.size()) << "the second opinion sees every body";
+    }
     while (Npics > 0) Getridofwindow(Info);
   }
 }
 
+// With the names "map" to "map 99" taken, the next map gets "map 100": no
+// earlier map is replaced.
 TEST_F(CmaSession, ATypeMapNeverReplacesAnEarlierOne) {
   const fs::path dir = cellstest::Folder("cmamaps");
   writeImage(dir / "parasites.tif");
@@ -334,6 +390,100 @@ size_t occurrences(const std::vector<std::string>& lines, const std::string& t) 
   for (const std::string& l : lines)
     for (size_t at = l.find(t); at != std::string::npos; at = l.find(t, at + 1)) ++n;
   return n;
+}
+
+// The folder run's own segmentation on sparse stain: an image of one body
+// (well under 1 % of it) gives that body, and an image without stain says
+// that it has none. The target repeats three times across 1024 pixels, so
+// 50 um are 341.3 pixels; the body, 54 x 22.5 pixels with a tail of 108, is
+// 7.9 x 3.3 um with a tail of 15.8: Lept.
+TEST_F(CmaSession, AFolderRunFindsASparseBodyAndSaysWhenThereIsNone) {
+  const fs::path top = cellstest::Folder("cmasparse");
+  constexpr double kPeriod = 1024.0 / 3;
+  writeTarget(top / "a0 target.tif", 1024, kPeriod);
+  morphimages::Parasites(top / "b1 one.tif", {{400, 300, 6, 2.5, 12}}, 800, 600);
+  morphimages::Parasites(top / "b2 none.tif", {}, 512, 512);
+  drive::Script("file " + top.string() + "\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  const auto lines = cellstest::Loglines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  const size_t at = all.find("Image XYscale = ");
+  ASSERT_NE(at, std::string::npos) << all;
+  const double scale = std::atof(all.c_str() + at + 16);
+  EXPECT_NEAR(scale, 50 / kPeriod, 0.01 * 50 / kPeriod);
+  const std::vector<Row> rows = tableRows(lines);
+  ASSERT_EQ(rows.size(), 1u) << all;
+  EXPECT_EQ(rows[0].type, "Lept") << all;
+  EXPECT_NEAR(rows[0].x, 400, 30);
+  EXPECT_NEAR(rows[0].y, 600 - 1 - 300, 15);
+  EXPECT_EQ(occurrences(lines, "No parasite body found: no stain above the background"), 1u) << all;
+  EXPECT_GT(all.find("No parasite body found"), all.find("b2 none.tif")) << "in the table of the image without stain";
+  EXPECT_EQ(Npics, 0);
+}
+
+// The folder run measures its bodies as stained, as the single-image command
+// does: over image sizes, layouts and two scales (target periods of 1024/3
+// and 512 pixels: 6.83 and 10.24 pixels a micrometre) the axes agree with
+// the generated ones at the scale the run logs, and a 10.5 um body is "Proc"
+// or "Lept" by its tail, or without a tail untyped, never "Nect" (grown, it
+// read 11.2).
+TEST_F(CmaSession, AFolderRunMeasuresBodiesAsStained) {
+  using morphimages::Body;
+  struct Case {
+    SInt32 w, h;
+    double period;
+    std::vector<Body> bodies;        // micrometres at period / 50 pixels a micrometre
+    std::vector<std::string> types;  // of the listed bodies, sorted
+  };
+  const double k3 = 1024.0 / 3;
+  const std::vector<Case> cases = {
+      {640, 480, k3, {{150, 120, 10.5, 3, 0}, {400, 300, 8, 3, 12}, {150, 380, 4.5, 3.5, 0}}, {"Amas", "Lept"}},
+      {1024, 768, k3, {{200, 150, 10.5, 3.5, 14}, {700, 150, 9, 2.5, 6}, {250, 600, 12, 4, 0}}, {"Lept", "Nect", "Proc"}},
+      {800, 600, k3, {{400, 300, 10.5, 3, 7}}, {"Proc"}},
+      // Without tails: 11.5 or 12 um is "Nect", a short round body "Amas",
+      // and a 10.5 um body has no type and no row.
+      {512, 512, k3, {{120, 120, 12, 4, 0}, {300, 380, 10.5, 2.5, 0}, {380, 120, 5, 3.6, 0}}, {"Amas", "Nect"}},
+      {420, 240, k3, {{80, 60, 11.5, 3, 0}, {300, 180, 4, 3, 0}, {300, 60, 10.5, 3, 0}}, {"Amas", "Nect"}},
+      {1024, 768, 512, {{200, 150, 10.5, 3, 5}, {600, 500, 8, 3, 12}, {300, 600, 7, 1.35, 9}}, {"Lept", "Meta", "Proc"}},
+      {640, 480, 512, {{150, 120, 10.5, 3, 0}, {450, 300, 8, 3, 4}}, {"Proc"}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at a period of " + std::to_string(c.period));
+    const fs::path top = cellstest::Folder("cmastained" + std::to_string(k++));
+    const double s = c.period / 50;
+    writeTarget(top / "a0 target.tif", 1024, c.period);
+    morphimages::Parasites(top / "b1 bodies.tif", c.bodies, c.w, c.h, 12, s);
+    drive::Script("file " + top.string() + "\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+    const auto lines = cellstest::Loglines();
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    // The generated pixels read at the scale the run measured.
+    const size_t at = all.find(" pix/\xB5m");
+    ASSERT_NE(at, std::string::npos) << all;
+    const double logged = std::atof(all.c_str() + all.rfind('=', at) + 1);
+    ASSERT_NEAR(logged, s, 0.01 * s) << all;
+    const std::vector<Row> rows = tableRows(lines);
+    ASSERT_EQ(rows.size(), c.types.size()) << all;
+    std::vector<std::string> types;
+    for (const Row& r : rows) {
+      types.push_back(r.type);
+      const double y = c.h - 1 - r.y;
+      const Body* b = nullptr;
+      for (const Body& g : c.bodies)
+        if (std::hypot((r.x - g.cx) / (g.length / 2 * s + 4), (y - g.cy) / (g.width / 2 * s + 4)) <= 1) b = &g;
+      ASSERT_NE(b, nullptr) << r.x << "," << y << "\n" << all;
+      EXPECT_NEAR(r.bl, b->length * s / logged, 0.3) << all;
+      EXPECT_NEAR(r.bw, b->width * s / logged, 0.2) << all;
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, c.types) << all;
+    EXPECT_EQ(Npics, 0);
+  }
 }
 
 // A calibration image too small for the searched range of its

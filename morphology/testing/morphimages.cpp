@@ -57,8 +57,8 @@ void Parasites(const fs::path& path) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
-void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h) {
-  const double s = kParasitePixelsPerMicron;
+void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain, double pixelsPerMicron) {
+  const double s = pixelsPerMicron;
   tiffgen::Plain p;
   p.width = w;
   p.height = h;
@@ -72,8 +72,8 @@ void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, 
         if (dx * dx / (a * a) + dy * dy / (c * c) <= 1) v = 70;
         else if (b.tail > 0 && x >= b.cx + a - 2 && x <= b.cx + a + b.tail * s && std::abs(dy) <= 1) v = std::min(v, 170);
       }
-      const SInt32 grain = SInt32((x * 7919u + y * 104729u + x * y * 31u) % 25u) - 12;
-      const UInt8 g = UInt8(std::clamp<SInt32>(v + grain, 0, 255));
+      const SInt32 n = SInt32((x * 7919u + y * 104729u + x * y * 31u) % UInt32(2 * grain + 1)) - grain;
+      const UInt8 g = UInt8(std::clamp<SInt32>(v + n, 0, 255));
       p.pixels.push_back(UInt8(std::min(255, g + 10)));
       p.pixels.push_back(g);
       p.pixels.push_back(UInt8(std::min(255, g + 20)));

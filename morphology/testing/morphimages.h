@@ -14,13 +14,15 @@ namespace morphimages {
 // horizontal tails of 6, 12 and 0 µm from their right ends.
 constexpr double kParasitePixelsPerMicron = 9.0;
 void Parasites(const std::filesystem::path& path);
-// Parasites of given body sizes, 9 pixels a micrometre: elliptic bodies of
-// length x width micrometres centred at (cx, cy) pixels with a horizontal
-// tail of `tail` micrometres from the right end (0: none).
+// Parasites of given body sizes, 9 pixels a micrometre unless said: elliptic
+// bodies of length x width micrometres centred at (cx, cy) pixels with a
+// horizontal tail of `tail` micrometres from the right end (0: none), on a
+// field whose grain spreads over 2 x grain + 1 levels.
 struct Body {
   double cx, cy, length, width, tail;
 };
-void Parasites(const std::filesystem::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h);
+void Parasites(const std::filesystem::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain = 12,
+               double pixelsPerMicron = kParasitePixelsPerMicron);
 // A calibration target, side x side RGB: stripes repeating every `period` pixels.
 void Target(const std::filesystem::path& path, SInt32 side, double period);
 // A bright disk of radius 40 centred at (150, 130) on a dark 400 x 300 RGB
