@@ -13,6 +13,7 @@
 #include "cells/straighten.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
+#include "display/painting.h"
 #include "display/selections.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
@@ -209,6 +210,19 @@ void Getvesselcoords() {
   }
 }
 
+void Labelvessel(SInt16 v) {
+  if (v < 1 || v > kMaxVessels || !Mcaimageopen(Mcavessinfo)) return;
+  const Vesselrec& ves = Vessel[size_t(v)];
+  if (!ves.Accepted || ves.NumCentrePoints < 1) return;
+  // The middle centre point, where the vessel's number is centred.
+  const SInt16 k = SInt16(std::clamp<long>(std::lround(ves.NumCentrePoints / 2.0), 1, ves.NumCentrePoints));
+  const Mcapoint& c = ves.CentrePoint[size_t(k)];
+  PicInfo* const keep = Info;
+  Info = Mcavessinfo;
+  Drawtextstring(Str255(std::to_string(v)), Point{SInt16(std::lround(c.y)), SInt16(std::lround(c.x))}, 1);
+  Info = keep;
+}
+
 void Getvesselcentrelines() {
   const double s = pixelsPerMicron();
   if (Mcaimageopen(Mcausminfo) && Mcaimageopen(Mcaskelinfo)) {
@@ -313,6 +327,9 @@ void Getvesselcentrelines() {
         }
         if (Abortmca()) break;
       }
+      // The numbers go on only once every vessel is judged: the judging
+      // reads the Max Frame's own pixels.
+      for (SInt16 v = 1; v <= Numvessels; ++v) Labelvessel(v);
     }
     Linewidth = 1;
     Currenttool = 1;

@@ -21,6 +21,9 @@ inline Heterogeneity Folderheterogeneity;
 void Findvessels();
 void Getvesselcoords();
 void Getvesselcentrelines();
+// Vessel v's number on the Max Frame, centred on its middle centre point
+// (accepted vessels only).
+void Labelvessel(SInt16 v);
 void Makespacetime();
 void Getflowspeeds();
 // The flow speeds of the accepted vessels of vessels[1..] from their

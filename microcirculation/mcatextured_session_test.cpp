@@ -197,6 +197,28 @@ TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
   EXPECT_NEAR(std::stod(row[7]), pvd, 0.04 * pvd + 0.05);
   EXPECT_EQ(std::stoi(row[8]), SInt32(std::lround(100.0 * perfused / double(tubes.size()))));
 
+  // The Max Frame saved beside the video carries each kept vessel's number,
+  // centred on its middle centre point, in the foreground colour.
+  {
+    FSSpec vessels;
+    FSSpecFromPath((dir / "site.tif Vessels").string(), &vessels);
+    ASSERT_TRUE(Doopen(vessels));
+    auto inkAt = [](SInt32 cx, SInt32 cy, SInt32 r) {
+      SInt32 n = 0;
+      for (SInt32 y = std::max(0, cy - r); y <= std::min<SInt32>(Info->ImageHeight - 1, cy); ++y)
+        for (SInt32 x = std::max(0, cx - r); x <= std::min<SInt32>(Info->ImageWidth - 1, cx + r); ++x)
+          n += Mygetpixel(SInt16(x), SInt16(y)) == ForegroundIndex;
+      return n;
+    };
+    for (SInt16 v = 1; v <= Numvessels; ++v) {
+      const Vesselrec& ves = Vessel[size_t(v)];
+      if (!ves.Accepted) continue;
+      const Mcapoint& c = ves.CentrePoint[size_t(std::lround(ves.NumCentrePoints / 2.0))];
+      EXPECT_GT(inkAt(SInt32(std::lround(c.x)), SInt32(std::lround(c.y)), CurrentSize), 5) << "vessel " << v;
+    }
+    Getridofwindow(Info);
+  }
+
   // The figure saved beside the video shows its whole caption, PVD, PPV and
   // MFI included: the caption's ink is that of the same text drawn where
   // nothing cuts it.
