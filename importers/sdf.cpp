@@ -68,6 +68,23 @@ SInt32 dataOffset(const UInt8* b, SInt32 n) {
   return -1;
 }
 
+// The numbers, from offset up to the "*" that ends them, hold a byte that
+// no text holds (a run of zeros where the file was damaged): such a byte
+// would split a number in two and shift every height after it.
+bool dataHoldControlBytes(SInt32 offset, SInt32 length) {
+  static UInt8 chunk[65536];
+  for (SInt64 at = offset; at < length; at += sizeof chunk) {
+    const SInt32 n = Readfilebytes(FileSpec, at, chunk, SInt32(sizeof chunk), "ORV image");
+    if (n <= 0) return false;
+    for (SInt32 i = 0; i < n; ++i) {
+      const UInt8 c = chunk[i];
+      if (c == '*') return false;
+      if ((c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 127) return true;
+    }
+  }
+  return false;
+}
+
 void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
@@ -152,6 +169,7 @@ bool Opensdfimage() {
   const Str255 version(Strbuffer[1].view().substr(std::min<size_t>(5, Strbuffer[1].view().size())));
   const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
   if (Xypixelsoutofrange(width, height)) return false;
+  if (dataHoldControlBytes(offset, length)) return Damagedfile();
   Importcontext ctx = Readercontext(offset, width, height, kDepthText);
   if (!Importreaderimage(ctx)) return false;
   if (Textvaluecount < SInt64(width) * height) {

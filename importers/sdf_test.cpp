@@ -123,11 +123,18 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   noSize.width = 0;
   std::string notSdf = sdfgen::Make(f);
   notSdf[4] = '_';  // aISO_1.0
+  // A zero byte inside the first number ("-2.0", zero, "0000E+01"): one
+  // number more, and every height after it a place late.
+  sdfgen::File reals = f;
+  reals.reals = true;
+  std::string zeroed = sdfgen::Make(reals);
+  zeroed[zeroed.find("*\r\n") + 3 + 4] = '\0';
   const std::vector<Case> cases = {
       {"header beyond 512 bytes", sdfgen::Make(big), "The file \"bad.sdf\" has a header that is much larger than expected."},
       {"fewer numbers than points", sdfgen::Make(few), "File \"bad.sdf\" is damaged or not in the expected format."},
       {"no points", sdfgen::Make(noSize), "Error reading image size from file \"bad.sdf\"."},
       {"not aISO", notSdf, "The file \"bad.sdf\" is not an SDF image file."},
+      {"a zero byte among the numbers", zeroed, "File \"bad.sdf\" is damaged or not in the expected format."},
   };
   for (const Case& c : cases) {
     openBytes("bad.sdf", c.text, 2);
