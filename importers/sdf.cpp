@@ -68,19 +68,23 @@ SInt32 dataOffset(const UInt8* b, SInt32 n) {
   return -1;
 }
 
-// The numbers, from offset up to the "*" that ends them, hold a byte that
-// no text holds (a run of zeros where the file was damaged): such a byte
-// would split a number in two and shift every height after it.
+// A byte that no text holds (a run of zeros where the file was damaged):
+// in the header it would end the key lines there, among the numbers it
+// would split one in two and shift every height after it.
+bool controlByte(UInt8 c) {
+  return (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 127;
+}
+bool holdsControlBytes(const UInt8* b, SInt32 n) { return std::any_of(b, b + n, controlByte); }
+
+// The same for the numbers, from offset up to the "*" that ends them.
 bool dataHoldControlBytes(SInt32 offset, SInt32 length) {
   static UInt8 chunk[65536];
   for (SInt64 at = offset; at < length; at += sizeof chunk) {
     const SInt32 n = Readfilebytes(FileSpec, at, chunk, SInt32(sizeof chunk), "ORV image");
     if (n <= 0) return false;
-    for (SInt32 i = 0; i < n; ++i) {
-      const UInt8 c = chunk[i];
-      if (c == '*') return false;
-      if ((c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 127) return true;
-    }
+    const UInt8* end = std::find(chunk, chunk + n, UInt8('*'));
+    if (holdsControlBytes(chunk, SInt32(end - chunk))) return true;
+    if (end != chunk + n) return false;
   }
   return false;
 }
@@ -135,6 +139,7 @@ bool Opensdfimage() {
     Putmessage(Str255("The file ") + quotedName() + Str255(" has a header that is much larger than expected."));
     return false;
   }
+  if (holdsControlBytes(head, offset)) return Damagedfile();
   // The header's keys, a return, and the key lines among the last bytes of
   // the file. Lines of numbers are left out: they hold no keys, and long
   // ones would be reported as overlong parameter lines.
