@@ -213,6 +213,12 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
     c.f.rows.clear();
     cases.push_back(c);
   }
+  // Zeroed and erased bytes inside the scan range: "2.00" would read as 2 m.
+  for (const char b : {'\0', '\xFF'}) {
+    Case c{b ? "erased bytes in the header" : "zeros in the header", {}, "is corrupt"};
+    c.f.range = "2.00" + std::string(4, b) + "0E-9           1.500000E-9";
+    cases.push_back(c);
+  }
   for (const Case& c : cases) {
     alerts().clear();
     Notealerts(2);

@@ -68,22 +68,16 @@ SInt32 dataOffset(const UInt8* b, SInt32 n) {
   return -1;
 }
 
-// A byte that no text holds (a run of zeros where the file was damaged):
-// in the header it would end the key lines there, among the numbers it
-// would split one in two and shift every height after it.
-bool controlByte(UInt8 c) {
-  return (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 127;
-}
-bool holdsControlBytes(const UInt8* b, SInt32 n) { return std::any_of(b, b + n, controlByte); }
-
-// The same for the numbers, from offset up to the "*" that ends them.
-bool dataHoldControlBytes(SInt32 offset, SInt32 length) {
+// Bytes no text holds among the numbers, from offset up to the "*" that
+// ends them: such a byte would split a number in two and shift every
+// height after it.
+bool dataHoldNontextBytes(SInt32 offset, SInt32 length) {
   static UInt8 chunk[65536];
   for (SInt64 at = offset; at < length; at += sizeof chunk) {
     const SInt32 n = Readfilebytes(FileSpec, at, chunk, SInt32(sizeof chunk), "ORV image");
     if (n <= 0) return false;
     const UInt8* end = std::find(chunk, chunk + n, UInt8('*'));
-    if (holdsControlBytes(chunk, SInt32(end - chunk))) return true;
+    if (Holdsnontextbytes(chunk, end - chunk)) return true;
     if (end != chunk + n) return false;
   }
   return false;
@@ -139,7 +133,8 @@ bool Opensdfimage() {
     Putmessage(Str255("The file ") + quotedName() + Str255(" has a header that is much larger than expected."));
     return false;
   }
-  if (holdsControlBytes(head, offset)) return Damagedfile();
+  // Nor in the header: the key lines after it (the scales among them) would be lost.
+  if (Holdsnontextbytes(head, offset)) return Damagedfile();
   // The header's keys, a return, and the key lines among the last bytes of
   // the file. Lines of numbers are left out: they hold no keys, and long
   // ones would be reported as overlong parameter lines.
@@ -174,7 +169,7 @@ bool Opensdfimage() {
   const Str255 version(Strbuffer[1].view().substr(std::min<size_t>(5, Strbuffer[1].view().size())));
   const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
   if (Xypixelsoutofrange(width, height)) return false;
-  if (dataHoldControlBytes(offset, length)) return Damagedfile();
+  if (dataHoldNontextBytes(offset, length)) return Damagedfile();
   Importcontext ctx = Readercontext(offset, width, height, kDepthText);
   if (!Importreaderimage(ctx)) return false;
   if (Textvaluecount < SInt64(width) * height) {
