@@ -213,18 +213,29 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
     c.f.rows.clear();
     cases.push_back(c);
   }
-  // Zeroed and erased bytes inside the scan range: "2.00" would read as 2 m.
-  for (const char b : {'\0', '\xFF'}) {
-    Case c{b ? "erased bytes in the header" : "zeros in the header", {}, "is corrupt"};
-    c.f.range = "2.00" + std::string(4, b) + "0E-9           1.500000E-9";
-    cases.push_back(c);
-  }
   for (const Case& c : cases) {
     alerts().clear();
     Notealerts(2);
     open("bad.sxm", c.f);
     EXPECT_EQ(Npics, 0) << c.what;
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
+    Closeallimagesquietly();
+  }
+}
+
+// Zeroed and erased bytes inside the scan range, as a damaged file holds
+// them: "2.00" reads as 2 m, and the caution says the header is damaged.
+TEST_F(Nanonis, BytesNoTextHoldsInTheHeaderAreCautioned) {
+  for (const char b : {'\0', '\xFF'}) {
+    nanonisgen::File f;
+    f.range = "2.00" + std::string(4, b) + "0E-9           1.500000E-9";
+    alerts().clear();
+    Notealerts(2);
+    open("bytes.sxm", f);
+    EXPECT_EQ(Npics, 2) << int(b);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"The header of file \"bytes.sxm\" holds bytes that no text holds: the "
+                                                 "file may be damaged, and some parameters may be wrong."})
+        << int(b);
     Closeallimagesquietly();
   }
 }

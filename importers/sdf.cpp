@@ -133,8 +133,8 @@ bool Opensdfimage() {
     Putmessage(Str255("The file ") + quotedName() + Str255(" has a header that is much larger than expected."));
     return false;
   }
-  // Nor in the header: the key lines after it (the scales among them) would be lost.
-  if (Holdsnontextbytes(head, offset)) return Damagedfile();
+  // In the header they cut the key lines short (the scales among them).
+  Cautionnontextheader(head, offset);
   // The header's keys, a return, and the key lines among the last bytes of
   // the file. Lines of numbers are left out: they hold no keys, and long
   // ones would be reported as overlong parameter lines.

@@ -129,23 +129,29 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   reals.reals = true;
   std::string zeroed = sdfgen::Make(reals);
   zeroed[zeroed.find("*\r\n") + 3 + 4] = '\0';
-  // Zeros over the line end before Xscale: the keys after them (the scales)
-  // would be lost and the heights left uncalibrated.
-  std::string keysLost = sdfgen::Make(f);
-  keysLost.replace(keysLost.find("\r\nXscale"), 2, std::string(2, '\0'));
   const std::vector<Case> cases = {
       {"header beyond 512 bytes", sdfgen::Make(big), "The file \"bad.sdf\" has a header that is much larger than expected."},
       {"fewer numbers than points", sdfgen::Make(few), "File \"bad.sdf\" is damaged or not in the expected format."},
       {"no points", sdfgen::Make(noSize), "Error reading image size from file \"bad.sdf\"."},
       {"not aISO", notSdf, "The file \"bad.sdf\" is not an SDF image file."},
       {"a zero byte among the numbers", zeroed, "File \"bad.sdf\" is damaged or not in the expected format."},
-      {"zero bytes in the header", keysLost, "File \"bad.sdf\" is damaged or not in the expected format."},
   };
   for (const Case& c : cases) {
     openBytes("bad.sdf", c.text, 2);
     EXPECT_EQ(Npics, 0) << c.what;
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
   }
+}
+
+// Zeros over the line end before Xscale, as a damaged file holds them: the
+// keys after them (the scales) are cut short, and the caution says why.
+TEST_F(Sdf, ZerosInTheHeaderAreCautioned) {
+  std::string text = sdfgen::Make(sdfgen::File{});
+  text.replace(text.find("\r\nXscale"), 2, std::string(2, '\0'));
+  openBytes("zeros.sdf", text, 2);
+  EXPECT_EQ(Npics, 1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"The header of file \"zeros.sdf\" holds bytes that no text holds: the file "
+                                              "may be damaged, and some parameters may be wrong."});
 }
 
 TEST(Textvalues, BlanksTabsReturnsAndLineFeedsEndNumbers) {

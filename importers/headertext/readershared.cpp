@@ -142,6 +142,13 @@ bool Holdsnontextbytes(const UInt8* b, SInt64 n) {
   });
 }
 
+bool Cautionnontextheader(const UInt8* b, SInt64 n) {
+  if (!Holdsnontextbytes(b, n)) return false;
+  Putcaution(Str255("The header of file \"") + Natostr(FileSpec.name) +
+             Str255("\" holds bytes that no text holds: the file may be damaged, and some parameters may be wrong."));
+  return true;
+}
+
 SInt32 Readfilebytes(const FSSpec& spec, SInt64 offset, void* buf, SInt32 n, const Str255& context, SInt32* length) {
   n = std::max<SInt32>(n, 0);
   std::memset(buf, 0, size_t(n));

@@ -43,6 +43,9 @@ SInt32 Readfilebytes(const FSSpec& spec, SInt64 offset, void* buf, SInt32 n, con
 // file leave them: control characters other than tab, the line ends and
 // page breaks, DEL and 0xFF. They would cut a value short unseen.
 bool Holdsnontextbytes(const UInt8* b, SInt64 n);
+// The caution for a text header of FileSpec's file that holds such bytes
+// (the image itself may be sound): true when it was given.
+bool Cautionnontextheader(const UInt8* b, SInt64 n);
 // Little-endian numbers and the 6-byte real of the 48-bit real layout at a
 // byte of a header read into memory.
 SInt16 Int16at(const UInt8* b);
