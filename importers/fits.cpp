@@ -119,12 +119,13 @@ SInt16 lookup(const Str255& key) {
   if (Fitsimagefirstline > 1) return findCard(key.view(), 1, primaryLines);
   return 0;
 }
-// The keys that give the image's layout are there and hold numbers.
-bool readable(std::initializer_list<const char*> keys) {
+// The keys that give the image's layout are there and hold numbers; the
+// optional ones hold numbers where they are there.
+bool readable(std::initializer_list<const char*> keys, bool optional = false) {
   double v = 0;
   for (const char* key : keys) {
     const SInt16 i = lookup(key);
-    if (!i || !cardNumber(i, v)) return false;
+    if (i ? !cardNumber(i, v) : !optional) return false;
   }
   return true;
 }
@@ -337,7 +338,7 @@ bool Openonefits(bool setMember) {
     Putmessage("Orvane does not yet support FITS files containing spectra or 3d data.");
     return false;
   }
-  if (!readable({"NAXIS1", "NAXIS2"})) return unreadable();
+  if (!readable({"NAXIS1", "NAXIS2"}) || !readable({"BZERO", "BSCALE"}, true)) return unreadable();
   const SInt32 width = Getfitsinteger("NAXIS1"), height = Getfitsinteger("NAXIS2");
   if (Xypixelsoutofrange(width, height)) return false;
   const SInt32 bitpix = Getfitsinteger("BITPIX");

@@ -182,6 +182,12 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
   fitsgen::Bytes zeroed = fitsgen::Make(tall), high = zeroed;
   zeroed[4 * 80 + 29] = 0;
   high[4 * 80 + 29] = 0xFF;
+  // The same of BZERO = 32768 (card 6): its values would shift unseen.
+  fitsgen::File shifted;
+  shifted.writeScale = true;
+  shifted.bzero = 32768;
+  fitsgen::Bytes zeroShifted = fitsgen::Make(shifted);
+  zeroShifted[5 * 80 + 29] = 0;
   const struct Case {
     fitsgen::Bytes bytes;
     std::string message;
@@ -194,6 +200,7 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
       {shortData, "File \"bad.fits\" is damaged or not in the expected format."},
       {zeroed, "Error reading parameters from file \"bad.fits\"."},
       {high, "Error reading parameters from file \"bad.fits\"."},
+      {zeroShifted, "Error reading parameters from file \"bad.fits\"."},
   };
   for (const Case& c : cases) {
     openBytes("bad.fits", c.bytes, 2);
