@@ -134,7 +134,40 @@ std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
 struct Shown {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
+  // The calibration: the scan's extent, its units and the span of values.
+  double sizeX = 0, sizeY = 0, span = 0;
+  std::string xyunit, zunit;  // without their prefixes
 };
+
+// A unit without its prefix: the shown prefix follows the values' size (a
+// changed sample may turn pm into nm), the unit itself does not. Ångström
+// (0x81) is a length shown in metres' prefixes.
+std::string Baseunit(const std::string& u) {
+  if (u == "\x81") return "m";
+  if (u.size() >= 2 && std::strchr("afpnu\xB5mkMG", u[0])) return u.substr(1);
+  return u;
+}
+
+// What kind of number a value is: what a damaged one turns a sound one into.
+int Kind(double v) { return !std::isfinite(v) ? 0 : v == 0 ? 1 : v < 0 ? 2 : 3; }
+
+// A calibration the intact file does not give and no sound file could: a
+// scale or span turned infinite, zero or negative, or other units.
+std::string Wrongcalibration(const Shown& now, const Shown& base) {
+  char t[200];
+  const char* what = Kind(now.sizeX) != Kind(base.sizeX)   ? "width"
+                     : Kind(now.sizeY) != Kind(base.sizeY) ? "height"
+                     : Kind(now.span) != Kind(base.span)   ? "span of values"
+                                                           : nullptr;
+  if (what) {
+    std::snprintf(t, sizeof t, "%s: scan %g x %g, values %g (intact %g x %g, %g)", what, now.sizeX, now.sizeY, now.span,
+                  base.sizeX, base.sizeY, base.span);
+    return t;
+  }
+  if (now.xyunit != base.xyunit || now.zunit != base.zunit)
+    return "units " + now.xyunit + " " + now.zunit + " (intact " + base.xyunit + " " + base.zunit + ")";
+  return "";
+}
 
 std::vector<Shown> Windows() {
   using readertest::Readertest;
@@ -147,6 +180,11 @@ std::vector<Shown> Windows() {
       for (SInt32 k = p->StackInfo ? 1 : 0; k <= (p->StackInfo ? Readertest::slices(p) : 0); ++k)
         for (int y = 0; y < s.h; ++y)
           for (int x = 0; x < s.w; ++x) s.px.push_back(Readertest::pixel(p, k, x, y));
+    s.sizeX = p->ScanSizeX;
+    s.sizeY = p->ScanSizeY;
+    s.xyunit = Baseunit(p->XYUnit.str());
+    s.zunit = Baseunit(p->ZUnit.str());
+    s.span = Readertest::span(p);
     out.push_back(std::move(s));
   }
   return out;
@@ -355,6 +393,11 @@ TEST_F(Mutantcampaign, EverySample) {
           verdict = "silent-other";
           detail = std::to_string(now.size()) + " windows, intact " + std::to_string(base.size());
         }
+        for (size_t k = 0; k < now.size() && k < base.size() && verdict == "same"; ++k)
+          if (const std::string w = Wrongcalibration(now[k], base[k]); !w.empty()) {
+            verdict = "silent-scale";
+            detail = "window " + std::to_string(k + 1) + " " + w;
+          }
         const std::string other = Otherwindows();
         if (verdict == "same" && other != baseOther) {
           verdict = "silent-curves";
