@@ -154,6 +154,37 @@ TEST_F(Sdf, ZerosInTheHeaderAreCautioned) {
                                               "may be damaged, and some parameters may be wrong."});
 }
 
+// A Z scale that overflows (1.0E99 m a number, or 1.0E30 m, which is
+// 1.0E39 nm, beyond what a scale holds), as a damaged header holds it: the
+// image opens with its pixel size but no heights, and the caution names
+// the file.
+TEST_F(Sdf, AZScaleThatOverflowsLeavesTheImageUncalibratedInZ) {
+  for (const char* zscale : {"1.0E99", "-1.0E99", "1.0E30"}) {
+    SCOPED_TRACE(zscale);
+    sdfgen::File f;
+    f.zscale = zscale;
+    openBytes("zinf.sdf", sdfgen::Make(f), 2);
+    ASSERT_EQ(Npics, 1);
+    PicInfo* p = Info;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"The Z scale in the header of file \"zinf.sdf\" is too large or no "
+                                                "number: the file may be damaged. The image is not calibrated in Z."});
+    EXPECT_EQ(p->ZUnit.str(), "");
+    EXPECT_EQ(p->DensityFunction, 10);
+    EXPECT_EQ(p->ZScaleFactor, 0.0f);
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+    EXPECT_NEAR(p->ScanStepX, 1.0, 1e-6);
+    // The heights as grey levels: the lowest number darkest, as intact.
+    EXPECT_EQ(pixel(p, 0, 0), 254);
+    EXPECT_EQ(pixel(p, f.width - 1, f.height - 1), 1);
+    Closeallimagesquietly();
+  }
+  // Opened again, the file says it again.
+  sdfgen::File f;
+  f.zscale = "1.0E99";
+  openBytes("zinf.sdf", sdfgen::Make(f), 2);
+  EXPECT_EQ(gAlerts.size(), 1u);
+}
+
 TEST(Textvalues, BlanksTabsReturnsAndLineFeedsEndNumbers) {
   const std::string t = "1.5\t-2 3e2\n7\r\n x 8";
   double row[6] = {};
