@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "astro/astro.h"
@@ -104,16 +105,29 @@ bool cardNumber(SInt16 i, double& value) {
   if (v.empty()) return false;
   char* end = nullptr;
   const double d = std::strtod(v.c_str(), &end);
-  if (end == v.c_str() || !std::isfinite(d)) return false;
+  // What follows the number up to the comment is blank in a sound card: a
+  // number cut by other bytes ("5" and zeros of a damaged "520") is none.
+  if (end == v.c_str() || end != v.c_str() + v.size() || !std::isfinite(d)) return false;
   value = d;
   return true;
 }
+
 
 // The image's unit first; descriptive keys also from the primary unit.
 SInt16 lookup(const Str255& key) {
   if (const SInt16 i = findCard(key.view(), Fitsimagefirstline, Fitsheaderlines)) return i;
   if (Fitsimagefirstline > 1) return findCard(key.view(), 1, primaryLines);
   return 0;
+}
+// The keys that give the image's layout are there and hold numbers; the
+// optional ones hold numbers where they are there.
+bool readable(std::initializer_list<const char*> keys, bool optional = false) {
+  double v = 0;
+  for (const char* key : keys) {
+    const SInt16 i = lookup(key);
+    if (i ? !cardNumber(i, v) : !optional) return false;
+  }
+  return true;
 }
 double numberIn(std::string_view key, SInt16 first, SInt16 last, double otherwise) {
   double v = otherwise;
@@ -315,10 +329,16 @@ bool Openonefits(bool setMember) {
                Str255("\" does not conform to the FITS standard. The image will not be loaded."));
     return false;
   }
+  auto unreadable = [] {
+    Putmessage(Str255("Error reading parameters from file ") + quotedName() + Str255("."));
+    return false;
+  };
+  if (!readable({"BITPIX", "NAXIS"})) return unreadable();
   if (Getfitsinteger("NAXIS") != 2) {
     Putmessage("Orvane does not yet support FITS files containing spectra or 3d data.");
     return false;
   }
+  if (!readable({"NAXIS1", "NAXIS2"}) || !readable({"BZERO", "BSCALE"}, true)) return unreadable();
   const SInt32 width = Getfitsinteger("NAXIS1"), height = Getfitsinteger("NAXIS2");
   if (Xypixelsoutofrange(width, height)) return false;
   const SInt32 bitpix = Getfitsinteger("BITPIX");

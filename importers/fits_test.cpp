@@ -175,6 +175,19 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
   noEnd.padCards = 30 * 36;  // 20 blocks of cards and no END
   fitsgen::Bytes shortData = fitsgen::Make(cut);
   shortData.resize(2880 + 10);
+  // The last digit of NAXIS2 = 52 (card 5, column 30) overwritten: "5" and
+  // a byte no header holds, which must not read as a height of 5.
+  fitsgen::File tall;
+  tall.height = 52;
+  fitsgen::Bytes zeroed = fitsgen::Make(tall), high = zeroed;
+  zeroed[4 * 80 + 29] = 0;
+  high[4 * 80 + 29] = 0xFF;
+  // The same of BZERO = 32768 (card 6): its values would shift unseen.
+  fitsgen::File shifted;
+  shifted.writeScale = true;
+  shifted.bzero = 32768;
+  fitsgen::Bytes zeroShifted = fitsgen::Make(shifted);
+  zeroShifted[5 * 80 + 29] = 0;
   const struct Case {
     fitsgen::Bytes bytes;
     std::string message;
@@ -185,6 +198,9 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
       {fitsgen::Make(noEnd), "Error reading parameters from file \"bad.fits\"."},
       {fitsgen::Bytes(shortData.begin(), shortData.begin() + 1000), "Error reading parameters from file \"bad.fits\"."},
       {shortData, "File \"bad.fits\" is damaged or not in the expected format."},
+      {zeroed, "Error reading parameters from file \"bad.fits\"."},
+      {high, "Error reading parameters from file \"bad.fits\"."},
+      {zeroShifted, "Error reading parameters from file \"bad.fits\"."},
   };
   for (const Case& c : cases) {
     openBytes("bad.fits", c.bytes, 2);

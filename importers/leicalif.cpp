@@ -253,6 +253,7 @@ struct Layout {
   SInt32 width = 0, height = 0, bytes = 1;
   SInt64 plane = 0;     // bytes of one channel of one section
   SInt64 sections = 1;  // product of the dimensions beyond the first two
+  SInt64 described = 0;  // bytes of all channels and sections
   const Lifdimension* third = nullptr;
 };
 
@@ -282,6 +283,7 @@ bool planar(const Lifimage& im, Layout& l) {
     step *= z.count;
   }
   if (im.dims.size() > 2) l.third = &im.dims[2];
+  l.described = step;
   return step <= im.memorySize;
 }
 
@@ -538,6 +540,12 @@ bool Openlifimage() {
     }
     const Layout& l = layouts[i];
     if (Xypixelsoutofrange(l.width, l.height)) continue;
+    // A block larger than the image's dimensions describe: a dimension of
+    // a damaged description is lost (its sections would go unseen).
+    if (l.described < im.memorySize)
+      Putcaution(plainMessage("The image \"" + im.name + "\" of LIF file \"" + std::string(Natostr(FileSpec.name).view()) +
+                              "\" holds " + std::to_string(im.memorySize) + " bytes, more than its dimensions describe (" +
+                              std::to_string(l.described) + "): the file may be damaged, and only those are shown."));
     const SInt64 sections = limitSections(l);
     for (size_t c = 0; c < im.channels.size(); ++c) {
       ++n;

@@ -178,6 +178,27 @@ TEST_F(Lif, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
+// A description whose third dimension is lost (one character of its tag
+// changed, as in a damaged file): the sections left undescribed are said,
+// and the first of them still opens.
+TEST_F(Lif, ABlockLargerThanItsDimensionsIsCautioned) {
+  std::vector<uint8_t> b = lifgen::Make(lifgen::File{});
+  std::vector<uint8_t> tag;
+  for (char c : std::string("<DimensionDescription DimID=\"3\"")) tag.insert(tag.end(), {uint8_t(c), 0});
+  const auto at = std::search(b.begin(), b.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, b.end());
+  at[2 * 12 + 1] = 0x80;  // the "s" of "Description" becomes another character
+  lifgen::Save(Path("lost.lif"), b);
+  Notealerts(2);
+  AnswerNextFileDialog(Path("lost.lif"));
+  Fileitem(2);
+  ASSERT_EQ(Npics, 2);
+  EXPECT_EQ(slices(images()[0]), 1);
+  ASSERT_FALSE(gAlerts.empty());
+  EXPECT_EQ(gAlerts[0], "The image \"series\" of LIF file \"lost.lif\" holds 210 bytes, more than its dimensions "
+                        "describe (70): the file may be damaged, and only those are shown.");
+}
+
 // The real file of the samples folder with the peer's readings (its first
 // channel shows green, the second red): two 512 x
 // 512 channels of 52.4783 um, two of 128 x 128 x 20 time points and two of

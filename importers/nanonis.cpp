@@ -207,6 +207,8 @@ bool readScan(Scan& s) {
       break;
     }
   if (mark == 0) return Corruptheader();
+  // A header of text: zeroed or erased bytes in it cut a value short.
+  Cautionnontextheader(Charbuffer + 1, mark - 1);
   s.dataStart = mark + 1;  // Charbuffer[i] is file byte i - 1
   // Only the header's own lines are searched for keys.
   Convertcharstostrs(mark, true);

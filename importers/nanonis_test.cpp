@@ -223,6 +223,23 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
+// Zeroed and erased bytes inside the scan range, as a damaged file holds
+// them: "2.00" reads as 2 m, and the caution says the header is damaged.
+TEST_F(Nanonis, BytesNoTextHoldsInTheHeaderAreCautioned) {
+  for (const char b : {'\0', '\xFF'}) {
+    nanonisgen::File f;
+    f.range = "2.00" + std::string(4, b) + "0E-9           1.500000E-9";
+    alerts().clear();
+    Notealerts(2);
+    open("bytes.sxm", f);
+    EXPECT_EQ(Npics, 2) << int(b);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"The header of file \"bytes.sxm\" holds bytes that no text holds: the "
+                                                 "file may be damaged, and some parameters may be wrong."})
+        << int(b);
+    Closeallimagesquietly();
+  }
+}
+
 // The real files: the peer's sizes, units and values. Reals are the
 // physical values themselves (the table's calibration is already in them).
 TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {

@@ -20,6 +20,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/readershared.h"
 #include "measure/corruption.h"
+#include "measure/importcalib.h"
 #include "measure/units.h"
 #include "state/settings.h"
 #include "text/logcontext.h"
@@ -43,6 +44,7 @@ void Beginreader(bool bigEndian) {
   // Named in one caution when the reader is done, by the titles it gave.
   Gatheringnarrowranges = true;
   Narrowrangeimages.clear();
+  Newzscalecautions();
   Bend = bigEndian;
   Lend = !bigEndian;
   Native = !bigEndian;

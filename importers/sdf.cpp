@@ -68,6 +68,21 @@ SInt32 dataOffset(const UInt8* b, SInt32 n) {
   return -1;
 }
 
+// Bytes no text holds among the numbers, from offset up to the "*" that
+// ends them: such a byte would split a number in two and shift every
+// height after it.
+bool dataHoldNontextBytes(SInt32 offset, SInt32 length) {
+  static UInt8 chunk[65536];
+  for (SInt64 at = offset; at < length; at += sizeof chunk) {
+    const SInt32 n = Readfilebytes(FileSpec, at, chunk, SInt32(sizeof chunk), "ORV image");
+    if (n <= 0) return false;
+    const UInt8* end = std::find(chunk, chunk + n, UInt8('*'));
+    if (Holdsnontextbytes(chunk, end - chunk)) return true;
+    if (end != chunk + n) return false;
+  }
+  return false;
+}
+
 void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
@@ -118,6 +133,8 @@ bool Opensdfimage() {
     Putmessage(Str255("The file ") + quotedName() + Str255(" has a header that is much larger than expected."));
     return false;
   }
+  // In the header they cut the key lines short (the scales among them).
+  Cautionnontextheader(head, offset);
   // The header's keys, a return, and the key lines among the last bytes of
   // the file. Lines of numbers are left out: they hold no keys, and long
   // ones would be reported as overlong parameter lines.
@@ -152,6 +169,7 @@ bool Opensdfimage() {
   const Str255 version(Strbuffer[1].view().substr(std::min<size_t>(5, Strbuffer[1].view().size())));
   const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
   if (Xypixelsoutofrange(width, height)) return false;
+  if (dataHoldNontextBytes(offset, length)) return Damagedfile();
   Importcontext ctx = Readercontext(offset, width, height, kDepthText);
   if (!Importreaderimage(ctx)) return false;
   if (Textvaluecount < SInt64(width) * height) {

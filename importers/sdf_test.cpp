@@ -123,17 +123,66 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   noSize.width = 0;
   std::string notSdf = sdfgen::Make(f);
   notSdf[4] = '_';  // aISO_1.0
+  // A zero byte inside the first number ("-2.0", zero, "0000E+01"): one
+  // number more, and every height after it a place late.
+  sdfgen::File reals = f;
+  reals.reals = true;
+  std::string zeroed = sdfgen::Make(reals);
+  zeroed[zeroed.find("*\r\n") + 3 + 4] = '\0';
   const std::vector<Case> cases = {
       {"header beyond 512 bytes", sdfgen::Make(big), "The file \"bad.sdf\" has a header that is much larger than expected."},
       {"fewer numbers than points", sdfgen::Make(few), "File \"bad.sdf\" is damaged or not in the expected format."},
       {"no points", sdfgen::Make(noSize), "Error reading image size from file \"bad.sdf\"."},
       {"not aISO", notSdf, "The file \"bad.sdf\" is not an SDF image file."},
+      {"a zero byte among the numbers", zeroed, "File \"bad.sdf\" is damaged or not in the expected format."},
   };
   for (const Case& c : cases) {
     openBytes("bad.sdf", c.text, 2);
     EXPECT_EQ(Npics, 0) << c.what;
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
   }
+}
+
+// Zeros over the line end before Xscale, as a damaged file holds them: the
+// keys after them (the scales) are cut short, and the caution says why.
+TEST_F(Sdf, ZerosInTheHeaderAreCautioned) {
+  std::string text = sdfgen::Make(sdfgen::File{});
+  text.replace(text.find("\r\nXscale"), 2, std::string(2, '\0'));
+  openBytes("zeros.sdf", text, 2);
+  EXPECT_EQ(Npics, 1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"The header of file \"zeros.sdf\" holds bytes that no text holds: the file "
+                                              "may be damaged, and some parameters may be wrong."});
+}
+
+// A Z scale that overflows (1.0E99 m a number, or 1.0E30 m, which is
+// 1.0E39 nm, beyond what a scale holds), as a damaged header holds it: the
+// image opens with its pixel size but no heights, and the caution names
+// the file.
+TEST_F(Sdf, AZScaleThatOverflowsLeavesTheImageUncalibratedInZ) {
+  for (const char* zscale : {"1.0E99", "-1.0E99", "1.0E30"}) {
+    SCOPED_TRACE(zscale);
+    sdfgen::File f;
+    f.zscale = zscale;
+    openBytes("zinf.sdf", sdfgen::Make(f), 2);
+    ASSERT_EQ(Npics, 1);
+    PicInfo* p = Info;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"The Z scale in the header of file \"zinf.sdf\" is too large or no "
+                                                "number: the file may be damaged. The image is not calibrated in Z."});
+    EXPECT_EQ(p->ZUnit.str(), "");
+    EXPECT_EQ(p->DensityFunction, 10);
+    EXPECT_EQ(p->ZScaleFactor, 0.0f);
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+    EXPECT_NEAR(p->ScanStepX, 1.0, 1e-6);
+    // The heights as grey levels: the lowest number darkest, as intact.
+    EXPECT_EQ(pixel(p, 0, 0), 254);
+    EXPECT_EQ(pixel(p, f.width - 1, f.height - 1), 1);
+    Closeallimagesquietly();
+  }
+  // Opened again, the file says it again.
+  sdfgen::File f;
+  f.zscale = "1.0E99";
+  openBytes("zinf.sdf", sdfgen::Make(f), 2);
+  EXPECT_EQ(gAlerts.size(), 1u);
 }
 
 TEST(Textvalues, BlanksTabsReturnsAndLineFeedsEndNumbers) {

@@ -7,6 +7,7 @@
 #include "state/activity.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
+#include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -21,6 +22,7 @@
 #include "measure/units.h"
 #include "state/settings.h"
 #include "text/afterload.h"
+#include "text/logcontext.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -72,7 +74,28 @@ Str255 realText(double v, SInt16 decimals) {
   return Str255(buf);
 }
 
+// The file whose Z scale was last said to be no number: its further
+// channels say it no more (Newreaderfile starts afresh).
+bool gZscaleSaid = false;
+FSSpec gZscaleSaidOf;
+
+void cautionNoZscale(const PicInfo* p) {
+  const bool same = gZscaleSaidOf.vRefNum == FileSpec.vRefNum && gZscaleSaidOf.parID == FileSpec.parID &&
+                    gZscaleSaidOf.name.view() == FileSpec.name.view();
+  if (gZscaleSaid && same) return;
+  gZscaleSaid = true;
+  gZscaleSaidOf = FileSpec;
+  const Str255 file = Natostr(FileSpec.name);
+  Str255 t = "The Z scale ";
+  if (p->Title.view() != file.view()) t += Str255("of \"") + Str255(p->Title) + Str255("\" ");
+  t += Str255("in the header of file \"") + file +
+       Str255("\" is too large or no number: the file may be damaged. The image is not calibrated in Z.");
+  Putcaution(t);
+}
+
 }  // namespace
+
+void Newzscalecautions() { gZscaleSaid = false; }
 
 void Doxycalib() {
   PicInfo* p = Info;
@@ -86,13 +109,22 @@ void Doxycalib() {
 
 void Doxyzcalib() {
   PicInfo* p = Info;
+  // A damaged header's scale (one that overflows, or no number) gives no
+  // heights: the image opens calibrated in XY only, and says so.
+  if (!std::isfinite(p->ZScaleFactor)) {
+    cautionNoZscale(p);
+    p->ZScaleFactor = 0.0f;
+    p->ZUnit = Str15();
+    p->ZOffsetValue = p->RawMax - p->RawMin;
+    if (p->OrvFormat == kFormatWatech) Invertlut();
+    return Doxycalib();
+  }
   spatialPart(p);
   p->NCoefficients = 2;
   p->ScaleToFitWindow = false;
   p->DensityFunction = 0;
   const SInt32 range = p->RawMax - p->RawMin;
   p->ZOffsetValue = range;
-  if (!std::isfinite(p->ZScaleFactor)) p->ZScaleFactor = 0.0f;
   const double k = p->ZScaleFactor;
   double b = (double(range) / -253.0) * k;
   double a = double(range) * k * (254.0 / 253.0);

@@ -26,7 +26,11 @@ struct Clickpoint {
 inline Clickpoint Click[5];
 
 void Doxycalib();
+// A Z scale that is no finite number (a damaged header) leaves the image
+// calibrated in XY only, with one caution for the file (FileSpec).
 void Doxyzcalib();
+// A reader begins a file: its Z scale cautions start afresh.
+void Newzscalecautions();
 void Donocalib();
 void Dozonlycalib();
 // Set Z Scale: dialog 2900 unless a macro runs or Option was down.

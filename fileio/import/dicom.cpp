@@ -343,6 +343,8 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   std::vector<UInt8> bytes(kHeaderBytes);
   SInt32 count = kHeaderBytes;
   if (failed(FSRead(ref, &count, bytes.data()), "Read", ref)) return;
+  SInt32 length = 0;
+  GetEOF(ref, &length);
   if (failed(FSClose(ref), "Close", 0)) return;
   bytes.resize(size_t(std::max<SInt32>(count, 0)));
 
@@ -377,6 +379,17 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   if (!(h.samples == 1 || (rgb && h.planar == 1 && h.bitsAllocated == 8)))
     return refuse("Orvane reads DICOM images of one sample per pixel, and colour images of 8 bits stored plane "
                   "after plane.");
+  // The frames whose pixels all lie in the file: one cut short (a copy or
+  // a transfer that broke off) opens those before the cut, with a caution.
+  // (A size of no pixels is the import's to refuse.)
+  const SInt64 frameBytes = h.width > 0 && h.height > 0
+                                ? SInt64(h.width) * h.height * h.samples *
+                                      (h.bitsAllocated == 8 ? 1 : h.bitsAllocated == 32 ? 4 : 2)
+                                : 0;
+  const SInt64 held = frameBytes > 0 ? std::clamp<SInt64>((SInt64(length) - h.offset) / frameBytes, 0, h.frames)
+                                     : h.frames;
+  const Str255 named = Str255("File \"") + Str255(Natostr(spec.name)) + Str255("\" ends early");
+  if (held == 0) return refuse(named + Str255(": it holds only a part of its first frame."));
   WhatToImport = kImportCustom;
   Bend = h.bigEndian;
   Lend = Native = !h.bigEndian;
@@ -395,7 +408,7 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
       ORV32isReal = real;
     }
   } keep;
-  Importcustomslices = rgb ? 3 : h.frames;
+  Importcustomslices = rgb ? 3 : SInt32(held);
   const bool eightBit = h.bitsAllocated == 8;
   if (eightBit) {
     ImportCustomDepth = kDepth8;
@@ -418,6 +431,9 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   const bool made = importproc(spec) && Info && Info != NoInfo && Info != before;
   WhatToImport = kImportDicom;
   if (!made) return;
+  if (held < h.frames)
+    Putcaution(named + Str255(": it holds ") + Long2str(SInt32(held)) + Str255(" of its ") + Long2str(h.frames) +
+               Str255(" frames."));
   if (rgb && Info->StackInfo && Info->StackInfo->nSlices == 3) Info->StackInfo->StackType = 1;
   if (!eightBit) {
     // The spacing (vertical, then horizontal, in mm) as pixels per millimetre.

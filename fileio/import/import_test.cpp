@@ -31,6 +31,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "helptags/helptags.h"
+#include "importers/testing/readertest.h"
 #include "importers/testing/samplesdir.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
@@ -548,6 +549,95 @@ TEST_F(Import, DicomFilesOfEveryForm) {
     Fileitem(4);
     EXPECT_EQ(Npics, before) << r.name;
     EXPECT_NE(Frontheadertext().find(r.line), std::string::npos) << Frontheadertext();
+  }
+}
+
+// A DICOM file cut short (a copy or a transfer that broke off), even by
+// one byte, opens the whole frames before the cut with a caution that says
+// how many of how many it holds; a cut within the first frame (or within a
+// colour image's planes) opens nothing and says why in the header window.
+TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
+  Dicomrestore restore;
+  auto file = [](int bits, int samples, int frames) {
+    dicomgen::File f;
+    f.bits = bits;
+    f.samples = samples;
+    f.planar = samples == 3;
+    f.frames = frames;
+    return f;
+  };
+  const struct Case {
+    const char* name;
+    dicomgen::File f;
+    double keep;  // frames of pixel data left (a byte less when whole)
+    SInt32 slices;  // 0: refused
+  } cases[] = {
+      {"grey16.dcm", file(16, 1, 4), 4, 3},
+      {"half16.dcm", file(16, 1, 4), 2.5, 2},
+      {"dose32.dcm", file(32, 1, 3), 3, 2},
+      {"grey8.dcm", file(8, 1, 3), 3, 2},
+      {"colours.dcm", file(8, 3, 2), 1.5, 3},
+      {"first16.dcm", file(16, 1, 4), 0.5, 0},
+      {"one16.dcm", file(16, 1, 1), 1, 0},
+      {"colour.dcm", file(8, 3, 1), 1, 0},
+      {"nopixels.dcm", file(16, 1, 2), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<UInt8> b = dicomgen::Make(c.f);
+    const size_t frame = size_t(c.f.width * c.f.height * c.f.samples * c.f.bits / 8);
+    const size_t pixelsAt = b.size() - frame * size_t(c.f.frames);
+    const size_t keep = pixelsAt + size_t(c.keep * double(frame));
+    b.resize(keep == b.size() ? keep - 1 : keep);
+    Write(c.name, b);
+    const SInt16 before = Npics;
+    readertest::gAlerts.clear();
+    readertest::Notealerts(1);
+    AnswerNextFileDialog(Path(c.name), 4);  // " DICOM Images"
+    Fileitem(4);
+    if (c.slices == 0) {
+      EXPECT_EQ(Npics, before);
+      EXPECT_TRUE(readertest::gAlerts.empty()) << readertest::gAlerts[0];
+      EXPECT_NE(Frontheadertext().find("File \"" + std::string(c.name) +
+                                       "\" ends early: it holds only a part of its first frame."),
+                std::string::npos)
+          << Frontheadertext();
+      continue;
+    }
+    ASSERT_EQ(Npics, before + 1) << Frontheadertext();
+    PicInfo* p = Info;
+    ASSERT_NE(p->StackInfo, nullptr);
+    ASSERT_EQ(p->StackInfo->nSlices, c.slices);
+    const int held = c.f.samples == 3 ? 1 : c.slices;
+    EXPECT_EQ(readertest::gAlerts,
+              std::vector<std::string>{"File \"" + std::string(c.name) + "\" ends early: it holds " +
+                                       std::to_string(held) + " of its " + std::to_string(c.f.frames) + " frames."});
+    // The slices are the intact file's, the last not read past the cut (the
+    // slices of 32-bit data share a scale: their calibrated values are).
+    const PicInfo* cut = p;
+    Generatevalues();
+    std::vector<std::vector<double>> values;
+    for (SInt32 k = 1; k <= c.slices; ++k) values.push_back(Slicevalues(cut, k));
+    const double step = std::fabs(cut->Coefficients[1]);
+    Write(std::string("whole-") + c.name, dicomgen::Make(c.f));
+    AnswerNextFileDialog(Path(std::string("whole-") + c.name), 4);
+    Fileitem(4);
+    ASSERT_EQ(Npics, before + 2);
+    Generatevalues();
+    for (SInt32 k = 1; k <= c.slices; ++k) {
+      if (c.f.bits == 32) {
+        const std::vector<double> whole = Slicevalues(Info, k);
+        for (size_t i = 0; i < whole.size(); ++i)
+          ASSERT_NEAR(values[size_t(k - 1)][i], whole[i], 1.01 * std::max(step, std::fabs(Info->Coefficients[1])))
+              << "slice " << k << " sample " << i;
+        continue;
+      }
+      for (SInt32 y = 0; y < c.f.height; ++y)
+        ASSERT_EQ(std::memcmp(*cut->StackInfo->PicBaseH[k] + y * cut->RowBytes,
+                              *Info->StackInfo->PicBaseH[k] + y * Info->RowBytes, size_t(c.f.width)),
+                  0)
+            << "slice " << k << " row " << y;
+    }
   }
 }
 

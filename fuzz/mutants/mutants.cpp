@@ -1,8 +1,9 @@
 // The damaged-file campaign: every real sample beside the source tree,
 // damaged in the ways files get damaged (cut short, bits flipped, header
 // numbers set to 0, -1, huge or NaN), opened through File > Open as a user
-// does. Each open must end in a message or in the windows the intact file
-// gives; what opens silently otherwise is listed for a person to judge.
+// does (through File > Import for a kind File > Open sends there). Each open
+// must end in a message or in the windows the intact file gives; what opens
+// silently otherwise is listed for a person to judge.
 //
 //   build/test/mutants [--gtest_filter=...]     MUTANTS_ONLY=<part of a name>
 //   MUTANTS_REPORT=<file>: one line per damaged file (tab-separated)
@@ -27,6 +28,8 @@
 #include "display/testing/images.h"
 #include "importers/testing/readertest.h"
 #include "plots/plotwindow.h"
+#include "plots/stsservices.h"
+#include "text/textwindows.h"
 
 namespace {
 
@@ -126,21 +129,62 @@ std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
   return out;
 }
 
-// What a window showed: its size and the 8-bit pixels of its first image.
+// What a window showed: its size and the 8-bit pixels of its image, slice
+// after slice for a stack (a file cut short may lose only its last slices).
 struct Shown {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
+  // The calibration: the scan's extent, its units and the span of values.
+  double sizeX = 0, sizeY = 0, span = 0;
+  std::string xyunit, zunit;  // without their prefixes
 };
 
+// A unit without its prefix: the shown prefix follows the values' size (a
+// changed sample may turn pm into nm), the unit itself does not. Ångström
+// (0x81) is a length shown in metres' prefixes.
+std::string Baseunit(const std::string& u) {
+  if (u == "\x81") return "m";
+  if (u.size() >= 2 && std::strchr("afpnu\xB5mkMG", u[0])) return u.substr(1);
+  return u;
+}
+
+// What kind of number a value is: what a damaged one turns a sound one into.
+int Kind(double v) { return !std::isfinite(v) ? 0 : v == 0 ? 1 : v < 0 ? 2 : 3; }
+
+// A calibration the intact file does not give and no sound file could: a
+// scale or span turned infinite, zero or negative, or other units.
+std::string Wrongcalibration(const Shown& now, const Shown& base) {
+  char t[200];
+  const char* what = Kind(now.sizeX) != Kind(base.sizeX)   ? "width"
+                     : Kind(now.sizeY) != Kind(base.sizeY) ? "height"
+                     : Kind(now.span) != Kind(base.span)   ? "span of values"
+                                                           : nullptr;
+  if (what) {
+    std::snprintf(t, sizeof t, "%s: scan %g x %g, values %g (intact %g x %g, %g)", what, now.sizeX, now.sizeY, now.span,
+                  base.sizeX, base.sizeY, base.span);
+    return t;
+  }
+  if (now.xyunit != base.xyunit || now.zunit != base.zunit)
+    return "units " + now.xyunit + " " + now.zunit + " (intact " + base.xyunit + " " + base.zunit + ")";
+  return "";
+}
+
 std::vector<Shown> Windows() {
+  using readertest::Readertest;
   std::vector<Shown> out;
-  for (PicInfo* p : readertest::Readertest::images()) {
+  for (PicInfo* p : Readertest::images()) {
     Shown s;
     s.w = p->ImageWidth;
     s.h = p->ImageHeight;
     if (p->PixelBase && s.w > 0 && s.h > 0)
-      for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) s.px.push_back(uint8_t(p->PixelBase[SInt64(y) * p->RowBytes + x]));
+      for (SInt32 k = p->StackInfo ? 1 : 0; k <= (p->StackInfo ? Readertest::slices(p) : 0); ++k)
+        for (int y = 0; y < s.h; ++y)
+          for (int x = 0; x < s.w; ++x) s.px.push_back(Readertest::pixel(p, k, x, y));
+    s.sizeX = p->ScanSizeX;
+    s.sizeY = p->ScanSizeY;
+    s.xyunit = Baseunit(p->XYUnit.str());
+    s.zunit = Baseunit(p->ZUnit.str());
+    s.span = Readertest::span(p);
     out.push_back(std::move(s));
   }
   return out;
@@ -198,6 +242,19 @@ std::string Otherwindows() {
   return out + " plot values " + std::to_string(Plotcount);
 }
 
+// The last line of text in a text window other than the session log: where
+// a reader that lists a header says why it makes no image.
+std::string Lasttextline() {
+  std::string out;
+  for (SInt16 i = 1; i <= Ntextwindows; ++i) {
+    Textinforec* t = Textinfoof(Textwindow[i]);
+    if (!t || t == SessionLogInfo) continue;
+    for (const std::string& l : readertest::Readertest::textlines(t))
+      if (l.find_first_not_of(' ') != std::string::npos) out = l;
+  }
+  return out;
+}
+
 char gNow[1024];
 void Onalarm(int) {
   const char* t = "\nmutants: HANG opening ";
@@ -207,7 +264,40 @@ void Onalarm(int) {
   _exit(3);
 }
 
-class Mutantcampaign : public readertest::Readertest {};
+// Every window an open leaves (images, text windows but the session log,
+// the plots), so that the next open is judged by its own.
+void closeAll() {
+  Closeallimagesquietly();
+  Closeallimagesquietly();
+  for (SInt16 i = Ntextwindows; i >= 1; --i) {
+    Textinforec* t = Textinfoof(Textwindow[i]);
+    if (!t || t == SessionLogInfo) continue;
+    t->Changed = false;
+    Closetextwindow(Textwindow[i]);
+  }
+  if (Plotwindow) Closeplotwindow();
+  if (Stsplotwindow) {
+    DisposeWindow(Stsplotwindow);
+    Stsplotwindow = nullptr;
+  }
+}
+
+// The kinds of File > Import that File > Open names for a file, by their
+// item in the dialog's pop-up.
+constexpr std::pair<const char*, SInt16> kImportKinds[] = {{"DICOM Images", 4}};
+
+class Mutantcampaign : public readertest::Readertest {
+ protected:
+  // File > Open, or File > Import as the given kind (an item of its pop-up).
+  void open(const std::string& path, SInt16 importKind) {
+    if (!importKind) return openPath(path, 12);
+    readertest::gAlerts.clear();
+    Notealerts(12);
+    AnswerNextFileDialog(path, importKind);
+    Fileitem(4);
+    clearQueue();
+  }
+};
 
 TEST_F(Mutantcampaign, EverySample) {
   const std::string dir = readertest::Samplesdir();
@@ -234,15 +324,26 @@ TEST_F(Mutantcampaign, EverySample) {
     if (++index % shards != shard) continue;
     const std::vector<uint8_t> bytes = Readall(dir + name);
     resetState();
+    Plotcount = 0;
     openPath(Path(name), 12);
+    // A kind File > Open sends to File > Import is damaged through there.
+    SInt16 importKind = 0;
+    for (const std::string& a : alerts())
+      for (const auto& [kind, item] : kImportKinds)
+        if (a.find("choose File > Import and the kind \"" + std::string(kind) + "\"") != std::string::npos) importKind = item;
+    if (importKind) {
+      closeAll();
+      resetState();
+      open(Path(name), importKind);
+    }
     const std::vector<std::string> baseAlerts = alerts();
     const std::vector<Shown> base = Windows();
     const std::string baseOther = Otherwindows();
+    const std::string baseText = Lasttextline();
     std::string baseSaid;
     for (const std::string& a : baseAlerts) baseSaid += " [" + a + "]";
     std::fprintf(report, "%s\tintact\t%zu images\t%s%s\n", name.c_str(), base.size(), baseOther.c_str(), baseSaid.c_str());
-    Closeallimagesquietly();
-    Closeallimagesquietly();
+    closeAll();
     uint32_t seed = 0;
     for (char c : name) seed = seed * 31 + uint8_t(c);
     for (const Mutant& m : Mutants(bytes, seed)) {
@@ -251,8 +352,9 @@ TEST_F(Mutantcampaign, EverySample) {
           .write(reinterpret_cast<const char*>(m.bytes.data()), std::streamsize(m.bytes.size()));
       std::snprintf(gNow, sizeof gNow, "%s, %s", name.c_str(), m.what.c_str());
       resetState();
+      Plotcount = 0;
       alarm(unsigned(seconds));
-      openPath(Path(name), 12);
+      open(Path(name), importKind);
       alarm(0);
       const std::vector<Shown> now = Windows();
       // A message the intact file does not give (some give a caution).
@@ -260,12 +362,14 @@ TEST_F(Mutantcampaign, EverySample) {
       for (const std::string& a : alerts())
         if (std::find(baseAlerts.begin(), baseAlerts.end(), a) == baseAlerts.end()) said = a;
       if (said.empty() && alerts().size() > baseAlerts.size()) said = alerts().back();
+      if (said.empty() && now.empty() && Lasttextline() != baseText) said = "in a text window: " + Lasttextline();
       std::string verdict = "same";
       std::string detail;
       if (!said.empty()) {
         verdict = "message";
         detail = said;
-      } else if (now.empty() && !base.empty()) {
+      } else if (now.empty() && (!base.empty() || (!baseAlerts.empty() && alerts().empty() && Otherwindows() == baseOther))) {
+        // Nothing where the intact file opens images, or says why it opens none.
         verdict = "SILENT-NOTHING";
       } else {
         for (size_t k = 0; k < now.size(); ++k) {
@@ -289,6 +393,11 @@ TEST_F(Mutantcampaign, EverySample) {
           verdict = "silent-other";
           detail = std::to_string(now.size()) + " windows, intact " + std::to_string(base.size());
         }
+        for (size_t k = 0; k < now.size() && k < base.size() && verdict == "same"; ++k)
+          if (const std::string w = Wrongcalibration(now[k], base[k]); !w.empty()) {
+            verdict = "silent-scale";
+            detail = "window " + std::to_string(k + 1) + " " + w;
+          }
         const std::string other = Otherwindows();
         if (verdict == "same" && other != baseOther) {
           verdict = "silent-curves";
@@ -300,8 +409,7 @@ TEST_F(Mutantcampaign, EverySample) {
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
       std::fprintf(report, "%s\t%s\t%s\t%s\n", name.c_str(), m.what.c_str(), verdict.c_str(), detail.c_str());
       std::fflush(report);
-      Closeallimagesquietly();
-      Closeallimagesquietly();
+      closeAll();
     }
     std::ofstream(Path(name), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -136,6 +136,19 @@ void Stackorvimages(SInt32 mode, SInt16 n) {
   Putmessage("Images cannot be stacked as they are different sizes.");
 }
 
+bool Holdsnontextbytes(const UInt8* b, SInt64 n) {
+  return std::any_of(b, b + std::max<SInt64>(n, 0), [](UInt8 c) {
+    return (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 127 || c == 255;
+  });
+}
+
+bool Cautionnontextheader(const UInt8* b, SInt64 n) {
+  if (!Holdsnontextbytes(b, n)) return false;
+  Putcaution(Str255("The header of file \"") + Natostr(FileSpec.name) +
+             Str255("\" holds bytes that no text holds: the file may be damaged, and some parameters may be wrong."));
+  return true;
+}
+
 SInt32 Readfilebytes(const FSSpec& spec, SInt64 offset, void* buf, SInt32 n, const Str255& context, SInt32* length) {
   n = std::max<SInt32>(n, 0);
   std::memset(buf, 0, size_t(n));

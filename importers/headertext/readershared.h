@@ -39,6 +39,13 @@ bool Fileisnotjeolspm();
 // has said so with the context word). length, when given, gets the file's length.
 SInt32 Readfilebytes(const FSSpec& spec, SInt64 offset, void* buf, SInt32 n, const Str255& context,
                      SInt32* length = nullptr);
+// Bytes that no header text holds, as zeroed or erased blocks of a damaged
+// file leave them: control characters other than tab, the line ends and
+// page breaks, DEL and 0xFF. They would cut a value short unseen.
+bool Holdsnontextbytes(const UInt8* b, SInt64 n);
+// The caution for a text header of FileSpec's file that holds such bytes
+// (the image itself may be sound): true when it was given.
+bool Cautionnontextheader(const UInt8* b, SInt64 n);
 // Little-endian numbers and the 6-byte real of the 48-bit real layout at a
 // byte of a header read into memory.
 SInt16 Int16at(const UInt8* b);
