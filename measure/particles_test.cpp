@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/keys.h"
@@ -248,6 +250,142 @@ TEST_F(ParticlesTest, ImageOverTheUndoBufferNamesTheSettingToRaise) {
   const std::string text = GetParamText(0).str();
   EXPECT_NE(text.find("at least as large as the image"), std::string::npos) << text;
   EXPECT_NE(text.find("Buffer size in Undo Options"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The ellipse of a shape's second moments, worked out here from its pixels:
+// the axes of the moments' eigenvalues (a unit pixel adding 1/12 to each),
+// scaled so that the ellipse's area is the pixel count.
+struct Axes {
+  double major, minor;
+};
+Axes momentaxes(const std::vector<std::pair<SInt32, SInt32>>& pixels) {
+  const double n = double(pixels.size());
+  double mx = 0, my = 0;
+  for (const auto& [x, y] : pixels) {
+    mx += x;
+    my += y;
+  }
+  mx /= n;
+  my /= n;
+  double xx = 0, yy = 0, xy = 0;
+  for (const auto& [x, y] : pixels) {
+    xx += (x - mx) * (x - mx);
+    yy += (y - my) * (y - my);
+    xy += (x - mx) * (y - my);
+  }
+  xx = xx / n + 1.0 / 12;
+  yy = yy / n + 1.0 / 12;
+  xy /= n;
+  const double half = std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
+  const double l1 = (xx + yy) / 2 + half, l2 = (xx + yy) / 2 - half;
+  const double r = std::sqrt(n / M_PI);
+  return {2 * r * std::pow(l1 / l2, 0.25), 2 * r * std::pow(l2 / l1, 0.25)};
+}
+
+// The pixels a shape's outline encloses: its own and those of its holes
+// (background cells not 4-connected to the border of its box).
+std::vector<std::pair<SInt32, SInt32>> enclosed(const std::vector<std::string>& rows) {
+  const SInt32 h = SInt32(rows.size()) + 2, w = SInt32(rows[0].size()) + 2;
+  std::vector<char> outside(size_t(w * h), 0);
+  auto solid = [&](SInt32 x, SInt32 y) {
+    return x > 0 && y > 0 && x < w - 1 && y < h - 1 && rows[size_t(y - 1)][size_t(x - 1)] == '#';
+  };
+  std::vector<std::pair<SInt32, SInt32>> stack = {{0, 0}}, pixels;
+  outside[0] = 1;
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    const SInt32 d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& s : d) {
+      const SInt32 u = x + s[0], v = y + s[1];
+      if (u < 0 || v < 0 || u >= w || v >= h || outside[size_t(v * w + u)] || solid(u, v)) continue;
+      outside[size_t(v * w + u)] = 1;
+      stack.push_back({u, v});
+    }
+  }
+  for (SInt32 y = 1; y < h - 1; ++y)
+    for (SInt32 x = 1; x < w - 1; ++x)
+      if (!outside[size_t(y * w + x)]) pixels.push_back({x - 1, y - 1});
+  return pixels;
+}
+
+// A cell body, 72 to 73 pixels wide and 25 rows tall, with a notch one
+// pixel deep over three rows at its right end: each row's [first, last)
+// columns.
+std::vector<std::string> notchedbody() {
+  const SInt32 spans[25][2] = {{28, 45}, {18, 55}, {13, 60}, {9, 64}, {6, 67}, {4, 69}, {2, 71}, {1, 72}, {0, 73},
+                               {0, 73},  {0, 73},  {0, 72},  {0, 72}, {0, 72}, {0, 73}, {0, 73}, {0, 73}, {1, 72},
+                               {2, 71},  {4, 69},  {6, 67},  {9, 64}, {13, 60}, {18, 55}, {28, 45}};
+  std::vector<std::string> rows(25, std::string(73, '.'));
+  for (size_t r = 0; r < 25; ++r) rows[r].replace(size_t(spans[r][0]), size_t(spans[r][1] - spans[r][0]), size_t(spans[r][1] - spans[r][0]), '#');
+  return rows;
+}
+
+// An ellipse of semi-axes 13 and 5 turned by 30 degrees, rasterised.
+std::vector<std::string> turnedellipse() {
+  std::vector<std::string> rows(27, std::string(27, '.'));
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  for (SInt32 y = 0; y < 27; ++y)
+    for (SInt32 x = 0; x < 27; ++x) {
+      const double u = (x - 13) * c + (y - 13) * s, v = -(x - 13) * s + (y - 13) * c;
+      if (u * u / 169 + v * v / 25 <= 1) rows[size_t(y)][size_t(x)] = '#';
+    }
+  return rows;
+}
+
+// The ellipse fit of Analyze Particles, with the axes chosen in Set
+// Measurements, is the ellipse of the second moments of the pixels the
+// particle's outline encloses, whatever the shape and wherever it lies.
+TEST_F(ParticlesTest, FittedEllipseIsThatOfThePixelsSecondMoments) {
+  dialogdrive::ClickItem(5 + 6);  // major axis
+  dialogdrive::ClickItem(5 + 7);  // minor axis
+  dialogdrive::ClickItem(5 + 8);  // angle
+  dialogdrive::ClickItem(1);
+  choose(kAnalyzeMenuID, 7);
+  ASSERT_TRUE(FitEllipse);
+  struct Case {
+    const char* name;
+    std::vector<std::string> shape;
+    bool holes;  // Include Holes
+  };
+  const std::vector<std::string> ring = {"###########", "###########", "##.....####", "##.....####", "##.....####",
+                                         "###########", "###########"};
+  const std::vector<Case> cases = {
+      {"notched body", notchedbody(), false},
+      {"U", {"##.....##", "##.....##", "##.....##", "##.....##", "#########", "#########"}, false},
+      {"L", {"##......", "##......", "##......", "##......", "########", "########"}, false},
+      {"ring", ring, false},
+      {"ring with its hole", ring, true},
+      {"turned ellipse", turnedellipse(), false},
+  };
+  // Where the shape lies: its offset in an image of that size.
+  struct Layout {
+    SInt32 left, top, width, height;
+  };
+  const std::vector<Layout> layouts = {{1, 1, 0, 0}, {14, 13, 100, 51}, {37, 5, 131, 40}};
+  for (const Case& c : cases)
+    for (const Layout& l : layouts) {
+      const SInt32 sw = SInt32(c.shape[0].size()), sh = SInt32(c.shape.size());
+      const SInt32 w = std::max(l.width, l.left + sw + 1), h = std::max(l.height, l.top + sh + 1);
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(l.left) + "," + std::to_string(l.top) + " in " +
+                   std::to_string(w) + "x" + std::to_string(h));
+      std::vector<std::string> rows(size_t(h), std::string(size_t(w), '.'));
+      for (SInt32 y = 0; y < sh; ++y) rows[size_t(l.top + y)].replace(size_t(l.left), size_t(sw), c.shape[size_t(y)]);
+      Mcount = 0;
+      UnsavedResults = false;
+      IncludeHoles = false;
+      image(rows);
+      analyze(c.holes ? std::vector<SInt16>{11} : std::vector<SInt16>{});
+      ASSERT_EQ(Mcount, 1);
+      const Axes want = momentaxes(enclosed(c.shape));
+      EXPECT_NEAR(Majoraxis[1], want.major, 1e-3);
+      EXPECT_NEAR(Minoraxis[1], want.minor, 1e-3);
+      Closeallimagesquietly();
+    }
 }
 
 }  // namespace
