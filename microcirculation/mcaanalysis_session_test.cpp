@@ -50,12 +50,7 @@ void saveVideo(const fs::path& path, const Tube& a, const Tube& b, unsigned seed
     if (x0 < x1 && (x < x0 || x > x1)) return UInt8(30);
     return std::max(va.pixels[size_t(f - 1)][at], vb.pixels[size_t(f - 1)][at]);
   });
-  Setmcacalibration();
-  Saveaswhat = 0;
-  FSSpec spec;
-  FSSpecFromPath(path.string(), &spec);
-  Saveas(spec);
-  Getridofwindow(Info);
+  mcatest::Saveprepared(path);
 }
 
 class Mcaanalysis : public ::testing::Test {
@@ -64,10 +59,7 @@ class Mcaanalysis : public ::testing::Test {
     mcatest::Start();
     CellsLoadFolder = FSSpec{};
   }
-  void TearDown() override {
-    drive::Headless().clear();
-    Stopprogram();
-  }
+  void TearDown() override { mcatest::Stop(); }
 };
 
 TEST_F(Mcaanalysis, AFolderOfPreparedVideosGivesItsVesselsAndScores) {

@@ -67,12 +67,7 @@ void savePrepared(const fs::path& path, const Generatedvideo& g) {
   mcatest::Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
     return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
   });
-  Setmcacalibration();
-  Saveaswhat = 0;
-  FSSpec spec;
-  FSSpecFromPath(path.string(), &spec);
-  Saveas(spec);
-  Getridofwindow(Info);
+  mcatest::Saveprepared(path);
 }
 
 // Mean distance of a vessel's centre points from a tube's centre line.
@@ -119,10 +114,7 @@ class Mcatextured : public ::testing::TestWithParam<Layout> {
     mcatest::Start();
     CellsLoadFolder = FSSpec{};
   }
-  void TearDown() override {
-    drive::Headless().clear();
-    Stopprogram();
-  }
+  void TearDown() override { mcatest::Stop(); }
 };
 
 TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {

@@ -111,6 +111,22 @@ struct Row {
   std::string type;
   double x, y;
 };
+// A folder run of Cell Morphology Analysis over top, chosen from the Brisca
+// menu as a user does; the log's lines.
+std::vector<std::string> folderrun(const fs::path& top) {
+  drive::Script("file " + top.string() + "\n");
+  cellstest::Collectlog();
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+  return cellstest::Loglines();
+}
+
+// The lines as one text, each ending in a line end.
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
 std::vector<Row> tableRows(const std::vector<std::string>& lines) {
   std::vector<Row> out;
   for (const std::string& l : lines) {
@@ -187,8 +203,7 @@ TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   cellstest::Collectlog();
   cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
   const auto lines = cellstest::Loglines();
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
+  const std::string all = joined(lines);
   // The tailless body is untyped (long and thin) and not listed.
   const auto rows = tableRows(lines);
   ASSERT_EQ(rows.size(), 2u) << all;
@@ -284,8 +299,7 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
     cellstest::Collectlog();
     cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
     const auto lines = cellstest::Loglines();
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
+    const std::string all = joined(lines);
     const std::vector<Row> rows = tableRows(lines);
     ASSERT_EQ(rows.size(), c.types.size()) << all;
     const std::vector<Region> regions = skimageBodies(dir / "bodies.tif");
@@ -356,8 +370,7 @@ TEST_F(CmaSession, AFolderTreeIsCalibratedAndMeasuredFolderByFolder) {
   cellstest::Collectlog();
   cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
   const auto lines = cellstest::Loglines();
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
+  const std::string all = joined(lines);
   auto count = [&](const std::string& t) {
     size_t n = 0;
     for (size_t at = all.find(t); at != std::string::npos; at = all.find(t, at + 1)) ++n;
@@ -403,12 +416,8 @@ TEST_F(CmaSession, AFolderRunFindsASparseBodyAndSaysWhenThereIsNone) {
   writeTarget(top / "a0 target.tif", 1024, kPeriod);
   morphimages::Parasites(top / "b1 one.tif", {{400, 300, 6, 2.5, 12}}, 800, 600);
   morphimages::Parasites(top / "b2 none.tif", {}, 512, 512);
-  drive::Script("file " + top.string() + "\n");
-  cellstest::Collectlog();
-  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
-  const auto lines = cellstest::Loglines();
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
+  const auto lines = folderrun(top);
+  const std::string all = joined(lines);
   const size_t at = all.find("Image XYscale = ");
   ASSERT_NE(at, std::string::npos) << all;
   const double scale = std::atof(all.c_str() + at + 16);
@@ -456,12 +465,8 @@ TEST_F(CmaSession, AFolderRunMeasuresBodiesAsStained) {
     const double s = c.period / 50;
     writeTarget(top / "a0 target.tif", 1024, c.period);
     morphimages::Parasites(top / "b1 bodies.tif", c.bodies, c.w, c.h, 12, s);
-    drive::Script("file " + top.string() + "\n");
-    cellstest::Collectlog();
-    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
-    const auto lines = cellstest::Loglines();
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
+    const auto lines = folderrun(top);
+    const std::string all = joined(lines);
     // The generated pixels read at the scale the run measured.
     const size_t at = all.find(" pix/\xB5m");
     ASSERT_NE(at, std::string::npos) << all;
@@ -496,12 +501,8 @@ TEST_F(CmaSession, AFolderWithoutACalibrationPeakIsNotAnalysed) {
   writeImage(top / "b1 parasites.tif");
   writeTarget(top / "good" / "a0 target.tif", 512, 128);
   writeImage(top / "good" / "b1 parasites.tif");
-  drive::Script("file " + top.string() + "\n");
-  cellstest::Collectlog();
-  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
-  const auto lines = cellstest::Loglines();
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
+  const auto lines = folderrun(top);
+  const std::string all = joined(lines);
   EXPECT_EQ(occurrences(lines, "No calibration peak: folder not analysed"), 1u) << all;
   const size_t noPeak = all.find("No calibration peak"), good = all.find("Analysis of 'good'");
   ASSERT_NE(good, std::string::npos) << all;
@@ -543,8 +544,7 @@ TEST_F(CmaSession, CommandPeriodStopsAFolderRunBetweenImages) {
   stopkeys::Done();
   drive::Headless().clear();
   const auto lines = cellstest::Loglines();
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
+  const std::string all = joined(lines);
   ASSERT_TRUE(fired) << all;
   EXPECT_EQ(occurrences(lines, "BLen  BWid  TLen"), 1u) << "b2 and b3 are not started";
   EXPECT_EQ(occurrences(lines, "Summary for 'cmastop' [4]"), 1u) << all;

@@ -13,12 +13,33 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
+#include "display/closing.h"
+#include "fileio/fileioglobals.h"
+#include "fileio/save/save.h"
+#include "microcirculation/mcadrivers.h"
+#include "platform/files/files.h"
+#include "platform/frontend/testing/driver.h"
+#include "shell/testing/start.h"
 
 namespace fs = std::filesystem;
 
 namespace mcatest {
 
 void Start() { cellstest::Startwithcellsmenu(); }
+
+void Stop() {
+  drive::Headless().clear();
+  Stopprogram();
+}
+
+void Saveprepared(const fs::path& path) {
+  Setmcacalibration();
+  Saveaswhat = 0;
+  FSSpec spec;
+  FSSpecFromPath(path.string(), &spec);
+  Saveas(spec);
+  Getridofwindow(Info);
+}
 
 PicInfo* Makestack(SInt16 n, SInt16 w, SInt16 h, const char* title, const Framefn& f) {
   if (!Newpicwindow(title, w, h)) return nullptr;

@@ -16,6 +16,11 @@ using Framefn = std::function<UInt8(SInt32 frame, SInt32 x, SInt32 y)>;
 
 // Starts the program with the Brisca menu on the bar.
 void Start();
+// Drops what the event script still holds and stops the program.
+void Stop();
+// Saves the front stack as a prepared video (calibrated, the program's own
+// TIFF) at path and closes it.
+void Saveprepared(const std::filesystem::path& path);
 // A stack window of n frames (frame numbers from 1) in pixel values.
 PicInfo* Makestack(SInt16 n, SInt16 w, SInt16 h, const char* title, const Framefn& f);
 // Writes a lossless grey movie (FFV1) of n frames in grey levels (255 - pixel
