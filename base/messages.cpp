@@ -79,6 +79,7 @@ void Puterror(const Str255& text) { Putmessage(text); }
 
 void Putcaution(const Str255& text) {
   if (SuppressWarnings && (Macro || Browsing || Batch || Stacking)) return;
+  if (RereadingFile) return;
   if (gHolding) gHeld.emplace_back(kCautionAlert, text);
   else showAlert(kCautionAlert, text);
 }

@@ -24,6 +24,9 @@ inline Str255 Infomessage;
 
 inline bool Suppressmessages = false;
 inline bool SuppressWarnings = false;
+// Set while a command reads the file of an open image again (compensation):
+// the cautions that file gave when it was opened are not repeated.
+inline bool RereadingFile = false;
 inline bool SuppressUndoWarning = false;
 inline bool Undowarninggiven = false;
 
@@ -40,7 +43,8 @@ void Holdmessages();
 void Showheldmessages();
 void Putmessage(const Str255& text);
 void Puterror(const Str255& text);
-// Skipped while a macro, browse, batch or stack run goes on with SuppressWarnings set.
+// Skipped while a macro, browse, batch or stack run goes on with SuppressWarnings set,
+// and while a file already open is read again (RereadingFile).
 void Putcaution(const Str255& text);
 // 1 for OK, 2 for Cancel.
 SInt16 Putmessagewithcancel(const Str255& text);

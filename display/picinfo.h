@@ -230,8 +230,16 @@ struct PicInfo {
   bool FFTSource = false;
   SInt32 CompType = 0;
   SInt32 UndoCompType = 0;
-  // RawMin, RawMax, RescaleLow, RescaleHigh before a compensation, for its Undo.
-  SInt32 UndoRawScale[4] = {0, 0, 0, 0};
+  // How raw values became levels and heights before a compensation, for its Undo.
+  struct Rawlevels {
+    SInt32 RawMin = 0, RawMax = 0, RescaleLow = 0, RescaleHigh = 0;
+    SInt32 FoundMin = 0, FoundMax = 0, PrevScaleMin = 0, PrevScaleMax = 0;
+    SInt32 DataMin = 0, DataMax = 0, DataRange = 0;
+    Str15 ZUnit;
+    single ZScaleFactor = 0.01f;
+    single ZOffset = 0.0f;
+    SInt32 ZOffsetValue = 0;
+  } UndoRawlevels;
   FSSpec SourceFile;
   // Which channel of its file the image is (1-based); 0 when the reader does not say.
   SInt16 SourceChannel = 0;
@@ -322,6 +330,19 @@ struct PicInfo {
   PicInfo();
 };
 using PicInfoPtr = PicInfo*;
+
+// The raw-value levels and Z scale of p, and the same given back.
+inline PicInfo::Rawlevels Keeprawlevels(const PicInfo& p) {
+  return {p.RawMin,   p.RawMax,       p.RescaleLow, p.RescaleHigh, p.FoundMin,     p.FoundMax,
+          p.PrevScaleMin, p.PrevScaleMax, p.DataMin,    p.DataMax,     p.DataRange,    p.ZUnit,
+          p.ZScaleFactor, p.ZOffset,  p.ZOffsetValue};
+}
+inline void Putbackrawlevels(PicInfo& p, const PicInfo::Rawlevels& r) {
+  p.RawMin = r.RawMin, p.RawMax = r.RawMax, p.RescaleLow = r.RescaleLow, p.RescaleHigh = r.RescaleHigh;
+  p.FoundMin = r.FoundMin, p.FoundMax = r.FoundMax, p.PrevScaleMin = r.PrevScaleMin, p.PrevScaleMax = r.PrevScaleMax;
+  p.DataMin = r.DataMin, p.DataMax = r.DataMax, p.DataRange = r.DataRange;
+  p.ZUnit = r.ZUnit, p.ZScaleFactor = r.ZScaleFactor, p.ZOffset = r.ZOffset, p.ZOffsetValue = r.ZOffsetValue;
+}
 
 // The template record: never freed, never has a window.
 inline PicInfo NoInfoRecord;

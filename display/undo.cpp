@@ -132,10 +132,7 @@ void undoByKind(bool fromHistory) {
       if (Whattoundo == 15) {
         p->Title = p->UndoTitle;
         p->CompType = p->UndoCompType;
-        p->RawMin = p->UndoRawScale[0];
-        p->RawMax = p->UndoRawScale[1];
-        p->RescaleLow = p->UndoRawScale[2];
-        p->RescaleHigh = p->UndoRawScale[3];
+        Putbackrawlevels(*p, p->UndoRawlevels);
         Updatetitlebar();
         Updatewindowsmenuitem();
       }

@@ -270,7 +270,7 @@ bool Openomicronimage() {
         return false;
       }
       setInfo(s, k, k == 1 ? first : second);
-      Pageloaded(Numimagesloaded + 1, "Omicron");
+      Pageloaded(k, "Omicron");
       lastChannel = k;
     }
   }

@@ -20,6 +20,9 @@ bool Pageloaded(SInt16 n, const Str255& maker) {
   if (Numimagesloaded >= MaxOrvStack) return false;
   ++Numimagesloaded;
   Orvstackinfoptr[Numimagesloaded] = Info;
+  // The page's own number, by which a command reading the file again for
+  // this image asks for it.
+  if (Info != NoInfo) Info->SourceChannel = n;
   Staggerspmimage(n);
   Sessionlog(Str255("Load ") + maker);
   return true;

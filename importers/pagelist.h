@@ -12,7 +12,8 @@
 // that nothing of an earlier file is taken for one of this file.
 void Beginpages();
 // Page n (the page's ordinal for the channel choice) became the image Info:
-// kept in the next slot, placed as window n, "Load <maker>" logged.
+// kept in the next slot, placed as window n, "Load <maker>" logged; the
+// image keeps n as its channel of the file.
 // False when the list is full (the image stays open but is not listed).
 bool Pageloaded(SInt16 n, const Str255& maker);
 // Page n was not wanted: "Skip Image#<n>" outside browsing, batch and stacking.

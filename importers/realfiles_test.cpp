@@ -149,7 +149,8 @@ TEST_F(Realfiles, LevelledChannelsKeepTheirZScale) {
       size_t channels = peer.size();
       if (!way.setting) {
         // The command reads the file again, levelled, into the first channel's own window.
-        Info = images()[0];
+        SelectWindow(images()[0]->Wptr);
+        Play();
         Domenuitem(GetMenuHandle(Menu::SpmComp::kId), Menu::SpmComp::TiltPlane);
         ASSERT_EQ(Npics, int(peer.size()));
         channels = 1;
@@ -165,6 +166,102 @@ TEST_F(Realfiles, LevelledChannelsKeepTheirZScale) {
       Closeallimagesquietly();
     }
   }
+}
+
+// SPM > Compensation on the channel in front, of every file of several
+// channels, and on one in the middle: each item reads the file again for
+// that channel and puts it in that channel's window, as the open with the
+// same levelling gives that channel (and no other), tilt-levelled to the
+// peer's Z scale, without repeating the cautions of the open.
+TEST_F(Realfiles, CompensationLevelsTheChannelInFront) {
+  const std::string dir = readertest::Samplesdir();
+  if (dir.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  struct File {
+    const char* file;
+    int windows;
+    int peerStep = 1;    // image k is peer channel peerStep * (k - 1)
+    int millivolts = 0;  // the image whose peer channel reads the file's mV as V
+    std::vector<const char*> beside = {};
+  };
+  const File files[] = {
+      {"di-1.di", 4, 1, 4},
+      {"di-2.di", 3},
+      {"di-5.di", 2},
+      {"asylum_spot_1-1000nm.ibw", 8},
+      {"asylum_ImageStack_BTFO_DSO.ibw", 4},
+      {"nanosurf_proespm.nid", 4},
+      {"nid-1.nid", 8},
+      {"nanonis_stm_Au_mica_195.sxm", 2, 2},
+      {"nanonis_afm_A151216.sxm", 9, 2},
+      {"ntmdt_ferrite-garnet_film.mdt", 4},
+      {"agilent_mi-1.mi", 4},
+      {"aarhus_stm-mul-a.mul", 4},
+      {"jpk_sample_0.jpk-qi-image", 6},
+      {"2014Mar01-093225--7_100.Z_mtrx", 4, 1, 0, {"2014Mar01-093225_0001.mtrx"}},
+  };
+  struct Item {
+    Menu::SpmComp::Item item;
+    bool* setting;  // the same levelling on load
+    SInt16 order;   // of the line fit
+  };
+  const Item items[] = {{Menu::SpmComp::NoCompensation, nullptr, 0},
+                        {Menu::SpmComp::TiltPlane, &XYtiltCompensation, 0},
+                        {Menu::SpmComp::QuadraticBackground, &QuadraticBgndSub, 0},
+                        {Menu::SpmComp::LineByLineLinear, &LineByLineFit, 1}};
+  auto pixels = [](const PicInfo* p) {
+    return std::vector<UInt8>(p->PixelBase, p->PixelBase + p->ImageSize);
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.file);
+    for (const char* b : f.beside) ASSERT_FALSE(sample(b).empty()) << b;
+    const std::vector<peerpixels::Channel> peer = peerpixels::Read(dir + "peer-pixels/" + f.file + ".txt");
+    ASSERT_FALSE(peer.empty());
+    for (const Item& it : items) {
+      // Each channel as the open with this levelling gives it.
+      if (it.setting) *it.setting = true;
+      LineFitOrder = it.order;
+      ASSERT_TRUE(openSample(f.file, 8));
+      if (it.setting) *it.setting = false;
+      ASSERT_EQ(Npics, f.windows);
+      std::vector<std::vector<UInt8>> levelled;
+      for (PicInfo* p : images()) levelled.push_back(pixels(p));
+      Closeallimagesquietly();
+      ASSERT_TRUE(openSample(f.file, 8));
+      ASSERT_EQ(Npics, f.windows);
+      // The window in front after the open, and one in the middle.
+      const std::vector<PicInfo*> ims = images();
+      PicInfo* front = Getinfoforwin(FrontNonFloatingWindow());
+      ASSERT_NE(front, nullptr);
+      PicInfo* middle = ims[size_t(f.windows / 2)];
+      for (PicInfo* target : {front, middle}) {
+        const size_t k = size_t(std::find(ims.begin(), ims.end(), target) - ims.begin());
+        SCOPED_TRACE("image " + std::to_string(k + 1) + " '" + target->Title.str() + "', item " +
+                     std::to_string(int(it.item)));
+        SelectWindow(target->Wptr);  // as a click on it does
+        Play();
+        ASSERT_EQ(Getinfoforwin(FrontNonFloatingWindow()), target);
+        alerts().clear();
+        Notealerts(3);
+        Domenuitem(GetMenuHandle(Menu::SpmComp::kId), it.item);
+        clearQueue();
+        EXPECT_TRUE(alerts().empty()) << alerts().front();
+        ASSERT_EQ(Npics, f.windows);
+        ASSERT_EQ(images(), ims) << "no window opened or closed";
+        EXPECT_EQ(Getinfoforwin(FrontNonFloatingWindow()), target);
+        EXPECT_TRUE(pixels(target) == levelled[k]) << "the channel as the levelled open gives it";
+        if (it.item == Menu::SpmComp::TiltPlane) {
+          const size_t c = size_t(f.peerStep) * k;
+          ASSERT_LT(c, peer.size());
+          const peerpixels::Detrended d = peerpixels::Compareleveled({target, 0}, peer[c], 1);
+          const double s = int(k) + 1 == f.millivolts ? 1000 : 1;
+          EXPECT_GT(d.r, 0.99) << "'" << peer[c].title << "'";
+          EXPECT_NEAR(d.s / s, 1.0, 0.01) << "'" << peer[c].title << "'";
+        }
+      }
+      Closeallimagesquietly();
+    }
+  }
+  LineFitOrder = 1;
 }
 
 TEST_F(Realfiles, AsylumResearch) {

@@ -51,16 +51,13 @@ bool flipsColumns(const PicInfo* p) {
 }
 
 // The image as it is, for Undo to give back: pixels, calibration, title,
-// compensation type and how its raw values became levels.
+// compensation type, how its raw values became levels and its Z scale.
 void keepforundo(PicInfo* p) {
   Setupundo("Compensate");
   Whattoundo = 15;
   p->UndoTitle = p->Title;
   p->UndoCompType = p->CompType;
-  p->UndoRawScale[0] = p->RawMin;
-  p->UndoRawScale[1] = p->RawMax;
-  p->UndoRawScale[2] = p->RescaleLow;
-  p->UndoRawScale[3] = p->RescaleHigh;
+  p->UndoRawlevels = Keeprawlevels(*p);
 }
 
 std::vector<PicInfo*> openimages() {
@@ -80,21 +77,28 @@ struct Reread {
 Reread rereadfile(const PicInfo* p, SInt16 onlyChannel) {
   const std::vector<PicInfo*> before = openimages();
   Reimportchannel = onlyChannel;
+  RereadingFile = true;
   Reread r;
   SOK = Doopen(FileSpec);
+  RereadingFile = false;
   Reimportchannel = 0;
   for (PicInfo* q : openimages())
     if (std::find(before.begin(), before.end(), q) == before.end()) r.made.push_back(q);
+  // The channel by its own number; an image that has none is found only
+  // where one window alike was made, never by taking the first of several.
+  SInt32 alike = 0;
   for (PicInfo* q : r.made) {
     const bool sized = q->ImageWidth == p->ImageWidth && q->ImageHeight == p->ImageHeight &&
                        q->ImageSize == p->ImageSize && q->RowBytes == p->RowBytes && !q->StackInfo;
     const bool named = q->Instrument.ImageData.view() == p->Instrument.ImageData.view();
-    const bool channel = q->SourceChannel == p->SourceChannel || (p->SourceChannel == 0 && r.made.size() == 1);
-    if (sized && named && channel) {
+    if (!sized || !named) continue;
+    if (p->SourceChannel > 0 && q->SourceChannel == p->SourceChannel) {
       r.same = q;
-      break;
+      return r;
     }
+    if (p->SourceChannel == 0 && ++alike == 1) r.same = q;
   }
+  if (p->SourceChannel > 0 || alike != 1) r.same = nullptr;
   return r;
 }
 

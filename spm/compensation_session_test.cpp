@@ -30,8 +30,11 @@ struct Seen {
   Rect bounds{};
   bool front = false;
   std::vector<UInt8> pixels;
-  double slope = 0;
+  double slope = 0, offset = 0;
   std::string zunit;
+  // How the file's raw values became these levels and heights.
+  single zscale = 0, zoffset = 0;
+  std::vector<SInt32> raw;
 };
 
 Seen look() {
@@ -47,7 +50,12 @@ Seen look() {
   const UInt8* b = reinterpret_cast<const UInt8*>(Info->PixelBase);
   s.pixels.assign(b, b + Info->ImageSize);
   s.slope = Info->Coefficients[1];
+  s.offset = Info->Coefficients[0];
   s.zunit = Info->ZUnit.str();
+  s.zscale = Info->ZScaleFactor;
+  s.zoffset = Info->ZOffset;
+  s.raw = {Info->ZOffsetValue, Info->RawMin,   Info->RawMax,  Info->RescaleLow, Info->RescaleHigh, Info->FoundMin,
+           Info->FoundMax,     Info->DataMin,  Info->DataMax, Info->DataRange,  Info->PrevScaleMin, Info->PrevScaleMax};
   return s;
 }
 
@@ -122,6 +130,12 @@ TEST(CompensationSession, ALevelledChannelComesBackInItsOwnWindowWithUndoAndNoOt
   EXPECT_EQ(undone.pixels, chosen.pixels);
   EXPECT_EQ(undone.title, chosen.title);
   EXPECT_DOUBLE_EQ(undone.slope, chosen.slope);
+  EXPECT_DOUBLE_EQ(undone.offset, chosen.offset);
+  EXPECT_EQ(undone.zunit, chosen.zunit);
+  EXPECT_EQ(undone.zscale, chosen.zscale);
+  EXPECT_EQ(undone.zoffset, chosen.zoffset);
+  EXPECT_EQ(undone.raw, chosen.raw);
+  EXPECT_NE(seen[2].raw, chosen.raw) << "the levelling changed how raw values became levels";
   EXPECT_GT(zrms, 0) << "roughness measured the levelled channel";
 }
 
