@@ -224,7 +224,11 @@ TEST_F(Realfiles, CompensationLevelsTheChannelInFront) {
       if (it.setting) *it.setting = false;
       ASSERT_EQ(Npics, f.windows);
       std::vector<std::vector<UInt8>> levelled;
-      for (PicInfo* p : images()) levelled.push_back(pixels(p));
+      std::vector<std::string> titles;
+      for (PicInfo* p : images()) {
+        levelled.push_back(pixels(p));
+        titles.push_back(p->Title.str());
+      }
       Closeallimagesquietly();
       ASSERT_TRUE(openSample(f.file, 8));
       ASSERT_EQ(Npics, f.windows);
@@ -249,6 +253,7 @@ TEST_F(Realfiles, CompensationLevelsTheChannelInFront) {
         ASSERT_EQ(images(), ims) << "no window opened or closed";
         EXPECT_EQ(Getinfoforwin(FrontNonFloatingWindow()), target);
         EXPECT_TRUE(pixels(target) == levelled[k]) << "the channel as the levelled open gives it";
+        EXPECT_EQ(target->Title.str(), titles[k]);
         if (it.item == Menu::SpmComp::TiltPlane) {
           const size_t c = size_t(f.peerStep) * k;
           ASSERT_LT(c, peer.size());

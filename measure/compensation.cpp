@@ -1,6 +1,7 @@
 #include "measure/compensation.h"
 
 #include <algorithm>
+#include <string>
 
 #include "fileio/identify/formattable.h"
 #include "state/activity.h"
@@ -43,6 +44,24 @@ Str15 Compsuffix(SInt32 compType, SInt16 fitOrder) {
     case 7: return "-3pt";
     default: return Str15();
   }
+}
+
+Str255 Removecompsuffix(const Str255& title, SInt32 compType) {
+  for (SInt16 order = 0; order <= 9; ++order) {
+    const Str15 suffix = Compsuffix(compType, order);
+    if (suffix.empty()) return title;
+    // The suffix stands at the end or before a file-name suffix of the last
+    // five characters, where Appendbeforesuffix puts it.
+    const std::string t = title.str(), x = suffix.str();
+    const int n = int(t.size()), k = int(x.size());
+    for (int end = n; end >= k && end >= n - 6; --end) {
+      if (t.compare(size_t(end - k), size_t(k), x) != 0) continue;
+      const Str255 stem(t.substr(0, size_t(end - k)) + t.substr(size_t(end)));
+      if (Appendbeforesuffix(stem, Str255(x)).view() == title.view()) return stem;
+    }
+    if (compType != 5 && compType != 6) break;
+  }
+  return title;
 }
 
 void Setcomptype() {

@@ -18,3 +18,6 @@ void Restorecompensation();
 // suffix); the title bar and the Windows menu follow.
 Str15 Compsuffix(SInt32 compType, SInt16 fitOrder);
 void Setcomptype();
+// The title without the suffix that compensation type gave it (any fit
+// order); the title as it is when it holds none.
+Str255 Removecompsuffix(const Str255& title, SInt32 compType);

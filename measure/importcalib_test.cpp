@@ -207,3 +207,28 @@ TEST(Linends, TheFirstLineEndFindingCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title suffix of a levelling taken off again, wherever it was put.
+TEST(Compensationsuffix, RemovedWhereItWasPut) {
+  struct Case {
+    const char* title;
+    SInt32 type;
+    const char* stem;
+  };
+  const Case cases[] = {
+      {"di-5-T.di #2", 1, "di-5.di #2"},         // before the file's suffix, a channel number after it
+      {"scan-SQ.sxm", 4, "scan.sxm"},
+      {"aarhus_stm-mul-a.mul #4-L2", 5, "aarhus_stm-mul-a.mul #4"},  // no file suffix near the end
+      {"image-SL0.tif", 6, "image.tif"},
+      {"scans-3pt", 7, "scans"},
+      {"scan-T.di", 3, "scan-T.di"},            // another type's suffix stays
+      {"scan.di", 1, "scan.di"},                // none there
+      {"Tilt-T-T.tif", 1, "Tilt-T.tif"},         // only the last one
+      {"a-very-long-title-cut-at-31.di", 1, "a-very-long-title-cut-at-31.di"},  // too long to have had one
+  };
+  for (const Case& c : cases) EXPECT_EQ(Removecompsuffix(Str255(c.title), c.type).str(), c.stem) << c.title;
+}
+
+}  // namespace

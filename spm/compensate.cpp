@@ -12,6 +12,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/progress.h"
+#include "base/strings.h"
 #include "display/closing.h"
 #include "fileio/identify/formattable.h"
 #include "display/displayglobals.h"
@@ -113,10 +114,12 @@ void closeall(const std::vector<PicInfo*>& v) {
 void reimportcompensated(PicInfo* p) {
   const bool single = !p->StackInfo && p->SourceChannel > 0;
   Reread r = rereadfile(p, single ? p->SourceChannel : 0);
+  bool alone = single && r.same;
   if (!r.same && single && (!r.made.empty() || Channelsdeclined())) {
     // The reader numbers its channels otherwise: the whole file once more.
     closeall(r.made);
     r = rereadfile(p, 0);
+    alone = false;
   }
   if (!r.same || p->StackInfo) return;
   PicInfo* q = r.same;
@@ -142,8 +145,17 @@ void reimportcompensated(PicInfo* p) {
   p->DataMin = q->DataMin;
   p->DataMax = q->DataMax;
   p->DataRange = q->DataRange;
+  // A channel read alone may be titled as a file of one image is: the
+  // image keeps its own title, with the suffix of the new levelling.
+  if (alone) {
+    Str255 title = Removecompsuffix(p->Title, p->CompType);
+    const Str15 suffix = ShowCompSuffix ? Compsuffix(q->CompType, LineFitOrder) : Str15();
+    if (!suffix.empty()) title = Appendbeforesuffix(title, suffix);
+    p->Title = title;
+  } else {
+    p->Title = q->Title;
+  }
   p->CompType = q->CompType;
-  p->Title = q->Title;
   Attachrealdata(p, nullptr);
   closeall(r.made);
   // The image's own window in front again; being the current image already,
