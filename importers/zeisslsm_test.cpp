@@ -214,6 +214,30 @@ TEST_F(Lsm, ADamagedBitsPerSampleIsRefused) {
     }
     Closeallimagesquietly();
   }
+
+  // The second section's directory made to say 16 bits: not a thumbnail
+  // to pass over (which would drop the section without a word), but damage.
+  lsmgen::File f;
+  f.channels = 1;
+  std::vector<uint8_t> b = lsmgen::Make(f);
+  auto u32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
+  auto next = [&](size_t ifd) { return u32(ifd + 2 + 12 * size_t(b[ifd] | b[ifd + 1] << 8)); };
+  const size_t second = next(next(u32(4)));  // past the first section's thumbnail
+  bool changed = false;
+  for (size_t e = second + 2; e < second + 2 + 12 * size_t(b[second]); e += 12)
+    if ((b[e] | b[e + 1] << 8) == 258) {
+      b[e + 8] = 16;
+      changed = true;
+    }
+  ASSERT_TRUE(changed);
+  lsmgen::Save(Path("section.lsm"), b);
+  gAlerts.clear();
+  Notealerts(1);
+  AnswerNextFileDialog(Path("section.lsm"));
+  Fileitem(2);
+  clearQueue();
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"section.lsm\" is damaged or not in the expected format."});
 }
 
 }  // namespace
