@@ -93,11 +93,6 @@ struct Plane {
   SInt32 offset;
 };
 
-// A full image's own BitsPerSample entry and strip sizes, as the directory
-// holds them: one width per channel, each 8 or 16 and the directory's, and
-// strips of one plane each. The directory walk takes a count it does not
-// know (or a width it does not know) for 8 bits, which would show 16-bit
-// planes as noise.
 // The entries of the directory at offset at; empty when they cannot be read.
 std::vector<Tiffentry> rawentries(const Tiffsource& f, SInt32 at) {
   std::vector<Tiffentry> out;
@@ -117,6 +112,11 @@ bool fullimage(const Tiffsource& f, SInt32 at) {
   return true;
 }
 
+// A full image's own BitsPerSample entry and strip sizes, as the directory
+// holds them: one width per channel, each 8 or 16 and the directory's, and
+// strips of one plane each. The directory walk takes a count it does not
+// know (or a width it does not know) for 8 bits, which would show 16-bit
+// planes as noise.
 bool samplewidthsfit(const Tiffsource& f, SInt32 at, const Tiffdirinfo& d, SInt64 plane) {
   const UInt32 channels = UInt32(d.samplesPerPixel);
   bool bitsSeen = false;
