@@ -113,10 +113,13 @@ bool cardNumber(SInt16 i, double& value) {
 }
 
 
-// The image's unit first; descriptive keys also from the primary unit.
+// The image's unit first; descriptive keys also from the primary unit. The
+// scaling of the stored values belongs to the unit that holds them: an
+// empty primary unit's BZERO or BSCALE is none of the image's.
 SInt16 lookup(const Str255& key) {
   if (const SInt16 i = findCard(key.view(), Fitsimagefirstline, Fitsheaderlines)) return i;
-  if (Fitsimagefirstline > 1) return findCard(key.view(), 1, primaryLines);
+  const bool scaling = key.view() == "BZERO" || key.view() == "BSCALE";
+  if (Fitsimagefirstline > 1 && !scaling) return findCard(key.view(), 1, primaryLines);
   return 0;
 }
 // The keys that give the image's layout are there and hold numbers; the

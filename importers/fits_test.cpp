@@ -152,6 +152,26 @@ TEST_F(Fits, AnEmptyPrimaryUnitOpensTheFirstImageExtension) {
   EXPECT_EQ(Fitsheadersize, 4 * 2880) << "primary, table header, table data, image header";
 }
 
+// The scaling of an empty primary unit is not the extension's, even with
+// INHERIT = T: the values read as stored, and the extension's own scaling
+// still applies.
+TEST_F(Fits, AnExtensionTakesOnlyItsOwnScaling) {
+  for (const bool own : {false, true}) {
+    fitsgen::File f;
+    f.inExtension = true;
+    f.writeScale = own;
+    f.bzero = 100;
+    f.cards = {fitsgen::Card("BZERO", "32768"), fitsgen::Card("BSCALE", "2"), fitsgen::Card("INHERIT", "T")};
+    save("inherit.fits", fitsgen::Make(f));
+    openLinear(Path("inherit.fits"));
+    ASSERT_EQ(Npics, 1) << first();
+    const double shift = own ? 100 : 0;
+    EXPECT_NEAR(lowest(Info), fitsgen::Stored(f, 0, 0) + shift, 1) << own;
+    EXPECT_NEAR(highest(Info), fitsgen::Stored(f, f.width - 1, f.height - 1) + shift, 1) << own;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Fits, DataOffsetFollowsTheBlockHoldingEnd) {
   for (const auto& [pad, blocks] : std::vector<std::pair<int, int>>{{0, 1}, {30, 1}, {31, 2}, {100, 3}}) {
     fitsgen::File f;

@@ -17,6 +17,7 @@
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/import.h"
+#include "fileio/open/displaysense.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
@@ -42,6 +43,8 @@ Str255 cut(const std::string& s, size_t n) { return Str255(std::string_view(s).s
 bool importframe(SInt32 offset, SInt32 width, SInt32 height) {
   Importcontext ctx = Readercontext(offset, width, height, kDepth8);
   if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
+  // The stored level of the brightest signal is the highest.
+  Setdisplaysense(Info, kDepth8);
   ImageIsLoaded = true;
   return true;
 }

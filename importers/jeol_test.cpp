@@ -12,6 +12,7 @@
 #include "importers/philipsxl.h"
 #include "importers/semtools.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/planetarygen.h"
 #include "importers/testing/semgen.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "shell/dispatch.h"
@@ -94,7 +95,7 @@ TEST_F(Sem, JeolJsmAndTheOtherFrameStoresOpen) {
   EXPECT_EQ(p->Title.str(), "chip.jsm");
   EXPECT_EQ(p->Instrument.Note.str(), "1500x 20kV");
   EXPECT_NEAR(p->XScale, 1500.0 * 1024 / 123 / 1000, 1e-3);
-  EXPECT_EQ(pixel(p, 5, 9), semgen::Pixel(5, 9));
+  EXPECT_EQ(pixel(p, 5, 9), 255 - semgen::Pixel(5, 9));
   Getridofwindow(p);
 
   // A magnification out of range: the message, no scale.
@@ -136,10 +137,32 @@ TEST_F(Sem, AFileThatIsNoneOfItsKindLeavesNoWindow) {
   openBytes("cut.jsm", cutJsm, 1);
   EXPECT_EQ(Npics, 0);
   EXPECT_EQ(gAlerts.size(), 1u);
-  std::vector<uint8_t> cut35 = semgen::Frame(2000, 1536, 1, 1);
-  openBytes("cut.img", cut35, 1);
-  EXPECT_EQ(Npics, 0);
-  EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"cut.img\" is damaged or not in the expected format."});
+}
+
+// A ".img" file is the JSM-35C store's only when it has the store's size:
+// one cut short, a planetary image whose label start is lost, or random
+// bytes are not recognised, and make no window.
+TEST_F(Sem, AnImgFileOfAnotherSizeIsNoJsm35c) {
+  std::vector<uint8_t> label = planetarygen::Make(planetarygen::Pds{});
+  std::fill(label.begin(), label.begin() + 14, 0);  // "PDS_VERSION_ID" zeroed
+  std::vector<uint8_t> noise(600 * 1024);
+  uint32_t state = 12345;
+  for (uint8_t& v : noise) v = uint8_t((state = state * 1103515245u + 12345u) >> 16);
+  const struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"cut.img", semgen::Frame(2000, 1536, 1, 1)},
+               {"long.img", semgen::Frame(1536 + 400 * 512 + 1, 1536, 400, 512)},
+               {"label.IMG", label},
+               {"noise.img", noise}};
+  for (const Case& c : cases) {
+    openBytes(c.name, c.bytes, 1);
+    EXPECT_EQ(Npics, 0) << c.name;
+    ASSERT_EQ(gAlerts.size(), 1u) << c.name;
+    EXPECT_NE(gAlerts[0].find("\"" + c.name + "\" appears to be an ORV image file, but was not identified"),
+              std::string::npos)
+        << gAlerts[0];
+  }
 }
 
 TEST_F(Sem, PhilipsXlRebuildsItsQuarterBlocksCalibratesAndLogs) {

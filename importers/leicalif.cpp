@@ -19,6 +19,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
+#include "fileio/open/displaysense.h"
 #include "importers/readerframe.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
@@ -348,19 +349,6 @@ Str255 channelTitle(const Str255& base, const Lifimage& im, size_t images, size_
   return Str255(std::string_view(t).substr(0, 31));
 }
 
-// Every slice's pixels through 255 - v limited to 1 .. 254: the look-up
-// table inverted after loading, so that higher counts show brighter.
-void invertSlices(PicInfo* p) {
-  const SInt32 n = p->StackInfo ? p->StackInfo->nSlices : 1;
-  for (SInt32 s = 1; s <= n; ++s) {
-    UInt8* base = p->StackInfo ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]) : reinterpret_cast<UInt8*>(p->PixelBase);
-    for (SInt32 y = 0; y < p->ImageHeight; ++y) {
-      UInt8* row = base + SInt64(y) * p->RowBytes;
-      for (SInt32 x = 0; x < p->ImageWidth; ++x) row[x] = UInt8(std::clamp(255 - SInt32(row[x]), 1, 254));
-    }
-  }
-}
-
 // One channel of one image as a stack of its sections (or one image).
 bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock& b, size_t c, SInt64 sections,
                  SInt32 version, const Str255& title) {
@@ -411,7 +399,7 @@ bool loadChannel(Reader& f, const Lifimage& im, const Layout& l, const Memblock&
     p->Changes = false;
   }
   // Counts of light: the more, the brighter, as the microscope shows them.
-  if (!wide) invertSlices(p);
+  Setdisplaysense(p, wide ? kDepth16Unsigned : kDepth8);
   // The title marks no compensation: none was applied to these counts.
   Suppresscompensation();
   calibrate(im, l, version, sections);
@@ -515,6 +503,17 @@ bool Openlifimage() {
   std::map<std::string, Memblock> blocks;
   // Every block must lie whole in the file: a file cut short makes no window.
   if (!readBlocks(f, 13 + 2 * SInt64(chars), version, blocks)) return Damagedfile();
+  // Blocks of samples that no image of the description names: the part of
+  // the description that held their images is damaged.
+  SInt32 unnamed = 0;
+  for (const auto& [id, b] : blocks)
+    if (b.size > 0 && std::none_of(images.begin(), images.end(), [&](const Lifimage& im) { return im.memoryId == id; }))
+      ++unnamed;
+  if (images.empty() && unnamed > 0) return Corruptheader();
+  if (unnamed > 0)
+    Putcaution(plainMessage(std::to_string(unnamed) + " of the " + std::to_string(unnamed + SInt32(images.size())) +
+                            " images of LIF file \"" + std::string(Natostr(FileSpec.name).view()) +
+                            "\" were left out: the part of the file that describes them is damaged."));
   if (images.empty()) {
     Putmessage(plainMessage("The LIF file \"" + std::string(Natostr(FileSpec.name).view()) + "\" holds no images."));
     return false;

@@ -30,9 +30,9 @@ namespace {
 
 using readertest::gAlerts;
 
-// An 8-bit count as the image shows it: the format's table is inverted on
-// loading, so that more light shows brighter.
-int shown(int count) { return std::clamp(255 - count, 1, 254); }
+// An 8-bit count as the image shows it: turned round on loading, so that
+// more light shows brighter, every count at a level of its own.
+int shown(int count) { return 255 - count; }
 
 class Lif : public readertest::Readertest {
  protected:
@@ -199,6 +199,38 @@ TEST_F(Lif, ABlockLargerThanItsDimensionsIsCautioned) {
                         "describe (70): the file may be damaged, and only those are shown.");
 }
 
+// 256 bytes of the description zeroed where an image is described: the
+// other images open, and the caution says how many were left out and why.
+// Where the zeroed bytes fall decides which image is lost.
+TEST_F(Lif, ImagesOfADamagedDescriptionAreCountedWhenLeftOut) {
+  lifgen::File f;
+  f.images.assign(3, lifgen::Image{});
+  for (size_t i = 0; i < 3; ++i) {
+    f.images[i].name = "im" + std::to_string(i + 1);
+    f.images[i].channels = 1;
+  }
+  for (const int lost : {1, 2, 3}) {
+    std::vector<uint8_t> b = lifgen::Make(f);
+    std::vector<uint8_t> tag;
+    for (char c : "<Element Name=\"im" + std::to_string(lost) + "\"") tag.insert(tag.end(), {uint8_t(c), 0});
+    const auto at = std::search(b.begin(), b.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, b.end());
+    std::fill(at, at + 256, 0);
+    lifgen::Save(Path("zeroed.lif"), b);
+    gAlerts.clear();
+    Notealerts(2);
+    AnswerNextFileDialog(Path("zeroed.lif"));
+    Fileitem(2);
+    clearQueue();
+    EXPECT_EQ(Npics, 2) << lost;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"1 of the 3 images of LIF file \"zeroed.lif\" were left out: the part of "
+                                                "the file that describes them is damaged."})
+        << lost;
+    for (PicInfo* p : images()) EXPECT_EQ(p->Title.str().find("im" + std::to_string(lost)), std::string::npos);
+    Closeallimagesquietly();
+  }
+}
+
 // The real file of the samples folder with the peer's readings (its first
 // channel shows green, the second red): two 512 x
 // 512 channels of 52.4783 um, two of 128 x 128 x 20 time points and two of
@@ -232,22 +264,22 @@ TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
           lo = std::min<int>(lo, pixel(p, s, x, y));
           hi = std::max<int>(hi, pixel(p, s, x, y));
         }
+    // Every channel's lowest count is 0: its level is 255, apart from 1's.
     EXPECT_EQ(lo, shown(w.highest)) << i;
-    EXPECT_EQ(hi, 254) << i;
+    EXPECT_EQ(hi, shown(0)) << i;
   }
-  // Brighter where the peer reads more: its first channel is image 5.
+  // The peer's counts at its pixels, each at its own level, brighter where
+  // the peer reads more: its first two channels are images 5 and 6.
   const auto peer = peerpixels::Read(dir + "peer-pixels/leica_xz-example.lif.txt");
-  ASSERT_FALSE(peer.empty());
-  std::vector<double> a, b;
-  for (const auto& pt : peer[0].pixels) {
-    a.push_back(images()[4]->CTable[pixel(images()[4], pt.x, pt.y)].rgb.red);
-    b.push_back(pt.v);
+  ASSERT_GE(peer.size(), 2u);
+  for (size_t c = 0; c < 2; ++c) {
+    const PicInfo* p = images()[4 + c];
+    for (const auto& a : peer[c].pixels) {
+      EXPECT_EQ(pixel(p, a.x, a.y), shown(int(a.v))) << c << " (" << a.x << ", " << a.y << ")";
+      for (const auto& b : peer[c].pixels)
+        if (a.v < b.v) EXPECT_GT(pixel(p, a.x, a.y), pixel(p, b.x, b.y));  // level 0 is drawn white
+    }
   }
-  double ma = 0, mb = 0, ab = 0, aa = 0, bb = 0;
-  for (size_t k = 0; k < a.size(); ++k) ma += a[k] / double(a.size()), mb += b[k] / double(b.size());
-  for (size_t k = 0; k < a.size(); ++k)
-    ab += (a[k] - ma) * (b[k] - mb), aa += (a[k] - ma) * (a[k] - ma), bb += (b[k] - mb) * (b[k] - mb);
-  EXPECT_GT(ab / std::sqrt(aa * bb), 0.99);
   // 5.03935 um over 23 sections in pixels of 17.8155 / 128 um.
   EXPECT_NEAR(images()[2]->StackInfo->SliceSpacing, 5.03935 / 22 / (17.8155 / 128), 1e-3);
   EXPECT_NEAR(images()[0]->StackInfo->FrameInterval, 10.07 / 19, 1e-4);

@@ -235,6 +235,9 @@ bool Openntmdtimage() {
     return badHeader();
   }
 
+  // The file header counts its frames (less one) in the word at 12.
+  const SInt32 declared = SInt32(head[12] | head[13] << 8) + 1;
+  SInt32 walked = 0, damaged = 0;
   Beginpages();
   SOK = false;
   Mdtframe f;
@@ -265,11 +268,20 @@ bool Openntmdtimage() {
     }
     if (Numimagesloaded >= kMaxMdtFrames)
       Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
-    // A frame that does not move the walk forward ends it: its length is damaged.
+    walked = f.number;
+    // A frame that does not move the walk forward, or leads past the end,
+    // ends it: its length is damaged.
+    if (valid && (next <= p || next > Filesize)) damaged = f.number;
     if (next <= p || next >= Filesize || Browsing || !ok || f.number >= kMaxMdtFrames) break;
     p = next;
   }
   FSClose(ref);
+  // The frames the file counts past a damaged length cannot be found: say
+  // how many are left out, and why.
+  if (damaged && !Browsing && declared > walked)
+    Putcaution(Str255("NT-MDT file ") + quotedName() + Str255(": ") + Long2str(declared - walked) +
+               Str255(" of its ") + Long2str(declared) + Str255(" frames were left out: the length of frame ") +
+               Long2str(damaged) + Str255(" is damaged."));
   // Curve frames of several curves make windows that are not counted as
   // the file's images: a file that gave them has given something.
   if (!SOK) Alertifnoimagesloaded();

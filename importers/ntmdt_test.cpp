@@ -195,8 +195,17 @@ TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
       {"size out of range", edited([](mdtgen::File& f) { f.frames[1].width = 1; }),
        {"Error reading image size from file \"bad.mdt\"."}, 1},
       {"samples cut short", cut, {"File \"bad.mdt\" is damaged or not in the expected format."}, 1},
-      // A frame of no length would be read again and again: the walk ends.
-      {"zero frame length", edited([](mdtgen::File& f) { f.frames[0].lengthOverride = 0; }), {}, 1},
+      // A frame of no length would be read again and again: the walk ends,
+      // and the frames the file counts past it are said to be left out.
+      {"zero frame length", edited([](mdtgen::File& f) { f.frames[0].lengthOverride = 0; }),
+       {"NT-MDT file \"bad.mdt\": 1 of its 2 frames were left out: the length of frame 1 is damaged."}, 1},
+      {"first of three frames leads past the end", edited([](mdtgen::File& f) {
+         f.frames.assign(3, mdtgen::Frame{});
+         f.frames[0].lengthOverride = 0x7FFFFFFF;
+       }),
+       {"NT-MDT file \"bad.mdt\": 2 of its 3 frames were left out: the length of frame 1 is damaged."}, 1},
+      // The last frame's length past the end loses nothing.
+      {"last frame leads past the end", edited([](mdtgen::File& f) { f.frames[1].lengthOverride = 0x7FFFFFFF; }), {}, 2},
   };
   for (const Case& c : cases) {
     alerts().clear();

@@ -37,7 +37,8 @@ TEST(Readerframe, TheTablesComeFromTheDescriptors) {
     EXPECT_EQ(Needshorizflip[size_t(d.code)], d.flipHorizontally) << d.code;
     EXPECT_EQ(Needslutinvert[size_t(d.code)], d.invertLut) << d.code;
   }
-  // A descriptor's suffix identifies a file of no known first bytes.
+  // A descriptor's suffix identifies a file of no known first bytes (the
+  // JSM-35C store's one of its size: header and one frame).
   const UInt8 plain[8] = {'q', 'q', 'q', 'q', 0, 0, 0, 0};
   for (const Formatdescriptor& d : Formatdescriptors())
     for (const Formatsuffix& x : d.suffixes) {
@@ -45,7 +46,8 @@ TEST(Readerframe, TheTablesComeFromTheDescriptors) {
       std::string name = std::string("scan") + x.text;
       if (x.view == 3) name += "0";
       Str63 redirect;
-      EXPECT_EQ(Identifyformat(plain, 8, 5000, Str63(name), false, &redirect), d.code) << name;
+      const SInt32 size = d.code == kFormatJsm35c ? 1536 + 400 * 512 : 5000;
+      EXPECT_EQ(Identifyformat(plain, 8, size, Str63(name), false, &redirect), d.code) << name;
     }
 }
 

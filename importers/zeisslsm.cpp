@@ -93,6 +93,54 @@ struct Plane {
   SInt32 offset;
 };
 
+// The entries of the directory at offset at; empty when they cannot be read.
+std::vector<Tiffentry> rawentries(const Tiffsource& f, SInt32 at) {
+  std::vector<Tiffentry> out;
+  UInt8 nb[2];
+  if (!f.readAt(at, nb, 2)) return out;
+  const SInt32 n = Bend ? (nb[0] << 8 | nb[1]) : (nb[1] << 8 | nb[0]);
+  std::vector<UInt8> raw(size_t(n) * 12);
+  if (n < 1 || !f.readAt(SInt64(at) + 2, raw.data(), n * 12)) return out;
+  for (SInt32 i = 0; i < n; ++i) out.push_back(Readtiffentry(raw.data() + 12 * i));
+  return out;
+}
+
+// A directory of a full image (NewSubfileType 0 or none), not a thumbnail.
+bool fullimage(const Tiffsource& f, SInt32 at) {
+  for (const Tiffentry& e : rawentries(f, at))
+    if (e.tag == 254) return e.value == 0;
+  return true;
+}
+
+// A full image's own BitsPerSample entry and strip sizes, as the directory
+// holds them: one width per channel, each 8 or 16 and the directory's, and
+// strips of one plane each. The directory walk takes a count it does not
+// know (or a width it does not know) for 8 bits, which would show 16-bit
+// planes as noise.
+bool samplewidthsfit(const Tiffsource& f, SInt32 at, const Tiffdirinfo& d, SInt64 plane) {
+  const UInt32 channels = UInt32(d.samplesPerPixel);
+  bool bitsSeen = false;
+  for (const Tiffentry& e : rawentries(f, at)) {
+    if (e.tag != 258 && e.tag != 279) continue;
+    // Strips of another count than one a channel are not sized here.
+    if (e.tag == 279 && e.count != channels) continue;
+    if (e.count != channels || (e.type != 3 && e.type != 4)) return false;
+    const SInt32 size = e.type == 3 ? 2 : 4;
+    // The values: in the entry's field when they fit, else where it points.
+    std::vector<UInt8> v(size_t(channels) * size_t(size));
+    if (channels * UInt32(size) <= 4) std::memcpy(v.data(), e.field, v.size());
+    else if (!f.readAt(e.value, v.data(), SInt32(v.size()))) return false;
+    for (UInt32 c = 0; c < channels; ++c) {
+      const UInt8* b = v.data() + c * UInt32(size);
+      const UInt32 x = size == 2 ? UInt32(Bend ? (b[0] << 8 | b[1]) : (b[1] << 8 | b[0])) : word32(b);
+      if (e.tag == 258 && (x != UInt32(d.bitsPerSample) || (x != 8 && x != 16))) return false;
+      if (e.tag == 279 && SInt64(x) != plane) return false;
+    }
+    bitsSeen |= e.tag == 258;
+  }
+  return bitsSeen;
+}
+
 void calibrate(const Block& k, SInt32 sections, const Importcontext& ctx) {
   PicInfo* pi = Info;
   pi->ImageClass = 18;
@@ -187,7 +235,8 @@ bool Openzeisslsmimage() {
   // The full images: directories of the first one's size and kind (the
   // thumbnails between them are smaller).
   std::vector<Tiffdirinfo> dirs;
-  std::vector<SInt32> seen;
+  std::vector<SInt32> seen, dirAt;
+  bool unlike = false;  // a directory of the full images' size but not their kind
   SInt32 paramOffset = 0;
   for (SInt32 k = 0; at > 0 && k < kMaxDirectories; ++k) {
     if (std::find(seen.begin(), seen.end(), at) != seen.end()) break;
@@ -200,9 +249,13 @@ bool Openzeisslsmimage() {
       break;
     }
     if (k == 0) paramOffset = Tiffisorv == kFormatZeisslsm ? Zeissparamoffset : 0;
-    if (dirs.empty() || (d.width == dirs[0].width && d.height == dirs[0].height &&
-                         d.bitsPerSample == dirs[0].bitsPerSample && d.samplesPerPixel == dirs[0].samplesPerPixel))
+    const bool sized = !dirs.empty() && d.width == dirs[0].width && d.height == dirs[0].height;
+    if (dirs.empty() || (sized && d.bitsPerSample == dirs[0].bitsPerSample && d.samplesPerPixel == dirs[0].samplesPerPixel)) {
       dirs.push_back(d);
+      dirAt.push_back(at);
+    } else if (sized && fullimage(f, at)) {
+      unlike = true;
+    }
     at = d.nextIfd;
   }
   if (dirs.empty() || paramOffset <= 0) return Corruptheader();
@@ -221,6 +274,7 @@ bool Openzeisslsmimage() {
     return false;
   }
   const SInt64 plane = SInt64(w) * h * (wide ? 2 : 1);
+  if (unlike) return Damagedfile();
   SInt64 sections = SInt64(dirs.size());
   if (sections > MaxSlices) sections = MaxSlices;
   // The channels of a section follow one another, and every plane of every
@@ -229,6 +283,7 @@ bool Openzeisslsmimage() {
     const Tiffdirinfo& d = dirs[size_t(s)];
     if (channels > 1 && d.secondStrip != d.dataOffset + plane) return Damagedfile();
     if (d.dataOffset <= 0 || d.dataOffset + plane * channels > f.length) return Damagedfile();
+    if (!samplewidthsfit(f, dirAt[size_t(s)], d, plane)) return Damagedfile();
   }
   const Block block = readBlock(f);
   // The block says the samples' width too: a directory that says another is damaged.

@@ -160,4 +160,84 @@ TEST_F(Lsm, BadBlockAndDamagedFile) {
   EXPECT_EQ(gAlerts[0], "File \"wide.lsm\" is damaged or not in the expected format.");
 }
 
+// A BitsPerSample entry whose count is damaged, or whose 16 became 8, is
+// refused, also where the block does not say the samples' width; the
+// intact files of one, two and three channels and of 16-bit samples open.
+TEST_F(Lsm, ADamagedBitsPerSampleIsRefused) {
+  auto file = [](int channels, int bits, auto change) {
+    lsmgen::File f;
+    f.channels = channels;
+    f.bits = bits;
+    if (bits > 8) f.sections = 1;
+    change(f);
+    return f;
+  };
+  const struct Case {
+    const char* what;
+    lsmgen::File f;
+    bool opens;
+  } cases[] = {
+      {"one channel", file(1, 8, [](lsmgen::File&) {}), true},
+      {"two channels", file(2, 8, [](lsmgen::File&) {}), true},
+      {"three channels", file(3, 8, [](lsmgen::File&) {}), true},
+      {"16-bit samples", file(1, 16, [](lsmgen::File&) {}), true},
+      {"16-bit samples, type not said", file(2, 16, [](lsmgen::File& f) { f.dataType = 0; }), true},
+      {"count 0x7FFF0001", file(1, 8, [](lsmgen::File& f) { f.bitsCount = 0x7FFF0001; }), false},
+      {"count 0x00100001", file(2, 8, [](lsmgen::File& f) { f.bitsCount = 0x00100001; }), false},
+      {"16-bit count 0x7FFF0001", file(1, 16, [](lsmgen::File& f) { f.bitsCount = 0x7FFF0001; }), false},
+      {"16 written 8", file(1, 16, [](lsmgen::File& f) { f.bitsWritten = 8; }), false},
+      {"16 written 8, type not said", file(2, 16, [](lsmgen::File& f) {
+         f.bitsWritten = 8;
+         f.dataType = 0;
+       }), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAlerts.clear();
+    Notealerts(c.opens ? 0 : 1);
+    open("bits.lsm", c.f);
+    clearQueue();
+    if (!c.opens) {
+      EXPECT_EQ(Npics, 0);
+      EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"bits.lsm\" is damaged or not in the expected format."});
+      continue;
+    }
+    EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+    ASSERT_EQ(Npics, c.f.channels);
+    for (int ch = 0; ch < c.f.channels; ++ch) {
+      const PicInfo* p = images()[size_t(ch)];
+      EXPECT_EQ(p->ImageWidth, c.f.width);
+      EXPECT_EQ(slices(p), c.f.sections);
+      // The samples rise along each plane: the last pixel drawn brightest.
+      if (c.f.bits > 8) EXPECT_GT(pixel(p, 0, 0), pixel(p, c.f.width - 1, c.f.height - 1)) << ch;
+      else EXPECT_EQ(pixel(p, 2, 1), lsmgen::Sample(c.f, ch, 0, 2, 1)) << ch;
+    }
+    Closeallimagesquietly();
+  }
+
+  // The second section's directory made to say 16 bits: not a thumbnail
+  // to pass over (which would drop the section without a word), but damage.
+  lsmgen::File f;
+  f.channels = 1;
+  std::vector<uint8_t> b = lsmgen::Make(f);
+  auto u32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
+  auto next = [&](size_t ifd) { return u32(ifd + 2 + 12 * size_t(b[ifd] | b[ifd + 1] << 8)); };
+  const size_t second = next(next(u32(4)));  // past the first section's thumbnail
+  bool changed = false;
+  for (size_t e = second + 2; e < second + 2 + 12 * size_t(b[second]); e += 12)
+    if ((b[e] | b[e + 1] << 8) == 258) {
+      b[e + 8] = 16;
+      changed = true;
+    }
+  ASSERT_TRUE(changed);
+  lsmgen::Save(Path("section.lsm"), b);
+  gAlerts.clear();
+  Notealerts(1);
+  AnswerNextFileDialog(Path("section.lsm"));
+  Fileitem(2);
+  clearQueue();
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"section.lsm\" is damaged or not in the expected format."});
+}
+
 }  // namespace

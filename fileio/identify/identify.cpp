@@ -119,6 +119,8 @@ SInt32 labelSearch(const FSSpec& spec, bool skipCompanions, Str63* redirect) {
   return code;
 }
 
+constexpr SInt32 kJsm35cbytes = 1536 + 400 * 512;
+
 // The format the suffixes of the descriptors give the name (no name ends
 // in two of them); 0 for none.
 SInt32 suffixCode(const std::string& s3, const std::string& s4, const std::string& s5) {
@@ -219,6 +221,11 @@ SInt32 Identifyformat(const UInt8* sample, size_t n, SInt32 size, const Str63& n
   if (at(b, 0, "SIMPLE  =")) code = 28;
   else if (at(b, 0, "LBLSIZE=")) code = 38;
   else if (at(b, 0, "PDS_VERSION_ID") || at(b, 0, "CCSD")) code = 39;
+  // The JSM-35C store has no mark of its own: a ".img" file is taken for it
+  // only when it is the store's size, its 1,536-byte header and one frame of
+  // 400 x 512 bytes (a planetary image whose label start is damaged, or any
+  // other file of the suffix, is none).
+  if (code == kFormatJsm35c && size != kJsm35cbytes) code = 0;
   if (s4 == ".dat" && spec) {
     // No other suffix is ".dat": a Unisoku scan has its header beside it,
     // named up to the first "." and "HDR" in either case.

@@ -434,6 +434,10 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   if (held < h.frames)
     Putcaution(named + Str255(": it holds ") + Long2str(SInt32(held)) + Str255(" of its ") + Long2str(h.frames) +
                Str255(" frames."));
+  // A colour image is one RGB stack of its first frame's three planes.
+  if (rgb && held > 1)
+    Putcaution(Str255("File \"") + Str255(Natostr(spec.name)) + Str255("\" holds ") + Long2str(SInt32(held)) +
+               Str255(" colour frames: only the first is shown, as an RGB stack."));
   if (rgb && Info->StackInfo && Info->StackInfo->nSlices == 3) Info->StackInfo->StackType = 1;
   if (!eightBit) {
     // The spacing (vertical, then horizontal, in mm) as pixels per millimetre.
@@ -450,18 +454,10 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
       p->SpatiallyCalibrated = true;
     }
   }
-  // The calibration gives what the stored values stand for (Hounsfield
-  // units in a CT image) where the file rescales them.
+  // The calibration gives the stored values: the file's Rescale Slope and
+  // Intercept are listed in its header, not applied.
   PicInfo* p = Info;
   p->ZUnit = Str15();
-  if (!rgb && (h.rescaleSlope != 1.0 || h.rescaleIntercept != 0.0) && p->DensityFunction == 0 &&
-      p->NCoefficients == 2) {
-    p->Coefficients[0] = h.rescaleSlope * p->Coefficients[0] + h.rescaleIntercept;
-    p->Coefficients[1] *= h.rescaleSlope;
-    const Str255 unit = !h.rescaleType.empty() ? h.rescaleType : h.modality == Str255("CT") ? Str255("HU") : Str255();
-    p->ZUnit = Str15(unit.view().substr(0, 15));
-    Generatevalues();
-  }
   // The closing line gives the range of the stored values (the scaled
   // range of 32-bit data is not one to one).
   double low = p->RescaleLow, high = p->RescaleHigh;

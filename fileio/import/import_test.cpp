@@ -498,20 +498,19 @@ TEST_F(Import, DicomFilesOfEveryForm) {
       }
       continue;
     }
-    // The calibration gives the stored values, within a grey level, or
-    // what the file rescales them to, in its unit.
-    const double slope = c.f.slope.empty() ? 1 : std::stod(c.f.slope),
-                 intercept = c.f.intercept.empty() ? 0 : std::stod(c.f.intercept);
+    // The calibration gives the stored values, within a grey level, also
+    // where the file names a rescaling (Rescale Slope and Intercept are
+    // listed, not applied).
     const double step = std::fabs(p->Coefficients[1]);
     for (SInt32 k = 0; k < slices; ++k) {
       const std::vector<double> v = Slicevalues(p, k + 1);
       for (SInt32 i = 0; i < n; ++i) {
         if (c.f.bits == 16 && i == 0) continue;  // the background outside the field
-        ASSERT_NEAR(v[size_t(i)], slope * double(dicomgen::Value(c.f, k, 0, i)) + intercept, 1.01 * step + 1e-9)
+        ASSERT_NEAR(v[size_t(i)], double(dicomgen::Value(c.f, k, 0, i)), 1.01 * step + 1e-9)
             << c.name << " slice " << k + 1 << " sample " << i;
       }
     }
-    EXPECT_EQ(p->ZUnit.str(), c.f.modality == "CT" ? "HU" : c.f.rescaleType) << c.name;
+    EXPECT_EQ(p->ZUnit.str(), "") << c.name;
     if (c.f.pixelRepresentation == 0) {
       EXPECT_NE(Frontheadertext().find("file \"ramp.dcm\", min=128, max=65408"), std::string::npos)
           << Frontheadertext();
@@ -620,6 +619,8 @@ TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
     for (SInt32 k = 1; k <= c.slices; ++k) values.push_back(Slicevalues(cut, k));
     const double step = std::fabs(cut->Coefficients[1]);
     Write(std::string("whole-") + c.name, dicomgen::Make(c.f));
+    // A whole colour file of several frames says it shows only the first.
+    if (c.f.samples == 3 && c.f.frames > 1) readertest::Notealerts(1);
     AnswerNextFileDialog(Path(std::string("whole-") + c.name), 4);
     Fileitem(4);
     ASSERT_EQ(Npics, before + 2);
@@ -638,6 +639,36 @@ TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
                   0)
             << "slice " << k << " row " << y;
     }
+  }
+}
+
+// A colour file of several frames opens its first frame as an RGB stack
+// and says that the others are not shown.
+TEST_F(Import, AColourDicomOfSeveralFramesSaysItShowsOnlyTheFirst) {
+  Dicomrestore restore;
+  for (const int frames : {1, 2, 5}) {
+    SCOPED_TRACE(frames);
+    dicomgen::File f;
+    f.bits = 8;
+    f.samples = 3;
+    f.planar = 1;
+    f.frames = frames;
+    Write("frames.dcm", dicomgen::Make(f));
+    const SInt16 before = Npics;
+    readertest::gAlerts.clear();
+    readertest::Notealerts(1);
+    AnswerNextFileDialog(Path("frames.dcm"), 4);  // " DICOM Images"
+    Fileitem(4);
+    ASSERT_EQ(Npics, before + 1) << Frontheadertext();
+    ASSERT_NE(Info->StackInfo, nullptr);
+    EXPECT_EQ(Info->StackInfo->nSlices, 3);
+    EXPECT_EQ(Info->StackInfo->StackType, 1);
+    if (frames == 1) EXPECT_TRUE(readertest::gAlerts.empty());
+    else
+      EXPECT_EQ(readertest::gAlerts,
+                std::vector<std::string>{"File \"frames.dcm\" holds " + std::to_string(frames) +
+                                         " colour frames: only the first is shown, as an RGB stack."});
+    drive::Headless().clear();
   }
 }
 

@@ -415,8 +415,10 @@ TEST_F(Open, EveryFormatCodeReachesItsOwnRow) {
     for (const Formatsuffix& x : d.suffixes) {
       if (!x.text) continue;
       const std::string name = std::string("scan") + x.text + (x.view == 3 ? "1" : "");
-      EXPECT_EQ(identify(std::vector<UInt8>(64, 'x'), 5000, name), d.code) << name;
-      EXPECT_EQ(identify(tiff, 5000, name), d.code) << name << " holding a TIFF";
+      // The JSM-35C store is its suffix's only at its size: header and one frame.
+      const SInt32 size = d.code == kFormatJsm35c ? 1536 + 400 * 512 : 5000;
+      EXPECT_EQ(identify(std::vector<UInt8>(64, 'x'), size, name), d.code) << name;
+      EXPECT_EQ(identify(tiff, size, name), d.code) << name << " holding a TIFF";
       reached.insert(d.code);
     }
   }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "display/testing/images.h"
+#include "importers/testing/lsmgen.h"
 #include "importers/testing/readertest.h"
 #include "plots/plotwindow.h"
 #include "plots/stsservices.h"
@@ -127,6 +128,102 @@ std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
     }
   }
   return out;
+}
+
+// ---- Damages of one structure of a format ----
+// Random flips seldom meet them: the start of a planetary image's label
+// zeroed (PDS, VICAR), the first frame's length of an NT-MDT file set to
+// what leads past the end or nowhere, blocks of a LIF file's XML
+// description zeroed, and the BitsPerSample entry of a Zeiss LSM file with
+// its count damaged or its 16 made 8 (the LSM files are generated as the
+// instruments write them: the samples hold none).
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24 : 0;
+}
+void Putle32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4 && at + size_t(i) < b.size(); ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+std::vector<Mutant> Formatmutants(const std::string& name, const std::vector<uint8_t>& b) {
+  std::vector<Mutant> out;
+  std::string lower = name;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  auto ends = [&](const std::string& s) { return lower.size() >= s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0; };
+  auto begins = [&](const char* s) { return b.size() >= std::strlen(s) && std::memcmp(b.data(), s, std::strlen(s)) == 0; };
+  if (ends(".img") && (begins("PDS_VERSION_ID") || begins("CCSD") || begins("LBLSIZE="))) {
+    for (size_t n : {8, 14, 64}) {
+      Mutant m{"label start of " + std::to_string(n) + " bytes zeroed", b};
+      std::fill(m.bytes.begin(), m.bytes.begin() + long(std::min(n, b.size())), 0);
+      out.push_back(std::move(m));
+    }
+  }
+  if (ends(".mdt") && b.size() > 64) {
+    // The first frame: the word at 4 before the end, past a leading word.
+    size_t p = b.size() - Le32(b, 4);
+    if (p < b.size() && Le32(b, p) <= 1023) p += Le32(b, p);
+    for (uint32_t v : {0x7FFFFFFFu, 0u, 1u, uint32_t(b.size())}) {
+      char t[96];
+      std::snprintf(t, sizeof t, "first frame's length at %zu set to 0x%08X", p, v);
+      Mutant m{t, b};
+      Putle32(m.bytes, p, v);
+      out.push_back(std::move(m));
+    }
+  }
+  if (ends(".lif") && b.size() > 13) {
+    // The description: its characters counted at 9, UTF-16 from 13.
+    const size_t chars = Le32(b, 9);
+    std::vector<size_t> starts;
+    for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) starts.push_back(13 + 2 * size_t(double(chars) * f));
+    // And where each element of the tree begins (its images among them).
+    const std::u16string tag = u"<Element ";
+    for (size_t i = 13; i + 2 * tag.size() <= std::min(b.size(), 13 + 2 * chars) && starts.size() < 20; i += 2) {
+      bool same = true;
+      for (size_t k = 0; k < tag.size() && same; ++k) same = b[i + 2 * k] == uint8_t(tag[k]) && b[i + 2 * k + 1] == 0;
+      if (same) starts.push_back(i);
+    }
+    for (const size_t at : starts) {
+      if (at + 256 > b.size()) continue;
+      Mutant m{"256 bytes of the XML description zeroed at " + std::to_string(at), b};
+      std::fill(m.bytes.begin() + long(at), m.bytes.begin() + long(at + 256), 0);
+      out.push_back(std::move(m));
+    }
+  }
+  if (ends(".lsm") && begins("II") && b.size() > 16) {
+    // The first directory's BitsPerSample entry (little-endian files).
+    const size_t ifd = Le32(b, 4);
+    const size_t n = ifd + 2 <= b.size() ? size_t(b[ifd] | b[ifd + 1] << 8) : 0;
+    for (size_t i = 0; i < n && ifd + 2 + 12 * (i + 1) <= b.size(); ++i) {
+      const size_t e = ifd + 2 + 12 * i;
+      if ((b[e] | b[e + 1] << 8) != 258) continue;
+      for (uint32_t count : {0x7FFF0001u, 0x00100001u}) {
+        char t[96];
+        std::snprintf(t, sizeof t, "BitsPerSample count at %zu set to 0x%08X", e + 4, count);
+        Mutant m{t, b};
+        Putle32(m.bytes, e + 4, count);
+        out.push_back(std::move(m));
+      }
+      if (b[e + 8] == 16) {
+        Mutant m{"BitsPerSample 16 at " + std::to_string(e + 8) + " made 8", b};
+        m.bytes[e + 8] = 8;
+        if (Le32(b, e + 4) == 2) m.bytes[e + 10] = 8;
+        out.push_back(std::move(m));
+      }
+    }
+  }
+  return out;
+}
+
+// Files of formats the samples lack, made as their instruments write them.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Generatedsamples() {
+  lsmgen::File two;
+  two.width = 64;
+  two.height = 48;
+  lsmgen::File wide = two;
+  wide.bits = 16;
+  wide.channels = 1;
+  wide.sections = 1;
+  return {{"generated_zeiss.lsm", lsmgen::Make(two)}, {"generated_zeiss16.lsm", lsmgen::Make(wide)}};
 }
 
 // What a window showed: its size and the 8-bit pixels of its image, slice
@@ -314,6 +411,11 @@ TEST_F(Mutantcampaign, EverySample) {
   std::sort(names.begin(), names.end());
   // Files a reader finds beside the one opened go along.
   for (const std::string& n : names) sample(n);
+  const auto generated = Generatedsamples();
+  for (const auto& [n, made] : generated) {
+    names.push_back(n);
+    std::ofstream(Path(n), std::ios::binary).write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size()));
+  }
   int shard = 0, shards = 1;
   if (const char* sh = std::getenv("MUTANTS_SHARD")) std::sscanf(sh, "%d/%d", &shard, &shards);
   if (shards < 1) shards = 1;
@@ -322,7 +424,7 @@ TEST_F(Mutantcampaign, EverySample) {
     if (name == "README.md" || name == "peer-readings.txt") continue;
     if (only && name.find(only) == std::string::npos) continue;
     if (++index % shards != shard) continue;
-    const std::vector<uint8_t> bytes = Readall(dir + name);
+    const std::vector<uint8_t> bytes = Readall(Path(name));
     resetState();
     Plotcount = 0;
     openPath(Path(name), 12);
@@ -346,7 +448,9 @@ TEST_F(Mutantcampaign, EverySample) {
     closeAll();
     uint32_t seed = 0;
     for (char c : name) seed = seed * 31 + uint8_t(c);
-    for (const Mutant& m : Mutants(bytes, seed)) {
+    std::vector<Mutant> mutants = Mutants(bytes, seed);
+    for (Mutant& m : Formatmutants(name, bytes)) mutants.push_back(std::move(m));
+    for (const Mutant& m : mutants) {
       ++total;
       std::ofstream(Path(name), std::ios::binary | std::ios::trunc)
           .write(reinterpret_cast<const char*>(m.bytes.data()), std::streamsize(m.bytes.size()));

@@ -13,6 +13,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
+#include "fileio/open/displaysense.h"
 #include "importers/gatan/dm3tree.h"
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
@@ -76,6 +77,8 @@ bool importArray(const Dm3image& im, SInt32 version, bool little) {
   if (!Datainfile(ctx)) return false;
   if (!Importreaderimage(ctx)) return false;
   PicInfo* p = Info;
+  // Bytes are counts: the more, the brighter, as wider samples show.
+  Setdisplaysense(p, depth);
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 1;
   p->isSPM = p->DigiScan = p->CCD = false;

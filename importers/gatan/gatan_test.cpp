@@ -97,9 +97,9 @@ TEST_F(Gatan, DigitalMicrographImagesOpenWithTheirSizesScalesAndPixelPlaces) {
     EXPECT_EQ(p->XYUnit.str(), "nm") << what;
     // The first sample of the file is the top left pixel and the lowest.
     if (c.type == 10) {
-      // Bytes are the pixels as they are.
-      EXPECT_EQ(pixel(p, 0, 0), 100) << what;
-      EXPECT_EQ(pixel(p, 299, 219), 166) << what;
+      // Bytes are counts, turned round: the more, the brighter.
+      EXPECT_EQ(pixel(p, 0, 0), 255 - 100) << what;
+      EXPECT_EQ(pixel(p, 299, 219), 255 - 166) << what;
     } else {
       EXPECT_EQ(pixel(p, 0, 0), 254) << what;
       EXPECT_EQ(pixel(p, 299, 219), 1) << what;
@@ -132,9 +132,8 @@ TEST_F(Gatan, TwoByTwoImagesOpenAtEveryDepth) {
     ASSERT_EQ(Npics, 1) << "element type " << type << (gAlerts.empty() ? "" : ": " + gAlerts.back());
     EXPECT_EQ(Info->ImageWidth, 2);
     EXPECT_EQ(Info->ImageHeight, 2);
-    // The first sample the lowest, the last the highest.
-    if (type == 10) EXPECT_LT(pixel(Info, 0, 0), pixel(Info, 1, 1)) << type;
-    else EXPECT_GT(pixel(Info, 0, 0), pixel(Info, 1, 1)) << type;
+    // The first sample the lowest, the last the highest: darker at every depth.
+    EXPECT_GT(pixel(Info, 0, 0), pixel(Info, 1, 1)) << type;
     Closeallimagesquietly();
   }
 }

@@ -5,7 +5,10 @@
 // Zeiss parameter block (the current block: voxel sizes in metres as
 // doubles at 40, 48, 56; or the older one: the word 0x4C49, a Z factor at
 // 92 and pixel sizes in micrometres at 120 and 124). Sample (x, y) of
-// channel c of section s is Sample(). Header only: tests, bench, fuzz.
+// channel c of section s is Sample() (Sample16() of 16-bit samples, stored
+// little-endian). Each directory gives BitsPerSample and StripByteCounts
+// one value a channel, as the instruments write them. Header only: tests,
+// bench, fuzz.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -22,10 +25,14 @@ struct File {
   int32_t zfactor = 5120;
   bool badMagic = false;
   int64_t cutAt = 0;
-  int bitsWritten = 8;  // the directories' BitsPerSample (damage: another than the samples')
+  int bits = 8;         // the samples' width: 8 or 16
+  int bitsWritten = 0;  // the directories' BitsPerSample; 0: the samples' (damage: another)
+  uint32_t bitsCount = 0;  // the BitsPerSample entry's count; 0: one a channel (damage: another)
+  int dataType = -1;    // the block's data type; -1: the samples' (1 for 8 bits, 2 for 16), 0 not said
 };
 
 inline int Sample(const File&, int c, int s, int x, int y) { return (1 + x + 9 * y + 50 * s + 100 * c) & 255; }
+inline int Sample16(const File&, int c, int s, int x, int y) { return 1000 + 3 * x + 40 * y + 500 * s + 2000 * c; }
 
 struct W {
   std::vector<uint8_t> b;
@@ -56,18 +63,23 @@ inline std::vector<uint8_t> Make(const File& f) {
     // The section's directory.
     w.at32(nextField, uint32_t(w.b.size()));
     const bool first = s == 0;
-    const int n = 8 + (first ? 1 : 0);
+    const int n = 9 + (first ? 1 : 0);
     w.u16(uint32_t(n));
     size_t stripField = 0;
     w.entry(254, 4, 1, 0);
     w.entry(256, 4, 1, uint32_t(f.width));
     w.entry(257, 4, 1, uint32_t(f.height));
-    const uint32_t bits = uint32_t(f.bitsWritten);
-    w.entry(258, 3, uint32_t(f.channels), f.channels == 2 ? (bits | bits << 16) : bits);
+    const uint32_t bits = uint32_t(f.bitsWritten ? f.bitsWritten : f.bits);
+    const uint32_t bitsCount = f.bitsCount ? f.bitsCount : uint32_t(f.channels);
+    const size_t bitsField = w.b.size() + 8;
+    w.entry(258, 3, bitsCount, f.channels == 2 ? (bits | bits << 16) : bits);
     w.entry(262, 3, 1, 1);
     stripField = w.b.size() + 8;
     w.entry(273, 4, uint32_t(f.channels), 0);
     w.entry(277, 3, 1, uint32_t(f.channels));
+    const uint32_t planeBytes = uint32_t(f.width * f.height * (f.bits > 8 ? 2 : 1));
+    const size_t countsField = w.b.size() + 8;
+    w.entry(279, 4, uint32_t(f.channels), planeBytes);
     w.entry(284, 3, 1, f.channels > 1 ? 2 : 1);
     if (first) {
       blockField = w.b.size() + 8;
@@ -75,6 +87,16 @@ inline std::vector<uint8_t> Make(const File& f) {
     }
     nextField = w.b.size();
     w.u32(0);
+    // Three or more channels' widths, and two or more strips' sizes, lie
+    // after the directory.
+    if (f.channels > 2) {
+      w.at32(bitsField, uint32_t(w.b.size()));
+      for (int c = 0; c < f.channels; ++c) w.u16(bits);
+    }
+    if (f.channels > 1) {
+      w.at32(countsField, uint32_t(w.b.size()));
+      for (int c = 0; c < f.channels; ++c) w.u32(planeBytes);
+    }
     // Strip offsets (one strip per channel), then the planes.
     std::vector<size_t> stripAt;
     if (f.channels > 1) {
@@ -88,7 +110,10 @@ inline std::vector<uint8_t> Make(const File& f) {
       if (f.channels > 1) w.at32(stripAt[size_t(c)], uint32_t(w.b.size()));
       else w.at32(stripField, uint32_t(w.b.size()));
       for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) w.b.push_back(uint8_t(Sample(f, c, s, x, y)));
+        for (int x = 0; x < f.width; ++x) {
+          if (f.bits > 8) w.u16(uint32_t(Sample16(f, c, s, x, y)));
+          else w.b.push_back(uint8_t(Sample(f, c, s, x, y)));
+        }
     }
     // The thumbnail's directory: 3 x 2 pixels.
     w.at32(nextField, uint32_t(w.b.size()));
@@ -132,7 +157,7 @@ inline std::vector<uint8_t> Make(const File& f) {
     put32(16, uint32_t(f.sections));
     put32(20, uint32_t(f.channels));
     put32(24, 1);
-    put32(28, 1);  // the data type: 8-bit samples
+    put32(28, uint32_t(f.dataType >= 0 ? f.dataType : f.bits > 8 ? 2 : 1));  // the data type
     putd(40, f.pixel * 1e-6);
     putd(48, f.pixel * 1e-6);
     putd(56, f.step * 1e-6);

@@ -102,8 +102,10 @@ inline std::vector<uint8_t> Make(const File& file) {
       for (int i = 0; i < f.width * f.height; ++i) bingen::Put16(b, block + 10 + 2 * size_t(i), Sample(f, i));
     }
   }
-  // The first frame lies the word at 4 before the end.
+  // The first frame lies the word at 4 before the end; the word at 12
+  // counts the frames less one.
   bingen::Put32(b, 4, int32_t(b.size() - size_t(file.firstAt)));
+  if (file.firstAt >= 14) bingen::Put16(b, 12, int(file.frames.size()) - 1);
   return b;
 }
 
