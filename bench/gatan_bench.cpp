@@ -40,8 +40,12 @@ void BM_DumpGatanParameters(benchmark::State& state) {
   FSSpec spec;
   FSSpecFromPath(p.path, &spec);
   FileSpec = spec;
+  SetAlertsAnsweredAtOnce(true);
   Doopen(FileSpec);
-  if (Npics != 1) return state.SkipWithError("the file did not open");
+  if (Npics != 1) {
+    SetAlertsAnsweredAtOnce(false);
+    return state.SkipWithError("the file did not open");
+  }
   PicInfo* image = Info;
   for (auto _ : state) {
     Info = image;
@@ -54,6 +58,7 @@ void BM_DumpGatanParameters(benchmark::State& state) {
     state.ResumeTiming();
   }
   Readerbench::closeEverything();
+  SetAlertsAnsweredAtOnce(false);
 }
 BENCHMARK(BM_DumpGatanParameters)->Unit(benchmark::kMillisecond);
 

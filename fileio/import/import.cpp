@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "fileio/identify/formattable.h"
+#include "fileio/import/rowblocks.h"
 #include "state/activity.h"
 #include "display/closing.h"
 #include "base/fspecs.h"
@@ -106,27 +106,12 @@ bool readBytes(SInt16 ref, SInt64 offset, void* buf, SInt64 n) {
 
 // The n pixel bytes of `rows` rows at `at` into `to`, each row read after
 // its prefix and before its suffix in the file (n bytes at once without).
-// The rows and their gaps are read in blocks of some megabytes, one read
-// each, and the rows taken out of memory: a read for every row costs more
-// than the bytes.
 bool readRowsPassingGaps(SInt16 ref, SInt64 at, UInt8* to, SInt64 rows, SInt64 n, const Importcontext& ctx) {
   const SInt64 prefix = std::max(ctx.Rowprefix, 0), gap = prefix + std::max(ctx.Rowsuffix, 0);
   if (gap == 0 || rows < 1) return readBytes(ref, at, to, n);
-  const SInt64 rowBytes = n / rows, stride = rowBytes + gap;
-  constexpr SInt64 kBlockBytes = SInt64(4) << 20;
-  const SInt64 perBlock = std::max<SInt64>(1, kBlockBytes / stride);
-  static std::vector<UInt8> block;
-  for (SInt64 y = 0; y < rows; y += perBlock) {
-    const SInt64 count = std::min(perBlock, rows - y);
-    // From the first row's pixels to the last row's: no gap after it is needed.
-    const SInt64 span = (count - 1) * stride + rowBytes;
-    if (SInt64(block.size()) < span) block.resize(size_t(span));
-    if (!readBytes(ref, at + y * stride + prefix, block.data(), span)) return false;
-    for (SInt64 k = 0; k < count; ++k)
-      std::memcpy(to + (y + k) * rowBytes, block.data() + k * stride, size_t(rowBytes));
-  }
-  if (block.size() > size_t(kBlockBytes) * 2) std::vector<UInt8>().swap(block);
-  return true;
+  const SInt64 rowBytes = n / rows;
+  auto read = [ref](SInt64 offset, UInt8* buf, SInt64 count) { return readBytes(ref, offset, buf, count); };
+  return Readrowsinblocks(read, at, to, rowBytes, rows, rowBytes, prefix, gap);
 }
 
 template <typename T>
