@@ -1,6 +1,7 @@
 #include "base/numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,30 @@ double Stringtoreal(const Str255& s) {
 
   if (digits == 0) return kNoNumber;
   return negative ? -value : value;
+}
+
+double Headerreal(const Str255& s) {
+  const std::string_view v = s.view();
+  size_t i = v.find_first_not_of(" \t");
+  if (i == v.npos) return Stringtoreal(s);
+  bool negative = false;
+  if (v[i] == '+' || v[i] == '-') negative = v[i++] == '-';
+  auto word = [&](std::string_view w) {
+    if (v.size() - i < w.size()) return false;
+    for (size_t k = 0; k < w.size(); ++k)
+      if (std::tolower(static_cast<unsigned char>(v[i + k])) != w[k]) return false;
+    return true;
+  };
+  const double inf = negative ? -HUGE_VAL : HUGE_VAL;
+  if (word("nan")) return std::nan("");
+  if (word("inf")) return inf;
+  // The spellings of one C library: 1.#INF, 1.#QNAN, 1.#IND, 1.#SNAN.
+  if (word("1.#")) {
+    i += 3;
+    if (word("inf")) return inf;
+    if (word("qnan") || word("snan") || word("ind") || word("nan")) return std::nan("");
+  }
+  return Stringtoreal(s);
 }
 
 bool Readtypednumber(const Str255& s, double& v, bool whole) {

@@ -18,6 +18,11 @@ SInt32 Maximum(SInt32 a, SInt32 b);
 single Plusorminus180(single a);
 
 double Stringtoreal(const Str255& s);
+// A number read from a file's header: as Stringtoreal, except that a value
+// written as no finite number ("NaN", "inf", "-Infinity", "1.#INF",
+// "-1.#IND", any letter case) reads as that, not as the stand-in 808080,
+// so that the reader's checks see it for what it is.
+double Headerreal(const Str255& s);
 // x rounded to d decimals (0 to 8, else 0), right-aligned in at least w places.
 Str255 Realtostring(double x, SInt16 w, SInt16 d);
 Str255 Long2str(SInt32 v);

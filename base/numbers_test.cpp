@@ -49,6 +49,28 @@ TEST(Numbers, StringtorealTable) {
   }
 }
 
+// A header's number: what is written as no finite number stays one; the
+// rest reads as Stringtoreal reads it.
+TEST(Numbers, HeaderrealTable) {
+  struct Case {
+    const char* text;
+    int kind;  // 0 not a number, 1 +infinity, -1 -infinity, 2 the value
+    double value;
+  };
+  const Case cases[] = {
+      {"NaN", 0, 0},        {" nan", 0, 0},        {"-NAN", 0, 0},    {"inf", 1, 0},      {"-Infinity", -1, 0},
+      {"+INF", 1, 0},       {"1.#INF", 1, 0},      {"-1.#INF", -1, 0}, {"1.#QNAN", 0, 0},  {"-1.#IND", 0, 0},
+      {"1.#5", 2, 1},       {"12.5 nm", 2, 12.5},  {"abc", 2, 808080}, {"", 2, 808080},   {"in 3", 2, 3},
+      {"1e99999999999999", 1, 0},
+  };
+  for (const Case& c : cases) {
+    const double v = Headerreal(c.text);
+    if (c.kind == 0) EXPECT_TRUE(std::isnan(v)) << c.text;
+    else if (c.kind == 2) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    else EXPECT_EQ(v, c.kind * HUGE_VAL) << c.text;
+  }
+}
+
 // What a dialog takes as a typed number: the whole text, nothing the
 // lenient reader above would make something of.
 TEST(Numbers, ReadtypednumberTable) {

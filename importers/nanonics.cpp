@@ -106,7 +106,7 @@ void fillRecord(const UInt8* h, SInt16 n, SInt32 blocks, SInt32 width, SInt32 he
     if (h[134] >= 33) unit += char(h[134]);
   }
   const double raw = double(p->RawMax) - p->RawMin;
-  Setreaderzscale(raw > 0 && std::isfinite(zvalue) ? zvalue / raw : 0.0, Str255(unit.view().substr(0, 11)), ctx);
+  Setreaderzscale(raw > 0 ? zvalue / raw : 0.0, Str255(unit.view().substr(0, 11)), ctx);
   Doxyzcalib();
   if (UInt32(Int32at(h + 68)) != 0xA205B064u)
     Putcaution("This file was saved with an old version  of Quartz. Some parameters may not be read correctly.");

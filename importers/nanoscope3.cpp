@@ -22,12 +22,14 @@
 #include "fileio/open/channels.h"
 #include "display/selection.h"
 #include "plots/histogram.h"
+#include "importers/headertext/headertext.h"
 #include "importers/headertext/lookups.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
 #include "platform/resources/resources.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
@@ -371,8 +373,11 @@ Importcontext channelContext(Channel& c) {
 
 // A header that places any channel's data outside the file belongs to a
 // file that was cut short or lost bytes, so the offsets of the other
-// channels cannot be trusted either: such a file makes no window.
-bool everyChannelInFile(Channel c) {
+// channels cannot be trusted either: such a file makes no window. end gets
+// where the channel data that end last end (by the section's "Data length:"
+// where it gives more than the raster), row the bytes of one of their lines.
+bool everyChannelInFile(Channel c, SInt64& end, SInt64& row) {
+  end = row = 0;
   SInt16 s = 0;
   for (;;) {
     c.p = Findspecificstrpos(" image list", s);
@@ -382,8 +387,27 @@ bool everyChannelInFile(Channel c) {
     // A raster out of range is the channel's own message.
     const bool sized = c.width > 1 && c.width <= 16381 && c.height > 1 && c.height <= 16381;
     if (sized && !Dataliesinfile(ctx)) return false;
+    if (sized) {
+      const SInt64 bytes = std::max<SInt64>(Rawfileslicebytes(ctx), wholeAfter("Data length:", c.p));
+      end = std::max(end, SInt64(ctx.ImportCustomOffset) + bytes);
+      row = SInt64(c.width) * (c.wide ? 4 : 2);
+    }
     s = c.p;
   }
+}
+
+// The header's own end, the line that closes its file list, lies past the
+// length the header states for itself: values grown longer than the
+// header's room, its last lines over the data.
+bool headerEndsPastItsLength(SInt32 stated) {
+  static constexpr std::string_view kEnd = "\\*File list end";
+  if (stated <= 0) return false;
+  const std::string_view text(reinterpret_cast<const char*>(Charbuffer + 1), size_t(std::max<SInt32>(Numbytes, 0)));
+  size_t at = text.find(kEnd);
+  if (at == text.npos) return false;
+  at += kEnd.size();
+  while (at < text.size() && (text[at] == '\r' || text[at] == '\n')) ++at;
+  return SInt64(at) > stated;
 }
 
 bool importChannel(Channel& c) {
@@ -423,7 +447,12 @@ bool Opendignano3image() {
   Channel c;
   c.version = Nanoscopeversion();
   c.headerLength = wholeAfter("Data length:", 0);
-  if (!everyChannelInFile(c)) return Damagedfile();
+  // A header longer than it says (a value edited to more digits) pushes
+  // every channel along by the bytes it grew: read where the header places
+  // them, they would open as noise.
+  SInt64 end = 0, row = 0;
+  if (!everyChannelInFile(c, end, row)) return Damagedfile();
+  if (headerEndsPastItsLength(c.headerLength) || Filelongerbypart(end, row)) return Damagedfile();
   Beginchannels();
   SInt16 s = 0;
   for (c.n = 1;; ++c.n) {

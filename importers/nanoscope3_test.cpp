@@ -511,6 +511,74 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
+// A header grown by a few bytes (a value edited to more digits, a note one
+// blank longer) pushes every channel along: refused as a file cut short is,
+// in both versions' sample widths, and never where the channels stand where
+// the header places them.
+TEST_F(Nanoscope, AHeaderLongerThanItSaysIsRefusedLikeAShortOne) {
+  const char* damaged = "File \"grown.001\" is damaged or not in the expected format.";
+  for (const char* version : {"0x05310001", "0x09200000"}) {
+    nsgen::File f;
+    f.version = version;
+    f.channels.push_back(nsgen::Channel{});
+    std::vector<int32_t> offsets;
+    const std::vector<uint8_t> base = nsgen::Make(f, &offsets);
+    const std::string text(base.begin(), base.end());
+    const size_t rate = text.find("Scan rate: ") + 11;
+    auto grown = [&](int k, bool keepLength) {
+      std::vector<uint8_t> b = base;
+      b.insert(b.begin() + long(rate), size_t(k), '0');  // "Scan rate: 001.5", the same value
+      if (keepLength) b.erase(b.begin() + offsets[0], b.begin() + offsets[0] + k);  // the room after its end
+      return b;
+    };
+    struct Case {
+      std::string what;
+      std::vector<uint8_t> bytes;
+      bool opens;
+    };
+    std::vector<Case> cases;
+    for (int k : {1, 2, 5, 10}) cases.push_back({"grown by " + std::to_string(k), grown(k, false), false});
+    // The file kept its length, its last samples lost: the header's end lies past its length.
+    nsgen::File tight = f;
+    tight.headerPad = 1;
+    const std::vector<uint8_t> tightBase = nsgen::Make(tight);
+    {
+      std::vector<uint8_t> b = tightBase;
+      const size_t at = std::string(b.begin(), b.end()).find("Scan rate: ") + 11;
+      b.insert(b.begin() + long(at), 3, '0');
+      b.resize(tightBase.size());
+      cases.push_back({"grown within a header without room", b, false});
+    }
+    std::vector<uint8_t> shorter = base;
+    shorter.erase(shorter.begin() + long(text.find("AFM mode: Tapping") + 10));
+    cases.push_back({"a byte shorter", shorter, false});
+    // Sound files: grown into the header's own room, or a whole line more after the channels.
+    cases.push_back({"grown into its room", grown(4, true), true});
+    std::vector<uint8_t> longer = base;
+    longer.resize(base.size() + size_t(f.width) * size_t(nsgen::Bytes(f)), 0);
+    cases.push_back({"a line more at the end", longer, true});
+    cases.push_back({"without room, intact", tightBase, true});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(version) + ": " + c.what);
+      gAlerts.clear();
+      Notealerts(3);
+      openBytes("grown.001", c.bytes);
+      drive::Headless().clear();
+      if (c.opens) {
+        ASSERT_EQ(Npics, 2);
+        // The samples where the header places them: the first darkest at the bottom left.
+        EXPECT_EQ(UInt8(Info->PixelBase[SInt64(f.height - 1) * Info->RowBytes]), 254);
+        EXPECT_EQ(UInt8(Info->PixelBase[f.width - 1]), 1);
+        EXPECT_EQ(std::find(gAlerts.begin(), gAlerts.end(), damaged), gAlerts.end());
+      } else {
+        EXPECT_EQ(Npics, 0);
+        EXPECT_NE(std::find(gAlerts.begin(), gAlerts.end(), damaged), gAlerts.end());
+      }
+      Closeallimagesquietly();
+    }
+  }
+}
+
 // A Z scale value without digits ("NaN") gives no Z scale: the image opens
 // calibrated in XY only, with one caution for the file.
 TEST_F(Nanoscope, AZScaleThatIsNoNumberLeavesZUncalibrated) {

@@ -150,7 +150,7 @@ void fillRecord(const Header& h, SInt16 n, const Importcontext& ctx) {
   const char* unit = ch.rfind("Z", 0) == 0 || ch.rfind("A-B", 0) == 0 ? "\x81" : ch.rfind("I", 0) == 0 ? "nA" : "?";
   // A file without its height factor (W1 = 0) keeps its heights unscaled.
   const double perCount = h.w1 != 0 ? h.w2 / h.w1 / 200 : 0.0;
-  Setreaderzscale(std::isfinite(perCount) ? perCount : 0.0, unit, ctx);
+  Setreaderzscale(perCount, unit, ctx);
   p->SourceFile = FileSpec;
   Doxyzcalib();
 }

@@ -3,8 +3,10 @@
 // and sample type in the label's IMAGE object, and the map projection.
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "base/byteorder.h"
 #include "base/keys.h"
@@ -20,6 +22,7 @@
 #include "importers/readerframe.h"
 #include "measure/importcalib.h"
 #include "measure/resultstext.h"
+#include "state/settings.h"
 #include "text/logcontext.h"
 
 bool Openpdsfimage();
@@ -101,6 +104,33 @@ void readMapProjection(PicInfo* p) {
   }
 }
 
+// The label says where it ends twice: at its END line, which must come
+// before the image it places, and, for a file of records, in the count of
+// them (FILE_RECORDS), which the file holds exactly. A label grown or
+// shrunk by a few bytes (a value edited to more or fewer digits) moves
+// everything after it: the file is longer than its records by a part of
+// one, or shorter by less than one.
+bool labelLongerThanItSays() {
+  const std::string_view text(reinterpret_cast<const char*>(Charbuffer + 1), size_t(std::max<SInt32>(Numbytes, 0)));
+  for (size_t at = 0; at < text.size();) {
+    size_t e = text.find_first_of("\r\n", at);
+    if (e == text.npos) e = text.size();
+    if (trimmed(text.substr(at, e - at)) == "END") {
+      while (e < text.size() && (text[e] == '\r' || text[e] == '\n')) ++e;
+      if (SInt64(e) > Pdsdataoffset) return true;
+      break;
+    }
+    at = e + 1;
+  }
+  const SInt32 record = Getpdsinteger("RECORD_BYTES"), records = Getpdsinteger("FILE_RECORDS");
+  if (rawValue("RECORD_TYPE", false) != "FIXED_LENGTH" || record <= 0 || records <= 0) return false;
+  const SInt64 end = SInt64(record) * records;
+  SInt32 length = 0;
+  UInt8 probe[1];
+  Readfilebytes(FileSpec, 0, probe, 1, "image", &length);
+  return Filelongerbypart(end, record) || (length < end && end - length < record);
+}
+
 }  // namespace
 
 void Readpdslabel() {
@@ -142,6 +172,7 @@ bool Openpdsfimage() {
     Putmessage(Str255("Error reading parameters from file ") + quotedName() + Str255("."));
     return false;
   }
+  if (labelLongerThanItSays()) return Damagedfile();
   const SInt32 width = Getpdsinteger("LINE_SAMPLES", true), height = Getpdsinteger("LINES", true);
   if (Xypixelsoutofrange(width, height)) return false;
   if (!Getpdsstring("ENCODING_TYPE", true).empty())

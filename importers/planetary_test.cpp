@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "importers/planetary.h"
 #include "importers/testing/planetarygen.h"
 #include "importers/testing/readertest.h"
@@ -166,6 +169,8 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
   planetarygen::Vicar hugeNbb, negativeNbb;
   hugeNbb.nbb = "99999999999";
   negativeNbb.nbb = "-2";
+  planetarygen::Vicar noNbb;
+  noNbb.nbb = "";
   planetarygen::Vicar cut;
   planetarygen::Bytes cutBytes = planetarygen::Make(cut);
   cutBytes.resize(1030);
@@ -181,6 +186,8 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
       // An NBB beyond what a count holds is not read as 0.
       {"e.vic", planetarygen::Make(hugeNbb),
        "The label of \"e.vic\" gives NBB=99999999999: a line of RECSIZE=12 bytes cannot carry a binary prefix of that many bytes."},
+      // "NBB=" without a count is not read as 0.
+      {"g.vic", planetarygen::Make(noNbb), "File \"g.vic\" is damaged or not in the expected format."},
       {"f.vic", planetarygen::Make(negativeNbb),
        "The label of \"f.vic\" gives NBB=-2: a line of RECSIZE=12 bytes cannot carry a binary prefix of that many bytes."},
   };
@@ -189,6 +196,69 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
     EXPECT_EQ(Npics, 0) << c.name;
     EXPECT_TRUE(alerted(c.message)) << c.name << ": " << first();
     Closeallimagesquietly();
+  }
+}
+
+// A label grown by a few bytes (a value edited to more digits) pushes the
+// image along: refused as a file cut short is, and a byte shorter too; a
+// label grown into its own room, or a file whose end label was lost, opens
+// as the intact one.
+TEST_F(Planetary, ALabelLongerThanItSaysIsRefusedLikeAShortOne) {
+  planetarygen::Vicar plainVicar, eolVicar;
+  eolVicar.eol = true;
+  planetarygen::Pds pds;
+  const struct Kind {
+    const char* name;
+    planetarygen::Bytes bytes;
+    const char* grow;  // a number of the label that leading zeros do not change
+    size_t room;       // where the label's room ends (the data offset)
+    bool cutOpens;     // cut after the image: a PDS file is then short of its last record
+  } kinds[] = {{"plain.vic", planetarygen::Make(plainVicar), "PIXSIZ=", 1024, true},
+               {"eol.vic", planetarygen::Make(eolVicar), "PIXSIZ=", 1024, true},
+               {"map.img", planetarygen::Make(pds), "MAP_SCALE = ", 2048, false}};
+  for (const Kind& k : kinds) {
+    const std::string text(k.bytes.begin(), k.bytes.end());
+    const size_t at = text.find(k.grow) + std::strlen(k.grow);
+    const std::string damaged = "File \"" + std::string(k.name) + "\" is damaged or not in the expected format.";
+    openBytes(k.name, k.bytes);
+    ASSERT_EQ(Npics, 1) << k.name << ": " << first();
+    const SInt32 w = Info->ImageWidth, h = Info->ImageHeight;
+    std::vector<UInt8> intact;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) intact.push_back(pixel(Info, x, y));
+    Closeallimagesquietly();
+    auto edited = [&](int grow, bool intoRoom) {
+      planetarygen::Bytes b = k.bytes;
+      if (grow > 0) b.insert(b.begin() + long(at), size_t(grow), '0');
+      else b.erase(b.begin() + long(text.find(' ')));  // a blank fewer between two items
+      if (intoRoom) b.erase(b.begin() + long(k.room), b.begin() + long(k.room) + grow);
+      return b;
+    };
+    const struct Case {
+      std::string what;
+      planetarygen::Bytes bytes;
+      bool opens;
+    } cases[] = {{"grown by 1", edited(1, false), false},
+                 {"grown by 2", edited(2, false), false},
+                 {"grown by 10", edited(10, false), false},
+                 {"a byte shorter", edited(-1, false), false},
+                 {"grown into its room", edited(5, true), true},
+                 {"end cut after the image", planetarygen::Bytes(k.bytes.begin(), k.bytes.begin() + long(k.room) + 60),
+                  k.cutOpens}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ": " + c.what);
+      openBytes(k.name, c.bytes, 2);
+      if (!c.opens) {
+        EXPECT_EQ(Npics, 0);
+        EXPECT_TRUE(alerted(damaged)) << first();
+        Closeallimagesquietly();
+        continue;
+      }
+      ASSERT_EQ(Npics, 1) << first();
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) ASSERT_EQ(pixel(Info, x, y), intact[size_t(y * w + x)]) << x << "," << y;
+      Closeallimagesquietly();
+    }
   }
 }
 

@@ -30,6 +30,17 @@ namespace {
 
 Str255 quoted(const FSSpec& spec) { return Str255("\"") + Natostr(spec.name) + Str255("\""); }
 
+// FileSpec's length; -1 when it cannot be opened.
+SInt64 fileLength() {
+  SInt32 length = -1;
+  SInt16 ref = 0;
+  if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
+    GetEOF(ref, &length);
+    FSClose(ref);
+  }
+  return length;
+}
+
 }  // namespace
 
 Orvreader Orvreaderfor(SInt32 code) {
@@ -115,13 +126,7 @@ double Setreaderzscale(double perValue, const Str255& unit, const Importcontext&
 
 bool Dataliesinfile(const Importcontext& ctx) {
   const SInt64 need = Rawfileslicebytes(ctx);
-  SInt32 length = -1;
-  SInt16 ref = 0;
-  if (FSpOpenDF(&FileSpec, fsRdPerm, &ref) == noErr) {
-    GetEOF(ref, &length);
-    FSClose(ref);
-  }
-  return ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= SInt64(length);
+  return ctx.ImportCustomOffset >= 0 && SInt64(ctx.ImportCustomOffset) + need <= fileLength();
 }
 
 bool Damagedfile() {
@@ -130,6 +135,11 @@ bool Damagedfile() {
   Messagestr += " is damaged or not in the expected format.";
   Putmessage(Messagestr);
   return false;
+}
+
+bool Filelongerbypart(SInt64 dataEnd, SInt64 unit) {
+  const SInt64 length = fileLength();
+  return unit > 0 && dataEnd > 0 && length > dataEnd && (length - dataEnd) % unit != 0;
 }
 
 bool Datainfile(const Importcontext& ctx) { return Dataliesinfile(ctx) || Damagedfile(); }

@@ -61,6 +61,13 @@ bool Datainfile(const Importcontext& ctx);
 bool Dataliesinfile(const Importcontext& ctx);
 // "File "<name>" is damaged or not in the expected format." Answers false.
 bool Damagedfile();
+// Whether FileSpec's file holds more bytes than its header accounts for
+// (dataEnd, where the data it places end) by a count that is no whole number
+// of units (a line of samples, a record): what a text header grown by a
+// few bytes leaves, every sample after it pushed along by that count. A
+// file longer by whole units (a further image the header does not list)
+// is not.
+bool Filelongerbypart(SInt64 dataEnd, SInt64 unit);
 // A several-image file cut part-way: "File "<name>" ends early: <n> of its
 // images could be read." (one image: "only its first image could be read").
 void Fileendsearly(SInt32 read);

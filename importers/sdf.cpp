@@ -38,7 +38,7 @@ Str255 quotedName() { return Str255("\"") + Natostr(FileSpec.name) + Str255("\""
 
 double realAfter(const char* key) {
   const Str255 t = Getstrafterequals(key);
-  return t.view() == kNotfound ? 0.0 : Stringtoreal(t);
+  return t.view() == kNotfound ? 0.0 : Headerreal(t);
 }
 
 // A whole number, rounded half away from zero; -1 beyond the 32-bit range.
@@ -99,7 +99,8 @@ void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Import
   in.Setpoint = single(realAfter("ImageTunnel"));
   in.Bias = single(realAfter("ImageBias"));
   in.Value = single(realAfter("ImageForce"));
-  const double speed = realAfter("ImageSpeed") * 1e6;
+  double speed = realAfter("ImageSpeed") * 1e6;
+  if (!std::isfinite(speed)) speed = 0;
   in.TimePerPoint = SInt16(std::clamp(speed >= 0 ? std::floor(speed + 0.5) : -std::floor(-speed + 0.5), -32768.0, 32767.0));
   Str255 date = Stripped(Getstrafterequals("ImageScanTime"));
   const std::string_view d = date.view();

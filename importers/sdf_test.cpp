@@ -155,11 +155,12 @@ TEST_F(Sdf, ZerosInTheHeaderAreCautioned) {
 }
 
 // A Z scale that overflows (1.0E99 m a number, or 1.0E30 m, which is
-// 1.0E39 nm, beyond what a scale holds), as a damaged header holds it: the
+// 1.0E39 nm, beyond what a scale holds) or is written as no number (NaN,
+// -Infinity), as a damaged header holds it: the
 // image opens with its pixel size but no heights, and the caution names
 // the file.
 TEST_F(Sdf, AZScaleThatOverflowsLeavesTheImageUncalibratedInZ) {
-  for (const char* zscale : {"1.0E99", "-1.0E99", "1.0E30"}) {
+  for (const char* zscale : {"1.0E99", "-1.0E99", "1.0E30", "NaN", "-Infinity"}) {
     SCOPED_TRACE(zscale);
     sdfgen::File f;
     f.zscale = zscale;

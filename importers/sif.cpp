@@ -131,7 +131,7 @@ bool Opensifimage() {
     z = perD;
     unit = "V";
   }
-  Setreaderzscale(std::isfinite(z) ? z : 0.0, unit, ctx);
+  Setreaderzscale(z, unit, ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

@@ -137,7 +137,7 @@ bool Opentopometriximage() {
     xy = unitOf(char(block[207]), char(block[206]));
   }
   p->XYUnit = xy;
-  Setreaderzscale(std::isfinite(perCount) ? perCount : 0.0, z, ctx);
+  Setreaderzscale(perCount, z, ctx);
   p->SourceFile = FileSpec;
   Doxyzcalib();
   return Finishoneimage();

@@ -121,7 +121,7 @@ bool openTopsystem(const Layout& L) {
     const SInt32 kind = i32(615);
     unit = kind == 0 ? Str255("\x81") : kind == 1 ? Str255("pA") : Str255(p->ZUnit);
   }
-  Setreaderzscale(std::isfinite(perCount) ? perCount : 0.0, unit, ctx);
+  Setreaderzscale(perCount, unit, ctx);
   Doxyzcalib();
   return Finishoneimage();
 }

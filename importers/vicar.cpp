@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/byteorder.h"
@@ -44,6 +45,26 @@ SInt16 findItem(std::string_view key) {
 std::string rawValue(std::string_view key) {
   const SInt16 i = findItem(key);
   return i ? std::string(Strbuffer[size_t(i)].view().substr(key.size() + 1)) : std::string();
+}
+
+// The file holds records of RECSIZE bytes: the label's, NLB binary label
+// records and N2 x N3 lines; a label at its end (EOL=1) follows them, and
+// begins with its own LBLSIZE. A label grown by a few bytes (a value edited
+// to more digits) pushes all of them along, so what follows the records is
+// no label, or the file is longer than its records by a part of one.
+bool labelLongerThanItSays(SInt32 recsize, SInt32 length) {
+  if (recsize <= 0) return false;
+  auto count = [](const char* key, const char* instead) {
+    const SInt32 n = findItem(key) ? Getvicarinteger(key) : Getvicarinteger(instead);
+    return SInt64(std::max<SInt32>(n, 1));
+  };
+  const SInt64 records = SInt64(std::max<SInt32>(Getvicarinteger("NLB"), 0)) + count("N2", "NL") * count("N3", "NB");
+  const SInt64 end = SInt64(Vicarlabelsize) + records * recsize;
+  if (Getvicarinteger("EOL") != 1) return Filelongerbypart(end, recsize);
+  if (end >= length) return false;  // the label at the end lost: the image is whole
+  UInt8 next[8];
+  Readfilebytes(FileSpec, end, next, 8, "image");
+  return std::memcmp(next, "LBLSIZE=", 8) != 0;
 }
 
 }  // namespace
@@ -157,6 +178,8 @@ bool Openpdssimage() {
   // The binary prefix of each line: a count the line's record holds, or a
   // label that cannot be read as it stands.
   const std::string nbbText = rawValue("NBB");
+  // "NBB=" with no count after it is no label a program wrote: damage.
+  if (findItem("NBB") && nbbText.empty()) return Damagedfile();
   char* end = nullptr;
   const double nbb = nbbText.empty() ? 0 : std::strtod(nbbText.c_str(), &end);
   const SInt32 recsize = Getvicarinteger("RECSIZE");
@@ -170,6 +193,7 @@ bool Openpdssimage() {
   Bend = Getvicarstring("INTFMT") == Str255("HIGH");
   const SInt64 offset = SInt64(Vicarlabelsize) + SInt64(Getvicarinteger("NLB")) * std::max(0, Getvicarinteger("RECSIZE"));
   if (offset < 0 || offset >= length) return Damagedfile();
+  if (labelLongerThanItSays(recsize, length)) return Damagedfile();
   Importcontext ctx = Readercontext(SInt32(offset), width, height, depth);
   ctx.Rowprefix = SInt32(nbb);  // each line's binary header, passed over
   ctx.ORV32isReal = real;

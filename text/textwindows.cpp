@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/fspecs.h"
 #include "base/infowindow.h"
@@ -216,6 +219,19 @@ void Scrollaction(ControlHandle control, ControlPartCode part) {
   Scrolltext();
 }
 
+namespace {
+
+void insertAtSelection(Textinforec* t, std::string_view s) {
+  setPortOf(t);
+  TEDelete(t->hTE);
+  TEInsert(s.data(), SInt32(s.size()), t->hTE);
+  t->Changed = true;
+  Updatescrollbars();
+  Whattoundo = 0;
+}
+
+}  // namespace
+
 void Inserttext(const Str255& text, bool addcr) {
   Textinforec* t = TextInfo;
   TERec* te = textOf(t);
@@ -227,12 +243,24 @@ void Inserttext(const Str255& text, bool addcr) {
     return;
   }
   if (s.empty()) return;
-  setPortOf(t);
-  TEDelete(t->hTE);
-  TEInsert(s.view().data(), s.length(), t->hTE);
-  t->Changed = true;
-  Updatescrollbars();
-  Whattoundo = 0;
+  insertAtSelection(t, s.view());
+}
+
+void Inserttextlines(const std::vector<Str255>& lines) {
+  Textinforec* t = TextInfo;
+  TERec* te = textOf(t);
+  if (!te) return;
+  std::string block;
+  for (const Str255& line : lines) {
+    Str255 s = line;
+    s += cr;
+    if (SInt32(te->teLength) + SInt32(block.size()) + s.length() > kMaxTextLength) {
+      Abortmacro();
+      continue;
+    }
+    block.append(s.view());
+  }
+  if (!block.empty()) insertAtSelection(t, block);
 }
 
 void Growtextwindow(SInt32 size) {

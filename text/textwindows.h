@@ -3,6 +3,8 @@
 // bar and a Textinforec; the window's reference constant is a key into the
 // table of open records (Textinfoof), never a pointer.
 #pragma once
+#include <vector>
+
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
@@ -63,6 +65,10 @@ void Updatescrollbars();
 void Scrolltext();
 void Scrollaction(ControlHandle control, ControlPartCode part);
 void Inserttext(const Str255& text, bool addcr);
+// The lines, each ending in a return, as Inserttext puts them one by one (a
+// line the window has no room for is left out and stops a running macro),
+// in one insertion: a long listing is not scrolled and redrawn line by line.
+void Inserttextlines(const std::vector<Str255>& lines);
 // size: width in the low 16 bits, height in the high 16 bits (GrowWindow's answer).
 void Growtextwindow(SInt32 size);
 void Updatetextwindow(WindowPtr w);

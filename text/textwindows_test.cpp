@@ -383,3 +383,34 @@ TEST(TextWindowTabs, TabsGoToTheNextStopInEveryTextWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing put in at once reads as the same lines put in one by one: a
+// line the window has no room for is left out, a shorter one after it
+// still goes in, and the view ends at the last line as it would.
+TEST_F(TextWindows, LinesPutInAtOnceReadAsLinesPutInOneByOne) {
+  std::vector<Str255> lines;
+  for (int i = 0; i < 140; ++i) lines.push_back(Str255(std::string(250, char('a' + i % 26))));
+  lines.push_back("short");
+  std::string text[2];
+  SInt16 shown[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(Makenewtextwindow("Listing", 300, 200));
+    Inserttext("start", true);
+    if (k == 0)
+      for (const Str255& l : lines) Inserttext(l, true);
+    else
+      Inserttextlines(lines);
+    const TERec& te = **TextInfo->hTE;
+    text[k].assign(*te.hText, size_t(te.teLength));
+    shown[k] = firstLineShown(TextInfo);
+    EXPECT_TRUE(TextInfo->Changed);
+  }
+  EXPECT_EQ(text[1], text[0]);
+  EXPECT_LE(text[0].size(), size_t(kMaxTextLength));
+  EXPECT_EQ(text[0].substr(text[0].size() - 6), "short\r");
+  EXPECT_EQ(shown[1], shown[0]);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "fileio/identify/formattable.h"
+#include "fileio/import/rowblocks.h"
 #include "state/activity.h"
 #include "display/closing.h"
 #include "base/fspecs.h"
@@ -108,10 +109,9 @@ bool readBytes(SInt16 ref, SInt64 offset, void* buf, SInt64 n) {
 bool readRowsPassingGaps(SInt16 ref, SInt64 at, UInt8* to, SInt64 rows, SInt64 n, const Importcontext& ctx) {
   const SInt64 prefix = std::max(ctx.Rowprefix, 0), gap = prefix + std::max(ctx.Rowsuffix, 0);
   if (gap == 0 || rows < 1) return readBytes(ref, at, to, n);
-  const SInt64 rowBytes = n / rows, stride = rowBytes + gap;
-  for (SInt64 y = 0; y < rows; ++y)
-    if (!readBytes(ref, at + y * stride + prefix, to + y * rowBytes, rowBytes)) return false;
-  return true;
+  const SInt64 rowBytes = n / rows;
+  auto read = [ref](SInt64 offset, UInt8* buf, SInt64 count) { return readBytes(ref, offset, buf, count); };
+  return Readrowsinblocks(read, at, to, rowBytes, rows, rowBytes, prefix, gap);
 }
 
 template <typename T>

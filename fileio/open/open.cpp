@@ -2,6 +2,7 @@
 #include "polarisation/datamodel.h"
 #include "polarisation/masks.h"
 #include "fileio/identify/formattable.h"
+#include "fileio/import/rowblocks.h"
 #include "importers/ivfiles.h"
 
 #include <algorithm>
@@ -104,10 +105,8 @@ std::vector<Slice> sliceDirectories(const Tiffsource& f, const Tiffdirinfo& firs
 bool readRows(const Tiffsource& f, SInt32 offset, UInt8* base, SInt32 rowBytes, SInt32 rowLen, SInt32 h,
               SInt32 prefix = 0, SInt32 gap = 0) {
   if (gap > 0) {
-    for (SInt32 y = 0; y < h; ++y)
-      if (!f.readAt(SInt64(offset) + SInt64(y) * (rowLen + gap) + prefix, base + SInt64(y) * rowBytes, rowLen))
-        return false;
-    return true;
+    auto read = [&f](SInt64 at, UInt8* buf, SInt64 n) { return f.readAt(at, buf, SInt32(n)); };
+    return Readrowsinblocks(read, offset, base, rowBytes, h, rowLen, prefix, gap);
   }
   if (rowBytes == rowLen) return f.readAt(offset, base, rowLen * h);
   std::vector<UInt8> row(size_t(rowLen) * h);

@@ -76,6 +76,43 @@ bool Replacetext(std::vector<uint8_t>& b, size_t s, size_t e, const std::string&
   return true;
 }
 
+// A text header that states its own size (the NanoScope file list's
+// "Data length:", VICAR's LBLSIZE, PDS record counts, WSxM's "Image header
+// size:") grown by 1 to 10 bytes, as an edited value or comment grows it:
+// leading zeros before a number of the header (its value unchanged) or
+// blanks after a blank. Everything after the edit moves along.
+bool Statesheadersize(const std::vector<uint8_t>& b) {
+  const std::string head(b.begin(), b.begin() + long(std::min<size_t>(b.size(), 4096)));
+  return head.rfind("\\*File list", 0) == 0 || head.rfind("LBLSIZE=", 0) == 0 ||
+         (head.find("RECORD_BYTES") != std::string::npos && head.find("PDS_VERSION_ID") != std::string::npos) ||
+         head.find("Image header size:") != std::string::npos;
+}
+
+void Grownheaders(const std::vector<uint8_t>& b, std::mt19937& rng, std::vector<Mutant>& out) {
+  if (!Statesheadersize(b)) return;
+  const size_t limit = std::min<size_t>(b.size(), 2048);
+  std::vector<std::pair<size_t, size_t>> nums = Textnumbers(b, limit);
+  std::vector<size_t> blanks;
+  for (size_t i = 1; i < limit; ++i)
+    if (b[i] == ' ' && b[i - 1] == ' ') blanks.push_back(i);
+  auto grown = [&](size_t at, size_t k, uint8_t c, const std::string& what) {
+    Mutant m{what, b};
+    m.bytes.insert(m.bytes.begin() + long(at), k, c);
+    out.push_back(std::move(m));
+  };
+  if (!nums.empty())
+    for (size_t k : {1, 2, 10}) {
+      const size_t at = nums[rng() % nums.size()].first;
+      const size_t digit = b[at] == '-' ? at + 1 : at;
+      grown(digit, k, '0', "header longer by " + std::to_string(k) + ": zeros before the number at " + std::to_string(at));
+    }
+  if (!blanks.empty())
+    for (size_t k : {1, 5}) {
+      const size_t at = blanks[rng() % blanks.size()];
+      grown(at, k, ' ', "header longer by " + std::to_string(k) + ": blanks at " + std::to_string(at));
+    }
+}
+
 std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
   std::vector<Mutant> out;
   std::mt19937 rng(seed);
@@ -127,6 +164,7 @@ std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
       out.push_back(std::move(m));
     }
   }
+  Grownheaders(b, rng, out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Dump All Parameters for a Gatan image: the file it came from, listed in a
 // new text window, a line for every group and value.
 #include <cstdio>
+#include <vector>
 
 #include "base/keys.h"
 #include "base/numbers.h"
@@ -47,10 +48,9 @@ void dumpDm3() {
   Listingfont f;
   if (!openWindow()) return;
   walk.walk(nullptr);
-  for (const Str255& l : walk.lines()) Inserttext(l, true);
-  Inserttext("", true);
-  Inserttext("End of parameters", true);
-  Inserttext("", true);
+  std::vector<Str255>& lines = walk.lines();
+  for (const char* l : {"", "End of parameters", ""}) lines.push_back(l);
+  Inserttextlines(lines);
 }
 
 Str255 right(const Str255& s, size_t width) {

@@ -19,6 +19,7 @@ struct Vicar {
   // (a binary line header, as spacecraft files carry).
   std::string nbb = "0";
   std::string extra = "PIXSIZ=2500.0 DN_UNITS='METERS' DAT_TIM='Sun Aug 01 12:30:00 1993' TASK='MY TASK'";
+  bool eol = false;  // EOL=1: a label of its own after the lines, as many spacecraft files carry
 };
 
 inline int Sample(int width, int x, int r) { return 10 + (r * width + x) * 8; }
@@ -35,7 +36,7 @@ inline Bytes Make(const Vicar& v) {
                             "' TYPE='IMAGE' RECSIZE=" + std::to_string(v.recsize) + " NL=" + std::to_string(v.height) +
                             " NS=" + std::to_string(v.width) + " N1=" + std::to_string(v.width) +
                             " N2=" + std::to_string(v.height) + " NBB=" + v.nbb + " NLB=" + std::to_string(v.nlb) + " INTFMT='" +
-                            v.intfmt + "' " + v.extra;
+                            v.intfmt + "' " + (v.eol ? "EOL=1 " : "") + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);
   const int bytes = v.format == "BYTE" ? 1 : v.format == "FULL" ? 4 : 2;
@@ -44,6 +45,13 @@ inline Bytes Make(const Vicar& v) {
     for (int k = 0; k < prefix; ++k) b.push_back(uint8_t(0xF0 ^ k ^ r));
     for (int x = 0; x < v.width; ++x) Putsample(b, bytes == 1 ? Sample(v.width, x, r) % 256 : Sample(v.width, x, r), bytes, v.intfmt == "HIGH");
   }
+  if (v.eol) {
+    const int size = v.recsize * ((40 + v.recsize - 1) / v.recsize);  // whole records that hold it
+    const std::string tail = "LBLSIZE=" + std::to_string(size) + " TASK='LABEL AT THE END'";
+    const size_t at = b.size();
+    b.insert(b.end(), tail.begin(), tail.end());
+    b.resize(at + size_t(size), 0);
+  }
   return b;
 }
 
@@ -51,6 +59,7 @@ struct Pds {
   int width = 6, height = 4, recordBytes = 1024, imageRecord = 3, bits = 16;
   int prefix = 0, suffix = 0;  // LINE_PREFIX_BYTES and LINE_SUFFIX_BYTES, written when not 0
   std::string sampleType = "MSB_INTEGER";
+  bool fileRecords = true;  // FILE_RECORDS, the file padded to whole records as real files are
   std::vector<std::string> lines = {"MAP_SCALE = 0.075 <KM/PIXEL>", "PRODUCT_CREATION_TIME = 1993-08-01T12:30:00",
                                     "DATA_SET_ID = \"MGN-V-RDRS-5-MIDR-FULL-RES-V1.0\"", "SPACECRAFT_NAME = MAGELLAN"};
 };
@@ -58,6 +67,10 @@ struct Pds {
 inline Bytes Make(const Pds& p) {
   std::string t = "PDS_VERSION_ID = PDS3\r\nRECORD_TYPE = FIXED_LENGTH\r\nRECORD_BYTES = " + std::to_string(p.recordBytes) +
                   "\r\n^IMAGE = " + std::to_string(p.imageRecord) + "\r\n";
+  const size_t offset = size_t(p.recordBytes) * size_t(p.imageRecord > 1 ? p.imageRecord - 1 : 0);
+  const size_t end = offset + size_t(p.height) * (size_t(p.prefix + p.suffix) + size_t(p.width) * size_t(p.bits / 8));
+  const size_t records = p.recordBytes > 0 ? (end + size_t(p.recordBytes) - 1) / size_t(p.recordBytes) : 0;
+  if (p.fileRecords) t += "FILE_RECORDS = " + std::to_string(records) + "\r\n";
   // A thumbnail's geometry comes first: the IMAGE object's counts.
   t += "GROUP = THUMBNAIL_REQUEST_PARMS\r\n  LINES = 2\r\n  LINE_SAMPLES = 2\r\nEND_GROUP = THUMBNAIL_REQUEST_PARMS\r\n";
   for (const std::string& l : p.lines) t += l + "\r\n";
@@ -67,7 +80,6 @@ inline Bytes Make(const Pds& p) {
   if (p.suffix) t += "  LINE_SUFFIX_BYTES = " + std::to_string(p.suffix) + "\r\n";
   t += "END_OBJECT = IMAGE\r\nEND\r\n";
   Bytes b(t.begin(), t.end());
-  const size_t offset = size_t(p.recordBytes) * size_t(p.imageRecord > 1 ? p.imageRecord - 1 : 0);
   if (offset > b.size()) b.resize(offset, ' ');
   const bool big = p.sampleType.find("MSB") != std::string::npos;
   for (int r = 0; r < p.height; ++r) {
@@ -75,6 +87,7 @@ inline Bytes Make(const Pds& p) {
     for (int x = 0; x < p.width; ++x) Putsample(b, p.bits == 8 ? Sample(p.width, x, r) % 256 : Sample(p.width, x, r), p.bits / 8, big);
     for (int k = 0; k < p.suffix; ++k) b.push_back(uint8_t(0x5A ^ k ^ r));
   }
+  if (p.fileRecords && b.size() < records * size_t(p.recordBytes)) b.resize(records * size_t(p.recordBytes), 0);
   return b;
 }
 
