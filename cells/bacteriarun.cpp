@@ -321,11 +321,18 @@ void Runbacteriabatch(Bacteriarun& run) {
   }
   FolderSpec = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
   CellsLoadFolder = FolderSpec;
-  Makebacteriasavefolder();
   if (!Getallcellsfspecs()) {
     endflags(run);
     return;
   }
+  // A folder without images: the user is told, and no results folder, log
+  // or summary of zeros is made.
+  if (Cellstotalnumimages <= 0) {
+    endflags(run);
+    Reportfolderwithoutimages();
+    return;
+  }
+  Makebacteriasavefolder();
   if (run.batchflag) *run.batchflag = true;
   Numfilesinbatch = Cellstotalnumimages;
   // Every folder gets its reset and its end, an empty one too; the image

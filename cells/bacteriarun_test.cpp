@@ -245,4 +245,28 @@ TEST_F(Bacteriarunframe, EveryFolderPositionHasItsOwnMetricsSlot) {
   for (SInt16 n = 1; n <= 40; ++n) EXPECT_EQ(counts[size_t(n - 1)], 100 + n) << "position " << n;
 }
 
+
+// A folder whose sub-folders hold no image either (only a note, a PICT
+// file where a sub-folder takes none): each analysis says so from its menu
+// item and makes no results folder and writes no log.
+TEST_F(Bacteriarunframe, AFolderWithoutImagesIsReportedAndWritesNothing) {
+  const fs::path top = cellstest::Folder("Empty"), parent = top.parent_path();
+  fs::create_directories(top / "day2");
+  { std::ofstream(top / "notes.txt") << "no images here"; }
+  { std::ofstream(top / "day2" / "old.pict") << "PICT"; }
+  for (const char* item : {"Bacterial Membrane Analysis...", "Bacterial MicroCompartments..."}) {
+    SCOPED_TRACE(item);
+    const auto before = std::distance(fs::directory_iterator(parent), fs::directory_iterator());
+    cellstest::Collectlog();
+    const Str255 none("");
+    ParamText(none.pascal(), none.pascal(), none.pascal(), none.pascal());
+    drive::Script(std::string("menu Brisca > ") + item + "\nfile " + top.string() + "\nalert click 1\n");
+    Play();
+    EXPECT_EQ(GetParamText(0).str(), "The folder \"Empty\" and its sub-folders hold no images to analyse.");
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), before) << "no results folder";
+    for (const std::string& l : cellstest::Loglines()) EXPECT_EQ(l.find("BacM"), std::string::npos) << l;
+    EXPECT_FALSE(DoingBMA || DoingBMC || DoingBRISCA || SuppressLog || Suppressmessages);
+  }
+}
+
 }  // namespace
