@@ -101,8 +101,10 @@ void Wait(SInt32 ticks) {
     (void)TickCount();
     return;
   }
-  while (TickCount() <= target) {
-  }
+  // The time is slept, not polled: the front end's delay gives the processor
+  // away (the headless one moves its clock on), and the clock is read again
+  // after each delay in case it woke early.
+  for (UInt32 now = TickCount(); now <= target; now = TickCount()) Delay(target - now + 1, nullptr);
 }
 
 void Waitformouse() {

@@ -40,7 +40,7 @@ void Resetmodifierkeys();
 // From the event modifier bits; Tabkeywasdown is left alone.
 void Setmodifierflags(UInt32 modifiers);
 void Showkeysdown();
-// Busy-waits n ticks without taking events.
+// Sleeps until n ticks have passed, without taking events.
 void Wait(SInt32 ticks);
 // Waits for the button to come up, then for the next press.
 void Waitformouse();

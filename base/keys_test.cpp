@@ -6,6 +6,7 @@
 
 #include "base/strings.h"
 #include "state/macro.h"
+#include "platform/frontend/headless.h"
 #include "platform/frontend/testing/driver.h"
 
 namespace {
@@ -132,6 +133,29 @@ TEST_F(KeysTest, WaitZeroReturnsAfterTheClockAdvancesOnce) {
   UInt32 before = TickCount();
   Wait(0);
   EXPECT_GT(TickCount(), before);
+}
+
+// A wait hands its time to the front end's delay (a real one sleeps; the
+// headless one moves its clock on) and returns once the ticks have passed.
+TEST_F(KeysTest, WaitSleepsThroughTheFrontEndUntilTheTicksHavePassed) {
+  struct Counting : HeadlessFrontEnd {
+    Counting() : HeadlessFrontEnd(640, 480) {}
+    UInt32 slept = 0;
+    void delay(UInt32 ticks) override {
+      slept += ticks;
+      HeadlessFrontEnd::delay(ticks);
+    }
+  } counting;
+  SetFrontEnd(&counting);
+  for (SInt32 ticks : {1, 30, 600}) {
+    counting.slept = 0;
+    const UInt32 before = TickCount();
+    Wait(ticks);
+    EXPECT_GT(TickCount(), before + UInt32(ticks)) << ticks;
+    EXPECT_GE(counting.slept, UInt32(ticks)) << ticks << " ticks polled, not slept";
+  }
+  SetFrontEnd(nullptr);
+  drive::Reset(640, 480);
 }
 
 TEST_F(KeysTest, AbortmacroStopsTheMacro) {

@@ -1,5 +1,7 @@
 #include "cells/bacteriarun.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,6 +12,7 @@
 #include "base/messages.h"
 #include "base/navservices.h"
 #include "base/numbers.h"
+#include "base/parallel.h"
 #include "base/pathnames.h"
 #include "base/strings.h"
 #include "base/textservices.h"
@@ -17,6 +20,7 @@
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
+#include "display/drawing.h"
 #include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -181,58 +185,139 @@ SInt32 Bacterialowpassradius(SInt32 w, double scale) {
   return Limit(Bacteriaround(double(w) / scale / 0.33), 30, 300);
 }
 
+namespace {
+
+// The smallest size at or above n whose only prime factors are 2, 3, 5 and
+// 7: the transform's fast sizes.
+SInt32 fastsize(SInt32 n) {
+  for (SInt32 m = std::max<SInt32>(n, 1);; ++m) {
+    SInt32 k = m;
+    for (SInt32 f : {2, 3, 5, 7})
+      while (k % f == 0) k /= f;
+    if (k == 1) return m;
+  }
+}
+
+// The pass band: a disc of the given radius in the frequency bins of an
+// n x n transform, its edge softened as three passes of a 3 x 3 mean soften
+// it (a ramp of seven bins: 1 3 6 7 6 3 1 in 27ths). rho is the distance from
+// the zero frequency in the same bins.
+single passband(double rho, double radius) {
+  static constexpr double kRamp[7] = {1, 3, 6, 7, 6, 3, 1};
+  double m = 0;
+  for (int d = -3; d <= 3; ++d) m += kRamp[d + 3] / 27.0 * std::clamp(radius + 0.5 - (rho + d), 0.0, 1.0);
+  return single(m);
+}
+
+// The two-dimensional cosine transform of the given kind in place: the rows
+// one by one, then the columns in blocks, spread over the cores (plans are
+// made here, on one thread; executing them is safe on many). False when a
+// plan could not be made.
+bool cosine2d(single* data, SInt32 nx, SInt32 ny, fftwf_r2r_kind kind) {
+  constexpr int kBlock = 16;
+  const int lx = nx, ly = ny, tail = nx % kBlock;
+  const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
+  fftwf_plan rows = fftwf_plan_many_r2r(1, &lx, 1, data, nullptr, 1, lx, data, nullptr, 1, lx, &kind, flags);
+  fftwf_plan cols = nx >= kBlock ? fftwf_plan_many_r2r(1, &ly, kBlock, data, nullptr, lx, 1, data, nullptr, lx, 1, &kind, flags)
+                                 : nullptr;
+  fftwf_plan rest = tail > 0 ? fftwf_plan_many_r2r(1, &ly, tail, data, nullptr, lx, 1, data, nullptr, lx, 1, &kind, flags)
+                             : nullptr;
+  const bool ok = rows && (cols || nx < kBlock) && (rest || tail == 0);
+  if (ok) {
+    Parallelfor(ny, Parallelworkers(ny, 32), [&](SInt64 a, SInt64 z, SInt32) {
+      for (SInt64 y = a; y < z; ++y) fftwf_execute_r2r(rows, data + y * nx, data + y * nx);
+    });
+    const SInt64 blocks = nx / kBlock;
+    Parallelfor(blocks, Parallelworkers(blocks, 2), [&](SInt64 a, SInt64 z, SInt32) {
+      for (SInt64 b = a; b < z; ++b) fftwf_execute_r2r(cols, data + b * kBlock, data + b * kBlock);
+    });
+    if (rest) fftwf_execute_r2r(rest, data + blocks * kBlock, data + blocks * kBlock);
+  }
+  for (fftwf_plan p : {rows, cols, rest})
+    if (p) fftwf_destroy_plan(p);
+  return ok;
+}
+
+}  // namespace
+
 bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale)) {
   PicInfo* src = Info;
   if (src == NoInfo || !src->PixelBase) return false;
   const SInt32 w = src->ImageWidth, h = src->ImageHeight;
+  if (w < 1 || h < 1) return false;
+  // The cut-off is the one a transform of the power-of-two square about the
+  // image gives at the radius for that square's width: a spatial frequency,
+  // the same at every image size.
   SInt32 n = 16;
   while (n < std::max(w, h)) n *= 2;
-  if (w == n && h == n) {
-    Lowpassfftat(radius(n, src->XScale));
-    return Info != src && Info != NoInfo;
+  const double cutoff = radius(n, src->XScale);
+  // A cosine transform sees the image mirrored at its edges, so no edge
+  // meets the opposite one; each side is mirrored on only as far as the
+  // transform's next fast size.
+  const SInt32 nx = fastsize(w), ny = fastsize(h);
+  single* data = static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(nx) * size_t(ny)));
+  if (!data) {
+    Putmessage("Not enough memory for the low-pass filter.");
+    return false;
   }
-  // The transform takes a power-of-two square, and any other image would be
-  // cut to the largest such square in its middle, all outside it lost. The
-  // image is mirrored out to the next such square and the result cut back;
-  // the radius follows the padded width, so the cut-off stays at the same
-  // spatial frequency.
+  for (SInt32 y = 0; y < ny; ++y) {
+    const SInt32 sy = y < h ? y : 2 * h - 1 - y;
+    const UInt8* from = reinterpret_cast<const UInt8*>(src->PixelBase) + ptrdiff_t(sy) * src->RowBytes;
+    single* to = data + ptrdiff_t(y) * nx;
+    for (SInt32 x = 0; x < nx; ++x) to[x] = single(from[x < w ? x : 2 * w - 1 - x]);
+  }
+  bool ok = cosine2d(data, nx, ny, FFTW_REDFT10);
+  if (ok) {
+    // Coefficient (kx, ky) is kx / (2 nx) and ky / (2 ny) cycles a pixel.
+    const double fx = double(n) / (2.0 * nx), fy = double(n) / (2.0 * ny);
+    // Inside the ramp the band passes whole, beyond it nothing.
+    const double inner = std::max(cutoff - 3.5, 0.0), outer = cutoff + 3.5;
+    for (SInt32 ky = 0; ky < ny; ++ky) {
+      single* row = data + ptrdiff_t(ky) * nx;
+      const double v = ky * fy;
+      for (SInt32 kx = 0; kx < nx; ++kx) {
+        const double u = kx * fx, rho2 = u * u + v * v;
+        if (rho2 >= outer * outer) {
+          std::fill(row + kx, row + nx, 0.0f);
+          break;
+        }
+        if (rho2 > inner * inner) row[kx] *= passband(std::sqrt(rho2), cutoff);
+      }
+    }
+    ok = cosine2d(data, nx, ny, FFTW_REDFT01);
+  }
+  // The result in a copy of the image (its title, scale and unit), its range
+  // stretched over the grey levels 1 to 254 as the transform window shows it.
   const double xscale = src->XScale, yscale = src->YScale;
   const Str11 unit = src->XYUnit;
   const bool calibrated = src->SpatiallyCalibrated;
-  const Str255 title = src->Title;
-  if (n > 32767 || !Newpicwindow("Padded", SInt16(n), SInt16(n))) return false;
-  PicInfo* padded = Info;
-  auto mirror = [](SInt32 i, SInt32 size) {
-    const SInt32 m = i % (2 * size);
-    return m < size ? m : 2 * size - 1 - m;
-  };
-  for (SInt32 y = 0; y < n; ++y) {
-    const UInt8* from = reinterpret_cast<const UInt8*>(src->PixelBase) + ptrdiff_t(mirror(y, h)) * src->RowBytes;
-    UInt8* to = reinterpret_cast<UInt8*>(padded->PixelBase) + ptrdiff_t(y) * padded->RowBytes;
-    for (SInt32 x = 0; x < n; ++x) to[x] = from[mirror(x, w)];
-  }
-  padded->XScale = xscale;
-  padded->YScale = yscale;
-  Lowpassfftat(radius(n, xscale));
-  PicInfo* filtered = Info;
-  bool ok = false;
-  if (filtered != padded && filtered != NoInfo && filtered->PixelBase && filtered->ImageWidth == n) {
-    Killroi();
-    filtered->RoiType = kRoiRectangle;
-    filtered->RoiRect = MakeRect(0, 0, SInt16(h), SInt16(w));
-    Makeregion();
-    filtered->RoiShowing = true;
-    ok = Duplicate(Appendbeforesuffix(title, " LP"), false) && Info != filtered;
-    if (ok) {
-      Info->XScale = xscale;
-      Info->YScale = yscale;
-      Info->XYUnit = unit;
-      Info->SpatiallyCalibrated = calibrated;
+  Killroi();
+  ok = ok && Duplicate(Appendbeforesuffix(src->Title, " LP"), false) && Info != src && Info != NoInfo && Info->PixelBase &&
+       Info->ImageWidth == w && Info->ImageHeight == h;
+  if (ok) {
+    single lo = data[0], hi = data[0];
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const single v = data[ptrdiff_t(y) * nx + x];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    const double s = hi > lo ? 253.0 / double(hi - lo) : 0.0;
+    for (SInt32 y = 0; y < h; ++y) {
+      UInt8* to = reinterpret_cast<UInt8*>(Info->PixelBase) + ptrdiff_t(y) * Info->RowBytes;
+      const single* from = data + ptrdiff_t(y) * nx;
+      for (SInt32 x = 0; x < w; ++x) to[x] = UInt8(1 + std::lround((double(from[x]) - lo) * s));
     }
+    Info->XScale = xscale;
+    Info->YScale = yscale;
+    Info->XYUnit = unit;
+    Info->SpatiallyCalibrated = calibrated;
+    Updatepicwindow();
+  } else if (Info != src && Info != NoInfo) {
+    Getridofwindow(Info);
   }
+  fftwf_free(data);
   PicInfo* result = ok ? Info : src;
-  if (filtered != padded && filtered != NoInfo && filtered != result) Getridofwindow(filtered);
-  Getridofwindow(padded);
   Info = result;
   if (result->Wptr) SelectWindow(result->Wptr);
   return ok;
@@ -257,8 +342,8 @@ void Smoothandthreshold(SInt16 level) {
 }
 
 namespace {
+// The file is written before Saveas returns: no pause before it.
 void saveinfolder(SInt32 kind, const Str255& name) {
-  Wait(60);
   Saveaswhat = kind;
   const FSSpec spec = Makefspecinfolder(Bacteriafilename(name), CellsSaveFolder);
   if (Emptyorerror(spec)) return;
@@ -321,11 +406,18 @@ void Runbacteriabatch(Bacteriarun& run) {
   }
   FolderSpec = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
   CellsLoadFolder = FolderSpec;
-  Makebacteriasavefolder();
   if (!Getallcellsfspecs()) {
     endflags(run);
     return;
   }
+  // A folder without images: the user is told, and no results folder, log
+  // or summary of zeros is made.
+  if (Cellstotalnumimages <= 0) {
+    endflags(run);
+    Reportfolderwithoutimages();
+    return;
+  }
+  Makebacteriasavefolder();
   if (run.batchflag) *run.batchflag = true;
   Numfilesinbatch = Cellstotalnumimages;
   // Every folder gets its reset and its end, an empty one too; the image

@@ -3,6 +3,8 @@
 // progress and results folder, and the chromosome item's message.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,6 +80,53 @@ TEST_F(Bacteriarunframe, TheLowPassRadiusFollowsTheWidthInMicrometres) {
   };
   for (const Case& c : {Case{1000, 10, 300}, Case{512, 20, 78}, Case{100, 20, 30}, Case{330, 1, 300}, Case{99, 0, 300}})
     EXPECT_EQ(Bacterialowpassradius(c.w, c.scale), c.r) << c.w << " at " << c.scale;
+}
+
+// The low-pass of an image of any size keeps a wave well below the cut-off
+// (a period of 64 pixels; the cut-off of 40 pixels a unit is a period of
+// about 13) and takes out one well above it (5 pixels), up to the edges and
+// whether or not a side is a power of two; it makes one new image, the
+// filtered one, with the source's scale, and no transform window.
+TEST_F(Bacteriarunframe, TheLowPassKeepsTheLowWaveAndRemovesTheHighAtEverySize) {
+  struct Size {
+    SInt16 w, h;
+  };
+  for (const Size& z : {Size{512, 512}, Size{513, 512}, Size{640, 480}, Size{333, 517}, Size{96, 700}}) {
+    SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h));
+    const auto low = [](SInt32 x, SInt32 y) { return std::cos(2 * M_PI * (x + 0.5 * y) / 64.0); };
+    PicInfo* src = cellstest::Newimage(z.w, z.h, "waves", [&](SInt32 x, SInt32 y) {
+      return UInt8(std::lround(128 + 60 * low(x, y) + 50 * std::cos(2 * M_PI * x / 5.0)));
+    });
+    src->XScale = src->YScale = 40;
+    const SInt16 before = Npics;
+    ASSERT_TRUE(Lowpasswholeimage(Bacterialowpassradius));
+    PicInfo* out = Info;
+    ASSERT_NE(out, src);
+    EXPECT_EQ(Npics, before + 1) << "only the filtered image is made";
+    EXPECT_FALSE(out->isFFT);
+    ASSERT_EQ(out->ImageWidth, z.w);
+    ASSERT_EQ(out->ImageHeight, z.h);
+    EXPECT_EQ(out->XScale, 40);
+    // The result, stretched over the grey levels, is the low wave alone: a
+    // straight line of it (fitted over the image but for a band of two
+    // cut-off periods along the edges, where the mirrored wave bends and the
+    // filter rings) within 4 grey levels, with the wave's whole swing.
+    double n = 0, sl = 0, sv = 0, sll = 0, slv = 0;
+    const SInt32 m = 26;
+    for (SInt32 y = m; y < z.h - m; ++y)
+      for (SInt32 x = m; x < z.w - m; ++x) {
+        const double l = low(x, y), v = UInt8(out->PixelBase[y * out->RowBytes + x]);
+        n += 1, sl += l, sv += v, sll += l * l, slv += l * v;
+      }
+    const double b = (n * slv - sl * sv) / (n * sll - sl * sl), a = (sv - b * sl) / n;
+    double worst = 0;
+    for (SInt32 y = m; y < z.h - m; ++y)
+      for (SInt32 x = m; x < z.w - m; ++x)
+        worst = std::max(worst, std::abs(UInt8(out->PixelBase[y * out->RowBytes + x]) - (a + b * low(x, y))));
+    EXPECT_GT(b, 90) << "the low wave's swing";
+    EXPECT_LT(worst, 4) << "grey levels from the low wave";
+    while (Npics > 0) Getridofwindow(Info);
+  }
 }
 
 TEST_F(Bacteriarunframe, ResultFileNamesStayInTheirFolder) {
@@ -243,6 +292,30 @@ TEST_F(Bacteriarunframe, EveryFolderPositionHasItsOwnMetricsSlot) {
   Runbacteriabatch(run);
   ASSERT_EQ(counts.size(), 40u);
   for (SInt16 n = 1; n <= 40; ++n) EXPECT_EQ(counts[size_t(n - 1)], 100 + n) << "position " << n;
+}
+
+
+// A folder whose sub-folders hold no image either (only a note, a PICT
+// file where a sub-folder takes none): each analysis says so from its menu
+// item and makes no results folder and writes no log.
+TEST_F(Bacteriarunframe, AFolderWithoutImagesIsReportedAndWritesNothing) {
+  const fs::path top = cellstest::Folder("Empty"), parent = top.parent_path();
+  fs::create_directories(top / "day2");
+  { std::ofstream(top / "notes.txt") << "no images here"; }
+  { std::ofstream(top / "day2" / "old.pict") << "PICT"; }
+  for (const char* item : {"Bacterial Membrane Analysis...", "Bacterial MicroCompartments..."}) {
+    SCOPED_TRACE(item);
+    const auto before = std::distance(fs::directory_iterator(parent), fs::directory_iterator());
+    cellstest::Collectlog();
+    const Str255 none("");
+    ParamText(none.pascal(), none.pascal(), none.pascal(), none.pascal());
+    drive::Script(std::string("menu Brisca > ") + item + "\nfile " + top.string() + "\nalert click 1\n");
+    Play();
+    EXPECT_EQ(GetParamText(0).str(), "The folder \"Empty\" and its sub-folders hold no images to analyse.");
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), before) << "no results folder";
+    for (const std::string& l : cellstest::Loglines()) EXPECT_EQ(l.find("BacM"), std::string::npos) << l;
+    EXPECT_FALSE(DoingBMA || DoingBMC || DoingBRISCA || SuppressLog || Suppressmessages);
+  }
 }
 
 }  // namespace

@@ -193,6 +193,10 @@ void Appenddottoprogress() {
   showProgress();
 }
 
+void Reportfolderwithoutimages() {
+  Putmessage(Str255("The folder \"") + CellsLoadFolder.name + "\" and its sub-folders hold no images to analyse.");
+}
+
 Str255 Remainingtimetext(SInt32 done, SInt32 total, UInt32 ticks) {
   if (done <= 0 || total <= done) return Str255("");
   const double perImage = double(ticks) / 60.0 / double(done);

@@ -21,6 +21,9 @@ bool Abortbrisca();
 // The progress box's text and bar for image `image` (1-based) of folder `folder`.
 void Makeprogressstr(SInt16 folder, SInt16 image);
 void Appenddottoprogress();
+// The message for a listed folder (CellsLoadFolder) whose sub-folders too
+// hold no image of the kinds a run takes.
+void Reportfolderwithoutimages();
 
 // What the driver hands the analysis for each image: the folder index and
 // the image index of the batch table. The image opened is the current image.

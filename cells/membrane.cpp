@@ -191,17 +191,32 @@ single Meangfpatpoint(SInt16 x, SInt16 y) {
   const PicInfo* p = s.gfp;
   if (!isopen(p) || !p->PixelBase) return 0.0f;
   if (Info != p) makecurrent(const_cast<PicInfo*>(p));
-  const SInt32 r = s.r;
-  const SInt32 x0 = std::max<SInt32>(0, x - r), x1 = std::min<SInt32>(p->ImageWidth - 1, x + r);
-  const SInt32 y0 = std::max<SInt32>(0, y - r), y1 = std::min<SInt32>(p->ImageHeight - 1, y + r);
+  // The square is 2r + 1 pixels of a copy at twice the size, whatever the
+  // size of the image measured: on an image measured at its own size it is
+  // half as many pixels across, the pixels it cuts weighed by the part of
+  // them it covers. So the same bacterium reads the same GFP at every size.
+  const double half = (2.0 * s.r + 1.0) / 2.0 * (s.gfpzoom > 0 ? s.gfpzoom / 2.0 : 1.0);
+  const SInt32 reach = SInt32(std::ceil(half - 0.5));
+  const SInt32 x0 = std::max<SInt32>(0, x - reach), x1 = std::min<SInt32>(p->ImageWidth - 1, x + reach);
+  const SInt32 y0 = std::max<SInt32>(0, y - reach), y1 = std::min<SInt32>(p->ImageHeight - 1, y + reach);
   if (x0 > x1 || y0 > y1) return 0.0f;
+  // The part of pixel c (from c - 0.5 to c + 0.5) inside the square about centre.
+  const auto cover = [half](SInt32 c, SInt32 centre) {
+    const double lo = std::max(c - 0.5, centre - half), hi = std::min(c + 0.5, centre + half);
+    return std::max(0.0, hi - lo);
+  };
   const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
-  SInt64 sum = 0;
+  double sum = 0, area = 0;
   for (SInt32 yy = y0; yy <= y1; ++yy) {
     const UInt8* row = base + SInt64(yy) * p->RowBytes;
-    for (SInt32 xx = x0; xx <= x1; ++xx) sum += 255 - row[xx];
+    const double wy = cover(yy, y);
+    for (SInt32 xx = x0; xx <= x1; ++xx) {
+      const double w = wy * cover(xx, x);
+      sum += w * (255 - row[xx]);
+      area += w;
+    }
   }
-  return single(double(sum) / double(SInt64(x1 - x0 + 1) * (y1 - y0 + 1)));
+  return area > 0 ? single(sum / area) : 0.0f;
 }
 
 bool Measureoutlinegfp(single& mean, single& sd) {
@@ -231,8 +246,10 @@ void Measuregfpinmembranes(SInt16 n) {
   slot[0] = Bmcentry{};
   slot[0].valid = true;
   s.count = 0;
+  const PicInfo* channel = Info;
   s.gfp = workcopy("GFP in Membranes");
   if (!s.gfp) return;
+  s.gfpzoom = channel && channel != NoInfo && channel->ImageWidth > 0 ? double(s.gfp->ImageWidth) / channel->ImageWidth : 2.0;
   Resizeorvwindow(2);
   Showininfo("Counting bacteria...");
   makecurrent(s.outline);

@@ -16,7 +16,8 @@ struct Membranestate {
   PicInfo* gfp = nullptr;      // the GFP channel measured along them
   Str255 sourcetitle;          // the source image's title as opened
   SInt16 count = 0;            // bacteria of the current image, 0..128
-  SInt16 r = 2;                // half-size of the averaging square
+  SInt16 r = 2;                // half-size of the averaging square, pixels of a copy at twice the size
+  double gfpzoom = 2;          // GFP image pixels per source pixel (2 for a copy at twice the size)
   SInt16 decimals = 1;
   single maximum = 0.0f;  // the largest mean + SD of a bacterium in the folder
   SInt16 imagescounted = 0;

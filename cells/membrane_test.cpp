@@ -297,26 +297,31 @@ TEST_F(Membranesession, ARefusedScaleAndAnImageWithoutGfpAreReportedAndWriteNoth
 }
 
 // The GFP the generator put along each rod's membrane, averaged as the
-// analysis does: over squares of half-size r (in the pixels of the image it
-// works on, twice the size up to 1,023 pixels wide) centred on the membrane.
+// analysis averages it: over a square about each membrane point whose side
+// is 2r + 1 pixels of a copy at twice the size (r from the scale), so
+// (2r + 1) / 2 pixels of the image, the pixels it cuts weighed by the part
+// of them inside it.
 std::vector<double> Truegfp(const rods::Image& im, double scale) {
   const std::vector<UInt8> rgb = rods::Rgb(im);
-  const double f = im.width <= 1023 ? 2.0 : 1.0;
   const SInt32 r = std::clamp(SInt32(std::floor(scale / 3.0 + 0.5)), 2, 20);
-  const double half = r / f;
+  const double half = (2.0 * r + 1.0) / 4.0;
+  const auto cover = [half](SInt32 c, double centre) {
+    return std::max(0.0, std::min(c + 0.5, centre + half) - std::max(c - 0.5, centre - half));
+  };
   std::vector<double> out;
   for (const rods::Rod& rod : im.rods) {
     const double a = rod.angle * M_PI / 180.0, ux = std::cos(a), uy = -std::sin(a);
     const double l = std::max(0.0, (rod.length - rod.width) / 2.0), R = rod.width / 2.0;
+    const double step = std::max(1.0, scale / 10.0);
     double sum = 0;
     int count = 0;
     // The membrane: two straight sides and two half circles.
     std::vector<std::pair<double, double>> pts;
-    for (double t = -l; t <= l; t += 2) {
+    for (double t = -l; t <= l; t += step) {
       pts.push_back({rod.cx + t * ux - R * uy, rod.cy + t * uy + R * ux});
       pts.push_back({rod.cx + t * ux + R * uy, rod.cy + t * uy - R * ux});
     }
-    for (double q = 0; q < M_PI; q += 2.0 / R)
+    for (double q = 0; q < M_PI; q += step / R)
       for (int e : {-1, 1}) {
         const double ca = std::cos(q), sa = std::sin(q);
         // Half circle about the end, facing away from the centre.
@@ -325,15 +330,17 @@ std::vector<double> Truegfp(const rods::Image& im, double scale) {
         pts.push_back({ex + R * nx, ey + R * ny});
       }
     for (auto [px, py] : pts) {
-      double s = 0;
-      int n = 0;
-      for (SInt32 y = SInt32(std::lround(py - half)); y <= SInt32(std::lround(py + half)); ++y)
-        for (SInt32 x = SInt32(std::lround(px - half)); x <= SInt32(std::lround(px + half)); ++x) {
+      // The analysis centres its squares on whole pixels.
+      const double cx = std::round(px), cy = std::round(py);
+      double s = 0, n = 0;
+      for (SInt32 y = SInt32(std::floor(cy - half)); y <= SInt32(std::ceil(cy + half)); ++y)
+        for (SInt32 x = SInt32(std::floor(cx - half)); x <= SInt32(std::ceil(cx + half)); ++x) {
           if (x < 0 || y < 0 || x >= im.width || y >= im.height) continue;
-          s += rgb[(size_t(y) * size_t(im.width) + size_t(x)) * 3 + 1];
-          ++n;
+          const double wgt = cover(x, cx) * cover(y, cy);
+          s += wgt * rgb[(size_t(y) * size_t(im.width) + size_t(x)) * 3 + 1];
+          n += wgt;
         }
-      if (n) sum += s / n, ++count;
+      if (n > 0) sum += s / n, ++count;
     }
     out.push_back(count ? sum / count : 0);
   }
@@ -341,64 +348,81 @@ std::vector<double> Truegfp(const rods::Image& im, double scale) {
   return out;
 }
 
-// Every image size that holds the rods finds them all, wherever they lie:
-// sizes whose double is not a power-of-two square (the low-pass transform's
-// own size) as well as those that are, up to the cameras' sizes.
+// Every image size and scale finds every rod and reads its GFP, wherever
+// the rods lie: portrait and landscape, sizes whose double is no power-of-two
+// square, either side of 1,024 pixels (analysed in a copy at twice the size
+// below, at the image's own size from there), and scales from 8 to 40
+// pixels a micrometre where the outline steps resolve these rods (16 to 40
+// pixels a micrometre in the image they work on). The same
+// rods, in micrometres, read the same GFP at every size: a square of the
+// same micrometres about each membrane point.
 TEST_F(Membranesession, EverySizeAndLayoutFindsEveryRodAndItsGfp) {
   const fs::path top = cellstest::Folder("Sizes");
-  // The scale dialog asks of an open image.
-  rods::Image first;
-  first.rods = rodsOf(0);
-  rods::Writetiff(top / "first.tif", first);
-  drive::Script("open \"" + (top / "first.tif").string() + "\"\nmenu option Brisca > Bacterial Membrane Analysis...\n"
-                "dialog type 7 20\ndialog click 1\n");
-  Play();
-  ASSERT_FLOAT_EQ(BMCpixPerMicron, 20.0f);
-  while (Npics > 0) Getridofwindow(Info);
-  // Layouts: the rods near the top left, near the bottom right, and spread
-  // over the whole image.
-  enum Layout { kTopleft, kBottomright, kSpread };
+  // The rods in micrometres: 3 to 3.6 long, 1.1 and 1.2 wide.
+  const std::vector<rods::Rod> micrometres = {
+      {0, 0, 3.5, 1.2, 20, 60}, {0, 0, 3.2, 1.1, -35, 100}, {0, 0, 3.0, 1.1, 90, 130}, {0, 0, 3.6, 1.2, 5, 80}};
+  // Layouts: spread over the whole image, or packed in one corner (the
+  // rods 4.5 micrometres apart), the top left or the bottom right.
+  enum Layout { kSpread, kTopleft, kBottomright };
   struct Case {
     SInt32 w, h;
+    double scale;
     Layout layout;
   };
-  const Case cases[] = {{256, 256, kSpread},     {257, 256, kBottomright}, {300, 300, kBottomright},
-                        {400, 400, kSpread},     {512, 512, kBottomright}, {640, 480, kSpread},
-                        {640, 480, kBottomright}, {1024, 768, kSpread},    {1024, 768, kTopleft},
-                        {320, 240, kSpread},     {800, 600, kBottomright}};
+  const Case cases[] = {{333, 517, 20, kSpread},       {517, 333, 20, kBottomright}, {512, 512, 20, kSpread},
+                        {640, 480, 20, kTopleft},      {1023, 767, 20, kSpread},     {1024, 768, 20, kSpread},
+                        {1200, 1600, 20, kBottomright}, {640, 480, 8, kSpread},      {400, 300, 10, kSpread},
+                        {800, 600, 10, kBottomright},  {1024, 768, 40, kTopleft},    {1600, 1200, 40, kSpread}};
+  double scale = 0;
   int k = 0;
+  std::vector<double> ratios;  // read over truth, the same rods at every size
   for (const Case& c : cases) {
-    rods::Image im;
-    im.width = c.w;
-    im.height = c.h;
-    im.seed = unsigned(11 + k);
-    im.rods = rodsOf(k % 2);
-    for (rods::Rod& r : im.rods) {
-      if (c.layout == kBottomright) {
-        r.cx += c.w - 256;
-        r.cy += c.h - 256;
-      } else if (c.layout == kSpread) {
-        // As far apart as the top-left rods lie from the edges.
-        r.cx = 70 + (r.cx - 70) / 110.0 * (c.w - 146);
-        r.cy = 70 + (r.cy - 70) / 115.0 * (c.h - 141);
-      }
+    const std::string name = "rods" + std::to_string(c.w) + "x" + std::to_string(c.h) + "-" +
+                             std::to_string(int(c.scale)) + "-" + std::to_string(k) + ".tif";
+    SCOPED_TRACE(name);
+    if (c.scale != scale) {
+      // The scale dialog asks of an open image.
+      cellstest::Newimage(64, 64, "scale", [](SInt32, SInt32) -> UInt8 { return 100; });
+      drive::Script("menu option Brisca > Bacterial Membrane Analysis...\ndialog type 7 " + std::to_string(int(c.scale)) +
+                    "\ndialog click 1\n");
+      Play();
+      ASSERT_FLOAT_EQ(BMCpixPerMicron, single(c.scale));
+      while (Npics > 0) Getridofwindow(Info);
+      scale = c.scale;
     }
-    const std::string name = "rods" + std::to_string(c.w) + "x" + std::to_string(c.h) + "-" + std::to_string(k) + ".tif";
+    const double fw = c.w / c.scale, fh = c.h / c.scale;
+    std::vector<rods::Rod> placed =
+        c.layout == kSpread ? rods::Spreadover(micrometres, fw, fh) : rods::Spreadover(micrometres, 9, 9);
+    // The corner's rods are kept a micrometre from the edges, outside the
+    // border the outline steps draw.
+    const double dx = c.layout == kBottomright ? fw - 9.5 : 0.5, dy = c.layout == kBottomright ? fh - 9.5 : 0.5;
+    if (c.layout != kSpread)
+      for (rods::Rod& r : placed) r.cx += dx, r.cy += dy;
+    rods::Image base;
+    base.width = c.w;
+    base.height = c.h;
+    base.seed = unsigned(11 + k);
+    const rods::Image im = rods::Atscale(base, placed, c.scale);
     ++k;
     rods::Writetiff(top / name, im);
     drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / name).string() + "\"\n");
     Play();
     const Bmcslot& slot = Bmcmetrics(1);
-    ASSERT_EQ(slot[0].count, SInt16(im.rods.size())) << name;
+    EXPECT_EQ(slot[0].count, SInt16(im.rods.size()));
     std::vector<double> mine;
     for (SInt16 i = 1; i <= slot[0].count; ++i) mine.push_back(slot[size_t(i)].mean);
     std::sort(mine.begin(), mine.end());
-    const std::vector<double> truth = Truegfp(im, 20);
-    for (size_t i = 0; i < truth.size(); ++i)
-      EXPECT_NEAR(mine[i], truth[i], 0.08 * truth[i] + 2) << name << " bacterium " << i;
+    const std::vector<double> truth = Truegfp(im, c.scale);
+    for (size_t i = 0; i < truth.size() && mine.size() == truth.size(); ++i) {
+      EXPECT_NEAR(mine[i], truth[i], 0.08 * truth[i] + 2) << "bacterium " << i;
+      ratios.push_back(mine[i] / truth[i]);
+    }
     fs::remove_all(savedFolder());
     while (Npics > 0) Getridofwindow(Info);
   }
+  ASSERT_FALSE(ratios.empty());
+  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+  EXPECT_LT(*hi - *lo, 0.16) << "the same rods read alike at every size and scale";
 }
 
 // An image at least 1,024 pixels wide is analysed in a copy of the same

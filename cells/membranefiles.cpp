@@ -165,7 +165,6 @@ void savesummary(const Str255& folderName, std::vector<Listed> images, bool sort
   Slogarrayoff();
   const Str255 base = Str255("BMA-") + Cleanabbrevstr(folderName, 14) + (sorted ? "-GFP-Q.txt" : "-GFP.txt");
   SLogArrayFSpec = resultfile(base);
-  Wait(60);
   if (!Emptyorerror(SLogArrayFSpec)) Saveslogarray();
 }
 
@@ -183,7 +182,6 @@ void savemembraneimagelog(SInt16 n) {
   logline("+");
   logline("+");
   logline("Log Ended");
-  Wait(30);
   Slogarrayoff();
   Saveslogarray();
 }
@@ -236,7 +234,6 @@ void Finishmembraneimage(SInt16 f, SInt16 n) {
   const bool analysed = Bmcmetrics(n)[0].valid;
   if (analysed && s.count > 0 && !Emptyorerror(SLogArrayFSpec)) {
     savemembraneimagelog(n);
-    Wait(30);
     Saveslogarray();
   }
   const bool last = f < 0 || (f == Cellsnumfolders && n == Cellsnumfilesinfolder[size_t(f)]);

@@ -621,7 +621,6 @@ void Finishmicrocompimage(SInt16 f, SInt16 n) {
     Writecompartmentdistribution(false);
     logLine("+");
     logLine("Log Ended");
-    Wait(30);
     Slogarrayoff();
     Saveslogarray();
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "display/stacks.h"
 #include "fileio/testing/tiffgen.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
 #include "display/closing.h"
 #include "shell/settings.h"
@@ -45,8 +47,9 @@ using rods::Rod;
 using rods::Spot;
 
 // A rod of the given length and width in micrometres, centred at (cx, cy) pixels.
-Rod rodOf(double cx, double cy, double angle, double length, double width, std::vector<Spot> spots) {
-  return Rod{cx, cy, length * kScale, width * kScale, angle, 0, std::move(spots)};
+Rod rodOf(double cx, double cy, double angle, double length, double width, std::vector<Spot> spots,
+          double scale = kScale) {
+  return Rod{cx, cy, length * scale, width * scale, angle, 0, std::move(spots)};
 }
 
 // The rods of image k: lengths 2.6 to 4 micrometres, width 0.6, spread over the field.
@@ -129,9 +132,9 @@ errors = []
 truth = [l.split() for l in open(truthFile)]
 lengths = [float(t[1]) for t in truth if t[0] == 'rod']
 widths = [float(t[2]) for t in truth if t[0] == 'rod']
-# Each spot's place on its rod's body as the outline steps widen it (by 9
-# pixels of the outline image, 40 pixels per micrometre).
-wid = 9 / 40
+# Each spot's place on its rod's body as the outline steps draw it (10
+# pixels of the outline image longer and wider, 40 pixels per micrometre).
+wid = 10 / 40
 spots = [((float(t[1]) * float(t[3]) + wid / 2) / (float(t[3]) + wid), float(t[2]) * float(t[4]) / (float(t[4]) + wid))
          for t in truth if t[0] == 'spot']
 F = 'BMC-' + folderName
@@ -144,8 +147,9 @@ for p in images:
     if n != 4: errors.append('%s: %d bacteria' % (p, n))
     w = float(head(p, 'Mean width').split('\u00b1')[0])
     L = float(head(p, 'Mean length').split('\u00b1')[0])
-    # The outline steps widen each body by about 0.1 micrometre a side.
-    if abs(w - (np.mean(widths) + 0.2)) > 0.15: errors.append('mean width %.2f' % w)
+    # The bacteria's own widths, the outline steps' growth taken back; the
+    # lengths of the bodies as drawn, about 0.1 micrometre a side longer.
+    if abs(w - np.mean(widths)) > 0.1: errors.append('mean width %.2f' % w)
     if abs(L - (np.mean(lengths) + 0.2)) > 0.3: errors.append('mean length %.2f' % L)
     if not any(l.startswith('All |') for l in ls): errors.append('no picture of all bacteria')
     if not any('Log Ended' in l for l in ls[-4:]): errors.append('no end line')
@@ -295,11 +299,12 @@ TEST_F(Microcomp, OneImageFromTheMenuIsMeasuredAndEveryResultFileReadsBack) {
   for (const Rod& r : rodsFor(0)) want.push_back(r.length / kScale);
   std::sort(want.begin(), want.end());
   std::sort(found.begin(), found.end());
-  // The outline steps widen each body by their smoothing, about 0.1
-  // micrometre a side at this scale: lengths and widths come out that much larger.
+  // The rods' own widths (the growth of the outline steps' smoothing is
+  // taken back); the lengths of the bodies as drawn, about 0.1 micrometre a
+  // side longer.
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(found[i].first, want[i] + 0.2, 0.2) << i;
-    EXPECT_NEAR(found[i].second, 0.6 + 0.2, 0.15) << i;
+    EXPECT_NEAR(found[i].second, 0.6, 0.1) << i;
   }
   // The body image the lengths were measured on, for the second opinion.
   PicInfo* outline = nullptr;
@@ -336,11 +341,13 @@ TEST_F(Microcomp, OneImageFromTheMenuIsMeasuredAndEveryResultFileReadsBack) {
   ASSERT_EQ(sk.size(), 4u) << so.str();
   std::sort(sk.begin(), sk.end());
   std::sort(skels.begin(), skels.end());
-  // The skeleton reaches a little into the caps: a looser check.
+  // The bodies as drawn are the outline steps' growth wider than the widths
+  // given. The skeleton reaches a little into the caps: a looser check.
+  const double grown = kMcOutlinegrowth / 40;
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(found[i].first, skels[i], 0.3) << "length of rod " << i << " against its skeleton";
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(found[i].first, sk[i].first, 0.15) << "length of rod " << i << " against its Feret diameter";
-    EXPECT_NEAR(found[i].second, sk[i].second, 0.1) << "width of rod " << i << " against its medial axis";
+    EXPECT_NEAR(found[i].second + grown, sk[i].second, 0.1) << "width of rod " << i << " against its medial axis";
   }
 }
 
@@ -348,26 +355,29 @@ TEST_F(Microcomp, OneImageFromTheMenuIsMeasuredAndEveryResultFileReadsBack) {
 // 1.0 to 1.1 micrometres, each with a compartment on its axis at 0.3 and one
 // a quarter of its width to the side at 0.7.
 enum class Layout { spread, near, edge };
-std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k) {
+std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k, double scale) {
   std::vector<Rod> out;
   auto add = [&](double cx, double cy, double angle) {
     const int n = int(out.size());
-    out.push_back(rodOf(cx, cy, angle, 2.6 + 0.15 * ((n + k) % 6), 1.0 + 0.05 * (n % 3), {{0.3, 0.0}, {0.7, 0.25}}));
+    out.push_back(
+        rodOf(cx, cy, angle, 2.6 + 0.15 * ((n + k) % 6), 1.0 + 0.05 * (n % 3), {{0.3, 0.0}, {0.7, 0.25}}, scale));
   };
+  // The outline image's scale: the copy at twice the size below 1,024 pixels.
+  const double outline = (w <= 1023 ? 2 : 1) * scale;
   // Between neighbours' membranes: 20 pixels of the outline image, half a
   // micrometre on the copy at twice the size; an image 1,024 pixels wide is
   // analysed at its own size, where the outline steps join rods closer than
   // about a micrometre.
-  const double gap = (w <= 1023 ? 0.5 : 1.0) * kScale;
+  const double gap = std::max(20.0 / outline, 0.5) * scale;
   // Between a membrane and the image's edge: 24 pixels of the outline image,
   // 0.6 micrometre on the copy at twice the size. At its own size (1,024
   // pixels wide) a membrane 12 pixels from the bottom edge meets its own
   // mirror image in the padded low-pass and its body is cut short.
-  const double margin = (w <= 1023 ? 0.6 : 1.2) * kScale;
+  const double margin = std::max(24.0 / outline, 0.6) * scale;
   switch (layout) {
     case Layout::spread: {
-      // A grid of cells of about 120 pixels.
-      const SInt32 cols = std::max<SInt32>(2, w / 120), rows = std::max<SInt32>(2, h / 120);
+      // A grid of cells of about 6 micrometres.
+      const SInt32 cols = std::max<SInt32>(2, SInt32(w / (6 * scale))), rows = std::max<SInt32>(2, SInt32(h / (6 * scale)));
       for (SInt32 j = 0; j < rows && out.size() < 8; ++j)
         for (SInt32 i = 0; i < cols && out.size() < 8; ++i)
           add((i + 0.5) * w / cols, (j + 0.5) * h / rows, -60.0 + 37 * double(out.size()) + 11 * k);
@@ -376,12 +386,12 @@ std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k) {
     case Layout::near: {
       // Pairs side by side and end to end, half a micrometre apart.
       const SInt32 groups = w >= 400 && h >= 300 ? 2 : 1;
-      auto lengthOf = [&](int n) { return (2.6 + 0.15 * ((n + k) % 6)) * kScale; };
+      auto lengthOf = [&](int n) { return (2.6 + 0.15 * ((n + k) % 6)) * scale; };
       for (SInt32 g = 0; g < groups; ++g) {
         const double x = w * (g + 0.5) / groups;
         // Side by side, the second one across the first's axis, steeply.
         const double a = 25.0 + 40 * g + 7 * (k % 5), ux = std::cos(a * M_PI / 180), uy = -std::sin(a * M_PI / 180);
-        const double cy = h * 0.27, across = 1.05 * kScale + gap;
+        const double cy = h * 0.27, across = 1.05 * scale + gap;
         add(x - 0.5 * across * -uy, cy - 0.5 * across * ux, a);
         add(x + 0.5 * across * -uy, cy + 0.5 * across * ux, a);
         // End to end along a gentle slope across the lower part.
@@ -396,7 +406,7 @@ std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k) {
     case Layout::edge: {
       // Lying along each edge and pointing into each corner, their membranes
       // 0.6 micrometre from the edge.
-      const double L = 3.0 * kScale, half = 0.55 * kScale;
+      const double L = 3.0 * scale, half = 0.55 * scale;
       add(w / 2.0, margin + half, 0);
       add(w / 2.0, h - margin - half, 180);
       add(margin + half, h / 2.0, 90);
@@ -413,35 +423,50 @@ std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k) {
   return out;
 }
 
-// Every size of the table in three layouts: rods spread over the field,
-// rods side by side and end to end (half a micrometre apart on the copy at
-// twice the size), rods 0.6 micrometre from the image's edge (twice these on
-// an image analysed at its own size). Every rod is a bacterium; its length and width are the
-// generated ones plus the widening of the outline steps, which is 9 pixels
-// of the outline image (0.225 micrometre on the copy at twice the size,
-// 0.45 on an image 1,024 pixels or more wide, which is analysed at its own
-// size), all within 0.15 micrometre; every compartment is listed at its
-// place on that widened body within 0.1 along and across. The generated bodies themselves are
-// measured again by scikit-image.
+// Every size and scale of the table in its layouts: rods spread over the
+// field, rods side by side and end to end (half a micrometre apart on the
+// copy at twice the size), rods 0.6 micrometre from the image's edge (twice
+// these where the image is analysed at its own size, from 1,024 pixels
+// wide, or at a scale of 10). Every rod is a bacterium of its generated
+// width within 0.1 micrometre at every size and scale (the growth of the
+// outline steps is taken back) and of its length on the body as they draw
+// it (about 9 pixels of the outline image longer) within 0.15 (0.25 at
+// the image's own size); every
+// compartment is listed at its place on that body within 0.1 along and
+// across. The generated bodies themselves are measured again by scikit-image.
 TEST_F(Microcomp, EverySizeAndLayoutMeasuresEveryRodAndPlacesEveryCompartment) {
-  setScale("20");
   const fs::path top = cellstest::Folder("Sizes and layouts");
   fs::create_directories(top);
-  struct Size {
+  struct Case {
     SInt32 w, h;
+    double scale;
+    std::vector<Layout> layouts;
   };
-  const Size sizes[] = {{256, 256}, {257, 256}, {512, 512}, {400, 300}, {640, 480}, {1024, 768}};
-  const std::pair<Layout, const char*> layouts[] = {
-      {Layout::spread, "spread"}, {Layout::near, "near"}, {Layout::edge, "edge"}};
-  constexpr double kTolerance = 0.15;  // micrometres, lengths and widths
-  constexpr double kPlace = 0.1;       // relative, along and across
-  std::string bodies;                  // the body images for the second opinion, with their rods
+  const std::vector<Layout> all = {Layout::spread, Layout::near, Layout::edge};
+  const Case cases[] = {{256, 256, 20, {Layout::spread}},
+                        {333, 517, 20, all},
+                        {512, 512, 20, {Layout::edge}},
+                        {640, 480, 20, {Layout::near}},
+                        {1024, 768, 20, all},
+                        {1600, 1200, 20, {Layout::spread}},
+                        {517, 333, 10, {Layout::spread, Layout::near}},
+                        {800, 600, 10, {Layout::edge}},
+                        {1200, 1600, 40, {Layout::spread}}};
+  const char* const lnames[] = {"spread", "near", "edge"};
+  constexpr double kTolerance = 0.1;  // micrometres, widths
+  constexpr double kPlace = 0.1;      // relative, along and across
+  std::string bodies;                 // the body images for the second opinion, with their rods
   int k = 0;
-  for (const Size& sz : sizes)
-    for (const auto& [layout, lname] : layouts) {
-      const std::string name = std::to_string(sz.w) + "x" + std::to_string(sz.h) + "-" + lname;
+  double current = 0;
+  for (const Case& sz : cases)
+    for (const Layout layout : sz.layouts) {
+      const double scale = sz.scale;
+      if (scale != current) setScale(std::to_string(int(scale)).c_str());
+      current = scale;
+      const std::string name = std::to_string(sz.w) + "x" + std::to_string(sz.h) + "-" + std::to_string(int(scale)) +
+                               "-" + lnames[int(layout)];
       SCOPED_TRACE(name);
-      const std::vector<Rod> rods = layoutRods(layout, sz.w, sz.h, k);
+      const std::vector<Rod> rods = layoutRods(layout, sz.w, sz.h, k, scale);
       const rods::Image im = bmcImage(rods, sz.w, sz.h, unsigned(100 + k));
       ++k;
       rods::Writetiff(top / (name + ".tif"), im);
@@ -450,8 +475,8 @@ TEST_F(Microcomp, EverySizeAndLayoutMeasuresEveryRodAndPlacesEveryCompartment) {
       drive::Script("file " + (top / (name + ".tif")).string() + "\nmenu shift Brisca > Bacterial MicroCompartments...\n");
       Play();
       ASSERT_TRUE(Mcrun.outline);
-      const double s = Mcrun.outline->XScale, f = s / kScale, widening = 9.0 / s;
-      EXPECT_DOUBLE_EQ(s, sz.w <= 1023 ? 2 * kScale : kScale);
+      const double s = Mcrun.outline->XScale, f = s / scale, grown = kMcOutlinegrowth / s;
+      EXPECT_DOUBLE_EQ(s, sz.w <= 1023 ? 2 * scale : scale);
       ASSERT_EQ(Mcrun.bacteria, SInt16(rods.size()));
       // Each rod's bacterium: the one whose centre line's middle lies nearest its centre.
       std::vector<bool> taken(rods.size() + 1, false);
@@ -465,23 +490,27 @@ TEST_F(Microcomp, EverySizeAndLayoutMeasuresEveryRodAndPlacesEveryCompartment) {
           const double d = std::hypot(mid.x / f - rod.cx, mid.y / f - rod.cy);
           if (d < nearest) nearest = d, best = b;
         }
-        ASSERT_LT(nearest, 0.5 * kScale) << "no bacterium at the rod at " << rod.cx << ", " << rod.cy;
+        ASSERT_LT(nearest, 0.5 * scale) << "no bacterium at the rod at " << rod.cx << ", " << rod.cy;
         EXPECT_FALSE(taken[size_t(best)]);
         taken[size_t(best)] = true;
         const Mcbacterium& q = Mcrun.bact[size_t(best)];
         ASSERT_TRUE(q.valid) << "the rod at " << rod.cx << ", " << rod.cy;
-        EXPECT_NEAR(q.length, rod.length / kScale + widening, kTolerance) << "length of the rod at " << rod.cx << ", " << rod.cy;
-        EXPECT_NEAR(q.width, rod.width / kScale + widening, kTolerance) << "width of the rod at " << rod.cx << ", " << rod.cy;
+        // The ends are found in 1/40 steps of an end segment of the outline
+        // image: on an image analysed at its own size, at half the pixels of
+        // the copy, a length is known to about 0.25 micrometre.
+        EXPECT_NEAR(q.length, rod.length / scale + 9.0 / s, s < 2 * scale ? 0.25 : 0.15)
+            << "length of the rod at " << rod.cx << ", " << rod.cy;
+        EXPECT_NEAR(q.width, rod.width / scale, kTolerance) << "width of the rod at " << rod.cx << ", " << rod.cy;
         // Its compartments, each at one of its spots (the ends are not told apart, nor the sides).
         EXPECT_EQ(q.inside, SInt16(rod.spots.size())) << "the rod at " << rod.cx << ", " << rod.cy;
         for (SInt16 c = 1; c <= q.inside; ++c) {
           const Mccompartment& m = q.comp[size_t(c)];
           ASSERT_TRUE(m.placed);
           double off = 1e9;
-          // Along and across the widened body.
-          const double L = rod.length / kScale, W = rod.width / kScale;
+          // Along and across the body as drawn.
+          const double L = rod.length / scale, W = rod.width / scale;
           for (const Spot& sp : rod.spots) {
-            const double lon = (sp.lon * L + widening / 2) / (L + widening), tran = sp.tran * W / (W + widening);
+            const double lon = (sp.lon * L + 4.5 / s) / (L + 9.0 / s), tran = sp.tran * W / (W + grown);
             off = std::min(off, std::max(std::min(std::abs(m.lon - lon), std::abs(1 - m.lon - lon)),
                                          std::abs(std::abs(m.tran) - std::abs(tran))));
           }
@@ -551,6 +580,27 @@ TEST_F(Microcomp, AFolderOfImagesGivesItsSummariesAndDensityMap) {
   writeTruth(out.parent_path() / "truth.txt", 3);
   EXPECT_EQ(python(kReadResults, {out.string(), "Rods day 3", (out.parent_path() / "truth.txt").string(), "3"}),
             "OK\n");
+}
+
+// A run writes each of its files as soon as it is made: it pauses for
+// nothing but its beeps (6 ticks each), not before its saves. The clock
+// runs on through a pause (the headless one at once), so what it moved on
+// beyond the real time is the time paused.
+TEST_F(Microcomp, ARunDoesNotPauseBeforeItsSaves) {
+  setScale("20");
+  const fs::path top = cellstest::Folder("Rods pause");
+  fs::create_directories(top);
+  writeRods(top / "rods.tif", 0);
+  removeResultsFolders(top, "Rods");
+  const auto start = std::chrono::steady_clock::now();
+  const UInt32 ticks = TickCount();
+  drive::Script("file " + (top / "rods.tif").string() + "\nmenu shift Brisca > Bacterial MicroCompartments...\n");
+  Play();
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 60;
+  const fs::path out = resultsFolderBeside(top, "Rods");
+  ASSERT_FALSE(out.empty());
+  EXPECT_TRUE(fs::exists(out / "Overlay-rods.tiff"));
+  EXPECT_LT(double(TickCount() - ticks) - real, 13) << "ticks paused";
 }
 
 }  // namespace

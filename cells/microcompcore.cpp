@@ -238,10 +238,11 @@ void Mctracecentreline(Mcbacterium& b, const Mcpixels& img, double scale) {
     rms = count ? std::sqrt(sumSq / count) : 0;
     if (rms < 0.75) break;
   }
-  b.width = single(meanWidth);
   // A trace of fewer than four points cannot be smoothed or extended past
   // its ends: such a centre line is not measured.
-  b.valid = rms < 1.0 && b.width > 0 && N >= 4;
+  b.valid = rms < 1.0 && meanWidth > 0 && N >= 4;
+  // The body as drawn is the outline steps' growth wider than the bacterium.
+  b.width = single(b.valid ? std::max(meanWidth - kMcOutlinegrowth / scale, 0.0) : meanWidth);
 }
 
 single Mcendfraction(const Mcbacterium& b, SInt16 number, SInt16 from, SInt16 to, const Mcpixels& img,
@@ -288,7 +289,7 @@ void Mcmeasurelength(Mcbacterium& b, SInt16 number, const Mcpixels& img, double 
 
 void Mclocatecompartments(Mcbacterium& b, double scale, SInt32 height, bool invertY) {
   for (SInt16 c = 1; c <= b.inside; ++c) b.comp[size_t(c)].placed = false;
-  if (!b.valid || b.length <= 0 || b.width <= 0 || scale <= 0) return;
+  if (!b.valid || b.length <= 0 || scale <= 0) return;
   const SInt16 m = b.clpoints;
   auto frame = [&](const Mcpoint& p) { return Mcpoint{p.x, invertY ? (height - 1) - p.y : p.y}; };
   for (SInt16 c = 1; c <= b.inside; ++c) {
@@ -332,8 +333,9 @@ void Mclocatecompartments(Mcbacterium& b, double scale, SInt32 height, bool inve
     const Mcpoint p0 = frame(b.cl[size_t(s)]), p1 = frame(b.cl[size_t(s + 1)]);
     const double side = (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
     if (side < 0) T = -T;
+    // Places along and across the body as drawn.
     k.lon = single(L / b.length);
-    k.tran = single(T / b.width);
+    k.tran = single(T / (b.width + kMcOutlinegrowth / scale));
     k.placed = true;
   }
 }

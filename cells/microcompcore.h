@@ -75,6 +75,14 @@ constexpr SInt32 kMcMinBacteriumArea = 999;
 SInt32 Mcclearhaloloops(UInt8* base, SInt32 rowBytes, SInt32 width, SInt32 height, const Mcpixels& stain,
                         SInt32 minArea);
 
+// How much wider the outline steps draw a body than it lies between its
+// membranes' middles, pixels of the outline image: their last two
+// smoothings (four 3 x 3 means, then the threshold at 4; again, then at 16)
+// widen each one-pixel membrane line to 11 pixels, 5 a side. Widths are
+// given back less this; the compartments' places stay relative to the body
+// as drawn.
+constexpr double kMcOutlinegrowth = 10;
+
 // The log sink of the error lines the steps write.
 using Mclog = std::function<void(const std::string&)>;
 

@@ -67,7 +67,9 @@ TEST(Microcompcore, CapsulesOfKnownSizeAndAngleAreMeasured) {
     const Mclog log = [&](const std::string& s) { errors.push_back(s); };
     Mctracecentreline(b, cap.pixels(), scale);
     ASSERT_TRUE(b.valid) << c.angle;
-    EXPECT_NEAR(b.width, 2 * c.r / scale, 0.06) << c.angle;
+    // The capsule is a body as the outline steps draw it: the bacterium
+    // inside is their growth narrower.
+    EXPECT_NEAR(b.width, (2 * c.r - kMcOutlinegrowth) / scale, 0.06) << c.angle;
     Mcmeasurelength(b, 1, cap.pixels(), scale, log);
     ASSERT_TRUE(b.valid) << c.angle;
     // The ends are found in 1/40 steps of a segment eight centre-line steps long,

@@ -52,7 +52,6 @@ void folderHeader(const Folderresults& fr) {
 void writeFile(const std::string& F, const char* suffix) {
   Slogarrayoff();
   SLogArrayFSpec = Makefspecinfolder(Bacteriafilename(Str255(("BMC-" + F + suffix).c_str())), CellsSaveFolder);
-  Wait(60);
   Saveslogarray();
 }
 

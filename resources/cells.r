@@ -34,13 +34,13 @@ resource 'DITL' 8900 {
   button   186  20 206  90 "Choose"
   button   186 100 206 150 "Prev"
   button   186 160 206 210 "Next"
-  static   186 220 202 640 ""
+  static   186 220 220 640 ""
   static   166 220 182 400 "" disabled
   static   216  20 232 200 "Save output to:" disabled
   button   236  20 256  90 "Choose"
   button   236 100 256 150 "Prev"
   button   236 160 256 210 "Next"
-  static   236 220 252 640 ""
+  static   236 220 270 640 ""
   static   270  20 286 200 "Result images:" disabled
   checkbox 270 200 286 300 "PICT"
   checkbox 270 310 286 410 "TIFF"
@@ -95,13 +95,13 @@ resource 'DITL' 8902 {
   button   186  20 206  90 "Choose"
   button   186 100 206 150 "Prev"
   button   186 160 206 210 "Next"
-  static   186 220 202 640 ""
+  static   186 220 220 640 ""
   static   166 220 182 400 "" disabled
   static   216  20 232 200 "Save output to:" disabled
   button   236  20 256  90 "Choose"
   button   236 100 256 150 "Prev"
   button   236 160 256 210 "Next"
-  static   236 220 252 640 ""
+  static   236 220 270 640 ""
   static   270  20 286 200 "Result images:" disabled
   checkbox 270 200 286 300 "PICT"
   checkbox 270 310 286 410 "TIFF"

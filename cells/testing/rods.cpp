@@ -33,6 +33,36 @@ void Spotat(const Rod& r, const Spot& s, double& x, double& y) {
   y = r.cy + along * a.uy + across * a.ux;
 }
 
+Image Atscale(const Image& im, const std::vector<Rod>& micrometres, double scale, double sigma, double spotsigma) {
+  Image out = im;
+  out.rods = micrometres;
+  for (Rod& r : out.rods) {
+    r.cx *= scale;
+    r.cy *= scale;
+    r.length *= scale;
+    r.width *= scale;
+  }
+  out.sigma = sigma * scale;
+  out.spotsigma = spotsigma * scale;
+  return out;
+}
+
+std::vector<Rod> Spreadover(const std::vector<Rod>& rods, double w, double h, double turn) {
+  const size_t n = rods.size();
+  if (n == 0) return {};
+  // The grid whose cells are nearest to square.
+  size_t cols = 1;
+  while (cols * cols * h < n * w && cols < n) ++cols;
+  const size_t rows = (n + cols - 1) / cols;
+  std::vector<Rod> out = rods;
+  for (size_t k = 0; k < n; ++k) {
+    out[k].cx = (double(k % cols) + 0.5) * w / double(cols);
+    out[k].cy = (double(k / cols) + 0.5) * h / double(rows);
+    out[k].angle += turn * double(k);
+  }
+  return out;
+}
+
 std::vector<UInt8> Bodies(const Image& im) {
   std::vector<UInt8> out(size_t(im.width) * size_t(im.height), 0);
   for (SInt32 y = 0; y < im.height; ++y)

@@ -34,6 +34,16 @@ struct Image {
   double spotpeak = 190;   // peak GFP of a compartment
   double spotsigma = 2;    // its blur, pixels
 };
+// The same rods on an image of any size and scale: rods given in
+// micrometres (centre, length and width) become pixels at scale pixels a
+// micrometre, and so do the membrane's and the compartments' blur (a light
+// microscope's, sigma and spotsigma micrometres); the rest is im's.
+Image Atscale(const Image& im, const std::vector<Rod>& micrometres, double scale, double sigma = 0.125,
+              double spotsigma = 0.1);
+// Rods of micrometre sizes laid out on a w x h micrometre field: spread
+// over a grid of its whole area, each in a cell of its own, turned by
+// angles from `turn` on; lengths and widths are kept, centres replaced.
+std::vector<Rod> Spreadover(const std::vector<Rod>& rods, double w, double h, double turn = 0);
 // Where a spot of a rod lies, pixels.
 void Spotat(const Rod& r, const Spot& s, double& x, double& y);
 // The rods' bodies (inside their membranes) 255 on 0, one byte a pixel.
