@@ -37,15 +37,21 @@ function(orvane_indented_registration f rel)
                       "outside any block, or the build does not collect it")
 endfunction()
 
-# The words macro/codes.h lists: X(word, Name, code).
+# The words macro/codes.h lists: X(word, Name, code). Its lists are macros
+# whose lines end in a backslash, which a CMake list would take as an escaped
+# separator and join the lines of a list into one: the text is searched whole.
 set(listedwords "")
 if(DEFINED MACROWORDS)
-  file(STRINGS ${MACROWORDS} listed REGEX "^  X\\([a-z0-9]+,")
-  foreach(l IN LISTS listed)
-    if(l MATCHES "^  X\\(([a-z0-9]+),")
+  file(READ ${MACROWORDS} listed)
+  string(REGEX MATCHALL "\n[ \t]*X\\([ \t]*[a-z0-9]+[ \t]*," entries "${listed}")
+  foreach(e IN LISTS entries)
+    if(e MATCHES "X\\([ \t]*([a-z0-9]+)")
       list(APPEND listedwords ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  if(NOT listedwords)
+    message(FATAL_ERROR "${MACROWORDS} lists no macro words (X(word, Name, code) lines)")
+  endif()
 endif()
 
 set(decls "")

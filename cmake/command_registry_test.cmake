@@ -78,6 +78,8 @@ endif()
 registry(macroduplicate "macro.cpp;macro_duplicate.cpp"
          "macro_duplicate.cpp: the macro word cellcount is registered already, in macro.cpp")
 registry(macrolisted "macro_listed.cpp" "macro_listed.cpp: the macro word measure is predefined already")
+# A listed word in the middle of a list, not its first.
+registry(macrolistedlater "macro_listed_later.cpp" "macro_listed_later.cpp: the macro word sharpen is predefined already")
 registry(macrolong "macro_long.cpp" "macro_long.cpp: the macro word cellcountinglong is longer than the 12 characters")
 registry(indented "indented.cpp" "indented.cpp:4: ORVANE_COMMAND\\( is indented: a registration begins its line")
 
