@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # The build's checks of the command table, run on the small menus and
 # registrations of cmake/testdata/commands: the item numbers the names get,
-# and the registrations that stop the build. -DWORK=a scratch folder.
+# and the registrations that stop the build; and those of the reader table,
+# on the readers of cmake/testdata/readers. -DWORK=a scratch folder.
 set(data ${CMAKE_CURRENT_LIST_DIR}/testdata/commands)
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")
@@ -82,6 +83,41 @@ registry(macrolisted "macro_listed.cpp" "macro_listed.cpp: the macro word measur
 registry(macrolistedlater "macro_listed_later.cpp" "macro_listed_later.cpp: the macro word sharpen is predefined already")
 registry(macrolong "macro_long.cpp" "macro_long.cpp: the macro word cellcountinglong is longer than the 12 characters")
 registry(indented "indented.cpp" "indented.cpp:4: ORVANE_COMMAND\\( is indented: a registration begins its line")
+
+# The reader table: readers name their formats by the descriptor table's code names.
+set(readers ${CMAKE_CURRENT_LIST_DIR}/testdata/readers)
+# name: the reader files; the message the build stops with, or "" for none
+function(readertable name files expect)
+  set(list "")
+  foreach(f IN LISTS files)
+    list(APPEND list "${readers}/${f}")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DFILES=${list}" -DFORMATS=${readers}/formats.h -DROOT=${readers}
+                          -DOUT=${WORK}/readers_${name}.cpp -P ${CMAKE_CURRENT_LIST_DIR}/reader_registry.cmake
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " err "${err}")
+  if(expect STREQUAL "")
+    if(NOT rc EQUAL 0)
+      set(failures "${failures}readers ${name}: the build stopped: ${err}\n" PARENT_SCOPE)
+    endif()
+  elseif(rc EQUAL 0 OR NOT err MATCHES "${expect}")
+    set(failures "${failures}readers ${name}: expected the build to stop with '${expect}', got ${rc}: ${err}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+readertable(ok "nanoscope.cpp;two.cpp" "")
+file(READ ${WORK}/readers_ok.cpp table)
+foreach(want "bool Opendignano3image();  // nanoscope.cpp" "{kFormatNanoscope3, Opendignano3image}," "{kFormatAgilent, Openagilent},"
+             "{0, nullptr}};")
+  string(FIND "${table}" "${want}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "the reader table lacks '${want}'\n")
+  endif()
+endforeach()
+readertable(number "number.cpp" "number.cpp: a reader names its format \\(kFormatName of .*\\), never its number")
+readertable(unknown "unknown.cpp" "unknown.cpp: no format of the descriptor table is named kFormatNanoscop3")
+readertable(none "none.cpp" "none.cpp: kFormatNone \\(0\\) is no format a reader opens")
+readertable(duplicate "nanoscope.cpp;duplicate.cpp" "duplicate.cpp: format kFormatNanoscope3 already has a reader, in nanoscope.cpp")
+readertable(indented "indented.cpp" "indented.cpp: a reader registers at the start of a line")
 
 if(failures)
   message(FATAL_ERROR "${failures}")

@@ -567,4 +567,4 @@ bool Openlifimage() {
   return ok;
 }
 
-ORVANE_READER(65, Openlifimage);
+ORVANE_READER(kFormatLif, Openlifimage);

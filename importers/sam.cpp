@@ -398,4 +398,4 @@ void Samoptionsbox() {
   Dismissdialog();
 }
 
-ORVANE_READER(4, Opensamimage);
+ORVANE_READER(kFormatVgsam, Opensamimage);
