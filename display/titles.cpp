@@ -11,7 +11,7 @@
 
 namespace {
 bool noMarksClass(SInt16 c) { return (c >= 11 && c <= 15) || c == 21 || c == 23; }
-SInt16 windowsItem(SInt32 n) { return SInt16(n + Ntextwindows + 17); }
+SInt16 windowsItem(SInt32 n) { return SInt16(n + Ntextwindows + Menu::Windows::kItems); }
 }  // namespace
 
 Str255 Windowsmenutext(const Str31& title, SInt64 bytes) {

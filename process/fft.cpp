@@ -454,7 +454,7 @@ bool Fftitemavailable(SInt16 item) {
 }
 
 void Updatefftmenu() {
-  if (Fftmenuh) SetMenuItemText(Fftmenuh, 1, Str255(OptionKeyWasDown ? "FFT and Show Phase" : "FFT").pascal());
+  if (Fftmenuh) SetMenuItemText(Fftmenuh, Menu::Fft::FFT, Str255(OptionKeyWasDown ? "FFT and Show Phase" : "FFT").pascal());
 }
 
 bool Dofftkey(UInt8 keyCode) {
