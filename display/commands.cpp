@@ -115,13 +115,14 @@ void processFixColors() {
 void stacksRgbToIndexed() { Convertrgbtoimage(true); }
 
 // ---------------------------------------------------------------- saved selections
-void saveRoi(SInt16 item) { Savetoroiarray(item); }
+void saveRoi(SInt16 item) { Savetoroiarray(SInt16(item - Menu::SaveRoi::Slot1 + 1)); }
 void restoreRoi(SInt16 item) {
+  const SInt16 slot = SInt16(item - Menu::RestoreRoi::Slot1 + 1);
   if (OptionKeyWasDown) {
-    Clearroiarray(item);
+    Clearroiarray(slot);
     return;
   }
-  Restorefromroiarray(item);
+  Restorefromroiarray(slot);
   Drawroi();
 }
 
