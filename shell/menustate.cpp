@@ -37,7 +37,7 @@ void Updateoptionsmenu() {
     }
   }
   if (Dictmenuh)
-    for (SInt16 n = 1; n <= 26; ++n) CheckMenuItem(Dictmenuh, n, p->ColorTableID == n + 24);
+    for (SInt16 n = 1; n <= 26; ++n) CheckMenuItem(Dictmenuh, SInt16(Menu::Dictionary::Table0 + n - 1), p->ColorTableID == n + 24);
   if (Optionsmenuh) {
     Setmenuitem(Optionsmenuh, Menu::Options::ScaleToFit, imageOpen());
     CheckMenuItem(Optionsmenuh, Menu::Options::ScaleToFit, p->ScaleToFitWindow);
