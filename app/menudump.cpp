@@ -1,8 +1,9 @@
 // Writes the state of every item of every menu (enabled, mark, Command key,
 // text) as the menu update leaves it, in a row of program states reached as a
 // person reaches them: start-up with every module menu on the bar, an image,
-// a selection, a stack, a text window in front, each looked at with no key,
-// Option, Shift, Option-Shift, Control and all three held.
+// a selection, a stack, a text window in front, the Kestra and Brisca menus
+// moved into the Specialist submenu by their Move items, each looked at with
+// no key, Option, Shift, Option-Shift, Control and all three held.
 //
 //   orvane_menudump OUT [--skip MENUID ITEM]...
 //
@@ -149,6 +150,13 @@ int main(int argc, char** argv) {
   Makenewtextwindow("Notes", 200, 120);
   Play();
   dumpState("text window");
+  // The module menus' Move items (there while Control is held) take them off
+  // the bar into the Specialist submenu.
+  lookIntoMenus(controlKey);
+  choose(Kestramenuh, Menu::Kestra::kItems + 2);
+  lookIntoMenus(controlKey);
+  choose(Briscamenuh, Menu::Brisca::kItems + 2);
+  dumpState("modules in Specialist");
   // Stopprogram closes the text window without asking about its changes.
   if (Textinforec* t = Textinfoof(Textwindow[1])) t->Changed = false;
   Stopprogram();

@@ -179,4 +179,4 @@ bool Opennefimage() {
   return ok;
 }
 
-ORVANE_READER(50, Opennefimage);
+ORVANE_READER(kFormatNikonnef, Opennefimage);

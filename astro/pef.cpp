@@ -197,4 +197,4 @@ bool Openpefimage() {
   return ok;
 }
 
-ORVANE_READER(53, Openpefimage);
+ORVANE_READER(kFormatPentaxpef, Openpefimage);

@@ -131,8 +131,8 @@ void saveRefStarsRoi(SInt16 r) {
     Savetoroiarray(8);
     const Str255 name = Str255("8") + "  Top Folder = " + Long2str(Numrefstars) + " Stars";
     Roiarray[8].name = name;
-    if (Saveroih) SetMenuItemText(Saveroih, 8, name.pascal());
-    if (Restoreroih) SetMenuItemText(Restoreroih, 8, name.pascal());
+    if (Saveroih) SetMenuItemText(Saveroih, Menu::SaveRoi::Slot8, name.pascal());
+    if (Restoreroih) SetMenuItemText(Restoreroih, Menu::RestoreRoi::Slot8, name.pascal());
     Killroi();
   }
   Selectall(false);

@@ -55,9 +55,9 @@
 namespace {
 
 constexpr Specconfiguration kConfigurations[] = {
-    {1, "Pentax K-10D + 200mm lens", 3.195},  {3, "Nikon D7100 + 135mm lens", 3.35},
-    {4, "Nikon D7100 + 500mm lens", 1.1},     {5, "Nikon D7100 + SW Eq 80ED", 3.605},
-    {6, "Nikon D7100 + Meade LX-200", 2.0},   {8, "User Defined", 0.0},
+    {Menu::AstroSpec::PentaxK10D200mmLens, "Pentax K-10D + 200mm lens", 3.195},  {Menu::AstroSpec::NikonD7100135mmLens, "Nikon D7100 + 135mm lens", 3.35},
+    {Menu::AstroSpec::NikonD7100500mmLens, "Nikon D7100 + 500mm lens", 1.1},     {Menu::AstroSpec::NikonD7100SWEq80ED, "Nikon D7100 + SW Eq 80ED", 3.605},
+    {Menu::AstroSpec::NikonD7100MeadeLX200, "Nikon D7100 + Meade LX-200", 2.0},   {Menu::AstroSpec::UserDefined, "User Defined", 0.0},
 };
 
 // A larger dispersion makes the profile from -25 to 750 nm longer than a

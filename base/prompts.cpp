@@ -7,13 +7,14 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
+#include "generated/menuitems.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 
 namespace {
 
-constexpr SInt16 kStandardSizes[11] = {0, 9, 10, 12, 14, 18, 24, 36, 48, 56, 72};  // by Size-menu item
-constexpr SInt16 kOtherSizeItem = 12;
+constexpr SInt16 kStandardSizes[11] = {0, 9, 10, 12, 14, 18, 24, 36, 48, 56, 72};  // by Size-menu item from Points9 (1)
+constexpr SInt16 kOtherSizeItem = Menu::Size::Other;
 
 DialogPtr Opennumberdialog(const Str255& prompt) {
   ParamText(prompt.pascal(), Str255().pascal(), Str255().pascal(), Str255().pascal());
@@ -124,7 +125,7 @@ void Checkonoffitem(MenuHandle menu, SInt16 checkedItem, SInt16 first, SInt16 la
 }
 
 SInt16 Getfontsize(SInt16 sizeItem) {
-  if (sizeItem >= 1 && sizeItem <= 10) return kStandardSizes[sizeItem];
+  if (sizeItem >= Menu::Size::Points9 && sizeItem <= Menu::Size::Points72) return kStandardSizes[sizeItem - Menu::Size::Points9 + 1];
   if (sizeItem == kOtherSizeItem) {
     bool cancelled = false;
     SInt16 v = Getint("Font Size:", CurrentSize, cancelled);
@@ -171,26 +172,26 @@ void Updatetextitems() {
   }
   if (Sizemenuh) {
     // Our fonts are outlines, drawn true at every size, as a real font is.
-    for (SInt16 i = 1; i <= 10; ++i) SetItemStyle(Sizemenuh, i, outline);
+    for (SInt16 i = Menu::Size::Points9; i <= Menu::Size::Points72; ++i) SetItemStyle(Sizemenuh, i, outline);
     Str255 other = "Other [" + Numtogpcstr(CurrentSize) + "]" + char(0xC9);
     SetMenuItemText(Sizemenuh, kOtherSizeItem, other.pascal());
     SInt16 sizeItem = kOtherSizeItem;
-    for (SInt16 i = 1; i <= 10; ++i)
-      if (kStandardSizes[i] == CurrentSize) sizeItem = i;
-    Checkonoffitem(Sizemenuh, sizeItem, 1, kOtherSizeItem);
+    for (SInt16 i = Menu::Size::Points9; i <= Menu::Size::Points72; ++i)
+      if (kStandardSizes[i - Menu::Size::Points9 + 1] == CurrentSize) sizeItem = i;
+    Checkonoffitem(Sizemenuh, sizeItem, Menu::Size::Points9, kOtherSizeItem);
   }
   if (Stylemenuh) {
-    for (SInt16 i = 1; i <= 6; ++i) CheckMenuItem(Stylemenuh, i, false);
+    for (SInt16 i = Menu::Style::Plain; i <= Menu::Style::Shadow; ++i) CheckMenuItem(Stylemenuh, i, false);
     if (Currentstyle == 0) {
-      CheckMenuItem(Stylemenuh, 1, true);
+      CheckMenuItem(Stylemenuh, Menu::Style::Plain, true);
     } else {
       static constexpr Style kBits[5] = {bold, italic, underline, outline, shadow};
       for (SInt16 k = 0; k < 5; ++k)
-        if (Currentstyle & kBits[k]) CheckMenuItem(Stylemenuh, SInt16(k + 2), true);
+        if (Currentstyle & kBits[k]) CheckMenuItem(Stylemenuh, SInt16(k + Menu::Style::Bold), true);
     }
-    SInt16 just = TextJust == 0 ? 8 : TextJust == 1 ? 9 : TextJust == -1 ? 10 : 0;
-    Checkonoffitem(Stylemenuh, just, 8, 10);
-    Checkonoffitem(Stylemenuh, TextBack != 0 ? 13 : 12, 12, 13);
+    SInt16 just = TextJust == 0 ? Menu::Style::AlignLeft : TextJust == 1 ? Menu::Style::AlignCenter : TextJust == -1 ? Menu::Style::AlignRight : 0;
+    Checkonoffitem(Stylemenuh, just, Menu::Style::AlignLeft, Menu::Style::AlignRight);
+    Checkonoffitem(Stylemenuh, TextBack != 0 ? Menu::Style::WithBackground : Menu::Style::NoBackground, Menu::Style::NoBackground, Menu::Style::WithBackground);
   }
 }
 

@@ -141,7 +141,7 @@ void BM_RotateCommand(benchmark::State& state) {
     reset(p);
     drain();
     state.ResumeTiming();
-    Domenuitem(Editmenuh, 20);
+    Domenuitem(Editmenuh, Menu::Edit::RotateRight);
     drain();
     state.PauseTiming();
     if (Info != p) Getridofwindow(Info);
@@ -209,10 +209,10 @@ void BM_MakeBinaryCommand(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     reset(p);
-    Domenuitem(Optionsmenuh, 12);
+    Domenuitem(Optionsmenuh, Menu::Options::Threshold);
     drain();
     state.ResumeTiming();
-    Domenuitem(Binarymenuh, 1);
+    Domenuitem(Binarymenuh, Menu::Binary::MakeBinary);
     drain();
   }
 }
@@ -250,7 +250,7 @@ void BM_Gaussian9Command(benchmark::State& state) {
     p->RoiShowing = true;
     drain();
     state.ResumeTiming();
-    Domenuitem(Processmenuh, 7);
+    Domenuitem(Processmenuh, Menu::Process::Convolve);
     drain();
     state.PauseTiming();
     if (Info != p) Getridofwindow(Info);
@@ -291,7 +291,7 @@ void BM_FftCommand(benchmark::State& state) {
     reset(p);
     drain();
     state.ResumeTiming();
-    Domenuitem(Fftmenuh, 1);
+    Domenuitem(Fftmenuh, Menu::Fft::FFT);
     drain();
     state.PauseTiming();
     if (Info != p) Getridofwindow(Info);

@@ -117,7 +117,7 @@ void BM_FftcmdForwardCommand(benchmark::State& state) {
     Info = p;
     drain();
     state.ResumeTiming();
-    Domenuitem(Fftmenuh, 1);
+    Domenuitem(Fftmenuh, Menu::Fft::FFT);
     drain();
     state.PauseTiming();
     if (Info != p) Getridofwindow(Info);
@@ -137,14 +137,14 @@ void BM_FftcmdInverseCommand(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Info = p;
-    Domenuitem(Fftmenuh, 1);
+    Domenuitem(Fftmenuh, Menu::Fft::FFT);
     drain();
     if (Info == p) {
       state.SkipWithError("no spectrum");
       break;
     }
     state.ResumeTiming();
-    Domenuitem(Fftmenuh, 2);
+    Domenuitem(Fftmenuh, Menu::Fft::InverseFFT);
     drain();
     state.PauseTiming();
     if (Info != p) Getridofwindow(Info);

@@ -100,7 +100,7 @@ void BM_CommandsThemselves(benchmark::State& state) {
       Stopdigitizing();
       Disabledensityslice();
       Info = Getinfoforwin(Picwindow[n]);
-      Doprocessitem(1);
+      Doprocessitem(Menu::Process::Smooth);
       Autothreshold();
       Measure();
     }

@@ -87,7 +87,7 @@ void runmosaic(benchmark::State& state, bool automatic) {
   for (auto _ : state) {
     Info = st;
     OptionKeyWasDown = true;
-    Domenuitem(Stacksmenuh, 26);
+    Domenuitem(Stacksmenuh, Menu::Stacks::MakeMosaic);
     state.PauseTiming();
     if (Info != st) Getridofwindow(Info);
     state.ResumeTiming();

@@ -335,7 +335,7 @@ SInt16 Cellcoloursdialog() {
   DialogPtr d = GetNewDialog(kCellColoursDialog, nullptr, Behind);
   if (!d) return 2;
   Setupdloghelptags(kCellColoursDialog, d);
-  Switchcolortables(9, true);
+  Switchcolortables(Menu::ColorTables::Spectrum, true);
   if (Lutwindow) {
     Rect frame{};
     GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame);

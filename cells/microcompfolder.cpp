@@ -137,7 +137,7 @@ void Makedensitymap(const Str255& name, const Str255& axesname) {
   if (!Newpicwindow(name, 100, 50)) return;
   PicInfo* gridimage = Info;
   r.gridimage = gridimage;
-  Switchcolortables(31, true);
+  Switchcolortables(Menu::ColorTables::BGR255, true);
   const single inc = Mcdensityincrement(r.compcounted);
   for (const Mcfolderimage& img : r.output)
     for (const Mccompartment& m : img.records) Mcadddensity(r.grid, m.lon, m.tran, m.mult, inc);

@@ -171,8 +171,8 @@ void lineToSelection() {
 void nameSlot(SInt16 slot, const char* name) {
   const Str255 text = Long2str(slot) + name;
   Roiarray[slot].name = text;
-  if (Saveroih) SetMenuItemText(Saveroih, slot, text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, slot, text.pascal());
+  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + slot - 1), text.pascal());
+  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + slot - 1), text.pascal());
 }
 
 void Keepselection(SInt16 slot) {

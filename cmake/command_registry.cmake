@@ -5,6 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 #   ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);   items the program adds at run time
 #   ORVANE_COMMANDS(Menu::Kestra, Menu::Kestra::kItems + 2, Menu::Kestra::kItems + 2, kestraMoveMenu);
 #                                                      one after the resource's items
+#   ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::Gap + 0, Menu::Stacks::Gap + 0, stacksBeep);
+#                                                      a named item or separator (+ n: one after it)
 #   ORVANE_MENU_UPDATE(Updatemacrosmenu);              a folder's texts, marks and enabling
 #   ORVANE_MACRO_COMMAND(karyotype, Karyotypemacro);   a macro procedure (macro/registered.h)
 # Two registrations for one item of a menu stop the build. Only lines that
@@ -18,8 +20,9 @@ orvane_read_menu_names(${MENUS})
 file(STRINGS ${SOURCES} files)
 
 set(id "[A-Za-z_][A-Za-z0-9_]*")
-# A range's end: a number, or an item after the resource's own (Menu::Name::kItems + n).
-set(bound "-?[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::kItems *\\+ *[0-9]+")
+# A range's end: a number, a named item or one after it (Menu::Name::Item [+ n]),
+# the resource's last item (Menu::Name::kItems) or one after it (kItems + n).
+set(bound "-?[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]* *\\+ *[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*")
 
 # Stops the build at the first registration of the file that is indented: the
 # table would not have it, and its item would stay disabled without a word.
@@ -37,15 +40,21 @@ function(orvane_indented_registration f rel)
                       "outside any block, or the build does not collect it")
 endfunction()
 
-# The words macro/codes.h lists: X(word, Name, code).
+# The words macro/codes.h lists: X(word, Name, code). Its lists are macros
+# whose lines end in a backslash, which a CMake list would take as an escaped
+# separator and join the lines of a list into one: the text is searched whole.
 set(listedwords "")
 if(DEFINED MACROWORDS)
-  file(STRINGS ${MACROWORDS} listed REGEX "^  X\\([a-z0-9]+,")
-  foreach(l IN LISTS listed)
-    if(l MATCHES "^  X\\(([a-z0-9]+),")
+  file(READ ${MACROWORDS} listed)
+  string(REGEX MATCHALL "\n[ \t]*X\\([ \t]*[a-z0-9]+[ \t]*," entries "${listed}")
+  foreach(e IN LISTS entries)
+    if(e MATCHES "X\\([ \t]*([a-z0-9]+)")
       list(APPEND listedwords ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  if(NOT listedwords)
+    message(FATAL_ERROR "${MACROWORDS} lists no macro words (X(word, Name, code) lines)")
+  endif()
 endif()
 
 set(decls "")
@@ -121,16 +130,36 @@ foreach(f IN LISTS files)
       set(menu ${CMAKE_MATCH_1})
       set(first ${CMAKE_MATCH_2})
       set(last ${CMAKE_MATCH_3})
-      # An item after the resource's own: Menu::Name::kItems + n.
+      # A named item or one after it (Menu::Name::Item + n), or an item after
+      # the resource's own (Menu::Name::kItems + n).
       foreach(end first last)
-        if(${end} MATCHES "^Menu::(${id})::kItems *\\+ *([0-9]+)$")
+        if(${end} MATCHES "^Menu::(${id})::(${id})( *\\+ *([0-9]+))?$")
+          set(endmenu ${CMAKE_MATCH_1})
+          set(endname ${CMAKE_MATCH_2})
+          set(plus 0)
+          if(NOT CMAKE_MATCH_4 STREQUAL "")
+            set(plus ${CMAKE_MATCH_4})
+          endif()
           if(NOT menu IN_LIST ORVANE_MENU_NAMES)
             message(FATAL_ERROR "${rel}: no menu resource is named ${menu}: ${line}")
           endif()
-          if(NOT CMAKE_MATCH_1 STREQUAL menu)
+          if(NOT endmenu STREQUAL menu)
             message(FATAL_ERROR "${rel}: ${${end}} counts the items of another menu than ${menu}: ${line}")
           endif()
-          math(EXPR ${end} "${ORVANE_MENU_${menu}_COUNT} + ${CMAKE_MATCH_2}")
+          if(endname STREQUAL "kItems")
+            set(number ${ORVANE_MENU_${menu}_COUNT})
+          else()
+            set(number "")
+            foreach(e IN LISTS ORVANE_MENU_${menu}_ITEMS)
+              if(e MATCHES "^${endname}=(.*)$")
+                set(number ${CMAKE_MATCH_1})
+              endif()
+            endforeach()
+            if(number STREQUAL "")
+              message(FATAL_ERROR "${rel}: menu ${menu} has no item named ${endname}: ${line}")
+            endif()
+          endif()
+          math(EXPR ${end} "${number} + ${plus}")
         endif()
       endforeach()
       if(first GREATER last OR first LESS -32768 OR last GREATER 32767)

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # The build's checks of the command table, run on the small menus and
 # registrations of cmake/testdata/commands: the item numbers the names get,
-# and the registrations that stop the build. -DWORK=a scratch folder.
+# and the registrations that stop the build; and those of the reader table,
+# on the readers of cmake/testdata/readers. -DWORK=a scratch folder.
 set(data ${CMAKE_CURRENT_LIST_DIR}/testdata/commands)
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")
@@ -9,7 +10,7 @@ set(failures "")
 execute_process(COMMAND ${CMAKE_COMMAND} -DMENUS=${data}/menus.r -DROOT=${data} -DOUT=${WORK}/menuitems.h
                         -P ${CMAKE_CURRENT_LIST_DIR}/menu_items.cmake RESULT_VARIABLE rc ERROR_VARIABLE err)
 file(READ ${WORK}/menuitems.h header)
-foreach(want "namespace Tools {" "kId = 300;" "Measure = 1," "Count = 3\n" "kId = 301;" "A = 1," "C = 2\n")
+foreach(want "namespace Tools {" "kId = 300;" "Measure = 1," "Gap = 2," "Count = 3\n" "kId = 301;" "A = 1," "C = 2\n")
   string(FIND "${header}" "${want}" at)
   if(NOT rc EQUAL 0 OR at EQUAL -1)
     string(APPEND failures "the item enum lacks '${want}' (${err})\n")
@@ -61,6 +62,14 @@ string(FIND "${table}" "Registeredcommand<Menu::Tools::kId, 6>" at)
 if(at EQUAL -1)
   string(APPEND failures "the table lacks the item after the resource's own (Tools 6)\n")
 endif()
+# A range from a named separator, and a name the menu does not give.
+registry(named "first.cpp;named.cpp" "")
+file(READ ${WORK}/named.cpp table)
+string(FIND "${table}" "Registeredcommand<Menu::Tools::kId, 2>" at)
+if(at EQUAL -1)
+  string(APPEND failures "the table lacks the named separator's range (Tools 2)\n")
+endif()
+registry(namedunknown "named_unknown.cpp" "named_unknown.cpp: menu Tools has no item named Gaps")
 registry(runtimeother "runtime_other.cpp" "runtime_other.cpp: Menu::One::kItems \\+ 1 counts the items of another menu than Tools")
 # Macro procedures: the table and the count, a word twice, a listed word, a long word.
 registry(macro "first.cpp;macro.cpp" "")
@@ -78,8 +87,45 @@ endif()
 registry(macroduplicate "macro.cpp;macro_duplicate.cpp"
          "macro_duplicate.cpp: the macro word cellcount is registered already, in macro.cpp")
 registry(macrolisted "macro_listed.cpp" "macro_listed.cpp: the macro word measure is predefined already")
+# A listed word in the middle of a list, not its first.
+registry(macrolistedlater "macro_listed_later.cpp" "macro_listed_later.cpp: the macro word sharpen is predefined already")
 registry(macrolong "macro_long.cpp" "macro_long.cpp: the macro word cellcountinglong is longer than the 12 characters")
 registry(indented "indented.cpp" "indented.cpp:4: ORVANE_COMMAND\\( is indented: a registration begins its line")
+
+# The reader table: readers name their formats by the descriptor table's code names.
+set(readers ${CMAKE_CURRENT_LIST_DIR}/testdata/readers)
+# name: the reader files; the message the build stops with, or "" for none
+function(readertable name files expect)
+  set(list "")
+  foreach(f IN LISTS files)
+    list(APPEND list "${readers}/${f}")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DFILES=${list}" -DFORMATS=${readers}/formats.h -DROOT=${readers}
+                          -DOUT=${WORK}/readers_${name}.cpp -P ${CMAKE_CURRENT_LIST_DIR}/reader_registry.cmake
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " err "${err}")
+  if(expect STREQUAL "")
+    if(NOT rc EQUAL 0)
+      set(failures "${failures}readers ${name}: the build stopped: ${err}\n" PARENT_SCOPE)
+    endif()
+  elseif(rc EQUAL 0 OR NOT err MATCHES "${expect}")
+    set(failures "${failures}readers ${name}: expected the build to stop with '${expect}', got ${rc}: ${err}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+readertable(ok "nanoscope.cpp;two.cpp" "")
+file(READ ${WORK}/readers_ok.cpp table)
+foreach(want "bool Opendignano3image();  // nanoscope.cpp" "{kFormatNanoscope3, Opendignano3image}," "{kFormatAgilent, Openagilent},"
+             "{0, nullptr}};")
+  string(FIND "${table}" "${want}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "the reader table lacks '${want}'\n")
+  endif()
+endforeach()
+readertable(number "number.cpp" "number.cpp: a reader names its format \\(kFormatName of .*\\), never its number")
+readertable(unknown "unknown.cpp" "unknown.cpp: no format of the descriptor table is named kFormatNanoscop3")
+readertable(none "none.cpp" "none.cpp: kFormatNone \\(0\\) is no format a reader opens")
+readertable(duplicate "nanoscope.cpp;duplicate.cpp" "duplicate.cpp: format kFormatNanoscope3 already has a reader, in nanoscope.cpp")
+readertable(indented "indented.cpp" "indented.cpp: a reader registers at the start of a line")
 
 if(failures)
   message(FATAL_ERROR "${failures}")

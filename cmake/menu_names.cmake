@@ -1,5 +1,6 @@
 # Reads the names the menu resources give their menus and items
-# (`title "Calibration" name SpmCalib`, `item "Set Z Scale…" name SetZScale`).
+# (`title "Calibration" name SpmCalib`, `item "Set Z Scale…" name SetZScale`,
+# `separator name BeforeTextWindows` where the program counts from a separator).
 # orvane_read_menu_names(FILES...) sets, in the caller's scope:
 #   ORVANE_MENU_NAMES          the named menus, in file order
 #   ORVANE_MENU_<menu>_ID      the menu's id
@@ -95,7 +96,7 @@ function(orvane_read_menu_names)
           endforeach()
           list(APPEND items "${tk}=${count}")
         else()
-          message(FATAL_ERROR "${f}: menu ${id}: a name follows the title or an item")
+          message(FATAL_ERROR "${f}: menu ${id}: a name follows the title, an item or a separator")
         endif()
         set(expect "")
         set(last "")
@@ -110,8 +111,9 @@ function(orvane_read_menu_names)
         math(EXPR count "${count} + 1")
         set(last "item")
       elseif(tk STREQUAL "separator")
+        # A separator may be named too, where the program counts from it.
         math(EXPR count "${count} + 1")
-        set(last "")
+        set(last "item")
       elseif(tk STREQUAL "id")
         set(expect "menuid")
         set(last "")

@@ -480,10 +480,10 @@ void Updateeditmenu() {
     else DisableMenuItem(m, item);
   };
   if (Currentkind < 0) {
-    for (SInt16 i : {1, 4, 5, 6, 7}) EnableMenuItem(m, i);
-    SetMenuItemText(m, 1, Str255("Undo").pascal());
-    SetMenuItemText(m, 4, Str255("Cut").pascal());
-    SetMenuItemText(m, 5, Str255("Copy").pascal());
+    for (SInt16 i : {Menu::Edit::Undo, Menu::Edit::Cut, Menu::Edit::Copy, Menu::Edit::Paste, Menu::Edit::Clear}) EnableMenuItem(m, i);
+    SetMenuItemText(m, Menu::Edit::Undo, Str255("Undo").pascal());
+    SetMenuItemText(m, Menu::Edit::Cut, Str255("Cut").pascal());
+    SetMenuItemText(m, Menu::Edit::Copy, Str255("Copy").pascal());
     return;
   }
   const bool image = Info != NoInfo;
@@ -514,30 +514,30 @@ void Updateeditmenu() {
     undoText = Redoavailable() ? Str255("Redo ") + Str255(Undostepname(Undoindex)) : Str255("Redo");
     undoOn = Redoavailable();
   }
-  SetMenuItemText(m, 1, undoText.pascal());
-  set(1, undoOn || OptionKeyWasDown);
-  set(2, Undoavailable() || Redoavailable());
+  SetMenuItemText(m, Menu::Edit::Undo, undoText.pascal());
+  set(Menu::Edit::Undo, undoOn || OptionKeyWasDown);
+  set(Menu::Edit::UndoHistory, Undoavailable() || Redoavailable());
   static const char* copyNames[] = {"", "Selection", "LUT", "Gray Map", "Tools", "Plot", "Calibration Plot",
                                     "Histogram", "Measurements", "Color", "", "Macro Templates"};
-  SetMenuItemText(m, 4, Str255(Whattocopy == 1 ? "Cut Selection" : "Cut").pascal());
-  set(4, Whattocopy == 1 || Whattocopy == 10);
+  SetMenuItemText(m, Menu::Edit::Cut, Str255(Whattocopy == 1 ? "Cut Selection" : "Cut").pascal());
+  set(Menu::Edit::Cut, Whattocopy == 1 || Whattocopy == 10);
   Str255 copyText = Str255("Copy ");
   if (Whattocopy >= 0 && Whattocopy <= 11) copyText += copyNames[Whattocopy];
-  SetMenuItemText(m, 5, copyText.pascal());
-  set(5, Whattocopy != 0);
+  SetMenuItemText(m, Menu::Edit::Copy, copyText.pascal());
+  set(Menu::Edit::Copy, Whattocopy != 0);
   // Whatever is on the system clipboard can be pasted, the program's own
   // text copies too.
   bool pasteOn = Whatsonclip != 0 || Getscrapcount() != 0;
-  set(6, pasteOn);
-  set(7, Whattocopy == 1 || Whattocopy == 10);
-  SetMenuItemText(m, 9, Str255(textFront ? (OptionKeyWasDown ? "Find Again" : "Find\xC9") : "Fill").pascal());
-  set(9, image || textFront);
-  for (SInt16 i : {10, 11, 12, 17, 19, 20, 21, 22}) set(i, image);
+  set(Menu::Edit::Paste, pasteOn);
+  set(Menu::Edit::Clear, Whattocopy == 1 || Whattocopy == 10);
+  SetMenuItemText(m, Menu::Edit::Fill, Str255(textFront ? (OptionKeyWasDown ? "Find Again" : "Find\xC9") : "Fill").pascal());
+  set(Menu::Edit::Fill, image || textFront);
+  for (SInt16 i : {Menu::Edit::Invert, Menu::Edit::DrawOutline, Menu::Edit::DrawScale, Menu::Edit::ScaleAndRotate, Menu::Edit::RotateLeft, Menu::Edit::RotateRight, Menu::Edit::FlipVertical, Menu::Edit::FlipHorizontal}) set(i, image);
   bool all = image && Info->RoiShowing && EqualRect(&Info->RoiRect, &Info->PicRect) && !textFront;
-  SetMenuItemText(m, 14, Str255(all ? "Deselect All" : "Select All").pascal());
-  set(14, image || textFront);
-  set(15, (image && Info->RoiShowing) || Isbrowseimage(Info->Title));
-  set(16, image && Info->RoiShowing);
-  set(24, image && (Info->Magnification != 1.0 || Info->ScaleToFitWindow));
-  set(25, pasteOn);
+  SetMenuItemText(m, Menu::Edit::SelectAll, Str255(all ? "Deselect All" : "Select All").pascal());
+  set(Menu::Edit::SelectAll, image || textFront);
+  set(Menu::Edit::SelectNone, (image && Info->RoiShowing) || Isbrowseimage(Info->Title));
+  set(Menu::Edit::InvertSelection, image && Info->RoiShowing);
+  set(Menu::Edit::Unzoom, image && (Info->Magnification != 1.0 || Info->ScaleToFitWindow));
+  set(Menu::Edit::ShowClipboard, pasteOn);
 }

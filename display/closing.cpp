@@ -58,7 +58,7 @@ SInt16 closeImage(WindowPtr w) {
   // A 3-D plot owns the hidden shading image it was drawn with.
   const SInt32 ownedShade = Is3dplotwindow(p) && p->ImageClass == kPlot3dShadedKind ? p->Plot3dSourceID2 : 0;
 
-  if (Windowsmenuh) DeleteMenuItem(Windowsmenuh, SInt16(p->PicNumber + Ntextwindows + 17));
+  if (Windowsmenuh) DeleteMenuItem(Windowsmenuh, SInt16(p->PicNumber + Ntextwindows + Menu::Windows::kItems));
   for (SInt16 i = p->PicNumber; i < Npics; ++i) {
     Picwindow[i] = Picwindow[i + 1];
     if (PicInfo* later = Getinfoforwin(Picwindow[i])) later->PicNumber = i;

@@ -34,17 +34,17 @@ struct Tableentry {
   SInt16 resource;
 };
 constexpr Tableentry kTables[] = {
-    {1, 1, "System", 0},           {2, 2, "20 Colors", 1001},       {3, 3, "32 Colors", 1002},
-    {4, 4, "Rainbow", 1003},       {5, 5, "Fire-1", 1004},          {6, 6, "Fire-2", 1005},
-    {7, 7, "Ice", 1006},           {8, 8, "8 Grays", 1007},         {9, 9, "Spectrum", 0},
-    {13, 10, "Red", 1200},         {14, 11, "Green", 1201},         {15, 12, "Blue", 1202},
-    {17, 13, "Red-Green", 1210},   {18, 14, "Green-Blue", 1211},    {19, 15, "Blue-Red", 1212},
-    {21, 16, "Red-Green-Blue", 1220}, {22, 17, "Red-Mag-Blue", 1221}, {23, 18, "Red-Yell-Green", 1222},
-    {25, 19, "Gold", 1230},        {26, 20, "Gold-Red", 1231},      {27, 21, "Pastel", 1233},
-    {28, 22, "Mandelbrot", 1234},  {30, 23, "B-G-R 180\xA1", 1510}, {31, 24, "B-G-R 255", 1530},
+    {Menu::ColorTables::System, 1, "System", 0},           {Menu::ColorTables::Colors20, 2, "20 Colors", 1001},       {Menu::ColorTables::Colors32, 3, "32 Colors", 1002},
+    {Menu::ColorTables::Rainbow, 4, "Rainbow", 1003},       {Menu::ColorTables::Fire1, 5, "Fire-1", 1004},          {Menu::ColorTables::Fire2, 6, "Fire-2", 1005},
+    {Menu::ColorTables::Ice, 7, "Ice", 1006},           {Menu::ColorTables::Grays8, 8, "8 Grays", 1007},         {Menu::ColorTables::Spectrum, 9, "Spectrum", 0},
+    {Menu::ColorTables::Red, 10, "Red", 1200},         {Menu::ColorTables::Green, 11, "Green", 1201},         {Menu::ColorTables::Blue, 12, "Blue", 1202},
+    {Menu::ColorTables::RedGreen, 13, "Red-Green", 1210},   {Menu::ColorTables::GreenBlue, 14, "Green-Blue", 1211},    {Menu::ColorTables::BlueRed, 15, "Blue-Red", 1212},
+    {Menu::ColorTables::RedGreenBlue, 16, "Red-Green-Blue", 1220}, {Menu::ColorTables::RedMagBlue, 17, "Red-Mag-Blue", 1221}, {Menu::ColorTables::RedYellGreen, 18, "Red-Yell-Green", 1222},
+    {Menu::ColorTables::Gold, 19, "Gold", 1230},        {Menu::ColorTables::GoldRed, 20, "Gold-Red", 1231},      {Menu::ColorTables::Pastel, 21, "Pastel", 1233},
+    {Menu::ColorTables::Mandelbrot, 22, "Mandelbrot", 1234},  {Menu::ColorTables::BGR180, 23, "B-G-R 180\xA1", 1510}, {Menu::ColorTables::BGR255, 24, "B-G-R 255", 1530},
 };
 constexpr SInt16 kDictFirst = 1400, kDictLast = 1425;
-constexpr SInt16 kTextTableCommand = 33, kSaveTableCommand = 34;
+constexpr SInt16 kTextTableCommand = Menu::ColorTables::LoadFromTextWindow, kSaveTableCommand = Menu::ColorTables::SaveColorTable;
 constexpr OSErr kLockedFile = -61;
 
 const Tableentry* byCommand(SInt16 command) {
@@ -122,7 +122,7 @@ bool Switchcolortables(SInt16 command, bool withUndo) {
     // Option: the current palette is saved as that dictionary entry.
     Colortableid = command;
     Str255 item;
-    if (Dictmenuh) GetMenuItemText(Dictmenuh, SInt16(command - 1399), item);
+    if (Dictmenuh) GetMenuItemText(Dictmenuh, SInt16(command - 1400 + Menu::Dictionary::Table0), item);
     const int drop = command <= 1409 ? 6 : 5;
     Ctresname = item.length() > drop ? Str255(item.str().substr(size_t(drop)).c_str()) : Str255();
     Savecpalresource();

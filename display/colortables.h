@@ -3,6 +3,7 @@
 // text window, and saving the current palette as a dictionary entry.
 #pragma once
 #include "display/picinfo.h"
+#include "generated/menuitems.h"  // a table is chosen by its Colour Tables item (Menu::ColorTables)
 #include "platform/resources/resources.h"
 
 constexpr ResType kCpalType = FOUR_CHAR("CPAL");

@@ -89,7 +89,7 @@ void processApplyLut() { Applylookuptable(); }
 void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
 bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
-void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item + 1399), true); }
+void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item - Menu::Dictionary::Table0 + 1400), true); }
 // Thresholding and density slicing each switch the other off.
 void optionsThreshold() {
   if (DensitySlicing) Disabledensityslice();
@@ -115,13 +115,14 @@ void processFixColors() {
 void stacksRgbToIndexed() { Convertrgbtoimage(true); }
 
 // ---------------------------------------------------------------- saved selections
-void saveRoi(SInt16 item) { Savetoroiarray(item); }
+void saveRoi(SInt16 item) { Savetoroiarray(SInt16(item - Menu::SaveRoi::Slot1 + 1)); }
 void restoreRoi(SInt16 item) {
+  const SInt16 slot = SInt16(item - Menu::RestoreRoi::Slot1 + 1);
   if (OptionKeyWasDown) {
-    Clearroiarray(item);
+    Clearroiarray(slot);
     return;
   }
-  Restorefromroiarray(item);
+  Restorefromroiarray(slot);
   Drawroi();
 }
 
@@ -152,8 +153,8 @@ ORVANE_COMMAND(Menu::Options, Item::Grayscale, optionsGrayscale);
 ORVANE_COMMAND(Menu::Options, Item::LUTOptions, optionsLutOptions, hasImage);
 ORVANE_COMMAND(Menu::Options, Item::Threshold, optionsThreshold, hasImage);
 ORVANE_COMMAND(Menu::Options, Item::DensitySlice, optionsDensitySlice, hasImage);
-ORVANE_COMMANDS(Menu::ColorTables, 1, 34, colorTable, colorTableAvailable);
-ORVANE_COMMANDS(Menu::Dictionary, 1, 26, dictionaryTable, hasImage);
+ORVANE_COMMANDS(Menu::ColorTables, Menu::ColorTables::System, Menu::ColorTables::kItems, colorTable, colorTableAvailable);
+ORVANE_COMMANDS(Menu::Dictionary, Menu::Dictionary::Table0, Menu::Dictionary::kItems, dictionaryTable, hasImage);
 ORVANE_COMMAND(Menu::Process, Item::ApplyLUT, processApplyLut);
 ORVANE_COMMAND(Menu::Process, Item::FixColors, processFixColors, hasImage);
 ORVANE_COMMAND(Menu::Stacks, Item::RGBToIndexedColor, stacksRgbToIndexed, hasImage);

@@ -570,7 +570,7 @@ void Setgammafrommouse() {
   Sessionlog(Str255("Set LUT Gamma = ") + gammaText(gamma));
 }
 
-void Setsystemlut() { Switchcolortables(1, false); }
+void Setsystemlut() { Switchcolortables(Menu::ColorTables::System, false); }
 
 
 void Applylutatthresh(SInt16 level) {

@@ -154,7 +154,7 @@ void Convertrgbto8bit() {
   Str255 name = stack->Title + " indexed";
   if (!Duplicate(name, false)) return;
   PicInfo* dst = Info;
-  Switchcolortables(1, true);
+  Switchcolortables(Menu::ColorTables::System, true);
   const SInt32 w = dst->ImageWidth;
   std::vector<UInt8> out(static_cast<size_t>(w));
   for (SInt32 y = 0; y < dst->ImageHeight; ++y) {

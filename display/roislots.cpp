@@ -18,8 +18,8 @@ namespace {
 bool validSlot(SInt16 n) { return n >= 1 && n <= kRoiSlots; }
 
 void setItemTexts(SInt16 n, const Str255& text) {
-  if (Saveroih) SetMenuItemText(Saveroih, n, text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, n, text.pascal());
+  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1), text.pascal());
+  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1), text.pascal());
 }
 
 }  // namespace
@@ -138,12 +138,12 @@ void Updateroimenus() {
   for (SInt16 n = 1; n <= kRoiSlots; ++n) {
     const bool used = Roiarray[n].used != 0;
     if (Saveroih) {
-      if (used) DisableMenuItem(Saveroih, n);
-      else EnableMenuItem(Saveroih, n);
+      if (used) DisableMenuItem(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1));
+      else EnableMenuItem(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1));
     }
     if (Restoreroih) {
-      if (used) EnableMenuItem(Restoreroih, n);
-      else DisableMenuItem(Restoreroih, n);
+      if (used) EnableMenuItem(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1));
+      else DisableMenuItem(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1));
     }
   }
 }

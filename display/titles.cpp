@@ -11,7 +11,7 @@
 
 namespace {
 bool noMarksClass(SInt16 c) { return (c >= 11 && c <= 15) || c == 21 || c == 23; }
-SInt16 windowsItem(SInt32 n) { return SInt16(n + Ntextwindows + 17); }
+SInt16 windowsItem(SInt32 n) { return SInt16(n + Ntextwindows + Menu::Windows::kItems); }
 }  // namespace
 
 Str255 Windowsmenutext(const Str31& title, SInt64 bytes) {
@@ -80,17 +80,17 @@ void Updateanalysismenu() {
   if (!m) return;
   bool opt = OptionKeyWasDown, shift = ShiftKeyWasDown;
   auto text = [&](SInt16 item, const char* s) { SetMenuItemText(m, item, Str255(s).pascal()); };
-  text(1, opt ? "Measure (comm)" : "Measure");
-  text(2, opt ? "Analyze Particles" : "Analyze Particles...");
-  text(4, opt ? "Show Histogram and Plot" : shift ? "Show Smoothed Histogram" : "Show Histogram");
-  text(5, opt ? "Overlay Profile" : "Plot Profile");
-  text(9, opt ? "Remove XY Scale" : "Set Scale...");
-  text(11, opt ? "Remove Z Calibration" : "Calibrate...");
+  text(Menu::Analyze::Measure, opt ? "Measure (comm)" : "Measure");
+  text(Menu::Analyze::AnalyzeParticles, opt ? "Analyze Particles" : "Analyze Particles...");
+  text(Menu::Analyze::Histogram, opt ? "Show Histogram and Plot" : shift ? "Show Smoothed Histogram" : "Show Histogram");
+  text(Menu::Analyze::PlotProfile, opt ? "Overlay Profile" : "Plot Profile");
+  text(Menu::Analyze::SetScale, opt ? "Remove XY Scale" : "Set Scale...");
+  text(Menu::Analyze::Calibrate, opt ? "Remove Z Calibration" : "Calibrate...");
   auto enable = [&](SInt16 item, bool on) { on ? EnableMenuItem(m, item) : DisableMenuItem(m, item); };
   bool image = Info != NoInfo;
-  for (SInt16 item : {1, 2, 4, 5, 6, 9, 11}) enable(item, image);
-  enable(12, Mcount > 0);
-  enable(13, Mcount > 0);
-  enable(15, image && NoInfo->RoiType != 6);
-  enable(16, Info->RoiShowing);
+  for (SInt16 item : {Menu::Analyze::Measure, Menu::Analyze::AnalyzeParticles, Menu::Analyze::Histogram, Menu::Analyze::PlotProfile, Menu::Analyze::SurfacePlot, Menu::Analyze::SetScale, Menu::Analyze::Calibrate}) enable(item, image);
+  enable(Menu::Analyze::RedoMeasurement, Mcount > 0);
+  enable(Menu::Analyze::DeleteMeasurement, Mcount > 0);
+  enable(Menu::Analyze::RestoreSelection, image && NoInfo->RoiType != 6);
+  enable(Menu::Analyze::MarkSelection, Info->RoiShowing);
 }

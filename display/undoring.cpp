@@ -133,20 +133,20 @@ Str31 Undostepname(SInt16 index) {
 void Updateundohistmenu() {
   MenuHandle m = Undohistoryh;
   if (!m) return;
-  for (SInt16 n = CountMenuItems(m); n > 2; --n) DeleteMenuItem(m, n);
+  for (SInt16 n = CountMenuItems(m); n > Menu::UndoHistory::kItems; --n) DeleteMenuItem(m, n);
   SInt32 count = std::min<SInt32>({Undototal, slots() - 1, 100});
   SInt16 index = SInt16((Undoindex - 1 + slots() + Undocount) % slots());
   for (SInt32 i = 1; i <= count; ++i) {
     AppendMenu(m, Str255("  ").pascal());
     Str255 text = Str255(std::to_string(i)) + "  " + Str255(Undostepname(index));
-    SInt16 item = SInt16(i + 2);
+    SInt16 item = SInt16(i + Menu::UndoHistory::kItems);
     SetMenuItemText(m, item, text.pascal());
     if (Undonotvalid(index)) DisableMenuItem(m, item);
     else EnableMenuItem(m, item);
     index = SInt16((index - 1 + slots()) % slots());
   }
-  if (Undoavailable()) SetItemMark(m, SInt16(Undocount + 3), 'U');
-  if (Redoavailable()) SetItemMark(m, SInt16(Undocount + 2), 'R');
+  if (Undoavailable()) SetItemMark(m, SInt16(Undocount + Menu::UndoHistory::kItems + 1), 'U');
+  if (Redoavailable()) SetItemMark(m, SInt16(Undocount + Menu::UndoHistory::kItems), 'R');
 }
 
 void Doundohistmenu(SInt16 item) {

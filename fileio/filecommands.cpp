@@ -225,12 +225,12 @@ void Updatefilemenu() {
   const bool rect = rectangleSelected();
   const bool single = singleImage();
   if (!option || text) {
-    setItem(6, "Close\xC9");
+    setItem(Menu::File::Close, "Close\xC9");
     const bool selection = rect && single && front == kImageWindowKind && Info->PictureType != 8 && Info->PictureType != 2;
-    setItem(7, selection ? "Save Selection" : "Save");
+    setItem(Menu::File::Save, selection ? "Save Selection" : "Save");
   } else {
-    setItem(6, "Close All\xC9");
-    setItem(7, "Save All");
+    setItem(Menu::File::Close, "Close All\xC9");
+    setItem(Menu::File::Save, "Save All");
   }
   // The formats Save As and Export propose for the front window.
   if (plotKind(front)) Exportaswhat = 5;
@@ -241,25 +241,25 @@ void Updatefilemenu() {
     if (Exportaswhat > 2) Exportaswhat = 0;
   }
   if (!option) {
-    setItem(2, "Open\xC9");
-    setItem(3, shift ? "Open Browsed Images" : "Browse...");
-    setItem(4, "Import\xC9");
+    setItem(Menu::File::Open, "Open\xC9");
+    setItem(Menu::File::Browse, shift ? "Open Browsed Images" : "Browse...");
+    setItem(Menu::File::Import, "Import\xC9");
   } else {
-    setItem(2, "Open As Text...");
-    setItem(3, "Browse Selected Images...");
-    setItem(4, rect ? "Import ROI Stack" : "Import Options...");
+    setItem(Menu::File::Open, "Open As Text...");
+    setItem(Menu::File::Browse, "Browse Selected Images...");
+    setItem(Menu::File::Import, rect ? "Import ROI Stack" : "Import Options...");
   }
-  setItem(8, rect && single && Saveaswhat != 4 && front != kResultsWindowKind && !text ? "Save Selection As\xC9" : "Save As\xC9");
-  if (option) setItem(9, "Export Options...");
-  else setItem(9, rect && single && Exportaswhat >= 0 && Exportaswhat <= 2 ? "Export Selection As\xC9" : "Export\xC9");
-  if (!(imageOpen() || text)) enable(7, false);
-  if (!Filesaveasavailable(8)) enable(8, false);
-  if (!Fileexportavailable(9)) enable(9, false);
-  setItem(13, rect ? "Duplicate Selection" : "Duplicate");
-  if (!imageOpen() || text) enable(14, false);
-  setItem(12, imageOpen() && Info->RawDataDepth != 0 ? "Rescale" : "Revert to Saved");
+  setItem(Menu::File::SaveAs, rect && single && Saveaswhat != 4 && front != kResultsWindowKind && !text ? "Save Selection As\xC9" : "Save As\xC9");
+  if (option) setItem(Menu::File::Export, "Export Options...");
+  else setItem(Menu::File::Export, rect && single && Exportaswhat >= 0 && Exportaswhat <= 2 ? "Export Selection As\xC9" : "Export\xC9");
+  if (!(imageOpen() || text)) enable(Menu::File::Save, false);
+  if (!Filesaveasavailable(Menu::File::SaveAs)) enable(Menu::File::SaveAs, false);
+  if (!Fileexportavailable(Menu::File::Export)) enable(Menu::File::Export, false);
+  setItem(Menu::File::Duplicate, rect ? "Duplicate Selection" : "Duplicate");
+  if (!imageOpen() || text) enable(Menu::File::GetInfo, false);
+  setItem(Menu::File::RevertToSaved, imageOpen() && Info->RawDataDepth != 0 ? "Rescale" : "Revert to Saved");
   Updateprintitem();
-  if (!Filerevertavailable(12)) enable(12, false);
+  if (!Filerevertavailable(Menu::File::RevertToSaved)) enable(Menu::File::RevertToSaved, false);
 }
 
 void Updateprintitem() {
@@ -269,9 +269,9 @@ void Updateprintitem() {
   Str255 text = "Print ";
   if (Whattoprint >= 1 && Whattoprint <= 7) text += kWords[Whattoprint];
   text += "\xC9";  // the ellipsis
-  SetMenuItemText(Filemenuh, 20, text.pascal());
-  if (Whattoprint == 0) DisableMenuItem(Filemenuh, 20);
-  else EnableMenuItem(Filemenuh, 20);
+  SetMenuItemText(Filemenuh, Menu::File::Print, text.pascal());
+  if (Whattoprint == 0) DisableMenuItem(Filemenuh, Menu::File::Print);
+  else EnableMenuItem(Filemenuh, Menu::File::Print);
 }
 
 void Findwhattoprint() {

@@ -181,4 +181,4 @@ bool Openagilent() {
   return Endchannels();
 }
 
-ORVANE_READER(74, Openagilent);
+ORVANE_READER(kFormatAgilent, Openagilent);

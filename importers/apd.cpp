@@ -101,4 +101,4 @@ bool Openphilipsapd() {
   return made;
 }
 
-ORVANE_READER(41, Openphilipsapd);
+ORVANE_READER(kFormatPhilipsapd, Openphilipsapd);

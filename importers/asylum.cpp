@@ -254,4 +254,4 @@ bool Openasylumimage() {
   return Endchannels();
 }
 
-ORVANE_READER(61, Openasylumimage);
+ORVANE_READER(kFormatAsylum, Openasylumimage);

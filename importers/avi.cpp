@@ -214,4 +214,4 @@ bool Openavimovie() {
   return Finishoneimage();
 }
 
-ORVANE_READER(47, Openavimovie);
+ORVANE_READER(kFormatAvi, Openavimovie);

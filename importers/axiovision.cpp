@@ -69,4 +69,4 @@ bool Openzeissaxioimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(67, Openzeissaxioimage);
+ORVANE_READER(kFormatAxiovision, Openzeissaxioimage);

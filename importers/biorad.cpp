@@ -93,4 +93,4 @@ bool Openbioradimage() {
   return true;
 }
 
-ORVANE_READER(44, Openbioradimage);
+ORVANE_READER(kFormatBiorad, Openbioradimage);

@@ -144,4 +144,4 @@ bool Openbitmapimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(30, Openbitmapimage);
+ORVANE_READER(kFormatBmp, Openbitmapimage);

@@ -127,4 +127,4 @@ bool Openburleighimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(3, Openburleighimage);
+ORVANE_READER(kFormatBurleigh, Openburleighimage);

@@ -127,4 +127,4 @@ bool Opendmeimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(15, Opendmeimage);
+ORVANE_READER(kFormatDme, Opendmeimage);

@@ -477,4 +477,4 @@ bool Openfitsasstack() {
   return true;
 }
 
-ORVANE_READER(28, Openfitsimage);
+ORVANE_READER(kFormatFits, Openfitsimage);

@@ -252,4 +252,4 @@ void Docrosshairinftir() {
   gLastplotted = Point{y, x};
 }
 
-ORVANE_READER(70, Openftirimage);
+ORVANE_READER(kFormatFtir, Openftirimage);

@@ -182,4 +182,4 @@ bool Openhisimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(57, Openhisimage);
+ORVANE_READER(kFormatHamamatsu, Openhisimage);

@@ -275,4 +275,4 @@ bool Openspechkl() {
   return Finishoneimage();
 }
 
-ORVANE_READER(16, Openspechkl);
+ORVANE_READER(kFormatSpechkl, Openspechkl);

@@ -89,4 +89,4 @@ bool Openhysitronimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(73, Openhysitronimage);
+ORVANE_READER(kFormatHysitron, Openhysitronimage);

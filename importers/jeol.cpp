@@ -254,7 +254,7 @@ bool Openjsm35csemimage() {
   return true;
 }
 
-ORVANE_READER(12, Openjeolsemimage);
-ORVANE_READER(1, Openjeolwinsemimage);
-ORVANE_READER(40, Openjeoljsmimage);
-ORVANE_READER(71, Openjsm35csemimage);
+ORVANE_READER(kFormatJeolsem, Openjeolsemimage);
+ORVANE_READER(kFormatJeolwinsem, Openjeolwinsemimage);
+ORVANE_READER(kFormatJeoljsm, Openjeoljsmimage);
+ORVANE_READER(kFormatJsm35c, Openjsm35csemimage);

@@ -126,4 +126,4 @@ bool Openjeolspmimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(22, Openjeolspmimage);
+ORVANE_READER(kFormatJeolspm, Openjeolspmimage);

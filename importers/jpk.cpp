@@ -253,4 +253,4 @@ bool Openjpkimage() {
   return Endchannels();
 }
 
-ORVANE_READER(48, Openjpkimage);
+ORVANE_READER(kFormatJpk, Openjpkimage);

@@ -101,4 +101,4 @@ bool Openklockeimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(36, Openklockeimage);
+ORVANE_READER(kFormatKlocke, Openklockeimage);

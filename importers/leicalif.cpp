@@ -566,4 +566,4 @@ bool Openlifimage() {
   return ok;
 }
 
-ORVANE_READER(65, Openlifimage);
+ORVANE_READER(kFormatLif, Openlifimage);

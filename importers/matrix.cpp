@@ -309,4 +309,4 @@ bool Openommatriximage() {
   return true;
 }
 
-ORVANE_READER(54, Openommatriximage);
+ORVANE_READER(kFormatMatrix, Openommatriximage);

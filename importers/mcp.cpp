@@ -99,4 +99,4 @@ bool Openipeimage() {
   return true;
 }
 
-ORVANE_READER(42, Openipeimage);
+ORVANE_READER(kFormatIpemcp, Openipeimage);

@@ -191,4 +191,4 @@ bool Openmolecimage() {
   return Endchannels();
 }
 
-ORVANE_READER(24, Openmolecimage);
+ORVANE_READER(kFormatMolecular, Openmolecimage);

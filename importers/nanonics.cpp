@@ -179,4 +179,4 @@ bool Opennanonicsimage() {
   return Endchannels();
 }
 
-ORVANE_READER(56, Opennanonicsimage);
+ORVANE_READER(kFormatNanonics, Opennanonicsimage);

@@ -278,4 +278,4 @@ bool Opennanonisimage() {
   return SOK;
 }
 
-ORVANE_READER(60, Opennanonisimage);
+ORVANE_READER(kFormatNanonis, Opennanonisimage);

@@ -151,5 +151,5 @@ bool Opendignanodemoimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(8, Opendignano2image);
-ORVANE_READER(49, Opendignanodemoimage);
+ORVANE_READER(kFormatNanoscope2, Opendignano2image);
+ORVANE_READER(kFormatNanoscopedemo, Opendignanodemoimage);

@@ -478,4 +478,4 @@ bool Opendignano3image() {
   return Endchannels();
 }
 
-ORVANE_READER(9, Opendignano3image);
+ORVANE_READER(kFormatNanoscope3, Opendignano3image);

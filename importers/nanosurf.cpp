@@ -331,4 +331,4 @@ bool Opennanosurfimage() {
   return ImageIsLoaded;
 }
 
-ORVANE_READER(62, Opennanosurfimage);
+ORVANE_READER(kFormatNanosurf, Opennanosurfimage);

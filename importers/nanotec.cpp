@@ -162,4 +162,4 @@ bool Opennanotecimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(43, Opennanotecimage);
+ORVANE_READER(kFormatNanotec, Opennanotecimage);

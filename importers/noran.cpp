@@ -100,4 +100,4 @@ bool Opennoranimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(26, Opennoranimage);
+ORVANE_READER(kFormatNoran, Opennoranimage);

@@ -290,4 +290,4 @@ bool Openntmdtimage() {
   return true;
 }
 
-ORVANE_READER(46, Openntmdtimage);
+ORVANE_READER(kFormatNtmdt, Openntmdtimage);

@@ -284,4 +284,4 @@ bool Openomicronimage() {
   return true;
 }
 
-ORVANE_READER(2, Openomicronimage);
+ORVANE_READER(kFormatOmicron, Openomicronimage);

@@ -152,4 +152,4 @@ bool Openparkhdfimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(11, Openparkhdfimage);
+ORVANE_READER(kFormatParkhdf, Openparkhdfimage);

@@ -193,4 +193,4 @@ bool Openparklifimage() {
   return true;
 }
 
-ORVANE_READER(14, Openparklifimage);
+ORVANE_READER(kFormatParkhfs, Openparklifimage);

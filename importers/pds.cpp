@@ -249,4 +249,4 @@ bool Openpdsfimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(39, Openpdsfimage);
+ORVANE_READER(kFormatPdslabel, Openpdsfimage);

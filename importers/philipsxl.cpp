@@ -127,4 +127,4 @@ bool Openphilipsimage() {
   return true;
 }
 
-ORVANE_READER(35, Openphilipsimage);
+ORVANE_READER(kFormatPhilipssem, Openphilipsimage);

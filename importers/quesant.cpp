@@ -167,4 +167,4 @@ bool Openquesantimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(34, Openquesantimage);
+ORVANE_READER(kFormatQuesant, Openquesantimage);

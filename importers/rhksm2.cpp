@@ -270,4 +270,4 @@ bool Openrhksm2image() {
   return true;
 }
 
-ORVANE_READER(18, Openrhksm2image);
+ORVANE_READER(kFormatRhksm2, Openrhksm2image);

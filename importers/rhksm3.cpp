@@ -234,4 +234,4 @@ bool Openrhksm3image() {
   return true;
 }
 
-ORVANE_READER(59, Openrhksm3image);
+ORVANE_READER(kFormatRhksm3, Openrhksm3image);

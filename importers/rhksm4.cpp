@@ -485,4 +485,4 @@ void Dorhksm4paramdump() {
   Doingparamdump = false;
 }
 
-ORVANE_READER(68, Openrhksm4image);
+ORVANE_READER(kFormatRhksm4, Openrhksm4image);

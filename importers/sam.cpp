@@ -208,7 +208,7 @@ bool opensamfile(const FSSpec& spec, const Samheader& g, bool enhanced, SInt16 d
   // which the acoustic-microscope options then override.
   if (SAMdisplay != 2 && !busy()) placeat(dx, dy);
   if (enhanced) enhance();
-  if (SAMcustomLUT && !busy()) Switchcolortables(22, false);
+  if (SAMcustomLUT && !busy()) Switchcolortables(Menu::ColorTables::RedMagBlue, false);
   Info->Changes = false;
   ImageIsLoaded = true;
   return true;
@@ -274,7 +274,7 @@ bool companions(const Samheader& g) {
       placeat(0, SInt16(peak->ImageHeight + 20));
     }
     if (EnhanceSAMcontrast) enhance();
-    if (SAMcustomLUT) Switchcolortables(22, true);
+    if (SAMcustomLUT) Switchcolortables(Menu::ColorTables::RedMagBlue, true);
     Info->Changes = false;
     if (!busy() && SAMdisplay == 1 && AutoStackSAM) {
       Orvstackinfoptr[1] = peak;
@@ -398,4 +398,4 @@ void Samoptionsbox() {
   Dismissdialog();
 }
 
-ORVANE_READER(4, Opensamimage);
+ORVANE_READER(kFormatVgsam, Opensamimage);

@@ -180,4 +180,4 @@ bool Opensbigimage() {
   return true;
 }
 
-ORVANE_READER(31, Opensbigimage);
+ORVANE_READER(kFormatSbig, Opensbigimage);

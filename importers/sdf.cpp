@@ -184,4 +184,4 @@ bool Opensdfimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(45, Opensdfimage);
+ORVANE_READER(kFormatSdf, Opensdfimage);

@@ -60,4 +60,4 @@ bool Openseikoimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(52, Openseikoimage);
+ORVANE_READER(kFormatSeiko, Openseikoimage);

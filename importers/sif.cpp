@@ -136,4 +136,4 @@ bool Opensifimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(55, Opensifimage);
+ORVANE_READER(kFormatSif, Opensifimage);

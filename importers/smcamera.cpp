@@ -53,4 +53,4 @@ bool Opensmcamerapic() {
   return Finishoneimage();
 }
 
-ORVANE_READER(21, Opensmcamerapic);
+ORVANE_READER(kFormatSmcamera, Opensmcamerapic);

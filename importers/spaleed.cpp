@@ -181,5 +181,5 @@ bool Openspaleedprofile() {
   return ImageIsLoaded;
 }
 
-ORVANE_READER(32, Openspaleed);
-ORVANE_READER(33, Openspaleedprofile);
+ORVANE_READER(kFormatSpaleed, Openspaleed);
+ORVANE_READER(kFormatSpaleedprofile, Openspaleedprofile);

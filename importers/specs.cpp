@@ -171,7 +171,7 @@ bool Openspecsimage() {
   return true;
 }
 
-ORVANE_READER(58, Openspecsimage);
+ORVANE_READER(kFormatSpecs, Openspecsimage);
 
 namespace {
 

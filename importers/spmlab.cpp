@@ -116,4 +116,4 @@ bool Openspmlabimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(64, Openspmlabimage);
+ORVANE_READER(kFormatSpmlab, Openspmlabimage);

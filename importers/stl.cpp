@@ -216,4 +216,4 @@ bool Openstlimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(69, Openstlimage);
+ORVANE_READER(kFormatStl, Openstlimage);

@@ -199,4 +199,4 @@ bool Opentgaimage() {
   return true;
 }
 
-ORVANE_READER(17, Opentgaimage);
+ORVANE_READER(kFormatTga, Opentgaimage);

@@ -94,4 +94,4 @@ bool Openthzsnomimage() {
   return true;
 }
 
-ORVANE_READER(66, Openthzsnomimage);
+ORVANE_READER(kFormatThzsnom, Openthzsnomimage);

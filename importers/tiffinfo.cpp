@@ -333,7 +333,7 @@ bool Openleosemimage() { return openThen(Setleoinfo); }
 bool Opennorantiffimage() { return openThen(Setnorantiffinfo); }
 bool Openj7001fimage() { return openThen(Setj7001finfo); }
 
-ORVANE_READER(37, Openleicatcsimage);
-ORVANE_READER(25, Openleosemimage);
-ORVANE_READER(27, Opennorantiffimage);
-ORVANE_READER(72, Openj7001fimage);
+ORVANE_READER(kFormatLeicatcs, Openleicatcsimage);
+ORVANE_READER(kFormatLeosem, Openleosemimage);
+ORVANE_READER(kFormatNorantiff, Opennorantiffimage);
+ORVANE_READER(kFormatJeol7001f, Openj7001fimage);

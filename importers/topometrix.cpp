@@ -143,4 +143,4 @@ bool Opentopometriximage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(10, Opentopometriximage);
+ORVANE_READER(kFormatTopometrix, Opentopometriximage);

@@ -131,5 +131,5 @@ bool openTopsystem(const Layout& L) {
 bool Openwatops2image() { return openTopsystem(kTops2); }
 bool Openoxtops3image() { return openTopsystem(kTops3); }
 
-ORVANE_READER(6, Openwatops2image);
-ORVANE_READER(20, Openoxtops3image);
+ORVANE_READER(kFormatTopsystem2, Openwatops2image);
+ORVANE_READER(kFormatTopsystem3, Openoxtops3image);

@@ -79,4 +79,4 @@ bool Openubmimage() {
   return true;
 }
 
-ORVANE_READER(19, Openubmimage);
+ORVANE_READER(kFormatUbm, Openubmimage);

@@ -176,4 +176,4 @@ bool Openunisokuimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(51, Openunisokuimage);
+ORVANE_READER(kFormatUnisoku, Openunisokuimage);

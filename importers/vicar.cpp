@@ -242,4 +242,4 @@ bool Openpdssimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(38, Openpdssimage);
+ORVANE_READER(kFormatPds, Openpdssimage);

@@ -123,4 +123,4 @@ bool Openwatechimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(5, Openwatechimage);
+ORVANE_READER(kFormatWatech, Openwatechimage);

@@ -305,4 +305,4 @@ bool Openwykoimage() {
   return Finishoneimage();
 }
 
-ORVANE_READER(23, Openwykoimage);
+ORVANE_READER(kFormatWyko, Openwykoimage);

@@ -320,4 +320,4 @@ bool Openzeisslsmimage() {
   return Endchannels();
 }
 
-ORVANE_READER(29, Openzeisslsmimage);
+ORVANE_READER(kFormatZeisslsm, Openzeisslsmimage);

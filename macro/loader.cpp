@@ -7,13 +7,14 @@
 #include "macro/identifiers.h"
 #include "macro/tokenizer.h"
 #include "macro/tokens.h"
+#include "generated/menuitems.h"
 #include "platform/memory/memory.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
 
 namespace {
 
-constexpr SInt16 kFirstMacroItem = 3;
+constexpr SInt16 kFirstMacroItem = Menu::Macros::kItems + 1;
 bool declaredAny = false;     // a macro, procedure or function was met
 bool tooManyReported = false;  // "Too many macros." is said once a load
 bool overflowed = false;

@@ -45,9 +45,10 @@ void binarySkeletonToSelection() { Skeletontoroi(); }
 void specialSaveBlankField() { Saveblankfield(); }
 // Preset n: with Option the current scale is kept as preset n, with Shift the preset is emptied.
 void presetItem(SInt16 item) {
-  if (OptionKeyWasDown) Savepresetscale(item);
-  else if (ShiftKeyWasDown) Clearpresetscale(item);
-  else Setpresetscale(item);
+  const SInt16 n = SInt16(item - Menu::Preset::Scale1 + 1);  // the preset's number
+  if (OptionKeyWasDown) Savepresetscale(n);
+  else if (ShiftKeyWasDown) Clearpresetscale(n);
+  else Setpresetscale(n);
 }
 void processPincushion() {
   if (OptionKeyWasDown) Setpincushionoptions();
@@ -64,7 +65,7 @@ void semSemOptions() { Semoptionsbox(); }
 
 }  // namespace
 
-static_assert(MaxPresets == Menu::Preset::Scale8);
+static_assert(MaxPresets == Menu::Preset::Scale8 - Menu::Preset::Scale1 + 1);
 
 ORVANE_COMMAND(Menu::Analyze, Item::Measure, analyzeMeasure, hasImage);
 ORVANE_COMMAND(Menu::Analyze, Item::AnalyzeParticles, analyzeParticles, hasImage);

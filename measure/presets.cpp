@@ -29,8 +29,8 @@ Str255 emptytext(SInt16 n) { return Str255((std::to_string(n) + std::string(10, 
 
 void settext(SInt16 n, const Str255& text) {
   Presetscale[n].PStext = text;
-  if (Presetmenuh) SetMenuItemText(Presetmenuh, n, text.pascal());
-  if (Presetpopuph) SetMenuItemText(Presetpopuph, n, text.pascal());
+  if (Presetmenuh) SetMenuItemText(Presetmenuh, SInt16(Menu::Preset::Scale1 + n - 1), text.pascal());
+  if (Presetpopuph) SetMenuItemText(Presetpopuph, SInt16(Menu::PresetPopup::Scale1 + n - 1), text.pascal());
 }
 
 // x fixed-point with d decimals, in at least three places.

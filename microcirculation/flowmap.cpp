@@ -95,7 +95,7 @@ void Fillflowmap() {
   map->Coefficients[1] = -kFlowmapTopspeed / 254.0;
   map->ZUnit = "\xB5/s";
   Generatevalues();
-  Switchcolortables(4, true);
+  Switchcolortables(Menu::ColorTables::Rainbow, true);
   Mcacomment = Flowmapcaption();
   Displayaxes(true);
   if (Info != map && Info != NoInfo) {

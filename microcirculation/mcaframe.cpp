@@ -12,6 +12,7 @@
 #include "microcirculation/mcadrivers.h"
 #include "microcirculation/mcaregister.h"
 #include "microcirculation/mcarun.h"
+#include "generated/menuitems.h"
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"
 
@@ -27,8 +28,8 @@ void saveSlot(SInt16 n, const Rect& r, const char* name) {
   Savetoroiarray(n);
   Roiarray[n].name = name;
   const Str255 text(name);
-  if (Saveroih) SetMenuItemText(Saveroih, n, text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, n, text.pascal());
+  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1), text.pascal());
+  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1), text.pascal());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ void Mcapostamble() {
   if (Mcaimageopen(Mcaflowinfo)) {
     Info = Mcaflowinfo;
     if (Mcaflowinfo->Wptr) SelectWindow(Mcaflowinfo->Wptr);
-    Switchcolortables(4, true);
+    Switchcolortables(Menu::ColorTables::Rainbow, true);
   }
   // The results beside the video: its name and " Vessels" or " Flow".
   auto saveBeside = [](PicInfo* p, const char* suffix) {

@@ -178,7 +178,7 @@ void Colourparasitetypes() {
     const SInt16 t = Morphrecs[size_t(i)].type;
     return t > 0 && t <= 6 ? SInt32(kTypecolour[t]) : -1;
   });
-  Switchcolortables(9, true);
+  Switchcolortables(Menu::ColorTables::Spectrum, true);
 }
 
 void Cmaimagemath(SInt16 op, PicInfo* a, PicInfo* b, PicInfo* dst) {

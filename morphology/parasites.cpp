@@ -162,7 +162,7 @@ bool makemapimage(bool colour) {
   if (colour) Paintregion(Cellrgn, ColourIndexCells);
   Paintregion(Ptclrgn, ColourIndexPtcl);
   Paintregion(Ptclinteriorrgn, 0);
-  Switchcolortables(9, true);
+  Switchcolortables(Menu::ColorTables::Spectrum, true);
   return true;
 }
 
@@ -298,7 +298,7 @@ bool countcolour(SInt16 n) {
   Closeworkimage(half);
   Mapinfo = full;
   if (!full) return false;
-  Switchcolortables(9, true);
+  Switchcolortables(Menu::ColorTables::Spectrum, true);
   return true;
 }
 

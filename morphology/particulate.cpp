@@ -363,7 +363,7 @@ bool makemap() {
   if (ExcludeNuclei) Paintregion(Nuclrgn, ColourIndexNucl);
   Paintregion(Ptclrgn, ColourIndexPtcl);
   if (ExcludeNuclei) Paintregion(Pmaoverlaprgn, ColourIndexNorP);
-  Switchcolortables(9, true);
+  Switchcolortables(Menu::ColorTables::Spectrum, true);
   SInt64 count[256] = {};
   for (SInt32 y = 0; y < Mapinfo->ImageHeight; ++y) {
     const UInt8* row = reinterpret_cast<const UInt8*>(Mapinfo->PixelBase) + ptrdiff_t(y) * Mapinfo->RowBytes;

@@ -646,20 +646,20 @@ void Makestsstack() {
 
 void Dospectramenu(SInt16 item) {
   switch (item) {
-    case 1:
+    case Menu::SpmSpectra::ShowSTSPlot:
       if (Stsplotwindow) Closeawindow(Stsplotwindow);
       else Plotsts();
       break;
-    case 2: Showspsrgn(); break;
-    case 3: Changestsmode(); break;
-    case 5: Saveasref(); break;
-    case 6:
+    case Menu::SpmSpectra::ShowSPSRegion: Showspsrgn(); break;
+    case Menu::SpmSpectra::IVToDIDV: Changestsmode(); break;
+    case Menu::SpmSpectra::SaveAsReference: Saveasref(); break;
+    case Menu::SpmSpectra::SubtractReference:
       SubtractRefSTS = !SubtractRefSTS;
       Replotpixelsts();
       break;
-    case 8: Makestsmap(0); break;
-    case 9: Makestsstack(); break;
-    case 11: Stsoptionsbox(); break;
+    case Menu::SpmSpectra::MakeSTSMap: Makestsmap(0); break;
+    case Menu::SpmSpectra::MakeSTSStack: Makestsstack(); break;
+    case Menu::SpmSpectra::STSOptions: Stsoptionsbox(); break;
     default: break;
   }
 }

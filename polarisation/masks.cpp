@@ -99,7 +99,7 @@ void Updateactivemask() {
 
 void Buildmasklistmenu() {
   if (!Kestramasklisth) return;
-  while (CountMenuItems(Kestramasklisth) > 2) DeleteMenuItem(Kestramasklisth, CountMenuItems(Kestramasklisth));
+  while (CountMenuItems(Kestramasklisth) > Menu::KestraMaskList::kItems) DeleteMenuItem(Kestramasklisth, CountMenuItems(Kestramasklisth));
   if (PicInfo* s = linkedStack()) {
     for (SInt16 k = 6; k <= s->StackInfo->nSlices && k <= MaxSliceRecs; ++k) {
       AppendMenu(Kestramasklisth, Str255("x").pascal());
@@ -107,7 +107,7 @@ void Buildmasklistmenu() {
       SetMenuItemText(Kestramasklisth, CountMenuItems(Kestramasklisth), text.pascal());
     }
   }
-  if (UserMaskNum > CountMenuItems(Kestramasklisth) - 2) UserMaskNum = -1;
+  if (UserMaskNum > CountMenuItems(Kestramasklisth) - Menu::KestraMaskList::kItems) UserMaskNum = -1;
 }
 
 SInt16 Maskoptionsdialog(single errorpercent, single defectpercent) {
@@ -115,7 +115,7 @@ SInt16 Maskoptionsdialog(single errorpercent, single defectpercent) {
   Displaydialog(kMaskDialog);
   if (!Dlogref) return 2;
   Buildmasklistmenu();
-  Setpopupmenuitem(Dlogref, 11, SInt16(UserMaskNum + 2));
+  Setpopupmenuitem(Dlogref, 11, SInt16(UserMaskNum + Menu::KestraMaskList::kItems));
   const bool errorOn = KestraErrorMask, defectOn = KestraDefectMask, userOn = KestraUserMask;
   const SInt16 user = UserMaskNum, errorThr = ErrorMaskThr, defectThr = DefectMaskThr;
   for (;;) {
@@ -159,7 +159,7 @@ SInt16 Maskoptionsdialog(single errorpercent, single defectpercent) {
       case 6: KestraErrorMask = !KestraErrorMask; break;
       case 8: KestraDefectMask = !KestraDefectMask; break;
       case 10: KestraUserMask = !KestraUserMask; break;
-      case 11: UserMaskNum = SInt16(Getpopupmenuitem(Dlogref, 11) - 2); break;
+      case 11: UserMaskNum = SInt16(Getpopupmenuitem(Dlogref, 11) - Menu::KestraMaskList::kItems); break;
       case 12: Dohelpbutton(); break;
       case 7:
       case 9: {

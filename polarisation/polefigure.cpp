@@ -211,7 +211,7 @@ void Makepolefigure(PicInfo* coi, SInt32 mode) {
     Drawkestraplotframe();
   });
 
-  Switchcolortables(8, true);
+  Switchcolortables(Menu::ColorTables::Grays8, true);
   fig->Changes = false;
   Updatepicwindow();
   if (coi && Infoexists(coi)) {

@@ -423,38 +423,38 @@ void Doautocorrelation() {
 
 void Dofftitem(SInt16 item) {
   switch (item) {
-    case 1:
+    case Menu::Fft::FFT:
       if (plotinfront() || profileplotinfront() || lineshown()) Dofftofprofile();
       else Dofft(0);
       break;
-    case 2: Dofft(2); break;
-    case 4:
+    case Menu::Fft::InverseFFT: Dofft(2); break;
+    case Menu::Fft::RedisplayPowerSpectrum:
       if (plotinfront()) Dofftofprofile();
       else Redisplaypowerspectrum();
       break;
-    case 5: Doswapquadrants(); break;
-    case 10: Doautocorrelation(); break;
-    case 12: Makeleedintofft(); break;
-    case 13: Doifftofleed(); break;
+    case Menu::Fft::SwapQuadrants: Doswapquadrants(); break;
+    case Menu::Fft::Autocorrelation: Doautocorrelation(); break;
+    case Menu::Fft::DiffractionImageToFFT: Makeleedintofft(); break;
+    case Menu::Fft::DiffractionImageToFFTAndInverse: Doifftofleed(); break;
     default: break;
   }
 }
 
 bool Fftitemavailable(SInt16 item) {
-  if ((item == 1 || item == 4 || item == 10) && (plotinfront() || profileplotinfront())) return true;
+  if ((item == Menu::Fft::FFT || item == Menu::Fft::RedisplayPowerSpectrum || item == Menu::Fft::Autocorrelation) && (plotinfront() || profileplotinfront())) return true;
   if (Info == NoInfo) return false;
   // Only a spectrum can be shown again, swapped or inverted; the spatial
   // result of an inverse keeps real values but is none.
   const bool spectrum = Info->isFFT && Info->RealData;
   switch (item) {
-    case 1: case 10: case 12: case 13: return true;
-    case 2: case 4: case 5: return spectrum;
+    case Menu::Fft::FFT: case Menu::Fft::Autocorrelation: case Menu::Fft::DiffractionImageToFFT: case Menu::Fft::DiffractionImageToFFTAndInverse: return true;
+    case Menu::Fft::InverseFFT: case Menu::Fft::RedisplayPowerSpectrum: case Menu::Fft::SwapQuadrants: return spectrum;
     default: return false;
   }
 }
 
 void Updatefftmenu() {
-  if (Fftmenuh) SetMenuItemText(Fftmenuh, 1, Str255(OptionKeyWasDown ? "FFT and Show Phase" : "FFT").pascal());
+  if (Fftmenuh) SetMenuItemText(Fftmenuh, Menu::Fft::FFT, Str255(OptionKeyWasDown ? "FFT and Show Phase" : "FFT").pascal());
 }
 
 bool Dofftkey(UInt8 keyCode) {

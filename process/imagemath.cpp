@@ -403,11 +403,13 @@ void realmath(PicInfo* s1, PicInfo* s2, PicInfo* dst, Rect rect) {
 }
 
 // The dialog's two image lists: two fixed items, then the open images.
+static_assert(Menu::ImageList1::Images == Menu::ImageList2::Images && Menu::ImageList1::kItems == Menu::ImageList2::kItems,
+              "the two image lists begin alike: one routine fills both and the dialog reads both alike");
 void fillimagelist(MenuHandle m) {
   if (!m) return;
-  while (CountMenuItems(m) > 2) DeleteMenuItem(m, CountMenuItems(m));
-  while (CountMenuItems(m) < 2) AppendMenu(m, Str255(CountMenuItems(m) == 0 ? "Images" : "-").pascal());
-  DisableMenuItem(m, 1);
+  while (CountMenuItems(m) > Menu::ImageList1::kItems) DeleteMenuItem(m, CountMenuItems(m));
+  while (CountMenuItems(m) < Menu::ImageList1::kItems) AppendMenu(m, Str255(CountMenuItems(m) == 0 ? "Images" : "-").pascal());
+  DisableMenuItem(m, Menu::ImageList1::Images);
   const SInt16 n = std::min<SInt16>(Npics, kMaxListedImages);
   for (SInt16 i = 1; i <= n; ++i) {
     // Inserted blank, then titled, so that characters of a title are never taken for menu commands.
@@ -623,9 +625,9 @@ void Doimagemath() {
   if (hasreal(Mathsrc1) || hasreal(Mathsrc2)) RealImageMath = true;
   DialogPtr d = Getgreydialog(kImageMathDialog);
   if (!d) return;
-  Setpopupmenuitem(d, 7, SInt16(Mathsrc1 + 2));
-  Setpopupmenuitem(d, 8, SInt16(Mathsrc2 + 2));
-  Setpopupmenuitem(d, 9, SInt16(Currentmathop + 1));
+  Setpopupmenuitem(d, 7, SInt16(Mathsrc1 + Menu::ImageList1::kItems));
+  Setpopupmenuitem(d, 8, SInt16(Mathsrc2 + Menu::ImageList1::kItems));
+  Setpopupmenuitem(d, 9, SInt16(Currentmathop + Menu::ImageMathOps::Add));
   showgainoffset(d);
   // The offset is a real whichever way it is shown.
   Numberfield(d, 10, -1e6, 1e6);
@@ -645,7 +647,7 @@ void Doimagemath() {
     switch (Itemhit) {
       case 7:
       case 8: {
-        const SInt32 k = Getpopupmenuitem(d, Itemhit) - 2;
+        const SInt32 k = Getpopupmenuitem(d, Itemhit) - Menu::ImageList1::kItems;
         if (k < 1 || k > n) break;
         (Itemhit == 7 ? Mathsrc1 : Mathsrc2) = k;
         if (hasreal(k) && !RealImageMath) {
@@ -656,7 +658,7 @@ void Doimagemath() {
         break;
       }
       case 9:
-        Currentmathop = std::clamp<SInt32>(Getpopupmenuitem(d, 9) - 1, 0, kMathCopy);
+        Currentmathop = std::clamp<SInt32>(Getpopupmenuitem(d, 9) - Menu::ImageMathOps::Add, 0, kMathCopy);
         propose();
         break;
       case 10:

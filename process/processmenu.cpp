@@ -26,48 +26,48 @@ bool Gaussianavailable(SInt16) { return Info != NoInfo; }
 
 void Doprocessitem(SInt16 item) {
   switch (item) {
-    case 1:
+    case Menu::Process::Smooth:
       if (OptionKeyWasDown) Smoothmore();
       else if (ShiftKeyWasDown) Smoothless();
       else Smooth();
       break;
-    case 2: Sharpen(); break;
-    case 3: Doshadowfilter(); break;
-    case 4:
+    case Menu::Process::Sharpen: Sharpen(); break;
+    case Menu::Process::Shadow: Doshadowfilter(); break;
+    case Menu::Process::FindEdges:
       if (OptionKeyWasDown) Dofindedges5x5();
       else Dofindedges();
       break;
-    case 5: Dorankfilter(); break;
-    case 6: Filter(kDither, 0); break;
-    case 7:
+    case Menu::Process::RankFilters: Dorankfilter(); break;
+    case Menu::Process::Dither: Filter(kDither, 0); break;
+    case Menu::Process::Convolve:
       // The front text window's kernel, the Gaussian of an odd square, or a kernel file.
       if (Currentwindow() == kTextWindowKind) Convolveusingtext();
       else if (Convolveusingroi()) Convolvewithgaussian();
       else Convolve(FSSpec{});
       break;
-    case 16: Enhancecontrast(); break;
-    case 17: Equalizehistogram(); break;
-    case 23: Unsharpmask(); break;
-    case 24: Rotatingmaskfrommenu(); break;
+    case Menu::Process::EnhanceContrast: Enhancecontrast(); break;
+    case Menu::Process::Equalize: Equalizehistogram(); break;
+    case Menu::Process::UnsharpMask: Unsharpmask(); break;
+    case Menu::Process::RotatingMask: Rotatingmaskfrommenu(); break;
     default: break;
   }
 }
 
 void Dobinaryitem(SInt16 item) {
   switch (item) {
-    case 1: Makebinary(); break;
-    case 3: Doerosion(); break;
-    case 4: Dodilation(); break;
-    case 5: Doopening(); break;
-    case 6: Doclosing(); break;
-    case 7: Setbinarycount(); break;
-    case 8: Setiterations(); break;
-    case 10: Filter(kOutline, 0); break;
-    case 11: Makeskeleton(); break;
-    case 12: Pruneskeleton(); break;
-    case 15:
-    case 16:
-    case 17: Makeedm(item); break;
+    case Menu::Binary::MakeBinary: Makebinary(); break;
+    case Menu::Binary::Erode: Doerosion(); break;
+    case Menu::Binary::Dilate: Dodilation(); break;
+    case Menu::Binary::Open: Doopening(); break;
+    case Menu::Binary::Close: Doclosing(); break;
+    case Menu::Binary::SetCount: Setbinarycount(); break;
+    case Menu::Binary::SetIterations: Setiterations(); break;
+    case Menu::Binary::Outline: Filter(kOutline, 0); break;
+    case Menu::Binary::Skeletonize: Makeskeleton(); break;
+    case Menu::Binary::PruneSkeleton: Pruneskeleton(); break;
+    case Menu::Binary::DistanceMap:
+    case Menu::Binary::UltimatePoints:
+    case Menu::Binary::Watershed: Makeedm(item); break;
     default: break;
   }
 }
@@ -76,26 +76,26 @@ void Doarithmeticitem(SInt16 item) { Doarithmetic(item, 0); }
 void Dophotomodeitem(SInt16) { Photomode(); }
 
 void Dopropagateitem(SInt16 item) { Dopropagate(item); }
-bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != 4 || Info->RoiShowing); }
+bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != Menu::Propagate::Selection || Info->RoiShowing); }
 
 void Updateprocessmenus() {
   Updatefftmenu();
-  if (Optionsmenuh) CheckMenuItem(Optionsmenuh, 12, Info != NoInfo && Info->Thresholding);
+  if (Optionsmenuh) CheckMenuItem(Optionsmenuh, Menu::Options::Threshold, Info != NoInfo && Info->Thresholding);
   if (Processmenuh) {
     const char* convolve = Currentwindow() == kTextWindowKind ? "Convolve" : (Info != NoInfo && Convolveusingroi()) ? "Convolve With Gaussian" : "Convolve\xC9";
-    SetMenuItemText(Processmenuh, 7, Str255(convolve).pascal());
+    SetMenuItemText(Processmenuh, Menu::Process::Convolve, Str255(convolve).pascal());
     const char* usm = OptionKeyWasDown && ShiftKeyWasDown ? "Unsharp Mask  31x31"
                       : OptionKeyWasDown                  ? "Unsharp Mask  7x7"
                       : ShiftKeyWasDown                   ? "Unsharp Mask  15x15"
                                                           : "Unsharp Mask";
-    SetMenuItemText(Processmenuh, 23, Str255(usm).pascal());
+    SetMenuItemText(Processmenuh, Menu::Process::UnsharpMask, Str255(usm).pascal());
   }
   if (Binarymenuh) {
-    SetMenuItemText(Binarymenuh, 7, Str255("Set Count [" + std::to_string(BinaryCount) + "]\xC9").pascal());
-    SetMenuItemText(Binarymenuh, 8, Str255("Set Iterations [" + std::to_string(BinaryIterations) + "]\xC9").pascal());
+    SetMenuItemText(Binarymenuh, Menu::Binary::SetCount, Str255("Set Count [" + std::to_string(BinaryCount) + "]\xC9").pascal());
+    SetMenuItemText(Binarymenuh, Menu::Binary::SetIterations, Str255("Set Iterations [" + std::to_string(BinaryIterations) + "]\xC9").pascal());
   }
   if (Backgroundmenuh) {
-    CheckMenuItem(Backgroundmenuh, 6, FasterBackgroundSubtraction);
-    SetMenuItemText(Backgroundmenuh, 7, Str255("Set Radius [" + std::to_string(BallRadius) + "]\xC9").pascal());
+    CheckMenuItem(Backgroundmenuh, Menu::Background::FasterBackgroundSubtraction, FasterBackgroundSubtraction);
+    SetMenuItemText(Backgroundmenuh, Menu::Background::SetRadius, Str255("Set Radius [" + std::to_string(BallRadius) + "]\xC9").pascal());
   }
 }

@@ -175,8 +175,9 @@ resource 'MENU' 135 {
   item "Find XY Displacements" name FindXYDisplacements
 }
 
-# Text windows are inserted after item 13, image windows appended at the end;
-# the items from there on move, so they have no names.
+# Text windows are inserted after the separator BeforeTextWindows, image
+# windows appended at the end: the items after that separator move down by
+# the number of text windows, and the program counts them from their names.
 resource 'MENU' 138 {
   title "Windows" name Windows
   item "Show Next Image" name ShowNextImage key "\t"
@@ -191,9 +192,9 @@ resource 'MENU' 138 {
   item "Histogram" name Histogram
   item "Plot" name Plot
   item "Results" name Results
+  separator name BeforeTextWindows
   separator
-  separator
-  item "Window Options…"
+  item "Window Options…" name WindowOptions
   item "Window Size" name WindowSize submenu 170
   separator
 }
@@ -230,23 +231,23 @@ resource 'MENU' 150 {
   item "Delete Slice" name DeleteSlice
   item "Next Slice" name NextSlice key ">"
   item "Previous Slice" name PreviousSlice key "<"
-  separator
+  separator name BeforeMovies
   item "Make Movie…" name MakeMovie
   item "Capture Frames…" name CaptureFrames
   item "Animate" name Animate
   item "Average Slices" name AverageSlices
   item "Make Montage…" name MakeMontage
-  separator
+  separator name BeforeColor
   item "Capture Color" name CaptureColor
   item "RGB to Indexed Color" name RGBToIndexedColor
   item "Indexed Color to RGB" name IndexedColorToRGB
   item "RGB to HSV" name RGBToHSV
-  separator
+  separator name BeforeRegister
   item "Register…" name Register
   item "Project…" name Project
   item "Reslice" name Reslice
   item "Stack Info…" name StackInfo
-  separator
+  separator name BeforeAutoRegister
   item "Auto Register…" name AutoRegister
   item "Depth of Focus" name DepthOfFocus
   item "Make Mosaic…" name MakeMosaic

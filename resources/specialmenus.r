@@ -303,8 +303,8 @@ resource 'MENU' 168 {
   item "Mac —> PC" name MacToPC
 }
 
-# Channel choices of multi-channel files (open, browse, batch); item 16 takes
-# the user's own name for a channel.
+# Channel choices of multi-channel files (open, browse, batch); the item Custom
+# takes the user's own name for a channel.
 resource 'MENU' 230 {
   title "Open Channels" name OpenChannels
   item "All" name All
@@ -363,13 +363,13 @@ resource 'MENU' 234 {
   item "Custom..." name Custom
 }
 
-# The input sequences of a polarisation stack; item 7 is drawn as a dashed line.
-resource 'MENU' 261 { title "Sequence 1" name KestraSeq1 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
-resource 'MENU' 262 { title "Sequence 2" name KestraSeq2 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
-resource 'MENU' 263 { title "Sequence 3" name KestraSeq3 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
-resource 'MENU' 264 { title "Sequence 4" name KestraSeq4 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
-resource 'MENU' 265 { title "Sequence 5" name KestraSeq5 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
-resource 'MENU' 266 { title "Sequence 6" name KestraSeq6 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " disabled }
+# The input sequences of a polarisation stack; the item Dashes is drawn as a dashed line.
+resource 'MENU' 261 { title "Sequence 1" name KestraSeq1 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " name Dashes disabled }
+resource 'MENU' 262 { title "Sequence 2" name KestraSeq2 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " name Dashes disabled }
+resource 'MENU' 263 { title "Sequence 3" name KestraSeq3 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " name Dashes disabled }
+resource 'MENU' 264 { title "Sequence 4" name KestraSeq4 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " name Dashes disabled }
+resource 'MENU' 265 { title "Sequence 5" name KestraSeq5 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " name Dashes disabled }
+resource 'MENU' 266 { title "Sequence 6" name KestraSeq6 item "Circular Polariser" name Image1 item "No Polariser" name Image2 item "Flat Field" name Image3 item "Rotation Images" name Image4 item "Tilt Images" name Image5 item "None" name Image6 item " " name Dashes disabled }
 
 # Recalibrate Z: up to ten measured steps (check boxes 5 to 14) and their
 # mean (15); the known height (16) or ratio (17), chosen by radios 19 and 20.

@@ -84,28 +84,28 @@ void fileDuplicate() {
 // ---------------------------------------------------------------- Windows
 WindowPtr fixedWindow(SInt16 item) {
   switch (item) {
-    case 6: return Toolwindow;
-    case 7: return Mapwindow;
-    case 8: return Lutwindow;
-    case 9: return Infowindow;
-    case 10: return Histowindow;
-    case 11: return Plotwindow;
-    case 12: return Resultswindow;
+    case Menu::Windows::Tools: return Toolwindow;
+    case Menu::Windows::Map: return Mapwindow;
+    case Menu::Windows::LUT: return Lutwindow;
+    case Menu::Windows::Info: return Infowindow;
+    case Menu::Windows::Histogram: return Histowindow;
+    case Menu::Windows::Plot: return Plotwindow;
+    case Menu::Windows::Results: return Resultswindow;
     default: return nullptr;
   }
 }
 // The window a Windows-menu item brings forward: fixed windows, then one item
-// per text window after item 13, then one per image after the options.
+// per text window after the separator BeforeTextWindows, then one per image after the options.
 WindowPtr windowOfItem(SInt16 item) {
-  if (item >= 6 && item <= 12) return fixedWindow(item);
-  SInt16 k = SInt16(item - 13);
+  if (item >= Menu::Windows::Tools && item <= Menu::Windows::Results) return fixedWindow(item);
+  SInt16 k = SInt16(item - Menu::Windows::BeforeTextWindows);
   if (k >= 1 && k <= Ntextwindows) return Textwindow[k];
-  k = SInt16(item - Ntextwindows - 17);
+  k = SInt16(item - Ntextwindows - Menu::Windows::kItems);
   if (k >= 1 && k <= Npics) return Picwindow[k];
   return nullptr;
 }
 // The options item follows the text windows.
-bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + 15; }
+bool isWindowOptionsItem(SInt16 item) { return item == Ntextwindows + Menu::Windows::WindowOptions; }
 bool windowsItemAvailable(SInt16 item) { return windowOfItem(item) != nullptr || isWindowOptionsItem(item); }
 void windowsItem(SInt16 item) {
   WindowPtr w = windowOfItem(item);
@@ -124,14 +124,14 @@ void windowsItem(SInt16 item) {
 void windowsShowNext() { Shownextimage(); }
 void windowsCascade() { Cascadeimages(); }
 void windowsTile() { Tileimages(); }
-void windowSize(SInt16 item) { Resizeorvwindow(SInt16(6 - item)); }
+void windowSize(SInt16 item) { Resizeorvwindow(SInt16(Menu::Sizes::Double - item)); }
 void optionsScaleToFit() { Scaletofit(); }
 void editUnzoom() { Unzoom(); }
 
 }  // namespace
 
 ORVANE_COMMAND(Menu::Apple, Item::AboutOrvane, appleAbout);
-ORVANE_COMMANDS(Menu::Apple, 3, 3, applePreferences, applePreferencesAvailable);
+ORVANE_COMMANDS(Menu::Apple, Menu::Apple::kItems + 1, Menu::Apple::kItems + 1, applePreferences, applePreferencesAvailable);
 ORVANE_COMMAND(Menu::File, Item::New, fileNew);
 ORVANE_COMMAND(Menu::File, Item::Duplicate, fileDuplicate, fileDuplicateAvailable);
 ORVANE_COMMAND(Menu::File, Item::RecordPreferences, fileRecordPreferences);
@@ -143,7 +143,7 @@ ORVANE_COMMAND(Menu::Windows, Item::ShowNextImage, windowsShowNext, hasImages);
 ORVANE_COMMAND(Menu::Windows, Item::Cascade, windowsCascade, hasImages);
 ORVANE_COMMAND(Menu::Windows, Item::Tile, windowsTile, hasImages);
 // The fixed windows, the text windows, the options and the images.
-ORVANE_COMMANDS(Menu::Windows, 6, 999, windowsItem, windowsItemAvailable);
+ORVANE_COMMANDS(Menu::Windows, Menu::Windows::Tools, 999, windowsItem, windowsItemAvailable);
 ORVANE_COMMAND(Menu::Sizes, Item::Fifth, windowSize, hasImage);
 ORVANE_COMMAND(Menu::Sizes, Item::Quarter, windowSize, hasImage);
 ORVANE_COMMAND(Menu::Sizes, Item::Third, windowSize, hasImage);

@@ -88,30 +88,30 @@ void Donewwindow() {
 void Updatewindowsmenu() {
   MenuHandle m = Windowsmenuh;
   if (!m) return;
-  for (SInt16 i = 1; i <= 3; ++i) Setmenuitem(m, i, Npics > 1);
-  for (SInt16 i = 6; i <= 12; ++i) CheckMenuItem(m, i, false);
-  Setmenuitem(m, 10, Histowindow != nullptr);
-  Setmenuitem(m, 11, Plotwindow != nullptr);
-  Setmenuitem(m, 12, Resultswindow != nullptr);
-  for (SInt16 k = 1; k <= Ntextwindows; ++k) CheckMenuItem(m, SInt16(13 + k), false);
-  for (SInt16 k = 1; k <= Npics; ++k) CheckMenuItem(m, SInt16(Ntextwindows + 17 + k), false);
-  SetMenuItemText(m, 4, Str255(Pastecondlog ? "Hide Paste Control" : "Show Paste Control").pascal());
+  for (SInt16 i = Menu::Windows::ShowNextImage; i <= Menu::Windows::Tile; ++i) Setmenuitem(m, i, Npics > 1);
+  for (SInt16 i = Menu::Windows::Tools; i <= Menu::Windows::Results; ++i) CheckMenuItem(m, i, false);
+  Setmenuitem(m, Menu::Windows::Histogram, Histowindow != nullptr);
+  Setmenuitem(m, Menu::Windows::Plot, Plotwindow != nullptr);
+  Setmenuitem(m, Menu::Windows::Results, Resultswindow != nullptr);
+  for (SInt16 k = 1; k <= Ntextwindows; ++k) CheckMenuItem(m, SInt16(Menu::Windows::BeforeTextWindows + k), false);
+  for (SInt16 k = 1; k <= Npics; ++k) CheckMenuItem(m, SInt16(Ntextwindows + Menu::Windows::kItems + k), false);
+  SetMenuItemText(m, Menu::Windows::ShowPasteControl, Str255(Pastecondlog ? "Hide Paste Control" : "Show Paste Control").pascal());
   if (Currentkind < 0) return;
   SInt16 item = 0;
   switch (Currentkind) {
     case kImageWindowKind:
     case 112:
-      if (Info != NoInfo) item = SInt16(Ntextwindows + Info->PicNumber + 17);
+      if (Info != NoInfo) item = SInt16(Ntextwindows + Info->PicNumber + Menu::Windows::kItems);
       break;
-    case 89: item = 10; break;
-    case 90: case 95: case 103: case 105: case 106: case 111: item = 11; break;
-    case 91: item = 8; break;
-    case 92: item = 7; break;
-    case 93: item = 6; break;
-    case 94: item = 9; break;
-    case 97: item = 12; break;
+    case 89: item = Menu::Windows::Histogram; break;
+    case 90: case 95: case 103: case 105: case 106: case 111: item = Menu::Windows::Plot; break;
+    case 91: item = Menu::Windows::LUT; break;
+    case 92: item = Menu::Windows::Map; break;
+    case 93: item = Menu::Windows::Tools; break;
+    case 94: item = Menu::Windows::Info; break;
+    case 97: item = Menu::Windows::Results; break;
     case kTextWindowKind:
-      if (TextInfo) item = SInt16(TextInfo->Index + 13);
+      if (TextInfo) item = SInt16(TextInfo->Index + Menu::Windows::BeforeTextWindows);
       break;
     default: break;
   }

@@ -98,7 +98,7 @@ UInt8 optionPlainLetter(UInt8 keyCode) {
   }
 }
 
-constexpr SInt16 kSizesItemForSectionKey = 4;
+constexpr SInt16 kSizesItemForSectionKey = Menu::Sizes::Half;
 
 void commandKey(UInt8 ch, UInt8 keyCode) {
   Updateallmenus();
@@ -135,7 +135,7 @@ void commandKey(UInt8 ch, UInt8 keyCode) {
   // Command-Option-D shows the parameters of a microscope's image.
   if (OptionKeyWasDown && keyCode == kVK_ANSI_D && Currentwindow() == kImageWindowKind && Info != NoInfo &&
       Info->ImageClass <= 6) {
-    Domenuitem(Spmparamsh, 1);
+    Domenuitem(Spmparamsh, Menu::SpmParams::DisplayParameters);
     Resetmodifierkeys();
     return;
   }

@@ -29,10 +29,10 @@ void Setupmenus() {
     // The menu is the loaded resource itself: a second set-up must not add
     // the item twice.
     Str255 third;
-    if (CountMenuItems(Applemenuh) >= 3) GetMenuItemText(Applemenuh, 3, third);
+    if (CountMenuItems(Applemenuh) >= Menu::Apple::kItems + 1) GetMenuItemText(Applemenuh, Menu::Apple::kItems + 1, third);
     const bool has = third.view() == "Preferences...";
-    if (Macosx && !has) InsertMenuItem(Applemenuh, Str255("Preferences...").pascal(), 2);
-    if (!Macosx && has) DeleteMenuItem(Applemenuh, 3);
+    if (Macosx && !has) InsertMenuItem(Applemenuh, Str255("Preferences...").pascal(), Menu::Apple::kItems);
+    if (!Macosx && has) DeleteMenuItem(Applemenuh, Menu::Apple::kItems + 1);
   }
   Filemenuh = onBar(kFileMenuID);
   Editmenuh = onBar(kEditMenuID);
@@ -83,7 +83,7 @@ void Setupmenus() {
 
 void Initpresetmenuitems() {
   for (SInt16 n = 1; n <= MaxPresets; ++n) {
-    if (Presetmenuh) SetMenuItemText(Presetmenuh, n, Presetscale[n].PStext.pascal());
-    if (Presetpopuph) SetMenuItemText(Presetpopuph, n, Presetscale[n].PStext.pascal());
+    if (Presetmenuh) SetMenuItemText(Presetmenuh, SInt16(Menu::Preset::Scale1 + n - 1), Presetscale[n].PStext.pascal());
+    if (Presetpopuph) SetMenuItemText(Presetpopuph, SInt16(Menu::PresetPopup::Scale1 + n - 1), Presetscale[n].PStext.pascal());
   }
 }

@@ -27,7 +27,7 @@ void text(MenuHandle m, SInt16 item, const char* s) {
 
 void Updateoptionsmenu() {
   PicInfo* p = Info;
-  if (Optionsmenuh) CheckMenuItem(Optionsmenuh, 1, greyLut(p));
+  if (Optionsmenuh) CheckMenuItem(Optionsmenuh, Menu::Options::Grayscale, greyLut(p));
   // A table chosen from the menus is remembered only in LUT mode 0.
   if (p->LutMode != 0) p->ColorTableID = 0;
   if (Colortablesmenuh) {
@@ -37,17 +37,17 @@ void Updateoptionsmenu() {
     }
   }
   if (Dictmenuh)
-    for (SInt16 n = 1; n <= 26; ++n) CheckMenuItem(Dictmenuh, n, p->ColorTableID == n + 24);
+    for (SInt16 n = 1; n <= 26; ++n) CheckMenuItem(Dictmenuh, SInt16(Menu::Dictionary::Table0 + n - 1), p->ColorTableID == n + 24);
   if (Optionsmenuh) {
-    Setmenuitem(Optionsmenuh, 11, imageOpen());
-    CheckMenuItem(Optionsmenuh, 11, p->ScaleToFitWindow);
-    CheckMenuItem(Optionsmenuh, 12, p->Thresholding);
-    CheckMenuItem(Optionsmenuh, 13, DensitySlicing);
-    Setmenuitem(Optionsmenuh, 14, Npics > 1);
-    text(Optionsmenuh, 19, OptionKeyWasDown ? "About This Mac..." : "ORV Preferences...");
-    text(Optionsmenuh, 20, SessionLogInfo ? "Close Session Log" : OptionKeyWasDown ? "Session Log..." : "Session Log");
+    Setmenuitem(Optionsmenuh, Menu::Options::ScaleToFit, imageOpen());
+    CheckMenuItem(Optionsmenuh, Menu::Options::ScaleToFit, p->ScaleToFitWindow);
+    CheckMenuItem(Optionsmenuh, Menu::Options::Threshold, p->Thresholding);
+    CheckMenuItem(Optionsmenuh, Menu::Options::DensitySlice, DensitySlicing);
+    Setmenuitem(Optionsmenuh, Menu::Options::Propagate, Npics > 1);
+    text(Optionsmenuh, Menu::Options::Preferences, OptionKeyWasDown ? "About This Mac..." : "ORV Preferences...");
+    text(Optionsmenuh, Menu::Options::SessionLog, SessionLogInfo ? "Close Session Log" : OptionKeyWasDown ? "Session Log..." : "Session Log");
   }
-  if (Propagatemenuh) Setmenuitem(Propagatemenuh, 4, p->RoiShowing);
+  if (Propagatemenuh) Setmenuitem(Propagatemenuh, Menu::Propagate::Selection, p->RoiShowing);
 }
 
 void Updateprocessmenu() {
@@ -55,26 +55,26 @@ void Updateprocessmenu() {
   Updateprocessmenus();
   if (!Processmenuh) return;
   const bool image = imageOpen();
-  for (SInt16 item = 1; item <= 18; ++item)
-    if (item != 9) Setmenuitem(Processmenuh, item, image);
+  for (SInt16 item = Menu::Process::Smooth; item <= Menu::Process::FixColors; ++item)
+    if (item != Menu::Process::Binary) Setmenuitem(Processmenuh, item, image);
   const bool convert = OptionKeyWasDown && !greyLut(Info) && !DensitySlicing;
-  text(Processmenuh, 15, convert ? "Convert to Grayscale" : "Apply LUT");
+  text(Processmenuh, Menu::Process::ApplyLUT, convert ? "Convert to Grayscale" : "Apply LUT");
 }
 
 void Updatespecialmenu() {
   if (!Specialmenuh) return;
-  Setmenuitem(Specialmenuh, 3, imageOpen());
-  Setmenuitem(Specialmenuh, 5, imageOpen());
+  Setmenuitem(Specialmenuh, Menu::Special::SaveBlankField, imageOpen());
+  Setmenuitem(Specialmenuh, Menu::Special::PhotoMode, imageOpen());
 }
 
 void Updatestacksmenu() {
   MenuHandle m = Stacksmenuh;
   if (!m) return;
   const bool stack = Info->StackInfo != nullptr;
-  Setmenuitem(m, 1, Npics > 1 && !stack);
-  for (SInt16 item : {2, 3, 4, 5, 6, 10, 11, 12, 15, 17, 19, 20, 21, 22, 24, 25, 26, 27}) Setmenuitem(m, item, stack);
-  for (SInt16 item : {8, 9, 14}) Setmenuitem(m, item, Info->PictureType == 5);
-  Setmenuitem(m, 16, imageOpen() && !stack);
+  Setmenuitem(m, Menu::Stacks::WindowsToStack, Npics > 1 && !stack);
+  for (SInt16 item : {Menu::Stacks::StackToWindows, Menu::Stacks::AddSlice, Menu::Stacks::DeleteSlice, Menu::Stacks::NextSlice, Menu::Stacks::PreviousSlice, Menu::Stacks::Animate, Menu::Stacks::AverageSlices, Menu::Stacks::MakeMontage, Menu::Stacks::RGBToIndexedColor, Menu::Stacks::RGBToHSV, Menu::Stacks::Register, Menu::Stacks::Project, Menu::Stacks::Reslice, Menu::Stacks::StackInfo, Menu::Stacks::AutoRegister, Menu::Stacks::DepthOfFocus, Menu::Stacks::MakeMosaic, Menu::Stacks::MergeRGBStacks}) Setmenuitem(m, item, stack);
+  for (SInt16 item : {Menu::Stacks::MakeMovie, Menu::Stacks::CaptureFrames, Menu::Stacks::CaptureColor}) Setmenuitem(m, item, Info->PictureType == 5);
+  Setmenuitem(m, Menu::Stacks::IndexedColorToRGB, imageOpen() && !stack);
 }
 
 const char* Movemenuitemtext(bool onBar) {

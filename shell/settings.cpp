@@ -262,7 +262,7 @@ void Setdefaultsettings() {
   AstroBins = SInt16(2);
   AstroSaveTIFF = true;
   AstroSaveSpecify = true;
-  AstroSpecConfig = SInt16(1);
+  AstroSpecConfig = SInt16(Menu::AstroSpec::PentaxK10D200mmLens);
   Astrospecpixpernano = 3.195;
   AstroFixHotPix = AstroDivFlat = AstroGreyFlat = Astrogradient = AstroBatchLevels = false;
   AstroOpenHalfSize = AstroAlignUsingCC = AstroSelectFirst = AstroDeTrail = AstroCoAdd = false;

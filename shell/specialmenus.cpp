@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr SInt16 kSpecialistKestraItem = 9;
-constexpr SInt16 kSpecialistBriscaItem = 10;
+constexpr SInt16 kSpecialistKestraItem = Menu::Specialist::Polarisation;
+constexpr SInt16 kSpecialistBriscaItem = Menu::Specialist::Cells;
 
 MenuHandle submenu(SInt16 id) {
   MenuHandle m = GetMenu(id);
@@ -215,21 +215,21 @@ void Setuporvmenus() {
 
   for (int k = 0; k < 3; ++k) {
     Multiimagemenuh[k] = submenu(SInt16(kMultiImageMenuID + 2 * k));
-    if (Multiimagemenuh[k]) SetMenuItemText(Multiimagemenuh[k], 16, CustomImageData.pascal());
+    if (Multiimagemenuh[k]) SetMenuItemText(Multiimagemenuh[k], kCustomchannelitem[k], CustomImageData.pascal());
   }
   // Blank and en dash (0xD0) by turns: a dashed line that is not a separator.
   const Str255 dashes(" \xD0 \xD0 \xD0 \xD0 \xD0 ");
   for (int k = 0; k < 6; ++k) {
     Kestraseqmenuh[k] = submenu(SInt16(kKestraSeqMenuID + k));
-    if (Kestraseqmenuh[k]) SetMenuItemText(Kestraseqmenuh[k], 7, dashes.pascal());
+    if (Kestraseqmenuh[k]) SetMenuItemText(Kestraseqmenuh[k], kSequencedashesitem[k], dashes.pascal());
   }
 
   appendHelpItems();
 
   if (Imagevariant == 1 || Imagevariant == 3) {
-    if (Applemenuh) SetMenuItemText(Applemenuh, 1, Str255("About Orvane...").pascal());
-    if (Analyzemenuh) SetItemCmd(Analyzemenuh, 4, 'G');
-    if (Specialmenuh) SetItemCmd(Specialmenuh, 1, 0);
+    if (Applemenuh) SetMenuItemText(Applemenuh, Menu::Apple::AboutOrvane, Str255("About Orvane...").pascal());
+    if (Analyzemenuh) SetItemCmd(Analyzemenuh, Menu::Analyze::Histogram, 'G');
+    if (Specialmenuh) SetItemCmd(Specialmenuh, Menu::Special::StartDigitizing, 0);
   }
   // File > Quit stays: this desktop has no application menu that would
   // offer Quit in its place.

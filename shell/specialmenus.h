@@ -4,6 +4,7 @@
 // empty file in the program's data folder ($XDG_DATA_HOME/orvane) or beside
 // the executable; holding its key chord at launch creates it.
 #pragma once
+#include "generated/menuitems.h"
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "platform/pstring.h"
@@ -52,6 +53,13 @@ inline MenuHandle Spmcalibh = nullptr;
 inline MenuHandle Spmspectrah = nullptr;
 inline MenuHandle Multiimagemenuh[3] = {};
 inline MenuHandle Kestraseqmenuh[6] = {};
+// The item of each channel menu (Multiimagemenuh[k]) that takes the user's
+// own channel name, and that of each input sequence menu drawn as dashes.
+inline constexpr SInt16 kCustomchannelitem[3] = {Menu::OpenChannels::Custom, Menu::BrowseChannels::Custom,
+                                                 Menu::BatchChannels::Custom};
+inline constexpr SInt16 kSequencedashesitem[6] = {Menu::KestraSeq1::Dashes, Menu::KestraSeq2::Dashes,
+                                                  Menu::KestraSeq3::Dashes, Menu::KestraSeq4::Dashes,
+                                                  Menu::KestraSeq5::Dashes, Menu::KestraSeq6::Dashes};
 
 // Which optional menus are on the bar. Dovrel (shell/shell.h) keeps whether
 // the Kestra marker was there at launch.

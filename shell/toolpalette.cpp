@@ -147,10 +147,10 @@ void Chooselinekind() {
   LocalToGlobal(&corner);
   SetPort(savePort);
   InsertMenu(Linetoolmenuh, -1);
-  const SInt32 r = PopUpMenuSelect(Linetoolmenuh, corner.v, corner.h, SInt16(Loitype + 1));
+  const SInt32 r = PopUpMenuSelect(Linetoolmenuh, corner.v, corner.h, SInt16(Loitype + Menu::LineTool::StraightLine));
   DeleteMenu(GetMenuID(Linetoolmenuh));
   const SInt16 item = SInt16(r & 0xFFFF);
-  if (item >= 1 && item <= 3) Loitype = SInt16(item - 1);
+  if (item >= Menu::LineTool::StraightLine && item <= Menu::LineTool::SegmentedLine) Loitype = SInt16(item - Menu::LineTool::StraightLine);
   Redrawcurrenttool();
 }
 

@@ -396,7 +396,7 @@ void Findxydisplacements() {
   });
   map->Changes = true;
   Generatevalues();
-  Switchcolortables(4, true);
+  Switchcolortables(Menu::ColorTables::Rainbow, true);
   Updatepicwindow();
   finish();
 }

@@ -224,7 +224,7 @@ void Findmatchingshapes() {
   // The map coloured by type.
   Info = map;
   Movebacktohome();
-  Switchcolortables(4, true);
+  Switchcolortables(Menu::ColorTables::Rainbow, true);
   for (SInt32 i = 1; i <= n; ++i) {
     const SInt32 type = SInt32(User4[size_t(i)]);
     ForegroundIndex = SInt16(Shapecolour(type));

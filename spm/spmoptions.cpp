@@ -61,8 +61,8 @@ void restore(const Saved& s) {
   SPMmanufac = s.manufac;
   if (CustomImageData != s.custom) {
     CustomImageData = s.custom;
-    for (MenuHandle m : Multiimagemenuh)
-      if (m) SetMenuItemText(m, 16, Str255(CustomImageData.view()).pascal());
+    for (int k = 0; k < 3; ++k)
+      if (Multiimagemenuh[k]) SetMenuItemText(Multiimagemenuh[k], kCustomchannelitem[k], Str255(CustomImageData.view()).pascal());
   }
   Imageidstr = s.ids[0];
   Paramidstr = s.ids[1];
@@ -307,12 +307,12 @@ void Spmoptionsbox() {
         const SInt16 chosen = Getpopupmenuitem(d, item);
         if (chosen == 0) break;
         MultiImage[item - 29] = chosen;
-        if (chosen == 16 && (CustomImageData.view() == "Custom..." || OptionKeyWasDown)) {
+        if (chosen == kCustomchannelitem[item - 29] && (CustomImageData.view() == "Custom..." || OptionKeyWasDown)) {
           const Str255 word = Getstr("Enter custom image data type", Str255(CustomImageData.view()));
           if (!word.empty()) {
             CustomImageData = Str15(word.view().substr(0, 15));
-            for (MenuHandle m : Multiimagemenuh)
-              if (m) SetMenuItemText(m, 16, Str255(CustomImageData.view()).pascal());
+            for (int k = 0; k < 3; ++k)
+              if (Multiimagemenuh[k]) SetMenuItemText(Multiimagemenuh[k], kCustomchannelitem[k], Str255(CustomImageData.view()).pascal());
           }
           SelectWindow(GetDialogWindow(d));
           DrawDialog(d);

@@ -174,7 +174,7 @@ void Convertrgbtohsv() {
   p->StackInfo->CurrentSlice = 1;
   Selectslice(1);
   Updatepicwindow();
-  Switchcolortables(9, true);
+  Switchcolortables(Menu::ColorTables::Spectrum, true);
   Info = p;
   retitle(p, "HSV");
   Showwatch();
@@ -266,7 +266,7 @@ void Mergergbstacks() {
   retitle(m, "Merged Stack");
   Updatewindowsmenuitem();
   Rgbinfo = m;
-  Switchcolortables(1, true);
+  Switchcolortables(Menu::ColorTables::System, true);
   Info = m;
   // The table's entries 1..255 as bytes, for the nearest-colour search.
   SInt32 tr[256], tg[256], tb[256];

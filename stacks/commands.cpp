@@ -71,11 +71,11 @@ ORVANE_COMMAND(Menu::Stacks, Item::DepthOfFocus, stacksDepthOfFocus, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::MergeRGBStacks, stacksMerge, hasStack);
 // The separators and the numbers past the end.
 ORVANE_COMMANDS(Menu::Stacks, -32768, 0, stacksBeep);
-ORVANE_COMMANDS(Menu::Stacks, 7, 7, stacksBeep);
-ORVANE_COMMANDS(Menu::Stacks, 13, 13, stacksBeep);
-ORVANE_COMMANDS(Menu::Stacks, 18, 18, stacksBeep);
-ORVANE_COMMANDS(Menu::Stacks, 23, 23, stacksBeep);
-ORVANE_COMMANDS(Menu::Stacks, 28, 32767, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeMovies, Menu::Stacks::BeforeMovies, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeColor, Menu::Stacks::BeforeColor, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeRegister, Menu::Stacks::BeforeRegister, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeAutoRegister, Menu::Stacks::BeforeAutoRegister, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::kItems + 1, 32767, stacksBeep);
 // Live video.
 ORVANE_COMMAND(Menu::Stacks, Item::MakeMovie, stacksMakeMovie, cameraImage);
 ORVANE_COMMAND(Menu::Stacks, Item::CaptureFrames, stacksCaptureFrames, cameraImage);

@@ -80,13 +80,13 @@ void sizeChoose(SInt16 item) {
 }
 void styleChoose(SInt16 item) {
   static constexpr Style kBits[] = {bold, italic, underline, outline, shadow};
-  if (item == 1) Currentstyle = normal;
-  else if (item >= 2 && item <= 6) Currentstyle = Style(Currentstyle ^ kBits[item - 2]);
-  else if (item == 8) TextJust = 0;
-  else if (item == 9) TextJust = 1;
-  else if (item == 10) TextJust = -1;
-  else if (item == 12) TextBack = 0;
-  else if (item == 13) TextBack = 1;
+  if (item == Menu::Style::Plain) Currentstyle = normal;
+  else if (item >= Menu::Style::Bold && item <= Menu::Style::Shadow) Currentstyle = Style(Currentstyle ^ kBits[item - Menu::Style::Bold]);
+  else if (item == Menu::Style::AlignLeft) TextJust = 0;
+  else if (item == Menu::Style::AlignCenter) TextJust = 1;
+  else if (item == Menu::Style::AlignRight) TextJust = -1;
+  else if (item == Menu::Style::NoBackground) TextBack = 0;
+  else if (item == Menu::Style::WithBackground) TextBack = 1;
 }
 
 // ---------------------------------------------------------------- files, captions, comments

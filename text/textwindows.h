@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "generated/menuitems.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
@@ -15,7 +16,7 @@ constexpr SInt16 kTextWindowKind = 98;
 constexpr SInt16 kMaxTextWindows = 20;   // MaxTextWindows
 constexpr SInt32 kMaxTextLength = 32767;  // what TextEdit holds
 constexpr SInt32 kTextBufCapacity = 32700;
-constexpr SInt16 kFirstTextWindowItem = 14;  // Windows-menu item of Index 1
+constexpr SInt16 kFirstTextWindowItem = Menu::Windows::BeforeTextWindows + 1;  // Windows-menu item of Index 1
 constexpr SInt16 kScrollBarWidth = 16;
 
 // One open text window.
@@ -33,7 +34,7 @@ struct Textinforec {
   FSSpec Fspec;                    // Emptyfspec while none
   bool Changed = false;            // unsaved edits
   bool Partial = false;            // holds only the head of a larger file
-  SInt16 Index = 0;                // 1..Ntextwindows; Windows-menu item Index + 13
+  SInt16 Index = 0;                // 1..Ntextwindows; Windows-menu item Index + kFirstTextWindowItem - 1
   SInt32 Key = 0;                  // the window's reference constant
 };
 using TextInfoPtr = Textinforec*;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <span>
+#include <type_traits>
 
 #include "platform/types.h"
 
@@ -165,17 +166,19 @@ std::span<const Formatdescriptor> Formatdescriptors();
 const Formatdescriptor& Formatdescriptorfor(SInt32 code);
 
 // A reader file registers its routine with one line at namespace scope,
-// after the routine's declaration:
-//   ORVANE_READER(9, Opendignano3image);
+// after the routine's declaration, naming its format by its code's name:
+//   ORVANE_READER(kFormatNanoscope3, Opendignano3image);
 // The build collects these lines into the reader table (cmake/reader_registry.cmake),
-// so readers in separate files never edit a shared list.
+// so readers in separate files never edit a shared list; a number, or a name
+// that is no format code above, stops the build naming the file.
 using Orvreader = bool (*)();
 struct Readerregistration {
   SInt32 code;
   Orvreader reader;
 };
-#define ORVANE_READER(code, routine)                                                  \
-  static_assert((code) > 0 && (code) < kFormatCodes - 1 && sizeof(&routine) > 0, \
-                "a reader registers a format code of the descriptor table")
+#define ORVANE_READER(format, routine)                                                                     \
+  static_assert(std::is_same_v<decltype(format), Formatcode> && (format) > kFormatNone &&                  \
+                    (format) < kFormatCodes - 1 && sizeof(&routine) > 0,                                    \
+                "a reader registers the name of a format code of the descriptor table (kFormatName)")
 // The registrations the build collected (generated file), ending in {0, nullptr}.
 extern const Readerregistration kRegisteredReaders[];

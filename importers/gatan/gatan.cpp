@@ -132,4 +132,4 @@ bool Opengatanimage() {
   return false;
 }
 
-ORVANE_READER(13, Opengatanimage);
+ORVANE_READER(kFormatGatan, Opengatanimage);

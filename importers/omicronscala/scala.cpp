@@ -165,4 +165,4 @@ bool Openomscalaimages() {
   return true;
 }
 
-ORVANE_READER(7, Openomscalaimages);
+ORVANE_READER(kFormatOmicronscala, Openomscalaimages);

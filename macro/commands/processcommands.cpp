@@ -129,7 +129,7 @@ void convolve() {
 void fft() {
   const std::string o = Getoptionstring();
   if (Token == DoneT) return;
-  if (has(o, "foreward")) Dofftitem(1);  // the profile's transform with a line or plot, else the image's
+  if (has(o, "foreward")) Dofftitem(Menu::Fft::FFT);  // the profile's transform with a line or plot, else the image's
   else if (has(o, "inverse")) Dofft(has(o, "without") ? 1 : has(o, "filter") ? 3 : 2);
   else if (has(o, "display")) Redisplaypowerspectrum();
   else if (has(o, "swap")) Doswapquadrants();

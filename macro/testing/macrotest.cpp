@@ -43,13 +43,13 @@ std::string MacroTest::file(const std::string& name, const std::string& text) {
 void MacroTest::load(const std::string& path, int alerts) {
   drive::Script("file \"" + path + "\"");
   answeralerts(alerts);
-  Domenuitem(Macromenuh, 1);
+  Domenuitem(Macromenuh, Menu::Macros::LoadMacros);
 }
 
 void MacroTest::newtextwindow(const std::string& text) {
   dialogdrive::ClickItem(5);  // Text
   dialogdrive::ClickItem(1);
-  Domenuitem(Filemenuh, 1);
+  Domenuitem(Filemenuh, Menu::File::New);
   drive::Type(text);
   Play();
 }
@@ -100,7 +100,7 @@ std::string MacroTest::run(const std::string& program, int alerts) {
   loadtext(program);
   newtextwindow("");
   answeralerts(alerts);
-  Domenuitem(Macromenuh, 3);
+  Domenuitem(Macromenuh, Menu::Macros::kItems + 1);
   return windowtext();
 }
 
@@ -123,7 +123,7 @@ void MacroTest::runcase(const std::string& program, const Macrocase& c) {
   Closeallimagesquietly();
   loadtext(program);
   answeralerts(*c.error ? 1 : 0);
-  Domenuitem(Macromenuh, 3);
+  Domenuitem(Macromenuh, Menu::Macros::kItems + 1);
   const std::string shown = alerts().empty() ? std::string() : alerts()[0];
   EXPECT_EQ(shown.substr(0, shown.find('|')), c.error) << c.body;
   EXPECT_EQ(windowtext(), c.out) << c.body;

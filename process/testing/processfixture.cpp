@@ -59,7 +59,7 @@ void ProcessCommand::setpixels(PicInfo* p, const std::vector<UInt8>& v) {
     for (SInt32 x = 0; x < p->ImageWidth; ++x) p->PixelBase[y * p->RowBytes + x] = char(k < v.size() ? v[k++] : 0);
 }
 
-void ProcessCommand::undo() { Domenuitem(Editmenuh, 1); }
+void ProcessCommand::undo() { Domenuitem(Editmenuh, Menu::Edit::Undo); }
 
 void ProcessCommand::answeralert(SInt16 item, std::string& text) {
   text.clear();

@@ -338,17 +338,17 @@ void Updatevideomenu() {
   const bool working = Seqgrabber && !NoVideoSignal;
   // The modifiers of the event that brought the menu up, not a fresh poll.
   const bool cosmic = Capslockkeywasdown && OptionKeyWasDown;
-  SetMenuItemText(Videomenuh, 1,
+  SetMenuItemText(Videomenuh, Menu::Video::PreviewWindow,
                   Str255(cosmic ? "Cosmic Ray Counter" : working ? "Preview To Front" : "Preview Window").pascal());
   if (working) {
-    EnableMenuItem(Videomenuh, 2);
-    EnableMenuItem(Videomenuh, 4);
+    EnableMenuItem(Videomenuh, Menu::Video::CaptureControl);
+    EnableMenuItem(Videomenuh, Menu::Video::VideoSettings);
   } else {
-    DisableMenuItem(Videomenuh, 2);
-    DisableMenuItem(Videomenuh, 4);
+    DisableMenuItem(Videomenuh, Menu::Video::CaptureControl);
+    DisableMenuItem(Videomenuh, Menu::Video::VideoSettings);
   }
   // The G key grabs frames while the preview works, else it is Histogram's.
-  if (Analyzemenuh) SetItemCmd(Analyzemenuh, 4, working ? 0 : 'G');
+  if (Analyzemenuh) SetItemCmd(Analyzemenuh, Menu::Analyze::Histogram, working ? 0 : 'G');
 }
 
 void Dovideosettings() {

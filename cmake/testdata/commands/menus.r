@@ -2,7 +2,7 @@
 resource 'MENU' 300 {
   title "Tools" name Tools
   item "Measure" name Measure   # a comment with "quotes" and name Bogus
-  separator
+  separator name Gap
   item "Count \"all\"…" name Count key "C"
   item "Unnamed"
 }

@@ -1,0 +1,1 @@
+ORVANE_MACRO_COMMAND(sharpen, Sharpenmacro);

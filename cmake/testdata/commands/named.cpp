@@ -1,0 +1,1 @@
+ORVANE_COMMANDS(Menu::Tools, Menu::Tools::Gap, Menu::Tools::Gap, gapRoutine);

@@ -1,0 +1,3 @@
+namespace {
+  ORVANE_READER(kFormatKvpcam, Openkvpcam);
+}

@@ -1,0 +1,2 @@
+bool Opendignano3image();
+ORVANE_READER(kFormatNanoscope3, Opendignano3image);

@@ -1,0 +1,1 @@
+ORVANE_READER(kFormatNone, Opennothing);

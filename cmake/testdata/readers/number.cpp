@@ -1,0 +1,1 @@
+ORVANE_READER(9, Opendignano3image);

@@ -1,0 +1,2 @@
+ORVANE_READER(kFormatBurleigh, Openburleighimage);
+ORVANE_READER(kFormatAgilent, Openagilent);

@@ -1,0 +1,1 @@
+ORVANE_READER(kFormatNanoscop3, Opendignano3image);
