@@ -28,14 +28,23 @@ SInt32 Flowmapindex(double speed) {
   return std::clamp<SInt32>(Mcaround(std::clamp(c, -1e6, 1e6)), 1, 254);
 }
 
+namespace {
+// A value of the caption at its width, or a dash there when it is one of the
+// markers of a class without vessels (-1, -999, -1000), as the reports show it.
+Str255 captionvalue(double v, SInt16 width, SInt16 decimals) {
+  if (v < 0) return Str255(std::string(size_t(std::max<SInt16>(0, SInt16(width - 1))), ' ') + "-");
+  return Realtostring(v, width, decimals);
+}
+}  // namespace
+
 Str255 Flowmapcaption() {
   // A Str255 keeps at most 255 characters: each partial result is cut there.
   Str255 c = Origmcavideo;
-  c = c + "    Mean speed = " + Realtostring(Meanspeed20, 1, 0) + " \xB5m/s";
-  c = c + "    AVD = " + Realtostring(Avd20, 3, 1) + "/mm";
-  c = c + "    PVD = " + Realtostring(Pvd20, 3, 1) + "/mm";
-  c = c + "    PPV = " + Realtostring(Ppv20, 3, 0) + "%";
-  c = c + "    MFI = " + Realtostring(Mfi20, 3, 1);
+  c = c + "    Mean speed = " + captionvalue(Meanspeed20, 1, 0) + " \xB5m/s";
+  c = c + "    AVD = " + captionvalue(Avd20, 3, 1) + "/mm";
+  c = c + "    PVD = " + captionvalue(Pvd20, 3, 1) + "/mm";
+  c = c + "    PPV = " + captionvalue(Ppv20, 3, 0) + "%";
+  c = c + "    MFI = " + captionvalue(Mfi20, 3, 1);
   return c;
 }
 

@@ -213,8 +213,16 @@ TEST(Flowmap, SpeedIndexAndCaption) {
   Pvd20 = -1;
   Ppv20 = 69.4;
   Mfi20 = 2.75;
+  // A value not computed is a dash, as in the reports: a video without a
+  // vessel below 20 µm has no speed, PVD, PPV or MFI.
   EXPECT_EQ(Flowmapcaption().str(),
-            "site.tif    Mean speed = 512 \xB5m/s    AVD = 12.3/mm    PVD = -1.0/mm    PPV =  69%    MFI = 2.8");
+            "site.tif    Mean speed = 512 \xB5m/s    AVD = 12.3/mm    PVD =   -/mm    PPV =  69%    MFI = 2.8");
+  Meanspeed20 = -1000;
+  Avd20 = 0;
+  Ppv20 = -1;
+  Mfi20 = -999;
+  EXPECT_EQ(Flowmapcaption().str(),
+            "site.tif    Mean speed = - \xB5m/s    AVD = 0.0/mm    PVD =   -/mm    PPV =   -%    MFI =   -");
   Origmcavideo = Str255(std::string(250, 'a'));
   EXPECT_EQ(Flowmapcaption().str(), std::string(250, 'a') + "    M");
 }

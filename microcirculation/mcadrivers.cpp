@@ -25,6 +25,7 @@
 #include "measure/importcalib.h"
 #include "measure/readouts.h"
 #include "microcirculation/mcarun.h"
+#include "microcirculation/mcatriage.h"
 #include "platform/events/events.h"
 #include "platform/system/system.h"
 #include "display/windowplacement.h"
@@ -99,31 +100,53 @@ void Endmcalog() {
   if (Doingmcabatch) Closesessionlog();
 }
 
-namespace {
-// A line of the video's log while the analysis keeps the session log
-// quiet (between its preamble and postamble).
-void logline(const Str255& text) {
+void Mcalogline(const Str255& text) {
   const bool suppressed = SuppressLog;
   SuppressLog = false;
   Sessionlog(text);
   SuppressLog = suppressed;
 }
+
+Str255 Mcalongvesselnote() {
+  if (Mcalongvessels <= 0) return "";
+  return Numtogpcstr(Mcalongvessels) +
+         (Mcalongvessels == 1 ? " vessel not measured: centre line of more than " : " vessels not measured: centre lines of more than ") +
+         Numtogpcstr(kMaxvesselpoints) + " points";
+}
+
+namespace {
+void logline(const Str255& text) { Mcalogline(text); }
 }  // namespace
 
-void Refusevideo() {
-  if (!Doingmcabatch) Putmessage("Not enough frames in video for microcirculation analysis.");
-  // A batch runs unattended: its log and its report rows say why, which the
-  // alert of a single run leaves to the user to guess.
-  if (Mcarefusal.empty()) Mcarefusal = "Not enough frames";
-  logline(Str255("+Not enough frames in video for microcirculation analysis: ") + Mcarefusal);
+namespace {
+// A refused video: the alert of a single run, the log line, and the report
+// rows (through Mcarefusal) with no vessels.
+void refuse(const Str255& alert, const Str255& line) {
+  if (!Doingmcabatch) Putmessage(alert);
+  logline(line);
   Numvessels = 0;
   step(Mcasteps.calculatescores);
   endVideo();
+}
+}  // namespace
+
+void Refusevideo() {
+  // A batch runs unattended: its log and its report rows say why, which the
+  // alert of a single run leaves to the user to guess.
+  if (Mcarefusal.empty()) Mcarefusal = "Not enough frames";
+  refuse("Not enough frames in video for microcirculation analysis.",
+         Str255("+Not enough frames in video for microcirculation analysis: ") + Mcarefusal);
+}
+
+void Refuseuntexturedvideo() {
+  Mcarefusal = "no tissue texture to follow";
+  refuse(kNotexturemessage, Str255("+") + kNotexturemessage);
 }
 
 bool Analysevideo(const FSSpec& spec) {
   FileSpec = Mcavideofspec = spec;
   Mcarefusal = "";
+  Mcalongvessels = 0;
   Startmcalog();
   if (Doingmcabatch) Updatemcainfowindow("");
   PicInfo* before = Info;
@@ -176,7 +199,12 @@ bool Analysevideo(const FSSpec& spec) {
   } else {
     Setmcacalibration();
     Numgoodframes = 0;
+    Triageuntextured = false;
     step(Mcasteps.triagepass);
+    if (Triageuntextured) {
+      Refuseuntexturedvideo();
+      return true;
+    }
     if (Numgoodframes <= kMcaMinFrames) {
       // Triage tests every 25th frame from 25 to the 25th from the end: a
       // short video, or one whose tissue cannot be followed (no texture, or

@@ -61,6 +61,16 @@ inline SInt16 Numgoodframes = 0;
 // Why the current video was refused (empty when it was not): the log line
 // and the report rows of a batch say it.
 inline Str255 Mcarefusal;
+// Vessels whose centre lines ran longer than kMaxvesselpoints points and were
+// left unmeasured; the log line and the report rows say how many.
+inline SInt16 Mcalongvessels = 0;
+constexpr SInt16 kMaxvesselpoints = 500;
+// "N vessels not measured: centre lines of more than 500 points" for the log
+// and the report rows; empty when there were none.
+Str255 Mcalongvesselnote();
+// A line of the video's log while the analysis keeps the session log quiet
+// (between its preamble and its postamble).
+void Mcalogline(const Str255& text);
 
 // Brisca > Microcirculation Analysis...: a folder of videos (batch) or one video.
 void Microcircanalysis(bool batch);
@@ -72,6 +82,11 @@ void Startmcalog();
 void Endmcalog();
 void Setmcacalibration();
 void Refusevideo();
+// A video whose tissue shows no texture in a registration square: it cannot
+// be followed, so neither triaged nor stabilised.
+void Refuseuntexturedvideo();
+inline const char* const kNotexturemessage =
+    "The video shows no tissue texture to follow: it cannot be stabilised for microcirculation analysis.";
 SInt16 Getmcaver();
 void Setsquarecalibration();
 // The title of the video window without a ".mov" and then a ".tiff" ending.

@@ -9,6 +9,7 @@
 
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "microcirculation/vessels.h"
 #include "process/neighbourhood.h"
 
 namespace {
@@ -26,6 +27,8 @@ struct Pass {
   std::vector<float> blur, tmp;
   std::array<std::vector<std::complex<double>>, 5> ref;
   bool haveRef = false;
+  // The texture of each square of the last window built, before the unsharp mask.
+  std::array<double, 5> texture{};
   double* real = nullptr;
   fftw_complex* spec = nullptr;
   fftw_plan forward = nullptr, inverse = nullptr;
@@ -164,6 +167,11 @@ bool buildWindow(SInt32 a) {
   Filterparams smooth;
   smooth.kind = kSmooth;
   Filterplane(plane, all, smooth, nullptr, nullptr);
+  for (SInt16 q = 1; q <= 4; ++q) {
+    SInt32 left = 0, top = 0;
+    Squareorigin(q, w, h, left, top);
+    gPass.texture[size_t(q)] = Tissuespread(plane, Rect{SInt16(top), SInt16(left), SInt16(top + kSquare), SInt16(left + kSquare)});
+  }
   unsharp(img, w, h);
   stretch(img);
   return true;
@@ -231,6 +239,8 @@ std::vector<UInt8> Windowimage(SInt32 a) {
   if (!buildWindow(a)) return {};
   return gPass.window;
 }
+
+double Squaretexture(SInt16 q) { return q >= 1 && q <= 4 ? gPass.texture[size_t(q)] : 0; }
 
 void Makereferenceffts(SInt32 a) {
   gPass.haveRef = false;

@@ -33,5 +33,13 @@ bool Openregistrationimages();
 void Makereferenceffts(SInt32 a);
 void Measurequadrantshifts(SInt32 f);
 void Closeregistrationimages();
+// The texture of square q of the window built last (by Makereferenceffts or
+// Measurequadrantshifts): the tissue's robust spread in grey levels on the
+// pixel-wise maximum of the window, median-filtered and smoothed. Where it is
+// below kMinsquaretexture the square holds nothing the correlation can follow.
+double Squaretexture(SInt16 q);
+// Half a grey level: more than half the square's pixels equal the median of
+// the 17 x 17 square round them.
+constexpr double kMinsquaretexture = 0.5;
 // The window image of frame a as the correlation sees it (W x H bytes), for tests.
 std::vector<UInt8> Windowimage(SInt32 a);

@@ -94,7 +94,7 @@ void Mcapreamble() {
   ORVwindow = SuppressLog = Suppressmessages = true;
   for (Vesselrec& v : Vessel) {
     v.EndA = v.EndB = Point{0, 0};
-    v.NumCentrePoints = 0;
+    v.NumCentrePoints = v.StraightenedPoints = 0;
     v.Length = v.Diameter = v.ProfileContrast = v.ProfileAsymmetry = 0;
     v.MeanSpeed = v.GeoSpeedMean = 0;
     v.StraightenFailed = v.Accepted = v.HasFlow = false;

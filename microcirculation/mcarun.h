@@ -29,6 +29,8 @@ struct Vesselrec {
   Point EndA{0, 0};
   Point EndB{0, 0};
   bool StraightenFailed = false;
+  // Points of the straightened centre line, also of a line too long to keep.
+  SInt16 StraightenedPoints = 0;
   bool Accepted = false;
   bool HasFlow = false;
   SInt16 NumCentrePoints = 0;

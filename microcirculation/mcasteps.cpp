@@ -10,6 +10,7 @@
 #include "base/ports.h"
 #include "display/records.h"
 #include "base/progress.h"
+#include "base/strings.h"
 #include "cells/straighten.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -22,6 +23,7 @@
 #include "microcirculation/mcadrivers.h"
 #include "microcirculation/mcareports.h"
 #include "microcirculation/mcarun.h"
+#include "microcirculation/scores.h"
 #include "microcirculation/spacetime.h"
 #include "microcirculation/vessels.h"
 #include "platform/events/events.h"
@@ -160,7 +162,11 @@ void Findvessels() {
   Movetostaggerpos();
   // Ridges of every direction, the network and its skeleton.
   if (!duplicateAs("Vessel Network", Mcanetinfo)) return;
-  Makeridgenetwork(planeOf(Mcausminfo), planeOf(Mcanetinfo), [] { return Abortmca(); });
+  // The keys are read every 256th pixel (the abort stays in force between
+  // readings): a frame of 1600 x 1200 would read them two million times.
+  Makeridgenetwork(planeOf(Mcausminfo), planeOf(Mcanetinfo), [n = SInt32(0)]() mutable {
+    return (++n & 255) == 0 ? Abortmca() : Abortanalysis;
+  });
   Medianfilter();
   Smooth();
   Movetostaggerpos();
@@ -225,6 +231,7 @@ void Labelvessel(SInt16 v) {
 
 void Getvesselcentrelines() {
   const double s = pixelsPerMicron();
+  Mcalongvessels = 0;
   if (Mcaimageopen(Mcausminfo) && Mcaimageopen(Mcaskelinfo)) {
     Updatemcaprogressbox("Straightening Vessels...");
     Info = Mcausminfo;
@@ -292,8 +299,15 @@ void Getvesselcentrelines() {
         Straightenobjcoords(ves.EndA.h, ves.EndA.v, ves.EndB.h, ves.EndB.v);
         PicInfo* straight = Info;
         ves.StraightenFailed = straight == Mcamvessinfo || !Mcaimageopen(straight);
-        if (!ves.StraightenFailed && Numpointsincl > 500) {
+        ves.StraightenedPoints = ves.StraightenFailed ? 0 : Numpointsincl;
+        if (!ves.StraightenFailed && Numpointsincl > kMaxvesselpoints) {
+          // Too long to keep: left in the table unmeasured, with the length
+          // its straightened line had, and counted for the log and reports.
           ves.StraightenFailed = true;
+          double along = 0;
+          for (SInt32 at : seg) along += Skeletonstep(skel, at / W, at % W);
+          ves.Length = along / s;
+          ++Mcalongvessels;
           Getridofwindow(straight);
         }
         if (ves.StraightenFailed) {
@@ -330,6 +344,15 @@ void Getvesselcentrelines() {
       // The numbers go on only once every vessel is judged: the judging
       // reads the Max Frame's own pixels.
       for (SInt16 v = 1; v <= Numvessels; ++v) Labelvessel(v);
+      if (Mcalongvessels > 0) {
+        Mcalogline(Str255("+") + Mcalongvesselnote() + ":");
+        for (SInt16 v = 1; v <= Numvessels; ++v) {
+          const Vesselrec& ves = Vessel[size_t(v)];
+          if (ves.StraightenFailed && ves.StraightenedPoints > kMaxvesselpoints)
+            Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": centre line of " + Numtogpcstr(ves.StraightenedPoints) +
+                       " points along " + Numtogpcstr(Mcaround(ves.Length)) + " \xB5m of vessel");
+        }
+      }
     }
     Linewidth = 1;
     Currenttool = 1;

@@ -162,9 +162,8 @@ TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
   const double classSpeed = (std::exp(logs / speeds.size()) + sum / speeds.size()) / 2;
   EXPECT_NEAR(Meanspeed20, classSpeed, 0.05 * classSpeed + 5);
 
-  // The perfused vessel density by hand: the skeleton length of the tubes
-  // inside the vessel rectangle (pixels of an 8-connected line, to the
-  // nearest 10 µm) per area, times the perfused share.
+  // The perfused vessel density by hand: the length of the tubes inside the
+  // vessel rectangle (to the nearest 10 µm) per area, times the perfused share.
   const Rect vr = Mcavalidrect;
   double pixels = 0;
   for (const Texturedtube& t : tubes) {
@@ -174,7 +173,7 @@ TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
       const double f = (i + 0.5) / 200, x = t.x0 + f * (t.x1 - t.x0), y = t.y0 + f * (t.y1 - t.y0);
       inside += (x >= vr.left && x <= vr.right && y >= vr.top && y <= vr.bottom) ? 1.0 / 200 : 0;
     }
-    pixels += inside * std::max(std::fabs(t.x1 - t.x0), std::fabs(t.y1 - t.y0));
+    pixels += inside * std::hypot(t.x1 - t.x0, t.y1 - t.y0);
   }
   const double area = double(vr.right - vr.left) * (vr.bottom - vr.top) * kMcaXsize * kMcaXsize / 1e6;
   const double avd = Roundtoten(pixels * kMcaXsize) / 1000 / area, pvd = avd * perfused / double(tubes.size());

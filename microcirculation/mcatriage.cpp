@@ -33,6 +33,15 @@ void Triagepass() {
   Updatemcaprogressbox("Calculating Reference FFTs...");
   if (!Openregistrationimages()) return;
   Makereferenceffts(75);
+  Triageuntextured = false;
+  for (SInt16 q = 1; q <= 4; ++q) Triageuntextured = Triageuntextured || !(Squaretexture(q) >= kMinsquaretexture);
+  if (Triageuntextured) {
+    // A square without texture correlates alike at every shift: its drift,
+    // and the stabilisation made from it, would be noise. Nothing is kept.
+    Refreshsessionlog();
+    Closeregistrationimages();
+    return;
+  }
   for (SInt32 f = 25; f <= n - 25; f += 25) {
     Updatemcaprogressbox(Str255("Triage Pass of Video (") + Numtogpcstr(f) + ") ...");
     Measurequadrantshifts(f);

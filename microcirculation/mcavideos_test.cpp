@@ -24,6 +24,7 @@
 #include "microcirculation/mcaregister.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/testing/mcatest.h"
+#include "microcirculation/testing/mcavideos.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/video/framesource.h"
@@ -170,15 +171,24 @@ TEST_F(Mcavideos, ShiftsAndTriageAgreeWithOpenCV) {
 // menu, the prepared stacks analysed again without being prepared again, and
 // flashes counted on the frame source's test pattern.
 // Videos a batch refuses: one too short for the triage pass to keep more
-// than 85 frames (it tests every 25th frame from 25 to 25 before the end)
-// and one without texture. The batch goes on unattended; each video's log
-// and its rows in both reports say why.
+// than 85 frames (it tests every 25th frame from 25 to 25 before the end),
+// one of a plain grey, and one of a fast tube over a background without
+// texture (camera noise only), which the registration cannot follow: its
+// stabilisation would shake the tube and misread the cells' speed (+23 %).
+// The batch goes on unattended; each video's log and its rows in both
+// reports say why.
 TEST_F(Mcavideos, ARefusedVideoSaysWhyInItsLogAndReportRows) {
   const fs::path dir = cellstest::Folder("refused");
   const bool made = mcatest::Writemovie(dir / "short.avi", 120, 320, 288,
                                         [](SInt32, SInt32 x, SInt32 y) { return mcatest::Tissue(x, y); });
   if (!made) GTEST_SKIP() << "needs the ffmpeg command";
   ASSERT_TRUE(mcatest::Writemovie(dir / "plain.avi", 150, 320, 288, [](SInt32, SInt32, SInt32) { return UInt8(140); }));
+  Texturedlayout bare{400, 400, 150, {{0, 128, 399, 128, 6, 4.0}}, 3};
+  bare.texture = 0;
+  const Generatedvideo g = Maketexturedvideo(bare);
+  ASSERT_TRUE(mcatest::Writemovie(dir / "bare.avi", 150, 400, 400, [&](SInt32 f, SInt32 x, SInt32 y) {
+    return g.pixels[size_t(f - 1)][size_t(y) * 400 + size_t(x)];
+  }));
   drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + dir.string() + "\n");
   Play();
   std::string logs, report;
@@ -193,13 +203,19 @@ TEST_F(Mcavideos, ARefusedVideoSaysWhyInItsLogAndReportRows) {
                       "more than 85 needed"),
             std::string::npos)
       << logs;
-  EXPECT_NE(logs.find("triage kept 0 steady frames of 150"), std::string::npos) << logs;
+  size_t untextured = 0;
+  for (size_t at = logs.find(kNotexturemessage); at != std::string::npos; at = logs.find(kNotexturemessage, at + 1))
+    ++untextured;
+  EXPECT_EQ(untextured, 2u) << logs;
   std::istringstream rows(report);
-  int refused = 0;
+  std::map<std::string, std::string> why;
   for (std::string row; std::getline(rows, row, '\r');)
-    if (row.find("short.avi") != std::string::npos || row.find("plain.avi") != std::string::npos)
-      refused += row.find("\t   - \tRefused: triage kept") != std::string::npos;
-  EXPECT_EQ(refused, 2) << report;
+    for (const char* v : {"short.avi", "plain.avi", "bare.avi"})
+      if (row.find(v) != std::string::npos && row.find("\t   - \tRefused: ") != std::string::npos)
+        why[v] = row.substr(row.find("Refused: ") + 9);
+  EXPECT_EQ(why["short.avi"].rfind("triage kept 51", 0), 0u) << report;
+  EXPECT_EQ(why["plain.avi"], "no tissue texture to follow") << report;
+  EXPECT_EQ(why["bare.avi"], "no tissue texture to follow") << report;
 }
 
 TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {

@@ -57,12 +57,41 @@ double Countgridcrossings(const Pixelplane& skel, Rect v, double s) {
   return length > 0 ? count / length : 0;
 }
 
+double Skeletonstep(const Pixelplane& skel, SInt32 y, SInt32 x) {
+  const auto on = [&](SInt32 yy, SInt32 xx) {
+    return yy >= 0 && xx >= 0 && yy < skel.height && xx < skel.width && skel.row(yy)[xx] == 255;
+  };
+  // The mean length of the pixel's steps to its neighbours on the line: 1 to
+  // the side, sqrt(2) on the diagonal (a corner cut only where neither pixel
+  // beside it carries the line). A line of n pixels running level or upright
+  // reads n, one running at 45 degrees n sqrt(2).
+  double steps = 0;
+  SInt32 n = 0;
+  for (SInt32 dy = -1; dy <= 1; ++dy)
+    for (SInt32 dx = -1; dx <= 1; ++dx) {
+      if ((dx == 0 && dy == 0) || !on(y + dy, x + dx)) continue;
+      if (dx != 0 && dy != 0) {
+        if (on(y, x + dx) || on(y + dy, x)) continue;
+        steps += std::sqrt(2.0);
+      } else {
+        steps += 1;
+      }
+      ++n;
+    }
+  return n > 0 ? steps / n : 1;
+}
+
+double Skeletonpixellength(const Pixelplane& skel) {
+  double length = 0;
+  for (SInt32 y = 0; y < skel.height; ++y)
+    for (SInt32 x = 0; x < skel.width; ++x)
+      if (skel.row(y)[x] == 255) length += Skeletonstep(skel, y, x);
+  return length;
+}
+
 double Measureskeletonlength(const Pixelplane& skel, double s) {
   if (!(s > 0)) return 0;
-  SInt64 count = 0;
-  for (SInt32 y = 0; y < skel.height; ++y)
-    for (SInt32 x = 0; x < skel.width; ++x) count += skel.row(y)[x] == 255;
-  return Roundtoten(double(count) / s);
+  return Roundtoten(Skeletonpixellength(skel) / s);
 }
 
 void Folderscores::set(SInt32 index, const Videoscores& s) {

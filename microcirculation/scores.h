@@ -33,7 +33,12 @@ double Roundtoten(double x);
 // Skeleton pixels (255) on the three horizontal and three vertical grid lines
 // inside the valid rectangle (inclusive edges), per mm of grid line.
 double Countgridcrossings(const Pixelplane& skel, Rect valid, double pixelspermicron);
-// Skeleton pixels as µm, the nearest multiple of 10.
+// The length of the one-pixel lines of 255 in pixels: a diagonal step counts
+// sqrt(2), a step to the side 1.
+double Skeletonpixellength(const Pixelplane& skel);
+// The share of that length of the skeleton pixel (y, x).
+double Skeletonstep(const Pixelplane& skel, SInt32 y, SInt32 x);
+// That length in µm, the nearest multiple of 10.
 double Measureskeletonlength(const Pixelplane& skel, double pixelspermicron);
 
 // The per-video values the heterogeneity of a folder is made from, one entry

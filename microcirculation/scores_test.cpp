@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -63,6 +65,50 @@ TEST(Scores, GridCrossingsAndSkeletonLength) {
   EXPECT_EQ(Measureskeletonlength(Pixelplane{q.data(), 100, 100, 20}, 2.0), 620);
   // A rectangle outside the image counts nothing and reads nothing past it.
   EXPECT_EQ(Countgridcrossings(p, MakeRect(500, 500, 900, 900), 1.0), 0);
+}
+
+// The length of one-pixel lines of every direction, and of a circle, against
+// their drawn geometry: a diagonal step is sqrt(2) long, not 1. Level,
+// upright and 45-degree lines are exact; between them the steps of the line
+// run up to 8 % longer than the straight line they stand for (22.5 degrees).
+TEST(Scores, SkeletonLengthCountsDiagonalStepsAsTheirLength) {
+  struct Line {
+    double x0, y0, x1, y1, tolerance;
+  };
+  const Line lines[] = {{10, 50, 190, 50, 0.005},   {100, 5, 100, 195, 0.005},  {10, 10, 190, 190, 0.005},
+                        {10, 190, 190, 10, 0.005},  {10, 20, 190, 124, 0.085},  {30, 10, 134, 190, 0.085},
+                        {10, 100, 190, 160, 0.085}, {10, 60, 190, 134.6, 0.085}};
+  for (const Line& l : lines) {
+    std::vector<UInt8> px(200 * 200, 0);
+    const Pixelplane p{px.data(), 200, 200, 200};
+    const SInt32 n = SInt32(std::max(std::fabs(l.x1 - l.x0), std::fabs(l.y1 - l.y0)));
+    for (SInt32 i = 0; i <= n; ++i) {
+      const double f = double(i) / n;
+      p.row(SInt32(std::lround(l.y0 + f * (l.y1 - l.y0))))[SInt32(std::lround(l.x0 + f * (l.x1 - l.x0)))] = 255;
+    }
+    // A line of n + 1 pixels covers its length and half a step past each end.
+    const double truth = std::hypot(l.x1 - l.x0, l.y1 - l.y0) * (n + 1) / n;
+    const double got = Skeletonpixellength(p);
+    EXPECT_GE(got, truth * (1 - 0.005)) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
+    EXPECT_LE(got, truth * (1 + l.tolerance)) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
+    // At 0.5 pixels per µm, to the nearest 10 µm.
+    EXPECT_NEAR(Measureskeletonlength(p, 0.5), Roundtoten(got / 0.5), 1e-9);
+  }
+  // A circle of radius 60, one pixel thin and 8-connected (midpoint circle).
+  std::vector<UInt8> px(200 * 200, 0);
+  const Pixelplane p{px.data(), 200, 200, 200};
+  for (SInt32 x = 0, y = 60, d = 1 - 60; x <= y; ++x) {
+    for (SInt32 sx : {-1, 1})
+      for (SInt32 sy : {-1, 1}) {
+        p.row(100 + sy * y)[100 + sx * x] = 255;
+        p.row(100 + sy * x)[100 + sx * y] = 255;
+      }
+    if (d < 0) d += 2 * x + 3;
+    else d += 2 * (x - y) + 5, --y;
+  }
+  const double circle = 2 * 3.141592653589793 * 60;
+  EXPECT_GE(Skeletonpixellength(p), circle);
+  EXPECT_LE(Skeletonpixellength(p), circle * 1.085);
 }
 
 TEST(Scores, HeterogeneityOfAFolder) {

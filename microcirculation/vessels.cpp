@@ -184,8 +184,12 @@ std::vector<Vesselends> Matchvesselends(const Pixelplane& skel, const std::vecto
       pair.b = ends[j];
     }
     if (!matched[i]) {
+      // An end alone on its segment (a loop with a tail, a segment whose
+      // other end lies on the frame's edge) is no vessel; the ends after it
+      // are still paired, so that one such segment does not lose every
+      // vessel found after it.
       ok = false;
-      return pairs;
+      continue;
     }
     pairs.push_back(pair);
   }

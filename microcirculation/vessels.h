@@ -56,7 +56,7 @@ struct Vesselends {
 // with every later or earlier unmatched end j of its segment, the last one
 // found becoming its partner. pairs gets every pair found (its count is the
 // vessel count even beyond the table). ok is false when an end had no
-// partner; the pairs matched before it are kept.
+// partner; it is passed over and the others are still paired.
 std::vector<Vesselends> Matchvesselends(const Pixelplane& skel, const std::vector<Vesselpoint>& ends, bool& ok);
 
 // The pixels (row * width + column) of the 8-connected segment of 255 through p.

@@ -95,11 +95,16 @@ TEST(Vessels, EndsAndTheirPairs) {
       {"edge", {"######..", "........", "........"}, 0, 0, true},
       // A Y-shaped remnant: one vessel, the last end found its partner.
       {"y", {".......", ".#...#.", "..#.#..", "...#...", "...#...", "...#...", "......."}, 3, 1, true},
-      // A loop with a tail has one free end: the match fails, the pair
-      // found before it is kept.
+      // A loop with a tail has one free end: the match fails, and the
+      // other segments keep their pairs.
       {"lollipop",
        {"..........", ".#######..", "..........", ".....###..", ".....#.#..", ".....###..", "......#...",
         "......#...", ".........."},
+       3, 1, false},
+      // The same loop first: the straight segment after it is still paired.
+      {"lollipop first",
+       {"..........", ".....###..", ".....#.#..", ".....###..", "......#...", "......#...", "..........",
+        ".#######..", ".........."},
        3, 1, false},
   };
   for (const Case& c : cases) {

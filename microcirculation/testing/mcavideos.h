@@ -67,10 +67,44 @@ inline Generatedvideo Makeflowvideo(SInt32 width, SInt32 height, SInt32 frames, 
 // A tube of a textured video: its centre line from (x0, y0) to (x1, y1) in
 // frame pixels (x the column), its diameter in pixels, and the speed of its
 // cells in pixels per frame along the line from the first end towards the
-// second (negative: back towards the first).
+// second (negative: back towards the first). bow bends the tube into an arc
+// whose middle lies bow pixels to the left of the straight line (seen from the
+// first end; negative: to the right).
 struct Texturedtube {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, diameter = 6, speed = 1;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, diameter = 6, speed = 1, bow = 0;
 };
+
+// The centre line of a tube as points one pixel or less apart, from the first
+// end to the second, with their distances along it.
+struct Tubepath {
+  std::vector<double> x, y, along;
+  double length() const { return along.empty() ? 0 : along.back(); }
+};
+inline Tubepath Maketubepath(const Texturedtube& t) {
+  Tubepath p;
+  const double L = std::hypot(t.x1 - t.x0, t.y1 - t.y0);
+  const SInt32 n = std::max<SInt32>(2, SInt32(std::ceil(L * (1 + 4 * std::fabs(t.bow) / std::max(L, 1.0)))) + 1);
+  const double nx = L > 0 ? (t.y1 - t.y0) / L : 0, ny = L > 0 ? -(t.x1 - t.x0) / L : 0;
+  for (SInt32 i = 0; i < n; ++i) {
+    const double u = double(i) / (n - 1), b = t.bow * 4 * u * (1 - u);
+    p.x.push_back(t.x0 + u * (t.x1 - t.x0) + b * nx);
+    p.y.push_back(t.y0 + u * (t.y1 - t.y0) + b * ny);
+    p.along.push_back(i == 0 ? 0 : p.along.back() + std::hypot(p.x[size_t(i)] - p.x[size_t(i - 1)], p.y[size_t(i)] - p.y[size_t(i - 1)]));
+  }
+  return p;
+}
+// The nearest point of a path to (x, y): its distance, and its place along the path.
+inline double Distancefrompath(const Tubepath& p, double x, double y, double* along = nullptr) {
+  double best = 1e300, at = 0;
+  for (size_t i = 0; i + 1 < p.x.size(); ++i) {
+    const double dx = p.x[i + 1] - p.x[i], dy = p.y[i + 1] - p.y[i], l2 = dx * dx + dy * dy;
+    const double f = l2 > 0 ? std::clamp(((x - p.x[i]) * dx + (y - p.y[i]) * dy) / l2, 0.0, 1.0) : 0;
+    const double d = std::hypot(x - p.x[i] - f * dx, y - p.y[i] - f * dy);
+    if (d < best) best = d, at = p.along[i] + f * (p.along[i + 1] - p.along[i]);
+  }
+  if (along) *along = at;
+  return best;
+}
 struct Texturedlayout {
   SInt32 width = 256, height = 256, frames = 100;
   std::vector<Texturedtube> tubes;
@@ -139,6 +173,20 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
   std::vector<Inside> in(size_t(w) * size_t(h));
   for (size_t k = 0; k < l.tubes.size(); ++k) {
     const Texturedtube& t = l.tubes[k];
+    if (t.bow != 0) {
+      // A bent tube: each pixel against the nearest point of its centre line.
+      const Tubepath path = Maketubepath(t);
+      for (SInt32 y = 0; y < h; ++y)
+        for (SInt32 x = 0; x < w; ++x) {
+          double a = 0;
+          const double r = Distancefrompath(path, x, y, &a) / (t.diameter / 2);
+          if (r >= 1 || a <= 0 || a >= path.length()) continue;
+          Inside& p = in[size_t(y) * size_t(w) + size_t(x)];
+          const double depth = std::sqrt(1 - r * r);
+          if (depth > p.depth) p = {SInt32(k), a, depth};
+        }
+      continue;
+    }
     const double L = std::hypot(t.x1 - t.x0, t.y1 - t.y0), ux = (t.x1 - t.x0) / L, uy = (t.y1 - t.y0) / L;
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
@@ -155,7 +203,7 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
   std::vector<std::vector<std::pair<double, double>>> cells(l.tubes.size());
   for (size_t k = 0; k < l.tubes.size(); ++k) {
     const Texturedtube& t = l.tubes[k];
-    const double L = std::hypot(t.x1 - t.x0, t.y1 - t.y0), span = L + std::fabs(t.speed) * l.frames + 40;
+    const double L = t.bow != 0 ? Maketubepath(t).length() : std::hypot(t.x1 - t.x0, t.y1 - t.y0), span = L + std::fabs(t.speed) * l.frames + 40;
     for (double a = -span; a < span; a += gap(rng)) cells[k].push_back({a, strength(rng)});
   }
   std::normal_distribution<double> noise(0, 2);
@@ -165,7 +213,7 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
     const double brightness = 60 + 6 * std::sin(6.2831853 * f / std::max<SInt32>(l.frames, 1));
     for (size_t k = 0; k < l.tubes.size(); ++k) {
       const Texturedtube& t = l.tubes[k];
-      const SInt32 L = SInt32(std::ceil(std::hypot(t.x1 - t.x0, t.y1 - t.y0))) + 2;
+      const SInt32 L = SInt32(std::ceil(t.bow != 0 ? Maketubepath(t).length() : std::hypot(t.x1 - t.x0, t.y1 - t.y0))) + 2;
       profile[k].assign(size_t(L), 0);
       for (const auto& [a0, wgt] : cells[k]) {
         const double a = a0 + t.speed * f;
