@@ -36,6 +36,7 @@
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "morphology/folderrun.h"
 #include "morphology/morphshared.h"
 #include "morphology/runlog.h"
 #include "microcirculation/mcarun.h"
@@ -840,7 +841,7 @@ void Morphometrics() {
   }
   FolderSpec = chosen;
   CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
-  if (!Getallcellsfspecs()) {
+  if (!Getallcellsfspecs() || Reportnoimages()) {
     SuppressLog = false;
     return;
   }

@@ -491,6 +491,29 @@ TEST_F(CmaSession, AFolderRunMeasuresBodiesAsStained) {
   }
 }
 
+// Folders that hold no image, one with a file of another kind and one with
+// an empty sub-folder: the user is told, and no log is written into the
+// folder nor a summary of zeros logged.
+TEST_F(CmaSession, AFolderWithoutImagesIsReportedAndWritesNothing) {
+  for (const char* name : {"cmanoimage", "cmaemptytree"}) {
+    SCOPED_TRACE(name);
+    const fs::path top = cellstest::Folder(name);
+    if (std::string(name) == "cmanoimage")
+      std::ofstream(top / "notes.txt") << "no images here";
+    else
+      fs::create_directories(top / "day1");
+    drive::Script("file " + top.string() + "\nalert click 1\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+    const auto lines = cellstest::Loglines();
+    EXPECT_EQ(GetParamText(0).str(), "The folder \"" + std::string(name) + "\" and its sub-folders hold no images to analyse.");
+    EXPECT_EQ(occurrences(lines, "Summary for all folders"), 0u) << joined(lines);
+    for (const auto& e : fs::recursive_directory_iterator(top))
+      EXPECT_EQ(e.path().filename().string().rfind("Log-", 0), std::string::npos) << e.path();
+    EXPECT_FALSE(DoingBRISCA || DoingCMA);
+  }
+}
+
 // A calibration image too small for the searched range of its
 // autocorrelation shows no peak: its folder is logged as not analysed, and
 // the next folder is calibrated and measured with its own scale.
