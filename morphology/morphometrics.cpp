@@ -131,6 +131,35 @@ void seedfill(PicInfo* p, SInt32 x, SInt32 y, UInt8 value) {
   }
 }
 
+// The 8-connected pixels of p equal to the one at (x, y), that one first;
+// empty when (x, y) is outside or 0. `seen` (p's width x height, kept
+// between calls) takes `mark` at every pixel taken.
+std::vector<std::pair<SInt32, SInt32>> piecepixels(const PicInfo* p, SInt32 x0, SInt32 y0, std::vector<UInt16>& seen, UInt16 mark) {
+  std::vector<std::pair<SInt32, SInt32>> piece;
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  if (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h || !p->PixelBase || seen.size() < size_t(w) * size_t(h)) return piece;
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  const UInt8 v = base[SInt64(y0) * p->RowBytes + x0];
+  if (v == 0) return piece;
+  std::vector<std::pair<SInt32, SInt32>> st{{x0, y0}};
+  seen[size_t(y0) * size_t(w) + size_t(x0)] = mark;
+  while (!st.empty()) {
+    auto [x, y] = st.back();
+    st.pop_back();
+    piece.push_back({x, y});
+    for (SInt32 dy = -1; dy <= 1; ++dy)
+      for (SInt32 dx = -1; dx <= 1; ++dx) {
+        const SInt32 nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        const size_t at = size_t(ny) * size_t(w) + size_t(nx);
+        if (seen[at] == mark || base[SInt64(ny) * p->RowBytes + nx] != v) continue;
+        seen[at] = mark;
+        st.push_back({nx, ny});
+      }
+  }
+  return piece;
+}
+
 void Showcmastep(const Str255& text) {
   Progressboxtofront();
   Changeprogresstext(text);
@@ -390,11 +419,15 @@ void Isolatetails() {
   Doparticleanalysisxy(4, 1, 99999, count);
   const double s = pixelsPerMicron();
   Cmapiececount = 0;
+  // A piece's length runs along its skeleton, a diagonal step sqrt(2) long:
+  // counted pixel by pixel a slanted tail read up to 29 % short.
+  std::vector<UInt16> seen(size_t(std::max<SInt32>(Info->ImageWidth, 0)) * size_t(std::max<SInt32>(Info->ImageHeight, 0)), 0);
   for (SInt32 k = 1; k <= count && size_t(k) < Marea.size(); ++k) {
     if (!(Marea[size_t(k)] > 0.1)) continue;
     ++Cmapiececount;
     const SInt32 j = nearest(254 - Mean[size_t(k)]);
-    const double length = Marea[size_t(k)] * s;
+    const auto piece = piecepixels(Info, nearest(Xinside[size_t(k)]), nearest(Yinside[size_t(k)]), seen, UInt16(k % 65535 + 1));
+    const double length = piece.empty() ? Marea[size_t(k)] * s : Skeletonlength(piece) / s;
     if (j >= 1 && j <= CMAcount && length > Morphrecs[size_t(j)].taillength) Morphrecs[size_t(j)].taillength = length;
   }
 }
@@ -727,6 +760,11 @@ void Analysefolderimage(SInt16 n) {
   step("Skeletonise Tails...");
   Makeskeleton();
   Updatepicwindow();
+  // The thin skeleton, along which each tail's length is taken.
+  std::vector<UInt8> thin(size_t(std::max<SInt32>(skel->ImageWidth, 0)) * size_t(std::max<SInt32>(skel->ImageHeight, 0)), 0);
+  for (SInt32 y = 0; y < skel->ImageHeight; ++y)
+    for (SInt32 x = 0; x < skel->ImageWidth; ++x)
+      thin[size_t(y) * size_t(skel->ImageWidth) + size_t(x)] = reinterpret_cast<const UInt8*>(skel->PixelBase)[SInt64(y) * skel->RowBytes + x];
   Dodilationwithcount(1);
   Updatepicwindow();
   step("Finding Tails...");
@@ -756,27 +794,17 @@ void Analysefolderimage(SInt16 n) {
     // and the tail taken out again.
     std::vector<SInt64> piece;
     {
-      const SInt32 w = skel->ImageWidth, h = skel->ImageHeight;
-      if (px < 0 || py < 0 || px >= w || py >= h) continue;
-      UInt8* sb = reinterpret_cast<UInt8*>(skel->PixelBase);
-      const UInt8 v = sb[py * skel->RowBytes + px];
-      if (v == 0) continue;
-      std::vector<std::pair<SInt32, SInt32>> st{{px, py}};
-      seen[size_t(py) * size_t(w) + size_t(px)] = tailmark;
-      while (!st.empty()) {
-        auto [x, y] = st.back();
-        st.pop_back();
-        piece.push_back(SInt64(y) * w + x);
-        for (SInt32 dy = -1; dy <= 1; ++dy)
-          for (SInt32 dx = -1; dx <= 1; ++dx) {
-            const SInt32 nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            const size_t at = size_t(ny) * size_t(w) + size_t(nx);
-            if (seen[at] == tailmark || sb[ny * skel->RowBytes + nx] != v) continue;
-            seen[at] = tailmark;
-            st.push_back({nx, ny});
-          }
+      const auto pixels = piecepixels(skel, px, py, seen, tailmark);
+      if (pixels.empty()) continue;
+      // The tail's length along the thin skeleton inside its piece, a
+      // diagonal step sqrt(2) long: the area of the piece over its width of
+      // three read a slanted tail up to 18 % long.
+      std::vector<std::pair<SInt32, SInt32>> line;
+      for (const auto& [x, y] : pixels) {
+        piece.push_back(SInt64(y) * skel->ImageWidth + x);
+        if (thin[size_t(y) * size_t(skel->ImageWidth) + size_t(x)]) line.push_back({x, y});
       }
+      if (!line.empty()) Morphrecs[size_t(i)].tailestimate = Skeletonlength(line) / s;
     }
     UInt8* bb = reinterpret_cast<UInt8*>(bodies->PixelBase);
     const SInt32 w = bodies->ImageWidth;

@@ -80,6 +80,48 @@ TEST(Morphfilenames, SeparatorsAndDotNamesAreReplaced) {
   EXPECT_EQ(Safefilename(Str255(std::string(100, 'a'))).str().size(), 63u);
 }
 
+// Skeleton lengths of lines drawn at every slant, 8-connected (one pixel a
+// column or row) and as 4-connected staircases, and of a lone pixel and a
+// bent line, against the line's length (plus the pixel it spans at its
+// ends): to 1 % level, upright and at 45 degrees, and to 9 % between, where
+// straight and diagonal steps alone run a little long (8.2 % at 22.5
+// degrees). Counted pixel by pixel, a 45-degree line read 29 % short.
+TEST(Skeletonlengths, LinesAtEverySlant) {
+  using Pixels = std::vector<std::pair<SInt32, SInt32>>;
+  // A line of n steps along x, rising dy/dx, one pixel a column; with
+  // `stairs` each rise is its own pixel (4-connected).
+  auto line = [](SInt32 n, double slope, bool stairs) {
+    Pixels p;
+    SInt32 last = 0;
+    for (SInt32 x = 0; x <= n; ++x) {
+      const SInt32 y = SInt32(std::lround(x * slope));
+      if (stairs && x > 0 && y != last) p.push_back({x, last});
+      p.push_back({x, y});
+      last = y;
+    }
+    return p;
+  };
+  for (bool stairs : {false, true})
+    for (double deg : {0.0, 10.0, 22.5, 30.0, 45.0}) {
+      for (SInt32 n : {20, 57, 120}) {
+        const double slope = std::tan(deg * M_PI / 180), truth = n * std::hypot(1.0, slope) + 1;
+        const double tol = (deg == 0 || deg == 45 ? 0.01 : 0.09) * truth;
+        Pixels p = line(n, slope, stairs);
+        EXPECT_NEAR(Skeletonlength(p), truth, tol) << deg << " degrees, " << n << (stairs ? " stairs" : "");
+        // The same line standing up (x and y swapped) and run the other way.
+        for (auto& [x, y] : p) std::swap(x, y), x = -x;
+        EXPECT_NEAR(Skeletonlength(p), truth, tol) << deg << " degrees upright, " << n;
+      }
+    }
+  EXPECT_DOUBLE_EQ(Skeletonlength({{4, 7}}), 1.0);
+  EXPECT_DOUBLE_EQ(Skeletonlength({}), 0.0);
+  // An L: 10 along, then 10 down the diagonal.
+  Pixels bent;
+  for (SInt32 x = 0; x <= 10; ++x) bent.push_back({x, 0});
+  for (SInt32 k = 1; k <= 10; ++k) bent.push_back({10 + k, k});
+  EXPECT_NEAR(Skeletonlength(bent), 10 + 10 * std::sqrt(2.0) + 1, 0.2);
+}
+
 TEST(Cmacalibration, PeakAndExpectedEnd) {
   // A peak at w/2 + 100 of a 256-wide autocorrelation: a period of 100 pixels.
   std::vector<single> v(256, 0);
@@ -329,6 +371,34 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
     EXPECT_EQ(cellstest::Has(lines, "no stain above the background"), c.bodies.empty()) << all;
     if (!regions.empty()) {
       EXPECT_EQ(regions.size(), c.bodies.size()) << "the second opinion sees every body";
+    }
+    while (Npics > 0) Getridofwindow(Info);
+  }
+}
+
+// Tails at every slant, at two scales: each tail's length within 10 % of
+// its drawn length and the type it gives the same whatever the slant (8 um
+// bodies: a 12 um tail is "Lept", a 6 um one "Proc"). Counted pixel by
+// pixel, a tail at 45 degrees read 29 % short and its parasite "Proc".
+TEST_F(CmaSession, ATailReadsItsLengthAtEverySlant) {
+  using morphimages::Body;
+  int k = 0;
+  for (double slant : {0.0, 20.0, 30.0, 45.0, 60.0, -35.0}) {
+    SCOPED_TRACE(std::to_string(slant) + " degrees");
+    const double y0 = slant >= 0 ? 180 : 60;
+    const std::vector<Body> bodies = {{60, y0, 8, 3, 12, slant}, {250, y0, 8, 3, 6, slant}};
+    const fs::path dir = cellstest::Folder("cma-slant" + std::to_string(k++));
+    morphimages::Parasites(dir / "slant.tif", bodies, 420, 240);
+    drive::Script("file " + (dir / "slant.tif").string() + "\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+    const auto lines = cellstest::Loglines();
+    const std::vector<Row> rows = tableRows(lines);
+    ASSERT_EQ(rows.size(), 2u) << joined(lines);
+    for (const Row& r : rows) {
+      const Body& b = r.x < 150 ? bodies[0] : bodies[1];
+      EXPECT_NEAR(r.tl, b.tail, 0.1 * b.tail) << joined(lines);
+      EXPECT_EQ(r.type, b.tail > 8 ? "Lept" : "Proc");
     }
     while (Npics > 0) Getridofwindow(Info);
   }

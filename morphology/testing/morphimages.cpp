@@ -69,8 +69,12 @@ void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, 
       SInt32 v = 215;
       for (const Body& b : bodies) {
         const double a = b.length / 2 * s, c = b.width / 2 * s, dx = x - b.cx, dy = y - b.cy;
+        // The tail: from two pixels inside the body's right end, along the
+        // slant, to `tail` micrometres past the end.
+        const double ux = std::cos(b.slant * M_PI / 180), uy = -std::sin(b.slant * M_PI / 180);
+        const double along = (x - (b.cx + a - 2)) * ux + dy * uy, across = -(x - (b.cx + a - 2)) * uy + dy * ux;
         if (dx * dx / (a * a) + dy * dy / (c * c) <= 1) v = 70;
-        else if (b.tail > 0 && x >= b.cx + a - 2 && x <= b.cx + a + b.tail * s && std::abs(dy) <= 1) v = std::min(v, 170);
+        else if (b.tail > 0 && along >= -1e-9 && along <= b.tail * s + 2 + 1e-9 && std::abs(across) <= 1 + 1e-9) v = std::min(v, 170);
       }
       const SInt32 n = SInt32((x * 7919u + y * 104729u + x * y * 31u) % UInt32(2 * grain + 1)) - grain;
       const UInt8 g = UInt8(std::clamp<SInt32>(v + n, 0, 255));

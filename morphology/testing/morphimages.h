@@ -16,10 +16,12 @@ constexpr double kParasitePixelsPerMicron = 9.0;
 void Parasites(const std::filesystem::path& path);
 // Parasites of given body sizes, 9 pixels a micrometre unless said: elliptic
 // bodies of length x width micrometres centred at (cx, cy) pixels with a
-// horizontal tail of `tail` micrometres from the right end (0: none), on a
-// field whose grain spreads over 2 x grain + 1 levels.
+// tail of `tail` micrometres from the right end (0: none), three pixels
+// wide, rising `slant` degrees from the horizontal (counter-clockwise as
+// the image is seen), on a field whose grain spreads over 2 x grain + 1 levels.
 struct Body {
   double cx, cy, length, width, tail;
+  double slant = 0;
 };
 void Parasites(const std::filesystem::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain = 12,
                double pixelsPerMicron = kParasitePixelsPerMicron);
