@@ -21,6 +21,7 @@
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
 #include "morphology/particulate.h"
+#include "morphology/testing/morphimages.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
@@ -87,26 +88,12 @@ struct Scenestyle {
 // The channels of rgb (w x h, interleaved) blurred by a Gaussian of sigma pixels.
 void Blurscene(std::vector<UInt8>& rgb, SInt32 w, SInt32 h, double sigma) {
   if (sigma <= 0) return;
-  const SInt32 r = SInt32(std::ceil(3 * sigma));
-  std::vector<double> k(size_t(2 * r + 1));
-  double sum = 0;
-  for (SInt32 i = -r; i <= r; ++i) sum += k[size_t(i + r)] = std::exp(-0.5 * i * i / (sigma * sigma));
-  for (double& v : k) v /= sum;
-  std::vector<double> a(rgb.begin(), rgb.end()), b(a.size());
-  for (int pass = 0; pass < 2; ++pass) {
-    for (SInt32 y = 0; y < h; ++y)
-      for (SInt32 x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c) {
-          double v = 0;
-          for (SInt32 i = -r; i <= r; ++i) {
-            const SInt32 xx = pass == 0 ? std::clamp(x + i, 0, w - 1) : x, yy = pass == 1 ? std::clamp(y + i, 0, h - 1) : y;
-            v += k[size_t(i + r)] * a[(size_t(yy) * size_t(w) + size_t(xx)) * 3 + size_t(c)];
-          }
-          b[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = v;
-        }
-    a.swap(b);
+  for (size_t c = 0; c < 3; ++c) {
+    std::vector<double> plane(size_t(w) * size_t(h));
+    for (size_t i = 0; i < plane.size(); ++i) plane[i] = rgb[i * 3 + c];
+    morphimages::Blur(plane, w, h, sigma);
+    for (size_t i = 0; i < plane.size(); ++i) rgb[i * 3 + c] = UInt8(std::clamp(std::lround(plane[i]), 0L, 255L));
   }
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = UInt8(std::clamp(std::lround(a[i]), 0L, 255L));
 }
 
 Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed, const Scenestyle& style = {}) {
