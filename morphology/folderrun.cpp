@@ -87,6 +87,13 @@ Str255 Remainingtext(double ticksLeft) {
   return Numw(s / 60 + 1, 2) + " min";
 }
 
+bool Reportnoimages() {
+  if (Cellstotalnumimages > 0) return false;
+  SuppressLog = false;
+  Putmessage(Str255("The folder \"") + CellsLoadFolder.name + "\" and its sub-folders hold no images to analyse.");
+  return true;
+}
+
 void Runfolders(const Folderrunkind& kind) {
   SuppressLog = true;
   if (!Getallcellsfspecs() || !Offerunsavedresults()) {
@@ -95,11 +102,7 @@ void Runfolders(const Folderrunkind& kind) {
   }
   // A folder without images: nothing to analyse, and no log or tables that
   // would read like a finished run.
-  if (Cellstotalnumimages <= 0) {
-    SuppressLog = false;
-    Putmessage(Str255("The folder \"") + CellsLoadFolder.name + "\" and its sub-folders hold no images to analyse.");
-    return;
-  }
+  if (Reportnoimages()) return;
   Slogarrayonreset();
   DoingBRISCA = true;
   if (!SessionLogInfo) Makesessionlog();

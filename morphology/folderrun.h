@@ -24,6 +24,11 @@ struct Folderrunkind {
 // been shown). Nothing is logged when the folder choice is cancelled.
 void Runfolders(const Folderrunkind& kind);
 
+// A listed load folder (and its sub-folders) without images: the user is
+// told (the log no longer held back), and true is returned; nothing is
+// logged or written.
+bool Reportnoimages();
+
 // Unsaved measurements are offered once before a run; false when the user cancels.
 bool Offerunsavedresults();
 // The first image of a run only remembers its size; a later one of another

@@ -36,6 +36,7 @@
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
+#include "morphology/folderrun.h"
 #include "morphology/morphshared.h"
 #include "morphology/runlog.h"
 #include "microcirculation/mcarun.h"
@@ -130,6 +131,35 @@ void seedfill(PicInfo* p, SInt32 x, SInt32 y, UInt8 value) {
   }
 }
 
+// The 8-connected pixels of p equal to the one at (x, y), that one first;
+// empty when (x, y) is outside or 0. `seen` (p's width x height, kept
+// between calls) takes `mark` at every pixel taken.
+std::vector<std::pair<SInt32, SInt32>> piecepixels(const PicInfo* p, SInt32 x0, SInt32 y0, std::vector<UInt16>& seen, UInt16 mark) {
+  std::vector<std::pair<SInt32, SInt32>> piece;
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  if (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h || !p->PixelBase || seen.size() < size_t(w) * size_t(h)) return piece;
+  const UInt8* base = reinterpret_cast<const UInt8*>(p->PixelBase);
+  const UInt8 v = base[SInt64(y0) * p->RowBytes + x0];
+  if (v == 0) return piece;
+  std::vector<std::pair<SInt32, SInt32>> st{{x0, y0}};
+  seen[size_t(y0) * size_t(w) + size_t(x0)] = mark;
+  while (!st.empty()) {
+    auto [x, y] = st.back();
+    st.pop_back();
+    piece.push_back({x, y});
+    for (SInt32 dy = -1; dy <= 1; ++dy)
+      for (SInt32 dx = -1; dx <= 1; ++dx) {
+        const SInt32 nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        const size_t at = size_t(ny) * size_t(w) + size_t(nx);
+        if (seen[at] == mark || base[SInt64(ny) * p->RowBytes + nx] != v) continue;
+        seen[at] = mark;
+        st.push_back({nx, ny});
+      }
+  }
+  return piece;
+}
+
 void Showcmastep(const Str255& text) {
   Progressboxtofront();
   Changeprogresstext(text);
@@ -202,11 +232,12 @@ void Cmaimagemath(SInt16 op, PicInfo* a, PicInfo* b, PicInfo* dst) {
 // count falls below a hundredth of the mode's. A fixed count per level (256)
 // would miss a body covering a small share of the image, whose levels each
 // hold a few dozen pixels, and land in the background's own spread.
-bool stainlevels(SInt32 smallest, SInt16& m, SInt16& top) {
+bool stainlevels(SInt32 smallest, SInt16& m, SInt16& top, SInt16* reach = nullptr) {
   m = Maxbininhistogram();
   SInt32 low = m;
   while (low < 255 && 100 * SInt64(Histogram[low]) >= Histogram[m]) ++low;
   const SInt32 edge = m + 2 * std::max<SInt32>(low - m, 1);
+  if (reach) *reach = SInt16(std::min<SInt32>(edge, 255));
   SInt64 above = 0;
   for (SInt32 L = 255; L > edge; --L) {
     above += Histogram[L];
@@ -329,13 +360,20 @@ void Findparasitebodies() {
   Applylutatthresh(Bodythreshold);
   Dodilationwithcountiter(2, 2);
   SInt32 count = 0;
-  Dopartanalysisellipse(128, nearest(3 * s * s), nearest(30 * s * s), count);
+  // The limits hold for the body as stained, not as grown by the dilations
+  // (a 13 x 2.8 um body, 28.6 square um, grew to 34): the analysis takes
+  // bodies up to twice the largest area, and the limits below decide.
+  Dopartanalysisellipse(128, nearest(3 * s * s), nearest(60 * s * s), count);
   SInt32 leftout = Oversizerejects;
   Cmabodycount = SInt16(std::clamp<SInt32>(count, 0, 32767));
   for (SInt32 k = 1; k <= Cmabodycount && size_t(k) < Marea.size(); ++k) {
-    const double area = Marea[size_t(k)], per = Perimlen[size_t(k)];
     const double maj = Majoraxis[size_t(k)], mnr = Minoraxis[size_t(k)];
-    if (!(area > 3 && area < 30 && per > 5 && per < 50 && maj > 3 && maj < 15 && mnr > 1 && mnr < 5 && maj / mnr < 10)) {
+    Morphrec stained;
+    setstainedaxes(stained, maj, mnr, s);
+    const double L = stained.bodylength, W = stained.bodywidth;
+    const double area = maj * mnr > 0 ? Marea[size_t(k)] * (L * W) / (maj * mnr) : 0;
+    const double per = maj + mnr > 0 ? Perimlen[size_t(k)] * (L + W) / (maj + mnr) : 0;
+    if (!(area > 3 && area < 30 && per > 5 && per < 50 && L > 3 && L < 15 && W > 1 && W < 5 && W > 0 && L / W < 10)) {
       ++leftout;
       continue;
     }
@@ -389,11 +427,15 @@ void Isolatetails() {
   Doparticleanalysisxy(4, 1, 99999, count);
   const double s = pixelsPerMicron();
   Cmapiececount = 0;
+  // A piece's length runs along its skeleton, a diagonal step sqrt(2) long:
+  // counted pixel by pixel a slanted tail read up to 29 % short.
+  std::vector<UInt16> seen(size_t(std::max<SInt32>(Info->ImageWidth, 0)) * size_t(std::max<SInt32>(Info->ImageHeight, 0)), 0);
   for (SInt32 k = 1; k <= count && size_t(k) < Marea.size(); ++k) {
     if (!(Marea[size_t(k)] > 0.1)) continue;
     ++Cmapiececount;
     const SInt32 j = nearest(254 - Mean[size_t(k)]);
-    const double length = Marea[size_t(k)] * s;
+    const auto piece = piecepixels(Info, nearest(Xinside[size_t(k)]), nearest(Yinside[size_t(k)]), seen, UInt16(k % 65535 + 1));
+    const double length = piece.empty() ? Marea[size_t(k)] * s : Skeletonlength(piece) / s;
     if (j >= 1 && j <= CMAcount && length > Morphrecs[size_t(j)].taillength) Morphrecs[size_t(j)].taillength = length;
   }
 }
@@ -622,6 +664,21 @@ bool Calibratecmascale() {
   Medianfilter();
   Smooth();
   Selectbiggestsquare();
+  // The mean of the square's rows, column by column.
+  std::vector<double> profile;
+  {
+    const Rect r = calib->RoiRect;
+    const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, calib->ImageWidth);
+    const SInt32 top = std::max<SInt32>(r.top, 0), bottom = std::min<SInt32>(r.bottom, calib->ImageHeight);
+    if (calib->PixelBase && right > left && bottom > top) {
+      profile.assign(size_t(right - left), 0.0);
+      for (SInt32 y = top; y < bottom; ++y) {
+        const UInt8* row = reinterpret_cast<const UInt8*>(calib->PixelBase) + SInt64(y) * calib->RowBytes;
+        for (SInt32 x = left; x < right; ++x) profile[size_t(x - left)] += row[x];
+      }
+      for (double& v : profile) v /= double(bottom - top);
+    }
+  }
   Doautocorrelation();
   PicInfo* ac = Info;
   if (ac == calib || !alive(ac)) {
@@ -640,13 +697,31 @@ bool Calibratecmascale() {
   const SInt32 pos = Cmacalibrationpeak(Plotdata.data(), std::clamp<SInt32>(Plotcount, 0, SInt32(Plotdata.size())), w);
   const SInt32 period = pos - w / 2;
   bool ok = pos > 0 && period > 0;
+  // The autocorrelation wraps round the square: where the square does not
+  // hold a whole number of periods the ends join out of step and its peak
+  // moves (a 400-pixel period in a 1024-pixel square read 352, a 450-pixel
+  // one 493). The profile of the square's rows reads the period itself,
+  // from the crossings of its mean level, and is taken where the two
+  // differ; where it finds none the target is not read.
+  const double straight = Cmaprofileperiod(profile.data(), SInt32(profile.size()));
+  double reading = period;
+  if (straight > 0 && (!ok || std::abs(straight - period) > std::max(1.0, 0.005 * straight))) {
+    reading = straight;
+    ok = true;
+  } else if (straight <= 0 && ok) {
+    Diagnosticlog("+");
+    Diagnosticlog(Str255("+Calibration target not readable: its pattern does not repeat evenly at least twice across ") +
+                  Numtogpcstr(SInt32(profile.size())) + " pixels; folder not analysed");
+    ok = false;
+    reading = 0;
+  }
   if (ok) {
-    Cmascale = 50.0 / period;
+    Cmascale = 50.0 / reading;
     Diagnosticlog("+");
     Diagnosticlog(Str255("+Image XYscale = ") + fixed(Cmascale, 5, 3) + " \xB5m/pix");
     Diagnosticlog(Str255("+              = ") + fixed(1.0 / Cmascale, 5, 3) + " pix/\xB5m");
     Diagnosticlog(Str255("+Magnification = x") + Numtogpcstr(nearest(6.667 / Cmascale)));
-  } else {
+  } else if (reading != 0) {
     // No peak would give a negative scale for the whole folder.
     Diagnosticlog("+");
     Diagnosticlog("+No calibration peak: folder not analysed");
@@ -696,14 +771,21 @@ void Analysefolderimage(SInt16 n) {
     closeIfOpen(skel);
     OrigInfo = nullptr;
   };
-  if (!stainlevels(99, m, top)) {
+  SInt16 reach = 0;
+  if (!stainlevels(99, m, top, &reach)) {
     Cmanostain = true;
     CMAcount = 0;
     finish();
     return;
   }
-  Applylutatthresh(between(m, top, 4));
-  Medianfilter();
+  // The tail level a quarter of the way from the mode to the stain, or
+  // lower, just past the background's reach, where the background is
+  // narrow: a tail is fainter than a body by its stain and by its width,
+  // and blurred by 0.7 pixels it stands a quarter of the way up no more.
+  // No median filter follows: above the background's reach there is no
+  // grain to take, and a median takes away a slanted tail two or three
+  // pixels wide.
+  Applylutatthresh(SInt16(std::min<SInt32>(between(m, top, 4), reach + 1)));
   Info = bodies;
   Applylutatthresh(between(m, top, 2));
   Cascadecmawindow(3);
@@ -726,6 +808,11 @@ void Analysefolderimage(SInt16 n) {
   step("Skeletonise Tails...");
   Makeskeleton();
   Updatepicwindow();
+  // The thin skeleton, along which each tail's length is taken.
+  std::vector<UInt8> thin(size_t(std::max<SInt32>(skel->ImageWidth, 0)) * size_t(std::max<SInt32>(skel->ImageHeight, 0)), 0);
+  for (SInt32 y = 0; y < skel->ImageHeight; ++y)
+    for (SInt32 x = 0; x < skel->ImageWidth; ++x)
+      thin[size_t(y) * size_t(skel->ImageWidth) + size_t(x)] = reinterpret_cast<const UInt8*>(skel->PixelBase)[SInt64(y) * skel->RowBytes + x];
   Dodilationwithcount(1);
   Updatepicwindow();
   step("Finding Tails...");
@@ -755,27 +842,17 @@ void Analysefolderimage(SInt16 n) {
     // and the tail taken out again.
     std::vector<SInt64> piece;
     {
-      const SInt32 w = skel->ImageWidth, h = skel->ImageHeight;
-      if (px < 0 || py < 0 || px >= w || py >= h) continue;
-      UInt8* sb = reinterpret_cast<UInt8*>(skel->PixelBase);
-      const UInt8 v = sb[py * skel->RowBytes + px];
-      if (v == 0) continue;
-      std::vector<std::pair<SInt32, SInt32>> st{{px, py}};
-      seen[size_t(py) * size_t(w) + size_t(px)] = tailmark;
-      while (!st.empty()) {
-        auto [x, y] = st.back();
-        st.pop_back();
-        piece.push_back(SInt64(y) * w + x);
-        for (SInt32 dy = -1; dy <= 1; ++dy)
-          for (SInt32 dx = -1; dx <= 1; ++dx) {
-            const SInt32 nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            const size_t at = size_t(ny) * size_t(w) + size_t(nx);
-            if (seen[at] == tailmark || sb[ny * skel->RowBytes + nx] != v) continue;
-            seen[at] = tailmark;
-            st.push_back({nx, ny});
-          }
+      const auto pixels = piecepixels(skel, px, py, seen, tailmark);
+      if (pixels.empty()) continue;
+      // The tail's length along the thin skeleton inside its piece, a
+      // diagonal step sqrt(2) long: the area of the piece over its width of
+      // three read a slanted tail up to 18 % long.
+      std::vector<std::pair<SInt32, SInt32>> line;
+      for (const auto& [x, y] : pixels) {
+        piece.push_back(SInt64(y) * skel->ImageWidth + x);
+        if (thin[size_t(y) * size_t(skel->ImageWidth) + size_t(x)]) line.push_back({x, y});
       }
+      if (!line.empty()) Morphrecs[size_t(i)].tailestimate = Skeletonlength(line) / s;
     }
     UInt8* bb = reinterpret_cast<UInt8*>(bodies->PixelBase);
     const SInt32 w = bodies->ImageWidth;
@@ -840,7 +917,7 @@ void Morphometrics() {
   }
   FolderSpec = chosen;
   CellsLoadFolder = chosen.name.empty() ? Getfolderspec(chosen) : chosen;
-  if (!Getallcellsfspecs()) {
+  if (!Getallcellsfspecs() || Reportnoimages()) {
     SuppressLog = false;
     return;
   }
@@ -937,7 +1014,46 @@ SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w) {
   // (a 256-pixel period read as 253), its middle on it.
   SInt32 last = pos;
   while (pos > 0 && last + 1 <= count - 1 && double(nearest(values[last + 1])) == runmax) ++last;
+  // A largest value at either end of the searched range is no peak: the
+  // profile still falls from the centre's peak there, or still rises at the
+  // image's end (a 400-pixel period in a 512-pixel square read 64).
+  const SInt32 first = std::max<SInt32>(w / 2 + 64, 0);
+  if (pos > 0 && (pos == first || last == count - 1)) return 0;
   return pos + (last - pos) / 2;
+}
+
+double Cmaprofileperiod(const double* values, SInt32 count) {
+  if (!values || count < 16) return 0;
+  double mean = 0, lo = values[0], hi = values[0];
+  for (SInt32 x = 0; x < count; ++x) mean += values[x], lo = std::min(lo, values[x]), hi = std::max(hi, values[x]);
+  mean /= count;
+  // A pattern of two grey levels or less is no target.
+  const double amp = (hi - lo) / 2;
+  if (amp < 2) return 0;
+  // Crossings of the mean, up and down in turn, each after the profile has
+  // gone a quarter of the swing past it, placed between pixels.
+  std::vector<double> ups, downs;
+  int armed = 0;  // -1: well below the mean (an up-crossing may follow), +1: well above
+  for (SInt32 x = 1; x < count; ++x) {
+    const double v = values[x], u = values[x - 1];
+    if (armed == -1 && u < mean && v >= mean) ups.push_back(x - 1 + (mean - u) / (v - u)), armed = 0;
+    if (armed == 1 && u >= mean && v < mean) downs.push_back(x - 1 + (u - mean) / (u - v)), armed = 0;
+    if (v < mean - amp / 4) armed = -1;
+    if (v > mean + amp / 4) armed = 1;
+  }
+  // Two crossings each way at least (a second period begun), the periods
+  // between crossings of one way alike to a tenth (the stripes need not be
+  // as wide as the gaps); periods under 64 pixels are not read, as the
+  // autocorrelation's are not.
+  if (ups.size() < 2 || downs.size() < 2) return 0;
+  const double up = (ups.back() - ups.front()) / double(ups.size() - 1);
+  const double down = (downs.back() - downs.front()) / double(downs.size() - 1);
+  const double period = (up * double(ups.size() - 1) + down * double(downs.size() - 1)) / double(ups.size() + downs.size() - 2);
+  for (const std::vector<double>* set : {&ups, &downs})
+    for (size_t k = 1; k < set->size(); ++k)
+      if (std::abs((*set)[k] - (*set)[k - 1] - period) > 0.1 * period) return 0;
+  if (period < 64) return 0;
+  return period;
 }
 
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end) {

@@ -52,6 +52,13 @@ void Determineparasitetypes();
 Str15 Cmatypename(SInt16 code);
 // The scale from a calibration profile: the peak past w/2 + 64 (0 when
 // none), the middle of its run of equal values.
+// A largest value at the range's first index or at the profile's end is no
+// peak (0).
 SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w);
+// The period in pixels (to a part of a pixel) of a profile across a
+// repeating target, from the crossings of its mean level; 0 when the
+// pattern does not come back evenly (to a tenth), has no swing, or repeats
+// in under 64 pixels.
+double Cmaprofileperiod(const double* values, SInt32 count);
 // The expected end text of the Info-window progress of image I of N.
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end);

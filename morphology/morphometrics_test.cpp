@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cells/testing/cellstest.h"
@@ -78,6 +79,81 @@ TEST(Morphfilenames, SeparatorsAndDotNamesAreReplaced) {
       {".", "_."},                            {"../up", "..-up"},             {"plain map.tiff", "plain map.tiff"}};
   for (const auto& [in, want] : cases) EXPECT_EQ(Safefilename(Str255(in)).str(), want) << in;
   EXPECT_EQ(Safefilename(Str255(std::string(100, 'a'))).str().size(), 63u);
+}
+
+// Skeleton lengths of lines drawn at every slant, 8-connected (one pixel a
+// column or row) and as 4-connected staircases, and of a lone pixel and a
+// bent line, against the line's length (plus the pixel it spans at its
+// ends): to 1 % level, upright and at 45 degrees, and to 9 % between, where
+// straight and diagonal steps alone run a little long (8.2 % at 22.5
+// degrees). Counted pixel by pixel, a 45-degree line read 29 % short.
+TEST(Skeletonlengths, LinesAtEverySlant) {
+  using Pixels = std::vector<std::pair<SInt32, SInt32>>;
+  // A line of n steps along x, rising dy/dx, one pixel a column; with
+  // `stairs` each rise is its own pixel (4-connected).
+  auto line = [](SInt32 n, double slope, bool stairs) {
+    Pixels p;
+    SInt32 last = 0;
+    for (SInt32 x = 0; x <= n; ++x) {
+      const SInt32 y = SInt32(std::lround(x * slope));
+      if (stairs && x > 0 && y != last) p.push_back({x, last});
+      p.push_back({x, y});
+      last = y;
+    }
+    return p;
+  };
+  for (bool stairs : {false, true})
+    for (double deg : {0.0, 10.0, 22.5, 30.0, 45.0}) {
+      for (SInt32 n : {20, 57, 120}) {
+        const double slope = std::tan(deg * M_PI / 180), truth = n * std::hypot(1.0, slope) + 1;
+        const double tol = (deg == 0 || deg == 45 ? 0.01 : 0.09) * truth;
+        Pixels p = line(n, slope, stairs);
+        EXPECT_NEAR(Skeletonlength(p), truth, tol) << deg << " degrees, " << n << (stairs ? " stairs" : "");
+        // The same line standing up (x and y swapped) and run the other way.
+        for (auto& [x, y] : p) std::swap(x, y), x = -x;
+        EXPECT_NEAR(Skeletonlength(p), truth, tol) << deg << " degrees upright, " << n;
+      }
+    }
+  EXPECT_DOUBLE_EQ(Skeletonlength({{4, 7}}), 1.0);
+  EXPECT_DOUBLE_EQ(Skeletonlength({}), 0.0);
+  // An L: 10 along, then 10 down the diagonal.
+  Pixels bent;
+  for (SInt32 x = 0; x <= 10; ++x) bent.push_back({x, 0});
+  for (SInt32 k = 1; k <= 10; ++k) bent.push_back({10 + k, k});
+  EXPECT_NEAR(Skeletonlength(bent), 10 + 10 * std::sqrt(2.0) + 1, 0.2);
+}
+
+// The period of target profiles read from their crossings, over periods a
+// square holds a whole number of times and not, stripes narrower than their
+// gaps, and profiles that cannot be read.
+TEST(Cmacalibration, ProfilePeriods) {
+  auto profile = [](SInt32 n, double period, double duty) {
+    std::vector<double> v(static_cast<size_t>(n));
+    for (SInt32 x = 0; x < n; ++x) {
+      const double phase = std::fmod(x / period + 0.13, 1.0);
+      v[size_t(x)] = duty > 0 ? (phase < duty ? 200 : 60) : 128 + 100 * std::cos(2 * M_PI * (x / period + 0.13));
+    }
+    return v;
+  };
+  for (const auto& [n, period, duty] : std::vector<std::tuple<SInt32, double, double>>{
+           {1024, 400, 0}, {1024, 450, 0}, {1024, 256, 0}, {1024, 1024.0 / 3, 0}, {1024, 512, 0},
+           {1024, 64, 0}, {512, 200, 0}, {1024, 300, 0.3}, {800, 97.5, 0.6}}) {
+    const std::vector<double> v = profile(n, period, duty);
+    EXPECT_NEAR(Cmaprofileperiod(v.data(), n), period, 0.005 * period) << n << " " << period << " " << duty;
+  }
+  for (const auto& [n, period] : std::vector<std::pair<SInt32, double>>{{512, 400}, {1024, 40}, {300, 1000}}) {
+    const std::vector<double> v = profile(n, period, 0);
+    EXPECT_EQ(Cmaprofileperiod(v.data(), n), 0) << n << " " << period << ": not read";
+  }
+  std::vector<double> flat(512, 90.0), noise(1024);
+  EXPECT_EQ(Cmaprofileperiod(flat.data(), 512), 0);
+  for (size_t x = 0; x < noise.size(); ++x) noise[x] = double((x * 7919u + x * x * 104729u) % 97u);
+  EXPECT_EQ(Cmaprofileperiod(noise.data(), 1024), 0) << "noise repeats at no even period";
+  // The autocorrelation's largest value at either end of the searched range is no peak.
+  std::vector<single> falling(256), rising(256);
+  for (SInt32 k = 0; k < 256; ++k) falling[size_t(k)] = single(300 - k), rising[size_t(k)] = single(k);
+  EXPECT_EQ(Cmacalibrationpeak(falling.data(), 256, 256), 0);
+  EXPECT_EQ(Cmacalibrationpeak(rising.data(), 256, 256), 0);
 }
 
 TEST(Cmacalibration, PeakAndExpectedEnd) {
@@ -286,6 +362,9 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
       {1024, 768, {{300, 200, 10.5, 3, 7}, {700, 500, 10.5, 3, 0}}, {"Proc"}, 0},
       // A coarser grain, over 61 levels.
       {1024, 768, {{300, 500, 7, 1.35, 9}}, {"Meta"}, 0, 30},
+      // Within every limit as stained (13 x 2.8 um: 28.6 square um, axes
+      // 13 and 2.8, perimeter 28): "Nect", not left out for its grown area of 34.
+      {640, 480, {{300, 250, 13, 2.8, 0}, {120, 100, 8, 3, 5}}, {"Nect", "Proc"}, 0},
       // Only a body too large to be one, and no stain at all.
       {640, 480, {{300, 250, 14, 4, 0}}, {}, 1},
       {512, 512, {}, {}, 0},
@@ -329,6 +408,34 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
     EXPECT_EQ(cellstest::Has(lines, "no stain above the background"), c.bodies.empty()) << all;
     if (!regions.empty()) {
       EXPECT_EQ(regions.size(), c.bodies.size()) << "the second opinion sees every body";
+    }
+    while (Npics > 0) Getridofwindow(Info);
+  }
+}
+
+// Tails at every slant, at two scales: each tail's length within 10 % of
+// its drawn length and the type it gives the same whatever the slant (8 um
+// bodies: a 12 um tail is "Lept", a 6 um one "Proc"). Counted pixel by
+// pixel, a tail at 45 degrees read 29 % short and its parasite "Proc".
+TEST_F(CmaSession, ATailReadsItsLengthAtEverySlant) {
+  using morphimages::Body;
+  int k = 0;
+  for (double slant : {0.0, 20.0, 30.0, 45.0, 60.0, -35.0}) {
+    SCOPED_TRACE(std::to_string(slant) + " degrees");
+    const double y0 = slant >= 0 ? 180 : 60;
+    const std::vector<Body> bodies = {{60, y0, 8, 3, 12, slant}, {250, y0, 8, 3, 6, slant}};
+    const fs::path dir = cellstest::Folder("cma-slant" + std::to_string(k++));
+    morphimages::Parasites(dir / "slant.tif", bodies, 420, 240);
+    drive::Script("file " + (dir / "slant.tif").string() + "\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+    const auto lines = cellstest::Loglines();
+    const std::vector<Row> rows = tableRows(lines);
+    ASSERT_EQ(rows.size(), 2u) << joined(lines);
+    for (const Row& r : rows) {
+      const Body& b = r.x < 150 ? bodies[0] : bodies[1];
+      EXPECT_NEAR(r.tl, b.tail, 0.1 * b.tail) << joined(lines);
+      EXPECT_EQ(r.type, b.tail > 8 ? "Lept" : "Proc");
     }
     while (Npics > 0) Getridofwindow(Info);
   }
@@ -489,6 +596,88 @@ TEST_F(CmaSession, AFolderRunMeasuresBodiesAsStained) {
     EXPECT_EQ(types, c.types) << all;
     EXPECT_EQ(Npics, 0);
   }
+}
+
+// Folders that hold no image, one with a file of another kind and one with
+// an empty sub-folder: the user is told, and no log is written into the
+// folder nor a summary of zeros logged.
+TEST_F(CmaSession, AFolderWithoutImagesIsReportedAndWritesNothing) {
+  for (const char* name : {"cmanoimage", "cmaemptytree"}) {
+    SCOPED_TRACE(name);
+    const fs::path top = cellstest::Folder(name);
+    if (std::string(name) == "cmanoimage")
+      std::ofstream(top / "notes.txt") << "no images here";
+    else
+      fs::create_directories(top / "day1");
+    drive::Script("file " + top.string() + "\nalert click 1\n");
+    cellstest::Collectlog();
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis);
+    const auto lines = cellstest::Loglines();
+    EXPECT_EQ(GetParamText(0).str(), "The folder \"" + std::string(name) + "\" and its sub-folders hold no images to analyse.");
+    EXPECT_EQ(occurrences(lines, "Summary for all folders"), 0u) << joined(lines);
+    for (const auto& e : fs::recursive_directory_iterator(top))
+      EXPECT_EQ(e.path().filename().string().rfind("Log-", 0), std::string::npos) << e.path();
+    EXPECT_FALSE(DoingBRISCA || DoingCMA);
+  }
+}
+
+// A folder run over targets of 8 and 9 pixels a micrometre (periods of 400
+// and 450 pixels, which a 1024-pixel square holds 2.56 and 2.28 times) and
+// of 1024/3, and over images sharp and blurred (sigma 0.7 and 1 pixel),
+// portrait and landscape, with tails level and slanted: the scale to 1 %,
+// and each parasite's type and tail (to 15 %) as drawn. Before, the targets
+// read 7.04 and 10.14 pixels a micrometre without a word, and on blurred
+// images no tail was found: every body "Uncl".
+TEST_F(CmaSession, AFolderRunReadsItsTargetAndTailsSharpOrBlurred) {
+  using morphimages::Body;
+  struct Case {
+    SInt32 side;
+    double period;  // pixels per 50 um
+    SInt32 w, h;
+    double blur;
+    std::vector<Body> bodies;  // micrometres
+  };
+  const std::vector<Case> cases = {
+      {1024, 400, 640, 480, 0.7, {{120, 300, 8, 3, 12, 0}, {400, 300, 8, 3, 5, 30}}},
+      {1024, 450, 517, 333, 0.7, {{100, 220, 8, 3, 10, 45}, {330, 120, 8, 3, 5, -20}}},
+      {1600, 400, 333, 517, 1.0, {{80, 400, 8, 3, 12, 60}, {150, 150, 8, 3, 5, 0}}},
+      {1024, 1024.0 / 3, 800, 600, 0.0, {{150, 400, 8, 3, 13, 45}, {500, 300, 8, 3, 5, 0}}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + " target at " + std::to_string(c.period) + ", blur " + std::to_string(c.blur));
+    const fs::path top = cellstest::Folder("cmaread" + std::to_string(k++));
+    const double s = c.period / 50;
+    writeTarget(top / "a0 target.tif", c.side, c.period);
+    morphimages::Parasites(top / "b1 tails.tif", c.bodies, c.w, c.h, 12, s, c.blur);
+    const auto lines = folderrun(top);
+    const std::string all = joined(lines);
+    const size_t at = all.find(" pix/\xB5m");
+    ASSERT_NE(at, std::string::npos) << all;
+    EXPECT_NEAR(std::atof(all.c_str() + all.rfind('=', at) + 1), s, 0.01 * s) << all;
+    const std::vector<Row> rows = tableRows(lines);
+    ASSERT_EQ(rows.size(), c.bodies.size()) << all;
+    for (const Row& r : rows) {
+      const double y = c.h - 1 - r.y;
+      const Body* b = nullptr;
+      for (const Body& g : c.bodies)
+        if (std::hypot((r.x - g.cx) / (g.length / 2 * s + 4), (y - g.cy) / (g.width / 2 * s + 4)) <= 1) b = &g;
+      ASSERT_NE(b, nullptr) << r.x << "," << y << "\n" << all;
+      EXPECT_NEAR(r.tl, b->tail, 0.15 * b->tail) << all;
+      EXPECT_EQ(r.type, b->tail > 8 ? "Lept" : "Proc") << all;
+    }
+    EXPECT_EQ(Npics, 0);
+  }
+  // A target of noise repeats at no period: the run says so and measures
+  // nothing with it.
+  const fs::path top = cellstest::Folder("cmaread-noise");
+  cellstest::Writetiff(top / "a0 target.tif", 1024, 1024, [](SInt32 x, SInt32 y) { return UInt8((x * 7919u + y * 104729u + x * y * 31u) % 251u); });
+  morphimages::Parasites(top / "b1 tails.tif", cases[0].bodies, 640, 480, 12, 8);
+  const auto lines = folderrun(top);
+  EXPECT_EQ(occurrences(lines, "Calibration target not readable") + occurrences(lines, "No calibration peak"), 1u) << joined(lines);
+  EXPECT_EQ(occurrences(lines, "Image XYscale = "), 0u) << joined(lines);
+  EXPECT_TRUE(tableRows(lines).empty());
+  EXPECT_EQ(Npics, 0);
 }
 
 // A calibration image too small for the searched range of its

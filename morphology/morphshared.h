@@ -2,6 +2,8 @@
 // they make from image names.
 #pragma once
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -43,6 +45,13 @@ Str255 Runimagecount();
 // The image in hand after its analysis: closed in a folder run, otherwise
 // kept current with the grey map restored.
 void Releaserunimage(PicInfo* image, bool batch);
+
+// The length in pixels of a skeleton's pixels (x, y) along its lines: a
+// straight step counts 1, a diagonal step sqrt(2), and each line end half a
+// pixel beyond its centre (a row of n pixels is n long). Corner pixels that
+// only join two neighbours already touching diagonally are passed over, so
+// a staircase runs along its diagonal.
+double Skeletonlength(const std::vector<std::pair<SInt32, SInt32>>& pixels);
 
 // A name made from an image's name that stays inside the chosen folder: "/"
 // and ":" become "-", and a name of dots alone gets a leading "_".

@@ -69,11 +69,29 @@ void recordparasites() {
   const SInt32 k = Mcount;
   Numparasiterecs = SInt16(std::clamp<SInt32>(k, 0, 32767));
   if (k <= 0) return;
-  // Each area is judged against the image's typical parasite, the median:
-  // the mean is pulled down by specks and up by stain artefacts, and a lone
-  // parasite of ordinary size then reads as a clump of several.
-  std::vector<double> areas;
-  for (SInt32 i = 1; i <= k; ++i) areas.push_back(Marea[size_t(i)]);
+  // Each area is judged against the image's typical single parasite: the
+  // median, over the objects below, of the area of a disc as wide as the object
+  // (its minor axis), or of its own area where that is smaller. A clump of
+  // touching parasites is as wide as one of them, so the typical parasite
+  // holds where clumps are common: the median area itself was then a clump's
+  // (pairs counted 16 for 32). The mean is pulled down by specks and up by
+  // stain artefacts.
+  // Taking part: the objects under three times as long as wide and not too
+  // small for their axes to mean much (a cell's rim leaves long thin
+  // crescents); where rows of touching parasites (longer, but not thin:
+  // shape factor 48 at most) outnumber them three to one, the rows.
+  std::vector<double> areas, rows, all;
+  for (SInt32 i = 1; i <= k; ++i) {
+    const double minor = Minoraxis[size_t(i)], area = Marea[size_t(i)];
+    const double a = std::min<double>(area, minor > 0 ? M_PI * minor * minor / 4 : area);
+    all.push_back(a);
+    if (!(minor > 0 && area >= kParasiteshapearea)) continue;
+    const double f = double(Perimlen[size_t(i)]) * Perimlen[size_t(i)] / area;
+    if (Majoraxis[size_t(i)] / minor < kParasiterowaxisratio) areas.push_back(a);
+    else if (f <= 48) rows.push_back(a);
+  }
+  if (rows.size() > 3 * areas.size()) areas = rows;
+  if (areas.empty()) areas = all;
   std::sort(areas.begin(), areas.end());
   const size_t h = areas.size() / 2;
   const double mean = areas.size() % 2 ? areas[h] : (areas[h - 1] + areas[h]) / 2.0;
@@ -86,6 +104,7 @@ void recordparasites() {
     r.centre = roundpoint(Xcenter[size_t(i)], Ycenter[size_t(i)]);
     r.inside = roundpoint(Xinside[size_t(i)], Yinside[size_t(i)]);
     r.ringed = false;
+    r.small = a < kParasiteshapearea;
   }
 }
 
@@ -196,7 +215,7 @@ void classifyparasites(SInt16 n) {
         } else {
           ++Imageerrorcount[size_t(n)];
         }
-        const SInt32 e = Clumpextra(r.relarea);
+        const SInt32 e = Clumpparasites(r) - 1;
         Imageparacount[size_t(n)] += e;
         Imagetouchcount[size_t(n)] += e;
         break;
@@ -336,6 +355,12 @@ void finishimage(SInt16 n, bool colour) {
     Diagnosticlog(Str255("+") + Long2str(Celldrops) + (Celldrops == 1 ? " cell" : " cells") +
                   " outside the cell size limits (" + Long2str(MinSizeCell) + " to " + Long2str(MaxSizeCell) +
                   " pixels) not counted");
+  // Objects too small for their shape to tell a clump from a single parasite.
+  SInt32 small = 0;
+  for (SInt16 j = 1; j <= recorded(); ++j) small += Parasiterecs[size_t(j)].small;
+  if (small > 0)
+    Diagnosticlog(Str255("+") + Long2str(small) + (small == 1 ? " object" : " objects") + " under " +
+                  Long2str(SInt32(kParasiteshapearea)) + " pixels of the working image, too small to tell a clump: counted one each");
   Markmaptitle(Userveto ? Str255(" uVeto") : Titlehistobar(Imageresult / 5.0));
   Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\t" + Numw(Imagecellscount[size_t(n)], 5) + "\t" +
                 Numw(Imagetouchcount[size_t(n)], 4) + "\t" + Numw(Imageresult, 5) + "\t");
@@ -376,12 +401,29 @@ SInt32 Clumpextra(double r) {
   return 1;
 }
 
+SInt32 Clumpparasites(const Parasiterec& rec) {
+  // A compact clump by its area; a chain of touching parasites (longer than
+  // wide by half) by its length: n discs in a row are sqrt(1 + 4 (n^2 - 1) / 3)
+  // times as long as wide (two 2.24, three 3.42). The area of a chain reads
+  // its parasites poorly: the threshold takes its waists (pairs read 1.6 to
+  // 3.4 parasites, rows of three 2.2 to 3.9).
+  if (rec.axisratio <= 1.5) return Clumpextra(rec.relarea) + 1;
+  const double n = std::sqrt(1 + 0.75 * (rec.axisratio * rec.axisratio - 1));
+  return std::clamp<SInt32>(SInt32(std::floor(n + 0.5)), 2, 6);
+}
+
 Parasiteclass Classifyparasite(const Parasiterec& rec) {
   const bool a = rec.relarea > 1.25, c = rec.relarea > 1.75, t = rec.shape > 48;
   // A thin object is no parasite at any size: touching round parasites stay
   // below a shape factor of about 40 (three in a row), while a large thin
   // object (a stained rim) would else be booked as a clump of several.
+  // Under kParasiteshapearea pixels an object's outline and axes are a few
+  // pixels' steps: it is one parasite (two pixels read as a clump of two).
+  if (rec.small) return Parasiteclass::Single;
   if (t) return Parasiteclass::Thin;
+  // An object three times as long as it is wide is a row of touching
+  // parasites when it holds the area of two or more, else a thin object.
+  if (rec.axisratio >= kParasiterowaxisratio) return rec.relarea > 1.75 && !rec.ringed ? Parasiteclass::Clump : Parasiteclass::Thin;
   // A round object is one parasite however large: parasites differ in size,
   // and a small one loses more of its area to the threshold than a large
   // one, so area alone books large lone parasites as clumps. Touching

@@ -21,7 +21,12 @@ struct Parasiterec {
   Point centre{};
   Point inside{};
   bool ringed = false;
+  bool small = false;   // under kParasiteshapearea pixels: no shape to judge
 };
+// The least area (pixels of the working image) whose outline and axes tell
+// a clump from a single parasite: a pair of the smallest parasites counted
+// (radius 3, half size) covers it.
+constexpr double kParasiteshapearea = 12;
 inline std::array<Parasiterec, kMaxParasiterecs + 1> Parasiterecs{};  // 1-based
 inline SInt16 Numparasiterecs = 0;
 // The final count of the current image, negative when the user vetoed it.
@@ -43,6 +48,9 @@ bool Countparasiteimage(SInt16 n);
 
 // The extra parasites a clump of relative area r stands for (1 to 5).
 SInt32 Clumpextra(double r);
+// The parasites a clump stands for (2 to 6): by its relative area when it
+// is compact, by its length over its width when it is a chain.
+SInt32 Clumpparasites(const Parasiterec& rec);
 // The map's classes of one record: a clump, a thin object or neither.
 enum class Parasiteclass { Single, Clump, Thin };
 Parasiteclass Classifyparasite(const Parasiterec& rec);

@@ -184,7 +184,14 @@ void trimcells(const PicInfo* p, const Mask& raw, RgnHandle rgn, SInt16 threshol
 // object's median (never above threshold). Returns the object pixels; the
 // enclosed pale areas of the traced outlines stay in `found`, which gains
 // the edges.
-Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 threshold) {
+//
+// With `squared`, p's values are squares of the quantity that mixes at an
+// edge. With an area range, the range is the objects' as measured at their edges:
+// an object grown out of it is taken out of `found` with what it encloses.
+// The threshold's own size test runs on the worn objects and so is left
+// wider by the caller (a nucleus of 530 pixels reads 400 at threshold).
+Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 threshold, SInt32 rings = 3, SInt32 minArea = 0,
+                SInt32 maxArea = 0, bool squared = false) {
   const SInt32 w = p->ImageWidth, h = p->ImageHeight;
   const size_t n = size_t(w) * size_t(h);
   Mask in = Regionmask(found, w, h);
@@ -228,10 +235,16 @@ Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 thres
           todo.emplace_back(nx, ny);
         }
     }
-    const SInt32 half = (medianof(values) + surround + 1) / 2;
+    // In a squared image (the nuclei's, 200 S^2) a blurred edge's middle,
+    // half of each colour, lies at the square of the mean of the roots: the
+    // mean of the squares lies inside the edge (a nucleus of 570 pixels,
+    // blurred by one pixel, read 530).
+    const SInt32 mid = medianof(values);
+    const SInt32 half = squared ? SInt32(std::lround(std::pow((std::sqrt(double(mid)) + std::sqrt(double(surround))) / 2, 2)))
+                                : (mid + surround + 1) / 2;
     level.push_back(SInt16(std::clamp<SInt32>(half, std::min<SInt32>(surround + 1, threshold), threshold)));
   }
-  for (SInt32 ring = 0; ring < 3; ++ring) {
+  for (SInt32 ring = 0; ring < rings; ++ring) {
     todo.clear();
     for (const auto& [x, y] : front) {
       const SInt32 k = label[size_t(y) * size_t(w) + size_t(x)];
@@ -250,6 +263,32 @@ Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 thres
   for (size_t i = 0; i < n; ++i) {
     object[i] = label[i] > 0;
     in[i] |= object[i];
+  }
+  if (minArea > 0 || maxArea > 0) {
+    std::vector<SInt64> area(level.size(), 0);
+    for (size_t i = 0; i < n; ++i)
+      if (label[i] > 0) ++area[size_t(label[i])];
+    std::vector<std::pair<SInt32, SInt32>> out;
+    for (size_t i = 0; i < n; ++i) {
+      const SInt32 k = label[i];
+      if (k <= 0 || (area[size_t(k)] >= minArea && (maxArea <= 0 || area[size_t(k)] <= maxArea))) continue;
+      if (in[i]) out.emplace_back(SInt32(i % size_t(w)), SInt32(i / size_t(w)));
+    }
+    // The dropped objects and the pixels they enclose (connected to them in `in`).
+    while (!out.empty()) {
+      const auto [x, y] = out.back();
+      out.pop_back();
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (!in[i]) continue;
+      in[i] = 0;
+      object[i] = 0;
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          const SInt32 nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || !in[size_t(ny) * size_t(w) + size_t(nx)]) continue;
+          out.emplace_back(nx, ny);
+        }
+    }
   }
   masktoregion(in, w, h, found);
   return object;
@@ -308,9 +347,11 @@ void findnuclei() {
   filtered(Ninfo);
   Threshnucl = clampto(DlogThreshNucl * 128.0 / 100.0, 28, 228);
   if (Useradjthrnucl) Threshnucl = Useradjust(Threshnucl, DlogThreshNucl, 2);
-  analyse(Threshnucl, MinSizeNucl, MaxSizeNucl);
+  // The filters wear a nucleus's edge away: at threshold it is smaller than
+  // it is, and the size limits hold for it as measured at its edge.
+  analyse(Threshnucl, MinSizeNucl / 2, MaxSizeNucl);
   if (Pmargn) CopyRgn(Pmargn, Nuclrgn);
-  halfheight(Ninfo, raw, Nuclrgn, Threshnucl);
+  halfheight(Ninfo, raw, Nuclrgn, Threshnucl, 6, MinSizeNucl, MaxSizeNucl, true);
   keeporclose(Ninfo, Nuclrgn, 2, "Nuclei Outline");
 }
 

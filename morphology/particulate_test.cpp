@@ -21,6 +21,7 @@
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
 #include "morphology/particulate.h"
+#include "morphology/testing/morphimages.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
@@ -76,7 +77,26 @@ struct Ellipse {
   }
 };
 
-Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed) {
+// How a scene is stained and seen: the nuclei's semi-axes (a from na0 to
+// na1, b from nb0 to nb1 pixels) and the blur of the optics (a Gaussian of
+// sigma pixels over every channel; 0: sharp).
+struct Scenestyle {
+  double na0 = 16, na1 = 22, nb0 = 14, nb1 = 17;
+  double blur = 0;
+};
+
+// The channels of rgb (w x h, interleaved) blurred by a Gaussian of sigma pixels.
+void Blurscene(std::vector<UInt8>& rgb, SInt32 w, SInt32 h, double sigma) {
+  if (sigma <= 0) return;
+  for (size_t c = 0; c < 3; ++c) {
+    std::vector<double> plane(size_t(w) * size_t(h));
+    for (size_t i = 0; i < plane.size(); ++i) plane[i] = rgb[i * 3 + c];
+    morphimages::Blur(plane, w, h, sigma);
+    for (size_t i = 0; i < plane.size(); ++i) rgb[i * 3 + c] = UInt8(std::clamp(std::lround(plane[i]), 0L, 255L));
+  }
+}
+
+Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed, const Scenestyle& style = {}) {
   Rng rng{seed};
   // Cells on a jittered grid; the step sets how close they lie.
   const double rcell = 58;
@@ -88,7 +108,8 @@ Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed) {
       const Ellipse cell{cx + rng.uniform(-jitter, jitter), cy + rng.uniform(-jitter, jitter), rcell + rng.uniform(-5, 0),
                          rcell + rng.uniform(-9, -3), rng.uniform(0, 3.14)};
       cells.push_back(cell);
-      const Ellipse nucleus{cell.x + rng.uniform(-8, 8), cell.y + rng.uniform(-8, 8), rng.uniform(16, 22), rng.uniform(14, 17),
+      const Ellipse nucleus{cell.x + rng.uniform(-8, 8), cell.y + rng.uniform(-8, 8), rng.uniform(style.na0, style.na1),
+                            rng.uniform(style.nb0, style.nb1),
                             rng.uniform(0, 3.14)};
       nuclei.push_back(nucleus);
       const int count = int(rng.uniform(0, layout == Layout::varied ? 9 : 6));
@@ -144,6 +165,7 @@ Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed) {
     }
   for (Nucleus& n : sc.nuclei)
     if (n.area) n.x /= double(n.area), n.y /= double(n.area);
+  Blurscene(sc.rgb, w, h, style.blur);
   return sc;
 }
 
@@ -395,6 +417,61 @@ TEST_F(Particulate, SharesAndNucleiOfScenesOfEverySizeAndLayout) {
     }
   }
   EXPECT_NEAR(Folderpmmean[0], mean, 0.02 * mean);
+}
+
+// Nuclei just above the 500-pixel minimum (semi-axes 13 to 14 pixels, 529
+// to 615 pixels), sharp and blurred up to a sigma of 1 pixel, portrait and
+// landscape: every nucleus is found within 5 % of its area, no image is
+// vetoed and each share is near its truth. The filtering wears a
+// nucleus of 529 pixels down below the minimum before its edge is measured:
+// such nuclei were never found, the image was vetoed for too little nucleus
+// and its share left out.
+TEST_F(Particulate, NucleiJustAboveTheMinimumAreFoundSharpOrBlurred) {
+  const fs::path load = cellstest::Folder("PmaSmall"), save = cellstest::Folder("PmaSmallOut");
+  struct Case {
+    SInt32 w, h;
+    Layout layout;
+    double blur;
+  };
+  const std::vector<Case> cases = {{333, 517, Layout::sparse, 0},  {640, 480, Layout::dense, 0.5},
+                                   {517, 333, Layout::touching, 1}, {800, 600, Layout::varied, 0.7},
+                                   {481, 361, Layout::dense, 1},    {360, 640, Layout::varied, 0}};
+  std::vector<Stainedscene> scenes;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Scenestyle style;
+    style.na0 = style.nb0 = 13, style.na1 = style.nb1 = 14;
+    style.blur = cases[i].blur;
+    scenes.push_back(Makescene(cases[i].w, cases[i].h, cases[i].layout, UInt32(301 + i), style));
+    char name[64];
+    std::snprintf(name, sizeof name, "s%02zu-%dx%d-%s-%.1f", i + 1, int(cases[i].w), int(cases[i].h), Layoutname(cases[i].layout),
+                  cases[i].blur);
+    names.emplace_back(name);
+    Writescene(load / (names.back() + ".tif"), scenes.back());
+  }
+  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
+                "dialog click 31\n"
+                "file " + load.string() + "\n"
+                "dialog click 37\n"
+                "file " + save.string() + "\n"
+                "dialog click 43\n"
+                "dialog click 1\n");
+  Play();
+  EXPECT_FALSE(DoingBRISCA);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Stainedscene& sc = scenes[i];
+    SCOPED_TRACE(names[i]);
+    ASSERT_FALSE(sc.nuclei.empty());
+    EXPECT_EQ(Imagestatus[i + 1], Imagestate::Accepted);
+    EXPECT_NEAR(Imagepmpercent[i + 1], sc.share(), (cases[i].blur > 0.5 ? 0.06 : 0.03) * sc.share());
+    SInt32 w = 0, h = 0;
+    const std::vector<UInt8> map = Readmap(Mapof(save, names[i]), w, h);
+    ASSERT_EQ(w, sc.width);
+    const std::vector<SInt64> nuclei = Mapnuclei(map, w, h, sc.nuclei);
+    for (size_t k = 0; k < nuclei.size(); ++k)
+      EXPECT_NEAR(double(nuclei[k]), double(sc.nuclei[k].area), 0.05 * double(sc.nuclei[k].area))
+          << "nucleus " << k << " at " << sc.nuclei[k].x << ", " << sc.nuclei[k].y;
+  }
 }
 
 // One image through the Shift variant: the share, and the map that stays.

@@ -57,23 +57,56 @@ void Parasites(const fs::path& path) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
-void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain, double pixelsPerMicron) {
+void Blur(std::vector<double>& plane, SInt32 w, SInt32 h, double sigma) {
+  if (sigma <= 0 || w <= 0 || h <= 0) return;
+  const SInt32 r = SInt32(std::ceil(3 * sigma));
+  std::vector<double> k(size_t(2 * r + 1));
+  double sum = 0;
+  for (SInt32 i = -r; i <= r; ++i) sum += k[size_t(i + r)] = std::exp(-0.5 * i * i / (sigma * sigma));
+  for (double& v : k) v /= sum;
+  std::vector<double> out(plane.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        double v = 0;
+        for (SInt32 i = -r; i <= r; ++i) {
+          const SInt32 xx = pass == 0 ? std::clamp(x + i, 0, w - 1) : x, yy = pass == 1 ? std::clamp(y + i, 0, h - 1) : y;
+          v += k[size_t(i + r)] * plane[size_t(yy) * size_t(w) + size_t(xx)];
+        }
+        out[size_t(y) * size_t(w) + size_t(x)] = v;
+      }
+    plane.swap(out);
+  }
+}
+
+void Parasites(const fs::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain, double pixelsPerMicron,
+               double blur) {
   const double s = pixelsPerMicron;
   tiffgen::Plain p;
   p.width = w;
   p.height = h;
   p.samples = 3;
   p.photometric = 2;
+  std::vector<double> scene(size_t(w) * size_t(h), 215);
   for (SInt32 y = 0; y < h; ++y)
     for (SInt32 x = 0; x < w; ++x) {
-      SInt32 v = 215;
+      double v = 215;
       for (const Body& b : bodies) {
         const double a = b.length / 2 * s, c = b.width / 2 * s, dx = x - b.cx, dy = y - b.cy;
+        // The tail: from two pixels inside the body's right end, along the
+        // slant, to `tail` micrometres past the end.
+        const double ux = std::cos(b.slant * M_PI / 180), uy = -std::sin(b.slant * M_PI / 180);
+        const double along = (x - (b.cx + a - 2)) * ux + dy * uy, across = -(x - (b.cx + a - 2)) * uy + dy * ux;
         if (dx * dx / (a * a) + dy * dy / (c * c) <= 1) v = 70;
-        else if (b.tail > 0 && x >= b.cx + a - 2 && x <= b.cx + a + b.tail * s && std::abs(dy) <= 1) v = std::min(v, 170);
+        else if (b.tail > 0 && along >= -1e-9 && along <= b.tail * s + 2 + 1e-9 && std::abs(across) <= 1 + 1e-9) v = std::min(v, 170.0);
       }
+      scene[size_t(y) * size_t(w) + size_t(x)] = v;
+    }
+  Blur(scene, w, h, blur);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
       const SInt32 n = SInt32((x * 7919u + y * 104729u + x * y * 31u) % UInt32(2 * grain + 1)) - grain;
-      const UInt8 g = UInt8(std::clamp<SInt32>(v + n, 0, 255));
+      const UInt8 g = UInt8(std::clamp<SInt32>(SInt32(std::lround(scene[size_t(y) * size_t(w) + size_t(x)])) + n, 0, 255));
       p.pixels.push_back(UInt8(std::min(255, g + 10)));
       p.pixels.push_back(g);
       p.pixels.push_back(UInt8(std::min(255, g + 20)));

@@ -16,13 +16,20 @@ constexpr double kParasitePixelsPerMicron = 9.0;
 void Parasites(const std::filesystem::path& path);
 // Parasites of given body sizes, 9 pixels a micrometre unless said: elliptic
 // bodies of length x width micrometres centred at (cx, cy) pixels with a
-// horizontal tail of `tail` micrometres from the right end (0: none), on a
-// field whose grain spreads over 2 x grain + 1 levels.
+// tail of `tail` micrometres from the right end (0: none), three pixels
+// wide, rising `slant` degrees from the horizontal (counter-clockwise as
+// the image is seen), on a field whose grain spreads over 2 x grain + 1 levels.
 struct Body {
   double cx, cy, length, width, tail;
+  double slant = 0;
 };
+// With `blur`, the optics blur the scene by a Gaussian of that sigma (pixels)
+// before the grain.
 void Parasites(const std::filesystem::path& path, const std::vector<Body>& bodies, SInt32 w, SInt32 h, SInt32 grain = 12,
-               double pixelsPerMicron = kParasitePixelsPerMicron);
+               double pixelsPerMicron = kParasitePixelsPerMicron, double blur = 0);
+// A plane of w x h values (row by row) blurred by a Gaussian of sigma pixels,
+// the edges continued; sigma 0 leaves it.
+void Blur(std::vector<double>& plane, SInt32 w, SInt32 h, double sigma);
 // A calibration target, side x side RGB: stripes repeating every `period` pixels.
 void Target(const std::filesystem::path& path, SInt32 side, double period);
 // A bright disk of radius 40 centred at (150, 130) on a dark 400 x 300 RGB

@@ -79,13 +79,57 @@ Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rm
   return s;
 }
 
+Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 group, SInt32 rmin, SInt32 rmax, bool pale) {
+  Smear s;
+  s.width = width;
+  s.height = height;
+  s.pale = pale;
+  std::mt19937 rng(seed);
+  auto uniform = [&](SInt32 a, SInt32 b) { return std::uniform_int_distribution<SInt32>(a, b)(rng); };
+  auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  for (int tries = 0; tries < 5000 && SInt32(s.cells.size()) < cells; ++tries) {
+    const SInt32 r = uniform(52, 70);
+    const Disc c{uniform(r + 8, width - r - 9), uniform(r + 8, height - r - 9), r};
+    bool clear = true;
+    for (const Disc& o : s.cells) clear &= std::hypot(double(c.x - o.x), double(c.y - o.y)) > c.r + o.r + 10;
+    if (!clear) continue;
+    s.cells.push_back(c);
+    const SInt32 n = uniform(1, 3);
+    std::vector<Disc> mine;
+    for (int t = 0, made = 0; t < 300 && made < n; ++t) {
+      const SInt32 pr = uniform(rmin, rmax);
+      const double a = real(0, 2 * M_PI), dir = real(0, M_PI);
+      // The group's middle, far enough inside the rim for its whole length.
+      const double reach = (group - 1) * pr + pr + 6;
+      const double d = real(0, std::max(0.0, c.r - reach - 6));
+      const double mx = c.x + d * std::cos(a), my = c.y + d * std::sin(a);
+      std::vector<Disc> g;
+      for (SInt32 j = 0; j < group; ++j) {
+        const double off = (j - (group - 1) / 2.0) * 2 * pr;
+        g.push_back({SInt32(std::lround(mx + off * std::cos(dir))), SInt32(std::lround(my + off * std::sin(dir))), pr});
+      }
+      bool apart = true;
+      for (const Disc& p : g)
+        for (const Disc& o : mine) apart &= std::hypot(double(p.x - o.x), double(p.y - o.y)) > p.r + o.r + 8;
+      if (!apart) continue;
+      mine.insert(mine.end(), g.begin(), g.end());
+      ++made;
+    }
+    s.parasites.insert(s.parasites.end(), mine.begin(), mine.end());
+  }
+  return s;
+}
+
 std::vector<UInt8> Rgb(const Smear& s) {
   std::vector<UInt8> px(size_t(s.width) * size_t(s.height) * 3);
   for (SInt32 y = 0; y < s.height; ++y)
     for (SInt32 x = 0; x < s.width; ++x) {
       UInt8 c[3] = {248, 246, 250};
       for (const Disc& d : s.cells)
-        if (in(d, x, y)) c[0] = 205, c[1] = 80, c[2] = 95;
+        if (in(d, x, y)) {
+          if (s.pale) c[0] = 236, c[1] = 200, c[2] = 210;
+          else c[0] = 205, c[1] = 80, c[2] = 95;
+        }
       for (const Disc& d : s.parasites)
         if (in(d, x, y)) c[0] = 45, c[1] = 10, c[2] = 70;
       UInt8* o = &px[(size_t(y) * size_t(s.width) + size_t(x)) * 3];
