@@ -7,6 +7,7 @@
 #include "base/filetypes.h"
 #include "base/messages.h"
 #include "cells/cellrun.h"
+#include "cells/folderbatch.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "fileio/fileioglobals.h"
@@ -90,7 +91,7 @@ Str255 Remainingtext(double ticksLeft) {
 bool Reportnoimages() {
   if (Cellstotalnumimages > 0) return false;
   SuppressLog = false;
-  Putmessage(Str255("The folder \"") + CellsLoadFolder.name + "\" and its sub-folders hold no images to analyse.");
+  Reportfolderwithoutimages();
   return true;
 }
 
