@@ -12,7 +12,6 @@
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
-#include "state/macro.h"
 #include "state/settings.h"
 #include "text/textwindows.h"
 
@@ -75,23 +74,6 @@ void Recalibratez() {
       if (st.include) s += st.height, ++n;
     return n ? s / n : 0.0;
   };
-  if (Macro) {
-    // A macro asks nothing: the known height (or the ratio) last set is used
-    // with every step measured.
-    const double m = mean();
-    const double ratio = UseCalibHeight ? (acceptable(m) ? Calstepheight / m : 0.0) : Calstepratio;
-    if (!acceptable(m) || !acceptable(ratio)) {
-      Putmessage("The Z scale cannot be recalibrated: the step heights or the known height (or ratio) set for it "
-                 "are out of range (0 to 100).");
-      Abortmacro();
-      return;
-    }
-    if (UseCalibHeight) Calstepratio = single(ratio);
-    else Calstepheight = single(ratio * m);
-    scaleSlope(p, ratio);
-    Sessionlog(Str255("Recalibrate Z  x") + fixed(ratio, 5, 3));
-    return;
-  }
   Displaydialog(kZCalibDialog);
   if (!Dlogref) return;
   const Str255 unit(p->ZUnit.view());
