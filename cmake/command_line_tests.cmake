@@ -49,3 +49,13 @@ file(MAKE_DIRECTORY ${ORVANE_CLI_HOME}/makesample)
 orvane_cli_test(makesample_help "usage: orvane_makesample PATH.*no file written"
                 sh -c "cd \"$0\" && rm -f ./--help ./--frobnicate && \"$1\" --help && ! \"$1\" --frobnicate 2>&1 && test ! -e ./--help && test ! -e ./--frobnicate && echo no file written"
                 ${ORVANE_CLI_HOME}/makesample $<TARGET_FILE:orvane_makesample>)
+# The event-script guide's font-size example runs as written from a first start
+# (a new home), and saves the session log it names.
+file(READ ${CMAKE_SOURCE_DIR}/docs/event-script.md ORVANE_SCRIPT_GUIDE)
+string(REGEX MATCH "```\n# A first start: the preferences alert[^`]*```" ORVANE_SIZE_EXAMPLE "${ORVANE_SCRIPT_GUIDE}")
+string(REPLACE "```" "" ORVANE_SIZE_EXAMPLE "${ORVANE_SIZE_EXAMPLE}")
+file(WRITE ${ORVANE_CLI_HOME}/size-example.txt "${ORVANE_SIZE_EXAMPLE}")
+orvane_cli_test(guide_size_example "^Session Log"
+                sh -c "h=\"$0\" && rm -rf \"$h\" && mkdir -p \"$h/config\" \"$h/data\" \"$h/Desktop\" && HOME=\"$h\" XDG_CONFIG_HOME=\"$h/config\" XDG_DATA_HOME=\"$h/data\" XDG_DESKTOP_DIR=\"$h/Desktop\" ASAN_OPTIONS=detect_leaks=0 \"$1\" --headless --script \"$2\" && ls \"$h/data/orvane/Session Logs\""
+                ${ORVANE_CLI_HOME}/firststart $<TARGET_FILE:orvane> ${ORVANE_CLI_HOME}/size-example.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/event-script.md)
