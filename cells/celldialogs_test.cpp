@@ -177,25 +177,8 @@ TEST_F(Celldialogs, TheVetoRulesFromTheMenuSurviveARestart) {
 // A folder run's options with no folder chosen: OK stays dimmed and each
 // folder field says what to choose; once both are chosen OK is active.
 TEST_F(Celldialogs, AFolderRunSaysWhichFolderToChooseWhileOkIsDimmed) {
-  struct Seen {
-    std::string load, save;
-    bool ok = false;
-  };
-  std::vector<Seen> seen;
-  RegisterScriptVerb("peek", [&seen](const ScriptVerbCall&) -> std::string {
-    DialogPtr d = GetDialogFromWindow(FrontWindow());
-    if (!d) return "no dialog";
-    Seen s;
-    Str255 t;
-    GetDrawnItemText(d, 34, t);
-    s.load = t.str();
-    GetDrawnItemText(d, 40, t);
-    s.save = t.str();
-    ControlHandle ok = nullptr;
-    s.ok = GetDialogItemAsControl(d, 1, &ok) == noErr && ok && (**ok).contrlHilite != 255;
-    seen.push_back(s);
-    return "";
-  });
+  dialogdrive::Peek peek({34, 40});  // the load and save folder fields
+  const std::vector<dialogdrive::Peek::Seen>& seen = peek.seen;
   CellsLoadFolder = CellsSaveFolder = Emptyfspec;
   const fs::path load = cellstest::Folder("Choose load"), save = cellstest::Folder("Choose save");
   drive::Script("menu Brisca > Parasite Counting Analysis...\n"
@@ -206,13 +189,12 @@ TEST_F(Celldialogs, AFolderRunSaysWhichFolderToChooseWhileOkIsDimmed) {
                 "peek\n"
                 "dialog click 2\n");
   Play();
-  UnregisterScriptVerb("peek");
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].load, "<< No Folder Selected: Choose the folder of images for OK >>");
-  EXPECT_EQ(seen[0].save, "<< No Folder Selected: Choose where the results go for OK >>");
+  EXPECT_EQ(seen[0].texts[0], "<< No Folder Selected: Choose the folder of images for OK >>");
+  EXPECT_EQ(seen[0].texts[1], "<< No Folder Selected: Choose where the results go for OK >>");
   EXPECT_FALSE(seen[0].ok);
   EXPECT_FALSE(seen[1].ok) << "the save folder is still missing";
-  EXPECT_EQ(seen[1].save, seen[0].save);
+  EXPECT_EQ(seen[1].texts[1], seen[0].texts[1]);
   EXPECT_TRUE(seen[2].ok);
 }
 

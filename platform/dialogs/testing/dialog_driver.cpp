@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dialogs_internal.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 
 namespace dialogdrive {
@@ -30,5 +32,24 @@ void TypeInItem(SInt16 item, std::string_view utf8) {
 void PressKey(std::string_view name) { queueVerb("dialog", {"key", std::string(name)}); }
 
 void ClickAlertItem(SInt16 item) { queueVerb("alert", {"click", std::to_string(item)}); }
+
+Peek::Peek(std::vector<SInt16> items) {
+  RegisterScriptVerb("peek", [this, items](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    if (!d) return "no dialog";
+    Seen s;
+    for (SInt16 item : items) {
+      Str255 t;
+      GetDrawnItemText(d, item, t);
+      s.texts.push_back(t.str());
+    }
+    ControlHandle ok = nullptr;
+    s.ok = GetDialogItemAsControl(d, 1, &ok) == noErr && ok && (**ok).contrlHilite != 255;
+    seen.push_back(s);
+    return "";
+  });
+}
+
+Peek::~Peek() { UnregisterScriptVerb("peek"); }
 
 }  // namespace dialogdrive
