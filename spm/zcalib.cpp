@@ -7,6 +7,7 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/records.h"
 #include "display/titles.h"
 #include "measure/calibration.h"
@@ -23,11 +24,7 @@ constexpr SInt16 kFirstStep = 5, kMeanItem = 15, kHeightItem = 16, kRatioItem = 
 
 bool acceptable(double v) { return v > 0 && v < 100; }
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 // The image's Z calibration becomes the straight line with its slope times ratio.
 void scaleSlope(PicInfo* p, double ratio) {
