@@ -399,7 +399,8 @@ TEST_F(Rawprocess, CameraFramesWithDarksAndFlatsAreSavedWhereTheyAre) {
   AnswerNextFileDialog((dir / "again.tiff").string());
   choose("File > Save As...");
   EXPECT_EQ(Info->Title.str(), "again.tiff");
-  choose("File > Close");
+  drive::Script("key w cmd\n");  // File > Close by its key
+  Play();
   AnswerNextFileDialog((dir / "again.tiff").string());
   choose("File > Open...");
   ASSERT_NE(Info, NoInfo);
