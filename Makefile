@@ -37,7 +37,7 @@ TSAN_LABELS := $(shell echo $(TSAN_TESTS) | tr ' ' '|')
 tsan: deps
 	rm -rf build/tsan/testhome
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCH=OFF
-	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_TESTS))
+	cmake --build build/tsan -j $(JOBS) --target orvane $(addprefix test_,$(TSAN_TESTS))
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS) -L '^($(TSAN_LABELS))$$'
 
