@@ -1,7 +1,8 @@
 # The two commands: `make run` and `make test`. Both install the Debian
-# packages the build needs when they are missing.
+# packages the build needs when they are missing (ccache among them: the
+# menu insertion test's second build takes the main build's objects from it).
 
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libfreetype-dev libpng-dev libtiff-dev fonts-dejavu-core libsdl2-dev xvfb xauth \
             libfftw3-dev libcairo2-dev libcups2-dev poppler-utils \
             libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
@@ -15,7 +16,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ ?=
 
-.PHONY: run test bench fuzz fuzzcheck mutants deps clean
+.PHONY: run test tsan bench fuzz fuzzcheck mutants deps clean
 
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF
@@ -27,6 +28,18 @@ test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The ThreadSanitizer build and the tests of every folder whose loops run on
+# several cores (the users of base/parallel.h's Parallelfor): it ends in an error
+# at the first data race a test meets.
+TSAN_TESTS := base measure fileio plots process spm
+TSAN_LABELS := $(shell echo $(TSAN_TESTS) | tr ' ' '|')
+tsan: deps
+	rm -rf build/tsan/testhome
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCH=OFF
+	cmake --build build/tsan -j $(JOBS) --target orvane $(addprefix test_,$(TSAN_TESTS))
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) -L '^($(TSAN_LABELS))$$'
 
 bench: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("Orvane %s (%s)\n", Orvaneversiontext().c_str(), Orvaneversionrevision().c_str());
+    std::printf("Orvane %s\n", Orvaneversionstring().c_str());
     return 0;
   }
   // Nothing to send on for a name that is not a file; the others still open.

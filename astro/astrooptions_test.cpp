@@ -169,35 +169,19 @@ TEST_F(Astromenu, AstroOptionsItemRunsTheDialog) {
 // chosen yet: OK is dimmed and the folder field says what to do; once a
 // folder is chosen the field names it and OK is active.
 TEST_F(Astromenu, OkDimmedForWantOfAFolderSaysWhatToChoose) {
-  struct Seen {
-    std::string folder;
-    bool ok = false;
-  };
-  std::vector<Seen> seen;
-  RegisterScriptVerb("peek", [&seen](const ScriptVerbCall&) -> std::string {
-    DialogPtr d = GetDialogFromWindow(FrontWindow());
-    if (!d) return "no dialog";
-    Seen s;
-    Str255 t;
-    GetDrawnItemText(d, 37, t);
-    s.folder = t.str();
-    ControlHandle ok = nullptr;
-    s.ok = GetDialogItemAsControl(d, 1, &ok) == noErr && ok && (**ok).contrlHilite != 255;
-    seen.push_back(s);
-    return "";
-  });
+  dialogdrive::Peek peek({37});  // the folder field
+  const std::vector<dialogdrive::Peek::Seen>& seen = peek.seen;
   const std::filesystem::path dir =
       std::filesystem::path(std::getenv("HOME")) / ("astro-choose-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   drive::Script("menu Astro > Astro Options…\npeek\ndialog click 36\nfile " + dir.string() +
                 "\npeek\ndialog click 2\n");
   Play();
-  UnregisterScriptVerb("peek");
   std::filesystem::remove_all(dir);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].folder, "<< No Folder Selected: click Folder... to choose where the frames go >>");
+  EXPECT_EQ(seen[0].texts[0], "<< No Folder Selected: click Folder... to choose where the frames go >>");
   EXPECT_FALSE(seen[0].ok);
-  EXPECT_NE(seen[1].folder.find(dir.filename().string()), std::string::npos) << seen[1].folder;
+  EXPECT_NE(seen[1].texts[0].find(dir.filename().string()), std::string::npos) << seen[1].texts[0];
   EXPECT_TRUE(seen[1].ok);
 }
 

@@ -35,8 +35,6 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 Str255 cut31(const Str255& s) { return Str255(s.view().substr(0, 31)); }
 
 void front(PicInfo* p) {
@@ -172,9 +170,9 @@ UInt8 combined(SInt32 kept, SInt32 s, SInt32 sum, SInt32 n, SInt16 mode) {
     case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
     case 2: {
       const double r = std::sqrt(double(kept));
-      return UInt8(std::clamp<SInt32>(roundAway(255 - 255 * r + s / r), 0, 255));
+      return UInt8(std::clamp<SInt32>(Roundaway(255 - 255 * r + s / r), 0, 255));
     }
-    default: return UInt8(std::clamp<SInt32>(roundAway(double(s) / kept), 0, 255));
+    default: return UInt8(std::clamp<SInt32>(Roundaway(double(s) / kept), 0, 255));
   }
 }
 

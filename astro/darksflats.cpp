@@ -40,8 +40,6 @@ namespace {
 // The last frame added: the calibration image is saved beside it.
 FSSpec lastframe;
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 bool endsWithNoCase(std::string_view s, std::string_view tail) {
   if (s.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i)
@@ -135,7 +133,7 @@ void Makecalibimage(SInt32 kind) {
   p->Title = Str31(t.view().substr(0, 31));
   SInt32 s;
   if (kind == 0) {
-    s = Darkimagescale(roundAway(Darkmean));
+    s = Darkimagescale(Roundaway(Darkmean));
     for (SInt32 r = 0; r < h; ++r)
       for (SInt32 c = 0; c < w; ++c)
         p->PixelBase[SInt64(r) * p->RowBytes + c] = UInt8(std::clamp<SInt32>(255 - Dark.at(r, c) / s, 0, 255));
@@ -305,7 +303,7 @@ void Darkstatistics() {
       sum += v / 10;
     }
   const SInt64 n = SInt64(h - 2 * m) * (w - 2 * m);
-  Darkmean = n > 0 ? roundAway(double(sum) / double(n) * 10) : 0;
+  Darkmean = n > 0 ? Roundaway(double(sum) / double(n) * 10) : 0;
 }
 
 void Averageflats(SInt32 n) {
@@ -326,7 +324,7 @@ void Averageflats(SInt32 n) {
       else
         v = double(SInt64(Flat32.at(r, c - 2)) + Flat32.at(r - 2, c) + Flat32.at(r, c + 2) + Flat32.at(r + 2, c)) *
             0.0625;
-      Flat.at(r, c) = SInt16(std::clamp<SInt32>(roundAway(v), -32768, 32767));
+      Flat.at(r, c) = SInt16(std::clamp<SInt32>(Roundaway(v), -32768, 32767));
     }
 }
 

@@ -9,8 +9,6 @@
 #include "base/numbers.h"
 #include "state/settings.h"
 
-SInt32 Roundaway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 SInt16 Adjustforredbluesens(SInt32 value, SInt32 row, SInt32 col) {
   const SInt16 k = Getbayerindex(row, col);
   SInt32 v = value;

@@ -2,6 +2,7 @@
 // the master dark and flat frames, hot photosites, and the histograms from
 // which the 8-bit mapping takes its sky-glow level and range.
 #pragma once
+#include "base/numbers.h"
 #include "platform/types.h"
 
 inline SInt32 Rawhistogram[4][16385] = {};  // 1 red, 2 green, 3 blue
@@ -24,5 +25,3 @@ SInt32 Dividebyflat(SInt32 value, SInt32 row, SInt32 col);
 void Zerohistograms();
 void Addtohistorgb(SInt32 value, SInt32 row, SInt32 col);
 void Findhistogramlimits(SInt32 megapixels);
-// Rounds to the nearest whole number, halves away from zero.
-SInt32 Roundaway(double x);

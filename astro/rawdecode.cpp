@@ -93,12 +93,10 @@ SInt32 predict(SInt32 len, Bits bits, SInt32 row, SInt32 col) {
   return Hpred[col & 1];
 }
 
-SInt32 roundAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 SInt32 balance(SInt32 v, SInt32 row, SInt32 col) {
   const SInt16 k = Getbayerindex(row, col);
-  if (k == 0) return roundAway(v * Dslrred);
-  if (k == 3) return roundAway(v * Dslrblue);
+  if (k == 0) return Roundaway(v * Dslrred);
+  if (k == 3) return Roundaway(v * Dslrblue);
   return v;
 }
 
@@ -218,7 +216,7 @@ void Preparehuffrows() {
     const SInt16 k = rowK[c];
     for (SInt32 i = 0; i <= 16384; ++i) {
       const SInt32 v = Nefcurve[i];
-      const SInt32 b = k == 0 ? roundAway(v * Dslrred) : k == 3 ? roundAway(v * Dslrblue) : v;
+      const SInt32 b = k == 0 ? Roundaway(v * Dslrred) : k == 3 ? Roundaway(v * Dslrblue) : v;
       balanced[c][i] = SInt16(std::clamp<SInt32>(b, 0, 16384));
     }
   }

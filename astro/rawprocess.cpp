@@ -49,8 +49,6 @@
 
 namespace {
 
-SInt64 roundAway(double v) { return SInt64(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 // The sums of one group, one plane a colour, 32 bits an element: a 16-bit
 // sum of full brightness overflows past 128 frames.
 struct Sums {
@@ -282,7 +280,7 @@ UInt8 Astrosumpixel(SInt64 s, SInt32 d, SInt16 mode) {
   SInt64 v;
   switch (mode) {
     case 1: v = 255 - s; break;
-    case 2: v = 255 - roundAway(double(s) / std::sqrt(double(d))); break;
+    case 2: v = 255 - Roundaway64(double(s) / std::sqrt(double(d))); break;
     default: v = 255 - (s + d / 2) / d; break;
   }
   return UInt8(std::clamp<SInt64>(v, 0, 255));

@@ -386,9 +386,28 @@ TEST_F(Rawprocess, CameraFramesWithDarksAndFlatsAreSavedWhereTheyAre) {
     if (e.path().extension() == ".tiff") saved.push_back(e.path().filename().string());
   ASSERT_EQ(saved.size(), 1u) << "the processed image beside its frames";
   EXPECT_EQ(saved[0].rfind("0401-03-DF", 0), 0u) << saved[0];
+  // Saved again under another name, the image comes back whole from its file.
+  ASSERT_NE(Info, NoInfo);
+  const SInt32 width = Info->ImageWidth, height = Info->ImageHeight;
+  auto pixelsOf = [](const PicInfo* p) {
+    std::vector<UInt8> v;
+    for (SInt32 y = 0; y < p->ImageHeight; ++y)
+      v.insert(v.end(), p->PixelBase + ptrdiff_t(y) * p->RowBytes, p->PixelBase + ptrdiff_t(y) * p->RowBytes + p->ImageWidth);
+    return v;
+  };
+  const std::vector<UInt8> processed = pixelsOf(Info);
   AnswerNextFileDialog((dir / "again.tiff").string());
   choose("File > Save As...");
-  EXPECT_TRUE(fs::exists(dir / "again.tiff"));
+  EXPECT_EQ(Info->Title.str(), "again.tiff");
+  drive::Script("key w cmd\n");  // File > Close by its key
+  Play();
+  AnswerNextFileDialog((dir / "again.tiff").string());
+  choose("File > Open...");
+  ASSERT_NE(Info, NoInfo);
+  EXPECT_EQ(Info->Title.str(), "again.tiff");
+  EXPECT_EQ(Info->ImageWidth, width);
+  EXPECT_EQ(Info->ImageHeight, height);
+  EXPECT_TRUE(pixelsOf(Info) == processed) << "the saved pixels";
 
   // Every file of the darks' folder chosen: the frames are averaged again,
   // the calibration image and data file made last time are passed over.

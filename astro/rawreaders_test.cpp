@@ -295,7 +295,7 @@ namespace {
 
 // LibRaw's reading of the same generated files: every photosite of a
 // lossless D7100 frame and of a lossy D70 frame with its curve agrees.
-// (The Part's four first predictors belong to Bayer colours, LibRaw's to
+// (Our four first predictors belong to Bayer colours, LibRaw's to
 // row and column parities: the D70 frame gives all four the same value.)
 TEST_F(Rawreaders, LibrawReadsTheSamePhotosites) {
   if (!std::filesystem::exists("/usr/bin/unprocessed_raw")) GTEST_SKIP() << "no LibRaw (libraw-bin)";

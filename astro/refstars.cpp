@@ -42,8 +42,6 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 void portOf(PicInfo* p) {
   if (p && p->Wptr) SetPort(GetWindowPort(p->Wptr));
 }
@@ -214,8 +212,8 @@ void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clic
     }
   }
   if (g > 0) {
-    Framedx[i] = SInt16(roundAway(double(sh) / g));
-    Framedy[i] = SInt16(roundAway(double(sv) / g));
+    Framedx[i] = SInt16(Roundaway(double(sh) / g));
+    Framedy[i] = SInt16(Roundaway(double(sv) / g));
   } else {
     Framedx[i] = Framedy[i] = 0;
     Frameveto[i] = true;
@@ -335,8 +333,8 @@ void Autoselectrefstars() {
     SuppressLog = false;
     portOf(p);
     for (SInt32 m = 1; m <= Mcount && m < SInt32(Xcenter.size()) && m < SInt32(Ycenter.size()); ++m) {
-      const SInt32 ph = r.left + roundAway(Xcenter[size_t(m)]);
-      const SInt32 pv = InvertYCoordinates ? r.bottom - roundAway(Ycenter[size_t(m)]) : r.top + roundAway(Ycenter[size_t(m)]);
+      const SInt32 ph = r.left + Roundaway(Xcenter[size_t(m)]);
+      const SInt32 pv = InvertYCoordinates ? r.bottom - Roundaway(Ycenter[size_t(m)]) : r.top + Roundaway(Ycenter[size_t(m)]);
       const double minor = Minoraxis[size_t(m)];
       const Point pt{SInt16(pv), SInt16(ph)};
       if (!(minor > 0 && Majoraxis[size_t(m)] / minor < 1.5)) continue;

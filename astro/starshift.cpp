@@ -36,8 +36,6 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 bool isRgbStack(const PicInfo* p) {
   return p && p != NoInfo && p->StackInfo && p->StackInfo->StackType == 1 && p->StackInfo->nSlices >= 3;
 }
@@ -154,8 +152,8 @@ bool Sharpenband(SInt32 mode, const UInt8* src, UInt8* dst, SInt32 w, SInt32 h, 
       }
       SInt32 cx = mindx, cy = mindy;
       if (n >= 2) {
-        cx = roundAway(double(sdx) / n);
-        cy = roundAway(double(sdy) / n);
+        cx = Roundaway(double(sdx) / n);
+        cy = Roundaway(double(sdy) / n);
       }
       const SInt32 d2 = cx * cx + cy * cy;
       const bool halo = mn <= 3 && mx > peak - 2 && (mode == 2 || v < peak - 8) && d2 > 9 && d2 <= 255;
@@ -164,13 +162,13 @@ bool Sharpenband(SInt32 mode, const UInt8* src, UInt8* dst, SInt32 w, SInt32 h, 
         SInt32 s = 0;
         for (SInt32 dy = -1; dy <= 1; ++dy)
           for (SInt32 dx = -1; dx <= 1; ++dx) s += at(y + dy, x + dx);
-        return roundAway(s / 9.0);
+        return Roundaway(s / 9.0);
       };
       if (mode == 1) {
         if (v == 0) v = mean3();
         SInt32 noise = 0;
         for (int k = 0; k < 4; ++k) noise += Random();
-        v = roundAway(peak - double(peak - v) * (peak - v) / (peak - mn)) + roundAway(noise / 16384.0);
+        v = Roundaway(peak - double(peak - v) * (peak - v) / (peak - mn)) + Roundaway(noise / 16384.0);
       } else {
         v = mean3();
       }
@@ -236,7 +234,7 @@ void Reducebluehaloes() {
     for (SInt32 x = 0; x < p->ImageWidth; ++x) {
       const SInt32 v = b[x];
       if (peak >= 32 && v < peak - 32 && r[x] >= 32 && v < r[x] - 32 && g[x] >= 32 && v < g[x] - 32)
-        b[x] = UInt8(std::clamp<SInt32>(roundAway(peak - double(peak - v) * (peak - v) / peak), 0, 255));
+        b[x] = UInt8(std::clamp<SInt32>(Roundaway(peak - double(peak - v) * (peak - v) / peak), 0, 255));
     }
   }
   Info = p;

@@ -316,6 +316,7 @@ DialogPtr Getgreydialog(SInt16 id) {
 
 void Dismissdialog() {
   if (Dlogref) DisposeDialog(Dlogref);
+  Dlogref = nullptr;  // nothing may reach the disposed dialog through it
   Restoreimagecolours();
   HelpTagsAreOn = !HelpTagsHidden;
   Stat = HMSetHelpTagsDisplayed(HelpTagsAreOn);

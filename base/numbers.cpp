@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +160,25 @@ Str255 Realtostring(double x, SInt16 w, SInt16 d) {
   return Str255(r);
 }
 
+std::string Fixedtext(double x, int w, int d) {
+  d = std::clamp(d, 0, 340);
+  w = std::clamp(w, -400, 400);
+  std::vector<char> buf(size_t(d) + size_t(std::abs(w)) + 400);
+  std::snprintf(buf.data(), buf.size(), "%*.*f", w, d, x);
+  return buf.data();
+}
+
+SInt32 Roundaway(double v) {
+  if (std::isnan(v)) return 0;
+  return SInt32(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
+}
+
+SInt64 Roundaway64(double v) {
+  if (std::isnan(v)) return 0;
+  // The largest double below 2^63 is the top end a double can name.
+  return SInt64(std::clamp(std::round(v), -9223372036854775808.0, 9223372036854774784.0));
+}
+
 std::string Fixedhalfaway(double x, int w, int d) {
   d = std::clamp(d, 0, 340);
   w = std::clamp(w, 0, 400);
@@ -170,9 +190,7 @@ std::string Fixedhalfaway(double x, int w, int d) {
     const size_t tail = l.size() - 20;
     if (l.compare(tail, 20, "50000000000000000000") == 0) x = std::nextafter(x, std::copysign(HUGE_VAL, x));
   }
-  std::vector<char> buf(size_t(d) + size_t(w) + 400);
-  std::snprintf(buf.data(), buf.size(), "%*.*f", w, d, x);
-  return buf.data();
+  return Fixedtext(x, w, d);
 }
 
 Str255 Long2str(SInt32 v) { return Numtogpcstr(v); }

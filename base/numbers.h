@@ -30,6 +30,17 @@ Str255 Long2str(SInt32 v);
 // halfway between two of those decimals goes away from zero (2.5 gives 3),
 // where printf's own rounding would go to the even one.
 std::string Fixedhalfaway(double x, int w, int d);
+// x with d decimals (0 to 340), right-aligned in at least w places (up to
+// 400; a negative w left-aligns in -w places), rounded as printf rounds (the value's exact binary expansion, so 2.5 gives 2
+// and 0.125 to two places 0.12); never cut short however long.
+std::string Fixedtext(double x, int w, int d);
+
+// v to the nearest whole number, a half away from zero (2.5 gives 3, -2.5
+// gives -3), exactly: 0.49999999999999994 gives 0, where adding 0.5 and
+// cutting off gives 1. NaN gives 0, and a value beyond the range the nearest
+// end of it.
+SInt32 Roundaway(double v);
+SInt64 Roundaway64(double v);
 
 // Spectroscopy samples and their physical values, by the active image's format.
 single Valtoi(SInt32 i);

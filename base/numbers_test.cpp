@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -116,6 +117,36 @@ TEST(Numbers, RealtostringTable) {
   for (const Case& c : cases) EXPECT_EQ(Realtostring(c.x, c.w, c.d).str(), c.text) << c.x << " " << c.w << " " << c.d;
   // A huge value keeps its first 255 characters instead of overrunning.
   EXPECT_EQ(Realtostring(1e300, 1, 8).length(), 255);
+}
+
+// Whole numbers, a half away from zero, at the edges where adding 0.5 and
+// cutting off goes wrong, and beyond the integer ranges.
+TEST(Numbers, RoundawayTable) {
+  const double below = std::nextafter(0.5, 0.0);  // 0.49999999999999994
+  struct Case { double v; SInt32 r; };
+  for (const Case& c : {Case{0, 0}, Case{0.5, 1}, Case{-0.5, -1}, Case{2.5, 3}, Case{-2.5, -3}, Case{1.4999999, 1},
+                        Case{below, 0}, Case{-below, 0}, Case{4503599627370497.0 / 4503599627370496.0, 1},
+                        Case{8388609.5, 8388610}, Case{2147483646.5, 2147483647}, Case{1e12, 2147483647},
+                        Case{-1e12, -2147483647 - 1}, Case{HUGE_VAL, 2147483647}, Case{-HUGE_VAL, -2147483647 - 1},
+                        Case{std::nan(""), 0}})
+    EXPECT_EQ(Roundaway(c.v), c.r) << c.v;
+  EXPECT_EQ(Roundaway64(below), 0);
+  EXPECT_EQ(Roundaway64(-3e9 - 0.5), SInt64(-3000000001));
+  EXPECT_EQ(Roundaway64(4503599627370495.5), SInt64(4503599627370496));
+  EXPECT_EQ(Roundaway64(1e30), SInt64(9223372036854774784));
+  EXPECT_EQ(Roundaway64(-1e30), INT64_MIN);
+  EXPECT_EQ(Roundaway64(std::nan("")), 0);
+}
+
+// printf's rounding, at any length: halves of the binary value go to the
+// nearer even digit, and a long number is not cut off.
+TEST(Numbers, FixedtextTable) {
+  struct Case { double x; int w, d; const char* text; };
+  for (const Case& c : {Case{2.5, 3, 0, "  2"}, Case{3.5, 1, 0, "4"}, Case{0.125, 1, 2, "0.12"}, Case{-1.25, 6, 1, "  -1.2"},
+                        Case{3.14159, 8, 3, "   3.142"}, Case{7, -4, -2, "7   "}, Case{7, 0, 0, "7"}, Case{HUGE_VAL, 5, 2, "  inf"}})
+    EXPECT_EQ(Fixedtext(c.x, c.w, c.d), c.text) << c.x;
+  EXPECT_EQ(Fixedtext(1e300, 1, 2).size(), 304u);
+  EXPECT_EQ(Fixedhalfaway(0.125, 1, 2), "0.13");
 }
 
 TEST(Numbers, ExposureTimes) {

@@ -4,8 +4,10 @@
 // once), whatever it opens as (images, stacks, curves), beside one read of
 // its bytes (BM_ReadSample, and the open's counter read_ratio). The files
 // stay where they are, so that a reader finds the files it reads beside them.
-// Files that open nothing (refused with a message, or not a format read) are
-// reported as skipped with the reason.
+// Samples that File > Open refuses by design are not rows (the table below
+// says why); a MATRIX parameter file's row opens the image file it belongs
+// to, as the refusal of the parameter file itself tells a user to. Any other
+// sample that opens nothing fails its row, and with it the run.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -38,6 +40,42 @@ void Readsample(benchmark::State& state, const std::string& path) {
   p.read(state);
 }
 
+// What File > Open refuses with a message by design: no images in the file,
+// or a form the readers leave out (README, "What Orvane does not do").
+const char* const kRefusedByDesign[][2] = {
+    {"bmp_rgb24.bmp", "a 24-bit bitmap"},
+    {"asylum_forcecurve.ibw", "a force curve, no image"},
+    {"jpk_force-save-example.jpk-force", "a force curve, no image"},
+    {"nanoscope_forcecurve_TAP525.001", "a force curve, no image"},
+    {"rhk_test_iv.SM4", "spectra, no image"},
+    {"rhk_V_map1_0080.sm4", "spectra, no image"},
+    {"nanonis_bias_spectroscopy.dat", "Nanonis spectra"},
+    {"nanonis_sts_generic_5e.dat", "Nanonis spectra"},
+    {"nanonis_grid_lockin.3ds", "a Nanonis grid of spectra"},
+    {"fits_galsim_test_cubeI.fits", "a FITS cube (3-D data)"},
+    {"stl_Star_ascii.stl", "a text STL file"},
+    {"dicom_ExplVR_BigEnd.dcm", "DICOM, read through File > Import"},
+    {"dicom_rtdose.dcm", "DICOM, read through File > Import"},
+    {"di_corrupted.di", "a damaged file"},
+};
+
+bool refusedByDesign(const std::string& name) {
+  for (const auto& r : kRefusedByDesign)
+    if (name == r[0]) return true;
+  return false;
+}
+
+// The image file of a MATRIX parameter file ("<run>_0001.mtrx"): the first
+// "<run>--<scan>.Z_mtrx" beside it; empty when there is none.
+std::string matrixImage(const std::string& name, const std::vector<std::string>& names) {
+  const size_t at = name.rfind('_');
+  if (name.size() < 5 || name.compare(name.size() - 5, 5, ".mtrx") != 0 || at == std::string::npos) return "";
+  const std::string run = name.substr(0, at) + "--";
+  for (const std::string& n : names)
+    if (n.rfind(run, 0) == 0 && n.size() > 7 && n.compare(n.size() - 7, 7, ".Z_mtrx") == 0) return n;
+  return "";
+}
+
 bool Registersamples() {
   const std::string dir = Samplesdir();
   if (dir.empty()) return false;
@@ -47,9 +85,14 @@ bool Registersamples() {
     if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (name == "README.md" || name == "peer-readings.txt") continue;
+    if (name == "README.md" || name == "peer-readings.txt" || refusedByDesign(name)) continue;
     const std::string path = dir + name;
-    benchmark::RegisterBenchmark(("BM_OpenSample/" + name).c_str(), Opensample, path)->Unit(benchmark::kMillisecond);
+    const std::string image = matrixImage(name, names);
+    if (!image.empty())
+      benchmark::RegisterBenchmark(("BM_OpenSample/" + name + ">" + image).c_str(), Opensample, dir + image)
+          ->Unit(benchmark::kMillisecond);
+    else
+      benchmark::RegisterBenchmark(("BM_OpenSample/" + name).c_str(), Opensample, path)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_ReadSample/" + name).c_str(), Readsample, path)->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -178,59 +178,8 @@ TEST_F(Celldialogs, TheVetoRulesFromTheMenuSurviveARestart) {
 // A folder run's options with no folder chosen: OK stays dimmed and each
 // folder field says what to choose; once both are chosen OK is active.
 TEST_F(Celldialogs, AFolderRunSaysWhichFolderToChooseWhileOkIsDimmed) {
-  struct Seen {
-    std::string load, save;
-    bool ok = false;
-    bool fit = true;  // each text, wrapped at its words, within its item
-  };
-  std::vector<Seen> seen;
-  RegisterScriptVerb("peek", [&seen](const ScriptVerbCall&) -> std::string {
-    DialogPtr d = GetDialogFromWindow(FrontWindow());
-    if (!d) return "no dialog";
-    Seen s;
-    Str255 t;
-    // The lines the text takes, wrapped at its blanks as the item draws it,
-    // against the lines of the dialog's font the item holds.
-    const auto fits = [d](SInt16 item, const std::string& text) {
-      SInt16 type = 0;
-      Handle h = nullptr;
-      Rect box{};
-      GetDialogItem(d, item, &type, &h, &box);
-      GrafPtr before = nullptr;
-      GetPort(&before);
-      SetPort(GetDialogPort(d));
-      FontInfo fi{};
-      GetFontInfo(&fi);
-      const SInt32 room = box.right - box.left, lineheight = fi.ascent + fi.descent + fi.leading;
-      SInt32 lines = 1;
-      std::string line;
-      for (size_t at = 0; at <= text.size();) {
-        const size_t end = std::min(text.find(' ', at), text.size());
-        const std::string word = text.substr(at, end - at);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && StringWidth(Str255(longer)) > room) {
-          ++lines;
-          line = word;
-        } else {
-          line = longer;
-        }
-        if (StringWidth(Str255(word)) > room) lines = 99;
-        at = end + 1;
-      }
-      SetPort(before);
-      return lineheight > 0 && lines * lineheight <= box.bottom - box.top;
-    };
-    GetDrawnItemText(d, 34, t);
-    s.load = t.str();
-    s.fit = fits(34, s.load);
-    GetDrawnItemText(d, 40, t);
-    s.save = t.str();
-    s.fit = s.fit && fits(40, s.save);
-    ControlHandle ok = nullptr;
-    s.ok = GetDialogItemAsControl(d, 1, &ok) == noErr && ok && (**ok).contrlHilite != 255;
-    seen.push_back(s);
-    return "";
-  });
+  dialogdrive::Peek peek({34, 40});  // the load and save folder fields
+  const std::vector<dialogdrive::Peek::Seen>& seen = peek.seen;
   CellsLoadFolder = CellsSaveFolder = Emptyfspec;
   const fs::path load = cellstest::Folder("Choose load"), save = cellstest::Folder("Choose save");
   drive::Script("menu Brisca > Parasite Counting Analysis...\n"
@@ -241,14 +190,13 @@ TEST_F(Celldialogs, AFolderRunSaysWhichFolderToChooseWhileOkIsDimmed) {
                 "peek\n"
                 "dialog click 2\n");
   Play();
-  UnregisterScriptVerb("peek");
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].load, "<< No Folder Selected: Choose the folder of images for OK >>");
-  EXPECT_EQ(seen[0].save, "<< No Folder Selected: Choose where the results go for OK >>");
+  EXPECT_EQ(seen[0].texts[0], "<< No Folder Selected: Choose the folder of images for OK >>");
+  EXPECT_EQ(seen[0].texts[1], "<< No Folder Selected: Choose where the results go for OK >>");
   EXPECT_TRUE(seen[0].fit) << "the hints are shown whole";
   EXPECT_FALSE(seen[0].ok);
   EXPECT_FALSE(seen[1].ok) << "the save folder is still missing";
-  EXPECT_EQ(seen[1].save, seen[0].save);
+  EXPECT_EQ(seen[1].texts[1], seen[0].texts[1]);
   EXPECT_TRUE(seen[2].ok);
 }
 

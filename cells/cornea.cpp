@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -41,11 +42,7 @@ namespace {
 
 SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
-std::string fmt(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return buf;
-}
+std::string fmt(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
 
 // Cells cut by the square's edge would be left out by the particle analysis;
 // they are cleared first, so that the analysis does not trace the long

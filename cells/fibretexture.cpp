@@ -62,11 +62,7 @@ std::string ifmt(SInt64 v, int w) {
   std::snprintf(b, sizeof b, "%*lld", w, static_cast<long long>(v));
   return b;
 }
-std::string rfmt(double v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, v);
-  return b;
-}
+std::string rfmt(double v, int w, int d) { return Fixedtext(v, w, d); }
 void logline(const std::string& s) { Diagnosticlog(Str255(s.c_str())); }
 
 // A name made from a title stays a plain file name in the image's folder.

@@ -38,9 +38,7 @@ constexpr char kTab = '\t';
 
 std::string fixed(double v, int width, int decimals) {
   if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return buf;
+  return Fixedtext(v, width, decimals);
 }
 std::string whole(SInt32 v, int width) {
   char buf[32];

@@ -1,4 +1,5 @@
 #include "cells/microcompcore.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,11 +349,7 @@ void Mcmeanandsd(double sum, double sumsq, SInt32 count, double& mean, double& s
   sd = var > 0 ? std::sqrt(var) : 0;
 }
 
-std::string Mcfixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return buf;
-}
+std::string Mcfixed(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
 
 std::string Mcint(long v, int width) {
   char buf[32];

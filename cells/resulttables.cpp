@@ -32,11 +32,7 @@ SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : s
 
 std::string blanks(SInt32 n) { return kBlanks.substr(0, size_t(std::clamp<SInt32>(n, 0, 64))); }
 
-std::string fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return buf;
-}
+std::string fixed(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
 
 std::vector<std::string> histoLines(const double* values, SInt16 n) {
   SInt32 count[100] = {};

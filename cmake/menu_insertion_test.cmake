@@ -5,7 +5,13 @@ cmake_minimum_required(VERSION 3.25)
 # through (app/menudump.cpp): enabled or not, mark, key and text.
 # -DSOURCE=the source folder  -DWORK=a scratch folder  -DDUMP=the program's dump tool
 # -DINSERT=Menu:N[,Menu:N...]  -DCXX=the compiler
+# -DBUILD=the build folder with the items (WORK/build when not given)
+# -DBUILD_TYPE, -DSANITIZE, -DTSAN: the main build's, so that the compiler cache
+# hands this build every object the inserted items leave unchanged.
 file(MAKE_DIRECTORY ${WORK})
+if(NOT BUILD)
+  set(BUILD ${WORK}/build)
+endif()
 string(REPLACE "," ";" insertions "${INSERT}")
 foreach(insertion IN LISTS insertions)
   if(NOT insertion MATCHES "^([A-Za-z0-9]+):([0-9]+)$")
@@ -13,23 +19,30 @@ foreach(insertion IN LISTS insertions)
   endif()
 endforeach()
 
-# The build with the item, without debug information or optimisation: it
-# only has to run the menu update.
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G Ninja -DCMAKE_BUILD_TYPE=
-                        -DCMAKE_CXX_COMPILER=${CXX} -DORVANE_SANITIZE=OFF -DORVANE_BENCH=OFF
+# The build with the item, compiled as the main build is: the sources that
+# the inserted items change (the menu names, the command table, the resources
+# and what includes them) are compiled again, the others come from the cache.
+if(NOT SANITIZE)
+  set(SANITIZE OFF)
+endif()
+if(NOT TSAN)
+  set(TSAN OFF)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+                        -DCMAKE_CXX_COMPILER=${CXX} -DORVANE_SANITIZE=${SANITIZE} -DORVANE_TSAN=${TSAN} -DORVANE_BENCH=OFF
                         -DORVANE_MENU_INSERTION=${INSERT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configuring the build with the inserted item failed:\n${out}\n${err}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build --target orvane_menudump -j 4
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target orvane_menudump -j 4
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "building with the inserted item failed:\n${out}\n${err}")
 endif()
 
 # Each menu's id, and the inserted item's number, from the names the build made.
-file(STRINGS ${WORK}/build/generated/menuitems.h names REGEX "^namespace [A-Za-z0-9]+ \\{|kId = |InsertedItem = ")
+file(STRINGS ${BUILD}/generated/menuitems.h names REGEX "^namespace [A-Za-z0-9]+ \\{|kId = |InsertedItem = ")
 set(skips "")
 foreach(insertion IN LISTS insertions)
   string(REPLACE ":" ";" parts "${insertion}")
@@ -62,7 +75,7 @@ execute_process(COMMAND ${DUMP} ${WORK}/plain.txt RESULT_VARIABLE rc ERROR_VARIA
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the dump of the program failed: ${err}")
 endif()
-execute_process(COMMAND ${WORK}/build/orvane_menudump ${WORK}/inserted.txt ${skips}
+execute_process(COMMAND ${BUILD}/orvane_menudump ${WORK}/inserted.txt ${skips}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE skipped ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the dump of the program with the inserted items failed: ${err}")

@@ -1,4 +1,5 @@
 #include "diagnostics/format.h"
+#include "base/numbers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,11 +16,7 @@ std::string Rjs(const std::string& s, int w) {
   return s.size() >= size_t(w) ? s : std::string(size_t(w) - s.size(), ' ') + s;
 }
 
-std::string Rjr(double x, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, x);
-  return b;
-}
+std::string Rjr(double x, int w, int d) { return Fixedtext(x, w, d); }
 
 std::string Pad(const std::string& s, int n) {
   if (n > 64) n = 64;

@@ -1,4 +1,5 @@
 #include "display/selections.h"
+#include "base/numbers.h"
 #include "display/undo.h"
 
 #include <algorithm>
@@ -22,12 +23,6 @@ constexpr double kDegreesPerRadian = 57.2957795130823;
 
 SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32767.0, 32767.0)); }
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
-
-// Halves away from zero, held to the 32-bit range.
-SInt32 roundAway(double v) {
-  if (std::isnan(v)) return 0;
-  return SInt32(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
-}
 
 SInt32 pointCount() { return std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates); }
 
@@ -419,8 +414,8 @@ void Makeregion() {
     return;
   }
   p->LineAngle = Getangle(p->LineX2 - p->LineX1, p->LineY1 - p->LineY2);
-  const SInt32 x1 = roundAway(p->LineX1), y1 = roundAway(p->LineY1);
-  const SInt32 x2 = roundAway(p->LineX2), y2 = roundAway(p->LineY2);
+  const SInt32 x1 = Roundaway(p->LineX1), y1 = Roundaway(p->LineY1);
+  const SInt32 x2 = Roundaway(p->LineX2), y2 = Roundaway(p->LineY2);
   Rect box;
   if (x1 == x2 && y1 == y2) {
     box = Rect{clamp16(y2), clamp16(x2), clamp16(y2 + 1), clamp16(x2 + 1)};
@@ -430,8 +425,8 @@ void Makeregion() {
     if (p->LineAngle > 90.0 && p->LineAngle <= 270.0) theta += M_PI / 2.0;
     else theta -= M_PI / 2.0;
     const double dx = Linewidth * std::cos(theta), dy = -Linewidth * std::sin(theta);
-    const SInt16 xs[4] = {clamp16(x1), clamp16(roundAway(x1 + dx)), clamp16(roundAway(x2 + dx)), clamp16(x2)};
-    const SInt16 ys[4] = {clamp16(y1), clamp16(roundAway(y1 + dy)), clamp16(roundAway(y2 + dy)), clamp16(y2)};
+    const SInt16 xs[4] = {clamp16(x1), clamp16(Roundaway(x1 + dx)), clamp16(Roundaway(x2 + dx)), clamp16(x2)};
+    const SInt16 ys[4] = {clamp16(y1), clamp16(Roundaway(y1 + dy)), clamp16(Roundaway(y2 + dy)), clamp16(y2)};
     recordClosedOutline(p, xs, ys, 4, p->RoiRgn);
     // The band's outline bounds the selection, so that the end points lie in it.
     box = Rect{*std::min_element(ys, ys + 4), *std::min_element(xs, xs + 4), *std::max_element(ys, ys + 4),
@@ -841,7 +836,7 @@ void Invertroi() {
 
 SInt16 Outlinepensize(double m) {
   if (!(m > 0.0 && m < 1.0)) return 1;
-  return clamp16(roundAway(1.0 / m + 1.5));
+  return clamp16(Roundaway(1.0 / m + 1.5));
 }
 
 void Drawroi() {
@@ -1055,8 +1050,8 @@ bool Pointsclose(Point p, Point q, SInt16 tolerance) {
   return std::abs(SInt32(p.h) - q.h) <= tolerance && std::abs(SInt32(p.v) - q.v) <= tolerance;
 }
 
-SInt16 Hreflect(double x) { return clamp16(Info->ImageWidth - roundAway(x) + 1); }
-SInt16 Vreflect(double y) { return clamp16(Info->ImageHeight - roundAway(y) + 1); }
+SInt16 Hreflect(double x) { return clamp16(Info->ImageWidth - Roundaway(x) + 1); }
+SInt16 Vreflect(double y) { return clamp16(Info->ImageHeight - Roundaway(y) + 1); }
 
 // ---------------------------------------------------------------- display precision
 

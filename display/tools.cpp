@@ -47,22 +47,19 @@ namespace {
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
-// Halves away from zero.
-SInt32 roundAway(double v) { return SInt32(std::round(v)); }
-
 SInt16 sign(SInt32 v) { return v < 0 ? -1 : 1; }
 
 // The side or length the Tab key snaps to: a power of two, at least 32.
 SInt32 snapToPowerOfTwo(double m) {
   if (m < 1) return 32;
-  return std::max<SInt32>(32, roundAway(std::pow(2.0, std::trunc(1.0005 * std::log2(m)))));
+  return std::max<SInt32>(32, Roundaway(std::pow(2.0, std::trunc(1.0005 * std::log2(m)))));
 }
 
 // Window to image coordinates without truncation, rounded.
 Point roundedImagePoint(Point w) {
   const PicInfo* p = Info;
   const double m = p->Magnification > 0 ? p->Magnification : 1.0;
-  return Point{clamp16(roundAway(p->SrcRect.top + w.v / m)), clamp16(roundAway(p->SrcRect.left + w.h / m))};
+  return Point{clamp16(Roundaway(p->SrcRect.top + w.v / m)), clamp16(Roundaway(p->SrcRect.left + w.h / m))};
 }
 
 void drawBand(SInt16 kind, Point a, Point b) {
@@ -154,7 +151,7 @@ void constrain(SInt16 kind, Point& start, Point& pt, Point centre, Point origin,
       if (len > 0) {
         const double a = std::atan2(double(pt.v - start.v), double(pt.h - start.h));
         const SInt32 l = snapToPowerOfTwo(len);
-        pt = Point{clamp16(start.v + roundAway(l * std::sin(a))), clamp16(start.h + roundAway(l * std::cos(a)))};
+        pt = Point{clamp16(start.v + Roundaway(l * std::sin(a))), clamp16(start.h + Roundaway(l * std::cos(a)))};
       }
     } else {
       const SInt32 s = snapToPowerOfTwo(std::min(std::abs(dx), std::abs(dy)));
@@ -370,9 +367,9 @@ void Dobrush(Point start) {
   const SInt16 keepWidth = Linewidth, keepFore = ForegroundIndex;
   const double m = p->Magnification > 0 ? p->Magnification : 1.0;
   if (tool == kPencilTool) Linewidth = 1;
-  else if (tool == kBrushTool) Linewidth = SInt16(std::max<SInt32>(1, roundAway(BrushWidth / m)));
-  else Linewidth = SInt16(std::max<SInt32>(1, roundAway(16 / m)));
-  const SInt16 e = tool == kPencilTool ? 0 : SInt16(roundAway((Linewidth - 1) * m / 2));
+  else if (tool == kBrushTool) Linewidth = SInt16(std::max<SInt32>(1, Roundaway(BrushWidth / m)));
+  else Linewidth = SInt16(std::max<SInt32>(1, Roundaway(16 / m)));
+  const SInt16 e = tool == kPencilTool ? 0 : SInt16(Roundaway((Linewidth - 1) * m / 2));
   if (tool == kEraserTool) ForegroundIndex = BackgroundIndex;
   const SInt16 kind = tool == kBrushTool ? kDrawBrush : kDrawLine;
   const bool shift = Shiftkeydown();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "cells/cellrun.h"
 #include "morphology/mfarun.h"
@@ -22,8 +23,6 @@
 namespace {
 
 SInt16 clamp16(double v) { return SInt16(std::clamp<double>(v, -32767, 32767)); }
-// Halves away from zero.
-SInt32 roundAway(double v) { return SInt32(std::round(v)); }
 
 void sizeTo(WindowPtr w, const Rect& r) {
   SizeWindow(w, SInt16(std::max(1, r.right - r.left)), SInt16(std::max(1, r.bottom - r.top)), true);
@@ -66,9 +65,9 @@ void Scaleimagewindow(Rect& r) {
   if (!SpecifiedReduction) {
     const double a = double(p->ImageWidth) / p->ImageHeight;
     if (r.right - x0 > W) r.right = clamp16(W + x0);
-    r.bottom = clamp16(roundAway(r.right / a));
+    r.bottom = clamp16(Roundaway(r.right / a));
     if (r.bottom - y0 > H) r.bottom = clamp16(H + y0);
-    r.right = clamp16(roundAway(a * r.bottom));
+    r.right = clamp16(Roundaway(a * r.bottom));
     p->Magnification = double(r.right) / p->ImageWidth;
   } else {
     const SInt16 g = Specifiedreductionfactor;
@@ -90,9 +89,9 @@ void Scaleimagewindow(Rect& r) {
       SetPort(savePort);
     }
     const double sm = p->SavedMagnification > 0 ? p->SavedMagnification : 1.0;
-    const SInt32 ix = p->sSrcRect.left + roundAway(mouse.h / sm), iy = p->sSrcRect.top + roundAway(mouse.v / sm);
-    const SInt32 D = std::min<SInt32>(roundAway(r.right / p->Magnification), p->ImageWidth);
-    const SInt32 E = std::min<SInt32>(roundAway(r.bottom / p->Magnification), p->ImageHeight);
+    const SInt32 ix = p->sSrcRect.left + Roundaway(mouse.h / sm), iy = p->sSrcRect.top + Roundaway(mouse.v / sm);
+    const SInt32 D = std::min<SInt32>(Roundaway(r.right / p->Magnification), p->ImageWidth);
+    const SInt32 E = std::min<SInt32>(Roundaway(r.bottom / p->Magnification), p->ImageHeight);
     const SInt32 left = std::clamp<SInt32>(ix - D / 2, 0, p->ImageWidth - D);
     const SInt32 top = std::clamp<SInt32>(iy - E / 2, 0, p->ImageHeight - E);
     p->SrcRect = Rect{SInt16(top), SInt16(left), SInt16(top + E), SInt16(left + D)};
@@ -240,15 +239,15 @@ void Tileimages() {
   // Shrink by 2 % steps, and by at least a pixel so small cells still shrink;
   // at one pixel the screen cannot hold more and the layout stops trying.
   while (!fits() && (cw > 1 || ch > 1)) {
-    cw = std::max<SInt32>(1, std::min(roundAway(0.98 * cw), cw - 1));
-    ch = std::max<SInt32>(1, std::min(roundAway(0.98 * ch), ch - 1));
+    cw = std::max<SInt32>(1, std::min(Roundaway(0.98 * cw), cw - 1));
+    ch = std::max<SInt32>(1, std::min(Roundaway(0.98 * ch), ch - 1));
   }
   const SInt32 columns = std::max<SInt32>(1, (SInt32(Screenwidth) - Picleft) / std::max<SInt32>(1, cw + g));
   const SInt32 rows = Npics / columns + (Npics % columns ? 1 : 0);
   const bool option = OptionKeyWasDown;
   if (!option) {
-    cw = std::clamp<SInt32>(roundAway(double(SInt32(Screenwidth) - Picleft) / columns) - g - 1, 1, std::max<SInt32>(minW, 1));
-    ch = std::clamp<SInt32>(roundAway(double(SInt32(Screenheight) - Pictop) / rows) - Titlebarheight + 3, 1,
+    cw = std::clamp<SInt32>(Roundaway(double(SInt32(Screenwidth) - Picleft) / columns) - g - 1, 1, std::max<SInt32>(minW, 1));
+    ch = std::clamp<SInt32>(Roundaway(double(SInt32(Screenheight) - Pictop) / rows) - Titlebarheight + 3, 1,
                             std::max<SInt32>(minH, 1));
   }
   SInt32 x = Picleft, y = Pictop;

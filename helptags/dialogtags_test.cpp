@@ -446,9 +446,11 @@ TEST_F(Dialogtagtables, EachTagDescribesTheItemItSitsOn) {
   Str255 title, a, b;
   GetMenuItemText(Kestramenuh, 7, title);
   EXPECT_EQ(title.str(), "Orientation Statistics");
-  if (HMGetMenuItemHelpContent(Kestramenuh, 7, a, b)) {
-    EXPECT_EQ(a.str().find("montage"), std::string::npos) << a.str();
-  }
+  // The statistics command is not built, and its item carries no tag at all
+  // (the montage tool's text sat on it once), while its neighbour has its own.
+  EXPECT_FALSE(HMGetMenuItemHelpContent(Kestramenuh, 7, a, b)) << a.str();
+  ASSERT_TRUE(HMGetMenuItemHelpContent(Kestramenuh, 6, a, b));
+  EXPECT_EQ(a.str().rfind("Create a c-axis orientation image", 0), 0u) << a.str();
 }
 
 TEST_F(Dialogtagtables, TheImageOrderRoutineTagsTheFirstFiveItemsOfEachOfItsSixPopUpMenus) {

@@ -66,7 +66,7 @@ TEST_F(Sem, JeolWindowsSemIsCalibratedFromItsParFileAndGetsSquarePixels) {
                                               "Image scale cannot be determined."});
 }
 
-TEST_F(Sem, MagnificationTextsAreReadAsThePartsSay) {
+TEST_F(Sem, ParAndJsmMagnificationTextsAreRead) {
   struct Par { const char* bytes; SInt32 m; };
   for (const Par& c : std::vector<Par>{{"X1,500 ", 1500}, {"X  500  ", 500}, {"  1500  ", 0}, {"X9999999", 9999999}}) {
     const std::vector<uint8_t> b = semgen::Par(c.bytes);

@@ -352,11 +352,7 @@ bool loadImagePage(SInt16 k, SInt16 n, bool& made) {
   return true;
 }
 
-Str255 fixed(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%8.5f", v);
-  return Str255(b);
-}
+Str255 fixed(double v) { return Str255(Fixedtext(v, 8, 5)); }
 
 Str255 sizeText(SInt32 c, single s, const Str15& u) {
   if (u.view() != "m") return Str255();

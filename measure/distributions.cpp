@@ -21,15 +21,13 @@ namespace {
 constexpr double kPi = 3.1415926535898;
 constexpr SInt32 kMaxBins = 250;
 
-double roundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-
 SInt16 plotCounter = 0;
 
 void fixedBins(const Dishisoption& o, Disthistogram& h) {
   if (o.automatic || !(o.width > 0)) return;
   h.width = o.width;
-  h.first = SInt16(std::clamp(roundAway(o.minimum / o.width), -32768.0, 32767.0));
-  h.last = SInt16(std::clamp(roundAway(o.maximum / o.width) + 1, -32768.0, 32767.0));
+  h.first = SInt16(std::clamp(std::round(o.minimum / o.width), -32768.0, 32767.0));
+  h.last = SInt16(std::clamp(std::round(o.maximum / o.width) + 1, -32768.0, 32767.0));
   h.bins = SInt16(h.last - h.first + 1);
 }
 
@@ -47,7 +45,7 @@ void distribution(Disthistogram& h, SInt32 k, const char* title, const Str11& un
   h.bins = SInt16(std::clamp<SInt32>(h.bins, 0, kMaxBins + 1));
   if (h.width > 0)
     for (SInt32 i = 1; i <= Mcount; ++i) {
-      const double b = roundAway(value(i) / h.width) - h.first;
+      const double b = std::round(value(i) / h.width) - h.first;
       if (b >= 0 && b <= kMaxBins && b < h.bins) ++h.counts[SInt32(b)];
     }
   h.title = title;
@@ -62,15 +60,15 @@ void Autobins(double lo, double hi, SInt32 n, Disthistogram& h) {
   h.first = h.last = h.bins = 0;
   h.width = 0;
   if (!(range > 0)) return;
-  const double k = roundAway(std::log10(range) - 0.5);
+  const double k = std::round(std::log10(range) - 0.5);
   const double scale = std::pow(10.0, k);
   const double c = range / scale;
   static constexpr double kFactors[3][4] = {{0.2, 0.25, 0.5, 1}, {0.1, 0.2, 0.25, 0.5}, {0.05, 0.1, 0.1, 0.25}};
   const int row = n < 20 ? 0 : n < 400 ? 1 : 2;
   const int col = c < 2 ? 0 : c < 4 ? 1 : c < 5 ? 2 : 3;
   h.width = kFactors[row][col] * scale;
-  SInt32 first = SInt32(roundAway(lo / h.width));
-  const SInt32 last = SInt32(roundAway(hi / h.width)) + 1;
+  SInt32 first = SInt32(std::round(lo / h.width));
+  const SInt32 last = SInt32(std::round(hi / h.width)) + 1;
   if (first < last / 2) first = 0;
   h.first = SInt16(first);
   h.last = SInt16(last);
@@ -223,7 +221,7 @@ bool Dodishisoptions() {
   show();
   auto limit16 = [](SInt32 v, SInt32 lo, SInt32 hi) { return SInt16(std::clamp<SInt32>(v, lo, std::max(lo, hi))); };
   auto binsFromWidth = [&] {
-    if (o.width > 0) o.bins = limit16(SInt32(roundAway((o.maximum - o.minimum) / o.width)), 2, kMaxBins);
+    if (o.width > 0) o.bins = limit16(SInt32(std::round((o.maximum - o.minimum) / o.width)), 2, kMaxBins);
     Setdnum(d, kDhBins, o.bins);
   };
   do {
@@ -247,7 +245,7 @@ bool Dodishisoptions() {
       }
       case kDhBins:
         o.bins = limit16(Getdnum(d, kDhBins), 2, kMaxBins);
-        o.width = roundAway(double(o.maximum - o.minimum) / o.bins * 100) / 100;
+        o.width = std::round(double(o.maximum - o.minimum) / o.bins * 100) / 100;
         widthText();
         break;
       case kDhLow2: o.low2 = limit16(Getdnum(d, kDhLow2), -32768, 32767); break;

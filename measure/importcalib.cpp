@@ -68,11 +68,7 @@ bool addsZoffset(SInt32 f) {
   return false;
 }
 
-Str255 realText(double v, SInt16 decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", int(decimals), v);
-  return Str255(buf);
-}
+Str255 realText(double v, SInt16 decimals) { return Str255(Fixedtext(v, 0, int(decimals))); }
 
 // The file whose Z scale was last said to be no number: its further
 // channels say it no more (Newreaderfile starts afresh).

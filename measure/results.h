@@ -71,6 +71,11 @@ inline Str11 Minorlabel = "Minr";
 inline Str11 User1label = "Usr1";
 inline Str11 User2label = "Usr2";
 inline Str11 User3label = "Usr3";
+// A user column holds heights in the image's Z unit (the units line under the
+// Results headings names it) while its label is the one recorded here by the
+// command that filled it, Step height's "Step" and "   \xB1"; under any other
+// label the column has no unit.
+inline Str11 User3heightlabel, User4heightlabel;
 inline Str11 User4label = "Usr4";
 inline Str11 User5label = "Unit";
 inline Str11 User6label = "Comm";

@@ -109,12 +109,17 @@ std::vector<Column> columns() {
   }
   if (Measured(12)) c.push_back({User1label, w, [](SInt32 i, SInt16 fw) { Putreal(User1[size_t(i)], fw, userPrecision()); }});
   if (Measured(13)) c.push_back({User2label, w, [](SInt32 i, SInt16 fw) { Putreal(User2[size_t(i)], fw, userPrecision()); }});
-  if (Measured(14)) c.push_back({User3label, w, [](SInt32 i, SInt16 fw) { Putreal(User3[size_t(i)], fw, userPrecision()); }});
+  auto heights = [](const Str11& label, const Str11& heightLabel) {
+    return !heightLabel.empty() && label.view() == heightLabel.view() ? Unit::Height : Unit::None;
+  };
+  if (Measured(14))
+    c.push_back({User3label, w, [](SInt32 i, SInt16 fw) { Putreal(User3[size_t(i)], fw, userPrecision()); },
+                 heights(User3label, User3heightlabel)});
   if (Measured(15))
     c.push_back({User4label, w, [](SInt32 i, SInt16 fw) {
                    if (User4label.view() == "Label#") Putlong(SInt32(std::round(User4[size_t(i)])), fw);
                    else Putreal(User4[size_t(i)], fw, userPrecision());
-                 }});
+                 }, heights(User4label, User4heightlabel)});
   if (Measured(16))
     c.push_back({User5label, w, [](SInt32 i, SInt16 fw) {
                    if (User5isunit) Putstring(Padded(Str255("[ ") + Unitabbreviation(unitCode) + " ]", fw));

@@ -12,6 +12,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
+#include "display/testing/images.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/results.h"
 #include "platform/frontend/script.h"
@@ -28,13 +29,7 @@ namespace {
 
 std::string home() { return std::string(std::getenv("HOME")) + "/"; }
 
-Point screenPoint(int x, int y) {
-  Rect c;
-  GetWindowBounds(Info->Wptr, kWindowContentRgn, &c);
-  Point q{SInt16(y), SInt16(x)};
-  Offscreentoscreen(q);
-  return Point{SInt16(c.top + q.v), SInt16(c.left + q.h)};
-}
+Point screenPoint(int x, int y) { return Globalpoint(Info, x, y); }
 
 struct Row {
   SInt32 count = 0;   // Mcount

@@ -43,8 +43,6 @@ SInt32 Tablehalf = 0;
 SInt16 Zlevel[256];
 SInt16 Shadex[1024], Shadey[1024];
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 SInt32 wrap(SInt32 v, SInt32 lo, SInt32 hi) {
   const SInt32 n = hi - lo + 1;
   v = (v - lo) % n;
@@ -158,11 +156,7 @@ void drawLabel(const Str255& s, Point at, bool right) {
   DrawString(s);
 }
 
-Str255 numText(double v, SInt16 decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", std::clamp<int>(decimals, 0, 6), v);
-  return Str255(buf);
-}
+Str255 numText(double v, SInt16 decimals) { return Str255(Fixedtext(v, 0, std::clamp<int>(decimals, 0, 6))); }
 
 // Axes on the floor (level 255) beside the far edges by quadrant, with
 // calibrated tick labels; the z axis only for density-calibrated images.
@@ -196,7 +190,7 @@ void drawplotaxes(PicInfo* src) {
   calcaxisticks(w, src->SpatiallyCalibrated ? src->XScale : 1.0, step, p, dec, n, size);
   const SInt32 tdir = xrow < 0 ? -1 : 1;
   for (SInt32 i = 0; i <= n; ++i) {
-    const SInt32 pos = ycol < 0 ? roundAway(i * p) : w - roundAway(i * p);
+    const SInt32 pos = ycol < 0 ? Roundaway(i * p) : w - Roundaway(i * p);
     line3d(pos, xrow + tdir, 255, pos, xrow + tdir * t, 255);
     if (labels) {
       Point at = projectpoint(pos, xrow + tdir * t, 255);
@@ -209,7 +203,7 @@ void drawplotaxes(PicInfo* src) {
   calcaxisticks(h, src->SpatiallyCalibrated ? src->YScale : 1.0, step, p, dec, n, size);
   const SInt32 sdir = ycol < 0 ? -1 : 1;
   for (SInt32 i = 0; i <= n; ++i) {
-    const SInt32 pos = xrow < 0 ? roundAway(i * p) : h - roundAway(i * p);
+    const SInt32 pos = xrow < 0 ? Roundaway(i * p) : h - Roundaway(i * p);
     line3d(ycol + sdir, pos, 255, ycol + sdir * t, pos, 255);
     if (labels) {
       Point at = projectpoint(ycol + sdir * t, pos, 255);
@@ -243,7 +237,7 @@ void drawplotaxes(PicInfo* src) {
 
 Rect handleAt(SInt32 h, SInt32 v, SInt32 angle) {
   const double a = angle * M_PI / 180.0;
-  const SInt32 x = h + roundAway(30 * std::sin(a)), y = v + roundAway(30 * std::cos(a));
+  const SInt32 x = h + Roundaway(30 * std::sin(a)), y = v + Roundaway(30 * std::cos(a));
   return Rect{SInt16(y - 4), SInt16(x - 4), SInt16(y + 4), SInt16(x + 4)};
 }
 
@@ -375,16 +369,16 @@ void Setupprojection(bool newwindow) {
   Rcosph.assign(size_t(2 * M + 1), 0);
   Rcosth.assign(size_t(2 * M + 1), 0);
   for (SInt32 i = -M; i <= M; ++i) {
-    Rsinph[size_t(i + M)] = SInt16(roundAway(double(float(i) * sinph)));
-    Rcosph[size_t(i + M)] = SInt16(roundAway(double(float(i) * cosph)));
-    Rcosth[size_t(i + M)] = SInt16(roundAway(double(float(i) * costh)));
+    Rsinph[size_t(i + M)] = SInt16(Roundaway(double(float(i) * sinph)));
+    Rcosph[size_t(i + M)] = SInt16(Roundaway(double(float(i) * cosph)));
+    Rcosth[size_t(i + M)] = SInt16(Roundaway(double(float(i) * costh)));
   }
   const float s = float(Picheight) * 0.0001f * float(Zscale3d);
-  for (SInt32 v = 0; v < 256; ++v) Zlevel[v] = SInt16(roundAway(double(s * float(v))));
+  for (SInt32 v = 0; v < 256; ++v) Zlevel[v] = SInt16(Roundaway(double(s * float(v))));
   if (newwindow) {
     const float D = std::sqrt(float(Picwidth) * Picwidth + float(Picheight) * Picheight) * 1.3f;
-    Plot3dwidth = std::clamp<SInt32>(roundAway(D), 256, MaxPicWidth);
-    Plot3dheight = std::clamp<SInt32>(roundAway(D * costh) + Zlevel[255], 256, MaxPicHeight);
+    Plot3dwidth = std::clamp<SInt32>(Roundaway(D), 256, MaxPicWidth);
+    Plot3dheight = std::clamp<SInt32>(Roundaway(D * costh) + Zlevel[255], 256, MaxPicHeight);
     Plot3dcentrex = Plot3dwidth / 2;
     Plot3dcentrey = Plot3dheight / 2 - Zlevel[128];
     if (Draw3dAxes) Plot3dcentrey -= Plot3dheight / 16;
@@ -506,8 +500,8 @@ bool Calcshading(bool newwindow) {
   const float tl = float(ThetaLight * M_PI / 180.0), pl = float(PhiLight * M_PI / 180.0);
   const float gx = a * std::sin(tl) * std::sin(pl), gy = a * std::sin(tl) * std::cos(pl);
   for (SInt32 d = -512; d <= 511; ++d) {
-    Shadex[d + 512] = SInt16(std::clamp<SInt32>(roundAway(double(64.0f - float(d) * gx)), -32768, 32767));
-    Shadey[d + 512] = SInt16(std::clamp<SInt32>(roundAway(double(64.0f - float(d) * gy)), -32768, 32767));
+    Shadex[d + 512] = SInt16(std::clamp<SInt32>(Roundaway(double(64.0f - float(d) * gx)), -32768, 32767));
+    Shadey[d + 512] = SInt16(std::clamp<SInt32>(Roundaway(double(64.0f - float(d) * gy)), -32768, 32767));
   }
   if (newwindow) {
     Info = src;
@@ -784,7 +778,7 @@ void Domousedownin3dplot() {
   const bool shaded = plot->ImageClass == kPlot3dShadedKind;
   auto angleAt = [&](Point c) {
     const double g = Getangle(c.h - (plot->ImageWidth - 40), 40 - c.v);
-    return SInt16(wrap(roundAway((g + 90) / 5) * 5, -180, 179));
+    return SInt16(wrap(Roundaway((g + 90) / 5) * 5, -180, 179));
   };
   if (plot->pShow3dGeom && PtInRect(s, &vh)) {
     while (StillDown()) {

@@ -18,7 +18,6 @@
 namespace {
 
 // Both saturate: a plot of a file's values may reach any magnitude.
-SInt32 roundAway(double v) { return std::isnan(v) ? 0 : SInt32(std::clamp(std::round(v), -2147483647.0, 2147483647.0)); }
 SInt16 c16(double v) { return std::isnan(v) ? 0 : SInt16(std::clamp(v, -32000.0, 32000.0)); }
 
 // A frame of a few hundred pixels shows no more ticks than this; a wider
@@ -75,7 +74,7 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
   if (!std::isfinite(xinc)) return;
   const SInt16 d = Tickdecimals(Spanx);
   const SInt32 n = SInt32(std::trunc(1.005 * Spanx / xinc));
-  const SInt32 tp = std::max<SInt32>(roundAway(xinc / Spanx * fw), 1);
+  const SInt32 tp = std::max<SInt32>(Roundaway(xinc / Spanx * fw), 1);
   const SInt32 w = StringWidth(Realtostring(n * xinc, 1, d));
   const SInt32 k = ((w * 5) / 3) / tp + 1;
   double o = 0;
@@ -85,18 +84,18 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
     else if (ProfileOfFFT && variant == 0) o = -Spanx / 2;
     if (Plotwindow && GetWindowKind(Plotwindow) == kUserHistoWindowKind && variant == 0) o -= Spanx * Histohalfbin;
   }
-  const SInt32 j0 = roundAway(-o / xinc);
+  const SInt32 j0 = Roundaway(-o / xinc);
   p->PlotAxisValues[0] = fft ? a.lm : c16(std::round(a.lm - o / Spanx * fw));
   Tempxscale = fw / Spanx;
   SInt32 lastEnd = X;
   bool labelled = false;
   for (SInt32 i = 0; i <= n + 1; ++i) {
     double v = i * xinc;
-    SInt32 x = roundAway(v / Spanx * fw + a.lm);
+    SInt32 x = Roundaway(v / Spanx * fw + a.lm);
     auto grid = [&](double step) { return std::round((step + o) / xinc + 0.000001) * xinc; };
     if (shifted) {
       v = grid(i * xinc);
-      x = roundAway((v - o) / Spanx * fw + a.lm);
+      x = Roundaway((v - o) / Spanx * fw + a.lm);
     }
     if (x > L + 2 && x < X - 2) {
       if (GridLines) {
@@ -119,10 +118,10 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
     }
     if (GridLines) {
       double h = (i + 0.5) * xinc;
-      SInt32 xh = roundAway(h / Spanx * fw + a.lm);
+      SInt32 xh = Roundaway(h / Spanx * fw + a.lm);
       if (shifted) {
         h = grid((i + 0.5) * xinc);
-        xh = roundAway((h - o) / Spanx * fw + a.lm);
+        xh = Roundaway((h - o) / Spanx * fw + a.lm);
       }
       if (xh > L + 2 && xh < X - 2) {
         gridColour();
@@ -154,12 +153,12 @@ bool yAxis(const Axes& a, SInt32 L, SInt32 R, SInt32 B, SInt32 T, bool everyFftT
   if (!(ticks <= kMostTicks + 10) || !(std::fabs(a.min / yinc) < 1e9)) return true;
   const SInt16 d = Tickdecimals(Spany);
   const SInt32 n = SInt32(std::trunc(ticks));
-  const SInt32 tp = std::max<SInt32>(roundAway(fh * yinc / Spany), 1);
+  const SInt32 tp = std::max<SInt32>(Roundaway(fh * yinc / Spany), 1);
   const SInt32 k = everyFftTick ? 1 : (2 * s) / tp + 1;
-  const SInt32 j0 = everyFftTick ? 0 : roundAway(-a.min / yinc);
+  const SInt32 j0 = everyFftTick ? 0 : Roundaway(-a.min / yinc);
   for (SInt32 i = 0; i <= n + 1; ++i) {
     const double v = everyFftTick ? i * yinc : i * yinc + a.min;
-    const SInt32 y = roundAway((a.H - a.bm) - (v - a.min) / Spany * fh);
+    const SInt32 y = Roundaway((a.H - a.bm) - (v - a.min) / Spany * fh);
     if (!(y > T + 2 && y < B - 2)) continue;
     if (GridLines) {
       gridColour();
@@ -201,7 +200,7 @@ void drawFrame(const Axes& a, SInt32 variant, bool fft) {
   if (fft) Span = Spanx;
   const SInt32 L = (Doingapdistrib ? a.lm - 20 : a.lm - 10), T = a.tm - 10, B = a.H - (a.bm - 10);
   const SInt32 X = a.W - (a.rm - 10);
-  const SInt32 R = roundAway((a.W - L - (a.rm - 10)) * 1.004 + L);
+  const SInt32 R = Roundaway((a.W - L - (a.rm - 10)) * 1.004 + L);
   if (GreyBorder) {
     Rect inside = MakeRect(c16(T), c16(L), c16(B), c16(R));
     EraseRect(&inside);

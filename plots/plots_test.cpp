@@ -23,6 +23,7 @@
 #include "measure/profiles.h"
 #include "measure/readouts.h"
 #include "measure/results.h"
+#include "measure/resultstext.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
@@ -340,6 +341,34 @@ TEST_F(PlotsTest, AStepHeightOfNoisyTiltedTerracesAgreesWithTheHeightPutIn) {
   EXPECT_NE(Messagestr.view().find("Step height = "), std::string_view::npos);
   EXPECT_NE(Messagestr.view().find("Left = "), std::string_view::npos) << Messagestr.str();
   EXPECT_FALSE(StepHeightProfile);
+  // The Results' units line names the height unit under Step and its spread;
+  // a column relabelled by another command loses it.
+  choose(kAnalyzeMenuID, 3);
+  ASSERT_NE(Listte, nullptr);
+  // The fields of the headings and of the units line, and the unit under a heading.
+  auto unitUnder = [](const std::string& heading) {
+    const std::string t(*(**Listte).hText, size_t((**Listte).teLength));
+    auto fields = [](const std::string& l) {
+      std::vector<std::string> f;
+      for (size_t at = 0;;) {
+        const size_t tab = l.find('\t', at);
+        f.push_back(l.substr(at, tab - at));
+        if (tab == std::string::npos) return f;
+        at = tab + 1;
+      }
+    };
+    const size_t r1 = t.find('\r'), r2 = t.find('\r', r1 + 1);
+    const std::vector<std::string> h = fields(t.substr(0, r1)), u = fields(t.substr(r1 + 1, r2 - r1 - 1));
+    for (size_t k = 0; k < h.size(); ++k)
+      if (h[k].find(heading) != std::string::npos) return k < u.size() ? u[k] : std::string("(none)");
+    return std::string("(no heading)");
+  };
+  EXPECT_EQ(unitUnder("Step"), "      nm");
+  EXPECT_EQ(unitUnder("   \xB1"), "      nm");
+  User3label = "Size";  // as a macro's setuser3label relabels it
+  Updatelist();
+  EXPECT_EQ(unitUnder("Size"), "        ");
+  EXPECT_EQ(unitUnder("   \xB1"), "      nm");
 }
 
 TEST_F(PlotsTest, ATerraceWhoseSixthsDifferIsNotFlatByItsUnitsFloor) {

@@ -30,7 +30,6 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(std::round(v)); }
 SInt16 clamp16(double v) { return std::isnan(v) ? 0 : SInt16(std::clamp(v, -32000.0, 32000.0)); }
 SInt16 pictX(SInt32 i) { return clamp16(std::round(i * Plothscale)); }
 SInt16 pictY(double v) { return clamp16(std::round((Plotmax - v) * Plotvscale)); }
@@ -135,7 +134,7 @@ void recordCurve() {
   Setplotcolour();
   Firstprofilecolour = ForegroundIndex;
   if (PlotAsHistogram) {
-    Info->PlotAxisValues[1] = SInt16(roundAway(Plotvscale * Plotmax));
+    Info->PlotAxisValues[1] = SInt16(Roundaway(Plotvscale * Plotmax));
     const SInt16 zero = pictY(0);
     for (SInt32 i = Userdataplotstart; i < n; ++i) {
       // A curve reader's missing value (NaN) has no bar.
@@ -177,7 +176,7 @@ void recordCurve() {
     for (SInt32 third : {n / 3, 2 * (n / 3)}) {
       const SInt16 x = pictX(third);
       for (SInt32 k = 0; k < 10; ++k) {
-        const SInt16 y = SInt16(roundAway(Info->PlotAxisValues[2] * (k + 0.5)) / 10);
+        const SInt16 y = SInt16(Roundaway(Info->PlotAxisValues[2] * (k + 0.5)) / 10);
         MoveTo(x, y);
         LineTo(x, y);
       }
@@ -371,7 +370,7 @@ void Setupplot(Point start, bool atleft) {
     Plotyinc = 1;
   }
   Plothscale = std::max(1.0, 2560.0 / Plotcount);
-  p->PlotAxisValues[2] = SInt16(std::clamp<SInt32>(roundAway(n * Plothscale), 1, 32000));
+  p->PlotAxisValues[2] = SInt16(std::clamp<SInt32>(Roundaway(n * Plothscale), 1, 32000));
   const SInt16 size = p->PlotAxisValues[2];
   Plotvscale = n * Plothscale / (Plotmax - Plotmin);
   Plotframe = MakeRect(0, 0, size, size);

@@ -48,12 +48,6 @@ SInt16 Stspictside = 0;
 // image's identity number: records are reused after an image closes.
 std::map<SInt32, SInt32> Stsmapindex;
 
-SInt32 roundAway(double v) {
-  if (!std::isfinite(v)) return 0;
-  v = std::clamp(v, -2e9, 2e9);
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
-}
-
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32768, 32767)); }
 
 bool spectraRecord(const PicInfo* p) {
@@ -90,7 +84,7 @@ double Valtoi(const PicInfo* p, double raw) {
 
 SInt32 Valfromi(const PicInfo* p, double nA) {
   if (!p || !p->Sts || p->Sts->currentstep == 0) return 0;
-  return roundAway(nA * std::max<SInt16>(p->Sts->averaged, 1) / p->Sts->currentstep);
+  return Roundaway(nA * std::max<SInt16>(p->Sts->averaged, 1) / p->Sts->currentstep);
 }
 
 double Stsbias(const PicInfo* p, SInt32 i) {
@@ -104,14 +98,14 @@ void Processsts(const PicInfo* p, Stsspectrum& st, SInt32 n) {
   SInt16* s = st.s;
   if (SmoothSTS && n > 2) {
     SInt16 t[kMaxStsPoints + 1];
-    for (SInt32 i = 1; i + 1 < n; ++i) t[i] = clamp16(roundAway(single(s[i - 1] + s[i] + s[i + 1]) / 3.0f));
+    for (SInt32 i = 1; i + 1 < n; ++i) t[i] = clamp16(Roundaway(single(s[i - 1] + s[i] + s[i + 1]) / 3.0f));
     for (SInt32 i = 1; i + 1 < n; ++i) s[i] = t[i];
   }
   if (SetIatVzero && p && p->Sts) {
     // The point nearest zero bias counted from the low-bias end, as the
     // spectrum runs; a sweep that misses zero takes its end nearest to it.
     const double range = biasRange(p);
-    const SInt32 z = range > 0 && n > 1 ? Limit(roundAway(-lowBias(p) / range * (n - 1)), 0, n - 1) : 0;
+    const SInt32 z = range > 0 && n > 1 ? Limit(Roundaway(-lowBias(p) / range * (n - 1)), 0, n - 1) : 0;
     const SInt32 zero = s[z];
     for (SInt32 i = 0; i < n; ++i) s[i] = clamp16(s[i] - zero);
   }
@@ -247,19 +241,19 @@ void Plotsts() {
   } else {
     Stsplotmax = Actualstsplotmax;
     Stsplotmin = std::abs(Actualstsplotmin) >= std::abs(Actualstsplotmax) / 20.0 ? Actualstsplotmin
-                                                                                 : roundAway(Actualstsplotmax / -11.0);
+                                                                                 : Roundaway(Actualstsplotmax / -11.0);
   }
   const double hs = std::max(1.0, 2048.0 / n);
   const double vs = Stsplotmax != Stsplotmin ? (n - 1) / double(Stsplotmax - Stsplotmin) * hs : hs;
-  Stspictside = clamp16(roundAway((n - 1) * hs + 4));
+  Stspictside = clamp16(Roundaway((n - 1) * hs + 4));
   const Rect frame{0, 0, Stspictside, Stspictside};
   const Plotrecording recording = Beginplotrecording(Stsplotwindow, frame);
   if (Stsplotpict) KillPicture(Stsplotpict);
   Stsplotpict = OpenPicture(&frame);
   PenNormal();
-  auto y = [&](SInt32 i) { return clamp16(roundAway((Stsplotmax - Stsspec.s[i]) * vs)); };
+  auto y = [&](SInt32 i) { return clamp16(Roundaway((Stsplotmax - Stsspec.s[i]) * vs)); };
   for (SInt32 i = 0; i < n; ++i) {
-    const SInt16 x = clamp16(roundAway(i * hs));
+    const SInt16 x = clamp16(Roundaway(i * hs));
     if (LinePlot && i > 0) LineTo(x, y(i));
     else {
       MoveTo(x, y(i));
@@ -272,15 +266,15 @@ void Plotsts() {
   if (vf != vl) {
     const double L = 0.995 * Stspictside;
     const double f = s.startv < s.endv ? vf / (vl - vf) : vl / (vf - vl);
-    const SInt16 x0 = clamp16(roundAway(-(f * L)));
-    const SInt16 y0 = Stsplotmax != Stsplotmin ? clamp16(roundAway(double(Stsplotmax) / (Stsplotmax - Stsplotmin) * L)) : 0;
+    const SInt16 x0 = clamp16(Roundaway(-(f * L)));
+    const SInt16 y0 = Stsplotmax != Stsplotmin ? clamp16(Roundaway(double(Stsplotmax) / (Stsplotmax - Stsplotmin) * L)) : 0;
     p->PlotAxisValues[0] = x0;
     p->PlotAxisValues[1] = y0;
     auto tick = [&](SInt32 v, double x) {
-      const SInt16 xi = clamp16(roundAway(x));
+      const SInt16 xi = clamp16(Roundaway(x));
       if (v == 0) {
         MoveTo(xi, 0);
-        LineTo(xi, clamp16(roundAway(L)));
+        LineTo(xi, clamp16(Roundaway(L)));
       } else {
         MoveTo(xi, SInt16(y0 - 50));
         LineTo(xi, SInt16(y0 + 50));
@@ -293,10 +287,10 @@ void Plotsts() {
     const double a = Valtoi(p, Stsplotmin), b = Valtoi(p, Stsplotmax);
     if (b > a && b - a < 10000)
       for (SInt32 v = SInt32(std::trunc(b + 0.1)); v >= a - 0.0001; --v) {
-        const SInt16 yy = clamp16(roundAway((b - v) / (b - a) * L));
+        const SInt16 yy = clamp16(Roundaway((b - v) / (b - a) * L));
         if (v == 0) {
           MoveTo(0, yy);
-          LineTo(clamp16(roundAway(L)), yy);
+          LineTo(clamp16(Roundaway(L)), yy);
         } else {
           MoveTo(SInt16(x0 - 50), yy);
           LineTo(SInt16(x0 + 50), yy);
@@ -327,32 +321,32 @@ void Updatestswindow() {
   const double C = Valtoi(p, double(Stsplotmax) - Stsplotmin);
   if (Stsplotw >= 100 && Stsploth >= 100 && points(p) > 0 && R > 0 && C > 0) {
     const double W = Stsplotw - Stsplotlm - Stsplotrm, H = Stsploth - Stsplottm - Stsplotbm;
-    const SInt16 oh = clamp16(roundAway(Stsplotlm - W * lowBias(p) / R));
+    const SInt16 oh = clamp16(Roundaway(Stsplotlm - W * lowBias(p) / R));
     const SInt16 ov =
-        clamp16(roundAway(H * Stsplotmax / double(Stsplotmax - Stsplotmin) + Stsplottm));
+        clamp16(Roundaway(H * Stsplotmax / double(Stsplotmax - Stsplotmin) + Stsplottm));
     p->PlotAxisValues[0] = oh;
     p->PlotAxisValues[1] = ov;
     TextFont(geneva);
     TextSize(CurrentSize);
     const SInt16 zero = StringWidth(Str255("0"));
-    const SInt32 vstep = roundAway(1.25 * zero / W * R) + 1;
+    const SInt32 vstep = Roundaway(1.25 * zero / W * R) + 1;
     const Stsrecord& s = *p->Sts;
     const SInt32 vlo = std::min(SInt32(std::trunc(s.endv)), SInt32(std::trunc(s.startv)));
-    const SInt32 vhi = std::max(roundAway(s.endv), roundAway(s.startv));
+    const SInt32 vhi = std::max(Roundaway(s.endv), Roundaway(s.startv));
     for (SInt32 v = vlo; v <= vhi && v - vlo < 1000; ++v) {
       if (v == 0 || std::abs(v) % vstep != 0) continue;
       const Str255 t = Long2str(v);
-      MoveTo(clamp16(roundAway(W * v / R + oh - StringWidth(t) / 2 - Stsplotw / 150)),
+      MoveTo(clamp16(Roundaway(W * v / R + oh - StringWidth(t) / 2 - Stsplotw / 150)),
              SInt16(ov + 2 * CurrentSize - 12 + Stsploth / 25));
       DrawString(t);
     }
-    const SInt32 istep = roundAway(zero / H * C) + 1;
-    const SInt32 ilo = SInt32(std::trunc(Valtoi(p, Stsplotmin))), ihi = roundAway(Valtoi(p, Stsplotmax));
+    const SInt32 istep = Roundaway(zero / H * C) + 1;
+    const SInt32 ilo = SInt32(std::trunc(Valtoi(p, Stsplotmin))), ihi = Roundaway(Valtoi(p, Stsplotmax));
     for (SInt32 i = ilo; i <= ihi && i - ilo < 1000; ++i) {
       if (i == 0 || std::abs(i) % istep != 0) continue;
       const Str255 t = Long2str(i);
       MoveTo(SInt16(oh - StringWidth(t) - CurrentSize / 2 - Stsplotw / 25 + 4),
-             clamp16(roundAway(CurrentSize / 2 + ov - H * i / C - 2.0)));
+             clamp16(Roundaway(CurrentSize / 2 + ov - H * i / C - 2.0)));
       DrawString(t);
     }
     TextFont(systemFont);
@@ -374,7 +368,7 @@ void Showstscursor(Point pt) {
   SetPort(save);
   const double W = Stsplotw - Stsplotlm - Stsplotrm;
   if (W <= 0) return;
-  const SInt32 i = roundAway((pt.h - Stsplotlm) / (W / (n - 1)));
+  const SInt32 i = Roundaway((pt.h - Stsplotlm) / (W / (n - 1)));
   if (i < 0 || i >= n) return;
   Show2stsvalues(Stsbias(p, i), Valtoi(p, Stsspec.s[i]));
   if (Button() && p->Wptr) Markstspixels();
@@ -591,7 +585,7 @@ void Makestsmap(double bias) {
   // Bias points counted from the low-bias end whichever way the sweep ran,
   // so that the title states the bias of the samples the map holds.
   const double R = biasRange(s);
-  const SInt32 k = R > 0 && n > 1 ? Limit(roundAway((bias - lowBias(s)) / R * (n - 1)), 0, n - 1) : 0;
+  const SInt32 k = R > 0 && n > 1 ? Limit(Roundaway((bias - lowBias(s)) / R * (n - 1)), 0, n - 1) : 0;
   makeMap(s, k);
 }
 

@@ -69,20 +69,10 @@ struct Seen {
 TEST(SpectroscopySession, SpectrumUnderCursorMapsStackAndSpectrumFile) {
   Usetestprefs();
   drive::Reset(1280, 1024);
-  omspmgen::Scan s;
-  s.width = kW;
-  s.height = kH;
-  s.scanx = s.incx * kW;
-  s.scany = s.incy * kH;
-  s.stspoints = kPoints;
+  const omspmgen::Scan s = omspmgen::Grid(kW, kH, kPoints);
   save("grid_tp12.dat", omspmgen::Param(s));
   save("grid_ta12.dat", omspmgen::Data(s));
-  bingen::Bytes spectra(size_t(kW) * kH * kPoints * 2, 0);
-  for (int r = 0; r < kH; ++r)
-    for (int x = 0; x < kW; ++x)
-      for (int k = 0; k < kPoints; ++k)
-        bingen::Put16(spectra, (size_t(r * kW + x) * kPoints + size_t(k)) * 2, 32768 + current(x, r, k));
-  save("grid_ts12.dat", spectra);
+  save("grid_ts12.dat", omspmgen::Spectra(s, [](int x, int r, int k) { return 32768 + current(x, r, k); }));
   ivgen::Cur cur;
   std::ofstream(home() + "tip.CUR", std::ios::binary) << ivgen::Make(cur);
   save("tip.001", forcegen::Make(forcegen::File{}));

@@ -68,8 +68,8 @@ void Calcstepheights(bool fromkey) {
   const double dL = std::fabs(A.mean - B.mean), dR = std::fabs(C.mean - D.mean);
   const double h = std::fabs(double(A.mean) + B.mean - C.mean - D.mean) / 2;
   const double e = std::sqrt(dL * dL + dR * dR);
-  User3label = "Step";
-  User4label = "   \xB1";
+  User3label = User3heightlabel = "Step";
+  User4label = User4heightlabel = "   \xB1";
   Measurements |= Measurementbit(14) | Measurementbit(15);
   const size_t row = size_t(Mcount + 1);
   if (row < User3.size() && row < User4.size()) {

@@ -12,6 +12,7 @@
 
 #include "display/drawing.h"
 #include "display/picinfo.h"
+#include "display/testing/images.h"
 #include "importers/testing/binarygen.h"
 #include "importers/testing/omicronspmgen.h"
 #include "platform/frontend/script.h"
@@ -35,13 +36,7 @@ void save(const std::string& name, const std::vector<uint8_t>& b) {
   std::ofstream(home() + name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-Point screenPoint(int x, int y) {
-  Rect c;
-  GetWindowBounds(Info->Wptr, kWindowContentRgn, &c);
-  Point q{SInt16(y), SInt16(x)};
-  Offscreentoscreen(q);
-  return Point{SInt16(c.top + q.v), SInt16(c.left + q.h)};
-}
+Point screenPoint(int x, int y) { return Globalpoint(Info, x, y); }
 
 struct Seen {
   bool window = false;
@@ -52,20 +47,10 @@ struct Seen {
 TEST(StsAverageSession, AHistogramOfASelectionShowsTheMeanSpectrumOfItsPixels) {
   Usetestprefs();
   drive::Reset(1280, 1024);
-  omspmgen::Scan s;
-  s.width = kW;
-  s.height = kH;
-  s.scanx = s.incx * kW;
-  s.scany = s.incy * kH;
-  s.stspoints = kPoints;
+  const omspmgen::Scan s = omspmgen::Grid(kW, kH, kPoints);
   save("avg_tp12.dat", omspmgen::Param(s));
   save("avg_ta12.dat", omspmgen::Data(s));
-  bingen::Bytes spectra(size_t(kW) * kH * kPoints * 2, 0);
-  for (int r = 0; r < kH; ++r)
-    for (int x = 0; x < kW; ++x)
-      for (int k = 0; k < kPoints; ++k)
-        bingen::Put16(spectra, (size_t(r * kW + x) * kPoints + size_t(k)) * 2, 32768 + current(x, r, k));
-  save("avg_ts12.dat", spectra);
+  save("avg_ts12.dat", omspmgen::Spectra(s, [](int x, int r, int k) { return 32768 + current(x, r, k); }));
 
   RegisterScriptVerb("imgdrag", [](const ScriptVerbCall& c) -> std::string {
     if (c.args.size() != 4 || Info == NoInfo || !Info->Wptr) return "expected: X1 Y1 X2 Y2 in an image";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "polarisation/caxis.h"
 #include "polarisation/kestra.h"
@@ -44,11 +45,7 @@
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
-}
+std::string fixed(double v, int decimals) { return Fixedtext(v, 0, decimals); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/flips.h"
@@ -42,11 +43,7 @@
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
-}
+std::string fixed(double v, int decimals) { return Fixedtext(v, 0, decimals); }
 
 void wholeHistogram() {
   Selectall(false);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/numbers.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "plots/histogram.h"
@@ -16,8 +17,6 @@ namespace {
 const std::string kLongRule(43, '\xD1');
 const char kBullet = '\xA5';
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? v - 0.5 : v + 0.5); }
-
 void line(SInt16 kind, const std::string& s) { Kestralog(kind, Str255(s)); }
 
 }  // namespace
@@ -28,11 +27,7 @@ Str255 Rightnum(SInt32 v, int width) {
   return Str255(buf);
 }
 
-Str255 Rightreal(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 Rightreal(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 void Showprepstackparamsinlog() {
   line(kLogPlain, "Raw stack image order");
@@ -91,18 +86,18 @@ void Showhistograminlog(SInt16 first, SInt16 last, SInt16 step) {
   last = std::clamp<SInt16>(last, 0, 255);
   SInt32 m = 0;
   for (SInt16 i = first; i <= last; ++i) m = std::max(m, Histogram[i]);
-  const SInt32 scale = roundAway(double(m) / 42.0);
+  const SInt32 scale = Roundaway(double(m) / 42.0);
   line(kLogIndent, "");
   line(kLogIndent, "     " + kLongRule);
   const PicInfo* p = (Info && Info != NoInfo) ? Info : nullptr;
   const double c0 = p ? p->Coefficients[0] : 0.0, c1 = p ? p->Coefficients[1] : 1.0;
   for (SInt16 i = first; i <= last; ++i) {
-    const SInt32 v = roundAway(c0 + c1 * i);
+    const SInt32 v = Roundaway(c0 + c1 * i);
     // The ends of the range have only one neighbour: the missing one counts as the level itself.
     const SInt32 below = i > 0 ? Histogram[i - 1] : Histogram[i];
     const SInt32 above = i < 255 ? Histogram[i + 1] : Histogram[i];
     const double s = (v == 0 || v == 90 || v == 180) ? 3.0 * Histogram[i] : double(below) + Histogram[i] + above;
-    const SInt32 n = scale > 0 ? std::min<SInt32>(64, roundAway(s / 3.0 / scale)) : 0;
+    const SInt32 n = scale > 0 ? std::min<SInt32>(64, Roundaway(s / 3.0 / scale)) : 0;
     const std::string bar(size_t(std::max<SInt32>(0, n)), '-');
     const std::string gap(size_t(std::max<SInt32>(0, 42 - n)), ' ');
     const SInt32 a = std::abs(v);
@@ -121,7 +116,7 @@ void Showlutinlog(Lutfilerec r) {
   line(kLogIndent, "     " + kLongRule);
   for (int j = 0; j <= 16; ++j) {
     const SInt32 e = r.values[16 * j];
-    const SInt32 n = std::clamp<SInt32>(roundAway(double(e) / scale), 0, 64);
+    const SInt32 n = std::clamp<SInt32>(Roundaway(double(e) / scale), 0, 64);
     const std::string left(size_t(n), ' ');
     const std::string right(size_t(std::max<SInt32>(0, 42 - n)), ' ');
     const std::string plot = "|" + left + kBullet + right + "|";

@@ -65,8 +65,6 @@ std::string fmt(const char* f, double v) {
   return buf;
 }
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? v - 0.5 : v + 0.5); }
-
 Str255 thresholdText(SInt16 t) { return Rightnum(t, t <= 99 ? 4 : 3); }
 
 }  // namespace
@@ -135,7 +133,7 @@ SInt16 Maskoptionsdialog(single errorpercent, single defectpercent) {
     enable(7, KestraErrorMask && s);
     if (KestraErrorMask && s) {
       std::string t = thresholdText(ErrorMaskThr).str() + " = ";
-      if (errorpercent > 0) t += std::to_string(roundAway(errorpercent)) + "% = " + std::to_string(roundAway(ErrorMaskThr / 32.0)) + " gv";
+      if (errorpercent > 0) t += std::to_string(Roundaway(errorpercent)) + "% = " + std::to_string(Roundaway(ErrorMaskThr / 32.0)) + " gv";
       else t += fmt("%3.1f", ErrorMaskThr / 32.0) + " gv";
       Setdialogtext(13, Str255(t));
     } else {
@@ -144,7 +142,7 @@ SInt16 Maskoptionsdialog(single errorpercent, single defectpercent) {
     enable(9, defects && KestraDefectMask);
     if (defects && KestraDefectMask) {
       std::string t = thresholdText(DefectMaskThr).str();
-      if (defectpercent > 0) t += " = " + std::to_string(roundAway(defectpercent)) + "%";
+      if (defectpercent > 0) t += " = " + std::to_string(Roundaway(defectpercent)) + "%";
       Setdialogtext(14, Str255(t));
     } else {
       Setdialogtext(14, "");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/flips.h"
 #include "display/records.h"
 #include "display/stacks.h"
@@ -23,8 +24,7 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(v < 0 ? v - 0.5 : v + 0.5); }
-UInt8 clampStored(double v, SInt32 lo, SInt32 hi) { return UInt8(std::clamp(roundAway(v), lo, hi)); }
+UInt8 clampStored(double v, SInt32 lo, SInt32 hi) { return UInt8(std::clamp(Roundaway(v), lo, hi)); }
 
 bool rawOpen() { return Kestrarawinfo && Infoexists(Kestrarawinfo); }
 
@@ -35,11 +35,7 @@ struct Shift {
 };
 std::vector<Shift> shifts;
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
+std::string fixed(double v, int decimals) { return Fixedtext(v, 0, decimals); }
 
 }  // namespace
 
@@ -123,7 +119,7 @@ void Applyemptystagelut() {
     }
     sum += Kestramtstage.values[k];
   }
-  const double mean = double(roundAway(sum / n));
+  const double mean = double(Roundaway(sum / n));
   PicInfo* p = Info;
   for (SInt16 k = 0; k < n; ++k) {
     const SInt32 slice = Rawslicerec.RotF + k;
@@ -149,7 +145,7 @@ void Comparerot0and180() {
 SInt16 Bordershift(SInt32 s) {
   if (s <= 2) return 0;
   const SInt32 b = SInt32(std::floor(std::sqrt(double(s)))) + 1;
-  return SInt16(4 * roundAway(double(b) / 4.0));
+  return SInt16(4 * Roundaway(double(b) / 4.0));
 }
 
 SInt16 Checklateralshift() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -76,11 +77,7 @@ PicInfo* maskcopy(PicInfo* grains, const char* suffix, SInt16 level, bool dilate
   return m;
 }
 
-std::string fixed(double v, int width) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.1f", width, v);
-  return b;
-}
+std::string fixed(double v, int width) { return Fixedtext(v, width, 1); }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-# The 3-D plot's options (Part of SPM > 3D Plot…): 1 Draw, 2 Cancel,
+# The 3-D plot's options (of SPM > 3D Plot…): 1 Draw, 2 Cancel,
 # 7-9 colouring, 10/11 image and light percentages, 17 view angle,
 # 20 view azimuth, 24 light angle, 27 light azimuth, 30 z scale, 33 axes,
 # 34 sketch, 36/37 fast or high quality, 39-41 2-D, 3-D, 4-D, 43 preview,

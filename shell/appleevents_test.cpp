@@ -118,9 +118,9 @@ TEST_F(AppleEvents, PrintFromTheCommandLineNamesEachPdfSaysWhereAndQuits) {
   SetFrontEnd(nullptr);
   PMSetDocumentReport(nullptr);
   PMSetDefaultPDFFolder(std::string());
-  EXPECT_TRUE(fs::exists(out + "/scan.tif.pdf"));
-  EXPECT_TRUE(fs::exists(out + "/notes.txt.pdf"));
-  EXPECT_EQ(printedReports, (std::vector<std::string>{"scan.tif " + out + "/scan.tif.pdf", "notes.txt " + out + "/notes.txt.pdf"}));
+  EXPECT_TRUE(fs::exists(out + "/scan.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/notes.pdf"));
+  EXPECT_EQ(printedReports, (std::vector<std::string>{"scan.tif " + out + "/scan.pdf", "notes.txt " + out + "/notes.pdf"}));
   drive::Reset();
   Startprogram();
 }
@@ -133,8 +133,8 @@ TEST_F(AppleEvents, PrintDocumentsPrintsEachWithoutTheDialogAndClosesIt) {
   EXPECT_EQ(handle({a, t}, kAEPrintDocuments), noErr);
   EXPECT_EQ(Npics, 0);  // each closed once printed
   EXPECT_EQ(Ntextwindows, 0);
-  EXPECT_TRUE(fs::exists(out + "/p.tif.pdf"));
-  EXPECT_TRUE(fs::exists(out + "/t.txt.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/p.pdf"));
+  EXPECT_TRUE(fs::exists(out + "/t.pdf"));
   // A file that cannot be opened prints nothing.
   dialogdrive::ClickAlertItem(1);
   EXPECT_EQ(handle({dir_ + "/none.tif"}, kAEPrintDocuments), fnfErr);

@@ -244,8 +244,8 @@ void Setupinitialcolortable(SInt16 first, SInt16 last, bool inverted) {
 }
 
 void Setorvflags() {
-  Orvverletter = 'X';
-  Orvverstr = Str255(Orvaneversionrevision().c_str()) + Orvverletter;
+  Orvverletter = kOrvaneLetter;
+  Orvverstr = Str255(Orvaneversionstring().c_str());
   Str255 date;
   GetIndString(date, 1002, 1);
   Orvverdate = date;

@@ -1,5 +1,6 @@
 #include "shell/tracking.h"
 
+#include "base/numbers.h"
 #include "diffraction/gridoverlay.h"
 
 #include <algorithm>
@@ -80,7 +81,6 @@ Keys eventKeys() {
 }
 
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
-SInt32 roundAway(double v) { return SInt32(std::round(v)); }
 
 void useCursor(const Cursor& c) { SetCursor(&c); }
 
@@ -427,7 +427,7 @@ void Dragroi(Point loc) {
     }
     if (Tabkeydown() && !p->isFFT) {
       const SInt32 n = SInt32(std::trunc(std::log2(double(s)) * 1.0005));
-      const SInt32 s2 = std::max<SInt32>(roundAway(std::pow(2.0, n)), 16);
+      const SInt32 s2 = std::max<SInt32>(Roundaway(std::pow(2.0, n)), 16);
       r.right = clamp16(r.left + s2);
       r.bottom = clamp16(r.top + s2);
     }
@@ -476,8 +476,8 @@ void Dragloiend(Point loc) {
     const double cx = p->ImageWidth / 2, cy = p->ImageHeight / 2;
     const double d = Distfromcentre(dx, dy);
     if (d > 0) {
-      dx = roundAway(cx + (dx - cx) * Fixedlen / d);
-      dy = roundAway(cy + (dy - cy) * Fixedlen / d);
+      dx = Roundaway(cx + (dx - cx) * Fixedlen / d);
+      dy = Roundaway(cy + (dy - cy) * Fixedlen / d);
     }
     ox = Hreflect(dx);
     oy = Vreflect(dy);
@@ -488,14 +488,14 @@ void Dragloiend(Point loc) {
     // Two ends on one point have no direction: the snap leaves them.
     if (k(kVK_ANSI_F) && len > 0) {
       const SInt32 n = SInt32(std::trunc(std::log2(len) * 1.0005));
-      const double L = std::max<SInt32>(roundAway(std::pow(2.0, n)), 16);
+      const double L = std::max<SInt32>(Roundaway(std::pow(2.0, n)), 16);
       const double a = Getangle(x2 - x1, y2 - y1) * kPi / 180;
       if (first) {
-        x1 = x2 - roundAway(std::cos(a) * L);
-        y1 = y2 - roundAway(std::sin(a) * L);
+        x1 = x2 - Roundaway(std::cos(a) * L);
+        y1 = y2 - Roundaway(std::sin(a) * L);
       } else {
-        x2 = x1 + roundAway(std::cos(a) * L);
-        y2 = y1 + roundAway(std::sin(a) * L);
+        x2 = x1 + Roundaway(std::cos(a) * L);
+        y2 = y1 + Roundaway(std::sin(a) * L);
       }
     }
   }
@@ -550,7 +550,7 @@ void Trackplotwindow(Point where, SInt16 kind) {
       !Button())
     return;
   const double a = Plotangle * kPi / 180.0;
-  Point c{clamp16(Plotstart.v + roundAway(-std::sin(a) * i)), clamp16(Plotstart.h + roundAway(std::cos(a) * i))};
+  Point c{clamp16(Plotstart.v + Roundaway(-std::sin(a) * i)), clamp16(Plotstart.h + Roundaway(std::cos(a) * i))};
   Offscreentoscreen(c);
   GrafPtr savePort;
   GetPort(&savePort);

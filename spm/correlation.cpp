@@ -46,11 +46,7 @@ namespace {
 
 constexpr SInt16 kPlotSide = 512;
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 const UInt8* row(const PicInfo* p, SInt32 y) {
   return reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;

@@ -41,11 +41,7 @@ Rect centred(SInt32 c, SInt32 h) {
   return Temprect;
 }
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 }  // namespace
 

@@ -24,9 +24,7 @@
 namespace {
 
 Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", std::clamp(width, 0, 30), std::clamp(decimals, 0, 9), v);
-  return Str255(buf);
+  return Str255(Fixedtext(v, std::clamp(width, 0, 30), std::clamp(decimals, 0, 9)));
 }
 
 Str255 number(SInt32 v, int width) {

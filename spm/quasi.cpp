@@ -43,11 +43,7 @@ constexpr SInt32 kMaxQuasiRows = 1000;
 
 SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
-Str255 fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 9), v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int decimals) { return Str255(Fixedtext(v, 0, std::clamp(decimals, 0, 9))); }
 
 bool calibrated(const PicInfo* p) { return p->SpatiallyCalibrated && p->XScale != 0; }
 

@@ -8,6 +8,7 @@
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/prompts.h"
 #include "display/drawing.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 // The decimals that show v with at least four significant digits, and never
 // fewer than the z precision asks for: heights of hundreds of nm keep their

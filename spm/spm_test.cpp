@@ -407,8 +407,8 @@ TEST_F(SpmTest, TheTipLocusOfASpikeIsTheTipsParaboloid) {
 
 // ---------------------------------------------------------------- enabling
 
-// Commands that work on the current image stay offered where their Parts
-// let the image stand behind a plot, or let a line give way to the whole image.
+// Commands that work on the current image stay offered where the image may
+// stand behind a plot, or where a line gives way to the whole image.
 TEST_F(SpmTest, RecalibrateAzimuthAndAreaAreOfferedBehindTheirPlotsAndOverALine) {
   // Two noisy terraces 1 nm apart (100 levels of 0.01 nm), 1 nm pixels.
   PicInfo* p = image("terraces", 120, 60, [](SInt32 x, SInt32) { return (x < 60 ? 60 : 160) + noise(); });

@@ -42,9 +42,6 @@ constexpr std::string_view kNoComment = "<< none >>";
 
 std::string decimal(double v, int decimals) { return Realtostring(v, 1, SInt16(decimals)).str(); }
 
-// Halves away from zero.
-long roundAway(double v) { return long(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 bool listed(SInt32 f, std::initializer_list<SInt32> codes) {
   return std::find(codes.begin(), codes.end(), f) != codes.end();
 }
@@ -159,16 +156,16 @@ Spmparamtexts Spmparamsdialogtexts(const PicInfo* p) {
   }
   const double scanTime = in.ScanRate;
   if (listed(f, {kFormatOmicron, kFormatOmicronscala, kFormatNanoscope2, kFormatNanoscope3, kFormatTopometrix, kFormatParkhdf, kFormatRhksm2, kFormatTopsystem3, kFormatJeolspm, kFormatSbig, kFormatQuesant, kFormatNanotec, kFormatUnisoku, kFormatSif, kFormatNanonics, kFormatSpecs, kFormatNanonis, kFormatNanosurf})) {
-    it[56] = scanTime > 0 ? std::to_string(roundAway(scanTime)) : kSpacedDash;
-    it[57] = in.Rotation > -99.9 && in.Rotation < 99.9 ? std::to_string(roundAway(in.Rotation)) : kSpacedDash;
+    it[56] = scanTime > 0 ? std::to_string(Roundaway64(scanTime)) : kSpacedDash;
+    it[57] = in.Rotation > -99.9 && in.Rotation < 99.9 ? std::to_string(Roundaway64(in.Rotation)) : kSpacedDash;
   } else if (f == kFormatJpk) {
     // The record keeps a JPK image's line rate itself.
     it[56] = scanTime > 0 ? decimal(scanTime, 2) : kSpacedDash;
-    it[57] = std::to_string(roundAway(in.Rotation));
+    it[57] = std::to_string(Roundaway64(in.Rotation));
   } else if (f == kFormatAgilent) {
     it[55] = std::to_string(in.TimePerPoint);
     it[56] = kSpacedDash;
-    it[57] = std::to_string(roundAway(in.Rotation));
+    it[57] = std::to_string(Roundaway64(in.Rotation));
   } else {
     it[56] = it[57] = kSpacedDash;
   }

@@ -29,11 +29,7 @@ namespace {
 
 constexpr SInt32 kNominalWidth = 1080, kNominalHeight = 875, kTolerance = 32;
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 void closeQuietly(PicInfo* p) {
   if (p && p != NoInfo && Infoexists(p)) {

@@ -41,11 +41,7 @@ constexpr double kPi = 3.1415926535898;
 
 SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 double pm180(double a) { return Plusorminus180(single(a)); }
 

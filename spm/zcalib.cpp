@@ -7,12 +7,12 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/records.h"
 #include "display/titles.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
-#include "state/macro.h"
 #include "state/settings.h"
 #include "text/textwindows.h"
 
@@ -24,11 +24,7 @@ constexpr SInt16 kFirstStep = 5, kMeanItem = 15, kHeightItem = 16, kRatioItem = 
 
 bool acceptable(double v) { return v > 0 && v < 100; }
 
-Str255 fixed(double v, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return Str255(buf);
-}
+Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 // The image's Z calibration becomes the straight line with its slope times ratio.
 void scaleSlope(PicInfo* p, double ratio) {
@@ -75,23 +71,6 @@ void Recalibratez() {
       if (st.include) s += st.height, ++n;
     return n ? s / n : 0.0;
   };
-  if (Macro) {
-    // A macro asks nothing: the known height (or the ratio) last set is used
-    // with every step measured.
-    const double m = mean();
-    const double ratio = UseCalibHeight ? (acceptable(m) ? Calstepheight / m : 0.0) : Calstepratio;
-    if (!acceptable(m) || !acceptable(ratio)) {
-      Putmessage("The Z scale cannot be recalibrated: the step heights or the known height (or ratio) set for it "
-                 "are out of range (0 to 100).");
-      Abortmacro();
-      return;
-    }
-    if (UseCalibHeight) Calstepratio = single(ratio);
-    else Calstepheight = single(ratio * m);
-    scaleSlope(p, ratio);
-    Sessionlog(Str255("Recalibrate Z  x") + fixed(ratio, 5, 3));
-    return;
-  }
   Displaydialog(kZCalibDialog);
   if (!Dlogref) return;
   const Str255 unit(p->ZUnit.view());

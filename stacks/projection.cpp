@@ -10,6 +10,7 @@
 #include "base/filespecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/progress.h"
@@ -27,8 +28,6 @@
 #include "stacks/stackservices.h"
 
 namespace {
-
-SInt32 roundAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 // The working buffers of a run, allocated once and refilled for every angle.
 struct Buffers {
@@ -84,7 +83,7 @@ bool Projectonce(const Projectionjob& j, SInt32 angle, UInt8* proj, bool progres
   const SInt32 pw = j.pw, ph = j.ph;
   const SInt64 projsize = SInt64(pw) * ph;
   const double rad = angle * 3.1415926535898 / 180.0;
-  const SInt32 C = roundAway(8192.0 * std::cos(rad)), S = roundAway(8192.0 * std::sin(rad));
+  const SInt32 C = Roundaway(8192.0 * std::cos(rad)), S = Roundaway(8192.0 * std::sin(rad));
   std::fill(proj, proj + projsize, UInt8(255));
   std::fill(Work.zbuf.begin(), Work.zbuf.end(), SInt16(32767));
   std::fill(Work.opacity.begin(), Work.opacity.end(), UInt8(255));
@@ -95,7 +94,7 @@ bool Projectonce(const Projectionjob& j, SInt32 angle, UInt8* proj, bool progres
   if (progress) Updateprogresspercent(10);
   const SInt32 left = j.left, top = j.top, w = j.w, h = j.h;
   const SInt32 xcentre = left + w / 2, ycentre = top + h / 2;
-  const SInt32 zcentre = roundAway(j.spacing * j.nslices * 0.5);
+  const SInt32 zcentre = Roundaway(j.spacing * j.nslices * 0.5);
   const SInt32 e = Axisofrotation == 0 ? ph : pw;
   const SInt32 zmax = zcentre + e / 2, zmin = zcentre - e / 2;
   const SInt32 zrange = std::max<SInt32>(zmax - zmin, 1);  // a 1-pixel projection has no depth to cue by
@@ -110,7 +109,7 @@ bool Projectonce(const Projectionjob& j, SInt32 angle, UInt8* proj, bool progres
   };
   const SInt32 colbase = (pw - w) / 2, rowbase = (ph - h) / 2;
   for (SInt32 k = 1; k <= j.nslices; ++k) {
-    const SInt32 z = roundAway((k - 1) * j.spacing) - zcentre;
+    const SInt32 z = Roundaway((k - 1) * j.spacing) - zcentre;
     const UInt8* slice = j.slices[k - 1];
     for (SInt32 y = top; y < top + h; ++y) {
       const UInt8* row = slice + ptrdiff_t(y) * j.rb + left;
@@ -342,12 +341,12 @@ void Doprojection() {
   const double depth = nslices * spacing;
   SInt32 pw, ph;
   if (MinProjSize && Axisofrotation == 0) {
-    pw = w, ph = roundAway(std::sqrt(depth * depth + double(h) * h));
+    pw = w, ph = Roundaway(std::sqrt(depth * depth + double(h) * h));
   } else if (MinProjSize && Axisofrotation == 1) {
-    pw = roundAway(std::sqrt(depth * depth + double(w) * w)), ph = h;
+    pw = Roundaway(std::sqrt(depth * depth + double(w) * w)), ph = h;
   } else {
-    pw = roundAway(std::sqrt(depth * depth + double(w) * w));
-    ph = roundAway(std::sqrt(double(h) * h + depth * depth));
+    pw = Roundaway(std::sqrt(depth * depth + double(w) * w));
+    ph = Roundaway(std::sqrt(double(h) * h + depth * depth));
   }
   if (pw & 1) ++pw;
   const SInt16 startSlice = st->CurrentSlice;

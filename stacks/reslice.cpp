@@ -28,8 +28,6 @@
 
 namespace {
 
-SInt32 roundAway(double v) { return SInt32(std::lround(v)); }  // halves away from zero
-
 // What one slice contributes: len samples along the selection.
 struct Sampler {
   enum Kind { Line, Wide, High } kind = Line;
@@ -50,7 +48,7 @@ struct Sampler {
           const double dx = std::cos(a), dy = -std::sin(a);
           for (SInt32 k = 0; k < len; ++k) {
             const double v = Getinterpolatedpixel(x1 + k * dx, y1 + k * dy);
-            out[k] = UInt8(std::clamp<SInt32>(roundAway(v), 0, 255));
+            out[k] = UInt8(std::clamp<SInt32>(Roundaway(v), 0, 255));
           }
         }
         break;
@@ -67,7 +65,7 @@ struct Sampler {
           else Getcolumn(r.left + j, r.top, len, row.data());
           for (SInt32 k = 0; k < len; ++k) sums[size_t(k)] += row[size_t(k)];
         }
-        for (SInt32 k = 0; k < len; ++k) out[k] = UInt8(roundAway(double(sums[size_t(k)]) / across));
+        for (SInt32 k = 0; k < len; ++k) out[k] = UInt8(Roundaway(double(sums[size_t(k)]) / across));
         break;
       }
     }
@@ -110,7 +108,7 @@ void Reslice() {
   if (type == kRoiStraightLine) {
     double len = 0, calibrated = 0;
     Getlengthorperimeter(len, calibrated);
-    sm.len = roundAway(len);
+    sm.len = Roundaway(len);
     if (sm.len == 0) {
       Puterror("Line length cannot be zero.");
       Abortmacro();
@@ -150,7 +148,7 @@ void Reslice() {
     return;
   }
   const SInt32 S = std::max<SInt32>(SInt32(stretched), n);
-  const SInt32 offset = roundAway((S - n) / 2.0);
+  const SInt32 offset = Roundaway((S - n) / 2.0);
   const SInt32 width = rows ? sm.len : S, height = rows ? S : sm.len;
   const Str255 title = Realtostring(type == kRoiRectangle ? sm.r.top : sm.y1, 3, 0) + "-" +
                        Realtostring(stack->LineAngle, 0, 2);

@@ -9,6 +9,8 @@
 constexpr int kOrvaneVersion = 203;
 // The revision of that version: the "-1" of "203-1".
 constexpr int kOrvaneRevision = 1;
+// The release letter after the revision: the "X" of "203-1X".
+constexpr char kOrvaneLetter = 'X';
 // The version number the program writes into its own image headers and its
 // preferences, and that a macro's "requiresorvv" compares with: the version
 // times 10,000 plus ten times the revision (20310 for 2.03, revision 1).
@@ -21,8 +23,11 @@ inline std::string Orvaneversiontext() {
          std::to_string(kOrvaneVersion % 100);
 }
 
-// "203-1": the version and its revision, as the splash screen and the
-// file information show them.
+// "203-1": the version and its revision, as the file information shows them.
 inline std::string Orvaneversionrevision() {
   return std::to_string(kOrvaneVersion) + "-" + std::to_string(kOrvaneRevision);
 }
+
+// "203-1X": the program's version as it names itself (the splash screen, the
+// About box, --version), wherever no file format asks for another form.
+inline std::string Orvaneversionstring() { return Orvaneversionrevision() + kOrvaneLetter; }

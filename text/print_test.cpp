@@ -310,8 +310,8 @@ TEST_F(Printing, PrintfilesPrintsEachFileToAPdfWithoutADialog) {
   const SInt16 open = Npics;
   EXPECT_EQ(Printfiles({Spec("scan.tif")}, out), 1);
   EXPECT_EQ(Npics, open);
-  ASSERT_TRUE(fs::exists(out + "/scan.tif.pdf"));
-  const Rect b = darkbox(rasterise(out + "/scan.tif.pdf"));
+  ASSERT_TRUE(fs::exists(out + "/scan.pdf"));
+  const Rect b = darkbox(rasterise(out + "/scan.pdf"));
   EXPECT_EQ(b.right - b.left, 30);
 }
 

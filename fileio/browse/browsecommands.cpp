@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "state/activity.h"
 #include "base/filespecs.h"
 #include "base/keys.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-SInt16 roundAway(double v) { return SInt16(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 SInt16 shownPage() { return Info->StackInfo ? Info->StackInfo->CurrentSlice : 1; }
 
 // The record's 16-bit id, sign-extended, against the image's full id: an
@@ -44,7 +43,7 @@ bool contains(const Rect& r, SInt16 x, SInt16 y) { return x >= r.left && x < r.r
 
 template <typename F>
 void eachAt(Point local, F act) {
-  const SInt16 x = roundAway(Screentopixmaph(local.h)), y = roundAway(Screentopixmapv(local.v));
+  const SInt16 x = Roundaway(Screentopixmaph(local.h)), y = Roundaway(Screentopixmapv(local.v));
   for (SInt32 i = 0; i < Numbrrecords; ++i) {
     Browserec& r = Browseorvh[size_t(i)];
     if (onThisPage(r) && contains(r.R, x, y)) act(r);

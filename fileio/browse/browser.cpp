@@ -47,8 +47,6 @@ void printPage();
 SInt16 cellWidth() { return SInt16(FixedSize + 4); }
 SInt16 cellHeight() { return SInt16(FixedSize + (BrowseLabelBelowImage ? 14 : 4)); }
 
-SInt16 roundAway(double v) { return SInt16(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 // The thumbnail's outline, lineWidth pixels wide inside r, straight into the
 // page's pixels (as a framed rectangle selection is drawn; no selection, undo
 // or screen update for each of the thousands of frames of a folder).
@@ -396,8 +394,8 @@ void Browseorv() {
           PicInfo* img = Info;
           img->Changes = false;
           const single scale = BrowseFixedSize ? single(FixedSize) / single(img->ImageWidth) : single(1.0f / Reductionfactor);
-          const SInt16 w = roundAway(img->ImageWidth * double(scale));
-          const SInt16 h = roundAway(img->ImageHeight * double(scale));
+          const SInt16 w = Roundaway(img->ImageWidth * double(scale));
+          const SInt16 h = Roundaway(img->ImageHeight * double(scale));
           if (r.x + w > BrowseWinWidth) {
             r.x = 4;
             r.y = SInt16(r.y + rowHeight + 4 + (BrowseLabelBelowImage ? CurrentSize : 0));
@@ -411,7 +409,7 @@ void Browseorv() {
           if (oldPos >= 0) selected = oldPos < Numbrrecords ? !Browseorvh[size_t(oldPos)].Ignore : false;
           Rect thumb{0, 0, 0, 0};
           if (!full && selected) Copyimageintowindow(img, r.browse, scale, r.x, r.y, thumb);
-          const SInt16 n = roundAway(1.6 * FixedSize / CurrentSize);
+          const SInt16 n = Roundaway(1.6 * FixedSize / CurrentSize);
           const Str255 label = BrowseLabelComment ? img->FileComment : Str255(d.Fspec.name);
           Textstr = Str255(std::string(label.view().substr(0, size_t(std::max<SInt16>(0, n)))));
           Getridofwindow(img);

@@ -132,13 +132,7 @@ SInt16 textWidth(PicInfo* p, const Str255& s) {
   return w;
 }
 
-std::string fixed(double v, int width, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", width, decimals, v);
-  return b;
-}
-
-SInt16 roundAway(double v) { return SInt16(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+std::string fixed(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
 
 // The file number, scan size, bias and current written onto the opened image.
 void labelImage(PicInfo* p) {
@@ -153,7 +147,7 @@ void labelImage(PicInfo* p) {
     CurrentSize = SInt16(CurrentSize * 4);
     const SInt16 tw = textWidth(p, number), size = CurrentSize;
     const SInt16 base = SInt16((h + size) / 2);
-    if (w > roundAway(1.2 * tw) && h > roundAway(1.2 * size))
+    if (w > Roundaway(1.2 * tw) && h > Roundaway(1.2 * size))
       Drawtextstring(number, Point{base, SInt16((w - tw) / 2)}, 0);
     Rect band{SInt16(base + 5 - size), SInt16((w - tw) / 2), SInt16(base + 5), SInt16((w + tw) / 2)};
     SectRect(&band, &p->PicRect, &band);

@@ -6,6 +6,7 @@
 
 #include "base/infowindow.h"
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/pathnames.h"
 #include "base/prompts.h"
 #include "base/textservices.h"
@@ -32,11 +33,7 @@ namespace {
 constexpr SInt16 kInfoWidth = 350;
 
 // w:d of the list: fixed point, d decimals, at least w characters.
-Str255 fixed(double v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, std::clamp(d, 0, 12), v);
-  return Str255(b);
-}
+Str255 fixed(double v, int w, int d) { return Str255(Fixedtext(v, w, std::clamp(d, 0, 12))); }
 Str255 num(SInt64 v) { return Str255(std::to_string(v)); }
 
 struct Pen {

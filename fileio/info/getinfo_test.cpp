@@ -121,10 +121,15 @@ TEST_F(Getinfotest, AnOwnTiffNamesTheVersionThatWroteIt) {
   Fileitem(8);
   const std::vector<UInt8> f = tiffgen::Load(Path("v.tif"));
   ASSERT_GT(f.size(), 256u + 170);
-  EXPECT_EQ(f[256 + 168] | (f[256 + 169] << 8), kOrvaneVersionNumber);
-  EXPECT_EQ(kOrvaneVersionNumber, 20310);
-  EXPECT_EQ(Infoversiontext(SInt16(kOrvaneVersionNumber), kOrvaneVersion).str(), "Orvane " + Orvaneversionrevision());
-  EXPECT_EQ(Infoversiontext(20000, 203).str(), "Orvane 200-0");
+  const SInt16 written = SInt16(f[256 + 168] | (f[256 + 169] << 8));
+  EXPECT_EQ(written, kOrvaneVersionNumber);
+  // What Get Info makes of the number in the file: the running version.
+  EXPECT_EQ(Infoversiontext(written, SInt16(f[256 + 12] | (f[256 + 13] << 8))).str(), "Orvane " + Orvaneversionrevision());
+  // Version numbers of other writers: the version, a dash and the revision.
+  struct Case { SInt16 number; const char* text; };
+  for (const Case& c : {Case{20310, "Orvane 203-1"}, Case{20320, "Orvane 203-2"}, Case{20000, "Orvane 200-0"},
+                        Case{19310, "Orvane 193-1"}, Case{20300, "Orvane 203-0"}})
+    EXPECT_EQ(Infoversiontext(c.number, 203).str(), c.text) << c.number;
 }
 
 // An image saved as the program's own file and opened again: no compensation

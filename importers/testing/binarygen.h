@@ -15,14 +15,13 @@ namespace bingen {
 using Bytes = std::vector<uint8_t>;
 
 inline void Put(Bytes& b, size_t at, const void* p, size_t n) {
-  // Grown into a new buffer: g++ 12 takes a resize followed by the copy for
-  // a write past the old end and warns falsely (-Warray-bounds) at -O3.
+  // A write past the end grows the bytes with zeros, the room at least
+  // doubled so that a file written field after field takes linear time.
   if (b.size() < at + n) {
-    Bytes grown(at + n, 0);
-    std::copy(b.begin(), b.end(), grown.begin());
-    b.swap(grown);
+    if (b.capacity() < at + n) b.reserve(std::max(at + n, 2 * b.capacity()));
+    b.insert(b.end(), at + n - b.size(), uint8_t(0));
   }
-  std::memcpy(b.data() + at, p, n);
+  std::copy_n(static_cast<const uint8_t*>(p), n, b.begin() + std::ptrdiff_t(at));
 }
 inline void Put16(Bytes& b, size_t at, int32_t v) {
   const uint8_t x[2] = {uint8_t(v), uint8_t(v >> 8)};

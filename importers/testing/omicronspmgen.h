@@ -86,13 +86,31 @@ inline bingen::Bytes Data(const Scan& s) {
 // The spectrum sample k of the pixel at column x, line r from the bottom.
 inline int Spectrum(const Scan& s, int x, int r, int k) { return 32768 + (r * s.width + x) * 10 + k; }
 
-inline bingen::Bytes Spectra(const Scan& s) {
+// The spectroscopy file whose sample k of column x, line r from the bottom
+// is sample(x, r, k).
+template <class Sample>
+bingen::Bytes Spectra(const Scan& s, Sample sample) {
   bingen::Bytes b(size_t(s.width) * size_t(s.height) * size_t(s.stspoints) * 2, 0);
   for (int r = 0; r < s.height; ++r)
     for (int x = 0; x < s.width; ++x)
       for (int k = 0; k < s.stspoints; ++k)
-        bingen::Put16(b, (size_t(r * s.width + x) * size_t(s.stspoints) + size_t(k)) * 2, Spectrum(s, x, r, k));
+        bingen::Put16(b, (size_t(r * s.width + x) * size_t(s.stspoints) + size_t(k)) * 2, sample(x, r, k));
   return b;
+}
+inline bingen::Bytes Spectra(const Scan& s) {
+  return Spectra(s, [&s](int x, int r, int k) { return Spectrum(s, x, r, k); });
+}
+
+// A spectroscopy grid of width x height pixels at the default increments,
+// points bias points a pixel.
+inline Scan Grid(int width, int height, int points) {
+  Scan s;
+  s.width = width;
+  s.height = height;
+  s.scanx = s.incx * float(width);
+  s.scany = s.incy * float(height);
+  s.stspoints = points;
+  return s;
 }
 
 }  // namespace omspmgen

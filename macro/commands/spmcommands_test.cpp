@@ -42,6 +42,7 @@
 #include "spm/luts.h"
 #include "spm/roughness.h"
 #include "spm/xycalib.h"
+#include "spm/zcalib.h"
 #include "stacks/stackcommands.h"
 #include "state/settings.h"
 #include "text/batch.h"
@@ -201,7 +202,8 @@ TEST_F(Spmmacros, CommandsGiveWhatTheirMenuItemsGive) {
          ASSERT_TRUE(ChooseMenuItem("Windows > Window Size > 1:2"));
          Play();
        }},
-      // Three step heights measured before; the known height typed into its dialog.
+      // Three step heights measured before; the known height typed into its
+      // dialog, which the macro shows too (the height set before is not used).
       {"recalibratez", "SPM > Calibration > Recalibrate Z…", 0, [] { TypeInItem(16, "0.45"); ClickItem(1); },
        [] {
          Resetcounter();
@@ -211,8 +213,10 @@ TEST_F(Spmmacros, CommandsGiveWhatTheirMenuItemsGive) {
            User4[size_t(Mcount)] = 0.01f;
          }
          UseCalibHeight = true;
+         Calstepheight = 0.9f;
          Info->isSPM = true;  // the menu offers it for scanning-probe images
-       }},
+       },
+       false, true},
       {"recalibratex(20, 20, 20, 44, 60, 44, 20, 30, 90, 1, 1)", "SPM > Calibration > Recalibrate XY…", 0,
        [] { TypeInItem(6, "20"); TypeInItem(7, "30"); TypeInItem(8, "90"); ClickItem(1); },
        [] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -268,7 +269,7 @@ TEST_F(DialogTest, ParamTextFillsTheAlertAndTheButtonClickedIsAnswered) {
       pixels[i] = Area(c);
       if (i == 0) {
         GetWindowBounds(alert, kWindowStructureRgn, &c);
-        drive::Screenshot(std::string(ORVANE_SOURCE_DIR) + "/build/alert_caution.png", &c);
+        drive::Screenshot((std::filesystem::temp_directory_path() / "alert_caution.png").string(), &c);
       }
       dialogdrive::ClickAlertItem(SInt16(2 - i));
     });
@@ -416,7 +417,7 @@ TEST_F(DialogTest, EveryItemKindDraws) {
   EndUpdate(d);
   Rect frame;
   GetWindowBounds(d, kWindowStructureRgn, &frame);
-  std::string path = std::string(ORVANE_SOURCE_DIR) + "/build/dialog_items.png";
+  const std::string path = (std::filesystem::temp_directory_path() / "dialog_items.png").string();
   EXPECT_TRUE(drive::Screenshot(path, &frame));
   // The user item's drawing and the checked box's mark are on the screen.
   Rect c;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -68,9 +69,21 @@ std::string desktopFolder() {
   return home ? home : "/tmp";
 }
 
+// The PDF file's name for a document: its title without the file's own
+// extension ("scan.tif" gives "scan.pdf"); a title whose last dot does not
+// start a short extension of letters and digits ("2.5 nm") is kept whole.
+std::string pdfName(const std::string& job) {
+  const size_t dot = job.rfind('.');
+  if (dot == std::string::npos || dot == 0 || job.size() - dot - 1 == 0 || job.size() - dot - 1 > 5) return job + ".pdf";
+  for (size_t i = dot + 1; i < job.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(job[i]))) return job + ".pdf";
+  return job.substr(0, dot) + ".pdf";
+}
+
 // A file name that doesn't exist yet in folder: name.pdf, name 2.pdf ...
 std::string freshPDFPath(const std::string& folder, const std::string& job) {
-  std::string base = job.empty() ? std::string("untitled") : job;
+  std::string base = pdfName(job.empty() ? std::string("untitled") : job);
+  base.resize(base.size() - 4);
   for (char& c : base)
     if (c == '/') c = ':';
   namespace fs = std::filesystem;
@@ -379,7 +392,7 @@ OSStatus PMPrintDialog(PMPrintSettings settings, PMPageFormat format, Boolean* a
     NavDialogOptions o;
     NavGetDefaultDialogOptions(&o);
     o.windowTitle = "Save as PDF";
-    o.savedFileName = Str255(Utf8ToMacRoman(settings->jobName + ".pdf"));
+    o.savedFileName = Str255(Utf8ToMacRoman(pdfName(settings->jobName)));
     NavReplyRecord reply;
     if (NavPutFile(nullptr, &reply, &o, nullptr, FOUR_CHAR("PDF "), FOUR_CHAR("prvw"), nullptr) != noErr ||
         !reply.validRecord || reply.selection.empty())

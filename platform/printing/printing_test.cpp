@@ -112,4 +112,31 @@ TEST_F(PrintingLayer, WithoutAPrinterTheDefaultSettingsWriteAFreshPdfNamedAfterT
   PMEnd();
 }
 
+// The PDF takes the document's title without the file's extension; a title
+// whose last dot starts no short extension stays whole.
+TEST_F(PrintingLayer, APdfIsNamedAfterTheDocumentWithoutItsExtension) {
+  if (!PMPrinterNames().empty()) GTEST_SKIP() << "a printer takes the jobs";
+  PMBegin();
+  PMPageFormat f = nullptr;
+  PMNewPageFormat(&f);
+  PMDefaultPageFormat(f);
+  struct Case { const char* job; const char* pdf; };
+  for (const Case& c : {Case{"scan.tif", "scan.pdf"}, Case{"scan.001", "scan.pdf"}, Case{"x.tif.gz", "x.tif.pdf"},
+                        Case{"Height 2.5 nm", "Height 2.5 nm.pdf"}, Case{".notes", ".notes.pdf"},
+                        Case{"a.extension", "a.extension.pdf"}, Case{"ends.", "ends..pdf"}, Case{"", "untitled.pdf"}}) {
+    PMPrintSettings s = nullptr;
+    PMNewPrintSettings(&s);
+    PMSetJobName(s, c.job);
+    PMDefaultPrintSettings(s);
+    PMPrintContext ctx = nullptr;
+    ASSERT_EQ(PMBeginDocument(s, f, &ctx), kPMNoError);
+    ASSERT_EQ(PMEndDocument(ctx), kPMNoError);
+    EXPECT_TRUE(fs::exists(dir_ + "/" + c.pdf)) << c.job;
+    fs::remove(dir_ + "/" + c.pdf);
+    PMDisposePrintSettings(s);
+  }
+  PMDisposePageFormat(f);
+  PMEnd();
+}
+
 }  // namespace
