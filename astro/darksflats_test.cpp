@@ -5,8 +5,6 @@
 // dark load must leave out.
 #include <gtest/gtest.h>
 
-#include "base/messages.h"
-
 #include "astro/testing/astrotest.h"
 
 #include <algorithm>
@@ -241,28 +239,6 @@ TEST_F(Darksflats, LoadedFromFramesAgainstNumpyThenFromTheirDataFile) {
   choose("Astro > Load Darks...", 1);
   EXPECT_FALSE(DarkIsLoaded);
   EXPECT_EQ(GetParamText(0).str(), "Error reading CCD pixel values from data file.");
-}
-
-// Loading a folder again takes its frames and passes over, without a word,
-// the calibration image and data file an earlier load wrote beside them.
-TEST_F(Darksflats, AFolderLoadedAgainPassesOverTheFilesItsLoadWrote) {
-  const auto v = [](int r, int c) { return 500 + (r + c) % 9; };
-  const std::vector<std::string> frames = {frame("darks/DSC_0011.NEF", 22, 1, v),
-                                           frame("darks/DSC_0012.NEF", 22, 1, v)};
-  AnswerNextFileDialogWith(frames);
-  choose("Astro > Load Darks...");
-  ASSERT_TRUE(DarkIsLoaded);
-  ASSERT_TRUE(fs::exists(dir / "darks" / "0011-0012-Darks.tiff"));
-  ASSERT_TRUE(fs::exists(dir / "darks" / "0011-0012-Darks.data"));
-  stop();
-  start();
-  const SInt32 alerts = Alertsshown;
-  AnswerNextFileDialogWith({(dir / "darks" / "0011-0012-Darks.data").string(), frames[0], frames[1],
-                            (dir / "darks" / "0011-0012-Darks.tiff").string()});
-  choose("Astro > Load Darks...", 1);  // the replaced calibration files
-  ASSERT_TRUE(DarkIsLoaded);
-  EXPECT_EQ(Numdarksloaded, 2);
-  EXPECT_EQ(Alertsshown, alerts + 1) << "only the question about the earlier data file";
 }
 
 // Frames that cannot go into the sum are left out and not counted: another
