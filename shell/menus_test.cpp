@@ -435,6 +435,18 @@ TEST_F(Menus, AlwaysAvailableModuleItemsStaySoWhateverIsInFront) {
   EXPECT_FALSE(enabled(Briscamenuh, Menu::Brisca::LipidBodies)) << "Lipid Bodies needs a single image or RGB";
 }
 
+// A script's "menu option ..." reaches the items that exist, or read
+// otherwise, only while Option is held, as a person's choice does.
+TEST_F(Menus, ScriptedChoicesWithOptionFindTheOptionItems) {
+  start({kAstroMarker});
+  script("menu option Astro > Process Raw Images + Diagnostics\ndialog click 2\n");  // its options, cancelled
+  EXPECT_FALSE(OptionKeyWasDown) << "let go with the choice";
+  Str255 t;
+  lookIntoMenu(kAstroMenuID);
+  GetMenuItemText(Astromenuh, Menu::Astro::ProcessRawImages, t);
+  EXPECT_EQ(t.str(), "Process Raw Images") << "without Option the plain text again";
+}
+
 // With the border in pixels chosen, the width is a whole number of pixels
 // from 0 up: anything else is refused by name and the dialog stays open.
 TEST_F(Menus, AddBorderRefusesABorderThatIsNoWidth) {
