@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/testing/images.h"
 #include "cells/cellrun.h"
 #include "cells/testing/cellstest.h"
 #include "shell/testing/headlessrun.h"
@@ -163,7 +164,7 @@ TEST_F(Parasites, EveryLayoutAndSizeCountsTheGeneratorsParasites) {
         EXPECT_EQ(second, SInt32(c.s.parasites.size())) << c.name << ": the labelling agrees";
       }
     }
-    while (Npics > 0) Getridofwindow(Info);
+    Closeallimagesquietly();
   }
 }
 

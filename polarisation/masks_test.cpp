@@ -1,4 +1,5 @@
 #include "polarisation/masks.h"
+#include "display/testing/images.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class Masks : public Kestratest {
     EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
     Play();
     EXPECT_TRUE(fs::exists(Path("m7.kvpstack")));
-    while (Npics > 0) Getridofwindow(Info);
+    Closeallimagesquietly();
     FSSpec spec;
     FSSpecFromPath(Path("m7.kvpstack"), &spec);
     EXPECT_TRUE(Doopen(spec));
