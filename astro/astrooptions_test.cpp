@@ -181,7 +181,9 @@ TEST_F(Astromenu, OkDimmedForWantOfAFolderSaysWhatToChoose) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].texts[0], "<< No Folder Selected: click Folder... to choose where the frames go >>");
   EXPECT_FALSE(seen[0].ok);
-  EXPECT_NE(seen[1].texts[0].find(dir.filename().string()), std::string::npos) << seen[1].texts[0];
+  // The folder as Get Info names paths: the system's, from "/".
+  EXPECT_TRUE(seen[1].texts[0].starts_with("/") && seen[1].texts[0].ends_with("/" + dir.filename().string()))
+      << seen[1].texts[0];
   EXPECT_TRUE(seen[1].ok);
 }
 

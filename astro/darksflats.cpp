@@ -70,6 +70,16 @@ void fromBlock(const std::vector<SInt16>& block, Rawplane<SInt16>& p) {
     std::copy_n(block.begin() + SInt64(r) * kMosaicCols, p.width, p.v.begin() + SInt64(r) * p.width);
 }
 
+}  // namespace
+
+bool Iscalibfilename(std::string_view name) {
+  for (const char* end : {"Darks.data", "Flats.data", "-Darks.tiff", "-Flats.tiff"})
+    if (endsWithNoCase(name, end)) return true;
+  return false;
+}
+
+namespace {
+
 // Opens the chosen raw frames one by one into the sums; false when nothing
 // was chosen. dataFile is set when the choice is one data file of the kind.
 bool openFrames(bool darks, bool& dataFile) {
@@ -93,9 +103,9 @@ bool openFrames(bool darks, bool& dataFile) {
                                     Remainingtimetext(i, count, UInt32(SInt32(TickCount()) - start)));
     }
     if (Commandperiod()) break;
-    // The data files made from earlier frames lie among them: no frames.
-    if (endsWithNoCase(Fspecarray[i].name.view(), "Darks.data") || endsWithNoCase(Fspecarray[i].name.view(), "Flats.data"))
-      continue;
+    // The calibration images and data files made from earlier frames lie
+    // among them (Makecalibimage): no frames, passed over without a word.
+    if (Iscalibfilename(Fspecarray[i].name.view())) continue;
     const SInt32 before = Storedrawframes;
     FileSpec = Fspecarray[i];
     Doopen(Fspecarray[i]);

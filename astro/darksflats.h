@@ -3,6 +3,8 @@
 // as a calibration image saved as an own TIFF, and kept in a data file that
 // a later night loads in place of the frames.
 #pragma once
+#include <string_view>
+
 #include "platform/pstring.h"
 #include "platform/types.h"
 
@@ -14,6 +16,9 @@ inline Str255 Astrofirstnumstr, Astrolastnumstr;
 
 void Loaddarks();
 void Loadflats();
+// A file a load wrote beside its frames (the calibration image, the data
+// file), which a later load of the folder passes over.
+bool Iscalibfilename(std::string_view name);
 
 // The arithmetic, over the frame of Dslrwidth x Dslrheight in the planes.
 void Averagedarks(SInt32 n);

@@ -3,6 +3,8 @@
 // saved beside them; a damaged frame is skipped and not counted.
 #include <gtest/gtest.h>
 
+#include "base/messages.h"
+
 #include "astro/testing/astrotest.h"
 
 #include <algorithm>
@@ -419,9 +421,10 @@ TEST_F(Rawprocess, CameraFramesWithDarksAndFlatsAreSavedWhereTheyAre) {
   Str255 shown;  // the item names the loaded darks until Option is held
   GetMenuItemText(Astromenuh, 3, shown);
   ASSERT_TRUE(ChooseMenuItem("Astro > " + shown.str(), error, optionKey)) << error;
-  dialogdrive::ClickAlertItem(1);  // the calibration image is no raw frame: left out
+  const SInt32 alerts = Alertsshown;
   dialogdrive::ClickAlertItem(1);  // the data file made again replaces the earlier one
   Play();
+  EXPECT_EQ(Alertsshown, alerts + 1) << "the calibration image is passed over without a word";
   EXPECT_EQ(GetParamText(0).str(), "Replace the earlier data file \"0041-0042-Darks.data\"?");
   EXPECT_EQ(Numdarksloaded, 2);
   EXPECT_TRUE(DarkIsLoaded);

@@ -40,22 +40,6 @@ bool isRgbStack(const PicInfo* p) {
   return p && p != NoInfo && p->StackInfo && p->StackInfo->StackType == 1 && p->StackInfo->nSlices >= 3;
 }
 
-// The 3 x 3 filters leave the outermost rows and columns as they were: in a
-// sky whose interior the edge filter takes to nothing, that frame alone
-// would stand out, the same in both squares, and pull the correlation to no
-// shift. It takes the values just inside it.
-void replicateborder(PicInfo* p) {
-  const SInt32 w = p->ImageWidth, h = p->ImageHeight, rb = p->RowBytes;
-  if (w < 3 || h < 3) return;
-  UInt8* px = reinterpret_cast<UInt8*>(p->PixelBase);
-  for (SInt32 y = 0; y < h; ++y) {
-    px[SInt64(y) * rb] = px[SInt64(y) * rb + 1];
-    px[SInt64(y) * rb + w - 1] = px[SInt64(y) * rb + w - 2];
-  }
-  std::memcpy(px, px + rb, size_t(w));
-  std::memcpy(px + SInt64(h - 1) * rb, px + SInt64(h - 2) * rb, size_t(w));
-}
-
 // The transform of the edges of the centred square of slice n, or nil: the
 // copy is smoothed twice and its edges found and stretched first.
 PicInfo* edgeTransform(PicInfo* stack, SInt16 n, SInt16 side, bool draw) {
@@ -65,7 +49,7 @@ PicInfo* edgeTransform(PicInfo* stack, SInt16 n, SInt16 side, bool draw) {
     Dofindedges();
     Enhancecontrast();
     Applylookuptable();
-    replicateborder(Info);
+    Replicateborder(Info);
   });
 }
 

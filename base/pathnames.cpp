@@ -112,6 +112,12 @@ Str255 Abbrevfolderpath(const FSSpec& spec, SInt16 n) {
   return shortened(Str255(Utf8ToMacRoman(folder)), n);
 }
 
+Str255 Abbrevsystempath(const FSSpec& spec, SInt16 n) {
+  const std::string path = FSSpecToPath(spec);
+  if (path.empty()) return Str255();
+  return shortened(Str255(Utf8ToMacRoman(path)), n);
+}
+
 bool Needtoswapnames(const Str63& a, const Str63& b) {
   std::string_view sa = a.view(), sb = b.view();
   for (int pass = 0; pass < 31; ++pass) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -199,6 +200,13 @@ void calibitems(const PicInfo* p) {
   check(68, Leedgamma != 1);
 }
 
+// A whole number from lo to hi typed into the front dialog's field becomes
+// v; any other entry leaves v, for OK to refuse by name.
+void typedinrange(SInt16 item, SInt32 lo, SInt32 hi, SInt16& v) {
+  double t = 0;
+  if (Readtypednumber(Getdstring(Dlogref, item), t, true) && t >= lo && t <= hi) v = SInt16(t);
+}
+
 // Return or Enter for OK, Escape for Cancel; the arrow keys step the
 // focused energy through the stack's frames.
 bool calibfilter(DialogPtr, EventRecord* e, SInt16* item) {
@@ -335,6 +343,8 @@ SInt16 extractiondialog(const PicInfo* p) {
     Setdialognum(34, SpotRadiusFixSize);
   };
   setnumbers();
+  Namednumberfield(Dlogref, 9, "the largest integer order", 0, kBulkRange, true);
+  Namednumberfield(Dlogref, 34, "the spot radius", 1, kSpotHalf - 1, true);
   Setpopupmenuitem(Dlogref, 30, LEEDexpCreator);
   auto read16 = [](SInt16& v) { v = SInt16(std::clamp<SInt32>(Getdialognum(), -32768, 32767)); };
   do {
@@ -370,13 +380,13 @@ SInt16 extractiondialog(const PicInfo* p) {
       case 28: OutputIVonly = !OutputIVonly; break;
       case 32:
       case 33: SpotRadiusFixed = !SpotRadiusFixed; break;
-      case 9: read16(MaxIntegerOrder); break;
+      case 9: typedinrange(9, 0, kBulkRange, MaxIntegerOrder); break;
       case 11: MaxFracOrder = Getdialogreal(); break;
       case 13: read16(LEEDIVmin); break;
       case 15: read16(LEEDIVmax); break;
       case 22: read16(PlotLEEDwidth); break;
       case 23: read16(PlotLEEDheight); break;
-      case 34: read16(SpotRadiusFixSize); break;
+      case 34: typedinrange(34, 1, kSpotHalf - 1, SpotRadiusFixSize); break;
       case 30: LEEDexpCreator = Getpopupmenuitem(Dlogref, 30); break;
       case 39: Dohelpbutton(); break;
       default: break;
@@ -436,6 +446,7 @@ SInt16 onespotdialog(PicInfo* p) {
   Setdialognum(17, LEEDIVmin);
   Setdialognum(19, LEEDIVmax);
   Setdialognum(24, SpotRadiusFixSize);
+  Namednumberfield(Dlogref, 24, "the spot radius", 1, kSpotHalf - 1, true);
   Setdialognum(28, PlotLEEDwidth);
   Setdialognum(30, PlotLEEDheight);
   Setdialogtext(38, Oneleedivspot);
@@ -481,7 +492,7 @@ SInt16 onespotdialog(PicInfo* p) {
       case 19: read16(LEEDIVmax); break;
       case 22:
       case 23: SpotRadiusFixed = !SpotRadiusFixed; break;
-      case 24: read16(SpotRadiusFixSize); break;
+      case 24: typedinrange(24, 1, kSpotHalf - 1, SpotRadiusFixSize); break;
       case 26: DisplayIVcurves = !DisplayIVcurves; break;
       case 28: read16(PlotLEEDwidth); break;
       case 30: read16(PlotLEEDheight); break;

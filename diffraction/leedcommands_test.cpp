@@ -4,6 +4,8 @@
 // and written; the written files read back by a second program.
 #include <gtest/gtest.h>
 
+#include "base/messages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -434,6 +436,36 @@ TEST_F(Leedcommands, DialogSettingsSurviveARestart) {
   EXPECT_EQ(PlotLEEDheight, 250);
   EXPECT_EQ(LEEDIVmin, 41);
   EXPECT_EQ(LEEDIVmax, 49);
+}
+
+// A spot radius beyond the spot finder's disk or an order beyond the bulk
+// range is refused by name (it was clamped without a word); the dialog
+// stays open and nothing is extracted.
+TEST_F(Leedcommands, ExtractionRefusesRadiiAndOrdersOutOfRange) {
+  PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
+  ASSERT_TRUE(p);
+  setenergies("40", "51");
+  Calibenergy[1] = 41, Calibenergy[2] = 45, Calibenergy[3] = 50;
+  SpotRadiusFixed = true;
+  ExtractAllVisible = false;
+  const SInt16 radius = SpotRadiusFixSize, order = MaxIntegerOrder;
+  struct Case {
+    SInt16 item;
+    const char* typed;
+  } cases[] = {{34, "0"}, {34, "500"}, {34, "24"}, {9, "99"}, {9, "-1"}};
+  for (const Case& c : cases) {
+    choose("LEED > Extract I-V Curves...");
+    dialogdrive::TypeInItem(c.item, c.typed);
+    dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::ClickItem(2);
+    const SInt32 alerts = Alertsshown;
+    Play();
+    EXPECT_EQ(Alertsshown, alerts + 1) << c.typed;
+    EXPECT_TRUE(named(logs, "LEED I-V exlog").empty()) << c.typed << ": nothing extracted";
+    EXPECT_EQ(SpotRadiusFixSize, radius) << c.typed;
+    EXPECT_EQ(MaxIntegerOrder, order) << c.typed;
+  }
 }
 
 // The table rows of a one-spot data file: "E iSpot Xpos Ypos iSpot2".

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -390,6 +391,8 @@ SInt16 Askbordersize() {
   const SInt16 keepSize = Bordersize;
   const SInt32 keepPixels = Borderpixels;
   Displaydialog(kAddBorderDialog);
+  Setdnum(Dlogref, 7, Borderpixels);
+  Namednumberfield(Dlogref, 7, "the border width", 0, MaxPicWidth, true);
   auto show = [&]() {
     for (SInt16 k = 3; k <= 6; ++k) Setdialogcontrol(k, Bordersize == k - 3 ? 1 : 0);
     if (Bordersize == 3) {
@@ -403,7 +406,9 @@ SInt16 Askbordersize() {
   do {
     ModalDialog(Filterproc, &Itemhit);
     if (Itemhit >= 3 && Itemhit <= 6) Bordersize = SInt16(Itemhit - 3);
-    if (Itemhit == 7) Borderpixels = std::clamp<SInt32>(Getdialognum(), 0, MaxPicWidth);
+    double typed = 0;
+    if (Itemhit == 7 && Readtypednumber(Getdstring(Dlogref, 7), typed, true) && typed >= 0 && typed <= MaxPicWidth)
+      Borderpixels = SInt32(typed);
     if (Itemhit == 2) {
       Bordersize = keepSize;
       Borderpixels = keepPixels;

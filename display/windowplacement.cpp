@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "platform/textutils.h"
@@ -199,10 +200,23 @@ void drawPreview(DialogRecord* d, SInt16 item) {
 }
 
 // Sets an edit item to n unless it already reads n (so typing is not disturbed).
-void showNumber(SInt16 item, SInt32 n) {
-  SInt32 shown = 0;
-  StringToNum(Getdialogtext(item), shown);
-  if (shown != n || Getdialogtext(item).empty()) Setdialognum(item, n);
+// The width limits and the margins: whole pixels from 0 up.
+constexpr double kMostpixels = 32767;
+
+// A number typed into a field of the dialog, when it is one in its range.
+bool typedPixels(SInt16 item, SInt16& v) {
+  double t = 0;
+  if (!Readtypednumber(Getdialogtext(item), t, true) || t < 0 || t > kMostpixels) return false;
+  v = SInt16(t);
+  return true;
+}
+
+// The field shows n, unless it holds an entry that is no width (left as
+// typed for OK to refuse) and force is not set.
+void showNumber(SInt16 item, SInt32 n, bool force = false) {
+  SInt16 shown = 0;
+  if (!typedPixels(item, shown) && !force) return;
+  if (shown != n || force) Setdialognum(item, n);
 }
 
 }  // namespace
@@ -228,6 +242,13 @@ void Dowindowoptions() {
   SetUserItemProc(d, 24, drawPreview);
   Setdialognum(9, Autoresizehighlimit);
   Setdialognum(11, Autoresizelowlimit);
+  Setdialognum(25, Avoidright);
+  Setdialognum(27, Avoidbottom);
+  Namednumberfield(d, 9, "the width to reduce above", 0, kMostpixels, true);
+  Namednumberfield(d, 11, "the width to enlarge below", 0, kMostpixels, true);
+  Namednumberfield(d, 25, "the right margin", 0, kMostpixels, true);
+  Namednumberfield(d, 27, "the bottom margin", 0, kMostpixels, true);
+  bool defaults = false;
   // The high limit takes the typing; while its field is hidden the right margin does.
   Selectalldialogitemtext(Autoresizeafterload ? 9 : 25);
   bool redraw = false;
@@ -247,8 +268,9 @@ void Dowindowoptions() {
     }
     Avoidright = SInt16(Limit(Avoidright, 0, halfW));
     Avoidbottom = SInt16(Limit(Avoidbottom, 0, halfH));
-    showNumber(25, Avoidright);
-    showNumber(27, Avoidbottom);
+    showNumber(25, Avoidright, defaults);
+    showNumber(27, Avoidbottom, defaults);
+    defaults = false;
     Rect usable = screen;
     usable.right = SInt16(usable.right - (Avoidright / 5 + 2));
     usable.bottom = SInt16(usable.bottom - (Avoidbottom / 5 + 2));
@@ -280,16 +302,16 @@ void Dowindowoptions() {
         Autoresizeafterload = !Autoresizeafterload;
         Selectalldialogitemtext(Autoresizeafterload ? 9 : 25);
         break;
-      case 9: Autoresizehighlimit = SInt16(Limit(Getdialognum(), 0, 32767)); break;
-      case 11: Autoresizelowlimit = SInt16(Limit(Getdialognum(), 0, 32767)); break;
+      case 9: typedPixels(9, Autoresizehighlimit); break;
+      case 11: typedPixels(11, Autoresizelowlimit); break;
       case 13: case 14: case 15: case 16: Autoreductionfactor = SInt16(18 - Itemhit); break;
       case 17: case 18: case 19: case 20: Autoexpandfactor = SInt16(18 - Itemhit); break;
-      case 25: Avoidright = SInt16(Limit(Getdialognum(), -32767, 32767)); break;
-      case 27: Avoidbottom = SInt16(Limit(Getdialognum(), -32767, 32767)); break;
+      case 25: typedPixels(25, Avoidright); break;
+      case 27: typedPixels(27, Avoidbottom); break;
       case 33:
         Avoidright = 80;
         Avoidbottom = 60;
-        redraw = true;
+        redraw = defaults = true;
         break;
       case 34: Dohelpbutton(); break;
       default: break;

@@ -14,7 +14,11 @@
 #include "importers/testing/readertest.h"
 #include "importers/testing/planetarygen.h"
 #include "importers/testing/semgen.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
 #include "state/settings.h"
@@ -254,6 +258,25 @@ TEST_F(Sem, ResizeKeepsTheScaleAndTheSemOptionsDialogKeepsOrCancels) {
   EXPECT_EQ(VideoStandard, 1);
   EXPECT_TRUE(Autoresizeafterload);
   EXPECT_EQ(Autoreductionfactor, 5);
+  // The buttons say what their help tags say: the video standard, the size
+  // the window is reduced to.
+  std::vector<std::string> titles;
+  RegisterScriptVerb("semtitles", [&titles](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    if (!d) return "no dialog";
+    for (SInt16 i : {7, 8, 12, 13, 14, 15}) {
+      ControlHandle c = nullptr;
+      Str255 t;
+      if (GetDialogItemAsControl(d, i, &c) == noErr && c) GetControlTitle(c, t);
+      titles.push_back(t.str());
+    }
+    return "";
+  });
+  drive::Script("semtitles\n");
+  dialogdrive::ClickItem(2);
+  Domenuitem(Semmenuh, 12);
+  UnregisterScriptVerb("semtitles");
+  EXPECT_EQ(titles, (std::vector<std::string>{"PAL (1,024 lines)", "NTSC (912 lines)", "20%", "25%", "33%", "50%"}));
 }
 
 }  // namespace

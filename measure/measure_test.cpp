@@ -233,6 +233,75 @@ TEST_F(MeasureTest, CalibrationScalesAreasAndDensityConvertsValues) {
   EXPECT_EQ(User5[1], single(2 - 1000000));  // the unit column holds mm
 }
 
+// The text of each alert that comes up next, answered with OK.
+std::vector<std::string>& noteAlerts(int n) {
+  static std::vector<std::string> said;
+  said.clear();
+  RegisterScriptVerb("measurealert", [](const ScriptVerbCall&) {
+    if (DialogPtr d = GetDialogFromWindow(FrontWindow()); d && d->isAlert) {
+      Str255 t;
+      GetDrawnItemText(d, CountDITL(d), t);
+      said.push_back(t.str());
+    }
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "measurealert";
+    drive::Headless().queue(a);
+  }
+  return said;
+}
+
+// An entry that is no distance, scale or aspect ratio is refused with its
+// range and the field's name; the dialog stays open and Cancel leaves the
+// calibration as it was, whatever was typed on the way.
+TEST_F(MeasureTest, SetScaleRefusesNegativeAndNonNumericEntries) {
+  PicInfo* p = image(std::vector<std::string>(24, std::string(30, '+')));
+  dialogdrive::TypeInItem(kScaleUnitText, "mm");
+  dialogdrive::TypeInItem(kScalePixelsPerUnit, "2");
+  dialogdrive::ClickItem(1);
+  choose(kAnalyzeMenuID, 9);
+  ASSERT_DOUBLE_EQ(p->XScale, 2.0);
+  struct Case {
+    SInt16 item;
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {kScaleKnown, "-5", "\"-5\" is out of range. Please enter a number of at least 0 for the known distance."},
+      {kScalePixelsPerUnit, "-5",
+       "\"-5\" is out of range. Please enter a number of at least 0 for the pixels per unit."},
+      {kScaleMeasured, "-40",
+       "\"-40\" is out of range. Please enter a number of at least 0 for the measured distance."},
+      {kScaleAspect, "-2", "\"-2\" is out of range. Please enter a number of at least 0.0001 for the aspect ratio."},
+      {kScaleKnown, "abc", "\"abc\" is not a number. Please enter a number of at least 0 for the known distance."},
+  };
+  for (const Case& c : cases) {
+    dialogdrive::TypeInItem(kScaleMeasured, "100");
+    dialogdrive::TypeInItem(c.item, c.text);
+    dialogdrive::ClickItem(1);
+    std::vector<std::string>& said = noteAlerts(1);
+    dialogdrive::ClickItem(2);
+    choose(kAnalyzeMenuID, 9);
+    ASSERT_EQ(said.size(), 1u) << c.text;
+    EXPECT_EQ(said[0], c.said);
+    EXPECT_DOUBLE_EQ(p->XScale, 2.0) << c.text;
+    EXPECT_DOUBLE_EQ(p->PixelAspectRatio, 1.0) << c.text;
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+    EXPECT_EQ(p->XYUnit.view(), "mm");
+  }
+  // A number typed after a refusal is taken.
+  dialogdrive::TypeInItem(kScalePixelsPerUnit, "-5");
+  dialogdrive::ClickItem(1);
+  noteAlerts(1);
+  dialogdrive::TypeInItem(kScalePixelsPerUnit, "4");
+  dialogdrive::ClickItem(1);
+  choose(kAnalyzeMenuID, 9);
+  EXPECT_DOUBLE_EQ(p->XScale, 4.0);
+}
+
 // The line under the headings says what the columns are in, as long as
 // every row was measured in the same units.
 TEST_F(MeasureTest, ResultsHeadingsNameTheUnitsOfTheirColumns) {

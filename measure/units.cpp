@@ -8,6 +8,7 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/ports.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -150,25 +151,35 @@ void Setscale() {
   if (dialogUnit == kUnitPixel) Setdreal(d, kScalePixelsPerUnit, 1, 0);
   else Setdreal(d, kScalePixelsPerUnit, p->XScale, p->XScale == std::floor(p->XScale) ? 0 : 5);
   Setdstring(d, kScaleUnitText, p->XYUnit);
+  // A distance or a scale is not negative, an aspect ratio above 0; OK
+  // refuses any other entry, and while one is being typed the scale keeps
+  // the last number that was one.
+  constexpr double kMost = 3.4e38;
+  Namednumberfield(d, kScaleMeasured, "the measured distance", 0, kMost);
+  Namednumberfield(d, kScaleKnown, "the known distance", 0, kMost);
+  Namednumberfield(d, kScaleAspect, "the aspect ratio", 0.0001, kMost);
+  Namednumberfield(d, kScalePixelsPerUnit, "the pixels per unit", 0, kMost);
+  const auto typed = [d](SInt16 item, double lo, double& v) {
+    double t = 0;
+    if (!Readtypednumber(Getdstring(d, item), t) || t < lo) return false;
+    v = t;
+    return true;
+  };
   SelectDialogItemText(d, kScaleKnown, 0, 32767);
   do {
     ModalDialog(Filterproc, &Itemhit);
     const SInt16 item = Itemhit;
-    if (item == kScaleMeasured) measured = Getdreal(d, item);
-    if (item == kScaleKnown) known = Getdreal(d, item);
-    if (item == kScalePixelsPerUnit) {
-      measured = Getdreal(d, item);
+    bool entered = true;
+    if (item == kScaleMeasured) entered = typed(item, 0, measured);
+    if (item == kScaleKnown) entered = typed(item, 0, known);
+    if (item == kScalePixelsPerUnit && (entered = typed(item, 0, measured))) {
       known = 1;
       Setdreal(d, kScaleMeasured, measured, 2);
       Setdreal(d, kScaleKnown, known, 2);
     }
     if (item == kScaleAspect) {
-      double a = Getdreal(d, item);
-      if (!(a > 0)) {
-        Beep();
-        a = 1;
-      }
-      p->PixelAspectRatio = a;
+      double a = 0;
+      if (typed(item, 0.0001, a)) p->PixelAspectRatio = a;
     }
     if (item == kScaleUnitPopup) {
       const SInt32 before = dialogUnit;
@@ -196,7 +207,7 @@ void Setscale() {
       }
       Setdreal(d, kScaleKnown, known, 2);
     }
-    if (item == kScaleMeasured || item == kScaleKnown || item == kScalePixelsPerUnit) {
+    if (entered && (item == kScaleMeasured || item == kScaleKnown || item == kScalePixelsPerUnit)) {
       if (dialogUnit == kUnitPixel) {
         Puterror("Please select a measurent unit (not pixels) before setting or changing the scale.");
       } else if (measured > 0 && known > 0) {

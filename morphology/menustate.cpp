@@ -1,7 +1,6 @@
 // The menu state of morphology's analyses in the Brisca menu (steps of
 // shell/menuitemstate.h).
 #include "display/picinfo.h"
-#include "display/stackinfo.h"
 #include "shell/commands.h"
 #include "shell/menuitemstate.h"
 
@@ -24,14 +23,10 @@ const Optiontext kTexts[] = {
 }  // namespace
 
 void Updatemorphologyitems() {
-  // Always there; Cell Morphology not on a stack of another kind than RGB.
+  // Always there: each run opens the images it measures, whatever is in front.
   Enableitems({ParasiteCountingAnalysis, CellMorphologyAnalysis, MicrofibrilAnalysis, MicroneedleAnalysis,
                BlinkComparator});
   if (Zoominfront()) return;
-  if (Imageinfront()) {
-    const StackInfo* s = Info->StackInfo;
-    Enableitem(CellMorphologyAnalysis, !s || s->StackType == 1);
-  }
   Setoptionitemtexts(kTexts);
 }
 ORVANE_MENU_UPDATE(Updatemorphologyitems);

@@ -601,7 +601,11 @@ void Setcmaresults() {
   FieldWidth = 8;
   Precx = 1;
   Precz = 1;
-  SLogArrayFSpec = Makefspecinfolder(Str255("Log-") + Makedatetimesuffix() + ".txt", CellsLoadFolder);
+  // Named by the minute: a second run within it keeps the first one's log.
+  const Str255 stem = Str255("Log-") + Makedatetimesuffix();
+  SLogArrayFSpec = Makefspecinfolder(stem + ".txt", CellsLoadFolder);
+  for (int k = 2; k < 1000 && Fileexists(SLogArrayFSpec); ++k)
+    SLogArrayFSpec = Makefspecinfolder(stem + "-" + Str255(std::to_string(k).c_str()) + ".txt", CellsLoadFolder);
 }
 
 void Deletecmacrashlog() {

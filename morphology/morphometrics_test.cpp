@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "display/testing/images.h"
 #include "cells/testing/cellstest.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -24,6 +25,7 @@
 #include "morphology/testing/stopkeys.h"
 #include "platform/frontend/testing/driver.h"
 #include "display/closing.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -272,6 +274,22 @@ class CmaSession : public ::testing::Test {
   }
 };
 
+// Two single-image runs in one minute: the second log does not overwrite the first.
+TEST_F(CmaSession, TwoRunsInOneMinuteKeepTwoLogs) {
+  const fs::path dir = cellstest::Folder("cma-twice");
+  writeImage(dir / "parasites.tif");
+  for (int run = 0; run < 2; ++run) {
+    drive::Script("file " + (dir / "parasites.tif").string() + "\n");
+    cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::CellMorphologyAnalysis, false, true);
+    Closeallimagesquietly();
+  }
+  std::vector<std::string> logs;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("Log-", 0) == 0) logs.push_back(Slurp(e.path()));
+  ASSERT_EQ(logs.size(), 2u);
+  for (const std::string& l : logs) EXPECT_NE(l.find("Morphology Analysis End"), std::string::npos);
+}
+
 TEST_F(CmaSession, GeneratedParasitesAreMeasuredAndTyped) {
   const fs::path dir = cellstest::Folder("cma");
   writeImage(dir / "parasites.tif");
@@ -409,7 +427,7 @@ TEST_F(CmaSession, BodiesAreMeasuredAsStainedAndThoseLeftOutAreCounted) {
     if (!regions.empty()) {
       EXPECT_EQ(regions.size(), c.bodies.size()) << "the second opinion sees every body";
     }
-    while (Npics > 0) Getridofwindow(Info);
+    Closeallimagesquietly();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "display/testing/images.h"
 #include "cells/cellrun.h"
 #include "cells/testing/cellstest.h"
 #include "shell/testing/headlessrun.h"
@@ -185,7 +186,7 @@ TEST_F(Parasites, EveryLayoutAndSizeCountsTheGeneratorsParasites) {
         EXPECT_EQ(second, SInt32(c.s.parasites.size())) << c.name << ": the labelling agrees";
       }
     }
-    while (Npics > 0) Getridofwindow(Info);
+    Closeallimagesquietly();
   }
 }
 

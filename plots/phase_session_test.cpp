@@ -129,4 +129,50 @@ TEST(PhaseSession, TheShareFollowsTheSelectionWhenItIsMovedAndWhenTheLutToolDraw
   EXPECT_DOUBLE_EQ(rows[2].truth, 100.0);
 }
 
+// With the LUT tool, a click that only brings an image's window forward
+// measures nothing.
+TEST(PhaseSession, AClickThatOnlyActivatesAWindowAddsNoRow) {
+  Startprogram();
+  tiffgen::Plain t;
+  t.width = 120;
+  t.height = 60;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) t.pixels.push_back(UInt8(x >= 60 ? 125 : 30));
+  const std::string path = home() + "phases2.tif", other = home() + "other2.tif";
+  tiffgen::Save(path, tiffgen::Make(t));
+  tiffgen::Save(other, tiffgen::Make(t));
+  drive::Script("open " + path + "\n");
+  Play();
+  PicInfo* first = Info;
+  ASSERT_NE(first, NoInfo);
+  ASSERT_TRUE(ChooseMenuItem("Options > Density Slice"));
+  Play();
+  tool(kRectTool);
+  dragImage(70, 40, 100, 55);
+  ASSERT_TRUE(ChooseMenuItem("SEM > Phase Percentage"));
+  Play();
+  const SInt32 rows = Mcount;
+  ASSERT_GE(rows, 1);
+  tool(kLutTool);
+  drive::Script("open " + other + "\n");
+  Play();
+  PicInfo* second = Info;
+  ASSERT_NE(second, first);
+  if (!DensitySlicing) {
+    ASSERT_TRUE(ChooseMenuItem("Options > Density Slice"));
+    Play();
+  }
+  // The first window's top left corner, left of and above the second.
+  Info = first;
+  const Point at = screenPoint(3, 3);
+  Info = second;
+  drive::Wait(40);
+  drive::Click(at.h, at.v);
+  Play();
+  Idlepass();
+  EXPECT_EQ(FrontNonFloatingWindow(), first->Wptr) << "the click brought the first image forward";
+  EXPECT_EQ(Mcount, rows) << "and measured nothing";
+  Stopprogram();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/closing.h"
 #include "base/infowindow.h"
 #include "base/keys.h"
+#include "base/messages.h"
 #include "display/thresholding.h"
 #include "shell/shell.h"
 #include "display/displayglobals.h"
@@ -223,6 +224,35 @@ TEST_F(Plots3d, FourDTintFromAClosedSliceImageFallsBackTo3d) {
   plotWithoutDialog();
   EXPECT_NE(Info, src);
   EXPECT_TRUE(Info->Title.view().ends_with(" 3d"));
+}
+
+// The Z scale is a whole number from 0 to 50: any other entry is refused by
+// name, the dialog stays open, and nothing is drawn.
+TEST_F(Plots3d, TheZScaleIsRefusedOutsideItsRange) {
+  ASSERT_NE(dome("zs", 40, 30), nullptr);
+  Do3dPlot = true;
+  Do4dPlot = false;
+  Zscale3d = 5;
+  const SInt16 before = Npics;
+  for (const char* typed : {"-1", "51", "abc", "2.5"}) {
+    dialogdrive::TypeInItem(30, typed);
+    dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::ClickItem(2);
+    const SInt32 alerts = Alertsshown;
+    pick(kSpmMenuID, 1);
+    EXPECT_EQ(Alertsshown, alerts + 1) << typed;
+    EXPECT_EQ(Npics, before) << typed << ": nothing drawn";
+    EXPECT_EQ(Zscale3d, 5) << typed;
+  }
+  dialogdrive::TypeInItem(30, "-1");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::TypeInItem(30, "7");
+  dialogdrive::ClickItem(1);
+  pick(kSpmMenuID, 1);
+  EXPECT_EQ(Npics, before + 2) << "the plot and its shading image";
+  EXPECT_EQ(Zscale3d, 7);
 }
 
 TEST_F(Plots3d, HighQualityLeavesOneOrdinaryImage) {

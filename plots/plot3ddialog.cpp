@@ -7,6 +7,7 @@
 
 #include "display/closing.h"
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/numbers.h"
 #include "base/ports.h"
@@ -139,6 +140,29 @@ void enable(SInt16 item, bool on) {
 bool Tintavailable = false;
 bool Betterallowed = true;
 
+// The Z scale, 0 to 50 (Draw is off at 0): OK refuses any other entry,
+// which stays as typed.
+constexpr SInt16 kZscaleitem = 30;
+
+bool typedZscale(SInt32& v) {
+  double t = 0;
+  if (!Readtypednumber(Getdstring(Dialog3d, kZscaleitem), t, true) || t < 0 || t > 50) return false;
+  v = SInt32(t);
+  return true;
+}
+
+// Set when the field shows the setting whatever it holds (at opening, after
+// Defaults and Restore).
+bool Showzscale = true;
+
+void showZscale() {
+  SInt32 shown = 0;
+  if (!typedZscale(shown) && !Showzscale) return;
+  if (Showzscale || shown != Zscale3d) Setdnum(Dialog3d, kZscaleitem, Zscale3d);
+  Namednumberfield(Dialog3d, kZscaleitem, "the Z scale", 0, 50, true);
+  Showzscale = false;
+}
+
 void setItems() {
   DialogPtr d = Dialog3d;
   if (Do4dPlot) Better = false;
@@ -148,7 +172,7 @@ void setItems() {
   Setdnum(d, 20, ((PhiView + 450) % 360 + 360) % 360 - 90);
   Setdnum(d, 24, ThetaLight);
   Setdnum(d, 27, ((PhiLight % 360) + 360) % 360);
-  Setdnum(d, 30, Zscale3d);
+  showZscale();
   Setdlogitem(d, 7, !DoShadowCalc);
   Setdlogitem(d, 8, DoShadowCalc && !DoMixed3dPlot);
   Setdlogitem(d, 9, DoShadowCalc && DoMixed3dPlot);
@@ -203,7 +227,7 @@ bool filter3d(DialogPtr d, EventRecord* e, SInt16* item) {
 }
 
 void readNumber(SInt16 item) {
-  const SInt32 v = Getdnum(Dialog3d, item);
+  SInt32 v = Getdnum(Dialog3d, item);
   switch (item) {
     case 10: LUTpc = SInt16(Limit(v, 1, 99)); break;
     case 11: LUTpc = SInt16(100 - Limit(v, 1, 99)); break;
@@ -211,7 +235,9 @@ void readNumber(SInt16 item) {
     case 20: PhiView = SInt16(Limit(v, -90, 270)); break;
     case 24: ThetaLight = SInt16(Limit(v, 0, 90)); break;
     case 27: PhiLight = SInt16(Limit(v, 0, 360)); break;
-    case 30: Zscale3d = SInt16(Limit(v, 0, 50)); break;
+    case kZscaleitem:
+      if (typedZscale(v)) Zscale3d = SInt16(v);
+      break;
     default: break;
   }
 }
@@ -306,6 +332,7 @@ SInt16 Dlogfor3d(bool withpreview) {
   Plot3dbackground = 0;
   drawPreview(true);
   SInt16 item = 3;
+  Showzscale = true;
   bool was3d = Do3dPlot, was4d = Do4dPlot;
   for (;;) {
     setItems();
@@ -343,8 +370,8 @@ SInt16 Dlogfor3d(bool withpreview) {
         if (!Preview3d) erasePreview();
         else drawPreview(true);
         break;
-      case 50: defaults(); drawPreview(true); recordLast(); break;
-      case 51: restore(opening); drawPreview(true); recordLast(); break;
+      case 50: defaults(); Showzscale = true; drawPreview(true); recordLast(); break;
+      case 51: restore(opening); Showzscale = true; drawPreview(true); recordLast(); break;
       case 52: Dohelpbutton(); if (!HelpTagsAreOn) drawPreview(false); break;
       default: break;
     }

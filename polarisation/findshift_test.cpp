@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "display/newwindow.h"
+#include "display/testing/images.h"
 #include "display/records.h"
 #include "display/stacks.h"
 #include "platform/frontend/testing/driver.h"
@@ -88,6 +90,43 @@ TEST_F(Shifts, MeasuresTheMoveThatRegistersASlice) {
   Offsetrotslice(SInt16(-x), SInt16(-y));
   for (SInt32 yy = 10; yy < 260; yy += 37)
     for (SInt32 xx = 10; xx < 280; xx += 41) EXPECT_EQ(Slicerow(p, 2, yy)[xx], Slicerow(p, 1, yy)[xx]) << xx << "," << yy;
+}
+
+// A sparse field: a few spots in the measured square on an even ground. The
+// shift comes from the spots, not from the square's frame, which the edge
+// filter leaves as it was.
+TEST_F(Shifts, SparseSpotsAreRegisteredByTheSpots) {
+  constexpr SInt16 s = 256;
+  struct Case {
+    int spots;
+    int dx, dy;
+  } cases[] = {{3, 13, -7}, {6, -5, 9}, {12, 4, 4}};
+  for (const Case& c : cases) {
+    std::vector<double> f(size_t(s) * s, 0);
+    for (int k = 0; k < c.spots; ++k) {
+      const double sx = 80 + (k * 37) % 96, sy = 80 + (k * 61) % 96, a = 120 + (k * 29) % 100;
+      for (SInt32 y = 0; y < s; ++y)
+        for (SInt32 x = 0; x < s; ++x) {
+          const double d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
+          if (d2 < 64) f[size_t(y) * s + size_t(x)] += a * std::exp(-d2 / 5.0);
+        }
+    }
+    PicInfo* p = shiftedStack(s, s, {{0, 0}, {0, 0}});
+    for (SInt32 k = 0; k < 2; ++k)
+      for (SInt32 y = 0; y < s; ++y) {
+        UInt8* row = Slicerow(p, k + 1, y);
+        for (SInt32 x = 0; x < s; ++x) {
+          const SInt32 fx = x - (k ? c.dx : 0), fy = y - (k ? c.dy : 0);
+          const double v = fx >= 0 && fx < s && fy >= 0 && fy < s ? f[size_t(fy) * s + size_t(fx)] : 0;
+          row[x] = UInt8(230 - std::min(v, 230.0));
+        }
+      }
+    SInt16 x = 0, y = 0;
+    ASSERT_TRUE(Sliceshift(1, 2, x, y, 'x')) << c.spots;
+    EXPECT_EQ(x, -c.dx) << c.spots << " spots";
+    EXPECT_EQ(y, -c.dy) << c.spots << " spots";
+    Closeallimagesquietly();
+  }
 }
 
 TEST_F(Shifts, AFailedMeasurementIsNoShift) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/infowindow.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -272,21 +273,23 @@ void Savemask() {
 
 SInt16 Misorspecifiydialog(SInt32& azimuth, SInt32& inclination) {
   Displaydialog(kDirectionDialog);
-  if (!Dlogref) return 2;
-  SInt16 typed = 0;
-  for (;;) {
-    if (typed != 8) Setdialognum(8, azimuth);
-    if (typed != 9) Setdialognum(9, inclination);
-    typed = 0;
+  DialogPtr d = Dlogref;
+  if (!d) return 2;
+  Setdialognum(8, azimuth);
+  Setdialognum(9, inclination);
+  // OK refuses a direction out of range by name; a number typed in range is
+  // taken at once.
+  Namednumberfield(d, 8, "the azimuth", 0, 360, true);
+  Namednumberfield(d, 9, "the inclination", 0, 180, true);
+  const auto typed = [d](SInt16 item, SInt32 hi, SInt32& v) {
+    double t = 0;
+    if (Readtypednumber(Getdstring(d, item), t, true) && t >= 0 && t <= hi) v = SInt32(t);
+  };
+  do {
     ModalDialog(Filterproc, &Itemhit);
-    if (Itemhit == 8) azimuth = Getdialognum(), typed = 8;
-    if (Itemhit == 9) inclination = Getdialognum(), typed = 9;
-    const SInt32 a = Limit(azimuth, 0, 360), i = Limit(inclination, 0, 180);
-    if (a != azimuth) typed = 0;
-    if (i != inclination) typed = 0;
-    azimuth = a, inclination = i;
-    if (Itemhit == 1 || Itemhit == 2) break;
-  }
+    if (Itemhit == 8) typed(8, 360, azimuth);
+    if (Itemhit == 9) typed(9, 180, inclination);
+  } while (Itemhit != 1 && Itemhit != 2);
   const SInt16 ended = Itemhit;
   Dismissdialog();
   Itemhit = ended;

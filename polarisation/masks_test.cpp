@@ -1,4 +1,5 @@
 #include "polarisation/masks.h"
+#include "display/testing/images.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class Masks : public Kestratest {
     EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
     Play();
     EXPECT_TRUE(fs::exists(Path("m7.kvpstack")));
-    while (Npics > 0) Getridofwindow(Info);
+    Closeallimagesquietly();
     FSSpec spec;
     FSSpecFromPath(Path("m7.kvpstack"), &spec);
     EXPECT_TRUE(Doopen(spec));
@@ -157,10 +158,18 @@ TEST_F(Masks, AMaskOfTheWrongSizeIsRefused) {
   EXPECT_EQ(Npics, 1);
 }
 
-TEST_F(Masks, TheReferenceDirectionIsLimited) {
-  SInt32 az = 0, inc = 0;
+// A direction out of range is refused, first the azimuth, then the
+// inclination, until both are in range; none is clamped.
+TEST_F(Masks, TheReferenceDirectionIsRefusedOutOfRange) {
+  SInt32 az = 10, inc = 20;
   dialogdrive::TypeInItem(8, "400");
   dialogdrive::TypeInItem(9, "-5");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::TypeInItem(8, "360");
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::TypeInItem(9, "0");
   dialogdrive::ClickItem(1);
   EXPECT_EQ(Misorspecifiydialog(az, inc), 1);
   EXPECT_EQ(az, 360);

@@ -40,7 +40,8 @@ void reset() {
 void imageInFront() {
   const PicInfo* p = Info;
   const bool linked = !Azincstackinvalid();
-  Enableitem(Kestra::CreateAziIncStack, p->StackInfo != nullptr);
+  // Available without Option whatever is in front; with Option it works on the stack in front.
+  if (p->StackInfo) Enableitem(Kestra::CreateAziIncStack);
   Enableitem(Kestra::RecreateAziIncStack, linked && p->isKVPstack);
   Enableitems({Kestra::Masks, Kestra::CAxisOrientationImage, Kestra::OrientationStatistics,
                Kestra::MisorientationImages, Kestra::OrientationGradientImage, Kestra::Grains},

@@ -104,6 +104,38 @@ TEST_F(Misorientation, ATypedReferenceNamesItsAngles) {
   EXPECT_EQ(choose("Kestra > Misorientation Images > Specify Direction...", [] { dialogdrive::ClickItem(2); }), nullptr);
 }
 
+// A direction out of range is refused by name (it was clamped to the
+// nearest end without a word); the dialog stays open.
+TEST_F(Misorientation, ATypedReferenceOutOfRangeIsRefused) {
+  PicInfo* k = openKvp(W, H, std::vector<UInt8>(W * H, 45), std::vector<UInt8>(W * H, 54));
+  ASSERT_TRUE(k);
+  struct Case {
+    SInt16 item;
+    const char* typed;
+    const char* said;
+  } cases[] = {
+      {9, "200", "\"200\" is out of range. Please enter a whole number from 0 to 180 for the inclination."},
+      {9, "-1", "\"-1\" is out of range. Please enter a whole number from 0 to 180 for the inclination."},
+      {8, "361", "\"361\" is out of range. Please enter a whole number from 0 to 360 for the azimuth."},
+  };
+  for (const Case& c : cases) {
+    Kestraalerts().clear();
+    Info = k;
+    static const Case* now;
+    now = &c;
+    EXPECT_EQ(choose("Kestra > Misorientation Images > Specify Direction...", [] {
+                dialogdrive::TypeInItem(now->item, now->typed);
+                dialogdrive::ClickItem(1);
+                Notealerts(1);
+                dialogdrive::ClickItem(2);
+              }),
+              nullptr)
+        << c.typed;
+    ASSERT_EQ(Kestraalerts().size(), 1u) << c.typed;
+    EXPECT_EQ(Kestraalerts()[0], c.said);
+  }
+}
+
 TEST_F(Misorientation, TheMeanAndModeItemsFollowTheirPairs) {
   PicInfo* k = openKvp(W, H, std::vector<UInt8>(W * H, 10), std::vector<UInt8>(W * H, 20));
   ASSERT_TRUE(k);

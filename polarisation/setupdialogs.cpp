@@ -180,8 +180,9 @@ SInt16 Inputsequencedialog() {
     int count[6] = {};
     for (const SInt16 c : Kestrainputseq)
       if (c >= 1 && c <= 5) ++count[c];
-    for (SInt16 i = 20; i <= 23; ++i) show(i, count[4] > 0);
-    for (SInt16 i = 26; i <= 31; ++i) show(i, count[5] > 0);
+    // Each group with its number field: the rotation step and count, the tilts and images per tilt.
+    for (SInt16 i = 20; i <= 24; ++i) show(i, count[4] > 0);
+    for (SInt16 i = 26; i <= 32; ++i) show(i, count[5] > 0);
     RotationIncr = Rotationincrement(Numrotimages);
     if (typed != 21) Setdialognum(21, RotationIncr);
     if (typed != 24) Setdialognum(24, Numrotimages);

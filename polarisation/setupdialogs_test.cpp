@@ -167,6 +167,38 @@ TEST_F(Setupdialogs, PositionsNotSetShowBlank) {
   EXPECT_EQ(shown, std::vector<SInt16>(6, 7));
 }
 
+// The rotation items, their count among them, are shown only with a
+// rotation position; the tilt items, their images per tilt among them, only
+// with a tilt position.
+TEST_F(Setupdialogs, EachNumberFieldIsShownWithItsGroup) {
+  std::vector<SInt16> shown;
+  RegisterScriptVerb("readshown", [&shown](const ScriptVerbCall&) -> std::string {
+    DialogPtr d = dlg::FrontDialog();
+    if (!d) return "no dialog";
+    shown.clear();
+    for (SInt16 i = 20; i <= 32; ++i)
+      if (i != 25 && !d->items[size_t(i - 1)].hidden) shown.push_back(i);
+    return "";
+  });
+  struct Case {
+    SInt16 seq[6];
+    std::vector<SInt16> shown;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 0}, {}},
+      {{1, 2, 3, 4, 0, 0}, {20, 21, 22, 23, 24}},
+      {{1, 2, 3, 5, 0, 0}, {26, 27, 28, 29, 30, 31, 32}},
+      {{4, 5, 0, 0, 0, 0}, {20, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31, 32}},
+  };
+  for (const Case& c : cases) {
+    std::copy(c.seq, c.seq + 6, Kestrainputseq);
+    drive::Script("readshown\n");
+    dialogdrive::ClickItem(2);
+    EXPECT_EQ(Inputsequencedialog(), 2);
+    EXPECT_EQ(shown, c.shown) << c.seq[0] << c.seq[1] << c.seq[2] << c.seq[3];
+  }
+  UnregisterScriptVerb("readshown");
+}
+
 TEST_F(Setupdialogs, TypedStepsGiveRotationCounts) {
   const SInt16 seq[6] = {4, 5, 0, 0, 0, 0};
   std::copy(seq, seq + 6, Kestrainputseq);

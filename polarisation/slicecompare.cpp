@@ -53,7 +53,10 @@ double rowsDifference(const PicInfo* p, SInt32 a, const PicInfo* q, SInt32 b) {
 
 // The forward transform of the edges of the centred square of slice n, or nil.
 PicInfo* edgeTransform(PicInfo* stack, SInt16 n, SInt16 side, bool draw) {
-  return Edgetransform(stack, n, side, draw, "256 selection for FFT", Dofindedges);
+  return Edgetransform(stack, n, side, draw, "256 selection for FFT", [] {
+    Dofindedges();
+    Replicateborder(Info);
+  });
 }
 
 }  // namespace

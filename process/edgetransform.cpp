@@ -1,5 +1,7 @@
 #include "process/edgetransform.h"
 
+#include <cstring>
+
 #include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -29,4 +31,16 @@ PicInfo* Edgetransform(PicInfo* stack, SInt16 n, SInt16 side, bool draw, const S
   Killroi();
   if (f == dup || f == stack || !Infoexists(f) || !f->RealData) return nullptr;
   return f;
+}
+
+void Replicateborder(PicInfo* p) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight, rb = p->RowBytes;
+  if (w < 3 || h < 3) return;
+  UInt8* px = reinterpret_cast<UInt8*>(p->PixelBase);
+  for (SInt32 y = 0; y < h; ++y) {
+    px[SInt64(y) * rb] = px[SInt64(y) * rb + 1];
+    px[SInt64(y) * rb + w - 1] = px[SInt64(y) * rb + w - 2];
+  }
+  std::memcpy(px, px + rb, size_t(w));
+  std::memcpy(px + SInt64(h - 1) * rb, px + SInt64(h - 2) * rb, size_t(w));
 }

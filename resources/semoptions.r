@@ -7,15 +7,15 @@ resource 'DITL' 1600 {
   static     0   0   0   0 "" disabled
   static     0   0   0   0 "" disabled
   static     0   0   0   0 "" disabled
-  radio     34  40  50 200 "1,024 lines"
-  radio     54  40  70 200 "912 lines"
+  radio     34  40  50 300 "PAL (1,024 lines)"
+  radio     54  40  70 300 "NTSC (912 lines)"
   static    80  20  96 360 "After loading:" disabled
   checkbox 102  20 118 360 "Fit wide windows to the screen"
-  static   126  40 142 150 "Reduce by:" disabled
-  radio    126 150 142 190 "5"
-  radio    126 190 142 230 "4"
-  radio    126 230 142 270 "3"
-  radio    126 270 142 310 "2"
+  static   126  40 142 150 "Reduce to:" disabled
+  radio    126 150 142 200 "20%"
+  radio    126 200 142 250 "25%"
+  radio    126 250 142 300 "33%"
+  radio    126 300 142 350 "50%"
   static   150  20 166 360 "U.S.S. Enterprise" disabled
   static   150  20 166 360 "U.S.S. Enterprise" disabled
   static     0   0   0   0 "" disabled

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
@@ -12,6 +13,7 @@
 #include "display/selections.h"
 #include "display/undoring.h"
 #include "fileio/filecommands.h"
+#include "platform/menus/menus.h"
 #include "shell/filenew.h"
 #include "shell/menubar.h"
 #include "shell/menustate.h"
@@ -76,7 +78,23 @@ void updateMenu(MenuHandle m, bool onlyDisable) {
   }
 }
 
-void menuHook(SInt16) { Updateallmenus(); }
+void menuHook(SInt16) {
+  // A scripted choice finds its items as they are shown with its keys held;
+  // the keys count again from its press, as a person's do.
+  const EventModifiers held = MenuChoiceModifiers();
+  if (!held) {
+    Updateallmenus();
+    return;
+  }
+  const bool option = OptionKeyWasDown, shift = ShiftKeyWasDown, control = Controlkeywasdown,
+             command = Commandkeywasdown;
+  // Set from the choice's keys alone: reading the keyboard here would take
+  // the script's next input before its turn.
+  OptionKeyWasDown = (held & optionKey) != 0, ShiftKeyWasDown = (held & shiftKey) != 0;
+  Controlkeywasdown = (held & controlKey) != 0, Commandkeywasdown = (held & cmdKey) != 0;
+  Updateallmenus();
+  OptionKeyWasDown = option, ShiftKeyWasDown = shift, Controlkeywasdown = control, Commandkeywasdown = command;
+}
 
 }  // namespace
 

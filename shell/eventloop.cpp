@@ -294,10 +294,12 @@ void Blinkinsertionpoint() {
 bool Mainlooppass() {
   // A quit that came during start-up is seen before any further event.
   if (!Finished) {
+    const WindowPtr active = Activewindow();
     const bool clicked = Handlenextevent();
-    // A click of the LUT tool in an image may have changed what the area fractions count.
+    // A click of the LUT tool in an image may have changed what the area
+    // fractions count; one that only brought the window forward did not.
     if (clicked && Mainevent.what == mouseDown && Whichpart == inContent && Currenttool == kLutTool &&
-        Whichwindow && GetWindowKind(Whichwindow) == kImageWindowKind)
+        Whichwindow && Whichwindow == active && GetWindowKind(Whichwindow) == kImageWindowKind)
       Remeasureareafractions();
     if (!clicked) {
       Idlepasses += 1;

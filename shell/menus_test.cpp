@@ -15,9 +15,11 @@
 #include "astro/astro.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
+#include "base/messages.h"
 #include "display/displayglobals.h"
 #include "fileio/open/channels.h"
 #include "display/newwindow.h"
+#include "display/paste.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
 #include "display/stacks.h"
@@ -403,6 +405,76 @@ TEST_F(Menus, EnabledStatesFollowTheFrontImageStackAndSelection) {
   lookIntoMenu(kFileMenuID);
   // Propagate and Windows to Stack need a second image.
   check("two images", {{&Stacksmenuh, 1, true}, {&Optionsmenuh, 14, true}});
+}
+
+// Items that are always there stay so whatever image is in front; the front
+// image's rule only adds to them (Create Azi/Inc Stack with Option needs a
+// stack; Cell Morphology opens its own images).
+TEST_F(Menus, AlwaysAvailableModuleItemsStaySoWhateverIsInFront) {
+  start({kKestraMarker, kCellsMarker});
+  using Menu::Kestra::CreateAziIncStack;
+  ASSERT_NE(newImage("Single"), nullptr);
+  struct Row {
+    const char* state;
+    EventModifiers keys;
+    bool createAziInc;
+  };
+  auto check = [](const Row& r) {
+    lookIntoMenu(kKestraMenuID, r.keys);
+    EXPECT_EQ(enabled(Kestramenuh, CreateAziIncStack), r.createAziInc) << r.state;
+    lookIntoMenu(kBriscaMenuID, r.keys);
+    EXPECT_TRUE(enabled(Briscamenuh, Menu::Brisca::CellMorphologyAnalysis)) << r.state;
+  };
+  check({"a single image", 0, true});
+  check({"a single image, Option", optionKey, false});
+  ASSERT_TRUE(Makestackfromwindow());
+  ASSERT_TRUE(Addslice(true));
+  check({"a grey stack", 0, true});
+  check({"a grey stack, Option", optionKey, true});
+  lookIntoMenu(kBriscaMenuID);
+  EXPECT_FALSE(enabled(Briscamenuh, Menu::Brisca::LipidBodies)) << "Lipid Bodies needs a single image or RGB";
+}
+
+// A script's "menu option ..." reaches the items that exist, or read
+// otherwise, only while Option is held, as a person's choice does.
+TEST_F(Menus, ScriptedChoicesWithOptionFindTheOptionItems) {
+  start({kAstroMarker});
+  script("menu option Astro > Process Raw Images + Diagnostics\ndialog click 2\n");  // its options, cancelled
+  EXPECT_FALSE(OptionKeyWasDown) << "let go with the choice";
+  Str255 t;
+  lookIntoMenu(kAstroMenuID);
+  GetMenuItemText(Astromenuh, Menu::Astro::ProcessRawImages, t);
+  EXPECT_EQ(t.str(), "Process Raw Images") << "without Option the plain text again";
+}
+
+// With the border in pixels chosen, the width is a whole number of pixels
+// from 0 up: anything else is refused by name and the dialog stays open.
+TEST_F(Menus, AddBorderRefusesABorderThatIsNoWidth) {
+  start();
+  ASSERT_NE(newImage("Scan", 40, 30), nullptr);
+  const SInt16 before = Npics;
+  for (const char* typed : {"abc", "nan", " ", "-1", "2.5"}) {
+    lookIntoMenu(kSpmMenuID);
+    dialogdrive::ClickItem(6);
+    dialogdrive::TypeInItem(7, typed);
+    dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::ClickItem(2);
+    const SInt32 alerts = Alertsshown;
+    Domenuitem(Spmimagesh, Menu::SpmImage::AddBorder);
+    EXPECT_EQ(Alertsshown, alerts + 1) << '"' << typed << '"';
+    EXPECT_EQ(Npics, before) << '"' << typed << "\" makes no copy";
+  }
+  lookIntoMenu(kSpmMenuID);
+  dialogdrive::ClickItem(6);
+  dialogdrive::TypeInItem(7, "3");
+  dialogdrive::ClickItem(1);
+  Domenuitem(Spmimagesh, Menu::SpmImage::AddBorder);
+  ASSERT_EQ(Npics, before + 1);
+  EXPECT_EQ(Info->ImageWidth, 46);
+  EXPECT_EQ(Info->ImageHeight, 36);
+  Bordersize = 0;
+  Borderpixels = 50;
 }
 
 // ---------------------------------------------------------------- texts, marks and keys

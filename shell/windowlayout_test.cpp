@@ -2,6 +2,8 @@
 // start-up state and through the menus where a user reaches them.
 #include <gtest/gtest.h>
 
+#include "base/messages.h"
+
 #include <string>
 
 #include "display/closing.h"
@@ -300,6 +302,42 @@ TEST_F(Layout, WindowOptionsClampTheMarginsAndCancelRestores) {
   EXPECT_EQ(Avoidright, 80);
   EXPECT_EQ(Avoidbottom, 60);
   EXPECT_FALSE(Autoresizeafterload);
+  Setusablescreen();
+}
+
+// The width limits and the margins are whole pixels from 0 up: OK refuses
+// any other entry and the dialog stays open until one is typed.
+TEST_F(Layout, WindowOptionsRefuseEntriesThatAreNoWidth) {
+  Autoresizeafterload = true;
+  Autoresizehighlimit = 800;
+  Avoidright = 80;
+  struct Case {
+    SInt16 item;
+    const char* typed;
+    const char* then;
+    SInt16* setting;
+    SInt16 want;
+  } cases[] = {
+      {9, "-1", "700", &Autoresizehighlimit, 700},
+      {9, "1e999", "650", &Autoresizehighlimit, 650},
+      {11, "abc", "90", &Autoresizelowlimit, 90},
+      {25, "-1", "70", &Avoidright, 70},
+      {27, "2.5", "40", &Avoidbottom, 40},
+  };
+  for (const Case& c : cases) {
+    const SInt32 alerts = Alertsshown;
+    dialogdrive::TypeInItem(c.item, c.typed);
+    dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::TypeInItem(c.item, c.then);
+    dialogdrive::ClickItem(1);
+    Dowindowoptions();
+    EXPECT_EQ(Alertsshown, alerts + 1) << c.typed;
+    EXPECT_EQ(*c.setting, c.want) << c.typed;
+  }
+  Autoresizeafterload = false;
+  Avoidright = 80;
+  Avoidbottom = 60;
   Setusablescreen();
 }
 

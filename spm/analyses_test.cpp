@@ -440,6 +440,27 @@ TEST_F(AnalysesTest, TheSizeDistributionDialogBoundsItsStepsAndCancelRestores) {
   }
 }
 
+// The threshold is a percentage from 1 to 99: any other entry is refused by
+// name and nothing runs.
+TEST_F(AnalysesTest, TheSizeDistributionThresholdIsAPercentage) {
+  image("any", 40, 40, [](SInt32, SInt32) { return 200; });
+  HoughMin = 10;
+  HoughMax = 12;
+  HoughInc = 2;
+  HoughThreshLevel = 128;
+  const SInt32 before = Npics;
+  for (const char* typed : {"-1", "0", "100", "abc"}) {
+    dialogdrive::TypeInItem(29, typed);
+    dialogdrive::ClickItem(1);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::ClickItem(2);
+    const SInt32 alerts = Alertsshown;
+    choose(Specialistmenuh, 2);
+    EXPECT_EQ(Alertsshown, alerts + 1) << typed << ": refused";
+    EXPECT_EQ(Npics, before) << typed << ": nothing was made";
+  }
+}
+
 TEST_F(AnalysesTest, MaskingPaintsTheCirclesFoundOutOfTheSource) {
   PicInfo* src = rings("masked", 80, 80, {{40, 40, 10}});
   HoughMin = HoughMax = 10;

@@ -7,6 +7,7 @@
 
 #include "display/closing.h"
 #include "base/dialogs.h"
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
@@ -322,6 +323,15 @@ void setColumns() {
   if (ListHoughResults) Showresults();
 }
 
+// A whole number from lo to hi typed into the field, taken into v; false,
+// leaving v, for any other entry (OK then refuses it).
+bool typedWhole(DialogPtr d, SInt16 item, SInt32 lo, SInt32 hi, SInt16& v) {
+  double t = 0;
+  if (!Readtypednumber(Getdstring(d, item), t, true) || t < lo || t > hi) return false;
+  v = SInt16(t);
+  return true;
+}
+
 // The threshold, the fixed particle settings, the count, and the image back.
 SInt16 countPeaks() {
   Enablethresholding(HoughThreshLevel);
@@ -490,6 +500,7 @@ bool Sizedistdialog() {
   Setdnum(d, kSdInc, HoughInc);
   Setdnum(d, kSdLineWidth, HoughLineWidth);
   Setdnum(d, kSdPercent, HoughPercent);
+  Namednumberfield(d, kSdPercent, "the threshold", 1, 99, true);
   auto enableItem = [&](SInt16 item, bool on) {
     if (on) Enablenmdlogcon(d, item);
     else Disablenmdlogcon(d, item);
@@ -550,7 +561,7 @@ bool Sizedistdialog() {
         if (valid) HoughLineWidth = SInt16(v);
         break;
       }
-      case kSdPercent: HoughPercent = SInt16(Limit(Getdnum(d, kSdPercent), 1, 99)); break;
+      case kSdPercent: typedWhole(d, kSdPercent, 1, 99, HoughPercent); break;
       case kSdMask: MaskShapesFound = !MaskShapesFound; break;
       case kSdProfile: MakeHoughProfile = !MakeHoughProfile; break;
       case kSdStack: MakeHoughStack = !MakeHoughStack; break;
@@ -713,19 +724,23 @@ bool Recalcsizedistdialog() {
   };
   HoughPercent = percentFromLevel(HoughThreshLevel);
   refresh();
+  Namednumberfield(d, 7, "the threshold level", 1, 254, true);
+  Namednumberfield(d, 9, "the percent of perimeter", 1, 99, true);
   SelectDialogItemText(d, 7, 0, 32767);
   do {
     ModalDialog(Filterproc, &Itemhit);
     switch (Itemhit) {
       case 7:
-        HoughThreshLevel = SInt16(Limit(Getdnum(d, 7), 1, 254));
-        HoughPercent = percentFromLevel(HoughThreshLevel);
-        Setdnum(d, 9, HoughPercent);
+        if (typedWhole(d, 7, 1, 254, HoughThreshLevel)) {
+          HoughPercent = percentFromLevel(HoughThreshLevel);
+          Setdnum(d, 9, HoughPercent);
+        }
         break;
       case 9:
-        HoughPercent = SInt16(Limit(Getdnum(d, 9), 1, 99));
-        HoughThreshLevel = levelFromPercent(HoughPercent);
-        Setdnum(d, 7, HoughThreshLevel);
+        if (typedWhole(d, 9, 1, 99, HoughPercent)) {
+          HoughThreshLevel = levelFromPercent(HoughPercent);
+          Setdnum(d, 7, HoughThreshLevel);
+        }
         break;
       case 11:
         if (p->Thresholding) {

@@ -52,6 +52,7 @@ bool HeadlessFrontEnd::takesNonInput(PollKind kind) {
 
 bool HeadlessFrontEnd::pump(PollKind kind, EventMask mask, UInt32 waitTicks) {
   if (waitTicks > 0) return false;  // nothing comes by waiting; the script is stepped per call
+  pollMask_ = mask;
   bool took = false;
   if (isEventPoll(kind)) {
     if (EventPending(mask)) {
@@ -82,6 +83,13 @@ bool HeadlessFrontEnd::step(PollKind kind) {
   if (!verbsChecked_) checkVerbs();
   if (actions_.empty()) return false;
   if (!actions_.front().isInput() && !takesNonInput(kind)) return false;
+  // A screenshot or a menu choice waits for a call that waits for a person
+  // (its mask takes clicks or keys); a busy loop's pass for the system's
+  // events is none. Other verbs (a test's own look at a run) are taken there.
+  const ScriptAction& next = actions_.front();
+  const bool forPerson = !isEventPoll(kind) || (pollMask_ & (mDownMask | keyDownMask)) != 0;
+  if (!forPerson && (next.kind == ScriptAction::Screenshot || (next.kind == ScriptAction::Verb && next.verb == "menu")))
+    return false;
   ScriptAction a = std::move(actions_.front());
   actions_.pop_front();
   if (insertAt_ > 0) --insertAt_;

@@ -79,6 +79,10 @@ class HeadlessFrontEnd : public FrontEnd {
   static Aspect observedBy(PollKind kind);
   static bool takesNonInput(PollKind kind);
   bool step(PollKind kind);  // takes the next action when allowed; false when none was taken
+  // The events the poll being answered asks for: one that takes neither a
+  // click nor a key (a busy loop's pass for the system's events) waits for no
+  // person and takes no screenshot or menu line.
+  EventMask pollMask_ = everyEvent;
   void apply(const ScriptAction& a);
   [[noreturn]] void runOut(PollKind kind);
   void checkVerbs();

@@ -197,6 +197,20 @@ TEST_F(HeadlessTest, ScreenshotsWaitUntilTheProgramAsksForInput) {
   std::remove(path.c_str());
 }
 
+// A busy loop's pass for the system's events (a mask of no clicks and no
+// keys) waits for no person: a screenshot or menu line waits for the loop to end.
+TEST_F(HeadlessTest, BusyPassesForSystemEventsTakeNoScriptLines) {
+  std::string path = (std::filesystem::temp_directory_path() / "orvane_headless_busy.png").string();
+  std::remove(path.c_str());
+  drive::Script("screenshot \"" + path + "\"\n");
+  EventRecord e;
+  for (int i = 0; i < 50; ++i) GetNextEvent(osMask, &e);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  nextEvent();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::remove(path.c_str());
+}
+
 TEST_F(HeadlessTest, RegisteredVerbRunsInTurnAndItsInputComesNext) {
   static std::vector<std::string> calls;
   calls.clear();

@@ -822,6 +822,8 @@ void addMove(std::vector<ScriptAction>& out, Point& at, Point to) {
   at = to;
 }
 
+EventModifiers gChoiceModifiers = 0;
+
 std::string menuVerb(const ScriptVerbCall& call) {
   HeadlessFrontEnd* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
   if (!fe) return "menus can be chosen by script only in a headless run";
@@ -838,7 +840,17 @@ std::string menuVerb(const ScriptVerbCall& call) {
     if (b == std::string::npos || !ParseModifierWord(std::string_view(path).substr(a, b - a), mods)) break;
     path = path.substr(b);
   }
-  if (!menus::PathInput(path, actions, error, true)) return error;
+  // The items as they are shown with the keys held; a name they show
+  // without the keys is the same item and found as well.
+  gChoiceModifiers = mods;
+  bool found = menus::PathInput(path, actions, error, true);
+  gChoiceModifiers = 0;
+  if (!found && mods) {
+    actions.clear();
+    std::string plain;
+    found = menus::PathInput(path, actions, plain, true);
+  }
+  if (!found) return error;
   if (mods) {
     for (ScriptAction& a : actions)
       if (a.isInput()) a.modifiers |= mods;
@@ -1294,6 +1306,7 @@ void SetMenuTitle(MenuHandle menu, ConstStr255Param title) {
 void CalcMenuSize(MenuHandle menu) { recalc(menu); }
 
 void SetMenuUpdateHook(void (*hook)(SInt16)) { gUpdateHook = hook; }
+UInt16 MenuChoiceModifiers() { return gChoiceModifiers; }
 
 // ---------------------------------------------------------------- choosing
 SInt32 MenuSelect(Point startPt) {

@@ -100,3 +100,7 @@ void HideMenuBar();
 bool IsMenuBarVisible();
 // Called before a menu is shown, so the program can update its items.
 void SetMenuUpdateHook(void (*hook)(SInt16 menuID));
+// The modifier keys a scripted menu choice ("menu option ...") holds, while
+// the hook sets the menus up to find its items as they will be shown with
+// those keys; 0 at every other call of the hook.
+UInt16 MenuChoiceModifiers();  // EventModifiers

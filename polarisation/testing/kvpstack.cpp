@@ -1,4 +1,5 @@
 #include "polarisation/testing/kvpstack.h"
+#include "display/testing/images.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,7 @@ PicInfo* Kvptest::openKvp(SInt32 w, SInt32 h, const std::vector<std::vector<UInt
   Saveas(Spec(stem + ".tif"));
   EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
   Play();
-  while (Npics > 0) Getridofwindow(Info);
+  Closeallimagesquietly();
   FSSpec spec;
   FSSpecFromPath(Path(stem + ".kvpstack"), &spec);
   EXPECT_TRUE(Doopen(spec));
