@@ -10,6 +10,7 @@
 #include "cells/folderbatch.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
 #include "measure/results.h"
@@ -57,6 +58,9 @@ void Savemaps(PicInfo* map, const FSSpec& folder) {
   PicInfo* keep = Info;
   Info = map;
   const Str255 name = Str255(map->Title.view());
+  // The saves are copies of the map: its window keeps its own title, not
+  // the name of the last file written.
+  const Str31 title = map->Title;
   if (CellsSavePICT) {
     Saveaswhat = 1;
     const FSSpec spec = Freshfspec(folder, name, ".pct");
@@ -66,6 +70,11 @@ void Savemaps(PicInfo* map, const FSSpec& folder) {
     Saveaswhat = 0;
     const FSSpec spec = Freshfspec(folder, name, ".tif");
     if (!Emptyorerror(spec)) Saveas(spec);
+  }
+  if (map->Title.view() != title.view()) {
+    map->Title = title;
+    Updatetitlebar();
+    Updatewindowsmenuitem();
   }
   Info = keep;
 }

@@ -130,6 +130,8 @@ TEST_F(Parasites, OneSmearIsCountedAsTheLabellingCountsIt) {
   bool map = false;
   for (const auto& e : fs::directory_iterator(save)) map |= e.path().extension() == ".pct";
   EXPECT_TRUE(map) << "the map saved as PICT in the save folder";
+  const std::string title = Mapinfo->Title.str();
+  EXPECT_EQ(title.find(".pct"), std::string::npos) << "the map keeps its own title: " << title;
 }
 
 // The count over layouts a user meets: the test grid at other spacings and
