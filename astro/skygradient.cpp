@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "platform/quickdraw/quickdraw.h"
 
@@ -18,8 +19,6 @@ SInt32 randomRound(double x) {
   return SInt32(floor) + (SInt32(Random()) + 32768 <= frac * 65536.0 ? 1 : 0);
 }
 
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 }  // namespace
 
 SInt32 Boxmean(const Skyplane& plane, SInt32 left, SInt32 top, SInt32 right, SInt32 bottom) {
@@ -29,7 +28,7 @@ SInt32 Boxmean(const Skyplane& plane, SInt32 left, SInt32 top, SInt32 right, SIn
     const SInt16* row = plane.data + SInt64(y) * plane.stride;
     for (SInt32 x = left; x <= right; ++x) sum += row[x];
   }
-  return roundHalfAway(sum / (double(right - left + 1) * double(bottom - top + 1)));
+  return Roundaway(sum / (double(right - left + 1) * double(bottom - top + 1)));
 }
 
 bool Correctskygradient(Skyplane planes[3], SInt32 w, SInt32 h, SInt32 n) {
@@ -47,7 +46,7 @@ bool Correctskygradient(Skyplane planes[3], SInt32 w, SInt32 h, SInt32 n) {
     const double mb = Boxmean(p, 100, h - 200, w - 100, h - 100);
     const double gx = (mr - ml) / (w - 300);
     const double gy = (mb - mt) / (h - 300);
-    const SInt32 sky = roundHalfAway((ml + mt + mr + mb) * 0.25 - 7.0 * n);
+    const SInt32 sky = Roundaway((ml + mt + mr + mb) * 0.25 - 7.0 * n);
     for (SInt32 y = 0; y < h; ++y) {
       if (y % 100 == 0) Updateprogressbar(SInt16(((c * SInt64(h) + y) * 1000) / (3 * SInt64(h))), 1000);
       SInt16* row = p.data + SInt64(y) * p.stride;

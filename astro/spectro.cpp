@@ -64,8 +64,6 @@ constexpr Specconfiguration kConfigurations[] = {
 // profile can be (kMaxPlotPoints samples).
 constexpr double kMaxPixPerNano = 20.0;
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 }  // namespace
 
 const Specconfiguration* Specconfigurationfor(SInt16 item) {
@@ -153,7 +151,7 @@ void Subtractprofilebackground(std::vector<single>& u, SInt32 count, double P) {
   count = std::min<SInt32>(count, SInt32(u.size()));
   // The mean of the 41 samples around a wavelength, of those the profile holds.
   auto meanAround = [&](double nm) {
-    const SInt32 c = roundHalfAway(50 + nm * P);
+    const SInt32 c = Roundaway(50 + nm * P);
     double sum = 0;
     SInt32 n = 0;
     for (SInt32 i = c - 20; i <= c + 20; ++i)
@@ -172,7 +170,7 @@ void Subtractprofilebackground(std::vector<single>& u, SInt32 count, double P) {
 void Makespectrumrows(const std::vector<single>& u, SInt32 count, double P, std::vector<single>& visible,
                       std::vector<UInt8> (&rows)[3]) {
   count = std::min<SInt32>(count, SInt32(u.size()));
-  const SInt32 p400 = roundHalfAway(50 + 400 * P), p700 = roundHalfAway(50 + 700 * P);
+  const SInt32 p400 = Roundaway(50 + 400 * P), p700 = Roundaway(50 + 700 * P);
   visible.assign(1501, 0.0f);
   std::vector<double> weights(size_t(1501) * 3);
   auto at = [&](SInt32 i) { return i >= 0 && i < count ? double(u[size_t(i)]) : 0.0; };
@@ -186,7 +184,7 @@ void Makespectrumrows(const std::vector<single>& u, SInt32 count, double P, std:
     double* w = &weights[size_t(x) * 3];
     Wavelengthcolour(x, w[0], w[1], w[2]);
     for (int k = 0; k < 3; ++k) {
-      const SInt32 c = roundHalfAway(v * w[k]);
+      const SInt32 c = Roundaway(v * w[k]);
       if (c >= 0 && c <= 255) largest = std::max(largest, double(c));
     }
   }
@@ -196,7 +194,7 @@ void Makespectrumrows(const std::vector<single>& u, SInt32 count, double P, std:
   for (SInt32 x = 0; x < 1500; ++x) {
     const double v = visible[size_t(x)];
     for (int k = 0; k < 3; ++k)
-      rows[k][size_t(x)] = UInt8(std::clamp<SInt32>(roundHalfAway(255 - v * scale * weights[size_t(x) * 3 + k]), 0, 255));
+      rows[k][size_t(x)] = UInt8(std::clamp<SInt32>(Roundaway(255 - v * scale * weights[size_t(x) * 3 + k]), 0, 255));
   }
 }
 
@@ -270,7 +268,7 @@ struct Run {
 Run R;
 
 Pt alongLine(const Pt& from, double nm) {
-  return {from.h + roundHalfAway(nm * R.P * R.uh), from.v + roundHalfAway(nm * R.P * R.uv)};
+  return {from.h + Roundaway(nm * R.P * R.uh), from.v + Roundaway(nm * R.P * R.uv)};
 }
 
 void setDirection(const Pt& to) {
@@ -364,7 +362,7 @@ bool measureLevels() {
   PicInfo* p = R.src;
   const Pt a = alongLine(R.star, 350), b = alongLine(R.star, 725);
   Linewidth = 4;
-  const SInt32 n = roundHalfAway((725 - 350) * R.P) + 10;
+  const SInt32 n = Roundaway((725 - 350) * R.P) + 10;
   ensureColumn(User7, n + 1);
   std::fill(User7.begin(), User7.begin() + n + 1, 0.0f);
   SInt32 count = 0;
@@ -386,11 +384,11 @@ bool measureLevels() {
                      4.0;
   double minimum = 999;
   for (SInt32 nm = 450; nm <= 650; ++nm) {
-    const SInt32 i = roundHalfAway(R.P * (nm - 350));
+    const SInt32 i = Roundaway(R.P * (nm - 350));
     if (i >= 0 && i < count) minimum = std::min(minimum, double(User7[size_t(i)]));
   }
   R.minimum = minimum;
-  R.background = std::max(roundHalfAway(start), roundHalfAway(end)) + 10;
+  R.background = std::max(Roundaway(start), Roundaway(end)) + 10;
   if (R.background - R.minimum <= 0) return false;
   R.contrast = 240 / (R.background - R.minimum);
   return true;
@@ -426,7 +424,7 @@ void measureTrailWidth() {
 bool cropAndInvert() {
   PicInfo* p = R.src;
   lineEnds();
-  const double dh = roundHalfAway(-R.bandwidth * R.uv), dv = roundHalfAway(R.bandwidth * R.uh);
+  const double dh = Roundaway(-R.bandwidth * R.uv), dv = Roundaway(R.bandwidth * R.uh);
   const double hs[] = {R.endA.h + dh, R.endA.h - dh, R.endB.h + dh, R.endB.h - dh};
   const double vs[] = {R.endA.v + dv, R.endA.v - dv, R.endB.v + dv, R.endB.v - dv};
   const SInt32 W = p->ImageWidth, H = p->ImageHeight;
@@ -458,7 +456,7 @@ bool cropAndInvert() {
                  R.contrast;
       const double dy = R.star.v - i, dx = R.star.h - x;
       if (dy * dy + dx * dx <= 65535) v /= 2;
-      out[turn ? cw - 1 - x : x] = UInt8(std::clamp<SInt32>(roundHalfAway(v), 0, 255));
+      out[turn ? cw - 1 - x : x] = UInt8(std::clamp<SInt32>(Roundaway(v), 0, 255));
     }
     if (!R.caps && (i & 31) == 0) Updateprogressbar(SInt16(i), SInt16(ch));
   }
@@ -502,12 +500,12 @@ bool findStarAndSpectrum() {
     }
   }
   if (starObject == 0 || specObject == 0 || starObject == specObject) return false;
-  R.star = {double(roundHalfAway(Xcenter[size_t(starObject)])), double(roundHalfAway(Ycenter[size_t(starObject)]))};
+  R.star = {double(Roundaway(Xcenter[size_t(starObject)])), double(Roundaway(Ycenter[size_t(starObject)]))};
   R.trailLength = Majoraxis[size_t(starObject)];
   R.trailWidth = Minoraxis[size_t(starObject)];
   R.trailAngle = Orientation[size_t(starObject)];
-  const Pt centre = {double(roundHalfAway(Xcenter[size_t(specObject)])),
-                     double(roundHalfAway(Ycenter[size_t(specObject)]))};
+  const Pt centre = {double(Roundaway(Xcenter[size_t(specObject)])),
+                     double(Roundaway(Ycenter[size_t(specObject)]))};
   setDirection(centre);
   lineEnds();
   R.ch = std::cos(R.trailAngle * 3.14159 / 180);
@@ -522,7 +520,7 @@ bool findStarAndSpectrum() {
 // Profile k of the trail: its total, 0 when its line leaves the image.
 double takeProfile(SInt32 k, bool show = false) {
   Showmessage(Str255("Profile #") + Realtostring(k, 4, 0));
-  const double dh = roundHalfAway(k * R.ch), dv = -roundHalfAway(k * R.cv);
+  const double dh = Roundaway(k * R.ch), dv = -Roundaway(k * R.cv);
   const Pt a = {R.endA.h + dh, R.endA.v + dv}, b = {R.endB.h + dh, R.endB.v + dv};
   Info = R.crop;
   if (!inside(R.crop, a) || !inside(R.crop, b)) return 0;
@@ -715,7 +713,7 @@ void extract() {
   ensureColumn(User7, count + 1);
   std::fill(User7.begin(), User7.begin() + count + 1, 0.0f);
   Suppressmessages = false;
-  const SInt32 N = roundHalfAway(R.trailLength / 2);
+  const SInt32 N = Roundaway(R.trailLength / 2);
   SInt32 used = 0;
   for (SInt32 k = -N; k <= N; ++k) {
     if (!R.caps) {
@@ -827,10 +825,10 @@ void Checkspectrumcalib() {
     const bool axis = p->ImageClass == 15 && p->PlotAxisValues[0] != 0;
     const double x0 = axis ? p->PlotAxisValues[0] : -p->ImageWidth * 4.0 / 3.0;
     const double lm = (x - x0) / S;
-    const SInt32 s = roundHalfAway(lm * P + 50);
+    const SInt32 s = Roundaway(lm * P + 50);
     const double line = Findabsorptionline(User7, count, s);
     const double ll = line > 0 ? (line - 50) / P : 0;
-    const Referenceline ref = Referencelinefor(roundHalfAway(ll));
+    const Referenceline ref = Referencelinefor(Roundaway(ll));
     const Str31 label = ref.label;
     if (label.view() != previous.view() && label.view() != "-       :") Beep();
     previous = label;

@@ -40,8 +40,6 @@
 
 namespace {
 
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 std::string fmt(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
 
 // Cells cut by the square's edge would be left out by the particle analysis;
@@ -111,7 +109,7 @@ Corneastats Corneasizestats(std::vector<double> sizes) {
   double sum = 0;
   for (double x : sizes) {
     sum += x;
-    const SInt32 bin = roundHalfAway(x / 2.0);
+    const SInt32 bin = Roundaway(x / 2.0);
     if (bin >= 0 && bin <= 22) ++s.counts[bin];
   }
   s.mean = sum / double(n);

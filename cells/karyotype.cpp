@@ -40,7 +40,6 @@
 namespace {
 
 using straightening::kPi;
-using straightening::roundHalfAway;
 
 SInt32 karyoTicks = 0;
 double meanStraightLength = 0;  // kept with the run; nothing reads it
@@ -141,7 +140,7 @@ bool Checkchromosomewidth() {
   double width = Meanchromwidth;
   const PicInfo* p = Karyosourceinfo;
   if (p->SpatiallyCalibrated && p->XScale > 0) width *= p->XScale;
-  const SInt32 rounded = roundHalfAway(width);
+  const SInt32 rounded = Roundaway(width);
   if (rounded < 2) {
     Putmessage("Objects appear to be too thin to give reliable results.");
     return false;
@@ -173,7 +172,7 @@ void Storeendcoordinates(PicInfo* ends) {
   }
 }
 
-Point Getendpoint(SInt32 i) { return Point{SInt16(roundHalfAway(User4[size_t(i)])), SInt16(roundHalfAway(User3[size_t(i)]))}; }
+Point Getendpoint(SInt32 i) { return Point{SInt16(Roundaway(User4[size_t(i)])), SInt16(Roundaway(User3[size_t(i)]))}; }
 
 void Findchromosomeends() {
   Info = Karyoworkinfo;
@@ -256,7 +255,7 @@ void Pairchromosomeends() {
 // The ends are image coordinates; the straightening takes window coordinates.
 Point imageToWindow(const PicInfo* p, Point q) {
   const double m = p->Magnification > 0 ? p->Magnification : 1.0;
-  return Point{SInt16(roundHalfAway((q.v - p->SrcRect.top) * m)), SInt16(roundHalfAway((q.h - p->SrcRect.left) * m))};
+  return Point{SInt16(Roundaway((q.v - p->SrcRect.top) * m)), SInt16(Roundaway((q.h - p->SrcRect.left) * m))};
 }
 
 void Storeaxisprofile(Chromosomerec& r) {
@@ -268,19 +267,19 @@ void Storeaxisprofile(Chromosomerec& r) {
   // along the axis selection, which starts at the selection's top.
   const double c = r.image != NoInfo && r.image ? r.centromere - 1 - r.image->RoiRect.top : r.centromere;
   const SInt32 count = SInt32(Axisprofile.size());
-  auto sample = [&](SInt32 s) { return SInt16(roundHalfAway(Axisprofile[size_t(s)])); };
+  auto sample = [&](SInt32 s) { return SInt16(Roundaway(Axisprofile[size_t(s)])); };
   double cc = 0;
   // Samples beyond either end of the profile are left out.
   if ((left + right) / 2 <= c) {
-    for (SInt32 s = roundHalfAway(right) + 4; s >= roundHalfAway(left) - 4; --s)
+    for (SInt32 s = Roundaway(right) + 4; s >= Roundaway(left) - 4; --s)
       if (s >= 0 && s < count) r.profile.push_back(sample(s));
     cc = right - c;
   } else {
-    for (SInt32 s = roundHalfAway(left) - 4; s <= roundHalfAway(right) + 4; ++s)
+    for (SInt32 s = Roundaway(left) - 4; s <= Roundaway(right) + 4; ++s)
       if (s >= 0 && s < count) r.profile.push_back(sample(s));
     cc = c - left;
   }
-  r.centromere = SInt16(roundHalfAway(cc + 4 + 1));
+  r.centromere = SInt16(Roundaway(cc + 4 + 1));
   std::vector<SInt16> values(1, 0);
   values.insert(values.end(), r.profile.begin(), r.profile.end());
   r.profileMeans = Segmentmeans(values);
@@ -388,12 +387,12 @@ std::array<SInt16, 8> Segmentmeans(const std::vector<SInt16>& values) {
   std::array<SInt16, 8> means{};
   const SInt32 count = SInt32(values.size()) - 1;
   for (SInt32 s = 1; s <= 8 && count > 0; ++s) {
-    const SInt32 from = std::max<SInt32>(roundHalfAway((s - 1) * count / 8.0) + 1, 1);
-    const SInt32 to = std::min<SInt32>(roundHalfAway(s * count / 8.0), count);
+    const SInt32 from = std::max<SInt32>(Roundaway((s - 1) * count / 8.0) + 1, 1);
+    const SInt32 to = std::min<SInt32>(Roundaway(s * count / 8.0), count);
     double sum = 0;
     SInt32 n = 0;
     for (SInt32 i = from; i <= to; ++i, ++n) sum += values[size_t(i)];
-    means[size_t(s - 1)] = n > 0 ? SInt16(roundHalfAway(sum / n)) : SInt16(0);
+    means[size_t(s - 1)] = n > 0 ? SInt16(Roundaway(sum / n)) : SInt16(0);
   }
   return means;
 }
@@ -403,8 +402,8 @@ void Makeendmap(const UInt8* src, SInt32 srcRowBytes, SInt32 width, SInt32 heigh
   SInt32 ox[24], oy[24];
   for (SInt32 k = 0; k < 24; ++k) {
     const double a = 2 * kPi * (k + 1) / 24;
-    ox[k] = roundHalfAway(R * std::cos(a));
-    oy[k] = roundHalfAway(R * std::sin(a));
+    ox[k] = Roundaway(R * std::cos(a));
+    oy[k] = Roundaway(R * std::sin(a));
   }
   // The products are taken as sums of logarithms: 24 factors up to 256 overflow any integer.
   double ln1[256];
@@ -426,7 +425,7 @@ void Makeendmap(const UInt8* src, SInt32 srcRowBytes, SInt32 width, SInt32 heigh
       }
       const double lnScore = std::log(double(q)) + best;
       // The best of the scores starts from 0: a score of at most 1 maps to 0.
-      out[x] = lnScore <= 0 ? 0 : UInt8(std::min<SInt32>(roundHalfAway(10 * lnScore), 250));
+      out[x] = lnScore <= 0 ? 0 : UInt8(std::min<SInt32>(Roundaway(10 * lnScore), 250));
     }
   }
 }

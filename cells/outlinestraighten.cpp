@@ -7,6 +7,7 @@
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "cells/straighten.h"
 #include "cells/straightenwork.h"
@@ -65,9 +66,9 @@ void startDirection(Point at) {
     sx += w.dx[size_t(i)] * wt;
     sy += w.dy[size_t(i)] * wt;
   }
-  w.mass = hi == lo ? 0 : roundHalfAway(sum / (hi - lo));
+  w.mass = hi == lo ? 0 : Roundaway(sum / (hi - lo));
   const double angle = std::atan2(sy, sx) * 180 / kPi;
-  w.dir = SInt16(((roundHalfAway(w.n * angle / 360.0) % w.n) + w.n) % w.n);
+  w.dir = SInt16(((Roundaway(w.n * angle / 360.0) % w.n) + w.n) % w.n);
 }
 
 // The object's arc on the ring within a quarter turn of k: its middle is the
@@ -129,7 +130,7 @@ void Tracelocus() {
   }
   w.x[size_t(w.N)] = w.p2.h;
   w.y[size_t(w.N)] = w.p2.v;
-  w.W = roundHalfAway(total / w.N);
+  w.W = Roundaway(total / w.N);
 }
 
 void Getoutlinecentreline() {

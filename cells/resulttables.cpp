@@ -28,8 +28,6 @@ const std::string kEmDashes(64, '\xD1');
 constexpr const char* kBullet = "\xA5";
 constexpr const char* kPlusMinus = " \xB1 ";
 
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 std::string blanks(SInt32 n) { return kBlanks.substr(0, size_t(std::clamp<SInt32>(n, 0, 64))); }
 
 std::string fixed(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
@@ -38,7 +36,7 @@ std::vector<std::string> histoLines(const double* values, SInt16 n) {
   SInt32 count[100] = {};
   for (SInt16 i = 1; i <= n; ++i) {
     if (!(values[i] > 0)) continue;
-    const SInt32 k = roundHalfAway(values[i] / 5);
+    const SInt32 k = Roundaway(values[i] / 5);
     if (k <= 99) ++count[k];
   }
   SInt32 w = 0;
@@ -103,7 +101,7 @@ Str255 Folderpadspaces(SInt16 folder) {
 }
 
 Str255 Titlehistobar(double x) {
-  const SInt32 n = std::min<SInt32>(roundHalfAway(std::fabs(x) / 5), 64);
+  const SInt32 n = std::min<SInt32>(Roundaway(std::fabs(x) / 5), 64);
   return Str255((std::string("+") + kHyphens.substr(0, size_t(n)) + kBullet).c_str());
 }
 
@@ -127,9 +125,9 @@ void Showhistolonginslog(const SInt32* values, SInt16 n) {
 Str255 Displayavgstddev(double mean, double sd) {
   std::string s;
   if (sd > 0.75) {
-    s = fixed(double(roundHalfAway(mean)), 3, 0) + kPlusMinus + std::to_string(roundHalfAway(sd));
+    s = fixed(double(Roundaway(mean)), 3, 0) + kPlusMinus + std::to_string(Roundaway(sd));
   } else if (sd > 0.45) {
-    s = fixed(roundHalfAway(2 * mean) / 2.0, 3, 1) + kPlusMinus + fixed(roundHalfAway(2 * sd) / 2.0, 3, 1);
+    s = fixed(Roundaway(2 * mean) / 2.0, 3, 1) + kPlusMinus + fixed(Roundaway(2 * sd) / 2.0, 3, 1);
   } else {
     s = fixed(mean, 3, 1) + kPlusMinus + fixed(sd, 3, 1);
   }

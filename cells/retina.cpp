@@ -8,6 +8,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -18,8 +19,6 @@
 #include "text/timing.h"
 
 namespace {
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 // The eight directions as offsets (dx, dy) of a, b, d and e.
 constexpr SInt8 kDirs[8][8] = {
@@ -74,7 +73,7 @@ void Enhanceretinavessels() {
         auto at = [&](int k) { return SInt16(s[size_t(y + d[2 * k + 1]) * size_t(w) + size_t(x + d[2 * k])]); };
         best = std::max(best, Ridgescore(at(0), at(1), q, at(2), at(3)));
       }
-      SInt32 v = roundHalfAway(3.0 * best * c);
+      SInt32 v = Roundaway(3.0 * best * c);
       if (best < 0 && c < 0) v = 0;
       row[size_t(x)] = UInt8(std::clamp<SInt32>(v, 0, 255));
       if ((x & 31) == 0 && Commandperiod()) {

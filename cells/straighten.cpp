@@ -54,8 +54,8 @@ void Setringradius(SInt32 radius) {
   w.dy.assign(size_t(w.n) + 1, 0);
   for (SInt32 i = 0; i <= w.n; ++i) {
     const double a = 2 * kPi * i / w.n;
-    w.dx[size_t(i)] = SInt16(roundHalfAway(w.r * std::cos(a)));
-    w.dy[size_t(i)] = SInt16(roundHalfAway(w.r * std::sin(a)));
+    w.dx[size_t(i)] = SInt16(Roundaway(w.r * std::cos(a)));
+    w.dy[size_t(i)] = SInt16(Roundaway(w.r * std::sin(a)));
   }
   if (oldN > 0) w.dir = SInt16((SInt32(w.dir) * w.n / oldN) % w.n);
   w.endBox = Rect{SInt16(w.p2.v - w.r), SInt16(w.p2.h - w.r), SInt16(w.p2.v + w.r), SInt16(w.p2.h + w.r)};
@@ -80,9 +80,9 @@ void ringDirection(Point at, SInt32 from, SInt32 to) {
     sx += w.dx[i] * wt;
     sy += w.dy[i] * wt;
   }
-  w.mass = hi == lo ? 0 : roundHalfAway(sum / (hi - lo));
+  w.mass = hi == lo ? 0 : Roundaway(sum / (hi - lo));
   const double angle = Getangle(sx, sy);
-  w.dir = SInt16(((roundHalfAway(w.n * angle / 360.0) % w.n) + w.n) % w.n);
+  w.dir = SInt16(((Roundaway(w.n * angle / 360.0) % w.n) + w.n) % w.n);
 }
 
 void Findstartdirection() { ringDirection(w.p1, 0, w.n - 1); }
@@ -102,9 +102,9 @@ void clearLine() {
 void Makeshortcentreline() {
   clearLine();
   for (SInt32 k = 1; k <= 5; ++k)
-    addPoint(roundHalfAway(w.p1.h + (w.p2.h - w.p1.h) * (k - 1) * 0.25),
-             roundHalfAway(w.p1.v + (w.p2.v - w.p1.v) * (k - 1) * 0.25));
-  w.W = roundHalfAway(Endsdistance / 3);
+    addPoint(Roundaway(w.p1.h + (w.p2.h - w.p1.h) * (k - 1) * 0.25),
+             Roundaway(w.p1.v + (w.p2.v - w.p1.v) * (k - 1) * 0.25));
+  w.W = Roundaway(Endsdistance / 3);
 }
 
 void Tracecentreline() {
@@ -149,12 +149,12 @@ void Tracecentreline() {
   }
   w.x[size_t(w.N)] = w.p2.h;
   w.y[size_t(w.N)] = w.p2.v;
-  w.W = roundHalfAway(total / w.N);
+  w.W = Roundaway(total / w.N);
 }
 
 Point toWindow(const PicInfo* p, double x, double y) {
   const double m = p->Magnification > 0 ? p->Magnification : 1.0;
-  return Point{SInt16(roundHalfAway((y - p->SrcRect.top) * m)), SInt16(roundHalfAway((x - p->SrcRect.left) * m))};
+  return Point{SInt16(Roundaway((y - p->SrcRect.top) * m)), SInt16(Roundaway((x - p->SrcRect.left) * m))};
 }
 
 void lineToSelection() {
@@ -349,7 +349,7 @@ void Findprofilecentre() {
     sum += wt;
     moment += k * wt;
   }
-  w.pwidth = hi == lo ? 0 : roundHalfAway(sum / (hi - lo));
+  w.pwidth = hi == lo ? 0 : Roundaway(sum / (hi - lo));
   if (sum != 0 && moment > -1e12 && moment < 1e12) w.offset = moment / sum - L * 0.5;
   else w.offset = L;
 }
@@ -390,7 +390,7 @@ void Estimateobjectwidth(void (*evaluate)()) {
     evaluate();
     widths += w.pwidth;
   }
-  w.L = std::clamp<SInt32>(roundHalfAway(widths * 0.125 + widths * 0.125), 8, 256);
+  w.L = std::clamp<SInt32>(Roundaway(widths * 0.125 + widths * 0.125), 8, 256);
   w.x = keptX;
   w.y = keptY;
   w.N = keptN;
@@ -457,7 +457,7 @@ void putProfile(SInt32 i) {
   if (!o) return;
   UInt8* base = reinterpret_cast<UInt8*>(o->PixelBase);
   const SInt32 L = w.L;
-  auto px = [](single v) { return UInt8(std::clamp<SInt32>(roundHalfAway(v), 0, 255)); };
+  auto px = [](single v) { return UInt8(std::clamp<SInt32>(Roundaway(v), 0, 255)); };
   if (Straightendir == 0) {
     const SInt32 x = i - 1;
     if (x < 0 || x >= o->ImageWidth) return;
@@ -473,9 +473,9 @@ void putProfile(SInt32 i) {
 
 void Selectstraightaxis() {
   PicInfo* o = Info;
-  const SInt32 d = roundHalfAway(w.N + 2 * Clickslength) / 3;
+  const SInt32 d = Roundaway(w.N + 2 * Clickslength) / 3;
   const SInt32 axisWidth = DoingLBA ? std::clamp<SInt32>(w.L / 4, 3, 11) : w.L / 4;
-  Approxlength = SInt16(roundHalfAway(Clickslength));
+  Approxlength = SInt16(Roundaway(Clickslength));
   Approxwidth = SInt16(axisWidth);
   if (Linewidth == 1) Linewidth = SInt16(std::max<SInt32>(axisWidth, 1));
   Killroi();
@@ -548,7 +548,7 @@ void Measurecentrelinecurvature() {
   for (SInt32 i = 5; i <= w.N - 4 && SInt32(Straightcurvature.size()) <= 513; ++i) {
     const double ex = 2 * w.x[size_t(i)] - w.x[size_t(i - 4)] - w.x[size_t(i + 4)];
     const double ey = 2 * w.y[size_t(i)] - w.y[size_t(i - 4)] - w.y[size_t(i + 4)];
-    Straightcurvature.push_back(SInt16(std::min<SInt32>(roundHalfAway(100 * std::hypot(ex, ey)), 32767)));
+    Straightcurvature.push_back(SInt16(std::min<SInt32>(Roundaway(100 * std::hypot(ex, ey)), 32767)));
   }
 }
 
@@ -564,8 +564,8 @@ void Measurechromosomewidths() {
   const UInt8* base = reinterpret_cast<const UInt8*>(o->PixelBase);
   const double mw = Karyomeanwidth;
   // The edge search stays within the row however wide the mean width says.
-  const SInt32 a = std::clamp<SInt32>(roundHalfAway(L / 2.0 - 1.5 * mw), 0, L - 1);
-  const SInt32 b = std::clamp<SInt32>(roundHalfAway(L / 2.0 + 1.5 * mw), 0, L - 1);
+  const SInt32 a = std::clamp<SInt32>(Roundaway(L / 2.0 - 1.5 * mw), 0, L - 1);
+  const SInt32 b = std::clamp<SInt32>(Roundaway(L / 2.0 + 1.5 * mw), 0, L - 1);
   double sum = 0;
   for (SInt32 j = Objectfirstindex; j <= Objectlastindex; ++j) {
     if (j < 1 || j > o->ImageHeight) continue;
@@ -617,8 +617,8 @@ void Beginstraightening(PicInfo* src) {
 bool Takedrawnline(const PicInfo* src, void (*evaluate)()) {
   if (src->RoiType == kRoiStraightLine) {
     // A line selection keeps its ends relative to its bounding rectangle.
-    addPoint(roundHalfAway(src->LineX1 + src->RoiRect.left), roundHalfAway(src->LineY1 + src->RoiRect.top));
-    addPoint(roundHalfAway(src->LineX2 + src->RoiRect.left), roundHalfAway(src->LineY2 + src->RoiRect.top));
+    addPoint(Roundaway(src->LineX1 + src->RoiRect.left), Roundaway(src->LineY1 + src->RoiRect.top));
+    addPoint(Roundaway(src->LineX2 + src->RoiRect.left), Roundaway(src->LineY2 + src->RoiRect.top));
   } else {
     const SInt32 n = std::clamp<SInt32>(Ncoordinates, 0, Maxcoordinates);
     for (SInt32 i = 0; i < n; ++i) addPoint(Xcoordinates[i] + src->RoiRect.left, Ycoordinates[i] + src->RoiRect.top);
@@ -626,8 +626,8 @@ bool Takedrawnline(const PicInfo* src, void (*evaluate)()) {
   if (w.N < 2) return false;
   Keepselection(8);
   Estimateobjectwidth(evaluate);
-  Startgrey = grey(src, roundHalfAway(w.x[1]), roundHalfAway(w.y[1]));
-  Endgrey = grey(src, roundHalfAway(w.x[size_t(w.N)]), roundHalfAway(w.y[size_t(w.N)]));
+  Startgrey = grey(src, Roundaway(w.x[1]), Roundaway(w.y[1]));
+  Endgrey = grey(src, Roundaway(w.x[size_t(w.N)]), Roundaway(w.y[size_t(w.N)]));
   return true;
 }
 

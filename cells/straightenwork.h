@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/picinfo.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/types.h"
@@ -13,8 +14,6 @@ namespace straightening {
 constexpr double kPi = 3.14159265358979323846;
 constexpr SInt32 kMaxTrace = 2000;
 constexpr SInt32 kMaxResampled = 2048;
-
-inline SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 // The working state of one straightening.
 struct Work {

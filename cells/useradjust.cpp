@@ -172,8 +172,6 @@ void Trackadjustmouse() {
   SetPort(saved);
 }
 
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 std::string r3(SInt32 v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%3d", int(v));
@@ -198,7 +196,7 @@ SInt32 Adjustpercent(SInt16 level, SInt16 value, SInt16 kind, SInt16 chosen) {
     den = level;
   }
   // A threshold at the background or the peak has no percentage.
-  return den == 0 ? 0 : roundHalfAway(num / den);
+  return den == 0 ? 0 : Roundaway(num / den);
 }
 
 SInt16 Useradjust(SInt16 level, SInt16 value, SInt16 kind) {

@@ -5,6 +5,7 @@
 
 #include "base/dialogs.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "diagnostics/format.h"
 #include "diagnostics/volumes.h"
@@ -21,8 +22,6 @@
 #include "state/settings.h"
 
 namespace {
-
-SInt64 roundHalfAway(double x) { return SInt64(x < 0 ? x - 0.5 : x + 0.5); }
 
 // The code allowance of the memory total.
 SInt32 Codesize = 7884800;
@@ -74,7 +73,7 @@ void Getsysconfig(bool quiet) {
     Imagesize += p->ImageSize;
   }
   Totalorvmem = SInt64(Codesize) + SInt64(BufferSize) * (SInt64(UndoMax) + 1) + Imagesize + SInt64(FreeMem());
-  Orvmemmb = SInt16(std::min<SInt64>(roundHalfAway(double(Totalorvmem / 1024) / 1024.0), 0x7FFF));
+  Orvmemmb = SInt16(std::min<SInt64>(Roundaway64(double(Totalorvmem / 1024) / 1024.0), 0x7FFF));
   Rect screen{};
   if (GDHandle g = GetMainDevice(); g && *g) screen = (**g).gdRect;
   Screenstr = Str255(std::to_string(screen.right - screen.left) + " x " + std::to_string(screen.bottom - screen.top));

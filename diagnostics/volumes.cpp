@@ -5,6 +5,7 @@
 
 #include "base/dialogs.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/prompts.h"
 #include "diagnostics/format.h"
 #include "display/displayglobals.h"
@@ -14,8 +15,6 @@
 #include "text/textwindows.h"
 
 namespace {
-
-SInt64 roundHalfAway(double x) { return SInt64(x < 0 ? x - 0.5 : x + 0.5); }
 
 // The dialog's drawing state, set afresh each time the group is drawn.
 SInt32 Diskstep = 100;
@@ -29,14 +28,14 @@ RGBColor barColour, barBackground, shadowGrey;
 SInt32 Bytestomb(UInt64 bytes) {
   // 64 bits through the rounding: a disk of 2 PB and more would not fit 32.
   const SInt64 mb = SInt64(bytes >> 20);
-  const SInt64 r = roundHalfAway(double(mb) / 100.0) * 100;
+  const SInt64 r = Roundaway64(double(mb) / 100.0) * 100;
   return SInt32(std::min<SInt64>(r, 0x7FFFFFFF));
 }
 
 SInt32 Blockstomb(UInt16 blocks, SInt32 blocksize) {
   const SInt64 kb = SInt64(blocks / 1024) * blocksize;
   const SInt64 mb = kb / 1024;
-  return SInt32(SInt16(roundHalfAway(double(mb) / 50.0) * 50));
+  return SInt32(SInt16(Roundaway64(double(mb) / 50.0) * 50));
 }
 
 SInt32 Getvolsizeinfo() {
@@ -75,7 +74,7 @@ SInt32 Getvolsizeinfo() {
   for (int k = Nvols + 1; k <= kVoltableSlots; ++k) Voltable[k] = Volrec{};
   Nshownvols = SInt16(std::min<int>(Nvols, kShownVolumes));
   Err = HSetVol(defName.pascal(), defVol, defDir);
-  return SInt32(roundHalfAway(double(Totaldisksize) / 100.0) * 100);
+  return SInt32(Roundaway64(double(Totaldisksize) / 100.0) * 100);
 }
 
 SInt32 Freediskspace(SInt16 vrefnum) {
@@ -138,7 +137,7 @@ void drawDiskTicks(int i) {
   if (Mbperpixel <= 0 || Disktick <= 0) return;
   const Rect r = itemRect(SInt16(i + 27));
   for (SInt32 k = 0; k <= Biggestdisk / Disktick; ++k) {
-    const SInt16 x = SInt16(roundHalfAway(r.left + double(k) * Disktick / Mbperpixel));
+    const SInt16 x = SInt16(Roundaway64(r.left + double(k) * Disktick / Mbperpixel));
     MoveTo(x, SInt16(r.bottom + 5));
     if (k % 5 == 0) {
       RGBForeColor(&barColour);
@@ -174,8 +173,8 @@ void drawDiskBar(int i) {
   // With no scale (every volume empty or tiny) the names stand alone.
   if (Mbperpixel <= 0) return;
   const int e = v.total > 1000 ? 25 : v.total > 100 ? 20 : 15;
-  const SInt64 u = roundHalfAway(e * Mbperpixel);
-  r.right = SInt16(roundHalfAway(r.left + v.total / Mbperpixel + 1));
+  const SInt64 u = Roundaway64(e * Mbperpixel);
+  r.right = SInt16(Roundaway64(r.left + v.total / Mbperpixel + 1));
   Rect shadow = r;
   OffsetRect(&shadow, 2, 2);
   RGBForeColor(&shadowGrey);
@@ -187,10 +186,10 @@ void drawDiskBar(int i) {
   RGBForeColor(&barColour);
   drawDiskLabel(r, v.total, nameWidth);
   Rect used = r;
-  used.right = SInt16(roundHalfAway(r.left + v.used / Mbperpixel + 1));
+  used.right = SInt16(Roundaway64(r.left + v.used / Mbperpixel + 1));
   RGBForeColor(&barColour);
   PaintRect(&used);
-  if (roundHalfAway(v.used / Mbperpixel) > nameWidth + 10 && v.free > u) drawDiskLabel(used, v.used, nameWidth);
+  if (Roundaway64(v.used / Mbperpixel) > nameWidth + 10 && v.free > u) drawDiskLabel(used, v.used, nameWidth);
   RGBForeColor(&Blackrgb);
   FrameRect(&used);
 }
@@ -202,7 +201,7 @@ void drawDiskScale() {
   for (SInt32 j = 0; j <= Biggestdisk / Diskstep; ++j) {
     const double x = r.left + double(j) * Diskstep / Mbperpixel;
     const Str255 text = Diskgb ? Str255(std::to_string(SInt64(j) * Diskstep / 1000)) : Str255(std::to_string(SInt64(j) * Diskstep));
-    MoveTo(SInt16(roundHalfAway(x - StringWidth(text) / 2 + 1)), SInt16(r.bottom + 20));
+    MoveTo(SInt16(Roundaway64(x - StringWidth(text) / 2 + 1)), SInt16(r.bottom + 20));
     DrawString(text);
   }
   DrawString(Str255(Diskgb ? " Gb" : " Mb"));

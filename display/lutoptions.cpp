@@ -5,6 +5,7 @@
 
 #include "base/dialogs.h"
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -21,8 +22,6 @@
 
 namespace {
 constexpr SInt16 kLutOptionsDialog = 210;
-
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 void redrawLutIfDirect() {
   if (Screendepth() != 8) Drawlut();
@@ -43,9 +42,9 @@ void Resamplepalette(SInt16 n) {
     const SInt32 k = std::min<SInt32>(SInt32(x), c - 1);
     const double f = x - k;
     if (k < c - 1) {
-      p->RedLut[i] = UInt8(roundHalfAway((1 - f) * r[k] + f * r[k + 1]));
-      p->GreenLut[i] = UInt8(roundHalfAway((1 - f) * g[k] + f * g[k + 1]));
-      p->BlueLut[i] = UInt8(roundHalfAway((1 - f) * b[k] + f * b[k + 1]));
+      p->RedLut[i] = UInt8(Roundaway((1 - f) * r[k] + f * r[k + 1]));
+      p->GreenLut[i] = UInt8(Roundaway((1 - f) * g[k] + f * g[k + 1]));
+      p->BlueLut[i] = UInt8(Roundaway((1 - f) * b[k] + f * b[k + 1]));
     } else {
       p->RedLut[i] = r[k];
       p->GreenLut[i] = g[k];

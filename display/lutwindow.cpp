@@ -101,8 +101,6 @@ void drawText(const char* s) {
   DrawString(t.pascal());
 }
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 // Tracks a press on an icon: inverted while the mouse stays on it; true when released on it.
 bool trackIcon(const Rect& icon) {
   InPort in(Mapwindow);
@@ -258,7 +256,7 @@ void dragBrightness() {
   drawLutLabels();
   Trackmouse([&] {
     const SInt32 k = std::clamp<SInt32>(mouseIn(Mapwindow).h - Gmslide1.left - 2, 0, 61);
-    p->LutEnd = roundHalfAway(k / 61.0 * (w + 255));
+    p->LutEnd = Roundaway(k / 61.0 * (w + 255));
     p->LutStart = p->LutEnd - w;
     Updatelut();
     Updatemap();
@@ -569,9 +567,9 @@ void Showlutvalues(SInt32 lower, SInt32 upper) {
       drawText(buf);
     };
     line(0);
-    show(upper, upper <= 254 ? p->RescaleLow + roundHalfAway((255 - upper) / 255.0 * range) : p->RescaleLow);
+    show(upper, upper <= 254 ? p->RescaleLow + Roundaway((255 - upper) / 255.0 * range) : p->RescaleLow);
     line(1);
-    show(lower, lower >= 1 ? p->RescaleHigh - roundHalfAway(lower / 255.0 * range) : p->RescaleHigh);
+    show(lower, lower >= 1 ? p->RescaleHigh - Roundaway(lower / 255.0 * range) : p->RescaleHigh);
   }
   Flushportbuffer();
 }
@@ -635,11 +633,11 @@ void Contrastrange(SInt32 k, double c, SInt32& start, SInt32& end) {
   k = std::max<SInt32>(k, 0);
   const double s = k <= 30 ? k / 30.0 : (k <= 60 ? 30.0 / (61 - k) : 1000.0);
   if (s > 0) {
-    start = roundHalfAway(c - 127.5 / s);
-    end = roundHalfAway(c + 127.5 / s);
+    start = Roundaway(c - 127.5 / s);
+    end = Roundaway(c + 127.5 / s);
   } else {
-    start = roundHalfAway(c - 15000);
-    end = roundHalfAway(c + 15000);
+    start = Roundaway(c - 15000);
+    end = Roundaway(c + 15000);
   }
   end = std::max<SInt32>(end, 0);
   start = std::min<SInt32>(start, 255);

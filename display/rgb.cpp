@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/numbers.h"
 #include "state/activity.h"
 #include "display/closing.h"
 #include "base/dialogs.h"
@@ -30,8 +31,6 @@
 namespace {
 constexpr SInt16 kConvertRgbDialog = 8800;
 
-SInt32 roundHalfAway(double v) { return SInt32(std::floor(v + 0.5)); }  // values are never negative here
-
 bool isRgbStack(const PicInfo* p) { return p != NoInfo && p->StackInfo && p->StackInfo->nSlices == 3; }
 
 void markRgb(PicInfo* p) {
@@ -55,8 +54,8 @@ struct Table {
   std::array<UInt8, 256> trunc51{};
   Table() {
     for (int v = 0; v < 256; ++v) {
-      cube6[size_t(v)] = UInt8(roundHalfAway(v / 51.0));
-      ramp[size_t(v)] = UInt8(roundHalfAway(v / 17.0));
+      cube6[size_t(v)] = UInt8(Roundaway(v / 51.0));
+      ramp[size_t(v)] = UInt8(Roundaway(v / 17.0));
       trunc51[size_t(v)] = UInt8(v / 51);
     }
   }

@@ -30,7 +30,6 @@ namespace {
 double zoomFactor = 2;
 double reduction = 4;
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
 bool fitsScreen(const PicInfo* p, double mag) {
@@ -52,10 +51,10 @@ void drawZoom() {
 // The zoom view centred on image point (x, y) of the source.
 void centreZoomOn(double x, double y) {
   PicInfo* z = ZoomToInfo;
-  const SInt32 zw = std::min<SInt32>(roundHalfAway(z->wRect.right / zoomFactor), z->ImageWidth);
-  const SInt32 zh = std::min<SInt32>(roundHalfAway(z->wRect.bottom / zoomFactor), z->ImageHeight);
-  const SInt32 left = std::clamp<SInt32>(roundHalfAway(x) - zw / 2, 0, z->ImageWidth - zw);
-  const SInt32 top = std::clamp<SInt32>(roundHalfAway(y) - zh / 2, 0, z->ImageHeight - zh);
+  const SInt32 zw = std::min<SInt32>(Roundaway(z->wRect.right / zoomFactor), z->ImageWidth);
+  const SInt32 zh = std::min<SInt32>(Roundaway(z->wRect.bottom / zoomFactor), z->ImageHeight);
+  const SInt32 left = std::clamp<SInt32>(Roundaway(x) - zw / 2, 0, z->ImageWidth - zw);
+  const SInt32 top = std::clamp<SInt32>(Roundaway(y) - zh / 2, 0, z->ImageHeight - zh);
   z->SrcRect = MakeRect(top, left, top + zh, left + zw);
 }
 
@@ -122,8 +121,8 @@ void Zoomin(Point where) {
     if (frame.left + w <= Screenwidth + Picbaseleft && frame.top + h <= Screenheight + Picbasetop)
       p->wRect = MakeRect(0, 0, h, w);
   }
-  const SInt32 gw = std::clamp<SInt32>(roundHalfAway(p->wRect.right / mag), 1, p->ImageWidth);
-  const SInt32 gh = std::clamp<SInt32>(roundHalfAway(p->wRect.bottom / mag), 1, p->ImageHeight);
+  const SInt32 gw = std::clamp<SInt32>(Roundaway(p->wRect.right / mag), 1, p->ImageWidth);
+  const SInt32 gh = std::clamp<SInt32>(Roundaway(p->wRect.bottom / mag), 1, p->ImageHeight);
   const SInt32 left = std::clamp<SInt32>(SInt32(p->SrcRect.left + where.h / old - gw / 2.0), 0, p->ImageWidth - gw);
   const SInt32 top = std::clamp<SInt32>(SInt32(p->SrcRect.top + where.v / old - gh / 2.0), 0, p->ImageHeight - gh);
   p->SrcRect = MakeRect(top, left, top + gh, left + gw);
@@ -158,8 +157,8 @@ void Zoomout() {
     // The window keeps its size; the visible part doubles about its centre.
     SInt32 w, h;
     if (mag != 1.0) {
-      w = roundHalfAway(old * (p->SrcRect.right - p->SrcRect.left) / mag);
-      h = roundHalfAway(old * (p->SrcRect.bottom - p->SrcRect.top) / mag);
+      w = Roundaway(old * (p->SrcRect.right - p->SrcRect.left) / mag);
+      h = Roundaway(old * (p->SrcRect.bottom - p->SrcRect.top) / mag);
     } else {
       w = p->wRect.right;
       h = p->wRect.bottom;
@@ -271,11 +270,11 @@ void Growimagewindow(PicInfo* p, SInt16 width, SInt16 height) {
     const double cx = p->SrcRect.left + (p->wRect.right * 0.5) / m;
     const double cy = p->SrcRect.top + (p->wRect.bottom * 0.5) / m;
     const double u = w / m, d = h / m;
-    SInt32 left = std::max<SInt32>(roundHalfAway(cx - u / 2), 0);
-    if (left + u > p->ImageWidth) left = roundHalfAway(p->ImageWidth - u);
-    SInt32 top = std::max<SInt32>(roundHalfAway(cy - d / 2), 0);
-    if (top + d > p->ImageHeight) top = roundHalfAway(p->ImageHeight - d);
-    const SInt32 right = roundHalfAway(left + u), bottom = roundHalfAway(top + d);
+    SInt32 left = std::max<SInt32>(Roundaway(cx - u / 2), 0);
+    if (left + u > p->ImageWidth) left = Roundaway(p->ImageWidth - u);
+    SInt32 top = std::max<SInt32>(Roundaway(cy - d / 2), 0);
+    if (top + d > p->ImageHeight) top = Roundaway(p->ImageHeight - d);
+    const SInt32 right = Roundaway(left + u), bottom = Roundaway(top + d);
     p->SrcRect = MakeRect(top, left, bottom, right);
     p->wRect = MakeRect(0, 0, clamp16(SInt32((bottom - top) * m)), clamp16(SInt32((right - left) * m)));
     p->SavewRect = p->wRect;
@@ -329,12 +328,12 @@ void Zoombox() {
     zoomFactor = 2;
     reduction = 4;
   }
-  SInt32 w = Limit(roundHalfAway(src->ImageWidth / reduction), 128, 512);
+  SInt32 w = Limit(Roundaway(src->ImageWidth / reduction), 128, 512);
   if (src->ImageWidth < w) {
     w = src->ImageWidth;
     reduction = 1;
   }
-  const SInt32 h = std::min<SInt32>(Limit(roundHalfAway(src->ImageHeight / reduction), 128, 512),
+  const SInt32 h = std::min<SInt32>(Limit(Roundaway(src->ImageHeight / reduction), 128, 512),
                                     SInt32(src->ImageHeight * zoomFactor));
   SizeWindow(z->Wptr, SInt16(w), SInt16(h), false);
   z->wRect = MakeRect(0, 0, h, w);

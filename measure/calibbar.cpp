@@ -26,7 +26,6 @@ namespace {
 
 constexpr SInt16 kCalibbarDialog = 1400;
 
-SInt32 roundaway(double v) { return SInt32(std::clamp<double>(std::lround(v), -2147483647.0, 2147483647.0)); }
 SInt16 clamp16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
 Str31 cut31(const std::string& s) { return Str31(std::string_view(s).substr(0, 31)); }
@@ -36,7 +35,7 @@ Str31 cut31(const std::string& s) { return Str31(std::string_view(s).substr(0, 3
 std::string smalllabel(double v, const std::string& unit) {
   auto number = [](double x) {
     if (x < 1) return std::string(Realtostring(x, 3, 1).view());
-    return std::to_string(roundaway(x));
+    return std::to_string(Roundaway(x));
   };
   if (unit == "\xB5m") return std::string(" ") + number(v * 1000) + " nm";
   if (unit == "mm") return std::string(" ") + number(v * 1000) + " \xB5m";
@@ -98,8 +97,8 @@ bool calibbardialog() {
 
 void drawbar(PicInfo* p) {
   const SInt32 width = p->ImageWidth, height = p->ImageHeight;
-  const SInt32 t = roundaway(width / 300.0), ht = 5 * t;
-  const SInt32 mx = roundaway(width / 20.0), my = roundaway(height / 30.0);
+  const SInt32 t = Roundaway(width / 300.0), ht = 5 * t;
+  const SInt32 mx = Roundaway(width / 20.0), my = Roundaway(height / 30.0);
   const SInt16 scale = std::clamp<SInt16>(CalibBarScale, 0, 2);
   const SInt32 s = Barsizearray[scale];
   const Str255 label = Calibstrarray[scale];
@@ -173,15 +172,15 @@ void drawbar(PicInfo* p) {
 void Choosecalibbarlength(SInt32 width, double pixpermicron, const Str255& unit) {
   Pixpermicron = single(pixpermicron);
   Nummicrons = 1;
-  SInt32 len = roundaway(Pixpermicron);
+  SInt32 len = Roundaway(Pixpermicron);
   // The steps double or halve the length; far beyond any image they stop.
   for (int guard = 0; guard < 400 && width > 0; ++guard) {
-    const SInt32 pc = roundaway(double(len) / width * 100);
+    const SInt32 pc = Roundaway(double(len) / width * 100);
     if (pc >= 12 && pc <= 35) break;
     if (pc < 12) Nummicrons *= 2;
     else Nummicrons *= 0.5f;
     Checkmantissa(Nummicrons);
-    len = roundaway(double(Pixpermicron) * Nummicrons);
+    len = Roundaway(double(Pixpermicron) * Nummicrons);
   }
   const std::string u(unit.view());
   UsingOnlyMicrons = u == "\xB5m";
@@ -189,10 +188,10 @@ void Choosecalibbarlength(SInt32 width, double pixpermicron, const Str255& unit)
   for (int k = 0; k < 3; ++k) {
     single v = Nummicrons * factors[k];
     Checkmantissa(v);
-    Barsizearray[k] = clamp16(roundaway(double(Pixpermicron) * v));
+    Barsizearray[k] = clamp16(Roundaway(double(Pixpermicron) * v));
     std::string label;
     if (v >= 0.9995f) {
-      label = std::string(" ") + std::to_string(roundaway(v)) + " " + u;
+      label = std::string(" ") + std::to_string(Roundaway(v)) + " " + u;
     } else {
       UsingOnlyMicrons = false;
       label = smalllabel(v, u);
@@ -200,7 +199,7 @@ void Choosecalibbarlength(SInt32 width, double pixpermicron, const Str255& unit)
     Calibstrarray[k] = cut31(label);
     Dialogstrarray[k] = cut31(label + " = " + std::to_string(Barsizearray[k]) + " pixels");
   }
-  const SInt32 sz = roundaway(width / 20.0);
+  const SInt32 sz = Roundaway(width / 20.0);
   Optimumlabelsize = SInt16(sz <= 12 ? 12 : sz <= 15 ? 14 : sz <= 19 ? 18 : sz <= 26 ? 24 : sz <= 99 ? 36 : std::min<SInt32>(sz, 32767));
   Labelsizearray[0] = cut31(" Current Size = " + std::to_string(CurrentSize) + " pt");
   Labelsizearray[1] = cut31(" Optimum = " + std::to_string(Optimumlabelsize) + " pt");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/numbers.h"
 #include "measure/ellipsefit.h"
 #include "measure/results.h"  // Momentsums
 #include "process/convolve.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr SInt32 kWin = 64, kMargin = 10;
 constexpr double kPi = 3.1415926535898, kHalfPi = kPi / 2;
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 void smooth(const Pixelplane& p, SInt32 times) {
   Filterparams fp;
@@ -70,7 +69,7 @@ void Enhancespacetime(Spacetimeimage& st) {
   if (Contrastlimits(h, a, b)) {
     UInt8 map[256];
     for (SInt32 v = 0; v < 256; ++v)
-      map[v] = UInt8(std::clamp(roundHalfAway(double(v - a) * 255.0 / double(b - a)), 0, 255));
+      map[v] = UInt8(std::clamp(Roundaway(double(v - a) * 255.0 / double(b - a)), 0, 255));
     for (UInt8& v : usm) v = map[v];
   }
   st.pixels.swap(usm);

@@ -8,6 +8,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/textservices.h"
 #include "base/filespecs.h"
@@ -31,8 +32,6 @@
 #include "text/textwindows.h"
 
 namespace {
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 std::string rightAligned(long v, int width) {
   char buf[32];
@@ -83,7 +82,7 @@ SInt32 lastWellPopulated() {
 void applyRange(const Pixelplane& p, SInt32 start, SInt32 end) {
   if (end <= start) return;
   UInt8 map[256];
-  for (SInt32 v = 0; v < 256; ++v) map[v] = UInt8(std::clamp(roundHalfAway(double(v - start) * 255.0 / (end - start)), 0, 255));
+  for (SInt32 v = 0; v < 256; ++v) map[v] = UInt8(std::clamp(Roundaway(double(v - start) * 255.0 / (end - start)), 0, 255));
   for (SInt32 y = 0; y < p.height; ++y)
     for (SInt32 x = 0; x < p.width; ++x) p.row(y)[x] = map[p.row(y)[x]];
 }
@@ -261,7 +260,7 @@ void Lymphflowanalysis() {
     frames = kMaxlfaframes;
   }
   Lfanumframes = frames;
-  Sessionlog("Num frames = " + rightAligned(frames, 3) + " = " + rightAligned(roundHalfAway(frames / 25.0), 2) + "s");
+  Sessionlog("Num frames = " + rightAligned(frames, 3) + " = " + rightAligned(Roundaway(frames / 25.0), 2) + "s");
   Sessionlog("+");
   if (frames <= 24) {
     Movebacktohome();

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-double roundHalfAway(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
-}  // namespace
+#include "base/numbers.h"
 
 Windowcounts Countwindows(const Flowspeeds& fs) {
   Windowcounts w;
@@ -36,7 +34,7 @@ double Percentof(SInt32 part, SInt32 whole) { return whole > 0 ? double(part) / 
 
 double Perfuseddensity(double avd, double ppv) { return ppv >= 0 ? avd * ppv / 100.0 : -1.0; }
 
-double Roundtoten(double x) { return 10.0 * roundHalfAway(x / 10.0); }
+double Roundtoten(double x) { return 10.0 * Roundaway(x / 10.0); }
 
 double Countgridcrossings(const Pixelplane& skel, Rect v, double s) {
   const SInt32 t = std::max<SInt32>(0, v.top), l = std::max<SInt32>(0, v.left);

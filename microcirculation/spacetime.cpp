@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "base/numbers.h"
 #include "display/selections.h"  // Getangle
 #include "plots/plotwindow.h"    // Profiledefaultvalue
 #include "process/scalerotate.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr double kPi = 3.1415926535898;
 constexpr SInt32 kStrip = 31, kProfile = 30;
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 // The bilinear samples of every profile, the same in every frame: per
 // column 32 entries in strip order (row 1 first: the profile reversed), of
@@ -37,12 +36,12 @@ void setsample(Samples& p, size_t j, const Videoframes& v, double x, double y) {
   p.fy[j] = y - yi;
 }
 
-// roundHalfAway of a single-precision value, without the library's floor:
+// Roundaway of a single-precision value, without the library's floor:
 // truncation is the floor of a non-negative value.
 SInt32 roundHalfAwaySingle(single v) {
   const double x = v;
-  if (x < 0) return roundHalfAway(x);
-  return x + 0.5 < 2147483647.0 ? SInt32(x + 0.5) : roundHalfAway(x);
+  if (x < 0) return Roundaway(x);
+  return x + 0.5 < 2147483647.0 ? SInt32(x + 0.5) : Roundaway(x);
 }
 
 // std::lround of a value well inside the 32-bit range, exactly: the
@@ -246,7 +245,7 @@ void stretchBicubic(const Spacetimeimage& src, Spacetimeimage& out, bool wide) {
 
 }  // namespace
 
-SInt32 Stretchedsize(SInt32 n) { return roundHalfAway(n * kSpacetimestretch); }
+SInt32 Stretchedsize(SInt32 n) { return Roundaway(n * kSpacetimestretch); }
 
 double Getcentrenormal(const Centreline& line, SInt32 k) {
   const auto x = [&](SInt32 i) { return double(line.x[size_t(i - 1)]); };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "microcirculation/spacetime.h"
 #include "microcirculation/testing/mcavideos.h"
 #include "plots/plotwindow.h"  // Profiledefaultvalue
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr SInt32 kStrip = 31, kProfile = 30;
-
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 // The bilinear raw value of the line profile; the last row and column count as outside.
 double sample(const Videoframes& v, const UInt8* f, double x, double y) {
@@ -58,7 +57,7 @@ Spacetimeimage Referenceblock(const Videoframes& video, const Centreline& line) 
       // Stored reversed: the profile's first sample goes to row 30; row 0 repeats row 1.
       for (SInt32 i = 1; i <= kProfile; ++i) {
         const size_t at = size_t(k * kProfile + (kProfile - i));
-        cell(i, k) = UInt8(std::clamp(roundHalfAway(single(sample(video, fr, px[at], py[at]))), 0, 255));
+        cell(i, k) = UInt8(std::clamp(Roundaway(single(sample(video, fr, px[at], py[at]))), 0, 255));
       }
       cell(0, k) = cell(1, k);
     }

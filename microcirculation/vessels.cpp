@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "base/numbers.h"
 
-SInt32 roundHalfAway(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
+namespace {
 
 bool inside(const Pixelplane& p, SInt32 y, SInt32 x) { return x >= 0 && y >= 0 && x < p.width && y < p.height; }
 
@@ -72,7 +72,7 @@ void Makeridgenetwork(const Pixelplane& usm, const Pixelplane& out, const std::f
           if (first || s > best) best = s;
           first = false;
         }
-      line[size_t(j)] = UInt8(std::clamp(roundHalfAway(best * 64.0), 0, 255));
+      line[size_t(j)] = UInt8(std::clamp(Roundaway(best * 64.0), 0, 255));
       if (stopped || (abort && abort())) {
         stopped = true;
         break;

@@ -9,6 +9,7 @@
 #include "base/filetypes.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "cells/celldialogs.h"
 #include "cells/cellrun.h"
@@ -50,8 +51,7 @@ PicInfo* Cinfo = nullptr;
 PicInfo* Ninfo = nullptr;
 PicInfo* Pinfo = nullptr;
 
-SInt32 roundhalf(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-SInt16 clampto(double v, SInt32 lo, SInt32 hi) { return SInt16(std::clamp<SInt32>(roundhalf(v), lo, hi)); }
+SInt16 clampto(double v, SInt32 lo, SInt32 hi) { return SInt16(std::clamp<SInt32>(Roundaway(v), lo, hi)); }
 
 const UInt8* slice(const PicInfo* p, SInt16 s) {
   return reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[s]);
@@ -91,7 +91,7 @@ UInt8 mean3(UInt8 r, UInt8 g, UInt8 b) { return UInt8((SInt32(r) + g + b) / 3); 
 UInt8 saturation(UInt8 r, UInt8 g, UInt8 b) {
   double h = 0, s = 0, v = 0;
   Rgbtohsv(r, g, b, h, s, v);
-  return UInt8(std::clamp<SInt32>(roundhalf(200.0 * s * s), 0, 254));
+  return UInt8(std::clamp<SInt32>(Roundaway(200.0 * s * s), 0, 254));
 }
 
 // Pixel masks of a work image, 1 inside, row by row.
@@ -360,7 +360,7 @@ bool findparticles() {
   filtered(Pinfo);
   // Guarded: a background at 255 leaves no range to scale.
   const double range = 3.0 * (255 - Pmacellbkgd);
-  const SInt32 q = range > 0 ? roundhalf(2.0 * (255 - Pmacellgrey) * (255 - Pmacellgrey) / range) : 0;
+  const SInt32 q = range > 0 ? Roundaway(2.0 * (255 - Pmacellgrey) * (255 - Pmacellgrey) / range) : 0;
   Threshptcl = clampto(double(SInt32(255 - q) * DlogThreshPtcl) / 100.0, 28, 228);
   if (Useradjthrptcl) Threshptcl = Useradjust(Threshptcl, DlogThreshPtcl, 3);
   analyse(Threshptcl, MinSizePtcl, MaxSizePtcl);
@@ -485,14 +485,14 @@ void finishimage(SInt16 n) {
   }
   const char* mark = vetomark();
   Markmaptitle(mark ? Str255(mark) : Titlehistobar(Pmaresult));
-  Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(roundhalf(double(Pmaarea.cyto) / 1000.0), 5) +
-                Numw(roundhalf(double(Pmaarea.nucl) / 1000.0), 4) + Numw(roundhalf(double(Pmaarea.ptcl) / 1000.0), 4) +
-                Numw(roundhalf(Pmaresult), 4) + "%");
+  Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(Roundaway(double(Pmaarea.cyto) / 1000.0), 5) +
+                Numw(Roundaway(double(Pmaarea.nucl) / 1000.0), 4) + Numw(Roundaway(double(Pmaarea.ptcl) / 1000.0), 4) +
+                Numw(Roundaway(Pmaresult), 4) + "%");
   Imagepmpercent[size_t(n)] = Pmaresult;
   Imagestatus[size_t(n)] = Pmaresult < 0 ? Imagestate::Rejected : Imagestate::Accepted;
   Savemaps(Mapinfo, Thisoutfolder);
   Str255 shown = Mapinfo->Title;
-  Showtimeremaining(n, shown, roundhalf(Pmaresult));
+  Showtimeremaining(n, shown, Roundaway(Pmaresult));
   Keeporclosemap(4);
   Closeworkimage(Inforgb);
   Inforgb = nullptr;
@@ -619,9 +619,9 @@ bool measurepreprocessed(const Cellsbatchitem& item) {
     title = Leftstr(title + Titlehistobar(Pmaresult), 31);
   }
   img->Title = Str31(title.view());
-  Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(roundhalf(double(Pmaarea.cyto) / 1000.0), 5) +
-                Numw(roundhalf(double(Pmaarea.nucl) / 1000.0), 4) + Numw(roundhalf(double(Pmaarea.ptcl) / 1000.0), 4) +
-                Numw(roundhalf(Pmaresult), 4) + "%");
+  Diagnosticlog(Str255("+") + Numw(n, 3) + Numw(Roundaway(double(Pmaarea.cyto) / 1000.0), 5) +
+                Numw(Roundaway(double(Pmaarea.nucl) / 1000.0), 4) + Numw(Roundaway(double(Pmaarea.ptcl) / 1000.0), 4) +
+                Numw(Roundaway(Pmaresult), 4) + "%");
   Imagepmpercent[size_t(n)] = Pmaresult;
   Imagestatus[size_t(n)] = Pmaresult < 0 ? Imagestate::Rejected : Imagestate::Accepted;
   Closeworkimage(img);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/colortables.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -66,8 +67,6 @@ const std::vector<SInt32>& neighbourCells() {
   }();
   return t;
 }
-
-double roundHalfAway(double v) { return std::round(v); }
 
 // Text into the current port, left-justified, Monaco 9.
 Str255 format(const char* f, double v) {
@@ -167,7 +166,7 @@ UInt8 Polefigurepixel(SInt16 x, SInt16 y, double uniform) {
       sum += cells()[cellOf(az, inc)];
       ++count;
     }
-  const double d = roundHalfAway(sum / count / uniform * 32);
+  const double d = Roundaway(sum / count / uniform * 32);
   return UInt8(std::clamp(d, 1.0, 254.0));
 }
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-SInt32 roundhalfaway(double v) { return SInt32(v >= 0 ? v + 0.5 : v - 0.5); }
 SInt16 c16(SInt32 v) { return SInt16(std::clamp<SInt32>(v, -32767, 32767)); }
 
 // Lines and text go into the image's port in the foreground colour.
@@ -98,7 +97,7 @@ void drawbar(PicInfo* p, const Axesgeometry& g, SInt32 W, SInt32 H, SInt32 s) {
     const SInt64 k0 = SInt64(std::floor(a)), k1 = SInt64(std::ceil(b));
     for (SInt64 k = k0; k <= k1 && k - k0 <= 100000; ++k) {
       const double v = double(k) * e;
-      SInt32 y = roundhalfaway(u + (v - lo) / r * (H - 1));
+      SInt32 y = Roundaway(u + (v - lo) / r * (H - 1));
       if (std::abs(y - u) <= 2) y = u;
       if (std::abs(y - (u + H - 1)) <= 2) y = u + H - 1;
       if (y < u || y > u + H - 1) continue;
@@ -199,7 +198,7 @@ void Displayaxes(bool withlut) {
   };
   const SInt32 ny = SInt32(1.01 * h / d);
   for (SInt32 i = 0; i <= ny; ++i) {
-    const SInt32 y = roundhalfaway(u + H - i * d * ys - 1);
+    const SInt32 y = Roundaway(u + H - i * d * ys - 1);
     line(p, t - 8, y, t - 3, y);
     label(value(i, true), t - 12, y + s / 3, -1);
   }
@@ -207,7 +206,7 @@ void Displayaxes(bool withlut) {
   SInt32 lastx = t;
   Str255 last;
   for (SInt32 i = 0; i <= nx; ++i) {
-    const SInt32 x = roundhalfaway(t + i * d * xs);
+    const SInt32 x = Roundaway(t + i * d * xs);
     line(p, x, u + H + 7, x, u + H + 2);
     last = value(i, false);
     label(last, x, u + H + s + 11, 1);

@@ -12,6 +12,7 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/windowplacement.h"
@@ -39,8 +40,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-SInt32 roundaway(double v) { return SInt32(v < 0 ? v - 0.5 : v + 0.5); }
 
 // Sums over m = 1..N of the pixels along the eight directions, for one row
 // of w pixels starting at c (the centre of the first): each m adds a whole
@@ -173,18 +172,18 @@ struct Slopetables {
 };
 
 double tomag() { return 360 / kPi; }
-SInt32 magpixel(double S) { return roundaway(std::atan(S) * tomag()); }
+SInt32 magpixel(double S) { return Roundaway(std::atan(S) * tomag()); }
 // The direction pixel of branch q for the ratio r = dy / dx.
 SInt32 dirpixel(SInt32 q, double r) {
   const double a = q == 1 ? Getangle(-1.0, -r) : Getangle(1.0, r);
-  return roundaway(a * 0.5);
+  return Roundaway(a * 0.5);
 }
 
 const Slopetables& slopetables() {
   static const Slopetables t = [] {
     Slopetables tb{};
     for (SInt32 b = 0; b < kBuckets; ++b) {
-      tb.dir[3][b] = UInt8(roundaway(Getangle(0.0, b == 1 ? -1.0 : 1.0) * 0.5));
+      tb.dir[3][b] = UInt8(Roundaway(Getangle(0.0, b == 1 ? -1.0 : 1.0) * 0.5));
       // u = S / (1 + S) in [b, b + 1) / kBuckets.
       const double u0 = std::max(double(b) / kBuckets - kMargin, 0.0), u1 = double(b + 1) / kBuckets + kMargin;
       if (u1 >= 1) {
@@ -219,13 +218,13 @@ inline UInt8 magnitude(const Slopetables& t, double S) {
 
 // Getangle(dx, dy) halved and rounded.
 inline UInt8 direction(const Slopetables& t, double dx, double dy) {
-  if (dx == 0.0) return UInt8(roundaway(Getangle(dx, dy) * 0.5));
+  if (dx == 0.0) return UInt8(Roundaway(Getangle(dx, dy) * 0.5));
   const SInt32 q = dx > 0.0 && dy >= 0.0 ? 0 : dx < 0.0 ? 1 : 2;
   const double r = dy / dx;
   const double w = r / (1 + std::fabs(r));
   const SInt32 b = std::clamp<SInt32>(SInt32((w + 1) * 0.5 * kBuckets), 0, kBuckets - 1);
   const UInt8 v = t.dir[q][b];
-  return v != kMixed ? v : UInt8(roundaway(Getangle(dx, dy) * 0.5));
+  return v != kMixed ? v : UInt8(Roundaway(Getangle(dx, dy) * 0.5));
 }
 
 #if defined(__SSE2__)
@@ -353,7 +352,7 @@ void Gradhistplane(const UInt8* src, SInt32 sb, SInt32 w, SInt32 h, SInt32 N, do
   Rowsums s(w);
   const SInt32 c = P / 2;
   const double toBin = 180 / kPi / res;
-  auto binof = [&](SInt32 d) { return roundaway(std::atan(k * d) * toBin) + c; };
+  auto binof = [&](SInt32 d) { return Roundaway(std::atan(k * d) * toBin) + c; };
   // A difference of N-pixel sums lies within ±255·N: the bin of each is
   // worked out once, by the same arithmetic, while the table stays small.
   const SInt32 span = 255 * N;

@@ -13,6 +13,7 @@
 
 #include "base/dialogs.h"
 #include "base/numberfields.h"
+#include "base/numbers.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/parallel.h"
@@ -42,12 +43,6 @@ namespace {
 
 constexpr SInt16 kImageMathDialog = 200;
 constexpr SInt16 kMaxListedImages = 100;
-
-SInt64 roundhalfaway(double v) {
-  const double r = std::round(v);
-  // Gains far beyond any pixel range stay in range of the integer.
-  return SInt64(std::clamp(r, -4.0e15, 4.0e15));
-}
 
 inline UInt8 clampbyte(SInt64 v) { return UInt8(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -442,7 +437,7 @@ void proposal(SInt32 op, double& gain, double& offset) {
 void showgainoffset(DialogPtr d) {
   Setdreal(d, 10, Mathgain, 4);
   if (RealImageMath) Setdreal(d, 11, Mathoffset, 2);
-  else Setdnum(d, 11, SInt32(roundhalfaway(Mathoffset)));
+  else Setdnum(d, 11, Roundaway(Mathoffset));
 }
 
 bool hasreal(SInt32 pic) {
@@ -455,8 +450,8 @@ bool hasreal(SInt32 pic) {
 Mathscale Makemathscale(double gain, double offset) {
   Mathscale s;
   s.gain = gain;
-  s.G = std::isnan(gain) ? 0 : roundhalfaway(gain * 10000.0);
-  s.O = std::isnan(offset) ? 0 : roundhalfaway(offset);
+  s.G = std::isnan(gain) ? 0 : Roundaway64(gain * 10000.0);
+  s.O = std::isnan(offset) ? 0 : Roundaway64(offset);
   // Beyond these every non-zero product saturates anyway; the products stay in 64 bits.
   s.G = std::clamp<SInt64>(s.G, -(SInt64(1) << 44), SInt64(1) << 44);
   s.O = std::clamp<SInt64>(s.O, -(SInt64(1) << 44), SInt64(1) << 44);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -109,16 +110,14 @@ void measure(Run& r, SInt32 i, SInt32 j, bool horizontal, SInt32 s, SInt32 k, Su
   sums.w += w;
 }
 
-SInt32 roundhalfaway(double v) { return SInt32(v >= 0 ? v + 0.5 : v - 0.5); }
-
 // The displacement of a pair from its three offsets' sums, and its quality.
 void displacement(const Sums sums[3], SInt32 S, SInt32& dx, SInt32& dy, SInt32& quality) {
   SInt32 best = 0;
   for (SInt32 k = 1; k < 3; ++k)
     if (sums[k].w > sums[best].w) best = k;
   const Sums& s = sums[best];
-  dx = s.w > 0 ? roundhalfaway(s.dx / s.w) : 0;
-  dy = s.w > 0 ? roundhalfaway(s.dy / s.w) : 0;
+  dx = s.w > 0 ? Roundaway(s.dx / s.w) : 0;
+  dy = s.w > 0 ? Roundaway(s.dy / s.w) : 0;
   quality = SInt32(s.w) / std::max<SInt32>(S, 1);
 }
 
@@ -208,7 +207,7 @@ void blendoverlap(const Run& r, Rect R, std::initializer_list<SInt32> tiles) {
         sw += w;
         swv += w * planes[k++].row(ty)[tx];
       }
-      if (sw > 0) row[x] = UInt8(std::clamp<SInt32>(roundhalfaway(swv / sw), 0, 255));
+      if (sw > 0) row[x] = UInt8(std::clamp<SInt32>(Roundaway(swv / sw), 0, 255));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -68,8 +69,6 @@ Point toimage(Point local) {
   Screentooffscreen(p);
   return p;
 }
-
-SInt32 roundhalfaway(double v) { return SInt32(std::lround(v)); }
 
 PicInfo* buildone(PicInfo* a, PicInfo* b, SInt32 dx, SInt32 dy) {
   const SInt32 w = a->ImageWidth + std::abs(dx), h = a->ImageHeight + std::abs(dy);
@@ -172,7 +171,7 @@ void Dooverlap() {
     sx += p1[size_t(i)].h - p2[size_t(i)].h;
     sy += p1[size_t(i)].v - p2[size_t(i)].v;
   }
-  const SInt32 dx = roundhalfaway(sx / n), dy = roundhalfaway(sy / n);
+  const SInt32 dx = Roundaway(sx / n), dy = Roundaway(sy / n);
   Showmessage("Doing overlap calculations...");
   Updatepicwindow();
   if (dx == 0 && dy == 0) {

@@ -11,6 +11,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/closing.h"
@@ -39,8 +40,6 @@
 #include "text/timing.h"
 
 namespace {
-
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 bool flipsRows(const PicInfo* p) {
   return p->PictureType == 4 && p->RawDataDepth != 0 && p->OrvFormat >= 0 && p->OrvFormat < kFormatCodes &&
@@ -570,8 +569,8 @@ void Compensateeightbit() {
   if (Point3comp) {
     double ta = 0, tb = 0;
     Calctiltfromclicks(ta, tb);
-    xtilt = roundHalfAway(nx * ta);
-    ytilt = roundHalfAway(ny * tb);
+    xtilt = Roundaway(nx * ta);
+    ytilt = Roundaway(ny * tb);
   } else {
     xtilt = (sumRight - sumLeft) / ny;
     ytilt = (sumBottom - sumTop) / nx;
@@ -584,12 +583,12 @@ void Compensateeightbit() {
   std::vector<SInt32> xcomp(size_t(W), 0), ycomp(size_t(H), 0);
   if (planar) {
     for (SInt32 x = 0; x < W; ++x) {
-      xcomp[size_t(x)] = roundHalfAway(double(SInt64(x) * xtilt) / nx) - SInt32(xtilt / 2);
-      if (QuadraticBgndSub) xcomp[size_t(x)] += roundHalfAway(double(x - cx) * (x - cx) * qx);
+      xcomp[size_t(x)] = Roundaway(double(SInt64(x) * xtilt) / nx) - SInt32(xtilt / 2);
+      if (QuadraticBgndSub) xcomp[size_t(x)] += Roundaway(double(x - cx) * (x - cx) * qx);
     }
     for (SInt32 y = 0; y < H; ++y) {
-      ycomp[size_t(y)] = roundHalfAway(double(SInt64(y) * ytilt) / ny) - SInt32(ytilt / 2);
-      if (QuadraticBgndSub) ycomp[size_t(y)] += roundHalfAway(double(y - cy) * (y - cy) * qy);
+      ycomp[size_t(y)] = Roundaway(double(SInt64(y) * ytilt) / ny) - SInt32(ytilt / 2);
+      if (QuadraticBgndSub) ycomp[size_t(y)] += Roundaway(double(y - cy) * (y - cy) * qy);
     }
   }
   if (Point3comp) {
@@ -674,7 +673,7 @@ void Compensateeightbit() {
   // One entry for each value of the range found, however wide it is.
   std::vector<UInt8> table(size_t(hi - lo + 1));
   for (SInt64 v = lo; v <= hi; ++v)
-    table[size_t(v - lo)] = UInt8(std::clamp<SInt32>(roundHalfAway(double(v - lo) * scale + 1), 1, 254));
+    table[size_t(v - lo)] = UInt8(std::clamp<SInt32>(Roundaway(double(v - lo) * scale + 1), 1, 254));
 
   Changeprogresstext("Applying Compensation...");
   const SInt32 l32 = SInt32(lo), h32 = SInt32(hi);

@@ -41,8 +41,6 @@
 
 namespace {
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 double scaleOf(const PicInfo* p) { return p->SpatiallyCalibrated && p->XScale > 0 ? p->XScale : 1.0; }
 
 Str255 field(SInt32 v, int w) {
@@ -78,8 +76,8 @@ std::vector<Latticepoint> particlePoints(SInt32 n, const PicInfo* p) {
   std::vector<Latticepoint> pts(size_t(n) + 1);
   for (SInt32 k = 1; k <= n; ++k) {
     Latticepoint& q = pts[size_t(k)];
-    q.x = roundHalfAway(s * Xcenter[size_t(k)]);
-    q.y = roundHalfAway(s * Ycenter[size_t(k)]);
+    q.x = Roundaway(s * Xcenter[size_t(k)]);
+    q.y = Roundaway(s * Ycenter[size_t(k)]);
     if (InvertYCoordinates) q.y = (p->ImageHeight - 1) - q.y;
   }
   return pts;
@@ -136,7 +134,7 @@ double latticeCellArea(const PicInfo* mask) {
 // smaller than those, and would all be dropped: the size follows the cell.
 SInt32 smallestOf(double cellArea, double divisor, SInt32 most) {
   if (cellArea <= 0) return most;
-  return Limit(roundHalfAway(cellArea / divisor), 2, most);
+  return Limit(Roundaway(cellArea / divisor), 2, most);
 }
 
 }  // namespace
@@ -180,7 +178,7 @@ Latticeindex Indexlattice(const std::vector<Latticepoint>& pts, SInt32 width, SI
     L.centre = 0;
     return L;
   }
-  L.t = std::min(roundHalfAway(std::hypot(L.ax, L.ay)), roundHalfAway(std::hypot(L.bx, L.by)));
+  L.t = std::min(Roundaway(std::hypot(L.ax, L.ay)), Roundaway(std::hypot(L.bx, L.by)));
   std::vector<SInt32> cell(size_t(2 * kLatticeHalf + 1) * (2 * kLatticeHalf + 1), 0);
   auto at = [&](SInt32 i, SInt32 j) -> SInt32& {
     return cell[size_t(i + kLatticeHalf) * (2 * kLatticeHalf + 1) + size_t(j + kLatticeHalf)];
@@ -247,7 +245,7 @@ void Findxydisplacements() {
   const SInt32 c = F->ImageWidth / 2;
   const double r0 = Lowestspot();
   Info = F;
-  const SInt32 r = Limit(roundHalfAway(0.75 * r0), 1, std::max<SInt32>(1, c / 2));
+  const SInt32 r = Limit(Roundaway(0.75 * r0), 1, std::max<SInt32>(1, c / 2));
   drawInto(F, [&] {
     PmForeColor(0);
     discAt(c, c, r, true);
@@ -372,16 +370,16 @@ void Findxydisplacements() {
     Checkunits();
   }
   Updatetitlebar();
-  const SInt32 R = std::max<SInt32>(1, roundHalfAway(0.4 * map->ImageHeight / std::max(r0, 1.0)));
+  const SInt32 R = std::max<SInt32>(1, Roundaway(0.4 * map->ImageHeight / std::max(r0, 1.0)));
   drawInto(map, [&] {
     for (SInt32 i = 1; i <= n; ++i) {
       const double d = std::hypot(s * User1[size_t(i)], s * User2[size_t(i)]);
       SInt32 colour;
       if (byZ) {
         // One height throughout gives the middle of the scale, not a division by zero.
-        colour = zmax > zmin ? roundHalfAway(254 - 253 * (Z[size_t(i)] - zmin) / (zmax - zmin)) : 128;
+        colour = zmax > zmin ? Roundaway(254 - 253 * (Z[size_t(i)] - zmin) / (zmax - zmin)) : 128;
       } else {
-        colour = Limit(roundHalfAway(253 * d / 5), 1, 254);
+        colour = Limit(Roundaway(253 * d / 5), 1, 254);
       }
       if (!(d < 10)) continue;
       PmForeColor(SInt16(Limit(colour, 0, 255)));

@@ -18,10 +18,8 @@ enum : SInt16 {
   kSteps = 26
 };
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 bool near(double x) {
-  const double r = roundHalfAway(x);
+  const double r = Roundaway(x);
   if (std::fabs(x) < 1) return std::fabs(x - r) < 0.001;
   return std::fabs((x - r) / x) < 0.005;
 }
@@ -50,7 +48,7 @@ SInt32 toInt(const std::string& s) {
 Millerindex Facetreduce(Millerindex u) {
   for (SInt32 b = 299; b >= 2; --b) {
     if (near(double(u[0]) / b) && near(double(u[1]) / b) && near(double(u[2]) / b)) {
-      for (SInt32& c : u) c = roundHalfAway(double(c) / b);
+      for (SInt32& c : u) c = Roundaway(double(c) / b);
       return u;
     }
   }
@@ -91,7 +89,7 @@ Millerindex Facetfromangle(const Millerindex& n, const Millerindex& d, double th
   const double ln = length(n), ld = length(d);
   if (ln == 0 || ld == 0) return n;
   Millerindex a{};
-  for (int i = 0; i < 3; ++i) a[i] = roundHalfAway(1000 * (std::cos(theta) * n[i] / ln + std::sin(theta) * d[i] / ld));
+  for (int i = 0; i < 3; ++i) a[i] = Roundaway(1000 * (std::cos(theta) * n[i] / ln + std::sin(theta) * d[i] / ld));
   return Facetreduce(a);
 }
 

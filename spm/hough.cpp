@@ -48,8 +48,6 @@
 
 namespace {
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 Str255 fixed(double v, int decimals) { return Str255(Fixedtext(v, 0, std::clamp(decimals, 0, 9))); }
 
 bool startsHough(const PicInfo* p) { return p->Title.view().substr(0, 8) == "Hough r="; }
@@ -296,8 +294,8 @@ enum : SInt16 {
   kSdHelp = 44,
 };
 
-SInt16 levelFromPercent(SInt32 pc) { return SInt16(roundHalfAway(pc * 255.0 / 100.0)); }
-SInt16 percentFromLevel(SInt32 level) { return SInt16(roundHalfAway(level * 100.0 / 255.0)); }
+SInt16 levelFromPercent(SInt32 pc) { return SInt16(Roundaway(pc * 255.0 / 100.0)); }
+SInt16 percentFromLevel(SInt32 level) { return SInt16(Roundaway(level * 100.0 / 255.0)); }
 
 Str255 unitText(SInt32 value) {
   const PicInfo* p = Info;
@@ -348,11 +346,11 @@ SInt16 countPeaks() {
 
 // The square of results row i on image record R.
 Rect circleSquare(const PicInfo* R, SInt32 i) {
-  HoughSize = SInt16(roundHalfAway(User3[size_t(i)]));
+  HoughSize = SInt16(Roundaway(User3[size_t(i)]));
   const SInt32 c = HoughSize / 2;
   const bool cal = R->SpatiallyCalibrated;
-  const SInt32 x = (cal ? roundHalfAway(Xcenter[size_t(i)] * R->XScale) : roundHalfAway(Xcenter[size_t(i)])) - c;
-  const SInt32 yc = cal ? roundHalfAway(Ycenter[size_t(i)] * R->YScale) : roundHalfAway(Ycenter[size_t(i)]);
+  const SInt32 x = (cal ? Roundaway(Xcenter[size_t(i)] * R->XScale) : Roundaway(Xcenter[size_t(i)])) - c;
+  const SInt32 yc = cal ? Roundaway(Ycenter[size_t(i)] * R->YScale) : Roundaway(Ycenter[size_t(i)]);
   // The peak lies one row below the circle's centre; an inverted y counts
   // rows from the bottom row (height - 1), so the row is found first.
   const SInt32 row = InvertYCoordinates ? R->ImageHeight - 1 - yc : yc;

@@ -34,8 +34,6 @@
 
 namespace {
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 Rect centred(SInt32 c, SInt32 h) {
   Temprect = MakeRect(SInt16(c - h), SInt16(c - h), SInt16(c + h), SInt16(c + h));
   return Temprect;
@@ -46,7 +44,7 @@ Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, wid
 }  // namespace
 
 void Lowfreqradii(double r0, SInt32 c, SInt32& r, SInt32& R) {
-  r = Limit(roundHalfAway(0.75 * r0), 1, c / 2);
+  r = Limit(Roundaway(0.75 * r0), 1, c / 2);
   R = Limit(8 * r, 0, (3 * c) / 4);
   if (r == 1) R = c;
 }

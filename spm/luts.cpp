@@ -8,6 +8,7 @@
 
 #include "base/dialogs.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/colortables.h"
 #include "display/lut.h"
 #include "display/records.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr SInt16 kChangeLutsDialog = 2950;
 
-double roundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 // A table end held far beyond the levels but within reach of the table's
 // arithmetic: a range typed far outside the image's heights is no overflow.
 SInt32 lutlevel(double v) { return v == v ? SInt32(std::clamp(v, -1.0e6, 1.0e6)) : 0; }
@@ -55,8 +55,8 @@ void rescale(PicInfo* p, single lo, single hi, const Start& s) {
     return;
   }
   const single f = c0 + 254 * c1, g = c0 + c1;
-  p->LutStart = lutlevel(roundHalfAway((hi - g) / c1));
-  p->LutEnd = lutlevel(roundHalfAway((lo - f) / c1) + 255);
+  p->LutStart = lutlevel(Roundaway((hi - g) / c1));
+  p->LutEnd = lutlevel(double(Roundaway((lo - f) / c1)) + 255);
   Killroi();
   Updatelut();
   Applylookuptable();

@@ -41,8 +41,6 @@ enum : SInt16 {
 };
 constexpr SInt32 kMaxQuasiRows = 1000;
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 Str255 fixed(double v, int decimals) { return Str255(Fixedtext(v, 0, std::clamp(decimals, 0, 9))); }
 
 bool calibrated(const PicInfo* p) { return p->SpatiallyCalibrated && p->XScale != 0; }
@@ -73,7 +71,7 @@ enum class Stop { none, tooMany, tableFull };
 Quasifold Quasisample(const Quasipixel& px, SInt32 x, SInt32 y, SInt32 r, SInt32 sym, SInt32 avg, bool invert) {
   double v[40];
   for (SInt32 k = 0; k < 40; ++k) {
-    const SInt32 sx = x + roundHalfAway(r * std::cos(k * M_PI / 20)), sy = y + roundHalfAway(r * std::sin(k * M_PI / 20));
+    const SInt32 sx = x + Roundaway(r * std::cos(k * M_PI / 20)), sy = y + Roundaway(r * std::sin(k * M_PI / 20));
     double s = px(sx, sy);
     if (avg > 0)
       for (SInt32 dy = -avg; dy <= avg; ++dy)
@@ -204,11 +202,11 @@ void Showquasisymmetry() {
   SetGWorld(q->OffscreenPort, Osgdevice);
   PenNormal();
   for (SInt32 i = 1; i + QuasiSym <= Mcount; i += step) {
-    SInt32 g = QuasiMaxContrast > 0 ? roundHalfAway(User5[size_t(i)] / QuasiMaxContrast * 255) : 255;
+    SInt32 g = QuasiMaxContrast > 0 ? Roundaway(User5[size_t(i)] / QuasiMaxContrast * 255) : 255;
     g = std::clamp<SInt32>(QuasiInvert ? 255 - g : g, 0, 255);
     PmForeColor(SInt16(g));
-    const SInt32 f = roundHalfAway(xs * User3[size_t(i)]);
-    const SInt32 X = roundHalfAway(xs * Xcenter[size_t(i)]) - ox, Y = roundHalfAway(ys * Ycenter[size_t(i)]) - oy;
+    const SInt32 f = Roundaway(xs * User3[size_t(i)]);
+    const SInt32 X = Roundaway(xs * Xcenter[size_t(i)]) - ox, Y = Roundaway(ys * Ycenter[size_t(i)]) - oy;
     if (ShowQuasiRings) {
       Rect r = MakeRect(SInt16(Limit(Y - f, -32000, 32000)), SInt16(Limit(X - f, -32000, 32000)),
                         SInt16(Limit(Y - f + 2 * f + 1, -32000, 32000)), SInt16(Limit(X - f + 2 * f + 1, -32000, 32000)));
@@ -218,12 +216,12 @@ void Showquasisymmetry() {
       for (SInt32 k = 1; k <= QuasiSym; ++k) {
         SInt32 left, top;
         if (ShowQuasiIdeal) {
-          const double t = 2 * M_PI * (roundHalfAway(User4[size_t(i)]) / 40.0 + double(k) / QuasiSym);
-          left = roundHalfAway(X - w + f * std::cos(t));
-          top = roundHalfAway(Y - w + f * std::sin(t));
+          const double t = 2 * M_PI * (Roundaway(User4[size_t(i)]) / 40.0 + double(k) / QuasiSym);
+          left = Roundaway(X - w + f * std::cos(t));
+          top = Roundaway(Y - w + f * std::sin(t));
         } else {
-          left = roundHalfAway(xs * Xcenter[size_t(i + k)]) - w - ox;
-          top = roundHalfAway(ys * Ycenter[size_t(i + k)]) - w - oy;
+          left = Roundaway(xs * Xcenter[size_t(i + k)]) - w - ox;
+          top = Roundaway(ys * Ycenter[size_t(i + k)]) - w - oy;
         }
         Rect r = MakeRect(SInt16(Limit(top, -32000, 32000)), SInt16(Limit(left, -32000, 32000)),
                           SInt16(Limit(top + 2 * w + 1, -32000, 32000)), SInt16(Limit(left + 2 * w + 1, -32000, 32000)));
@@ -270,7 +268,7 @@ void Quasisymmetry() {
   if (unit == "\x81") f = 1.1;
   else if (unit == "nm") f = 0.11;
   else if (unit == "\xB5m") f = 0.00011;
-  SInt32 w = f > 0 ? roundHalfAway(f * xs) : 3;
+  SInt32 w = f > 0 ? Roundaway(f * xs) : 3;
   w = std::clamp<SInt32>(w, 1, 20);
   QuasiAtomRadius = SInt16(w);
   if (!p->RoiShowing) Selectall(false);
@@ -314,8 +312,8 @@ void Quasisymmetry() {
         SInt32 ax[10], ay[10], ix[10], iy[10];
         for (SInt32 k = 0; k < sym; ++k) {
           const double t = 2 * M_PI * (fold.p / 40.0 + double(k) / sym);
-          ix[k] = roundHalfAway(x + r * std::cos(t));
-          iy[k] = roundHalfAway(y + r * std::sin(t));
+          ix[k] = Roundaway(x + r * std::cos(t));
+          iy[k] = Roundaway(y + r * std::sin(t));
           SInt32 best = 0;
           bool have = false;
           ax[k] = ix[k], ay[k] = iy[k];
@@ -330,10 +328,10 @@ void Quasisymmetry() {
         }
         double mx = 0, my = 0;
         for (SInt32 k = 0; k < sym; ++k) mx += ax[k], my += ay[k];
-        const SInt32 xc = roundHalfAway(mx / sym), yc = roundHalfAway(my / sym);
+        const SInt32 xc = Roundaway(mx / sym), yc = Roundaway(my / sym);
         double mr = 0;
         for (SInt32 k = 0; k < sym; ++k) mr += std::hypot(double(ix[k] - xc), double(iy[k] - yc));
-        const SInt32 rc = roundHalfAway(mr / sym);
+        const SInt32 rc = Roundaway(mr / sym);
         bool dup = false;
         for (SInt32 i = 1; i <= Mcount && !dup; i += sym + 1)
           dup = std::fabs(xc - xs * Xcenter[size_t(i)]) < 2 * w && std::fabs(yc - ys * Ycenter[size_t(i)]) < 2 * w &&

@@ -45,8 +45,6 @@
 
 namespace {
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 Str255 field(double v, int w) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%*.0f", w, v);
@@ -200,9 +198,9 @@ void Findmatchingshapes() {
   centre.resize(size_t(n) + 1);
   inside.resize(size_t(n) + 1);
   for (SInt32 i = 1; i <= n; ++i) {
-    centre[size_t(i)] = {roundHalfAway(s * Xcenter[size_t(i)]), roundHalfAway(s * Ycenter[size_t(i)])};
+    centre[size_t(i)] = {Roundaway(s * Xcenter[size_t(i)]), Roundaway(s * Ycenter[size_t(i)])};
     if (InvertYCoordinates) centre[size_t(i)].y = (src->ImageHeight - 1) - centre[size_t(i)].y;
-    inside[size_t(i)] = {roundHalfAway(Xinside[size_t(i)]), roundHalfAway(Yinside[size_t(i)])};
+    inside[size_t(i)] = {Roundaway(Xinside[size_t(i)]), Roundaway(Yinside[size_t(i)])};
   }
   SInt32 count[kMaxReferenceShapes + 1] = {};
   Pt refCentre[kMaxReferenceShapes + 1];

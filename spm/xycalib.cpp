@@ -39,15 +39,13 @@ namespace {
 constexpr SInt16 kXYDialog = 2070;
 constexpr double kPi = 3.1415926535898;
 
-SInt32 roundHalfAway(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
 double pm180(double a) { return Plusorminus180(single(a)); }
 
 // The proposal for a measured angle: the nearest of the usual lattice angles.
 double standardAngle(double m) {
-  const SInt32 r = roundHalfAway(m);
+  const SInt32 r = Roundaway(m);
   if (r >= 20 && r <= 39) return 30;
   if (r >= 40 && r <= 49) return 45;
   if (r >= 50 && r <= 74) return 60;
@@ -104,7 +102,7 @@ bool correct(single rotation, double xs, double ys, double skew, bool scaleAlway
   std::vector<UInt8> line(static_cast<size_t>(W)), blank(static_cast<size_t>(W), UInt8(BackgroundIndex));
   if (skew != 0)
     for (SInt32 y = 0; y < H; ++y) {
-      const SInt32 d = skew > 0 ? roundHalfAway(y * skew) : roundHalfAway((y - H) * skew);
+      const SInt32 d = skew > 0 ? Roundaway(y * skew) : Roundaway((y - H) * skew);
       const SInt32 shift = std::clamp<SInt32>(d, 0, W);
       Getline(0, y, W, line.data());
       Putline(0, y, W, blank.data());

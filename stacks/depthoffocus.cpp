@@ -9,6 +9,7 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -25,8 +26,6 @@
 #include "text/timing.h"
 
 namespace {
-
-SInt32 roundhalfaway(double v) { return SInt32(v < 0 ? v - 0.5 : v + 0.5); }
 
 }  // namespace
 
@@ -47,7 +46,7 @@ void Depthoffocusplanes(const std::vector<const UInt8*>& slices, SInt32 sb, UInt
           SInt32 v[9], sum = 0;
           for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) sum += v[i * 3 + j] = p[(y + (i - 1) * d) * sb + x + (j - 1) * d];
-          const SInt32 m = roundhalfaway(sum / 9.0);
+          const SInt32 m = Roundaway(sum / 9.0);
           SInt64 q = 1;
           for (SInt32 t : v) q += SInt64(t - m) * (t - m);
           var[k] = q;
@@ -68,7 +67,7 @@ void Depthoffocusplanes(const std::vector<const UInt8*>& slices, SInt32 sb, UInt
     for (SInt32 x = 0; x < f; ++x) o[x] = last[x];
     for (SInt32 x = w - f; x < w; ++x) o[x] = last[x];
     for (SInt32 x = f; x < w - f; ++x)
-      o[x] = UInt8(std::clamp<SInt32>(roundhalfaway(double(s2[size_t(x)]) / double(s1[size_t(x)])), 0, 255));
+      o[x] = UInt8(std::clamp<SInt32>(Roundaway(double(s2[size_t(x)]) / double(s1[size_t(x)])), 0, 255));
     if (stop && stop(y)) return;
   }
 }
