@@ -506,9 +506,12 @@ bool Openlifimage() {
   // Blocks of samples that no image of the description names: the part of
   // the description that held their images is damaged.
   SInt32 unnamed = 0;
-  for (const auto& [id, b] : blocks)
-    if (b.size > 0 && std::none_of(images.begin(), images.end(), [&](const Lifimage& im) { return im.memoryId == id; }))
+  for (const auto& entry : blocks) {
+    const std::string& id = entry.first;
+    if (entry.second.size > 0 &&
+        std::none_of(images.begin(), images.end(), [&](const Lifimage& im) { return im.memoryId == id; }))
       ++unnamed;
+  }
   if (images.empty() && unnamed > 0) return Corruptheader();
   if (unnamed > 0)
     Putcaution(plainMessage(std::to_string(unnamed) + " of the " + std::to_string(unnamed + SInt32(images.size())) +
