@@ -277,7 +277,9 @@ TEST_F(Lif, TheSampleOpensWithThePeersSizesAndRanges) {
     for (const auto& a : peer[c].pixels) {
       EXPECT_EQ(pixel(p, a.x, a.y), shown(int(a.v))) << c << " (" << a.x << ", " << a.y << ")";
       for (const auto& b : peer[c].pixels)
-        if (a.v < b.v) EXPECT_GT(pixel(p, a.x, a.y), pixel(p, b.x, b.y));  // level 0 is drawn white
+        if (a.v < b.v) {
+          EXPECT_GT(pixel(p, a.x, a.y), pixel(p, b.x, b.y));  // level 0 is drawn white
+        }
     }
   }
   // 5.03935 um over 23 sections in pixels of 17.8155 / 128 um.

@@ -167,7 +167,9 @@ TEST_P(Mcalayouts, TheTubeIsMeasuredAsItWasMade) {
   // A vessel left out for its length is never the tube.
   for (SInt16 v = 1; v <= Numvessels; ++v) {
     const Vesselrec& ves = Vessel[size_t(v)];
-    if (ves.StraightenFailed && ves.StraightenedPoints > 500) EXPECT_FALSE(onTube(ves)) << v;
+    if (ves.StraightenFailed && ves.StraightenedPoints > 500) {
+      EXPECT_FALSE(onTube(ves)) << v;
+    }
   }
   ASSERT_EQ(accepted, 1) << [&] {
     std::ostringstream o;
