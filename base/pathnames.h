@@ -17,7 +17,7 @@ Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n);
 // shortened toward n characters in the same way ("/home/.../scans"); empty
 // when the folder is not known.
 Str255 Abbrevfolderpath(const FSSpec& spec, SInt16 n);
-// The file specification itself (a file or a folder) as the system names it, shortened in
+// The file or folder itself, with the path the system gives it, shortened in
 // the same way; empty when it is not known.
 Str255 Abbrevsystempath(const FSSpec& spec, SInt16 n);
 // True when file a must come after file b in ascending natural order; false

@@ -217,12 +217,7 @@ TEST_F(Parasites, TouchingParasitesAreCountedOnEveryLayout) {
         ++k;
       }
   for (const Case& c : cases) smear::Writergbtiff(load / (c.name + ".tif"), c.s);
-  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 1\n");
+  drive::Script(cellstest::Folderrunscript("Parasite Counting Analysis...", load, save));
   Play();
   EXPECT_FALSE(DoingBRISCA || DoingPCA);
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -253,12 +248,7 @@ TEST_F(Parasites, AFolderTreeOfSmearsIsCountedFolderByFolder) {
   smear::Writergbtiff(load / "a3.tif", smear::Make({2, 0, 2}, 440, 300));
   smear::Writergbtiff(load / "Day2" / "b1.tif", smear::Make({3, 3, 3}, 440, 300));
   smear::Writergbtiff(load / "Day2" / "b2.tif", smear::Make({1, 0, 0}, 440, 300));
-  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 1\n");
+  drive::Script(cellstest::Folderrunscript("Parasite Counting Analysis...", load, save));
   Play();
   EXPECT_FALSE(DoingBRISCA || DoingPCA);
   EXPECT_EQ(Folderparamean[0], 3.5) << "3 and 4";
@@ -350,12 +340,7 @@ TEST_F(Parasites, ADamagedFileIsLoggedByNameAndTheRunGoesOn) {
     const auto size = fs::file_size(load / "b.tif");
     fs::resize_file(load / "b.tif", size / 3);
   }
-  drive::Script("menu Brisca > Parasite Counting Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 1\n");
+  drive::Script(cellstest::Folderrunscript("Parasite Counting Analysis...", load, save));
   Play();
   EXPECT_FALSE(DoingBRISCA || DoingPCA);
   const auto lines = cellstest::Loglines();

@@ -377,13 +377,8 @@ TEST_F(Particulate, SharesAndNucleiOfScenesOfEverySizeAndLayout) {
     names.emplace_back(name);
     Writescene(load / (names.back() + ".tif"), scenes.back());
   }
-  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 43\n"  // TIFF maps, which the check reads back
-                "dialog click 1\n");
+  // With TIFF maps (item 43), which the check reads back.
+  drive::Script(cellstest::Folderrunscript("Particulate Matter Analysis...", load, save, "dialog click 43\n"));
   Play();
   EXPECT_FALSE(DoingBRISCA);
   double mean = 0;
@@ -449,13 +444,7 @@ TEST_F(Particulate, NucleiJustAboveTheMinimumAreFoundSharpOrBlurred) {
     names.emplace_back(name);
     Writescene(load / (names.back() + ".tif"), scenes.back());
   }
-  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 43\n"
-                "dialog click 1\n");
+  drive::Script(cellstest::Folderrunscript("Particulate Matter Analysis...", load, save, "dialog click 43\n"));
   Play();
   EXPECT_FALSE(DoingBRISCA);
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -518,12 +507,7 @@ TEST_F(Particulate, AFolderTreeIsAnalysedFolderByFolder) {
   Writescene(load / "c1.tif", a);
   Writescene(load / "c2.tif", b);
   Writescene(load / "Later" / "d1.tif", c);
-  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 1\n");
+  drive::Script(cellstest::Folderrunscript("Particulate Matter Analysis...", load, save));
   Play();
   EXPECT_FALSE(DoingBRISCA);
   const double first = (a.share() + b.share()) / 2;
@@ -550,14 +534,8 @@ TEST_F(Particulate, PreprocessedGreyImagesAreMeasuredByTheirHistograms) {
       if (x < 20) return 255;
       return (x % 10 == 0 && y % 2 == 0) ? 40 : UInt8(150 + (x + y) % 7);
     });
-  drive::Script("menu Brisca > Particulate Matter Analysis...\n"
-                "dialog click 31\n"
-                "file " + load.string() + "\n"
-                "dialog click 37\n"
-                "file " + save.string() + "\n"
-                "dialog click 50\n"
-                "dialog click 51\n"
-                "dialog click 1\n");
+  drive::Script(
+      cellstest::Folderrunscript("Particulate Matter Analysis...", load, save, "dialog click 50\ndialog click 51\n"));
   Play();
   EXPECT_FALSE(DoingBRISCA);
   EXPECT_EQ(Npics, 0);

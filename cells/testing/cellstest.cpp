@@ -144,3 +144,13 @@ void Cellstest::TearDown() {
 }
 
 }  // namespace cellstest
+
+namespace cellstest {
+
+std::string Folderrunscript(const std::string& item, const std::filesystem::path& load,
+                            const std::filesystem::path& save, const std::string& options) {
+  return "menu Brisca > " + item + "\ndialog click 31\nfile " + load.string() + "\ndialog click 37\nfile " +
+         save.string() + "\n" + options + "dialog click 1\n";
+}
+
+}  // namespace cellstest

@@ -30,6 +30,11 @@ void Collectlog();
 std::vector<std::string> Loglines();
 // Chooses menu item (menu id, item) as the menu would, with the modifiers latched.
 void Choose(SInt16 menu, SInt16 item, bool option = false, bool shift = false);
+// The event-script lines of a folder run chosen from the Brisca menu (item
+// as the menu shows it): the load and save folders chosen, the lines of
+// `options`, then OK.
+std::string Folderrunscript(const std::string& item, const std::filesystem::path& load,
+                            const std::filesystem::path& save, const std::string& options = "");
 
 // A line of lines holds text.
 bool Has(const std::vector<std::string>& lines, const std::string& text);
