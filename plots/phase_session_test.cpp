@@ -59,6 +59,17 @@ void dragImage(int x1, int y1, int x2, int y2) {
   Idlepass();
 }
 
+// 120 x 60: columns from 60 on at level 125 (inside the default slice
+// 100..150, whichever way the file's grey runs), the rest at 30.
+tiffgen::Plain twophases() {
+  tiffgen::Plain t;
+  t.width = 120;
+  t.height = 60;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) t.pixels.push_back(UInt8(x >= 60 ? 125 : 30));
+  return t;
+}
+
 void tool(SInt16 t) {
   Rect r;
   GetWindowBounds(Toolwindow, kWindowContentRgn, &r);
@@ -88,13 +99,7 @@ Row row() {
 
 TEST(PhaseSession, TheShareFollowsTheSelectionWhenItIsMovedAndWhenTheLutToolDrawsOne) {
   Startprogram();
-  // 120 x 60: columns from 60 on at level 125 (inside the default slice
-  // 100..150, whichever way the file's grey runs), the rest at 30.
-  tiffgen::Plain t;
-  t.width = 120;
-  t.height = 60;
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) t.pixels.push_back(UInt8(x >= 60 ? 125 : 30));
+  const tiffgen::Plain t = twophases();
   const std::string path = home() + "phases.tif";
   tiffgen::Save(path, tiffgen::Make(t));
   drive::Script("open " + path + "\n");
@@ -133,11 +138,7 @@ TEST(PhaseSession, TheShareFollowsTheSelectionWhenItIsMovedAndWhenTheLutToolDraw
 // measures nothing.
 TEST(PhaseSession, AClickThatOnlyActivatesAWindowAddsNoRow) {
   Startprogram();
-  tiffgen::Plain t;
-  t.width = 120;
-  t.height = 60;
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) t.pixels.push_back(UInt8(x >= 60 ? 125 : 30));
+  const tiffgen::Plain t = twophases();
   const std::string path = home() + "phases2.tif", other = home() + "other2.tif";
   tiffgen::Save(path, tiffgen::Make(t));
   tiffgen::Save(other, tiffgen::Make(t));
