@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/dialogs.h"
 #include "base/numberfields.h"
@@ -632,6 +633,7 @@ void Identifyspots() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->StackInfo || !p->LEEDIVstack) return;
   Leedivinfo = p;
+  Removetrackingcircles(p);
   Leedivqtmovie = Str255(basefromtitle(p->Title.str()));
   SurfE = limitenergy(SurfE, p);
   LowE = limitenergy(LowE, p);
@@ -691,6 +693,7 @@ void Extractiv() {
 void Testspotfinder() {
   PicInfo* p = Info;
   if (p == NoInfo) return;
+  Removetrackingcircles(p);
   Showmessage("Test Find Spot");
   for (int i = 0; i < 100; ++i) {
     Point pt;
@@ -716,17 +719,18 @@ void Extractoneiv() {
   if (p == NoInfo || !p->StackInfo || !p->LEEDIVstack || !Allocateleedspots()) return;
   OptionKeyWasDown = false;
   Leedivinfo = p;
+  Removetrackingcircles(p);
   LEEDIVmin = limitenergy(LEEDIVmin, p);
   LEEDIVmax = limitenergy(LEEDIVmax, p);
   if (onespotdialog(p) == 2) return;
   Info = p;
   Doingextractoneiv = true;
   Showmessage("Waiting for\rcursor keys or\rmouse click if\rposition is OK");
-  const int step = std::max<SInt16>(p->EnergyStep, 1);
-  const int last = std::min<int>(LEEDIVmax, kLeedMaxEnergy);
+  // The frames' own energies: a range that starts between two frames
+  // measures each frame at its energy, not at the one asked for.
+  const std::vector<int> energies = Extractionenergies();
   Stopasked = false;
-  for (int e = std::max<int>(LEEDIVmin, 1); e <= last; ++e) {
-    if ((e - LEEDIVmin) % step != 0) continue;
+  for (int e : energies) {
     Leedspotrec& r = Bulkspot(e, 0, 0);
     Info = p;
     if (!Selectenergy(SInt16(e))) {
@@ -748,8 +752,7 @@ void Extractoneiv() {
       return;
     }
   }
-  if (p->EnergyStep == 1) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0,
-                                   std::max<int>(LEEDIVmin, 1), last);
+  if (p->EnergyStep == 1) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0, energies);
   setgamma(Leedgamma != 1 ? 1 : 4);
   Showmessage("  ");
   Sessionlog("Extract LEED I-V data");

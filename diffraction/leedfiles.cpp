@@ -52,8 +52,6 @@ std::string real1(double x, int w) {
 
 const PicInfo* stack() { return Leedivinfo ? Leedivinfo : Info; }
 
-int lastenergy() { return std::min<int>(LEEDIVmax, kLeedMaxEnergy); }
-int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
 
 Leedspotrec& bulkat(int e, int h, int k) { return Bulkspot(e, h, k); }
 Leedspotrec& surfat(int e, int h, int k) { return Surfspot(e, h, k); }
@@ -413,7 +411,7 @@ void Saveleedivexlog() {
 
 bool Zerointensity(Leedspotrec& (*at)(int, int, int), int h, int k) {
   if (!Leedspots) return true;
-  for (int e = firstenergy(); e <= lastenergy(); ++e)
+  for (int e : Extractionenergies())
     if (at(e, h, k).smoothed > 10) return false;
   return true;
 }
@@ -531,9 +529,8 @@ void spotblock(Leedspotrec& (*at)(int, int, int), const char* what, int h, int k
     Writeleedivline("  E  \tiSpot\tXprd\tYprd\tXpos\tYpos\tdX\tdY\trSpot\tiRaw\tiBack\tiSpot\tOK");
     Writeleedivline(rule(74));
   }
-  const int step = std::max<int>(Info->EnergyStep, 1);
-  for (int e = LEEDIVmin; e <= lastenergy(); ++e) {
-    if (e < 1 || (e - LEEDIVmin) % step != 0) continue;
+  // A row for each frame of the range, at the frame's own energy.
+  for (int e : Extractionenergies()) {
     const Leedspotrec& r = at(e, h, k);
     const std::string m(1, mark(r));
     std::string row = num(e, 4) + "\t" + num(r.smoothed, 6);
