@@ -54,8 +54,15 @@ inline SInt32 Fracosurf[4] = {0, 0, 0, 0};
 inline SInt32 Fracobulk[4] = {0, 0, 0, 0};
 
 inline SInt16 Meanspotradius = 0;
+// The lit screen: a circle of radius Leedscreenr (Leedscreenr2 its square;
+// 0: nothing is visible) about Leedscreencentre, which need not be the
+// pattern's centre (a tilted sample); the frame's sides bound it as well.
+// Leedscreenfound is false when the calibration saw no edge and took the
+// whole frame.
 inline SInt32 Leedscreenr = 0;
 inline SInt32 Leedscreenr2 = 0;
+inline Leedpoint Leedscreencentre;
+inline bool Leedscreenfound = false;
 // The clicked points of the last collection (image coordinates), 1-based.
 inline Point Leedclick[5];
 

@@ -135,6 +135,7 @@ class Leedcommands : public ::testing::Test {
     Searchr = 0;
     Meanspotradius = 0;
     Leedscreenr = Leedscreenr2 = 0;
+    Leedscreencentre = Leedpoint{};
     std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
     for (SInt16& e : Calibenergy) e = 0;
     Setdefaultsettings();

@@ -30,8 +30,11 @@ int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
 
 bool fractional(double v) { return std::fabs(v - std::round(v)) >= 0.01; }
 
+// On the lit screen, whose centre is the screen's own (a tilted sample's
+// pattern is off it), and inside the frame.
 bool onscreen(Point p) {
-  const double dx = p.h - Plvat(2, 0).x, dy = p.v - Plvat(2, 0).y;
+  if (!Info || p.h < 0 || p.v < 0 || p.h >= Info->ImageWidth || p.v >= Info->ImageHeight) return false;
+  const double dx = p.h - Leedscreencentre.x, dy = p.v - Leedscreencentre.y;
   return dx * dx + dy * dy < double(Leedscreenr2);
 }
 

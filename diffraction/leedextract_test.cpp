@@ -137,6 +137,7 @@ TEST_F(Leedextract, CurvesOfAGeneratedStackFollowTheKnownIntensities) {
   EXPECT_NEAR(Plvat(2, 0).x, 128, 0.5);
   EXPECT_NEAR(Plvat(3, 1).x, 128 + lp.spacing(80), 0.5);
   Leedscreenr2 = 120 * 120;
+  Leedscreencentre = Leedpoint{128, 128};
   IntegerOrderOnly = true;
   ExtractAllVisible = false;
   MaxIntegerOrder = 2;
