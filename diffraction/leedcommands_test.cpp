@@ -332,6 +332,191 @@ TEST_F(Leedcommands, DisksReachingPastTheScreenTakeTheirBackgroundFromItAndAreMa
   EXPECT_GT(crossing, 30);
 }
 
+// A generated scene: frames first, first + step, ... of a w x h frame,
+// the pattern's centre (cx, cy), the lit screen's centre (sx, sy) and
+// radius (0: no screen edge, the whole frame lit).
+struct Scene {
+  const char* name;
+  int step, frames, w, h;
+  double cx, cy, sx, sy, screen;
+};
+
+// One row of a data file's spot table, as Python's csv module reads it.
+struct Ivrow {
+  char kind;
+  int h, k, e;
+  double smoothed;
+  std::string x, y, intensity, mark;
+};
+
+std::vector<Ivrow> ivrows(const fs::path& data) {
+  std::vector<Ivrow> rows;
+  std::istringstream in(python(kReadData, data.string()));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    Ivrow r;
+    if (!(f >> r.kind >> r.h >> r.k >> r.e >> r.smoothed >> r.x >> r.y >> r.intensity)) {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    std::getline(f, r.mark);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+class Leedscenes : public Leedcommands {
+ protected:
+  // How often the session log says a phrase.
+  static int logged(const std::string& phrase) {
+    if (!SessionLogInfo || !SessionLogInfo->hTE || !(**SessionLogInfo->hTE).hText) return 0;
+    const std::string t(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
+    int n = 0;
+    for (size_t at = t.find(phrase); at != std::string::npos; at = t.find(phrase, at + 1)) ++n;
+    return n;
+  }
+  static Leedpattern scenepattern(const Scene& s) {
+    Leedpattern lp = pattern();
+    lp.cx = s.cx, lp.cy = s.cy, lp.sdx = s.sx - s.cx, lp.sdy = s.sy - s.cy, lp.screen = s.screen;
+    return lp;
+  }
+  // The scene's frames opened from a folder, given their energies, clicked
+  // at two energies and extracted to the second order through the menu;
+  // the rows of its data file. Each scene's files go to a folder of their own.
+  std::vector<Ivrow> extract(const Scene& s, int index) {
+    const Leedpattern lp = scenepattern(s);
+    const fs::path frames = root / ("scene" + std::to_string(index));
+    fs::create_directories(frames);
+    EXPECT_TRUE(Saveleedframes(frames.string(), s.w, s.h, lp, 60, s.step, s.frames));
+    AnswerNextFileDialog(frames.string());
+    choose("LEED > Open LEED Images...");
+    Play();
+    PicInfo* p = Info;
+    if (!p || !p->StackInfo || p->StackInfo->nSlices != s.frames) {
+      ADD_FAILURE() << s.name << ": not opened";
+      return {};
+    }
+    const int last = 60 + (s.frames - 1) * s.step;
+    setenergies("60", std::to_string(last).c_str());
+    EXPECT_EQ(p->EnergyStep, s.step) << s.name;
+    const int low = 60 + 2 * s.step, high = 60 + (s.frames - 3) * s.step;
+    choose("LEED > Identify Spots...");
+    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+    dialogdrive::TypeInItem(8, std::to_string(low).c_str());
+    dialogdrive::TypeInItem(12, std::to_string(high).c_str());
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, low);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, high);
+    dialogdrive::ClickItem(1);
+    Play();
+    EXPECT_EQ(Calibenergy[2], low) << s.name;
+    EXPECT_EQ(Calibenergy[3], high) << s.name;
+    choose("LEED > Extract I-V Curves...");
+    dialogdrive::TypeInItem(9, "2");
+    dialogdrive::TypeInItem(13, "60");
+    dialogdrive::TypeInItem(15, std::to_string(last).c_str());
+    dialogdrive::ClickItem(1);
+    if (index == 0) AnswerNextFileDialog((root / "data").string());
+    Play();
+    const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+    if (data.size() != 1) {
+      ADD_FAILURE() << s.name << ": " << data.size() << " data files";
+      return {};
+    }
+    const fs::path kept = frames / "data";
+    fs::rename(data[0], kept);
+    return ivrows(kept);
+  }
+};
+
+// Stacks stepped by 1, 2 and 3 eV; patterns centred on the screen and off
+// it (a tilted sample); screens inside the frame, reaching within a few
+// pixels of its sides, larger than it, and no screen edge at all. Every
+// frame gets a row at its own energy; a spot whose disk lies on the lit
+// screen reads its true intensity and is marked found, one whose disk is
+// cut by the screen's edge or the frame's side is marked, none is filled
+// in from its neighbours.
+TEST_F(Leedscenes, EveryFrameIsMeasuredAtItsOwnEnergyOnTheLitScreenItHas) {
+  const Scene scenes[] = {
+      {"1 eV, centred", 1, 30, 200, 200, 100, 100, 100, 100, 80},
+      {"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80},
+      {"3 eV, centred", 3, 10, 200, 200, 100, 100, 100, 100, 80},
+      {"1 eV, pattern 18 px right of the screen's centre", 1, 30, 200, 200, 118, 100, 100, 100, 80},
+      {"2 eV, pattern 13 px up and left of it", 2, 15, 200, 200, 87, 87, 100, 100, 80},
+      {"3 eV, tilted in a wider frame", 3, 10, 260, 220, 140, 104, 122, 100, 80},
+      {"1 eV, no screen edge", 1, 30, 200, 200, 100, 100, 100, 100, 0},
+      {"2 eV, screen edge 8 px from the sides", 2, 15, 200, 200, 100, 100, 100, 100, 92},
+      {"3 eV, screen larger than the frame", 3, 10, 200, 200, 96, 104, 100, 100, 122},
+  };
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  const std::string notfound = "The edge of the LEED screen was not found";
+  int index = 0;
+  for (const Scene& s : scenes) {
+    const Leedpattern lp = scenepattern(s);
+    const int said = logged(notfound);
+    const std::vector<Ivrow> rows = extract(s, index++);
+    // The lit screen as measured.
+    if (s.screen > 0 && s.screen < std::hypot(s.w, s.h) / 2 - 3) {
+      EXPECT_TRUE(Leedscreenfound) << s.name;
+      EXPECT_NEAR(Leedscreencentre.x, s.sx, 1.5) << s.name;
+      EXPECT_NEAR(Leedscreencentre.y, s.sy, 1.5) << s.name;
+      EXPECT_NEAR(double(Leedscreenr), s.screen, 2) << s.name;
+      EXPECT_EQ(logged(notfound), said) << s.name;
+    } else {
+      EXPECT_FALSE(Leedscreenfound) << s.name;
+      EXPECT_EQ(logged(notfound), said + 1) << s.name;
+    }
+    const double disk = SpotRadiusFixSize;
+    std::map<std::pair<int, int>, std::vector<int>> energies;
+    std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> curves;
+    int inside = 0;
+    for (const Ivrow& r : rows) {
+      ASSERT_EQ(r.kind, 'B') << s.name;
+      energies[{r.h, r.k}].push_back(r.e);
+      const std::string at = std::string(s.name) + ": " + std::to_string(r.h) + " " + std::to_string(r.k) + " at " +
+                             std::to_string(r.e);
+      EXPECT_NE(r.mark, " '<'") << at;
+      const double x = lp.spotx(r.h, r.k, r.e), y = lp.spoty(r.h, r.k, r.e);
+      double edge = std::min({x, y, s.w - 1 - x, s.h - 1 - y});
+      if (s.screen > 0) edge = std::min(edge, s.screen - std::hypot(x - s.sx, y - s.sy));
+      const double want = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(r.h, r.k, r.e);
+      if (edge > disk + 3) {
+        ++inside;
+        EXPECT_EQ(r.mark, " ' '") << at;
+        ASSERT_NE(r.intensity, "-") << at;
+        EXPECT_NEAR(std::stod(r.intensity), want, 0.06 * want + 20) << at;
+        EXPECT_NEAR(std::stod(r.x), x, 1.0) << at;
+        EXPECT_NEAR(std::stod(r.y), y, 1.0) << at;
+        curves[{r.h, r.k}].push_back({want, std::stod(r.intensity)});
+      } else if (edge < disk - 2) {
+        // Cut by the edge, or beyond it.
+        EXPECT_EQ(r.mark, " '*'") << at;
+        if (edge > 4 * lp.sigma + 2 && r.intensity != "-") {
+          EXPECT_NEAR(std::stod(r.intensity), want, 0.08 * want + 20) << at;
+        }
+      }
+    }
+    EXPECT_GT(inside, 8 * s.frames) << s.name;
+    std::vector<int> framee;
+    for (int i = 0; i < s.frames; ++i) framee.push_back(60 + i * s.step);
+    for (const auto& [spot, es] : energies) EXPECT_EQ(es, framee) << s.name << ": " << spot.first << " " << spot.second;
+    // Each curve follows its truth.
+    for (const auto& [spot, c] : curves) {
+      if (c.size() < 5) continue;
+      double mt = 0, mm = 0;
+      for (auto [t, m] : c) mt += t, mm += m;
+      mt /= double(c.size()), mm /= double(c.size());
+      double stt = 0, smm = 0, stm = 0;
+      for (auto [t, m] : c) stt += (t - mt) * (t - mt), smm += (m - mm) * (m - mm), stm += (t - mt) * (m - mm);
+      EXPECT_GT(stm / std::sqrt(stt * smm), 0.99) << s.name << ": " << spot.first << " " << spot.second;
+    }
+  }
+}
+
 TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 32, 32, pattern(), 60, 1, 9));
   ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 32, 32, pattern(), 60, 1, 3));
