@@ -26,6 +26,8 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/slicepixels.h"
+#include "plots/plotwindow.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -514,6 +516,46 @@ TEST_F(Leedscenes, EveryFrameIsMeasuredAtItsOwnEnergyOnTheLitScreenItHas) {
       for (auto [t, m] : c) stt += (t - mt) * (t - mt), smm += (m - mm) * (m - mm), stm += (t - mt) * (m - mm);
       EXPECT_GT(stm / std::sqrt(stt * smm), 0.99) << s.name << ": " << spot.first << " " << spot.second;
     }
+  }
+}
+
+// The plots of the principal spots after a 2-eV extraction: each slice of
+// the plot stack shows its own spot's curve, the topmost dark pixel of each
+// column inside the plot's frame rising and falling with the spot's known
+// intensity at that column's energy.
+TEST_F(Leedscenes, EachSliceOfThePlotStackHoldsItsSpotsCurve) {
+  const Scene s{"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80};
+  const Leedpattern lp = scenepattern(s);
+  ASSERT_FALSE(extract(s, 0).empty());
+  PicInfo* plots = Info;
+  ASSERT_TRUE(plots && plots->StackInfo);
+  ASSERT_EQ(plots->StackInfo->nSlices, 8);
+  // The frame inside the plot's margins.
+  const Rect f{Plottm, Plotlm, SInt16(plots->ImageHeight - Plotbm), SInt16(plots->ImageWidth - Plotrm)};
+  ASSERT_GT(f.right - f.left, 40);
+  const int points = LEEDIVmax;  // the plot's x runs from 0 eV at its left side
+  for (int slice = 1; slice <= 8; ++slice) {
+    int h = 0, k = 0;
+    ASSERT_EQ(std::sscanf(plots->StackInfo->SliceRecs[slice].Title.str().c_str(), "Bulk (%d,%d)", &h, &k), 2);
+    std::vector<double> truth, row;
+    for (int x = f.left + 3; x < f.right - 3; ++x) {
+      const double e = double(x - f.left) / double(f.right - f.left) * (points - 1);
+      if (e < 62 || e > 86) continue;
+      for (int y = f.top + 3; y < f.bottom - 3; ++y)
+        if (Slicerow(plots, slice, y)[x] > 128) {
+          truth.push_back(lp.peak(h, k, e));
+          row.push_back(-y);
+          break;
+        }
+    }
+    ASSERT_GT(truth.size(), 20u) << "no curve in slice " << slice;
+    double mt = 0, mr = 0;
+    for (size_t i = 0; i < truth.size(); ++i) mt += truth[i], mr += row[i];
+    mt /= double(truth.size()), mr /= double(truth.size());
+    double stt = 0, srr = 0, str = 0;
+    for (size_t i = 0; i < truth.size(); ++i)
+      stt += (truth[i] - mt) * (truth[i] - mt), srr += (row[i] - mr) * (row[i] - mr), str += (truth[i] - mt) * (row[i] - mr);
+    EXPECT_GT(str / std::sqrt(stt * srr), 0.9) << "slice " << slice << ", spot " << h << " " << k;
   }
 }
 

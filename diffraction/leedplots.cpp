@@ -98,11 +98,23 @@ void drawlabel(PicInfo* p, const std::string& label) {
 // first one).
 bool addplot(PicInfo*& plots, const std::string& label) {
   if (!Plotwindow) return false;
-  // The copy takes the front window: the plot goes in front of the
-  // progress box for it, and the box comes back in front after.
+  // The copy takes what the front window shows, and the progress box stands
+  // above every document: it steps aside while the plot, drawn whole in
+  // front, is copied.
+  WindowPtr box = Progdialog ? GetDialogWindow(Progdialog) : nullptr;
+  if (box) HideWindow(box);
   SelectWindow(Plotwindow);
+  Updateplotwindow();
   const bool copied = Duplicateplotwindow(Str255(label));
-  Progressboxtofront();
+  if (box) {
+    ShowWindow(box);
+    GrafPtr save;
+    GetPort(&save);
+    SetPort(GetDialogPort(Progdialog));
+    DrawDialog(Progdialog);
+    Drawtrack(Progressinfo);
+    SetPort(save);
+  }
   if (!copied) return false;
   PicInfo* image = Info;
   drawlabel(image, label);
