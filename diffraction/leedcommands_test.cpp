@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/dialogs.h"
@@ -557,6 +558,37 @@ TEST_F(Leedscenes, EachSliceOfThePlotStackHoldsItsSpotsCurve) {
       stt += (truth[i] - mt) * (truth[i] - mt), srr += (row[i] - mr) * (row[i] - mr), str += (truth[i] - mt) * (row[i] - mr);
     EXPECT_GT(str / std::sqrt(stt * srr), 0.9) << "slice " << slice << ", spot " << h << " " << k;
   }
+}
+
+// The same stack extracted again, over a range that starts and ends
+// between two frames: the frames are measured on their own pixels (not on
+// the circles the first extraction drew into them), at their own energies.
+TEST_F(Leedscenes, ASecondExtractionMeasuresTheFramesAsTheFirstDid) {
+  const Scene s{"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80};
+  const std::vector<Ivrow> first = extract(s, 0);
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(Leedivinfo);
+  Info = Leedivinfo;
+  SelectWindow(Leedivinfo->Wptr);
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(13, "61");
+  dialogdrive::TypeInItem(15, "87");
+  dialogdrive::ClickItem(1);
+  Play();
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  const std::vector<Ivrow> second = ivrows(data[0]);
+  std::map<std::tuple<int, int, int>, std::string> before;
+  for (const Ivrow& r : first) before[{r.h, r.k, r.e}] = r.intensity + r.mark;
+  std::map<std::pair<int, int>, int> rows;
+  for (const Ivrow& r : second) {
+    const std::string at = std::to_string(r.h) + " " + std::to_string(r.k) + " at " + std::to_string(r.e);
+    EXPECT_TRUE(r.e >= 62 && r.e <= 86 && r.e % 2 == 0) << at;
+    EXPECT_EQ(r.intensity + r.mark, before[std::make_tuple(r.h, r.k, r.e)]) << at;
+    ++rows[{r.h, r.k}];
+  }
+  EXPECT_EQ(rows.size(), 24u);
+  for (const auto& [spot, n] : rows) EXPECT_EQ(n, 13) << spot.first << " " << spot.second;
 }
 
 TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
