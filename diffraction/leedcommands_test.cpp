@@ -241,6 +241,14 @@ TEST_F(Leedcommands, AFolderOfFramesIsCalibratedExtractedPlottedAndWritten) {
   EXPECT_NE(text.find(std::string(32, '\xD1') + "\r"), std::string::npos) << "rules of em dashes";
   EXPECT_NE(text.find("FileName: frame 01.tif\r"), std::string::npos);
   EXPECT_NE(text.find("End of file\r\r"), std::string::npos);
+  // Integer orders only: no reconstruction and no surface spots, in the
+  // data and in the calibration file alike.
+  for (const std::string& t : {text, slurp(named(logs, "LEED I-V calib")[0])}) {
+    EXPECT_NE(t.find("Surface Recon   a' =  1 a +  0 b\rPLV Matrix      b' =  0 a +  1 b\r\r"
+                     "No surface reconstruction: integer orders only\r"),
+              std::string::npos);
+    EXPECT_EQ(t.find("\rSpot 1"), std::string::npos);
+  }
 
   // Read back: every principal spot found where it lies, with the known
   // curve (the Gaussian's sum 2 pi sigma^2 A) within the pixel rounding.
@@ -606,6 +614,14 @@ TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
 TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
   PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
   ASSERT_TRUE(p);
+  {
+    // The labels of the two energies name their frames.
+    dialogdrive::Peek peek({4, 7});
+    drive::Script("menu LEED > Set Energy and Average...\npeek\ndialog click 2\n");
+    Play();
+    ASSERT_EQ(peek.seen.size(), 1u);
+    EXPECT_EQ(peek.seen[0].texts, (std::vector<std::string>{"Frame 1", "Frame 12"}));
+  }
   choose("LEED > Set Energy and Average...");
   dialogdrive::TypeInItem(9, "1200");
   dialogdrive::ClickItem(1);  // out of range: OK does nothing

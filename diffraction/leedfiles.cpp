@@ -235,14 +235,23 @@ void Writeleedivcalibration() {
 }
 
 void Writeleedivreconstruction() {
-  Writeleedivline("Surface Recon   a' = " + num(Reconmatrix[0], 2) + " a + " + num(Reconmatrix[1], 2) + " b");
-  Writeleedivline("PLV Matrix      b' = " + num(Reconmatrix[2], 2) + " a + " + num(Reconmatrix[3], 2) + " b");
+  // Without a reconstruction the surface cell is the substrate's own: the
+  // matrix the setting keeps for later and the surface spots it once had
+  // are not this analysis's.
+  const SInt16 one[4] = {1, 0, 0, 1};
+  const SInt16* m = IntegerOrderOnly ? one : Reconmatrix;
+  Writeleedivline("Surface Recon   a' = " + num(m[0], 2) + " a + " + num(m[1], 2) + " b");
+  Writeleedivline("PLV Matrix      b' = " + num(m[2], 2) + " a + " + num(m[3], 2) + " b");
   Writeleedivline("");
-  Writeleedivline("        Surfindex    Bulkindex");
-  Writeleedivline("        " + rule(9) + "  " + rule(13));
-  for (int s = 0; s < 4; ++s)
-    Writeleedivline("Spot " + num(s + 1, 1) + num(Indexh(Fracosurf[s]), 5) + num(Indexk(Fracosurf[s]), 5) +
-                    num(Indexh(Fracobulk[s]), 6) + num(Indexk(Fracobulk[s]), 5) + "  /" + num(Detm, 2));
+  if (IntegerOrderOnly) {
+    Writeleedivline("No surface reconstruction: integer orders only");
+  } else {
+    Writeleedivline("        Surfindex    Bulkindex");
+    Writeleedivline("        " + rule(9) + "  " + rule(13));
+    for (int s = 0; s < 4; ++s)
+      Writeleedivline("Spot " + num(s + 1, 1) + num(Indexh(Fracosurf[s]), 5) + num(Indexk(Fracosurf[s]), 5) +
+                      num(Indexh(Fracobulk[s]), 6) + num(Indexk(Fracobulk[s]), 5) + "  /" + num(Detm, 2));
+  }
   Writeleedivline("");
   Writeleedivline(rule(32));
   Writeleedivline("");
@@ -280,7 +289,7 @@ void Writeleedivpattern() {
     }
   }
   const double dm = Detm != 0 ? double(Detm) : 1;
-  for (int s = 0; s < 4; ++s) {
+  for (int s = 0; s < 4 && !IntegerOrderOnly; ++s) {
     const Leedpoint P = Lvtopixel(Indexh(Fracobulk[s]) / dm, Indexk(Fracobulk[s]) / dm, LowE);
     place(P.x - Plvat(2, 0).x, P.y - Plvat(2, 0).y, '+');
   }
