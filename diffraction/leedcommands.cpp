@@ -83,6 +83,9 @@ bool clickinimage(PicInfo* p, Point& pt) {
   Waitformouse();
   if (p->Wptr) SetPort(GetWindowPort(p->Wptr));
   GetMouse(&pt);
+  // Through the stack's own view (its scroll and magnification), whichever
+  // image an event in between made current.
+  Info = p;
   Screentooffscreen(pt);
   if (pt.h < 0 || pt.v < 0 || pt.h >= p->ImageWidth || pt.v >= p->ImageHeight) {
     FlushEvents(everyEvent, 0);
@@ -565,6 +568,44 @@ void aftertracking(int e) {
 
 }  // namespace
 
+namespace {
+
+// The frames of the folder that did not become slices, and why: the stack
+// ends before a frame of another size (its curves would need every frame).
+void Sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
+  // The slices carry their files' names, in the listing's order.
+  std::vector<SInt32> left;
+  SInt32 slice = 1;
+  const SInt32 slices = p->StackInfo->nSlices;
+  for (SInt32 i = 0; i < n; ++i) {
+    const std::string name = Natostr(Fspecarray[i].name).str();
+    if (slice <= slices && slice <= MaxSliceRecs && p->StackInfo->SliceRecs[slice].Title.str() == name.substr(0, 31))
+      ++slice;
+    else
+      left.push_back(i);
+  }
+  if (left.empty()) return;
+  auto named = [](SInt32 i) { return "\"" + Natostr(Fspecarray[i].name).str() + "\""; };
+  std::string why = "they gave no image.";
+  // The frame that ended the stack stays open in a window of its own.
+  const std::string first = Natostr(Fspecarray[left.front()].name).str();
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* q = Getinfoptr(i);
+    if (q == p || std::find(open.begin(), open.end(), q) != open.end() || q->Title.str() != first.substr(0, 31)) continue;
+    if (q->ImageWidth != p->ImageWidth || q->ImageHeight != p->ImageHeight)
+      why = named(left.front()) + " is " + std::to_string(q->ImageWidth) + " x " + std::to_string(q->ImageHeight) +
+            " pixels, the frames before it " + std::to_string(p->ImageWidth) + " x " + std::to_string(p->ImageHeight) +
+            ", so the stack ends before it.";
+    break;
+  }
+  std::string which = named(left.front());
+  if (left.size() > 1) which += (left.size() > 2 ? " to " : " and ") + named(left.back());
+  Putmessage(Str255("Only " + std::to_string(slices) + " of the " + std::to_string(n) +
+                    " frames were stacked; left out: " + which + " (" + std::to_string(left.size()) + "): " + why));
+}
+
+}  // namespace
+
 void Openleedimages() {
   Showmessage("  ");
   if (!Getsortedfspecsinfolder()) return;
@@ -577,9 +618,12 @@ void Openleedimages() {
   for (SInt32 i = 1; i <= n; ++i) Fspecarray[i - 1] = Sortedfiledirrec[0][size_t(i)].Fspec;
   Numfilesselected = n;
   PicInfo* before = Info;
+  std::vector<PicInfo*> open;
+  for (SInt16 i = 1; i <= Npics; ++i) open.push_back(Getinfoptr(i));
   Doopenasstack();
   PicInfo* p = Info;
   if (p == before || p == NoInfo || !p->StackInfo) return;
+  if (p->StackInfo->nSlices < n) Sayframesleftout(p, n, open);
   p->ImageClass = kLeedStackKind;
   const SInt16 shown = p->StackInfo->CurrentSlice;
   for (SInt32 i = 1; i <= p->StackInfo->nSlices; ++i) {
@@ -695,6 +739,9 @@ void Testspotfinder() {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   Removetrackingcircles(p);
+  // The clicks go to the stack's window: it comes to the front, as a click
+  // on it would bring it.
+  if (p->Wptr) SelectWindow(p->Wptr);
   Showmessage("Test Find Spot");
   for (int i = 0; i < 100; ++i) {
     Point pt;

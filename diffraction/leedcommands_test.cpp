@@ -611,6 +611,33 @@ TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
   EXPECT_EQ(Npics, before);
 }
 
+// A folder whose eleventh frame has another size: the stack ends before
+// it, and the message names the frames left out and why; the open counts
+// the images stacked.
+TEST_F(Leedcommands, AFrameOfAnotherSizeEndsTheStackWithAWord) {
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, 15));
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 220, 200, pattern(), 60, 1, 11));
+  fs::copy_file(root / "frames" / "more" / "frame 11.tif", root / "frames" / "frame 11.tif",
+                fs::copy_options::overwrite_existing);
+  choose("Options > Session Log");
+  Play();
+  AnswerNextFileDialog((root / "frames").string());
+  choose("LEED > Open LEED Images...");
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(alertText(), "Only 10 of the 15 frames were stacked; left out: \"frame 11.tif\" to \"frame 15.tif\" (5): "
+                         "\"frame 11.tif\" is 220 x 200 pixels, the frames before it 200 x 200, so the stack ends "
+                         "before it.");
+  PicInfo* p = Leedivinfo ? Leedivinfo : Info;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (Getinfoptr(i)->StackInfo) p = Getinfoptr(i);
+  ASSERT_TRUE(p->StackInfo);
+  EXPECT_EQ(p->StackInfo->nSlices, 10);
+  EXPECT_EQ(p->ImageClass, kLeedStackKind);
+  const std::string log(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
+  EXPECT_NE(log.find("Open/stack 10 images"), std::string::npos) << log;
+}
+
 TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
   PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
   ASSERT_TRUE(p);
@@ -906,6 +933,42 @@ TEST_F(Leedcommands, TheSpotFinderIsTriedOnClicks) {
   EXPECT_NEAR(dy, 1, 1);
   EXPECT_EQ(net, raw - back);
   const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 75);
+  EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+}
+
+// The spot finder tried on a stack of large frames just opened from a
+// folder, behind which another frame's window stands, before the stack's
+// window was ever clicked: the click's spot is measured where it was made.
+TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
+  choose("Options > Session Log");
+  Play();
+  // A frame looked at first, in a window of its own.
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 200, 200, pattern(), 70, 1, 1));
+  AnswerNextFileDialog((root / "frames" / "more" / "frame 01.tif").string());
+  choose("File > Open...");
+  Play();
+  // Frames larger than the screen: the window shows them reduced.
+  Leedpattern lp = pattern();
+  lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
+  AnswerNextFileDialog((root / "frames").string());
+  choose("LEED > Open LEED Images...");
+  Play();
+  PicInfo* p = Info;
+  ASSERT_TRUE(p && p->StackInfo);
+  choose("LEED > Test Spot Finder");
+  const Point s = screenof(p, lp.spotx(1, 0, 60) + 2, lp.spoty(1, 0, 60) - 1);
+  drive::Click(s.h, s.v);
+  const Point out = screenof(p, -20, 100);  // left of the image
+  drive::Click(out.h, out.v);
+  Play();
+  int dx = 0, dy = 0;
+  long raw = 0, back = 0, net = 0;
+  const std::string l = Logstr.str();
+  ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+  EXPECT_NEAR(dx, -2, 1);
+  EXPECT_NEAR(dy, 1, 1);
+  const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 60);
   EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
 }
 
