@@ -178,6 +178,26 @@ class Leedcommands : public ::testing::Test {
     dialogdrive::ClickItem(1);
     Play();
   }
+  // Test Spot Finder clicked two pixels right of and one above the spot
+  // (1, 0) at energy e, then at end: the log's line (a continuation line,
+  // indented) gives the offset from the click to the spot found, within a
+  // pixel of two left and one down, and the spot's net sum.
+  static void tryspotfinder(const PicInfo* p, const Leedpattern& lp, double e, Point end) {
+    choose("LEED > Test Spot Finder");
+    const Point s = screenof(p, lp.spotx(1, 0, e) + 2, lp.spoty(1, 0, e) - 1);
+    drive::Click(s.h, s.v);
+    drive::Click(end.h, end.v);
+    Play();
+    int dx = 0, dy = 0;
+    long raw = 0, back = 0, net = 0;
+    const std::string l = Logstr.str();
+    ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+    EXPECT_NEAR(dx, -2, 1);
+    EXPECT_NEAR(dy, 1, 1);
+    EXPECT_EQ(net, raw - back);
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
+    EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+  }
   PicInfo* openframes(int count) {
     EXPECT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, count));
     AnswerNextFileDialog((root / "frames").string());
@@ -916,24 +936,7 @@ TEST_F(Leedcommands, TheSpotFinderIsTriedOnClicks) {
   ASSERT_TRUE(SessionLogInfo);
   PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 75, 1, 2);
   ASSERT_TRUE(p);
-  choose("LEED > Test Spot Finder");
-  const Point s = screenof(p, lp.spotx(1, 0, 75) + 2, lp.spoty(1, 0, 75) - 1);
-  drive::Click(s.h, s.v);
-  const Point out = screenof(p, 250, 100);  // beside the image
-  drive::Click(out.h, out.v);
-  Play();
-  // The log's line (a continuation line, indented): the offset from the
-  // click to the spot found, within a pixel of the spot's centre two
-  // pixels left and one down, and the spot's net sum.
-  int dx = 0, dy = 0;
-  long raw = 0, back = 0, net = 0;
-  const std::string l = Logstr.str();
-  ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
-  EXPECT_NEAR(dx, -2, 1);
-  EXPECT_NEAR(dy, 1, 1);
-  EXPECT_EQ(net, raw - back);
-  const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 75);
-  EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+  tryspotfinder(p, lp, 75, screenof(p, 250, 100));  // then a click beside the image
 }
 
 // The spot finder tried on a stack of large frames just opened from a
@@ -947,7 +950,7 @@ TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
   AnswerNextFileDialog((root / "frames" / "more" / "frame 01.tif").string());
   choose("File > Open...");
   Play();
-  // Frames larger than the screen: the window shows them reduced.
+  // Frames larger than the screen: the window shows a part of them.
   Leedpattern lp = pattern();
   lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
@@ -956,20 +959,7 @@ TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
   Play();
   PicInfo* p = Info;
   ASSERT_TRUE(p && p->StackInfo);
-  choose("LEED > Test Spot Finder");
-  const Point s = screenof(p, lp.spotx(1, 0, 60) + 2, lp.spoty(1, 0, 60) - 1);
-  drive::Click(s.h, s.v);
-  const Point out = screenof(p, -20, 100);  // left of the image
-  drive::Click(out.h, out.v);
-  Play();
-  int dx = 0, dy = 0;
-  long raw = 0, back = 0, net = 0;
-  const std::string l = Logstr.str();
-  ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
-  EXPECT_NEAR(dx, -2, 1);
-  EXPECT_NEAR(dy, 1, 1);
-  const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 60);
-  EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+  tryspotfinder(p, lp, 60, screenof(p, -20, 100));  // then a click left of the image
 }
 
 }  // namespace
