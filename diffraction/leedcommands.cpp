@@ -657,11 +657,10 @@ void Setenergyandaverage() {
   }
   Displaydialog(kLeedEnergyDialog);
   if (!Dlogref) return;
-  // The texts first: placing the dialog draws it whole.
+  placedialog(p);
   Setdialogtext(7, Str255("Frame " + std::to_string(n)));
   Setdialognum(8, first);
   Setdialognum(9, last);
-  placedialog(p);
   do {
     enable(1, Limit(first, 10, 1000) == first && Limit(last, 10, 1000) == last);
     ModalDialog(Filterproc, &Itemhit);

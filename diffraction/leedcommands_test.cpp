@@ -37,6 +37,9 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/events/events.h"
+#include "platform/frontend/script.h"
+#include "platform/quickdraw/pixel32.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
@@ -662,12 +665,40 @@ TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
   PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
   ASSERT_TRUE(p);
   {
-    // The labels of the two energies name their frames.
+    // The labels of the two energies name their frames, as drawn: the
+    // second ("Frame 12") reaches further right than the first ("Frame 1").
     dialogdrive::Peek peek({4, 7});
-    drive::Script("menu LEED > Set Energy and Average...\npeek\ndialog click 2\n");
+    std::vector<int> ends;
+    RegisterScriptVerb("ink", [&ends](const ScriptVerbCall&) -> std::string {
+      DialogPtr d = GetDialogFromWindow(FrontWindow());
+      if (!d) return "no dialog";
+      Rect c;
+      GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &c);
+      const PixMap& screen = **QDScreenPixMap();
+      for (SInt16 item : {4, 7}) {
+        SInt16 type;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, item, &type, &h, &r);
+        int end = -1;
+        for (int v = c.top + r.top; v < c.top + r.bottom; ++v)
+          for (int x = c.left + r.left; x < c.left + r.right; ++x) {
+            const UInt32 px = LoadPixel32(screen.baseAddr + SInt32(v - screen.bounds.top) * screen.rowBytes +
+                                          (x - screen.bounds.left) * 4) & 0xFFFFFF;
+            if ((px & 0xFF) < 128) end = std::max(end, x - c.left - r.left);
+          }
+        ends.push_back(end);
+      }
+      return "";
+    });
+    drive::Script("menu LEED > Set Energy and Average...\npeek\nink\ndialog click 2\n");
     Play();
+    UnregisterScriptVerb("ink");
     ASSERT_EQ(peek.seen.size(), 1u);
     EXPECT_EQ(peek.seen[0].texts, (std::vector<std::string>{"Frame 1", "Frame 12"}));
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_GT(ends[0], 0);
+    EXPECT_GT(ends[1], ends[0]) << "the second label drawn with its number";
   }
   choose("LEED > Set Energy and Average...");
   dialogdrive::TypeInItem(9, "1200");
