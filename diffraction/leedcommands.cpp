@@ -571,8 +571,8 @@ void aftertracking(int e) {
 namespace {
 
 // The frames of the folder that did not become slices, and why: the stack
-// ends before a frame of another size (its curves would need every frame).
-void Sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
+// ends before a frame of another size (its curves need every frame).
+void sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
   // The slices carry their files' names, in the listing's order.
   std::vector<SInt32> left;
   SInt32 slice = 1;
@@ -584,24 +584,27 @@ void Sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
     else
       left.push_back(i);
   }
-  if (left.empty()) return;
   auto named = [](SInt32 i) { return "\"" + Natostr(Fspecarray[i].name).str() + "\""; };
-  std::string why = "they gave no image.";
+  std::string text = "Only " + std::to_string(slices) + " of the " + std::to_string(n) + " frames were stacked";
+  // Slices named otherwise than their files tell nothing of which are missing.
+  if (!left.empty() && SInt32(left.size()) == n - slices) {
+    text += "; left out: " + named(left.front());
+    if (left.size() > 1) text += (left.size() > 2 ? " to " : " and ") + named(left.back());
+    text += " (" + std::to_string(left.size()) + ")";
+  }
   // The frame that ended the stack stays open in a window of its own.
-  const std::string first = Natostr(Fspecarray[left.front()].name).str();
+  std::string why = "the frames left out gave no image.";
   for (SInt16 i = 1; i <= Npics; ++i) {
     PicInfo* q = Getinfoptr(i);
-    if (q == p || std::find(open.begin(), open.end(), q) != open.end() || q->Title.str() != first.substr(0, 31)) continue;
-    if (q->ImageWidth != p->ImageWidth || q->ImageHeight != p->ImageHeight)
-      why = named(left.front()) + " is " + std::to_string(q->ImageWidth) + " x " + std::to_string(q->ImageHeight) +
-            " pixels, the frames before it " + std::to_string(p->ImageWidth) + " x " + std::to_string(p->ImageHeight) +
-            ", so the stack ends before it.";
-    break;
+    if (q == p || std::find(open.begin(), open.end(), q) != open.end()) continue;
+    if (q->ImageWidth != p->ImageWidth || q->ImageHeight != p->ImageHeight) {
+      why = "\"" + q->Title.str() + "\" is " + std::to_string(q->ImageWidth) + " x " +
+            std::to_string(q->ImageHeight) + " pixels, the frames before it " + std::to_string(p->ImageWidth) +
+            " x " + std::to_string(p->ImageHeight) + ", so the stack ends before it.";
+      break;
+    }
   }
-  std::string which = named(left.front());
-  if (left.size() > 1) which += (left.size() > 2 ? " to " : " and ") + named(left.back());
-  Putmessage(Str255("Only " + std::to_string(slices) + " of the " + std::to_string(n) +
-                    " frames were stacked; left out: " + which + " (" + std::to_string(left.size()) + "): " + why));
+  Putmessage(Str255(text + ": " + why));
 }
 
 }  // namespace
@@ -623,7 +626,7 @@ void Openleedimages() {
   Doopenasstack();
   PicInfo* p = Info;
   if (p == before || p == NoInfo || !p->StackInfo) return;
-  if (p->StackInfo->nSlices < n) Sayframesleftout(p, n, open);
+  if (p->StackInfo->nSlices < n) sayframesleftout(p, n, open);
   p->ImageClass = kLeedStackKind;
   const SInt16 shown = p->StackInfo->CurrentSlice;
   for (SInt32 i = 1; i <= p->StackInfo->nSlices; ++i) {
