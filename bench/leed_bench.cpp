@@ -76,6 +76,7 @@ PicInfo* stack() {
   LowE = kFirst;
   Calcescalingcoeffs();
   Leedscreenr2 = 250 * 250;
+  Leedscreencentre = {256, 256};
   return p;
 }
 

@@ -5,6 +5,7 @@
 // indices, frames and energies. One analysis at a time.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -18,6 +19,11 @@ inline SInt16 Calibenergy[4] = {0, 0, 0, 0};
 // The LEED I-V stack the diffraction analysis works on (the last movie of
 // energies opened); cleared when its window closes.
 inline PicInfo* Leedivinfo = nullptr;
+
+// The stack whose frames hold the tracking circles of the last extraction
+// (whose pixels under them are kept to be given back); cleared when its
+// window closes.
+inline PicInfo* Leedtrackedstack = nullptr;
 
 // The stack's base name and the date of its last file, for the output files.
 inline Str255 Leedivqtmovie;
@@ -48,8 +54,15 @@ inline SInt32 Fracosurf[4] = {0, 0, 0, 0};
 inline SInt32 Fracobulk[4] = {0, 0, 0, 0};
 
 inline SInt16 Meanspotradius = 0;
+// The lit screen: a circle of radius Leedscreenr (Leedscreenr2 its square;
+// 0: nothing is visible) about Leedscreencentre, which need not be the
+// pattern's centre (a tilted sample); the frame's sides bound it as well.
+// Leedscreenfound is false when the calibration saw no edge and took the
+// whole frame.
 inline SInt32 Leedscreenr = 0;
 inline SInt32 Leedscreenr2 = 0;
+inline Leedpoint Leedscreencentre;
+inline bool Leedscreenfound = false;
 // The clicked points of the last collection (image coordinates), 1-based.
 inline Point Leedclick[5];
 
@@ -105,6 +118,12 @@ constexpr SInt16 Indexk(SInt32 packed) { return SInt16(UInt32(packed) & 0xFFFF);
 // Frames and energies of the stack Leedivinfo (falling back to Info).
 SInt16 Frametoenergy(SInt16 frame);
 SInt16 Energytoframe(SInt16 energy);
+// The energies of the stack's frames from lo to hi (within 1..512), rising:
+// the energies a curve has points at.
+std::vector<int> Leedframeenergies(int lo, int hi);
+// Those of LEEDIVmin..LEEDIVmax: the energies an extraction measures and
+// its files and plots show.
+std::vector<int> Extractionenergies();
 // Shows the frame of that energy, when the stack has one and it is not
 // shown already.
 void Setstacktoenergy(SInt16 energy);

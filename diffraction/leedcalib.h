@@ -17,8 +17,20 @@ void Storecalibrationset(int n);
 void Indexsurfacespot(int i);
 // The mean radius of the spots found; the current value when none were.
 void Setmeanspotradius();
-// The LEED screen's radius from a profile through the low set's centre.
+// The lit LEED screen of the frame shown: its centre and radius, found
+// from its edge round the low set's centre; when no edge is seen (a screen
+// filling the frame) the whole frame is taken, and the Info window and the
+// session log say so.
 void Measurescreenradius();
-// The screen radius from a column profile whose index 0 is x = 4, the
-// centre at profile index c; 0 when an edge is not found.
-SInt32 Screenradiusfromprofile(const double* profile, int count, int c);
+struct Leedscreen {
+  bool found = false;
+  Leedpoint centre;
+  double radius = 0;
+};
+// The circle of a screen's edge in a frame of pixels (0 white), seen from
+// a point of the pattern (centre) round which the screen is lit to at
+// least inner pixels; not found when no edge shows (the screen fills the
+// frame or its surround is not darker) or the edge shown does not fix a
+// circle round that point.
+Leedscreen Findscreencircle(const UInt8* pixels, int width, int height, SInt32 rowbytes, Leedpoint centre,
+                            double inner);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/dialogs.h"
 #include "base/numberfields.h"
@@ -82,6 +83,9 @@ bool clickinimage(PicInfo* p, Point& pt) {
   Waitformouse();
   if (p->Wptr) SetPort(GetWindowPort(p->Wptr));
   GetMouse(&pt);
+  // Through the stack's own view (its scroll and magnification), whichever
+  // image an event in between made current.
+  Info = p;
   Screentooffscreen(pt);
   if (pt.h < 0 || pt.v < 0 || pt.h >= p->ImageWidth || pt.v >= p->ImageHeight) {
     FlushEvents(everyEvent, 0);
@@ -564,6 +568,47 @@ void aftertracking(int e) {
 
 }  // namespace
 
+namespace {
+
+// The frames of the folder that did not become slices, and why: the stack
+// ends before a frame of another size (its curves need every frame).
+void sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
+  // The slices carry their files' names, in the listing's order.
+  std::vector<SInt32> left;
+  SInt32 slice = 1;
+  const SInt32 slices = p->StackInfo->nSlices;
+  for (SInt32 i = 0; i < n; ++i) {
+    const std::string name = Natostr(Fspecarray[i].name).str();
+    if (slice <= slices && slice <= MaxSliceRecs && p->StackInfo->SliceRecs[slice].Title.str() == name.substr(0, 31))
+      ++slice;
+    else
+      left.push_back(i);
+  }
+  auto named = [](SInt32 i) { return "\"" + Natostr(Fspecarray[i].name).str() + "\""; };
+  std::string text = "Only " + std::to_string(slices) + " of the " + std::to_string(n) + " frames were stacked";
+  // Slices named otherwise than their files tell nothing of which are missing.
+  if (!left.empty() && SInt32(left.size()) == n - slices) {
+    text += "; left out: " + named(left.front());
+    if (left.size() > 1) text += (left.size() > 2 ? " to " : " and ") + named(left.back());
+    text += " (" + std::to_string(left.size()) + ")";
+  }
+  // The frame that ended the stack stays open in a window of its own.
+  std::string why = "the frames left out gave no image.";
+  for (SInt16 i = 1; i <= Npics; ++i) {
+    PicInfo* q = Getinfoptr(i);
+    if (q == p || std::find(open.begin(), open.end(), q) != open.end()) continue;
+    if (q->ImageWidth != p->ImageWidth || q->ImageHeight != p->ImageHeight) {
+      why = "\"" + q->Title.str() + "\" is " + std::to_string(q->ImageWidth) + " x " +
+            std::to_string(q->ImageHeight) + " pixels, the frames before it " + std::to_string(p->ImageWidth) +
+            " x " + std::to_string(p->ImageHeight) + ", so the stack ends before it.";
+      break;
+    }
+  }
+  Putmessage(Str255(text + ": " + why));
+}
+
+}  // namespace
+
 void Openleedimages() {
   Showmessage("  ");
   if (!Getsortedfspecsinfolder()) return;
@@ -576,9 +621,12 @@ void Openleedimages() {
   for (SInt32 i = 1; i <= n; ++i) Fspecarray[i - 1] = Sortedfiledirrec[0][size_t(i)].Fspec;
   Numfilesselected = n;
   PicInfo* before = Info;
+  std::vector<PicInfo*> open;
+  for (SInt16 i = 1; i <= Npics; ++i) open.push_back(Getinfoptr(i));
   Doopenasstack();
   PicInfo* p = Info;
   if (p == before || p == NoInfo || !p->StackInfo) return;
+  if (p->StackInfo->nSlices < n) sayframesleftout(p, n, open);
   p->ImageClass = kLeedStackKind;
   const SInt16 shown = p->StackInfo->CurrentSlice;
   for (SInt32 i = 1; i <= p->StackInfo->nSlices; ++i) {
@@ -632,6 +680,7 @@ void Identifyspots() {
   PicInfo* p = Info;
   if (p == NoInfo || !p->StackInfo || !p->LEEDIVstack) return;
   Leedivinfo = p;
+  Removetrackingcircles(p);
   Leedivqtmovie = Str255(basefromtitle(p->Title.str()));
   SurfE = limitenergy(SurfE, p);
   LowE = limitenergy(LowE, p);
@@ -691,6 +740,10 @@ void Extractiv() {
 void Testspotfinder() {
   PicInfo* p = Info;
   if (p == NoInfo) return;
+  Removetrackingcircles(p);
+  // The clicks go to the stack's window: it comes to the front, as a click
+  // on it would bring it.
+  if (p->Wptr) SelectWindow(p->Wptr);
   Showmessage("Test Find Spot");
   for (int i = 0; i < 100; ++i) {
     Point pt;
@@ -716,17 +769,18 @@ void Extractoneiv() {
   if (p == NoInfo || !p->StackInfo || !p->LEEDIVstack || !Allocateleedspots()) return;
   OptionKeyWasDown = false;
   Leedivinfo = p;
+  Removetrackingcircles(p);
   LEEDIVmin = limitenergy(LEEDIVmin, p);
   LEEDIVmax = limitenergy(LEEDIVmax, p);
   if (onespotdialog(p) == 2) return;
   Info = p;
   Doingextractoneiv = true;
   Showmessage("Waiting for\rcursor keys or\rmouse click if\rposition is OK");
-  const int step = std::max<SInt16>(p->EnergyStep, 1);
-  const int last = std::min<int>(LEEDIVmax, kLeedMaxEnergy);
+  // The frames' own energies: a range that starts between two frames
+  // measures each frame at its energy, not at the one asked for.
+  const std::vector<int> energies = Extractionenergies();
   Stopasked = false;
-  for (int e = std::max<int>(LEEDIVmin, 1); e <= last; ++e) {
-    if ((e - LEEDIVmin) % step != 0) continue;
+  for (int e : energies) {
     Leedspotrec& r = Bulkspot(e, 0, 0);
     Info = p;
     if (!Selectenergy(SInt16(e))) {
@@ -748,8 +802,7 @@ void Extractoneiv() {
       return;
     }
   }
-  if (p->EnergyStep == 1) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0,
-                                   std::max<int>(LEEDIVmin, 1), last);
+  if (p->EnergyStep == 1) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0, energies);
   setgamma(Leedgamma != 1 ? 1 : 4);
   Showmessage("  ");
   Sessionlog("Extract LEED I-V data");

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/dialogs.h"
@@ -26,6 +27,8 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/slicepixels.h"
+#include "plots/plotwindow.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -34,6 +37,9 @@
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/events/events.h"
+#include "platform/frontend/script.h"
+#include "platform/quickdraw/pixel32.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
@@ -135,6 +141,7 @@ class Leedcommands : public ::testing::Test {
     Searchr = 0;
     Meanspotradius = 0;
     Leedscreenr = Leedscreenr2 = 0;
+    Leedscreencentre = Leedpoint{};
     std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
     for (SInt16& e : Calibenergy) e = 0;
     Setdefaultsettings();
@@ -173,6 +180,26 @@ class Leedcommands : public ::testing::Test {
     dialogdrive::TypeInItem(9, last);
     dialogdrive::ClickItem(1);
     Play();
+  }
+  // Test Spot Finder clicked two pixels right of and one above the spot
+  // (1, 0) at energy e, then at end: the log's line (a continuation line,
+  // indented) gives the offset from the click to the spot found, within a
+  // pixel of two left and one down, and the spot's net sum.
+  static void tryspotfinder(const PicInfo* p, const Leedpattern& lp, double e, Point end) {
+    choose("LEED > Test Spot Finder");
+    const Point s = screenof(p, lp.spotx(1, 0, e) + 2, lp.spoty(1, 0, e) - 1);
+    drive::Click(s.h, s.v);
+    drive::Click(end.h, end.v);
+    Play();
+    int dx = 0, dy = 0;
+    long raw = 0, back = 0, net = 0;
+    const std::string l = Logstr.str();
+    ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+    EXPECT_NEAR(dx, -2, 1);
+    EXPECT_NEAR(dy, 1, 1);
+    EXPECT_EQ(net, raw - back);
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
+    EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
   }
   PicInfo* openframes(int count) {
     EXPECT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, count));
@@ -237,6 +264,14 @@ TEST_F(Leedcommands, AFolderOfFramesIsCalibratedExtractedPlottedAndWritten) {
   EXPECT_NE(text.find(std::string(32, '\xD1') + "\r"), std::string::npos) << "rules of em dashes";
   EXPECT_NE(text.find("FileName: frame 01.tif\r"), std::string::npos);
   EXPECT_NE(text.find("End of file\r\r"), std::string::npos);
+  // Integer orders only: no reconstruction and no surface spots, in the
+  // data and in the calibration file alike.
+  for (const std::string& t : {text, slurp(named(logs, "LEED I-V calib")[0])}) {
+    EXPECT_NE(t.find("Surface Recon   a' =  1 a +  0 b\rPLV Matrix      b' =  0 a +  1 b\r\r"
+                     "No surface reconstruction: integer orders only\r"),
+              std::string::npos);
+    EXPECT_EQ(t.find("\rSpot 1"), std::string::npos);
+  }
 
   // Read back: every principal spot found where it lies, with the known
   // curve (the Gaussian's sum 2 pi sigma^2 A) within the pixel rounding.
@@ -331,6 +366,262 @@ TEST_F(Leedcommands, DisksReachingPastTheScreenTakeTheirBackgroundFromItAndAreMa
   EXPECT_GT(crossing, 30);
 }
 
+// A generated scene: frames first, first + step, ... of a w x h frame,
+// the pattern's centre (cx, cy), the lit screen's centre (sx, sy) and
+// radius (0: no screen edge, the whole frame lit).
+struct Scene {
+  const char* name;
+  int step, frames, w, h;
+  double cx, cy, sx, sy, screen;
+};
+
+// One row of a data file's spot table, as Python's csv module reads it.
+struct Ivrow {
+  char kind;
+  int h, k, e;
+  double smoothed;
+  std::string x, y, intensity, mark;
+};
+
+std::vector<Ivrow> ivrows(const fs::path& data) {
+  std::vector<Ivrow> rows;
+  std::istringstream in(python(kReadData, data.string()));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    Ivrow r;
+    if (!(f >> r.kind >> r.h >> r.k >> r.e >> r.smoothed >> r.x >> r.y >> r.intensity)) {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    std::getline(f, r.mark);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+class Leedscenes : public Leedcommands {
+ protected:
+  // How often the session log says a phrase.
+  static int logged(const std::string& phrase) {
+    if (!SessionLogInfo || !SessionLogInfo->hTE || !(**SessionLogInfo->hTE).hText) return 0;
+    const std::string t(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
+    int n = 0;
+    for (size_t at = t.find(phrase); at != std::string::npos; at = t.find(phrase, at + 1)) ++n;
+    return n;
+  }
+  static Leedpattern scenepattern(const Scene& s) {
+    Leedpattern lp = pattern();
+    lp.cx = s.cx, lp.cy = s.cy, lp.sdx = s.sx - s.cx, lp.sdy = s.sy - s.cy, lp.screen = s.screen;
+    return lp;
+  }
+  // The scene's frames opened from a folder, given their energies, clicked
+  // at two energies and extracted to the second order through the menu;
+  // the rows of its data file. Each scene's files go to a folder of their own.
+  std::vector<Ivrow> extract(const Scene& s, int index) {
+    const Leedpattern lp = scenepattern(s);
+    const fs::path frames = root / ("scene" + std::to_string(index));
+    fs::create_directories(frames);
+    EXPECT_TRUE(Saveleedframes(frames.string(), s.w, s.h, lp, 60, s.step, s.frames));
+    AnswerNextFileDialog(frames.string());
+    choose("LEED > Open LEED Images...");
+    Play();
+    PicInfo* p = Info;
+    if (!p || !p->StackInfo || p->StackInfo->nSlices != s.frames) {
+      ADD_FAILURE() << s.name << ": not opened";
+      return {};
+    }
+    const int last = 60 + (s.frames - 1) * s.step;
+    setenergies("60", std::to_string(last).c_str());
+    EXPECT_EQ(p->EnergyStep, s.step) << s.name;
+    const int low = 60 + 2 * s.step, high = 60 + (s.frames - 3) * s.step;
+    choose("LEED > Identify Spots...");
+    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+    dialogdrive::TypeInItem(8, std::to_string(low).c_str());
+    dialogdrive::TypeInItem(12, std::to_string(high).c_str());
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, low);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, high);
+    dialogdrive::ClickItem(1);
+    Play();
+    EXPECT_EQ(Calibenergy[2], low) << s.name;
+    EXPECT_EQ(Calibenergy[3], high) << s.name;
+    choose("LEED > Extract I-V Curves...");
+    dialogdrive::TypeInItem(9, "2");
+    dialogdrive::TypeInItem(13, "60");
+    dialogdrive::TypeInItem(15, std::to_string(last).c_str());
+    dialogdrive::ClickItem(1);
+    if (index == 0) AnswerNextFileDialog((root / "data").string());
+    Play();
+    const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+    if (data.size() != 1) {
+      ADD_FAILURE() << s.name << ": " << data.size() << " data files";
+      return {};
+    }
+    const fs::path kept = frames / "data";
+    fs::rename(data[0], kept);
+    return ivrows(kept);
+  }
+};
+
+// Stacks stepped by 1, 2 and 3 eV; patterns centred on the screen and off
+// it (a tilted sample); screens inside the frame, reaching within a few
+// pixels of its sides, larger than it, and no screen edge at all. Every
+// frame gets a row at its own energy; a spot whose disk lies on the lit
+// screen reads its true intensity and is marked found, one whose disk is
+// cut by the screen's edge or the frame's side is marked, none is filled
+// in from its neighbours.
+TEST_F(Leedscenes, EveryFrameIsMeasuredAtItsOwnEnergyOnTheLitScreenItHas) {
+  const Scene scenes[] = {
+      {"1 eV, centred", 1, 30, 200, 200, 100, 100, 100, 100, 80},
+      {"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80},
+      {"3 eV, centred", 3, 10, 200, 200, 100, 100, 100, 100, 80},
+      {"1 eV, pattern 18 px right of the screen's centre", 1, 30, 200, 200, 118, 100, 100, 100, 80},
+      {"2 eV, pattern 13 px up and left of it", 2, 15, 200, 200, 87, 87, 100, 100, 80},
+      {"3 eV, tilted in a wider frame", 3, 10, 260, 220, 140, 104, 122, 100, 80},
+      {"1 eV, no screen edge", 1, 30, 200, 200, 100, 100, 100, 100, 0},
+      {"2 eV, screen edge 8 px from the sides", 2, 15, 200, 200, 100, 100, 100, 100, 92},
+      {"3 eV, screen larger than the frame", 3, 10, 200, 200, 96, 104, 100, 100, 122},
+  };
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  const std::string notfound = "The edge of the LEED screen was not found";
+  int index = 0;
+  for (const Scene& s : scenes) {
+    const Leedpattern lp = scenepattern(s);
+    const int said = logged(notfound);
+    const std::vector<Ivrow> rows = extract(s, index++);
+    // The lit screen as measured.
+    if (s.screen > 0 && s.screen < std::hypot(s.w, s.h) / 2 - 3) {
+      EXPECT_TRUE(Leedscreenfound) << s.name;
+      EXPECT_NEAR(Leedscreencentre.x, s.sx, 1.5) << s.name;
+      EXPECT_NEAR(Leedscreencentre.y, s.sy, 1.5) << s.name;
+      EXPECT_NEAR(double(Leedscreenr), s.screen, 2) << s.name;
+      EXPECT_EQ(logged(notfound), said) << s.name;
+    } else {
+      EXPECT_FALSE(Leedscreenfound) << s.name;
+      EXPECT_EQ(logged(notfound), said + 1) << s.name;
+    }
+    const double disk = SpotRadiusFixSize;
+    std::map<std::pair<int, int>, std::vector<int>> energies;
+    std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> curves;
+    int inside = 0;
+    for (const Ivrow& r : rows) {
+      ASSERT_EQ(r.kind, 'B') << s.name;
+      energies[{r.h, r.k}].push_back(r.e);
+      const std::string at = std::string(s.name) + ": " + std::to_string(r.h) + " " + std::to_string(r.k) + " at " +
+                             std::to_string(r.e);
+      EXPECT_NE(r.mark, " '<'") << at;
+      const double x = lp.spotx(r.h, r.k, r.e), y = lp.spoty(r.h, r.k, r.e);
+      double edge = std::min({x, y, s.w - 1 - x, s.h - 1 - y});
+      if (s.screen > 0) edge = std::min(edge, s.screen - std::hypot(x - s.sx, y - s.sy));
+      const double want = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(r.h, r.k, r.e);
+      if (edge > disk + 3) {
+        ++inside;
+        EXPECT_EQ(r.mark, " ' '") << at;
+        ASSERT_NE(r.intensity, "-") << at;
+        EXPECT_NEAR(std::stod(r.intensity), want, 0.06 * want + 20) << at;
+        EXPECT_NEAR(std::stod(r.x), x, 1.0) << at;
+        EXPECT_NEAR(std::stod(r.y), y, 1.0) << at;
+        curves[{r.h, r.k}].push_back({want, std::stod(r.intensity)});
+      } else if (edge < disk - 2) {
+        // Cut by the edge, or beyond it.
+        EXPECT_EQ(r.mark, " '*'") << at;
+        if (edge > 4 * lp.sigma + 2 && r.intensity != "-") {
+          EXPECT_NEAR(std::stod(r.intensity), want, 0.08 * want + 20) << at;
+        }
+      }
+    }
+    EXPECT_GT(inside, 8 * s.frames) << s.name;
+    std::vector<int> framee;
+    for (int i = 0; i < s.frames; ++i) framee.push_back(60 + i * s.step);
+    for (const auto& [spot, es] : energies) EXPECT_EQ(es, framee) << s.name << ": " << spot.first << " " << spot.second;
+    // Each curve follows its truth.
+    for (const auto& [spot, c] : curves) {
+      if (c.size() < 5) continue;
+      double mt = 0, mm = 0;
+      for (auto [t, m] : c) mt += t, mm += m;
+      mt /= double(c.size()), mm /= double(c.size());
+      double stt = 0, smm = 0, stm = 0;
+      for (auto [t, m] : c) stt += (t - mt) * (t - mt), smm += (m - mm) * (m - mm), stm += (t - mt) * (m - mm);
+      EXPECT_GT(stm / std::sqrt(stt * smm), 0.99) << s.name << ": " << spot.first << " " << spot.second;
+    }
+  }
+}
+
+// The plots of the principal spots after a 2-eV extraction: each slice of
+// the plot stack shows its own spot's curve, the topmost dark pixel of each
+// column inside the plot's frame rising and falling with the spot's known
+// intensity at that column's energy.
+TEST_F(Leedscenes, EachSliceOfThePlotStackHoldsItsSpotsCurve) {
+  const Scene s{"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80};
+  const Leedpattern lp = scenepattern(s);
+  ASSERT_FALSE(extract(s, 0).empty());
+  PicInfo* plots = Info;
+  ASSERT_TRUE(plots && plots->StackInfo);
+  ASSERT_EQ(plots->StackInfo->nSlices, 8);
+  // The frame inside the plot's margins.
+  const Rect f{Plottm, Plotlm, SInt16(plots->ImageHeight - Plotbm), SInt16(plots->ImageWidth - Plotrm)};
+  ASSERT_GT(f.right - f.left, 40);
+  const int points = LEEDIVmax;  // the plot's x runs from 0 eV at its left side
+  for (int slice = 1; slice <= 8; ++slice) {
+    int h = 0, k = 0;
+    ASSERT_EQ(std::sscanf(plots->StackInfo->SliceRecs[slice].Title.str().c_str(), "Bulk (%d,%d)", &h, &k), 2);
+    std::vector<double> truth, row;
+    for (int x = f.left + 3; x < f.right - 3; ++x) {
+      const double e = double(x - f.left) / double(f.right - f.left) * (points - 1);
+      if (e < 62 || e > 86) continue;
+      for (int y = f.top + 3; y < f.bottom - 3; ++y)
+        if (Slicerow(plots, slice, y)[x] > 128) {
+          truth.push_back(lp.peak(h, k, e));
+          row.push_back(-y);
+          break;
+        }
+    }
+    ASSERT_GT(truth.size(), 20u) << "no curve in slice " << slice;
+    double mt = 0, mr = 0;
+    for (size_t i = 0; i < truth.size(); ++i) mt += truth[i], mr += row[i];
+    mt /= double(truth.size()), mr /= double(truth.size());
+    double stt = 0, srr = 0, str = 0;
+    for (size_t i = 0; i < truth.size(); ++i)
+      stt += (truth[i] - mt) * (truth[i] - mt), srr += (row[i] - mr) * (row[i] - mr), str += (truth[i] - mt) * (row[i] - mr);
+    EXPECT_GT(str / std::sqrt(stt * srr), 0.9) << "slice " << slice << ", spot " << h << " " << k;
+  }
+}
+
+// The same stack extracted again, over a range that starts and ends
+// between two frames: the frames are measured on their own pixels (not on
+// the circles the first extraction drew into them), at their own energies.
+TEST_F(Leedscenes, ASecondExtractionMeasuresTheFramesAsTheFirstDid) {
+  const Scene s{"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80};
+  const std::vector<Ivrow> first = extract(s, 0);
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(Leedivinfo);
+  Info = Leedivinfo;
+  SelectWindow(Leedivinfo->Wptr);
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(13, "61");
+  dialogdrive::TypeInItem(15, "87");
+  dialogdrive::ClickItem(1);
+  Play();
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  const std::vector<Ivrow> second = ivrows(data[0]);
+  std::map<std::tuple<int, int, int>, std::string> before;
+  for (const Ivrow& r : first) before[{r.h, r.k, r.e}] = r.intensity + r.mark;
+  std::map<std::pair<int, int>, int> rows;
+  for (const Ivrow& r : second) {
+    const std::string at = std::to_string(r.h) + " " + std::to_string(r.k) + " at " + std::to_string(r.e);
+    EXPECT_TRUE(r.e >= 62 && r.e <= 86 && r.e % 2 == 0) << at;
+    EXPECT_EQ(r.intensity + r.mark, before[std::make_tuple(r.h, r.k, r.e)]) << at;
+    ++rows[{r.h, r.k}];
+  }
+  EXPECT_EQ(rows.size(), 24u);
+  for (const auto& [spot, n] : rows) EXPECT_EQ(n, 13) << spot.first << " " << spot.second;
+}
+
 TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 32, 32, pattern(), 60, 1, 9));
   ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 32, 32, pattern(), 60, 1, 3));
@@ -343,9 +634,72 @@ TEST_F(Leedcommands, AFolderOfNineFramesIsNotEnough) {
   EXPECT_EQ(Npics, before);
 }
 
+// A folder whose eleventh frame has another size: the stack ends before
+// it, and the message names the frames left out and why; the open counts
+// the images stacked.
+TEST_F(Leedcommands, AFrameOfAnotherSizeEndsTheStackWithAWord) {
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, 15));
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 220, 200, pattern(), 60, 1, 11));
+  fs::copy_file(root / "frames" / "more" / "frame 11.tif", root / "frames" / "frame 11.tif",
+                fs::copy_options::overwrite_existing);
+  choose("Options > Session Log");
+  Play();
+  AnswerNextFileDialog((root / "frames").string());
+  choose("LEED > Open LEED Images...");
+  dialogdrive::ClickAlertItem(1);
+  Play();
+  EXPECT_EQ(alertText(), "Only 10 of the 15 frames were stacked; left out: \"frame 11.tif\" to \"frame 15.tif\" (5): "
+                         "\"frame 11.tif\" is 220 x 200 pixels, the frames before it 200 x 200, so the stack ends "
+                         "before it.");
+  PicInfo* p = Leedivinfo ? Leedivinfo : Info;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (Getinfoptr(i)->StackInfo) p = Getinfoptr(i);
+  ASSERT_TRUE(p->StackInfo);
+  EXPECT_EQ(p->StackInfo->nSlices, 10);
+  EXPECT_EQ(p->ImageClass, kLeedStackKind);
+  const std::string log(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
+  EXPECT_NE(log.find("Open/stack 10 images"), std::string::npos) << log;
+}
+
 TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
   PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 40, 1, 12);
   ASSERT_TRUE(p);
+  {
+    // The labels of the two energies name their frames, as drawn: the
+    // second ("Frame 12") reaches further right than the first ("Frame 1").
+    dialogdrive::Peek peek({4, 7});
+    std::vector<int> ends;
+    RegisterScriptVerb("ink", [&ends](const ScriptVerbCall&) -> std::string {
+      DialogPtr d = GetDialogFromWindow(FrontWindow());
+      if (!d) return "no dialog";
+      Rect c;
+      GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &c);
+      const PixMap& screen = **QDScreenPixMap();
+      for (SInt16 item : {4, 7}) {
+        SInt16 type;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, item, &type, &h, &r);
+        int end = -1;
+        for (int v = c.top + r.top; v < c.top + r.bottom; ++v)
+          for (int x = c.left + r.left; x < c.left + r.right; ++x) {
+            const UInt32 px = LoadPixel32(screen.baseAddr + SInt32(v - screen.bounds.top) * screen.rowBytes +
+                                          (x - screen.bounds.left) * 4) & 0xFFFFFF;
+            if ((px & 0xFF) < 128) end = std::max(end, x - c.left - r.left);
+          }
+        ends.push_back(end);
+      }
+      return "";
+    });
+    drive::Script("menu LEED > Set Energy and Average...\npeek\nink\ndialog click 2\n");
+    Play();
+    UnregisterScriptVerb("ink");
+    ASSERT_EQ(peek.seen.size(), 1u);
+    EXPECT_EQ(peek.seen[0].texts, (std::vector<std::string>{"Frame 1", "Frame 12"}));
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_GT(ends[0], 0);
+    EXPECT_GT(ends[1], ends[0]) << "the second label drawn with its number";
+  }
   choose("LEED > Set Energy and Average...");
   dialogdrive::TypeInItem(9, "1200");
   dialogdrive::ClickItem(1);  // out of range: OK does nothing
@@ -613,24 +967,30 @@ TEST_F(Leedcommands, TheSpotFinderIsTriedOnClicks) {
   ASSERT_TRUE(SessionLogInfo);
   PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 75, 1, 2);
   ASSERT_TRUE(p);
-  choose("LEED > Test Spot Finder");
-  const Point s = screenof(p, lp.spotx(1, 0, 75) + 2, lp.spoty(1, 0, 75) - 1);
-  drive::Click(s.h, s.v);
-  const Point out = screenof(p, 250, 100);  // beside the image
-  drive::Click(out.h, out.v);
+  tryspotfinder(p, lp, 75, screenof(p, 250, 100));  // then a click beside the image
+}
+
+// The spot finder tried on a stack of large frames just opened from a
+// folder, behind which another frame's window stands, before the stack's
+// window was ever clicked: the click's spot is measured where it was made.
+TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
+  choose("Options > Session Log");
   Play();
-  // The log's line (a continuation line, indented): the offset from the
-  // click to the spot found, within a pixel of the spot's centre two
-  // pixels left and one down, and the spot's net sum.
-  int dx = 0, dy = 0;
-  long raw = 0, back = 0, net = 0;
-  const std::string l = Logstr.str();
-  ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
-  EXPECT_NEAR(dx, -2, 1);
-  EXPECT_NEAR(dy, 1, 1);
-  EXPECT_EQ(net, raw - back);
-  const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, 75);
-  EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+  // A frame looked at first, in a window of its own.
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 200, 200, pattern(), 70, 1, 1));
+  AnswerNextFileDialog((root / "frames" / "more" / "frame 01.tif").string());
+  choose("File > Open...");
+  Play();
+  // Frames larger than the screen: the window shows a part of them.
+  Leedpattern lp = pattern();
+  lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
+  AnswerNextFileDialog((root / "frames").string());
+  choose("LEED > Open LEED Images...");
+  Play();
+  PicInfo* p = Info;
+  ASSERT_TRUE(p && p->StackInfo);
+  tryspotfinder(p, lp, 60, screenof(p, -20, 100));  // then a click left of the image
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/progress.h"
 #include "display/drawing.h"
+#include "diffraction/leedplots.h"
 #include "diffraction/spotfinder.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
@@ -29,8 +30,11 @@ int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
 
 bool fractional(double v) { return std::fabs(v - std::round(v)) >= 0.01; }
 
+// On the lit screen, whose centre is the screen's own (a tilted sample's
+// pattern is off it), and inside the frame.
 bool onscreen(Point p) {
-  const double dx = p.h - Plvat(2, 0).x, dy = p.v - Plvat(2, 0).y;
+  if (!Info || p.h < 0 || p.v < 0 || p.h >= Info->ImageWidth || p.v >= Info->ImageHeight) return false;
+  const double dx = p.h - Leedscreencentre.x, dy = p.v - Leedscreencentre.y;
   return dx * dx + dy * dy < double(Leedscreenr2);
 }
 
@@ -76,10 +80,10 @@ void Setextractionranges() {
   Extrsurf = SInt16(std::clamp<int>(Maxfracordersurf, 0, kSurfRange));
 }
 
-void Fillgaps(Leedspotrec& (*at)(int, int, int), int h, int k, int e0, int e1) {
-  for (int e = e0 + 1; e <= e1 - 1; ++e) {
-    Leedspotrec& r = at(e, h, k);
-    const Leedspotrec &lo = at(e - 1, h, k), &hi = at(e + 1, h, k);
+void Fillgaps(Leedspotrec& (*at)(int, int, int), int h, int k, const std::vector<int>& energies) {
+  for (size_t i = 1; i + 1 < energies.size(); ++i) {
+    Leedspotrec& r = at(energies[i], h, k);
+    const Leedspotrec &lo = at(energies[i - 1], h, k), &hi = at(energies[i + 1], h, k);
     if (r.ok || !lo.ok || !hi.ok) continue;
     // Found spots have positive intensities; the product is taken in reals.
     r.intensity = round32(std::sqrt(double(lo.intensity) * double(hi.intensity)));
@@ -87,66 +91,80 @@ void Fillgaps(Leedspotrec& (*at)(int, int, int), int h, int k, int e0, int e1) {
   }
 }
 
-void Smoothcurve(Leedspotrec& (*at)(int, int, int), int h, int k, int e0, int e1) {
-  if (e1 < e0) return;
-  auto I = [&](int e) -> SInt64 { return at(e, h, k).intensity; };
+void Smoothcurve(Leedspotrec& (*at)(int, int, int), int h, int k, const std::vector<int>& energies) {
+  const int n = int(energies.size());
+  if (n == 0) return;
+  auto I = [&](int i) -> SInt64 { return at(energies[size_t(i)], h, k).intensity; };
   struct Weights { int from; int w[5]; };
-  std::vector<SInt32> s(size_t(e1 - e0 + 1));
-  for (int e = e0; e <= e1; ++e) {
+  std::vector<SInt32> s(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
     // The ends keep their values, the next ones use one-sided weights; a
     // point whose weights would reach outside the range stays as measured.
     Weights wt{};
-    if (e == e0 || e == e1)
-      wt = {e, {16, 0, 0, 0, 0}};
-    else if (e == e0 + 1)
-      wt = {e0, {2, 10, 6, -2, 0}};
-    else if (e == e1 - 1)
-      wt = {e1 - 3, {-2, 6, 10, 2, 0}};
+    if (i == 0 || i == n - 1)
+      wt = {i, {16, 0, 0, 0, 0}};
+    else if (i == 1)
+      wt = {0, {2, 10, 6, -2, 0}};
+    else if (i == n - 2)
+      wt = {n - 4, {-2, 6, 10, 2, 0}};
     else
-      wt = {e - 2, {-1, 4, 10, 4, -1}};
+      wt = {i - 2, {-1, 4, 10, 4, -1}};
     int span = 0;
-    for (int i = 0; i < 5; ++i)
-      if (wt.w[i]) span = i;
+    for (int j = 0; j < 5; ++j)
+      if (wt.w[j]) span = j;
     SInt64 sum = 0;
-    bool inside = wt.from >= e0 && wt.from + span <= e1;
+    const bool inside = wt.from >= 0 && wt.from + span <= n - 1;
     if (inside)
-      for (int i = 0; i <= span; ++i) sum += wt.w[i] * I(wt.from + i);
-    s[size_t(e - e0)] = inside ? round32(double(sum) / 16.0) : SInt32(I(e));
+      for (int j = 0; j <= span; ++j) sum += wt.w[j] * I(wt.from + j);
+    s[size_t(i)] = inside ? round32(double(sum) / 16.0) : SInt32(I(i));
   }
-  for (int e = e0; e <= e1; ++e) at(e, h, k).smoothed = s[size_t(e - e0)];
+  for (int i = 0; i < n; ++i) at(energies[size_t(i)], h, k).smoothed = s[size_t(i)];
 }
 
 void Smoothivcurves() {
   if (!Leedspots) return;
-  const int e0 = firstenergy(), e1 = lastenergy();
-  eachspot([&](auto at, int h, int k) { Smoothcurve(at, h, k, e0, e1); });
+  const std::vector<int> energies = Extractionenergies();
+  eachspot([&](auto at, int h, int k) { Smoothcurve(at, h, k, energies); });
   Sessionlog("Smooth LEED I-V data");
 }
 
 void Smoothoneivcurve() {
   if (!Leedspots) return;
   const int e0 = firstenergy(), e1 = lastenergy();
+  const std::vector<int> energies = Extractionenergies();
   if (Info->EnergyStep == 1 && e1 - e0 > 8) {
-    Smoothcurve(bulkat, 0, 0, e0, e1);
+    Smoothcurve(bulkat, 0, 0, energies);
     return;
   }
-  for (int e = e0; e <= e1; ++e) Bulkspot(e, 0, 0).smoothed = Bulkspot(e, 0, 0).intensity;
+  for (int e : energies) Bulkspot(e, 0, 0).smoothed = Bulkspot(e, 0, 0).intensity;
 }
 
 bool Extractspots(void (*afterEnergy)(int e)) {
   if (!Leedspots || Calibenergy[2] < 1 || Calibenergy[3] < 1 || !Info->StackInfo) return false;
   PicInfo* p = Info;
   Leedivinfo = p;
+  // The frames are measured on their own pixels, not on the circles an
+  // earlier extraction drew into them.
+  Removetrackingcircles(p);
   LEEDIVmin = SInt16(std::clamp<int>(LEEDIVmin, p->StartEnergy, p->EndEnergy));
   LEEDIVmax = SInt16(std::clamp<int>(LEEDIVmax, p->StartEnergy, p->EndEnergy));
   Setextractionranges();
   Doingextractiv = true;
   Currentenergy = Frametoenergy(p->StackInfo->CurrentSlice);
-  const int elast = std::min<int>(LEEDIVmax, kLeedMaxEnergy);
-  Openprogressbox("Extracting I-V Curves...", elast - LEEDIVmin > 20);
-  for (int e = LEEDIVmin; e <= LEEDIVmax && e <= kLeedMaxEnergy; ++e) {
-    if (e < 1) continue;
-    Updateprogressbar(SInt16(e - LEEDIVmin + 1), SInt16(elast - LEEDIVmin + 1));
+  // Each frame is measured once, at its own energy, before its circles are
+  // drawn; the energies between frames hold no measurement.
+  const std::vector<int> energies = Extractionenergies();
+  for (int e = firstenergy(); e <= lastenergy(); ++e)
+    if (!std::binary_search(energies.begin(), energies.end(), e))
+      eachspot([&](auto at, int h, int k) {
+        Leedspotrec& r = at(e, h, k);
+        Clearspotrec(r);
+        r.smoothed = 0;
+      });
+  Openprogressbox("Extracting I-V Curves...", energies.size() > 20);
+  for (size_t i = 0; i < energies.size(); ++i) {
+    const int e = energies[i];
+    Updateprogressbar(SInt16(i + 1), SInt16(energies.size()));
     if (!Selectenergy(SInt16(e))) {
       eachspot([&](auto at, int h, int k) { Clearspotrec(at(e, h, k)); });
       continue;
@@ -178,8 +196,7 @@ bool Extractspots(void (*afterEnergy)(int e)) {
     }
   }
   Closeprogressbox();
-  const int e0 = firstenergy(), e1 = lastenergy();
-  eachspot([&](auto at, int h, int k) { Fillgaps(at, h, k, e0, e1); });
+  eachspot([&](auto at, int h, int k) { Fillgaps(at, h, k, energies); });
   Sessionlog("Extract LEED I-V data");
   Smoothivcurves();
   Doingextractiv = false;

@@ -3,6 +3,7 @@
 // smoothed over energy; and the energy scale given to a loaded stack.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "diffraction/leed.h"
 
@@ -18,9 +19,12 @@ void Setextractionranges();
 // afterEnergy runs once each energy's spots are measured (the tracking
 // circles).
 bool Extractspots(void (*afterEnergy)(int e) = nullptr);
-// Intensity of energies missing between two found ones: the geometric mean.
-void Fillgaps(Leedspotrec& (*at)(int e, int h, int k), int h, int k, int e0, int e1);
-void Smoothcurve(Leedspotrec& (*at)(int e, int h, int k), int h, int k, int e0, int e1);
+// Over the energies of a curve (rising; neighbours in the list are
+// neighbouring points, whatever the step between them): the intensity of a
+// point missing between two found ones is their geometric mean; the curve
+// smoothed point by point.
+void Fillgaps(Leedspotrec& (*at)(int e, int h, int k), int h, int k, const std::vector<int>& energies);
+void Smoothcurve(Leedspotrec& (*at)(int e, int h, int k), int h, int k, const std::vector<int>& energies);
 void Smoothivcurves();
 void Smoothoneivcurve();
 

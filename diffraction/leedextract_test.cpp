@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "diffraction/leedcalib.h"
 #include "diffraction/spotfinder.h"
@@ -39,6 +40,11 @@ class Leedextract : public ::testing::Test {
     return Info;
   }
   static Leedspotrec& rec(int e, int, int) { return Bulkspot(e, 1, 0); }
+  static std::vector<int> span(int e0, int e1, int step = 1) {
+    std::vector<int> r;
+    for (int e = e0; e <= e1; e += step) r.push_back(e);
+    return r;
+  }
 };
 
 TEST_F(Leedextract, EnergiesSpreadOverTheFramesAndLabelThem) {
@@ -70,11 +76,11 @@ TEST_F(Leedextract, EnergiesSpreadOverTheFramesAndLabelThem) {
 
 TEST_F(Leedextract, SmoothingKeepsStraightLinesAndStaysInsideShortRanges) {
   for (int e = 10; e <= 30; ++e) Bulkspot(e, 1, 0).intensity = 7 * e - 20;
-  Smoothcurve(rec, 1, 0, 10, 30);
+  Smoothcurve(rec, 1, 0, span(10, 30));
   for (int e = 10; e <= 30; ++e) EXPECT_EQ(Bulkspot(e, 1, 0).smoothed, 7 * e - 20) << e;
   // A spike spreads with the weights -1 4 10 4 -1 over 16.
   for (int e = 10; e <= 30; ++e) Bulkspot(e, 1, 0).intensity = e == 20 ? 1600 : 0;
-  Smoothcurve(rec, 1, 0, 10, 30);
+  Smoothcurve(rec, 1, 0, span(10, 30));
   EXPECT_EQ(Bulkspot(20, 1, 0).smoothed, 1000);
   EXPECT_EQ(Bulkspot(19, 1, 0).smoothed, 400);
   EXPECT_EQ(Bulkspot(18, 1, 0).smoothed, -100);
@@ -82,7 +88,7 @@ TEST_F(Leedextract, SmoothingKeepsStraightLinesAndStaysInsideShortRanges) {
   // the range is not read.
   Bulkspot(40, 1, 0).intensity = 1000000;
   for (int e = 37; e <= 39; ++e) Bulkspot(e, 1, 0).intensity = e;
-  Smoothcurve(rec, 1, 0, 37, 39);
+  Smoothcurve(rec, 1, 0, span(37, 39));
   for (int e = 37; e <= 39; ++e) EXPECT_EQ(Bulkspot(e, 1, 0).smoothed, e);
 }
 
@@ -95,7 +101,7 @@ TEST_F(Leedextract, SingleGapsTakeTheGeometricMeanOfTheirNeighbours) {
   set(50, 400, true), set(51, -3, false), set(52, 900, true);
   set(53, 0, false), set(54, 0, false), set(55, 2000000000, true);
   set(56, 5, false), set(57, 2000000000, true);
-  Fillgaps(rec, 1, 0, 50, 57);
+  Fillgaps(rec, 1, 0, span(50, 57));
   EXPECT_EQ(Bulkspot(51, 1, 0).intensity, 600);
   EXPECT_TRUE(Bulkspot(51, 1, 0).interpolated);
   EXPECT_FALSE(Bulkspot(51, 1, 0).ok);
@@ -131,6 +137,7 @@ TEST_F(Leedextract, CurvesOfAGeneratedStackFollowTheKnownIntensities) {
   EXPECT_NEAR(Plvat(2, 0).x, 128, 0.5);
   EXPECT_NEAR(Plvat(3, 1).x, 128 + lp.spacing(80), 0.5);
   Leedscreenr2 = 120 * 120;
+  Leedscreencentre = Leedpoint{128, 128};
   IntegerOrderOnly = true;
   ExtractAllVisible = false;
   MaxIntegerOrder = 2;

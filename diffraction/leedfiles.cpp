@@ -52,8 +52,6 @@ std::string real1(double x, int w) {
 
 const PicInfo* stack() { return Leedivinfo ? Leedivinfo : Info; }
 
-int lastenergy() { return std::min<int>(LEEDIVmax, kLeedMaxEnergy); }
-int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
 
 Leedspotrec& bulkat(int e, int h, int k) { return Bulkspot(e, h, k); }
 Leedspotrec& surfat(int e, int h, int k) { return Surfspot(e, h, k); }
@@ -237,14 +235,23 @@ void Writeleedivcalibration() {
 }
 
 void Writeleedivreconstruction() {
-  Writeleedivline("Surface Recon   a' = " + num(Reconmatrix[0], 2) + " a + " + num(Reconmatrix[1], 2) + " b");
-  Writeleedivline("PLV Matrix      b' = " + num(Reconmatrix[2], 2) + " a + " + num(Reconmatrix[3], 2) + " b");
+  // Without a reconstruction the surface cell is the substrate's own: the
+  // matrix the setting keeps for later and the surface spots it once had
+  // are not this analysis's.
+  const SInt16 one[4] = {1, 0, 0, 1};
+  const SInt16* m = IntegerOrderOnly ? one : Reconmatrix;
+  Writeleedivline("Surface Recon   a' = " + num(m[0], 2) + " a + " + num(m[1], 2) + " b");
+  Writeleedivline("PLV Matrix      b' = " + num(m[2], 2) + " a + " + num(m[3], 2) + " b");
   Writeleedivline("");
-  Writeleedivline("        Surfindex    Bulkindex");
-  Writeleedivline("        " + rule(9) + "  " + rule(13));
-  for (int s = 0; s < 4; ++s)
-    Writeleedivline("Spot " + num(s + 1, 1) + num(Indexh(Fracosurf[s]), 5) + num(Indexk(Fracosurf[s]), 5) +
-                    num(Indexh(Fracobulk[s]), 6) + num(Indexk(Fracobulk[s]), 5) + "  /" + num(Detm, 2));
+  if (IntegerOrderOnly) {
+    Writeleedivline("No surface reconstruction: integer orders only");
+  } else {
+    Writeleedivline("        Surfindex    Bulkindex");
+    Writeleedivline("        " + rule(9) + "  " + rule(13));
+    for (int s = 0; s < 4; ++s)
+      Writeleedivline("Spot " + num(s + 1, 1) + num(Indexh(Fracosurf[s]), 5) + num(Indexk(Fracosurf[s]), 5) +
+                      num(Indexh(Fracobulk[s]), 6) + num(Indexk(Fracobulk[s]), 5) + "  /" + num(Detm, 2));
+  }
   Writeleedivline("");
   Writeleedivline(rule(32));
   Writeleedivline("");
@@ -282,7 +289,7 @@ void Writeleedivpattern() {
     }
   }
   const double dm = Detm != 0 ? double(Detm) : 1;
-  for (int s = 0; s < 4; ++s) {
+  for (int s = 0; s < 4 && !IntegerOrderOnly; ++s) {
     const Leedpoint P = Lvtopixel(Indexh(Fracobulk[s]) / dm, Indexk(Fracobulk[s]) / dm, LowE);
     place(P.x - Plvat(2, 0).x, P.y - Plvat(2, 0).y, '+');
   }
@@ -413,7 +420,7 @@ void Saveleedivexlog() {
 
 bool Zerointensity(Leedspotrec& (*at)(int, int, int), int h, int k) {
   if (!Leedspots) return true;
-  for (int e = firstenergy(); e <= lastenergy(); ++e)
+  for (int e : Extractionenergies())
     if (at(e, h, k).smoothed > 10) return false;
   return true;
 }
@@ -531,9 +538,8 @@ void spotblock(Leedspotrec& (*at)(int, int, int), const char* what, int h, int k
     Writeleedivline("  E  \tiSpot\tXprd\tYprd\tXpos\tYpos\tdX\tdY\trSpot\tiRaw\tiBack\tiSpot\tOK");
     Writeleedivline(rule(74));
   }
-  const int step = std::max<int>(Info->EnergyStep, 1);
-  for (int e = LEEDIVmin; e <= lastenergy(); ++e) {
-    if (e < 1 || (e - LEEDIVmin) % step != 0) continue;
+  // A row for each frame of the range, at the frame's own energy.
+  for (int e : Extractionenergies()) {
     const Leedspotrec& r = at(e, h, k);
     const std::string m(1, mark(r));
     std::string row = num(e, 4) + "\t" + num(r.smoothed, 6);

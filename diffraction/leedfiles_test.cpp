@@ -13,7 +13,10 @@
 
 #include "base/textservices.h"
 #include "display/displayglobals.h"
+#include "diffraction/leedextract.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
+#include "display/stacks.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
@@ -143,10 +146,11 @@ TEST_F(Leedfiles, CreatorCodesFollowTheSetting) {
 // Spot blocks: zero-intensity spots get one line, marks tell found, missing
 // and filled-in energies apart, and separate files go one to a spot.
 TEST_F(Leedfiles, SpotBlocksAndSeparateFiles) {
-  PicInfo holder;
-  holder.EnergyStep = 1;
-  PicInfo* kept = Info;
-  Info = &holder;
+  // A stack of three frames, 50 to 52 eV.
+  ASSERT_TRUE(Newpicwindow("Cu100", 16, 16) && Makestackfromwindow());
+  ASSERT_TRUE(Addslice(false) && Addslice(false));
+  ASSERT_TRUE(Setleedenergies(Info, 50, 52));
+  Leedivinfo = Info;
   Extrbulk = 1, Extrsurf = 0;
   LEEDIVmin = 50, LEEDIVmax = 52;
   for (int e = 50; e <= 52; ++e)
@@ -165,7 +169,7 @@ TEST_F(Leedfiles, SpotBlocksAndSeparateFiles) {
   OutputIVonly = false;
   LEEDfolderSpec = folder;
   ASSERT_TRUE(Saveleedivdata());
-  Info = kept;
+  Leedivinfo = nullptr;
   EXPECT_EQ(Surfspotcount, 0) << "no surface spot extracted, none listed";
   std::vector<std::string> files = names(dir / "out");
   ASSERT_EQ(files.size(), 8u);

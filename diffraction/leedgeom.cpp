@@ -79,6 +79,23 @@ SInt16 Energytoframe(SInt16 energy) {
   return round16(p->FirstFrame + double(energy - p->StartEnergy) / p->EnergyStep);
 }
 
+std::vector<int> Leedframeenergies(int lo, int hi) {
+  std::vector<int> r;
+  const PicInfo* p = stack();
+  if (!p || !p->StackInfo) return r;
+  lo = std::max(lo, 1);
+  hi = std::min(hi, kLeedMaxEnergy);
+  for (SInt32 f = 1; f <= p->StackInfo->nSlices; ++f) {
+    const int e = Frametoenergy(SInt16(f));
+    if (e >= lo && e <= hi) r.push_back(e);
+  }
+  std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
+  return r;
+}
+
+std::vector<int> Extractionenergies() { return Leedframeenergies(LEEDIVmin, LEEDIVmax); }
+
 void Setstacktoenergy(SInt16 energy) {
   PicInfo* p = Info;
   if (!p->StackInfo) return;

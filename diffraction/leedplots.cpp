@@ -12,6 +12,7 @@
 #include "display/picinfo.h"
 #include "display/pixels.h"
 #include "display/records.h"
+#include "display/slicepixels.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
 #include "display/titles.h"
@@ -28,8 +29,6 @@ namespace {
 Leedspotrec& bulkat(int e, int h, int k) { return Bulkspot(e, h, k); }
 Leedspotrec& surfat(int e, int h, int k) { return Surfspot(e, h, k); }
 
-int lastenergy() { return std::min<int>(LEEDIVmax, kLeedMaxEnergy); }
-int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
 
 // The plot settings the I-V plots change, given back afterwards.
 struct Plotsettings {
@@ -58,7 +57,18 @@ void useplotsettings(double top) {
 bool plotcurve(Leedspotrec& (*at)(int, int, int), int h, int k, const std::string& title) {
   if (SInt32(User5.size()) <= kLeedMaxEnergy) return false;
   std::fill(User5.begin(), User5.end(), 0.0f);
-  for (int e = firstenergy(); e <= lastenergy(); ++e) User5[size_t(e)] = single(at(e, h, k).smoothed / 1000.0);
+  // The curve's points are the frames' energies; between two frames of a
+  // stack stepped by more than 1 eV the line runs straight.
+  const std::vector<int> energies = Extractionenergies();
+  for (size_t i = 0; i < energies.size(); ++i) {
+    const int e = energies[i];
+    const double v = at(e, h, k).smoothed / 1000.0;
+    User5[size_t(e)] = single(v);
+    if (i + 1 == energies.size()) break;
+    const int next = energies[i + 1];
+    const double w = at(next, h, k).smoothed / 1000.0;
+    for (int x = e + 1; x < next; ++x) User5[size_t(x)] = single(v + (w - v) * (x - e) / (next - e));
+  }
   Plottitle = Str255(title);
   Plotuserarray(Plottitle, 5, std::max<SInt32>(LEEDIVmax, 2), 1, "eV", "");
   if (!Plotwindow) return false;
@@ -87,7 +97,25 @@ void drawlabel(PicInfo* p, const std::string& label) {
 // The front plot as an image; appended to the stack of plots (made from the
 // first one).
 bool addplot(PicInfo*& plots, const std::string& label) {
-  if (!Plotwindow || !Duplicateplotwindow(Str255(label))) return false;
+  if (!Plotwindow) return false;
+  // The copy takes what the front window shows, and the progress box stands
+  // above every document: it steps aside while the plot, drawn whole in
+  // front, is copied.
+  WindowPtr box = Progdialog ? GetDialogWindow(Progdialog) : nullptr;
+  if (box) HideWindow(box);
+  SelectWindow(Plotwindow);
+  Updateplotwindow();
+  const bool copied = Duplicateplotwindow(Str255(label));
+  if (box) {
+    ShowWindow(box);
+    GrafPtr save;
+    GetPort(&save);
+    SetPort(GetDialogPort(Progdialog));
+    DrawDialog(Progdialog);
+    Drawtrack(Progressinfo);
+    SetPort(save);
+  }
+  if (!copied) return false;
   PicInfo* image = Info;
   drawlabel(image, label);
   if (!plots) {
@@ -114,19 +142,85 @@ std::string spotname(const char* kind, int h, int k) {
 
 }  // namespace
 
+namespace {
+
+// The pixels the circles changed, in the order drawn: the slice, the place,
+// the value before and the circle's value.
+struct Circlepixel {
+  SInt32 slice, x, y;
+  UInt8 before, after;
+};
+struct Drawncircles {
+  SInt32 width = 0, height = 0, slices = 0;
+  std::vector<Circlepixel> pixels;
+};
+Drawncircles Drawn;
+
+}  // namespace
+
+void Removetrackingcircles(PicInfo* p) {
+  PicInfo* s = Leedtrackedstack;
+  if (s && p && s != p) return;
+  Leedtrackedstack = nullptr;
+  Drawncircles d;
+  std::swap(d, Drawn);
+  // A stack whose size changed since cannot be put back by place.
+  if (!s || s->ImageWidth != d.width || s->ImageHeight != d.height || Slicecount(s) != d.slices) return;
+  bool shown = false;
+  for (auto px = d.pixels.rbegin(); px != d.pixels.rend(); ++px) {
+    UInt8* row = Slicerow(s, px->slice, px->y);
+    // A pixel changed since the circle was drawn keeps its new value.
+    if (!row || row[px->x] != px->after) continue;
+    row[px->x] = px->before;
+    shown = shown || (s->StackInfo && px->slice == s->StackInfo->CurrentSlice);
+  }
+  if (shown && s->Wptr) {
+    PicInfo* keep = Info;
+    Info = s;
+    Updatepicwindow();
+    Info = keep;
+  }
+}
+
 void Drawtrackingcircles(int e) {
   if (e < 1 || e > kLeedMaxEnergy || !Leedspots || !Info || !Info->OffscreenPort) return;
+  PicInfo* p = Info;
+  if (Leedtrackedstack != p) {
+    Removetrackingcircles(Leedtrackedstack);
+    Leedtrackedstack = p;
+    Drawn = Drawncircles{p->ImageWidth, p->ImageHeight, Slicecount(p), {}};
+  }
+  const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
   Setupoffscreendevices();
   CGrafPtr savePort;
   GDHandle saveDevice;
   GetGWorld(&savePort, &saveDevice);
-  SetGWorld(Info->OffscreenPort, Osgdevice);
+  SetGWorld(p->OffscreenPort, Osgdevice);
   PenNormal();
   Setforecolour(127);
-  auto circle = [](const Leedspotrec& r) {
+  std::vector<UInt8> before;
+  auto circle = [&](const Leedspotrec& r) {
     const Rect box{SInt16(r.found.v - r.radius), SInt16(r.found.h - r.radius), SInt16(r.found.v + r.radius),
                    SInt16(r.found.h + r.radius)};
+    // The pixels under the circle, kept to be given back.
+    const SInt32 x0 = std::max<SInt32>(box.left, 0), x1 = std::min<SInt32>(box.right + 1, p->ImageWidth);
+    const SInt32 y0 = std::max<SInt32>(box.top, 0), y1 = std::min<SInt32>(box.bottom + 1, p->ImageHeight);
+    const SInt32 w = x1 - x0;
+    if (w > 0 && y1 > y0) {
+      before.resize(size_t(w) * size_t(y1 - y0));
+      for (SInt32 y = y0; y < y1; ++y)
+        if (const UInt8* row = Slicerow(p, slice, y)) std::copy(row + x0, row + x1, before.begin() + (y - y0) * w);
+    }
     FrameOval(&box);
+    if (w <= 0 || y1 <= y0) return;
+    for (SInt32 y = y0; y < y1; ++y) {
+      const UInt8* row = Slicerow(p, slice, y);
+      if (!row) continue;
+      for (SInt32 x = x0; x < x1; ++x) {
+        const UInt8 was = before[size_t((y - y0) * w + (x - x0))];
+        if (row[x] != was) Drawn.pixels.push_back(Circlepixel{slice, x, y, was, row[x]});
+      }
+    }
   };
   for (int h = -Extrbulk; h <= Extrbulk; ++h)
     for (int k = -Extrbulk; k <= Extrbulk; ++k)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/displayglobals.h"
+#include "display/picinfo.h"
 #include "display/pixels.h"
 #include "state/settings.h"
 
@@ -14,15 +16,17 @@ SInt16& S(int dx, int dy) { return Smoothmatrix[dx + kSpotHalf][dy + kSpotHalf];
 // The image point the window was last copied around.
 Point origin{};
 
-// Outside the lit screen the frame is black: a ring or disk reaching there
-// would count that black as the spot's surroundings. Cells within two
-// pixels of the measured edge count as outside, since the edge is not sharp.
+// Outside the lit screen the frame is black, and beyond the frame's sides
+// there are no pixels at all: a ring or disk reaching there would count
+// them as the spot's surroundings. Cells within two pixels of the screen's
+// measured edge count as outside, since the edge is not sharp.
 bool lit(int dx, int dy) {
+  const SInt32 x = SInt32(origin.h) + dx, y = SInt32(origin.v) + dy;
+  if (Info && (x < 0 || y < 0 || x >= Info->ImageWidth || y >= Info->ImageHeight)) return false;
   const double r = std::sqrt(double(std::max<SInt32>(Leedscreenr2, 0))) - 2;
   if (r <= 0) return true;
-  const Leedpoint c = Plvat(2, 0);
-  const double x = origin.h + dx - c.x, y = origin.v + dy - c.y;
-  return x * x + y * y < r * r;
+  const double u = x - Leedscreencentre.x, v = y - Leedscreencentre.y;
+  return u * u + v * v < r * r;
 }
 
 // The ring means reach radius + 1 and the disk the radius itself, so the

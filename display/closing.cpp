@@ -100,6 +100,7 @@ SInt16 closeImage(WindowPtr w) {
     if (*ref == p) *ref = NoInfo;
   if (BlankFieldInfo == p) BlankFieldInfo = nullptr;
   if (Leedivinfo == p) Leedivinfo = nullptr;
+  if (Leedtrackedstack == p) Leedtrackedstack = nullptr;
   for (PicInfo*& s : Orvstackinfoptr)
     if (s == p) s = NoInfo;
   delete p;

@@ -3,7 +3,8 @@
 # number; unused numbers are empty placeholders.
 
 # Frame energies of a LEED stack: the energies of the first (8) and the
-# last frame (9); 7 names the last frame.
+# last frame (9); 7 names the last frame (filled in with the frame count,
+# so empty here: a label's width is fitted to its text when shown).
 resource 'DLOG' 6600 { bounds 0 0 140 290  items 6600  title "LEED Energies"  position alertPositionMainScreen }
 resource 'DITL' 6600 {
   button   110 200 130 270 "OK"
@@ -12,7 +13,7 @@ resource 'DITL' 6600 {
   static    40  20  56 100 "Frame 1" disabled
   static    40 170  56 200 "eV" disabled
   static    70 170  86 200 "eV" disabled
-  static    70  20  86 100 "Frame" disabled
+  static    70  20  86 100 "" disabled
   edit      40 110  56 160 ""
   edit      70 110  86 160 ""
 }

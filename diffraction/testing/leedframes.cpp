@@ -44,7 +44,7 @@ void Drawleedpattern(const Leedpattern& lp, double e) {
   for (int y = 0; y < ht; ++y) {
     for (int x = 0; x < w; ++x) {
       double v = b[size_t(y) * w + x] + (lp.noise > 0 ? u(rng) : 0);
-      if (lp.screen > 0 && std::hypot(x - lp.cx, y - lp.cy) > lp.screen) v = 0;
+      if (lp.screen > 0 && std::hypot(x - lp.cx - lp.sdx, y - lp.cy - lp.sdy) > lp.screen) v = 0;
       row[size_t(x)] = UInt8(255 - std::clamp<long>(std::lround(v), 0, 255));
     }
     Putline(0, y, w, row.data());
@@ -56,6 +56,9 @@ bool Saveleedframes(const std::string& folder, int width, int height, const Leed
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "frame %02d.tif", i + 1);
+    // A camera's frame: nothing of the image in front (a LEED stack's kind
+    // of data and energies) goes into the file.
+    Info = NoInfo;
     if (!Newpicwindow(Str255(name), width, height)) return false;
     Drawleedpattern(lp, first + i * step);
     PicInfo* p = Info;

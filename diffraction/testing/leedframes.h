@@ -20,6 +20,7 @@ struct Leedpattern {
   unsigned seed = 1;
   int maxorder = 2;
   double screen = 0;           // radius of the lit screen (0: the whole frame)
+  double sdx = 0, sdy = 0;     // the screen's centre less the pattern's (a tilted sample)
   // Spots at 1/sub of the lattice (a reconstruction): spot (h, k) lies at
   // (h/sub, k/sub) of the lattice, for h and k up to sub * maxorder.
   int sub = 1;

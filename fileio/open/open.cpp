@@ -662,5 +662,7 @@ void Doopenasstack() {
   Updatetitlebar();
   stack->Changes = false;
   Openasstack = Stacking = SuppressLog = false;
-  Showtime(start, Str255("Open/stack ") + Long2str(n) + Str255(" images"), stack->PicRect);
+  // The images stacked: a file of another size ends the stack before it.
+  const SInt32 stacked = stack->StackInfo ? stack->StackInfo->nSlices : 1;
+  Showtime(start, Str255("Open/stack ") + Long2str(stacked) + Str255(" images"), stack->PicRect);
 }
