@@ -205,22 +205,59 @@ TEST_F(ResearchtoolsTest, TheMontageNeedsTwoStacksOneOfFiveSlices) {
 
 // ---------------------------------------------------------------- domains
 
-// Rows of period p along direction theta (degrees), as a topograph shows
-// them: a cosine about grey 128.
-double rows(double x, double y, double theta, double p) {
+constexpr double kPeriod = 8;
+
+// Rows of period kPeriod along direction theta (degrees), as a topograph
+// shows them: a cosine about grey 128.
+double rows(double x, double y, double theta) {
   const double t = theta * M_PI / 180.0;
-  return 128 + 70 * std::cos(2 * M_PI * (x * std::cos(t) + y * std::sin(t)) / p);
+  return 128 + 70 * std::cos(2 * M_PI * (x * std::cos(t) + y * std::sin(t)) / kPeriod);
 }
 
-struct Scene {
+// A scene in its own coordinates (u, v) about its centre: the domain of the
+// rows at 0 degrees (the others run at 90 degrees) and the distance of a
+// point from the domain's edge.
+struct Shape {
   const char* name;
-  int n;                                        // the image's side
-  double theta;                                 // the clicked rows' direction; the others' is 90 degrees on
-  std::function<bool(double, double)> inside;   // the domain of the clicked rows
-  std::function<double(double, double)> edge;   // distance from the domain's edge
+  std::function<bool(double, double)> inside;
+  std::function<double(double, double)> edge;
 };
 
-constexpr double kPeriod = 8;
+const Shape kShapes[] = {
+    {"half plane", [](double u, double) { return u < 0; }, [](double u, double) { return std::fabs(u); }},
+    {"disc", [](double u, double v) { return std::hypot(u, v) < 80; },
+     [](double u, double v) { return std::fabs(std::hypot(u, v) - 80); }},
+    {"band", [](double, double v) { return std::fabs(v) < 44; },
+     [](double, double v) { return std::fabs(std::fabs(v) - 44); }},
+    {"square", [](double u, double v) { return std::max(std::fabs(u), std::fabs(v)) < 64; },
+     [](double u, double v) {
+       const double a = std::fabs(u) - 64, b = std::fabs(v) - 64;
+       return a < 0 && b < 0 ? std::min(-a, -b) : std::hypot(std::max(a, 0.0), std::max(b, 0.0));
+     }},
+    {"two discs", [](double u, double v) { return std::hypot(std::fabs(u) - 64, v) < 44; },
+     [](double u, double v) { return std::fabs(std::hypot(std::fabs(u) - 64, v) - 44); }},
+    {"quadrants", [](double u, double v) { return u * v > 0; },
+     [](double u, double v) { return std::min(std::fabs(u), std::fabs(v)); }},
+};
+
+// The same scene in another frame: turned by turn degrees about its centre,
+// mirrored left to right first, its centre moved by (dx, dy) from the
+// image's, in an image of w x h.
+struct Framing {
+  const char* name;
+  int w, h;
+  double turn;
+  bool mirror;
+  int dx, dy;
+};
+
+const Framing kIdentity{"as drawn", 256, 256, 0, false, 0, 0};
+const Framing kFramings[] = {
+    {"turned 90", 256, 256, 90, false, 0, 0},   {"turned 45", 256, 256, 45, false, 0, 0},
+    {"mirrored", 256, 256, 0, true, 0, 0},      {"shifted", 256, 256, 0, false, 23, -17},
+    {"framed twice as large", 512, 512, 0, false, 0, 0}, {"640 x 480", 640, 480, 0, false, 0, 0},
+    {"1024 x 768", 1024, 768, 30, false, 0, 0},
+};
 
 // A person clicks spectrum pixel (x, y) of the transform's window once it is there.
 void clickspectrumwhenshown(int x, int y) {
@@ -236,70 +273,56 @@ void clickspectrumwhenshown(int x, int y) {
   drive::Script("clickspectrum\n");
 }
 
-TEST_F(ResearchtoolsTest, FindDomainsMarksTheDomainOfTheClickedRowsWhateverItsShapePlaceAndTurn) {
-  auto halfplane = [](double cx) {
-    return std::pair<std::function<bool(double, double)>, std::function<double(double, double)>>{
-        [cx](double x, double) { return x < cx; }, [cx](double x, double) { return std::fabs(x - cx); }};
-  };
-  auto disc = [](double cx, double cy, double r) {
-    return std::pair<std::function<bool(double, double)>, std::function<double(double, double)>>{
-        [=](double x, double y) { return std::hypot(x - cx, y - cy) < r; },
-        [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r); }};
-  };
-  auto band = [](double cy, double half) {
-    return std::pair<std::function<bool(double, double)>, std::function<double(double, double)>>{
-        [=](double, double y) { return std::fabs(y - cy) < half; },
-        [=](double, double y) { return std::fabs(std::fabs(y - cy) - half); }};
-  };
-  struct Shape {
-    const char* name;
-    int n;
-    double theta;
-    std::pair<std::function<bool(double, double)>, std::function<double(double, double)>> region;
-  };
-  const Shape shapes[] = {
-      {"left half, rows across", 256, 0, halfplane(128)},
-      {"left half mirrored: right half", 256, 180, {[](double x, double) { return x >= 128; },
-                                                     [](double x, double) { return std::fabs(x - 128); }}},
-      {"left half turned: top half", 256, 90, {[](double, double y) { return y < 128; },
-                                               [](double, double y) { return std::fabs(y - 128); }}},
-      {"left half shifted by 40", 256, 0, halfplane(168)},
-      {"left half framed larger", 512, 0, halfplane(256)},
-      {"disc", 256, 0, disc(128, 128, 64)},
-      {"disc shifted", 256, 0, disc(100, 150, 60)},
-      {"disc, rows at 45 degrees", 256, 45, disc(128, 128, 64)},
-      {"disc framed larger", 512, 0, disc(256, 256, 64)},
-      {"band", 256, 90, band(128, 48)},
-      {"band, rows at 30 degrees", 256, 30, band(128, 48)},
-  };
-  for (const Shape& s : shapes) {
-    SCOPED_TRACE(s.name);
+class DomainsTest : public analysistest::Analysisfixture {
+ protected:
+  // Finds the domains of the scene's clicked rows and holds the result
+  // against the scene's truth, away from the domain's edge.
+  void finddomains(const Shape& shape, const Framing& f) {
+    SCOPED_TRACE(std::string(shape.name) + ", " + f.name);
     Closeallimagesquietly();
-    const auto& inside = s.region.first;
-    const double other = s.theta + 90;
-    PicInfo* p = picmaking::Image("rows.tif", SInt16(s.n), SInt16(s.n), [&](SInt32 x, SInt32 y) {
-      return SInt32(std::lround(inside(x, y) ? rows(x, y, s.theta, kPeriod) : rows(x, y, other, kPeriod)));
+    const double t = f.turn * M_PI / 180.0, cx = f.w / 2.0 + f.dx, cy = f.h / 2.0 + f.dy;
+    // Image point to scene point: back by the shift and the turn, then the mirror.
+    auto scene = [&](double x, double y, double& u, double& v) {
+      const double a = x - cx, b = y - cy;
+      u = a * std::cos(t) + b * std::sin(t);
+      v = -a * std::sin(t) + b * std::cos(t);
+      if (f.mirror) u = -u;
+    };
+    // The rows' directions as drawn in the image.
+    const double clicked = f.mirror ? 180 - f.turn : f.turn, other = clicked + 90;
+    picmaking::Image("rows.tif", SInt16(f.w), SInt16(f.h), [&](SInt32 x, SInt32 y) {
+      double u, v;
+      scene(x, y, u, v);
+      return SInt32(std::lround(shape.inside(u, v) ? rows(x, y, clicked) : rows(x, y, other)));
     });
-    // The clicked spot: the rows' frequency from the spectrum's centre.
-    const double t = s.theta * M_PI / 180.0, f = s.n / kPeriod;
-    clickspectrumwhenshown(int(std::lround(s.n / 2 + f * std::cos(t))), int(std::lround(s.n / 2 + f * std::sin(t))));
+    PicInfo* src = Info;
+    // The transform takes the largest centred power-of-two square.
+    int n = 1;
+    while (n <= std::min(f.w, f.h) / 2) n *= 2;
+    const int left = (f.w - n) / 2, top = (f.h - n) / 2;
+    const double c = clicked * M_PI / 180.0, fr = n / kPeriod;
+    clickspectrumwhenshown(int(std::lround(n / 2 + fr * std::cos(c))), int(std::lround(n / 2 + fr * std::sin(c))));
     choose(Spmcalch, Menu::SpmCalc::FindDomains);
     UnregisterScriptVerb("clickspectrum");
     PicInfo* d = findImage("Domains of rows");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Info, d);
     EXPECT_EQ(Npics, 2) << "the spectrum's window is closed";
-    ASSERT_EQ(d->ImageWidth, s.n);
-    ASSERT_EQ(d->ImageHeight, s.n);
+    ASSERT_EQ(d->ImageWidth, n);
+    ASSERT_EQ(d->ImageHeight, n);
+    EXPECT_EQ(src->RoiRect.left, left);
+    EXPECT_EQ(src->RoiRect.top, top);
     EXPECT_NE(logLine("Find Domains"), "");
-    // Away from the domain's edge and from the image's: black inside, white outside.
-    const double margin = 24;
+    // Away from the domain's edge and from the square's: black inside, white outside.
+    const double margin = 12 + n / 32.0;
     SInt64 in = 0, inblack = 0, out = 0, outblack = 0;
-    for (int y = int(margin); y < s.n - margin; ++y)
-      for (int x = int(margin); x < s.n - margin; ++x) {
-        if (s.region.second(x, y) < margin) continue;
+    for (int y = int(margin); y < n - margin; ++y)
+      for (int x = int(margin); x < n - margin; ++x) {
+        double u, v;
+        scene(left + x, top + y, u, v);
+        if (shape.edge(u, v) < margin) continue;
         const bool black = picmaking::Pixel(d, x, y) == 255;
-        if (inside(x, y)) {
+        if (shape.inside(u, v)) {
           ++in;
           inblack += black;
         } else {
@@ -307,12 +330,20 @@ TEST_F(ResearchtoolsTest, FindDomainsMarksTheDomainOfTheClickedRowsWhateverItsSh
           outblack += black;
         }
       }
-    ASSERT_GT(in, 1000);
-    ASSERT_GT(out, 1000);
+    ASSERT_GT(in, 300);
+    ASSERT_GT(out, 300);
     EXPECT_GT(double(inblack) / double(in), 0.98) << inblack << " of " << in;
     EXPECT_LT(double(outblack) / double(out), 0.02) << outblack << " of " << out;
-    (void)p;
   }
+};
+
+TEST_F(DomainsTest, FindDomainsMarksTheDomainOfTheClickedRowsOfEveryShape) {
+  for (const Shape& s : kShapes) finddomains(s, kIdentity);
+}
+
+TEST_F(DomainsTest, TheSameSceneTurnedMirroredShiftedOrFramedLargerGivesTheSameDomains) {
+  for (const Shape* s : {&kShapes[0], &kShapes[3], &kShapes[4]})
+    for (const Framing& f : kFramings) finddomains(*s, f);
 }
 
 }  // namespace
