@@ -76,35 +76,37 @@ bool wholeSource() {
   return EqualRect(&videoRect, &source) != 0;
 }
 
-// The channel's picture: the video rectangle of the source's frame at w x h,
-// nearest pixels (the source's own drawing at that size when the rectangle
-// is the whole frame); black where the rectangle lies beyond the frame.
+// The part (in its own pixels) of the channel's picture at w x h: the video
+// rectangle of the source's frame, nearest pixels (the source's own drawing
+// at that size when the rectangle and the part are whole); black where the
+// rectangle lies beyond the frame.
 template <class Pixel, class Grab>
-bool grabchannel(Pixel* dst, size_t rowPixels, int w, int h, Grab grab) {
-  if (w <= 0 || h <= 0) return false;
-  if (wholeSource()) return grab(dst, rowPixels, w, h);
+bool grabchannel(Pixel* dst, size_t rowPixels, int w, int h, const Rect& part, Grab grab) {
+  const int pw = part.right - part.left, ph = part.bottom - part.top;
+  if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return false;
+  if (wholeSource() && part.left == 0 && part.top == 0 && pw == w && ph == h) return grab(dst, rowPixels, w, h);
   static std::vector<Pixel> frame;
   const int sw = sourceWidth, sh = sourceHeight;
   frame.resize(size_t(std::max(sw, 0)) * size_t(std::max(sh, 0)));
   if (sw <= 0 || sh <= 0 || !grab(frame.data(), size_t(sw), sw, sh)) return false;
   const Rect& v = videoRect;
   const SInt64 vw = v.right - v.left, vh = v.bottom - v.top;
-  for (int y = 0; y < h; ++y) {
-    const SInt64 sy = v.top + SInt64(y) * vh / h;
+  for (int y = 0; y < ph; ++y) {
+    const SInt64 sy = v.top + SInt64(part.top + y) * vh / h;
     Pixel* out = dst + size_t(y) * rowPixels;
-    for (int x = 0; x < w; ++x) {
-      const SInt64 sx = v.left + SInt64(x) * vw / w;
+    for (int x = 0; x < pw; ++x) {
+      const SInt64 sx = v.left + SInt64(part.left + x) * vw / w;
       out[x] = sx >= 0 && sy >= 0 && sx < sw && sy < sh ? frame[size_t(sy) * size_t(sw) + size_t(sx)] : Pixel(0);
     }
   }
   return true;
 }
 
-bool grabchannelcolour(uint32_t* dst, size_t rowPixels, int w, int h) {
-  return grabchannel(dst, rowPixels, w, h, video::Grabcolorframe);
+bool grabchannelcolour(uint32_t* dst, size_t rowPixels, int w, int h, const Rect& part) {
+  return grabchannel(dst, rowPixels, w, h, part, video::Grabcolorframe);
 }
-bool grabchannelgrey(uint8_t* dst, size_t rowPixels, int w, int h) {
-  return grabchannel(dst, rowPixels, w, h, video::Grabframe);
+bool grabchannelgrey(uint8_t* dst, size_t rowPixels, int w, int h, const Rect& part) {
+  return grabchannel(dst, rowPixels, w, h, part, video::Grabframe);
 }
 
 // What the channel covers of the port.
@@ -175,31 +177,27 @@ OSErr idleOnce() {
   if (!channel || !previewWorld) return kNoDeviceForChannel;
   PixMapHandle pm = GetGWorldPixMap(previewWorld);
   if (!pm || !LockPixels(pm)) return kNoDeviceForChannel;
+  // The channel's picture at its bounds' size, of which only the part inside
+  // the port is made.
   const Rect& cb = channelBounds;
   const Rect in = visiblebounds();
-  const int cw = cb.right - cb.left, ch = cb.bottom - cb.top;
-  // The source gives colour values; the world holds pixels in memory order.
+  const int iw = in.right - in.left, ih = in.bottom - in.top;
   static std::vector<uint32_t> frame;
   bool ok = true;
-  const Rect port = portRect();
-  const bool whole = EqualRect(&cb, &port) != 0;
-  if (whole) {
-    frame.resize(size_t(previewWidth) * size_t(previewHeight));
-    ok = grabchannelcolour(frame.data(), size_t(previewWidth), previewWidth, previewHeight);
-  } else if (!EmptyRect(&in)) {
-    // The channel's picture at its bounds' size, of which the port shows a part.
-    frame.resize(size_t(cw) * size_t(ch));
-    ok = grabchannelcolour(frame.data(), size_t(cw), cw, ch);
+  if (iw > 0 && ih > 0) {
+    frame.resize(size_t(iw) * size_t(ih));
+    Rect part = in;
+    OffsetRect(&part, SInt16(-cb.left), SInt16(-cb.top));
+    ok = grabchannelcolour(frame.data(), size_t(iw), cb.right - cb.left, cb.bottom - cb.top, part);
   }
   if (ok) {
+    // The source gives colour values; the world holds pixels in memory order.
     auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
     const size_t rowBytes = size_t(GetPixRowBytes(pm));
     for (int y = 0; y < previewHeight; ++y)
       for (int x = 0; x < previewWidth; ++x) {
         const bool inside = x >= in.left && x < in.right && y >= in.top && y < in.bottom;
-        const UInt32 c = !inside ? 0xFFFFFFu
-                         : whole ? frame[size_t(y) * size_t(previewWidth) + size_t(x)]
-                                 : frame[size_t(y - cb.top) * size_t(cw) + size_t(x - cb.left)];
+        const UInt32 c = inside ? frame[size_t(y - in.top) * size_t(iw) + size_t(x - in.left)] : 0xFFFFFFu;
         StorePixel32(base + size_t(y) * rowBytes + size_t(x) * 4, c);
       }
   }
@@ -796,15 +794,16 @@ void Grabframe(SInt32 kind) {
   const SInt16 h = SInt16(std::min<SInt32>(sourceHeight / Previewscale(), 3072));
   if (w <= 0 || h <= 0) return;
   // The channel's picture over the whole image: in colour (a table of the
-  // frame's own colours) unless the settings ask for grey. pixels holds the
-  // grey values a grey image (the grab stack's slice) takes.
+  // frame's own colours) unless the settings ask for grey. grey holds the
+  // values a grey image (the grab stack's slice) takes.
   const bool colour = Digitizermode != 0;
+  const Rect whole{0, 0, h, w};
   std::vector<uint32_t> rgb(colour ? size_t(w) * size_t(h) : 0);
   std::vector<uint8_t> grey(size_t(w) * size_t(h));
   if (colour) {
-    if (!grabchannelcolour(rgb.data(), size_t(w), w, h)) return;  // no picture: silently
+    if (!grabchannelcolour(rgb.data(), size_t(w), w, h, whole)) return;  // no picture: silently
     for (size_t i = 0; i < rgb.size(); ++i) grey[i] = video::Luminance(rgb[i]);
-  } else if (!grabchannelgrey(grey.data(), size_t(w), w, h)) {
+  } else if (!grabchannelgrey(grey.data(), size_t(w), w, h, whole)) {
     return;
   }
   // Newgrabwindow: with the polarisation module a grab stack of that size
