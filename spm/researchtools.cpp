@@ -55,6 +55,11 @@ void paintdisc(SInt32 x, SInt32 y) {
 void Finddomainswithrows() {
   if (Info == NoInfo || Isnotimage()) return;
   PicInfo* src = Info;
+  // A transform would be transformed again in place.
+  if (src->RealData) {
+    Putmessage("Find Domains works on an image, not on its Fourier transform.");
+    return;
+  }
   const Str255 name = Removesuffix(Str255(src->Title));
   Dofft(0);
   PicInfo* F = Info;

@@ -28,6 +28,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "plots/plotwindow.h"
+#include "process/fft.h"
 #include "shell/specialmenus.h"
 #include "spm/testing/analysisfixture.h"
 
@@ -339,6 +340,19 @@ class DomainsTest : public analysistest::Analysisfixture {
 
 TEST_F(DomainsTest, FindDomainsMarksTheDomainOfTheClickedRowsOfEveryShape) {
   for (const Shape& s : kShapes) finddomains(s, kIdentity);
+}
+
+TEST_F(DomainsTest, ATransformInFrontIsRefusedAndKept) {
+  picmaking::Image("rows.tif", 256, 256, [](SInt32 x, SInt32 y) { return SInt32(std::lround(rows(x, y, 0))); });
+  Dofft(0);
+  PicInfo* f = Info;
+  ASSERT_TRUE(f->isFFT && f->RealData);
+  const std::vector<single> before(f->RealData, f->RealData + 256 * 256);
+  dialogdrive::ClickAlertItem(1);
+  choose(Spmcalch, Menu::SpmCalc::FindDomains);
+  EXPECT_EQ(alertText(), "Find Domains works on an image, not on its Fourier transform.");
+  EXPECT_EQ(Npics, 2);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), f->RealData)) << "the transform is kept as it was";
 }
 
 TEST_F(DomainsTest, TheSameSceneTurnedMirroredShiftedOrFramedLargerGivesTheSameDomains) {
