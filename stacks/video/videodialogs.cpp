@@ -48,8 +48,8 @@ void showvideorect(DialogPtr d, const Rect& r) {
   for (SInt16 i = 0; i < 4; ++i) Setdnum(d, SInt16(kVideoRectFirst + 2 * i), sides[i]);
 }
 
-// False for a rectangle without area or one whose sides lie beyond what a
-// channel's bounds can hold.
+// False for a rectangle without area or with a side beyond +-16000, past
+// what a channel's bounds can hold.
 bool readvideorect(DialogPtr d, Rect& r) {
   SInt32 sides[4];
   for (SInt16 i = 0; i < 4; ++i) {
@@ -107,14 +107,14 @@ void Showvideodialog() {
   Videosourcedialog(nullptr, Rect{});
 }
 
-bool Videosourcedialog(Rect* video, const Rect& source) {
+void Videosourcedialog(Rect* video, const Rect& source) {
   const SInt16 keepScale = fgScale;
   const bool keepBuiltin = UseBuiltinDigitizer;
   const SInt32 keepMode = Digitizermode, keepStandard = Digitizerstandard;
   SInt32 chosen = SInt32(video::Chosensource);
   bool second = Vdchannel == 1;
   DialogPtr d = Getgreydialog(kDigitizerOptionsDialog);
-  if (!d) return false;
+  if (!d) return;
   if (video) {
     AppendDITL(d, GetResource(FOUR_CHAR("DITL"), kVideoRectItems), appendDITLRight);
     showvideorect(d, *video);
@@ -137,8 +137,7 @@ bool Videosourcedialog(Rect* video, const Rect& source) {
     showoptions(d, chosen);
     Setdlogitem(d, 18, second);
     if (Itemhit == 1 && video && !readvideorect(d, typed)) {
-      Putmessage("The video rectangle must be at least one pixel wide and high, its sides within 16,000 pixels "
-                 "of the frame.");
+      Putmessage("The video rectangle must be at least one pixel wide and high, its sides from -16000 to 16000.");
       continue;
     }
     if (Itemhit == 1 || Itemhit == 2) break;
@@ -149,7 +148,7 @@ bool Videosourcedialog(Rect* video, const Rect& source) {
     UseBuiltinDigitizer = keepBuiltin;
     Digitizermode = keepMode;
     Digitizerstandard = keepStandard;
-    return false;
+    return;
   }
   if (video) *video = typed;
   Vdchannel = second ? 1 : 0;
@@ -171,7 +170,6 @@ bool Videosourcedialog(Rect* video, const Rect& source) {
   }
   Openvdig();
   if (Vdig && (wasDigitizing || closed)) Startdigitizing();
-  return true;
 }
 
 void Setoffset(SInt16& offset, SInt16& gain) {
