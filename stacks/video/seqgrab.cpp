@@ -447,24 +447,21 @@ void Updatevideomenu() {
 
 Rect Videochannelbounds(const Rect& video, const Rect& source, const Rect& port) {
   // The reference: the source, moved as far as a side of the video
-  // rectangle lies beyond it (a single shift keeps its size).
+  // rectangle lies beyond it (a single shift keeps its size). One axis at a
+  // time, its low side first: left, right, top, bottom.
+  auto moveaxis = [](SInt16 vlow, SInt16 vhigh, SInt16 slow, SInt16 shigh, SInt16& low, SInt16& high) {
+    if (vlow < slow) {
+      low = vlow;
+      high = SInt16(high + (vlow - slow));
+    }
+    if (vhigh > shigh) {
+      high = vhigh;
+      low = SInt16(low + (vhigh - shigh));
+    }
+  };
   Rect ref = source;
-  if (video.left < source.left) {
-    ref.left = video.left;
-    ref.right = SInt16(ref.right + (video.left - source.left));
-  }
-  if (video.right > source.right) {
-    ref.right = video.right;
-    ref.left = SInt16(ref.left + (video.right - source.right));
-  }
-  if (video.top < source.top) {
-    ref.top = video.top;
-    ref.bottom = SInt16(ref.bottom + (video.top - source.top));
-  }
-  if (video.bottom > source.bottom) {
-    ref.bottom = video.bottom;
-    ref.top = SInt16(ref.top + (video.bottom - source.bottom));
-  }
+  moveaxis(video.left, video.right, source.left, source.right, ref.left, ref.right);
+  moveaxis(video.top, video.bottom, source.top, source.bottom, ref.top, ref.bottom);
   // (Both sides beyond the source still leave the reference wider than the
   // source by the first side's overshoot, so it always has an area.)
   Rect bounds = video;
