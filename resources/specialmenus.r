@@ -249,6 +249,10 @@ resource 'MENU' 165 {
   item "Poisson Z Value" name PoissonZValue
   separator
   item "Facet Calculator…" name FacetCalculator
+  separator
+  item "Find Domains" name FindDomains
+  item "Wave Packet" name WavePacket
+  item "Event Montage" name EventMontage
 }
 
 resource 'MENU' 166 {

@@ -72,6 +72,24 @@ resource 'DITL' 320 {
   radio    264  30 280 380 "Camera (Video4Linux2)"
 }
 
+# Video Settings... appends these to the digitizer options, at their right:
+# 23 the heading, 25, 27, 29, 31 the video rectangle's left, top, right and
+# bottom in the source's pixels (24 .. 30 their labels), 32 the whole frame,
+# 33 the source's size.
+resource 'DITL' 321 {
+  static    12  10  28 190 "Video rectangle:" disabled
+  static    36  20  52  80 "Left:" disabled
+  edit      36  90  52 160 ""
+  static    60  20  76  80 "Top:" disabled
+  edit      60  90  76 160 ""
+  static    84  20 100  80 "Right:" disabled
+  edit      84  90 100 160 ""
+  static   108  20 124  80 "Bottom:" disabled
+  edit     108  90 124 160 ""
+  button   136  20 156 160 "Whole Frame"
+  static   166  10 198 190 "" disabled
+}
+
 # Video Control (modeless): 1 invert, 2 highlight saturated pixels,
 # 3 external trigger, 4 sync; 6..9 input 1..4; 12, 13 offset and gain;
 # 14, 15 offset up and down, 16, 17 gain up and down, 18 reset.

@@ -301,7 +301,7 @@ TEST_F(Menus, EveryMenuHasItsTitleAndItemCount) {
       {&Semmenuh, 400, "SEM", 12},          {&Spmmenuh, 500, "SPM", 13},
       {&Spmfilesh, 161, "Files", 11},       {&Spmcomph, 162, "Compensation", 9},
       {&Spmdimsh, 163, "Units", 18},        {&Spmimagesh, 164, "Image", 11},
-      {&Spmcalch, 165, "Calculations", 6},  {&Spmcalibh, 166, "Calibration", 15},
+      {&Spmcalch, 165, "Calculations", 10},  {&Spmcalibh, 166, "Calibration", 15},
       {&Spmspectrah, 167, "Spectroscopy", 11}, {&Spmparamsh, 168, "Parameters", 14},
       {&Orvsizesh, 170, "Window Size", 7},  {&Multiimagemenuh[0], 230, "Open Channels", 16},
       {&Kestraseqmenuh[5], 266, "Sequence 6", 7},

@@ -29,6 +29,7 @@
 #include "spm/paramdump.h"
 #include "spm/poisson.h"
 #include "spm/researchcommands.h"
+#include "spm/researchtools.h"
 #include "spm/roughness.h"
 #include "spm/spmparams.h"
 #include "spm/spmservices.h"
@@ -136,6 +137,9 @@ ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceArea, calcSurfaceArea, hasImage);
 ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceRoughness, Surfaceroughness, hasImage);
 ORVANE_COMMAND(Menu::SpmCalc, Item::PoissonZValue, Calcpoissonzvalue, hasImage);
 ORVANE_COMMAND(Menu::SpmCalc, Item::FacetCalculator, Researchfacets);
+ORVANE_COMMAND(Menu::SpmCalc, Item::FindDomains, Finddomainswithrows, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::WavePacket, Calcwavepacket);
+ORVANE_COMMAND(Menu::SpmCalc, Item::EventMontage, Huntthehiggs);
 ORVANE_COMMAND(Menu::SpmCalib, Item::RecalibrateXY, Recalibratexy, hasImage);
 ORVANE_COMMAND(Menu::SpmCalib, Item::ApplyXYCalibration, Applyxycalib, hasImage);
 ORVANE_COMMAND(Menu::SpmCalib, Item::RecalibrateZ, Recalibratez, hasImage);

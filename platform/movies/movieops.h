@@ -11,7 +11,7 @@
 namespace movies {
 
 // Raised whenever a signature below changes: a library of another build is refused.
-constexpr int kOpsVersion = 1;
+constexpr int kOpsVersion = 2;
 
 struct Readerinfo {
   int width = 0;
@@ -28,12 +28,14 @@ struct Ops {
   bool (*openbytes)(void*, const void* bytes, size_t size, std::string& message);
   void (*readerinfo)(void*, Readerinfo& info);
   int (*nextframe)(void*, uint8_t* dst, size_t rowBytes, std::string& message);
+  int (*nextcolorframe)(void*, uint32_t* dst, size_t rowPixels, std::string& message);
   bool (*endedearly)(void*);
   void* (*newwriter)();
   void (*freewriter)(void*);
   bool (*begin)(void*, int fd, const std::string& container, int width, int height, const Writeoptions& o,
                 std::string& message);
   bool (*addframe)(void*, const uint8_t* gray, size_t rowBytes, std::string& message);
+  bool (*addcolorframe)(void*, const uint32_t* rgb, size_t rowPixels, std::string& message);
   bool (*finish)(void*, std::string& message);
 };
 

@@ -76,6 +76,11 @@ int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
   return s_->ops->nextframe(s_->r, dst, rowBytes, message);
 }
 
+int Reader::Nextcolorframe(uint32_t* dst, size_t rowPixels, std::string& message) {
+  if (!s_) return 0;
+  return s_->ops->nextcolorframe(s_->r, dst, rowPixels, message);
+}
+
 bool Reader::Endedearly() const { return s_ && s_->ops->endedearly(s_->r); }
 
 std::string Containerforname(const std::string& name) {
@@ -114,6 +119,10 @@ bool Writer::Begin(int fd, const std::string& container, int width, int height, 
 
 bool Writer::Addframe(const uint8_t* gray, size_t rowBytes, std::string& message) {
   return s_ && s_->ops->addframe(s_->w, gray, rowBytes, message);
+}
+
+bool Writer::Addcolorframe(const uint32_t* rgb, size_t rowPixels, std::string& message) {
+  return s_ && s_->ops->addcolorframe(s_->w, rgb, rowPixels, message);
 }
 
 bool Writer::Finish(std::string& message) { return s_ && s_->ops->finish(s_->w, message); }

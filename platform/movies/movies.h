@@ -1,9 +1,9 @@
-// Movie files, read frame by frame and written from 8-bit frames, through
-// FFmpeg's libraries, which a library of the program's own loads on the
-// first movie read or written (a system without them opens no movie, with
+// Movie files, read frame by frame and written from grey or colour frames,
+// through FFmpeg's libraries, which a library of the program's own loads on
+// the first movie read or written (a system without them opens no movie, with
 // a message, and runs on). Frames cross this layer as 8-bit grey rows (0 black,
-// 255 white, the video's own sense); the image layer turns them into pixel
-// values.
+// 255 white, the video's own sense) or as colour words 0x00RRGGBB; the image
+// layer turns them into pixel values.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +33,11 @@ class Reader {
   // Frames per second the file states (0 when it does not).
   double Rate() const { return rate_; }
   // The next frame into dst (Width() bytes a row, rowBytes apart, Height()
-  // rows). 1: a frame; 0: the end; -1: a damaged stream (message set).
+  // rows). 1: a frame; 0: the end; -1: a damaged stream (message set). A
+  // colour movie's frames come as their luminance (video::Luminance).
   int Nextframe(uint8_t* dst, size_t rowBytes, std::string& message);
+  // The same in colour: 0x00RRGGBB words, rowPixels apart.
+  int Nextcolorframe(uint32_t* dst, size_t rowPixels, std::string& message);
   // After the end: the stream stopped short of the duration the file
   // states, or its reading failed (a file cut part-way).
   bool Endedearly() const;
@@ -60,6 +63,8 @@ enum class Codec { Lossless, Uncompressed, Mpeg4 };
 
 struct Writeoptions {
   Codec codec = Codec::Lossless;
+  // Colour frames (Addcolorframe) instead of grey ones (Addframe).
+  bool colour = false;
   // Frames per second; any positive rate, also below 1.
   double rate = 15;
   // Quality of the lossy codec, 1 (least) to 100 (best).
@@ -71,8 +76,8 @@ struct Writeoptions {
 std::string Containerforname(const std::string& name);
 
 // Writes the frames as one video track into fd (a new, empty file the caller
-// owns). False with a message. frame(i, dst, rowBytes) fills frame i
-// (0-based) as 8-bit grey rows.
+// owns), grey or, with Writeoptions::colour, in colour; the lossless and
+// uncompressed codecs keep every value. False with a message.
 class Writer {
  public:
   Writer();
@@ -82,6 +87,7 @@ class Writer {
   bool Begin(int fd, const std::string& container, int width, int height, const Writeoptions& o,
              std::string& message);
   bool Addframe(const uint8_t* gray, size_t rowBytes, std::string& message);
+  bool Addcolorframe(const uint32_t* rgb, size_t rowPixels, std::string& message);
   bool Finish(std::string& message);
 
  private:

@@ -3,6 +3,7 @@
 // damaged files are refused with a message.
 #include "platform/movies/movies.h"
 #include "importers/testing/samplesdir.h"
+#include "platform/video/framesource.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -98,6 +99,83 @@ TEST(Movies, FramesComeBackThroughEachContainerAndCodec) {
     EXPECT_LE(worst, c.worst);
     // Even a lossy codec keeps the frames close on the whole.
     EXPECT_LT(total / (double(w) * h * n), c.worst == 0 ? 0.001 : 6.0);
+    std::remove(path.c_str());
+  }
+}
+
+// Frame i of a colour scene: a square of one colour moving over ramps that
+// differ in each channel.
+std::vector<uint32_t> colourscene(int i, int w, int h) {
+  std::vector<uint32_t> f(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool square = x >= 4 + 2 * i && x < 14 + 2 * i && y >= 6 && y < 16;
+      const uint32_t r = square ? 240 : uint32_t(20 + (x * 5) % 200), g = square ? 40 : uint32_t(30 + (y * 7) % 190),
+                     b = square ? 90 : uint32_t((x * 3 + y * 11) % 256);
+      f[size_t(y) * size_t(w) + size_t(x)] = (r << 16) | (g << 8) | b;
+    }
+  return f;
+}
+
+// Colour frames come back in colour through every container and codec, and
+// as their luminance through the grey reader.
+TEST(Movies, ColourFramesComeBackInColourAndAsTheirLuminance) {
+  const int w = 40, h = 30, n = 5;
+  const Case cases[] = {{"ca.avi", movies::Codec::Lossless, 0},     {"cb.mkv", movies::Codec::Lossless, 0},
+                        {"cc.mov", movies::Codec::Lossless, 0},     {"cg.mp4", movies::Codec::Lossless, 0},
+                        {"cd.avi", movies::Codec::Uncompressed, 0}, {"ch.mov", movies::Codec::Uncompressed, 0},
+                        {"ce.mp4", movies::Codec::Mpeg4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tempPath(c.name);
+    movies::Writeoptions o;
+    o.codec = c.codec;
+    o.colour = true;
+    o.rate = 10;
+    o.quality = 90;
+    std::string why;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    {
+      movies::Writer writer;
+      bool ok = writer.Begin(fd, movies::Containerforname(path), w, h, o, why);
+      // A grey frame is refused by a colour movie.
+      std::vector<uint8_t> grey(size_t(w) * size_t(h));
+      std::string refused;
+      if (ok) EXPECT_FALSE(writer.Addframe(grey.data(), size_t(w), refused));
+      for (int i = 0; ok && i < n; ++i) ok = writer.Addcolorframe(colourscene(i, w, h).data(), size_t(w), why);
+      ASSERT_TRUE(ok && writer.Finish(why)) << why;
+    }
+    ::close(fd);
+    movies::Reader colour, grey;
+    ASSERT_TRUE(colour.Openfile(path, why)) << why;
+    ASSERT_TRUE(grey.Openfile(path, why)) << why;
+    std::vector<uint32_t> f(size_t(w) * size_t(h));
+    std::vector<uint8_t> g(f.size());
+    int frames = 0, worst = 0, worstgrey = 0;
+    double total = 0;
+    while (colour.Nextcolorframe(f.data(), size_t(w), why) == 1) {
+      ASSERT_EQ(grey.Nextframe(g.data(), size_t(w), why), 1);
+      const auto want = colourscene(frames, w, h);
+      for (size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(f[k] >> 24, 0u) << "colour words are 0x00RRGGBB";
+        for (int shift : {0, 8, 16}) {
+          const int d = std::abs(int((f[k] >> shift) & 0xFF) - int((want[k] >> shift) & 0xFF));
+          worst = std::max(worst, d);
+          total += d;
+        }
+        worstgrey = std::max(worstgrey, std::abs(int(g[k]) - int(video::Luminance(want[k]))));
+      }
+      ++frames;
+    }
+    EXPECT_EQ(frames, n);
+    if (c.worst == 0) {
+      EXPECT_EQ(worst, 0);
+      EXPECT_EQ(worstgrey, 0);
+    } else {
+      // The lossy codec halves the colour's resolution: close on the whole.
+      EXPECT_LT(total / (3.0 * w * h * n), 12.0);
+    }
     std::remove(path.c_str());
   }
 }

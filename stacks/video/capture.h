@@ -90,6 +90,11 @@ void Captureframes();
 void Capturecolor();
 // Special > Video...: dialog 320, or with Option the Video Control window.
 void Showvideodialog();
+// Dialog 320; with video, the video rectangle (in source pixels, source the
+// whole frame) appended for the sequence grabber's settings. On OK the
+// settings apply (the source reopened) and *video is the one typed; Cancel
+// changes nothing.
+void Videosourcedialog(Rect* video, const Rect& source);
 // The modeless Video Control window (dialog 130); its item
 // hits go to Dovideocontrol.
 void Showvideocontrol();

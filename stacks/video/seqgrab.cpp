@@ -44,6 +44,7 @@
 #include "shell/shell.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
+#include "stacks/video/colourframe.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 #include "platform/quickdraw/pixel32.h"
@@ -63,6 +64,58 @@ SInt16 stackLeft = 0, stackTop = 0;
 // The grab stack (with Dovrel) and whether a slice was added to it.
 PicInfo* lastGrab = nullptr;
 bool sliceAdded = false;
+// The video rectangle (the part of the source the channel shows, in source
+// pixels) and the channel's bounds (where it shows it, in the preview's port).
+Rect videoRect{};
+Rect channelBounds{};
+
+Rect sourceRect() { return Rect{0, 0, sourceHeight, sourceWidth}; }
+Rect portRect() { return Rect{0, 0, previewHeight, previewWidth}; }
+bool wholeSource() {
+  const Rect source = sourceRect();
+  return EqualRect(&videoRect, &source) != 0;
+}
+
+// The part (in its own pixels) of the channel's picture at w x h: the video
+// rectangle of the source's frame, nearest pixels (the source's own drawing
+// at that size when the rectangle and the part are whole); black where the
+// rectangle lies beyond the frame.
+template <class Pixel, class Grab>
+bool grabchannel(Pixel* dst, size_t rowPixels, int w, int h, const Rect& part, Grab grab) {
+  const int pw = part.right - part.left, ph = part.bottom - part.top;
+  if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return false;
+  if (wholeSource() && part.left == 0 && part.top == 0 && pw == w && ph == h) return grab(dst, rowPixels, w, h);
+  static std::vector<Pixel> frame;
+  const int sw = sourceWidth, sh = sourceHeight;
+  frame.resize(size_t(std::max(sw, 0)) * size_t(std::max(sh, 0)));
+  if (sw <= 0 || sh <= 0 || !grab(frame.data(), size_t(sw), sw, sh)) return false;
+  const Rect& v = videoRect;
+  const SInt64 vw = v.right - v.left, vh = v.bottom - v.top;
+  for (int y = 0; y < ph; ++y) {
+    const SInt64 sy = v.top + SInt64(part.top + y) * vh / h;
+    Pixel* out = dst + size_t(y) * rowPixels;
+    for (int x = 0; x < pw; ++x) {
+      const SInt64 sx = v.left + SInt64(part.left + x) * vw / w;
+      out[x] = sx >= 0 && sy >= 0 && sx < sw && sy < sh ? frame[size_t(sy) * size_t(sw) + size_t(sx)] : Pixel(0);
+    }
+  }
+  return true;
+}
+
+bool grabchannelcolour(uint32_t* dst, size_t rowPixels, int w, int h, const Rect& part) {
+  return grabchannel(dst, rowPixels, w, h, part, video::Grabcolorframe);
+}
+bool grabchannelgrey(uint8_t* dst, size_t rowPixels, int w, int h, const Rect& part) {
+  return grabchannel(dst, rowPixels, w, h, part, video::Grabframe);
+}
+
+// What the channel covers of the port.
+Rect visiblebounds() {
+  Rect r;
+  const Rect port = portRect();
+  if (!SectRect(&channelBounds, &port, &r)) r = Rect{};
+  return r;
+}
 
 constexpr SInt16 kShutterSound = 100;
 
@@ -118,26 +171,64 @@ void drawPreview() {
 }
 
 // One colour frame of the channel into the preview's world: SGIdle's work.
+// The channel draws inside its bounds only; the rest of the port stays as
+// erased (white).
 OSErr idleOnce() {
   if (!channel || !previewWorld) return kNoDeviceForChannel;
   PixMapHandle pm = GetGWorldPixMap(previewWorld);
   if (!pm || !LockPixels(pm)) return kNoDeviceForChannel;
-  // The source gives colour values; the world holds pixels in memory order.
+  // The channel's picture at its bounds' size, of which only the part inside
+  // the port is made.
+  const Rect& cb = channelBounds;
+  const Rect in = visiblebounds();
+  const int iw = in.right - in.left, ih = in.bottom - in.top;
   static std::vector<uint32_t> frame;
-  frame.resize(size_t(std::max<int>(previewWidth, 0)) * size_t(std::max<int>(previewHeight, 0)));
-  const bool ok = video::Grabcolorframe(frame.data(), size_t(previewWidth), previewWidth, previewHeight);
+  bool ok = true;
+  if (iw > 0 && ih > 0) {
+    frame.resize(size_t(iw) * size_t(ih));
+    Rect part = in;
+    OffsetRect(&part, SInt16(-cb.left), SInt16(-cb.top));
+    ok = grabchannelcolour(frame.data(), size_t(iw), cb.right - cb.left, cb.bottom - cb.top, part);
+  }
   if (ok) {
+    // The source gives colour values; the world holds pixels in memory order.
     auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
     const size_t rowBytes = size_t(GetPixRowBytes(pm));
     for (int y = 0; y < previewHeight; ++y)
-      for (int x = 0; x < previewWidth; ++x)
-        StorePixel32(base + size_t(y) * rowBytes + size_t(x) * 4, frame[size_t(y) * size_t(previewWidth) + size_t(x)]);
+      for (int x = 0; x < previewWidth; ++x) {
+        const bool inside = x >= in.left && x < in.right && y >= in.top && y < in.bottom;
+        const UInt32 c = inside ? frame[size_t(y - in.top) * size_t(iw) + size_t(x - in.left)] : 0xFFFFFFu;
+        StorePixel32(base + size_t(y) * rowBytes + size_t(x) * 4, c);
+      }
   }
   UnlockPixels(pm);
   if (!ok) return kCouldntGetReqdComponent;
   framedrawn = true;
   drawPreview();
   return noErr;
+}
+
+// The symmetric difference of the channel's bounds and the port erased in
+// the preview: the band the channel does not cover. Without a region
+// nothing is erased.
+void eraseuncovered() {
+  if (!Seqgrabwindow) return;
+  RgnHandle band = NewRgn(), port = NewRgn();
+  if (band && port) {
+    const Rect pr = portRect();
+    RectRgn(band, &channelBounds);
+    RectRgn(port, &pr);
+    XorRgn(band, port, band);
+    GrafPtr savePort;
+    GetPort(&savePort);
+    SetPort(GetWindowPort(Seqgrabwindow));
+    BackColor(whiteColor);
+    EraseRgn(band);
+    QDFlushPortBuffer(GetWindowPort(Seqgrabwindow), nullptr);
+    SetPort(savePort);
+  }
+  if (band) DisposeRgn(band);
+  if (port) DisposeRgn(port);
 }
 
 Str255 threedigits(SInt32 n) {
@@ -290,6 +381,9 @@ void Initializesequencegrabber() {
   sourceWidth = SInt16(w);
   sourceHeight = SInt16(h);
   placePreview(SInt16(std::max(1, w / Previewscale())), SInt16(std::max(1, h / Previewscale())));
+  // A new channel shows the whole frame over the whole port.
+  videoRect = sourceRect();
+  channelBounds = portRect();
   ShowWindow(Seqgrabwindow);
   SelectWindow(Seqgrabwindow);
   previewing = true;
@@ -351,10 +445,37 @@ void Updatevideomenu() {
   if (Analyzemenuh) SetItemCmd(Analyzemenuh, Menu::Analyze::Histogram, working ? 0 : 'G');
 }
 
+Rect Videochannelbounds(const Rect& video, const Rect& source, const Rect& port) {
+  // The reference: the source, moved as far as a side of the video
+  // rectangle lies beyond it (a single shift keeps its size). One axis at a
+  // time, its low side first: left, right, top, bottom.
+  auto moveaxis = [](SInt16 vlow, SInt16 vhigh, SInt16 slow, SInt16 shigh, SInt16& low, SInt16& high) {
+    if (vlow < slow) {
+      low = vlow;
+      high = SInt16(high + (vlow - slow));
+    }
+    if (vhigh > shigh) {
+      high = vhigh;
+      low = SInt16(low + (vhigh - shigh));
+    }
+  };
+  Rect ref = source;
+  moveaxis(video.left, video.right, source.left, source.right, ref.left, ref.right);
+  moveaxis(video.top, video.bottom, source.top, source.bottom, ref.top, ref.bottom);
+  // (Both sides beyond the source still leave the reference wider than the
+  // source by the first side's overshoot, so it always has an area.)
+  Rect bounds = video;
+  MapRect(&bounds, &ref, &port);
+  return bounds;
+}
+
 void Dovideosettings() {
   if (!previewExists() || !channel) return;
-  // The platform's settings dialog is the frame source's: dialog 320.
-  Showvideodialog();
+  const Rect oldVideo = videoRect;
+  // The platform's settings dialog is the frame source's: dialog 320, with
+  // the video rectangle the channel shows.
+  Rect typed = videoRect;
+  Videosourcedialog(&typed, sourceRect());
   releaseChannel();
   int w = 0, h = 0;
   std::string why;
@@ -365,18 +486,33 @@ void Dovideosettings() {
   }
   channel = true;
   previewing = true;
+  // A new source size: the window follows it, the channel fills the port,
+  // and a video rectangle left as it was becomes the new whole frame.
   if (w != sourceWidth || h != sourceHeight) {
+    const bool kept = EqualRect(&typed, &oldVideo) != 0;
     sourceWidth = SInt16(w);
     sourceHeight = SInt16(h);
-    Resizevideopreview(SInt16(std::max(1, w / Previewscale())), SInt16(std::max(1, h / Previewscale())));
+    placePreview(SInt16(std::max(1, w / Previewscale())), SInt16(std::max(1, h / Previewscale())));
+    if (Captureconwin) Movewindowtorightof(Captureconwin, Seqgrabwindow);
+    channelBounds = portRect();
+    if (kept) typed = sourceRect();
   }
+  videoRect = typed;
+  if (!EqualRect(&videoRect, &oldVideo)) channelBounds = Videochannelbounds(videoRect, sourceRect(), portRect());
+  eraseuncovered();
+  Sgerr = idleOnce();
   SelectWindow(Seqgrabwindow);
 }
 
 void Resizevideopreview(SInt16 width, SInt16 height) {
   if (!previewExists()) return;
+  const Rect oldPort = portRect();
   placePreview(std::max<SInt16>(width, 1), std::max<SInt16>(height, 1));
   if (Captureconwin) Movewindowtorightof(Captureconwin, Seqgrabwindow);
+  const Rect newPort = portRect();
+  if (!EmptyRect(&oldPort)) MapRect(&channelBounds, &oldPort, &newPort);
+  else channelBounds = newPort;
+  eraseuncovered();
   if (channel) Sgerr = idleOnce();
 }
 
@@ -502,11 +638,19 @@ void Grabvideo() {
     Putmessage("Choose a folder for the movies in the capture options first.");
     return;
   }
+  // The movie is what the channel covers of the preview, in colour unless
+  // the settings ask for grey.
+  const Rect area = visiblebounds();
+  const SInt16 w = SInt16(area.right - area.left), h = SInt16(area.bottom - area.top);
+  if (w <= 0 || h <= 0) {
+    Putmessage("The video rectangle shows nothing in the preview: choose another in Video Settings.");
+    return;
+  }
   Capturefilespec = Makecapturefilespec();
   const std::string path = FSSpecToPath(Capturefilespec);
-  const SInt16 w = previewWidth, h = previewHeight;
-  std::vector<uint8_t> grey(size_t(w) * size_t(h));
-  std::vector<uint8_t> last(grey.size());
+  const bool colour = Digitizermode != 0;
+  std::vector<uint32_t> frame(size_t(w) * size_t(h)), last(frame.size());
+  std::vector<uint8_t> grey(colour ? 0 : frame.size());
   std::string message;
   bool failed = false;
   SInt32 written = 0;
@@ -515,8 +659,14 @@ void Grabvideo() {
     movies::Writer writer;
     movies::Writeoptions o;
     o.codec = movies::Codec::Lossless;
+    o.colour = colour;
     o.rate = kRate;
     if (!writer.Begin(fd, movies::Containerforname(".mov"), w, h, o, message)) return ioErr;
+    auto add = [&](const std::vector<uint32_t>& f) {
+      if (colour) return writer.Addcolorframe(f.data(), size_t(w), message);
+      for (size_t i = 0; i < f.size(); ++i) grey[i] = video::Luminance(f[i]);
+      return writer.Addframe(grey.data(), size_t(w), message);
+    };
     SeqGrabRecording = true;
     Updatecapturecondlog();
     // The movie's clock starts once its first frame is written: the time the
@@ -537,14 +687,15 @@ void Grabvideo() {
       const size_t rowBytes = size_t(GetPixRowBytes(pm));
       for (SInt16 y = 0; y < h; ++y)
         for (SInt16 x = 0; x < w; ++x)
-          grey[size_t(y) * size_t(w) + size_t(x)] = video::Luminance(LoadPixel32(base + size_t(y) * rowBytes + size_t(x) * 4));
+          frame[size_t(y) * size_t(w) + size_t(x)] =
+              LoadPixel32(base + size_t(area.top + y) * rowBytes + size_t(area.left + x) * 4) & 0xFFFFFFu;
       if (written == 0) {
-        if (!writer.Addframe(grey.data(), size_t(w), message)) {
+        if (!add(frame)) {
           failed = true;
           break;
         }
         written = 1;
-        last = grey;
+        last = frame;
         // The progress, title and free space are drawn once before the clock
         // too: their first drawing is the slowest.
         const UInt32 span = UInt32(60 * std::clamp<SInt32>(SeqGrabFixedTime, 1, 999));
@@ -566,19 +717,19 @@ void Grabvideo() {
       const UInt32 now = TickCount();
       const SInt32 due = SInt32(double(now - start) * kRate / 60.0) + 1;
       for (; written < due - 1; ++written)
-        if (!writer.Addframe(last.data(), size_t(w), message)) {
+        if (!add(last)) {
           failed = true;
           break;
         }
       if (failed) break;
       if (written < due) {
-        if (!writer.Addframe(grey.data(), size_t(w), message)) {
+        if (!add(frame)) {
           failed = true;
           break;
         }
         ++written;
       }
-      last = grey;
+      last = frame;
       if (now - shown >= 15) {
         shown = now;
         if (SeqGrabMouseClicks) {
@@ -605,7 +756,7 @@ void Grabvideo() {
     SInt32 due = SInt32(double(TickCount() - start) * kRate / 60.0) + 1;
     if (!SeqGrabMouseClicks) due = std::min<SInt32>(due, SInt32(kRate) * SInt32(end - start) / 60 + 1);
     for (; written < due; ++written)
-      if (!writer.Addframe(last.data(), size_t(w), message)) return ioErr;
+      if (!add(last)) return ioErr;
     return writer.Finish(message) ? OSErr(noErr) : OSErr(ioErr);
   });
   SeqGrabRecording = false;
@@ -639,8 +790,19 @@ void Grabframe(SInt32 kind) {
   const SInt16 w = SInt16(std::min<SInt32>(sourceWidth / Previewscale(), 4096));
   const SInt16 h = SInt16(std::min<SInt32>(sourceHeight / Previewscale(), 3072));
   if (w <= 0 || h <= 0) return;
+  // The channel's picture over the whole image: in colour (a table of the
+  // frame's own colours) unless the settings ask for grey. grey holds the
+  // values a grey image (the grab stack's slice) takes.
+  const bool colour = Digitizermode != 0;
+  const Rect whole{0, 0, h, w};
+  std::vector<uint32_t> rgb(colour ? size_t(w) * size_t(h) : 0);
   std::vector<uint8_t> grey(size_t(w) * size_t(h));
-  if (!video::Grabframe(grey.data(), size_t(w), w, h)) return;  // no picture: silently
+  if (colour) {
+    if (!grabchannelcolour(rgb.data(), size_t(w), w, h, whole)) return;  // no picture: silently
+    for (size_t i = 0; i < rgb.size(); ++i) grey[i] = video::Luminance(rgb[i]);
+  } else if (!grabchannelgrey(grey.data(), size_t(w), w, h, whole)) {
+    return;
+  }
   // Newgrabwindow: with the polarisation module a grab stack of that size
   // gets the frame as a new slice as well.
   sliceAdded = false;
@@ -683,7 +845,8 @@ void Grabframe(SInt32 kind) {
       for (SInt16 x = 0; x < w; ++x)
         px[ptrdiff_t(y) * into->RowBytes + x] = UInt8(255 - grey[size_t(y) * size_t(w) + size_t(x)]);
   };
-  fill(p);
+  if (colour) Showframeincolour(p, rgb);
+  else fill(p);
   if (kind == 0) {
     Capturefilespec = Makecapturefilespec();
     Saveaswhat = 0;

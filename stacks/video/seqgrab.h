@@ -39,8 +39,13 @@ bool Reportsgerror(SInt16 code, const Str255& callName);
 void Initializesequencegrabber();
 void Updatevideopreview();
 void Updatevideomenu();
-// Video menu item 4: the frame source's settings.
+// Video menu item 4: the frame source's settings, with the video rectangle
+// the channel shows.
 void Dovideosettings();
+// The channel's bounds in the preview's port for a video rectangle of the
+// source: the rectangle mapped from the source onto the port, or, where a
+// side lies beyond the source, from the source moved to take that side in.
+Rect Videochannelbounds(const Rect& video, const Rect& source, const Rect& port);
 void Resizevideopreview(SInt16 width, SInt16 height);
 // The idle work: one new frame in the preview while it exists.
 void Sequencegrabberidle();

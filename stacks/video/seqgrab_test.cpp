@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
+#include "fileio/open/open.h"
+#include "platform/movies/movies.h"
+#include "platform/quickdraw/pixel32.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
@@ -489,6 +494,246 @@ TEST(Sequencegrabber, CaptureColorGivesAColourImageAndAnRgbStack) {
           }
           Digitizermode = 0;
           return std::string();
+        }}});
+}
+
+// ---------------------------------------------------------------- colour
+
+// The test pattern's colour frame n at w x h.
+std::vector<uint32_t> colourframe(uint32_t n, int w, int h) {
+  std::vector<uint32_t> c(size_t(w) * size_t(h));
+  video::Testpatterncolorframe(n, c.data(), size_t(w), w, h);
+  return c;
+}
+
+// Chosen in the sequence grabber's own settings, a colour mode records the
+// source's colours: the movie plays back with them pixel for pixel, opens as
+// the grey stack of their luminance, and a grabbed frame keeps them in a
+// table of its own, in its window and in its file.
+TEST(Sequencegrabber, AColourRecordingPlaysBackWithTheSourcesColours) {
+  uint32_t before = 0;
+  run(std::string(kTestpattern) + "check prefix\nmenu Video > Preview Window\nwait 2\n"
+          "menu Video > Video Settings...\ndialog click 7\ndialog click 1\nwait 2\n"
+          "menu Video > Capture Options...\ndialog type 18 1\ndialog click 1\n"
+          "menu Video > Capture Control...\ncheck start\ndialog click 2\nwait 30\ncheck movie\n"
+          "dialog click 5\ncheck grab\n",
+      {{"prefix", prefix},
+       {"start",
+        [&] {
+          CHECK_THAT(Digitizermode == 1, "Video Settings did not choose 8-bit colour");
+          before = video::Framesgrabbed();
+          return std::string();
+        }},
+       {"movie",
+        [&] {
+          const fs::path file = fs::path(folder()) / "Still.001";
+          movies::Reader r;
+          std::string why;
+          CHECK_THAT(r.Openfile(file.string(), why), "the movie does not open: " + why);
+          CHECK_THAT(r.Width() == 320 && r.Height() == 240, "the movie is not the preview's size");
+          // Every frame is one of the source's colour frames, in order, each pixel as the source gave it.
+          std::vector<uint32_t> f(320 * 240);
+          uint32_t from = before;
+          int frames = 0;
+          const uint32_t last = video::Framesgrabbed();
+          while (r.Nextcolorframe(f.data(), 320, why) == 1) {
+            bool found = false;
+            for (uint32_t n = from; n < last && !found; ++n)
+              if (f == colourframe(n, 320, 240)) {
+                found = true;
+                from = n;
+              }
+            CHECK_THAT(found, "movie frame " + std::to_string(frames) + " is no colour frame of the source");
+            ++frames;
+          }
+          CHECK_THAT(frames >= 30 && frames <= 32, "frames recorded: " + std::to_string(frames));
+          // Opened as a stack, the slices hold the frames' luminance.
+          PicInfo* m = windowtitled("Still.001");
+          CHECK_THAT(m && m->StackInfo, "the movie was not opened as a stack");
+          bool found = false;
+          const UInt8* px = reinterpret_cast<const UInt8*>(*m->StackInfo->PicBaseH[2]);
+          for (uint32_t n = before; n < last && !found; ++n) found = holds(m, px, lumaframe(n, 320, 240));
+          CHECK_THAT(found, "slice 2 is not the luminance of a source frame");
+          return std::string();
+        }},
+       {"grab", [] {
+          PicInfo* p = windowtitled("Still.002");
+          CHECK_THAT(p && p->LutMode == 4, "the grabbed frame has no colour table of its own");
+          const uint32_t n = video::Framesgrabbed() - 1;
+          const std::vector<uint32_t> c = colourframe(n, 320, 240);
+          const UInt8* px = reinterpret_cast<const UInt8*>(p->PixelBase);
+          int worst = 0;
+          for (size_t k = 0; k < c.size(); ++k) {
+            const RGBColor t = p->CTable[px[(k / 320) * size_t(p->RowBytes) + k % 320]].rgb;
+            for (int ch = 0; ch < 3; ++ch) {
+              const int have = ch == 0 ? t.red >> 8 : ch == 1 ? t.green >> 8 : t.blue >> 8;
+              worst = std::max(worst, std::abs(have - int((c[k] >> (16 - 8 * ch)) & 0xFF)));
+            }
+          }
+          // 256 colours for the frame's own: within the 5-bit bins of its table.
+          CHECK_THAT(worst <= 12, "a pixel's colour is off by " + std::to_string(worst));
+          // The file holds the same colours.
+          FSSpec spec{};
+          CHECK_THAT(FSSpecFromPath((fs::path(folder()) / "Still.002").string(), &spec) == noErr, "no file");
+          p->Title = "grabbed";
+          CHECK_THAT(Doopen(spec), "the grabbed frame's file does not open");
+          PicInfo* q = Info;
+          CHECK_THAT(q != p && q->LutMode == 4, "the file opens without its colour table");
+          const UInt8* qx = reinterpret_cast<const UInt8*>(q->PixelBase);
+          for (size_t k = 0; k < c.size(); k += 37) {
+            const RGBColor a = p->CTable[px[(k / 320) * size_t(p->RowBytes) + k % 320]].rgb;
+            const RGBColor b = q->CTable[qx[(k / 320) * size_t(q->RowBytes) + k % 320]].rgb;
+            CHECK_THAT(a.red == b.red && a.green == b.green && a.blue == b.blue, "the file's colours differ");
+          }
+          Digitizermode = 0;
+          return std::string();
+        }}});
+}
+
+// ---------------------------------------------------------------- video rectangle
+
+TEST(Sequencegrabber, TheVideoRectangleMapsOntoThePortAndAShiftKeepsItsSize) {
+  const Rect source{0, 0, 480, 640}, port{0, 0, 240, 320};
+  struct Case {
+    const char* what;
+    Rect video, bounds;  // top left bottom right
+  };
+  const Case cases[] = {
+      {"the whole frame fills the port", {0, 0, 480, 640}, {0, 0, 240, 320}},
+      {"the left half shows at its place", {0, 0, 480, 320}, {0, 0, 240, 160}},
+      {"an inner part shows at its place", {50, 100, 290, 420}, {25, 50, 145, 210}},
+      {"shifted left beyond the frame: the port filled", {0, -100, 480, 540}, {0, 0, 240, 320}},
+      {"shifted right beyond the frame", {0, 100, 480, 740}, {0, 0, 240, 320}},
+      {"shifted up beyond the frame", {-60, 0, 420, 640}, {0, 0, 240, 320}},
+      {"shifted down beyond the frame", {60, 0, 540, 640}, {0, 0, 240, 320}},
+      {"half as wide, beyond the left", {0, -100, 480, 220}, {0, 0, 240, 160}},
+      {"beyond the top, inside across", {-40, 100, 200, 420}, {0, 50, 120, 210}},
+  };
+  for (const Case& c : cases) {
+    const Rect b = Videochannelbounds(c.video, source, port);
+    EXPECT_TRUE(b.left == c.bounds.left && b.top == c.bounds.top && b.right == c.bounds.right &&
+                b.bottom == c.bounds.bottom)
+        << c.what << ": " << b.left << "," << b.top << " - " << b.right << "," << b.bottom;
+  }
+}
+
+// The test pattern's colour frame n at w x h, kept for the next look.
+const std::vector<uint32_t>& cachedframe(uint32_t n, int w, int h) {
+  static std::map<std::tuple<uint32_t, int, int>, std::vector<uint32_t>> cache;
+  if (cache.size() > 8) cache.clear();
+  auto& f = cache[{n, w, h}];
+  if (f.empty()) f = colourframe(n, w, h);
+  return f;
+}
+
+// Pixel (x, y) of the 640 x 480 colour frame n; black beyond it.
+uint32_t at(uint32_t n, int x, int y) {
+  return x < 0 || y < 0 || x >= 640 || y >= 480 ? 0 : cachedframe(n, 640, 480)[size_t(y) * 640 + size_t(x)];
+}
+
+// The preview's port on the screen: whether pixel (x, y) shows want(x, y, n)
+// (0x00RRGGBB) for one of the last frames n of the source.
+std::string previewshows(const std::function<uint32_t(int, int, uint32_t)>& want) {
+  Rect content;
+  GetWindowBounds(Seqgrabwindow, kWindowContentRgn, &content);
+  PixMap& screen = **QDScreenPixMap();
+  std::string why;
+  for (uint32_t back = 1; back <= 3; ++back) {
+    const uint32_t n = video::Framesgrabbed() - back;
+    why.clear();
+    for (int y = 0; y < content.bottom - content.top && why.empty(); ++y)
+      for (int x = 0; x < content.right - content.left && why.empty(); ++x) {
+        const uint32_t shown = LoadPixel32(screen.baseAddr + size_t(content.top + y) * size_t(screen.rowBytes) +
+                                           size_t(content.left + x) * 4) & 0xFFFFFFu;
+        if (shown != want(x, y, n)) why = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    if (why.empty()) return "";
+  }
+  return "the preview differs at " + why;
+}
+
+// Video Settings' video rectangle, typed as a user types it: the part of the
+// frame it names shows at its own place in the preview, the band it leaves
+// erased; a rectangle beyond the frame's left fills the preview, black where
+// the frame has nothing; grabs and recordings take the rectangle.
+TEST(Sequencegrabber, VideoSettingsCropsThePreviewGrabsAndRecordings) {
+  auto settings = [](int l, int t, int r, int b) {
+    return "menu Video > Video Settings...\ndialog type 25 " + std::to_string(l) + "\ndialog type 27 " +
+           std::to_string(t) + "\ndialog type 29 " + std::to_string(r) + "\ndialog type 31 " + std::to_string(b) +
+           "\ndialog click 1\nwait 4\n";
+  };
+  uint32_t before = 0;
+  run(std::string(kTestpattern) + "check prefix\nmenu Video > Preview Window\nwait 2\n" + settings(0, 0, 320, 480) +
+          "check left\n" + settings(-100, 0, 540, 480) + "check shifted\n" +
+          // A rectangle without area is refused and the dialog stays.
+          "menu Video > Video Settings...\ndialog type 29 -200\ndialog click 1\nalert click 1\ndialog click 2\nwait 4\n"
+          "check kept\n" + settings(100, 50, 420, 290) + "check inner\nkey d cmd\nwait 1\ncheck grab\n"
+          "menu Video > Capture Options...\ndialog type 18 1\ndialog click 1\n"
+          "menu Video > Capture Control...\ncheck start\ndialog click 2\nwait 30\ncheck movie\n"
+          "menu Video > Preview To Front\nmenu Video > Video Settings...\ndialog click 32\ndialog click 1\nwait 4\n"
+          "check whole\n",
+      {{"prefix", prefix},
+       {"left",
+        [] {
+          // Source pixels two to a preview pixel, the right half erased.
+          return previewshows([](int x, int y, uint32_t n) { return x < 160 ? at(n, 2 * x, 2 * y) : 0xFFFFFFu; });
+        }},
+       {"shifted",
+        [] {
+          return previewshows([](int x, int y, uint32_t n) { return at(n, 2 * x - 100, 2 * y); });
+        }},
+       {"kept",
+        [] {
+          return previewshows([](int x, int y, uint32_t n) { return at(n, 2 * x - 100, 2 * y); });
+        }},
+       {"inner",
+        [] {
+          return previewshows([](int x, int y, uint32_t n) {
+            return x >= 50 && x < 210 && y >= 25 && y < 145 ? at(n, 2 * x, 2 * y) : 0xFFFFFFu;
+          });
+        }},
+       {"grab",
+        [] {
+          // The rectangle's 320 x 240 pixels over the grabbed frame's 320 x 240.
+          PicInfo* p = windowtitled("Image Grabber 001");
+          CHECK_THAT(p && p->ImageWidth == 320 && p->ImageHeight == 240, "no grabbed frame of the preview's size");
+          bool found = false;
+          for (uint32_t n = 0; n < video::Framesgrabbed() && !found; ++n) {
+            std::vector<UInt8> g(640 * 480);
+            video::Testpatternframe(n, g.data(), 640, 640, 480);
+            std::vector<UInt8> want(320 * 240);
+            for (int y = 0; y < 240; ++y)
+              for (int x = 0; x < 320; ++x) want[size_t(y) * 320 + size_t(x)] = UInt8(255 - g[size_t(50 + y) * 640 + size_t(100 + x)]);
+            found = holds(p, reinterpret_cast<const UInt8*>(p->PixelBase), want);
+          }
+          CHECK_THAT(found, "the grabbed frame is not the video rectangle of a source frame");
+          return std::string();
+        }},
+       {"start",
+        [&] {
+          before = video::Framesgrabbed();
+          return std::string();
+        }},
+       {"movie",
+        [&] {
+          PicInfo* m = windowtitled("Still.001");
+          CHECK_THAT(m && m->StackInfo, "the movie was not opened as a stack");
+          CHECK_THAT(m->ImageWidth == 160 && m->ImageHeight == 120, "the movie is not the channel's bounds");
+          bool found = false;
+          const UInt8* px = reinterpret_cast<const UInt8*>(*m->StackInfo->PicBaseH[2]);
+          for (uint32_t n = before; n < video::Framesgrabbed() && !found; ++n) {
+            std::vector<UInt8> want(160 * 120);
+            for (int y = 0; y < 120; ++y)
+              for (int x = 0; x < 160; ++x)
+                want[size_t(y) * 160 + size_t(x)] = UInt8(255 - video::Luminance(at(n, 100 + 2 * x, 50 + 2 * y)));
+            found = holds(m, px, want);
+          }
+          CHECK_THAT(found, "slice 2 is not the video rectangle of a source frame");
+          return std::string();
+        }},
+       {"whole", [] {
+          // The whole frame again: drawn at the preview's size over the whole port.
+          return previewshows([](int x, int y, uint32_t n) { return cachedframe(n, 320, 240)[size_t(y) * 320 + size_t(x)]; });
         }}});
 }
 

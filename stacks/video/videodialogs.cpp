@@ -6,6 +6,8 @@
 #include "base/keys.h"
 #include "base/ports.h"
 #include "platform/events/events.h"
+#include "platform/resources/resources.h"
+#include "base/numbers.h"
 
 #include "display/closing.h"
 #include "base/dialogs.h"
@@ -33,6 +35,30 @@ void showoptions(DialogPtr d, SInt32 source) {
   for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(14 + i), std::max<SInt32>(Digitizerstandard, 1) == i + 1);
   Setdlogitem(d, 17, UseBuiltinDigitizer);
   for (SInt16 i = 0; i < 3; ++i) Setdlogitem(d, SInt16(20 + i), source == i);
+}
+
+// The appended video rectangle: 25, 27, 29, 31 left, top, right, bottom.
+constexpr SInt16 kVideoRectItems = 321;
+constexpr SInt16 kVideoRectFirst = 25;
+constexpr SInt16 kWholeFrameItem = 32;
+constexpr SInt16 kSourceSizeItem = 33;
+
+void showvideorect(DialogPtr d, const Rect& r) {
+  const SInt32 sides[4] = {r.left, r.top, r.right, r.bottom};
+  for (SInt16 i = 0; i < 4; ++i) Setdnum(d, SInt16(kVideoRectFirst + 2 * i), sides[i]);
+}
+
+// False for a rectangle without area or with a side beyond +-16000, past
+// what a channel's bounds can hold.
+bool readvideorect(DialogPtr d, Rect& r) {
+  SInt32 sides[4];
+  for (SInt16 i = 0; i < 4; ++i) {
+    sides[i] = Getdnum(d, SInt16(kVideoRectFirst + 2 * i));
+    if (sides[i] < -16000 || sides[i] > 16000) return false;
+  }
+  if (sides[2] <= sides[0] || sides[3] <= sides[1]) return false;
+  r = Rect{SInt16(sides[1]), SInt16(sides[0]), SInt16(sides[3]), SInt16(sides[2])};
+  return true;
 }
 
 bool scionrequired() {
@@ -78,26 +104,44 @@ void Showvideodialog() {
     Showvideocontrol();
     return;
   }
+  Videosourcedialog(nullptr, Rect{});
+}
+
+void Videosourcedialog(Rect* video, const Rect& source) {
   const SInt16 keepScale = fgScale;
   const bool keepBuiltin = UseBuiltinDigitizer;
   const SInt32 keepMode = Digitizermode, keepStandard = Digitizerstandard;
-  SInt32 source = SInt32(video::Chosensource);
+  SInt32 chosen = SInt32(video::Chosensource);
   bool second = Vdchannel == 1;
   DialogPtr d = Getgreydialog(kDigitizerOptionsDialog);
   if (!d) return;
-  showoptions(d, source);
+  if (video) {
+    AppendDITL(d, GetResource(FOUR_CHAR("DITL"), kVideoRectItems), appendDITLRight);
+    showvideorect(d, *video);
+    Setdstring(d, kSourceSizeItem,
+               Str255("of the ") + Long2str(source.right - source.left) + " x " + Long2str(source.bottom - source.top) +
+                   " frame");
+  }
+  showoptions(d, chosen);
   Setdlogitem(d, 18, second);
-  do {
+  Rect typed = video ? *video : Rect{};
+  for (;;) {
     ModalDialog(Filterproc, &Itemhit);
     if (Itemhit >= 6 && Itemhit <= 8) Digitizermode = Itemhit - 6;
     else if (Itemhit >= 10 && Itemhit <= 12) fgScale = SInt16(1 << (Itemhit - 10));
     else if (Itemhit >= 14 && Itemhit <= 16) Digitizerstandard = Itemhit - 13;
     else if (Itemhit == 17) UseBuiltinDigitizer = !UseBuiltinDigitizer;
     else if (Itemhit == 18) second = !second;
-    else if (Itemhit >= 20 && Itemhit <= 22) source = Itemhit - 20;
-    showoptions(d, source);
+    else if (Itemhit >= 20 && Itemhit <= 22) chosen = Itemhit - 20;
+    else if (video && Itemhit == kWholeFrameItem) showvideorect(d, source);
+    showoptions(d, chosen);
     Setdlogitem(d, 18, second);
-  } while (Itemhit != 1 && Itemhit != 2);
+    if (Itemhit == 1 && video && !readvideorect(d, typed)) {
+      Putmessage("The video rectangle must be at least one pixel wide and high, its sides from -16000 to 16000.");
+      continue;
+    }
+    if (Itemhit == 1 || Itemhit == 2) break;
+  }
   DisposeDialog(d);
   if (Itemhit == 2) {
     fgScale = keepScale;
@@ -106,12 +150,13 @@ void Showvideodialog() {
     Digitizerstandard = keepStandard;
     return;
   }
+  if (video) *video = typed;
   Vdchannel = second ? 1 : 0;
   const bool wasDigitizing = Digitizing;
   Stopdigitizing();
   Closevdig();
-  const bool sourceChanged = source != SInt32(video::Chosensource) || video::Cameradevice != Vdchannel;
-  video::Chosensource = video::Sourcekind(source);
+  const bool sourceChanged = chosen != SInt32(video::Chosensource) || video::Cameradevice != Vdchannel;
+  video::Chosensource = video::Sourcekind(chosen);
   video::Cameradevice = Vdchannel;
   bool closed = false;
   if (fgScale != keepScale || UseBuiltinDigitizer != keepBuiltin || Digitizerstandard != keepStandard ||

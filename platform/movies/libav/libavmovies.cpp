@@ -1,4 +1,5 @@
 #include "platform/movies/movieops.h"
+#include "platform/video/framesource.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -34,11 +36,15 @@ class Reader {
   int Height() const { return height_; }
   double Rate() const { return rate_; }
   int Nextframe(uint8_t* dst, size_t rowBytes, std::string& message);
+  int Nextcolorframe(uint32_t* dst, size_t rowPixels, std::string& message);
   bool Endedearly() const;
 
  private:
   struct State;
   bool finishopen(std::string& message);
+  // The next decoded frame, converted to format at the stream's size into
+  // planes; 1, 0 at the end, -1 damaged.
+  int decode(AVPixelFormat format, uint8_t* plane, int stride, std::string& message);
   std::unique_ptr<State> s_;
   int width_ = 0;
   int height_ = 0;
@@ -53,10 +59,12 @@ class Writer {
   bool Begin(int fd, const std::string& container, int width, int height, const Writeoptions& o,
              std::string& message);
   bool Addframe(const uint8_t* gray, size_t rowBytes, std::string& message);
+  bool Addcolorframe(const uint32_t* rgb, size_t rowPixels, std::string& message);
   bool Finish(std::string& message);
 
  private:
   struct State;
+  bool send(std::string& message);
   std::unique_ptr<State> s_;
 };
 
@@ -140,6 +148,7 @@ struct Reader::State {
   bool ended = false;
   bool readFailed = false;  // the container ended in an error, not at its end
   int64_t reached = AV_NOPTS_VALUE;  // the end of the last video packet, in the stream's time base
+  std::vector<uint32_t> colour;  // a colour frame on its way to grey
   ~State() {
     sws_freeContext(scaler);
     av_frame_free(&frame);
@@ -250,7 +259,7 @@ bool Reader::finishopen(std::string& message) {
   return true;
 }
 
-int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
+int Reader::decode(AVPixelFormat format, uint8_t* plane, int stride, std::string& message) {
   if (!s_ || !s_->decoder) return 0;
   State& s = *s_;
   for (;;) {
@@ -265,13 +274,13 @@ int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
         continue;
       }
       s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), width_, height_,
-                                      AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                      format, SWS_BILINEAR, nullptr, nullptr, nullptr);
       if (!s.scaler) {
         av_frame_unref(f);
         continue;
       }
-      uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
-      int strides[4] = {int(rowBytes), 0, 0, 0};
+      uint8_t* planes[4] = {plane, nullptr, nullptr, nullptr};
+      int strides[4] = {stride, 0, 0, 0};
       const int rows = sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
       av_frame_unref(f);
       if (rows != height_) continue;
@@ -311,6 +320,36 @@ int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
       break;
     }
   }
+}
+
+int Reader::Nextframe(uint8_t* dst, size_t rowBytes, std::string& message) {
+  if (!s_ || !s_->decoder) return 0;
+  // Colour frames are made grey by the program's own weights, so that a
+  // colour recording opens with the grey values its source frames had.
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(s_->decoder->pix_fmt);
+  if (!d || !(d->flags & AV_PIX_FMT_FLAG_RGB)) return decode(AV_PIX_FMT_GRAY8, dst, int(rowBytes), message);
+  std::vector<uint32_t>& rgb = s_->colour;
+  rgb.resize(size_t(width_) * size_t(height_));
+  const int r = Nextcolorframe(rgb.data(), size_t(width_), message);
+  if (r != 1) return r;
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t* from = rgb.data() + size_t(y) * size_t(width_);
+    uint8_t* to = dst + size_t(y) * rowBytes;
+    for (int x = 0; x < width_; ++x) to[x] = video::Luminance(from[x]);
+  }
+  return 1;
+}
+
+int Reader::Nextcolorframe(uint32_t* dst, size_t rowPixels, std::string& message) {
+  // BGR0 in memory is 0x00RRGGBB read as a word on this little-endian machine.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "colour words are read as BGR0 bytes");
+  const int r = decode(AV_PIX_FMT_BGR0, reinterpret_cast<uint8_t*>(dst), int(rowPixels * 4), message);
+  // The converter may fill the pad byte; the words are 0x00RRGGBB.
+  if (r == 1)
+    for (int y = 0; y < height_; ++y)
+      for (uint32_t* p = dst + size_t(y) * rowPixels; p < dst + size_t(y) * rowPixels + size_t(width_); ++p)
+        *p &= 0xFFFFFFu;
+  return r;
 }
 
 bool Reader::Endedearly() const {
@@ -359,6 +398,19 @@ int64_t seekfd(void* opaque, int64_t offset, int whence) {
   return r < 0 ? AVERROR(EIO) : int64_t(r);
 }
 
+// The pixel format a codec codes the frames in: grey frames as grey (MPEG-4
+// as YUV), colour frames in the first colour layout the codec takes, so that
+// the lossless and uncompressed codecs keep every value.
+AVPixelFormat codedformat(const AVCodec* codec, Codec kind, bool colour, const std::string& container) {
+  if (kind == Codec::Mpeg4) return AV_PIX_FMT_YUV420P;
+  if (!colour) return AV_PIX_FMT_GRAY8;
+  if (kind == Codec::Uncompressed) return container == "avi" ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_RGB24;
+  for (AVPixelFormat want : {AV_PIX_FMT_BGR0, AV_PIX_FMT_RGB24, AV_PIX_FMT_BGR24})
+    for (const AVPixelFormat* f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f)
+      if (*f == want) return want;
+  return AV_PIX_FMT_NONE;
+}
+
 }  // namespace
 
 struct Writer::State {
@@ -374,6 +426,10 @@ struct Writer::State {
   int height = 0;
   int64_t next = 0;
   bool headerWritten = false;
+  // What the caller hands over: GRAY8 rows or BGR0 words (0x00RRGGBB).
+  AVPixelFormat input = AV_PIX_FMT_GRAY8;
+  const uint8_t* rows = nullptr;  // the frame being added
+  size_t rowBytes = 0;
   ~State() {
     sws_freeContext(scaler);
     av_frame_free(&frame);
@@ -460,7 +516,12 @@ bool Writer::Begin(int fd, const std::string& container, int width, int height, 
   s.encoder->height = height;
   s.encoder->time_base = period;
   s.encoder->framerate = av_inv_q(period);
-  s.encoder->pix_fmt = o.codec == Codec::Mpeg4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_GRAY8;
+  s.input = o.colour ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_GRAY8;
+  s.encoder->pix_fmt = codedformat(codec, o.codec, o.colour, container);
+  if (s.encoder->pix_fmt == AV_PIX_FMT_NONE) {
+    message = "the chosen codec cannot hold colour frames";
+    return false;
+  }
   s.encoder->thread_count = 1;
   if (o.codec == Codec::Mpeg4) {
     const int q = std::clamp(31 - (std::clamp(o.quality, 1, 100) - 1) * 29 / 99, 2, 31);
@@ -506,9 +567,9 @@ bool Writer::Begin(int fd, const std::string& container, int width, int height, 
     message = "not enough memory";
     return false;
   }
-  if (o.codec == Codec::Mpeg4) {
-    s.scaler = sws_getContext(width, height, AV_PIX_FMT_GRAY8, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
-                              nullptr, nullptr);
+  if (s.encoder->pix_fmt != s.input) {
+    s.scaler = sws_getContext(width, height, s.input, width, height, s.encoder->pix_fmt, SWS_POINT, nullptr, nullptr,
+                              nullptr);
     if (!s.scaler) {
       message = "not enough memory";
       return false;
@@ -519,19 +580,41 @@ bool Writer::Begin(int fd, const std::string& container, int width, int height, 
 
 bool Writer::Addframe(const uint8_t* gray, size_t rowBytes, std::string& message) {
   if (!s_ || !s_->headerWritten) return false;
+  if (s_->input != AV_PIX_FMT_GRAY8) {
+    message = "a grey frame for a colour movie";
+    return false;
+  }
+  s_->rows = gray;
+  s_->rowBytes = rowBytes;
+  return send(message);
+}
+
+bool Writer::Addcolorframe(const uint32_t* rgb, size_t rowPixels, std::string& message) {
+  if (!s_ || !s_->headerWritten) return false;
+  if (s_->input != AV_PIX_FMT_BGR0) {
+    message = "a colour frame for a grey movie";
+    return false;
+  }
+  s_->rows = reinterpret_cast<const uint8_t*>(rgb);
+  s_->rowBytes = rowPixels * 4;
+  return send(message);
+}
+
+bool Writer::send(std::string& message) {
   State& s = *s_;
   if (av_frame_make_writable(s.frame) < 0) {
     message = "not enough memory";
     return false;
   }
   if (s.scaler) {
-    const uint8_t* src[4] = {gray, nullptr, nullptr, nullptr};
-    const int strides[4] = {int(rowBytes), 0, 0, 0};
+    const uint8_t* src[4] = {s.rows, nullptr, nullptr, nullptr};
+    const int strides[4] = {int(s.rowBytes), 0, 0, 0};
     sws_scale(s.scaler, src, strides, 0, s.height, s.frame->data, s.frame->linesize);
   } else {
+    const size_t bytes = size_t(s.width) * (s.input == AV_PIX_FMT_BGR0 ? 4 : 1);
     for (int y = 0; y < s.height; ++y)
-      std::memcpy(s.frame->data[0] + ptrdiff_t(y) * s.frame->linesize[0], gray + ptrdiff_t(y) * ptrdiff_t(rowBytes),
-                  size_t(s.width));
+      std::memcpy(s.frame->data[0] + ptrdiff_t(y) * s.frame->linesize[0], s.rows + ptrdiff_t(y) * ptrdiff_t(s.rowBytes),
+                  bytes);
   }
   s.frame->pts = s.next++;
   // With a fixed quantiser the coder takes each frame's own quality, not the context's.
@@ -576,6 +659,7 @@ const movies::Ops ops = {
       i = {x->Width(), x->Height(), x->Rate(), x->Novideo()};
     },
     [](void* r, uint8_t* d, size_t rb, std::string& m) { return static_cast<Reader*>(r)->Nextframe(d, rb, m); },
+    [](void* r, uint32_t* d, size_t rp, std::string& m) { return static_cast<Reader*>(r)->Nextcolorframe(d, rp, m); },
     [](void* r) { return static_cast<Reader*>(r)->Endedearly(); },
     [] { return static_cast<void*>(new Writer); },
     [](void* w) { delete static_cast<Writer*>(w); },
@@ -583,6 +667,9 @@ const movies::Ops ops = {
       return static_cast<Writer*>(w)->Begin(fd, c, wd, ht, o, m);
     },
     [](void* w, const uint8_t* g, size_t rb, std::string& m) { return static_cast<Writer*>(w)->Addframe(g, rb, m); },
+    [](void* w, const uint32_t* c, size_t rp, std::string& m) {
+      return static_cast<Writer*>(w)->Addcolorframe(c, rp, m);
+    },
     [](void* w, std::string& m) { return static_cast<Writer*>(w)->Finish(m); },
 };
 
