@@ -108,6 +108,16 @@ SInt32 brightIn(Point p, SInt32 b) {
   return n;
 }
 
+// Every value v of the image becomes 255 - v. The palette's inversion keeps
+// levels 0 and 255 as they are, and a saturated star's core (level 0) would
+// stay outside the threshold as a hole, leaving only a thin ring of the star.
+void invertPixels(PicInfo* p) {
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) row[x] = UInt8(255 - row[x]);
+  }
+}
+
 // The discs round the reference stars become the selection kept in slot 8.
 void saveRefStarsRoi(SInt16 r) {
   PicInfo* p = Info;
@@ -325,7 +335,7 @@ void Autoselectrefstars() {
       continue;
     }
     PicInfo* copy = Info;
-    Invertlut();
+    invertPixels(copy);
     SInt32 count = 0;
     Dopartanalysisellipse(191, 5, 200, count);
     Getridofwindow(copy);

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "astro/astro.h"
+#include "base/heldmessages.h"
+#include "base/messages.h"
 #include "display/newwindow.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
@@ -74,6 +76,23 @@ PicInfo* Rgbstack(const std::string& title, SInt32 w, SInt32 h, const UInt8* pla
   for (SInt32 c = 0; c < 3; ++c)
     for (SInt32 y = 0; y < h; ++y)
       std::memcpy(Slicerow(s, c + 1, y), planes + size_t(c) * planeStride + size_t(y) * size_t(w), size_t(w));
+  return s;
+}
+
+Messages::Messages() { Holdmessages(); }
+
+Messages::~Messages() { Takeheldmessages(); }
+
+std::vector<std::string> Messages::taken() {
+  std::vector<std::string> texts;
+  for (const Str255& m : Takeheldmessages()) texts.push_back(m.str());
+  Holdmessages();
+  return texts;
+}
+
+std::string Messages::lines(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const std::string& t : texts) s += t + "\n";
   return s;
 }
 

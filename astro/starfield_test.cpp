@@ -1,0 +1,120 @@
+// Align and Co-Add on generated star fields of known truth: fields whose
+// brightest stars are saturated (clipped at full brightness, as a camera
+// clips them) and fields whose stars are not, each framed, mirrored and
+// turned, give the known shifts and a co-add that shows every star once.
+#include <gtest/gtest.h>
+
+#include "astro/testing/astrotest.h"
+#include "astro/testing/starfield.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "astro/astro.h"
+#include "astro/coadd.h"
+#include "astro/framealign.h"
+#include "astro/refstars.h"
+#include "display/picinfo.h"
+#include "display/slicepixels.h"
+#include "display/stackinfo.h"
+#include "display/testing/images.h"
+#include "platform/menus/testing/menu_driver.h"
+#include "shell/testing/start.h"
+#include "state/settings.h"
+
+namespace {
+
+using starfield::Field;
+
+class Starfield : public astrotest::Astrotest {
+ protected:
+  Starfield() : Astrotest("", true) {}
+};
+
+enum class View { Plain, Mirrored, Turned, Turned45, Framed };
+
+// The field seen one way, and the shift of the second frame seen the same way.
+Field seen(const Field& f, View v, double& dx, double& dy) {
+  switch (v) {
+    case View::Plain: return f;
+    case View::Mirrored: dx = -dx; return starfield::Mirrored(f);
+    case View::Turned: {
+      const double x = dx;
+      dx = -dy;
+      dy = x;
+      return starfield::Turned(f);
+    }
+    case View::Turned45: {
+      const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4), x = dx;
+      dx = x * c - dy * s;
+      dy = x * s + dy * c;
+      return starfield::Rotated(starfield::Framed(f, 70), 45);
+    }
+    case View::Framed: return starfield::Framed(f, 40);
+  }
+  return f;
+}
+
+// Star alignment with stars chosen automatically is what start-up gives.
+TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
+  ASSERT_TRUE(AstroAlignOnStars && AutoSelectStars && !AstroSelectFirst);
+  struct Case {
+    int32_t w, h;
+    double peak;      // above the sky: 240 just below full brightness
+    int saturated;    // the fewest pixels at full brightness in each bright star
+    double dx, dy;
+    View view;
+  } cases[] = {
+      {320, 240, 240, 0, 5, -3, View::Plain},     {320, 240, 380, 4, 5, -3, View::Plain},
+      {320, 240, 380, 4, 5, -3, View::Mirrored},  {320, 240, 380, 4, 5, -3, View::Turned},
+      {320, 240, 380, 4, 5, -3, View::Framed},    {400, 300, 2000, 25, -7, 4, View::Plain},
+      {400, 300, 2000, 25, -7, 4, View::Turned},  {400, 300, 600, 9, 0, 9, View::Mirrored},
+      {400, 300, 240, 0, -6, -6, View::Framed},   {300, 300, 380, 4, 7, -7, View::Turned45},
+      {300, 300, 240, 0, 7, -7, View::Turned45},
+  };
+  for (const Case& c : cases) {
+    double dx = c.dx, dy = c.dy;
+    const Field f = seen(starfield::Scatter(c.w, c.h, 12, c.peak, 20, 28, 7), c.view, dx, dy);
+    SCOPED_TRACE(testing::Message() << f.W << " x " << f.H << ", peak " << c.peak << ", view " << int(c.view)
+                                    << ", shift " << dx << "," << dy);
+    const std::vector<UInt8> a = starfield::Frame(f, 0, 0, 0, 1), b = starfield::Frame(f, dx, dy, 0, 2);
+    for (int k = 0; k < 12; ++k) {
+      const int n = starfield::Saturated(f, a, f.stars[k].x, f.stars[k].y, 8);
+      if (c.saturated) ASSERT_GE(n, c.saturated) << "star " << k;
+      else ASSERT_EQ(n, 0) << "star " << k;
+    }
+    PicInfo* first = astrotest::Rgbstack("0001-M42.tiff", f.W, f.H, a.data(), 0);
+    astrotest::Rgbstack("0002-M42.tiff", f.W, f.H, b.data(), 0);
+    {
+      astrotest::Messages said;
+      choose("Astro > Align and Co-Add > Average");
+      const std::vector<std::string> texts = said.taken();
+      ASSERT_TRUE(texts.empty()) << astrotest::Messages::lines(texts);
+    }
+    ASSERT_TRUE(Astroalignok);
+    EXPECT_FALSE(Frameveto[2]);
+    // The mean of the stars' whole-pixel moves.
+    EXPECT_NEAR(Framedx[2], dx, 0.6);
+    EXPECT_NEAR(Framedy[2], dy, 0.6);
+    // Each bright star once, where the first frame has it, and no ghost where
+    // the second frame had it.
+    PicInfo* r = Info;
+    ASSERT_TRUE(r && r != first && r->StackInfo && r->StackInfo->nSlices == 3);
+    auto near = [&](double x, double y) {
+      for (const starfield::Star& s : f.stars)
+        if ((s.x - x) * (s.x - x) + (s.y - y) * (s.y - y) < 64) return true;
+      return false;
+    };
+    for (int k = 0; k < 12; ++k) {
+      const starfield::Star& s = f.stars[k];
+      const long x = std::lround(s.x), y = std::lround(s.y), gx = std::lround(s.x + dx), gy = std::lround(s.y + dy);
+      EXPECT_LE(Slicerow(r, 2, y)[x], 64) << "star " << k << " at " << x << "," << y;
+      if (!near(s.x + dx, s.y + dy) && gx >= 0 && gy >= 0 && gx < f.W && gy < f.H)
+        EXPECT_GE(Slicerow(r, 2, gy)[gx], 225) << "ghost of star " << k << " at " << gx << "," << gy;
+    }
+    Closeallimagesquietly();
+  }
+}
+
+}  // namespace
