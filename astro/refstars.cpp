@@ -19,6 +19,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
+#include "display/records.h"
 #include "display/roislots.h"
 #include "display/selection.h"
 #include "display/selections.h"
@@ -178,7 +179,7 @@ double angleOf(Point p, double dx, double dy) {
 
 // Steps 2 to 6 of a frame's measurement: frame i against comparison row c.
 void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clickFirst, bool highLevel,
-                  bool display) {
+                  bool display, const Str255& frame) {
   if (AstroSelectFirst) Drawrectlabel(Vetobox, "Veto");
   std::vector<SInt32> dh(size_t(Numrefstars) + 1), dv(size_t(Numrefstars) + 1);
   SInt32 dh1 = 0, dv1 = 0;
@@ -224,11 +225,13 @@ void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clic
   if (g > 0) {
     Framedx[i] = SInt16(Roundaway(double(sh) / g));
     Framedy[i] = SInt16(Roundaway(double(sv) / g));
+    if (Frameveto[i]) Logveto(i, frame, "by a click in the Veto box");
   } else {
     Framedx[i] = Framedy[i] = 0;
     Frameveto[i] = true;
     Showmessage(Str255("Error calculating shift of \rreference stars for image ") + Long2str(i) + ".");
     Beep();
+    Logveto(i, frame, "no reference star could be followed");
   }
   Framerotation[i] = 0;
   if (Israwframeset() && Numrefstars > 1) {
@@ -241,6 +244,19 @@ void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clic
 }
 
 }  // namespace
+
+void Logveto(SInt16 i, const Str255& frame, const Str255& why) {
+  // A frame left out is always told, whatever the run keeps from the log.
+  const bool quiet = SuppressLog;
+  SuppressLog = false;
+  if (!SessionLogInfo) Makesessionlog();
+  // Two lines, as the log's window shows a line's first 52 characters.
+  Str255 line = Str255("+Vetoed: image ") + Long2str(i);
+  if (!frame.empty()) line += Str255(", ") + frame;
+  Sessionlog(line);
+  Sessionlog(Str255("+  ") + why);
+  SuppressLog = quiet;
+}
 
 double Foldangle(double d) {
   if (d < -180) return d + 360;
@@ -379,7 +395,7 @@ void Measurestarshifts(SInt16 i) {
   portOf(p);
   Frameveto[i] = false;
   const SInt16 c = i == 1 ? Refframe : SInt16(i - 1);
-  measureFrame(i, c, 9998, 998, i == 1 || AstroSelectFirst, true, true);
+  measureFrame(i, c, 9998, 998, i == 1 || AstroSelectFirst, true, true, Str255(p->Title));
   SuppressLog = false;
   Refreshsessionlog();
 }
@@ -397,7 +413,9 @@ void Findstarfieldshifts() {
     Info = g;
     Resettoslice(i);
     portOf(g);
-    measureFrame(i, SInt16(i - 1), 199, 199, AstroSelectFirst, false, false);
+    const PicInfo* source = i <= Numastroimages && Infoexists(Astroimagestack[i]) ? Astroimagestack[i] : nullptr;
+    measureFrame(i, SInt16(i - 1), 199, 199, AstroSelectFirst, false, false,
+                 source ? Str255(source->Title) : Str255());
   }
   Numrefstars = 0;
 }

@@ -117,4 +117,59 @@ TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
   }
 }
 
+// A frame of the night under cloud (only the sky, brighter to one side) is
+// left out: the session log says which and why, and the co-add's history
+// lists the frames that went in, those of a processed frame's own record
+// among them.
+TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
+  const Field f = starfield::Scatter(320, 240, 12, 380, 20, 28, 7);
+  Field cloud = f;
+  cloud.stars.clear();
+  cloud.noise = 0;
+  cloud.tilt = 30;
+  const std::vector<UInt8> a = starfield::Frame(f, 0, 0, 0, 1), b = starfield::Frame(f, 5, -3, 0, 2),
+                           c = starfield::Frame(cloud, 0, 0, 0, 3);
+  PicInfo* first = astrotest::Rgbstack("0001-M42.tiff", f.W, f.H, a.data(), 0);
+  astrotest::Rgbstack("0002-M42.tiff", f.W, f.H, b.data(), 0);
+  astrotest::Rgbstack("0003-M42.tiff", f.W, f.H, c.data(), 0);
+  // The first frame came out of Process Raw Images: it carries its record
+  // (given once the others are made, which would inherit it).
+  first->AstroProcData = {"M42", "0001-M42", "6016x4016", "L  2 x  30s", "D  1 x  30s", "F  - x -",
+                          "LDSC_0001", "LDSC_0002", "DDSC_0100"};
+  {
+    astrotest::Messages said;
+    choose("Astro > Align and Co-Add > Average");
+    const std::vector<std::string> texts = said.taken();
+    ASSERT_TRUE(texts.empty()) << astrotest::Messages::lines(texts);
+  }
+  ASSERT_TRUE(Astroalignok);
+  EXPECT_FALSE(Frameveto[2]);
+  EXPECT_TRUE(Frameveto[3]);
+  const std::string log = astrotest::Sessionlogtext();
+  EXPECT_NE(log.find("Vetoed: image 3, 0003-M42.tiff\n            no reference star could be followed\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("image 2"), std::string::npos) << log;
+  PicInfo* r = Info;
+  ASSERT_TRUE(r && r->StackInfo && r->StackInfo->nSlices == 3);
+  // The lights of the processed frame and the second frame itself; the
+  // first frame's darks; the vetoed frame is not among them.
+  ASSERT_GE(r->AstroProcData.size(), 6u);
+  EXPECT_EQ(r->AstroProcData[1].str(), r->Title.str());
+  EXPECT_EQ(r->AstroProcData[2].str(), "6016x4016");
+  EXPECT_EQ(r->AstroProcData[3].str(), "L  3 x  30s");
+  EXPECT_EQ(r->AstroProcData[4].str(), "D  1 x  30s");
+  EXPECT_EQ(r->AstroProcData[5].str(), "F  - x -");
+  std::vector<std::string> lines;
+  for (size_t i = 6; i < r->AstroProcData.size(); ++i) lines.push_back(r->AstroProcData[i].str());
+  EXPECT_EQ(lines, (std::vector<std::string>{"LDSC_0001", "LDSC_0002", "L0002-M42.tiff", "DDSC_0100"}));
+  // Show Astro History is there for the result and lists the record.
+  choose("Astro > Show Astro History");
+  const std::string shown = astrotest::Sessionlogtext().substr(log.size());
+  EXPECT_NE(shown.find("Show Astro History"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" L  3 x  30s\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" L0002-M42.tiff\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("0003-M42"), std::string::npos) << shown;
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "astro/astro.h"
 #include "base/heldmessages.h"
 #include "base/messages.h"
+#include "platform/textedit/textedit.h"
+#include "text/textwindows.h"
 #include "display/newwindow.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
@@ -77,6 +79,15 @@ PicInfo* Rgbstack(const std::string& title, SInt32 w, SInt32 h, const UInt8* pla
     for (SInt32 y = 0; y < h; ++y)
       std::memcpy(Slicerow(s, c + 1, y), planes + size_t(c) * planeStride + size_t(y) * size_t(w), size_t(w));
   return s;
+}
+
+std::string Sessionlogtext() {
+  if (!SessionLogInfo || !SessionLogInfo->hTE) return {};
+  CharsHandle h = TEGetText(SessionLogInfo->hTE);
+  std::string t = h && *h ? std::string(*h, size_t((**SessionLogInfo->hTE).teLength)) : std::string();
+  for (char& c : t)
+    if (c == '\r') c = '\n';
+  return t;
 }
 
 Messages::Messages() { Holdmessages(); }

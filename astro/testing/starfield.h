@@ -23,6 +23,7 @@ struct Field {
   int32_t W = 320, H = 240;
   double sky = 14;    // brightness of the sky
   double noise = 1.5;  // standard deviation of the noise
+  double tilt = 0;     // brightness the sky gains from the left edge to the right
   std::vector<Star> stars;
 };
 
@@ -30,7 +31,7 @@ struct Field {
 // `degrees` about the centre (the frame's own pixel grid).
 inline double Light(const Field& f, double x, double y, double dx, double dy, double degrees) {
   const double a = degrees * M_PI / 180, cx = f.W / 2.0, cy = f.H / 2.0;
-  double v = f.sky;
+  double v = f.sky + f.tilt * x / f.W;
   for (const Star& s : f.stars) {
     // The star's place in this frame.
     const double rx = s.x - cx, ry = s.y - cy;
@@ -45,10 +46,11 @@ inline double Light(const Field& f, double x, double y, double dx, double dy, do
 inline std::vector<uint8_t> Frame(const Field& f, double dx, double dy, double degrees, unsigned seed) {
   std::vector<uint8_t> px(size_t(f.W) * size_t(f.H));
   std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0, f.noise);
+  std::normal_distribution<double> noise(0, f.noise > 0 ? f.noise : 1);
   for (int32_t y = 0; y < f.H; ++y)
     for (int32_t x = 0; x < f.W; ++x) {
-      const double b = std::clamp(Light(f, x, y, dx, dy, degrees) + noise(rng), 0.0, 255.0);
+      const double n = noise(rng);
+      const double b = std::clamp(Light(f, x, y, dx, dy, degrees) + (f.noise > 0 ? n : 0), 0.0, 255.0);
       px[size_t(y) * size_t(f.W) + size_t(x)] = uint8_t(255 - std::lround(b));
     }
   return px;
