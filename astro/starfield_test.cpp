@@ -15,10 +15,16 @@
 #include "astro/coadd.h"
 #include "astro/framealign.h"
 #include "astro/refstars.h"
+#include "astro/transpose.h"
 #include "display/picinfo.h"
 #include "display/slicepixels.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
+#include "display/zoom.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -170,6 +176,111 @@ TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
   EXPECT_NE(shown.find(" L  3 x  30s\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find(" L0002-M42.tiff\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("0003-M42"), std::string::npos) << shown;
+}
+
+// A click at image point (x, y) of p's window.
+void clickImage(const PicInfo* p, double x, double y) {
+  Rect b;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &b);
+  const double m = p->Magnification > 0 ? p->Magnification : 1.0;
+  drive::Click(SInt16(b.left + std::lround((x - p->SrcRect.left) * m)),
+               SInt16(b.top + std::lround((y - p->SrcRect.top) * m)));
+}
+
+// Reference stars clicked by hand and star 1 clicked again in every frame:
+// a click on another star is questioned and the star asked for again; the
+// same star clicked twice is kept; a click in the Veto box leaves the frame
+// out, and the log says so.
+TEST_F(Starfield, AWrongFirstStarIsQuestioned) {
+  std::string error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Astro Options…", error)) << error;
+  dialogdrive::ClickItem(34);
+  if (!AstroAlignOnStars) dialogdrive::ClickItem(11);
+  if (AutoSelectStars) dialogdrive::ClickItem(25);
+  if (!AstroSelectFirst) dialogdrive::ClickItem(31);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_TRUE(AstroAlignOnStars && !AutoSelectStars && AstroSelectFirst);
+
+  const Field f = starfield::Scatter(320, 240, 12, 380, 20, 28, 7);
+  const double shift[4][2] = {{0, 0}, {0, 0}, {6, -4}, {-5, 3}};
+  // The stars clicked as reference stars: bright ones clear of the "Done" box.
+  std::vector<int> refs;
+  for (int k = 0; k < 12 && refs.size() < 6; ++k)
+    if (f.stars[size_t(k)].x > 90 || f.stars[size_t(k)].y > 90) refs.push_back(k);
+  ASSERT_EQ(refs.size(), 6u);
+  const int wrong = refs[3];
+  struct Case {
+    std::vector<int> clicks;  // the stars clicked as star 1 in frame 2
+    size_t questions;
+    bool right;  // frame 2 measured right
+  } cases[] = {{{refs[0]}, 0, true}, {{wrong, refs[0]}, 1, true}, {{wrong, wrong}, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.clicks.size() << " clicks on frame 2, first star " << c.clicks[0]);
+    for (int i = 1; i <= 3; ++i) {
+      const std::vector<UInt8> px = starfield::Frame(f, shift[i][0], shift[i][1], 0, unsigned(i));
+      astrotest::Rgbstack("000" + std::to_string(i) + "-M42.tiff", f.W, f.H, px.data(), 0);
+    }
+    const size_t logStart = astrotest::Sessionlogtext().size();
+    astrotest::Messages said;
+    ASSERT_TRUE(ChooseMenuItem("Astro > Align and Co-Add > Average", error)) << error;
+    // Each look that finds the program not yet there looks again; a run
+    // that never gets there ends the test.
+    int looks = 0;
+    // Picking: once the green stack waits for its reference stars.
+    RegisterScriptVerb("pick", [&](const ScriptVerbCall&) -> std::string {
+      PicInfo* g = Astrorgbstack[2];
+      if (!g || !g->Wptr || Zoomfrominfo != g) {
+        if (++looks > 200000) return "the reference stars were never asked for";
+        drive::Script("pick");
+        return "";
+      }
+      for (int k : refs) clickImage(g, f.stars[size_t(k)].x, f.stars[size_t(k)].y);
+      Rect b;
+      GetWindowBounds(g->Wptr, kWindowContentRgn, &b);
+      drive::Click(SInt16(b.left + 40), SInt16(b.top + 40));  // "Done"
+      return "";
+    });
+    // Star 1 of frame i, once the green stack shows slice i for it.
+    RegisterScriptVerb("first", [&](const ScriptVerbCall& call) -> std::string {
+      const int i = std::stoi(call.rest);
+      PicInfo* g = Astrorgbstack[2];
+      if (!g || !g->StackInfo || g->StackInfo->CurrentSlice != i || Numrefstars == 0) {
+        if (++looks > 200000) return "star 1 of frame " + call.rest + " was never asked for";
+        drive::Script("first " + call.rest);
+        return "";
+      }
+      if (i == 3) {
+        Rect b;
+        GetWindowBounds(g->Wptr, kWindowContentRgn, &b);
+        drive::Click(SInt16(b.left + (Vetobox.left + Vetobox.right) / 2), SInt16(b.top + (Vetobox.top + Vetobox.bottom) / 2));
+        return "";
+      }
+      for (int k : c.clicks) clickImage(g, f.stars[size_t(k)].x + shift[2][0], f.stars[size_t(k)].y + shift[2][1]);
+      return "";
+    });
+    drive::Script("pick");
+    drive::Script("first 2");
+    drive::Script("first 3");
+    Play();
+    UnregisterScriptVerb("pick");
+    UnregisterScriptVerb("first");
+    const std::vector<std::string> texts = said.taken();
+    ASSERT_EQ(texts.size(), c.questions) << astrotest::Messages::lines(texts);
+    for (const std::string& t : texts)
+      EXPECT_EQ(t.rfind("The star clicked in image 2 is not reference star 1: of its 5 other reference stars, ", 0), 0u) << t;
+    ASSERT_TRUE(Astroalignok);
+    EXPECT_FALSE(Frameveto[2]);
+    if (c.right) {
+      EXPECT_EQ(Framedx[2], 6);
+      EXPECT_EQ(Framedy[2], -4);
+    }
+    EXPECT_TRUE(Frameveto[3]);
+    const std::string log = astrotest::Sessionlogtext().substr(logStart);
+    EXPECT_NE(log.find("Vetoed: image 3, 0003-M42.tiff\n            by a click in the Veto box\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Num Vetos   =   1"), std::string::npos) << log;
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace
