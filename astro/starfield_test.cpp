@@ -36,6 +36,12 @@ using starfield::Field;
 class Starfield : public astrotest::Astrotest {
  protected:
   Starfield() : Astrotest("", true) {}
+  // Align and Co-Add > Average chosen; what it said.
+  static std::vector<std::string> average() {
+    astrotest::Messages said;
+    choose("Astro > Align and Co-Add > Average");
+    return said.taken();
+  }
 };
 
 enum class View { Plain, Mirrored, Turned, Turned45, Framed };
@@ -84,7 +90,7 @@ TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
     const Field f = seen(starfield::Scatter(c.w, c.h, 12, c.peak, 20, 28, 7), c.view, dx, dy);
     SCOPED_TRACE(testing::Message() << f.W << " x " << f.H << ", peak " << c.peak << ", view " << int(c.view)
                                     << ", shift " << dx << "," << dy);
-    const std::vector<UInt8> a = starfield::Frame(f, 0, 0, 0, 1), b = starfield::Frame(f, dx, dy, 0, 2);
+    const std::vector<UInt8> a = starfield::Frame(f, 0, 0, 1), b = starfield::Frame(f, dx, dy, 2);
     for (int k = 0; k < 12; ++k) {
       const int n = starfield::Saturated(f, a, f.stars[k].x, f.stars[k].y, 8);
       if (c.saturated) ASSERT_GE(n, c.saturated) << "star " << k;
@@ -92,12 +98,8 @@ TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
     }
     PicInfo* first = astrotest::Rgbstack("0001-M42.tiff", f.W, f.H, a.data(), 0);
     astrotest::Rgbstack("0002-M42.tiff", f.W, f.H, b.data(), 0);
-    {
-      astrotest::Messages said;
-      choose("Astro > Align and Co-Add > Average");
-      const std::vector<std::string> texts = said.taken();
-      ASSERT_TRUE(texts.empty()) << astrotest::Messages::lines(texts);
-    }
+    const std::vector<std::string> said = average();
+    ASSERT_TRUE(said.empty()) << astrotest::Messages::lines(said);
     ASSERT_TRUE(Astroalignok);
     EXPECT_FALSE(Frameveto[2]);
     // The mean of the stars' whole-pixel moves.
@@ -133,8 +135,8 @@ TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
   cloud.stars.clear();
   cloud.noise = 0;
   cloud.tilt = 30;
-  const std::vector<UInt8> a = starfield::Frame(f, 0, 0, 0, 1), b = starfield::Frame(f, 5, -3, 0, 2),
-                           c = starfield::Frame(cloud, 0, 0, 0, 3);
+  const std::vector<UInt8> a = starfield::Frame(f, 0, 0, 1), b = starfield::Frame(f, 5, -3, 2),
+                           c = starfield::Frame(cloud, 0, 0, 3);
   PicInfo* first = astrotest::Rgbstack("0001-M42.tiff", f.W, f.H, a.data(), 0);
   astrotest::Rgbstack("0002-M42.tiff", f.W, f.H, b.data(), 0);
   astrotest::Rgbstack("0003-M42.tiff", f.W, f.H, c.data(), 0);
@@ -142,12 +144,8 @@ TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
   // (given once the others are made, which would inherit it).
   first->AstroProcData = {"M42", "0001-M42", "6016x4016", "L  2 x  30s", "D  1 x  30s", "F  - x -",
                           "LDSC_0001", "LDSC_0002", "DDSC_0100"};
-  {
-    astrotest::Messages said;
-    choose("Astro > Align and Co-Add > Average");
-    const std::vector<std::string> texts = said.taken();
-    ASSERT_TRUE(texts.empty()) << astrotest::Messages::lines(texts);
-  }
+  const std::vector<std::string> said = average();
+  ASSERT_TRUE(said.empty()) << astrotest::Messages::lines(said);
   ASSERT_TRUE(Astroalignok);
   EXPECT_FALSE(Frameveto[2]);
   EXPECT_TRUE(Frameveto[3]);
@@ -218,7 +216,7 @@ TEST_F(Starfield, AWrongFirstStarIsQuestioned) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.clicks.size() << " clicks on frame 2, first star " << c.clicks[0]);
     for (int i = 1; i <= 3; ++i) {
-      const std::vector<UInt8> px = starfield::Frame(f, shift[i][0], shift[i][1], 0, unsigned(i));
+      const std::vector<UInt8> px = starfield::Frame(f, shift[i][0], shift[i][1], unsigned(i));
       astrotest::Rgbstack("000" + std::to_string(i) + "-M42.tiff", f.W, f.H, px.data(), 0);
     }
     const size_t logStart = astrotest::Sessionlogtext().size();

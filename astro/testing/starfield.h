@@ -2,8 +2,7 @@
 // a little noise, drawn into one 8-bit plane in the image convention (0 is
 // white: a pixel's brightness is 255 minus its value). Stars whose
 // peak passes full brightness are clipped there, as a camera's saturated
-// stars are. A frame is the field moved by (dx, dy) and turned about the
-// image centre.
+// stars are. A frame is the field moved by (dx, dy).
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -27,30 +26,25 @@ struct Field {
   std::vector<Star> stars;
 };
 
-// Brightness at (x, y) of the field moved by (dx, dy) and turned by
-// `degrees` about the centre (the frame's own pixel grid).
-inline double Light(const Field& f, double x, double y, double dx, double dy, double degrees) {
-  const double a = degrees * M_PI / 180, cx = f.W / 2.0, cy = f.H / 2.0;
+// Brightness at (x, y) of the field moved by (dx, dy).
+inline double Light(const Field& f, double x, double y, double dx, double dy) {
   double v = f.sky + f.tilt * x / f.W;
   for (const Star& s : f.stars) {
-    // The star's place in this frame.
-    const double rx = s.x - cx, ry = s.y - cy;
-    const double sx = cx + rx * std::cos(a) - ry * std::sin(a) + dx, sy = cy + rx * std::sin(a) + ry * std::cos(a) + dy;
-    const double d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
+    const double d2 = (x - s.x - dx) * (x - s.x - dx) + (y - s.y - dy) * (y - s.y - dy);
     if (d2 < 100 * s.sigma * s.sigma) v += s.peak * std::exp(-d2 / (2 * s.sigma * s.sigma));
   }
   return v;
 }
 
 // One frame, W x H bytes row by row.
-inline std::vector<uint8_t> Frame(const Field& f, double dx, double dy, double degrees, unsigned seed) {
+inline std::vector<uint8_t> Frame(const Field& f, double dx, double dy, unsigned seed) {
   std::vector<uint8_t> px(size_t(f.W) * size_t(f.H));
   std::mt19937 rng(seed);
   std::normal_distribution<double> noise(0, f.noise > 0 ? f.noise : 1);
   for (int32_t y = 0; y < f.H; ++y)
     for (int32_t x = 0; x < f.W; ++x) {
       const double n = noise(rng);
-      const double b = std::clamp(Light(f, x, y, dx, dy, degrees) + (f.noise > 0 ? n : 0), 0.0, 255.0);
+      const double b = std::clamp(Light(f, x, y, dx, dy) + (f.noise > 0 ? n : 0), 0.0, 255.0);
       px[size_t(y) * size_t(f.W) + size_t(x)] = uint8_t(255 - std::lround(b));
     }
   return px;
