@@ -83,7 +83,8 @@ TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
       {320, 240, 380, 4, 5, -3, View::Framed},    {400, 300, 2000, 25, -7, 4, View::Plain},
       {400, 300, 2000, 25, -7, 4, View::Turned},  {400, 300, 600, 9, 0, 9, View::Mirrored},
       {400, 300, 240, 0, -6, -6, View::Framed},   {300, 300, 380, 4, 7, -7, View::Turned45},
-      {300, 300, 240, 0, 7, -7, View::Turned45},
+      {300, 300, 240, 0, 7, -7, View::Turned45},  {640, 480, 380, 4, 9, -5, View::Plain},
+      {1024, 768, 2000, 25, -12, 7, View::Mirrored},
   };
   for (const Case& c : cases) {
     double dx = c.dx, dy = c.dy;
