@@ -6,6 +6,7 @@
 
 #include "astro/astro.h"
 #include "astro/framealign.h"
+#include "astro/procrecord.h"
 #include "astro/rawprocess.h"
 #include "astro/refstars.h"
 #include "astro/starshift.h"
@@ -59,7 +60,11 @@ void Findfftshifts() {
     SInt16 x = 0, y = 0;
     Info = Astrorgbstack[2];
     // A frame whose transforms cannot be made is vetoed, not taken as unshifted.
-    if (!Findastroshift(1, i, box, x, y)) Frameveto[i] = true;
+    if (!Findastroshift(1, i, box, x, y)) {
+      Frameveto[i] = true;
+      const PicInfo* source = i <= Numastroimages && Infoexists(Astroimagestack[i]) ? Astroimagestack[i] : nullptr;
+      Logveto(i, source ? Str255(source->Title) : Str255(), "no shift found by cross-correlation");
+    }
     Framedx[i] = SInt16(-x);
     Framedy[i] = SInt16(-y);
     Refreshsessionlog();
@@ -143,6 +148,11 @@ bool Alignandcoadd() {
   Str255 t = cut31(Transposetitle) + Alignletters();
   if (AstroCoAdd) t += AstroCoAddMode == 1 ? "Cs" : AstroCoAddMode == 2 ? "Cq" : "C";
   Info->Title = Str31(cut31(t).view());
+  // The result's history: the frames that went into it.
+  std::vector<const PicInfo*> used;
+  for (SInt16 i = 1; i <= n; ++i)
+    if (!Frameveto[i] && Infoexists(Astroimagestack[i])) used.push_back(Astroimagestack[i]);
+  Fillcoaddprocdata(Info, used);
   Updatetitlebar();
   Updatewindowsmenuitem();
   if (Israwframeset()) Resizeorvwindow(4);

@@ -1,7 +1,9 @@
 #include "astro/procrecord.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "astro/astro.h"
 #include "base/fspecs.h"
@@ -111,6 +113,84 @@ void Fillastroprocdata(SInt32 kind) {
   frames('F', f, Flatidstr);
   p->AstroProcData = std::move(e);
   commentFromRecord(p);
+}
+
+namespace {
+
+// The count and mean exposure of a summary entry ("L 12 x  30s", "D  - x -");
+// the exposure is negative when the entry gives none.
+void readSummary(std::string_view e, SInt32& count, double& seconds) {
+  count = 0;
+  seconds = -1;
+  const size_t x = e.find(" x ");
+  if (e.size() < 2 || x == std::string_view::npos) return;
+  count = std::atoi(std::string(e.substr(1, x - 1)).c_str());
+  std::string t(e.substr(x + 3));
+  t.erase(0, t.find_first_not_of(' '));
+  if (t == "<1ms") seconds = 0;
+  else if (t.size() > 2 && t.compare(t.size() - 2, 2, "ms") == 0) seconds = std::atof(t.c_str()) / 1000;
+  else if (t.size() > 1 && t.back() == 's') seconds = std::atof(t.c_str());
+}
+
+}  // namespace
+
+void Fillcoaddprocdata(PicInfo* result, const std::vector<const PicInfo*>& frames) {
+  if (!result || result == NoInfo || frames.empty()) return;
+  std::string folder, size;
+  SInt32 lights = 0, timed = 0;
+  double exposure = 0;
+  std::vector<Str31> lightLines, calibration;
+  Str31 darkSummary = Astroframesummary('D', 0, 0), flatSummary = Astroframesummary('F', 0, 0);
+  bool calibrated = false;
+  for (const PicInfo* f : frames) {
+    const std::vector<Str31>& e = f->AstroProcData;
+    if (folder.empty()) folder = f->SourceFile.name.length() ? std::string(Folderof(f->SourceFile).view())
+                                 : !e.empty() ? std::string(e[0].view()) : std::string();
+    if (e.size() < 6) {
+      ++lights;
+      lightLines.push_back(cut("L" + f->Title.str()));
+      continue;
+    }
+    if (size.empty()) size = e[2].str();
+    SInt32 n = 0;
+    double t = 0;
+    readSummary(e[3].view(), n, t);
+    lights += n;
+    if (t >= 0) {
+      timed += n;
+      exposure += n * t;
+    }
+    for (size_t i = 6; i < e.size(); ++i)
+      if (e[i].length() && e[i].view()[0] == 'L') lightLines.push_back(e[i]);
+    // The darks and flats that calibrated the frames: those of the first that names any.
+    SInt32 d = 0, fl = 0;
+    double td = 0, tf = 0;
+    readSummary(e[4].view(), d, td);
+    readSummary(e[5].view(), fl, tf);
+    if (!calibrated && (d > 0 || fl > 0)) {
+      calibrated = true;
+      darkSummary = e[4];
+      flatSummary = e[5];
+      for (size_t i = 6; i < e.size(); ++i)
+        if (e[i].length() && (e[i].view()[0] == 'D' || e[i].view()[0] == 'F')) calibration.push_back(e[i]);
+    }
+  }
+  if (size.empty())
+    size = Realtostring(result->ImageWidth, 4, 0).str() + "x" + Realtostring(result->ImageHeight, 4, 0).str();
+  std::vector<Str31> e;
+  e.push_back(cut(folder));
+  e.push_back(cut(result->Title.view()));
+  e.push_back(cut(size));
+  // A mean of the exposures known; none known, none is given.
+  e.push_back(timed > 0 ? Astroframesummary('L', lights, exposure / timed)
+                        : cut("L" + Realtostring(lights, 3, 0).str() + " x -"));
+  e.push_back(darkSummary);
+  e.push_back(flatSummary);
+  for (const std::vector<Str31>* lines : {&lightLines, &calibration})
+    for (const Str31& l : *lines)
+      if (SInt32(e.size()) < kAstroListMax) e.push_back(l);
+  result->AstroProcData = std::move(e);
+  commentFromRecord(result);
 }
 
 std::vector<UInt8> Packastroprocdata(const PicInfo* p) {

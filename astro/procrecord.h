@@ -42,6 +42,11 @@ SInt32 Astroprocdatasize(const PicInfo* p);
 // darks only, 2 the flats only. Frames beyond the record's 128 entries are
 // counted in the summaries but not listed one by one.
 void Fillastroprocdata(SInt32 kind);
+// Builds the record of a co-add from the frames that went into it, in
+// order: their lights (a frame without a record counts as one light of
+// unknown exposure, listed by its title), and the darks and flats of the
+// first frame that names any.
+void Fillcoaddprocdata(PicInfo* result, const std::vector<const PicInfo*>& frames);
 // The record in its stored form: 40-byte entries, integers little-endian.
 std::vector<UInt8> Packastroprocdata(const PicInfo* p);
 // Installs a stored record into the current image (bytes div 40 entries,

@@ -135,6 +135,7 @@ void measureByCorrelation(PicInfo* ref, PicInfo* f, SInt16 i) {
     Frameveto[i] = true;
     Showmessage(Str255("Error calculating the shift of image ") + Long2str(i) + ".");
     Beep();
+    Logveto(i, Str255(f->Title), "no shift found by cross-correlation");
   }
   Framedx[i] = SInt16(-x);
   Framedy[i] = SInt16(-y);
@@ -230,6 +231,7 @@ void processGroup(SInt16 g) {
       ++added;
     } else {
       ++Numvetoes;
+      if (!Frameveto[i]) Logveto(i, Str255(f->Title), "left unaligned, Caps Lock held");
     }
     Getridofwindow(f);
     // The list never keeps a closed frame.

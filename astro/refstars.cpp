@@ -19,6 +19,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
+#include "display/records.h"
 #include "display/roislots.h"
 #include "display/selection.h"
 #include "display/selections.h"
@@ -108,6 +109,16 @@ SInt32 brightIn(Point p, SInt32 b) {
   return n;
 }
 
+// Every value v of the image becomes 255 - v. The palette's inversion keeps
+// levels 0 and 255 as they are, and a saturated star's core (level 0) would
+// stay outside the threshold as a hole, leaving only a thin ring of the star.
+void invertPixels(PicInfo* p) {
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) row[x] = UInt8(255 - row[x]);
+  }
+}
+
 // The discs round the reference stars become the selection kept in slot 8.
 void saveRefStarsRoi(SInt16 r) {
   PicInfo* p = Info;
@@ -166,37 +177,85 @@ double angleOf(Point p, double dx, double dy) {
   return Getangle(p.h - dx - info->ImageWidth / 2, p.v - dy - info->ImageHeight / 2);
 }
 
+// Whether a star shows at p of the current image: at least 20 levels
+// brighter than the middle level of the 33 x 33 pixels about it.
+bool starAt(Point p) {
+  const PicInfo* info = Info;
+  const SInt32 w = info->ImageWidth, h = info->ImageHeight;
+  if (p.h < 0 || p.v < 0 || p.h >= w || p.v >= h) return false;
+  std::vector<UInt8> line(static_cast<size_t>(w)), box;
+  UInt8 here = 255;
+  for (SInt32 y = std::max<SInt32>(p.v - 16, 0); y <= std::min<SInt32>(p.v + 16, h - 1); ++y) {
+    Getline(0, y, w, line.data());
+    for (SInt32 x = std::max<SInt32>(p.h - 16, 0); x <= std::min<SInt32>(p.h + 16, w - 1); ++x)
+      box.push_back(line[size_t(x)]);
+    if (y == p.v) here = line[size_t(p.h)];
+  }
+  std::nth_element(box.begin(), box.begin() + box.size() / 2, box.end());
+  return here + 20 <= box[box.size() / 2];
+}
+
 // Steps 2 to 6 of a frame's measurement: frame i against comparison row c.
 void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clickFirst, bool highLevel,
-                  bool display) {
+                  bool display, const Str255& frame) {
   if (AstroSelectFirst) Drawrectlabel(Vetobox, "Veto");
   std::vector<SInt32> dh(size_t(Numrefstars) + 1), dv(size_t(Numrefstars) + 1);
   SInt32 dh1 = 0, dv1 = 0;
-  for (SInt16 s = 1; s <= Numrefstars; ++s) {
-    Point p = Starpos[c][s];
-    if (s > 1) p = Point{SInt16(p.v + dv1), SInt16(p.h + dh1)};
-    Starpos[i][s] = Homeinonstar(p, s == 1);
-    Circlestar(Starpos[i][s]);
-    Flushportbuffer();
-    if (s == 1 && !Frameveto[i] && clickFirst) {
-      const Point q = clickFirstStar(i, highLevel);
-      if (!Frameveto[i]) {
-        Starpos[i][1] = q;
-        Point d = q;
-        Offscreentoscreen(d);
-        Drawcrossatstar(d);
+  bool asked = false;  // the star clicked was questioned once
+  Point questioned{0, 0};
+  for (;;) {
+    bool clicked = false;
+    for (SInt16 s = 1; s <= Numrefstars; ++s) {
+      Point p = Starpos[c][s];
+      if (s > 1) p = Point{SInt16(p.v + dv1), SInt16(p.h + dh1)};
+      Starpos[i][s] = Homeinonstar(p, s == 1);
+      Circlestar(Starpos[i][s]);
+      Flushportbuffer();
+      if (s == 1 && !Frameveto[i] && clickFirst) {
+        const Point q = clickFirstStar(i, highLevel);
+        if (!Frameveto[i]) {
+          clicked = true;
+          Starpos[i][1] = q;
+          Point d = q;
+          Offscreentoscreen(d);
+          Drawcrossatstar(d);
+        }
+      }
+      dh[size_t(s)] = Starpos[i][s].h - Starpos[Refframe][s].h;
+      dv[size_t(s)] = Starpos[i][s].v - Starpos[Refframe][s].v;
+      if (s == 1) {
+        dh1 = Starpos[i][1].h - Starpos[c][1].h;
+        dv1 = Starpos[i][1].v - Starpos[c][1].v;
+      }
+      if (display) {
+        Showzoomat(Starpos[i][s]);
+        Wait(s == 1 ? 40 : 10);
       }
     }
-    dh[size_t(s)] = Starpos[i][s].h - Starpos[Refframe][s].h;
-    dv[size_t(s)] = Starpos[i][s].v - Starpos[Refframe][s].v;
-    if (s == 1) {
-      dh1 = Starpos[i][1].h - Starpos[c][1].h;
-      dv1 = Starpos[i][1].v - Starpos[c][1].v;
+    // A star clicked that is not reference star 1 puts the others where
+    // none is: the frame would be added beside itself. Asked once; the same
+    // star clicked again is kept.
+    if (!clicked || Numrefstars < 3) break;
+    const Point q = Starpos[i][1];
+    const SInt32 moved = SInt32(q.h - questioned.h) * (q.h - questioned.h) + SInt32(q.v - questioned.v) * (q.v - questioned.v);
+    if (asked && moved <= 64) break;
+    SInt32 found = 0;
+    for (SInt16 s = 2; s <= Numrefstars; ++s) {
+      const Point at = Starpos[i][s];
+      const SInt32 eh = at.h - (Starpos[c][s].h + dh1), ev = at.v - (Starpos[c][s].v + dv1);
+      if (eh * eh + ev * ev <= 64 && starAt(at)) ++found;
     }
-    if (display) {
-      Showzoomat(Starpos[i][s]);
-      Wait(s == 1 ? 40 : 10);
-    }
+    if (2 * found >= Numrefstars - 1) break;
+    asked = true;
+    questioned = q;
+    Beep();
+    Putmessage(Str255("The star clicked in image ") + Long2str(i) + " is not reference star 1: of its " +
+               Long2str(Numrefstars - 1) + " other reference stars, " + Long2str(found) +
+               " lie where it puts them.\r\rClick on reference star 1, on the same star again to keep it, "
+               "or in the Veto box to leave the image out.");
+    Updatepicwindow();
+    portOf(Info);
+    Drawrectlabel(Vetobox, "Veto");
   }
   std::vector<bool> ok(size_t(Numrefstars) + 1);
   SInt32 g = 0, sh = 0, sv = 0;
@@ -214,11 +273,13 @@ void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clic
   if (g > 0) {
     Framedx[i] = SInt16(Roundaway(double(sh) / g));
     Framedy[i] = SInt16(Roundaway(double(sv) / g));
+    if (Frameveto[i]) Logveto(i, frame, "by a click in the Veto box");
   } else {
     Framedx[i] = Framedy[i] = 0;
     Frameveto[i] = true;
     Showmessage(Str255("Error calculating shift of \rreference stars for image ") + Long2str(i) + ".");
     Beep();
+    Logveto(i, frame, "no reference star could be followed");
   }
   Framerotation[i] = 0;
   if (Israwframeset() && Numrefstars > 1) {
@@ -231,6 +292,19 @@ void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clic
 }
 
 }  // namespace
+
+void Logveto(SInt16 i, const Str255& frame, const Str255& why) {
+  // A frame left out is always told, whatever the run keeps from the log.
+  const bool quiet = SuppressLog;
+  SuppressLog = false;
+  if (!SessionLogInfo) Makesessionlog();
+  // Two lines, as the log's window shows a line's first 52 characters.
+  Str255 line = Str255("+Vetoed: image ") + Long2str(i);
+  if (!frame.empty()) line += Str255(", ") + frame;
+  Sessionlog(line);
+  Sessionlog(Str255("+  ") + why);
+  SuppressLog = quiet;
+}
 
 double Foldangle(double d) {
   if (d < -180) return d + 360;
@@ -325,7 +399,7 @@ void Autoselectrefstars() {
       continue;
     }
     PicInfo* copy = Info;
-    Invertlut();
+    invertPixels(copy);
     SInt32 count = 0;
     Dopartanalysisellipse(191, 5, 200, count);
     Getridofwindow(copy);
@@ -369,7 +443,7 @@ void Measurestarshifts(SInt16 i) {
   portOf(p);
   Frameveto[i] = false;
   const SInt16 c = i == 1 ? Refframe : SInt16(i - 1);
-  measureFrame(i, c, 9998, 998, i == 1 || AstroSelectFirst, true, true);
+  measureFrame(i, c, 9998, 998, i == 1 || AstroSelectFirst, true, true, Str255(p->Title));
   SuppressLog = false;
   Refreshsessionlog();
 }
@@ -387,7 +461,9 @@ void Findstarfieldshifts() {
     Info = g;
     Resettoslice(i);
     portOf(g);
-    measureFrame(i, SInt16(i - 1), 199, 199, AstroSelectFirst, false, false);
+    const PicInfo* source = i <= Numastroimages && Infoexists(Astroimagestack[i]) ? Astroimagestack[i] : nullptr;
+    measureFrame(i, SInt16(i - 1), 199, 199, AstroSelectFirst, false, false,
+                 source ? Str255(source->Title) : Str255());
   }
   Numrefstars = 0;
 }

@@ -3,6 +3,7 @@
 // reference frame, then each frame's shift and rotation against them.
 #pragma once
 #include "astro/framealign.h"
+#include "platform/pstring.h"
 #include "platform/types.h"
 
 constexpr SInt16 kMaxRefStars = 512;
@@ -27,6 +28,9 @@ bool Isolatedstar(Point p);
 void Measurestarshifts(SInt16 i);
 // Measures slices 2 to Numastroimages of the green colour stack.
 void Findstarfieldshifts();
+// Writes the session-log lines of frame i left out of a co-add, named by
+// frame (its window's title, or empty), and why (at most 49 characters).
+void Logveto(SInt16 i, const Str255& frame, const Str255& why);
 // Rotation contribution of a star seen from the image centre (degrees,
 // folded into -180 to 180).
 double Foldangle(double d);

@@ -27,6 +27,7 @@
 #include "display/selection.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
+#include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
 #include "measure/importcalib.h"
@@ -120,13 +121,15 @@ void Wavelengthcolour(SInt32 x, double& r, double& g, double& b) {
   }
 }
 
-SInt32 Locatestar(const single* s, SInt32 count, bool& peakTooFar) {
+SInt32 Locatestar(const single* s, SInt32 count, bool& peakTooFar, SInt32* peakAt) {
   peakTooFar = false;
+  if (peakAt) *peakAt = 0;
   const SInt32 last = std::min<SInt32>(256, count - 1);
   if (last < 1) return 0;
   SInt32 peak = 1;
   for (SInt32 i = 2; i <= last; ++i)
     if (s[i] > s[peak]) peak = i;
+  if (peakAt) *peakAt = peak;
   peakTooFar = peak > 200;
   const double threshold = s[peak] * 2.0 / 3.0;
   SInt32 lower = -1, upper = -1;
@@ -263,6 +266,16 @@ struct Run {
   double trailLength = 0, trailWidth = 0, trailAngle = 0;
   double ch = 1, cv = 0;  // offset direction
   bool caps = false;
+  PicInfo* work = nullptr;  // the thresholded copy in which the objects are found
+  // The source as the user had it, given back when the run fails.
+  struct Kept {
+    Point at{0, 0};  // the window's content origin
+    SInt16 slice = 1;
+    bool calibrated = false;
+    Str11 unit;
+    double xscale = 1, yscale = 1, aspect = 1;
+    single stepx = 1, stepy = 1, sizex = 0, sizey = 0, pixpera = 1;
+  } kept;
 };
 
 Run R;
@@ -327,12 +340,75 @@ void endRun() {
   Closeprogressbox();
 }
 
-// Ends a run that cannot go on: what was made stays open, nothing is written.
+void keepSource(PicInfo* p) {
+  Run::Kept& k = R.kept;
+  if (p->Wptr) {
+    Rect b;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &b);
+    k.at = Point{b.top, b.left};
+  }
+  k.slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
+  k.calibrated = p->SpatiallyCalibrated;
+  k.unit = p->XYUnit;
+  k.xscale = p->XScale;
+  k.yscale = p->YScale;
+  k.aspect = p->PixelAspectRatio;
+  k.stepx = p->ScanStepX;
+  k.stepy = p->ScanStepY;
+  k.sizex = p->ScanSizeX;
+  k.sizey = p->ScanSizeY;
+  k.pixpera = Pixpera;
+}
+
+// The source back as it was: its scale, its slice, its place on the screen, in front.
+void giveSourceBack() {
+  PicInfo* p = R.src;
+  if (!p || !Infoexists(p)) return;
+  const Run::Kept& k = R.kept;
+  Info = p;
+  p->SpatiallyCalibrated = k.calibrated;
+  p->XYUnit = k.unit;
+  p->XScale = k.xscale;
+  p->YScale = k.yscale;
+  p->PixelAspectRatio = k.aspect;
+  p->ScanStepX = k.stepx;
+  p->ScanStepY = k.stepy;
+  p->ScanSizeX = k.sizex;
+  p->ScanSizeY = k.sizey;
+  Pixpera = k.pixpera;
+  Killroi();
+  Resettocolour(k.slice);
+  Updatetitlebar();
+  if (p->Wptr) {
+    MoveWindow(p->Wptr, k.at.h, k.at.v, true);
+    SelectWindow(p->Wptr);
+  }
+  Updatepicwindow();
+}
+
+// Ends a run that cannot go on, saying why; nothing is written. Before the
+// source is closed, the work images go and the source comes back as it was;
+// after, the crop image stays, on the screen. With Caps Lock the work
+// images, shown, stay for a look.
 void failRun(const char* why) {
   Suppressmessages = false;
-  if (why) Putmessage(why);
-  else Beep();
+  const bool caps = R.caps;
+  if (!caps) {
+    if (R.work && Infoexists(R.work)) Getridofwindow(R.work);
+    R.work = nullptr;
+  }
+  if (R.src && Infoexists(R.src)) {
+    if (!caps && R.crop && Infoexists(R.crop)) Getridofwindow(R.crop);
+    giveSourceBack();
+  } else if (R.crop && Infoexists(R.crop) && R.crop->Wptr) {
+    Info = R.crop;
+    MoveWindow(R.crop->Wptr, Picbaseleft, Picbasetop, true);
+    SelectWindow(R.crop->Wptr);
+    Updatepicwindow();
+  }
   endRun();
+  Beep();
+  Putmessage(why ? why : "The spectrum could not be extracted.");
 }
 
 bool ensureColumn(std::vector<single>& c, SInt32 n) {
@@ -421,7 +497,8 @@ void measureTrailWidth() {
   R.bandwidth = first < 0 ? 0 : last - first;
 }
 
-bool cropAndInvert() {
+// False, with why set, when no crop image could be made.
+bool cropAndInvert(const char*& why) {
   PicInfo* p = R.src;
   lineEnds();
   const double dh = Roundaway(-R.bandwidth * R.uv), dv = Roundaway(R.bandwidth * R.uh);
@@ -433,9 +510,11 @@ bool cropAndInvert() {
   const SInt32 right = std::clamp<SInt32>(SInt32(*std::max_element(hs, hs + 4)) + 64, 0, W - 1);
   const SInt32 bottom = std::clamp<SInt32>(SInt32(*std::max_element(vs, vs + 4)) + 64, 0, H - 1);
   const SInt32 cw = right - left, ch = bottom - top;
+  why = "The spectrum's line from the star runs outside the frame: there is nothing to crop.";
   if (cw < 2 || ch < 2) return false;
   Info = p;
   Killroi();
+  why = "No room for the crop image of the spectrum.";
   if (!Newpicwindow(Str255(p->Title), SInt16(cw), SInt16(ch))) return false;
   R.crop = Info;
   R.star.h -= left;
@@ -468,14 +547,20 @@ bool cropAndInvert() {
   }
   c->Changes = true;
   Info = c;
+  // Shown at work: the crop image at its home place.
+  if (R.caps) Movebacktohome();
   Updatepicwindow();
   return true;
 }
 
-bool findStarAndSpectrum() {
+// False, with why set, when the star and its spectrum are not found as two objects.
+bool findStarAndSpectrum(const char*& why) {
   Info = R.crop;
-  if (!Duplicate(Str255(R.crop->Title) + " objects", false)) return false;
+  why = "No room for the work copy in which the star and its spectrum are looked for.";
+  PicInfo* crop = R.crop;
+  if (!Duplicate(Str255(R.crop->Title) + " objects", false) || Info == crop) return false;
   PicInfo* work = Info;
+  R.work = work;
   Resizeorvwindow(2);
   for (int k = 0; k < 10; ++k) Smooth();
   Applylutatthresh(100);
@@ -499,7 +584,15 @@ bool findStarAndSpectrum() {
       specObject = i;
     }
   }
-  if (starObject == 0 || specObject == 0 || starObject == specObject) return false;
+  if (count < 1 || starObject == 0 || specObject == 0) {
+    why = "Neither the star nor a spectrum was found: nothing in the frame stands out from the sky.";
+    return false;
+  }
+  if (starObject == specObject) {
+    why = count == 1 ? "Only one object was found: the star or its spectrum is too faint to stand out from the sky."
+                     : "The star and the spectrum clicked lie nearest one object: click the star, then its spectrum.";
+    return false;
+  }
   R.star = {double(Roundaway(Xcenter[size_t(starObject)])), double(Roundaway(Ycenter[size_t(starObject)]))};
   R.trailLength = Majoraxis[size_t(starObject)];
   R.trailWidth = Minoraxis[size_t(starObject)];
@@ -512,9 +605,39 @@ bool findStarAndSpectrum() {
   R.cv = std::sin(R.trailAngle * 3.14159 / 180);
   if (!R.caps) {
     Getridofwindow(work);
+    R.work = nullptr;
     Info = R.crop;
   }
   return true;
+}
+
+// The profile line drawn over the crop image's window for a tick and taken
+// away again, at work with Caps Lock; the image's pixels are not touched.
+void showLine(const Pt& a, const Pt& b) {
+  PicInfo* c = R.crop;
+  if (!c || !c->Wptr) {
+    Wait(1);
+    return;
+  }
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(GetWindowPort(c->Wptr));
+  Info = c;
+  Point p = {SInt16(Roundaway(a.v)), SInt16(Roundaway(a.h))}, q = {SInt16(Roundaway(b.v)), SInt16(Roundaway(b.h))};
+  Offscreentoscreen(p);
+  Offscreentoscreen(q);
+  PenNormal();
+  PenMode(patXor);
+  const auto draw = [&] {
+    MoveTo(p.h, p.v);
+    LineTo(q.h, q.v);
+    QDFlushPortBuffer(GetWindowPort(c->Wptr), nullptr);
+  };
+  draw();
+  Wait(1);
+  draw();
+  PenNormal();
+  SetPort(saved);
 }
 
 // Profile k of the trail: its total, 0 when its line leaves the image.
@@ -528,7 +651,7 @@ double takeProfile(SInt32 k, bool show = false) {
   Plotcount = 0;
   if (show) Plotlineprofile();
   else profileOfSelection();
-  if (R.caps) Wait(1);
+  if (R.caps) showLine(a, b);
   double total = 0;
   for (SInt32 i = 1; i < Plotcount; ++i) total += Plotdata[size_t(i)];
   return total;
@@ -664,6 +787,7 @@ void extract() {
   R.base = Spectrumbasename(Str255(p->Title));
   R.source = p->SourceFile;
   if (R.source.name.empty()) R.source = Replacename(DefaultFSpec, Str255(p->Title));
+  keepSource(p);
   ORVwindow = true;
   SuppressLog = true;
   Removexyscale();
@@ -696,13 +820,21 @@ void extract() {
   ORVwindow = !R.caps;
   if (!measureLevels()) return failRun("No spectrum was found along the line from the star.");
   measureTrailWidth();
-  if (!cropAndInvert()) return failRun(nullptr);
-  if (!findStarAndSpectrum()) return failRun(nullptr);
+  const char* why = nullptr;
+  if (!cropAndInvert(why)) return failRun(why);
+  if (!findStarAndSpectrum(why)) return failRun(why);
   Getridofwindow(R.src);
   R.src = nullptr;
   Info = R.crop;
   if (R.crop->Wptr) SelectWindow(R.crop->Wptr);
   Resizeorvwindow(2);
+  // The crop image takes the source's place on the screen, made off it as a
+  // work window is: it is the user's image from now on.
+  if (R.crop->Wptr) {
+    Rect b;
+    GetWindowBounds(R.crop->Wptr, kWindowContentRgn, &b);
+    if (b.left < 0) MoveWindow(R.crop->Wptr, Picbaseleft, Picbasetop, true);
+  }
   plotStyle();
   const double centreTotal = takeProfile(0, true);
   const SInt32 count = Plotcount;
@@ -725,8 +857,10 @@ void extract() {
     if (k == N) Savetoroiarray(3);
     if (total > 0.9 * centreTotal && Plotcount == count) {
       bool far = false;
-      const SInt32 centre = Locatestar(Plotdata.data(), Plotcount, far);
-      if (far) Beep();
+      SInt32 peak = 0;
+      const SInt32 centre = Locatestar(Plotdata.data(), Plotcount, far, &peak);
+      // Shown at work, a star whose centre stands off its brightest sample is told too.
+      if (far || (R.caps && std::abs(centre - peak) > 4)) Beep();
       Addprofile(Plotdata.data(), Plotcount, centre, User7);
       ++used;
     }
@@ -747,7 +881,7 @@ void extract() {
   Plotcount = count;
   exportProfile("-full-bkgsub.tiff", 3, "Exporting Full Profile ...");
   PicInfo* spectrum = makeSpectrumImage();
-  if (!spectrum) return failRun(nullptr);
+  if (!spectrum) return failRun("No room for the spectrum image.");
   Info = spectrum;
   Convertrgbto24bit();
   Openonly24 = false;

@@ -45,8 +45,9 @@ inline Speccheckstate Speccheck;
 // Colour weights of spectrum column x (0 .. 1500, 400 + 0.2 x nm).
 void Wavelengthcolour(SInt32 x, double& r, double& g, double& b);
 // The star centre of a profile (samples 0 .. count - 1); peakTooFar when
-// the brightest sample lies beyond sample 200.
-SInt32 Locatestar(const single* profile, SInt32 count, bool& peakTooFar);
+// the brightest sample lies beyond sample 200; peakAt, when given, gets the
+// brightest sample.
+SInt32 Locatestar(const single* profile, SInt32 count, bool& peakTooFar, SInt32* peakAt = nullptr);
 // Adds profile into sum with its star centre moved to sample 50.
 void Addprofile(const single* profile, SInt32 count, SInt32 centre, std::vector<single>& sum);
 // Subtracts the straight line through the means around 350 and 725 nm.

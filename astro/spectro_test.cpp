@@ -29,6 +29,9 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/titles.h"
+#include "display/stacks.h"
+#include "display/selections.h"
+#include "display/drawing.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
 #include "fileio/fileioglobals.h"
@@ -261,34 +264,147 @@ TEST_F(Spectra, ExtractionMatchesTheKnownLinesAndTheCheckNamesThem) {
   EXPECT_EQ(textOf("4321-spec-profile.txt"), text);
 }
 
-// No star in the frame: the run ends with a beep, leaving its work images
-// open and writing nothing.
-TEST_F(Spectra, AFrameWithoutObjectsWritesNothing) {
-  Specframe f;
-  f.W = 700;
-  f.P = 0.8;
-  PicInfo* p = openFrame(f, "sky.tiff");
-  ASSERT_NE(p, nullptr);
-  // Only the sky: overwrite the frame's light with its noise.
-  for (int c = 1; c <= 3; ++c) {
-    UInt8* px = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[c]);
-    for (SInt32 y = 0; y < f.H; ++y)
-      for (SInt32 x = 0; x < f.W; ++x) px[size_t(y) * size_t(p->RowBytes) + size_t(x)] = UInt8(220 + (x * 7 + y * 3 + c) % 5);
-  }
+// What was not found is said, and the user's frame comes back as it was:
+// on the screen where it stood, in front, with its scale; the work images
+// are gone, so nothing unseen asks to be saved at the end.
+TEST_F(Spectra, AFailedExtractionSaysWhatWasNotFoundAndGivesTheFrameBack) {
   std::string error;
-  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > Nikon D7100 + Meade LX-200", error)) << error;
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > Nikon D7100 + 500mm lens", error)) << error;
   Play();
-  Info = p;
-  SelectWindow(p->Wptr);
+  struct Case {
+    const char* name;
+    bool star, spectrum;
+    double clickAlong;  // the spectrum click, in pixels from the star along the dispersion
+    const char* said;
+  } cases[] = {
+      {"sky", false, false, 600, "Neither the star nor a spectrum was found: nothing in the frame stands out from the sky."},
+      {"lone", true, false, 600, "Only one object was found: the star or its spectrum is too faint to stand out from the sky."},
+      {"close", true, true, 4, "The star and the spectrum clicked lie nearest one object: click the star, then its spectrum."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Specframe f;
+    f.spectrum = c.spectrum;
+    PicInfo* p = openFrame(f, std::string(c.name) + ".tiff");
+    ASSERT_NE(p, nullptr);
+    if (!c.star)
+      for (int k = 1; k <= 3; ++k) {
+        UInt8* px = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[k]);
+        for (SInt32 y = 0; y < f.H; ++y)
+          for (SInt32 x = 0; x < f.W; ++x) px[size_t(y) * size_t(p->RowBytes) + size_t(x)] = UInt8(220 + (x * 7 + y * 3 + k) % 5);
+      }
+    // The frame as the user has it: scaled, on its third slice, moved aside.
+    p->SpatiallyCalibrated = true;
+    p->XScale = p->YScale = 0.5;
+    p->XYUnit = "\"";
+    Info = p;
+    Resettocolour(3);
+    MoveWindow(p->Wptr, 130, 90, true);
+    SelectWindow(p->Wptr);
+    Play();
+    Rect before;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &before);
+    const SInt16 windows = Npics;
+    const UInt32 beeps = drive::Headless().beepCount();
+    astrotest::Messages said;
+    ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error)) << error;
+    clickImage(p, f.sx, f.sy);
+    clickImage(p, f.sx + c.clickAlong, f.sy);
+    Play();
+    EXPECT_EQ(said.taken(), std::vector<std::string>{c.said});
+    EXPECT_GT(drive::Headless().beepCount(), beeps);
+    EXPECT_TRUE(Astrospecdone);
+    for (const char* n : kResults) EXPECT_FALSE(fs::exists(folder / (std::string(c.name) + n))) << n;
+    EXPECT_EQ(Npics, windows) << "no work image is left";
+    ASSERT_EQ(Info, p);
+    EXPECT_EQ(FrontNonFloatingWindow(), p->Wptr);
+    Rect after;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_TRUE(p->SpatiallyCalibrated);
+    EXPECT_EQ(p->XScale, 0.5);
+    EXPECT_EQ(p->XYUnit.str(), "\"");
+    EXPECT_EQ(p->StackInfo->CurrentSlice, 3);
+    EXPECT_EQ(p->RoiType, kRoiNone) << "no line of the run is left on it";
+    Closeallimagesquietly();
+  }
+}
+
+// The extraction with Caps Lock held shows its work: the crop image at its
+// home place, the work copy of the objects kept on the screen, the profile
+// plots drawn, and a beep for each profile whose star centre stands more
+// than 4 samples off its brightest sample (here a pair of stars 10 pixels
+// apart); its results are those of the run without Caps Lock.
+TEST_F(Spectra, CapsLockShowsTheRunAtWork) {
+  std::string error;
+  // A frame narrow enough that new windows beside others are not wrapped home.
+  ASSERT_TRUE(ChooseMenuItem("Astro > Spectroscope Camera > User Defined", error)) << error;
+  dialogdrive::TypeInItem(3, "0.8");
+  dialogdrive::ClickItem(1);
   Play();
-  const SInt16 before = Npics;
-  ASSERT_TRUE(ChooseMenuItem("Astro > Extract Stellar Spectrum", error)) << error;
-  clickImage(p, 60, 120);
-  clickImage(p, 400, 120);
-  Play();
-  EXPECT_TRUE(Astrospecdone);
-  for (const char* n : kResults) EXPECT_FALSE(fs::exists(folder / (std::string("sky") + n))) << n;
-  EXPECT_GT(Npics, before) << "the crop image stays open";
+  ASSERT_DOUBLE_EQ(Astrospecpixpernano, 0.8);
+  struct Case {
+    const char* file;
+    const char* base;
+    double companion;
+    bool beepsMore;
+  } cases[] = {{"IMGP0007.tiff", "0007", 0, false}, {"IMGP0008.tiff", "0008", 10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Specframe f;
+    f.W = 700;
+    f.P = 0.8;
+    f.companion = c.companion;
+    std::string texts[2];
+    UInt32 beeps[2] = {};
+    for (int caps = 0; caps <= 1; ++caps) {
+      // Another image open at home: new windows are placed beside it.
+      ASSERT_TRUE(Newpicwindow("notes", 200, 100));
+      Play();
+      PicInfo* p = openFrame(f, c.file);
+      ASSERT_NE(p, nullptr);
+      const UInt32 before = drive::Headless().beepCount();
+      drive::Script(caps ? "menu capslock Astro > Extract Stellar Spectrum" : "menu Astro > Extract Stellar Spectrum");
+      clickImage(p, f.sx + 1, f.sy - 2);
+      clickImage(p, f.sx + 560 * f.P, f.sy + 3);
+      if (caps) dialogdrive::ClickAlertItem(1);  // the earlier results replaced
+      Play();
+      beeps[caps] = drive::Headless().beepCount() - before;
+      texts[caps] = textOf(std::string(c.base) + "-full-profile.txt") + textOf(std::string(c.base) + "-spec-profile.txt");
+      ASSERT_FALSE(texts[caps].empty());
+      PicInfo* crop = nullptr;
+      PicInfo* work = nullptr;
+      for (SInt16 i = 1; i <= Npics; ++i)
+        if (PicInfo* q = Getinfoforwin(Picwindow[i])) {
+          if (q->Title.str() == c.file) crop = q;
+          if (q->Title.str() == std::string(c.file) + " objects") work = q;
+        }
+      ASSERT_NE(crop, nullptr);
+      Rect b;
+      GetWindowBounds(crop->Wptr, kWindowContentRgn, &b);
+      EXPECT_EQ(b.left, Picbaseleft) << "the crop image at home";
+      EXPECT_EQ(b.top, Picbasetop) << "the crop image at home";
+      if (caps) {
+        ASSERT_NE(work, nullptr) << "the work copy stays";
+        GetWindowBounds(work->Wptr, kWindowContentRgn, &b);
+        EXPECT_GE(b.left, 0) << "on the screen";
+        EXPECT_NE(Plotwindow, nullptr) << "the profiles were plotted";
+      } else {
+        EXPECT_EQ(work, nullptr);
+      }
+      // Nothing off the screen waits to be saved.
+      for (SInt16 i = 1; i <= Npics; ++i)
+        if (PicInfo* q = Getinfoforwin(Picwindow[i])) {
+          GetWindowBounds(q->Wptr, kWindowContentRgn, &b);
+          EXPECT_TRUE(b.left >= 0 || !q->Changes) << q->Title.str();
+        }
+      Closeallimagesquietly();
+    }
+    EXPECT_EQ(texts[1], texts[0]) << "the same results";
+    if (c.beepsMore) EXPECT_GT(beeps[1], beeps[0]);
+    else EXPECT_EQ(beeps[1], beeps[0]);
+  }
 }
 
 }  // namespace

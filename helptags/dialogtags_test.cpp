@@ -128,7 +128,9 @@ constexpr const char* kCalibratedLeedStack =
     "menu LEED > Identify Spots...\ndialog type 8 65\ndialog type 12 85\n"
     "dialog click 10\nlattice 65\ndialog click 14\nlattice 85\ndialog click 1\n";
 // A KVP stack made from a saved stack of five slices and saved beside it.
-constexpr const char* kKvpStack = "savedstack\noptionmenu Kestra > Create Azi/Inc Stack...\n";
+// Its second slice holds values above 180, which no inclination has: the
+// question before it becomes a KVP stack is answered OK.
+constexpr const char* kKvpStack = "savedstack\noptionmenu Kestra > Create Azi/Inc Stack...\nalert click 1\n";
 
 const Opening kOpenings[] = {
     {"the preferences hub and the option dialogs it opens", "",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/pathnames.h"
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "polarisation/caxis.h"
@@ -262,6 +263,9 @@ bool Makemoduleimage(SInt16 entry, const Str255& suffix, PicInfo*& record, doubl
   Info->ZeroClip = false;
   Updatetitlebar();
   Generatevalues();
+  // The mask thresholds travel with the images (and the KVP stack made of them).
+  Info->Instrument.Feedback = ErrorMaskThr;
+  Info->Instrument.TimePerPoint = DefectMaskThr;
   ORVwindow = false;
   return true;
 }
@@ -299,6 +303,28 @@ bool Makeazincimages() {
   return true;
 }
 
+bool Outputfolderchosen(const PicInfo* prestack) {
+  const bool set = KestraSaveFSpec.vRefNum != 0;
+  if (set && Getdirid(KestraSaveFSpec) != 0) return true;
+  const Str255 what = set ? Str255("The output folder chosen for the results, '") +
+                                Abbrevsystempath(KestraSaveFSpec, 90) + "', is not there any more."
+                          : Str255("No output folder is set for the results (Prepare KVP Stack\xC9 chooses one).");
+  const FSSpec& file = prestack ? prestack->SourceFile : FSSpec{};
+  const FSSpec folder = file.vRefNum != 0 && file.name.length() ? Getfolderspec(file) : FSSpec{};
+  if (folder.vRefNum == 0 || Getdirid(folder) == 0) {
+    Putmessage(what + " The run stops.");
+    return false;
+  }
+  const bool quiet = Suppressmessages;
+  Suppressmessages = false;
+  const SInt16 answer = Putmessagewithcancel(what + "\r\rSave them in the prestack's folder, '" +
+                                             Abbrevfolderpath(file, 90) + "'?");
+  Suppressmessages = quiet;
+  if (answer != 1) return false;
+  KestraSaveFSpec = folder;
+  return true;
+}
+
 void Createazincstack() {
   if (Kestraoptionsdialog() == 2) return;
   Tidyupinfowindow();
@@ -325,6 +351,12 @@ void Createazincstack() {
   }
   Suppressmessages = true;
   Setkestraprefix();
+  if (!Prestacksaved && !Outputfolderchosen(Info)) {
+    Kestralog(kLogTime, "No output folder for the results\r");
+    Suppressmessages = quiet;
+    Doingkestra = false;
+    return;
+  }
   if (!Prestacksaved && !Makekestratimefspec(Kestraprefix)) {
     Suppressmessages = quiet;
     Doingkestra = false;

@@ -44,6 +44,10 @@ SInt16 Modalrmsdeviation();
 // Kestra > Create Azi/Inc Stack (without Option).
 void Createazincstack();
 bool Openprestack();
+// The folder for a run's results is there; when none is set (or it is gone)
+// the user is offered the prestack's own folder. False, said, when there is
+// none to use.
+bool Outputfolderchosen(const PicInfo* prestack);
 // The current stack has the slices its rotation and tilt counts ask for;
 // otherwise the message of the text below is shown.
 bool Prestackcountok();

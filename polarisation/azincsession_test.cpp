@@ -2,6 +2,8 @@
 // grains with known c-axis azimuths prepared into a prestack through the
 // set-up dialogs, then Kestra > Create Azi/Inc Stack and its options dialog.
 #include <gtest/gtest.h>
+#include "platform/windows/windows.h"
+#include "platform/dialogs/dialogs.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -254,6 +256,66 @@ TEST(KestraAzIncOpen, AnImageThatIsNoStackIsRefused) {
   EXPECT_NE(Kestraalerts()[0].find("This image is not a stack."), std::string::npos) << Kestraalerts()[0];
   EXPECT_EQ(windows, 1) << "only the opened image";
   EXPECT_TRUE(logOpen) << "the log keeps its header";
+}
+
+// A prestack opened in a new session, which has no output folder set: the
+// run says so and offers the prestack's own folder; Cancel stops it before
+// anything is made, OK makes the KVP stack in a folder of the run inside it.
+TEST(KestraAzIncOpen, WithoutAnOutputFolderThePrestacksFolderIsOffered) {
+  const fs::path dir = setUp("kestra-nofolder");
+  preparePrestack(dir);
+  drive::Script("quit\n");
+  for (int k = 0; k < 4; ++k) dialogdrive::ClickItem(3);
+  ASSERT_EQ(RunApplication(0, nullptr), 0);
+  fs::path prestack;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".prestack") prestack = e.path();
+  ASSERT_FALSE(prestack.empty());
+  // The prestack alone in a folder of its own, as a user keeps it.
+  const fs::path kept = dir / "kept";
+  fs::create_directories(kept);
+  fs::rename(prestack, kept / prestack.filename());
+  prestack = kept / prestack.filename();
+
+  for (const int answer : {2, 1}) {
+    SCOPED_TRACE(answer == 1 ? "OK" : "Cancel");
+    std::string asked;
+    bool kvp = false;
+    RegisterScriptVerb("question", [&](const ScriptVerbCall&) -> std::string {
+      DialogPtr d = GetDialogFromWindow(FrontNonFloatingWindow());
+      if (!d || !d->isAlert) return "no question";
+      for (SInt16 i = 2; i <= CountDITL(d); ++i) {
+        Str255 t;
+        GetDrawnItemText(d, i, t);
+        asked += t.str();
+      }
+      dialogdrive::ClickAlertItem(SInt16(answer));
+      return "";
+    });
+    RegisterScriptVerb("kvp", [&](const ScriptVerbCall&) -> std::string {
+      kvp = openKvpstack() != nullptr;
+      return "";
+    });
+    drive::Reset(1280, 1024);  // a new session: no input left from the one before
+    drive::Script("menu Kestra > Create Azi/Inc Stack...\n"
+                  "dialog click 1\n"
+                  "file " + prestack.string() + "\n"
+                  "question\n" + std::string(answer == 1 ? "file cancel\n" : "") +
+                  "kvp\n"
+                  "quit\n");
+    for (int k = 0; k < 8; ++k) dialogdrive::ClickItem(3);
+    EXPECT_EQ(RunApplication(0, nullptr), 0);
+    UnregisterScriptVerb("question");
+    UnregisterScriptVerb("kvp");
+    EXPECT_NE(asked.find("No output folder is set for the results"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Save them in the prestack's folder, '"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("/kept'?"), std::string::npos) << asked;
+    EXPECT_EQ(kvp, answer == 1);
+    bool saved = false;
+    for (const auto& e : fs::recursive_directory_iterator(kept))
+      if (e.path().extension() == ".kvpstack") saved = true;
+    EXPECT_EQ(saved, answer == 1) << "the KVP stack in a folder of the run inside the prestack's";
+  }
 }
 
 }  // namespace

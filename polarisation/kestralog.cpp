@@ -5,6 +5,7 @@
 
 #include "base/filespecs.h"
 #include "base/messages.h"
+#include "base/pathnames.h"
 #include "base/prompts.h"
 #include "base/textservices.h"
 #include "display/newwindow.h"
@@ -140,7 +141,13 @@ bool Makekestratimefspec(const Str255& prefix) {
     name += "+";
   }
   if (!made) {
-    Putmessage(Str255("Could not make an output folder '") + Str255(name) + "' for the results; the run stops.");
+    if (KestraSaveFSpec.vRefNum == 0)
+      Putmessage("No output folder is set for the results (Prepare KVP Stack\xC9 chooses one); the run stops.");
+    else if (!folderThere)
+      Putmessage(Str255("The output folder chosen for the results, '") + Abbrevsystempath(KestraSaveFSpec, 120) +
+                 "', is not there any more; the run stops.");
+    else
+      Putmessage(Str255("Could not make an output folder '") + Str255(name) + "' for the results; the run stops.");
     return false;
   }
   FileSpec = Makefspecinfolder(Str255("dummy"), KestraTimeFSpec);

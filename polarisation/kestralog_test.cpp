@@ -98,7 +98,7 @@ TEST_F(Kestralogs, TheOutputFolderIsNewForEveryRun) {
   if (second.substr(0, first.size()) == first) { EXPECT_EQ(second, first + "+"); }
   EXPECT_NE(Textof(Kestraloginfo()).find("Make new folder  '" + second + "'"), std::string::npos);
 
-  // A folder that cannot be made stops the run with a message.
+  // An output folder that is gone, or none set, stops the run saying which.
   std::filesystem::create_directories(dir_ / "gone");
   KestraSaveFSpec = Getfolderspec(Spec("gone/any"));
   std::filesystem::remove(dir_ / "gone");
@@ -106,7 +106,14 @@ TEST_F(Kestralogs, TheOutputFolderIsNewForEveryRun) {
   Kestraalerts().clear();
   EXPECT_FALSE(Makekestratimefspec("b7."));
   ASSERT_EQ(Kestraalerts().size(), 1u);
-  EXPECT_NE(Kestraalerts()[0].find("Could not make an output folder"), std::string::npos) << Kestraalerts()[0];
+  EXPECT_NE(Kestraalerts()[0].find("The output folder chosen for the results, '/"), std::string::npos) << Kestraalerts()[0];
+  EXPECT_NE(Kestraalerts()[0].find("/gone', is not there any more; the run stops."), std::string::npos) << Kestraalerts()[0];
+  KestraSaveFSpec = FSSpec{};
+  Notealerts(1);
+  Kestraalerts().clear();
+  EXPECT_FALSE(Makekestratimefspec("b7."));
+  ASSERT_EQ(Kestraalerts().size(), 1u);
+  EXPECT_NE(Kestraalerts()[0].find("No output folder is set for the results"), std::string::npos) << Kestraalerts()[0];
 }
 
 TEST_F(Kestralogs, ClosingTheWindowClosesTheLogAndTheEndNamesIt) {

@@ -1,4 +1,5 @@
 #include "polarisation/kestrasettings.h"
+#include "polarisation/prestack.h"
 
 #include <cstring>
 
@@ -44,6 +45,9 @@ bool Lutfilerechasfile(const Lutfilerec& r) { return r.file.vRefNum != 0; }
 void Setkestradefaults() {
   KestraCamCalib = Kestramtstage = KestraSinSqr = KestraColour = Lutfilerec{};
   KestraLoadFSpec = KestraSaveFSpec = KestraTimeFSpec = FSSpec{};
+  // A start of the program saved no prestack yet (a second start-up in one
+  // process, as tests make, starts as a new program does).
+  Prestacksaved = false;
   const SInt16 seq[6] = {7, 7, 7, 7, 7, 0};
   std::memcpy(Kestrainputseq, seq, sizeof seq);
   NorthUp = WestUp = false;

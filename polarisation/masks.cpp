@@ -1,5 +1,6 @@
 #include "polarisation/masks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/flips.h"
+#include "display/histogram.h"
 #include "display/lut.h"
 #include "display/lutwindow.h"
 #include "display/newwindow.h"
@@ -39,6 +41,7 @@
 #include "polarisation/logblocks.h"
 #include "display/slicepixels.h"
 #include "display/closing.h"
+#include "shell/floating.h"
 #include "shell/shell.h"
 #include "shell/specialmenus.h"
 #include "text/logcontext.h"
@@ -176,6 +179,13 @@ SInt16 Maskoptionsdialog(single errorpercent, single defectpercent) {
   Dismissdialog();
   Itemhit = ended;
   Updateactivemask();
+  // The thresholds go with the image, and with its set's KVP stack, whose
+  // file keeps them.
+  for (PicInfo* r : {Info, linkedStack()})
+    if (r && r != NoInfo) {
+      r->Instrument.Feedback = ErrorMaskThr;
+      r->Instrument.TimePerPoint = DefectMaskThr;
+    }
   if (ended == 1) {
     Kestralog(kLogTime, "Set mask options\r");
     std::string e = "Error  = " + Rightnum(ErrorMaskThr, 3).str();
@@ -317,6 +327,57 @@ void Sethistogramthresh(SInt16 p) {
   im->LutStart = im->LutEnd = level;
 }
 
+void Thresholdreadout(PicInfo* s) {
+  Point where;
+  GetMouse(&where);
+  LocalToGlobal(&where);
+  WindowPtr w = nullptr;
+  if (FindWindow(where, &w) != inContent || !w) {
+    InitCursor();
+    return;
+  }
+  GrafPtr saved;
+  GetPort(&saved);
+  Point local = where;
+  SetPort(GetWindowPort(w));
+  GlobalToLocal(&local);
+  SetPort(saved);
+  if (w == Histowindow) {
+    SetCursor(&Histcursor);
+    Drawlabels("Level:", "Count:", "");
+    const SInt32 level = local.h / std::max<SInt16>(HistoMag, 1);
+    if (level >= 0 && level < 256) Showhistogramvalues(level);
+  } else if (w == Lutwindow) {
+    Info = s;
+    if (Info->DensityFunction == 10) Drawlabels("Index:", "  RGB:", "");
+    else Drawlabels("Index:", "Value:", "  RGB:");
+    if (Currenttool == kLutTool || Currenttool == kWandTool) {
+      if (local.v < 256) SetCursor(&Lutcursor);
+      else InitCursor();
+    } else {
+      SetCursor(&Pickercursor);
+    }
+    Showrgbvalues(Lutlevelat(local));
+  } else if (PicInfo* q = GetWindowKind(w) == kImageWindowKind ? Getinfoforwin(w) : nullptr) {
+    if (Npics == 0) {
+      InitCursor();
+      return;
+    }
+    Drawlabels("  X:", "  Y:", "Val:");
+    const double m = q->Magnification > 0 ? q->Magnification : 1.0;
+    const SInt32 x = SInt32(q->SrcRect.left + local.h / m), y = SInt32(q->SrcRect.top + local.v / m);
+    const SInt32 slice = q->StackInfo ? q->StackInfo->CurrentSlice : 1;
+    // The value is the image's own, read through its own calibration.
+    if (const UInt8* row = Slicerow(q, slice, y); row && x >= 0 && x < q->ImageWidth) {
+      Info = q;
+      Show3values(x, y, row[x]);
+    }
+  } else {
+    InitCursor();
+  }
+  Info = s;
+}
+
 void Setmaskthreshold(SInt16 slice, SInt16& threshold, single& percent) {
   PicInfo* s = linkedStack();
   if (!s) return;
@@ -377,20 +438,8 @@ void Setmaskthreshold(SInt16 slice, SInt16& threshold, single& percent) {
       }
     }
     readPercent();
-    // The read-out under the mouse: the position and value over the image.
-    Point where;
-    GetMouse(&where);
-    LocalToGlobal(&where);
-    WindowPtr w = nullptr;
-    if (FindWindow(where, &w) == inContent && w == s->Wptr) {
-      Point local = where;
-      SetPort(GetWindowPort(w));
-      GlobalToLocal(&local);
-      const SInt32 x = SInt32(s->SrcRect.left + local.h / s->Magnification);
-      const SInt32 y = SInt32(s->SrcRect.top + local.v / s->Magnification);
-      if (const UInt8* row = Slicerow(s, s->StackInfo->CurrentSlice, y); row && x >= 0 && x < s->ImageWidth)
-        Show3values(x, y, row[x]);
-    }
+    Thresholdreadout(s);
+    Info = s;
   }
   Info = s;
   threshold = SInt16(s->LutStart);

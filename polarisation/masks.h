@@ -2,6 +2,7 @@
 // defect and user masks, the mask options dialog with its threshold tool,
 // user masks added, loaded and saved, and the reference-direction dialog.
 #pragma once
+#include "display/picinfo.h"
 #include "platform/types.h"
 
 // True while the threshold tool runs.
@@ -19,6 +20,10 @@ SInt16 Misorspecifiydialog(SInt32& azimuth, SInt32& inclination);
 
 // The threshold tool on slice 3 (error) or 4 (defect) of the set's KVP stack.
 void Setmaskthreshold(SInt16 slice, SInt16& threshold, single& percent);
+// The threshold tool's read-out of what lies under the mouse: the position
+// and value in an image window, the level and its count in the histogram,
+// the level and its colour in the LUT window; s is the stack thresholded.
+void Thresholdreadout(PicInfo* s);
 // The threshold at which about p % of the current image's pixels lie at or above it.
 void Sethistogramthresh(SInt16 p);
 // The level Sethistogramthresh chooses for 256 counts of n pixels.

@@ -2,6 +2,16 @@
 #include "display/testing/images.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include "display/drawing.h"
+#include "display/lut.h"
+#include "shell/floating.h"
+#include "platform/windows/windows.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/frontend/script.h"
+#include "measure/readouts.h"
+#include "display/histogram.h"
+#include "base/infowindow.h"
 
 #include <filesystem>
 
@@ -127,6 +137,108 @@ TEST_F(Masks, TheThresholdToolTakesAPercentageKey) {
   EXPECT_FALSE(Doingkestramask);
   EXPECT_EQ(Slicebytes(k, 5)[127], 255);
   EXPECT_EQ(Slicebytes(k, 5)[120], 0) << "240 lies below the new threshold";
+}
+
+// The Info window's pixels as the screen shows them.
+std::vector<UInt32> infoPixels() {
+  Rect r;
+  GetWindowBounds(Infowindow, kWindowContentRgn, &r);
+  PixMap& pm = **QDScreenPixMap();
+  std::vector<UInt32> v;
+  for (SInt32 y = r.top; y < r.bottom; ++y)
+    for (SInt32 x = r.left; x < r.right; ++x) v.push_back(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x]);
+  return v;
+}
+
+// While the threshold tool runs, the Info window reads out what lies under
+// the mouse: the level and its count over the histogram, the level and its
+// colour over the LUT window, the position and value over the stack; each
+// read-out is what that routine draws for the place. The threshold chosen
+// goes with the KVP stack into its file and comes back with it in a new
+// session.
+TEST_F(Masks, TheThresholdToolReadsWhatLiesUnderTheMouse) {
+  PicInfo* k = openKvp();
+  struct Seen {
+    std::string x, y;
+    bool same = false;
+  };
+  std::vector<Seen> seen;
+  // Each look compares the Info window with the routine's own drawing of what
+  // should be there.
+  RegisterScriptVerb("look", [&](const ScriptVerbCall& call) -> std::string {
+    const std::vector<UInt32> shown = infoPixels();
+    Seen s{Xlabel.str(), Ylabel.str(), false};
+    const int what = std::stoi(call.rest);
+    PicInfo* keep = Info;
+    Info = k;
+    if (what == 0) Showhistogramvalues(100);
+    else if (what == 1) Showrgbvalues(77);
+    else Show3values(5, 3, (3 * W + 5) * 2);
+    Info = keep;
+    s.same = infoPixels() == shown;
+    seen.push_back(s);
+    return "";
+  });
+  // Once the tool runs: the mouse over its windows in turn, then the key 5
+  // (5 % of the pixels) and Return.
+  int waits = 0;
+  RegisterScriptVerb("begin", [&](const ScriptVerbCall&) -> std::string {
+    if (!Doingkestramask || !Histowindow) {
+      if (++waits > 100000) return "the threshold tool never ran";
+      drive::Script("begin");
+      return "";
+    }
+    Rect h, l, w;
+    GetWindowBounds(Histowindow, kWindowContentRgn, &h);
+    GetWindowBounds(Lutwindow, kWindowContentRgn, &l);
+    GetWindowBounds(k->Wptr, kWindowContentRgn, &w);
+    const double m = k->Magnification > 0 ? k->Magnification : 1.0;
+    drive::Move(SInt16(h.left + 100 * HistoMag), SInt16(h.top + 20));
+    drive::Script("look 0");
+    drive::Move(SInt16(l.left + 5), SInt16(l.top + 77));
+    drive::Script("look 1");
+    drive::Move(SInt16(w.left + std::floor((5 - k->SrcRect.left + 0.5) * m)),
+                SInt16(w.top + std::floor((3 - k->SrcRect.top + 0.5) * m)));
+    drive::Script("look 2");
+    drive::Key(0x17, '5');
+    drive::Key(0x24, '\r');
+    return "";
+  });
+  ASSERT_TRUE(ChooseMenuItem("Kestra > Masks > Mask Options..."));
+  dialogdrive::ClickItem(7);  // the error threshold
+  drive::Script("begin");
+  dialogdrive::ClickItem(1);  // the dialog again
+  Play();
+  UnregisterScriptVerb("begin");
+  UnregisterScriptVerb("look");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].x, "Level:");
+  EXPECT_EQ(seen[0].y, "Count:");
+  EXPECT_TRUE(seen[0].same) << "level 100 and its count";
+  EXPECT_EQ(seen[1].x, "Index:");
+  EXPECT_TRUE(seen[1].y == "Value:" || seen[1].y == "  RGB:") << seen[1].y;
+  EXPECT_TRUE(seen[1].same) << "level 77 and its colour";
+  EXPECT_EQ(seen[2].x, "  X:");
+  EXPECT_EQ(seen[2].y, "  Y:");
+  EXPECT_TRUE(seen[2].same) << "the stack's pixel under the mouse";
+
+  const SInt16 chosen = ErrorMaskThr;
+  ASSERT_EQ(chosen, 242);
+  EXPECT_EQ(k->Instrument.Feedback, chosen) << "the stack's record keeps the thresholds";
+  EXPECT_EQ(k->Instrument.TimePerPoint, DefectMaskThr);
+  Info = k;
+  Saveaswhat = 0;
+  Saveas(Spec("m7.kvpstack"));
+  Closeallimagesquietly();
+  Stopprogram();
+  Startprogram();
+  EXPECT_EQ(ErrorMaskThr, 128) << "a new session starts from the defaults";
+  FSSpec spec;
+  FSSpecFromPath(Path("m7.kvpstack"), &spec);
+  ASSERT_TRUE(Doopen(spec));
+  EXPECT_TRUE(Info->isKVPstack);
+  EXPECT_EQ(ErrorMaskThr, chosen) << "the stack's thresholds are those in use";
+  EXPECT_EQ(Info->Instrument.Feedback, 0) << "no feedback setting of a scan";
 }
 
 TEST(Histogramthresh, LevelsFromTheTop) {

@@ -1,10 +1,12 @@
 #include "polarisation/prestack.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/keys.h"
 #include "base/filespecs.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/pathnames.h"
 #include "display/drawing.h"
 #include "display/displayglobals.h"
@@ -191,8 +193,8 @@ bool Openrawstack() {
     return false;
   }
   dashLine();
-  Kestralog(kLogPlain, Str255("  Load >  ") + Abbrevpathname(KestraLoadFSpec, false, 64) + "\r");
-  Kestralog(kLogPlain, Str255("  Save >  ") + Abbrevpathname(KestraSaveFSpec, true, 64) + "\r");
+  Kestralog(kLogPlain, Str255("  Load >  ") + Abbrevfolderpath(KestraLoadFSpec, 64) + "\r");
+  Kestralog(kLogPlain, Str255("  Save >  ") + Abbrevsystempath(KestraSaveFSpec, 64) + "\r");
   dashLine();
   Showprepstackparamsinlog();
   dashLine();
@@ -333,6 +335,23 @@ void Makestackanazincstack() {
   OptionKeyWasDown = false;
   if (!Info || Info == NoInfo || Isnotimage() || !Info->StackInfo || Info->StackInfo->nSlices < 4) return;
   const SInt16 n = Info->StackInfo->nSlices;
+  // An inclination lies between 0 and 180 degrees: a second slice with more
+  // is no inclination image (slices in another order, another stack).
+  SInt64 over = 0;
+  UInt8 highest = 0;
+  for (SInt32 y = 0; y < Info->ImageHeight; ++y)
+    if (const UInt8* row = Slicerow(Info, 2, y))
+      for (SInt32 x = 0; x < Info->ImageWidth; ++x)
+        if (row[x] > 180) {
+          ++over;
+          highest = std::max(highest, row[x]);
+        }
+  if (over > 0 &&
+      Putmessagewithcancel(Str255("Slice 2 of this stack, its inclination, holds ") + Long2str(SInt32(std::min<SInt64>(over, 2000000000))) +
+                           " pixels above 180 (up to " + Long2str(highest) +
+                           "), and an inclination lies between 0 and 180\xA1: those pixels show no orientation.\r\r"
+                           "Make it an azimuth/inclination stack all the same?") != 1)
+    return;
   if (n == 4) {
     Resettosliceblind(4);
     if (!Addslice(false)) return;

@@ -1,6 +1,10 @@
 #include "polarisation/prestack.h"
 
 #include <gtest/gtest.h>
+#include "platform/frontend/testing/driver.h"
+#include "platform/windows/windows.h"
+#include "platform/frontend/script.h"
+#include "platform/dialogs/dialogs.h"
 
 #include <array>
 #include <filesystem>
@@ -207,6 +211,58 @@ TEST_F(Prestack, AnOpenStackBecomesAKvpStack) {
   Play();
   EXPECT_EQ(p3->StackInfo->nSlices, 3);
   EXPECT_FALSE(p3->isKVPstack);
+}
+
+// An inclination lies between 0 and 180 degrees: a stack whose second slice
+// holds more is questioned before it is made a KVP stack; Cancel leaves it
+// as it was, OK makes it all the same. Up to 180 nothing is asked.
+TEST_F(Prestack, InclinationsAbove180AreQuestioned) {
+  struct Case {
+    UInt8 highest;  // of slice 2, at one pixel of every 16 (the others 90)
+    int answer;     // 0: no question expected, else the item clicked
+    bool made;
+  } cases[] = {{180, 0, true}, {181, 2, false}, {255, 1, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.highest));
+    std::vector<std::vector<UInt8>> s(4, std::vector<UInt8>(16 * 16, 40));
+    for (size_t i = 0; i < s[1].size(); ++i) s[1][i] = i % 16 == 3 ? c.highest : 90;
+    const std::string name = "q" + std::to_string(++n);
+    PicInfo* p = Makestackof(16, 16, s, (name + ".tif").c_str());
+    Saveaswhat = 0;
+    Saveas(Spec(name + ".tif"));
+    Kestraalerts().clear();
+    if (c.answer) {
+      RegisterScriptVerb("question", [&](const ScriptVerbCall&) -> std::string {
+        DialogPtr d = GetDialogFromWindow(FrontNonFloatingWindow());
+        if (!d || !d->isAlert) return "no question";
+        std::string shown;
+        for (SInt16 i = 2; i <= CountDITL(d); ++i) {
+          Str255 t;
+          GetDrawnItemText(d, i, t);
+          shown += t.str() + "|";
+        }
+        Kestraalerts().push_back(shown);
+        dialogdrive::ClickAlertItem(SInt16(c.answer));
+        return "";
+      });
+    }
+    ASSERT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
+    if (c.answer) drive::Script("question");
+    Play();
+    UnregisterScriptVerb("question");
+    if (c.answer) {
+      ASSERT_EQ(Kestraalerts().size(), 1u);
+      EXPECT_NE(Kestraalerts()[0].find("Slice 2 of this stack, its inclination, holds 16 pixels above 180 (up to " +
+                                       std::to_string(c.highest) + ")"),
+                std::string::npos)
+          << Kestraalerts()[0];
+    }
+    EXPECT_EQ(p->isKVPstack, c.made);
+    EXPECT_EQ(p->StackInfo->nSlices, c.made ? 5 : 4);
+    EXPECT_EQ(fs::exists(Path(name + ".kvpstack")), c.made);
+    EXPECT_EQ(Slicebytes(p, 2), s[1]) << "the slices as they were";
+  }
 }
 
 }  // namespace

@@ -223,4 +223,35 @@ TEST_F(Setupdialogs, WithoutARawStackOrFolderThePreparationIsCancelled) {
   EXPECT_EQ(KestraSaveFSpec.vRefNum, 0);
 }
 
+// The paths the dialogs show are the system's, from "/", as Get Info shows
+// them: the raw stack and the output folder of Prepare KVP Stack, and a
+// table file of the analysis options.
+TEST_F(Setupdialogs, PathsAreShownAsTheSystemNamesThem) {
+  dialogdrive::Peek peek({8, 13});
+  const std::vector<dialogdrive::Peek::Seen>& seen = peek.seen;
+  drive::Script("menu Kestra > Prepare KVP Stack...\n"
+                "file " + Path("raw.tif") + "\n"
+                "dialog click 7\n"
+                "dialog click 12\n"
+                "peek\n"
+                "dialog click 2\n");
+  Play();
+  ASSERT_EQ(seen.size(), 1u);
+  const std::string folder = dir_.filename().string();
+  EXPECT_TRUE(seen[0].texts[0].starts_with("/") && seen[0].texts[0].ends_with("/" + folder + "/raw.tif")) << seen[0].texts[0];
+  EXPECT_TRUE(seen[0].texts[1].starts_with("/") && seen[0].texts[1].ends_with("/" + folder)) << seen[0].texts[1];
+
+  dialogdrive::Peek options({27});
+  drive::Script("menu Kestra > Create Azi/Inc Stack...\n");
+  if (!KestraSinSqr.use) drive::Script("dialog click 24\n");
+  drive::Script("file " + Path("sinsqr.txt") + "\n"
+                "dialog click 25\n"
+                "peek\n"
+                "dialog click 2\n");
+  Play();
+  ASSERT_EQ(options.seen.size(), 1u);
+  EXPECT_TRUE(options.seen[0].texts[0].starts_with("/") && options.seen[0].texts[0].ends_with("/sinsqr.txt"))
+      << options.seen[0].texts[0];
+}
+
 }  // namespace

@@ -6,6 +6,10 @@
 #include <iterator>
 
 #include "astro/astro.h"
+#include "base/heldmessages.h"
+#include "base/messages.h"
+#include "platform/textedit/textedit.h"
+#include "text/textwindows.h"
 #include "display/newwindow.h"
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
@@ -74,6 +78,32 @@ PicInfo* Rgbstack(const std::string& title, SInt32 w, SInt32 h, const UInt8* pla
   for (SInt32 c = 0; c < 3; ++c)
     for (SInt32 y = 0; y < h; ++y)
       std::memcpy(Slicerow(s, c + 1, y), planes + size_t(c) * planeStride + size_t(y) * size_t(w), size_t(w));
+  return s;
+}
+
+std::string Sessionlogtext() {
+  if (!SessionLogInfo || !SessionLogInfo->hTE) return {};
+  CharsHandle h = TEGetText(SessionLogInfo->hTE);
+  std::string t = h && *h ? std::string(*h, size_t((**SessionLogInfo->hTE).teLength)) : std::string();
+  for (char& c : t)
+    if (c == '\r') c = '\n';
+  return t;
+}
+
+Messages::Messages() { Holdmessages(); }
+
+Messages::~Messages() { Takeheldmessages(); }
+
+std::vector<std::string> Messages::taken() {
+  std::vector<std::string> texts;
+  for (const Str255& m : Takeheldmessages()) texts.push_back(m.str());
+  Holdmessages();
+  return texts;
+}
+
+std::string Messages::lines(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const std::string& t : texts) s += t + "\n";
   return s;
 }
 

@@ -40,6 +40,24 @@ class Astrotest : public ::testing::Test {
 // planes one after another, 0 the same plane to all three.
 PicInfo* Rgbstack(const std::string& title, SInt32 w, SInt32 h, const UInt8* planes, size_t planeStride);
 
+// The session log's text, its lines parted by '\n'; empty without a log.
+std::string Sessionlogtext();
+
+// While it lives, the program's messages are held instead of shown as
+// alerts (as an unattended run holds them), so that a test sees what a
+// command said without answering it at the right moment; taken() hands over
+// the texts held so far, in order.
+class Messages {
+ public:
+  Messages();
+  ~Messages();
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+  std::vector<std::string> taken();
+  // The texts, one a line, for a failure's message.
+  static std::string lines(const std::vector<std::string>& texts);
+};
+
 // A second opinion in Python: the script written to HOME/<name>.py and run
 // with the output file's path and then args; the bytes it wrote there, or
 // none where it failed or wrote other than `want` bytes.

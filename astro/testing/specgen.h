@@ -20,6 +20,8 @@ struct Specframe {
   double lines[3] = {486.1, 589.3, 656.3};
   double depth = 0.4, sigma = 1.2;  // nm
   bool mirrored = false;            // the spectrum to the left of the star
+  bool spectrum = true;             // false: the star alone, its light not dispersed
+  double companion = 0;             // a second star this far along the line (0: none)
 };
 
 inline double smoothstep(double a, double b, double x) {
@@ -49,7 +51,8 @@ inline std::vector<uint8_t> makePlane(const Specframe& f, int channel) {
     for (int32_t x = 0; x < f.W; ++x) {
       const double dx = f.mirrored ? f.sx - x : x - f.sx;
       double light = 220 * std::exp(-dx * dx / 18.0) * across(f, y);
-      if (dx > 0) light += spectrumAt(f, dx / f.P) * across(f, y);
+      if (f.companion != 0) light += 215 * std::exp(-(dx - f.companion) * (dx - f.companion) / 18.0) * across(f, y);
+      if (dx > 0 && f.spectrum) light += spectrumAt(f, dx / f.P) * across(f, y);
       const double v = f.sky - light + noise(rng);
       px[size_t(y) * size_t(f.W) + size_t(x)] = uint8_t(std::clamp(std::lround(v), 0L, 255L));
     }

@@ -370,6 +370,13 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
   if (prog > 19109) {
     p->isPreStack = h[505] != 0;
     p->isKVPstack = h[506] != 0;
+    // A KVP stack keeps its mask thresholds in these two fields: they become
+    // the thresholds in use (a 0 keeps none).
+    if (p->isKVPstack) {
+      if (p->Instrument.Feedback != 0) ErrorMaskThr = p->Instrument.Feedback;
+      if (p->Instrument.TimePerPoint != 0) DefectMaskThr = p->Instrument.TimePerPoint;
+      p->Instrument.Feedback = p->Instrument.TimePerPoint = 0;
+    }
     if (p->ImageClass != 26) {
       p->KestraRotations = get16(h, 507);
       p->KestraTilts = get16(h, 509);

@@ -10,6 +10,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "fileio/save/save.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "display/closing.h"
@@ -28,6 +29,11 @@ PicInfo* Kvptest::openKvp(SInt32 w, SInt32 h, const std::vector<std::vector<UInt
   Saveaswhat = 0;
   Saveas(Spec(stem + ".tif"));
   EXPECT_TRUE(ChooseMenuItem("Kestra > Create Azi/Inc Stack...", optionKey));
+  // Inclinations above 180 (pixels that stand for no orientation) are
+  // questioned: the stack is made all the same.
+  bool invalid = false;
+  for (UInt8 v : slices.size() > 1 ? slices[1] : std::vector<UInt8>()) invalid = invalid || v > 180;
+  if (invalid) dialogdrive::ClickAlertItem(1);
   Play();
   Closeallimagesquietly();
   FSSpec spec;
