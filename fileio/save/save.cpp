@@ -120,6 +120,10 @@ void Saveas(FSSpec spec) {
     }
   }
   const bool selection = p->RoiShowing && p->RoiType == 1;
+  // What the screen shows is what is written: a fill, inversion, outline or
+  // paste still pending on the selection is put down first (a rectangle's
+  // save of its selection does it itself, keeping the rectangle to save).
+  if (OpPending && !selection) Killroi();
   if (Saveallstate == 1) {
     Savefspec = spec;
     Saveallstate = 2;
