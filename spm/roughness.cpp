@@ -220,7 +220,9 @@ void Tiplocuseffect() {
     Putmessage("To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
     return;
   }
-  if (!Macro && !OptionKeyWasDown) {
+  const bool option = OptionKeyWasDown;
+  OptionKeyWasDown = false;  // read once: the menus that follow show their plain items
+  if (!Macro && !option) {
     bool cancelled = false;
     const double r = Getreal("Tip Radius (nm)", Tipradius, Precx, cancelled);
     if (cancelled) return;
@@ -242,12 +244,15 @@ void Tiplocuseffect() {
     Putmessage("The tip locus effect needs a tip radius above 0 and a z calibration whose step is not 0.");
     return;
   }
-  const double K = pixel * pixel * 0.5 / R / zstep;
-  const SInt32 n = std::clamp<SInt32>(SInt32(std::floor(std::sqrt(255.0 / K) + 0.5)), 2, 16);
-  SInt32 T[33][33];
-  for (SInt32 i = -n; i <= n; ++i)
-    for (SInt32 j = -n; j <= n; ++j)
-      T[i + n][j + n] = SInt32(std::min(std::floor(K * double(i * i + j * j) + 0.5), 1e6));
+  // The paraboloid's drop one pixel away along x and along y (pixels need
+  // not be square); the table reaches as far as the flatter of the two needs.
+  const double py = src->YScale != 0 && src->XScale != 0 ? 1.0 / src->YScale : pixel;
+  const double Kx = pixel * pixel * 0.5 / R / zstep, Ky = py * py * 0.5 / R / zstep;
+  const SInt32 n = std::clamp<SInt32>(SInt32(std::floor(std::sqrt(255.0 / std::min(Kx, Ky)) + 0.5)), 2, 16);
+  SInt32 T[33][33];  // row j (along y), column i (along x)
+  for (SInt32 j = -n; j <= n; ++j)
+    for (SInt32 i = -n; i <= n; ++i)
+      T[j + n][i + n] = SInt32(std::min(std::floor(Kx * double(i * i) + Ky * double(j * j) + 0.5), 1e6));
   Killroi();
   if (!Duplicate(Str255(src->Title.view()) + " TLE", false)) return;
   PicInfo* dst = Info;

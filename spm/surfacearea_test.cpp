@@ -96,6 +96,35 @@ TEST_F(SurfaceArea, BothPixelSizesSpanEachFacet) {
       }
 }
 
+// The tip's paraboloid on pixels of several aspect ratios: a spike becomes
+// the paraboloid of the tip's radius in true lengths, along x and along y.
+TEST_F(SurfaceArea, TheTipLocusFollowsBothPixelSizes) {
+  for (double aspect : {1.0, 2.0, 0.5, 4.0}) {
+    ASSERT_TRUE(Newpicwindow("spike", 61, 61));
+    PicInfo* p = Info;
+    for (int y = 0; y < 61; ++y)
+      for (int x = 0; x < 61; ++x) p->PixelBase[y * p->RowBytes + x] = char(x == 30 && y == 30 ? 200 : 0);
+    char scale[160];
+    std::snprintf(scale, sizeof scale,
+                  "menu Analyze > Set Scale...\ndialog type 8 nm\ndialog type 7 1\ndialog type 5 %.4f\ndialog click 1\n", aspect);
+    // The tip of 10 nm that start-up sets, without the prompt (Option).
+    drive::Script(std::string(scale) +
+                  "menu SPM > Calibration > Set Z Scale...\ndialog type 9 25.3\ndialog type 10 0\ndialog type 11 nm\n"
+                  "dialog click 1\nmenu option SPM > Image > Tip Locus Effect\n");
+    Play();
+    ASSERT_NE(Info, p) << aspect;
+    const PicInfo* q = Info;
+    const double zstep = std::fabs(p->Coefficients[1]), px = 1, py = aspect, R = 10;
+    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {3, 2}, {-5, 4}, {8, 0}, {0, 6}, {10, -3}}) {
+      const double drop = ((dx * px) * (dx * px) + (dy * py) * (dy * py)) / (2 * R) / zstep;
+      const int want = std::max(0, 200 - int(std::floor(drop + 0.5)));
+      EXPECT_NEAR(UInt8(q->PixelBase[(30 + dy) * q->RowBytes + 30 + dx]), want, 1)
+          << "aspect " << aspect << " at " << dx << "," << dy;
+    }
+    Closeallimagesquietly();
+  }
+}
+
 // The session log keeps the area's whole unit, however long the number.
 TEST_F(SurfaceArea, TheLogKeepsTheWholeUnit) {
   drive::Script("menu Options > Session Log\n");
