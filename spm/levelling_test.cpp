@@ -14,12 +14,11 @@
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "display/testing/images.h"
-#include "importers/testing/nanoscopegen.h"
 #include "measure/calibration.h"
 #include "platform/frontend/testing/driver.h"
-#include "platform/textedit/textedit.h"
 #include "shell/testing/start.h"
 #include "spm/roughness.h"
+#include "spm/testing/scans.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -55,32 +54,6 @@ double rq(const std::vector<double>& v) {
   m /= double(v.size());
   for (double a : v) q += (a - m) * (a - m);
   return std::sqrt(q / double(v.size()));
-}
-
-// The scene as a NanoScope file: counts of 0.01 nm, the bottom line stored first.
-void write(const Scene& s, const std::string& path) {
-  nsgen::File f;
-  f.width = s.w;
-  f.height = s.h;
-  f.channels[0].vPerLsb = 0.0005;
-  f.channels[0].hard = 0.0005 * 65536;
-  std::vector<int32_t> offsets;
-  std::vector<uint8_t> bytes = nsgen::Make(f, &offsets);
-  for (int r = 0; r < s.h; ++r)
-    for (int x = 0; x < s.w; ++x) {
-      const int y = s.h - 1 - r;
-      const int16_t v = int16_t(std::lround(s.z[size_t(y) * s.w + x] / kNmPerCount) - 2000);
-      const size_t at = size_t(offsets[0]) + 2 * (size_t(r) * size_t(s.w) + size_t(x));
-      bytes[at] = uint8_t(v & 0xFF);
-      bytes[at + 1] = uint8_t((v >> 8) & 0xFF);
-    }
-  nsgen::Save(path, bytes);
-}
-
-std::string logtext() {
-  if (!SessionLogInfo) return {};
-  CharsHandle h = TEGetText(SessionLogInfo->hTE);
-  return std::string(*h, size_t((**SessionLogInfo->hTE).teLength));
 }
 
 class Levelling : public ::testing::Test {
@@ -121,7 +94,7 @@ TEST_F(Levelling, TheBumpKeepsItsHeightAtEveryDistanceFromTheEdge) {
           const std::string what = std::to_string(w) + "x" + std::to_string(h) + " bump at (" + std::to_string(bx) +
                                    "," + std::to_string(by) + ") " + names[way];
           const std::string file = dir + "/bump.001", tif = dir + "/bump.tif";
-          write(s, file);
+          scans::Nanoscopescan(file, w, h, kNmPerCount, [&](int x, int y) { return s.z[size_t(y) * w + x]; }, 2000);
           std::string script = "open " + file + "\n";
           if (way == kTiltPlane) script += "menu SPM > Compensation > Tilt Plane\n";
           if (way == kQuadratic) script += "menu SPM > Compensation > Quadratic Background\n";
@@ -157,7 +130,7 @@ TEST_F(Levelling, TheBumpKeepsItsHeightAtEveryDistanceFromTheEdge) {
 TEST_F(Levelling, ARangeFromASelectionSaysHowManyPixelsItCuts) {
   const Scene s = scene(160, 120, 120, 30, 99);  // the bump right of the selection
   const std::string file = dir + "/sel.001", tif = dir + "/sel.tif";
-  write(s, file);
+  scans::Nanoscopescan(file, s.w, s.h, kNmPerCount, [&](int x, int y) { return s.z[size_t(y) * s.w + x]; }, 2000);
   std::remove(tif.c_str());
   drive::Script("menu Options > Session Log\nopen " + file + "\nmenu SPM > Compensation > No Compensation\nfile " + tif +
                 "\nmenu File > Save As...\nmenu File > Close...\nopen " + tif + "\n");
@@ -168,11 +141,11 @@ TEST_F(Levelling, ARangeFromASelectionSaysHowManyPixelsItCuts) {
   GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
   auto at = [&](int x, int y) { return std::to_string(c.left + x) + " " + std::to_string(c.top + y); };
   for (bool shift : {false, true}) {
-    const size_t mark = logtext().size();
+    const size_t mark = scans::Logtext().size();
     drive::Script("tool 1\ndrag " + at(10, 60) + " " + at(90, 110) + "\nmenu " + (shift ? "shift " : "") +
                   "SPM > Compensation > Tilt Plane\n");
     Play();
-    const std::string log = logtext().substr(mark);
+    const std::string log = scans::Logtext().substr(mark);
     int ends = 0;
     for (int y = 0; y < s.h; ++y)
       for (int x = 0; x < s.w; ++x) {

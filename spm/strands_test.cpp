@@ -20,9 +20,8 @@
 #include "measure/results.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/frontend/testing/driver.h"
-#include "platform/textedit/textedit.h"
 #include "shell/testing/start.h"
-#include "text/textwindows.h"
+#include "spm/testing/scans.h"
 
 namespace {
 
@@ -67,12 +66,6 @@ void strandimage(int W, int H, double len, double angle, double width, bool curv
       p->PixelBase[y * p->RowBytes + x] = char(std::clamp<int>(int(std::lround(30 + v + n(g))), 0, 255));
     }
   Generatevalues();
-}
-
-std::string logtext() {
-  if (!SessionLogInfo) return {};
-  CharsHandle h = TEGetText(SessionLogInfo->hTE);
-  return std::string(*h, size_t((**SessionLogInfo->hTE).teLength));
 }
 
 class Strands : public ::testing::Test {
@@ -147,11 +140,11 @@ TEST_F(Strands, TheRealSampleNeverGivesAStrandLongerThanTheImage) {
   Closeallimagesquietly();
   drive::Script("open " + dir + "ntmdt_plasmid_dna-aa.mdt\n");
   Play();
-  const size_t mark = logtext().size();
+  const size_t mark = scans::Logtext().size();
   EXPECT_EQ(strandlengths("75", "75", "5", false), "");
   EXPECT_GT(Mcount, 0);
   for (SInt32 i = 1; i <= Mcount; ++i) EXPECT_LE(User3[size_t(i)], diagonal) << "row " << i;
-  const std::string log = logtext().substr(mark);
+  const std::string log = scans::Logtext().substr(mark);
   const size_t at = log.find("Left out: ");
   ASSERT_NE(at, std::string::npos) << log;
   const size_t tooLong = log.find(" too round, ", at);

@@ -16,9 +16,8 @@
 #include "display/testing/images.h"
 #include "measure/results.h"
 #include "platform/frontend/testing/driver.h"
-#include "platform/textedit/textedit.h"
 #include "shell/testing/start.h"
-#include "text/textwindows.h"
+#include "spm/testing/scans.h"
 
 namespace {
 
@@ -27,12 +26,6 @@ double after(const std::string& text, const std::string& label) {
   const size_t at = text.find(label);
   if (at == std::string::npos) return NAN;
   return std::strtod(text.c_str() + at + label.size(), nullptr);
-}
-
-std::string logtext() {
-  if (!SessionLogInfo) return {};
-  CharsHandle h = TEGetText(SessionLogInfo->hTE);
-  return std::string(*h, size_t((**SessionLogInfo->hTE).teLength));
 }
 
 class SurfaceArea : public ::testing::Test {
@@ -137,7 +130,7 @@ TEST_F(SurfaceArea, TheLogKeepsTheWholeUnit) {
                 "dialog click 1\nmenu SPM > Calibration > Set Z Scale...\ndialog type 9 2550\ndialog type 10 0\n"
                 "dialog type 11 pm\ndialog click 1\nmenu SPM > Calculations > Surface Area\n");
   Play();
-  const std::string log = logtext();
+  const std::string log = scans::Logtext();
   const size_t at = log.find("Surf A = ");
   ASSERT_NE(at, std::string::npos) << log;
   const std::string line = log.substr(at, log.find('\r', at) - at);

@@ -17,21 +17,11 @@
 #include "display/testing/images.h"
 #include "measure/calibration.h"
 #include "platform/frontend/testing/driver.h"
-#include "platform/textedit/textedit.h"
 #include "shell/testing/start.h"
 #include "spm/tangle.h"
-#include "text/textwindows.h"
+#include "spm/testing/scans.h"
 
 namespace {
-
-std::string logtext() {
-  if (!SessionLogInfo) return {};
-  CharsHandle h = TEGetText(SessionLogInfo->hTE);
-  std::string t(*h, size_t((**SessionLogInfo->hTE).teLength));
-  for (char& c : t)
-    if (c == '\r') c = '\n';
-  return t;
-}
 
 // Plots of 196 directions (the last repeating the first), as a 64 x 64
 // crop gives them, two-fold as an autocorrelation's distribution is.
@@ -78,11 +68,11 @@ class Entanglement : public ::testing::Test {
     for (int y = 0; y < 875; ++y)
       for (int x = 0; x < 1080; ++x) Info->PixelBase[y * Info->RowBytes + x] = char(std::clamp(f(x, y), 0, 255));
     Generatevalues();
-    const size_t mark = logtext().size();
+    const size_t mark = scans::Logtext().size();
     drive::Script("menu Analyze > Specialist > Entanglement Coefficient\n");
     Play();
     Closeallimagesquietly();
-    return logtext().substr(mark);
+    return scans::Logtext().substr(mark);
   }
 };
 

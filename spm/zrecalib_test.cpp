@@ -14,7 +14,7 @@
 #include "display/records.h"
 #include "display/testing/images.h"
 #include "display/titles.h"
-#include "importers/testing/nanoscopegen.h"
+#include "spm/testing/scans.h"
 #include "measure/results.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
@@ -30,22 +30,10 @@ class ZRecalibration : public ::testing::Test {
 // A NanoScope scan of two terraces 0.3 nm apart (counts of 0.001 nm), with
 // a little noise; turned, the step runs across the rows instead.
 void terraces(const std::string& path, bool turned) {
-  nsgen::File f;
-  f.width = turned ? 60 : 120;
-  f.height = turned ? 120 : 60;
-  f.channels[0].vPerLsb = 0.00005;
-  f.channels[0].hard = 0.00005 * 65536;
-  std::vector<int32_t> offsets;
-  std::vector<uint8_t> bytes = nsgen::Make(f, &offsets);
-  for (int r = 0; r < f.height; ++r)
-    for (int x = 0; x < f.width; ++x) {
-      const int y = f.height - 1 - r;
-      const int16_t v = int16_t(((turned ? y : x) < 60 ? 1000 : 1300) + ((x * 7 + y * 3) % 21 - 10));
-      const size_t at = size_t(offsets[0]) + 2 * (size_t(r) * size_t(f.width) + size_t(x));
-      bytes[at] = uint8_t(v & 0xFF);
-      bytes[at + 1] = uint8_t((v >> 8) & 0xFF);
-    }
-  nsgen::Save(path, bytes);
+  const int w = turned ? 60 : 120, h = turned ? 120 : 60;
+  scans::Nanoscopescan(path, w, h, 0.001, [&](int x, int y) {
+    return 0.001 * (((turned ? y : x) < 60 ? 1000 : 1300) + ((x * 7 + y * 3) % 21 - 10));
+  });
 }
 
 TEST_F(ZRecalibration, AStepIsTakenInEveryUnitOfHeight) {
