@@ -298,10 +298,10 @@ void Strandlengths() {
     Sessionlog(Str255("+Left out: ") + Long2str(roundish) + " too round, " + Long2str(overlong) + " too long");
   if (Mcount < first) {
     Messagestr = particles == 0 ? Str255("No strand could be traced: the thresholds found no particle.")
-                                : Str255("No strand could be traced: of ") + Long2str(particles) +
-                                      " particles found, " + Long2str(roundish) + " are not elongated enough and " +
+                                : Str255("No strand could be traced: of the particles found (") +
+                                      Long2str(particles) + "), " + Long2str(roundish) + " not elongated enough and " +
                                       Long2str(overlong) +
-                                      " would be longer than the image's diagonal (noise or background joined to them).";
+                                      " longer than the image's diagonal (noise or background joined to them).";
     Putmessage(Messagestr);
   }
 }
