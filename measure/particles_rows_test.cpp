@@ -4,7 +4,6 @@
 // several sizes and spacings, in rows and in columns, driven from the menus.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "display/testing/images.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
+#include "measure/testing/textrows.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
@@ -41,13 +41,6 @@ std::vector<UInt32> infopixels() {
     px.insert(px.end(), row + r.left, row + r.right);
   }
   return px;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST_F(ParticleRows, ParticlesBeyondTheTableAreSaidInTheCountAndTheTable) {
@@ -90,7 +83,7 @@ TEST_F(ParticleRows, ParticlesBeyondTheTableAreSaidInTheCountAndTheTable) {
     EXPECT_EQ(Mcount, rows) << what;
     EXPECT_EQ(Rowsleftout, rowless) << what;
     const std::string note = std::to_string(rowless) + " particles of the last analysis have no row";
-    const std::string file = slurp(saved);
+    const std::string file = Filetext(saved);
     if (rowless > 0) {
       EXPECT_EQ(file.find(note), 0u) << what << "\n" << file.substr(0, 200);
     } else {
