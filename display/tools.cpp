@@ -723,31 +723,26 @@ void addCoordinate(Point pt) {
 
 }  // namespace
 
-void Reorderclicks() {
-  // Points 2 to 5 (indices 1 to 4) anticlockwise on the screen, from point 2.
-  if (Ncoordinates < 5) return;
+void Reorderclicks(Point corners[4]) {
+  // Anticlockwise on the screen, from the first.
   double cx = 0, cy = 0;
-  for (int i = 1; i <= 4; ++i) {
-    cx += Xcoordinates[i];
-    cy += Ycoordinates[i];
+  for (int i = 0; i < 4; ++i) {
+    cx += corners[i].h;
+    cy += corners[i].v;
   }
   cx /= 4;
   cy /= 4;
+  // Screen y grows downwards; anticlockwise as seen is a growing angle with y flipped.
+  const double a0 = std::atan2(-(corners[0].v - cy), corners[0].h - cx);
   auto angle = [&](int i) {
-    // Screen y grows downwards; anticlockwise as seen is a growing angle with y flipped.
-    const double a = std::atan2(-(Ycoordinates[i] - cy), Xcoordinates[i] - cx);
-    const double a0 = std::atan2(-(Ycoordinates[1] - cy), Xcoordinates[1] - cx);
-    double d = a - a0;
+    double d = std::atan2(-(corners[i].v - cy), corners[i].h - cx) - a0;
     while (d < 0) d += 2 * M_PI;
     return d;
   };
   std::array<std::pair<double, Point>, 4> pts;
-  for (int i = 1; i <= 4; ++i) pts[size_t(i - 1)] = {i == 1 ? 0.0 : angle(i), Point{Ycoordinates[i], Xcoordinates[i]}};
+  for (int i = 0; i < 4; ++i) pts[size_t(i)] = {i == 0 ? 0.0 : angle(i), corners[i]};
   std::stable_sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (int i = 1; i <= 4; ++i) {
-    Xcoordinates[i] = pts[size_t(i - 1)].second.h;
-    Ycoordinates[i] = pts[size_t(i - 1)].second.v;
-  }
+  for (int i = 0; i < 4; ++i) corners[i] = pts[size_t(i)].second;
 }
 
 void Traceoutline() {
@@ -842,10 +837,14 @@ void Trackpolyline(Point start) {
   PenNormal();
   FlushEvents(everyEvent, 0);
   if (Ncoordinates == 6) {
-    Reorderclicks();
-    const int keep[3] = {1, 2, 4};
+    // The grid's corners come from an ordered copy: the outline keeps the
+    // order it was clicked in.
+    Point corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = Point{Ycoordinates[i + 1], Xcoordinates[i + 1]};
+    Reorderclicks(corners);
+    const int keep[3] = {0, 1, 3};
     for (int k = 0; k < 3; ++k) {
-      Point q{Ycoordinates[keep[k]], Xcoordinates[keep[k]]};
+      Point q = corners[keep[k]];
       Screentooffscreen(q);
       p->GridX[k == 2 ? 3 : k] = q.h;
       p->GridY[k == 2 ? 3 : k] = q.v;

@@ -77,8 +77,8 @@ void Traceoutline();
 // Vertices at each release, with a rubber band, until the line is closed or
 // ended; six points also set the image's grid corners.
 void Trackpolyline(Point start);
-// Points 2 to 5 in anticlockwise order.
-void Reorderclicks();
+// Four points put in anticlockwise order on the screen, from the first.
+void Reorderclicks(Point corners[4]);
 // The profile tool's click: a straight line and its profile plot.
 void Profileclick(Point start);
 // A click in the content of the active image window (global coordinates)

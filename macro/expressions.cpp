@@ -10,14 +10,21 @@ namespace {
 
 double getSimple();
 
-// Doubles to whole numbers for div and mod: truncated toward zero, held
-// within 64 bits (a value beyond that range stands at its end).
-SInt64 truncated(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double kLimit = 9.2e18;
-  if (v >= kLimit) return SInt64(kLimit);
-  if (v <= -kLimit) return -SInt64(kLimit);
-  return SInt64(std::trunc(v));
+// Doubles to whole numbers for div and mod: truncated toward zero. Every
+// whole number of the 64-bit range is taken as it is; a value beyond it (or
+// no number at all) has no such form, and the operation says so.
+bool truncated(double v, SInt64& out) {
+  const double t = std::trunc(v);
+  if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) return false;
+  out = SInt64(t);
+  return true;
+}
+
+// Both operands of div or mod as whole numbers, or the error at the operator.
+bool wholeOperands(double a, double b, SInt64& x, SInt64& y) {
+  if (truncated(a, x) && truncated(b, y)) return true;
+  Macroerror("div and mod take numbers within the 64-bit range (about \xB1" "9.22E18)");
+  return false;
 }
 
 // Keeps the machine's stack within bounds however deeply a text nests.
@@ -103,13 +110,16 @@ double getTerm() {
         else value /= right;
         break;
       case DivOp: {
-        const SInt64 a = truncated(value), b = truncated(right);
+        SInt64 a = 0, b = 0;
+        if (!wholeOperands(value, right, a, b)) break;
         if (b == 0) Macroerror("Divide by zero");
+        else if (b == -1) value = -double(a);  // -2^63 div -1 is 2^63, beyond 64 bits but a double
         else value = double(a / b);
         break;
       }
       case ModOp: {
-        const SInt64 a = truncated(value), b = truncated(right);
+        SInt64 a = 0, b = 0;
+        if (!wholeOperands(value, right, a, b)) break;
         if (b == 0) {
           Macroerror("Divide by zero");
         } else if (b < 0) {

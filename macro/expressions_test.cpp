@@ -1,5 +1,7 @@
 // Numeric, boolean and string expressions: precedence, every operator with
 // its edge cases, string comparison and the errors with their lines.
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "macro/testing/macrocases.h"
@@ -76,6 +78,53 @@ TEST_F(Expressions, StringsAsNumbers) {
   // Case is ignored; the first characters of long strings weigh too little to tell them apart.
   EXPECT_EQ(run(Casemacro("s := 'Hello'; t := 'hELLO'; b := s = t; writeln(b:1)")), "1\n");
   EXPECT_EQ(run(Casemacro("writeln(('qbcdefghijklmnopq' = 'zbcdefghijklmnopq'):1, ('ab' = 'az'):2)")), "1 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+using Wholenumbers = MacroTest;
+
+// div and mod over the whole 64-bit range: 2^63 - 1024 (the largest double
+// below 2^63) and -2^63 are taken as they are; beyond the range the
+// operation says so at its operator.
+TEST_F(Wholenumbers, DivAndModOverTheSixtyFourBitRange) {
+  // Literals are singles: the operands are made of products of powers of two.
+  const SInt64 kBig = INT64_MAX - 1023, kLeast = INT64_MIN;  // 2^63 - 1024, -2^63
+  const std::string big = "(4294967296 * 2147483648 - 1024)", least = "(-4294967296 * 2147483648)";
+  auto mod = [](SInt64 a, SInt64 m) { return a % m < 0 ? a % m + m : a % m; };
+  struct Case {
+    std::string expression;
+    double value;  // the whole-number result, as a double holds it
+  };
+  const Case cases[] = {
+      {big + " div 1", double(kBig)},
+      {big + " mod 1000", double(kBig % 1000)},
+      {big + " div 1000", double(kBig / 1000)},
+      {"-" + big + " div 7", double(-kBig / 7)},
+      {"-" + big + " mod 7", double(mod(-kBig, 7))},
+      {least + " div 1", double(kLeast)},
+      {least + " div -1", 9223372036854775808.0},
+      {least + " mod 1000", double(mod(kLeast, 1000))},
+      {least + " mod " + big, double(mod(kLeast, kBig))},
+      {"(65536 * 65536 * 2097152 + 1) mod 3", double((SInt64(1) << 53) % 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    char want[64];
+    std::snprintf(want, sizeof want, "%.0f\n", c.value);
+    EXPECT_EQ(run(Casemacro("writeln(" + c.expression + ":1:0)")), want);
+  }
+  for (const char* beyond : {"(4294967296 * 2147483648) div 1", "5 mod (4294967296 * 4294967296)",
+                             "(-4294967296 * 4294967296) div 3"}) {
+    SCOPED_TRACE(beyond);
+    EXPECT_EQ(run(Casemacro(std::string("x := ") + beyond + ";\nwriteln('after')"), 1), "");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].substr(0, alerts()[0].find('|')),
+              "div and mod take numbers within the 64-bit range (about \xB1" "9.22E18)");
+    EXPECT_NE(alerts()[0].find("|Line 4 (4) of T|"), std::string::npos) << alerts()[0];
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "macro/files.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -86,6 +88,33 @@ void Loadmacrotext() {
   Showmessage(Lastloadstatistics);
 }
 
+namespace {
+
+// Characters of a UTF-8 file that have no Mac Roman form, which the macro
+// text reads as "?": how many, and the line of the first.
+struct Lostcharacters {
+  SInt32 count = 0, firstLine = 0;
+};
+Lostcharacters lostcharacters(std::string_view bytes) {
+  Lostcharacters lost;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (!IsValidUtf8(bytes)) return lost;  // read byte for byte as Mac Roman
+  SInt32 line = 1;
+  for (size_t at = 0; at <= bytes.size();) {
+    const size_t end = std::min(bytes.find('\n', at), bytes.size());
+    const std::string_view text = bytes.substr(at, end - at);
+    const std::string held = Utf8ToMacRoman(text);
+    const SInt32 n = SInt32(std::count(held.begin(), held.end(), '?') - std::count(text.begin(), text.end(), '?'));
+    if (n > 0 && lost.count == 0) lost.firstLine = line;
+    lost.count += std::max<SInt32>(n, 0);
+    at = end + 1;
+    ++line;
+  }
+  return lost;
+}
+
+}  // namespace
+
 void Loadmacrosfromfile(const FSSpec& spec) {
   SInt16 ref = 0;
   if (Checkio(FSpOpenDF(&spec, fsRdPerm, &ref)) != noErr) return;
@@ -119,6 +148,14 @@ void Loadmacrosfromfile(const FSSpec& spec) {
   if (!text.empty()) std::memcpy(Macrotext, text.data(), text.size());
   Endmacros = SInt32(text.size()) - 1;
   Loadmacrotext();
+  // Said, not left to a name that finds nothing: such characters read as "?".
+  const Lostcharacters lost = lostcharacters(bytes);
+  if (lost.count > 0) {
+    Messagestr = Long2str(lost.count) + (lost.count == 1 ? " character" : " characters") +
+                 " of the macro file (the first on line " + Long2str(lost.firstLine) +
+                 ") cannot be held by macro text and read as \"?\": a file name or text with them will not match.";
+    Putmessage(Messagestr);
+  }
 }
 
 void Loadmacrosfromwindow() {

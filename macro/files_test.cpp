@@ -147,3 +147,23 @@ TEST_F(Macrofiles, CopyInTheMacroHelpWindowCopiesItsTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+using Heldcharacters = MacroTest;
+
+// Characters that the macro text cannot hold read as "?": the load says how
+// many and where the first stands, so that a name with them that then finds
+// nothing is no surprise. Characters it holds (é, µ, Å) are kept as written.
+TEST_F(Heldcharacters, ALoadSaysWhichCharactersReadAsQuestionMarks) {
+  loadtext("macro 'T';\nbegin\n  open('\xC5\x82\xC3\xB3" "d\xC5\xBA.tif') {\xC4\x99?}\nend;\n", 1);
+  EXPECT_EQ(alerttext(),
+            "3 characters of the macro file (the first on line 3) cannot be held by macro text and read as \"?\": "
+            "a file name or text with them will not match.");
+  EXPECT_EQ(macroitems(), std::vector<std::string>{"T"});
+  // A text of characters the macro text holds loads without a word and writes them back.
+  EXPECT_EQ(run("macro 'T';\nbegin writeln('caf\xC3\xA9 \xC2\xB5m \xC3\x85 ?') end;\n"), "caf\x8E \xB5m \x81 ?\n");
+  EXPECT_TRUE(alerts().empty());
+}
+
+}  // namespace

@@ -85,3 +85,10 @@ void Setcomptype() {
   Updatetitlebar();
   Updatewindowsmenuitem();
 }
+
+void Logclippedpixels(SInt64 n) {
+  if (n <= 0) return;
+  // Each line within the 55 characters the log window shows.
+  Sessionlog(Str255("+Display range cuts ") + Str255(std::to_string(n)) + " pixels: shown at its ends.");
+  Sessionlog("+Shift with the command takes the whole image's range.");
+}

@@ -21,3 +21,7 @@ void Setcomptype();
 // The title without the suffix that compensation type gave it (any fit
 // order); the title as it is when it holds none.
 Str255 Removecompsuffix(const Str255& title, SInt32 compType);
+// The session log's detail lines after a compensation whose display range
+// (a selection's, the three points') cut n pixels, which show at its ends;
+// nothing for n = 0.
+void Logclippedpixels(SInt64 n);

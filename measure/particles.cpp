@@ -416,6 +416,9 @@ struct Run {
   void finish(bool completed) {
     SetGWorld(savedPort, savedDevice);
     screen.pending = Rect{0, 0, 0, 0};  // the whole window is redrawn below
+    // Particles counted beyond the table's rows are said in the table's text.
+    Rowsleftout = std::max<SInt32>(0, count - (Mcount - firstRow + 1));
+    if (Rowsleftout > 0 && Resultswindow) Updatelist();
     labelRows(firstRow, count);
     DensitySlicing = savedSlicing;
     ForegroundIndex = savedFore;
@@ -533,6 +536,7 @@ void Analyzeparticles() {
     Yinside.resize(Mean.size());
   }
   run.firstRow = Mcount + 1;
+  Rowsleftout = 0;
   Updatepicwindow();
   Setupundo("Analyze Particles");
 
@@ -849,7 +853,13 @@ void Analyzeparticles() {
     Apycoords[Apxycount] = 0;
     ++Apxycount;
   }
-  if (!DoingMineral && !DoingBRISCA) Showmessage(Str255("Count = ") + Long2str(run.count));
+  if (!DoingMineral && !DoingBRISCA) {
+    const SInt32 rowless = run.count - (Mcount - run.firstRow + 1);
+    Showmessage(Str255("Count = ") + Long2str(run.count) +
+                (rowless > 0 ? Str255("\r") + Long2str(rowless) + " have no row: the table holds " +
+                                   Long2str(MaxMeasLong)
+                             : Str255()));
+  }
   leaveLast();
   run.finish(true);
 }

@@ -14,6 +14,9 @@
 inline SInt32 Mcount = 0;
 inline SInt32 Mcount2 = 0;
 inline SInt32 MaxMeasLong = 2048;
+// Particles the last analysis counted beyond the table's rows (0: none): the
+// count says them, the table's text (window and saved file) says them.
+inline SInt32 Rowsleftout = 0;
 inline SInt16 Npoints = 0;
 inline SInt16 Nlengths = 0;
 inline SInt16 Nangles = 0;

@@ -246,6 +246,13 @@ void Copyresultstobuffer(SInt32 first, SInt32 last, bool headings) {
     Putchar('\r');
     Putchar('\r');
   }
+  if (first == 1 && Rowsleftout > 0) {
+    // Said where the rows are read, not only in a beep.
+    reserve(300);
+    Putstring(Long2str(Rowsleftout) + " particles of the last analysis have no row: the table holds " +
+              Long2str(MaxMeasLong) + " (Measurement Options sets more, from the next start).");
+    Putchar('\r');
+  }
   if (first >= 1 && size_t(first) < User5.size()) {
     const double v = User5[size_t(first)];
     const double r = std::round(v);

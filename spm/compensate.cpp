@@ -510,6 +510,10 @@ void Compensateeightbit() {
   const SInt32 rb = p->RowBytes;
   const bool region = LineByLineFit && areaSelection(p);
   const bool rowOffsets = LineByLineFit && !planar && !region && std::clamp<SInt16>(LineFitOrder, 0, 2) == 0;
+  // The sampling rectangle sets the planes only; the range holds every pixel
+  // unless the user chose where it comes from (a repeated compensation's
+  // rectangle or the three points' box without Shift, the fit's region).
+  const bool chosen = ((ReCompensating || Point3comp) && !Recompshift) || region;
   std::vector<UInt8> fitted;
   std::vector<SInt16> rowshift;
   std::vector<UInt8> rowlo, rowhi;  // each row's range over the columns of the range pass below
@@ -517,8 +521,7 @@ void Compensateeightbit() {
     rowshift.assign(size_t(H), 0);
     rowlo.assign(size_t(H), 0);
     rowhi.assign(size_t(H), 0);
-    const bool whole = ReCompensating && Recompshift;
-    const SInt32 c0 = whole ? 0 : left, c1 = whole ? W - 1 : right;
+    const SInt32 c0 = chosen ? left : 0, c1 = chosen ? right : W - 1;
     for (SInt32 y = 0; y < H; ++y) {
       const UInt8* a = base + SInt64(y) * rb;
       if (y + 1 < H) prefetchrow(a + rb, W);
@@ -609,9 +612,8 @@ void Compensateeightbit() {
 
   // The range of the compensated values over the sampling rectangle.
   Changeprogresstext("Calculating Min/Max...");
-  const bool whole = ReCompensating && Recompshift;
-  const SInt32 r0 = whole ? 0 : top, r1 = whole ? H - 1 : bottom;
-  const SInt32 c0 = whole ? 0 : left, c1 = whole ? W - 1 : right;
+  const SInt32 r0 = chosen ? top : 0, r1 = chosen ? bottom : H - 1;
+  const SInt32 c0 = chosen ? left : 0, c1 = chosen ? right : W - 1;
   SInt64 lo = 999999, hi = -999999;
   for (SInt32 y = r0; y <= r1; ++y) {
     if (needProgress && y % 64 == 0)
@@ -675,6 +677,17 @@ void Compensateeightbit() {
   for (SInt64 v = lo; v <= hi; ++v)
     table[size_t(v - lo)] = UInt8(std::clamp<SInt32>(Roundaway(double(v - lo) * scale + 1), 1, 254));
 
+  // A chosen range may cut values: they show at its ends, and the log says how many.
+  SInt64 clipped = 0;
+  if (chosen)
+    for (SInt32 y = 0; y < H; ++y) {
+      const UInt8* a = rowOffsets ? base + SInt64(y) * rb : row(y);
+      const SInt32 yc = ycomp[size_t(y)], shift = rowOffsets ? rowshift[size_t(y)] : 0;
+      for (SInt32 x = 0; x < W; ++x) {
+        const SInt64 v = rowOffsets ? std::clamp<SInt32>(a[x] + shift, 0, 255) : SInt64(a[x]) - xc[x] - yc;
+        clipped += v < lo || v > hi;
+      }
+    }
   Changeprogresstext("Applying Compensation...");
   const SInt32 l32 = SInt32(lo), h32 = SInt32(hi);
   const UInt8* t = table.data();
@@ -738,6 +751,7 @@ void Compensateeightbit() {
   Attachrealdata(p, nullptr);
   if (needProgress) Closeprogressbox();
   Showtime(Startticks, "Compensate SPM", p->PicRect);
+  Logclippedpixels(clipped);
 }
 
 bool Getthreeclicks() {

@@ -74,6 +74,8 @@ double Surfacearea() {
   Startticks = SInt32(TickCount());
   double pixel = 1, zstep = 0, ratio = 0;
   Getxyzscales(pixel, zstep, ratio);
+  // Pixels need not be square: each facet spans the pixel's own width and height.
+  const double px = pixel, py = p->YScale != 0 && p->XScale != 0 ? 1.0 / p->YScale : pixel;
   areaOrWholeImage();
   const Rect r = p->RoiRect;
   const SInt32 W = p->ImageWidth, H = p->ImageHeight;
@@ -83,7 +85,8 @@ double Surfacearea() {
   const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right - 1, W - 2) + 1;
   SInt64 n = 0;
   double s = 0;
-  const double z2 = zstep * zstep, p2 = pixel * pixel;
+  // The facet over (x, y) is spanned by (px, 0, gx z) and (0, py, gy z).
+  const double zx2 = zstep * zstep * py * py, zy2 = zstep * zstep * px * px, p2 = px * px * py * py;
   for (SInt32 y = top; y <= last; ++y) {
     if (size > 1000000 && y % 64 == 0) Updateprogressbar(SInt16(y - top), SInt16(std::max(1, r.bottom - r.top)));
     const UInt8* a = reinterpret_cast<const UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
@@ -92,7 +95,7 @@ double Surfacearea() {
       for (SInt32 x = x0; x < x1; ++x) {
         const double gx = ((double(a[x + 1]) - a[x]) + (double(b[x + 1]) - b[x])) / 2;
         const double gy = ((double(b[x]) - a[x]) + (double(b[x + 1]) - a[x + 1])) / 2;
-        s += std::sqrt((gx * gx + gy * gy) * z2 + p2);
+        s += std::sqrt(gx * gx * zx2 + gy * gy * zy2 + p2);
       }
       n += x1 - x0;
     });
@@ -102,8 +105,7 @@ double Surfacearea() {
     Putmessage("The selection holds no pixel whose surface area can be measured.");
     return 0;
   }
-  const double A = double(n) * p2;
-  s *= pixel;
+  const double A = double(n) * px * py;
   const SInt16 d = Setprecfromrange(s);
   const Str255 unit(p->XYUnit.view());
   Messagestr = Str255("Selected Area = ") + fixed(A, Infowidth, d) + " sq " + unit + "\r Surface Area = " +
@@ -112,7 +114,9 @@ double Surfacearea() {
     Messagestr = Messagestr + "\rSurf-Sel Area = " + fixed(s - A, Infowidth, d) + " sq " + unit +
                  "\rSurf/Sel Area = " + fixed(s / A, Infowidth, 3);
   Showmessage(Messagestr);
-  Sessionlog(Str255("Surf A = ") + fixed(s, 1, d) + " sq " + unit);
+  // The area and its unit in a line of its own: the event column would cut them.
+  Sessionlog("Surface Area");
+  Sessionlog(Str255("+Surf A = ") + fixed(s, 1, d) + " sq " + unit);
   return s;
 }
 
@@ -216,7 +220,9 @@ void Tiplocuseffect() {
     Putmessage("To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
     return;
   }
-  if (!Macro && !OptionKeyWasDown) {
+  const bool option = OptionKeyWasDown;
+  OptionKeyWasDown = false;  // read once: the menus that follow show their plain items
+  if (!Macro && !option) {
     bool cancelled = false;
     const double r = Getreal("Tip Radius (nm)", Tipradius, Precx, cancelled);
     if (cancelled) return;
@@ -238,12 +244,15 @@ void Tiplocuseffect() {
     Putmessage("The tip locus effect needs a tip radius above 0 and a z calibration whose step is not 0.");
     return;
   }
-  const double K = pixel * pixel * 0.5 / R / zstep;
-  const SInt32 n = std::clamp<SInt32>(SInt32(std::floor(std::sqrt(255.0 / K) + 0.5)), 2, 16);
-  SInt32 T[33][33];
-  for (SInt32 i = -n; i <= n; ++i)
-    for (SInt32 j = -n; j <= n; ++j)
-      T[i + n][j + n] = SInt32(std::min(std::floor(K * double(i * i + j * j) + 0.5), 1e6));
+  // The paraboloid's drop one pixel away along x and along y (pixels need
+  // not be square); the table reaches as far as the flatter of the two needs.
+  const double py = src->YScale != 0 && src->XScale != 0 ? 1.0 / src->YScale : pixel;
+  const double Kx = pixel * pixel * 0.5 / R / zstep, Ky = py * py * 0.5 / R / zstep;
+  const SInt32 n = std::clamp<SInt32>(SInt32(std::floor(std::sqrt(255.0 / std::min(Kx, Ky)) + 0.5)), 2, 16);
+  SInt32 T[33][33];  // row j (along y), column i (along x)
+  for (SInt32 j = -n; j <= n; ++j)
+    for (SInt32 i = -n; i <= n; ++i)
+      T[j + n][i + n] = SInt32(std::min(std::floor(Kx * double(i * i) + Ky * double(j * j) + 0.5), 1e6));
   Killroi();
   if (!Duplicate(Str255(src->Title.view()) + " TLE", false)) return;
   PicInfo* dst = Info;

@@ -262,10 +262,19 @@ void Strandlengths() {
   DoingHough = false;
   DoingStrLen = false;
   for (SInt32 i = first; i <= Mcount; ++i) User4[size_t(i)] = single(i);
+  // A strand lies within the image: a length beyond the image's diagonal
+  // (in the units of the rows) is background or noise joined into one
+  // particle by the thresholds, no strand measured, and is left out.
+  const bool calibrated = strands->SpatiallyCalibrated && strands->XScale != 0 && strands->YScale != 0;
+  const double diagonal = std::hypot(strands->ImageWidth / (calibrated ? strands->XScale : 1.0),
+                                     strands->ImageHeight / (calibrated ? strands->YScale : 1.0));
+  const SInt32 particles = Mcount - first + 1;
+  SInt32 roundish = 0, overlong = 0;
   for (SInt32 i = first; i <= Mcount;) {
     double L = 0, ratio = 0;
     Strandstadium(Perimlen[size_t(i)], Marea[size_t(i)], L, ratio);
-    if (ratio < StrandMinAspRatio) {
+    if (ratio < StrandMinAspRatio || L > diagonal) {
+      ++(ratio < StrandMinAspRatio ? roundish : overlong);
       Removeresultrow(i);
     } else {
       User3[size_t(i)] = single(L);
@@ -284,4 +293,15 @@ void Strandlengths() {
   Info = strands;
   Showtime(start, "Strand Lengths", strands->PicRect);
   Sessionlog(Str255("+Thresholds =") + field3(StrandBkThresh) + field3(StrandAnThresh) + field3(StrandMinAspRatio));
+  // What was not measured is said, not left to an empty or shorter table.
+  if (roundish > 0 || overlong > 0)
+    Sessionlog(Str255("+Left out: ") + Long2str(roundish) + " too round, " + Long2str(overlong) + " too long");
+  if (Mcount < first) {
+    Messagestr = particles == 0 ? Str255("No strand could be traced: the thresholds found no particle.")
+                                : Str255("No strand could be traced: of the particles found (") +
+                                      Long2str(particles) + "), " + Long2str(roundish) + " not elongated enough and " +
+                                      Long2str(overlong) +
+                                      " longer than the image's diagonal (noise or background joined to them).";
+    Putmessage(Messagestr);
+  }
 }

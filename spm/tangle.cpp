@@ -70,6 +70,29 @@ double Tanglewidthratio(const single* p, SInt32 n) {
   return den != 0 ? num / den : 0;
 }
 
+bool Tangleclearcrossing(const single* p, SInt32 n) {
+  // The last point repeats the first direction: m directions around the turn.
+  const SInt32 m = n - 1;
+  if (m < 4) return false;
+  single mx = p[0], mn = p[0];
+  for (SInt32 i = 0; i < m; ++i) mx = std::max(mx, p[i]), mn = std::min(mn, p[i]);
+  if (!(mx > mn)) return false;
+  const single mid = mn + (mx - mn) * 0.5f, band = (mx - mn) * 0.1f;
+  // Around the turn from the first direction clearly on one side.
+  SInt32 start = -1;
+  for (SInt32 i = 0; i < m && start < 0; ++i)
+    if (p[i] > mid + band || p[i] < mid - band) start = i;
+  if (start < 0) return false;
+  bool above = p[start] > mid;
+  SInt32 ups = 0, downs = 0;
+  for (SInt32 k = 1; k <= m; ++k) {
+    const single v = p[(start + k) % m];
+    if (!above && v > mid + band) above = true, ++ups;
+    else if (above && v < mid - band) above = false, ++downs;
+  }
+  return ups == 2 && downs == 2;
+}
+
 void Calctanglecoeff() {
   if (Info == NoInfo || !Info->PixelBase || Isnotimage()) return;
   PicInfo* src = Info;
@@ -99,6 +122,7 @@ void Calctanglecoeff() {
   base = Info;
   double ratios[6] = {};
   double sum = 0;
+  SInt32 used = 0;  // the tiles whose distribution crosses its middle clearly
   for (SInt32 k = 0; k < 6; ++k) {
     const SInt16 left = SInt16(10 + 132 * (k % 3)), top = SInt16(10 + 134 * (k / 3));
     selectRect(base, left, top, SInt16(left + 256), SInt16(top + 256));
@@ -119,29 +143,46 @@ void Calctanglecoeff() {
     }
     ORVwindow = false;
     if (crop) Azimuthaldistribution();
-    const double r = crop ? Tanglewidthratio(Plotdata.data(), Plotcount) : 0;
-    ratios[k] = r;
-    sum += r;
+    // A tile whose distribution crosses its middle level nowhere clearly
+    // (noise about a flat one) has no width ratio: it is said and left out.
+    const bool clear = crop && Tangleclearcrossing(Plotdata.data(), Plotcount);
+    const double r = clear ? Tanglewidthratio(Plotdata.data(), Plotcount) : 0;
+    if (clear) {
+      ratios[used++] = r;
+      sum += r;
+    }
     SuppressLog = false;
-    Sessionlog(Str255("+NonLinC") + Long2str(k) + " = " + fixed(r, 5, 3));
+    Sessionlog(Str255("+NonLinC") + Long2str(k) + " = " + (clear ? fixed(r, 5, 3) : Str255("no clear crossing")));
     SuppressLog = true;
     closeQuietly(crop);
     closeQuietly(ac);
     if (tile != base) closeQuietly(tile);
   }
-  // Single precision, as the coefficient has always been given.
-  const single mean = single(sum / 6);
+  // Single precision, as the coefficient has always been given; over the
+  // tiles that have a ratio.
+  const single mean = used > 0 ? single(sum / used) : 0;
   single dev = 0;
-  for (double r : ratios) dev += single((r - mean) * (r - mean));
+  for (SInt32 k = 0; k < used; ++k) dev += single((ratios[k] - mean) * (ratios[k] - mean));
   Tanglecoeff = mean;
-  Tanglediff = std::sqrt(dev / 6);
+  Tanglediff = used > 0 ? std::sqrt(dev / single(used)) : 0;
   closeQuietly(base);
   if (Plotwindow) Err = OSErr(Closeawindow(Plotwindow));
   Info = src;
   if (src->Wptr) SelectWindow(src->Wptr);
   SuppressLog = keepLog;
   ORVwindow = false;
+  if (used == 0) {
+    Showmessage("Non-Linearity: no tile's distribution crosses its middle level clearly");
+    Sessionlog("NonLinC  = none");
+    Sessionlog("+No tile crosses its middle level clearly");
+    return;
+  }
   const Str255 line = fixed(Tanglecoeff, 4, 2) + " \xB1 " + fixed(Tanglediff, 4, 2);
-  Showmessage(Str255("Non-Linearity = ") + line);
+  const Str255 tiles = used < 6 ? Str255(" (") + Long2str(used) + " of 6 tiles)" : Str255();
+  // What the number means: the width of the directions above the middle
+  // level of the distribution over those below, in a half turn.
+  Showmessage(Str255("Non-Linearity = ") + line + tiles + "\r0: one direction, 1: half the directions high");
   Sessionlog(Str255("NonLinC  = ") + line);
+  if (used < 6) Sessionlog(Str255("+Over ") + Long2str(used) + " of 6 tiles, the others unclear");
+  Sessionlog("+0 = one direction, 1 = half the directions above mid");
 }

@@ -12,6 +12,7 @@
 #include "display/titles.h"
 #include "measure/calibration.h"
 #include "measure/results.h"
+#include "measure/units.h"
 #include "platform/dialogs/dialogs.h"
 #include "state/settings.h"
 #include "text/textwindows.h"
@@ -23,6 +24,15 @@ constexpr SInt16 kFirstStep = 5, kMeanItem = 15, kHeightItem = 16, kRatioItem = 
                  kHelpItem = 22;
 
 bool acceptable(double v) { return v > 0 && v < 100; }
+
+// Step heights are held to their limits in one unit, nm, whatever unit the
+// image shows its heights in (a 0.3 nm step is 300 pm, 0.0003 µm): heights
+// in a unit that is no length keep the limits as they are.
+double nmPerUnit(const PicInfo* p) {
+  const SInt32 code = Unitcode(Str255(p->ZUnit.view()));
+  if (code == kUnitOther || code == kUnitPixel) return 1;
+  return Unitfactor("nm") / Unitfactor(Str255(p->ZUnit.view()));
+}
 
 Str255 fixed(double v, int width, int decimals) { return Str255(Fixedtext(v, width, decimals)); }
 
@@ -53,10 +63,12 @@ void Recalibratez() {
     Putmessage("Recalibration of the Z axis requires measurements of step heights.");
     return;
   }
+  // Heights are held to their limits in nm, whatever unit the image shows.
+  const double toNm = nmPerUnit(p);
   std::vector<Step> steps;
   for (SInt32 i = Mcount; i >= 1 && steps.size() < 10; --i) {
     if (size_t(i) >= User3.size() || size_t(i) >= User4.size()) continue;
-    if (User3[size_t(i)] > 0.01f && User4[size_t(i)] != 0.0f)
+    if (User3[size_t(i)] * toNm > 0.01 && User4[size_t(i)] != 0.0f)
       steps.push_back({User3[size_t(i)], !(size_t(i) < User6.size() && User6[size_t(i)].view() == "* NOT FLAT *")});
   }
   if (steps.empty()) {
@@ -85,6 +97,7 @@ void Recalibratez() {
       Disabledialogcontrol(item);
     }
   }
+  auto height = [&](double v) { return acceptable(v * toNm); };
   double m = mean();
   // Static texts have no handle: their text is set and the dialog drawn again.
   auto showMean = [&]() {
@@ -104,13 +117,13 @@ void Recalibratez() {
   Selectalldialogitemtext(UseCalibHeight ? kHeightItem : kRatioItem);
   do {
     if (UseCalibHeight) {
-      Calstepratio = acceptable(m) ? single(Calstepheight / m) : 9.99f;
+      Calstepratio = height(m) ? single(Calstepheight / m) : 9.99f;
       Setdialogreal(kRatioItem, Calstepratio, 4, 2);
     } else {
       Calstepheight = acceptable(Calstepratio) ? single(Calstepratio * m) : 9.99f;
       Setdialogreal(kHeightItem, Calstepheight, 4, 2);
     }
-    if (acceptable(m) && acceptable(Calstepheight) && acceptable(Calstepratio)) Enabledialogcontrol(1);
+    if (height(m) && height(Calstepheight) && acceptable(Calstepratio)) Enabledialogcontrol(1);
     else Disabledialogcontrol(1);
     ModalDialog(Filterproc, &Itemhit);
     if (Itemhit >= kFirstStep && Itemhit < kFirstStep + 10 && size_t(Itemhit - kFirstStep) < steps.size()) {

@@ -100,6 +100,8 @@ void Export(FSSpec spec) {
   }
   Checkroibounds();
   const bool selection = p != NoInfo && p->RoiShowing && p->RoiType == 1;
+  // The pixels exported are those the screen shows, a pending edit put down.
+  if (OpPending && !selection && p != NoInfo && Exportaswhat >= 0 && Exportaswhat <= 2) Killroi();
   switch (Exportaswhat) {
     case 0:
     case 1: {

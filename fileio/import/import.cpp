@@ -591,11 +591,8 @@ void rangeMessages(PicInfo* p, const Scaleresult& r) {
     showRange();
     Putcaution("Maximum and minimum intensities differ by more than 262144. The 'headroom' has been reduced.");
   }
-  // Two detail lines: the log window shows 55 characters of each.
-  if (r.rangeWidened) {
-    Sessionlog("+Display range widened: the edges lay outside it.");
-    Sessionlog("+More contrast: select an area, SPM>Image>Recompensate.");
-  }
+  // Detail lines: the log window shows 55 characters of each.
+  Logclippedpixels(r.clipped);
   if (r.narrowRange) {
     showRange();
     if (Gatheringnarrowranges) {

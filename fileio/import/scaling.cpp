@@ -87,16 +87,6 @@ ORV_HOT void rowExtremes(const SInt32* row, const SInt32* c, SInt64 from, SInt64
   lohi[1] = b;
 }
 
-// How many of row[x] - c[x], x in [0, w), lie outside [low, high].
-ORV_HOT SInt32 rowOutside(const SInt32* row, const SInt32* c, SInt32 w, SInt32 low, SInt32 high) {
-  SInt32 n = 0;
-  for (SInt32 x = 0; x < w; ++x) {
-    const SInt32 v = row[x] - c[x];
-    n += (v < low) | (v > high);
-  }
-  return n;
-}
-
 // Each pixel's entry of the table: row[x] - c[x] - ry held to [lo, hi], from lo.
 ORV_HOT void rowIndices(const SInt32* row, const SInt32* c, SInt32 n, SInt32 ry, SInt32 lo, SInt32 hi, UInt32* k) {
   for (SInt32 x = 0; x < n; ++x) k[x] = UInt32(std::clamp(row[x] - c[x] - ry, lo, hi) - lo);
@@ -470,10 +460,20 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     lanes32 = known && tmin - cmax >= INT32_MIN && tmax - cmin <= INT32_MAX;
   }
 
-  // Range search over the band and the fit region.
+  // Range search. The band sets the planes only: the range holds every
+  // pixel of the slice, so that no height near the edges is lost. A range
+  // the user chose (a repeated compensation's rectangle, the three points'
+  // box, the line fit's region) may cut values; they are counted below.
   SInt64 lo = 999999999, hi = -999999999;
   const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
   const bool whole = jr.recompensating && job.recompShift;
+  const bool chosen = (jr.recompensating && !whole) || region;
+  if (!chosen) {
+    left = 0;
+    right = w - 1;
+    top = 0;
+    bottom = h - 1;
+  }
   auto take = [&](SInt64 v) {
     if (!(job.dicom && v == -32767)) lo = std::min(lo, v);
     hi = std::max(hi, v);
@@ -503,48 +503,6 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
         take(v);
       }
   }
-  // The band leaves the edges out of the search, but they are shown too:
-  // where more than 0.5 % of the slice would clip at the band's range, the
-  // range widens to hold every pixel instead of losing them without a word.
-  if (lo <= hi && !region && !job.dicom && !jr.recompensating && (left > 0 || top > 0) &&
-      (job.tilt || job.quadratic || job.lineFit || job.point3)) {
-    SInt64 outside = 0, a = lo, b = hi;
-    if (lanes32) {
-      // Each row in 32-bit lanes: its values less the column offsets are
-      // held against the range moved by the row's offset.
-      const SInt32* c = C.data();  // all 0 without a plane
-      for (SInt32 y = 0; y < h; ++y) {
-        const SInt32* row = &at(0, y);
-        const SInt64 ry = R[size_t(y)];
-        const SInt64 low = lo + ry, high = hi + ry;
-        SInt32 mm[2];
-        rowExtremes(row, c, 0, w, mm);
-        const SInt32 mn = mm[0], mx = mm[1];
-        a = std::min(a, SInt64(mn) - ry);
-        b = std::max(b, SInt64(mx) - ry);
-        if (mn >= low && mx <= high) continue;
-        if (low > INT32_MAX || high < INT32_MIN) {
-          outside += w;
-          continue;
-        }
-        const SInt32 low32 = SInt32(std::max<SInt64>(low, INT32_MIN)), high32 = SInt32(std::min<SInt64>(high, INT32_MAX));
-        outside += rowOutside(row, c, w, low32, high32);
-      }
-    } else {
-      for (SInt32 y = 0; y < h; ++y)
-        for (SInt32 x = 0; x < w; ++x) {
-          const SInt64 v = comp(x, y);
-          if (v < lo || v > hi) ++outside;
-          a = std::min(a, v);
-          b = std::max(b, v);
-        }
-    }
-    if (outside * 200 > SInt64(w) * h) {
-      lo = a;
-      hi = b;
-      r.rangeWidened = true;
-    }
-  }
   if (lo > hi) {
     // The region held no pixel (or only the DICOM background): take the
     // whole slice, so the table is never indexed outside its bounds.
@@ -562,6 +520,16 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   const std::vector<UInt8> table = Scaletable(r, jr, planar, &samples);
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
+  // Values beyond the scale's range show at its ends: the log says how many.
+  if (chosen || smin > lo || smax < hi) {
+    SInt64 n = 0;
+    for (SInt32 y = 0; y < h; ++y)
+      for (SInt32 x = 0; x < w; ++x) {
+        const SInt64 v = comp(x, y);
+        if (!(job.dicom && v == -32767)) n += v < smin || v > smax;
+      }
+    r.clipped = n;
+  }
   // The whole offset in 32 bits too: each row's indices in one pass that
   // vectorises, then the look-ups.
   const bool index32 = planar && lanes32 && tmin - cmax - rmax >= INT32_MIN && tmax - cmin - rmin <= INT32_MAX;

@@ -99,7 +99,7 @@ struct Scaleresult {
   bool compensationTooWide = false;  // the compensated range exceeded 262,144
   bool headroomReduced = false;      // the display range exceeded 262,144
   bool narrowRange = false;          // the display range is below 32
-  bool rangeWidened = false;         // the edges beyond the band would have clipped
+  SInt64 clipped = 0;                // pixels beyond the display range, shown at its ends
   SInt32 clickValues[3] = {0, 0, 0};  // of the three-point plane's points
 };
 

@@ -116,19 +116,21 @@ TEST(ScalingPins, EveryJobOnEveryKindOfSliceGivesThePinnedBytes) {
   if (!record) { EXPECT_EQ(i, std::size(kPins)); }
 }
 
-// A tilted plane whose edge columns stand high: the tilt's band leaves
-// them out of the range search. Where more than 0.5 % of the pixels would
-// clip the range widens to hold them; a lone high pixel still clips.
-TEST(Scaling, EdgesBeyondTheBandWidenTheRangeWhereManyWouldClip) {
+// A tilted plane whose edge columns stand high: the tilt's band leaves them
+// out of the plane's fit, never out of the range. Many raised pixels or a
+// lone one keep their heights: each stays above every pixel not raised, and
+// nothing is cut.
+TEST(Scaling, EdgesBeyondTheBandKeepTheirHeights) {
   const SInt32 w = 64, h = 40;
   for (SInt32 raised : {4 * h, 1}) {
     Rawvalues t(size_t(w) * h);
+    std::vector<bool> high(size_t(w) * h, false);
     SInt32 n = 0;
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
-        const bool high = x < 4 && n < raised;
-        n += high;
-        t[size_t(y) * w + x] = 50 * x + 30 * y + (x * 7 + y * 3) % 11 * 40 + (high ? 5000 : 0);
+        high[size_t(y) * w + x] = x < 4 && n < raised;
+        n += high[size_t(y) * w + x];
+        t[size_t(y) * w + x] = 50 * x + 30 * y + (x * 7 + y * 3) % 11 * 40 + (high[size_t(y) * w + x] ? 5000 : 0);
       }
     Scalejob j;
     j.width = w;
@@ -136,14 +138,13 @@ TEST(Scaling, EdgesBeyondTheBandWidenTheRangeWhereManyWouldClip) {
     j.tilt = true;
     std::vector<UInt8> out(size_t(w) * h);
     const Scaleresult r = Scaleslice(t, j, out.data(), w);
-    SInt32 clipped = 0;
-    for (UInt8 v : out) clipped += v == 1;
-    if (raised > 1) {
-      EXPECT_TRUE(r.rangeWidened);
-      EXPECT_LT(clipped, w * h / 200) << "the raised edge keeps its levels";
-    } else {
-      EXPECT_FALSE(r.rangeWidened);
+    EXPECT_EQ(r.clipped, 0) << raised;
+    UInt8 lowestRaised = 0, highestOther = 255;  // high heights are low levels
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (high[i]) lowestRaised = std::max(lowestRaised, out[i]);
+      else highestOther = std::min(highestOther, out[i]);
     }
+    EXPECT_LT(lowestRaised, highestOther) << raised;
   }
 }
 

@@ -559,7 +559,13 @@ bool Doopen(FSSpec spec) {
   // which runs the after-load steps; the other kinds get them here. Their
   // rows were saved as shown: flipping them again for the instrument format
   // they came from would turn a reopened scan upside down.
-  if (image) Doaftereachimageloaded(false, false);
+  if (image) {
+    // An own file says how its image was compensated; the after-load steps
+    // would take that for an image read without levelling.
+    const SInt32 comp = Info->CompType;
+    Doaftereachimageloaded(false, false);
+    Info->CompType = comp;
+  }
   Checkunits();
   // An azimuth/inclination stack takes its slice layout and its active mask.
   if (Info->StackInfo && Info->KestraKind == 2) {

@@ -46,10 +46,16 @@ bool Namedtarget(const FSSpec& spec) {
   return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
 }
 
+Str255 Imagefilename(const PicInfo* p) {
+  const Str255 whole(Natostr(p->SourceFile.name));
+  if (!whole.empty() && p->Title.view() == whole.view().substr(0, MaxTitle)) return whole;
+  return Str255(p->Title);
+}
+
 Str255 Suggestedsavename() {
   switch (Saveaswhat) {
     case 0: case 1: case 2: case 3: case 6: case 7:
-      return Info->Title.view() == "Camera" ? Str255("Untitled") : Str255(Info->Title);
+      return Info->Title.view() == "Camera" ? Str255("Untitled") : Imagefilename(Info);
     case 4: return "Palette";
     case 5: return "Outline";
     default: return Str255();
@@ -96,7 +102,7 @@ void Saveas(FSSpec spec) {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   if (Saveallstate == 2) {
-    spec = Replacename(Savefspec, Str255(p->Title.view().substr(0, 63)));
+    spec = Replacename(Savefspec, Str255(Imagefilename(p).view().substr(0, 63)));
     if (Saveaswhat == 4) Saveaswhat = 0;
   } else if (!Namedtarget(spec)) {
     if (Saveaswhat == 3 && !p->StackInfo) Saveaswhat = 0;
@@ -120,6 +126,10 @@ void Saveas(FSSpec spec) {
     }
   }
   const bool selection = p->RoiShowing && p->RoiType == 1;
+  // What the screen shows is what is written: a fill, inversion, outline or
+  // paste still pending on the selection is put down first (a rectangle's
+  // save of its selection does it itself, keeping the rectangle to save).
+  if (OpPending && !selection) Killroi();
   if (Saveallstate == 1) {
     Savefspec = spec;
     Saveallstate = 2;
@@ -157,7 +167,9 @@ void Savefile() {
   } else if (kind != 97 && Info != NoInfo) {
     PicInfo* p = Info;
     if (OpPending) Killroi();
-    FileSpec = p->StackInfo ? p->SourceFile : Replacename(p->SourceFile, Str255(p->Title));
+    // A title the user changed names a new file beside the old one; a title
+    // cut from a long file name still names that file.
+    FileSpec = p->StackInfo ? p->SourceFile : Replacename(p->SourceFile, Imagefilename(p));
     if (p->PictureType == 8 && Validfspec(FileSpec)) {
       // Written through a temporary file, so the old one needs room beside the new.
       if (Roomforfile(FileSpec, 0, 0, false)) Writetifffile(FileSpec, 0, 0, false);

@@ -183,6 +183,15 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   }
   putstr(h, 298, p->XYUnit, 11);
   putstr(h, 484, p->ZUnit, 11);
+  // What the image is, which no listed field holds: its compensation (one
+  // more than the code, so that 0 says "not kept", as in every older file)
+  // in byte 282, and the channel as its instrument file named it in the
+  // unused middle of the calibration triples, marked by byte 283.
+  h[282] = UInt8(std::clamp<SInt32>(p->CompType, 0, 254) + 1);
+  if (!in.ImageData.empty()) {
+    h[283] = 1;
+    putstr(h, 334, in.ImageData, 15);
+  }
   put32(h, 170, p->OrvFormat);
   h[250] = p->CommentIsCaption;
   h[500] = p->isGradHistogram;
@@ -347,12 +356,18 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
     if (v > 154) in.Rotation = getf32(h, 480) - 200.0f;
     getstr(h, 470, in.VersionText, 7);
     p->ImageClass = get16(h, 478);
+    // The header holds no instrument modes: none of the image this record
+    // was cloned from may stay.
+    in.OperatingMode = in.AFMMode = in.DataType = "";
+    in.ImageData = "";
+    if (h[283] == 1) getstr(h, 334, in.ImageData, 15);
     if (p->ImageClass == 26) {
       p->LEEDIVstack = true;
       p->LivInts[0] = get16(h, 507);
       p->LivInts[1] = get16(h, 509);
     }
   }
+  p->CompType = h[282] > 0 ? h[282] - 1 : 0;
   // The Z unit has its own place from version 157 on; the density unit
   // (read above) stands for it where that place is empty.
   if (v >= 157) {

@@ -268,6 +268,9 @@ void Buildtifffooter(UInt8* out, SInt32 slices) {
 
 bool Writetifffile(const FSSpec& spec, SInt16 height, SInt16 width, bool selection) {
   PicInfo* p = Info;
+  // Every path that writes the image writes it with a pending edit put down
+  // (the selection's rectangle stays for a selection's save).
+  if (OpPending && p != NoInfo) Killroi();
   Showwatch();
   const bool tiff = Saveaswhat != 6 && Saveaswhat != 7;
   const bool mcid = Saveaswhat == 7;

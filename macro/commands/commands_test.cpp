@@ -336,3 +336,30 @@ TEST_F(Table, RotatingmaskAndEpsilonMakeFilteredCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+using Failedsaves = MacroTest;
+
+// A save that fails says why in its own message, and the run stops with a
+// macro error that names the line of the saveas, for a text window and for
+// an image alike; a save that works goes on to the next line.
+TEST_F(Failedsaves, AFailedSaveasNamesItsLine) {
+  const std::string missing = ::testing::TempDir() + "/no such folder/out";
+  const std::string kept = ::testing::TempDir() + "/saved-by-macro.txt";
+  std::remove(kept.c_str());
+  // The text window in front: its text by a path, in a folder that is not there.
+  const std::string text =
+      "macro 'T';\nbegin\nnewtextwindo('report'); writeln('a line');\nsaveas('" + kept +
+      "');\nwriteln('saved');\nsaveas('" + missing + ".txt');\nwriteln('after')\nend;\n";
+  EXPECT_EQ(run(text, 2), "a line\nsaved\n");
+  ASSERT_EQ(alerts().size(), 2u);
+  EXPECT_EQ(alerts()[0].substr(0, alerts()[0].find('|')),
+            "The text cannot be saved: \"" + missing + ".txt\" does not name a file in an existing folder.");
+  EXPECT_EQ(alerts()[1].substr(0, alerts()[1].find('|')), "saveas failed; the message before said why");
+  EXPECT_NE(alerts()[1].find("|Line 6 (6) of T|"), std::string::npos) << alerts()[1];
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  std::remove(kept.c_str());
+}
+
+}  // namespace

@@ -68,12 +68,15 @@ SInt32 frontKind() {
 
 // A routine that reports its failure in an alert (a write error, a refused
 // format) leaves the macro running; the run stops there instead, so that a
-// failed save is never taken for a saved file.
+// failed save is never taken for a saved file, and the macro error names
+// the line (the routine's alert said why). A routine that stopped the macro
+// itself without a word (Cancel in a save dialog) ends the run quietly.
 template <typename F>
-void checked(F&& routine) {
+void checked(const char* what, F&& routine) {
   const SInt32 before = Alertsshown;
   routine();
-  if (Alertsshown != before || !Macro) Token = DoneT;
+  if (Alertsshown != before) Macroerror(Str255(what) + " failed; the message before said why");
+  else if (!Macro) Token = DoneT;
 }
 
 // The file a name given to saveas or export names: an existing file or a new
@@ -220,16 +223,16 @@ void saveAs() {
     Export(spec);
   } else if (kind == kTextWindowKind) {
     if (name.view().find(':') != std::string_view::npos || (!name.empty() && name[1] == '/'))
-      checked([&] { Savetextusingpath(name); });
+      checked("saveas", [&] { Savetextusingpath(name); });
     else
-      checked(Savetextas);
+      checked("saveas", Savetextas);
   } else if (Info == NoInfo) {
     Macroerror("No Image open");
     return;
   } else {
     if (!name.empty() && !namedTarget(name, spec)) return;
     if (name.empty()) spec.name = Str63();
-    checked([&] { Saveas(spec); });
+    checked("saveas", [&] { Saveas(spec); });
   }
   ++macroSaves;
 }
@@ -241,7 +244,7 @@ void exportAs() {
   FSSpec spec = macroSaves == 0 ? Emptyfspec : DefaultFSpec;
   if (!name.empty() && !namedTarget(name, spec)) return;
   if (name.empty()) spec.name = Str63();
-  checked([&] { Export(spec); });
+  checked("export", [&] { Export(spec); });
   ++macroSaves;
 }
 
@@ -506,12 +509,12 @@ bool Windowcommand() {
     case Macroproc::Save: {  // save
       Stopdigitizing();
       const SInt32 kind = frontKind();
-      if (kind == kImageWindowKind || kind == kResultsWindowKind || kind == kTextWindowKind) checked(Savefile);
+      if (kind == kImageWindowKind || kind == kResultsWindowKind || kind == kTextWindowKind) checked("save", Savefile);
       else Macroerror("Nothing to save");
       break;
     }
     case Macroproc::Saveas: saveAs(); break;
-    case Macroproc::Saveall: checked(Saveall); break;
+    case Macroproc::Saveall: checked("saveall", Saveall); break;
     case Macroproc::Export: exportAs(); break;
     case Macroproc::Setsaveas: setSaveAs(); break;
     case Macroproc::Setexport: setExport(); break;
