@@ -225,6 +225,7 @@ TEST_F(Mcavideos, AFolderWithoutVideosIsReportedAndWritesNothing) {
   const fs::path dir = cellstest::Folder("Novideos");
   fs::create_directories(dir / "Day1");
   { std::ofstream(dir / "notes.txt") << "no videos here"; }
+  const WindowPtr reports[] = {Mcareportlog10, Mcareportlog20};
   drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + dir.string() + "\nalert click 1\n");
   Play();
   EXPECT_EQ(GetParamText(0).str(), "The folder \"Novideos\" and its sub-folders hold no images to analyse.");
@@ -232,8 +233,8 @@ TEST_F(Mcavideos, AFolderWithoutVideosIsReportedAndWritesNothing) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Day1", "notes.txt"}));
-  EXPECT_EQ(Mcareportlog10, nullptr) << "no report window of empty tables";
-  EXPECT_EQ(Mcareportlog20, nullptr);
+  EXPECT_EQ(Mcareportlog10, reports[0]) << "no report window of empty tables";
+  EXPECT_EQ(Mcareportlog20, reports[1]);
   EXPECT_FALSE(DoingMCA || Doingmcabatch);
 }
 
