@@ -3,11 +3,11 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "base/filespecs.h"
 #include "base/fspecs.h"
@@ -193,9 +193,9 @@ namespace {
 // The transform's length for n values: of the lengths from n to 2n whose
 // only prime factors are 2, 3, 5 and 7, the one of least cost, counting each
 // value 1 and each factor 3, 5 or 7 of the length 0.1, 0.15 or 0.2 more
-// (what a factor costs FFTW per value against a power of two): 513 takes 576
-// (525 = 3 x 5 x 5 x 7 ran 1.1 times as long), 1,034 takes 1,152, 480 takes
-// 512. The choice depends on n alone, so the same image always reads the same.
+// (about what a factor costs FFTW per value against a power of two): 513
+// takes 576, not 525 = 3 x 5 x 5 x 7; 1,034 takes 1,152; 480 takes 512. The
+// choice depends on n alone, so the same image always reads the same.
 SInt32 fastsize(SInt32 n) {
   n = std::max<SInt32>(n, 1);
   SInt32 best = 0;
@@ -228,21 +228,85 @@ single passband(double rho, double radius) {
 // much to start as transforming so many takes.
 constexpr SInt64 kLinework = 1 << 16;
 
-// A cosine transform of the given kind of length n, planned for one
-// contiguous line at a time (executed on many lines at once, from many
-// threads: FFTW's new-array execute is safe so). Plans are made on this
-// thread only and kept for the next image of the same size.
-fftwf_plan lineplan(SInt32 n, fftwf_r2r_kind kind) {
-  static std::map<std::pair<SInt32, int>, fftwf_plan> plans;
-  const auto key = std::make_pair(n, int(kind));
-  if (const auto it = plans.find(key); it != plans.end()) return it->second;
-  single* line = static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(std::max<SInt32>(n, 1))));
-  if (!line) return nullptr;
-  const int len = n;
-  fftwf_plan p = fftwf_plan_many_r2r(1, &len, 1, line, nullptr, 1, len, line, nullptr, 1, len, &kind, FFTW_ESTIMATE | FFTW_UNALIGNED);
-  fftwf_free(line);
-  if (p) plans[key] = p;
-  return p;
+// The cosine transforms of a line of n values (FFTW's REDFT10 forward and
+// REDFT01 back, unnormalised) through a real transform of the same length:
+// the even values in order and the odd ones reversed (Makhoul's order), and
+// a twiddle of each coefficient. FFTW's own cosine transforms run 1.5 to 2.5
+// times as long as its real ones of mixed lengths. Made on this thread only
+// and kept for the next image of the same size; executed on many lines at
+// once, from many threads, each with its own Linework.
+struct Cosineline {
+  SInt32 n = 0;
+  fftwf_plan forward = nullptr, backward = nullptr;
+  std::vector<single> c, s;  // 2 cos and 2 sin of -pi k / 2n
+};
+
+const Cosineline* cosineline(SInt32 n) {
+  static std::map<SInt32, Cosineline> lines;
+  if (const auto it = lines.find(n); it != lines.end()) return &it->second;
+  if (n < 1) return nullptr;
+  single* v = static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(n)));
+  fftwf_complex* z = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n / 2 + 1)));
+  Cosineline t;
+  t.n = n;
+  if (v && z) {
+    t.forward = fftwf_plan_dft_r2c_1d(n, v, z, FFTW_ESTIMATE);
+    t.backward = fftwf_plan_dft_c2r_1d(n, z, v, FFTW_ESTIMATE);
+  }
+  fftwf_free(v);
+  fftwf_free(z);
+  if (!t.forward || !t.backward) return nullptr;
+  t.c.resize(size_t(n));
+  t.s.resize(size_t(n));
+  for (SInt32 k = 0; k < n; ++k) {
+    const double a = -M_PI * k / (2.0 * n);
+    t.c[size_t(k)] = single(2 * std::cos(a));
+    t.s[size_t(k)] = single(2 * std::sin(a));
+  }
+  return &lines.emplace(n, std::move(t)).first->second;
+}
+
+// A thread's room for one line's real and complex values, aligned as the
+// plans were made.
+struct Linework {
+  single* v = nullptr;
+  fftwf_complex* z = nullptr;
+  explicit Linework(SInt32 n)
+      : v(static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(n)))),
+        z(static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n / 2 + 1)))) {}
+  ~Linework() {
+    fftwf_free(v);
+    fftwf_free(z);
+  }
+  Linework(const Linework&) = delete;
+  Linework& operator=(const Linework&) = delete;
+  bool ok() const { return v && z; }
+};
+
+// x[k] := 2 sum x[i] cos(pi k (2i + 1) / 2n), in place.
+void cosineforward(const Cosineline& t, single* x, Linework& w) {
+  const SInt32 n = t.n;
+  for (SInt32 i = 0; i < n; i += 2) w.v[i / 2] = x[i];
+  for (SInt32 i = 1; i < n; i += 2) w.v[n - 1 - (i - 1) / 2] = x[i];
+  fftwf_execute_dft_r2c(t.forward, w.v, w.z);
+  for (SInt32 k = 0; k <= n / 2; ++k) x[k] = t.c[size_t(k)] * w.z[k][0] - t.s[size_t(k)] * w.z[k][1];
+  for (SInt32 k = n / 2 + 1; k < n; ++k) x[k] = t.c[size_t(k)] * w.z[n - k][0] + t.s[size_t(k)] * w.z[n - k][1];
+}
+
+// x[i] := x[0] + 2 sum x[k] cos(pi k (2i + 1) / 2n) over k >= 1, in place:
+// 2n times the inverse of cosineforward.
+void cosinebackward(const Cosineline& t, single* x, Linework& w) {
+  const SInt32 n = t.n;
+  for (SInt32 k = 0; k <= n / 2; ++k) {
+    const single re = x[k], im = k == 0 ? 0.0f : -x[n - k];
+    // The twiddle of +pi k / 2n: cos = c / 2, sin = -s / 2; and the half of V.
+    const single co = t.c[size_t(k)] * 0.25f, si = -t.s[size_t(k)] * 0.25f;
+    w.z[k][0] = co * re - si * im;
+    w.z[k][1] = si * re + co * im;
+  }
+  fftwf_execute_dft_c2r(t.backward, w.z, w.v);
+  for (SInt32 i = 0; i < n; i += 2) x[i] = 2 * w.v[i / 2];
+  for (SInt32 i = 1; i < n; i += 2) x[i] = 2 * w.v[n - 1 - (i - 1) / 2];
 }
 
 // Columns 0..keep - 1 of the nx x ny rows into keep lines of ny (to is
@@ -274,40 +338,46 @@ void transposestrip(single* rows, single* strip, SInt32 nx, SInt32 ny, SInt32 ke
 // The low-pass of nx x ny values through their cosine transform: the rows
 // transformed, then only the first keep columns (beyond them every
 // frequency is cut) down, each weighed by pass(kx, line, ny) and back, then
-// the rows back.
-// Most frequencies lie beyond the cut-off, so most of the column work of a
-// whole transform is never done. The lines are spread over the cores.
-// False when a plan could not be made.
+// the rows back. Most frequencies lie beyond the cut-off, so most of the
+// column work of a whole transform is never done. The lines are spread over
+// the cores. False when a plan or a line's room could not be made.
 template <class Pass>
 bool lowpasscosine(single* data, SInt32 nx, SInt32 ny, SInt32 keep, const Pass& pass) {
   keep = std::clamp<SInt32>(keep, 0, nx);
   single* strip = keep > 0 ? static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(keep) * size_t(ny))) : nullptr;
   if (keep > 0 && !strip) return false;
-  fftwf_plan rowf = lineplan(nx, FFTW_REDFT10), rowb = lineplan(nx, FFTW_REDFT01);
-  fftwf_plan colf = strip ? lineplan(ny, FFTW_REDFT10) : nullptr, colb = strip ? lineplan(ny, FFTW_REDFT01) : nullptr;
-  const bool ok = rowf && rowb && (keep == 0 || (colf && colb));
+  const Cosineline* rowline = cosineline(nx);
+  const Cosineline* colline = strip ? cosineline(ny) : nullptr;
+  bool ok = rowline && (keep == 0 || colline);
   if (ok) {
-    const auto rows = [&](fftwf_plan p) {
+    std::atomic<bool> failed{false};
+    const auto rows = [&](bool forward) {
       Parallelfor(ny, Parallelworkers(SInt64(ny) * nx, kLinework), [&](SInt64 a, SInt64 z, SInt32) {
-        for (SInt64 y = a; y < z; ++y) fftwf_execute_r2r(p, data + y * nx, data + y * nx);
+        Linework w(nx);
+        if (!w.ok()) return failed.store(true);
+        for (SInt64 y = a; y < z; ++y)
+          forward ? cosineforward(*rowline, data + y * nx, w) : cosinebackward(*rowline, data + y * nx, w);
       });
     };
-    rows(rowf);
+    rows(true);
     if (keep > 0) {
       transposestrip(data, strip, nx, ny, keep, false);
       Parallelfor(keep, Parallelworkers(SInt64(keep) * ny, kLinework), [&](SInt64 a, SInt64 z, SInt32) {
+        Linework w(ny);
+        if (!w.ok()) return failed.store(true);
         for (SInt64 kx = a; kx < z; ++kx) {
           single* line = strip + kx * ny;
-          fftwf_execute_r2r(colf, line, line);
+          cosineforward(*colline, line, w);
           pass(SInt32(kx), line, ny);
-          fftwf_execute_r2r(colb, line, line);
+          cosinebackward(*colline, line, w);
         }
       });
       transposestrip(data, strip, nx, ny, keep, true);
     } else {
       for (SInt32 y = 0; y < ny; ++y) std::fill(data + ptrdiff_t(y) * nx, data + ptrdiff_t(y + 1) * nx, 0.0f);
     }
-    rows(rowb);
+    rows(false);
+    ok = !failed.load();
   }
   if (strip) fftwf_free(strip);
   return ok;
