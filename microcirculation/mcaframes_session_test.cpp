@@ -215,13 +215,8 @@ std::vector<double> checkvessels(const Scene& s, const fs::path& dir) {
   return widths;
 }
 
-class Mcaframes : public ::testing::TestWithParam<Scene> {
+class Mcaframes : public mcatest::Session<::testing::TestWithParam<Scene>> {
  protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
   // Each tube's widths over the frames of the one scene.
   static std::map<size_t, std::vector<double>>& widths() {
     static std::map<size_t, std::vector<double>> w;
@@ -258,14 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, Mcaframes, ::testing::ValuesIn(kFramed),
 
 // Scenes of their own: the tubes at 45 and 135 degrees, a wide frame, and
 // the tissue alone (no vessel, and the report's row says so).
-class Mcascenes : public ::testing::TestWithParam<Scene> {
- protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
-};
+using Mcascenes = mcatest::Session<::testing::TestWithParam<Scene>>;
 
 TEST_P(Mcascenes, EveryTubeIsOneVesselAndTheTissueNone) {
   const Scene& s = GetParam();

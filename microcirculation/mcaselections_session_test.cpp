@@ -28,14 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Mcaselections : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
-};
+using Mcaselections = mcatest::Session<::testing::Test>;
 
 // Whether the region holds a pixel within a pixel of (x, y).
 bool near(RgnHandle rgn, double x, double y) {

@@ -108,14 +108,7 @@ SInt32 inkIn(SInt32 y0, SInt32 y1, SInt32 x0, SInt32 x1) {
   return n;
 }
 
-class Mcatextured : public ::testing::TestWithParam<Layout> {
- protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
-};
+using Mcatextured = mcatest::Session<::testing::TestWithParam<Layout>>;
 
 TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
   const Layout& l = GetParam();

@@ -20,12 +20,15 @@
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
+#include "state/settings.h"
 
 namespace fs = std::filesystem;
 
 namespace mcatest {
 
 void Start() { cellstest::Startwithcellsmenu(); }
+
+void Clearloadfolder() { CellsLoadFolder = FSSpec{}; }
 
 void Stop() {
   drive::Headless().clear();

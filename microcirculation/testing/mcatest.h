@@ -2,6 +2,8 @@
 // menu, video stacks made in memory from a function of (frame, x, y), video
 // files written through the ffmpeg command, and the Python second opinions.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +20,20 @@ using Framefn = std::function<UInt8(SInt32 frame, SInt32 x, SInt32 y)>;
 void Start();
 // Drops what the event script still holds and stops the program.
 void Stop();
+// Forgets the cell analyses' load folder, so that a folder run asks for one.
+void Clearloadfolder();
+// A test of the running program: started with the Brisca menu for each
+// test, no load folder chosen, stopped after it. Base is ::testing::Test or
+// a ::testing::TestWithParam<...>.
+template <class Base = ::testing::Test>
+class Session : public Base {
+ protected:
+  void SetUp() override {
+    Start();
+    Clearloadfolder();
+  }
+  void TearDown() override { Stop(); }
+};
 // Saves the front stack as a prepared video (calibrated, the program's own
 // TIFF) at path and closes it.
 void Saveprepared(const std::filesystem::path& path);
