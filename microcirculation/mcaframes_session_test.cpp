@@ -150,23 +150,6 @@ std::string describe() {
   return o.str();
 }
 
-// The cells of the d20 report's row of the video.
-std::vector<std::string> reportRow(const fs::path& dir) {
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (!e.path().filename().string().starts_with("MCA-d20-")) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream rows(text);
-    for (std::string row; std::getline(rows, row, '\r');) {
-      if (row.find("site.tif") == std::string::npos) continue;
-      std::vector<std::string> cells;
-      std::istringstream cs(row);
-      for (std::string c; std::getline(cs, c, '\t');) cells.push_back(c);
-      return cells;
-    }
-  }
-  return {};
-}
 
 // The vessels of the run against the tubes the video shows: every tube one
 // vessel with its speed and length, no other vessel; the widths read are
@@ -205,7 +188,7 @@ std::vector<double> checkvessels(const Scene& s, const fs::path& dir) {
   for (size_t k = 0; k < tubes.size(); ++k) EXPECT_EQ(found[k], 1) << "tube " << k << "\n" << describe();
   EXPECT_EQ(Numvess99, SInt16(tubes.size())) << describe();
   // The report's row counts the tubes that are thinner than 20 µm as read.
-  const std::vector<std::string> row = reportRow(dir);
+  const std::vector<std::string> row = mcatest::Reportrow(dir, "site.tif");
   EXPECT_GE(row.size(), 3u);
   if (row.size() >= 3) {
     SInt32 thin = 0;

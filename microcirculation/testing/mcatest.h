@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -48,6 +49,9 @@ UInt8 Tissue(double x, double y);
 // Runs a Python script with /usr/bin/python3; its standard output, or
 // nullopt-like empty text with ok false when Python or a module is missing.
 bool Runpython(const std::string& script, std::string& out);
+// The cells (parted by tabs) of the d20 report's row in dir of the video
+// named video; none when there is no such row.
+std::vector<std::string> Reportrow(const std::filesystem::path& dir, const std::string& video);
 // The pixel of frame `frame` (1-based) of stack p at (x, y).
 UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y);
 
