@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/filespecs.h"
@@ -239,6 +240,17 @@ struct Cosineline {
   SInt32 n = 0;
   fftwf_plan forward = nullptr, backward = nullptr;
   std::vector<single> c, s;  // 2 cos and 2 sin of -pi k / 2n
+  Cosineline() = default;
+  Cosineline(Cosineline&& o) noexcept
+      : n(o.n), forward(std::exchange(o.forward, nullptr)), backward(std::exchange(o.backward, nullptr)),
+        c(std::move(o.c)), s(std::move(o.s)) {}
+  Cosineline(const Cosineline&) = delete;
+  Cosineline& operator=(const Cosineline&) = delete;
+  Cosineline& operator=(Cosineline&&) = delete;
+  ~Cosineline() {
+    if (forward) fftwf_destroy_plan(forward);
+    if (backward) fftwf_destroy_plan(backward);
+  }
 };
 
 const Cosineline* cosineline(SInt32 n) {
@@ -255,7 +267,7 @@ const Cosineline* cosineline(SInt32 n) {
   }
   fftwf_free(v);
   fftwf_free(z);
-  if (!t.forward || !t.backward) return nullptr;
+  if (!t.forward || !t.backward) return nullptr;  // t's destructor drops the one made
   t.c.resize(size_t(n));
   t.s.resize(size_t(n));
   for (SInt32 k = 0; k < n; ++k) {
