@@ -193,19 +193,20 @@ namespace {
 
 // The transform's length for n values: of the lengths from n to 2n whose
 // only prime factors are 2, 3, 5 and 7, the one of least cost, counting each
-// value 1 and each factor 3, 5 or 7 of the length 0.1, 0.15 or 0.2 more
-// (about what a factor costs FFTW per value against a power of two): 513
-// takes 576, not 525 = 3 x 5 x 5 x 7; 1,034 takes 1,152; 480 takes 512. The
-// choice depends on n alone, so the same image always reads the same.
+// value 1, each factor 3, 5 or 7 of the length 0.05, 0.1 or 0.1 more, and an
+// odd length 1.5 more (about what fftw's real transforms cost per value
+// against a power of two, its odd lengths two to three times as much): 513
+// takes 576, 666 takes 672, 1,034 takes 1,152, 480 takes 512. The choice
+// depends on n alone, so the same image always reads the same.
 SInt32 fastsize(SInt32 n) {
   n = std::max<SInt32>(n, 1);
   SInt32 best = 0;
   double bestcost = 0;
   for (SInt32 m = n; m <= 2 * n; ++m) {
     SInt32 k = m;
-    double weight = 1;
+    double weight = m % 2 == 0 ? 1 : 2.5;
     while (k % 2 == 0) k /= 2;
-    for (const auto& [f, extra] : {std::pair<SInt32, double>{3, 0.1}, {5, 0.15}, {7, 0.2}})
+    for (const auto& [f, extra] : {std::pair<SInt32, double>{3, 0.05}, {5, 0.1}, {7, 0.1}})
       while (k % f == 0) k /= f, weight += extra;
     if (k != 1) continue;
     const double cost = m * weight;
@@ -227,7 +228,7 @@ single passband(double rho, double radius) {
 
 // Values of lines a thread is given at least: a thread costs about as
 // much to start as transforming so many takes.
-constexpr SInt64 kLinework = 1 << 16;
+constexpr SInt64 kLinework = 1 << 17;
 
 // The cosine transforms of a line of n values (FFTW's REDFT10 forward and
 // REDFT01 back, unnormalised) through a real transform of the same length:
