@@ -67,6 +67,10 @@ void BM_Bacterialowpass(benchmark::State& state) {
       benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   closeAll();
 }
+// The sizes include the copies at twice the size the analyses filter (512 x
+// 512 as 1024 x 1024, 640 x 480 as 1280 x 960, 1023 x 767 as 2046 x 1534).
+// bench/lowpass_vs_scipy.py runs these beside scipy's cosine transforms of
+// the same sizes (by hand; CI runs no second program here).
 BENCHMARK(BM_Bacterialowpass)
     ->Args({512, 512})
     ->Args({513, 512})
@@ -74,9 +78,11 @@ BENCHMARK(BM_Bacterialowpass)
     ->Args({666, 1034})
     ->Args({1023, 767})
     ->Args({1024, 1024})
+    ->Args({1280, 960})
     ->Args({1280, 1024})
     ->Args({2046, 1534})
     ->Args({2042, 1600})
+    ->Args({2048, 2048})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

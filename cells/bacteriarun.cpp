@@ -3,8 +3,12 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/filespecs.h"
 #include "base/fspecs.h"
@@ -187,15 +191,28 @@ SInt32 Bacterialowpassradius(SInt32 w, double scale) {
 
 namespace {
 
-// The smallest size at or above n whose only prime factors are 2, 3, 5 and
-// 7: the transform's fast sizes.
+// The transform's length for n values: of the lengths from n to 2n whose
+// only prime factors are 2, 3, 5 and 7, the one of least cost, counting each
+// value 1, each factor 3, 5 or 7 of the length 0.05, 0.1 or 0.1 more, and an
+// odd length 1.5 more (about what fftw's real transforms cost per value
+// against a power of two, its odd lengths two to three times as much): 513
+// takes 576, 666 takes 672, 1,034 takes 1,152, 480 takes 512. The choice
+// depends on n alone, so the same image always reads the same.
 SInt32 fastsize(SInt32 n) {
-  for (SInt32 m = std::max<SInt32>(n, 1);; ++m) {
+  n = std::max<SInt32>(n, 1);
+  SInt32 best = 0;
+  double bestcost = 0;
+  for (SInt32 m = n; m <= 2 * n; ++m) {
     SInt32 k = m;
-    for (SInt32 f : {2, 3, 5, 7})
-      while (k % f == 0) k /= f;
-    if (k == 1) return m;
+    double weight = m % 2 == 0 ? 1 : 2.5;
+    while (k % 2 == 0) k /= 2;
+    for (const auto& [f, extra] : {std::pair<SInt32, double>{3, 0.05}, {5, 0.1}, {7, 0.1}})
+      while (k % f == 0) k /= f, weight += extra;
+    if (k != 1) continue;
+    const double cost = m * weight;
+    if (best == 0 || cost < bestcost) best = m, bestcost = cost;
   }
+  return best;
 }
 
 // The pass band: a disc of the given radius in the frequency bins of an
@@ -209,32 +226,173 @@ single passband(double rho, double radius) {
   return single(m);
 }
 
-// The two-dimensional cosine transform of the given kind in place: the rows
-// one by one, then the columns in blocks, spread over the cores (plans are
-// made here, on one thread; executing them is safe on many). False when a
-// plan could not be made.
-bool cosine2d(single* data, SInt32 nx, SInt32 ny, fftwf_r2r_kind kind) {
-  constexpr int kBlock = 16;
-  const int lx = nx, ly = ny, tail = nx % kBlock;
-  const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
-  fftwf_plan rows = fftwf_plan_many_r2r(1, &lx, 1, data, nullptr, 1, lx, data, nullptr, 1, lx, &kind, flags);
-  fftwf_plan cols = nx >= kBlock ? fftwf_plan_many_r2r(1, &ly, kBlock, data, nullptr, lx, 1, data, nullptr, lx, 1, &kind, flags)
-                                 : nullptr;
-  fftwf_plan rest = tail > 0 ? fftwf_plan_many_r2r(1, &ly, tail, data, nullptr, lx, 1, data, nullptr, lx, 1, &kind, flags)
-                             : nullptr;
-  const bool ok = rows && (cols || nx < kBlock) && (rest || tail == 0);
-  if (ok) {
-    Parallelfor(ny, Parallelworkers(ny, 32), [&](SInt64 a, SInt64 z, SInt32) {
-      for (SInt64 y = a; y < z; ++y) fftwf_execute_r2r(rows, data + y * nx, data + y * nx);
-    });
-    const SInt64 blocks = nx / kBlock;
-    Parallelfor(blocks, Parallelworkers(blocks, 2), [&](SInt64 a, SInt64 z, SInt32) {
-      for (SInt64 b = a; b < z; ++b) fftwf_execute_r2r(cols, data + b * kBlock, data + b * kBlock);
-    });
-    if (rest) fftwf_execute_r2r(rest, data + blocks * kBlock, data + blocks * kBlock);
+// Values of lines a thread is given at least: a thread costs about as
+// much to start as transforming so many takes.
+constexpr SInt64 kLinework = 1 << 17;
+
+// The cosine transforms of a line of n values (FFTW's REDFT10 forward and
+// REDFT01 back, unnormalised) through a real transform of the same length:
+// the even values in order and the odd ones reversed (Makhoul's order), and
+// a twiddle of each coefficient. FFTW's own cosine transforms run 1.5 to 2.5
+// times as long as its real ones of mixed lengths. Made on this thread only
+// and kept for the next image of the same size; executed on many lines at
+// once, from many threads, each with its own Linework.
+struct Cosineline {
+  SInt32 n = 0;
+  fftwf_plan forward = nullptr, backward = nullptr;
+  std::vector<single> c, s;  // 2 cos and 2 sin of -pi k / 2n
+  Cosineline() = default;
+  Cosineline(Cosineline&& o) noexcept
+      : n(o.n), forward(std::exchange(o.forward, nullptr)), backward(std::exchange(o.backward, nullptr)),
+        c(std::move(o.c)), s(std::move(o.s)) {}
+  Cosineline(const Cosineline&) = delete;
+  Cosineline& operator=(const Cosineline&) = delete;
+  Cosineline& operator=(Cosineline&&) = delete;
+  ~Cosineline() {
+    if (forward) fftwf_destroy_plan(forward);
+    if (backward) fftwf_destroy_plan(backward);
   }
-  for (fftwf_plan p : {rows, cols, rest})
-    if (p) fftwf_destroy_plan(p);
+};
+
+const Cosineline* cosineline(SInt32 n) {
+  static std::map<SInt32, Cosineline> lines;
+  if (const auto it = lines.find(n); it != lines.end()) return &it->second;
+  if (n < 1) return nullptr;
+  single* v = static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(n)));
+  fftwf_complex* z = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n / 2 + 1)));
+  Cosineline t;
+  t.n = n;
+  if (v && z) {
+    t.forward = fftwf_plan_dft_r2c_1d(n, v, z, FFTW_ESTIMATE);
+    t.backward = fftwf_plan_dft_c2r_1d(n, z, v, FFTW_ESTIMATE);
+  }
+  fftwf_free(v);
+  fftwf_free(z);
+  if (!t.forward || !t.backward) return nullptr;  // t's destructor drops the one made
+  t.c.resize(size_t(n));
+  t.s.resize(size_t(n));
+  for (SInt32 k = 0; k < n; ++k) {
+    const double a = -M_PI * k / (2.0 * n);
+    t.c[size_t(k)] = single(2 * std::cos(a));
+    t.s[size_t(k)] = single(2 * std::sin(a));
+  }
+  return &lines.emplace(n, std::move(t)).first->second;
+}
+
+// A thread's room for one line's real and complex values, aligned as the
+// plans were made.
+struct Linework {
+  single* v = nullptr;
+  fftwf_complex* z = nullptr;
+  explicit Linework(SInt32 n)
+      : v(static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(n)))),
+        z(static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n / 2 + 1)))) {}
+  ~Linework() {
+    fftwf_free(v);
+    fftwf_free(z);
+  }
+  Linework(const Linework&) = delete;
+  Linework& operator=(const Linework&) = delete;
+  bool ok() const { return v && z; }
+};
+
+// x[k] := 2 sum x[i] cos(pi k (2i + 1) / 2n), in place.
+void cosineforward(const Cosineline& t, single* x, Linework& w) {
+  const SInt32 n = t.n;
+  for (SInt32 i = 0; i < n; i += 2) w.v[i / 2] = x[i];
+  for (SInt32 i = 1; i < n; i += 2) w.v[n - 1 - (i - 1) / 2] = x[i];
+  fftwf_execute_dft_r2c(t.forward, w.v, w.z);
+  for (SInt32 k = 0; k <= n / 2; ++k) x[k] = t.c[size_t(k)] * w.z[k][0] - t.s[size_t(k)] * w.z[k][1];
+  for (SInt32 k = n / 2 + 1; k < n; ++k) x[k] = t.c[size_t(k)] * w.z[n - k][0] + t.s[size_t(k)] * w.z[n - k][1];
+}
+
+// x[i] := x[0] + 2 sum x[k] cos(pi k (2i + 1) / 2n) over k >= 1, in place:
+// 2n times the inverse of cosineforward.
+void cosinebackward(const Cosineline& t, single* x, Linework& w) {
+  const SInt32 n = t.n;
+  for (SInt32 k = 0; k <= n / 2; ++k) {
+    const single re = x[k], im = k == 0 ? 0.0f : -x[n - k];
+    // The twiddle of +pi k / 2n: cos = c / 2, sin = -s / 2; and the half of V.
+    const single co = t.c[size_t(k)] * 0.25f, si = -t.s[size_t(k)] * 0.25f;
+    w.z[k][0] = co * re - si * im;
+    w.z[k][1] = si * re + co * im;
+  }
+  fftwf_execute_dft_c2r(t.backward, w.z, w.v);
+  for (SInt32 i = 0; i < n; i += 2) x[i] = 2 * w.v[i / 2];
+  for (SInt32 i = 1; i < n; i += 2) x[i] = 2 * w.v[n - 1 - (i - 1) / 2];
+}
+
+// Columns 0..keep - 1 of the nx x ny rows into keep lines of ny (to is
+// keep x ny), or back (columns keep.. nx - 1 of each row cleared), in
+// tiles that stay in the cache.
+void transposestrip(single* rows, single* strip, SInt32 nx, SInt32 ny, SInt32 keep, bool back) {
+  constexpr SInt32 kTile = 32;
+  const SInt64 tiles = (ny + kTile - 1) / kTile;
+  Parallelfor(tiles, Parallelworkers(SInt64(keep) * ny, 4 * kLinework), [&](SInt64 a, SInt64 z, SInt32) {
+    for (SInt64 t = a; t < z; ++t) {
+      const SInt32 y0 = SInt32(t * kTile), y1 = std::min<SInt32>(ny, y0 + kTile);
+      for (SInt32 x0 = 0; x0 < keep; x0 += kTile) {
+        const SInt32 x1 = std::min<SInt32>(keep, x0 + kTile);
+        for (SInt32 y = y0; y < y1; ++y) {
+          single* row = rows + ptrdiff_t(y) * nx;
+          for (SInt32 x = x0; x < x1; ++x) {
+            single& c = strip[ptrdiff_t(x) * ny + y];
+            if (back) row[x] = c;
+            else c = row[x];
+          }
+        }
+      }
+      if (back)
+        for (SInt32 y = y0; y < y1; ++y) std::fill(rows + ptrdiff_t(y) * nx + keep, rows + ptrdiff_t(y + 1) * nx, 0.0f);
+    }
+  });
+}
+
+// The low-pass of nx x ny values through their cosine transform: the rows
+// transformed, then only the first keep columns (beyond them every
+// frequency is cut) down, each weighed by pass(kx, line, ny) and back, then
+// the rows back. Most frequencies lie beyond the cut-off, so most of the
+// column work of a whole transform is never done. The lines are spread over
+// the cores. False when a plan or a line's room could not be made.
+template <class Pass>
+bool lowpasscosine(single* data, SInt32 nx, SInt32 ny, SInt32 keep, const Pass& pass) {
+  keep = std::clamp<SInt32>(keep, 0, nx);
+  single* strip = keep > 0 ? static_cast<single*>(fftwf_malloc(sizeof(single) * size_t(keep) * size_t(ny))) : nullptr;
+  if (keep > 0 && !strip) return false;
+  const Cosineline* rowline = cosineline(nx);
+  const Cosineline* colline = strip ? cosineline(ny) : nullptr;
+  bool ok = rowline && (keep == 0 || colline);
+  if (ok) {
+    std::atomic<bool> failed{false};
+    const auto rows = [&](bool forward) {
+      Parallelfor(ny, Parallelworkers(SInt64(ny) * nx, kLinework), [&](SInt64 a, SInt64 z, SInt32) {
+        Linework w(nx);
+        if (!w.ok()) return failed.store(true);
+        for (SInt64 y = a; y < z; ++y)
+          forward ? cosineforward(*rowline, data + y * nx, w) : cosinebackward(*rowline, data + y * nx, w);
+      });
+    };
+    rows(true);
+    if (keep > 0) {
+      transposestrip(data, strip, nx, ny, keep, false);
+      Parallelfor(keep, Parallelworkers(SInt64(keep) * ny, kLinework), [&](SInt64 a, SInt64 z, SInt32) {
+        Linework w(ny);
+        if (!w.ok()) return failed.store(true);
+        for (SInt64 kx = a; kx < z; ++kx) {
+          single* line = strip + kx * ny;
+          cosineforward(*colline, line, w);
+          pass(SInt32(kx), line, ny);
+          cosinebackward(*colline, line, w);
+        }
+      });
+      transposestrip(data, strip, nx, ny, keep, true);
+    } else {
+      for (SInt32 y = 0; y < ny; ++y) std::fill(data + ptrdiff_t(y) * nx, data + ptrdiff_t(y + 1) * nx, 0.0f);
+    }
+    rows(false);
+    ok = !failed.load();
+  }
+  if (strip) fftwf_free(strip);
   return ok;
 }
 
@@ -266,26 +424,23 @@ bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale)) {
     single* to = data + ptrdiff_t(y) * nx;
     for (SInt32 x = 0; x < nx; ++x) to[x] = single(from[x < w ? x : 2 * w - 1 - x]);
   }
-  bool ok = cosine2d(data, nx, ny, FFTW_REDFT10);
-  if (ok) {
-    // Coefficient (kx, ky) is kx / (2 nx) and ky / (2 ny) cycles a pixel.
-    const double fx = double(n) / (2.0 * nx), fy = double(n) / (2.0 * ny);
-    // Inside the ramp the band passes whole, beyond it nothing.
-    const double inner = std::max(cutoff - 3.5, 0.0), outer = cutoff + 3.5;
-    for (SInt32 ky = 0; ky < ny; ++ky) {
-      single* row = data + ptrdiff_t(ky) * nx;
-      const double v = ky * fy;
-      for (SInt32 kx = 0; kx < nx; ++kx) {
-        const double u = kx * fx, rho2 = u * u + v * v;
-        if (rho2 >= outer * outer) {
-          std::fill(row + kx, row + nx, 0.0f);
-          break;
-        }
-        if (rho2 > inner * inner) row[kx] *= passband(std::sqrt(rho2), cutoff);
+  // Coefficient (kx, ky) is kx / (2 nx) and ky / (2 ny) cycles a pixel.
+  const double fx = double(n) / (2.0 * nx), fy = double(n) / (2.0 * ny);
+  // Inside the ramp the band passes whole, beyond it nothing.
+  const double inner = std::max(cutoff - 3.5, 0.0), outer = cutoff + 3.5;
+  const SInt32 keep = std::min<SInt32>(nx, SInt32(std::ceil(outer / fx)) + 1);
+  bool ok = lowpasscosine(data, nx, ny, keep, [&](SInt32 kx, single* line, SInt32 len) {
+    const double u = kx * fx;
+    for (SInt32 ky = 0; ky < len; ++ky) {
+      const double v = ky * fy, rho2 = u * u + v * v;
+      if (rho2 >= outer * outer) {
+        // v grows with ky: every later frequency is cut too.
+        std::fill(line + ky, line + len, 0.0f);
+        break;
       }
+      if (rho2 > inner * inner) line[ky] *= passband(std::sqrt(rho2), cutoff);
     }
-    ok = cosine2d(data, nx, ny, FFTW_REDFT01);
-  }
+  });
   // The result in a copy of the image (its title, scale and unit), its range
   // stretched over the grey levels 1 to 254 as the transform window shows it.
   const double xscale = src->XScale, yscale = src->YScale;
@@ -306,7 +461,8 @@ bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale)) {
     for (SInt32 y = 0; y < h; ++y) {
       UInt8* to = reinterpret_cast<UInt8*>(Info->PixelBase) + ptrdiff_t(y) * Info->RowBytes;
       const single* from = data + ptrdiff_t(y) * nx;
-      for (SInt32 x = 0; x < w; ++x) to[x] = UInt8(1 + std::lround((double(from[x]) - lo) * s));
+      // Nearest, halves up: the values are never below lo.
+      for (SInt32 x = 0; x < w; ++x) to[x] = UInt8(1 + SInt32((double(from[x]) - lo) * s + 0.5));
     }
     Info->XScale = xscale;
     Info->YScale = yscale;

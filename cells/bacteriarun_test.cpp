@@ -82,20 +82,23 @@ TEST_F(Bacteriarunframe, TheLowPassRadiusFollowsTheWidthInMicrometres) {
     EXPECT_EQ(Bacterialowpassradius(c.w, c.scale), c.r) << c.w << " at " << c.scale;
 }
 
-// The low-pass of an image of any size keeps a wave well below the cut-off
-// (a period of 64 pixels; the cut-off of 40 pixels a unit is a period of
-// about 13) and takes out one well above it (5 pixels), up to the edges and
-// whether or not a side is a power of two; it makes one new image, the
-// filtered one, with the source's scale, and no transform window.
+// The low-pass of an image of any size keeps waves below the cut-off (a
+// slanted period of 64 pixels, and periods of 16 across and down, near the
+// cut-off of 40 pixels a unit, a period of about 13) and takes out one well
+// above it (5 pixels), up to the edges and whether or not a side is a power
+// of two; it makes one new image, the filtered one, with the source's
+// scale, and no transform window.
 TEST_F(Bacteriarunframe, TheLowPassKeepsTheLowWaveAndRemovesTheHighAtEverySize) {
   struct Size {
     SInt16 w, h;
   };
   for (const Size& z : {Size{512, 512}, Size{513, 512}, Size{640, 480}, Size{333, 517}, Size{96, 700}}) {
     SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h));
-    const auto low = [](SInt32 x, SInt32 y) { return std::cos(2 * M_PI * (x + 0.5 * y) / 64.0); };
+    const auto low = [](SInt32 x, SInt32 y) {
+      return std::cos(2 * M_PI * (x + 0.5 * y) / 64.0) + 0.3 * std::cos(2 * M_PI * x / 16.0) + 0.3 * std::cos(2 * M_PI * y / 16.0);
+    };
     PicInfo* src = cellstest::Newimage(z.w, z.h, "waves", [&](SInt32 x, SInt32 y) {
-      return UInt8(std::lround(128 + 60 * low(x, y) + 50 * std::cos(2 * M_PI * x / 5.0)));
+      return UInt8(std::lround(128 + 50 * low(x, y) + 40 * std::cos(2 * M_PI * x / 5.0)));
     });
     src->XScale = src->YScale = 40;
     const SInt16 before = Npics;
@@ -123,7 +126,7 @@ TEST_F(Bacteriarunframe, TheLowPassKeepsTheLowWaveAndRemovesTheHighAtEverySize) 
     for (SInt32 y = m; y < z.h - m; ++y)
       for (SInt32 x = m; x < z.w - m; ++x)
         worst = std::max(worst, std::abs(UInt8(out->PixelBase[y * out->RowBytes + x]) - (a + b * low(x, y))));
-    EXPECT_GT(b, 90) << "the low wave's swing";
+    EXPECT_GT(b, 60) << "the low wave's swing";
     EXPECT_LT(worst, 4) << "grey levels from the low wave";
     while (Npics > 0) Getridofwindow(Info);
   }

@@ -565,7 +565,9 @@ void Analyzefibreimage(PicInfo* src, const FSSpec& spec, bool isSlice) {
     logline("+");
     for (SInt32 e = 4; e <= 9; ++e) {
       const auto& r = Ftaresults[size_t(e)];
-      if (e >= 5 && e <= 8 && !Ftameasured[size_t(e)]) {
+      // Every size analysed, 512 as well: one without an orientation has no
+      // figures (its mean could read 255, the no-value of the map).
+      if (e >= 5 && !Ftameasured[size_t(e)]) {
         logline("+" + ifmt(1 << e, 3) + "\tno orientation found");
         continue;
       }

@@ -266,3 +266,50 @@ TEST_F(Fibretexture, EveryFrameOfASmallStackIsAnalysed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rings about the middle of an image of 512 pixels: the small regions see
+// arcs of every direction, the one region of 512 rings of none. With Option
+// a size whose diagnostics say no orientation was found has no figures in
+// the results table either, 512 among them.
+TEST_F(Fibretexture, ASizeWithoutOrientationHasNoFiguresInTheTable) {
+  const fs::path dir = cellstest::Folder("fta3");
+  cellstest::Collectlog();
+  PicInfo* p = cellstest::Newimage(512, 512, "rings.tif", [](SInt32 x, SInt32 y) {
+    return UInt8(std::lround(128 + 90 * std::cos(std::hypot(x - 255.5, y - 255.5) / 6.0)));
+  });
+  FSSpecFromPath((dir / "rings.tif").string(), &p->SourceFile);
+  Play();
+  drive::Script("menu option Brisca > Fibre Texture Analysis\n");
+  Play();
+  UnsavedResults = false;
+  const std::vector<std::string> lines = cellstest::Loglines();
+  // The size of each diagnostics block (the "Calculating AC" progress is not
+  // logged: the block's region count gives it) and whether it found none.
+  std::vector<SInt32> unoriented;
+  SInt32 size = 16;
+  bool table = false;
+  for (const std::string& l : lines) {
+    if (l.find("FTA results for") != std::string::npos) table = true;
+    if (table) continue;
+    if (l.find("# ROI in image") != std::string::npos) size *= 2;
+    if (l.find("No orientation found") != std::string::npos) unoriented.push_back(size);
+  }
+  ASSERT_TRUE(table);
+  ASSERT_FALSE(unoriented.empty());
+  EXPECT_NE(std::find(unoriented.begin(), unoriented.end(), 512), unoriented.end());
+  for (SInt32 s : unoriented) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%3d\t", int(s));
+    bool said = false;
+    for (const std::string& l : lines)
+      if (l.find(head) != std::string::npos) {
+        EXPECT_NE(l.find("no orientation found"), std::string::npos) << l;
+        said = true;
+      }
+    EXPECT_TRUE(said) << s;
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/stackinfo.h"
+#include "display/slicepixels.h"
 #include "display/stacks.h"
 #include "display/thresholding.h"
 #include "measure/outlines.h"
@@ -62,7 +63,7 @@ void makecurrent(PicInfo* p) {
 bool isstack(const PicInfo* p) { return p && p != NoInfo && p->StackInfo && p->StackInfo->nSlices >= 2; }
 
 // The working copy of the current image: twice the size for an image up to
-// 1,023 pixels wide, else the same size. The source is never changed: the
+// 1,023 pixels wide (Membranezoom), else the same size. The source is never changed: the
 // analysis inverts and retitles its copy.
 PicInfo* workcopy(const Str255& title) {
   PicInfo* before = Info;
@@ -75,6 +76,37 @@ PicInfo* workcopy(const Str255& title) {
 }
 
 }  // namespace
+
+double Membranezoom(SInt32 sourcewidth) { return sourcewidth <= 1023 ? 2.0 : 1.0; }
+
+Stainlevels Measurestainlevels(const UInt8* base, SInt32 rowbytes, SInt32 width, SInt32 height) {
+  Stainlevels out;
+  if (!base || width <= 0 || height <= 0) return out;
+  std::array<SInt64, 256> counts{};
+  for (SInt32 y = 0; y < height; ++y) {
+    const UInt8* row = base + SInt64(y) * rowbytes;
+    for (SInt32 x = 0; x < width; ++x) ++counts[size_t(255 - row[x])];
+  }
+  // Medians of whole levels read within their level (spread evenly over
+  // it), so that a noise between two levels does not jump by a level.
+  const auto median = [](const auto& c, SInt64 total) {
+    const double half = 0.5 * double(total);
+    double below = 0;
+    for (size_t d = 0; d < c.size(); ++d) {
+      if (below + double(c[d]) >= half && c[d] > 0) return double(d) - 0.5 + (half - below) / double(c[d]);
+      below += double(c[d]);
+    }
+    return double(c.size() - 1);
+  };
+  const SInt64 total = SInt64(width) * height;
+  out.background = median(counts, total);
+  const SInt32 level = SInt32(std::lround(out.background));
+  std::array<SInt64, 256> dev{};
+  for (SInt32 v = 0; v < 256; ++v) dev[size_t(std::abs(v - level))] += counts[size_t(v)];
+  // Half the pixels at the background's level exactly: no noise.
+  out.noise = dev[0] * 2 >= total ? 0.0 : 1.4826 * std::max(0.0, median(dev, total));
+  return out;
+}
 
 Membranestate& Membranerecord() {
   static Membranestate s;
@@ -106,6 +138,7 @@ void Membraneanalysis() { Runbacteriabatch(Membranerun()); }
 
 void Resetmembranecounters() {
   Membranestate& s = Membranerecord();
+  for (std::string& f : s.flags) f.clear();
   s.imagescounted = 0;
   s.bacteriacounted = 0;
   s.decimals = 1;
@@ -117,10 +150,24 @@ void Analyzemembraneimage(SInt16 n) {
   Bacteriarun& run = Membranerun();
   s.work = s.outline = s.gfp = nullptr;
   s.count = 0;
+  s.notes.clear();
+  s.faint = 0;
+  if (n >= 1 && n <= kBmcslots) s.flags[size_t(n)].clear();
   s.sourcetitle = Info != NoInfo ? Str255(Info->Title) : Str255("");
   if (!Beginbacteriaimage(run)) return;
   s.r = SInt16(Limit(Bacteriaround(BMCpixPerMicron / 3.0), 2, 20));
   PicInfo* source = run.source;
+  {
+    // Outside the scales the outline steps resolve, an image's results say
+    // so: none found there is no image without bacteria.
+    const double worked = double(BMCpixPerMicron) * Membranezoom(source->ImageWidth);
+    if (worked < kMembraneminscale || worked > kMembranemaxscale) {
+      s.notes.push_back("+The image is worked on at " + fixed(worked, 1, 1) + " pixels per \xB5m, outside the " +
+                        fixed(kMembraneminscale, 1, 0) + " to " + fixed(kMembranemaxscale, 1, 0) +
+                        " where its bacteria are found: bacteria may be missed or broken into pieces.");
+      if (n >= 1 && n <= kBmcslots) s.flags[size_t(n)] = "scale " + fixed(worked, 1, 1) + " px/\xB5m outside 16-40";
+    }
+  }
   const bool stack = isstack(source);
   if (stack) Resettocolourblind(1);
   Makemembraneoutlines();
@@ -255,10 +302,17 @@ void Measuregfpinmembranes(SInt16 n) {
   Doparticleanalysisxy(-1, 99, 99999, found);
   // No particle: no bacterium (never an earlier analysis's particle).
   found = std::max<SInt32>(found, 0);
-  if (found > kBmcbacteria)
-    Diagnosticlog(Str255("+") + Long2str(found) + " bacteria found: only the first " + Long2str(kBmcbacteria) +
-                  " are measured.");
+  if (found > kBmcbacteria) {
+    s.notes.push_back("+" + std::to_string(found) + " bacteria found: only the first " + std::to_string(kBmcbacteria) +
+                      " are measured.");
+    if (n >= 1 && n <= kBmcslots) s.flags[size_t(n)] = std::to_string(found) + " found, " + std::to_string(kBmcbacteria) + " measured";
+  }
   const SInt32 listed = std::min<SInt32>({found, kBmcbacteria, SInt32(Xinside.size()) - 1, SInt32(Yinside.size()) - 1});
+  // The membrane stain of the source, against which each outline is held.
+  const PicInfo* src = Membranerun().source;
+  const bool havestain = isopen(src) && isstack(src) && s.gfpzoom > 0;
+  const Stainlevels stain = havestain ? Measurestainlevels(Slicerow(src, 1, 0), src->RowBytes, src->ImageWidth, src->ImageHeight)
+                                      : Stainlevels{};
   Applylutatthresh(128);
   double summean = 0, sumsd = 0;
   for (SInt32 i = 1; i <= listed; ++i) {
@@ -268,6 +322,19 @@ void Measuregfpinmembranes(SInt16 n) {
     const SInt32 x = Bacteriaround(Xinside[size_t(i)]), y = Bacteriaround(Yinside[size_t(i)]);
     Autooutline(Point{SInt16(y), SInt16(x)});
     Makecoordinatesglobal();
+    if (havestain && Ncoordinates > 0) {
+      // The stain along the outline, in the source's pixels.
+      double sum = 0;
+      for (SInt32 j = 0; j < Ncoordinates; ++j) {
+        const SInt32 sx = std::clamp<SInt32>(SInt32(std::floor(Xcoordinates[j] / s.gfpzoom)), 0, src->ImageWidth - 1);
+        const SInt32 sy = std::clamp<SInt32>(SInt32(std::floor(Ycoordinates[j] / s.gfpzoom)), 0, src->ImageHeight - 1);
+        sum += 255 - Slicerow(src, 1, sy)[sx];
+      }
+      if (sum / Ncoordinates - stain.background <= kMembranestainnoises * stain.noise) {
+        ++s.faint;
+        continue;
+      }
+    }
     single mean, sd;
     // A trace that gives no outline is no bacterium of the table.
     if (!Measureoutlinegfp(mean, sd)) continue;
@@ -278,6 +345,15 @@ void Measuregfpinmembranes(SInt16 n) {
     e.ratio = mean != 0 ? sd / mean * 100.0f : 0.0f;
     summean += mean;
     sumsd += sd;
+  }
+  if (s.faint > 0) {
+    s.notes.push_back("+" + std::to_string(s.faint) + (s.faint == 1 ? " outline left out: the membrane stain along it stands"
+                                                                     : " outlines left out: the membrane stain along them stands") +
+                      " less than " + fixed(kMembranestainnoises, 1, 0) + " times its noise above the background.");
+    if (s.count == 0) {
+      s.notes.push_back("+No bacteria: the membranes stand out of the image's noise too little; the image is too faint to analyse.");
+      if (n >= 1 && n <= kBmcslots && s.flags[size_t(n)].empty()) s.flags[size_t(n)] = "too faint";
+    }
   }
   Killroi();
   slot[0].count = s.count;
@@ -294,6 +370,7 @@ void Logmembranetable(SInt16 n) {
   const int d = s.decimals;
   const Bmcentry& e0 = slot[0];
   Diagnosticlog(Str255("+GFP = " + fixed(e0.mean, 3, d) + " \xB1 " + fixed(e0.sd, 2, d) + fixed(e0.ratio, 4, 0) + "%"));
+  for (const std::string& note : s.notes) Diagnosticlog(Str255(note));
   Diagnosticlog("+");
   Diagnosticlog("+");
   Diagnosticlog(Str255(std::string("+") + kTab + "Bact" + kTab + "Mean" + kTab + "Stdv" + kTab + "S/M%"));

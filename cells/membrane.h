@@ -4,6 +4,10 @@
 // log, a results file per image and two summaries per folder. The run frame
 // is cells/bacteriarun.h.
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
+
 #include "cells/bacteriarun.h"
 #include "platform/pstring.h"
 #include "platform/types.h"
@@ -23,6 +27,12 @@ struct Membranestate {
   SInt16 imagescounted = 0;
   SInt32 bacteriacounted = 0;  // up to 256 images of 128: past a 16-bit count
   single plotstep = 1.0f;  // units per character of the text plots
+  // What the results of the current image must say about it (lines of the
+  // log and of its results file), and per folder position a short form
+  // for the folder summaries.
+  std::vector<std::string> notes;
+  std::array<std::string, kBmcslots + 1> flags{};
+  SInt32 faint = 0;  // outlines left out of the current image: not on membrane stain
 };
 Membranestate& Membranerecord();
 Bacteriarun& Membranerun();
@@ -43,6 +53,24 @@ bool Measureoutlinegfp(single& mean, single& sd);
 // half-size r about (x, y), the pixels inside the image only.
 single Meangfpatpoint(SInt16 x, SInt16 y);
 void Logmembranetable(SInt16 n);
+
+// The image a membrane analysis works on holds BMCpixPerMicron times this
+// many pixels per micrometre of the source (a copy at twice the size up to
+// 1,023 pixels wide).
+double Membranezoom(SInt32 sourcewidth);
+// Its outline steps find bacteria of about a micrometre across where the
+// image they work on holds this many pixels per micrometre.
+constexpr double kMembraneminscale = 16, kMembranemaxscale = 40;
+// An outline is a bacterium's when the membrane stain along it stands more
+// than this many times the stain's noise above its background: in a faint,
+// noisy image the outline steps also close loops of noise.
+constexpr double kMembranestainnoises = 3;
+// The background (median) and noise (robust standard deviation) of a
+// channel's brightness, 255 less the pixel value.
+struct Stainlevels {
+  double background = 0, noise = 0;
+};
+Stainlevels Measurestainlevels(const UInt8* base, SInt32 rowbytes, SInt32 width, SInt32 height);
 
 // Result files and text plots (cells/membranefiles.cpp).
 void Finishmembraneimage(SInt16 f, SInt16 n);

@@ -457,3 +457,148 @@ TEST_F(Membranesession, AWideImageIsAnalysedInACopyAndTheSourceKeepsItsPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the results folder's file named name ("" when there is none).
+std::string savedText(const std::string& name) {
+  std::ifstream in(fs::path(FSSpecToPath(CellsSaveFolder)) / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Membranefaint : public cellstest::Cellstest {
+ protected:
+  static void setscale(double scale) {
+    cellstest::Newimage(64, 64, "scale", [](SInt32, SInt32) -> UInt8 { return 100; });
+    drive::Script("menu option Brisca > Bacterial Membrane Analysis...\ndialog type 7 " + std::to_string(int(scale)) +
+                  "\ndialog click 1\n");
+    Play();
+    while (Npics > 0) Getridofwindow(Info);
+  }
+  static void runone(const fs::path& file) {
+    drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + file.string() + "\"\n");
+    Play();
+  }
+};
+
+// Faint, noisy membranes (40 grey above the ground, noise of 16 peak to
+// peak, at 15 pixels a micrometre): every rod is found with its GFP and no
+// loop of the noise is taken for one, as the rods are laid out, turned,
+// mirrored, packed in a corner or framed larger; the noise alone gives no
+// bacterium, and its results say the image is too faint to analyse.
+TEST_F(Membranefaint, FaintNoisyMembranesGiveTheirRodsAndNothingOfTheNoise) {
+  const fs::path top = cellstest::Folder("Faint");
+  setscale(15);
+  const std::vector<rods::Rod> micrometres = {
+      {0, 0, 3.0, 1.1, -40, 100}, {0, 0, 3.2, 1.1, -3, 100}, {0, 0, 3.4, 1.1, 34, 100}, {0, 0, 3.6, 1.1, 71, 100}};
+  struct Case {
+    const char* name;
+    SInt32 w, h;
+    double turn;  // degrees added to every rod
+    bool mirror, corner, norods;
+  };
+  const Case cases[] = {{"spread", 911, 613, 0, false, false, false},   {"turned", 613, 911, 90, false, false, false},
+                        {"mirrored", 911, 613, 0, true, false, false},  {"corner", 911, 613, 0, false, true, false},
+                        {"larger", 1000, 1000, 0, false, false, false}, {"small", 640, 480, 45, false, false, false},
+                        {"noise", 911, 613, 0, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double fw = c.w / 15.0, fh = c.h / 15.0;
+    std::vector<rods::Rod> placed = c.corner ? rods::Spreadover(micrometres, 9, 9) : rods::Spreadover(micrometres, fw, fh);
+    for (rods::Rod& r : placed) {
+      if (c.corner) r.cx += 0.6, r.cy += 0.6;
+      r.angle += c.turn;
+      if (c.mirror) r.cx = fw - r.cx, r.angle = -r.angle;
+    }
+    if (c.norods) placed.clear();
+    rods::Image base;
+    base.width = c.w;
+    base.height = c.h;
+    base.seed = 21;
+    base.membrane = 40;
+    base.noise = 16;
+    const rods::Image im = rods::Atscale(base, placed, 15);
+    const std::string file = std::string("faint-") + c.name + ".tif";
+    rods::Writetiff(top / file, im);
+    runone(top / file);
+    const Bmcslot& slot = Bmcmetrics(1);
+    ASSERT_EQ(slot[0].count, SInt16(placed.size()));
+    std::vector<double> mine;
+    for (SInt16 i = 1; i <= slot[0].count; ++i) mine.push_back(slot[size_t(i)].mean);
+    std::sort(mine.begin(), mine.end());
+    const std::vector<double> truth = Truegfp(im, 15);
+    double sum = 0;
+    for (size_t i = 0; i < truth.size(); ++i) {
+      EXPECT_NEAR(mine[i], truth[i], 0.08 * truth[i] + 2) << "bacterium " << i;
+      sum += truth[i];
+    }
+    const std::string text = savedText("BMA-faint-" + std::string(c.name) + ".txt");
+    if (c.norods) {
+      EXPECT_NE(text.find("the image is too faint to analyse"), std::string::npos) << text;
+      EXPECT_NE(savedText("BMA-Faint-GFP.txt").find("too faint"), std::string::npos);
+    } else {
+      EXPECT_NEAR(slot[0].mean, sum / truth.size(), 0.08 * sum / truth.size());
+      EXPECT_EQ(text.find("too faint"), std::string::npos) << text;
+    }
+    fs::remove_all(savedFolder());
+    while (Npics > 0) Getridofwindow(Info);
+  }
+}
+
+// Where the image the outline steps work on holds less than 16 or more
+// than 40 pixels a micrometre, the image's results file and the folder
+// summary say so; inside that range they say nothing of it.
+TEST_F(Membranefaint, AScaleTheOutlinesCannotResolveIsSaidInTheResults) {
+  const fs::path top = cellstest::Folder("Scales");
+  const struct {
+    SInt32 w, h;
+    double scale;
+    const char* worked;  // nullptr: inside the range
+  } cases[] = {{1100, 800, 10, "10.0"}, {500, 400, 30, "60.0"}, {640, 480, 10, nullptr}, {1200, 900, 30, nullptr}};
+  for (const auto& c : cases) {
+    const std::string name = "scale" + std::to_string(c.w) + "-" + std::to_string(int(c.scale));
+    SCOPED_TRACE(name);
+    setscale(c.scale);
+    rods::Image base;
+    base.width = c.w;
+    base.height = c.h;
+    const rods::Image im =
+        rods::Atscale(base, rods::Spreadover({{0, 0, 3.2, 1.1, 20, 100}, {0, 0, 3.0, 1.1, -50, 120}}, c.w / c.scale, c.h / c.scale), c.scale);
+    rods::Writetiff(top / (name + ".tif"), im);
+    runone(top / (name + ".tif"));
+    const std::string text = savedText("BMA-" + name + ".txt"), summary = savedText("BMA-Scales-GFP.txt");
+    if (c.worked) {
+      EXPECT_NE(text.find("The image is worked on at " + std::string(c.worked) + " pixels per \u00b5m, outside the 16 to 40"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(summary.find(name + ".tif\tscale " + c.worked + " px/\u00b5m outside 16-40"), std::string::npos) << summary;
+    } else {
+      EXPECT_EQ(Bmcmetrics(1)[0].count, 2);
+      EXPECT_EQ(text.find("worked on at"), std::string::npos) << text;
+      EXPECT_EQ(summary.find("outside 16-40"), std::string::npos) << summary;
+    }
+    fs::remove_all(savedFolder());
+    while (Npics > 0) Getridofwindow(Info);
+  }
+}
+
+// Over 128 bacteria in one image: the table holds the first 128, and the
+// image's results file says how many were found.
+TEST_F(Membranefaint, MoreBacteriaThanTheTableHoldsIsSaidInTheResults) {
+  const fs::path top = cellstest::Folder("Crowd");
+  setscale(20);
+  std::vector<rods::Rod> many;
+  for (int k = 0; k < 150; ++k) many.push_back({0, 0, 3.0 + 0.2 * (k % 4), 1.1, -40.0 + 37 * k, 100});
+  rods::Image base;
+  base.width = 1600;
+  base.height = 1200;
+  const rods::Image im = rods::Atscale(base, rods::Spreadover(many, 80, 60), 20);
+  rods::Writetiff(top / "crowd.tif", im);
+  runone(top / "crowd.tif");
+  EXPECT_EQ(Bmcmetrics(1)[0].count, 128);
+  const std::string text = savedText("BMA-crowd.txt");
+  EXPECT_NE(text.find("150 bacteria found: only the first 128 are measured."), std::string::npos) << text.substr(0, 900);
+  EXPECT_NE(savedText("BMA-Crowd-GFP.txt").find("crowd.tif\t150 found, 128 measured"), std::string::npos);
+}
+
+}  // namespace

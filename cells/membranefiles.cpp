@@ -69,16 +69,18 @@ FSSpec resultfile(const Str255& wanted) {
 struct Listed {
   Bmcentry e;
   Str255 name;
+  std::string flag;  // what the image's results file says of it, shortly
 };
 
 std::vector<Listed> folderimages(SInt16 f) {
   std::vector<Listed> out;
   if (f < 0) {
-    out.push_back({Bmcmetrics(1)[0], Membranerun().sourcefile.name});
+    out.push_back({Bmcmetrics(1)[0], Membranerun().sourcefile.name, Membranerecord().flags[1]});
     return out;
   }
   const SInt16 n = std::min<SInt16>(Cellsnumfilesinfolder[size_t(f)], kBmcslots);
-  for (SInt16 j = 1; j <= n; ++j) out.push_back({Bmcmetrics(j)[0], Cellssortdirrec[size_t(f)][size_t(j)].Fspec.name});
+  for (SInt16 j = 1; j <= n; ++j)
+    out.push_back({Bmcmetrics(j)[0], Cellssortdirrec[size_t(f)][size_t(j)].Fspec.name, Membranerecord().flags[size_t(j)]});
   return out;
 }
 
@@ -101,7 +103,7 @@ void logfoldertable(const std::vector<Listed>& images) {
   SInt32 total = 0;
   for (size_t j = 0; j < images.size(); ++j) {
     const Bmcentry& e = images[j].e;
-    const std::string name(images[j].name.view());
+    const std::string name = std::string(images[j].name.view()) + (images[j].flag.empty() ? "" : kTab + images[j].flag);
     if (!e.valid) {
       // An image that did not open or was refused: listed, with no values.
       logline(std::string("+") + kTab + whole(SInt32(j + 1), 4) + kTab + whole(0, 4) + kTab + "   -" + kTab + "   -" + kTab +
@@ -230,7 +232,9 @@ void Finishmembraneimage(SInt16 f, SInt16 n) {
   const Str255 name = Contractstr(Removesuffix(s.sourcetitle), 22);
   SLogArrayFSpec = resultfile(Str255("BMA-") + name + ".txt");
   const bool analysed = Bmcmetrics(n)[0].valid;
-  if (analysed && s.count > 0 && !Emptyorerror(SLogArrayFSpec)) {
+  // An image without bacteria has a results file when something is to be
+  // said of it (its scale, its faintness).
+  if (analysed && (s.count > 0 || !s.notes.empty()) && !Emptyorerror(SLogArrayFSpec)) {
     savemembraneimagelog(n);
     Saveslogarray();
   }

@@ -54,6 +54,10 @@ Mcpixels pixelsOf(const PicInfo* p) {
 }
 
 void logLine(const std::string& s) { Diagnosticlog(Str255(s.c_str())); }
+std::string Mctoomanynote(SInt32 found) {
+  return "+" + std::to_string(found) + " bacteria found: only the first " + std::to_string(kMcMaxBacteria) +
+         " are measured, the others are in no table of this image or folder.";
+}
 void logLines(const std::vector<std::string>& v) {
   for (const auto& s : v) logLine(s);
 }
@@ -318,9 +322,8 @@ void Matchcompartmentstobacteria() {
   SInt32 count = 0;
   Doparticleanalysisxy(-1, kMcMinBacteriumArea, 99999, count);
   r.bacteria = SInt16(std::clamp<SInt32>(count, 0, kMcMaxBacteria));
-  if (count > kMcMaxBacteria)
-    logLine(std::string("+") + std::to_string(count) + " bacteria found: the first " + std::to_string(kMcMaxBacteria) +
-            " are used.");
+  r.found = std::max<SInt32>(count, 0);
+  if (count > kMcMaxBacteria) logLine(Mctoomanynote(count));
   Bmcslot& slot = Bmcmetrics(r.n);
   slot[0].count = r.bacteria;
   slot[0].valid = true;
@@ -567,6 +570,7 @@ void Analyzemicrocompimage(SInt16 n) {
   r.n = n;
   r.matched = false;
   r.bacteria = r.compartments = 0;
+  r.found = 0;
   r.inbacteria = 0;
   r.outlinestart = r.outline = r.compstart = r.compimage = r.lowpass = r.map = r.overlay = nullptr;
   for (auto& b : r.bact) b = Mcbacterium{};
@@ -616,6 +620,8 @@ void Finishmicrocompimage(SInt16 f, SInt16 n) {
     SLogArrayFSpec = Makefspecinfolder(Bacteriafilename(Str255("BMC-") + Contractstr(r.imagename, 22) + ".txt"),
                                        CellsSaveFolder);
     Slogarrayonly();
+    // The image's results file says that not every bacterium is in it.
+    if (r.found > kMcMaxBacteria) logLine(Mctoomanynote(r.found));
     Drawbacteriapictures();
     Drawallbacteriapicture();
     Writecompartmentdistribution(false);

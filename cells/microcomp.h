@@ -35,6 +35,7 @@ struct Microcomprun {
   Str255 imagename;  // the source's title when its analysis began, without suffix
   bool matched = false;  // the image got as far as its bacteria table
   SInt16 bacteria = 0;
+  SInt32 found = 0;  // bacteria the particle analysis found: more than the table's kMcMaxBacteria are not measured
   SInt16 compartments = 0;
   SInt32 inbacteria = 0;
   std::array<SInt32, 26> imagehisto{};

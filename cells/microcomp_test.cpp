@@ -663,3 +663,30 @@ TEST_F(Microcomp, AWideImageIsAnalysedOnCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over 128 bacteria in one image: the first 128 are measured, and the
+// image's results file says how many were found.
+TEST_F(Microcomp, MoreBacteriaThanTheTableHoldsIsSaidInTheResults) {
+  setScale("20");
+  const fs::path top = cellstest::Folder("Crowded rods");
+  fs::create_directories(top);
+  std::vector<Rod> many;
+  for (int k = 0; k < 150; ++k) many.push_back({0, 0, 2.6 + 0.15 * (k % 5), 1.0, -60.0 + 37 * k, 0, {{0.3, 0.0}, {0.7, 0.25}}});
+  rods::Image im = bmcImage(rods::Spreadover(many, 80, 60), 1600, 1200);
+  im = rods::Atscale(im, im.rods, 20, 2.0 / 20);
+  rods::Writetiff(top / "crowd.tif", im);
+  removeResultsFolders(top, "Crowded");
+  drive::Script("file " + (top / "crowd.tif").string() + "\nmenu shift Brisca > Bacterial MicroCompartments...\n");
+  Play();
+  ASSERT_GT(Mcrun.found, 128);
+  EXPECT_EQ(Mcrun.bacteria, 128);
+  const fs::path out = resultsFolderBeside(top, "Crowded");
+  std::ifstream in(out / "BMC-crowd.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(std::to_string(Mcrun.found) + " bacteria found: only the first 128 are measured"), std::string::npos)
+      << text.substr(0, 600);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "display/stacks.h"
 #include "microcirculation/lfa.h"
 #include "microcirculation/testing/lfavideos.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
@@ -153,6 +155,52 @@ TEST_F(LymphocyteFlow, MenuRunTracksCellsAndTablesTheirArrests) {
   EXPECT_TRUE(file);
   // The video now shows the found cells black on its dimmed frames.
   EXPECT_EQ(Info, stack);
+}
+
+// A video whose flow has no direction (cells that stand still, no streak
+// of a moving thing): the user is told, and nothing is measured: no frame is
+// changed, no velocity or arrest table is logged and no log file is made.
+TEST_F(LymphocyteFlow, AFlowWithoutADirectionIsReportedAndNotMeasured) {
+  cellstest::Collectlog();
+  Lfavideo v;
+  v.frames = kFrames;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> noise(-2, 2);
+  for (SInt32 f = 1; f <= v.frames; ++f) {
+    std::vector<UInt8> px(size_t(v.width) * size_t(v.height));
+    for (auto& p : px) p = UInt8(120 + noise(rng));
+    for (SInt32 y = 190; y <= 210; ++y)
+      for (SInt32 x = 190; x <= 210; ++x) {
+        const double r = std::hypot(x - 200.0, y - 200.0);
+        if (r >= 7 && r <= 9) px[size_t(y) * size_t(v.width) + size_t(x)] = 235;
+      }
+    v.pixels.push_back(std::move(px));
+  }
+  PicInfo* stack = stackOf(v);
+  const auto lfafiles = [] {
+    SInt32 n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(FSSpecToPath(DesktopFSpec)))
+      n += e.path().filename().string().rfind("LFA-", 0) == 0;
+    return n;
+  };
+  const SInt32 before = lfafiles();
+  drive::Script("menu Brisca > Lymphocyte Flow Analysis\nalert click 1\n");
+  Play();
+  EXPECT_EQ(GetParamText(0).str().rfind("Direction of flow not clear.", 0), 0u) << GetParamText(0).str();
+  std::string all;
+  for (const auto& l : cellstest::Loglines()) all += l + "\n";
+  EXPECT_NE(all.find("Flow Direction Unknown"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Cutoff"), std::string::npos) << all;
+  EXPECT_EQ(lfafiles(), before);
+  SInt32 changed = 0;
+  for (SInt32 f = 1; f <= v.frames; ++f) {
+    Info = stack;
+    Resettosliceblind(f);
+    for (SInt32 y = 0; y < v.height; ++y)
+      changed += std::memcmp(stack->PixelBase + ptrdiff_t(y) * stack->RowBytes, &v.pixels[size_t(f - 1)][size_t(y) * size_t(v.width)],
+                             size_t(v.width)) != 0;
+  }
+  EXPECT_EQ(changed, 0) << "rows of the video changed";
 }
 
 TEST_F(LymphocyteFlow, ShortVideosAreRefused) {

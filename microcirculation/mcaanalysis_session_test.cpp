@@ -53,14 +53,7 @@ void saveVideo(const fs::path& path, const Tube& a, const Tube& b, unsigned seed
   mcatest::Saveprepared(path);
 }
 
-class Mcaanalysis : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
-};
+using Mcaanalysis = mcatest::Session<::testing::Test>;
 
 TEST_F(Mcaanalysis, AFolderOfPreparedVideosGivesItsVesselsAndScores) {
   const fs::path dir = cellstest::Folder("prepared");

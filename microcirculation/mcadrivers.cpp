@@ -246,6 +246,14 @@ void Runmcabatch() {
   Mcabatchticks = TickCount();
   CellsLoadFolder = Emptyfspec;
   if (!Getallcellsfspecs()) return;
+  // A folder without videos: the user is told, as by the other folder runs,
+  // and no reports of empty tables are made.
+  if (Cellstotalnumimages <= 0) {
+    CellsLoadFolder = Cellsfolderspec[0];
+    Reportfolderwithoutimages();
+    CellsLoadFolder = Emptyfspec;
+    return;
+  }
   Longestfoldername = std::clamp<SInt16>(Longestfoldername, 6, 31);
   Longestfilename = std::clamp<SInt16>(SInt16(Longestfilename + 8), 8, 31);
   Numvideosinbatch = SInt16(std::clamp<SInt32>(Cellstotalnumimages, 0, 32767));

@@ -62,14 +62,7 @@ std::string fileText(const fs::path& dir, const std::string& prefix) {
   return {};
 }
 
-class Mcalayouts : public ::testing::TestWithParam<Layout> {
- protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
-};
+using Mcalayouts = mcatest::Session<::testing::TestWithParam<Layout>>;
 
 TEST_P(Mcalayouts, TheTubeIsMeasuredAsItWasMade) {
   const Layout& l = GetParam();

@@ -11,6 +11,7 @@
 #include "display/records.h"
 #include "base/progress.h"
 #include "base/strings.h"
+#include "cells/resulttables.h"
 #include "cells/straighten.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -75,6 +76,27 @@ bool duplicateAs(const char* title, PicInfo*& out) {
   return true;
 }
 
+// The skeleton pixels of 255 of p as a selection kept in a named slot (the
+// Save- and Restore-selection menus' items of that number renamed too).
+void keepskeletonselection(PicInfo* p, SInt16 slot, const Str255& name) {
+  if (!Mcaimageopen(p)) return;
+  PicInfo* const keep = Info;
+  Info = p;
+  RgnHandle rgn = NewRgn();
+  PixMap bm;
+  bm.baseAddr = p->PixelBase;
+  bm.rowBytes = p->RowBytes;
+  bm.bounds = Rect{0, 0, p->ImageHeight, p->ImageWidth};
+  bm.pixelSize = 8;
+  BitMapToRegion(rgn, &bm);
+  // A region keeps no outline points: none of an earlier trace goes with it.
+  Ncoordinates = 0;
+  Saveroirgn(rgn, slot, name);
+  Killroi();
+  DisposeRgn(rgn);
+  Info = keep;
+}
+
 void closeWork(PicInfo*& p) {
   if (Mcaimageopen(p)) Getridofwindow(p);
   p = nullptr;
@@ -104,6 +126,7 @@ Flowspeeds speedsOf(const Vesselrec& v) {
 }  // namespace
 
 void Findvessels() {
+  Mcatissuespread = 0;
   if (!Mcaimageopen(Mcavideoinfo)) return;
   Info = Mcavideoinfo;
   Resettoslice(1);
@@ -133,22 +156,7 @@ void Findvessels() {
     }
   for (SInt32 k = Modalgrey; k <= 249; ++k)
     if (Histogram[k] > m / 32) Vessellimit = SInt16(k);
-  {
-    // Where vessels are few, the levels above ends within the tissue's, and
-    // every vessel is stretched into a flat band of 255: on a band wider than
-    // 8 pixels the ridge measure is 0, so such vessels were never found. The
-    // top of the range is kept at least where the darkest 0.5 % of the
-    // pixels begin.
-    SInt64 total = 0, above = 0;
-    for (SInt32 k = 0; k <= 255; ++k) total += Histogram[k];
-    for (SInt32 k = 255; k > Vessellimit; --k) {
-      above += Histogram[k];
-      if (above * 200 > total) {
-        Vessellimit = SInt16(std::min<SInt32>(k, 250));
-        break;
-      }
-    }
-  }
+  Vessellimit = SInt16(std::max<SInt32>(Vessellimit, Vesseltoplevel(Histogram, kVesseltoppixels)));
   Clearinvalidborder(Modalgrey, 2);
   {
     const Pixelplane p = planeOf(Mcausminfo);
@@ -186,11 +194,18 @@ void Findvessels() {
   Info = Mcanetinfo;
   if (!duplicateAs("Network Skeleton", Mcaskelinfo)) return;
   Makeskeleton();
+  Prunespurs(planeOf(Mcaskelinfo));
+  Extendskeletonends(planeOf(Mcaskelinfo), planeOf(Mcanetinfo));
   Updatemcaprogressbox("Removing Vessel Junctions...");
   Removejunctions(planeOf(Mcaskelinfo), [] { Beep(); });
   Movetostaggerpos();
   Updatemcaprogressbox("Eliminating Small Segments...");
   Eliminatesmallsegments(planeOf(Mcaskelinfo), 34);
+  // Segments that do not stand out of the tissue on the Max Frame are no
+  // vessels: they would fill the tables before the vessels after them.
+  Mcatissuespread =
+      Screensegments(planeOf(Mcaskelinfo), planeOf(Mcanetinfo), planeOf(Mcavessinfo), vesselRect(Mcavessinfo)).spread;
+  keepskeletonselection(Mcaskelinfo, 4, "Vessel Centrelines");
 }
 
 void Getvesselcoords() {
@@ -256,7 +271,7 @@ void Getvesselcentrelines() {
       // texture pass it as well as vessels do. A vessel must also stand out
       // of the tissue on the maximum frame itself.
       const bool havemax = Mcaimageopen(Mcavessinfo);
-      const double spread = havemax ? Tissuespread(planeOf(Mcavessinfo), vr) : 0;
+      const double spread = !havemax ? 0 : Mcatissuespread > 0 ? Mcatissuespread : Tissuespread(planeOf(Mcavessinfo), vr);
       for (SInt16 v = 1; v <= Numvessels; ++v) {
         Vesselrec& ves = Vessel[size_t(v)];
         Progressboxtofront();
@@ -459,23 +474,25 @@ void Getvasculardensities() {
   }();
   const Pixelplane full{const_cast<UInt8*>(all.data()), skel.width, skel.width, skel.height};
   const double s = pixelsPerMicron();
-  // The skeleton redrawn with the accepted vessels thinner than dmax only.
-  const auto selectClass = [&](double dmax) {
+  // The skeleton redrawn with the accepted vessels thinner than dmax only,
+  // kept as the selection of that class in slot.
+  const auto selectClass = [&](SInt16 dmax, SInt16 slot) {
     for (SInt32 y = 0; y < skel.height; ++y) std::memset(skel.row(y), 0, size_t(skel.width));
     for (SInt16 v = 1; v <= vesselCount(); ++v) {
       const Vesselrec& ves = Vessel[size_t(v)];
       if (!ves.Accepted || !(ves.Diameter < dmax)) continue;
       for (SInt32 at : Segmentpixels(full, {ves.EndA.v, ves.EndA.h})) skel.row(at / skel.width)[at % skel.width] = 255;
     }
+    keepskeletonselection(Mcaskelinfo, slot, Str255("Capillaries < ") + Numtogpcstr(dmax) + " \xB5m");
   };
   const Rect vr = vesselRect(Mcaskelinfo);
   const double area = Mcavalidrectarea > 0 ? Mcavalidrectarea
                                            : double(vr.right - vr.left) * (vr.bottom - vr.top) / s / s / 1e6;
-  selectClass(Maxvdiam);
-  selectClass(20);
+  selectClass(Maxvdiam, 6);
+  selectClass(20, 7);
   Svd20 = Countgridcrossings(skel, vr, s);
   Avd20 = area > 0 ? Measureskeletonlength(skel, s) / 1000 / area : -1;
-  selectClass(10);
+  selectClass(10, 8);
   Svd10 = Countgridcrossings(skel, vr, s);
   Avd10 = area > 0 ? Measureskeletonlength(skel, s) / 1000 / area : -1;
   // The grid in grey 64.

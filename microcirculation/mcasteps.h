@@ -13,6 +13,9 @@
 
 inline SInt16 Vessellimit = 250;
 inline SInt16 Maxvdiam = 0;  // µm, the width of the vessel mask
+// The tissue's spread on the Max Frame, measured when the segments are
+// screened (0 before).
+inline double Mcatissuespread = 0;
 inline double Mfi20 = -999, Mfi10 = -999, Meanspeed20 = -1000, Meanspeed10 = -1000;
 // Per video of the current folder, as many as it has.
 inline Folderscores Maxminscores;

@@ -82,23 +82,6 @@ double distanceFrom(const Vesselrec& v, const Texturedtube& t) {
   return v.NumCentrePoints > 0 ? sum / v.NumCentrePoints : 1e9;
 }
 
-// The cells of the d20 report's row of a video.
-std::vector<std::string> reportRow(const fs::path& dir, const std::string& video) {
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (!e.path().filename().string().starts_with("MCA-d20-")) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream rows(text);
-    for (std::string row; std::getline(rows, row, '\r');) {
-      if (row.find(video) == std::string::npos) continue;
-      std::vector<std::string> cells;
-      std::istringstream cs(row);
-      for (std::string c; std::getline(cs, c, '\t');) cells.push_back(c);
-      return cells;
-    }
-  }
-  return {};
-}
 
 // Ink (pixels not 0) in rows y0..y1 - 1 of the current image.
 SInt32 inkIn(SInt32 y0, SInt32 y1, SInt32 x0, SInt32 x1) {
@@ -108,14 +91,7 @@ SInt32 inkIn(SInt32 y0, SInt32 y1, SInt32 x0, SInt32 x1) {
   return n;
 }
 
-class Mcatextured : public ::testing::TestWithParam<Layout> {
- protected:
-  void SetUp() override {
-    mcatest::Start();
-    CellsLoadFolder = FSSpec{};
-  }
-  void TearDown() override { mcatest::Stop(); }
-};
+using Mcatextured = mcatest::Session<::testing::TestWithParam<Layout>>;
 
 TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
   const Layout& l = GetParam();
@@ -181,7 +157,7 @@ TEST_P(Mcatextured, FindsTheTubesAndTheirSpeedsAndNothingOfTheTissue) {
   EXPECT_NEAR(Pvd20, pvd, 0.04 * pvd + 1e-9);
 
   // The report's row says the same.
-  const std::vector<std::string> row = reportRow(dir, "site.tif");
+  const std::vector<std::string> row = mcatest::Reportrow(dir, "site.tif");
   ASSERT_GE(row.size(), 10u);
   EXPECT_EQ(std::stoi(row[2]), SInt32(tubes.size()));
   EXPECT_NEAR(std::stod(row[4]), classSpeed, 0.05 * classSpeed + 5);

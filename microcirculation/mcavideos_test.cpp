@@ -25,6 +25,7 @@
 #include "microcirculation/mcarun.h"
 #include "microcirculation/testing/mcatest.h"
 #include "microcirculation/testing/mcavideos.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/video/framesource.h"
@@ -216,6 +217,25 @@ TEST_F(Mcavideos, ARefusedVideoSaysWhyInItsLogAndReportRows) {
   EXPECT_EQ(why["short.avi"].rfind("triage kept 51", 0), 0u) << report;
   EXPECT_EQ(why["plain.avi"], "no tissue texture to follow") << report;
   EXPECT_EQ(why["bare.avi"], "no tissue texture to follow") << report;
+}
+
+// A folder (and its sub-folder) with no video: the user is told, and no
+// report of empty tables is written.
+TEST_F(Mcavideos, AFolderWithoutVideosIsReportedAndWritesNothing) {
+  const fs::path dir = cellstest::Folder("Novideos");
+  fs::create_directories(dir / "Day1");
+  { std::ofstream(dir / "notes.txt") << "no videos here"; }
+  const WindowPtr reports[] = {Mcareportlog10, Mcareportlog20};
+  drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + dir.string() + "\nalert click 1\n");
+  Play();
+  EXPECT_EQ(GetParamText(0).str(), "The folder \"Novideos\" and its sub-folders hold no images to analyse.");
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Day1", "notes.txt"}));
+  EXPECT_EQ(Mcareportlog10, reports[0]) << "no report window of empty tables";
+  EXPECT_EQ(Mcareportlog20, reports[1]);
+  EXPECT_FALSE(DoingMCA || Doingmcabatch);
 }
 
 TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {

@@ -59,24 +59,33 @@ double Skeletonstep(const Pixelplane& skel, SInt32 y, SInt32 x) {
   const auto on = [&](SInt32 yy, SInt32 xx) {
     return yy >= 0 && xx >= 0 && yy < skel.height && xx < skel.width && skel.row(yy)[xx] == 255;
   };
-  // The mean length of the pixel's steps to its neighbours on the line: 1 to
-  // the side, sqrt(2) on the diagonal (a corner cut only where neither pixel
-  // beside it carries the line). A line of n pixels running level or upright
-  // reads n, one running at 45 degrees n sqrt(2).
+  // The mean weight of the pixel's steps to its neighbours on the line (a
+  // corner cut only where neither pixel beside it carries the line), less
+  // the corner weight where its two steps differ in direction. Level,
+  // upright, diagonal lines and those of slope 1/2 read their length; others
+  // up to 3 % long (slope 1/4).
+  constexpr double kSide = 1, kDiagonal = 1.4142135623730951, kCorner = 0.089;
   double steps = 0;
-  SInt32 n = 0;
+  SInt32 n = 0, dirs[2][2] = {};
   for (SInt32 dy = -1; dy <= 1; ++dy)
     for (SInt32 dx = -1; dx <= 1; ++dx) {
       if ((dx == 0 && dy == 0) || !on(y + dy, x + dx)) continue;
       if (dx != 0 && dy != 0) {
         if (on(y, x + dx) || on(y + dy, x)) continue;
-        steps += std::sqrt(2.0);
+        steps += kDiagonal;
       } else {
-        steps += 1;
+        steps += kSide;
       }
+      if (n < 2) dirs[n][0] = dy, dirs[n][1] = dx;
       ++n;
     }
-  return n > 0 ? steps / n : 1;
+  // A pixel that is no part of a line (alone, or in a patch) counts one.
+  if (n == 0 || n > 2) return 1;
+  double share = steps / n;
+  // Through the pixel from one neighbour to the other: straight on when the
+  // two steps point opposite ways.
+  if (n == 2 && !(dirs[0][0] == -dirs[1][0] && dirs[0][1] == -dirs[1][1])) share -= kCorner;
+  return share;
 }
 
 double Skeletonpixellength(const Pixelplane& skel) {

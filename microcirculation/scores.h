@@ -33,8 +33,11 @@ double Roundtoten(double x);
 // Skeleton pixels (255) on the three horizontal and three vertical grid lines
 // inside the valid rectangle (inclusive edges), per mm of grid line.
 double Countgridcrossings(const Pixelplane& skel, Rect valid, double pixelspermicron);
-// The length of the one-pixel lines of 255 in pixels: a diagonal step counts
-// sqrt(2), a step to the side 1.
+// The length of the one-pixel lines of 255 in pixels, from their steps and
+// corners: a step to the side counts 1, a diagonal one sqrt(2), less 0.089
+// at each pixel where the line changes direction. Without the corners a
+// line between the axes and the diagonals read up to 8 % long (22.5
+// degrees); with them every direction reads within 3 %.
 double Skeletonpixellength(const Pixelplane& skel);
 // The share of that length of the skeleton pixel (y, x).
 double Skeletonstep(const Pixelplane& skel, SInt32 y, SInt32 x);

@@ -68,16 +68,15 @@ TEST(Scores, GridCrossingsAndSkeletonLength) {
 }
 
 // The length of one-pixel lines of every direction, and of a circle, against
-// their drawn geometry: a diagonal step is sqrt(2) long, not 1. Level,
-// upright and 45-degree lines are exact; between them the steps of the line
-// run up to 8 % longer than the straight line they stand for (22.5 degrees).
-TEST(Scores, SkeletonLengthCountsDiagonalStepsAsTheirLength) {
+// their drawn geometry: within 3 % whatever the direction (steps counted 1
+// and sqrt(2) without the corners read lines at 22.5 degrees 8 % long).
+TEST(Scores, SkeletonLengthIsTheLinesLengthInEveryDirection) {
   struct Line {
-    double x0, y0, x1, y1, tolerance;
+    double x0, y0, x1, y1;
   };
-  const Line lines[] = {{10, 50, 190, 50, 0.005},   {100, 5, 100, 195, 0.005},  {10, 10, 190, 190, 0.005},
-                        {10, 190, 190, 10, 0.005},  {10, 20, 190, 124, 0.085},  {30, 10, 134, 190, 0.085},
-                        {10, 100, 190, 160, 0.085}, {10, 60, 190, 134.6, 0.085}};
+  const Line lines[] = {{10, 50, 190, 50},  {100, 5, 100, 195}, {10, 10, 190, 190}, {10, 190, 190, 10},
+                        {10, 20, 190, 124}, {30, 10, 134, 190}, {10, 100, 190, 160}, {10, 60, 190, 134.6},
+                        {190, 60, 10, 134.6}, {60, 10, 134.6, 190}, {10, 30, 190, 120}, {10, 40, 190, 52}};
   for (const Line& l : lines) {
     std::vector<UInt8> px(200 * 200, 0);
     const Pixelplane p{px.data(), 200, 200, 200};
@@ -89,8 +88,7 @@ TEST(Scores, SkeletonLengthCountsDiagonalStepsAsTheirLength) {
     // A line of n + 1 pixels covers its length and half a step past each end.
     const double truth = std::hypot(l.x1 - l.x0, l.y1 - l.y0) * (n + 1) / n;
     const double got = Skeletonpixellength(p);
-    EXPECT_GE(got, truth * (1 - 0.005)) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
-    EXPECT_LE(got, truth * (1 + l.tolerance)) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
+    EXPECT_NEAR(got, truth, 0.03 * truth) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
     // At 0.5 pixels per µm, to the nearest 10 µm.
     EXPECT_NEAR(Measureskeletonlength(p, 0.5), Roundtoten(got / 0.5), 1e-9);
   }
@@ -107,8 +105,7 @@ TEST(Scores, SkeletonLengthCountsDiagonalStepsAsTheirLength) {
     else d += 2 * (x - y) + 5, --y;
   }
   const double circle = 2 * 3.141592653589793 * 60;
-  EXPECT_GE(Skeletonpixellength(p), circle);
-  EXPECT_LE(Skeletonpixellength(p), circle * 1.085);
+  EXPECT_NEAR(Skeletonpixellength(p), circle, 0.03 * circle);
 }
 
 TEST(Scores, HeterogeneityOfAFolder) {

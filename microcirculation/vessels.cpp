@@ -54,24 +54,33 @@ void Makeridgenetwork(const Pixelplane& usm, const Pixelplane& out, const std::f
                                         {{-4, -2}, {4, 2}, {-2, 4}, {2, -4}},
                                         {{-4, 0}, {4, 0}, {0, 4}, {0, -4}},
                                         {{-4, 2}, {4, -2}, {2, 4}, {-2, -4}}};
+  // The samples 4 pixels across see a vessel of more than about 10 pixels
+  // from inside it, where it is hardly lower than on its axis, and the
+  // texture along it then breaks its network into pieces: the same eight
+  // orientations are also taken at twice the reach, where such a vessel's
+  // sides lie, and the stronger answer is kept. (A vessel wider than the
+  // vessel mask, 28 pixels, is not measured in any case.)
   std::vector<UInt8> line(static_cast<size_t>(w));
   bool stopped = false;
   for (SInt32 i = 4; i <= h - 5; ++i) {
     std::memcpy(line.data(), usm.row(i), size_t(w));
-    const UInt8* rows[9];
-    for (SInt32 r = -4; r <= 4; r += 2) rows[r + 4] = usm.row(i + r);
+    const bool coarse = i >= 8 && i <= h - 9;
+    const UInt8* rows[17];
+    for (SInt32 r = -8; r <= 8; r += 2) rows[r + 8] = (i + r >= 0 && i + r < h) ? usm.row(i + r) : nullptr;
     for (SInt32 j = 4; j <= w - 5; ++j) {
-      const SInt32 c = rows[4][j];
+      const SInt32 c = rows[8][j];
       double best = 0;
       bool first = true;
-      for (SInt32 pass = 0; pass < 2; ++pass)
-        for (const auto& o : k) {
-          const auto at = [&](const SInt32* off) { return SInt32(rows[4 + off[0]][j + off[1]]); };
-          const SInt32 a = at(o[0]), e = at(o[1]), b = at(o[2]), d = at(o[3]);
-          const double s = pass == 0 ? Ridgestrength(a, b, c, d, e) : Ridgestrength(b, a, c, e, d);
-          if (first || s > best) best = s;
-          first = false;
-        }
+      const SInt32 scales = coarse && j >= 8 && j <= w - 9 ? 2 : 1;
+      for (SInt32 m = 1; m <= scales; ++m)
+        for (SInt32 pass = 0; pass < 2; ++pass)
+          for (const auto& o : k) {
+            const auto at = [&](const SInt32* off) { return SInt32(rows[8 + m * off[0]][j + m * off[1]]); };
+            const SInt32 a = at(o[0]), e = at(o[1]), b = at(o[2]), d = at(o[3]);
+            const double s = pass == 0 ? Ridgestrength(a, b, c, d, e) : Ridgestrength(b, a, c, e, d);
+            if (first || s > best) best = s;
+            first = false;
+          }
       line[size_t(j)] = UInt8(std::clamp(Roundaway(best * 64.0), 0, 255));
       if (stopped || (abort && abort())) {
         stopped = true;
@@ -80,6 +89,15 @@ void Makeridgenetwork(const Pixelplane& usm, const Pixelplane& out, const std::f
     }
     std::memcpy(out.row(i), line.data(), size_t(w));
   }
+}
+
+SInt16 Vesseltoplevel(const SInt32 (&histogram)[256], SInt32 pixels) {
+  SInt64 above = 0;
+  for (SInt32 k = 255; k > 0; --k) {
+    above += histogram[k];
+    if (above >= pixels) return SInt16(std::min<SInt32>(k, 250));
+  }
+  return 0;
 }
 
 void Maxofframes(const std::vector<const UInt8*>& frames, SInt32 rowBytes, const Pixelplane& out) {
@@ -98,6 +116,158 @@ SInt32 Countringbranches(const UInt8* ring, SInt32 n) {
   for (SInt32 k = 1; k <= n; ++k)
     if (ring[k] == 255 && ring[k - 1] == 0) ++count;
   return count;
+}
+
+SInt32 Prunespurs(const Pixelplane& skel, SInt32 maxlength) {
+  const SInt32 W = skel.width, H = skel.height;
+  const auto on = [&](SInt32 y, SInt32 x) { return inside(skel, y, x) && skel.row(y)[x] == 255; };
+  const auto neighbours = [&](SInt32 y, SInt32 x) {
+    SInt32 n = 0;
+    for (SInt32 dy = -1; dy <= 1; ++dy)
+      for (SInt32 dx = -1; dx <= 1; ++dx) n += (dy != 0 || dx != 0) && on(y + dy, x + dx);
+    return n;
+  };
+  static constexpr SInt32 ring[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
+  const auto branches = [&](SInt32 y, SInt32 x) {
+    UInt8 r[9];
+    for (SInt32 k = 0; k < 8; ++k) r[k] = on(y + ring[k][0], x + ring[k][1]) ? 255 : 0;
+    r[8] = r[0];
+    return Countringbranches(r, 8);
+  };
+  struct Spur {
+    std::vector<SInt32> pixels;  // from the free end, the junction left out
+    SInt32 junction = -1;
+  };
+  std::vector<Spur> spurs;
+  // Upright and level neighbours first, as a line is followed.
+  static constexpr SInt32 order[8][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  for (SInt32 y = 0; y < H; ++y)
+    for (SInt32 x = 0; x < W; ++x) {
+      if (!on(y, x) || branches(y, x) != 1) continue;
+      Spur s;
+      SInt32 cy = y, cx = x;
+      for (SInt32 step = 0; step <= maxlength; ++step) {
+        if (neighbours(cy, cx) >= 3 && branches(cy, cx) >= 3) {
+          s.junction = cy * W + cx;
+          break;
+        }
+        s.pixels.push_back(cy * W + cx);
+        SInt32 ny = -1, nx = -1;
+        for (const auto& o : order) {
+          const SInt32 yy = cy + o[0], xx = cx + o[1];
+          if (on(yy, xx) && std::find(s.pixels.begin(), s.pixels.end(), yy * W + xx) == s.pixels.end()) {
+            ny = yy, nx = xx;
+            break;
+          }
+        }
+        if (ny < 0) break;
+        cy = ny, cx = nx;
+      }
+      if (s.junction >= 0) spurs.push_back(std::move(s));
+    }
+  // The spurs of each junction: all go where two other branches remain; at
+  // a fork with one other branch the longest stays.
+  std::sort(spurs.begin(), spurs.end(), [](const Spur& a, const Spur& b) {
+    return a.junction != b.junction ? a.junction < b.junction : a.pixels.size() > b.pixels.size();
+  });
+  SInt32 erased = 0;
+  for (size_t i = 0; i < spurs.size();) {
+    size_t j = i;
+    while (j < spurs.size() && spurs[j].junction == spurs[i].junction) ++j;
+    const SInt32 jy = spurs[i].junction / W, jx = spurs[i].junction % W;
+    const SInt32 others = branches(jy, jx) - SInt32(j - i);
+    for (size_t k = i; k < j; ++k) {
+      if (others < 2 && k < i + size_t(2 - std::max<SInt32>(others, 0))) continue;
+      for (SInt32 at : spurs[k].pixels) skel.row(at / W)[at % W] = 0;
+      ++erased;
+    }
+    i = j;
+  }
+  return erased;
+}
+
+SInt32 Extendskeletonends(const Pixelplane& skel, const Pixelplane& net, SInt32 maxsteps) {
+  const SInt32 W = skel.width, H = skel.height;
+  if (net.width != W || net.height != H || !net.base) return 0;
+  // Chamfer (3, 4) distance of every band pixel from the nearest pixel outside it.
+  std::vector<SInt32> d(size_t(W) * size_t(H), 0);
+  constexpr SInt32 kFar = 1 << 20;
+  for (SInt32 y = 0; y < H; ++y)
+    for (SInt32 x = 0; x < W; ++x) d[size_t(y * W + x)] = net.row(y)[x] == 255 ? kFar : 0;
+  const auto relax = [&](SInt32 y, SInt32 x, SInt32 yy, SInt32 xx, SInt32 w) {
+    if (yy < 0 || xx < 0 || yy >= H || xx >= W) {
+      d[size_t(y * W + x)] = std::min(d[size_t(y * W + x)], w);
+      return;
+    }
+    d[size_t(y * W + x)] = std::min(d[size_t(y * W + x)], d[size_t(yy * W + xx)] + w);
+  };
+  for (SInt32 y = 0; y < H; ++y)
+    for (SInt32 x = 0; x < W; ++x)
+      if (d[size_t(y * W + x)] > 0) relax(y, x, y - 1, x - 1, 4), relax(y, x, y - 1, x, 3), relax(y, x, y - 1, x + 1, 4), relax(y, x, y, x - 1, 3);
+  for (SInt32 y = H - 1; y >= 0; --y)
+    for (SInt32 x = W - 1; x >= 0; --x)
+      if (d[size_t(y * W + x)] > 0) relax(y, x, y + 1, x + 1, 4), relax(y, x, y + 1, x, 3), relax(y, x, y + 1, x - 1, 4), relax(y, x, y, x + 1, 3);
+  const auto on = [&](SInt32 y, SInt32 x) { return inside(skel, y, x) && skel.row(y)[x] == 255; };
+  static constexpr SInt32 dirs[8][2] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+  std::vector<Vesselpoint> ends;
+  for (SInt32 y = 1; y < H - 1; ++y)
+    for (SInt32 x = 1; x < W - 1; ++x) {
+      if (!on(y, x)) continue;
+      UInt8 r[9];
+      for (SInt32 k = 0; k < 8; ++k) r[k] = on(y + dirs[k][0], x + dirs[k][1]) ? 255 : 0;
+      r[8] = r[0];
+      if (Countringbranches(r, 8) == 1) ends.push_back({SInt16(y), SInt16(x)});
+    }
+  SInt32 added = 0;
+  for (const Vesselpoint& e : ends) {
+    // The line's direction at its end, from the pixel up to 5 steps back.
+    const Centreline back = Segmentpath(skel, e);
+    if (back.x.size() < 3) continue;
+    const size_t k = std::min<size_t>(5, back.x.size() - 1);
+    std::vector<std::pair<SInt32, SInt32>> trail;  // the last pixels of the line, newest last
+    for (size_t i = std::min<size_t>(k, back.x.size() - 1) + 1; i-- > 0;) trail.push_back({SInt32(back.y[i]), SInt32(back.x[i])});
+    SInt32 y = e.v, x = e.h;
+    for (SInt32 step = 0; step < maxsteps; ++step) {
+      const auto& from = trail.front();
+      const double vy = y - from.first, vx = x - from.second;
+      if (vy == 0 && vx == 0) break;
+      // The neighbour in the line's direction and the two beside it.
+      SInt32 best = -1, bestd = -1;
+      const double a = std::atan2(vy, vx);
+      SInt32 di = 0;
+      double bestcos = -2;
+      for (SInt32 i = 0; i < 8; ++i) {
+        const double c = std::cos(std::atan2(double(dirs[i][0]), double(dirs[i][1])) - a);
+        if (c > bestcos) bestcos = c, di = i;
+      }
+      // Straight on where the band is as deep there as beside it.
+      for (const SInt32 t : {0, -1, 1}) {
+        const SInt32 i = (di + t + 8) % 8, ny = y + dirs[i][0], nx = x + dirs[i][1];
+        if (ny < 1 || nx < 1 || ny >= H - 1 || nx >= W - 1) continue;
+        const SInt32 dd = d[size_t(ny * W + nx)];
+        if (dd > bestd) bestd = dd, best = i;
+      }
+      if (best < 0 || bestd < 3 || bestd + 2 < d[size_t(y * W + x)]) break;
+      const SInt32 ny = y + dirs[best][0], nx = x + dirs[best][1];
+      // It must not touch another line: its neighbours on the skeleton are
+      // the end's own pixels only.
+      bool touches = false;
+      for (const auto& o : dirs) {
+        const SInt32 yy = ny + o[0], xx = nx + o[1];
+        if (!on(yy, xx)) continue;
+        bool own = false;
+        for (const auto& p : trail) own |= p.first == yy && p.second == xx;
+        if (!own) touches = true;
+      }
+      if (touches || on(ny, nx)) break;
+      skel.row(ny)[nx] = 255;
+      ++added;
+      trail.push_back({ny, nx});
+      if (trail.size() > 6) trail.erase(trail.begin());
+      y = ny, x = nx;
+    }
+  }
+  return added;
 }
 
 SInt32 Removejunctions(const Pixelplane& skel, const std::function<void()>& beep) {
@@ -249,10 +419,11 @@ Crossprofile Measurediameter(const Pixelplane& s, SInt32 approxlength, SInt32 ap
   return out;
 }
 
-double Tissuespread(const Pixelplane& f, Rect r) {
+double Tissuespread(const Pixelplane& f, Rect r, const Pixelplane* skip) {
   constexpr SInt32 kHalf = 8, kStep = 2;
   const SInt32 top = std::max<SInt32>(0, r.top), left = std::max<SInt32>(0, r.left);
   const SInt32 bottom = std::min<SInt32>(f.height, r.bottom), right = std::min<SInt32>(f.width, r.right);
+  const bool masked = skip && skip->base && skip->width == f.width && skip->height == f.height;
   // Each pixel against the median of its square (every second pixel of it):
   // beside a vessel the median is still the tissue's, so only the vessel's
   // own pixels stand out, and they are a minority.
@@ -260,15 +431,147 @@ double Tissuespread(const Pixelplane& f, Rect r) {
   std::vector<double> dev;
   for (SInt32 y = top + kHalf; y < bottom - kHalf; y += kStep)
     for (SInt32 x = left + kHalf; x < right - kHalf; x += kStep) {
+      if (masked && skip->row(y)[x] != 0) continue;
       square.clear();
       for (SInt32 dy = -kHalf; dy <= kHalf; dy += kStep)
-        for (SInt32 dx = -kHalf; dx <= kHalf; dx += kStep) square.push_back(f.row(y + dy)[x + dx]);
+        for (SInt32 dx = -kHalf; dx <= kHalf; dx += kStep)
+          if (!masked || skip->row(y + dy)[x + dx] == 0) square.push_back(f.row(y + dy)[x + dx]);
       std::nth_element(square.begin(), square.begin() + ptrdiff_t(square.size() / 2), square.end());
       dev.push_back(std::fabs(double(f.row(y)[x]) - square[square.size() / 2]));
     }
   if (dev.empty()) return 0;
-  std::nth_element(dev.begin(), dev.begin() + ptrdiff_t(dev.size() / 2), dev.end());
-  return 1.4826 * dev[dev.size() / 2];
+  // The deviations are whole grey levels: their median is taken within its
+  // level as if the level were spread evenly from d - 0.5 to d + 0.5, so that
+  // a spread between two levels does not jump by a third. Half the pixels
+  // equal to their squares' medians: no spread.
+  std::vector<SInt64> count(256, 0);
+  for (double d : dev) ++count[size_t(std::clamp(SInt32(std::lround(d)), 0, 255))];
+  const double half = 0.5 * double(dev.size());
+  double below = 0;
+  for (SInt32 d = 0; d < 256; ++d) {
+    if (below + double(count[size_t(d)]) >= half) {
+      if (d == 0) return 0;
+      return 1.4826 * (d - 0.5 + (half - below) / double(count[size_t(d)]));
+    }
+    below += double(count[size_t(d)]);
+  }
+  return 1.4826 * 255;
+}
+
+Centreline Segmentpath(const Pixelplane& skel, Vesselpoint end) {
+  Centreline line;
+  if (!inside(skel, end.v, end.h) || skel.row(end.v)[end.h] != 255) return line;
+  // Upright and level neighbours first: a diagonal step past one of them
+  // would skip a pixel of the line.
+  static constexpr SInt32 order[8][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  std::vector<bool> seen(size_t(skel.width) * size_t(skel.height), false);
+  SInt32 y = end.v, x = end.h;
+  for (;;) {
+    seen[size_t(y) * size_t(skel.width) + size_t(x)] = true;
+    line.x.push_back(single(x));
+    line.y.push_back(single(y));
+    bool moved = false;
+    for (const auto& o : order) {
+      const SInt32 ny = y + o[0], nx = x + o[1];
+      if (!inside(skel, ny, nx) || skel.row(ny)[nx] != 255 || seen[size_t(ny) * size_t(skel.width) + size_t(nx)]) continue;
+      y = ny, x = nx, moved = true;
+      break;
+    }
+    if (!moved) break;
+  }
+  return line;
+}
+
+double Bandhalfwidth(const Pixelplane& net, const Centreline& line, double limit) {
+  const SInt32 n = SInt32(std::min(line.x.size(), line.y.size()));
+  if (n < 5) return 0;
+  const auto on = [&](double x, double y) {
+    const SInt32 xi = SInt32(std::lround(x)), yi = SInt32(std::lround(y));
+    return inside(net, yi, xi) && net.row(yi)[xi] == 255;
+  };
+  std::vector<double> half;
+  for (SInt32 k = 1; k <= n; ++k) {
+    const double t = Getcentrenormal(line, std::clamp(k, 3, n - 2)), c = std::cos(t), s = std::sin(t);
+    const double x = line.x[size_t(k - 1)], y = line.y[size_t(k - 1)];
+    double sides = 0;
+    for (const double dir : {-1.0, 1.0}) {
+      double d = 0;
+      while (d < limit && on(x + dir * (d + 0.5) * c, y + dir * (d + 0.5) * s)) d += 0.5;
+      sides += d;
+    }
+    half.push_back(sides / 2);
+  }
+  std::nth_element(half.begin(), half.begin() + ptrdiff_t(half.size() / 2), half.end());
+  return half[half.size() / 2];
+}
+
+Segmentscreen Screensegments(const Pixelplane& skel, const Pixelplane& net, const Pixelplane& maxframe, Rect r) {
+  Segmentscreen out;
+  const SInt32 W = skel.width, H = skel.height;
+  if (W <= 0 || H <= 0 || maxframe.width != W || maxframe.height != H) return out;
+  struct Segment {
+    std::vector<SInt32> pixels;
+    Centreline path;
+    double halfwidth = 0, rise = NAN;
+  };
+  std::vector<Segment> segments;
+  std::vector<SInt32> label(size_t(W) * size_t(H), 0);
+  // Every free end, not only the table's first 1,023.
+  static constexpr SInt32 ring[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
+  for (SInt32 y = 1; y <= H - 2; ++y)
+    for (SInt32 x = 1; x <= W - 2; ++x) {
+      if (skel.row(y)[x] != 255 || label[size_t(y * W + x)] != 0) continue;
+      UInt8 rr[9];
+      for (SInt32 k = 0; k < 8; ++k) rr[k] = skel.row(y + ring[k][0])[x + ring[k][1]];
+      rr[8] = rr[0];
+      if (Countringbranches(rr, 8) != 1) continue;
+      Segment s;
+      traceSegment(skel, y, x, label, SInt32(segments.size()) + 1, s.pixels);
+      s.path = Segmentpath(skel, {SInt16(y), SInt16(x)});
+      const bool haveNet = net.base && net.width == W && net.height == H;
+      s.halfwidth = haveNet ? Bandhalfwidth(net, s.path) : 0;
+      s.rise = Vesselrise(maxframe, s.path, s.halfwidth + 4);
+      segments.push_back(std::move(s));
+    }
+  const auto rises = [&](const Segment& s, double times, double spread) { return s.rise > times * spread && s.rise > 0; };
+  // The bands of the segments that rise by half as much are left out of the
+  // spread, and the spread measured again, until no band is added: in a dense
+  // network the vessels lift the spread of the whole frame to twice the
+  // tissue's and more, which would hide them.
+  double spread = Tissuespread(maxframe, r);
+  std::vector<UInt8> skip(size_t(W) * size_t(H), 0);
+  std::vector<bool> masked(segments.size(), false);
+  for (int round = 0; round < 4; ++round) {
+    bool added = false;
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const Segment& s = segments[i];
+      if (masked[i] || !rises(s, kVesselrisespreads / 2, spread)) continue;
+      masked[i] = added = true;
+      const SInt32 reach = SInt32(std::ceil(s.halfwidth)) + 3;
+      for (size_t k = 0; k < s.path.x.size(); ++k) {
+        const SInt32 cx = SInt32(s.path.x[k]), cy = SInt32(s.path.y[k]);
+        for (SInt32 yy = std::max(0, cy - reach); yy <= std::min(H - 1, cy + reach); ++yy)
+          for (SInt32 xx = std::max(0, cx - reach); xx <= std::min(W - 1, cx + reach); ++xx)
+            if ((yy - cy) * (yy - cy) + (xx - cx) * (xx - cx) <= reach * reach) skip[size_t(yy * W + xx)] = 1;
+      }
+    }
+    if (!added) break;
+    const Pixelplane mask{skip.data(), W, W, H};
+    const double tissue = Tissuespread(maxframe, r, &mask);
+    if (!(tissue > 0)) break;
+    spread = tissue;
+  }
+  const auto stands = [&](const Segment& s, double sp) { return rises(s, kVesselrisespreads, sp); };
+  out.spread = spread;
+  for (const Segment& s : segments) {
+    if (stands(s, spread)) {
+      ++out.kept;
+      continue;
+    }
+    ++out.erased;
+    for (SInt32 at : s.pixels) skel.row(at / W)[at % W] = 0;
+  }
+  return out;
 }
 
 double Vesselrise(const Pixelplane& f, const Centreline& line, double offset) {

@@ -26,11 +26,40 @@ double Ridgestrength(SInt32 a, SInt32 b, SInt32 c, SInt32 d, SInt32 e);
 // pixel; once it says stop the rest of that row is skipped.
 void Makeridgenetwork(const Pixelplane& usm, const Pixelplane& out, const std::function<bool()>& abort = nullptr);
 
+// The top of the unsharp mask's stretch: the highest level that at least
+// pixels pixels reach or pass, at most 250. The vessels' own levels, not a
+// share of the frame: a share ends within the tissue's levels once the frame
+// is large enough, and a vessel stretched into a flat band of 255 wider than
+// 8 pixels has a ridge strength of 0 (its network then has a hole or is lost).
+constexpr SInt32 kVesseltoppixels = 25;
+SInt16 Vesseltoplevel(const SInt32 (&histogram)[256], SInt32 pixels);
+
 // The per-pixel maximum of count frames of one size into out.
 void Maxofframes(const std::vector<const UInt8*>& frames, SInt32 rowBytes, const Pixelplane& out);
 
 // Steps from 0 to 255 round a ring of n + 1 entries (entry n repeats entry 0).
 SInt32 Countringbranches(const UInt8* ring, SInt32 n);
+
+// Spurs of a skeleton: branches of at most maxlength pixels from a free end
+// to a junction. The skeleton of a band wider than a few pixels grows such
+// spurs where its edge is uneven and forks at its ends, and cutting it at
+// those junctions broke one vessel into pieces and dropped its last pixels
+// with the short piece past the fork. A spur is erased where the junction
+// goes on in two other branches; where it goes on in one (the fork at a
+// line's end) the longest of its spurs is kept as the line's end. Returns
+// the number erased.
+constexpr SInt32 kMaxspur = 10;
+SInt32 Prunespurs(const Pixelplane& skel, SInt32 maxlength = kMaxspur);
+
+// The free ends of a skeleton carried on along the band of the network it
+// was made from: the thinning stops some lines up to 25 pixels short of their
+// band's end, more in one diagonal direction than in the other, so that the
+// same vessel turned read up to a tenth shorter. From each end the line
+// steps on to the forward neighbour deepest inside the band (a chamfer
+// distance from its edge) while the band goes on at about the same depth,
+// at most maxsteps pixels, and stops before it would touch another line.
+// Returns the pixels added.
+SInt32 Extendskeletonends(const Pixelplane& skel, const Pixelplane& net, SInt32 maxsteps = 40);
 
 constexpr SInt32 kMaxjunctions = 2000;
 // The junctions of a one-pixel skeleton (more than two lines leave the 5 x 5
@@ -76,7 +105,9 @@ Crossprofile Measurediameter(const Pixelplane& straight, SInt32 approxlength, SI
 // times the median absolute value) of each pixel's difference from the median
 // of the 17 x 17 square round it, over every second pixel of r whose square
 // lies in r. Vessels, a minority of the pixels, hardly move it. 0 on a plain frame.
-double Tissuespread(const Pixelplane& frame, Rect r);
+// Pixels where skip (when given, a plane of the frame's size) is not 0 are
+// left out: the tissue's spread measured on the tissue, not on its vessels.
+double Tissuespread(const Pixelplane& frame, Rect r, const Pixelplane* skip = nullptr);
 
 // How far a vessel stands above its sides on a frame: the median, over its
 // centre points, of the value on the line less the mean of the two values
@@ -87,4 +118,28 @@ double Vesselrise(const Pixelplane& frame, const Centreline& line, double offset
 // A segment is taken for a vessel when it rises above its sides by more than
 // this many times the tissue's spread: ridges of the tissue's own texture
 // rise by about 3 at most.
-constexpr double kVesselrisespreads = 4;
+constexpr double kVesselrisespreads = 8;
+
+// The points of the skeleton segment that ends at end, in order from it
+// (one pixel apart, 8-connected); a branch left on the segment is not followed.
+Centreline Segmentpath(const Pixelplane& skel, Vesselpoint end);
+// Half the width of the network band about a line: the median, over its
+// points, of the mean distance along the normal to the first pixel of net
+// below 255 on either side (at most limit).
+double Bandhalfwidth(const Pixelplane& net, const Centreline& line, double limit = 20);
+
+// The segments of a skeleton that stand out of the tissue on the maximum
+// frame: each segment with a free end is measured along its own pixels
+// (Vesselrise with its sides 4 pixels past the network band about it), and
+// one that does not rise above its sides by more than kVesselrisespreads times
+// the tissue's spread is no vessel and is erased. The spread is measured
+// over r on the tissue, the bands of the segments that stand out left out
+// (in a dense network they would lift it and hide vessels). Ridges of the
+// tissue's texture are many more on a larger frame: without this they fill
+// the tables of end points and vessels, and the vessels found after them
+// in the frame were lost.
+struct Segmentscreen {
+  double spread = 0;           // the tissue's spread used
+  SInt32 kept = 0, erased = 0;  // segments with a free end
+};
+Segmentscreen Screensegments(const Pixelplane& skel, const Pixelplane& net, const Pixelplane& maxframe, Rect r);

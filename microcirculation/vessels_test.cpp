@@ -51,6 +51,33 @@ TEST(Vessels, RidgeNetworkMarksDarkLinesOnly) {
   EXPECT_EQ(out.at(10, 2), 50);
 }
 
+// A tube of 16 pixels, darkest on its axis, with texture along it: the
+// samples 4 pixels across lie inside it, and the texture broke its network;
+// at twice the reach its sides are seen, and the axis is marked all along.
+// Level, upright and slanted alike.
+TEST(Vessels, RidgeNetworkMarksAWideTubeAllAlong) {
+  std::mt19937 rng(3);
+  std::normal_distribution<double> g(0, 12);
+  for (const double turn : {0.0, 90.0, 45.0, 150.0}) {
+    SCOPED_TRACE(turn);
+    Picture tube(120, 120), out(120, 120);
+    const double a = turn * M_PI / 180, ux = std::cos(a), uy = -std::sin(a);
+    for (SInt32 y = 0; y < 120; ++y)
+      for (SInt32 x = 0; x < 120; ++x) {
+        const double dx = x - 60, dy = y - 60, along = dx * ux + dy * uy, across = std::fabs(-dx * uy + dy * ux);
+        const double r = across / 8, depth = r < 1 ? std::sqrt(1 - r * r) : 0;
+        tube.at(y, x) = UInt8(std::clamp(std::lround(40 + depth * (170 + g(rng) * (std::fabs(along) < 200))), 0L, 255L));
+      }
+    Makeridgenetwork(tube.plane(), out.plane());
+    SInt32 marked = 0, n = 0;
+    for (double t = -40; t <= 40; t += 1, ++n) {
+      const SInt32 x = SInt32(std::lround(60 + t * ux)), y = SInt32(std::lround(60 + t * uy));
+      marked += out.at(y, x) >= 192;
+    }
+    EXPECT_EQ(marked, n);
+  }
+}
+
 TEST(Vessels, RidgeStrengthSigns) {
   EXPECT_DOUBLE_EQ(Ridgestrength(50, 200, 200, 200, 50), 150.0 * 150.0 / 4.0);
   EXPECT_DOUBLE_EQ(Ridgestrength(100, 10, 10, 10, 100), 0.0);  // below both across samples
@@ -69,6 +96,73 @@ TEST(Vessels, JunctionsCutTheSkeletonIntoSegments) {
   Picture tee({"...........", "...........", "..#######..", ".....#.....", ".....#.....", ".....#.....",
                "...........", "..........."});
   EXPECT_GT(Removejunctions(tee.plane()), 0);
+}
+
+// The skeleton's spurs go where their junction leads on in two other lines;
+// at a line's end fork the longer prong is kept; a branch longer than a spur
+// stays (and its junction is cut later).
+TEST(Vessels, SpursArePrunedAndEndForksKeepOneProng) {
+  Picture spur({"..............................", "..............................",
+                "..####################........", "..........#...................",
+                "..........#...................", "..........#...................",
+                "..............................", ".............................."});
+  EXPECT_EQ(Prunespurs(spur.plane()), 1);
+  EXPECT_EQ(spur.count(), 20);
+  EXPECT_EQ(Removejunctions(spur.plane()), 0);
+
+  Picture fork({"...............................", ".....................#.........",
+                "....................#..........", "..##################...........",
+                "....................#..........", ".....................#.........",
+                "......................#........", "..............................."});
+  const SInt32 before = fork.count();
+  EXPECT_EQ(Prunespurs(fork.plane()), 1);
+  EXPECT_EQ(fork.count(), before - 2);
+  bool overflow = false;
+  EXPECT_EQ(Findvesselends(fork.plane(), overflow).size(), 2u);
+
+  Picture branch(40, 30);
+  for (SInt32 x = 2; x < 38; ++x) branch.at(5, x) = 255;
+  for (SInt32 y = 6; y < 25; ++y) branch.at(y, 20) = 255;
+  EXPECT_EQ(Prunespurs(branch.plane()), 0);
+  EXPECT_EQ(branch.count(), 36 + 19);
+}
+
+// A line the thinning stopped short of its band's end goes on to within
+// about half the band's width of the end, in every direction, and stops
+// before it would touch another line.
+TEST(Vessels, SkeletonEndsGoOnAlongTheirBand) {
+  for (const double turn : {0.0, 45.0, 135.0, 225.0, 300.0}) {
+    SCOPED_TRACE(turn);
+    Picture net(160, 160), skel(160, 160);
+    const double a = turn * M_PI / 180, ux = std::cos(a), uy = -std::sin(a);
+    // A band of 8 from -60 to +60 along, its skeleton drawn from -60 to +20 only.
+    for (SInt32 y = 0; y < 160; ++y)
+      for (SInt32 x = 0; x < 160; ++x) {
+        const double dx = x - 80, dy = y - 80, along = dx * ux + dy * uy, across = std::fabs(-dx * uy + dy * ux);
+        if (std::fabs(along) <= 60 && across < 4) net.at(y, x) = 255;
+      }
+    for (double t = -56; t <= 20; t += 0.25) skel.at(SInt32(std::lround(80 + t * uy)), SInt32(std::lround(80 + t * ux))) = 255;
+    EXPECT_GT(Extendskeletonends(skel.plane(), net.plane()), 25);
+    bool overflow = false;
+    const std::vector<Vesselpoint> ends = Findvesselends(skel.plane(), overflow);
+    ASSERT_EQ(ends.size(), 2u);
+    double far = -1e9;
+    for (const Vesselpoint& e : ends) far = std::max(far, (e.h - 80) * ux + (e.v - 80) * uy);
+    EXPECT_GT(far, 52);
+    EXPECT_LE(far, 60);
+  }
+  // A line across the band's end: the end stops short of it.
+  Picture net(80, 40), skel(80, 40);
+  for (SInt32 y = 16; y < 24; ++y)
+    for (SInt32 x = 4; x < 76; ++x) net.at(y, x) = 255;
+  for (SInt32 x = 8; x < 40; ++x) skel.at(20, x) = 255;
+  for (SInt32 y = 2; y < 38; ++y) skel.at(y, 52) = 255;
+  Extendskeletonends(skel.plane(), net.plane());
+  SInt32 reach = 0;
+  for (SInt32 y = 16; y < 24; ++y)
+    for (SInt32 x = 8; x < 52; ++x)
+      if (skel.at(y, x) == 255) reach = std::max(reach, x);
+  EXPECT_EQ(reach, 50);
 }
 
 TEST(Vessels, SegmentsShorterThan34PixelsAreDropped) {
@@ -201,22 +295,27 @@ TEST(Vessels, TissueSpreadAndVesselRise) {
     EXPECT_NEAR(Vesselrise(p.plane(), down, 1), 0, f.sd + 0.5) << f.w << " x " << f.h;
   }
   // A dense network, a third of the pixels in tubes 6 wide and 60 high: the
-  // tubes lift the spread to about twice the tissue's, still short of
-  // hiding them.
+  // tubes lift the spread of the whole frame to about twice the tissue's,
+  // enough to hide them; the screening measures it on the tissue between
+  // them and keeps every tube.
   {
     std::mt19937 rng(5);
     std::normal_distribution<double> g(100, 6);
-    Picture p(200, 150);
+    Picture p(200, 150), skel(200, 150), net(200, 150);
     for (SInt32 y = 0; y < 150; ++y)
-      for (SInt32 x = 0; x < 200; ++x) p.at(y, x) = UInt8(std::lround(g(rng) + (x % 18 < 6 ? 60 : 0)));
-    const double spread = Tissuespread(p.plane(), Rect{0, 0, 150, 200});
-    EXPECT_LT(spread, 2.5 * 6.0);
-    Centreline tube;
-    for (SInt32 y = 2; y < 148; ++y) {
-      tube.x.push_back(single(18 * 5 + 2.5));
-      tube.y.push_back(single(y));
-    }
-    EXPECT_GT(Vesselrise(p.plane(), tube, 7), kVesselrisespreads * spread);
+      for (SInt32 x = 0; x < 200; ++x) {
+        const bool tube = x % 18 < 6 && x >= 18 && x < 190;
+        p.at(y, x) = UInt8(std::lround(g(rng) + (tube ? 60 : 0)));
+        if (tube) net.at(y, x) = 255;
+        if (tube && x % 18 == 2 && y >= 10 && y < 140) skel.at(y, x) = 255;
+      }
+    const Rect all{0, 0, 150, 200};
+    EXPECT_GT(Tissuespread(p.plane(), all), 1.6 * 6.0);
+    const Segmentscreen sc = Screensegments(skel.plane(), net.plane(), p.plane(), all);
+    EXPECT_NEAR(sc.spread, 6.0, 1.2);
+    EXPECT_EQ(sc.kept, 10);
+    EXPECT_EQ(sc.erased, 0);
+    EXPECT_EQ(skel.count(), 10 * 130);
   }
   // A ring of radius 40 and value 200 on 20, followed round its centre line.
   Picture ring(120, 120, 20);

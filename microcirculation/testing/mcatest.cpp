@@ -20,12 +20,15 @@
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
+#include "state/settings.h"
 
 namespace fs = std::filesystem;
 
 namespace mcatest {
 
 void Start() { cellstest::Startwithcellsmenu(); }
+
+void Clearloadfolder() { CellsLoadFolder = FSSpec{}; }
 
 void Stop() {
   drive::Headless().clear();
@@ -105,6 +108,23 @@ bool Runpython(const std::string& script, std::string& out) {
   const int rc = ::pclose(pipe);
   fs::remove(file);
   return rc == 0;
+}
+
+std::vector<std::string> Reportrow(const fs::path& dir, const std::string& video) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.path().filename().string().starts_with("MCA-d20-")) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream rows(text);
+    for (std::string row; std::getline(rows, row, '\r');) {
+      if (row.find(video) == std::string::npos) continue;
+      std::vector<std::string> cells;
+      std::istringstream cs(row);
+      for (std::string c; std::getline(cs, c, '\t');) cells.push_back(c);
+      return cells;
+    }
+  }
+  return {};
 }
 
 UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y) {

@@ -2,9 +2,12 @@
 // menu, video stacks made in memory from a function of (frame, x, y), video
 // files written through the ffmpeg command, and the Python second opinions.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -18,6 +21,20 @@ using Framefn = std::function<UInt8(SInt32 frame, SInt32 x, SInt32 y)>;
 void Start();
 // Drops what the event script still holds and stops the program.
 void Stop();
+// Forgets the cell analyses' load folder, so that a folder run asks for one.
+void Clearloadfolder();
+// A test of the running program: started with the Brisca menu for each
+// test, no load folder chosen, stopped after it. Base is ::testing::Test or
+// a ::testing::TestWithParam<...>.
+template <class Base = ::testing::Test>
+class Session : public Base {
+ protected:
+  void SetUp() override {
+    Start();
+    Clearloadfolder();
+  }
+  void TearDown() override { Stop(); }
+};
 // Saves the front stack as a prepared video (calibrated, the program's own
 // TIFF) at path and closes it.
 void Saveprepared(const std::filesystem::path& path);
@@ -32,6 +49,9 @@ UInt8 Tissue(double x, double y);
 // Runs a Python script with /usr/bin/python3; its standard output, or
 // nullopt-like empty text with ok false when Python or a module is missing.
 bool Runpython(const std::string& script, std::string& out);
+// The cells (parted by tabs) of the d20 report's row in dir of the video
+// named video; none when there is no such row.
+std::vector<std::string> Reportrow(const std::filesystem::path& dir, const std::string& video);
 // The pixel of frame `frame` (1-based) of stack p at (x, y).
 UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y);
 

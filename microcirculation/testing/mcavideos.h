@@ -110,6 +110,12 @@ struct Texturedlayout {
   std::vector<Texturedtube> tubes;
   unsigned seed = 1;
   double texture = 12;  // standard deviation of the tissue's texture, grey levels
+  // A window of a larger scene: the tissue, its lighting and the tubes
+  // (given in the scene's pixels) are those of a canvas of this size, and
+  // the video shows the width x height pixels from (left, top) of it. The
+  // same scene framed larger or smaller, cells and tissue alike; only the
+  // camera noise is drawn anew. 0: the canvas is the frame.
+  SInt32 canvaswidth = 0, canvasheight = 0, left = 0, top = 0;
 };
 
 namespace mcavideos_detail {
@@ -160,11 +166,14 @@ inline std::vector<double> texturefield(SInt32 w, SInt32 h, SInt32 r, std::mt199
 inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
   namespace d = mcavideos_detail;
   const SInt32 w = l.width, h = l.height;
+  const bool window = l.canvaswidth > 0 && l.canvasheight > 0;
+  const SInt32 cw = window ? l.canvaswidth : w, ch = window ? l.canvasheight : h;
+  const SInt32 ox = window ? l.left : 0, oy = window ? l.top : 0;
   Generatedvideo v{w, h, l.frames, {}};
   std::mt19937 rng(l.seed);
   // Two textures for each scale; the pattern turns slowly from one to the other.
-  const auto fa = d::texturefield(w, h, 2, rng), fb = d::texturefield(w, h, 2, rng);
-  const auto ca = d::texturefield(w, h, 9, rng), cb = d::texturefield(w, h, 9, rng);
+  const auto fa = d::texturefield(cw, ch, 2, rng), fb = d::texturefield(cw, ch, 2, rng);
+  const auto ca = d::texturefield(cw, ch, 9, rng), cb = d::texturefield(cw, ch, 9, rng);
   // Per pixel: the tube it lies in (-1 none), its place along the tube and its depth.
   struct Inside {
     SInt32 tube = -1;
@@ -179,7 +188,7 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
       for (SInt32 y = 0; y < h; ++y)
         for (SInt32 x = 0; x < w; ++x) {
           double a = 0;
-          const double r = Distancefrompath(path, x, y, &a) / (t.diameter / 2);
+          const double r = Distancefrompath(path, x + ox, y + oy, &a) / (t.diameter / 2);
           if (r >= 1 || a <= 0 || a >= path.length()) continue;
           Inside& p = in[size_t(y) * size_t(w) + size_t(x)];
           const double depth = std::sqrt(1 - r * r);
@@ -190,7 +199,8 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
     const double L = std::hypot(t.x1 - t.x0, t.y1 - t.y0), ux = (t.x1 - t.x0) / L, uy = (t.y1 - t.y0) / L;
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
-        const double a = (x - t.x0) * ux + (y - t.y0) * uy, across = std::fabs(-(x - t.x0) * uy + (y - t.y0) * ux);
+        const double X = x + ox, Y = y + oy;
+        const double a = (X - t.x0) * ux + (Y - t.y0) * uy, across = std::fabs(-(X - t.x0) * uy + (Y - t.y0) * ux);
         const double r = across / (t.diameter / 2);
         if (a < 0 || a > L || r >= 1) continue;
         Inside& p = in[size_t(y) * size_t(w) + size_t(x)];
@@ -225,10 +235,11 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
         const size_t at = size_t(y) * size_t(w) + size_t(x);
+        const size_t on = size_t(y + oy) * size_t(cw) + size_t(x + ox);
         // Uneven lighting: the middle of the field a little brighter.
-        const double rx = (x - w / 2.0) / w, ry = (y - h / 2.0) / h;
+        const double rx = (x + ox - cw / 2.0) / cw, ry = (y + oy - ch / 2.0) / ch;
         double p = brightness + 15 * (rx * rx + ry * ry) +
-                   l.texture * (0.6 * (c * fa[at] + s * fb[at]) + 0.8 * (c * ca[at] + s * cb[at])) + noise(rng);
+                   l.texture * (0.6 * (c * fa[on] + s * fb[on]) + 0.8 * (c * ca[on] + s * cb[on])) + noise(rng);
         const Inside& q = in[at];
         if (q.tube >= 0) {
           const std::vector<double>& pr = profile[size_t(q.tube)];
