@@ -88,8 +88,9 @@ void Donewwindow() {
 void Updatewindowsmenu() {
   MenuHandle m = Windowsmenuh;
   if (!m) return;
-  for (SInt16 i = Menu::Windows::ShowNextImage; i <= Menu::Windows::Tile; ++i) Setmenuitem(m, i, Npics > 1);
-  for (SInt16 i = Menu::Windows::Tools; i <= Menu::Windows::Results; ++i) CheckMenuItem(m, i, false);
+  namespace W = Menu::Windows;
+  for (SInt16 i : {W::ShowNextImage, W::Cascade, W::Tile}) Setmenuitem(m, i, Npics > 1);
+  for (SInt16 i : {W::Tools, W::Map, W::LUT, W::Info, W::Histogram, W::Plot, W::Results}) CheckMenuItem(m, i, false);
   Setmenuitem(m, Menu::Windows::Histogram, Histowindow != nullptr);
   Setmenuitem(m, Menu::Windows::Plot, Plotwindow != nullptr);
   Setmenuitem(m, Menu::Windows::Results, Resultswindow != nullptr);
