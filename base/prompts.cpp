@@ -135,10 +135,11 @@ void Checkonoffitem(MenuHandle menu, SInt16 checkedItem, SInt16 first, SInt16 la
 SInt16 Getfontsize(SInt16 sizeItem) {
   if (Itemnamed(kStandardSizes, sizeItem)) return Codeofitem(kStandardSizes, sizeItem);
   if (sizeItem == kOtherSizeItem) {
+    // A size from 1 to 1000 points; the prompt refuses any other entry, saying so.
     bool cancelled = false;
-    SInt16 v = Getint("Font Size:", CurrentSize, cancelled);
+    const SInt16 v = Getintin("Font Size:", CurrentSize, cancelled, 1, 1000);
     if (cancelled) return CurrentSize;
-    return SInt16(Limit(v, 1, 1000));
+    return v;
   }
   return CurrentSize;
 }
