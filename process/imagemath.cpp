@@ -412,7 +412,8 @@ void realmath(PicInfo* s1, PicInfo* s2, PicInfo* dst, Rect rect) {
 }
 
 // The dialog's two image lists: two fixed items, then the open images.
-static_assert(Menu::ImageList1::Images == Menu::ImageList2::Images && Menu::ImageList1::kItems == Menu::ImageList2::kItems,
+static_assert(SInt16(Menu::ImageList1::Images) == SInt16(Menu::ImageList2::Images) &&
+                  Menu::ImageList1::kItems == Menu::ImageList2::kItems,
               "the two image lists begin alike: one routine fills both and the dialog reads both alike");
 void fillimagelist(MenuHandle m) {
   if (!m) return;
