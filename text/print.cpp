@@ -332,20 +332,30 @@ SInt32 Printfiles(const std::vector<FSSpec>& files, const std::string& pdfFolder
     const SInt16 before = Npics;
     const SInt16 textsBefore = Ntextwindows;
     if (!Doopen(f)) continue;
-    WindowPtr w = nullptr;
-    if (Npics > before && Info != NoInfo) {
+    // Every window the file opened is printed (each channel of a
+    // multi-channel file has its own), then closed.
+    std::vector<WindowPtr> images, texts;
+    for (SInt16 k = SInt16(before + 1); k <= Npics; ++k) images.push_back(Picwindow[k]);
+    for (SInt16 k = SInt16(textsBefore + 1); k <= Ntextwindows; ++k) texts.push_back(Textwindow[k]);
+    for (WindowPtr w : images) {
+      PicInfo* p = Getinfoforwin(w);
+      if (!p) continue;
+      Info = p;
+      SelectWindow(w);
       Updatepicwindow();
       Whattoprint = 1;
-      w = Info->Wptr;
-    } else if (Ntextwindows > textsBefore) {
-      w = Textwindow[Ntextwindows];
-      Whattoprint = 6;
-    } else {
-      continue;
+      Print(false);
+      ++printed;
     }
-    Print(false);
-    ++printed;
-    if (w) Closeawindow(w);
+    for (WindowPtr w : texts) {
+      SelectWindow(w);
+      Currentwindow();  // makes the text window's record the current one
+      Whattoprint = 6;
+      Print(false);
+      ++printed;
+    }
+    for (WindowPtr w : images) Closeawindow(w);
+    for (WindowPtr w : texts) Closeawindow(w);
   }
   if (!pdfFolder.empty()) PMSetDefaultPDFFolder(std::string());
   return printed;
