@@ -66,8 +66,8 @@ void semSemOptions() { Semoptionsbox(); }
 
 }  // namespace
 
-ORVANE_COMMAND(Menu::Analyze, Item::Measure, analyzeMeasure, hasImage);
-ORVANE_COMMAND(Menu::Analyze, Item::AnalyzeParticles, analyzeParticles, hasImage);
+ORVANE_COMMAND(Menu::Analyze, Item::Measure, analyzeMeasure, hasImageToMeasure);
+ORVANE_COMMAND(Menu::Analyze, Item::AnalyzeParticles, analyzeParticles, hasImageToMeasure);
 ORVANE_COMMAND(Menu::Analyze, Item::ShowResults, analyzeShowResults);
 ORVANE_COMMAND(Menu::Analyze, Item::PlotProfile, analyzePlotProfile, hasImage);
 ORVANE_COMMAND(Menu::Analyze, Item::MeasurementOptions, analyzeMeasurementOptions);

@@ -35,6 +35,7 @@
 static_assert(Menu::Help::kId == kHelpMenuID);
 
 bool hasImage() { return Info != NoInfo; }
+bool hasImageToMeasure() { return Info != NoInfo && Info != InfoAboutInfo; }
 bool hasImages() { return Npics > 0; }
 bool hasSeveralImages() { return Npics > 1; }
 bool hasStack() { return Info != NoInfo && Info->StackInfo != nullptr; }

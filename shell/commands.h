@@ -122,6 +122,7 @@ extern const Menuupdate kRegisteredmenuupdates[];
 
 // Rules that commands of many folders share.
 bool hasImage();          // an image is current
+bool hasImageToMeasure(); // an image is current and not the Get Info window's picture of text
 bool hasImages();         // at least one image window is open
 bool hasSeveralImages();  // more than one
 bool hasStack();          // the current image is a stack
