@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
 #include "platform/events/events.h"
 #include "platform/frontend/headless.h"
 #include "platform/pstring.h"
@@ -827,6 +828,11 @@ EventModifiers gChoiceModifiers = 0;
 std::string menuVerb(const ScriptVerbCall& call) {
   HeadlessFrontEnd* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
   if (!fe) return "menus can be chosen by script only in a headless run";
+  // A modal dialog or alert keeps the menu bar from a person's clicks: the
+  // choice would do nothing, and the run go on as if it had been made.
+  if (DialogPtr d = dlg::ModalDialogWaiting())
+    return d->isAlert ? "an alert is open; answer it first ('alert click N')"
+                      : "a dialog is open; answer it first ('dialog click N', 'dialog key escape')";
   std::vector<ScriptAction> actions;
   std::string error;
   // Leading modifier words ("menu option File > Import...") are held
