@@ -33,8 +33,6 @@ PMPrintContext Printcontext = nullptr;
 PMRect Printpagerect;
 GrafPtr Rememberedport = nullptr;
 
-SInt32 roundpoints(double v) { return SInt32(v >= 0 ? v + 0.5 : v - 0.5); }
-
 void Beepifprinterror() {
   if (PMError() < 0) Beep();
 }
@@ -279,14 +277,14 @@ void Print(bool showdialog) {
   if (r == 0 && Printcontext) {
     const OSStatus p = PMBeginPage(Printcontext, &Printpagerect);
     if (p == 0 && PMError() == 0) {
-      const SInt32 W = roundpoints(Printpagerect.right), H = roundpoints(Printpagerect.bottom);
+      const SInt32 W = Roundaway(Printpagerect.right), H = Roundaway(Printpagerect.bottom);
       Isprinting = true;
       switch (Whattoprint) {
         case 1:
         case 2: {
           Printimage(W, H);
           // The caption of the caption window, when there is one, below the image.
-          const Rect page{SInt16(roundpoints(Printpagerect.top)), SInt16(roundpoints(Printpagerect.left)), SInt16(H),
+          const Rect page{SInt16(Roundaway(Printpagerect.top)), SInt16(Roundaway(Printpagerect.left)), SInt16(H),
                           SInt16(W)};
           Printcaptionbelowimage(page, SInt16(Whattoprint));
           break;
