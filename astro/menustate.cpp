@@ -5,6 +5,7 @@
 
 #include "astro/astro.h"
 #include "astro/procrecord.h"
+#include "astro/spectro.h"
 #include "base/numbers.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
@@ -58,10 +59,12 @@ void Updateastroitems() {
   }
   Setoptionitemtexts(kTexts);
   if (menu && Menuoption() && !Astrospecdone) Enableitem(ExtractStellarSpectrum, false);
-  // The camera chosen is kept as its item.
+  // The camera chosen is kept as its configuration's code.
   using namespace Menu::AstroSpec;
   for (Menu::AstroSpec::Item i : {PentaxK10D200mmLens, NikonD7100135mmLens, NikonD7100500mmLens, NikonD7100SWEq80ED,
-                                  NikonD7100MeadeLX200, UserDefined})
-    Checkitem(i, AstroSpecConfig == i);
+                                  NikonD7100MeadeLX200, UserDefined}) {
+    const Specconfiguration* c = Specconfigurationofitem(i);
+    Checkitem(i, c && c->code == AstroSpecConfig);
+  }
 }
 ORVANE_MENU_UPDATE(Updateastroitems);

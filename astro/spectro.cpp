@@ -56,9 +56,12 @@
 namespace {
 
 constexpr Specconfiguration kConfigurations[] = {
-    {Menu::AstroSpec::PentaxK10D200mmLens, "Pentax K-10D + 200mm lens", 3.195},  {Menu::AstroSpec::NikonD7100135mmLens, "Nikon D7100 + 135mm lens", 3.35},
-    {Menu::AstroSpec::NikonD7100500mmLens, "Nikon D7100 + 500mm lens", 1.1},     {Menu::AstroSpec::NikonD7100SWEq80ED, "Nikon D7100 + SW Eq 80ED", 3.605},
-    {Menu::AstroSpec::NikonD7100MeadeLX200, "Nikon D7100 + Meade LX-200", 2.0},   {Menu::AstroSpec::UserDefined, "User Defined", 0.0},
+    {1, Menu::AstroSpec::PentaxK10D200mmLens, "Pentax K-10D + 200mm lens", 3.195, false},
+    {3, Menu::AstroSpec::NikonD7100135mmLens, "Nikon D7100 + 135mm lens", 3.35, true},
+    {4, Menu::AstroSpec::NikonD7100500mmLens, "Nikon D7100 + 500mm lens", 1.1, true},
+    {5, Menu::AstroSpec::NikonD7100SWEq80ED, "Nikon D7100 + SW Eq 80ED", 3.605, true},
+    {6, Menu::AstroSpec::NikonD7100MeadeLX200, "Nikon D7100 + Meade LX-200", 2.0, true},
+    {8, Menu::AstroSpec::UserDefined, "User Defined", 0.0, false},
 };
 
 // A larger dispersion makes the profile from -25 to 750 nm longer than a
@@ -67,16 +70,22 @@ constexpr double kMaxPixPerNano = 20.0;
 
 }  // namespace
 
-const Specconfiguration* Specconfigurationfor(SInt16 item) {
+const Specconfiguration* Specconfigurationfor(SInt16 code) {
+  for (const Specconfiguration& c : kConfigurations)
+    if (c.code == code) return &c;
+  return nullptr;
+}
+
+const Specconfiguration* Specconfigurationofitem(SInt16 item) {
   for (const Specconfiguration& c : kConfigurations)
     if (c.item == item) return &c;
   return nullptr;
 }
 
 void Speccameraconfig(SInt16 item) {
-  AstroSpecConfig = item;
-  const Specconfiguration* c = Specconfigurationfor(item);
+  const Specconfiguration* c = Specconfigurationofitem(item);
   if (!c) return;
+  AstroSpecConfig = c->code;
   if (c->pixpernano > 0) {
     Astrospecpixpernano = c->pixpernano;
   } else {

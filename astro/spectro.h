@@ -8,16 +8,22 @@
 #include "platform/pstring.h"
 #include "platform/types.h"
 
-// Items of the Spectroscope Camera submenu; 0 pixels per nm means the item
-// sets none (the separators, and User Defined, which asks).
+// The configurations of the Spectroscope Camera submenu, by item; `code` is
+// what the preferences keep of the choice (AstroSpecConfig), whatever the
+// item's place in the menu. 0 pixels per nm means the item sets none (User
+// Defined asks).
 struct Specconfiguration {
+  SInt16 code;
   SInt16 item;
   const char* name;
   double pixpernano;
+  bool d7100;  // the Nikon D7100's, which need its response curve
 };
-const Specconfiguration* Specconfigurationfor(SInt16 item);
+// By the stored code, and by the item; nil for neither.
+const Specconfiguration* Specconfigurationfor(SInt16 code);
+const Specconfiguration* Specconfigurationofitem(SInt16 item);
 
-// Chooses configuration item; User Defined asks for the value.
+// Chooses the configuration of the item; User Defined asks for the value.
 void Speccameraconfig(SInt16 item);
 // After the preferences are read: the dispersion of the stored configuration.
 void Setspecpixpernanofromconfig();

@@ -59,6 +59,8 @@ struct Numberrule {
   Str255 message;
   bool blankok = false;
   Str255 name{};  // what the entry is, for its message
+  SInt16 differentfrom = 0;  // a field this one's number must differ from, with its message
+  Str255 samemessage{};
 };
 
 // By dialog; a dialog not yet asked to confirm is a new one at an old
@@ -153,13 +155,19 @@ bool Confirmnumbers(DialogPtr d, SInt16 item) {
     GetItemText(d, r.item, text);
     double v = 0;
     const bool typed = Readtypednumber(text, v, r.whole);
-    if (typed && v >= r.lo && v <= r.hi) continue;
+    if (typed && v >= r.lo && v <= r.hi) {
+      double other = 0;
+      Str255 othertext;
+      if (r.differentfrom > 0) GetItemText(d, r.differentfrom, othertext);
+      if (r.differentfrom <= 0 || !Readtypednumber(othertext, other, r.whole) || other != v) continue;
+    }
     if (r.blankok && !typed && std::all_of(text.view().begin(), text.view().end(), [](char c) { return c == ' '; }))
       continue;
     // The alert takes ^0 to ^3 for its text; the dialog's own prompts
     // (drawn from them too) get theirs back and are drawn again.
     const Str255 kept[4] = {GetParamText(0), GetParamText(1), GetParamText(2), GetParamText(3)};
-    Putmessage(r.message.length() > 0 ? r.message : Numbermessage(r, text, typed));
+    const bool inrange = typed && v >= r.lo && v <= r.hi;
+    Putmessage(inrange ? r.samemessage : r.message.length() > 0 ? r.message : Numbermessage(r, text, typed));
     ParamText(kept[0].pascal(), kept[1].pascal(), kept[2].pascal(), kept[3].pascal());
     InvalWindowRect(d, &d->portRect);
     SelectDialogItemText(d, r.item, 0, 32767);
@@ -546,6 +554,16 @@ void Namednumberfield(DialogPtr d, SInt16 item, const Str255& name, double lo, d
   Numberfield(d, item, lo, hi, whole);
   if (!d || !Iseditfield(d, item)) return;
   Rulesof(d).back().name = name;
+}
+
+void Numberfieldsdiffer(DialogPtr d, SInt16 item, SInt16 other, const Str255& message) {
+  if (!d || !Iseditfield(d, item)) return;
+  Marknumberfield(d, item, false);
+  for (Numberrule& r : Rulesof(d))
+    if (r.item == item) {
+      r.differentfrom = other;
+      r.samemessage = message;
+    }
 }
 
 void Freefield(DialogPtr d, SInt16 item) {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "base/messages.h"
 #include "base/prompts.h"
 #include "display/lut.h"
 #include "display/picinfo.h"
+#include "generated/menuitems.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/menus/menus.h"
@@ -277,15 +279,22 @@ TEST_F(DialogsTest, GetrealAndFontSizes) {
   EXPECT_TRUE(cancelled);
 
   CurrentSize = 13;
-  for (auto [entry, size] : {std::pair{"0", 1}, {"5000", 1000}, {"20", 20}}) {
+  // Other sizes take 1 to 1000 points; 0 and 5000 are refused, saying so, and
+  // the prompt stays until a size is given or it is cancelled.
+  for (auto [entry, size] : {std::pair{"0", 20}, {"5000", 20}, {"20", 20}, {"1", 1}, {"1000", 1000}}) {
     dialogdrive::TypeInItem(kNumberDialogField, entry);
     dialogdrive::ClickItem(1);
-    EXPECT_EQ(Getfontsize(12), size) << entry;
+    if (size != std::atoi(entry)) {
+      dialogdrive::ClickAlertItem(1);
+      dialogdrive::TypeInItem(kNumberDialogField, "20");
+      dialogdrive::ClickItem(1);
+    }
+    EXPECT_EQ(Getfontsize(Menu::Size::Other), size) << entry;
   }
   dialogdrive::ClickItem(2);
-  EXPECT_EQ(Getfontsize(12), 13);
-  EXPECT_EQ(Getfontsize(1), 9);
-  EXPECT_EQ(Getfontsize(10), 72);
+  EXPECT_EQ(Getfontsize(Menu::Size::Other), 13);
+  EXPECT_EQ(Getfontsize(Menu::Size::Points9), 9);
+  EXPECT_EQ(Getfontsize(Menu::Size::Points72), 72);
 
   const std::pair<SInt16, SInt16> nearest[] = {{6, 4},   {7, 8},   {10, 10}, {13, 14}, {20, 18}, {21, 24},
                                                {55, 60}, {78, 72}, {79, 79}, {-3, -3}, {0, 4}};

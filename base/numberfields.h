@@ -16,6 +16,9 @@ void Numberfield(DialogPtr d, SInt16 item, double lo, double hi, bool whole = fa
 void Namednumberfield(DialogPtr d, SInt16 item, const Str255& name, double lo, double hi, bool whole = false);
 // A field that may also be left blank (for "none").
 void Optionalnumberfield(DialogPtr d, SInt16 item, double lo, double hi);
+// Two fields that must not hold the same number (the two ends of a scale):
+// OK is refused with the message while they do, and the first is selected.
+void Numberfieldsdiffer(DialogPtr d, SInt16 item, SInt16 other, const Str255& message);
 void Freefield(DialogPtr d, SInt16 item);
 // Called by the setters.
 void Marknumberfield(DialogPtr d, SInt16 item, bool whole);

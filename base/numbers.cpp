@@ -179,6 +179,11 @@ SInt64 Roundaway64(double v) {
   return SInt64(std::clamp(std::round(v), -9223372036854775808.0, 9223372036854774784.0));
 }
 
+SInt16 Roundaway16(double v) {
+  if (std::isnan(v)) return 0;
+  return SInt16(std::clamp(std::round(v), -32768.0, 32767.0));
+}
+
 std::string Fixedhalfaway(double x, int w, int d) {
   d = std::clamp(d, 0, 340);
   w = std::clamp(w, 0, 400);
@@ -195,14 +200,6 @@ std::string Fixedhalfaway(double x, int w, int d) {
 
 Str255 Long2str(SInt32 v) { return Numtogpcstr(v); }
 
-// Rounds halves away from zero, saturating at the 32-bit range.
-static SInt32 Roundlong(double v) {
-  double r = std::round(v);
-  if (!(r == r)) return 0;
-  if (r >= 2147483647.0) return 2147483647;
-  if (r <= -2147483648.0) return SInt32(-2147483647 - 1);
-  return SInt32(r);
-}
 
 // The spectroscopy scale and divisor of the record.
 static single Stscurrentscale(const PicInfo& info) { return info.StsCurrentScale; }
@@ -230,14 +227,14 @@ SInt32 Valfromi(single x) {
   const PicInfo& info = *Info;
   const Formatdescriptor& d = Formatdescriptorfor(info.OrvFormat);
   switch (d.stsScale) {
-    case Stsscale::kFixed: return d.stsFactor == 0 ? 0 : Roundlong(x / d.stsFactor);
+    case Stsscale::kFixed: return d.stsFactor == 0 ? 0 : Roundaway(x / d.stsFactor);
     case Stsscale::kCurrentScalePerDivisor: {
       single scale = Stscurrentscale(info);
-      return scale == 0 ? 0 : Roundlong(double(x) / scale * Stsdivisor(info));
+      return scale == 0 ? 0 : Roundaway(double(x) / scale * Stsdivisor(info));
     }
     case Stsscale::kCurrentScale: {
       single scale = Stscurrentscale(info);
-      return scale == 0 ? 0 : Roundlong(double(x) / scale);
+      return scale == 0 ? 0 : Roundaway(double(x) / scale);
     }
     case Stsscale::kNone: break;
   }

@@ -41,6 +41,9 @@ std::string Fixedtext(double x, int w, int d);
 // end of it.
 SInt32 Roundaway(double v);
 SInt64 Roundaway64(double v);
+// The same held to the 16-bit range.
+SInt16 Roundaway16(double v);
+
 
 // Spectroscopy samples and their physical values, by the active image's format.
 single Valtoi(SInt32 i);

@@ -15,6 +15,7 @@
 #include "platform/windows/windows.h"
 #include "state/init.h"
 #include "text/textwindows.h"
+#include "base/numbers.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void Domembox() {
   if (Macosx || !Memdialog || Totalorvmem <= 0) return;
   const SInt64 freeBytes = Getfreemem();
   const SInt64 used = Totalorvmem - freeBytes;
-  const SInt32 mb = SInt32(std::floor(double(used / 1024) / 1024.0 + 0.5));
+  const SInt32 mb = Roundaway(double(used / 1024) / 1024.0);
   const Str255 title = Numtogpcstr(mb) + "/" + Numtogpcstr(Orvmemmb) + " Mb";
   if (!(title == lastMemTitle)) {
     SetWTitle(GetDialogWindow(Memdialog), title);

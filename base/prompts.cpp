@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/dialogs.h"
+#include "base/itemcodes.h"
 #include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/ports.h"
@@ -13,8 +14,15 @@
 
 namespace {
 
-constexpr SInt16 kStandardSizes[11] = {0, 9, 10, 12, 14, 18, 24, 36, 48, 56, 72};  // by Size-menu item from Points9 (1)
+// The Size menu's sizes and the Style menu's style bits, by their items.
+constexpr Itemcode kStandardSizes[] = {
+    {Menu::Size::Points9, 9},   {Menu::Size::Points10, 10}, {Menu::Size::Points12, 12}, {Menu::Size::Points14, 14},
+    {Menu::Size::Points18, 18}, {Menu::Size::Points24, 24}, {Menu::Size::Points36, 36}, {Menu::Size::Points48, 48},
+    {Menu::Size::Points56, 56}, {Menu::Size::Points72, 72}};
 constexpr SInt16 kOtherSizeItem = Menu::Size::Other;
+constexpr Itemcode kStylebits[] = {{Menu::Style::Bold, bold},       {Menu::Style::Italic, italic},
+                                   {Menu::Style::Underline, underline}, {Menu::Style::Outline, outline},
+                                   {Menu::Style::Shadow, shadow}};
 
 DialogPtr Opennumberdialog(const Str255& prompt) {
   ParamText(prompt.pascal(), Str255().pascal(), Str255().pascal(), Str255().pascal());
@@ -125,12 +133,13 @@ void Checkonoffitem(MenuHandle menu, SInt16 checkedItem, SInt16 first, SInt16 la
 }
 
 SInt16 Getfontsize(SInt16 sizeItem) {
-  if (sizeItem >= Menu::Size::Points9 && sizeItem <= Menu::Size::Points72) return kStandardSizes[sizeItem - Menu::Size::Points9 + 1];
+  if (Itemnamed(kStandardSizes, sizeItem)) return Codeofitem(kStandardSizes, sizeItem);
   if (sizeItem == kOtherSizeItem) {
+    // A size from 1 to 1000 points; the prompt refuses any other entry, saying so.
     bool cancelled = false;
-    SInt16 v = Getint("Font Size:", CurrentSize, cancelled);
+    const SInt16 v = Getintin("Font Size:", CurrentSize, cancelled, 1, 1000);
     if (cancelled) return CurrentSize;
-    return SInt16(Limit(v, 1, 1000));
+    return v;
   }
   return CurrentSize;
 }
@@ -172,28 +181,25 @@ void Updatetextitems() {
   }
   if (Sizemenuh) {
     // Our fonts are outlines, drawn true at every size, as a real font is.
-    for (SInt16 i = Menu::Size::Points9; i <= Menu::Size::Points72; ++i) SetItemStyle(Sizemenuh, i, outline);
+    for (const Itemcode& s : kStandardSizes) SetItemStyle(Sizemenuh, s.item, outline);
     Str255 other = "Other [" + Numtogpcstr(CurrentSize) + "]" + char(0xC9);
     SetMenuItemText(Sizemenuh, kOtherSizeItem, other.pascal());
-    SInt16 sizeItem = kOtherSizeItem;
-    for (SInt16 i = Menu::Size::Points9; i <= Menu::Size::Points72; ++i)
-      if (kStandardSizes[i - Menu::Size::Points9 + 1] == CurrentSize) sizeItem = i;
-    Checkonoffitem(Sizemenuh, sizeItem, Menu::Size::Points9, kOtherSizeItem);
+    const SInt16 sizeItem = Itemofcode(kStandardSizes, CurrentSize);
+    for (const Itemcode& s : kStandardSizes) CheckMenuItem(Sizemenuh, s.item, s.item == sizeItem);
+    CheckMenuItem(Sizemenuh, kOtherSizeItem, sizeItem == 0);
   }
   if (Stylemenuh) {
-    for (SInt16 i = Menu::Style::Plain; i <= Menu::Style::Shadow; ++i) CheckMenuItem(Stylemenuh, i, false);
-    if (Currentstyle == 0) {
-      CheckMenuItem(Stylemenuh, Menu::Style::Plain, true);
-    } else {
-      static constexpr Style kBits[5] = {bold, italic, underline, outline, shadow};
-      for (SInt16 k = 0; k < 5; ++k)
-        if (Currentstyle & kBits[k]) CheckMenuItem(Stylemenuh, SInt16(k + Menu::Style::Bold), true);
-    }
-    SInt16 just = TextJust == 0 ? Menu::Style::AlignLeft : TextJust == 1 ? Menu::Style::AlignCenter : TextJust == -1 ? Menu::Style::AlignRight : 0;
-    Checkonoffitem(Stylemenuh, just, Menu::Style::AlignLeft, Menu::Style::AlignRight);
-    Checkonoffitem(Stylemenuh, TextBack != 0 ? Menu::Style::WithBackground : Menu::Style::NoBackground, Menu::Style::NoBackground, Menu::Style::WithBackground);
+    CheckMenuItem(Stylemenuh, Menu::Style::Plain, Currentstyle == 0);
+    for (const Itemcode& b : kStylebits) CheckMenuItem(Stylemenuh, b.item, (Currentstyle & b.code) != 0);
+    CheckMenuItem(Stylemenuh, Menu::Style::AlignLeft, TextJust == 0);
+    CheckMenuItem(Stylemenuh, Menu::Style::AlignCenter, TextJust == 1);
+    CheckMenuItem(Stylemenuh, Menu::Style::AlignRight, TextJust == -1);
+    CheckMenuItem(Stylemenuh, Menu::Style::NoBackground, TextBack == 0);
+    CheckMenuItem(Stylemenuh, Menu::Style::WithBackground, TextBack != 0);
   }
 }
+
+SInt16 Stylebitofitem(SInt16 item) { return Codeofitem(kStylebits, item); }
 
 void Sysresume() {
   FlushEvents(everyEvent, 0);

@@ -44,6 +44,8 @@ void Drawsitem(SInt16 item, SInt16 font, SInt16 size, DialogPtr d, const Str255&
 void Setmenuitem(MenuHandle menu, SInt16 item, bool enable);
 void Checkonoffitem(MenuHandle menu, SInt16 checkedItem, SInt16 first, SInt16 last);
 SInt16 Getfontsize(SInt16 sizeItem);
+// The style bit (bold ... shadow) a Style-menu item toggles, 0 for the others.
+SInt16 Stylebitofitem(SInt16 item);
 SInt16 Nearestfontsize(SInt16 size);
 void Updatetextitems();
 [[noreturn]] void Sysresume();

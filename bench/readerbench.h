@@ -69,7 +69,11 @@ struct Readerbench {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     bytes = SInt64(file.size());
   }
-  ~Readerbench() { std::system(("rm -rf " + dir).c_str()); }
+  ~Readerbench() {
+    // The screen goes with this record: the program must not draw on it after.
+    if (CurrentFrontEnd() == screen.get()) SetFrontEnd(nullptr);
+    std::system(("rm -rf " + dir).c_str());
+  }
   // One program for a whole run of several files: the first call starts it,
   // each later file is written into its folder in turn.
   // keepLevelling as for the constructor, taken from the first call.

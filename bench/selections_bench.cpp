@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/records.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
@@ -23,7 +24,13 @@ constexpr SInt16 kSide = 16000;
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
   static std::vector<char> roiCopy;
-  if (p) return p;
+  // The outline pass's clean copy is this image's size: lent to the program
+  // for each benchmark (the harness gives the program its own back after).
+  if (p && Infoexists(p)) {
+    Undoroibuf = roiCopy.data();
+    Undoroibufsize = p->ImageSize;
+    return p;
+  }
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Picleft = Picbaseleft = 0;

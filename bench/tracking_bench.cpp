@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/infowindow.h"
+#include "display/records.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/selections.h"
@@ -28,7 +29,13 @@ HeadlessFrontEnd& frontEnd() {
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
   static std::vector<char> roiCopy;
-  if (p) return p;
+  // The outline pass's clean copy is this image's size: lent to the program
+  // for each benchmark (the harness gives the program its own back after).
+  if (p && Infoexists(p)) {
+    Undoroibuf = roiCopy.data();
+    Undoroibufsize = p->ImageSize;
+    return p;
+  }
   SetFrontEnd(&frontEnd());
   QDInitScreen(1400, 1100);
   Initnoinfo();

@@ -80,8 +80,7 @@ void Saveroirgn(RgnHandle rgn, SInt16 slot, const Str255& name) {
   Savetoroiarray(slot);
   const Str255 text = Long2str(slot) + "  " + name;
   Roiarray[slot].name = text;
-  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + slot - 1), text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + slot - 1), text.pascal());
+  Setroislottexts(slot, text);
 }
 
 void Keepwindow(bool undo, SInt16 position) {

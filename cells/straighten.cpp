@@ -171,8 +171,7 @@ void lineToSelection() {
 void nameSlot(SInt16 slot, const char* name) {
   const Str255 text = Long2str(slot) + name;
   Roiarray[slot].name = text;
-  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + slot - 1), text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + slot - 1), text.pascal());
+  Setroislottexts(slot, text);
 }
 
 void Keepselection(SInt16 slot) {

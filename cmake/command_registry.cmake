@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Collects the command registrations of every source folder into the command
 # table, so that each folder registers its commands in its own files:
 #   ORVANE_COMMAND(Menu::SpmCalib, Item::SetZScale, Setzscale, hasImage);
-#   ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);   items the program adds at run time
+#   ORVANE_COMMANDS(Menu::Font, Menu::Font::kItems + 1, Menu::kHighestitem, fontChoose);
+#                                                      items the program adds at run time
 #   ORVANE_COMMANDS(Menu::Kestra, Menu::Kestra::kItems + 2, Menu::Kestra::kItems + 2, kestraMoveMenu);
 #                                                      one after the resource's items
 #   ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::Gap + 0, Menu::Stacks::Gap + 0, stacksBeep);
@@ -13,16 +14,78 @@ cmake_minimum_required(VERSION 3.25)
 # begin with ORVANE_ are read, so an indented registration stops the build with
 # its file and line rather than leave its item without a command.
 # A macro word registered twice, or one that macro/codes.h lists, stops it too.
+# So does every registration the table would take without a word and the
+# program would not have: one inside a preprocessor block (#if 0 ... #endif;
+# the collector does not weigh conditions), one in a header (each file that
+# includes it would define it again, or none), a reader outside importers/ and
+# astro/ (the reader table reads only those), and a range whose end is a bare
+# number (an item's place, which an item inserted before it moves): a range
+# names its ends (Menu::Name::Item [+ n], Menu::Name::kItems [+ n], or
+# Menu::kLowestitem, Menu::kNoitem, Menu::kHighestitem of shell/commands.h).
 # -DMENUS=the menu resources  -DSOURCES=a file listing the sources  -DROOT  -DOUT
+# -DHEADERS=a file listing the headers (optional)
 # -DMACROWORDS=macro/codes.h  -DMACROS_H=the count of registered macro words to write
 include(${CMAKE_CURRENT_LIST_DIR}/menu_names.cmake)
 orvane_read_menu_names(${MENUS})
 file(STRINGS ${SOURCES} files)
 
 set(id "[A-Za-z_][A-Za-z0-9_]*")
-# A range's end: a number, a named item or one after it (Menu::Name::Item [+ n]),
-# the resource's last item (Menu::Name::kItems) or one after it (kItems + n).
-set(bound "-?[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]* *\\+ *[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*")
+# A range's end: a named item or one after it (Menu::Name::Item [+ n]), the
+# resource's last item (Menu::Name::kItems) or one after it (kItems + n), or
+# one of the ends no resource gives (shell/commands.h).
+set(bound "Menu::[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]* *\\+ *[0-9]+|Menu::[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*|Menu::kLowestitem|Menu::kNoitem|Menu::kHighestitem")
+set(ends_Menu::kLowestitem -32768)
+set(ends_Menu::kNoitem 0)
+set(ends_Menu::kHighestitem 32767)
+# The system's Help menu, whose items the program appends: no resource names it.
+list(APPEND ORVANE_MENU_NAMES Help)
+set(ORVANE_MENU_Help_COUNT 0)
+set(ORVANE_MENU_Help_ITEMS "")
+set(registration "ORVANE_(COMMANDS?|MENU_UPDATE|MACRO_COMMAND|READER)")
+
+# Stops the build at the first registration of the text that lies inside a
+# preprocessor block: the table would have it, the compiler maybe not.
+function(orvane_conditional_registration f rel)
+  file(READ ${f} text)
+  set(text "\n${text}")
+  # Each mark stops before a semicolon or a bracket, which a CMake list would take as its own.
+  string(REGEX MATCHALL "\n[ \t]*(#[ \t]*(if|ifdef|ifndef|endif)|${registration} *\\()[^][;\n]*" marks "${text}")
+  set(depth 0)
+  foreach(m IN LISTS marks)
+    if(m MATCHES "^\n[ \t]*#[ \t]*endif")
+      math(EXPR depth "${depth} - 1")
+    elseif(m MATCHES "^\n[ \t]*#[ \t]*if")
+      math(EXPR depth "${depth} + 1")
+    elseif(depth GREATER 0)
+      string(FIND "${text}" "${m}" pos)
+      string(SUBSTRING "${text}" 0 ${pos} before)
+      string(REGEX REPLACE "[^\n]" "" newlines "${before}")
+      string(LENGTH "${newlines}" line)
+      math(EXPR line "${line} + 1")
+      string(STRIP "${m}" what)
+      message(FATAL_ERROR "${rel}:${line}: ${what} lies inside #if ... #endif: a registration is never conditional "
+                          "(the table would take it whether or not the compiler does); move it out of the block")
+    endif()
+  endforeach()
+endfunction()
+
+# Stops the build at a registration in a header.
+function(orvane_header_registrations headers)
+  file(STRINGS ${headers} files)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} found REGEX "^[ \t]*${registration} *\\(")
+    if(found)
+      file(RELATIVE_PATH rel ${ROOT} ${f})
+      list(GET found 0 first)
+      string(STRIP "${first}" first)
+      message(FATAL_ERROR "${rel}: ${first} is in a header: a registration goes into the source file of its "
+                          "folder (commands.cpp, the reader's own file), which the build compiles once")
+    endif()
+  endforeach()
+endfunction()
+if(DEFINED HEADERS)
+  orvane_header_registrations(${HEADERS})
+endif()
 
 # Stops the build at the first registration of the file that is indented: the
 # table would not have it, and its item would stay disabled without a word.
@@ -70,6 +133,22 @@ foreach(f IN LISTS files)
   file(STRINGS ${f} indented REGEX "^[ \t]+ORVANE_(COMMANDS?|MENU_UPDATE|MACRO_COMMAND) *\\(")
   if(indented)
     orvane_indented_registration(${f} ${rel})
+  endif()
+  # The reader table collects importers/ and astro/ only.
+  if(NOT rel MATCHES "^(importers|astro)/")
+    file(STRINGS ${f} readers REGEX "^[ \t]*ORVANE_READER *\\(")
+    if(readers)
+      list(GET readers 0 first)
+      string(STRIP "${first}" first)
+      message(FATAL_ERROR "${rel}: ${first} lies outside importers/ and astro/, whose files alone the reader "
+                          "table reads: the reader goes into importers/<format>.cpp")
+    endif()
+  endif()
+  if(lines OR readers)
+    file(STRINGS ${f} conditionals REGEX "^[ \t]*#[ \t]*if")
+    if(conditionals)
+      orvane_conditional_registration(${f} ${rel})
+    endif()
   endif()
   foreach(line IN LISTS lines)
     if(line MATCHES "^ORVANE_MACRO_COMMAND\\(")
@@ -133,7 +212,9 @@ foreach(f IN LISTS files)
       # A named item or one after it (Menu::Name::Item + n), or an item after
       # the resource's own (Menu::Name::kItems + n).
       foreach(end first last)
-        if(${end} MATCHES "^Menu::(${id})::(${id})( *\\+ *([0-9]+))?$")
+        if(${end} MATCHES "^Menu::k(Lowest|No|Highest)item$")
+          set(${end} ${ends_${CMAKE_MATCH_0}})
+        elseif(${end} MATCHES "^Menu::(${id})::(${id})( *\\+ *([0-9]+))?$")
           set(endmenu ${CMAKE_MATCH_1})
           set(endname ${CMAKE_MATCH_2})
           set(plus 0)
@@ -168,8 +249,21 @@ foreach(f IN LISTS files)
       set(what "items ${first} to ${last}")
       set(key "${first}")
     else()
+      # A range with a bare number for an end.
+      set(bare FALSE)
+      if(line MATCHES "^ORVANE_COMMANDS\\( *Menu::${id} *, *([^,]*), *([^,]*),")
+        set(ends "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+        if(ends MATCHES "(^|\\|) *-?[0-9]+ *(\\||$)")
+          set(bare TRUE)
+        endif()
+      endif()
+      if(bare)
+        message(FATAL_ERROR "${rel}: a range names its ends (Menu::Name::Item [+ n], Menu::Name::kItems [+ n], "
+                            "Menu::kLowestitem, Menu::kNoitem, Menu::kHighestitem), never a bare number, which is an "
+                            "item's place: ${line}")
+      endif()
       message(FATAL_ERROR "${rel}: a registration is one line, ORVANE_COMMAND(Menu::Name, Item::Name, Routine[, rule]); "
-                          "or ORVANE_COMMANDS(Menu::Name, first, last, Routine[, rule]); with numbers: ${line}")
+                          "or ORVANE_COMMANDS(Menu::Name, first, last, Routine[, rule]); with named ends: ${line}")
     endif()
     # One routine for each item of a menu.
     foreach(other IN LISTS ORVANE_CMD_${menu})

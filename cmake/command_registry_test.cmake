@@ -20,14 +20,22 @@ if(header MATCHES "Bogus|Unnamed")
   string(APPEND failures "the item enum took a name from a comment or an unnamed item\n")
 endif()
 
-# name: the registering files; the message the build stops with, or "" for none
+# name: the registering files (headers among them go to the headers' list);
+# the message the build stops with, or "" for none
 function(registry name files expect)
   set(list "")
+  set(headers "")
   foreach(f IN LISTS files)
-    string(APPEND list "${data}/${f}\n")
+    if(f MATCHES "\\.h$")
+      string(APPEND headers "${data}/${f}\n")
+    else()
+      string(APPEND list "${data}/${f}\n")
+    endif()
   endforeach()
   file(WRITE ${WORK}/${name}.txt "${list}")
+  file(WRITE ${WORK}/${name}_headers.txt "${headers}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DMENUS=${data}/menus.r -DROOT=${data} -DSOURCES=${WORK}/${name}.txt
+                          -DHEADERS=${WORK}/${name}_headers.txt
                           -DOUT=${WORK}/${name}.cpp -DMACROWORDS=${data}/macrowords.h -DMACROS_H=${WORK}/${name}.h
                           -P ${CMAKE_CURRENT_LIST_DIR}/command_registry.cmake
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -51,7 +59,7 @@ foreach(want "Registeredcommand<Menu::Tools::kId, Menu::Tools::Count>" "Register
   endif()
 endforeach()
 registry(duplicate "first.cpp;duplicate.cpp" "duplicate.cpp: Menu::Tools item Count \\(3\\) already has a command \\(item Count \\(3\\), in first.cpp\\)")
-registry(overlap "first.cpp;overlap.cpp" "overlap.cpp: Menu::Tools items 2 to 9 already has a command \\(item Count")
+registry(overlap "first.cpp;overlap.cpp" "overlap.cpp: Menu::Tools items 2 to 32767 already has a command \\(item Count")
 registry(unknown "unknown.cpp" "unknown.cpp: menu Tools has no item named Counts")
 registry(malformed "malformed.cpp" "malformed.cpp: a registration is one line")
 registry(update "first.cpp;update.cpp" "update.cpp: the menu update Updatetools is registered twice")
@@ -91,6 +99,15 @@ registry(macrolisted "macro_listed.cpp" "macro_listed.cpp: the macro word measur
 registry(macrolistedlater "macro_listed_later.cpp" "macro_listed_later.cpp: the macro word sharpen is predefined already")
 registry(macrolong "macro_long.cpp" "macro_long.cpp: the macro word cellcountinglong is longer than the 12 characters")
 registry(indented "indented.cpp" "indented.cpp:4: ORVANE_COMMAND\\( is indented: a registration begins its line")
+# Registrations the table would take and the program would not have, or whose
+# range counts from an item's place.
+registry(bare "bare.cpp" "bare.cpp: a range names its ends .*never a bare number")
+registry(conditional "conditional.cpp" "conditional.cpp:4: ORVANE_COMMAND\\(Menu::Tools, Item::Count, countRoutine\\) lies inside #if")
+registry(conditionalafter "conditional_after.cpp" "")
+registry(header "first.cpp;comment.h;header.h" "header.h: ORVANE_COMMAND\\(Menu::Tools, Item::Count, countRoutine\\); is in a header")
+registry(headercomment "first.cpp;comment.h" "")
+registry(readeroutside "reader.cpp" "reader.cpp: ORVANE_READER\\(kFormatNanoscope3, Opendignano3image\\); lies outside importers/ and astro/")
+registry(readerinside "importers/reader.cpp" "")
 
 # The reader table: readers name their formats by the descriptor table's code names.
 set(readers ${CMAKE_CURRENT_LIST_DIR}/testdata/readers)

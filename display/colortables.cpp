@@ -98,6 +98,12 @@ void Openpalettefile() {
   UseResFile(keep);
 }
 
+SInt16 Dictionarycommandof(SInt16 item) {
+  for (SInt16 n = 0; n < kDictionarytables; ++n)
+    if (kDictionaryitems[n] == item) return SInt16(kDictFirst + n);
+  return 0;
+}
+
 SInt16 Getcolortableitem(SInt16 tableID) {
   for (const auto& t : kTables)
     if (t.id == tableID) return t.command;
@@ -122,7 +128,7 @@ bool Switchcolortables(SInt16 command, bool withUndo) {
     // Option: the current palette is saved as that dictionary entry.
     Colortableid = command;
     Str255 item;
-    if (Dictmenuh) GetMenuItemText(Dictmenuh, SInt16(command - 1400 + Menu::Dictionary::Table0), item);
+    if (Dictmenuh && command <= kDictLast) GetMenuItemText(Dictmenuh, kDictionaryitems[command - kDictFirst], item);
     const int drop = command <= 1409 ? 6 : 5;
     Ctresname = item.length() > drop ? Str255(item.str().substr(size_t(drop)).c_str()) : Str255();
     Savecpalresource();
@@ -142,7 +148,7 @@ bool Switchcolortables(SInt16 command, bool withUndo) {
     Loadtextcolortable();
   } else if (command == kSaveTableCommand) {
     Savecpalresource();
-  } else if (t->command == 1) {
+  } else if (t->id == 1) {
     CTabHandle ct = GetCTable(8);
     loaded = ct != nullptr;
     if (ct) {
@@ -150,7 +156,7 @@ bool Switchcolortables(SInt16 command, bool withUndo) {
       DisposeCTable(ct);
       p->ColorTableID = 1;
     }
-  } else if (t->command == 9) {
+  } else if (t->id == 9) {
     if (Controlkeydown() && Optionkeydown() && Shiftkeydown()) {
       Savecpalresource();
     } else {
@@ -161,7 +167,7 @@ bool Switchcolortables(SInt16 command, bool withUndo) {
     loaded = Loadcpalresource(t->resource);
     if (loaded) {
       p->ColorTableID = t->id;
-      if (t->command == 30 || t->command == 31) p->FillColor1 = p->FillColor2 = Blackrgb;
+      if (t->id == 23 || t->id == 24) p->FillColor1 = p->FillColor2 = Blackrgb;  // the B-G-R tables
     }
   }
   p->LutMode = 0;

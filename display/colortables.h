@@ -26,6 +26,20 @@ inline SInt16 Defaultctitem = 0;
 // Opens (making it when missing) the user's palette file in the preferences folder.
 void Openpalettefile();
 
+// The dictionary's tables ('CPAL' 1400 on, commands 1400 to 1425) by their
+// items: table n's item is kDictionaryitems[n].
+constexpr SInt16 kDictionarytables = 26;
+inline constexpr Menu::Dictionary::Item kDictionaryitems[kDictionarytables] = {
+    Menu::Dictionary::Table0,  Menu::Dictionary::Table1,  Menu::Dictionary::Table2,  Menu::Dictionary::Table3,
+    Menu::Dictionary::Table4,  Menu::Dictionary::Table5,  Menu::Dictionary::Table6,  Menu::Dictionary::Table7,
+    Menu::Dictionary::Table8,  Menu::Dictionary::Table9,  Menu::Dictionary::Table10, Menu::Dictionary::Table11,
+    Menu::Dictionary::Table12, Menu::Dictionary::Table13, Menu::Dictionary::Table14, Menu::Dictionary::Table15,
+    Menu::Dictionary::Table16, Menu::Dictionary::Table17, Menu::Dictionary::Table18, Menu::Dictionary::Table19,
+    Menu::Dictionary::Table20, Menu::Dictionary::Table21, Menu::Dictionary::Table22, Menu::Dictionary::Table23,
+    Menu::Dictionary::Table24, Menu::Dictionary::Table25};
+// The colour-table command (1400 to 1425) of a dictionary item, 0 for none.
+SInt16 Dictionarycommandof(SInt16 item);
+
 // True when the table of the command was loaded (or the command needs none).
 bool Switchcolortables(SInt16 command, bool withUndo);
 SInt16 Getcolortableitem(SInt16 tableID);

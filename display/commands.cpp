@@ -3,6 +3,7 @@
 // selections and the undo history.
 #include "shell/commands.h"
 
+#include "base/itemcodes.h"
 #include "base/keys.h"
 #include "display/clipboard.h"
 #include "display/colortables.h"
@@ -41,10 +42,12 @@ void editCut() { Docut(); }
 void editCopy() { Docopy(); }
 void editPaste() { Dopaste(); }
 void editClear() { Doclear(); }
-// Fill, Invert, Draw Outline; in a text window item 9 is Find.
+// Fill, Invert, Draw Outline, by the operation codes the macros pass too;
+// in a text window Fill is Find.
+constexpr Itemcode kOperations[] = {{Menu::Edit::Fill, 9}, {Menu::Edit::Invert, 10}, {Menu::Edit::DrawOutline, 11}};
 void editOperation(SInt16 item) {
   if (item == Menu::Edit::Fill && textInFront()) Dofind();
-  else Setupoperation(item);
+  else if (Itemnamed(kOperations, item)) Setupoperation(Codeofitem(kOperations, item));
 }
 // Browse windows unmark or mark every thumbnail of the page shown instead;
 // text windows have no Select None.
@@ -89,7 +92,10 @@ void processApplyLut() { Applylookuptable(); }
 void colorTable(SInt16 item) { Switchcolortables(item, true); }
 // Separators and the dictionary's own item choose nothing.
 bool colorTableAvailable(SInt16 item) { return Info != NoInfo && Iscolortablecommand(item); }
-void dictionaryTable(SInt16 item) { Switchcolortables(SInt16(item - Menu::Dictionary::Table0 + 1400), true); }
+void dictionaryTable(SInt16 item) {
+  if (const SInt16 code = Dictionarycommandof(item)) Switchcolortables(code, true);
+}
+bool dictionaryTableAvailable(SInt16 item) { return Info != NoInfo && Dictionarycommandof(item) != 0; }
 // Thresholding and density slicing each switch the other off.
 void optionsThreshold() {
   if (DensitySlicing) Disabledensityslice();
@@ -115,9 +121,12 @@ void processFixColors() {
 void stacksRgbToIndexed() { Convertrgbtoimage(true); }
 
 // ---------------------------------------------------------------- saved selections
-void saveRoi(SInt16 item) { Savetoroiarray(SInt16(item - Menu::SaveRoi::Slot1 + 1)); }
+void saveRoi(SInt16 item) {
+  if (const SInt16 slot = Saveroislotof(item)) Savetoroiarray(slot);
+}
 void restoreRoi(SInt16 item) {
-  const SInt16 slot = SInt16(item - Menu::RestoreRoi::Slot1 + 1);
+  const SInt16 slot = Restoreroislotof(item);
+  if (!slot) return;
   if (OptionKeyWasDown) {
     Clearroiarray(slot);
     return;
@@ -129,7 +138,8 @@ void restoreRoi(SInt16 item) {
 }  // namespace
 
 ORVANE_COMMAND(Menu::Edit, Item::Undo, editUndo);
-ORVANE_COMMANDS(Menu::UndoHistory, 1, 999, undoHistory);
+ORVANE_COMMAND(Menu::UndoHistory, Item::RedoAll, undoHistory);
+ORVANE_COMMANDS(Menu::UndoHistory, Menu::UndoHistory::kItems + 1, Menu::kHighestitem, undoHistory);
 ORVANE_COMMAND(Menu::Edit, Item::Cut, editCut);
 ORVANE_COMMAND(Menu::Edit, Item::Copy, editCopy);
 ORVANE_COMMAND(Menu::Edit, Item::Paste, editPaste);
@@ -154,7 +164,7 @@ ORVANE_COMMAND(Menu::Options, Item::LUTOptions, optionsLutOptions, hasImage);
 ORVANE_COMMAND(Menu::Options, Item::Threshold, optionsThreshold, hasImage);
 ORVANE_COMMAND(Menu::Options, Item::DensitySlice, optionsDensitySlice, hasImage);
 ORVANE_COMMANDS(Menu::ColorTables, Menu::ColorTables::System, Menu::ColorTables::kItems, colorTable, colorTableAvailable);
-ORVANE_COMMANDS(Menu::Dictionary, Menu::Dictionary::Table0, Menu::Dictionary::kItems, dictionaryTable, hasImage);
+ORVANE_COMMANDS(Menu::Dictionary, Menu::Dictionary::Table0, Menu::Dictionary::kItems, dictionaryTable, dictionaryTableAvailable);
 ORVANE_COMMAND(Menu::Process, Item::ApplyLUT, processApplyLut);
 ORVANE_COMMAND(Menu::Process, Item::FixColors, processFixColors, hasImage);
 ORVANE_COMMAND(Menu::Stacks, Item::RGBToIndexedColor, stacksRgbToIndexed, hasImage);

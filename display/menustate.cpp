@@ -24,8 +24,8 @@ void dictionaryItems() {
   MenuHandle m = Menuhandleof(Menu::Dictionary::kId);
   if (!m) return;
   SetResLoad(false);
-  for (SInt16 n = 1; n <= 26 && Menu::Dictionary::Table0 + n - 1 <= CountMenuItems(m); ++n) {
-    const auto item = Menu::Dictionary::Item(Menu::Dictionary::Table0 + n - 1);
+  for (SInt16 n = 1; n <= kDictionarytables && kDictionaryitems[n - 1] <= CountMenuItems(m); ++n) {
+    const auto item = kDictionaryitems[n - 1];
     std::string label = std::to_string(n - 1) + "   ";
     if (n <= 10) label = "  " + label;
     Handle h = GetResource(kCpalType, SInt16(1399 + n));

@@ -197,7 +197,7 @@ void Pastepicture() {
     LivePasteMode = false;
     if (Pastedefaultiscopy) {
       Pastetransfermode = 0;
-      if (Pastecondlog) Setpopupmenuitem(Pastecondlog, 2, 1);
+      if (Pastecondlog) Setpopupmenuitem(Pastecondlog, 2, Menu::TransferMode::Copy);
     }
   }
   Setupundo("Paste");

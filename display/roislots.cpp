@@ -17,12 +17,24 @@ namespace {
 
 bool validSlot(SInt16 n) { return n >= 1 && n <= kRoiSlots; }
 
-void setItemTexts(SInt16 n, const Str255& text) {
-  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1), text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1), text.pascal());
+}  // namespace
+
+SInt16 Saveroislotof(SInt16 item) {
+  for (SInt16 n = 1; n <= kRoiSlots; ++n)
+    if (kSaveroiitems[n - 1] == item) return n;
+  return 0;
+}
+SInt16 Restoreroislotof(SInt16 item) {
+  for (SInt16 n = 1; n <= kRoiSlots; ++n)
+    if (kRestoreroiitems[n - 1] == item) return n;
+  return 0;
 }
 
-}  // namespace
+void Setroislottexts(SInt16 n, const Str255& text) {
+  if (!validSlot(n)) return;
+  if (Saveroih) SetMenuItemText(Saveroih, kSaveroiitems[n - 1], text.pascal());
+  if (Restoreroih) SetMenuItemText(Restoreroih, kRestoreroiitems[n - 1], text.pascal());
+}
 
 void Initroiarray() {
   for (SInt16 n = 1; n <= kRoiSlots; ++n) {
@@ -89,7 +101,7 @@ void Savetoroiarray(SInt16 n) {
   r.gridCellsX = p->GridCellsX;
   r.gridCellsY = p->GridCellsY;
   r.name = Roislotname(n);
-  setItemTexts(n, r.name);
+  Setroislottexts(n, r.name);
   if (!Loadingsps && !AstroBatchProc) Sessionlog(Str255("Save ROI #") + Numtogpcstr(n));
 }
 
@@ -131,19 +143,19 @@ void Clearroiarray(SInt16 n) {
   }
   if (!validSlot(n)) return;
   Roiarray[n].used = 0;
-  setItemTexts(n, Numtogpcstr(n) + "        ");
+  Setroislottexts(n, Numtogpcstr(n) + "        ");
 }
 
 void Updateroimenus() {
   for (SInt16 n = 1; n <= kRoiSlots; ++n) {
     const bool used = Roiarray[n].used != 0;
     if (Saveroih) {
-      if (used) DisableMenuItem(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1));
-      else EnableMenuItem(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1));
+      if (used) DisableMenuItem(Saveroih, kSaveroiitems[n - 1]);
+      else EnableMenuItem(Saveroih, kSaveroiitems[n - 1]);
     }
     if (Restoreroih) {
-      if (used) EnableMenuItem(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1));
-      else DisableMenuItem(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1));
+      if (used) EnableMenuItem(Restoreroih, kRestoreroiitems[n - 1]);
+      else DisableMenuItem(Restoreroih, kRestoreroiitems[n - 1]);
     }
   }
 }

@@ -2,6 +2,7 @@
 // the macro language and the analyses use as parking places too.
 #pragma once
 #include "display/picinfo.h"
+#include "generated/menuitems.h"
 
 constexpr SInt32 MaxXYcoords = 20480;
 constexpr SInt16 kRoiSlots = 8;
@@ -23,6 +24,18 @@ struct Roirec {
 };
 
 inline Roirec Roiarray[kRoiSlots + 1];  // 1-based
+// Slot n's items in the two submenus: kSaveroiitems[n - 1], kRestoreroiitems[n - 1].
+inline constexpr Menu::SaveRoi::Item kSaveroiitems[kRoiSlots] = {
+    Menu::SaveRoi::Slot1, Menu::SaveRoi::Slot2, Menu::SaveRoi::Slot3, Menu::SaveRoi::Slot4,
+    Menu::SaveRoi::Slot5, Menu::SaveRoi::Slot6, Menu::SaveRoi::Slot7, Menu::SaveRoi::Slot8};
+inline constexpr Menu::RestoreRoi::Item kRestoreroiitems[kRoiSlots] = {
+    Menu::RestoreRoi::Slot1, Menu::RestoreRoi::Slot2, Menu::RestoreRoi::Slot3, Menu::RestoreRoi::Slot4,
+    Menu::RestoreRoi::Slot5, Menu::RestoreRoi::Slot6, Menu::RestoreRoi::Slot7, Menu::RestoreRoi::Slot8};
+// The slot (1 to 8) of a Save ROI or a Restore ROI item, 0 for no slot.
+SInt16 Saveroislotof(SInt16 item);
+SInt16 Restoreroislotof(SInt16 item);
+// Shows the text as slot n's item in both submenus.
+void Setroislottexts(SInt16 n, const Str255& text);
 // Set while the spectroscopy points, the lipid-body analysis or an astronomy
 // batch park their selections here.
 inline bool Loadingsps = false;

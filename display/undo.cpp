@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #if defined(__SSE2__)
@@ -200,17 +201,20 @@ SInt32 Currentsliceforundo() {
   return p->StackInfo ? p->StackInfo->CurrentSlice : 0;
 }
 
+// The blocks Allocatebuffers made, which Releasebuffers gives back whatever
+// the buffers' globals point at by then (code that lends the program a buffer
+// of its own, as the benchmarks do, keeps that one).
+static std::vector<Ptr>& ownedBlocks() {
+  static std::vector<Ptr> blocks;
+  return blocks;
+}
+
 void Releasebuffers() {
   Forgetundoroicopy();
   freeRecord(UndoInfo);
   freeRecord(ClipBufInfo);
-  if (oneBlock) {
-    DisposePtr(Multiundobuf);
-  } else {
-    if (Undobuf) DisposePtr(Undobuf);
-    if (Clipbuf) DisposePtr(Clipbuf);
-    if (Undoroibuf) DisposePtr(Undoroibuf);
-  }
+  for (Ptr b : ownedBlocks()) DisposePtr(b);
+  ownedBlocks().clear();
   oneBlock = false;
   Multiundobuf = Undobuf = Clipbuf = Undoroibuf = nullptr;
   Undobufsize = Clipbufsize = Undoroibufsize = 0;
@@ -229,6 +233,7 @@ void Allocatebuffers() {
   while (n > 1 && (block(n) > 0x7FFFFFFF || SInt64(FreeMem()) - block(n) <= kKeepFree)) n = SInt16(n / 2);
   Ptr b = (s > 0 && block(n) <= 0x7FFFFFFF) ? NewPtr(Size(block(n))) : nullptr;
   if (b) {
+    ownedBlocks().push_back(b);
     oneBlock = true;
     Multiundobuf = Undobuf = b;
     Clipbuf = b + SInt64(n) * s;
@@ -239,6 +244,8 @@ void Allocatebuffers() {
     if (s > 0 && SInt64(FreeMem()) - s > 2097152) Undobuf = NewPtr(Size(s));
     if (s > 0 && SInt64(FreeMem()) - s > kKeepFree) Clipbuf = NewPtr(Size(s));
     if (s > 0 && SInt64(FreeMem()) - s > kKeepFree) Undoroibuf = NewPtr(Size(s));
+    for (Ptr p : {Undobuf, Clipbuf, Undoroibuf})
+      if (p) ownedBlocks().push_back(p);
     Multiundobuf = Undobuf;
     Undobufsize = Undobuf ? SInt32(s) : 0;
     Clipbufsize = Clipbuf ? SInt32(s) : 0;

@@ -57,6 +57,27 @@ class UndoTest : public ::testing::Test {
   }
 };
 
+// The buffers Allocatebuffers made are what Releasebuffers gives back, in one
+// block or three, even after other code lent the program a buffer of its own
+// for a while (a benchmark's copy for the outline pass): that one is left to
+// its owner (the leak checker sees the blocks themselves go back).
+TEST_F(UndoTest, ReleasingTheBuffersGivesBackTheProgramsOwnBlocksNotALentOne) {
+  std::vector<char> mine(1 << 16);
+  // Lent while the program has its buffers, and while it has none (released,
+  // as a benchmark that made its own image leaves them).
+  for (bool released : {false, true}) {
+    SCOPED_TRACE(released);
+    buffers(4);
+    if (released) Releasebuffers();
+    Undoroibuf = mine.data();
+    Undoroibufsize = SInt32(mine.size());
+    Allocatebuffers();
+    EXPECT_NE(Undoroibuf, mine.data()) << "the program has its own outline buffer again";
+    EXPECT_GT(Undoroibufsize, 0);
+    mine.assign(mine.size(), 1);  // still the vector's own
+  }
+}
+
 TEST_F(UndoTest, SingleLevelRestoresOnlyTheImageItWasTakenFrom) {
   buffers(1);
   PicInfo* a = image("a", 20, 10, 1);

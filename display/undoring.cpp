@@ -150,14 +150,19 @@ void Updateundohistmenu() {
 }
 
 void Doundohistmenu(SInt16 item) {
-  if (item <= Undocount + 2) {
-    for (SInt32 n = Undocount + 3 - item; n > 0 && Redoavailable(); --n) {
+  // Step e of the list stands at item kItems + e, after the resource's own
+  // items; Redo All redoes as far as the list goes.
+  const bool all = item == Menu::UndoHistory::RedoAll;
+  const SInt32 e = all ? -1 : item - Menu::UndoHistory::kItems;
+  if (!all && e < 1) return;
+  if (e <= Undocount) {
+    for (SInt32 n = Undocount + 1 - e; n > 0 && Redoavailable(); --n) {
       SInt16 before = Undocount;
       Doredo();
       if (Undocount == before) break;  // refused
     }
   } else {
-    for (SInt32 n = item - Undocount - 2; n > 0 && Undoavailable(); --n) {
+    for (SInt32 n = e - Undocount; n > 0 && Undoavailable(); --n) {
       SInt16 before = Undocount;
       Undohistorystep();
       if (Undocount == before) break;  // refused

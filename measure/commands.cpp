@@ -45,7 +45,8 @@ void binarySkeletonToSelection() { Skeletontoroi(); }
 void specialSaveBlankField() { Saveblankfield(); }
 // Preset n: with Option the current scale is kept as preset n, with Shift the preset is emptied.
 void presetItem(SInt16 item) {
-  const SInt16 n = SInt16(item - Menu::Preset::Scale1 + 1);  // the preset's number
+  const SInt16 n = Presetofitem(kPresetitems, item);
+  if (!n) return;
   if (OptionKeyWasDown) Savepresetscale(n);
   else if (ShiftKeyWasDown) Clearpresetscale(n);
   else Setpresetscale(n);
@@ -65,10 +66,8 @@ void semSemOptions() { Semoptionsbox(); }
 
 }  // namespace
 
-static_assert(MaxPresets == Menu::Preset::Scale8 - Menu::Preset::Scale1 + 1);
-
-ORVANE_COMMAND(Menu::Analyze, Item::Measure, analyzeMeasure, hasImage);
-ORVANE_COMMAND(Menu::Analyze, Item::AnalyzeParticles, analyzeParticles, hasImage);
+ORVANE_COMMAND(Menu::Analyze, Item::Measure, analyzeMeasure, hasImageToMeasure);
+ORVANE_COMMAND(Menu::Analyze, Item::AnalyzeParticles, analyzeParticles, hasImageToMeasure);
 ORVANE_COMMAND(Menu::Analyze, Item::ShowResults, analyzeShowResults);
 ORVANE_COMMAND(Menu::Analyze, Item::PlotProfile, analyzePlotProfile, hasImage);
 ORVANE_COMMAND(Menu::Analyze, Item::MeasurementOptions, analyzeMeasurementOptions);

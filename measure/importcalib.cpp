@@ -8,6 +8,7 @@
 #include "base/dialogs.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr SInt16 kSetZScaleDialog = 2900;
 enum : SInt16 { kZBlack = 9, kZWhite = 10, kZUnit = 11, kZBlackToZero = 12, kZWhiteToZero = 13, kZHelp = 15 };
+constexpr const char* kSameLevels = "Black and White must be different levels.";
 
 void spatialPart(PicInfo* p) {
   // Sizes come from files: one that is no finite positive number is none.
@@ -195,6 +197,7 @@ void Setzscale() {
       Setdialogreal(kZWhite, Setwhite, 1, decimals());
     };
     showValues();
+    Numberfieldsdiffer(Dlogref, kZBlack, kZWhite, kSameLevels);
     Setdialogtext(kZUnit, Setunits);
     single black = Setblack, white = Setwhite;
     Str255 units = Setunits;
@@ -225,6 +228,11 @@ void Setzscale() {
     Setblack = black;
     Setwhite = white;
     Setunits = units;
+  }
+  // One level for both ends would flatten every height to it.
+  if (Setblack == Setwhite) {
+    Puterror(kSameLevels);
+    return;
   }
   const double b = (double(Setblack) - Setwhite) / 253.0;
   p->Coefficients[1] = b;

@@ -272,10 +272,10 @@ TEST_F(MeasureTest, SetScaleRefusesNegativeAndNonNumericEntries) {
   } cases[] = {
       {kScaleKnown, "-5", "\"-5\" is out of range. Please enter a number of at least 0 for the known distance."},
       {kScalePixelsPerUnit, "-5",
-       "\"-5\" is out of range. Please enter a number of at least 0 for the pixels per unit."},
+       "\"-5\" is out of range. Please enter a number of at least 0.000000001 for the pixels per unit."},
       {kScaleMeasured, "-40",
        "\"-40\" is out of range. Please enter a number of at least 0 for the measured distance."},
-      {kScaleAspect, "-2", "\"-2\" is out of range. Please enter a number of at least 0.0001 for the aspect ratio."},
+      {kScaleAspect, "-2", "\"-2\" is out of range. Please enter a number from 0.0001 to 10000 for the aspect ratio."},
       {kScaleKnown, "abc", "\"abc\" is not a number. Please enter a number of at least 0 for the known distance."},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,6 @@
 // The menu state of measure's items: the preset scales, pincushion
 // distortion, the results' Option text and the SEM menu's measurements
 // (steps of shell/menuitemstate.h).
-#include <iterator>
-
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "measure/presets.h"
@@ -18,13 +16,6 @@ const Optiontext kTexts[] = {
     {Process::PincushionDistortion, "Pincushion/Barrel Distortion", nullptr, "Set Pin/Barrel Options...", nullptr},
     {Analyze::ShowResults, "Show Results", nullptr, "Analyze Results", nullptr},
 };
-
-constexpr Preset::Item kPresets[] = {Preset::Scale1, Preset::Scale2, Preset::Scale3, Preset::Scale4,
-                                     Preset::Scale5, Preset::Scale6, Preset::Scale7, Preset::Scale8};
-constexpr PresetPopup::Item kPopup[] = {PresetPopup::Scale1, PresetPopup::Scale2, PresetPopup::Scale3,
-                                        PresetPopup::Scale4, PresetPopup::Scale5, PresetPopup::Scale6,
-                                        PresetPopup::Scale7, PresetPopup::Scale8};
-static_assert(std::size(kPresets) == MaxPresets && std::size(kPopup) == MaxPresets, "one item for each preset");
 
 }  // namespace
 
@@ -42,8 +33,8 @@ void Updatemeasureitems() {
   Enableitem(Sem::PhasePercentage, DensitySlicing);
   Enableitem(Sem::BlackWhite, p->Thresholding);
   for (SInt16 n = 1; n <= MaxPresets; ++n) {
-    Enableitem(kPresets[n - 1], Menuoption() || Presetscale[n].PSvalid);
-    Enableitem(kPopup[n - 1], Menuoption() || Presetscale[n].PSvalid);
+    Enableitem(kPresetitems[n - 1], Menuoption() || Presetscale[n].PSvalid);
+    Enableitem(kPresetpopupitems[n - 1], Menuoption() || Presetscale[n].PSvalid);
   }
   Setoptionitemtexts(kTexts);
 }

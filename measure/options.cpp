@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/ports.h"
 #include "display/clipboard.h"
 #include "display/selections.h"
@@ -48,6 +49,9 @@ void Domeasurementoptions() {
   Setdnum(d, kMaxRows, MaxMeasLong);
   Setdnum(d, kFieldWidth, FieldWidth);
   Setdnum(d, kPrecision, Precx);
+  Namednumberfield(d, kMaxRows, "the maximum number of measurements", 1, 100000, true);
+  Namednumberfield(d, kFieldWidth, "the field width", 1, 18, true);
+  Namednumberfield(d, kPrecision, "the decimal places", 0, 8, true);
   show();
   do {
     ModalDialog(nullptr, &Itemhit);

@@ -39,11 +39,16 @@ TEST_F(OptionsTest, OkKeepsTheChoicesAndRangesAreEnforced) {
   dialogdrive::TypeInItem(31, "19");
   dialogdrive::TypeInItem(33, "4");
   dialogdrive::ClickItem(1);
+  // 19 is beyond 18: OK is refused, saying so, until the width is mended.
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::TypeInItem(31, "17");
+  dialogdrive::ClickItem(1);
   choose(kAnalyzeMenuID, 7);
   EXPECT_EQ(Measurements, before ^ Measurementbit(9));
   EXPECT_TRUE(WandAutoMeasure);
-  EXPECT_EQ(FieldWidth, width);  // 19 is beyond 18
+  EXPECT_EQ(FieldWidth, 17);
   WandAutoMeasure = false;
+  FieldWidth = width;
 }
 
 TEST_F(OptionsTest, CancelPutsEverythingBack) {

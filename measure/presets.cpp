@@ -29,9 +29,18 @@ Str255 emptytext(SInt16 n) { return Str255((std::to_string(n) + std::string(10, 
 
 void settext(SInt16 n, const Str255& text) {
   Presetscale[n].PStext = text;
-  if (Presetmenuh) SetMenuItemText(Presetmenuh, SInt16(Menu::Preset::Scale1 + n - 1), text.pascal());
-  if (Presetpopuph) SetMenuItemText(Presetpopuph, SInt16(Menu::PresetPopup::Scale1 + n - 1), text.pascal());
+  Setpresetitemtexts(n, text);
 }
+
+}  // namespace
+
+void Setpresetitemtexts(SInt16 n, const Str255& text) {
+  if (!inrange(n)) return;
+  if (Presetmenuh) SetMenuItemText(Presetmenuh, kPresetitems[n - 1], text.pascal());
+  if (Presetpopuph) SetMenuItemText(Presetpopuph, kPresetpopupitems[n - 1], text.pascal());
+}
+
+namespace {
 
 // x fixed-point with d decimals, in at least three places.
 std::string fixed(double x, SInt16 d) { return std::string(Realtostring(x, 3, d).view()); }

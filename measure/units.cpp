@@ -151,17 +151,19 @@ void Setscale() {
   if (dialogUnit == kUnitPixel) Setdreal(d, kScalePixelsPerUnit, 1, 0);
   else Setdreal(d, kScalePixelsPerUnit, p->XScale, p->XScale == std::floor(p->XScale) ? 0 : 5);
   Setdstring(d, kScaleUnitText, p->XYUnit);
-  // A distance or a scale is not negative, an aspect ratio above 0; OK
-  // refuses any other entry, and while one is being typed the scale keeps
-  // the last number that was one.
-  constexpr double kMost = 3.4e38;
-  Namednumberfield(d, kScaleMeasured, "the measured distance", 0, kMost);
-  Namednumberfield(d, kScaleKnown, "the known distance", 0, kMost);
-  Namednumberfield(d, kScaleAspect, "the aspect ratio", 0.0001, kMost);
-  Namednumberfield(d, kScalePixelsPerUnit, "the pixels per unit", 0, kMost);
-  const auto typed = [d](SInt16 item, double lo, double& v) {
+  // A distance is not negative, a scale and an aspect ratio lie in a range
+  // whose numbers the image's sizes can be written with; OK refuses any other
+  // entry, and while one is being typed the scale keeps the last number that
+  // was one in its range (so that a scale out of range is not copied into
+  // the distances, where its message would name the wrong field).
+  constexpr double kMostdistance = 1e9, kLeastscale = 1e-9, kMostscale = 1e9;
+  Namednumberfield(d, kScaleMeasured, "the measured distance", 0, kMostdistance);
+  Namednumberfield(d, kScaleKnown, "the known distance", 0, kMostdistance);
+  Namednumberfield(d, kScaleAspect, "the aspect ratio", 0.0001, 10000);
+  Namednumberfield(d, kScalePixelsPerUnit, "the pixels per unit", kLeastscale, kMostscale);
+  const auto typed = [d](SInt16 item, double lo, double hi, double& v) {
     double t = 0;
-    if (!Readtypednumber(Getdstring(d, item), t) || t < lo) return false;
+    if (!Readtypednumber(Getdstring(d, item), t) || t < lo || t > hi) return false;
     v = t;
     return true;
   };
@@ -170,16 +172,16 @@ void Setscale() {
     ModalDialog(Filterproc, &Itemhit);
     const SInt16 item = Itemhit;
     bool entered = true;
-    if (item == kScaleMeasured) entered = typed(item, 0, measured);
-    if (item == kScaleKnown) entered = typed(item, 0, known);
-    if (item == kScalePixelsPerUnit && (entered = typed(item, 0, measured))) {
+    if (item == kScaleMeasured) entered = typed(item, 0, kMostdistance, measured);
+    if (item == kScaleKnown) entered = typed(item, 0, kMostdistance, known);
+    if (item == kScalePixelsPerUnit && (entered = typed(item, kLeastscale, kMostscale, measured))) {
       known = 1;
       Setdreal(d, kScaleMeasured, measured, 2);
       Setdreal(d, kScaleKnown, known, 2);
     }
     if (item == kScaleAspect) {
       double a = 0;
-      if (typed(item, 0.0001, a)) p->PixelAspectRatio = a;
+      if (typed(item, 0.0001, 10000, a)) p->PixelAspectRatio = a;
     }
     if (item == kScaleUnitPopup) {
       const SInt32 before = dialogUnit;

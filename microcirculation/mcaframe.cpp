@@ -28,8 +28,7 @@ void saveSlot(SInt16 n, const Rect& r, const char* name) {
   Savetoroiarray(n);
   Roiarray[n].name = name;
   const Str255 text(name);
-  if (Saveroih) SetMenuItemText(Saveroih, SInt16(Menu::SaveRoi::Slot1 + n - 1), text.pascal());
-  if (Restoreroih) SetMenuItemText(Restoreroih, SInt16(Menu::RestoreRoi::Slot1 + n - 1), text.pascal());
+  Setroislottexts(n, text);
 }
 
 }  // namespace

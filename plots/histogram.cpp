@@ -22,6 +22,7 @@
 #include "measure/resultstext.h"
 #include "plots/spectra.h"
 #include "plots/spectroscopy.h"
+#include "base/numbers.h"
 
 namespace {
 
@@ -142,8 +143,7 @@ void averageSpectra(PicInfo* p, bool progress, Walk&& inside) {
   const SInt16 scale = p->OrvFormat == kFormatOmicronscala && m / double(count) < 1000.0 ? 10 : 1;
   for (SInt32 i = 0; i < n; ++i) {
     const double v = double(scale) * sum[size_t(i)] / double(count);
-    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-    Stsspec.s[i] = SInt16(std::clamp(r, -32768.0, 32767.0));
+    Stsspec.s[i] = Roundaway16(v);
   }
   p->Sts->averaged = scale;
   Plotsts();

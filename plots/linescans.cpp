@@ -15,6 +15,7 @@
 #include "plots/stsservices.h"
 #include "state/settings.h"
 #include "text/textwindows.h"
+#include "base/numbers.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void Applyivoptions(double xoffset, double xstep) {
   }
   if (SetIatVzero && xstep != 0 && std::isfinite(xoffset / xstep)) {
     const double at = -xoffset / xstep;
-    const SInt32 i = at >= 0 ? SInt32(std::floor(at + 0.5)) : -1;
+    const SInt32 i = at >= 0 ? Roundaway(at) : -1;
     if (i >= 0 && i < n) {
       const single zero = d[size_t(i)];
       for (SInt32 k = 0; k < n; ++k) d[size_t(k)] -= zero;

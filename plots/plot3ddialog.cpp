@@ -172,6 +172,13 @@ void setItems() {
   Setdnum(d, 20, ((PhiView + 450) % 360 + 360) % 360 - 90);
   Setdnum(d, 24, ThetaLight);
   Setdnum(d, 27, ((PhiLight % 360) + 360) % 360);
+  // What each field takes, as its label says; OK refuses any other entry.
+  Namednumberfield(d, 10, "the share of the image", 1, 99, true);
+  Namednumberfield(d, 11, "the share of the illumination", 1, 99, true);
+  Namednumberfield(d, 17, "the view angle", 0, 90, true);
+  Namednumberfield(d, 20, "the view azimuth", -90, 270, true);
+  Namednumberfield(d, 24, "the light angle", 0, 90, true);
+  Namednumberfield(d, 27, "the light azimuth", 0, 360, true);
   showZscale();
   Setdlogitem(d, 7, !DoShadowCalc);
   Setdlogitem(d, 8, DoShadowCalc && !DoMixed3dPlot);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/dialogs.h"
+#include "base/itemcodes.h"
+#include "generated/menuitems.h"
 #include "base/filespecs.h"
 #include "base/infowindow.h"
 #include "base/navservices.h"
@@ -13,6 +15,35 @@
 #include "state/settings.h"
 
 namespace {
+
+// The input sequence's kinds (Kestrainputseq's codes 1 to 6, 7 the blank
+// entry) by the items of the six position pop-ups.
+struct Sequencechoice {
+  SInt16 code;
+  SInt16 item[6];
+};
+constexpr Sequencechoice kSequencechoices[] = {
+    {1, {Menu::KestraSeq1::Image1, Menu::KestraSeq2::Image1, Menu::KestraSeq3::Image1, Menu::KestraSeq4::Image1, Menu::KestraSeq5::Image1, Menu::KestraSeq6::Image1}},
+    {2, {Menu::KestraSeq1::Image2, Menu::KestraSeq2::Image2, Menu::KestraSeq3::Image2, Menu::KestraSeq4::Image2, Menu::KestraSeq5::Image2, Menu::KestraSeq6::Image2}},
+    {3, {Menu::KestraSeq1::Image3, Menu::KestraSeq2::Image3, Menu::KestraSeq3::Image3, Menu::KestraSeq4::Image3, Menu::KestraSeq5::Image3, Menu::KestraSeq6::Image3}},
+    {4, {Menu::KestraSeq1::Image4, Menu::KestraSeq2::Image4, Menu::KestraSeq3::Image4, Menu::KestraSeq4::Image4, Menu::KestraSeq5::Image4, Menu::KestraSeq6::Image4}},
+    {5, {Menu::KestraSeq1::Image5, Menu::KestraSeq2::Image5, Menu::KestraSeq3::Image5, Menu::KestraSeq4::Image5, Menu::KestraSeq5::Image5, Menu::KestraSeq6::Image5}},
+    {6, {Menu::KestraSeq1::Image6, Menu::KestraSeq2::Image6, Menu::KestraSeq3::Image6, Menu::KestraSeq4::Image6, Menu::KestraSeq5::Image6, Menu::KestraSeq6::Image6}},
+    {7, {Menu::KestraSeq1::Dashes, Menu::KestraSeq2::Dashes, Menu::KestraSeq3::Dashes, Menu::KestraSeq4::Dashes, Menu::KestraSeq5::Dashes, Menu::KestraSeq6::Dashes}},
+};
+SInt16 sequenceItem(int k, SInt16 code) {
+  for (const Sequencechoice& c : kSequencechoices)
+    if (c.code == code) return c.item[k];
+  return 0;
+}
+SInt16 sequenceCode(int k, SInt16 item) {
+  for (const Sequencechoice& c : kSequencechoices)
+    if (c.item[k] == item && c.code <= 6) return c.code;
+  return 0;
+}
+// The images the tilt index is taken from (ProcessTindex) by item.
+constexpr Itemcode kTindexitems[] = {
+    {Menu::KestraProcIndex::Raw, 0}, {Menu::KestraProcIndex::MedianFilter, 1}, {Menu::KestraProcIndex::StrongFilter, 2}};
 
 constexpr SInt16 kPrepStackDialog = 8500, kOptionsDialog = 8510, kSequenceDialog = 8520,
                  kCameraDialog = 8530, kSuffixDialog = 8540;
@@ -174,7 +205,7 @@ SInt16 Inputsequencedialog() {
   const bool n = NorthUp, e = EastUp, s = SouthUp, w = WestUp;
   // A position not set shows the blank item, not the first choice.
   for (SInt16 k = 0; k < 6; ++k)
-    Setpopupmenuitem(Dlogref, SInt16(13 + k), Kestrainputseq[k] >= 1 && Kestrainputseq[k] <= 6 ? Kestrainputseq[k] : SInt16(7));
+    Setpopupmenuitem(Dlogref, SInt16(13 + k), sequenceItem(k, Kestrainputseq[k] >= 1 && Kestrainputseq[k] <= 6 ? Kestrainputseq[k] : SInt16(7)));
   SInt16 typed = 0;  // the text item being typed in keeps its text
   for (;;) {
     int count[6] = {};
@@ -196,8 +227,8 @@ SInt16 Inputsequencedialog() {
     typed = 0;
     ModalDialog(Filterproc, &Itemhit);
     if (Itemhit >= 13 && Itemhit <= 18) {
-      const SInt16 item = Getpopupmenuitem(Dlogref, Itemhit);
-      if (item > 0) Kestrainputseq[Itemhit - 13] = item;
+      const SInt16 code = sequenceCode(Itemhit - 13, Getpopupmenuitem(Dlogref, Itemhit));
+      if (code > 0) Kestrainputseq[Itemhit - 13] = code;
       continue;
     }
     switch (Itemhit) {
@@ -301,7 +332,7 @@ SInt16 Kestraoptionsdialog() {
   const bool autoLevels = KestraHistoAuto, mean = SetMeanOfTilt, smooth = SmoothImagesForTilt;
   const SInt16 level = KestraHistoAutoLevel;
   const Lutfilerec sinsqr = KestraSinSqr, colour = KestraColour;
-  Setpopupmenuitem(Dlogref, 22, SInt16(ProcessTindex + 1));
+  Setpopupmenuitem(Dlogref, 22, Itemofcode(kTindexitems, SInt16(ProcessTindex)));
   for (;;) {
     enable(1, true);
     set(7, OpticalActivity == 0);
@@ -343,7 +374,7 @@ SInt16 Kestraoptionsdialog() {
       case 20: SmoothImagesForTilt = !SmoothImagesForTilt; break;
       case 22: {
         const SInt16 item = Getpopupmenuitem(Dlogref, 22);
-        if (item >= 1 && item <= 3) ProcessTindex = item - 1;
+        if (Itemnamed(kTindexitems, item)) ProcessTindex = Codeofitem(kTindexitems, item);
         break;
       }
       case 34: Savesettings(); break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/progress.h"
 #include "base/ports.h"
@@ -304,11 +305,11 @@ void Dobackgroundmenuevent(SInt16 item) {
   } else if (item == 6) {
     FasterBackgroundSubtraction = !FasterBackgroundSubtraction;
   } else if (item == 7) {
+    // A radius from 1 to 319; the prompt refuses any other entry, saying so.
     bool cancelled = false;
-    const SInt16 v = Getint("Rolling BallRadius:", BallRadius, cancelled);
+    const SInt16 v = Getintin("Rolling BallRadius:", BallRadius, cancelled, 1, 319);
     if (cancelled) return;
-    if (v >= 1 && v <= 319) BallRadius = v;
-    else Beep();
+    BallRadius = v;
   }
 }
 

@@ -1,6 +1,7 @@
 // Rolling-ball and rolling-disk background subtraction.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -126,21 +127,26 @@ TEST_F(Backgroundcommand, UndoBringsBackTheCalibrationTheCommandDropped) {
 
 TEST_F(Backgroundcommand, RadiusAndFasterItems) {
   image(8, 8, std::vector<UInt8>(64, 0));
+  // A radius out of 1..319 is refused, saying so; the prompt stays for a cancel.
   dialogdrive::TypeInItem(3, "320");
   dialogdrive::ClickItem(1);
-  Domenuitem(Backgroundmenuh, 7);
+  std::string said;
+  answeralert(1, said);
+  dialogdrive::ClickItem(2);
+  Domenuitem(Backgroundmenuh, Menu::Background::SetRadius);
   EXPECT_EQ(BallRadius, 50);
+  EXPECT_NE(said.find("\"320\" is out of range. Please enter a whole number from 1 to 319"), std::string::npos) << said;
   dialogdrive::TypeInItem(3, "12");
   dialogdrive::ClickItem(1);
-  Domenuitem(Backgroundmenuh, 7);
+  Domenuitem(Backgroundmenuh, Menu::Background::SetRadius);
   EXPECT_EQ(BallRadius, 12);
-  Domenuitem(Backgroundmenuh, 6);
+  Domenuitem(Backgroundmenuh, Menu::Background::FasterBackgroundSubtraction);
   EXPECT_FALSE(FasterBackgroundSubtraction);
   Updateallmenus();
   Str255 t;
-  GetMenuItemText(Backgroundmenuh, 7, t);
+  GetMenuItemText(Backgroundmenuh, Menu::Background::SetRadius, t);
   EXPECT_EQ(t.str(), "Set Radius [12]\xC9");
-  Domenuitem(Backgroundmenuh, 6);
+  Domenuitem(Backgroundmenuh, Menu::Background::FasterBackgroundSubtraction);
   BallRadius = 50;
 }
 

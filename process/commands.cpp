@@ -73,12 +73,12 @@ ORVANE_COMMAND(Menu::Binary, Item::PruneSkeleton, Dobinaryitem, Processimageopen
 ORVANE_COMMAND(Menu::Binary, Item::DistanceMap, Dobinaryitem, Processimageopen);
 ORVANE_COMMAND(Menu::Binary, Item::UltimatePoints, Dobinaryitem, Processimageopen);
 ORVANE_COMMAND(Menu::Binary, Item::Watershed, Dobinaryitem, Processimageopen);
-ORVANE_COMMAND(Menu::Background, Item::Horizontal1D, Dobackgroundmenuevent, Processimageopen);
-ORVANE_COMMAND(Menu::Background, Item::Vertical1D, Dobackgroundmenuevent, Processimageopen);
-ORVANE_COMMAND(Menu::Background, Item::RollingBall2D, Dobackgroundmenuevent, Processimageopen);
-ORVANE_COMMAND(Menu::Background, Item::RemoveStreaks, Dobackgroundmenuevent, Processimageopen);
-ORVANE_COMMAND(Menu::Background, Item::FasterBackgroundSubtraction, Dobackgroundmenuevent);
-ORVANE_COMMAND(Menu::Background, Item::SetRadius, Dobackgroundmenuevent);
+ORVANE_COMMAND(Menu::Background, Item::Horizontal1D, Dobackgrounditem, Processimageopen);
+ORVANE_COMMAND(Menu::Background, Item::Vertical1D, Dobackgrounditem, Processimageopen);
+ORVANE_COMMAND(Menu::Background, Item::RollingBall2D, Dobackgrounditem, Processimageopen);
+ORVANE_COMMAND(Menu::Background, Item::RemoveStreaks, Dobackgrounditem, Processimageopen);
+ORVANE_COMMAND(Menu::Background, Item::FasterBackgroundSubtraction, Dobackgrounditem);
+ORVANE_COMMAND(Menu::Background, Item::SetRadius, Dobackgrounditem);
 ORVANE_COMMAND(Menu::Propagate, Item::LUT, Dopropagateitem, Propagateavailable);
 ORVANE_COMMAND(Menu::Propagate, Item::SpatialCalibration, Dopropagateitem, Propagateavailable);
 ORVANE_COMMAND(Menu::Propagate, Item::DensityCalibration, Dopropagateitem, Propagateavailable);

@@ -12,6 +12,7 @@
 #endif
 
 #include "base/dialogs.h"
+#include "base/itemcodes.h"
 #include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/keys.h"
@@ -38,6 +39,19 @@
 #include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
+
+namespace {
+
+// The operations of the dialog's pop-up by item (Currentmathop's codes).
+constexpr Itemcode kMathopitems[] = {
+    {Menu::ImageMathOps::Add, kMathAdd},       {Menu::ImageMathOps::Subtract, kMathSubtract},
+    {Menu::ImageMathOps::Multiply, kMathMultiply}, {Menu::ImageMathOps::Divide, kMathDivide},
+    {Menu::ImageMathOps::AND, kMathAnd},       {Menu::ImageMathOps::OR, kMathOr},
+    {Menu::ImageMathOps::XOR, kMathXor},       {Menu::ImageMathOps::Max, kMathMax},
+    {Menu::ImageMathOps::Min, kMathMin},       {Menu::ImageMathOps::ConjugateMultiply, kMathConjugate},
+    {Menu::ImageMathOps::Copy, kMathCopy}};
+
+}  // namespace
 
 namespace {
 
@@ -398,7 +412,8 @@ void realmath(PicInfo* s1, PicInfo* s2, PicInfo* dst, Rect rect) {
 }
 
 // The dialog's two image lists: two fixed items, then the open images.
-static_assert(Menu::ImageList1::Images == Menu::ImageList2::Images && Menu::ImageList1::kItems == Menu::ImageList2::kItems,
+static_assert(SInt16(Menu::ImageList1::Images) == SInt16(Menu::ImageList2::Images) &&
+                  Menu::ImageList1::kItems == Menu::ImageList2::kItems,
               "the two image lists begin alike: one routine fills both and the dialog reads both alike");
 void fillimagelist(MenuHandle m) {
   if (!m) return;
@@ -622,7 +637,7 @@ void Doimagemath() {
   if (!d) return;
   Setpopupmenuitem(d, 7, SInt16(Mathsrc1 + Menu::ImageList1::kItems));
   Setpopupmenuitem(d, 8, SInt16(Mathsrc2 + Menu::ImageList1::kItems));
-  Setpopupmenuitem(d, 9, SInt16(Currentmathop + Menu::ImageMathOps::Add));
+  Setpopupmenuitem(d, 9, Itemofcode(kMathopitems, SInt16(Currentmathop)));
   showgainoffset(d);
   // The offset is a real whichever way it is shown.
   Numberfield(d, 10, -1e6, 1e6);
@@ -653,7 +668,7 @@ void Doimagemath() {
         break;
       }
       case 9:
-        Currentmathop = std::clamp<SInt32>(Getpopupmenuitem(d, 9) - Menu::ImageMathOps::Add, 0, kMathCopy);
+        if (Itemnamed(kMathopitems, Getpopupmenuitem(d, 9))) Currentmathop = Codeofitem(kMathopitems, Getpopupmenuitem(d, 9));
         propose();
         break;
       case 10:

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/dialogs.h"
+#include "base/itemcodes.h"
+#include "generated/menuitems.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -69,6 +71,13 @@ SInt32 rawresult(SInt16 op, SInt32 q, SInt32 p) {
 }
 
 }  // namespace
+
+// The paste modes (1 copy ... 6 blend, the macros' too) by the pop-up's items.
+constexpr Itemcode kModeitems[] = {{Menu::TransferMode::Copy, 1}, {Menu::TransferMode::And, 2},
+                                   {Menu::TransferMode::Or, 3},   {Menu::TransferMode::Xor, 4},
+                                   {Menu::TransferMode::Transparent, 5}, {Menu::TransferMode::Blend, 6}};
+
+SInt16 Pastemodeitem(SInt32 mode) { return Itemofcode(kModeitems, SInt16(mode)); }
 
 SInt16 Transfermodeof(SInt32 mode) { return mode >= 1 && mode <= 6 ? kModeTransfer[mode] : 0; }
 
@@ -144,7 +153,7 @@ void Showpastecontrol() {
   showcheck(4, ScaleArithmetic);
   LivePasteMode = false;
   showcheck(5, false);
-  Setpopupmenuitem(d, 2, SInt16(std::max<SInt32>(Pastemodeof(Pastetransfermode), 1)));
+  Setpopupmenuitem(d, 2, Pastemodeitem(std::max<SInt32>(Pastemodeof(Pastetransfermode), 1)));
   // Kept on the screen whatever the preferences say.
   PasteConLeft = std::clamp<SInt16>(PasteConLeft, 0, SInt16(std::max(0, Screenwidth - 240)));
   PasteConTop = std::clamp<SInt16>(PasteConTop, 20, SInt16(std::max(20, Screenheight - 100)));
@@ -197,7 +206,7 @@ void Setpastemode(SInt32 mode) {
     OpColor(&even);
     SetGWorld(savePort, saveDevice);
   }
-  if (Pastecondlog) Setpopupmenuitem(Pastecondlog, 2, SInt16(mode));
+  if (Pastecondlog) Setpopupmenuitem(Pastecondlog, 2, Pastemodeitem(mode));
 }
 
 void Domousedowninpastecontrol(Point where) {
@@ -221,9 +230,9 @@ void Domousedowninpastecontrol(Point where) {
   switch (hit) {
     case 2:
       if (pending && c) {
-        SInt32 before = Getpopupmenuitem(Pastecondlog, 2);
+        SInt32 before = Codeofitem(kModeitems, Getpopupmenuitem(Pastecondlog, 2));
         if (TrackControl(c, local, nullptr)) {
-          const SInt32 mode = Getpopupmenuitem(Pastecondlog, 2);
+          const SInt32 mode = Codeofitem(kModeitems, Getpopupmenuitem(Pastecondlog, 2));
           Setpastemode(mode);
           if (Info != NoInfo && mode != before) Updatepicwindow();
         }

@@ -32,6 +32,8 @@ void Updatepastecondlog();
 void Domousedowninpastecontrol(Point where);
 // Modes 1 copy, 2 AND, 3 OR, 4 XOR, 5 transparent, 6 blend.
 void Setpastemode(SInt32 mode);
+// The Paste Control pop-up's item of paste mode 1 to 6 (0 for none).
+SInt16 Pastemodeitem(SInt32 mode);
 // The pending paste combined with the image under it by Currentop (5 to 8).
 void Dopastemath();
 

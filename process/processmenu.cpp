@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/itemcodes.h"
 #include "base/keys.h"
 #include "display/picinfo.h"
 #include "platform/menus/menus.h"
@@ -65,17 +66,35 @@ void Dobinaryitem(SInt16 item) {
     case Menu::Binary::Outline: Filter(kOutline, 0); break;
     case Menu::Binary::Skeletonize: Makeskeleton(); break;
     case Menu::Binary::PruneSkeleton: Pruneskeleton(); break;
-    case Menu::Binary::DistanceMap:
-    case Menu::Binary::UltimatePoints:
-    case Menu::Binary::Watershed: Makeedm(item); break;
+    case Menu::Binary::DistanceMap: Makeedm(15); break;
+    case Menu::Binary::UltimatePoints: Makeedm(16); break;
+    case Menu::Binary::Watershed: Makeedm(17); break;
     default: break;
   }
 }
 
-void Doarithmeticitem(SInt16 item) { Doarithmetic(item, 0); }
+// The operation codes of the Arithmetic items, which the macros pass too.
+constexpr Itemcode kArithmetic[] = {{Menu::Arithmetic::Add, 1}, {Menu::Arithmetic::Subtract, 2}, {Menu::Arithmetic::Multiply, 3},
+                                    {Menu::Arithmetic::Divide, 4}, {Menu::Arithmetic::AND, 5},   {Menu::Arithmetic::OR, 6},
+                                    {Menu::Arithmetic::XOR, 7},   {Menu::Arithmetic::Log, 8}};
+void Doarithmeticitem(SInt16 item) {
+  if (Itemnamed(kArithmetic, item)) Doarithmetic(Codeofitem(kArithmetic, item), 0);
+}
 void Dophotomodeitem(SInt16) { Photomode(); }
 
-void Dopropagateitem(SInt16 item) { Dopropagate(item); }
+// What each Propagate item copies (Dopropagate's kinds, the macros' too).
+constexpr Itemcode kPropagate[] = {{Menu::Propagate::LUT, 1}, {Menu::Propagate::SpatialCalibration, 2},
+                                   {Menu::Propagate::DensityCalibration, 3}, {Menu::Propagate::Selection, 4}};
+void Dopropagateitem(SInt16 item) {
+  if (Itemnamed(kPropagate, item)) Dopropagate(Codeofitem(kPropagate, item));
+}
+// The Background items' codes, the routine's (and the macros') own.
+constexpr Itemcode kBackground[] = {{Menu::Background::Horizontal1D, 1}, {Menu::Background::Vertical1D, 2},
+                                    {Menu::Background::RollingBall2D, 3}, {Menu::Background::RemoveStreaks, 4},
+                                    {Menu::Background::FasterBackgroundSubtraction, 6}, {Menu::Background::SetRadius, 7}};
+void Dobackgrounditem(SInt16 item) {
+  if (Itemnamed(kBackground, item)) Dobackgroundmenuevent(Codeofitem(kBackground, item));
+}
 bool Propagateavailable(SInt16 item) { return Info != NoInfo && (item != Menu::Propagate::Selection || Info->RoiShowing); }
 
 void Updateprocessmenus() {

@@ -78,10 +78,9 @@ void writelog(const std::vector<Str255>& lines, SInt32 n, SInt32 reference) {
     if (s != reference) Sessionlog(lines[size_t(s)]);
 }
 
-SInt32 roundhalfaway(double v) {
-  const double r = std::round(v);
-  return SInt32(std::isfinite(r) ? std::clamp(r, -1.0e9, 1.0e9) : 0.0);
-}
+// Held to a billion either way (a point far outside any image, which the
+// sums of two points cannot overflow), not the full 32-bit range.
+SInt32 roundhalfaway(double v) { return std::isfinite(v) ? std::clamp(Roundaway(v), -1000000000, 1000000000) : 0; }
 
 // The mouse where the button went down, in image coordinates of p.
 Point clickedpoint(PicInfo* p) {

@@ -341,31 +341,31 @@ resource 'CPAL' 1530 "B-G-R 255" { data {
 resource 'MENU' 60 {
   title "Color Table Dictionary" name Dictionary
   item "0  -  Gray" name Table0
-  item "1  -  Inverse Gray"
-  item "2  -  Heat"
-  item "3  -  Cool"
-  item "4  -  Copper"
-  item "5  -  Ocean"
-  item "6  -  Earth"
-  item "7  -  Sunset"
-  item "8  -  Forest"
-  item "9  -  Violet"
-  item "10 - Cyan-Red"
-  item "11 - Blue-White-Red"
-  item "12 - Green-Magenta"
-  item "13 - Steps 8"
-  item "14 - Steps 16"
-  item "15 - Bands"
-  item "16 - Hue Circle"
-  item "17 - Pale Rainbow"
-  item "18 - Dark Rainbow"
-  item "19 - Yellow-Blue"
-  item "20 - Sepia"
-  item "21 - Thermal"
-  item "22 - Moss"
-  item "23 - Rose"
-  item "24 - Slate"
-  item "25 - Contours"
+  item "1  -  Inverse Gray" name Table1
+  item "2  -  Heat" name Table2
+  item "3  -  Cool" name Table3
+  item "4  -  Copper" name Table4
+  item "5  -  Ocean" name Table5
+  item "6  -  Earth" name Table6
+  item "7  -  Sunset" name Table7
+  item "8  -  Forest" name Table8
+  item "9  -  Violet" name Table9
+  item "10 - Cyan-Red" name Table10
+  item "11 - Blue-White-Red" name Table11
+  item "12 - Green-Magenta" name Table12
+  item "13 - Steps 8" name Table13
+  item "14 - Steps 16" name Table14
+  item "15 - Bands" name Table15
+  item "16 - Hue Circle" name Table16
+  item "17 - Pale Rainbow" name Table17
+  item "18 - Dark Rainbow" name Table18
+  item "19 - Yellow-Blue" name Table19
+  item "20 - Sepia" name Table20
+  item "21 - Thermal" name Table21
+  item "22 - Moss" name Table22
+  item "23 - Rose" name Table23
+  item "24 - Slate" name Table24
+  item "25 - Contours" name Table25
 }
 
 resource 'CPAL' 1400 "Gray" { data {

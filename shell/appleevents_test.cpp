@@ -13,6 +13,9 @@
 #include "base/messages.h"
 #include "display/picinfo.h"
 #include "fileio/testing/tiffgen.h"
+#include "display/records.h"
+#include "display/testing/images.h"
+#include "importers/testing/nanonisgen.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/frontend.h"
@@ -123,6 +126,40 @@ TEST_F(AppleEvents, PrintFromTheCommandLineNamesEachPdfSaysWhereAndQuits) {
   EXPECT_EQ(printedReports, (std::vector<std::string>{"scan.tif " + out + "/scan.pdf", "notes.txt " + out + "/notes.pdf"}));
   drive::Reset();
   Startprogram();
+}
+
+// A file of several channels opens a window for each: every one is printed,
+// not only the last, and every one is closed again.
+TEST_F(AppleEvents, PrintDocumentsPrintsEveryWindowOfAMultiChannelFile) {
+  nanonisgen::File f;
+  f.width = 16;
+  f.height = 12;
+  f.wave = 2e-10;
+  const std::vector<uint8_t> bytes = nanonisgen::Make(f);
+  const std::string scan = dir_ + "/scan.sxm";
+  std::ofstream(scan, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const SInt16 before = Npics;
+  EXPECT_EQ(handle({scan}, kAEOpenDocuments), noErr);
+  const SInt16 channels = SInt16(Npics - before);
+  ASSERT_GE(channels, 2) << "the file opens a window for each channel";
+  std::vector<std::string> titles;
+  for (SInt16 k = SInt16(before + 1); k <= Npics; ++k) titles.push_back(Getinfoforwin(Picwindow[k])->Title.str());
+  Closeallimagesquietly();
+  const std::string out = dir_ + "/channels";
+  fs::create_directory(out);
+  PMSetDefaultPDFFolder(out);
+  printedReports.clear();
+  PMSetDocumentReport([](const std::string& job, const std::string& where) { printedReports.push_back(job + " " + where); });
+  EXPECT_EQ(handle({scan}, kAEPrintDocuments), noErr);
+  PMSetDocumentReport(nullptr);
+  PMSetDefaultPDFFolder(std::string());
+  EXPECT_EQ(Npics, 0) << "each closed once printed";
+  ASSERT_EQ(printedReports.size(), size_t(channels));
+  size_t pdfs = 0;
+  for (const auto& e : fs::directory_iterator(out)) pdfs += e.path().extension() == ".pdf";
+  EXPECT_EQ(pdfs, size_t(channels));
+  for (size_t k = 0; k < titles.size(); ++k)
+    EXPECT_EQ(printedReports[k].rfind(titles[k] + " ", 0), 0u) << printedReports[k] << " for " << titles[k];
 }
 
 TEST_F(AppleEvents, PrintDocumentsPrintsEachWithoutTheDialogAndClosesIt) {

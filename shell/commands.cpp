@@ -5,6 +5,7 @@
 #include "shell/commands.h"
 
 #include "base/dialogs.h"
+#include "base/itemcodes.h"
 #include "base/keys.h"
 #include "base/infowindow.h"
 #include "display/clipboard.h"
@@ -34,6 +35,7 @@
 static_assert(Menu::Help::kId == kHelpMenuID);
 
 bool hasImage() { return Info != NoInfo; }
+bool hasImageToMeasure() { return Info != NoInfo && Info != InfoAboutInfo; }
 bool hasImages() { return Npics > 0; }
 bool hasSeveralImages() { return Npics > 1; }
 bool hasStack() { return Info != NoInfo && Info->StackInfo != nullptr; }
@@ -124,7 +126,13 @@ void windowsItem(SInt16 item) {
 void windowsShowNext() { Shownextimage(); }
 void windowsCascade() { Cascadeimages(); }
 void windowsTile() { Tileimages(); }
-void windowSize(SInt16 item) { Resizeorvwindow(SInt16(Menu::Sizes::Double - item)); }
+// The reduction each size stands for (5 is 1:5, -1 is 4:1).
+constexpr Itemcode kReductions[] = {{Menu::Sizes::Fifth, 5}, {Menu::Sizes::Quarter, 4}, {Menu::Sizes::Third, 3},
+                                    {Menu::Sizes::Half, 2},  {Menu::Sizes::Actual, 1},  {Menu::Sizes::Double, 0},
+                                    {Menu::Sizes::Quadruple, -1}};
+void windowSize(SInt16 item) {
+  if (Itemnamed(kReductions, item)) Resizeorvwindow(Codeofitem(kReductions, item));
+}
 void optionsScaleToFit() { Scaletofit(); }
 void editUnzoom() { Unzoom(); }
 
@@ -143,7 +151,7 @@ ORVANE_COMMAND(Menu::Windows, Item::ShowNextImage, windowsShowNext, hasImages);
 ORVANE_COMMAND(Menu::Windows, Item::Cascade, windowsCascade, hasImages);
 ORVANE_COMMAND(Menu::Windows, Item::Tile, windowsTile, hasImages);
 // The fixed windows, the text windows, the options and the images.
-ORVANE_COMMANDS(Menu::Windows, Menu::Windows::Tools, 999, windowsItem, windowsItemAvailable);
+ORVANE_COMMANDS(Menu::Windows, Menu::Windows::Tools, Menu::kHighestitem, windowsItem, windowsItemAvailable);
 ORVANE_COMMAND(Menu::Sizes, Item::Fifth, windowSize, hasImage);
 ORVANE_COMMAND(Menu::Sizes, Item::Quarter, windowSize, hasImage);
 ORVANE_COMMAND(Menu::Sizes, Item::Third, windowSize, hasImage);

@@ -11,9 +11,11 @@
 // of argument, says whether the item has its routine now: an item whose rule
 // says no is disabled and choosing it does nothing. The menus whose items the
 // program makes at run time (fonts, windows, macros, plug-ins ...) register a
-// range of numbers instead:
+// range instead, whose ends are names too (never a bare number, which is an
+// item's place): an item or one after it, the resource's end or one after it,
+// or one of the ends below that no resource gives:
 //
-//   ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);
+//   ORVANE_COMMANDS(Menu::Font, Menu::Font::kItems + 1, Menu::kHighestitem, fontChoose);
 //
 // A folder that sets its items' texts, marks or enabled state by the program's
 // state registers the routine that does it, run by every menu update after
@@ -43,9 +45,18 @@ struct Menucommand {
   Menucommandrule available = nullptr;
 };
 
-// The menu the system puts on the bar itself: no resource of ours names it.
+// The menu the system puts on the bar itself: no resource of ours names it or
+// gives it items; the program's own are appended at run time.
 namespace Menu::Help {
 inline constexpr SInt16 kId = -16490;
+inline constexpr SInt16 kItems = 0;
+}
+// The ends of a registered range that no resource gives: the lowest number
+// an item can be chosen by, no item (0), and the highest item number.
+namespace Menu {
+inline constexpr SInt16 kLowestitem = -32768;
+inline constexpr SInt16 kNoitem = 0;
+inline constexpr SInt16 kHighestitem = 32767;
 }
 
 // One registration: defined by the registering file, collected by the build.
@@ -111,6 +122,7 @@ extern const Menuupdate kRegisteredmenuupdates[];
 
 // Rules that commands of many folders share.
 bool hasImage();          // an image is current
+bool hasImageToMeasure(); // an image is current and not the Get Info window's picture of text
 bool hasImages();         // at least one image window is open
 bool hasSeveralImages();  // more than one
 bool hasStack();          // the current image is a stack

@@ -21,6 +21,9 @@
 #include "display/testing/images.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "measure/results.h"
+#include "shell/specialmenus.h"
+#include "state/settings.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
@@ -461,6 +464,43 @@ TEST(CommandsScripted, CopyTheSelectionOfAnImageAndQuit) {
   EXPECT_EQ(onClip, 2);
   EXPECT_EQ(Npics, 0);
   Stopprogram();
+}
+
+}  // namespace
+
+namespace {
+
+// With the Get Info window in front the measuring commands have no image to
+// measure (its picture is text): their items are off, Command-M does
+// nothing; with the image in front again they measure it.
+TEST_F(Commands, MeasuringCommandsLeaveTheGetInfoWindowAlone) {
+  PicInfo* p = rampImage(64, 48);
+  const SInt16 before = Mcount;
+  ASSERT_TRUE(ChooseMenuItem("File > Get Info..."));
+  Play();
+  ASSERT_NE(InfoAboutInfo, NoInfo);
+  ASSERT_EQ(Info, InfoAboutInfo) << "the Get Info window is in front";
+  Updateallmenus();
+  EXPECT_FALSE(enabled(Analyzemenuh, Menu::Analyze::Measure));
+  EXPECT_FALSE(enabled(Analyzemenuh, Menu::Analyze::AnalyzeParticles));
+  EXPECT_FALSE(enabled(Spmcalch, Menu::SpmCalc::SurfaceRoughness));
+  EXPECT_FALSE(enabled(Spmcalch, Menu::SpmCalc::SurfaceArea));
+  drive::Script("key m cmd\n");
+  Play();
+  EXPECT_EQ(Mcount, before) << "nothing measured";
+  SelectWindow(p->Wptr);
+  Play();
+  ASSERT_EQ(Info, p);
+  Updateallmenus();
+  EXPECT_TRUE(enabled(Analyzemenuh, Menu::Analyze::Measure));
+  EXPECT_TRUE(enabled(Spmcalch, Menu::SpmCalc::SurfaceRoughness));
+  drive::Script("key m cmd\n");
+  Play();
+  EXPECT_EQ(Mcount, before + 1);
+  double sum = 0;
+  for (SInt32 y = 0; y < p->ImageHeight; ++y)
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) sum += UInt8(p->PixelBase[y * p->RowBytes + x]);
+  EXPECT_NEAR(Mean[Mcount], sum / (p->ImageWidth * p->ImageHeight), 0.01) << "the image's mean";
 }
 
 }  // namespace

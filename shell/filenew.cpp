@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/prompts.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -24,15 +25,12 @@ void setKind(DialogPtr d, bool image) {
   Setdlogitem(d, kTextRadio, image ? 0 : 1);
 }
 
-// A typed size outside 0..16,382 goes back to the one the dialog opened with.
-void readSize(DialogPtr d, SInt16 item, SInt32& size, SInt32 before) {
-  const SInt32 v = Getdnum(d, item);
-  if (v < 0 || v > kLargestSide) {
-    size = before;
-    Setdnum(d, item, before);
-  } else {
-    size = v;
-  }
+// A size is taken once it is a whole number from 0 to 16,382; OK refuses
+// any other entry, saying so (a size that went back without a word let the
+// window open at the old size).
+void readSize(DialogPtr d, SInt16 item, SInt32& size) {
+  double v = 0;
+  if (Readtypednumber(Getdstring(d, item), v, true) && v >= 0 && v <= kLargestSide) size = SInt32(v);
 }
 
 }  // namespace
@@ -47,6 +45,8 @@ void Donewwindow() {
   setKind(d, image);
   Setdnum(d, kWidthItem, NewPicWidth);
   Setdnum(d, kHeightItem, NewPicHeight);
+  Namednumberfield(d, kWidthItem, "the width", 0, kLargestSide, true);
+  Namednumberfield(d, kHeightItem, "the height", 0, kLargestSide, true);
   Setdstring(d, kTitleItem, Newtitle);
   SelectDialogItemText(d, kWidthItem, 0, 32767);
   SInt16 item = 0;
@@ -55,8 +55,8 @@ void Donewwindow() {
     switch (item) {
       case kImageRadio: image = true; setKind(d, image); break;
       case kTextRadio: image = false; setKind(d, image); break;
-      case kWidthItem: readSize(d, kWidthItem, NewPicWidth, oldWidth); break;
-      case kHeightItem: readSize(d, kHeightItem, NewPicHeight, oldHeight); break;
+      case kWidthItem: readSize(d, kWidthItem, NewPicWidth); break;
+      case kHeightItem: readSize(d, kHeightItem, NewPicHeight); break;
       default: break;
     }
   } while (item != kOK && item != kCancel);
@@ -88,8 +88,9 @@ void Donewwindow() {
 void Updatewindowsmenu() {
   MenuHandle m = Windowsmenuh;
   if (!m) return;
-  for (SInt16 i = Menu::Windows::ShowNextImage; i <= Menu::Windows::Tile; ++i) Setmenuitem(m, i, Npics > 1);
-  for (SInt16 i = Menu::Windows::Tools; i <= Menu::Windows::Results; ++i) CheckMenuItem(m, i, false);
+  namespace W = Menu::Windows;
+  for (SInt16 i : {W::ShowNextImage, W::Cascade, W::Tile}) Setmenuitem(m, i, Npics > 1);
+  for (SInt16 i : {W::Tools, W::Map, W::LUT, W::Info, W::Histogram, W::Plot, W::Results}) CheckMenuItem(m, i, false);
   Setmenuitem(m, Menu::Windows::Histogram, Histowindow != nullptr);
   Setmenuitem(m, Menu::Windows::Plot, Plotwindow != nullptr);
   Setmenuitem(m, Menu::Windows::Results, Resultswindow != nullptr);

@@ -19,6 +19,7 @@
 #include "display/testing/images.h"
 #include "state/macro.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/events/events.h"
 #include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -267,6 +268,28 @@ TEST_F(Keys, AboutBoxClosesOnAnyKeyAndGivesTheImageItsLutBack) {
   dialogdrive::ClickItem(2);
   Play();
   EXPECT_EQ(drive::Headless().soundCount(), sounds + 1);
+}
+
+// A quit asked for from outside (SIGTERM, Ctrl-C) while the About box is up
+// waits for the box and then quits: closing the box does not lose it.
+TEST_F(Keys, AQuitSignalledWhileTheAboutBoxIsUpQuitsOnceItCloses) {
+  RegisterScriptVerb("signalquit", [](const ScriptVerbCall&) {
+    NoteQuitSignal();
+    return std::string();
+  });
+  ASSERT_TRUE(ChooseMenuItem("Orvane > About Orvane…"));
+  ScriptAction a;
+  a.kind = ScriptAction::Verb;
+  a.verb = "signalquit";
+  drive::Headless().queue(a);
+  drive::Wait(2);
+  dialogdrive::PressKey("return");
+  // Passes until the quit is taken (Play would go on past it).
+  for (int i = 0; i < 100 && !Finished && (drive::Headless().pending() > 0 || EventPending(everyEvent)); ++i)
+    Mainlooppass();
+  UnregisterScriptVerb("signalquit");
+  EXPECT_TRUE(Finished) << "the quit was lost with the About box";
+  Finished = false;
 }
 
 TEST_F(Keys, KeysWithNoWindowReadOutInTheInfoWindow) {

@@ -82,8 +82,5 @@ void Setupmenus() {
 }
 
 void Initpresetmenuitems() {
-  for (SInt16 n = 1; n <= MaxPresets; ++n) {
-    if (Presetmenuh) SetMenuItemText(Presetmenuh, SInt16(Menu::Preset::Scale1 + n - 1), Presetscale[n].PStext.pascal());
-    if (Presetpopuph) SetMenuItemText(Presetpopuph, SInt16(Menu::PresetPopup::Scale1 + n - 1), Presetscale[n].PStext.pascal());
-  }
+  for (SInt16 n = 1; n <= MaxPresets; ++n) Setpresetitemtexts(n, Presetscale[n].PStext);
 }

@@ -205,6 +205,29 @@ TEST_F(Menus, AScriptedRunOpensEachModuleMenu) {
                                         kSpmMenuID}));
 }
 
+// An item whose text changes with the keys is found by either text, but with
+// the keys held it must be choosable as it then is: Kestra's Create item,
+// with Option, makes an azimuth/inclination stack of the stack in front and
+// is off without one; a script choosing it then stops, saying so.
+TEST_F(Menus, AnItemChosenWithKeysIsRefusedWhereTheKeysDisableIt) {
+  start({kKestraMarker});
+  Newpicwindow("single", 32, 32);
+  Play();
+  drive::Script("menu option Kestra > Create Azi/Inc Stack...\n");
+  try {
+    Play();
+    ADD_FAILURE() << "the script chose a disabled item";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("'Make Stack Azi/Inc Stack' in the menu 'Kestra' is disabled with the keys held"),
+              std::string::npos)
+        << e.what();
+  }
+  drive::Headless().clear();
+  // Without Option the same item is there to choose.
+  Updateallmenus();
+  EXPECT_TRUE(IsMenuItemEnabled(Kestramenuh, Menu::Kestra::CreateAziIncStack));
+}
+
 TEST_F(Menus, AHeldChordCreatesTheMissingMarker) {
   setMarkers({});
   ScriptAction chord;

@@ -37,7 +37,7 @@ void Updateoptionsmenu() {
     }
   }
   if (Dictmenuh)
-    for (SInt16 n = 1; n <= 26; ++n) CheckMenuItem(Dictmenuh, SInt16(Menu::Dictionary::Table0 + n - 1), p->ColorTableID == n + 24);
+    for (SInt16 n = 1; n <= kDictionarytables; ++n) CheckMenuItem(Dictmenuh, kDictionaryitems[n - 1], p->ColorTableID == n + 24);
   if (Optionsmenuh) {
     Setmenuitem(Optionsmenuh, Menu::Options::ScaleToFit, imageOpen());
     CheckMenuItem(Optionsmenuh, Menu::Options::ScaleToFit, p->ScaleToFitWindow);
@@ -55,8 +55,11 @@ void Updateprocessmenu() {
   Updateprocessmenus();
   if (!Processmenuh) return;
   const bool image = imageOpen();
-  for (SInt16 item = Menu::Process::Smooth; item <= Menu::Process::FixColors; ++item)
-    if (item != Menu::Process::Binary) Setmenuitem(Processmenuh, item, image);
+  namespace P = Menu::Process;
+  for (SInt16 item : {P::Smooth, P::Sharpen, P::Shadow, P::FindEdges, P::RankFilters, P::Dither, P::Convolve, P::Arithmetic,
+                      P::Background, P::ImageMath, P::FFT, P::Filters, P::ApplyLUT, P::EnhanceContrast, P::Equalize,
+                      P::FixColors})
+    Setmenuitem(Processmenuh, item, image);
   const bool convert = OptionKeyWasDown && !greyLut(Info) && !DensitySlicing;
   text(Processmenuh, Menu::Process::ApplyLUT, convert ? "Convert to Grayscale" : "Apply LUT");
 }

@@ -33,6 +33,11 @@ SInt16 firstPresetInUse() {
   return 0;
 }
 
+// The pop-up's item of the default preset (none for a number out of range).
+SInt16 presetItem() {
+  return PresetScaleDefault >= 1 && PresetScaleDefault <= MaxPresets ? SInt16(kPresetpopupitems[PresetScaleDefault - 1]) : 0;
+}
+
 }  // namespace
 
 void Orvoptionsbox() {
@@ -54,7 +59,7 @@ void Orvoptionsbox() {
       {10, &AutoGetInfo},      {11, &AutoUpdateCaption}, {kGetComment, &AutoGetFinderCom},
       {kSetComment, &AutoSetFinderCom}, {kTranslate, &NavServAutoTranslate}, {kMultiSample, &StackMultiSampleImages}};
   Setpopupmenuitem(d, kResolutionPopup, SInt16(SetFileRes));
-  Setpopupmenuitem(d, kPresetPopup, PresetScaleDefault);
+  Setpopupmenuitem(d, kPresetPopup, presetItem());
   // Automatic translation is a hidden choice: Caps Lock and Option held as
   // the command was chosen.
   if (Macosx && !(Capslockkeywasdown && OptionKeyWasDown)) Disabledialogcontrol(kTranslate);
@@ -78,7 +83,7 @@ void Orvoptionsbox() {
       else HideDialogItem(d, kPresetPopup);
       if (!presetInUse(PresetScaleDefault)) {
         PresetScaleDefault = firstPresetInUse();
-        Setpopupmenuitem(d, kPresetPopup, PresetScaleDefault);
+        Setpopupmenuitem(d, kPresetPopup, presetItem());
       }
     } else {
       AutoUsePresetScale = false;
@@ -110,7 +115,7 @@ void Orvoptionsbox() {
         if (const SInt16 chosen = Getpopupmenuitem(d, item); chosen > 0) SetFileRes = chosen;
         break;
       case kPresetPopup:
-        if (const SInt16 chosen = Getpopupmenuitem(d, item); chosen > 0) PresetScaleDefault = chosen;
+        if (const SInt16 chosen = Presetofitem(kPresetpopupitems, Getpopupmenuitem(d, item)); chosen > 0) PresetScaleDefault = chosen;
         break;
       case kHelpTags: Dohelpbutton(); break;
       case 2:

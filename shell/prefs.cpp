@@ -1556,7 +1556,7 @@ void Getsettings() {
 void Getpreferences(SInt16 refNum) {
   Readpreferences(refNum, false);
   // The spectroscope configurations of the D7100 need its response curve.
-  if (AstroSpecConfig >= Menu::AstroSpec::NikonD7100135mmLens && AstroSpecConfig <= Menu::AstroSpec::NikonD7100MeadeLX200) Loadd7100responsecurve();
+  if (const Specconfiguration* c = Specconfigurationfor(AstroSpecConfig); c && c->d7100) Loadd7100responsecurve();
   Setspecpixpernanofromconfig();
 }
 

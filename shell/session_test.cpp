@@ -1,6 +1,9 @@
 // A whole run of the program, driven as a person would drive it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "shell/menubar.h"
 #include "shell/shell.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"
@@ -177,3 +181,51 @@ TEST(Session, WithoutALogFolderTheLogAsksWhereToBeSaved) {
   EXPECT_NE(text.find("  Log Started\n12 \xC2\xB5m"), std::string::npos) << text;
   std::filesystem::remove_all(dir);
 }
+
+namespace {
+
+// The first two examples of docs/event-script.md run as a user runs them,
+// in a home of their own with no preferences yet: the one for a home that
+// has its preferences stops at its menu line, saying why; the one for a new
+// home answers the alert and does what it says.
+TEST(Session, TheEventScriptPagesFirstExamplesDoWhatTheyTell) {
+  const std::string page = Slurp(std::filesystem::path(ORVANE_SOURCE_DIR) / "docs/event-script.md");
+  std::vector<std::string> blocks;
+  for (size_t at = page.find("```\n"); at != std::string::npos && blocks.size() < 2;) {
+    const size_t end = page.find("```", at + 4);
+    if (end == std::string::npos) break;
+    blocks.push_back(page.substr(at + 4, end - at - 4));
+    at = page.find("```\n", end + 3);
+  }
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::filesystem::path dir =
+      std::filesystem::path(std::getenv("HOME")) / ("firstexample-" + std::to_string(getpid()));
+  const std::string config = std::getenv("XDG_CONFIG_HOME"), data = std::getenv("XDG_DATA_HOME");
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    SCOPED_TRACE(blocks[k]);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "data");
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    std::string script = blocks[k];
+    script.replace(script.find("/tmp/log.png"), 12, (dir / "log.png").string());
+    std::ofstream(dir / "run.txt") << script;
+    const int rc = Runheadless(dir / "run.txt", dir / "out.txt");
+    ASSERT_NE(rc, -1) << "no program beside the test program";
+    const std::string out = Slurp(dir / "out.txt");
+    if (k == 0) {
+      EXPECT_EQ(WEXITSTATUS(rc), 2) << out;
+      EXPECT_NE(out.find("run.txt line 2: menu: an alert is open; answer it first"), std::string::npos) << out;
+      EXPECT_FALSE(std::filesystem::exists(dir / "log.png"));
+    } else {
+      EXPECT_EQ(WEXITSTATUS(rc), 0) << out;
+      EXPECT_TRUE(std::filesystem::exists(dir / "log.png")) << out;
+    }
+  }
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -262,7 +262,7 @@ void Setdefaultsettings() {
   AstroBins = SInt16(2);
   AstroSaveTIFF = true;
   AstroSaveSpecify = true;
-  AstroSpecConfig = SInt16(Menu::AstroSpec::PentaxK10D200mmLens);
+  AstroSpecConfig = 1;  // the Pentax K-10D's configuration (astro/spectro.h)
   Astrospecpixpernano = 3.195;
   AstroFixHotPix = AstroDivFlat = AstroGreyFlat = Astrogradient = AstroBatchLevels = false;
   AstroOpenHalfSize = AstroAlignUsingCC = AstroSelectFirst = AstroDeTrail = AstroCoAdd = false;

@@ -57,6 +57,39 @@ inline MenuHandle Kestraseqmenuh[6] = {};
 // own channel name, and that of each input sequence menu drawn as dashes.
 inline constexpr SInt16 kCustomchannelitem[3] = {Menu::OpenChannels::Custom, Menu::BrowseChannels::Custom,
                                                  Menu::BatchChannels::Custom};
+// What the channel menus' items choose (MultiImage's codes, which the
+// preferences keep: 1 all, 3 to 9 by kind, 11 to 14 one channel, 16 the
+// custom name), by item, in each of the three menus.
+struct Channelchoice {
+  SInt16 code;
+  SInt16 item[3];  // in Multiimagemenuh[0], [1] and [2]
+};
+inline constexpr Channelchoice kChannelchoices[] = {
+    {1, {Menu::OpenChannels::All, Menu::BrowseChannels::All, Menu::BatchChannels::All}},
+    {3, {Menu::OpenChannels::Amplitude, Menu::BrowseChannels::Amplitude, Menu::BatchChannels::Amplitude}},
+    {4, {Menu::OpenChannels::Current, Menu::BrowseChannels::Current, Menu::BatchChannels::Current}},
+    {5, {Menu::OpenChannels::Deflection, Menu::BrowseChannels::Deflection, Menu::BatchChannels::Deflection}},
+    {6, {Menu::OpenChannels::Frequency, Menu::BrowseChannels::Frequency, Menu::BatchChannels::Frequency}},
+    {7, {Menu::OpenChannels::Friction, Menu::BrowseChannels::Friction, Menu::BatchChannels::Friction}},
+    {8, {Menu::OpenChannels::Height, Menu::BrowseChannels::Height, Menu::BatchChannels::Height}},
+    {9, {Menu::OpenChannels::Phase, Menu::BrowseChannels::Phase, Menu::BatchChannels::Phase}},
+    {11, {Menu::OpenChannels::Channel1Only, Menu::BrowseChannels::Channel1Only, Menu::BatchChannels::Channel1Only}},
+    {12, {Menu::OpenChannels::Channel2Only, Menu::BrowseChannels::Channel2Only, Menu::BatchChannels::Channel2Only}},
+    {13, {Menu::OpenChannels::Channel3Only, Menu::BrowseChannels::Channel3Only, Menu::BatchChannels::Channel3Only}},
+    {14, {Menu::OpenChannels::Channel4Only, Menu::BrowseChannels::Channel4Only, Menu::BatchChannels::Channel4Only}},
+    {16, {Menu::OpenChannels::Custom, Menu::BrowseChannels::Custom, Menu::BatchChannels::Custom}},
+};
+// Menu k's item of a code, and the code of menu k's item (0 for none).
+constexpr SInt16 Channelitemofchoice(int k, SInt16 code) {
+  for (const Channelchoice& c : kChannelchoices)
+    if (c.code == code) return c.item[k];
+  return 0;
+}
+constexpr SInt16 Channelchoiceofitem(int k, SInt16 item) {
+  for (const Channelchoice& c : kChannelchoices)
+    if (c.item[k] == item) return c.code;
+  return 0;
+}
 inline constexpr SInt16 kSequencedashesitem[6] = {Menu::KestraSeq1::Dashes, Menu::KestraSeq2::Dashes,
                                                   Menu::KestraSeq3::Dashes, Menu::KestraSeq4::Dashes,
                                                   Menu::KestraSeq5::Dashes, Menu::KestraSeq6::Dashes};

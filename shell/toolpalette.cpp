@@ -1,6 +1,7 @@
 #include "shell/toolpalette.h"
 
 #include "base/infowindow.h"
+#include "base/itemcodes.h"
 #include "base/keys.h"
 #include "base/messages.h"
 #include "display/windowsizing.h"
@@ -147,10 +148,13 @@ void Chooselinekind() {
   LocalToGlobal(&corner);
   SetPort(savePort);
   InsertMenu(Linetoolmenuh, -1);
-  const SInt32 r = PopUpMenuSelect(Linetoolmenuh, corner.v, corner.h, SInt16(Loitype + Menu::LineTool::StraightLine));
+  // The line kinds (Loitype 0 straight, 1 freehand, 2 segmented) by item.
+  static constexpr Itemcode kLinekinds[] = {
+      {Menu::LineTool::StraightLine, 0}, {Menu::LineTool::FreehandLine, 1}, {Menu::LineTool::SegmentedLine, 2}};
+  const SInt32 r = PopUpMenuSelect(Linetoolmenuh, corner.v, corner.h, Itemofcode(kLinekinds, Loitype));
   DeleteMenu(GetMenuID(Linetoolmenuh));
   const SInt16 item = SInt16(r & 0xFFFF);
-  if (item >= Menu::LineTool::StraightLine && item <= Menu::LineTool::SegmentedLine) Loitype = SInt16(item - Menu::LineTool::StraightLine);
+  if (Itemnamed(kLinekinds, item)) Loitype = Codeofitem(kLinekinds, item);
   Redrawcurrenttool();
 }
 

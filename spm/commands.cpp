@@ -3,6 +3,7 @@
 // FFT and Specialist menus.
 #include "shell/commands.h"
 
+#include "base/itemcodes.h"
 #include "base/keys.h"
 #include "diffraction/gridoverlay.h"
 #include "display/displayglobals.h"
@@ -43,21 +44,34 @@ void spmOptions() { Spmoptionsbox(); }
 void spmProgramOptions() { Orvoptionsbox(); }
 
 // ---------------------------------------------------------------- units
-// Which unit, and whether it goes to XY, to Z or both.
+// Which unit each item sets, and whether it goes to XY, to Z or both.
+struct Unititem {
+  SInt16 item;
+  const char* unit;  // Mac Roman: "\x81" the angstrom sign, "\xB5" micro
+  bool xy, z;
+};
+constexpr Unititem kUnititems[] = {
+    {Menu::SpmUnits::XyzPm, "pm", true, true},     {Menu::SpmUnits::XyzAngstrom, "\x81", true, true},
+    {Menu::SpmUnits::XyzNm, "nm", true, true},     {Menu::SpmUnits::XyzMicron, "\xB5m", true, true},
+    {Menu::SpmUnits::XyPm, "pm", true, false},     {Menu::SpmUnits::XyAngstrom, "\x81", true, false},
+    {Menu::SpmUnits::XyNm, "nm", true, false},     {Menu::SpmUnits::XyMicron, "\xB5m", true, false},
+    {Menu::SpmUnits::ZPm, "pm", false, true},      {Menu::SpmUnits::ZAngstrom, "\x81", false, true},
+    {Menu::SpmUnits::ZNm, "nm", false, true},      {Menu::SpmUnits::ZMicron, "\xB5m", false, true},
+};
 void spmUnits(SInt16 item) {
-  static const char* const kUnits[] = {"pm", "\x81", "nm", "\xB5m"};  // Mac Roman angstrom and micro
-  const SInt16 groups[3] = {Menu::SpmUnits::XyzPm, Menu::SpmUnits::XyPm, Menu::SpmUnits::ZPm};
-  for (int g = 0; g < 3; ++g)
-    if (item >= groups[g] && item < groups[g] + 4) Changeunitsforimages(kUnits[item - groups[g]], g != 2, g != 1);
+  for (const Unititem& u : kUnititems)
+    if (u.item == item) Changeunitsforimages(u.unit, u.xy, u.z);
 }
 
 // ---------------------------------------------------------------- compensation
 void compTiltPlane() { Docompensation(1); }
 void compQuadratic() { Docompensation(3); }
 void compThreePoints() { Docompensation(7); }
-// Offset, linear or quadratic rows.
+// The order of the rows' fit: offset, linear or quadratic.
+constexpr Itemcode kLinefitorders[] = {
+    {Menu::SpmComp::LineByLineOffset, 0}, {Menu::SpmComp::LineByLineLinear, 1}, {Menu::SpmComp::LineByLineQuadratic, 2}};
 void compLineByLine(SInt16 item) {
-  LineFitOrder = SInt16(item - Menu::SpmComp::LineByLineOffset);
+  LineFitOrder = Codeofitem(kLinefitorders, item);
   Docompensation(5);
 }
 void compNone() { Docompensation(0); }
@@ -133,8 +147,8 @@ ORVANE_COMMAND(Menu::SpmImage, Item::TrimImage, Trimimagecommand, hasImage);
 ORVANE_COMMAND(Menu::SpmImage, Item::AddBorder, Addborder);
 ORVANE_COMMAND(Menu::SpmImage, Item::DisplayAxes, Displayaxescommand, hasImage);
 ORVANE_COMMAND(Menu::SpmCalc, Item::StepHeight, calcStepHeight, hasImage);
-ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceArea, calcSurfaceArea, hasImage);
-ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceRoughness, Surfaceroughness, hasImage);
+ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceArea, calcSurfaceArea, hasImageToMeasure);
+ORVANE_COMMAND(Menu::SpmCalc, Item::SurfaceRoughness, Surfaceroughness, hasImageToMeasure);
 ORVANE_COMMAND(Menu::SpmCalc, Item::PoissonZValue, Calcpoissonzvalue, hasImage);
 ORVANE_COMMAND(Menu::SpmCalc, Item::FacetCalculator, Researchfacets);
 ORVANE_COMMAND(Menu::SpmCalc, Item::FindDomains, Finddomainswithrows, hasImage);

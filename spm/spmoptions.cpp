@@ -258,7 +258,7 @@ void Spmoptionsbox() {
     Spmmanitem = Spmmanrec[SPMmanufac].Popupitem;
   else Spmmanitem = 1;
   Setpopupmenuitem(d, kMakerPopup, Spmmanitem);
-  for (int k = 0; k < 3; ++k) Setpopupmenuitem(d, SInt16(29 + k), MultiImage[k]);
+  for (int k = 0; k < 3; ++k) Setpopupmenuitem(d, SInt16(29 + k), Channelitemofchoice(k, MultiImage[k]));
   showMaker(d);
   setMakerTexts(d);
   bool done = false;
@@ -305,8 +305,9 @@ void Spmoptionsbox() {
       case 30:
       case 31: {
         const SInt16 chosen = Getpopupmenuitem(d, item);
-        if (chosen == 0) break;
-        MultiImage[item - 29] = chosen;
+        const SInt16 code = Channelchoiceofitem(item - 29, chosen);
+        if (code == 0) break;
+        MultiImage[item - 29] = code;
         if (chosen == kCustomchannelitem[item - 29] && (CustomImageData.view() == "Custom..." || OptionKeyWasDown)) {
           const Str255 word = Getstr("Enter custom image data type", Str255(CustomImageData.view()));
           if (!word.empty()) {

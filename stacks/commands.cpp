@@ -24,7 +24,8 @@ void stacksToWindows() {
 }
 void stacksAddSlice() { Addslice(true); }
 void stacksDeleteSlice() { Deleteslice(); }
-void stacksNextSlice(SInt16 item) { Shownextslice(item); }
+void stacksNextSlice() { Shownextslice(5); }
+void stacksPreviousSlice() { Shownextslice(6); }
 void stacksAnimate() { Animate(); }
 void stacksAverage() { Averageslices(0, 0); }
 void stacksMontage() { Makemontage(); }
@@ -58,7 +59,7 @@ ORVANE_COMMAND(Menu::Stacks, Item::StackToWindows, stacksToWindows, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::AddSlice, stacksAddSlice);
 ORVANE_COMMAND(Menu::Stacks, Item::DeleteSlice, stacksDeleteSlice);
 ORVANE_COMMAND(Menu::Stacks, Item::NextSlice, stacksNextSlice, hasStack);
-ORVANE_COMMAND(Menu::Stacks, Item::PreviousSlice, stacksNextSlice, hasStack);
+ORVANE_COMMAND(Menu::Stacks, Item::PreviousSlice, stacksPreviousSlice, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::Animate, stacksAnimate, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::AverageSlices, stacksAverage, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::MakeMontage, stacksMontage, hasStack);
@@ -70,12 +71,12 @@ ORVANE_COMMAND(Menu::Stacks, Item::StackInfo, stacksInfo, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::DepthOfFocus, stacksDepthOfFocus, hasStack);
 ORVANE_COMMAND(Menu::Stacks, Item::MergeRGBStacks, stacksMerge, hasStack);
 // The separators and the numbers past the end.
-ORVANE_COMMANDS(Menu::Stacks, -32768, 0, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::kLowestitem, Menu::kNoitem, stacksBeep);
 ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeMovies, Menu::Stacks::BeforeMovies, stacksBeep);
 ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeColor, Menu::Stacks::BeforeColor, stacksBeep);
 ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeRegister, Menu::Stacks::BeforeRegister, stacksBeep);
 ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::BeforeAutoRegister, Menu::Stacks::BeforeAutoRegister, stacksBeep);
-ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::kItems + 1, 32767, stacksBeep);
+ORVANE_COMMANDS(Menu::Stacks, Menu::Stacks::kItems + 1, Menu::kHighestitem, stacksBeep);
 // Live video.
 ORVANE_COMMAND(Menu::Stacks, Item::MakeMovie, stacksMakeMovie, cameraImage);
 ORVANE_COMMAND(Menu::Stacks, Item::CaptureFrames, stacksCaptureFrames, cameraImage);

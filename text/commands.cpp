@@ -79,9 +79,8 @@ void sizeChoose(SInt16 item) {
   if (Currentwindow() == kTextWindowKind) Changefontorsize();
 }
 void styleChoose(SInt16 item) {
-  static constexpr Style kBits[] = {bold, italic, underline, outline, shadow};
   if (item == Menu::Style::Plain) Currentstyle = normal;
-  else if (item >= Menu::Style::Bold && item <= Menu::Style::Shadow) Currentstyle = Style(Currentstyle ^ kBits[item - Menu::Style::Bold]);
+  else if (const SInt16 bit = Stylebitofitem(item)) Currentstyle = Style(Currentstyle ^ bit);
   else if (item == Menu::Style::AlignLeft) TextJust = 0;
   else if (item == Menu::Style::AlignCenter) TextJust = 1;
   else if (item == Menu::Style::AlignRight) TextJust = -1;
@@ -113,10 +112,10 @@ void spmLineEnds(SInt16 item) {
 
 ORVANE_COMMAND(Menu::File, Item::PageSetup, filePageSetup);
 ORVANE_COMMAND(Menu::File, Item::Print, filePrint, somethingToPrint);
-ORVANE_COMMANDS(Menu::Help, 1, 999, helpChoose, helpAvailable);
+ORVANE_COMMANDS(Menu::Help, Menu::Help::kItems + 1, Menu::kHighestitem, helpChoose, helpAvailable);
 ORVANE_COMMAND(Menu::Options, Item::SessionLog, optionsSessionLog);
 // The text tool.
-ORVANE_COMMANDS(Menu::Font, 1, 999, fontChoose);
+ORVANE_COMMANDS(Menu::Font, Menu::Font::kItems + 1, Menu::kHighestitem, fontChoose);
 ORVANE_COMMAND(Menu::Size, Item::Points9, sizeChoose);
 ORVANE_COMMAND(Menu::Size, Item::Points10, sizeChoose);
 ORVANE_COMMAND(Menu::Size, Item::Points12, sizeChoose);

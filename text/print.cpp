@@ -33,8 +33,6 @@ PMPrintContext Printcontext = nullptr;
 PMRect Printpagerect;
 GrafPtr Rememberedport = nullptr;
 
-SInt32 roundpoints(double v) { return SInt32(v >= 0 ? v + 0.5 : v - 0.5); }
-
 void Beepifprinterror() {
   if (PMError() < 0) Beep();
 }
@@ -279,14 +277,14 @@ void Print(bool showdialog) {
   if (r == 0 && Printcontext) {
     const OSStatus p = PMBeginPage(Printcontext, &Printpagerect);
     if (p == 0 && PMError() == 0) {
-      const SInt32 W = roundpoints(Printpagerect.right), H = roundpoints(Printpagerect.bottom);
+      const SInt32 W = Roundaway(Printpagerect.right), H = Roundaway(Printpagerect.bottom);
       Isprinting = true;
       switch (Whattoprint) {
         case 1:
         case 2: {
           Printimage(W, H);
           // The caption of the caption window, when there is one, below the image.
-          const Rect page{SInt16(roundpoints(Printpagerect.top)), SInt16(roundpoints(Printpagerect.left)), SInt16(H),
+          const Rect page{SInt16(Roundaway(Printpagerect.top)), SInt16(Roundaway(Printpagerect.left)), SInt16(H),
                           SInt16(W)};
           Printcaptionbelowimage(page, SInt16(Whattoprint));
           break;
@@ -332,20 +330,30 @@ SInt32 Printfiles(const std::vector<FSSpec>& files, const std::string& pdfFolder
     const SInt16 before = Npics;
     const SInt16 textsBefore = Ntextwindows;
     if (!Doopen(f)) continue;
-    WindowPtr w = nullptr;
-    if (Npics > before && Info != NoInfo) {
+    // Every window the file opened is printed (each channel of a
+    // multi-channel file has its own), then closed.
+    std::vector<WindowPtr> images, texts;
+    for (SInt16 k = SInt16(before + 1); k <= Npics; ++k) images.push_back(Picwindow[k]);
+    for (SInt16 k = SInt16(textsBefore + 1); k <= Ntextwindows; ++k) texts.push_back(Textwindow[k]);
+    for (WindowPtr w : images) {
+      PicInfo* p = Getinfoforwin(w);
+      if (!p) continue;
+      Info = p;
+      SelectWindow(w);
       Updatepicwindow();
       Whattoprint = 1;
-      w = Info->Wptr;
-    } else if (Ntextwindows > textsBefore) {
-      w = Textwindow[Ntextwindows];
-      Whattoprint = 6;
-    } else {
-      continue;
+      Print(false);
+      ++printed;
     }
-    Print(false);
-    ++printed;
-    if (w) Closeawindow(w);
+    for (WindowPtr w : texts) {
+      SelectWindow(w);
+      Currentwindow();  // makes the text window's record the current one
+      Whattoprint = 6;
+      Print(false);
+      ++printed;
+    }
+    for (WindowPtr w : images) Closeawindow(w);
+    for (WindowPtr w : texts) Closeawindow(w);
   }
   if (!pdfFolder.empty()) PMSetDefaultPDFFolder(std::string());
   return printed;

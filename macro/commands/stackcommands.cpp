@@ -29,6 +29,7 @@
 #include "stacks/stackcommands.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
+#include "base/numbers.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ bool has(const std::string& s, const char* word) { return s.find(word) != std::s
 
 bool numbers(double* out, int n) { return Getexpressions(out, n); }
 
-SInt32 rounded(double v) { return SInt32(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); }
 
 void chooseSlice(bool redraw) {
   Getlparen();
@@ -83,8 +83,8 @@ void averageSlices() {
   if (given) {
     double v[2];
     if (!numbers(v, 2)) return;
-    first = rounded(v[0]);
-    count = rounded(v[1]);
+    first = Roundaway(v[0]);
+    count = Roundaway(v[1]);
   }
   Averageslices(SInt16(std::clamp<SInt32>(first, -32768, 32767)), SInt16(std::clamp<SInt32>(count, -32768, 32767)));
 }
@@ -98,8 +98,8 @@ void setPlotScale() {
   double v[2];
   if (!numbers(v, 2)) return;
   if (Info->DensityFunction == 10) {
-    Checkbyte(rounded(v[0]));
-    if (Token != DoneT) Checkbyte(rounded(v[1]));
+    Checkbyte(Roundaway(v[0]));
+    if (Token != DoneT) Checkbyte(Roundaway(v[1]));
     if (Token == DoneT) return;
   }
   AutoscalePlots = v[0] == 0 && v[1] == 0;
@@ -110,7 +110,7 @@ void setPlotScale() {
 void setPlotSize() {
   double v[2];
   if (!numbers(v, 2)) return;
-  const SInt32 w = rounded(v[0]), h = rounded(v[1]);
+  const SInt32 w = Roundaway(v[0]), h = Roundaway(v[1]);
   FixedSizePlot = w != 0 || h != 0;
   ProfilePlotWidth = SInt16(std::clamp<SInt32>(w, -32768, 32767));
   ProfilePlotHeight = SInt16(std::clamp<SInt32>(h, -32768, 32767));

@@ -659,12 +659,29 @@ bool StdFilterProc(DialogPtr d, EventRecord* e, SInt16* itemHit) {
   return true;
 }
 
+namespace {
+// The dialogs ModalDialog waits on, the innermost last.
+std::vector<DialogPtr>& waitingDialogs() {
+  static std::vector<DialogPtr> v;
+  return v;
+}
+struct Waiting {
+  explicit Waiting(DialogPtr d) { waitingDialogs().push_back(d); }
+  ~Waiting() { waitingDialogs().pop_back(); }
+};
+}  // namespace
+
+DialogPtr dlg::ModalDialogWaiting() {
+  return !waitingDialogs().empty() && IsLiveDialog(waitingDialogs().back()) ? waitingDialogs().back() : nullptr;
+}
+
 void ModalDialog(ModalFilterProcPtr filter, SInt16* itemHit) {
   SInt16 scratch = 0;
   if (!itemHit) itemHit = &scratch;
   *itemHit = 0;
   DialogPtr d = FrontDialog();
   if (!d) return;
+  const Waiting waiting(d);
   SetPort(d);
   for (;;) {
     idle(d);

@@ -45,6 +45,9 @@ ControlPartCode PartAt(ControlHandle c, Point local);
 bool IsLiveDialog(DialogPtr d);
 // The frontmost visible dialog, or null.
 DialogPtr FrontDialog();
+// The dialog or alert ModalDialog is waiting on (the innermost), or null:
+// while it waits, the menu bar is out of reach.
+DialogPtr ModalDialogWaiting();
 // The item's box centre in global coordinates.
 Point ItemCentreGlobal(DialogPtr d, SInt16 item);
 // Makes sure the "dialog" and "alert" script verbs are registered.

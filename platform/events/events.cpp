@@ -196,7 +196,12 @@ bool EventPending(EventMask mask) { return findEvent(mask, nullptr, false); }
 void FlushEvents(EventMask mask, EventMask stopMask) {
   for (auto it = gQueue.begin(); it != gQueue.end();) {
     if (inMask(it->event.what, stopMask)) break;
-    if (inMask(it->event.what, mask)) {
+    // High-level events (a quit, documents to open) keep a queue of their own
+    // that a flush of the input does not touch (only a flush of them alone
+    // does): a quit asked for while a dialog was up still quits once it has
+    // closed.
+    const bool high = it->event.what == kHighLevelEvent;
+    if (inMask(it->event.what, mask) && (!high || mask == highLevelEventMask)) {
       disposeRef(it->hlRef);
       it = gQueue.erase(it);
     } else {

@@ -165,19 +165,23 @@ void HeadlessFrontEnd::apply(const ScriptAction& a) {
       ScriptVerbHandler call = *handler;  // the handler may unregister itself
       bool wasInVerb = inVerb_;
       size_t wasInsertAt = insertAt_;
+      const ScriptAction* wasVerbLine = verbLine_;
       inVerb_ = true;
       insertAt_ = 0;
+      if (a.line) verbLine_ = &a;
       std::string problem;
       try {
         problem = call(ScriptVerbCall{a.verb, a.args, a.rest, a.line});
       } catch (...) {
         inVerb_ = wasInVerb;
         insertAt_ = wasInsertAt;
+        verbLine_ = wasVerbLine;
         throw;
       }
       // What the verb queued sits in front of the earlier insertion point.
       inVerb_ = wasInVerb;
       insertAt_ = wasInVerb ? wasInsertAt + insertAt_ : 0;
+      verbLine_ = wasVerbLine;
       if (!problem.empty()) throw ScriptError(a.line, a.verb + ": " + problem, a.file);
       break;
     }
@@ -221,7 +225,15 @@ void HeadlessFrontEnd::queue(const std::vector<ScriptAction>& actions) {
 void HeadlessFrontEnd::queue(const ScriptAction& action) {
   if (action.kind == ScriptAction::Verb) verbsChecked_ = false;
   if (inVerb_) {
-    actions_.insert(actions_.begin() + std::ptrdiff_t(std::min(insertAt_, actions_.size())), action);
+    // The clicks and keys a script line's verb makes (a dialog's "type", the
+    // alerts it answers) are that line's: a problem with one names it.
+    ScriptAction part = action;
+    if (!part.line && verbLine_) {
+      part.line = verbLine_->line;
+      part.source = verbLine_->source;
+      part.file = verbLine_->file;
+    }
+    actions_.insert(actions_.begin() + std::ptrdiff_t(std::min(insertAt_, actions_.size())), part);
     ++insertAt_;
   } else {
     actions_.push_back(action);

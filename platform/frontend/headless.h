@@ -93,6 +93,8 @@ class HeadlessFrontEnd : public FrontEnd {
   bool consumed_ = true;
   PollKind seenBy_ = PollKind::WaitNextEvent;
   bool inVerb_ = false;
+  // The script line of the verb running, which what it queues is part of.
+  const ScriptAction* verbLine_ = nullptr;
   size_t insertAt_ = 0;
   bool verbsChecked_ = false;
   UInt64 idlePolls_ = 0;

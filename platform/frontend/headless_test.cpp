@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/events/appleevents.h"
+#include "platform/frontend/script.h"
 #include "platform/frontend/testing/driver.h"
 
 namespace {
@@ -175,6 +176,41 @@ TEST_F(HeadlessTest, RunningOutWhileWaitingSaysWhereAndNeverHangs) {
     }
     EXPECT_TRUE(fe.exhausted());
   }
+}
+
+// The input a script line's verb queues (a dialog's clicks and keys) belongs
+// to that line: running out after it, or a problem with it, names the line.
+TEST_F(HeadlessTest, InputAVerbQueuesNamesTheVerbsLine) {
+  RegisterScriptVerb("press", [](const ScriptVerbCall&) {
+    drive::Click(9, 9);
+    return std::string();
+  });
+  RegisterScriptVerb("nested", [](const ScriptVerbCall&) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "refuse";
+    drive::Headless().queue(a);
+    return std::string();
+  });
+  RegisterScriptVerb("refuse", [](const ScriptVerbCall&) { return std::string("no such item"); });
+  HeadlessFrontEnd& fe = drive::Reset();
+  drive::Script("move 5 5\npress\n");
+  try {
+    for (;;) nextEvent();
+  } catch (const ScriptExhausted& e) {
+    EXPECT_NE(std::string(e.what()).find("last script line 2: press"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fe.exhausted());
+  drive::Reset();
+  drive::Script("move 5 5\nwait 1\nnested\n");
+  try {
+    for (;;) nextEvent();
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3: refuse: no such item"), std::string::npos) << e.what();
+  } catch (const ScriptExhausted& e) {
+    ADD_FAILURE() << e.what();
+  }
+  for (const char* v : {"press", "nested", "refuse"}) UnregisterScriptVerb(v);
 }
 
 TEST_F(HeadlessTest, ScreenshotsWaitUntilTheProgramAsksForInput) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
 #include "platform/events/events.h"
 #include "platform/frontend/headless.h"
 #include "platform/pstring.h"
@@ -823,10 +824,17 @@ void addMove(std::vector<ScriptAction>& out, Point& at, Point to) {
 }
 
 EventModifiers gChoiceModifiers = 0;
+// The menus and items PathInput went through, when asked for.
+std::vector<std::pair<MenuHandle, SInt16>>* gPathItems = nullptr;
 
 std::string menuVerb(const ScriptVerbCall& call) {
   HeadlessFrontEnd* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
   if (!fe) return "menus can be chosen by script only in a headless run";
+  // A modal dialog or alert keeps the menu bar from a person's clicks: the
+  // choice would do nothing, and the run go on as if it had been made.
+  if (DialogPtr d = dlg::ModalDialogWaiting())
+    return d->isAlert ? "an alert is open; answer it first ('alert click N')"
+                      : "a dialog is open; answer it first ('dialog click N', 'dialog key escape')";
   std::vector<ScriptAction> actions;
   std::string error;
   // Leading modifier words ("menu option File > Import...") are held
@@ -848,7 +856,25 @@ std::string menuVerb(const ScriptVerbCall& call) {
   if (!found && mods) {
     actions.clear();
     std::string plain;
+    std::vector<std::pair<MenuHandle, SInt16>> items;
+    gPathItems = &items;
     found = menus::PathInput(path, actions, plain, true);
+    gPathItems = nullptr;
+    // Found by the names it shows without the keys: with the keys held (as
+    // they will be when it is chosen) it must still be there to choose.
+    gChoiceModifiers = mods;
+    for (const auto& [m, item] : items) {
+      if (!found) break;
+      if (gUpdateHook && valid(m)) gUpdateHook((**m).menuID);
+      if (!choosable(m, item)) {
+        Str255 shown;
+        if (validItem(m, item)) shown = itemOf(m, item).text;
+        error = "the item '" + MacRomanToUtf8(shown.str()) + "' in the menu '" +
+                MacRomanToUtf8(normalised((**m).menuData.view())) + "' is disabled with the keys held";
+        found = false;
+      }
+    }
+    gChoiceModifiers = 0;
   }
   if (!found) return error;
   if (mods) {
@@ -943,6 +969,7 @@ bool PathInput(const std::string& path, std::vector<ScriptAction>& out, std::str
       error = "no item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "'";
       return false;
     }
+    if (gPathItems) gPathItems->push_back({m, item});
     // A person choosing a disabled item gets nothing; a script asking for one is wrong.
     if (refuseDisabled && !choosable(m, item)) {
       error = "the item '" + MacRomanToUtf8(names[level]) + "' in the menu '" + menuName + "' is disabled";

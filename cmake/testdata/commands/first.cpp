@@ -1,3 +1,3 @@
 ORVANE_COMMAND(Menu::Tools, Item::Count, countRoutine);
-ORVANE_COMMANDS(Menu::One, 5, 999, listRoutine, listRule);
+ORVANE_COMMANDS(Menu::One, Menu::One::kItems + 3, Menu::kHighestitem, listRoutine, listRule);
 ORVANE_MENU_UPDATE(Updatetools);

@@ -1,1 +1,1 @@
-ORVANE_COMMANDS(Menu::Tools, 2, 9, rangeRoutine);
+ORVANE_COMMANDS(Menu::Tools, Menu::Tools::Gap, Menu::kHighestitem, rangeRoutine);

@@ -1,0 +1,41 @@
+// Included by the build before every file of the benchmark program (the
+// compiler's -include): each BENCHMARK(fn) registers fn behind a guard, so
+// that a benchmark that fails by an exception (an event script that finds no
+// menu, a script that runs out while the program waits for a person) is
+// reported as an error row of its own and the run goes on with the next,
+// rather than ending the program. After such a failure the program's state
+// is not trusted: the next Startbenchprogram (bench/benchstart.h) starts it
+// afresh, whatever the failing benchmark left.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <exception>
+#include <string>
+
+namespace benchharness {
+
+// Set when a benchmark ended by an exception; Startbenchprogram starts the
+// program again and clears it.
+inline bool Programuntrusted = false;
+
+template <void (*F)(benchmark::State&)>
+void Guarded(benchmark::State& state) {
+  try {
+    F(state);
+  } catch (const std::exception& e) {
+    Programuntrusted = true;
+    state.SkipWithError((std::string("stopped by an exception: ") + e.what()).c_str());
+  } catch (...) {
+    Programuntrusted = true;
+    state.SkipWithError("stopped by an exception");
+  }
+}
+
+}  // namespace benchharness
+
+#undef BENCHMARK
+#define BENCHMARK(...)                                                  \
+  BENCHMARK_PRIVATE_DECLARE(_benchmark_) =                              \
+      (::benchmark::internal::RegisterBenchmarkInternal(                \
+          new ::benchmark::internal::FunctionBenchmark(#__VA_ARGS__,    \
+                                                       &::benchharness::Guarded<__VA_ARGS__>)))

@@ -1,0 +1,1 @@
+ORVANE_COMMANDS(Menu::Tools, Menu::Tools::Gap, 9, rangeRoutine);

@@ -1,0 +1,1 @@
+ORVANE_READER(kFormatNanoscope3, Opendignano3image);
