@@ -276,7 +276,15 @@ void loadedDarks() {
 // A KVP stack as a user gets one: a five-slice stack saved, made a KVP
 // stack with Option, and opened from its file.
 void kestraStack() {
-  for (const char* t : {"k1", "k2", "k3", "k4", "k5"}) rampImage(t);
+  // Inclinations of a real prestack lie within 0-180 (higher ones are
+  // questioned before the stack is made).
+  for (const char* t : {"k1", "k2", "k3", "k4", "k5"})
+    if (PicInfo* p = rampImage(t))
+      for (SInt32 y = 0; y < p->ImageHeight; ++y)
+        for (SInt32 x = 0; x < p->ImageWidth; ++x) {
+          char& v = p->PixelBase[ptrdiff_t(y) * p->RowBytes + x];
+          v = char(UInt8(v) % 181);
+        }
   choose(Menu::Stacks::WindowsToStack);
   AnswerNextFileDialog((gData / "g1.tif").string());
   choose(Menu::File::SaveAs);
