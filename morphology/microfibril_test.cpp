@@ -209,6 +209,87 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
 
 INSTANTIATE_TEST_SUITE_P(Spacings, MicrofibrilSession, ::testing::Values(14.0, 10.0));
 
+// The rows of the summary of a scene traced from the menu (one image): a
+// click on its first bead, Space for each suggestion after it (steps in
+// all), then Return.
+std::vector<std::vector<double>> tracescene(const std::string& name, const morphimages::Fibrilscene& scene, SInt32 steps) {
+  cellstest::Startwithcellsmenu();
+  const fs::path dir = cellstest::Folder("mfascene");
+  const fs::path image = dir / (name + ".tif");
+  morphimages::Fibrils(image, scene);
+  bool done = false;
+  RegisterScriptVerb("clickfirst", [&](const ScriptVerbCall&) -> std::string {
+    if (!Mfa.row || done) return "";
+    done = true;
+    if (!Info || !Info->Wptr) return "no image";
+    const Point pt = Globalpoint(Info, SInt16(std::lround(scene.beads[0].first)), SInt16(std::lround(scene.beads[0].second)));
+    drive::Click(pt.h, pt.v);
+    for (SInt32 k = 0; k < steps; ++k) drive::Key(0x31, ' ');
+    drive::Key(0x24, '\r');
+    return "";
+  });
+  std::string script = "file " + image.string() + "\n";
+  for (int k = 0; k < 20; ++k) script += "clickfirst\n";
+  drive::Script(script);
+  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicrofibrilAnalysis, false, true);
+  UnregisterScriptVerb("clickfirst");
+  drive::Headless().clear();
+  const auto rows = summaryRows(dir / ("MFA-" + name + ".tif.txt"));
+  Stopprogram();
+  return rows;
+}
+
+// Two fibrils of six beads 60 nm apart, 210 nm from one another, along one
+// image row of a ground tilted both ways with a little noise, and the same
+// scene turned by 90 and 45 degrees, mirrored, and framed twice as large,
+// with and without a salt crystal: every bead is traced where it lies, each
+// fibril holds its six beads 60 nm apart, and the gap starts the second.
+// Before, the rows' line fit was pulled up by the beads along the row, the
+// ground beside them fell into a trench whose sharpened rims were taken for
+// beads, and the trace went from the first bead to points on the ground.
+TEST(MicrofibrilViews, FibrilsAlongARowOnATiltedGroundAreTracedInEveryView) {
+  std::vector<std::pair<double, double>> base;
+  for (int k = 0, x = 40; k < 12; ++k, x += k == 6 ? 42 : 12) base.push_back({double(x), 128});
+  struct View {
+    std::string name;
+    double degrees;
+    bool mirror;
+    SInt32 w, h;
+    double dx, dy;
+  };
+  const std::vector<View> views = {{"row", 0, false, 256, 256, 0, 0},      {"turned90", 90, false, 256, 256, 0, 0},
+                                   {"turned45", 45, false, 256, 256, 0, 0}, {"mirrored", 0, true, 256, 256, 0, 0},
+                                   {"framed", 0, false, 512, 512, 133.4, 97.6}};
+  for (const bool crystal : {false, true})
+    for (const View& v : views) {
+      const std::string name = v.name + (crystal ? "-salt" : "");
+      SCOPED_TRACE(name);
+      morphimages::Fibrilscene s;
+      s.w = v.w, s.h = v.h, s.tiltx = 0.3, s.tilty = 0.2, s.noise = 4, s.crystal = crystal;
+      s.crystalx = v.w - 50, s.crystaly = 10;
+      const double a = v.degrees * M_PI / 180;
+      for (auto [x, y] : base) {
+        if (v.mirror) x = 255 - x;
+        const double u = x - 127.5, w = y - 127.5;
+        s.beads.push_back({127.5 + u * std::cos(a) - w * std::sin(a) + v.dx, 127.5 + u * std::sin(a) + w * std::cos(a) + v.dy});
+      }
+      const auto rows = tracescene(name, s, 11);
+      ASSERT_EQ(rows.size(), base.size());
+      for (size_t k = 0; k < rows.size(); ++k) {
+        const double tx = s.beads[k].first * kNmPerPixel;
+        const double ty = (InvertYCoordinates ? s.h - 1 - s.beads[k].second : s.beads[k].second) * kNmPerPixel;
+        EXPECT_NEAR(rows[k][0], tx, kNmPerPixel) << k;
+        EXPECT_NEAR(rows[k][1], ty, kNmPerPixel) << k;
+        EXPECT_EQ(rows[k][2], 6) << k << ": two fibrils of six";
+        if (k % 6 == 0) {
+          EXPECT_EQ(rows[k][3], 0) << k << ": the first bead of a fibril";
+        } else {
+          EXPECT_NEAR(rows[k][3], 60, 0.02 * 60 + kNmPerPixel) << k;
+        }
+      }
+    }
+}
+
 // Command-period once the first image of a folder run is traced and closed:
 // its file is written, the second image is never opened.
 TEST(MicrofibrilBatch, CommandPeriodStopsBetweenImages) {

@@ -27,14 +27,12 @@ UInt8 stain(SInt32 x, SInt32 y) {
   return 215;
 }
 
-UInt8 chain(SInt32 x, SInt32 y, double spacing) {
-  double v = 40 + 0.1 * x;
-  for (SInt32 k = 0; k < kChainBeads; ++k) {
-    const double cx = 30 + k * spacing, cy = 64;
-    v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
-  }
-  if (x >= 150 && x < 175 && y >= 10 && y < 35) v = 250;
-  return UInt8(std::lround(std::min(v, 255.0)));
+UInt8 fibrils(SInt32 x, SInt32 y, const Fibrilscene& s) {
+  double v = 40 + s.tiltx * x + s.tilty * y;
+  for (const auto& [cx, cy] : s.beads) v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
+  if (s.crystal && x >= s.crystalx && x < s.crystalx + 25 && y >= s.crystaly && y < s.crystaly + 25) v = 250;
+  if (s.noise > 0) v += SInt32((UInt32(x) * 2654435761u ^ UInt32(y) * 40503u) % UInt32(2 * s.noise + 1)) - s.noise;
+  return UInt8(std::lround(std::clamp(v, 0.0, 255.0)));
 }
 
 }  // namespace
@@ -144,15 +142,21 @@ void Needle(const fs::path& path, SInt32 barLength, SInt32 spread) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
-void Chain(const fs::path& path, double spacing) {
+void Fibrils(const fs::path& path, const Fibrilscene& scene) {
   tiffgen::Plain p;
-  p.width = kChainW;
-  p.height = kChainH;
+  p.width = scene.w;
+  p.height = scene.h;
   p.xres = p.yres = SInt32(1e7 / kChainNmPerPixel);  // pixels per cm
   p.resUnit = 3;
-  for (SInt32 y = 0; y < kChainH; ++y)
-    for (SInt32 x = 0; x < kChainW; ++x) p.pixels.push_back(chain(x, y, spacing));
+  for (SInt32 y = 0; y < scene.h; ++y)
+    for (SInt32 x = 0; x < scene.w; ++x) p.pixels.push_back(fibrils(x, y, scene));
   tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+void Chain(const fs::path& path, double spacing) {
+  Fibrilscene s;
+  for (SInt32 k = 0; k < kChainBeads; ++k) s.beads.push_back({30 + k * spacing, 64});
+  Fibrils(path, s);
 }
 
 }  // namespace morphimages

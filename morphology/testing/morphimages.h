@@ -43,5 +43,18 @@ void Needle(const std::filesystem::path& path, SInt32 barLength, SInt32 spread =
 constexpr SInt32 kChainW = 200, kChainH = 128, kChainBeads = 12;
 constexpr double kChainNmPerPixel = 5.0;
 void Chain(const std::filesystem::path& path, double spacing);
+// A height image at 5 nm a pixel of beads (each a Gaussian 150 levels high,
+// sigma 1.6 pixels) at the given places on a ground of 40 levels tilted by
+// tiltx and tilty levels a pixel, with a salt crystal (a 25 x 25 block at
+// 250) at (crystalx, crystaly) when asked.
+struct Fibrilscene {
+  SInt32 w = kChainW, h = kChainH;
+  std::vector<std::pair<double, double>> beads;
+  double tiltx = 0.1, tilty = 0;
+  bool crystal = true;
+  SInt32 crystalx = 150, crystaly = 10;
+  SInt32 noise = 0;  // each pixel off by up to this many levels
+};
+void Fibrils(const std::filesystem::path& path, const Fibrilscene& scene);
 
 }  // namespace morphimages
