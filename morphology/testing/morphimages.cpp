@@ -142,6 +142,43 @@ void Needle(const fs::path& path, SInt32 barLength, SInt32 spread) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
+namespace {
+bool indisk(const Needlescene& s, SInt32 x, SInt32 y) { return (x - s.cx) * (x - s.cx) + (y - s.cy) * (y - s.cy) <= s.r * s.r; }
+bool inhole(const Needlescene& s, SInt32 x, SInt32 y) {
+  const double a = s.degrees * M_PI / 180;
+  for (const Needlehole& h : s.holes) {
+    const double dx = s.mirror ? -h.dx : h.dx;
+    const double hx = s.cx + dx * std::cos(a) - h.dy * std::sin(a), hy = s.cy + dx * std::sin(a) + h.dy * std::cos(a);
+    if ((x - hx) * (x - hx) + (y - hy) * (y - hy) <= h.r * h.r) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Needle(const fs::path& path, const Needlescene& s) {
+  tiffgen::Plain p;
+  p.width = s.w;
+  p.height = s.h;
+  p.samples = 3;
+  p.photometric = 2;
+  const SInt32 barx = s.w - s.right - s.barLength, bary = s.h - s.bottom;
+  for (SInt32 y = 0; y < s.h; ++y)
+    for (SInt32 x = 0; x < s.w; ++x) {
+      UInt8 v = 60 + UInt8((x * 7 + y * 3) % 11);
+      if (indisk(s, x, y) && !inhole(s, x, y)) v = 200 + UInt8((x + y) % 7);
+      if (s.barLength > 0 && y >= bary && y < bary + 6 && x >= barx && x < barx + s.barLength) v = 0;
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+SInt64 Needlepixels(const Needlescene& s) {
+  SInt64 n = 0;
+  for (SInt32 y = 0; y < s.h; ++y)
+    for (SInt32 x = 0; x < s.w; ++x) n += indisk(s, x, y);
+  return n;
+}
+
 void Fibrils(const fs::path& path, const Fibrilscene& scene) {
   tiffgen::Plain p;
   p.width = scene.w;
