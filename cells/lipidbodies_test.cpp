@@ -86,8 +86,6 @@ UInt8 nileredin(const std::vector<Rod>& rods, SInt32 x, SInt32 y) {
   return UInt8(v);
 }
 
-UInt8 auramine(SInt32 x, SInt32 y) { return auraminein(kRods, x, y); }
-UInt8 nilered(SInt32 x, SInt32 y) { return nileredin(kRods, x, y); }
 
 PicInfo* titled(const std::string& t) {
   for (SInt16 k = 1; k <= Npics; ++k)
@@ -181,13 +179,19 @@ TEST_F(Lipidbodies, TitlesChooseTheStainAndThePartner) {
   }
 }
 
-TEST_F(Lipidbodies, CellsAreStraightenedInBothStainsFromTheMenu) {
-  cellstest::Newimage(256, 256, "field NR.tif", nilered);
-  cellstest::Newimage(256, 256, "field Aur.tif", auramine);
+// The pair of images of the cells on a w x h field, the auramine one in
+// front, and Brisca > Lipid Bodies chosen.
+void runlipidbodies(SInt32 w, SInt32 h, const std::vector<Rod>& rods) {
+  cellstest::Newimage(SInt16(w), SInt16(h), "field NR.tif", [&](SInt32 x, SInt32 y) { return nileredin(rods, x, y); });
+  cellstest::Newimage(SInt16(w), SInt16(h), "field Aur.tif", [&](SInt32 x, SInt32 y) { return auraminein(rods, x, y); });
   Play();
   drive::Script("menu Brisca > Lipid Bodies\n");
   Play();
   UnsavedResults = false;
+}
+
+TEST_F(Lipidbodies, CellsAreStraightenedInBothStainsFromTheMenu) {
+  runlipidbodies(256, 256, kRods);
   EXPECT_EQ(Lbadx, -kDx);
   EXPECT_EQ(Lbady, -kDy);
   EXPECT_FALSE(DoingLBA || DoingBRISCA) << "the run flags are cleared";
@@ -273,12 +277,7 @@ TEST_F(Lipidbodies, EveryFrameAndViewFindsTheShiftAndTheLipidBodies) {
   views.push_back({"framed", 1200, 900, placed(0, false, 472, 322)});
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
-    cellstest::Newimage(SInt16(v.w), SInt16(v.h), "field NR.tif", [&](SInt32 x, SInt32 y) { return nileredin(v.rods, x, y); });
-    cellstest::Newimage(SInt16(v.w), SInt16(v.h), "field Aur.tif", [&](SInt32 x, SInt32 y) { return auraminein(v.rods, x, y); });
-    Play();
-    drive::Script("menu Brisca > Lipid Bodies\n");
-    Play();
-    UnsavedResults = false;
+    runlipidbodies(v.w, v.h, v.rods);
     EXPECT_EQ(Lbadx, -kDx);
     EXPECT_EQ(Lbady, -kDy);
     ASSERT_EQ(Lbacellcount, SInt16(kRods.size()));

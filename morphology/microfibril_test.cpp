@@ -137,29 +137,28 @@ std::vector<std::vector<double>> summaryRows(const fs::path& file) {
 
 void writeChain(const fs::path& image, double spacing) { morphimages::Chain(image, spacing); }
 
-class MicrofibrilSession : public ::testing::TestWithParam<double> {};
-
-TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
-  const double spacing = GetParam();
-  cellstest::Startwithcellsmenu();
-  const fs::path dir = cellstest::Folder("mfa");
-  const fs::path image = dir / "chain.tif";
-  writeChain(image, spacing);
-
-  // The first bead is clicked where the window shows it; Space then takes
-  // each suggested bead along the chain, and Return ends the image.
-  std::string unit;
+// The rows of the summary of a scene traced from the menu (one image, the
+// program started with the menu on the bar): a click on its first bead,
+// with a stray key after it when asked (a key that must add no bead), Space
+// for each suggestion after it (steps in all), then Return. unit receives
+// the image's unit of length, where the folder the image and its summary
+// lie in.
+std::vector<std::vector<double>> tracescene(const std::string& name, const morphimages::Fibrilscene& scene, SInt32 steps,
+                                            bool strayKey = false, std::string* unit = nullptr, fs::path* where = nullptr) {
+  const fs::path dir = cellstest::Folder("mfascene");
+  if (where) *where = dir;
+  const fs::path image = dir / (name + ".tif");
+  morphimages::Fibrils(image, scene);
   bool done = false;
   RegisterScriptVerb("clickfirst", [&](const ScriptVerbCall&) -> std::string {
     if (!Mfa.row || done) return "";
     done = true;
     if (!Info || !Info->Wptr) return "no image";
-    unit = Info->XYUnit.str();
-    const Point pt = Globalpoint(Info, 30, 64);  // the first bead
+    if (unit) *unit = Info->XYUnit.str();
+    const Point pt = Globalpoint(Info, SInt16(std::lround(scene.beads[0].first)), SInt16(std::lround(scene.beads[0].second)));
     drive::Click(pt.h, pt.v);
-    // A stray key between the steps adds no bead.
-    drive::Key(0x07, 'x');
-    for (SInt32 k = 1; k < kBeads; ++k) drive::Key(0x31, ' ');
+    if (strayKey) drive::Key(0x07, 'x');
+    for (SInt32 k = 0; k < steps; ++k) drive::Key(0x31, ' ');
     drive::Key(0x24, '\r');
     return "";
   });
@@ -171,7 +170,22 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
   drive::Headless().clear();
   EXPECT_TRUE(done);
   EXPECT_FALSE(Doingmfa);
-  const auto rows = summaryRows(dir / "MFA-chain.tif.txt");
+  return summaryRows(dir / ("MFA-" + name + ".tif.txt"));
+}
+
+class MicrofibrilSession : public ::testing::TestWithParam<double> {};
+
+TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
+  const double spacing = GetParam();
+  cellstest::Startwithcellsmenu();
+  morphimages::Fibrilscene chain;
+  for (SInt32 k = 0; k < kBeads; ++k) chain.beads.push_back({30 + k * spacing, 64});
+  // The first bead is clicked where the window shows it; a stray key adds
+  // no bead, Space then takes each suggested bead along the chain, and
+  // Return ends the image.
+  std::string unit;
+  fs::path dir;
+  const auto rows = tracescene("chain", chain, kBeads - 1, true, &unit, &dir);
   ASSERT_EQ(rows.size(), size_t(kBeads)) << "unit " << unit;
   const double want = spacing * kNmPerPixel;
   for (size_t k = 0; k < rows.size(); ++k) {
@@ -209,36 +223,6 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
 
 INSTANTIATE_TEST_SUITE_P(Spacings, MicrofibrilSession, ::testing::Values(14.0, 10.0));
 
-// The rows of the summary of a scene traced from the menu (one image): a
-// click on its first bead, Space for each suggestion after it (steps in
-// all), then Return.
-std::vector<std::vector<double>> tracescene(const std::string& name, const morphimages::Fibrilscene& scene, SInt32 steps) {
-  cellstest::Startwithcellsmenu();
-  const fs::path dir = cellstest::Folder("mfascene");
-  const fs::path image = dir / (name + ".tif");
-  morphimages::Fibrils(image, scene);
-  bool done = false;
-  RegisterScriptVerb("clickfirst", [&](const ScriptVerbCall&) -> std::string {
-    if (!Mfa.row || done) return "";
-    done = true;
-    if (!Info || !Info->Wptr) return "no image";
-    const Point pt = Globalpoint(Info, SInt16(std::lround(scene.beads[0].first)), SInt16(std::lround(scene.beads[0].second)));
-    drive::Click(pt.h, pt.v);
-    for (SInt32 k = 0; k < steps; ++k) drive::Key(0x31, ' ');
-    drive::Key(0x24, '\r');
-    return "";
-  });
-  std::string script = "file " + image.string() + "\n";
-  for (int k = 0; k < 20; ++k) script += "clickfirst\n";
-  drive::Script(script);
-  cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicrofibrilAnalysis, false, true);
-  UnregisterScriptVerb("clickfirst");
-  drive::Headless().clear();
-  const auto rows = summaryRows(dir / ("MFA-" + name + ".tif.txt"));
-  Stopprogram();
-  return rows;
-}
-
 // Two fibrils of six beads 60 nm apart, 210 nm from one another, along one
 // image row of a ground tilted both ways with a little noise, and the same
 // scene turned by 90 and 45 degrees, mirrored, and framed twice as large,
@@ -273,7 +257,9 @@ TEST(MicrofibrilViews, FibrilsAlongARowOnATiltedGroundAreTracedInEveryView) {
         const double u = x - 127.5, w = y - 127.5;
         s.beads.push_back({127.5 + u * std::cos(a) - w * std::sin(a) + v.dx, 127.5 + u * std::sin(a) + w * std::cos(a) + v.dy});
       }
+      cellstest::Startwithcellsmenu();
       const auto rows = tracescene(name, s, 11);
+      Stopprogram();
       ASSERT_EQ(rows.size(), base.size());
       for (size_t k = 0; k < rows.size(); ++k) {
         const double tx = s.beads[k].first * kNmPerPixel;
