@@ -40,6 +40,26 @@
 
 namespace {
 
+// The level that parts the image's histogram into two classes of the most
+// different means (Otsu): the borders' below, the cells' above.
+SInt32 twoclasslevel(const PicInfo* p) {
+  double h[256] = {};
+  for (SInt32 y = 0; y < p->ImageHeight; ++y)
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) ++h[UInt8(p->PixelBase[ptrdiff_t(y) * p->RowBytes + x])];
+  double total = 0, sum = 0;
+  for (int i = 0; i < 256; ++i) total += h[i], sum += i * h[i];
+  double wb = 0, sb = 0, best = -1;
+  SInt32 t = 0;
+  for (int i = 0; i < 256; ++i) {
+    wb += h[i];
+    sb += i * h[i];
+    if (wb <= 0 || wb >= total) continue;
+    const double mb = sb / wb, mf = (sum - sb) / (total - wb), v = wb * (total - wb) * (mb - mf) * (mb - mf);
+    if (v > best) best = v, t = i + 1;
+  }
+  return t;
+}
+
 std::string fmt(double v, int width, int decimals) { return Fixedtext(v, width, decimals); }
 
 // Cells cut by the square's edge would be left out by the particle analysis;
@@ -154,13 +174,27 @@ void Countcorneacells() {
     endFlags();
     return;
   }
-  // Sharpen.
+  // Sharpen, on a copy mirrored out by half the kernel at every edge: the
+  // convolution drops the weights that fall outside an image, which for an
+  // unsharp mask leaves a band of one grey along the edges, where a square
+  // as large as the image lost its outer cells.
   ORVwindow = true;
-  if (!Duplicate("Copy for USM", false) || Info == src) {
+  const SInt32 pad = k / 2;
+  if (w + 2 * pad > 32767 || h + 2 * pad > 32767 || !Newpicwindow("Copy for USM", SInt16(w + 2 * pad), SInt16(h + 2 * pad)) ||
+      Info == src) {
     endFlags();
     return;
   }
   PicInfo* copy = Info;
+  {
+    const UInt8* from = reinterpret_cast<const UInt8*>(src->PixelBase);
+    auto mirror = [](SInt32 i, SInt32 n) { return i < 0 ? std::min(-i, n - 1) : i >= n ? std::max(2 * n - 2 - i, 0) : i; };
+    for (SInt32 y = 0; y < h + 2 * pad; ++y) {
+      UInt8* row = reinterpret_cast<UInt8*>(copy->PixelBase) + ptrdiff_t(y) * copy->RowBytes;
+      const UInt8* in = from + ptrdiff_t(mirror(y - pad, h)) * src->RowBytes;
+      for (SInt32 x = 0; x < w + 2 * pad; ++x) row[x] = in[mirror(x - pad, w)];
+    }
+  }
   Invertlut();
   Medianfilter();
   switch (k) {
@@ -172,15 +206,16 @@ void Countcorneacells() {
   PicInfo* usm = Info != copy ? Info : nullptr;
   Smooth();
   if (w > 512) Smooth();
-  // Square.
-  Selectbiggestsquare();
+  // Square: the largest power of two that the image holds, centred (in the
+  // top w x w part of a tall image), inside the mirrored margin.
   PicInfo* sharp = Info;
-  if (h > w && sharp->RoiShowing) {
+  {
+    SInt32 side = 1;
+    while (side <= std::min(w, h) / 2) side *= 2;
+    const SInt32 left = (w - side) / 2 + pad, top = (h - side) / 2 - (h > w ? (h - w) / 2 : 0) + pad;
     Killroi();
-    Rect r = sharp->RoiRect;
-    OffsetRect(&r, 0, SInt16(-((h - w) / 2)));
     sharp->RoiType = kRoiRectangle;
-    sharp->RoiRect = r;
+    sharp->RoiRect = Rect{SInt16(top), SInt16(left), SInt16(top + side), SInt16(left + side)};
     Makeregion();
     Showroi();
   }
@@ -188,17 +223,24 @@ void Countcorneacells() {
   PicInfo* square = nullptr;
   if (Duplicate("Crop 256", false) && Info != sharp) square = Info;
   PicInfo* doubled = nullptr;
-  SInt32 count = 0;
+  SInt32 count = 0, toolarge = 0;
   std::vector<double> sizes;
   if (square) {
-    // Border lines.
-    // The level lies below the cells' modal grey; the border side of it
-    // becomes the black lines (the pixels were inverted in step 3).
-    const SInt16 m = Maxbininhistogram();
-    const SInt32 level = m - (Histolastbin - m) / 8;
+    // Border lines: the pixels below the level that parts the borders from
+    // the cells become the black lines (the pixels were inverted in step 3).
+    // A level just below the histogram's fullest grey (m - (last - m) / 8)
+    // fell, where the cells are small beside the kernel, on the bright rim
+    // the sharpening leaves inside each cell, and broke every cell into
+    // pieces (16-pixel cells at 512 x 512 read half their size).
+    const SInt32 level = twoclasslevel(square);
     for (SInt32 y = 0; y < square->ImageHeight; ++y) {
       UInt8* row = reinterpret_cast<UInt8*>(square->PixelBase) + ptrdiff_t(y) * square->RowBytes;
-      for (SInt32 x = 0; x < square->ImageWidth; ++x) row[x] = row[x] < level ? 255 : 0;
+      for (SInt32 x = 0; x < square->ImageWidth; ++x) {
+        // The square's own edge holds no border: a line thinned along it
+        // would close the cells it cuts.
+        const bool edge = x < 2 || y < 2 || x >= square->ImageWidth - 2 || y >= square->ImageHeight - 2;
+        row[x] = !edge && row[x] < level ? 255 : 0;
+      }
     }
     square->BinaryPic = true;
     Makeskeleton();
@@ -245,6 +287,7 @@ void Countcorneacells() {
       APstopAtMax = true;
       Analyzeparticles();
       count = Mcount;
+      toolarge = Oversizerejects;
       for (SInt32 i = 1; i <= count && size_t(i) < Majoraxis.size(); ++i)
         sizes.push_back(std::sqrt(double(Majoraxis[size_t(i)]) * double(Minoraxis[size_t(i)])) + 4);
     }
@@ -285,6 +328,13 @@ void Countcorneacells() {
   Sessionlog(Str255(("+Cell Size StDev = " + fmt(st.sd, 4, 1)).c_str()));
   Sessionlog(Str255(("+Cell Size Mode  = " + fmt(2.0 * st.modeBin, 2, 0) + " \xB1 1").c_str()));
   Sessionlog(Str255(("+Cell Size Median = " + fmt(st.median, 4, 1)).c_str()));
+  // Cells above the particle maximum (2,000 pixels of the doubled square, a
+  // cell about 25 pixels across) are not measured: the statistics hold the
+  // others only.
+  if (toolarge > 0)
+    Sessionlog(Str255(("+" + std::to_string(toolarge) + (toolarge == 1 ? " cell" : " cells") +
+                       " over 2000 pixels of the doubled image (about 25 pixels across) not counted")
+                          .c_str()));
   if (!plot) return;
   // The statistics written into the plot's pixels.
   Info = plot;

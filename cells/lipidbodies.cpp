@@ -31,10 +31,8 @@
 #include "measure/results.h"
 #include "platform/windows/windows.h"
 #include "plots/histogram.h"
-#include "polarisation/findshift.h"
 #include "process/background.h"
 #include "process/binary.h"
-#include "process/fft.h"
 #include "process/filter.h"
 #include "process/scalerotate.h"
 #include "display/closing.h"
@@ -52,6 +50,24 @@ struct Endpoint {
   bool assigned = false;
 };
 std::vector<Endpoint> ends;  // 1-based
+
+// The two images as they were before their contrast was stretched (the
+// Nile-red stretch leaves little but the lipid bodies), for the alignment.
+struct Plane {
+  SInt32 w = 0, h = 0;
+  std::vector<UInt8> px;
+  UInt8 at(SInt32 x, SInt32 y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+Plane Aurbefore, Nrbefore;
+
+Plane planeof(const PicInfo* p) {
+  Plane q;
+  q.w = p->ImageWidth, q.h = p->ImageHeight;
+  q.px.resize(size_t(q.w) * size_t(q.h));
+  for (SInt32 y = 0; y < q.h; ++y)
+    std::copy_n(reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes, q.w, q.px.data() + size_t(y) * size_t(q.w));
+  return q;
+}
 
 SInt32 nint(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
@@ -142,6 +158,7 @@ bool Prepareimages() {
   Invertlut();
   Subback2d(16);
   Info = Aurinfo;
+  Aurbefore = planeof(Aurinfo);
   Stretchcontrast(true);
 
   Info = Nrinfo;
@@ -157,25 +174,82 @@ bool Prepareimages() {
   }
   showAt(Nrinfo, 2, 2);
   Info = Nrinfo;
+  Nrbefore = planeof(Nrinfo);
   Stretchcontrast(false);
   return true;
 }
 
+// The move (dx, dy) within 64 pixels each way that brings the Nile-red
+// image's content onto the auramine image's: the highest correlation of the
+// two over the auramine image's cells and their edges (its pixels off the
+// modal grey and the ground next to them, at most 8,000 of them, evenly
+// taken), every second move first, then about the best.
+// The correlation is taken in full precision over the whole image: the
+// transforms' correlation image, read in 8 bits, tops out in a plateau whose
+// first pixel put the shift a few pixels, and on a large frame a dozen,
+// off, and its square centred on the frame missed cells lying off the middle
+// (the Nile-red image was then moved by the whole range).
+void cellshift(const Plane& aur, const Plane& nr, SInt16& dx, SInt16& dy) {
+  dx = dy = 0;
+  const SInt32 w = aur.w, h = aur.h;
+  if (nr.w != w || nr.h != h || w < 3 || h < 3) return;
+  auto at = [](const Plane& p, SInt32 x, SInt32 y) { return p.at(x, y); };
+  SInt64 counts[256] = {};
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) ++counts[at(aur, x, y)];
+  SInt32 mode = 0;
+  for (SInt32 i = 1; i < 256; ++i)
+    if (counts[i] > counts[mode]) mode = i;
+  // The cells and the ground about them (four pixels out): the edges, the
+  // ends of a rod above all, are what tells one move from the next.
+  std::vector<UInt8> cell(size_t(w) * size_t(h), 0), near(size_t(w) * size_t(h), 0);
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) cell[size_t(y) * size_t(w) + size_t(x)] = std::abs(SInt32(at(aur, x, y)) - mode) > 8;
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x) {
+      if (!cell[size_t(y) * size_t(w) + size_t(x)]) continue;
+      for (SInt32 v = std::max(y - 4, 0); v <= std::min(y + 4, h - 1); ++v)
+        for (SInt32 u = std::max(x - 4, 0); u <= std::min(x + 4, w - 1); ++u) near[size_t(v) * size_t(w) + size_t(u)] = 1;
+    }
+  std::vector<std::pair<SInt32, SInt32>> cells;
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x)
+      if (near[size_t(y) * size_t(w) + size_t(x)]) cells.push_back({x, y});
+  if (cells.size() < 16) return;
+  const size_t stride = std::max<size_t>(1, cells.size() / 8000);
+  std::vector<std::pair<SInt32, SInt32>> samples;
+  for (size_t i = 0; i < cells.size(); i += stride) samples.push_back(cells[i]);
+  auto correlation = [&](SInt32 mx, SInt32 my) {
+    double sa = 0, sn = 0, saa = 0, snn = 0, san = 0;
+    SInt64 n = 0;
+    for (const auto& [x, y] : samples) {
+      const SInt32 qx = x - mx, qy = y - my;
+      if (qx < 0 || qy < 0 || qx >= w || qy >= h) continue;
+      const double a = at(aur, x, y), b = at(nr, qx, qy);
+      sa += a, sn += b, saa += a * a, snn += b * b, san += a * b;
+      ++n;
+    }
+    if (n < 16) return -2.0;
+    const double va = saa - sa * sa / double(n), vn = snn - sn * sn / double(n);
+    return va > 0 && vn > 0 ? (san - sa * sn / double(n)) / std::sqrt(va * vn) : -2.0;
+  };
+  double best = -3;
+  SInt32 bx = 0, by = 0;
+  for (SInt32 my = -64; my <= 64; my += 2)
+    for (SInt32 mx = -64; mx <= 64; mx += 2)
+      if (const double c = correlation(mx, my); c > best) best = c, bx = mx, by = my;
+  const SInt32 cx = bx, cy = by;
+  for (SInt32 my = std::max(cy - 2, -64); my <= std::min(cy + 2, 64); ++my)
+    for (SInt32 mx = std::max(cx - 2, -64); mx <= std::min(cx + 2, 64); ++mx)
+      if (const double c = correlation(mx, my); c > best) best = c, bx = mx, by = my;
+  dx = SInt16(bx);
+  dy = SInt16(by);
+}
+
 void Alignimages() {
-  ORVwindow = true;
   Lbadx = Lbady = 0;
-  Info = Aurinfo;
-  Dofft(0);
-  PicInfo* first = Info != Aurinfo && Info->isFFT ? Info : nullptr;
-  PicInfo* second = nullptr;
-  if (first) {
-    Info = Nrinfo;
-    Dofft(0);
-    second = Info != Nrinfo && Info->isFFT ? Info : nullptr;
-  }
-  if (first && second) Findshift(first, second, Lbadx, Lbady);
-  else if (first) Getridofwindow(first);
-  ORVwindow = false;
+  cellshift(Aurbefore, Nrbefore, Lbadx, Lbady);
+  Aurbefore = Nrbefore = Plane{};
   Info = Aurinfo;
   Killroi();
   Info = Nrinfo;

@@ -3,8 +3,10 @@
 // Brisca menu, with the spots counted again by a second program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "display/closing.h"
 #include "shell/testing/start.h"
+#include "display/testing/images.h"
 
 namespace {
 
@@ -55,9 +58,9 @@ double speckle(SInt32 x, SInt32 y) {
 }
 
 // Fluorescence: bright (low values) on dark (high values).
-UInt8 auramine(SInt32 x, SInt32 y) {
+UInt8 auraminein(const std::vector<Rod>& rods, SInt32 x, SInt32 y) {
   double v = 215 - speckle(x, y);
-  for (const Rod& r : kRods) {
+  for (const Rod& r : rods) {
     double t;
     const double d = distToRod(r, x, y, t);
     if (d < kHalfwidth + 1) v = std::min(v, 215 - 170 * std::clamp(kHalfwidth + 1 - d, 0.0, 1.0));
@@ -66,21 +69,23 @@ UInt8 auramine(SInt32 x, SInt32 y) {
 }
 
 // The same cells, dimmer, with the spots, moved by (kDx, kDy).
-UInt8 nilered(SInt32 x, SInt32 y) {
+UInt8 nileredin(const std::vector<Rod>& rods, SInt32 x, SInt32 y) {
   const double sx = x - kDx, sy = y - kDy;
   double v = 215 - speckle(SInt32(sx), SInt32(sy));
-  for (const Rod& r : kRods) {
+  for (const Rod& r : rods) {
     double t;
     const double d = distToRod(r, sx, sy, t);
     if (d < kHalfwidth + 1) v = std::min(v, 215 - 120 * std::clamp(kHalfwidth + 1 - d, 0.0, 1.0));
     for (double s : r.spots) {
       const double px = r.x1 + s * (r.x2 - r.x1), py = r.y1 + s * (r.y2 - r.y1);
       const double e = std::hypot(sx - px, sy - py);
-      v = std::min(v, 95 - 90 * std::exp(-e * e / (2 * 1.6 * 1.6)));
+      // A lipid body brightens what lies under it (towards 5), and nothing far off.
+      v -= (v - 5) * std::exp(-e * e / (2 * 1.6 * 1.6));
     }
   }
   return UInt8(v);
 }
+
 
 PicInfo* titled(const std::string& t) {
   for (SInt16 k = 1; k <= Npics; ++k)
@@ -89,7 +94,7 @@ PicInfo* titled(const std::string& t) {
 }
 
 // Spots along the cell's axis: the runs of the axis rows' mean darker than
-// half way between the cell's level and the darkest.
+// half way between the cell's own level and the darkest.
 SInt32 spotsAlongAxis(const PicInfo* p) {
   const UInt8* b = reinterpret_cast<const UInt8*>(p->PixelBase);
   const SInt32 y0 = p->ImageHeight / 2;
@@ -101,10 +106,17 @@ SInt32 spotsAlongAxis(const PicInfo* p) {
     prof[size_t(x)] = s / 3;
     hi = std::max(hi, prof[size_t(x)]);
   }
+  // The cell's level: the median of the axis inside it (the straightened
+  // image runs on over the ground at both ends).
+  std::vector<double> sorted;
+  for (double v : prof)
+    if (v > hi / 4) sorted.push_back(v);
+  std::nth_element(sorted.begin(), sorted.begin() + ptrdiff_t(sorted.size() / 2), sorted.end());
+  const double level = (sorted[sorted.size() / 2] + hi) / 2;
   SInt32 runs = 0;
   bool in = false;
   for (double v : prof) {
-    const bool now = v > hi * 0.6;
+    const bool now = v > level;
     if (now && !in) ++runs;
     in = now;
   }
@@ -167,17 +179,21 @@ TEST_F(Lipidbodies, TitlesChooseTheStainAndThePartner) {
   }
 }
 
-TEST_F(Lipidbodies, CellsAreStraightenedInBothStainsFromTheMenu) {
-  cellstest::Newimage(256, 256, "field NR.tif", nilered);
-  cellstest::Newimage(256, 256, "field Aur.tif", auramine);
+// The pair of images of the cells on a w x h field, the auramine one in
+// front, and Brisca > Lipid Bodies chosen.
+void runlipidbodies(SInt32 w, SInt32 h, const std::vector<Rod>& rods) {
+  cellstest::Newimage(SInt16(w), SInt16(h), "field NR.tif", [&](SInt32 x, SInt32 y) { return nileredin(rods, x, y); });
+  cellstest::Newimage(SInt16(w), SInt16(h), "field Aur.tif", [&](SInt32 x, SInt32 y) { return auraminein(rods, x, y); });
   Play();
   drive::Script("menu Brisca > Lipid Bodies\n");
   Play();
   UnsavedResults = false;
-  // The correlation peak is read from an 8-bit image, whose top may be a
-  // plateau of a few pixels: the first of them is taken.
-  EXPECT_NEAR(Lbadx, -kDx, 2);
-  EXPECT_NEAR(Lbady, -kDy, 2);
+}
+
+TEST_F(Lipidbodies, CellsAreStraightenedInBothStainsFromTheMenu) {
+  runlipidbodies(256, 256, kRods);
+  EXPECT_EQ(Lbadx, -kDx);
+  EXPECT_EQ(Lbady, -kDy);
   EXPECT_FALSE(DoingLBA || DoingBRISCA) << "the run flags are cleared";
   ASSERT_EQ(Lbacellcount, SInt16(kRods.size()));
   ASSERT_TRUE(titled("Aur Cells"));
@@ -204,7 +220,8 @@ TEST_F(Lipidbodies, CellsAreStraightenedInBothStainsFromTheMenu) {
                        "    d = open(n, 'rb').read().split(b'\\n', 1)\n"
                        "    w, h = map(int, d[0].split()[1:3])\n"
                        "    a = np.frombuffer(d[1], np.uint8).reshape(h, w).astype(float)\n"
-                       "    lab, k = ndimage.label(a > a.max() * 0.6)\n"
+                       "    cell = np.median(a[a > a.max() / 4])\n"
+                       "    lab, k = ndimage.label(a > (cell + a.max()) / 2)\n"
                        "    print(k)\n";
   std::string cmd = "/usr/bin/python3 " + py;
   for (size_t c = 1; c <= kRods.size(); ++c) cmd += " " + dir + "/c" + std::to_string(c) + ".pgm";
@@ -215,6 +232,69 @@ TEST_F(Lipidbodies, CellsAreStraightenedInBothStainsFromTheMenu) {
   while (std::fscanf(out, "%d", &k) == 1) theirs.push_back(k);
   if (pclose(out) != 0 || theirs.size() != kRods.size()) GTEST_SKIP() << "numpy and scipy are not available";
   for (size_t c = 0; c < kRods.size(); ++c) EXPECT_EQ(theirs[c], SInt32(kRods[c].spots.size())) << "cell " << c + 1;
+}
+
+// The test's cells seen elsewhere: turned by degrees about the middle of
+// their 256-pixel field, mirrored (first) when asked, and moved by (dx, dy).
+std::vector<Rod> placed(double degrees, bool mirror, double dx, double dy) {
+  const double a = degrees * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+  std::vector<Rod> rods = kRods;
+  for (Rod& r : rods)
+    for (double* p : {&r.x1, &r.x2}) {
+      double& x = *p;
+      double& y = p == &r.x1 ? r.y1 : r.y2;
+      if (mirror) x = 255 - x;
+      const double u = x - 127.5, v = y - 127.5;
+      x = 127.5 + u * c - v * sn + dx;
+      y = 127.5 + u * sn + v * c + dy;
+    }
+  return rods;
+}
+
+// The cells in the middle and in a corner of frames from 256 to 2000 pixels
+// wide, and turned by 90 and 45 degrees, mirrored and framed twice as large:
+// the Nile-red image is moved by its true shift and every cell's lipid bodies
+// are found in its straightened Nile-red image. Before, the shift came from a
+// correlation image read in 8 bits (the first pixel of its plateau: a pixel
+// or two off, a dozen on a large frame) over a square centred on the frame,
+// which on a large frame missed cells off the middle: the Nile-red image was
+// moved by the whole search range and its straightened cells showed ground.
+TEST_F(Lipidbodies, EveryFrameAndViewFindsTheShiftAndTheLipidBodies) {
+  struct View {
+    std::string name;
+    SInt32 w, h;
+    std::vector<Rod> rods;
+  };
+  std::vector<View> views;
+  for (const SInt32 w : {256, 1000, 1250, 2000}) {
+    const SInt32 h = w * 3 / 4;
+    views.push_back({"middle" + std::to_string(w), w, h, placed(0, false, w / 2.0 - 128, h / 2.0 - 128)});
+    if (w > 256) views.push_back({"corner" + std::to_string(w), w, h, placed(0, false, w - 230, h - 240)});
+  }
+  views.push_back({"turned90", 600, 450, placed(90, false, 172, 97)});
+  views.push_back({"turned45", 600, 450, placed(45, false, 172, 97)});
+  views.push_back({"mirrored", 600, 450, placed(0, true, 172, 97)});
+  views.push_back({"framed", 1200, 900, placed(0, false, 472, 322)});
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    runlipidbodies(v.w, v.h, v.rods);
+    EXPECT_EQ(Lbadx, -kDx);
+    EXPECT_EQ(Lbady, -kDy);
+    ASSERT_EQ(Lbacellcount, SInt16(kRods.size()));
+    // The cells are numbered as their ends are met: compare the counts as a set.
+    std::vector<SInt32> found, truth;
+    for (size_t c = 1; c <= kRods.size(); ++c) {
+      const PicInfo* lb = titled("NRstr C" + std::to_string(c));
+      ASSERT_TRUE(lb) << c;
+      EXPECT_TRUE(titled("LB in Cell " + std::to_string(c))) << c;
+      found.push_back(spotsAlongAxis(lb));
+      truth.push_back(SInt32(kRods[c - 1].spots.size()));
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(truth.begin(), truth.end());
+    EXPECT_EQ(found, truth);
+    Closeallimagesquietly();
+  }
 }
 
 // Short rods on a grid, more than the cell table holds: the first 100 are

@@ -1,6 +1,6 @@
 // The particle analysis in a cell-analysis run: its fixed rules, the kept
 // particles united into Pmargn, and the parasite shape test of the parasite
-// count (round particles kept, long ones refused and counted).
+// count (round and long particles kept, ragged ones refused and counted).
 #include <gtest/gtest.h>
 
 #include "cells/cellrun.h"
@@ -18,12 +18,14 @@
 
 namespace {
 
-// Three discs of radius 6 and two bars 30 x 4 (255) on 0; one more disc
-// touches the left edge.
+// Three discs of radius 6, two bars 30 x 4 and a comb (a spine 40 x 2 with
+// teeth of 1 x 6 every other column) (255) on 0; one more disc touches the
+// left edge.
 UInt8 scene(SInt32 x, SInt32 y) {
   auto disc = [&](SInt32 cx, SInt32 cy) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 36; };
   if (disc(20, 20) || disc(60, 20) || disc(100, 20) || disc(3, 60)) return 255;
   if (y >= 50 && y < 54 && ((x >= 30 && x < 60) || (x >= 70 && x < 100))) return 255;
+  if (x >= 40 && x < 80 && (y == 70 || y == 71 || (y >= 64 && y < 70 && x % 2 == 0))) return 255;
   return 0;
 }
 
@@ -58,7 +60,7 @@ TEST_F(Particlehooks, ACellRunKeepsItsParticlesInOneRegion) {
   DoingBRISCA = true;
   CellsIncEdges = false;
   analyse();
-  EXPECT_EQ(Mcount, 5) << "three discs and two bars; the disc at the edge is left out";
+  EXPECT_EQ(Mcount, 6) << "three discs, two bars and the comb; the disc at the edge is left out";
   EXPECT_FALSE(LabelParticles || OutlineParticles);
   SInt64 area = 0;
   for (SInt32 i = 1; i <= Mcount; ++i) area += Pixelcount[size_t(i)];
@@ -67,10 +69,10 @@ TEST_F(Particlehooks, ACellRunKeepsItsParticlesInOneRegion) {
   UnsavedResults = false;  // the next image's run empties the table without asking
   CellsIncEdges = true;
   analyse();
-  EXPECT_EQ(Mcount, 6);
+  EXPECT_EQ(Mcount, 7);
 }
 
-TEST_F(Particlehooks, TheParasiteCountRefusesLongParticles) {
+TEST_F(Particlehooks, TheParasiteCountRefusesRaggedParticles) {
   DoingBRISCA = DoingPCA = true;
   CellsIncEdges = false;
   CellsGreyscale = false;
@@ -79,17 +81,17 @@ TEST_F(Particlehooks, TheParasiteCountRefusesLongParticles) {
   Measurements = Measurementbit(0) | Measurementbit(5) | Measurementbit(6) | Measurementbit(7);
   FitEllipse = true;
   analyse();
-  EXPECT_EQ(Mcount, 3) << "the discs";
-  EXPECT_EQ(Numparasiterejects, 2) << "the bars: axes 30 : 4";
-  SInt64 discs = 0;
-  for (SInt32 i = 1; i <= Mcount; ++i) discs += Pixelcount[size_t(i)];
-  EXPECT_EQ(regionPixels(Pmargn, Info), discs);
+  EXPECT_EQ(Mcount, 5) << "the discs and the bars: long objects are judged by the count";
+  EXPECT_EQ(Numparasiterejects, 1) << "the comb: perimeter squared over area far above 100";
+  SInt64 kept = 0;
+  for (SInt32 i = 1; i <= Mcount; ++i) kept += Pixelcount[size_t(i)];
+  EXPECT_EQ(regionPixels(Pmargn, Info), kept);
 }
 
 TEST_F(Particlehooks, TheMicrocirculationRunCollectsItsOwnRegion) {
   DoingMCA = true;
   analyse();
-  EXPECT_EQ(Mcount, 6) << "edge particles are kept";
+  EXPECT_EQ(Mcount, 7) << "edge particles are kept";
   EXPECT_FALSE(EmptyRgn(Mcargn));
   EXPECT_TRUE(EmptyRgn(Pmargn));
 }

@@ -495,7 +495,9 @@ void Analyzeparticles() {
   // The cell and microcirculation analyses run with rules of their own.
   if (DoingBRISCA || DoingMCA) {
     IgnoreParticlesTouchingEdge = DoingBRISCA ? !CellsIncEdges : false;
-    LabelParticles = OutlineParticles = IncludeHoles = false;
+    LabelParticles = OutlineParticles = false;
+    // A microneedle's area is that of its outline, the holes in it included.
+    IncludeHoles = Doingmna;
     APReset = APstopAtMax = true;
   }
 

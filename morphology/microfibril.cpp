@@ -41,6 +41,7 @@
 #include "measure/results.h"
 #include "measure/units.h"
 #include "morphology/mfarun.h"
+#include "morphology/cellwork.h"
 #include "morphology/morphshared.h"
 #include "morphology/runlog.h"
 #include "platform/events/events.h"
@@ -234,6 +235,47 @@ void Showmfaprogress(const Str255& name) {
   Showininfo(s);
 }
 
+// Flattens the image in place, row by row: each row less the straight line
+// fitted to its ground, the row's level brought to 128. The ground is the row
+// without the salt crystals (outside) and without what stands off the line
+// by more than three times the row's spread (the beads), found again over
+// three fits. A line fitted through a row of beads was pulled up by them,
+// the ground beside them fell into a trench, and the sharpening made beads
+// of the trench's rims (a chain along a row read one bead and four points on
+// the ground).
+void Flattenrows(PicInfo* p, const std::vector<UInt8>& outside) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  std::vector<double> r(size_t(std::max<SInt32>(w, 0)));
+  std::vector<UInt8> use(size_t(std::max<SInt32>(w, 0)));
+  for (SInt32 y = 0; y < h; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) use[size_t(x)] = outside.empty() || !outside[size_t(y) * size_t(w) + size_t(x)];
+    double a = 0, b = 0;  // the line a + b x
+    for (int fit = 0; fit < 3; ++fit) {
+      double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+      for (SInt32 x = 0; x < w; ++x)
+        if (use[size_t(x)]) n += 1, sx += x, sy += row[x], sxx += double(x) * x, sxy += double(x) * row[x];
+      const double d = n * sxx - sx * sx;
+      if (n < 5 || d == 0) break;
+      b = (n * sxy - sx * sy) / d;
+      a = (sy - b * sx) / n;
+      // The spread of the ground about the line: 1.4826 times the median
+      // distance, at least a level.
+      std::vector<double> dev;
+      for (SInt32 x = 0; x < w; ++x) {
+        r[size_t(x)] = row[x] - (a + b * x);
+        if (use[size_t(x)]) dev.push_back(std::abs(r[size_t(x)]));
+      }
+      std::nth_element(dev.begin(), dev.begin() + ptrdiff_t(dev.size() / 2), dev.end());
+      const double spread = std::max(1.0, 1.4826 * dev[dev.size() / 2]);
+      for (SInt32 x = 0; x < w; ++x)
+        use[size_t(x)] = (outside.empty() || !outside[size_t(y) * size_t(w) + size_t(x)]) && std::abs(r[size_t(x)]) <= 3 * spread;
+    }
+    for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(std::clamp<long>(std::lround(row[x] - (a + b * x) + 128), 0, 255));
+  }
+  p->Changes = true;
+}
+
 // Finds the salt crystals, keeps selections with and without them and
 // re-flattens the image; false when the image cannot be worked on.
 bool Findsaltcrystals() {
@@ -262,13 +304,8 @@ bool Findsaltcrystals() {
   if (Infoexists(analysed) && SInt64(analysed->RowBytes) * analysed->ImageHeight == bytes)
     std::copy(heights.begin(), heights.end(), analysed->PixelBase);
   Info = analysed;
-  OptionKeyWasDown = true;
-  ShiftKeyWasDown = false;
-  ORVwindow = true;
-  Docompensation(5);
-  // The flattening may make a new window or work in place; only a window
-  // that was replaced is closed.
-  if (Info != analysed && Info != NoInfo) Getridofwindow(analysed);
+  Flattenrows(analysed, Pmargn ? Regionmask(Pmargn, analysed->ImageWidth, analysed->ImageHeight) : std::vector<UInt8>{});
+  Updatepicwindow();
   OrigInfo = Info;
   return Info != NoInfo;
 }

@@ -137,29 +137,28 @@ std::vector<std::vector<double>> summaryRows(const fs::path& file) {
 
 void writeChain(const fs::path& image, double spacing) { morphimages::Chain(image, spacing); }
 
-class MicrofibrilSession : public ::testing::TestWithParam<double> {};
-
-TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
-  const double spacing = GetParam();
-  cellstest::Startwithcellsmenu();
-  const fs::path dir = cellstest::Folder("mfa");
-  const fs::path image = dir / "chain.tif";
-  writeChain(image, spacing);
-
-  // The first bead is clicked where the window shows it; Space then takes
-  // each suggested bead along the chain, and Return ends the image.
-  std::string unit;
+// The rows of the summary of a scene traced from the menu (one image, the
+// program started with the menu on the bar): a click on its first bead,
+// with a stray key after it when asked (a key that must add no bead), Space
+// for each suggestion after it (steps in all), then Return. unit receives
+// the image's unit of length, where the folder the image and its summary
+// lie in.
+std::vector<std::vector<double>> tracescene(const std::string& name, const morphimages::Fibrilscene& scene, SInt32 steps,
+                                            bool strayKey = false, std::string* unit = nullptr, fs::path* where = nullptr) {
+  const fs::path dir = cellstest::Folder("mfascene");
+  if (where) *where = dir;
+  const fs::path image = dir / (name + ".tif");
+  morphimages::Fibrils(image, scene);
   bool done = false;
   RegisterScriptVerb("clickfirst", [&](const ScriptVerbCall&) -> std::string {
     if (!Mfa.row || done) return "";
     done = true;
     if (!Info || !Info->Wptr) return "no image";
-    unit = Info->XYUnit.str();
-    const Point pt = Globalpoint(Info, 30, 64);  // the first bead
+    if (unit) *unit = Info->XYUnit.str();
+    const Point pt = Globalpoint(Info, SInt16(std::lround(scene.beads[0].first)), SInt16(std::lround(scene.beads[0].second)));
     drive::Click(pt.h, pt.v);
-    // A stray key between the steps adds no bead.
-    drive::Key(0x07, 'x');
-    for (SInt32 k = 1; k < kBeads; ++k) drive::Key(0x31, ' ');
+    if (strayKey) drive::Key(0x07, 'x');
+    for (SInt32 k = 0; k < steps; ++k) drive::Key(0x31, ' ');
     drive::Key(0x24, '\r');
     return "";
   });
@@ -171,7 +170,22 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
   drive::Headless().clear();
   EXPECT_TRUE(done);
   EXPECT_FALSE(Doingmfa);
-  const auto rows = summaryRows(dir / "MFA-chain.tif.txt");
+  return summaryRows(dir / ("MFA-" + name + ".tif.txt"));
+}
+
+class MicrofibrilSession : public ::testing::TestWithParam<double> {};
+
+TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
+  const double spacing = GetParam();
+  cellstest::Startwithcellsmenu();
+  morphimages::Fibrilscene chain;
+  for (SInt32 k = 0; k < kBeads; ++k) chain.beads.push_back({30 + k * spacing, 64});
+  // The first bead is clicked where the window shows it; a stray key adds
+  // no bead, Space then takes each suggested bead along the chain, and
+  // Return ends the image.
+  std::string unit;
+  fs::path dir;
+  const auto rows = tracescene("chain", chain, kBeads - 1, true, &unit, &dir);
   ASSERT_EQ(rows.size(), size_t(kBeads)) << "unit " << unit;
   const double want = spacing * kNmPerPixel;
   for (size_t k = 0; k < rows.size(); ++k) {
@@ -208,6 +222,59 @@ TEST_P(MicrofibrilSession, AGeneratedChainIsTracedAtItsSpacing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spacings, MicrofibrilSession, ::testing::Values(14.0, 10.0));
+
+// Two fibrils of six beads 60 nm apart, 210 nm from one another, along one
+// image row of a ground tilted both ways with a little noise, and the same
+// scene turned by 90 and 45 degrees, mirrored, and framed twice as large,
+// with and without a salt crystal: every bead is traced where it lies, each
+// fibril holds its six beads 60 nm apart, and the gap starts the second.
+// Before, the rows' line fit was pulled up by the beads along the row, the
+// ground beside them fell into a trench whose sharpened rims were taken for
+// beads, and the trace went from the first bead to points on the ground.
+TEST(MicrofibrilViews, FibrilsAlongARowOnATiltedGroundAreTracedInEveryView) {
+  std::vector<std::pair<double, double>> base;
+  for (int k = 0, x = 40; k < 12; ++k, x += k == 6 ? 42 : 12) base.push_back({double(x), 128});
+  struct View {
+    std::string name;
+    double degrees;
+    bool mirror;
+    SInt32 w, h;
+    double dx, dy;
+  };
+  const std::vector<View> views = {{"row", 0, false, 256, 256, 0, 0},      {"turned90", 90, false, 256, 256, 0, 0},
+                                   {"turned45", 45, false, 256, 256, 0, 0}, {"mirrored", 0, true, 256, 256, 0, 0},
+                                   {"framed", 0, false, 512, 512, 133.4, 97.6}};
+  for (const bool crystal : {false, true})
+    for (const View& v : views) {
+      const std::string name = v.name + (crystal ? "-salt" : "");
+      SCOPED_TRACE(name);
+      morphimages::Fibrilscene s;
+      s.w = v.w, s.h = v.h, s.tiltx = 0.3, s.tilty = 0.2, s.noise = 4, s.crystal = crystal;
+      s.crystalx = v.w - 50, s.crystaly = 10;
+      const double a = v.degrees * M_PI / 180;
+      for (auto [x, y] : base) {
+        if (v.mirror) x = 255 - x;
+        const double u = x - 127.5, w = y - 127.5;
+        s.beads.push_back({127.5 + u * std::cos(a) - w * std::sin(a) + v.dx, 127.5 + u * std::sin(a) + w * std::cos(a) + v.dy});
+      }
+      cellstest::Startwithcellsmenu();
+      const auto rows = tracescene(name, s, 11);
+      Stopprogram();
+      ASSERT_EQ(rows.size(), base.size());
+      for (size_t k = 0; k < rows.size(); ++k) {
+        const double tx = s.beads[k].first * kNmPerPixel;
+        const double ty = (InvertYCoordinates ? s.h - 1 - s.beads[k].second : s.beads[k].second) * kNmPerPixel;
+        EXPECT_NEAR(rows[k][0], tx, kNmPerPixel) << k;
+        EXPECT_NEAR(rows[k][1], ty, kNmPerPixel) << k;
+        EXPECT_EQ(rows[k][2], 6) << k << ": two fibrils of six";
+        if (k % 6 == 0) {
+          EXPECT_EQ(rows[k][3], 0) << k << ": the first bead of a fibril";
+        } else {
+          EXPECT_NEAR(rows[k][3], 60, 0.02 * 60 + kNmPerPixel) << k;
+        }
+      }
+    }
+}
 
 // Command-period once the first image of a folder run is traced and closed:
 // its file is written, the second image is never opened.

@@ -407,6 +407,10 @@ void Analysemnaimage() {
   else
     row += "  none";
   row += Str255("\t               \t");
+  // Every row names the image it measured, also where the header line
+  // before it already named the same image (the breach variant of one image
+  // measures the source itself, and its row named nothing).
+  Forgetlogtitle();
   Diagnosticlog(row);
   Refreshsessionlog();
   Wait(60);

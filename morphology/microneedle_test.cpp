@@ -64,29 +64,34 @@ TEST(Mnarules, BarLengthsAndThresholds) {
 constexpr SInt32 kW = morphimages::kNeedleW, kH = morphimages::kNeedleH, kR = morphimages::kNeedleR;
 void writeImage(const fs::path& path, SInt32 barLength, SInt32 spread = 7) { morphimages::Needle(path, barLength, spread); }
 
-// The area of the log's row (the number after the first tab of the line
-// following the header's dashes).
-double loggedArea(const fs::path& folder) {
+// The log's first row (the first line with a tab after the dashes under
+// "Area in sq.µm").
+std::string loggedRow(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) {
     if (e.path().filename().string().rfind("MNA-", 0) != 0) continue;
     std::ifstream in(e.path(), std::ios::binary);
     std::string line;
     bool header = false;
     while (std::getline(in, line)) {
-      if (line.find("-------------") != std::string::npos) {
+      if (line.find("\t-------------") != std::string::npos) {
         header = true;
         continue;
       }
-      const size_t tab = line.find('\t');
-      if (header && tab != std::string::npos && line.find("Microneedle") == std::string::npos) {
-        const std::string cell = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-        char* end = nullptr;
-        const double v = std::strtod(cell.c_str(), &end);
-        return end != cell.c_str() ? v : -1;
-      }
+      if (header && line.find('\t') != std::string::npos && line.find("Microneedle") == std::string::npos) return line;
     }
   }
-  return -2;
+  return "";
+}
+
+// The area of the log's row (the number after its first tab).
+double loggedArea(const fs::path& folder) {
+  const std::string line = loggedRow(folder);
+  const size_t tab = line.find('\t');
+  if (tab == std::string::npos) return -2;
+  const std::string cell = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+  char* end = nullptr;
+  const double v = std::strtod(cell.c_str(), &end);
+  return end != cell.c_str() ? v : -1;
 }
 
 // Clicks at image (v, h) = (130, 60) and (130, 80) of the active image, left
@@ -218,9 +223,65 @@ TEST(MicroneedleBreach, OptionMeasuresTheDiskOnTheSourceImage) {
   // The row names the image it was measured on: the source itself.
   ASSERT_NE(Info, nullptr);
   EXPECT_EQ(Info->Title.str(), "needle.tif") << "the source stays, no working copy";
-  EXPECT_NE(mnaLog(dir).find("needle.tif"), std::string::npos);
+  EXPECT_NE(loggedRow(dir).find("needle.tif"), std::string::npos) << "the row names its image: " << loggedRow(dir);
   EXPECT_EQ(Npics, 1);
   Stopprogram();
+}
+
+// Needles with holes (a ring, two holes off the middle) and without, turned
+// by 90 and 45 degrees, mirrored and framed twice as large, on both
+// variants: the area logged is the needle's outline, the holes in it
+// included, within 2 % (a ring read 16,633 for 21,792 square micrometres).
+TEST(MicroneedleViews, TheAreaHoldsTheNeedlesHolesInEveryView) {
+  struct Shape {
+    const char* name;
+    std::vector<morphimages::Needlehole> holes;
+  };
+  const std::vector<Shape> shapes = {{"disk", {}}, {"ring", {{0, 0, 22}}}, {"twoholes", {{-15, 8, 9}, {14, -12, 12}}}};
+  struct View {
+    const char* name;
+    double degrees;
+    bool mirror, framed;
+  };
+  const std::vector<View> views = {{"", 0, false, false}, {"-turned90", 90, false, false}, {"-turned45", 45, false, false},
+                                   {"-mirrored", 0, true, false}, {"-framed", 0, false, true}};
+  for (const bool breach : {false, true})
+    for (const Shape& sh : shapes)
+      for (const View& v : views) {
+        const std::string name = std::string(sh.name) + v.name + (breach ? "-breach" : "");
+        SCOPED_TRACE(name);
+        morphimages::Needlescene sc;
+        sc.holes = sh.holes;
+        sc.degrees = v.degrees;
+        sc.mirror = v.mirror;
+        if (v.framed) sc.w = 800, sc.h = 600, sc.cx = 413.4, sc.cy = 287.7;
+        cellstest::Startwithcellsmenu();
+        const fs::path dir = cellstest::Folder("mnaviews");
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        morphimages::Needle(dir / "needle.tif", sc);
+        bool clicked = false;
+        RegisterScriptVerb("clicks", [&](const ScriptVerbCall&) -> std::string {
+          if (clicked || !Doingmna || !DensitySlicing || !Info || !Info->Wptr) return "";
+          clicked = true;
+          // Two clicks left of the needle: the cut misses it.
+          for (const double h : {sc.cx - sc.r - 50, sc.cx - sc.r - 30}) {
+            const Point pt = Globalpoint(Info, SInt16(std::lround(h)), SInt16(std::lround(sc.cy)));
+            drive::Click(pt.h, pt.v);
+          }
+          return "";
+        });
+        std::string script = "file " + (dir / "needle.tif").string() + "\n";
+        for (int k = 0; k < 20; ++k) script += "clicks\n";
+        drive::Script(script);
+        cellstest::Choose(Menu::Brisca::kId, Menu::Brisca::MicroneedleAnalysis, breach, true);
+        UnregisterScriptVerb("clicks");
+        drive::Headless().clear();
+        EXPECT_TRUE(clicked);
+        const double g = (sc.barLength - 1) / 100.0;
+        const double want = double(morphimages::Needlepixels(sc)) / (g * g);
+        EXPECT_NEAR(loggedArea(dir), want, 0.02 * want) << loggedRow(dir);
+        Stopprogram();
+      }
 }
 
 // Command-period after the first image of a batch: no further image is

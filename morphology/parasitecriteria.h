@@ -7,15 +7,10 @@
 // (32 bits: an image can hold more than 32,767 of them).
 inline SInt32 Numparasiterejects = 0;
 
-// The longest object the shape test lets through, as major over minor axis:
-// a row of three touching parasites (3.42, up to 4 with its waists taken by
-// the threshold), short of a row of four (4.6) and of the thin crescents
-// that the background subtraction leaves at cells' rims (4.5). Objects
-// from 3 on are parasites only as rows (Classifyparasite).
-constexpr double kParasitemaxaxisratio = 4.25;
-constexpr double kParasiterowaxisratio = 3.0;
-
-// Row Mcount of the results passes: (CellsGreyscale, or perimeter² / area
-// below 100) and major / minor axis below kParasitemaxaxisratio. A zero area
-// or minor axis fails.
+// Row Mcount of the results passes: CellsGreyscale, or perimeter² / area
+// below 100 (a ragged object is no parasite). A zero area or minor axis
+// fails. Long objects pass whatever their axes: a row of touching parasites
+// is as many times longer than wide as it holds parasites, so no axis limit
+// tells it from debris; the classification takes out what is narrower than
+// a parasite.
 bool Meetsparasitecriteria();

@@ -36,6 +36,7 @@
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "morphology/cellwork.h"
+#include "morphology/clumps.h"
 #include "morphology/folderrun.h"
 #include "morphology/folderstats.h"
 #include "morphology/parasitecriteria.h"
@@ -53,6 +54,21 @@ PicInfo* Cinfo = nullptr;
 PicInfo* Pinfo = nullptr;
 SInt32 Celldrops = 0;  // cells of the image outside the cell size limits
 
+// A pale area enclosed by a parasite outline, and the record whose object
+// encloses it (0 when none was recorded).
+struct Interior {
+  Point centre;
+  SInt16 record;
+};
+std::vector<Interior> Interiors;
+// What the classification found that the log reports.
+SInt32 Thincount = 0, Bigclumps = 0;
+// The pixels of the image's typical parasite (0 when none was measured).
+SInt64 Typicaldisc = 0;
+// Below this a parasite is under a radius of 4 pixels: touching parasites
+// of that size merge into blobs whose waists the image no longer holds.
+constexpr SInt64 kSmallestsplit = 45;
+
 SInt16 roundhalf(double v) { return SInt16(std::clamp<double>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5), -32768, 32767)); }
 SInt16 clampthr(double v) { return SInt16(std::clamp<SInt32>(roundhalf(v), 28, 228)); }
 Point roundpoint(single x, single y) { return Point{roundhalf(y), roundhalf(x)}; }
@@ -64,61 +80,78 @@ void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
   Analyseatlevel(level);
 }
 
-// The entries of the parasites just measured (rows 1 to Mcount).
-void recordparasites() {
+std::vector<UInt8> atorabove(const PicInfo* p, SInt16 level) {
+  const SInt32 w = p->ImageWidth, h = p->ImageHeight;
+  std::vector<UInt8> m(size_t(w) * size_t(h));
+  for (SInt32 y = 0; y < h; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) m[size_t(y) * size_t(w) + size_t(x)] = row[x] >= level;
+  }
+  return m;
+}
+
+// The entries of the parasites just measured (rows 1 to Mcount) on the
+// parasites image p thresholded at level. An object's relative area is the
+// number of parasites it holds: its pixels over those of one of the round
+// parasites it is made of, found along its own outline (clumps.h), so a lone
+// parasite of any size holds one, and a clump of any shape lying any way
+// holds as many as its area says. labels receives each pixel's record.
+void recordparasites(const PicInfo* p, SInt16 level, std::vector<SInt32>& labels) {
   const SInt32 k = Mcount;
   Numparasiterecs = SInt16(std::clamp<SInt32>(k, 0, 32767));
-  if (k <= 0) return;
-  // Each area is judged against the image's typical single parasite: the
-  // median, over the objects below, of the area of a disc as wide as the object
-  // (its minor axis), or of its own area where that is smaller. A clump of
-  // touching parasites is as wide as one of them, so the typical parasite
-  // holds where clumps are common: the median area itself was then a clump's
-  // (pairs counted 16 for 32). The mean is pulled down by specks and up by
-  // stain artefacts.
-  // Taking part: the objects under three times as long as wide and not too
-  // small for their axes to mean much (a cell's rim leaves long thin
-  // crescents); where rows of touching parasites (longer, but not thin:
-  // shape factor 48 at most) outnumber them three to one, the rows.
-  std::vector<double> areas, rows, all;
-  for (SInt32 i = 1; i <= k; ++i) {
-    const double minor = Minoraxis[size_t(i)], area = Marea[size_t(i)];
-    const double a = std::min<double>(area, minor > 0 ? M_PI * minor * minor / 4 : area);
-    all.push_back(a);
-    if (!(minor > 0 && area >= kParasiteshapearea)) continue;
-    const double f = double(Perimlen[size_t(i)]) * Perimlen[size_t(i)] / area;
-    if (Majoraxis[size_t(i)] / minor < kParasiterowaxisratio) areas.push_back(a);
-    else if (f <= 48) rows.push_back(a);
+  const SInt32 kept = std::min<SInt32>(k, kMaxParasiterecs);
+  std::vector<std::pair<SInt32, SInt32>> starts;
+  for (SInt32 i = 1; i <= kept; ++i) starts.push_back({SInt32(std::lround(Xinside[size_t(i)])), SInt32(std::lround(Yinside[size_t(i)]))});
+  const std::vector<Clumpmeasure> sizes = Measureclumps(atorabove(p, level), p->ImageWidth, p->ImageHeight, starts, labels);
+  // The image's typical parasite: the median radius of its objects' discs.
+  std::vector<SInt64> discs;
+  for (const Clumpmeasure& m : sizes)
+    if (m.pixels >= kParasiteshapearea && m.disc > 0) discs.push_back(m.disc);
+  SInt64 typical = 0;
+  if (!discs.empty()) {
+    std::nth_element(discs.begin(), discs.begin() + ptrdiff_t(discs.size() / 2), discs.end());
+    typical = discs[discs.size() / 2];
   }
-  if (rows.size() > 3 * areas.size()) areas = rows;
-  if (areas.empty()) areas = all;
-  std::sort(areas.begin(), areas.end());
-  const size_t h = areas.size() / 2;
-  const double mean = areas.size() % 2 ? areas[h] : (areas[h - 1] + areas[h]) / 2.0;
-  for (SInt32 i = 1; i <= std::min<SInt32>(k, kMaxParasiterecs); ++i) {
+  Typicaldisc = typical;
+  for (SInt32 i = 1; i <= kept; ++i) {
     Parasiterec& r = Parasiterecs[size_t(i)];
+    const Clumpmeasure& m = sizes[size_t(i - 1)];
     const double a = Marea[size_t(i)], minor = Minoraxis[size_t(i)];
-    r.relarea = mean > 0 ? a / mean : 0;
+    r.relarea = m.count();
+    r.filledrel = m.filledcount();
     r.shape = a > 0 ? double(Perimlen[size_t(i)]) * Perimlen[size_t(i)] / a : 0;
     r.axisratio = minor > 0 ? Majoraxis[size_t(i)] / minor : 0;
     r.centre = roundpoint(Xcenter[size_t(i)], Ycenter[size_t(i)]);
     r.inside = roundpoint(Xinside[size_t(i)], Yinside[size_t(i)]);
     r.ringed = false;
-    r.small = a < kParasiteshapearea;
+    r.small = m.pixels < kParasiteshapearea;
+    // Half the typical radius: a quarter of its disc.
+    r.thin = m.disc > 0 && 4 * m.disc < typical;
   }
 }
 
 SInt16 recorded() { return SInt16(std::min<SInt32>(Numparasiterecs, kMaxParasiterecs)); }
 
-// Marks small parasites with an interior particle at their centre (colour path).
-void matchinteriors(bool colour, const std::vector<Point>& interiors) {
+// Marks the parasites with an interior particle at their centre that are
+// one parasite once that interior is filled in (colour path).
+void matchinteriors(bool colour) {
   for (SInt16 j = 1; j <= recorded(); ++j) Parasiterecs[size_t(j)].ringed = false;
   if (!colour) return;
-  for (const Point& p : interiors)
+  for (const Interior& in : Interiors)
     for (SInt16 j = 1; j <= recorded(); ++j) {
       Parasiterec& r = Parasiterecs[size_t(j)];
-      if (r.relarea < 1.0 && std::abs(p.h - r.centre.h) <= 5 && std::abs(p.v - r.centre.v) <= 5) r.ringed = true;
+      if (r.filledrel < 1.5 && std::abs(in.centre.h - r.centre.h) <= 10 && std::abs(in.centre.v - r.centre.v) <= 10) r.ringed = true;
     }
+}
+
+// The record whose object encloses the pale area at p: the first object
+// pixel to its left.
+SInt16 enclosing(const std::vector<SInt32>& labels, SInt32 w, Point p) {
+  for (SInt32 x = p.h; x >= 0; --x) {
+    const SInt32 id = labels[size_t(p.v) * size_t(w) + size_t(x)];
+    if (id > 0) return SInt16(id);
+  }
+  return 0;
 }
 
 // The parasite step on Pinfo (current): threshold, both analyses, regions.
@@ -131,15 +164,15 @@ bool findparasites(SInt16 n, bool colour) {
     Threshptcl = clampthr(Pcacellbkgd + DlogThreshPtcl * 128.0 / 100.0);
   }
   if (Useradjthrptcl) Threshptcl = Useradjust(Threshptcl, DlogThreshPtcl, 3);
-  const SInt32 div = colour ? 4 : 1;
   Numparasiterejects = 0;
   if (colour) CellsIncEdges = false;
-  analyse(Threshptcl, MinSizePtcl / div, MaxSizePtcl / div);
+  analyse(Threshptcl, MinSizePtcl, MaxSizePtcl);
   Disablethresholding();
   Undo();
   Imageparacount[size_t(n)] = Mcount;
   Imagerejectcount[size_t(n)] = Numparasiterejects;
-  recordparasites();
+  std::vector<SInt32> labels;
+  recordparasites(Pinfo, Threshptcl, labels);
   if (Pmargn) CopyRgn(Pmargn, Ptcloutlinergn);
   Saveroirgn(Ptcloutlinergn, 2, "Parasite Outline");
   Killroi();
@@ -151,14 +184,16 @@ bool findparasites(SInt16 n, bool colour) {
   PicInfo* piinfo = Info;
   Invertinside(piinfo, Ptcloutlinergn);
   const SInt32 keepmax = MaxParticleSize;
-  analyse(SInt16(255 - Threshptcl), colour ? 4 : MinSizePtcl / 2, keepmax);
+  // Four pixels of the half-size image the count once worked on.
+  analyse(SInt16(255 - Threshptcl), colour ? 16 : MinSizePtcl / 2, keepmax);
   Disablethresholding();
-  const SInt32 holes = Mcount;
-  std::vector<Point> centres;
-  for (SInt32 i = 1; i <= Mcount; ++i) centres.push_back(roundpoint(Xcenter[size_t(i)], Ycenter[size_t(i)]));
-  Imageparacount[size_t(n)] -= holes;
-  Imagerejectcount[size_t(n)] += holes;
-  matchinteriors(colour, centres);
+  Interiors.clear();
+  const SInt32 w = Pinfo->ImageWidth;
+  for (SInt32 i = 1; i <= Mcount; ++i) {
+    const Point inside = roundpoint(Xinside[size_t(i)], Yinside[size_t(i)]);
+    Interiors.push_back({roundpoint(Xcenter[size_t(i)], Ycenter[size_t(i)]), enclosing(labels, w, inside)});
+  }
+  matchinteriors(colour);
   if (Pmargn) CopyRgn(Pmargn, Ptclinteriorrgn);
   if (Cellsingleimage) Saveroirgn(Ptclinteriorrgn, 3, "Parasite Interior");
   DiffRgn(Ptcloutlinergn, Ptclinteriorrgn, Ptclrgn);
@@ -172,13 +207,23 @@ bool findparasites(SInt16 n, bool colour) {
   return true;
 }
 
+// The map at the analysed image's size: the cells (found at half size) with
+// each pixel doubled, the parasites and their interiors.
 bool makemapimage(bool colour) {
-  const SInt32 w = colour ? Inforgb->ImageWidth / 2 : Inforgb->ImageWidth;
-  const SInt32 h = colour ? Inforgb->ImageHeight / 2 : Inforgb->ImageHeight;
+  const SInt32 w = Inforgb->ImageWidth, h = Inforgb->ImageHeight;
   PicInfo* map = Newblankimage(Leftstr(Cellsfileprefix, 31), SInt16(std::max<SInt32>(w, 1)), SInt16(std::max<SInt32>(h, 1)));
   if (!map) return false;
   Mapinfo = map;
-  if (colour) Paintregion(Cellrgn, ColourIndexCells);
+  if (colour) {
+    const SInt32 hw = std::max<SInt32>(w / 2, 1), hh = std::max<SInt32>(h / 2, 1);
+    const std::vector<UInt8> cells = Regionmask(Cellrgn, hw, hh);
+    for (SInt32 y = 0; y < h; ++y) {
+      UInt8* row = reinterpret_cast<UInt8*>(map->PixelBase) + ptrdiff_t(y) * map->RowBytes;
+      const SInt32 cy = std::min(y / 2, hh - 1);
+      for (SInt32 x = 0; x < w; ++x)
+        if (cells[size_t(cy) * size_t(hw) + size_t(std::min(x / 2, hw - 1))]) row[x] = UInt8(ColourIndexCells);
+    }
+  }
   Paintregion(Ptclrgn, ColourIndexPtcl);
   Paintregion(Ptclinteriorrgn, 0);
   Switchcolortables(Menu::ColorTables::Spectrum, true);
@@ -203,19 +248,23 @@ bool probe(Point base, SInt32 from, Point& hit) {
 void classifyparasites(SInt16 n) {
   Selectcellimage(Mapinfo);
   const UInt8 ptcl = UInt8(ColourIndexPtcl);
+  Thincount = Bigclumps = 0;
+  std::vector<bool> clump(size_t(recorded()) + 1, false);
   for (SInt16 j = 1; j <= recorded(); ++j) {
     const Parasiterec& r = Parasiterecs[size_t(j)];
     const Point p = r.inside;
     switch (Classifyparasite(r)) {
       case Parasiteclass::Clump: {
+        clump[size_t(j)] = true;
         Point at = p;
-        if (Pixelat(Mapinfo, p.h, p.v) == ptcl || probe(p, 6, at)) {
+        if (Pixelat(Mapinfo, p.h, p.v) == ptcl || probe(p, 12, at)) {
           ForegroundIndex = ColourIndexNorP;
           Refillarea(at.h, at.v, UInt8(ColourIndexNorP));
         } else {
           ++Imageerrorcount[size_t(n)];
         }
         const SInt32 e = Clumpparasites(r) - 1;
+        Bigclumps += r.relarea > 6.5;
         Imageparacount[size_t(n)] += e;
         Imagetouchcount[size_t(n)] += e;
         break;
@@ -223,12 +272,41 @@ void classifyparasites(SInt16 n) {
       case Parasiteclass::Thin:
         if (Pixelat(Mapinfo, p.h, p.v) == ptcl) Refillarea(p.h, p.v, 255);
         --Imageparacount[size_t(n)];
+        Thincount += r.thin;
         break;
       case Parasiteclass::Single:
         break;
     }
   }
+  // An interior particle takes its object out of the count (a pale-centred
+  // object is no parasite), unless the object is a clump: the pale area a
+  // ring of touching parasites encloses is the ground between them.
+  for (const Interior& in : Interiors) {
+    if (in.record > 0 && size_t(in.record) < clump.size() && clump[size_t(in.record)]) continue;
+    --Imageparacount[size_t(n)];
+    ++Imagerejectcount[size_t(n)];
+  }
   Imageresult = Imageparacount[size_t(n)];
+}
+
+// The cells' threshold: pc per cent of the way from the ground's level (the
+// fullest of 0..63: the contrast stretch brings the pale ground near 0) to
+// the cells' own (the fullest level beyond the ground's flank). The
+// parasites' tail above the cells is no landmark: under a pale stain it lies
+// far above the cells, and a threshold taken towards it fell on the cells'
+// own level and broke them up. Histomaxbin and Histolastbin keep the two
+// levels, from which the adjusted threshold is logged as a percentage.
+SInt16 cellthreshold(SInt16 pc) {
+  Getsmoothhistogram();
+  SInt16 ground = 0, cells = 0;
+  for (SInt16 i = 1; i <= 63; ++i)
+    if (Histogram[i] > Histogram[ground]) ground = i;
+  cells = SInt16(std::min(ground + 24, 254));
+  for (SInt16 i = cells; i <= 254; ++i)
+    if (Histogram[i] > Histogram[cells]) cells = i;
+  Histomaxbin = ground;
+  Histolastbin = cells;
+  return SInt16(ground + SInt64(cells - ground) * pc / 100);
 }
 
 bool countcolour(SInt16 n) {
@@ -251,7 +329,7 @@ bool countcolour(SInt16 n) {
   Appenddottoprogress();
   Medianfilter();
   Smooth();
-  Threshcell = clampthr(Histogrampc(DlogThreshCell));
+  Threshcell = clampthr(cellthreshold(DlogThreshCell));
   if (Useradjthrcell) Threshcell = Useradjust(Threshcell, DlogThreshCell, 1);
   Getsmoothhistogram();
   DoingPCA = false;
@@ -271,38 +349,40 @@ bool countcolour(SInt16 n) {
   }
   if (Abortbrisca()) return false;
 
-  // Parasites: the sum of the three background-subtracted channels.
-  std::array<PicInfo*, 4> ch{};
+  // Parasites: the three channels summed at the image's own size, less the
+  // ground under them. The clumps of small parasites are told apart only
+  // where the image resolves the waists between them: a half-size copy merges
+  // four touching parasites of radius 6 into one round blob. The ground is a
+  // grey opening: exact to the cells' rims, where the shrunk rolling ball
+  // left crescents that moved with the image's framing.
+  const SInt32 w = rgb->ImageWidth, h = rgb->ImageHeight;
+  std::vector<SInt32> sum(size_t(w) * size_t(h), 0);
   for (SInt16 s = 1; s <= 3; ++s) {
     Appenddottoprogress();
     Selectcellimage(rgb);
     Selectslice(s);
     Medianfilter();
     Smooth();
-    ch[size_t(s)] = Halveimage(Cellsfileprefix + "-" + Numw(s, 1));
-    if (!ch[size_t(s)]) {
-      for (PicInfo* p : ch) Closeworkimage(p);
-      return false;
+    for (SInt32 y = 0; y < h; ++y) {
+      const UInt8* row = reinterpret_cast<const UInt8*>(rgb->PixelBase) + ptrdiff_t(y) * rgb->RowBytes;
+      SInt32* out = &sum[size_t(y) * size_t(w)];
+      for (SInt32 x = 0; x < w; ++x) out[x] += row[x];
     }
-    Subback2d(10);
-    Medianfilter();
-    Smooth();
   }
-  Selectcellimage(ch[2]);
-  ORVwindow = true;
-  if (!Duplicate(Leftstr(Cellsfileprefix + "-Parasites", 31), false)) {
-    for (PicInfo* p : ch) Closeworkimage(p);
-    return false;
-  }
-  Pinfo = Info;
-  for (SInt32 y = 0; y < Pinfo->ImageHeight; ++y) {
+  // Where an octagon's side meets a cell's rim it misses up to half a pixel
+  // of it: a second opening, by 3 x 3, takes out what is left there (a line
+  // a pixel or two wide), which no parasite is.
+  std::vector<SInt32> ground = sum;
+  Greyopening(ground, w, h, kParasitegroundradius);
+  for (size_t i = 0; i < sum.size(); ++i) sum[i] -= ground[i];
+  Greyopening(sum, w, h, 1);
+  Selectcellimage(rgb);
+  Pinfo = Newblankimage(Leftstr(Cellsfileprefix + "-Parasites", 31), SInt16(w), SInt16(h));
+  if (!Pinfo) return false;
+  for (SInt32 y = 0; y < h; ++y) {
     UInt8* out = reinterpret_cast<UInt8*>(Pinfo->PixelBase) + ptrdiff_t(y) * Pinfo->RowBytes;
-    const UInt8* r = reinterpret_cast<const UInt8*>(ch[1]->PixelBase) + ptrdiff_t(y) * ch[1]->RowBytes;
-    const UInt8* g = reinterpret_cast<const UInt8*>(ch[2]->PixelBase) + ptrdiff_t(y) * ch[2]->RowBytes;
-    const UInt8* b = reinterpret_cast<const UInt8*>(ch[3]->PixelBase) + ptrdiff_t(y) * ch[3]->RowBytes;
-    for (SInt32 x = 0; x < Pinfo->ImageWidth; ++x) out[x] = UInt8(std::min<SInt32>(SInt32(r[x]) + g[x] + b[x], 254));
+    for (SInt32 x = 0; x < w; ++x) out[x] = UInt8(std::clamp<SInt32>(sum[size_t(y) * size_t(w) + size_t(x)], 0, 254));
   }
-  for (SInt16 s = 1; s <= 3; ++s) Closeworkimage(ch[size_t(s)]);
   if (!Cellsingleimage) {
     Closeworkimage(Cinfo);
     Cinfo = nullptr;
@@ -312,12 +392,6 @@ bool countcolour(SInt16 n) {
   if (Abortbrisca()) return false;
   if (!makemapimage(true)) return false;
   classifyparasites(n);
-  PicInfo* half = Mapinfo;
-  PicInfo* full = Doubleimage(Cellsfileprefix);
-  Closeworkimage(half);
-  Mapinfo = full;
-  if (!full) return false;
-  Switchcolortables(Menu::ColorTables::Spectrum, true);
   return true;
 }
 
@@ -357,10 +431,20 @@ void finishimage(SInt16 n, bool colour) {
                   " pixels) not counted");
   // Objects too small for their shape to tell a clump from a single parasite.
   SInt32 small = 0;
-  for (SInt16 j = 1; j <= recorded(); ++j) small += Parasiterecs[size_t(j)].small;
+  for (SInt16 j = 1; j <= recorded(); ++j) small += Parasiterecs[size_t(j)].small && !Parasiterecs[size_t(j)].thin;
   if (small > 0)
     Diagnosticlog(Str255("+") + Long2str(small) + (small == 1 ? " object" : " objects") + " under " +
-                  Long2str(SInt32(kParasiteshapearea)) + " pixels of the working image, too small to tell a clump: counted one each");
+                  Long2str(SInt32(kParasiteshapearea)) + " pixels, too small to tell a clump: counted one each");
+  if (Thincount > 0)
+    Diagnosticlog(Str255("+") + Long2str(Thincount) + (Thincount == 1 ? " object" : " objects") +
+                  " narrower than half a parasite not counted");
+  if (Typicaldisc > 0 && Typicaldisc < kSmallestsplit)
+    Diagnosticlog(Str255("+Parasites of about ") + Long2str(SInt32(Typicaldisc)) +
+                  " pixels (under a radius of 4): touching ones are not told apart, a clump may count as one");
+  // The count of a clump stops at six.
+  if (Bigclumps > 0)
+    Diagnosticlog(Str255("+") + Long2str(Bigclumps) + (Bigclumps == 1 ? " clump" : " clumps") +
+                  " of more than six parasites counted as six");
   Markmaptitle(Userveto ? Str255(" uVeto") : Titlehistobar(Imageresult / 5.0));
   Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\t" + Numw(Imagecellscount[size_t(n)], 5) + "\t" +
                 Numw(Imagetouchcount[size_t(n)], 4) + "\t" + Numw(Imageresult, 5) + "\t");
@@ -401,35 +485,24 @@ SInt32 Clumpextra(double r) {
   return 1;
 }
 
-SInt32 Clumpparasites(const Parasiterec& rec) {
-  // A compact clump by its area; a chain of touching parasites (longer than
-  // wide by half) by its length: n discs in a row are sqrt(1 + 4 (n^2 - 1) / 3)
-  // times as long as wide (two 2.24, three 3.42). The area of a chain reads
-  // its parasites poorly: the threshold takes its waists (pairs read 1.6 to
-  // 3.4 parasites, rows of three 2.2 to 3.9).
-  if (rec.axisratio <= 1.5) return Clumpextra(rec.relarea) + 1;
-  const double n = std::sqrt(1 + 0.75 * (rec.axisratio * rec.axisratio - 1));
-  return std::clamp<SInt32>(SInt32(std::floor(n + 0.5)), 2, 6);
-}
+SInt32 Clumpparasites(const Parasiterec& rec) { return Clumpextra(rec.relarea) + 1; }
 
 Parasiteclass Classifyparasite(const Parasiterec& rec) {
   const bool a = rec.relarea > 1.25, c = rec.relarea > 1.75, t = rec.shape > 48;
-  // A thin object is no parasite at any size: touching round parasites stay
-  // below a shape factor of about 40 (three in a row), while a large thin
-  // object (a stained rim) would else be booked as a clump of several.
-  // Under kParasiteshapearea pixels an object's outline and axes are a few
-  // pixels' steps: it is one parasite (two pixels read as a clump of two).
+  // A pale-centred parasite (one once its middle is filled) is one, however
+  // narrow its ring: its interior takes it out of the count.
+  if (rec.ringed) return Parasiteclass::Single;
+  // Narrower than a parasite: no parasite, whatever its area says (a long
+  // thin object holds many of its own narrow discs).
+  if (rec.thin) return Parasiteclass::Thin;
+  // Under kParasiteshapearea pixels an object's outline is a few pixels'
+  // steps: it is one parasite.
   if (rec.small) return Parasiteclass::Single;
-  if (t) return Parasiteclass::Thin;
-  // An object three times as long as it is wide is a row of touching
-  // parasites when it holds the area of two or more, else a thin object.
-  if (rec.axisratio >= kParasiterowaxisratio) return rec.relarea > 1.75 && !rec.ringed ? Parasiteclass::Clump : Parasiteclass::Thin;
-  // A round object is one parasite however large: parasites differ in size,
-  // and a small one loses more of its area to the threshold than a large
-  // one, so area alone books large lone parasites as clumps. Touching
-  // parasites leave a waist: a longer outline or a longer axis.
-  const bool round = rec.shape <= 16 && rec.axisratio <= 1.3;
-  if (((a && (rec.shape > 24 || rec.axisratio > 1.5)) || (c && !round)) && !rec.ringed) return Parasiteclass::Clump;
+  if (t && !a) return Parasiteclass::Thin;
+  // A lone round parasite of any size holds one of its own discs; touching
+  // parasites leave a waist (a longer outline or a longer axis), and above
+  // 1.75 the area alone tells a clump.
+  if ((a && (rec.shape > 24 || rec.axisratio > 1.5)) || c) return Parasiteclass::Clump;
   return Parasiteclass::Single;
 }
 

@@ -15,18 +15,27 @@ struct PicInfo;
 constexpr SInt16 kMaxParasiterecs = 999;
 
 struct Parasiterec {
-  double relarea = 0;   // area over the mean area of the image's parasites
-  double shape = 0;     // perimeter squared over area
-  double axisratio = 0; // major over minor axis
+  // The parasites the object holds: its area over the area of one of them
+  // (the round parasites it is made of, measured along its outline).
+  double relarea = 0;
+  double shape = 0;      // perimeter squared over area
+  double axisratio = 0;  // major over minor axis
   Point centre{};
   Point inside{};
   bool ringed = false;
-  bool small = false;   // under kParasiteshapearea pixels: no shape to judge
+  bool small = false;    // under kParasiteshapearea pixels: no shape to judge
+  // Narrower than half the image's typical parasite (a stained rim, a
+  // streak): no parasite, whatever its area.
+  bool thin = false;
+  double filledrel = 0;  // relarea with the pale areas it encloses filled
 };
-// The least area (pixels of the working image) whose outline and axes tell
-// a clump from a single parasite: a pair of the smallest parasites counted
-// (radius 3, half size) covers it.
+// The least area (pixels of the working image) whose outline tells a clump
+// from a single parasite.
 constexpr double kParasiteshapearea = 12;
+// The working image holds the parasites at the image's own size; the
+// ground under them is what an octagon of this radius (in pixels) finds
+// about them, so objects up to that radius are parasites or their clumps.
+constexpr SInt32 kParasitegroundradius = 20;
 inline std::array<Parasiterec, kMaxParasiterecs + 1> Parasiterecs{};  // 1-based
 inline SInt16 Numparasiterecs = 0;
 // The final count of the current image, negative when the user vetoed it.
@@ -48,8 +57,7 @@ bool Countparasiteimage(SInt16 n);
 
 // The extra parasites a clump of relative area r stands for (1 to 5).
 SInt32 Clumpextra(double r);
-// The parasites a clump stands for (2 to 6): by its relative area when it
-// is compact, by its length over its width when it is a chain.
+// The parasites a clump stands for (2 to 6), by its relative area.
 SInt32 Clumpparasites(const Parasiterec& rec);
 // The map's classes of one record: a clump, a thin object or neither.
 enum class Parasiteclass { Single, Clump, Thin };

@@ -3,6 +3,7 @@
 // with its run log and tables, and the rules of the classification.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -54,52 +55,47 @@ class Parasites : public cellstest::Cellstest {
   }
 };
 
+// The classes of one record, its relative area being the parasites it holds
+// (its area over one of its own parasites').
 TEST(Parasiteclasses, ClumpsThinObjectsAndRings) {
   struct Case {
     double r, f, a;
-    bool ringed;
+    bool ringed, thin, small;
     Parasiteclass want;
   };
-  for (const Case& c : std::vector<Case>{{1.25, 30, 2, false, Parasiteclass::Single},   // 1.25 is no clump
-                                         {1.3, 30, 1, false, Parasiteclass::Clump},
-                                         {1.3, 20, 1.6, false, Parasiteclass::Clump},
-                                         {1.3, 20, 1.4, false, Parasiteclass::Single},
-                                         {1.8, 10, 1.4, false, Parasiteclass::Clump},
-                                         {1.8, 17, 1, false, Parasiteclass::Clump},
-                                         // Round: a large lone parasite.
-                                         {1.8, 13, 1.1, false, Parasiteclass::Single},
-                                         {4.0, 16, 1.3, false, Parasiteclass::Single},
-                                         {1.8, 10, 1.4, true, Parasiteclass::Single},
-                                         {1.0, 49, 1, false, Parasiteclass::Thin},
-                                         // Thin at any size: a large thin rim is no clump.
-                                         {1.3, 49, 1, false, Parasiteclass::Thin},
-                                         {6.0, 90, 1.9, false, Parasiteclass::Thin}}) {
+  for (const Case& c : std::vector<Case>{// A lone parasite of any size or shape holds one.
+                                         {1.0, 12.6, 1.0, false, false, false, Parasiteclass::Single},
+                                         {1.2, 30, 2, false, false, false, Parasiteclass::Single},
+                                         {1.25, 30, 2, false, false, false, Parasiteclass::Single},  // 1.25 is no clump
+                                         // With a waist (a long outline or a long axis) above 1.25, a clump.
+                                         {1.3, 30, 1, false, false, false, Parasiteclass::Clump},
+                                         {1.3, 20, 1.6, false, false, false, Parasiteclass::Clump},
+                                         {1.3, 20, 1.4, false, false, false, Parasiteclass::Single},
+                                         // Above 1.75 the area alone: compact clumps (squares, triangles).
+                                         {1.8, 13, 1.05, false, false, false, Parasiteclass::Clump},
+                                         {4.1, 15, 1.02, false, false, false, Parasiteclass::Clump},
+                                         // Long rows and ragged crosses are clumps, not thin objects.
+                                         {4.2, 50, 4.6, false, false, false, Parasiteclass::Clump},
+                                         {5.2, 60, 1.1, false, false, false, Parasiteclass::Clump},
+                                         // A pale-centred parasite is never a clump, nor thin.
+                                         {1.8, 10, 1.4, true, false, false, Parasiteclass::Single},
+                                         {9.0, 40, 1.1, true, true, false, Parasiteclass::Single},
+                                         // Thin: narrower than half a parasite, or a long outline on one parasite's area.
+                                         {6.0, 90, 8, false, true, false, Parasiteclass::Thin},
+                                         {3.0, 20, 4, false, true, true, Parasiteclass::Thin},
+                                         {1.0, 49, 1, false, false, false, Parasiteclass::Thin},
+                                         // Too small to judge: one.
+                                         {2.0, 12, 2, false, false, true, Parasiteclass::Single}}) {
     Parasiterec p;
-    p.relarea = c.r, p.shape = c.f, p.axisratio = c.a, p.ringed = c.ringed;
+    p.relarea = c.r, p.shape = c.f, p.axisratio = c.a, p.ringed = c.ringed, p.thin = c.thin, p.small = c.small;
     EXPECT_EQ(Classifyparasite(p), c.want) << c.r << " " << c.f << " " << c.a;
   }
-  for (const auto& [r, e] : std::vector<std::pair<double, SInt32>>{{2.5, 1}, {2.51, 2}, {3.6, 3}, {4.6, 4}, {5.5, 4}, {5.6, 5}, {40, 5}})
+  // The parasites of a clump by its relative area, halves going down, at most six.
+  for (const auto& [r, e] : std::vector<std::pair<double, SInt32>>{{2.5, 1}, {2.51, 2}, {3.6, 3}, {4.6, 4}, {5.5, 4}, {5.6, 5}, {40, 5}}) {
     EXPECT_EQ(Clumpextra(r), e) << r;
-  // Rows three times as long as wide: a clump with the area of two or more,
-  // else thin; an object too small to judge is one parasite.
-  for (const Case& c : std::vector<Case>{{2.2, 21, 3.4, false, Parasiteclass::Clump},
-                                         {1.5, 21, 3.4, false, Parasiteclass::Thin},
-                                         {2.2, 21, 3.4, true, Parasiteclass::Thin}}) {
     Parasiterec p;
-    p.relarea = c.r, p.shape = c.f, p.axisratio = c.a, p.ringed = c.ringed;
-    EXPECT_EQ(Classifyparasite(p), c.want) << c.r << " " << c.f << " " << c.a;
-  }
-  Parasiterec tiny;
-  tiny.relarea = 2, tiny.shape = 12, tiny.axisratio = 2, tiny.small = true;
-  EXPECT_EQ(Classifyparasite(tiny), Parasiteclass::Single);
-  // The parasites of a clump: a chain by its length over its width (two
-  // touching discs 2.24, three 3.42, rounded to the nearest), a compact one by
-  // its relative area.
-  for (const auto& [r, a, n] : std::vector<std::tuple<double, double, SInt32>>{
-           {2.9, 2.24, 2}, {1.6, 2.0, 2}, {2.2, 3.42, 3}, {2.4, 3.77, 3}, {3.9, 2.74, 2}, {3.6, 1.2, 4}, {2.0, 1.4, 2}}) {
-    Parasiterec p;
-    p.relarea = r, p.axisratio = a;
-    EXPECT_EQ(Clumpparasites(p), n) << r << " " << a;
+    p.relarea = r;
+    EXPECT_EQ(Clumpparasites(p), e + 1) << r;
   }
   EXPECT_EQ(Remainingtext(59 * 60).str(), "59 s");
   EXPECT_EQ(Remainingtext(60 * 60).str(), " 2 min");
@@ -177,16 +173,13 @@ TEST_F(Parasites, EveryLayoutAndSizeCountsTheGeneratorsParasites) {
     EXPECT_EQ(Imagecellscount[1], big) << c.name;
     const std::string said = std::to_string(small) + (small == 1 ? " cell" : " cells") + " outside the cell size limits";
     EXPECT_EQ(cellstest::Has(cellstest::Loglines(), said), small > 0) << said;
-    // Cells much smaller than the default minimum are no smaller than the
-    // parasite step's rolling ball (radius 20 pixels of the image): the
-    // count of their parasites is not held to the generator's.
-    if (small == 0) {
-      EXPECT_EQ(Imageresult, SInt32(c.s.parasites.size())) << c.name;
-      EXPECT_EQ(Imagetouchcount[1], 0) << c.name << ": lone parasites are no clumps";
-      const int second = labelled(tif);
-      if (second >= 0) {
-        EXPECT_EQ(second, SInt32(c.s.parasites.size())) << c.name << ": the labelling agrees";
-      }
+    // Cells smaller than the default minimum still hold their parasites:
+    // they are wider than the octagon the parasites' ground is taken with.
+    EXPECT_EQ(Imageresult, SInt32(c.s.parasites.size())) << c.name;
+    EXPECT_EQ(Imagetouchcount[1], 0) << c.name << ": lone parasites are no clumps";
+    const int second = labelled(tif);
+    if (second >= 0) {
+      EXPECT_EQ(second, SInt32(c.s.parasites.size())) << c.name << ": the labelling agrees";
     }
     Closeallimagesquietly();
   }
@@ -195,11 +188,7 @@ TEST_F(Parasites, EveryLayoutAndSizeCountsTheGeneratorsParasites) {
 // Lone parasites, touching pairs and rows of three, of radius 4, 5 to 6 and
 // 7 to 8 pixels, each on three layouts (landscape, portrait, and a larger
 // dense one), through one folder run: each image's count within 15 % of
-// the parasites drawn. Before, pairs counted half (the median object was a
-// pair), rows of three hardly at all (longer than the shape test allowed),
-// and lone parasites of 4 pixels were booked as clumps. Parasites of radius
-// 3 (1.5 pixels in the half-size working image) are lost to its filters and
-// are not held to the truth here.
+// the parasites drawn.
 TEST_F(Parasites, TouchingParasitesAreCountedOnEveryLayout) {
   const fs::path load = cellstest::Folder("Groups"), save = cellstest::Folder("GroupsOut");
   struct Case {
@@ -223,7 +212,140 @@ TEST_F(Parasites, TouchingParasitesAreCountedOnEveryLayout) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const double truth = double(cases[i].s.parasites.size());
     ASSERT_GT(truth, 0) << cases[i].name;
-    EXPECT_NEAR(Imageparacount[i + 1], truth, 0.17 * truth) << cases[i].name;
+    EXPECT_NEAR(Imageparacount[i + 1], truth, 0.15 * truth) << cases[i].name;
+  }
+}
+
+// Scenes written to one folder (in their order) and counted by one folder
+// run from the menu, greyscale images on the greyscale path.
+struct Scene {
+  std::string name;
+  smear::Smear s;
+};
+void countfolder(const std::vector<Scene>& scenes, const std::string& tag, bool grey) {
+  const fs::path load = cellstest::Folder(tag), save = cellstest::Folder(tag + "Out");
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, "s%03zu-%s.tif", i, scenes[i].name.c_str());
+    if (grey) smear::Writegreytiff(load / name, scenes[i].s);
+    else smear::Writergbtiff(load / name, scenes[i].s);
+  }
+  drive::Script(cellstest::Folderrunscript("Parasite Counting Analysis...", load, save, grey ? "dialog click 50\n" : ""));
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+}
+
+// One scene of each grouping, turned by 90 and 45 degrees, mirrored, and
+// shifted into a frame twice as large.
+std::vector<Scene> everygrouping(SInt32 rmin, SInt32 rmax, bool pale = false) {
+  std::vector<Scene> out;
+  unsigned seed = 40;
+  for (const smear::Clump c : smear::Allclumps()) {
+    const smear::Smear s = smear::Clumps(seed++, 800, 600, 12, c, rmin, rmax, -1, pale);
+    const std::string n = smear::Clumpname(c);
+    out.push_back({n, s});
+    out.push_back({n + "-turned90", smear::Turned(s, 90)});
+    out.push_back({n + "-turned45", smear::Turned(s, 45)});
+    out.push_back({n + "-mirrored", smear::Mirrored(s)});
+    out.push_back({n + "-framed", smear::Framed(s, 1600, 1200, 413.3, 207.6)});
+  }
+  return out;
+}
+
+// Each image within 15 % of the parasites drawn, no lone parasite booked as
+// a clump, and every framing of a scene within one parasite (or 5 %) of the
+// scene itself.
+void expectsameanswers(const std::vector<Scene>& scenes) {
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const double truth = double(scenes[i].s.parasites.size());
+    ASSERT_GT(truth, 0) << scenes[i].name;
+    EXPECT_NEAR(Imageparacount[i + 1], truth, 0.15 * truth) << scenes[i].name;
+    if (scenes[i].name.rfind("lone", 0) == 0) {
+      EXPECT_EQ(Imagetouchcount[i + 1], 0) << scenes[i].name << ": lone parasites are no clumps";
+    }
+    const size_t base = i - i % 5;
+    EXPECT_NEAR(Imageparacount[i + 1], Imageparacount[base + 1], std::max(1.0, 0.05 * truth))
+        << scenes[i].name << " against " << scenes[base].name;
+  }
+}
+
+// Before, a clump was split by its area over the image's median parasite
+// (a clump's, where clumps were many) or, when long, by its axes: rows at
+// 45 degrees, squares, crosses and rings read a third to a hundredth of
+// their parasites, and a row of four was taken for a thin object.
+TEST_F(Parasites, EveryGroupingCountsTheSameTurnedMirroredAndFramedLarger) {
+  const std::vector<Scene> scenes = everygrouping(5, 6);
+  countfolder(scenes, "Groupings", false);
+  expectsameanswers(scenes);
+}
+
+TEST_F(Parasites, EveryGroupingCountsTheSameOnTheGreyscalePath) {
+  const std::vector<Scene> scenes = everygrouping(5, 6);
+  countfolder(scenes, "GreyGroupings", true);
+  expectsameanswers(scenes);
+}
+
+// Cells faintly stained: every cell is found (the threshold was taken
+// towards the parasites' level, far above such cells, and fell on the cells'
+// own), and the parasites count as on a full stain.
+TEST_F(Parasites, CellsOnAPaleStainAreFoundAndTheirParasitesCounted) {
+  std::vector<Scene> scenes;
+  unsigned seed = 70;
+  for (const smear::Clump c : {smear::Clump::Lone, smear::Clump::Pair, smear::Clump::Square, smear::Clump::Ring}) {
+    const smear::Smear s = smear::Clumps(seed++, 800, 600, 10, c, 5, 6, -1, true);
+    scenes.push_back({smear::Clumpname(c), s});
+    scenes.push_back({smear::Clumpname(c) + "-turned45", smear::Turned(s, 45)});
+  }
+  countfolder(scenes, "Pale", false);
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const double truth = double(scenes[i].s.parasites.size());
+    EXPECT_EQ(Imagecellscount[i + 1], SInt32(scenes[i].s.cells.size())) << scenes[i].name;
+    EXPECT_NEAR(Imageparacount[i + 1], truth, 0.15 * truth) << scenes[i].name;
+  }
+}
+
+// A pale-centred object (a parasite drawn with a pale middle) is taken out
+// of the count and counted as not a parasite, as before; a ring of six
+// touching parasites also encloses a pale area, the ground between them, and
+// counts six (it counted one less, or none once the ring was taken for one
+// pale-centred object).
+TEST_F(Parasites, APaleCentredObjectIsTakenOutAndARingOfParasitesCounts) {
+  smear::Smear ringed = smear::Clumps(81, 800, 600, 12, smear::Clump::Lone, 7, 7);
+  SInt32 pale = 0;
+  for (size_t k = 0; k < ringed.parasites.size(); k += 2, ++pale) {
+    const smear::Disc& d = ringed.parasites[k];
+    ringed.holes.push_back({d.x + 0.3, d.y - 0.2, 3});
+  }
+  const smear::Smear rings = smear::Clumps(82, 800, 600, 12, smear::Clump::Ring, 6, 6);
+  const std::vector<Scene> scenes = {{"ringed", ringed}, {"ringed-turned45", smear::Turned(ringed, 45)}, {"rings", rings}};
+  countfolder(scenes, "Ringed", false);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(Imageparacount[i + 1], SInt32(ringed.parasites.size()) - pale) << scenes[i].name;
+    EXPECT_EQ(Imagerejectcount[i + 1], pale) << scenes[i].name << ": each pale-centred object is not a parasite";
+  }
+  EXPECT_EQ(Imageparacount[3], SInt32(rings.parasites.size()));
+  EXPECT_EQ(Imagerejectcount[3], 0);
+}
+
+// Lone parasites of radius 4, 5 to 6 and 7 to 8 in the same cells, framed
+// from 450 x 700 to 2048 x 1536: the count is the generator's on every frame
+// and both paths, with no clump booked. Before, the half-size work image's
+// rolling ball left crescents at cells' rims that moved with the framing
+// (booked as clumps on some frames: 38 for 22 at 700 x 450).
+TEST_F(Parasites, LoneParasitesCountOnEveryFrameSize) {
+  std::vector<Scene> scenes;
+  for (const auto& [r0, r1] : std::vector<std::pair<SInt32, SInt32>>{{4, 4}, {5, 6}, {7, 8}}) {
+    const smear::Smear s = smear::Clumps(unsigned(90 + r0), 440, 680, 6, smear::Clump::Lone, r0, r1);
+    for (const auto& [w, h] : std::vector<std::pair<SInt32, SInt32>>{{450, 700}, {1024, 768}, {1600, 1200}, {2048, 1536}})
+      scenes.push_back({"r" + std::to_string(r0) + "-" + std::to_string(w), smear::Framed(s, w, h, (w - 440) / 2.0 + 0.4, (h - 680) / 2.0 + 0.3)});
+  }
+  for (const bool grey : {false, true}) {
+    SCOPED_TRACE(grey ? "greyscale" : "colour");
+    countfolder(scenes, grey ? "GreyFrames" : "Frames", grey);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      EXPECT_EQ(Imageparacount[i + 1], SInt32(scenes[i].s.parasites.size())) << scenes[i].name;
+      EXPECT_EQ(Imagetouchcount[i + 1], 0) << scenes[i].name;
+    }
   }
 }
 

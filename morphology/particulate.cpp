@@ -201,7 +201,7 @@ Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 thres
   for (SInt32 y = 0; y < h; ++y)
     for (SInt32 x = 0; x < w; ++x) {
       const size_t i = size_t(y) * size_t(w) + size_t(x);
-      if (in[i] && pixel(p, x, y) >= threshold) label[i] = -1;
+      if (in[i] && (pixel(p, x, y) >= threshold || raw[i] >= threshold)) label[i] = -1;
       else if (cell[i] && !in[i]) around.push_back(raw[i]);
     }
   Mask object(n, 0);
@@ -294,6 +294,41 @@ Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 thres
   return object;
 }
 
+// The 8-connected objects of at least minArea pixels at or above threshold
+// in raw (w x h) inside the cells, united with rgn.
+void addspecks(const Mask& raw, SInt32 w, SInt32 h, SInt16 threshold, SInt32 minArea, RgnHandle rgn) {
+  const size_t n = size_t(w) * size_t(h);
+  const Mask cell = Regionmask(Cellrgn, w, h);
+  Mask keep(n, 0), seen(n, 0);
+  std::vector<size_t> todo, pixels;
+  for (size_t s = 0; s < n; ++s) {
+    if (seen[s] || !cell[s] || raw[s] < threshold) continue;
+    pixels.clear();
+    todo.assign(1, s);
+    seen[s] = 1;
+    while (!todo.empty()) {
+      const size_t i = todo.back();
+      todo.pop_back();
+      pixels.push_back(i);
+      const SInt32 x = SInt32(i % size_t(w)), y = SInt32(i / size_t(w));
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          if (x + dx < 0 || y + dy < 0 || x + dx >= w || y + dy >= h) continue;
+          const size_t j = size_t(y + dy) * size_t(w) + size_t(x + dx);
+          if (seen[j] || !cell[j] || raw[j] < threshold) continue;
+          seen[j] = 1;
+          todo.push_back(j);
+        }
+    }
+    if (SInt32(pixels.size()) >= minArea)
+      for (size_t i : pixels) keep[i] = 1;
+  }
+  RgnHandle specks = NewRgn();
+  masktoregion(keep, w, h, specks);
+  UnionRgn(rgn, specks, rgn);
+  DisposeRgn(specks);
+}
+
 void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
   MinParticleSize = minSize;
   MaxParticleSize = maxSize;
@@ -363,11 +398,19 @@ bool findparticles() {
   const SInt32 q = range > 0 ? Roundaway(2.0 * (255 - Pmacellgrey) * (255 - Pmacellgrey) / range) : 0;
   Threshptcl = clampto(double(SInt32(255 - q) * DlogThreshPtcl) / 100.0, 28, 228);
   if (Useradjthrptcl) Threshptcl = Useradjust(Threshptcl, DlogThreshPtcl, 3);
-  analyse(Threshptcl, MinSizePtcl, MaxSizePtcl);
+  // The filters wear a speck down to a pixel or two at threshold, or to
+  // nothing (one of 13 pixels blurred by 0.7): every object found at
+  // threshold, and every speck of the minimum size or more at threshold in
+  // the image as made, is taken out to its edges, and the size limits hold
+  // for it as measured there. What the user's minimum leaves out is noise,
+  // not what the median filter wears away.
+  analyse(Threshptcl, 1, MaxSizePtcl);
   if (Pmargn) CopyRgn(Pmargn, Pmaoutlinergn);
+  addspecks(raw, Pinfo->ImageWidth, Pinfo->ImageHeight, Threshptcl, std::max<SInt32>(MinSizePtcl, 1), Pmaoutlinergn);
   // The pale areas the outlines enclose, less the particles' own pixels.
   RgnHandle enclosed = NewRgn();
-  masktoregion(halfheight(Pinfo, raw, Pmaoutlinergn, Threshptcl), Pinfo->ImageWidth, Pinfo->ImageHeight, enclosed);
+  masktoregion(halfheight(Pinfo, raw, Pmaoutlinergn, Threshptcl, 3, std::max<SInt32>(MinSizePtcl, 1), MaxSizePtcl),
+               Pinfo->ImageWidth, Pinfo->ImageHeight, enclosed);
   DiffRgn(Pmaoutlinergn, enclosed, enclosed);
   Saveroirgn(Pmaoutlinergn, 3, "Particle Outline");
   Killroi();

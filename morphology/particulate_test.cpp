@@ -83,6 +83,14 @@ struct Ellipse {
 struct Scenestyle {
   double na0 = 16, na1 = 22, nb0 = 14, nb1 = 17;
   double blur = 0;
+  double speck = 0;  // when above 0, every particle a disc of this radius
+  // Where the scene is seen: turned by `turn` degrees about its middle into a
+  // frame that holds it, mirrored left to right (first), then placed at
+  // (dx, dy) in a frame of framew x frameh (0: the turned frame).
+  double turn = 0;
+  bool mirror = false;
+  SInt32 framew = 0, frameh = 0;
+  double dx = 0, dy = 0;
 };
 
 // The channels of rgb (w x h, interleaved) blurred by a Gaussian of sigma pixels.
@@ -114,9 +122,10 @@ Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed, const Sce
       nuclei.push_back(nucleus);
       const int count = int(rng.uniform(0, layout == Layout::varied ? 9 : 6));
       for (int k = 0, tries = 0; k < count && tries < 200; ++tries) {
-        const double r = layout == Layout::varied ? rng.uniform(2.2, 9) : rng.uniform(2.5, 5);
+        const double r = style.speck > 0 ? style.speck : layout == Layout::varied ? rng.uniform(2.2, 9) : rng.uniform(2.5, 5);
         const double ang = rng.uniform(0, 6.283), dist = rng.uniform(0, rcell);
-        const Ellipse dot{cell.x + dist * std::cos(ang), cell.y + dist * std::sin(ang), r, r * rng.uniform(0.7, 1), rng.uniform(0, 3.14)};
+        const Ellipse dot{cell.x + dist * std::cos(ang), cell.y + dist * std::sin(ang), r,
+                          style.speck > 0 ? r : r * rng.uniform(0.7, 1), rng.uniform(0, 3.14)};
         // Inside the cell and clear of the nucleus by a few pixels on every side.
         bool fits = true;
         for (int j = 0; j < 16 && fits; ++j) {
@@ -128,6 +137,27 @@ Stainedscene Makescene(SInt32 w, SInt32 h, Layout layout, UInt32 seed, const Sce
         ++k;
       }
     }
+  {
+    // The same scene seen elsewhere: every shape moved, none redrawn.
+    const double a = style.turn * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+    const SInt32 tw = SInt32(std::ceil(std::abs(w * c) + std::abs(h * sn) - 1e-9));
+    const SInt32 th = SInt32(std::ceil(std::abs(w * sn) + std::abs(h * c) - 1e-9));
+    const SInt32 fw = style.framew > 0 ? style.framew : tw, fh = style.frameh > 0 ? style.frameh : th;
+    auto place = [&](std::vector<Ellipse>& es) {
+      for (Ellipse& e : es) {
+        if (style.mirror) e.x = w - 1 - e.x, e.t = -e.t;
+        const double u = e.x - (w - 1) / 2.0, v = e.y - (h - 1) / 2.0;
+        e.x = (tw - 1) / 2.0 + u * c - v * sn + style.dx;
+        e.y = (th - 1) / 2.0 + u * sn + v * c + style.dy;
+        e.t += a;
+      }
+    };
+    place(cells);
+    place(dots);
+    place(nuclei);
+    w = fw;
+    h = fh;
+  }
   Stainedscene sc;
   sc.width = w;
   sc.height = h;
@@ -460,6 +490,65 @@ TEST_F(Particulate, NucleiJustAboveTheMinimumAreFoundSharpOrBlurred) {
     for (size_t k = 0; k < nuclei.size(); ++k)
       EXPECT_NEAR(double(nuclei[k]), double(sc.nuclei[k].area), 0.05 * double(sc.nuclei[k].area))
           << "nucleus " << k << " at " << sc.nuclei[k].x << ", " << sc.nuclei[k].y;
+  }
+}
+
+// Scenes of particles of every size down to specks of 9 pixels (3 across)
+// and 13 pixels (5 across), sharp and blurred by 0.7 pixels, each turned by
+// 90 and 45 degrees, mirrored and framed twice as large: every share within
+// 3 % of the truth, and read over drawn within 0.03 of the scene's own. Before, specks of 13 pixels
+// read a third of their share sharp and nothing blurred: the filters wore
+// them below the particle minimum at threshold, before their edges were
+// measured.
+TEST_F(Particulate, SpecksAndParticlesReadTheSameSharesTurnedMirroredAndFramedLarger) {
+  const fs::path load = cellstest::Folder("PmaTurned"), save = cellstest::Folder("PmaTurnedOut");
+  struct Base {
+    const char* name;
+    Layout layout;
+    double speck, blur;
+  };
+  const std::vector<Base> bases = {{"particles", Layout::dense, 0, 0.5},
+                                   {"varied", Layout::varied, 0, 0},
+                                   {"specks13", Layout::touching, 2.0, 0},
+                                   {"specks13blurred", Layout::dense, 2.0, 0.7},
+                                   {"specks9", Layout::sparse, 1.5, 0}};
+  struct Seen {
+    const char* name;
+    double turn;
+    bool mirror;
+    bool framed;
+  };
+  const std::vector<Seen> views = {{"", 0, false, false}, {"-turned90", 90, false, false}, {"-turned45", 45, false, false},
+                                   {"-mirrored", 0, true, false}, {"-framed", 0, false, true}};
+  std::vector<Stainedscene> scenes;
+  std::vector<std::string> names;
+  for (size_t b = 0; b < bases.size(); ++b)
+    for (const Seen& v : views) {
+      Scenestyle st;
+      st.speck = bases[b].speck;
+      st.blur = bases[b].blur;
+      st.turn = v.turn;
+      st.mirror = v.mirror;
+      if (v.framed) st.framew = 1280, st.frameh = 960, st.dx = 300.4, st.dy = 211.7;
+      scenes.push_back(Makescene(640, 480, bases[b].layout, UInt32(601 + b), st));
+      char name[64];
+      std::snprintf(name, sizeof name, "t%02zu-%s%s", names.size() + 1, bases[b].name, v.name);
+      names.emplace_back(name);
+      Writescene(load / (names.back() + ".tif"), scenes.back());
+    }
+  drive::Script(cellstest::Folderrunscript("Particulate Matter Analysis...", load, save));
+  Play();
+  EXPECT_FALSE(DoingBRISCA);
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const double truth = scenes[i].share();
+    ASSERT_GT(truth, 0);
+    EXPECT_EQ(Imagestatus[i + 1], Imagestate::Accepted);
+    EXPECT_NEAR(Imagepmpercent[i + 1], truth, 0.03 * truth);
+    // Small specks cover a pixel more or less as they fall on the grid: the
+    // shares are compared as read over drawn.
+    const size_t base = i - i % views.size();
+    EXPECT_NEAR(Imagepmpercent[i + 1] / truth, Imagepmpercent[base + 1] / scenes[base].share(), 0.03) << "against " << names[base];
   }
 }
 

@@ -284,6 +284,8 @@ void Makesessionlog() {
   }
 }
 
+void Forgetlogtitle() { Lastlogtitle = Str255(); }
+
 void Diagnosticlog(const Str255& text) {
   if (!DoingBRISCA || Suppressdiagnostics) return;
   if (!SessionLogInfo) Makesessionlog();

@@ -38,6 +38,10 @@ inline bool Slogsavedok = false;
 void Makesessionlog();
 // Sessionlog is declared with the text windows.
 void Diagnosticlog(const Str255& text);
+// An event line names its image only when it differs from the last one
+// named; after this the next event line names it whatever came before (a
+// result row that must say which image it measured).
+void Forgetlogtitle();
 void Showloadinslog(OSType fileType);
 void Savesessionlog();
 void Closesessionlog();

@@ -27,14 +27,12 @@ UInt8 stain(SInt32 x, SInt32 y) {
   return 215;
 }
 
-UInt8 chain(SInt32 x, SInt32 y, double spacing) {
-  double v = 40 + 0.1 * x;
-  for (SInt32 k = 0; k < kChainBeads; ++k) {
-    const double cx = 30 + k * spacing, cy = 64;
-    v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
-  }
-  if (x >= 150 && x < 175 && y >= 10 && y < 35) v = 250;
-  return UInt8(std::lround(std::min(v, 255.0)));
+UInt8 fibrils(SInt32 x, SInt32 y, const Fibrilscene& s) {
+  double v = 40 + s.tiltx * x + s.tilty * y;
+  for (const auto& [cx, cy] : s.beads) v += 150 * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * 1.6 * 1.6));
+  if (s.crystal && x >= s.crystalx && x < s.crystalx + 25 && y >= s.crystaly && y < s.crystaly + 25) v = 250;
+  if (s.noise > 0) v += SInt32((UInt32(x) * 2654435761u ^ UInt32(y) * 40503u) % UInt32(2 * s.noise + 1)) - s.noise;
+  return UInt8(std::lround(std::clamp(v, 0.0, 255.0)));
 }
 
 }  // namespace
@@ -144,15 +142,58 @@ void Needle(const fs::path& path, SInt32 barLength, SInt32 spread) {
   tiffgen::Save(path.string(), tiffgen::Make(p));
 }
 
-void Chain(const fs::path& path, double spacing) {
+namespace {
+bool indisk(const Needlescene& s, SInt32 x, SInt32 y) { return (x - s.cx) * (x - s.cx) + (y - s.cy) * (y - s.cy) <= s.r * s.r; }
+bool inhole(const Needlescene& s, SInt32 x, SInt32 y) {
+  const double a = s.degrees * M_PI / 180;
+  for (const Needlehole& h : s.holes) {
+    const double dx = s.mirror ? -h.dx : h.dx;
+    const double hx = s.cx + dx * std::cos(a) - h.dy * std::sin(a), hy = s.cy + dx * std::sin(a) + h.dy * std::cos(a);
+    if ((x - hx) * (x - hx) + (y - hy) * (y - hy) <= h.r * h.r) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Needle(const fs::path& path, const Needlescene& s) {
   tiffgen::Plain p;
-  p.width = kChainW;
-  p.height = kChainH;
+  p.width = s.w;
+  p.height = s.h;
+  p.samples = 3;
+  p.photometric = 2;
+  const SInt32 barx = s.w - s.right - s.barLength, bary = s.h - s.bottom;
+  for (SInt32 y = 0; y < s.h; ++y)
+    for (SInt32 x = 0; x < s.w; ++x) {
+      UInt8 v = 60 + UInt8((x * 7 + y * 3) % 11);
+      if (indisk(s, x, y) && !inhole(s, x, y)) v = 200 + UInt8((x + y) % 7);
+      if (s.barLength > 0 && y >= bary && y < bary + 6 && x >= barx && x < barx + s.barLength) v = 0;
+      for (int c = 0; c < 3; ++c) p.pixels.push_back(v);
+    }
+  tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+SInt64 Needlepixels(const Needlescene& s) {
+  SInt64 n = 0;
+  for (SInt32 y = 0; y < s.h; ++y)
+    for (SInt32 x = 0; x < s.w; ++x) n += indisk(s, x, y);
+  return n;
+}
+
+void Fibrils(const fs::path& path, const Fibrilscene& scene) {
+  tiffgen::Plain p;
+  p.width = scene.w;
+  p.height = scene.h;
   p.xres = p.yres = SInt32(1e7 / kChainNmPerPixel);  // pixels per cm
   p.resUnit = 3;
-  for (SInt32 y = 0; y < kChainH; ++y)
-    for (SInt32 x = 0; x < kChainW; ++x) p.pixels.push_back(chain(x, y, spacing));
+  for (SInt32 y = 0; y < scene.h; ++y)
+    for (SInt32 x = 0; x < scene.w; ++x) p.pixels.push_back(fibrils(x, y, scene));
   tiffgen::Save(path.string(), tiffgen::Make(p));
+}
+
+void Chain(const fs::path& path, double spacing) {
+  Fibrilscene s;
+  for (SInt32 k = 0; k < kChainBeads; ++k) s.beads.push_back({30 + k * spacing, 64});
+  Fibrils(path, s);
 }
 
 }  // namespace morphimages

@@ -37,11 +37,43 @@ void Target(const std::filesystem::path& path, SInt32 side, double period);
 // bar of barLength pixels, six rows high, at (260, 230).
 constexpr SInt32 kNeedleW = 400, kNeedleH = 300, kNeedleR = 40;
 void Needle(const std::filesystem::path& path, SInt32 barLength, SInt32 spread = 7);
+// A bright disk of radius r at (cx, cy) with dark holes (each at (dx, dy) from
+// the disk's centre, turned by `degrees` and mirrored left to right first when
+// asked, of radius hr) on a dark w x h field, and a black bar of barLength
+// pixels, six rows high, whose right end lies `right` pixels from the
+// image's right edge and whose top row `bottom` rows above its bottom edge.
+struct Needlehole {
+  double dx, dy, r;
+};
+struct Needlescene {
+  SInt32 w = kNeedleW, h = kNeedleH;
+  double cx = 150, cy = 130, r = kNeedleR;
+  std::vector<Needlehole> holes;
+  double degrees = 0;
+  bool mirror = false;
+  SInt32 barLength = 81, right = 59, bottom = 70;
+};
+void Needle(const std::filesystem::path& path, const Needlescene& scene);
+// The pixels of the scene's needle: the disk, holes and all.
+SInt64 Needlepixels(const Needlescene& scene);
 // A 200 x 128 height image at 5 nm a pixel of one chain of 12 beads
 // `spacing` pixels apart along row 64 from x = 30, a salt crystal in a
 // corner and a tilt along the rows.
 constexpr SInt32 kChainW = 200, kChainH = 128, kChainBeads = 12;
 constexpr double kChainNmPerPixel = 5.0;
 void Chain(const std::filesystem::path& path, double spacing);
+// A height image at 5 nm a pixel of beads (each a Gaussian 150 levels high,
+// sigma 1.6 pixels) at the given places on a ground of 40 levels tilted by
+// tiltx and tilty levels a pixel, with a salt crystal (a 25 x 25 block at
+// 250) at (crystalx, crystaly) when asked.
+struct Fibrilscene {
+  SInt32 w = kChainW, h = kChainH;
+  std::vector<std::pair<double, double>> beads;
+  double tiltx = 0.1, tilty = 0;
+  bool crystal = true;
+  SInt32 crystalx = 150, crystaly = 10;
+  SInt32 noise = 0;  // each pixel off by up to this many levels
+};
+void Fibrils(const std::filesystem::path& path, const Fibrilscene& scene);
 
 }  // namespace morphimages

@@ -10,12 +10,56 @@
 namespace smear {
 
 namespace {
-bool in(const Disc& d, SInt32 x, SInt32 y) { return (x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) <= d.r * d.r; }
 
 void save(const std::filesystem::path& path, const tiffgen::Plain& p) {
   const std::vector<UInt8> bytes = tiffgen::Make(p);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+
+// The share of pixel (x, y) (the square of side 1 about it) inside disc d.
+double coverage(const Disc& d, SInt32 x, SInt32 y) {
+  const double dist = std::hypot(x - d.x, y - d.y);
+  if (dist <= d.r - 0.75) return 1;
+  if (dist >= d.r + 0.75) return 0;
+  int in = 0;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const double sx = x - 0.375 + 0.25 * i - d.x, sy = y - 0.375 + 0.25 * j - d.y;
+      in += sx * sx + sy * sy <= d.r * d.r;
+    }
+  return in / 16.0;
+}
+
+// Paints the scene's ground, cells and parasites in `channels` colours.
+std::vector<float> paint(const Smear& s, int channels, const float* ground, const float* cell, const float* parasite) {
+  std::vector<float> px(size_t(s.width) * size_t(s.height) * size_t(channels));
+  for (size_t i = 0; i < px.size(); ++i) px[i] = ground[i % size_t(channels)];
+  auto disc = [&](const Disc& d, const float* c) {
+    const SInt32 x0 = std::max<SInt32>(0, SInt32(std::floor(d.x - d.r - 1))), x1 = std::min<SInt32>(s.width - 1, SInt32(std::ceil(d.x + d.r + 1)));
+    const SInt32 y0 = std::max<SInt32>(0, SInt32(std::floor(d.y - d.r - 1))), y1 = std::min<SInt32>(s.height - 1, SInt32(std::ceil(d.y + d.r + 1)));
+    for (SInt32 y = y0; y <= y1; ++y)
+      for (SInt32 x = x0; x <= x1; ++x) {
+        const double a = coverage(d, x, y);
+        if (a <= 0) continue;
+        float* o = &px[(size_t(y) * size_t(s.width) + size_t(x)) * size_t(channels)];
+        for (int k = 0; k < channels; ++k) o[k] = float(o[k] * (1 - a) + c[k] * a);
+      }
+  };
+  for (const Disc& d : s.cells) disc(d, cell);
+  for (const Disc& d : s.parasites) disc(d, parasite);
+  for (const Disc& d : s.holes) disc(d, cell);
+  return px;
+}
+
+std::vector<UInt8> bytes(const std::vector<float>& px, SInt32 noise) {
+  std::vector<UInt8> out(px.size());
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<SInt32> off(-noise, noise);
+  for (size_t i = 0; i < px.size(); ++i)
+    out[i] = UInt8(std::clamp<long>(std::lround(px[i]) + (noise > 0 ? off(rng) : 0), 0, 255));
+  return out;
+}
+
 }  // namespace
 
 Smear Make(const std::vector<SInt32>& per, SInt32 width, SInt32 height) {
@@ -26,7 +70,7 @@ Smear Make(const std::vector<SInt32>& per, SInt32 width, SInt32 height) {
   // Places inside a cell, well apart and away from its rim.
   const SInt32 offs[6][2] = {{-20, -18}, {18, -20}, {-18, 18}, {20, 18}, {0, 0}, {0, -32}};
   for (size_t k = 0; k < per.size(); ++k) {
-    const SInt32 cx = 75 + SInt32(k % size_t(cols)) * 140, cy = 75 + SInt32(k / size_t(cols)) * 140;
+    const double cx = 75 + SInt32(k % size_t(cols)) * 140, cy = 75 + SInt32(k / size_t(cols)) * 140;
     s.cells.push_back({cx, cy, 52});
     for (SInt32 j = 0; j < std::min<SInt32>(per[k], 6); ++j) s.parasites.push_back({cx + offs[j][0], cy + offs[j][1], 5});
   }
@@ -40,7 +84,7 @@ Smear Grid(const std::vector<SInt32>& per, SInt32 cols, SInt32 stepx, SInt32 ste
   s.height = 150 + (rows - 1) * stepy;
   const SInt32 offs[6][2] = {{-20, -18}, {18, -20}, {-18, 18}, {20, 18}, {0, 0}, {0, -32}};
   for (size_t k = 0; k < per.size(); ++k) {
-    const SInt32 cx = 75 + SInt32(k % size_t(cols)) * stepx, cy = 75 + SInt32(k / size_t(cols)) * stepy;
+    const double cx = 75 + SInt32(k % size_t(cols)) * stepx, cy = 75 + SInt32(k / size_t(cols)) * stepy;
     s.cells.push_back({cx, cy, 52});
     for (SInt32 j = 0; j < std::min<SInt32>(per[k], 6); ++j) s.parasites.push_back({cx + offs[j][0], cy + offs[j][1], 5});
   }
@@ -58,9 +102,9 @@ Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rm
     // Radii about the default cell minimum (7,000 pixels, radius 47) are left
     // out, so that a test knows which cells the limit takes.
     if (r > 43 && r < 52) continue;
-    const Disc c{uniform(r + 8, width - r - 9), uniform(r + 8, height - r - 9), r};
+    const Disc c{double(uniform(r + 8, width - r - 9)), double(uniform(r + 8, height - r - 9)), double(r)};
     bool clear = true;
-    for (const Disc& o : s.cells) clear &= std::hypot(double(c.x - o.x), double(c.y - o.y)) > c.r + o.r + 10;
+    for (const Disc& o : s.cells) clear &= std::hypot(c.x - o.x, c.y - o.y) > c.r + o.r + 10;
     if (!clear) continue;
     s.cells.push_back(c);
     const SInt32 n = uniform(0, 3);
@@ -69,9 +113,9 @@ Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rm
       const SInt32 pr = uniform(5, 7);
       const double a = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
       const double d = std::uniform_real_distribution<double>(0, std::max(0.0, c.r - pr - 20.0))(rng);
-      const Disc p{c.x + SInt32(std::lround(d * std::cos(a))), c.y + SInt32(std::lround(d * std::sin(a))), pr};
+      const Disc p{c.x + double(std::lround(d * std::cos(a))), c.y + double(std::lround(d * std::sin(a))), double(pr)};
       bool apart = true;
-      for (const Disc& o : mine) apart &= std::hypot(double(p.x - o.x), double(p.y - o.y)) > p.r + o.r + 8;
+      for (const Disc& o : mine) apart &= std::hypot(p.x - o.x, p.y - o.y) > p.r + o.r + 8;
       if (apart) mine.push_back(p);
     }
     s.parasites.insert(s.parasites.end(), mine.begin(), mine.end());
@@ -79,7 +123,50 @@ Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rm
   return s;
 }
 
-Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 group, SInt32 rmin, SInt32 rmax, bool pale) {
+std::vector<Clump> Allclumps() {
+  return {Clump::Lone, Clump::Pair, Clump::Row3, Clump::Row4, Clump::Ell, Clump::Triangle,
+          Clump::Square, Clump::Cross, Clump::Ring, Clump::Row5, Clump::Block6};
+}
+
+std::string Clumpname(Clump c) {
+  switch (c) {
+    case Clump::Lone: return "lone";
+    case Clump::Pair: return "pair";
+    case Clump::Row3: return "row3";
+    case Clump::Row4: return "row4";
+    case Clump::Ell: return "ell";
+    case Clump::Triangle: return "triangle";
+    case Clump::Square: return "square";
+    case Clump::Cross: return "cross";
+    case Clump::Ring: return "ring";
+    case Clump::Row5: return "row5";
+    case Clump::Block6: return "block6";
+  }
+  return "?";
+}
+
+std::vector<std::pair<double, double>> Clumpshape(Clump c) {
+  std::vector<std::pair<double, double>> p;
+  switch (c) {
+    case Clump::Lone: p = {{0, 0}}; break;
+    case Clump::Pair: p = {{-1, 0}, {1, 0}}; break;
+    case Clump::Row3: p = {{-2, 0}, {0, 0}, {2, 0}}; break;
+    case Clump::Row4: p = {{-3, 0}, {-1, 0}, {1, 0}, {3, 0}}; break;
+    case Clump::Row5: p = {{-4, 0}, {-2, 0}, {0, 0}, {2, 0}, {4, 0}}; break;
+    case Clump::Ell: p = {{-1, -1}, {1, -1}, {-1, 1}}; break;
+    case Clump::Triangle: p = {{-1, -std::sqrt(3.0) / 3}, {1, -std::sqrt(3.0) / 3}, {0, 2 * std::sqrt(3.0) / 3}}; break;
+    case Clump::Square: p = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}; break;
+    case Clump::Cross: p = {{0, 0}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}}; break;
+    case Clump::Ring:
+      for (int k = 0; k < 6; ++k) p.push_back({2 * std::cos(k * M_PI / 3), 2 * std::sin(k * M_PI / 3)});
+      break;
+    case Clump::Block6: p = {{-2, -1}, {0, -1}, {2, -1}, {-2, 1}, {0, 1}, {2, 1}}; break;
+  }
+  return p;
+}
+
+Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump shape, double rmin, double rmax, double degrees,
+             bool pale) {
   Smear s;
   s.width = width;
   s.height = height;
@@ -87,30 +174,32 @@ Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 gr
   std::mt19937 rng(seed);
   auto uniform = [&](SInt32 a, SInt32 b) { return std::uniform_int_distribution<SInt32>(a, b)(rng); };
   auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  const auto offsets = Clumpshape(shape);
+  double extent = 0;
+  for (const auto& [u, v] : offsets) extent = std::max(extent, std::hypot(u, v));
   for (int tries = 0; tries < 5000 && SInt32(s.cells.size()) < cells; ++tries) {
     const SInt32 r = uniform(52, 70);
-    const Disc c{uniform(r + 8, width - r - 9), uniform(r + 8, height - r - 9), r};
+    const Disc c{double(uniform(r + 8, width - r - 9)), double(uniform(r + 8, height - r - 9)), double(r)};
     bool clear = true;
-    for (const Disc& o : s.cells) clear &= std::hypot(double(c.x - o.x), double(c.y - o.y)) > c.r + o.r + 10;
+    for (const Disc& o : s.cells) clear &= std::hypot(c.x - o.x, c.y - o.y) > c.r + o.r + 10;
     if (!clear) continue;
     s.cells.push_back(c);
     const SInt32 n = uniform(1, 3);
     std::vector<Disc> mine;
     for (int t = 0, made = 0; t < 300 && made < n; ++t) {
-      const SInt32 pr = uniform(rmin, rmax);
-      const double a = real(0, 2 * M_PI), dir = real(0, M_PI);
-      // The group's middle, far enough inside the rim for its whole length.
-      const double reach = (group - 1) * pr + pr + 6;
+      const double pr = rmin == rmax ? rmin : double(uniform(SInt32(rmin), SInt32(rmax)));
+      const double a = real(0, 2 * M_PI);
+      const double dir = degrees < 0 ? real(0, 2 * M_PI) : degrees * M_PI / 180;
+      // The grouping's middle, far enough inside the rim for its whole extent.
+      const double reach = extent * pr + pr + 6;
       const double d = real(0, std::max(0.0, c.r - reach - 6));
       const double mx = c.x + d * std::cos(a), my = c.y + d * std::sin(a);
       std::vector<Disc> g;
-      for (SInt32 j = 0; j < group; ++j) {
-        const double off = (j - (group - 1) / 2.0) * 2 * pr;
-        g.push_back({SInt32(std::lround(mx + off * std::cos(dir))), SInt32(std::lround(my + off * std::sin(dir))), pr});
-      }
+      for (const auto& [u, v] : offsets)
+        g.push_back({mx + pr * (u * std::cos(dir) - v * std::sin(dir)), my + pr * (u * std::sin(dir) + v * std::cos(dir)), pr});
       bool apart = true;
       for (const Disc& p : g)
-        for (const Disc& o : mine) apart &= std::hypot(double(p.x - o.x), double(p.y - o.y)) > p.r + o.r + 8;
+        for (const Disc& o : mine) apart &= std::hypot(p.x - o.x, p.y - o.y) > p.r + o.r + 8;
       if (!apart) continue;
       mine.insert(mine.end(), g.begin(), g.end());
       ++made;
@@ -120,22 +209,52 @@ Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 gr
   return s;
 }
 
-std::vector<UInt8> Rgb(const Smear& s) {
-  std::vector<UInt8> px(size_t(s.width) * size_t(s.height) * 3);
-  for (SInt32 y = 0; y < s.height; ++y)
-    for (SInt32 x = 0; x < s.width; ++x) {
-      UInt8 c[3] = {248, 246, 250};
-      for (const Disc& d : s.cells)
-        if (in(d, x, y)) {
-          if (s.pale) c[0] = 236, c[1] = 200, c[2] = 210;
-          else c[0] = 205, c[1] = 80, c[2] = 95;
-        }
-      for (const Disc& d : s.parasites)
-        if (in(d, x, y)) c[0] = 45, c[1] = 10, c[2] = 70;
-      UInt8* o = &px[(size_t(y) * size_t(s.width) + size_t(x)) * 3];
-      o[0] = c[0], o[1] = c[1], o[2] = c[2];
+Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 group, SInt32 rmin, SInt32 rmax, bool pale) {
+  const Clump shape = group <= 1 ? Clump::Lone : group == 2 ? Clump::Pair : Clump::Row3;
+  return Clumps(seed, width, height, cells, shape, rmin, rmax, -1, pale);
+}
+
+Smear Turned(const Smear& s, double degrees) {
+  const double a = degrees * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+  Smear t = s;
+  t.width = SInt32(std::ceil(std::abs(s.width * c) + std::abs(s.height * sn) - 1e-9));
+  t.height = SInt32(std::ceil(std::abs(s.width * sn) + std::abs(s.height * c) - 1e-9));
+  const double cx = (s.width - 1) / 2.0, cy = (s.height - 1) / 2.0, tx = (t.width - 1) / 2.0, ty = (t.height - 1) / 2.0;
+  auto turn = [&](std::vector<Disc>& ds) {
+    for (Disc& d : ds) {
+      const double u = d.x - cx, v = d.y - cy;
+      d.x = tx + u * c - v * sn;
+      d.y = ty + u * sn + v * c;
     }
-  return px;
+  };
+  turn(t.cells);
+  turn(t.parasites);
+  turn(t.holes);
+  return t;
+}
+
+Smear Mirrored(const Smear& s) {
+  Smear t = s;
+  for (Disc& d : t.cells) d.x = s.width - 1 - d.x;
+  for (Disc& d : t.parasites) d.x = s.width - 1 - d.x;
+  for (Disc& d : t.holes) d.x = s.width - 1 - d.x;
+  return t;
+}
+
+Smear Framed(const Smear& s, SInt32 width, SInt32 height, double dx, double dy) {
+  Smear t = s;
+  t.width = width;
+  t.height = height;
+  for (Disc& d : t.cells) d.x += dx, d.y += dy;
+  for (Disc& d : t.parasites) d.x += dx, d.y += dy;
+  for (Disc& d : t.holes) d.x += dx, d.y += dy;
+  return t;
+}
+
+std::vector<UInt8> Rgb(const Smear& s) {
+  const float ground[3] = {248, 246, 250}, parasite[3] = {45, 10, 70};
+  const float cell[3] = {s.pale ? 236.f : 205.f, s.pale ? 200.f : 80.f, s.pale ? 210.f : 95.f};
+  return bytes(paint(s, 3, ground, cell, parasite), s.noise);
 }
 
 void Writergbtiff(const std::filesystem::path& path, const Smear& s) {
@@ -147,21 +266,17 @@ void Writergbtiff(const std::filesystem::path& path, const Smear& s) {
   save(path, p);
 }
 
+std::vector<UInt8> Grey(const Smear& s) {
+  const float ground[1] = {240}, cell[1] = {226}, parasite[1] = {30};
+  return bytes(paint(s, 1, ground, cell, parasite), s.noise);
+}
+
 void Writegreytiff(const std::filesystem::path& path, const Smear& s) {
   tiffgen::Plain p;
   p.width = s.width;
   p.height = s.height;
   p.photometric = 1;
-  p.pixels.assign(size_t(s.width) * size_t(s.height), 240);
-  for (SInt32 y = 0; y < s.height; ++y)
-    for (SInt32 x = 0; x < s.width; ++x) {
-      UInt8 v = 240;
-      for (const Disc& d : s.cells)
-        if (in(d, x, y)) v = 226;
-      for (const Disc& d : s.parasites)
-        if (in(d, x, y)) v = 30;
-      p.pixels[size_t(y) * size_t(s.width) + size_t(x)] = v;
-    }
+  p.pixels = Grey(s);
   save(path, p);
 }
 

@@ -1,7 +1,11 @@
 // Generated blood smears for the morphology tests: red cells on a pale
 // ground with dark round parasites inside them, written as RGB TIFF files.
+// Edges are drawn as a camera records them, each pixel the share of it that
+// an object covers, so a scene turned or shifted by any amount is the same
+// scene.
 #pragma once
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -9,12 +13,15 @@
 namespace smear {
 
 struct Disc {
-  SInt32 x, y, r;
+  double x, y, r;
 };
 struct Smear {
   SInt32 width = 480, height = 360;
   std::vector<Disc> cells, parasites;
+  // Pale centres (the cells' colour) drawn over parasites: pale-centred objects.
+  std::vector<Disc> holes;
   bool pale = false;  // faintly stained cells
+  SInt32 noise = 0;   // camera noise: each channel off by up to this much
 };
 // Cells of radius 52 on a grid, with parasites[k] parasites of radius 5 in cell k.
 Smear Make(const std::vector<SInt32>& parasitesPerCell, SInt32 width = 480, SInt32 height = 360);
@@ -25,16 +32,37 @@ Smear Grid(const std::vector<SInt32>& parasitesPerCell, SInt32 cols, SInt32 step
 // overlap, each with 0..3 lone parasites of radius 5..7 inside, well apart
 // and at least 20 pixels inside the rim.
 Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rmin, SInt32 rmax);
-// Groups of `group` touching parasites (1 lone, 2 pairs, 3 rows of three;
-// centres 2 r apart along a random direction) of radius rmin..rmax inside
-// cells of radius 52 to 70 at random places that do not overlap, 1 to 3
-// groups a cell, well apart and inside the rim; the parasites listed one by
-// one. `pale` stains the cells faintly (as a thin smear shows them).
+
+// The groupings of touching parasites (centres two radii apart).
+enum class Clump { Lone, Pair, Row3, Row4, Ell, Triangle, Square, Cross, Ring, Row5, Block6 };
+std::vector<Clump> Allclumps();
+std::string Clumpname(Clump c);
+// The disc centres of a grouping in radii, about its middle.
+std::vector<std::pair<double, double>> Clumpshape(Clump c);
+// Groupings of one shape, of parasites of radius rmin..rmax, inside cells of
+// radius 52 to 70 at random places that do not overlap, 1 to 3 a cell, well
+// apart and inside the rim (up to 6 pixels from it). Each grouping lies at
+// `degrees` (below 0: a random direction per grouping). The parasites are
+// listed one by one. `pale` stains the cells faintly (as a thin smear shows
+// them).
+Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump shape, double rmin, double rmax,
+             double degrees = -1, bool pale = false);
+// The former name of the lone, pair and row-of-three groupings.
 Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 group, SInt32 rmin, SInt32 rmax, bool pale = false);
+
+// The same scene turned by `degrees` about its middle, in a frame just large
+// enough to hold the turned frame.
+Smear Turned(const Smear& s, double degrees);
+// The same scene mirrored left to right.
+Smear Mirrored(const Smear& s);
+// The same scene at (dx, dy) in a frame of width x height (which must hold it).
+Smear Framed(const Smear& s, SInt32 width, SInt32 height, double dx, double dy);
+
 // Interleaved RGB bytes of the smear.
 std::vector<UInt8> Rgb(const Smear& s);
 void Writergbtiff(const std::filesystem::path& path, const Smear& s);
 // The same scene as a greyscale image (0 black): pale ground, faint cells, dark parasites.
+std::vector<UInt8> Grey(const Smear& s);
 void Writegreytiff(const std::filesystem::path& path, const Smear& s);
 
 }  // namespace smear
