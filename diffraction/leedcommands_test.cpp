@@ -202,6 +202,32 @@ class Leedcommands : public ::testing::Test {
     const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
     EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
   }
+  // Frames larger than the screen: a window shows part of them.
+  static Leedpattern largepattern() {
+    Leedpattern lp = pattern();
+    lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+    return lp;
+  }
+  // The spot finder's lines in the session log.
+  static std::vector<std::string> spotlines() {
+    const std::string log(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
+    std::vector<std::string> v;
+    std::stringstream in(log);
+    for (std::string l; std::getline(in, l, '\r');)
+      if (l.find("dX=") != std::string::npos) v.push_back(l);
+    return v;
+  }
+  // A spot finder line of a click at image point c: the spot (h, k) of
+  // energy e found within a pixel and a half, and its known net sum.
+  static void checkspotline(const std::string& l, const Leedpattern& lp, int h, int k, double e, Point c) {
+    int dx = 0, dy = 0;
+    long raw = 0, back = 0, net = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+    EXPECT_NEAR(c.h + dx, lp.spotx(h, k, e), 1.5) << l;
+    EXPECT_NEAR(c.v + dy, lp.spoty(h, k, e), 1.5) << l;
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(h, k, e);
+    EXPECT_NEAR(double(net), expected, 0.1 * expected + 30) << l;
+  }
   PicInfo* openframes(int count) {
     EXPECT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, count));
     AnswerNextFileDialog((root / "frames").string());
@@ -983,8 +1009,7 @@ TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
   choose("File > Open...");
   Play();
   // Frames larger than the screen: the window shows a part of them.
-  Leedpattern lp = pattern();
-  lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+  const Leedpattern lp = largepattern();
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
   AnswerNextFileDialog((root / "frames").string());
   choose("LEED > Open LEED Images...");
@@ -1003,8 +1028,7 @@ TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
 TEST_F(Leedcommands, TheSpotFinderReadsClicksThroughTheWindowsView) {
   choose("Options > Session Log");
   Play();
-  Leedpattern lp = pattern();
-  lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+  const Leedpattern lp = largepattern();
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
   // Spots (1, 0) and (1, 1) at 60 eV, clicked two pixels off on even pixels,
   // which a view at half size reaches too.
@@ -1026,15 +1050,6 @@ TEST_F(Leedcommands, TheSpotFinderReadsClicksThroughTheWindowsView) {
     return Point{SInt16(r.top + std::lround((c.v - p->SrcRect.top) * m)),
                  SInt16(r.left + std::lround((c.h - p->SrcRect.left) * m))};
   };
-  auto loglines = [] {
-    const std::string log(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
-    std::vector<std::string> v;
-    std::stringstream in(log);
-    for (std::string l; std::getline(in, l, '\r');)
-      if (l.find("dX=") != std::string::npos) v.push_back(l);
-    return v;
-  };
-
   enum View { Whole, Scrolled, ZoomedIn, ZoomedOut };
   std::vector<std::string> reference;  // the lines of the first run
   for (View view : {Whole, Scrolled, ZoomedIn, ZoomedOut}) {
@@ -1101,7 +1116,7 @@ TEST_F(Leedcommands, TheSpotFinderReadsClicksThroughTheWindowsView) {
         at = Point{SInt16(info.top + 100), SInt16(info.left + 100)};
         ASSERT_TRUE(PtInRect(at, &r)) << "the Info window lies over the image";
       }
-      const size_t before = loglines().size();
+      const size_t before = spotlines().size();
       choose("LEED > Test Spot Finder");
       for (Point c : clicks) {
         const Point g = shown(p, c);
@@ -1110,20 +1125,13 @@ TEST_F(Leedcommands, TheSpotFinderReadsClicksThroughTheWindowsView) {
       drive::Click(at.h, at.v);
       EXPECT_NO_THROW(Play()) << "the click ends the test";
       drive::Headless().clear();
-      const std::vector<std::string> lines = loglines();
+      const std::vector<std::string> lines = spotlines();
       ASSERT_EQ(lines.size(), before + clicks.size());
       const std::vector<std::string> mine(lines.end() - clicks.size(), lines.end());
       if (reference.empty()) {
         reference = mine;
-        for (size_t i = 0; i < clicks.size(); ++i) {
-          int dx = 0, dy = 0;
-          long raw = 0, back = 0, net = 0;
-          ASSERT_EQ(std::sscanf(mine[i].c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5);
-          EXPECT_NEAR(clicks[i].h + dx, lp.spotx(spots[i].first, spots[i].second, 60), 1.5) << mine[i];
-          EXPECT_NEAR(clicks[i].v + dy, lp.spoty(spots[i].first, spots[i].second, 60), 1.5) << mine[i];
-          const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(spots[i].first, spots[i].second, 60);
-          EXPECT_NEAR(double(net), expected, 0.1 * expected + 30) << mine[i];
-        }
+        for (size_t i = 0; i < clicks.size(); ++i)
+          checkspotline(mine[i], lp, spots[i].first, spots[i].second, 60, clicks[i]);
       }
       EXPECT_EQ(mine, reference);
       if (moved) {
@@ -1145,8 +1153,7 @@ TEST_F(Leedcommands, TheSpotFinderReadsClicksThroughTheWindowsView) {
 TEST_F(Leedcommands, TheSpotFinderRightAfterAFolderIsOpenedAsAStack) {
   choose("Options > Session Log");
   Play();
-  Leedpattern lp = pattern();
-  lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+  const Leedpattern lp = largepattern();
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
   Leedpattern odd = lp;
   odd.cx = 300, odd.cy = 250, odd.screen = 240, odd.a = 100;
@@ -1172,22 +1179,6 @@ TEST_F(Leedcommands, TheSpotFinderRightAfterAFolderIsOpenedAsAStack) {
   ASSERT_TRUE(framed.left >= screen.left && framed.right <= screen.right && framed.top >= screen.top &&
               framed.bottom <= screen.bottom)
       << "on the screen: " << framed.left << ", " << framed.top;
-  auto loglines = [] {
-    const std::string log(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
-    long n = 0;
-    for (size_t at = log.find("dX="); at != std::string::npos; at = log.find("dX=", at + 1)) ++n;
-    return n;
-  };
-  auto checkline = [](const Leedpattern& pat, int h, int k, double e, Point clicked) {
-    int dx = 0, dy = 0;
-    long raw = 0, back = 0, net = 0;
-    const std::string l = Logstr.str();
-    ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
-    EXPECT_NEAR(clicked.h + dx, pat.spotx(h, k, e), 1.5) << l;
-    EXPECT_NEAR(clicked.v + dy, pat.spoty(h, k, e), 1.5) << l;
-    const double expected = 2 * M_PI * pat.sigma * pat.sigma * pat.peak(h, k, e);
-    EXPECT_NEAR(double(net), expected, 0.1 * expected + 30) << l;
-  };
 
   // On the frame in front: its spot (1, 0), then a click on the stack
   // beside it, at the stack's spot (1, 0), which ends the test.
@@ -1196,13 +1187,13 @@ TEST_F(Leedcommands, TheSpotFinderRightAfterAFolderIsOpenedAsAStack) {
   const Point beside = screenof(p, lp.spotx(1, 0, 60), lp.spoty(1, 0, 60));
   ASSERT_FALSE(PtInRect(beside, &framed));
   ASSERT_TRUE(PtInRect(beside, &r));
-  const long before = loglines();
+  const size_t before = spotlines().size();
   choose("LEED > Test Spot Finder");
   drive::Click(os.h, os.v);
   drive::Click(beside.h, beside.v);
   EXPECT_NO_THROW(Play()) << "the click on the stack ends the test";
-  ASSERT_EQ(loglines(), before + 1);
-  checkline(odd, 1, 0, 90, oc);
+  ASSERT_EQ(spotlines().size(), before + 1);
+  checkspotline(spotlines().back(), odd, 1, 0, 90, oc);
 
   // The stack clicked to the front by its title bar; its spot (-1, 1) lies
   // where the other window stood.
@@ -1216,8 +1207,8 @@ TEST_F(Leedcommands, TheSpotFinderRightAfterAFolderIsOpenedAsAStack) {
   drive::Click(s.h, s.v);
   drive::Click(SInt16(r.right + 8), SInt16(r.top + 100));
   EXPECT_NO_THROW(Play());
-  ASSERT_EQ(loglines(), before + 2);
-  checkline(lp, -1, 1, 60, sc);
+  ASSERT_EQ(spotlines().size(), before + 2);
+  checkspotline(spotlines().back(), lp, -1, 1, 60, sc);
 }
 
 }  // namespace
