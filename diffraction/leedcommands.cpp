@@ -733,8 +733,11 @@ void Testspotfinder() {
   if (p == NoInfo) return;
   Removetrackingcircles(p);
   // The clicks go to the stack's window: it comes to the front, as a click
-  // on it would bring it.
+  // on it would bring it, and is drawn whole at once, since the part another
+  // window covered (the session log, say) would stay blank until the test ends.
   if (p->Wptr) SelectWindow(p->Wptr);
+  Info = p;
+  Updatepicwindow();
   Showmessage("Test Find Spot");
   for (int i = 0; i < 100; ++i) {
     Point pt;

@@ -1211,4 +1211,58 @@ TEST_F(Leedcommands, TheSpotFinderRightAfterAFolderIsOpenedAsAStack) {
   checkspotline(spotlines().back(), lp, -1, 1, 60, sc);
 }
 
+// The session log opened over a stack stands in front of it while the
+// stack stays the current image. The spot finder brings the stack to the
+// front drawn whole, the part the log covered too (every image value in one
+// colour on the screen while the test waits), and measures a spot there.
+TEST_F(Leedcommands, TheSpotFinderShowsTheStackWholeWhereAnotherWindowStood) {
+  const Leedpattern lp = largepattern();
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
+  AnswerNextFileDialog((root / "frames").string(), 0, 2);
+  choose("File > Open...");
+  Play();
+  PicInfo* p = Info;
+  ASSERT_TRUE(p && p->StackInfo);
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  ASSERT_EQ(Info, p);
+  ASSERT_NE(FrontNonFloatingWindow(), p->Wptr) << "the log stands in front";
+  Rect covered, r;
+  GetWindowBounds(FrontNonFloatingWindow(), kWindowStructureRgn, &covered);
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+  // A spot of the stack under the log.
+  int h = 0, k = 0;
+  bool under = false;
+  for (int i = -3; i <= 3 && !under; ++i)
+    for (int j = -3; j <= 3 && !under; ++j) {
+      const Point s = screenof(p, lp.spotx(i, j, 60), lp.spoty(i, j, 60));
+      if (std::hypot(i, j) < 2.5 && PtInRect(s, &covered) && PtInRect(s, &r)) h = i, k = j, under = true;
+    }
+  ASSERT_TRUE(under);
+
+  std::map<int, std::set<UInt32>> colours;
+  RegisterScriptVerb("look", [&](const ScriptVerbCall&) -> std::string {
+    PixMap& pm = **QDScreenPixMap();
+    for (SInt32 y = r.top; y < r.bottom; ++y)
+      for (SInt32 x = r.left; x < r.right; ++x) {
+        const int v = UInt8(p->PixelBase[(y - r.top + p->SrcRect.top) * p->RowBytes + (x - r.left + p->SrcRect.left)]);
+        colours[v].insert(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x]);
+      }
+    return "";
+  });
+  const Point c{SInt16(std::lround(lp.spoty(h, k, 60)) - 1), SInt16(std::lround(lp.spotx(h, k, 60)) + 2)};
+  const Point s = screenof(p, c.h, c.v);
+  choose("LEED > Test Spot Finder");
+  drive::Script("look\n");
+  drive::Click(s.h, s.v);
+  drive::Click(SInt16(r.right + 8), SInt16(r.top + 100));
+  EXPECT_NO_THROW(Play());
+  UnregisterScriptVerb("look");
+  ASSERT_FALSE(colours.empty());
+  for (const auto& [v, seen] : colours) EXPECT_EQ(seen.size(), 1u) << "value " << v << " drawn in several colours";
+  ASSERT_EQ(spotlines().size(), 1u);
+  checkspotline(spotlines().back(), lp, h, k, 60, c);
+}
+
 }  // namespace
