@@ -34,7 +34,7 @@ FSSpec Replacename(const FSSpec& spec, const Str255& name) {
 }
 
 bool Imagehasfile() {
-  Tempfspec = Replacename(Info->SourceFile, Info->Title);
+  Tempfspec = Imagefilespec(Info);
   return FSpGetFInfo(&Tempfspec, &Finderinfo) == noErr;
 }
 

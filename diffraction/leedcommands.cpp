@@ -80,18 +80,9 @@ void setgamma(double g) {
 // A click in the image of p, in image coordinates; false when it fell
 // outside the image.
 bool clickinimage(PicInfo* p, Point& pt) {
-  Waitformouse();
-  if (p->Wptr) SetPort(GetWindowPort(p->Wptr));
-  GetMouse(&pt);
-  // Through the stack's own view (its scroll and magnification), whichever
-  // image an event in between made current.
-  Info = p;
-  Screentooffscreen(pt);
-  if (pt.h < 0 || pt.v < 0 || pt.h >= p->ImageWidth || pt.v >= p->ImageHeight) {
-    FlushEvents(everyEvent, 0);
-    return false;
-  }
-  return true;
+  if (Clickonspotimage(p, pt)) return true;
+  FlushEvents(everyEvent, 0);
+  return false;
 }
 
 // A cross in the window at image point pt, its arms from inner to outer pixels away.
@@ -742,8 +733,11 @@ void Testspotfinder() {
   if (p == NoInfo) return;
   Removetrackingcircles(p);
   // The clicks go to the stack's window: it comes to the front, as a click
-  // on it would bring it.
+  // on it would bring it, and is drawn whole at once, since the part another
+  // window covered (the session log, say) would stay blank until the test ends.
   if (p->Wptr) SelectWindow(p->Wptr);
+  Info = p;
+  Updatepicwindow();
   Showmessage("Test Find Spot");
   for (int i = 0; i < 100; ++i) {
     Point pt;

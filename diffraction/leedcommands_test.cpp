@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -200,6 +201,32 @@ class Leedcommands : public ::testing::Test {
     EXPECT_EQ(net, raw - back);
     const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(1, 0, e);
     EXPECT_NEAR(double(net), expected, 0.1 * expected + 30);
+  }
+  // Frames larger than the screen: a window shows part of them.
+  static Leedpattern largepattern() {
+    Leedpattern lp = pattern();
+    lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+    return lp;
+  }
+  // The spot finder's lines in the session log.
+  static std::vector<std::string> spotlines() {
+    const std::string log(*(**SessionLogInfo->hTE).hText, size_t((**SessionLogInfo->hTE).teLength));
+    std::vector<std::string> v;
+    std::stringstream in(log);
+    for (std::string l; std::getline(in, l, '\r');)
+      if (l.find("dX=") != std::string::npos) v.push_back(l);
+    return v;
+  }
+  // A spot finder line of a click at image point c: the spot (h, k) of
+  // energy e found within a pixel and a half, and its known net sum.
+  static void checkspotline(const std::string& l, const Leedpattern& lp, int h, int k, double e, Point c) {
+    int dx = 0, dy = 0;
+    long raw = 0, back = 0, net = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), " dX=%d dY=%d R=%ld B=%ld S=%ld", &dx, &dy, &raw, &back, &net), 5) << l;
+    EXPECT_NEAR(c.h + dx, lp.spotx(h, k, e), 1.5) << l;
+    EXPECT_NEAR(c.v + dy, lp.spoty(h, k, e), 1.5) << l;
+    const double expected = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(h, k, e);
+    EXPECT_NEAR(double(net), expected, 0.1 * expected + 30) << l;
   }
   PicInfo* openframes(int count) {
     EXPECT_TRUE(Saveleedframes((root / "frames").string(), 200, 200, pattern(), 60, 1, count));
@@ -982,8 +1009,7 @@ TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
   choose("File > Open...");
   Play();
   // Frames larger than the screen: the window shows a part of them.
-  Leedpattern lp = pattern();
-  lp.cx = 700, lp.cy = 600, lp.screen = 500, lp.a = 150;
+  const Leedpattern lp = largepattern();
   ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
   AnswerNextFileDialog((root / "frames").string());
   choose("LEED > Open LEED Images...");
@@ -991,6 +1017,252 @@ TEST_F(Leedcommands, TheSpotFinderMeasuresWhereClickedOnAStackJustOpened) {
   PicInfo* p = Info;
   ASSERT_TRUE(p && p->StackInfo);
   tryspotfinder(p, lp, 60, screenof(p, -20, 100));  // then a click left of the image
+}
+
+// The spot finder's clicks on a stack of frames larger than the screen,
+// opened with File > Open as a stack, read through whatever view its window
+// has: at 1:1, scrolled, zoomed in and out. A click on a spot logs the same
+// line in every view, with the spot's known sum; a click anywhere not on the
+// image as the window shows it (beside, below or above the window, or on a
+// floating window over the image) ends the test without a line.
+TEST_F(Leedcommands, TheSpotFinderReadsClicksThroughTheWindowsView) {
+  choose("Options > Session Log");
+  Play();
+  const Leedpattern lp = largepattern();
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
+  // Spots (1, 0) and (1, 1) at 60 eV, clicked two pixels off on even pixels,
+  // which a view at half size reaches too.
+  const std::pair<int, int> spots[] = {{1, 0}, {1, 1}};
+  std::vector<Point> clicks;  // image points
+  for (auto [h, k] : spots)
+    clicks.push_back(Point{SInt16(std::lround(lp.spoty(h, k, 60)) - 2), SInt16(std::lround(lp.spotx(h, k, 60)) + 2)});
+  for (Point c : clicks) ASSERT_TRUE(c.h % 2 == 0 && c.v % 2 == 0);
+
+  auto content = [](const PicInfo* p) {
+    Rect r;
+    GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+    return r;
+  };
+  // The global point showing image point c in p's window as it is now.
+  auto shown = [&](const PicInfo* p, Point c) {
+    const Rect r = content(p);
+    const double m = p->Magnification;
+    return Point{SInt16(r.top + std::lround((c.v - p->SrcRect.top) * m)),
+                 SInt16(r.left + std::lround((c.h - p->SrcRect.left) * m))};
+  };
+  enum View { Whole, Scrolled, ZoomedIn, ZoomedOut };
+  std::vector<std::string> reference;  // the lines of the first run
+  for (View view : {Whole, Scrolled, ZoomedIn, ZoomedOut}) {
+    SCOPED_TRACE(testing::Message() << "view " << int(view));
+    AnswerNextFileDialog((root / "frames").string(), 0, 2);  // Open as stack
+    choose("File > Open...");
+    Play();
+    PicInfo* p = Info;
+    ASSERT_TRUE(p && p->StackInfo && p->Wptr);
+    ASSERT_LT(content(p).right - content(p).left, 1400) << "the window shows part of the frame";
+    const Point first = shown(p, clicks[0]);
+    switch (view) {
+      case Whole: break;
+      case Scrolled:
+        drive::Script("tool 2\n");
+        drive::Drag(first.h, first.v, SInt16(first.h - 300), SInt16(first.v - 250));
+        break;
+      case ZoomedIn:
+        drive::Script("tool 0\n");
+        drive::Click(first.h, first.v);
+        break;
+      case ZoomedOut:
+        drive::Script("tool 0\n");
+        drive::Click(first.h, first.v, optionKey);
+        break;
+    }
+    drive::Script("tool 1\n");
+    Play();
+    switch (view) {
+      case Whole: ASSERT_EQ(p->Magnification, 1.0); ASSERT_EQ(p->SrcRect.left, 0); break;
+      case Scrolled: ASSERT_EQ(p->Magnification, 1.0); ASSERT_GT(p->SrcRect.left, 200); ASSERT_GT(p->SrcRect.top, 200); break;
+      case ZoomedIn: ASSERT_EQ(p->Magnification, 2.0); ASSERT_GT(p->SrcRect.left, 0); break;
+      case ZoomedOut: ASSERT_EQ(p->Magnification, 0.5); break;
+    }
+    const Rect r = content(p);
+    for (Point c : clicks) {
+      const Point g = shown(p, c);
+      ASSERT_TRUE(g.h > r.left && g.h < r.right && g.v > r.top && g.v < r.bottom) << "the spot is in view";
+    }
+    // Where no click is on the image; the floating Info window is moved
+    // over the image first, and back after.
+    struct Off {
+      const char* where;
+      Point at;
+    };
+    const std::vector<Off> offs = {{"right of the window", Point{SInt16(r.top + 100), SInt16(r.right + 8)}},
+                                   {"below the window", Point{SInt16(r.bottom + 8), SInt16(r.left + 100)}},
+                                   {"on the title bar", Point{SInt16(r.top - 8), SInt16(r.left + 150)}},
+                                   {"left of the window", Point{SInt16(r.top + 400), SInt16(r.left - 5)}},
+                                   {"on the Info window", Point{}}};
+    for (const Off& off : offs) {
+      SCOPED_TRACE(off.where);
+      Point at = off.at;
+      Rect info, infoframe;
+      GetWindowBounds(Infowindow, kWindowContentRgn, &info);
+      GetWindowBounds(Infowindow, kWindowStructureRgn, &infoframe);
+      const Point grip{SInt16(infoframe.top + (info.top - infoframe.top) / 2), SInt16(info.left + 40)};
+      const SInt16 dh = SInt16(r.left + 30 - info.left), dv = SInt16(r.bottom - 200 - info.top);
+      const bool moved = off.at.h == 0;
+      if (moved) {
+        drive::Drag(grip.h, grip.v, SInt16(grip.h + dh), SInt16(grip.v + dv));
+        Play();
+        GetWindowBounds(Infowindow, kWindowContentRgn, &info);
+        at = Point{SInt16(info.top + 100), SInt16(info.left + 100)};
+        ASSERT_TRUE(PtInRect(at, &r)) << "the Info window lies over the image";
+      }
+      const size_t before = spotlines().size();
+      choose("LEED > Test Spot Finder");
+      for (Point c : clicks) {
+        const Point g = shown(p, c);
+        drive::Click(g.h, g.v);
+      }
+      drive::Click(at.h, at.v);
+      EXPECT_NO_THROW(Play()) << "the click ends the test";
+      drive::Headless().clear();
+      const std::vector<std::string> lines = spotlines();
+      ASSERT_EQ(lines.size(), before + clicks.size());
+      const std::vector<std::string> mine(lines.end() - clicks.size(), lines.end());
+      if (reference.empty()) {
+        reference = mine;
+        for (size_t i = 0; i < clicks.size(); ++i)
+          checkspotline(mine[i], lp, spots[i].first, spots[i].second, 60, clicks[i]);
+      }
+      EXPECT_EQ(mine, reference);
+      if (moved) {
+        drive::Drag(SInt16(grip.h + dh), SInt16(grip.v + dv), grip.h, grip.v);
+        Play();
+      }
+    }
+    drive::Key(kVK_ANSI_W, 'w', cmdKey);  // File > Close
+    Play();
+  }
+}
+
+// A folder whose last frame has another size, opened with File > Open as a
+// stack: that frame stays open in a window of its own, on the screen, in
+// front and current. The spot finder then measures that frame where it is
+// clicked; a click on the part of the stack shown beside it is no click on
+// the current image and ends the test without a line. Once the stack is
+// clicked to the front, its own spots are measured.
+TEST_F(Leedcommands, TheSpotFinderRightAfterAFolderIsOpenedAsAStack) {
+  choose("Options > Session Log");
+  Play();
+  const Leedpattern lp = largepattern();
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
+  Leedpattern odd = lp;
+  odd.cx = 300, odd.cy = 250, odd.screen = 240, odd.a = 100;
+  odd.peak = [](int h, int k, double e) { return 150 - 10 * h - 20 * k + 0 * e; };
+  ASSERT_TRUE(Saveleedframes((root / "frames" / "more").string(), 600, 500, odd, 90, 1, 1));
+  fs::rename(root / "frames" / "more" / "frame 01.tif", root / "frames" / "frame 13.tif");
+  AnswerNextFileDialog((root / "frames").string(), 0, 2);
+  choose("File > Open...");
+  Play();
+  PicInfo* p = nullptr;
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (Getinfoptr(i)->StackInfo) p = Getinfoptr(i);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->StackInfo->nSlices, 12);
+  PicInfo* q = Info;
+  ASSERT_NE(q, p);
+  ASSERT_EQ(q->ImageWidth, 600);
+  ASSERT_EQ(FrontNonFloatingWindow(), q->Wptr) << "the frame of another size stands in front";
+  Rect framed, r, screen;
+  GetWindowBounds(q->Wptr, kWindowStructureRgn, &framed);
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+  screen = (**GetMainDevice()).gdRect;
+  ASSERT_TRUE(framed.left >= screen.left && framed.right <= screen.right && framed.top >= screen.top &&
+              framed.bottom <= screen.bottom)
+      << "on the screen: " << framed.left << ", " << framed.top;
+
+  // On the frame in front: its spot (1, 0), then a click on the stack
+  // beside it, at the stack's spot (1, 0), which ends the test.
+  const Point oc{SInt16(std::lround(odd.spoty(1, 0, 90)) - 1), SInt16(std::lround(odd.spotx(1, 0, 90)) + 2)};
+  const Point os = screenof(q, oc.h, oc.v);
+  const Point beside = screenof(p, lp.spotx(1, 0, 60), lp.spoty(1, 0, 60));
+  ASSERT_FALSE(PtInRect(beside, &framed));
+  ASSERT_TRUE(PtInRect(beside, &r));
+  const size_t before = spotlines().size();
+  choose("LEED > Test Spot Finder");
+  drive::Click(os.h, os.v);
+  drive::Click(beside.h, beside.v);
+  EXPECT_NO_THROW(Play()) << "the click on the stack ends the test";
+  ASSERT_EQ(spotlines().size(), before + 1);
+  checkspotline(spotlines().back(), odd, 1, 0, 90, oc);
+
+  // The stack clicked to the front by its title bar; its spot (-1, 1) lies
+  // where the other window stood.
+  drive::Click(SInt16(beside.h), SInt16(r.top - 8));
+  Play();
+  ASSERT_EQ(Info, p);
+  const Point sc{SInt16(std::lround(lp.spoty(-1, 1, 60)) - 1), SInt16(std::lround(lp.spotx(-1, 1, 60)) + 2)};
+  const Point s = screenof(p, sc.h, sc.v);
+  ASSERT_TRUE(PtInRect(s, &framed));
+  choose("LEED > Test Spot Finder");
+  drive::Click(s.h, s.v);
+  drive::Click(SInt16(r.right + 8), SInt16(r.top + 100));
+  EXPECT_NO_THROW(Play());
+  ASSERT_EQ(spotlines().size(), before + 2);
+  checkspotline(spotlines().back(), lp, -1, 1, 60, sc);
+}
+
+// The session log opened over a stack stands in front of it while the
+// stack stays the current image. The spot finder brings the stack to the
+// front drawn whole, the part the log covered too (every image value in one
+// colour on the screen while the test waits), and measures a spot there.
+TEST_F(Leedcommands, TheSpotFinderShowsTheStackWholeWhereAnotherWindowStood) {
+  const Leedpattern lp = largepattern();
+  ASSERT_TRUE(Saveleedframes((root / "frames").string(), 1400, 1200, lp, 60, 1, 12));
+  AnswerNextFileDialog((root / "frames").string(), 0, 2);
+  choose("File > Open...");
+  Play();
+  PicInfo* p = Info;
+  ASSERT_TRUE(p && p->StackInfo);
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  ASSERT_EQ(Info, p);
+  ASSERT_NE(FrontNonFloatingWindow(), p->Wptr) << "the log stands in front";
+  Rect covered, r;
+  GetWindowBounds(FrontNonFloatingWindow(), kWindowStructureRgn, &covered);
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+  // A spot of the stack under the log.
+  int h = 0, k = 0;
+  bool under = false;
+  for (int i = -3; i <= 3 && !under; ++i)
+    for (int j = -3; j <= 3 && !under; ++j) {
+      const Point s = screenof(p, lp.spotx(i, j, 60), lp.spoty(i, j, 60));
+      if (std::hypot(i, j) < 2.5 && PtInRect(s, &covered) && PtInRect(s, &r)) h = i, k = j, under = true;
+    }
+  ASSERT_TRUE(under);
+
+  std::map<int, std::set<UInt32>> colours;
+  RegisterScriptVerb("look", [&](const ScriptVerbCall&) -> std::string {
+    PixMap& pm = **QDScreenPixMap();
+    for (SInt32 y = r.top; y < r.bottom; ++y)
+      for (SInt32 x = r.left; x < r.right; ++x) {
+        const int v = UInt8(p->PixelBase[(y - r.top + p->SrcRect.top) * p->RowBytes + (x - r.left + p->SrcRect.left)]);
+        colours[v].insert(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x]);
+      }
+    return "";
+  });
+  const Point c{SInt16(std::lround(lp.spoty(h, k, 60)) - 1), SInt16(std::lround(lp.spotx(h, k, 60)) + 2)};
+  const Point s = screenof(p, c.h, c.v);
+  choose("LEED > Test Spot Finder");
+  drive::Script("look\n");
+  drive::Click(s.h, s.v);
+  drive::Click(SInt16(r.right + 8), SInt16(r.top + 100));
+  EXPECT_NO_THROW(Play());
+  UnregisterScriptVerb("look");
+  ASSERT_FALSE(colours.empty());
+  for (const auto& [v, seen] : colours) EXPECT_EQ(seen.size(), 1u) << "value " << v << " drawn in several colours";
+  ASSERT_EQ(spotlines().size(), 1u);
+  checkspotline(spotlines().back(), lp, h, k, 60, c);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/prompts.h"
+#include "diffraction/spotfinder.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
@@ -165,12 +166,10 @@ void Doleedspots() {
   Leedboxsums sums[2];
   for (int i = 0; i < 2; ++i) {
     Showmessage(Str255(intro + "Waiting for click " + std::to_string(i + 1) + "..."));
-    Waitformouse();
+    // Both clicks must be given; one beside the image (or on a window in
+    // front of it) measures nothing and is waited for again.
     Point pt;
-    if (p->Wptr) SetPort(GetWindowPort(p->Wptr));
-    GetMouse(&pt);
-    Screentooffscreen(pt);
-    Info = p;
+    while (!Clickonspotimage(p, pt)) Beep();
     Findmax(pt);
     drawmarks(p, pt, true);
     Findmean(pt);

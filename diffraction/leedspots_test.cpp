@@ -15,6 +15,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/sound/sound.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/windows/windows.h"
 #include "shell/testing/start.h"
@@ -75,6 +76,26 @@ TEST_F(Leedspots, TwoClickedSpotsGiveTheirSeparationAndAngle) {
   EXPECT_EQ(User3label.str(), "dist");
   EXPECT_EQ(User4label.str(), "angle");
   EXPECT_EQ(Measurements, Measurementbit(14) | Measurementbit(15)) << "only the two columns shown";
+}
+
+// Both clicks must be on the image: one beside or below the window (where
+// the image does not reach) measures nothing, beeps and is waited for again.
+TEST_F(Leedspots, AClickBesideTheImageIsNoSpot) {
+  PicInfo* p = spots({{100, 100}, {150, 100}});
+  ASSERT_TRUE(p);
+  Rect r;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &r);
+  const SInt32 before = Mcount, beeps = BeepCount();
+  drive::Key(kVK_ANSI_L, 'l');
+  drive::Click(SInt16(r.right + 10), SInt16(r.top + 100));
+  clickat(p, 103, 97);
+  drive::Click(SInt16(r.left + 150), SInt16(r.bottom + 10));
+  clickat(p, 148, 103);
+  Play();
+  EXPECT_EQ(BeepCount() - beeps, 2);
+  ASSERT_EQ(Mcount, before + 1);
+  EXPECT_FLOAT_EQ(User3[size_t(Mcount)], 50.0f);
+  EXPECT_NEAR(User4[size_t(Mcount)], 0.0, 1e-4);
 }
 
 TEST_F(Leedspots, BoxSumsAgainstTheBorderAndTheReport) {

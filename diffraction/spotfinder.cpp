@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
 #include "state/settings.h"
 
 namespace {
@@ -187,4 +191,24 @@ bool Findspot(Leedspotrec& rec) {
   const SInt32 dh = SInt32(rec.found.h) - rec.predicted.h, dv = SInt32(rec.found.v) - rec.predicted.v;
   if (dh * dh + dv * dv >= 49) Spotfound = false;
   return Getspotintensity(rec);
+}
+
+bool Clickonspotimage(PicInfo* p, Point& pt) {
+  // The button still down from the menu choice is no click.
+  while (StillDown()) {
+  }
+  EventRecord e;
+  while (!GetNextEvent(mDownMask, &e)) {
+  }
+  Info = p;
+  if (!p || !p->Wptr) return false;
+  SetPort(GetWindowPort(p->Wptr));
+  WindowPtr hit = nullptr;
+  if (FindWindow(e.where, &hit) != inContent || hit != p->Wptr) return false;
+  pt = e.where;
+  GlobalToLocal(&pt);
+  // The window's content may reach past the image it shows.
+  if (!PtInRect(pt, &p->wRect)) return false;
+  Screentooffscreen(pt);
+  return pt.h >= 0 && pt.v >= 0 && pt.h < p->ImageWidth && pt.v < p->ImageHeight;
 }

@@ -6,6 +6,8 @@
 #pragma once
 #include "diffraction/leed.h"
 
+struct PicInfo;
+
 constexpr int kSpotHalf = 24;
 // Brightness around the point it was copied around: [dx + 24][dy + 24].
 inline SInt16 Spotmatrix[2 * kSpotHalf + 1][2 * kSpotHalf + 1];
@@ -29,3 +31,10 @@ bool Getspotintensity(Leedspotrec& rec);
 bool Findspot(Leedspotrec& rec);
 // The least-squares parabola's vertex offset (rounded) of values at -e..e.
 SInt32 Parabolapeak(const SInt32* values, int e);
+
+// Waits for the next click and gives the image point of p under it: true
+// only when the click fell on p's image as its window shows it (not on a
+// window in front of it, nor beside or below a window that shows part of a
+// larger frame), through the window's own scroll and magnification. Leaves
+// Info at p and the port at p's window.
+bool Clickonspotimage(PicInfo* p, Point& pt);

@@ -133,7 +133,8 @@ SInt16 Savechanges() {
   if (Macro && (Macrocommand == kMacroDisposeCommand || Macrocommand == kMacroDisposeAllCommand)) return kCloseGoOn;
   NavDialogOptions options;
   NavGetDefaultDialogOptions(&options);
-  options.savedFileName = p->Title;
+  // The file the answer saves, by its whole name.
+  options.savedFileName = Imagefilename(p);
   NavAskSaveChangesResult answer = kNavAskSaveChangesCancel;
   OSErr e = NavAskSaveChanges(&options, Finished ? kNavSaveChangesQuittingApplication : kNavSaveChangesClosingDocument,
                               &answer, nullptr, nullptr);

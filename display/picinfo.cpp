@@ -13,6 +13,18 @@ PicInfo::PicInfo() {
   CTable[255].rgb = RGBColor{0, 0, 0};
 }
 
+Str255 Imagefilename(const PicInfo* p) {
+  const Str255 whole(p->SourceFile.name);
+  if (!whole.empty() && p->Title.view() == whole.view().substr(0, MaxTitle)) return whole;
+  return Str255(p->Title);
+}
+
+FSSpec Imagefilespec(const PicInfo* p) {
+  FSSpec spec = p->SourceFile;
+  spec.name = Str63(Imagefilename(p));
+  return spec;
+}
+
 void Initnoinfo() {
   PicInfo* t = &NoInfoRecord;
   RgnHandle r1 = t->RoiRgn, r2 = t->SpsRgn;

@@ -344,6 +344,12 @@ inline void Putbackrawlevels(PicInfo& p, const PicInfo::Rawlevels& r) {
   p.ZUnit = r.ZUnit, p.ZScaleFactor = r.ZScaleFactor, p.ZOffset = r.ZOffset, p.ZOffsetValue = r.ZOffsetValue;
 }
 
+// The file an image stands for, in its file's folder: the file's whole name
+// while the title is that name as the window shows it (cut to a title's 31
+// characters), else the title, which then names a new file there.
+Str255 Imagefilename(const PicInfo* p);
+FSSpec Imagefilespec(const PicInfo* p);
+
 // The template record: never freed, never has a window.
 inline PicInfo NoInfoRecord;
 

@@ -73,7 +73,7 @@ void Constructfindercomment() {
 
 bool Getcommentfspec() {
   if (Imagehasfile()) {
-    ComFSpec = Replacename(Info->SourceFile, Info->Title);
+    ComFSpec = Imagefilespec(Info);
     return true;
   }
   if (Infofspecexists()) {

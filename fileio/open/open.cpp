@@ -644,7 +644,13 @@ void Doopenasstack() {
   for (SInt32 k = 1; k < n; ++k) {
     if (!Doopen(Fspecarray[k]) || !ImageIsLoaded) continue;
     PicInfo* added = Info;
-    if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) break;
+    if (added->ImageWidth != w || added->ImageHeight != h || added->StackInfo) {
+      // The odd image stays open as a window of its own, where it would have
+      // opened alone: like every slice it was made off the screen, where it
+      // would be the current image, unseen.
+      if (added->Wptr) MoveWindow(added->Wptr, added->InitialLeft, added->InitialTop, true);
+      break;
+    }
     Info = stack;
     const Str255 count = Long2str(k + 1) + Str255("/") + Long2str(n);
     Showmessage(Str255("Open as stack  ") + count + Str255("\r\r") + Str255(Natostr(Fspecarray[k].name)));

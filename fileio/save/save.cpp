@@ -1,6 +1,9 @@
 #include "fileio/movies/quicktime.h"
 #include "fileio/save/save.h"
 
+#include <filesystem>
+#include <string>
+
 #include "base/fspecs.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -40,16 +43,25 @@ bool isRgbStackOfThree(const PicInfo* p) {
   return p->StackInfo && p->StackInfo->nSlices == 3 && p->StackInfo->StackType == 1;
 }
 
+// Where Save All writes an image: in the folder of the file chosen for the
+// first, under the image's name. An image that stands for its file takes
+// that file's name on disk, which a name inside the program may only stand
+// for (letters it has no form for, or more than 63 of them).
+FSSpec saveallspec(const PicInfo* p) {
+  const Str255 name = Imagefilename(p);
+  const FSSpec spec = Replacename(Savefspec, Str255(name.view().substr(0, 63)));
+  if (name.view() != p->SourceFile.name.view() || p->SourceFile.vRefNum == 0) return spec;
+  const std::string folder = DirIDToPath(Savefspec.vRefNum, Savefspec.parID);
+  const std::string disk = std::filesystem::path(FSSpecToPath(p->SourceFile)).filename().string();
+  FSSpec there;
+  const OSErr e = folder.empty() || disk.empty() ? fnfErr : FSSpecFromPath(folder + "/" + disk, &there);
+  return e == noErr || e == fnfErr ? there : spec;
+}
+
 }  // namespace
 
 bool Namedtarget(const FSSpec& spec) {
   return !spec.name.empty() && (spec.vRefNum != 0 || spec.name.view().find(':') != std::string_view::npos);
-}
-
-Str255 Imagefilename(const PicInfo* p) {
-  const Str255 whole(Natostr(p->SourceFile.name));
-  if (!whole.empty() && p->Title.view() == whole.view().substr(0, MaxTitle)) return whole;
-  return Str255(p->Title);
 }
 
 Str255 Suggestedsavename() {
@@ -102,7 +114,7 @@ void Saveas(FSSpec spec) {
   PicInfo* p = Info;
   if (p == NoInfo) return;
   if (Saveallstate == 2) {
-    spec = Replacename(Savefspec, Str255(Imagefilename(p).view().substr(0, 63)));
+    spec = saveallspec(p);
     if (Saveaswhat == 4) Saveaswhat = 0;
   } else if (!Namedtarget(spec)) {
     if (Saveaswhat == 3 && !p->StackInfo) Saveaswhat = 0;
@@ -169,7 +181,7 @@ void Savefile() {
     if (OpPending) Killroi();
     // A title the user changed names a new file beside the old one; a title
     // cut from a long file name still names that file.
-    FileSpec = p->StackInfo ? p->SourceFile : Replacename(p->SourceFile, Imagefilename(p));
+    FileSpec = p->StackInfo ? p->SourceFile : Imagefilespec(p);
     if (p->PictureType == 8 && Validfspec(FileSpec)) {
       // Written through a temporary file, so the old one needs room beside the new.
       if (Roomforfile(FileSpec, 0, 0, false)) Writetifffile(FileSpec, 0, 0, false);

@@ -15,10 +15,5 @@ void Saveall();
 // A file named without asking: a name with a volume, or a path with ':'.
 bool Namedtarget(const FSSpec& spec);
 Str255 Suggestedsavename();
-struct PicInfo;
-// The name an image is saved under: its file's whole name while the title is
-// that name as the window shows it (cut to a title's 31 characters), else
-// the title, which then names a new file.
-Str255 Imagefilename(const PicInfo* p);
 void Createimagefile(const FSSpec& spec, SInt16 height, SInt16 width, bool selection);
 void Saveselection(const FSSpec& spec, bool pict);
