@@ -86,7 +86,7 @@ void keepskeletonselection(PicInfo* p, SInt16 slot, const Str255& name) {
   PixMap bm;
   bm.baseAddr = p->PixelBase;
   bm.rowBytes = p->RowBytes;
-  bm.bounds = Rect{0, 0, p->ImageHeight, p->ImageWidth};
+  bm.bounds = Rect{0, 0, static_cast<SInt16>(p->ImageHeight), static_cast<SInt16>(p->ImageWidth)};
   bm.pixelSize = 8;
   BitMapToRegion(rgn, &bm);
   // A region keeps no outline points: none of an earlier trace goes with it.
