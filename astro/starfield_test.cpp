@@ -119,8 +119,9 @@ TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
       const starfield::Star& s = f.stars[k];
       const long x = std::lround(s.x), y = std::lround(s.y), gx = std::lround(s.x + dx), gy = std::lround(s.y + dy);
       EXPECT_LE(Slicerow(r, 2, y)[x], 64) << "star " << k << " at " << x << "," << y;
-      if (!near(s.x + dx, s.y + dy) && gx >= 0 && gy >= 0 && gx < f.W && gy < f.H)
+      if (!near(s.x + dx, s.y + dy) && gx >= 0 && gy >= 0 && gx < f.W && gy < f.H) {
         EXPECT_GE(Slicerow(r, 2, gy)[gx], 225) << "ghost of star " << k << " at " << gx << "," << gy;
+      }
     }
     Closeallimagesquietly();
   }

@@ -150,7 +150,9 @@ TEST_F(SaveNames, TheFinderCommentIsTheOpenedFilesWhateverTheLengthOfItsName) {
     Play();
     EXPECT_NE(p->FinderComment.str().find("tip B"), std::string::npos) << p->FinderComment.str();
     EXPECT_EQ(commentof(Path(name)), p->FinderComment.str());
-    if (!neighbour.empty()) EXPECT_EQ(commentof(neighbour), "neighbour");
+    if (!neighbour.empty()) {
+      EXPECT_EQ(commentof(neighbour), "neighbour");
+    }
     restart();
   }
 }
@@ -204,7 +206,9 @@ TEST_F(SaveNames, RevertAndTheQuestionAtClosingReachTheOpenedFile) {
     }();
     EXPECT_EQ(question, "Save changes to the document \xD2" + mac.str() + "\xD3 before closing?");
     EXPECT_TRUE(filehas(Path(name), inverted));
-    if (!neighbour.empty()) EXPECT_EQ(tiffgen::Load(neighbour), neighbourbytes);
+    if (!neighbour.empty()) {
+      EXPECT_EQ(tiffgen::Load(neighbour), neighbourbytes);
+    }
     restart();
   }
 }

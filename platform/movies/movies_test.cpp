@@ -142,7 +142,9 @@ TEST(Movies, ColourFramesComeBackInColourAndAsTheirLuminance) {
       // A grey frame is refused by a colour movie.
       std::vector<uint8_t> grey(size_t(w) * size_t(h));
       std::string refused;
-      if (ok) EXPECT_FALSE(writer.Addframe(grey.data(), size_t(w), refused));
+      if (ok) {
+        EXPECT_FALSE(writer.Addframe(grey.data(), size_t(w), refused));
+      }
       for (int i = 0; ok && i < n; ++i) ok = writer.Addcolorframe(colourscene(i, w, h).data(), size_t(w), why);
       ASSERT_TRUE(ok && writer.Finish(why)) << why;
     }
