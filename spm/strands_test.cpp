@@ -122,7 +122,7 @@ TEST_F(Strands, NoisyAndRoundedStrandsOfEveryCourseAreMeasured) {
   const struct {
     int W, H;
     double dx, dy;
-  } kFrames[] = {{256, 256, 0, 0}, {384, 320, 23, -17}};
+  } kFrames[] = {{256, 256, 0, 0}, {640, 480, 23, -17}};
   unsigned seed = 5;
   for (const auto& f : kFrames)
     for (const auto& pr : kProfiles)
