@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "display/closing.h"
 #include "base/dialogs.h"
@@ -21,6 +22,7 @@
 #include "display/drawing.h"
 #include "state/macro.h"
 #include "measure/calibration.h"
+#include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"
@@ -29,6 +31,7 @@
 #include "process/filter.h"
 #include "process/kernels.h"
 #include "process/pointops.h"
+#include "spm/strandscentres.h"
 #include "state/settings.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
@@ -55,10 +58,38 @@ void closeQuietly(PicInfo* p) {
   }
 }
 
+// How far above the median of a smoothed curvature image its noise floor
+// lies, in spreads of the median over the lower quartile.
+constexpr SInt32 kNoiseSpreads = 8;
+
 Str255 field3(SInt32 v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%3d", int(v));
   return Str255(buf);
+}
+
+// The curvature of a copy of src smoothed first by the rejoining Gaussian
+// (one pixel wide): the second derivatives of the curvature kernels sharpen
+// pixel noise far more than they sharpen a strand, and so a noise of a few
+// percent of a strand's height fills the whole curvature image. The copy is
+// closed again; the curvature image keeps src's title with " Curv".
+bool smoothedcurvature(PicInfo* src) {
+  Info = src;
+  ORVwindow = true;
+  const bool made = Duplicate(src->Title, false);
+  ORVwindow = false;
+  if (!made) {
+    SOK = false;
+    return false;
+  }
+  PicInfo* smooth = Info;
+  Doconvolutiontoedge(Rejoinkernel());
+  const bool ok = Curvature();
+  PicInfo* curvature = Info;
+  closeQuietly(smooth);
+  Info = ok ? curvature : src;
+  if (Info->Wptr) SelectWindow(Info->Wptr);
+  return ok;
 }
 
 }  // namespace
@@ -111,6 +142,24 @@ void Strandstadium(double P, double A, double& L, double& ratio) {
     const double W = (P - 2 * L) / M_PI;
     ratio = W > 0 ? L / W : 0;
   }
+}
+
+SInt32 Curvaturenoisefloor(const PicInfo* p) {
+  if (!p || !p->PixelBase || p->ImageWidth <= 0 || p->ImageHeight <= 0) return 0;
+  SInt64 histogram[256] = {};
+  for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
+    for (SInt32 x = 0; x < p->ImageWidth; ++x) ++histogram[row[x]];
+  }
+  const SInt64 n = SInt64(p->ImageWidth) * p->ImageHeight;
+  SInt64 below = 0;
+  SInt32 quartile = -1, median = -1;
+  for (SInt32 v = 0; v < 256 && median < 0; ++v) {
+    below += histogram[v];
+    if (quartile < 0 && below * 4 >= n) quartile = v;
+    if (below * 2 >= n) median = v;
+  }
+  return std::min<SInt32>(median + kNoiseSpreads * (median - quartile), 254);
 }
 
 bool Curvature() {
@@ -228,7 +277,7 @@ void Strandlengths() {
   const std::string title = src->Title.str();
   Str255 strandsTitle;
   if (!endsWith(title, " Curv")) {
-    if (!Curvature()) {
+    if (!smoothedcurvature(src)) {
       DoingStrLen = false;
       Closeprogressbox();
       return;
@@ -244,9 +293,13 @@ void Strandlengths() {
     return;
   }
   PicInfo* strands = Info;
-  Invertlut();
+  // The strands are where the curvature is high, and they are what the
+  // thresholds keep: an inverted curvature image would make its background
+  // the particles wherever that background is not exactly flat.
   Smooth();
-  Enablethresholding(SInt16(StrandBkThresh * 255 / 100));
+  const SInt32 asked = StrandBkThresh * 255 / 100;
+  const SInt32 level = std::max(asked, Curvaturenoisefloor(strands));
+  Enablethresholding(SInt16(level));
   Applylookuptable();
   Changeprogresstext("Rejoining Strand Fragments...");
   Doconvolution(Rejoinkernel());
@@ -258,23 +311,42 @@ void Strandlengths() {
   DoingHough = true;
   Info = strands;
   Enablethresholding(SInt16(StrandAnThresh * 255 / 100));
+  // The particles as the analysis will tell them apart, before it fills them.
+  const SInt32 W = strands->ImageWidth, H = strands->ImageHeight;
+  std::vector<UInt8> mask(size_t(W) * size_t(H));
+  Findthresholdingmode();
+  for (SInt32 y = 0; y < H; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(strands->PixelBase) + SInt64(y) * strands->RowBytes;
+    for (SInt32 x = 0; x < W; ++x) mask[size_t(y) * size_t(W) + size_t(x)] = Isparticlepixel(row[x]) ? 1 : 0;
+  }
   Analyzeparticles();
   DoingHough = false;
   DoingStrLen = false;
   for (SInt32 i = first; i <= Mcount; ++i) User4[size_t(i)] = single(i);
+  const bool calibrated = strands->SpatiallyCalibrated && strands->XScale != 0 && strands->YScale != 0;
+  const double xunit = calibrated ? 1.0 / strands->XScale : 1.0, yunit = calibrated ? 1.0 / strands->YScale : 1.0;
+  const Strandcentres centres = Tracestrandcentres(mask.data(), W, H, xunit, yunit);
+  // Each row's strand: the one holding the pixel its tracing started from.
+  std::vector<double> length, ratio;
+  for (SInt32 i = first; i <= Mcount; ++i) {
+    const SInt32 x = SInt32(Xinside[size_t(i)]), y = SInt32(Yinside[size_t(i)]);
+    const SInt32 id = x >= 0 && y >= 0 && x < W && y < H ? centres.label[size_t(y) * size_t(W) + size_t(x)] : 0;
+    const double L = id > 0 ? centres.length[size_t(id)] : 0;
+    const double A = id > 0 ? double(centres.pixels[size_t(id)]) * xunit * yunit : 0;
+    length.push_back(L);
+    // Length over mean width (the area spread along the centre line).
+    ratio.push_back(A > 0 ? L * L / A : 0);
+  }
   // A strand lies within the image: a length beyond the image's diagonal
   // (in the units of the rows) is background or noise joined into one
   // particle by the thresholds, no strand measured, and is left out.
-  const bool calibrated = strands->SpatiallyCalibrated && strands->XScale != 0 && strands->YScale != 0;
-  const double diagonal = std::hypot(strands->ImageWidth / (calibrated ? strands->XScale : 1.0),
-                                     strands->ImageHeight / (calibrated ? strands->YScale : 1.0));
+  const double diagonal = std::hypot(W * xunit, H * yunit);
   const SInt32 particles = Mcount - first + 1;
   SInt32 roundish = 0, overlong = 0;
-  for (SInt32 i = first; i <= Mcount;) {
-    double L = 0, ratio = 0;
-    Strandstadium(Perimlen[size_t(i)], Marea[size_t(i)], L, ratio);
-    if (ratio < StrandMinAspRatio || L > diagonal) {
-      ++(ratio < StrandMinAspRatio ? roundish : overlong);
+  for (SInt32 i = first, k = 0; i <= Mcount; ++k) {
+    const double L = length[size_t(k)];
+    if (ratio[size_t(k)] < StrandMinAspRatio || L > diagonal) {
+      ++(ratio[size_t(k)] < StrandMinAspRatio ? roundish : overlong);
       Removeresultrow(i);
     } else {
       User3[size_t(i)] = single(L);
@@ -293,6 +365,9 @@ void Strandlengths() {
   Info = strands;
   Showtime(start, "Strand Lengths", strands->PicRect);
   Sessionlog(Str255("+Thresholds =") + field3(StrandBkThresh) + field3(StrandAnThresh) + field3(StrandMinAspRatio));
+  if (level > asked)
+    Sessionlog(Str255("+Background threshold raised to ") + Long2str(std::min<SInt32>(level, 254) * 100 / 255) +
+               " %, above the curvature of the image's noise");
   // What was not measured is said, not left to an empty or shorter table.
   if (roundish > 0 || overlong > 0)
     Sessionlog(Str255("+Left out: ") + Long2str(roundish) + " too round, " + Long2str(overlong) + " too long");

@@ -1,10 +1,12 @@
 // Images of thin strands (DNA imaged by a force microscope, fibres):
 // Process > Curvature turns an image into the sum of the positive responses
 // of four directional second-derivative kernels; Specialist > DNA Strand
-// Lengths thresholds that, rejoins broken strands and measures each one as
-// a stadium (a rectangle with round ends) of the same perimeter and area.
+// Lengths takes that of the image smoothed first, thresholds it, rejoins
+// broken strands and measures each one along its centre line.
 #pragma once
 #include "process/convolve.h"
+
+struct PicInfo;
 
 // Kernel k (1 vertical, 2 first diagonal, 3 horizontal, 4 second diagonal), 5 x 5.
 Kernel Curvaturekernel(SInt32 k);
@@ -15,6 +17,11 @@ UInt8 Curvaturesum(UInt8 p1, UInt8 p2, UInt8 p3, UInt8 p4);
 // The length L and the ratio L / W of the stadium of perimeter P and area A
 // (ratio 0 when no elongated stadium has them).
 void Strandstadium(double perimeter, double area, double& length, double& ratio);
+// The lowest threshold (0-254) that keeps the noise of a smoothed curvature
+// image out of its strands: its median plus eight times the median's spread
+// over the lower quartile. The strands cover far less than half of such an
+// image, so the lower half is the noise's alone; 0 for an image with none.
+SInt32 Curvaturenoisefloor(const PicInfo* p);
 
 // False when a copy could not be made (SOK false too).
 bool Curvature();
