@@ -56,4 +56,39 @@ TEST(MacroStepping, ListsTheFolderAndOpensItsFilesInTurn) {
   fs::remove_all(dir);
 }
 
+// The paths a macro is given name the folder as the system does, so that a
+// name appended to them opens a file there (a folder whose name has a letter
+// beyond ASCII too).
+TEST(MacroStepping, APathTheMacroIsGivenOpensTheFilesBesideIt) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::temp_directory_path() / ("orvane-paths-" + std::to_string(getpid())) / "Messungen f\xC3\xBCr Ann";
+  fs::remove_all(dir.parent_path());
+  fs::create_directories(dir);
+  tiffgen::Plain p;
+  p.width = 16;
+  p.height = 12;
+  const std::vector<UInt8> file = tiffgen::Make(p);
+  for (int k = 1; k <= 3; ++k)
+    std::ofstream(dir / ("scan" + std::to_string(k) + ".tif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  const fs::path macros = dir.parent_path() / "paths.txt";
+  std::ofstream(macros, std::ios::binary)
+      << "macro 'Beside [b]';\n"
+         "var n: integer; folder, listed, a, b: string;\n"
+         "begin\n"
+         "  open('" + (dir / "scan1.tif").string() + "');\n"
+         "  folder := getpath('window');\n"
+         "  open(concat(folder, 'scan2.tif'));\n"
+         "  a := windowtitle;\n"
+         "  listed := getfolderinf('tiff', n);\n"
+         "  open(concat(listed, 'scan3.tif'));\n"
+         "  b := windowtitle;\n"
+         "  newtextwindo('Summary', 300, 200);\n"
+         "  writeln(a, ' ', b, ' ', (folder = listed):1)\n"
+         "end;\n";
+  EXPECT_EQ(Runmacrofile(macros, "Beside [b]"), "scan2.tif scan3.tif 1\n");
+  fs::remove_all(dir.parent_path());
+}
+
 }  // namespace
