@@ -21,12 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(MacroStepping, ListsTheFolderAndOpensItsFilesInTurn) {
-  Usetestprefs();
-  drive::Reset(1280, 1024);
-  const fs::path dir = fs::temp_directory_path() / ("orvane-stepping-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+// scan1.tif to scan3.tif, small plain TIFFs, in dir.
+void writescans(const fs::path& dir) {
   tiffgen::Plain p;
   p.width = 16;
   p.height = 12;
@@ -34,6 +30,15 @@ TEST(MacroStepping, ListsTheFolderAndOpensItsFilesInTurn) {
   for (int k = 1; k <= 3; ++k)
     std::ofstream(dir / ("scan" + std::to_string(k) + ".tif"), std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+TEST(MacroStepping, ListsTheFolderAndOpensItsFilesInTurn) {
+  Usetestprefs();
+  drive::Reset(1280, 1024);
+  const fs::path dir = fs::temp_directory_path() / ("orvane-stepping-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  writescans(dir);
   std::ofstream(dir / "notes.txt") << "not a scan\n";
   const fs::path macros = dir / "step.txt";
   std::ofstream(macros, std::ios::binary)
@@ -65,13 +70,7 @@ TEST(MacroStepping, APathTheMacroIsGivenOpensTheFilesBesideIt) {
   const fs::path dir = fs::temp_directory_path() / ("orvane-paths-" + std::to_string(getpid())) / "Messungen f\xC3\xBCr Ann";
   fs::remove_all(dir.parent_path());
   fs::create_directories(dir);
-  tiffgen::Plain p;
-  p.width = 16;
-  p.height = 12;
-  const std::vector<UInt8> file = tiffgen::Make(p);
-  for (int k = 1; k <= 3; ++k)
-    std::ofstream(dir / ("scan" + std::to_string(k) + ".tif"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  writescans(dir);
   const fs::path macros = dir.parent_path() / "paths.txt";
   std::ofstream(macros, std::ios::binary)
       << "macro 'Beside [b]';\n"
