@@ -94,7 +94,7 @@ void setItems(SInt16 mode, bool factors) {
       Setdialogtext(37, "<< No Folder Selected: click Folder... to choose where the frames go >>");
       enable(1, false);
     } else if (AstroSaveSpecify) {
-      Setdialogtext(37, Abbrevsystempath(AstroSaveFolder, 36));
+      Setdialogtext(37, Abbrevpathname(AstroSaveFolder, true, 36));
     } else {
       Setdialogtext(37, "");
     }

@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/strings.h"
+#include "platform/menus/menus.h"
 #include "state/macro.h"
 
 namespace {
@@ -107,15 +108,19 @@ void Wait(SInt32 ticks) {
   for (UInt32 now = TickCount(); now <= target; now = TickCount()) Delay(target - now + 1, nullptr);
 }
 
-void Waitformouse() {
-  // The event queue is polled meanwhile: the click that ends the wait is a
-  // mouse-down event, taken here so that it does not act a second time.
+void Endmenuchoice() { HiliteMenu(0); }
+
+EventRecord Waitformousedown() {
+  Endmenuchoice();
   while (StillDown()) {
   }
   EventRecord e;
   while (!GetNextEvent(mDownMask, &e)) {
   }
+  return e;
 }
+
+void Waitformouse() { (void)Waitformousedown(); }
 
 // Takes one waiting system event so the platform sees the program alive;
 // the event itself is not wanted, and SOK (a command's result) is left alone.

@@ -42,7 +42,13 @@ void Setmodifierflags(UInt32 modifiers);
 void Showkeysdown();
 // Sleeps until n ticks have passed, without taking events.
 void Wait(SInt32 ticks);
-// Waits for the button to come up, then for the next press.
+// The menu title the command was chosen from is shown unlit again: called
+// before a command waits for the user, as the event loop does after it.
+void Endmenuchoice();
+// Waits for the button to come up, then for the next press, whose mouse-down
+// event is taken (so that it acts no second time) and returned.
+EventRecord Waitformousedown();
+// The same, for a caller that reads the mouse itself.
 void Waitformouse();
 // Take at most one pending operating-system event so the system sees us alive.
 void Suppressbeachball();

@@ -1,5 +1,6 @@
 #include "base/pathnames.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -86,36 +87,49 @@ int compareCodes(std::string_view a, std::string_view b) {
 
 Str255 Colonpathname(const FSSpec& spec, bool withname) { return walkPath(spec, withname, ':'); }
 
-Str255 Fullpathname(const FSSpec& spec, bool withname) { return walkPath(spec, withname, '/'); }
-
 namespace {
-Str255 shortened(const Str255& full, SInt16 n) {
-  if (full.length() <= n) return full;
-  const std::string_view whole = full.view();
-  const size_t p = whole.find('/');
-  if (p == std::string_view::npos) return full;
-  const std::string_view head = whole.substr(0, p);
-  std::string_view rest = whole.substr(p + 1);
-  if (!afterFirstSlash(rest)) return full;  // two names are never shortened
-  auto build = [&] { return Str255(head) + "/.../" + Str255(rest); };
-  Str255 result = build();
-  while (result.length() > n && afterFirstSlash(rest)) result = build();
+
+// The path the system gives the spec (its folder's when !withname), in Mac
+// Roman and not yet cut to 255 characters; empty when the folder is not known.
+std::string systemPath(const FSSpec& spec, bool withname) {
+  const std::string path = withname ? FSSpecToPath(spec) : DirIDToPath(spec.vRefNum, spec.parID);
+  Err = path.empty() ? dirNFErr : noErr;
+  return path.empty() ? std::string() : Utf8ToMacRoman(path);
+}
+
+// The first name after the root stays, then "/.../" and as many of the last
+// names as fit in n; a path of one or two names is never shortened.
+std::string shortened(const std::string& full, SInt16 n) {
+  if (full.size() <= size_t(std::max<SInt16>(n, 0))) return full;
+  const size_t p = full.find('/', full.starts_with('/') ? 1 : 0);
+  if (p == std::string::npos) return full;
+  const std::string_view head = std::string_view(full).substr(0, p);
+  std::string_view rest = std::string_view(full).substr(p + 1);
+  if (!afterFirstSlash(rest)) return full;
+  auto build = [&] { return std::string(head) + "/.../" + std::string(rest); };
+  std::string result = build();
+  while (result.size() > size_t(std::max<SInt16>(n, 0)) && afterFirstSlash(rest)) result = build();
   return result;
 }
+
 }  // namespace
 
-Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n) { return shortened(Fullpathname(spec, withname), n); }
-
-Str255 Abbrevfolderpath(const FSSpec& spec, SInt16 n) {
-  const std::string folder = DirIDToPath(spec.vRefNum, spec.parID);
-  if (folder.empty()) return Str255();
-  return shortened(Str255(Utf8ToMacRoman(folder)), n);
+Str255 Fullpathname(const FSSpec& spec, bool withname) {
+  const std::string path = systemPath(spec, withname);
+  if (path.empty()) return withname ? Str255(spec.name) : Str255();
+  return Str255(path);
 }
 
-Str255 Abbrevsystempath(const FSSpec& spec, SInt16 n) {
-  const std::string path = FSSpecToPath(spec);
-  if (path.empty()) return Str255();
-  return shortened(Str255(Utf8ToMacRoman(path)), n);
+Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n) {
+  const std::string path = systemPath(spec, withname);
+  if (path.empty()) return withname ? Str255(spec.name) : Str255();
+  return Str255(shortened(path, n));
+}
+
+Str255 Slashedfolderpath(const FSSpec& spec) {
+  const std::string folder = systemPath(spec, false);
+  if (folder.empty()) return Str255();
+  return Str255(folder == "/" ? folder : folder + "/");
 }
 
 bool Needtoswapnames(const Str63& a, const Str63& b) {

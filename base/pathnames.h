@@ -4,22 +4,26 @@
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 
-// The path from the volume down with ":" between the names; the spec's own
-// name last when withname, else the path ends with the folder that holds it.
-// The walk leaves the code of its last catalog call in Err.
+// The path from the volume down with ":" between the names, as the
+// catalogue gives them; the spec's own name last when withname, else the path
+// ends with the folder that holds it. What files store to find a folder
+// again (FSMakeFSSpec reads it back); never shown. The walk leaves the code
+// of its last catalog call in Err.
 Str255 Colonpathname(const FSSpec& spec, bool withname);
-// The same with "/" between the names.
+// The path as the system names it ("/home/ann/scans/scan1.tif"), from the
+// root down; the folder that holds the spec when !withname. A spec whose
+// folder is not known gives just its name (withname) or the empty string,
+// with dirNFErr in Err; noErr otherwise. Cut to 255 characters.
 Str255 Fullpathname(const FSSpec& spec, bool withname);
-// Fullpathname shortened toward n characters by replacing the folders after
-// the volume with "...": the volume and the last name are always kept whole.
+// Fullpathname shortened toward n characters for display: the first folder
+// below the root and the last name stay whole, the folders between go from
+// the front, replaced by "..." ("/home/.../scans/scan1.tif"); a path of one
+// or two names is never shortened, so the result may stay longer than n.
 Str255 Abbrevpathname(const FSSpec& spec, bool withname, SInt16 n);
-// The folder that holds the spec as the system names it ("/home/ann/scans"),
-// shortened toward n characters in the same way ("/home/.../scans"); empty
-// when the folder is not known.
-Str255 Abbrevfolderpath(const FSSpec& spec, SInt16 n);
-// The file or folder itself, with the path the system gives it, shortened in
-// the same way; empty when it is not known.
-Str255 Abbrevsystempath(const FSSpec& spec, SInt16 n);
+// The folder that holds the spec as the system names it, with a closing
+// slash, so that a name appended to it names a file there (the form macros
+// are given and take back); empty when the folder is not known.
+Str255 Slashedfolderpath(const FSSpec& spec);
 // True when file a must come after file b in ascending natural order; false
 // when a comes first or the names count as equal.
 bool Needtoswap(const FSSpec& a, const FSSpec& b);

@@ -122,7 +122,7 @@ void Clearbmcmetrics(SInt32 n) {
   for (SInt32 k = 1; k <= n && k <= kBmcslots; ++k) s[size_t(k)] = Bmcslot{};
 }
 
-SInt32 Bacteriaround(double x) { return SInt32(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
+SInt32 Bacteriaround(double x) { return Roundaway(x); }
 
 Str255 Bacteriafilename(const Str255& name) {
   std::string s(name.view());
@@ -186,7 +186,7 @@ bool Beginbacteriaimage(Bacteriarun& run) {
 
 SInt32 Bacterialowpassradius(SInt32 w, double scale) {
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-  return Limit(Bacteriaround(double(w) / scale / 0.33), 30, 300);
+  return Limit(Roundaway(double(w) / scale / 0.33), 30, 300);
 }
 
 namespace {
@@ -461,8 +461,7 @@ bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale)) {
     for (SInt32 y = 0; y < h; ++y) {
       UInt8* to = reinterpret_cast<UInt8*>(Info->PixelBase) + ptrdiff_t(y) * Info->RowBytes;
       const single* from = data + ptrdiff_t(y) * nx;
-      // Nearest, halves up: the values are never below lo.
-      for (SInt32 x = 0; x < w; ++x) to[x] = UInt8(1 + SInt32((double(from[x]) - lo) * s + 0.5));
+      for (SInt32 x = 0; x < w; ++x) to[x] = UInt8(1 + Roundaway((double(from[x]) - lo) * s));
     }
     Info->XScale = xscale;
     Info->YScale = yscale;
@@ -517,7 +516,7 @@ void Endbacteriarun(Bacteriarun& run) {
   if (Abortanalysis) {
     Showmessage(run.title + kCr + kCr + "Analysis aborted");
   } else {
-    const SInt32 secs = Bacteriaround(double(TickCount() - run.startticks) / 60.0);
+    const SInt32 secs = Roundaway(double(TickCount() - run.startticks) / 60.0);
     Showmessage(run.title + kCr + kCr + "Analysis complete" + kCr + kCr + "Time = " + Long2str(secs) + " sec");
   }
 }

@@ -115,7 +115,7 @@ void Clearinfomessage();
 // A result file's name made from a title: no folder separators, no ".."
 // that could lead out of the results folder.
 Str255 Bacteriafilename(const Str255& name);
-// Halves away from zero, as the tables and plots round.
+// Roundaway under the name the membrane runs call it by.
 SInt32 Bacteriaround(double x);
 
 // Brisca item 12: a message only.

@@ -13,6 +13,7 @@
 #include "platform/windows/windows.h"
 #include "platform/frontend/script.h"
 #include "base/messages.h"
+#include "base/testing/shownpaths.h"
 #include "cells/cellrun.h"
 #include "cells/celldialogs.h"
 #include "cells/testing/cellstest.h"
@@ -198,6 +199,9 @@ TEST_F(Celldialogs, AFolderRunSaysWhichFolderToChooseWhileOkIsDimmed) {
   EXPECT_FALSE(seen[1].ok) << "the save folder is still missing";
   EXPECT_EQ(seen[1].texts[1], seen[0].texts[1]);
   EXPECT_TRUE(seen[2].ok);
+  // The folders as the system names them, shortened toward 62 characters.
+  EXPECT_TRUE(shownpaths::Shows(seen[2].texts[0], load.string(), 62));
+  EXPECT_TRUE(shownpaths::Shows(seen[2].texts[1], save.string(), 62));
 }
 
 // Each limit of the veto rules stands on its rule's row: Min beside "too

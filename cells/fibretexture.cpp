@@ -55,7 +55,6 @@ constexpr SInt32 kMaxRegions = 16384;
 // The results table holds this run's own rows once its first map is measured.
 bool ownRows = false;
 
-SInt32 nint(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 std::string ifmt(SInt64 v, int w) {
   char b[32];
@@ -243,13 +242,13 @@ Peakrow peakOf(SInt32 i, SInt16 tile) {
   Peakrow r{};
   r.xt = Xcenter[size_t(i)] / tile + 0.5;
   r.yt = Ycenter[size_t(i)] / tile + 0.5;
-  r.x = nint(r.xt);
-  r.y = nint(r.yt);
-  r.o = std::clamp<SInt32>(nint(Orientation[size_t(i)]), 0, 180);
+  r.x = Roundaway(r.xt);
+  r.y = Roundaway(r.yt);
+  r.o = std::clamp<SInt32>(Roundaway(Orientation[size_t(i)]), 0, 180);
   const double maj = Majoraxis[size_t(i)], mnr = Minoraxis[size_t(i)];
   r.e = maj > 0 ? std::sqrt(std::max(0.0, 1 - mnr * mnr / (maj * maj))) : 0;
-  r.ev = std::clamp<SInt32>(nint(r.e * 250), 0, 250);
-  r.av = mnr > 0 ? std::clamp<SInt32>(nint(maj / mnr * 50), 0, 250) : 250;
+  r.ev = std::clamp<SInt32>(Roundaway(r.e * 250), 0, 250);
+  r.av = mnr > 0 ? std::clamp<SInt32>(Roundaway(maj / mnr * 50), 0, 250) : 250;
   return r;
 }
 
@@ -583,7 +582,7 @@ void Analyzefibreimage(PicInfo* src, const FSSpec& spec, bool isSlice) {
 }  // namespace
 
 SInt16 Thresh95(const SInt32 (&histogram)[256], SInt64 pixels) {
-  const SInt64 n95 = nint(0.95 * double(pixels));
+  const SInt64 n95 = Roundaway64(0.95 * double(pixels));
   SInt16 t = 128;
   SInt64 sum = 0;
   for (SInt32 v = 0; v <= 250; ++v) {

@@ -109,6 +109,11 @@ TEST(Fibrestats, ThresholdOrientationAndFit) {
   h[10] = 40;
   h[200] = 10;
   EXPECT_EQ(Thresh95(h, 100), 199) << "below 95 % up to 199";
+  // The same histogram of an image past 32 bits of pixels: the same level.
+  h[0] = 1'550'000'000;
+  h[10] = 1'240'000'000;
+  h[200] = 310'000'000;
+  EXPECT_EQ(Thresh95(h, 3'100'000'000LL), 199);
 
   SInt32 counts[180] = {};
   double mean = 0, sd = 0;

@@ -200,7 +200,7 @@ void Reportfolderwithoutimages() {
 Str255 Remainingtimetext(SInt32 done, SInt32 total, UInt32 ticks) {
   if (done <= 0 || total <= done) return Str255("");
   const double perImage = double(ticks) / 60.0 / double(done);
-  const SInt32 seconds = SInt32(perImage * double(total - done) + 0.5);
+  const SInt32 seconds = Roundaway(perImage * double(total - done));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%d:%02d left", int(seconds / 60), int(seconds % 60));
   return Str255(buf);

@@ -69,7 +69,6 @@ Plane planeof(const PicInfo* p) {
   return q;
 }
 
-SInt32 nint(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 UInt8* rowOf(PicInfo* p, SInt32 y) { return reinterpret_cast<UInt8*>(p->PixelBase) + ptrdiff_t(y) * p->RowBytes; }
 
@@ -280,9 +279,9 @@ void Findcells() {
   // The cell table has room for 100 cells; the rest are still shaped
   // (refilled when elongated) but get no record.
   for (SInt32 i = 1; i <= Numcells; ++i) {
-    const Point inside{SInt16(nint(Yinside[size_t(i)])), SInt16(nint(Xinside[size_t(i)]))};
+    const Point inside{Roundaway16(Yinside[size_t(i)]), Roundaway16(Xinside[size_t(i)])};
     if (i <= kMaxLbacells) {
-      Lbacells[size_t(i)].centre = Point{SInt16(nint(Ycenter[size_t(i)])), SInt16(nint(Xcenter[size_t(i)]))};
+      Lbacells[size_t(i)].centre = Point{Roundaway16(Ycenter[size_t(i)]), Roundaway16(Xcenter[size_t(i)])};
       Lbacells[size_t(i)].inside = inside;
     }
     if (Minoraxis[size_t(i)] > 0 && Majoraxis[size_t(i)] / Minoraxis[size_t(i)] > 2.0) {

@@ -93,7 +93,7 @@ bool workcopy(const Str255& title) {
 Point insidePoint(SInt16 b) {
   const single x = size_t(b) < Xinside.size() ? Xinside[size_t(b)] : 0.0f;
   const single y = size_t(b) < Yinside.size() ? Yinside[size_t(b)] : 0.0f;
-  return Point{SInt16(Mcround(y)), SInt16(Mcround(x))};
+  return Point{SInt16(Roundaway(y)), SInt16(Roundaway(x))};
 }
 
 // The selection region of bacterium b's outline, or null.
@@ -169,9 +169,9 @@ void drawMarks(PicInfo* p) {
     for (SInt16 c = 1; c <= k.inside; ++c) {
       const Mccompartment& m = k.comp[size_t(c)];
       for (const auto& [dx, dy] : Compartmentmarkoffsets(m.mult)) {
-        const SInt32 px = Mcround(dx + p->XScale * m.x);
-        const SInt32 py = InvertYCoordinates ? Mcround(dy + (p->ImageHeight - 1) - p->YScale * m.y)
-                                             : Mcround(dy + p->YScale * m.y);
+        const SInt32 px = Roundaway(dx + p->XScale * m.x);
+        const SInt32 py = InvertYCoordinates ? Roundaway(dy + (p->ImageHeight - 1) - p->YScale * m.y)
+                                             : Roundaway(dy + p->YScale * m.y);
         Paintcompartmentdot(base, p->RowBytes, p->ImageWidth, p->ImageHeight, px, py, UInt8(ForegroundIndex));
       }
     }
@@ -184,7 +184,7 @@ Str255 imageTitleStem(const PicInfo* p) { return Removesuffix(p->Title); }
 
 SInt32 Compartmentlowpassradius(SInt32 w, double scale) {
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-  return Limit(Mcround(double(w) / scale * 4.0), 30, 300);
+  return Limit(Roundaway(double(w) / scale * 4.0), 30, 300);
 }
 
 std::vector<std::pair<SInt16, SInt16>> Compartmentmarkoffsets(SInt16 multiplicity) {
@@ -338,7 +338,7 @@ void Matchcompartmentstobacteria() {
     bool skipped = false;
     for (SInt16 c = 1; rgn && c <= r.compartments; ++c) {
       const Mccompartment& m = r.comps[size_t(c)];
-      SInt32 h = Mcround(xs * m.x), v = Mcround(ys * m.y);
+      SInt32 h = Roundaway(xs * m.x), v = Roundaway(ys * m.y);
       if (InvertYCoordinates) v = H - v - 1;
       if (!PtInRgn(Point{SInt16(v), SInt16(h)}, rgn)) continue;
       if (k.inside == kMcMaxInside) {
@@ -513,8 +513,8 @@ void Writecompartmentdistribution(bool first) {
     for (SInt16 c = 1; c <= k.inside; ++c) {
       const Mccompartment& m = k.comp[size_t(c)];
       if (!m.placed) continue;
-      const SInt32 l = Mcround(20.0 * m.lon);
-      const SInt32 t = Mcround(20.0 * (double(m.tran) + 0.02));
+      const SInt32 l = Roundaway(20.0 * m.lon);
+      const SInt32 t = Roundaway(20.0 * (double(m.tran) + 0.02));
       if (l < 0 || l > 20 || t < -10 || t > 10) continue;
       ++bins[size_t(l)];
       if (first) {

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <numbers>
 
-SInt32 Mcround(double v) { return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 SInt16 Mcmultiplicity(double perim, double area) {
   if (area <= 0) return 1;
   const double e = perim * perim * 0.25 / std::numbers::pi / area;
@@ -146,7 +144,7 @@ SInt32 Mcclearhaloloops(UInt8* base, SInt32 rowBytes, SInt32 width, SInt32 heigh
 
 namespace {
 
-UInt8 pixelAt(const Mcpixels& img, double x, double y) { return img.at(Mcround(x), Mcround(y)); }
+UInt8 pixelAt(const Mcpixels& img, double x, double y) { return img.at(Roundaway(x), Roundaway(y)); }
 
 double dist(const Mcpoint& a, const Mcpoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -177,15 +175,15 @@ void Mctracecentreline(Mcbacterium& b, const Mcpixels& img, double scale) {
   b.clpoints = 0;
   if (b.endsFound < 2 || scale <= 0) return;
   const Mcpoint B{double(b.endBh), double(b.endBv)}, A{double(b.endAh), double(b.endAv)};
-  const SInt32 d = Mcround(dist(A, B));
+  const SInt32 d = Roundaway(dist(A, B));
   if (d <= 15) return;
   const SInt16 m = SInt16(std::clamp<SInt32>(d / 4, 10, 195));
   b.clpoints = m;
   for (SInt16 i = 0; i <= m; ++i)
     b.cl[size_t(i + 1)] = {B.x + double(i) / m * (A.x - B.x), B.y + double(i) / m * (A.y - B.y)};
   SInt16 N = SInt16(m + 1);
-  const SInt32 hw = Mcround(1.33 * scale);
-  const SInt32 reach = Mcround(4 * scale);  // half-steps: 2 micrometres to each side
+  const SInt32 hw = Roundaway(1.33 * scale);
+  const SInt32 reach = Roundaway(4 * scale);  // half-steps: 2 micrometres to each side
   double meanWidth = 0, rms = 0;
   for (int pass = 1; pass <= 5; ++pass) {
     double sumW = 0, sumSq = 0;
@@ -416,14 +414,14 @@ std::vector<std::string> Mchistogramlines(SInt16 bacteria, SInt16 compartments, 
 single Mcdensityincrement(SInt32 compartmentsCounted) {
   // No compartment at all gives the strongest weight; nothing is added then.
   const SInt32 w = std::clamp<SInt32>(compartmentsCounted > 0 ? 200000 / compartmentsCounted : 128, 4, 128);
-  const SInt32 m = Mcround(254.0 / w);
+  const SInt32 m = Roundaway(254.0 / w);
   return single(254.0f / single(m));
 }
 
 void Mcadddensity(Mcgrid& g, single lon, single tran, SInt16 mult, single inc) {
-  const SInt32 J = Mcround(100.0 * lon), L = Mcround(50.0 * tran + 25);
+  const SInt32 J = Roundaway(100.0 * lon), L = Roundaway(50.0 * tran + 25);
   if (J < 0 || J > 100 || L < 0 || L > 50) return;
-  g[size_t(J)][size_t(L)] += Mcround(double(mult) * inc);
+  g[size_t(J)][size_t(L)] += Roundaway(double(mult) * inc);
 }
 
 void Mcsmoothpass(const Mcgrid& s, Mcgrid& d) {
@@ -436,7 +434,7 @@ void Mcsmoothpass(const Mcgrid& s, Mcgrid& d) {
       auto v = [&](int a, int b) { return SInt64(s[size_t(a)][size_t(b)]); };
       const SInt64 sum = v(J - 1, L - 1) + 2 * v(J, L - 1) + v(J + 1, L - 1) + 2 * v(J - 1, L) + 20 * v(J, L) +
                          2 * v(J + 1, L) + v(J - 1, L + 1) + 2 * v(J, L + 1) + v(J + 1, L + 1);
-      d[size_t(J)][size_t(L)] = SInt32(std::floor(double(sum) / 32.0 + 0.5));
+      d[size_t(J)][size_t(L)] = Roundaway(double(sum) / 32.0);
     }
 }
 

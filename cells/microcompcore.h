@@ -55,8 +55,6 @@ struct Mcbacterium {
   std::array<double, kMcMaxClPoints + 1> cldist{};
 };
 
-// Rounds halves away from zero.
-SInt32 Mcround(double v);
 // Multiplicity of a particle from its perimeter and area.
 SInt16 Mcmultiplicity(double perim, double area);
 // The end points of a one-pixel skeleton (v = row, h = column), in row order.

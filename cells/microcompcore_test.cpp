@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "cells/microcompcore.h"
 
 namespace {
@@ -31,10 +32,10 @@ struct Capsule {
 
 Mcbacterium withEnds(double bx, double by, double ax, double ay) {
   Mcbacterium b;
-  b.endBh = SInt16(Mcround(bx));
-  b.endBv = SInt16(Mcround(by));
-  b.endAh = SInt16(Mcround(ax));
-  b.endAv = SInt16(Mcround(ay));
+  b.endBh = SInt16(Roundaway(bx));
+  b.endBv = SInt16(Roundaway(by));
+  b.endAh = SInt16(Roundaway(ax));
+  b.endAv = SInt16(Roundaway(ay));
   b.endsFound = 2;
   return b;
 }

@@ -2,6 +2,8 @@
 #include <sys/statvfs.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,6 +31,8 @@
 #include "platform/windows/windows.h"
 #include "platform/textedit/textedit.h"
 #include "base/textservices.h"
+#include "base/testing/shownpaths.h"
+#include "text/folders.h"
 #include "shell/keydown.h"
 #include "shell/prefs.h"
 #include "shell/shell.h"
@@ -224,6 +228,30 @@ TEST_F(Diagnostics, ChordWritesTheDumpInOrder) {
     }
   }
   EXPECT_EQ(rows, 3);
+}
+
+// A folder listed last (File > Open Next and the browsers list them) is
+// named in the listing as the system names it.
+TEST_F(Diagnostics, TheSortedFolderIsNamedAsTheSystemNamesIt) {
+  const std::string dir = std::string(std::getenv("HOME")) + "/listed folder";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/a.tif") << "x";
+  FSSpec folder;
+  ASSERT_EQ(FSSpecFromPath(dir, &folder), noErr);
+  Sortdiralphanum(folder);
+  ASSERT_GT(Numfilesinsortdir, 0);
+  chord();
+  Textinforec* dump = nullptr;
+  for (int k = 1; k <= Ntextwindows; ++k)
+    if (Textinforec* t = Textinfoof(Textwindow[k]); t && t->Title.str() == "ORV Diagnostics") dump = t;
+  ASSERT_NE(dump, nullptr);
+  TextInfo = dump;
+  const std::string t = frontText(), head = "Alphanumeric File Sort in  ";
+  const size_t at = t.find(head);
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = at + head.size();
+  EXPECT_TRUE(shownpaths::Shows(t.substr(from, t.find("  (", from) - from), dir, 255));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Diagnostics, OptionPutsThePreferencesDumpFirst) {

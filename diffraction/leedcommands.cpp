@@ -527,6 +527,7 @@ bool Stopasked = false;
 // The found position nudged by the arrow keys until a click accepts it
 // (or Command-period asks to stop).
 void followspot(PicInfo* p, Leedspotrec& r) {
+  Endmenuchoice();
   for (;;) {
     EventRecord e;
     if (!GetNextEvent(keyDownMask | autoKeyMask | mDownMask | osMask, &e)) continue;

@@ -997,6 +997,29 @@ TEST_F(Leedcommands, TheSpotFinderIsTriedOnClicks) {
   tryspotfinder(p, lp, 75, screenof(p, 250, 100));  // then a click beside the image
 }
 
+// While the spot finder waits for its clicks no menu title stays lit: the
+// menu it was chosen from is done with.
+TEST_F(Leedcommands, NoMenuTitleStaysLitWhileTheSpotFinderWaitsForClicks) {
+  const Leedpattern lp = pattern();
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 75, 1, 2);
+  ASSERT_TRUE(p);
+  std::vector<SInt16> lit;
+  RegisterScriptVerb("lit", [&](const ScriptVerbCall&) {
+    lit.push_back(LitMenuTitle());
+    return std::string();
+  });
+  choose("LEED > Test Spot Finder");
+  drive::Script("lit\n");
+  const Point s = screenof(p, lp.spotx(1, 0, 75), lp.spoty(1, 0, 75));
+  drive::Click(s.h, s.v);
+  drive::Script("lit\n");
+  const Point beside = screenof(p, 250, 100);
+  drive::Click(beside.h, beside.v);
+  Play();
+  UnregisterScriptVerb("lit");
+  EXPECT_EQ(lit, (std::vector<SInt16>{0, 0}));
+}
+
 // The spot finder tried on a stack of large frames just opened from a
 // folder, behind which another frame's window stands, before the stack's
 // window was ever clicked: the click's spot is measured where it was made.

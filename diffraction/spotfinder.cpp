@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
@@ -195,11 +196,7 @@ bool Findspot(Leedspotrec& rec) {
 
 bool Clickonspotimage(PicInfo* p, Point& pt) {
   // The button still down from the menu choice is no click.
-  while (StillDown()) {
-  }
-  EventRecord e;
-  while (!GetNextEvent(mDownMask, &e)) {
-  }
+  const EventRecord e = Waitformousedown();
   Info = p;
   if (!p || !p->Wptr) return false;
   SetPort(GetWindowPort(p->Wptr));

@@ -399,6 +399,7 @@ Point Highlevelgetclick() {
   if (p == NoInfo || !p->Wptr) return where;
   GrafPtr save;
   GetPort(&save);
+  Endmenuchoice();
   do {
     while (Button()) Suppressbeachball();
     while (!Button()) {

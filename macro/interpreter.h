@@ -71,7 +71,6 @@ Str255 Stringfunction();
 // names); optional: writeln's list, which may be left out.
 Str255 Gettextlist(bool pad, bool optional = false);
 void Checkbyte(SInt32 n);
-Str255 Fullpathname(const FSSpec& spec);
 
 // ---------------------------------------------------------------- statements
 void Dostatement();

@@ -6,6 +6,7 @@
 #include "base/filespecs.h"
 #include "base/keys.h"
 #include "base/numbers.h"
+#include "base/pathnames.h"
 #include "base/prompts.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -85,18 +86,18 @@ Str255 getPath() {
     WindowPtr w = Activewindow();
     if (w && GetWindowKind(w) == kTextWindowKind) {
       Textinforec* t = Textinfoof(w);
-      if (t && t->Vrefnum != 0) return Fullpathname(t->Fspec);
+      if (t && t->Vrefnum != 0) return Slashedfolderpath(t->Fspec);
     }
     if (w && GetWindowKind(w) == kImageWindowKind) {
       PicInfo* p = Getinfoforwin(w);
-      if (p && Validfspec(p->SourceFile) && !p->SourceFile.name.empty()) return Fullpathname(p->SourceFile);
+      if (p && Validfspec(p->SourceFile) && !p->SourceFile.name.empty()) return Slashedfolderpath(p->SourceFile);
     }
     return Str255();
   }
   // The program's own folder on this system is its data folder, which
   // holds what lies beside the program elsewhere (Macros, Kernels ...).
-  if (contains(kind, "start")) return Str255(FSSpecToPath(LaunchFSpec) + "/");
-  if (contains(kind, "pref")) return Fullpathname(PrefsFSpec);
+  if (contains(kind, "start")) return Fullpathname(LaunchFSpec, true) + "/";
+  if (contains(kind, "pref")) return Slashedfolderpath(PrefsFSpec);
   Macroerror("Unrecognized argument");
   return Str255();
 }
@@ -105,12 +106,6 @@ Str255 getPath() {
 
 void Checkbyte(SInt32 n) {
   if (n < 0 || n > 255) Macroerror("Argument is less than 0 or greater than 255");
-}
-
-Str255 Fullpathname(const FSSpec& spec) {
-  const std::string folder = DirIDToPath(spec.vRefNum, spec.parID);
-  if (folder.empty()) return Str255();
-  return Str255(Utf8ToMacRoman(folder == "/" ? folder : folder + "/"));
 }
 
 Str255 Stringfunction() {

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "base/fspecs.h"
+#include "base/testing/shownpaths.h"
 #include "cells/testing/cellstest.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "morphology/blink.h"
 #include "morphology/mfarun.h"
 #include "display/testing/images.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
@@ -46,6 +48,22 @@ TEST_F(Blink, WithoutFoldersStartStaysDisabled) {
   Play();
   EXPECT_FALSE(Doingblinkcomp);
   EXPECT_TRUE(Lastblinkfolder1.name.empty()) << "a cancelled dialog leaves no trace";
+}
+
+// The two folders as the system names them, shortened toward 62 characters.
+TEST_F(Blink, TheFoldersAreShownAsTheSystemNamesThem) {
+  const fs::path one = cellstest::Folder("Raw"), two = cellstest::Folder("Results");
+  fs::create_directories(two / "of the second week" / "run 7");
+  dialogdrive::Peek peek({8, 12});
+  drive::Script("menu Brisca > Blink Comparator\n"
+                "dialog click 7\nfile " + one.string() + "\n"
+                "dialog click 11\nfile " + (two / "of the second week" / "run 7").string() + "\n"
+                "peek\n"
+                "dialog click 2\n");
+  Play();
+  ASSERT_EQ(peek.seen.size(), 1u);
+  EXPECT_TRUE(shownpaths::Shows(peek.seen[0].texts[0], one.string(), 62));
+  EXPECT_TRUE(shownpaths::Shows(peek.seen[0].texts[1], (two / "of the second week" / "run 7").string(), 62));
 }
 
 TEST_F(Blink, PairsOfTwoFoldersAreSteppedAndToggled) {

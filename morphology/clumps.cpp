@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numbers.h"
+
 namespace {
 
 constexpr SInt32 kFar = std::numeric_limits<SInt32>::max() / 4;
@@ -187,8 +189,8 @@ void Greyopening(std::vector<SInt32>& plane, SInt32 w, SInt32 h, SInt32 radius) 
   // A regular octagon as the sum of four segments: along the axes 2a + 1
   // pixels, along the diagonals 2b + 1 (b = a / sqrt 2), so that it reaches
   // a + 2b pixels along an axis and sqrt 2 (a + b) along a diagonal.
-  const SInt32 a = std::max<SInt32>(1, SInt32(std::lround(radius / (1 + std::sqrt(2.0)))));
-  const SInt32 b = std::max<SInt32>(0, SInt32(std::lround((radius - a) / 2.0)));
+  const SInt32 a = std::max<SInt32>(1, Roundaway(radius / (1 + std::sqrt(2.0))));
+  const SInt32 b = std::max<SInt32>(0, Roundaway((radius - a) / 2.0));
   segment<true>(plane, w, h, 1, 0, a);
   segment<true>(plane, w, h, 0, 1, a);
   segment<true>(plane, w, h, 1, 1, b);

@@ -6,6 +6,7 @@
 #include "base/filespecs.h"
 #include "base/filetypes.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "cells/cellrun.h"
 #include "cells/folderbatch.h"
 #include "display/picinfo.h"
@@ -91,7 +92,7 @@ void Showtimeremaining(SInt16 n, const Str255& title, SInt32 result) {
 }
 
 Str255 Remainingtext(double ticksLeft) {
-  const SInt64 r = SInt64(std::floor(std::max(ticksLeft, 0.0) + 0.5));
+  const SInt64 r = Roundaway64(std::max(ticksLeft, 0.0));
   const SInt64 s = r / 60;
   if (s <= 59) return Numw(s, 2) + " s";
   return Numw(s / 60 + 1, 2) + " min";

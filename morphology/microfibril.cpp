@@ -271,7 +271,7 @@ void Flattenrows(PicInfo* p, const std::vector<UInt8>& outside) {
       for (SInt32 x = 0; x < w; ++x)
         use[size_t(x)] = (outside.empty() || !outside[size_t(y) * size_t(w) + size_t(x)]) && std::abs(r[size_t(x)]) <= 3 * spread;
     }
-    for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(std::clamp<long>(std::lround(row[x] - (a + b * x) + 128), 0, 255));
+    for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(std::clamp<SInt32>(Roundaway(row[x] - (a + b * x) + 128), 0, 255));
   }
   p->Changes = true;
 }
@@ -348,8 +348,8 @@ void Findbeads() {
 
 Point beadPoint(double x, double y) {
   const PicInfo* p = gImage;
-  SInt32 h = SInt32(std::lround(x * p->XScale));
-  SInt32 v = SInt32(std::lround(y * p->YScale));
+  SInt32 h = Roundaway(x * p->XScale);
+  SInt32 v = Roundaway(y * p->YScale);
   if (InvertYCoordinates) v = p->ImageHeight - 1 - v;
   Point pt{SInt16(std::clamp<SInt32>(v, -32000, 32000)), SInt16(std::clamp<SInt32>(h, -32000, 32000))};
   Offscreentoscreen(pt);

@@ -157,7 +157,7 @@ bool Findscalebar(SInt32& P) {
         sum += L;
         ++n;
         if (n == 5) {
-          P = SInt32(std::lround(double(sum) / n));
+          P = Roundaway(double(sum) / n);
           found = true;
           break;
         }
@@ -339,8 +339,8 @@ void Analysemnaimage() {
   const SInt16 left = SInt16(Rleft + Rwidth + 16);
   if (Info->Wptr) MoveWindow(Info->Wptr, left, Picbasetop, false);
   const double m = Info->Magnification > 0 ? Info->Magnification : 1.0;
-  const SInt16 bottom = SInt16(std::lround(Picbasetop + H * m));
-  const SInt16 rightEdge = SInt16(std::lround(left + W * m));
+  const SInt16 bottom = Roundaway16(Picbasetop + H * m);
+  const SInt16 rightEdge = Roundaway16(left + W * m);
   Dohistogram();
   Getsmoothhistogram();
   if (Histowindow) {
@@ -387,8 +387,8 @@ void Analysemnaimage() {
   Measurements = Measurementbit(0) | Measurementbit(3) | Measurementbit(5);
   SInt32 mv = Click[4].v;
   if (InvertYCoordinates) mv = H - 1 - mv;
-  const double mx = std::round(Click[4].h / (Info->XScale > 0 ? Info->XScale : 1.0));
-  const double my = std::round(mv / (Info->YScale > 0 ? Info->YScale : 1.0));
+  const double mx = Roundaway(Click[4].h / (Info->XScale > 0 ? Info->XScale : 1.0));
+  const double my = Roundaway(mv / (Info->YScale > 0 ? Info->YScale : 1.0));
   // The distances are kept apart: the perimeter column keeps the perimeters.
   double best = 999999;
   SInt32 chosen = 0;

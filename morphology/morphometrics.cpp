@@ -77,7 +77,6 @@ const char* const kTypename[7] = {" -  ", "Amas", "Proc", "Nect", "Lept", "Hapt"
 const char* const kSummaryname[7] = {"Uncl", "Amas", "Proc", "Nect", "Lept", "Hapt", "Meta"};
 
 Str255 fixed(double v, int w, int d) { return Str255(Fixedhalfaway(v, w, d)); }
-SInt32 nearest(double v) { return SInt32(std::lround(v)); }
 
 bool alive(PicInfo* p) { return p && p != NoInfo && Infoexists(p); }
 void closeIfOpen(PicInfo*& p) {
@@ -170,8 +169,8 @@ void Cascadecmawindow(SInt16 n) {
   if (!alive(Info)) return;
   Resizeorvwindow(2);
   const double mag = Info->Magnification > 0 ? Info->Magnification : 1.0;
-  const SInt32 cx = SInt32(nearest((Screenwidth - Picbaseleft) - Info->ImageWidth * mag) / 42);
-  const SInt32 cy = SInt32(nearest((Screenheight - Picbasetop) - Info->ImageHeight * mag) / 42);
+  const SInt32 cx = SInt32(Roundaway((Screenwidth - Picbaseleft) - Info->ImageWidth * mag) / 42);
+  const SInt32 cy = SInt32(Roundaway((Screenheight - Picbasetop) - Info->ImageHeight * mag) / 42);
   const SInt32 m = std::min(std::clamp<SInt32>(cx, 0, 20), std::clamp<SInt32>(cy, 0, 20));
   SInt32 r = (n - 1) % (m + 1);
   if (r < 0) r += m + 1;
@@ -288,8 +287,8 @@ void resetRecords() {
 
 void takeSeeds(SInt32 count) {
   for (SInt32 i = 1; i <= count && size_t(i) < Xinside.size() && size_t(i) < Yinside.size(); ++i) {
-    Cmaseedx[size_t(i)] = SInt16(nearest(Xinside[size_t(i)]));
-    Cmaseedy[size_t(i)] = SInt16(nearest(Yinside[size_t(i)]));
+    Cmaseedx[size_t(i)] = SInt16(Roundaway(Xinside[size_t(i)]));
+    Cmaseedy[size_t(i)] = SInt16(Roundaway(Yinside[size_t(i)]));
   }
 }
 
@@ -334,7 +333,7 @@ bool Findparasitetails() {
   Dodilationwithcountiter(1, 1);
   const double s = pixelsPerMicron();
   SInt32 count = 0;
-  Dopartanalysisellipse(128, nearest(2 * s * s), nearest(50 * s * s), count);
+  Dopartanalysisellipse(128, Roundaway(2 * s * s), Roundaway(50 * s * s), count);
   CMAcount = capCount(count, kCmamax);
   takeSeeds(CMAcount);
   Fillparasiteseeds(255);
@@ -351,7 +350,7 @@ void Findparasitebodies() {
   CMAcount = 0;
   Cmabodycount = 0;
   SInt16 m = 0, top = 0;
-  if (!stainlevels(nearest(3 * s * s), m, top)) {
+  if (!stainlevels(Roundaway(3 * s * s), m, top)) {
     Cmanostain = true;
     blank(Info);
     return;
@@ -363,7 +362,7 @@ void Findparasitebodies() {
   // The limits hold for the body as stained, not as grown by the dilations
   // (a 13 x 2.8 um body, 28.6 square um, grew to 34): the analysis takes
   // bodies up to twice the largest area, and the limits below decide.
-  Dopartanalysisellipse(128, nearest(3 * s * s), nearest(60 * s * s), count);
+  Dopartanalysisellipse(128, Roundaway(3 * s * s), Roundaway(60 * s * s), count);
   SInt32 leftout = Oversizerejects;
   Cmabodycount = SInt16(std::clamp<SInt32>(count, 0, 32767));
   for (SInt32 k = 1; k <= Cmabodycount && size_t(k) < Marea.size(); ++k) {
@@ -382,8 +381,8 @@ void Findparasitebodies() {
       return;
     }
     ++CMAcount;
-    Cmaseedx[size_t(CMAcount)] = SInt16(nearest(Xinside[size_t(k)]));
-    Cmaseedy[size_t(CMAcount)] = SInt16(nearest(Yinside[size_t(k)]));
+    Cmaseedx[size_t(CMAcount)] = SInt16(Roundaway(Xinside[size_t(k)]));
+    Cmaseedy[size_t(CMAcount)] = SInt16(Roundaway(Yinside[size_t(k)]));
     setstainedaxes(Morphrecs[size_t(CMAcount)], maj, mnr, s);
   }
   // Bodies the limits leave out (3 to 30 square micrometres, and the axes
@@ -433,8 +432,8 @@ void Isolatetails() {
   for (SInt32 k = 1; k <= count && size_t(k) < Marea.size(); ++k) {
     if (!(Marea[size_t(k)] > 0.1)) continue;
     ++Cmapiececount;
-    const SInt32 j = nearest(254 - Mean[size_t(k)]);
-    const auto piece = piecepixels(Info, nearest(Xinside[size_t(k)]), nearest(Yinside[size_t(k)]), seen, UInt16(k % 65535 + 1));
+    const SInt32 j = Roundaway(254 - Mean[size_t(k)]);
+    const auto piece = piecepixels(Info, Roundaway(Xinside[size_t(k)]), Roundaway(Yinside[size_t(k)]), seen, UInt16(k % 65535 + 1));
     const double length = piece.empty() ? Marea[size_t(k)] * s : Skeletonlength(piece) / s;
     if (j >= 1 && j <= CMAcount && length > Morphrecs[size_t(j)].taillength) Morphrecs[size_t(j)].taillength = length;
   }
@@ -724,7 +723,7 @@ bool Calibratecmascale() {
     Diagnosticlog("+");
     Diagnosticlog(Str255("+Image XYscale = ") + fixed(Cmascale, 5, 3) + " \xB5m/pix");
     Diagnosticlog(Str255("+              = ") + fixed(1.0 / Cmascale, 5, 3) + " pix/\xB5m");
-    Diagnosticlog(Str255("+Magnification = x") + Numtogpcstr(nearest(6.667 / Cmascale)));
+    Diagnosticlog(Str255("+Magnification = x") + Numtogpcstr(Roundaway(6.667 / Cmascale)));
   } else if (reading != 0) {
     // No peak would give a negative scale for the whole folder.
     Diagnosticlog("+");
@@ -902,7 +901,7 @@ void Analysefolderimage(SInt16 n) {
   for (SInt16 k = 1; k <= CMAcount && size_t(k) < Marea.size(); ++k) {
     Morphrec& r = Morphrecs[size_t(k)];
     setstainedaxes(r, Majoraxis[size_t(k)], Minoraxis[size_t(k)], s);
-    const SInt32 j = nearest(254 - Mean[size_t(k)]);
+    const SInt32 j = Roundaway(254 - Mean[size_t(k)]);
     r.taillength = j >= 1 && j <= tailcount ? Morphrecs[size_t(j)].tailestimate : 0;
   }
   step("Determining Parasite Types...");
@@ -1011,13 +1010,13 @@ SInt32 Cmacalibrationpeak(const single* values, SInt32 count, SInt32 w) {
   for (SInt32 k = w / 2 + 64; k <= count - 1; ++k)
     if (k >= 0 && values[k] > runmax) {
       pos = k;
-      runmax = double(nearest(values[k]));
+      runmax = double(Roundaway(values[k]));
     }
   // The profile is read from the 8-bit autocorrelation image, where a broad
   // peak is a run of equal values: its first pixel lies short of the period
   // (a 256-pixel period read as 253), its middle on it.
   SInt32 last = pos;
-  while (pos > 0 && last + 1 <= count - 1 && double(nearest(values[last + 1])) == runmax) ++last;
+  while (pos > 0 && last + 1 <= count - 1 && double(Roundaway(values[last + 1])) == runmax) ++last;
   // A largest value at either end of the searched range is no peak: the
   // profile still falls from the centre's peak there, or still rises at the
   // image's end (a 400-pixel period in a 512-pixel square read 64).
@@ -1062,7 +1061,7 @@ double Cmaprofileperiod(const double* values, SInt32 count) {
 
 bool Cmaexpectedend(SInt32 I, SInt32 N, UInt32 start, UInt32 now, UInt32& end) {
   if (I <= 3) return false;
-  end = start + UInt32(nearest(double(now - start) * N / (I - 2)));
+  end = start + UInt32(Roundaway(double(now - start) * N / (I - 2)));
   return true;
 }
 

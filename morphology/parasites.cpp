@@ -69,9 +69,8 @@ SInt64 Typicaldisc = 0;
 // of that size merge into blobs whose waists the image no longer holds.
 constexpr SInt64 kSmallestsplit = 45;
 
-SInt16 roundhalf(double v) { return SInt16(std::clamp<double>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5), -32768, 32767)); }
-SInt16 clampthr(double v) { return SInt16(std::clamp<SInt32>(roundhalf(v), 28, 228)); }
-Point roundpoint(single x, single y) { return Point{roundhalf(y), roundhalf(x)}; }
+SInt16 clampthr(double v) { return SInt16(std::clamp<SInt32>(Roundaway16(v), 28, 228)); }
+Point roundpoint(single x, single y) { return Point{Roundaway16(y), Roundaway16(x)}; }
 
 // The particle analysis of the current image at level.
 void analyse(SInt16 level, SInt32 minSize, SInt32 maxSize) {
@@ -101,7 +100,7 @@ void recordparasites(const PicInfo* p, SInt16 level, std::vector<SInt32>& labels
   Numparasiterecs = SInt16(std::clamp<SInt32>(k, 0, 32767));
   const SInt32 kept = std::min<SInt32>(k, kMaxParasiterecs);
   std::vector<std::pair<SInt32, SInt32>> starts;
-  for (SInt32 i = 1; i <= kept; ++i) starts.push_back({SInt32(std::lround(Xinside[size_t(i)])), SInt32(std::lround(Yinside[size_t(i)]))});
+  for (SInt32 i = 1; i <= kept; ++i) starts.push_back({Roundaway(Xinside[size_t(i)]), Roundaway(Yinside[size_t(i)])});
   const std::vector<Clumpmeasure> sizes = Measureclumps(atorabove(p, level), p->ImageWidth, p->ImageHeight, starts, labels);
   // The image's typical parasite: the median radius of its objects' discs.
   std::vector<SInt64> discs;

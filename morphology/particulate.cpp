@@ -240,7 +240,7 @@ Mask halfheight(const PicInfo* p, const Mask& raw, RgnHandle found, SInt16 thres
     // mean of the squares lies inside the edge (a nucleus of 570 pixels,
     // blurred by one pixel, read 530).
     const SInt32 mid = medianof(values);
-    const SInt32 half = squared ? SInt32(std::lround(std::pow((std::sqrt(double(mid)) + std::sqrt(double(surround))) / 2, 2)))
+    const SInt32 half = squared ? Roundaway(std::pow((std::sqrt(double(mid)) + std::sqrt(double(surround))) / 2, 2))
                                 : (mid + surround + 1) / 2;
     level.push_back(SInt16(std::clamp<SInt32>(half, std::min<SInt32>(surround + 1, threshold), threshold)));
   }

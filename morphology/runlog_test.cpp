@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/shownpaths.h"
 #include "cells/cellrun.h"
 #include "cells/testing/cellstest.h"
 #include "shell/testing/headlessrun.h"
@@ -49,7 +50,8 @@ class Runlog : public cellstest::Cellstest {
     Cellstest::SetUp();
     save = cellstest::Folder("Save");
     CellsSaveFolder = spec(save);
-    CellsLoadFolder = spec(cellstest::Folder("Load"));
+    load = cellstest::Folder("Load");
+    CellsLoadFolder = spec(load);
     cellstest::Collectlog();
   }
   void TearDown() override {
@@ -70,7 +72,7 @@ class Runlog : public cellstest::Cellstest {
       Imagestatus[i + 1] = counts[i] < 0 ? Imagestate::Rejected : Imagestate::Accepted;
     }
   }
-  fs::path save;
+  fs::path save, load;
 };
 
 TEST_F(Runlog, HeaderRowsFollowTheOptions) {
@@ -92,6 +94,14 @@ TEST_F(Runlog, HeaderRowsFollowTheOptions) {
     if (l.find("Nuclei/Cytoplasm") != std::string::npos || l.find("Nuc-Ptc") != std::string::npos) {
       EXPECT_NE(l.find("   Off"), std::string::npos) << "nucleus vetoes need ExcludeNuclei: " << l;
     }
+  // The folders as the system names them, shortened toward 50 characters.
+  for (const auto& shown : {std::pair{std::string("Load: "), load}, std::pair{std::string("Save: "), save}}) {
+    const std::string& label = shown.first;
+    const fs::path& folder = shown.second;
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(label) != std::string::npos; });
+    ASSERT_NE(line, lines.end()) << label;
+    EXPECT_TRUE(shownpaths::Shows(line->substr(line->find(label) + 6), folder.string(), 50));
+  }
   Writepmaheader();
   EXPECT_TRUE(cellstest::Has(cellstest::Loglines(), "Ptcl     5     0K  100")) << "a maximum below 500 is 0K";
   DoingBRISCA = false;

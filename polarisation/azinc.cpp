@@ -307,7 +307,7 @@ bool Outputfolderchosen(const PicInfo* prestack) {
   const bool set = KestraSaveFSpec.vRefNum != 0;
   if (set && Getdirid(KestraSaveFSpec) != 0) return true;
   const Str255 what = set ? Str255("The output folder chosen for the results, '") +
-                                Abbrevsystempath(KestraSaveFSpec, 90) + "', is not there any more."
+                                Abbrevpathname(KestraSaveFSpec, true, 90) + "', is not there any more."
                           : Str255("No output folder is set for the results (Prepare KVP Stack\xC9 chooses one).");
   const FSSpec& file = prestack ? prestack->SourceFile : FSSpec{};
   const FSSpec folder = file.vRefNum != 0 && file.name.length() ? Getfolderspec(file) : FSSpec{};
@@ -318,7 +318,7 @@ bool Outputfolderchosen(const PicInfo* prestack) {
   const bool quiet = Suppressmessages;
   Suppressmessages = false;
   const SInt16 answer = Putmessagewithcancel(what + "\r\rSave them in the prestack's folder, '" +
-                                             Abbrevfolderpath(file, 90) + "'?");
+                                             Abbrevpathname(file, false, 90) + "'?");
   Suppressmessages = quiet;
   if (answer != 1) return false;
   KestraSaveFSpec = folder;

@@ -144,7 +144,7 @@ bool Makekestratimefspec(const Str255& prefix) {
     if (KestraSaveFSpec.vRefNum == 0)
       Putmessage("No output folder is set for the results (Prepare KVP Stack\xC9 chooses one); the run stops.");
     else if (!folderThere)
-      Putmessage(Str255("The output folder chosen for the results, '") + Abbrevsystempath(KestraSaveFSpec, 120) +
+      Putmessage(Str255("The output folder chosen for the results, '") + Abbrevpathname(KestraSaveFSpec, true, 120) +
                  "', is not there any more; the run stops.");
     else
       Putmessage(Str255("Could not make an output folder '") + Str255(name) + "' for the results; the run stops.");

@@ -193,8 +193,8 @@ bool Openrawstack() {
     return false;
   }
   dashLine();
-  Kestralog(kLogPlain, Str255("  Load >  ") + Abbrevfolderpath(KestraLoadFSpec, 64) + "\r");
-  Kestralog(kLogPlain, Str255("  Save >  ") + Abbrevsystempath(KestraSaveFSpec, 64) + "\r");
+  Kestralog(kLogPlain, Str255("  Load >  ") + Abbrevpathname(KestraLoadFSpec, false, 64) + "\r");
+  Kestralog(kLogPlain, Str255("  Save >  ") + Abbrevpathname(KestraSaveFSpec, true, 64) + "\r");
   dashLine();
   Showprepstackparamsinlog();
   dashLine();

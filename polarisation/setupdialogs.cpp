@@ -115,7 +115,7 @@ void Showlutfilechoice(SInt16 n, const Lutfilerec& r) {
   enable(SInt16(n + 2), r.use);
   if (r.use) {
     show(SInt16(n + 3), true);
-    Setdialogtext(SInt16(n + 3), Lutfilerechasfile(r) ? Abbrevsystempath(r.file, 65) : Str255("<< No File Selected >>"));
+    Setdialogtext(SInt16(n + 3), Lutfilerechasfile(r) ? Abbrevpathname(r.file, true, 65) : Str255("<< No File Selected >>"));
   } else {
     show(SInt16(n + 3), false);
   }
@@ -150,10 +150,10 @@ SInt16 Kestraprepstackdialog() {
     const bool raw = hasFile(KestraLoadFSpec), folder = hasFile(KestraSaveFSpec);
     enable(1, raw && folder);
     Setdialogcontroltitle(7, raw ? "Change File" : "Select File");
-    Setdialogtext(8, raw ? Abbrevsystempath(KestraLoadFSpec, 75) : Str255("<< No File Selected >>"));
+    Setdialogtext(8, raw ? Abbrevpathname(KestraLoadFSpec, true, 75) : Str255("<< No File Selected >>"));
     Setdialogcontroltitle(11, folder ? "Change Folder" : "Select Folder");
     enable(12, raw);
-    Setdialogtext(13, folder ? Abbrevsystempath(KestraSaveFSpec, 75) : Str255("<< No Folder Selected >>"));
+    Setdialogtext(13, folder ? Abbrevpathname(KestraSaveFSpec, true, 75) : Str255("<< No Folder Selected >>"));
     ModalDialog(Filterproc, &Itemhit);
     switch (Itemhit) {
       case 1: break;

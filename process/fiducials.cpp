@@ -47,6 +47,7 @@ bool readclick(PicInfo* p, Click& c) {
   if (p->Wptr) SetPort(GetWindowPort(p->Wptr));
   SetCursor(&Toolcursor[1]);
   EventRecord e;
+  Endmenuchoice();
   // The press is taken as its event, so that one press is never read twice.
   while (!GetNextEvent(mDownMask, &e)) {
     Point at;

@@ -29,14 +29,7 @@ namespace {
 constexpr SInt32 kMaxFeatures = 20;
 
 // The next press of the button, in global coordinates; the press is taken.
-Point waitclick() {
-  while (StillDown()) {
-  }
-  EventRecord e;
-  while (!GetNextEvent(mDownMask, &e)) {
-  }
-  return e.where;
-}
+Point waitclick() { return Waitformousedown().where; }
 
 // p becomes the image clicked on: in front, drawn afresh, drawing in XOR.
 void working(PicInfo* p) {

@@ -51,6 +51,10 @@ void Setupmenus() {
     Videomenuh = nullptr;
   }
   Macromenuh = onBar(kMacrosMenuID);
+  // A new start has loaded no macros yet: the items an earlier start in
+  // this process added go.
+  while (Macromenuh && CountMenuItems(Macromenuh) > Menu::Macros::kItems)
+    DeleteMenuItem(Macromenuh, CountMenuItems(Macromenuh));
   Stacksmenuh = onBar(kStacksMenuID);
   Windowsmenuh = onBar(kWindowsMenuBarID);
 

@@ -109,7 +109,7 @@ void Savebrowsedata(const FSSpec& image) {
   Str255 line = "Data for ";
   line += Long2str(Numbrrecords);
   line += " images saved\r\r";
-  line += path;
+  line += Fullpathname(BrFolderSpec, true);
   Showmessage(line);
 }
 
@@ -173,6 +173,8 @@ void Loadbrowsedata(const FSSpec& image) {
   Str255 line = "Data for ";
   line += Long2str(Numbrrecords);
   line += " images loaded\r\r";
-  line += path;
+  // The stored folder as the system names it where it is found, else as stored.
+  FSSpec where;
+  line += FSMakeFSSpec(0, 0, path, &where) == noErr ? Fullpathname(where, true) : path;
   Showmessage(line);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/testing/infoshown.h"
 #include "display/closing.h"
 #include "fileio/browserecords.h"
 #include "fileio/testing/fixture.h"
@@ -55,7 +56,11 @@ TEST_F(BrowseData, CompanionNames) {
 TEST_F(BrowseData, ASavedBrowseImageKeepsItsThumbnailsFilesAcrossReopening) {
   savebrowse();
   ASSERT_EQ(fs::file_size(Path("Data \"Scans\"")), size_t(920258));
+  // The thumbnails' folder named as the system names it, saving and opening.
+  const Str255 shown(fs::canonical(Path("Scans")).string());
+  EXPECT_TRUE(Infowindowshows(Str255("Data for 3 images saved\r\r") + shown));
   reopen();
+  EXPECT_TRUE(Infowindowshows(Str255("Data for 3 images loaded\r\r") + shown));
   ASSERT_NE(Info, NoInfo);
   ASSERT_EQ(Numbrrecords, 3);
   FSSpec folder;

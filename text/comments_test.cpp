@@ -12,6 +12,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -21,6 +22,7 @@
 #include "measure/compensation.h"
 #include "measure/resultstext.h"
 #include "base/prompts.h"
+#include "base/testing/shownpaths.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/frontend/testing/driver.h"
@@ -120,6 +122,23 @@ TEST_F(Comments, SetFinderCommentWritesTheFileAndGetReadsItBack) {
   EXPECT_NE(log.find("Get Finder Comment"), std::string::npos);
   EXPECT_NE(log.find(std::string(40, 'r'), log.find("Get Finder Comment")), std::string::npos);
   SessionLogInfo->Changed = false;
+}
+
+// The dialog names the folder of the file as the system names it.
+TEST_F(Comments, TheCommentDialogShowsTheFoldersPath) {
+  fs::create_directories(Path("day 3/tip B"));
+  for (const std::string& folder : {dir_, Path("day 3/tip B")}) {
+    const std::string path = folder + "/scan.tif";
+    tiffgen::Save(path, tiffgen::Make(tiffgen::Plain{}));
+    ASSERT_NE(open(path), NoInfo);
+    dialogdrive::Peek peek({kComNameItem, kComPathItem});
+    drive::Script("menu SPM > Files > Set Finder Comment...\npeek\ndialog click 2\n");
+    Play();
+    ASSERT_EQ(peek.seen.size(), 1u);
+    EXPECT_EQ(peek.seen[0].texts[0], "scan.tif");
+    EXPECT_TRUE(shownpaths::Shows(peek.seen[0].texts[1], folder, 68));
+    Getridofwindow(Info);
+  }
 }
 
 // "Set the Finder comment on saving" (the Options box) writes the comment

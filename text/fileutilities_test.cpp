@@ -15,11 +15,15 @@
 #include "base/textservices.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
+#include "base/testing/infoshown.h"
+#include "base/testing/shownpaths.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "shell/dispatch.h"
 #include "state/init.h"
 #include "shell/menubar.h"
+#include "shell/testing/start.h"
 #include "state/settings.h"
 #include "text/batch.h"
 #include "text/rename.h"
@@ -43,25 +47,6 @@ std::string xattr(const std::string& path, const char* name) {
   char b[8] = {};
   const ssize_t n = getxattr(path.c_str(), name, b, sizeof b);
   return n > 0 ? std::string(b, size_t(n)) : std::string();
-}
-
-// The Info window's pixels, to compare what a command showed with a text shown for reference.
-std::vector<UInt32> infopixels() {
-  Rect r;
-  Getwindowrect(Infowindow, r);
-  PixMapHandle pm = QDScreenPixMap();
-  std::vector<UInt32> px;
-  for (SInt16 y = r.top; y < r.bottom; ++y) {
-    const auto* row = reinterpret_cast<const UInt32*>((**pm).baseAddr + SInt64(y) * ((**pm).rowBytes & 0x3FFFFFFF));
-    px.insert(px.end(), row + r.left, row + r.right);
-  }
-  return px;
-}
-
-bool infoshows(const Str255& text) {
-  const std::vector<UInt32> shown = infopixels();
-  Showmessage(text);
-  return infopixels() == shown;
 }
 
 class FileUtilities : public FileioTest {
@@ -91,7 +76,7 @@ TEST_F(FileUtilities, RenameFilesReplacesLabelsKeepsNumbersAndReportsClashes) {
   filesitem(1);
   EXPECT_EQ(namesin(d), (std::set<std::string>{"image12.tf0", "ximage5", "data.par", "tp0003.txt", "param3.txt",
                                                "spectra7", "friction9", "image2 folder"}));
-  EXPECT_TRUE(infoshows(" Files renamed:  6\r\r        images:  3\r    parameters:  0\r       spectra:  1\r"
+  EXPECT_TRUE(Infowindowshows(" Files renamed:  6\r\r        images:  3\r    parameters:  0\r       spectra:  1\r"
                         "      friction:  1\r        failed:  1"));
 }
 
@@ -105,7 +90,7 @@ TEST_F(FileUtilities, RenameFilesCountsOnlyWhatWasRenamedAndCanSwapTheLabels) {
   AnswerNextFileDialog(d);
   filesitem(1);
   EXPECT_EQ(namesin(d), (std::set<std::string>{"image1tp02", "image3"}));
-  EXPECT_TRUE(infoshows(" Files renamed:  2\r\r        images:  2\r    parameters:  0\r       spectra:  0\r"
+  EXPECT_TRUE(Infowindowshows(" Files renamed:  2\r\r        images:  2\r    parameters:  0\r       spectra:  0\r"
                         "      friction:  0\r        failed:  0"));
   EXPECT_EQ(Imageidstr.str(), "image");
   EXPECT_EQ(Newimageidstr.str(), "ta");
@@ -167,7 +152,7 @@ TEST_F(FileUtilities, ChangeFileTypesOfSeveralFilesSummarisesAndTestsOnlyTheFirs
   EXPECT_EQ(xattr(Path("Applications/c.dat"), "user.orvane.creator"), "Orvn");
   Str255 summary = "Changed types of 3 files in\r";
   summary += Fullpathname(Spec("a.dat"), true);
-  EXPECT_TRUE(infoshows(summary));
+  EXPECT_TRUE(Infowindowshows(summary));
 }
 
 TEST_F(FileUtilities, ChangeFileTypesRefusesSystemAndApplicationsFolders) {
@@ -242,6 +227,25 @@ TEST_F(BatchConversion, NothingToLoadConvertsNothing) {
   filesitem(7);
   EXPECT_EQ(namesin(batch_ + "/batch TIFF"), std::set<std::string>{});
   EXPECT_EQ(Npics, 0);
+}
+
+// The batch folder as the system names it, shortened toward the item's 55
+// characters, once chosen.
+TEST_F(BatchConversion, TheFolderIsShownAsTheSystemNamesIt) {
+  fs::create_directories(batch_ + "/scans of the second week/run 7");
+  dialogdrive::Peek peek({18});
+  drive::Script("menu SPM > Files > Batch Conversion...\n"
+                "peek\n"
+                "dialog click 23\nfile " + batch_ + "\n"
+                "peek\n"
+                "dialog click 23\nfile " + batch_ + "/scans of the second week/run 7\n"
+                "peek\n"
+                "dialog click 2\n");
+  Play();
+  ASSERT_EQ(peek.seen.size(), 3u);
+  EXPECT_EQ(peek.seen[0].texts[0], "<< No Folder Selected >>");
+  EXPECT_TRUE(shownpaths::Shows(peek.seen[1].texts[0], batch_, 55));
+  EXPECT_TRUE(shownpaths::Shows(peek.seen[2].texts[0], batch_ + "/scans of the second week/run 7", 55));
 }
 
 TEST_F(BatchConversion, TheOptionsBoxOpensAloneFromThePreferencesHub) {

@@ -20,6 +20,7 @@
 #include "fileio/browserecords.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
+#include "generated/menuitems.h"
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -29,6 +30,8 @@
 #include "shell/testing/start.h"
 #include "text/logcontext.h"
 #include "display/testing/images.h"
+#include "base/testing/shownpaths.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 
 namespace {
 
@@ -58,6 +61,23 @@ class Browser : public FileioTest {
   static Point Global(SInt16 x, SInt16 y) { return Globalpoint(Info, x, y); }
   static UInt8 Pixel(SInt16 x, SInt16 y) { return reinterpret_cast<UInt8*>(Info->PixelBase)[y * Info->RowBytes + x]; }
 };
+
+// Both browsers show the chosen folder as the system names it (File >
+// Browse in 56 characters, the numbered files' browser in 55). The numbered
+// files' item is enabled with an Omicron image in front; it is dispatched.
+TEST_F(Browser, TheChosenFolderIsShownAsTheSystemNamesIt) {
+  const std::string folder = MakeFolder("scans of the second week", 1);
+  for (const bool numbered : {false, true}) {
+    SCOPED_TRACE(numbered ? "Browse Omicron Files" : "File > Browse");
+    dialogdrive::Peek peek({SInt16(numbered ? 15 : 33)});
+    drive::Script(std::string(numbered ? "" : "menu File > Browse...\n") + "dialog click 3\nfile " + folder +
+                  "\npeek\ndialog click 2\n");
+    if (numbered) Domenucommand((SInt32(Menu::SpmFiles::kId) << 16) | Menu::SpmFiles::BrowseOmicronFiles);
+    else Play();
+    ASSERT_EQ(peek.seen.size(), 1u);
+    EXPECT_TRUE(shownpaths::Shows(peek.seen[0].texts[0], folder, numbered ? 55 : 56));
+  }
+}
 
 TEST_F(Browser, AFolderBecomesAPageOfFramedThumbnailsWithARecordEach) {
   const std::string folder = MakeFolder("Scans", 13);

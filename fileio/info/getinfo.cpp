@@ -183,7 +183,7 @@ Str255 Infosourcekind(const PicInfo* p) {
 }
 
 Str255 Infofolder(const PicInfo* p) {
-  return p->PictureType == 0 ? Str255("<< none >>") : Abbrevfolderpath(p->SourceFile, 40);
+  return p->PictureType == 0 ? Str255("<< none >>") : Abbrevpathname(p->SourceFile, false, 40);
 }
 
 Str255 Infolutname(const PicInfo* p) {

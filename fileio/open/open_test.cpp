@@ -16,6 +16,7 @@
 
 #include "base/fspecs.h"
 #include "base/messages.h"
+#include "base/testing/shownpaths.h"
 #include "display/records.h"
 #include "display/stacks.h"
 #include "display/testing/images.h"
@@ -729,6 +730,8 @@ TEST_F(Open, FileDumpListsTheBytesInATextWindow) {
   ASSERT_NE(TextInfo, nullptr);
   EXPECT_EQ(std::string(TextInfo->Title.str()), "ten.bin dump");
   const std::string text(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
+  // Headed by the file as the system names it.
+  EXPECT_TRUE(shownpaths::Shows(text.substr(0, text.find('\r')), Path("ten.bin"), 80));
   EXPECT_NE(text.find("Bytes read = 10    Offset = 0"), std::string::npos) << text;
   EXPECT_NE(text.find("LittleEndian = Intel"), std::string::npos);
   EXPECT_NE(text.find("  0       0  AB.\xB5   65   66    9  181"), std::string::npos) << text;

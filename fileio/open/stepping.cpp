@@ -88,9 +88,8 @@ Str255 Getfolderinfo(SInt16& count, const Str255& types) {
     if (typeInList(Getfiletype(FileSpec), list)) ++count;
   }
   // The folder as a macro names files: its path with a closing slash.
-  const std::string folder = DirIDToPath(CurrentFSpec.vRefNum, CurrentFSpec.parID);
-  if (folder.empty()) return Str255(kNoFolder);
-  return Str255(Utf8ToMacRoman(folder == "/" ? folder : folder + "/"));
+  const Str255 folder = Slashedfolderpath(CurrentFSpec);
+  return folder.empty() ? Str255(kNoFolder) : folder;
 }
 
 bool Openfirstfile(const Str255& types) {

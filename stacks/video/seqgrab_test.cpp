@@ -23,7 +23,9 @@
 #include "display/clipboard.h"
 #include "display/newwindow.h"
 #include "shell/dispatch.h"
+#include "base/testing/shownpaths.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
@@ -394,15 +396,19 @@ TEST(Sequencegrabber, CaptureOptionsLimitTheTimeAndCancelRestores) {
         }}});
 }
 
-// The folder chosen in Capture Options is the one the recordings go to.
+// The folder chosen in Capture Options is the one the recordings go to, and
+// the dialog shows it as the system names it.
 TEST(Sequencegrabber, TheChosenFolderIsKeptItself) {
   const fs::path dir = fs::temp_directory_path() / ("seqgrab-folder-" + std::to_string(getpid())) / "movies";
   fs::create_directories(dir);
-  run("menu Video > Capture Options...\nfile " + dir.string() + "\ndialog click 3\ndialog click 1\ncheck folder\n",
+  dialogdrive::Peek peek({31});
+  run("menu Video > Capture Options...\nfile " + dir.string() + "\ndialog click 3\npeek\ndialog click 1\ncheck folder\n",
       {{"folder", [&] {
           CHECK_THAT(fs::equivalent(folder(), dir), "the folder became " + folder());
           return std::string();
         }}});
+  ASSERT_EQ(peek.seen.size(), 1u);
+  EXPECT_TRUE(shownpaths::Shows(peek.seen[0].texts[0], dir.string(), 56));
   fs::remove_all(dir.parent_path());
 }
 

@@ -239,6 +239,7 @@ void Waitfortrigger() {
   Stopdigitizing();
   Showwatch();
   // The trigger is a click (taken here, so it acts no further); Command-period gives up waiting.
+  Endmenuchoice();
   while (StillDown()) {
   }
   EventRecord e;

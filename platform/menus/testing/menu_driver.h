@@ -12,3 +12,6 @@
 bool ChooseMenuItem(const std::string& path, EventModifiers modifiers = 0);
 // The same, with the reason when it fails.
 bool ChooseMenuItem(const std::string& path, std::string& error, EventModifiers modifiers = 0);
+// The menu whose title the screen shows lit (drawn inverted) in the bar, 0
+// when none is.
+SInt16 LitMenuTitle();
