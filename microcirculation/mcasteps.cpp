@@ -86,7 +86,7 @@ void keepskeletonselection(PicInfo* p, SInt16 slot, const Str255& name) {
   PixMap bm;
   bm.baseAddr = p->PixelBase;
   bm.rowBytes = p->RowBytes;
-  bm.bounds = Rect{0, 0, p->ImageHeight, p->ImageWidth};
+  bm.bounds = Rect{0, 0, SInt16(p->ImageHeight), SInt16(p->ImageWidth)};
   bm.pixelSize = 8;
   BitMapToRegion(rgn, &bm);
   // A region keeps no outline points: none of an earlier trace goes with it.
@@ -247,6 +247,7 @@ void Labelvessel(SInt16 v) {
 void Getvesselcentrelines() {
   const double s = pixelsPerMicron();
   Mcalongvessels = 0;
+  Mcawidevessels = 0;
   if (Mcaimageopen(Mcausminfo) && Mcaimageopen(Mcaskelinfo)) {
     Updatemcaprogressbox("Straightening Vessels...");
     Info = Mcausminfo;
@@ -272,6 +273,19 @@ void Getvesselcentrelines() {
       // of the tissue on the maximum frame itself.
       const bool havemax = Mcaimageopen(Mcavessinfo);
       const double spread = !havemax ? 0 : Mcatissuespread > 0 ? Mcatissuespread : Tissuespread(planeOf(Mcavessinfo), vr);
+      // The widths are read on the frames' own maximum, unfiltered: the
+      // stretched unsharp mask reads wide vessels a fifth narrow.
+      std::vector<UInt8> levels;
+      Pixelplane maxlevels;
+      std::vector<SInt16> widelist;
+      {
+        const Videoframes video = videoFrames();
+        if (!video.frames.empty() && video.width == W && video.height == H) {
+          levels.assign(size_t(W) * size_t(H), 0);
+          maxlevels = Pixelplane{levels.data(), W, W, H};
+          Maxofframes(video.frames, video.rowBytes, maxlevels);
+        }
+      }
       for (SInt16 v = 1; v <= Numvessels; ++v) {
         Vesselrec& ves = Vessel[size_t(v)];
         Progressboxtofront();
@@ -341,15 +355,23 @@ void Getvesselcentrelines() {
             ves.CentrePoint[size_t(k)] = {double(Xroicoords[at]), double(Yroicoords[at])};
           }
           const Crossprofile c = Measurediameter(planeOf(straight), Approxlength, Approxwidth);
+          const double guess = c.width > 0 ? c.width : double(Approxwidth);
+          const double width = maxlevels.base ? Vesselwidth(maxlevels, centrelineOf(ves), guess, vr) : 0;
           ves.Length = ves.NumCentrePoints / s;
-          ves.Diameter = c.width / s;
+          // Where the frames give no fall to half on a side, the straightened profile's width.
+          ves.Diameter = (width > 0 ? width : c.width) / s;
           ves.ProfileContrast = c.contrast;
           ves.ProfileAsymmetry = c.asymmetry;
           ves.Accepted = c.contrast > 50 && c.asymmetry < 5;
-          if (ves.Accepted && havemax) {
+          // A vessel wider than its profile is judged across is said, not
+          // passed over as if it were the tissue's.
+          const bool wide = !ves.Accepted && width > kWidestvessel;
+          if ((ves.Accepted || wide) && havemax) {
             // The sides are taken 4 pixels clear of the vessel's measured edge.
-            const double rise = Vesselrise(planeOf(Mcavessinfo), centrelineOf(ves), c.width / 2 + 4);
-            ves.Accepted = rise > kVesselrisespreads * spread && rise > 0;
+            const double rise = Vesselrise(planeOf(Mcavessinfo), centrelineOf(ves), ves.Diameter * s / 2 + 4);
+            const bool rises = rise > kVesselrisespreads * spread && rise > 0;
+            if (!wide) ves.Accepted = rises;
+            else if (rises) widelist.push_back(v);
           }
           ves.HasFlow = ves.Accepted;
           Getridofwindow(straight);
@@ -359,6 +381,13 @@ void Getvesselcentrelines() {
       // The numbers go on only once every vessel is judged: the judging
       // reads the Max Frame's own pixels.
       for (SInt16 v = 1; v <= Numvessels; ++v) Labelvessel(v);
+      Mcawidevessels = SInt16(widelist.size());
+      if (Mcawidevessels > 0) {
+        Mcalogline(Str255("+") + Mcawidevesselnote() + " at half height (the cross profile is judged 9 pixels each side of its middle):");
+        for (SInt16 v : widelist)
+          Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": " + Numtogpcstr(Mcaround(Vessel[size_t(v)].Diameter)) + " \xB5m (" +
+                     Numtogpcstr(Mcaround(Vessel[size_t(v)].Diameter * s)) + " pixels) wide");
+      }
       if (Mcalongvessels > 0) {
         Mcalogline(Str255("+") + Mcalongvesselnote() + ":");
         for (SInt16 v = 1; v <= Numvessels; ++v) {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "microcirculation/testing/mcavideos.h"
 #include "platform/types.h"
 
 struct PicInfo;
+struct Vesselrec;
 
 namespace mcatest {
 
@@ -52,6 +54,12 @@ bool Runpython(const std::string& script, std::string& out);
 // The cells (parted by tabs) of the d20 report's row in dir of the video
 // named video; none when there is no such row.
 std::vector<std::string> Reportrow(const std::filesystem::path& dir, const std::string& video);
+// The text of the first file in dir whose name starts with prefix ("" when
+// there is none): "MCA-2" the video's log, "MCA-d20-" its report.
+std::string Filetext(const std::filesystem::path& dir, const std::string& prefix);
+// The tube whose path the vessel's centre points follow, and their mean
+// distance from it (1e9 for a vessel without centre points).
+size_t Nearesttube(const std::vector<Texturedtube>& tubes, const Vesselrec& v, double& mean);
 // The pixel of frame `frame` (1-based) of stack p at (x, y).
 UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y);
 
