@@ -26,8 +26,8 @@ struct Generatedvideo {
 
 // The depth of a tube (the light path through a cylinder, 1 on its axis) that
 // a camera's pixel records: the mean over the pixel's square, whose centre lies
-// across from the axis, ux and uy the cosine and sine of the pixel's sides
-// to the direction across, in radii. A pixel that the tube's edge cuts is
+// `across` radii from the axis, ux and uy the radii across that a step of one
+// pixel to the right and one down moves. A pixel that the tube's edge cuts is
 // partly covered, as a sensor integrates it; taken at the pixel's centre
 // alone, a 6-pixel tube level on a whole row was drawn 4.7 pixels wide at half
 // its depth for its 5.2.
