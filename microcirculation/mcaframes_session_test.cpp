@@ -111,13 +111,7 @@ void analyse(const Scene& s, const fs::path& dir) {
   Generatedvideo g = Maketexturedvideo(l);
   // Turned and mirrored as the frame.
   Turnvideo(g, s.turns, s.mirror);
-  mcatest::Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
-    return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
-  });
-  g = {};
-  mcatest::Saveprepared(dir / "site.tif");
-  AnswerNextFileDialog(dir.string());
-  cellstest::Choose(kBriscaMenuID, 3);
+  mcatest::Analysefolder(std::move(g), dir);
   ASSERT_FALSE(DoingMCA);
 }
 

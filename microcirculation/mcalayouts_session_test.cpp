@@ -57,15 +57,7 @@ using Mcalayouts = mcatest::Session<::testing::TestWithParam<Layout>>;
 TEST_P(Mcalayouts, TheTubeIsMeasuredAsItWasMade) {
   const Layout& l = GetParam();
   const fs::path dir = cellstest::Folder(std::string("layout") + l.name);
-  {
-    const Generatedvideo g = Maketexturedvideo(l.video);
-    mcatest::Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
-      return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
-    });
-  }
-  mcatest::Saveprepared(dir / "site.tif");
-  AnswerNextFileDialog(dir.string());
-  cellstest::Choose(kBriscaMenuID, 3);
+  mcatest::Analysefolder(Maketexturedvideo(l.video), dir);
   ASSERT_FALSE(DoingMCA);
 
   const Texturedtube& t = l.video.tubes[0];

@@ -123,13 +123,8 @@ TEST_P(Mcawidths, EveryTubeReadsItsWidthInEveryFrame) {
     l.canvaswidth = s.canvasw, l.canvasheight = s.canvash, l.left = s.left, l.top = s.top;
     Generatedvideo g = Maketexturedvideo(l);
     Turnvideo(g, s.turns, s.mirror);
-    mcatest::Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
-      return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
-    });
+    mcatest::Analysefolder(std::move(g), dir);
   }
-  mcatest::Saveprepared(dir / "site.tif");
-  AnswerNextFileDialog(dir.string());
-  cellstest::Choose(kBriscaMenuID, 3);
   ASSERT_FALSE(DoingMCA);
 
   double angle = 0;

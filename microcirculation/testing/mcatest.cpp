@@ -20,6 +20,8 @@
 #include "microcirculation/mcarun.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
 
@@ -126,6 +128,18 @@ std::vector<std::string> Reportrow(const fs::path& dir, const std::string& video
     }
   }
   return {};
+}
+
+void Analysefolder(Generatedvideo&& video, const fs::path& dir) {
+  {
+    const Generatedvideo g = std::move(video);
+    Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
+      return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
+    });
+  }
+  Saveprepared(dir / "site.tif");
+  AnswerNextFileDialog(dir.string());
+  cellstest::Choose(kBriscaMenuID, 3);
 }
 
 std::string Filetext(const fs::path& dir, const std::string& prefix) {

@@ -40,6 +40,9 @@ class Session : public Base {
 // Saves the front stack as a prepared video (calibrated, the program's own
 // TIFF) at path and closes it.
 void Saveprepared(const std::filesystem::path& path);
+// Saves the video as the prepared video site.tif in dir (its memory given
+// back first) and analyses the folder dir from the Brisca menu.
+void Analysefolder(Generatedvideo&& video, const std::filesystem::path& dir);
 // A stack window of n frames (frame numbers from 1) in pixel values.
 PicInfo* Makestack(SInt16 n, SInt16 w, SInt16 h, const char* title, const Framefn& f);
 // Writes a lossless grey movie (FFV1) of n frames in grey levels (255 - pixel
