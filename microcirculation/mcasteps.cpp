@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "display/records.h"
 #include "base/progress.h"
@@ -164,7 +165,7 @@ void Findvessels() {
     for (SInt32 y = 0; y < p.height; ++y)
       for (SInt32 x = 0; x < p.width; ++x) {
         UInt8& q = p.row(y)[x];
-        q = hi > lo ? UInt8(std::clamp(Mcaround(double(q - lo) * 255.0 / (hi - lo)), 0, 255)) : UInt8(q >= hi ? 255 : 0);
+        q = hi > lo ? UInt8(std::clamp(Roundaway(double(q - lo) * 255.0 / (hi - lo)), 0, 255)) : UInt8(q >= hi ? 255 : 0);
       }
   }
   Movetostaggerpos();
@@ -236,11 +237,12 @@ void Labelvessel(SInt16 v) {
   const Vesselrec& ves = Vessel[size_t(v)];
   if (!ves.Accepted || ves.NumCentrePoints < 1) return;
   // The middle centre point, where the vessel's number is centred.
-  const SInt16 k = SInt16(std::clamp<long>(std::lround(ves.NumCentrePoints / 2.0), 1, ves.NumCentrePoints));
+  const SInt16 k = SInt16(std::clamp<SInt32>(Roundaway(ves.NumCentrePoints / 2.0), 1, ves.NumCentrePoints));
   const Mcapoint& c = ves.CentrePoint[size_t(k)];
   PicInfo* const keep = Info;
   Info = Mcavessinfo;
-  Drawtextstring(Str255(std::to_string(v)), Point{SInt16(std::lround(c.y)), SInt16(std::lround(c.x))}, 1);
+  const auto at = [](double u) { return SInt16(std::clamp(Roundaway(u), -32768, 32767)); };
+  Drawtextstring(Str255(std::to_string(v)), Point{at(c.y), at(c.x)}, 1);
   Info = keep;
 }
 
@@ -385,8 +387,8 @@ void Getvesselcentrelines() {
       if (Mcawidevessels > 0) {
         Mcalogline(Str255("+") + Mcawidevesselnote() + " at half height (the cross profile is judged 9 pixels each side of its middle):");
         for (SInt16 v : widelist)
-          Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": " + Numtogpcstr(Mcaround(Vessel[size_t(v)].Diameter)) + " \xB5m (" +
-                     Numtogpcstr(Mcaround(Vessel[size_t(v)].Diameter * s)) + " pixels) wide");
+          Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": " + Numtogpcstr(Roundaway(Vessel[size_t(v)].Diameter)) + " \xB5m (" +
+                     Numtogpcstr(Roundaway(Vessel[size_t(v)].Diameter * s)) + " pixels) wide");
       }
       if (Mcalongvessels > 0) {
         Mcalogline(Str255("+") + Mcalongvesselnote() + ":");
@@ -394,7 +396,7 @@ void Getvesselcentrelines() {
           const Vesselrec& ves = Vessel[size_t(v)];
           if (ves.StraightenFailed && ves.StraightenedPoints > kMaxvesselpoints)
             Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": centre line of " + Numtogpcstr(ves.StraightenedPoints) +
-                       " points along " + Numtogpcstr(Mcaround(ves.Length)) + " \xB5m of vessel");
+                       " points along " + Numtogpcstr(Roundaway(ves.Length)) + " \xB5m of vessel");
         }
       }
     }
@@ -406,7 +408,7 @@ void Getvesselcentrelines() {
   Calcmeanforvessels(0, 99, Meandiam99, Diam99sd, Numvess99);
   Calcmeanforvessels(0, 20, Meandiam20, Diam20sd, Numvess20);
   Calcmeanforvessels(0, 10, Meandiam10, Diam10sd, Numvess10);
-  Maxvdiam = SInt16(5 * Mcaround(2.0 * 14 / s / 5));
+  Maxvdiam = SInt16(5 * std::clamp(Roundaway(2.0 * 14 / s / 5), 0, 6553));
 }
 
 void Makespacetime() {

@@ -445,7 +445,7 @@ double Tissuespread(const Pixelplane& f, Rect r, const Pixelplane* skip) {
   // a spread between two levels does not jump by a third. Half the pixels
   // equal to their squares' medians: no spread.
   std::vector<SInt64> count(256, 0);
-  for (double d : dev) ++count[size_t(std::clamp(SInt32(std::lround(d)), 0, 255))];
+  for (double d : dev) ++count[size_t(std::clamp(Roundaway(d), 0, 255))];
   const double half = 0.5 * double(dev.size());
   double below = 0;
   for (SInt32 d = 0; d < 256; ++d) {
@@ -486,7 +486,7 @@ double Bandhalfwidth(const Pixelplane& net, const Centreline& line, double limit
   const SInt32 n = SInt32(std::min(line.x.size(), line.y.size()));
   if (n < 5) return 0;
   const auto on = [&](double x, double y) {
-    const SInt32 xi = SInt32(std::lround(x)), yi = SInt32(std::lround(y));
+    const SInt32 xi = Roundaway(x), yi = Roundaway(y);
     return inside(net, yi, xi) && net.row(yi)[xi] == 255;
   };
   std::vector<double> half;
