@@ -79,6 +79,8 @@ PicInfo* workcopy(const Str255& title) {
 
 double Membranezoom(SInt32 sourcewidth) { return sourcewidth <= 1023 ? 2.0 : 1.0; }
 
+SInt32 Membraneminoutline(double zoom) { return SInt32(std::lround(99.0 * std::clamp(zoom, 0.5, 2.0) / 2.0)); }
+
 Stainlevels Measurestainlevels(const UInt8* base, SInt32 rowbytes, SInt32 width, SInt32 height) {
   Stainlevels out;
   if (!base || width <= 0 || height <= 0) return out;
@@ -299,7 +301,7 @@ void Measuregfpinmembranes(SInt16 n) {
   Showininfo("Counting bacteria...");
   makecurrent(s.outline);
   SInt32 found = 0;
-  Doparticleanalysisxy(-1, 99, 99999, found);
+  Doparticleanalysisxy(-1, Membraneminoutline(s.gfpzoom), 99999, found);
   // No particle: no bacterium (never an earlier analysis's particle).
   found = std::max<SInt32>(found, 0);
   if (found > kBmcbacteria) {

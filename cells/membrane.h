@@ -58,6 +58,12 @@ void Logmembranetable(SInt16 n);
 // many pixels per micrometre of the source (a copy at twice the size up to
 // 1,023 pixels wide).
 double Membranezoom(SInt32 sourcewidth);
+// The fewest pixels of a bacterium's outline: 99 pixels of a copy at twice
+// the size, so half as many on an image worked at its own size. The same
+// rods framed wider than 1,023 pixels have outlines of half as many pixels,
+// and those of rods shorter than about 3 µm (an outline of 6 µm, about 100
+// pixels at 16 px/µm of the source) fell below 99 and were not counted.
+SInt32 Membraneminoutline(double zoom);
 // Its outline steps find bacteria of about a micrometre across where the
 // image they work on holds this many pixels per micrometre.
 constexpr double kMembraneminscale = 16, kMembranemaxscale = 40;

@@ -602,3 +602,71 @@ TEST_F(Membranefaint, MoreBacteriaThanTheTableHoldsIsSaidInTheResults) {
 }
 
 }  // namespace
+
+namespace {
+
+class Membranecounts : public Membranefaint {};
+
+// The same rods, 2 to 3.6 µm long and 0.9 to 1.2 µm wide, sparse and packed,
+// in a frame below 1,024 pixels (analysed in a copy at twice the size) and
+// framed larger and shifted in one above it (analysed at its own size),
+// turned and mirrored: every rod is one bacterium in every frame. Their
+// outlines have half as many pixels in the larger frame: a short rod's fell
+// below the fewest pixels a bacterium's outline may have, and there it was
+// not counted (150 rods of 2.4 x 1 µm on 1,600 pixels gave 123).
+TEST_F(Membranecounts, TheSameRodsCountAlikeInEveryFrame) {
+  const fs::path top = cellstest::Folder("Counts");
+  constexpr double kScale = 20;
+  setscale(kScale);
+  const double lengths[] = {2.0, 2.4, 3.0, 3.6}, widths[] = {0.9, 1.0, 1.2};
+  struct Frame {
+    const char* name;
+    SInt32 w, h;
+    double left, top;  // where the 40 x 30 µm scene lies, µm
+    bool transpose, mirror;
+  };
+  const Frame frames[] = {{"small", 800, 600, 0, 0, false, false},
+                          {"larger", 1600, 1200, 23, 17, false, false},
+                          {"turned", 600, 800, 0, 0, true, false},
+                          {"largerturnedmirrored", 1200, 1600, 9, 31, true, true}};
+  for (const SInt32 n : {12, 48}) {
+    std::vector<rods::Rod> scene;
+    for (SInt32 k = 0; k < n; ++k) scene.push_back({0, 0, lengths[k % 4], widths[k % 3], -40.0 + 37 * k, 100});
+    scene = rods::Spreadover(scene, 40, 30);
+    for (const Frame& f : frames) {
+      const std::string name = "rods" + std::to_string(n) + f.name;
+      SCOPED_TRACE(name);
+      std::vector<rods::Rod> placed = scene;
+      for (rods::Rod& r : placed) {
+        if (f.transpose) std::swap(r.cx, r.cy), r.angle = -90 - r.angle;
+        const double sw = f.transpose ? 30 : 40;
+        if (f.mirror) r.cx = sw - r.cx, r.angle = -r.angle;
+        r.cx += f.left, r.cy += f.top;
+      }
+      rods::Image base;
+      base.width = f.w;
+      base.height = f.h;
+      base.seed = unsigned(n);
+      const rods::Image im = rods::Atscale(base, placed, kScale);
+      rods::Writetiff(top / (name + ".tif"), im);
+      drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / (name + ".tif")).string() + "\"\n");
+      Play();
+      EXPECT_EQ(Bmcmetrics(1)[0].count, SInt16(n));
+      fs::remove_all(savedFolder());
+      while (Npics > 0) Getridofwindow(Info);
+    }
+  }
+  // The trial that found 123 of 150: all are found, the first 128 measured.
+  std::vector<rods::Rod> many;
+  for (SInt32 k = 0; k < 150; ++k) many.push_back({0, 0, 2.4, 1.0, -40.0 + 37 * k, 100});
+  rods::Image base;
+  base.width = 1600;
+  base.height = 1200;
+  rods::Writetiff(top / "short.tif", rods::Atscale(base, rods::Spreadover(many, 80, 60), kScale));
+  drive::Script("menu shift Brisca > Bacterial Membrane Analysis...\nfile \"" + (top / "short.tif").string() + "\"\n");
+  Play();
+  EXPECT_EQ(Bmcmetrics(1)[0].count, 128);
+  EXPECT_NE(savedText("BMA-short.txt").find("150 bacteria found: only the first 128 are measured."), std::string::npos);
+}
+
+}  // namespace

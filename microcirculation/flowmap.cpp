@@ -25,7 +25,7 @@
 SInt32 Flowmapindex(double speed) {
   const double c = (1.0 - speed / kFlowmapTopspeed) * 254.0;
   if (!std::isfinite(c)) return 254;
-  return std::clamp<SInt32>(Mcaround(std::clamp(c, -1e6, 1e6)), 1, 254);
+  return std::clamp<SInt32>(Roundaway(std::clamp(c, -1e6, 1e6)), 1, 254);
 }
 
 namespace {

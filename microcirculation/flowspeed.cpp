@@ -47,7 +47,7 @@ void fitEllipse(const Momentsums& m, double& major, double& minor, double& deg) 
 
 SInt32 Speedwindowrows(SInt32 timesteps) { return (timesteps - 74) / 64 + 1; }
 
-SInt32 Speedwindowcols(SInt32 width) { return std::clamp(SInt32(std::floor(width / 64.0 + 0.5)), 1, kMaxspeedcols); }
+SInt32 Speedwindowcols(SInt32 width) { return std::clamp(Roundaway(width / 64.0), 1, kMaxspeedcols); }
 
 SInt32 Speedwindowleft(SInt32 c, SInt32 k, SInt32 width) {
   if (k == 1) return (width - kWin) / 2;

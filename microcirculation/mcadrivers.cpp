@@ -114,6 +114,12 @@ Str255 Mcalongvesselnote() {
          Numtogpcstr(kMaxvesselpoints) + " points";
 }
 
+Str255 Mcawidevesselnote() {
+  if (Mcawidevessels <= 0) return "";
+  return Numtogpcstr(Mcawidevessels) + (Mcawidevessels == 1 ? " vessel not measured: wider than " : " vessels not measured: wider than ") +
+         Numtogpcstr(SInt32(kWidestvessel)) + " pixels";
+}
+
 namespace {
 void logline(const Str255& text) { Mcalogline(text); }
 }  // namespace
@@ -147,6 +153,7 @@ bool Analysevideo(const FSSpec& spec) {
   FileSpec = Mcavideofspec = spec;
   Mcarefusal = "";
   Mcalongvessels = 0;
+  Mcawidevessels = 0;
   Startmcalog();
   if (Doingmcabatch) Updatemcainfowindow("");
   PicInfo* before = Info;

@@ -68,6 +68,15 @@ constexpr SInt16 kMaxvesselpoints = 500;
 // "N vessels not measured: centre lines of more than 500 points" for the log
 // and the report rows; empty when there were none.
 Str255 Mcalongvesselnote();
+// Vessels the cross profile cannot judge: wider at half height than
+// kWidestvessel pixels (the profile is judged 9 pixels each side of its
+// middle, and 6 from its peak), rising above the tissue as vessels do, but
+// not taken; the log line and the report rows say how many.
+inline SInt16 Mcawidevessels = 0;
+constexpr double kWidestvessel = 18;
+// "N vessels not measured: wider than 18 pixels" for the log and the report
+// rows; empty when there were none.
+Str255 Mcawidevesselnote();
 // A line of the video's log while the analysis keeps the session log quiet
 // (between its preamble and its postamble).
 void Mcalogline(const Str255& text);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/numbers.h"
 #include "display/picinfo.h"
 #include "display/roislots.h"
 #include "display/selection.h"
@@ -93,13 +94,13 @@ void Adjustvalidrect() {
     maxH24 = std::max({maxH24, s[2].x, s[4].x});
     maxV34 = std::max({maxV34, s[3].y, s[4].y});
   }
-  SInt32 left = Mcavalidrect.left - Mcaround(minH13);
-  SInt32 top = Mcavalidrect.top - Mcaround(minV12);
-  SInt32 right = Mcavalidrect.right - Mcaround(maxH24);
-  SInt32 bottom = Mcavalidrect.bottom - Mcaround(maxV34);
+  SInt32 left = Mcavalidrect.left - Roundaway(minH13);
+  SInt32 top = Mcavalidrect.top - Roundaway(minV12);
+  SInt32 right = Mcavalidrect.right - Roundaway(maxH24);
+  SInt32 bottom = Mcavalidrect.bottom - Roundaway(maxV34);
   const SInt32 w = Info->ImageWidth, h = Info->ImageHeight, cx = w / 2;
-  left = Mcaround(cx - (cx - left) * 1.0927);
-  right = Mcaround(cx + (right - cx) * 1.0927);
+  left = Roundaway(cx - (cx - left) * 1.0927);
+  right = Roundaway(cx + (right - cx) * 1.0927);
   left = std::max<SInt32>(left, 0);
   right = std::min<SInt32>(right, w);
   for (SInt32* e : {&left, &top, &right, &bottom})

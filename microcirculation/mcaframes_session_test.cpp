@@ -49,14 +49,7 @@ struct Scene {
 void toframe(const Scene& s, double& x, double& y) {
   x -= s.left;
   y -= s.top;
-  SInt32 w = s.w;
-  for (SInt32 k = 0; k < s.turns; ++k) {
-    const double nx = y, ny = w - 1 - x;
-    x = nx;
-    y = ny;
-    w = w == s.w ? s.h : s.w;
-  }
-  if (s.mirror) x = w - 1 - x;
+  Turnpoint(s.w, s.h, s.turns, s.mirror, x, y);
 }
 
 bool ownscene(const Scene& s) { return s.slant != 0 || !s.tubes || s.w > kCanvasw || s.h > kCanvash; }
@@ -117,25 +110,8 @@ void analyse(const Scene& s, const fs::path& dir) {
   }
   Generatedvideo g = Maketexturedvideo(l);
   // Turned and mirrored as the frame.
-  for (SInt32 k = 0; k < s.turns; ++k) {
-    for (auto& f : g.pixels) {
-      std::vector<UInt8> t(f.size());
-      for (SInt32 y = 0; y < g.height; ++y)
-        for (SInt32 x = 0; x < g.width; ++x) t[size_t(g.width - 1 - x) * size_t(g.height) + size_t(y)] = f[size_t(y) * size_t(g.width) + size_t(x)];
-      f = std::move(t);
-    }
-    std::swap(g.width, g.height);
-  }
-  if (s.mirror)
-    for (auto& f : g.pixels)
-      for (SInt32 y = 0; y < g.height; ++y) std::reverse(f.begin() + ptrdiff_t(y) * g.width, f.begin() + ptrdiff_t(y + 1) * g.width);
-  mcatest::Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
-    return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
-  });
-  g = {};
-  mcatest::Saveprepared(dir / "site.tif");
-  AnswerNextFileDialog(dir.string());
-  cellstest::Choose(kBriscaMenuID, 3);
+  Turnvideo(g, s.turns, s.mirror);
+  mcatest::Analysefolder(std::move(g), dir);
   ASSERT_FALSE(DoingMCA);
 }
 
@@ -162,16 +138,8 @@ std::vector<double> checkvessels(const Scene& s, const fs::path& dir) {
     const Vesselrec& ves = Vessel[size_t(v)];
     if (!ves.Accepted) continue;
     // The tube whose centre line the vessel's points follow.
-    size_t near = 0;
     double best = 1e9;
-    for (size_t k = 0; k < tubes.size(); ++k) {
-      const Tubepath path = Maketubepath(tubes[k]);
-      double sum = 0;
-      for (SInt16 i = 1; i <= ves.NumCentrePoints; ++i)
-        sum += Distancefrompath(path, ves.CentrePoint[size_t(i)].x, ves.CentrePoint[size_t(i)].y);
-      const double mean = ves.NumCentrePoints > 0 ? sum / ves.NumCentrePoints : 1e9;
-      if (mean < best) best = mean, near = k;
-    }
+    const size_t near = mcatest::Nearesttube(tubes, ves, best);
     EXPECT_LT(best, 3) << "vessel " << v << " is on no tube:\n" << describe();
     if (!(best < 3)) continue;
     ++found[near];

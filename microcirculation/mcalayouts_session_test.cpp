@@ -52,30 +52,12 @@ const Layout kLayouts[] = {
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
-// The text of the first file in dir whose name starts with prefix.
-std::string fileText(const fs::path& dir, const std::string& prefix) {
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (!e.path().filename().string().starts_with(prefix)) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  return {};
-}
-
 using Mcalayouts = mcatest::Session<::testing::TestWithParam<Layout>>;
 
 TEST_P(Mcalayouts, TheTubeIsMeasuredAsItWasMade) {
   const Layout& l = GetParam();
   const fs::path dir = cellstest::Folder(std::string("layout") + l.name);
-  {
-    const Generatedvideo g = Maketexturedvideo(l.video);
-    mcatest::Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
-      return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
-    });
-  }
-  mcatest::Saveprepared(dir / "site.tif");
-  AnswerNextFileDialog(dir.string());
-  cellstest::Choose(kBriscaMenuID, 3);
+  mcatest::Analysefolder(Maketexturedvideo(l.video), dir);
   ASSERT_FALSE(DoingMCA);
 
   const Texturedtube& t = l.video.tubes[0];
@@ -116,7 +98,7 @@ TEST_P(Mcalayouts, TheTubeIsMeasuredAsItWasMade) {
     ++accepted;
     tube = &ves;
   }
-  const std::string report = fileText(dir, "MCA-d20-"), log = fileText(dir, "MCA-2");
+  const std::string report = mcatest::Filetext(dir, "MCA-d20-"), log = mcatest::Filetext(dir, "MCA-2");
   // Every vessel left out for a centre line of more than 500 points is
   // counted in the log, with its own length, and in the report's row.
   EXPECT_EQ(Mcalongvessels, tooLong);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 
+#include "base/numbers.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "microcirculation/vessels.h"
@@ -107,7 +108,7 @@ void unsharp(std::vector<UInt8>& img, SInt32 w, SInt32 h) {
     hi = std::max(hi, b[i]);
   }
   const float scale = hi > lo ? 255.0f / (hi - lo) : 0.0f;
-  for (size_t i = 0; i < b.size(); ++i) img[i] = UInt8(SInt32((b[i] - lo) * scale + 0.5f));
+  for (size_t i = 0; i < b.size(); ++i) img[i] = UInt8(std::clamp(Roundaway((b[i] - lo) * scale), 0, 255));
 }
 
 void stretch(std::vector<UInt8>& img) {
@@ -124,7 +125,7 @@ void stretch(std::vector<UInt8>& img) {
   if (hi <= lo) return;
   std::array<UInt8, 256> lut{};
   for (SInt32 v = 0; v < 256; ++v)
-    lut[size_t(v)] = UInt8(std::clamp<SInt32>(SInt32(std::lround(double(v - lo) * 255.0 / double(hi - lo))), 0, 255));
+    lut[size_t(v)] = UInt8(std::clamp(Roundaway(double(v - lo) * 255.0 / double(hi - lo)), 0, 255));
   for (UInt8& v : img) v = lut[v];
 }
 

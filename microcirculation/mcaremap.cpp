@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 
@@ -66,7 +67,7 @@ void Remapplane(const UInt8* src, UInt8* dst, SInt32 w, SInt32 h, SInt32 rowByte
       const double lower = r1[0] + fx * (r1[1] - r1[0]);
       const double value = upper + fy * (lower - upper);
       // A sample just before column or row 0 extrapolates: kept within the grey range.
-      out[col] = value <= 0 ? UInt8(0) : value >= 255 ? UInt8(255) : UInt8(SInt32(value + 0.5));
+      out[col] = UInt8(std::clamp(Roundaway(value), 0, 255));
     }
   }
 }

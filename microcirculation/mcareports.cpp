@@ -84,7 +84,11 @@ void Addvideorow(SInt16 k) {
          Valpcorblank(c20 ? Ppv20 : Ppv10).str() + Value51(c20 ? Mfi20 : Mfi10).str();
   // A refused video's zeros are no measurement: the row says so.
   if (!Mcarefusal.empty()) row += "Refused: " + Mcarefusal.str();
-  else if (Mcalongvessels > 0) row += Mcalongvesselnote().str();
+  else {
+    std::string notes = Mcalongvesselnote().str();
+    if (Mcawidevessels > 0) notes += (notes.empty() ? "" : "; ") + Mcawidevesselnote().str();
+    row += notes;
+  }
   addLine(k, row);
 }
 

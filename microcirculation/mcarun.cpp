@@ -9,6 +9,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/strings.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/textservices.h"
 #include "cells/cellrun.h"
@@ -37,9 +38,13 @@ namespace {
 
 SInt16 gStagger = 0;
 
+// x with the given decimals, a half of the last one away from zero as the
+// value scaled by them reads (0.15 to one decimal shows 0.2); a value that is
+// no number or beyond the 64-bit range is printed as it is.
 Str255 fixed(double x, int width, int decimals) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, std::round(x * std::pow(10.0, decimals)) / std::pow(10.0, decimals));
+  const double p = std::pow(10.0, decimals), r = std::fabs(x * p) < 9e18 ? double(Roundaway64(x * p)) / p : x;
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, r);
   return Str255(buf);
 }
 
@@ -68,7 +73,6 @@ bool inSlot(const Roirec& r, SInt32 x, SInt32 y) {
 
 }  // namespace
 
-SInt32 Mcaround(double x) { return x >= 0 ? SInt32(x + 0.5) : SInt32(x - 0.5); }
 
 bool Mcaimageopen(const PicInfo* p) {
   if (!p || p == NoInfo) return false;
@@ -187,7 +191,7 @@ void Updatemcainfowindow(const Str255& text) {
     h = h + "This video started  " + timeOfDay(now) + "\r";
     h = h + "Expected to finish  ";
     if (done < 1) h = h + "-- --";
-    else h = h + timeOfDay(Mcabatchstart + UInt32(Mcaround(double(n) / done * double(now - Mcabatchstart))));
+    else h = h + timeOfDay(Mcabatchstart + UInt32(Roundaway(double(n) / done * double(now - Mcabatchstart))));
     Mcamessagetext = h + "\r";
   }
   Showininfo(Mcamessagetext + "\r\r" + text);

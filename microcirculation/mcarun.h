@@ -123,8 +123,6 @@ void Clearinvalidborder(SInt16 value, SInt16 n);
 // accepted vessels with flow whose diameter is below limit.
 void Calcmeanforvessels(SInt32 kind, SInt16 limit, double& mean, double& sd, SInt16& n);
 
-// Rounds half away from zero.
-SInt32 Mcaround(double x);
 // True when p is an open image window of the program.
 bool Mcaimageopen(const PicInfo* p);
 // The pixels per µm across of a video or work image: its calibration in

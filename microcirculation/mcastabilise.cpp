@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -46,7 +47,7 @@ Str255 Assessframestability(SInt32 f) {
   const double rot = (angleOf(d1x, d1y) - angleOf(d2x, d2y)) / 2;
   const double skew = d2 > 0 ? 1000 * (1 - d1 / d2) : 0;
   char line[128];
-  std::snprintf(line, sizeof line, "F%3d  M=%5.3f  R=%4.1f\xA1  S=%2d", int(f), mag, rot, int(Mcaround(skew)));
+  std::snprintf(line, sizeof line, "F%3d  M=%5.3f  R=%4.1f\xA1  S=%2d", int(f), mag, rot, int(Roundaway(skew)));
   return Str255(line);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "display/records.h"
 #include "base/progress.h"
@@ -86,7 +87,7 @@ void keepskeletonselection(PicInfo* p, SInt16 slot, const Str255& name) {
   PixMap bm;
   bm.baseAddr = p->PixelBase;
   bm.rowBytes = p->RowBytes;
-  bm.bounds = Rect{0, 0, static_cast<SInt16>(p->ImageHeight), static_cast<SInt16>(p->ImageWidth)};
+  bm.bounds = Rect{0, 0, SInt16(p->ImageHeight), SInt16(p->ImageWidth)};
   bm.pixelSize = 8;
   BitMapToRegion(rgn, &bm);
   // A region keeps no outline points: none of an earlier trace goes with it.
@@ -164,7 +165,7 @@ void Findvessels() {
     for (SInt32 y = 0; y < p.height; ++y)
       for (SInt32 x = 0; x < p.width; ++x) {
         UInt8& q = p.row(y)[x];
-        q = hi > lo ? UInt8(std::clamp(Mcaround(double(q - lo) * 255.0 / (hi - lo)), 0, 255)) : UInt8(q >= hi ? 255 : 0);
+        q = hi > lo ? UInt8(std::clamp(Roundaway(double(q - lo) * 255.0 / (hi - lo)), 0, 255)) : UInt8(q >= hi ? 255 : 0);
       }
   }
   Movetostaggerpos();
@@ -236,17 +237,19 @@ void Labelvessel(SInt16 v) {
   const Vesselrec& ves = Vessel[size_t(v)];
   if (!ves.Accepted || ves.NumCentrePoints < 1) return;
   // The middle centre point, where the vessel's number is centred.
-  const SInt16 k = SInt16(std::clamp<long>(std::lround(ves.NumCentrePoints / 2.0), 1, ves.NumCentrePoints));
+  const SInt16 k = SInt16(std::clamp<SInt32>(Roundaway(ves.NumCentrePoints / 2.0), 1, ves.NumCentrePoints));
   const Mcapoint& c = ves.CentrePoint[size_t(k)];
   PicInfo* const keep = Info;
   Info = Mcavessinfo;
-  Drawtextstring(Str255(std::to_string(v)), Point{SInt16(std::lround(c.y)), SInt16(std::lround(c.x))}, 1);
+  const auto at = [](double u) { return SInt16(std::clamp(Roundaway(u), -32768, 32767)); };
+  Drawtextstring(Str255(std::to_string(v)), Point{at(c.y), at(c.x)}, 1);
   Info = keep;
 }
 
 void Getvesselcentrelines() {
   const double s = pixelsPerMicron();
   Mcalongvessels = 0;
+  Mcawidevessels = 0;
   if (Mcaimageopen(Mcausminfo) && Mcaimageopen(Mcaskelinfo)) {
     Updatemcaprogressbox("Straightening Vessels...");
     Info = Mcausminfo;
@@ -272,6 +275,19 @@ void Getvesselcentrelines() {
       // of the tissue on the maximum frame itself.
       const bool havemax = Mcaimageopen(Mcavessinfo);
       const double spread = !havemax ? 0 : Mcatissuespread > 0 ? Mcatissuespread : Tissuespread(planeOf(Mcavessinfo), vr);
+      // The widths are read on the frames' own maximum, unfiltered: the
+      // stretched unsharp mask reads wide vessels a fifth narrow.
+      std::vector<UInt8> levels;
+      Pixelplane maxlevels;
+      std::vector<SInt16> widelist;
+      {
+        const Videoframes video = videoFrames();
+        if (!video.frames.empty() && video.width == W && video.height == H) {
+          levels.assign(size_t(W) * size_t(H), 0);
+          maxlevels = Pixelplane{levels.data(), W, W, H};
+          Maxofframes(video.frames, video.rowBytes, maxlevels);
+        }
+      }
       for (SInt16 v = 1; v <= Numvessels; ++v) {
         Vesselrec& ves = Vessel[size_t(v)];
         Progressboxtofront();
@@ -341,15 +357,23 @@ void Getvesselcentrelines() {
             ves.CentrePoint[size_t(k)] = {double(Xroicoords[at]), double(Yroicoords[at])};
           }
           const Crossprofile c = Measurediameter(planeOf(straight), Approxlength, Approxwidth);
+          const double guess = c.width > 0 ? c.width : double(Approxwidth);
+          const double width = maxlevels.base ? Vesselwidth(maxlevels, centrelineOf(ves), guess, vr) : 0;
           ves.Length = ves.NumCentrePoints / s;
-          ves.Diameter = c.width / s;
+          // Where the frames give no fall to half on a side, the straightened profile's width.
+          ves.Diameter = (width > 0 ? width : c.width) / s;
           ves.ProfileContrast = c.contrast;
           ves.ProfileAsymmetry = c.asymmetry;
           ves.Accepted = c.contrast > 50 && c.asymmetry < 5;
-          if (ves.Accepted && havemax) {
+          // A vessel wider than its profile is judged across is said, not
+          // passed over as if it were the tissue's.
+          const bool wide = !ves.Accepted && width > kWidestvessel;
+          if ((ves.Accepted || wide) && havemax) {
             // The sides are taken 4 pixels clear of the vessel's measured edge.
-            const double rise = Vesselrise(planeOf(Mcavessinfo), centrelineOf(ves), c.width / 2 + 4);
-            ves.Accepted = rise > kVesselrisespreads * spread && rise > 0;
+            const double rise = Vesselrise(planeOf(Mcavessinfo), centrelineOf(ves), ves.Diameter * s / 2 + 4);
+            const bool rises = rise > kVesselrisespreads * spread && rise > 0;
+            if (!wide) ves.Accepted = rises;
+            else if (rises) widelist.push_back(v);
           }
           ves.HasFlow = ves.Accepted;
           Getridofwindow(straight);
@@ -359,13 +383,20 @@ void Getvesselcentrelines() {
       // The numbers go on only once every vessel is judged: the judging
       // reads the Max Frame's own pixels.
       for (SInt16 v = 1; v <= Numvessels; ++v) Labelvessel(v);
+      Mcawidevessels = SInt16(widelist.size());
+      if (Mcawidevessels > 0) {
+        Mcalogline(Str255("+") + Mcawidevesselnote() + " at half height (the cross profile is judged 9 pixels each side of its middle):");
+        for (SInt16 v : widelist)
+          Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": " + Numtogpcstr(Roundaway(Vessel[size_t(v)].Diameter)) + " \xB5m (" +
+                     Numtogpcstr(Roundaway(Vessel[size_t(v)].Diameter * s)) + " pixels) wide");
+      }
       if (Mcalongvessels > 0) {
         Mcalogline(Str255("+") + Mcalongvesselnote() + ":");
         for (SInt16 v = 1; v <= Numvessels; ++v) {
           const Vesselrec& ves = Vessel[size_t(v)];
           if (ves.StraightenFailed && ves.StraightenedPoints > kMaxvesselpoints)
             Mcalogline(Str255("+  Vessel ") + Numtogpcstr(v) + ": centre line of " + Numtogpcstr(ves.StraightenedPoints) +
-                       " points along " + Numtogpcstr(Mcaround(ves.Length)) + " \xB5m of vessel");
+                       " points along " + Numtogpcstr(Roundaway(ves.Length)) + " \xB5m of vessel");
         }
       }
     }
@@ -377,7 +408,7 @@ void Getvesselcentrelines() {
   Calcmeanforvessels(0, 99, Meandiam99, Diam99sd, Numvess99);
   Calcmeanforvessels(0, 20, Meandiam20, Diam20sd, Numvess20);
   Calcmeanforvessels(0, 10, Meandiam10, Diam10sd, Numvess10);
-  Maxvdiam = SInt16(5 * Mcaround(2.0 * 14 / s / 5));
+  Maxvdiam = SInt16(5 * std::clamp(Roundaway(2.0 * 14 / s / 5), 0, 6553));
 }
 
 void Makespacetime() {

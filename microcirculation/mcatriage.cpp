@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "microcirculation/mcadrivers.h"
 #include "microcirculation/mcaregister.h"
@@ -20,7 +21,7 @@ bool Checktriagedrift(SInt32 f) {
   mx *= 0.25;
   my *= 0.25;
   char line[96];
-  std::snprintf(line, sizeof line, "F%3d  Triage drift = %3d%4d", int(f), int(Mcaround(mx)), int(Mcaround(my)));
+  std::snprintf(line, sizeof line, "F%3d  Triage drift = %3d%4d", int(f), int(Roundaway(mx)), int(Roundaway(my)));
   Updatemcainfowindow(line);
   return std::fabs(mx) < 25 && std::fabs(my) < 25;
 }

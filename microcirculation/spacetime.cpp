@@ -36,25 +36,6 @@ void setsample(Samples& p, size_t j, const Videoframes& v, double x, double y) {
   p.fy[j] = y - yi;
 }
 
-// Roundaway of a single-precision value, without the library's floor:
-// truncation is the floor of a non-negative value.
-SInt32 roundHalfAwaySingle(single v) {
-  const double x = v;
-  if (x < 0) return Roundaway(x);
-  return x + 0.5 < 2147483647.0 ? SInt32(x + 0.5) : Roundaway(x);
-}
-
-// std::lround of a value well inside the 32-bit range, exactly: the
-// remainder after truncation is exact in double precision.
-SInt32 lroundExact(double x) {
-  if (!(std::fabs(x) < 1e9)) return SInt32(std::clamp<double>(std::lround(x), -2147483647.0, 2147483647.0));
-  SInt32 t = SInt32(x);
-  const double r = x - t;
-  if (r >= 0.5) ++t;
-  else if (r <= -0.5) --t;
-  return t;
-}
-
 // Strip rows 1..30 of column k of one frame, and their sums into S.
 void stripcolumn(const Samples& p, SInt32 k, const UInt8* fr, ptrdiff_t rowBytes, double outside, UInt8* col, SInt32* S) {
   const size_t j0 = size_t(k) * kPadded;
@@ -67,15 +48,17 @@ void stripcolumn(const Samples& p, SInt32 k, const UInt8* fr, ptrdiff_t rowBytes
       const double t = r0[0] + p.fx[j] * (r0[1] - r0[0]), b = r1[0] + p.fx[j] * (r1[1] - r1[0]);
       v = t + p.fy[j] * (b - t);
     }
-    col[i] = UInt8(std::clamp(roundHalfAwaySingle(single(v)), 0, 255));
+    col[i] = UInt8(std::clamp(Roundaway(single(v)), 0, 255));
     S[i] += col[i];
   }
 }
 
 #if defined(__x86_64__)
 // The same, four samples at a time: the same double operations in each
-// lane, the conversion to single and back, then +0.5 and truncation (which
-// after the limit to 0..255 equals rounding half away from zero).
+// lane, the conversion to single and back, then +0.5 and truncation: the
+// same as Roundaway for these values, since a single-precision value plus a
+// half is exact in double precision and truncation is the floor of a value
+// that is not negative (the lanes are limited to 0..255 after).
 __attribute__((target("avx2"))) void stripcolumn8(const Samples& p, SInt32 k, const UInt8* fr, ptrdiff_t rowBytes,
                                                   double outside, UInt8* col, SInt32* S) {
   const size_t j0 = size_t(k) * kPadded;
@@ -133,7 +116,7 @@ struct Stretchcolumns {
 };
 
 Stretchcolumns stretchcolumns(SInt32 w, SInt32 W) {
-  const SInt64 o = std::max<SInt64>(1, std::llround(kSpacetimestretch * 500));
+  const SInt64 o = std::max<SInt64>(1, Roundaway64(kSpacetimestretch * 500));
   Stretchcolumns cols;
   for (SInt32 c = 0; c < 4; ++c) {
     cols.x[c].resize(size_t(W));
@@ -156,7 +139,7 @@ Stretchcolumns stretchcolumns(SInt32 w, SInt32 W) {
 void stretchrow(const Spacetimeimage& src, SInt32 i, const UInt8* rows[4], double wy[4]) {
   const double B = i / kSpacetimestretch;
   const SInt32 y0 = SInt32(B);
-  const double fy = SInt32(std::lround((B - y0) * 500)) / 500.0;
+  const double fy = Roundaway((B - y0) * 500) / 500.0;
   for (SInt32 r = 0; r < 4; ++r) {
     rows[r] = &src.pixels[size_t(std::clamp(y0 - 1 + r, 0, src.height - 1)) * size_t(src.width)];
     wy[r] = Bsplineweight(fy - double(r - 1));
@@ -167,7 +150,7 @@ UInt8 stretchpixel(const Stretchcolumns& cols, SInt32 k, const UInt8* const rows
   double s = 0;
   for (SInt32 c = 0; c < 4; ++c)
     for (SInt32 r = 0; r < 4; ++r) s += cols.wx[c][size_t(k)] * wy[r] * SInt16(rows[r][cols.x[c][size_t(k)]]);
-  return UInt8(std::clamp(lroundExact(s / 36), 0, 255));
+  return UInt8(std::clamp(Roundaway(s / 36), 0, 255));
 }
 
 #if defined(__x86_64__)
@@ -190,7 +173,8 @@ __attribute__((target("avx2"))) void stretchrow8(const Stretchcolumns& cols, SIn
       }
     }
     const __m256d q = _mm256_div_pd(s, d36);
-    // lround: truncate, then step away from zero on a remainder of a half or more.
+    // Roundaway in four lanes: truncate, then step away from zero on a
+    // remainder of a half or more (the remainder is exact at these sizes).
     __m128i t = _mm256_cvttpd_epi32(q);
     const __m256d rem = _mm256_sub_pd(q, _mm256_cvtepi32_pd(t));
     const __m128i up = _mm256_cvtpd_epi32(_mm256_and_pd(_mm256_cmp_pd(rem, half, _CMP_GE_OQ), unit));
@@ -205,7 +189,7 @@ __attribute__((target("avx2"))) void stretchrow8(const Stretchcolumns& cols, SIn
     double s = 0;
     for (SInt32 c = 0; c < 4; ++c)
       for (SInt32 r = 0; r < 4; ++r) s += cols.wx[c][size_t(k)] * wy[r] * rows[r][size_t(c) * stride + size_t(k)];
-    dst[k] = UInt8(std::clamp(lroundExact(s / 36), 0, 255));
+    dst[k] = UInt8(std::clamp(Roundaway(s / 36), 0, 255));
   }
 }
 #endif

@@ -445,7 +445,7 @@ double Tissuespread(const Pixelplane& f, Rect r, const Pixelplane* skip) {
   // a spread between two levels does not jump by a third. Half the pixels
   // equal to their squares' medians: no spread.
   std::vector<SInt64> count(256, 0);
-  for (double d : dev) ++count[size_t(std::clamp(SInt32(std::lround(d)), 0, 255))];
+  for (double d : dev) ++count[size_t(std::clamp(Roundaway(d), 0, 255))];
   const double half = 0.5 * double(dev.size());
   double below = 0;
   for (SInt32 d = 0; d < 256; ++d) {
@@ -486,7 +486,7 @@ double Bandhalfwidth(const Pixelplane& net, const Centreline& line, double limit
   const SInt32 n = SInt32(std::min(line.x.size(), line.y.size()));
   if (n < 5) return 0;
   const auto on = [&](double x, double y) {
-    const SInt32 xi = SInt32(std::lround(x)), yi = SInt32(std::lround(y));
+    const SInt32 xi = Roundaway(x), yi = Roundaway(y);
     return inside(net, yi, xi) && net.row(yi)[xi] == 255;
   };
   std::vector<double> half;
@@ -566,6 +566,7 @@ Segmentscreen Screensegments(const Pixelplane& skel, const Pixelplane& net, cons
   for (const Segment& s : segments) {
     if (stands(s, spread)) {
       ++out.kept;
+      out.trimmed += Trimsegmenttails(skel, s.path, maxframe, s.halfwidth + 4, kVesselrisespreads * spread);
       continue;
     }
     ++out.erased;
@@ -574,8 +575,9 @@ Segmentscreen Screensegments(const Pixelplane& skel, const Pixelplane& net, cons
   return out;
 }
 
-double Vesselrise(const Pixelplane& f, const Centreline& line, double offset) {
+double Vesselrise(const Pixelplane& f, const Centreline& line, double offset, std::vector<double>* each) {
   const SInt32 n = SInt32(std::min(line.x.size(), line.y.size()));
+  if (each) each->assign(size_t(std::max<SInt32>(n, 0)), NAN);
   if (n < 5) return NAN;
   const auto sample = [&](double x, double y, double& v) {
     const SInt32 xi = SInt32(std::floor(x)), yi = SInt32(std::floor(y));
@@ -591,10 +593,95 @@ double Vesselrise(const Pixelplane& f, const Centreline& line, double offset) {
     const double t = Getcentrenormal(line, std::clamp(k, 3, n - 2)), c = std::cos(t), s = std::sin(t);
     const double x = line.x[size_t(k - 1)], y = line.y[size_t(k - 1)];
     double m = 0, a = 0, b = 0;
-    if (sample(x, y, m) && sample(x - offset * c, y - offset * s, a) && sample(x + offset * c, y + offset * s, b))
+    if (sample(x, y, m) && sample(x - offset * c, y - offset * s, a) && sample(x + offset * c, y + offset * s, b)) {
       rise.push_back(m - 0.5 * (a + b));
+      if (each) (*each)[size_t(k - 1)] = rise.back();
+    }
   }
   if (rise.size() < 5) return NAN;
   std::nth_element(rise.begin(), rise.begin() + ptrdiff_t(rise.size() / 2), rise.end());
   return rise[rise.size() / 2];
+}
+
+double Vesselwidth(const Pixelplane& f, const Centreline& line, double guess, Rect r) {
+  const SInt32 n = SInt32(std::min(line.x.size(), line.y.size()));
+  if (n < 5 || !(guess > 0) || f.width < 2 || f.height < 2) return 0;
+  // Quarter-pixel samples out to the guess and 8 pixels more, on either side.
+  constexpr double kStep = 0.25;
+  const SInt32 half = SInt32(std::ceil((guess + 8) / kStep)), m = 2 * half + 1;
+  const double left = std::max<double>(0, r.left), top = std::max<double>(0, r.top);
+  const double right = std::min<double>(f.width - 1, r.right), bottom = std::min<double>(f.height - 1, r.bottom);
+  std::vector<double> sum(size_t(m), 0.0);
+  std::vector<SInt32> count(size_t(m), 0);
+  for (SInt32 k = 1; k <= n; ++k) {
+    const double t = Getcentrenormal(line, std::clamp(k, 3, n - 2)), c = std::cos(t), s = std::sin(t);
+    const double x = line.x[size_t(k - 1)], y = line.y[size_t(k - 1)];
+    for (SInt32 j = 0; j < m; ++j) {
+      const double o = (j - half) * kStep, px = x + o * c, py = y + o * s;
+      if (!(px >= left && py >= top && px < right && py < bottom)) continue;
+      const SInt32 xi = SInt32(px), yi = SInt32(py);
+      const UInt8* r0 = f.row(yi) + xi;
+      const UInt8* r1 = f.row(yi + 1) + xi;
+      const double fx = px - xi, fy = py - yi, a = r0[0] + fx * (r0[1] - r0[0]), b = r1[0] + fx * (r1[1] - r1[0]);
+      sum[size_t(j)] += a + fy * (b - a);
+      ++count[size_t(j)];
+    }
+  }
+  // Samples taken at fewer than half the points (the rest outside r) are left out.
+  std::vector<double> P(size_t(m), NAN);
+  for (SInt32 j = 0; j < m; ++j)
+    if (2 * count[size_t(j)] >= n) P[size_t(j)] = sum[size_t(j)] / count[size_t(j)];
+  const auto ok = [&](SInt32 j) { return j >= 0 && j < m && std::isfinite(P[size_t(j)]); };
+  SInt32 p = -1;
+  const SInt32 near = SInt32(std::ceil(std::max(2.0, guess / 4) / kStep));
+  for (SInt32 j = half - near; j <= half + near; ++j)
+    if (ok(j) && (p < 0 || P[size_t(j)] > P[size_t(p)])) p = j;
+  if (p < 0) return 0;
+  double edge[2] = {0, 0};
+  for (int side = 0; side < 2; ++side) {
+    const SInt32 dir = side == 0 ? -1 : 1;
+    std::vector<double> ground;
+    for (SInt32 j = half + dir * SInt32(std::ceil((0.75 * guess + 2) / kStep)); j >= 0 && j < m; j += dir)
+      if (ok(j)) ground.push_back(P[size_t(j)]);
+    if (ground.empty()) return 0;
+    std::nth_element(ground.begin(), ground.begin() + ptrdiff_t(ground.size() / 2), ground.end());
+    const double level = (P[size_t(p)] + ground[ground.size() / 2]) / 2;
+    if (!(P[size_t(p)] > level)) return 0;
+    SInt32 j = p;
+    while (ok(j + dir) && P[size_t(j + dir)] > level) j += dir;
+    if (!ok(j + dir)) return 0;
+    const double a = P[size_t(j)], b = P[size_t(j + dir)];
+    edge[side] = (j - half) * kStep + dir * kStep * (a - level) / (a - b);
+  }
+  return edge[1] - edge[0];
+}
+
+SInt32 Trimsegmenttails(const Pixelplane& skel, const Centreline& path, const Pixelplane& maxframe, double offset,
+                        double limit) {
+  const SInt32 n = SInt32(std::min(path.x.size(), path.y.size()));
+  std::vector<double> each;
+  if (n < 5 || std::isnan(Vesselrise(maxframe, path, offset, &each))) return 0;
+  // Whether the line rises past the limit about point k: the median of the
+  // points measured among the five about it.
+  const auto risesat = [&](SInt32 k) {
+    double v[5];
+    SInt32 m = 0;
+    for (SInt32 i = std::max(0, k - 2); i <= std::min(n - 1, k + 2); ++i)
+      if (std::isfinite(each[size_t(i)])) v[m++] = each[size_t(i)];
+    if (m == 0) return false;
+    std::nth_element(v, v + m / 2, v + m);
+    return v[m / 2] > limit;
+  };
+  SInt32 first = 0, last = n - 1;
+  while (first < n && !risesat(first)) ++first;
+  while (last > first && !risesat(last)) --last;
+  if (first >= last) return 0;
+  SInt32 erased = 0;
+  for (SInt32 k = 0; k < n; ++k) {
+    if (k >= first && k <= last) continue;
+    UInt8& px = skel.row(SInt32(path.y[size_t(k)]))[SInt32(path.x[size_t(k)])];
+    erased += px == 255;
+    px = 0;
+  }
+  return erased;
 }

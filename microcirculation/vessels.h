@@ -113,7 +113,8 @@ double Tissuespread(const Pixelplane& frame, Rect r, const Pixelplane* skip = nu
 // centre points, of the value on the line less the mean of the two values
 // offset pixels either side across it (bilinear samples; points whose sides
 // fall outside the frame are left out). NaN without 5 points to measure.
-double Vesselrise(const Pixelplane& frame, const Centreline& line, double offset);
+// each, when given, gets every point's rise (NaN where it was left out).
+double Vesselrise(const Pixelplane& frame, const Centreline& line, double offset, std::vector<double>* each = nullptr);
 
 // A segment is taken for a vessel when it rises above its sides by more than
 // this many times the tissue's spread: ridges of the tissue's own texture
@@ -141,5 +142,29 @@ double Bandhalfwidth(const Pixelplane& net, const Centreline& line, double limit
 struct Segmentscreen {
   double spread = 0;           // the tissue's spread used
   SInt32 kept = 0, erased = 0;  // segments with a free end
+  SInt32 trimmed = 0;          // pixels of tails cut off the kept segments
 };
+// The tails of a kept segment that do not rise as a vessel does: from each
+// end of its path (Segmentpath) the pixels up to the first point about which
+// the rise (Vesselrise with sides offset pixels across) passes limit, as the
+// median of five points, are erased from skel. The skeleton joins a ridge of
+// the tissue's texture to a vessel's end now and then, and the vessel was
+// straightened and followed along that tail too (a 7-pixel tube at 45
+// degrees read 60 µm/s for 140). Returns the pixels erased.
+SInt32 Trimsegmenttails(const Pixelplane& skel, const Centreline& path, const Pixelplane& maxframe, double offset,
+                        double limit);
 Segmentscreen Screensegments(const Pixelplane& skel, const Pixelplane& net, const Pixelplane& maxframe, Rect r);
+
+// A vessel's width in pixels on a frame of its own levels (the maximum over
+// the video's frames, no filter on it): where its cross profile, the mean
+// over its centre points of bilinear samples a quarter pixel apart along the
+// normals, falls to half its height above the tissue, on each side against
+// that side's tissue. guess is a first width in pixels: the peak is sought
+// within a quarter of it (2 pixels at least) of the line, and the tissue is
+// the median of the profile from 3/4 of it + 2 to it + 8 pixels out. Only
+// samples inside r are taken. 0 where a side does not fall to half.
+// The cross profile of the stretched unsharp mask does not give the width:
+// the mask takes off the vessel's surroundings, and the stretch clips the
+// vessel's foot (below the modal grey) and its top, so that wide vessels
+// read a fifth narrow and narrow ones wide.
+double Vesselwidth(const Pixelplane& frame, const Centreline& line, double guess, Rect r);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "microcirculation/testing/mcavideos.h"
+
 namespace {
 
 // A small binary picture from rows of '#' (255) and '.' (0).
@@ -269,6 +271,63 @@ namespace {
 // frame's size, and a tube on it keeps it; a vessel's rise above its sides
 // is its height over the tissue, along straight and curved lines, and the
 // sides are taken past the tube's edge.
+// Vessels of 5 to 24 pixels at any angle, 150 grey levels above a ground
+// that slopes across them, their centre line a little off the axis and the
+// first width a fifth short (as the straightened profile gives it): each
+// reads its width at half depth as pixels record it, within 4 % (a tube of 5
+// or 6 pixels level or upright has its half depth between two pixels whose
+// straight line runs inside its curved profile).
+TEST(Vessels, WidthAtHalfDepthOnTheFrames) {
+  for (const double d : {5.0, 6.0, 8.0, 12.0, 16.0, 21.0, 24.0})
+    for (const double angle : {0.0, 30.0, 45.0, 90.0, 135.0}) {
+      SCOPED_TRACE(std::to_string(d) + " px at " + std::to_string(angle) + " degrees");
+      Picture f(200, 200);
+      const double a = angle * M_PI / 180, ux = std::cos(a), uy = -std::sin(a), R = d / 2;
+      for (SInt32 y = 0; y < 200; ++y)
+        for (SInt32 x = 0; x < 200; ++x) {
+          const double across = -(x - 100.0) * uy + (y - 100.0) * ux;
+          const double depth = Pixeldepth(across / R, -uy / R, ux / R);
+          f.at(y, x) = UInt8(std::lround(60 + 0.1 * x + 0.05 * y + 150 * depth));
+        }
+      Centreline line;
+      for (double t = -60; t <= 60; t += 1) {
+        line.x.push_back(single(100 + t * ux + 0.4 * uy));
+        line.y.push_back(single(100 + t * uy - 0.4 * ux));
+      }
+      const double truth = Recordedhalfwidth(d, angle);
+      EXPECT_NEAR(Vesselwidth(f.plane(), line, 0.8 * truth, Rect{0, 0, 200, 200}), truth, 0.04 * truth);
+    }
+  // The edge of a dark field, which falls on one side only: no width.
+  Picture step(100, 100, 60);
+  for (SInt32 y = 50; y < 100; ++y)
+    for (SInt32 x = 0; x < 100; ++x) step.at(y, x) = 210;
+  Centreline line = Horizontalline(20, 80, 52.5);
+  EXPECT_EQ(Vesselwidth(step.plane(), line, 5, Rect{0, 0, 100, 100}), 0.0);
+  // No samples inside the rectangle: no width.
+  EXPECT_EQ(Vesselwidth(step.plane(), line, 5, Rect{0, 0, 10, 10}), 0.0);
+}
+
+// A vessel's skeleton with a tail of the tissue joined to its end: the tail,
+// which does not rise on the frame, is cut off; the vessel's own pixels stay,
+// and a segment that rises all along keeps every pixel.
+TEST(Vessels, TailsThatDoNotRiseAreCutOff) {
+  Picture frame(140, 60, 50), skel(140, 60);
+  for (SInt32 y = 26; y <= 34; ++y)
+    for (SInt32 x = 10; x <= 100; ++x) frame.at(y, x) = 150;
+  for (SInt32 x = 10; x <= 100; ++x) skel.at(30, x) = 255;
+  for (SInt32 k = 1; k <= 15; ++k) skel.at(30 - k, 100 + k) = 255;
+  const Centreline path = Segmentpath(skel.plane(), {30, 10});
+  ASSERT_EQ(path.x.size(), 106u);
+  const SInt32 erased = Trimsegmenttails(skel.plane(), path, frame.plane(), 8, 40);
+  EXPECT_GE(erased, 12);
+  EXPECT_LE(erased, 17);
+  EXPECT_EQ(skel.at(20, 110), 0);
+  for (SInt32 x = 12; x <= 98; ++x) EXPECT_EQ(skel.at(30, x), 255) << x;
+  Picture line(140, 60);
+  for (SInt32 x = 10; x <= 100; ++x) line.at(30, x) = 255;
+  EXPECT_EQ(Trimsegmenttails(line.plane(), Segmentpath(line.plane(), {30, 10}), frame.plane(), 8, 40), 0);
+}
+
 TEST(Vessels, TissueSpreadAndVesselRise) {
   const struct {
     SInt32 w, h;

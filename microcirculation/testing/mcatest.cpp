@@ -17,8 +17,11 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
 #include "microcirculation/mcadrivers.h"
+#include "microcirculation/mcarun.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
+#include "shell/specialmenus.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
 
@@ -125,6 +128,39 @@ std::vector<std::string> Reportrow(const fs::path& dir, const std::string& video
     }
   }
   return {};
+}
+
+void Analysefolder(Generatedvideo&& video, const fs::path& dir) {
+  {
+    const Generatedvideo g = std::move(video);
+    Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
+      return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
+    });
+  }
+  Saveprepared(dir / "site.tif");
+  AnswerNextFileDialog(dir.string());
+  cellstest::Choose(kBriscaMenuID, 3);
+}
+
+std::string Filetext(const fs::path& dir, const std::string& prefix) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.path().filename().string().starts_with(prefix)) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return {};
+}
+
+size_t Nearesttube(const std::vector<Texturedtube>& tubes, const Vesselrec& v, double& mean) {
+  size_t near = 0;
+  mean = 1e9;
+  for (size_t k = 0; k < tubes.size() && v.NumCentrePoints > 0; ++k) {
+    const Tubepath path = Maketubepath(tubes[k]);
+    double sum = 0;
+    for (SInt16 i = 1; i <= v.NumCentrePoints; ++i) sum += Distancefrompath(path, v.CentrePoint[size_t(i)].x, v.CentrePoint[size_t(i)].y);
+    if (sum / v.NumCentrePoints < mean) mean = sum / v.NumCentrePoints, near = k;
+  }
+  return near;
 }
 
 UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y) {

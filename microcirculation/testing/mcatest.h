@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "microcirculation/testing/mcavideos.h"
 #include "platform/types.h"
 
 struct PicInfo;
+struct Vesselrec;
 
 namespace mcatest {
 
@@ -38,6 +40,9 @@ class Session : public Base {
 // Saves the front stack as a prepared video (calibrated, the program's own
 // TIFF) at path and closes it.
 void Saveprepared(const std::filesystem::path& path);
+// Saves the video as the prepared video site.tif in dir (its memory given
+// back first) and analyses the folder dir from the Brisca menu.
+void Analysefolder(Generatedvideo&& video, const std::filesystem::path& dir);
 // A stack window of n frames (frame numbers from 1) in pixel values.
 PicInfo* Makestack(SInt16 n, SInt16 w, SInt16 h, const char* title, const Framefn& f);
 // Writes a lossless grey movie (FFV1) of n frames in grey levels (255 - pixel
@@ -52,6 +57,12 @@ bool Runpython(const std::string& script, std::string& out);
 // The cells (parted by tabs) of the d20 report's row in dir of the video
 // named video; none when there is no such row.
 std::vector<std::string> Reportrow(const std::filesystem::path& dir, const std::string& video);
+// The text of the first file in dir whose name starts with prefix ("" when
+// there is none): "MCA-2" the video's log, "MCA-d20-" its report.
+std::string Filetext(const std::filesystem::path& dir, const std::string& prefix);
+// The tube whose path the vessel's centre points follow, and their mean
+// distance from it (1e9 for a vessel without centre points).
+size_t Nearesttube(const std::vector<Texturedtube>& tubes, const Vesselrec& v, double& mean);
 // The pixel of frame `frame` (1-based) of stack p at (x, y).
 UInt8 Pixel(const PicInfo* p, SInt32 frame, SInt32 x, SInt32 y);
 

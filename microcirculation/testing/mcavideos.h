@@ -24,6 +24,37 @@ struct Generatedvideo {
   }
 };
 
+// The depth of a tube (the light path through a cylinder, 1 on its axis) that
+// a camera's pixel records: the mean over the pixel's square, whose centre lies
+// `across` radii from the axis, ux and uy the radii across that a step of one
+// pixel to the right and one down moves. A pixel that the tube's edge cuts is
+// partly covered, as a sensor integrates it; taken at the pixel's centre
+// alone, a 6-pixel tube level on a whole row was drawn 4.7 pixels wide at half
+// its depth for its 5.2.
+inline double Pixeldepth(double across, double ux, double uy) {
+  constexpr int kSub = 8;
+  if (std::fabs(across) - 0.5 * (std::fabs(ux) + std::fabs(uy)) >= 1) return 0;
+  double sum = 0;
+  for (int i = 0; i < kSub; ++i)
+    for (int j = 0; j < kSub; ++j) {
+      const double r = across + ((i + 0.5) / kSub - 0.5) * ux + ((j + 0.5) / kSub - 0.5) * uy;
+      if (std::fabs(r) < 1) sum += std::sqrt(1 - r * r);
+    }
+  return sum / (kSub * kSub);
+}
+
+// The width at half depth of a tube of diameter d pixels as pixels record it
+// (Pixeldepth), the tube at angle degrees: 0.866 d for a cylinder seen at a
+// point, and from 4 % (5 pixels) to 0.2 % (24 pixels) less as a pixel's square
+// averages the curved profile.
+inline double Recordedhalfwidth(double d, double angle) {
+  const double R = d / 2, a = angle * 3.14159265358979 / 180, ux = -std::sin(a) / R, uy = std::cos(a) / R;
+  const double top = Pixeldepth(0, ux, uy);
+  double s = 0;
+  while (Pixeldepth(s / R, ux, uy) > top / 2 && s < d) s += 0.001;
+  return 2 * s;
+}
+
 // A horizontal tube about row cy, diameter d pixels, cells every ~spacing
 // pixels moving at speed pixels per frame (negative: leftwards). The tube's
 // plasma is 110 on a background of 30 on the axis, the cells reach 240.
@@ -52,10 +83,9 @@ inline Generatedvideo Makeflowvideo(SInt32 width, SInt32 height, SInt32 frames, 
       profile[size_t(x)] = c;
     }
     for (SInt32 y = 0; y < height; ++y) {
-      const double r = std::fabs(y - cy) / (d / 2);
-      if (r >= 1) continue;
       // The light path through a cylinder: darkest on the axis.
-      const double depth = std::sqrt(1 - r * r);
+      const double depth = Pixeldepth((y - cy) / (d / 2), 0, 1 / (d / 2));
+      if (depth <= 0) continue;
       for (SInt32 x = 0; x < width; ++x)
         px[size_t(y) * size_t(width) + size_t(x)] = UInt8(std::lround(30 + depth * (80 + 130 * profile[size_t(x)])));
     }
@@ -188,10 +218,18 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
       for (SInt32 y = 0; y < h; ++y)
         for (SInt32 x = 0; x < w; ++x) {
           double a = 0;
-          const double r = Distancefrompath(path, x + ox, y + oy, &a) / (t.diameter / 2);
-          if (r >= 1 || a <= 0 || a >= path.length()) continue;
+          const double R = t.diameter / 2, dist = Distancefrompath(path, x + ox, y + oy, &a);
+          if (dist >= R + 1 || a <= 0 || a >= path.length()) continue;
+          // Across the tube: from the path's nearest point towards the pixel.
+          const size_t i = size_t(std::lower_bound(path.along.begin(), path.along.end(), a) - path.along.begin());
+          const size_t i0 = std::min(i > 0 ? i - 1 : 0, path.x.size() - 2);
+          const double tx = path.x[i0 + 1] - path.x[i0], ty = path.y[i0 + 1] - path.y[i0], tl = std::hypot(tx, ty);
+          const double nx = tl > 0 ? -ty / tl : 0, ny = tl > 0 ? tx / tl : 1;
+          const double f = tl > 0 ? (a - path.along[i0]) / tl : 0;
+          const double px = x + ox - path.x[i0] - f * tx, py = y + oy - path.y[i0] - f * ty;
+          const double side = px * nx + py * ny >= 0 ? 1 : -1;
           Inside& p = in[size_t(y) * size_t(w) + size_t(x)];
-          const double depth = std::sqrt(1 - r * r);
+          const double depth = Pixeldepth(side * dist / R, nx / R, ny / R);
           if (depth > p.depth) p = {SInt32(k), a, depth};
         }
       continue;
@@ -200,11 +238,11 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
         const double X = x + ox, Y = y + oy;
-        const double a = (X - t.x0) * ux + (Y - t.y0) * uy, across = std::fabs(-(X - t.x0) * uy + (Y - t.y0) * ux);
-        const double r = across / (t.diameter / 2);
-        if (a < 0 || a > L || r >= 1) continue;
+        const double a = (X - t.x0) * ux + (Y - t.y0) * uy, across = -(X - t.x0) * uy + (Y - t.y0) * ux;
+        const double R = t.diameter / 2;
+        if (a < 0 || a > L || std::fabs(across) >= R + 1) continue;
         Inside& p = in[size_t(y) * size_t(w) + size_t(x)];
-        const double depth = std::sqrt(1 - r * r);
+        const double depth = Pixeldepth(across / R, -uy / R, ux / R);
         if (depth > p.depth) p = {SInt32(k), a, depth};
       }
   }
@@ -253,6 +291,33 @@ inline Generatedvideo Maketexturedvideo(const Texturedlayout& l) {
     v.pixels.push_back(std::move(px));
   }
   return v;
+}
+
+// A point (x the column) of a frame w pixels wide after the frame is turned
+// by quarter turns, anticlockwise on the screen, then mirrored left for
+// right; as Turnvideo turns the frames.
+inline void Turnpoint(SInt32 w, SInt32 h, SInt32 turns, bool mirror, double& x, double& y) {
+  for (SInt32 k = 0; k < turns; ++k) {
+    const double nx = y, ny = w - 1 - x;
+    x = nx;
+    y = ny;
+    std::swap(w, h);
+  }
+  if (mirror) x = w - 1 - x;
+}
+inline void Turnvideo(Generatedvideo& g, SInt32 turns, bool mirror) {
+  for (SInt32 k = 0; k < turns; ++k) {
+    for (auto& f : g.pixels) {
+      std::vector<UInt8> t(f.size());
+      for (SInt32 y = 0; y < g.height; ++y)
+        for (SInt32 x = 0; x < g.width; ++x) t[size_t(g.width - 1 - x) * size_t(g.height) + size_t(y)] = f[size_t(y) * size_t(g.width) + size_t(x)];
+      f = std::move(t);
+    }
+    std::swap(g.width, g.height);
+  }
+  if (mirror)
+    for (auto& f : g.pixels)
+      for (SInt32 y = 0; y < g.height; ++y) std::reverse(f.begin() + ptrdiff_t(y) * g.width, f.begin() + ptrdiff_t(y + 1) * g.width);
 }
 
 // The centre line of such a tube from column x0 to x1 inclusive.
