@@ -623,7 +623,14 @@ void Getlengthorperimeter(double& length, double& calibratedLength) {
 
 // ---------------------------------------------------------------- showing and keeping
 
-void Setupundoroi() {
+Ptr Undoroiforpass() {
+  const PicInfo* p = Info;
+  return p != NoInfo && p->PixelBase && Undoroibuf && p->ImageSize > 0 && p->ImageSize <= Undoroibufsize && !OpPending
+             ? Undoroibuf
+             : nullptr;
+}
+
+void Setupundoroi(bool copiedinpass) {
   Whattoundo = 0;
   PicInfo* p = Info;
   if (p != NoInfo && p->PixelBase && Undoroibuf && p->ImageSize > 0 && p->ImageSize <= Undoroibufsize) {
@@ -631,7 +638,7 @@ void Setupundoroi() {
       Dooperation(Currentop);
       OpPending = false;
     }
-    Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    if (!copiedinpass) Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
     Noteundoroicopy();
     Currentundosize = p->ImageSize;
     Redoselection = false;

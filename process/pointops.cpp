@@ -192,8 +192,6 @@ void Makebinary() {
     BackgroundIndex = 0;
     ForegroundIndex = 255;
     Getlookuptable(table);
-    Resetgraymap();
-    Applytable(table, true);
     BackgroundIndex = bg;
     ForegroundIndex = fg;
   } else if (!p->Thresholding) {
@@ -202,12 +200,13 @@ void Makebinary() {
   } else {
     const SInt32 level = p->LutStart;
     for (int i = 0; i < 256; ++i) table[i] = i >= level ? 255 : 0;
-    Resetgraymap();
-    // showtable below redraws the whole window.
-    Applytable(table, true);
   }
+  // The pixels first, then the grey map: the map's own redraw of the image
+  // (on a direct-colour screen) then shows the result, and is the only one.
+  Applytable(table, true);
+  const bool redrawn = Resetgraymap();
   p->BinaryPic = true;
-  showtable();
+  if (!redrawn) showtable();
 }
 
 bool Contrastlimits(const SInt32 h[256], SInt32& a, SInt32& b) {
