@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/dialogs.h"
+#include "base/numbers.h"
 #include "base/parallel.h"
 #include "display/displayglobals.h"
 #include "display/colortables.h"
@@ -515,7 +516,7 @@ void Applylookuptable() {
     p->ZeroClip = false;
     Generatevalues();
     if (p->isSPM && p->OrvFormat != kFormatWatech && p->ZScaleFactor != 0.0f)
-      p->ZOffsetValue = SInt32(std::round(p->Coefficients[0] / p->ZScaleFactor));
+      p->ZOffsetValue = Roundaway(p->Coefficients[0] / p->ZScaleFactor);
     if (p->StackInfo && p->SPMstack) Setslicerec(p, p, p->StackInfo->CurrentSlice);
   }
   if (wasMode5) Removedensitycalibration();
@@ -557,7 +558,7 @@ void Setlutgamma(double gamma) {
     // 255 (i / 255)^gamma; a gamma too large for the exponent keeps level 255 at 255.
     double g = std::exp(std::log(i / 255.0) * gamma + std::log(255.0));
     if (std::isnan(g)) g = 255.0;
-    int level = int(std::round(std::clamp(g, 0.0, 255.0)));
+    int level = Roundaway(std::clamp(g, 0.0, 255.0));
     p->CTable[i].rgb = grey((255 - level) * 256);
   }
   Drawmap();

@@ -993,7 +993,7 @@ namespace {
 // The power of two near n, a little generous so that 511 gives 512.
 SInt32 powerOfTwoFor(SInt32 n) {
   if (n < 1) return 0;
-  return SInt32(std::round(std::pow(2.0, std::trunc(1.0005 * std::log(double(n)) / std::log(2.0)))));
+  return Roundaway(std::pow(2.0, std::trunc(1.0005 * std::log(double(n)) / std::log(2.0))));
 }
 }  // namespace
 

@@ -58,7 +58,7 @@ void frameSize(SInt16& fw, SInt16& fh) {
     fw = ProfilePlotWidth;
     fh = ProfilePlotHeight;
   } else {
-    SInt32 w = std::max<SInt32>(150, SInt32(std::trunc(Info->Magnification + 0.5)) * Plotcount);
+    SInt32 w = std::max<SInt32>(150, Roundaway(Info->Magnification) * Plotcount);
     if (w + Plotlm + Plotrm + Picbaseleft > Screenwidth) w = Screenwidth - Plotlm - Plotrm - Picbaseleft - 10;
     SInt32 h = w / 2;
     if (w > 400) h = w / 4;
@@ -588,7 +588,7 @@ bool Getplotscales(double& xscale, double& yscale, SInt16& x0, SInt16& y0) {
     yscale = (hi - lo) / fh;
     if (yscale == 0) yscale = 1;
     x0 = lm;
-    y0 = SInt16(std::round(lo / yscale + height - bm));
+    y0 = Roundaway16(lo / yscale + height - bm);
   };
   if (kind == kImageWindowKind && p != NoInfo && Imageisplot()) {
     xscale = double(single(1.0 / (p->XScale != 0 ? p->XScale : 1.0)));

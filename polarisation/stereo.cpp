@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/selections.h"
 #include "polarisation/kestra.h"
 #include "polarisation/orientation.h"
@@ -41,7 +42,7 @@ void Createstereoprojluts() {
       const double u = (a - 110) / 90.0, v = (i - 110) / 90.0, r = std::sqrt(u * u + v * v);
       SInt32 az = -99, inc = -99;
       if (r <= 1) {
-        az = SInt32(std::round(Getangle(u, v))) + 90;
+        az = Roundaway(Getangle(u, v)) + 90;
         inc = 0;
         for (int j = 1; j <= 90; ++j)
           if (std::fabs(t[j] - r) < std::fabs(t[inc] - r)) inc = j;
@@ -87,7 +88,7 @@ void Calcazincfromxyz(double x, double y, double z, SInt32& az, SInt32& inc) {
     az = inc = -99;
     return;
   }
-  az = SInt32(std::round(Getangle(x, y) + 90));
+  az = Roundaway(Getangle(x, y) + 90);
   inc = cosineDegrees(z / len);
   // The table gives negative z the angle less 180.
   if (inc < 0) inc += 180;
