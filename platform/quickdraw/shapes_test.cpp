@@ -422,6 +422,39 @@ TEST(PatternModes, EightAndThirtyTwoBits) {
           }
           ASSERT_EQ(w.at(h, v), want) << h << "," << v;
         }
+      // Thin lines, steep and shallow, take the pattern and mode pixel by
+      // pixel as a rectangle does, over the pixels a plain line covers.
+      const Point lines[][2] = {{MakePoint(5, 10), MakePoint(20, 14)}, {MakePoint(20, 30), MakePoint(6, 33)},
+                                {MakePoint(6, 4), MakePoint(19, 34)}, {MakePoint(7, 30), MakePoint(7, 30)}};
+      for (const auto& ends : lines) {
+        PixelSet onLine;
+        {
+          World plain(8, MakeRect(5, 3, 21, 35));
+          onLine = drawLine(plain, ends[0], ends[1]);
+        }
+        SetGWorld(w.w, nullptr);
+        for (int v = 5; v < 21; ++v)
+          for (int h = 3; h < 35; ++h) w.set(h, v, old(h, v));
+        PenPat(&pat);
+        PenMode(mode);
+        MoveTo(ends[0].h, ends[0].v);
+        LineTo(ends[1].h, ends[1].v);
+        for (int v = 5; v < 21; ++v)
+          for (int h = 3; h < 35; ++h) {
+            UInt32 want = old(h, v);
+            if (onLine.count({h, v})) {
+              bool bit = (pat.pat[v & 7] >> (7 - (h & 7))) & 1;
+              if (m >= notPatCopy) bit = !bit;
+              switch (m & 3) {
+                case 0: want = bit ? fore : back; break;
+                case 1: want = bit ? fore : want; break;
+                case 2: want = bit ? want ^ invert : want; break;
+                case 3: want = bit ? back : want; break;
+              }
+            }
+            ASSERT_EQ(w.at(h, v), want) << "line pixel " << h << "," << v;
+          }
+      }
     }
     // Erase uses the background pattern in copy mode, Fill its pattern, and
     // neither cares for the pen's mode; Invert twice restores.
