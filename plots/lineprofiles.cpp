@@ -286,8 +286,8 @@ void Plotsecondprofile() {
   PenNormal();
   Setsecondprofilecolour();
   auto c16 = [](double v) { return SInt16(std::clamp(v, -32000.0, 32000.0)); };
-  auto x = [&](SInt32 i) { return c16(std::round(i * Plothscale)); };
-  auto y = [&](SInt32 i) { return c16(std::round((Plotmax - Plotdata[size_t(i)]) * Plotvscale)); };
+  auto x = [&](SInt32 i) { return c16(Roundaway(i * Plothscale)); };
+  auto y = [&](SInt32 i) { return c16(Roundaway((Plotmax - Plotdata[size_t(i)]) * Plotvscale)); };
   const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
   if (!LinePlot) {
     for (SInt32 i = 0; i < n; ++i) {

@@ -79,10 +79,10 @@ PicHandle record(WindowPtr w, const std::vector<single>& data, SInt32 count, SIn
   PicHandle pic = OpenPicture(&frame);
   PenNormal();
   ForeColor(blackColor);
-  auto y = [&](SInt32 i) { return clamp16(std::round((mx - data[size_t(i)]) * v)); };
+  auto y = [&](SInt32 i) { return clamp16(Roundaway((mx - data[size_t(i)]) * v)); };
   if (count > first) {
-    MoveTo(clamp16(std::round(first * h)), y(first));
-    for (SInt32 i = first + 1; i < count; ++i) LineTo(clamp16(std::round(i * h)), y(i));
+    MoveTo(clamp16(Roundaway(first * h)), y(first));
+    for (SInt32 i = first + 1; i < count; ++i) LineTo(clamp16(Roundaway(i * h)), y(i));
   }
   Endplotrecording(recording);
   if (Mousestate != 2) SelectWindow(w);

@@ -188,7 +188,7 @@ bool Quadfitall() {
       if (a >= 180) a = 0;
       az[x] = UInt8(a);
       ia[x] = Roundawaybyte(255 - f.amplitude);
-      ch[x] = UInt8(std::min(std::round(32 * f.deviation), 255.0));
+      ch[x] = Roundawaybyte(32 * f.deviation);
     }
   }
   Calibratezscale(Aziminfo, 1, 0, "\xA1");

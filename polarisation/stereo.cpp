@@ -54,8 +54,8 @@ void Createstereoprojluts() {
     for (int I = 0; I <= 180; ++I) {
       const int e = I <= 90 ? I : 180 - I, a = I <= 90 ? A : (A + 180) % 360;
       const double r = 90 * t[e];
-      Stereoxlut[A][I] = SInt16(110 + std::lround(r * std::sin(a * kRad)));
-      Stereoylut[A][I] = SInt16(110 - std::lround(r * std::cos(a * kRad)));
+      Stereoxlut[A][I] = Roundaway16(110 + r * std::sin(a * kRad));
+      Stereoylut[A][I] = Roundaway16(110 - r * std::cos(a * kRad));
     }
 }
 
