@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/closing.h"
 #include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
@@ -82,5 +83,8 @@ int main(int argc, char** argv) {
     status = 2;
   }
   SetFrontEnd(nullptr);
+  // A script that stopped the run while windows were open (a quit waiting on
+  // its question): they go unsaved, as the run ends, with all they own.
+  if (status != 0) Closeallwindowsunasked();
   return status;
 }

@@ -121,7 +121,7 @@ bool Readcalibfile(const FSSpec& spec, SInt32 kind, SInt16* block, Calibrecord& 
 SInt16 Averagesum(SInt32 sum, SInt32 n) {
   if (n < 1) return 0;
   const double v = double(sum) / n;
-  return SInt16(std::clamp(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5), -32768.0, 32767.0));
+  return Roundaway16(v);
 }
 
 SInt32 Flatimagescale(SInt32 greymin, SInt32 greymax) { return std::max<SInt32>(1, (greymax - greymin) / 240); }

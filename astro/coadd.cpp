@@ -180,9 +180,9 @@ UInt8 combined(SInt32 kept, SInt32 s, SInt32 sum, SInt32 n, SInt16 mode) {
     case 1: return UInt8(std::clamp<SInt32>(s - 255 * kept + 255, 0, 255));
     case 2: {
       const double r = std::sqrt(double(kept));
-      return UInt8(std::clamp<SInt32>(Roundaway(255 - 255 * r + s / r), 0, 255));
+      return Roundawaybyte(255 - 255 * r + s / r);
     }
-    default: return UInt8(std::clamp<SInt32>(Roundaway(double(s) / kept), 0, 255));
+    default: return Roundawaybyte(double(s) / kept);
   }
 }
 

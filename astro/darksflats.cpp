@@ -334,7 +334,7 @@ void Averageflats(SInt32 n) {
       else
         v = double(SInt64(Flat32.at(r, c - 2)) + Flat32.at(r - 2, c) + Flat32.at(r, c + 2) + Flat32.at(r + 2, c)) *
             0.0625;
-      Flat.at(r, c) = SInt16(std::clamp<SInt32>(Roundaway(v), -32768, 32767));
+      Flat.at(r, c) = Roundaway16(v);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "astro/rawframe.h"
 #include "astro/rawplanes.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -70,7 +71,7 @@ bool makeLut() {
   const SInt32 top = std::min<SInt32>(Maxrange, 16384);
   for (SInt32 i = 0; i < top; ++i)
     rawLut[size_t(i)] =
-        UInt8(std::clamp<SInt32>(Roundaway(255.0 * std::pow(double(top - i) / top, AstroGamma)), 0, 255));
+        Roundawaybyte(255.0 * std::pow(double(top - i) / top, AstroGamma));
   return true;
 }
 
@@ -209,7 +210,7 @@ int opFor(SInt16 s, SInt16 c, bool redRow) {
 UInt8 Plainrawlevel(SInt32 i) {
   if (i <= 0 || i >= 4096) return 0;
   const double f = (4096.0 - i) / 4096.0;
-  return UInt8(std::clamp<SInt32>(Roundaway(255.0 * f * f), 0, 255));
+  return Roundawaybyte(255.0 * f * f);
 }
 
 UInt8 Mapraw(SInt32 v, SInt16 c) {

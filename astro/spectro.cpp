@@ -206,7 +206,7 @@ void Makespectrumrows(const std::vector<single>& u, SInt32 count, double P, std:
   for (SInt32 x = 0; x < 1500; ++x) {
     const double v = visible[size_t(x)];
     for (int k = 0; k < 3; ++k)
-      rows[k][size_t(x)] = UInt8(std::clamp<SInt32>(Roundaway(255 - v * scale * weights[size_t(x) * 3 + k]), 0, 255));
+      rows[k][size_t(x)] = Roundawaybyte(255 - v * scale * weights[size_t(x) * 3 + k]);
   }
 }
 
@@ -544,7 +544,7 @@ bool cropAndInvert(const char*& why) {
                  R.contrast;
       const double dy = R.star.v - i, dx = R.star.h - x;
       if (dy * dy + dx * dx <= 65535) v /= 2;
-      out[turn ? cw - 1 - x : x] = UInt8(std::clamp<SInt32>(Roundaway(v), 0, 255));
+      out[turn ? cw - 1 - x : x] = Roundawaybyte(v);
     }
     if (!R.caps && (i & 31) == 0) Updateprogressbar(SInt16(i), SInt16(ch));
   }

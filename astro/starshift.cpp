@@ -218,7 +218,7 @@ void Reducebluehaloes() {
     for (SInt32 x = 0; x < p->ImageWidth; ++x) {
       const SInt32 v = b[x];
       if (peak >= 32 && v < peak - 32 && r[x] >= 32 && v < r[x] - 32 && g[x] >= 32 && v < g[x] - 32)
-        b[x] = UInt8(std::clamp<SInt32>(Roundaway(peak - double(peak - v) * (peak - v) / peak), 0, 255));
+        b[x] = Roundawaybyte(peak - double(peak - v) * (peak - v) / peak);
     }
   }
   Info = p;

@@ -168,20 +168,10 @@ std::string Fixedtext(double x, int w, int d) {
   return buf.data();
 }
 
-SInt32 Roundaway(double v) {
-  if (std::isnan(v)) return 0;
-  return SInt32(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
-}
-
 SInt64 Roundaway64(double v) {
   if (std::isnan(v)) return 0;
   // The largest double below 2^63 is the top end a double can name.
   return SInt64(std::clamp(std::round(v), -9223372036854775808.0, 9223372036854774784.0));
-}
-
-SInt16 Roundaway16(double v) {
-  if (std::isnan(v)) return 0;
-  return SInt16(std::clamp(std::round(v), -32768.0, 32767.0));
 }
 
 std::string Fixedhalfaway(double x, int w, int d) {

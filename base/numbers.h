@@ -3,6 +3,7 @@
 // spectroscopy sample conversion, scale-bar step snapping and the check of
 // the companion-file identifier labels.
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include "platform/pstring.h"
@@ -38,11 +39,26 @@ std::string Fixedtext(double x, int w, int d);
 // v to the nearest whole number, a half away from zero (2.5 gives 3, -2.5
 // gives -3), exactly: 0.49999999999999994 gives 0, where adding 0.5 and
 // cutting off gives 1. NaN gives 0, and a value beyond the range the nearest
-// end of it.
-SInt32 Roundaway(double v);
+// end of it. The program's one rounding to whole numbers: inline and without
+// branches, so that loops over pixels that round each one vectorise.
+inline SInt32 Roundaway(double v) {
+  v = v == v ? v : 0.0;
+  v = std::min(std::max(v, -2147483648.0), 2147483647.0);
+  const SInt32 i = SInt32(v);      // toward zero
+  const double f = v - double(i);  // exact in this range
+  return i + SInt32(f >= 0.5) - SInt32(f <= -0.5);
+}
 SInt64 Roundaway64(double v);
 // The same held to the 16-bit range.
-SInt16 Roundaway16(double v);
+inline SInt16 Roundaway16(double v) {
+  v = v == v ? v : 0.0;
+  return SInt16(Roundaway(std::min(std::max(v, -32768.0), 32767.0)));
+}
+// The same held to 0..255, a byte of an image.
+inline UInt8 Roundawaybyte(double v) {
+  v = v == v ? v : 0.0;
+  return UInt8(Roundaway(std::min(std::max(v, 0.0), 255.0)));
+}
 
 
 // Spectroscopy samples and their physical values, by the active image's format.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -138,13 +139,34 @@ TEST(Numbers, RoundawayTable) {
   EXPECT_EQ(Roundaway64(std::nan("")), 0);
 }
 
-// The 16-bit form, held to its range.
-TEST(Numbers, Roundaway16Table) {
+// The rounding without branches is the nearest whole number, halves away
+// from zero, held to the range: at every magnitude, at the halves and the
+// doubles beside them, on both sides of zero.
+TEST(Numbers, RoundawayIsTheNearestWholeNumberHeldToTheRange) {
+  UInt64 seed = 7;
+  for (int k = 0; k < 200000; ++k) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    double v = std::ldexp(double(seed >> 11), -int(seed % 64)) * ((seed >> 7) & 1 ? -1 : 1);
+    if (k % 3 == 1) v = std::trunc(v) + std::copysign(0.5, v);
+    if (k % 3 == 2) v = std::nextafter(std::trunc(v) + std::copysign(0.5, v), 0.0);
+    const double want = std::clamp(std::round(v), -2147483648.0, 2147483647.0);
+    ASSERT_EQ(Roundaway(v), SInt32(want)) << v;
+    ASSERT_EQ(Roundaway16(v), SInt16(std::clamp(want, -32768.0, 32767.0))) << v;
+    ASSERT_EQ(Roundawaybyte(v), UInt8(std::clamp(want, 0.0, 255.0))) << v;
+  }
+}
+
+// The 16-bit and the byte forms, held to their ranges.
+TEST(Numbers, Roundaway16AndByteTables) {
   const double below = std::nextafter(0.5, 0.0);
   struct Case { double v; SInt16 r; };
   for (const Case& c : {Case{0, 0}, Case{2.5, 3}, Case{-2.5, -3}, Case{below, 0}, Case{32766.5, 32767},
                         Case{-32768.4, -32768}, Case{3e9, 32767}, Case{-3e9, -32768}, Case{std::nan(""), 0}})
     EXPECT_EQ(Roundaway16(c.v), c.r) << c.v;
+  struct Byte { double v; int r; };
+  for (const Byte& c : {Byte{below, 0}, Byte{0.5, 1}, Byte{-0.5, 0}, Byte{-3, 0}, Byte{254.5, 255}, Byte{255.4, 255},
+                        Byte{3e9, 255}, Byte{-HUGE_VAL, 0}, Byte{std::nan(""), 0}})
+    EXPECT_EQ(int(Roundawaybyte(c.v)), c.r) << c.v;
 }
 
 // printf's rounding, at any length: halves of the binary value go to the

@@ -59,3 +59,12 @@ orvane_cli_test(guide_size_example "^Session Log"
                 sh -c "h=\"$0\" && rm -rf \"$h\" && mkdir -p \"$h/config\" \"$h/data\" \"$h/Desktop\" && HOME=\"$h\" XDG_CONFIG_HOME=\"$h/config\" XDG_DATA_HOME=\"$h/data\" XDG_DESKTOP_DIR=\"$h/Desktop\" ASAN_OPTIONS=detect_leaks=0 \"$1\" --headless --script \"$2\" && ls \"$h/data/orvane/Session Logs\""
                 ${ORVANE_CLI_HOME}/firststart $<TARGET_FILE:orvane> ${ORVANE_CLI_HOME}/size-example.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/event-script.md)
+# A script that ends while the quit asks about an unsaved image stops the run
+# (status 3); the windows still open go with all their records, which the leak
+# checker of a sanitizer build would report otherwise.
+file(WRITE ${ORVANE_CLI_HOME}/quit-unanswered.txt
+     "alert click 1\nmenu File > New...\ndialog click 1\nmenu Process > Curvature\nscreenshot ${ORVANE_CLI_HOME}/quit-unanswered.png\nquit\n")
+orvane_cli_test(script_ends_at_quit_question "status 3"
+                sh -c "h=\"$0\" && rm -rf \"$h\" && mkdir -p \"$h/config\" \"$h/data\" \"$h/Desktop\" && HOME=\"$h\" XDG_CONFIG_HOME=\"$h/config\" XDG_DATA_HOME=\"$h/data\" XDG_DESKTOP_DIR=\"$h/Desktop\" ASAN_OPTIONS=detect_leaks=1 \"$1\" --headless --script \"$2\" 2>&1 || echo status $?"
+                ${ORVANE_CLI_HOME}/quitunanswered $<TARGET_FILE:orvane> ${ORVANE_CLI_HOME}/quit-unanswered.txt)
+set_tests_properties(cli_script_ends_at_quit_question PROPERTIES FAIL_REGULAR_EXPRESSION "LeakSanitizer")

@@ -24,8 +24,6 @@
 
 namespace {
 
-SInt16 round16(double v) { return SInt16(std::clamp<double>(std::lround(v), -32767, 32767)); }
-
 // The grid's corners as the record keeps them: 0 corner 1, 1 corner 2
 // (side a), 3 corner 3 (side b), 2 corner 4 opposite corner 1.
 void makegridselection(PicInfo* p) {
@@ -35,11 +33,11 @@ void makegridselection(PicInfo* p) {
   PenNormal();
   if (!p->RoiRgn) p->RoiRgn = NewRgn();
   OpenRgn();
-  MoveTo(round16(p->GridX[0]), round16(p->GridY[0]));
-  LineTo(round16(p->GridX[1]), round16(p->GridY[1]));
-  LineTo(round16(p->GridX[2]), round16(p->GridY[2]));
-  LineTo(round16(p->GridX[3]), round16(p->GridY[3]));
-  LineTo(round16(p->GridX[0]), round16(p->GridY[0]));
+  MoveTo(Roundaway16(p->GridX[0]), Roundaway16(p->GridY[0]));
+  LineTo(Roundaway16(p->GridX[1]), Roundaway16(p->GridY[1]));
+  LineTo(Roundaway16(p->GridX[2]), Roundaway16(p->GridY[2]));
+  LineTo(Roundaway16(p->GridX[3]), Roundaway16(p->GridY[3]));
+  LineTo(Roundaway16(p->GridX[0]), Roundaway16(p->GridY[0]));
   CloseRgn(p->RoiRgn);
   SetPort(saved);
   p->RoiType = kRoiGrid;
@@ -92,7 +90,7 @@ void Overlaygrid() {
 void Getgridhandles(Rect& handle2, Rect& handle3, Rect& handle4) {
   const PicInfo* p = Info;
   auto box = [](double x, double y) {
-    return Rect{round16(y - 4), round16(x - 4), round16(y + 4), round16(x + 4)};
+    return Rect{Roundaway16(y - 4), Roundaway16(x - 4), Roundaway16(y + 4), Roundaway16(x + 4)};
   };
   handle2 = box(p->GridX[1], p->GridY[1]);
   handle3 = box(p->GridX[3], p->GridY[3]);

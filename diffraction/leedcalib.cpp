@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/numbers.h"
 #include "diffraction/spotfinder.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
@@ -44,7 +45,7 @@ void Indexsurfacespot(int i) {
   const double es = Etor(SurfE);
   const double f = es != 0 ? Etor(LowE) / es : 1;
   const Point click = Leedclick[i];
-  const Point atlow{SInt16(std::lround(c.y + (click.v - c.y) * f)), SInt16(std::lround(c.x + (click.h - c.x) * f))};
+  const Point atlow{Roundaway16(c.y + (click.v - c.y) * f), Roundaway16(c.x + (click.h - c.x) * f)};
   const Leedpoint lv = Pixeltolv(atlow, 2);
   Fracosurf[i - 1] = Nearestsurfaceindex(lv.x, lv.y);
   Fracobulk[i - 1] = Surftobulkindex(Fracosurf[i - 1]);
@@ -118,7 +119,7 @@ Leedscreen Findscreencircle(const UInt8* pixels, int width, int height, SInt32 r
       b[size_t(y) * size_t(width) + size_t(x)] = sum / n;
     }
   auto at = [&](double x, double y) {
-    const int u = std::clamp(int(std::lround(x)), 0, width - 1), v = std::clamp(int(std::lround(y)), 0, height - 1);
+    const int u = std::clamp(Roundaway(x), 0, width - 1), v = std::clamp(Roundaway(y), 0, height - 1);
     return b[size_t(v) * size_t(width) + size_t(u)];
   };
   // The dark beyond the screen, and the screen's own background near the
@@ -200,7 +201,7 @@ void Measurescreenradius() {
   const Leedscreen s = Findscreencircle(frame.data(), w, h, w, c, 0.8 * inner);
   if (s.found) {
     Leedscreencentre = s.centre;
-    Leedscreenr = SInt32(std::lround(s.radius));
+    Leedscreenr = Roundaway(s.radius);
     Leedscreenfound = true;
   } else {
     // The whole frame is taken as the screen; the frame's sides bound it.

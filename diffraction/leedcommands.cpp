@@ -517,7 +517,7 @@ Point onespotprediction(SInt16 e) {
   const double r2 = Rootcalibe[2], r3 = Rootcalibe[3];
   const double t = (r2 > 0 && r3 > 0 && r2 != r3 && e > 0) ? (1 / std::sqrt(double(e)) - 1 / r2) / (1 / r3 - 1 / r2) : 0;
   const Point a = Leedclick[2], b = Leedclick[3];
-  auto at = [t](SInt16 u, SInt16 v) { return SInt16(std::clamp<long>(std::lround(u + t * (v - u)), -32768, 32767)); };
+  auto at = [t](SInt16 u, SInt16 v) { return Roundaway16(u + t * (v - u)); };
   return Point{at(a.v, b.v), at(a.h, b.h)};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "display/drawing.h"
 #include "diffraction/leedplots.h"
@@ -22,8 +23,6 @@ namespace {
 
 Leedspotrec& bulkat(int e, int h, int k) { return Bulkspot(e, h, k); }
 Leedspotrec& surfat(int e, int h, int k) { return Surfspot(e, h, k); }
-
-SInt32 round32(double v) { return SInt32(std::lround(std::clamp(v, -2e9, 2e9))); }
 
 int lastenergy() { return std::min<int>(LEEDIVmax, kLeedMaxEnergy); }
 int firstenergy() { return std::max<int>(LEEDIVmin, 1); }
@@ -76,7 +75,7 @@ void Setextractionranges() {
     Extrsurf = 0;
     return;
   }
-  Maxfracordersurf = SInt16(std::clamp<long>(std::lround(std::sqrt(double(Detm)) * MaxFracOrder), -32768, 32767));
+  Maxfracordersurf = Roundaway16(std::sqrt(double(Detm)) * MaxFracOrder);
   Extrsurf = SInt16(std::clamp<int>(Maxfracordersurf, 0, kSurfRange));
 }
 
@@ -86,7 +85,7 @@ void Fillgaps(Leedspotrec& (*at)(int, int, int), int h, int k, const std::vector
     const Leedspotrec &lo = at(energies[i - 1], h, k), &hi = at(energies[i + 1], h, k);
     if (r.ok || !lo.ok || !hi.ok) continue;
     // Found spots have positive intensities; the product is taken in reals.
-    r.intensity = round32(std::sqrt(double(lo.intensity) * double(hi.intensity)));
+    r.intensity = Roundaway(std::sqrt(double(lo.intensity) * double(hi.intensity)));
     r.interpolated = 1;
   }
 }
@@ -116,7 +115,7 @@ void Smoothcurve(Leedspotrec& (*at)(int, int, int), int h, int k, const std::vec
     const bool inside = wt.from >= 0 && wt.from + span <= n - 1;
     if (inside)
       for (int j = 0; j <= span; ++j) sum += wt.w[j] * I(wt.from + j);
-    s[size_t(i)] = inside ? round32(double(sum) / 16.0) : SInt32(I(i));
+    s[size_t(i)] = inside ? Roundaway(double(sum) / 16.0) : SInt32(I(i));
   }
   for (int i = 0; i < n; ++i) at(energies[size_t(i)], h, k).smoothed = s[size_t(i)];
 }
@@ -226,7 +225,7 @@ bool Setleedenergies(PicInfo* p, SInt16 first, SInt16 last) {
   const int n = s->nSlices;
   p->StartEnergy = first;
   p->EndEnergy = last;
-  p->EnergyStep = SInt16(std::lround(double(last - first) / (n - 1)));
+  p->EnergyStep = Roundaway16(double(last - first) / (n - 1));
   p->FirstFrame = 1;
   p->LastFrame = SInt16(n);
   // The same scale as the own TIFF file keeps it (and the menus read it).

@@ -8,6 +8,7 @@
 #include "base/filespecs.h"
 #include "base/messages.h"
 #include "base/navservices.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "base/textservices.h"
@@ -39,11 +40,7 @@ std::string num(long n, int w) {
   std::snprintf(b, sizeof b, "%*ld", w, n);
   return b;
 }
-long roundaway(double x) {
-  if (!std::isfinite(x)) return 0;
-  return std::lround(std::clamp(x, -2e9, 2e9));
-}
-std::string real0(double x, int w) { return num(roundaway(x), w); }
+std::string real0(double x, int w) { return num(Roundaway(x), w); }
 std::string real1(double x, int w) {
   char b[48];
   std::snprintf(b, sizeof b, "%*.1f", w, std::isfinite(x) ? std::clamp(x, -1e12, 1e12) : 0.0);
@@ -275,8 +272,8 @@ void Writeleedivpattern() {
     }
   }
   auto place = [&](double dx, double dy, char mark) {
-    const int col = std::clamp<long>(40 + roundaway(dx * 0.14), 2, 79);
-    const int row = std::clamp<long>(25 - roundaway(dy * 0.07), 5, 46);
+    const int col = std::clamp<long>(40 + Roundaway(dx * 0.14), 2, 79);
+    const int row = std::clamp<long>(25 - Roundaway(dy * 0.07), 5, 46);
     grid[size_t(row)][size_t(col)] = mark;
   };
   grid[25][40] = 'O';
@@ -486,7 +483,7 @@ SInt32 Surfspotdistance(SInt16 hs, SInt16 ks) {
   const Leedpoint c = Lvtopixel(0, 0, LowE);
   const Leedpoint b = Surftobulkindexvec(hs, ks);
   const Leedpoint p = Lvtopixel(b.x, b.y, LowE);
-  return SInt32(roundaway(std::hypot(p.x - c.x, p.y - c.y)));
+  return SInt32(Roundaway(std::hypot(p.x - c.x, p.y - c.y)));
 }
 
 void Makesurfspotlist() {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "diffraction/leed.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/drawing.h"
@@ -21,7 +22,6 @@ Leedpoint operator-(Leedpoint a, Leedpoint b) { return {a.x - b.x, a.y - b.y}; }
 Leedpoint operator*(Leedpoint a, double f) { return {a.x * f, a.y * f}; }
 
 SInt16 wrap16(SInt32 v) { return SInt16(UInt16(UInt32(v) & 0xFFFF)); }
-SInt16 round16(double v) { return SInt16(std::clamp<double>(std::lround(std::clamp(v, -1e9, 1e9)), -32768, 32767)); }
 
 // The calibration sets bracketing an energy: below LowE the surface and low
 // sets, else the low and high ones. Without a surface set the low and high
@@ -76,7 +76,7 @@ SInt16 Frametoenergy(SInt16 frame) {
 SInt16 Energytoframe(SInt16 energy) {
   const PicInfo* p = stack();
   if (p->EnergyStep == 0) return p->FirstFrame;
-  return round16(p->FirstFrame + double(energy - p->StartEnergy) / p->EnergyStep);
+  return Roundaway16(p->FirstFrame + double(energy - p->StartEnergy) / p->EnergyStep);
 }
 
 std::vector<int> Leedframeenergies(int lo, int hi) {
@@ -200,7 +200,7 @@ Leedpoint Lvtopixel(double u, double w, SInt16 energy) {
 
 Point Lvtonearestpixel(double u, double w, SInt16 energy) {
   const Leedpoint p = Lvtopixel(u, w, energy);
-  return Point{round16(p.y), round16(p.x)};
+  return Point{Roundaway16(p.y), Roundaway16(p.x)};
 }
 
 SInt32 Surftobulkindex(SInt32 packed) {
@@ -216,12 +216,12 @@ Leedpoint Surftobulkindexvec(double hs, double ks) {
 SInt32 Bulktosurfindex(SInt32 packed) {
   if (Detm == 0) return 0;
   const double h = Indexh(packed), k = Indexk(packed);
-  return Packindex(round16((Invrecipmatrix[0] * h + Invrecipmatrix[1] * k) / Detm),
-                   round16((Invrecipmatrix[2] * h + Invrecipmatrix[3] * k) / Detm));
+  return Packindex(Roundaway16((Invrecipmatrix[0] * h + Invrecipmatrix[1] * k) / Detm),
+                   Roundaway16((Invrecipmatrix[2] * h + Invrecipmatrix[3] * k) / Detm));
 }
 
 SInt32 Nearestsurfaceindex(double u, double w) {
-  return Packindex(round16(Invrecipmatrix[0] * u + Invrecipmatrix[1] * w), round16(Invrecipmatrix[2] * u + Invrecipmatrix[3] * w));
+  return Packindex(Roundaway16(Invrecipmatrix[0] * u + Invrecipmatrix[1] * w), Roundaway16(Invrecipmatrix[2] * u + Invrecipmatrix[3] * w));
 }
 
 Point Surflvtopixel(SInt32 packedSurface, SInt16 energy) {

@@ -8,6 +8,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "diffraction/spotfinder.h"
@@ -27,8 +28,6 @@
 #include "state/settings.h"
 
 namespace {
-
-SInt16 roundaway(double v) { return SInt16(std::clamp<long>(std::lround(v), -32768, 32767)); }
 
 // Rows of the image around p (outside the image: the background index).
 std::vector<UInt8> boxrow(SInt16 y, SInt16 x0, int n) {
@@ -93,7 +92,7 @@ void Findmean(Point& p) {
       if (row[size_t(i)] > best) best = row[size_t(i)], x = p.h - B + i;
     sum += weight(dy) * x;
   }
-  const SInt16 h2 = roundaway(sum / F);
+  const SInt16 h2 = Roundaway16(sum / F);
   sum = 0;
   std::vector<UInt8> col(size_t(n), 0);
   for (int dx = -B; dx <= B; ++dx) {
@@ -103,7 +102,7 @@ void Findmean(Point& p) {
       if (col[size_t(i)] > best) best = col[size_t(i)], y = p.v - B + i;
     sum += weight(dx) * y;
   }
-  const SInt16 v2 = roundaway(sum / F);
+  const SInt16 v2 = Roundaway16(sum / F);
   if (std::abs(h2 - p.h) > 2 || std::abs(v2 - p.v) > 2) Beep();
   p = Point{v2, h2};
 }
@@ -119,7 +118,7 @@ Leedboxsums Measureleedbox(Point p) {
       if (dy == -B || dy == B || i == 0 || i == n - 1) border += row[size_t(i)];
     }
   }
-  s.background = B > 0 ? SInt32(std::lround(double(n) * n * double(border) / (8.0 * B))) : 0;
+  s.background = B > 0 ? Roundaway(double(n) * n * double(border) / (8.0 * B)) : 0;
   s.net = s.total - s.background;
   return s;
 }

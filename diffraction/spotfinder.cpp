@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/picinfo.h"
@@ -37,8 +38,6 @@ bool lit(int dx, int dy) {
 // The ring means reach radius + 1 and the disk the radius itself, so the
 // largest radius the window can measure is 23.
 SInt16 radiuslimit() { return SInt16(std::clamp<int>(SpotRadiusFixSize, 1, kSpotHalf - 1)); }
-
-SInt32 round32(double v) { return SInt32(std::lround(std::clamp(v, -2e9, 2e9))); }
 
 // Profiles stay inside the window whatever the fits asked for.
 int inside(SInt32 v) { return std::clamp<SInt32>(v, -(kSpotHalf - 1), kSpotHalf - 1); }
@@ -137,7 +136,7 @@ SInt32 Parabolapeak(const SInt32* values, int e) {
   const double q = siy / s2;
   const double s = (s0 * si2y - s2 * sy) / det;
   if (s == 0) return 0;
-  return round32(std::clamp(-q / (2 * s), -1000.0, 1000.0));
+  return Roundaway(std::clamp(-q / (2 * s), -1000.0, 1000.0));
 }
 
 Point Centrespot(Point p) {
@@ -177,7 +176,7 @@ bool Getspotintensity(Leedspotrec& rec) {
       raw += M(dx, dy), ++count;
     }
   rec.raw = SInt32(raw);
-  rec.background = round32(double(count) * Spotbackground);
+  rec.background = Roundaway(double(count) * Spotbackground);
   rec.intensity = rec.raw - rec.background;
   // A disk cut by the screen's edge measures only part of the spot: the
   // row is marked as not found.

@@ -39,8 +39,6 @@ namespace {
 
 constexpr SInt16 kUnitCellDialog = 6200;
 
-SInt32 roundaway(double v) { return SInt32(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, -2e9, 2e9))); }
-
 void setitems() {
   const SInt32 mode = DisplayUnitCellAs;
   Setdialogcontrol(7, mode != 0 ? 1 : 0);
@@ -74,7 +72,7 @@ struct Sampler {
       if (c < 0 || r < 0 || c >= w || r >= h) return outside;
       return pixels[size_t(r) * size_t(w) + size_t(c)];
     };
-    return double(roundaway((1 - fy) * ((1 - fx) * p(ix, iy) + fx * p(ix + 1, iy)) +
+    return double(Roundaway((1 - fy) * ((1 - fx) * p(ix, iy) + fx * p(ix + 1, iy)) +
                             fy * ((1 - fx) * p(ix, iy + 1) + fx * p(ix + 1, iy + 1))));
   }
 };
@@ -171,7 +169,7 @@ bool Unitcellmatrix(const PicInfo* src, SInt32 U[64][64]) {
           const double a = p + i / 64.0, b = q + j / 64.0;
           sum += SInt64(s.at(x1 + a * sax + b * sbx, y1 + a * say + b * sby));
         }
-      U[i][j] = roundaway(double(single(double(sum) / N / M)));
+      U[i][j] = Roundaway(double(single(double(sum) / N / M)));
     }
   }
   Closeprogressbox();
@@ -205,11 +203,11 @@ void Displayunitcell() {
   double delta = 1;
   const SInt32 Nn = std::max<SInt16>(NumGridRoiCellsN, 1), Mm = std::max<SInt16>(NumGridRoiCellsM, 1);
   if (mode == 1) {
-    W = roundaway(std::fabs(S * cg) + S * rho);
+    W = Roundaway(std::fabs(S * cg) + S * rho);
     delta = 0.5 / rho;
   } else if (mode == 2) {
     S = 64 * Mm;
-    W = roundaway(Nn * 64 * rho + Mm * 64 * std::fabs(cg));
+    W = Roundaway(Nn * 64 * rho + Mm * 64 * std::fabs(cg));
     delta = 1 / rho;
   }
   if (W < 1 || W > 8000 || S > 8000) {
@@ -233,7 +231,7 @@ void Displayunitcell() {
         const SInt32 iu = SInt32(std::trunc(u));
         const double f = u - iu;
         const SInt32 i0 = ((iu % 64) + 64) % 64, i1 = ((iu + 1) % 64 + 64) % 64;
-        row[size_t(c)] = UInt8(std::clamp<SInt32>(roundaway(U[i0][jj] * (1 - f) + U[i1][jj] * f), 0, 255));
+        row[size_t(c)] = Roundawaybyte(U[i0][jj] * (1 - f) + U[i1][jj] * f);
       }
     }
     Putline(0, r, W, row.data());
@@ -251,9 +249,9 @@ void Displayunitcell() {
   for (int k = 0; k < 4; ++k) cell->GridX[k] = src->GridX[k], cell->GridY[k] = src->GridY[k];
   cell->GridCellsX = src->GridCellsX, cell->GridCellsY = src->GridCellsY;
   if (mode == 1) {
-    celloutline(cell, roundaway(S * rho), S, roundaway(S * cg), 0, 0);
+    celloutline(cell, Roundaway(S * rho), S, Roundaway(S * cg), 0, 0);
   } else if (mode == 2) {
-    SInt32 w = roundaway(64 * rho), sh = roundaway(64 * cg);
+    SInt32 w = Roundaway(64 * rho), sh = Roundaway(64 * cg);
     const SInt32 h = 64;
     const SInt32 H = ((Nn - 1) / 2) * (w + std::abs(sh));
     SInt32 V = ((Mm - 1) / 2) * h;

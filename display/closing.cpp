@@ -255,6 +255,22 @@ void Getridofwindow(PicInfo* info) {
   Err = Closeawindow(info->Wptr) == kCloseCancelled ? 2 : 0;
 }
 
+void Closeallwindowsunasked() {
+  Finished = true;  // the program is ending: nothing is redrawn or brought forward
+  while (Npics > 0) {
+    const SInt16 before = Npics;
+    if (PicInfo* p = Getinfoforwin(Picwindow[Npics])) Getridofwindow(p);
+    if (Npics == before) break;  // not a registered image
+  }
+  while (Ntextwindows > 0) {
+    const SInt16 before = Ntextwindows;
+    if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+    Closetextwindow(Textwindow[Ntextwindows]);
+    if (Ntextwindows == before) break;
+  }
+  Info = NoInfo;
+}
+
 void Graphicsactivatewindow() {
   Isinsertionpoint = false;
   Whattoundo = 0;

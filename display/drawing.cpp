@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
 #include "display/neighbours.h"
@@ -72,8 +73,8 @@ void Updatescreen(Rect r) {
 
 void Copyimageintowindow(const PicInfo* src, PicInfo* dst, single scale, SInt16 left, SInt16 top, Rect& out) {
   if (!src || !dst || !src->OffscreenPort || !dst->OffscreenPort) return;
-  SInt32 w = SInt32(std::round(double(scale) * src->ImageWidth));
-  SInt32 h = SInt32(std::round(double(scale) * src->ImageHeight));
+  SInt32 w = Roundaway(double(scale) * src->ImageWidth);
+  SInt32 h = Roundaway(double(scale) * src->ImageHeight);
   out = MakeRect(top, left, std::clamp<SInt32>(top + h, -32767, 32767), std::clamp<SInt32>(left + w, -32767, 32767));
   CopyBits(portBits(src->OffscreenPort), portBits(dst->OffscreenPort), &src->PicRect, &out, srcCopy, nullptr);
 }

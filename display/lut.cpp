@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/dialogs.h"
+#include "base/numbers.h"
+#include "base/parallel.h"
 #include "display/displayglobals.h"
 #include "display/colortables.h"
 #include "display/drawing.h"
@@ -128,7 +130,7 @@ void Updatelut() {
   p->IdentityFunction = false;
 }
 
-void Resetgraymap() {
+bool Resetgraymap() {
   PicInfo* p = Info;
   Disabledensityslice();
   for (int i = 0; i < 256; ++i) p->RedLut[i] = p->GreenLut[i] = p->BlueLut[i] = UInt8(255 - i);
@@ -140,9 +142,10 @@ void Resetgraymap() {
   p->ColorTableID = 0;
   p->LutMode = 3;
   Updatelut();
-  if (GrayMapReady) Updatemap();
+  const bool redrawn = GrayMapReady && Updatemap();
   p->IdentityFunction = true;
   p->InvertedColorTable = false;
+  return redrawn;
 }
 
 void Getlookuptable(Lookuptable& table) {
@@ -335,21 +338,37 @@ void Applytable(const Lookuptable& table, bool wholewindowredrawnafter) {
   bool identity = true;
   for (SInt32 v = 0; v < 256 && identity; ++v) identity = table[v] == v;
   const bool mapping = width > 0 && height > 0 && p->PixelBase && !identity;
+  // A selection that stays shown needs the clean copy of the changed
+  // pixels for its outline: written in the same pass, from the cache.
+  Ptr roiKeep = nullptr;
   if (keep && mapping) {
+    if (!selectedAll) roiKeep = Undoroiforpass();
     const Tablestep step = stepOf(table);
     const size_t rb = size_t(p->RowBytes), whole = size_t(p->ImageSize);
     UInt8* base = reinterpret_cast<UInt8*>(p->PixelBase);
     const SInt32 top = std::clamp<SInt32>(r.top, 0, p->ImageHeight);
     const SInt32 bottom = std::clamp<SInt32>(r.bottom, top, p->ImageHeight);
     const SInt32 left = std::max<SInt32>(r.left, 0), right = std::min<SInt32>(r.right, p->ImageWidth);
-    Copyundorow(keep, base, size_t(top) * rb);
-    for (SInt32 y = top; y < bottom; ++y) {
-      UInt8* row = base + ptrdiff_t(y) * ptrdiff_t(rb);
-      Copyundorow(keep + (row - base), row, rb);
-      if (right > left) mapRow(row + left, right - left, table, step);
-    }
+    auto both = [&](size_t at, size_t n) {
+      Copyundorow(keep + at, base + at, n);
+      if (roiKeep) Copyundorow(roiKeep + at, base + at, n);
+    };
+    both(0, size_t(top) * rb);
+    // The pass is bound by the memory it streams (the undo and outline
+    // copies): a few cores, each with its own rows, move more of it at once.
+    const SInt64 rows = bottom - top;
+    const SInt32 workers = Parallelworkers(rows * SInt64(rb), SInt64(1) << 22);
+    Parallelfor(rows, workers, [&](SInt64 first, SInt64 last, SInt32) {
+      for (SInt64 y = top + first; y < top + last; ++y) {
+        UInt8* row = base + ptrdiff_t(y) * ptrdiff_t(rb);
+        Copyundorow(keep + (row - base), row, rb);
+        if (right > left) mapRow(row + left, right - left, table, step);
+        if (roiKeep) Copyundorow(roiKeep + (row - base), row, rb);
+      }
+      Endundorows();
+    });
     const size_t after = size_t(bottom) * rb;
-    Copyundorow(keep + after, base + after, whole - after);
+    both(after, whole - after);
     Endundorows();
   } else if (keep) {
     Copyforundo(keep, p->PixelBase, size_t(p->ImageSize));
@@ -375,7 +394,7 @@ void Applytable(const Lookuptable& table, bool wholewindowredrawnafter) {
   if (selectedAll) {
     Endmadeselection(wholewindowredrawnafter ? p->PicRect : Rect{});
   } else {
-    Setuproirect();
+    Setuproirect(roiKeep != nullptr);
   }
 }
 
@@ -412,11 +431,11 @@ void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer) {
   Putline(x, y, n, Aline);
 }
 
-void Setuproirect() {
+void Setuproirect(bool copiedinpass) {
   // The ROI copy must hold the changed pixels, or the next outline pass
   // would put the old rows back; the change stays undoable.
   const auto keep = Whattoundo;
-  Setupundoroi();
+  Setupundoroi(copiedinpass);
   UndoFromClip = false;
   Info->RoiShowing = true;
   Whattoundo = keep;
@@ -497,7 +516,7 @@ void Applylookuptable() {
     p->ZeroClip = false;
     Generatevalues();
     if (p->isSPM && p->OrvFormat != kFormatWatech && p->ZScaleFactor != 0.0f)
-      p->ZOffsetValue = SInt32(std::round(p->Coefficients[0] / p->ZScaleFactor));
+      p->ZOffsetValue = Roundaway(p->Coefficients[0] / p->ZScaleFactor);
     if (p->StackInfo && p->SPMstack) Setslicerec(p, p, p->StackInfo->CurrentSlice);
   }
   if (wasMode5) Removedensitycalibration();
@@ -539,7 +558,7 @@ void Setlutgamma(double gamma) {
     // 255 (i / 255)^gamma; a gamma too large for the exponent keeps level 255 at 255.
     double g = std::exp(std::log(i / 255.0) * gamma + std::log(255.0));
     if (std::isnan(g)) g = 255.0;
-    int level = int(std::round(std::clamp(g, 0.0, 255.0)));
+    int level = Roundaway(std::clamp(g, 0.0, 255.0));
     p->CTable[i].rgb = grey((255 - level) * 256);
   }
   Drawmap();

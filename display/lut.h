@@ -18,7 +18,9 @@ void Loadlut(const ColorSpecTable& table);
 // current image's palette and its base colours.
 void Loadimagepalette(const RGBColor (&colours)[256]);
 void Updatelut();
-void Resetgraymap();
+// The grey ramp, redrawn in the map window; true when that redraw also
+// redrew the image (as Updatemap).
+bool Resetgraymap();
 void Getlookuptable(Lookuptable& table);
 void Savelutinfo();
 void Getlutinfo();
@@ -37,7 +39,8 @@ void Invertlut();
 void Invertlut254();
 bool Setupmask();
 void Putlineusingmask(SInt32 x, SInt32 y, SInt32 count, const UInt8* buffer);
-void Setuproirect();
+// After a change inside the shown selection; copiedinpass as for Setupundoroi.
+void Setuproirect(bool copiedinpass = false);
 void Applylutatthresh(SInt16 level);
 void Selectluttool();
 void Setlutgamma(double gamma);

@@ -643,8 +643,8 @@ void Contrastrange(SInt32 k, double c, SInt32& start, SInt32& end) {
   start = std::min<SInt32>(start, 255);
 }
 
-void Updatemap() {
-  if (!Mapwindow) return;
+bool Updatemap() {
+  if (!Mapwindow) return false;
   {
     InPort in(Mapwindow);
     PenNormal();
@@ -686,7 +686,9 @@ void Updatemap() {
     Updatepicwindow();
     // On an 8-bit screen the bars would follow the palette by themselves.
     if (Histowindow && Histogrambelongsto == Info && Lasthistoinfo == Info) Drawhistogram();
+    return true;
   }
+  return false;
 }
 
 void Drawmap() {

@@ -58,7 +58,9 @@ SInt16 Lutlevelat(Point pt);
 void Showrgbvalues(SInt16 level);
 void Findpoints(SInt32& x1, SInt32& y1, SInt32& x2, SInt32& y2);
 void Drawmap();
-void Updatemap();
+// Redraws the map window; on a direct-colour screen the image and its
+// histogram follow, and the answer is true.
+bool Updatemap();
 void Domousedowninmap();
 void Resetmap();
 // Levels under a point of the map window.

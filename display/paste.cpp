@@ -9,6 +9,7 @@
 #include "base/numberfields.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "base/prompts.h"
 #include "base/strings.h"
@@ -370,7 +371,7 @@ void Dopaste() {
 void Bordersizefor(SInt16 choice, SInt32 pixels, SInt32 w, SInt32 h, SInt32& nw, SInt32& nh) {
   switch (choice) {
     case 0:
-      nw = nh = SInt32(std::lround(std::sqrt(double(w) * w + double(h) * h)));
+      nw = nh = Roundaway(std::sqrt(double(w) * w + double(h) * h));
       break;
     case 1:
       nw = 2 * w;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "display/lutwindow.h"
 #include "display/selection.h"
@@ -60,7 +61,7 @@ Str255 Roislotname(SInt16 n) {
       return s + "  Ellipse " + Numtogpcstr(w) + "x" + Numtogpcstr(h);
     case 3: {
       const double len = std::hypot(p->LineX2 - p->LineX1, p->LineY2 - p->LineY1);
-      return s + "  Line L=" + Numtogpcstr(SInt32(std::round(len)));
+      return s + "  Line L=" + Numtogpcstr(Roundaway(len));
     }
     case 4: return s + "  Free Line";
     case 5: return s + "  Seg Line";

@@ -623,7 +623,14 @@ void Getlengthorperimeter(double& length, double& calibratedLength) {
 
 // ---------------------------------------------------------------- showing and keeping
 
-void Setupundoroi() {
+Ptr Undoroiforpass() {
+  const PicInfo* p = Info;
+  return p != NoInfo && p->PixelBase && Undoroibuf && p->ImageSize > 0 && p->ImageSize <= Undoroibufsize && !OpPending
+             ? Undoroibuf
+             : nullptr;
+}
+
+void Setupundoroi(bool copiedinpass) {
   Whattoundo = 0;
   PicInfo* p = Info;
   if (p != NoInfo && p->PixelBase && Undoroibuf && p->ImageSize > 0 && p->ImageSize <= Undoroibufsize) {
@@ -631,7 +638,7 @@ void Setupundoroi() {
       Dooperation(Currentop);
       OpPending = false;
     }
-    Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
+    if (!copiedinpass) Copyforundo(Undoroibuf, p->PixelBase, size_t(p->ImageSize));
     Noteundoroicopy();
     Currentundosize = p->ImageSize;
     Redoselection = false;
@@ -986,7 +993,7 @@ namespace {
 // The power of two near n, a little generous so that 511 gives 512.
 SInt32 powerOfTwoFor(SInt32 n) {
   if (n < 1) return 0;
-  return SInt32(std::round(std::pow(2.0, std::trunc(1.0005 * std::log(double(n)) / std::log(2.0)))));
+  return Roundaway(std::pow(2.0, std::trunc(1.0005 * std::log(double(n)) / std::log(2.0))));
 }
 }  // namespace
 

@@ -126,7 +126,12 @@ void Invertroi();
 void Drawroi();
 // The outline pen for a scaled-to-fit image at magnification m (0 < m < 1).
 SInt16 Outlinepensize(double magnification);
-void Setupundoroi();
+// Keeps the clean copy of the image's pixels that the outline is taken out
+// from; copiedinpass when the pass that changed the pixels has just written
+// them into Undoroiforpass() itself, row by row while each was in the cache.
+void Setupundoroi(bool copiedinpass = false);
+// Undoroibuf when it can take this image's copy in a pass, else nil.
+Ptr Undoroiforpass();
 // Ends a command that made a selection of its own for the run and has just
 // redrawn `redrawn`: the state Setuproirect then Killroi leave, without the
 // clean copy for an outline that is never drawn (the next outline makes its

@@ -272,8 +272,11 @@ namespace {
 // Streams n bytes (64 or more) without the closing fence.
 void streamBytes(UInt8* d, const UInt8* s, size_t n) {
 #if defined(__SSE2__)
-  // Up to the first 16-byte boundary of the destination as it comes.
-  const size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+  // Up to the first line boundary of the destination as it comes: a line
+  // written by streaming stores in two calls (a row's last half line, the
+  // next row's first) reaches memory as two partial writes, which cost more
+  // than the whole copy of the line.
+  const size_t head = std::min(n, size_t((64 - (reinterpret_cast<uintptr_t>(d) & 63)) & 63));
   std::memcpy(d, s, head);
   d += head;
   s += head;

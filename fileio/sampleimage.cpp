@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "base/numbers.h"
 #include "display/newwindow.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/tiff/tiffwriter.h"
@@ -42,7 +43,7 @@ bool Writesampleimage(const FSSpec& spec) {
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
       p->PixelBase[SInt64(y) * p->RowBytes + x] =
-          char(255 - int(std::lround((z[size_t(y) * kSide + size_t(x)] - lo) / perCount)));
+          char(255 - Roundaway((z[size_t(y) * kSide + size_t(x)] - lo) / perCount));
   p->XYUnit = "nm";
   p->XScale = p->YScale = kSide / kScanNm;
   p->PixelAspectRatio = 1;

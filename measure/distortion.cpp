@@ -58,7 +58,7 @@ double length(Dpoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // Rounded half away from zero; values a damaged file may hold are held to a
 // range whose sums cannot overflow.
-SInt64 roundaway(double v) { return std::isfinite(v) ? std::llround(std::clamp(v, -1e15, 1e15)) : 0; }
+SInt64 roundaway(double v) { return Roundaway64(std::clamp(v, -1e15, 1e15)); }
 
 // x right-aligned in exactly w places: with fewer decimals where d would not
 // fit, so that the fields keep their columns.

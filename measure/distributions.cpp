@@ -26,7 +26,7 @@ SInt16 plotCounter = 0;
 void fixedBins(const Dishisoption& o, Disthistogram& h) {
   if (o.automatic || !(o.width > 0)) return;
   h.width = o.width;
-  h.first = SInt16(std::clamp(std::round(o.minimum / o.width), -32768.0, 32767.0));
+  h.first = Roundaway16(o.minimum / o.width);
   h.last = SInt16(std::clamp(std::round(o.maximum / o.width) + 1, -32768.0, 32767.0));
   h.bins = SInt16(h.last - h.first + 1);
 }
@@ -67,8 +67,8 @@ void Autobins(double lo, double hi, SInt32 n, Disthistogram& h) {
   const int row = n < 20 ? 0 : n < 400 ? 1 : 2;
   const int col = c < 2 ? 0 : c < 4 ? 1 : c < 5 ? 2 : 3;
   h.width = kFactors[row][col] * scale;
-  SInt32 first = SInt32(std::round(lo / h.width));
-  const SInt32 last = SInt32(std::round(hi / h.width)) + 1;
+  SInt32 first = Roundaway(lo / h.width);
+  const SInt32 last = Roundaway(hi / h.width) + 1;
   if (first < last / 2) first = 0;
   h.first = SInt16(first);
   h.last = SInt16(last);
@@ -221,7 +221,7 @@ bool Dodishisoptions() {
   show();
   auto limit16 = [](SInt32 v, SInt32 lo, SInt32 hi) { return SInt16(std::clamp<SInt32>(v, lo, std::max(lo, hi))); };
   auto binsFromWidth = [&] {
-    if (o.width > 0) o.bins = limit16(SInt32(std::round((o.maximum - o.minimum) / o.width)), 2, kMaxBins);
+    if (o.width > 0) o.bins = limit16(Roundaway((o.maximum - o.minimum) / o.width), 2, kMaxBins);
     Setdnum(d, kDhBins, o.bins);
   };
   do {

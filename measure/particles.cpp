@@ -895,8 +895,8 @@ void Markselection(SInt32 n) {
       cx *= p->XScale;
       cy *= p->YScale;
     }
-    x = SInt32(std::lround(cx));
-    y = SInt32(std::lround(cy));
+    x = Roundaway(cx);
+    y = Roundaway(cy);
     if (InvertYCoordinates) y = p->ImageHeight - y - 1;
   } else {
     const Rect& r = p->RoiRect;

@@ -108,10 +108,10 @@ bool Estimatepincushion(const SInt32 vh[], const SInt32 vv[], const SInt32 sh[],
     ssh += sh[i];
     ssv += sv[i];
   }
-  const SInt32 cvh = SInt32(std::lround(double(svh) / n)), cvv = SInt32(std::lround(double(svv) / n));
-  const SInt32 csh = SInt32(std::lround(double(ssh) / n)), csv = SInt32(std::lround(double(ssv) / n));
-  m.ch = SInt32(std::lround(double(svh + ssh) / n * 0.5));
-  m.cv = SInt32(std::lround(double(svv + ssv) / n * 0.5));
+  const SInt32 cvh = Roundaway(double(svh) / n), cvv = Roundaway(double(svv) / n);
+  const SInt32 csh = Roundaway(double(ssh) / n), csv = Roundaway(double(ssv) / n);
+  m.ch = Roundaway(double(svh + ssh) / n * 0.5);
+  m.cv = Roundaway(double(svv + ssv) / n * 0.5);
   centresapart = distance(cvh, cvv, csh, csv);
   double ratios = 0, ks = 0;
   SInt32 used = 0;

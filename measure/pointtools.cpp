@@ -248,7 +248,7 @@ void Saveblankfield() {
   ShowCount = false;
   Measure();
   ShowCount = showCount;
-  Blankfieldmean = SInt16(std::lround(Results.Meanvalue));
+  Blankfieldmean = Roundaway16(Results.Meanvalue);
   Undolastmeasurement(false);
   Killroi();
   Updatepicwindow();

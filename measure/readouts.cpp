@@ -522,7 +522,7 @@ void Show2acplotvalues(double x, double y) {
 void Showhistoplotvalues(SInt16 h) {
   const SInt32 span = Plotwidth - Plotrm - Plotlm;
   if (span <= 0) return;
-  SInt32 bin = std::clamp<SInt32>(SInt32(std::round((h - Plotlm) * 256.0 / span)), 0, 255);
+  SInt32 bin = std::clamp<SInt32>(Roundaway((h - Plotlm) * 256.0 / span), 0, 255);
   if (Histoinvert) bin = 255 - bin;
   Infoport port;
   if (!port) return;

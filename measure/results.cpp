@@ -17,6 +17,7 @@
 #include "base/infowindow.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/parallel.h"
 #include "base/ports.h"
 #include "base/prompts.h"
@@ -213,8 +214,8 @@ void ellipseparam(const Rect& roi, double& major, double& minor, double& angle, 
   xcenter = roi.left + xm;
   ycenter = roi.top + ym / r;
   fit.rect = roi;
-  fit.xc = SInt32(std::round(xcenter));
-  fit.yc = SInt32(std::round(ycenter));
+  fit.xc = Roundaway(xcenter);
+  fit.yc = Roundaway(ycenter);
   fit.a = a;
   fit.b = b;
   fit.theta = theta;
@@ -245,8 +246,8 @@ void Drawellipse() {
   std::vector<SInt32> L(size_t(N) + 1), R(size_t(N) + 1);
   for (SInt32 y = 0; y <= N; ++y) {
     const double q = std::sqrt(std::max(0.0, double(y) * y * den / (g * g) + 1.0 / g));
-    L[size_t(y)] = SInt32(std::round(-(h / g) * y - q));
-    R[size_t(y)] = SInt32(std::round(-(h / g) * y + q));
+    L[size_t(y)] = Roundaway(-(h / g) * y - q);
+    R[size_t(y)] = Roundaway(-(h / g) * y + q);
   }
   // At screen row y the right edge is -L(y) and the left edge -R(y); rows
   // above the centre mirror them.

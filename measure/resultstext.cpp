@@ -117,7 +117,7 @@ std::vector<Column> columns() {
                  heights(User3label, User3heightlabel)});
   if (Measured(15))
     c.push_back({User4label, w, [](SInt32 i, SInt16 fw) {
-                   if (User4label.view() == "Label#") Putlong(SInt32(std::round(User4[size_t(i)])), fw);
+                   if (User4label.view() == "Label#") Putlong(Roundaway(User4[size_t(i)]), fw);
                    else Putreal(User4[size_t(i)], fw, userPrecision());
                  }, heights(User4label, User4heightlabel)});
   if (Measured(16))
@@ -259,7 +259,7 @@ void Copyresultstobuffer(SInt32 first, SInt32 last, bool headings) {
     User5isunit = std::fabs(v - r) < 0.0001 && r > -1000001.0 && r < -999900.0;
     if (User5isunit) {
       User5label = "Unit";
-      unitCode = SInt16(std::round(v + 1000000.0));
+      unitCode = Roundaway16(v + 1000000.0);
     }
   }
   const std::vector<Column> cols = columns();

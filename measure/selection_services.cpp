@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
 #include "display/selections.h"
 #include "display/undo.h"
 #include "measure/outlines.h"
-
-namespace {
-
-SInt16 to16(double v) { return SInt16(std::clamp(std::lround(v), -32767L, 32767L)); }
-
-}  // namespace
 
 void Drawgridlines() {
   const PicInfo* p = Info;
@@ -28,9 +23,9 @@ void Drawgridlines() {
   // Inner lines stop just short of the outline: the ends rounded, then the
   // part between 0.5 % and 99.5 % of the line drawn.
   auto line = [](double x1, double y1, double x2, double y2) {
-    const double ax = std::lround(x1), ay = std::lround(y1), bx = std::lround(x2), by = std::lround(y2);
-    MoveTo(to16(ax + 0.005 * (bx - ax)), to16(ay + 0.005 * (by - ay)));
-    LineTo(to16(ax + 0.995 * (bx - ax)), to16(ay + 0.995 * (by - ay)));
+    const double ax = Roundaway(x1), ay = Roundaway(y1), bx = Roundaway(x2), by = Roundaway(y2);
+    MoveTo(Roundaway16(ax + 0.005 * (bx - ax)), Roundaway16(ay + 0.005 * (by - ay)));
+    LineTo(Roundaway16(ax + 0.995 * (bx - ax)), Roundaway16(ay + 0.995 * (by - ay)));
   };
   for (SInt32 i = 1; i < p->GridCellsX; ++i) {
     const double t = double(i) / p->GridCellsX;
@@ -99,9 +94,9 @@ void Makenonstraightlineroi(SInt32 kind) {
     Setbackcolour(0);
     PenNormal();
     PenSize(SInt16(w), SInt16(w));
-    MoveTo(to16(Xcoordinates[0] - h), to16(Ycoordinates[0] - h));
-    LineTo(to16(Xcoordinates[0] - h), to16(Ycoordinates[0] - h));  // a single point still shows the pen
-    for (SInt32 i = 1; i < n; ++i) LineTo(to16(Xcoordinates[i] - h), to16(Ycoordinates[i] - h));
+    MoveTo(Roundaway16(Xcoordinates[0] - h), Roundaway16(Ycoordinates[0] - h));
+    LineTo(Roundaway16(Xcoordinates[0] - h), Roundaway16(Ycoordinates[0] - h));  // a single point still shows the pen
+    for (SInt32 i = 1; i < n; ++i) LineTo(Roundaway16(Xcoordinates[i] - h), Roundaway16(Ycoordinates[i] - h));
     PenNormal();
     SetGWorld(savePort, saveDevice);
   }

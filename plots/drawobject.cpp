@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/pixels.h"
@@ -49,7 +50,7 @@ void Drawobject(SInt16 kind, Point start, Point end) {
   p->Changes = true;
   // The window area to refresh, in image coordinates for Updatescreen.
   const double mag = p->Magnification > 0 ? p->Magnification : 1.0;
-  const SInt32 m = std::max<SInt32>(SInt32(std::trunc(mag + 0.5)) * std::max<SInt16>(Linewidth, 1), 32);
+  const SInt32 m = std::max<SInt32>(Roundaway(mag) * std::max<SInt16>(Linewidth, 1), 32);
   Rect area;
   Pt2Rect(start, end, &area);
   SInt32 l = area.left, t = area.top, r = area.right + m, b = area.bottom + m;

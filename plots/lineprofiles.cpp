@@ -102,12 +102,12 @@ class Misorsampler {
   // A slice's pixel interpolated as Getinterpolatedpixel does, rounded.
   SInt32 interpolate(const UInt8* base, double x, double y) const {
     const SInt32 xi = SInt32(x), yi = SInt32(y);
-    if (x < 0 || y < 0 || xi >= w_ - 1 || yi >= h_ - 1) return SInt32(std::lround(Profiledefaultvalue));
+    if (x < 0 || y < 0 || xi >= w_ - 1 || yi >= h_ - 1) return Roundaway(Profiledefaultvalue);
     const UInt8* r0 = base + ptrdiff_t(yi) * rowbytes_ + xi;
     const UInt8* r1 = r0 + rowbytes_;
     const double fx = x - xi, fy = y - yi;
     const double t = r0[0] + fx * (r0[1] - r0[0]), b = r1[0] + fx * (r1[1] - r1[0]);
-    return SInt32(std::lround(t + fy * (b - t)));
+    return Roundaway(t + fy * (b - t));
   }
   void read(double x, double y, SInt32& a, SInt32& i) const {
     a = interpolate(az_, x, y);
@@ -194,7 +194,7 @@ void Plotlineprofile() {
   if (!usable(p)) return;
   double length = 0, calibrated = 0;
   Getlengthorperimeter(length, calibrated);
-  const SInt32 n = SInt32(std::round(length));
+  const SInt32 n = Roundaway(length);
   if (n == 0) {
     if (!Doingkestra) Puterror("Line length is zero.");
     Abortmacro();
@@ -211,7 +211,7 @@ void Plotlineprofile() {
   if (Linewidth < 2) Getobliqueline(x1, y1, 0, Plotangle, Plotcount, Plotdata.data());
   else Getwideline(x1, y1, Plotangle, Plotcount, Plotdata.data());
   Plotavg = Linewidth;
-  Plotstart = MakePoint(SInt16(std::round(y1)), SInt16(std::round(x1)));
+  Plotstart = MakePoint(Roundaway16(y1), Roundaway16(x1));
   Plotisuserdata = false;
   Computeplotminandmax();
   if (Optionkeydown() && Plotwindow && !p->isFFT) {
@@ -238,7 +238,7 @@ bool Getarbitraryline(SInt32& count, single* values) {
     const double dx = double(Xcoordinates[k]) - Xcoordinates[k - 1], dy = double(Ycoordinates[k]) - Ycoordinates[k - 1];
     const double L = std::sqrt(dx * dx + dy * dy);
     if (L <= 0) continue;
-    const SInt32 m = SInt32(std::round(L - carry));
+    const SInt32 m = Roundaway(L - carry);
     if (m > 0) {
       // A segment longer than a profile is sampled as far as a profile goes.
       const SInt32 take = std::min<SInt32>(m, kLongest);
@@ -286,8 +286,8 @@ void Plotsecondprofile() {
   PenNormal();
   Setsecondprofilecolour();
   auto c16 = [](double v) { return SInt16(std::clamp(v, -32000.0, 32000.0)); };
-  auto x = [&](SInt32 i) { return c16(std::round(i * Plothscale)); };
-  auto y = [&](SInt32 i) { return c16(std::round((Plotmax - Plotdata[size_t(i)]) * Plotvscale)); };
+  auto x = [&](SInt32 i) { return c16(Roundaway(i * Plothscale)); };
+  auto y = [&](SInt32 i) { return c16(Roundaway((Plotmax - Plotdata[size_t(i)]) * Plotvscale)); };
   const SInt32 n = std::clamp<SInt32>(Plotcount, 0, kMaxPlotPoints);
   if (!LinePlot) {
     for (SInt32 i = 0; i < n; ++i) {

@@ -500,8 +500,8 @@ bool Calcshading(bool newwindow) {
   const float tl = float(ThetaLight * M_PI / 180.0), pl = float(PhiLight * M_PI / 180.0);
   const float gx = a * std::sin(tl) * std::sin(pl), gy = a * std::sin(tl) * std::cos(pl);
   for (SInt32 d = -512; d <= 511; ++d) {
-    Shadex[d + 512] = SInt16(std::clamp<SInt32>(Roundaway(double(64.0f - float(d) * gx)), -32768, 32767));
-    Shadey[d + 512] = SInt16(std::clamp<SInt32>(Roundaway(double(64.0f - float(d) * gy)), -32768, 32767));
+    Shadex[d + 512] = Roundaway16(double(64.0f - float(d) * gx));
+    Shadey[d + 512] = Roundaway16(double(64.0f - float(d) * gy));
   }
   if (newwindow) {
     Info = src;

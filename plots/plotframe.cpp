@@ -85,7 +85,7 @@ void xAxis(const Axes& a, SInt32 L, SInt32 X, SInt32 B, SInt32 T, bool fft, SInt
     if (Plotwindow && GetWindowKind(Plotwindow) == kUserHistoWindowKind && variant == 0) o -= Spanx * Histohalfbin;
   }
   const SInt32 j0 = Roundaway(-o / xinc);
-  p->PlotAxisValues[0] = fft ? a.lm : c16(std::round(a.lm - o / Spanx * fw));
+  p->PlotAxisValues[0] = fft ? a.lm : c16(Roundaway(a.lm - o / Spanx * fw));
   Tempxscale = fw / Spanx;
   SInt32 lastEnd = X;
   bool labelled = false;
@@ -144,7 +144,7 @@ bool yAxis(const Axes& a, SInt32 L, SInt32 R, SInt32 B, SInt32 T, bool everyFftT
     Beep();
     return false;
   }
-  p->PlotAxisValues[1] = c16(std::round((a.H - a.bm) + a.min / Spany * fh));
+  p->PlotAxisValues[1] = c16(Roundaway((a.H - a.bm) + a.min / Spany * fh));
   Tempyscale = fh / Spany;
   // The rounded steps end at 20,000: values of a file spanning far more
   // take a coarser step; spans no step can reach get the frame without ticks.

@@ -31,8 +31,8 @@
 namespace {
 
 SInt16 clamp16(double v) { return std::isnan(v) ? 0 : SInt16(std::clamp(v, -32000.0, 32000.0)); }
-SInt16 pictX(SInt32 i) { return clamp16(std::round(i * Plothscale)); }
-SInt16 pictY(double v) { return clamp16(std::round((Plotmax - v) * Plotvscale)); }
+SInt16 pictX(SInt32 i) { return clamp16(Roundaway(i * Plothscale)); }
+SInt16 pictY(double v) { return clamp16(Roundaway((Plotmax - v) * Plotvscale)); }
 
 // The record a user-data plot describes its axes with. It belongs to the
 // plot, not to a window: the program's current image stays what it was.
@@ -58,7 +58,7 @@ void frameSize(SInt16& fw, SInt16& fh) {
     fw = ProfilePlotWidth;
     fh = ProfilePlotHeight;
   } else {
-    SInt32 w = std::max<SInt32>(150, SInt32(std::trunc(Info->Magnification + 0.5)) * Plotcount);
+    SInt32 w = std::max<SInt32>(150, Roundaway(Info->Magnification) * Plotcount);
     if (w + Plotlm + Plotrm + Picbaseleft > Screenwidth) w = Screenwidth - Plotlm - Plotrm - Picbaseleft - 10;
     SInt32 h = w / 2;
     if (w > 400) h = w / 4;
@@ -140,8 +140,8 @@ void recordCurve() {
       // A curve reader's missing value (NaN) has no bar.
       if (!std::isfinite(Plotdata[size_t(i)])) continue;
       const SInt32 c = i + Userdataplotstart;
-      Rect bar = MakeRect(pictY(Plotdata[size_t(i)]), clamp16(std::round((c - 0.45) * Plothscale)), zero,
-                          clamp16(std::round((c + 0.45) * Plothscale)));
+      Rect bar = MakeRect(pictY(Plotdata[size_t(i)]), clamp16(Roundaway((c - 0.45) * Plothscale)), zero,
+                          clamp16(Roundaway((c + 0.45) * Plothscale)));
       if (bar.top > bar.bottom) std::swap(bar.top, bar.bottom);
       RGBColor grey{0x8000, 0x8000, 0x8000};
       RGBForeColor(&grey);
@@ -214,8 +214,8 @@ void drawCalibrationNotes(const Rect& frame) {
   // The standards on the fitted curve's axes.
   const double range = Maxcvalue != Mincvalue ? Maxcvalue - Mincvalue : 1.0;
   for (SInt32 i = 1; i <= std::min<SInt32>(Nstandards, 20); ++i) {
-    const SInt16 x = SInt16(frame.left + std::lround(Umean[i] * (frame.right - frame.left) / 255.0));
-    const SInt16 y = SInt16(frame.bottom - std::lround((Standardvalues[i] - Mincvalue) / range * (frame.bottom - frame.top)));
+    const SInt16 x = Roundaway16(frame.left + Umean[i] * (frame.right - frame.left) / 255.0);
+    const SInt16 y = Roundaway16(frame.bottom - (Standardvalues[i] - Mincvalue) / range * (frame.bottom - frame.top));
     const Rect dot = MakeRect(SInt16(y - 3), SInt16(x - 3), SInt16(y + 4), SInt16(x + 4));
     FrameOval(&dot);
   }
@@ -546,7 +546,7 @@ bool Plotuserfixed(const Str255& title, const SInt32* counts, SInt32 bins, doubl
   SInt32 most = 1;
   for (SInt32 i = 0; i < bins; ++i) most = std::max(most, counts[i]);
   for (SInt32 i = 0; i < bins; ++i) {
-    const SInt16 top = SInt16(frame.bottom - std::lround(double(counts[i]) * (frameH - 1) / most));
+    const SInt16 top = Roundaway16(frame.bottom - double(counts[i]) * (frameH - 1) / most);
     Rect bar = MakeRect(top, SInt16(frame.left + i * barWidth), frame.bottom, SInt16(frame.left + (i + 1) * barWidth));
     if (barWidth > 2) bar.right = SInt16(bar.right - 1);
     PaintRect(&bar);
@@ -588,7 +588,7 @@ bool Getplotscales(double& xscale, double& yscale, SInt16& x0, SInt16& y0) {
     yscale = (hi - lo) / fh;
     if (yscale == 0) yscale = 1;
     x0 = lm;
-    y0 = SInt16(std::round(lo / yscale + height - bm));
+    y0 = Roundaway16(lo / yscale + height - bm);
   };
   if (kind == kImageWindowKind && p != NoInfo && Imageisplot()) {
     xscale = double(single(1.0 / (p->XScale != 0 ? p->XScale : 1.0)));
@@ -624,6 +624,6 @@ void Getxyfrompix(Point pt, double& x, double& y) {
 }
 
 void Getpixfromxy(double x, double y, Point& pt) {
-  pt.h = clamp16(std::round(x / gXscale) + gX0);
-  pt.v = clamp16(gY0 - std::round(y / gYscale));
+  pt.h = clamp16(double(Roundaway(x / gXscale)) + gX0);
+  pt.v = clamp16(gY0 - double(Roundaway(y / gYscale)));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "base/prompts.h"  // CurrentSize, CurrentFontID
 #include "display/windowplacement.h"
 #include "display/displayglobals.h"
@@ -23,7 +24,7 @@ SInt16 clamp16(double v) { return SInt16(std::clamp(v, -32000.0, 32000.0)); }
 // The window size for count points without a window yet (step 2).
 void newSize(SInt32 count, SInt16 lm, SInt16 rm, SInt16 tm, SInt16 bm, SInt16& w, SInt16& h) {
   const PicInfo* p = Info;
-  SInt32 width = std::max<SInt32>(150, SInt32(std::trunc(p->Magnification + 0.5)) * count);
+  SInt32 width = std::max<SInt32>(150, Roundaway(p->Magnification) * count);
   if (width + rm + Picbaseleft > Screenwidth) width = Screenwidth - rm - Picbaseleft - 10;
   if (p != NoInfo) width = std::min<SInt32>(width, std::max<SInt32>(p->ImageWidth, 150));
   width = std::clamp<SInt32>(width, 40, 4000);
@@ -71,17 +72,17 @@ PicHandle record(WindowPtr w, const std::vector<single>& data, SInt32 count, SIn
   const SInt32 n = count - 1;
   double v = mx != mn ? n / (mx - mn) : 1.0;
   const double h = std::max(1.0, 2048.0 / count);
-  const SInt16 size = SInt16(std::clamp<SInt32>(SInt32(std::round(n * h)), 1, 32000));
+  const SInt16 size = SInt16(std::clamp<SInt32>(Roundaway(n * h), 1, 32000));
   v *= h;
   const Rect frame = MakeRect(0, 0, size, size);
   const Plotrecording recording = Beginplotrecording(w, frame);
   PicHandle pic = OpenPicture(&frame);
   PenNormal();
   ForeColor(blackColor);
-  auto y = [&](SInt32 i) { return clamp16(std::round((mx - data[size_t(i)]) * v)); };
+  auto y = [&](SInt32 i) { return clamp16(Roundaway((mx - data[size_t(i)]) * v)); };
   if (count > first) {
-    MoveTo(clamp16(std::round(first * h)), y(first));
-    for (SInt32 i = first + 1; i < count; ++i) LineTo(clamp16(std::round(i * h)), y(i));
+    MoveTo(clamp16(Roundaway(first * h)), y(first));
+    for (SInt32 i = first + 1; i < count; ++i) LineTo(clamp16(Roundaway(i * h)), y(i));
   }
   Endplotrecording(recording);
   if (Mousestate != 2) SelectWindow(w);

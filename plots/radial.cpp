@@ -6,6 +6,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "display/drawing.h"
 #include "shell/floating.h"  // Toolcursor
@@ -50,7 +51,7 @@ bool begin(SInt16& cx, SInt16& cy, SInt16& r, SInt32& n) {
     Putmessage("The centre is too close to the edge of the image for a distribution.");
     return false;
   }
-  n = std::min<SInt32>(SInt32(std::round(2 * kPi * r)), 360);
+  n = std::min<SInt32>(Roundaway(2 * kPi * r), 360);
   return true;
 }
 

@@ -187,8 +187,8 @@ bool Quadfitall() {
       double a = std::round(f.azimuth);
       if (a >= 180) a = 0;
       az[x] = UInt8(a);
-      ia[x] = UInt8(std::clamp(std::round(255 - f.amplitude), 0.0, 255.0));
-      ch[x] = UInt8(std::min(std::round(32 * f.deviation), 255.0));
+      ia[x] = Roundawaybyte(255 - f.amplitude);
+      ch[x] = Roundawaybyte(32 * f.deviation);
     }
   }
   Calibratezscale(Aziminfo, 1, 0, "\xA1");

@@ -6,6 +6,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/newwindow.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-SInt16 ramp(double t) { return SInt16(std::round(8.5 * t)); }
+SInt16 ramp(double t) { return Roundaway16(8.5 * t); }
 
 }  // namespace
 
@@ -46,7 +47,7 @@ UInt32 Azinctorgb(SInt32 az, SInt32 inc, SInt32 style, SInt16& red, SInt16& gree
   else if (style == 1) Aztobgrb(az, red, green, blue);
   // The hue at the centre of the projection, white at its rim.
   const long double f = 1 - inc / 90.0L;
-  auto fade = [&](SInt16& ch) { ch = SInt16(std::lround(255 - f * (255 - ch))); };
+  auto fade = [&](SInt16& ch) { ch = Roundaway16(255 - f * (255 - ch)); };
   fade(red), fade(green), fade(blue);
   const UInt8 bytes[4] = {0, UInt8(red), UInt8(green), UInt8(blue)};
   UInt32 pixel;

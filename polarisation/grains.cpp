@@ -7,6 +7,7 @@
 
 #include "base/filespecs.h"
 #include "base/filetypes.h"
+#include "base/numbers.h"
 #include "display/tools.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -198,7 +199,7 @@ PicInfo* Makegrainmapfrommois() {
     Smooth();
     Dofindedges5x5();
     Info = m;
-    Enablethresholding(SInt16(std::lround(Imagemeanpixval(m))));
+    Enablethresholding(Roundaway16(Imagemeanpixval(m)));
     Applylookuptable();
     Info = m;
     Medianfilter();
@@ -275,7 +276,7 @@ PicInfo* Makegrainmapfromogis() {
   Info = map;
   Medianfilter();
   Info = map;
-  Enablethresholding(SInt16(std::lround(Imagemedianpixval(map))));
+  Enablethresholding(Roundaway16(Imagemedianpixval(map)));
   Applylookuptable();
   Info = map;
   Medianfilter();
@@ -362,7 +363,7 @@ void Flattengrains() {
   const SInt32 grains = std::min<SInt32>(n, SInt32(std::min(xs.size(), ys.size())) - 1);
   for (SInt32 g = 1; g <= grains; ++g) {
     Info = map;
-    Autooutline(MakePoint(SInt16(std::lround(ys[size_t(g)])), SInt16(std::lround(xs[size_t(g)]))));
+    Autooutline(MakePoint(Roundaway16(ys[size_t(g)]), Roundaway16(xs[size_t(g)])));
     if (!map->RoiShowing || !map->RoiRgn) continue;
     const Rect r = map->RoiRect;
     const SInt32 top = std::max<SInt32>(r.top, 0), left = std::max<SInt32>(r.left, 0);

@@ -83,7 +83,7 @@ SInt16 Inclinationof(SInt32 s66, SInt16 lower, SInt16 upper, const SInt16* lut, 
     d = 2 - d;
   }
   // Beyond two range widths the reflection leaves the table: held at its ends.
-  const int i = std::clamp(int(std::round(255 * d)), 0, 255);
+  const int i = std::clamp(Roundaway(255 * d), 0, 255);
   return SInt16(90 - lut[i]);
 }
 
@@ -131,7 +131,7 @@ void Logpixelsoutsidelimits() {
 void Makedefaultsinsqrlut() {
   for (int i = 0; i < 256; ++i) {
     const double f = i / 255.0;
-    KestraSinSqr.values[i] = f > 0.999 ? 90 : SInt16(std::round(57.295779513082197562 * std::atan(std::sqrt(f / (1 - f)))));
+    KestraSinSqr.values[i] = f > 0.999 ? 90 : Roundaway16(57.295779513082197562 * std::atan(std::sqrt(f / (1 - f))));
   }
   Kestralog(kLogTime, "Create default sin-squared LUT\r");
   if (KestraSinSqr.show) Showlutinlog(KestraSinSqr);

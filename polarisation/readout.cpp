@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -54,7 +55,7 @@ Str255 angleText(bool stack, SInt32 value, bool valid, SInt32 mean) {
 void drawCross(PicInfo* w, SInt16 px, SInt16 py) {
   if (px < 0 || py < 0) return;
   const double m = w->Magnification > 0 ? w->Magnification : 1;
-  auto sx = [&](SInt32 v) { return SInt16(m == 1 ? v : std::lround(v * m)); };
+  auto sx = [&](SInt32 v) { return m == 1 ? SInt16(v) : Roundaway16(v * m); };
   MoveTo(sx(px - 8), sx(py - 1));
   LineTo(sx(px + 6), sx(py - 1));
   MoveTo(sx(px - 1), sx(py - 8));

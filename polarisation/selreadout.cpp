@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/numbers.h"
 #include "display/drawing.h"
 #include "display/lut.h"
 #include "display/picinfo.h"
@@ -81,7 +82,7 @@ void Plotroiorientations() {
     if (figure) {
       SInt16 px, py;
       Azinctoxy(a[x], i[x], px, py);
-      const SInt16 sx = SInt16(std::lround(px * mag)), sy = SInt16(std::lround(py * mag));
+      const SInt16 sx = Roundaway16(px * mag), sy = Roundaway16(py * mag);
       MoveTo(sx, sy);
       LineTo(sx, sy);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/selections.h"
 #include "polarisation/kestra.h"
 #include "polarisation/orientation.h"
@@ -41,7 +42,7 @@ void Createstereoprojluts() {
       const double u = (a - 110) / 90.0, v = (i - 110) / 90.0, r = std::sqrt(u * u + v * v);
       SInt32 az = -99, inc = -99;
       if (r <= 1) {
-        az = SInt32(std::round(Getangle(u, v))) + 90;
+        az = Roundaway(Getangle(u, v)) + 90;
         inc = 0;
         for (int j = 1; j <= 90; ++j)
           if (std::fabs(t[j] - r) < std::fabs(t[inc] - r)) inc = j;
@@ -53,8 +54,8 @@ void Createstereoprojluts() {
     for (int I = 0; I <= 180; ++I) {
       const int e = I <= 90 ? I : 180 - I, a = I <= 90 ? A : (A + 180) % 360;
       const double r = 90 * t[e];
-      Stereoxlut[A][I] = SInt16(110 + std::lround(r * std::sin(a * kRad)));
-      Stereoylut[A][I] = SInt16(110 - std::lround(r * std::cos(a * kRad)));
+      Stereoxlut[A][I] = Roundaway16(110 + r * std::sin(a * kRad));
+      Stereoylut[A][I] = Roundaway16(110 - r * std::cos(a * kRad));
     }
 }
 
@@ -87,7 +88,7 @@ void Calcazincfromxyz(double x, double y, double z, SInt32& az, SInt32& inc) {
     az = inc = -99;
     return;
   }
-  az = SInt32(std::round(Getangle(x, y) + 90));
+  az = Roundaway(Getangle(x, y) + 90);
   inc = cosineDegrees(z / len);
   // The table gives negative z the angle less 180.
   if (inc < 0) inc += 180;

@@ -8,6 +8,7 @@
 
 #include "base/numberfields.h"
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/ports.h"
 #include "base/prompts.h"
@@ -24,7 +25,6 @@
 namespace {
 
 inline SInt32 clamp255(SInt32 v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline SInt32 roundsqrt(double v) { return v < 0 ? 0 : SInt32(std::lround(std::sqrt(v))); }
 
 // The ball as (W + 1) x (W + 1) heights.
 struct Ball {
@@ -43,7 +43,7 @@ Ball makeball(const Rollingparams& p) {
     for (SInt32 x = 0; x <= b.width; ++x) {
       const SInt32 u = x - (r - t), v = (r - t) - y;
       const SInt32 q = r * r - u * u - v * v;
-      b.z[size_t(y) * size_t(b.width + 1) + size_t(x)] = SInt16(q < 0 ? 0 : roundsqrt(q));
+      b.z[size_t(y) * size_t(b.width + 1) + size_t(x)] = SInt16(q < 0 ? 0 : Roundaway(std::sqrt(double(q))));
     }
   return b;
 }
@@ -192,7 +192,7 @@ bool Rollingdisk1d(const Pixelplane& img, Rect r, const Rollingparams& p, bool r
   const SInt32 t = (rad * p.trim) / 50;
   const SInt32 W = std::max<SInt32>(0, 2 * rad - 2 * t);
   std::vector<SInt32> profile(size_t(W) + 1);
-  for (SInt32 m = 0; m <= W; ++m) profile[size_t(m)] = roundsqrt(double(rad * rad - (m + t - rad) * (m + t - rad)));
+  for (SInt32 m = 0; m <= W; ++m) profile[size_t(m)] = Roundaway(std::sqrt(std::max(0.0, double(rad * rad - (m + t - rad) * (m + t - rad)))));
   const SInt32 length = rows ? img.width : img.height;
   const SInt32 start = rows ? r.left : r.top, end = rows ? r.right : r.bottom;
   const SInt32 lineFirst = rows ? r.top : r.left, lineEnd = rows ? r.bottom : r.right;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/parallel.h"
 #include "base/messages.h"
 #include "base/ports.h"
@@ -45,7 +46,7 @@ Kernel gaussian(SInt32 n, long double D, bool unsharp) {
     for (SInt32 c = -half; c <= half; ++c) {
       const long double g = (long double)A * (long double)std::exp(-double(r * r) / double(D)) *
                             (long double)std::exp(-double(c * c) / double(D));
-      const SInt32 v = SInt32(std::llround(g));
+      const SInt32 v = Roundaway(g);
       sum += v;
       k.w[size_t(r + half) * size_t(n) + size_t(c + half)] = SInt16(unsharp ? -v : v);
     }
@@ -531,7 +532,7 @@ bool Convolveplane(const Pixelplane& src, const Pixelplane& dst, Rect r, const K
       const double span = double(hi) - lo;
       for (SInt32 i = 0; i < w; ++i) {
         const double t = span > 0 ? (double(std::clamp(vals[size_t(i)], lo, hi)) - lo) * 253.0 / span + 1.0 : 1.0;
-        out[i] = UInt8(std::lround(t));
+        out[i] = Roundawaybyte(t);
       }
     } else {
       clamprow(vals.data(), out, w);

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -166,9 +167,8 @@ void Rotatedsize(SInt32 w, SInt32 h, single angle, SInt32& nw, SInt32& nh) {
   if (t > 180) t -= 180;
   if (t > 90) t = 180 - t;
   t = t * M_PI / 180;
-  auto round = [](double v) { return SInt32(v >= 0 ? v + 0.5 : v - 0.5); };
-  nw = round(d * std::cos(alpha - t));
-  nh = round(d * std::sin(alpha + t));
+  nw = Roundaway(d * std::cos(alpha - t));
+  nh = Roundaway(d * std::sin(alpha + t));
 }
 
 void Borderforrotation(single angle, const Str255& suffix, bool& ok) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/keys.h"
 #include "base/messages.h"
@@ -253,8 +254,8 @@ void Dofftofprofile() {
   SInt32 n = Plotcount;
   if (!Ispowerof2(n)) {
     Showmessage(Str255("Line selection = ") + std::to_string(n).c_str());
-    const SInt32 k = SInt32(std::lround(std::log(double(std::max<SInt32>(n, 1))) / std::log(2.0)));
-    const SInt32 m = SInt32(std::lround(std::exp(k * std::log(2.0))));
+    const SInt32 k = Roundaway(std::log(double(std::max<SInt32>(n, 1))) / std::log(2.0));
+    const SInt32 m = Roundaway(std::exp(k * std::log(2.0)));
     if (std::abs(n - m) > 2 || m > kMaxPlotPoints) {
       Putmessage("A power-of-two length selection is required for FFTs of line profiles.");
       return;

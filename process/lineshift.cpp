@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
@@ -136,7 +137,7 @@ void Combinergb() {
         }
         const SInt32 total = n[1] + n[2] + n[3];
         const double v = total > 0 ? double(n[1] * R[x] + n[2] * G[x] + n[3] * B[x]) / total : R[x];
-        row[x] = UInt8(std::clamp<SInt32>(SInt32(v + 0.5), 0, 255));
+        row[x] = Roundawaybyte(v);
       }
       if (!refresh(y)) break;
     }

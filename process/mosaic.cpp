@@ -83,7 +83,7 @@ void correlate(Run& r, SInt32& dx, SInt32& dy, SInt32& weight) {
   SInt64 total = 0;
   Correlationpeak(r.a.data(), r.b.data(), r.a.data(), c, r.bytes, px, py, total);
   const double mean = double(total) / (double(c) * c);
-  weight = mean > 64 ? SInt32(std::lround(1000.0 / (mean - 64))) : 0;
+  weight = mean > 64 ? Roundaway(1000.0 / (mean - 64)) : 0;
   dx = px - half;
   dy = py - half;
 }
@@ -164,7 +164,7 @@ SInt32 autofftsize(Run& r) {
       SInt32 dx = 0, dy = 0, q = 0;
       measurepair(r, i, j, t[i].right == j, dx, dy, q, [&](SInt32 s) {
         const double v = 100.0 * size / 128 * (1 + ((p - 1) + double(s - 1) / r.S) / npairs);
-        Updateprogressbar(SInt16(std::lround(v)), 200);
+        Updateprogressbar(Roundaway16(v), 200);
         if (Commandperiod()) r.aborted = true;
       });
       sum += q;
@@ -207,7 +207,7 @@ void blendoverlap(const Run& r, Rect R, std::initializer_list<SInt32> tiles) {
         sw += w;
         swv += w * planes[k++].row(ty)[tx];
       }
-      if (sw > 0) row[x] = UInt8(std::clamp<SInt32>(Roundaway(swv / sw), 0, 255));
+      if (sw > 0) row[x] = Roundawaybyte(swv / sw);
     }
   }
 }
@@ -432,7 +432,7 @@ void Makemosaic() {
       Changeprogresstext(Str255("Calculating Overlap " + std::to_string(i) + " <\xD0> " + std::to_string(j) + " ..."));
       SInt32 dx = 0, dy = 0, q = 0;
       measurepair(r, i, j, horizontal, dx, dy, q, [&](SInt32 s) {
-        Updateprogressbar(SInt16(std::lround((double(s - 1) / r.S + (i - 1)) / n * 100)), 100);
+        Updateprogressbar(Roundaway16((double(s - 1) / r.S + (i - 1)) / n * 100), 100);
       });
       Rect p = t.place;
       if (horizontal) OffsetRect(&p, SInt16(r.W - c + dx), SInt16(dy));

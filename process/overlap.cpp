@@ -102,7 +102,7 @@ void Overlapplanes(const Pixelplane& first, const Pixelplane& second, SInt32 dx,
       const double w1 = Overlapweight(x - o1h, y - o1v, first.width, first.height);
       const double w2 = Overlapweight(x - o2h, y - o2v, second.width, second.height);
       const double v = (w1 * r1[x - o1h] + w2 * r2[x - o2h]) / (w1 + w2);
-      r[x] = UInt8(std::clamp(Roundaway(v), 0, 255));
+      r[x] = Roundawaybyte(v);
     }
   }
 }

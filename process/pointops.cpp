@@ -38,12 +38,6 @@
 
 namespace {
 
-inline UInt8 roundclamp(double v) {
-  const double r = std::round(v);  // halves away from zero
-  if (!(r >= 0)) return 0;         // negative, or not a number (0 x an infinite constant)
-  return UInt8(r > 255 ? 255 : r);
-}
-
 struct Arithmeticprompt {
   const char* prompt;
   double proposed;
@@ -100,14 +94,14 @@ void Arithmetictable(SInt32 code, double c, Lookuptable& table) {
   const double ln255 = std::log(255.0);
   for (int i = 0; i < 256; ++i) {
     switch (code) {
-      case 1: table[i] = roundclamp(i + c); break;
-      case 2: table[i] = roundclamp(i - c); break;
-      case 3: table[i] = roundclamp(i * c); break;
-      case 4: table[i] = roundclamp(i / c); break;
+      case 1: table[i] = Roundawaybyte(i + c); break;
+      case 2: table[i] = Roundawaybyte(i - c); break;
+      case 3: table[i] = Roundawaybyte(i * c); break;
+      case 4: table[i] = Roundawaybyte(i / c); break;
       case 5: table[i] = UInt8(std::clamp(i & k, 0, 255)); break;
       case 6: table[i] = UInt8(std::clamp(i | k, 0, 255)); break;
       case 7: table[i] = UInt8(std::clamp(i ^ k, 0, 255)); break;
-      case 8: table[i] = i == 0 ? 0 : roundclamp(std::log(double(i)) * 255.0 / ln255); break;
+      case 8: table[i] = i == 0 ? 0 : Roundawaybyte(std::log(double(i)) * 255.0 / ln255); break;
       default: table[i] = UInt8(i); break;
     }
   }
@@ -192,8 +186,6 @@ void Makebinary() {
     BackgroundIndex = 0;
     ForegroundIndex = 255;
     Getlookuptable(table);
-    Resetgraymap();
-    Applytable(table, true);
     BackgroundIndex = bg;
     ForegroundIndex = fg;
   } else if (!p->Thresholding) {
@@ -202,12 +194,13 @@ void Makebinary() {
   } else {
     const SInt32 level = p->LutStart;
     for (int i = 0; i < 256; ++i) table[i] = i >= level ? 255 : 0;
-    Resetgraymap();
-    // showtable below redraws the whole window.
-    Applytable(table, true);
   }
+  // The pixels first, then the grey map: the map's own redraw of the image
+  // (on a direct-colour screen) then shows the result, and is the only one.
+  Applytable(table, true);
+  const bool redrawn = Resetgraymap();
   p->BinaryPic = true;
-  showtable();
+  if (!redrawn) showtable();
 }
 
 bool Contrastlimits(const SInt32 h[256], SInt32& a, SInt32& b) {
@@ -313,7 +306,7 @@ SInt32 Intermeanslevel(const SInt32 hist[256], bool withEnds) {
     d = (m1 + m2) / 2;
     if (d < L + 2) break;
   }
-  return SInt32(std::round(d));
+  return Roundaway(d);
 }
 
 void Autothreshold() {

@@ -9,6 +9,9 @@
 #include "base/keys.h"
 #include "display/displayglobals.h"
 #include "display/lut.h"
+#include "display/titles.h"
+#include "display/thresholding.h"
+#include "display/selections.h"
 #include "measure/calibration.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "process/pointops.h"
@@ -158,6 +161,46 @@ TEST_F(Pointcommand, ThresholdThenMakeBinary) {
   EXPECT_TRUE(p->BinaryPic);
   undo();
   EXPECT_EQ(pixels(p), in);
+}
+
+// Make Binary inside a shown selection, on images small and large enough
+// for the pass to be shared among cores: the pixels inside turn binary at
+// the threshold, those outside stay, the outline's later passes (drawn into
+// the pixels and taken out again from the selection's copy) leave the new
+// pixels, and Undo gives the old ones back.
+TEST_F(Pointcommand, MakeBinaryInAShownSelectionKeepsTheNewPixelsUnderTheOutline) {
+  struct Case {
+    SInt16 w, h;
+    Rect sel;  // empty: the whole image, as Threshold selects it
+  };
+  for (const Case& c : {Case{37, 23, Rect{}}, Case{37, 23, MakeRect(3, 5, 20, 31)}, Case{4100, 2100, Rect{}},
+                        Case{4100, 2100, MakeRect(7, 3, 2099, 4001)}}) {
+    std::vector<UInt8> in(size_t(c.w) * size_t(c.h));
+    for (SInt32 y = 0; y < c.h; ++y)
+      for (SInt32 x = 0; x < c.w; ++x) in[size_t(y) * size_t(c.w) + size_t(x)] = UInt8((x * 7 + y * 13) % 251 + 2);
+    PicInfo* p = image(c.w, c.h, in);
+    const bool whole = c.sel.right == 0;
+    if (!whole) select(c.sel.left, c.sel.top, c.sel.right, c.sel.bottom);
+    Domenuitem(Optionsmenuh, Menu::Options::Threshold);
+    ASSERT_TRUE(p->Thresholding);
+    const SInt32 level = p->LutStart;
+    Domenuitem(Binarymenuh, Menu::Binary::MakeBinary);
+    const Rect r = whole ? MakeRect(0, 0, c.h, c.w) : c.sel;
+    std::vector<UInt8> want = in;
+    for (SInt32 y = r.top; y < r.bottom; ++y)
+      for (SInt32 x = r.left; x < r.right; ++x) {
+        UInt8& v = want[size_t(y) * size_t(c.w) + size_t(x)];
+        v = v >= level ? 255 : 0;
+      }
+    EXPECT_EQ(pixels(p), want) << c.w << " x " << c.h;
+    ASSERT_TRUE(p->RoiShowing);
+    for (int i = 0; i < 3; ++i) Drawroi();
+    EXPECT_EQ(pixels(p), want) << c.w << " x " << c.h << " after the outline";
+    undo();
+    EXPECT_EQ(pixels(p), in) << c.w << " x " << c.h;
+    Disablethresholding();
+    Killroi();
+  }
 }
 
 // Threshold and Density Slice in the Options menu switch each other off:

@@ -160,7 +160,7 @@ void Autoregister() {
   std::vector<Str255> lines(size_t(std::min(n, kLoggedSlices)) + 1);
   for (SInt32 s = 1; s < SInt32(lines.size()); ++s) lines[size_t(s)] = Str255("+") + Realtostring(s, 2, 0) + "  dX = abort  dY = abort";
   Roverlaprect = p->PicRect;
-  NeedProgress = Selectionbiggerthan(SInt32(std::lround(50.0 / n + 1)));
+  NeedProgress = Selectionbiggerthan(Roundaway(50.0 / n + 1));
   if (!p->RoiShowing || !Checkpowerof2size()) Selectbiggestsquare();
   if (!p->RoiShowing || !Checkpowerof2size()) {
     SuppressLog = false;
@@ -251,7 +251,7 @@ void Manualregister() {
 }
 
 SInt32 Fiducialworksize(SInt32 side) {
-  SInt32 s = SInt32(std::lround(side * 1.414));
+  SInt32 s = Roundaway(side * 1.414);
   return s % 2 ? s - 1 : s;
 }
 

@@ -265,7 +265,7 @@ SInt32 Bicubicvalue(const SInt16 table[4][4], double fx, double fy) {
   double s = 0;
   for (SInt32 c = 0; c < 4; ++c)
     for (SInt32 r = 0; r < 4; ++r) s += wx[c] * wy[r] * table[c][r];
-  return SInt32(std::lround(s / 36));
+  return Roundaway(s / 36);
 }
 
 void Copyscaledplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect dr) {
@@ -294,7 +294,7 @@ void Scalelinesplane(const Pixelplane& src, Rect sr, const Pixelplane& dst, Rect
   bandedrows(c.top, c.bottom, done, false, [&](SInt32 i) {
     const double B = (i - dr.top) / vs + sr.top;
     const SInt32 y0 = SInt32(B);
-    const SInt32 fy = SInt32(std::lround((B - y0) * 500));
+    const SInt32 fy = Roundaway((B - y0) * 500);
     // Four source rows about y0, each with its last pixel repeated once.
     std::vector<UInt8> lines[4];
     for (SInt32 k = 0; k < 4; ++k) {
@@ -586,7 +586,7 @@ void Scaleandrotate() {
       dr.left = clamp16(left);
       dr.right = clamp16(double(left) + W);
       if (W < W0) {
-        w = SInt32(std::lround(double(w) * W / W0));
+        w = Roundaway(double(w) * W / W0);
         sr.left = clamp16(cx - w / 2);
         sr.right = clamp16(double(sr.left) + w);
       }
@@ -599,7 +599,7 @@ void Scaleandrotate() {
       dr.top = clamp16(top);
       dr.bottom = clamp16(double(top) + H);
       if (H < H0) {
-        h = SInt32(std::lround(double(h) * H / H0));
+        h = Roundaway(double(h) * H / H0);
         sr.top = clamp16(cy - h / 2);
         sr.bottom = clamp16(double(sr.top) + h);
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/keys.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-SInt16 rnd(double v) { return SInt16(std::clamp(std::lround(v), -32768L, 32767L)); }
 
 bool surfaceplotdialog(Str255& title) {
   title = "Surface Plot";
@@ -158,8 +158,8 @@ void Plotsurface() {
   // How high the rear profiles reach, from samples of their right part.
   const double hfirst = hmax;
   hmax = 0;
-  const SInt32 x0 = std::max<SInt32>(r.left, r.right + SInt32(std::lround(2 * hfirst / yskew)));
-  const SInt32 y1 = std::min<SInt32>(r.bottom, r.top + SInt32(std::lround(2 * hfirst / std::max(fit.ystep, 0.01))));
+  const SInt32 x0 = std::max<SInt32>(r.left, r.right + Roundaway(2 * hfirst / yskew));
+  const SInt32 y1 = std::min<SInt32>(r.bottom, r.top + Roundaway(2 * hfirst / std::max(fit.ystep, 0.01)));
   for (SInt32 x = x0; x < r.right; x += 3)
     for (SInt32 y = r.top; y < y1; y += 3) {
       UInt8 v;
@@ -185,7 +185,7 @@ void Plotsurface() {
     SInt32 prev = B + 10;
     for (SInt32 i = 0; i < 256; ++i) {
       const SInt32 L = cval[0] > cval[255] ? 255 - i : i;
-      const SInt32 y = std::lround(B - (cval[L] - minC) * zscale);
+      const SInt32 y = Roundaway(B - (cval[L] - minC) * zscale);
       if (prev - y >= 1) {
         Setforecolour(L);
         PenSize(1, SInt16(std::min<SInt32>(prev - y, 32767)));
@@ -216,20 +216,20 @@ void Plotsurface() {
     GetGWorld(&sp, &sd);
     SetGWorld(plot->OffscreenPort, Osgdevice);
     double x = xstart, y = ybase;
-    SInt16 maxx = rnd(xstart), miny = rnd(ybase - hv(line[0]));
+    SInt16 maxx = Roundaway16(xstart), miny = Roundaway16(ybase - hv(line[0]));
     PolyHandle poly = OpenPoly();
-    MoveTo(rnd(xstart), rnd(ybase - hv(line[0])));
+    MoveTo(Roundaway16(xstart), Roundaway16(ybase - hv(line[0])));
     for (SInt32 i = 0; i < w; ++i) {
       x += xinc;
       y += yskew;
-      const SInt16 px = rnd(x), py = rnd(y - hv(line[size_t(i)]));
+      const SInt16 px = Roundaway16(x), py = Roundaway16(y - hv(line[size_t(i)]));
       LineTo(px, py);
       maxx = std::max(maxx, px);
       miny = std::min(miny, py);
     }
-    LineTo(rnd(x), rnd(y));
-    LineTo(rnd(xstart), rnd(ybase));
-    LineTo(rnd(xstart), rnd(ybase - hv(line[0])));
+    LineTo(Roundaway16(x), Roundaway16(y));
+    LineTo(Roundaway16(xstart), Roundaway16(ybase));
+    LineTo(Roundaway16(xstart), Roundaway16(ybase - hv(line[0])));
     ClosePoly();
     if (!GrayscaleSurfacePlots) {
       Setbackcolour(0);
@@ -249,7 +249,7 @@ void Plotsurface() {
     }
     KillPoly(poly);
     SetGWorld(sp, sd);
-    Updatescreen(Rect{miny, rnd(xstart), rnd(ybase + 1), SInt16(maxx + 1)});
+    Updatescreen(Rect{miny, Roundaway16(xstart), Roundaway16(ybase + 1), SInt16(maxx + 1)});
     xstart += fit.xstep;
     ybase += fit.ystep;
     if (Commandperiod()) {

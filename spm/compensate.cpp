@@ -320,7 +320,7 @@ bool fixedtable(const std::vector<UInt8>& table, double scale, Fixedlevels& out)
   SInt32 s = 0;
   while (s < 15 && frac * std::ldexp(1.0, 17 + s) < 65536) ++s;
   const SInt64 unit = SInt64(1) << (16 + s);
-  const SInt32 m0 = SInt32(std::lround(frac * double(unit)));
+  const SInt32 m0 = Roundaway(frac * double(unit));
   std::vector<UInt8> zero(table.size(), 0), got(table.size());
   std::vector<SInt16> level(table.size());
   for (SInt32 v = 0; v <= top; ++v) level[size_t(v)] = SInt16(-v);

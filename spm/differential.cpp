@@ -123,7 +123,7 @@ void Histoseconddiff() {
   Histodiffop(Histogram, d);
   for (int i = 0; i < 256; ++i) User4[size_t(i)] = d[i];
   Histodiffop(d, dd);
-  for (int i = 0; i < 256; ++i) Histogram[i] = SInt32(dd[i] < 0 ? -std::floor(-dd[i] + 0.5) : std::floor(dd[i] + 0.5));
+  for (int i = 0; i < 256; ++i) Histogram[i] = Roundaway(dd[i]);
 }
 
 void Differentialcommand() {

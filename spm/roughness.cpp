@@ -248,11 +248,11 @@ void Tiplocuseffect() {
   // not be square); the table reaches as far as the flatter of the two needs.
   const double py = src->YScale != 0 && src->XScale != 0 ? 1.0 / src->YScale : pixel;
   const double Kx = pixel * pixel * 0.5 / R / zstep, Ky = py * py * 0.5 / R / zstep;
-  const SInt32 n = std::clamp<SInt32>(SInt32(std::floor(std::sqrt(255.0 / std::min(Kx, Ky)) + 0.5)), 2, 16);
+  const SInt32 n = std::clamp<SInt32>(Roundaway(std::sqrt(255.0 / std::min(Kx, Ky))), 2, 16);
   SInt32 T[33][33];  // row j (along y), column i (along x)
   for (SInt32 j = -n; j <= n; ++j)
     for (SInt32 i = -n; i <= n; ++i)
-      T[j + n][i + n] = SInt32(std::min(std::floor(Kx * double(i * i) + Ky * double(j * j) + 0.5), 1e6));
+      T[j + n][i + n] = std::min(Roundaway(Kx * double(i * i) + Ky * double(j * j)), 1000000);
   Killroi();
   if (!Duplicate(Str255(src->Title.view()) + " TLE", false)) return;
   PicInfo* dst = Info;

@@ -120,7 +120,7 @@ Kernel Rejoinkernel() {
   K.w.assign(25, 0);
   for (SInt32 r = -2; r <= 2; ++r)
     for (SInt32 c = -2; c <= 2; ++c)
-      K.w[size_t(5 * (r + 2) + c + 2)] = SInt16(std::lround(7 * std::exp(-r * r / 2.0) * std::exp(-c * c / 2.0)));
+      K.w[size_t(5 * (r + 2) + c + 2)] = Roundaway16(7 * std::exp(-r * r / 2.0) * std::exp(-c * c / 2.0));
   return K;
 }
 

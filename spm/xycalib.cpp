@@ -94,7 +94,7 @@ bool correct(single rotation, double xs, double ys, double skew, bool scaleAlway
   // The shear: every row moved right by its share of the skewness.
   const SInt32 H = Info->ImageHeight;
   const double border = std::fabs(H * skew);
-  const SInt16 n = SInt16(std::clamp<double>(std::floor(border + 0.5), 0, MaxPicWidth - Info->ImageWidth));
+  const SInt16 n = SInt16(std::clamp<SInt32>(Roundaway(border), 0, MaxPicWidth - Info->ImageWidth));
   Addrightborder(n, ok);
   if (!ok) return false;
   PicInfo* p = Info;

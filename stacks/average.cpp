@@ -150,7 +150,7 @@ void Averageslices(SInt16 firstArg, SInt16 countArg) {
     } else {
       for (SInt32 x = 0; x < width; ++x) {
         const UInt32 c = counts[size_t(x)] == 0 ? 1 : counts[size_t(x)];
-        dst[x] = UInt8(std::lround(double(sums[size_t(x)]) / c));
+        dst[x] = Roundawaybyte(double(sums[size_t(x)]) / c);
       }
     }
     const bool lastRow = y == top + height - 1;

@@ -67,7 +67,7 @@ void Depthoffocusplanes(const std::vector<const UInt8*>& slices, SInt32 sb, UInt
     for (SInt32 x = 0; x < f; ++x) o[x] = last[x];
     for (SInt32 x = w - f; x < w; ++x) o[x] = last[x];
     for (SInt32 x = f; x < w - f; ++x)
-      o[x] = UInt8(std::clamp<SInt32>(Roundaway(double(s2[size_t(x)]) / double(s1[size_t(x)])), 0, 255));
+      o[x] = Roundawaybyte(double(s2[size_t(x)]) / double(s1[size_t(x)]));
     if (stop && stop(y)) return;
   }
 }
@@ -184,7 +184,7 @@ void Depthoffocus() {
     if (!stack->StackInfo->PicBaseH[i] || !*stack->StackInfo->PicBaseH[i]) return;
     slices.push_back(reinterpret_cast<const UInt8*>(*stack->StackInfo->PicBaseH[i]) + off);
   }
-  NeedProgress = Selectionbiggerthan(SInt32(std::lround(100.0 / ns + 1)));
+  NeedProgress = Selectionbiggerthan(Roundaway(100.0 / ns + 1));
   const bool savedLog = SuppressLog;
   SuppressLog = true;
   // Noise is removed from copies of the slices, so the user's stack keeps its pixels.

@@ -148,7 +148,7 @@ void Makemontage() {
   first = Limit(first, 1, n);
   last = Limit(last, first, n);
   l.increment = std::max<SInt32>(l.increment, 1);
-  const SInt32 tw = SInt32(std::lround(l.scale * W)), th = SInt32(std::lround(l.scale * H));
+  const SInt32 tw = Roundaway(l.scale * W), th = Roundaway(l.scale * H);
   const double mw = double(l.columns) * tw, mh = double(l.rows) * th;
   if (tw < 1 || th < 1 || !(mw >= 1 && mh >= 1 && mw <= 32767 && mh <= 32767)) {
     Puterror("The montage would be too large or empty.");

@@ -48,7 +48,7 @@ struct Sampler {
           const double dx = std::cos(a), dy = -std::sin(a);
           for (SInt32 k = 0; k < len; ++k) {
             const double v = Getinterpolatedpixel(x1 + k * dx, y1 + k * dy);
-            out[k] = UInt8(std::clamp<SInt32>(Roundaway(v), 0, 255));
+            out[k] = Roundawaybyte(v);
           }
         }
         break;

@@ -263,7 +263,7 @@ void Makewindowsfromstack() {
   ORVwindow = true;
   const double mag = stack->Magnification;
   auto steps = [&](SInt32 room, SInt32 side) {
-    return Limit(SInt32(std::lround(room - side * mag)) / 21, 0, 20);
+    return Limit(Roundaway(room - side * mag) / 21, 0, 20);
   };
   const SInt32 cascade = std::min(steps(Screenwidth - Picbaseleft, stack->ImageWidth),
                                   steps(Screenheight - Picbasetop, stack->ImageHeight)) + 1;

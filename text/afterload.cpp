@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "display/flips.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -34,7 +35,7 @@ void Doaftereachimageloaded(bool sourceFlips, bool levelledOnLoad) {
 
 SInt16 Leedenergystep(SInt16 startEnergy, SInt16 endEnergy, SInt32 slices) {
   if (slices < 2) return 0;
-  return SInt16(std::lround(double(endEnergy - startEnergy) / double(slices - 1)));
+  return Roundaway16(double(endEnergy - startEnergy) / double(slices - 1));
 }
 
 void Doautoafterload(const FSSpec&) {

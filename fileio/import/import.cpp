@@ -225,7 +225,7 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     const double span = v.empty() ? 0.0 : hi - lo;
     const bool kept = whole && lo >= -2147483648.0 && hi <= 2147483647.0 && span <= 65535;
     const double s = kept || !(span > 0) ? 1.0 : 4000.0 / span;
-    for (size_t i = 0; i < v.size(); ++i) d.t[i] = Roundsat(v[i] * s);
+    for (size_t i = 0; i < v.size(); ++i) d.t[i] = Roundaway(v[i] * s);
     Textvaluecount = numbers;
     d.unitsPerValue = s;
     return true;
@@ -313,10 +313,10 @@ struct Plan32 {
   SInt32 ilo = 0, ihi = 0;  // extremes of the integers
   SInt32 lo = 0, hi = 0;    // and of the scaled units
   SInt32 integer(SInt64 i) const {
-    if (real) return Roundsat(double(loadValue<float>(b + 4 * i, swap)) * scale);
+    if (real) return Roundaway(double(loadValue<float>(b + 4 * i, swap)) * scale);
     return loadValue<SInt32>(b + 4 * i, swap);
   }
-  SInt32 value(SInt64 i) const { return Roundsat(double(integer(i)) * s); }
+  SInt32 value(SInt64 i) const { return Roundaway(double(integer(i)) * s); }
 };
 
 // Plan32::integer for one kind of value fixed at compile time (the same
@@ -328,7 +328,7 @@ struct Integer32 {
   double scale;
   SInt32 operator()(SInt64 i) const {
     if constexpr (Real) {
-      return Roundsat(double(loadValue<float>(b + 4 * i, Swap)) * scale);
+      return Roundaway(double(loadValue<float>(b + 4 * i, Swap)) * scale);
     } else {
       return loadValue<SInt32>(b + 4 * i, Swap);
     }
@@ -409,12 +409,12 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       ihi = std::max(ihi, v);
     };
     if (all.lo <= all.hi) {
-      take(Roundsat(all.lo * scale));
-      take(Roundsat(all.hi * scale));
+      take(Roundaway(all.lo * scale));
+      take(Roundaway(all.hi * scale));
     }
     if (all.nan) take(0);
-    if (all.pinf) take(Roundsat(HUGE_VAL));
-    if (all.ninf) take(Roundsat(-HUGE_VAL));
+    if (all.pinf) take(Roundaway(HUGE_VAL));
+    if (all.ninf) take(Roundaway(-HUGE_VAL));
   } else if (d.common) {
     ilo = d.commonLo;
     ihi = d.commonHi;
@@ -434,8 +434,8 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   if (big * p.s > 1e9) p.s = 1e9 / big;
   p.ilo = ilo;
   p.ihi = ihi;
-  p.lo = Roundsat(double(ilo) * p.s);
-  p.hi = Roundsat(double(ihi) * p.s);
+  p.lo = Roundaway(double(ilo) * p.s);
+  p.hi = Roundaway(double(ihi) * p.s);
   d.unitsPerValue = p.s * perValue;
   return p;
 }
@@ -453,7 +453,7 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   std::vector<UInt8> lut(size_t(span) + 1);
   for (SInt64 k = 0; k <= span; ++k)
-    lut[size_t(k)] = table[size_t(std::clamp(Roundsat(double(plan.ilo + k) * plan.s), smin, smax) - smin)];
+    lut[size_t(k)] = table[size_t(std::clamp(Roundaway(double(plan.ilo + k) * plan.s), smin, smax) - smin)];
   const UInt8* l = lut.data();
   const SInt32 ilo = plan.ilo;
   // The kind of value is fixed for each loop, so the integers of a row are
@@ -470,30 +470,30 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
     });
   };
   const double scale = plan.scale;
-  if (plan.real && !plan.swap) rows([scale](const UInt8* p) { return Roundsat(double(loadValue<float>(p, false)) * scale); });
-  else if (plan.real) rows([scale](const UInt8* p) { return Roundsat(double(loadValue<float>(p, true)) * scale); });
+  if (plan.real && !plan.swap) rows([scale](const UInt8* p) { return Roundaway(double(loadValue<float>(p, false)) * scale); });
+  else if (plan.real) rows([scale](const UInt8* p) { return Roundaway(double(loadValue<float>(p, true)) * scale); });
   else rows([&plan](const UInt8* p) { return plan.integer(SInt64(p - plan.b) / 4); });
   return r;
 }
 
 // Values first to last of 32-bit data in scaled units, two at a time (reals
 // rounded to integers and integers to scaled units as Integer32 and
-// Roundsat do).
+// Roundaway do).
 template <bool Real, bool Swap>
 void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
   SInt64 i = first;
   for (; i + 2 <= last; i += 2) {
     SInt32 k[2];
     if constexpr (Real) {
-      Roundsat2(double(loadValue<float>(integer.b + 4 * i, Swap)) * integer.scale,
+      Roundaway2(double(loadValue<float>(integer.b + 4 * i, Swap)) * integer.scale,
                 double(loadValue<float>(integer.b + 4 * i + 4, Swap)) * integer.scale, k);
     } else {
       k[0] = integer(i);
       k[1] = integer(i + 1);
     }
-    Roundsat2(double(k[0]) * s, double(k[1]) * s, t + i);
+    Roundaway2(double(k[0]) * s, double(k[1]) * s, t + i);
   }
-  for (; i < last; ++i) t[i] = Roundsat(double(integer(i)) * s);
+  for (; i < last; ++i) t[i] = Roundaway(double(integer(i)) * s);
 }
 
 bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
@@ -515,7 +515,7 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const UInt8* b = bytes.data();
   const bool swap = ctx.ImportSwapBytes;
   auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
-  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return SInt64(Roundsat(double(float(value(i))))); });
+  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return SInt64(Roundaway(double(float(value(i))))); });
   const SInt64 diff = n ? hi - lo : 0;
   double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
   if (diff == 0 && n) {
@@ -528,7 +528,7 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   }
   d.t.resize(size_t(n));
   SInt32* t = d.t.data();
-  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(value(i) * s); });
+  eachValue(n, [&](SInt64 i) { t[i] = Roundaway(value(i) * s); });
   d.unitsPerValue = s;
   return true;
 }
@@ -850,8 +850,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       ctx.ImportMin = 0;
       ctx.ImportMax = 255;
     }
-    fixedMin = Roundsat(ctx.ImportMin);
-    fixedMax = Roundsat(ctx.ImportMax);
+    fixedMin = Roundaway(ctx.ImportMin);
+    fixedMax = Roundaway(ctx.ImportMax);
   };
   setFixed();
 
@@ -954,8 +954,8 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       d.commonHi = hi;
       if (ctx.ImportAutoScale) {
         const double u = unitsPer32(SInt64(hi) - lo);
-        fixedMin = Roundsat(double(lo) * u);
-        fixedMax = Roundsat(double(hi) * u);
+        fixedMin = Roundaway(double(lo) * u);
+        fixedMax = Roundaway(double(hi) * u);
       }
     } catch (const std::bad_alloc&) {
       return fail(Str255(memText));
@@ -1069,15 +1069,15 @@ bool Rescaletoeightbits() {
   if (p->ClipLow > 0 && p->ClipHigh <= 254 && p->ClipLow < p->ClipHigh) {
     // A reader's clip levels: the raw values that fell on grey levels
     // ClipLow .. ClipHigh (grey 1 holds the highest value) become the range.
-    auto rawAt = [&](SInt32 g) { return Roundsat(oldMax + (g - 1) * (oldMin - oldMax) / 253.0); };
+    auto rawAt = [&](SInt32 g) { return Roundaway(oldMax + (g - 1) * (oldMin - oldMax) / 253.0); };
     high = rawAt(p->ClipLow);
     low = rawAt(p->ClipHigh);
     if (low == 0 && high == 0) high = 1;  // both 0 would mean "the data's own range"
   } else {
     // The table's ends choose the part of the current range that fills the 8 bits.
     const SInt64 range = SInt64(p->RescaleHigh) - p->RescaleLow;
-    high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundsat(double(range) * p->LutStart / 255.0));
-    low = p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundsat(double(range) * (255 - p->LutEnd) / 255.0));
+    high = p->LutStart <= 0 ? p->FoundMax : SInt32(p->RescaleHigh - Roundaway(double(range) * p->LutStart / 255.0));
+    low = p->LutEnd > 254 ? p->FoundMin : SInt32(p->RescaleLow + Roundaway(double(range) * (255 - p->LutEnd) / 255.0));
   }
   // A straight-line calibration in raw values is carried over to the new
   // range, so the pixels keep their calibrated values.

@@ -1211,15 +1211,15 @@ TEST(Scaling, RoundingHalvesAwayFromZeroAndSaturating) {
                {0.49999999999999994, 0}, {1.4999999, 1}, {2147483647.4, 2147483647}, {2147483647.5, 2147483647},
                {-2147483648.4, INT32_MIN}, {-2147483648.6, INT32_MIN}, {1e300, INT32_MAX}, {-HUGE_VAL, INT32_MIN},
                {HUGE_VAL, INT32_MAX}, {std::nan(""), 0}, {-0.0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(Roundsat(c.v), c.want) << c.v;
+  for (const auto& c : cases) EXPECT_EQ(Roundaway(c.v), c.want) << c.v;
   // Two at a time, in either place, and beside values around every half.
   for (const auto& c : cases)
     for (const double other : {0.5, -1.5, 7.49999, -2147483648.5, std::nan("")}) {
       SInt32 two[2];
-      Roundsat2(c.v, other, two);
+      Roundaway2(c.v, other, two);
       EXPECT_EQ(two[0], c.want) << c.v;
-      EXPECT_EQ(two[1], Roundsat(other)) << other;
-      Roundsat2(other, c.v, two);
+      EXPECT_EQ(two[1], Roundaway(other)) << other;
+      Roundaway2(other, c.v, two);
       EXPECT_EQ(two[1], c.want) << c.v;
     }
   UInt32 seed = 99;
@@ -1228,9 +1228,9 @@ TEST(Scaling, RoundingHalvesAwayFromZeroAndSaturating) {
     const double a = (double(seed >> 8) - 8388608.0) / double(1 << (seed & 15)) + ((seed & 16) ? 0.5 : 0.0);
     const double b = -a * 4099.25;
     SInt32 two[2];
-    Roundsat2(a, b, two);
-    ASSERT_EQ(two[0], Roundsat(a)) << a;
-    ASSERT_EQ(two[1], Roundsat(b)) << b;
+    Roundaway2(a, b, two);
+    ASSERT_EQ(two[0], Roundaway(a)) << a;
+    ASSERT_EQ(two[1], Roundaway(b)) << b;
   }
 }
 

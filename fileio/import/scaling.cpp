@@ -18,9 +18,9 @@
 namespace {
 
 #if ORVANE_SCALED32_AVX2
-// Roundsat of four values: not a number gives 0, the 32-bit range
-// saturates, halves round away from zero (as Roundsat2, two lanes wider).
-__attribute__((target("avx2"))) inline __m128i roundsat4(__m256d v) {
+// Roundaway of four values: not a number gives 0, the 32-bit range
+// saturates, halves round away from zero (as Roundaway2, two lanes wider).
+__attribute__((target("avx2"))) inline __m128i roundaway4(__m256d v) {
   v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
   v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(-2147483648.0)), _mm256_set1_pd(2147483647.0));
   const __m128i i = _mm256_cvttpd_epi32(v);  // toward zero
@@ -44,11 +44,11 @@ __attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, 
     if constexpr (Swap) u = _mm_shuffle_epi8(u, order);
     __m128i k;
     if constexpr (Real) {
-      k = roundsat4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_castsi128_ps(u)), vscale));
+      k = roundaway4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_castsi128_ps(u)), vscale));
     } else {
       k = u;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), roundsat4(_mm256_mul_pd(_mm256_cvtepi32_pd(k), vs)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), roundaway4(_mm256_mul_pd(_mm256_cvtepi32_pd(k), vs)));
   }
   for (; i < last; ++i) {
     UInt32 u;
@@ -58,11 +58,11 @@ __attribute__((target("avx2"))) void scaled32avx2(const UInt8* b, double scale, 
     if constexpr (Real) {
       float f;
       std::memcpy(&f, &u, 4);
-      k = Roundsat(double(f) * scale);
+      k = Roundaway(double(f) * scale);
     } else {
       k = SInt32(u);
     }
-    t[i] = Roundsat(double(k) * s);
+    t[i] = Roundaway(double(k) * s);
   }
 }
 #endif
@@ -145,7 +145,7 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   }
   for (SInt32 x = 0; x < width; ++x) {
     const double u = x / 512.0;
-    const SInt32 fitted = Roundsat(65536.0 * (a + b * u + c * u * u));
+    const SInt32 fitted = Roundaway(65536.0 * (a + b * u + c * u * u));
     SInt64 v = SInt64(row[x]) - fitted;
     if (job.limitLineFit) {
       v = std::clamp<SInt64>(v, -32767, 32766);
@@ -195,7 +195,7 @@ void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& 
     auto entry = [&](SInt64 v) -> UInt8 {
       if (v < a || (!lowInclusive && v == a)) return 1;
       if (v >= b || b <= a) return 253;
-      return UInt8(Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253));
+      return UInt8(Roundaway((1 - std::pow(double(b - v) / double(b - a), g)) * 253));
     };
     // Where the curve applies: a (or the value after it) to b - 1. Below it
     // the entries are 1, from b on 253.
@@ -250,7 +250,7 @@ void logEntries(Scaleresult& r, const Scalejob& job, const std::vector<SInt32>& 
       break;
     }
     default: {  // 16-bit and 64-bit data: from 95 % of the mode to ScaleMax
-      const SInt32 m = smin + Roundsat(0.95 * modeOf(counts));
+      const SInt32 m = smin + Roundaway(0.95 * modeOf(counts));
       curve(m, smax, true);
       break;
     }
@@ -304,11 +304,11 @@ std::vector<UInt8> scaleTable(Scaleresult& r, const Scalejob& job, bool tilt, bo
     logEntries(r, job, counts(r.ScaleMin), table);
     for (UInt8& e : table) e = UInt8(255 - e);
   } else {
-    // Entry k is 255 - Roundsat(1 + k f), which never falls as k grows: the
+    // Entry k is 255 - Roundaway(1 + k f), which never falls as k grows: the
     // table is at most 254 runs, each found from where its level must end
     // and filled whole, instead of one rounding per entry.
     const double f = 253.0 / span;
-    auto level = [f](SInt64 k) { return Roundsat(1 + double(k) * f); };
+    auto level = [f](SInt64 k) { return Roundaway(1 + double(k) * f); };
     for (SInt64 k = 0; k <= span;) {
       const SInt32 v = level(k);
       // The first entry of the next level lies near where 1 + j f reaches v + 0.5.
@@ -391,9 +391,9 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
       a = (Z[0] * (Y[1] - Y[2]) + Z[1] * (Y[2] - Y[0]) + Z[2] * (Y[0] - Y[1])) / d;
       b = (Z[0] * (X[2] - X[1]) + Z[1] * (X[0] - X[2]) + Z[2] * (X[1] - X[0])) / d;
     }
-    const SInt64 xslope = Roundsat(cols * a), yslope = Roundsat(rows * b);
-    for (SInt32 x = 0; x < w; ++x) C[size_t(x)] = Roundsat(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
-    for (SInt32 y = 0; y < h; ++y) R[size_t(y)] = Roundsat(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
+    const SInt64 xslope = Roundaway(cols * a), yslope = Roundaway(rows * b);
+    for (SInt32 x = 0; x < w; ++x) C[size_t(x)] = Roundaway(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
+    for (SInt32 y = 0; y < h; ++y) R[size_t(y)] = Roundaway(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
     // The range comes from the points' bounding box, as a repeated compensation's does.
     const SInt32 l = std::clamp(job.rcLeft, 0, w - 1), rr = std::clamp(job.rcRight - 1, l, w - 1);
     const SInt32 tp = std::clamp(job.rcBottom, 0, h - 1), bt = std::clamp(job.rcTop - 1, tp, h - 1);
@@ -424,12 +424,12 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     const double qx = 1.5 * (3 * A - B) / (double(cols) * cols);
     const double qy = 1.5 * (3 * B - A) / (double(rows) * rows);
     for (SInt32 x = 0; x < w; ++x) {
-      C[size_t(x)] = Roundsat(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
-      if (job.quadratic) C[size_t(x)] += Roundsat(qx * double(x - w / 2) * double(x - w / 2));
+      C[size_t(x)] = Roundaway(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
+      if (job.quadratic) C[size_t(x)] += Roundaway(qx * double(x - w / 2) * double(x - w / 2));
     }
     for (SInt32 y = 0; y < h; ++y) {
-      R[size_t(y)] = Roundsat(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
-      if (job.quadratic) R[size_t(y)] += Roundsat(qy * double(y - h / 2) * double(y - h / 2));
+      R[size_t(y)] = Roundaway(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
+      if (job.quadratic) R[size_t(y)] += Roundaway(qy * double(y - h / 2) * double(y - h / 2));
     }
   }
   const bool planar = tilt || job.point3;

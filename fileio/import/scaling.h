@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/numbers.h"
 #include "base/parallel.h"
 #include "display/picinfo.h"
 #include "platform/types.h"
@@ -106,21 +107,10 @@ struct Scaleresult {
 constexpr SInt32 kMaxScaleRange = 262144;
 constexpr SInt32 kHeadroomHalf = 32760;
 
-// Rounds half away from zero; a value that is not a finite number gives 0,
-// and one beyond the 32-bit range saturates. Inline and without branches,
-// so that loops over rows vectorise: the imports round every pixel.
-inline SInt32 Roundsat(double v) {
-  v = v == v ? v : 0.0;
-  v = std::min(std::max(v, -2147483648.0), 2147483647.0);
-  const SInt32 i = SInt32(v);  // toward zero
-  const double f = v - double(i);  // exact in this range
-  return i + SInt32(f >= 0.5) - SInt32(f <= -0.5);
-}
-
-// Roundsat of two values at once (into out[0] and out[1]), the same
+// Roundaway of two values at once (into out[0] and out[1]), the same
 // integers: the loops the compiler leaves scalar round two values an
 // instruction where the processor has the vector unit.
-inline void Roundsat2(double a, double b, SInt32* out) {
+inline void Roundaway2(double a, double b, SInt32* out) {
 #if defined(__SSE2__)
   __m128d v = _mm_set_pd(b, a);
   v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));  // not a number: 0
@@ -131,14 +121,14 @@ inline void Roundsat2(double a, double b, SInt32* out) {
   const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, _mm_set1_pd(-0.5))), _MM_SHUFFLE(2, 0, 2, 0));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_sub_epi32(i, up), down));
 #else
-  out[0] = Roundsat(a);
-  out[1] = Roundsat(b);
+  out[0] = Roundaway(a);
+  out[1] = Roundaway(b);
 #endif
 }
 
 // Values first to last of 32-bit samples at b in scaled units, into t[first]
-// .. t[last - 1]: reals as Roundsat(Roundsat(v × scale) × s), integers as
-// Roundsat(k × s); the same integers, four at a time. False, with nothing
+// .. t[last - 1]: reals as Roundaway(Roundaway(v × scale) × s), integers as
+// Roundaway(k × s); the same integers, four at a time. False, with nothing
 // written, where the processor lacks the vector unit for it.
 bool Scaled32wide(const UInt8* b, bool real, bool swap, double scale, double s, SInt64 first, SInt64 last, SInt32* t);
 

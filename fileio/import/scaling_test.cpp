@@ -159,7 +159,7 @@ TEST(ScalingPins, TheLinearTableIsTheEntryByEntryOne) {
     ASSERT_EQ(table.size(), size_t(span) + 1);
     const double f = 253.0 / span;
     size_t wrong = 0;
-    for (SInt32 k = 0; k <= span; ++k) wrong += table[size_t(k)] != UInt8(255 - Roundsat(1 + k * f));
+    for (SInt32 k = 0; k <= span; ++k) wrong += table[size_t(k)] != UInt8(255 - Roundaway(1 + k * f));
     EXPECT_EQ(wrong, 0u) << span;
   }
 }
@@ -190,7 +190,7 @@ TEST(ScalingPins, TheLogarithmicTablesAreTheEntryByEntryOnes) {
           SInt32 e;
           if (v < a || (!lowInclusive && v == a)) e = 1;
           else if (v >= b || b <= a) e = 253;
-          else e = Roundsat((1 - std::pow(double(b - v) / double(b - a), g)) * 253);
+          else e = Roundaway((1 - std::pow(double(b - v) / double(b - a), g)) * 253);
           wrong += table[size_t(v - r.ScaleMin)] != UInt8(255 - e);
         }
         EXPECT_EQ(wrong, 0u) << int(kind) << " gamma " << g << " span " << span;
@@ -199,7 +199,7 @@ TEST(ScalingPins, TheLogarithmicTablesAreTheEntryByEntryOnes) {
 
 }  // namespace
 
-// The four-lane rounding of 32-bit samples gives Roundsat's integers for
+// The four-lane rounding of 32-bit samples gives Roundaway's integers for
 // every kind of sample and byte order: halves of both signs, values beyond
 // the 32-bit range, infinities, not-a-numbers, and a tail shorter than four lanes.
 TEST(Scaling, WideRoundingOf32BitSamplesIsRoundsats) {
@@ -223,8 +223,8 @@ TEST(Scaling, WideRoundingOf32BitSamplesIsRoundsats) {
           for (size_t i = 0; i < n; ++i) {
             UInt32 u;
             std::memcpy(&u, real ? static_cast<const void*>(&reals[i]) : &ints[i], 4);
-            const SInt32 k = real ? Roundsat(double(reals[i]) * scale) : ints[i];
-            want[i] = Roundsat(double(k) * s);
+            const SInt32 k = real ? Roundaway(double(reals[i]) * scale) : ints[i];
+            want[i] = Roundaway(double(k) * s);
             if (swap) u = __builtin_bswap32(u);
             std::memcpy(&b[4 * i], &u, 4);
           }

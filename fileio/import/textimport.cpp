@@ -62,9 +62,9 @@ struct Valuescale {
   double lo = 0, hi = 0, factor = 0;
   bool autoScale = true, direct = false;
   UInt8 pixel(double v) const {
-    if (direct) return UInt8(std::clamp(Roundsat(std::clamp(v, lo, hi)), 0, 255));
+    if (direct) return Roundawaybyte(std::clamp(v, lo, hi));
     const double c = autoScale ? v : std::clamp(v, lo, hi);
-    return UInt8(std::clamp(Roundsat((c - lo) * factor + 1), 0, 255));
+    return Roundawaybyte((c - lo) * factor + 1);
   }
 };
 
@@ -114,7 +114,7 @@ void showFirstPass() {
 void showSize(SInt32 rows, SInt32 cols, double lo, double hi) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "rows = %3d\rcols = %3d\r min = %3d\r max = %3d", int(rows), int(cols),
-                int(Roundsat(lo)), int(Roundsat(hi)));
+                int(Roundaway(lo)), int(Roundaway(hi)));
   Showmessage(Str255(buf));
 }
 
@@ -362,9 +362,9 @@ void Plotxyz() {
   SInt32 value = ForegroundIndex;
   const SInt32 h = Info->ImageHeight;
   while (!v.empty()) {
-    if (three && v.size() >= 3) value = std::clamp(Roundsat(v[2]), 0, 255);
+    if (three && v.size() >= 3) value = std::clamp(Roundaway(v[2]), 0, 255);
     // A line of a single number has no y: nothing is drawn for it.
-    if (v.size() >= 2) Putpixel(Roundsat(v[0]), h - Roundsat(v[1] + 1), value);
+    if (v.size() >= 2) Putpixel(Roundaway(v[0]), h - Roundaway(v[1] + 1), value);
     Getlinefromtext(r, v);
   }
   Closetextinput(r);

@@ -7,6 +7,7 @@
 
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
@@ -43,11 +44,11 @@ void setplot3dgeo() {
   double v[6] = {};
   if (!Getexpressions(v, 6)) return;
   // Stored as given: the plot limits what it draws with.
-  ThetaView = SInt16(std::lround(v[0]));
-  PhiView = SInt16(std::lround(v[1]));
-  ThetaLight = SInt16(std::lround(v[2]));
-  PhiLight = SInt16(std::lround(v[3]));
-  Zscale3d = SInt16(std::lround(v[5]));
+  ThetaView = Roundaway16(v[0]);
+  PhiView = Roundaway16(v[1]);
+  ThetaLight = Roundaway16(v[2]);
+  PhiLight = Roundaway16(v[3]);
+  Zscale3d = Roundaway16(v[5]);
 }
 
 void setplot3dopt() {
@@ -57,7 +58,7 @@ void setplot3dopt() {
   const double pc = Getexpression();
   Getrparen();
   if (Token == DoneT) return;
-  LUTpc = SInt16(std::lround(pc));
+  LUTpc = Roundaway16(pc);
   auto has = [&](const char* k) { return text.find(k) != std::string::npos; };
   if (has("drawaxes")) Draw3dAxes = true;
   if (has("noaxes")) Draw3dAxes = false;
@@ -85,7 +86,7 @@ void setprojectio() {
     const double v = Getexpression();
     Getrparen();
     if (Token == DoneT) return;
-    const SInt16 r = SInt16(std::clamp<long>(std::lround(v), -32768, 32767));
+    const SInt16 r = Roundaway16(v);
     if (t == "save") Saveprojections = v != 0;
     else if (t == "minimize") MinProjSize = v != 0;
     else if (t == "initial") Initangle = r;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
@@ -23,7 +24,7 @@ namespace {
 
 SInt16 clamp16(double v) {
   if (!(v == v)) return 0;
-  return SInt16(std::clamp(std::round(v), -32768.0, 32767.0));
+  return Roundaway16(v);
 }
 
 // getuserdata(var count, string var x unit, string var y unit)

@@ -11,6 +11,7 @@
 #include "base/keys.h"
 #include "base/navservices.h"
 #include "base/messages.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -63,7 +64,7 @@ void requiresOrvane() {
   double v = 0;
   if (!reals(&v, 1)) return;
   const double scaled = std::clamp(v * 1000, -2.0e9, 2.0e9);
-  const SInt32 r = SInt32(std::lround(scaled));
+  const SInt32 r = Roundaway(scaled);
   if (r <= kOrvaneVersionNumber / 10) return;
   char version[40];
   if (r % 10 == 0) std::snprintf(version, sizeof version, "%3d-1", int(r / 10));

@@ -147,7 +147,7 @@ void waitSeconds() {
   const double seconds = Getexpression();
   Getrparen();
   if (Token == DoneT) return;
-  const SInt64 ticks = SInt64(std::llround(std::clamp(seconds * 60.0, -2.0e9, 2.0e9)));
+  const SInt64 ticks = Roundaway64(std::clamp(seconds * 60.0, -2.0e9, 2.0e9));
   const UInt32 end = UInt32(SInt64(TickCount()) + ticks);
   for (;;) {
     EventRecord e;

@@ -980,9 +980,13 @@ class Recorder final : public qdi::PictureRecorder {
  private:
   // Writes the port's state where it differs from what the picture has.
   void sync(GrafPort* p) {
-    Region clip;
-    if (p->clipRgn && *p->clipRgn) clip = **p->clipRgn;
-    else qdi::SetRegionRect(clip, -32768, -32768, 32767, 32767);
+    // Compared where it is: a curve of thousands of lines syncs once a line.
+    static const Region wide = [] {
+      Region r;
+      qdi::SetRegionRect(r, -32768, -32768, 32767, 32767);
+      return r;
+    }();
+    const Region& clip = p->clipRgn && *p->clipRgn ? **p->clipRgn : wide;
     if (!clipSet_ || !qdi::SameRegion(clip, clip_)) {
       w_.op(opClip);
       writeRegion(w_, clip);

@@ -123,29 +123,39 @@ void writeSpan1(UInt8* row, SInt32 col, SInt32 n, SInt32 h0, UInt8 bits, const I
   }
 }
 
+// The ink as the span writers of a map's depth take it: the 32-bit writers
+// fill and flip whole words, so they get the memory form of each pixel.
+// Made once for the many spans of a shape or a line.
+struct Spanink {
+  Ink ink;
+  UInt32 flip = 0xFF;
+};
+
+Spanink spanInk(const PixMap& pm, const Ink& ink) {
+  Spanink s{ink, 0xFF};
+  if (pm.pixelSize == 32) {
+    StorePixel32(&s.ink.fore, ink.fore);
+    StorePixel32(&s.ink.back, ink.back);
+    StorePixel32(&s.flip, 0xFFFFFF);
+  }
+  return s;
+}
+
 // Writes the local span [h0, h1) of row v; the caller has clipped it.
-void fillSpan(const PixMap& pm, SInt32 v, SInt32 h0, SInt32 h1, const Ink& ink) {
+void fillSpan(const PixMap& pm, SInt32 v, SInt32 h0, SInt32 h1, const Spanink& s) {
   UInt8* row = reinterpret_cast<UInt8*>(pm.baseAddr) + SInt64(v - pm.bounds.top) * pm.rowBytes;
   const SInt32 col = h0 - pm.bounds.left;
-  const UInt8 bits = ink.pat.pat[v & 7];
+  const UInt8 bits = s.ink.pat.pat[v & 7];
   switch (pm.pixelSize) {
-    case 8: writeSpan<UInt8>(row + col, h1 - h0, h0, bits, ink, 0xFF); break;
-    case 32: {
-      // The writers fill and flip whole words: give them the memory form of each pixel.
-      Ink mem = ink;
-      UInt32 flip;
-      StorePixel32(&mem.fore, ink.fore);
-      StorePixel32(&mem.back, ink.back);
-      StorePixel32(&flip, 0xFFFFFF);
-      writeSpan<UInt32>(reinterpret_cast<UInt32*>(row) + col, h1 - h0, h0, bits, mem, flip);
-      break;
-    }
-    default: writeSpan1(row, col, h1 - h0, h0, bits, ink); break;
+    case 8: writeSpan<UInt8>(row + col, h1 - h0, h0, bits, s.ink, 0xFF); break;
+    case 32: writeSpan<UInt32>(reinterpret_cast<UInt32*>(row) + col, h1 - h0, h0, bits, s.ink, s.flip); break;
+    default: writeSpan1(row, col, h1 - h0, h0, bits, s.ink); break;
   }
 }
 
 // Writes the region's pixels that fall inside the clip rectangle.
-void fillRegion(const PixMap& pm, const Region& r, const Rect& clip, const Ink& ink) {
+void fillRegion(const PixMap& pm, const Region& r, const Rect& clip, const Ink& inkIn) {
+  const Spanink ink = spanInk(pm, inkIn);
   auto it = std::upper_bound(r.bands.begin(), r.bands.end(), SInt32(clip.top),
                              [](SInt32 y, const Region::Band& b) { return y < b.bottom; });
   for (; it != r.bands.end() && it->top < clip.bottom; ++it) {
@@ -227,8 +237,36 @@ SInt32 firstTrue(SInt32 lo, SInt32 hi, Pred pred) {
   return lo;
 }
 
+// One pixel a row down a steep walk, as writeSpan writes a span of one.
+template <typename T>
+void plotSteep(const PixMap& pm, Walk w, SInt32 count, const Ink& ink, T invert) {
+  const T fore = T(ink.fore), back = T(ink.back);
+  UInt8* row = reinterpret_cast<UInt8*>(pm.baseAddr) + SInt64(w.y - pm.bounds.top) * pm.rowBytes;
+  for (SInt32 i = 0; i < count; ++i, row += pm.rowBytes) {
+    T& px = reinterpret_cast<T*>(row)[w.x - pm.bounds.left];
+    const bool on = (ink.pat.pat[w.y & 7] >> (7 - (w.x & 7))) & 1;
+    switch (ink.op) {
+      case opCopy: px = on ? fore : back; break;
+      case opOr:
+        if (on) px = fore;
+        break;
+      case opXor:
+        if (on) px ^= invert;
+        break;
+      case opBic:
+        if (on) px = back;
+        break;
+    }
+    w.step();
+  }
+}
+
 // Writes count pixels of the walk, a row's run at a time.
-void plotWalk(const PixMap& pm, Walk w, SInt32 count, const Ink& ink) {
+void plotWalk(const PixMap& pm, Walk w, SInt32 count, const Ink& inkIn) {
+  const Spanink ink = spanInk(pm, inkIn);
+  // A steep line is a pixel a row: written without a span's set-up each.
+  if (!w.xMajor && pm.pixelSize == 32) return plotSteep<UInt32>(pm, w, count, ink.ink, ink.flip);
+  if (!w.xMajor && pm.pixelSize == 8) return plotSteep<UInt8>(pm, w, count, ink.ink, UInt8(0xFF));
   for (SInt32 i = 0; i < count;) {
     const SInt32 y = w.y, x0 = w.x;
     SInt32 n = 1;
@@ -244,6 +282,13 @@ void plotWalk(const PixMap& pm, Walk w, SInt32 count, const Ink& ink) {
 void thinLine(const PixMap& pm, Point a, Point b, const Rect& clip, const Ink& ink) {
   const Walk w0(a, b);
   const SInt32 n = w0.steps + 1;
+  // Both ends inside: so is every pixel between them (the walk stays in the
+  // rectangle its ends span), as for most lines of a curve.
+  auto in = [&](Point p) { return p.h >= clip.left && p.h < clip.right && p.v >= clip.top && p.v < clip.bottom; };
+  if (in(a) && in(b)) {
+    plotWalk(pm, w0, n, ink);
+    return;
+  }
   auto at = [&](SInt32 i) { return Walk(a, b, i); };
   // y never decreases along the walk; x moves one way.
   SInt32 lo = firstTrue(0, n, [&](SInt32 i) { return at(i).y >= clip.top; });

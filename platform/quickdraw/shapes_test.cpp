@@ -407,21 +407,47 @@ TEST(PatternModes, EightAndThirtyTwoBits) {
       Rect r = MakeRect(6, 4, 20, 33);
       PaintRect(&r);
       const int m = mode == srcXor ? int(patXor) : mode == addOver ? int(patCopy) : int(mode);
+      // What the mode leaves at (h, v) where it drew over the value was.
+      auto painted = [&](int h, int v, UInt32 was) {
+        bool bit = (pat.pat[v & 7] >> (7 - (h & 7))) & 1;
+        if (m >= notPatCopy) bit = !bit;
+        switch (m & 3) {
+          case 0: return bit ? fore : back;
+          case 1: return bit ? fore : was;
+          case 2: return bit ? was ^ invert : was;
+          default: return bit ? back : was;
+        }
+      };
       for (int v = 5; v < 21; ++v)
         for (int h = 3; h < 35; ++h) {
           UInt32 want = old(h, v);
-          if (PtInRect(MakePoint(v, h), &r)) {
-            bool bit = (pat.pat[v & 7] >> (7 - (h & 7))) & 1;
-            if (m >= notPatCopy) bit = !bit;
-            switch (m & 3) {
-              case 0: want = bit ? fore : back; break;
-              case 1: want = bit ? fore : want; break;
-              case 2: want = bit ? want ^ invert : want; break;
-              case 3: want = bit ? back : want; break;
-            }
-          }
+          if (PtInRect(MakePoint(v, h), &r)) want = painted(h, v, want);
           ASSERT_EQ(w.at(h, v), want) << h << "," << v;
         }
+      // Thin lines, steep and shallow, take the pattern and mode pixel by
+      // pixel as a rectangle does, over the pixels a plain line covers.
+      const Point lines[][2] = {{MakePoint(5, 10), MakePoint(20, 14)}, {MakePoint(20, 30), MakePoint(6, 33)},
+                                {MakePoint(6, 4), MakePoint(19, 34)}, {MakePoint(7, 30), MakePoint(7, 30)}};
+      for (const auto& ends : lines) {
+        PixelSet onLine;
+        {
+          World plain(8, MakeRect(5, 3, 21, 35));
+          onLine = drawLine(plain, ends[0], ends[1]);
+        }
+        SetGWorld(w.w, nullptr);
+        for (int v = 5; v < 21; ++v)
+          for (int h = 3; h < 35; ++h) w.set(h, v, old(h, v));
+        PenPat(&pat);
+        PenMode(mode);
+        MoveTo(ends[0].h, ends[0].v);
+        LineTo(ends[1].h, ends[1].v);
+        for (int v = 5; v < 21; ++v)
+          for (int h = 3; h < 35; ++h) {
+            UInt32 want = old(h, v);
+            if (onLine.count({h, v})) want = painted(h, v, want);
+            ASSERT_EQ(w.at(h, v), want) << "line pixel " << h << "," << v;
+          }
+      }
     }
     // Erase uses the background pattern in copy mode, Fill its pattern, and
     // neither cares for the pen's mode; Invert twice restores.

@@ -537,7 +537,7 @@ Str255 Freespacetext(SInt32 f) {
   return Str255(b);
 }
 
-SInt32 Capturemegabytes(SInt32 seconds) { return SInt32(std::lround(140.0 * 25.0 * seconds / 1024.0)); }
+SInt32 Capturemegabytes(SInt32 seconds) { return Roundaway(140.0 * 25.0 * seconds / 1024.0); }
 
 FSSpec Makecapturefilespec() {
   const Str255 prefix = Str255(SeqGrabFilePrefix.view().substr(0, 31));
