@@ -61,6 +61,10 @@ struct Maprecord {
   bool Georeferenced = false;
 };
 
+// The pixel of a sample that holds no value: no value is scaled to it (the
+// values take 1 .. 254), and every table shows it black.
+constexpr UInt8 kMissingpixel = 255;
+
 struct PicInfo {
   // Identity and geometry
   SInt32 InfoVersion = InfoVersionNumber;
@@ -164,6 +168,10 @@ struct PicInfo {
   SInt32 RawMax = 0;
   SInt32 RescaleLow = 0;
   SInt32 RescaleHigh = 0;
+  // Samples of the file that hold no value (pixels kMissingpixel), and the
+  // lines that hold none: measurements leave them out.
+  SInt64 Missingsamples = 0;
+  SInt32 Missinglines = 0;
   // How the import made the pixels of raw data (RescaleLow and RescaleHigh
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;

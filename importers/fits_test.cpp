@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,51 @@ class Fits : public Readertest {
     std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
   }
 };
+
+// Reals that are no number are samples without a value (off the detector, a
+// masked star): black, no part of the levels, in both tables, with a caution.
+TEST_F(Fits, RealsThatAreNoNumberAreMissing) {
+  for (const int bitpix : {-32, -64})
+    for (bool linear : {true, false}) {
+      fitsgen::File f;
+      f.bitpix = bitpix;
+      f.width = 30;
+      f.height = 20;
+      // A corner that holds no value, and values far from 0 elsewhere.
+      f.value = [](int x, int r) { return x < 4 && r < 3 ? std::nan("") : 5000.0 + 3.0 * x + 7.0 * r; };
+      save("nan.fits", fitsgen::Make(f));
+      const std::string what = std::to_string(bitpix) + (linear ? " linear" : " logarithmic");
+      if (linear) openLinear(Path("nan.fits"), 2);
+      else openPath(Path("nan.fits"), 2);
+      ASSERT_EQ(Npics, 1) << what;
+      ASSERT_EQ(gAlerts.size(), 1u) << what;
+      EXPECT_NE(first().find("Some samples of \"nan"), std::string::npos) << what << ": " << first();
+      EXPECT_NE(first().find("hold no value"), std::string::npos) << what << ": " << first();
+      // The first file row is shown at the bottom.
+      int black = 0;
+      UInt8 lightest = 255, darkest = 0;
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+          const UInt8 v = pixel(Info, x, y);
+          if (x < 4 && y >= f.height - 3) {
+            black += v == 255;
+          } else {
+            lightest = std::min(lightest, v);
+            darkest = std::max(darkest, v);
+          }
+        }
+      EXPECT_EQ(black, 12) << what;
+      EXPECT_EQ(Info->Missingsamples, 12) << what;
+      EXPECT_LE(lightest, 2) << what;
+      EXPECT_LT(darkest, 255) << what;
+      if (linear) {
+        EXPECT_EQ(darkest, 254) << what;
+        EXPECT_NEAR(lowest(Info), 5000.0 + 3.0 * 4, 0.2) << what << ": the lowest sample that holds a value";
+        EXPECT_NEAR(highest(Info), 5000.0 + 3.0 * 29 + 7.0 * 19, 0.2) << what;
+      }
+      Closeallimagesquietly();
+    }
+}
 
 // Every sample type, with its values calibrated back to the stored ones by
 // BSCALE and BZERO, and the file's first row shown at the bottom (as sky

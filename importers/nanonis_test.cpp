@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "fileio/info/getinfo.h"
+#include "generated/menuitems.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/readertest.h"
+#include "measure/results.h"
+#include "shell/dispatch.h"
 #include "state/settings.h"
 
 namespace {
@@ -297,6 +304,145 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
     }
     EXPECT_NEAR(lowestSI(p), want[i].low, tol) << i;
     EXPECT_NEAR(highestSI(p), want[i].high, tol) << i;
+  }
+}
+
+// A scan stopped early: the lines it did not scan hold NaN in every image,
+// as the instrument writes them. They show black, take no part in the
+// scaling, the load-time levelling or Measure, and one caution counts them:
+// the lines it scanned read as a file of those lines alone does, in either
+// scan direction, with every levelling, in every image and the one in front.
+TEST_F(Nanonis, AScanStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
+  struct Size {
+    int width, height, stopped;
+  };
+  const Size sizes[] = {{7, 5, 1}, {16, 12, 5}, {40, 33, 30}};
+  enum Level { None, Tilt, Quadratic, Lines };
+  Measurements = Measurementbit(1) | Measurementbit(0);  // area and mean
+  for (const Size& z : sizes)
+    for (const char* dir : {"up", "down"})
+      for (Level level : {None, Tilt, Quadratic, Lines})
+        for (bool back : {false, true}) {
+          const std::string what = std::to_string(z.width) + "x" + std::to_string(z.height) + " stopped " +
+                                   std::to_string(z.stopped) + " " + dir + " levelling " + std::to_string(level) +
+                                   (back ? " with backward scans" : "");
+          BackScanNanonis = back;
+          nanonisgen::File f;
+          f.width = z.width;
+          f.height = z.height;
+          f.dir = dir;
+          f.wave = 40;
+          f.stopped = z.stopped;
+          nanonisgen::File scanned = f;
+          scanned.height = z.height - z.stopped;
+          scanned.stopped = 0;
+          auto readAll = [&](const nanonisgen::File& file, int alerts) {
+            Closeallimagesquietly();
+            resetState();
+            XYtiltCompensation = level == Tilt;
+            QuadraticBgndSub = level == Quadratic;
+            LineByLineFit = level == Lines;
+            open("stopped.sxm", file, alerts);
+            XYtiltCompensation = QuadraticBgndSub = LineByLineFit = false;
+            std::vector<std::vector<UInt8>> px;
+            std::vector<double> means;
+            for (PicInfo* p : images()) {
+              // The heights, as the Info window reads them out, from the zero set on opening.
+              means.push_back(span(p));
+              std::vector<UInt8> v;
+              for (int y = 0; y < p->ImageHeight; ++y)
+                for (int x = 0; x < p->ImageWidth; ++x) v.push_back(pixel(p, x, y));
+              px.push_back(v);
+              // Analyze > Measure of the whole image, as a user does.
+              SelectWindow(p->Wptr);
+              Info = p;
+              Domenucommand((SInt32(Menu::Analyze::kId) << 16) | Menu::Analyze::Measure);
+              means.push_back(Mean[size_t(Mcount)]);
+              means.push_back(Pixelcount[size_t(Mcount)]);  // the samples that hold a value
+            }
+            return std::make_pair(px, means);
+          };
+          const auto [want, wantMeans] = readAll(scanned, 0);
+          const auto [got, gotMeans] = readAll(f, 2);
+          ASSERT_EQ(got.size(), back ? 4u : 2u) << what;
+          ASSERT_EQ(alerts().size(), 1u) << what;
+          EXPECT_NE(alerts()[0].find(std::to_string(z.stopped) + (z.stopped == 1 ? " line of " : " lines of ")),
+                    std::string::npos)
+              << what << ": " << alerts()[0];
+          EXPECT_NE(alerts()[0].find("not scanned"), std::string::npos) << alerts()[0];
+          // An upward scan shows its first line at the bottom: the lines
+          // not scanned are at the top.
+          const bool up = std::string(dir) == "up";
+          const int good = z.height - z.stopped;
+          for (size_t k = 0; k < got.size(); ++k) {
+            int same = 0, black = 0;
+            for (int y = 0; y < z.height; ++y)
+              for (int x = 0; x < z.width; ++x) {
+                const UInt8 v = got[k][size_t(y * z.width + x)];
+                const int ys = up ? y - z.stopped : y;
+                if (ys < 0 || ys >= good) black += v == 255;
+                else same += v == want[k][size_t(ys * z.width + x)];
+              }
+            EXPECT_EQ(black, z.stopped * z.width) << what << ", image " << k;
+            EXPECT_EQ(same, good * z.width) << what << ", image " << k;
+          }
+          for (size_t k = 0; k < gotMeans.size(); ++k)
+            EXPECT_FLOAT_EQ(gotMeans[k], wantMeans[k]) << what << ", value " << k % 3 << " of image " << k / 3;
+          Closeallimagesquietly();
+        }
+}
+
+// The real scan as if stopped after 176 of its 256 lines: its last 80 lines
+// NaN in every image. Levelled on load, each image's scanned lines use the
+// whole grey range and are those of a file of the 176 lines alone.
+TEST_F(Nanonis, TheSampleStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
+  const std::string path = sample("nanonis_stm_generic_4_5.sxm");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> intact((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string head(intact.begin(), intact.begin() + 4096);
+  const size_t start = head.find("\x1A\x04") + 2, image = 256 * 256 * 4, line = 256 * 4;
+  ASSERT_EQ(intact.size(), start + 4 * image);
+  std::vector<uint8_t> stopped = intact;
+  std::vector<uint8_t> alone(intact.begin(), intact.begin() + long(start));
+  const std::string pixels = "       256       256";
+  const size_t at = head.find(pixels);
+  ASSERT_NE(at, std::string::npos);
+  std::memcpy(alone.data() + at, "       256       176", pixels.size());
+  for (size_t k = 0; k < 4; ++k) {
+    const auto first = intact.begin() + long(start + k * image);
+    alone.insert(alone.end(), first, first + long(176 * line));
+    for (size_t i = start + k * image + 176 * line; i < start + (k + 1) * image; i += 4)
+      std::memcpy(stopped.data() + i, "\x7F\xC0\0\0", 4);
+  }
+  BackScanNanonis = true;
+  auto read = [&](const std::vector<uint8_t>& bytes, int alerts) {
+    Closeallimagesquietly();
+    resetState();
+    XYtiltCompensation = true;
+    openBytes("stopped.sxm", bytes, alerts);
+    XYtiltCompensation = false;
+    std::vector<std::vector<UInt8>> px;
+    for (PicInfo* p : images()) {
+      px.emplace_back();
+      for (int y = 0; y < p->ImageHeight; ++y)
+        for (int x = 0; x < p->ImageWidth; ++x) px.back().push_back(pixel(p, x, y));
+    }
+    return px;
+  };
+  const auto want = read(alone, 0);
+  const auto got = read(stopped, 1);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(alerted("80 lines of \"stopped #1 Z-T >>>\", \"stopped #1 Z-T <<<\", \"stopped #2 Current-T >>>\", "
+                      "\"stopped #2 Current-T <<<\" were not scanned (file \"stopped.sxm\")"))
+      << ::testing::PrintToString(alerts());
+  for (size_t k = 0; k < 4; ++k) {
+    // A downward scan: its first line at the top.
+    EXPECT_TRUE(std::equal(want[k].begin(), want[k].end(), got[k].begin())) << "image " << k;
+    EXPECT_TRUE(std::all_of(got[k].begin() + 176 * 256, got[k].end(), [](UInt8 v) { return v == 255; })) << "image " << k;
+    std::vector<bool> level(256, false);
+    for (size_t i = 0; i < 176 * 256; ++i) level[got[k][i]] = true;
+    EXPECT_GT(std::count(level.begin(), level.end(), true), 200) << "image " << k;
   }
 }
 

@@ -55,6 +55,7 @@ void Beginreader(bool bigEndian) {
   // Named in one caution when the reader is done, by the titles it gave.
   Gatheringnarrowranges = true;
   Narrowrangeimages.clear();
+  Missingsampleimages.clear();
   Newzscalecautions();
   Bend = bigEndian;
   Lend = !bigEndian;

@@ -146,6 +146,8 @@ void releaseScratch() {
 struct Decoded {
   Rawvalues t;
   double unitsPerValue = 1;
+  // Some samples hold kMissingraw (reals that are no number).
+  bool holes = false;
   // The extremes of every slice of a 32-bit integer stack, which its
   // slices' scales then share (when common).
   bool common = false;
@@ -308,6 +310,7 @@ void eachValue(SInt64 n, F body) {
 struct Plan32 {
   const UInt8* b = nullptr;
   bool swap = false, real = false, fits = false;
+  bool nan = false;  // some reals are no number: samples without a value
   double scale = 1;  // reals to integers
   double s = 1;      // integers to scaled units
   SInt32 ilo = 0, ihi = 0;  // extremes of the integers
@@ -382,8 +385,10 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       all.pinf |= q.pinf;
       all.ninf |= q.ninf;
     }
-    // The range the scale is chosen from counts other values as nothing.
-    const bool other = all.nan || all.pinf || all.ninf;
+    // The range the scale is chosen from counts infinities as nothing;
+    // samples that are no number hold no value and take no part in it.
+    p.nan = all.nan;
+    const bool other = all.pinf || all.ninf || !(all.lo <= all.hi);
     const double lo = other ? std::min(all.lo, 0.0) : all.lo, hi = other ? std::max(all.hi, 0.0) : all.hi;
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
@@ -412,7 +417,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       take(Roundsat(all.lo * scale));
       take(Roundsat(all.hi * scale));
     }
-    if (all.nan) take(0);
+    if (!(all.lo <= all.hi) && !all.pinf && !all.ninf) take(0);  // no value at all
     if (all.pinf) take(Roundsat(HUGE_VAL));
     if (all.ninf) take(Roundsat(-HUGE_VAL));
   } else if (d.common) {
@@ -507,6 +512,13 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       if (!Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
     });
   });
+  if (p.nan) {
+    d.holes = true;
+    eachValue(n, [&](SInt64 i) {
+      UInt32 u = loadValue<UInt32>(p.b + 4 * i, p.swap);
+      if ((u & 0x7F800000u) == 0x7F800000u && (u & 0x007FFFFFu) != 0) t[i] = kMissingraw;
+    });
+  }
   return true;
 }
 
@@ -515,20 +527,39 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const UInt8* b = bytes.data();
   const bool swap = ctx.ImportSwapBytes;
   auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
-  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return SInt64(Roundsat(double(float(value(i))))); });
+  // Reals that are no number hold no value: they take no part in the range.
+  const auto [a0, c0] = extremes<SInt64>(n, 0, 0, [&](SInt64 i) { return SInt64(std::isnan(value(i))); });
+  (void)a0;
+  d.holes = c0 != 0;
+  auto integer = [&](SInt64 i, SInt64 nan) {
+    const double v = value(i);
+    return std::isnan(v) ? nan : SInt64(Roundsat(double(float(v))));
+  };
+  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, 0); });
+  if (d.holes) {
+    lo = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MAX); }).first;
+    hi = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MIN); }).second;
+    if (lo > hi) lo = hi = 0;  // no value at all
+  }
   const SInt64 diff = n ? hi - lo : 0;
   double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
   if (diff == 0 && n) {
     // Reals that all round to one integer: spread their own span instead.
-    auto [a, c] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
+    // (Samples without a value take no part.)
+    auto finite = [&](SInt64 i, double otherwise) {
       const double v = value(i);
-      return std::isfinite(v) ? v : 0.0;
-    });
+      return std::isfinite(v) ? v : d.holes ? otherwise : 0.0;
+    };
+    const double a = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) { return finite(i, HUGE_VAL); }).first;
+    const double c = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) { return finite(i, -HUGE_VAL); }).second;
     if (std::isfinite(c - a) && c > a) s = 4000.0 / (c - a);
   }
   d.t.resize(size_t(n));
   SInt32* t = d.t.data();
-  eachValue(n, [&](SInt64 i) { t[i] = Roundsat(value(i) * s); });
+  eachValue(n, [&](SInt64 i) {
+    const double v = value(i);
+    t[i] = std::isnan(v) ? kMissingraw : Roundsat(v * s);
+  });
   d.unitsPerValue = s;
   return true;
 }
@@ -595,6 +626,12 @@ void rangeMessages(PicInfo* p, const Scaleresult& r) {
   if (r.rangeWidened) {
     Sessionlog("+Display range widened: the edges lay outside it.");
     Sessionlog("+More contrast: select an area, SPM>Image>Recompensate.");
+  }
+  // Samples without a value: said once for the image, not when it is
+  // rescaled or read again to be levelled.
+  if (r.missing > 0 && !Doingrescale && !RereadingFile) {
+    if (Gatheringnarrowranges) Missingsampleimages.push_back(p);
+    else Cautionmissingsamples({p});
   }
   if (r.narrowRange) {
     showRange();
@@ -665,6 +702,8 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->RawMin = r.ScaleMin;
   p->RawMax = r.ScaleMax;
   p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
+  p->Missingsamples = r.missing;
+  p->Missinglines = r.missingLines;
   rangeMessages(p, r);
   if (job.point3) logSurfacenormal(r);
 }
@@ -720,18 +759,22 @@ void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p
     return;
   }
   if (kind == Wide::Bits32 && plain) {
-    // No compensation: the values go straight from the bytes into the pixels.
+    // No compensation: the values go straight from the bytes into the
+    // pixels, unless some samples hold no value.
     const Plan32 plan = plan32(bytes, ctx, d);
-    Updateprogressbar(2, 3);
-    job.scaleMin = fixedMin;
-    job.scaleMax = fixedMax;
-    record(p, scale32(plan, job, base, p->RowBytes), job);
-    return;
+    if (!plan.nan) {
+      Updateprogressbar(2, 3);
+      job.scaleMin = fixedMin;
+      job.scaleMax = fixedMax;
+      record(p, scale32(plan, job, base, p->RowBytes), job);
+      return;
+    }
   }
   if (kind == Wide::Bits16) decode16(bytes, ctx, d);
   else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
   else decode64(bytes, ctx, d);
   Updateprogressbar(2, 3);
+  job.holes = d.holes;
   scaleInto(d, job, p, base, fixedMin, fixedMax);
 }
 
@@ -1017,7 +1060,44 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 }  // namespace
 
+void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
+  Str255 names;
+  SInt32 n = 0;
+  SInt64 lines = -1, samples = 0;
+  bool sameLines = true;
+  FSSpec file;
+  for (PicInfo* p : images) {
+    bool open = false;
+    for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
+    if (!open || p->Missingsamples <= 0) continue;
+    if (n == 0) file = p->SourceFile;
+    if (n++) names += ", ";
+    names += Str255("\"") + Str255(p->Title) + Str255("\"");
+    if (lines >= 0 && lines != p->Missinglines) sameLines = false;
+    lines = p->Missinglines;
+    samples = std::max<SInt64>(samples, p->Missingsamples - SInt64(p->Missinglines) * p->ImageWidth);
+  }
+  if (n == 0) return;
+  // What the file holds: lines not scanned (a scan stopped early), or
+  // samples here and there that hold no number.
+  Str255 what;
+  if (lines > 0 && sameLines) {
+    what = Long2str(SInt32(lines)) + Str255(lines == 1 ? " line" : " lines") + Str255(" of ") + names +
+           Str255(lines == 1 ? " was" : " were") + Str255(" not scanned");
+    if (samples > 0) what += Str255(", and other samples hold no value");
+  } else if (lines != 0) {
+    what = Str255("Lines of ") + names + Str255(" were not scanned");
+  } else {
+    what = Str255("Some samples of ") + names + Str255(" hold no value");
+  }
+  // The file is named unless the one image bears its name.
+  if (names != quotedName(file)) what += Str255(" (file ") + quotedName(file) + Str255(")");
+  Putcaution(what + Str255(". Such samples are shown black and left out of the scaling, levelling and measurements."));
+}
+
 void Endnarrowranges() {
+  Cautionmissingsamples(Missingsampleimages);
+  Missingsampleimages.clear();
   Gatheringnarrowranges = false;
   Str255 names;
   SInt32 n = 0;

@@ -182,6 +182,8 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
       ctx.ImportCustomDepth = kDepth32;
       ctx.ORV32isReal = isReal;
       ctx.FormatCode = 9;  // a reader's import: compensation applies
+      // The value that is no number is a missing sample: a caution says so.
+      if (isReal) dialogdrive::ClickAlertItem(1);
       ASSERT_TRUE(Importfile(Spec(name), ctx));
       for (SInt32 y = 0; y < 10; ++y)
         pixels[general].insert(pixels[general].end(), Info->PixelBase + y * Info->RowBytes,

@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "base/byteorder.h"
@@ -19,6 +20,7 @@
 #include "fileio/testing/tiffgen.h"
 #include "fileio/tiff/ownheader.h"
 #include "fileio/tiff/tiffwriter.h"
+#include "importers/testing/readertest.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/tiffcodec/tiffcodec.h"
@@ -472,6 +474,7 @@ struct Written {
   bool tiled = false;
   bool bitsTag = true;  // false: no BitsPerSample tag (TIFF's default of one bit)
   UInt16 samples = 1;   // each the pixel's value
+  SInt32 nanRows = 0;   // reals: the last rows hold NaN (a scan stopped early)
 };
 constexpr SInt32 kW = 37, kH = 23;
 // The value of the file's pixel (x, y): a pattern of 200 steps, placed
@@ -531,7 +534,8 @@ void Writewith(const std::string& path, const Written& w) {
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
     std::vector<UInt8> row(size_t(kW * w.samples * std::max<SInt32>(bytes, 1)));
     for (SInt32 y = 0; y < kH; ++y) {
-      for (SInt32 x = 0; x < kW * w.samples; ++x) put(&row[size_t(x * bytes)], Valueat(w, x / w.samples, y));
+      for (SInt32 x = 0; x < kW * w.samples; ++x)
+        put(&row[size_t(x * bytes)], y >= kH - w.nanRows ? std::nan("") : Valueat(w, x / w.samples, y));
       ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
     }
   }
@@ -598,6 +602,55 @@ TEST_F(ForeignTiff, WideSamplesOfEveryKindOrderAndCompression) {
         for (SInt32 y = 0; y < kH; ++y)
           for (SInt32 x = 0; x < kW; ++x) wrong += std::abs(value(x, y) - Valueat(w, x, y)) > step;
         EXPECT_EQ(wrong, 0) << what << ": (0, 0) is " << value(0, 0) << " for " << Valueat(w, 0, 0);
+        Closeallimagesquietly();
+      }
+}
+
+// Reals that are no number hold no value: those rows show black, the
+// others take the whole range, and a caution says how many lines hold none.
+TEST_F(ForeignTiff, RealsThatAreNoNumberAreMissing) {
+  for (SInt32 rows : {1, 9})
+    for (UInt16 compression : {COMPRESSION_NONE, COMPRESSION_ADOBE_DEFLATE})
+      for (bool be : {false, true}) {
+        Written w;
+        w.bits = 32;
+        w.format = SAMPLEFORMAT_IEEEFP;
+        w.compression = compression;
+        w.bigEndian = be;
+        w.nanRows = rows;
+        const std::string what = std::to_string(rows) + " rows, compression " + std::to_string(compression) + (be ? ", MM" : ", II");
+        Writewith(Path("nan.tif"), w);
+        readertest::gAlerts.clear();
+        readertest::Notealerts(1);
+        ASSERT_TRUE(openByMenu("nan.tif")) << what;
+        const std::string said = std::to_string(rows) + (rows == 1 ? " line of \"nan.tif\" was" : " lines of \"nan.tif\" were");
+        ASSERT_EQ(readertest::gAlerts.size(), 1u) << what;
+        EXPECT_EQ(readertest::gAlerts[0], said + " not scanned. Such samples are shown black and left out of the "
+                                                 "scaling, levelling and measurements.")
+            << what;
+        double lo = 1e300, hi = -1e300;
+        for (SInt32 y = 0; y < kH - rows; ++y)
+          for (SInt32 x = 0; x < kW; ++x) {
+            lo = std::min(lo, Valueat(w, x, y));
+            hi = std::max(hi, Valueat(w, x, y));
+          }
+        const double step = (hi - lo) / 253;
+        int wrong = 0, black = 0;
+        UInt8 darkest = 0, lightest = 255;
+        for (SInt32 y = 0; y < kH; ++y)
+          for (SInt32 x = 0; x < kW; ++x) {
+            if (y >= kH - rows) {
+              black += pixel(x, y) == 255;
+              continue;
+            }
+            darkest = std::max(darkest, pixel(x, y));
+            lightest = std::min(lightest, pixel(x, y));
+            wrong += std::abs(value(x, y) - Valueat(w, x, y)) > step;
+          }
+        EXPECT_EQ(black, rows * kW) << what;
+        EXPECT_EQ(wrong, 0) << what;
+        EXPECT_EQ(darkest, 254) << what;
+        EXPECT_EQ(lightest, 1) << what;
         Closeallimagesquietly();
       }
 }

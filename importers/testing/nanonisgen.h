@@ -36,6 +36,9 @@ struct File {
   std::string extraHeader;   // more lines before the table
   double wave = 0;           // a surface over the ramp, so that levelling leaves a picture
   int constant = -1;         // an image whose samples all hold its first sample's value
+  // A scan stopped early: its last lines were not scanned, and every image
+  // holds NaN there, as the instrument writes them (real samples only).
+  int stopped = 0;
 };
 
 // The number of the sample at column x of stored line r of image i (the
@@ -84,7 +87,7 @@ inline std::vector<uint8_t> Make(const File& f) {
         const int32_t n = i == f.constant ? Number(f, i, 0, 0) : Number(f, i, x, r);
         if (f.real) {
           const double w = f.wave * std::sin(x * 0.05) * std::cos(r * 0.03);
-          const float v = float((double(n) + w) * f.step);
+          const float v = r >= f.height - f.stopped ? std::nanf("") : float((double(n) + w) * f.step);
           uint32_t u;
           std::memcpy(&u, &v, 4);
           for (int b = 3; b >= 0; --b) out.push_back(uint8_t(u >> (8 * b)));
