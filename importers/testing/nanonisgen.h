@@ -18,7 +18,10 @@ struct Row {
   std::string unit = "m";
   std::string calibration = "1.000E+0";
   std::string offset = "0.000E+0";
+  std::string direction = "both";  // "forward" or "backward": one image
 };
+
+inline int Images(const Row& r) { return r.direction == "both" ? 2 : 1; }
 
 struct File {
   bool real = true;  // "FLOAT", else "INT"
@@ -42,8 +45,9 @@ struct File {
 };
 
 // The number of the sample at column x of stored line r of image i (the
-// forward image of row k is 2k - 2, its backward one 2k - 1): rising along
-// the file, unique, so every pixel's place can be told.
+// images counted along the file from 0: with every row recorded both ways,
+// the forward image of row k is 2k - 2, its backward one 2k - 1): rising
+// along the file, unique, so every pixel's place can be told.
 inline int32_t Number(const File& f, int i, int x, int r) { return 100 + i * 1000 + r * f.width + x; }
 
 inline std::string Header(const File& f) {
@@ -63,7 +67,7 @@ inline std::string Header(const File& f) {
   h += ":DATA_INFO:\n\tChannel\tName\tUnit\tDirection\tCalibration\tOffset\n";
   int n = 14;
   for (const Row& r : f.rows) {
-    for (const std::string& field : {std::to_string(n++), r.name, r.unit, std::string("both"), r.calibration, r.offset}) {
+    for (const std::string& field : {std::to_string(n++), r.name, r.unit, r.direction, r.calibration, r.offset}) {
       h += '\t';
       h += field;
     }
@@ -80,7 +84,8 @@ inline std::vector<uint8_t> Make(const File& f) {
     out.push_back(0x1A);
     out.push_back(0x04);
   }
-  const int images = int(f.rows.size()) * 2;
+  int images = 0;
+  for (const Row& r : f.rows) images += Images(r);
   for (int i = 0; i < images; ++i)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
