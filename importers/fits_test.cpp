@@ -8,6 +8,7 @@
 #include "importers/fits.h"
 #include "importers/testing/fitsgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 #include "measure/resultstext.h"
 #include "platform/navigation/navigation.h"
 #include "state/settings.h"
@@ -263,7 +264,7 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
       {fitsgen::Make(bitpix), "Orvane cannot read FITS files with BITPIX 64."},
       {fitsgen::Make(noEnd), "Error reading parameters from file \"bad.fits\"."},
       {fitsgen::Bytes(shortData.begin(), shortData.begin() + 1000), "Error reading parameters from file \"bad.fits\"."},
-      {shortData, "File \"bad.fits\" is damaged or not in the expected format."},
+      {shortData, "File \"bad.fits\" is damaged or not in the expected format: its header describes 5760 bytes, and the file holds 2890"},
       {zeroed, "Error reading parameters from file \"bad.fits\"."},
       {high, "Error reading parameters from file \"bad.fits\"."},
       {zeroShifted, "Error reading parameters from file \"bad.fits\"."},
@@ -272,6 +273,39 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
     openBytes("bad.fits", c.bytes, 2);
     EXPECT_EQ(Npics, 0) << c.message;
     EXPECT_TRUE(alerted(c.message)) << first();
+    Closeallimagesquietly();
+  }
+}
+
+// The header units end the file: bytes inserted or lost, as a text-mode
+// transfer leaves them in the data (its values' bytes hold line ends), move
+// what follows them, and the file is refused by one message; a file whose
+// writer left the last block unpadded opens.
+TEST_F(Fits, FilesOfAnotherLengthThanTheirUnitsAreRefused) {
+  fitsgen::File f;
+  f.width = 30;
+  f.height = 20;
+  // Values whose big-endian bytes are a line feed, and a return and a line feed.
+  f.value = [](int x, int r) { return x == 3 && r == 2 ? 2573.0 : x == 5 && r == 4 ? 3338.0 : 100.0 + x + r; };
+  const fitsgen::Bytes made = fitsgen::Make(f);
+  const std::vector<uint8_t> plain(made.begin(), made.end());
+  std::vector<uint8_t> inserted = plain, unpadded = plain;
+  inserted.insert(inserted.begin() + 2880 + 100, 3, 0);
+  unpadded.resize(2880 + 30 * 20 * 2);
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool opens;
+  } cases[] = {{"line ends made two bytes", transfer::Texttransfer(plain, true), false},
+               {"line ends made one byte", transfer::Texttransfer(plain, false), false},
+               {"bytes inserted", inserted, false},
+               {"the last block unpadded", unpadded, true}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.bytes.size(), plain.size()) << c.what;
+    save("sent.fits", c.bytes);
+    openLinear(Path("sent.fits"), 2);
+    EXPECT_EQ(Npics, c.opens ? 1 : 0) << c.what;
+    if (!c.opens) EXPECT_TRUE(alerted("is damaged or not in the expected format: its header describes")) << c.what << ": " << first();
     Closeallimagesquietly();
   }
 }

@@ -253,6 +253,16 @@ bool Openommatriximage() {
     Damagedfile();
     return fail();
   }
+  // The data block holds the values stored and ends the file: a text-mode
+  // transfer or bytes inserted or lost in it moved the values.
+  if (f.offset == 104) {
+    const SInt64 block = SInt64(UInt32(Int32at(head + 100)));
+    if (block != 4 * SInt64(f.stored)) {
+      Damagedfile();
+      return fail();
+    }
+    if (!Filelengthmatches(104 + block)) return fail();
+  }
   Matrixscale scale;
   const bool scaled = readScale(f.channel, scale);
   if (!(scaled && Matrixparamlayout(f, scale)) && !f.exact)

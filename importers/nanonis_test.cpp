@@ -12,6 +12,7 @@
 #include "generated/menuitems.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 #include "measure/results.h"
 #include "shell/dispatch.h"
 #include "state/settings.h"
@@ -274,15 +275,7 @@ TEST_F(Nanonis, AFileCutInALaterChannelSaysItEndsEarly) {
 // it opens with the caution that it ends early; so does a file cut short
 // in an image that was not asked for.
 TEST_F(Nanonis, FilesOfAnotherLengthThanTheirImagesAreRefusedOrCautioned) {
-  auto transfer = [](std::vector<uint8_t> b, bool toCrlf) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < b.size(); ++i) {
-      if (toCrlf && b[i] == '\n') out.push_back('\r');
-      if (!toCrlf && b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') continue;
-      out.push_back(b[i]);
-    }
-    return out;
-  };
+  using transfer::Texttransfer;
   nanonisgen::File f;
   std::vector<uint8_t> made = nanonisgen::Make(f);
   // A sample of the last image whose bytes hold a line end, as samples do.
@@ -299,8 +292,8 @@ TEST_F(Nanonis, FilesOfAnotherLengthThanTheirImagesAreRefusedOrCautioned) {
   std::vector<uint8_t> cut = made;
   cut.resize(cut.size() - 100);
   const Case cases[] = {
-      {"line ends made two bytes", transfer(made, true), false, 0, "is damaged or not in the expected format: its header describes"},
-      {"line ends made one byte", transfer(made, false), true, 3, "ends early"},
+      {"line ends made two bytes", Texttransfer(made, true), false, 0, "is damaged or not in the expected format: its header describes"},
+      {"line ends made one byte", Texttransfer(made, false), true, 3, "ends early"},
       {"cut in an image not asked for", cut, false, 2, "ends early"},
       {"bytes added at the end", [&] { auto b = made; b.insert(b.end(), 16, 0); return b; }(), false, 0, "and the file holds"},
   };
