@@ -35,11 +35,23 @@ Str255 textAfter(const char* key, SInt16 line) {
   return missing(t) ? Str255() : t;
 }
 
+// The number a key's value begins with; false when it begins with none.
+bool leadingNumber(const char* key, SInt16 line, double& v) {
+  const Str255 t = Stripped(textAfter(key, line));
+  return Headernumber(Str255(t.view().substr(0, t.view().find(' '))), v);
+}
+
+// A descriptive number (an angle, a speed): 0 where the value holds none.
 double numberAfter(const char* key, SInt16 line) {
-  const Str255 t = Getstrafter(key, line);
-  if (missing(t)) return 0;
-  const double v = Stringtoreal(t);
-  return std::isfinite(v) ? v : 0;
+  double v = 0;
+  return leadingNumber(key, line, v) && std::isfinite(v) ? v : 0;
+}
+
+// A number the image is read or scaled by: missing or holding none is damage.
+bool required(const char* key, SInt16 line, double& v) {
+  if (missing(Getstrafter(key, line))) return Missingkey(key);
+  if (!leadingNumber(key, line, v)) return Unreadablekey(key, Stripped(textAfter(key, line)));
+  return true;
 }
 
 SInt32 wholeAfter(const char* key) {
@@ -160,6 +172,12 @@ bool Openagilent() {
   if (after < e && *after == '\n') ++after;
   s.dataStart = SInt32(after - b);
   s.wide = Stripped(textAfter("data", 0)).view() == "BINARY_32";
+  // The scan's size and every buffer's range are the images' scales: one
+  // that holds no number is damage, found before any window is made.
+  double scale = 0;
+  if (!required("xLength", 0, scale) || !required("yLength", 0, scale)) return false;
+  for (SInt16 l = Findspecificstrpos("bufferLabel", 0); l != 0; l = Findspecificstrpos("bufferLabel", l))
+    if (!required("bufferRange", l, scale)) return false;
   Beginchannels();
   SInt16 line = 0;
   for (SInt16 k = 1; k <= kMaxChannels; ++k) {

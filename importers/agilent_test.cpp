@@ -113,6 +113,22 @@ TEST_F(Agilent, DamagedFilesGetAMessageAndNoWindow) {
   cases[2] = {"short data", {}, "is damaged or not in the expected format"};
   cases[2].f.buffers.resize(1);
   cases[2].f.cutData = 1;
+  // A scale that holds no number is damage: never the stand-in 808080 m.
+  for (const char* text : {"abc", ""}) {
+    Case c{"xLength", {}, "its header's \"xLength\" holds"};
+    c.f.xLength = text;
+    cases.push_back(c);
+  }
+  {
+    Case c{"yLength", {}, "its header's \"yLength\" holds \"2.2x\""};
+    c.f.yLength = "2.2x";
+    cases.push_back(c);
+  }
+  {
+    Case c{"a later buffer's range", {}, "its header's \"bufferRange\" holds \"abc\""};
+    c.f.buffers[1].range = "abc";
+    cases.push_back(c);
+  }
   for (const Case& c : cases) {
     alerts().clear();
     Notealerts(2);
