@@ -176,8 +176,14 @@ bool Openagilent() {
   // that holds no number is damage, found before any window is made.
   double scale = 0;
   if (!required("xLength", 0, scale) || !required("yLength", 0, scale)) return false;
-  for (SInt16 l = Findspecificstrpos("bufferLabel", 0); l != 0; l = Findspecificstrpos("bufferLabel", l))
+  SInt64 buffers = 0;
+  for (SInt16 l = Findspecificstrpos("bufferLabel", 0); l != 0; l = Findspecificstrpos("bufferLabel", l), ++buffers)
     if (!required("bufferRange", l, scale)) return false;
+  // The buffers end the file: a text-mode transfer (which changes the line
+  // ends of the header and the bytes of the samples) or bytes inserted or
+  // lost moved them.
+  const SInt32 w = wholeAfter("xPixels"), h = wholeAfter("yPixels");
+  if (buffers > 0 && w > 0 && h > 0 && !Filelengthmatches(s.dataStart + buffers * w * h * (s.wide ? 4 : 2))) return false;
   Beginchannels();
   SInt16 line = 0;
   for (SInt16 k = 1; k <= kMaxChannels; ++k) {

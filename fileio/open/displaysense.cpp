@@ -1,6 +1,8 @@
 #include "fileio/open/displaysense.h"
 
+#include "display/displayglobals.h"
 #include "display/stackinfo.h"
+#include "measure/calibration.h"
 #include "state/importsettings.h"
 #include "state/settings.h"
 
@@ -19,6 +21,29 @@ void Turnroundlevels(PicInfo* p) {
       for (SInt32 x = 0; x < p->ImageWidth; ++x) row[x] = UInt8(255 - row[x]);
     }
   }
+}
+
+void Turnroundcalibrated(PicInfo* p) {
+  if (!p || p == NoInfo || !p->PixelBase || p->DensityFunction != 0 || p->NCoefficients != 2) return;
+  // The levels of values (1 .. 254); a missing sample keeps its own.
+  const SInt32 n = p->StackInfo ? p->StackInfo->nSlices : 1;
+  for (SInt32 s = 1; s <= n; ++s) {
+    UInt8* base = p->StackInfo ? reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]) : reinterpret_cast<UInt8*>(p->PixelBase);
+    if (!base) continue;
+    for (SInt32 y = 0; y < p->ImageHeight; ++y) {
+      UInt8* row = base + SInt64(y) * p->RowBytes;
+      for (SInt32 x = 0; x < p->ImageWidth; ++x)
+        if (row[x] >= 1 && row[x] <= 254) row[x] = UInt8(255 - row[x]);
+    }
+  }
+  // value(v) = a + b v = (a + 255 b) - b (255 - v)
+  p->Coefficients[0] += 255.0 * p->Coefficients[1];
+  p->Coefficients[1] = -p->Coefficients[1];
+  p->ZScaleFactor = -p->ZScaleFactor;
+  PicInfo* const was = Info;
+  Info = p;
+  Generatevalues();
+  Info = was;
 }
 
 void Setdisplaysense(PicInfo* p, SInt32 depth) {
