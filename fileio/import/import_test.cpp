@@ -553,6 +553,68 @@ TEST_F(Import, DicomFilesOfEveryForm) {
   }
 }
 
+// Grey DICOM images show the higher value brighter (pixel 0 is white), a
+// MONOCHROME1 image the higher value darker, as the standard says; the
+// frames of a 16-bit file are scaled as one, so that one calibration gives
+// every slice its stored values and a value is the same level in each.
+TEST_F(Import, DicomImagesShowTheirSenseAndScaleTheirFramesAsOne) {
+  Dicomrestore restore;
+  for (const int bits : {8, 16})
+    for (const char* photometric : {"", "MONOCHROME2", "MONOCHROME1"})
+      for (const int frames : {1, 3}) {
+        dicomgen::File f;
+        f.width = f.height = 16;
+        f.bits = bits;
+        f.frames = frames;
+        f.photometric = photometric;
+        f.background = false;
+        const bool one = std::string(photometric) == "MONOCHROME1";
+        const std::string what = std::to_string(bits) + " bits, '" + photometric + "', " + std::to_string(frames) + " frames";
+        Write("grey.dcm", dicomgen::Make(f));
+        AnswerNextFileDialog(Path("grey.dcm"), 4);
+        Fileitem(4);
+        PicInfo* p = Info;
+        ASSERT_EQ(p->Title.str(), "grey.dcm") << what;
+        ASSERT_EQ(p->StackInfo ? p->StackInfo->nSlices : 1, frames) << what;
+        const SInt32 n = f.width * f.height;
+        for (SInt32 k = 1; k <= frames; ++k) {
+          const UInt8* base = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k])
+                                           : reinterpret_cast<const UInt8*>(p->PixelBase);
+          auto level = [&](SInt32 i) { return int(base[(i / f.width) * p->RowBytes + i % f.width]); };
+          for (SInt32 i = 1; i < n; ++i) {
+            // The samples rise along the frame: the levels fall (brighter),
+            // or rise for MONOCHROME1.
+            if (dicomgen::Value(f, k - 1, 0, i) <= dicomgen::Value(f, k - 1, 0, i - 1)) continue;
+            ASSERT_TRUE(one ? level(i) >= level(i - 1) : level(i) <= level(i - 1)) << what << " frame " << k << " sample " << i;
+          }
+          if (bits == 8)
+            for (SInt32 i = 0; i < n; ++i)
+              ASSERT_EQ(level(i), one ? dicomgen::Value(f, k - 1, 0, i) : 255 - dicomgen::Value(f, k - 1, 0, i)) << what;
+        }
+        if (bits == 16) {
+          // One calibration: each slice its stored values.
+          Generatevalues();
+          const double step = std::fabs(p->Coefficients[1]);
+          EXPECT_EQ(p->DensityFunction, 0) << what;
+          for (SInt32 k = 1; k <= frames; ++k) {
+            const std::vector<double> v = Slicevalues(p, k);
+            for (SInt32 i = 0; i < n; ++i)
+              ASSERT_NEAR(v[size_t(i)], double(dicomgen::Value(f, k - 1, 0, i)), 1.01 * step + 1e-9) << what << " frame " << k;
+          }
+          // The value of frame 2's sample i is frame 1's sample i + 100: the same level.
+          if (frames > 1) {
+            const UInt8* a = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[1]);
+            const UInt8* b = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[2]);
+            for (SInt32 i = 0; i + 100 < n; ++i)
+              ASSERT_EQ(b[(i / f.width) * p->RowBytes + i % f.width], a[((i + 100) / f.width) * p->RowBytes + (i + 100) % f.width])
+                  << what << " sample " << i;
+          }
+        }
+        Closeallimagesquietly();
+      }
+  EXPECT_EQ(ImportInvert, restore.kept.ImportInvert);
+}
+
 // A DICOM file cut short (a copy or a transfer that broke off), even by
 // one byte, opens the whole frames before the cut with a caution that says
 // how many of how many it holds; a cut within the first frame (or within a
@@ -614,7 +676,8 @@ TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
               std::vector<std::string>{"File \"" + std::string(c.name) + "\" ends early: it holds " +
                                        std::to_string(held) + " of its " + std::to_string(c.f.frames) + " frames."});
     // The slices are the intact file's, the last not read past the cut (the
-    // slices of 32-bit data share a scale: their calibrated values are).
+    // slices of 16- and 32-bit data share a scale, of the frames held:
+    // their calibrated values are).
     const PicInfo* cut = p;
     Generatevalues();
     std::vector<std::vector<double>> values;
@@ -628,7 +691,7 @@ TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
     ASSERT_EQ(Npics, before + 2);
     Generatevalues();
     for (SInt32 k = 1; k <= c.slices; ++k) {
-      if (c.f.bits == 32) {
+      if (c.f.bits != 8) {
         const std::vector<double> whole = Slicevalues(Info, k);
         for (size_t i = 0; i < whole.size(); ++i)
           ASSERT_NEAR(values[size_t(k - 1)][i], whole[i], 1.01 * std::max(step, std::fabs(Info->Coefficients[1])))

@@ -24,7 +24,7 @@ void Turnroundlevels(PicInfo* p) {
 }
 
 void Turnroundcalibrated(PicInfo* p) {
-  if (!p || p == NoInfo || !p->PixelBase || p->DensityFunction != 0 || p->NCoefficients != 2) return;
+  if (!p || p == NoInfo || !p->PixelBase) return;
   // The levels of values (1 .. 254); a missing sample keeps its own.
   const SInt32 n = p->StackInfo ? p->StackInfo->nSlices : 1;
   for (SInt32 s = 1; s <= n; ++s) {
@@ -37,8 +37,10 @@ void Turnroundcalibrated(PicInfo* p) {
     }
   }
   // value(v) = a + b v = (a + 255 b) - b (255 - v)
-  p->Coefficients[0] += 255.0 * p->Coefficients[1];
-  p->Coefficients[1] = -p->Coefficients[1];
+  if (p->DensityFunction == 0 && p->NCoefficients == 2) {
+    p->Coefficients[0] += 255.0 * p->Coefficients[1];
+    p->Coefficients[1] = -p->Coefficients[1];
+  }
   p->ZScaleFactor = -p->ZScaleFactor;
   PicInfo* const was = Info;
   Info = p;
