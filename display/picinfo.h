@@ -178,6 +178,7 @@ struct PicInfo {
   SInt32 RawDataDepth = 0;
   SInt32 RawSliceHeader = 0;  // bytes of a frame header between two slices' data
   SInt32 RawRowprefix = 0, RawRowsuffix = 0;  // bytes before and after each row's data
+  std::vector<SInt64> RawSliceOffsets;  // where each slice lies, when not one after another
   bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;

@@ -241,7 +241,9 @@ TEST_F(Lsm, ADamagedBitsPerSampleIsRefused) {
     clearQueue();
     if (!c.opens) {
       EXPECT_EQ(Npics, 0);
-      EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"bits.lsm\" is damaged or not in the expected format."});
+      ASSERT_EQ(gAlerts.size(), 1u);
+      // (A count that is no count of the samples says so.)
+      EXPECT_EQ(gAlerts[0].rfind("File \"bits.lsm\" is damaged or not in the expected format", 0), 0u) << gAlerts[0];
       continue;
     }
     EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];

@@ -904,7 +904,13 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   // Where slice s + 1 starts after slice s: past a frame header of its own.
   const SInt64 sliceGap = std::max<SInt32>(0, ctx.Sliceheader);
   const SInt64 sliceStride = fileSliceBytes + sliceGap;
+  // Where slice s (from 1) begins: where the file says (a TIFF's pages), or
+  // one stride after the slice before.
+  auto sliceAt = [&](SInt32 s) {
+    return size_t(s - 1) < ctx.Sliceoffsets.size() ? ctx.Sliceoffsets[size_t(s - 1)] : offset + SInt64(s - 1) * sliceStride;
+  };
   p->RawSliceHeader = SInt32(sliceGap);
+  p->RawSliceOffsets = ctx.Sliceoffsets;
   p->RawRowprefix = std::max(ctx.Rowprefix, 0);
   p->RawRowsuffix = std::max(ctx.Rowsuffix, 0);
   const bool big = sliceBytes > (8 << 20);
@@ -927,7 +933,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     job.scaleMin = fixedMin;
     job.scaleMax = fixedMax;
     Plain16scaler scaler(ctx.ImportSwapBytes, job.unsignedData, job);
-    const SInt64 start = offset + SInt64(s - 1) * sliceStride;
+    const SInt64 start = sliceAt(s);
     Scaleresult r;
     for (int pass = 0; pass < 2; ++pass) {
       for (SInt32 y = 0; y < h; y += chunkRows) {
@@ -946,16 +952,19 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     record(p, r, job);
     return true;
   };
+  // Whether the slices share one range (found below, before the first is read).
+  bool shared = false, shared16 = false;
   // Reads slice s and scales it into base; false when the file can't be read.
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     if (!decode && plain16Path(ctx, kind)) return loadPlain16(s, base);
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (decode) {
-      if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
-    } else if (variableRows(ctx) ? !readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)
-                                 : !readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(),
-                                                        ctx.ImportCustomHeight, n, ctx)) {
+      // The first slice is in the scratch bytes unless a pass over every
+      // slice has been through them since.
+      if ((s > 1 || shared || shared16) && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
+    } else if (variableRows(ctx) ? !readBytes(f.ref, sliceAt(s), bytes.data(), n)
+                                 : !readRowsPassingGaps(f.ref, sliceAt(s), bytes.data(), ctx.ImportCustomHeight, n, ctx)) {
       return false;
     }
     Updateprogressbar(1, 3);
@@ -972,24 +981,30 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   };
   const bool stack = (kind == Wide::Bits16 || kind == Wide::Bits32) && !variableRows(ctx) && !isTwoPlane(ctx) &&
                      ctx.Importcustomslices > 1 && sliceBytes > 0;
+  // Slices the file places itself lie where it says; the others one
+  // stride apart, as many as the file holds.
+  const SInt64 fitting = !ctx.Sliceoffsets.empty() ? SInt64(ctx.Sliceoffsets.size())
+                         : decode               ? SInt64(ctx.Importcustomslices)
+                                                : (SInt64(length) - offset + sliceGap) / sliceStride;
   const SInt32 wanted =
-      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), (SInt64(length) - offset + sliceGap) / sliceStride,
-                                         SInt64(MaxSlices)}))
-            : 1;
+      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), fitting, SInt64(MaxSlices)})) : 1;
   Decoded d;
+  // The raw bytes of slice s, decoded where they are compressed strips.
+  auto sliceBytesAt = [&](SInt32 s, Rawbytes& bytes) {
+    return decode ? Decodetiffstrips(path, s - 1, bytes.data(), size_t(sliceBytes))
+                  : readRowsPassingGaps(f.ref, sliceAt(s), bytes.data(), ctx.ImportCustomHeight, sliceBytes, ctx);
+  };
   // The slices of a stack of 32-bit integers share one scale, from the
   // extremes of them all, so that one calibration serves the stack.
-  const bool shared = kind == Wide::Bits32 && wanted >= 2 && !ctx.ORV32isReal && !ctx.FITS32isReal;
+  shared = kind == Wide::Bits32 && wanted >= 2 && !ctx.ORV32isReal && !ctx.FITS32isReal;
   if (shared) {
     try {
       Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
       Plan32 q;
-      q.swap = ctx.ImportSwapBytes;
+      q.swap = ctx.ImportSwapBytes && !decode;
       SInt32 lo = INT32_MAX, hi = INT32_MIN;
       for (SInt32 s = 1; s <= wanted; ++s) {
-        if (!readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), ctx.ImportCustomHeight,
-                                 sliceBytes, ctx))
-          return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+        if (!sliceBytesAt(s, bytes)) return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
         q.b = bytes.data();
         auto [a, c] = extremes<SInt32>(sliceBytes / 4, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
         lo = std::min(lo, a);
@@ -1003,6 +1018,30 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
         fixedMin = Roundsat(double(lo) * u);
         fixedMax = Roundsat(double(hi) * u);
       }
+    } catch (const std::bad_alloc&) {
+      return fail(Str255(memText));
+    }
+  }
+  // The 16-bit slices of a file that asks for it share a range likewise.
+  shared16 = kind == Wide::Bits16 && wanted >= 2 && ctx.Shareslicerange && ctx.ImportAutoScale &&
+                        !isTwoPlane(ctx) && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
+  if (shared16) {
+    try {
+      Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
+      const bool swap = ctx.ImportSwapBytes && !decode, uns = ctx.ImportCustomDepth == kDepth16Unsigned;
+      SInt32 lo = INT32_MAX, hi = INT32_MIN;
+      for (SInt32 s = 1; s <= wanted; ++s) {
+        if (!sliceBytesAt(s, bytes)) return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+        auto [a, c] = extremes<SInt32>(sliceBytes / 2, INT32_MAX, INT32_MIN, [&](SInt64 i) {
+          const UInt16 u = swap ? UInt16(bytes[size_t(2 * i)] << 8 | bytes[size_t(2 * i + 1)])
+                                : UInt16(bytes[size_t(2 * i)] | bytes[size_t(2 * i + 1)] << 8);
+          return uns ? SInt32(u) : SInt32(SInt16(u));
+        });
+        lo = std::min(lo, a);
+        hi = std::max(hi, c);
+      }
+      fixedMin = lo;
+      fixedMax = hi;
     } catch (const std::bad_alloc&) {
       return fail(Str255(memText));
     }
@@ -1023,7 +1062,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       Showmessage(Cmdperiodtostop);
       for (SInt32 s = 2; s <= std::min<SInt32>(wanted, MaxSlices); ++s) {
         if (!Addslice(false)) break;
-        if (!shared) setFixed();
+        if (!shared && !shared16) setFixed();
         try {
           Decoded ds;
           ds.common = d.common;
@@ -1041,7 +1080,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
         }
       }
       Resettosliceblind(1);
-      if (ctx.ImportCalibrate && ctx.ImportAutoScale && !shared) {
+      if (ctx.ImportCalibrate && ctx.ImportAutoScale && !shared && !shared16) {
         // Each slice has its own range: one calibration cannot serve them all.
         Removedensitycalibration();
         ctx.ImportCalibrate = false;
@@ -1140,7 +1179,9 @@ bool Rescaletoeightbits() {
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
-  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (Rawfileslicebytes(ctx) + p->RawSliceHeader);
+  const SInt64 at = size_t(slice - 1) < p->RawSliceOffsets.size()
+                        ? p->RawSliceOffsets[size_t(slice - 1)]
+                        : SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (Rawfileslicebytes(ctx) + p->RawSliceHeader);
   const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
   if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + (variableRows(ctx) ? n : Rawfileslicebytes(ctx)) > length)) {
     Err = eofErr;
@@ -1396,7 +1437,16 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   if (tiffPath) {
     ctx.WhatToImport = kImportTiff;
     ctx.DecodeTiffStrips = false;
+    ctx.Sliceoffsets.clear();
+    ctx.Shareslicerange = false;
     if (ok) Info->SourceFile = spec;
+    // Wider samples take the scale of the file's resolution tags, or none:
+    // never that of the image the new one was cloned from.
+    Tiffdirinfo dir;
+    if (ok && Whattoopen == 6 && Tifffirstdirectory(spec, dir)) {
+      Settiffresolution(Info, dir);
+      Info->ZUnit = Str15();
+    }
   }
   return ok;
 }
