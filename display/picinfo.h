@@ -180,6 +180,7 @@ struct PicInfo {
   SInt32 RawRowprefix = 0, RawRowsuffix = 0;  // bytes before and after each row's data
   std::vector<SInt64> RawSliceOffsets;  // where each slice lies, when not one after another
   bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
+  bool RawOffsetintegers = false;  // 32-bit integers taken from a base (Importcontext::Offsetintegers)
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;
   SInt32 PrevScaleMin = 0;

@@ -310,10 +310,18 @@ void setFitsParams(bool logLut, SInt32 bitpix, const Importcontext& ctx) {
   // The import's raw units per value of the file: 1 for 16-bit counts, its
   // scale for 32-bit and 64-bit integers and for reals.
   const double perRaw = Setreaderzscale(bscale, unit, ctx);
-  p->ZOffset = single(bzero + perRaw * double(p->RawMin));
+  // (Integers far from 0, as unsigned ones stored less 2^31, were taken from a base.)
+  const double zoffset = bzero + bscale * ctx.ValueBase + perRaw * double(p->RawMin);
+  p->ZOffset = single(zoffset);
   if (!spatial) p->ScanStepX = p->ScanStepY = 0;  // values calibrated, sizes not
   Doxyzcalib();
   if (!spatial) p->ScanStepX = p->ScanStepY = 1.0f;
+  // The record's offset is a single real: values near 2^31 keep their
+  // counts in the line's own (double) offset.
+  if (p->DensityFunction == 0 && std::isfinite(zoffset) && zoffset != double(p->ZOffset)) {
+    p->Coefficients[0] += zoffset - double(p->ZOffset);
+    Generatevalues();
+  }
 }
 
 }  // namespace
@@ -426,6 +434,7 @@ bool Openonefits(bool setMember) {
   // Reals take the import's adaptive scale, so that values of a few units
   // keep their steps; bytes are inverted, so that bright is white.
   ctx.ORV32isReal = bitpix == -32;
+  ctx.Offsetintegers = bitpix == 32;
   ctx.ImportInvert = bitpix == 8;
   // Option held as the file was chosen in the Open dialog asks the linear table too.
   const bool logLut = !(OptionKeyWasDown || Optionkeydown() || (Openchoicemodifiers & optionKey));

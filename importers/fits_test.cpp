@@ -383,6 +383,41 @@ TEST_F(Fits, SamplesMatchTheirPeerReadings) {
   }
 }
 
+// Unsigned 32-bit values (stored less 2^31, BZERO 2^31) of a small range
+// read within half a grey level, opened with the straight-line table: the sample's 7 x
+// 5 values, and generated files whose values lie near 0, near 2^31 and
+// near 2^32, the file's first row at the bottom.
+TEST_F(Fits, UnsignedThirtyTwoBitValuesReadWithinAGreyLevel) {
+  for (const double base : {11.0, 2147483000.0, 4294967000.0}) {
+    fitsgen::File f;
+    f.bitpix = 32;
+    f.width = 7;
+    f.height = 5;
+    f.writeScale = true;
+    f.bzero = 2147483648.0;
+    f.bscale = 1;
+    static double at;
+    at = base;
+    f.value = [](int x, int r) { return at + 10.0 * x + r - 2147483648.0; };
+    save("u32.fits", fitsgen::Make(f));
+    openLinear(Path("u32.fits"), 2);
+    ASSERT_EQ(Npics, 1) << base;
+    for (int r = 0; r < f.height; ++r)
+      for (int x = 0; x < f.width; ++x)
+        ASSERT_NEAR(value(Info, x, f.height - 1 - r), base + 10.0 * x + r, 0.6 * std::fabs(Info->Coefficients[1]))
+            << base << ": " << x << ", " << r;
+    Closeallimagesquietly();
+  }
+  const std::string path = sample("fits_galsim_testUI.fits");
+  if (path.empty()) GTEST_SKIP() << "no samples";
+  openLinear(path, 2);
+  ASSERT_EQ(Npics, 1);
+  // The peer's rows: row r holds 11 + r, 21 + r ... 71 + r.
+  for (int r = 0; r < 5; ++r)
+    for (int x = 0; x < 7; ++x)
+      EXPECT_NEAR(value(Info, x, 4 - r), 11 + 10 * x + r, 0.51 * std::fabs(Info->Coefficients[1])) << x << ", " << r;
+}
+
 // The pixels of default opens (the astro gamma's logarithmic table) as they
 // were recorded: generated frames of 16-bit values, signed and unsigned,
 // ramps and skies with stars, at two gammas, and the real samples.

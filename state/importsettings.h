@@ -51,6 +51,11 @@ struct Importcontext {
   bool ImportInvert = false;
   bool ORV32isReal = false;
   bool FITS32isReal = false;
+  // 32-bit integers far from 0 (unsigned values stored less 2^31) are taken
+  // from a base near their middle, so that their scale need not shrink;
+  // Importfile leaves in ValueBase the value of raw unit 0 (else 0).
+  bool Offsetintegers = false;
+  double ValueBase = 0;
   bool DoLogLUT = false;
   // The reader's format code (Orvtoopen); 0 for a plain custom import,
   // whose scaling runs without background compensation. 36: two byte

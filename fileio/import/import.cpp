@@ -146,6 +146,7 @@ void releaseScratch() {
 struct Decoded {
   Rawvalues t;
   double unitsPerValue = 1;
+  double valueBase = 0;  // the file's value of scaled unit 0 (32-bit integers from a base)
   // Some samples hold kMissingraw (reals that are no number).
   bool holes = false;
   // The extremes of every slice of a 32-bit integer stack, which its
@@ -315,11 +316,12 @@ struct Plan32 {
   double s = 1;      // integers to scaled units
   SInt32 ilo = 0, ihi = 0;  // extremes of the integers
   SInt32 lo = 0, hi = 0;    // and of the scaled units
+  SInt32 base = 0;          // the integer of scaled unit 0
   SInt32 integer(SInt64 i) const {
     if (real) return Roundsat(double(loadValue<float>(b + 4 * i, swap)) * scale);
     return loadValue<SInt32>(b + 4 * i, swap);
   }
-  SInt32 value(SInt64 i) const { return Roundsat(double(integer(i)) * s); }
+  SInt32 value(SInt64 i) const { return Roundsat((double(integer(i)) - base) * s); }
 };
 
 // Plan32::integer for one kind of value fixed at compile time (the same
@@ -434,14 +436,21 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   // Constant data have no span to spread over the scaled units.
   p.s = unitsPer32(diff);
   // Integers near the ends of the 32-bit range (unsigned data stored with
-  // an offset of 2^31) would leave the scaled units: the scale shrinks.
-  const double big = std::max(std::fabs(double(ilo)), std::fabs(double(ihi)));
+  // an offset of 2^31) would leave the scaled units: they are taken from
+  // their middle where the reader says its values allow it, else the scale
+  // shrinks.
+  double big = std::max(std::fabs(double(ilo)), std::fabs(double(ihi)));
+  if (big * p.s > 1e9 && ctx.Offsetintegers && !p.real && ilo <= ihi) {
+    p.base = SInt32((SInt64(ilo) + ihi) / 2);
+    big = std::max(std::fabs(double(ilo) - p.base), std::fabs(double(ihi) - p.base));
+  }
   if (big * p.s > 1e9) p.s = 1e9 / big;
   p.ilo = ilo;
   p.ihi = ihi;
-  p.lo = Roundsat(double(ilo) * p.s);
-  p.hi = Roundsat(double(ihi) * p.s);
+  p.lo = Roundsat((double(ilo) - p.base) * p.s);
+  p.hi = Roundsat((double(ihi) - p.base) * p.s);
   d.unitsPerValue = p.s * perValue;
+  d.valueBase = p.base;
   return p;
 }
 
@@ -458,7 +467,7 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   std::vector<UInt8> lut(size_t(span) + 1);
   for (SInt64 k = 0; k <= span; ++k)
-    lut[size_t(k)] = table[size_t(std::clamp(Roundsat(double(plan.ilo + k) * plan.s), smin, smax) - smin)];
+    lut[size_t(k)] = table[size_t(std::clamp(Roundsat((double(plan.ilo + k) - plan.base) * plan.s), smin, smax) - smin)];
   const UInt8* l = lut.data();
   const SInt32 ilo = plan.ilo;
   // The kind of value is fixed for each loop, so the integers of a row are
@@ -485,7 +494,7 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
 // rounded to integers and integers to scaled units as Integer32 and
 // Roundsat do).
 template <bool Real, bool Swap>
-void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
+void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last, SInt32* t, double base = 0) {
   SInt64 i = first;
   for (; i + 2 <= last; i += 2) {
     SInt32 k[2];
@@ -496,9 +505,9 @@ void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last
       k[0] = integer(i);
       k[1] = integer(i + 1);
     }
-    Roundsat2(double(k[0]) * s, double(k[1]) * s, t + i);
+    Roundsat2((double(k[0]) - base) * s, (double(k[1]) - base) * s, t + i);
   }
-  for (; i < last; ++i) t[i] = Roundsat(double(integer(i)) * s);
+  for (; i < last; ++i) t[i] = Roundsat((double(integer(i)) - base) * s);
 }
 
 bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
@@ -509,7 +518,8 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const double s = p.s;
   withInteger(p, [&](auto integer) {
     Parallelfor(n, Parallelworkers(n, 1 << 18), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
-      if (!Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
+      if (p.base != 0 || !Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t))
+        scaled32(integer, s, first, last, t, p.base);
     });
   });
   if (p.nan) {
@@ -877,6 +887,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   p->RawDataOffset = ctx.ImportCustomOffset;
   p->RawDataDepth = ctx.ImportCustomDepth;
   p->RawDataDecoded = decode;
+  p->RawOffsetintegers = ctx.Offsetintegers;
   p->SourceFile = spec;
   p->OrvFormat = ctx.FormatCode;
   p->FoundMin = p->FoundMax = p->RescaleLow = p->RescaleHigh = 0;
@@ -1053,6 +1064,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     return fail(Str255(memText));
   }
   ctx.UnitsPerValue = d.unitsPerValue;
+  ctx.ValueBase = d.valueBase;
   calibrate(p, ctx, d.unitsPerValue);
 
   // Further slices: of 12- and 16-bit data each scaled by its own range,
@@ -1173,6 +1185,7 @@ bool Rescaletoeightbits() {
   ctx.Importcustomslices = 1;
   ctx.Sliceheader = 0;
   ctx.Rowprefix = p->RawRowprefix;
+  ctx.Offsetintegers = p->RawOffsetintegers;
   ctx.Rowsuffix = p->RawRowsuffix;
   const Wide kind = p->RawDataDepth == kDepth32 ? Wide::Bits32 : p->RawDataDepth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
   SInt32 length = 0;
@@ -1422,6 +1435,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
     default: break;
   }
   ctx.UnitsPerValue = 1;
+  ctx.ValueBase = 0;
   bool ok;
   const Importcontext* before = Currentimport;
   Currentimport = &ctx;
