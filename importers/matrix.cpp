@@ -31,6 +31,9 @@
 #include "importers/headertext/readershared.h"
 #include "importers/matrixparams.h"
 #include "importers/readerframe.h"
+#include "display/displayglobals.h"
+#include "measure/compensation.h"
+#include "state/settings.h"
 #include "measure/importcalib.h"
 #include "text/textwindows.h"
 
@@ -297,6 +300,12 @@ bool Openommatriximage() {
     if (!p) break;
     fill(p, f, *part);
     calibrate(f, scaled ? &scale : nullptr, ctx);
+    // The levelling's suffix goes before the direction mark, which ends the title.
+    if (both && ShowCompSuffix && !Browsing && !Batch && !Stacking) {
+      p->Title = Str31((base + Compsuffix(p->CompType, LineFitOrder) + Str255(part->suffix)).view().substr(0, MaxTitle));
+      Updatetitlebar();
+      Updatewindowsmenuitem();
+    }
     made.push_back(p);
   }
   if (made.size() != parts.size()) {

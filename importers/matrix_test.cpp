@@ -196,10 +196,16 @@ TEST_F(Matrix, EachImageIsTheFilesAndLevelledOnItsOwn) {
   // The tilt across a line, in nm, that a plane of the whole frame leaves.
   const double across = double(f.step) * (f.points - 1) * 1e9 / s.factor;
   XYtiltCompensation = true;
+  const bool shown = ShowCompSuffix;
+  ShowCompSuffix = true;
   open("scan--1_1.Z_mtrx", f);
+  ShowCompSuffix = shown;
   XYtiltCompensation = false;
   ASSERT_EQ(Npics, 2);
   EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+  // The levelling's suffix before the direction mark.
+  EXPECT_EQ(images()[0]->Title.str(), "scan--1_1.Z_mtrx-T >>>");
+  EXPECT_EQ(images()[1]->Title.str(), "scan--1_1.Z_mtrx-T <<<");
   for (PicInfo* p : images()) {
     EXPECT_EQ(p->PictureType, 4) << p->Title.str();
     EXPECT_EQ(Infosourcekind(p).str(), "Imported 32-bit image");
