@@ -101,13 +101,7 @@ TEST_F(Asylum, AScanStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
         XYtiltCompensation = tilt;
         openBytes("stop.ibw", asygen::Make(file), alerts);
         XYtiltCompensation = false;
-        std::vector<std::vector<UInt8>> px;
-        for (PicInfo* p : images()) {
-          px.emplace_back();
-          for (int y = 0; y < p->ImageHeight; ++y)
-            for (int x = 0; x < p->ImageWidth; ++x) px.back().push_back(pixel(p, x, y));
-        }
-        return px;
+        return allpixels();
       };
       const auto want = read(scanned, 0);
       const auto got = read(f, 1);

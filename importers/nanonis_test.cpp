@@ -490,10 +490,7 @@ TEST_F(Nanonis, AScanStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
             for (PicInfo* p : images()) {
               // The heights, as the Info window reads them out, from the zero set on opening.
               means.push_back(span(p));
-              std::vector<UInt8> v;
-              for (int y = 0; y < p->ImageHeight; ++y)
-                for (int x = 0; x < p->ImageWidth; ++x) v.push_back(pixel(p, x, y));
-              px.push_back(v);
+              px.push_back(pixels(p));
               // Analyze > Measure of the whole image, as a user does.
               SelectWindow(p->Wptr);
               Info = p;
@@ -563,13 +560,7 @@ TEST_F(Nanonis, TheSampleStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
     XYtiltCompensation = true;
     openBytes("stopped.sxm", bytes, alerts);
     XYtiltCompensation = false;
-    std::vector<std::vector<UInt8>> px;
-    for (PicInfo* p : images()) {
-      px.emplace_back();
-      for (int y = 0; y < p->ImageHeight; ++y)
-        for (int x = 0; x < p->ImageWidth; ++x) px.back().push_back(pixel(p, x, y));
-    }
-    return px;
+    return allpixels();
   };
   const auto want = read(alone, 0);
   const auto got = read(stopped, 1);
