@@ -538,18 +538,20 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const bool swap = ctx.ImportSwapBytes;
   auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
   // Reals that are no number hold no value: they take no part in the range.
-  const auto [a0, c0] = extremes<SInt64>(n, 0, 0, [&](SInt64 i) { return SInt64(std::isnan(value(i))); });
-  (void)a0;
-  d.holes = c0 != 0;
+  // One pass gives the least value, a missing one counting as the greatest;
+  // only when the greatest is that (a gap, or a value beyond the integers)
+  // do further passes tell gaps apart and find the greatest real value.
   auto integer = [&](SInt64 i, SInt64 nan) {
     const double v = value(i);
     return std::isnan(v) ? nan : SInt64(Roundsat(double(float(v))));
   };
-  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, 0); });
-  if (d.holes) {
-    lo = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MAX); }).first;
-    hi = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MIN); }).second;
-    if (lo > hi) lo = hi = 0;  // no value at all
+  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MAX); });
+  if (n > 0 && hi == INT64_MAX) {
+    d.holes = extremes<SInt64>(n, 0, 0, [&](SInt64 i) { return SInt64(std::isnan(value(i))); }).second != 0;
+    if (d.holes) {
+      hi = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MIN); }).second;
+      if (lo > hi) lo = hi = 0;  // no value at all
+    }
   }
   const SInt64 diff = n ? hi - lo : 0;
   double s = diff > 0 ? 4000.0 / double(diff) : 1.0;

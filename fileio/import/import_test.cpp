@@ -142,6 +142,53 @@ TEST_F(Import, TwelveBitThirtyTwoAndSixtyFourBitDataFromAReader) {
   }
 }
 
+// 64-bit reals of a scan stopped early: the rows not scanned (NaN) are left
+// out of the range, wherever the least and greatest values lie, and show
+// black; a value beyond the integers is no missing sample.
+TEST_F(Import, SixtyFourBitRealsWithoutAValueTakeNoPartInTheRange) {
+  struct Case {
+    const char* name;
+    SInt32 stopped;  // rows of NaN at the end
+    bool falling;    // values fall from the first sample
+    double big;      // a value put in the last sample (0: none)
+  } cases[] = {{"none.d64", 0, false, 0}, {"rise.d64", 3, false, 0}, {"fall.d64", 2, true, 0},
+               {"big.d64", 0, false, 1e19}};
+  for (const Case& c : cases) {
+    std::vector<UInt8> d64;
+    for (SInt32 i = 0; i < 16 * 8; ++i) {
+      double d = c.falling ? 7.0 - 0.25 * i : -5.0 + 0.25 * i;
+      if (i >= 16 * (8 - c.stopped)) d = std::nan("");
+      if (c.big != 0 && i == 16 * 8 - 1) d = c.big;
+      d64.insert(d64.end(), reinterpret_cast<const UInt8*>(&d), reinterpret_cast<const UInt8*>(&d) + 8);
+    }
+    Write(c.name, d64);
+    Importcontext ctx;
+    ctx.WhatToImport = kImportCustom;
+    ctx.ImportCustomWidth = 16;
+    ctx.ImportCustomHeight = 8;
+    ctx.ImportCustomDepth = kDepth64Real;
+    readertest::Notealerts(3);
+    ASSERT_TRUE(Importfile(Spec(c.name), ctx)) << c.name;
+    const std::vector<std::string> alerts = readertest::gAlerts;
+    readertest::gAlerts.clear();
+    // One caution counts the lines not scanned; none speaks of missing samples otherwise.
+    const auto missing = std::count_if(alerts.begin(), alerts.end(), [](const std::string& a) {
+      return a.find("not scanned") != std::string::npos || a.find("no value") != std::string::npos;
+    });
+    EXPECT_EQ(missing, c.stopped ? 1 : 0) << c.name;
+    if (c.stopped) {
+      EXPECT_NE(alerts[0].find(std::to_string(c.stopped) + " lines"), std::string::npos) << alerts[0];
+    }
+    if (c.big != 0) continue;  // the rest is spread over a span of 1e19
+    const SInt32 last = 16 * (8 - c.stopped) - 1;
+    const double first = c.falling ? 7.0 : -5.0, end = c.falling ? 7.0 - 0.25 * last : -5.0 + 0.25 * last;
+    const double step = std::fabs(end - first) / 253;
+    EXPECT_NEAR(Value(0, 0), first, step) << c.name;
+    EXPECT_NEAR(Value(last % 16, last / 16), end, step) << c.name;
+    for (SInt32 y = 8 - c.stopped; y < 8; ++y) EXPECT_EQ(UInt8(Info->PixelBase[y * Info->RowBytes]), 255) << c.name;
+  }
+}
+
 // A reader's import runs with the compensation settings; these tests want none.
 struct Nocompensation {
   bool tilt = XYtiltCompensation;
