@@ -179,6 +179,11 @@ SInt64 Roundaway64(double v) {
   return SInt64(std::clamp(std::round(v), -9223372036854775808.0, 9223372036854774784.0));
 }
 
+SInt16 Roundaway16(double v) {
+  if (std::isnan(v)) return 0;
+  return SInt16(std::clamp(std::round(v), -32768.0, 32767.0));
+}
+
 std::string Fixedhalfaway(double x, int w, int d) {
   d = std::clamp(d, 0, 340);
   w = std::clamp(w, 0, 400);
@@ -292,4 +297,9 @@ bool Identifiersok(const Str31& a, const Str31& b, const Str31& c, const Str31& 
         return false;
       }
   return true;
+}
+
+UInt8 Roundaway8(double v) {
+  if (std::isnan(v)) return 0;
+  return UInt8(std::clamp(std::round(v), 0.0, 255.0));
 }

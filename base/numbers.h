@@ -41,6 +41,9 @@ std::string Fixedtext(double x, int w, int d);
 // end of it.
 SInt32 Roundaway(double v);
 SInt64 Roundaway64(double v);
+// The same held to the 16-bit range.
+SInt16 Roundaway16(double v);
+
 
 // Spectroscopy samples and their physical values, by the active image's format.
 single Valtoi(SInt32 i);
@@ -57,3 +60,6 @@ Str255 Uint32tobinarystr(UInt32 v);
 void Checkmantissa(single& x);
 
 bool Identifiersok(const Str31& a, const Str31& b, const Str31& c, const Str31& d);
+
+// Roundaway held to the range of a byte (0 to 255): grey levels and table entries.
+UInt8 Roundaway8(double v);

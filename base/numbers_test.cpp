@@ -138,6 +138,15 @@ TEST(Numbers, RoundawayTable) {
   EXPECT_EQ(Roundaway64(std::nan("")), 0);
 }
 
+// The 16-bit form, held to its range.
+TEST(Numbers, Roundaway16Table) {
+  const double below = std::nextafter(0.5, 0.0);
+  struct Case { double v; SInt16 r; };
+  for (const Case& c : {Case{0, 0}, Case{2.5, 3}, Case{-2.5, -3}, Case{below, 0}, Case{32766.5, 32767},
+                        Case{-32768.4, -32768}, Case{3e9, 32767}, Case{-3e9, -32768}, Case{std::nan(""), 0}})
+    EXPECT_EQ(Roundaway16(c.v), c.r) << c.v;
+}
+
 // printf's rounding, at any length: halves of the binary value go to the
 // nearer even digit, and a long number is not cut off.
 TEST(Numbers, FixedtextTable) {
@@ -229,3 +238,12 @@ TEST_F(IdentifiersTest, RefusesEmptyAndRepeatedLabels) {
 }
 
 }  // namespace
+
+// The byte form: a grey level, held to 0 .. 255.
+TEST(Numbers, Roundaway8Table) {
+  const double below = std::nextafter(254.5, 0.0);
+  struct Case { double v; UInt8 r; };
+  for (const Case& c : {Case{0, 0}, Case{1.5, 2}, Case{below, 254}, Case{254.5, 255}, Case{-0.4, 0}, Case{-7, 0},
+                        Case{300, 255}, Case{HUGE_VAL, 255}, Case{std::nan(""), 0}})
+    EXPECT_EQ(Roundaway8(c.v), c.r) << c.v;
+}

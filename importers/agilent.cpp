@@ -57,7 +57,7 @@ bool required(const char* key, SInt16 line, double& v) {
 SInt32 wholeAfter(const char* key) {
   const double v = numberAfter(key, 0);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }
@@ -105,7 +105,7 @@ void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, 
   in.Bias = in.Setpoint = in.Value = 0;
   const double speed = numberAfter("scanSpeed", 0);
   const double tpp = speed > 0 ? 1e6 / speed / width : 0;
-  in.TimePerPoint = SInt16(std::clamp(std::lround(tpp), 0L, 32767L));
+  in.TimePerPoint = SInt16(std::clamp<SInt32>(Roundaway(tpp), 0, 32767));
   in.Date = dateText();
   in.Note = textAfter("comment", 0);
   p->NameStem = "";

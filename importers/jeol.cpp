@@ -83,7 +83,7 @@ void semcalibrate(SInt32 m, double aspect) {
   p->ScanSizeY = p->ScanLines * p->ScanStepY;
   Calibrateuncompensated(Doxycalib);
   if (Pixpermicron > 10) {
-    Showmessage(Str255("SEM scale = ") + Long2str(SInt32(std::lround(Pixpermicron))) + Str255(" pixels/\xB5m"));
+    Showmessage(Str255("SEM scale = ") + Long2str(Roundaway(Pixpermicron)) + Str255(" pixels/\xB5m"));
   }
 }
 

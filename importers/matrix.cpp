@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "text/logcontext.h"
 #include "base/keys.h"
 #include "state/activity.h"
@@ -172,7 +173,7 @@ bool parameterFileOpened() {
 
 bool square(SInt64 n, SInt32& root) {
   if (n < 1) return false;
-  const SInt64 r = SInt64(std::llround(std::sqrt(double(n))));
+  const SInt64 r = Roundaway64(std::sqrt(double(n)));
   if (r * r != n) return false;
   root = SInt32(r);
   return true;
@@ -202,7 +203,7 @@ bool Readmatrixframe(const UInt8* b, Matrixframe& f) {
   } else if (f.full % 4 == 0 && square(f.full / 4, j)) {
     f.retrace = f.down = true;
   } else {
-    j = SInt32(std::floor(std::sqrt(double(f.full) * 0.5) + 0.5));
+    j = Roundaway(std::sqrt(double(f.full) * 0.5));
     f.retrace = true;
     f.down = false;
     f.exact = false;

@@ -48,7 +48,7 @@ SInt32 wholeAfter(const Str255& key, SInt16 line) {
   if (missing(t)) return 0;
   const double v = Stringtoreal(t);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // The fields whose numbers calibrate the image: one that is there but holds
@@ -254,7 +254,7 @@ void displayRange(const Channel& c, const Importcontext& ctx) {
   const double fullScale = (c.wide ? 4294967296.0 : 65536.0) * ctx.UnitsPerValue * c.zAsRead;
   const double span = std::fabs(fullScale * c.zmagnify / slope) + 1;
   if (!(span < 254)) return;
-  const SInt32 w = std::max<SInt32>(SInt32(span + 0.5), 16);
+  const SInt32 w = std::max<SInt32>(Roundaway(span), 16);
   if (w > 253) return;
   Selectall(false);
   Getrecthistogram();

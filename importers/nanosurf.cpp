@@ -46,7 +46,7 @@ SInt32 whole(const char* key, SInt16 line) {
   if (missing(v)) return 0;
   const double d = Stringtoreal(v);
   if (!(d > -2147483648.0 && d < 2147483647.0)) return -1;
-  return SInt32(std::lround(d));
+  return Roundaway(d);
 }
 
 double real(const Str255& v) {
@@ -155,7 +155,7 @@ void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt
   in.Setpoint = s.setpoint;
   in.Value = s.force;
   const double tpp = s.timePerLine * 1e6 / width;
-  in.TimePerPoint = SInt16(std::clamp(std::lround(tpp), 0L, 32767L));
+  in.TimePerPoint = SInt16(std::clamp<SInt32>(Roundaway(tpp), 0, 32767));
   in.Date = s.date;
   p->NameStem = "";
   Str255 kind = value("Dim2Name", section);

@@ -56,7 +56,7 @@ bool required(const char* key) {
 SInt32 wholeAfter(const char* key) {
   const double v = realAfter(key);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // Where the numbers begin: after the end (CR, LF or CR LF) of the first
@@ -112,7 +112,7 @@ void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Import
   in.Value = single(realAfter("ImageForce"));
   double speed = realAfter("ImageSpeed") * 1e6;
   if (!std::isfinite(speed)) speed = 0;
-  in.TimePerPoint = SInt16(std::clamp(speed >= 0 ? std::floor(speed + 0.5) : -std::floor(-speed + 0.5), -32768.0, 32767.0));
+  in.TimePerPoint = Roundaway16(speed);
   Str255 date = Stripped(Getstrafterequals("ImageScanTime"));
   const std::string_view d = date.view();
   const size_t colon = d.find(':');

@@ -395,6 +395,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
       for (int k = 0; k < 11; ++k) {
+        // Halves away from zero, as doubles: the products may lie beyond any integer.
         const double a = std::round(lo * scale), c = std::round(hi * scale);
         if (!(c > 1e9 || a < -1e9 || c - a > kMaxScaleRange)) break;
         scale /= 100;

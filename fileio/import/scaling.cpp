@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/numbers.h"
 #include "base/parallel.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "process/hotloops.h"
@@ -419,7 +420,7 @@ Edgesums validEdges(const Rawvalues& t, const UInt8* gone, SInt32 w, SInt32 left
   };
   // An edge's mean times its length (its sum when it is whole).
   auto scaled = [](const Sum& m, SInt64 length) {
-    return m.n == length ? m.s : SInt64(std::llround(double(m.s) * double(length) / double(m.n)));
+    return m.n == length ? m.s : Roundaway64(double(m.s) * double(length) / double(m.n));
   };
   const SInt64 rows = SInt64(bottom) - top + 1, cols = SInt64(right) - left + 1;
   const Sum l = sum(left, left, top, bottom), r = sum(right, right, top, bottom);

@@ -58,7 +58,7 @@ bool importArray(const Dm3image& im, SInt32 version, bool little) {
   } else {
     // Without dimensions the array is taken as square, as many whole lines
     // as it holds; small ones are previews.
-    const SInt64 s = SInt64(std::floor(std::sqrt(double(im.count)) + 0.5));
+    const SInt64 s = Roundaway64(std::sqrt(double(im.count)));
     if (s < 200) return false;
     w = s;
     h = std::min<SInt64>(s, im.count / s);
