@@ -275,7 +275,7 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const size_t n = d.t.size();
   const UInt8* b = bytes.data();
   SInt32* t = d.t.data();
-  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), 1 << 18),
+  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), kImportgrain),
               [&](SInt64 first, SInt64 last, SInt32) { widen16(b, swap, uns, first, last, t); });
   return true;
 }
@@ -283,7 +283,7 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
 // Parallel passes over n items with per-worker extremes, combined in order.
 template <typename T, typename F>
 std::pair<T, T> extremes(SInt64 n, T lo0, T hi0, F value) {
-  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  const SInt32 workers = Parallelworkers(n, kImportgrain);
   std::vector<T> los(size_t(workers), lo0), his(size_t(workers), hi0);
   Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
     T lo = lo0, hi = hi0;
@@ -300,7 +300,7 @@ std::pair<T, T> extremes(SInt64 n, T lo0, T hi0, F value) {
 
 template <typename F>
 void eachValue(SInt64 n, F body) {
-  Parallelfor(n, Parallelworkers(n, 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
+  Parallelfor(n, Parallelworkers(n, kImportgrain), [&](SInt64 first, SInt64 last, SInt32) {
     for (SInt64 i = first; i < last; ++i) body(i);
   });
 }
@@ -363,7 +363,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       double lo = HUGE_VAL, hi = -HUGE_VAL;
       bool nan = false, pinf = false, ninf = false;
     };
-    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    const SInt32 workers = Parallelworkers(n, kImportgrain);
     std::vector<Part> parts(static_cast<size_t>(workers), Part{});
     const UInt8* b = p.b;
     const bool swap = p.swap;
@@ -474,7 +474,7 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
   // The kind of value is fixed for each loop, so the integers of a row are
   // made in one vectorised loop and then looked up.
   auto rows = [&](auto integer) {
-    Parallelfor(h, Parallelworkers(SInt64(w) * h, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    Parallelfor(h, Parallelworkers(SInt64(w) * h, kImportgrain), [&](SInt64 first, SInt64 last, SInt32) {
       std::vector<SInt32> k(static_cast<size_t>(w));
       for (SInt64 y = first; y < last; ++y) {
         const UInt8* row = plan.b + 4 * y * w;
@@ -518,7 +518,7 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   const double s = p.s;
   withInteger(p, [&](auto integer) {
-    Parallelfor(n, Parallelworkers(n, 1 << 18), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
+    Parallelfor(n, Parallelworkers(n, kImportgrain), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
       if (p.base != 0 || !Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t))
         scaled32(integer, s, first, last, t, p.base);
     });

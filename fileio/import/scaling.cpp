@@ -452,7 +452,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // Uncompensated range of the slice as read.
   {
     const SInt64 n = SInt64(w) * h;
-    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    const SInt32 workers = Parallelworkers(n, kImportgrain);
     std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
     Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
       SInt32 lohi[2];
@@ -693,7 +693,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // The whole offset in 32 bits too: each row's indices in one pass that
   // vectorises, then the look-ups.
   const bool index32 = planar && lanes32 && tmin - cmax - rmax >= INT32_MIN && tmax - cmin - rmin <= INT32_MAX;
-  Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+  Parallelfor(h, Parallelworkers(SInt64(h) * w, kImportgrain), [&](SInt64 first, SInt64 last, SInt32) {
     std::vector<UInt32> index(index32 ? size_t(w) : 0);
     for (SInt64 y = first; y < last; ++y) {
       const SInt32* row = &t[size_t(y) * size_t(w)];
@@ -730,7 +730,7 @@ namespace {
 // there by value (from -32,768 for signed data, from 0 for unsigned).
 template <bool Swap, bool Unsigned>
 std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt32 w, SInt32 h, SInt32 end, std::vector<SInt32>* counts) {
-  const SInt32 workers = Parallelworkers(SInt64(w) * h, 1 << 18);
+  const SInt32 workers = Parallelworkers(SInt64(w) * h, kImportgrain);
   std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
   std::vector<std::vector<SInt32>> parts(counts ? size_t(std::max(workers - 1, 0)) : 0);
   Parallelfor(h, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
@@ -857,7 +857,7 @@ void Plain16scaler::map(const UInt8* rows, SInt32 n, UInt8* out, SInt32 outRowBy
   const UInt8* l = lut_.data();
   const UInt64 flip = unsigned_ ? 0 : 0x8000800080008000ull;
   const bool swap = swap_;
-  Parallelfor(n, Parallelworkers(SInt64(w) * n, 1 << 16), [=](SInt64 first, SInt64 last, SInt32) {
+  Parallelfor(n, Parallelworkers(SInt64(w) * n, kImportgrain), [=](SInt64 first, SInt64 last, SInt32) {
     if (swap) mapRows<true>(rows, first, last, w, out, outRowBytes, l, flip);
     else mapRows<false>(rows, first, last, w, out, outRowBytes, l, flip);
   });

@@ -115,6 +115,10 @@ struct Scaleresult {
 };
 
 constexpr SInt32 kMaxScaleRange = 262144;
+// The fewest samples a worker of the import's passes takes: a pass costs
+// about a nanosecond a sample and a thread tens of microseconds to start and
+// join, so that images of up to a million samples are done on one core.
+constexpr SInt64 kImportgrain = SInt64(1) << 20;
 constexpr SInt32 kHeadroomHalf = 32760;
 
 // Rounds half away from zero; a value that is not a finite number gives 0,
