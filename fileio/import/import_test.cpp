@@ -1349,44 +1349,54 @@ TEST(Scaling, RoundingHalvesAwayFromZeroAndSaturating) {
 TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
   // Plain 16-bit rows straight from the bytes, and values made on the way,
   // against the general pass over the decoded values.
+  // Words of every value, and words of a narrow range (300 values from
+  // -5,000, or from 60,536 unsigned), whose tables are built over it alone.
   const SInt32 w = 37, h = 23;
-  std::vector<UInt8> bytes(size_t(w) * h * 2);
-  UInt32 seed = 12345;
-  for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
-  for (bool swap : {false, true})
-    for (bool uns : {false, true})
-      for (SInt32 fixed : {0, 1, 2, 3}) {
-        Scalejob job;
-        job.width = w;
-        job.height = h;
-        job.unsignedData = uns;
-        // 2 and 3: the logarithmic tables of 16-bit data and of FITS frames.
-        if (fixed >= 2) job.logTable = fixed == 2 ? Logtable::Sixteen : Logtable::Fits;
-        if (fixed == 1) {
-          job.scaleMin = -1000;
-          job.scaleMax = 9000;
-        }
-        Rawvalues t(size_t(w) * h);
-        for (size_t i = 0; i < t.size(); ++i) {
-          const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
-          t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
-        }
-        std::vector<UInt8> a(size_t(w) * h), b(a.size()), c(a.size());
-        const Scaleresult ra = Scaleslice(t, job, a.data(), w);
-        const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
-        const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
-        EXPECT_EQ(a, b) << swap << uns << fixed;
-        EXPECT_EQ(rb.levels.low, ra.levels.low);
-        EXPECT_EQ(rb.levels.high, ra.levels.high);
-        if (fixed < 2) { EXPECT_EQ(a, c) << swap << uns << fixed; }
-        for (const Scaleresult* r : {&rb, &rc}) {
-          if (fixed >= 2 && r == &rc) continue;
-          EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
-          EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
-          EXPECT_EQ(r->FoundMin, ra.FoundMin);
-          EXPECT_EQ(r->FoundMax, ra.FoundMax);
-        }
+  for (bool narrow : {false, true}) {
+    std::vector<UInt8> bytes(size_t(w) * h * 2);
+    UInt32 seed = 12345;
+    for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
+    if (narrow)
+      for (size_t i = 0; i < bytes.size(); i += 2) {
+        const UInt16 u = UInt16(-5000 + SInt32((seed = seed * 1103515245 + 12345) >> 16) % 300);
+        bytes[i] = UInt8(u);
+        bytes[i + 1] = UInt8(u >> 8);
       }
+    for (bool swap : {false, true})
+      for (bool uns : {false, true})
+        for (SInt32 fixed : {0, 1, 2, 3}) {
+          Scalejob job;
+          job.width = w;
+          job.height = h;
+          job.unsignedData = uns;
+          // 2 and 3: the logarithmic tables of 16-bit data and of FITS frames.
+          if (fixed >= 2) job.logTable = fixed == 2 ? Logtable::Sixteen : Logtable::Fits;
+          if (fixed == 1) {
+            job.scaleMin = -1000;
+            job.scaleMax = 9000;
+          }
+          Rawvalues t(size_t(w) * h);
+          for (size_t i = 0; i < t.size(); ++i) {
+            const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+            t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+          }
+          std::vector<UInt8> a(size_t(w) * h), b(a.size()), c(a.size());
+          const Scaleresult ra = Scaleslice(t, job, a.data(), w);
+          const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
+          const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
+          EXPECT_EQ(a, b) << narrow << swap << uns << fixed;
+          EXPECT_EQ(rb.levels.low, ra.levels.low);
+          EXPECT_EQ(rb.levels.high, ra.levels.high);
+          if (fixed < 2) { EXPECT_EQ(a, c) << swap << uns << fixed; }
+          for (const Scaleresult* r : {&rb, &rc}) {
+            if (fixed >= 2 && r == &rc) continue;
+            EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
+            EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
+            EXPECT_EQ(r->FoundMin, ra.FoundMin);
+            EXPECT_EQ(r->FoundMax, ra.FoundMax);
+          }
+        }
+  }
 }
 
 TEST(Scaling, RepeatedCompensationBandAndRangeWidth) {

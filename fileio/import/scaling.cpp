@@ -800,10 +800,14 @@ Scaleresult Plain16scaler::table() {
   r.DataMin = r.FoundMin = lo_;
   r.DataMax = r.FoundMax = hi_;
   const SInt32 base = unsigned_ ? 0 : -32768;  // the value of counts_[0]
+  // Only the words from the least value to the greatest occur: the tables
+  // are built over those (every word when no row was measured).
+  const SInt32 first = lo_ <= hi_ ? std::clamp(lo_ - base, 0, 65535) : 0;
+  const SInt32 last = lo_ <= hi_ ? std::clamp(hi_ - base, 0, 65535) : 65535;
   const std::vector<UInt8> table = scaleTable(r, job_, false, !counts_.empty(), [&](SInt32 smin) {
     // The histogram of the samples' offsets above ScaleMin (1 .. 99,999).
     std::vector<SInt32> offsets(100001, 0);
-    for (SInt32 k = 0; k < 65536; ++k) {
+    for (SInt32 k = first; k <= last; ++k) {
       const SInt64 o = SInt64(base) + k - smin;
       if (counts_[size_t(k)] != 0 && o >= 1 && o <= 99999) offsets[size_t(o)] += counts_[size_t(k)];
     }
@@ -814,7 +818,7 @@ Scaleresult Plain16scaler::table() {
   // (from -32,768 for signed data): the pass is a look-up per pixel, and
   // neighbouring values share the table's cache lines in either byte order.
   lut_.assign(65536, 0);
-  for (SInt32 k = 0; k < 65536; ++k) lut_[size_t(k)] = table[size_t(std::clamp(base + k, smin, smax) - smin)];
+  for (SInt32 k = first; k <= last; ++k) lut_[size_t(k)] = table[size_t(std::clamp(base + k, smin, smax) - smin)];
   return r;
 }
 
